@@ -1,0 +1,348 @@
+#include "app/acceso.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/dm.h"
+#include "platform/archivos_cfg.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+
+namespace {
+
+QLineEdit* solo_lectura(QWidget* padre, const QString& nombre) {
+  auto* e = new QLineEdit(padre);
+  e->setObjectName(nombre);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  return e;
+}
+
+}  // namespace
+
+Tfacceso::Tfacceso(QWidget* parent) : QDialog(parent) {
+  setObjectName("facceso");
+  setWindowTitle("Ketrova - Recibo Mostrador");
+
+  Servidor = new QComboBox(this);
+  Servidor->setObjectName("Servidor");
+  Servidor->setEditable(false);
+  TUsuario = new QLineEdit(this);
+  TUsuario->setObjectName("TUsuario");
+  TNomUsr = solo_lectura(this, "TNomUsr");
+  TClave = new QLineEdit(this);
+  TClave->setObjectName("TClave");
+  TClave->setEchoMode(QLineEdit::Password);
+  TCia = new QLineEdit(this);
+  TCia->setObjectName("TCia");
+  TNomcia = solo_lectura(this, "TNomcia");
+  DBLookupComboboxEh1 = new QComboBox(this);
+  DBLookupComboboxEh1->setObjectName("DBLookupComboboxEh1");
+  LCobr = new QComboBox(this);
+  LCobr->setObjectName("LCobr");
+  LPref = new QComboBox(this);
+  LPref->setObjectName("LPref");
+  LPref->setEnabled(false);
+  LPrfac = new QComboBox(this);
+  LPrfac->setObjectName("LPrfac");
+  Fecha = new QDateEdit(this);
+  Fecha->setObjectName("Fecha");
+  Fecha->setDisplayFormat("yyyy/MM/dd");
+  Fecha->setCalendarPopup(true);
+  Aviso = new QLabel(this);
+  Aviso->setObjectName("Aviso");
+  Aviso->hide();
+  BitBtn1 = new QPushButton("F2: Entrar", this);
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn1->setEnabled(false);
+  BitBtn1->setAutoDefault(false);
+  BitBtn2 = new QPushButton("Esc: Salir", this);
+  BitBtn2->setObjectName("BitBtn2");
+  BitBtn2->setAutoDefault(false);
+
+  auto* formulario = new QFormLayout;
+  formulario->addRow("Servidor : ", Servidor);
+  auto* fila_usuario = new QHBoxLayout;
+  fila_usuario->addWidget(TUsuario);
+  fila_usuario->addWidget(TNomUsr, 2);
+  formulario->addRow("Usuario:", fila_usuario);
+  formulario->addRow("Clave : ", TClave);
+  auto* fila_cia = new QHBoxLayout;
+  fila_cia->addWidget(TCia);
+  fila_cia->addWidget(TNomcia, 2);
+  formulario->addRow("Compañía:", fila_cia);
+  formulario->addRow("Caja:", DBLookupComboboxEh1);
+  formulario->addRow("Cobrador:", LCobr);
+  formulario->addRow("Prefijo Recibo:", LPref);
+  formulario->addRow("Prefijo Factura:", LPrfac);
+  formulario->addRow("Fecha:", Fecha);
+
+  auto* lado = new QVBoxLayout;
+  auto* logo = new QLabel("Ketrova", this);
+  logo->setStyleSheet("font-size: 22pt; font-weight: bold; color: #1c4f8a;");
+  lado->addWidget(logo);
+  lado->addWidget(new QLabel("Recibo Mostrador Versión 2026", this));
+  lado->addWidget(new QLabel("Revisión: 2026/11/18", this));
+  lado->addStretch();
+
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  botones->addWidget(BitBtn1);
+  botones->addWidget(BitBtn2);
+
+  auto* derecha = new QVBoxLayout;
+  derecha->addLayout(formulario);
+  derecha->addWidget(Aviso);
+  derecha->addLayout(botones);
+  auto* todo = new QHBoxLayout(this);
+  todo->addLayout(lado);
+  todo->addLayout(derecha, 1);
+
+  setTabOrder(Servidor, TUsuario);
+  setTabOrder(TUsuario, TClave);
+  setTabOrder(TClave, TCia);
+  setTabOrder(TCia, DBLookupComboboxEh1);
+  setTabOrder(DBLookupComboboxEh1, LCobr);
+  setTabOrder(LCobr, LPref);
+  setTabOrder(LPref, LPrfac);
+  setTabOrder(LPrfac, Fecha);
+  setTabOrder(Fecha, BitBtn1);
+  setTabOrder(BitBtn1, BitBtn2);
+
+  CCajas = new kv::ClientDataSet("CCajas", this);
+  CCajas->set_sql("SELECT * FROM CAJAS ORDER BY CAJA_ID");
+  CCobrador = new kv::ClientDataSet("CCobrador", this);
+  CCobrador->set_sql("SELECT * FROM COBRADORES ORDER BY COBR_COD");
+  CPrefijo = new kv::ClientDataSet("CPrefijo", this);
+  CPrefijo->set_sql("SELECT * FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_ACTIVO = 'S' ORDER BY PREF_PRE");
+  CPreffac = new kv::ClientDataSet("CPreffac", this);
+  CPreffac->set_sql("SELECT * FROM PREFIJOS WHERE TIDO_COD = 31 AND PREF_ACTIVO = 'S' ORDER BY PREF_PRE");
+  for (auto* ds : {CCajas, CCobrador, CPrefijo, CPreffac}) ds->set_conexion(&fdm->Ketrova);
+  fdm->ConfigurarProviders(this);
+
+  TClave->installEventFilter(this);
+  TCia->installEventFilter(this);
+  connect(BitBtn1, &QPushButton::clicked, this, &Tfacceso::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &Tfacceso::BitBtn2Click);
+
+  FormCreate();
+}
+
+Tfacceso::~Tfacceso() {
+  for (auto* ds : {CCajas, CCobrador, CPrefijo, CPreffac}) ds->cerrar();
+}
+
+void Tfacceso::FormCreate() {
+  QString dir = fdm->diraplicacion();
+  Servidor->addItems(kv::leer_servidores(kv::ruta_instalacion(dir, "SERVIDORES.cfg")));
+  if (Servidor->count() > 0) Servidor->setCurrentIndex(0);
+  Fecha->setDate(fdm->hoy());
+}
+
+void Tfacceso::mostrar_mensaje(const QString& texto) { kv::mostrar(texto); }
+
+bool Tfacceso::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusOut && !en_salida_) {
+    // Only moving to another control of this window counts as leaving the field; a message box or another
+    // window taking the focus does not.
+    auto r = static_cast<QFocusEvent*>(e)->reason();
+    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
+        r == Qt::OtherFocusReason || r == Qt::ShortcutFocusReason) {
+      en_salida_ = true;
+      if (o == TClave) fdm->protegido([this] { TClaveExit(); });
+      if (o == TCia) fdm->protegido([this] { TCiaExit(); });
+      en_salida_ = false;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void Tfacceso::keyPressEvent(QKeyEvent* e) {
+  const bool sin_modificador = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+      (qobject_cast<QLineEdit*>(focusWidget()) || qobject_cast<QComboBox*>(focusWidget()) ||
+       qobject_cast<QDateEdit*>(focusWidget()))) {
+    // Enter moves to the next control, as Tab does.
+    focusNextChild();
+    return;
+  }
+  if (sin_modificador && e->key() == Qt::Key_F2) {
+    if (BitBtn1->isEnabled()) fdm->protegido([this] { BitBtn1Click(); });
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    if (sin_modificador) BitBtn2Click();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void Tfacceso::reiniciar_compania() {
+  BitBtn1->setEnabled(false);
+  for (auto* ds : {CCajas, CCobrador, CPrefijo, CPreffac}) ds->cerrar();
+  for (auto* c : {DBLookupComboboxEh1, LCobr, LPref, LPrfac}) c->clear();
+  TNomcia->clear();
+  fdm->Ketrova.desconectar();
+}
+
+void Tfacceso::TClaveExit() {
+  auto& p = fdm->principal();
+  if (TUsuario->text().isEmpty()) {
+    mostrar_mensaje("Debe indicar antes el código del usuario.");
+    TUsuario->setFocus();
+    return;
+  }
+  if (TClave->text().isEmpty()) {
+    mostrar_mensaje("La clave no puede ser vacía.");
+    TClave->setFocus();
+    return;
+  }
+  // A new attempt starts clean: nothing of an earlier user (identity, administrator flag, company
+  // connection) survives a failed or repeated log-in.
+  p.usuario_acceso.clear();
+  p.clave_usuario.clear();
+  p.es_administrador = false;
+  TNomUsr->clear();
+  reiniciar_compania();
+
+  QString usuario = TUsuario->text();
+  QString clave = TClave->text();
+  fdm->conectar_general(Servidor->currentText(), usuario, clave);
+  p.usuario_acceso = fdm->ConGeneral.usuario();
+  p.clave_usuario = clave;
+
+  auto f = kv::filas(fdm->ConGeneral, "SELECT USUA_NOMBRE, USUA_ADMIN FROM USUARIO WHERE USUA_COD = ?",
+                     {p.usuario_acceso.toUpper()});
+  if (!f.empty()) {
+    TNomUsr->setText(f[0][0].toString());
+    p.es_administrador = f[0][1].toString() == "S";
+  }
+}
+
+void Tfacceso::TCiaExit() {
+  auto& p = fdm->principal();
+  QString codigo = TCia->text();
+  if (codigo.isEmpty()) {
+    mostrar_mensaje("Debe indicar antes el código de la compañía.");
+    TCia->setFocus();
+    return;
+  }
+  if (!fdm->ConGeneral.conectado() || p.usuario_acceso.isEmpty()) {
+    mostrar_mensaje("Debe indicar antes el código del usuario.");
+    TUsuario->setFocus();
+    return;
+  }
+  reiniciar_compania();
+  QVariant nombre = kv::valor_unico(fdm->ConGeneral, "SELECT COM_NOMBRE FROM COMPANIA WHERE COMP_COD = ?", {codigo});
+  if (nombre.isNull()) {
+    mostrar_mensaje("Compañía no encontrada.");
+    TCia->clear();
+    TCia->setFocus();
+    return;
+  }
+
+  fdm->CCompania->set_sql("SELECT * FROM COMPANIA WHERE COMP_COD = ?");
+  fdm->CCompania->set_parametros({codigo});
+  fdm->CCompania->abrir();
+  if (fdm->CCompania->localizar("COMP_COD", codigo)) {
+    p.nombre_compania = fdm->CCompania->texto("COM_NOMBRE");
+    p.nit_compania = fdm->CCompania->texto("COMP_NIT");
+    p.direccion_compania = fdm->CCompania->texto("COMP_DIR");
+    p.telefonos_compania = fdm->CCompania->texto("COMP_TELS");
+    p.encabezado_compania = fdm->CCompania->texto("COMP_ENCABEZADO");
+    p.logo_compania = QImage::fromData(fdm->CCompania->valor("COMP_LOGO").toByteArray());
+    p.codigo_compania = codigo;
+  }
+  fdm->CCompania->cerrar();
+
+  TNomcia->setText(nombre.toString());
+  Aviso->setText("Conectando a la base de datos " + nombre.toString() + " ...");
+  Aviso->show();
+  Aviso->repaint();
+
+  fdm->conectar_compania(Servidor->currentText(), codigo, p.usuario_acceso, p.clave_usuario);
+  fdm->cargue_configuracion();
+  fdm->duracion_busquedas = fdm->configuracion_entera("GENERAL", "GENERAL", "DURACION DE LAS BUSQUEDAS") * 1000;
+
+  if (!fdm->Ketrova.conectado()) return;
+  Aviso->hide();
+  emit revision_leida(kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 REVI_FECHA FROM REVISION")));
+  fdm->color_ventana = fdm->configuracion("FACTURACION", "GENERAL", "COLOR VENTANA PRINCIPAL");
+
+  auto u = kv::filas(fdm->Ketrova, "SELECT VEND_COD, CAJA_ID, SUCU_ID FROM USUARIO WHERE USER_COD = ?",
+                     {p.usuario_acceso});
+  QString vend = u.empty() ? QString() : kv::texto_valor(u[0][0]).trimmed();
+  p.cobrador = vend.isEmpty() ? "0" : vend;
+  QString caja = u.empty() ? QString() : kv::texto_valor(u[0][1]).trimmed();
+  if (!caja.isEmpty()) {
+    p.caja = caja;
+    // The user's own register shows even when it is inactive.
+    CCajas->set_filtro([caja](const kv::Registro& r) { return kv::texto_valor(r.valor("CAJA_ID")) == caja; });
+  } else {
+    CCajas->set_filtro([](const kv::Registro& r) { return r.valor("CAJA_ACTIVA").toString() == "S"; });
+  }
+  fdm->sucursal = u.empty() || u[0][2].isNull() ? 0 : u[0][2].toInt();
+
+  CCobrador->set_filtro([](const kv::Registro& r) { return r.valor("COBR_ESTADO").toString() == "S"; });
+  CCobrador->abrir();
+  llenar(LCobr, CCobrador, "COBR_COD", "COBR_NOM");
+
+  LPref->setEnabled(true);
+  Fecha->setReadOnly(fdm->configuracion("FACTURACION", "DOCUMENTOS", "INHABILITAR FECHA EN DOCUMENTOS") == "SI");
+  BitBtn1->setEnabled(true);
+
+  if (fdm->sucursal != 0) {
+    const int suc = fdm->sucursal;
+    auto por_sucursal = [suc](const kv::Registro& r) { return r.valor("SUCU_ID").toInt() == suc; };
+    CPrefijo->set_filtro(por_sucursal);
+    CPreffac->set_filtro(por_sucursal);
+  } else {
+    CPrefijo->quitar_filtro();
+    CPreffac->quitar_filtro();
+  }
+  CPrefijo->abrir();
+  CPreffac->abrir();
+  CCajas->abrir();
+  llenar(LPref, CPrefijo, "PREF_PRE", "PREF_PRE");
+  llenar(LPrfac, CPreffac, "PREF_PRE", "PREF_PRE");
+  llenar(DBLookupComboboxEh1, CCajas, "CAJA_ID", "CAJA_NOMBRE");
+  // A list with a single prefix leaves nothing to choose.
+  LPref->setEnabled(CPrefijo->registros() != 1);
+  LPrfac->setEnabled(CPreffac->registros() != 1);
+}
+
+void Tfacceso::llenar(QComboBox* combo, kv::ClientDataSet* ds, const QString& clave, const QString& texto) {
+  combo->clear();
+  for (int i = 0; i < ds->registros(); ++i)
+    combo->addItem(kv::texto_valor(ds->valor(i, texto)).trimmed(), kv::texto_valor(ds->valor(i, clave)).trimmed());
+  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void Tfacceso::BitBtn1Click() {
+  if (!BitBtn1->isEnabled()) return;
+  if (LPref->currentText().isEmpty() || LPrfac->currentText().isEmpty()) {
+    mostrar_mensaje("Debe indicar los prefijos de recibo y factura.");
+    return;
+  }
+  auto& p = fdm->principal();
+  fdm->nombre_usuario = TNomUsr->text().toUpper();
+  // The identity is the one the open connections were made with, not whatever the field holds now.
+  fdm->usuario = p.usuario_acceso.toUpper();
+  p.servidor = Servidor->currentText();
+  p.prefijo_recibo = LPref->currentData().toString();
+  p.prefijo_factura = LPrfac->currentData().toString();
+  p.cobrador = LCobr->currentIndex() >= 0 ? LCobr->currentData().toString() : QString();
+  fdm->fecha_trabajo = Fecha->date().toString("yyyy/MM/dd");
+  p.caja = DBLookupComboboxEh1->currentIndex() >= 0 ? DBLookupComboboxEh1->currentData().toString() : QString();
+  accept();
+}
+
+void Tfacceso::BitBtn2Click() { reject(); }

@@ -1,0 +1,17 @@
+// Program start: the data modules in their order, then the main window, whose first activation logs in.
+#include <QElapsedTimer>
+
+#include "app/aplicacion.h"
+#include "app/menserror.h"
+#include "app/principal.h"
+#include "data/dm.h"
+#include "data/modulos.h"
+
+int main(int argc, char** argv) {
+  kv::Aplicacion app(argc, argv);
+  kv::crear_modulos_datos(&app);
+  fdm->mostrar_dialogo_error = &Tfmenserror::mostrar;
+  Tfprincipal principal;
+  principal.showMaximized();
+  return app.exec();
+}

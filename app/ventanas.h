@@ -1,0 +1,22 @@
+// The one place where windows are opened by their class name ("Tfrecicaja", "Tfcuadcaja", ...). A window
+// registers its factory here when its area is built; until then, opening it says in the status bar that
+// it is not available yet.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kv {
+
+using FabricaVentana = std::function<QWidget*(QWidget* padre)>;
+
+void registrar_ventana(const QString& clase, FabricaVentana fabrica);
+bool ventana_disponible(const QString& clase);
+// Creates the window (the caller shows it as an MDI child or modally); nullptr when it is not available.
+QWidget* crear_ventana(const QString& clase, QWidget* padre = nullptr);
+// The status-bar notice for a window that is not available yet.
+QString texto_no_disponible(const QString& clase);
+
+}  // namespace kv

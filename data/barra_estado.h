@@ -1,0 +1,63 @@
+// The main window's status bar as a small state machine: it tells the user things without stopping the work.
+// A warning shows in red ("Advertencia: El artículo no tiene existencias") for a few seconds, a reminder in
+// yellow ("RECORDAR: ...") only when nothing else is shown, and a blue notice while data is being fetched.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+namespace kv {
+
+class BarraEstado : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString texto READ texto NOTIFY cambio)
+  Q_PROPERTY(QColor color READ color NOTIFY cambio)
+
+public:
+  enum class Estado { Reposo, Advertencia, Recordatorio, Solicitando };
+
+  static const QColor kColorReposo;        // sky blue
+  static const QColor kColorAdvertencia;   // red
+  static const QColor kColorRecordatorio;  // yellow
+  static const QColor kColorSolicitando;   // blue
+
+  explicit BarraEstado(QObject* padre = nullptr);
+
+  QString texto() const { return texto_; }
+  QColor color() const { return color_; }
+  Estado estado() const;
+
+  // Beeps, then shows "Advertencia: " + texto in red for duracion_ms, whatever was shown before.
+  void mostrar_advertencia(const QString& texto, int duracion_ms);
+  // Beeps; shows "RECORDAR: " + texto in yellow for duracion_ms only when the bar is idle.
+  void mostrar_alerta(const QString& texto, int duracion_ms);
+  // Before a fetch: the blue notice, only when idle and not suppressed. Whoever shows the bar repaints it
+  // on cambio() at once, because the fetch that follows blocks the event loop.
+  void mostrar_mensaje(bool suprimido);
+  // After a fetch: back to idle, only from the blue notice.
+  void quitar_mensaje();
+  // The raw text of the last error; the colour stays as it is.
+  void texto_error(const QString& raw);
+  // End of a warning or reminder: idle, empty, timer stopped.
+  void timer_vencido();
+
+  QTimer* timer() const { return timer_; }
+  // The beep; tests replace it to count beeps.
+  std::function<void()> pitido;
+
+signals:
+  void cambio();
+
+private:
+  void poner(const QString& texto, const QColor& color);
+
+  QString texto_;
+  QColor color_;
+  QTimer* timer_;
+};
+
+}  // namespace kv

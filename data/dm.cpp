@@ -1,0 +1,342 @@
+#include "data/dm.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+
+#include "data/errores.h"
+#include "data/textos.h"
+#include "platform/archivos_cfg.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "platform/registro_errores.h"
+
+Tfdm* fdm = nullptr;
+
+namespace {
+
+QString clave_conf(const QString& m, const QString& c, const QString& p) { return m + QChar(0x1F) + c + QChar(0x1F) + p; }
+
+// Configuration values are text; a value that should be a number or a date and is not raises this, which
+// the central handler reports like any other failure.
+[[noreturn]] void error_conversion(const QString& valor, const QString& que) {
+  throw std::runtime_error(QString("'%1' no es %2 válido").arg(valor, que).toStdString());
+}
+
+}  // namespace
+
+Tfdm::Tfdm(QObject* parent) : QObject(parent) {
+  setObjectName("fdm");
+  meses = {"", "Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
+           "Octubre", "Noviembre", "Diciembre", "Ajustes", "Cierre"};
+  registros_por_paquete = 1000;
+  suprimir_aviso_datos = ocultar_costos = articulos_modo_n = modo_caja = false;
+
+  CConfiguracion = new kv::ClientDataSet("CConfiguracion", this);
+  CConfiguracion->set_conexion(&Ketrova);
+  CConfiguracion->set_sql("SELECT * FROM CONFIGURACION");
+  CBorrar = new kv::ClientDataSet("CBorrar", this);
+  CBorrar->set_conexion(&Ketrova);
+  CBorrarGen = new kv::ClientDataSet("CBorrarGen", this);
+  CBorrarGen->set_conexion(&ConGeneral);
+  CNomcampos = new kv::ClientDataSet("CNomcampos", this);
+  CNomcampos->set_conexion(&Ketrova);
+  CNomcampos->set_sql("SELECT * FROM NOMBRES_CAMPOS");
+  CCompania = new kv::ClientDataSet("CCompania", this);
+  CCompania->set_conexion(&ConGeneral);
+  CCompania->set_origen("TCompania");
+
+  barra_ = new kv::BarraEstado(this);
+  if (!fdm) fdm = this;
+}
+
+Tfdm::~Tfdm() {
+  if (fdm == this) fdm = nullptr;
+}
+
+void Tfdm::set_principal(ValoresPrincipal* p) { principal_ = p ? p : &propios_; }
+
+QString Tfdm::diraplicacion() {
+  auto d = kv::directorio_instalacion();
+  if (!d) {
+    kv::mostrar_error(QApplication::applicationDisplayName(),
+                      "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\KVO\\Ketrova2026\\Directorio");
+    return QString();
+  }
+  return *d;
+}
+
+// --- connections -----------------------------------------------------------------------------------------------
+QString Tfdm::ruta_general(const QString& servidor) const {
+  const QString& s = principal_->separador;
+  return servidor + s + "datos" + s + "general.fdb";
+}
+
+QString Tfdm::ruta_compania(const QString& servidor, const QString& compania) const {
+  const QString& s = principal_->separador;
+  return servidor + s + "datos" + s + compania + s + "ketrova.fdb";
+}
+
+void Tfdm::conectar_general(const QString& servidor, const QString& usuario_, const QString& clave) {
+  ConGeneral.desconectar();
+  ConGeneral.conectar(ruta_general(servidor), usuario_, clave);
+  ConGeneralAfterConnect();
+}
+
+void Tfdm::conectar_compania(const QString& servidor, const QString& compania, const QString& usuario_,
+                             const QString& clave) {
+  Ketrova.desconectar();
+  configuracion_.clear();
+  nombres_campos_.clear();
+  CConfiguracion->cerrar();
+  CNomcampos->cerrar();
+  Ketrova.conectar(ruta_compania(servidor, compania), usuario_, clave);
+}
+
+void Tfdm::ConGeneralAfterConnect() {
+  // The stamp goes on the user's row, whose code is kept in upper case whatever was typed.
+  kv::ejecutar(ConGeneral, "UPDATE USUARIO SET FECCON = ? WHERE USUA_COD = ?",
+               {hoy().toString("yyyy/MM/dd"), ConGeneral.usuario().toUpper()});
+}
+
+// --- configuration and access ----------------------------------------------------------------------------------
+void Tfdm::cargue_configuracion() {
+  CConfiguracion->cerrar();
+  CConfiguracion->abrir();
+  auto& c = configuracion_;
+  c.clear();
+  for (int i = 0; i < CConfiguracion->registros(); ++i) {
+    c.insert(clave_conf(CConfiguracion->valor(i, "CONF_MODULO").toString(),
+                        CConfiguracion->valor(i, "CONF_CATEGORIA").toString(),
+                        CConfiguracion->valor(i, "CONF_PROPIEDAD").toString()),
+             CConfiguracion->valor(i, "CONF_VALOR").toString());
+  }
+}
+
+void Tfdm::configuracion(const QString& mod, const QString& cat, QString& valor, const QString& prop) {
+  auto& c = configuracion_;
+  auto it = c.constFind(clave_conf(mod, cat, prop));
+  if (it == c.constEnd()) {
+    kv::mostrar_error(QApplication::applicationDisplayName(),
+                      "No se encontró la configuración " + mod + "-" + cat + "-" + prop);
+    valor.clear();
+    return;
+  }
+  valor = it.value();
+}
+
+QString Tfdm::configuracion(const QString& mod, const QString& cat, const QString& prop) {
+  QString v;
+  configuracion(mod, cat, v, prop);
+  return v;
+}
+
+int Tfdm::configuracion_entera(const QString& mod, const QString& cat, const QString& prop) {
+  QString v = configuracion(mod, cat, prop);
+  bool ok = false;
+  int n = v.trimmed().toInt(&ok);
+  if (!ok) error_conversion(v, "un valor entero");
+  return n;
+}
+
+bool Tfdm::valide_acceso(const QString& mod, int opcion) { return acceso_editacomproba(usuario, mod, opcion); }
+
+bool Tfdm::acceso_editacomproba(const QString& usr, const QString& mod, int opcion) {
+  if (principal_->es_administrador) return true;
+  QVariant v = kv::valor_unico(
+      Ketrova, "SELECT ACUS_SI FROM ACCESO_USUARIO WHERE USER_COD = ? AND ACUS_MODULO = ? AND ACUS_OPCION = ?",
+      {usr, mod, opcion});
+  return v.toString() == "S";
+}
+
+void Tfdm::valide_fecha(QDate& fecha) {
+  if (!fecha.isValid()) return;
+  QString t1 = configuracion("GENERAL", "GENERAL", "FECHA DE BLOQUEO ADMINISTRATIVO");
+  QDate l1 = QDate::fromString(t1.trimmed(), "yyyy/MM/dd");
+  if (!l1.isValid()) error_conversion(t1, "una fecha");
+  if (fecha <= l1) {
+    kv::mostrar("Los módulos estan bloqueados a: " + l1.toString("yyyy/MM/dd"));
+    fecha = l1.addDays(1);
+    return;
+  }
+  QString t2 = configuracion("CONTABILIDAD", "GENERAL", "FECHA DE BLOQUEO").trimmed();
+  if (t2.isEmpty()) return;
+  QDate l2(t2.left(4).toInt(), t2.mid(4, 2).toInt(), t2.right(2).toInt());
+  if (t2.size() != 8 || !l2.isValid()) error_conversion(t2, "una fecha");
+  if (fecha <= l2) {
+    kv::mostrar("La contabilidad esta bloqueada a: " + l2.toString("yyyy/MM/dd"));
+    fecha = hoy();
+    if (hoy() < l2) fecha = l2;
+    return;
+  }
+  int n = configuracion_entera("GENERAL", "GENERAL", "MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS");
+  if (hoy().addDays(n) < fecha) {
+    kv::mostrar("La fecha del documento es demasiado lejana. Revise la fecha del mismo y la fecha del sistema.");
+    fecha = hoy();
+  }
+}
+
+void Tfdm::valide_fecha(kv::ClientDataSet& ds, const QString& campo) {
+  if (ds.es_nulo(campo)) return;
+  QVariant v = ds.valor(campo);
+  QDate f = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), "yyyy/MM/dd");
+  QDate antes = f;
+  valide_fecha(f);
+  if (f != antes) {
+    if (!ds.editando()) ds.editar();
+    ds.set_valor(campo, v.typeId() == QMetaType::QDate ? QVariant(f) : QVariant(f.toString("yyyy/MM/dd")));
+  }
+}
+
+void Tfdm::nombre_impresora(const QString& codigo, QString& nombre) {
+  QString ruta = kv::ruta_instalacion(diraplicacion(), "impresoras.cfg");
+  auto r = kv::nombre_impresora(ruta, codigo);
+  if (!r.abierto) {
+    kv::mostrar("Error abriendo el archivo" + ruta);
+    return;
+  }
+  nombre = r.nombre;
+}
+
+// --- errors and messages ---------------------------------------------------------------------------------------
+void Tfdm::ConfigurarProviders(QObject* owner) {
+  if (!owner) return;
+  for (kv::ClientDataSet* ds : owner->findChildren<kv::ClientDataSet*>()) {
+    ds->registros_por_paquete = registros_por_paquete;
+    ds->antes_leer = [this](kv::ClientDataSet&) { mostrar_mensaje(); };
+    ds->despues_leer = [this](kv::ClientDataSet&) { quitar_mensaje(); };
+    auto cliente = [this](kv::ClientDataSet& d, const std::exception& e, kv::AccionError& a) {
+      ManejarClientError(d, e, a);
+    };
+    ds->error_edicion = cliente;
+    ds->error_grabar = cliente;
+    ds->error_borrar = cliente;
+    ds->error_actualizacion = [this](kv::ClientDataSet& d, const kv::DbError& e, kv::TipoActualizacion) {
+      ManejarError(&d, &d, e);
+    };
+  }
+}
+
+void Tfdm::ENoManejada(const std::exception& e) { ManejarError(nullptr, nullptr, e); }
+
+void Tfdm::ManejarClientError(kv::ClientDataSet& ds, const std::exception& e, kv::AccionError& accion) {
+  accion = kv::AccionError::Abortar;
+  ManejarError(nullptr, &ds, e);
+}
+
+void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, const std::exception& e) {
+  const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
+  QString m = dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
+
+  // The log must never make matters worse: without an installation folder there is nowhere to write it.
+  if (auto dir = kv::directorio_instalacion()) kv::registrar_error(*dir, usuario, m, QDateTime::currentDateTime());
+  barra_->texto_error(m);
+
+  kv::ContextoError ctx;
+  ctx.de_base_datos = dbe != nullptr;
+  if (proveedor && ds) {
+    ctx.origen = kv::OrigenError::Actualizacion;
+    ctx.tabla = proveedor->origen().mid(1);
+  } else if (ds) {
+    ctx.origen = kv::OrigenError::ClienteDataSet;
+    try {
+      mostrar_advertencia(ds->nombre() + ": " + m);
+    } catch (const std::exception&) {
+    }
+    for (int i = 0; i < ds->campos(); ++i) {
+      const kv::Campo& c = ds->campo(i);
+      if (c.requerido && !c.calculado && ds->posicion() >= 0 && ds->valor(c.nombre).isNull())
+        ctx.titulos_requeridos << nombre_campo(c.nombre);
+      if (c.clave) ctx.titulos_indice << nombre_campo(c.nombre);
+    }
+  }
+  QString t = kv::traducir_error(m, ctx);
+  QApplication::beep();
+  if (mostrar_dialogo_error)
+    mostrar_dialogo_error(t, m);
+  else
+    kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", t);
+}
+
+bool Tfdm::protegido(const std::function<void()>& f) {
+  try {
+    f();
+    return true;
+  } catch (const kv::Abortar&) {
+  } catch (const std::exception& e) {
+    ManejarError(nullptr, nullptr, e);
+  }
+  return false;
+}
+
+void Tfdm::mostrar_advertencia(const QString& texto) {
+  int d = configuracion_entera("GENERAL", "GENERAL", "DURACION DE LAS ADVERTENCIAS");
+  barra_->mostrar_advertencia(texto, d * 1000);
+}
+
+void Tfdm::mostrar_alerta(const QString& texto) {
+  int d = configuracion_entera("GENERAL", "GENERAL", "DURACION DE LAS ADVERTENCIAS");
+  barra_->mostrar_alerta(texto, d * 100);
+}
+
+void Tfdm::mostrar_mensaje() { barra_->mostrar_mensaje(suprimir_aviso_datos); }
+void Tfdm::quitar_mensaje() { barra_->quitar_mensaje(); }
+
+void Tfdm::mensaje_error(const QString& texto) {
+  QApplication::beep();
+  kv::dialogos().aviso_temporal(nullptr, kv::TipoMensaje::Error, "Advertencia", texto, 10 * 500);
+}
+
+void Tfdm::mensaje_FE(const QString& texto) {
+  kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Informacion, QApplication::applicationDisplayName(), texto);
+}
+
+// --- text utilities --------------------------------------------------------------------------------------------
+QString Tfdm::numero_a_letras(kv::Decimal monto) {
+  if (monto <= kv::Decimal()) return QString();
+  QString moneda = configuracion("GENERAL", "GENERAL", "NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS");
+  QString final_ = configuracion("GENERAL", "GENERAL", "FINAL DE LA CADENA DE MONTOS EN LETRAS");
+  QString fraccion = configuracion("GENERAL", "GENERAL", "FRACCION DE MONEDA EN MONTOS EN LETRAS");
+  return kv::numero_a_letras(monto, moneda, final_, fraccion);
+}
+
+double Tfdm::Redondear(int d, double x) { return kv::Redondear(d, x); }
+QString Tfdm::Htmlencode(const QString& s) { return kv::Htmlencode(s); }
+QString Tfdm::Htmldecode(const QString& s) { return kv::Htmldecode(s); }
+QString Tfdm::ReemplazarEnterYTab(const QString& s) { return kv::ReemplazarEnterYTab(s); }
+bool Tfdm::ValidarEmail(const QString& direccion, QString& mensaje) { return kv::ValidarEmail(direccion, mensaje); }
+
+QString Tfdm::razon_anulacion(int tipo, qlonglong id) {
+  auto f = kv::filas(Ketrova,
+                     "SELECT FIRST 1 AUDI_RAZON, AUDI_USUARIO, AUDI_FECHA FROM AUDITORIA "
+                     "WHERE TIDO_COD = ? AND AUDI_IDDOC = ? AND AUDI_OPER = 'A'",
+                     {tipo, id});
+  if (f.empty()) return "Sin explicación del usuario. Anulado por:, el dia: ";
+  QString razon = f[0][0].toString().trimmed();
+  QString nombre = kv::valor_unico(ConGeneral, "SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = ?", {f[0][1]}).toString();
+  QString fecha = kv::texto_valor(f[0][2]);
+  if (razon.isEmpty()) return "Sin explicación del usuario. Anulado por:" + nombre + ", el dia: " + fecha;
+  return razon + ". Anulado por:" + nombre + ", el dia: " + fecha;
+}
+
+QString Tfdm::nombre_campo(const QString& campo) {
+  auto& c = nombres_campos_;
+  if (c.isEmpty() && Ketrova.conectado()) {
+    CNomcampos->abrir();
+    for (int i = 0; i < CNomcampos->registros(); ++i)
+      c.insert(CNomcampos->valor(i, "NOMBRE").toString(), CNomcampos->valor(i, "DESCRIPCION").toString());
+    if (c.isEmpty()) c.insert(QString(), QString());  // loaded, and empty
+  }
+  auto it = c.constFind(campo);
+  return it == c.constEnd() ? campo : it.value();
+}
+
+QString Tfdm::valide_usuario(const QString& codigo) {
+  QVariant v = kv::valor_unico(ConGeneral, "SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = ?", {codigo});
+  if (v.isNull()) {
+    kv::mostrar_error(QApplication::applicationDisplayName(), "Nombre de usuario incorrecto");
+    return QString();
+  }
+  return v.toString();
+}

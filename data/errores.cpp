@@ -1,0 +1,56 @@
+#include "data/errores.h"
+
+namespace kv {
+namespace {
+
+// The text between the first two double quotes at or after 'desde'.
+QString entre_comillas(const QString& m, int desde = 0) {
+  int a = m.indexOf('"', desde);
+  if (a < 0) return QString();
+  int b = m.indexOf('"', a + 1);
+  return b < 0 ? QString() : m.mid(a + 1, b - a - 1);
+}
+
+}  // namespace
+
+QString traducir_error(const QString& m, const ContextoError& ctx) {
+  switch (ctx.origen) {
+    case OrigenError::Actualizacion:
+      if (m.contains("violation of PRIMARY"))
+        return "Ya existe el registro en la tabla " + ctx.tabla + " " + m;
+      if (m.contains("violation of FOREIGN"))
+        return "Está borrando o insertando un registro en la tabla " + ctx.tabla +
+               " que tiene una relación con otra tabla. " + m;
+      return m;
+    case OrigenError::ClienteDataSet: {
+      QString p = m.left(30);
+      if (p == "Cannot delete master record wi") return "Error. Borre antes los detalles dependientes del registro.";
+      if (p.startsWith("Fie")) {
+        QString t = "Los campos ";
+        for (const auto& c : ctx.titulos_requeridos) t += c + ", ";
+        return t + " son obligatorios.";
+      }
+      if (p.startsWith("key")) {
+        QString t = "Ya existe un registro con el mismo ";
+        for (const auto& c : ctx.titulos_indice) t += c + " ";
+        return t + ". " + m;
+      }
+      return m;
+    }
+    case OrigenError::General:
+      break;
+  }
+  if (!ctx.de_base_datos) return "Se presento el siguiente error: " + m;
+  if (m.contains("Your user name and password are not defined")) return "El nombre de Usuario o la clave son incorrectas.";
+  // The Firebird 3 client says: I/O error during "open" operation for file "/path/x.fdb"
+  int io = m.indexOf("I/O error");
+  if (io >= 0) {
+    int f = m.indexOf("for file", io);
+    if (f >= 0) return "No se encontró el archivo o la ruta " + entre_comillas(m, f);
+  }
+  if (m.contains("Unable to complete network request"))
+    return "No se encontró el equipo servidor con nombre " + entre_comillas(m);
+  return "Se presento el siguiente error: " + m;
+}
+
+}  // namespace kv

@@ -1,0 +1,725 @@
+#include "data/fb.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace kv {
+namespace {
+
+IMaster* master() {
+  static IMaster* m = fb_get_master_interface();
+  return m;
+}
+
+IUtil* util() {
+  static IUtil* u = master()->getUtilInterface();
+  return u;
+}
+
+// RAII holder of a status object wrapped for throwing calls.
+struct Estado {
+  IStatus* st = master()->getStatus();
+  ThrowStatusWrapper w{st};
+  ~Estado() { w.dispose(); }
+};
+
+QString texto_estado(IStatus* st) {
+  char buf[2048];
+  util()->formatStatus(buf, sizeof buf, st);
+  return QString::fromLocal8Bit(buf).trimmed();
+}
+
+[[noreturn]] void lanzar(const FbException& e) {
+  IStatus* st = e.getStatus();
+  std::vector<intptr_t> codigos;
+  const intptr_t* v = st->getErrors();
+  for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+    intptr_t tipo = *p++;
+    intptr_t val = *p++;
+    if (tipo == isc_arg_gds) codigos.push_back(val);
+  }
+  int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v)));
+  throw DbError(texto_estado(st), std::move(codigos), sqlcode);
+}
+
+template <typename F>
+auto llamar(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
+  Estado e;
+  try {
+    return f(&e.w);
+  } catch (const FbException& ex) {
+    lanzar(ex);
+  }
+}
+
+bool es_texto(int t) { return t == SQL_TEXT || t == SQL_VARYING; }
+bool es_entero(int t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
+
+// Replaces ':NAME' markers by '?' outside literals and comments; records the names in order.
+QString convertir_parametros(const QString& sql, QStringList& nombres) {
+  if (sql.trimmed().startsWith("EXECUTE BLOCK", Qt::CaseInsensitive)) {
+    for (QChar c : sql)
+      if (c == '?') nombres << QString();
+    return sql;
+  }
+  QString out;
+  out.reserve(sql.size());
+  const int n = sql.size();
+  for (int i = 0; i < n; ++i) {
+    QChar c = sql[i];
+    if (c == '\'' || c == '"') {
+      int j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      out += sql.mid(i, j - i + 1);
+      i = j;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      int j = sql.indexOf('\n', i);
+      if (j < 0) j = n - 1;
+      out += sql.mid(i, j - i + 1);
+      i = j;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      int j = sql.indexOf("*/", i + 2);
+      j = j < 0 ? n - 1 : j + 1;
+      out += sql.mid(i, j - i + 1);
+      i = j;
+    } else if (c == '?') {
+      nombres << QString();
+      out += c;
+    } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
+      int j = i + 1;
+      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$')) ++j;
+      nombres << sql.mid(i + 1, j - i - 1).toUpper();
+      out += '?';
+      i = j - 1;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Decimal a_decimal(const QVariant& v) {
+  if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::Long:
+      return Decimal(static_cast<long long>(v.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return Decimal::fromDouble(v.toDouble());
+    case QMetaType::Bool:
+      return Decimal(v.toBool() ? 1 : 0);
+    default: {
+      auto d = Decimal::parse(v.toString());
+      if (!d) throw DbError(QString("Valor numérico no válido: \"%1\"").arg(v.toString()));
+      return *d;
+    }
+  }
+}
+
+QString a_texto(const QVariant& v) {
+  if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
+  return v.toString();
+}
+
+QDate a_fecha(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  QString s = v.toString().trimmed();
+  QDate d = QDate::fromString(s, "yyyy/MM/dd");
+  if (!d.isValid()) d = QDate::fromString(s, Qt::ISODate);
+  if (!d.isValid()) throw DbError(QString("Fecha no válida: \"%1\"").arg(s));
+  return d;
+}
+
+QDateTime a_fecha_hora(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+  if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+  QString s = v.toString().trimmed();
+  QDateTime d = QDateTime::fromString(s, "yyyy/MM/dd HH:mm:ss");
+  if (!d.isValid()) d = QDateTime::fromString(s, Qt::ISODate);
+  if (!d.isValid()) return QDateTime(a_fecha(v), QTime(0, 0));
+  return d;
+}
+
+ISC_TIME codificar_hora(const QTime& t) {
+  return util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+}
+
+QTime decodificar_hora(ISC_TIME t) {
+  unsigned h, m, s, f;
+  util()->decodeTime(t, &h, &m, &s, &f);
+  return QTime(int(h), int(m), int(s), int(f / 10));
+}
+
+QDate decodificar_fecha(ISC_DATE d) {
+  unsigned y, m, dd;
+  util()->decodeDate(d, &y, &m, &dd);
+  return QDate(int(y), int(m), int(dd));
+}
+
+}  // namespace
+
+DbError::DbError(const QString& mensaje, std::vector<intptr_t> codigos, int sqlcode)
+    : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje), codigos_(std::move(codigos)), sqlcode_(sqlcode) {}
+
+bool DbError::tiene_codigo(intptr_t gds) const {
+  return std::find(codigos_.begin(), codigos_.end(), gds) != codigos_.end();
+}
+
+QByteArray a_latin1(const QString& texto) {
+  QByteArray out(texto.size(), Qt::Uninitialized);
+  for (int i = 0; i < texto.size(); ++i) {
+    ushort u = texto[i].unicode();
+    if (u > 0xFF) {
+      throw DbError(QString("El texto \"%1\" contiene el carácter \"%2\", que la base de datos no puede guardar. "
+                            "Reemplácelo por otro.")
+                        .arg(texto, QString(texto[i])));
+    }
+    out[i] = char(u);
+  }
+  return out;
+}
+
+QMetaType::Type Columna::tipo_qt() const {
+  if (es_decimal()) return QMetaType::Type(qMetaTypeId<Decimal>());
+  switch (tipo) {
+    case SQL_TEXT:
+    case SQL_VARYING: return QMetaType::QString;
+    case SQL_SHORT:
+    case SQL_LONG: return QMetaType::Int;
+    case SQL_INT64: return QMetaType::LongLong;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return QMetaType::Double;
+    case SQL_TYPE_DATE: return QMetaType::QDate;
+    case SQL_TYPE_TIME: return QMetaType::QTime;
+    case SQL_TIMESTAMP: return QMetaType::QDateTime;
+    case SQL_BLOB: return subtipo == 1 ? QMetaType::QString : QMetaType::QByteArray;
+    case SQL_BOOLEAN: return QMetaType::Bool;
+    default: return QMetaType::QString;
+  }
+}
+
+bool Columna::es_decimal() const { return es_entero(tipo) && escala < 0; }
+
+// ---------------------------------------------------------------------------------------------------------
+Attachment::Attachment() = default;
+
+Attachment::~Attachment() {
+  try {
+    desconectar();
+  } catch (...) {
+  }
+}
+
+void Attachment::conectar(const QString& ruta, const QString& usuario, const QString& clave) {
+  desconectar();
+  QByteArray r = ruta.toLocal8Bit();
+  QByteArray u = a_latin1(usuario);
+  QByteArray c = a_latin1(clave);
+  att_ = llamar([&](ThrowStatusWrapper* st) {
+    IXpbBuilder* dpb = util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    try {
+      dpb->insertString(st, isc_dpb_user_name, u.constData());
+      dpb->insertString(st, isc_dpb_password, c.constData());
+      dpb->insertString(st, isc_dpb_lc_ctype, "ISO8859_1");
+      IProvider* prov = master()->getDispatcher();
+      IAttachment* a = nullptr;
+      try {
+        a = prov->attachDatabase(st, r.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+      } catch (...) {
+        prov->release();
+        throw;
+      }
+      prov->release();
+      dpb->dispose();
+      return a;
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+  });
+  ruta_ = ruta;
+  usuario_ = usuario;
+}
+
+void Attachment::desconectar() {
+  if (!att_) return;
+  IAttachment* a = att_;
+  att_ = nullptr;
+  try {
+    llamar([&](ThrowStatusWrapper* st) { a->detach(st); });
+  } catch (const DbError&) {
+    a->release();
+    throw;
+  }
+}
+
+QString Attachment::usuario_actual() {
+  return valor_unico(*this, "SELECT CURRENT_USER FROM RDB$DATABASE").toString().trimmed();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+Transaction::Transaction(Attachment& att, bool solo_lectura) : att_(att) {
+  if (!att.conectado()) throw DbError("No hay conexión con la base de datos.");
+  const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
+                               isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  tra_ = llamar([&](ThrowStatusWrapper* st) { return att.raw()->startTransaction(st, sizeof tpb, tpb); });
+}
+
+Transaction::~Transaction() {
+  try {
+    rollback();
+  } catch (...) {
+  }
+}
+
+void Transaction::commit() {
+  if (!tra_) throw DbError("La transacción ya terminó.");
+  ITransaction* t = tra_;
+  llamar([&](ThrowStatusWrapper* st) { t->commit(st); });
+  tra_ = nullptr;
+}
+
+void Transaction::rollback() {
+  if (!tra_) return;
+  ITransaction* t = tra_;
+  tra_ = nullptr;
+  try {
+    llamar([&](ThrowStatusWrapper* st) { t->rollback(st); });
+  } catch (const DbError&) {
+    t->release();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra) {
+  if (!tra.activa()) throw DbError("La transacción ya terminó.");
+  QString texto = convertir_parametros(sql, nombres_param_);
+  QByteArray s = a_latin1(texto);
+  llamar([&](ThrowStatusWrapper* st) {
+    stmt_ = tra.attachment().raw()->prepare(st, tra.raw(), 0, s.constData(), SQL_DIALECT_V6,
+                                            IStatement::PREPARE_PREFETCH_METADATA);
+    unsigned tipo = stmt_->getType(st);
+    es_select_ = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+    in_meta_ = stmt_->getInputMetadata(st);
+    out_meta_ = stmt_->getOutputMetadata(st);
+    in_buf_.assign(in_meta_->getMessageLength(st), 0);
+    out_buf_.assign(out_meta_->getMessageLength(st), 0);
+    unsigned n = out_meta_->getCount(st);
+    columnas_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+      Columna& c = columnas_[i];
+      c.nombre = QString::fromLatin1(out_meta_->getAlias(st, i));
+      c.campo = QString::fromLatin1(out_meta_->getField(st, i));
+      c.relacion = QString::fromLatin1(out_meta_->getRelation(st, i));
+      c.tipo = int(out_meta_->getType(st, i));
+      c.subtipo = out_meta_->getSubType(st, i);
+      c.escala = out_meta_->getScale(st, i);
+      c.longitud = out_meta_->getLength(st, i);
+      c.anulable = out_meta_->isNullable(st, i);
+    }
+    unsigned np = in_meta_->getCount(st);
+    ligado_.assign(np, false);
+    for (unsigned i = 0; i < np; ++i) {
+      // Every parameter starts as NULL until bound.
+      *reinterpret_cast<int16_t*>(&in_buf_[in_meta_->getNullOffset(st, i)]) = -1;
+    }
+  });
+  while (nombres_param_.size() < int(ligado_.size())) nombres_param_ << QString();
+}
+
+Statement::~Statement() {
+  cerrar();
+  if (in_meta_) in_meta_->release();
+  if (out_meta_) out_meta_->release();
+  if (stmt_) {
+    try {
+      llamar([&](ThrowStatusWrapper* st) { stmt_->free(st); });
+    } catch (...) {
+      stmt_->release();
+    }
+  }
+}
+
+int Statement::parametros() const { return int(ligado_.size()); }
+
+Statement& Statement::bind(const QString& nombre, const QVariant& valor) {
+  QString n = nombre.toUpper();
+  bool alguno = false;
+  for (int i = 0; i < nombres_param_.size(); ++i) {
+    if (nombres_param_[i] == n) {
+      bind(i, valor);
+      alguno = true;
+    }
+  }
+  if (!alguno) throw DbError(QString("La consulta no tiene el parámetro %1").arg(nombre));
+  return *this;
+}
+
+Statement& Statement::bind_todos(const QVariantList& valores) {
+  if (valores.size() != parametros())
+    throw DbError(QString("La consulta espera %1 parámetros y recibió %2").arg(parametros()).arg(valores.size()));
+  for (int i = 0; i < valores.size(); ++i) bind(i, valores[i]);
+  return *this;
+}
+
+Statement& Statement::bind(int indice, const QVariant& valor) {
+  if (indice < 0 || indice >= parametros()) throw DbError(QString("Parámetro %1 fuera de rango").arg(indice));
+  llamar([&](ThrowStatusWrapper* st) {
+    unsigned i = unsigned(indice);
+    unsigned char* dato = &in_buf_[in_meta_->getOffset(st, i)];
+    int16_t* nulo = reinterpret_cast<int16_t*>(&in_buf_[in_meta_->getNullOffset(st, i)]);
+    ligado_[i] = true;
+    if (valor.isNull() || !valor.isValid()) {
+      *nulo = -1;
+      return;
+    }
+    int tipo = int(in_meta_->getType(st, i));
+    int escala = in_meta_->getScale(st, i);
+    unsigned longitud = in_meta_->getLength(st, i);
+    unsigned charset = in_meta_->getCharSet(st, i);
+    switch (tipo) {
+      case SQL_TEXT:
+      case SQL_VARYING: {
+        QString t = a_texto(valor);
+        QByteArray b = (charset == 1 /* OCTETS */) ? valor.toByteArray() : a_latin1(t);
+        if (unsigned(b.size()) > longitud)
+          throw DbError(QString("El texto \"%1\" es demasiado largo (máximo %2 caracteres).").arg(t).arg(longitud));
+        if (tipo == SQL_VARYING) {
+          uint16_t len = uint16_t(b.size());
+          std::memcpy(dato, &len, 2);
+          std::memcpy(dato + 2, b.constData(), b.size());
+        } else {
+          std::memset(dato, ' ', longitud);
+          std::memcpy(dato, b.constData(), b.size());
+        }
+        break;
+      }
+      case SQL_SHORT:
+      case SQL_LONG:
+      case SQL_INT64: {
+        int64_t m;
+        if (escala == 0 && (valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong ||
+                            valor.typeId() == QMetaType::UInt || valor.typeId() == QMetaType::Bool)) {
+          m = valor.toLongLong();
+        } else {
+          Decimal d = a_decimal(valor);
+          if (escala == 0 && d.fraccion() != Decimal())
+            throw DbError(QString("Se esperaba un número entero y se recibió %1").arg(d.toString()));
+          m = d.toScaled(escala);
+        }
+        if (tipo == SQL_SHORT) {
+          if (m < INT16_MIN || m > INT16_MAX) throw DbError("Valor numérico fuera de rango");
+          int16_t v = int16_t(m);
+          std::memcpy(dato, &v, 2);
+        } else if (tipo == SQL_LONG) {
+          if (m < INT32_MIN || m > INT32_MAX) throw DbError("Valor numérico fuera de rango");
+          int32_t v = int32_t(m);
+          std::memcpy(dato, &v, 4);
+        } else {
+          std::memcpy(dato, &m, 8);
+        }
+        break;
+      }
+      case SQL_FLOAT: {
+        float f = valor.userType() == qMetaTypeId<Decimal>() ? float(valor.value<Decimal>().toDouble()) : valor.toFloat();
+        std::memcpy(dato, &f, 4);
+        break;
+      }
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT: {
+        double f = valor.userType() == qMetaTypeId<Decimal>() ? valor.value<Decimal>().toDouble() : valor.toDouble();
+        std::memcpy(dato, &f, 8);
+        break;
+      }
+      case SQL_TYPE_DATE: {
+        QDate d = a_fecha(valor);
+        ISC_DATE v = util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+        std::memcpy(dato, &v, sizeof v);
+        break;
+      }
+      case SQL_TYPE_TIME: {
+        QTime t = valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().time()
+                                                          : QTime::fromString(valor.toString(), Qt::ISODate);
+        if (valor.typeId() == QMetaType::QTime) t = valor.toTime();
+        ISC_TIME v = codificar_hora(t);
+        std::memcpy(dato, &v, sizeof v);
+        break;
+      }
+      case SQL_TIMESTAMP: {
+        QDateTime d = a_fecha_hora(valor);
+        ISC_TIMESTAMP v;
+        v.timestamp_date = util()->encodeDate(unsigned(d.date().year()), unsigned(d.date().month()),
+                                              unsigned(d.date().day()));
+        v.timestamp_time = codificar_hora(d.time());
+        std::memcpy(dato, &v, sizeof v);
+        break;
+      }
+      case SQL_BOOLEAN: {
+        unsigned char b = valor.toBool() ? 1 : 0;
+        *dato = b;
+        break;
+      }
+      case SQL_BLOB: {
+        QByteArray b = valor.typeId() == QMetaType::QByteArray ? valor.toByteArray() : a_latin1(a_texto(valor));
+        ISC_QUAD id;
+        IBlob* blob = tra_.attachment().raw()->createBlob(st, tra_.raw(), &id, 0, nullptr);
+        for (qsizetype pos = 0; pos < b.size(); pos += 32768) {
+          unsigned n = unsigned(std::min<qsizetype>(32768, b.size() - pos));
+          blob->putSegment(st, n, b.constData() + pos);
+        }
+        blob->close(st);
+        std::memcpy(dato, &id, sizeof id);
+        break;
+      }
+      case SQL_NULL:
+        break;
+      default:
+        throw DbError(QString("Tipo de parámetro no soportado: %1").arg(tipo));
+    }
+    *nulo = 0;
+  });
+  return *this;
+}
+
+void Statement::ejecutar() {
+  cerrar();
+  llamar([&](ThrowStatusWrapper* st) {
+    if (es_select_) {
+      cursor_ = stmt_->openCursor(st, tra_.raw(), in_meta_, in_buf_.data(), out_meta_, 0);
+    } else {
+      bool salida = !columnas_.empty();
+      stmt_->execute(st, tra_.raw(), in_meta_, in_buf_.data(), salida ? out_meta_ : nullptr,
+                     salida ? out_buf_.data() : nullptr);
+      if (salida) {
+        leer_fila();
+        tiene_fila_ = true;
+      }
+    }
+  });
+}
+
+bool Statement::next() {
+  if (!es_select_) {
+    bool r = tiene_fila_;
+    tiene_fila_ = false;
+    return r;
+  }
+  if (!cursor_) throw DbError("La consulta no está abierta.");
+  return llamar([&](ThrowStatusWrapper* st) {
+    if (cursor_->fetchNext(st, out_buf_.data()) == IStatus::RESULT_OK) {
+      leer_fila();
+      return true;
+    }
+    cursor_->close(st);
+    cursor_ = nullptr;
+    return false;
+  });
+}
+
+void Statement::cerrar() {
+  if (!cursor_) return;
+  IResultSet* c = cursor_;
+  cursor_ = nullptr;
+  try {
+    llamar([&](ThrowStatusWrapper* st) { c->close(st); });
+  } catch (...) {
+    c->release();
+  }
+}
+
+void Statement::leer_fila() {
+  fila_.clear();
+  fila_.reserve(columnas());
+  llamar([&](ThrowStatusWrapper* st) {
+    for (unsigned i = 0; i < unsigned(columnas_.size()); ++i) {
+      const Columna& c = columnas_[i];
+      const unsigned char* dato = &out_buf_[out_meta_->getOffset(st, i)];
+      int16_t nulo;
+      std::memcpy(&nulo, &out_buf_[out_meta_->getNullOffset(st, i)], 2);
+      if (nulo) {
+        fila_ << QVariant(QMetaType(c.tipo_qt()));
+        continue;
+      }
+      switch (c.tipo) {
+        case SQL_TEXT: {
+          QByteArray b(reinterpret_cast<const char*>(dato), c.longitud);
+          while (b.endsWith(' ')) b.chop(1);
+          fila_ << QString::fromLatin1(b);
+          break;
+        }
+        case SQL_VARYING: {
+          uint16_t len;
+          std::memcpy(&len, dato, 2);
+          fila_ << QString::fromLatin1(reinterpret_cast<const char*>(dato + 2), len);
+          break;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+          int64_t m;
+          if (c.tipo == SQL_SHORT) {
+            int16_t v;
+            std::memcpy(&v, dato, 2);
+            m = v;
+          } else if (c.tipo == SQL_LONG) {
+            int32_t v;
+            std::memcpy(&v, dato, 4);
+            m = v;
+          } else {
+            std::memcpy(&m, dato, 8);
+          }
+          if (c.escala < 0)
+            fila_ << QVariant::fromValue(Decimal::fromScaled(m, c.escala));
+          else if (c.tipo == SQL_INT64)
+            fila_ << QVariant(qlonglong(m));
+          else
+            fila_ << QVariant(int(m));
+          break;
+        }
+        case SQL_FLOAT: {
+          float f;
+          std::memcpy(&f, dato, 4);
+          fila_ << double(f);
+          break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+          double f;
+          std::memcpy(&f, dato, 8);
+          fila_ << f;
+          break;
+        }
+        case SQL_TYPE_DATE: {
+          ISC_DATE d;
+          std::memcpy(&d, dato, sizeof d);
+          fila_ << decodificar_fecha(d);
+          break;
+        }
+        case SQL_TYPE_TIME: {
+          ISC_TIME t;
+          std::memcpy(&t, dato, sizeof t);
+          fila_ << decodificar_hora(t);
+          break;
+        }
+        case SQL_TIMESTAMP: {
+          ISC_TIMESTAMP t;
+          std::memcpy(&t, dato, sizeof t);
+          fila_ << QDateTime(decodificar_fecha(t.timestamp_date), decodificar_hora(t.timestamp_time));
+          break;
+        }
+        case SQL_BOOLEAN:
+          fila_ << bool(*dato);
+          break;
+        case SQL_BLOB: {
+          ISC_QUAD id;
+          std::memcpy(&id, dato, sizeof id);
+          IBlob* blob = tra_.attachment().raw()->openBlob(st, tra_.raw(), &id, 0, nullptr);
+          QByteArray b;
+          char buf[32768];
+          for (;;) {
+            unsigned len = 0;
+            int r = blob->getSegment(st, sizeof buf, buf, &len);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+              b.append(buf, len);
+            else
+              break;
+          }
+          blob->close(st);
+          if (c.subtipo == 1)
+            fila_ << QString::fromLatin1(b);
+          else
+            fila_ << b;
+          break;
+        }
+        default:
+          fila_ << QVariant();
+      }
+    }
+  });
+}
+
+int Statement::indice_columna(const QString& nombre) const {
+  for (int i = 0; i < columnas(); ++i)
+    if (columnas_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QVariant Statement::valor(int i) const { return fila_.value(i); }
+
+QVariant Statement::valor(const QString& nombre) const {
+  int i = indice_columna(nombre);
+  if (i < 0) throw DbError(QString("La consulta no tiene la columna %1").arg(nombre));
+  return fila_.value(i);
+}
+
+QVariantList Statement::fila() const { return fila_; }
+
+uint64_t Statement::filas_afectadas() const {
+  return llamar([&](ThrowStatusWrapper* st) { return stmt_->getAffectedRecords(st); });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+QVariant valor_unico(Transaction& tra, const QString& sql, const QVariantList& params) {
+  Statement s(tra, sql);
+  s.bind_todos(params);
+  s.ejecutar();
+  return s.next() ? s.valor(0) : QVariant();
+}
+
+std::vector<QVariantList> filas(Transaction& tra, const QString& sql, const QVariantList& params) {
+  Statement s(tra, sql);
+  s.bind_todos(params);
+  s.ejecutar();
+  std::vector<QVariantList> r;
+  while (s.next()) r.push_back(s.fila());
+  return r;
+}
+
+uint64_t ejecutar(Transaction& tra, const QString& sql, const QVariantList& params) {
+  Statement s(tra, sql);
+  s.bind_todos(params);
+  s.ejecutar();
+  return s.filas_afectadas();
+}
+
+namespace {
+template <typename F>
+auto en_transaccion(Attachment& att, F&& f) {
+  Transaction t(att);
+  auto r = f(t);
+  t.commit();
+  return r;
+}
+}  // namespace
+
+QVariant valor_unico(Attachment& att, const QString& sql, const QVariantList& params) {
+  return en_transaccion(att, [&](Transaction& t) { return valor_unico(t, sql, params); });
+}
+
+std::vector<QVariantList> filas(Attachment& att, const QString& sql, const QVariantList& params) {
+  return en_transaccion(att, [&](Transaction& t) { return filas(t, sql, params); });
+}
+
+uint64_t ejecutar(Attachment& att, const QString& sql, const QVariantList& params) {
+  return en_transaccion(att, [&](Transaction& t) { return ejecutar(t, sql, params); });
+}
+
+}  // namespace kv

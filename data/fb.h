@@ -1,0 +1,163 @@
+// The database connection layer: a thin wrapper over Firebird's object API.
+// An Attachment is one open database (the general one, or a company's "ketrova.fdb"); work runs in a
+// Transaction (read committed, record version, wait) through prepared Statements whose values always travel
+// as typed parameters. NUMERIC columns arrive exact as kv::Decimal; text crosses as ISO8859_1.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "data/decimal.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+namespace kv {
+
+// Every database failure: the engine's own text (what the error translator matches on) and its codes.
+class DbError : public std::runtime_error {
+public:
+  explicit DbError(const QString& mensaje, std::vector<intptr_t> codigos = {}, int sqlcode = 0);
+  const QString& mensaje() const { return mensaje_; }
+  const std::vector<intptr_t>& codigos() const { return codigos_; }
+  int sqlcode() const { return sqlcode_; }
+  bool tiene_codigo(intptr_t gds) const;
+
+private:
+  QString mensaje_;
+  std::vector<intptr_t> codigos_;
+  int sqlcode_;
+};
+
+// Text as the database stores it; refuses characters that ISO8859_1 cannot hold instead of replacing them.
+QByteArray a_latin1(const QString& texto);
+
+class Attachment {
+public:
+  Attachment();
+  ~Attachment();
+  Attachment(const Attachment&) = delete;
+  Attachment& operator=(const Attachment&) = delete;
+
+  // ruta: "/abs/file.fdb" opens it embedded; "host:/abs/file.fdb" or "host/port:/abs/file.fdb" on a server.
+  void conectar(const QString& ruta, const QString& usuario, const QString& clave);
+  void desconectar();
+  bool conectado() const { return att_ != nullptr; }
+  const QString& ruta() const { return ruta_; }
+  const QString& usuario() const { return usuario_; }
+
+  // The user name the engine knows the connection by (CURRENT_USER).
+  QString usuario_actual();
+
+  Firebird::IAttachment* raw() const { return att_; }
+
+private:
+  Firebird::IAttachment* att_ = nullptr;
+  QString ruta_;
+  QString usuario_;
+};
+
+class Transaction {
+public:
+  explicit Transaction(Attachment& att, bool solo_lectura = false);
+  ~Transaction();  // rolls back when not committed
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit();
+  void rollback();
+  bool activa() const { return tra_ != nullptr; }
+  Attachment& attachment() const { return att_; }
+  Firebird::ITransaction* raw() const { return tra_; }
+
+private:
+  Attachment& att_;
+  Firebird::ITransaction* tra_ = nullptr;
+};
+
+struct Columna {
+  QString nombre;     // alias as the select names it
+  QString campo;      // column of the table
+  QString relacion;   // table
+  int tipo = 0;       // Firebird SQL_* type
+  int subtipo = 0;
+  int escala = 0;
+  unsigned longitud = 0;
+  bool anulable = true;
+  QMetaType::Type tipo_qt() const;
+  bool es_decimal() const;
+};
+
+// A prepared statement. Parameters are '?' or ':NOMBRE' (same name may repeat); values bind by position
+// (0-based) or by name. Select statements are read with next()/valor().
+class Statement {
+public:
+  Statement(Transaction& tra, const QString& sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  int parametros() const;
+  Statement& bind(int indice, const QVariant& valor);
+  Statement& bind(const QString& nombre, const QVariant& valor);
+  Statement& bind_todos(const QVariantList& valores);
+
+  // Runs it. A select opens its cursor (read rows with next()); EXECUTE PROCEDURE with outputs makes its
+  // single row available at once.
+  void ejecutar();
+  bool next();
+  void cerrar();
+
+  int columnas() const { return int(columnas_.size()); }
+  const Columna& columna(int i) const { return columnas_.at(i); }
+  int indice_columna(const QString& nombre) const;  // -1 when absent; case-insensitive
+  QVariant valor(int i) const;
+  QVariant valor(const QString& nombre) const;
+  QVariantList fila() const;
+  uint64_t filas_afectadas() const;
+  bool es_select() const { return es_select_; }
+
+private:
+  void preparar_entrada();
+  void leer_fila();
+
+  Transaction& tra_;
+  Firebird::IStatement* stmt_ = nullptr;
+  Firebird::IResultSet* cursor_ = nullptr;
+  Firebird::IMessageMetadata* in_meta_ = nullptr;
+  Firebird::IMessageMetadata* out_meta_ = nullptr;
+  std::vector<unsigned char> in_buf_;
+  std::vector<unsigned char> out_buf_;
+  std::vector<bool> ligado_;
+  QStringList nombres_param_;  // one per '?', empty for positional ones
+  std::vector<Columna> columnas_;
+  QVariantList fila_;
+  bool es_select_ = false;
+  bool tiene_fila_ = false;
+};
+
+// One-shot helpers in a transaction of the caller.
+QVariant valor_unico(Transaction& tra, const QString& sql, const QVariantList& params = {});
+std::vector<QVariantList> filas(Transaction& tra, const QString& sql, const QVariantList& params = {});
+uint64_t ejecutar(Transaction& tra, const QString& sql, const QVariantList& params = {});
+
+// The same, each in a transaction of its own that commits (or rolls back on error).
+QVariant valor_unico(Attachment& att, const QString& sql, const QVariantList& params = {});
+std::vector<QVariantList> filas(Attachment& att, const QString& sql, const QVariantList& params = {});
+uint64_t ejecutar(Attachment& att, const QString& sql, const QVariantList& params = {});
+
+}  // namespace kv

@@ -1,0 +1,29 @@
+/* Company database: branches and points of sale. */
+
+CREATE TABLE SUCURSALES (
+  SUCU_ID         INTEGER NOT NULL,
+  SUCU_NOMBRE     VARCHAR(60) NOT NULL,
+  SUCU_DIRECCION  VARCHAR(140),
+  SUCU_TELEFONOS  VARCHAR(100),
+  CONSTRAINT PK_SUCURSALES PRIMARY KEY (SUCU_ID)
+);
+
+/* A point of sale sells from one warehouse (BODE_COD) of one branch; its
+   third party (TERC_NIT) identifies sales to the company's own points. */
+CREATE TABLE PUNTO_VENTA (
+  PTVT_ID      INTEGER NOT NULL,
+  PTVT_NOM     VARCHAR(60) NOT NULL,
+  BODE_COD     VARCHAR(2),
+  PTVT_RESP    VARCHAR(60),
+  TERC_NIT     VARCHAR(20),
+  SUCU_ID      INTEGER,
+  /* 'S' while blocked after a failed electronic-invoice submission */
+  PTVT_BLOQFE  CHAR(1) DEFAULT 'N' NOT NULL,
+  CONSTRAINT PK_PUNTO_VENTA PRIMARY KEY (PTVT_ID),
+  CONSTRAINT FK_PUNTO_VENTA_SUCU FOREIGN KEY (SUCU_ID) REFERENCES SUCURSALES (SUCU_ID),
+  CONSTRAINT CK_PUNTO_VENTA_BLOQFE CHECK (PTVT_BLOQFE IN ('S', 'N'))
+);
+
+CREATE INDEX IX_PUNTO_VENTA_NIT ON PUNTO_VENTA (TERC_NIT);
+
+COMMIT;

@@ -1,0 +1,150 @@
+#include "platform/dialogos.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+Dialogos* g_instalado = nullptr;
+
+QWidget* padre_o_activa(QWidget* padre) {
+  return padre ? padre : QApplication::activeWindow();
+}
+
+QMessageBox::Icon icono(TipoMensaje tipo) {
+  switch (tipo) {
+    case TipoMensaje::Informacion: return QMessageBox::Information;
+    case TipoMensaje::Advertencia: return QMessageBox::Warning;
+    case TipoMensaje::Error: return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// A message box without buttons ignores Esc; this one remembers it so the wait can end early.
+class CajaSinBotones : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+  bool escape = false;
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) {
+      escape = true;
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+};
+
+}  // namespace
+
+void DialogosQt::mensaje(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto) {
+  QMessageBox caja(icono(tipo), titulo, texto, QMessageBox::Ok, padre_o_activa(padre));
+  caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+  caja.exec();
+}
+
+bool DialogosQt::pregunta(QWidget* padre, const QString& titulo, const QString& texto) {
+  QMessageBox caja(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                   padre_o_activa(padre));
+  caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+  caja.button(QMessageBox::No)->setText(QStringLiteral("No"));
+  caja.setDefaultButton(QMessageBox::Yes);
+  caja.setEscapeButton(QMessageBox::No);
+  return caja.exec() == QMessageBox::Yes;
+}
+
+int DialogosQt::elegir(QWidget* padre, const QString& titulo, const QString& texto, const QStringList& opciones) {
+  QDialog dialogo(padre_o_activa(padre));
+  dialogo.setObjectName(QStringLiteral("DialogoElegir"));
+  dialogo.setWindowTitle(titulo);
+  auto* capa = new QVBoxLayout(&dialogo);
+  auto* etiqueta = new QLabel(texto, &dialogo);
+  etiqueta->setWordWrap(true);
+  capa->addWidget(etiqueta);
+  auto* lista = new QListWidget(&dialogo);
+  lista->setObjectName(QStringLiteral("Opciones"));
+  lista->addItems(opciones);
+  if (!opciones.isEmpty()) lista->setCurrentRow(0);
+  capa->addWidget(lista);
+  auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+  botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+  botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  capa->addWidget(botones);
+  QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+  QObject::connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+  QObject::connect(lista, &QListWidget::itemActivated, &dialogo, &QDialog::accept);
+  lista->setFocus();
+  if (dialogo.exec() != QDialog::Accepted) return -1;
+  return lista->currentRow();
+}
+
+int DialogosQt::ejecutar(QDialog* dialogo) {
+  return dialogo->exec();
+}
+
+void DialogosQt::aviso_temporal(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto,
+                                int duracion_ms) {
+  QPointer<CajaSinBotones> caja = new CajaSinBotones(icono(tipo), titulo, texto, QMessageBox::NoButton,
+                                                     padre_o_activa(padre));
+  caja->setStandardButtons(QMessageBox::NoButton);
+  caja->show();
+  caja->activateWindow();
+  QElapsedTimer reloj;
+  reloj.start();
+  // Short slices keep the program responsive and let Esc end the wait soon after it is pressed.
+  while (caja && caja->isVisible() && !caja->escape && reloj.elapsed() < duracion_ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  delete caja.data();
+}
+
+QString DialogosQt::archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta,
+                                    const QString& filtro) {
+  return QFileDialog::getSaveFileName(padre_o_activa(padre), titulo, carpeta, filtro);
+}
+
+QString DialogosQt::archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta,
+                                  const QString& filtro) {
+  return QFileDialog::getOpenFileName(padre_o_activa(padre), titulo, carpeta, filtro);
+}
+
+bool DialogosQt::configurar_impresora(QWidget* padre, QPrinter* impresora) {
+  QPrintDialog dialogo(impresora, padre_o_activa(padre));
+  return dialogo.exec() == QDialog::Accepted;
+}
+
+Dialogos& dialogos() {
+  static DialogosQt real;
+  return g_instalado ? *g_instalado : real;
+}
+
+void instalar_dialogos(Dialogos* seam) {
+  g_instalado = seam;
+}
+
+void mostrar(const QString& texto) {
+  dialogos().mensaje(nullptr, TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+}
+
+void mostrar_error(const QString& titulo, const QString& texto) {
+  dialogos().mensaje(nullptr, TipoMensaje::Error, titulo, texto);
+}
+
+}  // namespace kv

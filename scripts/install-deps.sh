@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program, its tests and benchmarks need.
+# Safe to run repeatedly: it only calls apt-get when something is missing.
+set -euo pipefail
+PKGS=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-serialport-dev
+  libgl-dev
+  firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
+  libgtest-dev googletest libbenchmark-dev
+  libcups2-dev cups cups-bsd
+  libxlsxwriter-dev
+  libpoppler-qt6-dev poppler-utils
+  fonts-liberation2 fonts-dejavu-core fontconfig
+  xvfb xauth
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

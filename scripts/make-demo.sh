@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Creates the demo installation in DIR, for company 001, opened embedded:
+#
+#   make-demo.sh DIR [TEMPLATE_DIR]
+#
+#   DIR/datos/general.fdb        from TEMPLATE_DIR/general-demo.fdb
+#   DIR/datos/001/ketrova.fdb    from TEMPLATE_DIR/company-demo.fdb
+#   DIR/SERVIDORES.cfg           one line: DIR (a local folder: the program
+#                                opens DIR/datos/general.fdb in-process)
+#   DIR/impresoras.cfg           printer code, comma, printer name
+#   DIR/conexion.cfg             database location for replica connections
+#
+# TEMPLATE_DIR defaults to build/db of the source tree (the output of the
+# kv_templates target). Nothing that already exists is overwritten: an
+# existing database or file is left as it is. The text files end their lines
+# with CR LF, as the program reads them.
+#
+# Log in as CAJERO (cashier) or ADMIN (administrator), company 001; the
+# embedded engine does not check the password. To serve the same folder
+# through a Firebird server, the folder must belong to the user firebird and
+# SERVIDORES.cfg needs a line "127.0.0.1:DIR".
+set -euo pipefail
+
+dir=${1:?uso: make-demo.sh DIR [DIRECTORIO_PLANTILLAS]}
+templates=${2:-$(cd -- "$(dirname -- "$0")/.." && pwd)/build/db}
+GFIX=${GFIX:-gfix}
+
+for f in general-demo.fdb company-demo.fdb; do
+  [[ -f $templates/$f ]] || {
+    echo "make-demo: falta $templates/$f (compile el objetivo kv_templates)" >&2
+    exit 1
+  }
+done
+
+mkdir -p -- "$dir/datos/001"
+dir=$(cd -- "$dir" && pwd)
+
+pending=""
+trap 'rm -f -- "$pending"' EXIT
+
+# Copies the template beside the target and links it into place: the link
+# fails when the target exists, so a database is never replaced.
+install_db() {
+  local src=$1 dst=$2
+  if [[ -e $dst ]]; then
+    echo "make-demo: ya existe $dst; no se modifica"
+    return
+  fi
+  pending=$(mktemp "$(dirname -- "$dst")/.demo.XXXXXX")
+  cp -- "$src" "$pending"
+  chmod 0660 -- "$pending"
+  # a real installation keeps forced writes on (the templates have them off)
+  "$GFIX" -write sync -user SYSDBA "$pending" >/dev/null
+  if ln -- "$pending" "$dst" 2>/dev/null; then
+    echo "make-demo: creada $dst"
+  else
+    echo "make-demo: ya existe $dst; no se modifica"
+  fi
+  rm -f -- "$pending"
+  pending=""
+}
+
+write_file() {
+  local dst=$1 text=$2
+  if [[ -e $dst ]]; then
+    echo "make-demo: ya existe $dst; no se modifica"
+    return
+  fi
+  printf '%s' "$text" >"$dst"
+  echo "make-demo: creado $dst"
+}
+
+install_db "$templates/general-demo.fdb" "$dir/datos/general.fdb"
+install_db "$templates/company-demo.fdb" "$dir/datos/001/ketrova.fdb"
+
+write_file "$dir/SERVIDORES.cfg" "$dir"$'\r\n'
+write_file "$dir/impresoras.cfg" "1,recibos"$'\r\n'"2,facturas"$'\r\n'
+write_file "$dir/conexion.cfg" "$dir"$'\r\n'

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "data/barra_estado.h"
+
+namespace {
+
+using kv::BarraEstado;
+using Estado = BarraEstado::Estado;
+
+constexpr int kCorto = 50;
+const QString kSolicitando = QStringLiteral("Solicitando información. Espere un momento...");
+
+class BarraEstadoTest : public ::testing::Test {
+protected:
+  BarraEstadoTest() { barra.pitido = [this] { ++pitidos; }; }
+  void esperar_reposo() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return barra.estado() == Estado::Reposo; }, 2000));
+  }
+
+  BarraEstado barra;
+  int pitidos = 0;
+};
+
+TEST_F(BarraEstadoTest, EmpiezaEnReposoCeleste) {
+  EXPECT_EQ(barra.estado(), Estado::Reposo);
+  EXPECT_EQ(barra.color(), QColor(0xA6, 0xCA, 0xF0));
+  EXPECT_TRUE(barra.texto().isEmpty());
+  EXPECT_EQ(barra.timer()->objectName(), "Timer2");
+  EXPECT_FALSE(barra.timer()->isActive());
+}
+
+TEST_F(BarraEstadoTest, AdvertenciaEnRojoHastaQueVenceElTimer) {
+  QSignalSpy cambios(&barra, &BarraEstado::cambio);
+  barra.mostrar_advertencia("Sin existencias", kCorto);
+  EXPECT_EQ(pitidos, 1);
+  EXPECT_EQ(barra.estado(), Estado::Advertencia);
+  EXPECT_EQ(barra.color(), QColor(Qt::red));
+  EXPECT_EQ(barra.texto(), "Advertencia: Sin existencias");
+  EXPECT_EQ(barra.timer()->interval(), kCorto);
+  esperar_reposo();
+  EXPECT_TRUE(barra.texto().isEmpty());
+  EXPECT_EQ(barra.color(), BarraEstado::kColorReposo);
+  EXPECT_FALSE(barra.timer()->isActive());
+  EXPECT_EQ(cambios.count(), 2);
+}
+
+TEST_F(BarraEstadoTest, RecordatorioEnAmarilloSoloDesdeReposo) {
+  barra.mostrar_alerta("Cuadrar la caja", kCorto);
+  EXPECT_EQ(barra.estado(), Estado::Recordatorio);
+  EXPECT_EQ(barra.color(), QColor(Qt::yellow));
+  EXPECT_EQ(barra.texto(), "RECORDAR: Cuadrar la caja");
+  // A second reminder while the first shows beeps but changes nothing.
+  barra.mostrar_alerta("Otro", kCorto * 20);
+  EXPECT_EQ(pitidos, 2);
+  EXPECT_EQ(barra.texto(), "RECORDAR: Cuadrar la caja");
+  EXPECT_EQ(barra.timer()->interval(), kCorto);
+  esperar_reposo();
+}
+
+TEST_F(BarraEstadoTest, AdvertenciaReemplazaRecordatorioYAvisoDeConsulta) {
+  barra.mostrar_alerta("Cuadrar la caja", kCorto * 20);
+  barra.mostrar_advertencia("Precio en cero", kCorto);
+  EXPECT_EQ(barra.texto(), "Advertencia: Precio en cero");
+  EXPECT_EQ(barra.timer()->interval(), kCorto);
+  esperar_reposo();
+
+  barra.mostrar_mensaje(false);
+  barra.mostrar_advertencia("Precio en cero", kCorto);
+  EXPECT_EQ(barra.estado(), Estado::Advertencia);
+  // The end of the fetch does not clear a warning.
+  barra.quitar_mensaje();
+  EXPECT_EQ(barra.estado(), Estado::Advertencia);
+  esperar_reposo();
+}
+
+TEST_F(BarraEstadoTest, RecordatorioYConsultaDuranteAdvertenciaNoSeMuestranPeroVuelvenDespues) {
+  barra.mostrar_advertencia("Sin existencias", kCorto);
+  barra.mostrar_alerta("Cuadrar la caja", kCorto);
+  EXPECT_EQ(pitidos, 2);
+  barra.mostrar_mensaje(false);
+  EXPECT_EQ(barra.texto(), "Advertencia: Sin existencias");
+  EXPECT_EQ(barra.estado(), Estado::Advertencia);
+
+  esperar_reposo();
+  barra.mostrar_alerta("Cuadrar la caja", kCorto);
+  EXPECT_EQ(barra.texto(), "RECORDAR: Cuadrar la caja");
+  esperar_reposo();
+  barra.mostrar_mensaje(false);
+  EXPECT_EQ(barra.estado(), Estado::Solicitando);
+  EXPECT_EQ(barra.color(), QColor(Qt::blue));
+  EXPECT_EQ(barra.texto(), kSolicitando);
+}
+
+TEST_F(BarraEstadoTest, ConsultaSuprimidaNoMuestraNada) {
+  QSignalSpy cambios(&barra, &BarraEstado::cambio);
+  barra.mostrar_mensaje(true);
+  EXPECT_EQ(barra.estado(), Estado::Reposo);
+  EXPECT_TRUE(barra.texto().isEmpty());
+  EXPECT_EQ(cambios.count(), 0);
+  EXPECT_EQ(pitidos, 0);
+}
+
+TEST_F(BarraEstadoTest, QuitarMensajeSoloLimpiaElAzul) {
+  barra.mostrar_mensaje(false);
+  EXPECT_FALSE(barra.timer()->isActive());
+  barra.quitar_mensaje();
+  EXPECT_EQ(barra.estado(), Estado::Reposo);
+  EXPECT_TRUE(barra.texto().isEmpty());
+
+  barra.mostrar_alerta("Cuadrar la caja", kCorto);
+  barra.quitar_mensaje();
+  EXPECT_EQ(barra.texto(), "RECORDAR: Cuadrar la caja");
+
+  barra.timer_vencido();
+  barra.texto_error("violation of PRIMARY or UNIQUE KEY");
+  barra.quitar_mensaje();
+  EXPECT_EQ(barra.texto(), "violation of PRIMARY or UNIQUE KEY");
+}
+
+TEST_F(BarraEstadoTest, TextoDeErrorConservaElColor) {
+  barra.mostrar_advertencia("Sin existencias", kCorto);
+  barra.texto_error("Arithmetic overflow");
+  EXPECT_EQ(barra.texto(), "Arithmetic overflow");
+  EXPECT_EQ(barra.estado(), Estado::Advertencia);
+  esperar_reposo();
+
+  // An error text on an idle bar still counts as idle: a reminder and a fetch notice replace it.
+  barra.texto_error("Arithmetic overflow");
+  EXPECT_EQ(barra.color(), BarraEstado::kColorReposo);
+  barra.mostrar_alerta("Cuadrar la caja", kCorto);
+  EXPECT_EQ(barra.texto(), "RECORDAR: Cuadrar la caja");
+  barra.timer_vencido();
+  barra.texto_error("Arithmetic overflow");
+  barra.mostrar_mensaje(false);
+  EXPECT_EQ(barra.texto(), kSolicitando);
+}
+
+TEST_F(BarraEstadoTest, UnaAdvertenciaNuevaReiniciaLaDuracion) {
+  barra.mostrar_advertencia("Primera", kCorto * 40);
+  QTest::qWait(kCorto * 6);
+  ASSERT_LT(barra.timer()->remainingTime(), kCorto * 35);
+  barra.mostrar_advertencia("Segunda", kCorto * 40);
+  EXPECT_EQ(barra.texto(), "Advertencia: Segunda");
+  // A coarse timer may count up to 5 % short.
+  EXPECT_GT(barra.timer()->remainingTime(), kCorto * 37);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The general data module on the demo company: configuration, access rights, lock dates, printer names and
+// the translation of real database errors.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "data/dm.h"
+#include "tests/support/entorno.h"
+
+using kv::test::Entorno;
+using kv::test::InstalacionPrueba;
+
+namespace {
+
+void poner_conf(Tfdm& dm, const QString& m, const QString& c, const QString& p, const QString& v) {
+  kv::ejecutar(dm.Ketrova, "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                           "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+               {m, c, p, v});
+  dm.cargue_configuracion();
+}
+
+TEST(Configuracion, BuscaExactaYAvisaLaQueFalta) {
+  Entorno e;
+  e.conectar();
+  EXPECT_EQ(e.dm->configuracion("GENERAL", "GENERAL", "DURACION DE LAS ADVERTENCIAS"), "5");
+  QString v = "previo";
+  e.dm->configuracion("GENERAL", "GENERAL", v, "duracion de las advertencias");
+  EXPECT_TRUE(v.isEmpty());
+  EXPECT_TRUE(e.dialogos.vio("No se encontró la configuración GENERAL-GENERAL-duracion de las advertencias"));
+}
+
+TEST(Acceso, OpcionConcedidaNegadaYAdministrador) {
+  Entorno e;
+  e.conectar("CAJERO");
+  EXPECT_TRUE(e.dm->valide_acceso("CAJA", 112));
+  EXPECT_FALSE(e.dm->valide_acceso("CAJA", 113));
+  EXPECT_FALSE(e.dm->valide_acceso("caja", 112));
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM ACCESO_USUARIO");
+  e.dm->principal().es_administrador = true;
+  EXPECT_TRUE(e.dm->valide_acceso("FACTURACION", 999));
+}
+
+TEST(ValideFecha, BloqueosYFechasFuturas) {
+  Entorno e;
+  e.conectar();
+  const QDate hoy(2026, 12, 16);
+  e.dm->hoy = [hoy] { return hoy; };
+  poner_conf(*e.dm, "GENERAL", "GENERAL", "FECHA DE BLOQUEO ADMINISTRATIVO", "2026/01/31");
+  poner_conf(*e.dm, "GENERAL", "GENERAL", "MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS", "0");
+  struct Caso {
+    const char* bloqueo_contable;
+    QDate fecha;
+    QDate esperada;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {"20260630", QDate(2026, 1, 31), QDate(2026, 2, 1), "Los módulos estan bloqueados a: 2026/01/31"},
+      {"20260630", QDate(2026, 2, 1), hoy, "La contabilidad esta bloqueada a: 2026/06/30"},
+      {"20270115", QDate(2026, 3, 1), QDate(2027, 1, 15), "La contabilidad esta bloqueada a: 2027/01/15"},
+      {"20260630", hoy, hoy, nullptr},
+      {"20260630", hoy.addDays(1), hoy, "La fecha del documento es demasiado lejana."},
+      {"", QDate(2030, 1, 1), QDate(2030, 1, 1), nullptr},  // no accounting lock: no future check either
+  };
+  for (const auto& c : casos) {
+    poner_conf(*e.dm, "CONTABILIDAD", "GENERAL", "FECHA DE BLOQUEO", c.bloqueo_contable);
+    e.dialogos.limpiar_registro();
+    QDate f = c.fecha;
+    e.dm->valide_fecha(f);
+    EXPECT_EQ(f, c.esperada) << c.fecha.toString("yyyy/MM/dd").toStdString();
+    if (c.mensaje)
+      EXPECT_TRUE(e.dialogos.vio(c.mensaje)) << c.mensaje;
+    else
+      EXPECT_TRUE(e.dialogos.registro().empty());
+  }
+}
+
+TEST(NombreImpresora, PrimeraLineaQueContieneElCodigo) {
+  Entorno e;
+  e.inst.escribir_archivo("impresoras.cfg", "11,Epson TM-T20\r\n1,Recibos\r\n2,Facturas\r\n");
+  QString n = "sin cambio";
+  e.dm->nombre_impresora("1", n);
+  EXPECT_EQ(n, "Epson TM-T20");
+  e.dm->nombre_impresora("2", n);
+  EXPECT_EQ(n, "Facturas");
+  e.dm->nombre_impresora("9", n);
+  EXPECT_EQ(n, "");
+  QFile::remove(e.inst.ruta("impresoras.cfg"));
+  n = "sin cambio";
+  e.dm->nombre_impresora("1", n);
+  EXPECT_EQ(n, "sin cambio");
+  EXPECT_TRUE(e.dialogos.vio("Error abriendo el archivo" + e.inst.ruta("impresoras.cfg")));
+}
+
+// Real engine errors through the same hooks every window uses.
+class Traductor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    e.conectar();
+    ds = new kv::ClientDataSet("CCajas", e.dm.get());
+    ds->set_conexion(&e.dm->Ketrova);
+    ds->set_sql("SELECT * FROM CAJAS");
+    ds->set_tabla_actualizacion("CAJAS", {"CAJA_ID"});
+    ds->set_origen("TCajas");
+    e.dm->ConfigurarProviders(e.dm.get());
+    ds->abrir();
+  }
+  QString errores() {
+    QFile f(e.inst.ruta("ERRORES.TXT"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  Entorno e;
+  kv::ClientDataSet* ds = nullptr;
+};
+
+TEST_F(Traductor, LlavePrimariaRepetidaAlAplicar) {
+  ds->agregar();
+  ds->set_valor("CAJA_ID", 1);
+  ds->set_valor("CAJA_NOMBRE", "OTRA");
+  ds->set_valor("SUCU_ID", 1);
+  ds->set_valor("CAJA_ACTIVA", "S");
+  ds->grabar();
+  EXPECT_EQ(ds->aplicar_cambios(), 1);
+  ASSERT_FALSE(e.dialogos.registro().empty());
+  EXPECT_TRUE(e.dialogos.registro().back().texto.startsWith("Ya existe el registro en la tabla Cajas violation of PRIMARY"))
+      << e.dialogos.registro().back().texto.toStdString();
+  EXPECT_TRUE(errores().contains(",CAJERO,violation of PRIMARY")) << errores().toStdString();
+}
+
+TEST_F(Traductor, LlaveForaneaAlAplicar) {
+  ds->agregar();
+  ds->set_valor("CAJA_ID", 50);
+  ds->set_valor("CAJA_NOMBRE", "SIN SUCURSAL");
+  ds->set_valor("SUCU_ID", 99);
+  ds->set_valor("CAJA_ACTIVA", "S");
+  ds->grabar();
+  EXPECT_EQ(ds->aplicar_cambios(), 1);
+  EXPECT_TRUE(e.dialogos.registro().back().texto.startsWith(
+      "Está borrando o insertando un registro en la tabla Cajas que tiene una relación con otra tabla. "))
+      << e.dialogos.registro().back().texto.toStdString();
+}
+
+TEST_F(Traductor, CamposRequeridosConSusTitulos) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('CAJA_NOMBRE', "
+                              "'Nombre de la caja') MATCHING (NOMBRE)");
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM NOMBRES_CAMPOS WHERE NOMBRE = 'CAJA_ID'");
+  ds->agregar();
+  EXPECT_THROW(ds->grabar(), kv::Abortar);
+  QStringList textos = e.dialogos.textos();
+  ASSERT_FALSE(textos.isEmpty());
+  QString t = textos.back();
+  EXPECT_TRUE(t.startsWith("Los campos ")) << t.toStdString();
+  EXPECT_TRUE(t.contains("CAJA_ID, ")) << t.toStdString();
+  EXPECT_TRUE(t.contains("Nombre de la caja, ")) << t.toStdString();
+  EXPECT_TRUE(t.endsWith(",  son obligatorios.")) << t.toStdString();
+}
+
+TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {
+  Entorno e;
+  struct Caso {
+    QString servidor;
+    QString esperado;
+  } casos[] = {
+      {e.inst.directorio() + "/no-existe", "No se encontró el archivo o la ruta " + e.inst.directorio() + "/no-existe/datos/general.fdb"},
+      {"nohost.invalid:/srv", "No se encontró el equipo servidor con nombre nohost.invalid"},
+  };
+  for (const auto& c : casos) {
+    e.dialogos.limpiar_registro();
+    EXPECT_FALSE(e.dm->protegido([&] { e.dm->conectar_general(c.servidor, "CAJERO", "x"); }));
+    ASSERT_FALSE(e.dialogos.registro().empty());
+    EXPECT_EQ(e.dialogos.registro().back().texto, c.esperado);
+  }
+  QFile f(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(",,")) << "before the log-in the user is empty";
+}
+
+TEST(ErroresDeConexion, ClaveIncorrectaEnElServidor) {
+  KV_REQUIERE_SERVIDOR();
+  Entorno e(InstalacionPrueba::Modo::Servidor);
+  EXPECT_FALSE(e.dm->protegido([&] { e.dm->conectar_general(e.inst.servidor(), "CAJERO", "mala-clave"); }));
+  ASSERT_FALSE(e.dialogos.registro().empty());
+  EXPECT_EQ(e.dialogos.registro().back().texto, "El nombre de Usuario o la clave son incorrectas.");
+  EXPECT_NO_THROW(e.dm->conectar_general(e.inst.servidor(), "CAJERO", e.clave("CAJERO")));
+}
+
+TEST(TextosDelModulo, RazonDeAnulacionSinRegistroYMontoEnLetras) {
+  Entorno e;
+  e.conectar();
+  EXPECT_EQ(e.dm->razon_anulacion(61, 12345), "Sin explicación del usuario. Anulado por:, el dia: ");
+  EXPECT_EQ(e.dm->numero_a_letras(kv::Decimal(1000000)), "UN MILLON DE PESOS  M/CTE");
+  EXPECT_EQ(e.dm->numero_a_letras(kv::Decimal(0)), "");
+}
+
+}  // namespace

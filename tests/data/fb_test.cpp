@@ -1,0 +1,111 @@
+// The connection layer against a real embedded Firebird database: exact money, ISO8859_1 text, parameters.
+#include <gtest/gtest.h>
+
+#include "data/fb.h"
+#include "tests/support/instalacion_prueba.h"
+
+using kv::Decimal;
+using kv::test::InstalacionPrueba;
+
+namespace {
+
+class Fb : public ::testing::Test {
+protected:
+  void SetUp() override {
+    att.conectar(inst.ruta_compania(), "SYSDBA", "local");
+    kv::ejecutar(att,
+                 "CREATE TABLE PRUEBA (ID INTEGER NOT NULL PRIMARY KEY, MONTO NUMERIC(18,4), M2 NUMERIC(15,2), "
+                 "TXT VARCHAR(10), CH CHAR(4), F DATE, H TIMESTAMP, MEMO BLOB SUB_TYPE TEXT, IMG BLOB)");
+  }
+  InstalacionPrueba inst{InstalacionPrueba::Modo::Embebido, InstalacionPrueba::Datos::SoloEsquema};
+  kv::Attachment att;
+};
+
+TEST_F(Fb, ValoresTipadosIdaYVuelta) {
+  QByteArray bytes("\x00\x01\xFF png", 8);
+  kv::ejecutar(att, "INSERT INTO PRUEBA (ID, MONTO, M2, TXT, CH, F, H, MEMO, IMG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {1, QVariant::fromValue(*Decimal::parse("50000.7525")), QVariant::fromValue(*Decimal::parse("10.125")),
+                "Añoñé", "RC", QDate(2026, 12, 16), QDateTime(QDate(2026, 12, 16), QTime(8, 30, 5)),
+                QString("línea 1\r\nlínea 2"), bytes});
+  auto f = kv::filas(att, "SELECT MONTO, M2, TXT, CH, F, H, MEMO, IMG, MONTO * 3 FROM PRUEBA");
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0][0].value<Decimal>().toString(), "50000.7525");
+  EXPECT_EQ(f[0][1].value<Decimal>().toString(), "10.13");  // NUMERIC(15,2): half away from zero
+  EXPECT_EQ(f[0][2].toString(), "Añoñé");
+  EXPECT_EQ(f[0][3].toString(), "RC");  // CHAR padding trimmed
+  EXPECT_EQ(f[0][4].toDate(), QDate(2026, 12, 16));
+  EXPECT_EQ(f[0][5].toDateTime(), QDateTime(QDate(2026, 12, 16), QTime(8, 30, 5)));
+  EXPECT_EQ(f[0][6].toString(), "línea 1\r\nlínea 2");
+  EXPECT_EQ(f[0][7].toByteArray(), bytes);
+  EXPECT_EQ(f[0][8].value<Decimal>().toString(), "150002.2575");
+}
+
+TEST_F(Fb, SumaExactaDeCentavos) {
+  kv::Transaction t(att);
+  for (int i = 1; i <= 10; ++i)
+    kv::ejecutar(t, "INSERT INTO PRUEBA (ID, MONTO) VALUES (?, ?)", {i, QVariant::fromValue(*Decimal::parse("0.1"))});
+  t.commit();
+  EXPECT_EQ(kv::valor_unico(att, "SELECT SUM(MONTO) FROM PRUEBA").value<Decimal>(), Decimal(1));
+}
+
+TEST_F(Fb, TextoQueNoCabeEnIso8859SeRechazaSinGuardar) {
+  try {
+    kv::ejecutar(att, "INSERT INTO PRUEBA (ID, TXT) VALUES (?, ?)", {1, QString("10 €")});
+    FAIL() << "se esperaba el rechazo";
+  } catch (const kv::DbError& e) {
+    EXPECT_TRUE(e.mensaje().contains("€")) << e.mensaje().toStdString();
+    EXPECT_TRUE(e.mensaje().contains("no puede guardar")) << e.mensaje().toStdString();
+  }
+  EXPECT_EQ(kv::valor_unico(att, "SELECT COUNT(*) FROM PRUEBA").toInt(), 0);
+}
+
+TEST_F(Fb, TextoDemasiadoLargoSeRechazaConMensajeClaro) {
+  try {
+    kv::ejecutar(att, "INSERT INTO PRUEBA (ID, TXT) VALUES (?, ?)", {1, QString("12345678901")});
+    FAIL();
+  } catch (const kv::DbError& e) {
+    EXPECT_TRUE(e.mensaje().contains("máximo 10 caracteres")) << e.mensaje().toStdString();
+  }
+}
+
+TEST_F(Fb, LosValoresViajanComoParametrosNuncaComoSql) {
+  kv::ejecutar(att, "INSERT INTO PRUEBA (ID, TXT) VALUES (1, 'A')");
+  QString ataque = "1' OR '1'='1";
+  EXPECT_TRUE(kv::filas(att, "SELECT ID FROM PRUEBA WHERE TXT = ?", {ataque.left(10)}).empty());
+  EXPECT_EQ(kv::ejecutar(att, "UPDATE PRUEBA SET TXT = 'B' WHERE TXT = ?", {ataque.left(10)}), 0u);
+  EXPECT_EQ(kv::valor_unico(att, "SELECT TXT FROM PRUEBA").toString(), "A");
+}
+
+TEST_F(Fb, ParametrosConNombreRepetidosYMarcasDentroDeLiterales) {
+  kv::Transaction t(att);
+  kv::Statement s(t, "INSERT INTO PRUEBA (ID, TXT, CH) VALUES (:ID, ':NO', CAST(:ID AS VARCHAR(4)))");
+  EXPECT_EQ(s.parametros(), 2);
+  s.bind("id", 7);
+  s.ejecutar();
+  t.commit();
+  auto f = kv::filas(att, "SELECT TXT, CH FROM PRUEBA WHERE ID = 7");
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0][0].toString(), ":NO");
+  EXPECT_EQ(f[0][1].toString(), "7");
+}
+
+TEST_F(Fb, TransaccionSinCommitSeDeshace) {
+  {
+    kv::Transaction t(att);
+    kv::ejecutar(t, "INSERT INTO PRUEBA (ID) VALUES (1)");
+  }
+  EXPECT_EQ(kv::valor_unico(att, "SELECT COUNT(*) FROM PRUEBA").toInt(), 0);
+}
+
+TEST_F(Fb, ErrorDelMotorConservaSuTextoYCodigos) {
+  kv::ejecutar(att, "INSERT INTO PRUEBA (ID) VALUES (1)");
+  try {
+    kv::ejecutar(att, "INSERT INTO PRUEBA (ID) VALUES (1)");
+    FAIL();
+  } catch (const kv::DbError& e) {
+    EXPECT_TRUE(e.mensaje().contains("violation of PRIMARY or UNIQUE KEY")) << e.mensaje().toStdString();
+    EXPECT_EQ(e.sqlcode(), -803);
+  }
+}
+
+}  // namespace

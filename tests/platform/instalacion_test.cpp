@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/instalacion.h"
+
+namespace {
+
+// Puts an environment variable back as it was when the test ends.
+class VariableGuardada {
+public:
+  explicit VariableGuardada(const char* nombre)
+      : nombre_(nombre), estaba_(qEnvironmentVariableIsSet(nombre)), valor_(qgetenv(nombre)) {}
+  ~VariableGuardada() {
+    if (estaba_)
+      qputenv(nombre_, valor_);
+    else
+      qunsetenv(nombre_);
+  }
+
+private:
+  const char* nombre_;
+  bool estaba_;
+  QByteArray valor_;
+};
+
+class Instalacion : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qunsetenv("KETROVA_DIRECTORIO");
+    qputenv("XDG_CONFIG_HOME", usuario_.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", sistema_.path().toUtf8());
+  }
+  static void escribir_ajustes(const QTemporaryDir& carpeta, const QByteArray& contenido) {
+    ASSERT_TRUE(QDir(carpeta.path()).mkpath("KVO"));
+    QFile f(carpeta.filePath("KVO/Ketrova2026.conf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contenido);
+  }
+
+  VariableGuardada directorio_{"KETROVA_DIRECTORIO"};
+  VariableGuardada home_{"XDG_CONFIG_HOME"};
+  VariableGuardada dirs_{"XDG_CONFIG_DIRS"};
+  QTemporaryDir usuario_;
+  QTemporaryDir sistema_;
+};
+
+TEST_F(Instalacion, LaVariableDeEntornoMandaSobreLosAjustes) {
+  escribir_ajustes(usuario_, "Directorio=/opt/desde-ajustes\n");
+  qputenv("KETROVA_DIRECTORIO", "/srv/ketrova");
+  EXPECT_EQ(kv::directorio_instalacion(), QString("/srv/ketrova"));
+}
+
+TEST_F(Instalacion, AjustesDelUsuarioAntesQueLosDelSistema) {
+  escribir_ajustes(usuario_, "Directorio=/home/caja/ketrova\n");
+  escribir_ajustes(sistema_, "[General]\nDirectorio=/opt/ketrova\n");
+  EXPECT_EQ(kv::directorio_instalacion(), QString("/home/caja/ketrova"));
+}
+
+TEST_F(Instalacion, SinAjustesDelUsuarioLeeLosDelSistema) {
+  escribir_ajustes(sistema_, "[General]\nDirectorio=/opt/ketrova/\n");
+  EXPECT_EQ(kv::directorio_instalacion(), QString("/opt/ketrova"));
+}
+
+TEST_F(Instalacion, ArchivoDelUsuarioSinLaClavePasaAlDelSistema) {
+  escribir_ajustes(usuario_, "Otra=1\n");
+  escribir_ajustes(sistema_, "Directorio=/opt/ketrova\n");
+  EXPECT_EQ(kv::directorio_instalacion(), QString("/opt/ketrova"));
+}
+
+TEST_F(Instalacion, SinNingunaFuenteNoHayDirectorioYNoSeCreaElArchivo) {
+  EXPECT_EQ(kv::directorio_instalacion(), std::nullopt);
+  EXPECT_FALSE(QFile::exists(usuario_.filePath("KVO/Ketrova2026.conf")));
+  EXPECT_FALSE(QFile::exists(usuario_.filePath("KVO")));
+}
+
+TEST(RutaInstalacion, UneCarpetaYArchivo) {
+  EXPECT_EQ(kv::ruta_instalacion("/opt/ketrova", "ERRORES.TXT"), "/opt/ketrova/ERRORES.TXT");
+}
+
+}  // namespace

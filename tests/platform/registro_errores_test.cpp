@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/registro_errores.h"
+
+namespace {
+
+QByteArray leer(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+TEST(RegistroErrores, CadaLlamadaAgregaUnaLineaConFechaHoraUsuarioYMensaje) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("ERRORES.TXT");
+  ASSERT_FALSE(QFile::exists(ruta));
+
+  kv::registrar_error(dir.path(), "", "Your user name and password are not defined",
+                      QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
+  kv::registrar_error(dir.path(), "CAJERO1", "violation of FOREIGN KEY, tabla \"RECIBOS\"\nlinea dos",
+                      QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+
+  EXPECT_EQ(leer(ruta),
+            "2026/03/04,09:05:07,,Your user name and password are not defined\n"
+            "2026/12/31,23:59:58,CAJERO1,violation of FOREIGN KEY, tabla \"RECIBOS\"\nlinea dos\n");
+}
+
+TEST(RegistroErrores, AgregaAUnArchivoExistenteEnUtf8) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("ERRORES.TXT");
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("linea anterior\n");
+  }
+  kv::registrar_error(dir.path(), "ÑOÑO", "Código inválido", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+  EXPECT_EQ(leer(ruta), QByteArray("linea anterior\n") + QStringLiteral("2026/01/02,03:04:05,ÑOÑO,Código inválido\n").toUtf8());
+}
+
+}  // namespace

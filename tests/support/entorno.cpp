@@ -1,0 +1,42 @@
+#include "tests/support/entorno.h"
+
+#include <QProcessEnvironment>
+
+namespace kv::test {
+
+bool hay_servidor() { return !qEnvironmentVariableIsEmpty("KETROVA_FBSERVER"); }
+
+Entorno::Entorno(InstalacionPrueba::Modo modo, InstalacionPrueba::Datos datos) : inst(modo, datos) {
+  directorio_anterior_ = qgetenv("KETROVA_DIRECTORIO");
+  qputenv("KETROVA_DIRECTORIO", inst.directorio().toUtf8());
+  dm = std::make_unique<Tfdm>();
+  fdm = dm.get();
+  dm->mostrar_dialogo_error = [](const QString& texto, const QString&) {
+    kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", texto);
+  };
+}
+
+Entorno::~Entorno() {
+  dm.reset();
+  fdm = nullptr;
+  if (directorio_anterior_.isNull())
+    qunsetenv("KETROVA_DIRECTORIO");
+  else
+    qputenv("KETROVA_DIRECTORIO", directorio_anterior_);
+}
+
+QString Entorno::clave(const QString& usuario) const {
+  if (inst.modo() == InstalacionPrueba::Modo::Embebido) return "local";
+  return qEnvironmentVariable(("KETROVA_TEST_CLAVE_" + usuario.toUpper()).toUtf8().constData());
+}
+
+void Entorno::conectar(const QString& usuario, const QString& compania) {
+  dm->conectar_general(inst.servidor(), usuario, clave(usuario));
+  dm->principal().usuario_acceso = usuario;
+  dm->principal().clave_usuario = clave(usuario);
+  dm->usuario = usuario.toUpper();
+  dm->conectar_compania(inst.servidor(), compania, usuario, clave(usuario));
+  dm->cargue_configuracion();
+}
+
+}  // namespace kv::test

@@ -1,0 +1,40 @@
+// One test's world: a fresh installation folder with copies of the template databases, a new general data
+// module pointing at it, and the scripted dialog seam recording every message the user would see.
+#pragma once
+
+#include <memory>
+
+#include "data/dm.h"
+#include "tests/support/dialogos_guionados.h"
+#include "tests/support/instalacion_prueba.h"
+
+namespace kv::test {
+
+class Entorno {
+public:
+  explicit Entorno(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido,
+                   InstalacionPrueba::Datos datos = InstalacionPrueba::Datos::Demo);
+  ~Entorno();
+
+  // The password of a test user: on the server the one the test command created, embedded anything.
+  QString clave(const QString& usuario) const;
+  // Both connections and the configuration cache, as the log-in leaves them.
+  void conectar(const QString& usuario = "CAJERO", const QString& compania = "001");
+
+  InstalacionPrueba inst;
+  DialogosGuionados dialogos;
+  std::unique_ptr<Tfdm> dm;
+
+private:
+  QByteArray directorio_anterior_;
+};
+
+// Server tests run only where the test command started the Firebird server (KETROVA_FBSERVER set).
+bool hay_servidor();
+
+}  // namespace kv::test
+
+#define KV_REQUIERE_SERVIDOR()                                                           \
+  do {                                                                                   \
+    if (!kv::test::hay_servidor()) GTEST_SKIP() << "Sin servidor Firebird de pruebas";   \
+  } while (0)
