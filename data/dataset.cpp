@@ -115,8 +115,8 @@ void ClientDataSet::abrir(Transaction& tra) {
   for (const auto& [n, v] : params_nombrados_) s.bind(n, v);
   s.ejecutar();
   preparar_campos(s);
-  cargar(s);
   estado_ = EstadoDataSet::Navegando;
+  cargar(s);
   reconstruir_vista();
   emit estructura_cambiada();
   if (despues_abrir) despues_abrir(*this);

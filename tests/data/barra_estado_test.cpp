@@ -140,13 +140,13 @@ TEST_F(BarraEstadoTest, TextoDeErrorConservaElColor) {
 }
 
 TEST_F(BarraEstadoTest, UnaAdvertenciaNuevaReiniciaLaDuracion) {
-  barra.mostrar_advertencia("Primera", kCorto * 40);
-  QTest::qWait(kCorto * 6);
-  ASSERT_LT(barra.timer()->remainingTime(), kCorto * 35);
-  barra.mostrar_advertencia("Segunda", kCorto * 40);
+  // Margins of 100 ms and more, so a loaded machine does not decide the outcome.
+  barra.mostrar_advertencia("Primera", 400);
+  QTest::qWait(300);
+  barra.mostrar_advertencia("Segunda", 400);
+  QTest::qWait(200);  // past the end of the first warning, well inside the second
   EXPECT_EQ(barra.texto(), "Advertencia: Segunda");
-  // A coarse timer may count up to 5 % short.
-  EXPECT_GT(barra.timer()->remainingTime(), kCorto * 37);
+  EXPECT_EQ(barra.estado(), Estado::Advertencia);
 }
 
 }  // namespace

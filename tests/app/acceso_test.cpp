@@ -1,0 +1,203 @@
+// The log-in as the cashier does it, through the log-in window on the main window's first activation.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/acceso.h"
+#include "app/principal.h"
+#include "tests/support/entorno.h"
+
+using kv::test::Entorno;
+using kv::test::InstalacionPrueba;
+
+namespace {
+
+struct Datos {
+  QString usuario = "CAJERO";
+  QString clave;  // empty: the test user's own
+  QString compania = "001";
+  bool entrar = true;
+};
+
+// Types the fields and leaves them as the cashier would (Enter moves to the next control).
+void escribir(Tfacceso*, QLineEdit* campo, const QString& texto) {
+  campo->setFocus();
+  campo->setText(texto);
+  QTest::keyClick(campo, Qt::Key_Return);
+}
+
+class Acceso : public ::testing::Test {
+protected:
+  void crear(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) {
+    e = std::make_unique<Entorno>(modo);
+    principal = std::make_unique<Tfprincipal>();
+    principal->terminar = [this] { terminado = true; };
+  }
+  // Runs the first activation; 'en_ventana' acts on the log-in window before it closes.
+  void activar(const Datos& d, const std::function<void(Tfacceso*)>& en_ventana = {}) {
+    e->dialogos.al_ejecutar([&](QDialog* dlg) {
+      auto* a = qobject_cast<Tfacceso*>(dlg);
+      EXPECT_NE(a, nullptr);
+      if (!a) return int(QDialog::Rejected);
+      QApplication::setActiveWindow(a);
+      escribir(a, a->TUsuario, d.usuario);
+      escribir(a, a->TClave, d.clave.isEmpty() ? e->clave(d.usuario) : d.clave);
+      escribir(a, a->TCia, d.compania);
+      if (en_ventana) en_ventana(a);
+      if (d.entrar) QTest::keyClick(a, Qt::Key_F2);
+      return a->result();
+    });
+    principal->FormActivate();
+  }
+  std::unique_ptr<Entorno> e;
+  std::unique_ptr<Tfprincipal> principal;
+  bool terminado = false;
+};
+
+TEST_F(Acceso, CajeroEntraYLaVentanaPrincipalMuestraLosValores) {
+  crear();
+  activar({});
+  EXPECT_FALSE(terminado);
+  EXPECT_EQ(fdm->usuario, "CAJERO");
+  EXPECT_EQ(principal->EUsuario->text(), "CAJERO DEMO");
+  EXPECT_EQ(principal->ECompania->text(), "DISTRIBUIDORA KETROVA DEMO S.A.S.");
+  EXPECT_EQ(principal->TPref->text(), "RC");
+  EXPECT_EQ(principal->prefijo_factura, "FV");
+  EXPECT_EQ(principal->caja, "1");
+  EXPECT_EQ(principal->cobrador, "1");
+  EXPECT_EQ(principal->punto_venta, "1");
+  EXPECT_EQ(fdm->sucursal, 1);
+  EXPECT_EQ(fdm->fecha_trabajo, QDate::currentDate().toString("yyyy/MM/dd"));
+  EXPECT_EQ(fdm->duracion_busquedas, 1000);
+  EXPECT_EQ(principal->LabRevision->text(), "Rev: 2026/11/18 BD: 2026/11/18");
+  EXPECT_FALSE(principal->es_administrador);
+  EXPECT_EQ(principal->nombre_compania, "DISTRIBUIDORA KETROVA DEMO S.A.S.");
+  EXPECT_FALSE(principal->logo_compania.isNull());
+  // The receipt window arrives with the counter; until then the status bar says so.
+  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible todavía")) << fdm->barra()->texto().toStdString();
+  // A second activation does not log in again.
+  principal->FormActivate();
+  EXPECT_TRUE(e->dialogos.registro().size() == 1);
+}
+
+TEST_F(Acceso, CompaniaDesconocidaYPrefijosQueFaltan) {
+  crear();
+  Datos d;
+  d.compania = "999";
+  d.entrar = false;
+  activar(d, [&](Tfacceso* a) {
+    EXPECT_TRUE(e->dialogos.vio("Compañía no encontrada."));
+    EXPECT_TRUE(a->TCia->text().isEmpty());
+    EXPECT_FALSE(a->BitBtn1->isEnabled());
+    escribir(a, a->TCia, "001");
+    EXPECT_TRUE(a->BitBtn1->isEnabled());
+    a->LPrfac->clear();
+    a->BitBtn1->click();
+    EXPECT_TRUE(e->dialogos.vio("Debe indicar los prefijos de recibo y factura."));
+    EXPECT_TRUE(a->isVisible()) << "the window stays open";
+    a->reject();
+  });
+  EXPECT_TRUE(terminado) << "leaving the log-in without entering ends the program";
+}
+
+TEST_F(Acceso, SucursalConUnSoloPrefijoLoDejaFijoYAdministrador) {
+  crear();
+  Datos d;
+  d.usuario = "ADMIN";
+  activar(d, [&](Tfacceso* a) {
+    EXPECT_FALSE(a->LPref->isEnabled());
+    EXPECT_EQ(a->LPref->currentText(), "RCN");
+    EXPECT_EQ(a->DBLookupComboboxEh1->count(), 2) << "only active registers for a user without one";
+  });
+  EXPECT_TRUE(principal->es_administrador);
+  EXPECT_EQ(principal->prefijo_recibo, "RCN");
+  EXPECT_EQ(fdm->sucursal, 2);
+  EXPECT_EQ(principal->punto_venta, "");
+  EXPECT_TRUE(fdm->valide_acceso("CUALQUIERA", 12345));
+}
+
+TEST_F(Acceso, UnSegundoIntentoNoConservaElAdministradorAnterior) {
+  crear();
+  Datos d;
+  d.usuario = "ADMIN";
+  d.entrar = false;
+  activar(d, [&](Tfacceso* a) {
+    EXPECT_TRUE(principal->es_administrador);
+    escribir(a, a->TUsuario, "cajero");
+    escribir(a, a->TClave, e->clave("CAJERO"));
+    EXPECT_FALSE(principal->es_administrador);
+    EXPECT_FALSE(a->BitBtn1->isEnabled()) << "the company must be opened again for the new user";
+    escribir(a, a->TCia, "001");
+    QTest::keyClick(a, Qt::Key_F2);
+  });
+  EXPECT_EQ(fdm->usuario, "CAJERO");
+  EXPECT_EQ(principal->usuario_acceso, "cajero");
+  EXPECT_FALSE(principal->es_administrador);
+  auto feccon = kv::valor_unico(fdm->ConGeneral, "SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO'").toString();
+  EXPECT_EQ(feccon, QDate::currentDate().toString("yyyy/MM/dd"));
+}
+
+TEST_F(Acceso, ModificadoresYEscape) {
+  crear();
+  Datos d;
+  d.entrar = false;
+  activar(d, [&](Tfacceso* a) {
+    QTest::keyClick(a, Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(a, Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_TRUE(a->isVisible());
+    QTest::keyClick(a, Qt::Key_Escape);
+    EXPECT_FALSE(a->isVisible());
+  });
+  EXPECT_TRUE(terminado);
+}
+
+TEST_F(Acceso, EnElServidorConClaveCorrectaEIncorrecta) {
+  KV_REQUIERE_SERVIDOR();
+  crear(InstalacionPrueba::Modo::Servidor);
+  Datos d;
+  d.entrar = false;
+  activar(d, [&](Tfacceso* a) {
+    escribir(a, a->TClave, "equivocada");
+    EXPECT_TRUE(e->dialogos.vio("El nombre de Usuario o la clave son incorrectas."));
+    EXPECT_FALSE(a->BitBtn1->isEnabled());
+    EXPECT_TRUE(principal->usuario_acceso.isEmpty());
+    escribir(a, a->TClave, e->clave("CAJERO"));
+    escribir(a, a->TCia, "001");
+    QTest::keyClick(a, Qt::Key_F2);
+  });
+  EXPECT_EQ(fdm->usuario, "CAJERO");
+  EXPECT_EQ(principal->TPref->text(), "RC");
+  EXPECT_EQ(fdm->Ketrova.usuario_actual(), "CAJERO");
+}
+
+TEST_F(Acceso, CerrarConVentanasAbiertasSeRechaza) {
+  crear();
+  activar({});
+  principal->agregar_hija(new QWidget);
+  EXPECT_FALSE(principal->close());
+  EXPECT_TRUE(e->dialogos.vio("Cierre antes todas las ventanas abiertas."));
+  principal->Salir1->trigger();
+  EXPECT_TRUE(principal->isVisible() || !principal->mdi->subWindowList().isEmpty());
+  principal->mdi->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(principal->close());
+}
+
+TEST_F(Acceso, CierreDeCajaPideElPermiso) {
+  crear();
+  activar({});
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO");
+  principal->Cierre1->trigger();
+  EXPECT_TRUE(e->dialogos.vio("Acceso no permitido. Comuníquese con el administrador del sistema."));
+  e->dialogos.limpiar_registro();
+  principal->AdvGlowButton2->click();
+  EXPECT_TRUE(e->dialogos.vio("Acceso no permitido. Comuníquese con el administrador del sistema."));
+}
+
+}  // namespace
