@@ -11,22 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/controles.h"
 #include "data/dm.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 
-namespace {
-
-QLineEdit* solo_lectura(QWidget* padre, const QString& nombre) {
-  auto* e = new QLineEdit(padre);
-  e->setObjectName(nombre);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-}  // namespace
 
 Tfacceso::Tfacceso(QWidget* parent) : QDialog(parent) {
   setObjectName("facceso");
@@ -37,13 +27,13 @@ Tfacceso::Tfacceso(QWidget* parent) : QDialog(parent) {
   Servidor->setEditable(false);
   TUsuario = new QLineEdit(this);
   TUsuario->setObjectName("TUsuario");
-  TNomUsr = solo_lectura(this, "TNomUsr");
+  TNomUsr = kv::campo_solo_lectura(this, "TNomUsr");
   TClave = new QLineEdit(this);
   TClave->setObjectName("TClave");
   TClave->setEchoMode(QLineEdit::Password);
   TCia = new QLineEdit(this);
   TCia->setObjectName("TCia");
-  TNomcia = solo_lectura(this, "TNomcia");
+  TNomcia = kv::campo_solo_lectura(this, "TNomcia");
   DBLookupComboboxEh1 = new QComboBox(this);
   DBLookupComboboxEh1->setObjectName("DBLookupComboboxEh1");
   LCobr = new QComboBox(this);

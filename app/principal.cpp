@@ -17,6 +17,7 @@
 
 #include "app/acceso.h"
 #include "app/ventanas.h"
+#include "app/controles.h"
 #include "data/dm.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
@@ -24,17 +25,6 @@
 
 Tfprincipal* fprincipal = nullptr;
 
-namespace {
-
-QLineEdit* campo_encabezado(QWidget* padre, const QString& nombre) {
-  auto* e = new QLineEdit(padre);
-  e->setObjectName(nombre);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
-}  // namespace
 
 Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   setObjectName("fprincipal");
@@ -50,9 +40,9 @@ Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   AdvPanel1 = new QFrame(central);
   AdvPanel1->setObjectName("AdvPanel1");
   AdvPanel1->setFixedHeight(97);
-  ECompania = campo_encabezado(AdvPanel1, "ECompania");
-  EUsuario = campo_encabezado(AdvPanel1, "EUsuario");
-  TPref = campo_encabezado(AdvPanel1, "TPref");
+  ECompania = kv::campo_solo_lectura(AdvPanel1, "ECompania");
+  EUsuario = kv::campo_solo_lectura(AdvPanel1, "EUsuario");
+  TPref = kv::campo_solo_lectura(AdvPanel1, "TPref");
   AdvGlowButton1 = new QPushButton("Recibos", AdvPanel1);
   AdvGlowButton1->setObjectName("AdvGlowButton1");
   AdvGlowButton2 = new QPushButton("Cuadre caja", AdvPanel1);
