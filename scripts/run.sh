@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh ketrova kv_templates
 DEMO=${KETROVA_DEMO:-$HOME/.local/share/ketrova/demo}
+# The embedded engine's lock files live with the installation, so any local account can run it (the
+# system's /tmp/firebird belongs to the server's group) and every process on it shares the same locks.
+mkdir -p "$DEMO/.bloqueos"
+export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$DEMO/.bloqueos}
 bash scripts/make-demo.sh "$DEMO" "$PWD/build/db"
 export KETROVA_DIRECTORIO="$DEMO"
 exec ./build/app/ketrova "$@"
