@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "data/errores.h"
+#include "data/numeracion.h"
 #include "data/textos.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
@@ -290,6 +291,26 @@ void Tfdm::mensaje_error(const QString& texto) {
 
 void Tfdm::mensaje_FE(const QString& texto) {
   kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Informacion, QApplication::applicationDisplayName(), texto);
+}
+
+// --- document numbers ----------------------------------------------------------------------------------------
+QString Tfdm::complete_numero(const QString& texto) { return kv::complete_numero(texto); }
+QString Tfdm::complete_numero_n(const QString& texto, int n) { return kv::complete_numero_n(texto, n); }
+QString Tfdm::complete_cadena(const QString& texto, int n) { return kv::complete_cadena(texto, n); }
+QString Tfdm::complete_cadena_r(const QString& texto, int n) { return kv::complete_cadena_r(texto, n); }
+
+QString Tfdm::nombre_tipo(int tipo) {
+  return kv::valor_unico(Ketrova, "SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = ?", {tipo}).toString();
+}
+
+void Tfdm::registre_prefijo(int tipo) {
+  kv::Transaction t(Ketrova);
+  if (kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTIVO = 'S' WHERE TIDO_COD = ? AND PREF_PRE = '0000'", {tipo}) == 0)
+    kv::ejecutar(t,
+                 "INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO) "
+                 "VALUES (?, '0000', 'N', '000001', 'N', 'S')",
+                 {tipo});
+  t.commit();
 }
 
 // --- text utilities --------------------------------------------------------------------------------------------

@@ -109,6 +109,15 @@ public:
   // Runs f and reports any failure through ManejarError; false when it failed.
   bool protegido(const std::function<void()>& f);
 
+  // --- document numbers ------------------------------------------------------------------------------------
+  QString complete_numero(const QString& texto);
+  QString complete_numero_n(const QString& texto, int n);
+  QString complete_cadena(const QString& texto, int n);
+  QString complete_cadena_r(const QString& texto, int n);
+  QString nombre_tipo(int tipo);
+  // Makes sure the document type has its default prefix "0000", active.
+  void registre_prefijo(int tipo);
+
   // --- text utilities --------------------------------------------------------------------------------------
   QString numero_a_letras(kv::Decimal monto);
   double Redondear(int d, double x);
