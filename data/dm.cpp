@@ -313,6 +313,82 @@ void Tfdm::registre_prefijo(int tipo) {
   t.commit();
 }
 
+bool Tfdm::existe_numero(int tipo, const QString& prefijo, const QString& numero) {
+  if (numero.isEmpty()) return true;
+  const kv::TablaDocumento* t = kv::tabla_documento(tipo);
+  if (!t || !t->chequeo) throw std::invalid_argument(QString("Tipo de documento sin control de número: %1").arg(tipo).toStdString());
+  QString sql = QString("SELECT FIRST 1 %1 FROM %2 WHERE %3 = ?").arg(t->clave_numero ? t->clave_numero : t->clave, t->tabla, t->numero);
+  QVariantList params{kv::complete_numero(numero)};
+  if (!t->sin_prefijo) {
+    sql += QString(" AND %1 = ?").arg(t->prefijo);
+    params << prefijo;
+  }
+  if (t->condicion) sql += QString(" AND ") + t->condicion;
+  auto f = kv::filas(Ketrova, sql, params);
+  if (t->campo_id)
+    if (QString* campo = t->campo_id()) *campo = f.empty() ? QString() : kv::texto_valor(f.front()[0]);
+  return !f.empty();
+}
+
+bool Tfdm::valide_numero(int tipo, const QString& prefijo, const QString& propuesto, QString& numero) {
+  if (numero.isEmpty()) return true;
+  auto limpiar = [] {
+    for (QString* c : kv::campos_id_documentos()) c->clear();
+  };
+  limpiar();
+  if (!existe_numero(tipo, prefijo, numero)) return true;
+  if (numero == propuesto) {
+    // The proposed number was taken meanwhile: move on to the first free one, silently.
+    const int ancho = (tipo == 31 || tipo == 50) ? 8 : 6;
+    QString siguiente = propuesto;
+    do {
+      bool ok = false;
+      qlonglong n = siguiente.toLongLong(&ok);
+      if (!ok) throw std::runtime_error(QString("'%1' no es un número válido").arg(siguiente).toStdString());
+      siguiente = kv::complete_numero_n(QString::number(n + 1), ancho);
+    } while (existe_numero(tipo, prefijo, siguiente));
+    numero = siguiente;
+    return true;
+  }
+  if (kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+                              "Documento " + numero + " previamente registrado. Consultar?"))
+    return true;
+  limpiar();
+  return false;
+}
+
+namespace {
+const kv::TablaDocumento& tabla_por_clave(int tipo, bool num_documento) {
+  const kv::TablaDocumento* t = kv::tabla_documento(tipo);
+  if (!t || !(num_documento ? t->num_documento : t->numero_documento))
+    throw std::invalid_argument(QString("Tipo de documento no válido para buscar por su clave: %1").arg(tipo).toStdString());
+  return *t;
+}
+
+std::vector<QVariantList> prefijo_y_numero(Tfdm& dm, const kv::TablaDocumento& t, qlonglong id) {
+  QString sql = QString("SELECT FIRST 1 %1, %2 FROM %3 WHERE %4 = ?").arg(t.prefijo, t.numero, t.tabla, t.clave);
+  if (t.condicion) sql += QString(" AND ") + t.condicion;
+  return kv::filas(dm.Ketrova, sql, {id});
+}
+}  // namespace
+
+QString Tfdm::num_documento(int tipo, qlonglong id) {
+  auto f = prefijo_y_numero(*this, tabla_por_clave(tipo, true), id);
+  return f.empty() ? QString() : kv::texto_valor(f.front()[0]) + kv::texto_valor(f.front()[1]);
+}
+
+void Tfdm::numero_documento(int tipo, qlonglong id, QString& prefijo, QString& numero) {
+  if (tipo < 11) {
+    prefijo.clear();
+    numero.clear();
+    return;
+  }
+  auto f = prefijo_y_numero(*this, tabla_por_clave(tipo, false), id);
+  if (f.empty()) return;
+  prefijo = kv::texto_valor(f.front()[0]);
+  numero = kv::texto_valor(f.front()[1]);
+}
+
 // --- text utilities --------------------------------------------------------------------------------------------
 QString Tfdm::numero_a_letras(kv::Decimal monto) {
   if (monto <= kv::Decimal()) return QString();

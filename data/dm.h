@@ -117,6 +117,13 @@ public:
   QString nombre_tipo(int tipo);
   // Makes sure the document type has its default prefix "0000", active.
   void registre_prefijo(int tipo);
+  // Whether a document of the type already has that prefix and number; keeps its key in the type's field.
+  bool existe_numero(int tipo, const QString& prefijo, const QString& numero);
+  // The number check of document windows: true goes on (the number may have moved to a free one, or the
+  // user chose to see the existing document); false means the caller clears the number.
+  bool valide_numero(int tipo, const QString& prefijo, const QString& propuesto, QString& numero);
+  QString num_documento(int tipo, qlonglong id);
+  void numero_documento(int tipo, qlonglong id, QString& prefijo, QString& numero);
 
   // --- text utilities --------------------------------------------------------------------------------------
   QString numero_a_letras(kv::Decimal monto);

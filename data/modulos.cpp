@@ -1,6 +1,11 @@
 #include "data/modulos.h"
 
 #include "data/dm.h"
+#include "data/dmbnc.h"
+#include "data/dmcar.h"
+#include "data/dmcja.h"
+#include "data/dataset.h"
+#include "platform/dialogos.h"
 
 Tfdmter* fdmter = nullptr;
 TfdmArt* fdmArt = nullptr;
@@ -15,25 +20,78 @@ TfdmInv* fdmInv = nullptr;
 Tfdmcmp* fdmcmp = nullptr;
 Tfdmcxp* fdmcxp = nullptr;
 
-#define KV_MODULO_DATOS_IMPL(Clase, nombre) \
-  Clase::Clase(QObject* parent) : QObject(parent) { setObjectName(nombre); }
+namespace kv {
 
-KV_MODULO_DATOS_IMPL(Tfdmter, "fdmter")
-KV_MODULO_DATOS_IMPL(TfdmArt, "fdmArt")
-KV_MODULO_DATOS_IMPL(Tfdmcja, "fdmcja")
-KV_MODULO_DATOS_IMPL(Tfdmbnc, "fdmbnc")
-KV_MODULO_DATOS_IMPL(Tfdmcnt, "fdmcnt")
-KV_MODULO_DATOS_IMPL(Tfdmfact, "fdmfact")
-KV_MODULO_DATOS_IMPL(Tfdmimport, "fdmimport")
-KV_MODULO_DATOS_IMPL(Tfdmpro, "fdmpro")
-KV_MODULO_DATOS_IMPL(TfdmInv, "fdmInv")
-KV_MODULO_DATOS_IMPL(Tfdmcmp, "fdmcmp")
-KV_MODULO_DATOS_IMPL(Tfdmcxp, "fdmcxp")
+QString mensaje_sin_interfaz(int tipo, const QString& prefijo) {
+  return "No se han definido interfaces para el tipo " + fdm->nombre_tipo(tipo) + " con prefijo " + prefijo +
+         ". No podrá grabar hasta no definirla.";
+}
 
-// The receivables module hooks its datasets to the central error handler, unlike the other area modules.
-Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent) {
-  setObjectName("fdmcar");
-  if (fdm) fdm->ConfigurarProviders(this);
+int abre_interfaz_area(QObject* modulo, const TablaInterfaz& tabla, int tipo, const QString& prefijo, bool preguntar) {
+  return elegir_interfaz(modulo, interfaces(tabla, tipo, prefijo), preguntar, mensaje_sin_interfaz(tipo, prefijo))
+      .value_or(0);
+}
+
+}  // namespace kv
+
+namespace {
+const kv::TablaInterfaz kVentas{"INTERFAZ_VENTAS", "INVE_ID", "INVE_NOMBRE"};
+const kv::TablaInterfaz kInventario{"INTERFAZ_INVENTARIO", "ININ_ID", "ININ_NOMBRE"};
+const kv::TablaInterfaz kCompras{"INTERFAZ_COMPRAS", "INCO_ID", "INCO_NOMBRE"};
+const kv::TablaInterfaz kCxpagar{"INTERFAZ_CXPAGAR", "INCP_ID", "INCP_NOMBRE"};
+const kv::TablaInterfaz kProduccion{"INTERFAZ_PRODUCCION", "INPR_ID", "INPR_NOMBRE"};
+}  // namespace
+
+Tfdmter::Tfdmter(QObject* parent) : QObject(parent) { setObjectName("fdmter"); }
+TfdmArt::TfdmArt(QObject* parent) : QObject(parent) { setObjectName("fdmArt"); }
+Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) { setObjectName("fdmcnt"); }
+Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent) { setObjectName("fdmfact"); }
+Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent) { setObjectName("fdmimport"); }
+Tfdmpro::Tfdmpro(QObject* parent) : QObject(parent) { setObjectName("fdmpro"); }
+TfdmInv::TfdmInv(QObject* parent) : QObject(parent) { setObjectName("fdmInv"); }
+Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) { setObjectName("fdmcmp"); }
+Tfdmcxp::Tfdmcxp(QObject* parent) : QObject(parent) { setObjectName("fdmcxp"); }
+
+int Tfdmfact::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
+  return kv::abre_interfaz_area(this, kVentas, tipo, prefijo, preguntar);
+}
+
+int Tfdmfact::contabilice_factura(int id_doc, int id_interfaz, const QDate& fecha) {
+  QVariant contado = kv::valor_unico(fdm->Ketrova,
+                                     "SELECT FIRST 1 A.AUTO_CONTADO FROM AUTORIZACIONES A JOIN FACTURAS F "
+                                     "ON F.PREF_PRE = A.PREF_PRE WHERE F.FACT_ID = ?",
+                                     {id_doc});
+  if (contado.toString() == "S" &&
+      fdm->configuracion("FACTURACION", "FACTURAS", "CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO") != "SI") {
+    fdm->revisar_contabilizacion = false;
+    return 0;
+  }
+  return kv::contabilizar(kv::miembro_contable("contabilice_factura"), id_doc, id_interfaz, fecha);
+}
+
+int Tfdmpro::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
+  auto filas = kv::interfaces(kProduccion, tipo, prefijo);
+  if (filas.empty()) {
+    kv::mostrar(kv::mensaje_sin_interfaz(tipo, prefijo));
+    throw kv::Abortar();
+  }
+  return kv::elegir_interfaz(this, filas, preguntar, QString()).value_or(0);
+}
+
+int TfdmInv::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
+  return kv::abre_interfaz_area(this, kInventario, tipo, prefijo, preguntar);
+}
+
+int Tfdmcmp::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
+  auto id = kv::elegir_interfaz(this, kv::interfaces(kCompras, tipo, prefijo), preguntar,
+                                kv::mensaje_sin_interfaz(tipo, prefijo));
+  // A chosen row whose id is 0 cannot be posted with.
+  if (id && *id == 0) kv::mostrar("La interfaz contable para este documento es incorrecta (ID=0).");
+  return id.value_or(0);
+}
+
+int Tfdmcxp::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
+  return kv::abre_interfaz_area(this, kCxpagar, tipo, prefijo, preguntar);
 }
 
 namespace kv {

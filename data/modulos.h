@@ -1,28 +1,123 @@
 // The area data modules, one global instance each, created at start-up after the general one in this
 // order: third parties, articles, receivables, cash, banks, accounting, sales, imports, production,
-// inventory, purchases, payables. Each area fills its own module as its windows arrive.
+// inventory, purchases, payables. Each holds the hand-off fields of its area's windows, the choice of its
+// accounting interface and its posting methods; the areas fill in the rest as their windows arrive.
 #pragma once
 
+#include <QDate>
 #include <QObject>
+#include <QString>
 
-#define KV_MODULO_DATOS(Clase)                          \
-  class Clase : public QObject {                        \
-  public:                                               \
-    explicit Clase(QObject* parent = nullptr);          \
+#include "data/contabilizacion.h"
+
+// A posting method of a data module: one row of the posting table, run by the framework.
+#define KV_CONTABILICE(metodo)                                                             \
+  int metodo(int id_doc, int id_interfaz, const QDate& fecha) {                            \
+    return kv::contabilizar(kv::miembro_contable(#metodo), id_doc, id_interfaz, fecha);    \
   }
 
-KV_MODULO_DATOS(Tfdmter);
-KV_MODULO_DATOS(TfdmArt);
-KV_MODULO_DATOS(Tfdmcar);
-KV_MODULO_DATOS(Tfdmcja);
-KV_MODULO_DATOS(Tfdmbnc);
-KV_MODULO_DATOS(Tfdmcnt);
-KV_MODULO_DATOS(Tfdmfact);
-KV_MODULO_DATOS(Tfdmimport);
-KV_MODULO_DATOS(Tfdmpro);
-KV_MODULO_DATOS(TfdmInv);
-KV_MODULO_DATOS(Tfdmcmp);
-KV_MODULO_DATOS(Tfdmcxp);
+namespace kv {
+// "No se han definido interfaces para el tipo ..." for a document type and prefix.
+QString mensaje_sin_interfaz(int tipo, const QString& prefijo);
+// The interface of a document type and prefix in an area's table, with the common message when none exists.
+int abre_interfaz_area(QObject* modulo, const TablaInterfaz& tabla, int tipo, const QString& prefijo, bool preguntar);
+}  // namespace kv
+
+class Tfdmter : public QObject {
+public:
+  explicit Tfdmter(QObject* parent = nullptr);
+  QString nit_elegido;
+  QString nit_tercero;
+};
+
+class TfdmArt : public QObject {
+public:
+  explicit TfdmArt(QObject* parent = nullptr);
+  QString titulo_rotulos;
+};
+
+class Tfdmcnt : public QObject {
+public:
+  explicit Tfdmcnt(QObject* parent = nullptr);
+  QString cuenta_elegida, cuenta_inicial, centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido;
+  QString id_comprobante;
+  QString ano_contable;
+  int mes_contable = 0;
+  int dia_contable = 0;
+};
+
+class Tfdmfact : public QObject {
+public:
+  explicit Tfdmfact(QObject* parent = nullptr);
+  QString id_factura, id_remision, id_pedido, id_devolucion, id_cotizacion, id_credito;
+  QString id_factura_impr;
+  bool impresion_automatica = false;
+  int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
+  // A cash-sale invoice is posted online only when configuration says so.
+  int contabilice_factura(int id_doc, int id_interfaz, const QDate& fecha);
+  KV_CONTABILICE(contabilice_factprofv)
+  KV_CONTABILICE(contabilice_devolucion)
+  KV_CONTABILICE(contabilice_remiclie)
+  KV_CONTABILICE(contabilice_rutero)
+  QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+};
+
+class Tfdmimport : public QObject {
+public:
+  explicit Tfdmimport(QObject* parent = nullptr);
+  QString id_facturai;
+  KV_CONTABILICE(contabilice_facturai)
+  KV_CONTABILICE(contabilice_cierrefaci)
+};
+
+class Tfdmpro : public QObject {
+public:
+  explicit Tfdmpro(QObject* parent = nullptr);
+  // Without an interface the whole calling action is abandoned.
+  int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
+};
+
+class TfdmInv : public QObject {
+public:
+  explicit TfdmInv(QObject* parent = nullptr);
+  QString id_cambio_costo, id_entrada, id_salida, id_traslado, id_ajuste, id_ensamble, id_desensamble;
+  QString id_reserva, id_orden_mercancia, id_orden_produccion, id_entrada_produccion, id_plan_produccion;
+  QString id_salida_produccion, id_devolucion_produccion;
+  int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
+  KV_CONTABILICE(contabilice_entrada)
+  KV_CONTABILICE(contabilice_salida)
+  KV_CONTABILICE(contabilice_traslamercancia)
+  KV_CONTABILICE(contabilice_ajuste)
+  KV_CONTABILICE(contabilice_ensamble)
+  KV_CONTABILICE(contabilice_desensamble)
+  QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+};
+
+class Tfdmcmp : public QObject {
+public:
+  explicit Tfdmcmp(QObject* parent = nullptr);
+  // An interface whose id is 0 is refused.
+  int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
+  KV_CONTABILICE(contabilice_factcomp)
+  KV_CONTABILICE(contabilice_remiprov)
+  KV_CONTABILICE(contabilice_devolcomp)
+  QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+};
+
+class Tfdmcxp : public QObject {
+public:
+  explicit Tfdmcxp(QObject* parent = nullptr);
+  QString id_notadb, id_notacr, id_aplicacion, id_anticipo;
+  int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
+  KV_CONTABILICE(contabilice_notadbpr)
+  KV_CONTABILICE(contabilice_notacrpr)
+  KV_CONTABILICE(contabilice_aplicapr)
+  QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+};
+
+class Tfdmcar;
+class Tfdmcja;
+class Tfdmbnc;
 
 extern Tfdmter* fdmter;
 extern TfdmArt* fdmArt;

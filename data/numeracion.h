@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace kv {
 
@@ -14,5 +15,31 @@ QString complete_numero_n(const QString& texto, int n);
 QString complete_cadena(const QString& texto, int n);
 // Cut to n characters, or padded with blanks on the left to n characters.
 QString complete_cadena_r(const QString& texto, int n);
+
+}  // namespace kv
+
+class QObject;
+
+namespace kv {
+
+// Where the documents of one type live, for the number check and the look-ups by key.
+struct TablaDocumento {
+  int tipo;
+  const char* tabla;
+  const char* clave;          // key column of the look-ups by key
+  const char* prefijo;        // prefix column (or a constant such as '0000')
+  const char* numero;         // number column
+  const char* condicion;      // extra condition, or nullptr
+  const char* clave_numero;   // key read by the number check (nullptr: the same as clave)
+  bool chequeo;               // takes part in the number check
+  bool sin_prefijo;           // the number check matches the number alone
+  bool num_documento;         // known to num_documento
+  bool numero_documento;      // known to numero_documento
+  QString* (*campo_id)();     // data-module field that keeps the key found by the number check
+};
+
+const TablaDocumento* tabla_documento(int tipo);
+// Every kept-id field of the table (those whose module exists).
+std::vector<QString*> campos_id_documentos();
 
 }  // namespace kv

@@ -1,0 +1,148 @@
+#include "data/contabilizacion.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "data/dm.h"
+#include "data/preginterfaz.h"
+#include "platform/dialogos.h"
+
+namespace kv {
+
+const std::vector<MiembroContable>& miembros_contables() {
+  // The ERRORES type each member reads is the one its procedure writes.
+  static const std::vector<MiembroContable> m = {
+      {"contabilice_recibo", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
+      {"contabilice_recicaja", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
+      {"contabilice_reciprov", 65, "contabil_reciprov", "contabil_reciprov_niif", 65, 31},
+      {"contabilice_egreso", 62, "contabil_egreso", "contabil_egreso_niif", 62, 31},
+      {"contabilice_trascaja", 66, "contabil_traslacaja", "contabil_traslacaja_niif", 66, 31},
+      {"contabilice_consignatj", 64, "contabil_consignatar", "contabil_consignatar_niif", 64, 31},
+      {"contabilice_factura", 31, "contabil_factura", nullptr, 31, 0},
+      {"contabilice_factprofv", 50, "contabil_factprofv", nullptr, 50, 0},
+      {"contabilice_devolucion", 33, "contabil_devolcli", nullptr, 33, 0},
+      {"contabilice_remiclie", 32, "contabil_remiclie", "contabil_remiclie_niif", 32, 32},
+      {"contabilice_rutero", 37, "contabil_rutero", "contabil_rutero_niif", 37, 1037, nullptr,
+       "Se presentaron los siguientes errores en la contabilización niif: "},
+      {"contabilice_notadb", 41, "contabil_notadbcl", "contabil_notadbcl_niif", 41, 31},
+      {"contabilice_notacr", 42, "contabil_notacrcl", "contabil_notacrcl_niif", 42, 31},
+      {"contabilice_aplica", 43, "contabil_aplicacl", "contabil_aplicacl_niif", 43, 31},
+      {"contabilice_deterioro", 47, "contabil_deterioro", nullptr, 47, 0},
+      {"contabilice_consigna", 71, "CONTABIL_CONSIGNA", "contabil_consigna_niif", 71, 31},
+      {"contabilice_notadebito", 74, "CONTABIL_NOTADBBC", "contabil_notadbbc_niif", 74, 31},
+      {"contabilice_notacredito", 75, "CONTABIL_NOTACRBC", "contabil_notacrbc_niif", 75, 31},
+      {"contabilice_devolcheq", 77, "CONTABIL_DEVOLCHEQ", "contabil_devolcheq_niif", 77, 31},
+      {"contabilice_traslacuenta", 76, "CONTABIL_TRASCUENTA", "contabil_trascuenta_niif", 76, 31},
+      {"contabilice_entrada", 11, "contabil_entrada", "contabil_entrada_niif", 11, 11},
+      {"contabilice_salida", 12, "contabil_salida", "contabil_salida_niif", 12, 11},
+      {"contabilice_traslamercancia", 13, "contabil_traslamercancia", "contabil_trasmerc_niif", 13, 11},
+      {"contabilice_ajuste", 14, "contabil_ajuste", "contabil_ajuste_niif", 14, 11},
+      {"contabilice_ensamble", 15, "contabil_ensamble", "contabil_ensamble_niif", 15, 11},
+      {"contabilice_desensamble", 16, "contabil_desensamble", "contabil_desensamble_niif", 16, 11},
+      {"contabilice_factcomp", 21, "contabil_factcomp", "contabil_factcomp_niif", 21, 31,
+       "Se presentaron los siguientes errores en la contabilización 2649: ",
+       "Se presentaron los siguientes errores en la contabilización NIIF: "},
+      {"contabilice_remiprov", 22, "contabil_remiprov", "contabil_remiprov_niif", 22, 31},
+      {"contabilice_devolcomp", 24, "contabil_devolcomp", "contabil_devolcomp_niif", 24, 31},
+      {"contabilice_notadbpr", 51, "contabil_notadbpr", "contabil_notadbpr_niif", 51, 31},
+      {"contabilice_notacrpr", 52, "contabil_notacrpr", "contabil_notacrpr_niif", 52, 31},
+      {"contabilice_aplicapr", 53, "contabil_aplicapr", "contabil_aplicapr_niif", 53, 31},
+      {"contabilice_facturai", 137, "contabil_factcomp_int", "contabil_factcomp_intn", 137, 1137},
+      {"contabilice_cierrefaci", 132, "contabil_cierre_comp_int", nullptr, 137, 0},
+  };
+  return m;
+}
+
+const MiembroContable& miembro_contable(const char* metodo) {
+  for (const auto& m : miembros_contables())
+    if (std::strcmp(m.metodo, metodo) == 0) return m;
+  throw std::invalid_argument(std::string("Método de contabilización desconocido: ") + metodo);
+}
+
+namespace {
+
+const char* kTituloComun = "Se presentaron los siguientes errores en la contabilización: ";
+
+void listar_errores(int tipo_error, int id_doc, const char* titulo) {
+  auto filas = kv::filas(fdm->Ketrova, "SELECT ERRO_CODIGO, ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ?",
+                         {tipo_error, id_doc});
+  QString texto = titulo ? titulo : kTituloComun;
+  for (const auto& f : filas) texto += texto_valor(f[0]).trimmed() + ":" + f[1].toString() + " ";
+  kv::mostrar(texto);
+}
+
+// Selects a posting procedure; the procedures write, so the call commits.
+std::optional<QVariantList> seleccionar(const QString& procedimiento, const QVariantList& args) {
+  QStringList marcas;
+  for (int i = 0; i < args.size(); ++i) marcas << "?";
+  Transaction t(fdm->Ketrova);
+  auto filas = kv::filas(t, "SELECT * FROM " + procedimiento + "(" + marcas.join(", ") + ")", args);
+  t.commit();
+  if (filas.empty()) return std::nullopt;
+  return filas.front();
+}
+
+}  // namespace
+
+int contabilizar(const MiembroContable& m, int id_doc, int id_interfaz, const QDate& fecha) {
+  auto fila = seleccionar(m.procedimiento, {id_doc, id_interfaz});
+  if (!fila) {
+    fdm->revisar_contabilizacion = false;
+    return 0;
+  }
+  int id_contabilizacion = fila->value(2).toInt();
+  int errores = fila->value(0).toInt();
+  QString revisar = fila->value(1).toString();
+  if (errores > 0) {
+    listar_errores(m.error_local, id_doc, m.titulo_local);
+  } else if (m.niif) {
+    int ano_niif = fdm->configuracion_entera("CONTABILIDAD", "GENERAL", "ANO BALANCE DE APERTURA NIIF");
+    if (fecha.year() >= ano_niif) {
+      auto niif = seleccionar(m.niif, {id_doc, id_interfaz, id_contabilizacion});
+      revisar = niif ? niif->value(1).toString() : QString();
+      if (niif && niif->value(0).toInt() > 0) listar_errores(m.error_niif, id_doc, m.titulo_niif);
+    }
+  }
+  fdm->revisar_contabilizacion = revisar.trimmed() == "S";
+  return id_contabilizacion;
+}
+
+void contabiliza_pendiente(int id_contabilizacion) {
+  kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {id_contabilizacion});
+}
+
+std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo, const QString& prefijo,
+                                                int cuenta_banco) {
+  QString sql = QString("SELECT %1 AS ID, %2 AS NOMBRE FROM %3 WHERE TIDO_COD = ? AND PREF_PRE = ?")
+                    .arg(t.clave, t.nombre, t.tabla);
+  QVariantList params{tipo, prefijo};
+  if (cuenta_banco >= 0) {
+    sql += " AND CUBA_COD = ?";
+    params << cuenta_banco;
+  }
+  sql += QString(" ORDER BY %1").arg(t.clave);
+  std::vector<std::pair<int, QString>> r;
+  for (const auto& f : kv::filas(fdm->Ketrova, sql, params)) r.emplace_back(f[0].toInt(), f[1].toString());
+  return r;
+}
+
+std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<int, QString>>& filas,
+                                   bool preguntar, const QString& mensaje_falta) {
+  Q_UNUSED(dueno);
+  if (filas.empty()) {
+    kv::mostrar(mensaje_falta);
+    return std::nullopt;
+  }
+  if (!preguntar) return std::nullopt;
+  if (filas.size() == 1) return filas.front().first;
+  Tfpreginterfaz chooser(filas);
+  if (kv::dialogos().ejecutar(&chooser) != QDialog::Accepted) return std::nullopt;
+  return chooser.id_elegido();
+}
+
+QString nombre_copia(int tipo, int id) {
+  auto filas = kv::filas(fdm->Ketrova, "SELECT * FROM NRO_COPIA(?, ?)", {tipo, id});
+  return filas.empty() ? QString() : texto_valor(filas.front().value(0));
+}
+
+}  // namespace kv

@@ -1,0 +1,60 @@
+// The posting framework: a stored document becomes an accounting entry through the company database. The
+// area data module picks the accounting interface of the document type and prefix (asking the user when
+// several fit), the posting procedure (contabil_recicaja, contabil_consigna, ...) prepares the entry in both
+// books and lists its errors, and CONTABILIZA_PENDIENTE turns it into the document's voucher.
+// Example: a cash receipt posts with contabil_recicaja(id, interfaz), then contabil_recicaja_niif.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QObject;
+
+namespace kv {
+
+// One posting method of a data module: which procedures it runs and where their errors are read.
+struct MiembroContable {
+  const char* metodo;         // e.g. "contabilice_recibo"
+  int tipo;                   // document type
+  const char* procedimiento;  // local book
+  const char* niif;           // NIIF twin, or nullptr
+  int error_local;            // ERRORES type of the local procedure
+  int error_niif;             // ERRORES type of the twin
+  const char* titulo_local = nullptr;  // heading of the error list (default: the common one)
+  const char* titulo_niif = nullptr;
+};
+
+// Every posting method of the suite, one row each.
+const std::vector<MiembroContable>& miembros_contables();
+const MiembroContable& miembro_contable(const char* metodo);
+
+// Runs the member's procedure (and its NIIF twin when the document's year is at or after
+// CONTABILIDAD/GENERAL "ANO BALANCE DE APERTURA NIIF"), shows the errors in one message, sets
+// Tfdm::revisar_contabilizacion and returns the posting id (0 when nothing was prepared).
+int contabilizar(const MiembroContable& m, int id_doc, int id_interfaz, const QDate& fecha);
+
+// Runs CONTABILIZA_PENDIENTE for a prepared entry.
+void contabiliza_pendiente(int id_contabilizacion);
+
+// Interface tables of the areas.
+struct TablaInterfaz {
+  const char* tabla;
+  const char* clave;
+  const char* nombre;
+};
+
+// The interfaces of a document type and prefix (and bank account when cuenta_banco >= 0), as (id, name).
+std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo, const QString& prefijo,
+                                                int cuenta_banco = -1);
+
+// Chooses the interface: nothing when there is none (after the message 'mensaje_falta'), when 'preguntar'
+// is false, or when the user cancels the chooser; otherwise the chosen row's id.
+std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<int, QString>>& filas, bool preguntar,
+                    const QString& mensaje_falta);
+
+// The printed copy's name from NRO_COPIA, empty when there is none.
+QString nombre_copia(int tipo, int id);
+
+}  // namespace kv

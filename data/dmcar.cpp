@@ -1,0 +1,130 @@
+#include "data/dmcar.h"
+
+#include "data/dm.h"
+#include "platform/dialogos.h"
+
+namespace {
+const kv::TablaInterfaz kCartera{"INTERFAZ_CARTERA", "INCA_ID", "INCA_NOMBRE"};
+
+kv::Decimal a_decimal(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.userType() == qMetaTypeId<kv::Decimal>()) return v.value<kv::Decimal>();
+  return kv::Decimal::parse(kv::texto_valor(v)).value_or(kv::Decimal());
+}
+
+struct DocCartera {
+  int id = 0;
+  kv::Decimal saldo, rtfte, rtiva, rtica, dtof, rcree;
+  int nerror = 0;
+};
+
+std::optional<DocCartera> buscar(int tipo, const QString& prefijo, const QString& numero, const QString& nit,
+                                 const QDate& fecha) {
+  kv::Transaction t(fdm->Ketrova, true);
+  kv::Statement s(t, "SELECT ID, SALDO, RTFTE, RTIVA, RTICA, DTOF, NERROR, RCREE FROM BUSCA_ID_DOC_CARTERA(?, ?, ?, ?, ?)");
+  s.bind_todos({tipo, prefijo, numero, nit, fecha});
+  s.ejecutar();
+  if (!s.next()) return std::nullopt;
+  DocCartera d;
+  d.id = s.valor("ID").toInt();
+  d.saldo = a_decimal(s.valor("SALDO"));
+  d.rtfte = a_decimal(s.valor("RTFTE"));
+  d.rtiva = a_decimal(s.valor("RTIVA"));
+  d.rtica = a_decimal(s.valor("RTICA"));
+  d.dtof = a_decimal(s.valor("DTOF"));
+  d.rcree = a_decimal(s.valor("RCREE"));
+  d.nerror = s.valor("NERROR").toInt();
+  return d;
+}
+
+// RECA_ID of a customer advance; nothing when the advance row is missing.
+std::optional<int> recibo_de_anticipo(int id) {
+  auto f = kv::filas(fdm->Ketrova, "SELECT RECA_ID FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = ?", {id});
+  if (f.empty()) return std::nullopt;
+  return f.front()[0].toInt();
+}
+}  // namespace
+
+Tfdmcar::Tfdmcar(QObject* parent) : QObject(parent) {
+  setObjectName("fdmcar");
+  if (fdm) fdm->ConfigurarProviders(this);
+}
+
+bool Tfdmcar::valide_doc_cartera(const QString& nit, int tipo, const QString& prefijo, const QString& numero,
+                                 const QDate& fecha, kv::ClientDataSet& linea, const CamposDocumento& c) {
+  auto poner = [&](const QString& campo, const QVariant& v) {
+    if (!campo.isEmpty()) linea.set_valor(campo, v);
+  };
+  auto limpiar = [&] {
+    poner(c.id, 0);
+    for (const QString& campo : {c.retefuente, c.reteiva, c.reteica, c.retecree, c.descuento, c.saldo}) poner(campo, "0");
+  };
+  auto d = buscar(tipo, prefijo, numero, nit, fecha);
+  if (!d) {
+    limpiar();
+    return false;
+  }
+  if (d->nerror != 0) {
+    static const char* mensajes[] = {nullptr, "No se encontró el documento indicado.",
+                                     "El documento indicado pertenece a otro Cliente.",
+                                     "La fecha del abono es anterior al documento.", "Documento totalmente cancelado."};
+    if (d->nerror >= 1 && d->nerror <= 4) kv::mostrar(mensajes[d->nerror]);
+    limpiar();
+    return false;
+  }
+  poner(c.id, d->id);
+  auto poner_montos = [&](kv::Decimal signo) {
+    poner(c.retefuente, QVariant::fromValue(d->rtfte * signo));
+    poner(c.reteiva, QVariant::fromValue(d->rtiva * signo));
+    poner(c.reteica, QVariant::fromValue(d->rtica * signo));
+    poner(c.retecree, QVariant::fromValue(d->rcree * signo));
+    poner(c.descuento, QVariant::fromValue(d->dtof * signo));
+    poner(c.saldo, QVariant::fromValue(d->saldo * signo));
+  };
+  if (tipo == 45) {
+    // An advance not taken by a cash receipt is owed to the customer: its amounts count negative.
+    if (auto recibo = recibo_de_anticipo(d->id)) poner_montos(*recibo != 0 ? kv::Decimal(1) : kv::Decimal(-1));
+  } else {
+    poner_montos(kv::Decimal(1));
+  }
+  auto suc = kv::filas(fdm->Ketrova, "SELECT MVCL_SUCURSAL FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOREF = ? AND MVCL_IDREF = ?",
+                       {tipo, d->id});
+  if (!suc.empty()) poner(c.sucursal, suc.front()[0]);
+  return true;
+}
+
+int Tfdmcar::id_doc(int tipo, const QString& prefijo, const QString& numero, const QString& nit, const QDate& fecha) {
+  auto d = buscar(tipo, prefijo, numero, nit, fecha);
+  if (!d || d->nerror != 0) {
+    saldo_doc = retefuente_doc = reteiva_doc = reteica_doc = retecree_doc = kv::Decimal();
+    return 0;
+  }
+  saldo_doc = d->saldo;
+  retefuente_doc = d->rtfte;
+  reteiva_doc = d->rtiva;
+  reteica_doc = d->rtica;
+  retecree_doc = d->rcree;
+  return d->id;
+}
+
+kv::Decimal Tfdmcar::saldo(const char* procedimiento, int tipo, int id, const QDate& fecha) {
+  auto f = kv::filas(fdm->Ketrova, QString("SELECT SALDO FROM %1(?, ?, ?, 1)").arg(procedimiento), {tipo, id, fecha});
+  if (f.empty()) return {};
+  kv::Decimal s = a_decimal(f.front()[0]);
+  if (tipo != 45) return s;
+  auto recibo = recibo_de_anticipo(id);
+  if (!recibo) return {};
+  return *recibo != 0 ? s : -s;
+}
+
+kv::Decimal Tfdmcar::saldo_doc_cartera(int tipo, int id, const QDate& fecha) {
+  return saldo("SALDO_DOC_CARTERA", tipo, id, fecha);
+}
+
+kv::Decimal Tfdmcar::saldo_doc_cartera_sinr(int tipo, int id, const QDate& fecha) {
+  return saldo("SALDO_DOC_CARTERA_SINR", tipo, id, fecha);
+}
+
+int Tfdmcar::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
+  return kv::abre_interfaz_area(this, kCartera, tipo, prefijo, preguntar);
+}

@@ -1,0 +1,38 @@
+// The receivables data module: customer notes, advances, applications, the receivables posting, and the
+// look-ups that find an open document and its balance (e.g. the invoice a customer comes to pay).
+#pragma once
+
+#include <QDate>
+#include <QObject>
+
+#include "data/dataset.h"
+#include "data/decimal.h"
+#include "data/modulos.h"
+
+class Tfdmcar : public QObject {
+public:
+  explicit Tfdmcar(QObject* parent = nullptr);
+
+  QString id_notadb, id_notacr, id_aplicacion, id_anticipo;
+  kv::Decimal saldo_doc, retefuente_doc, reteiva_doc, reteica_doc, retecree_doc;
+
+  // Fields of the caller's line that receive what was found.
+  struct CamposDocumento {
+    QString id, retefuente, reteiva, reteica, retecree, descuento, saldo, sucursal;
+  };
+  bool valide_doc_cartera(const QString& nit, int tipo, const QString& prefijo, const QString& numero,
+                          const QDate& fecha, kv::ClientDataSet& linea, const CamposDocumento& campos);
+  int id_doc(int tipo, const QString& prefijo, const QString& numero, const QString& nit, const QDate& fecha);
+  kv::Decimal saldo_doc_cartera(int tipo, int id, const QDate& fecha);
+  kv::Decimal saldo_doc_cartera_sinr(int tipo, int id, const QDate& fecha);
+
+  int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
+  KV_CONTABILICE(contabilice_notadb)
+  KV_CONTABILICE(contabilice_notacr)
+  KV_CONTABILICE(contabilice_aplica)
+  KV_CONTABILICE(contabilice_deterioro)
+  QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+
+private:
+  kv::Decimal saldo(const char* procedimiento, int tipo, int id, const QDate& fecha);
+};
