@@ -1,6 +1,8 @@
 // Document numbers: padding to the printed width, the default prefix of a document type.
 #include <gtest/gtest.h>
 
+#include "data/dmcar.h"
+#include "data/modulos.h"
 #include "data/numeracion.h"
 #include "tests/support/entorno.h"
 
@@ -40,6 +42,74 @@ TEST(Numeracion, PrefijoPorDefectoUnaVezYActivo) {
   EXPECT_EQ(f[1][3].toString(), "000001");
   EXPECT_EQ(e.dm->nombre_tipo(61), "RECIBO");
   EXPECT_EQ(e.dm->nombre_tipo(9999), "");
+}
+
+// Number checks on two document tables of the fixture: receivables credits (6 digits) and proforma invoices (8).
+class NumeroDocumento : public ::testing::Test {
+protected:
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+    e.como_dueno({"CREATE TABLE CREDITO_CARTERA (CRCA_ID INTEGER NOT NULL PRIMARY KEY, CRCA_PREF VARCHAR(4), "
+                  "CRCA_NUMERO VARCHAR(10))",
+                  "CREATE TABLE FACTURA_PROFV (FACP_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
+                  "FACP_NUMERO VARCHAR(10))"});
+    for (int n : {7, 8, 10})
+      kv::ejecutar(e.dm->Ketrova, "INSERT INTO CREDITO_CARTERA VALUES (?, 'CR', ?)",
+                   {100 + n, kv::complete_numero(QString::number(n))});
+    kv::ejecutar(e.dm->Ketrova, "INSERT INTO FACTURA_PROFV VALUES (1, 'PF', '00000041')");
+  }
+  kv::test::Entorno e;
+};
+
+TEST_F(NumeroDocumento, ExisteRellenaYGuardaLaClave) {
+  EXPECT_TRUE(e.dm->existe_numero(48, "CR", "8"));
+  EXPECT_EQ(fdmfact->id_credito, "108");
+  EXPECT_FALSE(e.dm->existe_numero(48, "XX", "8"));
+  EXPECT_EQ(fdmfact->id_credito, "");
+  EXPECT_TRUE(e.dm->existe_numero(48, "CR", "")) << "an empty number asks nothing";
+}
+
+TEST_F(NumeroDocumento, NumeroPropuestoOcupadoAvanzaSinPreguntar) {
+  struct Caso {
+    int tipo;
+    QString prefijo, propuesto, esperado;
+  } casos[] = {
+      {48, "CR", "000007", "000009"},
+      {50, "PF", "00000041", "00000042"},
+  };
+  for (const auto& c : casos) {
+    QString numero = c.propuesto;
+    EXPECT_TRUE(e.dm->valide_numero(c.tipo, c.prefijo, c.propuesto, numero));
+    EXPECT_EQ(numero, c.esperado);
+  }
+  EXPECT_TRUE(e.dialogos.registro().empty());
+}
+
+TEST_F(NumeroDocumento, NumeroTecleadoOcupadoPregunta) {
+  fdmcar->id_anticipo = "5";
+  QString numero = "10";
+  e.dialogos.responder(false);
+  EXPECT_FALSE(e.dm->valide_numero(48, "CR", "000011", numero));
+  EXPECT_TRUE(e.dialogos.vio("Documento 10 previamente registrado. Consultar?"));
+  EXPECT_EQ(fdmfact->id_credito, "");
+  EXPECT_EQ(fdmcar->id_anticipo, "");
+  e.dialogos.responder(true);
+  EXPECT_TRUE(e.dm->valide_numero(48, "CR", "000011", numero));
+  EXPECT_EQ(fdmfact->id_credito, "110") << "the found key stays for the caller to open";
+  numero = "12";
+  EXPECT_TRUE(e.dm->valide_numero(48, "CR", "000011", numero)) << "a free number passes";
+}
+
+TEST_F(NumeroDocumento, BusquedaPorClave) {
+  EXPECT_EQ(e.dm->num_documento(48, 107), "CR000007");
+  EXPECT_EQ(e.dm->num_documento(48, 999), "");
+  QString pref = "A", num = "B";
+  e.dm->numero_documento(50, 1, pref, num);
+  EXPECT_EQ(pref + num, "PF00000041");
+  e.dm->numero_documento(10, 1, pref, num);
+  EXPECT_TRUE(pref.isEmpty() && num.isEmpty());
+  EXPECT_THROW(e.dm->num_documento(43, 1), std::invalid_argument) << "type 43 is only known to numero_documento";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/entorno.h"
 
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace kv::test {
 
@@ -37,6 +38,21 @@ void Entorno::conectar(const QString& usuario, const QString& compania) {
   dm->usuario = usuario.toUpper();
   dm->conectar_compania(inst.servidor(), compania, usuario, clave(usuario));
   dm->cargue_configuracion();
+}
+
+void Entorno::como_dueno(const QStringList& sentencias) {
+  kv::Attachment dueno;
+  dueno.conectar(inst.ruta_compania(), "SYSDBA", qEnvironmentVariable("ISC_PASSWORD", "local"));
+  static const QRegularExpression crear(R"(^\s*CREATE\s+(TABLE|PROCEDURE)\s+([A-Za-z0-9_$]+))",
+                                        QRegularExpression::CaseInsensitiveOption);
+  for (const auto& sql : sentencias) {
+    kv::ejecutar(dueno, sql);
+    auto m = crear.match(sql);
+    if (!m.hasMatch()) continue;
+    QString objeto = m.captured(2);
+    kv::ejecutar(dueno, m.captured(1).toUpper() == "TABLE" ? "GRANT ALL ON " + objeto + " TO PUBLIC"
+                                                          : "GRANT EXECUTE ON PROCEDURE " + objeto + " TO PUBLIC");
+  }
 }
 
 }  // namespace kv::test

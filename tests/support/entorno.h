@@ -21,6 +21,10 @@ public:
   // Both connections and the configuration cache, as the log-in leaves them.
   void conectar(const QString& usuario = "CAJERO", const QString& compania = "001");
 
+  // Runs statements as the databases' owner (fixture tables and procedures; the test users may not create
+  // objects). Objects it creates are granted to everybody, like the schema's own.
+  void como_dueno(const QStringList& sentencias);
+
   InstalacionPrueba inst;
   DialogosGuionados dialogos;
   std::unique_ptr<Tfdm> dm;
