@@ -4,12 +4,14 @@
 #include "app/aplicacion.h"
 #include "app/menserror.h"
 #include "app/principal.h"
+#include "app/registro_ventanas.h"
 #include "data/dm.h"
 #include "data/modulos.h"
 
 int main(int argc, char** argv) {
   kv::Aplicacion app(argc, argv);
   kv::crear_modulos_datos(&app);
+  kv::registrar_ventanas_areas();
   fdm->mostrar_dialogo_error = &Tfmenserror::mostrar;
   Tfprincipal principal;
   principal.showMaximized();

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/ventanas.h"
+#include "data/ventanas.h"
 #include "data/dm.h"
 #include "platform/dialogos.h"
 

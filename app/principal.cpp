@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/acceso.h"
-#include "app/ventanas.h"
+#include "data/ventanas.h"
 #include "app/controles.h"
 #include "data/dm.h"
 #include "platform/archivos_cfg.h"
@@ -96,12 +96,16 @@ Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   connect(mdi, &QMdiArea::subWindowActivated, this, &Tfprincipal::actualizar_menu_ventana);
   pintar_barra();
   actualizar_menu_ventana();
+  kv::set_contenedor_hijas([this](QWidget* w) { agregar_hija(w); });
   FormCreate();
 }
 
 Tfprincipal::~Tfprincipal() {
   if (fdm && &fdm->principal() == this) fdm->set_principal(nullptr);
-  if (fprincipal == this) fprincipal = nullptr;
+  if (fprincipal == this) {
+    fprincipal = nullptr;
+    kv::set_contenedor_hijas(nullptr);
+  }
 }
 
 void Tfprincipal::crear_menu() {

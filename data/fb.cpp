@@ -3,6 +3,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <QRegularExpression>
 #include <cstring>
 
 using namespace Firebird;
@@ -30,7 +31,8 @@ struct Estado {
 QString texto_estado(IStatus* st) {
   char buf[2048];
   util()->formatStatus(buf, sizeof buf, st);
-  return QString::fromLocal8Bit(buf).trimmed();
+  // The engine speaks in the connection's character set.
+  return QString::fromLatin1(buf).trimmed();
 }
 
 [[noreturn]] void lanzar(const FbException& e) {
@@ -61,7 +63,10 @@ bool es_entero(int t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64
 
 // Replaces ':NAME' markers by '?' outside literals and comments; records the names in order.
 QString convertir_parametros(const QString& sql, QStringList& nombres) {
-  if (sql.trimmed().startsWith("EXECUTE BLOCK", Qt::CaseInsensitive)) {
+  // Procedure bodies use ':name' for their own variables: leave definitions and blocks as they are.
+  static const QRegularExpression psql(R"(^\s*(EXECUTE\s+BLOCK|CREATE|ALTER|RECREATE)\b)",
+                                       QRegularExpression::CaseInsensitiveOption);
+  if (psql.match(sql).hasMatch()) {
     for (QChar c : sql)
       if (c == '?') nombres << QString();
     return sql;

@@ -16,6 +16,12 @@ void registrar_ventana(const QString& clase, FabricaVentana fabrica);
 bool ventana_disponible(const QString& clase);
 // Creates the window (the caller shows it as an MDI child or modally); nullptr when it is not available.
 QWidget* crear_ventana(const QString& clase, QWidget* padre = nullptr);
+// Shows a created window modally (a dialog through the dialog seam) and frees it.
+void ejecutar_modal(QWidget* ventana);
+// Shows a created window as a child of the main window (or on its own when there is none).
+void mostrar_hija(QWidget* ventana);
+// The main window installs how it takes children.
+void set_contenedor_hijas(std::function<void(QWidget*)> agregar);
 // The status-bar notice for a window that is not available yet.
 QString texto_no_disponible(const QString& clase);
 

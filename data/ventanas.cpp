@@ -1,6 +1,9 @@
-#include "app/ventanas.h"
+#include "data/ventanas.h"
 
+#include <QDialog>
 #include <QHash>
+
+#include "platform/dialogos.h"
 
 #include "data/dm.h"
 
@@ -21,7 +24,32 @@ QString descripcion(const QString& clase) {
   return nombres.value(clase, clase);
 }
 
+std::function<void(QWidget*)>& contenedor() {
+  static std::function<void(QWidget*)> c;
+  return c;
+}
+
 }  // namespace
+
+void ejecutar_modal(QWidget* ventana) {
+  if (auto* d = qobject_cast<QDialog*>(ventana)) {
+    kv::dialogos().ejecutar(d);
+    delete d;
+    return;
+  }
+  ventana->setWindowModality(Qt::ApplicationModal);
+  ventana->setAttribute(Qt::WA_DeleteOnClose);
+  ventana->show();
+}
+
+void mostrar_hija(QWidget* ventana) {
+  if (contenedor())
+    contenedor()(ventana);
+  else
+    ventana->show();
+}
+
+void set_contenedor_hijas(std::function<void(QWidget*)> agregar) { contenedor() = std::move(agregar); }
 
 void registrar_ventana(const QString& clase, FabricaVentana fabrica) { fabricas().insert(clase, std::move(fabrica)); }
 

@@ -1,0 +1,172 @@
+// The result grid of the list windows (invoice search, receipt query, invoice view, payments, cross-references)
+// and its one pop-up menu: copy, select all, print with a preview, and save the selection as text, CSV, HTML,
+// RTF or a spreadsheet. Example: the cashier selects three invoices, "&Guardar selección", type CSV, name
+// "Facturas": the file "Facturas.csv" gets the titles and the three rows as the grid shows them.
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QDate>
+#include <QIdentityProxyModel>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+
+namespace kv {
+
+class ClientDataSet;
+class DataSetModel;
+
+// --- what the grid shows, as a plain table (export and print work on this) -------------------------------------
+
+struct CeldaGrilla {
+  QString texto;     // as the grid shows it
+  QVariant valor;    // the stored value (numbers and dates go to the spreadsheet as such)
+  QColor color;      // text colour; invalid = default
+  QColor fondo;      // background; invalid = none
+  Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+struct TablaGrilla {
+  QStringList titulos;
+  std::vector<int> anchos;  // column widths on screen, in pixels (printing keeps the proportions)
+  std::vector<std::vector<CeldaGrilla>> filas;
+};
+
+enum class FormatoArchivo { Texto, Csv, Html, Rtf, Xls };
+
+// The file types offered by "&Guardar selección", in this order.
+const QStringList& filtros_archivo();
+QString extension_archivo(FormatoArchivo formato);
+// The name as given when its last three characters are the extension (upper case compared), else the name
+// followed by "." and the extension.
+QString nombre_con_extension(const QString& nombre, FormatoArchivo formato);
+
+// Writes the table; throws std::runtime_error with a message for the user when the file cannot be written.
+void guardar_tabla(const TablaGrilla& tabla, FormatoArchivo formato, const QString& archivo);
+// Draws the table on the printer: "Page. N" centred over a double line on every page, the title before the
+// table, the columns fitted to the page width, rows as high as their text, and "Impreso: " with the date after.
+void imprimir_tabla(QPrinter* impresora, const TablaGrilla& tabla, const QString& titulo, const QDate& fecha);
+
+// --- models ---------------------------------------------------------------------------------------------------
+
+// The dataset's model with what list grids add: row colours decided by the window, "S"/"N" fields shown as
+// check boxes, and the stored value of each cell for exports.
+class ModeloGrilla : public QIdentityProxyModel {
+  Q_OBJECT
+public:
+  static constexpr int RolValor = Qt::UserRole + 1;
+  static constexpr int RolTexto = Qt::UserRole + 2;
+
+  explicit ModeloGrilla(ClientDataSet* ds, QObject* parent = nullptr);
+  ClientDataSet* dataset() const { return ds_; }
+  DataSetModel* base() const { return base_; }
+  QString campo_de_columna(int columna) const;
+  int columna(const QString& campo) const;
+
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Text colour of a dataset row (the dataset's visible row index); invalid = default.
+  std::function<QColor(int fila)> color_fila;
+  QSet<QString> casillas;  // fields shown as check boxes: 'S' ticked
+
+private:
+  ClientDataSet* ds_;
+  DataSetModel* base_;
+};
+
+// Sorting by column titles and the filter row's per-column texts; odd rows (first, third...) drawn silver.
+class FiltroGrilla : public QSortFilterProxyModel {
+  Q_OBJECT
+public:
+  explicit FiltroGrilla(QObject* parent = nullptr);
+  void set_filtro_columna(int columna, const QString& texto);
+  void quitar_filtros();
+  bool filtrando() const;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+  bool filterAcceptsRow(int fila, const QModelIndex& padre) const override;
+  bool lessThan(const QModelIndex& a, const QModelIndex& b) const override;
+
+private:
+  QHash<int, QString> filtros_;
+};
+
+// --- the grid ---------------------------------------------------------------------------------------------------
+
+// A read-only grid over a dataset with multi-selection and the pop-up menu. The dataset's cursor follows the
+// grid's current row, so a window reads the chosen row from its dataset.
+class Grilla : public QTableView {
+  Q_OBJECT
+public:
+  // titulo: the text printed before the grid; archivo: the name proposed when saving.
+  Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre = nullptr);
+
+  ModeloGrilla* modelo() const { return modelo_; }
+  // Captions and hidden fields, applied every time the dataset is (re)opened.
+  QHash<QString, QString> titulos;
+  QSet<QString> ocultos;
+  void aplicar_columnas();
+  FiltroGrilla* filtro() const { return filtro_; }
+  ClientDataSet* dataset() const;
+  QString titulo_impresion;
+  QString nombre_archivo;
+  bool permite_copiar = true;
+  bool permite_seleccionar_todo = true;
+
+  // The filter row: one text per column above the grid, shown or hidden with the window's check box.
+  void mostrar_filtros(bool si);
+  bool filtros_visibles() const;
+  QWidget* fila_filtros() const { return fila_filtros_; }
+  QLineEdit* editor_filtro(const QString& campo) const;
+
+  // The grid as shown: every row, or only the selected ones (the current row when nothing is selected).
+  TablaGrilla tabla(bool solo_seleccion) const;
+  // Dataset rows of the selection, in grid order.
+  std::vector<int> filas_seleccionadas() const;
+
+  // The pop-up menu's commands.
+  QMenu* menu;
+  QAction* Copiar1;
+  QAction* Seleccionartodo1;
+  QAction* Imprimir1;
+  QAction* Guardarseleccin1;
+  void Copiar1Click();
+  void Seleccionartodo1Click();
+  void Imprimir1Click();
+  void Guardarseleccin1Click();
+
+  // Today, replaceable by tests (the date printed after "Impreso: ").
+  std::function<QDate()> hoy = [] { return QDate::currentDate(); };
+
+protected:
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+  void seguir_cursor();
+  void reponer_cursor();
+  void ajustar_filtros();
+  ModeloGrilla* modelo_;
+  FiltroGrilla* filtro_;
+  QWidget* fila_filtros_;
+  std::vector<QLineEdit*> editores_;
+};
+
+// A grid with its filter row above it, as one widget for layouts.
+QWidget* grilla_con_filtros(Grilla* grilla, QWidget* padre);
+
+// The colour of window panels from Tfdm.color_ventana (a Windows BGR number); nothing when it is empty.
+void pintar_panel(QWidget* panel);
+
+}  // namespace kv

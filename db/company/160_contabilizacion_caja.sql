@@ -1,0 +1,494 @@
+/* Company database: posting of cash documents. Each document has a local
+   procedure (CONTABIL_...) that prepares its entry and the local book's
+   lines, and a NIIF twin (..._NIIF) that adds the NIIF book's lines to the
+   same entry. Both write every account they cannot use to ERRORES (local:
+   the document's type; NIIF: type 31) and answer one row: error count,
+   review flag ('S' when the interface asks for review or there were
+   errors) and, the local one, the entry's id (0 when nothing could be
+   prepared). A document that does not exist or is cancelled gives no row.
+
+   Cash receipt (61):
+     debit   each payment line: cash to the cash register's account
+             (CAJA_CUENTA; the interface's CAJA when the register has none),
+             any other form to the form's account
+     debit   the withholdings and financial discount the customer took
+     credit  each paid document by what it received (applied amount plus
+             withholdings plus discount): CLIENTES, or ANTICIPOS for advances
+     debit   payables crossed with the receipt (PROVEEDORES)
+     credit  the surplus (EXCEDENTE; a negative surplus is a debit)
+   Card deposit (64):
+     debit   the bank account's ledger account by what the bank receives
+     debit   the network's commission and withholdings
+     credit  each voucher to its payment form's account */
+
+SET TERM ^ ;
+
+CREATE PROCEDURE PREPARE_LIBRO_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
+    LIBRO CHAR(1), TIPOERR INTEGER)
+RETURNS (NERRORES INTEGER)
+AS
+  DECLARE e INTEGER;
+  DECLARE interfaz VARCHAR(60);
+  DECLARE nit VARCHAR(20);
+  DECLARE pref VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+  DECLARE concepto VARCHAR(60);
+  DECLARE exedente NUMERIC(15,2);
+  DECLARE caja_nombre VARCHAR(60);
+  DECLARE caja_cuenta VARCHAR(20);
+  DECLARE proy VARCHAR(4);
+  DECLARE centro VARCHAR(4);
+  DECLARE cta VARCHAR(20);
+  DECLARE descripcion VARCHAR(120);
+  DECLARE codigo INTEGER;
+  DECLARE fopa INTEGER;
+  DECLARE forma VARCHAR(30);
+  DECLARE fopa_cta VARCHAR(20);
+  DECLARE fopa_niif VARCHAR(20);
+  DECLARE monto NUMERIC(15,2);
+  DECLARE nrodoc VARCHAR(20);
+  DECLARE tipodoc INTEGER;
+  DECLARE iddoc INTEGER;
+  DECLARE docpref VARCHAR(4);
+  DECLARE docnum VARCHAR(10);
+  DECLARE doc VARCHAR(20);
+  DECLARE abono NUMERIC(15,2);
+  DECLARE rtfte NUMERIC(15,2);
+  DECLARE rtiva NUMERIC(15,2);
+  DECLARE rtica NUMERIC(15,2);
+  DECLARE rcree NUMERIC(15,2);
+  DECLARE dtof NUMERIC(15,2);
+  DECLARE p_rtfte NUMERIC(9,4);
+  DECLARE p_rtiva NUMERIC(9,4);
+  DECLARE p_rtica NUMERIC(9,4);
+  DECLARE p_rcree NUMERIC(9,4);
+  DECLARE p_dtof NUMERIC(9,4);
+BEGIN
+  NERRORES = 0;
+  SELECT R.TERC_NIT, R.PREF_PRE, R.RECA_NUMERO, R.RECA_CONC, COALESCE(R.RECA_EXEDENTE, 0),
+         C.CAJA_NOMBRE, NULLIF(TRIM(C.CAJA_CUENTA), ''), P.PREF_PROY, P.PREF_CENTRO
+  FROM RECIBOS_CAJA R
+  JOIN CAJAS C ON C.CAJA_ID = R.CAJA_ID
+  LEFT JOIN PREFIJOS P ON P.TIDO_COD = R.TIDO_COD AND P.PREF_PRE = R.PREF_PRE
+  WHERE R.RECA_ID = :ID_DOC
+  INTO :nit, :pref, :numero, :concepto, :exedente, :caja_nombre, :caja_cuenta, :proy, :centro;
+  SELECT INCJ_NOMBRE FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :interfaz;
+  interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
+
+  FOR SELECT P.FOPA_ID, F.FOPA_NOM, F.FOPA_CUENTA, F.FOPA_CUENTANIIF, P.RCPA_MONTO,
+             TRIM(COALESCE(P.RCPA_NUMERO, ''))
+      FROM RECIBOS_CAJA_PAGO P LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = P.FOPA_ID
+      WHERE P.RECA_ID = :ID_DOC AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
+      ORDER BY P.RCPA_ITEM
+      INTO :fopa, :forma, :fopa_cta, :fopa_niif, :monto, :nrodoc DO
+  BEGIN
+    IF (fopa = 1) THEN
+    BEGIN
+      codigo = 10;
+      EXECUTE PROCEDURE CUENTA_DEL_LIBRO :caja_cuenta, NULL, :LIBRO RETURNING_VALUES :cta;
+      IF (caja_cuenta IS NOT NULL AND cta IS NOT NULL) THEN
+        descripcion = 'la caja ' || caja_nombre;
+      ELSE
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'CAJA', :LIBRO RETURNING_VALUES :cta;
+        descripcion = 'caja' || interfaz;
+      END
+    END
+    ELSE
+    BEGIN
+      codigo = 11;
+      EXECUTE PROCEDURE CUENTA_DEL_LIBRO :fopa_cta, :fopa_niif, :LIBRO RETURNING_VALUES :cta;
+      descripcion = 'la forma de pago ' || COALESCE(forma, CAST(fopa AS VARCHAR(11)));
+    END
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :monto, 'D', :nit, :proy, :centro,
+      TRIM(COALESCE(forma, '') || ' ' || nrodoc), :numero, NULL, NULL, NULL, NULL,
+      :TIPOERR, :ID_DOC, 61, :codigo, :descripcion
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+  END
+
+  FOR SELECT D.RCDE_TIPODOC, D.RCDE_IDDOC, COALESCE(D.RCDE_PREFIJO, ''), COALESCE(D.RCDE_NUMERO, ''),
+             COALESCE(D.RCDE_ABONO, 0), COALESCE(D.RCDE_RTFTE, 0), COALESCE(D.RCDE_RTIVA, 0),
+             COALESCE(D.RCDE_RTICA, 0), COALESCE(D.RCDE_RCREE, 0), COALESCE(D.RCDE_DTOF, 0)
+      FROM RECIBOS_CAJA_DETALLE D
+      WHERE D.RECA_ID = :ID_DOC AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+      ORDER BY D.RCDE_ITEM
+      INTO :tipodoc, :iddoc, :docpref, :docnum, :abono, :rtfte, :rtiva, :rtica, :rcree, :dtof DO
+  BEGIN
+    doc = NUMERO_DOCUMENTO(docpref, docnum);
+    p_rtfte = 0;
+    p_rtiva = 0;
+    p_rtica = 0;
+    p_rcree = 0;
+    p_dtof = 0;
+    IF (tipodoc = 31) THEN
+      SELECT COALESCE(FACT_RTFTEPOR, 0), COALESCE(FACT_RTIVAPOR, 0), COALESCE(FACT_RTICAPOR, 0),
+             COALESCE(FACT_RTCREE, 0), COALESCE(FACT_DTOFPOR, 0)
+      FROM FACTURAS WHERE FACT_ID = :iddoc
+      INTO :p_rtfte, :p_rtiva, :p_rtica, :p_rcree, :p_dtof;
+
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit, :proy, :centro,
+      'Ret. fuente ' || doc, :numero, IIF(:p_rtfte > 0, :rtfte * 100 / :p_rtfte, NULL), :p_rtfte,
+      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 21, 'retención en la fuente' || :interfaz
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit, :proy, :centro,
+      'Ret. IVA ' || doc, :numero, IIF(:p_rtiva > 0, :rtiva * 100 / :p_rtiva, NULL), :p_rtiva,
+      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 22, 'retención de IVA' || :interfaz
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit, :proy, :centro,
+      'Ret. ICA ' || doc, :numero, IIF(:p_rtica > 0, :rtica * 100 / :p_rtica, NULL), :p_rtica,
+      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 23, 'retención de ICA' || :interfaz
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RCREE', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rcree, 'D', :nit, :proy, :centro,
+      'Ret. CREE ' || doc, :numero, IIF(:p_rcree > 0, :rcree * 100 / :p_rcree, NULL), :p_rcree,
+      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 24, 'retención CREE' || :interfaz
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'DESCUENTO', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :dtof, 'D', :nit, :proy, :centro,
+      'Descuento financiero ' || doc, :numero, IIF(:p_dtof > 0, :dtof * 100 / :p_dtof, NULL), :p_dtof,
+      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 25, 'descuento financiero' || :interfaz
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+
+    IF (tipodoc = 45) THEN
+    BEGIN
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'ANTICIPOS', :LIBRO RETURNING_VALUES :cta;
+      codigo = 28;
+      descripcion = 'anticipos de clientes' || interfaz;
+    END
+    ELSE
+    BEGIN
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'CLIENTES', :LIBRO RETURNING_VALUES :cta;
+      codigo = 20;
+      descripcion = 'clientes' || interfaz;
+    END
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :abono + :rtfte + :rtiva + :rtica + :rcree + :dtof,
+      'C', :nit, :proy, :centro, COALESCE(:concepto, 'Abono ' || doc), :numero, NULL, NULL,
+      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, :codigo, :descripcion
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+  END
+
+  FOR SELECT RCCR_TIPODOC, NUMERO_DOCUMENTO(RCCR_PREFIJO, RCCR_NUMERO),
+             COALESCE(RCCR_NUMERO, ''), COALESCE(RCCR_ABONO, 0)
+      FROM RECIBOS_CAJA_CRUCEC
+      WHERE RECA_ID = :ID_DOC AND COALESCE(RCCR_ANULADO, 'N') <> 'S'
+      ORDER BY RCCR_ITEM
+      INTO :tipodoc, :doc, :docnum, :abono DO
+  BEGIN
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'PROVEEDORES', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :abono, 'D', :nit, :proy, :centro,
+      'Cruce ' || doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 27,
+      'proveedores' || :interfaz
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+  END
+
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'EXCEDENTE', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :exedente, 'C', :nit, :proy, :centro,
+    'Excedente recibo ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL,
+    :TIPOERR, :ID_DOC, 61, 26, 'excedentes' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+END^
+
+CREATE PROCEDURE CONTABIL_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER)
+RETURNS (NERRORES INTEGER, REVISAR CHAR(1), IDCNT INTEGER)
+AS
+  DECLARE pref VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+  DECLARE fecha DATE;
+  DECLARE concepto VARCHAR(60);
+  DECLARE nit VARCHAR(20);
+  DECLARE anulado CHAR(1);
+  DECLARE tico CHAR(3);
+  DECLARE prco VARCHAR(4);
+  DECLARE revisa CHAR(1);
+  DECLARE mensaje VARCHAR(200);
+  DECLARE e INTEGER;
+BEGIN
+  NERRORES = 0;
+  REVISAR = 'N';
+  IDCNT = 0;
+  EXECUTE PROCEDURE BORRE_ERRORES_CNT 61, :ID_DOC, 61;
+  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 61;
+  SELECT PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_CONC, TERC_NIT, RECA_ANULADO
+  FROM RECIBOS_CAJA WHERE RECA_ID = :ID_DOC
+  INTO :pref, :numero, :fecha, :concepto, :nit, :anulado;
+  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+    EXIT;
+
+  SELECT TICO_COD, PRCO_PREF, INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ AND TIDO_COD = 61
+  INTO :tico, :prco, :revisa;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 61, :ID_DOC, 61, 1,
+      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || ' para este tipo de documento.';
+    NERRORES = 1;
+    REVISAR = 'S';
+    SUSPEND;
+    EXIT;
+  END
+
+  EXECUTE PROCEDURE PREPARE_CONTABILIZACION 61, :ID_DOC, :pref, :numero, :fecha, :tico, :prco,
+    COALESCE(:concepto, 'Recibo de caja ' || NUMERO_DOCUMENTO(:pref, :numero)), :nit
+    RETURNING_VALUES :IDCNT, :mensaje;
+  IF (mensaje <> '') THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 61, :ID_DOC, 61, 2, :mensaje;
+    NERRORES = NERRORES + 1;
+  END
+  EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', 61 RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  SUSPEND;
+END^
+
+/* IDCNT: the entry CONTABIL_RECICAJA prepared for this receipt. */
+CREATE PROCEDURE CONTABIL_RECICAJA_NIIF (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER)
+RETURNS (NERRORES INTEGER, REVISAR CHAR(1))
+AS
+  DECLARE revisa CHAR(1);
+  DECLARE anulado CHAR(1);
+  DECLARE e INTEGER;
+BEGIN
+  NERRORES = 0;
+  REVISAR = 'N';
+  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 61;
+  SELECT RECA_ANULADO FROM RECIBOS_CAJA WHERE RECA_ID = :ID_DOC INTO :anulado;
+  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+    EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM CONTABILIZACION WHERE CNTB_ID = :IDCNT AND CNTB_TIPOREF = 61
+                  AND CNTB_IDREF = :ID_DOC)) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 61, 3,
+      'La contabilización ' || COALESCE(IDCNT, 0) || ' no es la del recibo.';
+    NERRORES = 1;
+    REVISAR = 'S';
+    SUSPEND;
+    EXIT;
+  END
+  SELECT INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :revisa;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 61, 1,
+      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || '.';
+    NERRORES = 1;
+    REVISAR = 'S';
+    SUSPEND;
+    EXIT;
+  END
+  DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
+  EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', 31 RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  SUSPEND;
+END^
+
+CREATE PROCEDURE PREPARE_LIBRO_CONSIGNATAR (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
+    LIBRO CHAR(1), TIPOERR INTEGER)
+RETURNS (NERRORES INTEGER)
+AS
+  DECLARE e INTEGER;
+  DECLARE interfaz VARCHAR(60);
+  DECLARE pref VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+  DECLARE comision NUMERIC(15,2);
+  DECLARE rtfte NUMERIC(15,2);
+  DECLARE rtiva NUMERIC(15,2);
+  DECLARE rtica NUMERIC(15,2);
+  DECLARE p_rtfte NUMERIC(9,4);
+  DECLARE p_rtiva NUMERIC(9,4);
+  DECLARE p_rtica NUMERIC(9,4);
+  DECLARE cta_banco VARCHAR(20);
+  DECLARE niif_banco VARCHAR(20);
+  DECLARE nro_cuenta VARCHAR(20);
+  DECLARE nit_banco VARCHAR(22);
+  DECLARE proy VARCHAR(4);
+  DECLARE centro VARCHAR(4);
+  DECLARE total NUMERIC(15,2);
+  DECLARE cta VARCHAR(20);
+  DECLARE descripcion VARCHAR(120);
+  DECLARE fopa INTEGER;
+  DECLARE forma VARCHAR(30);
+  DECLARE fopa_cta VARCHAR(20);
+  DECLARE fopa_niif VARCHAR(20);
+  DECLARE monto NUMERIC(15,2);
+  DECLARE nrodoc VARCHAR(20);
+BEGIN
+  NERRORES = 0;
+  SELECT T.PREF_PRE, T.COTA_NUMERO, T.COTA_COMISION, T.COTA_RTFTE, T.COTA_RTIVA, T.COTA_RTICA,
+         COALESCE(J.TARJ_RTFTE, 0), COALESCE(J.TARJ_RTIVA, 0), COALESCE(J.TARJ_RTICA, 0),
+         CB.CUBA_CTACONTA, CB.CUBA_CTANIIF, CB.CUBA_NUMERO, B.BANC_NIT, P.PREF_PROY, P.PREF_CENTRO
+  FROM CONSIGNA_TARJETAS T
+  JOIN CUENTAS_BANCO CB ON CB.CUBA_COD = T.CUBA_COD
+  JOIN BANCOS B ON B.BANC_COD = CB.BANC_COD
+  LEFT JOIN TARJETAS J ON J.TARJ_COD = T.TARJ_COD
+  LEFT JOIN PREFIJOS P ON P.TIDO_COD = 64 AND P.PREF_PRE = T.PREF_PRE
+  WHERE T.COTA_ID = :ID_DOC
+  INTO :pref, :numero, :comision, :rtfte, :rtiva, :rtica, :p_rtfte, :p_rtiva, :p_rtica,
+       :cta_banco, :niif_banco, :nro_cuenta, :nit_banco, :proy, :centro;
+  SELECT INCJ_NOMBRE FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :interfaz;
+  interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
+  SELECT COALESCE(SUM(COTD_MONTO), 0) FROM CONSIGNA_TARJETAS_DET WHERE COTA_ID = :ID_DOC INTO :total;
+
+  EXECUTE PROCEDURE CUENTA_DEL_LIBRO :cta_banco, :niif_banco, :LIBRO RETURNING_VALUES :cta;
+  IF (cta IS NOT NULL) THEN
+    descripcion = 'la cuenta bancaria ' || nro_cuenta;
+  ELSE
+  BEGIN
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'BANCO', :LIBRO RETURNING_VALUES :cta;
+    descripcion = 'bancos' || interfaz;
+  END
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :total - :comision - :rtfte - :rtiva - :rtica, 'D',
+    :nit_banco, :proy, :centro, 'Consignación de tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL,
+    NULL, NULL, :TIPOERR, :ID_DOC, 64, 40, :descripcion
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'COMISION', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :comision, 'D', :nit_banco, :proy, :centro,
+    'Comisión tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL,
+    :TIPOERR, :ID_DOC, 64, 30, 'comisiones' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit_banco, :proy, :centro,
+    'Ret. fuente tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero,
+    IIF(:p_rtfte > 0, :rtfte * 100 / :p_rtfte, NULL), :p_rtfte, NULL, NULL,
+    :TIPOERR, :ID_DOC, 64, 21, 'retención en la fuente' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit_banco, :proy, :centro,
+    'Ret. IVA tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero,
+    IIF(:p_rtiva > 0, :rtiva * 100 / :p_rtiva, NULL), :p_rtiva, NULL, NULL,
+    :TIPOERR, :ID_DOC, 64, 22, 'retención de IVA' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit_banco, :proy, :centro,
+    'Ret. ICA tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero,
+    IIF(:p_rtica > 0, :rtica * 100 / :p_rtica, NULL), :p_rtica, NULL, NULL,
+    :TIPOERR, :ID_DOC, 64, 23, 'retención de ICA' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+
+  FOR SELECT D.FOPA_ID, F.FOPA_NOM, F.FOPA_CUENTA, F.FOPA_CUENTANIIF, D.COTD_MONTO,
+             TRIM(COALESCE(D.COTD_NUMERO, ''))
+      FROM CONSIGNA_TARJETAS_DET D LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = D.FOPA_ID
+      WHERE D.COTA_ID = :ID_DOC
+      ORDER BY D.COTD_ITEM
+      INTO :fopa, :forma, :fopa_cta, :fopa_niif, :monto, :nrodoc DO
+  BEGIN
+    EXECUTE PROCEDURE CUENTA_DEL_LIBRO :fopa_cta, :fopa_niif, :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :monto, 'C', :nit_banco, :proy, :centro,
+      TRIM(COALESCE(forma, '') || ' ' || nrodoc), :numero, NULL, NULL, NULL, NULL,
+      :TIPOERR, :ID_DOC, 64, 11, 'la forma de pago ' || COALESCE(forma, CAST(fopa AS VARCHAR(11)))
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+  END
+END^
+
+CREATE PROCEDURE CONTABIL_CONSIGNATAR (ID_DOC INTEGER, ID_INTERFAZ INTEGER)
+RETURNS (NERRORES INTEGER, REVISAR CHAR(1), IDCNT INTEGER)
+AS
+  DECLARE pref VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+  DECLARE fecha DATE;
+  DECLARE concepto VARCHAR(60);
+  DECLARE anulado CHAR(1);
+  DECLARE tico CHAR(3);
+  DECLARE prco VARCHAR(4);
+  DECLARE revisa CHAR(1);
+  DECLARE mensaje VARCHAR(200);
+  DECLARE e INTEGER;
+BEGIN
+  NERRORES = 0;
+  REVISAR = 'N';
+  IDCNT = 0;
+  EXECUTE PROCEDURE BORRE_ERRORES_CNT 64, :ID_DOC, 64;
+  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 64;
+  SELECT PREF_PRE, COTA_NUMERO, COTA_FECHA, COTA_CONC, COTA_ANULADO
+  FROM CONSIGNA_TARJETAS WHERE COTA_ID = :ID_DOC
+  INTO :pref, :numero, :fecha, :concepto, :anulado;
+  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+    EXIT;
+
+  SELECT TICO_COD, PRCO_PREF, INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ AND TIDO_COD = 64
+  INTO :tico, :prco, :revisa;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 64, :ID_DOC, 64, 1,
+      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || ' para este tipo de documento.';
+    NERRORES = 1;
+    REVISAR = 'S';
+    SUSPEND;
+    EXIT;
+  END
+
+  EXECUTE PROCEDURE PREPARE_CONTABILIZACION 64, :ID_DOC, :pref, :numero, :fecha, :tico, :prco,
+    COALESCE(:concepto, 'Consignación de tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero)), NULL
+    RETURNING_VALUES :IDCNT, :mensaje;
+  IF (mensaje <> '') THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 64, :ID_DOC, 64, 2, :mensaje;
+    NERRORES = NERRORES + 1;
+  END
+  EXECUTE PROCEDURE PREPARE_LIBRO_CONSIGNATAR :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', 64 RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  SUSPEND;
+END^
+
+CREATE PROCEDURE CONTABIL_CONSIGNATAR_NIIF (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER)
+RETURNS (NERRORES INTEGER, REVISAR CHAR(1))
+AS
+  DECLARE revisa CHAR(1);
+  DECLARE anulado CHAR(1);
+  DECLARE e INTEGER;
+BEGIN
+  NERRORES = 0;
+  REVISAR = 'N';
+  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 64;
+  SELECT COTA_ANULADO FROM CONSIGNA_TARJETAS WHERE COTA_ID = :ID_DOC INTO :anulado;
+  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+    EXIT;
+  IF (NOT EXISTS (SELECT 1 FROM CONTABILIZACION WHERE CNTB_ID = :IDCNT AND CNTB_TIPOREF = 64
+                  AND CNTB_IDREF = :ID_DOC)) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 64, 3,
+      'La contabilización ' || COALESCE(IDCNT, 0) || ' no es la de la consignación de tarjetas.';
+    NERRORES = 1;
+    REVISAR = 'S';
+    SUSPEND;
+    EXIT;
+  END
+  SELECT INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :revisa;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 64, 1,
+      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || '.';
+    NERRORES = 1;
+    REVISAR = 'S';
+    SUSPEND;
+    EXIT;
+  END
+  DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
+  EXECUTE PROCEDURE PREPARE_LIBRO_CONSIGNATAR :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', 31 RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  SUSPEND;
+END^
+
+SET TERM ; ^
+
+COMMIT;

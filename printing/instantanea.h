@@ -1,0 +1,68 @@
+// A finished report: its pages as a list of drawing steps in inches from the sheet's top-left corner (font,
+// pen, line, box, picture, text from a point, text ending at a point). The engine draws once into it; the
+// printer, the PDF file, the preview and the report file (".ndr") all replay the same steps.
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+class QPainter;
+
+namespace kv::impresion {
+
+struct PasoDibujo {
+  enum class Tipo : quint8 { Fuente, Pluma, Linea, Rectangulo, Imagen, Texto, TextoDerecha };
+  Tipo tipo = Tipo::Texto;
+  double a = 0, b = 0, c = 0, d = 0;  // points or rectangle corners, in inches; pen width in inches
+  int indice = -1;                    // font, text or picture
+};
+
+struct FuenteDibujo {
+  QString familia;
+  double puntos = 10;
+  bool cursiva = false;
+  friend bool operator==(const FuenteDibujo&, const FuenteDibujo&) = default;
+};
+
+class Instantanea {
+public:
+  QSizeF tamano;  // sheet in inches, as oriented
+  QString titulo;
+
+  int paginas() const { return int(paginas_.size()); }
+  void nueva_pagina() { paginas_.emplace_back(); }
+
+  void fuente(const FuenteDibujo& f);
+  void pluma(double ancho_pulgadas);
+  void linea(QPointF desde, QPointF hasta);
+  void rectangulo(QPointF esquina1, QPointF esquina2);
+  void imagen(const QRectF& destino, const QImage& imagen);
+  void texto(QPointF base, const QString& texto);          // starting at the point, on its baseline
+  void texto_derecha(QPointF fin, const QString& texto);   // ending at the point
+
+  // Draws one page (0-based) on a painter whose device has `ppp` units per inch.
+  void reproducir(QPainter& p, int pagina, double ppp) const;
+
+  // Every text drawn on a page, in order (for the status of a run and for checks).
+  QStringList textos_pagina(int pagina) const;
+
+  // The report file: false when it cannot be written or read (or is not a report file).
+  bool guardar(const QString& ruta) const;
+  static bool cargar(const QString& ruta, Instantanea& destino);
+
+private:
+  std::vector<PasoDibujo>& actual();
+  int indice_texto(const QString& t);
+
+  std::vector<std::vector<PasoDibujo>> paginas_;
+  std::vector<FuenteDibujo> fuentes_;
+  std::vector<QString> textos_;
+  std::vector<QImage> imagenes_;
+  std::vector<qint64> claves_imagenes_;
+};
+
+}  // namespace kv::impresion

@@ -1,0 +1,486 @@
+#include "printing/motor.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <cmath>
+
+#include "printing/fuentes.h"
+
+namespace kv::impresion {
+
+namespace {
+
+// A runaway layout stops here instead of filling the spooler.
+constexpr int kMaxPaginas = 5000;
+// The canvas pen "solid, width 2": two dots of a 600-dpi printer.
+constexpr double kAnchoPluma = 2.0 / 600.0;
+constexpr double kPppMedida = 1200.0;
+
+const QImage& dispositivo_medida() {
+  static QImage img = [] {
+    QImage i(1, 1, QImage::Format_ARGB32);
+    const int dpm = int(std::lround(kPppMedida / 0.0254));
+    i.setDotsPerMeterX(dpm);
+    i.setDotsPerMeterY(dpm);
+    return i;
+  }();
+  return img;
+}
+
+QFontMetricsF medidas(const QString& familia, int puntos) {
+  QFont f(familia);
+  f.setPointSizeF(puntos > 0 ? puntos : 10);
+  return QFontMetricsF(f, &dispositivo_medida());
+}
+
+}  // namespace
+
+Decimal escala(double pulgadas, int unidades) { return Decimal::fromDouble(pulgadas) / Decimal(unidades); }
+
+MotorFormato::MotorFormato(const FormatoImpresion& formato, Variante variante, DatosImpresion datos)
+    : fi_(formato), var_(std::move(variante)), datos_(std::move(datos)) {
+  preparar_fuentes();
+  validar();
+}
+
+QString MotorFormato::nombre_formato() const {
+  return QStringLiteral("(tipo %1, prefijo %2)").arg(fi_.formato.TIDO_COD).arg(fi_.formato.PREF_PRE);
+}
+
+void MotorFormato::advertir(const QString& texto) {
+  if (!advertencias_.contains(texto)) advertencias_ << texto;
+}
+
+void MotorFormato::validar() {
+  Formato& f = fi_.formato;
+  if (f.FORM_FSIZE < 0) {
+    advertir(QStringLiteral("tamaño de letra del formato %1").arg(f.FORM_FSIZE));
+    f.FORM_FSIZE = 0;
+  }
+  if (f.FORM_ENTRELINEA < 0) {
+    advertir(QStringLiteral("interlineado %1").arg(f.FORM_ENTRELINEA));
+    f.FORM_ENTRELINEA = 0;
+  }
+  if (f.FORM_NROITEMS < 0) {
+    advertir(QStringLiteral("líneas por página %1").arg(f.FORM_NROITEMS));
+    f.FORM_NROITEMS = 0;
+  }
+  if ((f.FORM_PAPELAN && *f.FORM_PAPELAN < Decimal(0)) || (f.FORM_PAPELAL && *f.FORM_PAPELAL < Decimal(0)))
+    advertir(QStringLiteral("tamaño de papel negativo"));
+
+  dato_valido_.assign(fi_.datos.size(), true);
+  for (size_t i = 0; i < fi_.datos.size(); ++i) {
+    const DatoFormato& d = fi_.datos[i];
+    QString motivo;
+    if (d.DAFO_FSIZE < 0)
+      motivo = QStringLiteral("tamaño de letra %1").arg(d.DAFO_FSIZE);
+    else if (d.DAFO_LONG < 0)
+      motivo = QStringLiteral("longitud %1").arg(d.DAFO_LONG);
+    else if (d.DAFO_INI < 0)
+      motivo = QStringLiteral("inicio %1").arg(d.DAFO_INI);
+    else if (d.DAFO_POSX < 0 || d.DAFO_POSY < 0)
+      motivo = QStringLiteral("posición %1, %2").arg(d.DAFO_POSX).arg(d.DAFO_POSY);
+    if (!motivo.isEmpty()) {
+      dato_valido_[i] = false;
+      advertir(QStringLiteral("dato %1 (%2)").arg(d.DAFO_DATO, motivo));
+    }
+  }
+  linea_valida_.assign(fi_.lineas.size(), true);
+  imagenes_.assign(fi_.lineas.size(), QImage());
+  for (size_t i = 0; i < fi_.lineas.size(); ++i) {
+    const LineaFormato& l = fi_.lineas[i];
+    QString motivo;
+    if (l.FOLI_FSIZE < 0)
+      motivo = QStringLiteral("tamaño de letra %1").arg(l.FOLI_FSIZE);
+    else if (l.FOLI_POSX < 0 || l.FOLI_POSY < 0)
+      motivo = QStringLiteral("posición %1, %2").arg(l.FOLI_POSX).arg(l.FOLI_POSY);
+    else if ((l.FOLI_TIPO == "C" || l.FOLI_TIPO == "G") && (l.FOLI_X < 0 || l.FOLI_Y < 0))
+      motivo = QStringLiteral("tamaño %1 x %2").arg(l.FOLI_X).arg(l.FOLI_Y);
+    else if (l.FOLI_TIPO == "G") {
+      imagenes_[i] = QImage::fromData(l.FOLI_IMAGEN);
+      if (imagenes_[i].isNull()) motivo = QStringLiteral("la imagen no es válida");
+    }
+    if (!motivo.isEmpty()) {
+      linea_valida_[i] = false;
+      advertir(QStringLiteral("línea %1 (%2)").arg(l.FOLI_ITEM).arg(motivo));
+    }
+  }
+}
+
+void MotorFormato::elegir_fuente(const QString& nombre, int tamano) {
+  QString f = nombre.isEmpty() ? fi_.formato.FORM_FONT : nombre;
+  if (f.isEmpty()) f = QStringLiteral("Arial");
+  int t = tamano > 0 ? tamano : fi_.formato.FORM_FSIZE;
+  if (t <= 0) t = 10;
+  if (f == fuente && t == tamano_fuente) return;
+  fuente = f;
+  tamano_fuente = t;
+  lienzo_->fuente({f, double(t), false});
+}
+
+void MotorFormato::empezar(Instantanea& destino) {
+  lienzo_ = &destino;
+  if (destino.paginas() == 0) destino.nueva_pagina();
+  escala_x = escala(destino.tamano.width(), kAnchoFormato);
+  escala_y = escala(destino.tamano.height(), kAltoFormato);
+  numero_pagina = 1;
+  lineas_pagina = 0;
+  lineas_contab = 1;
+  fuente.clear();
+  tamano_fuente = 0;
+  en_memo_ = false;
+}
+
+void MotorFormato::imprimir(Instantanea& destino) {
+  empezar(destino);
+  imprime_encabezado(0);
+  imprime_detalle();
+  for (const QString& libro : var_.libros) imprime_contabilizacion(libro);
+  if (var_.pase_cierre) imprime_encabezado(1);
+}
+
+void MotorFormato::nueva_pagina() {
+  if (lienzo_->paginas() >= kMaxPaginas)
+    throw ErrorFormato(QStringLiteral("La impresión pasó de %1 páginas sin terminar y se detuvo. Revise el formato "
+                                      "de impresión %2.")
+                           .arg(kMaxPaginas)
+                           .arg(nombre_formato()));
+  lienzo_->nueva_pagina();
+  ++numero_pagina;
+}
+
+void MotorFormato::imprimir_anulado() {
+  const int m = datos_.alto_anulado.value_or(fi_.max_posy_impresos());
+  const QPointF desde(1.0, 1.0);
+  const QPointF hasta(ex(kAnchoFormato).toDouble(), ey(m).toDouble());
+  if (!anulado_cargado_) {
+    anulado_cargado_ = true;
+    if (!datos_.ruta_anulado.isEmpty()) anulado_ = QImage(datos_.ruta_anulado);
+    if (anulado_.isNull()) advertir(QStringLiteral("no se encontró la imagen anulado.bmp; se imprimió la palabra ANULADO"));
+  }
+  if (!anulado_.isNull()) {
+    lienzo_->imagen(QRectF(desde, hasta), anulado_);
+    return;
+  }
+  // Without the picture a void document still has to look void.
+  lienzo_->fuente({QStringLiteral("Arial"), 48, false});
+  lienzo_->texto(QPointF(desde.x(), std::max(desde.y() + 0.7, (desde.y() + hasta.y()) / 2)), QStringLiteral("ANULADO"));
+  if (!fuente.isEmpty()) lienzo_->fuente({fuente, double(tamano_fuente), false});
+}
+
+void MotorFormato::dibujar_linea(const LineaFormato& l, int desplazamiento, bool imagenes) {
+  const QPointF a(ex(l.FOLI_POSX).toDouble(), ey(l.FOLI_POSY + desplazamiento).toDouble());
+  const QPointF b(ex(l.FOLI_POSX + l.FOLI_X).toDouble(), ey(l.FOLI_POSY + desplazamiento + l.FOLI_Y).toDouble());
+  if (l.FOLI_TIPO == "L") {
+    lienzo_->linea(a, b);
+  } else if (l.FOLI_TIPO == "C") {
+    lienzo_->rectangulo(a, b);
+  } else if (l.FOLI_TIPO == "G" && imagenes) {
+    const size_t i = &l - fi_.lineas.data();
+    lienzo_->imagen(QRectF(a, b), imagenes_[i]);
+  }
+}
+
+void MotorFormato::dibujar_texto_fijo(const LineaFormato& l, int desplazamiento) {
+  elegir_fuente(l.FOLI_FONT, l.FOLI_FSIZE);
+  lienzo_->texto(QPointF(ex(l.FOLI_POSX).toDouble(), ey(l.FOLI_POSY + desplazamiento).toDouble()), l.FOLI_CADENA);
+}
+
+void MotorFormato::imprime_encabezado(int pase) {
+  const bool cierre = pase == 1;
+  if (pase == 0 && datos_.anulado) imprimir_anulado();
+  lienzo_->pluma(kAnchoPluma);
+  const int desplazamiento = fi_.formato.FORM_ENTRELINEA * lineas_pagina;
+  for (size_t i = 0; i < fi_.lineas.size(); ++i) {
+    const LineaFormato& l = fi_.lineas[i];
+    if (linea_valida_[i] && l.cierre() == cierre && l.FOLI_TIPO != "T") dibujar_linea(l, desplazamiento, true);
+  }
+  for (size_t i = 0; i < fi_.lineas.size(); ++i) {
+    const LineaFormato& l = fi_.lineas[i];
+    if (linea_valida_[i] && l.cierre() == cierre && l.FOLI_TIPO == "T") dibujar_texto_fijo(l, desplazamiento);
+  }
+  for (size_t i = 0; i < fi_.datos.size(); ++i) {
+    const DatoFormato& d = fi_.datos[i];
+    if (!dato_valido_[i] || !d.imprime() || !d.encabezado() || d.cierre() != cierre) continue;
+    const Decimal x = ex(d.DAFO_POSX);
+    const Decimal y = ey(d.DAFO_POSY + (d.posy_variable() ? fi_.formato.FORM_ENTRELINEA * lineas_pagina : 0));
+    elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
+    const ValorItem v = datos_.encabezado ? datos_.encabezado(d.DAFO_DATO) : ValorItem::nada();
+    if (v.clase() == ValorItem::Clase::Memo) {
+      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y, pase);
+    } else {
+      imprimir_item(d, v, x, y, pase);
+    }
+  }
+}
+
+void MotorFormato::imprime_detalle() {
+  const Formato& f = fi_.formato;
+  lineas_pagina = var_.primera_linea_detalle;
+  std::vector<int> fila(datos_.detalle.size(), 0);
+  auto quedan = [&] {
+    for (size_t g = 0; g < datos_.detalle.size(); ++g)
+      if (fila[g] < datos_.detalle[g].filas) return true;
+    return false;
+  };
+  while (quedan()) {
+    if (lineas_pagina < f.FORM_NROITEMS) {
+      const int desplazamiento = f.FORM_ENTRELINEA * lineas_pagina;
+      if (var_.repetir_lineas) {
+        for (size_t i = 0; i < fi_.lineas.size(); ++i) {
+          const LineaFormato& l = fi_.lineas[i];
+          if (!linea_valida_[i] || !l.repite() || l.cierre()) continue;
+          if (l.FOLI_TIPO == "T")
+            dibujar_texto_fijo(l, desplazamiento);
+          else
+            dibujar_linea(l, desplazamiento, false);
+        }
+      }
+      for (size_t i = 0; i < fi_.datos.size(); ++i) {
+        const DatoFormato& d = fi_.datos[i];
+        if (!dato_valido_[i] || !d.imprime() || !d.detalle()) continue;
+        if (d.cierre() && !var_.detalle_con_cierre) continue;
+        elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
+        const Decimal x = ex(d.DAFO_POSX);
+        const Decimal y = ey(d.DAFO_POSY + desplazamiento);
+        for (size_t g = 0; g < datos_.detalle.size(); ++g) {
+          if (fila[g] >= datos_.detalle[g].filas) continue;
+          imprimir_item(d, datos_.detalle[g].valor(d.DAFO_DATO, fila[g]), x, y, -1);
+        }
+      }
+      ++lineas_pagina;
+      for (size_t g = 0; g < datos_.detalle.size(); ++g)
+        if (fila[g] < datos_.detalle[g].filas) ++fila[g];
+    } else if (f.pagina_sigue()) {
+      if (f.FORM_NROITEMS <= 0)
+        throw ErrorFormato(QStringLiteral("El formato de impresión %1 no deja lugar para ninguna línea de detalle en "
+                                          "la página (líneas por página: %2). Corrija el formato.")
+                               .arg(nombre_formato())
+                               .arg(f.FORM_NROITEMS));
+      pasan(true, true);
+      nueva_pagina();
+      lineas_pagina = 0;
+      lineas_contab = 1;
+      imprime_encabezado(0);
+    } else {
+      // Rows that do not fit are left out without a message.
+      break;
+    }
+  }
+}
+
+void MotorFormato::imprime_contabilizacion(const QString& libro) {
+  const Formato& f = fi_.formato;
+  const std::vector<LineaContable> filas =
+      datos_.contabilizacion ? datos_.contabilizacion(libro) : std::vector<LineaContable>{};
+  lineas_contab = 1;
+  for (const LineaContable& linea : filas) {
+    for (;;) {
+      if (lineas_contab < f.FORM_NROITEMS) {
+        for (size_t i = 0; i < fi_.datos.size(); ++i) {
+          const DatoFormato& d = fi_.datos[i];
+          if (!dato_valido_[i] || !d.imprime() || !d.detalle() || d.cierre()) continue;
+          elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
+          const ValorItem v = valor_contable(linea, d.DAFO_DATO, libro);
+          imprimir_item(d, v, ex(d.DAFO_POSX), ey(d.DAFO_POSY + f.FORM_ENTRELINEA * lineas_contab), -1);
+        }
+        ++lineas_contab;
+        break;
+      }
+      if (!f.pagina_sigue()) return;
+      if (f.FORM_NROITEMS <= 1)
+        throw ErrorFormato(QStringLiteral("El formato de impresión %1 no deja lugar para ninguna línea de "
+                                          "contabilización en la página (líneas por página: %2). Corrija el formato.")
+                               .arg(nombre_formato())
+                               .arg(f.FORM_NROITEMS));
+      nueva_pagina();
+      lineas_pagina = 0;
+      lineas_contab = 1;
+      imprime_encabezado(0);
+    }
+  }
+}
+
+void MotorFormato::pasan(bool con_respaldo, bool con_desplazamiento) {
+  if (var_.items_pasan.isEmpty()) return;
+  const DatoFormato* d = nullptr;
+  size_t indice = 0;
+  for (int k = 0; k < var_.items_pasan.size() && !d; ++k) {
+    for (size_t i = 0; i < fi_.datos.size(); ++i)
+      if (fi_.datos[i].DAFO_DATO == var_.items_pasan[k]) {
+        d = &fi_.datos[i];
+        indice = i;
+        break;
+      }
+    if (!con_respaldo) break;
+  }
+  if (!d || !d->imprime() || !dato_valido_[indice]) return;
+  int y = d->DAFO_POSY;
+  if (con_desplazamiento && d->posy_variable()) y += fi_.formato.FORM_ENTRELINEA * (lineas_pagina - 1);
+  imprima_cadena(QStringLiteral("PASAN"), ex(d->DAFO_POSX - 100), ey(y), *d);
+}
+
+void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y, int) {
+  switch (v.clase()) {
+    case ValorItem::Clase::Nada: return;
+    case ValorItem::Clase::Texto:
+    case ValorItem::Clase::Memo: imprima_cadena(v.cadena(), x, y, d); return;
+    case ValorItem::Clase::Numero: imprima_numero(v, x, y, d); return;
+    case ValorItem::Clase::Porcentaje: imprima_porcentaje(v, x, y, d); return;
+    case ValorItem::Clase::Imagen: {
+      if (v.figura().isNull() || d.DAFO_LONG <= 0) return;
+      const QPointF a(x.toDouble(), y.toDouble());
+      const QPointF b((x + ex(d.DAFO_LONG)).toDouble(), (y + ey(d.DAFO_LONG)).toDouble());
+      lienzo_->imagen(QRectF(a, b), v.figura());
+      return;
+    }
+  }
+}
+
+void MotorFormato::imprima_cadena(const QString& valor, Decimal x, Decimal y, const DatoFormato& d) {
+  const QPointF p(x.toDouble(), y.toDouble());
+  if (var_.texto == FormaTexto::Simple) {
+    lienzo_->texto(p, pieza_simple(valor, d.DAFO_LONG, d.DAFO_INI));
+    return;
+  }
+  QString pieza = pieza_texto(valor, d.DAFO_LONG, d.DAFO_INI, d.DAFO_CORTARPALABRAS == "N");
+  if (d.DAFO_JUSTIFICA == "A") pieza = expandir(pieza, d.DAFO_LONG, d.DAFO_DATO);
+  if (d.DAFO_JUSTIFICA == "D")
+    lienzo_->texto_derecha(p, pieza);
+  else
+    lienzo_->texto(p, pieza);
+}
+
+void MotorFormato::imprima_numero(const ValorItem& v, Decimal x, Decimal y, const DatoFormato& d) {
+  if (v.no_numerico()) {
+    advertir(QStringLiteral("dato %1 (valor «%2» no numérico)").arg(d.DAFO_DATO, v.cadena()));
+    return;
+  }
+  std::optional<Decimal> n = v.valor();
+  switch (var_.numero) {
+    case FormaNumero::CeroOculto:
+      if (!n || (n->esCero() && !var_.imprimir_ceros)) return;
+      break;
+    case FormaNumero::VacioOmitido:
+      if (!n) return;
+      break;
+    case FormaNumero::SinVacio:
+      if (!n) {
+        advertir(QStringLiteral("dato %1 (valor vacío)").arg(d.DAFO_DATO));
+        return;
+      }
+      break;
+    case FormaNumero::VacioYCeroOmitidos:
+      if (!n || n->esCero()) return;
+      break;
+    case FormaNumero::VacioComoCero:
+      if (!n) n = Decimal(0);
+      break;
+  }
+  lienzo_->texto_derecha(QPointF(x.toDouble(), y.toDouble()),
+                         formatear_numero(*n, decimales_item(d.DAFO_FORMATO), v.moneda(), var_.locale));
+}
+
+void MotorFormato::imprima_porcentaje(const ValorItem& v, Decimal x, Decimal y, const DatoFormato& d) {
+  std::optional<Decimal> n = v.valor();
+  switch (var_.numero) {
+    case FormaNumero::CeroOculto:
+      if (!n || (n->esCero() && !var_.imprimir_ceros)) return;
+      break;
+    case FormaNumero::VacioOmitido:
+      if (!n) return;
+      break;
+    case FormaNumero::SinVacio:
+      if (!n) {
+        advertir(QStringLiteral("dato %1 (valor vacío)").arg(d.DAFO_DATO));
+        return;
+      }
+      break;
+    case FormaNumero::VacioYCeroOmitidos:
+      if (!n || n->esCero()) return;
+      break;
+    case FormaNumero::VacioComoCero:
+      if (!n) n = Decimal(0);
+      break;
+  }
+  lienzo_->texto_derecha(QPointF(x.toDouble(), y.toDouble()),
+                         formatear_porcentaje(*n, decimales_item(d.DAFO_FORMATO), var_.locale));
+}
+
+void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, int pase) {
+  if (d.DAFO_LONG <= 0 || texto.trimmed().isEmpty()) return;
+  const double ancho = ex(d.DAFO_LONG * 10).toDouble();
+  const double alto_pagina = lienzo_->tamano.height();
+
+  // Word wrap between x and x + width, in the item's font.
+  QStringList renglones;
+  {
+    const QFontMetricsF fm = medidas(fuente, tamano_fuente);
+    auto mide = [&](const QString& s) { return fm.horizontalAdvance(s) / kPppMedida; };
+    QString normal = texto;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& parrafo : normal.split(QLatin1Char('\n'))) {
+      QString renglon;
+      for (const QString& palabra : parrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (mide(palabra) > ancho)
+          throw ErrorFormato(QStringLiteral("La palabra «%1» del dato %2 es más ancha que su recuadro en el formato de "
+                                            "impresión %3. Corrija el formato o el texto.")
+                                 .arg(palabra, d.DAFO_DATO, nombre_formato()));
+        QString prueba = renglon.isEmpty() ? palabra : renglon + QLatin1Char(' ') + palabra;
+        if (mide(prueba) <= ancho) {
+          renglon = prueba;
+        } else {
+          renglones << renglon;
+          renglon = palabra;
+        }
+      }
+      renglones << renglon;
+    }
+  }
+
+  auto metrica = [&] { return medidas(fuente, tamano_fuente); };
+  auto libres = [&](double base) {
+    const QFontMetricsF fm = metrica();
+    const double paso = fm.lineSpacing() / kPppMedida;
+    const double resto = alto_pagina - fm.descent() / kPppMedida - base;
+    if (resto < 0 || paso <= 0) return 0;
+    return int(std::floor(resto / paso)) + 1;
+  };
+  auto escribir = [&](double base, int desde, int cuantos) {
+    const double paso = metrica().lineSpacing() / kPppMedida;
+    for (int k = 0; k < cuantos; ++k)
+      lienzo_->texto(QPointF(x.toDouble(), base + k * paso), renglones[desde + k]);
+  };
+
+  double base = y.toDouble();
+  int hecho = 0;
+  bool pagina_nueva = false;
+  for (;;) {
+    const int restan = int(renglones.size()) - hecho;
+    const int libre = libres(base);
+    if (restan <= libre) {
+      lineas_pagina += restan - 1;
+      escribir(base, hecho, restan);
+      return;
+    }
+    if (libre <= 0 && pagina_nueva)
+      throw ErrorFormato(QStringLiteral("El dato %1 del formato de impresión %2 no tiene lugar en la página para su "
+                                        "texto. Corrija el formato.")
+                             .arg(d.DAFO_DATO, nombre_formato()));
+    escribir(base, hecho, libre);
+    hecho += libre;
+    pasan(false, false);
+    nueva_pagina();
+    lineas_pagina = 0;
+    en_memo_ = true;
+    imprime_encabezado(0);
+    en_memo_ = false;
+    base = ey(d.DAFO_POSY).toDouble();
+    elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
+    pagina_nueva = true;
+  }
+  Q_UNUSED(pase);
+}
+
+}  // namespace kv::impresion

@@ -1,0 +1,129 @@
+// The layout drawing engine: turns one loaded layout and the rows of one document into pages. A print run
+// draws the opening pass (lines, boxes, pictures, fixed texts and header items), the detail lines (with
+// page breaks and "PASAN"), the posting lines of the books the window asks for, and the closing pass
+// (totals) on the last page. Example: an invoice of 31 lines on a 30-line layout prints "PASAN" on page 1
+// and line 31 and the totals on page 2.
+//
+// The engine knows no document: the print window hands it the layout, the values of its item names and its
+// print rows, and the variant of the text and number routines it uses.
+#pragma once
+
+#include <QImage>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "data/decimal.h"
+#include "printing/contabilizacion.h"
+#include "printing/formato.h"
+#include "printing/instantanea.h"
+#include "printing/textos_formato.h"
+#include "printing/valores.h"
+
+namespace kv::impresion {
+
+// Text routine: plain (the piece DAFO_INI/DAFO_LONG, from the item's position) or full (word cut with
+// DAFO_CORTARPALABRAS 'N', spread 'A' and right-justified 'D' with DAFO_JUSTIFICA).
+enum class FormaTexto { Simple, Completa };
+
+// Number routine, by what it does with an empty value and with zero.
+enum class FormaNumero {
+  CeroOculto,          // empty skipped; zero printed only when imprimir_ceros
+  VacioOmitido,        // empty skipped, zero printed
+  SinVacio,            // an empty amount is not a number: skipped and reported
+  VacioYCeroOmitidos,  // empty and zero skipped
+  VacioComoCero,       // empty printed as a formatted 0
+};
+
+struct Variante {
+  FormaTexto texto = FormaTexto::Simple;
+  FormaNumero numero = FormaNumero::VacioOmitido;
+  bool imprimir_ceros = false;  // "IMPRIMIR CANTIDADES Y PRECIOS EN CERO" is "SI"
+  // Items looked up, in order, to print "PASAN" at a page break of the detail (the first found decides);
+  // empty: no "PASAN". The memo's page break uses only the first name.
+  QStringList items_pasan;
+  bool repetir_lineas = false;     // FOLI_REPITE rows are drawn again on every detail line
+  QStringList libros;              // posting passes after the detail, e.g. {"A"} or {"C", "N"}
+  bool pase_cierre = true;         // closing pass (DAFO_LIQUIDA / FOLI_LIQUIDA 'S') after the detail
+  int primera_linea_detalle = 0;   // detail line of the first detail row on the first page
+  bool detalle_con_cierre = false; // detail items print whatever their DAFO_LIQUIDA
+  QLocale locale;                  // separators and currency format of the workstation
+};
+
+// What a print window gives the engine for its runs.
+struct DatosImpresion {
+  ValoresEncabezado encabezado;
+  std::vector<GrupoDetalle> detalle;
+  // Posting lines of a book (only asked for the books of Variante::libros).
+  std::function<std::vector<LineaContable>(const QString& libro)> contabilizacion;
+  bool anulado = false;
+  QString ruta_anulado;             // "anulado.bmp" of the installation folder
+  std::optional<int> alto_anulado;  // how far down the void picture reaches; default: this layout's items
+};
+
+class MotorFormato {
+public:
+  MotorFormato(const FormatoImpresion& formato, Variante variante, DatosImpresion datos);
+
+  // One print run into `destino`, whose sheet size (inches) is already set. Resets the page state first.
+  // Throws ErrorFormato when the layout cannot make progress.
+  void imprimir(Instantanea& destino);
+
+  // The passes of a run, for windows that compose their own run.
+  void empezar(Instantanea& destino);
+  void imprime_encabezado(int pase);
+  void imprime_detalle();
+  void imprime_contabilizacion(const QString& libro);
+
+  // Page state of the run under way.
+  Decimal escala_x, escala_y;  // inches per layout unit, 4 decimals
+  int lineas_pagina = 0;
+  int lineas_contab = 1;
+  int numero_pagina = 1;
+  QString fuente;
+  int tamano_fuente = 0;
+
+  // Layout rows and values that could not be drawn, one line each, for one status-bar message.
+  const QStringList& advertencias() const { return advertencias_; }
+
+  const FormatoImpresion& formato() const { return fi_; }
+
+  // Text, number and percentage routines at a position in inches, for the item `d`.
+  void imprima_cadena(const QString& valor, Decimal x, Decimal y, const DatoFormato& d);
+  void imprima_numero(const ValorItem& valor, Decimal x, Decimal y, const DatoFormato& d);
+  void imprima_porcentaje(const ValorItem& valor, Decimal x, Decimal y, const DatoFormato& d);
+
+private:
+  void validar();
+  void advertir(const QString& texto);
+  void elegir_fuente(const QString& nombre, int tamano);
+  void dibujar_linea(const LineaFormato& l, int desplazamiento, bool imagenes);
+  void dibujar_texto_fijo(const LineaFormato& l, int desplazamiento);
+  void imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y, int pase);
+  void imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, int pase);
+  void imprimir_anulado();
+  void pasan(bool con_respaldo, bool con_desplazamiento);
+  void nueva_pagina();
+  Decimal ex(int unidades) const { return Decimal(unidades) * escala_x; }
+  Decimal ey(int unidades) const { return Decimal(unidades) * escala_y; }
+  QString nombre_formato() const;
+
+  FormatoImpresion fi_;
+  Variante var_;
+  DatosImpresion datos_;
+  Instantanea* lienzo_ = nullptr;
+  std::vector<bool> dato_valido_, linea_valida_;
+  std::vector<QImage> imagenes_;  // decoded FOLI_IMAGEN, by row
+  QStringList advertencias_;
+  bool en_memo_ = false;
+  bool anulado_cargado_ = false;
+  QImage anulado_;
+};
+
+// The scale of a sheet measure in inches over the layout units, rounded to 4 decimals.
+Decimal escala(double pulgadas, int unidades);
+
+}  // namespace kv::impresion

@@ -1,0 +1,293 @@
+#include "printing/setupform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/dialogos.h"
+#include "printing/sistema_impresion.h"
+
+using namespace kv::impresion;
+
+namespace {
+
+const QString kFormatoNdr = QStringLiteral("Rave Snapshot File (NDR)");
+const QString kFormatoPrn = QStringLiteral("Native Printer Output (PRN)");
+
+// "desc|*.EXT|desc|*.EXT" as a file dialog filter "desc (*.EXT);;desc (*.EXT)".
+QString filtro_qt(const QString& filtro) {
+  const QStringList partes = filtro.split('|');
+  QStringList r;
+  for (int i = 0; i + 1 < partes.size(); i += 2) r << QStringLiteral("%1 (%2)").arg(partes[i], partes[i + 1]);
+  return r.join(QStringLiteral(";;"));
+}
+
+bool nombre_con_punto(const QString& ruta) { return QFileInfo(ruta).fileName().contains('.'); }
+
+}  // namespace
+
+TdtSetupForm::TdtSetupForm(SistemaImpresion* sistema, QWidget* padre) : QDialog(padre), sistema_(sistema) {
+  setObjectName(QStringLiteral("TdtSetupForm"));
+  setWindowTitle(QStringLiteral("Opciones de impresión"));
+  setModal(true);
+
+  auto* grupo_impresora = new QGroupBox(QStringLiteral("Impresora seleccionada"), this);
+  PrinterLabel = new QLabel(grupo_impresora);
+  PrinterLabel->setObjectName("PrinterLabel");
+  SetupBB = new QPushButton(QStringLiteral("Configurar"), grupo_impresora);
+  SetupBB->setObjectName("SetupBB");
+  auto* li = new QHBoxLayout(grupo_impresora);
+  li->addWidget(PrinterLabel, 1);
+  li->addWidget(SetupBB);
+
+  auto* grupo_opciones = new QGroupBox(QStringLiteral("Opciones "), this);
+  auto* lbl_copias = new QLabel(QStringLiteral("&Copias"), grupo_opciones);
+  CopiesED = new QLineEdit(grupo_opciones);
+  CopiesED->setObjectName("CopiesED");
+  CopiesED->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), CopiesED));
+  lbl_copias->setBuddy(CopiesED);
+  CollateCK = new QCheckBox(QStringLiteral("in&tercalar"), grupo_opciones);
+  CollateCK->setObjectName("CollateCK");
+  DuplexCK = new QCheckBox(QStringLiteral("&Duplex"), grupo_opciones);
+  DuplexCK->setObjectName("DuplexCK");
+  auto* lo = new QGridLayout(grupo_opciones);
+  lo->addWidget(lbl_copias, 0, 0);
+  lo->addWidget(CopiesED, 0, 1);
+  lo->addWidget(CollateCK, 1, 0, 1, 2);
+  lo->addWidget(DuplexCK, 2, 0, 1, 2);
+
+  auto* grupo_destino = new QGroupBox(QStringLiteral("Destino del reporte "), this);
+  PrinterRB = new QRadioButton(QStringLiteral("&Impresora"), grupo_destino);
+  PrinterRB->setObjectName("PrinterRB");
+  PreviewRB = new QRadioButton(QStringLiteral("&Vista preliminar"), grupo_destino);
+  PreviewRB->setObjectName("PreviewRB");
+  FileRB = new QRadioButton(QStringLiteral("&Archivo"), grupo_destino);
+  FileRB->setObjectName("FileRB");
+  editFileName = new QLineEdit(grupo_destino);
+  editFileName->setObjectName("editFileName");
+  FileNameSB = new QToolButton(grupo_destino);
+  FileNameSB->setObjectName("FileNameSB");
+  FileNameSB->setText(QStringLiteral("..."));
+  auto* lbl_formato = new QLabel(QStringLiteral("Formato:"), grupo_destino);
+  cboxFormat = new QComboBox(grupo_destino);
+  cboxFormat->setObjectName("cboxFormat");
+  auto* ld = new QGridLayout(grupo_destino);
+  ld->addWidget(PrinterRB, 0, 0, 1, 3);
+  ld->addWidget(PreviewRB, 1, 0, 1, 3);
+  ld->addWidget(FileRB, 2, 0);
+  ld->addWidget(editFileName, 2, 1);
+  ld->addWidget(FileNameSB, 2, 2);
+  ld->addWidget(lbl_formato, 3, 0);
+  ld->addWidget(cboxFormat, 3, 1, 1, 2);
+
+  bbtnOK = new QPushButton(QStringLiteral("OK"), this);
+  bbtnOK->setObjectName("bbtnOK");
+  bbtnOK->setDefault(true);
+  bbtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+  bbtnCancelar->setObjectName("bbtnCancelar");
+  auto* lb = new QHBoxLayout;
+  lb->addStretch(1);
+  lb->addWidget(bbtnOK);
+  lb->addWidget(bbtnCancelar);
+
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(grupo_impresora);
+  l->addWidget(grupo_opciones);
+  l->addWidget(grupo_destino);
+  l->addLayout(lb);
+
+  editFileName->setEnabled(false);
+  FileNameSB->setEnabled(false);
+
+  connect(PrinterRB, &QRadioButton::clicked, this, &TdtSetupForm::PrinterRBClick);
+  connect(PreviewRB, &QRadioButton::clicked, this, &TdtSetupForm::PrinterRBClick);
+  connect(FileRB, &QRadioButton::clicked, this, &TdtSetupForm::FileRBClick);
+  connect(editFileName, &QLineEdit::textChanged, this, &TdtSetupForm::editFileNameChange);
+  connect(FileNameSB, &QToolButton::clicked, this, &TdtSetupForm::FileNameSBClick);
+  connect(SetupBB, &QPushButton::clicked, this, &TdtSetupForm::SetupBBClick);
+  connect(bbtnOK, &QPushButton::clicked, this, &TdtSetupForm::bbtnOKClick);
+  connect(bbtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TdtSetupForm::FillFormatList() {
+  const int elegido = cboxFormat->currentIndex();
+  cboxFormat->clear();
+  cboxFormat->addItem(kFormatoNdr);
+  cboxFormat->addItem(kFormatoPrn);
+  filtro_ = kFormatoNdr + "|*.NDR|" + kFormatoPrn + "|*.PRN";
+  for (const auto& r : sistema_->renderizadores) {
+    cboxFormat->addItem(r.nombre);
+    filtro_ += "|" + r.filtro;
+  }
+  if (elegido >= 0 && elegido < cboxFormat->count()) cboxFormat->setCurrentIndex(elegido);
+}
+
+void TdtSetupForm::UpdatePrinterLabel() {
+  if (!sistema_->hay_impresora()) {
+    PrinterLabel->setText(QStringLiteral("No hay impresoras instaladas!"));
+    return;
+  }
+  const QString cola = sistema_->cola_efectiva();
+  QString puerto;
+  for (const auto& c : sistema_->colas)
+    if (c.nombre == cola) puerto = c.dispositivo;
+  PrinterLabel->setText(puerto.isEmpty() ? cola : QStringLiteral("%1 en %2").arg(cola, puerto));
+}
+
+void TdtSetupForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  FormShow();
+}
+
+void TdtSetupForm::FormShow() {
+  SistemaImpresion& s = *sistema_;
+  FillFormatList();
+  UpdatePrinterLabel();
+  if (cboxFormat->currentIndex() < 0 && cboxFormat->count() > 0) cboxFormat->setCurrentIndex(0);
+
+  if (!s.hay_impresora()) {
+    PrinterRB->setEnabled(false);
+    FileRB->setEnabled(false);
+    if (s.permite(kOpcionDestinoVista)) {
+      PreviewRB->setEnabled(true);
+      PreviewRB->setChecked(true);
+    } else {
+      PreviewRB->setEnabled(false);
+    }
+  } else {
+    PrinterRB->setEnabled(s.permite(kOpcionDestinoImpresora));
+    PreviewRB->setEnabled(s.permite(kOpcionDestinoVista));
+    FileRB->setEnabled(s.permite(kOpcionDestinoArchivo));
+    switch (s.destino_defecto) {
+      case Destino::Vista: PreviewRB->setChecked(true); break;
+      case Destino::Impresora: PrinterRB->setChecked(true); break;
+      case Destino::Archivo: FileRB->setChecked(true); break;
+    }
+  }
+
+  CopiesED->setText(QString::number(s.copias));
+  CollateCK->setChecked(s.intercalar);
+  DuplexCK->setChecked(s.duplex != QPrinter::DuplexNone);
+  if (!s.hay_impresora()) {
+    CopiesED->setEnabled(false);
+    CollateCK->setEnabled(false);
+    DuplexCK->setEnabled(false);
+    SetupBB->setEnabled(false);
+  } else {
+    CopiesED->setEnabled(s.permite(kOpcionCopias));
+    CollateCK->setEnabled(s.permite(kOpcionIntercalar));
+    DuplexCK->setEnabled(s.permite(kOpcionDuplex));
+    SetupBB->setEnabled(s.permite(kOpcionConfigurarImpresora));
+  }
+
+  const bool archivo = FileRB->isChecked();
+  editFileName->setEnabled(archivo);
+  FileNameSB->setEnabled(archivo);
+  cboxFormat->setEnabled(archivo);
+  bbtnOK->setEnabled(!archivo || !editFileName->text().trimmed().isEmpty());
+  QTimer::singleShot(0, bbtnOK, [b = bbtnOK] { b->setFocus(); });
+  bbtnOK->setFocus();
+}
+
+void TdtSetupForm::PrinterRBClick() {
+  SistemaImpresion& s = *sistema_;
+  editFileName->setEnabled(false);
+  FileNameSB->setEnabled(false);
+  cboxFormat->setEnabled(false);
+  bbtnOK->setEnabled(true);
+  SetupBB->setEnabled(true);
+  const bool impresora = PrinterRB->isChecked();
+  CopiesED->setEnabled(impresora && s.permite(kOpcionCopias));
+  CollateCK->setEnabled(impresora && s.permite(kOpcionIntercalar));
+  DuplexCK->setEnabled(impresora && s.permite(kOpcionDuplex));
+}
+
+void TdtSetupForm::FileRBClick() {
+  editFileName->setEnabled(true);
+  FileNameSB->setEnabled(true);
+  cboxFormat->setEnabled(true);
+  SetupBB->setEnabled(false);
+  editFileNameChange();
+}
+
+void TdtSetupForm::editFileNameChange() {
+  if (FileRB->isChecked()) bbtnOK->setEnabled(!editFileName->text().trimmed().isEmpty());
+}
+
+void TdtSetupForm::FileNameSBClick() {
+  const QString ruta = kv::dialogos().archivo_guardar(this, QStringLiteral("Guardar como"), QDir::homePath(),
+                                                      filtro_qt(filtro_));
+  if (ruta.isEmpty()) return;
+  editFileName->setText(ruta);
+  // The format follows the chosen file's extension (the save dialog's filter).
+  const QString ext = QFileInfo(ruta).suffix().toLower();
+  if (ext == "ndr") {
+    cboxFormat->setCurrentIndex(0);
+  } else if (ext == "prn") {
+    cboxFormat->setCurrentIndex(1);
+  } else {
+    for (size_t i = 0; i < sistema_->renderizadores.size(); ++i)
+      if (sistema_->renderizadores[i].extension().mid(1).compare(ext, Qt::CaseInsensitive) == 0)
+        cboxFormat->setCurrentIndex(int(i) + 2);
+  }
+}
+
+void TdtSetupForm::SetupBBClick() {
+  QPrinter* p = sistema_->impresora_qt();
+  if (kv::dialogos().configurar_impresora(this, p) && !p->printerName().isEmpty()) sistema_->impresora = p->printerName();
+  UpdatePrinterLabel();
+}
+
+void TdtSetupForm::bbtnOKClick() {
+  SistemaImpresion& s = *sistema_;
+  if (PrinterRB->isChecked()) {
+    s.destino = Destino::Impresora;
+    s.archivo_salida.clear();
+  } else if (PreviewRB->isChecked()) {
+    s.destino = Destino::Vista;
+    s.archivo_salida.clear();
+  } else if (FileRB->isChecked()) {
+    s.destino = Destino::Archivo;
+    QString nombre = editFileName->text().trimmed();
+    const int formato = cboxFormat->currentIndex();
+    if (formato <= 0) {
+      if (!nombre_con_punto(nombre)) nombre += ".ndr";
+      s.salida_nativa = false;
+      s.renderizador = -1;
+    } else if (formato == 1) {
+      if (!nombre_con_punto(nombre)) nombre += ".prn";
+      s.salida_nativa = true;
+      s.renderizador = -1;
+    } else {
+      s.salida_nativa = false;
+      s.renderizador = formato - 2;
+      if (!nombre_con_punto(nombre)) nombre += s.renderizadores.at(size_t(s.renderizador)).extension();
+    }
+    s.archivo_salida = nombre;
+  }
+  if (s.permite(kOpcionCopias)) {
+    bool ok = false;
+    const int n = CopiesED->text().toInt(&ok);
+    if (ok && n >= 1) s.copias = n;
+  }
+  if (s.permite(kOpcionIntercalar)) s.intercalar = CollateCK->isChecked();
+  if (s.permite(kOpcionDuplex)) {
+    if (!DuplexCK->isChecked())
+      s.duplex = QPrinter::DuplexNone;
+    else if (s.duplex == QPrinter::DuplexNone)
+      s.duplex = QPrinter::DuplexLongSide;
+  }
+  accept();
+}

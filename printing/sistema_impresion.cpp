@@ -1,0 +1,206 @@
+#include "printing/sistema_impresion.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <stdexcept>
+
+#include "data/dm.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "printing/formato.h"
+#include "printing/setupform.h"
+#include "printing/vista_previa.h"
+
+namespace kv::impresion {
+
+namespace {
+constexpr int kResolucionPdf = 1200;
+}
+
+QString Renderizador::extension() const {
+  const int barra = filtro.lastIndexOf('|');
+  QString patron = barra >= 0 ? filtro.mid(barra + 1) : filtro;
+  return patron.startsWith('*') ? patron.mid(1) : patron;
+}
+
+Renderizador renderizador_pdf() { return {QStringLiteral("Adobe Acrobat (PDF)"), QStringLiteral("Adobe Acrobat (PDF)|*.pdf")}; }
+
+SistemaImpresion::SistemaImpresion() = default;
+SistemaImpresion::~SistemaImpresion() = default;
+
+QString SistemaImpresion::cola_efectiva() const {
+  if (!impresora.isEmpty()) return impresora;
+  return cola_predeterminada(colas);
+}
+
+QPrinter* SistemaImpresion::impresora_qt() {
+  const QString cola = cola_efectiva();
+  if (!qprinter_ || qprinter_cola_ != cola) {
+    qprinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!cola.isEmpty()) qprinter_->setPrinterName(cola);
+    qprinter_cola_ = cola;
+  }
+  return qprinter_.get();
+}
+
+void SistemaImpresion::salida_pdf(const QString& ruta) {
+  destino = Destino::Archivo;
+  salida_nativa = false;
+  renderizador = 0;
+  for (size_t i = 0; i < renderizadores.size(); ++i)
+    if (renderizadores[i].extension().compare(".pdf", Qt::CaseInsensitive) == 0) renderizador = int(i);
+  if (renderizadores.empty()) renderizadores.push_back(renderizador_pdf());
+  archivo_salida = ruta;
+  permitir_opciones = false;
+}
+
+void SistemaImpresion::volver_a_impresora() {
+  destino = Destino::Impresora;
+  archivo_salida.clear();
+  renderizador = -1;
+  salida_nativa = false;
+}
+
+QPageLayout SistemaImpresion::disposicion(const QPageLayout& base) const {
+  QPageLayout l = base;
+  l.setUnits(QPageLayout::Point);
+  l.setMargins(QMarginsF(0, 0, 0, 0));
+  l.setMinimumMargins(QMarginsF(0, 0, 0, 0));
+  if (papel) l.setPageSize(QPageSize(*papel, QPageSize::Inch, QString(), QPageSize::ExactMatch));
+  if (horizontal) l.setOrientation(QPageLayout::Landscape);
+  return l;
+}
+
+QSizeF SistemaImpresion::tamano_pagina() {
+  QPageLayout base(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+  if (hay_impresora()) base = impresora_qt()->pageLayout();
+  const QRectF r = disposicion(base).fullRect(QPageLayout::Point);
+  return QSizeF(r.width() / 72.0, r.height() / 72.0);
+}
+
+void SistemaImpresion::configurar(QPrinter& p) const {
+  p.setFullPage(true);
+  p.setPageLayout(disposicion(p.pageLayout()));
+  p.setDocName(titulo_trabajo);
+  p.setCopyCount(std::max(1, copias));
+  p.setCollateCopies(intercalar);
+  p.setDuplex(duplex);
+}
+
+bool enviar_a_impresora(const Instantanea& r, QPrinter& impresora) {
+  QPainter p;
+  if (!p.begin(&impresora)) return false;
+  const double ppp = impresora.resolution();
+  for (int i = 0; i < r.paginas(); ++i) {
+    if (i > 0 && !impresora.newPage()) return false;
+    r.reproducir(p, i, ppp);
+  }
+  return p.end();
+}
+
+bool escribir_pdf(const Instantanea& r, const QString& ruta) {
+  QPdfWriter w(ruta);
+  w.setResolution(kResolucionPdf);
+  w.setTitle(r.titulo);
+  w.setCreator(QGuiApplication::applicationDisplayName());
+  const QPageSize tam(r.tamano, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+  // The sheet as it is oriented: a landscape sheet is simply wider than high.
+  w.setPageLayout(QPageLayout(tam, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  QPainter p;
+  if (!p.begin(&w)) return false;
+  for (int i = 0; i < r.paginas(); ++i) {
+    if (i > 0 && !w.newPage()) return false;
+    r.reproducir(p, i, kResolucionPdf);
+  }
+  return p.end();
+}
+
+bool SistemaImpresion::ejecutar(const std::function<void(Instantanea&)>& dibujar, QWidget* padre, int* paginas) {
+  if (permitir_opciones && permite(kOpcionConfigurar)) {
+    destino = destino_defecto;
+    TdtSetupForm dialogo(this, nullptr);
+    dialogo.setWindowTitle(titulo_opciones);
+    if (kv::dialogos().ejecutar(&dialogo) != QDialog::Accepted) return false;
+  }
+
+  Instantanea r;
+  r.titulo = titulo_trabajo;
+  std::unique_ptr<QPrinter> impresora_run;
+  if (destino == Destino::Impresora || (destino == Destino::Archivo && salida_nativa)) {
+    impresora_run = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const QString cola = cola_efectiva();
+    if (destino == Destino::Impresora && !cola.isEmpty()) impresora_run->setPrinterName(cola);
+    if (destino == Destino::Archivo) impresora_run->setOutputFileName(archivo_salida);
+    configurar(*impresora_run);
+    const QRectF hoja = impresora_run->pageLayout().fullRect(QPageLayout::Point);
+    r.tamano = QSizeF(hoja.width() / 72.0, hoja.height() / 72.0);
+  } else {
+    r.tamano = tamano_pagina();
+  }
+  dibujar(r);
+  if (paginas) *paginas = r.paginas();
+
+  switch (destino) {
+    case Destino::Impresora:
+      if (!enviar_a_impresora(r, *impresora_run))
+        throw std::runtime_error(QStringLiteral("No se pudo imprimir en %1.").arg(cola_efectiva()).toStdString());
+      return true;
+    case Destino::Vista: {
+      TFormMyPreview vista(padre);
+      vista.setWindowTitle(titulo_vista);
+      vista.ReportSystem = this;
+      vista.ReportStream = std::make_shared<Instantanea>(std::move(r));
+      vista.StartPreview();
+      kv::dialogos().ejecutar(&vista);
+      return true;
+    }
+    case Destino::Archivo: {
+      bool ok = false;
+      if (salida_nativa)
+        ok = enviar_a_impresora(r, *impresora_run);
+      else if (renderizador >= 0)
+        ok = escribir_pdf(r, archivo_salida);
+      else
+        ok = r.guardar(archivo_salida);
+      if (!ok) throw std::runtime_error(QStringLiteral("No se pudo escribir el archivo %1.").arg(archivo_salida).toStdString());
+      return true;
+    }
+  }
+  return true;
+}
+
+bool preparar(SistemaImpresion& s, const Formato& f, const Preparacion& p, QWidget* padre) {
+  s.colas = colas_instaladas();
+  if (!s.hay_impresora() && !p.solo_pdf) {
+    kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+                           kSinImpresoras);
+    return false;
+  }
+  s.papel.reset();
+  if (!p.codigo_impresora.trimmed().isEmpty() && !p.previsualizar && fdm) {
+    QString nombre;
+    fdm->nombre_impresora(p.codigo_impresora.trimmed(), nombre);
+    if (!nombre.trimmed().isEmpty()) {
+      const QString cola = cola_para(nombre, s.colas);
+      s.impresora = cola.isEmpty() ? cola_predeterminada(s.colas) : cola;
+    }
+  }
+  if (f.papel_propio()) s.papel = QSizeF(f.FORM_PAPELAN->toDouble(), f.FORM_PAPELAL->toDouble());
+  if (p.aplicar_horizontal && f.horizontal()) s.horizontal = true;
+  s.titulo_trabajo = p.titulo;
+  s.permitir_opciones = p.ofrecer_opciones;
+  if (p.solo_pdf) s.salida_pdf(p.ruta_pdf);
+  return true;
+}
+
+QString ruta_pdf(const QString& directorio, const QString& nombre) {
+  QString limpio;
+  for (QChar c : nombre) limpio += (c == '/' || c == '\\' || c.unicode() < 32) ? QChar('_') : c;
+  if (limpio == "." || limpio == "..") limpio = "_";
+  return kv::ruta_instalacion(directorio, limpio + ".PDF");
+}
+
+}  // namespace kv::impresion

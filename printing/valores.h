@@ -1,0 +1,79 @@
+// What a layout item prints, as a print window answers it for an item name: a text, a number (exact until
+// it is drawn), a percentage, a picture, a memo block, or nothing for a name the window does not know.
+// Example: the receipt answers "TOTAL RECIBIDO" with numero(55000, moneda) and "NOMBRE COPIA" with a text.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "data/decimal.h"
+
+namespace kv {
+class ClientDataSet;
+}
+
+namespace kv::impresion {
+
+class ValorItem {
+public:
+  enum class Clase { Nada, Texto, Numero, Porcentaje, Imagen, Memo };
+
+  static ValorItem nada() { return ValorItem(); }
+  static ValorItem texto(const QString& t);
+  // nullopt: an empty value (what happens then depends on the window's number form).
+  static ValorItem numero(std::optional<Decimal> v, bool moneda = false);
+  // A number given as text with '.' as the decimal point; "" is empty, anything else that is not a
+  // number makes the item impossible (skipped and reported).
+  static ValorItem numero_texto(const QString& t, bool moneda = false);
+  static ValorItem porcentaje(std::optional<Decimal> v);
+  static ValorItem imagen(const QImage& img);
+  // A text laid out with word wrap in a block DAFO_LONG x 10 units wide, running over pages when long.
+  static ValorItem memo(const QString& t);
+
+  Clase clase() const { return clase_; }
+  const QString& cadena() const { return texto_; }
+  const std::optional<Decimal>& valor() const { return numero_; }
+  bool moneda() const { return moneda_; }
+  bool no_numerico() const { return no_numerico_; }
+  const QImage& figura() const { return imagen_; }
+
+private:
+  Clase clase_ = Clase::Nada;
+  QString texto_;
+  std::optional<Decimal> numero_;
+  bool moneda_ = false;
+  bool no_numerico_ = false;
+  QImage imagen_;
+};
+
+// Header items: the value an item name selects (Nada for names the window does not know).
+using ValoresEncabezado = std::function<ValorItem(const QString& dato)>;
+
+// One set of print rows walked by the detail pass. Several sets are walked side by side: detail line k of
+// a page shows the next row of every set that still has one, each at its own items' positions.
+struct GrupoDetalle {
+  int filas = 0;
+  std::function<ValorItem(const QString& dato, int fila)> valor;
+};
+
+// How an item of a dataset-backed vocabulary reads its row.
+enum class TipoColumna { Texto, Numero, Moneda, Porcentaje, Fecha };
+
+// An item name and the column it prints: the vocabulary of a print window, as a table.
+struct ItemColumna {
+  QString dato;
+  QString columna;
+  TipoColumna tipo = TipoColumna::Texto;
+};
+
+// The value of an item from a row of a client dataset (visible row index); Nada when the table does not
+// name the item. Dates print as "yyyy/MM/dd".
+ValorItem valor_columna(const ClientDataSet& ds, int fila, const std::vector<ItemColumna>& items,
+                        const QString& dato);
+// A detail set over every visible row of a client dataset.
+GrupoDetalle grupo_dataset(const ClientDataSet& ds, std::vector<ItemColumna> items);
+
+}  // namespace kv::impresion

@@ -1,0 +1,256 @@
+// The list grids' pop-up menu: the selection saved in each of the five file types and read back, the
+// extension rule, the print with its page header, title and date, copy and select all.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "cash/grilla.h"
+#include "data/dataset.h"
+#include "data/decimal.h"
+#include "tests/support/dialogos_guionados.h"
+
+using kv::Decimal;
+using kv::FormatoArchivo;
+
+namespace {
+
+// Three invoices held in memory, as a search would leave them.
+struct Facturas {
+  Facturas() {
+    auto campo = [&](const char* nombre, int tipo, const char* titulo, int decimales = -1) {
+      kv::Campo c;
+      c.nombre = nombre;
+      c.tipo = tipo;
+      c.titulo = titulo;
+      c.decimales = decimales;
+      ds.definir_campo(c);
+    };
+    campo("FACT_NUMERO", QMetaType::QString, "Número");
+    campo("FACT_NOMCLIENTE", QMetaType::QString, "Tercero");
+    campo("FACT_FECHA", QMetaType::QDate, "Fecha");
+    campo("FACT_TOTAL", qMetaTypeId<Decimal>(), "Total", 2);
+    campo("FACT_ANULADO", QMetaType::QString, "Anul.");
+    ds.crear();
+    fila("00000001", "FERRETERÍA \"EL TORNILLO\" & CÍA", QDate(2026, 11, 10), Decimal::fromRaw(1190000000), "N");
+    fila("00000002", "PEREZ, JUAN", QDate(2026, 11, 12), Decimal::fromRaw(500007500), "N");
+    fila("00000003", "LA ESQUINA {ÑANDÚ}", QDate(2026, 11, 14), Decimal::fromRaw(2380000000), "S");
+    grilla = std::make_unique<kv::Grilla>(&ds, "Registro de Tercero", "Facturas");
+    grilla->modelo()->casillas.insert("FACT_ANULADO");
+    grilla->hoy = [] { return QDate(2026, 11, 17); };
+    grilla->resize(700, 300);
+  }
+  void fila(const QString& n, const QString& cliente, QDate f, Decimal total, const QString& anulado) {
+    ds.agregar();
+    ds.set_valor("FACT_NUMERO", n);
+    ds.set_valor("FACT_NOMCLIENTE", cliente);
+    ds.set_valor("FACT_FECHA", f);
+    ds.set_valor("FACT_TOTAL", QVariant::fromValue(total));
+    ds.set_valor("FACT_ANULADO", anulado);
+    ds.grabar();
+  }
+  void seleccionar(std::initializer_list<int> filas) {
+    grilla->clearSelection();
+    for (int r : filas)
+      grilla->selectionModel()->select(grilla->model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  kv::ClientDataSet ds{"CBusccomp"};
+  std::unique_ptr<kv::Grilla> grilla;
+};
+
+QByteArray leer(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+QString unzip(const QString& zip, const QString& miembro) {
+  QProcess p;
+  p.start("unzip", {"-p", zip, miembro});
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdf_a_texto(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", pdf, "-"});
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
+  struct Caso {
+    QString nombre;
+    FormatoArchivo formato;
+    QString esperado;
+  } casos[] = {
+      {"Facturas", FormatoArchivo::Csv, "Facturas.csv"},
+      {"/tmp/Facturas.CSV", FormatoArchivo::Csv, "/tmp/Facturas.CSV"},
+      {"Facturas.txt", FormatoArchivo::Xls, "Facturas.txt.xls"},
+      {"pagina.html", FormatoArchivo::Html, "pagina.html.htm"},
+      {"Informe.Rtf", FormatoArchivo::Rtf, "Informe.Rtf"},
+      {"listatxt", FormatoArchivo::Texto, "listatxt"},  // the rule looks at the last three letters only
+  };
+  for (const auto& c : casos) EXPECT_EQ(kv::nombre_con_extension(c.nombre, c.formato), c.esperado) << c.nombre.toStdString();
+  EXPECT_EQ(kv::filtros_archivo(),
+            QStringList({"Archivo texto (*.txt)", "Valores separados por comas (*.csv)", "Archivo HTML (*.htm)",
+                         "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xls)"}));
+}
+
+TEST(GrillaArchivo, LaSeleccionSeGuardaEnCadaTipoYSeLeeDeVuelta) {
+  Facturas f;
+  f.seleccionar({0, 2});
+  kv::TablaGrilla t = f.grilla->tabla(true);
+  ASSERT_EQ(t.filas.size(), 2u);
+  QTemporaryDir dir;
+
+  kv::guardar_tabla(t, FormatoArchivo::Texto, dir.filePath("f.txt"));
+  QStringList lineas = QString::fromUtf8(leer(dir.filePath("f.txt"))).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lineas.size(), 3);
+  EXPECT_EQ(lineas[0], "Número\tTercero\tFecha\tTotal\tAnul.");
+  EXPECT_EQ(lineas[1], "00000001\tFERRETERÍA \"EL TORNILLO\" & CÍA\t2026/11/10\t119,000.00\tN");
+  EXPECT_EQ(lineas[2], "00000003\tLA ESQUINA {ÑANDÚ}\t2026/11/14\t238,000.00\tS");
+
+  kv::guardar_tabla(t, FormatoArchivo::Csv, dir.filePath("f.csv"));
+  QByteArray csv = leer(dir.filePath("f.csv"));
+  ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(QString::fromUtf8(csv.mid(3)),
+            "Número,Tercero,Fecha,Total,Anul.\r\n"
+            "00000001,\"FERRETERÍA \"\"EL TORNILLO\"\" & CÍA\",2026/11/10,\"119,000.00\",N\r\n"
+            "00000003,LA ESQUINA {ÑANDÚ},2026/11/14,\"238,000.00\",S\r\n");
+
+  kv::guardar_tabla(t, FormatoArchivo::Html, dir.filePath("f.htm"));
+  QString html = QString::fromUtf8(leer(dir.filePath("f.htm")));
+  EXPECT_TRUE(html.contains("<th>Tercero</th>"));
+  EXPECT_TRUE(html.contains("FERRETERÍA &quot;EL TORNILLO&quot; &amp; CÍA"));
+  EXPECT_TRUE(html.contains("<td align=\"right\"") && html.contains("238,000.00"));
+  EXPECT_FALSE(html.contains("00000002"));
+
+  kv::guardar_tabla(t, FormatoArchivo::Rtf, dir.filePath("f.rtf"));
+  QString rtf = QString::fromLatin1(leer(dir.filePath("f.rtf")));
+  EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
+  EXPECT_TRUE(rtf.contains("LA ESQUINA \\{\\u209?AND\\u218?\\}")) << rtf.toStdString();
+  EXPECT_TRUE(rtf.contains("N\\u250?mero"));
+  EXPECT_EQ(rtf.count("\\row"), 3);
+
+  kv::guardar_tabla(t, FormatoArchivo::Xls, dir.filePath("f.xls"));
+  ASSERT_TRUE(leer(dir.filePath("f.xls")).startsWith("PK")) << "a real spreadsheet is a zip";
+  QString hoja = unzip(dir.filePath("f.xls"), "xl/worksheets/sheet1.xml");
+  QString textos = unzip(dir.filePath("f.xls"), "xl/sharedStrings.xml");
+  EXPECT_TRUE(hoja.contains("<v>119000</v>")) << hoja.toStdString();
+  EXPECT_TRUE(hoja.contains("<v>238000</v>"));
+  EXPECT_TRUE(hoja.contains("<v>46336</v>")) << "2026/11/10 as a spreadsheet date";
+  EXPECT_TRUE(textos.contains("FERRETERÍA &quot;EL TORNILLO&quot; &amp; CÍA") ||
+              textos.contains("FERRETERÍA \"EL TORNILLO\" &amp; CÍA"))
+      << textos.toStdString();
+  EXPECT_TRUE(textos.contains("00000003"));
+  EXPECT_FALSE(textos.contains("00000002"));
+}
+
+TEST(GrillaArchivo, GuardarSeleccionPideNombreYTipoYAgregaLaExtension) {
+  Facturas f;
+  kv::test::DialogosGuionados d;
+  QTemporaryDir dir;
+  f.seleccionar({1});
+  d.dar_archivo(dir.filePath("Facturas"));
+  d.elegir_opcion(1);
+  f.grilla->Guardarseleccin1->trigger();
+  QString csv = QString::fromUtf8(leer(dir.filePath("Facturas.csv")));
+  EXPECT_TRUE(csv.contains("00000002,\"PEREZ, JUAN\",2026/11/12,\"50,000.75\",N")) << csv.toStdString();
+  EXPECT_FALSE(csv.contains("00000001"));
+
+  // Cancelling the name asks nothing more and writes nothing.
+  d.dar_archivo(QString());
+  f.grilla->Guardarseleccin1->trigger();
+  EXPECT_EQ(d.registro().back().tipo, "guardar");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(GrillaArchivo, UnaCarpetaQueNoExisteSeInformaSinDejarArchivo) {
+  Facturas f;
+  EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Csv, "/no/existe/Facturas.csv"),
+               std::runtime_error);
+  EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Xls, "/no/existe/Facturas.xls"),
+               std::runtime_error);
+}
+
+TEST(GrillaImpresion, PaginasConEncabezadoTituloYFechaDeImpresion) {
+  Facturas f;
+  // Enough rows for a second page.
+  for (int i = 4; i < 120; ++i)
+    f.fila(QString("%1").arg(i, 8, 10, QChar('0')), "CLIENTE " + QString::number(i), QDate(2026, 11, 15),
+           Decimal(i * 1000), "N");
+  QTemporaryDir dir;
+  QPrinter impresora(QPrinter::HighResolution);
+  impresora.setOutputFormat(QPrinter::PdfFormat);
+  impresora.setOutputFileName(dir.filePath("grilla.pdf"));
+  kv::imprimir_tabla(&impresora, f.grilla->tabla(false), "Registro de Tercero", QDate(2026, 11, 17));
+  QString texto = pdf_a_texto(dir.filePath("grilla.pdf"));
+  EXPECT_TRUE(texto.contains("Page. 1"));
+  EXPECT_TRUE(texto.contains("Page. 2"));
+  EXPECT_EQ(texto.count("Registro de Tercero"), 1) << "the title goes before the grid only";
+  EXPECT_TRUE(texto.contains("Impreso: 2026/11/17"));
+  EXPECT_TRUE(texto.contains("PEREZ, JUAN"));
+  EXPECT_TRUE(texto.contains("50,000.75"));
+  EXPECT_TRUE(texto.contains("CLIENTE 119"));
+  EXPECT_GE(texto.count("Tercero"), 3) << "column titles repeat on each page";
+}
+
+TEST(GrillaImpresion, ImprimirMuestraLaVistaPreviaPorLaCosturaDeDialogos) {
+  Facturas f;
+  kv::test::DialogosGuionados d;
+  bool vista = false;
+  d.al_ejecutar([&](QDialog* dlg) {
+    vista = qobject_cast<QPrintPreviewDialog*>(dlg) != nullptr;
+    return int(QDialog::Rejected);
+  });
+  f.grilla->Imprimir1->trigger();
+  EXPECT_TRUE(vista);
+  ASSERT_FALSE(d.registro().empty());
+  EXPECT_EQ(d.registro().front().texto, "VistaPreviaGrilla");
+}
+
+TEST(GrillaMenu, CopiarYSeleccionarTodo) {
+  Facturas f;
+  f.seleccionar({0, 1});
+  f.grilla->Copiar1->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "00000001\tFERRETERÍA \"EL TORNILLO\" & CÍA\t2026/11/10\t119,000.00\tN\n"
+            "00000002\tPEREZ, JUAN\t2026/11/12\t50,000.75\tN");
+  f.grilla->Seleccionartodo1->trigger();
+  EXPECT_EQ(f.grilla->filas_seleccionadas(), (std::vector<int>{0, 1, 2}));
+
+  // A grid that does not allow it leaves clipboard and selection alone.
+  f.grilla->permite_copiar = false;
+  f.grilla->permite_seleccionar_todo = false;
+  f.seleccionar({2});
+  QApplication::clipboard()->setText("antes");
+  f.grilla->Copiar1->trigger();
+  f.grilla->Seleccionartodo1->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "antes");
+  EXPECT_EQ(f.grilla->filas_seleccionadas(), (std::vector<int>{2}));
+}
+
+TEST(GrillaMenu, ElCursorDelDatasetSigueALaGrillaYLaFilaDeFiltros) {
+  Facturas f;
+  f.grilla->setCurrentIndex(f.grilla->model()->index(2, 0));
+  EXPECT_EQ(f.ds.texto("FACT_NUMERO"), "00000003");
+  f.grilla->mostrar_filtros(true);
+  f.grilla->editor_filtro("FACT_NOMCLIENTE")->setText("perez");
+  EXPECT_EQ(f.grilla->model()->rowCount(), 1);
+  EXPECT_EQ(f.grilla->tabla(false).filas.at(0).at(0).texto, "00000002");
+  f.grilla->mostrar_filtros(false);
+  EXPECT_EQ(f.grilla->model()->rowCount(), 3) << "hiding the filter row drops its filters";
+  // The cancelled invoice shows a ticked box, and exports its stored letter.
+  QModelIndex anulado = f.grilla->model()->index(2, 4);
+  EXPECT_EQ(f.grilla->model()->data(anulado, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  EXPECT_EQ(f.grilla->tabla(false).filas.at(2).at(4).texto, "S");
+}
+
+}  // namespace

@@ -1,0 +1,582 @@
+// Where a print run goes: PDF-only files, "No hay impresoras instaladas.", paper and orientation, the
+// print-options dialog and the preview driven through the dialog seam, the print window's keys, and a
+// real CUPS raw queue whose socket device the test listens on.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "data/fb.h"
+#include "printing/setupform.h"
+#include "printing/ventana_impresion.h"
+#include "printing/vista_previa.h"
+#include "tests/support/entorno.h"
+#include "tests/support/pdf_lectura.h"
+
+using namespace kv::impresion;
+using kv::Decimal;
+using kv::test::LectorPdf;
+
+namespace {
+
+// A CUPS server nobody runs: the workstation has no printer.
+void sin_impresoras() { cupsSetServer("/nonexistent/ketrova-cups.sock"); }
+
+bool hay_cups_de_prueba() { return !qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA"); }
+
+// What the printer at the other end of a socket device receives: a TCP listener on 127.0.0.1.
+class Escucha {
+public:
+  explicit Escucha(quint16 puerto) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int uno = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(puerto);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0;
+  }
+  ~Escucha() { ::close(fd_); }
+  bool ok() const { return ok_; }
+  // One connection read to its end; nullopt when none comes within the time left.
+  std::optional<QByteArray> recibir(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return std::nullopt;
+    const int c = ::accept(fd_, nullptr, nullptr);
+    if (c < 0) return std::nullopt;
+    QByteArray datos;
+    char buf[65536];
+    for (;;) {
+      pollfd q{c, POLLIN, 0};
+      if (::poll(&q, 1, 20000) <= 0) break;
+      const ssize_t n = ::read(c, buf, sizeof buf);
+      if (n <= 0) break;
+      datos.append(buf, int(n));
+    }
+    ::close(c);
+    return datos;
+  }
+
+private:
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+FormatoImpresion formato_simple(const QString& texto = "HOLA") {
+  FormatoImpresion f;
+  f.formato.TIDO_COD = 61;
+  f.formato.PREF_PRE = "R1";
+  f.formato.FORM_NROITEMS = 2;
+  f.formato.FORM_PAGINAS = "S";
+  f.formato.FORM_ENTRELINEA = 40;
+  f.formato.FORM_FONT = "Arial";
+  f.formato.FORM_FSIZE = 10;
+  LineaFormato l;
+  l.FOLI_TIPO = "T";
+  l.FOLI_POSX = 100;
+  l.FOLI_POSY = 100;
+  l.FOLI_CADENA = texto;
+  f.lineas = {l};
+  DatoFormato d;
+  d.DAFO_DATO = "DESCRIPCION";
+  d.DAFO_IMPRIME = "S";
+  d.DAFO_POSX = 100;
+  d.DAFO_POSY = 300;
+  d.DAFO_LONG = 20;
+  d.DAFO_REPITE = "S";
+  f.datos = {d};
+  return f;
+}
+
+// Draws `paginas` pages: two detail lines a page.
+std::function<void(Instantanea&)> dibujo(const FormatoImpresion& f, int paginas) {
+  return [f, paginas](Instantanea& r) {
+    DatosImpresion d;
+    GrupoDetalle g;
+    g.filas = paginas * 2;
+    g.valor = [](const QString&, int fila) { return ValorItem::texto(QString("FILA%1").arg(fila + 1)); };
+    d.detalle = {g};
+    MotorFormato m(f, Variante(), std::move(d));
+    m.imprimir(r);
+  };
+}
+
+class Salida : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!hay_cups_de_prueba()) sin_impresoras();
+    e.conectar();
+  }
+  void TearDown() override { cupsSetServer(nullptr); }
+  kv::test::Entorno e;
+  QTemporaryDir dir;
+};
+
+// --- PDF-only and no printer -----------------------------------------------------------------------------
+
+class VentanaPrueba : public VentanaImpresion {
+public:
+  using VentanaImpresion::VentanaImpresion;
+  void imprimir() override {
+    const QString prefijo = prefijo_formato(formato_general, "R1");
+    prefijos << prefijo;
+    auto f = cargar_formato(fdm->Ketrova, 61, prefijo);
+    if (!f) {
+      kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, "Ketrova", kSinFormato);
+      return;
+    }
+    Preparacion p;
+    p.codigo_impresora = f->formato.FORM_IMPRE;
+    p.previsualizar = previsualizar == "SI";
+    p.ofrecer_opciones = p.previsualizar;
+    p.titulo = "Recibo de caja No. R1000001";
+    p.solo_pdf = solo_pdf;
+    p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), nombre_pdf);
+    DatosImpresion d;
+    d.encabezado = [](const QString& n) {
+      return n == "NOMBRE COMPANIA" ? ValorItem::texto("EMPRESA DE PRUEBA") : ValorItem::nada();
+    };
+    resultados.push_back(imprimir_formato(*f, Variante(), std::move(d), p));
+  }
+  QStringList prefijos;
+  std::vector<ResultadoImpresion> resultados;
+};
+
+TEST_F(Salida, SoloPdfSinImpresoraYMensajeAlImprimir) {
+  sin_impresoras();
+  VentanaPrueba v;
+  v.formato_general = true;  // the demo's general receipt layout
+  v.nombre_pdf = "Recibo de Caja No R1000001";
+  const QString ruta = e.inst.ruta("Recibo de Caja No R1000001.PDF");
+  e.inst.escribir_archivo("Recibo de Caja No R1000001.PDF", "viejo");
+
+  // a print without PDF: the message, nothing written
+  v.imprimir();
+  ASSERT_EQ(v.resultados.back(), ResultadoImpresion::SinImpresora);
+  EXPECT_TRUE(e.dialogos.vio("No hay impresoras instaladas."));
+
+  // PDF only: the file is replaced
+  v.solo_pdf = true;
+  e.dialogos.limpiar_registro();
+  v.imprimir();
+  ASSERT_EQ(v.resultados.back(), ResultadoImpresion::Impreso);
+  EXPECT_TRUE(e.dialogos.registro().empty());
+  LectorPdf pdf(ruta);
+  ASSERT_TRUE(pdf.valido());
+  EXPECT_TRUE(pdf.buscar(0, "EMPRESA DE PRUEBA"));
+  EXPECT_TRUE(pdf.buscar(0, "RECIBO DE CAJA"));
+}
+
+TEST_F(Salida, FormatoQueNoExisteNoImprime) {
+  VentanaPrueba v;
+  v.solo_pdf = true;
+  v.nombre_pdf = "x";
+  v.imprimir();  // prefix R1 has no layout
+  EXPECT_TRUE(v.resultados.empty());
+  EXPECT_TRUE(e.dialogos.vio(kSinFormato));
+  EXPECT_FALSE(QFile::exists(e.inst.ruta("x.PDF")));
+}
+
+TEST_F(Salida, FilasImposiblesUnSoloAvisoEnLaBarra) {
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
+               "FORM_FSIZE) VALUES (61, 'R1', 10, 'S', 40, 'Arial', 10)");
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
+               "DAFO_LONG, DAFO_REPITE, DAFO_FSIZE, DAFO_ITEM) VALUES (61, 'R1', 'NOMBRE COMPANIA', 'S', 100, 100, 30, "
+               "'N', -9, 1)");
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X, "
+               "FOLI_Y, FOLI_IMAGEN) VALUES (61, 'R1', 3, 'G', 10, 10, 50, 50, ?)",
+               {QByteArray("no es imagen")});
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, "
+               "FOLI_CADENA) VALUES (61, 'R1', 4, 'T', 100, 200, 'TEXTO QUE SI SALE')");
+  VentanaPrueba v;
+  v.solo_pdf = true;
+  v.nombre_pdf = "imposible";
+  v.imprimir();
+  ASSERT_EQ(v.resultados.back(), ResultadoImpresion::Impreso);
+  LectorPdf pdf(e.inst.ruta("imposible.PDF"));
+  EXPECT_EQ(pdf.renglones(0), QStringList({"TEXTO QUE SI SALE"}));
+  const QString barra = e.dm->barra()->texto();
+  EXPECT_TRUE(barra.startsWith("Advertencia: ")) << barra.toStdString();
+  EXPECT_TRUE(barra.contains("NOMBRE COMPANIA") && barra.contains("línea 3")) << barra.toStdString();
+  EXPECT_TRUE(e.dialogos.registro().empty());
+}
+
+TEST_F(Salida, FormatoSinProgresoMuestraElMensaje) {
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA) "
+               "VALUES (61, 'R1', 0, 'S', 40)");
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
+               "DAFO_LONG, DAFO_REPITE, DAFO_ITEM) VALUES (61, 'R1', 'DESCRIPCION', 'S', 100, 100, 30, 'S', 1)");
+  struct V : VentanaPrueba {
+    void imprimir() override {
+      auto f = cargar_formato(fdm->Ketrova, 61, "R1");
+      Preparacion p;
+      p.solo_pdf = true;
+      p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), "sinprogreso");
+      DatosImpresion d;
+      GrupoDetalle g;
+      g.filas = 3;
+      g.valor = [](const QString&, int) { return ValorItem::texto("X"); };
+      d.detalle = {g};
+      resultados.push_back(imprimir_formato(*f, Variante(), std::move(d), p));
+    }
+  } v;
+  v.imprimir();
+  EXPECT_EQ(v.resultados.back(), ResultadoImpresion::Fallo);
+  EXPECT_TRUE(e.dialogos.vio("no deja lugar para ninguna línea de detalle"));
+}
+
+// --- paper ---------------------------------------------------------------------------------------------
+
+TEST_F(Salida, PapelPropioYHorizontal) {
+  struct {
+    bool horizontal;
+    double ancho, alto;  // points
+  } casos[] = {{false, 612, 396}, {true, 396, 612}};
+  for (const auto& c : casos) {
+    FormatoImpresion f = formato_simple();
+    f.formato.FORM_PAPELAN = *Decimal::parse("8.5");
+    f.formato.FORM_PAPELAL = *Decimal::parse("5.5");
+    f.formato.FORM_HORIZ = c.horizontal ? "S" : "N";
+    SistemaImpresion s;
+    Preparacion p;
+    p.solo_pdf = true;
+    p.ruta_pdf = dir.filePath("papel.pdf");
+    ASSERT_TRUE(preparar(s, f.formato, p));
+    ASSERT_TRUE(s.ejecutar(dibujo(f, 1), nullptr));
+    LectorPdf pdf(p.ruta_pdf);
+    ASSERT_EQ(pdf.paginas(), 1);
+    EXPECT_NEAR(pdf.tamano(0).width(), c.ancho, 0.5);
+    EXPECT_NEAR(pdf.tamano(0).height(), c.alto, 0.5);
+    // positions scale with the sheet: Y 300 on 5.5 inches is 300 x 0.0028 inches
+    auto fila = pdf.buscar(0, "FILA1");
+    ASSERT_TRUE(fila);
+    const double ey = c.horizontal ? 0.0043 : 0.0028;
+    EXPECT_NEAR(fila->bottom() - 2.12, 300 * ey * 72, 1.0);
+  }
+}
+
+// --- print-options dialog ----------------------------------------------------------------------------------
+
+// A print system that believes a printer is installed, for what the dialog offers.
+void con_impresora(SistemaImpresion& s) { s.colas = {{"recibos", "Impresora de recibos", "socket://10.0.0.5:9100", true}}; }
+
+TEST_F(Salida, DialogoArchivoSegunFormato) {
+  struct Caso {
+    QString nombre;
+    int formato;  // 0 NDR, 2 PDF
+    QString archivo;
+  } casos[] = {
+      {"factura", 0, "factura.ndr"},
+      {"factura", 2, "factura.pdf"},
+      {"factura.v2", 2, "factura.v2"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.archivo.toStdString());
+    SistemaImpresion s;
+    con_impresora(s);
+    s.titulo_opciones = "Opciones";
+    e.dialogos.al_ejecutar([&](QDialog* d) {
+      auto* f = qobject_cast<TdtSetupForm*>(d);
+      EXPECT_TRUE(f);
+      EXPECT_EQ(d->windowTitle(), "Opciones");
+      EXPECT_EQ(f->cboxFormat->itemText(0), "Rave Snapshot File (NDR)");
+      EXPECT_EQ(f->cboxFormat->itemText(1), "Native Printer Output (PRN)");
+      EXPECT_EQ(f->PrinterLabel->text(), "recibos en socket://10.0.0.5:9100");
+      EXPECT_FALSE(f->editFileName->isEnabled());
+      f->FileRB->click();
+      EXPECT_TRUE(f->editFileName->isEnabled());
+      EXPECT_FALSE(f->SetupBB->isEnabled());
+      f->editFileName->setText(dir.filePath(c.nombre));
+      f->cboxFormat->setCurrentIndex(c.formato);
+      f->bbtnOK->click();
+      return d->result();
+    });
+    ASSERT_TRUE(s.ejecutar(dibujo(formato_simple(), 2), nullptr));
+    const QString ruta = dir.filePath(c.archivo);
+    ASSERT_TRUE(QFile::exists(ruta));
+    if (c.formato == 0) {
+      Instantanea r;
+      ASSERT_TRUE(Instantanea::cargar(ruta, r));
+      EXPECT_EQ(r.paginas(), 2);
+      EXPECT_TRUE(r.textos_pagina(1).contains("FILA3"));
+    } else {
+      LectorPdf pdf(ruta);
+      EXPECT_EQ(pdf.paginas(), 2);
+      EXPECT_TRUE(pdf.buscar(1, "FILA4"));
+    }
+  }
+}
+
+TEST_F(Salida, DialogoReglasDeSusControles) {
+  SistemaImpresion s;
+  con_impresora(s);
+  s.copias = 2;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = static_cast<TdtSetupForm*>(d);
+    EXPECT_TRUE(f->PrinterRB->isChecked());
+    EXPECT_TRUE(f->CopiesED->isEnabled());
+    EXPECT_EQ(f->CopiesED->text(), "2");
+    // a blank file name cannot be confirmed
+    f->FileRB->click();
+    f->editFileName->setText("   ");
+    EXPECT_FALSE(f->bbtnOK->isEnabled());
+    f->editFileName->setText("x");
+    EXPECT_TRUE(f->bbtnOK->isEnabled());
+    // the preview disables the copies even when copies are allowed
+    f->PreviewRB->click();
+    EXPECT_FALSE(f->CopiesED->isEnabled());
+    EXPECT_FALSE(f->editFileName->isEnabled());
+    EXPECT_TRUE(f->bbtnOK->isEnabled());
+    f->PrinterRB->click();
+    EXPECT_TRUE(f->CopiesED->isEnabled());
+    // only digits reach the copies field
+    f->CopiesED->clear();
+    QTest::keyClicks(f->CopiesED, "3a");
+    EXPECT_EQ(f->CopiesED->text(), "3");
+    f->CollateCK->setChecked(true);
+    f->DuplexCK->setChecked(true);
+    f->bbtnCancelar->click();
+    return d->result();
+  });
+  bool dibujado = false;
+  EXPECT_FALSE(s.ejecutar([&](Instantanea&) { dibujado = true; }, nullptr));
+  EXPECT_FALSE(dibujado) << "Cancelar no imprime nada";
+  EXPECT_EQ(s.copias, 2);
+
+  // OK takes copies, collation and duplex
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = static_cast<TdtSetupForm*>(d);
+    f->CopiesED->setText("3");
+    f->CollateCK->setChecked(true);
+    f->DuplexCK->setChecked(true);
+    f->FileRB->click();
+    f->editFileName->setText(dir.filePath("copias"));
+    f->bbtnOK->click();
+    return d->result();
+  });
+  EXPECT_TRUE(s.ejecutar(dibujo(formato_simple(), 1), nullptr));
+  EXPECT_EQ(s.copias, 3);
+  EXPECT_TRUE(s.intercalar);
+  EXPECT_NE(s.duplex, QPrinter::DuplexNone);
+}
+
+TEST_F(Salida, DialogoSinImpresoraSoloOfreceLaVista) {
+  sin_impresoras();
+  SistemaImpresion s;
+  s.colas = colas_instaladas();
+  ASSERT_FALSE(s.hay_impresora());
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = static_cast<TdtSetupForm*>(d);
+    EXPECT_EQ(f->PrinterLabel->text(), "No hay impresoras instaladas!");
+    EXPECT_FALSE(f->PrinterRB->isEnabled());
+    EXPECT_FALSE(f->FileRB->isEnabled());
+    EXPECT_TRUE(f->PreviewRB->isChecked());
+    EXPECT_FALSE(f->CopiesED->isEnabled());
+    EXPECT_FALSE(f->SetupBB->isEnabled());
+    f->bbtnOK->click();
+    return d->result();
+  });
+  e.dialogos.al_ejecutar([](QDialog* d) {
+    EXPECT_TRUE(qobject_cast<TFormMyPreview*>(d));
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(s.ejecutar(dibujo(formato_simple(), 1), nullptr));
+  EXPECT_EQ(s.destino, Destino::Vista);
+}
+
+// --- preview ---------------------------------------------------------------------------------------------
+
+TEST_F(Salida, VistaPreliminarTeclasYBotones) {
+  SistemaImpresion s;
+  s.permitir_opciones = false;
+  s.destino = Destino::Vista;
+  s.titulo_vista = "Vista preliminar";
+  // a report file to open from the preview
+  Instantanea guardado;
+  guardado.tamano = QSizeF(8.5, 11);
+  dibujo(formato_simple("ARCHIVO"), 1)(guardado);
+  const QString ndr = dir.filePath("cuadre.ndr");
+  ASSERT_TRUE(guardado.guardar(ndr));
+  e.dialogos.dar_archivo(ndr);
+
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* v = qobject_cast<TFormMyPreview*>(d);
+    EXPECT_TRUE(v);
+    EXPECT_EQ(v->windowTitle(), "Vista preliminar");
+    QApplication::processEvents();
+    QScrollBar* barra = v->ScrollBox1->verticalScrollBar();
+    EXPECT_EQ(v->Label1->text(), "de 3");
+    EXPECT_EQ(v->lblPageNo->text(), "1");
+    // Up at the top of page 1 stays there
+    QTest::keyClick(v, Qt::Key_Up);
+    EXPECT_EQ(v->pagina(), 1);
+    EXPECT_EQ(barra->value(), 0);
+    // Page Down walks the page, then goes to the next page's top
+    EXPECT_GT(barra->maximum(), 0) << "la página no cabe en la ventana";
+    QTest::keyClick(v, Qt::Key_End);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    QTest::keyClick(v, Qt::Key_PageDown);
+    EXPECT_EQ(v->pagina(), 2);
+    EXPECT_EQ(barra->value(), 0);
+    // "e" last page; Page Down at its bottom keeps the view at the bottom
+    QTest::keyClicks(v, "e");
+    EXPECT_EQ(v->pagina(), 3);
+    QTest::keyClick(v, Qt::Key_End);
+    QTest::keyClick(v, Qt::Key_PageDown);
+    EXPECT_EQ(v->pagina(), 3);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    QTest::keyClicks(v, "n");
+    EXPECT_EQ(v->pagina(), 3);
+    QTest::keyClicks(v, "p");
+    EXPECT_EQ(v->pagina(), 2);
+    // Page Up at the top of a page after the first goes to the previous page's bottom
+    QTest::keyClick(v, Qt::Key_Home);
+    QTest::keyClick(v, Qt::Key_PageUp);
+    EXPECT_EQ(v->pagina(), 1);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    // other letters never reach the fields; digits do
+    v->lblPageNo->setFocus();
+    v->lblPageNo->clear();
+    QTest::keyClicks(v->lblPageNo, "z2");
+    EXPECT_EQ(v->lblPageNo->text(), "2");
+    // zoom stops at 10 and at 100
+    for (int i = 0; i < 12; ++i) v->btnDisminuir->click();
+    EXPECT_EQ(v->zoom(), 10);
+    EXPECT_EQ(v->DBNumberEditEh1->value(), 10);
+    for (int i = 0; i < 12; ++i) v->btnAumentar->click();
+    EXPECT_EQ(v->zoom(), 100);
+    // opening a report file
+    v->btnAbrir->click();
+    EXPECT_EQ(v->windowTitle(), QGuiApplication::applicationDisplayName() + " - [ cuadre.ndr ]");
+    EXPECT_EQ(v->Label1->text(), "de 1");
+    QTest::keyClicks(v, "x");
+    EXPECT_FALSE(v->isVisible());
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(s.ejecutar(dibujo(formato_simple(), 3), nullptr));
+}
+
+// --- keys of a print window ----------------------------------------------------------------------------
+
+TEST_F(Salida, TeclasDeLaVentana) {
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA) "
+               "VALUES (61, 'R1', 10, 'S', 40)");
+  VentanaPrueba v;
+  v.solo_pdf = true;
+  v.nombre_pdf = "teclas";
+  auto* campo = new QLineEdit(&v);
+  v.show();
+  campo->setFocus();
+  QApplication::processEvents();
+
+  QTest::keyClick(campo, Qt::Key_F2);
+  QTest::keyClick(campo, Qt::Key_Return);
+  QTest::keyClick(campo, Qt::Key_F2, Qt::ShiftModifier);  // these keys act whatever modifier is held
+  EXPECT_EQ(v.prefijos, QStringList({"R1", "R1", "R1"}));
+  // F10 once: the general layout, and it stays for the next F2
+  QTest::keyClick(campo, Qt::Key_F10);
+  QTest::keyClick(campo, Qt::Key_F2);
+  EXPECT_EQ(v.prefijos.mid(3), QStringList({"0000", "0000"}));
+  EXPECT_TRUE(v.formato_general);
+
+  v.modificadores = ModificadoresTeclas::SinAltSolo;
+  QTest::keyClick(campo, Qt::Key_F2, Qt::AltModifier);
+  EXPECT_EQ(v.prefijos.size(), 5);
+  QTest::keyClick(campo, Qt::Key_F2, Qt::ControlModifier);
+  EXPECT_EQ(v.prefijos.size(), 6);
+  v.modificadores = ModificadoresTeclas::Ninguno;
+  QTest::keyClick(campo, Qt::Key_F2, Qt::ControlModifier);
+  EXPECT_EQ(v.prefijos.size(), 6);
+
+  QTest::keyClick(campo, Qt::Key_Escape);
+  EXPECT_FALSE(v.isVisible());
+  for (auto r : v.resultados) EXPECT_EQ(r, ResultadoImpresion::Impreso);
+}
+
+// --- a real CUPS queue -------------------------------------------------------------------------------------
+
+TEST_F(Salida, ColaCupsRecibeElDocumento) {
+  if (!hay_cups_de_prueba()) GTEST_SKIP() << "Sin cola CUPS de pruebas (scripts/cups.sh)";
+  const QString cola = qEnvironmentVariable("KETROVA_CUPS_COLA");
+  const quint16 puerto = quint16(qEnvironmentVariableIntValue("KETROVA_CUPS_PUERTO"));
+  ASSERT_GT(puerto, 0);
+
+  // code 7 names the printer by the queue's description; code 8 a printer that is not installed
+  e.inst.escribir_archivo("impresoras.cfg", "7,Impresora de pruebas\r\n8,No existe\r\n");
+  const auto colas = colas_instaladas();
+  ASSERT_FALSE(colas.empty());
+  struct {
+    QString codigo;
+    bool previsualizar;
+    QString esperada;
+  } casos[] = {{"7", false, cola}, {"8", false, cola_predeterminada(colas)}, {"7", true, ""}};
+  for (const auto& c : casos) {
+    SistemaImpresion s;
+    FormatoImpresion f = formato_simple();
+    f.formato.FORM_IMPRE = c.codigo;
+    Preparacion p;
+    p.codigo_impresora = c.codigo;
+    p.previsualizar = c.previsualizar;
+    ASSERT_TRUE(preparar(s, f.formato, p));
+    EXPECT_EQ(s.impresora, c.esperada) << c.codigo.toStdString();
+  }
+
+  Escucha escucha(puerto);
+  ASSERT_TRUE(escucha.ok()) << "puerto " << puerto;
+  SistemaImpresion s;
+  FormatoImpresion f = formato_simple("DOCUMENTO ENVIADO POR CUPS");
+  f.formato.FORM_IMPRE = "7";
+  Preparacion p;
+  p.codigo_impresora = "7";
+  p.titulo = "Recibo de caja No. R1000009";
+  ASSERT_TRUE(preparar(s, f.formato, p));
+  ASSERT_TRUE(s.ejecutar(dibujo(f, 2), nullptr));
+
+  // the socket backend delivers the job; an earlier run's leftover job may come first
+  QElapsedTimer t;
+  t.start();
+  QByteArray recibido;
+  while (t.elapsed() < 60000) {
+    auto datos = escucha.recibir(int(60000 - t.elapsed()));
+    if (!datos) break;
+    if (LectorPdf::desde_datos(*datos).buscar(0, "DOCUMENTO ENVIADO POR CUPS")) {
+      recibido = *datos;
+      break;
+    }
+  }
+  ASSERT_FALSE(recibido.isEmpty()) << "la cola no entregó el trabajo";
+  ASSERT_TRUE(recibido.startsWith("%PDF"));
+  LectorPdf pdf = LectorPdf::desde_datos(recibido);
+  ASSERT_TRUE(pdf.valido());
+  EXPECT_EQ(pdf.paginas(), 2);
+  EXPECT_TRUE(pdf.buscar(0, "DOCUMENTO ENVIADO POR CUPS"));
+  EXPECT_TRUE(pdf.buscar(1, "FILA3"));
+}
+
+}  // namespace
