@@ -208,9 +208,9 @@ void MotorFormato::imprime_encabezado(int pase) {
     elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
     const ValorItem v = datos_.encabezado ? datos_.encabezado(d.DAFO_DATO) : ValorItem::nada();
     if (v.clase() == ValorItem::Clase::Memo) {
-      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y, pase);
+      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y);
     } else {
-      imprimir_item(d, v, x, y, pase);
+      imprimir_item(d, v, x, y);
     }
   }
 }
@@ -246,7 +246,7 @@ void MotorFormato::imprime_detalle() {
         const Decimal y = ey(d.DAFO_POSY + desplazamiento);
         for (size_t g = 0; g < datos_.detalle.size(); ++g) {
           if (fila[g] >= datos_.detalle[g].filas) continue;
-          imprimir_item(d, datos_.detalle[g].valor(d.DAFO_DATO, fila[g]), x, y, -1);
+          imprimir_item(d, datos_.detalle[g].valor(d.DAFO_DATO, fila[g]), x, y);
         }
       }
       ++lineas_pagina;
@@ -283,7 +283,7 @@ void MotorFormato::imprime_contabilizacion(const QString& libro) {
           if (!dato_valido_[i] || !d.imprime() || !d.detalle() || d.cierre()) continue;
           elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
           const ValorItem v = valor_contable(linea, d.DAFO_DATO, libro);
-          imprimir_item(d, v, ex(d.DAFO_POSX), ey(d.DAFO_POSY + f.FORM_ENTRELINEA * lineas_contab), -1);
+          imprimir_item(d, v, ex(d.DAFO_POSX), ey(d.DAFO_POSY + f.FORM_ENTRELINEA * lineas_contab));
         }
         ++lineas_contab;
         break;
@@ -321,7 +321,7 @@ void MotorFormato::pasan(bool con_respaldo, bool con_desplazamiento) {
   imprima_cadena(QStringLiteral("PASAN"), ex(d->DAFO_POSX - 100), ey(y), *d);
 }
 
-void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y, int) {
+void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y) {
   switch (v.clase()) {
     case ValorItem::Clase::Nada: return;
     case ValorItem::Clase::Texto:
@@ -408,7 +408,7 @@ void MotorFormato::imprima_porcentaje(const ValorItem& v, Decimal x, Decimal y, 
                          formatear_porcentaje(*n, decimales_item(d.DAFO_FORMATO), var_.locale));
 }
 
-void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, int pase) {
+void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y) {
   if (d.DAFO_LONG <= 0 || texto.trimmed().isEmpty()) return;
   const double ancho = ex(d.DAFO_LONG * 10).toDouble();
   const double alto_pagina = lienzo_->tamano.height();
@@ -480,7 +480,6 @@ void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Dec
     elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
     pagina_nueva = true;
   }
-  Q_UNUSED(pase);
 }
 
 }  // namespace kv::impresion

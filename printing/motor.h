@@ -102,8 +102,8 @@ private:
   void elegir_fuente(const QString& nombre, int tamano);
   void dibujar_linea(const LineaFormato& l, int desplazamiento, bool imagenes);
   void dibujar_texto_fijo(const LineaFormato& l, int desplazamiento);
-  void imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y, int pase);
-  void imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, int pase);
+  void imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y);
+  void imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y);
   void imprimir_anulado();
   void pasan(bool con_respaldo, bool con_desplazamiento);
   void nueva_pagina();

@@ -98,8 +98,10 @@ public:
   // when the output cannot be written. `paginas` receives the pages drawn.
   bool ejecutar(const std::function<void(Instantanea&)>& dibujar, QWidget* padre, int* paginas = nullptr);
 
-private:
+  // Full sheet, paper, orientation, job title, copies, collation and duplex of this system on a printer.
   void configurar(QPrinter& p) const;
+
+private:
   QPageLayout disposicion(const QPageLayout& base) const;
 
   std::unique_ptr<QPrinter> qprinter_;

@@ -75,7 +75,10 @@ QString texto_advertencias(const FormatoImpresion& formato, const QStringList& a
 ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& formato, const Variante& variante,
                                                       DatosImpresion datos, const Preparacion& preparacion) {
   paginas_ = 0;
-  if (!preparar(RvSystem1, formato.formato, preparacion, this)) return ResultadoImpresion::SinImpresora;
+  if (!preparar(RvSystem1, formato.formato, preparacion, this)) {
+    close();
+    return ResultadoImpresion::SinImpresora;
+  }
   motor_ = std::make_unique<MotorFormato>(formato, variante, std::move(datos));
   ResultadoImpresion r = ResultadoImpresion::Impreso;
   try {

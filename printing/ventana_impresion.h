@@ -21,7 +21,7 @@ namespace kv::impresion {
 enum class ResultadoImpresion {
   Impreso,       // the run reached its destination (printer, preview, file)
   Cancelado,     // the user cancelled the print-options dialog
-  SinImpresora,  // "No hay impresoras instaladas." was shown
+  SinImpresora,  // "No hay impresoras instaladas." was shown and the window closed
   Fallo,         // the layout could not be drawn or the output not written; the message was shown
 };
 

@@ -305,6 +305,7 @@ void TFormMyPreview::imprimir_reporte() {
   if (!reporte_) return;
   QPrinter propia(QPrinter::HighResolution);
   QPrinter* p = ReportSystem ? ReportSystem->impresora_qt() : &propia;
+  if (ReportSystem) ReportSystem->configurar(*p);
   p->setFromTo(1, paginas());
   if (!kv::dialogos().configurar_impresora(this, p)) return;
   if (!kv::impresion::enviar_a_impresora(*reporte_, *p))

@@ -86,6 +86,7 @@ TEST_F(Recibo, EntradaDelNumeroDeFactura) {
 
 TEST_F(Recibo, SaldoConCentavosCambioYAbonoParcial) {
   abrir();
+  EXPECT_TRUE(e.dialogos.registro().empty()) << "the demo company has every setting the window reads";
   factura("2");  // FV00000002: balance 50,000.75
   EXPECT_EQ(monto(w->Neto), d("50000.75"));
   EXPECT_EQ(monto(w->Recibido), d("50000"));

@@ -383,7 +383,9 @@ TEST_F(Motor, MemoAtraviesaPaginasYEmpujaLosItemsSiguientes) {
       for (const QString& w : renglon.split(' '))
         if ((w.startsWith('P') || w.startsWith('Q')) && w != "PASAN") leidas << w;
     // every page but the last ends with "PASAN" and starts its block again at the item's Y
-    if (p + 1 < pdf.paginas()) EXPECT_TRUE(pdf.buscar(p, "PASAN")) << p;
+    if (p + 1 < pdf.paginas()) {
+      EXPECT_TRUE(pdf.buscar(p, "PASAN")) << p;
+    }
     EXPECT_TRUE(pdf.buscar(p, QString::number(p + 1))) << p;
   }
   EXPECT_EQ(leidas, palabras) << "ninguna palabra se pierde ni se repite";
