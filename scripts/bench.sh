@@ -38,3 +38,9 @@ resumen BM_AccesoEmbebidoFrio "Acceso embebido (primero del proceso)" 150
 resumen BM_AccesoEmbebido "Acceso embebido (siguientes)" 150
 resumen BM_AccesoServidor "Acceso en el servidor 127.0.0.1" -
 for i in 0 1 2 3; do resumen "BM_NumeroALetras/$i" "numero_a_letras, monto $((i + 1)) de 4, por llamada" -; done
+resumen BM_ContabilizarReciboEmbebido "Contabilizar recibo + NIIF + pendiente, embebido" 10
+resumen BM_ContabilizarReciboServidor "Contabilizar recibo + NIIF + pendiente, servidor" -
+resumen BM_PisoReciboEmbebido "Piso: filas del recibo en una transaccion, embebido" -
+resumen BM_F2ReciboEmbebido "F2 hasta el siguiente recibo, embebido (meta 5x piso)" -
+resumen BM_PisoReciboServidor "Piso: filas del recibo en una transaccion, servidor" -
+resumen BM_F2ReciboServidor "F2 hasta el siguiente recibo, servidor (meta 5x piso)" -
