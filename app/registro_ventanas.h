@@ -1,4 +1,4 @@
-// Registers the windows of every area built so far with the window registry (data/ventanas.h).
+// Registers the windows of every area with the window registry (data/ventanas.h) at start-up.
 #pragma once
 
 namespace kv {

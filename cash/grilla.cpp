@@ -522,6 +522,13 @@ void Grilla::aplicar_columnas() {
     if (ds->buscar_campo(it.key())) ds->campo(it.key()).titulo = it.value();
   for (int c = 0; c < filtro_->columnCount(); ++c) setColumnHidden(c, ocultos.contains(modelo_->campo_de_columna(c)));
   horizontalHeader()->viewport()->update();
+  // The first rows give the columns their widths; later refreshes keep what the user set.
+  if (!anchos_ajustados_ && filtro_->rowCount() > 0) {
+    anchos_ajustados_ = true;
+    resizeColumnsToContents();
+    for (int c = 0; c < filtro_->columnCount(); ++c)
+      if (columnWidth(c) > 300) setColumnWidth(c, 300);
+  }
 }
 
 void Grilla::seguir_cursor() {

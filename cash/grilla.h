@@ -157,6 +157,7 @@ private:
   void seguir_cursor();
   void reponer_cursor();
   void ajustar_filtros();
+  bool anchos_ajustados_ = false;
   ModeloGrilla* modelo_;
   FiltroGrilla* filtro_;
   QWidget* fila_filtros_;

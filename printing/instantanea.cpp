@@ -15,6 +15,12 @@ constexpr quint32 kMagia = 0x4b564e44;  // "KVND"
 constexpr quint16 kVersion = 1;
 }  // namespace
 
+void Instantanea::nueva_pagina() {
+  paginas_.emplace_back();
+  if (fuente_actual_ >= 0) paginas_.back().push_back({PasoDibujo::Tipo::Fuente, 0, 0, 0, 0, fuente_actual_});
+  if (pluma_actual_ >= 0) paginas_.back().push_back({PasoDibujo::Tipo::Pluma, pluma_actual_, 0, 0, 0, -1});
+}
+
 std::vector<PasoDibujo>& Instantanea::actual() {
   if (paginas_.empty()) paginas_.emplace_back();
   return paginas_.back();
@@ -34,9 +40,13 @@ void Instantanea::fuente(const FuenteDibujo& f) {
     i = int(fuentes_.size()) - 1;
   }
   actual().push_back({PasoDibujo::Tipo::Fuente, 0, 0, 0, 0, i});
+  fuente_actual_ = i;
 }
 
-void Instantanea::pluma(double ancho) { actual().push_back({PasoDibujo::Tipo::Pluma, ancho, 0, 0, 0, -1}); }
+void Instantanea::pluma(double ancho) {
+  actual().push_back({PasoDibujo::Tipo::Pluma, ancho, 0, 0, 0, -1});
+  pluma_actual_ = ancho;
+}
 
 void Instantanea::linea(QPointF desde, QPointF hasta) {
   actual().push_back({PasoDibujo::Tipo::Linea, desde.x(), desde.y(), hasta.x(), hasta.y(), -1});
@@ -70,14 +80,6 @@ void Instantanea::texto_derecha(QPointF fin, const QString& t) {
 
 void Instantanea::reproducir(QPainter& p, int pagina, double ppp) const {
   if (pagina < 0 || pagina >= paginas()) return;
-  // Font and pen carry over from the pages before, as on the report canvas.
-  const FuenteDibujo* fuente = nullptr;
-  double pluma = 0;
-  for (int k = 0; k < pagina; ++k)
-    for (const auto& s : paginas_[k]) {
-      if (s.tipo == PasoDibujo::Tipo::Fuente) fuente = &fuentes_[s.indice];
-      if (s.tipo == PasoDibujo::Tipo::Pluma) pluma = s.a;
-    }
   auto poner_fuente = [&](const FuenteDibujo& f) {
     QFont q(f.familia);
     q.setPointSizeF(f.puntos > 0 ? f.puntos : 10);
@@ -92,8 +94,7 @@ void Instantanea::reproducir(QPainter& p, int pagina, double ppp) const {
   };
   p.save();
   p.setBrush(Qt::NoBrush);
-  if (fuente) poner_fuente(*fuente);
-  poner_pluma(pluma);
+  poner_pluma(0);
   auto pt = [ppp](double x, double y) { return QPointF(x * ppp, y * ppp); };
   for (const auto& s : paginas_[pagina]) {
     switch (s.tipo) {

@@ -34,7 +34,8 @@ public:
   QString titulo;
 
   int paginas() const { return int(paginas_.size()); }
-  void nueva_pagina() { paginas_.emplace_back(); }
+  // A new page starts with the font and pen the last one left, so each page replays on its own.
+  void nueva_pagina();
 
   void fuente(const FuenteDibujo& f);
   void pluma(double ancho_pulgadas);
@@ -63,6 +64,8 @@ private:
   std::vector<QString> textos_;
   std::vector<QImage> imagenes_;
   std::vector<qint64> claves_imagenes_;
+  int fuente_actual_ = -1;
+  double pluma_actual_ = -1;
 };
 
 }  // namespace kv::impresion

@@ -208,7 +208,7 @@ void MotorFormato::imprime_encabezado(int pase) {
     elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
     const ValorItem v = datos_.encabezado ? datos_.encabezado(d.DAFO_DATO) : ValorItem::nada();
     if (v.clase() == ValorItem::Clase::Memo) {
-      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y);
+      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y + ey(v.bajada()));
     } else {
       imprimir_item(d, v, x, y);
     }
@@ -322,6 +322,7 @@ void MotorFormato::pasan(bool con_respaldo, bool con_desplazamiento) {
 }
 
 void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y) {
+  if (v.bajada() != 0) y += ey(v.bajada());
   switch (v.clase()) {
     case ValorItem::Clase::Nada: return;
     case ValorItem::Clase::Texto:

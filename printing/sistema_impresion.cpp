@@ -180,9 +180,12 @@ bool preparar(SistemaImpresion& s, const Formato& f, const Preparacion& p, QWidg
     return false;
   }
   s.papel.reset();
-  if (!p.codigo_impresora.trimmed().isEmpty() && !p.previsualizar && fdm) {
-    QString nombre;
-    fdm->nombre_impresora(p.codigo_impresora.trimmed(), nombre);
+  if (!p.codigo_impresora.trimmed().isEmpty() && !p.previsualizar && (fdm || p.codigo_es_nombre)) {
+    QString nombre = p.codigo_impresora.trimmed();
+    if (!p.codigo_es_nombre) {
+      nombre.clear();
+      fdm->nombre_impresora(p.codigo_impresora.trimmed(), nombre);
+    }
     if (!nombre.trimmed().isEmpty()) {
       const QString cola = cola_para(nombre, s.colas);
       s.impresora = cola.isEmpty() ? cola_predeterminada(s.colas) : cola;

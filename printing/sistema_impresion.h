@@ -115,6 +115,7 @@ bool escribir_pdf(const Instantanea& r, const QString& ruta);
 // Everything a print window decides before a run (the steps of its before-print handler).
 struct Preparacion {
   QString codigo_impresora;      // the layout's FORM_IMPRE, or the second printer's code
+  bool codigo_es_nombre = false; // the code is already the printer's name (not looked up in "impresoras.cfg")
   bool previsualizar = false;    // "PREVISUALIZAR IMPRESION DE DOCUMENTOS" is "SI": the dialog decides
   bool ofrecer_opciones = false; // show the print-options dialog
   bool aplicar_horizontal = true;// FORM_HORIZ 'S' turns the page (some windows keep the orientation)

@@ -33,7 +33,16 @@ public:
   // A text laid out with word wrap in a block DAFO_LONG x 10 units wide, running over pages when long.
   static ValorItem memo(const QString& t);
 
+  // The same value printed `unidades` layout units lower than its item says (a window whose item moves with
+  // more than the engine knows, e.g. a total that follows the detail lines twice).
+  ValorItem bajado(int unidades) const {
+    ValorItem v = *this;
+    v.bajada_ = unidades;
+    return v;
+  }
+
   Clase clase() const { return clase_; }
+  int bajada() const { return bajada_; }
   const QString& cadena() const { return texto_; }
   const std::optional<Decimal>& valor() const { return numero_; }
   bool moneda() const { return moneda_; }
@@ -47,6 +56,7 @@ private:
   bool moneda_ = false;
   bool no_numerico_ = false;
   QImage imagen_;
+  int bajada_ = 0;
 };
 
 // Header items: the value an item name selects (Nada for names the window does not know).

@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev googletest libbenchmark-dev
   libcups2-dev cups cups-bsd
   libxlsxwriter-dev
-  libpoppler-qt6-dev poppler-utils
+  libpoppler-qt6-dev poppler-utils unzip
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
 )

@@ -11,6 +11,8 @@
 
 #include "app/acceso.h"
 #include "app/principal.h"
+#include "app/registro_ventanas.h"
+#include "data/modulos.h"
 #include "tests/support/entorno.h"
 
 using kv::test::Entorno;
@@ -198,6 +200,19 @@ TEST_F(Acceso, CierreDeCajaPideElPermiso) {
   e->dialogos.limpiar_registro();
   principal->AdvGlowButton2->click();
   EXPECT_TRUE(e->dialogos.vio("Acceso no permitido. Comuníquese con el administrador del sistema."));
+}
+
+TEST_F(Acceso, TrasElAccesoQuedaAbiertoElReciboDeCaja) {
+  crear();
+  kv::crear_modulos_datos(e->dm.get());
+  kv::registrar_ventanas_areas();
+  activar({});
+  ASSERT_EQ(principal->mdi->subWindowList().size(), 1) << e->dialogos.textos().join(" | ").toStdString() << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(principal->mdi->subWindowList().front()->widget()->objectName(), "frecicaja");
+  EXPECT_EQ(e->dialogos.registro().size(), 1u) << "only the log-in window: no message on the way";
+  principal->AdvGlowButton1->click();
+  EXPECT_EQ(principal->mdi->subWindowList().size(), 2) << "\"Recibos\" opens another receipt window";
+  principal->mdi->closeAllSubWindows();
 }
 
 }  // namespace

@@ -119,13 +119,14 @@ TEST_F(Motor, ItemsDondeLosPoneElFormato) {
   derecha.DAFO_JUSTIFICA = "D";
   DatoFormato total = dato("TOTAL", 1300, 500);
   total.DAFO_FORMATO = "2";
-  f.datos = {izquierda, derecha, total};
+  f.datos = {izquierda, derecha, total, dato("BAJO", 200, 600)};
   f.lineas = {linea("T", 100, 200, 0, 0, "FIJO")};
   DatosImpresion d;
   d.encabezado = [](const QString& n) {
     if (n == "NOMBRE") return ValorItem::texto("ACME");
     if (n == "CIUDAD") return ValorItem::texto("BOGOTA");
     if (n == "TOTAL") return ValorItem::numero(*Decimal::parse("1234.5"), false);
+    if (n == "BAJO") return ValorItem::texto("ABAJO").bajado(100);
     return ValorItem::nada();
   };
   LectorPdf pdf = dibujar(f, factura(), std::move(d));
@@ -142,6 +143,7 @@ TEST_F(Motor, ItemsDondeLosPoneElFormato) {
       {"ACME", 200 * kPtX, false, 300 * kPtY},
       {"BOGOTA", 1400 * kPtX, true, 400 * kPtY},
       {"1,234.50", 1300 * kPtX, true, 500 * kPtY},
+      {"ABAJO", 200 * kPtX, false, 700 * kPtY},  // a value the window moves down
   };
   for (const auto& c : casos) {
     auto caja = pdf.buscar(0, c.palabra);

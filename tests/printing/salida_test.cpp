@@ -534,8 +534,12 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
   struct {
     QString codigo;
     bool previsualizar;
+    bool es_nombre;
     QString esperada;
-  } casos[] = {{"7", false, cola}, {"8", false, cola_predeterminada(colas)}, {"7", true, ""}};
+  } casos[] = {{"7", false, false, cola},
+               {"8", false, false, cola_predeterminada(colas)},
+               {"7", true, false, ""},  // the options dialog decides
+               {"Impresora de pruebas", false, true, cola}};
   for (const auto& c : casos) {
     SistemaImpresion s;
     FormatoImpresion f = formato_simple();
@@ -543,6 +547,7 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
     Preparacion p;
     p.codigo_impresora = c.codigo;
     p.previsualizar = c.previsualizar;
+    p.codigo_es_nombre = c.es_nombre;
     ASSERT_TRUE(preparar(s, f.formato, p));
     EXPECT_EQ(s.impresora, c.esperada) << c.codigo.toStdString();
   }
