@@ -20,7 +20,9 @@ QString descripcion(const QString& clase) {
       {"Tfrecicaja", "Recibo de caja"},     {"Tfcuadcaja", "Cuadre de caja"},
       {"Tfchaterror", "Asistente"},         {"Tfbuscfactura", "Búsqueda de facturas"},
       {"Tfimprrecicaja", "Impresión del recibo"}, {"Tfimprfactura", "Impresión de la factura"},
-      {"Tfcontabiliza", "Revisión de la contabilización"}};
+      {"Tfcontabiliza", "Revisión de la contabilización"}, {"Tfconsfactventa", "Factura de venta"},
+      {"Tfcrucesdoc", "Cruces de documentos"}, {"Tfabonoscli", "Abonos al documento"},
+      {"Tfenviocorreo", "Envío de correo"}, {"Tfnotasdoc", "Notas al documento"}};
   return nombres.value(clase, clase);
 }
 

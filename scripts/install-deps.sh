@@ -11,7 +11,7 @@ PKGS=(
   libcups2-dev cups cups-bsd
   libxlsxwriter-dev
   libpoppler-qt6-dev poppler-utils unzip
-  fonts-liberation2 fonts-dejavu-core fontconfig
+  fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   xvfb xauth
 )
 missing=()
