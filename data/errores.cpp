@@ -41,6 +41,16 @@ QString traducir_error(const QString& m, const ContextoError& ctx) {
       break;
   }
   if (!ctx.de_base_datos) return "Se presento el siguiente error: " + m;
+  // An exception raised by the company database's own procedures carries its Spanish text on the third line,
+  // after the engine's "exception N" and the exception's name (the place in the procedure follows).
+  if (m.startsWith("exception ")) {
+    QStringList lineas = m.split('\n', Qt::SkipEmptyParts);
+    if (lineas.size() >= 3) {
+      QString texto = lineas[2].trimmed();
+      if (texto.startsWith('-')) texto.remove(0, 1);
+      return texto;
+    }
+  }
   if (m.contains("Your user name and password are not defined")) return "El nombre de Usuario o la clave son incorrectas.";
   // The Firebird 3 client says: I/O error during "open" operation for file "/path/x.fdb"
   int io = m.indexOf("I/O error");

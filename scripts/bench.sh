@@ -44,3 +44,6 @@ resumen BM_PisoReciboEmbebido "Piso: filas del recibo en una transaccion, embebi
 resumen BM_F2ReciboEmbebido "F2 hasta el siguiente recibo, embebido (meta 5x piso)" -
 resumen BM_PisoReciboServidor "Piso: filas del recibo en una transaccion, servidor" -
 resumen BM_F2ReciboServidor "F2 hasta el siguiente recibo, servidor (meta 5x piso)" -
+resumen BM_BusquedaFacturasRango "Busqueda de facturas, 4 dias de 100.000" 100
+resumen BM_BusquedaFacturasTercero "Busqueda de facturas por tercero, 100.000" 100
+resumen BM_BusquedaFacturasNumero "Busqueda de facturas por numero, 100.000" 100

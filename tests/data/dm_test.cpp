@@ -154,6 +154,16 @@ TEST_F(Traductor, CamposRequeridosConSusTitulos) {
   EXPECT_TRUE(t.endsWith(",  son obligatorios.")) << t.toStdString();
 }
 
+TEST(TraductorBd, ExcepcionDeUnProcedimientoMuestraSuTextoConTildes) {
+  Entorno e;
+  e.conectar();
+  EXPECT_FALSE(e.dm->protegido([&] {
+    kv::ejecutar(e.dm->Ketrova, "EXECUTE BLOCK AS BEGIN EXCEPTION E_KETROVA 'La suma de débitos no es igual a la de créditos'; END");
+  }));
+  ASSERT_FALSE(e.dialogos.registro().empty());
+  EXPECT_EQ(e.dialogos.registro().back().texto, "La suma de débitos no es igual a la de créditos");
+}
+
 TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {
   Entorno e;
   struct Caso {
