@@ -87,9 +87,15 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
   } catch (const ErrorFormato& e) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(), e.mensaje());
     r = ResultadoImpresion::Fallo;
+  } catch (const kv::Abortar&) {
+    r = ResultadoImpresion::Fallo;
   } catch (const std::exception& e) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(),
-                           QString::fromStdString(e.what()));
+    // database and output errors go through the central error handling
+    if (fdm)
+      fdm->ManejarError(nullptr, nullptr, e);
+    else
+      kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(),
+                             QString::fromStdString(e.what()));
     r = ResultadoImpresion::Fallo;
   }
   const QString aviso = texto_advertencias(formato, motor_->advertencias());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cups/cups.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,18 +58,29 @@ public:
   }
   ~Escucha() { ::close(fd_); }
   bool ok() const { return ok_; }
-  // One connection read to its end; nullopt when none comes within the time left.
+  // One connection read to its end; nullopt when none comes within the time given.
   std::optional<QByteArray> recibir(int ms) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return std::nullopt;
-    const int c = ::accept(fd_, nullptr, nullptr);
-    if (c < 0) return std::nullopt;
+    QElapsedTimer t;
+    t.start();
+    int c = -1;
+    while (c < 0) {
+      const int resta = int(ms - t.elapsed());
+      if (resta <= 0) return std::nullopt;
+      pollfd p{fd_, POLLIN, 0};
+      const int r = ::poll(&p, 1, resta);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return std::nullopt;
+      c = ::accept(fd_, nullptr, nullptr);
+    }
     QByteArray datos;
     char buf[65536];
     for (;;) {
       pollfd q{c, POLLIN, 0};
-      if (::poll(&q, 1, 20000) <= 0) break;
+      const int r = ::poll(&q, 1, 20000);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
       const ssize_t n = ::read(c, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       datos.append(buf, int(n));
     }
@@ -530,7 +542,7 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
   // code 7 names the printer by the queue's description; code 8 a printer that is not installed
   e.inst.escribir_archivo("impresoras.cfg", "7,Impresora de pruebas\r\n8,No existe\r\n");
   const auto colas = colas_instaladas();
-  ASSERT_FALSE(colas.empty());
+  ASSERT_FALSE(colas.empty()) << cupsLastErrorString();
   struct {
     QString codigo;
     bool previsualizar;
@@ -548,7 +560,7 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
     p.codigo_impresora = c.codigo;
     p.previsualizar = c.previsualizar;
     p.codigo_es_nombre = c.es_nombre;
-    ASSERT_TRUE(preparar(s, f.formato, p));
+    ASSERT_TRUE(preparar(s, f.formato, p)) << cupsLastErrorString();
     EXPECT_EQ(s.impresora, c.esperada) << c.codigo.toStdString();
   }
 
@@ -560,13 +572,14 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
   Preparacion p;
   p.codigo_impresora = "7";
   p.titulo = "Recibo de caja No. R1000009";
-  ASSERT_TRUE(preparar(s, f.formato, p));
+  ASSERT_TRUE(preparar(s, f.formato, p)) << cupsLastErrorString();
   ASSERT_TRUE(s.ejecutar(dibujo(f, 2), nullptr));
 
   // the socket backend delivers the job; an earlier run's leftover job may come first
   QElapsedTimer t;
   t.start();
   QByteArray recibido;
+  QStringList otros;  // jobs of earlier runs that reached the listener first
   while (t.elapsed() < 60000) {
     auto datos = escucha.recibir(int(60000 - t.elapsed()));
     if (!datos) break;
@@ -574,8 +587,10 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
       recibido = *datos;
       break;
     }
+    otros << QString("%1 bytes").arg(datos->size());
   }
-  ASSERT_FALSE(recibido.isEmpty()) << "la cola no entregó el trabajo";
+  ASSERT_FALSE(recibido.isEmpty()) << "la cola no entregó el trabajo en " << t.elapsed() << " ms; otros: "
+                                   << otros.join(", ").toStdString();
   ASSERT_TRUE(recibido.startsWith("%PDF"));
   LectorPdf pdf = LectorPdf::desde_datos(recibido);
   ASSERT_TRUE(pdf.valido());
