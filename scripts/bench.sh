@@ -47,3 +47,5 @@ resumen BM_F2ReciboServidor "F2 hasta el siguiente recibo, servidor (meta 5x pis
 resumen BM_BusquedaFacturasRango "Busqueda de facturas, 4 dias de 100.000" 100
 resumen BM_BusquedaFacturasTercero "Busqueda de facturas por tercero, 100.000" 100
 resumen BM_BusquedaFacturasNumero "Busqueda de facturas por numero, 100.000" 100
+resumen BM_ImpresionFormatoPdf "Formato de 3 paginas a PDF (por corrida)" 60
+resumen BM_ImpresionPisoQPainter "Piso: los mismos textos y lineas con QPainter" -
