@@ -353,58 +353,46 @@ void MotorFormato::imprima_cadena(const QString& valor, Decimal x, Decimal y, co
     lienzo_->texto(p, pieza);
 }
 
+// The value to print by the window's rule for empty and zero amounts; nothing when it prints nothing.
+std::optional<Decimal> MotorFormato::numero_a_imprimir(const ValorItem& v, const DatoFormato& d) {
+  std::optional<Decimal> n = v.valor();
+  switch (var_.numero) {
+    case FormaNumero::CeroOculto:
+      if (!n || (n->esCero() && !var_.imprimir_ceros)) return std::nullopt;
+      break;
+    case FormaNumero::VacioOmitido:
+      if (!n) return std::nullopt;
+      break;
+    case FormaNumero::SinVacio:
+      if (!n) {
+        advertir(QStringLiteral("dato %1 (valor vacío)").arg(d.DAFO_DATO));
+        return std::nullopt;
+      }
+      break;
+    case FormaNumero::VacioYCeroOmitidos:
+      if (!n || n->esCero()) return std::nullopt;
+      break;
+    case FormaNumero::VacioComoCero:
+      if (!n) n = Decimal(0);
+      break;
+  }
+  return n;
+}
+
 void MotorFormato::imprima_numero(const ValorItem& v, Decimal x, Decimal y, const DatoFormato& d) {
   if (v.no_numerico()) {
     advertir(QStringLiteral("dato %1 (valor «%2» no numérico)").arg(d.DAFO_DATO, v.cadena()));
     return;
   }
-  std::optional<Decimal> n = v.valor();
-  switch (var_.numero) {
-    case FormaNumero::CeroOculto:
-      if (!n || (n->esCero() && !var_.imprimir_ceros)) return;
-      break;
-    case FormaNumero::VacioOmitido:
-      if (!n) return;
-      break;
-    case FormaNumero::SinVacio:
-      if (!n) {
-        advertir(QStringLiteral("dato %1 (valor vacío)").arg(d.DAFO_DATO));
-        return;
-      }
-      break;
-    case FormaNumero::VacioYCeroOmitidos:
-      if (!n || n->esCero()) return;
-      break;
-    case FormaNumero::VacioComoCero:
-      if (!n) n = Decimal(0);
-      break;
-  }
+  std::optional<Decimal> n = numero_a_imprimir(v, d);
+  if (!n) return;
   lienzo_->texto_derecha(QPointF(x.toDouble(), y.toDouble()),
                          formatear_numero(*n, decimales_item(d.DAFO_FORMATO), v.moneda(), var_.locale));
 }
 
 void MotorFormato::imprima_porcentaje(const ValorItem& v, Decimal x, Decimal y, const DatoFormato& d) {
-  std::optional<Decimal> n = v.valor();
-  switch (var_.numero) {
-    case FormaNumero::CeroOculto:
-      if (!n || (n->esCero() && !var_.imprimir_ceros)) return;
-      break;
-    case FormaNumero::VacioOmitido:
-      if (!n) return;
-      break;
-    case FormaNumero::SinVacio:
-      if (!n) {
-        advertir(QStringLiteral("dato %1 (valor vacío)").arg(d.DAFO_DATO));
-        return;
-      }
-      break;
-    case FormaNumero::VacioYCeroOmitidos:
-      if (!n || n->esCero()) return;
-      break;
-    case FormaNumero::VacioComoCero:
-      if (!n) n = Decimal(0);
-      break;
-  }
+  std::optional<Decimal> n = numero_a_imprimir(v, d);
+  if (!n) return;
   lienzo_->texto_derecha(QPointF(x.toDouble(), y.toDouble()),
                          formatear_porcentaje(*n, decimales_item(d.DAFO_FORMATO), var_.locale));
 }

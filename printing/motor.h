@@ -93,6 +93,7 @@ public:
 
   // Text, number and percentage routines at a position in inches, for the item `d`.
   void imprima_cadena(const QString& valor, Decimal x, Decimal y, const DatoFormato& d);
+  std::optional<Decimal> numero_a_imprimir(const ValorItem& v, const DatoFormato& d);
   void imprima_numero(const ValorItem& valor, Decimal x, Decimal y, const DatoFormato& d);
   void imprima_porcentaje(const ValorItem& valor, Decimal x, Decimal y, const DatoFormato& d);
 
