@@ -135,6 +135,8 @@ void Tfacceso::FormCreate() {
   Servidor->addItems(kv::leer_servidores(kv::ruta_instalacion(dir, "SERVIDORES.cfg")));
   if (Servidor->count() > 0) Servidor->setCurrentIndex(0);
   Fecha->setDate(fdm->hoy());
+  // The server comes preselected: the cashier starts with the user code.
+  TUsuario->setFocus();
 }
 
 void Tfacceso::mostrar_mensaje(const QString& texto) { kv::mostrar(texto); }

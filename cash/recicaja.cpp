@@ -234,6 +234,15 @@ Tfrecicaja::Tfrecicaja(QWidget* parent) : QWidget(parent) {
   connect(DBEdit7, &QLineEdit::textEdited, this, [this] { fdm->protegido([this] { DBEdit7Change(); }); });
   for (auto* e : {ERtfte, ERtiva, ERtica, ERcree})
     connect(e, &QLineEdit::textEdited, this, [this] { fdm->protegido([this] { valide_saldo(); }); });
+  SpeedButton1->setFocusPolicy(Qt::NoFocus);
+  setTabOrder(Edit1, Nrofac);
+  setTabOrder(Nrofac, Recibido);
+  setTabOrder(Recibido, ERtfte);
+  setTabOrder(ERtfte, ERtiva);
+  setTabOrder(ERtiva, ERtica);
+  setTabOrder(ERtica, ERcree);
+  setTabOrder(ERcree, DBEdit7);
+  setTabOrder(DBEdit7, GPago);
   for (auto* e : {Nrofac, Edit1, DBEdit7}) e->installEventFilter(this);
   GPago->installEventFilter(this);
   GPago->viewport()->installEventFilter(this);
@@ -283,13 +292,6 @@ void Tfrecicaja::FormCreate() {
       if (CFormapago->valor(i, "FOPA_ID").toInt() == id) nombre = CFormapago->valor(i, "FOPA_NOM").toString();
     ds.set_valor("NOMFORMA", nombre);
   };
-  // Grid columns: form, bank, account, number, date, VAT and amount.
-  for (int i = 0; i < CRecipago->campos(); ++i) {
-    kv::Campo& c = CRecipago->campo(CRecipago->campo(i).nombre);
-    static const QStringList visibles = {"NOMFORMA", "RCPA_BANCO", "RCPA_CUENTA", "RCPA_NUMERO", "RCPA_FECHA",
-                                         "RCPA_IVAMONTO", "RCPA_MONTO"};
-    c.visible = visibles.contains(c.nombre);
-  }
   CRecipago->campo("RCPA_BANCO").titulo = "Banco";
   CRecipago->campo("RCPA_CUENTA").titulo = "Cuenta";
   CRecipago->campo("RCPA_NUMERO").titulo = "Número";
@@ -298,8 +300,11 @@ void Tfrecicaja::FormCreate() {
   CRecipago->campo("RCPA_MONTO").titulo = "Valor";
   CRecipago->set_orden({"RCPA_ITEM"});
   modelo_pagos_ = new ModeloPagos(CRecipago, CFormapago, [this](const QString& c) { pago_cambiado(c); }, this);
+  // Grid columns: form, bank, account, number, date, VAT and amount.
+  modelo_pagos_->set_columnas({"NOMFORMA", "RCPA_BANCO", "RCPA_CUENTA", "RCPA_NUMERO", "RCPA_FECHA", "RCPA_IVAMONTO",
+                               "RCPA_MONTO"});
   GPago->setModel(modelo_pagos_);
-  GPago->setItemDelegateForColumn(0, new DelegadoFormas(&nombres_formas_, this));
+  GPago->setItemDelegateForColumn(modelo_pagos_->columna("NOMFORMA"), new DelegadoFormas(&nombres_formas_, this));
   GPago->horizontalHeader()->setStretchLastSection(true);
 
   // The grid's pick list: the filtered payment forms, in their order.
@@ -311,6 +316,7 @@ void Tfrecicaja::FormCreate() {
 
   nuevo_recibo();
   Edit1->setText(p.prefijo_factura);
+  Nrofac->setFocus();
 }
 
 void Tfrecicaja::nuevo_recibo() {

@@ -16,8 +16,20 @@ DataSetModel::DataSetModel(ClientDataSet* ds, QObject* parent) : QAbstractTableM
 
 void DataSetModel::recalcular_columnas() {
   columnas_.clear();
+  if (!orden_.isEmpty()) {
+    for (const auto& c : orden_)
+      if (int i = ds_->indice_campo(c); i >= 0) columnas_.push_back(i);
+    return;
+  }
   for (int i = 0; i < ds_->campos(); ++i)
     if (ds_->campo(i).visible) columnas_.push_back(i);
+}
+
+void DataSetModel::set_columnas(const QStringList& campos) {
+  beginResetModel();
+  orden_ = campos;
+  recalcular_columnas();
+  endResetModel();
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {

@@ -24,12 +24,16 @@ public:
   int columna(const QString& campo) const;
   QString campo_de_columna(int columna) const;
 
+  // Shows only these fields, in this order (empty: every visible field in the dataset's order).
+  void set_columnas(const QStringList& campos);
+
   bool editable = false;
 
 private:
   void recalcular_columnas();
   ClientDataSet* ds_;
   std::vector<int> columnas_;  // dataset field index per visible column
+  QStringList orden_;
 };
 
 }  // namespace kv

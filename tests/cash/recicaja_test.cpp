@@ -112,6 +112,16 @@ TEST_F(Recibo, SaldoConCentavosCambioYAbonoParcial) {
   EXPECT_TRUE(w->CRecicaja->texto("RECA_CONC").startsWith("Abono a factura ")) << w->CRecicaja->texto("RECA_CONC").toStdString();
 }
 
+TEST_F(Recibo, SalirDelNumeroConTabLeeLaFactura) {
+  abrir();
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  EXPECT_TRUE(w->Nrofac->hasFocus()) << "the cashier starts with the invoice number";
+  teclear(w->Nrofac, "2");
+  EXPECT_EQ(monto(w->Neto), d("50000.75")) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(w->Recibido->hasFocus()) << "the next control is the amount handed over";
+}
+
 TEST_F(Recibo, MontosQueNoSonNumerosSeRechazan) {
   for (const char* t : {"abc", "1.2.3", "12,34", "-500", "1000000000000", "5 000"})
     EXPECT_FALSE(kv::leer_monto(t).has_value()) << t;
