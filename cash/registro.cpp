@@ -8,21 +8,7 @@ namespace kv {
 
 void registrar_ventanas_caja() {
   registrar_ventana("Tfrecicaja", [](QWidget*) -> QWidget* { return new Tfrecicaja; });
-  registrar_ventana("Tfbuscfactura", [](QWidget* padre) -> QWidget* {
-    auto* w = new Tfbuscfactura(padre);
-    bool abierta = false;
-    try {
-      abierta = w->FormCreate();
-    } catch (...) {
-      delete w;
-      throw;
-    }
-    if (!abierta) {
-      delete w;
-      return nullptr;
-    }
-    return w;
-  });
+  registrar_ventana("Tfbuscfactura", fabrica_con_creacion<Tfbuscfactura>());
 }
 
 }  // namespace kv

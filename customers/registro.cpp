@@ -6,16 +6,7 @@
 namespace kv {
 
 void registrar_ventanas_clientes() {
-  registrar_ventana("Tfabonoscli", [](QWidget* padre) -> QWidget* {
-    auto* w = new Tfabonoscli(padre);
-    try {
-      w->FormCreate();
-    } catch (...) {
-      delete w;
-      throw;
-    }
-    return w;
-  });
+  registrar_ventana("Tfabonoscli", fabrica_con_creacion<Tfabonoscli>());
 }
 
 }  // namespace kv

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 class QWidget;
 
@@ -13,6 +15,21 @@ namespace kv {
 using FabricaVentana = std::function<QWidget*(QWidget* padre)>;
 
 void registrar_ventana(const QString& clase, FabricaVentana fabrica);
+
+// The factory of a window with a creation handler that may refuse (returns false) or fail (throws): the
+// window is freed again and nothing is opened.
+template <typename Ventana>
+FabricaVentana fabrica_con_creacion() {
+  return [](QWidget* padre) -> QWidget* {
+    std::unique_ptr<Ventana> w(new Ventana(padre));
+    if constexpr (std::is_same_v<decltype(w->FormCreate()), bool>) {
+      if (!w->FormCreate()) return nullptr;
+    } else {
+      w->FormCreate();
+    }
+    return w.release();
+  };
+}
 bool ventana_disponible(const QString& clase);
 // Creates the window (the caller shows it as an MDI child or modally); nullptr when it is not available.
 QWidget* crear_ventana(const QString& clase, QWidget* padre = nullptr);

@@ -6,16 +6,7 @@
 namespace kv {
 
 void registrar_ventanas_ventas() {
-  registrar_ventana("Tfcrucesdoc", [](QWidget* padre) -> QWidget* {
-    auto* w = new Tfcrucesdoc(padre);
-    try {
-      w->FormCreate();
-    } catch (...) {
-      delete w;
-      throw;
-    }
-    return w;
-  });
+  registrar_ventana("Tfcrucesdoc", fabrica_con_creacion<Tfcrucesdoc>());
 }
 
 }  // namespace kv
