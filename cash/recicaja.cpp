@@ -46,12 +46,6 @@ std::optional<Decimal> leer_monto(const QString& texto) {
 
 namespace {
 
-Decimal dec(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
-  return Decimal::parse(kv::texto_valor(v)).value_or(Decimal());
-}
-
 QVariant var(Decimal d) { return QVariant::fromValue(d); }
 
 // The payment grid: the form's name in the first column stands for FOPA_ID.
@@ -372,7 +366,7 @@ void Tfrecicaja::validar_registro(kv::ClientDataSet& ds) {
 }
 
 void Tfrecicaja::validar_pago(kv::ClientDataSet& ds) {
-  Decimal monto = dec(ds.valor("RCPA_MONTO"));
+  Decimal monto = kv::decimal_de(ds.valor("RCPA_MONTO"));
   bool efectivo = ds.valor("FOPA_ID").toInt() <= 1;
   if (monto.esCero()) {
     // A line without amount is dropped silently.
@@ -474,7 +468,7 @@ void Tfrecicaja::NrofacExit() {
   id_factura = d.texto("RCDE_IDDOC");
   d.set_valor("RCDE_PREFIJO", prefijo);
   d.set_valor("RCDE_NUMERO", numero);
-  Decimal saldo = dec(d.valor("RCDE_ABONO"));
+  Decimal saldo = kv::decimal_de(d.valor("RCDE_ABONO"));
   r.editar();
   r.set_valor("RECA_MONTO", var(Decimal(static_cast<long long>(saldo.entero()))));
   r.set_valor("RECA_RTFTEMONTO", d.valor("RCDE_RTFTE"));
@@ -483,13 +477,13 @@ void Tfrecicaja::NrofacExit() {
   r.set_valor("RECA_RTCREEM", d.valor("RCDE_RCREE"));
   r.set_valor("RECA_DTOF", d.valor("RCDE_DTOF"));
   actualizando_ = true;
-  poner_monto(ERtfte, dec(d.valor("RCDE_RTFTE")));
-  poner_monto(ERtiva, dec(d.valor("RCDE_RTIVA")));
-  poner_monto(ERtica, dec(d.valor("RCDE_RTICA")));
-  poner_monto(ERcree, dec(d.valor("RCDE_RCREE")));
+  poner_monto(ERtfte, kv::decimal_de(d.valor("RCDE_RTFTE")));
+  poner_monto(ERtiva, kv::decimal_de(d.valor("RCDE_RTIVA")));
+  poner_monto(ERtica, kv::decimal_de(d.valor("RCDE_RTICA")));
+  poner_monto(ERcree, kv::decimal_de(d.valor("RCDE_RCREE")));
   actualizando_ = false;
-  Decimal total = saldo + dec(d.valor("RCDE_RTFTE")) + dec(d.valor("RCDE_RTIVA")) + dec(d.valor("RCDE_RTICA")) +
-                  dec(d.valor("RCDE_RCREE")) + dec(d.valor("RCDE_DTOF"));
+  Decimal total = saldo + kv::decimal_de(d.valor("RCDE_RTFTE")) + kv::decimal_de(d.valor("RCDE_RTIVA")) + kv::decimal_de(d.valor("RCDE_RTICA")) +
+                  kv::decimal_de(d.valor("RCDE_RCREE")) + kv::decimal_de(d.valor("RCDE_DTOF"));
   poner_monto(Total, total);
   poner_monto(Neto, saldo);
   exedente_ = -saldo.fraccion();
@@ -561,7 +555,7 @@ void Tfrecicaja::DBEdit7Change() {
   auto& r = *CRecicaja;
   if (!r.editando()) r.editar();
   r.set_valor("RECA_EXEDENTE", var(exedente_));
-  Decimal abono = CRecidetalle->registros() > 0 ? dec(CRecidetalle->valor(0, "RCDE_ABONO")) : Decimal();
+  Decimal abono = CRecidetalle->registros() > 0 ? kv::decimal_de(CRecidetalle->valor(0, "RCDE_ABONO")) : Decimal();
   r.set_valor("RECA_MONTO", var(abono + exedente_));
   actualizando_ = true;
   poner_monto(Recibido, abono + exedente_);
@@ -588,14 +582,14 @@ void Tfrecicaja::valide_saldo() {
   if (descontar_retenciones_) return;
   auto total = monto(Total);
   if (!total) return;
-  Decimal neto = *total - dec(d.valor("RCDE_RTFTE")) - dec(d.valor("RCDE_RTIVA")) - dec(d.valor("RCDE_RTICA")) -
-                 dec(d.valor("RCDE_RCREE"));
+  Decimal neto = *total - kv::decimal_de(d.valor("RCDE_RTFTE")) - kv::decimal_de(d.valor("RCDE_RTIVA")) - kv::decimal_de(d.valor("RCDE_RTICA")) -
+                 kv::decimal_de(d.valor("RCDE_RCREE"));
   poner_monto(Neto, neto);
   if (!neto.esCero() && d.valor("RCDE_TIPODOC").toInt() != 0 && d.valor("RCDE_IDDOC").toInt() != 0) {
     Decimal saldo = fdmcar->saldo_doc_cartera(d.valor("RCDE_TIPODOC").toInt(), d.valor("RCDE_IDDOC").toInt(),
                                               r.valor("RECA_FECHA").toDate());
     if ((saldo >= Decimal() && neto > saldo) || (saldo < Decimal() && neto < saldo))
-      d.set_valor("RCDE_ABONO", var(dec(d.valor("RCDE_ABONO")) - (neto - saldo)));
+      d.set_valor("RCDE_ABONO", var(kv::decimal_de(d.valor("RCDE_ABONO")) - (neto - saldo)));
   }
   d.grabar();
   if (CRecipago->registros() > 0) {
@@ -613,7 +607,7 @@ void Tfrecicaja::CRecipagoAfterInsert() {
   p.set_valor("RCPA_ANULADO", "N");
   p.set_valor("RCPA_TRANSMIT", "N");
   p.set_valor("FOPA_ID", 1);
-  Decimal monto_recibo = dec(CRecicaja->valor("RECA_MONTO"));
+  Decimal monto_recibo = kv::decimal_de(CRecicaja->valor("RECA_MONTO"));
   if (p.registros() <= 1)
     p.set_valor("RCPA_MONTO", var(monto_recibo));
   else
@@ -678,7 +672,7 @@ void Tfrecicaja::grabar_recibo() {
   auto& r = *CRecicaja;
   auto& d = *CRecidetalle;
   auto& p = *CRecipago;
-  if (dec(r.valor("RECA_MONTO")).esCero()) {
+  if (kv::decimal_de(r.valor("RECA_MONTO")).esCero()) {
     kv::mostrar("El monto del recibo no puede ser cero.");
     return;
   }
@@ -686,9 +680,9 @@ void Tfrecicaja::grabar_recibo() {
     kv::mostrar("Monto recibido no válido: " + Recibido->text() + ". Escriba el valor en números, por ejemplo 50000.75");
     return;
   }
-  Decimal abono = d.registros() > 0 ? dec(d.valor(0, "RCDE_ABONO")) : Decimal();
+  Decimal abono = d.registros() > 0 ? kv::decimal_de(d.valor(0, "RCDE_ABONO")) : Decimal();
   if (!r.editando()) r.editar();
-  r.set_valor("RECA_MONTO", var(abono + dec(r.valor("RECA_EXEDENTE"))));
+  r.set_valor("RECA_MONTO", var(abono + kv::decimal_de(r.valor("RECA_EXEDENTE"))));
   if (p.editando()) {
     if (p.es_nulo("FOPA_ID"))
       p.cancelar();
@@ -719,11 +713,11 @@ void Tfrecicaja::grabar_recibo() {
     p.grabar();
     return;
   }
-  r.set_valor("RECA_CONC", concepto(dec(r.valor("RECA_MONTO")) >= neto ? "Cancela factura " : "Abono a factura "));
+  r.set_valor("RECA_CONC", concepto(kv::decimal_de(r.valor("RECA_MONTO")) >= neto ? "Cancela factura " : "Abono a factura "));
   LConcepto->setText(r.texto("RECA_CONC"));
   r.grabar();
 
-  Decimal monto_recibo = dec(r.valor("RECA_MONTO"));
+  Decimal monto_recibo = kv::decimal_de(r.valor("RECA_MONTO"));
   if (suma_pagos() != monto_recibo && p.registros() == 1) {
     p.ir_a(0);
     p.editar();

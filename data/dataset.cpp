@@ -42,6 +42,14 @@ QString texto_valor(const QVariant& v, int decimales) {
   }
 }
 
+Decimal decimal_de(const QVariant& v) {
+  if (v.isNull()) return Decimal();
+  if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
+  if (v.typeId() == QMetaType::Double) return Decimal::fromDouble(v.toDouble());
+  if (v.typeId() == QMetaType::QString) return Decimal::parse(v.toString()).value_or(Decimal());
+  return Decimal(static_cast<long long>(v.toLongLong()));
+}
+
 QVariant Registro::valor(const QString& campo) const {
   int i = ds_.indice_campo(campo);
   return i < 0 ? QVariant() : ds_.valor_fila(fila_, i);
@@ -377,14 +385,7 @@ QString ClientDataSet::texto(const QString& campo) const {
   return texto_valor(valor(campo), c ? c->decimales : -1);
 }
 
-Decimal ClientDataSet::decimal(const QString& campo) const {
-  QVariant v = valor(campo);
-  if (v.isNull()) return Decimal();
-  if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
-  if (v.typeId() == QMetaType::Double) return Decimal::fromDouble(v.toDouble());
-  if (v.typeId() == QMetaType::QString) return Decimal::parse(v.toString()).value_or(Decimal());
-  return Decimal(static_cast<long long>(v.toLongLong()));
-}
+Decimal ClientDataSet::decimal(const QString& campo) const { return decimal_de(valor(campo)); }
 
 qlonglong ClientDataSet::entero(const QString& campo) const {
   QVariant v = valor(campo);

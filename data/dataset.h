@@ -232,5 +232,7 @@ private:
 
 // A field's value shown as text: dates "yyyy/MM/dd", decimals with their places.
 QString texto_valor(const QVariant& v, int decimales = -1);
+// A value as an exact amount: NULL and text that is not a number are 0.
+Decimal decimal_de(const QVariant& v);
 
 }  // namespace kv

@@ -6,12 +6,6 @@
 namespace {
 const kv::TablaInterfaz kCartera{"INTERFAZ_CARTERA", "INCA_ID", "INCA_NOMBRE"};
 
-kv::Decimal a_decimal(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.userType() == qMetaTypeId<kv::Decimal>()) return v.value<kv::Decimal>();
-  return kv::Decimal::parse(kv::texto_valor(v)).value_or(kv::Decimal());
-}
-
 struct DocCartera {
   int id = 0;
   kv::Decimal saldo, rtfte, rtiva, rtica, dtof, rcree;
@@ -27,12 +21,12 @@ std::optional<DocCartera> buscar(int tipo, const QString& prefijo, const QString
   if (!s.next()) return std::nullopt;
   DocCartera d;
   d.id = s.valor("ID").toInt();
-  d.saldo = a_decimal(s.valor("SALDO"));
-  d.rtfte = a_decimal(s.valor("RTFTE"));
-  d.rtiva = a_decimal(s.valor("RTIVA"));
-  d.rtica = a_decimal(s.valor("RTICA"));
-  d.dtof = a_decimal(s.valor("DTOF"));
-  d.rcree = a_decimal(s.valor("RCREE"));
+  d.saldo = kv::decimal_de(s.valor("SALDO"));
+  d.rtfte = kv::decimal_de(s.valor("RTFTE"));
+  d.rtiva = kv::decimal_de(s.valor("RTIVA"));
+  d.rtica = kv::decimal_de(s.valor("RTICA"));
+  d.dtof = kv::decimal_de(s.valor("DTOF"));
+  d.rcree = kv::decimal_de(s.valor("RCREE"));
   d.nerror = s.valor("NERROR").toInt();
   return d;
 }
@@ -110,7 +104,7 @@ int Tfdmcar::id_doc(int tipo, const QString& prefijo, const QString& numero, con
 kv::Decimal Tfdmcar::saldo(const char* procedimiento, int tipo, int id, const QDate& fecha) {
   auto f = kv::filas(fdm->Ketrova, QString("SELECT SALDO FROM %1(?, ?, ?, 1)").arg(procedimiento), {tipo, id, fecha});
   if (f.empty()) return {};
-  kv::Decimal s = a_decimal(f.front()[0]);
+  kv::Decimal s = kv::decimal_de(f.front()[0]);
   if (tipo != 45) return s;
   auto recibo = recibo_de_anticipo(id);
   if (!recibo) return {};

@@ -11,19 +11,13 @@ const char* kDocEnCaja =
     "SELECT FIRST 1 DPCA_MONTO, DPCA_FECHA, DPCA_TIPOENT, DPCA_IDENT FROM DOCUMENTOS_PAGO_CAJA "
     "WHERE FOPA_ID = ? AND DPCA_BANCO = ? AND DPCA_CUENTA = ? AND DPCA_NUMERO = ? AND CAJA_ID = ? "
     "AND DPCA_TIPOSAL = 0 AND DPCA_IDSAL = 0";
-
-kv::Decimal a_decimal(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.userType() == qMetaTypeId<kv::Decimal>()) return v.value<kv::Decimal>();
-  return kv::Decimal::parse(kv::texto_valor(v)).value_or(kv::Decimal());
-}
 }  // namespace
 
 Tfdmcja::Tfdmcja(QObject* parent) : QObject(parent) { setObjectName("fdmcja"); }
 
 kv::Decimal Tfdmcja::efectivo_caja(int caja, const QDate& fecha, kv::Decimal monto) {
   auto f = kv::filas(fdm->Ketrova, "SELECT * FROM SALDO_EN_EFECTIVO(?, ?)", {caja, fecha.addDays(1)});
-  kv::Decimal saldo = f.empty() ? kv::Decimal() : a_decimal(f.front().value(0));
+  kv::Decimal saldo = f.empty() ? kv::Decimal() : kv::decimal_de(f.front().value(0));
   if (fdm->configuracion("CAJA", "EGRESOS", "VALIDAR EFECTIVO EN CAJA") == "SI" && saldo < monto)
     kv::mostrar("El saldo de efectivo es insuficiente.");
   return f.empty() ? monto : saldo;
@@ -40,14 +34,14 @@ kv::Decimal Tfdmcja::monto_doc_en_caja(int caja, int forma_pago, const QString& 
   auto f = kv::filas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja});
   if (f.empty()) return {};
   if (fecha) *fecha = f.front()[1].toDate();
-  return a_decimal(f.front()[0]);
+  return kv::decimal_de(f.front()[0]);
 }
 
 kv::Decimal Tfdmcja::iva_doc_en_caja(int caja, int forma_pago, const QString& banco, const QString& cuenta,
                                      const QString& numero) {
   auto f = kv::filas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja});
   if (f.empty() || f.front()[2].toInt() != 61 || f.front()[3].toInt() == 0) return {};
-  return a_decimal(kv::valor_unico(fdm->Ketrova,
+  return kv::decimal_de(kv::valor_unico(fdm->Ketrova,
                                    "SELECT FIRST 1 RCPA_IVAMONTO FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ? AND FOPA_ID = ? "
                                    "AND RCPA_BANCO = ? AND RCPA_CUENTA = ? AND RCPA_NUMERO = ?",
                                    {f.front()[3], forma_pago, banco, cuenta, numero}));
