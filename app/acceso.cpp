@@ -17,7 +17,6 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 
-
 Tfacceso::Tfacceso(QWidget* parent) : QDialog(parent) {
   setObjectName("facceso");
   setWindowTitle("Ketrova - Recibo Mostrador");
@@ -269,8 +268,8 @@ void Tfacceso::TCiaExit() {
   emit revision_leida(kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 REVI_FECHA FROM REVISION")));
   fdm->color_ventana = fdm->configuracion("FACTURACION", "GENERAL", "COLOR VENTANA PRINCIPAL");
 
-  auto u = kv::filas(fdm->Ketrova, "SELECT VEND_COD, CAJA_ID, SUCU_ID FROM USUARIO WHERE USER_COD = ?",
-                     {p.usuario_acceso});
+  auto u =
+      kv::filas(fdm->Ketrova, "SELECT VEND_COD, CAJA_ID, SUCU_ID FROM USUARIO WHERE USER_COD = ?", {p.usuario_acceso});
   QString vend = u.empty() ? QString() : kv::texto_valor(u[0][0]).trimmed();
   p.cobrador = vend.isEmpty() ? "0" : vend;
   QString caja = u.empty() ? QString() : kv::texto_valor(u[0][1]).trimmed();

@@ -15,7 +15,7 @@ class QPushButton;
 
 class Tfacceso : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit Tfacceso(QWidget* parent = nullptr);
   ~Tfacceso() override;
 
@@ -45,15 +45,15 @@ public:
   void BitBtn1Click();
   void BitBtn2Click();
 
-signals:
+ signals:
   // The company database is open and its revision date was read.
   void revision_leida(const QString& fecha);
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+ private:
   void reiniciar_compania();
   void llenar(QComboBox* combo, kv::ClientDataSet* ds, const QString& clave, const QString& texto);
   void mostrar_mensaje(const QString& texto);

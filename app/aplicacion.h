@@ -7,7 +7,7 @@
 namespace kv {
 
 class Aplicacion : public QApplication {
-public:
+ public:
   Aplicacion(int& argc, char** argv);
   bool notify(QObject* receptor, QEvent* evento) override;
 };

@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "data/ventanas.h"
 #include "data/dm.h"
+#include "data/ventanas.h"
 #include "platform/dialogos.h"
 
 Tfmenserror::Tfmenserror(QWidget* parent) : QDialog(parent) {
@@ -60,7 +60,8 @@ void Tfmenserror::AdvGlowButton1Click() {
 void Tfmenserror::AdvGlowButton2Click() {
   // The assistant chat opens as a child of the main window with the question already written.
   if (QWidget* chat = kv::crear_ventana("Tfchaterror")) {
-    QMetaObject::invokeMethod(chat, "agregar_pregunta", Q_ARG(QString, "Que significa el mensaje " + fdm->Htmlencode(mensaje)));
+    QMetaObject::invokeMethod(chat, "agregar_pregunta",
+                              Q_ARG(QString, "Que significa el mensaje " + fdm->Htmlencode(mensaje)));
     chat->show();
   }
   accept();

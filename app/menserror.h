@@ -9,7 +9,7 @@ class QPushButton;
 
 class Tfmenserror : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit Tfmenserror(QWidget* parent = nullptr);
 
   QString mensaje;  // the raw message

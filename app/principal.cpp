@@ -16,15 +16,14 @@
 #include <QVBoxLayout>
 
 #include "app/acceso.h"
-#include "data/ventanas.h"
 #include "app/controles.h"
 #include "data/dm.h"
+#include "data/ventanas.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 
 Tfprincipal* fprincipal = nullptr;
-
 
 Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   setObjectName("fprincipal");
@@ -124,7 +123,8 @@ void Tfprincipal::crear_menu() {
   clientes->addAction("&Nuevo Cliente");
   clientes->addAction("&Buscar cliente  ");
   QMenu* documentos = mb->addMenu("&Documentos");
-  for (const char* t : {" &Remisiones    ", " &Pedidos          ", " &Devoluciones   ", " &Cotizaciones    ", "&Facturas"})
+  for (const char* t :
+       {" &Remisiones    ", " &Pedidos          ", " &Devoluciones   ", " &Cotizaciones    ", "&Facturas"})
     documentos->addAction(t);
   mb->addMenu("&Vendedores")->addAction("&Vendedores");
   QMenu* informes = mb->addMenu("&Informes");
@@ -216,7 +216,8 @@ void Tfprincipal::agregar_hija(QWidget* ventana) {
   sub->setAttribute(Qt::WA_DeleteOnClose);
   ventana->show();
   actualizar_menu_ventana();
-  connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { actualizar_menu_ventana(); }); });
+  connect(sub, &QObject::destroyed, this,
+          [this] { QTimer::singleShot(0, this, [this] { actualizar_menu_ventana(); }); });
 }
 
 void Tfprincipal::AdvGlowButton1Click() {

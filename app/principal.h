@@ -17,7 +17,7 @@ class QFrame;
 
 class Tfprincipal : public QMainWindow, public ValoresPrincipal {
   Q_OBJECT
-public:
+ public:
   explicit Tfprincipal(QWidget* parent = nullptr);
   ~Tfprincipal() override;
 
@@ -48,11 +48,11 @@ public:
   // What ends the program when the log-in is cancelled (tests replace it).
   std::function<void()> terminar;
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
-private:
+ private:
   void crear_menu();
   void pintar_barra();
   void actualizar_menu_ventana();

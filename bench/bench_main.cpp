@@ -122,8 +122,7 @@ BENCHMARK(BM_AccesoServidor)->UseManualTime()->Unit(benchmark::kMillisecond);
 // One call per iteration: a round amount, one with cents, a large one and the largest accepted.
 void BM_NumeroALetras(benchmark::State& state) {
   static const kv::Decimal montos[] = {kv::Decimal(1000), kv::Decimal::fromRaw(500007500),
-                                       kv::Decimal::fromRaw(1234567890120000),
-                                       kv::Decimal::fromRaw(9999999999999999)};
+                                       kv::Decimal::fromRaw(1234567890120000), kv::Decimal::fromRaw(9999999999999999)};
   const kv::Decimal monto = montos[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(kv::numero_a_letras(monto, "PESOS", "M/CTE", "CENTAVOS"));
   state.SetLabel(monto.toString().toStdString());

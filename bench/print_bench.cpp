@@ -39,7 +39,8 @@ QByteArray logo_png() {
   return b;
 }
 
-DatoFormato item(const QString& nombre, int x, int y, const QString& repite, int longitud, const QString& liquida = "N") {
+DatoFormato item(const QString& nombre, int x, int y, const QString& repite, int longitud,
+                 const QString& liquida = "N") {
   DatoFormato d;
   d.DAFO_DATO = nombre;
   d.DAFO_IMPRIME = "S";
@@ -64,10 +65,10 @@ LineaFormato figura(const QString& tipo, int x, int y, int dx, int dy, const QSt
   return l;
 }
 
-const QStringList kEncabezado = {"NOMBRE COMPANIA", "NIT COMPANIA", "DIR COMPANIA", "TELS COMPANIA", "PREFIJO",
-                                 "NUMERO", "FECHA", "TERCERO NOMBRE", "NIT", "CONCEPTO"};
-const QStringList kFijos = {"FACTURA DE VENTA", "Cliente:", "NIT:", "Concepto:", "Código", "Descripción",
-                            "Cantidad", "Valor"};
+const QStringList kEncabezado = {"NOMBRE COMPANIA", "NIT COMPANIA", "DIR COMPANIA",   "TELS COMPANIA", "PREFIJO",
+                                 "NUMERO",          "FECHA",        "TERCERO NOMBRE", "NIT",           "CONCEPTO"};
+const QStringList kFijos = {
+    "FACTURA DE VENTA", "Cliente:", "NIT:", "Concepto:", "Código", "Descripción", "Cantidad", "Valor"};
 
 FormatoImpresion formato() {
   FormatoImpresion f;
@@ -83,7 +84,8 @@ FormatoImpresion formato() {
   f.lineas = {logo, figura("C", 40, 30, 1420, 200), figura("C", 40, 250, 1420, 170), figura("C", 40, 440, 1420, 940),
               figura("L", 40, 500, 1420, 0)};
   for (int i = 0; i < kFijos.size(); ++i) f.lineas.push_back(figura("T", 60 + 170 * i, 480, 0, 0, kFijos[i]));
-  for (int i = 0; i < kEncabezado.size(); ++i) f.datos.push_back(item(kEncabezado[i], 240 + 600 * (i % 2), 80 + 35 * i, "N", 40));
+  for (int i = 0; i < kEncabezado.size(); ++i)
+    f.datos.push_back(item(kEncabezado[i], 240 + 600 * (i % 2), 80 + 35 * i, "N", 40));
   f.datos.push_back(item("CODIGO", 60, 540, "S", 12));
   f.datos.push_back(item("DESCRIPCION", 260, 540, "S", 40));
   f.datos.push_back(item("CANTIDAD", 1000, 540, "S", 0));

@@ -109,11 +109,12 @@ void correr_piso(benchmark::State& state, Modo modo) {
       reloj.start();
       kv::Transaction t(k);
       int id = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_RECIBOS_CAJA_ID FROM RDB$DATABASE").toInt();
-      kv::ejecutar(t,
-                   "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, TERC_NIT, "
-                   "COBR_COD, RECA_MONTO, RECA_CONC) VALUES (?, 1, 61, 'RC', '000001', CURRENT_DATE, '900555777', 1, 100, "
-                   "'Abono a factura FV00000003')",
-                   {id});
+      kv::ejecutar(
+          t,
+          "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, TERC_NIT, "
+          "COBR_COD, RECA_MONTO, RECA_CONC) VALUES (?, 1, 61, 'RC', '000001', CURRENT_DATE, '900555777', 1, 100, "
+          "'Abono a factura FV00000003')",
+          {id});
       kv::ejecutar(t,
                    "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
                    "VALUES (?, 1, 1, CURRENT_DATE, 100)",
@@ -129,10 +130,16 @@ void correr_piso(benchmark::State& state, Modo modo) {
                    "ENCO_TIPOREF, ENCO_IDREF) VALUES (?, 'RC', 'RC', ?, '20261216', 61, ?)",
                    {consec, QString::number(consec), id});
       for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
-        kv::ejecutar(t, QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
-                                "VALUES (?, 1, '11050501', 100, 0)").arg(tabla), {consec});
-        kv::ejecutar(t, QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
-                                "VALUES (?, 2, '130505', 0, 100)").arg(tabla), {consec});
+        kv::ejecutar(t,
+                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
+                             "VALUES (?, 1, '11050501', 100, 0)")
+                         .arg(tabla),
+                     {consec});
+        kv::ejecutar(t,
+                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
+                             "VALUES (?, 2, '130505', 0, 100)")
+                         .arg(tabla),
+                     {consec});
       }
       t.commit();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);

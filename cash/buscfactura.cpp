@@ -92,11 +92,11 @@ Tfbuscfactura::Tfbuscfactura(QWidget* parent) : QWidget(parent) {
   // --- result grid ---
   DBGrid1 = new kv::Grilla(CBusccomp, "Registro de Tercero", "Facturas", this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->titulos = {{"PREF_PRE", "Prefijo"},     {"FACT_NUMERO", "Número"},   {"FACT_FECHA", "Fecha"},
-                      {"FACT_NOMCLIENTE", "Tercero"}, {"VEND_COD", "Vend."},     {"PTVT_NOM", "Punto"},
-                      {"FACT_DETCLINOM", "Referencia"}, {"CIUD_COD", "Ciudad"},  {"FACT_IVAMONTO", "IVA"},
-                      {"FACT_TOTAL", "Total"},        {"FACT_CUFE", "CUFE"},       {"FACT_ESTADO", "Est."},
-                      {"FACT_ANULADO", "Anul."},      {"COPIAS", "Copias"}};
+  DBGrid1->titulos = {{"PREF_PRE", "Prefijo"},          {"FACT_NUMERO", "Número"}, {"FACT_FECHA", "Fecha"},
+                      {"FACT_NOMCLIENTE", "Tercero"},   {"VEND_COD", "Vend."},     {"PTVT_NOM", "Punto"},
+                      {"FACT_DETCLINOM", "Referencia"}, {"CIUD_COD", "Ciudad"},    {"FACT_IVAMONTO", "IVA"},
+                      {"FACT_TOTAL", "Total"},          {"FACT_CUFE", "CUFE"},     {"FACT_ESTADO", "Est."},
+                      {"FACT_ANULADO", "Anul."},        {"COPIAS", "Copias"}};
   DBGrid1->ocultos = {"FACT_ID", "FACT_ESTOBS", "TERC_NIT", "FACT_DETCLINOM"};
   DBGrid1->modelo()->casillas.insert("FACT_ANULADO");
   DBGrid1->modelo()->color_fila = [this](int fila) { return color_fila(fila); };
@@ -159,14 +159,17 @@ bool Tfbuscfactura::FormCreate() {
   const QString mod = "FACTURACION", cat = "FACTURAS";
   resaltar_ = fdm->configuracion(mod, cat, "RESALTAR FACTURAS SIN IMPRIMIR EN BUSQUEDA DE FACTURAS") == "SI";
   orden_cliente_ = fdm->configuracion(mod, cat, "PREGUNTAR ORDEN DEL CLIENTE EN FACTURA") == "SI";
-  referencia_ = fdm->configuracion(mod, cat, "BUSCAR FACTURAS POR DETALLE DEL CLIENTE EN LUGAR DE POR VENDEDOR") == "SI";
+  referencia_ =
+      fdm->configuracion(mod, cat, "BUSCAR FACTURAS POR DETALLE DEL CLIENTE EN LUGAR DE POR VENDEDOR") == "SI";
   if (referencia_) {
     RaTercera->setText("&Referencia");
     DBGrid1->ocultos.remove("FACT_DETCLINOM");
   } else if (orden_cliente_) {
     RaTercera->setText("&Orden cliente");
   }
-  periodo_ = fdm->configuracion_entera(mod, cat, "NUMERO DE SEGUNDOS PARA REFRESCAR AUTOMATICAMENTE CONSULTA DE FACTURAS") * 1000;
+  periodo_ =
+      fdm->configuracion_entera(mod, cat, "NUMERO DE SEGUNDOS PARA REFRESCAR AUTOMATICAMENTE CONSULTA DE FACTURAS") *
+      1000;
 
   kv::pintar_panel(Panel1);
   SBSelecciona->setVisible(modo_seleccion_);
@@ -197,10 +200,14 @@ void Tfbuscfactura::set_opcion_busqueda(int opcion) {
 
 QString Tfbuscfactura::columna_busqueda() const {
   switch (opcion_busqueda()) {
-    case 0: return "fact_numero";
-    case 1: return "fact_nomcliente";
-    case 2: return referencia_ ? "fact_detclinom" : orden_cliente_ ? "fact_ordencli" : "vend_cod";
-    default: return "fact_nomcliente";
+    case 0:
+      return "fact_numero";
+    case 1:
+      return "fact_nomcliente";
+    case 2:
+      return referencia_ ? "fact_detclinom" : orden_cliente_ ? "fact_ordencli" : "vend_cod";
+    default:
+      return "fact_nomcliente";
   }
 }
 
@@ -208,7 +215,8 @@ void Tfbuscfactura::SBBuscarClick() {
   ckfiltro->setFocus();
   int lugar = fdm->sucursal;
   QString punto = fdm->principal().punto_venta.trimmed();
-  if (fdm->configuracion("CAJA", "RECIBOS", "MOSTRAR EN TORNEL FACTURAS SOLO DEL PUNTO DE VENTA O DE LA AGENCIA ASIGNADA AL USUARIO") ==
+  if (fdm->configuracion("CAJA", "RECIBOS",
+                         "MOSTRAR EN TORNEL FACTURAS SOLO DEL PUNTO DE VENTA O DE LA AGENCIA ASIGNADA AL USUARIO") ==
           "PUNTO" &&
       punto.toInt() > 0)
     lugar = -punto.toInt();
@@ -234,10 +242,14 @@ void Tfbuscfactura::Timer1Timer() {
 QColor Tfbuscfactura::color_fila(int fila) const {
   if (resaltar_ && CBusccomp->valor(fila, "COPIAS").toInt() == 0) return QColor(255, 0, 0);
   switch (CBusccomp->valor(fila, "FACT_ESTADO").toInt()) {
-    case 1: return QColor(0, 128, 0);
-    case 2: return QColor(255, 0, 0);
-    case 3: return QColor(128, 128, 0);
-    default: return QColor(0, 0, 0);
+    case 1:
+      return QColor(0, 128, 0);
+    case 2:
+      return QColor(255, 0, 0);
+    case 3:
+      return QColor(128, 128, 0);
+    default:
+      return QColor(0, 0, 0);
   }
 }
 

@@ -24,7 +24,7 @@ class Grilla;
 
 class Tfbuscfactura : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit Tfbuscfactura(QWidget* parent = nullptr);
 
   kv::ClientDataSet* CBusccomp;
@@ -69,12 +69,12 @@ public:
   void SBCrucesClick();
   void SBAbonosClick();
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
-private:
+ private:
   void buscar(int lugar);
   QColor color_fila(int fila) const;
   bool modo_seleccion_ = false;

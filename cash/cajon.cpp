@@ -27,7 +27,7 @@ QString texto_errno(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 // Closes the descriptor on every way out, errors included.
 class Descriptor {
-public:
+ public:
   explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -42,7 +42,7 @@ public:
     return r;
   }
 
-private:
+ private:
   int fd_;
 };
 
@@ -62,7 +62,8 @@ ConexionCajon conexion_cajon(const QString& valor) {
 void enviar_puerto_serie(const QString& puerto, const QByteArray& datos) {
   const QString dispositivo = dispositivo_puerto(puerto);
   if (dispositivo.isEmpty())
-    fallar("El puerto " + puerto + " del cajón monedero no corresponde a ningún dispositivo. Indíquelo en el "
+    fallar("El puerto " + puerto +
+           " del cajón monedero no corresponde a ningún dispositivo. Indíquelo en el "
            "grupo [Puertos] del archivo de ajustes KVO/Ketrova2026.conf.");
   const QString cual = "el puerto " + puerto.trimmed() + " (" + dispositivo + ") del cajón monedero";
 
@@ -88,7 +89,8 @@ void enviar_puerto_serie(const QString& puerto, const QByteArray& datos) {
   termios t{};
   if (::tcgetattr(fd.get(), &t) != 0) {
     const int e = errno;
-    fallar("No se pudo configurar " + cual + (e == ENOTTY ? QString(": no es un puerto serie.") : ": " + texto_errno(e)));
+    fallar("No se pudo configurar " + cual +
+           (e == ENOTTY ? QString(": no es un puerto serie.") : ": " + texto_errno(e)));
   }
   ::cfmakeraw(&t);
   ::cfsetispeed(&t, B1200);
@@ -137,10 +139,10 @@ bool enviar_impresora(const QString& cola, const QString& titulo, const QByteArr
   const int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, nombre.constData(), documento.constData(), 0, nullptr);
   if (trabajo <= 0) return false;
 
-  bool bien = cupsStartDocument(CUPS_HTTP_DEFAULT, nombre.constData(), trabajo, documento.constData(),
-                                CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
-  bien = bien && cupsWriteRequestData(CUPS_HTTP_DEFAULT, datos.constData(), size_t(datos.size())) ==
-                     HTTP_STATUS_CONTINUE;
+  bool bien = cupsStartDocument(CUPS_HTTP_DEFAULT, nombre.constData(), trabajo, documento.constData(), CUPS_FORMAT_RAW,
+                                1) == HTTP_STATUS_CONTINUE;
+  bien =
+      bien && cupsWriteRequestData(CUPS_HTTP_DEFAULT, datos.constData(), size_t(datos.size())) == HTTP_STATUS_CONTINUE;
   // cupsFinishDocument must run once the document started, whatever the write gave, to end the request.
   if (bien) bien = cupsFinishDocument(CUPS_HTTP_DEFAULT, nombre.constData()) <= IPP_STATUS_OK_CONFLICTING;
   if (!bien) {

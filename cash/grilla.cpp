@@ -27,19 +27,23 @@ namespace kv {
 // --- file types -------------------------------------------------------------------------------------------------
 
 const QStringList& filtros_archivo() {
-  static const QStringList f = {"Archivo texto (*.txt)", "Valores separados por comas (*.csv)",
-                                "Archivo HTML (*.htm)", "Texto con formato (*.rtf)",
-                                "Libro de Microsoft Excel (*.xls)"};
+  static const QStringList f = {"Archivo texto (*.txt)", "Valores separados por comas (*.csv)", "Archivo HTML (*.htm)",
+                                "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xls)"};
   return f;
 }
 
 QString extension_archivo(FormatoArchivo formato) {
   switch (formato) {
-    case FormatoArchivo::Texto: return "txt";
-    case FormatoArchivo::Csv: return "csv";
-    case FormatoArchivo::Html: return "htm";
-    case FormatoArchivo::Rtf: return "rtf";
-    case FormatoArchivo::Xls: return "xls";
+    case FormatoArchivo::Texto:
+      return "txt";
+    case FormatoArchivo::Csv:
+      return "csv";
+    case FormatoArchivo::Html:
+      return "htm";
+    case FormatoArchivo::Rtf:
+      return "rtf";
+    case FormatoArchivo::Xls:
+      return "xls";
   }
   return "txt";
 }
@@ -55,7 +59,8 @@ namespace {
 void escribir_archivo(const QString& archivo, const QByteArray& datos) {
   QFile f(archivo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size() || !f.flush())
-    throw std::runtime_error(QString("No se pudo guardar el archivo %1: %2").arg(archivo, f.errorString()).toStdString());
+    throw std::runtime_error(
+        QString("No se pudo guardar el archivo %1: %2").arg(archivo, f.errorString()).toStdString());
 }
 
 bool es_numero(const QVariant& v) {
@@ -175,10 +180,11 @@ QByteArray como_rtf(const TablaGrilla& t) {
     cuerpo += "\\row\n";
   }
   QString tabla_colores = "{\\colortbl;";
-  for (const QColor& c : colores) tabla_colores += QString("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+  for (const QColor& c : colores)
+    tabla_colores += QString("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
   tabla_colores += "}";
-  QString s = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}" + tabla_colores +
-              "\n\\f0\\fs16\n" + cuerpo + "\\pard\\par\n}\n";
+  QString s = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}" + tabla_colores + "\n\\f0\\fs16\n" +
+              cuerpo + "\\pard\\par\n}\n";
   return s.toLatin1();
 }
 
@@ -223,8 +229,8 @@ void como_xls(const TablaGrilla& t, const QString& archivo) {
         worksheet_write_datetime(hoja, fila, col, &dt, fecha);
       } else if (v.typeId() == QMetaType::QDateTime) {
         QDateTime d = v.toDateTime();
-        lxw_datetime dt = {d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
-                           double(d.time().second())};
+        lxw_datetime dt = {d.date().year(), d.date().month(),  d.date().day(),
+                           d.time().hour(), d.time().minute(), double(d.time().second())};
         worksheet_write_datetime(hoja, fila, col, &dt, fecha_hora);
       } else {
         worksheet_write_string(hoja, fila, col, celda.texto.toUtf8().constData(), nullptr);
@@ -241,11 +247,21 @@ void como_xls(const TablaGrilla& t, const QString& archivo) {
 
 void guardar_tabla(const TablaGrilla& tabla, FormatoArchivo formato, const QString& archivo) {
   switch (formato) {
-    case FormatoArchivo::Texto: escribir_archivo(archivo, como_texto(tabla)); break;
-    case FormatoArchivo::Csv: escribir_archivo(archivo, como_csv(tabla)); break;
-    case FormatoArchivo::Html: escribir_archivo(archivo, como_html(tabla)); break;
-    case FormatoArchivo::Rtf: escribir_archivo(archivo, como_rtf(tabla)); break;
-    case FormatoArchivo::Xls: como_xls(tabla, archivo); break;
+    case FormatoArchivo::Texto:
+      escribir_archivo(archivo, como_texto(tabla));
+      break;
+    case FormatoArchivo::Csv:
+      escribir_archivo(archivo, como_csv(tabla));
+      break;
+    case FormatoArchivo::Html:
+      escribir_archivo(archivo, como_html(tabla));
+      break;
+    case FormatoArchivo::Rtf:
+      escribir_archivo(archivo, como_rtf(tabla));
+      break;
+    case FormatoArchivo::Xls:
+      como_xls(tabla, archivo);
+      break;
   }
 }
 
@@ -292,13 +308,14 @@ void imprimir_tabla(QPrinter* impresora, const TablaGrilla& t, const QString& ti
     QFontMetricsF fm(f, impresora);
     double alto = fm.height();
     for (int c = 0; c < ncol && c < int(textos.size()); ++c) {
-      QRectF b = fm.boundingRect(QRectF(0, 0, std::max(anchos[c] - 2 * relleno, 1.0), 1e6), Qt::TextWordWrap,
-                                 textos[c]);
+      QRectF b =
+          fm.boundingRect(QRectF(0, 0, std::max(anchos[c] - 2 * relleno, 1.0), 1e6), Qt::TextWordWrap, textos[c]);
       alto = std::max(alto, b.height());
     }
     return alto + 2 * relleno;
   };
-  auto dibujar_fila = [&](const std::vector<CeldaGrilla>& celdas, const QFont& f, double alto, const QColor& fondo_fila) {
+  auto dibujar_fila = [&](const std::vector<CeldaGrilla>& celdas, const QFont& f, double alto,
+                          const QColor& fondo_fila) {
     p.setFont(f);
     double x = area.left();
     for (int c = 0; c < ncol; ++c) {
@@ -639,8 +656,10 @@ TablaGrilla Grilla::tabla(bool solo_seleccion) const {
       if (color.canConvert<QBrush>()) celda.color = color.value<QBrush>().color();
       if (color.typeId() == QMetaType::QColor) celda.color = color.value<QColor>();
       QVariant fondo = filtro_->data(i, Qt::BackgroundRole);
-      if (fondo.typeId() == QMetaType::QColor) celda.fondo = fondo.value<QColor>();
-      else if (fondo.canConvert<QBrush>()) celda.fondo = fondo.value<QBrush>().color();
+      if (fondo.typeId() == QMetaType::QColor)
+        celda.fondo = fondo.value<QColor>();
+      else if (fondo.canConvert<QBrush>())
+        celda.fondo = fondo.value<QBrush>().color();
       QVariant al = filtro_->data(i, Qt::TextAlignmentRole);
       if (al.isValid()) celda.alineacion = Qt::Alignment(al.toInt());
       fila.push_back(celda);

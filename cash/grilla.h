@@ -5,8 +5,8 @@
 #pragma once
 
 #include <QColor>
-#include <QHash>
 #include <QDate>
+#include <QHash>
 #include <QIdentityProxyModel>
 #include <QSet>
 #include <QSortFilterProxyModel>
@@ -29,10 +29,10 @@ class DataSetModel;
 // --- what the grid shows, as a plain table (export and print work on this) -------------------------------------
 
 struct CeldaGrilla {
-  QString texto;     // as the grid shows it
-  QVariant valor;    // the stored value (numbers and dates go to the spreadsheet as such)
-  QColor color;      // text colour; invalid = default
-  QColor fondo;      // background; invalid = none
+  QString texto;   // as the grid shows it
+  QVariant valor;  // the stored value (numbers and dates go to the spreadsheet as such)
+  QColor color;    // text colour; invalid = default
+  QColor fondo;    // background; invalid = none
   Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
@@ -63,7 +63,7 @@ void imprimir_tabla(QPrinter* impresora, const TablaGrilla& tabla, const QString
 // check boxes, and the stored value of each cell for exports.
 class ModeloGrilla : public QIdentityProxyModel {
   Q_OBJECT
-public:
+ public:
   static constexpr int RolValor = Qt::UserRole + 1;
   static constexpr int RolTexto = Qt::UserRole + 2;
 
@@ -80,7 +80,7 @@ public:
   std::function<QColor(int fila)> color_fila;
   QSet<QString> casillas;  // fields shown as check boxes: 'S' ticked
 
-private:
+ private:
   ClientDataSet* ds_;
   DataSetModel* base_;
 };
@@ -88,18 +88,18 @@ private:
 // Sorting by column titles and the filter row's per-column texts; odd rows (first, third...) drawn silver.
 class FiltroGrilla : public QSortFilterProxyModel {
   Q_OBJECT
-public:
+ public:
   explicit FiltroGrilla(QObject* parent = nullptr);
   void set_filtro_columna(int columna, const QString& texto);
   void quitar_filtros();
   bool filtrando() const;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-protected:
+ protected:
   bool filterAcceptsRow(int fila, const QModelIndex& padre) const override;
   bool lessThan(const QModelIndex& a, const QModelIndex& b) const override;
 
-private:
+ private:
   QHash<int, QString> filtros_;
 };
 
@@ -109,7 +109,7 @@ private:
 // grid's current row, so a window reads the chosen row from its dataset.
 class Grilla : public QTableView {
   Q_OBJECT
-public:
+ public:
   // titulo: the text printed before the grid; archivo: the name proposed when saving.
   Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre = nullptr);
 
@@ -150,10 +150,10 @@ public:
   // Today, replaceable by tests (the date printed after "Impreso: ").
   std::function<QDate()> hoy = [] { return QDate::currentDate(); };
 
-protected:
+ protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
 
-private:
+ private:
   void seguir_cursor();
   void reponer_cursor();
   void ajustar_filtros();

@@ -19,9 +19,9 @@
 #include "cash/cajon.h"
 #include "data/contabilizacion.h"
 #include "data/dm.h"
+#include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
-#include "data/dmbnc.h"
 #include "data/modelo.h"
 #include "data/modulos.h"
 #include "data/numeracion.h"
@@ -50,7 +50,7 @@ QVariant var(Decimal d) { return QVariant::fromValue(d); }
 
 // The payment grid: the form's name in the first column stands for FOPA_ID.
 class ModeloPagos : public kv::DataSetModel {
-public:
+ public:
   ModeloPagos(kv::ClientDataSet* pagos, kv::ClientDataSet* formas, std::function<void(const QString&)> cambio,
               QObject* parent)
       : kv::DataSetModel(pagos, parent), formas_(formas), cambio_(std::move(cambio)) {
@@ -65,7 +65,8 @@ public:
       if (!ds->editando()) ds->editar();
       if (campo == "NOMFORMA") {
         for (int i = 0; i < formas_->registros(); ++i)
-          if (formas_->valor(i, "FOPA_NOM").toString() == value.toString()) ds->set_valor("FOPA_ID", formas_->valor(i, "FOPA_ID"));
+          if (formas_->valor(i, "FOPA_NOM").toString() == value.toString())
+            ds->set_valor("FOPA_ID", formas_->valor(i, "FOPA_ID"));
         cambio_("FOPA_ID");
       } else if (campo == "RCPA_MONTO" || campo == "RCPA_IVAMONTO") {
         auto m = kv::leer_monto(value.toString());
@@ -83,14 +84,14 @@ public:
     return ok;
   }
 
-private:
+ private:
   kv::ClientDataSet* formas_;
   std::function<void(const QString&)> cambio_;
 };
 
 // The first column offers the names of the payment forms.
 class DelegadoFormas : public QStyledItemDelegate {
-public:
+ public:
   DelegadoFormas(const QStringList* nombres, QObject* parent) : QStyledItemDelegate(parent), nombres_(nombres) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
     auto* c = new QComboBox(parent);
@@ -104,7 +105,7 @@ public:
     model->setData(index, static_cast<QComboBox*>(editor)->currentText());
   }
 
-private:
+ private:
   const QStringList* nombres_;
 };
 
@@ -137,7 +138,8 @@ Tfrecicaja::Tfrecicaja(QWidget* parent) : QWidget(parent) {
   CRecipago = nuevo_ds("CRecipago", "SELECT * FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = :RECA_ID ORDER BY RCPA_ITEM");
   CRecipago->set_tabla_actualizacion("RECIBOS_CAJA_PAGO", {"RECA_ID", "RCPA_ITEM"});
   CRecipago->set_origen("TRecipago");
-  CRecidetalle = nuevo_ds("CRecidetalle", "SELECT * FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = :RECA_ID ORDER BY RCDE_ITEM");
+  CRecidetalle =
+      nuevo_ds("CRecidetalle", "SELECT * FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = :RECA_ID ORDER BY RCDE_ITEM");
   CRecidetalle->set_tabla_actualizacion("RECIBOS_CAJA_DETALLE", {"RECA_ID", "RCDE_ITEM"});
   CRecidetalle->set_origen("TRecidetalle");
   TRecicrucec = nuevo_ds("TRecicrucec", "SELECT * FROM RECIBOS_CAJA_CRUCEC WHERE RECA_ID = :RECA_ID");
@@ -293,10 +295,11 @@ void Tfrecicaja::FormCreate() {
   CRecipago->campo("RCPA_IVAMONTO").titulo = "IVA";
   CRecipago->campo("RCPA_MONTO").titulo = "Valor";
   CRecipago->set_orden({"RCPA_ITEM"});
-  modelo_pagos_ = new ModeloPagos(CRecipago, CFormapago, [this](const QString& c) { pago_cambiado(c); }, this);
+  modelo_pagos_ = new ModeloPagos(
+      CRecipago, CFormapago, [this](const QString& c) { pago_cambiado(c); }, this);
   // Grid columns: form, bank, account, number, date, VAT and amount.
-  modelo_pagos_->set_columnas({"NOMFORMA", "RCPA_BANCO", "RCPA_CUENTA", "RCPA_NUMERO", "RCPA_FECHA", "RCPA_IVAMONTO",
-                               "RCPA_MONTO"});
+  modelo_pagos_->set_columnas(
+      {"NOMFORMA", "RCPA_BANCO", "RCPA_CUENTA", "RCPA_NUMERO", "RCPA_FECHA", "RCPA_IVAMONTO", "RCPA_MONTO"});
   GPago->setModel(modelo_pagos_);
   GPago->setItemDelegateForColumn(modelo_pagos_->columna("NOMFORMA"), new DelegadoFormas(&nombres_formas_, this));
   GPago->horizontalHeader()->setStretchLastSection(true);
@@ -304,7 +307,8 @@ void Tfrecicaja::FormCreate() {
   // The grid's pick list: the filtered payment forms, in their order.
   for (int i = 0; i < CFormapago->registros(); ++i) nombres_formas_ << CFormapago->valor(i, "FOPA_NOM").toString();
 
-  cobrador_de_factura_ = fdm->configuracion("CAJA", "RECIBOS", "PREGUNTAR COBRADOR INDEPENDIENTE PARA CADA DOCUMENTO") == "SI";
+  cobrador_de_factura_ =
+      fdm->configuracion("CAJA", "RECIBOS", "PREGUNTAR COBRADOR INDEPENDIENTE PARA CADA DOCUMENTO") == "SI";
   descontar_retenciones_ = fdm->configuracion("CARTERA", "SALDOS", "DESCONTAR RETENCIONES POR CAUSACION") == "SI";
   for (auto* e : {ERtfte, ERtiva, ERtica, ERcree}) e->setReadOnly(descontar_retenciones_);
 
@@ -331,7 +335,8 @@ void Tfrecicaja::CRecicajaAfterInsert() {
   r.set_valor("TIDO_COD", 61);
   r.set_valor("RECA_ID", 0);
   r.set_valor("CAJA_ID", p.caja.toInt());
-  banco_caja_ = kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT CAJA_FPBCO FROM CAJAS WHERE CAJA_ID = ?", {p.caja.toInt()}));
+  banco_caja_ = kv::texto_valor(
+      kv::valor_unico(fdm->Ketrova, "SELECT CAJA_FPBCO FROM CAJAS WHERE CAJA_ID = ?", {p.caja.toInt()}));
   QDate fecha = QDate::fromString(fdm->fecha_trabajo, "yyyy/MM/dd");
   fdm->valide_fecha(fecha);
   r.set_valor("RECA_FECHA", fecha);
@@ -424,7 +429,8 @@ void Tfrecicaja::NrofacExit() {
   if (!r.editando()) r.editar();
   r.set_valor("TERC_NIT", f[0][1]);
   QVariant cobrador = cobrador_de_factura_ ? f[0][2] : QVariant(fdm->principal().cobrador);
-  r.set_valor("COBR_COD", kv::texto_valor(cobrador).isEmpty() ? QVariant() : QVariant(kv::texto_valor(cobrador).toInt()));
+  r.set_valor("COBR_COD",
+              kv::texto_valor(cobrador).isEmpty() ? QVariant() : QVariant(kv::texto_valor(cobrador).toInt()));
   if (!r.es_nulo("COBR_COD") &&
       kv::filas(fdm->Ketrova, "SELECT 1 FROM COBRADORES WHERE COBR_COD = ?", {r.valor("COBR_COD")}).empty()) {
     kv::mostrar("El Cobrador " + r.texto("COBR_COD") + " está inactivo o no existe.");
@@ -445,7 +451,8 @@ void Tfrecicaja::NrofacExit() {
   d.agregar();
   d.set_valor("RECA_ID", r.valor("RECA_ID"));
   d.set_valor("RCDE_ITEM", ++item_detalle_);
-  for (const char* c : {"RCDE_ABONO", "RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA", "RCDE_RCREE", "RCDE_DTOF", "RCDE_DIFCAMBIO"})
+  for (const char* c :
+       {"RCDE_ABONO", "RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA", "RCDE_RCREE", "RCDE_DTOF", "RCDE_DIFCAMBIO"})
     d.set_valor(c, var(Decimal()));
   d.set_valor("RCDE_ANULADO", "N");
   d.set_valor("RCDE_TRANSMIT", "N");
@@ -456,7 +463,8 @@ void Tfrecicaja::NrofacExit() {
 
   Tfdmcar::CamposDocumento campos{"RCDE_IDDOC", "RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA",
                                   "RCDE_RCREE", "RCDE_DTOF",  "RCDE_ABONO", "RCDE_SUCURSAL"};
-  if (!fdmcar->valide_doc_cartera(r.texto("TERC_NIT"), 31, prefijo, numero, r.valor("RECA_FECHA").toDate(), d, campos)) {
+  if (!fdmcar->valide_doc_cartera(r.texto("TERC_NIT"), 31, prefijo, numero, r.valor("RECA_FECHA").toDate(), d,
+                                  campos)) {
     kv::mostrar("No se encontró el documento indicado.");
     d.set_valor("RCDE_TIPODOC", 0);
     d.set_valor("RCDE_IDDOC", 0);
@@ -482,8 +490,9 @@ void Tfrecicaja::NrofacExit() {
   poner_monto(ERtica, kv::decimal_de(d.valor("RCDE_RTICA")));
   poner_monto(ERcree, kv::decimal_de(d.valor("RCDE_RCREE")));
   actualizando_ = false;
-  Decimal total = saldo + kv::decimal_de(d.valor("RCDE_RTFTE")) + kv::decimal_de(d.valor("RCDE_RTIVA")) + kv::decimal_de(d.valor("RCDE_RTICA")) +
-                  kv::decimal_de(d.valor("RCDE_RCREE")) + kv::decimal_de(d.valor("RCDE_DTOF"));
+  Decimal total = saldo + kv::decimal_de(d.valor("RCDE_RTFTE")) + kv::decimal_de(d.valor("RCDE_RTIVA")) +
+                  kv::decimal_de(d.valor("RCDE_RTICA")) + kv::decimal_de(d.valor("RCDE_RCREE")) +
+                  kv::decimal_de(d.valor("RCDE_DTOF"));
   poner_monto(Total, total);
   poner_monto(Neto, saldo);
   exedente_ = -saldo.fraccion();
@@ -572,8 +581,10 @@ void Tfrecicaja::valide_saldo() {
       {ERtfte, "RCDE_RTFTE"}, {ERtiva, "RCDE_RTIVA"}, {ERtica, "RCDE_RTICA"}, {ERcree, "RCDE_RCREE"}};
   auto& r = *CRecicaja;
   if (!r.editando()) r.editar();
-  const std::pair<const char*, const char*> recibo[] = {{"RCDE_RTFTE", "RECA_RTFTEMONTO"}, {"RCDE_RTIVA", "RECA_RTIVAMONTO"},
-                                                        {"RCDE_RTICA", "RECA_RTICAMONTO"}, {"RCDE_RCREE", "RECA_RTCREEM"}};
+  const std::pair<const char*, const char*> recibo[] = {{"RCDE_RTFTE", "RECA_RTFTEMONTO"},
+                                                        {"RCDE_RTIVA", "RECA_RTIVAMONTO"},
+                                                        {"RCDE_RTICA", "RECA_RTICAMONTO"},
+                                                        {"RCDE_RCREE", "RECA_RTCREEM"}};
   for (int i = 0; i < 4; ++i) {
     auto v = monto(campos[i].first);
     d.set_valor(campos[i].second, var(v.value_or(Decimal())));
@@ -582,8 +593,8 @@ void Tfrecicaja::valide_saldo() {
   if (descontar_retenciones_) return;
   auto total = monto(Total);
   if (!total) return;
-  Decimal neto = *total - kv::decimal_de(d.valor("RCDE_RTFTE")) - kv::decimal_de(d.valor("RCDE_RTIVA")) - kv::decimal_de(d.valor("RCDE_RTICA")) -
-                 kv::decimal_de(d.valor("RCDE_RCREE"));
+  Decimal neto = *total - kv::decimal_de(d.valor("RCDE_RTFTE")) - kv::decimal_de(d.valor("RCDE_RTIVA")) -
+                 kv::decimal_de(d.valor("RCDE_RTICA")) - kv::decimal_de(d.valor("RCDE_RCREE"));
   poner_monto(Neto, neto);
   if (!neto.esCero() && d.valor("RCDE_TIPODOC").toInt() != 0 && d.valor("RCDE_IDDOC").toInt() != 0) {
     Decimal saldo = fdmcar->saldo_doc_cartera(d.valor("RCDE_TIPODOC").toInt(), d.valor("RCDE_IDDOC").toInt(),
@@ -677,7 +688,8 @@ void Tfrecicaja::grabar_recibo() {
     return;
   }
   if (!Recibido->text().trimmed().isEmpty() && !monto(Recibido)) {
-    kv::mostrar("Monto recibido no válido: " + Recibido->text() + ". Escriba el valor en números, por ejemplo 50000.75");
+    kv::mostrar("Monto recibido no válido: " + Recibido->text() +
+                ". Escriba el valor en números, por ejemplo 50000.75");
     return;
   }
   Decimal abono = d.registros() > 0 ? kv::decimal_de(d.valor(0, "RCDE_ABONO")) : Decimal();
@@ -713,7 +725,8 @@ void Tfrecicaja::grabar_recibo() {
     p.grabar();
     return;
   }
-  r.set_valor("RECA_CONC", concepto(kv::decimal_de(r.valor("RECA_MONTO")) >= neto ? "Cancela factura " : "Abono a factura "));
+  r.set_valor("RECA_CONC",
+              concepto(kv::decimal_de(r.valor("RECA_MONTO")) >= neto ? "Cancela factura " : "Abono a factura "));
   LConcepto->setText(r.texto("RECA_CONC"));
   r.grabar();
 
@@ -765,7 +778,8 @@ void Tfrecicaja::almacenar(int interfaz) {
   const QDate fecha = r.valor("RECA_FECHA").toDate();
   const QString recibido = monto(Recibido) ? monto(Recibido)->toString(2) : QString();
   fdm->protegido([&] {
-    if (kv::filas(fdm->Ketrova, "SELECT 1 FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = ?", {id_factura.toInt()}).empty()) {
+    if (kv::filas(fdm->Ketrova, "SELECT 1 FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = ?", {id_factura.toInt()})
+            .empty()) {
       try {
         kv::Transaction t(fdm->Ketrova);
         for (int i = 0; i < CRecipago->registros(); ++i) {
@@ -788,10 +802,11 @@ void Tfrecicaja::almacenar(int interfaz) {
   });
   fdm->protegido([&] {
     contabilizar(61, id, fdmcja->contabilice_recibo(id, interfaz, fecha));
-    for (const auto& f : kv::filas(fdm->Ketrova,
-                                   "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD FROM CONSOLIDADO_FALTANTES "
-                                   "WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?",
-                                   {id})) {
+    for (const auto& f :
+         kv::filas(fdm->Ketrova,
+                   "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD FROM CONSOLIDADO_FALTANTES "
+                   "WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?",
+                   {id})) {
       int tipo = f[0].toInt();
       int deposito = f[1].toInt();
       QString prefijo = kv::texto_valor(f[3]);
@@ -865,7 +880,12 @@ bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
     // The window sees its function keys before the grid does.
     auto* k = static_cast<QKeyEvent*>(e);
     switch (k->key()) {
-      case Qt::Key_F2: case Qt::Key_F5: case Qt::Key_F6: case Qt::Key_F8: case Qt::Key_F11: case Qt::Key_Escape:
+      case Qt::Key_F2:
+      case Qt::Key_F5:
+      case Qt::Key_F6:
+      case Qt::Key_F8:
+      case Qt::Key_F11:
+      case Qt::Key_Escape:
         keyPressEvent(k);
         return true;
       default:
@@ -874,7 +894,8 @@ bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
   }
   if (e->type() == QEvent::FocusOut && (o == Nrofac || o == Edit1)) {
     auto r = static_cast<QFocusEvent*>(e)->reason();
-    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason || r == Qt::OtherFocusReason)
+    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
+        r == Qt::OtherFocusReason)
       fdm->protegido([this] { NrofacExit(); });
   } else if (e->type() == QEvent::FocusIn && o == DBEdit7) {
     if (exedente_.esCero()) DBEdit7->clear();

@@ -25,7 +25,7 @@ std::optional<Decimal> leer_monto(const QString& texto);
 
 class Tfrecicaja : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit Tfrecicaja(QWidget* parent = nullptr);
   ~Tfrecicaja() override;
 
@@ -75,12 +75,12 @@ public:
   int ultimo_consecutivo = 0;
   bool grabando = false;
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void changeEvent(QEvent* e) override;
 
-private:
+ private:
   void nuevo_recibo();
   void poner_monto(QLineEdit* campo, kv::Decimal v);
   std::optional<kv::Decimal> monto(QLineEdit* campo) const;

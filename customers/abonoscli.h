@@ -16,7 +16,7 @@ class Grilla;
 
 class Tfabonoscli : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit Tfabonoscli(QWidget* parent = nullptr);
 
   kv::ClientDataSet* CAbonos;
@@ -34,12 +34,12 @@ public:
 
   void SBConsultarClick();
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
-private:
+ private:
   void sumar();
   QString tipo_, id_;
   bool ubicada_ = false;

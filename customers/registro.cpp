@@ -5,8 +5,6 @@
 
 namespace kv {
 
-void registrar_ventanas_clientes() {
-  registrar_ventana("Tfabonoscli", fabrica_con_creacion<Tfabonoscli>());
-}
+void registrar_ventanas_clientes() { registrar_ventana("Tfabonoscli", fabrica_con_creacion<Tfabonoscli>()); }
 
 }  // namespace kv

@@ -17,7 +17,7 @@ class BarraEstado : public QObject {
   Q_PROPERTY(QString texto READ texto NOTIFY cambio)
   Q_PROPERTY(QColor color READ color NOTIFY cambio)
 
-public:
+ public:
   enum class Estado { Reposo, Advertencia, Recordatorio, Solicitando };
 
   static const QColor kColorReposo;        // sky blue
@@ -49,10 +49,10 @@ public:
   // The beep; tests replace it to count beeps.
   std::function<void()> pitido;
 
-signals:
+ signals:
   void cambio();
 
-private:
+ private:
   void poner(const QString& texto, const QColor& color);
 
   QString texto_;

@@ -64,8 +64,9 @@ namespace {
 const char* kTituloComun = "Se presentaron los siguientes errores en la contabilización: ";
 
 void listar_errores(int tipo_error, int id_doc, const char* titulo) {
-  auto filas = kv::filas(fdm->Ketrova, "SELECT ERRO_CODIGO, ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ?",
-                         {tipo_error, id_doc});
+  auto filas =
+      kv::filas(fdm->Ketrova, "SELECT ERRO_CODIGO, ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ?",
+                {tipo_error, id_doc});
   QString texto = titulo ? titulo : kTituloComun;
   for (const auto& f : filas) texto += texto_valor(f[0]).trimmed() + ":" + f[1].toString() + " ";
   kv::mostrar(texto);
@@ -126,8 +127,8 @@ std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo
   return r;
 }
 
-std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<int, QString>>& filas,
-                                   bool preguntar, const QString& mensaje_falta) {
+std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<int, QString>>& filas, bool preguntar,
+                                   const QString& mensaje_falta) {
   Q_UNUSED(dueno);
   if (filas.empty()) {
     kv::mostrar(mensaje_falta);

@@ -16,12 +16,12 @@ namespace kv {
 
 // One posting method of a data module: which procedures it runs and where their errors are read.
 struct MiembroContable {
-  const char* metodo;         // e.g. "contabilice_recibo"
-  int tipo;                   // document type
-  const char* procedimiento;  // local book
-  const char* niif;           // NIIF twin, or nullptr
-  int error_local;            // ERRORES type of the local procedure
-  int error_niif;             // ERRORES type of the twin
+  const char* metodo;                  // e.g. "contabilice_recibo"
+  int tipo;                            // document type
+  const char* procedimiento;           // local book
+  const char* niif;                    // NIIF twin, or nullptr
+  int error_local;                     // ERRORES type of the local procedure
+  int error_niif;                      // ERRORES type of the twin
   const char* titulo_local = nullptr;  // heading of the error list (default: the common one)
   const char* titulo_niif = nullptr;
 };
@@ -52,7 +52,7 @@ std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo
 // Chooses the interface: nothing when there is none (after the message 'mensaje_falta'), when 'preguntar'
 // is false, or when the user cancels the chooser; otherwise the chosen row's id.
 std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<int, QString>>& filas, bool preguntar,
-                    const QString& mensaje_falta);
+                                   const QString& mensaje_falta);
 
 // The printed copy's name from NRO_COPIA, empty when there is none.
 QString nombre_copia(int tipo, int id);

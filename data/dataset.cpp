@@ -35,10 +35,14 @@ QString texto_valor(const QVariant& v, int decimales) {
   if (v.isNull()) return QString();
   if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString(decimales);
   switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString("yyyy/MM/dd");
-    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy/MM/dd HH:mm:ss");
-    case QMetaType::QTime: return v.toTime().toString("HH:mm:ss");
-    default: return v.toString();
+    case QMetaType::QDate:
+      return v.toDate().toString("yyyy/MM/dd");
+    case QMetaType::QDateTime:
+      return v.toDateTime().toString("yyyy/MM/dd HH:mm:ss");
+    case QMetaType::QTime:
+      return v.toTime().toString("HH:mm:ss");
+    default:
+      return v.toString();
   }
 }
 
@@ -140,7 +144,8 @@ void ClientDataSet::preparar_campos(const Statement& s) {
     c.tipo = col.tipo_qt();
     c.titulo = c.nombre;
     c.requerido = !col.anulable && !col.relacion.isEmpty();
-    c.en_tabla = !col.relacion.isEmpty() && (tabla_.isEmpty() || col.relacion.compare(tabla_, Qt::CaseInsensitive) == 0);
+    c.en_tabla =
+        !col.relacion.isEmpty() && (tabla_.isEmpty() || col.relacion.compare(tabla_, Qt::CaseInsensitive) == 0);
     c.longitud = (col.tipo == 452 || col.tipo == 448) ? int(col.longitud) : 0;
     c.decimales = col.es_decimal() ? -col.escala : -1;
     c.clave = claves_.contains(c.nombre);
@@ -627,9 +632,9 @@ void ClientDataSet::aplicar_cambios(Transaction& tra) {
   if (tabla_.isEmpty()) throw DbError(QString("%1: no tiene tabla de actualización").arg(nombre_));
   for (int i = 0; i < int(filas_.size()); ++i) {
     if (filas_[i].cambio == Cambio::Ninguno) continue;
-    TipoActualizacion tipo = filas_[i].cambio == Cambio::Insertada   ? TipoActualizacion::Insertar
+    TipoActualizacion tipo = filas_[i].cambio == Cambio::Insertada ? TipoActualizacion::Insertar
                              : filas_[i].cambio == Cambio::Borrada ? TipoActualizacion::Borrar
-                                                                     : TipoActualizacion::Modificar;
+                                                                   : TipoActualizacion::Modificar;
     try {
       if (antes_actualizar) antes_actualizar(*this, tra, i, tipo);
       aplicar_fila(tra, i);
@@ -648,8 +653,9 @@ void ClientDataSet::aplicar_fila(Transaction& tra, int fila) {
     for (int i = 0; i < campos(); ++i) {
       const Campo& c = campos_[i];
       if (!c.en_tabla || c.calculado) continue;
-      bool usar = claves_.isEmpty() ? (c.tipo != QMetaType::QByteArray && !(c.tipo == QMetaType::QString && c.longitud == 0))
-                                    : c.clave;
+      bool usar = claves_.isEmpty()
+                      ? (c.tipo != QMetaType::QByteArray && !(c.tipo == QMetaType::QString && c.longitud == 0))
+                      : c.clave;
       if (!usar) continue;
       if (f.originales[i].isNull()) {
         donde << c.nombre + " IS NULL";
@@ -734,7 +740,9 @@ void ClientDataSet::set_filtro(std::function<bool(const Registro&)> filtro) {
 }
 
 void ClientDataSet::set_filtro_igual(const QString& campo, const QVariant& valor) {
-  set_filtro([campo, valor](const Registro& r) { return iguales(r.valor(campo), valor) || r.valor(campo).toString() == valor.toString(); });
+  set_filtro([campo, valor](const Registro& r) {
+    return iguales(r.valor(campo), valor) || r.valor(campo).toString() == valor.toString();
+  });
 }
 
 void ClientDataSet::quitar_filtro() { set_filtro(nullptr); }

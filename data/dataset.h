@@ -19,7 +19,7 @@ class ClientDataSet;
 
 // Thrown to abandon an operation silently after its error has already been reported to the user.
 class Abortar : public std::exception {
-public:
+ public:
   const char* what() const noexcept override { return "Operación abortada"; }
 };
 
@@ -31,9 +31,9 @@ struct Campo {
   bool calculado = false;         // filled by the calculated-fields event, never stored
   bool clave = false;             // part of the key used to apply updates
   bool solo_lectura = false;
-  bool en_tabla = true;           // belongs to the update table (false for joined or computed columns)
-  int longitud = 0;               // characters for text columns
-  int decimales = -1;             // digits shown; -1 = as needed
+  bool en_tabla = true;  // belongs to the update table (false for joined or computed columns)
+  int longitud = 0;      // characters for text columns
+  int decimales = -1;    // digits shown; -1 = as needed
   bool visible = true;
 };
 
@@ -43,20 +43,20 @@ enum class AccionError { Abortar, Fallar };
 
 // Read access to one stored row, for filters, sorting and update hooks.
 class Registro {
-public:
+ public:
   Registro(const ClientDataSet& ds, int fila) : ds_(ds), fila_(fila) {}
   QVariant valor(const QString& campo) const;
   QVariant original(const QString& campo) const;
   int fila() const { return fila_; }
 
-private:
+ private:
   const ClientDataSet& ds_;
   int fila_;
 };
 
 class ClientDataSet : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit ClientDataSet(const QString& nombre, QObject* parent = nullptr);
   ~ClientDataSet() override;
 
@@ -79,12 +79,12 @@ public:
   int registros_por_paquete = 1000;
 
   // --- open and close ------------------------------------------------------------------------------------
-  void abrir();                    // runs the select and loads every row
-  void abrir(Transaction& tra);    // the same inside the caller's transaction
+  void abrir();                  // runs the select and loads every row
+  void abrir(Transaction& tra);  // the same inside the caller's transaction
   void cerrar();
-  void refrescar();                // reopen keeping the cursor on the same position where possible
+  void refrescar();  // reopen keeping the cursor on the same position where possible
   bool activo() const { return estado_ != EstadoDataSet::Inactivo; }
-  uint64_t ejecutar_sql();         // runs sql() as a command (update, delete, execute procedure)
+  uint64_t ejecutar_sql();  // runs sql() as a command (update, delete, execute procedure)
   // A dataset without a query: fields defined in code, rows only in memory.
   void definir_campo(const Campo& c);
   void crear();
@@ -130,7 +130,7 @@ public:
   void insertar();  // new row at the cursor
   void agregar();   // new row at the end
   void editar();
-  void grabar();    // post: checks required fields, runs the events
+  void grabar();  // post: checks required fields, runs the events
   void cancelar();
   void borrar();
 
@@ -154,20 +154,19 @@ public:
   int cuenta(const QString& campo) const;  // non-null values
 
   // --- events (the names of the original handlers in comments) ---------------------------------------------
-  std::function<void(ClientDataSet&)> al_nuevo_registro;   // OnNewRecord
-  std::function<void(ClientDataSet&)> despues_insertar;    // AfterInsert
-  std::function<void(ClientDataSet&)> antes_grabar;        // BeforePost (throw to refuse)
-  std::function<void(ClientDataSet&)> despues_grabar;      // AfterPost
-  std::function<void(ClientDataSet&)> antes_borrar;        // BeforeDelete
-  std::function<void(ClientDataSet&)> despues_borrar;      // AfterDelete
-  std::function<void(ClientDataSet&)> despues_abrir;       // AfterOpen
-  std::function<void(ClientDataSet&)> despues_desplazar;   // AfterScroll
-  std::function<void(ClientDataSet&)> al_calcular;         // OnCalcFields
-  std::function<void(ClientDataSet&)> antes_leer;          // BeforeGetRecords
-  std::function<void(ClientDataSet&)> despues_leer;        // AfterGetRecords
+  std::function<void(ClientDataSet&)> al_nuevo_registro;  // OnNewRecord
+  std::function<void(ClientDataSet&)> despues_insertar;   // AfterInsert
+  std::function<void(ClientDataSet&)> antes_grabar;       // BeforePost (throw to refuse)
+  std::function<void(ClientDataSet&)> despues_grabar;     // AfterPost
+  std::function<void(ClientDataSet&)> antes_borrar;       // BeforeDelete
+  std::function<void(ClientDataSet&)> despues_borrar;     // AfterDelete
+  std::function<void(ClientDataSet&)> despues_abrir;      // AfterOpen
+  std::function<void(ClientDataSet&)> despues_desplazar;  // AfterScroll
+  std::function<void(ClientDataSet&)> al_calcular;        // OnCalcFields
+  std::function<void(ClientDataSet&)> antes_leer;         // BeforeGetRecords
+  std::function<void(ClientDataSet&)> despues_leer;       // AfterGetRecords
   // OnEditError / OnPostError / OnDeleteError: the handler reports and chooses the action.
-  std::function<void(ClientDataSet&, const std::exception&, AccionError&)> error_edicion, error_grabar,
-      error_borrar;
+  std::function<void(ClientDataSet&, const std::exception&, AccionError&)> error_edicion, error_grabar, error_borrar;
   // Provider OnUpdateError while applying.
   std::function<void(ClientDataSet&, const DbError&, TipoActualizacion)> error_actualizacion;
   // BeforeUpdateRecord: may change the row's values (e.g. give a new document its key) before it is written.
@@ -179,12 +178,12 @@ public:
   void set_valor_fila(int fila, const QString& campo, const QVariant& valor);
   int fila_actual() const;  // stored index of the cursor row, -1 when none
 
-signals:
+ signals:
   void estructura_cambiada();  // opened, closed, fields or rows reordered
   void fila_cambiada(int visible);
   void posicion_cambiada(int visible);
 
-private:
+ private:
   enum class Cambio { Ninguno, Insertada, Modificada, Borrada };
   struct Fila {
     QVariantList valores;
@@ -202,8 +201,7 @@ private:
   void comprobar_requeridos();
   void aplicar_fila(Transaction& tra, int fila);
   QVariant convertir(const Campo& c, const QVariant& v) const;
-  void reportar(std::function<void(ClientDataSet&, const std::exception&, AccionError&)>& h,
-                const std::exception& e);
+  void reportar(std::function<void(ClientDataSet&, const std::exception&, AccionError&)>& h, const std::exception& e);
   bool pasa_filtro(int fila) const;
 
   QString nombre_;

@@ -49,7 +49,10 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
   if (s.isEmpty()) return std::nullopt;
   bool neg = false;
   int i = 0;
-  if (s[0] == '-') { neg = true; ++i; }
+  if (s[0] == '-') {
+    neg = true;
+    ++i;
+  }
   __int128 ent = 0;
   int digitos = 0;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
@@ -132,7 +135,10 @@ Decimal operator/(Decimal a, Decimal b) {
   if (b.raw_ == 0) throw std::domain_error("División por cero");
   __int128 n = __int128(a.raw_) * Decimal::kScale;
   __int128 d = b.raw_;
-  if (d < 0) { n = -n; d = -d; }
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
   return Decimal::fromRaw(ajustar(dividir(n, d, Redondeo::MitadArriba)));
 }
 

@@ -15,7 +15,7 @@ namespace kv {
 enum class Redondeo { MitadArriba, MitadPar, Truncar };
 
 class Decimal {
-public:
+ public:
   static constexpr int kPlaces = 4;
   static constexpr int64_t kScale = 10000;
 
@@ -24,7 +24,11 @@ public:
   constexpr Decimal(long long v) : raw_(escalar(v)) {}
   constexpr Decimal(long v) : raw_(escalar(v)) {}
 
-  static constexpr Decimal fromRaw(int64_t raw) { Decimal d; d.raw_ = raw; return d; }
+  static constexpr Decimal fromRaw(int64_t raw) {
+    Decimal d;
+    d.raw_ = raw;
+    return d;
+  }
   // A value as the database sends it: mantissa with a (non-positive) decimal scale.
   static Decimal fromScaled(int64_t mantissa, int scale, Redondeo modo = Redondeo::MitadArriba);
   // Text with '.' as decimal point and an optional leading '-'; nothing else is accepted.
@@ -36,7 +40,7 @@ public:
   // Mantissa at the given scale (e.g. -2 for NUMERIC(15,2)), rounded half away from zero.
   int64_t toScaled(int scale, Redondeo modo = Redondeo::MitadArriba) const;
   double toDouble() const { return double(raw_) / kScale; }
-  int64_t entero() const { return raw_ / kScale; }   // integer part, towards zero
+  int64_t entero() const { return raw_ / kScale; }  // integer part, towards zero
   Decimal fraccion() const { return fromRaw(raw_ % kScale); }
   bool esCero() const { return raw_ == 0; }
   Decimal abs() const { return fromRaw(raw_ < 0 ? -raw_ : raw_); }
@@ -60,7 +64,7 @@ public:
   friend Decimal operator*(Decimal a, Decimal b);
   friend Decimal operator/(Decimal a, Decimal b);  // throws std::domain_error on zero
 
-private:
+ private:
   static constexpr int64_t escalar(long long v) {
     if (v > INT64_MAX / kScale || v < INT64_MIN / kScale) throw std::overflow_error("Valor numérico fuera de rango");
     return int64_t(v) * kScale;

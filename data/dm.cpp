@@ -17,7 +17,9 @@ Tfdm* fdm = nullptr;
 
 namespace {
 
-QString clave_conf(const QString& m, const QString& c, const QString& p) { return m + QChar(0x1F) + c + QChar(0x1F) + p; }
+QString clave_conf(const QString& m, const QString& c, const QString& p) {
+  return m + QChar(0x1F) + c + QChar(0x1F) + p;
+}
 
 // Configuration values are text; a value that should be a number or a date and is not raises this, which
 // the central handler reports like any other failure.
@@ -29,8 +31,8 @@ QString clave_conf(const QString& m, const QString& c, const QString& p) { retur
 
 Tfdm::Tfdm(QObject* parent) : QObject(parent) {
   setObjectName("fdm");
-  meses = {"", "Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
-           "Octubre", "Noviembre", "Diciembre", "Ajustes", "Cierre"};
+  meses = {"",       "Enero",      "Febrero", "Marzo",     "Abril",     "Mayo",    "Junio", "Julio",
+           "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre", "Ajustes", "Cierre"};
   registros_por_paquete = 1000;
   suprimir_aviso_datos = ocultar_costos = articulos_modo_n = modo_caja = false;
 
@@ -316,8 +318,10 @@ void Tfdm::registre_prefijo(int tipo) {
 bool Tfdm::existe_numero(int tipo, const QString& prefijo, const QString& numero) {
   if (numero.isEmpty()) return true;
   const kv::TablaDocumento* t = kv::tabla_documento(tipo);
-  if (!t || !t->chequeo) throw std::invalid_argument(QString("Tipo de documento sin control de número: %1").arg(tipo).toStdString());
-  QString sql = QString("SELECT FIRST 1 %1 FROM %2 WHERE %3 = ?").arg(t->clave_numero ? t->clave_numero : t->clave, t->tabla, t->numero);
+  if (!t || !t->chequeo)
+    throw std::invalid_argument(QString("Tipo de documento sin control de número: %1").arg(tipo).toStdString());
+  QString sql = QString("SELECT FIRST 1 %1 FROM %2 WHERE %3 = ?")
+                    .arg(t->clave_numero ? t->clave_numero : t->clave, t->tabla, t->numero);
   QVariantList params{kv::complete_numero(numero)};
   if (!t->sin_prefijo) {
     sql += QString(" AND %1 = ?").arg(t->prefijo);
@@ -361,7 +365,8 @@ namespace {
 const kv::TablaDocumento& tabla_por_clave(int tipo, bool num_documento) {
   const kv::TablaDocumento* t = kv::tabla_documento(tipo);
   if (!t || !(num_documento ? t->num_documento : t->numero_documento))
-    throw std::invalid_argument(QString("Tipo de documento no válido para buscar por su clave: %1").arg(tipo).toStdString());
+    throw std::invalid_argument(
+        QString("Tipo de documento no válido para buscar por su clave: %1").arg(tipo).toStdString());
   return *t;
 }
 
@@ -411,7 +416,8 @@ QString Tfdm::razon_anulacion(int tipo, qlonglong id) {
                      {tipo, id});
   if (f.empty()) return "Sin explicación del usuario. Anulado por:, el dia: ";
   QString razon = f[0][0].toString().trimmed();
-  QString nombre = kv::valor_unico(ConGeneral, "SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = ?", {f[0][1]}).toString();
+  QString nombre =
+      kv::valor_unico(ConGeneral, "SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = ?", {f[0][1]}).toString();
   QString fecha = kv::texto_valor(f[0][2]);
   if (razon.isEmpty()) return "Sin explicación del usuario. Anulado por:" + nombre + ", el dia: " + fecha;
   return razon + ". Anulado por:" + nombre + ", el dia: " + fecha;

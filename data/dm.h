@@ -20,7 +20,7 @@
 
 class Tfdm : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit Tfdm(QObject* parent = nullptr);
   ~Tfdm() override;
 
@@ -136,7 +136,7 @@ public:
   QString nombre_campo(const QString& campo);
   QString valide_usuario(const QString& codigo);
 
-private:
+ private:
   ValoresPrincipal propios_;
   ValoresPrincipal* principal_ = &propios_;
   kv::BarraEstado* barra_;

@@ -16,9 +16,12 @@ struct DocBanco {
 };
 
 const DocBanco kDocs[] = {
-    {71, "CONSIGNA", "CONS_ID", "CONS_NUMERO"},        {72, "CHEQUES", "CHEQ_ID", "CHEQ_NUMERO"},
-    {73, "RETIROS", "RETI_ID", "RETI_NUMERO"},         {74, "NOTAS_DEBITO", "NDBC_ID", "NDBC_NUMERO"},
-    {75, "NOTAS_CREDITO", "NCBC_ID", "NCBC_NUMERO"},   {76, "TRASLADOS", "TRAS_ID", "TRAS_NUMERO"},
+    {71, "CONSIGNA", "CONS_ID", "CONS_NUMERO"},
+    {72, "CHEQUES", "CHEQ_ID", "CHEQ_NUMERO"},
+    {73, "RETIROS", "RETI_ID", "RETI_NUMERO"},
+    {74, "NOTAS_DEBITO", "NDBC_ID", "NDBC_NUMERO"},
+    {75, "NOTAS_CREDITO", "NCBC_ID", "NCBC_NUMERO"},
+    {76, "TRASLADOS", "TRAS_ID", "TRAS_NUMERO"},
     {77, "DEVOLUCION_CHEQUES", "DVCH_ID", "DVCH_NUMDOC"},
 };
 
@@ -39,14 +42,22 @@ bool Tfdmbnc::por_cuenta(int tipo) {
 
 QString* Tfdmbnc::campo_id(int tipo) {
   switch (tipo) {
-    case 71: return &id_consigna_impr;
-    case 72: return &id_cheque;
-    case 73: return &id_retiro;
-    case 74: return &id_notadebito;
-    case 75: return &id_notacredito;
-    case 76: return &id_traslado;
-    case 77: return &id_devolcheq;
-    default: return nullptr;
+    case 71:
+      return &id_consigna_impr;
+    case 72:
+      return &id_cheque;
+    case 73:
+      return &id_retiro;
+    case 74:
+      return &id_notadebito;
+    case 75:
+      return &id_notacredito;
+    case 76:
+      return &id_traslado;
+    case 77:
+      return &id_devolcheq;
+    default:
+      return nullptr;
   }
 }
 
@@ -57,7 +68,8 @@ void Tfdmbnc::registre_prefijoBnco(int tipo, int cuenta) {
     return;
   }
   kv::Transaction t(fdm->Ketrova);
-  if (kv::valor_unico(t, "SELECT COUNT(*) FROM PREFIJOS_BANCOS WHERE TIDO_COD = ? AND CUBA_COD = ? AND PRBA_PREF = '0000'",
+  if (kv::valor_unico(t,
+                      "SELECT COUNT(*) FROM PREFIJOS_BANCOS WHERE TIDO_COD = ? AND CUBA_COD = ? AND PRBA_PREF = '0000'",
                       {tipo, cuenta})
           .toInt() == 0)
     kv::ejecutar(t,

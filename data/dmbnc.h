@@ -8,7 +8,7 @@
 #include "data/modulos.h"
 
 class Tfdmbnc : public QObject {
-public:
+ public:
   explicit Tfdmbnc(QObject* parent = nullptr);
 
   QString id_consigna_impr, id_cheque, id_retiro, id_notadebito, id_notacredito, id_traslado, id_devolcheq;
@@ -24,7 +24,7 @@ public:
   KV_CONTABILICE(contabilice_devolcheq)
   KV_CONTABILICE(contabilice_traslacuenta)
 
-private:
+ private:
   bool por_cuenta(int tipo);
   QString* campo_id(int tipo);
 };

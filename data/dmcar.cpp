@@ -15,7 +15,8 @@ struct DocCartera {
 std::optional<DocCartera> buscar(int tipo, const QString& prefijo, const QString& numero, const QString& nit,
                                  const QDate& fecha) {
   kv::Transaction t(fdm->Ketrova, true);
-  kv::Statement s(t, "SELECT ID, SALDO, RTFTE, RTIVA, RTICA, DTOF, NERROR, RCREE FROM BUSCA_ID_DOC_CARTERA(?, ?, ?, ?, ?)");
+  kv::Statement s(
+      t, "SELECT ID, SALDO, RTFTE, RTIVA, RTICA, DTOF, NERROR, RCREE FROM BUSCA_ID_DOC_CARTERA(?, ?, ?, ?, ?)");
   s.bind_todos({tipo, prefijo, numero, nit, fecha});
   s.ejecutar();
   if (!s.next()) return std::nullopt;
@@ -51,7 +52,8 @@ bool Tfdmcar::valide_doc_cartera(const QString& nit, int tipo, const QString& pr
   };
   auto limpiar = [&] {
     poner(c.id, 0);
-    for (const QString& campo : {c.retefuente, c.reteiva, c.reteica, c.retecree, c.descuento, c.saldo}) poner(campo, "0");
+    for (const QString& campo : {c.retefuente, c.reteiva, c.reteica, c.retecree, c.descuento, c.saldo})
+      poner(campo, "0");
   };
   auto d = buscar(tipo, prefijo, numero, nit, fecha);
   if (!d) {
@@ -81,8 +83,9 @@ bool Tfdmcar::valide_doc_cartera(const QString& nit, int tipo, const QString& pr
   } else {
     poner_montos(kv::Decimal(1));
   }
-  auto suc = kv::filas(fdm->Ketrova, "SELECT MVCL_SUCURSAL FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOREF = ? AND MVCL_IDREF = ?",
-                       {tipo, d->id});
+  auto suc =
+      kv::filas(fdm->Ketrova, "SELECT MVCL_SUCURSAL FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOREF = ? AND MVCL_IDREF = ?",
+                {tipo, d->id});
   if (!suc.empty()) poner(c.sucursal, suc.front()[0]);
   return true;
 }

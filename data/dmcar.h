@@ -10,7 +10,7 @@
 #include "data/modulos.h"
 
 class Tfdmcar : public QObject {
-public:
+ public:
   explicit Tfdmcar(QObject* parent = nullptr);
 
   QString id_notadb, id_notacr, id_aplicacion, id_anticipo;
@@ -33,6 +33,6 @@ public:
   KV_CONTABILICE(contabilice_deterioro)
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 
-private:
+ private:
   kv::Decimal saldo(const char* procedimiento, int tipo, int id, const QDate& fecha);
 };

@@ -41,10 +41,11 @@ kv::Decimal Tfdmcja::iva_doc_en_caja(int caja, int forma_pago, const QString& ba
                                      const QString& numero) {
   auto f = kv::filas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja});
   if (f.empty() || f.front()[2].toInt() != 61 || f.front()[3].toInt() == 0) return {};
-  return kv::decimal_de(kv::valor_unico(fdm->Ketrova,
-                                   "SELECT FIRST 1 RCPA_IVAMONTO FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ? AND FOPA_ID = ? "
-                                   "AND RCPA_BANCO = ? AND RCPA_CUENTA = ? AND RCPA_NUMERO = ?",
-                                   {f.front()[3], forma_pago, banco, cuenta, numero}));
+  return kv::decimal_de(
+      kv::valor_unico(fdm->Ketrova,
+                      "SELECT FIRST 1 RCPA_IVAMONTO FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ? AND FOPA_ID = ? "
+                      "AND RCPA_BANCO = ? AND RCPA_CUENTA = ? AND RCPA_NUMERO = ?",
+                      {f.front()[3], forma_pago, banco, cuenta, numero}));
 }
 
 bool Tfdmcja::valide_bono(const QDate& fecha, kv::Decimal monto, QString& banco, QString& cuenta, QString& numero,
@@ -77,8 +78,8 @@ int Tfdmcja::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
 
 int Tfdmcja::contabilice_recicaja(int id_doc, const QString& prefijo, int id_interfaz, const QDate& fecha) {
   if (id_interfaz == 0) {
-    QVariant menor = kv::valor_unico(fdm->Ketrova,
-                                     "SELECT MIN(INCJ_ID) FROM INTERFAZ_CAJA WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
+    QVariant menor = kv::valor_unico(
+        fdm->Ketrova, "SELECT MIN(INCJ_ID) FROM INTERFAZ_CAJA WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
     if (menor.isNull()) {
       kv::mostrar("Interfaz de recibo no encontrada. No se contabilizará el recibo.");
       fdm->revisar_contabilizacion = false;

@@ -11,7 +11,7 @@
 #include "data/modulos.h"
 
 class Tfdmcja : public QObject {
-public:
+ public:
   explicit Tfdmcja(QObject* parent = nullptr);
 
   kv::Decimal cambio_recibo;  // change of the receipt just stored, for its print

@@ -16,8 +16,7 @@ QString entre_comillas(const QString& m, int desde = 0) {
 QString traducir_error(const QString& m, const ContextoError& ctx) {
   switch (ctx.origen) {
     case OrigenError::Actualizacion:
-      if (m.contains("violation of PRIMARY"))
-        return "Ya existe el registro en la tabla " + ctx.tabla + " " + m;
+      if (m.contains("violation of PRIMARY")) return "Ya existe el registro en la tabla " + ctx.tabla + " " + m;
       if (m.contains("violation of FOREIGN"))
         return "Está borrando o insertando un registro en la tabla " + ctx.tabla +
                " que tiene una relación con otra tabla. " + m;
@@ -51,7 +50,8 @@ QString traducir_error(const QString& m, const ContextoError& ctx) {
       return texto;
     }
   }
-  if (m.contains("Your user name and password are not defined")) return "El nombre de Usuario o la clave son incorrectas.";
+  if (m.contains("Your user name and password are not defined"))
+    return "El nombre de Usuario o la clave son incorrectas.";
   // The Firebird 3 client says: I/O error during "open" operation for file "/path/x.fdb"
   int io = m.indexOf("I/O error");
   if (io >= 0) {

@@ -8,17 +8,17 @@
 namespace kv {
 
 enum class OrigenError {
-  Actualizacion,  // a provider applying updates (a dataset and its source are known)
-  ClienteDataSet, // an edit, post or delete of a client dataset
-  General         // anything else
+  Actualizacion,   // a provider applying updates (a dataset and its source are known)
+  ClienteDataSet,  // an edit, post or delete of a client dataset
+  General          // anything else
 };
 
 struct ContextoError {
   OrigenError origen = OrigenError::General;
-  bool de_base_datos = false;     // raised by the database client
-  QString tabla;                  // provider's source dataset name without its first letter
-  QStringList titulos_requeridos; // captions of required fields without value
-  QStringList titulos_indice;     // captions of the fields of the dataset's index
+  bool de_base_datos = false;      // raised by the database client
+  QString tabla;                   // provider's source dataset name without its first letter
+  QStringList titulos_requeridos;  // captions of required fields without value
+  QStringList titulos_indice;      // captions of the fields of the dataset's index
 };
 
 QString traducir_error(const QString& mensaje, const ContextoError& ctx);

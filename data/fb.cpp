@@ -80,7 +80,10 @@ QString convertir_parametros(const QString& sql, QStringList& nombres) {
       int j = i + 1;
       while (j < n) {
         if (sql[j] == c) {
-          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
           break;
         }
         ++j;
@@ -161,9 +164,7 @@ QDateTime a_fecha_hora(const QVariant& v) {
   return d;
 }
 
-ISC_TIME codificar_hora(const QTime& t) {
-  return util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
-}
+ISC_TIME codificar_hora(const QTime& t) { return util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10); }
 
 QTime decodificar_hora(ISC_TIME t) {
   unsigned h, m, s, f;
@@ -204,19 +205,29 @@ QMetaType::Type Columna::tipo_qt() const {
   if (es_decimal()) return QMetaType::Type(qMetaTypeId<Decimal>());
   switch (tipo) {
     case SQL_TEXT:
-    case SQL_VARYING: return QMetaType::QString;
+    case SQL_VARYING:
+      return QMetaType::QString;
     case SQL_SHORT:
-    case SQL_LONG: return QMetaType::Int;
-    case SQL_INT64: return QMetaType::LongLong;
+    case SQL_LONG:
+      return QMetaType::Int;
+    case SQL_INT64:
+      return QMetaType::LongLong;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return QMetaType::Double;
-    case SQL_TYPE_DATE: return QMetaType::QDate;
-    case SQL_TYPE_TIME: return QMetaType::QTime;
-    case SQL_TIMESTAMP: return QMetaType::QDateTime;
-    case SQL_BLOB: return subtipo == 1 ? QMetaType::QString : QMetaType::QByteArray;
-    case SQL_BOOLEAN: return QMetaType::Bool;
-    default: return QMetaType::QString;
+    case SQL_D_FLOAT:
+      return QMetaType::Double;
+    case SQL_TYPE_DATE:
+      return QMetaType::QDate;
+    case SQL_TYPE_TIME:
+      return QMetaType::QTime;
+    case SQL_TIMESTAMP:
+      return QMetaType::QDateTime;
+    case SQL_BLOB:
+      return subtipo == 1 ? QMetaType::QString : QMetaType::QByteArray;
+    case SQL_BOOLEAN:
+      return QMetaType::Bool;
+    default:
+      return QMetaType::QString;
   }
 }
 
@@ -282,7 +293,8 @@ QString Attachment::usuario_actual() {
 // ---------------------------------------------------------------------------------------------------------
 Transaction::Transaction(Attachment& att, bool solo_lectura) : att_(att) {
   if (!att.conectado()) throw DbError("No hay conexión con la base de datos.");
-  const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
+  const unsigned char tpb[] = {isc_tpb_version3,
+                               static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
                                isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
   tra_ = llamar([&](ThrowStatusWrapper* st) { return att.raw()->startTransaction(st, sizeof tpb, tpb); });
 }
@@ -444,7 +456,8 @@ Statement& Statement::bind(int indice, const QVariant& valor) {
         break;
       }
       case SQL_FLOAT: {
-        float f = valor.userType() == qMetaTypeId<Decimal>() ? float(valor.value<Decimal>().toDouble()) : valor.toFloat();
+        float f =
+            valor.userType() == qMetaTypeId<Decimal>() ? float(valor.value<Decimal>().toDouble()) : valor.toFloat();
         std::memcpy(dato, &f, 4);
         break;
       }
@@ -462,7 +475,7 @@ Statement& Statement::bind(int indice, const QVariant& valor) {
       }
       case SQL_TYPE_TIME: {
         QTime t = valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().time()
-                                                          : QTime::fromString(valor.toString(), Qt::ISODate);
+                                                         : QTime::fromString(valor.toString(), Qt::ISODate);
         if (valor.typeId() == QMetaType::QTime) t = valor.toTime();
         ISC_TIME v = codificar_hora(t);
         std::memcpy(dato, &v, sizeof v);
@@ -471,8 +484,8 @@ Statement& Statement::bind(int indice, const QVariant& valor) {
       case SQL_TIMESTAMP: {
         QDateTime d = a_fecha_hora(valor);
         ISC_TIMESTAMP v;
-        v.timestamp_date = util()->encodeDate(unsigned(d.date().year()), unsigned(d.date().month()),
-                                              unsigned(d.date().day()));
+        v.timestamp_date =
+            util()->encodeDate(unsigned(d.date().year()), unsigned(d.date().month()), unsigned(d.date().day()));
         v.timestamp_time = codificar_hora(d.time());
         std::memcpy(dato, &v, sizeof v);
         break;

@@ -30,14 +30,14 @@ namespace kv {
 
 // Every database failure: the engine's own text (what the error translator matches on) and its codes.
 class DbError : public std::runtime_error {
-public:
+ public:
   explicit DbError(const QString& mensaje, std::vector<intptr_t> codigos = {}, int sqlcode = 0);
   const QString& mensaje() const { return mensaje_; }
   const std::vector<intptr_t>& codigos() const { return codigos_; }
   int sqlcode() const { return sqlcode_; }
   bool tiene_codigo(intptr_t gds) const;
 
-private:
+ private:
   QString mensaje_;
   std::vector<intptr_t> codigos_;
   int sqlcode_;
@@ -47,7 +47,7 @@ private:
 QByteArray a_latin1(const QString& texto);
 
 class Attachment {
-public:
+ public:
   Attachment();
   ~Attachment();
   Attachment(const Attachment&) = delete;
@@ -65,14 +65,14 @@ public:
 
   Firebird::IAttachment* raw() const { return att_; }
 
-private:
+ private:
   Firebird::IAttachment* att_ = nullptr;
   QString ruta_;
   QString usuario_;
 };
 
 class Transaction {
-public:
+ public:
   explicit Transaction(Attachment& att, bool solo_lectura = false);
   ~Transaction();  // rolls back when not committed
   Transaction(const Transaction&) = delete;
@@ -84,16 +84,16 @@ public:
   Attachment& attachment() const { return att_; }
   Firebird::ITransaction* raw() const { return tra_; }
 
-private:
+ private:
   Attachment& att_;
   Firebird::ITransaction* tra_ = nullptr;
 };
 
 struct Columna {
-  QString nombre;     // alias as the select names it
-  QString campo;      // column of the table
-  QString relacion;   // table
-  int tipo = 0;       // Firebird SQL_* type
+  QString nombre;    // alias as the select names it
+  QString campo;     // column of the table
+  QString relacion;  // table
+  int tipo = 0;      // Firebird SQL_* type
   int subtipo = 0;
   int escala = 0;
   unsigned longitud = 0;
@@ -105,7 +105,7 @@ struct Columna {
 // A prepared statement. Parameters are '?' or ':NOMBRE' (same name may repeat); values bind by position
 // (0-based) or by name. Select statements are read with next()/valor().
 class Statement {
-public:
+ public:
   Statement(Transaction& tra, const QString& sql);
   ~Statement();
   Statement(const Statement&) = delete;
@@ -131,7 +131,7 @@ public:
   uint64_t filas_afectadas() const;
   bool es_select() const { return es_select_; }
 
-private:
+ private:
   void preparar_entrada();
   void leer_fila();
 

@@ -10,7 +10,7 @@ namespace kv {
 
 class DataSetModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   explicit DataSetModel(ClientDataSet* ds, QObject* parent = nullptr);
 
   ClientDataSet* dataset() const { return ds_; }
@@ -29,7 +29,7 @@ public:
 
   bool editable = false;
 
-private:
+ private:
   void recalcular_columnas();
   ClientDataSet* ds_;
   std::vector<int> columnas_;  // dataset field index per visible column

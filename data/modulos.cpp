@@ -1,10 +1,10 @@
 #include "data/modulos.h"
 
+#include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
-#include "data/dataset.h"
 #include "platform/dialogos.h"
 
 Tfdmter* fdmter = nullptr;
@@ -62,7 +62,8 @@ int Tfdmfact::contabilice_factura(int id_doc, int id_interfaz, const QDate& fech
                                      "ON F.PREF_PRE = A.PREF_PRE WHERE F.FACT_ID = ?",
                                      {id_doc});
   if (contado.toString() == "S" &&
-      fdm->configuracion("FACTURACION", "FACTURAS", "CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO") != "SI") {
+      fdm->configuracion("FACTURACION", "FACTURAS",
+                         "CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO") != "SI") {
     fdm->revisar_contabilizacion = false;
     return 0;
   }

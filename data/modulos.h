@@ -11,9 +11,9 @@
 #include "data/contabilizacion.h"
 
 // A posting method of a data module: one row of the posting table, run by the framework.
-#define KV_CONTABILICE(metodo)                                                             \
-  int metodo(int id_doc, int id_interfaz, const QDate& fecha) {                            \
-    return kv::contabilizar(kv::miembro_contable(#metodo), id_doc, id_interfaz, fecha);    \
+#define KV_CONTABILICE(metodo)                                                          \
+  int metodo(int id_doc, int id_interfaz, const QDate& fecha) {                         \
+    return kv::contabilizar(kv::miembro_contable(#metodo), id_doc, id_interfaz, fecha); \
   }
 
 namespace kv {
@@ -24,20 +24,20 @@ int abre_interfaz_area(QObject* modulo, const TablaInterfaz& tabla, int tipo, co
 }  // namespace kv
 
 class Tfdmter : public QObject {
-public:
+ public:
   explicit Tfdmter(QObject* parent = nullptr);
   QString nit_elegido;
   QString nit_tercero;
 };
 
 class TfdmArt : public QObject {
-public:
+ public:
   explicit TfdmArt(QObject* parent = nullptr);
   QString titulo_rotulos;
 };
 
 class Tfdmcnt : public QObject {
-public:
+ public:
   explicit Tfdmcnt(QObject* parent = nullptr);
   QString cuenta_elegida, cuenta_inicial, centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido;
   QString id_comprobante;
@@ -47,7 +47,7 @@ public:
 };
 
 class Tfdmfact : public QObject {
-public:
+ public:
   explicit Tfdmfact(QObject* parent = nullptr);
   QString id_factura, id_remision, id_pedido, id_devolucion, id_cotizacion, id_credito;
   QString id_factura_impr;
@@ -63,7 +63,7 @@ public:
 };
 
 class Tfdmimport : public QObject {
-public:
+ public:
   explicit Tfdmimport(QObject* parent = nullptr);
   QString id_facturai;
   KV_CONTABILICE(contabilice_facturai)
@@ -71,14 +71,14 @@ public:
 };
 
 class Tfdmpro : public QObject {
-public:
+ public:
   explicit Tfdmpro(QObject* parent = nullptr);
   // Without an interface the whole calling action is abandoned.
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
 };
 
 class TfdmInv : public QObject {
-public:
+ public:
   explicit TfdmInv(QObject* parent = nullptr);
   QString id_cambio_costo, id_entrada, id_salida, id_traslado, id_ajuste, id_ensamble, id_desensamble;
   QString id_reserva, id_orden_mercancia, id_orden_produccion, id_entrada_produccion, id_plan_produccion;
@@ -94,7 +94,7 @@ public:
 };
 
 class Tfdmcmp : public QObject {
-public:
+ public:
   explicit Tfdmcmp(QObject* parent = nullptr);
   // An interface whose id is 0 is refused.
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
@@ -105,7 +105,7 @@ public:
 };
 
 class Tfdmcxp : public QObject {
-public:
+ public:
   explicit Tfdmcxp(QObject* parent = nullptr);
   QString id_notadb, id_notacr, id_aplicacion, id_anticipo;
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);

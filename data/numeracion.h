@@ -26,16 +26,16 @@ namespace kv {
 struct TablaDocumento {
   int tipo;
   const char* tabla;
-  const char* clave;          // key column of the look-ups by key
-  const char* prefijo;        // prefix column (or a constant such as '0000')
-  const char* numero;         // number column
-  const char* condicion;      // extra condition, or nullptr
-  const char* clave_numero;   // key read by the number check (nullptr: the same as clave)
-  bool chequeo;               // takes part in the number check
-  bool sin_prefijo;           // the number check matches the number alone
-  bool num_documento;         // known to num_documento
-  bool numero_documento;      // known to numero_documento
-  QString* (*campo_id)();     // data-module field that keeps the key found by the number check
+  const char* clave;         // key column of the look-ups by key
+  const char* prefijo;       // prefix column (or a constant such as '0000')
+  const char* numero;        // number column
+  const char* condicion;     // extra condition, or nullptr
+  const char* clave_numero;  // key read by the number check (nullptr: the same as clave)
+  bool chequeo;              // takes part in the number check
+  bool sin_prefijo;          // the number check matches the number alone
+  bool num_documento;        // known to num_documento
+  bool numero_documento;     // known to numero_documento
+  QString* (*campo_id)();    // data-module field that keeps the key found by the number check
 };
 
 const TablaDocumento* tabla_documento(int tipo);

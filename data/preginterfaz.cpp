@@ -22,8 +22,9 @@ Tfpreginterfaz::Tfpreginterfaz(const std::vector<std::pair<int, QString>>& filas
   encabezado->setAutoFillBackground(true);
   if (fdm && !fdm->color_ventana.isEmpty()) {
     uint bgr = fdm->color_ventana.toUInt();
-    encabezado->setStyleSheet(QString("background: %1;")
-                                  .arg(QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)).name()));
+    encabezado->setStyleSheet(
+        QString("background: %1;")
+            .arg(QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)).name()));
   }
 
   modelo_ = new QStandardItemModel(int(filas_.size()), 1, this);
@@ -38,8 +39,9 @@ Tfpreginterfaz::Tfpreginterfaz(const std::vector<std::pair<int, QString>>& filas
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   DBGrid1->verticalHeader()->hide();
   // The selected row: blue with yellow text while the grid has focus, grey with white text otherwise.
-  DBGrid1->setStyleSheet("QTableView::item:selected:active { background: blue; color: yellow; }"
-                         "QTableView::item:selected:!active { background: grey; color: white; }");
+  DBGrid1->setStyleSheet(
+      "QTableView::item:selected:active { background: blue; color: yellow; }"
+      "QTableView::item:selected:!active { background: grey; color: white; }");
   if (!filas_.empty()) DBGrid1->selectRow(0);
 
   BitBtn1 = new QPushButton("F2:Grabar", this);

@@ -11,7 +11,7 @@ class QStandardItemModel;
 
 class Tfpreginterfaz : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit Tfpreginterfaz(const std::vector<std::pair<int, QString>>& filas, QWidget* parent = nullptr);
 
   QTableView* DBGrid1;
@@ -21,10 +21,10 @@ public:
   // Id of the row under the cursor.
   int id_elegido() const;
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* e) override;
 
-private:
+ private:
   std::vector<std::pair<int, QString>> filas_;
   QStandardItemModel* modelo_;
 };

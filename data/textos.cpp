@@ -7,13 +7,20 @@
 namespace kv {
 namespace {
 
-const char* const kCentenas[] = {"",           "CIENTO ",      "DOSCIENTOS ", "TRESCIENTOS ", "CUATROCIENTOS ",
-                                 "QUINIENTOS ", "SEISCIENTOS ", "SETECIENTOS ", "OCHOCIENTOS ", "NOVECIENTOS "};
+const char* const kCentenas[] = {"",
+                                 "CIENTO ",
+                                 "DOSCIENTOS ",
+                                 "TRESCIENTOS ",
+                                 "CUATROCIENTOS ",
+                                 "QUINIENTOS ",
+                                 "SEISCIENTOS ",
+                                 "SETECIENTOS ",
+                                 "OCHOCIENTOS ",
+                                 "NOVECIENTOS "};
 const char* const kDiezAQuince[] = {"DIEZ ", "ONCE ", "DOCE ", "TRECE ", "CATORCE ", "QUINCE "};
-const char* const kDecenas[] = {"", "", "", "TREINTA ", "CUARENTA ", "CINCUENTA ", "SESENTA ", "SETENTA ",
-                                "OCHENTA ", "NOVENTA "};
-const char* const kUnidades[] = {"", "UN ", "DOS ", "TRES ", "CUATRO ", "CINCO ", "SEIS ", "SIETE ", "OCHO ",
-                                 "NUEVE "};
+const char* const kDecenas[] = {"",           "",         "",         "TREINTA ", "CUARENTA ",
+                                "CINCUENTA ", "SESENTA ", "SETENTA ", "OCHENTA ", "NOVENTA "};
+const char* const kUnidades[] = {"", "UN ", "DOS ", "TRES ", "CUATRO ", "CINCO ", "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
 
 // Words of one group of three digits; each word carries its trailing blank except the joined
 // prefixes "DIECI" and "VEINTI".
@@ -42,8 +49,8 @@ QString sinBlancosExtremos(const QString& s) {
 
 bool permitidoEnEmail(QChar c) {
   char16_t u = c.unicode();
-  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'.' ||
-         u == u'-' || u == u'_';
+  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'.' || u == u'-' ||
+         u == u'_';
 }
 
 // First character outside the allowed set, whole even when it takes two UTF-16 units; empty if none.
@@ -61,8 +68,7 @@ QString caracterInvalido(const QString& s) {
 QString numero_a_letras(Decimal monto, const QString& moneda, const QString& final, const QString& fraccion) {
   if (monto <= Decimal()) return QString();
   const int64_t entero = monto.entero();
-  if (entero >= 1'000'000'000'000LL)
-    throw std::out_of_range("Monto demasiado grande para escribirlo en letras");
+  if (entero >= 1'000'000'000'000LL) throw std::out_of_range("Monto demasiado grande para escribirlo en letras");
   const int64_t centavos = monto.fraccion().toScaled(-2, Redondeo::MitadPar);
 
   QString texto;
@@ -160,8 +166,7 @@ bool ValidarEmail(const QString& direccion, QString& mensaje) {
   const QString dominio = e.mid(arroba + 1);
   if (local.isEmpty()) return falla("La parte local (antes del @) está vacía");
   if (local.size() > 64) return falla("La parte local es demasiado larga (máximo 64 caracteres)");
-  if (QString c = caracterInvalido(local); !c.isEmpty())
-    return falla("Carácter inválido en la parte local: " + c);
+  if (QString c = caracterInvalido(local); !c.isEmpty()) return falla("Carácter inválido en la parte local: " + c);
   if (local.startsWith(u'.') || local.endsWith(u'.'))
     return falla("La parte local no puede empezar o terminar con punto");
   if (local.contains(QStringLiteral(".."))) return falla("La parte local no puede tener puntos consecutivos");

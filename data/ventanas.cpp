@@ -16,13 +16,18 @@ QHash<QString, FabricaVentana>& fabricas() {
 }
 
 QString descripcion(const QString& clase) {
-  static const QHash<QString, QString> nombres = {
-      {"Tfrecicaja", "Recibo de caja"},     {"Tfcuadcaja", "Cuadre de caja"},
-      {"Tfchaterror", "Asistente"},         {"Tfbuscfactura", "Búsqueda de facturas"},
-      {"Tfimprrecicaja", "Impresión del recibo"}, {"Tfimprfactura", "Impresión de la factura"},
-      {"Tfcontabiliza", "Revisión de la contabilización"}, {"Tfconsfactventa", "Factura de venta"},
-      {"Tfcrucesdoc", "Cruces de documentos"}, {"Tfabonoscli", "Abonos al documento"},
-      {"Tfenviocorreo", "Envío de correo"}, {"Tfnotasdoc", "Notas al documento"}};
+  static const QHash<QString, QString> nombres = {{"Tfrecicaja", "Recibo de caja"},
+                                                  {"Tfcuadcaja", "Cuadre de caja"},
+                                                  {"Tfchaterror", "Asistente"},
+                                                  {"Tfbuscfactura", "Búsqueda de facturas"},
+                                                  {"Tfimprrecicaja", "Impresión del recibo"},
+                                                  {"Tfimprfactura", "Impresión de la factura"},
+                                                  {"Tfcontabiliza", "Revisión de la contabilización"},
+                                                  {"Tfconsfactventa", "Factura de venta"},
+                                                  {"Tfcrucesdoc", "Cruces de documentos"},
+                                                  {"Tfabonoscli", "Abonos al documento"},
+                                                  {"Tfenviocorreo", "Envío de correo"},
+                                                  {"Tfnotasdoc", "Notas al documento"}};
   return nombres.value(clase, clase);
 }
 

@@ -22,26 +22,27 @@ namespace {
 
 Dialogos* g_instalado = nullptr;
 
-QWidget* padre_o_activa(QWidget* padre) {
-  return padre ? padre : QApplication::activeWindow();
-}
+QWidget* padre_o_activa(QWidget* padre) { return padre ? padre : QApplication::activeWindow(); }
 
 QMessageBox::Icon icono(TipoMensaje tipo) {
   switch (tipo) {
-    case TipoMensaje::Informacion: return QMessageBox::Information;
-    case TipoMensaje::Advertencia: return QMessageBox::Warning;
-    case TipoMensaje::Error: return QMessageBox::Critical;
+    case TipoMensaje::Informacion:
+      return QMessageBox::Information;
+    case TipoMensaje::Advertencia:
+      return QMessageBox::Warning;
+    case TipoMensaje::Error:
+      return QMessageBox::Critical;
   }
   return QMessageBox::NoIcon;
 }
 
 // A message box without buttons ignores Esc; this one remembers it so the wait can end early.
 class CajaSinBotones : public QMessageBox {
-public:
+ public:
   using QMessageBox::QMessageBox;
   bool escape = false;
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Escape) {
       escape = true;
@@ -60,8 +61,7 @@ void DialogosQt::mensaje(QWidget* padre, TipoMensaje tipo, const QString& titulo
 }
 
 bool DialogosQt::pregunta(QWidget* padre, const QString& titulo, const QString& texto) {
-  QMessageBox caja(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
-                   padre_o_activa(padre));
+  QMessageBox caja(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, padre_o_activa(padre));
   caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
   caja.button(QMessageBox::No)->setText(QStringLiteral("No"));
   caja.setDefaultButton(QMessageBox::Yes);
@@ -94,14 +94,12 @@ int DialogosQt::elegir(QWidget* padre, const QString& titulo, const QString& tex
   return lista->currentRow();
 }
 
-int DialogosQt::ejecutar(QDialog* dialogo) {
-  return dialogo->exec();
-}
+int DialogosQt::ejecutar(QDialog* dialogo) { return dialogo->exec(); }
 
 void DialogosQt::aviso_temporal(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto,
                                 int duracion_ms) {
-  QPointer<CajaSinBotones> caja = new CajaSinBotones(icono(tipo), titulo, texto, QMessageBox::NoButton,
-                                                     padre_o_activa(padre));
+  QPointer<CajaSinBotones> caja =
+      new CajaSinBotones(icono(tipo), titulo, texto, QMessageBox::NoButton, padre_o_activa(padre));
   caja->setStandardButtons(QMessageBox::NoButton);
   caja->show();
   caja->activateWindow();
@@ -135,9 +133,7 @@ Dialogos& dialogos() {
   return g_instalado ? *g_instalado : real;
 }
 
-void instalar_dialogos(Dialogos* seam) {
-  g_instalado = seam;
-}
+void instalar_dialogos(Dialogos* seam) { g_instalado = seam; }
 
 void mostrar(const QString& texto) {
   dialogos().mensaje(nullptr, TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);

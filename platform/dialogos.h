@@ -15,7 +15,7 @@ namespace kv {
 enum class TipoMensaje { Informacion, Advertencia, Error };
 
 class Dialogos {
-public:
+ public:
   virtual ~Dialogos() = default;
 
   // A message box with one button.
@@ -41,7 +41,7 @@ public:
 
 // The real seam: Qt's message boxes, file and print dialogs.
 class DialogosQt : public Dialogos {
-public:
+ public:
   void mensaje(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto) override;
   bool pregunta(QWidget* padre, const QString& titulo, const QString& texto) override;
   int elegir(QWidget* padre, const QString& titulo, const QString& texto, const QStringList& opciones) override;
@@ -50,8 +50,7 @@ public:
                       int duracion_ms) override;
   QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta,
                           const QString& filtro) override;
-  QString archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta,
-                        const QString& filtro) override;
+  QString archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) override;
   bool configurar_impresora(QWidget* padre, QPrinter* impresora) override;
 };
 

@@ -41,8 +41,6 @@ std::optional<QString> directorio_instalacion() {
   return std::nullopt;
 }
 
-QString ruta_instalacion(const QString& dir, const QString& archivo) {
-  return dir + u'/' + archivo;
-}
+QString ruta_instalacion(const QString& dir, const QString& archivo) { return dir + u'/' + archivo; }
 
 }  // namespace kv

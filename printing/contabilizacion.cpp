@@ -83,18 +83,30 @@ ValorItem valor_contable(const LineaContable& l, const QString& dato, const QStr
   const NombreContable* n = buscar(dato, libro);
   if (!n) return ValorItem::nada();
   switch (n->col) {
-    case Col::Cuenta: return ValorItem::texto(l.CUENTA);
-    case Col::NomCuenta: return ValorItem::texto(l.NOMCUENTA);
-    case Col::Nit: return ValorItem::texto(l.NIT);
-    case Col::NomTerc: return ValorItem::texto(l.NOMTERC);
-    case Col::Concepto: return ValorItem::texto(l.CONCEPTO);
-    case Col::Base: return ValorItem::numero(l.BASE);
-    case Col::Porc: return ValorItem::numero(l.PORC);
-    case Col::Proy: return ValorItem::texto(l.PROY);
-    case Col::Centro: return ValorItem::texto(l.CENTRO);
-    case Col::Debito: return ValorItem::numero(l.DEBITO);
-    case Col::Credito: return ValorItem::numero(l.CREDITO);
-    case Col::Ref: return ValorItem::texto(l.REF);
+    case Col::Cuenta:
+      return ValorItem::texto(l.CUENTA);
+    case Col::NomCuenta:
+      return ValorItem::texto(l.NOMCUENTA);
+    case Col::Nit:
+      return ValorItem::texto(l.NIT);
+    case Col::NomTerc:
+      return ValorItem::texto(l.NOMTERC);
+    case Col::Concepto:
+      return ValorItem::texto(l.CONCEPTO);
+    case Col::Base:
+      return ValorItem::numero(l.BASE);
+    case Col::Porc:
+      return ValorItem::numero(l.PORC);
+    case Col::Proy:
+      return ValorItem::texto(l.PROY);
+    case Col::Centro:
+      return ValorItem::texto(l.CENTRO);
+    case Col::Debito:
+      return ValorItem::numero(l.DEBITO);
+    case Col::Credito:
+      return ValorItem::numero(l.CREDITO);
+    case Col::Ref:
+      return ValorItem::texto(l.REF);
   }
   return ValorItem::nada();
 }

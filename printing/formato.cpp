@@ -141,8 +141,7 @@ int FormatoImpresion::max_posy_impresos() const {
   return m;
 }
 
-std::optional<FormatoImpresion> cargar_formato(Attachment& att, int tipo, const QString& prefijo,
-                                               OrdenDatos orden) {
+std::optional<FormatoImpresion> cargar_formato(Attachment& att, int tipo, const QString& prefijo, OrdenDatos orden) {
   return cargar(att, "SELECT * FROM FORMATOS WHERE TIDO_COD = ? AND PREF_PRE = ?", {tipo, prefijo}, orden);
 }
 

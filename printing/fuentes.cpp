@@ -15,8 +15,8 @@ bool preparar_fuentes() {
   static std::once_flag una;
   std::call_once(una, [] {
     FcConfig* conf = FcConfigGetCurrent();
-    cargadas = conf && FcConfigParseAndLoadFromMemory(
-                           conf, reinterpret_cast<const FcChar8*>(kConfFuentes), FcTrue) == FcTrue;
+    cargadas =
+        conf && FcConfigParseAndLoadFromMemory(conf, reinterpret_cast<const FcChar8*>(kConfFuentes), FcTrue) == FcTrue;
   });
   return cargadas;
 }

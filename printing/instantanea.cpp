@@ -98,14 +98,24 @@ void Instantanea::reproducir(QPainter& p, int pagina, double ppp) const {
   auto pt = [ppp](double x, double y) { return QPointF(x * ppp, y * ppp); };
   for (const auto& s : paginas_[pagina]) {
     switch (s.tipo) {
-      case PasoDibujo::Tipo::Fuente: poner_fuente(fuentes_[s.indice]); break;
-      case PasoDibujo::Tipo::Pluma: poner_pluma(s.a); break;
-      case PasoDibujo::Tipo::Linea: p.drawLine(pt(s.a, s.b), pt(s.c, s.d)); break;
-      case PasoDibujo::Tipo::Rectangulo: p.drawRect(QRectF(pt(s.a, s.b), pt(s.c, s.d)).normalized()); break;
+      case PasoDibujo::Tipo::Fuente:
+        poner_fuente(fuentes_[s.indice]);
+        break;
+      case PasoDibujo::Tipo::Pluma:
+        poner_pluma(s.a);
+        break;
+      case PasoDibujo::Tipo::Linea:
+        p.drawLine(pt(s.a, s.b), pt(s.c, s.d));
+        break;
+      case PasoDibujo::Tipo::Rectangulo:
+        p.drawRect(QRectF(pt(s.a, s.b), pt(s.c, s.d)).normalized());
+        break;
       case PasoDibujo::Tipo::Imagen:
         p.drawImage(QRectF(pt(s.a, s.b), pt(s.c, s.d)).normalized(), imagenes_[s.indice]);
         break;
-      case PasoDibujo::Tipo::Texto: p.drawText(pt(s.a, s.b), textos_[s.indice]); break;
+      case PasoDibujo::Tipo::Texto:
+        p.drawText(pt(s.a, s.b), textos_[s.indice]);
+        break;
       case PasoDibujo::Tipo::TextoDerecha: {
         const QString& t = textos_[s.indice];
         double ancho = QFontMetricsF(p.font(), p.device()).horizontalAdvance(t);
@@ -206,14 +216,22 @@ bool Instantanea::cargar(const QString& ruta, Instantanea& destino) {
     for (const auto& s : pg) {
       size_t lim = 0;
       switch (s.tipo) {
-        case PasoDibujo::Tipo::Fuente: lim = r.fuentes_.size(); break;
+        case PasoDibujo::Tipo::Fuente:
+          lim = r.fuentes_.size();
+          break;
         case PasoDibujo::Tipo::Texto:
-        case PasoDibujo::Tipo::TextoDerecha: lim = r.textos_.size(); break;
-        case PasoDibujo::Tipo::Imagen: lim = r.imagenes_.size(); break;
+        case PasoDibujo::Tipo::TextoDerecha:
+          lim = r.textos_.size();
+          break;
+        case PasoDibujo::Tipo::Imagen:
+          lim = r.imagenes_.size();
+          break;
         case PasoDibujo::Tipo::Pluma:
         case PasoDibujo::Tipo::Linea:
-        case PasoDibujo::Tipo::Rectangulo: continue;
-        default: return false;
+        case PasoDibujo::Tipo::Rectangulo:
+          continue;
+        default:
+          return false;
       }
       if (s.indice < 0 || size_t(s.indice) >= lim) return false;
     }

@@ -29,7 +29,7 @@ struct FuenteDibujo {
 };
 
 class Instantanea {
-public:
+ public:
   QSizeF tamano;  // sheet in inches, as oriented
   QString titulo;
 
@@ -42,8 +42,8 @@ public:
   void linea(QPointF desde, QPointF hasta);
   void rectangulo(QPointF esquina1, QPointF esquina2);
   void imagen(const QRectF& destino, const QImage& imagen);
-  void texto(QPointF base, const QString& texto);          // starting at the point, on its baseline
-  void texto_derecha(QPointF fin, const QString& texto);   // ending at the point
+  void texto(QPointF base, const QString& texto);         // starting at the point, on its baseline
+  void texto_derecha(QPointF fin, const QString& texto);  // ending at the point
 
   // Draws one page (0-based) on a painter whose device has `ppp` units per inch.
   void reproducir(QPainter& p, int pagina, double ppp) const;
@@ -55,7 +55,7 @@ public:
   bool guardar(const QString& ruta) const;
   static bool cargar(const QString& ruta, Instantanea& destino);
 
-private:
+ private:
   std::vector<PasoDibujo>& actual();
   int indice_texto(const QString& t);
 

@@ -157,7 +157,8 @@ void MotorFormato::imprimir_anulado() {
   if (!anulado_cargado_) {
     anulado_cargado_ = true;
     if (!datos_.ruta_anulado.isEmpty()) anulado_ = QImage(datos_.ruta_anulado);
-    if (anulado_.isNull()) advertir(QStringLiteral("no se encontró la imagen anulado.bmp; se imprimió la palabra ANULADO"));
+    if (anulado_.isNull())
+      advertir(QStringLiteral("no se encontró la imagen anulado.bmp; se imprimió la palabra ANULADO"));
   }
   if (!anulado_.isNull()) {
     lienzo_->imagen(QRectF(desde, hasta), anulado_);
@@ -324,11 +325,18 @@ void MotorFormato::pasan(bool con_respaldo, bool con_desplazamiento) {
 void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y) {
   if (v.bajada() != 0) y += ey(v.bajada());
   switch (v.clase()) {
-    case ValorItem::Clase::Nada: return;
+    case ValorItem::Clase::Nada:
+      return;
     case ValorItem::Clase::Texto:
-    case ValorItem::Clase::Memo: imprima_cadena(v.cadena(), x, y, d); return;
-    case ValorItem::Clase::Numero: imprima_numero(v, x, y, d); return;
-    case ValorItem::Clase::Porcentaje: imprima_porcentaje(v, x, y, d); return;
+    case ValorItem::Clase::Memo:
+      imprima_cadena(v.cadena(), x, y, d);
+      return;
+    case ValorItem::Clase::Numero:
+      imprima_numero(v, x, y, d);
+      return;
+    case ValorItem::Clase::Porcentaje:
+      imprima_porcentaje(v, x, y, d);
+      return;
     case ValorItem::Clase::Imagen: {
       if (v.figura().isNull() || d.DAFO_LONG <= 0) return;
       const QPointF a(x.toDouble(), y.toDouble());
@@ -438,8 +446,7 @@ void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Dec
   };
   auto escribir = [&](double base, int desde, int cuantos) {
     const double paso = metrica().lineSpacing() / kPppMedida;
-    for (int k = 0; k < cuantos; ++k)
-      lienzo_->texto(QPointF(x.toDouble(), base + k * paso), renglones[desde + k]);
+    for (int k = 0; k < cuantos; ++k) lienzo_->texto(QPointF(x.toDouble(), base + k * paso), renglones[desde + k]);
   };
 
   double base = y.toDouble();

@@ -45,12 +45,12 @@ struct Variante {
   // Items looked up, in order, to print "PASAN" at a page break of the detail (the first found decides);
   // empty: no "PASAN". The memo's page break uses only the first name.
   QStringList items_pasan;
-  bool repetir_lineas = false;     // FOLI_REPITE rows are drawn again on every detail line
-  QStringList libros;              // posting passes after the detail, e.g. {"A"} or {"C", "N"}
-  bool pase_cierre = true;         // closing pass (DAFO_LIQUIDA / FOLI_LIQUIDA 'S') after the detail
-  int primera_linea_detalle = 0;   // detail line of the first detail row on the first page
-  bool detalle_con_cierre = false; // detail items print whatever their DAFO_LIQUIDA
-  QLocale locale;                  // separators and currency format of the workstation
+  bool repetir_lineas = false;      // FOLI_REPITE rows are drawn again on every detail line
+  QStringList libros;               // posting passes after the detail, e.g. {"A"} or {"C", "N"}
+  bool pase_cierre = true;          // closing pass (DAFO_LIQUIDA / FOLI_LIQUIDA 'S') after the detail
+  int primera_linea_detalle = 0;    // detail line of the first detail row on the first page
+  bool detalle_con_cierre = false;  // detail items print whatever their DAFO_LIQUIDA
+  QLocale locale;                   // separators and currency format of the workstation
 };
 
 // What a print window gives the engine for its runs.
@@ -65,7 +65,7 @@ struct DatosImpresion {
 };
 
 class MotorFormato {
-public:
+ public:
   MotorFormato(const FormatoImpresion& formato, Variante variante, DatosImpresion datos);
 
   // One print run into `destino`, whose sheet size (inches) is already set. Resets the page state first.
@@ -97,7 +97,7 @@ public:
   void imprima_numero(const ValorItem& valor, Decimal x, Decimal y, const DatoFormato& d);
   void imprima_porcentaje(const ValorItem& valor, Decimal x, Decimal y, const DatoFormato& d);
 
-private:
+ private:
   void validar();
   void advertir(const QString& texto);
   void elegir_fuente(const QString& nombre, int tamano);

@@ -171,9 +171,15 @@ void TdtSetupForm::FormShow() {
     PreviewRB->setEnabled(s.permite(kOpcionDestinoVista));
     FileRB->setEnabled(s.permite(kOpcionDestinoArchivo));
     switch (s.destino_defecto) {
-      case Destino::Vista: PreviewRB->setChecked(true); break;
-      case Destino::Impresora: PrinterRB->setChecked(true); break;
-      case Destino::Archivo: FileRB->setChecked(true); break;
+      case Destino::Vista:
+        PreviewRB->setChecked(true);
+        break;
+      case Destino::Impresora:
+        PrinterRB->setChecked(true);
+        break;
+      case Destino::Archivo:
+        FileRB->setChecked(true);
+        break;
     }
   }
 
@@ -227,8 +233,8 @@ void TdtSetupForm::editFileNameChange() {
 }
 
 void TdtSetupForm::FileNameSBClick() {
-  const QString ruta = kv::dialogos().archivo_guardar(this, QStringLiteral("Guardar como"), QDir::homePath(),
-                                                      filtro_qt(filtro_));
+  const QString ruta =
+      kv::dialogos().archivo_guardar(this, QStringLiteral("Guardar como"), QDir::homePath(), filtro_qt(filtro_));
   if (ruta.isEmpty()) return;
   editFileName->setText(ruta);
   // The format follows the chosen file's extension (the save dialog's filter).
@@ -246,7 +252,8 @@ void TdtSetupForm::FileNameSBClick() {
 
 void TdtSetupForm::SetupBBClick() {
   QPrinter* p = sistema_->impresora_qt();
-  if (kv::dialogos().configurar_impresora(this, p) && !p->printerName().isEmpty()) sistema_->impresora = p->printerName();
+  if (kv::dialogos().configurar_impresora(this, p) && !p->printerName().isEmpty())
+    sistema_->impresora = p->printerName();
   UpdatePrinterLabel();
 }
 

@@ -22,7 +22,7 @@ class SistemaImpresion;
 
 class TdtSetupForm : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit TdtSetupForm(kv::impresion::SistemaImpresion* sistema, QWidget* padre = nullptr);
 
   kv::impresion::SistemaImpresion* sistema() const { return sistema_; }
@@ -46,10 +46,10 @@ public:
   QPushButton* bbtnOK;
   QPushButton* bbtnCancelar;
 
-protected:
+ protected:
   void showEvent(QShowEvent* e) override;
 
-private:
+ private:
   void FormShow();
   void PrinterRBClick();
   void FileRBClick();

@@ -26,7 +26,9 @@ QString Renderizador::extension() const {
   return patron.startsWith('*') ? patron.mid(1) : patron;
 }
 
-Renderizador renderizador_pdf() { return {QStringLiteral("Adobe Acrobat (PDF)"), QStringLiteral("Adobe Acrobat (PDF)|*.pdf")}; }
+Renderizador renderizador_pdf() {
+  return {QStringLiteral("Adobe Acrobat (PDF)"), QStringLiteral("Adobe Acrobat (PDF)|*.pdf")};
+}
 
 SistemaImpresion::SistemaImpresion() = default;
 SistemaImpresion::~SistemaImpresion() = default;
@@ -165,7 +167,9 @@ bool SistemaImpresion::ejecutar(const std::function<void(Instantanea&)>& dibujar
         ok = escribir_pdf(r, archivo_salida);
       else
         ok = r.guardar(archivo_salida);
-      if (!ok) throw std::runtime_error(QStringLiteral("No se pudo escribir el archivo %1.").arg(archivo_salida).toStdString());
+      if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("No se pudo escribir el archivo %1.").arg(archivo_salida).toStdString());
       return true;
     }
   }

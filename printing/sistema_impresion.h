@@ -27,7 +27,7 @@ enum class Destino { Vista = 0, Impresora = 1, Archivo = 2 };
 
 // What the print-options dialog may offer.
 enum OpcionSistema : unsigned {
-  kOpcionConfigurar = 1u << 0,         // the dialog itself (allow setup)
+  kOpcionConfigurar = 1u << 0,  // the dialog itself (allow setup)
   kOpcionCopias = 1u << 1,
   kOpcionIntercalar = 1u << 2,
   kOpcionDuplex = 1u << 3,
@@ -40,8 +40,8 @@ enum OpcionSistema : unsigned {
 
 // A writer of report files other than the report file itself and the printer's own output.
 struct Renderizador {
-  QString nombre;   // as the format list shows it
-  QString filtro;   // "description|*.ext"
+  QString nombre;             // as the format list shows it
+  QString filtro;             // "description|*.ext"
   QString extension() const;  // the filter without its leading "*", e.g. ".pdf"
 };
 
@@ -49,7 +49,7 @@ struct Renderizador {
 Renderizador renderizador_pdf();
 
 class SistemaImpresion {
-public:
+ public:
   SistemaImpresion();
   ~SistemaImpresion();
   SistemaImpresion(const SistemaImpresion&) = delete;
@@ -67,15 +67,15 @@ public:
   bool permitir_opciones = true;  // show the print-options dialog before the run
   Destino destino = Destino::Impresora;
   QString archivo_salida;
-  bool salida_nativa = false;     // a file of the printer's own output
-  int renderizador = -1;          // index in renderizadores for a file destination; -1: report file
+  bool salida_nativa = false;  // a file of the printer's own output
+  int renderizador = -1;       // index in renderizadores for a file destination; -1: report file
   int copias = 1;
   bool intercalar = false;
   QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
-  QString impresora;              // queue; empty: the default one
+  QString impresora;                 // queue; empty: the default one
   std::vector<ColaImpresion> colas;  // installed printers, as last refreshed
   QString titulo_trabajo;
-  std::optional<QSizeF> papel;    // custom paper in inches (width x height, before orientation)
+  std::optional<QSizeF> papel;  // custom paper in inches (width x height, before orientation)
   bool horizontal = false;
 
   bool hay_impresora() const { return !colas.empty(); }
@@ -101,7 +101,7 @@ public:
   // Full sheet, paper, orientation, job title, copies, collation and duplex of this system on a printer.
   void configurar(QPrinter& p) const;
 
-private:
+ private:
   QPageLayout disposicion(const QPageLayout& base) const;
 
   std::unique_ptr<QPrinter> qprinter_;
@@ -114,12 +114,12 @@ bool escribir_pdf(const Instantanea& r, const QString& ruta);
 
 // Everything a print window decides before a run (the steps of its before-print handler).
 struct Preparacion {
-  QString codigo_impresora;      // the layout's FORM_IMPRE, or the second printer's code
-  bool codigo_es_nombre = false; // the code is already the printer's name (not looked up in "impresoras.cfg")
-  bool previsualizar = false;    // "PREVISUALIZAR IMPRESION DE DOCUMENTOS" is "SI": the dialog decides
-  bool ofrecer_opciones = false; // show the print-options dialog
-  bool aplicar_horizontal = true;// FORM_HORIZ 'S' turns the page (some windows keep the orientation)
-  QString titulo;                // job title
+  QString codigo_impresora;        // the layout's FORM_IMPRE, or the second printer's code
+  bool codigo_es_nombre = false;   // the code is already the printer's name (not looked up in "impresoras.cfg")
+  bool previsualizar = false;      // "PREVISUALIZAR IMPRESION DE DOCUMENTOS" is "SI": the dialog decides
+  bool ofrecer_opciones = false;   // show the print-options dialog
+  bool aplicar_horizontal = true;  // FORM_HORIZ 'S' turns the page (some windows keep the orientation)
+  QString titulo;                  // job title
   bool solo_pdf = false;
   QString ruta_pdf;
 };

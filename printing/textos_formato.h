@@ -15,11 +15,11 @@ namespace kv::impresion {
 // A layout that cannot be drawn as it stands (no room for a line, a word wider than its box, a text to
 // spread without a blank): the print run ends with this message instead of looping.
 class ErrorFormato : public std::runtime_error {
-public:
+ public:
   explicit ErrorFormato(const QString& mensaje) : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
   const QString& mensaje() const { return mensaje_; }
 
-private:
+ private:
   QString mensaje_;
 };
 

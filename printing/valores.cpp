@@ -70,8 +70,7 @@ std::optional<Decimal> a_decimal(const QVariant& v) {
 
 }  // namespace
 
-ValorItem valor_columna(const ClientDataSet& ds, int fila, const std::vector<ItemColumna>& items,
-                        const QString& dato) {
+ValorItem valor_columna(const ClientDataSet& ds, int fila, const std::vector<ItemColumna>& items, const QString& dato) {
   for (const auto& it : items) {
     if (it.dato != dato) continue;
     QVariant v = ds.valor(fila, it.columna);
@@ -92,7 +91,8 @@ ValorItem valor_columna(const ClientDataSet& ds, int fila, const std::vector<Ite
         if (v.typeId() == QMetaType::QString) return ValorItem::numero_texto(v.toString(), moneda);
         return ValorItem::numero(a_decimal(v), moneda);
       }
-      case TipoColumna::Porcentaje: return ValorItem::porcentaje(a_decimal(v));
+      case TipoColumna::Porcentaje:
+        return ValorItem::porcentaje(a_decimal(v));
     }
   }
   return ValorItem::nada();

@@ -18,7 +18,7 @@ class ClientDataSet;
 namespace kv::impresion {
 
 class ValorItem {
-public:
+ public:
   enum class Clase { Nada, Texto, Numero, Porcentaje, Imagen, Memo };
 
   static ValorItem nada() { return ValorItem(); }
@@ -49,7 +49,7 @@ public:
   bool no_numerico() const { return no_numerico_; }
   const QImage& figura() const { return imagen_; }
 
-private:
+ private:
   Clase clase_ = Clase::Nada;
   QString texto_;
   std::optional<Decimal> numero_;
@@ -81,8 +81,7 @@ struct ItemColumna {
 
 // The value of an item from a row of a client dataset (visible row index); Nada when the table does not
 // name the item. Dates print as "yyyy/MM/dd".
-ValorItem valor_columna(const ClientDataSet& ds, int fila, const std::vector<ItemColumna>& items,
-                        const QString& dato);
+ValorItem valor_columna(const ClientDataSet& ds, int fila, const std::vector<ItemColumna>& items, const QString& dato);
 // A detail set over every visible row of a client dataset.
 GrupoDetalle grupo_dataset(const ClientDataSet& ds, std::vector<ItemColumna> items);
 

@@ -34,14 +34,14 @@ enum class ModificadoresTeclas {
 
 class VentanaImpresion : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit VentanaImpresion(QWidget* padre = nullptr);
   ~VentanaImpresion() override;
 
   SistemaImpresion RvSystem1;
-  QString previsualizar;        // configuration "PREVISUALIZAR IMPRESION DE DOCUMENTOS"
-  bool formato_general = false; // F10 was pressed: layout "0000" for the rest of the window's life
-  bool solo_pdf = false;        // the next print writes the PDF file instead of printing
+  QString previsualizar;         // configuration "PREVISUALIZAR IMPRESION DE DOCUMENTOS"
+  bool formato_general = false;  // F10 was pressed: layout "0000" for the rest of the window's life
+  bool solo_pdf = false;         // the next print writes the PDF file instead of printing
   QString nombre_pdf;
 
   // The print command (the window's "F2: Imprimir").
@@ -56,8 +56,8 @@ public:
 
   // Runs one layout print with the engine. Shows every message itself; warnings about layout rows that
   // could not be drawn go once to the status bar.
-  ResultadoImpresion imprimir_formato(const FormatoImpresion& formato, const Variante& variante,
-                                      DatosImpresion datos, const Preparacion& preparacion);
+  ResultadoImpresion imprimir_formato(const FormatoImpresion& formato, const Variante& variante, DatosImpresion datos,
+                                      const Preparacion& preparacion);
 
   // Page state of the run under way, for items such as "NUMERO PAGINA".
   int numero_pagina() const;
@@ -65,12 +65,12 @@ public:
   // Pages drawn by the last run.
   int paginas_impresas() const { return paginas_; }
 
-protected:
+ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
-private:
+ private:
   std::unique_ptr<MotorFormato> motor_;
   int paginas_ = 0;
 };

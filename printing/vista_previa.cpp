@@ -226,8 +226,8 @@ void TFormMyPreview::subir_pagina() {
 bool TFormMyPreview::teclas(QKeyEvent* k) {
   QScrollBar* v = ScrollBox1->verticalScrollBar();
   QScrollBar* h = ScrollBox1->horizontalScrollBar();
-  const Qt::KeyboardModifiers m = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                                    Qt::MetaModifier);
+  const Qt::KeyboardModifiers m =
+      k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   const bool libre = m == Qt::NoModifier || m == Qt::ControlModifier;
   switch (k->key()) {
     case Qt::Key_PageDown:
@@ -272,11 +272,15 @@ bool TFormMyPreview::teclas(QKeyEvent* k) {
       h->setValue(h->value() + signo * paso);
       return true;
     }
-    case Qt::Key_Escape: close(); return true;
+    case Qt::Key_Escape:
+      close();
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Backspace: return false;
-    default: break;
+    case Qt::Key_Backspace:
+      return false;
+    default:
+      break;
   }
   const QString t = k->text();
   if (t.size() != 1 || !t.at(0).isPrint()) return false;

@@ -20,12 +20,12 @@ class SistemaImpresion;
 
 class TFormMyPreview : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit TFormMyPreview(QWidget* padre = nullptr);
   ~TFormMyPreview() override;
 
   // Set by the opener before the preview starts.
-  QString ReportFileName;                                     // a report file; empty: ReportStream
+  QString ReportFileName;                                          // a report file; empty: ReportStream
   std::shared_ptr<const kv::impresion::Instantanea> ReportStream;  // the report in memory
   kv::impresion::SistemaImpresion* ReportSystem = nullptr;
 
@@ -54,12 +54,12 @@ public:
   QLabel* Label1;
   QSpinBox* DBNumberEditEh1;
 
-protected:
+ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
-private:
+ private:
   bool teclas(QKeyEvent* k);
   void dibujar();
   void actualizar_paginas();

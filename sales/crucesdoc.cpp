@@ -22,16 +22,26 @@ std::vector<int> destinos_cruce(int tipo) {
   switch (tipo) {
     case 11:
     case 12:
-    case 13: return {18};
-    case 25: return {21, 22, 23};
-    case 23: return {21, 22};
-    case 22: return {21};
-    case 21: return {22};
-    case 35: return {31, 32, 34};
-    case 34: return {31, 32};
-    case 32: return {31};
-    case 31: return {32};
-    default: return {31, 32, 34, 35};
+    case 13:
+      return {18};
+    case 25:
+      return {21, 22, 23};
+    case 23:
+      return {21, 22};
+    case 22:
+      return {21};
+    case 21:
+      return {22};
+    case 35:
+      return {31, 32, 34};
+    case 34:
+      return {31, 32};
+    case 32:
+      return {31};
+    case 31:
+      return {32};
+    default:
+      return {31, 32, 34, 35};
   }
 }
 
@@ -49,16 +59,20 @@ Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : QWidget(parent) {
     return ds;
   };
   CCrucesdoc = nuevo("CCrucesdoc", "select * from cruces_documentos(?, ?, 'A') order by FECHA desc");
-  CTipodoc = nuevo("CTipodoc",
-                   "SELECT TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO");
+  CTipodoc =
+      nuevo("CTipodoc",
+            "SELECT TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO");
   CFaltadoc = nuevo("CFaltadoc", "select * from faltante_documento(?, ?, ?)");
 
   GCruces = new QGroupBox("Cruces actuales ", this);
   GCruces->setObjectName("GCruces");
   DBGridEh1 = new kv::Grilla(CCrucesdoc, "Cruces de documentos", "Cruces", GCruces);
   DBGridEh1->setObjectName("DBGridEh1");
-  DBGridEh1->titulos = {{"USOORI", "Uso/Origen"}, {"NOMTIPO", "Tipo doc."}, {"PREFIJO", "Prefijo"},
-                        {"NUMERO", "Número"},     {"FECHA", "Fecha"}};
+  DBGridEh1->titulos = {{"USOORI", "Uso/Origen"},
+                        {"NOMTIPO", "Tipo doc."},
+                        {"PREFIJO", "Prefijo"},
+                        {"NUMERO", "Número"},
+                        {"FECHA", "Fecha"}};
   DBGridEh1->ocultos = {"TIPODES", "ID"};
   auto* vc = new QVBoxLayout(GCruces);
   vc->addWidget(DBGridEh1);
@@ -173,21 +187,50 @@ void Tfcrucesdoc::SBSelecClick() {
   };
   Destino d{nullptr, nullptr};
   switch (CCrucesdoc->entero("TIPODES")) {
-    case 11: d = {&fdmInv->id_entrada, "Tfedtentrada"}; break;
-    case 12: d = {&fdmInv->id_salida, "Tfedtsalidas"}; break;
-    case 13: d = {&fdmInv->id_traslado, "Tfedttraslado"}; break;
-    case 21: d = {&fdmfact->id_factura, "Tfconsfactcomp"}; break;
-    case 22: d = {&fdmfact->id_remision, "Tfconsremiprov"}; break;
-    case 23: d = {&fdmfact->id_pedido, "Tfconsordencomp"}; break;
-    case 24: d = {&fdmfact->id_devolucion, "Tfconsdevolcomp"}; break;
-    case 31: d = {&fdmfact->id_factura, "Tfconsfactventa"}; break;
-    case 32: d = {&fdmfact->id_remision, "Tfconsremision"}; break;
-    case 33: d = {&fdmfact->id_devolucion, "Tfconsdevolucion"}; break;
-    case 34: d = {&fdmfact->id_pedido, "Tfconspedido"}; break;
-    case 35: d = {&fdmfact->id_cotizacion, "Tfconscotizacion"}; break;
-    case 51: d = {&fdmcxp->id_notadb, "Tfnotasdebito2"}; break;
-    case 52: d = {&fdmcxp->id_notacr, "Tfnotascredito2"}; break;
-    default: return;
+    case 11:
+      d = {&fdmInv->id_entrada, "Tfedtentrada"};
+      break;
+    case 12:
+      d = {&fdmInv->id_salida, "Tfedtsalidas"};
+      break;
+    case 13:
+      d = {&fdmInv->id_traslado, "Tfedttraslado"};
+      break;
+    case 21:
+      d = {&fdmfact->id_factura, "Tfconsfactcomp"};
+      break;
+    case 22:
+      d = {&fdmfact->id_remision, "Tfconsremiprov"};
+      break;
+    case 23:
+      d = {&fdmfact->id_pedido, "Tfconsordencomp"};
+      break;
+    case 24:
+      d = {&fdmfact->id_devolucion, "Tfconsdevolcomp"};
+      break;
+    case 31:
+      d = {&fdmfact->id_factura, "Tfconsfactventa"};
+      break;
+    case 32:
+      d = {&fdmfact->id_remision, "Tfconsremision"};
+      break;
+    case 33:
+      d = {&fdmfact->id_devolucion, "Tfconsdevolucion"};
+      break;
+    case 34:
+      d = {&fdmfact->id_pedido, "Tfconspedido"};
+      break;
+    case 35:
+      d = {&fdmfact->id_cotizacion, "Tfconscotizacion"};
+      break;
+    case 51:
+      d = {&fdmcxp->id_notadb, "Tfnotasdebito2"};
+      break;
+    case 52:
+      d = {&fdmcxp->id_notacr, "Tfnotascredito2"};
+      break;
+    default:
+      return;
   }
   *d.campo = CCrucesdoc->texto("ID");
   if (QWidget* w = kv::crear_ventana(d.clase, this))
@@ -209,7 +252,8 @@ kv::Decimal Tfcrucesdoc::SumTotal() const {
 
 QString Tfcrucesdoc::asunto_correo() const {
   const int tipo = tipo_.toInt();
-  QString asunto = "PENDIENTES POR ENTREGAR " + fdm->nombre_tipo(tipo) + " " + fdm->num_documento(tipo, id_.toLongLong());
+  QString asunto =
+      "PENDIENTES POR ENTREGAR " + fdm->nombre_tipo(tipo) + " " + fdm->num_documento(tipo, id_.toLongLong());
   if (tipo_ == "34") {
     QString orden = kv::texto_valor(
         kv::valor_unico(fdm->Ketrova, "SELECT PEDI_ORDENC FROM PEDIDOS WHERE PEDI_ID = ?", {id_.toInt()}));
@@ -224,10 +268,10 @@ QString Tfcrucesdoc::cuerpo_correo() const {
                    " " + fdm->num_documento(tipo, id_.toLongLong());
   if (CCrucesdoc->activo() && !CCrucesdoc->vacio() && !CCrucesdoc->texto("NUMERO").isEmpty() &&
       (tipo_ == "34" || tipo_ == "32")) {
-    QVariant total = tipo_ == "34"
-                         ? kv::valor_unico(fdm->Ketrova, "SELECT PEDI_TOTAL FROM PEDIDOS WHERE PEDI_ID = ?", {id_.toInt()})
-                         : kv::valor_unico(fdm->Ketrova, "SELECT REVT_TOTAL FROM REMISIONES_VENTA WHERE REVT_ID = ?",
-                                           {id_.toInt()});
+    QVariant total =
+        tipo_ == "34"
+            ? kv::valor_unico(fdm->Ketrova, "SELECT PEDI_TOTAL FROM PEDIDOS WHERE PEDI_ID = ?", {id_.toInt()})
+            : kv::valor_unico(fdm->Ketrova, "SELECT REVT_TOTAL FROM REMISIONES_VENTA WHERE REVT_ID = ?", {id_.toInt()});
     kv::Decimal doc = total.isNull() ? kv::Decimal() : total.value<kv::Decimal>();
     // A document without value has nothing delivered to measure.
     kv::Decimal entrega = doc.esCero() ? kv::Decimal() : kv::Decimal(100) - SumTotal() * kv::Decimal(100) / doc;

@@ -23,7 +23,7 @@ class Grilla;
 
 class Tfcrucesdoc : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit Tfcrucesdoc(QWidget* parent = nullptr);
 
   kv::ClientDataSet* CCrucesdoc;
@@ -60,11 +60,11 @@ public:
   // Today, replaceable by tests.
   std::function<QDate()> hoy = [] { return QDate::currentDate(); };
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
-private:
+ private:
   void leer_faltantes(int destino);
   QString tipo_, id_;
   std::vector<int> destinos_;

@@ -5,8 +5,6 @@
 
 namespace kv {
 
-void registrar_ventanas_ventas() {
-  registrar_ventana("Tfcrucesdoc", fabrica_con_creacion<Tfcrucesdoc>());
-}
+void registrar_ventanas_ventas() { registrar_ventana("Tfcrucesdoc", fabrica_con_creacion<Tfcrucesdoc>()); }
 
 }  // namespace kv

@@ -35,7 +35,7 @@ void escribir(Tfacceso*, QLineEdit* campo, const QString& texto) {
 }
 
 class Acceso : public ::testing::Test {
-protected:
+ protected:
   void crear(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) {
     e = std::make_unique<Entorno>(modo);
     principal = std::make_unique<Tfprincipal>();
@@ -207,7 +207,8 @@ TEST_F(Acceso, TrasElAccesoQuedaAbiertoElReciboDeCaja) {
   kv::crear_modulos_datos(e->dm.get());
   kv::registrar_ventanas_areas();
   activar({});
-  ASSERT_EQ(principal->mdi->subWindowList().size(), 1) << e->dialogos.textos().join(" | ").toStdString() << fdm->barra()->texto().toStdString();
+  ASSERT_EQ(principal->mdi->subWindowList().size(), 1)
+      << e->dialogos.textos().join(" | ").toStdString() << fdm->barra()->texto().toStdString();
   EXPECT_EQ(principal->mdi->subWindowList().front()->widget()->objectName(), "frecicaja");
   EXPECT_EQ(e->dialogos.registro().size(), 1u) << "only the log-in window: no message on the way";
   principal->AdvGlowButton1->click();

@@ -46,7 +46,7 @@ void registrar_testigos() {
 }
 
 class BuscFactura : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e = std::make_unique<Entorno>();
     e->conectar("CAJERO");
@@ -172,8 +172,8 @@ TEST_F(BuscFactura, ElTextoDeInyeccionNoEncuentraNadaNiCambiaNada) {
   ventana->FecIni->setDate(QDate(2026, 11, 1));
   auto contar = [] { return kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM FACTURAS").toInt(); };
   const int antes = contar();
-  for (const QString& texto : {QString("1' OR '1'='1"), QString("x'; DELETE FROM FACTURAS; --"),
-                               QString("' OR 1=1) --")}) {
+  for (const QString& texto :
+       {QString("1' OR '1'='1"), QString("x'; DELETE FROM FACTURAS; --"), QString("' OR 1=1) --")}) {
     for (int opcion = 0; opcion < 3; ++opcion)
       for (bool cualquiera : {true, false}) {
         buscar(opcion, texto, cualquiera);
@@ -191,8 +191,8 @@ TEST_F(BuscFactura, ElTextoDeInyeccionNoEncuentraNadaNiCambiaNada) {
         .size();
   };
   EXPECT_EQ(filas("fact_nomcliente"), 6u);
-  for (const QString& columna : {QString("fact_nomcliente' OR '1'='1"), QString("TERC_NIT"), QString("1=1"),
-                                 QString("fact_total"), QString()})
+  for (const QString& columna :
+       {QString("fact_nomcliente' OR '1'='1"), QString("TERC_NIT"), QString("1=1"), QString("fact_total"), QString()})
     EXPECT_EQ(filas(columna), 0u) << columna.toStdString();
 }
 
@@ -260,7 +260,8 @@ TEST_F(BuscFactura, FueraDeSeleccionEnterConsultaYLaVistaAunNoEstaDisponible) {
   EXPECT_FALSE(ventana->SBSelecciona->isVisibleTo(ventana));
   ir_a("00000005");
   QTest::keyClick(ventana->DBGrid1, Qt::Key_Return);
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfconsfactventa"))) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfconsfactventa")))
+      << fdm->barra()->texto().toStdString();
   EXPECT_TRUE(fdmfact->id_factura.isEmpty()) << "the receipt window must not take it as a choice";
   EXPECT_FALSE(cerrada());
 }
@@ -271,8 +272,8 @@ TEST_F(BuscFactura, LasTeclasConAltCtrlOShiftNoHacenNada) {
   ASSERT_TRUE(abrir());
   ir_a("00000004");
   const std::pair<int, Qt::KeyboardModifiers> teclas[] = {
-      {Qt::Key_F7, Qt::ControlModifier}, {Qt::Key_F8, Qt::ShiftModifier},     {Qt::Key_F4, Qt::AltModifier},
-      {Qt::Key_F4, Qt::ControlModifier}, {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_Return, Qt::ShiftModifier},
+      {Qt::Key_F7, Qt::ControlModifier},   {Qt::Key_F8, Qt::ShiftModifier},       {Qt::Key_F4, Qt::AltModifier},
+      {Qt::Key_F4, Qt::ControlModifier},   {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_Return, Qt::ShiftModifier},
       {Qt::Key_Escape, Qt::ShiftModifier}, {Qt::Key_F12, Qt::ControlModifier}};
   for (auto [tecla, mod] : teclas) QTest::keyClick(ventana->DBGrid1, Qt::Key(tecla), mod);
   EXPECT_TRUE(abiertas().isEmpty()) << abiertas().join(", ").toStdString();
@@ -307,9 +308,10 @@ TEST_F(BuscFactura, ElTemporizadorRefrescaLaListaSinPerderLaFila) {
   EXPECT_TRUE(ventana->Timer1->isActive());
   EXPECT_EQ(ventana->Timer1->interval(), 2000);
   ir_a("00000004");
-  kv::ejecutar(fdm->Ketrova,
-               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, PTVT_ID, "
-               "FACT_TOTAL) VALUES (50, 'FV', '00000050', DATE '2026-11-17', '222222222222', 'CONSUMIDOR FINAL', 1, 1000)");
+  kv::ejecutar(
+      fdm->Ketrova,
+      "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, PTVT_ID, "
+      "FACT_TOTAL) VALUES (50, 'FV', '00000050', DATE '2026-11-17', '222222222222', 'CONSUMIDOR FINAL', 1, 1000)");
   ventana->Timer1Timer();
   EXPECT_EQ(encontradas().first(), "FV00000050");
   EXPECT_EQ(ventana->CBusccomp->texto("FACT_NUMERO"), "00000004");
@@ -328,7 +330,8 @@ TEST_F(BuscFactura, ColoresDeLasFilas) {
   kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_ESTADO = 1 WHERE FACT_ID = 3");
   kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_ESTADO = 3 WHERE FACT_ID = 4");
   kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_ESTADO = 2 WHERE FACT_ID = 6");
-  kv::ejecutar(fdm->Ketrova, "UPDATE COPIAS_DOCUMENTO SET CPDO_COPIAS = 2 WHERE TIDO_COD = 31 AND CPDO_IDDOC IN (3, 4)");
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE COPIAS_DOCUMENTO SET CPDO_COPIAS = 2 WHERE TIDO_COD = 31 AND CPDO_IDDOC IN (3, 4)");
   auto colores = [&] {
     std::map<QString, QColor> r;
     kv::TablaGrilla t = ventana->DBGrid1->tabla(false);
@@ -356,8 +359,8 @@ TEST_F(BuscFactura, ColoresDeLasFilas) {
   int anul = ventana->DBGrid1->modelo()->columna("FACT_ANULADO");
   EXPECT_EQ(ventana->DBGrid1->model()->data(ventana->DBGrid1->model()->index(0, anul), Qt::CheckStateRole).toInt(),
             int(Qt::Checked));
-  EXPECT_EQ(t.titulos, QStringList({"Prefijo", "Número", "Fecha", "Tercero", "Vend.", "Punto", "Ciudad", "IVA",
-                                    "Total", "CUFE", "Est.", "Anul.", "Copias"}));
+  EXPECT_EQ(t.titulos, QStringList({"Prefijo", "Número", "Fecha", "Tercero", "Vend.", "Punto", "Ciudad", "IVA", "Total",
+                                    "CUFE", "Est.", "Anul.", "Copias"}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ namespace {
 
 // Puts an environment variable back as it was when the test ends.
 class VariableGuardada {
-public:
+ public:
   explicit VariableGuardada(const char* nombre)
       : nombre_(nombre), estaba_(qEnvironmentVariableIsSet(nombre)), valor_(qgetenv(nombre)) {}
   ~VariableGuardada() {
@@ -43,7 +43,7 @@ public:
       qunsetenv(nombre_);
   }
 
-private:
+ private:
   const char* nombre_;
   bool estaba_;
   QByteArray valor_;
@@ -51,7 +51,7 @@ private:
 
 // User and system configuration folders of the test's own, so the [Puertos] group is the test's.
 class Ajustes {
-public:
+ public:
   Ajustes() {
     qputenv("XDG_CONFIG_HOME", usuario.path().toUtf8());
     qputenv("XDG_CONFIG_DIRS", sistema.path().toUtf8());
@@ -72,7 +72,7 @@ public:
 // Both ends of a pseudo-terminal: the program opens the slave as it would a serial port, the test reads the
 // master. On Linux the master's tcgetattr answers with the slave's line settings.
 class Pty {
-public:
+ public:
   Pty() {
     maestro_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (maestro_ < 0 || ::grantpt(maestro_) != 0 || ::unlockpt(maestro_) != 0) return;
@@ -98,14 +98,14 @@ public:
     return r;
   }
 
-private:
+ private:
   int maestro_ = -1;
   QString esclavo_;
 };
 
 void puerto_cajon(Tfdm& dm, const QVariant& valor) {
-  kv::ejecutar(dm.Ketrova, "UPDATE OR INSERT INTO CONFIGURA_POS (CFGP_ID, CFGP_VALOR) VALUES (31, ?) MATCHING (CFGP_ID)",
-               {valor});
+  kv::ejecutar(dm.Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURA_POS (CFGP_ID, CFGP_VALOR) VALUES (31, ?) MATCHING (CFGP_ID)", {valor});
 }
 
 QByteArray hex(const QByteArray& b) { return b.toHex(' '); }
@@ -133,12 +133,9 @@ TEST(Puertos, NombresDeWindowsADispositivos) {
   Ajustes::escribir(a.usuario, "[Puertos]\nCOM3=/dev/ttyUSB0\n");
   Ajustes::escribir(a.sistema, "[Puertos]\nCOM3=/dev/ttyUSB9\nCOM4=/dev/ttyACM0\n");
   const std::pair<const char*, const char*> casos[] = {
-      {"COM3", "/dev/ttyUSB0"},  // the user's file before the system's
-      {"com3 ", "/dev/ttyUSB0"},
-      {"COM4", "/dev/ttyACM0"},  // only the system's file has it
-      {"COM1", "/dev/ttyS0"},    {"COM10", "/dev/ttyS9"},
-      {"COM0", ""},              {"COMX", ""},
-      {"LPT1", ""},              {"", ""},
+      {"COM3", "/dev/ttyUSB0"},                             // the user's file before the system's
+      {"com3 ", "/dev/ttyUSB0"}, {"COM4", "/dev/ttyACM0"},  // only the system's file has it
+      {"COM1", "/dev/ttyS0"},    {"COM10", "/dev/ttyS9"},  {"COM0", ""}, {"COMX", ""}, {"LPT1", ""}, {"", ""},
   };
   for (const auto& [puerto, dispositivo] : casos) EXPECT_EQ(kv::dispositivo_puerto(puerto), dispositivo) << puerto;
 }
@@ -210,7 +207,8 @@ TEST(Cajon, SinCajonNoHaceNadaNiDiceNada) {
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM CONFIGURA_POS WHERE CFGP_ID = 31");
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM FORMATOS WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'");
   EXPECT_TRUE(e.dm->protegido([] { kv::abrir_cajon("RC"); })) << "sin fila 31";
-  for (const QVariant& valor : {QVariant("USB"), QVariant(""), QVariant(QMetaType(QMetaType::QString)), QVariant("LPT1")}) {
+  for (const QVariant& valor :
+       {QVariant("USB"), QVariant(""), QVariant(QMetaType(QMetaType::QString)), QVariant("LPT1")}) {
     puerto_cajon(*e.dm, valor);
     EXPECT_TRUE(e.dm->protegido([] { kv::abrir_cajon("RC"); })) << valor.toString().toStdString();
   }
@@ -225,7 +223,7 @@ bool hay_cups() { return !qEnvironmentVariableIsEmpty("KETROVA_CUPS"); }
 
 // A TCP listener on 127.0.0.1, on a port the system picks.
 class Escucha {
-public:
+ public:
   Escucha() {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in dir{};
@@ -261,13 +259,13 @@ public:
 
   int puerto = 0;
 
-private:
+ private:
   int fd_ = -1;
 };
 
 // A raw queue of the test's own whose device is the test's listener; removed at the end.
 class ColaCruda {
-public:
+ public:
   ColaCruda() : nombre("kvcajon_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
     if (escucha.puerto == 0) return;
     QProcess p;
@@ -299,8 +297,9 @@ public:
 };
 
 void formato_recibo(Tfdm& dm, const QString& prefijo, const QVariant& impresora) {
-  kv::ejecutar(dm.Ketrova, "UPDATE OR INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE) VALUES (61, ?, ?) "
-                           "MATCHING (TIDO_COD, PREF_PRE)",
+  kv::ejecutar(dm.Ketrova,
+               "UPDATE OR INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE) VALUES (61, ?, ?) "
+               "MATCHING (TIDO_COD, PREF_PRE)",
                {prefijo, impresora});
 }
 

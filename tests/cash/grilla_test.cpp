@@ -97,7 +97,8 @@ TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
       {"Informe.Rtf", FormatoArchivo::Rtf, "Informe.Rtf"},
       {"listatxt", FormatoArchivo::Texto, "listatxt"},  // the rule looks at the last three letters only
   };
-  for (const auto& c : casos) EXPECT_EQ(kv::nombre_con_extension(c.nombre, c.formato), c.esperado) << c.nombre.toStdString();
+  for (const auto& c : casos)
+    EXPECT_EQ(kv::nombre_con_extension(c.nombre, c.formato), c.esperado) << c.nombre.toStdString();
   EXPECT_EQ(kv::filtros_archivo(),
             QStringList({"Archivo texto (*.txt)", "Valores separados por comas (*.csv)", "Archivo HTML (*.htm)",
                          "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xls)"}));

@@ -18,7 +18,7 @@ namespace {
 Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class Recibo : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e.conectar("CAJERO");
     kv::crear_modulos_datos(e.dm.get());
@@ -109,7 +109,8 @@ TEST_F(Recibo, SaldoConCentavosCambioYAbonoParcial) {
   ASSERT_EQ(w->CRecipago->registros(), 1);
   EXPECT_EQ(w->CRecipago->valor(0, "RCPA_MONTO").value<Decimal>(), d("20000"));
   EXPECT_EQ(w->CRecidetalle->decimal("RCDE_ABONO"), d("20000"));
-  EXPECT_TRUE(w->CRecicaja->texto("RECA_CONC").startsWith("Abono a factura ")) << w->CRecicaja->texto("RECA_CONC").toStdString();
+  EXPECT_TRUE(w->CRecicaja->texto("RECA_CONC").startsWith("Abono a factura "))
+      << w->CRecicaja->texto("RECA_CONC").toStdString();
 }
 
 TEST_F(Recibo, SalirDelNumeroConTabLeeLaFactura) {
@@ -156,9 +157,10 @@ TEST_F(Recibo, F2GuardaContabilizaYEmpiezaOtro) {
   int enco = contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
   ASSERT_GT(enco, 0);
   for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
-    auto f = kv::filas(e.dm->Ketrova,
-                       QString("SELECT SUM(CODE_DEBITO), SUM(CODE_CREDITO), COUNT(*) FROM %1 WHERE ENCO_CONSEC = ?").arg(tabla),
-                       {enco});
+    auto f = kv::filas(
+        e.dm->Ketrova,
+        QString("SELECT SUM(CODE_DEBITO), SUM(CODE_CREDITO), COUNT(*) FROM %1 WHERE ENCO_CONSEC = ?").arg(tabla),
+        {enco});
     ASSERT_EQ(f.size(), 1u);
     EXPECT_GT(f[0][2].toInt(), 1) << tabla;
     EXPECT_EQ(f[0][0].value<Decimal>(), f[0][1].value<Decimal>()) << tabla;
@@ -209,7 +211,8 @@ TEST_F(Recibo, F2DosVecesGuardaUnSoloRecibo) {
 }
 
 TEST_F(Recibo, CajonQueFallaNoRepiteElRecibo) {
-  kv::ejecutar(e.dm->Ketrova, "UPDATE OR INSERT INTO CONFIGURA_POS (CFGP_ID, CFGP_VALOR) VALUES (31, 'COMX') MATCHING (CFGP_ID)");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURA_POS (CFGP_ID, CFGP_VALOR) VALUES (31, 'COMX') MATCHING (CFGP_ID)");
   abrir();
   factura("2");
   QTest::keyClick(w.get(), Qt::Key_F2);

@@ -27,7 +27,7 @@ QStringList& abiertas() {
 }
 
 class Abonos : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e = std::make_unique<Entorno>();
     e->conectar("CAJERO");

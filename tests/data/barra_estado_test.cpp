@@ -15,8 +15,10 @@ constexpr int kCorto = 50;
 const QString kSolicitando = QStringLiteral("Solicitando información. Espere un momento...");
 
 class BarraEstadoTest : public ::testing::Test {
-protected:
-  BarraEstadoTest() { barra.pitido = [this] { ++pitidos; }; }
+ protected:
+  BarraEstadoTest() {
+    barra.pitido = [this] { ++pitidos; };
+  }
   void esperar_reposo() {
     EXPECT_TRUE(QTest::qWaitFor([this] { return barra.estado() == Estado::Reposo; }, 2000));
   }

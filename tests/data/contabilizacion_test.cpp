@@ -18,15 +18,16 @@ using kv::test::Entorno;
 namespace {
 
 class Contabilizacion : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e.conectar();
     kv::crear_modulos_datos(e.dm.get());
-    e.como_dueno({"CREATE TABLE INTERFAZ_VENTAS (INVE_ID INTEGER NOT NULL PRIMARY KEY, INVE_NOMBRE VARCHAR(40), "
-                  "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))",
-                  "CREATE TABLE INTERFAZ_COMPRAS (INCO_ID INTEGER NOT NULL PRIMARY KEY, INCO_NOMBRE VARCHAR(40), "
-                  "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))",
-                  "CREATE TABLE LLAMADAS (PROC VARCHAR(40), A INTEGER, B INTEGER, C INTEGER)"});
+    e.como_dueno(
+        {"CREATE TABLE INTERFAZ_VENTAS (INVE_ID INTEGER NOT NULL PRIMARY KEY, INVE_NOMBRE VARCHAR(40), "
+         "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))",
+         "CREATE TABLE INTERFAZ_COMPRAS (INCO_ID INTEGER NOT NULL PRIMARY KEY, INCO_NOMBRE VARCHAR(40), "
+         "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))",
+         "CREATE TABLE LLAMADAS (PROC VARCHAR(40), A INTEGER, B INTEGER, C INTEGER)"});
   }
   void interfaz_ventas(int id, const QString& nombre, int tipo = 32, const QString& pref = "RM") {
     kv::ejecutar(e.dm->Ketrova, "INSERT INTO INTERFAZ_VENTAS VALUES (?, ?, ?, ?)", {id, nombre, tipo, pref});
@@ -39,9 +40,9 @@ protected:
                         : QString("NERRORES = %1; REVISAR = '%2'; IDCNT2 = %3;").arg(errores).arg(revisar).arg(id);
     QString c = niif ? ":IDCNT" : "NULL";
     e.como_dueno({QString("CREATE PROCEDURE %1 (%2) RETURNS (%3) AS BEGIN "
-                         "INSERT INTO LLAMADAS VALUES ('%1', :ID_DOC, :ID_INT, %4); %5 %6 END")
-                     .arg(nombre, params, salida, c, errores >= 0 ? fila : QString(),
-                          errores >= 0 ? "SUSPEND;" : "IF (1 = 0) THEN SUSPEND;")});
+                          "INSERT INTO LLAMADAS VALUES ('%1', :ID_DOC, :ID_INT, %4); %5 %6 END")
+                      .arg(nombre, params, salida, c, errores >= 0 ? fila : QString(),
+                           errores >= 0 ? "SUSPEND;" : "IF (1 = 0) THEN SUSPEND;")});
   }
   Entorno e;
 };
@@ -63,7 +64,8 @@ TEST_F(Contabilizacion, EleccionDeInterfazNingunaUnaYVarias) {
   e.dialogos.al_ejecutar([&](QDialog* d) {
     auto* c = qobject_cast<Tfpreginterfaz*>(d);
     EXPECT_NE(c, nullptr);
-    for (int i = 0; i < c->DBGrid1->model()->rowCount(); ++i) vistas << c->DBGrid1->model()->index(i, 0).data().toString();
+    for (int i = 0; i < c->DBGrid1->model()->rowCount(); ++i)
+      vistas << c->DBGrid1->model()->index(i, 0).data().toString();
     c->DBGrid1->selectRow(2);
     QTest::keyClick(c, Qt::Key_F2);
     return c->result();
@@ -84,23 +86,28 @@ TEST_F(Contabilizacion, ComprasRechazaLaInterfazCero) {
 }
 
 TEST_F(Contabilizacion, ErroresEnUnSoloMensajeYElIdSeDevuelve) {
-  e.como_dueno({"CREATE PROCEDURE CONTABIL_FACTPROFV (ID_DOC INTEGER, ID_INT INTEGER) RETURNS (NERRORES INTEGER, "
-               "REVISAR CHAR(1), IDCNT INTEGER) AS BEGIN "
-               "DELETE FROM ERRORES WHERE ERRO_TIPODOC = 50 AND ERRO_IDDOC = :ID_DOC; "
-               "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, 10, 'Falta cuenta de caja'); "
-               "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, 20, 'Falta cuenta de clientes'); "
-               "NERRORES = 2; REVISAR = 'S'; IDCNT = 77; SUSPEND; END"});
+  e.como_dueno(
+      {"CREATE PROCEDURE CONTABIL_FACTPROFV (ID_DOC INTEGER, ID_INT INTEGER) RETURNS (NERRORES INTEGER, "
+       "REVISAR CHAR(1), IDCNT INTEGER) AS BEGIN "
+       "DELETE FROM ERRORES WHERE ERRO_TIPODOC = 50 AND ERRO_IDDOC = :ID_DOC; "
+       "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, 10, 'Falta "
+       "cuenta de caja'); "
+       "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, 20, 'Falta "
+       "cuenta de clientes'); "
+       "NERRORES = 2; REVISAR = 'S'; IDCNT = 77; SUSPEND; END"});
   EXPECT_EQ(fdmfact->contabilice_factprofv(5, 1, QDate(2026, 12, 16)), 77);
-  EXPECT_TRUE(e.dialogos.vio("Se presentaron los siguientes errores en la contabilización: "
-                             "10:Falta cuenta de caja 20:Falta cuenta de clientes "));
+  EXPECT_TRUE(
+      e.dialogos.vio("Se presentaron los siguientes errores en la contabilización: "
+                     "10:Falta cuenta de caja 20:Falta cuenta de clientes "));
   EXPECT_TRUE(e.dm->revisar_contabilizacion);
 }
 
 TEST_F(Contabilizacion, GemeloNiifSegunElAnoDeApertura) {
   procedimiento("CONTABIL_REMICLIE", 0, "N", 41);
   procedimiento("CONTABIL_REMICLIE_NIIF", 0, "S", 0, true);
-  kv::ejecutar(e.dm->Ketrova, "UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'GENERAL', "
-                              "'ANO BALANCE DE APERTURA NIIF', '2026') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'GENERAL', "
+               "'ANO BALANCE DE APERTURA NIIF', '2026') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
   e.dm->cargue_configuracion();
   struct Caso {
     QDate fecha;

@@ -11,11 +11,12 @@ using kv::test::InstalacionPrueba;
 namespace {
 
 class DataSet : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     att.conectar(inst.ruta_compania(), "SYSDBA", "local");
-    kv::ejecutar(att, "CREATE TABLE LINEA (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(20) NOT NULL, "
-                      "VALOR NUMERIC(18,4))");
+    kv::ejecutar(att,
+                 "CREATE TABLE LINEA (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(20) NOT NULL, "
+                 "VALOR NUMERIC(18,4))");
     kv::ejecutar(att, "INSERT INTO LINEA VALUES (1, 'UNO', 10.5)");
     kv::ejecutar(att, "INSERT INTO LINEA VALUES (2, 'DOS', 20.25)");
     ds.set_conexion(&att);

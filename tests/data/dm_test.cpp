@@ -13,8 +13,9 @@ using kv::test::InstalacionPrueba;
 namespace {
 
 void poner_conf(Tfdm& dm, const QString& m, const QString& c, const QString& p, const QString& v) {
-  kv::ejecutar(dm.Ketrova, "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-                           "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+  kv::ejecutar(dm.Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+               "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
                {m, c, p, v});
   dm.cargue_configuracion();
 }
@@ -93,7 +94,7 @@ TEST(NombreImpresora, PrimeraLineaQueContieneElCodigo) {
 
 // Real engine errors through the same hooks every window uses.
 class Traductor : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e.conectar();
     ds = new kv::ClientDataSet("CCajas", e.dm.get());
@@ -121,7 +122,8 @@ TEST_F(Traductor, LlavePrimariaRepetidaAlAplicar) {
   ds->grabar();
   EXPECT_EQ(ds->aplicar_cambios(), 1);
   ASSERT_FALSE(e.dialogos.registro().empty());
-  EXPECT_TRUE(e.dialogos.registro().back().texto.startsWith("Ya existe el registro en la tabla Cajas violation of PRIMARY"))
+  EXPECT_TRUE(
+      e.dialogos.registro().back().texto.startsWith("Ya existe el registro en la tabla Cajas violation of PRIMARY"))
       << e.dialogos.registro().back().texto.toStdString();
   EXPECT_TRUE(errores().contains(",CAJERO,violation of PRIMARY")) << errores().toStdString();
 }
@@ -140,8 +142,9 @@ TEST_F(Traductor, LlaveForaneaAlAplicar) {
 }
 
 TEST_F(Traductor, CamposRequeridosConSusTitulos) {
-  kv::ejecutar(e.dm->Ketrova, "UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('CAJA_NOMBRE', "
-                              "'Nombre de la caja') MATCHING (NOMBRE)");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('CAJA_NOMBRE', "
+               "'Nombre de la caja') MATCHING (NOMBRE)");
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM NOMBRES_CAMPOS WHERE NOMBRE = 'CAJA_ID'");
   ds->agregar();
   EXPECT_THROW(ds->grabar(), kv::Abortar);
@@ -158,7 +161,8 @@ TEST(TraductorBd, ExcepcionDeUnProcedimientoMuestraSuTextoConTildes) {
   Entorno e;
   e.conectar();
   EXPECT_FALSE(e.dm->protegido([&] {
-    kv::ejecutar(e.dm->Ketrova, "EXECUTE BLOCK AS BEGIN EXCEPTION E_KETROVA 'La suma de débitos no es igual a la de créditos'; END");
+    kv::ejecutar(e.dm->Ketrova,
+                 "EXECUTE BLOCK AS BEGIN EXCEPTION E_KETROVA 'La suma de débitos no es igual a la de créditos'; END");
   }));
   ASSERT_FALSE(e.dialogos.registro().empty());
   EXPECT_EQ(e.dialogos.registro().back().texto, "La suma de débitos no es igual a la de créditos");
@@ -170,7 +174,8 @@ TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {
     QString servidor;
     QString esperado;
   } casos[] = {
-      {e.inst.directorio() + "/no-existe", "No se encontró el archivo o la ruta " + e.inst.directorio() + "/no-existe/datos/general.fdb"},
+      {e.inst.directorio() + "/no-existe",
+       "No se encontró el archivo o la ruta " + e.inst.directorio() + "/no-existe/datos/general.fdb"},
       {"nohost.invalid:/srv", "No se encontró el equipo servidor con nombre nohost.invalid"},
   };
   for (const auto& c : casos) {

@@ -10,7 +10,7 @@ using kv::test::InstalacionPrueba;
 namespace {
 
 class Fb : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     att.conectar(inst.ruta_compania(), "SYSDBA", "local");
     kv::ejecutar(att,

@@ -12,7 +12,7 @@ using kv::test::Entorno;
 namespace {
 
 class ModulosArea : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e.conectar();
     kv::crear_modulos_datos(e.dm.get());
@@ -24,20 +24,22 @@ protected:
 kv::ClientDataSet* linea(QObject* dueno) {
   auto* ds = new kv::ClientDataSet("CLinea", dueno);
   for (const char* c : {"IDDOC", "RTFTE", "RTIVA", "RTICA", "RCREE", "DTOF", "SALDO", "SUCURSAL"})
-    ds->definir_campo({c, QString(c) == "IDDOC" ? int(QMetaType::Int)
-                           : QString(c) == "SUCURSAL" ? int(QMetaType::QString)
-                                                      : qMetaTypeId<Decimal>()});
+    ds->definir_campo({c, QString(c) == "IDDOC"      ? int(QMetaType::Int)
+                          : QString(c) == "SUCURSAL" ? int(QMetaType::QString)
+                                                     : qMetaTypeId<Decimal>()});
   ds->crear();
   ds->agregar();
   return ds;
 }
 
 TEST_F(ModulosArea, DocumentoDeCarteraYSusMensajes) {
+  kv::ejecutar(
+      e.dm->Ketrova,
+      "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, TERC_NIT, RECA_MONTO) "
+      "VALUES (900, 1, 61, 'RC', '000900', DATE '2026-11-20', '222222222222', 23800)");
   kv::ejecutar(e.dm->Ketrova,
-               "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, TERC_NIT, RECA_MONTO) "
-               "VALUES (900, 1, 61, 'RC', '000900', DATE '2026-11-20', '222222222222', 23800)");
-  kv::ejecutar(e.dm->Ketrova,
-               "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO, RCDE_ABONO) "
+               "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
+               "RCDE_NUMERO, RCDE_ABONO) "
                "VALUES (900, 1, 31, 5, 'FV', '00000005', 23800)");
   Tfdmcar::CamposDocumento campos{"IDDOC", "RTFTE", "RTIVA", "RTICA", "RCREE", "DTOF", "SALDO", "SUCURSAL"};
   const QDate hoy(2026, 12, 1);
@@ -56,7 +58,8 @@ TEST_F(ModulosArea, DocumentoDeCarteraYSusMensajes) {
   for (const auto& c : casos) {
     e.dialogos.limpiar_registro();
     auto* l = linea(e.dm.get());
-    EXPECT_EQ(fdmcar->valide_doc_cartera(c.nit, 31, "FV", c.numero, c.fecha, *l, campos), c.resultado) << c.numero.toStdString();
+    EXPECT_EQ(fdmcar->valide_doc_cartera(c.nit, 31, "FV", c.numero, c.fecha, *l, campos), c.resultado)
+        << c.numero.toStdString();
     if (c.mensaje) {
       EXPECT_TRUE(e.dialogos.vio(c.mensaje)) << c.mensaje;
       EXPECT_EQ(l->valor("IDDOC").toInt(), 0);
@@ -83,8 +86,10 @@ TEST_F(ModulosArea, NumeracionBancariaConsecutivaPorCuenta) {
   QString numero = "000045";
   EXPECT_TRUE(fdmbnc->valide_numerobnco(71, 1, "0000", numero, "000045"));
   EXPECT_EQ(numero, "000048");
-  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT PRBA_NUMERO FROM PREFIJOS_BANCOS WHERE TIDO_COD = 71 AND CUBA_COD = 1 "
-                                           "AND PRBA_PREF = '0000'").toString(),
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova,
+                            "SELECT PRBA_NUMERO FROM PREFIJOS_BANCOS WHERE TIDO_COD = 71 AND CUBA_COD = 1 "
+                            "AND PRBA_PREF = '0000'")
+                .toString(),
             "000048");
   EXPECT_TRUE(e.dialogos.registro().empty());
   // A typed number in use asks.
@@ -96,22 +101,29 @@ TEST_F(ModulosArea, NumeracionBancariaConsecutivaPorCuenta) {
 }
 
 TEST_F(ModulosArea, PrefijoBancarioSeRegistraUnaSolaVez) {
-  kv::ejecutar(e.dm->Ketrova, "UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_PROPIEDAD = 'CONSECUTIVOS POR CUENTA'");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_PROPIEDAD = 'CONSECUTIVOS POR CUENTA'");
   e.dm->cargue_configuracion();
   fdmbnc->registre_prefijoBnco(74, 1);
   fdmbnc->registre_prefijoBnco(74, 1);
   fdmbnc->registre_prefijoBnco(77, 1);
-  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM PREFIJOS_BANCOS WHERE TIDO_COD = 74 AND CUBA_COD = 1").toInt(), 1);
-  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM PREFIJOS WHERE TIDO_COD = 77 AND PREF_PRE = '0000'").toInt(), 1)
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM PREFIJOS_BANCOS WHERE TIDO_COD = 74 AND CUBA_COD = 1")
+                .toInt(),
+            1);
+  EXPECT_EQ(
+      kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM PREFIJOS WHERE TIDO_COD = 77 AND PREF_PRE = '0000'").toInt(),
+      1)
       << "returned cheques not numbered per account use the document prefixes";
   EXPECT_TRUE(e.dialogos.registro().empty());
 }
 
 TEST_F(ModulosArea, DocumentoDePagoEnCaja) {
-  kv::ejecutar(e.dm->Ketrova,
-               "INSERT INTO DOCUMENTOS_PAGO_CAJA (DPCA_ID, FOPA_ID, CAJA_ID, DPCA_BANCO, DPCA_CUENTA, DPCA_NUMERO, DPCA_FECHA, "
-               "DPCA_MONTO, DPCA_TIPOENT, DPCA_IDENT, DPCA_TIPOSAL, DPCA_IDSAL) "
-               "VALUES (NEXT VALUE FOR GEN_DOCUMENTOS_PAGO_CAJA_ID, 2, 3, '07', '123', '555', DATE '2026-12-01', 70000, 0, 0, 0, 0)");
+  kv::ejecutar(
+      e.dm->Ketrova,
+      "INSERT INTO DOCUMENTOS_PAGO_CAJA (DPCA_ID, FOPA_ID, CAJA_ID, DPCA_BANCO, DPCA_CUENTA, DPCA_NUMERO, DPCA_FECHA, "
+      "DPCA_MONTO, DPCA_TIPOENT, DPCA_IDENT, DPCA_TIPOSAL, DPCA_IDSAL) "
+      "VALUES (NEXT VALUE FOR GEN_DOCUMENTOS_PAGO_CAJA_ID, 2, 3, '07', '123', '555', DATE '2026-12-01', 70000, 0, 0, "
+      "0, 0)");
   EXPECT_TRUE(fdmcja->valide_doc_en_caja(3, 2, "07", "123", "555"));
   QDate fecha;
   EXPECT_EQ(fdmcja->monto_doc_en_caja(3, 2, "07", "123", "555", &fecha), Decimal(70000));
@@ -128,7 +140,8 @@ TEST_F(ModulosArea, FechaAnteriorAlBloqueoDeLaCaja) {
   QDate f(2026, 12, 8);
   fdmcja->valide_fecha_caja(1, f);
   EXPECT_EQ(f, QDate(2026, 12, 10));
-  EXPECT_TRUE(e.dialogos.vio("La fecha indicada 2026/12/08 es anterior a la fecha de bloqueo de la caja 1: 2026/12/10"));
+  EXPECT_TRUE(
+      e.dialogos.vio("La fecha indicada 2026/12/08 es anterior a la fecha de bloqueo de la caja 1: 2026/12/10"));
 }
 
 }  // namespace

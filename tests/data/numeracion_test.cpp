@@ -46,14 +46,15 @@ TEST(Numeracion, PrefijoPorDefectoUnaVezYActivo) {
 
 // Number checks on two document tables of the fixture: receivables credits (6 digits) and proforma invoices (8).
 class NumeroDocumento : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e.conectar();
     kv::crear_modulos_datos(e.dm.get());
-    e.como_dueno({"CREATE TABLE CREDITO_CARTERA (CRCA_ID INTEGER NOT NULL PRIMARY KEY, CRCA_PREF VARCHAR(4), "
-                  "CRCA_NUMERO VARCHAR(10))",
-                  "CREATE TABLE FACTURA_PROFV (FACP_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
-                  "FACP_NUMERO VARCHAR(10))"});
+    e.como_dueno(
+        {"CREATE TABLE CREDITO_CARTERA (CRCA_ID INTEGER NOT NULL PRIMARY KEY, CRCA_PREF VARCHAR(4), "
+         "CRCA_NUMERO VARCHAR(10))",
+         "CREATE TABLE FACTURA_PROFV (FACP_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
+         "FACP_NUMERO VARCHAR(10))"});
     for (int n : {7, 8, 10})
       kv::ejecutar(e.dm->Ketrova, "INSERT INTO CREDITO_CARTERA VALUES (?, 'CR', ?)",
                    {100 + n, kv::complete_numero(QString::number(n))});

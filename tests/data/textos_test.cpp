@@ -38,8 +38,7 @@ TEST(NumeroALetras, Tabla) {
       {"1000000000", "UN MIL MILLONES DE PESOS  M/CTE"},
       {"2000000000", "DOS MIL MILLONES DE PESOS  M/CTE"},
       {"50000.75", "CINCUENTA MIL PESOS 75 CENTAVOS M/CTE"},
-      {"1234567.89",
-       "UN MILLON DOSCIENTOS TREINTA Y CUATRO MIL QUINIENTOS SESENTA Y SIETE PESOS 89 CENTAVOS M/CTE"},
+      {"1234567.89", "UN MILLON DOSCIENTOS TREINTA Y CUATRO MIL QUINIENTOS SESENTA Y SIETE PESOS 89 CENTAVOS M/CTE"},
       {"999999999999.99",
        "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE MILLONES NOVECIENTOS NOVENTA Y NUEVE MIL "
        "NOVECIENTOS NOVENTA Y NUEVE PESOS 99 CENTAVOS M/CTE"},
@@ -76,9 +75,9 @@ TEST(Redondear, MitadesHaciaMasInfinito) {
     const char* esperado;
   };
   const Caso casos[] = {
-      {0, "2.5", "3"},        {0, "-2.5", "-2"},       {2, "1250", "1300"},      {0, "2.4", "2"},
-      {0, "-2.6", "-3"},      {0, "0.5", "1"},         {0, "-0.5", "0"},         {2, "-1250", "-1200"},
-      {1, "15", "20"},        {2, "1249.99", "1200"},  {-2, "0.125", "0.13"},    {-2, "-0.125", "-0.12"},
+      {0, "2.5", "3"},        {0, "-2.5", "-2"},        {2, "1250", "1300"},      {0, "2.4", "2"},
+      {0, "-2.6", "-3"},      {0, "0.5", "1"},          {0, "-0.5", "0"},         {2, "-1250", "-1200"},
+      {1, "15", "20"},        {2, "1249.99", "1200"},   {-2, "0.125", "0.13"},    {-2, "-0.125", "-0.12"},
       {-2, "2.3449", "2.34"}, {-4, "1.2345", "1.2345"}, {-6, "1.2345", "1.2345"}, {20, "123456789", "0"},
   };
   for (const Caso& c : casos) {
@@ -101,12 +100,9 @@ TEST(Html, CodificaYDecodificaEnSuOrden) {
     const char* salida;
   };
   const Caso codificar[] = {
-      {"a & b", "a &amp; b"},
-      {"\"x\" <y>", "&quot;x&quot; &lt;y&gt;"},
-      {"&lt;", "&amp;lt;"},
-      {"C:\\datos\\ketrova\\f.txt", "C:-datos-ketrova-f.txt"},
-      {"a\r\nb\rc\nd", "a b c d"},
-      {"\n\r", "  "},
+      {"a & b", "a &amp; b"},      {"\"x\" <y>", "&quot;x&quot; &lt;y&gt;"},
+      {"&lt;", "&amp;lt;"},        {"C:\\datos\\ketrova\\f.txt", "C:-datos-ketrova-f.txt"},
+      {"a\r\nb\rc\nd", "a b c d"}, {"\n\r", "  "},
   };
   for (const Caso& c : codificar) {
     SCOPED_TRACE(c.entrada);
@@ -131,10 +127,7 @@ TEST(ReemplazarEnterYTab, DejaUnaLinea) {
     const char* salida;
   };
   const Caso casos[] = {
-      {"  a\r\n\tb   c \n", "a b c"},
-      {"uno\ndos", "uno dos"},
-      {"\t\t\r\n", ""},
-      {"", ""},
+      {"  a\r\n\tb   c \n", "a b c"}, {"uno\ndos", "uno dos"}, {"\t\t\r\n", ""}, {"", ""},
       {"sin cambios", "sin cambios"},
   };
   for (const Caso& c : casos) {

@@ -14,7 +14,7 @@ using kv::test::Recibo;
 namespace {
 
 class CajaBancos : public kv::test::CompaniaPrueba {
-protected:
+ protected:
   Recibo recibo(std::vector<kv::test::Pago> pagos, const char* abono) {
     Recibo r;
     r.nit = "79123456";
@@ -24,9 +24,10 @@ protected:
   }
   // DPCA_TIPOSAL and DPCA_IDSAL of the payment document of a receipt's line.
   std::pair<int, int> salida(int reca, int item) {
-    auto f = todas("SELECT DPCA_TIPOSAL, DPCA_IDSAL FROM DOCUMENTOS_PAGO_CAJA WHERE DPCA_TIPOENT = 61 "
-                   "AND DPCA_IDENT = ? AND DPCA_ITEMENT = ?",
-                   {reca, item});
+    auto f = todas(
+        "SELECT DPCA_TIPOSAL, DPCA_IDSAL FROM DOCUMENTOS_PAGO_CAJA WHERE DPCA_TIPOENT = 61 "
+        "AND DPCA_IDENT = ? AND DPCA_ITEMENT = ?",
+        {reca, item});
     return f.empty() ? std::pair{-1, -1} : std::pair{f[0][0].toInt(), f[0][1].toInt()};
   }
   // A deposit of register 1 into account 1 carrying the given cash and the cheque 07/123456/0001.
@@ -39,8 +40,7 @@ protected:
                  {id});
     int item = 0;
     if (dec(efectivo) != kv::Decimal())
-      kv::ejecutar(tra,
-                   "INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_MONTO) VALUES (?, ?, 1, ?)",
+      kv::ejecutar(tra, "INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_MONTO) VALUES (?, ?, 1, ?)",
                    {id, ++item, kv::test::qdec(efectivo)});
     if (con_cheque)
       kv::ejecutar(tra,
@@ -53,10 +53,11 @@ protected:
 };
 
 TEST_F(CajaBancos, DocumentosDePagoEntranConElRecibo) {
-  int id = guarde(recibo({{1, "10000"}, {2, "20000", "07", "123456", "0001"}, {4, "20000.75", "02", "5412", "9988"}},
-                         "50000.75"));
-  auto f = todas("SELECT FOPA_ID, CAJA_ID, DPCA_BANCO, DPCA_CUENTA, DPCA_NUMERO, DPCA_FECHA, DPCA_MONTO, "
-                 "DPCA_TIPOENT, DPCA_IDENT, DPCA_TIPOSAL, DPCA_IDSAL FROM DOCUMENTOS_PAGO_CAJA ORDER BY FOPA_ID");
+  int id = guarde(
+      recibo({{1, "10000"}, {2, "20000", "07", "123456", "0001"}, {4, "20000.75", "02", "5412", "9988"}}, "50000.75"));
+  auto f = todas(
+      "SELECT FOPA_ID, CAJA_ID, DPCA_BANCO, DPCA_CUENTA, DPCA_NUMERO, DPCA_FECHA, DPCA_MONTO, "
+      "DPCA_TIPOENT, DPCA_IDENT, DPCA_TIPOSAL, DPCA_IDSAL FROM DOCUMENTOS_PAGO_CAJA ORDER BY FOPA_ID");
   ASSERT_EQ(f.size(), 2u);  // the cash line is not a payment document
   EXPECT_EQ(f[0][0].toInt(), 2);
   EXPECT_EQ(f[0][1].toInt(), 1);
@@ -88,7 +89,8 @@ TEST_F(CajaBancos, ConsignacionSacaYDevuelveDocumentos) {
   EXPECT_EQ(salida(id, 2), (std::pair{71, cons}));
   EXPECT_EQ(uno("SELECT CONS_NUMERO FROM CONSIGNA WHERE CONS_ID = ?", {cons}).toString(), "000001");
   EXPECT_EQ(uno("SELECT PRBA_NUMERO FROM PREFIJOS_BANCOS WHERE TIDO_COD = 71 AND CUBA_COD = 1 "
-                "AND PRBA_PREF = '0000'").toString(),
+                "AND PRBA_PREF = '0000'")
+                .toString(),
             "000002");
 
   // The same cheque cannot leave twice, nor one that never came in.
@@ -133,9 +135,9 @@ TEST_F(CajaBancos, ConsignacionBancariaCuadraEnAmbosLibros) {
                 "ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 71 AND D.CUEN_COD = '11100501'")
                 .toString(),
             "890903938");
-  EXPECT_EQ(uno("SELECT TICO_COD || PRCO_PREF || ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 71")
-                .toString(),
-            "CB 0000000001");
+  EXPECT_EQ(
+      uno("SELECT TICO_COD || PRCO_PREF || ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 71").toString(),
+      "CB 0000000001");
 
   // A bank account without ledger account is an error of the posting.
   sql("UPDATE CUENTAS_BANCO SET CUBA_CTACONTA = NULL WHERE CUBA_COD = 1");
@@ -148,12 +150,13 @@ TEST_F(CajaBancos, ConsignacionBancariaCuadraEnAmbosLibros) {
 // VISA vouchers and transfers go straight into a bank: storing the receipt records the card deposit and the
 // bank deposit, links them to the receipt for the counter to post them, and both post balanced.
 TEST_F(CajaBancos, FormasQueVanAlBancoSeConsignanSolas) {
-  int id = guarde(recibo({{1, "10000"}, {3, "23800", "01", "4111", "123456", "3800"},
-                          {5, "16200.75", "51", "455000", "TRF-99"}},
-                         "50000.75"));
-  auto links = todas("SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD, COFA_CANTCR FROM CONSOLIDADO_FALTANTES "
-                     "WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ? ORDER BY COFA_TIPODES",
-                     {id});
+  int id = guarde(
+      recibo({{1, "10000"}, {3, "23800", "01", "4111", "123456", "3800"}, {5, "16200.75", "51", "455000", "TRF-99"}},
+             "50000.75"));
+  auto links = todas(
+      "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD, COFA_CANTCR FROM CONSOLIDADO_FALTANTES "
+      "WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ? ORDER BY COFA_TIPODES",
+      {id});
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0][0].toInt(), 64);
   EXPECT_EQ(links[0][2].toInt(), 1);
@@ -168,9 +171,10 @@ TEST_F(CajaBancos, FormasQueVanAlBancoSeConsignanSolas) {
   EXPECT_EQ(salida(id, 3), (std::pair{71, banco}));
 
   // What the VISA network keeps: 2.5 % commission; 1.5 % and 0.414 % of the 20,000 without VAT; 15 % of the VAT.
-  auto t = todas("SELECT COTA_NUMERO, COTA_COMISION, COTA_RTFTE, COTA_RTICA, COTA_RTIVA, CUBA_COD "
-                 "FROM CONSIGNA_TARJETAS WHERE COTA_ID = ?",
-                 {tarjetas});
+  auto t = todas(
+      "SELECT COTA_NUMERO, COTA_COMISION, COTA_RTFTE, COTA_RTICA, COTA_RTIVA, CUBA_COD "
+      "FROM CONSIGNA_TARJETAS WHERE COTA_ID = ?",
+      {tarjetas});
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0][0].toString(), "000001");
   EXPECT_EQ(a_dec(t[0][1]), dec("595"));
@@ -198,8 +202,7 @@ TEST_F(CajaBancos, FormasQueVanAlBancoSeConsignanSolas) {
   sql("UPDATE RECIBOS_CAJA SET RECA_ANULADO = 'S' WHERE RECA_ID = ?", {id});
   EXPECT_EQ(uno("SELECT COTA_ANULADO FROM CONSIGNA_TARJETAS WHERE COTA_ID = ?", {tarjetas}).toString(), "S");
   EXPECT_EQ(uno("SELECT CONS_ANULADO FROM CONSIGNA WHERE CONS_ID = ?", {banco}).toString(), "S");
-  EXPECT_EQ(uno("SELECT COUNT(*) FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?", {id})
-                .toInt(),
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?", {id}).toInt(),
             0);
   EXPECT_EQ(uno("SELECT COUNT(*) FROM DOCUMENTOS_PAGO_CAJA").toInt(), 0);
 }
@@ -218,7 +221,8 @@ TEST_F(CajaBancos, EfectivoDeLaCajaAntesDeUnaFecha) {
     QDate fecha;
     const char* saldo;
   };
-  for (const auto& c : {Caso{{2026, 11, 18}, "0"}, Caso{{2026, 11, 19}, "20000.75"}, Caso{{2026, 11, 20}, "25000.75"}}) {
+  for (const auto& c :
+       {Caso{{2026, 11, 18}, "0"}, Caso{{2026, 11, 19}, "20000.75"}, Caso{{2026, 11, 20}, "25000.75"}}) {
     auto f = todas("SELECT SALDO FROM SALDO_EN_EFECTIVO(1, ?)", {c.fecha});
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(a_dec(f[0][0]), dec(c.saldo)) << c.fecha.toString("yyyy/MM/dd").toStdString();
@@ -281,11 +285,11 @@ TEST_F(CajaBancos, NombreDeLaCopiaImpresa) {
 }
 
 TEST_F(CajaBancos, GeneradoresDeLlaves) {
-  for (const char* p : {"CAMBIE_ID_RECICAJA", "CAMBIE_ID_CONSIGNA", "CAMBIE_ID_CONSIGNATAR", "CAMBIE_ID_INTERCAJA",
-                        "CAMBIE_ID_INTERBANCO", "CAMBIE_ID_INTERCARTERA", "CAMBIE_ID_CUENTA_BANCO",
-                        "CAMBIE_ID_COMPROBA", "CAMBIE_ID_FACTURA", "CAMBIE_ID_ANTICLIE", "CAMBIE_ID_CHEQUE",
-                        "CAMBIE_ID_RETIRO", "CAMBIE_ID_NOTA_DB_BANCO", "CAMBIE_ID_NOTA_CR_BANCO",
-                        "CAMBIE_ID_TRASLADO", "CAMBIE_ID_DEV_CHEQUES"}) {
+  for (const char* p :
+       {"CAMBIE_ID_RECICAJA", "CAMBIE_ID_CONSIGNA", "CAMBIE_ID_CONSIGNATAR", "CAMBIE_ID_INTERCAJA",
+        "CAMBIE_ID_INTERBANCO", "CAMBIE_ID_INTERCARTERA", "CAMBIE_ID_CUENTA_BANCO", "CAMBIE_ID_COMPROBA",
+        "CAMBIE_ID_FACTURA", "CAMBIE_ID_ANTICLIE", "CAMBIE_ID_CHEQUE", "CAMBIE_ID_RETIRO", "CAMBIE_ID_NOTA_DB_BANCO",
+        "CAMBIE_ID_NOTA_CR_BANCO", "CAMBIE_ID_TRASLADO", "CAMBIE_ID_DEV_CHEQUES"}) {
     SCOPED_TRACE(p);
     int a = uno(QString("EXECUTE PROCEDURE %1").arg(p)).toInt();
     int b = uno(QString("EXECUTE PROCEDURE %1").arg(p)).toInt();

@@ -18,15 +18,16 @@ struct Busqueda {
 };
 
 class Cartera : public kv::test::CompaniaPrueba {
-protected:
+ protected:
   Busqueda busca(int tipo, const QString& pref, const QString& num, const QString& nit, QDate fecha) {
-    auto f = todas("SELECT ID, SALDO, RTFTE, RTIVA, RTICA, DTOF, NERROR, RCREE "
-                   "FROM BUSCA_ID_DOC_CARTERA(?, ?, ?, ?, ?)",
-                   {tipo, pref, num, nit, fecha});
+    auto f = todas(
+        "SELECT ID, SALDO, RTFTE, RTIVA, RTICA, DTOF, NERROR, RCREE "
+        "FROM BUSCA_ID_DOC_CARTERA(?, ?, ?, ?, ?)",
+        {tipo, pref, num, nit, fecha});
     EXPECT_EQ(f.size(), 1u);
     if (f.empty()) return {};
-    return {f[0][0].toInt(), a_dec(f[0][1]), a_dec(f[0][2]), a_dec(f[0][3]), a_dec(f[0][4]),
-            a_dec(f[0][5]), a_dec(f[0][7]), f[0][6].toInt()};
+    return {f[0][0].toInt(), a_dec(f[0][1]), a_dec(f[0][2]), a_dec(f[0][3]),
+            a_dec(f[0][4]),  a_dec(f[0][5]), a_dec(f[0][7]), f[0][6].toInt()};
   }
   kv::Decimal saldo(int tipo, int id, QDate fecha, int modo = 1, const char* proc = "SALDO_DOC_CARTERA") {
     auto f = todas(QString("SELECT SALDO FROM %1(?, ?, ?, ?)").arg(proc), {tipo, id, fecha, modo});
@@ -49,7 +50,7 @@ TEST_F(Cartera, BuscaDocumentoCodigos) {
   };
   const Caso casos[] = {
       {31, "FV", "00000001", "800123456", {2026, 11, 18}, 0, 1, "112684"},
-      {31, "FV", "1", "800123456", {2026, 11, 10}, 0, 1, "112684"},        // number without zeros, same day
+      {31, "FV", "1", "800123456", {2026, 11, 10}, 0, 1, "112684"},  // number without zeros, same day
       {31, "FV", "00000002", "79123456", {2026, 11, 18}, 0, 2, "50000.75"},
       {31, "FV", "00000099", "800123456", {2026, 11, 18}, 1, 0, "0"},      // no such invoice
       {31, "FVN", "00000002", "79123456", {2026, 11, 18}, 1, 0, "0"},      // prefix matters
@@ -136,13 +137,13 @@ TEST_F(Cartera, SaldoAUnaFechaYSusModos) {
     const char* saldo;
   };
   const Caso casos[] = {
-      {{2026, 11, 13}, 1, "SALDO_DOC_CARTERA", "0"},           // before the invoice
-      {{2026, 11, 19}, 1, "SALDO_DOC_CARTERA", "227068"},      // before the receipt: net of all deductions
-      {{2026, 11, 19}, 0, "SALDO_DOC_CARTERA", "238000"},      // the whole balance
-      {{2026, 11, 19}, 1, "SALDO_DOC_CARTERA_SINR", "234000"}, // only the discount taken off
-      {{2026, 11, 20}, 1, "SALDO_DOC_CARTERA", "127068"},      // 238,000 - 106,932 applied - 4,000 discount
+      {{2026, 11, 13}, 1, "SALDO_DOC_CARTERA", "0"},            // before the invoice
+      {{2026, 11, 19}, 1, "SALDO_DOC_CARTERA", "227068"},       // before the receipt: net of all deductions
+      {{2026, 11, 19}, 0, "SALDO_DOC_CARTERA", "238000"},       // the whole balance
+      {{2026, 11, 19}, 1, "SALDO_DOC_CARTERA_SINR", "234000"},  // only the discount taken off
+      {{2026, 11, 20}, 1, "SALDO_DOC_CARTERA", "127068"},       // 238,000 - 106,932 applied - 4,000 discount
       {{2026, 11, 20}, 0, "SALDO_DOC_CARTERA", "131068"},
-      {{2026, 12, 1}, 1, "SALDO_DOC_CARTERA", "131068"},       // the discount expired
+      {{2026, 12, 1}, 1, "SALDO_DOC_CARTERA", "131068"},  // the discount expired
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.fecha.toString("yyyy/MM/dd").toStdString() + " " + c.proc);

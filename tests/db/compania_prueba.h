@@ -68,7 +68,7 @@ struct Sumas {
 };
 
 class CompaniaPrueba : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { att.conectar(inst.ruta_compania(), "CAJERO", "local"); }
 
   QVariant uno(const QString& sql, const QVariantList& p = {}) { return valor_unico(att, sql, p); }
@@ -88,12 +88,12 @@ protected:
              {id, r.caja, r.prefijo, r.prefijo, r.fecha, QVariant::fromValue(monto), qdec(r.exedente), r.nit});
     int item = 0;
     for (const auto& p : r.pagos)
-      ejecutar(tra,
-               "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, "
-               "RCPA_FECHA, RCPA_MONTO, RCPA_IVAMONTO, RCPA_ANULADO, RCPA_TRANSMIT) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')",
-               {id, ++item, p.forma, nulo(p.banco), nulo(p.cuenta), nulo(p.numero), r.fecha, qdec(p.monto),
-                qdec(p.iva)});
+      ejecutar(
+          tra,
+          "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, "
+          "RCPA_FECHA, RCPA_MONTO, RCPA_IVAMONTO, RCPA_ANULADO, RCPA_TRANSMIT) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')",
+          {id, ++item, p.forma, nulo(p.banco), nulo(p.cuenta), nulo(p.numero), r.fecha, qdec(p.monto), qdec(p.iva)});
     item = 0;
     for (const auto& d : r.pagados)
       ejecutar(tra,

@@ -15,7 +15,7 @@ using kv::test::Recibo;
 namespace {
 
 class ContabilizacionRecibo : public kv::test::CompaniaPrueba {
-protected:
+ protected:
   // FV00000001 of the demo: total 119,000.00, withholdings 2,500 + 2,850 + 966, net 112,684.00; paid with
   // cash, a MasterCard voucher (it waits in the register) and a cheque.
   Recibo recibo_fv1() {
@@ -39,9 +39,10 @@ TEST_F(ContabilizacionRecibo, EfectivoTarjetaYChequeCuadranEnAmbosLibros) {
   EXPECT_EQ(niif.revisar, "N");
 
   // The prepared entry: local items from 1, NIIF items from 100001, one header per document.
-  auto cab = todas("SELECT CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF, CNTB_FECHA, CNTB_TIPOCOMP, "
-                   "CNTB_PREFCNT, TERC_NIT FROM CONTABILIZACION WHERE CNTB_ID = ?",
-                   {p.idcnt});
+  auto cab = todas(
+      "SELECT CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF, CNTB_FECHA, CNTB_TIPOCOMP, "
+      "CNTB_PREFCNT, TERC_NIT FROM CONTABILIZACION WHERE CNTB_ID = ?",
+      {p.idcnt});
   ASSERT_EQ(cab.size(), 1u);
   EXPECT_EQ(cab[0][0].toInt(), 61);
   EXPECT_EQ(cab[0][1].toInt(), id);
@@ -50,8 +51,8 @@ TEST_F(ContabilizacionRecibo, EfectivoTarjetaYChequeCuadranEnAmbosLibros) {
   EXPECT_EQ(cab[0][4].toString(), "20261118");
   EXPECT_EQ(cab[0][5].toString(), "RC");
   EXPECT_EQ(cab[0][7].toString(), "800123456");
-  EXPECT_EQ(uno("SELECT MIN(CNDE_ITEM) FROM CONTABILIZACION_DET WHERE CNTB_ID = ? AND CNDE_ITEM >= 100000",
-                {p.idcnt}).toInt(),
+  EXPECT_EQ(uno("SELECT MIN(CNDE_ITEM) FROM CONTABILIZACION_DET WHERE CNTB_ID = ? AND CNDE_ITEM >= 100000", {p.idcnt})
+                .toInt(),
             100001);
 
   pendiente(p.idcnt);
@@ -66,13 +67,11 @@ TEST_F(ContabilizacionRecibo, EfectivoTarjetaYChequeCuadranEnAmbosLibros) {
     const char* neto;
   };
   const Linea lineas[] = {
-      {"11050501", "50000"},    // cash to the register's own account
-      {"11050510", "40000"},    // card voucher to its form's account
-      {"11050505", "22684"},    // cheque
-      {"135515", "2500"},       // withholdings the customer took
-      {"135517", "2850"},
-      {"135518", "966"},
-      {"130505", "-119000"},    // the receivable, by what the invoice received
+      {"11050501", "50000"},                                            // cash to the register's own account
+      {"11050510", "40000"},                                            // card voucher to its form's account
+      {"11050505", "22684"},                                            // cheque
+      {"135515", "2500"},                                               // withholdings the customer took
+      {"135517", "2850"},    {"135518", "966"}, {"130505", "-119000"},  // the receivable, by what the invoice received
   };
   for (const auto& l : lineas) {
     EXPECT_EQ(neto_cuenta(61, id, l.cuenta), dec(l.neto)) << l.cuenta;
@@ -80,10 +79,11 @@ TEST_F(ContabilizacionRecibo, EfectivoTarjetaYChequeCuadranEnAmbosLibros) {
   }
 
   // Third party only where the account asks for it; withholding lines carry base and percentage.
-  auto ret = todas("SELECT D.TERC_NIT, D.CODE_BASE, D.CODE_PORC FROM COMPROBANTE_DETALLE D "
-                   "JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
-                   "WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ? AND D.CUEN_COD = '135515'",
-                   {id});
+  auto ret = todas(
+      "SELECT D.TERC_NIT, D.CODE_BASE, D.CODE_PORC FROM COMPROBANTE_DETALLE D "
+      "JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
+      "WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ? AND D.CUEN_COD = '135515'",
+      {id});
   ASSERT_EQ(ret.size(), 1u);
   EXPECT_EQ(ret[0][0].toString(), "800123456");
   EXPECT_EQ(kv::test::a_dec(ret[0][1]), dec("100000"));
@@ -93,9 +93,10 @@ TEST_F(ContabilizacionRecibo, EfectivoTarjetaYChequeCuadranEnAmbosLibros) {
                   {id})
                   .isNull());
 
-  auto enc = todas("SELECT TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, ENCO_REPNIIF, ENCO_NOMTERC, ENCO_MONTO "
-                   "FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?",
-                   {id});
+  auto enc = todas(
+      "SELECT TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, ENCO_REPNIIF, ENCO_NOMTERC, ENCO_MONTO "
+      "FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?",
+      {id});
   ASSERT_EQ(enc.size(), 1u);
   EXPECT_EQ(enc[0][0].toString(), "RC");
   EXPECT_EQ(enc[0][1].toString(), "RC");
@@ -138,13 +139,14 @@ TEST_F(ContabilizacionRecibo, ExcedenteNegativoYDescuentoFinancieroSegunElLibro)
 TEST_F(ContabilizacionRecibo, ContabilizarDeNuevoReemplazaEntradaYComprobante) {
   int id = guarde(recibo_fv1());
   contabilice_todo("CONTABIL_RECICAJA", id, 1);
-  int consec = uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id})
-                   .toInt();
+  int consec =
+      uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toInt();
   contabilice_todo("CONTABIL_RECICAJA", id, 1);
   EXPECT_EQ(uno("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_IDREF = ?", {id}).toInt(), 1);
-  auto enc = todas("SELECT ENCO_CONSEC, ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 "
-                   "AND ENCO_IDREF = ?",
-                   {id});
+  auto enc = todas(
+      "SELECT ENCO_CONSEC, ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 "
+      "AND ENCO_IDREF = ?",
+      {id});
   ASSERT_EQ(enc.size(), 1u);
   EXPECT_EQ(enc[0][0].toInt(), consec);
   EXPECT_EQ(enc[0][1].toString(), "000001");
@@ -221,9 +223,8 @@ TEST_F(ContabilizacionRecibo, CuentaFaltanteEsUnErrorNoUnaLinea) {
                   .toInt(),
               0);
     EXPECT_THROW(pendiente(p.idcnt), kv::DbError);
-    EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        uno("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toInt(), 0);
     sql(c.arregla);
   }
   contabilice_todo("CONTABIL_RECICAJA", id, 1);
@@ -297,9 +298,9 @@ TEST_F(ContabilizacionRecibo, InterfazConRevisionInterfazInexistenteYReciboAnula
   auto g = todas("SELECT * FROM CONTABIL_RECICAJA_NIIF(?, 2, ?)", {id, ajeno.idcnt});
   ASSERT_EQ(g.size(), 1u);
   EXPECT_EQ(g[0][0].toInt(), 1);
-  EXPECT_EQ(uno("SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNTB_ID = ? AND CNDE_ITEM >= 100000",
-                {ajeno.idcnt}).toInt(),
-            0);
+  EXPECT_EQ(
+      uno("SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNTB_ID = ? AND CNDE_ITEM >= 100000", {ajeno.idcnt}).toInt(),
+      0);
 
   // Nothing is prepared for a cancelled receipt or one that does not exist.
   sql("UPDATE RECIBOS_CAJA SET RECA_ANULADO = 'S' WHERE RECA_ID = ?", {id});

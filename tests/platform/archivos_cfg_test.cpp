@@ -8,7 +8,7 @@
 namespace {
 
 class ArchivosCfg : public ::testing::Test {
-protected:
+ protected:
   QString escribir(const QString& nombre, const QByteArray& contenido) {
     const QString ruta = dir_.filePath(nombre);
     QFile f(ruta);
@@ -85,12 +85,9 @@ TEST_F(ArchivosCfg, NombreImpresoraTomaLaPrimeraLineaQueContieneCodigoYComa) {
     const char* codigo;
     QString esperado;
   } casos[] = {
-      {"1", "Epson TM-T20"},  // "11," contains "1,": the first such line wins
-      {"11", "Epson TM-T20"},
-      {"2", "Star, caja 2"},  // the rest of the line, commas included
-      {"3", "Matriz"},
-      {"4", "Ultima sin fin"},
-      {"9", ""},
+      {"1", "Epson TM-T20"},                          // "11," contains "1,": the first such line wins
+      {"11", "Epson TM-T20"}, {"2", "Star, caja 2"},  // the rest of the line, commas included
+      {"3", "Matriz"},        {"4", "Ultima sin fin"}, {"9", ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.codigo);

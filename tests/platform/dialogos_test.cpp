@@ -22,7 +22,7 @@ using kv::test::DialogosGuionados;
 
 // A small modal window of our own: a field and OK/Cancel, like the log-in window.
 class DialogoPrueba : public QDialog {
-public:
+ public:
   DialogoPrueba() {
     setObjectName("DialogoPrueba");
     setWindowTitle("Prueba");
@@ -57,8 +57,8 @@ TEST(DialogosGuionados, ContestaPreguntasEnOrdenYRegistraLoMostrado) {
   EXPECT_EQ(guion.registro()[1].tipo, "error");
   EXPECT_EQ(guion.registro()[1].titulo, "Advertencia");
   EXPECT_TRUE(guion.vio("prefijos de recibo"));
-  EXPECT_EQ(guion.textos(), QStringList({"¿Grabar el recibo?", "Debe indicar los prefijos de recibo y factura.",
-                                          "¿Imprimir?"}));
+  EXPECT_EQ(guion.textos(),
+            QStringList({"¿Grabar el recibo?", "Debe indicar los prefijos de recibo y factura.", "¿Imprimir?"}));
 }
 
 TEST(DialogosGuionados, MostrarUsaElNombreDeLaAplicacionComoTitulo) {

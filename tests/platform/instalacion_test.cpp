@@ -10,7 +10,7 @@ namespace {
 
 // Puts an environment variable back as it was when the test ends.
 class VariableGuardada {
-public:
+ public:
   explicit VariableGuardada(const char* nombre)
       : nombre_(nombre), estaba_(qEnvironmentVariableIsSet(nombre)), valor_(qgetenv(nombre)) {}
   ~VariableGuardada() {
@@ -20,14 +20,14 @@ public:
       qunsetenv(nombre_);
   }
 
-private:
+ private:
   const char* nombre_;
   bool estaba_;
   QByteArray valor_;
 };
 
 class Instalacion : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     qunsetenv("KETROVA_DIRECTORIO");
     qputenv("XDG_CONFIG_HOME", usuario_.path().toUtf8());

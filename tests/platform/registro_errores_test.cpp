@@ -38,7 +38,8 @@ TEST(RegistroErrores, AgregaAUnArchivoExistenteEnUtf8) {
     f.write("linea anterior\n");
   }
   kv::registrar_error(dir.path(), "ÑOÑO", "Código inválido", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
-  EXPECT_EQ(leer(ruta), QByteArray("linea anterior\n") + QStringLiteral("2026/01/02,03:04:05,ÑOÑO,Código inválido\n").toUtf8());
+  EXPECT_EQ(leer(ruta),
+            QByteArray("linea anterior\n") + QStringLiteral("2026/01/02,03:04:05,ÑOÑO,Código inválido\n").toUtf8());
 }
 
 }  // namespace

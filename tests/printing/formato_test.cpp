@@ -19,16 +19,16 @@ using kv::Decimal;
 namespace {
 
 class FormatosBd : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { e.conectar(); }
 
   void formato(int tipo, const QString& pref, int nroitems, const QString& prefite = {}, const QString& preffe = {}) {
-    kv::ejecutar(e.dm->Ketrova,
-                 "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
-                 "FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL, FORM_PREFITE, FORM_PREFFE) VALUES (?, ?, ?, 'S', 40, 'Arial', "
-                 "9, 8.5, 5.5, ?, ?)",
-                 {tipo, pref, nroitems, prefite.isEmpty() ? QVariant() : prefite,
-                  preffe.isEmpty() ? QVariant() : preffe});
+    kv::ejecutar(
+        e.dm->Ketrova,
+        "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
+        "FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL, FORM_PREFITE, FORM_PREFFE) VALUES (?, ?, ?, 'S', 40, 'Arial', "
+        "9, 8.5, 5.5, ?, ?)",
+        {tipo, pref, nroitems, prefite.isEmpty() ? QVariant() : prefite, preffe.isEmpty() ? QVariant() : preffe});
   }
   void dato(int tipo, const QString& pref, const QString& nombre, int y, const QString& liquida, int item) {
     kv::ejecutar(e.dm->Ketrova,
@@ -67,7 +67,7 @@ TEST_F(FormatosBd, CargaLasTresPartesEnOrden) {
   ASSERT_EQ(f->datos.size(), 3u);
   EXPECT_EQ(f->datos[0].DAFO_DATO, "NUMERO");  // by DAFO_POSY
   EXPECT_EQ(f->datos[2].DAFO_DATO, "TOTAL FACTURA");
-  EXPECT_EQ(f->datos[0].DAFO_LONG, 0);         // empty reads as 0
+  EXPECT_EQ(f->datos[0].DAFO_LONG, 0);  // empty reads as 0
   ASSERT_EQ(f->lineas.size(), 1u);
   EXPECT_EQ(f->lineas[0].FOLI_IMAGEN, png);
   EXPECT_EQ(f->max_posy_impresos(), 1800);

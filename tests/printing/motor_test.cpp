@@ -92,7 +92,7 @@ Variante factura() {
 }
 
 class Motor : public ::testing::Test {
-protected:
+ protected:
   // Draws a run and reads its PDF back.
   LectorPdf dibujar(const FormatoImpresion& f, const Variante& v, DatosImpresion d, QSizeF hoja = kCarta) {
     MotorFormato m(f, v, std::move(d));
@@ -135,14 +135,12 @@ TEST_F(Motor, ItemsDondeLosPoneElFormato) {
 
   struct {
     QString palabra;
-    double x;       // left edge, or right edge when derecha
+    double x;  // left edge, or right edge when derecha
     bool derecha;
     double y;
   } casos[] = {
-      {"FIJO", 100 * kPtX, false, 200 * kPtY},
-      {"ACME", 200 * kPtX, false, 300 * kPtY},
-      {"BOGOTA", 1400 * kPtX, true, 400 * kPtY},
-      {"1,234.50", 1300 * kPtX, true, 500 * kPtY},
+      {"FIJO", 100 * kPtX, false, 200 * kPtY},   {"ACME", 200 * kPtX, false, 300 * kPtY},
+      {"BOGOTA", 1400 * kPtX, true, 400 * kPtY}, {"1,234.50", 1300 * kPtX, true, 500 * kPtY},
       {"ABAJO", 200 * kPtX, false, 700 * kPtY},  // a value the window moves down
   };
   for (const auto& c : casos) {
@@ -172,7 +170,9 @@ TEST_F(Motor, CortePalabrasYJustificacion) {
   derecha.DAFO_INI = 1;
   f.datos = {corte, resto, repartido, derecha};
   DatosImpresion d;
-  d.encabezado = [calle](const QString& n) { return n.startsWith("DIR") ? ValorItem::texto(calle) : ValorItem::nada(); };
+  d.encabezado = [calle](const QString& n) {
+    return n.startsWith("DIR") ? ValorItem::texto(calle) : ValorItem::nada();
+  };
   LectorPdf pdf = dibujar(f, factura(), std::move(d));
 
   const QStringList r = pdf.renglones(0);
@@ -316,14 +316,10 @@ TEST_F(Motor, FormasDeNumero) {
     std::optional<const char*> valor;  // nullopt: empty
     QString impreso;                   // "" : nothing
   } casos[] = {
-      {FormaNumero::CeroOculto, false, "0", ""},
-      {FormaNumero::CeroOculto, true, "0", "0.00"},
-      {FormaNumero::CeroOculto, false, std::nullopt, ""},
-      {FormaNumero::CeroOculto, false, "5", "5.00"},
-      {FormaNumero::VacioOmitido, false, "0", "0.00"},
-      {FormaNumero::VacioOmitido, false, std::nullopt, ""},
-      {FormaNumero::VacioYCeroOmitidos, true, "0", ""},
-      {FormaNumero::VacioComoCero, false, std::nullopt, "0.00"},
+      {FormaNumero::CeroOculto, false, "0", ""},          {FormaNumero::CeroOculto, true, "0", "0.00"},
+      {FormaNumero::CeroOculto, false, std::nullopt, ""}, {FormaNumero::CeroOculto, false, "5", "5.00"},
+      {FormaNumero::VacioOmitido, false, "0", "0.00"},    {FormaNumero::VacioOmitido, false, std::nullopt, ""},
+      {FormaNumero::VacioYCeroOmitidos, true, "0", ""},   {FormaNumero::VacioComoCero, false, std::nullopt, "0.00"},
       {FormaNumero::SinVacio, false, std::nullopt, ""},
   };
   for (const auto& c : casos) {
@@ -334,9 +330,7 @@ TEST_F(Motor, FormasDeNumero) {
     v.imprimir_ceros = c.ceros;
     DatosImpresion d;
     std::optional<Decimal> n = c.valor ? Decimal::parse(*c.valor) : std::nullopt;
-    d.encabezado = [n](const QString& dato) {
-      return dato == "VALOR" ? ValorItem::numero(n) : ValorItem::texto("X");
-    };
+    d.encabezado = [n](const QString& dato) { return dato == "VALOR" ? ValorItem::numero(n) : ValorItem::texto("X"); };
     LectorPdf pdf = dibujar(f, v, std::move(d));
     const QStringList r = pdf.renglones(0);
     SCOPED_TRACE(int(c.forma));

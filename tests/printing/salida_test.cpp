@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <cups/cups.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +45,7 @@ bool hay_cups_de_prueba() { return !qEnvironmentVariableIsEmpty("KETROVA_CUPS_CO
 
 // What the printer at the other end of a socket device receives: a TCP listener on 127.0.0.1.
 class Escucha {
-public:
+ public:
   explicit Escucha(quint16 puerto) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int uno = 1;
@@ -88,7 +88,7 @@ public:
     return datos;
   }
 
-private:
+ private:
   int fd_ = -1;
   bool ok_ = false;
 };
@@ -133,7 +133,7 @@ std::function<void(Instantanea&)> dibujo(const FormatoImpresion& f, int paginas)
 }
 
 class Salida : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!hay_cups_de_prueba()) sin_impresoras();
     e.conectar();
@@ -146,7 +146,7 @@ protected:
 // --- PDF-only and no printer -----------------------------------------------------------------------------
 
 class VentanaPrueba : public VentanaImpresion {
-public:
+ public:
   using VentanaImpresion::VentanaImpresion;
   void imprimir() override {
     const QString prefijo = prefijo_formato(formato_general, "R1");
@@ -295,7 +295,9 @@ TEST_F(Salida, PapelPropioYHorizontal) {
 // --- print-options dialog ----------------------------------------------------------------------------------
 
 // A print system that believes a printer is installed, for what the dialog offers.
-void con_impresora(SistemaImpresion& s) { s.colas = {{"recibos", "Impresora de recibos", "socket://10.0.0.5:9100", true}}; }
+void con_impresora(SistemaImpresion& s) {
+  s.colas = {{"recibos", "Impresora de recibos", "socket://10.0.0.5:9100", true}};
+}
 
 TEST_F(Salida, DialogoArchivoSegunFormato) {
   struct Caso {
@@ -589,8 +591,8 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
     }
     otros << QString("%1 bytes").arg(datos->size());
   }
-  ASSERT_FALSE(recibido.isEmpty()) << "la cola no entregó el trabajo en " << t.elapsed() << " ms; otros: "
-                                   << otros.join(", ").toStdString();
+  ASSERT_FALSE(recibido.isEmpty()) << "la cola no entregó el trabajo en " << t.elapsed()
+                                   << " ms; otros: " << otros.join(", ").toStdString();
   ASSERT_TRUE(recibido.startsWith("%PDF"));
   LectorPdf pdf = LectorPdf::desde_datos(recibido);
   ASSERT_TRUE(pdf.valido());

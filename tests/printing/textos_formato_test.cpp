@@ -93,8 +93,8 @@ TEST(FormatoNumero, DecimalesDelItemYSeparadores) {
       {"1234.56", "3", false, "1,234.560"},
       {"1234567.5", "2", false, "1,234,567.50"},
       {"-1234.5", "1", false, "-1,234.5"},
-      {"0.5", "0", false, "1"},        // half away from zero
-      {"-0.4", "0", false, "0"},       // no "-0"
+      {"0.5", "0", false, "1"},   // half away from zero
+      {"-0.4", "0", false, "0"},  // no "-0"
       {"12.3456", "6", false, "12.345600"},
       {"1234.5", "2", true, "$1,234.50"},
       {"-1234.5", "2", true, "($1,234.50)"},  // the locale's negative currency form
@@ -147,11 +147,11 @@ TEST(Impresoras, NombreACola) {
     QString nombre;
     QString cola;
   } casos[] = {
-      {"recibos", "recibos"},          // queue name
-      {"RECIBOS", "recibos"},          // case does not matter
-      {"HP LaserJet 1020", "laser"},   // description
+      {"recibos", "recibos"},            // queue name
+      {"RECIBOS", "recibos"},            // case does not matter
+      {"HP LaserJet 1020", "laser"},     // description
       {"Epson TM-T20", "Epson_TM-T20"},  // blanks become "_" in queue names
-      {"facturas", ""},                // not installed
+      {"facturas", ""},                  // not installed
       {"", ""},
   };
   for (const auto& c : casos) EXPECT_EQ(cola_para(c.nombre, colas), c.cola) << c.nombre.toStdString();

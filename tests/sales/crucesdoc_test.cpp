@@ -25,7 +25,7 @@ QStringList& abiertas() {
 }
 
 class Cruces : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     e = std::make_unique<Entorno>();
     e->conectar("CAJERO");
@@ -155,18 +155,19 @@ TEST_F(Cruces, CorreoDePendientes) {
   delete ventana;
 
   // A delivery note of 1,000.00 with 250.00 still to deliver, made into invoice FV00000003.
-  e->como_dueno({"CREATE TABLE REMISIONES_VENTA (REVT_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
-                 "REVT_NUMERO VARCHAR(10), REVT_TOTAL NUMERIC(18,4))",
-                 "INSERT INTO REMISIONES_VENTA VALUES (7, 'RM', '000042', 1000)",
-                 "CREATE OR ALTER PROCEDURE FALTANTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, IDORI INTEGER) "
-                 "RETURNS (ARTI VARCHAR(20), CANTORI NUMERIC(15,4), CANT NUMERIC(15,4), UNIDAD VARCHAR(8), "
-                 "EXIST NUMERIC(15,4), BOD VARCHAR(2), DES VARCHAR(60), PRUNIT NUMERIC(15,2), DTO NUMERIC(15,2), "
-                 "TOTAL NUMERIC(15,2)) AS BEGIN "
-                 "IF (TIPOORI = 32 AND IDORI = 7) THEN BEGIN "
-                 "ARTI = 'TORN-001'; CANTORI = 10; CANT = 2; UNIDAD = 'UND'; DES = 'TORNILLO 1/4'; PRUNIT = 100; "
-                 "SUSPEND; "
-                 "ARTI = 'TUERCA-ACERO-INOX-1'; CANTORI = 4; CANT = 1.5; UNIDAD = 'CAJA'; DES = 'TUERCA'; "
-                 "PRUNIT = 33.33; SUSPEND; END END"});
+  e->como_dueno(
+      {"CREATE TABLE REMISIONES_VENTA (REVT_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
+       "REVT_NUMERO VARCHAR(10), REVT_TOTAL NUMERIC(18,4))",
+       "INSERT INTO REMISIONES_VENTA VALUES (7, 'RM', '000042', 1000)",
+       "CREATE OR ALTER PROCEDURE FALTANTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, IDORI INTEGER) "
+       "RETURNS (ARTI VARCHAR(20), CANTORI NUMERIC(15,4), CANT NUMERIC(15,4), UNIDAD VARCHAR(8), "
+       "EXIST NUMERIC(15,4), BOD VARCHAR(2), DES VARCHAR(60), PRUNIT NUMERIC(15,2), DTO NUMERIC(15,2), "
+       "TOTAL NUMERIC(15,2)) AS BEGIN "
+       "IF (TIPOORI = 32 AND IDORI = 7) THEN BEGIN "
+       "ARTI = 'TORN-001'; CANTORI = 10; CANT = 2; UNIDAD = 'UND'; DES = 'TORNILLO 1/4'; PRUNIT = 100; "
+       "SUSPEND; "
+       "ARTI = 'TUERCA-ACERO-INOX-1'; CANTORI = 4; CANT = 1.5; UNIDAD = 'CAJA'; DES = 'TUERCA'; "
+       "PRUNIT = 33.33; SUSPEND; END END"});
   cruce(32, 7, 31, 3);
   ASSERT_TRUE(abrir("32", "7"));
   EXPECT_EQ(ventana->SumTotal(), kv::Decimal::fromRaw(2499950));  // 2 x 100 + 1.5 x 33.33

@@ -12,9 +12,12 @@ namespace {
 
 QString nombre_tipo(kv::TipoMensaje tipo) {
   switch (tipo) {
-    case kv::TipoMensaje::Informacion: return QStringLiteral("informacion");
-    case kv::TipoMensaje::Advertencia: return QStringLiteral("advertencia");
-    case kv::TipoMensaje::Error: return QStringLiteral("error");
+    case kv::TipoMensaje::Informacion:
+      return QStringLiteral("informacion");
+    case kv::TipoMensaje::Advertencia:
+      return QStringLiteral("advertencia");
+    case kv::TipoMensaje::Error:
+      return QStringLiteral("error");
   }
   return {};
 }
@@ -27,16 +30,11 @@ DialogosGuionados::DialogosGuionados() { kv::instalar_dialogos(this); }
 
 DialogosGuionados::~DialogosGuionados() {
   kv::instalar_dialogos(nullptr);
-  if (!respuestas_.empty())
-    ADD_FAILURE() << respuestas_.size() << " respuesta(s) a preguntas sin usar";
-  if (!elecciones_.empty())
-    ADD_FAILURE() << elecciones_.size() << " eleccion(es) sin usar";
-  if (!manejadores_.empty())
-    ADD_FAILURE() << manejadores_.size() << " manejador(es) de dialogo sin usar";
-  if (!archivos_.empty())
-    ADD_FAILURE() << archivos_.size() << " nombre(s) de archivo sin usar";
-  if (!impresoras_.empty())
-    ADD_FAILURE() << impresoras_.size() << " respuesta(s) de impresora sin usar";
+  if (!respuestas_.empty()) ADD_FAILURE() << respuestas_.size() << " respuesta(s) a preguntas sin usar";
+  if (!elecciones_.empty()) ADD_FAILURE() << elecciones_.size() << " eleccion(es) sin usar";
+  if (!manejadores_.empty()) ADD_FAILURE() << manejadores_.size() << " manejador(es) de dialogo sin usar";
+  if (!archivos_.empty()) ADD_FAILURE() << archivos_.size() << " nombre(s) de archivo sin usar";
+  if (!impresoras_.empty()) ADD_FAILURE() << impresoras_.size() << " respuesta(s) de impresora sin usar";
 }
 
 QStringList DialogosGuionados::textos() const {
@@ -55,8 +53,7 @@ void DialogosGuionados::mensaje(QWidget*, kv::TipoMensaje tipo, const QString& t
   registro_.push_back({nombre_tipo(tipo), titulo, texto});
 }
 
-void DialogosGuionados::aviso_temporal(QWidget*, kv::TipoMensaje, const QString& titulo, const QString& texto,
-                                       int) {
+void DialogosGuionados::aviso_temporal(QWidget*, kv::TipoMensaje, const QString& titulo, const QString& texto, int) {
   registro_.push_back({QStringLiteral("aviso"), titulo, texto});
 }
 
@@ -90,8 +87,8 @@ int DialogosGuionados::elegir(QWidget*, const QString& titulo, const QString& te
 }
 
 int DialogosGuionados::ejecutar(QDialog* dialogo) {
-  const QString nombre = dialogo->objectName().isEmpty() ? QString::fromLatin1(dialogo->metaObject()->className())
-                                                         : dialogo->objectName();
+  const QString nombre =
+      dialogo->objectName().isEmpty() ? QString::fromLatin1(dialogo->metaObject()->className()) : dialogo->objectName();
   registro_.push_back({QStringLiteral("ejecutar"), dialogo->windowTitle(), nombre});
   if (manejadores_.empty()) {
     ADD_FAILURE() << "Dialogo sin manejador guionado: " << texto_std(nombre) << " \""

@@ -25,7 +25,7 @@ struct Interaccion {
 // queued answer fails the test and gets cancel/No, so a test never blocks on a dialog; answers left unused
 // when it is destroyed fail the test too (the window did not ask what the test expected).
 class DialogosGuionados : public kv::Dialogos {
-public:
+ public:
   // Acts on the shown dialog (set fields, click buttons, type keys) and returns its result code. When the
   // dialog is still open afterwards it is closed with that code, as exec() would.
   using Manejador = std::function<int(QDialog*)>;
@@ -56,11 +56,10 @@ public:
                       int duracion_ms) override;
   QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta,
                           const QString& filtro) override;
-  QString archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta,
-                        const QString& filtro) override;
+  QString archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) override;
   bool configurar_impresora(QWidget* padre, QPrinter* impresora) override;
 
-private:
+ private:
   std::vector<Interaccion> registro_;
   std::deque<bool> respuestas_;
   std::deque<int> elecciones_;

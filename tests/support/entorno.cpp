@@ -51,7 +51,7 @@ void Entorno::como_dueno(const QStringList& sentencias) {
     if (!m.hasMatch()) continue;
     QString objeto = m.captured(2);
     kv::ejecutar(dueno, m.captured(1).toUpper() == "TABLE" ? "GRANT ALL ON " + objeto + " TO PUBLIC"
-                                                          : "GRANT EXECUTE ON PROCEDURE " + objeto + " TO PUBLIC");
+                                                           : "GRANT EXECUTE ON PROCEDURE " + objeto + " TO PUBLIC");
   }
 }
 

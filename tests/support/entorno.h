@@ -11,7 +11,7 @@
 namespace kv::test {
 
 class Entorno {
-public:
+ public:
   explicit Entorno(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido,
                    InstalacionPrueba::Datos datos = InstalacionPrueba::Datos::Demo);
   ~Entorno();
@@ -29,7 +29,7 @@ public:
   DialogosGuionados dialogos;
   std::unique_ptr<Tfdm> dm;
 
-private:
+ private:
   QByteArray directorio_anterior_;
 };
 
@@ -38,7 +38,7 @@ bool hay_servidor();
 
 }  // namespace kv::test
 
-#define KV_REQUIERE_SERVIDOR()                                                           \
-  do {                                                                                   \
-    if (!kv::test::hay_servidor()) GTEST_SKIP() << "Sin servidor Firebird de pruebas";   \
+#define KV_REQUIERE_SERVIDOR()                                                         \
+  do {                                                                                 \
+    if (!kv::test::hay_servidor()) GTEST_SKIP() << "Sin servidor Firebird de pruebas"; \
   } while (0)

@@ -29,8 +29,7 @@ const char* const kCompania = "001";
 
 void escribir(const fs::path& ruta, const QByteArray& contenido) {
   QFile archivo(QString::fromStdString(ruta.string()));
-  if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      archivo.write(contenido) != contenido.size()) {
+  if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(contenido) != contenido.size()) {
     fallar("No se pudo escribir " + ruta.string());
   }
 }
@@ -39,8 +38,8 @@ void copiar(const fs::path& origen, const fs::path& destino) {
   std::error_code error;
   fs::copy_file(origen, destino, fs::copy_options::overwrite_existing, error);
   if (error) {
-    fallar("No se pudo copiar " + origen.string() + " a " + destino.string() + ": " +
-           error.message() + " (compile el objetivo kv_templates)");
+    fallar("No se pudo copiar " + origen.string() + " a " + destino.string() + ": " + error.message() +
+           " (compile el objetivo kv_templates)");
   }
 }
 
@@ -71,8 +70,7 @@ void entregar_al_servidor(const fs::path& raiz) {
 InstalacionPrueba::InstalacionPrueba(Modo modo, Datos datos) : modo_(modo) {
   // The server must be able to reach the folder, so it lives directly in
   // /tmp; embedded installations follow TMPDIR.
-  const std::string base =
-      modo == Modo::Servidor ? std::string("/tmp") : QDir::tempPath().toStdString();
+  const std::string base = modo == Modo::Servidor ? std::string("/tmp") : QDir::tempPath().toStdString();
   std::string plantilla = base + "/kv-prueba-XXXXXX";
   if (mkdtemp(plantilla.data()) == nullptr) fallar("No se pudo crear una carpeta en " + base);
   const fs::path raiz(plantilla);
@@ -83,8 +81,7 @@ InstalacionPrueba::InstalacionPrueba(Modo modo, Datos datos) : modo_(modo) {
     const bool demo = datos == Datos::Demo;
     fs::create_directories(raiz / "datos" / kCompania);
     copiar(plantillas / (demo ? "general-demo.fdb" : "general.fdb"), raiz / "datos" / "general.fdb");
-    copiar(plantillas / (demo ? "company-demo.fdb" : "company.fdb"),
-           raiz / "datos" / kCompania / "ketrova.fdb");
+    copiar(plantillas / (demo ? "company-demo.fdb" : "company.fdb"), raiz / "datos" / kCompania / "ketrova.fdb");
 
     servidor_ = modo == Modo::Servidor ? QStringLiteral("127.0.0.1:") + directorio_ : directorio_;
     escribir(raiz / "SERVIDORES.cfg", servidor_.toUtf8() + "\r\n");
@@ -103,18 +100,13 @@ InstalacionPrueba::~InstalacionPrueba() {
   fs::remove_all(fs::path(directorio_.toStdString()), ignorado);
 }
 
-QString InstalacionPrueba::ruta_general() const {
-  return servidor_ + QStringLiteral("/datos/general.fdb");
-}
+QString InstalacionPrueba::ruta_general() const { return servidor_ + QStringLiteral("/datos/general.fdb"); }
 
 QString InstalacionPrueba::ruta_compania() const {
-  return servidor_ + QStringLiteral("/datos/") + QLatin1String(kCompania) +
-         QStringLiteral("/ketrova.fdb");
+  return servidor_ + QStringLiteral("/datos/") + QLatin1String(kCompania) + QStringLiteral("/ketrova.fdb");
 }
 
-QString InstalacionPrueba::ruta(const QString& nombre) const {
-  return directorio_ + QLatin1Char('/') + nombre;
-}
+QString InstalacionPrueba::ruta(const QString& nombre) const { return directorio_ + QLatin1Char('/') + nombre; }
 
 void InstalacionPrueba::escribir_archivo(const QString& nombre, const QByteArray& contenido) const {
   escribir(fs::path(ruta(nombre).toStdString()), contenido);

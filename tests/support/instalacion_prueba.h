@@ -21,7 +21,7 @@ namespace kv::test {
 //
 // Throws std::runtime_error when the installation cannot be made.
 class InstalacionPrueba {
-public:
+ public:
   enum class Modo { Embebido, Servidor };
   enum class Datos { Demo, SoloEsquema };
 
@@ -49,7 +49,7 @@ public:
   // Writes (or replaces) a file of the installation folder, byte for byte.
   void escribir_archivo(const QString& nombre, const QByteArray& contenido) const;
 
-private:
+ private:
   Modo modo_;
   QString directorio_;
   QString servidor_;

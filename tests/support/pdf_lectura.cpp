@@ -41,9 +41,8 @@ namespace {
 
 // Words grouped in lines by the vertical centre of their boxes, each line left to right.
 std::vector<std::vector<PalabraPdf>> lineas(std::vector<PalabraPdf> ps) {
-  std::sort(ps.begin(), ps.end(), [](const PalabraPdf& a, const PalabraPdf& b) {
-    return a.caja.center().y() < b.caja.center().y();
-  });
+  std::sort(ps.begin(), ps.end(),
+            [](const PalabraPdf& a, const PalabraPdf& b) { return a.caja.center().y() < b.caja.center().y(); });
   std::vector<std::vector<PalabraPdf>> r;
   for (const auto& p : ps) {
     if (!r.empty()) {
@@ -56,7 +55,8 @@ std::vector<std::vector<PalabraPdf>> lineas(std::vector<PalabraPdf> ps) {
     r.push_back({p});
   }
   for (auto& l : r)
-    std::sort(l.begin(), l.end(), [](const PalabraPdf& a, const PalabraPdf& b) { return a.caja.left() < b.caja.left(); });
+    std::sort(l.begin(), l.end(),
+              [](const PalabraPdf& a, const PalabraPdf& b) { return a.caja.left() < b.caja.left(); });
   return r;
 }
 

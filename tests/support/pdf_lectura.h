@@ -25,7 +25,7 @@ struct PalabraPdf {
 };
 
 class LectorPdf {
-public:
+ public:
   explicit LectorPdf(const QString& ruta);
   static LectorPdf desde_datos(const QByteArray& datos);
   ~LectorPdf();
@@ -43,7 +43,7 @@ public:
   int contar(int pagina, const QString& frase) const;
   QImage imagen(int pagina, double ppp) const;
 
-private:
+ private:
   LectorPdf() = default;
   std::unique_ptr<Poppler::Document> doc_;
 };
