@@ -7,10 +7,10 @@
    the purchase was negotiated at another price, the negotiated cost). The
    triggers below keep, in the same transaction:
    - LOTES.LOTE_SALDO, the balance of each lot in each warehouse;
-   - ACUMULADO_ARTICULO, the month's totals per article and warehouse, so
-     that the stock or the average cost at a date add up one row per past
-     month plus the movements of the date's own month, never an article's
-     whole history. */
+   - ACUMULADO_ARTICULO, the totals of each month and of each day per
+     article and warehouse, so that the stock or the average cost at a date
+     add up one row per past month and one per day of the date's own month,
+     never an article's whole history. */
 
 CREATE TABLE BODEGA (
   BODE_COD      VARCHAR(2) NOT NULL,
@@ -103,20 +103,27 @@ CREATE INDEX IX_MOVIMIENTO_ARTICULO_BOD ON MOVIMIENTO_ARTICULO (ARTI_COD, BODE_C
 CREATE DESCENDING INDEX IX_MOVIMIENTO_ARTICULO_ENT ON MOVIMIENTO_ARTICULO (ARTI_COD, MVAR_ENTRADA, MVAR_FECHA, MVAR_CONS);
 CREATE INDEX IX_MOVIMIENTO_ARTICULO_DOC ON MOVIMIENTO_ARTICULO (MVAR_TIPODOC, MVAR_IDREF);
 
-/* Totals of one calendar month (ACAR_MES, its first day) per article and
-   warehouse: the net quantity, the quantity entered with a cost and its
-   value in each book and in the negotiation. */
+/* Totals per article and warehouse of one calendar month (ACAR_TIPO 'M',
+   ACAR_FECHA its first day) and of one day ('D'): the net quantity, what
+   left the warehouse, the quantity entered with a cost and its value in
+   each book and in the negotiation. */
 CREATE TABLE ACUMULADO_ARTICULO (
   ARTI_COD        VARCHAR(15) NOT NULL,
   BODE_COD        VARCHAR(2) NOT NULL,
-  ACAR_MES        DATE NOT NULL,
+  ACAR_TIPO       CHAR(1) NOT NULL,
+  ACAR_FECHA      DATE NOT NULL,
   ACAR_CANTIDAD   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  ACAR_SALIDAS    NUMERIC(18,4) DEFAULT 0 NOT NULL,
   ACAR_ENTRADAS   NUMERIC(18,4) DEFAULT 0 NOT NULL,
   ACAR_VALOR      NUMERIC(18,4) DEFAULT 0 NOT NULL,
   ACAR_VALORNIIF  NUMERIC(18,4) DEFAULT 0 NOT NULL,
   ACAR_VALORNEG   NUMERIC(18,4) DEFAULT 0 NOT NULL,
-  CONSTRAINT PK_ACUMULADO_ARTICULO PRIMARY KEY (ARTI_COD, BODE_COD, ACAR_MES)
+  CONSTRAINT PK_ACUMULADO_ARTICULO PRIMARY KEY (ARTI_COD, BODE_COD, ACAR_TIPO, ACAR_FECHA),
+  CONSTRAINT CK_ACUMULADO_ARTICULO_TIPO CHECK (ACAR_TIPO IN ('M', 'D'))
 );
+
+/* Costs add up every warehouse of the article. */
+CREATE INDEX IX_ACUMULADO_ARTICULO_TIPO ON ACUMULADO_ARTICULO (ARTI_COD, ACAR_TIPO, ACAR_FECHA);
 
 /* Goods reservations (type 17): stock of a warehouse kept for a customer
    until RESE_VENCE. A line reserves (RDSE_CANT - RSDE_LIBERAR) of its unit,
@@ -189,21 +196,44 @@ BEGIN
   RETURN CAST(CAST(A AS DOUBLE PRECISION) / B AS NUMERIC(18,4));
 END^
 
+/* Adds amounts to the totals of one month or day. */
+CREATE PROCEDURE SUME_ACUMULADO_ARTICULO (
+  ARTICULO VARCHAR(15), BODEGA VARCHAR(2), TIPO CHAR(1), FECHA DATE, CANTIDAD NUMERIC(18,4),
+  SALIDAS NUMERIC(18,4), ENTRADAS NUMERIC(18,4), VALOR NUMERIC(18,4), VALOR_NIIF NUMERIC(18,4),
+  VALOR_NEG NUMERIC(18,4))
+AS
+BEGIN
+  UPDATE ACUMULADO_ARTICULO
+     SET ACAR_CANTIDAD = ACAR_CANTIDAD + :CANTIDAD,
+         ACAR_SALIDAS = ACAR_SALIDAS + :SALIDAS,
+         ACAR_ENTRADAS = ACAR_ENTRADAS + :ENTRADAS,
+         ACAR_VALOR = ACAR_VALOR + :VALOR,
+         ACAR_VALORNIIF = ACAR_VALORNIIF + :VALOR_NIIF,
+         ACAR_VALORNEG = ACAR_VALORNEG + :VALOR_NEG
+   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND ACAR_TIPO = :TIPO AND ACAR_FECHA = :FECHA;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO ACUMULADO_ARTICULO (ARTI_COD, BODE_COD, ACAR_TIPO, ACAR_FECHA, ACAR_CANTIDAD, ACAR_SALIDAS,
+                                    ACAR_ENTRADAS, ACAR_VALOR, ACAR_VALORNIIF, ACAR_VALORNEG)
+    VALUES (:ARTICULO, :BODEGA, :TIPO, :FECHA, :CANTIDAD, :SALIDAS, :ENTRADAS, :VALOR, :VALOR_NIIF, :VALOR_NEG);
+END^
+
 /* Adds one movement (SIGNO 1) or takes it back (SIGNO -1) from the lot
-   balance and the month's totals. */
+   balance and the totals of its month and day. */
 CREATE PROCEDURE ACUMULE_MOVIMIENTO_ARTICULO (
   ARTICULO VARCHAR(15), BODEGA VARCHAR(2), LOTE VARCHAR(50), VENCE DATE, FECHA DATE,
   CANTIDAD NUMERIC(18,4), COSTO NUMERIC(18,4), COSTO_NIIF NUMERIC(18,4), COSTO_NEG NUMERIC(18,4),
   ENTRADA CHAR(1), SIGNO INTEGER)
 AS
-  DECLARE mes DATE;
   DECLARE q NUMERIC(18,4);
+  DECLARE sale NUMERIC(18,4) = 0;
   DECLARE entra NUMERIC(18,4) = 0;
   DECLARE valor NUMERIC(18,4) = 0;
   DECLARE valor_niif NUMERIC(18,4) = 0;
   DECLARE valor_neg NUMERIC(18,4) = 0;
 BEGIN
   q = SIGNO * CANTIDAD;
+  IF (CANTIDAD < 0) THEN
+    sale = -q;
   IF (ENTRADA = 'S') THEN
   BEGIN
     entra = q;
@@ -211,18 +241,9 @@ BEGIN
     valor_niif = PRODUCTO_MONTO(q, COALESCE(COSTO_NIIF, COSTO));
     valor_neg = PRODUCTO_MONTO(q, COALESCE(COSTO_NEG, COSTO));
   END
-  mes = DATEADD(1 - EXTRACT(DAY FROM FECHA) DAY TO FECHA);
-  UPDATE ACUMULADO_ARTICULO
-     SET ACAR_CANTIDAD = ACAR_CANTIDAD + :q,
-         ACAR_ENTRADAS = ACAR_ENTRADAS + :entra,
-         ACAR_VALOR = ACAR_VALOR + :valor,
-         ACAR_VALORNIIF = ACAR_VALORNIIF + :valor_niif,
-         ACAR_VALORNEG = ACAR_VALORNEG + :valor_neg
-   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND ACAR_MES = :mes;
-  IF (ROW_COUNT = 0) THEN
-    INSERT INTO ACUMULADO_ARTICULO (ARTI_COD, BODE_COD, ACAR_MES, ACAR_CANTIDAD, ACAR_ENTRADAS, ACAR_VALOR,
-                                    ACAR_VALORNIIF, ACAR_VALORNEG)
-    VALUES (:ARTICULO, :BODEGA, :mes, :q, :entra, :valor, :valor_niif, :valor_neg);
+  EXECUTE PROCEDURE SUME_ACUMULADO_ARTICULO(ARTICULO, BODEGA, 'M', DATEADD(1 - EXTRACT(DAY FROM FECHA) DAY TO FECHA),
+    q, sale, entra, valor, valor_niif, valor_neg);
+  EXECUTE PROCEDURE SUME_ACUMULADO_ARTICULO(ARTICULO, BODEGA, 'D', FECHA, q, sale, entra, valor, valor_niif, valor_neg);
 
   IF (COALESCE(LOTE, '') <> '') THEN
   BEGIN

@@ -154,7 +154,7 @@ TEST_F(Existencias, ControlDeExistenciaConSusReacciones) {
   EXPECT_TRUE(fdmArt->existencia_insuficiente("", "01", hoy, d("1"), "UND", true));
 }
 
-TEST_F(Existencias, ExistenciaALaFechaSumaMesesYMovimientosDelMes) {
+TEST_F(Existencias, ExistenciaALaFechaSumaMesesYDiasDelMes) {
   articulo("S1");
   movimiento("S1", "01", QDate(2026, 10, 5), "10", "1000");
   movimiento("S1", "01", QDate(2026, 11, 20), "30", "1400");
@@ -177,7 +177,8 @@ TEST_F(Existencias, ExistenciaALaFechaSumaMesesYMovimientosDelMes) {
   EXPECT_EQ(fdmArt->existencia_disponible("S1", "01", QDate(2026, 10, 4), "UND"), Decimal());
   EXPECT_EQ(cajas(), QStringList{"El artículo nunca ha tenido existencia en la bodega."});
 
-  // Changing or removing a movement of a closed month keeps the monthly totals equal to the ledger.
+  // Changing or removing a movement of a closed month keeps the totals of months and days equal to the
+  // ledger's.
   sql("UPDATE MOVIMIENTO_ARTICULO SET MVAR_FECHA = '2026-12-01', MVAR_CANTIDAD = 25 WHERE ARTI_COD = 'S1' "
       "AND MVAR_CANTIDAD = 30");
   sql("DELETE FROM MOVIMIENTO_ARTICULO WHERE ARTI_COD = 'S1' AND MVAR_CANTIDAD = 10");
@@ -187,16 +188,24 @@ TEST_F(Existencias, ExistenciaALaFechaSumaMesesYMovimientosDelMes) {
   auto totales = [&](const QString& sql_totales) {
     QStringList filas;
     for (const auto& f : kv::filas(e.dm->Ketrova, sql_totales))
-      filas << f[0].toString() + " " + f[1].toDate().toString("yyyy/MM") + " " + kv::decimal_de(f[2]).toString() + " " +
-                   kv::decimal_de(f[3]).toString() + " " + kv::decimal_de(f[4]).toString();
+      filas << f[0].toString() + " " + f[1].toDate().toString("yyyy/MM/dd") + " " + kv::decimal_de(f[2]).toString() +
+                   " " + kv::decimal_de(f[3]).toString() + " " + kv::decimal_de(f[4]).toString() + " " +
+                   kv::decimal_de(f[5]).toString();
     return filas;
   };
-  EXPECT_EQ(totales("SELECT BODE_COD, ACAR_MES, ACAR_CANTIDAD, ACAR_ENTRADAS, ACAR_VALOR FROM ACUMULADO_ARTICULO "
-                    "WHERE ARTI_COD = 'S1' AND (ACAR_CANTIDAD <> 0 OR ACAR_ENTRADAS <> 0) ORDER BY 1, 2"),
-            totales("SELECT BODE_COD, DATEADD(1 - EXTRACT(DAY FROM MVAR_FECHA) DAY TO MVAR_FECHA) M, "
-                    "SUM(MVAR_CANTIDAD), SUM(IIF(MVAR_ENTRADA = 'S', MVAR_CANTIDAD, 0)), "
-                    "SUM(IIF(MVAR_ENTRADA = 'S', MVAR_CANTIDAD * MVAR_COSTO, 0)) FROM MOVIMIENTO_ARTICULO "
-                    "WHERE ARTI_COD = 'S1' GROUP BY 1, 2 ORDER BY 1, 2"));
+  for (const char* periodo : {"DATEADD(1 - EXTRACT(DAY FROM MVAR_FECHA) DAY TO MVAR_FECHA)", "MVAR_FECHA"}) {
+    SCOPED_TRACE(periodo);
+    const QString tipo = QString(periodo) == "MVAR_FECHA" ? "D" : "M";
+    EXPECT_EQ(
+        totales("SELECT BODE_COD, ACAR_FECHA, ACAR_CANTIDAD, ACAR_SALIDAS, ACAR_ENTRADAS, ACAR_VALOR "
+                "FROM ACUMULADO_ARTICULO WHERE ARTI_COD = 'S1' AND ACAR_TIPO = '" +
+                tipo + "' AND (ACAR_CANTIDAD <> 0 OR ACAR_SALIDAS <> 0 OR ACAR_ENTRADAS <> 0) ORDER BY 1, 2"),
+        totales(QString("SELECT BODE_COD, %1, SUM(MVAR_CANTIDAD), SUM(IIF(MVAR_CANTIDAD < 0, -MVAR_CANTIDAD, 0)), "
+                        "SUM(IIF(MVAR_ENTRADA = 'S', MVAR_CANTIDAD, 0)), "
+                        "SUM(IIF(MVAR_ENTRADA = 'S', MVAR_CANTIDAD * MVAR_COSTO, 0)) FROM MOVIMIENTO_ARTICULO "
+                        "WHERE ARTI_COD = 'S1' GROUP BY 1, 2 ORDER BY 1, 2")
+                    .arg(periodo)));
+  }
 }
 
 TEST_F(Existencias, CostosUltimoPromedioNiifYNegociacion) {
