@@ -1,5 +1,9 @@
 // Stock and costs of the articles data module over the stock ledger: the stock check with its reactions,
 // reservations and minimum, stock at a date, costs of both books and of the negotiation, lots.
+#include <QThread>
+
+#include <thread>
+
 #include "tests/data/dmart_prueba.h"
 
 using kv::Decimal;
@@ -374,6 +378,39 @@ TEST_F(ExistenciasServidor, ControlDeExistenciaYEleccionDeLote) {
   fdmArt->seleccione_lote("SV", "01", campo("CANT"), "CAJX12", lote);
   EXPECT_EQ(lote, "L1");
   EXPECT_EQ(linea->decimal("CANT"), d("1.5"));
+}
+
+// Two desks take the same lot of the same article out on the same day: the second waits for the first, and
+// when it commits the second is refused as a conflict (its document must be stored again); nothing of either
+// is counted twice or lost.
+TEST_F(ExistenciasServidor, DosMostradoresSacanElMismoArticuloALaVez) {
+  articulo("DM", "ARTI_EXIST", {"L"});
+  movimiento("DM", "01", QDate(2026, 12, 1), "50", "500", "L1", QDate(2027, 3, 1));
+  kv::Attachment a, b;
+  a.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  b.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  const QString salida =
+      "INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, LOTE_NRO, MVAR_FECHA, MVAR_CANTIDAD) "
+      "VALUES ('DM', '01', 'L1', '2026-12-15', ?)";
+  kv::Transaction ta(a), tb(b);
+  kv::ejecutar(ta, salida, {-3});
+  std::thread primera([&] {
+    QThread::msleep(300);
+    ta.commit();
+  });
+  bool segunda_guardada = false;
+  try {
+    kv::ejecutar(tb, salida, {-5});
+    tb.commit();
+    segunda_guardada = true;
+  } catch (const kv::DbError& error) {
+    EXPECT_TRUE(error.mensaje().contains("update conflicts with concurrent update")) << error.what();
+  }
+  primera.join();
+  const Decimal esperado = segunda_guardada ? d("42") : d("47");
+  EXPECT_EQ(fdmArt->existencia_disponible("DM", "01", QDate(2026, 12, 15), "UND"), esperado);
+  EXPECT_EQ(fdmArt->saldo_lote("DM", "01", "L1"), esperado);
+  EXPECT_EQ(kv::decimal_de(uno("SELECT SUM(MVAR_CANTIDAD) FROM MOVIMIENTO_ARTICULO WHERE ARTI_COD = 'DM'")), esperado);
 }
 
 }  // namespace
