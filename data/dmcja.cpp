@@ -531,12 +531,21 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
 }
 
 QList<int> Tfdmcja::termine_recibos_pendientes(int caja) {
+  // Two kinds, each found through an index rather than by reading every receipt of the register: an entry
+  // prepared and never turned into its voucher, and a posting that failed (it left its errors and no entry).
   auto filas = kv::filas(fdm->Ketrova,
-                         "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, C.CNTB_ID FROM RECIBOS_CAJA R "
-                         "LEFT JOIN CONTABILIZACION C ON C.CNTB_TIPOREF = 61 AND C.CNTB_IDREF = R.RECA_ID "
-                         "WHERE R.CAJA_ID = ? AND R.RECA_ID <> 0 AND R.RECA_ANULADO = 'N' "
-                         "AND (C.CNTB_ID IS NULL OR C.CNTB_PROCESADO <> 'S') ORDER BY R.RECA_ID",
-                         {caja});
+                         "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, C.CNTB_ID FROM CONTABILIZACION C "
+                         "JOIN RECIBOS_CAJA R ON R.RECA_ID = C.CNTB_IDREF "
+                         "WHERE C.CNTB_PROCESADO = 'N' AND C.CNTB_TIPOREF = 61 AND R.CAJA_ID = ? "
+                         "AND R.RECA_ANULADO = 'N' "
+                         "UNION "
+                         "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, CAST(NULL AS INTEGER) FROM ERRORES E "
+                         "JOIN RECIBOS_CAJA R ON R.RECA_ID = E.ERRO_IDDOC "
+                         "WHERE E.ERRO_TIPODOC = 61 AND E.ERRO_TIPOORI = 61 AND R.CAJA_ID = ? "
+                         "AND R.RECA_ANULADO = 'N' AND NOT EXISTS (SELECT 1 FROM CONTABILIZACION C "
+                         "WHERE C.CNTB_TIPOREF = 61 AND C.CNTB_IDREF = R.RECA_ID) "
+                         "ORDER BY 1",
+                         {caja, caja});
   QList<int> quedan;
   QStringList numeros, avisos;
   for (const auto& f : filas) {
