@@ -288,7 +288,8 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   kv::ClientDataSet& c = *doc.cruces;
   for (auto* ds : {&r, &p, &d, &c})
     if (ds->editando()) ds->grabar();
-  if (r.registros() == 0) throw kv::Abortar();
+  // Nothing to store, or a receipt this flow already stored: never a second time.
+  if (r.registros() == 0 || r.cambios_pendientes() == 0) throw kv::Abortar();
   r.primero();
   const int fila_recibo = r.fila_actual();
   auto mostrar_y_abortar = [](const QString& mensaje) {

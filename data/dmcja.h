@@ -20,7 +20,8 @@ struct DocumentoReciboCaja {
   kv::ClientDataSet* cruces = nullptr;   // TRecicrucec
   int id_factura = 0;                    // the paid invoice, 0 when none
   std::optional<kv::Decimal> recibido;   // money handed over, written to FACTURAS.FACT_RECIBIDO
-  int id_interfaz = 0;                   // the cash interface: chosen by the flow when 0, kept for the next F2
+  int id_interfaz = 0;  // the cash interface: chosen by the flow when 0 and kept for the next F2 of the same
+                        // receipt; 0 again for a new receipt
 };
 
 class Tfdmcja : public QObject {

@@ -136,6 +136,11 @@ TEST_F(ReciboCaja, PagoTotalConCentavosGuardaTodoEnUnaTransaccion) {
   EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
   EXPECT_EQ(r.recibo->cambios_pendientes(), 0);
   EXPECT_FALSE(e.dm->revisar_contabilizacion);
+
+  // F2 again on the stored receipt stores nothing more.
+  const QStringList despues = huella();
+  EXPECT_THROW(r.grabar(), kv::Abortar);
+  EXPECT_EQ(huella(), despues);
 }
 
 // The window's line counter never reuses a number (6, 8, 9 after a few edits); a paid document read twice was
