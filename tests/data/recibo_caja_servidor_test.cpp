@@ -134,10 +134,16 @@ class CajasEnServidor : public ::testing::Test {
   std::unique_ptr<Entorno> e;
 };
 
-class MuerteEnUnPaso : public CajasEnServidor, public ::testing::WithParamInterface<QString> {};
+std::vector<std::string> todos_los_pasos() {
+  std::vector<std::string> r;
+  for (const auto& paso : kv::pasos_recibo_caja()) r.push_back(paso.toStdString());
+  return r;
+}
+
+class MuerteEnUnPaso : public CajasEnServidor, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(MuerteEnUnPaso, QuedaTodoElReciboONada) {
-  const QString paso = GetParam();
+  const QString paso = QString::fromStdString(GetParam());
   const bool guardado = kv::pasos_recibo_caja().indexOf(paso) > kv::pasos_recibo_caja().indexOf("confirmar");
   const QStringList antes = huella();
   const QString salida = e->inst.ruta("caja.txt");
@@ -164,8 +170,9 @@ TEST_P(MuerteEnUnPaso, QuedaTodoElReciboONada) {
             guardado ? "000002" : "000001");
 }
 
-INSTANTIATE_TEST_SUITE_P(Pasos, MuerteEnUnPaso, ::testing::ValuesIn(kv::pasos_recibo_caja().toVector()),
-                         [](const auto& info) { return QString(info.param).replace(' ', '_').toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Pasos, MuerteEnUnPaso, ::testing::ValuesIn(todos_los_pasos()), [](const auto& info) {
+  return QString::fromStdString(info.param).replace(' ', '_').toStdString();
+});
 
 // Killed after the commit of a receipt whose interface asks for the review: the entry stays prepared, and the
 // counter that starts next turns it into the voucher.

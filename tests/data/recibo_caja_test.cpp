@@ -262,10 +262,10 @@ TEST_F(ReciboCaja, SinLineasSePreparaLaDeEfectivo) {
 
 // Each step of the flow fails in turn: nothing is left, the failure is reported once, and the receipt is still
 // in the datasets, so the next F2 stores all of it (with the key it already took).
-class FalloEnUnPaso : public ReciboCaja, public ::testing::WithParamInterface<QString> {};
+class FalloEnUnPaso : public ReciboCaja, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(FalloEnUnPaso, NoQuedaNadaYElSiguienteF2GuardaTodo) {
-  const QString paso = GetParam();
+  const QString paso = QString::fromStdString(GetParam());
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000004"));
   r.entregar(d("40000"));
@@ -290,13 +290,17 @@ TEST_P(FalloEnUnPaso, NoQuedaNadaYElSiguienteF2GuardaTodo) {
   EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000001");
 }
 
-QStringList pasos_dentro() {
-  QStringList p = kv::pasos_recibo_caja();
-  return p.mid(0, p.indexOf("confirmar") + 1);
+// The steps inside the receipt's transaction.
+std::vector<std::string> pasos_dentro() {
+  const QStringList& p = kv::pasos_recibo_caja();
+  std::vector<std::string> r;
+  for (const auto& paso : p.mid(0, p.indexOf("confirmar") + 1)) r.push_back(paso.toStdString());
+  return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pasos, FalloEnUnPaso, ::testing::ValuesIn(pasos_dentro().toVector()),
-                         [](const auto& info) { return QString(info.param).replace(' ', '_').toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Pasos, FalloEnUnPaso, ::testing::ValuesIn(pasos_dentro()), [](const auto& info) {
+  return QString::fromStdString(info.param).replace(' ', '_').toStdString();
+});
 
 // The mended fault: the invoice's payment forms were written after the commit and a failure there was
 // swallowed with the receipt already stored. Now the database refusing them refuses the whole receipt.
