@@ -407,6 +407,36 @@ TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
     EXPECT_EQ(numeros[i][0].toString(), kv::complete_numero(QString::number(i + 1)));
 }
 
+// The voucher's counter (PREFIJOS_CONTA) is shared with every document posting to the same voucher prefix: a
+// conflict there while the receipt posts is retried like any other, never taken for a refused posting.
+TEST_F(ReciboCaja, ConflictoEnElContadorDeComprobantesSeReintenta) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  if (!otra.conectado()) otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  fdmcja->antes_de_paso = [&](const char* p) {
+    if (QString(p) != "contabilizacion" || !hilos.empty()) return;
+    std::promise<void> tomado;
+    auto listo = tomado.get_future();
+    hilos.emplace_back([this, &tomado] {
+      kv::Transaction t(otra);
+      kv::ejecutar(t,
+                   "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(PREF_NUMERO) "
+                   "WHERE TICO_COD = 'RC' AND PRCO_PREF = 'RC'");
+      tomado.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      t.commit();
+    });
+    listo.wait();
+  };
+  int id = r.grabar();
+  espere_completo(id);
+  EXPECT_EQ(
+      uno("SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toString(),
+      "000002");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES"), 0);
+  EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
+}
+
 // A posting the database refuses (an account missing from the interface) is a row, not a lost receipt: the
 // receipt is stored with its entry pending and its errors, the cashier reads why, and the counter lists it for
 // review when it starts.
