@@ -13,6 +13,7 @@
 #include "app/acceso.h"
 #include "app/aplicacion.h"
 #include "app/principal.h"
+#include "bench/carga.h"
 #include "data/dm.h"
 #include "data/modulos.h"
 #include "data/textos.h"
@@ -143,9 +144,11 @@ int main(int argc, char** argv) {
   const auto antes = std::chrono::steady_clock::now();
   kv::Aplicacion app(argc, argv);
   segundos_aplicacion = std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
+  if (kv::bench::es_caja_de_carga()) return kv::bench::caja_de_carga();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  const bool fallas = kv::bench::terminar_carga();
   benchmark::Shutdown();
-  return 0;
+  return fallas ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 # Builds and runs the benchmarks (start-up to the log-in window, log-in embedded and on the loopback server,
 # amounts in words) and prints each goal with the measured value. Extra arguments go to ketrova_bench
 # (e.g. --benchmark_filter=Acceso). Needs root, like scripts/test.sh, to start the Firebird server.
+# The load benchmarks (eight desks on the server, a million invoices) take several minutes:
+# --benchmark_filter='-Carga|Busqueda1M' leaves them out, --benchmark_filter='Carga|Busqueda1M' runs only them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${KETROVA_BUILD_DIR:-build}
@@ -16,7 +18,11 @@ bash scripts/fbserver.sh status >/dev/null && parar=false
 trap 'rm -f -- "$salida"; if $parar; then bash scripts/fbserver.sh stop || true; fi' EXIT
 bash scripts/fbserver.sh start
 export KETROVA_FBSERVER=127.0.0.1
+# The program exits non-zero when a check of the stored rows found a fault: the summary is printed first.
+set +o pipefail
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/ketrova_bench" --benchmark_color=false "$@" | tee "$salida"
+estado=${PIPESTATUS[0]}
+set -o pipefail
 
 # One line per goal: the benchmark's time in ms against the goal (no goal: just the value).
 resumen() {  # benchmark name (up to the first "/"), caption, goal in ms or "-"
@@ -49,3 +55,75 @@ resumen BM_BusquedaFacturasTercero "Busqueda de facturas por tercero, 100.000" 1
 resumen BM_BusquedaFacturasNumero "Busqueda de facturas por numero, 100.000" 100
 resumen BM_ImpresionFormatoPdf "Formato de 3 paginas a PDF (por corrida)" 60
 resumen BM_ImpresionPisoQPainter "Piso: los mismos textos y lineas con QPainter" -
+
+# One line per figure of the load benchmarks: a counter of a benchmark ("tiempo": its time in ms), the same figure
+# of its floor and the ratio, and its goal ("<100", "=0", "-" for none).
+cifra() {  # caption, benchmark, counter, unit, floor benchmark or "-", goal
+  awk -v t="$1" -v n="$2" -v c="$3" -v u="$4" -v p="$5" -v g="$6" '
+    function numero(s,   m, x) {
+      m = substr(s, length(s)); x = s + 0
+      if (m == "k") x *= 1e3; else if (m == "M") x *= 1e6; else if (m == "G") x *= 1e9
+      else if (m == "m") x *= 1e-3; else if (m == "u") x *= 1e-6; else if (m == "n") x *= 1e-9
+      return x
+    }
+    function figura(   i) {
+      if ($2 == "ERROR") return "ERROR"
+      if (c == "tiempo") return $2 * ($3 == "ns" ? 1e-6 : $3 == "us" ? 1e-3 : $3 == "s" ? 1000 : 1)
+      for (i = 4; i <= NF; i++) if (index($i, c "=") == 1) return numero(substr($i, length(c) + 2))
+      return "-"
+    }
+    function texto(v) {
+      if (v == "ERROR" || v == "-") return sprintf("%10s", v)
+      return sprintf(v == int(v) && v < 1e6 ? "%10d" : "%10.1f", v) (u == "" ? "   " : " " u)
+    }
+    $1 == n || index($1, n "/") == 1 { v = figura(); if ($2 == "ERROR") err = $0 }
+    p != "-" && ($1 == p || index($1, p "/") == 1) { f = figura() }
+    END {
+      if (v == "") exit
+      linea = sprintf("%-50s %s", t, texto(v))
+      if (p != "-" && f != "" && f != "ERROR" && f != "-" && v != "ERROR" && v != "-") {
+        linea = linea sprintf("   piso %s", texto(f))
+        if (f != 0) linea = linea sprintf("  x%.2f", v / f)
+      }
+      if (g != "-" && v != "ERROR" && v != "-") {
+        op = substr(g, 1, 1); m = substr(g, 2) + 0
+        ok = op == "<" ? v < m : op == ">" ? v > m : v == m
+        linea = linea sprintf("   meta %s %s   %s", op, m, ok ? "OK" : "EXCEDE")
+      }
+      print linea
+      if (err != "") { sub(/^[^ ]+ +/, "", err); print "    " err }
+    }' "$salida"
+}
+echo
+echo "Carga en el servidor 127.0.0.1: 8 cajas (procesos) x 500 recibos por F2; piso: las mismas filas con sentencias preparadas"
+resumen BM_CargaGeneracion "Generar 1.000.000 facturas de un año (embebido)" -
+for caso in UnPrefijo:"un prefijo" SusPrefijos:"prefijo propio"; do
+  b=${caso%%:*} d=${caso#*:}
+  cifra "8 cajas, $d: recibos por segundo" "BM_CargaCajas$b" recibos_s "" "BM_CargaPiso$b" -
+  cifra "8 cajas, $d: F2 mediana" "BM_CargaCajas$b" f2_mediana_ms ms "BM_CargaPiso$b" -
+  cifra "8 cajas, $d: F2 percentil 99" "BM_CargaCajas$b" f2_p99_ms ms "BM_CargaPiso$b" "<100"
+  cifra "8 cajas, $d: F2 rechazados" "BM_CargaCajas$b" rechazados "" - "=0"
+  cifra "8 cajas, $d: conflictos de bloqueo reintentados" "BM_CargaCajas$b" reintentos "" "BM_CargaPiso$b" -
+  cifra "8 cajas, $d: fallas en la base (ver FALLA)" "BM_CargaCajas$b" fallas "" - "=0"
+  cifra "8 cajas, $d: fallas del piso (ver FALLA)" "BM_CargaPiso$b" fallas "" - "=0"
+done
+cifra "8 cajas, las mismas 10 facturas: pagadas" BM_CargaDiezFacturas pagadas "" - "=10"
+cifra "8 cajas, las mismas 10 facturas: avisadas del saldo" BM_CargaDiezFacturas avisadas "" - "=70"
+cifra "8 cajas, las mismas 10 facturas: sin terminar" BM_CargaDiezFacturas sin_cobrar "" - "=0"
+cifra "8 cajas, las mismas 10 facturas: F2 percentil 99" BM_CargaDiezFacturas f2_p99_ms ms - "<100"
+cifra "8 cajas, las mismas 10 facturas: fallas en la base" BM_CargaDiezFacturas fallas "" - "=0"
+echo "Busqueda de facturas sobre 1.000.000 (los 4 dias de la ventana, servidor); piso: select simple de las mismas filas"
+for modo in Lista:"lista de la sucursal":Sucursal PuntoVenta:"lista del punto de venta":Sucursal \
+  Todas:"lista de todas las sucursales":Todas NumeroInicio:"numero, desde el inicio":Sucursal \
+  NumeroPrefijo:"prefijo y numero":Sucursal NumeroCualquiera:"numero, cualquier posicion":Sucursal \
+  TerceroInicio:"tercero, desde el inicio":Sucursal TerceroCualquiera:"tercero, cualquier posicion":Sucursal \
+  Vendedor:"vendedor":Sucursal VendedorCualquiera:"vendedor, cualquier posicion":Sucursal \
+  OrdenInicio:"orden del cliente, desde el inicio":Sucursal OrdenCualquiera:"orden del cliente, cualquier posicion":Sucursal \
+  ReferenciaInicio:"referencia, desde el inicio":Sucursal ReferenciaCualquiera:"referencia, cualquier posicion":Sucursal; do
+  b=${modo%%:*} resto=${modo#*:} d=${resto%:*} piso=${resto##*:}
+  cifra "Busqueda: $d" "BM_Busqueda1M$b" tiempo ms "BM_Busqueda1MPiso$piso" "<50"
+done
+if [ "$estado" -ne 0 ]; then
+  echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
+  exit "$estado"
+fi
