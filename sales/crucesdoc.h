@@ -5,11 +5,11 @@
 #pragma once
 
 #include <QDate>
-#include <QWidget>
 #include <functional>
 #include <vector>
 
 #include "data/decimal.h"
+#include "ui/ventana.h"
 
 class QComboBox;
 class QFrame;
@@ -21,7 +21,7 @@ class ClientDataSet;
 class Grilla;
 }  // namespace kv
 
-class Tfcrucesdoc : public QWidget {
+class Tfcrucesdoc : public kv::Ventana {
   Q_OBJECT
  public:
   explicit Tfcrucesdoc(QWidget* parent = nullptr);
@@ -61,8 +61,7 @@ class Tfcrucesdoc : public QWidget {
   std::function<QDate()> hoy = [] { return QDate::currentDate(); };
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
+  void FormClose() override;
 
  private:
   void leer_faltantes(int destino);

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "cash/grilla.h"
 #include "data/dataset.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "ui/grilla.h"
 
 using kv::test::Entorno;
 
@@ -30,7 +30,7 @@ class Cruces : public ::testing::Test {
     e = std::make_unique<Entorno>();
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
-    kv::registrar_ventanas_ventas();
+    kv::registrar_ventanas_sales();
   }
   void TearDown() override { delete ventana; }
 
@@ -123,7 +123,7 @@ TEST_F(Cruces, TiposDeDestinoSegunElDocumento) {
 
 TEST_F(Cruces, ConsultarAbreElDocumentoCruzadoPorSuTipo) {
   abiertas().clear();
-  kv::registrar_ventana("Tfconsfactventa", [](QWidget*) -> QWidget* {
+  kv::registrar_ventana("Tfconsfactventa", "Tfconsfactventa", [](QWidget*) -> QWidget* {
     abiertas() << "Tfconsfactventa " + fdmfact->id_factura;
     fdmfact->id_factura.clear();
     return nullptr;
