@@ -57,7 +57,6 @@ Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setStyleSheet("font-size: 18pt; font-weight: bold; color: #1c4f8a;");
   BarraEstado->setFont(QFont("Tahoma"));
-  BarraEstado->setAutoFillBackground(true);
   setCentralWidget(central);
 
   crear_menu();
@@ -134,16 +133,15 @@ void Tfprincipal::actualizar_menu_ventana() {
 void Tfprincipal::pintar_barra() {
   kv::BarraEstado* b = fdm->barra();
   BarraEstado->setText(b->texto());
-  QPalette p = BarraEstado->palette();
-  p.setColor(QPalette::Window, b->color());
-  BarraEstado->setPalette(p);
-  // The bottom panel shades from the status colour to the window colour chosen for the company.
+  BarraEstado->setStyleSheet(QString("#BarraEstado { background: %1; }").arg(b->color().name()));
+  // The bottom panel shades from the idle colour to the window colour chosen for the company.
   QColor ventana = color_ventana();
+  const QString reposo = kv::BarraEstado::kColorReposo.name();
   AdvPanel2->setStyleSheet(
       ventana.isValid()
           ? QString("#AdvPanel2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); }")
-                .arg(b->color().name(), ventana.name())
-          : QString("#AdvPanel2 { background: %1; }").arg(b->color().name()));
+                .arg(reposo, ventana.name())
+          : QString("#AdvPanel2 { background: %1; }").arg(reposo));
   // A fetch blocks the event loop right after this: paint now.
   BarraEstado->repaint();
 }

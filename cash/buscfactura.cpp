@@ -143,6 +143,7 @@ bool Tfbuscfactura::FormCreate() {
     Timer1->setInterval(periodo_);
     Timer1->start();
   }
+  TxBuscar->setFocus();
   return true;
 }
 

@@ -82,12 +82,13 @@ Tfrecicaja::Tfrecicaja(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresT
                   {etiqueta("Recibido"), campo(Recibido, "Recibido", {.monto = true, .puntos = 6, .negrita = true}),
                    etiqueta("Cambio"), campo(Cambio, "Cambio", importe)},
               }),
+              // Tab goes through the withholdings, then the surplus.
               rejilla({
                   {etiqueta("Ret. fuente"), campo(ERtfte, "RECA_RTFTEMONTO", retencion), etiqueta("Ret. IVA"),
-                   campo(ERtiva, "RECA_RTIVAMONTO", retencion), etiqueta("Excedente"),
-                   campo(DBEdit7, "DBEdit7", retencion)},
+                   campo(ERtiva, "RECA_RTIVAMONTO", retencion), nada(), nada()},
                   {etiqueta("Ret. ICA"), campo(ERtica, "RECA_RTICAMONTO", retencion), etiqueta("Ret. CREE"),
-                   campo(ERcree, "RECA_RTCREEM", retencion), nada(), nada()},
+                   campo(ERcree, "RECA_RTCREEM", retencion), etiqueta("Excedente"),
+                   campo(DBEdit7, "DBEdit7", retencion)},
               }),
               control(GPago->con_pie_y_navegador("PanelPagos")).estirar(1),
               fila({etiqueta(LConcepto, "LConcepto").estirar(1), boton(BitBtn1, "BitBtn1", "F2:Grabar"),
@@ -112,7 +113,7 @@ Tfrecicaja::Tfrecicaja(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresT
   connect(DBEdit7, &QLineEdit::textEdited, this, [this] { kv::proteger([this] { DBEdit7Change(); }); });
   for (auto* e : {ERtfte, ERtiva, ERtica, ERcree})
     connect(e, &QLineEdit::textEdited, this, [this] { kv::proteger([this] { valide_saldo(); }); });
-  for (auto* e : {Nrofac, Edit1, DBEdit7, Recibido}) e->installEventFilter(this);
+  for (auto* e : {Nrofac, Edit1, DBEdit7, Recibido, ERtfte, ERtiva, ERtica, ERcree}) e->installEventFilter(this);
 
   FormCreate();
 }
@@ -176,7 +177,7 @@ void Tfrecicaja::FormCreate() {
     return e;
   };
   // Widths that keep "Valor" in sight at the window's own size.
-  const int anchos[] = {92, 44, 70, 64, 76, 58};
+  const int anchos[] = {118, 40, 52, 60, 80, 44};
   for (int c = 0; c < 6; ++c) GPago->setColumnWidth(c, anchos[c]);
   GPago->horizontalHeader()->setStretchLastSection(true);
   GPago->sumar("RCPA_MONTO");
@@ -837,6 +838,13 @@ bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
     if (saliendo && (o == Nrofac || o == Edit1)) kv::proteger([this] { NrofacExit(); });
     if (saliendo && o == Recibido) kv::proteger([this] { salir_de_recibido(); });
     if (saliendo && o == DBEdit7) kv::proteger([this] { salir_de_exedente(); });
+    auto* retencion = qobject_cast<QLineEdit*>(o);
+    if (saliendo && (o == ERtfte || o == ERtiva || o == ERtica || o == ERcree) && retencion) {
+      // A withholding that is not an amount counts as 0: the cashier is told so.
+      const QString texto = retencion->text().trimmed();
+      if (!texto.isEmpty() && !monto(retencion))
+        fdm->mostrar_advertencia("Retención no válida: " + texto + ". Se toma como 0.00");
+    }
   } else if (e->type() == QEvent::FocusIn && o == DBEdit7) {
     if (kv::decimal_de(CRecicaja->valor("RECA_EXEDENTE")).esCero()) DBEdit7->clear();
   } else if (e->type() == QEvent::MouseButtonDblClick && (o == Nrofac || o == Edit1)) {

@@ -90,7 +90,8 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
     const QString texto = value.toString().trimmed();
     if (const Busqueda* b = busqueda(columna)) {
       for (int i = 0; i < b->lista->registros(); ++i)
-        if (b->lista->valor(i, b->texto_lista).toString() == value.toString()) nuevo = b->lista->valor(i, b->clave_lista);
+        if (b->lista->valor(i, b->texto_lista).toString() == value.toString())
+          nuevo = b->lista->valor(i, b->clave_lista);
       if (nuevo.isNull()) return;
       cambiado = b->campo_clave;
     } else {
@@ -122,7 +123,8 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
     hecho = true;
     if (al_cambiar) al_cambiar(cambiado);
   });
-  if (hecho && index.row() < rowCount()) emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  if (hecho && index.row() < rowCount())
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return hecho;
 }
 
@@ -461,8 +463,8 @@ void GrillaEdicion::focusInEvent(QFocusEvent* e) {
 }
 
 void GrillaEdicion::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint
-                                                                                   : hint);
+  QTableView::closeEditor(editor,
+                          hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
   if (hint == QAbstractItemDelegate::SubmitModelCache) avanzar();
 }
 

@@ -28,11 +28,11 @@ std::optional<Decimal> leer_monto(const QString& texto, bool negativo = false);
 
 // A column that shows a name looked up in a list by the row's key field, and is edited by picking the name.
 struct Busqueda {
-  QString campo_clave;     // the row's field that is stored (FOPA_ID)
-  ClientDataSet* lista;    // the list (the payment forms)
-  QString clave_lista;     // its key field (FOPA_ID)
-  QString texto_lista;     // its name field (FOPA_NOM)
-  QStringList opciones;    // the names offered, in their order (empty: every row of the list)
+  QString campo_clave;   // the row's field that is stored (FOPA_ID)
+  ClientDataSet* lista;  // the list (the payment forms)
+  QString clave_lista;   // its key field (FOPA_ID)
+  QString texto_lista;   // its name field (FOPA_NOM)
+  QStringList opciones;  // the names offered, in their order (empty: every row of the list)
 };
 
 // How a row is drawn.

@@ -47,7 +47,7 @@ void guardar_tabla(const TablaGrilla& tabla, FormatoArchivo formato, const QStri
 // Draws the table as a report on sheets of that size (inches): "Page. N" centred over a double line on every
 // page, the title before the table, the column titles on every page, the columns fitted to the page width,
 // rows as high as their text (long words broken), in the grid's colours, and "Impreso: " with the date after.
-void dibujar_tabla(impresion::Instantanea& reporte, const TablaGrilla& tabla, const QString& titulo,
-                   const QDate& fecha, QSizeF hoja);
+void dibujar_tabla(impresion::Instantanea& reporte, const TablaGrilla& tabla, const QString& titulo, const QDate& fecha,
+                   QSizeF hoja);
 
 }  // namespace kv

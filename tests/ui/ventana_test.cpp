@@ -275,7 +275,7 @@ TEST(Construir, NombresOrdenDeTabulacionYCamposDeSoloLectura) {
   QLineEdit *codigo, *nombre, *clave;
   QPushButton* entrar;
   construir(&w, columna({formulario({{"&Usuario:", fila({campo(codigo, "TUsuario"),
-                                                          campo(nombre, "TNomUsr", {.solo_lectura = true})})},
+                                                         campo(nombre, "TNomUsr", {.solo_lectura = true})})},
                                      {"&Clave:", campo(clave, "TClave", {.largo = 10, .clave = true})}}),
                          boton(entrar, "BitBtn1", "&Entrar")}));
   EXPECT_EQ(w.findChild<QLineEdit*>("TUsuario"), codigo);
