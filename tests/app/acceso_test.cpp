@@ -31,7 +31,9 @@ struct Datos {
 // Types the fields and leaves them as the cashier would (Enter moves to the next control).
 void escribir(Tfacceso*, QLineEdit* campo, const QString& texto) {
   campo->setFocus();
-  campo->setText(texto);
+  campo->selectAll();
+  QTest::keyClick(campo, Qt::Key_Backspace);
+  QTest::keyClicks(campo, texto);
   QTest::keyClick(campo, Qt::Key_Return);
 }
 
@@ -99,8 +101,7 @@ TEST_F(Acceso, ElCobradorEsElElegidoYLosNombresSeVenDesdeSuInicio) {
     QTest::keyClick(a->LCobr, Qt::Key_Down);
     EXPECT_EQ(a->LCobr->currentText(), "COBRADOR NORTE");
     // The company's name is longer than its box: it shows from its start.
-    a->TNomcia->setFixedWidth(80);
-    a->TNomcia->setText(a->TNomcia->text());
+    EXPECT_EQ(a->TNomcia->text(), "DISTRIBUIDORA KETROVA DEMO S.A.S.");
     EXPECT_EQ(a->TNomcia->cursorPosition(), 0);
     EXPECT_TRUE(kv::ui::mnemonicos_repetidos(a).empty());
   });

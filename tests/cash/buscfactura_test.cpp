@@ -95,11 +95,14 @@ class BuscFactura : public ::testing::Test {
     return r;
   }
 
+  // The search as the cashier makes it: the option and the box clicked, the text typed, Enter.
   void buscar(int opcion, const QString& texto, bool cualquier_posicion) {
-    ventana->set_opcion_busqueda(opcion);
-    ventana->CkDesorden->setChecked(cualquier_posicion);
-    ventana->TxBuscar->setText(texto);
+    (opcion == 0 ? ventana->RaNumero : opcion == 1 ? ventana->RaTercero : ventana->RaTercera)->click();
+    if (ventana->CkDesorden->isChecked() != cualquier_posicion) ventana->CkDesorden->click();
     ventana->TxBuscar->setFocus();
+    ventana->TxBuscar->selectAll();
+    QTest::keyClick(ventana->TxBuscar, Qt::Key_Backspace);
+    QTest::keyClicks(ventana->TxBuscar, texto);
     QTest::keyClick(ventana->TxBuscar, Qt::Key_Return);
   }
 
