@@ -349,9 +349,11 @@ TEST_F(Recibo, ReglasDeLasLineasTecleadas) {
   w->GPago->navegador()->Cancelar->click();
   EXPECT_EQ(en_grilla(0, "NOMFORMA"), "EFECTIVO") << "cancel undoes the line's edit";
 
-  // Lines that do not add up are refused.
+  // Lines that do not add up are refused. Down on the last line starts a new one.
   e.dialogos.limpiar_registro();
-  w->GPago->navegador()->Insertar->click();
+  w->GPago->setFocus();
+  tecla(Qt::Key_Down);
+  ASSERT_EQ(w->GPago->model()->rowCount(), 2);
   celda(1, "RCPA_MONTO", "1000");
   QTest::keyClick(w->GPago, Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.vio("La suma de las formas de pago debe ser igual al monto recibido."));
