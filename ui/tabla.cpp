@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
+#include <numeric>
 
 #include "data/decimal.h"
 #include "printing/instantanea.h"
@@ -315,15 +317,40 @@ void dibujar_tabla(impresion::Instantanea& r, const TablaGrilla& t, const QStrin
   r.tamano = hoja;
   r.titulo = titulo;
 
-  // Columns fitted to the page width, keeping the proportions of the screen.
+  // Columns fitted to the page width: each as wide as its text on one line when the page allows it, else at
+  // least as wide as its longest word, the rest of the page shared by what the columns would still take.
   const int ncol = int(t.titulos.size());
-  std::vector<double> anchos(ncol, 1.0);
-  double suma = 0;
-  for (int c = 0; c < ncol; ++c) {
-    anchos[c] = c < int(t.anchos.size()) ? std::max(t.anchos[c], 1) : 60;
-    suma += anchos[c];
+  std::vector<double> deseado(ncol, 0), minimo(ncol, 0);
+  {
+    const QFontMetricsF fn = medida.metricas(normal), fb = medida.metricas(negrita);
+    auto medir_texto = [&](int c, const QString& texto, const QFontMetricsF& fm) {
+      deseado[c] = std::max(deseado[c], fm.horizontalAdvance(texto) / 72);
+      for (const QString& palabra : texto.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        minimo[c] = std::max(minimo[c], fm.horizontalAdvance(palabra) / 72);
+    };
+    for (int c = 0; c < ncol; ++c) medir_texto(c, t.titulos[c], fb);
+    for (const auto& fila : t.filas)
+      for (int c = 0; c < ncol && c < int(fila.size()); ++c) medir_texto(c, fila[c].texto, fn);
+    // A word longer than a good part of the page (a CUFE, a URL) is broken instead of squeezing the others.
+    const double tope = area.width() * 0.4;
+    for (int c = 0; c < ncol; ++c) {
+      minimo[c] = std::min(minimo[c] + 2 * relleno + 1.0 / 72, tope);
+      deseado[c] = std::max(deseado[c] + 2 * relleno + 1.0 / 72, minimo[c]);
+    }
   }
-  for (double& a : anchos) a = suma > 0 ? a * area.width() / suma : area.width();
+  auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+  std::vector<double> anchos(ncol, 0);
+  if (ncol > 0) {
+    const double w = area.width(), d = total(deseado), m = total(minimo);
+    for (int c = 0; c < ncol; ++c) {
+      if (d <= w)
+        anchos[c] = deseado[c] + (w - d) * deseado[c] / d;
+      else if (m <= w)
+        anchos[c] = minimo[c] + (w - m) * (deseado[c] - minimo[c]) / std::max(d - m, 1e-9);
+      else
+        anchos[c] = minimo[c] * w / m;
+    }
+  }
 
   int pagina = 0;
   double y = 0;
