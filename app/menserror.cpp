@@ -55,7 +55,7 @@ void Tfmenserror::AdvGlowButton2Click() {
   if (QWidget* chat = kv::crear_ventana("Tfchaterror")) {
     QMetaObject::invokeMethod(chat, "agregar_pregunta",
                               Q_ARG(QString, "Que significa el mensaje " + fdm->Htmlencode(mensaje)));
-    chat->show();
+    kv::mostrar_hija(chat);
   }
   accept();
 }
