@@ -15,6 +15,7 @@
 #include "data/dmcja.h"
 #include "data/modulos.h"
 #include "data/numeracion.h"
+#include "data/reglas_recibo.h"
 #include "data/sesion.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
@@ -194,6 +195,8 @@ void Tfrecicaja::FormCreate() {
   nuevo_recibo();
   Edit1->setText(p.prefijo_factura);
   Nrofac->setFocus();
+  // Receipts a stop left without their voucher are finished (or listed) before the cashier starts.
+  kv::proteger([&] { fdmcja->termine_recibos_pendientes(p.caja.toInt()); });
 }
 
 void Tfrecicaja::nuevo_recibo() {
@@ -208,6 +211,7 @@ void Tfrecicaja::CRecicajaAfterInsert() {
   for (auto* e : {Nrofac, Total, Neto, Recibido, ERtfte, ERtiva, ERtica, ERcree, DBEdit7}) e->clear();
   Cambio->setText("0");
   id_factura = "0";
+  id_interfaz_ = 0;
   exedente_ = Decimal();
   Edit1->setText(p.prefijo_factura);
   auto& r = *CRecicaja;
@@ -270,10 +274,6 @@ std::optional<Decimal> Tfrecicaja::monto(QLineEdit* campo) const {
 
 Decimal Tfrecicaja::suma_pagos() const { return CRecipago->suma("RCPA_MONTO"); }
 
-QString Tfrecicaja::concepto(const QString& palabra) const {
-  return Nrofac->text().size() <= 8 ? palabra + Edit1->text() + Nrofac->text() : palabra + Nrofac->text();
-}
-
 void Tfrecicaja::limpiar_factura() {
   for (auto* e : {Nrofac, Total, Neto, Recibido}) e->clear();
   Cambio->setText("0");
@@ -326,7 +326,7 @@ void Tfrecicaja::NrofacExit() {
     r.set_valor("COBR_COD", QVariant());
   }
   r.set_valor("RECA_NOMTERC", f[0][4]);
-  r.set_valor("RECA_CONC", "Cancela factura " + prefijo + numero);
+  r.set_valor("RECA_CONC", kv::concepto_recibo(true, prefijo, numero));
   LCliente->setText(f[0][4].toString());
   LConcepto->setText(r.texto("RECA_CONC"));
   r.grabar();
@@ -384,7 +384,7 @@ void Tfrecicaja::NrofacExit() {
                   kv::decimal_de(d.valor("RCDE_DTOF"));
   poner_monto(Total, total);
   poner_monto(Neto, saldo);
-  exedente_ = -saldo.fraccion();
+  exedente_ = kv::exedente_propuesto(saldo);
   r.set_valor("RECA_EXEDENTE", var(exedente_));
   poner_monto(DBEdit7, exedente_);
   poner_monto(Recibido, saldo + exedente_);
@@ -412,25 +412,14 @@ void Tfrecicaja::RecibidoChange() {
   auto& d = *CRecidetalle;
   if (!r.editando()) r.editar();
   if (d.registros() > 0 && !d.editando()) d.editar();
-  Decimal debido = *neto + exedente_;
-  QString palabra;
-  if (*recibido >= debido) {
-    poner_monto(Cambio, *recibido - debido);
-    r.set_valor("RECA_EXEDENTE", var(exedente_));
-    linea_efectivo(debido);
-    if (d.registros() > 0) d.set_valor("RCDE_ABONO", var(*neto));
-    r.set_valor("RECA_MONTO", var(debido));
-    palabra = "Cancela factura ";
-  } else {
-    // A partial payment applies exactly the money handed over: the forgiven cents belong to a full payment only.
-    Cambio->setText("0");
-    r.set_valor("RECA_EXEDENTE", var(Decimal()));
-    linea_efectivo(*recibido);
-    if (d.registros() > 0) d.set_valor("RCDE_ABONO", var(*recibido));
-    r.set_valor("RECA_MONTO", var(*recibido));
-    palabra = *recibido >= *neto ? "Cancela factura " : "Abono a factura ";
-  }
-  r.set_valor("RECA_CONC", concepto(palabra));
+  // A partial payment applies exactly the money handed over: the forgiven cents belong to a full payment only.
+  const kv::MontosRecibo m = kv::montos_recibo(*neto, exedente_, *recibido);
+  poner_monto(Cambio, m.cambio);
+  r.set_valor("RECA_EXEDENTE", var(m.exedente));
+  linea_efectivo(m.monto);
+  if (d.registros() > 0) d.set_valor("RCDE_ABONO", var(m.abono));
+  r.set_valor("RECA_MONTO", var(m.monto));
+  r.set_valor("RECA_CONC", kv::concepto_recibo(m.cancela, Edit1->text(), Nrofac->text()));
   LConcepto->setText(r.texto("RECA_CONC"));
   CRecipago->grabar();
   if (d.editando()) d.grabar();
@@ -469,8 +458,7 @@ void Tfrecicaja::salir_de_recibido() {
 
 bool Tfrecicaja::exedente_valido(Decimal valor) const {
   // A negative surplus forgives the cents of the balance, never more.
-  const Decimal centavos = monto(Neto).value_or(Decimal()).fraccion().abs();
-  return valor >= -centavos;
+  return !kv::revise_exedente(monto(Neto).value_or(Decimal()), valor);
 }
 
 void Tfrecicaja::salir_de_exedente() {
@@ -483,9 +471,8 @@ void Tfrecicaja::salir_de_exedente() {
   auto valor = kv::leer_monto(texto, true);
   if (!valor) {
     fdm->mostrar_advertencia("Excedente no válido: " + texto);
-  } else if (!exedente_valido(*valor)) {
-    kv::mostrar("El excedente negativo solo puede perdonar los centavos del saldo: no puede ser menor que " +
-                (-monto(Neto)->fraccion().abs()).toGrouped(2) + ".");
+  } else if (auto error = kv::revise_exedente(*monto(Neto), *valor)) {
+    kv::mostrar(*error);
   }
   mostrar_exedente();
 }
@@ -619,10 +606,8 @@ void Tfrecicaja::BitBtn1Click() {
 }
 
 void Tfrecicaja::grabar_recibo() {
-  auto& r = *CRecicaja;
-  auto& d = *CRecidetalle;
-  auto& p = *CRecipago;
-  if (kv::decimal_de(r.valor("RECA_MONTO")).esCero()) {
+  // A receipt of 0 is refused before anything else, the record checks included.
+  if (kv::decimal_de(CRecicaja->valor("RECA_MONTO")).esCero()) {
     kv::mostrar("El monto del recibo no puede ser cero.");
     return;
   }
@@ -631,134 +616,27 @@ void Tfrecicaja::grabar_recibo() {
                 ". Escriba el valor en números, por ejemplo 50000.75");
     return;
   }
-  Decimal abono = d.registros() > 0 ? kv::decimal_de(d.valor(0, "RCDE_ABONO")) : Decimal();
-  if (!r.editando()) r.editar();
-  r.set_valor("RECA_MONTO", var(abono + kv::decimal_de(r.valor("RECA_EXEDENTE"))));
-  if (p.editando()) {
-    if (p.es_nulo("FOPA_ID"))
-      p.cancelar();
-    else
-      p.grabar();  // the line rules may drop it, which stops here
-  }
-  Decimal neto = monto(Neto).value_or(Decimal());
-  if (p.registros() == 0) {
-    auto recibido = monto(Recibido);
-    if (!recibido || recibido->esCero()) return;
-    if (*recibido >= neto) {
-      r.set_valor("RECA_MONTO", var(abono));
-      r.set_valor("RECA_CONC", concepto("Cancela factura "));
-    } else {
-      kv::mostrar("Advertencia: se hará abono parcial a la factura.");
-      d.ir_a(0);
-      d.editar();
-      d.set_valor("RCDE_ABONO", var(*recibido));
-      d.grabar();
-      r.set_valor("RECA_EXEDENTE", var(Decimal()));
-      r.set_valor("RECA_MONTO", var(*recibido));
-      r.set_valor("RECA_CONC", concepto("Abono a factura "));
-    }
-    r.grabar();
-    p.agregar();
-    p.set_valor("FOPA_ID", 1);
-    p.set_valor("RCPA_MONTO", r.valor("RECA_MONTO"));
-    p.grabar();
-    return;
-  }
-  r.set_valor("RECA_CONC",
-              concepto(kv::decimal_de(r.valor("RECA_MONTO")) >= neto ? "Cancela factura " : "Abono a factura "));
-  LConcepto->setText(r.texto("RECA_CONC"));
-  r.grabar();
-  mostrar_exedente();
-
-  Decimal monto_recibo = kv::decimal_de(r.valor("RECA_MONTO"));
-  if (suma_pagos() != monto_recibo && p.registros() == 1) {
-    p.ir_a(0);
-    p.editar();
-    p.set_valor("RCPA_MONTO", var(monto_recibo));
-    p.grabar();
-  }
-  if (suma_pagos() != monto_recibo) {
-    kv::mostrar("La suma de las formas de pago debe ser igual al monto recibido.");
+  // The cash module checks, stores and posts the receipt in one unit of work; a refusal leaves it here as it
+  // is (with the interface chosen, for the next F2).
+  DocumentoReciboCaja doc;
+  doc.recibo = CRecicaja;
+  doc.pagos = CRecipago;
+  doc.detalle = CRecidetalle;
+  doc.cruces = TRecicrucec;
+  doc.id_factura = id_factura.toInt();
+  doc.recibido = monto(Recibido);
+  doc.id_interfaz = id_interfaz_;
+  int id = 0;
+  try {
+    id = fdmcja->grabar_recibo_caja(doc);
+  } catch (const kv::Abortar&) {
+    id_interfaz_ = doc.id_interfaz;
+    LConcepto->setText(CRecicaja->texto("RECA_CONC"));
+    mostrar_exedente();
     return;
   }
 
-  int interfaz = fdmcja->abre_interfaz(61, r.texto("PREF_PRE"), true);
-  if (interfaz == 0) return;
-  if (r.valor("RECA_ID").toInt() == 0) {
-    QVariant id = kv::valor_unico(fdm->Ketrova, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA");
-    r.editar();
-    r.set_valor("RECA_ID", id);
-    r.grabar();
-  }
-  almacenar(interfaz);
-}
-
-void Tfrecicaja::almacenar(int interfaz) {
-  auto& r = *CRecicaja;
-  const int id = r.valor("RECA_ID").toInt();
-  // The nested rows take the receipt's key; everything is stored in one transaction or not at all.
-  for (auto* ds : {CRecipago, CRecidetalle, TRecicrucec})
-    for (int i = 0; i < ds->registros(); ++i) {
-      ds->ir_a(i);
-      if (ds->valor("RECA_ID").toInt() != id) {
-        ds->editar();
-        ds->set_valor("RECA_ID", id);
-        ds->grabar();
-      }
-    }
-  {
-    kv::Transaction t(fdm->Ketrova);
-    for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec})
-      if (ds->cambios_pendientes() > 0) ds->aplicar_cambios(t);
-    t.commit();
-  }
-  for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec}) ds->confirmar_cambios();
-
-  // From here on the receipt is stored: nothing below may store or post it again.
-  const QDate fecha = r.valor("RECA_FECHA").toDate();
-  const QString recibido = monto(Recibido) ? monto(Recibido)->toString(2) : QString();
-  fdm->protegido([&] {
-    if (kv::filas(fdm->Ketrova, "SELECT 1 FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = ?", {id_factura.toInt()})
-            .empty()) {
-      try {
-        kv::Transaction t(fdm->Ketrova);
-        for (int i = 0; i < CRecipago->registros(); ++i) {
-          kv::ejecutar(t,
-                       "INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_BANCO, FCNP_CUENTA, "
-                       "FCNP_NUMERO, FCNP_FECHA, FCNP_MONTO, FCNP_ANULADO, FCNP_CERRADO) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N', 'S')",
-                       {id_factura.toInt(), CRecipago->valor(i, "RCPA_ITEM"), CRecipago->valor(i, "FOPA_ID"),
-                        CRecipago->valor(i, "RCPA_BANCO"), CRecipago->valor(i, "RCPA_CUENTA"),
-                        CRecipago->valor(i, "RCPA_NUMERO"), CRecipago->valor(i, "RCPA_FECHA"),
-                        CRecipago->valor(i, "RCPA_MONTO")});
-        }
-        t.commit();
-      } catch (const kv::DbError&) {
-        kv::mostrar("Error actualizando formas de pago de la factura");
-      }
-    }
-    kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = ?",
-                 {recibido.isEmpty() ? QVariant() : QVariant(recibido), id_factura.toInt()});
-  });
-  fdm->protegido([&] {
-    contabilizar(61, id, fdmcja->contabilice_recibo(id, interfaz, fecha));
-    for (const auto& f :
-         kv::filas(fdm->Ketrova,
-                   "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD FROM CONSOLIDADO_FALTANTES "
-                   "WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?",
-                   {id})) {
-      int tipo = f[0].toInt();
-      int deposito = f[1].toInt();
-      QString prefijo = kv::texto_valor(f[3]);
-      if (tipo == 71) {
-        int i = fdmbnc->abre_interfaz(71, kv::texto_valor(f[2]).toInt(), prefijo, true);
-        if (i != 0) contabilizar(71, deposito, fdmbnc->contabilice_consigna(deposito, i, fecha));
-      } else {
-        int i = fdmcja->abre_interfaz(64, prefijo, true);
-        if (i != 0) contabilizar(64, deposito, fdmcja->contabilice_consignatj(deposito, i, fecha));
-      }
-    }
-  });
+  // Stored and posted: the print and the drawer, then the next receipt.
   fdm->protegido([&] {
     if (fdm->configuracion("CAJA", "RECIBOS", "TORNEL: IMPRIMIR FACTURA ABONADA EN LUGAR DEL RECIBO") != "SI") {
       fdmcja->cambio_recibo = monto(Cambio).value_or(Decimal());
@@ -775,16 +653,6 @@ void Tfrecicaja::almacenar(int interfaz) {
   for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec}) ds->abrir();
   nuevo_recibo();
   Nrofac->setFocus();
-}
-
-void Tfrecicaja::contabilizar(int tipo, int id, int id_contable) {
-  if (id_contable == 0) return;
-  if (fdm->revisar_contabilizacion) {
-    fdm->tipo_doc_contab = tipo;
-    fdm->id_doc_contab = id;
-    if (QWidget* w = kv::crear_ventana("Tfcontabiliza", this)) kv::ejecutar_modal(w);
-  }
-  kv::contabiliza_pendiente(id_contable);
 }
 
 void Tfrecicaja::abre_cajon() { kv::abrir_cajon(CRecicaja->texto("PREF_PRE")); }

@@ -77,7 +77,6 @@ class Tfrecicaja : public kv::Ventana {
   void poner_monto(QLineEdit* campo, kv::Decimal v);
   std::optional<kv::Decimal> monto(QLineEdit* campo) const;
   kv::Decimal suma_pagos() const;
-  QString concepto(const QString& palabra) const;
   void linea_efectivo(kv::Decimal monto);
   void mostrar_exedente();
   void salir_de_recibido();
@@ -88,10 +87,9 @@ class Tfrecicaja : public kv::Ventana {
   void validar_pago(kv::ClientDataSet& ds);
   void limpiar_factura();
   void pago_cambiado(const QString& campo);
-  void contabilizar(int tipo, int id, int id_contable);
-  void almacenar(int id_interfaz);
 
   QString banco_caja_;
+  int id_interfaz_ = 0;  // the cash interface chosen at an F2 that did not store, kept for the next F2
   bool cobrador_de_factura_ = false;
   bool revisar_retenciones_ = false;
   bool descontar_retenciones_ = false;

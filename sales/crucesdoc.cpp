@@ -64,7 +64,26 @@ Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : kv::Ventana(parent) {
   CTipodoc =
       nuevo("CTipodoc",
             "SELECT TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO");
-  CFaltadoc = nuevo("CFaltadoc", "select * from faltante_documento(?, ?, ?)");
+  // The pending items come from the lines of orders and delivery notes, which this database does not keep
+  // yet: the list keeps its columns and stays empty.
+  CFaltadoc = new kv::ClientDataSet("CFaltadoc", this);
+  for (const auto& [nombre, tipo] :
+       std::initializer_list<std::pair<const char*, int>>{{"ARTI", QMetaType::QString},
+                                                          {"CANTORI", qMetaTypeId<kv::Decimal>()},
+                                                          {"CANT", qMetaTypeId<kv::Decimal>()},
+                                                          {"UNIDAD", QMetaType::QString},
+                                                          {"EXIST", qMetaTypeId<kv::Decimal>()},
+                                                          {"BOD", QMetaType::QString},
+                                                          {"DES", QMetaType::QString},
+                                                          {"PRUNIT", qMetaTypeId<kv::Decimal>()},
+                                                          {"DTO", qMetaTypeId<kv::Decimal>()},
+                                                          {"TOTAL", qMetaTypeId<kv::Decimal>()}}) {
+    kv::Campo c;
+    c.nombre = nombre;
+    c.tipo = tipo;
+    CFaltadoc->definir_campo(c);
+  }
+  CFaltadoc->crear();
   DBGridEh1 = new kv::Grilla(CCrucesdoc, "Cruces de documentos", "Cruces", this);
   DBGridEh2 = new kv::Grilla(CFaltadoc, "Cruces de documentos", "Pendientes", this);
 
@@ -88,6 +107,7 @@ Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : kv::Ventana(parent) {
   DBGridEh2->titulos = {{"ARTI", "Artículo"}, {"CANTORI", "Cantidad"}, {"CANT", "Pendiente"}, {"UNIDAD", "Unidad"},
                         {"EXIST", "Exist."},  {"BOD", "Bod."},         {"DES", "Descripción"}};
   DBGridEh2->ocultos = {"PRUNIT", "DTO", "TOTAL"};
+  DBGridEh2->aplicar_columnas();
 
   teclas->enter_como_tab = nullptr;
   for (int tecla : {Qt::Key_F4, Qt::Key_Return, Qt::Key_Enter}) teclas->agregar(tecla, [this] { SBSelecClick(); });
@@ -140,8 +160,7 @@ void Tfcrucesdoc::FormCreate() {
 
 void Tfcrucesdoc::leer_faltantes(int destino) {
   destino_ = destino;
-  CFaltadoc->set_parametros({tipo_.toInt(), destino, id_.toInt()});
-  CFaltadoc->abrir();
+  fdm->mostrar_advertencia(texto_pendientes_no_disponibles());
 }
 
 void Tfcrucesdoc::LoDocumChange() {
@@ -212,6 +231,8 @@ void Tfcrucesdoc::SBSelecClick() {
   *d.campo = CCrucesdoc->texto("ID");
   if (!abrir_hija(d.clase)) d.campo->clear();  // no window took the key
 }
+
+QString texto_pendientes_no_disponibles() { return "La lista de pendientes del documento no está disponible todavía."; }
 
 kv::Decimal Tfcrucesdoc::SumTotal() const {
   kv::Decimal total;

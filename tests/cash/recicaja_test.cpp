@@ -198,6 +198,9 @@ TEST_F(Recibo, F2GuardaContabilizaYEmpiezaOtro) {
   EXPECT_GT(id, 0);
   EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("50000"));
   EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.75"));
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT RECA_CONC FROM RECIBOS_CAJA").toString(),
+            "Cancela factura FV00000002")
+      << "a full payment of a balance with cents settles the invoice; the number is the padded one";
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ?", {id}), 1);
   EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ?", {id}), d("50000"));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?", {id}), 1);
@@ -239,13 +242,27 @@ TEST_F(Recibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
   abrir();
   factura("2");  // balance 50,000.75
   teclear(w->DBEdit7, "-49000");
-  EXPECT_TRUE(e.dialogos.vio("El excedente negativo solo puede perdonar los centavos del saldo"));
+  EXPECT_TRUE(e.dialogos.vio("Excedente no válido: -49,000.00. Solo se pueden perdonar los centavos del saldo"));
   EXPECT_EQ(w->CRecicaja->decimal("RECA_EXEDENTE"), d("-0.75"));
   EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d("50000"));
   EXPECT_EQ(monto(w->DBEdit7), d("-0.75"));
   // A positive surplus is money kept on top of the balance.
   teclear(w->DBEdit7, "500");
   EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d("50500.75"));
+}
+
+TEST_F(Recibo, AlAbrirSeListanLosRecibosQueQuedaronSinContabilizar) {
+  // A posting the database refuses leaves the receipt stored without its voucher.
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'EXCEDENTE'");
+  abrir();
+  factura("2");
+  QTest::keyClick(w->Recibido, Qt::Key_F2);
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
+  delete w.data();
+  e.dialogos.limpiar_registro();
+  abrir();
+  EXPECT_TRUE(e.dialogos.vio("Hay recibos de caja sin contabilizar que deben revisarse: RC000001."))
+      << e.dialogos.textos().join(" | ").toStdString();
 }
 
 TEST_F(Recibo, ReciboPrevioConClaveCeroSeBorra) {
@@ -331,6 +348,16 @@ TEST_F(Recibo, EfectivoYChequeTecleadosEnLaGrilla) {
   ASSERT_EQ(formas.size(), 2u) << "the invoice keeps the receipt's payment forms";
   EXPECT_EQ(formas[1][1].toInt(), 2);
   EXPECT_EQ(formas[1][2].value<Decimal>(), d("10000"));
+}
+
+TEST_F(Recibo, UnaLineaTecleadaNoSeCambiaAlGrabar) {
+  abrir();
+  factura("5");  // 23,800.00
+  celda(0, "RCPA_MONTO", "20000");
+  QTest::keyClick(w->GPago, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("La suma de las formas de pago debe ser igual al monto recibido."));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
+  EXPECT_EQ(en_grilla(0, "RCPA_MONTO"), "20,000.00") << "what the cashier typed stays";
 }
 
 TEST_F(Recibo, ReglasDeLasLineasTecleadas) {
