@@ -142,6 +142,9 @@ TEST_F(Recibo, SaldoConCentavosCambioYAbonoParcial) {
   // Back to the full amount, the cents are forgiven again.
   teclear(w->Recibido, "50000");
   EXPECT_EQ(monto(w->DBEdit7), d("-0.75"));
+  // A withholding that is not an amount is not taken silently.
+  teclear(w->ERcree, "0.0050000");
+  EXPECT_TRUE(fdm->barra()->texto().contains("Retención no válida: 0.0050000")) << fdm->barra()->texto().toStdString();
 }
 
 TEST_F(Recibo, SalirDelNumeroConTabLeeLaFacturaYEnterPasaAlSiguiente) {
