@@ -22,8 +22,9 @@ QStringList incluidos(const QString& carpeta) {
 }
 
 TEST(Capas, CadaCarpetaIncluyeSoloLasAnteriores) {
-  const QStringList capas = {"platform", "data", "printing", "ui"};
-  const QStringList areas = {"cash", "customers", "sales"};
+  const QStringList capas = {"platform", "data", "net", "printing", "ui"};
+  const QStringList areas = QString(KV_AREAS).split(',', Qt::SkipEmptyParts);
+  ASSERT_FALSE(areas.isEmpty());
   for (int i = 0; i < capas.size(); ++i) {
     QStringList permitidas = capas.mid(0, i + 1);
     for (const QString& inclusion : incluidos(capas[i])) {
