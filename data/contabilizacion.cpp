@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "data/dm.h"
-#include "data/preginterfaz.h"
+#include "data/ventanas.h"
 #include "platform/dialogos.h"
 
 namespace kv {
@@ -159,9 +159,23 @@ std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<i
   }
   if (!preguntar) return std::nullopt;
   if (filas.size() == 1) return filas.front().first;
-  Tfpreginterfaz chooser(filas);
-  if (kv::dialogos().ejecutar(&chooser) != QDialog::Accepted) return std::nullopt;
-  return chooser.id_elegido();
+  // The chooser is a window: it is opened by class name on the rows, and the cursor gives the choice.
+  ClientDataSet opciones("CInterfaces");
+  for (const auto& [nombre, tipo] : {std::pair{"ID", QMetaType::Int}, std::pair{"NOMBRE", QMetaType::QString}}) {
+    Campo c;
+    c.nombre = nombre;
+    c.tipo = tipo;
+    opciones.definir_campo(c);
+  }
+  opciones.crear();
+  for (const auto& [id, nombre] : filas) {
+    opciones.agregar();
+    opciones.set_valor("ID", id);
+    opciones.set_valor("NOMBRE", nombre);
+    opciones.grabar();
+  }
+  if (!ejecutar_eleccion("Tfpreginterfaz", opciones) || opciones.vacio()) return std::nullopt;
+  return opciones.valor("ID").toInt();
 }
 
 QString nombre_copia(int tipo, int id) {

@@ -3,14 +3,10 @@
 // with their documents.
 #include <gtest/gtest.h>
 
-#include <QTableView>
-#include <QTest>
-
 #include "data/contabilizacion.h"
 #include "data/dmbnc.h"
 #include "data/dmcja.h"
 #include "data/modulos.h"
-#include "data/preginterfaz.h"
 #include "tests/support/entorno.h"
 
 using kv::test::Entorno;
@@ -47,7 +43,7 @@ class Contabilizacion : public ::testing::Test {
   Entorno e;
 };
 
-TEST_F(Contabilizacion, EleccionDeInterfazNingunaUnaYVarias) {
+TEST_F(Contabilizacion, EleccionDeInterfazNingunaYUna) {
   EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", true), 0);
   EXPECT_TRUE(e.dialogos.vio("No se han definido interfaces para el tipo "));
   EXPECT_TRUE(e.dialogos.vio(" con prefijo RM. No podrá grabar hasta no definirla."));
@@ -58,25 +54,7 @@ TEST_F(Contabilizacion, EleccionDeInterfazNingunaUnaYVarias) {
   EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", false), 0) << "without asking it only proves one exists";
   EXPECT_TRUE(e.dialogos.registro().empty()) << "one interface: no chooser";
 
-  interfaz_ventas(8, "REMISION CREDITO");
-  interfaz_ventas(9, "REMISION EXPORTACION");
-  QStringList vistas;
-  e.dialogos.al_ejecutar([&](QDialog* d) {
-    auto* c = qobject_cast<Tfpreginterfaz*>(d);
-    EXPECT_NE(c, nullptr);
-    for (int i = 0; i < c->DBGrid1->model()->rowCount(); ++i)
-      vistas << c->DBGrid1->model()->index(i, 0).data().toString();
-    c->DBGrid1->selectRow(2);
-    QTest::keyClick(c, Qt::Key_F2);
-    return c->result();
-  });
-  EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", true), 9);
-  EXPECT_EQ(vistas, (QStringList{"REMISION CONTADO", "REMISION CREDITO", "REMISION EXPORTACION"}));
-  e.dialogos.al_ejecutar([](QDialog* d) {
-    QTest::keyClick(d, Qt::Key_Escape);
-    return d->result();
-  });
-  EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", true), 0);
+  // Several interfaces open the chooser window (tests/ui/preginterfaz_test.cpp).
 }
 
 TEST_F(Contabilizacion, ComprasRechazaLaInterfazCero) {
