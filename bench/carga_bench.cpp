@@ -887,7 +887,7 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
   if (sin_servidor(state)) return;
   try {
     tienda();
-    kv::registrar_ventanas_caja();
+    kv::registrar_ventanas_cash();
     ajuste("RESALTAR FACTURAS SIN IMPRIMIR EN BUSQUEDA DE FACTURAS", "SI");
     ajuste("NUMERO DE SEGUNDOS PARA REFRESCAR AUTOMATICAMENTE CONSULTA DE FACTURAS", "0");
     ajuste("PREGUNTAR ORDEN DEL CLIENTE EN FACTURA", QString(m.tercera) == "ORDEN" ? "SI" : "NO");
