@@ -75,12 +75,12 @@ TEST(ValideFecha, BloqueosYFechasFuturas) {
   }
 }
 
-TEST(NombreImpresora, PrimeraLineaQueContieneElCodigo) {
+TEST(NombreImpresora, LineaCuyoPrimerCampoEsElCodigo) {
   Entorno e;
   e.inst.escribir_archivo("impresoras.cfg", "11,Epson TM-T20\r\n1,Recibos\r\n2,Facturas\r\n");
   QString n = "sin cambio";
   e.dm->nombre_impresora("1", n);
-  EXPECT_EQ(n, "Epson TM-T20");
+  EXPECT_EQ(n, "Recibos");
   e.dm->nombre_impresora("2", n);
   EXPECT_EQ(n, "Facturas");
   e.dm->nombre_impresora("9", n);
