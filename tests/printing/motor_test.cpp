@@ -522,7 +522,8 @@ TEST_F(Motor, PalabraMasAnchaQueSuRecuadroSeParteYLoQueNoSeReparteSaleSinReparti
   EXPECT_EQ(renglones.join("").remove(' '), "CUFE:" + cufe + "FIN") << "nothing lost, nothing repeated";
   const double borde = (100 + 200) * kPtX;
   for (const auto& w : pdf.palabras(0)) {
-    if (w.texto != "ABCDEFGHI") EXPECT_LE(w.caja.right(), borde + 0.5) << w.texto.toStdString();
+    if (w.texto == "ABCDEFGHI") continue;
+    EXPECT_LE(w.caja.right(), borde + 0.5) << w.texto.toStdString();
   }
   const QString avisos = advertencias.join(' ');
   EXPECT_TRUE(avisos.contains("OBSERVACIONES") && avisos.contains("se partió")) << avisos.toStdString();

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +197,25 @@ TEST_F(Salida, SoloPdfSinImpresoraYMensajeAlImprimir) {
   ASSERT_TRUE(pdf.valido());
   EXPECT_TRUE(pdf.buscar(0, "EMPRESA DE PRUEBA"));
   EXPECT_TRUE(pdf.buscar(0, "RECIBO DE CAJA"));
+}
+
+// After a PDF-only run the next print once went to the same file again.
+TEST_F(Salida, TrasUnaCorridaSoloPdfLaSiguienteVuelveALaImpresora) {
+  sin_impresoras();
+  VentanaPrueba v;
+  v.formato_general = true;
+  v.nombre_pdf = "solo";
+  v.solo_pdf = true;
+  v.imprimir();
+  ASSERT_EQ(v.resultados.back(), ResultadoImpresion::Impreso);
+  ASSERT_TRUE(QFile::remove(e.inst.ruta("solo.PDF")));
+
+  v.solo_pdf = false;
+  v.imprimir();
+  EXPECT_EQ(v.resultados.back(), ResultadoImpresion::SinImpresora);
+  EXPECT_FALSE(QFile::exists(e.inst.ruta("solo.PDF")));
+  EXPECT_EQ(v.RvSystem1.destino, Destino::Impresora);
+  EXPECT_TRUE(v.RvSystem1.archivo_salida.isEmpty());
 }
 
 TEST_F(Salida, FormatoQueNoExisteNoImprime) {
