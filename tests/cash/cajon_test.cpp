@@ -266,10 +266,13 @@ class Escucha {
 // A raw queue of the test's own whose device is the test's listener; removed at the end.
 class ColaCruda {
  public:
-  ColaCruda() : nombre("kvcajon_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
+  ColaCruda()
+      : nombre("kvcajon_" + QUuid::createUuid().toString(QUuid::Id128).left(16)),
+        descripcion("Cajon de prueba " + nombre.mid(8)) {
     if (escucha.puerto == 0) return;
     QProcess p;
-    p.start("lpadmin", {"-p", nombre, "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(escucha.puerto)});
+    p.start("lpadmin",
+            {"-p", nombre, "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(escucha.puerto), "-D", descripcion});
     creada = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     error = QString::fromLocal8Bit(p.readAllStandardError());
   }
@@ -291,6 +294,7 @@ class ColaCruda {
   }
 
   const QString nombre;
+  const QString descripcion;  // what people call the printer, as "impresoras.cfg" may name it
   Escucha escucha;
   bool creada = false;
   QString error;
@@ -323,14 +327,24 @@ TEST(CajonImpresora, TrabajoCrudoAbreCajonALaImpresoraDelRecibo) {
     EXPECT_TRUE(cola.trabajos().empty()) << sin_formato;
   }
 
-  ASSERT_TRUE(e.dm->protegido([] { kv::abrir_cajon("RCA"); }));
-  const auto recibido = cola.escucha.recibir();
-  ASSERT_TRUE(recibido.has_value()) << "la impresora no recibió nada";
-  EXPECT_EQ(hex(*recibido), "1b 70 00 64 fa");
+  // The printer as "impresoras.cfg" names it: the queue's own name, or its description as the print engine
+  // matches it (the drawer once took the description for a queue name and sent nothing).
+  e.inst.escribir_archivo("impresoras.cfg",
+                          "4,otra\r\n7," + cola.nombre.toUtf8() + "\r\n8," + cola.descripcion.toUtf8() + "\r\n");
+  formato_recibo(*e.dm, "RCD", "8");
+  for (const char* prefijo : {"RCA", "RCD"}) {
+    SCOPED_TRACE(prefijo);
+    ASSERT_TRUE(e.dm->protegido([p = QString(prefijo)] { kv::abrir_cajon(p); }));
+    const auto recibido = cola.escucha.recibir();
+    ASSERT_TRUE(recibido.has_value()) << "la impresora no recibió nada";
+    EXPECT_EQ(hex(*recibido), "1b 70 00 64 fa");
+  }
   const auto trabajos = cola.trabajos();
-  ASSERT_EQ(trabajos.size(), 1u);
-  EXPECT_EQ(trabajos[0].first, "abre cajon");
-  EXPECT_EQ(trabajos[0].second, CUPS_FORMAT_RAW);
+  ASSERT_EQ(trabajos.size(), 2u);
+  for (const auto& [titulo, formato] : trabajos) {
+    EXPECT_EQ(titulo, "abre cajon");
+    EXPECT_EQ(formato, CUPS_FORMAT_RAW);
+  }
   EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join('\n').toStdString();
 }
 
