@@ -7,46 +7,24 @@
 #include <sys/stat.h>
 
 #include "platform/instalacion.h"
+#include "tests/support/ajustes_prueba.h"
 
 namespace {
 
-// Puts an environment variable back as it was when the test ends.
-class VariableGuardada {
- public:
-  explicit VariableGuardada(const char* nombre)
-      : nombre_(nombre), estaba_(qEnvironmentVariableIsSet(nombre)), valor_(qgetenv(nombre)) {}
-  ~VariableGuardada() {
-    if (estaba_)
-      qputenv(nombre_, valor_);
-    else
-      qunsetenv(nombre_);
-  }
-
- private:
-  const char* nombre_;
-  bool estaba_;
-  QByteArray valor_;
-};
+using kv::test::CarpetasAjustes;
+using kv::test::VariableGuardada;
 
 class Instalacion : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qunsetenv("KETROVA_DIRECTORIO");
-    qputenv("XDG_CONFIG_HOME", usuario_.path().toUtf8());
-    qputenv("XDG_CONFIG_DIRS", sistema_.path().toUtf8());
-  }
+  void SetUp() override { qunsetenv("KETROVA_DIRECTORIO"); }
   static void escribir_ajustes(const QTemporaryDir& carpeta, const QByteArray& contenido) {
-    ASSERT_TRUE(QDir(carpeta.path()).mkpath("KVO"));
-    QFile f(carpeta.filePath("KVO/Ketrova2026.conf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(contenido);
+    CarpetasAjustes::escribir(carpeta, contenido);
   }
 
   VariableGuardada directorio_{"KETROVA_DIRECTORIO"};
-  VariableGuardada home_{"XDG_CONFIG_HOME"};
-  VariableGuardada dirs_{"XDG_CONFIG_DIRS"};
-  QTemporaryDir usuario_;
-  QTemporaryDir sistema_;
+  CarpetasAjustes ajustes_;
+  const QTemporaryDir& usuario_ = ajustes_.usuario;
+  const QTemporaryDir& sistema_ = ajustes_.sistema;
 };
 
 TEST_F(Instalacion, LaVariableDeEntornoMandaSobreLosAjustes) {
