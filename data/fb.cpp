@@ -202,6 +202,17 @@ QByteArray a_latin1(const QString& texto) {
 
 namespace {
 
+int rechazar_por_senal(const int motivo, const int, void*) { return motivo == fb_shutrsn_signal ? 1 : 0; }
+
+}  // namespace
+
+void rechazar_cierre_firebird_por_senal() {
+  ISC_STATUS_ARRAY estado{};
+  fb_shutdown_callback(estado, rechazar_por_senal, fb_shut_confirmation, nullptr);
+}
+
+namespace {
+
 // A password is never echoed in a message, not even the one character the engine cannot take: the message
 // reaches the error dialog, the status bar and "ERRORES.TXT".
 QByteArray clave_latin1(const QString& clave) {
