@@ -59,7 +59,7 @@ QString leer_ajuste(const QString& grupo, const QString& clave) {
     if (carpeta.isEmpty()) continue;
     const auto texto = leer_archivo_instalacion(carpeta + u'/' + QLatin1String(kArchivoAjustes));
     if (!texto) continue;
-    const QString valor = valor_en_ajustes(*texto, grupo, clave);
+    QString valor = valor_en_ajustes(*texto, grupo, clave);
     if (!valor.isEmpty()) return valor;
   }
   return {};

@@ -10,7 +10,7 @@ QString dispositivo_puerto(const QString& puerto) {
   const QString nombre = puerto.trimmed().toUpper();
   if (nombre.isEmpty()) return {};
 
-  const QString dispositivo = leer_ajuste(QStringLiteral("Puertos"), nombre);
+  QString dispositivo = leer_ajuste(QStringLiteral("Puertos"), nombre);
   if (!dispositivo.isEmpty()) return dispositivo;
 
   static const QRegularExpression com(QStringLiteral("^COM([0-9]{1,3})$"));
