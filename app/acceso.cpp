@@ -11,100 +11,42 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/controles.h"
 #include "data/dm.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "ui/construir.h"
 
-Tfacceso::Tfacceso(QWidget* parent) : QDialog(parent) {
+using namespace kv::ui;
+
+Tfacceso::Tfacceso(QWidget* parent) : kv::Dialogo(parent) {
   setObjectName("facceso");
   setWindowTitle("Ketrova - Recibo Mostrador");
 
-  Servidor = new QComboBox(this);
-  Servidor->setObjectName("Servidor");
-  Servidor->setEditable(false);
-  TUsuario = new QLineEdit(this);
-  TUsuario->setObjectName("TUsuario");
-  TNomUsr = kv::campo_solo_lectura(this, "TNomUsr");
-  TClave = new QLineEdit(this);
-  TClave->setObjectName("TClave");
-  TClave->setEchoMode(QLineEdit::Password);
-  TCia = new QLineEdit(this);
-  TCia->setObjectName("TCia");
-  TNomcia = kv::campo_solo_lectura(this, "TNomcia");
-  DBLookupComboboxEh1 = new QComboBox(this);
-  DBLookupComboboxEh1->setObjectName("DBLookupComboboxEh1");
-  LCobr = new QComboBox(this);
-  LCobr->setObjectName("LCobr");
-  LPref = new QComboBox(this);
-  LPref->setObjectName("LPref");
-  LPref->setEnabled(false);
-  LPrfac = new QComboBox(this);
-  LPrfac->setObjectName("LPrfac");
-  Fecha = new QDateEdit(this);
-  Fecha->setObjectName("Fecha");
-  Fecha->setDisplayFormat("yyyy/MM/dd");
-  Fecha->setCalendarPopup(true);
-  Aviso = new QLabel(this);
-  Aviso->setObjectName("Aviso");
-  Aviso->hide();
-  BitBtn1 = new QPushButton("F2: Entrar", this);
-  BitBtn1->setObjectName("BitBtn1");
+  const Opciones nombre{.solo_lectura = true};
+  construir(
+      this,
+      fila({columna({etiqueta("Ketrova", {.puntos = 12, .negrita = true}), etiqueta("Recibo Mostrador Versión 2026"),
+                     etiqueta("Revisión: 2026/11/18"), estirar()}),
+            columna(
+                {formulario({
+                     {"Servidor : ", lista(Servidor, "Servidor")},
+                     {"Usuario:", fila({campo(TUsuario, "TUsuario"), campo(TNomUsr, "TNomUsr", nombre).estirar(2)})},
+                     {"Clave : ", campo(TClave, "TClave", {.clave = true})},
+                     {"Compañía:", fila({campo(TCia, "TCia"), campo(TNomcia, "TNomcia", nombre).estirar(2)})},
+                     {"Caja:", lista(DBLookupComboboxEh1, "DBLookupComboboxEh1")},
+                     {"Cobrador:", lista(LCobr, "LCobr")},
+                     {"Prefijo Recibo:", lista(LPref, "LPref", {.solo_lectura = true})},
+                     {"Prefijo Factura:", lista(LPrfac, "LPrfac")},
+                     {"Fecha:", fecha(Fecha, "Fecha")},
+                 }),
+                 etiqueta(Aviso, "Aviso", {}, {.oculto = true}),
+                 fila({estirar(), boton(BitBtn1, "BitBtn1", "F2: Entrar"), boton(BitBtn2, "BitBtn2", "Esc: Salir")})})
+                .estirar(1)}));
+  // The names beside the codes show whole: a long company name must not lose its start.
+  TNomcia->setMinimumWidth(260);
+  TNomUsr->setMinimumWidth(180);
   BitBtn1->setEnabled(false);
-  BitBtn1->setAutoDefault(false);
-  BitBtn2 = new QPushButton("Esc: Salir", this);
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn2->setAutoDefault(false);
-
-  auto* formulario = new QFormLayout;
-  formulario->addRow("Servidor : ", Servidor);
-  auto* fila_usuario = new QHBoxLayout;
-  fila_usuario->addWidget(TUsuario);
-  fila_usuario->addWidget(TNomUsr, 2);
-  formulario->addRow("Usuario:", fila_usuario);
-  formulario->addRow("Clave : ", TClave);
-  auto* fila_cia = new QHBoxLayout;
-  fila_cia->addWidget(TCia);
-  fila_cia->addWidget(TNomcia, 2);
-  formulario->addRow("Compañía:", fila_cia);
-  formulario->addRow("Caja:", DBLookupComboboxEh1);
-  formulario->addRow("Cobrador:", LCobr);
-  formulario->addRow("Prefijo Recibo:", LPref);
-  formulario->addRow("Prefijo Factura:", LPrfac);
-  formulario->addRow("Fecha:", Fecha);
-
-  auto* lado = new QVBoxLayout;
-  auto* logo = new QLabel("Ketrova", this);
-  logo->setStyleSheet("font-size: 22pt; font-weight: bold; color: #1c4f8a;");
-  lado->addWidget(logo);
-  lado->addWidget(new QLabel("Recibo Mostrador Versión 2026", this));
-  lado->addWidget(new QLabel("Revisión: 2026/11/18", this));
-  lado->addStretch();
-
-  auto* botones = new QHBoxLayout;
-  botones->addStretch();
-  botones->addWidget(BitBtn1);
-  botones->addWidget(BitBtn2);
-
-  auto* derecha = new QVBoxLayout;
-  derecha->addLayout(formulario);
-  derecha->addWidget(Aviso);
-  derecha->addLayout(botones);
-  auto* todo = new QHBoxLayout(this);
-  todo->addLayout(lado);
-  todo->addLayout(derecha, 1);
-
-  setTabOrder(Servidor, TUsuario);
-  setTabOrder(TUsuario, TClave);
-  setTabOrder(TClave, TCia);
-  setTabOrder(TCia, DBLookupComboboxEh1);
-  setTabOrder(DBLookupComboboxEh1, LCobr);
-  setTabOrder(LCobr, LPref);
-  setTabOrder(LPref, LPrfac);
-  setTabOrder(LPrfac, Fecha);
-  setTabOrder(Fecha, BitBtn1);
-  setTabOrder(BitBtn1, BitBtn2);
 
   CCajas = new kv::ClientDataSet("CCajas", this);
   CCajas->set_sql("SELECT * FROM CAJAS ORDER BY CAJA_ID");
@@ -117,10 +59,15 @@ Tfacceso::Tfacceso(QWidget* parent) : QDialog(parent) {
   for (auto* ds : {CCajas, CCobrador, CPrefijo, CPreffac}) ds->set_conexion(&fdm->Ketrova);
   fdm->ConfigurarProviders(this);
 
+  // Without Shift, Ctrl or Alt: F2 enters, Esc leaves; Enter moves on as Tab in every field.
+  teclas->agregar(Qt::Key_F2, [this] {
+    if (BitBtn1->isEnabled()) BitBtn1Click();
+  });
+  teclas->agregar(Qt::Key_Escape, [this] { BitBtn2Click(); });
   TClave->installEventFilter(this);
   TCia->installEventFilter(this);
-  connect(BitBtn1, &QPushButton::clicked, this, &Tfacceso::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &Tfacceso::BitBtn2Click);
+  kv::al_pulsar(BitBtn1, [this] { BitBtn1Click(); });
+  kv::al_pulsar(BitBtn2, [this] { BitBtn2Click(); });
 
   FormCreate();
 }
@@ -153,27 +100,7 @@ bool Tfacceso::eventFilter(QObject* o, QEvent* e) {
       en_salida_ = false;
     }
   }
-  return QDialog::eventFilter(o, e);
-}
-
-void Tfacceso::keyPressEvent(QKeyEvent* e) {
-  const bool sin_modificador = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-      (qobject_cast<QLineEdit*>(focusWidget()) || qobject_cast<QComboBox*>(focusWidget()) ||
-       qobject_cast<QDateEdit*>(focusWidget()))) {
-    // Enter moves to the next control, as Tab does.
-    focusNextChild();
-    return;
-  }
-  if (sin_modificador && e->key() == Qt::Key_F2) {
-    if (BitBtn1->isEnabled()) fdm->protegido([this] { BitBtn1Click(); });
-    return;
-  }
-  if (e->key() == Qt::Key_Escape) {
-    if (sin_modificador) BitBtn2Click();
-    return;
-  }
-  QDialog::keyPressEvent(e);
+  return kv::Dialogo::eventFilter(o, e);
 }
 
 void Tfacceso::reiniciar_compania() {
@@ -285,6 +212,9 @@ void Tfacceso::TCiaExit() {
   CCobrador->set_filtro([](const kv::Registro& r) { return r.valor("COBR_ESTADO").toString() == "S"; });
   CCobrador->abrir();
   llenar(LCobr, CCobrador, "COBR_COD", "COBR_NOM");
+  // No collector is chosen until the user picks one: the first entry is the empty one.
+  LCobr->insertItem(0, QString(), QString());
+  LCobr->setCurrentIndex(0);
 
   LPref->setEnabled(true);
   Fecha->setReadOnly(fdm->configuracion("FACTURACION", "DOCUMENTOS", "INHABILITAR FECHA EN DOCUMENTOS") == "SI");
@@ -330,7 +260,7 @@ void Tfacceso::BitBtn1Click() {
   p.servidor = Servidor->currentText();
   p.prefijo_recibo = LPref->currentData().toString();
   p.prefijo_factura = LPrfac->currentData().toString();
-  p.cobrador = LCobr->currentIndex() >= 0 ? LCobr->currentData().toString() : QString();
+  p.cobrador = LCobr->currentIndex() >= 0 ? LCobr->currentData().toString() : QString();  // empty: none chosen
   fdm->fecha_trabajo = Fecha->date().toString("yyyy/MM/dd");
   p.caja = DBLookupComboboxEh1->currentIndex() >= 0 ? DBLookupComboboxEh1->currentData().toString() : QString();
   accept();

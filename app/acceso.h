@@ -3,9 +3,8 @@
 // loads its configuration; "F2: Entrar" stores the cash register, collector, prefixes and work date.
 #pragma once
 
-#include <QDialog>
-
 #include "data/dataset.h"
+#include "ui/ventana.h"
 
 class QComboBox;
 class QDateEdit;
@@ -13,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Tfacceso : public QDialog {
+class Tfacceso : public kv::Dialogo {
   Q_OBJECT
  public:
   explicit Tfacceso(QWidget* parent = nullptr);
@@ -50,7 +49,6 @@ class Tfacceso : public QDialog {
   void revision_leida(const QString& fecha);
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

@@ -11,40 +11,33 @@
 #include "data/dm.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/construir.h"
 
-Tfmenserror::Tfmenserror(QWidget* parent) : QDialog(parent) {
+using namespace kv::ui;
+
+Tfmenserror::Tfmenserror(QWidget* parent) : kv::Dialogo(parent) {
   setObjectName("fmenserror");
   setWindowTitle("Mensaje de error o advertencia");
   resize(590, 177);
-  auto* icono = new QLabel(this);
+  QLabel* icono = nullptr;
+  construir(
+      this,
+      columna(
+          {fila({etiqueta(icono, "Image1", {}, {.ancho = 64, .alto = 64}), etiqueta(Label1, "Label1").estirar(1)}),
+           fila({boton(AdvGlowButton1, "AdvGlowButton1", QString()), boton(AdvGlowButton2, "AdvGlowButton2", QString()),
+                 estirar(), boton(Button1, "Button1", "Aceptar")})}));
   icono->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64));
-  icono->setFixedSize(64, 64);
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  icono->setAlignment(Qt::AlignTop);
   Label1->setWordWrap(true);
   Label1->setMinimumSize(457, 81);
   Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Button1 = new QPushButton("Aceptar", this);
-  Button1->setObjectName("Button1");
   Button1->setDefault(true);
-  AdvGlowButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
-  AdvGlowButton1->setObjectName("AdvGlowButton1");
+  AdvGlowButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   AdvGlowButton1->setToolTip("Copiar el mensaje");
-  AdvGlowButton2 = new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QString(), this);
-  AdvGlowButton2->setObjectName("AdvGlowButton2");
+  AdvGlowButton2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
   AdvGlowButton2->setToolTip("Preguntar al asistente");
-
-  auto* arriba = new QHBoxLayout;
-  arriba->addWidget(icono, 0, Qt::AlignTop);
-  arriba->addWidget(Label1, 1);
-  auto* abajo = new QHBoxLayout;
-  abajo->addWidget(AdvGlowButton1);
-  abajo->addWidget(AdvGlowButton2);
-  abajo->addStretch();
-  abajo->addWidget(Button1);
-  auto* v = new QVBoxLayout(this);
-  v->addLayout(arriba);
-  v->addLayout(abajo);
+  // Enter accepts the message, as the default button does.
+  teclas->enter_como_tab = nullptr;
 
   connect(Button1, &QPushButton::clicked, this, &Tfmenserror::Button1Click);
   connect(AdvGlowButton1, &QPushButton::clicked, this, &Tfmenserror::AdvGlowButton1Click);
@@ -62,7 +55,7 @@ void Tfmenserror::AdvGlowButton2Click() {
   if (QWidget* chat = kv::crear_ventana("Tfchaterror")) {
     QMetaObject::invokeMethod(chat, "agregar_pregunta",
                               Q_ARG(QString, "Que significa el mensaje " + fdm->Htmlencode(mensaje)));
-    chat->show();
+    kv::mostrar_hija(chat);
   }
   accept();
 }

@@ -2,12 +2,12 @@
 // copy the raw message and to ask the assistant what it means.
 #pragma once
 
-#include <QDialog>
+#include "ui/ventana.h"
 
 class QLabel;
 class QPushButton;
 
-class Tfmenserror : public QDialog {
+class Tfmenserror : public kv::Dialogo {
   Q_OBJECT
  public:
   explicit Tfmenserror(QWidget* parent = nullptr);

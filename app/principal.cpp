@@ -16,12 +16,14 @@
 #include <QVBoxLayout>
 
 #include "app/acceso.h"
-#include "app/controles.h"
 #include "data/dm.h"
 #include "data/ventanas.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "ui/construir.h"
+
+using namespace kv::ui;
 
 Tfprincipal* fprincipal = nullptr;
 
@@ -32,60 +34,29 @@ Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   terminar = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
 
   auto* central = new QWidget(this);
-  auto* v = new QVBoxLayout(central);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-
-  AdvPanel1 = new QFrame(central);
-  AdvPanel1->setObjectName("AdvPanel1");
+  mdi = new QMdiArea(central);
+  const Opciones cabecera{.solo_lectura = true};
+  construir(central,
+            columna({panel(AdvPanel1, "AdvPanel1",
+                           fila({formulario({{"Compañia:", campo(ECompania, "ECompania", cabecera)},
+                                             {"Usuario:", campo(EUsuario, "EUsuario", cabecera)},
+                                             {"Prefijo:", campo(TPref, "TPref", cabecera)}})
+                                     .estirar(3),
+                                 boton(AdvGlowButton1, "AdvGlowButton1", "Recibos"),
+                                 boton(AdvGlowButton2, "AdvGlowButton2", "Cuadre caja"), estirar(),
+                                 etiqueta(Image1, "Image1", "Ketrova", {.ancho = 120})})),
+                     control(mdi, "mdi").estirar(1),
+                     panel(AdvPanel2, "AdvPanel2",
+                           fila({etiqueta(BarraEstado, "BarraEstado").estirar(1),
+                                 etiqueta(LabRevision, "LabRevision", "Rev: 2026/11/18 BD: ", {.monto = true})},
+                                2))},
+                    0));
+  static_cast<QBoxLayout*>(central->layout())->setSpacing(0);
   AdvPanel1->setFixedHeight(97);
-  ECompania = kv::campo_solo_lectura(AdvPanel1, "ECompania");
-  EUsuario = kv::campo_solo_lectura(AdvPanel1, "EUsuario");
-  TPref = kv::campo_solo_lectura(AdvPanel1, "TPref");
-  AdvGlowButton1 = new QPushButton("Recibos", AdvPanel1);
-  AdvGlowButton1->setObjectName("AdvGlowButton1");
-  AdvGlowButton2 = new QPushButton("Cuadre caja", AdvPanel1);
-  AdvGlowButton2->setObjectName("AdvGlowButton2");
-  Image1 = new QLabel("Ketrova", AdvPanel1);
-  Image1->setObjectName("Image1");
-  Image1->setFixedWidth(120);
+  AdvPanel2->setFixedHeight(32);
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setStyleSheet("font-size: 18pt; font-weight: bold; color: #1c4f8a;");
-  auto* campos = new QGridLayout;
-  campos->addWidget(new QLabel("Compañia:", AdvPanel1), 0, 0);
-  campos->addWidget(ECompania, 0, 1);
-  campos->addWidget(new QLabel("Usuario:", AdvPanel1), 1, 0);
-  campos->addWidget(EUsuario, 1, 1);
-  campos->addWidget(new QLabel("Prefijo:", AdvPanel1), 2, 0);
-  campos->addWidget(TPref, 2, 1);
-  auto* h = new QHBoxLayout(AdvPanel1);
-  h->addLayout(campos, 3);
-  h->addWidget(AdvGlowButton1);
-  h->addWidget(AdvGlowButton2);
-  h->addStretch(1);
-  h->addWidget(Image1);
-
-  mdi = new QMdiArea(central);
-  mdi->setObjectName("mdi");
-
-  AdvPanel2 = new QFrame(central);
-  AdvPanel2->setObjectName("AdvPanel2");
-  AdvPanel2->setFixedHeight(32);
-  BarraEstado = new QLabel(AdvPanel2);
-  BarraEstado->setObjectName("BarraEstado");
   BarraEstado->setFont(QFont("Tahoma"));
-  BarraEstado->setAutoFillBackground(true);
-  LabRevision = new QLabel("Rev: 2026/11/18 BD: ", AdvPanel2);
-  LabRevision->setObjectName("LabRevision");
-  LabRevision->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* hb = new QHBoxLayout(AdvPanel2);
-  hb->setContentsMargins(4, 2, 4, 2);
-  hb->addWidget(BarraEstado, 1);
-  hb->addWidget(LabRevision);
-
-  v->addWidget(AdvPanel1);
-  v->addWidget(mdi, 1);
-  v->addWidget(AdvPanel2);
   setCentralWidget(central);
 
   crear_menu();
@@ -162,10 +133,15 @@ void Tfprincipal::actualizar_menu_ventana() {
 void Tfprincipal::pintar_barra() {
   kv::BarraEstado* b = fdm->barra();
   BarraEstado->setText(b->texto());
-  QPalette p = BarraEstado->palette();
-  p.setColor(QPalette::Window, b->color());
-  BarraEstado->setPalette(p);
-  AdvPanel2->setStyleSheet(QString("#AdvPanel2 { background: %1; }").arg(b->color().name()));
+  BarraEstado->setStyleSheet(QString("#BarraEstado { background: %1; }").arg(b->color().name()));
+  // The bottom panel shades from the idle colour to the window colour chosen for the company.
+  QColor ventana = color_ventana();
+  const QString reposo = kv::BarraEstado::kColorReposo.name();
+  AdvPanel2->setStyleSheet(
+      ventana.isValid()
+          ? QString("#AdvPanel2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); }")
+                .arg(reposo, ventana.name())
+          : QString("#AdvPanel2 { background: %1; }").arg(reposo));
   // A fetch blocks the event loop right after this: paint now.
   BarraEstado->repaint();
 }
@@ -196,19 +172,28 @@ void Tfprincipal::FormActivate() {
   EUsuario->setText(fdm->nombre_usuario);
   ECompania->setText(fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA"));
   TPref->setText(prefijo_recibo);
-  AdvPanel1->setStyleSheet(QString());
-  if (!fdm->color_ventana.isEmpty()) {
-    // The colour number is a Windows BGR value.
+  // A colour that is not a number is reported; the log-in goes on to the receipt.
+  fdm->protegido([this] {
     bool ok = false;
-    uint bgr = fdm->color_ventana.toUInt(&ok);
-    if (!ok) throw std::runtime_error(QString("'%1' no es un color válido").arg(fdm->color_ventana).toStdString());
-    QColor c(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-    AdvPanel1->setStyleSheet(QString("#AdvPanel1 { background: %1; }").arg(c.name()));
-  }
+    fdm->color_ventana.toUInt(&ok);
+    if (!fdm->color_ventana.isEmpty() && !ok)
+      throw std::runtime_error(QString("El valor de \"COLOR VENTANA PRINCIPAL\" no es un número de color: %1")
+                                   .arg(fdm->color_ventana)
+                                   .toStdString());
+  });
+  pintar_barra();
   QVariant pv = kv::valor_unico(fdm->Ketrova, "SELECT PTVT_ID FROM USUARIO WHERE USER_COD = ?", {usuario_acceso});
   QString punto = kv::texto_valor(pv).trimmed();
   if (!punto.isEmpty()) punto_venta = punto;
   if (QWidget* w = kv::crear_ventana("Tfrecicaja", this)) agregar_hija(w);
+}
+
+QColor Tfprincipal::color_ventana() const {
+  // The colour number is a Windows BGR value.
+  bool ok = false;
+  uint bgr = fdm->color_ventana.toUInt(&ok);
+  if (fdm->color_ventana.isEmpty() || !ok) return {};
+  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
 void Tfprincipal::agregar_hija(QWidget* ventana) {
@@ -231,14 +216,7 @@ void Tfprincipal::Cierre1Click() {
     kv::mostrar("Acceso no permitido. Comuníquese con el administrador del sistema.");
     return;
   }
-  if (QWidget* w = kv::crear_ventana("Tfcuadcaja", this)) {
-    if (auto* d = qobject_cast<QDialog*>(w)) {
-      kv::dialogos().ejecutar(d);
-      delete d;
-    } else {
-      agregar_hija(w);
-    }
-  }
+  if (QWidget* w = kv::crear_ventana("Tfcuadcaja", this)) kv::ejecutar_modal(w);
 }
 
 void Tfprincipal::closeEvent(QCloseEvent* e) {

@@ -55,6 +55,8 @@ class Tfprincipal : public QMainWindow, public ValoresPrincipal {
  private:
   void crear_menu();
   void pintar_barra();
+  // The company's window colour ("COLOR VENTANA PRINCIPAL"); invalid when none or not a number.
+  QColor color_ventana() const;
   void actualizar_menu_ventana();
   QList<QAction*> acciones_ventana_;
 };

@@ -1,15 +1,37 @@
 #include "app/registro_ventanas.h"
 
-#include "cash/registro.h"
-#include "customers/registro.h"
-#include "sales/registro.h"
+#include "data/ventanas.h"
+#include "ui/registro.h"
+
+// Each area of the build (KETROVA_AREAS) has its kv::registrar_ventanas_<area>.
+#define KV_AREA(area) void registrar_ventanas_##area();
+namespace kv {
+#include "app/areas.inc"
+}  // namespace kv
+#undef KV_AREA
 
 namespace kv {
 
 void registrar_ventanas_areas() {
-  registrar_ventanas_caja();
-  registrar_ventanas_clientes();
-  registrar_ventanas_ventas();
+  registrar_ventanas_ui();
+  // Windows of the shell and of areas that are not built yet: their captions until they register themselves.
+  registrar_ventana("Tfchaterror", "Chat Ketrova");
+  registrar_ventana("Tfcontabiliza", "Contabilización");
+  registrar_ventana("Tfimprfactura", "Impresión de facturas");
+  registrar_ventana("Tfnotasdoc", "Notas al documento");
+  registrar_ventana("Tfedtentrada", "Consulta de Entradas de mercancía");
+  registrar_ventana("Tfedtsalidas", "Consulta de Salidas de mercancía");
+  registrar_ventana("Tfedttraslado", "Consulta de traslados de mercancía");
+  registrar_ventana("Tfconsfactcomp", "Consulta factura de compra");
+  registrar_ventana("Tfconsremiprov", "Consulta de remisión proveedor");
+  registrar_ventana("Tfconsordencomp", "Consulta órdenes de compra");
+  registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra");
+  registrar_ventana("Tfconsegresos", "Consulta de egresos");
+  registrar_ventana("Tfnotasdebito2", "Consulta Cargos en Cuenta");
+  registrar_ventana("Tfnotascredito2", "Consulta Descuentos en Cuenta");
+#define KV_AREA(area) registrar_ventanas_##area();
+#include "app/areas.inc"
+#undef KV_AREA
 }
 
 }  // namespace kv

@@ -1,4 +1,5 @@
-// Registers the windows of every area with the window registry (data/ventanas.h) at start-up.
+// Registers the windows of the window layer and of every area with the window registry (data/ventanas.h) at
+// start-up.
 #pragma once
 
 namespace kv {

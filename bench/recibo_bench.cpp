@@ -1,13 +1,14 @@
-// The counter's hot path: posting a stored receipt, F2 to the next receipt, and the floor those are measured
-// against (the same rows written by plain prepared statements in one transaction).
+// The counter's hot path: posting a stored receipt, F2 (the cash module storing and posting the receipt in one
+// transaction), and the floor those are measured against (the same rows written by plain prepared statements in
+// one transaction).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 
-#include "cash/recicaja.h"
 #include "data/contabilizacion.h"
 #include "data/dmcja.h"
 #include "data/modulos.h"
+#include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
 
 using kv::test::InstalacionPrueba;
@@ -27,12 +28,11 @@ struct Caja {
     p.cobrador = "1";
     entorno.dm->fecha_trabajo = QDate::currentDate().toString("yyyy/MM/dd");
   }
-  // A partial payment of FV00000003 ready in the window (not timed).
-  void preparar(Tfrecicaja& w) {
-    w.Nrofac->setText("3");
-    w.NrofacExit();
-    w.Recibido->setText("100");
-    w.RecibidoChange();
+  // A partial payment of FV00000003 ready as the window leaves it for F2 (not timed).
+  void preparar(kv::test::ReciboCajaPrueba& r) {
+    r.nuevo();
+    if (!r.factura("FV", "00000003")) throw std::runtime_error("FV00000003 no se pudo leer");
+    r.entregar(*kv::Decimal::parse("100"));
   }
   kv::test::Entorno entorno;
 };
@@ -51,10 +51,9 @@ void correr_contabilizacion(benchmark::State& state, Modo modo) {
   if (sin_servidor(state, modo)) return;
   try {
     Caja caja(modo);
-    Tfrecicaja w;
-    caja.preparar(w);
-    w.BitBtn1Click();
-    int id = kv::valor_unico(fdm->Ketrova, "SELECT MAX(RECA_ID) FROM RECIBOS_CAJA").toInt();
+    kv::test::ReciboCajaPrueba r;
+    caja.preparar(r);
+    int id = r.grabar();
     const QDate fecha = QDate::currentDate();
     for (auto _ : state) {
       QElapsedTimer reloj;
@@ -72,20 +71,20 @@ void BM_ContabilizarReciboServidor(benchmark::State& s) { correr_contabilizacion
 BENCHMARK(BM_ContabilizarReciboEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContabilizarReciboServidor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// F2 to the next receipt ready: validate, key, store, post both books, finish the voucher (no printing, no
-// drawer in the demo company).
+// F2: validate, key, lock the prefix and the invoice, re-read the balance, store, copy the payment forms, post
+// both books and make the voucher, in one transaction (printing and the drawer are the window's).
 void correr_f2(benchmark::State& state, Modo modo) {
   if (sin_servidor(state, modo)) return;
   try {
     Caja caja(modo);
-    Tfrecicaja w;
-    caja.preparar(w);
-    w.BitBtn1Click();  // warm-up
+    kv::test::ReciboCajaPrueba r;
+    caja.preparar(r);
+    r.grabar();  // warm-up
     for (auto _ : state) {
-      caja.preparar(w);
+      caja.preparar(r);
       QElapsedTimer reloj;
       reloj.start();
-      w.BitBtn1Click();
+      r.grabar();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     }
   } catch (const std::exception& e) {

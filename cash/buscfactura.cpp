@@ -17,12 +17,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "cash/grilla.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
+
+using namespace kv::ui;
 
 namespace {
 
@@ -30,67 +33,43 @@ const char* const kSql = "select * FROM BUSQUEDA_FACTURAS_REC(?, ?, ?, ?, ?, ?)"
 
 }  // namespace
 
-Tfbuscfactura::Tfbuscfactura(QWidget* parent) : QWidget(parent) {
+Tfbuscfactura::Tfbuscfactura(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fbuscfactura");
   setWindowTitle("Búsqueda de facturas de venta");
   setWindowFlag(Qt::Window);
-  setAttribute(Qt::WA_DeleteOnClose);
+  colocacion = kv::Colocacion::escalonada(140, 140);
   resize(900, 500);
 
   CBusccomp = new kv::ClientDataSet("CBusccomp", this);
   CBusccomp->set_conexion(&fdm->Ketrova);
   CBusccomp->set_sql(kSql);
-
-  // --- search controls ---
-  auto* arriba = new QFrame(this);
-  arriba->setObjectName("Panel2");
-  TxBuscar = new QLineEdit(arriba);
-  TxBuscar->setObjectName("TxBuscar");
-  TxBuscar->setMaxLength(100);
-  RaBuscar = new QGroupBox("Buscar por ", arriba);
-  RaBuscar->setObjectName("RaBuscar");
-  RaNumero = new QRadioButton("&Número", RaBuscar);
-  RaNumero->setObjectName("RaNumero");
-  RaTercero = new QRadioButton("&Tercero", RaBuscar);
-  RaTercero->setObjectName("RaTercero");
-  RaTercera = new QRadioButton("Vended&or", RaBuscar);
-  RaTercera->setObjectName("RaTercera");
-  RaTercero->setChecked(true);
-  auto* hr = new QHBoxLayout(RaBuscar);
-  hr->addWidget(RaNumero);
-  hr->addWidget(RaTercero);
-  hr->addWidget(RaTercera);
-  CkDesorden = new QCheckBox("Buscar e&n cualquier posición", arriba);
-  CkDesorden->setObjectName("CkDesorden");
-  CkDesorden->setChecked(true);
-  ckfiltro = new QCheckBox("Habilitar filtros", arriba);
-  ckfiltro->setObjectName("ckfiltro");
-  FecIni = new QDateEdit(arriba);
-  FecIni->setObjectName("FecIni");
-  FecIni->setDisplayFormat("yyyy/MM/dd");
-  FecIni->setCalendarPopup(true);
-  FecFin = new QDateEdit(arriba);
-  FecFin->setObjectName("FecFin");
-  FecFin->setDisplayFormat("yyyy/MM/dd");
-  FecFin->setCalendarPopup(true);
-  SBBuscar = new QPushButton("Buscar", arriba);
-  SBBuscar->setObjectName("SBBuscar");
-
-  auto* g = new QGridLayout(arriba);
-  g->addWidget(new QLabel("Texto a buscar:", arriba), 0, 0);
-  g->addWidget(TxBuscar, 0, 1, 1, 3);
-  g->addWidget(SBBuscar, 0, 4);
-  g->addWidget(RaBuscar, 1, 0, 2, 2);
-  g->addWidget(CkDesorden, 1, 2);
-  g->addWidget(ckfiltro, 2, 2);
-  g->addWidget(new QLabel("Desde:", arriba), 1, 3);
-  g->addWidget(FecIni, 1, 4);
-  g->addWidget(new QLabel("Hasta:", arriba), 2, 3);
-  g->addWidget(FecFin, 2, 4);
-  g->setColumnStretch(1, 1);
-
-  // --- result grid ---
   DBGrid1 = new kv::Grilla(CBusccomp, "Registro de Tercero", "Facturas", this);
+
+  construir(this,
+            columna(
+                {
+                    panel(Panel2, "Panel2",
+                          rejilla({
+                              {etiqueta("Texto a buscar:"), campo(TxBuscar, "TxBuscar", {.largo = 100}).estirar(1),
+                               nada(), nada(), boton(SBBuscar, "SBBuscar", "Buscar")},
+                              {grupo(RaBuscar, "RaBuscar", "Buscar por ",
+                                     fila({opcion(RaNumero, "RaNumero", "&Número"),
+                                           opcion(RaTercero, "RaTercero", "&Tercero", {.marcada = true}),
+                                           opcion(RaTercera, "RaTercera", "Vended&or")})),
+                               // Alt+N belongs to "&Número": this box takes Alt+C.
+                               casilla(CkDesorden, "CkDesorden", "Buscar en &cualquier posición", {.marcada = true}),
+                               etiqueta("Desde:"), fecha(FecIni, "FecIni"), nada()},
+                              {nada(), casilla(ckfiltro, "ckfiltro", "Habilitar filtros"), etiqueta("Hasta:"),
+                               fecha(FecFin, "FecFin"), nada()},
+                          })),
+                    control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
+                    panel(Panel1, "Panel1",
+                          fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"),
+                                boton(SBCruces, "SBCruces", "F8:Cruces"), boton(SBAbonos, "SBAbonos", "F7: Abonos"),
+                                estirar(), boton(SBSelecciona, "SBSelecciona", "Seleccionar", {.oculto = true}),
+                                boton(SBSalir, "SBSalir", "Esc:Salir")})),
+                },
+                4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->titulos = {{"PREF_PRE", "Prefijo"},          {"FACT_NUMERO", "Número"}, {"FACT_FECHA", "Fecha"},
                       {"FACT_NOMCLIENTE", "Tercero"},   {"VEND_COD", "Vend."},     {"PTVT_NOM", "Punto"},
@@ -101,47 +80,27 @@ Tfbuscfactura::Tfbuscfactura(QWidget* parent) : QWidget(parent) {
   DBGrid1->modelo()->casillas.insert("FACT_ANULADO");
   DBGrid1->modelo()->color_fila = [this](int fila) { return color_fila(fila); };
 
-  // --- buttons ---
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  SBConsultar = new QPushButton("F4:Consultar", Panel1);
-  SBConsultar->setObjectName("SBConsultar");
-  SBCruces = new QPushButton("F8:Cruces", Panel1);
-  SBCruces->setObjectName("SBCruces");
-  SBAbonos = new QPushButton("F7: Abonos", Panel1);
-  SBAbonos->setObjectName("SBAbonos");
-  SBSelecciona = new QPushButton("Seleccionar", Panel1);
-  SBSelecciona->setObjectName("SBSelecciona");
-  SBSelecciona->hide();
-  SBSalir = new QPushButton("Esc:Salir", Panel1);
-  SBSalir->setObjectName("SBSalir");
-  auto* hb = new QHBoxLayout(Panel1);
-  hb->addWidget(SBConsultar);
-  hb->addWidget(SBCruces);
-  hb->addWidget(SBAbonos);
-  hb->addStretch(1);
-  hb->addWidget(SBSelecciona);
-  hb->addWidget(SBSalir);
-
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(4, 4, 4, 4);
-  v->addWidget(arriba);
-  v->addWidget(kv::grilla_con_filtros(DBGrid1, this), 1);
-  v->addWidget(Panel1);
-
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
 
-  auto protegido = [](std::function<void()> f) { return [f] { fdm->protegido(f); }; };
-  connect(SBBuscar, &QPushButton::clicked, this, protegido([this] { SBBuscarClick(); }));
-  connect(SBConsultar, &QPushButton::clicked, this, protegido([this] { SBConsultarClick(); }));
-  connect(SBCruces, &QPushButton::clicked, this, protegido([this] { SBCrucesClick(); }));
-  connect(SBAbonos, &QPushButton::clicked, this, protegido([this] { SBAbonosClick(); }));
-  connect(SBSelecciona, &QPushButton::clicked, this, protegido([this] { SBSeleccionaClick(); }));
-  connect(SBSalir, &QPushButton::clicked, this, [this] { close(); });
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, protegido([this] { SBConsultarClick(); }));
+  // Enter searches or chooses here; it does not move on as Tab.
+  teclas->enter_como_tab = nullptr;
+  teclas->agregar(Qt::Key_F8, [this] { SBCrucesClick(); });
+  teclas->agregar(Qt::Key_F7, [this] { SBAbonosClick(); });
+  teclas->agregar(Qt::Key_F4, [this] { SBConsultarClick(); });
+  teclas->agregar(Qt::Key_Return, [this] { Enter(); });
+  teclas->agregar(Qt::Key_Enter, [this] { Enter(); });
+  teclas->agregar(Qt::Key_Escape, [this] { SBSalirClick(); });
+  teclas->agregar(Qt::Key_F12, Qt::ShiftModifier, [this] { TxBuscar->setFocus(Qt::ShortcutFocusReason); });
+  kv::al_pulsar(SBBuscar, [this] { SBBuscarClick(); });
+  kv::al_pulsar(SBConsultar, [this] { SBConsultarClick(); });
+  kv::al_pulsar(SBCruces, [this] { SBCrucesClick(); });
+  kv::al_pulsar(SBAbonos, [this] { SBAbonosClick(); });
+  kv::al_pulsar(SBSelecciona, [this] { SBSeleccionaClick(); });
+  kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { SBConsultarClick(); }); });
   connect(ckfiltro, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
-  connect(Timer1, &QTimer::timeout, this, protegido([this] { Timer1Timer(); }));
+  connect(Timer1, &QTimer::timeout, this, [this] { kv::proteger([this] { Timer1Timer(); }); });
 }
 
 bool Tfbuscfactura::FormCreate() {
@@ -184,6 +143,7 @@ bool Tfbuscfactura::FormCreate() {
     Timer1->setInterval(periodo_);
     Timer1->start();
   }
+  TxBuscar->setFocus();
   return true;
 }
 
@@ -255,15 +215,13 @@ QColor Tfbuscfactura::color_fila(int fila) const {
 
 void Tfbuscfactura::SBSeleccionaClick() {
   fdmfact->id_factura = CBusccomp->activo() && !CBusccomp->vacio() ? CBusccomp->texto("FACT_ID") : QString();
-  close();
+  cerrar();
 }
 
 void Tfbuscfactura::SBConsultarClick() {
   if (!CBusccomp->activo() || CBusccomp->vacio() || CBusccomp->entero("FACT_ID") <= 0) return;
   fdmfact->id_factura = CBusccomp->texto("FACT_ID");
-  if (QWidget* w = kv::crear_ventana("Tfconsfactventa", this))
-    kv::mostrar_hija(w);
-  else
+  if (!abrir_hija("Tfconsfactventa"))
     fdmfact->id_factura.clear();  // nobody took it: the receipt window must not read it as a choice
 }
 
@@ -271,9 +229,7 @@ void Tfbuscfactura::SBCrucesClick() {
   if (!CBusccomp->activo() || CBusccomp->vacio()) return;
   fdm->tipo_doc = "31";
   fdm->id_doc = CBusccomp->texto("FACT_ID");
-  if (QWidget* w = kv::crear_ventana("Tfcrucesdoc", this)) {
-    kv::mostrar_hija(w);
-  } else {
+  if (!abrir_hija("Tfcrucesdoc")) {
     fdm->tipo_doc.clear();
     fdm->id_doc.clear();
   }
@@ -283,69 +239,26 @@ void Tfbuscfactura::SBAbonosClick() {
   if (!CBusccomp->activo() || CBusccomp->vacio()) return;
   fdm->tipo_doc = "31";
   fdm->id_doc = CBusccomp->texto("FACT_ID");
-  if (QWidget* w = kv::crear_ventana("Tfabonoscli", this)) {
-    kv::mostrar_hija(w);
-  } else {
+  if (!abrir_hija("Tfabonoscli")) {
     fdm->tipo_doc.clear();
     fdm->id_doc.clear();
   }
 }
 
-void Tfbuscfactura::keyPressEvent(QKeyEvent* e) {
-  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (e->key() == Qt::Key_F12 && mods == Qt::ShiftModifier) {
-    TxBuscar->setFocus();
-    return;
-  }
-  if (mods != Qt::NoModifier) {
-    QWidget::keyPressEvent(e);
-    return;
-  }
-  switch (e->key()) {
-    case Qt::Key_F8:
-      fdm->protegido([this] { SBCrucesClick(); });
-      return;
-    case Qt::Key_F7:
-      fdm->protegido([this] { SBAbonosClick(); });
-      return;
-    case Qt::Key_F4:
-      fdm->protegido([this] { SBConsultarClick(); });
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (focusWidget() == TxBuscar) {
-        fdm->protegido([this] { SBBuscarClick(); });
-      } else if (!ckfiltro->isChecked()) {
-        if (modo_seleccion_)
-          fdm->protegido([this] { SBSeleccionaClick(); });
-        else
-          fdm->protegido([this] { SBConsultarClick(); });
-      }
-      return;
-    case Qt::Key_Escape:
-      close();
-      return;
-    default:
-      QWidget::keyPressEvent(e);
+void Tfbuscfactura::Enter() {
+  if (focusWidget() == TxBuscar) {
+    SBBuscarClick();
+  } else if (!ckfiltro->isChecked()) {
+    if (modo_seleccion_)
+      SBSeleccionaClick();
+    else
+      SBConsultarClick();
   }
 }
 
-void Tfbuscfactura::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (ubicada_) return;
-  ubicada_ = true;
-  // Each new search window steps in from the previous ones over the main window's client area.
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!sub || !sub->mdiArea()) return;
-  QMdiArea* area = sub->mdiArea();
-  int hijas = int(area->subWindowList().size()) - 1;
-  int alto = area->viewport()->height() - 8 * hijas - 140;
-  int ancho = area->viewport()->width() - 6 * hijas - 140;
-  sub->setGeometry(6 * hijas, 8 * hijas, std::max(ancho, 400), std::max(alto, 250));
-}
+void Tfbuscfactura::SBSalirClick() { cerrar(); }
 
-void Tfbuscfactura::closeEvent(QCloseEvent* e) {
+void Tfbuscfactura::FormClose() {
   Timer1->stop();
   if (acceso_) CBusccomp->cerrar();
-  e->accept();
 }

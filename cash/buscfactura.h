@@ -6,7 +6,8 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+
+#include "ui/ventana.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -22,7 +23,7 @@ class ClientDataSet;
 class Grilla;
 }  // namespace kv
 
-class Tfbuscfactura : public QWidget {
+class Tfbuscfactura : public kv::Ventana {
   Q_OBJECT
  public:
   explicit Tfbuscfactura(QWidget* parent = nullptr);
@@ -43,6 +44,7 @@ class Tfbuscfactura : public QWidget {
   QPushButton* SBAbonos;
   QPushButton* SBSelecciona;
   QPushButton* SBSalir;
+  QFrame* Panel2;  // search controls
   QFrame* Panel1;  // button panel
   kv::Grilla* DBGrid1;
   QTimer* Timer1;
@@ -68,11 +70,12 @@ class Tfbuscfactura : public QWidget {
   void SBConsultarClick();
   void SBCrucesClick();
   void SBAbonosClick();
+  void SBSalirClick();
+  // Enter: search from the text, else select (selection mode) or view, unless the filter row is shown.
+  void Enter();
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
+  void FormClose() override;
 
  private:
   void buscar(int lugar);
@@ -82,7 +85,6 @@ class Tfbuscfactura : public QWidget {
   bool orden_cliente_ = false;
   bool referencia_ = false;
   bool acceso_ = false;
-  bool ubicada_ = false;
   int periodo_ = 0;
   int lugar_ = 0;
 };

@@ -1,20 +1,11 @@
 #include "cash/recicaja.h"
 
-#include <QComboBox>
 #include <QEvent>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "cash/cajon.h"
 #include "data/contabilizacion.h"
@@ -22,108 +13,35 @@
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
-#include "data/modelo.h"
 #include "data/modulos.h"
 #include "data/numeracion.h"
+#include "data/reglas_recibo.h"
 #include "data/sesion.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/construir.h"
 
 using kv::Decimal;
-
-namespace kv {
-
-std::optional<Decimal> leer_monto(const QString& texto) {
-  static const QRegularExpression formato(R"(^(\d{1,3}(,\d{3})+|\d+)(\.\d{1,2})?$)");
-  QString t = texto.trimmed();
-  if (!formato.match(t).hasMatch()) return std::nullopt;
-  auto d = Decimal::parse(QString(t).remove(','));
-  if (!d || *d >= Decimal(1000000000000LL)) return std::nullopt;
-  return d;
-}
-
-}  // namespace kv
+using namespace kv::ui;
 
 namespace {
 
 QVariant var(Decimal d) { return QVariant::fromValue(d); }
 
-// The payment grid: the form's name in the first column stands for FOPA_ID.
-class ModeloPagos : public kv::DataSetModel {
- public:
-  ModeloPagos(kv::ClientDataSet* pagos, kv::ClientDataSet* formas, std::function<void(const QString&)> cambio,
-              QObject* parent)
-      : kv::DataSetModel(pagos, parent), formas_(formas), cambio_(std::move(cambio)) {
-    editable = true;
-  }
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    if (role != Qt::EditRole || !index.isValid()) return false;
-    QString campo = campo_de_columna(index.column());
-    kv::ClientDataSet* ds = dataset();
-    bool ok = fdm->protegido([&] {
-      ds->ir_a(index.row());
-      if (!ds->editando()) ds->editar();
-      if (campo == "NOMFORMA") {
-        for (int i = 0; i < formas_->registros(); ++i)
-          if (formas_->valor(i, "FOPA_NOM").toString() == value.toString())
-            ds->set_valor("FOPA_ID", formas_->valor(i, "FOPA_ID"));
-        cambio_("FOPA_ID");
-      } else if (campo == "RCPA_MONTO" || campo == "RCPA_IVAMONTO") {
-        auto m = kv::leer_monto(value.toString());
-        if (!m) {
-          kv::mostrar("Monto no válido: " + value.toString() + ". Escriba el valor en números, por ejemplo 50000.75");
-          return;
-        }
-        ds->set_valor(campo, var(*m));
-        cambio_(campo);
-      } else {
-        ds->set_valor(campo, value);
-        cambio_(campo);
-      }
-    });
-    return ok;
-  }
-
- private:
-  kv::ClientDataSet* formas_;
-  std::function<void(const QString&)> cambio_;
-};
-
-// The first column offers the names of the payment forms.
-class DelegadoFormas : public QStyledItemDelegate {
- public:
-  DelegadoFormas(const QStringList* nombres, QObject* parent) : QStyledItemDelegate(parent), nombres_(nombres) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* c = new QComboBox(parent);
-    c->addItems(*nombres_);
-    return c;
-  }
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
-  }
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    model->setData(index, static_cast<QComboBox*>(editor)->currentText());
-  }
-
- private:
-  const QStringList* nombres_;
-};
-
-QLineEdit* campo_monto(QWidget* padre, const QString& nombre, bool solo_lectura) {
-  auto* e = new QLineEdit(padre);
-  e->setObjectName(nombre);
-  e->setAlignment(Qt::AlignRight);
-  e->setReadOnly(solo_lectura);
-  if (solo_lectura) e->setFocusPolicy(Qt::NoFocus);
-  return e;
+// The next line number of a receipt's rows: one more than the largest held, so the lines of a receipt are
+// numbered 1, 2, ... however often the window rebuilds them, and two lines never share a number.
+int siguiente_item(const kv::ClientDataSet& ds, const QString& campo) {
+  int mayor = 0;
+  for (int i = 0; i < ds.registros(); ++i) mayor = std::max(mayor, ds.valor(i, campo).toInt());
+  return mayor + 1;
 }
 
 }  // namespace
 
-Tfrecicaja::Tfrecicaja(QWidget* parent) : QWidget(parent) {
+Tfrecicaja::Tfrecicaja(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::Cualquiera) {
   setObjectName("frecicaja");
   setWindowTitle("Recibo de caja");
-  setAttribute(Qt::WA_DeleteOnClose);
+  colocacion = kv::Colocacion::centrada(550, 448, 120, 125);
   resize(550, 448);
 
   auto nuevo_ds = [this](const char* nombre, const QString& sql) {
@@ -145,103 +63,58 @@ Tfrecicaja::Tfrecicaja(QWidget* parent) : QWidget(parent) {
   TRecicrucec = nuevo_ds("TRecicrucec", "SELECT * FROM RECIBOS_CAJA_CRUCEC WHERE RECA_ID = :RECA_ID");
   CFormapago = nuevo_ds("CFormapago", "SELECT * FROM FORMAS_PAGO ORDER BY FOPA_ID");
   CCobrador = nuevo_ds("CCobrador", "SELECT * FROM COBRADORES ORDER BY COBR_COD");
+  GPago = new kv::GrillaEdicion(CRecipago, this);
 
-  // --- widgets ---------------------------------------------------------------------------------------------
-  LNumero = new QLabel(this);
-  LNumero->setObjectName("LNumero");
-  LCliente = new QLabel(this);
-  LCliente->setObjectName("LCliente");
-  LConcepto = new QLabel(this);
-  LConcepto->setObjectName("LConcepto");
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(4);
-  Edit1->setFixedWidth(60);
-  Nrofac = new QLineEdit(this);
-  Nrofac->setObjectName("Nrofac");
-  SpeedButton1 = new QToolButton(this);
-  SpeedButton1->setObjectName("SpeedButton1");
-  SpeedButton1->setText("F8");
-  Total = campo_monto(this, "Total", true);
-  Neto = campo_monto(this, "Neto", true);
-  Recibido = campo_monto(this, "Recibido", false);
-  Cambio = campo_monto(this, "Cambio", true);
-  DBEdit7 = campo_monto(this, "DBEdit7", false);
-  ERtfte = campo_monto(this, "RECA_RTFTEMONTO", false);
-  ERtiva = campo_monto(this, "RECA_RTIVAMONTO", false);
-  ERtica = campo_monto(this, "RECA_RTICAMONTO", false);
-  ERcree = campo_monto(this, "RECA_RTCREEM", false);
-  QFont grande = Recibido->font();
-  grande.setPointSize(grande.pointSize() + 6);
-  grande.setBold(true);
-  for (auto* e : {Total, Neto, Recibido, Cambio}) e->setFont(grande);
-
-  GPago = new QTableView(this);
+  const Opciones importe{.solo_lectura = true, .monto = true, .puntos = 6, .negrita = true};
+  const Opciones retencion{.monto = true};
+  construir(
+      this,
+      columna(
+          {
+              formulario({
+                  {"Recibo:", etiqueta(LNumero, "LNumero")},
+                  {"Factura:", fila({campo(Edit1, "Edit1", {.ancho = 60, .largo = 4}), campo(Nrofac, "Nrofac"),
+                                     boton(SpeedButton1, "SpeedButton1", "F8", {.sin_foco = true})})},
+                  {"Cliente:", etiqueta(LCliente, "LCliente")},
+              }),
+              rejilla({
+                  {etiqueta("Total factura"), campo(Total, "Total", importe), etiqueta("Neto factura"),
+                   campo(Neto, "Neto", importe)},
+                  {etiqueta("Recibido"), campo(Recibido, "Recibido", {.monto = true, .puntos = 6, .negrita = true}),
+                   etiqueta("Cambio"), campo(Cambio, "Cambio", importe)},
+              }),
+              // Tab goes through the withholdings, then the surplus.
+              rejilla({
+                  {etiqueta("Ret. fuente"), campo(ERtfte, "RECA_RTFTEMONTO", retencion), etiqueta("Ret. IVA"),
+                   campo(ERtiva, "RECA_RTIVAMONTO", retencion), nada(), nada()},
+                  {etiqueta("Ret. ICA"), campo(ERtica, "RECA_RTICAMONTO", retencion), etiqueta("Ret. CREE"),
+                   campo(ERcree, "RECA_RTCREEM", retencion), etiqueta("Excedente"),
+                   campo(DBEdit7, "DBEdit7", retencion)},
+              }),
+              control(GPago->con_pie_y_navegador("PanelPagos")).estirar(1),
+              fila({etiqueta(LConcepto, "LConcepto").estirar(1), boton(BitBtn1, "BitBtn1", "F2:Grabar"),
+                    boton(BitBtn2, "BitBtn2", "Esc:Cancelar")}),
+          },
+          6));
   GPago->setObjectName("GPago");
-  BitBtn1 = new QPushButton("F2:Grabar", this);
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2 = new QPushButton("Esc:Cancelar", this);
-  BitBtn2->setObjectName("BitBtn2");
+  GPago->navegador()->setObjectName("NavPagos");
+  LConcepto->setWordWrap(true);
 
-  auto* factura = new QHBoxLayout;
-  factura->addWidget(Edit1);
-  factura->addWidget(Nrofac, 1);
-  factura->addWidget(SpeedButton1);
-  auto* f = new QGridLayout;
-  f->addWidget(new QLabel("Recibo:", this), 0, 0);
-  f->addWidget(LNumero, 0, 1);
-  f->addWidget(new QLabel("Factura:", this), 1, 0);
-  f->addLayout(factura, 1, 1);
-  f->addWidget(new QLabel("Cliente:", this), 2, 0);
-  f->addWidget(LCliente, 2, 1);
-  f->addWidget(new QLabel("Total factura", this), 3, 0);
-  f->addWidget(Total, 3, 1);
-  f->addWidget(new QLabel("Neto factura", this), 4, 0);
-  f->addWidget(Neto, 4, 1);
-  f->addWidget(new QLabel("Recibido", this), 5, 0);
-  f->addWidget(Recibido, 5, 1);
-  f->addWidget(new QLabel("Cambio", this), 6, 0);
-  f->addWidget(Cambio, 6, 1);
-  auto* ret = new QGridLayout;
-  ret->addWidget(new QLabel("Ret. fuente", this), 0, 0);
-  ret->addWidget(ERtfte, 0, 1);
-  ret->addWidget(new QLabel("Ret. IVA", this), 0, 2);
-  ret->addWidget(ERtiva, 0, 3);
-  ret->addWidget(new QLabel("Ret. ICA", this), 1, 0);
-  ret->addWidget(ERtica, 1, 1);
-  ret->addWidget(new QLabel("Ret. CREE", this), 1, 2);
-  ret->addWidget(ERcree, 1, 3);
-  ret->addWidget(new QLabel("Excedente", this), 2, 0);
-  ret->addWidget(DBEdit7, 2, 1);
-  auto* botones = new QHBoxLayout;
-  botones->addWidget(LConcepto, 1);
-  botones->addWidget(BitBtn1);
-  botones->addWidget(BitBtn2);
-  auto* v = new QVBoxLayout(this);
-  v->addLayout(f);
-  v->addLayout(ret);
-  v->addWidget(GPago, 1);
-  v->addLayout(botones);
-
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { fdm->protegido([this] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, &Tfrecicaja::BitBtn2Click);
-  connect(SpeedButton1, &QToolButton::clicked, this, &Tfrecicaja::abrir_busqueda);
-  connect(Recibido, &QLineEdit::textEdited, this, [this] { fdm->protegido([this] { RecibidoChange(); }); });
-  connect(DBEdit7, &QLineEdit::textEdited, this, [this] { fdm->protegido([this] { DBEdit7Change(); }); });
+  teclas->agregar(Qt::Key_F2, [this] { BitBtn1Click(); });
+  teclas->agregar(Qt::Key_F5, [this] { Nrofac->setFocus(Qt::ShortcutFocusReason); });
+  teclas->agregar(Qt::Key_F6, [this] { Recibido->setFocus(Qt::ShortcutFocusReason); });
+  teclas->agregar(Qt::Key_F8, [this] { abrir_busqueda(); });
+  teclas->agregar(Qt::Key_F11, [this] { abre_cajon(); });
+  teclas->agregar(Qt::Key_Escape, [this] { BitBtn2Click(); });
+  kv::al_pulsar(BitBtn1, [this] { BitBtn1Click(); });
+  kv::al_pulsar(BitBtn2, [this] { BitBtn2Click(); });
+  kv::al_pulsar(SpeedButton1, [this] { abrir_busqueda(); });
+  // The amounts follow what is typed; text that is not an amount yet (half typed) waits for the field to be left.
+  connect(Recibido, &QLineEdit::textEdited, this, [this] { kv::proteger([this] { RecibidoChange(); }); });
+  connect(DBEdit7, &QLineEdit::textEdited, this, [this] { kv::proteger([this] { DBEdit7Change(); }); });
   for (auto* e : {ERtfte, ERtiva, ERtica, ERcree})
-    connect(e, &QLineEdit::textEdited, this, [this] { fdm->protegido([this] { valide_saldo(); }); });
-  SpeedButton1->setFocusPolicy(Qt::NoFocus);
-  setTabOrder(Edit1, Nrofac);
-  setTabOrder(Nrofac, Recibido);
-  setTabOrder(Recibido, ERtfte);
-  setTabOrder(ERtfte, ERtiva);
-  setTabOrder(ERtiva, ERtica);
-  setTabOrder(ERtica, ERcree);
-  setTabOrder(ERcree, DBEdit7);
-  setTabOrder(DBEdit7, GPago);
-  for (auto* e : {Nrofac, Edit1, DBEdit7}) e->installEventFilter(this);
-  GPago->installEventFilter(this);
-  GPago->viewport()->installEventFilter(this);
+    connect(e, &QLineEdit::textEdited, this, [this] { kv::proteger([this] { valide_saldo(); }); });
+  for (auto* e : {Nrofac, Edit1, DBEdit7, Recibido, ERtfte, ERtiva, ERtica, ERcree}) e->installEventFilter(this);
 
   FormCreate();
 }
@@ -272,6 +145,7 @@ void Tfrecicaja::FormCreate() {
     t.commit();
     CRecicaja->abrir();
   }
+  CRecipago->agregar_calculado("NOMFORMA", QMetaType::QString, "Forma de pago");
   for (auto* ds : {CRecipago, CRecidetalle, TRecicrucec}) {
     ds->set_parametro("RECA_ID", 0);
     ds->abrir();
@@ -280,41 +154,49 @@ void Tfrecicaja::FormCreate() {
   CRecicaja->antes_grabar = [this](kv::ClientDataSet& ds) { validar_registro(ds); };
   CRecipago->despues_insertar = [this](kv::ClientDataSet&) { CRecipagoAfterInsert(); };
   CRecipago->antes_grabar = [this](kv::ClientDataSet& ds) { validar_pago(ds); };
-  CRecipago->agregar_calculado("NOMFORMA", QMetaType::QString, "Forma de pago");
-  CRecipago->al_calcular = [this](kv::ClientDataSet& ds) {
-    QString nombre;
-    int id = ds.valor("FOPA_ID").toInt();
-    for (int i = 0; i < CFormapago->registros(); ++i)
-      if (CFormapago->valor(i, "FOPA_ID").toInt() == id) nombre = CFormapago->valor(i, "FOPA_NOM").toString();
-    ds.set_valor("NOMFORMA", nombre);
-  };
-  CRecipago->campo("RCPA_BANCO").titulo = "Banco";
-  CRecipago->campo("RCPA_CUENTA").titulo = "Cuenta";
-  CRecipago->campo("RCPA_NUMERO").titulo = "Número";
-  CRecipago->campo("RCPA_FECHA").titulo = "Fecha";
-  CRecipago->campo("RCPA_IVAMONTO").titulo = "IVA";
-  CRecipago->campo("RCPA_MONTO").titulo = "Valor";
   CRecipago->set_orden({"RCPA_ITEM"});
-  modelo_pagos_ = new ModeloPagos(
-      CRecipago, CFormapago, [this](const QString& c) { pago_cambiado(c); }, this);
-  // Grid columns: form, bank, account, number, date, VAT and amount.
-  modelo_pagos_->set_columnas(
-      {"NOMFORMA", "RCPA_BANCO", "RCPA_CUENTA", "RCPA_NUMERO", "RCPA_FECHA", "RCPA_IVAMONTO", "RCPA_MONTO"});
-  GPago->setModel(modelo_pagos_);
-  GPago->setItemDelegateForColumn(modelo_pagos_->columna("NOMFORMA"), new DelegadoFormas(&nombres_formas_, this));
-  GPago->horizontalHeader()->setStretchLastSection(true);
 
   // The grid's pick list: the filtered payment forms, in their order.
   for (int i = 0; i < CFormapago->registros(); ++i) nombres_formas_ << CFormapago->valor(i, "FOPA_NOM").toString();
+  // Grid columns: form, bank, account, number, date, VAT and amount.
+  GPago->set_columnas({{"NOMFORMA", "Forma de pago"},
+                       {"RCPA_BANCO", "Banco"},
+                       {"RCPA_CUENTA", "Cuenta"},
+                       {"RCPA_NUMERO", "Número"},
+                       {"RCPA_FECHA", "Fecha"},
+                       {"RCPA_IVAMONTO", "IVA"},
+                       {"RCPA_MONTO", "Valor"}});
+  GPago->modelo()->set_busqueda("NOMFORMA", {"FOPA_ID", CFormapago, "FOPA_ID", "FOPA_NOM", nombres_formas_});
+  GPago->modelo()->negativos = {"RCPA_MONTO", "RCPA_IVAMONTO"};
+  GPago->modelo()->al_cambiar = [this](const QString& c) { pago_cambiado(c); };
+  GPago->modelo()->estilo_fila = [this](int fila) {
+    kv::EstiloFila e;
+    if (kv::decimal_de(CRecipago->valor(fila, "RCPA_MONTO")) < Decimal()) {
+      e.color = QColor(255, 0, 0);
+      e.negrita = true;
+    }
+    return e;
+  };
+  // Widths that keep "Valor" in sight at the window's own size.
+  const int anchos[] = {118, 40, 52, 60, 80, 44};
+  for (int c = 0; c < 6; ++c) GPago->setColumnWidth(c, anchos[c]);
+  GPago->horizontalHeader()->setStretchLastSection(true);
+  GPago->sumar("RCPA_MONTO");
+  GPago->setTabKeyNavigation(false);
 
   cobrador_de_factura_ =
       fdm->configuracion("CAJA", "RECIBOS", "PREGUNTAR COBRADOR INDEPENDIENTE PARA CADA DOCUMENTO") == "SI";
   descontar_retenciones_ = fdm->configuracion("CARTERA", "SALDOS", "DESCONTAR RETENCIONES POR CAUSACION") == "SI";
-  for (auto* e : {ERtfte, ERtiva, ERtica, ERcree}) e->setReadOnly(descontar_retenciones_);
+  for (auto* e : {ERtfte, ERtiva, ERtica, ERcree}) {
+    e->setReadOnly(descontar_retenciones_);
+    if (descontar_retenciones_) e->setFocusPolicy(Qt::NoFocus);
+  }
 
   nuevo_recibo();
   Edit1->setText(p.prefijo_factura);
   Nrofac->setFocus();
+  // Receipts a stop left without their voucher are finished (or listed) before the cashier starts.
+  kv::proteger([&] { fdmcja->termine_recibos_pendientes(p.caja.toInt()); });
 }
 
 void Tfrecicaja::nuevo_recibo() {
@@ -329,6 +211,7 @@ void Tfrecicaja::CRecicajaAfterInsert() {
   for (auto* e : {Nrofac, Total, Neto, Recibido, ERtfte, ERtiva, ERtica, ERcree, DBEdit7}) e->clear();
   Cambio->setText("0");
   id_factura = "0";
+  id_interfaz_ = 0;
   exedente_ = Decimal();
   Edit1->setText(p.prefijo_factura);
   auto& r = *CRecicaja;
@@ -355,8 +238,6 @@ void Tfrecicaja::CRecicajaAfterInsert() {
   LNumero->setText(p.prefijo_recibo + " " + numero);
   LCliente->clear();
   LConcepto->clear();
-  item_pago_ = 0;
-  item_detalle_ = 0;
 }
 
 void Tfrecicaja::validar_registro(kv::ClientDataSet& ds) {
@@ -388,14 +269,10 @@ void Tfrecicaja::poner_monto(QLineEdit* campo, Decimal v) { campo->setText(v.toG
 
 std::optional<Decimal> Tfrecicaja::monto(QLineEdit* campo) const {
   if (campo->text().trimmed().isEmpty()) return std::nullopt;
-  return kv::leer_monto(campo->text());
+  return kv::leer_monto(campo->text(), campo == DBEdit7);
 }
 
 Decimal Tfrecicaja::suma_pagos() const { return CRecipago->suma("RCPA_MONTO"); }
-
-QString Tfrecicaja::concepto(const QString& palabra) const {
-  return Nrofac->text().size() <= 8 ? palabra + Edit1->text() + Nrofac->text() : palabra + Nrofac->text();
-}
 
 void Tfrecicaja::limpiar_factura() {
   for (auto* e : {Nrofac, Total, Neto, Recibido}) e->clear();
@@ -403,9 +280,19 @@ void Tfrecicaja::limpiar_factura() {
   Nrofac->setFocus();
 }
 
+void Tfrecicaja::mostrar_exedente() {
+  // The field shows the surplus the receipt holds (a partial payment forgives no cents).
+  actualizando_ = true;
+  const Decimal e = kv::decimal_de(CRecicaja->valor("RECA_EXEDENTE"));
+  // Not while the cashier is typing in it: leaving it shows what the receipt kept.
+  if (!DBEdit7->hasFocus() && monto(DBEdit7) != std::optional<Decimal>(e)) poner_monto(DBEdit7, e);
+  actualizando_ = false;
+}
+
 void Tfrecicaja::NrofacExit() {
   QString texto = Nrofac->text().trimmed();
   if (texto.isEmpty()) return;
+  const QString prefijo_anterior = Edit1->text();
   while (texto.size() > 8) {
     Edit1->setText(texto.left(texto.size() - 8));
     texto = texto.right(8);
@@ -421,6 +308,8 @@ void Tfrecicaja::NrofacExit() {
                      {prefijo, numero});
   if (f.empty()) {
     kv::mostrar("Factura " + prefijo + " " + numero + " no encontrada.");
+    // A prefix split off an entry that found nothing must not stay for the next entry.
+    Edit1->setText(prefijo_anterior);
     Nrofac->clear();
     Nrofac->setFocus();
     return;
@@ -437,7 +326,7 @@ void Tfrecicaja::NrofacExit() {
     r.set_valor("COBR_COD", QVariant());
   }
   r.set_valor("RECA_NOMTERC", f[0][4]);
-  r.set_valor("RECA_CONC", "Cancela factura " + prefijo + numero);
+  r.set_valor("RECA_CONC", kv::concepto_recibo(true, prefijo, numero));
   LCliente->setText(f[0][4].toString());
   LConcepto->setText(r.texto("RECA_CONC"));
   r.grabar();
@@ -450,7 +339,7 @@ void Tfrecicaja::NrofacExit() {
   auto& d = *CRecidetalle;
   d.agregar();
   d.set_valor("RECA_ID", r.valor("RECA_ID"));
-  d.set_valor("RCDE_ITEM", ++item_detalle_);
+  d.set_valor("RCDE_ITEM", siguiente_item(d, "RCDE_ITEM"));
   for (const char* c :
        {"RCDE_ABONO", "RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA", "RCDE_RCREE", "RCDE_DTOF", "RCDE_DIFCAMBIO"})
     d.set_valor(c, var(Decimal()));
@@ -495,7 +384,7 @@ void Tfrecicaja::NrofacExit() {
                   kv::decimal_de(d.valor("RCDE_DTOF"));
   poner_monto(Total, total);
   poner_monto(Neto, saldo);
-  exedente_ = -saldo.fraccion();
+  exedente_ = kv::exedente_propuesto(saldo);
   r.set_valor("RECA_EXEDENTE", var(exedente_));
   poner_monto(DBEdit7, exedente_);
   poner_monto(Recibido, saldo + exedente_);
@@ -517,50 +406,85 @@ void Tfrecicaja::RecibidoChange() {
   auto neto = monto(Neto);
   if (Recibido->text().trimmed().isEmpty() || !neto) return;
   auto recibido = monto(Recibido);
-  if (!recibido) {
-    fdm->mostrar_advertencia("Monto recibido no válido: " + Recibido->text() +
-                             ". Escriba el valor en números, por ejemplo 50000.75");
-    return;
-  }
+  // Text that is not an amount (yet) changes nothing; leaving the field or F2 says so.
+  if (!recibido) return;
   auto& r = *CRecicaja;
   auto& d = *CRecidetalle;
   if (!r.editando()) r.editar();
   if (d.registros() > 0 && !d.editando()) d.editar();
-  Decimal debido = *neto + exedente_;
-  QString palabra;
-  if (*recibido >= debido) {
-    poner_monto(Cambio, *recibido - debido);
-    r.set_valor("RECA_EXEDENTE", var(exedente_));
-    linea_efectivo(debido);
-    if (d.registros() > 0) d.set_valor("RCDE_ABONO", var(*neto));
-    r.set_valor("RECA_MONTO", var(debido));
-    palabra = "Cancela factura ";
-  } else {
-    // A partial payment applies exactly the money handed over: the forgiven cents belong to a full payment only.
-    Cambio->setText("0");
-    r.set_valor("RECA_EXEDENTE", var(Decimal()));
-    linea_efectivo(*recibido);
-    if (d.registros() > 0) d.set_valor("RCDE_ABONO", var(*recibido));
-    r.set_valor("RECA_MONTO", var(*recibido));
-    palabra = *recibido >= *neto ? "Cancela factura " : "Abono a factura ";
-  }
-  r.set_valor("RECA_CONC", concepto(palabra));
+  // A partial payment applies exactly the money handed over: the forgiven cents belong to a full payment only.
+  const kv::MontosRecibo m = kv::montos_recibo(*neto, exedente_, *recibido);
+  poner_monto(Cambio, m.cambio);
+  r.set_valor("RECA_EXEDENTE", var(m.exedente));
+  linea_efectivo(m.monto);
+  if (d.registros() > 0) d.set_valor("RCDE_ABONO", var(m.abono));
+  r.set_valor("RECA_MONTO", var(m.monto));
+  r.set_valor("RECA_CONC", kv::concepto_recibo(m.cancela, Edit1->text(), Nrofac->text()));
   LConcepto->setText(r.texto("RECA_CONC"));
   CRecipago->grabar();
   if (d.editando()) d.grabar();
   r.grabar();
+  mostrar_exedente();
+}
+
+void Tfrecicaja::salir_de_recibido() {
+  if (!monto(Neto)) return;
+  const QString texto = Recibido->text().trimmed();
+  if (texto.isEmpty()) {
+    // An emptied field receives nothing: the receipt holds no amount and F2 refuses it, never the last amount.
+    auto& r = *CRecicaja;
+    if (!r.editando()) r.editar();
+    while (CRecipago->registros() > 0) {
+      CRecipago->ultimo();
+      CRecipago->borrar();
+    }
+    if (CRecidetalle->registros() > 0) {
+      CRecidetalle->ir_a(0);
+      CRecidetalle->editar();
+      CRecidetalle->set_valor("RCDE_ABONO", var(Decimal()));
+      CRecidetalle->grabar();
+    }
+    r.set_valor("RECA_MONTO", var(Decimal()));
+    r.set_valor("RECA_EXEDENTE", var(Decimal()));
+    r.grabar();
+    Cambio->setText("0");
+    mostrar_exedente();
+    return;
+  }
+  if (!monto(Recibido))
+    fdm->mostrar_advertencia("Monto recibido no válido: " + texto +
+                             ". Escriba el valor en números, por ejemplo 50000.75");
+}
+
+bool Tfrecicaja::exedente_valido(Decimal valor) const {
+  // A negative surplus forgives the cents of the balance, never more.
+  return !kv::revise_exedente(monto(Neto).value_or(Decimal()), valor);
+}
+
+void Tfrecicaja::salir_de_exedente() {
+  const QString texto = DBEdit7->text().trimmed();
+  if (!monto(Neto)) return;
+  if (texto.isEmpty()) {
+    mostrar_exedente();
+    return;
+  }
+  auto valor = kv::leer_monto(texto, true);
+  if (!valor) {
+    fdm->mostrar_advertencia("Excedente no válido: " + texto);
+  } else if (auto error = kv::revise_exedente(*monto(Neto), *valor)) {
+    kv::mostrar(*error);
+  }
+  mostrar_exedente();
 }
 
 void Tfrecicaja::DBEdit7Change() {
   if (actualizando_) return;
   auto texto = DBEdit7->text().trimmed();
-  bool negativo = texto.startsWith('-');
-  auto valor = kv::leer_monto(negativo ? texto.mid(1) : texto);
-  if (!texto.isEmpty() && texto != "-" && !valor) {
-    fdm->mostrar_advertencia("Excedente no válido: " + texto);
-    return;
-  }
-  exedente_ = valor ? (negativo ? -*valor : *valor) : Decimal();
+  if (texto == "-") return;
+  auto valor = texto.isEmpty() ? std::optional<Decimal>(Decimal()) : kv::leer_monto(texto, true);
+  // What is not an amount yet, or a negative surplus beyond the forgiven cents, waits for the field to be left.
+  if (!valor || !exedente_valido(*valor)) return;
+  exedente_ = *valor;
   auto& r = *CRecicaja;
   if (!r.editando()) r.editar();
   r.set_valor("RECA_EXEDENTE", var(exedente_));
@@ -613,7 +537,7 @@ void Tfrecicaja::valide_saldo() {
 void Tfrecicaja::CRecipagoAfterInsert() {
   auto& p = *CRecipago;
   p.set_valor("RECA_ID", CRecicaja->valor("RECA_ID"));
-  p.set_valor("RCPA_ITEM", ++item_pago_);
+  p.set_valor("RCPA_ITEM", siguiente_item(p, "RCPA_ITEM"));
   p.set_valor("RCPA_FECHA", QDate::currentDate());
   p.set_valor("RCPA_ANULADO", "N");
   p.set_valor("RCPA_TRANSMIT", "N");
@@ -676,14 +600,14 @@ void Tfrecicaja::BitBtn1Click() {
     bool& b;
     ~Fin() { b = false; }
   } fin{grabando};
+  // What the field shows is what is stored: an emptied amount is no amount.
+  if (Recibido->text().trimmed().isEmpty() && monto(Neto)) salir_de_recibido();
   grabar_recibo();
 }
 
 void Tfrecicaja::grabar_recibo() {
-  auto& r = *CRecicaja;
-  auto& d = *CRecidetalle;
-  auto& p = *CRecipago;
-  if (kv::decimal_de(r.valor("RECA_MONTO")).esCero()) {
+  // A receipt of 0 is refused before anything else, the record checks included.
+  if (kv::decimal_de(CRecicaja->valor("RECA_MONTO")).esCero()) {
     kv::mostrar("El monto del recibo no puede ser cero.");
     return;
   }
@@ -692,133 +616,27 @@ void Tfrecicaja::grabar_recibo() {
                 ". Escriba el valor en números, por ejemplo 50000.75");
     return;
   }
-  Decimal abono = d.registros() > 0 ? kv::decimal_de(d.valor(0, "RCDE_ABONO")) : Decimal();
-  if (!r.editando()) r.editar();
-  r.set_valor("RECA_MONTO", var(abono + kv::decimal_de(r.valor("RECA_EXEDENTE"))));
-  if (p.editando()) {
-    if (p.es_nulo("FOPA_ID"))
-      p.cancelar();
-    else
-      p.grabar();  // the line rules may drop it, which stops here
-  }
-  Decimal neto = monto(Neto).value_or(Decimal());
-  if (p.registros() == 0) {
-    auto recibido = monto(Recibido);
-    if (!recibido || recibido->esCero()) return;
-    if (*recibido >= neto) {
-      r.set_valor("RECA_MONTO", var(abono));
-      r.set_valor("RECA_CONC", concepto("Cancela factura "));
-    } else {
-      kv::mostrar("Advertencia: se hará abono parcial a la factura.");
-      d.ir_a(0);
-      d.editar();
-      d.set_valor("RCDE_ABONO", var(*recibido));
-      d.grabar();
-      r.set_valor("RECA_EXEDENTE", var(Decimal()));
-      r.set_valor("RECA_MONTO", var(*recibido));
-      r.set_valor("RECA_CONC", concepto("Abono a factura "));
-    }
-    r.grabar();
-    p.agregar();
-    p.set_valor("FOPA_ID", 1);
-    p.set_valor("RCPA_MONTO", r.valor("RECA_MONTO"));
-    p.grabar();
-    return;
-  }
-  r.set_valor("RECA_CONC",
-              concepto(kv::decimal_de(r.valor("RECA_MONTO")) >= neto ? "Cancela factura " : "Abono a factura "));
-  LConcepto->setText(r.texto("RECA_CONC"));
-  r.grabar();
-
-  Decimal monto_recibo = kv::decimal_de(r.valor("RECA_MONTO"));
-  if (suma_pagos() != monto_recibo && p.registros() == 1) {
-    p.ir_a(0);
-    p.editar();
-    p.set_valor("RCPA_MONTO", var(monto_recibo));
-    p.grabar();
-  }
-  if (suma_pagos() != monto_recibo) {
-    kv::mostrar("La suma de las formas de pago debe ser igual al monto recibido.");
+  // The cash module checks, stores and posts the receipt in one unit of work; a refusal leaves it here as it
+  // is (with the interface chosen, for the next F2).
+  DocumentoReciboCaja doc;
+  doc.recibo = CRecicaja;
+  doc.pagos = CRecipago;
+  doc.detalle = CRecidetalle;
+  doc.cruces = TRecicrucec;
+  doc.id_factura = id_factura.toInt();
+  doc.recibido = monto(Recibido);
+  doc.id_interfaz = id_interfaz_;
+  int id = 0;
+  try {
+    id = fdmcja->grabar_recibo_caja(doc);
+  } catch (const kv::Abortar&) {
+    id_interfaz_ = doc.id_interfaz;
+    LConcepto->setText(CRecicaja->texto("RECA_CONC"));
+    mostrar_exedente();
     return;
   }
 
-  int interfaz = fdmcja->abre_interfaz(61, r.texto("PREF_PRE"), true);
-  if (interfaz == 0) return;
-  if (r.valor("RECA_ID").toInt() == 0) {
-    QVariant id = kv::valor_unico(fdm->Ketrova, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA");
-    r.editar();
-    r.set_valor("RECA_ID", id);
-    r.grabar();
-  }
-  almacenar(interfaz);
-}
-
-void Tfrecicaja::almacenar(int interfaz) {
-  auto& r = *CRecicaja;
-  const int id = r.valor("RECA_ID").toInt();
-  // The nested rows take the receipt's key; everything is stored in one transaction or not at all.
-  for (auto* ds : {CRecipago, CRecidetalle, TRecicrucec})
-    for (int i = 0; i < ds->registros(); ++i) {
-      ds->ir_a(i);
-      if (ds->valor("RECA_ID").toInt() != id) {
-        ds->editar();
-        ds->set_valor("RECA_ID", id);
-        ds->grabar();
-      }
-    }
-  {
-    kv::Transaction t(fdm->Ketrova);
-    for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec})
-      if (ds->cambios_pendientes() > 0) ds->aplicar_cambios(t);
-    t.commit();
-  }
-  for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec}) ds->confirmar_cambios();
-
-  // From here on the receipt is stored: nothing below may store or post it again.
-  const QDate fecha = r.valor("RECA_FECHA").toDate();
-  const QString recibido = monto(Recibido) ? monto(Recibido)->toString(2) : QString();
-  fdm->protegido([&] {
-    if (kv::filas(fdm->Ketrova, "SELECT 1 FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = ?", {id_factura.toInt()})
-            .empty()) {
-      try {
-        kv::Transaction t(fdm->Ketrova);
-        for (int i = 0; i < CRecipago->registros(); ++i) {
-          kv::ejecutar(t,
-                       "INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_BANCO, FCNP_CUENTA, "
-                       "FCNP_NUMERO, FCNP_FECHA, FCNP_MONTO, FCNP_ANULADO, FCNP_CERRADO) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N', 'S')",
-                       {id_factura.toInt(), CRecipago->valor(i, "RCPA_ITEM"), CRecipago->valor(i, "FOPA_ID"),
-                        CRecipago->valor(i, "RCPA_BANCO"), CRecipago->valor(i, "RCPA_CUENTA"),
-                        CRecipago->valor(i, "RCPA_NUMERO"), CRecipago->valor(i, "RCPA_FECHA"),
-                        CRecipago->valor(i, "RCPA_MONTO")});
-        }
-        t.commit();
-      } catch (const kv::DbError&) {
-        kv::mostrar("Error actualizando formas de pago de la factura");
-      }
-    }
-    kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = ?",
-                 {recibido.isEmpty() ? QVariant() : QVariant(recibido), id_factura.toInt()});
-  });
-  fdm->protegido([&] {
-    contabilizar(61, id, fdmcja->contabilice_recibo(id, interfaz, fecha));
-    for (const auto& f :
-         kv::filas(fdm->Ketrova,
-                   "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD FROM CONSOLIDADO_FALTANTES "
-                   "WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?",
-                   {id})) {
-      int tipo = f[0].toInt();
-      int deposito = f[1].toInt();
-      QString prefijo = kv::texto_valor(f[3]);
-      if (tipo == 71) {
-        int i = fdmbnc->abre_interfaz(71, kv::texto_valor(f[2]).toInt(), prefijo, true);
-        if (i != 0) contabilizar(71, deposito, fdmbnc->contabilice_consigna(deposito, i, fecha));
-      } else {
-        int i = fdmcja->abre_interfaz(64, prefijo, true);
-        if (i != 0) contabilizar(64, deposito, fdmcja->contabilice_consignatj(deposito, i, fecha));
-      }
-    }
-  });
+  // Stored and posted: the print and the drawer, then the next receipt.
   fdm->protegido([&] {
     if (fdm->configuracion("CAJA", "RECIBOS", "TORNEL: IMPRIMIR FACTURA ABONADA EN LUGAR DEL RECIBO") != "SI") {
       fdmcja->cambio_recibo = monto(Cambio).value_or(Decimal());
@@ -837,105 +655,69 @@ void Tfrecicaja::almacenar(int interfaz) {
   Nrofac->setFocus();
 }
 
-void Tfrecicaja::contabilizar(int tipo, int id, int id_contable) {
-  if (id_contable == 0) return;
-  if (fdm->revisar_contabilizacion) {
-    fdm->tipo_doc_contab = tipo;
-    fdm->id_doc_contab = id;
-    if (QWidget* w = kv::crear_ventana("Tfcontabiliza", this)) kv::ejecutar_modal(w);
-  }
-  kv::contabiliza_pendiente(id_contable);
-}
-
 void Tfrecicaja::abre_cajon() { kv::abrir_cajon(CRecicaja->texto("PREF_PRE")); }
 
 void Tfrecicaja::BitBtn2Click() {
   for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec}) ds->descartar_cambios();
-  close();
+  cerrar();
+}
+
+void Tfrecicaja::FormClose() {
+  // Closing discards the receipt that was not stored.
+  for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec})
+    if (ds->activo()) ds->descartar_cambios();
 }
 
 void Tfrecicaja::abrir_busqueda() {
   fdm->modo_mantenimiento = true;
-  if (QWidget* w = kv::crear_ventana("Tfbuscfactura", this)) kv::mostrar_hija(w);
+  esperando_factura_ = true;
+  // The search hands the chosen invoice back when it closes and this receipt is active again.
+  if (!abrir_eleccion("Tfbuscfactura", [this] {
+        FormActivate();
+        esperando_factura_ = false;
+      })) {
+    esperando_factura_ = false;
+    fdm->modo_mantenimiento = false;
+  }
 }
 
 void Tfrecicaja::FormActivate() {
-  if (!fdmfact || fdmfact->id_factura.isEmpty()) return;
+  // Only the receipt that opened the search takes its choice; another receipt window activated meanwhile
+  // leaves it alone.
+  if (!esperando_factura_ || !fdmfact || fdmfact->id_factura.isEmpty()) return;
   auto f = kv::filas(fdm->Ketrova, "SELECT PREF_PRE, FACT_NUMERO FROM FACTURAS WHERE FACT_ID = ?",
                      {fdmfact->id_factura.toInt()});
   fdmfact->id_factura.clear();
+  esperando_factura_ = false;
   if (f.empty()) return;
   Edit1->setText(kv::texto_valor(f[0][0]));
   Nrofac->setText(kv::texto_valor(f[0][1]));
   NrofacExit();
-}
-
-void Tfrecicaja::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isActiveWindow()) fdm->protegido([this] { FormActivate(); });
+  Recibido->setFocus(Qt::OtherFocusReason);
 }
 
 bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && (o == GPago || o == GPago->viewport())) {
-    // The window sees its function keys before the grid does.
-    auto* k = static_cast<QKeyEvent*>(e);
-    switch (k->key()) {
-      case Qt::Key_F2:
-      case Qt::Key_F5:
-      case Qt::Key_F6:
-      case Qt::Key_F8:
-      case Qt::Key_F11:
-      case Qt::Key_Escape:
-        keyPressEvent(k);
-        return true;
-      default:
-        break;
-    }
-  }
-  if (e->type() == QEvent::FocusOut && (o == Nrofac || o == Edit1)) {
+  if (e->type() == QEvent::FocusOut) {
     auto r = static_cast<QFocusEvent*>(e)->reason();
-    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
-        r == Qt::OtherFocusReason)
-      fdm->protegido([this] { NrofacExit(); });
+    // Moving to another control of the receipt is leaving the field; a message box or another window taking
+    // the focus is not.
+    const bool saliendo = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
+                          r == Qt::OtherFocusReason || r == Qt::ShortcutFocusReason;
+    if (saliendo && (o == Nrofac || o == Edit1)) kv::proteger([this] { NrofacExit(); });
+    if (saliendo && o == Recibido) kv::proteger([this] { salir_de_recibido(); });
+    if (saliendo && o == DBEdit7) kv::proteger([this] { salir_de_exedente(); });
+    auto* retencion = qobject_cast<QLineEdit*>(o);
+    if (saliendo && (o == ERtfte || o == ERtiva || o == ERtica || o == ERcree) && retencion) {
+      // A withholding that is not an amount counts as 0: the cashier is told so.
+      const QString texto = retencion->text().trimmed();
+      if (!texto.isEmpty() && !monto(retencion))
+        fdm->mostrar_advertencia("Retención no válida: " + texto + ". Se toma como 0.00");
+    }
   } else if (e->type() == QEvent::FocusIn && o == DBEdit7) {
-    if (exedente_.esCero()) DBEdit7->clear();
+    if (kv::decimal_de(CRecicaja->valor("RECA_EXEDENTE")).esCero()) DBEdit7->clear();
   } else if (e->type() == QEvent::MouseButtonDblClick && (o == Nrofac || o == Edit1)) {
-    abrir_busqueda();
+    kv::proteger([this] { abrir_busqueda(); });
     return true;
   }
-  return QWidget::eventFilter(o, e);
-}
-
-void Tfrecicaja::keyPressEvent(QKeyEvent* e) {
-  // The counter acts on its keys whatever modifier is held.
-  switch (e->key()) {
-    case Qt::Key_F2:
-      fdm->protegido([this] { BitBtn1Click(); });
-      return;
-    case Qt::Key_F5:
-      Nrofac->setFocus();
-      return;
-    case Qt::Key_F6:
-      Recibido->setFocus();
-      return;
-    case Qt::Key_F8:
-      abrir_busqueda();
-      return;
-    case Qt::Key_F11:
-      fdm->protegido([this] { abre_cajon(); });
-      return;
-    case Qt::Key_Escape:
-      BitBtn2Click();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (qobject_cast<QLineEdit*>(focusWidget())) {
-        focusNextChild();
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-  QWidget::keyPressEvent(e);
+  return kv::Ventana::eventFilter(o, e);
 }

@@ -5,25 +5,17 @@
 // handed over gives 10,000.00 change.
 #pragma once
 
-#include <QWidget>
-
 #include "data/dataset.h"
 #include "data/decimal.h"
+#include "ui/grilla_edicion.h"
+#include "ui/ventana.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QToolButton;
 
-namespace kv {
-class DataSetModel;
-// Parses an amount typed by the cashier ("60000", "60,000.00", "50000.75"); nothing for letters, several
-// decimal points, badly grouped thousands, negative amounts or amounts of a billion pesos or more.
-std::optional<Decimal> leer_monto(const QString& texto);
-}  // namespace kv
-
-class Tfrecicaja : public QWidget {
+class Tfrecicaja : public kv::Ventana {
   Q_OBJECT
  public:
   explicit Tfrecicaja(QWidget* parent = nullptr);
@@ -37,27 +29,28 @@ class Tfrecicaja : public QWidget {
   kv::ClientDataSet* CFormapago;
   kv::ClientDataSet* CCobrador;
 
-  QLineEdit* Edit1;     // invoice prefix
-  QLineEdit* Nrofac;    // invoice number as typed
+  QLabel* LNumero;
+  QLabel* LCliente;
+  QLabel* LConcepto;
+  QLineEdit* Edit1;   // invoice prefix
+  QLineEdit* Nrofac;  // invoice number as typed
+  QToolButton* SpeedButton1;
   QLineEdit* Total;     // "Total factura"
   QLineEdit* Neto;      // "Neto factura"
   QLineEdit* Recibido;  // amount handed over
   QLineEdit* Cambio;    // change
-  QLineEdit* DBEdit7;   // surplus RECA_EXEDENTE
   QLineEdit* ERtfte;
   QLineEdit* ERtiva;
   QLineEdit* ERtica;
   QLineEdit* ERcree;
-  QLabel* LNumero;
-  QLabel* LCliente;
-  QLabel* LConcepto;
-  QTableView* GPago;
+  QLineEdit* DBEdit7;  // surplus RECA_EXEDENTE
+  kv::GrillaEdicion* GPago;
   QPushButton* BitBtn1;  // "F2:Grabar"
   QPushButton* BitBtn2;  // "Esc:Cancelar"
-  QToolButton* SpeedButton1;
 
   void FormCreate();
-  void FormActivate();
+  // The choice of the invoice search, read when the receipt becomes active again after the search it opened.
+  void FormActivate() override;
   void CRecicajaAfterInsert();
   void NrofacExit();
   void RecibidoChange();
@@ -76,33 +69,32 @@ class Tfrecicaja : public QWidget {
   bool grabando = false;
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
-  void changeEvent(QEvent* e) override;
+  void FormClose() override;
 
  private:
   void nuevo_recibo();
   void poner_monto(QLineEdit* campo, kv::Decimal v);
   std::optional<kv::Decimal> monto(QLineEdit* campo) const;
   kv::Decimal suma_pagos() const;
-  QString concepto(const QString& palabra) const;
   void linea_efectivo(kv::Decimal monto);
+  void mostrar_exedente();
+  void salir_de_recibido();
+  void salir_de_exedente();
+  bool exedente_valido(kv::Decimal valor) const;
   void grabar_recibo();
   void validar_registro(kv::ClientDataSet& ds);
   void validar_pago(kv::ClientDataSet& ds);
   void limpiar_factura();
   void pago_cambiado(const QString& campo);
-  void contabilizar(int tipo, int id, int id_contable);
-  void almacenar(int id_interfaz);
 
-  kv::DataSetModel* modelo_pagos_;
   QString banco_caja_;
-  int item_pago_ = 0;
-  int item_detalle_ = 0;
+  int id_interfaz_ = 0;  // the cash interface chosen at an F2 that did not store, kept for the next F2
   bool cobrador_de_factura_ = false;
   bool revisar_retenciones_ = false;
   bool descontar_retenciones_ = false;
   bool actualizando_ = false;
+  bool esperando_factura_ = false;
   kv::Decimal exedente_;  // surplus of a full payment: minus the cents of the balance
   QStringList nombres_formas_;
 };

@@ -6,9 +6,14 @@
 
 namespace kv {
 
-void registrar_ventanas_caja() {
-  registrar_ventana("Tfrecicaja", [](QWidget*) -> QWidget* { return new Tfrecicaja; });
-  registrar_ventana("Tfbuscfactura", fabrica_con_creacion<Tfbuscfactura>());
+void registrar_ventanas_cash() {
+  registrar_ventana("Tfrecicaja", "Recibo de caja", fabrica<Tfrecicaja>());
+  registrar_ventana("Tfbuscfactura", "Búsqueda de facturas de venta", fabrica_con_creacion<Tfbuscfactura>());
+  // Not built yet.
+  registrar_ventana("Tfcuadcaja", "Imprimir cuadre caja");
+  registrar_ventana("Tfimprrecicaja", "Imprimir recibo de caja");
+  registrar_ventana("Tfconsrecicaja", "Consulta de recibos de caja");
+  registrar_ventana("Tfconsfactventa", "Consulta de factura de venta");
 }
 
 }  // namespace kv

@@ -2,5 +2,5 @@
 #pragma once
 
 namespace kv {
-void registrar_ventanas_caja();
+void registrar_ventanas_cash();
 }  // namespace kv

@@ -4,7 +4,9 @@
 
 extern "C" {
 
-const char* __asan_default_options() { return "abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1"; }
+const char* __asan_default_options() {
+  return "abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1";
+}
 
 const char* __lsan_default_options() { return "suppressions=" KV_SANITIZADORES_DIR "/lsan.supp:print_suppressions=0"; }
 

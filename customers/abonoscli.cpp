@@ -12,71 +12,49 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "cash/grilla.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
 
-Tfabonoscli::Tfabonoscli(QWidget* parent) : QWidget(parent) {
+using namespace kv::ui;
+
+Tfabonoscli::Tfabonoscli(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fabonoscli");
   setWindowTitle("Abonos al documento");
   setWindowFlag(Qt::Window);
-  setAttribute(Qt::WA_DeleteOnClose);
+  colocacion = kv::Colocacion::centrada(455, 240, 140, 125);
   resize(455, 240);
 
   CAbonos = new kv::ClientDataSet("CAbonos", this);
   CAbonos->set_conexion(&fdm->Ketrova);
   CAbonos->set_sql("select * from abonos_documento_cartera(?, ?) order by FECHA");
-
   DBGridEh1 = new kv::Grilla(CAbonos, "Abonos al documento", "Abonos", this);
-  DBGridEh1->setObjectName("DBGridEh1");
+
+  construir(this,
+            columna({control(DBGridEh1, "DBGridEh1").estirar(1),
+                     panel("Pie", fila({etiqueta("Totales"), estirar(), etiqueta("Abono:"),
+                                        etiqueta(SumAbono, "SumAbono", {}, {.monto = true}), espacio(12),
+                                        etiqueta("Retenciones:"), etiqueta(SumRetes, "SumRetes", {}, {.monto = true})},
+                                       0)),
+                     panel(Panel1, "Panel1",
+                           fila({boton(SBConsultar, "SBConsultar", "F4: Consultar"), estirar(),
+                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+                    2));
   DBGridEh1->titulos = {{"TIPODOC", "Tipo doc."}, {"PREFIJO", "Pref."}, {"NUMERO", "Número"},
                         {"FECHA", "Fecha"},       {"ABONO", "Abono"},   {"RETES", "Retenciones"}};
   DBGridEh1->ocultos = {"TIPOAB", "IDAB"};
   DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   DBGridEh1->setSortingEnabled(true);
 
-  auto* pie = new QFrame(this);
-  pie->setObjectName("Pie");
-  SumAbono = new QLabel(pie);
-  SumAbono->setObjectName("SumAbono");
-  SumAbono->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  SumRetes = new QLabel(pie);
-  SumRetes->setObjectName("SumRetes");
-  SumRetes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* hp = new QHBoxLayout(pie);
-  hp->setContentsMargins(4, 0, 4, 0);
-  hp->addWidget(new QLabel("Totales", pie));
-  hp->addStretch(1);
-  hp->addWidget(new QLabel("Abono:", pie));
-  hp->addWidget(SumAbono);
-  hp->addSpacing(12);
-  hp->addWidget(new QLabel("Retenciones:", pie));
-  hp->addWidget(SumRetes);
-
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  SBConsultar = new QPushButton("F4: Consultar", Panel1);
-  SBConsultar->setObjectName("SBConsultar");
-  SBSalir = new QPushButton("Esc:Salir", Panel1);
-  SBSalir->setObjectName("SBSalir");
-  auto* hb = new QHBoxLayout(Panel1);
-  hb->addWidget(SBConsultar);
-  hb->addStretch(1);
-  hb->addWidget(SBSalir);
-
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(2, 2, 2, 2);
-  v->setSpacing(2);
-  v->addWidget(DBGridEh1, 1);
-  v->addWidget(pie);
-  v->addWidget(Panel1);
-
-  connect(SBConsultar, &QPushButton::clicked, this, [this] { fdm->protegido([this] { SBConsultarClick(); }); });
-  connect(SBSalir, &QPushButton::clicked, this, [this] { close(); });
+  // "F4: Consultar" acts on its click only; Esc closes.
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  kv::al_pulsar(SBConsultar, [this] { SBConsultarClick(); });
+  kv::al_pulsar(SBSalir, [this] { cerrar(); });
   connect(CAbonos, &kv::ClientDataSet::estructura_cambiada, this, [this] { sumar(); });
   sumar();
 }
@@ -124,33 +102,7 @@ void Tfabonoscli::SBConsultarClick() {
       return;
   }
   *campo = id;
-  if (QWidget* w = kv::crear_ventana(clase, this))
-    kv::mostrar_hija(w);
-  else
-    campo->clear();  // no window took the key
+  if (!abrir_hija(clase)) campo->clear();  // no window took the key
 }
 
-void Tfabonoscli::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(e);
-}
-
-void Tfabonoscli::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (ubicada_) return;
-  ubicada_ = true;
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-  if (!sub || !sub->mdiArea()) return;
-  QWidget* area = sub->mdiArea()->viewport();
-  int arriba = int(std::ceil(area->height() / 2.0)) - 240 - 140;
-  int izquierda = int(std::ceil(area->width() / 2.0)) - 455 - 125;
-  sub->setGeometry(std::max(izquierda, 0), std::max(arriba, 0), 455, 240);
-}
-
-void Tfabonoscli::closeEvent(QCloseEvent* e) {
-  CAbonos->cerrar();
-  e->accept();
-}
+void Tfabonoscli::FormClose() { CAbonos->cerrar(); }

@@ -3,7 +3,7 @@
 // Example: the cashier asks for the payments of invoice FV 00000015 and sees receipt RC 000003 of 20,000.00.
 #pragma once
 
-#include <QWidget>
+#include "ui/ventana.h"
 
 class QLabel;
 class QPushButton;
@@ -14,7 +14,7 @@ class ClientDataSet;
 class Grilla;
 }  // namespace kv
 
-class Tfabonoscli : public QWidget {
+class Tfabonoscli : public kv::Ventana {
   Q_OBJECT
  public:
   explicit Tfabonoscli(QWidget* parent = nullptr);
@@ -35,12 +35,9 @@ class Tfabonoscli : public QWidget {
   void SBConsultarClick();
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
+  void FormClose() override;
 
  private:
   void sumar();
   QString tipo_, id_;
-  bool ubicada_ = false;
 };

@@ -5,6 +5,12 @@
 
 namespace kv {
 
-void registrar_ventanas_clientes() { registrar_ventana("Tfabonoscli", fabrica_con_creacion<Tfabonoscli>()); }
+void registrar_ventanas_customers() {
+  registrar_ventana("Tfabonoscli", "Abonos al documento", fabrica_con_creacion<Tfabonoscli>());
+  // Not built yet.
+  registrar_ventana("Tfenviocorreo", "Envio de correo");
+  registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
+  registrar_ventana("Tfconscausacredito", "Causar Crédito");
+}
 
 }  // namespace kv

@@ -1,6 +1,6 @@
-// The windows of the customers and receivables area, registered by class name at start-up.
+// The windows of the customers area, registered by class name with the window registry at start-up.
 #pragma once
 
 namespace kv {
-void registrar_ventanas_clientes();
+void registrar_ventanas_customers();
 }  // namespace kv

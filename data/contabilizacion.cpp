@@ -4,16 +4,15 @@
 #include <stdexcept>
 
 #include "data/dm.h"
-#include "data/preginterfaz.h"
+#include "data/ventanas.h"
 #include "platform/dialogos.h"
 
 namespace kv {
 
 const std::vector<MiembroContable>& miembros_contables() {
-  // The ERRORES type each member reads is the one its procedure writes.
   static const std::vector<MiembroContable> m = {
       {"contabilice_recibo", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
-      {"contabilice_recicaja", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
+      {"contabilice_recicaja", 61, "contabil_recicaja", "contabil_recicaja_niif", 41, 31},
       {"contabilice_reciprov", 65, "contabil_reciprov", "contabil_reciprov_niif", 65, 31},
       {"contabilice_egreso", 62, "contabil_egreso", "contabil_egreso_niif", 62, 31},
       {"contabilice_trascaja", 66, "contabil_traslacaja", "contabil_traslacaja_niif", 66, 31},
@@ -42,7 +41,7 @@ const std::vector<MiembroContable>& miembros_contables() {
       {"contabilice_factcomp", 21, "contabil_factcomp", "contabil_factcomp_niif", 21, 31,
        "Se presentaron los siguientes errores en la contabilización 2649: ",
        "Se presentaron los siguientes errores en la contabilización NIIF: "},
-      {"contabilice_remiprov", 22, "contabil_remiprov", "contabil_remiprov_niif", 22, 31},
+      {"contabilice_remiprov", 22, "contabil_remiprov", "contabil_remiprov_niif", 24, 31},
       {"contabilice_devolcomp", 24, "contabil_devolcomp", "contabil_devolcomp_niif", 24, 31},
       {"contabilice_notadbpr", 51, "contabil_notadbpr", "contabil_notadbpr_niif", 51, 31},
       {"contabilice_notacrpr", 52, "contabil_notacrpr", "contabil_notacrpr_niif", 52, 31},
@@ -63,49 +62,73 @@ namespace {
 
 const char* kTituloComun = "Se presentaron los siguientes errores en la contabilización: ";
 
-void listar_errores(int tipo_error, int id_doc, const char* titulo) {
-  auto filas =
-      kv::filas(fdm->Ketrova, "SELECT ERRO_CODIGO, ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ?",
-                {tipo_error, id_doc});
+// The errors the member's procedure wrote for this document. NIIF errors of most documents share one type, so
+// the rows are also told apart by the type of the document that was posted.
+QString lista_errores(Transaction& t, int tipo_error, int tipo_doc, int id_doc, const char* titulo) {
+  auto filas = kv::filas(t,
+                         "SELECT ERRO_CODIGO, ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ? "
+                         "AND ERRO_TIPOORI = ? ORDER BY ERRO_ID",
+                         {tipo_error, id_doc, tipo_doc});
   QString texto = titulo ? titulo : kTituloComun;
   for (const auto& f : filas) texto += texto_valor(f[0]).trimmed() + ":" + f[1].toString() + " ";
-  kv::mostrar(texto);
+  return texto;
 }
 
-// Selects a posting procedure; the procedures write, so the call commits.
-std::optional<QVariantList> seleccionar(const QString& procedimiento, const QVariantList& args) {
+std::optional<QVariantList> seleccionar(Transaction& t, const QString& procedimiento, const QVariantList& args) {
   QStringList marcas;
   for (int i = 0; i < args.size(); ++i) marcas << "?";
-  Transaction t(fdm->Ketrova);
   auto filas = kv::filas(t, "SELECT * FROM " + procedimiento + "(" + marcas.join(", ") + ")", args);
-  t.commit();
   if (filas.empty()) return std::nullopt;
   return filas.front();
 }
 
 }  // namespace
 
-int contabilizar(const MiembroContable& m, int id_doc, int id_interfaz, const QDate& fecha) {
-  auto fila = seleccionar(m.procedimiento, {id_doc, id_interfaz});
-  if (!fila) {
-    fdm->revisar_contabilizacion = false;
-    return 0;
-  }
-  int id_contabilizacion = fila->value(2).toInt();
-  int errores = fila->value(0).toInt();
+Contabilizacion prepare_contabilizacion(Transaction& t, const MiembroContable& m, int id_doc, int id_interfaz,
+                                        const QDate& fecha) {
+  Contabilizacion r;
+  auto fila = seleccionar(t, m.procedimiento, {id_doc, id_interfaz});
+  if (!fila) return r;
+  r.id = fila->value(2).toInt();
   QString revisar = fila->value(1).toString();
-  if (errores > 0) {
-    listar_errores(m.error_local, id_doc, m.titulo_local);
+  if (fila->value(0).toInt() > 0) {
+    r.mensajes << lista_errores(t, m.error_local, m.tipo, id_doc, m.titulo_local);
   } else if (m.niif) {
     int ano_niif = fdm->configuracion_entera("CONTABILIDAD", "GENERAL", "ANO BALANCE DE APERTURA NIIF");
     if (fecha.year() >= ano_niif) {
-      auto niif = seleccionar(m.niif, {id_doc, id_interfaz, id_contabilizacion});
+      auto niif = seleccionar(t, m.niif, {id_doc, id_interfaz, r.id});
       revisar = niif ? niif->value(1).toString() : QString();
-      if (niif && niif->value(0).toInt() > 0) listar_errores(m.error_niif, id_doc, m.titulo_niif);
+      if (niif && niif->value(0).toInt() > 0)
+        r.mensajes << lista_errores(t, m.error_niif, m.tipo, id_doc, m.titulo_niif);
     }
   }
-  fdm->revisar_contabilizacion = revisar.trimmed() == "S";
-  return id_contabilizacion;
+  r.revisar = revisar.trimmed() == "S";
+  return r;
+}
+
+int contabilizar(const MiembroContable& m, int id_doc, int id_interfaz, const QDate& fecha) {
+  // The procedures write, so the call commits.
+  Transaction t(fdm->Ketrova);
+  Contabilizacion r;
+  try {
+    r = prepare_contabilizacion(t, m, id_doc, id_interfaz, fecha);
+  } catch (...) {
+    // What ran before the failure stays prepared, as when each procedure committed by itself.
+    fdm->revisar_contabilizacion = false;
+    try {
+      t.commit();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  t.commit();
+  for (const auto& texto : r.mensajes) kv::mostrar(texto);
+  fdm->revisar_contabilizacion = r.revisar;
+  return r.id;
+}
+
+void contabiliza_pendiente(Transaction& t, int id_contabilizacion) {
+  kv::ejecutar(t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {id_contabilizacion});
 }
 
 void contabiliza_pendiente(int id_contabilizacion) {
@@ -136,9 +159,23 @@ std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<i
   }
   if (!preguntar) return std::nullopt;
   if (filas.size() == 1) return filas.front().first;
-  Tfpreginterfaz chooser(filas);
-  if (kv::dialogos().ejecutar(&chooser) != QDialog::Accepted) return std::nullopt;
-  return chooser.id_elegido();
+  // The chooser is a window: it is opened by class name on the rows, and the cursor gives the choice.
+  ClientDataSet opciones("CInterfaces");
+  for (const auto& [nombre, tipo] : {std::pair{"ID", QMetaType::Int}, std::pair{"NOMBRE", QMetaType::QString}}) {
+    Campo c;
+    c.nombre = nombre;
+    c.tipo = tipo;
+    opciones.definir_campo(c);
+  }
+  opciones.crear();
+  for (const auto& [id, nombre] : filas) {
+    opciones.agregar();
+    opciones.set_valor("ID", id);
+    opciones.set_valor("NOMBRE", nombre);
+    opciones.grabar();
+  }
+  if (!ejecutar_eleccion("Tfpreginterfaz", opciones) || opciones.vacio()) return std::nullopt;
+  return opciones.valor("ID").toInt();
 }
 
 QString nombre_copia(int tipo, int id) {

@@ -7,12 +7,15 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 class QObject;
 
 namespace kv {
+
+class Transaction;
 
 // One posting method of a data module: which procedures it runs and where their errors are read.
 struct MiembroContable {
@@ -30,13 +33,27 @@ struct MiembroContable {
 const std::vector<MiembroContable>& miembros_contables();
 const MiembroContable& miembro_contable(const char* metodo);
 
+// What preparing a document's posting gave: the prepared entry (0 when nothing was prepared), whether it asks
+// for the review window, and the error lists to show (one message per book with errors).
+struct Contabilizacion {
+  int id = 0;
+  bool revisar = false;
+  QStringList mensajes;
+};
+
 // Runs the member's procedure (and its NIIF twin when the document's year is at or after
-// CONTABILIDAD/GENERAL "ANO BALANCE DE APERTURA NIIF"), shows the errors in one message, sets
-// Tfdm::revisar_contabilizacion and returns the posting id (0 when nothing was prepared).
+// CONTABILIDAD/GENERAL "ANO BALANCE DE APERTURA NIIF") inside the caller's transaction and reads the errors they
+// wrote for this document; shows nothing, so a document flow can post inside its own unit of work.
+Contabilizacion prepare_contabilizacion(Transaction& t, const MiembroContable& m, int id_doc, int id_interfaz,
+                                        const QDate& fecha);
+
+// The same in a transaction of its own: shows the errors in one message, sets Tfdm::revisar_contabilizacion
+// and returns the posting id (0 when nothing was prepared).
 int contabilizar(const MiembroContable& m, int id_doc, int id_interfaz, const QDate& fecha);
 
-// Runs CONTABILIZA_PENDIENTE for a prepared entry.
+// Runs CONTABILIZA_PENDIENTE for a prepared entry (in a transaction of its own, or in the caller's).
 void contabiliza_pendiente(int id_contabilizacion);
+void contabiliza_pendiente(Transaction& t, int id_contabilizacion);
 
 // Interface tables of the areas.
 struct TablaInterfaz {

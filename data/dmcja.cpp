@@ -1,6 +1,16 @@
 #include "data/dmcja.h"
 
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
 #include "data/dm.h"
+#include "data/dmbnc.h"
+#include "data/dmcar.h"
+#include "data/errores.h"
+#include "data/numeracion.h"
+#include "data/reglas_recibo.h"
+#include "data/ventanas.h"
 #include "platform/dialogos.h"
 
 namespace {
@@ -88,4 +98,472 @@ int Tfdmcja::contabilice_recicaja(int id_doc, const QString& prefijo, int id_int
     id_interfaz = menor.toInt();
   }
   return kv::contabilizar(kv::miembro_contable("contabilice_recicaja"), id_doc, id_interfaz, fecha);
+}
+
+// --- storing a counter receipt ----------------------------------------------------------------------------------
+
+namespace kv {
+
+const QStringList& pasos_recibo_caja() {
+  static const QStringList pasos = {"interfaz",        "clave",          "numero",    "factura", "saldo",
+                                    "recibo",          "pagos",          "detalle",   "cruces",  "formas de pago",
+                                    "contabilizacion", "consignaciones", "confirmar", "revision"};
+  return pasos;
+}
+
+}  // namespace kv
+
+namespace {
+
+// A document's prefix and number as people read them ("RC000012"); prefix "0000" means none.
+QString numero_visible(const QString& prefijo, const QString& numero) {
+  const QString p = prefijo.trimmed();
+  return (p == "0000" ? QString() : p) + numero.trimmed();
+}
+
+// The engine's codes of a row another transaction holds or changed meanwhile: the work is tried again.
+bool es_conflicto(const kv::DbError& e) {
+  constexpr intptr_t kDeadlock = 335544336, kLockConflict = 335544345, kUpdateConflict = 335544451,
+                     kConcurrentTransaction = 335544878;
+  return e.tiene_codigo(kDeadlock) || e.tiene_codigo(kLockConflict) || e.tiene_codigo(kUpdateConflict) ||
+         e.tiene_codigo(kConcurrentTransaction);
+}
+
+QString texto_error(const std::exception& e) {
+  const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
+  kv::ContextoError ctx;
+  ctx.de_base_datos = dbe != nullptr;
+  return kv::traducir_error(dbe ? dbe->mensaje() : QString::fromUtf8(e.what()), ctx);
+}
+
+// A refusal found inside the transaction: its message is shown once the transaction has let go of its locks.
+struct Rechazo {
+  QString mensaje;
+};
+
+[[noreturn]] void rechazar(const QString& mensaje) { throw Rechazo{mensaje}; }
+
+// While the flow applies the datasets, their own error reports stay quiet: a lock conflict is retried, and
+// anything else is reported once by the flow.
+class SinAvisos {
+ public:
+  explicit SinAvisos(std::initializer_list<kv::ClientDataSet*> ds) {
+    for (auto* d : ds) {
+      guardados_.emplace_back(d, std::move(d->error_actualizacion));
+      d->error_actualizacion = nullptr;
+    }
+  }
+  ~SinAvisos() {
+    for (auto& [d, h] : guardados_) d->error_actualizacion = std::move(h);
+  }
+  SinAvisos(const SinAvisos&) = delete;
+  SinAvisos& operator=(const SinAvisos&) = delete;
+
+ private:
+  std::vector<
+      std::pair<kv::ClientDataSet*, std::function<void(kv::ClientDataSet&, const kv::DbError&, kv::TipoActualizacion)>>>
+      guardados_;
+};
+
+// A posting left for after the commit because its interface asks for the review window.
+struct Diferida {
+  int tipo;
+  int id;
+  int id_contabilizacion;
+  QString documento;
+};
+
+struct Posteo {
+  QStringList mensajes;
+  std::vector<Diferida> diferidas;
+  bool revisar = false;
+};
+
+// Runs f inside a savepoint of t. Posting errors are rows, not a reason to lose the document: a failure other than
+// a lock conflict undoes only f and comes back as its message.
+std::optional<QString> en_punto_de_guardado(kv::Transaction& t, const std::function<void()>& f) {
+  kv::ejecutar(t, "SAVEPOINT KV_CONTABILIZACION");
+  try {
+    f();
+  } catch (const kv::DbError& e) {
+    if (es_conflicto(e)) throw;
+    kv::ejecutar(t, "ROLLBACK TO SAVEPOINT KV_CONTABILIZACION");
+    return texto_error(e);
+  }
+  kv::ejecutar(t, "RELEASE SAVEPOINT KV_CONTABILIZACION");
+  return std::nullopt;
+}
+
+// The refusal of a posting among the document's errors, in place of the one recorded before.
+void registre_error(kv::Transaction& t, int tipo, int id, int codigo, const QString& texto) {
+  kv::ejecutar(t,
+               "DELETE FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ? AND ERRO_TIPOORI = ? "
+               "AND ERRO_CODIGO = ?",
+               {tipo, id, tipo, codigo});
+  kv::ejecutar(t, "EXECUTE PROCEDURE REGISTRE_ERROR_CNT(?, ?, ?, ?, ?)", {tipo, id, tipo, codigo, texto.left(250)});
+}
+
+QString sin_contabilizar(const QString& documento, const QString& causa) {
+  return documento + " quedó grabado sin contabilizar: " + causa;
+}
+
+// Prepares the posting of one document inside the flow's transaction and, unless it asks for the review, turns
+// it into its voucher there too.
+void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, int interfaz, const QDate& fecha,
+                    const QString& documento, Posteo& posteo) {
+  kv::Contabilizacion c;
+  if (auto fallo = en_punto_de_guardado(
+          t, [&] { c = kv::prepare_contabilizacion(t, kv::miembro_contable(metodo), id, interfaz, fecha); })) {
+    registre_error(t, tipo, id, 91, *fallo);
+    posteo.mensajes << sin_contabilizar(documento, *fallo);
+    return;
+  }
+  posteo.mensajes << c.mensajes;
+  posteo.revisar = c.revisar;
+  if (c.id == 0) return;
+  if (c.revisar) {
+    posteo.diferidas.push_back({tipo, id, c.id, documento});
+    return;
+  }
+  if (auto fallo = en_punto_de_guardado(t, [&] { kv::contabiliza_pendiente(t, c.id); })) {
+    registre_error(t, tipo, id, 90, *fallo);
+    posteo.mensajes << sin_contabilizar(documento, *fallo);
+  }
+}
+
+void esperar_otra_caja(int intento) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(10, 40) * intento));
+}
+
+// CONTABILIZA_PENDIENTE in a transaction of its own, for an entry prepared by a committed document. A refusal is
+// kept among the document's errors; false when the entry is still pending.
+bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QString& documento, int intentos,
+                             QStringList& mensajes) {
+  for (int intento = 1;; ++intento) {
+    try {
+      kv::Transaction t(fdm->Ketrova);
+      kv::contabiliza_pendiente(t, id_contabilizacion);
+      t.commit();
+      return true;
+    } catch (const kv::DbError& e) {
+      if (es_conflicto(e)) {
+        if (intento < intentos) {
+          esperar_otra_caja(intento);
+          continue;
+        }
+        mensajes << sin_contabilizar(documento, "otra caja estaba contabilizando al mismo tiempo.");
+        return false;
+      }
+      kv::Transaction t(fdm->Ketrova);
+      registre_error(t, tipo, id, 90, texto_error(e));
+      t.commit();
+      mensajes << sin_contabilizar(documento, texto_error(e));
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+int Tfdmcja::grabar_recibo_caja(DocumentoReciboCaja& doc) {
+  try {
+    return grabar_recibo(doc);
+  } catch (const kv::Abortar&) {
+    throw;
+  } catch (const std::exception& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    throw kv::Abortar();
+  }
+}
+
+int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
+  auto paso = [this](const char* nombre) {
+    if (antes_de_paso) antes_de_paso(nombre);
+  };
+  if (!doc.recibo || !doc.pagos || !doc.detalle || !doc.cruces)
+    throw std::invalid_argument("grabar_recibo_caja: faltan los datos del recibo");
+  kv::ClientDataSet& r = *doc.recibo;
+  kv::ClientDataSet& p = *doc.pagos;
+  kv::ClientDataSet& d = *doc.detalle;
+  kv::ClientDataSet& c = *doc.cruces;
+  for (auto* ds : {&r, &p, &d, &c})
+    if (ds->editando()) ds->grabar();
+  // Nothing to store, or a receipt this flow already stored: never a second time.
+  if (r.registros() == 0 || r.cambios_pendientes() == 0) throw kv::Abortar();
+  r.primero();
+  const int fila_recibo = r.fila_actual();
+  auto mostrar_y_abortar = [](const QString& mensaje) {
+    kv::mostrar(mensaje);
+    throw kv::Abortar();
+  };
+
+  // --- what can be checked without the database ---
+  if (r.decimal("RECA_MONTO").esCero()) mostrar_y_abortar("El monto del recibo no puede ser cero.");
+  if (r.texto("TERC_NIT").trimmed().isEmpty()) mostrar_y_abortar("Debe indicar un tercero para el recibo.");
+  if (d.registros() > 0 && r.es_nulo("COBR_COD")) mostrar_y_abortar("Debe indicar un Cobrador para el recibo.");
+
+  int factura = doc.id_factura;
+  QString pref_factura, num_factura;
+  kv::Decimal credito;  // what the receipt takes off the invoice: applied amount, withholdings and discount
+  for (int i = 0; i < d.registros(); ++i) {
+    if (d.valor(i, "RCDE_TIPODOC").toInt() != 31) continue;
+    if (factura == 0) factura = d.valor(i, "RCDE_IDDOC").toInt();
+    if (d.valor(i, "RCDE_IDDOC").toInt() != factura) continue;
+    pref_factura = kv::texto_valor(d.valor(i, "RCDE_PREFIJO"));
+    num_factura = kv::texto_valor(d.valor(i, "RCDE_NUMERO"));
+    for (const char* campo : {"RCDE_ABONO", "RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA", "RCDE_RCREE", "RCDE_DTOF"})
+      credito += kv::decimal_de(d.valor(i, campo));
+  }
+  const kv::Decimal abono = d.suma("RCDE_ABONO");
+  const kv::Decimal exedente = r.decimal("RECA_EXEDENTE");
+  if (auto error = kv::revise_exedente(abono, exedente)) mostrar_y_abortar(*error);
+  const kv::Decimal monto = abono + exedente;
+
+  // Lines without amount are not stored; a payment document needs its bank, account and number.
+  for (int i = p.registros() - 1; i >= 0; --i) {
+    p.ir_a(i);
+    if (p.decimal("RCPA_MONTO").esCero()) p.borrar();
+  }
+  for (int i = 0; i < p.registros(); ++i) {
+    if (p.valor(i, "FOPA_ID").toInt() <= 1) continue;
+    for (const char* campo : {"RCPA_BANCO", "RCPA_CUENTA", "RCPA_NUMERO"})
+      if (kv::texto_valor(p.valor(i, campo)).trimmed().isEmpty())
+        mostrar_y_abortar("Debe digitar los datos completos de la forma de pago");
+  }
+  const QDate fecha = r.valor("RECA_FECHA").toDate();
+  if (p.registros() == 0) {
+    // The cashier removed every line: one cash line is prepared for the money handed over, and the next F2
+    // stores it.
+    if (!doc.recibido || doc.recibido->esCero()) throw kv::Abortar();
+    kv::Decimal neto = factura ? fdmcar->saldo_doc_cartera(31, factura, fecha) : abono;
+    kv::MontosRecibo m = kv::montos_recibo(neto, exedente, *doc.recibido);
+    if (!m.cancela) kv::mostrar("Advertencia: se hará abono parcial a la factura.");
+    if (d.registros() == 1) {
+      d.primero();
+      d.editar();
+      d.set_valor("RCDE_ABONO", QVariant::fromValue(m.abono));
+      d.grabar();
+    }
+    r.primero();
+    r.editar();
+    r.set_valor("RECA_EXEDENTE", QVariant::fromValue(m.exedente));
+    r.set_valor("RECA_MONTO", QVariant::fromValue(m.monto));
+    r.set_valor("RECA_CONC", kv::concepto_recibo(m.cancela, pref_factura, num_factura));
+    r.grabar();
+    p.agregar();
+    p.set_valor("RECA_ID", r.valor("RECA_ID"));
+    if (p.es_nulo("RCPA_ITEM")) p.set_valor("RCPA_ITEM", 1);
+    p.set_valor("FOPA_ID", 1);
+    p.set_valor("RCPA_FECHA", QDate::currentDate());
+    p.set_valor("RCPA_ANULADO", "N");
+    p.set_valor("RCPA_TRANSMIT", "N");
+    p.set_valor("RCPA_MONTO", QVariant::fromValue(m.monto));
+    p.grabar();
+    throw kv::Abortar();
+  }
+  // What a line shows is what is stored: lines that do not add up are refused, never corrected.
+  if (p.suma("RCPA_MONTO") != monto)
+    mostrar_y_abortar("La suma de las formas de pago debe ser igual al monto recibido.");
+  // The NIIF rule is read before anything is locked: a setting that is not a number stops here, with its message.
+  fdm->configuracion_entera("CONTABILIDAD", "GENERAL", "ANO BALANCE DE APERTURA NIIF");
+
+  // --- interface and key: kept in the receipt for the next F2 when storing fails ---
+  const QString prefijo = r.texto("PREF_PRE");
+  paso("interfaz");
+  if (doc.id_interfaz == 0) {
+    doc.id_interfaz = abre_interfaz(61, prefijo, true);
+    if (doc.id_interfaz == 0) throw kv::Abortar();
+  }
+  paso("clave");
+  int id = r.valor("RECA_ID").toInt();
+  if (id == 0) {
+    id = kv::valor_unico(fdm->Ketrova, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
+    r.set_valor_fila(fila_recibo, "RECA_ID", id);
+  }
+  // Nested rows take the receipt's key; lines are numbered 1, 2, ... in the order the cashier sees them.
+  for (kv::ClientDataSet* ds : {&p, &d, &c}) {
+    const QString item = ds == &p ? "RCPA_ITEM" : ds == &d ? "RCDE_ITEM" : "RCCR_ITEM";
+    for (int i = 0; i < ds->registros(); ++i) {
+      ds->ir_a(i);
+      ds->set_valor_fila(ds->fila_actual(), "RECA_ID", id);
+      ds->set_valor_fila(ds->fila_actual(), item, i + 1);
+    }
+  }
+  r.set_valor_fila(fila_recibo, "RECA_MONTO", QVariant::fromValue(monto));
+
+  Posteo posteo;
+  QString documento;
+  for (int intento = 1;; ++intento) {
+    posteo = Posteo();
+    try {
+      kv::Transaction t(fdm->Ketrova);
+      SinAvisos quietos{&r, &p, &d, &c};
+
+      // The prefix row is the receipts' counter: locking it first keeps the numbers consecutive and makes a
+      // second desk wait here, before it has written anything.
+      paso("numero");
+      kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
+      QVariant actual =
+          kv::valor_unico(t, "SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
+      if (!actual.isNull() && r.texto("NUMOK") != "S")
+        r.set_valor_fila(fila_recibo, "RECA_NUMERO", kv::texto_valor(actual).trimmed());
+      documento = "El recibo " + numero_visible(prefijo, r.texto("RECA_NUMERO"));
+
+      bool cancela = true;
+      if (factura != 0) {
+        // The invoice row stays locked until the commit: a second desk collecting it waits, then reads the
+        // balance this receipt left.
+        paso("factura");
+        uint64_t n =
+            doc.recibido
+                ? kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = ?",
+                               {QVariant::fromValue(*doc.recibido), factura})
+                : kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = FACT_RECIBIDO WHERE FACT_ID = ?", {factura});
+        if (n == 0) rechazar("No se encontró el documento indicado.");
+        paso("saldo");
+        auto s = kv::filas(t, "SELECT BRUTO, RTFTE + RTIVA + RTICA + RCREE + DTOF FROM SALDO_MOVCLI(31, ?, NULL)",
+                           {factura});
+        const kv::Decimal bruto = s.empty() ? kv::Decimal() : kv::decimal_de(s[0][0]);
+        const kv::Decimal deducible = s.empty() ? kv::Decimal() : kv::decimal_de(s[0][1]);
+        if (bruto <= kv::Decimal()) rechazar("Documento totalmente cancelado.");
+        if (credito > bruto)
+          rechazar("El saldo de la factura " + numero_visible(pref_factura, num_factura) + " es ahora " +
+                   (bruto - deducible).toGrouped(2) +
+                   ": otra caja le aplicó un pago mientras se grababa este recibo. Lea de nuevo la factura.");
+        cancela = credito >= bruto;
+        if (exedente < kv::Decimal() && !cancela)
+          rechazar("Excedente no válido: " + exedente.toGrouped(2) +
+                   ". Solo se perdonan los centavos cuando se paga toda la factura.");
+        r.set_valor_fila(fila_recibo, "RECA_CONC", kv::concepto_recibo(cancela, pref_factura, num_factura));
+      }
+
+      paso("recibo");
+      r.aplicar_cambios(t);
+      paso("pagos");
+      p.aplicar_cambios(t);
+      paso("detalle");
+      d.aplicar_cambios(t);
+      paso("cruces");
+      if (c.cambios_pendientes() > 0) c.aplicar_cambios(t);
+
+      if (factura != 0) {
+        // An invoice that already has its payment forms (an earlier receipt, a cash sale) keeps them.
+        paso("formas de pago");
+        if (kv::filas(t, "SELECT FIRST 1 1 FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = ?", {factura}).empty())
+          for (int i = 0; i < p.registros(); ++i)
+            kv::ejecutar(t,
+                         "INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_BANCO, FCNP_CUENTA, "
+                         "FCNP_NUMERO, FCNP_FECHA, FCNP_MONTO, FCNP_ANULADO, FCNP_CERRADO) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N', 'S')",
+                         {factura, p.valor(i, "RCPA_ITEM"), p.valor(i, "FOPA_ID"), p.valor(i, "RCPA_BANCO"),
+                          p.valor(i, "RCPA_CUENTA"), p.valor(i, "RCPA_NUMERO"), p.valor(i, "RCPA_FECHA"),
+                          p.valor(i, "RCPA_MONTO")});
+      }
+
+      paso("contabilizacion");
+      contabilice_en(t, "contabilice_recibo", 61, id, doc.id_interfaz, fecha, documento, posteo);
+      const bool revisar_recibo = posteo.revisar;
+      // Deposits the database made for payment forms that go straight into a bank.
+      paso("consignaciones");
+      for (const auto& f : kv::filas(t,
+                                     "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD FROM "
+                                     "CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?",
+                                     {id})) {
+        const int deposito = f[1].toInt();
+        const QString unidad = kv::texto_valor(f[3]);
+        if (f[0].toInt() == 71) {
+          int interfaz = fdmbnc->abre_interfaz(71, kv::texto_valor(f[2]).toInt(), unidad, true);
+          if (interfaz != 0)
+            contabilice_en(t, "contabilice_consigna", 71, deposito, interfaz, fecha,
+                           "La consignación " + numero_visible(unidad, QString::number(deposito)), posteo);
+        } else {
+          int interfaz = abre_interfaz(64, unidad, true);
+          if (interfaz != 0)
+            contabilice_en(t, "contabilice_consignatj", 64, deposito, interfaz, fecha,
+                           "La consignación de tarjetas " + QString::number(deposito), posteo);
+        }
+      }
+      posteo.revisar = revisar_recibo;
+
+      paso("confirmar");
+      t.commit();
+    } catch (const Rechazo& x) {
+      mostrar_y_abortar(x.mensaje);
+    } catch (const kv::Abortar&) {
+      throw;
+    } catch (const kv::DbError& e) {
+      if (!es_conflicto(e)) {
+        fdm->ManejarError(nullptr, nullptr, e);
+        throw kv::Abortar();
+      }
+      if (intento < intentos_grabar) {
+        esperar_otra_caja(intento);
+        continue;
+      }
+      mostrar_y_abortar(
+          "No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo. Presione F2 para "
+          "intentarlo de nuevo.");
+    } catch (const std::exception& e) {
+      fdm->ManejarError(nullptr, nullptr, e);
+      throw kv::Abortar();
+    }
+    break;
+  }
+  for (auto* ds : {&r, &p, &d, &c}) ds->confirmar_cambios();
+
+  // --- stored: nothing below may fail the store, which the caller would then try again ---
+  fdm->revisar_contabilizacion = posteo.revisar;
+  try {
+    for (const auto& texto : posteo.mensajes) kv::mostrar(texto);
+    paso("revision");
+    QStringList avisos;
+    for (const auto& dif : posteo.diferidas) {
+      fdm->tipo_doc_contab = dif.tipo;
+      fdm->id_doc_contab = dif.id;
+      if (QWidget* w = kv::crear_ventana("Tfcontabiliza")) kv::ejecutar_modal(w);
+      termine_contabilizacion(dif.tipo, dif.id, dif.id_contabilizacion, dif.documento, intentos_grabar, avisos);
+    }
+    for (const auto& texto : avisos) kv::mostrar(texto);
+  } catch (const kv::Abortar&) {
+  } catch (const std::exception& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+  }
+  return id;
+}
+
+QList<int> Tfdmcja::termine_recibos_pendientes(int caja) {
+  // Two kinds, each found through an index rather than by reading every receipt of the register: an entry
+  // prepared and never turned into its voucher, and a posting that failed (it left its errors and no entry).
+  auto filas = kv::filas(fdm->Ketrova,
+                         "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, C.CNTB_ID FROM CONTABILIZACION C "
+                         "JOIN RECIBOS_CAJA R ON R.RECA_ID = C.CNTB_IDREF "
+                         "WHERE C.CNTB_PROCESADO = 'N' AND C.CNTB_TIPOREF = 61 AND R.CAJA_ID = ? "
+                         "AND R.RECA_ANULADO = 'N' "
+                         "UNION "
+                         "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, CAST(NULL AS INTEGER) FROM ERRORES E "
+                         "JOIN RECIBOS_CAJA R ON R.RECA_ID = E.ERRO_IDDOC "
+                         "WHERE E.ERRO_TIPODOC = 61 AND E.ERRO_TIPOORI = 61 AND R.CAJA_ID = ? "
+                         "AND R.RECA_ANULADO = 'N' AND NOT EXISTS (SELECT 1 FROM CONTABILIZACION C "
+                         "WHERE C.CNTB_TIPOREF = 61 AND C.CNTB_IDREF = R.RECA_ID) "
+                         "ORDER BY 1",
+                         {caja, caja});
+  QList<int> quedan;
+  QStringList numeros, avisos;
+  for (const auto& f : filas) {
+    const int id = f[0].toInt();
+    const QString numero = numero_visible(kv::texto_valor(f[1]), kv::texto_valor(f[2]));
+    const int entrada = f[3].isNull() ? 0 : f[3].toInt();
+    // A prepared entry was left waiting for its voucher (the program stopped after storing the receipt).
+    if (entrada != 0) {
+      fdm->tipo_doc_contab = 61;
+      fdm->id_doc_contab = id;
+      if (QWidget* w = kv::crear_ventana("Tfcontabiliza")) kv::ejecutar_modal(w);
+      if (termine_contabilizacion(61, id, entrada, "El recibo " + numero, intentos_grabar, avisos)) continue;
+    }
+    quedan << id;
+    numeros << numero;
+  }
+  if (!numeros.isEmpty())
+    kv::mostrar("Hay recibos de caja sin contabilizar que deben revisarse: " + numeros.join(", ") + ".");
+  return quedan;
 }

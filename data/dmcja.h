@@ -5,10 +5,24 @@
 
 #include <QDate>
 #include <QObject>
+#include <functional>
+#include <optional>
 
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/modulos.h"
+
+// Everything F2 of the counter stores. The window keeps its four datasets; the module applies them.
+struct DocumentoReciboCaja {
+  kv::ClientDataSet* recibo = nullptr;   // CRecicaja (one row)
+  kv::ClientDataSet* pagos = nullptr;    // CRecipago
+  kv::ClientDataSet* detalle = nullptr;  // CRecidetalle
+  kv::ClientDataSet* cruces = nullptr;   // TRecicrucec
+  int id_factura = 0;                    // the paid invoice, 0 when none
+  std::optional<kv::Decimal> recibido;   // money handed over, written to FACTURAS.FACT_RECIBIDO
+  int id_interfaz = 0;  // the cash interface: chosen by the flow when 0 and kept for the next F2 of the same
+                        // receipt; 0 again for a new receipt
+};
 
 class Tfdmcja : public QObject {
  public:
@@ -36,4 +50,30 @@ class Tfdmcja : public QObject {
   KV_CONTABILICE(contabilice_trascaja)
   KV_CONTABILICE(contabilice_consignatj)
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+
+  // Stores the counter receipt with its payment lines, its paid invoice, the invoice's payment forms and
+  // received amount, and posts it in both books (with the deposits the database linked to it), all in one
+  // transaction; returns the stored receipt's id. A refusal shows its message and throws kv::Abortar with nothing
+  // stored; the receipt stays in the datasets (with its key, once it has one) for the next F2. When another desk
+  // holds a counter row the store is retried a few times before the cashier is told.
+  int grabar_recibo_caja(DocumentoReciboCaja& doc);
+
+  // Receipts of a cash register whose posting did not end in a voucher (the program stopped half-way, or the
+  // posting was refused): posts them again and lists in one message those that still need a review.
+  // Returns the ids of the receipts left without voucher.
+  QList<int> termine_recibos_pendientes(int caja);
+
+  // Tests stop the receipt's flow here: called with the name of each step before it runs.
+  std::function<void(const char* paso)> antes_de_paso;
+  // Attempts of a store that meets another desk's lock on a counter row.
+  int intentos_grabar = 5;
+
+ private:
+  int grabar_recibo(DocumentoReciboCaja& doc);
 };
+
+namespace kv {
+// The steps of grabar_recibo_caja, in order, as antes_de_paso names them. Those up to "confirmar" run inside the
+// receipt's transaction.
+const QStringList& pasos_recibo_caja();
+}  // namespace kv

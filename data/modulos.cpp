@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
@@ -43,7 +44,6 @@ const kv::TablaInterfaz kProduccion{"INTERFAZ_PRODUCCION", "INPR_ID", "INPR_NOMB
 }  // namespace
 
 Tfdmter::Tfdmter(QObject* parent) : QObject(parent) { setObjectName("fdmter"); }
-TfdmArt::TfdmArt(QObject* parent) : QObject(parent) { setObjectName("fdmArt"); }
 Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) { setObjectName("fdmcnt"); }
 Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent) { setObjectName("fdmfact"); }
 Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent) { setObjectName("fdmimport"); }

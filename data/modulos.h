@@ -30,12 +30,6 @@ class Tfdmter : public QObject {
   QString nit_tercero;
 };
 
-class TfdmArt : public QObject {
- public:
-  explicit TfdmArt(QObject* parent = nullptr);
-  QString titulo_rotulos;
-};
-
 class Tfdmcnt : public QObject {
  public:
   explicit Tfdmcnt(QObject* parent = nullptr);
@@ -115,6 +109,7 @@ class Tfdmcxp : public QObject {
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 };
 
+class TfdmArt;
 class Tfdmcar;
 class Tfdmcja;
 class Tfdmbnc;

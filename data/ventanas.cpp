@@ -1,34 +1,25 @@
 #include "data/ventanas.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QHash>
-
-#include "platform/dialogos.h"
+#include <QPointer>
+#include <QVBoxLayout>
 
 #include "data/dm.h"
+#include "platform/dialogos.h"
 
 namespace kv {
 namespace {
 
-QHash<QString, FabricaVentana>& fabricas() {
-  static QHash<QString, FabricaVentana> f;
-  return f;
-}
+struct Entrada {
+  QString titulo;
+  FabricaVentana fabrica;
+};
 
-QString descripcion(const QString& clase) {
-  static const QHash<QString, QString> nombres = {{"Tfrecicaja", "Recibo de caja"},
-                                                  {"Tfcuadcaja", "Cuadre de caja"},
-                                                  {"Tfchaterror", "Asistente"},
-                                                  {"Tfbuscfactura", "Búsqueda de facturas"},
-                                                  {"Tfimprrecicaja", "Impresión del recibo"},
-                                                  {"Tfimprfactura", "Impresión de la factura"},
-                                                  {"Tfcontabiliza", "Revisión de la contabilización"},
-                                                  {"Tfconsfactventa", "Factura de venta"},
-                                                  {"Tfcrucesdoc", "Cruces de documentos"},
-                                                  {"Tfabonoscli", "Abonos al documento"},
-                                                  {"Tfenviocorreo", "Envío de correo"},
-                                                  {"Tfnotasdoc", "Notas al documento"}};
-  return nombres.value(clase, clase);
+QHash<QString, Entrada>& registros() {
+  static QHash<QString, Entrada> r;
+  return r;
 }
 
 std::function<void(QWidget*)>& contenedor() {
@@ -36,17 +27,64 @@ std::function<void(QWidget*)>& contenedor() {
   return c;
 }
 
+// The dialog a window that is not one runs in: it ends when the window closes.
+class MarcoModal : public QDialog {
+ public:
+  explicit MarcoModal(QWidget* ventana) : ventana_(ventana) {
+    setObjectName(ventana->objectName());
+    setWindowTitle(ventana->windowTitle());
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    ventana->setParent(this, Qt::Widget);
+    ventana->setAttribute(Qt::WA_DeleteOnClose, false);
+    l->addWidget(ventana);
+    resize(ventana->size());
+    ventana->installEventFilter(this);
+  }
+  QWidget* ventana() const { return ventana_; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == ventana_ && e->type() == QEvent::Close) {
+      // The window's own close ends the run; it decides whether it closes.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            // A window that is not a dialog has nothing to refuse: closing it is its normal end.
+            if (ventana_ && ventana_->isHidden()) done(Accepted);
+          },
+          Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(o, e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    // Closing the frame asks the window.
+    if (ventana_ && ventana_->isVisible() && !ventana_->close()) {
+      e->ignore();
+      return;
+    }
+    QDialog::closeEvent(e);
+  }
+
+ private:
+  QPointer<QWidget> ventana_;
+};
+
 }  // namespace
 
-void ejecutar_modal(QWidget* ventana) {
+int ejecutar_modal(QWidget* ventana) {
+  if (!ventana) return QDialog::Rejected;
+  int r;
   if (auto* d = qobject_cast<QDialog*>(ventana)) {
-    kv::dialogos().ejecutar(d);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    r = kv::dialogos().ejecutar(d);
     delete d;
-    return;
+  } else {
+    auto* marco = new MarcoModal(ventana);
+    r = kv::dialogos().ejecutar(marco);
+    delete marco;
   }
-  ventana->setWindowModality(Qt::ApplicationModal);
-  ventana->setAttribute(Qt::WA_DeleteOnClose);
-  ventana->show();
+  return r;
 }
 
 void mostrar_hija(QWidget* ventana) {
@@ -58,22 +96,50 @@ void mostrar_hija(QWidget* ventana) {
 
 void set_contenedor_hijas(std::function<void(QWidget*)> agregar) { contenedor() = std::move(agregar); }
 
-void registrar_ventana(const QString& clase, FabricaVentana fabrica) { fabricas().insert(clase, std::move(fabrica)); }
+void registrar_ventana(const QString& clase, const QString& titulo, FabricaVentana fabrica) {
+  Entrada& r = registros()[clase];
+  r.titulo = titulo;
+  // A caption alone never takes a built window's factory away.
+  if (fabrica) r.fabrica = std::move(fabrica);
+}
 
-bool ventana_disponible(const QString& clase) { return fabricas().contains(clase); }
+bool ventana_disponible(const QString& clase) {
+  auto it = registros().constFind(clase);
+  return it != registros().constEnd() && bool(it->fabrica);
+}
+
+QString titulo_ventana(const QString& clase) {
+  auto it = registros().constFind(clase);
+  return it == registros().constEnd() || it->titulo.isEmpty() ? clase : it->titulo;
+}
 
 QString texto_no_disponible(const QString& clase) {
-  return "La ventana " + descripcion(clase) + " no está disponible todavía.";
+  return "La ventana " + titulo_ventana(clase).trimmed() + " no está disponible todavía.";
 }
 
 QWidget* crear_ventana(const QString& clase, QWidget* padre) {
-  auto it = fabricas().constFind(clase);
-  if (it != fabricas().constEnd()) return (*it)(padre);
+  auto it = registros().constFind(clase);
+  if (it != registros().constEnd() && it->fabrica) {
+    const FabricaVentana f = it->fabrica;  // the factory may register windows itself
+    return f(padre);
+  }
   if (fdm) {
     // Before the log-in there is no configured duration yet: use a few seconds.
     fdm->barra()->mostrar_advertencia(texto_no_disponible(clase), 5000);
   }
   return nullptr;
+}
+
+bool ejecutar_eleccion(const QString& clase, ClientDataSet& filas) {
+  QWidget* w = crear_ventana(clase);
+  if (!w) return false;
+  auto* eleccion = dynamic_cast<VentanaEleccion*>(w);
+  if (!eleccion) {
+    delete w;
+    throw std::logic_error(("La ventana " + clase + " no elige filas").toStdString());
+  }
+  eleccion->set_origen(&filas);
+  return ejecutar_modal(w) == QDialog::Accepted;
 }
 
 }  // namespace kv

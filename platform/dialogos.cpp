@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -52,11 +53,23 @@ class CajaSinBotones : public QMessageBox {
   }
 };
 
+// A short message would make a box narrower than its caption, and the window title would be cut.
+void ancho_para_titulo(QMessageBox& caja) {
+  QFont f = caja.font();
+  f.setBold(true);
+  // Room for the title bar's icon and buttons beside the text.
+  const int ancho = QFontMetrics(f).horizontalAdvance(caja.windowTitle()) + 160;
+  if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
+    rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), rejilla->rowCount(), 0, 1,
+                     rejilla->columnCount());
+}
+
 }  // namespace
 
 void DialogosQt::mensaje(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto) {
   QMessageBox caja(icono(tipo), titulo, texto, QMessageBox::Ok, padre_o_activa(padre));
   caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+  ancho_para_titulo(caja);
   caja.exec();
 }
 
@@ -66,6 +79,7 @@ bool DialogosQt::pregunta(QWidget* padre, const QString& titulo, const QString& 
   caja.button(QMessageBox::No)->setText(QStringLiteral("No"));
   caja.setDefaultButton(QMessageBox::Yes);
   caja.setEscapeButton(QMessageBox::No);
+  ancho_para_titulo(caja);
   return caja.exec() == QMessageBox::Yes;
 }
 

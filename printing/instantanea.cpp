@@ -12,13 +12,14 @@ namespace kv::impresion {
 
 namespace {
 constexpr quint32 kMagia = 0x4b564e44;  // "KVND"
-constexpr quint16 kVersion = 1;
+constexpr quint16 kVersion = 2;         // 2: colours, filled boxes and bold fonts
 }  // namespace
 
 void Instantanea::nueva_pagina() {
   paginas_.emplace_back();
   if (fuente_actual_ >= 0) paginas_.back().push_back({PasoDibujo::Tipo::Fuente, 0, 0, 0, 0, fuente_actual_});
   if (pluma_actual_ >= 0) paginas_.back().push_back({PasoDibujo::Tipo::Pluma, pluma_actual_, 0, 0, 0, -1});
+  if (con_color_) paginas_.back().push_back({PasoDibujo::Tipo::Color, 0, 0, 0, 0, int(color_actual_)});
 }
 
 std::vector<PasoDibujo>& Instantanea::actual() {
@@ -46,6 +47,16 @@ void Instantanea::fuente(const FuenteDibujo& f) {
 void Instantanea::pluma(double ancho) {
   actual().push_back({PasoDibujo::Tipo::Pluma, ancho, 0, 0, 0, -1});
   pluma_actual_ = ancho;
+}
+
+void Instantanea::color(const QColor& c) {
+  color_actual_ = c.rgba();
+  con_color_ = true;
+  actual().push_back({PasoDibujo::Tipo::Color, 0, 0, 0, 0, int(color_actual_)});
+}
+
+void Instantanea::relleno(const QRectF& r, const QColor& c) {
+  actual().push_back({PasoDibujo::Tipo::Relleno, r.left(), r.top(), r.right(), r.bottom(), int(c.rgba())});
 }
 
 void Instantanea::linea(QPointF desde, QPointF hasta) {
@@ -84,10 +95,14 @@ void Instantanea::reproducir(QPainter& p, int pagina, double ppp) const {
     QFont q(f.familia);
     q.setPointSizeF(f.puntos > 0 ? f.puntos : 10);
     q.setItalic(f.cursiva);
+    q.setBold(f.negrita);
     p.setFont(q);
   };
+  QColor tinta(Qt::black);
+  double ancho_pluma = 0;
   auto poner_pluma = [&](double ancho) {
-    QPen pen(Qt::black);
+    ancho_pluma = ancho;
+    QPen pen(tinta);
     pen.setStyle(Qt::SolidLine);
     pen.setWidthF(std::max(1.0, ancho * ppp));
     p.setPen(pen);
@@ -103,6 +118,13 @@ void Instantanea::reproducir(QPainter& p, int pagina, double ppp) const {
         break;
       case PasoDibujo::Tipo::Pluma:
         poner_pluma(s.a);
+        break;
+      case PasoDibujo::Tipo::Color:
+        tinta = QColor::fromRgba(QRgb(s.indice));
+        poner_pluma(ancho_pluma);
+        break;
+      case PasoDibujo::Tipo::Relleno:
+        p.fillRect(QRectF(pt(s.a, s.b), pt(s.c, s.d)).normalized(), QColor::fromRgba(QRgb(s.indice)));
         break;
       case PasoDibujo::Tipo::Linea:
         p.drawLine(pt(s.a, s.b), pt(s.c, s.d));
@@ -142,7 +164,7 @@ bool Instantanea::guardar(const QString& ruta) const {
   o.setVersion(QDataStream::Qt_6_0);
   o << kMagia << kVersion << tamano << titulo;
   o << quint32(fuentes_.size());
-  for (const auto& x : fuentes_) o << x.familia << x.puntos << x.cursiva;
+  for (const auto& x : fuentes_) o << x.familia << x.puntos << x.cursiva << x.negrita;
   o << quint32(textos_.size());
   for (const auto& t : textos_) o << t;
   o << quint32(imagenes_.size());
@@ -170,7 +192,7 @@ bool Instantanea::cargar(const QString& ruta, Instantanea& destino) {
   quint32 magia = 0;
   quint16 version = 0;
   i >> magia >> version;
-  if (magia != kMagia || version != kVersion) return false;
+  if (magia != kMagia || version < 1 || version > kVersion) return false;
   Instantanea r;
   i >> r.tamano >> r.titulo;
   quint32 n = 0;
@@ -178,6 +200,7 @@ bool Instantanea::cargar(const QString& ruta, Instantanea& destino) {
   for (quint32 k = 0; k < n && i.status() == QDataStream::Ok; ++k) {
     FuenteDibujo x;
     i >> x.familia >> x.puntos >> x.cursiva;
+    if (version >= 2) i >> x.negrita;
     r.fuentes_.push_back(x);
   }
   i >> n;
@@ -229,6 +252,8 @@ bool Instantanea::cargar(const QString& ruta, Instantanea& destino) {
         case PasoDibujo::Tipo::Pluma:
         case PasoDibujo::Tipo::Linea:
         case PasoDibujo::Tipo::Rectangulo:
+        case PasoDibujo::Tipo::Color:
+        case PasoDibujo::Tipo::Relleno:
           continue;
         default:
           return false;

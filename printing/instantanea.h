@@ -1,8 +1,9 @@
 // A finished report: its pages as a list of drawing steps in inches from the sheet's top-left corner (font,
-// pen, line, box, picture, text from a point, text ending at a point). The engine draws once into it; the
-// printer, the PDF file, the preview and the report file (".ndr") all replay the same steps.
+// pen, colour, line, box, filled box, picture, text from a point, text ending at a point). The engine draws once into
+// it; the printer, the PDF file, the preview and the report file (".ndr") all replay the same steps.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -15,16 +16,17 @@ class QPainter;
 namespace kv::impresion {
 
 struct PasoDibujo {
-  enum class Tipo : quint8 { Fuente, Pluma, Linea, Rectangulo, Imagen, Texto, TextoDerecha };
+  enum class Tipo : quint8 { Fuente, Pluma, Linea, Rectangulo, Imagen, Texto, TextoDerecha, Color, Relleno };
   Tipo tipo = Tipo::Texto;
   double a = 0, b = 0, c = 0, d = 0;  // points or rectangle corners, in inches; pen width in inches
-  int indice = -1;                    // font, text or picture
+  int indice = -1;                    // font, text or picture; the colour as QRgb for Color and Relleno
 };
 
 struct FuenteDibujo {
   QString familia;
   double puntos = 10;
   bool cursiva = false;
+  bool negrita = false;
   friend bool operator==(const FuenteDibujo&, const FuenteDibujo&) = default;
 };
 
@@ -39,6 +41,10 @@ class Instantanea {
 
   void fuente(const FuenteDibujo& f);
   void pluma(double ancho_pulgadas);
+  // Colour of the lines, boxes and texts that follow (black at the start of a report).
+  void color(const QColor& c);
+  // A box filled with a colour, without border.
+  void relleno(const QRectF& caja, const QColor& c);
   void linea(QPointF desde, QPointF hasta);
   void rectangulo(QPointF esquina1, QPointF esquina2);
   void imagen(const QRectF& destino, const QImage& imagen);
@@ -66,6 +72,8 @@ class Instantanea {
   std::vector<qint64> claves_imagenes_;
   int fuente_actual_ = -1;
   double pluma_actual_ = -1;
+  QRgb color_actual_ = 0;
+  bool con_color_ = false;
 };
 
 }  // namespace kv::impresion

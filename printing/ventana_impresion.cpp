@@ -1,7 +1,6 @@
 #include "printing/ventana_impresion.h"
 
-#include <QApplication>
-#include <QKeyEvent>
+#include <QGuiApplication>
 
 #include "data/dm.h"
 #include "platform/dialogos.h"
@@ -9,58 +8,20 @@
 namespace kv::impresion {
 
 VentanaImpresion::VentanaImpresion(QWidget* padre) : QDialog(padre) {
-  acciones_teclas.insert(Qt::Key_F2, [this] { imprimir(); });
-  acciones_teclas.insert(Qt::Key_Return, [this] { imprimir(); });
-  acciones_teclas.insert(Qt::Key_Enter, [this] { imprimir(); });
-  acciones_teclas.insert(Qt::Key_F10, [this] {
+  teclas = new kv::TablaTeclas(this, ModificadoresTeclas::Cualquiera);
+  teclas->agregar(Qt::Key_F2, [this] { imprimir(); });
+  teclas->agregar(Qt::Key_Return, [this] { imprimir(); });
+  teclas->agregar(Qt::Key_Enter, [this] { imprimir(); });
+  teclas->agregar(Qt::Key_F10, [this] {
     formato_general = true;
     imprimir();
   });
-  acciones_teclas.insert(Qt::Key_Escape, [this] { SBSalirClick(); });
+  teclas->agregar(Qt::Key_Escape, [this] { SBSalirClick(); });
 }
 
-VentanaImpresion::~VentanaImpresion() { qApp->removeEventFilter(this); }
+VentanaImpresion::~VentanaImpresion() = default;
 
 void VentanaImpresion::SBSalirClick() { close(); }
-
-void VentanaImpresion::FormKeyDown(QKeyEvent* k) {
-  const Qt::KeyboardModifiers m =
-      k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (modificadores == ModificadoresTeclas::Ninguno && m != Qt::NoModifier) return;
-  if (modificadores == ModificadoresTeclas::SinAltSolo && (m & Qt::AltModifier) &&
-      !(m & (Qt::ControlModifier | Qt::ShiftModifier)))
-    return;
-  auto it = acciones_teclas.find(k->key());
-  if (it == acciones_teclas.end()) return;
-  k->accept();
-  const auto accion = it.value();  // the action may change the table or close the window
-  accion();
-}
-
-void VentanaImpresion::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  qApp->installEventFilter(this);
-}
-
-void VentanaImpresion::hideEvent(QHideEvent* e) {
-  qApp->removeEventFilter(this);
-  QDialog::hideEvent(e);
-}
-
-bool VentanaImpresion::eventFilter(QObject* o, QEvent* e) {
-  // The window sees keys before its controls do.
-  if (e->type() == QEvent::KeyPress) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && w->window() == this) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (acciones_teclas.contains(k->key())) {
-        FormKeyDown(k);
-        return true;
-      }
-    }
-  }
-  return QDialog::eventFilter(o, e);
-}
 
 int VentanaImpresion::numero_pagina() const { return motor_ ? motor_->numero_pagina : 1; }
 int VentanaImpresion::lineas_pagina() const { return motor_ ? motor_->lineas_pagina : 0; }

@@ -10,11 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "data/teclas.h"
 #include "printing/formato.h"
 #include "printing/motor.h"
 #include "printing/sistema_impresion.h"
-
-class QKeyEvent;
 
 namespace kv::impresion {
 
@@ -25,12 +24,7 @@ enum class ResultadoImpresion {
   Fallo,         // the layout could not be drawn or the output not written; the message was shown
 };
 
-// When a window's keys act.
-enum class ModificadoresTeclas {
-  Cualquiera,  // whatever modifier is held
-  Ninguno,     // only without modifiers
-  SinAltSolo,  // ignored while Alt is held without Ctrl and Shift
-};
+using kv::ModificadoresTeclas;
 
 class VentanaImpresion : public QDialog {
   Q_OBJECT
@@ -47,11 +41,9 @@ class VentanaImpresion : public QDialog {
   // The print command (the window's "F2: Imprimir").
   virtual void imprimir() = 0;
 
-  // Key table: key -> action. The default one: F2 and Enter print, F10 sets formato_general and prints,
-  // Esc closes.
-  QHash<int, std::function<void()>> acciones_teclas;
-  ModificadoresTeclas modificadores = ModificadoresTeclas::Cualquiera;
-  void FormKeyDown(QKeyEvent* k);
+  // The window's keys, acting whatever modifier is held unless the window says otherwise: F2 and Enter print,
+  // F10 sets formato_general and prints, Esc closes. A window changes its own entries.
+  kv::TablaTeclas* teclas;
   void SBSalirClick();
 
   // Runs one layout print with the engine. Shows every message itself; warnings about layout rows that
@@ -64,11 +56,6 @@ class VentanaImpresion : public QDialog {
   int lineas_pagina() const;
   // Pages drawn by the last run.
   int paginas_impresas() const { return paginas_; }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
 
  private:
   std::unique_ptr<MotorFormato> motor_;

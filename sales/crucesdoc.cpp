@@ -10,13 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "cash/grilla.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
+
+using namespace kv::ui;
 
 std::vector<int> destinos_cruce(int tipo) {
   switch (tipo) {
@@ -45,11 +48,10 @@ std::vector<int> destinos_cruce(int tipo) {
   }
 }
 
-Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : QWidget(parent) {
+Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fcrucesdoc");
   setWindowTitle("Cruces de documentos");
   setWindowFlag(Qt::Window);
-  setAttribute(Qt::WA_DeleteOnClose);
   resize(900, 420);
 
   auto nuevo = [this](const char* nombre, const QString& sql) {
@@ -62,63 +64,58 @@ Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : QWidget(parent) {
   CTipodoc =
       nuevo("CTipodoc",
             "SELECT TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO");
-  CFaltadoc = nuevo("CFaltadoc", "select * from faltante_documento(?, ?, ?)");
+  // The pending items come from the lines of orders and delivery notes, which this database does not keep
+  // yet: the list keeps its columns and stays empty.
+  CFaltadoc = new kv::ClientDataSet("CFaltadoc", this);
+  for (const auto& [nombre, tipo] :
+       std::initializer_list<std::pair<const char*, int>>{{"ARTI", QMetaType::QString},
+                                                          {"CANTORI", qMetaTypeId<kv::Decimal>()},
+                                                          {"CANT", qMetaTypeId<kv::Decimal>()},
+                                                          {"UNIDAD", QMetaType::QString},
+                                                          {"EXIST", qMetaTypeId<kv::Decimal>()},
+                                                          {"BOD", QMetaType::QString},
+                                                          {"DES", QMetaType::QString},
+                                                          {"PRUNIT", qMetaTypeId<kv::Decimal>()},
+                                                          {"DTO", qMetaTypeId<kv::Decimal>()},
+                                                          {"TOTAL", qMetaTypeId<kv::Decimal>()}}) {
+    kv::Campo c;
+    c.nombre = nombre;
+    c.tipo = tipo;
+    CFaltadoc->definir_campo(c);
+  }
+  CFaltadoc->crear();
+  DBGridEh1 = new kv::Grilla(CCrucesdoc, "Cruces de documentos", "Cruces", this);
+  DBGridEh2 = new kv::Grilla(CFaltadoc, "Cruces de documentos", "Pendientes", this);
 
-  GCruces = new QGroupBox("Cruces actuales ", this);
-  GCruces->setObjectName("GCruces");
-  DBGridEh1 = new kv::Grilla(CCrucesdoc, "Cruces de documentos", "Cruces", GCruces);
-  DBGridEh1->setObjectName("DBGridEh1");
+  construir(
+      this,
+      columna({grupo(GCruces, "GCruces", "Cruces actuales ", control(DBGridEh1, "DBGridEh1")).estirar(1),
+               grupo(GPendientes, "GPendientes", "Pendientes ",
+                     columna({fila({etiqueta("Documento:"), lista(LoDocum, "LoDocum", {.ancho = 220}), estirar()}),
+                              control(DBGridEh2, "DBGridEh2").estirar(1)}))
+                   .estirar(1),
+               panel(Panel1, "Panel1",
+                     fila({boton(SBSelec, "SBSelec", "F4:Consultar"), boton(SBCorreo, "SBCorreo", "F12:E-mail"),
+                           estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+              4));
   DBGridEh1->titulos = {{"USOORI", "Uso/Origen"},
                         {"NOMTIPO", "Tipo doc."},
                         {"PREFIJO", "Prefijo"},
                         {"NUMERO", "Número"},
                         {"FECHA", "Fecha"}};
   DBGridEh1->ocultos = {"TIPODES", "ID"};
-  auto* vc = new QVBoxLayout(GCruces);
-  vc->addWidget(DBGridEh1);
-
-  GPendientes = new QGroupBox("Pendientes ", this);
-  GPendientes->setObjectName("GPendientes");
-  LoDocum = new QComboBox(GPendientes);
-  LoDocum->setObjectName("LoDocum");
-  LoDocum->setMinimumWidth(220);
-  DBGridEh2 = new kv::Grilla(CFaltadoc, "Cruces de documentos", "Pendientes", GPendientes);
-  DBGridEh2->setObjectName("DBGridEh2");
   DBGridEh2->titulos = {{"ARTI", "Artículo"}, {"CANTORI", "Cantidad"}, {"CANT", "Pendiente"}, {"UNIDAD", "Unidad"},
                         {"EXIST", "Exist."},  {"BOD", "Bod."},         {"DES", "Descripción"}};
   DBGridEh2->ocultos = {"PRUNIT", "DTO", "TOTAL"};
-  auto* vp = new QVBoxLayout(GPendientes);
-  auto* hd = new QHBoxLayout;
-  hd->addWidget(new QLabel("Documento:", GPendientes));
-  hd->addWidget(LoDocum);
-  hd->addStretch(1);
-  vp->addLayout(hd);
-  vp->addWidget(DBGridEh2);
+  DBGridEh2->aplicar_columnas();
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  SBSelec = new QPushButton("F4:Consultar", Panel1);
-  SBSelec->setObjectName("SBSelec");
-  SBCorreo = new QPushButton("F12:E-mail", Panel1);
-  SBCorreo->setObjectName("SBCorreo");
-  SBSalir = new QPushButton("Esc:Salir", Panel1);
-  SBSalir->setObjectName("SBSalir");
-  auto* hb = new QHBoxLayout(Panel1);
-  hb->addWidget(SBSelec);
-  hb->addWidget(SBCorreo);
-  hb->addStretch(1);
-  hb->addWidget(SBSalir);
-
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(4, 4, 4, 4);
-  v->addWidget(GCruces, 1);
-  v->addWidget(GPendientes, 1);
-  v->addWidget(Panel1);
-
-  connect(SBSelec, &QPushButton::clicked, this, [this] { fdm->protegido([this] { SBSelecClick(); }); });
-  connect(SBCorreo, &QPushButton::clicked, this, [this] { fdm->protegido([this] { SBCorreoClick(); }); });
-  connect(SBSalir, &QPushButton::clicked, this, [this] { close(); });
-  connect(LoDocum, &QComboBox::currentTextChanged, this, [this] { fdm->protegido([this] { LoDocumChange(); }); });
+  teclas->enter_como_tab = nullptr;
+  for (int tecla : {Qt::Key_F4, Qt::Key_Return, Qt::Key_Enter}) teclas->agregar(tecla, [this] { SBSelecClick(); });
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  kv::al_pulsar(SBSelec, [this] { SBSelecClick(); });
+  kv::al_pulsar(SBCorreo, [this] { SBCorreoClick(); });
+  kv::al_pulsar(SBSalir, [this] { cerrar(); });
+  connect(LoDocum, &QComboBox::currentTextChanged, this, [this] { kv::proteger([this] { LoDocumChange(); }); });
 }
 
 void Tfcrucesdoc::FormCreate() {
@@ -163,8 +160,7 @@ void Tfcrucesdoc::FormCreate() {
 
 void Tfcrucesdoc::leer_faltantes(int destino) {
   destino_ = destino;
-  CFaltadoc->set_parametros({tipo_.toInt(), destino, id_.toInt()});
-  CFaltadoc->abrir();
+  fdm->mostrar_advertencia(texto_pendientes_no_disponibles());
 }
 
 void Tfcrucesdoc::LoDocumChange() {
@@ -233,11 +229,10 @@ void Tfcrucesdoc::SBSelecClick() {
       return;
   }
   *d.campo = CCrucesdoc->texto("ID");
-  if (QWidget* w = kv::crear_ventana(d.clase, this))
-    kv::mostrar_hija(w);
-  else
-    d.campo->clear();  // no window took the key
+  if (!abrir_hija(d.clase)) d.campo->clear();  // no window took the key
 }
+
+QString texto_pendientes_no_disponibles() { return "La lista de pendientes del documento no está disponible todavía."; }
 
 kv::Decimal Tfcrucesdoc::SumTotal() const {
   kv::Decimal total;
@@ -312,26 +307,4 @@ void Tfcrucesdoc::SBCorreoClick() {
   kv::ejecutar_modal(w);
 }
 
-void Tfcrucesdoc::keyPressEvent(QKeyEvent* e) {
-  if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
-    QWidget::keyPressEvent(e);
-    return;
-  }
-  switch (e->key()) {
-    case Qt::Key_F4:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      fdm->protegido([this] { SBSelecClick(); });
-      return;
-    case Qt::Key_Escape:
-      close();
-      return;
-    default:
-      QWidget::keyPressEvent(e);
-  }
-}
-
-void Tfcrucesdoc::closeEvent(QCloseEvent* e) {
-  CCrucesdoc->cerrar();
-  e->accept();
-}
+void Tfcrucesdoc::FormClose() { CCrucesdoc->cerrar(); }

@@ -1,15 +1,16 @@
 // The cross-references of one document: the documents made from it or that it came from, and the quantities
-// of its lines still pending towards a chosen kind of destination document. Opened from the invoice search on
+// of its lines still pending towards a chosen kind of destination document (a list not available yet: the lines
+// of orders and delivery notes are not kept by this database). Opened from the invoice search on
 // a sales invoice it lists, for instance, the customer order the invoice came from ("ORIGEN") and offers the
 // delivery note as destination; F4 opens the crossed document's own view.
 #pragma once
 
 #include <QDate>
-#include <QWidget>
 #include <functional>
 #include <vector>
 
 #include "data/decimal.h"
+#include "ui/ventana.h"
 
 class QComboBox;
 class QFrame;
@@ -21,7 +22,7 @@ class ClientDataSet;
 class Grilla;
 }  // namespace kv
 
-class Tfcrucesdoc : public QWidget {
+class Tfcrucesdoc : public kv::Ventana {
   Q_OBJECT
  public:
   explicit Tfcrucesdoc(QWidget* parent = nullptr);
@@ -61,8 +62,7 @@ class Tfcrucesdoc : public QWidget {
   std::function<QDate()> hoy = [] { return QDate::currentDate(); };
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
+  void FormClose() override;
 
  private:
   void leer_faltantes(int destino);
@@ -70,6 +70,9 @@ class Tfcrucesdoc : public QWidget {
   std::vector<int> destinos_;
   int destino_ = 0;
 };
+
+// The status-bar notice of the pending list, which needs the order and delivery-note lines still to come.
+QString texto_pendientes_no_disponibles();
 
 // The destination types offered for a subject document type (before ordering by long name).
 std::vector<int> destinos_cruce(int tipo);

@@ -5,6 +5,13 @@
 
 namespace kv {
 
-void registrar_ventanas_ventas() { registrar_ventana("Tfcrucesdoc", fabrica_con_creacion<Tfcrucesdoc>()); }
+void registrar_ventanas_sales() {
+  registrar_ventana("Tfcrucesdoc", "Cruces de documentos", fabrica_con_creacion<Tfcrucesdoc>());
+  // Not built yet.
+  registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes");
+  registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas");
+  registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes");
+  registrar_ventana("Tfconscotizacion", "Consulta de cotizaciones");
+}
 
 }  // namespace kv

@@ -1,6 +1,6 @@
-// The windows of the sales documents area, registered by class name at start-up.
+// The windows of the sales area, registered by class name with the window registry at start-up.
 #pragma once
 
 namespace kv {
-void registrar_ventanas_ventas();
+void registrar_ventanas_sales();
 }  // namespace kv

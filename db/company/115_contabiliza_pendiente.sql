@@ -1,11 +1,13 @@
 /* Company database: the one place where a prepared entry becomes an
    accounting voucher, and where a voucher that does not balance in either
-   book is refused. */
+   book is refused (unless CONTABILIDAD/GENERAL "PERMITIR COMPROBANTES
+   DESCUADRADOS" is "SI"). */
 
 SET TERM ^ ;
 
 /* Turns the prepared entry IDCNT into its document's voucher. Refuses an
-   entry whose debits and credits differ in either book. The voucher takes
+   entry whose debits and credits differ in either book, unless the
+   company allows unbalanced vouchers. The voucher takes
    the next free number of its type and prefix; an earlier voucher of the
    same document is replaced and keeps its key (and its number when type
    and prefix did not change). */
@@ -32,6 +34,7 @@ AS
   DECLARE prco_ant VARCHAR(4);
   DECLARE numero VARCHAR(8);
   DECLARE nomterc VARCHAR(100);
+  DECLARE descuadrados VARCHAR(100);
 BEGIN
   SELECT CNTB_TIPOREF, CNTB_IDREF, CNTB_FECHA, CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_CONCEPTO, CNTB_NUMREF,
          TERC_NIT, CNTB_MANDANTE,
@@ -51,10 +54,13 @@ BEGIN
 
   IF (nlocal + nniif = 0) THEN
     EXCEPTION E_KETROVA 'La contabilización de ' || documento || ' no tiene movimientos.';
-  IF (deb <> cre) THEN
+  SELECT TRIM(CONF_VALOR) FROM CONFIGURACION WHERE CONF_MODULO = 'CONTABILIDAD' AND CONF_CATEGORIA = 'GENERAL'
+    AND CONF_PROPIEDAD = 'PERMITIR COMPROBANTES DESCUADRADOS'
+  INTO :descuadrados;
+  IF (deb <> cre AND descuadrados IS DISTINCT FROM 'SI') THEN
     EXCEPTION E_KETROVA 'El comprobante de ' || documento || ' no cuadra en el libro Dec.2649: débitos '
       || deb || ', créditos ' || cre || '. No se contabilizó.';
-  IF (debn <> cren) THEN
+  IF (debn <> cren AND descuadrados IS DISTINCT FROM 'SI') THEN
     EXCEPTION E_KETROVA 'El comprobante de ' || documento || ' no cuadra en el libro NIIF: débitos '
       || debn || ', créditos ' || cren || '. No se contabilizó.';
   IF (EXISTS (SELECT 1 FROM CONTABILIZACION_DET D WHERE D.CNTB_ID = :IDCNT AND D.CNDE_ITEM < 100000

@@ -1,11 +1,13 @@
 /* Company database: posting of cash documents. Each document has a local
    procedure (CONTABIL_...) that prepares its entry and the local book's
    lines, and a NIIF twin (..._NIIF) that adds the NIIF book's lines to the
-   same entry. Both write every account they cannot use to ERRORES (local:
-   the document's type; NIIF: type 31) and answer one row: error count,
-   review flag ('S' when the interface asks for review or there were
-   errors) and, the local one, the entry's id (0 when nothing could be
-   prepared). A document that does not exist or is cancelled gives no row.
+   same entry; both follow the outline of 155_contabilizacion_documento.sql
+   and hold only their book's lines (PREPARE_LIBRO_...). Both write every
+   account they cannot use to ERRORES (local: the document's type; NIIF:
+   type 31) and answer one row: error count, review flag ('S' when the
+   interface asks for review or there were errors) and, the local one, the
+   entry's id (0 when nothing could be prepared). A document that does not
+   exist or is cancelled gives no row.
 
    Cash receipt (61):
      debit   each payment line: cash to the cash register's account
@@ -203,52 +205,27 @@ END^
 CREATE PROCEDURE CONTABIL_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER)
 RETURNS (NERRORES INTEGER, REVISAR CHAR(1), IDCNT INTEGER)
 AS
-  DECLARE pref VARCHAR(4);
-  DECLARE numero VARCHAR(10);
-  DECLARE fecha DATE;
-  DECLARE concepto VARCHAR(60);
-  DECLARE nit VARCHAR(20);
-  DECLARE anulado CHAR(1);
-  DECLARE tico CHAR(3);
-  DECLARE prco VARCHAR(4);
+  DECLARE seguir SMALLINT;
   DECLARE revisa CHAR(1);
-  DECLARE mensaje VARCHAR(200);
+  DECLARE tipoerr INTEGER;
   DECLARE e INTEGER;
 BEGIN
-  NERRORES = 0;
-  REVISAR = 'N';
-  IDCNT = 0;
-  EXECUTE PROCEDURE BORRE_ERRORES_CNT 61, :ID_DOC, 61;
-  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 61;
-  SELECT PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_CONC, TERC_NIT, RECA_ANULADO
-  FROM RECIBOS_CAJA WHERE RECA_ID = :ID_DOC
-  INTO :pref, :numero, :fecha, :concepto, :nit, :anulado;
-  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+  /* the program's contabilice_recicaja reads this posting's local errors
+     under 41: they are kept under both types */
+  EXECUTE PROCEDURE BORRE_ERRORES_CNT 41, :ID_DOC, 61;
+  SELECT SEGUIR, NERRORES, REVISA, IDCNT_OUT, TIPOERR FROM ABRA_CONTABILIZACION(61, :ID_DOC, :ID_INTERFAZ, 'C', NULL)
+  INTO :seguir, :NERRORES, :revisa, :IDCNT, :tipoerr;
+  IF (seguir = 0) THEN
     EXIT;
-
-  SELECT TICO_COD, PRCO_PREF, INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ AND TIDO_COD = 61
-  INTO :tico, :prco, :revisa;
-  IF (ROW_COUNT = 0) THEN
+  IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 61, :ID_DOC, 61, 1,
-      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || ' para este tipo de documento.';
-    NERRORES = 1;
-    REVISAR = 'S';
-    SUSPEND;
-    EXIT;
+    EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
   END
-
-  EXECUTE PROCEDURE PREPARE_CONTABILIZACION 61, :ID_DOC, :pref, :numero, :fecha, :tico, :prco,
-    COALESCE(:concepto, 'Recibo de caja ' || NUMERO_DOCUMENTO(:pref, :numero)), :nit
-    RETURNING_VALUES :IDCNT, :mensaje;
-  IF (mensaje <> '') THEN
-  BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 61, :ID_DOC, 61, 2, :mensaje;
-    NERRORES = NERRORES + 1;
-  END
-  EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', 61 RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA)
+    SELECT 41, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA FROM ERRORES
+    WHERE ERRO_TIPODOC = :tipoerr AND ERRO_IDDOC = :ID_DOC AND ERRO_TIPOORI = 61 ORDER BY ERRO_ID;
+  REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);
   SUSPEND;
 END^
 
@@ -256,40 +233,21 @@ END^
 CREATE PROCEDURE CONTABIL_RECICAJA_NIIF (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER)
 RETURNS (NERRORES INTEGER, REVISAR CHAR(1))
 AS
+  DECLARE seguir SMALLINT;
   DECLARE revisa CHAR(1);
-  DECLARE anulado CHAR(1);
+  DECLARE tipoerr INTEGER;
   DECLARE e INTEGER;
 BEGIN
-  NERRORES = 0;
-  REVISAR = 'N';
-  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 61;
-  SELECT RECA_ANULADO FROM RECIBOS_CAJA WHERE RECA_ID = :ID_DOC INTO :anulado;
-  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+  SELECT SEGUIR, NERRORES, REVISA, TIPOERR FROM ABRA_CONTABILIZACION(61, :ID_DOC, :ID_INTERFAZ, 'N', :IDCNT)
+  INTO :seguir, :NERRORES, :revisa, :tipoerr;
+  IF (seguir = 0) THEN
     EXIT;
-  IF (NOT EXISTS (SELECT 1 FROM CONTABILIZACION WHERE CNTB_ID = :IDCNT AND CNTB_TIPOREF = 61
-                  AND CNTB_IDREF = :ID_DOC)) THEN
+  IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 61, 3,
-      'La contabilización ' || COALESCE(IDCNT, 0) || ' no es la del recibo.';
-    NERRORES = 1;
-    REVISAR = 'S';
-    SUSPEND;
-    EXIT;
+    EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
   END
-  SELECT INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :revisa;
-  IF (ROW_COUNT = 0) THEN
-  BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 61, 1,
-      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || '.';
-    NERRORES = 1;
-    REVISAR = 'S';
-    SUSPEND;
-    EXIT;
-  END
-  DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
-  EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', 31 RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);
   SUSPEND;
 END^
 
@@ -401,91 +359,42 @@ END^
 CREATE PROCEDURE CONTABIL_CONSIGNATAR (ID_DOC INTEGER, ID_INTERFAZ INTEGER)
 RETURNS (NERRORES INTEGER, REVISAR CHAR(1), IDCNT INTEGER)
 AS
-  DECLARE pref VARCHAR(4);
-  DECLARE numero VARCHAR(10);
-  DECLARE fecha DATE;
-  DECLARE concepto VARCHAR(60);
-  DECLARE anulado CHAR(1);
-  DECLARE tico CHAR(3);
-  DECLARE prco VARCHAR(4);
+  DECLARE seguir SMALLINT;
   DECLARE revisa CHAR(1);
-  DECLARE mensaje VARCHAR(200);
+  DECLARE tipoerr INTEGER;
   DECLARE e INTEGER;
 BEGIN
-  NERRORES = 0;
-  REVISAR = 'N';
-  IDCNT = 0;
-  EXECUTE PROCEDURE BORRE_ERRORES_CNT 64, :ID_DOC, 64;
-  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 64;
-  SELECT PREF_PRE, COTA_NUMERO, COTA_FECHA, COTA_CONC, COTA_ANULADO
-  FROM CONSIGNA_TARJETAS WHERE COTA_ID = :ID_DOC
-  INTO :pref, :numero, :fecha, :concepto, :anulado;
-  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+  SELECT SEGUIR, NERRORES, REVISA, IDCNT_OUT, TIPOERR FROM ABRA_CONTABILIZACION(64, :ID_DOC, :ID_INTERFAZ, 'C', NULL)
+  INTO :seguir, :NERRORES, :revisa, :IDCNT, :tipoerr;
+  IF (seguir = 0) THEN
     EXIT;
-
-  SELECT TICO_COD, PRCO_PREF, INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ AND TIDO_COD = 64
-  INTO :tico, :prco, :revisa;
-  IF (ROW_COUNT = 0) THEN
+  IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 64, :ID_DOC, 64, 1,
-      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || ' para este tipo de documento.';
-    NERRORES = 1;
-    REVISAR = 'S';
-    SUSPEND;
-    EXIT;
+    EXECUTE PROCEDURE PREPARE_LIBRO_CONSIGNATAR :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
   END
-
-  EXECUTE PROCEDURE PREPARE_CONTABILIZACION 64, :ID_DOC, :pref, :numero, :fecha, :tico, :prco,
-    COALESCE(:concepto, 'Consignación de tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero)), NULL
-    RETURNING_VALUES :IDCNT, :mensaje;
-  IF (mensaje <> '') THEN
-  BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 64, :ID_DOC, 64, 2, :mensaje;
-    NERRORES = NERRORES + 1;
-  END
-  EXECUTE PROCEDURE PREPARE_LIBRO_CONSIGNATAR :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', 64 RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);
   SUSPEND;
 END^
 
 CREATE PROCEDURE CONTABIL_CONSIGNATAR_NIIF (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER)
 RETURNS (NERRORES INTEGER, REVISAR CHAR(1))
 AS
+  DECLARE seguir SMALLINT;
   DECLARE revisa CHAR(1);
-  DECLARE anulado CHAR(1);
+  DECLARE tipoerr INTEGER;
   DECLARE e INTEGER;
 BEGIN
-  NERRORES = 0;
-  REVISAR = 'N';
-  EXECUTE PROCEDURE BORRE_ERRORES_CNT 31, :ID_DOC, 64;
-  SELECT COTA_ANULADO FROM CONSIGNA_TARJETAS WHERE COTA_ID = :ID_DOC INTO :anulado;
-  IF (ROW_COUNT = 0 OR anulado = 'S') THEN
+  SELECT SEGUIR, NERRORES, REVISA, TIPOERR FROM ABRA_CONTABILIZACION(64, :ID_DOC, :ID_INTERFAZ, 'N', :IDCNT)
+  INTO :seguir, :NERRORES, :revisa, :tipoerr;
+  IF (seguir = 0) THEN
     EXIT;
-  IF (NOT EXISTS (SELECT 1 FROM CONTABILIZACION WHERE CNTB_ID = :IDCNT AND CNTB_TIPOREF = 64
-                  AND CNTB_IDREF = :ID_DOC)) THEN
+  IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 64, 3,
-      'La contabilización ' || COALESCE(IDCNT, 0) || ' no es la de la consignación de tarjetas.';
-    NERRORES = 1;
-    REVISAR = 'S';
-    SUSPEND;
-    EXIT;
+    EXECUTE PROCEDURE PREPARE_LIBRO_CONSIGNATAR :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
   END
-  SELECT INCJ_REVISAR FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :revisa;
-  IF (ROW_COUNT = 0) THEN
-  BEGIN
-    EXECUTE PROCEDURE REGISTRE_ERROR_CNT 31, :ID_DOC, 64, 1,
-      'No existe la interfaz contable ' || COALESCE(ID_INTERFAZ, 0) || '.';
-    NERRORES = 1;
-    REVISAR = 'S';
-    SUSPEND;
-    EXIT;
-  END
-  DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
-  EXECUTE PROCEDURE PREPARE_LIBRO_CONSIGNATAR :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', 31 RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  REVISAR = IIF(revisa = 'S' OR NERRORES > 0, 'S', 'N');
+  REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);
   SUSPEND;
 END^
 

@@ -1,5 +1,4 @@
-/* Company database: the documents crossed with a document, and what of its
-   lines is still pending towards a kind of destination document.
+/* Company database: the documents crossed with a document.
 
    cruces_documentos (type, id, mode) reads the crossings recorded in
    CONSOLIDADO_FALTANTES, one row per crossed document: USOORI 'USO' for
@@ -39,24 +38,6 @@ BEGIN
     SELECT PREFIJO, NUMERO, FECHA FROM DATOS_DOCUMENTO(:TIPODES, :ID) INTO :PREFIJO, :NUMERO, :FECHA;
     SUSPEND;
   END
-END^
-
-/* faltante_documento (origin type, destination type, origin id): the lines
-   of the origin document with the quantity not yet carried into documents
-   of the destination type (CANT), the line's own quantity (CANTORI), the
-   stock of its warehouse (EXIST), price, discount and the pending value
-   (TOTAL). No document of this database keeps item lines yet (a sales
-   invoice keeps only its totals), so nothing is pending; the documents
-   that store lines bring their own body. */
-CREATE PROCEDURE FALTANTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, IDORI INTEGER)
-RETURNS (ARTI VARCHAR(20), CANTORI NUMERIC(15,4), CANT NUMERIC(15,4), UNIDAD VARCHAR(8),
-         EXIST NUMERIC(15,4), BOD VARCHAR(2), DES VARCHAR(60), PRUNIT NUMERIC(15,2), DTO NUMERIC(15,2),
-         TOTAL NUMERIC(15,2))
-AS
-BEGIN
-  /* never true: the procedure stays selectable and returns no rows */
-  IF (FALSE) THEN
-    SUSPEND;
 END^
 
 SET TERM ; ^

@@ -14,6 +14,7 @@
 #include "app/registro_ventanas.h"
 #include "data/modulos.h"
 #include "tests/support/entorno.h"
+#include "ui/construir.h"
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
@@ -30,7 +31,9 @@ struct Datos {
 // Types the fields and leaves them as the cashier would (Enter moves to the next control).
 void escribir(Tfacceso*, QLineEdit* campo, const QString& texto) {
   campo->setFocus();
-  campo->setText(texto);
+  campo->selectAll();
+  QTest::keyClick(campo, Qt::Key_Backspace);
+  QTest::keyClicks(campo, texto);
   QTest::keyClick(campo, Qt::Key_Return);
 }
 
@@ -72,7 +75,7 @@ TEST_F(Acceso, CajeroEntraYLaVentanaPrincipalMuestraLosValores) {
   EXPECT_EQ(principal->TPref->text(), "RC");
   EXPECT_EQ(principal->prefijo_factura, "FV");
   EXPECT_EQ(principal->caja, "1");
-  EXPECT_EQ(principal->cobrador, "1");
+  EXPECT_EQ(principal->cobrador, "") << "no collector was chosen";
   EXPECT_EQ(principal->punto_venta, "1");
   EXPECT_EQ(fdm->sucursal, 1);
   EXPECT_EQ(fdm->fecha_trabajo, QDate::currentDate().toString("yyyy/MM/dd"));
@@ -81,11 +84,56 @@ TEST_F(Acceso, CajeroEntraYLaVentanaPrincipalMuestraLosValores) {
   EXPECT_FALSE(principal->es_administrador);
   EXPECT_EQ(principal->nombre_compania, "DISTRIBUIDORA KETROVA DEMO S.A.S.");
   EXPECT_FALSE(principal->logo_compania.isNull());
-  // The receipt window arrives with the counter; until then the status bar says so.
+  // Nothing registered the receipt window in this test: the status bar says so.
   EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible todavía")) << fdm->barra()->texto().toStdString();
   // A second activation does not log in again.
   principal->FormActivate();
   EXPECT_TRUE(e->dialogos.registro().size() == 1);
+}
+
+TEST_F(Acceso, ElCobradorEsElElegidoYLosNombresSeVenDesdeSuInicio) {
+  crear();
+  activar({}, [&](Tfacceso* a) {
+    EXPECT_TRUE(a->LCobr->currentText().isEmpty()) << "no collector is chosen for the user";
+    // The cashier picks the second active collector, not his own salesperson code.
+    a->LCobr->setFocus();
+    QTest::keyClick(a->LCobr, Qt::Key_Down);
+    QTest::keyClick(a->LCobr, Qt::Key_Down);
+    EXPECT_EQ(a->LCobr->currentText(), "COBRADOR NORTE");
+    // The company's name is longer than its box: it shows from its start.
+    EXPECT_EQ(a->TNomcia->text(), "DISTRIBUIDORA KETROVA DEMO S.A.S.");
+    EXPECT_EQ(a->TNomcia->cursorPosition(), 0);
+    EXPECT_TRUE(kv::ui::mnemonicos_repetidos(a).empty());
+  });
+  EXPECT_EQ(principal->cobrador, "2");
+  EXPECT_EQ(principal->ECompania->cursorPosition(), 0);
+}
+
+TEST_F(Acceso, ColorDeLaVentanaEnElPanelInferiorYUnColorQueNoEsNumero) {
+  struct Caso {
+    QString valor;
+    bool aviso;
+  } casos[] = {{"255", false}, {"rojo", true}};
+  for (const auto& c : casos) {
+    crear();
+    kv::crear_modulos_datos(e->dm.get());
+    kv::registrar_ventanas_areas();
+    e->como_dueno(
+        {"UPDATE CONFIGURACION SET CONF_VALOR = '" + c.valor + "' WHERE CONF_PROPIEDAD = 'COLOR VENTANA PRINCIPAL'"});
+    activar({});
+    EXPECT_EQ(e->dialogos.vio("COLOR VENTANA PRINCIPAL"), c.aviso) << c.valor.toStdString();
+    EXPECT_EQ(principal->mdi->subWindowList().size(), 1) << "the receipt opens all the same";
+    if (!c.aviso) {
+      // Red as a Windows BGR number, on the bottom panel and not on the header.
+      EXPECT_TRUE(principal->AdvPanel2->styleSheet().contains("#ff0000"))
+          << principal->AdvPanel2->styleSheet().toStdString();
+      EXPECT_FALSE(principal->AdvPanel1->styleSheet().contains("#ff0000"));
+    }
+    principal->mdi->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    principal.reset();
+    e.reset();
+  }
 }
 
 TEST_F(Acceso, CompaniaDesconocidaYPrefijosQueFaltan) {
@@ -178,17 +226,28 @@ TEST_F(Acceso, EnElServidorConClaveCorrectaEIncorrecta) {
   EXPECT_EQ(fdm->Ketrova.usuario_actual(), "CAJERO");
 }
 
-TEST_F(Acceso, CerrarConVentanasAbiertasSeRechaza) {
+TEST_F(Acceso, CerrarConVentanasAbiertasSeRechazaYEscDejaSalir) {
   crear();
+  kv::crear_modulos_datos(e->dm.get());
+  kv::registrar_ventanas_areas();
   activar({});
-  principal->agregar_hija(new QWidget);
-  EXPECT_FALSE(principal->close());
-  EXPECT_TRUE(e->dialogos.vio("Cierre antes todas las ventanas abiertas."));
+  principal->show();
+  ASSERT_EQ(principal->mdi->subWindowList().size(), 1);
+  e->dialogos.limpiar_registro();
   principal->Salir1->trigger();
-  EXPECT_TRUE(principal->isVisible() || !principal->mdi->subWindowList().isEmpty());
-  principal->mdi->closeAllSubWindows();
+  EXPECT_TRUE(e->dialogos.vio("Cierre antes todas las ventanas abiertas."));
+  EXPECT_TRUE(principal->isVisible()) << "the program keeps running";
+
+  // Esc on the receipt takes its frame away: then "&Salir" ends.
+  auto* recibo = principal->mdi->subWindowList().front()->widget();
+  QTest::keyClick(recibo->findChild<QLineEdit*>("Nrofac"), Qt::Key_Escape);
+  QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(principal->close());
+  EXPECT_TRUE(principal->mdi->subWindowList().isEmpty());
+  e->dialogos.limpiar_registro();
+  principal->Salir1->trigger();
+  EXPECT_FALSE(principal->isVisible());
+  EXPECT_TRUE(e->dialogos.registro().empty());
 }
 
 TEST_F(Acceso, CierreDeCajaPideElPermiso) {

@@ -12,12 +12,13 @@
 #include <QTest>
 
 #include "cash/buscfactura.h"
-#include "cash/grilla.h"
 #include "cash/registro.h"
 #include "data/dataset.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
 
 using kv::test::Entorno;
 
@@ -31,15 +32,15 @@ QStringList& abiertas() {
 
 void registrar_testigos() {
   abiertas().clear();
-  kv::registrar_ventana("Tfabonoscli", [](QWidget*) -> QWidget* {
+  kv::registrar_ventana("Tfabonoscli", "Tfabonoscli", [](QWidget*) -> QWidget* {
     abiertas() << "Tfabonoscli " + fdm->tipo_doc + "/" + fdm->id_doc;
     return nullptr;
   });
-  kv::registrar_ventana("Tfcrucesdoc", [](QWidget*) -> QWidget* {
+  kv::registrar_ventana("Tfcrucesdoc", "Tfcrucesdoc", [](QWidget*) -> QWidget* {
     abiertas() << "Tfcrucesdoc " + fdm->tipo_doc + "/" + fdm->id_doc;
     return nullptr;
   });
-  kv::registrar_ventana("Tfconsfactventa", [](QWidget*) -> QWidget* {
+  kv::registrar_ventana("Tfconsfactventa", "Tfconsfactventa", [](QWidget*) -> QWidget* {
     abiertas() << "Tfconsfactventa " + fdmfact->id_factura;
     return nullptr;
   });
@@ -63,7 +64,7 @@ class BuscFactura : public ::testing::Test {
     kv::ejecutar(fdm->Ketrova,
                  "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
                  "VALUES ('CAJERO', 'FACTURACION', 21, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
-    kv::registrar_ventanas_caja();
+    kv::registrar_ventanas_cash();
   }
   void TearDown() override { delete ventana; }
 
@@ -94,11 +95,14 @@ class BuscFactura : public ::testing::Test {
     return r;
   }
 
+  // The search as the cashier makes it: the option and the box clicked, the text typed, Enter.
   void buscar(int opcion, const QString& texto, bool cualquier_posicion) {
-    ventana->set_opcion_busqueda(opcion);
-    ventana->CkDesorden->setChecked(cualquier_posicion);
-    ventana->TxBuscar->setText(texto);
+    (opcion == 0 ? ventana->RaNumero : opcion == 1 ? ventana->RaTercero : ventana->RaTercera)->click();
+    if (ventana->CkDesorden->isChecked() != cualquier_posicion) ventana->CkDesorden->click();
     ventana->TxBuscar->setFocus();
+    ventana->TxBuscar->selectAll();
+    QTest::keyClick(ventana->TxBuscar, Qt::Key_Backspace);
+    QTest::keyClicks(ventana->TxBuscar, texto);
     QTest::keyClick(ventana->TxBuscar, Qt::Key_Return);
   }
 
@@ -213,6 +217,9 @@ TEST_F(BuscFactura, TerceraOpcionSegunOrdenDelClienteYReferencia) {
     ajuste("FACTURACION", "FACTURAS", "BUSCAR FACTURAS POR DETALLE DEL CLIENTE EN LUGAR DE POR VENDEDOR", c.referencia);
     ASSERT_TRUE(abrir());
     EXPECT_EQ(ventana->RaTercera->text(), c.opcion);
+    auto repetidos = kv::ui::mnemonicos_repetidos(ventana);
+    EXPECT_TRUE(repetidos.empty()) << "Alt+" << QString(repetidos.empty() ? QChar() : repetidos[0].first).toStdString()
+                                   << " on " << (repetidos.empty() ? "" : repetidos[0].second.join(", ").toStdString());
     ventana->set_opcion_busqueda(2);
     EXPECT_EQ(ventana->columna_busqueda(), c.columna);
     int col = ventana->DBGrid1->modelo()->columna("FACT_DETCLINOM");

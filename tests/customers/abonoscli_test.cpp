@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "cash/grilla.h"
 #include "customers/abonoscli.h"
 #include "customers/registro.h"
 #include "data/dataset.h"
@@ -16,6 +15,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "ui/grilla.h"
 
 using kv::test::Entorno;
 
@@ -32,7 +32,7 @@ class Abonos : public ::testing::Test {
     e = std::make_unique<Entorno>();
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
-    kv::registrar_ventanas_clientes();
+    kv::registrar_ventanas_customers();
   }
   void TearDown() override { delete ventana; }
 
@@ -108,7 +108,7 @@ TEST_F(Abonos, UnDocumentoSinAbonosMuestraLaGrillaVaciaYTotalesEnCero) {
 
 TEST_F(Abonos, ConsultarAbreLaVistaDelDocumentoAplicado) {
   abiertas().clear();
-  kv::registrar_ventana("Tfconsrecicaja", [](QWidget*) -> QWidget* {
+  kv::registrar_ventana("Tfconsrecicaja", "Tfconsrecicaja", [](QWidget*) -> QWidget* {
     abiertas() << "Tfconsrecicaja " + fdmcja->id_recibo;
     fdmcja->id_recibo.clear();
     return nullptr;

@@ -3,14 +3,10 @@
 // with their documents.
 #include <gtest/gtest.h>
 
-#include <QTableView>
-#include <QTest>
-
 #include "data/contabilizacion.h"
 #include "data/dmbnc.h"
 #include "data/dmcja.h"
 #include "data/modulos.h"
-#include "data/preginterfaz.h"
 #include "tests/support/entorno.h"
 
 using kv::test::Entorno;
@@ -47,7 +43,7 @@ class Contabilizacion : public ::testing::Test {
   Entorno e;
 };
 
-TEST_F(Contabilizacion, EleccionDeInterfazNingunaUnaYVarias) {
+TEST_F(Contabilizacion, EleccionDeInterfazNingunaYUna) {
   EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", true), 0);
   EXPECT_TRUE(e.dialogos.vio("No se han definido interfaces para el tipo "));
   EXPECT_TRUE(e.dialogos.vio(" con prefijo RM. No podrá grabar hasta no definirla."));
@@ -58,25 +54,7 @@ TEST_F(Contabilizacion, EleccionDeInterfazNingunaUnaYVarias) {
   EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", false), 0) << "without asking it only proves one exists";
   EXPECT_TRUE(e.dialogos.registro().empty()) << "one interface: no chooser";
 
-  interfaz_ventas(8, "REMISION CREDITO");
-  interfaz_ventas(9, "REMISION EXPORTACION");
-  QStringList vistas;
-  e.dialogos.al_ejecutar([&](QDialog* d) {
-    auto* c = qobject_cast<Tfpreginterfaz*>(d);
-    EXPECT_NE(c, nullptr);
-    for (int i = 0; i < c->DBGrid1->model()->rowCount(); ++i)
-      vistas << c->DBGrid1->model()->index(i, 0).data().toString();
-    c->DBGrid1->selectRow(2);
-    QTest::keyClick(c, Qt::Key_F2);
-    return c->result();
-  });
-  EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", true), 9);
-  EXPECT_EQ(vistas, (QStringList{"REMISION CONTADO", "REMISION CREDITO", "REMISION EXPORTACION"}));
-  e.dialogos.al_ejecutar([](QDialog* d) {
-    QTest::keyClick(d, Qt::Key_Escape);
-    return d->result();
-  });
-  EXPECT_EQ(fdmfact->abre_interfaz(32, "RM", true), 0);
+  // Several interfaces open the chooser window (tests/ui/preginterfaz_test.cpp).
 }
 
 TEST_F(Contabilizacion, ComprasRechazaLaInterfazCero) {
@@ -90,10 +68,10 @@ TEST_F(Contabilizacion, ErroresEnUnSoloMensajeYElIdSeDevuelve) {
       {"CREATE PROCEDURE CONTABIL_FACTPROFV (ID_DOC INTEGER, ID_INT INTEGER) RETURNS (NERRORES INTEGER, "
        "REVISAR CHAR(1), IDCNT INTEGER) AS BEGIN "
        "DELETE FROM ERRORES WHERE ERRO_TIPODOC = 50 AND ERRO_IDDOC = :ID_DOC; "
-       "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, 10, 'Falta "
-       "cuenta de caja'); "
-       "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, 20, 'Falta "
-       "cuenta de clientes'); "
+       "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, "
+       "50, 10, 'Falta cuenta de caja'); "
+       "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA) VALUES (50, :ID_DOC, "
+       "50, 20, 'Falta cuenta de clientes'); "
        "NERRORES = 2; REVISAR = 'S'; IDCNT = 77; SUSPEND; END"});
   EXPECT_EQ(fdmfact->contabilice_factprofv(5, 1, QDate(2026, 12, 16)), 77);
   EXPECT_TRUE(
@@ -142,12 +120,111 @@ TEST_F(Contabilizacion, GemeloSinFilaNoPideRevision) {
   EXPECT_FALSE(e.dm->revisar_contabilizacion);
 }
 
+// The NIIF errors of receipts, deposits and invoices share type 31: a receipt's list shows only what the
+// posting of that receipt wrote, not the errors another document with the same id left under the same type.
+TEST_F(Contabilizacion, ListaDeErroresSoloDelDocumentoContabilizado) {
+  procedimiento("CONTABIL_REMICLIE", 0, "N", 41);
+  e.como_dueno(
+      {"CREATE PROCEDURE CONTABIL_REMICLIE_NIIF (ID_DOC INTEGER, ID_INT INTEGER, IDCNT INTEGER) "
+       "RETURNS (NERRORES INTEGER, REVISAR CHAR(1)) AS BEGIN "
+       "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA) "
+       "VALUES (32, :ID_DOC, 32, 7, 'Falta la cuenta NIIF de inventarios'); "
+       "NERRORES = 1; REVISAR = 'S'; SUSPEND; END"});
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA) "
+               "VALUES (32, 3, 31, 9, 'Error de la factura de venta 3')");
+  EXPECT_EQ(fdmfact->contabilice_remiclie(3, 4, QDate(2026, 12, 16)), 41);
+  EXPECT_TRUE(e.dialogos.vio("7:Falta la cuenta NIIF de inventarios "));
+  EXPECT_FALSE(e.dialogos.vio("Error de la factura de venta 3"));
+}
+
+// Every posting method of the suite against the table of the posting framework: document type, procedure, NIIF
+// twin, the ERRORES types read for each book and the headings of the lists that differ.
 TEST_F(Contabilizacion, CadaMetodoTieneSuFila) {
-  EXPECT_EQ(kv::miembros_contables().size(), 34u);
-  // The error list of a member is read under the type its procedure writes.
-  EXPECT_EQ(kv::miembro_contable("contabilice_recicaja").error_local, 61);
-  EXPECT_EQ(kv::miembro_contable("contabilice_remiprov").error_local, 22);
+  struct Fila {
+    const char* metodo;
+    int tipo;
+    const char* procedimiento;
+    const char* niif;
+    int local;
+    int error_niif;
+  };
+  const Fila tabla[] = {
+      {"contabilice_recibo", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
+      {"contabilice_recicaja", 61, "contabil_recicaja", "contabil_recicaja_niif", 41, 31},
+      {"contabilice_reciprov", 65, "contabil_reciprov", "contabil_reciprov_niif", 65, 31},
+      {"contabilice_egreso", 62, "contabil_egreso", "contabil_egreso_niif", 62, 31},
+      {"contabilice_trascaja", 66, "contabil_traslacaja", "contabil_traslacaja_niif", 66, 31},
+      {"contabilice_consignatj", 64, "contabil_consignatar", "contabil_consignatar_niif", 64, 31},
+      {"contabilice_factura", 31, "contabil_factura", nullptr, 31, 0},
+      {"contabilice_factprofv", 50, "contabil_factprofv", nullptr, 50, 0},
+      {"contabilice_devolucion", 33, "contabil_devolcli", nullptr, 33, 0},
+      {"contabilice_remiclie", 32, "contabil_remiclie", "contabil_remiclie_niif", 32, 32},
+      {"contabilice_rutero", 37, "contabil_rutero", "contabil_rutero_niif", 37, 1037},
+      {"contabilice_notadb", 41, "contabil_notadbcl", "contabil_notadbcl_niif", 41, 31},
+      {"contabilice_notacr", 42, "contabil_notacrcl", "contabil_notacrcl_niif", 42, 31},
+      {"contabilice_aplica", 43, "contabil_aplicacl", "contabil_aplicacl_niif", 43, 31},
+      {"contabilice_deterioro", 47, "contabil_deterioro", nullptr, 47, 0},
+      {"contabilice_consigna", 71, "CONTABIL_CONSIGNA", "contabil_consigna_niif", 71, 31},
+      {"contabilice_notadebito", 74, "CONTABIL_NOTADBBC", "contabil_notadbbc_niif", 74, 31},
+      {"contabilice_notacredito", 75, "CONTABIL_NOTACRBC", "contabil_notacrbc_niif", 75, 31},
+      {"contabilice_devolcheq", 77, "CONTABIL_DEVOLCHEQ", "contabil_devolcheq_niif", 77, 31},
+      {"contabilice_traslacuenta", 76, "CONTABIL_TRASCUENTA", "contabil_trascuenta_niif", 76, 31},
+      {"contabilice_entrada", 11, "contabil_entrada", "contabil_entrada_niif", 11, 11},
+      {"contabilice_salida", 12, "contabil_salida", "contabil_salida_niif", 12, 11},
+      {"contabilice_traslamercancia", 13, "contabil_traslamercancia", "contabil_trasmerc_niif", 13, 11},
+      {"contabilice_ajuste", 14, "contabil_ajuste", "contabil_ajuste_niif", 14, 11},
+      {"contabilice_ensamble", 15, "contabil_ensamble", "contabil_ensamble_niif", 15, 11},
+      {"contabilice_desensamble", 16, "contabil_desensamble", "contabil_desensamble_niif", 16, 11},
+      {"contabilice_factcomp", 21, "contabil_factcomp", "contabil_factcomp_niif", 21, 31},
+      {"contabilice_remiprov", 22, "contabil_remiprov", "contabil_remiprov_niif", 24, 31},
+      {"contabilice_devolcomp", 24, "contabil_devolcomp", "contabil_devolcomp_niif", 24, 31},
+      {"contabilice_notadbpr", 51, "contabil_notadbpr", "contabil_notadbpr_niif", 51, 31},
+      {"contabilice_notacrpr", 52, "contabil_notacrpr", "contabil_notacrpr_niif", 52, 31},
+      {"contabilice_aplicapr", 53, "contabil_aplicapr", "contabil_aplicapr_niif", 53, 31},
+      {"contabilice_facturai", 137, "contabil_factcomp_int", "contabil_factcomp_intn", 137, 1137},
+      {"contabilice_cierrefaci", 132, "contabil_cierre_comp_int", nullptr, 137, 0},
+  };
+  ASSERT_EQ(kv::miembros_contables().size(), std::size(tabla));
+  for (const auto& f : tabla) {
+    SCOPED_TRACE(f.metodo);
+    const kv::MiembroContable& m = kv::miembro_contable(f.metodo);
+    EXPECT_EQ(m.tipo, f.tipo);
+    EXPECT_EQ(QString(m.procedimiento), QString(f.procedimiento));
+    EXPECT_EQ(QString(m.niif), QString(f.niif));
+    EXPECT_EQ(m.error_local, f.local);
+    if (f.niif) {
+      EXPECT_EQ(m.error_niif, f.error_niif);
+    }
+    const bool compras = QString(f.metodo) == "contabilice_factcomp";
+    EXPECT_EQ(QString(m.titulo_local),
+              compras ? QString("Se presentaron los siguientes errores en la contabilización 2649: ") : QString());
+    EXPECT_EQ(QString(m.titulo_niif),
+              compras ? QString("Se presentaron los siguientes errores en la contabilización NIIF: ")
+              : QString(f.metodo) == "contabilice_rutero"
+                  ? QString("Se presentaron los siguientes errores en la contabilización niif: ")
+                  : QString());
+  }
   EXPECT_THROW(kv::miembro_contable("contabilice_nada"), std::invalid_argument);
+}
+
+// The procedures write each book's errors under the type the program reads for the member, so writer and reader
+// never drift apart; contabilice_recicaja, which shares its procedure with contabilice_recibo, reads the receipt's
+// local errors under 41.
+TEST_F(Contabilizacion, LosProcedimientosEscribenDondeElProgramaLee) {
+  for (const auto& m : kv::miembros_contables()) {
+    SCOPED_TRACE(m.metodo);
+    if (QString(m.metodo) != "contabilice_recicaja") {
+      EXPECT_EQ(
+          kv::valor_unico(e.dm->Ketrova, "SELECT TIPO_ERROR_CONTABLE(?, 'C') FROM RDB$DATABASE", {m.tipo}).toInt(),
+          m.error_local);
+    }
+    if (m.niif) {
+      EXPECT_EQ(
+          kv::valor_unico(e.dm->Ketrova, "SELECT TIPO_ERROR_CONTABLE(?, 'N') FROM RDB$DATABASE", {m.tipo}).toInt(),
+          m.error_niif);
+    }
+  }
 }
 
 }  // namespace

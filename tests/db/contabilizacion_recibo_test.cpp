@@ -227,6 +227,14 @@ TEST_F(ContabilizacionRecibo, CuentaFaltanteEsUnErrorNoUnaLinea) {
         uno("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toInt(), 0);
     sql(c.arregla);
   }
+  // The receipt's local errors are also where contabilice_recicaja reads them, under 41, from origin 61.
+  sql(casos[0].rompe);
+  contabilice("CONTABIL_RECICAJA", id, 1);
+  EXPECT_EQ(
+      uno("SELECT ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = 41 AND ERRO_IDDOC = ? AND ERRO_TIPOORI = 61", {id})
+          .toString(),
+      casos[0].texto);
+  sql(casos[0].arregla);
   contabilice_todo("CONTABIL_RECICAJA", id, 1);
   EXPECT_EQ(uno("SELECT COUNT(*) FROM ERRORES WHERE ERRO_IDDOC = ?", {id}).toInt(), 0);
 }
@@ -242,6 +250,7 @@ TEST_F(ContabilizacionRecibo, ErroresNiifDeOtroDocumentoSeConservan) {
             "Error de la factura");
 }
 
+// Unbalanced in either book is refused, unless CONTABILIDAD/GENERAL "PERMITIR COMPROBANTES DESCUADRADOS" is "SI".
 TEST_F(ContabilizacionRecibo, ComprobanteDescuadradoSeRechazaEnCadaLibro) {
   int id = guarde(recibo_fv1());
   struct Caso {
@@ -266,6 +275,18 @@ TEST_F(ContabilizacionRecibo, ComprobanteDescuadradoSeRechazaEnCadaLibro) {
     }
     EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61").toInt(), 0);
   }
+
+  // A company that allows unbalanced vouchers gets them.
+  sql("UPDATE CONFIGURACION SET CONF_VALOR = 'SI' WHERE CONF_MODULO = 'CONTABILIDAD' AND CONF_CATEGORIA = 'GENERAL' "
+      "AND CONF_PROPIEDAD = 'PERMITIR COMPROBANTES DESCUADRADOS'");
+  Posteo descuadrado = contabilice("CONTABIL_RECICAJA", id, 1);
+  sql("UPDATE CONTABILIZACION_DET SET CNDE_DEBITOS = CNDE_DEBITOS + 0.01 WHERE CNTB_ID = ? AND CNDE_CUENTA = "
+      "'11050501' AND CNDE_ITEM < 100000",
+      {descuadrado.idcnt});
+  pendiente(descuadrado.idcnt);
+  EXPECT_EQ(sumas(61, id, false).debitos - sumas(61, id, false).creditos, dec("0.01"));
+  sql("UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_MODULO = 'CONTABILIDAD' AND CONF_CATEGORIA = 'GENERAL' "
+      "AND CONF_PROPIEDAD = 'PERMITIR COMPROBANTES DESCUADRADOS'");
 
   // An earlier voucher survives a refused re-posting.
   contabilice_todo("CONTABIL_RECICAJA", id, 1);

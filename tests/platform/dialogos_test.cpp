@@ -164,6 +164,21 @@ TEST(DialogosQt, PreguntaOfreceSiYNo) {
   EXPECT_EQ(botones, QStringList({"No", "Sí"}));
 }
 
+TEST(DialogosQt, LaCajaDeUnMensajeCortoDejaVerSuTitulo) {
+  kv::DialogosQt real;
+  const QString titulo = "Ketrova Recibo mostrador 2026";
+  int ancho = 0, necesario = 0;
+  al_abrirse([&](QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    necesario = QFontMetrics(f).horizontalAdvance(titulo);
+    ancho = w->width();
+    qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+  });
+  real.mensaje(nullptr, kv::TipoMensaje::Informacion, titulo, "Hecho.");
+  EXPECT_GT(ancho, necesario + 100) << "the caption and the title bar's buttons fit";
+}
+
 TEST(DialogosQt, ElegirDevuelveElIndiceOMenosUno) {
   kv::DialogosQt real;
   al_abrirse([](QWidget* w) {

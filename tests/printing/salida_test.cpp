@@ -484,12 +484,12 @@ TEST_F(Salida, TeclasDeLaVentana) {
   EXPECT_EQ(v.prefijos.mid(3), QStringList({"0000", "0000"}));
   EXPECT_TRUE(v.formato_general);
 
-  v.modificadores = ModificadoresTeclas::SinAltSolo;
+  v.teclas->regla = ModificadoresTeclas::SinAltSolo;
   QTest::keyClick(campo, Qt::Key_F2, Qt::AltModifier);
   EXPECT_EQ(v.prefijos.size(), 5);
   QTest::keyClick(campo, Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(v.prefijos.size(), 6);
-  v.modificadores = ModificadoresTeclas::Ninguno;
+  v.teclas->regla = ModificadoresTeclas::Ninguno;
   QTest::keyClick(campo, Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(v.prefijos.size(), 6);
 

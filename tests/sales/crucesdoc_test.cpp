@@ -1,5 +1,6 @@
 // The cross-references window: the crossings of a document in both directions, newest first, the destination
-// types offered for each kind of document, opening a crossed document, and the e-mail of the pending items.
+// types offered for each kind of document, opening a crossed document, the pending list not available yet, and
+// the e-mail of the pending items.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -7,13 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "cash/grilla.h"
 #include "data/dataset.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "ui/grilla.h"
 
 using kv::test::Entorno;
 
@@ -30,7 +31,7 @@ class Cruces : public ::testing::Test {
     e = std::make_unique<Entorno>();
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
-    kv::registrar_ventanas_ventas();
+    kv::registrar_ventanas_sales();
   }
   void TearDown() override { delete ventana; }
 
@@ -123,7 +124,7 @@ TEST_F(Cruces, TiposDeDestinoSegunElDocumento) {
 
 TEST_F(Cruces, ConsultarAbreElDocumentoCruzadoPorSuTipo) {
   abiertas().clear();
-  kv::registrar_ventana("Tfconsfactventa", [](QWidget*) -> QWidget* {
+  kv::registrar_ventana("Tfconsfactventa", "Tfconsfactventa", [](QWidget*) -> QWidget* {
     abiertas() << "Tfconsfactventa " + fdmfact->id_factura;
     fdmfact->id_factura.clear();
     return nullptr;
@@ -148,28 +149,41 @@ TEST_F(Cruces, ConsultarAbreElDocumentoCruzadoPorSuTipo) {
   EXPECT_EQ(abiertas().size(), 2);
 }
 
-TEST_F(Cruces, CorreoDePendientes) {
-  ASSERT_TRUE(abrir("31", "3"));
+TEST_F(Cruces, LaListaDePendientesAunNoEstaDisponible) {
+  ASSERT_TRUE(abrir("32", "7"));
+  EXPECT_EQ(fdm->barra()->texto(), "Advertencia: " + texto_pendientes_no_disponibles());
+  EXPECT_EQ(ventana->DBGridEh2->tabla(false).titulos,
+            QStringList({"Artículo", "Cantidad", "Pendiente", "Unidad", "Exist.", "Bod.", "Descripción"}));
+  EXPECT_EQ(ventana->CFaltadoc->registros(), 0);
   ventana->SBCorreo->click();
   EXPECT_TRUE(e->dialogos.vio("No hay pendientes para el documento."));
-  delete ventana;
+}
 
-  // A delivery note of 1,000.00 with 250.00 still to deliver, made into invoice FV00000003.
+// The e-mail of pending items, from the rows the list will hold once the order and delivery lines exist: the
+// rows are put straight into the list because nothing in this database produces them yet.
+TEST_F(Cruces, CorreoDePendientes) {
   e->como_dueno(
       {"CREATE TABLE REMISIONES_VENTA (REVT_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
        "REVT_NUMERO VARCHAR(10), REVT_TOTAL NUMERIC(18,4))",
-       "INSERT INTO REMISIONES_VENTA VALUES (7, 'RM', '000042', 1000)",
-       "CREATE OR ALTER PROCEDURE FALTANTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, IDORI INTEGER) "
-       "RETURNS (ARTI VARCHAR(20), CANTORI NUMERIC(15,4), CANT NUMERIC(15,4), UNIDAD VARCHAR(8), "
-       "EXIST NUMERIC(15,4), BOD VARCHAR(2), DES VARCHAR(60), PRUNIT NUMERIC(15,2), DTO NUMERIC(15,2), "
-       "TOTAL NUMERIC(15,2)) AS BEGIN "
-       "IF (TIPOORI = 32 AND IDORI = 7) THEN BEGIN "
-       "ARTI = 'TORN-001'; CANTORI = 10; CANT = 2; UNIDAD = 'UND'; DES = 'TORNILLO 1/4'; PRUNIT = 100; "
-       "SUSPEND; "
-       "ARTI = 'TUERCA-ACERO-INOX-1'; CANTORI = 4; CANT = 1.5; UNIDAD = 'CAJA'; DES = 'TUERCA'; "
-       "PRUNIT = 33.33; SUSPEND; END END"});
+       "INSERT INTO REMISIONES_VENTA VALUES (7, 'RM', '000042', 1000)"});
   cruce(32, 7, 31, 3);
   ASSERT_TRUE(abrir("32", "7"));
+  auto pendiente = [&](const char* arti, const char* cantori, const char* cant, const char* unidad, const char* des,
+                       const char* prunit) {
+    auto d = [](const char* t) { return QVariant::fromValue(*kv::Decimal::parse(t)); };
+    kv::ClientDataSet& f = *ventana->CFaltadoc;
+    f.agregar();
+    f.set_valor("ARTI", arti);
+    f.set_valor("CANTORI", d(cantori));
+    f.set_valor("CANT", d(cant));
+    f.set_valor("UNIDAD", unidad);
+    f.set_valor("DES", des);
+    f.set_valor("PRUNIT", d(prunit));
+    f.grabar();
+  };
+  // A delivery note of 1,000.00 with 250.00 still to deliver, made into invoice FV00000003.
+  pendiente("TORN-001", "10", "2", "UND", "TORNILLO 1/4", "100");
+  pendiente("TUERCA-ACERO-INOX-1", "4", "1.5", "CAJA", "TUERCA", "33.33");
   EXPECT_EQ(ventana->SumTotal(), kv::Decimal::fromRaw(2499950));  // 2 x 100 + 1.5 x 33.33
   EXPECT_EQ(ventana->asunto_correo(), "PENDIENTES POR ENTREGAR REMISION RM000042");
   const QString sep = "\r\n";

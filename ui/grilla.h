@@ -4,7 +4,6 @@
 // "Facturas": the file "Facturas.csv" gets the titles and the three rows as the grid shows them.
 #pragma once
 
-#include <QColor>
 #include <QDate>
 #include <QHash>
 #include <QIdentityProxyModel>
@@ -16,46 +15,16 @@
 #include <functional>
 #include <vector>
 
+#include "ui/tabla.h"
+
 class QAction;
 class QLineEdit;
 class QMenu;
-class QPrinter;
 
 namespace kv {
 
 class ClientDataSet;
 class DataSetModel;
-
-// --- what the grid shows, as a plain table (export and print work on this) -------------------------------------
-
-struct CeldaGrilla {
-  QString texto;   // as the grid shows it
-  QVariant valor;  // the stored value (numbers and dates go to the spreadsheet as such)
-  QColor color;    // text colour; invalid = default
-  QColor fondo;    // background; invalid = none
-  Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
-};
-
-struct TablaGrilla {
-  QStringList titulos;
-  std::vector<int> anchos;  // column widths on screen, in pixels (printing keeps the proportions)
-  std::vector<std::vector<CeldaGrilla>> filas;
-};
-
-enum class FormatoArchivo { Texto, Csv, Html, Rtf, Xls };
-
-// The file types offered by "&Guardar selección", in this order.
-const QStringList& filtros_archivo();
-QString extension_archivo(FormatoArchivo formato);
-// The name as given when its last three characters are the extension (upper case compared), else the name
-// followed by "." and the extension.
-QString nombre_con_extension(const QString& nombre, FormatoArchivo formato);
-
-// Writes the table; throws std::runtime_error with a message for the user when the file cannot be written.
-void guardar_tabla(const TablaGrilla& tabla, FormatoArchivo formato, const QString& archivo);
-// Draws the table on the printer: "Page. N" centred over a double line on every page, the title before the
-// table, the columns fitted to the page width, rows as high as their text, and "Impreso: " with the date after.
-void imprimir_tabla(QPrinter* impresora, const TablaGrilla& tabla, const QString& titulo, const QDate& fecha);
 
 // --- models ---------------------------------------------------------------------------------------------------
 
@@ -166,8 +135,5 @@ class Grilla : public QTableView {
 
 // A grid with its filter row above it, as one widget for layouts.
 QWidget* grilla_con_filtros(Grilla* grilla, QWidget* padre);
-
-// The colour of window panels from Tfdm.color_ventana (a Windows BGR number); nothing when it is empty.
-void pintar_panel(QWidget* panel);
 
 }  // namespace kv

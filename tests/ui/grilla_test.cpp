@@ -5,15 +5,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "cash/grilla.h"
 #include "data/dataset.h"
 #include "data/decimal.h"
+#include "printing/instantanea.h"
+#include "printing/vista_previa.h"
 #include "tests/support/dialogos_guionados.h"
+#include "ui/grilla.h"
 
 using kv::Decimal;
 using kv::FormatoArchivo;
@@ -77,13 +77,6 @@ QString unzip(const QString& zip, const QString& miembro) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString pdf_a_texto(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", pdf, "-"});
-  p.waitForFinished(20000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
   struct Caso {
     QString nombre;
@@ -92,7 +85,9 @@ TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
   } casos[] = {
       {"Facturas", FormatoArchivo::Csv, "Facturas.csv"},
       {"/tmp/Facturas.CSV", FormatoArchivo::Csv, "/tmp/Facturas.CSV"},
-      {"Facturas.txt", FormatoArchivo::Xls, "Facturas.txt.xls"},
+      {"Facturas.txt", FormatoArchivo::Xlsx, "Facturas.txt.xlsx"},
+      {"Facturas.xls", FormatoArchivo::Xlsx, "Facturas.xls.xlsx"},  // the spreadsheet is named by what it is
+      {"Libro.XLSX", FormatoArchivo::Xlsx, "Libro.XLSX"},
       {"pagina.html", FormatoArchivo::Html, "pagina.html.htm"},
       {"Informe.Rtf", FormatoArchivo::Rtf, "Informe.Rtf"},
       {"listatxt", FormatoArchivo::Texto, "listatxt"},  // the rule looks at the last three letters only
@@ -101,7 +96,7 @@ TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
     EXPECT_EQ(kv::nombre_con_extension(c.nombre, c.formato), c.esperado) << c.nombre.toStdString();
   EXPECT_EQ(kv::filtros_archivo(),
             QStringList({"Archivo texto (*.txt)", "Valores separados por comas (*.csv)", "Archivo HTML (*.htm)",
-                         "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xls)"}));
+                         "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xlsx)"}));
 }
 
 TEST(GrillaArchivo, LaSeleccionSeGuardaEnCadaTipoYSeLeeDeVuelta) {
@@ -140,10 +135,10 @@ TEST(GrillaArchivo, LaSeleccionSeGuardaEnCadaTipoYSeLeeDeVuelta) {
   EXPECT_TRUE(rtf.contains("N\\u250?mero"));
   EXPECT_EQ(rtf.count("\\row"), 3);
 
-  kv::guardar_tabla(t, FormatoArchivo::Xls, dir.filePath("f.xls"));
-  ASSERT_TRUE(leer(dir.filePath("f.xls")).startsWith("PK")) << "a real spreadsheet is a zip";
-  QString hoja = unzip(dir.filePath("f.xls"), "xl/worksheets/sheet1.xml");
-  QString textos = unzip(dir.filePath("f.xls"), "xl/sharedStrings.xml");
+  kv::guardar_tabla(t, FormatoArchivo::Xlsx, dir.filePath("f.xlsx"));
+  ASSERT_TRUE(leer(dir.filePath("f.xlsx")).startsWith("PK")) << "a real spreadsheet is a zip";
+  QString hoja = unzip(dir.filePath("f.xlsx"), "xl/worksheets/sheet1.xml");
+  QString textos = unzip(dir.filePath("f.xlsx"), "xl/sharedStrings.xml");
   EXPECT_TRUE(hoja.contains("<v>119000</v>")) << hoja.toStdString();
   EXPECT_TRUE(hoja.contains("<v>238000</v>"));
   EXPECT_TRUE(hoja.contains("<v>46336</v>")) << "2026/11/10 as a spreadsheet date";
@@ -177,44 +172,59 @@ TEST(GrillaArchivo, UnaCarpetaQueNoExisteSeInformaSinDejarArchivo) {
   Facturas f;
   EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Csv, "/no/existe/Facturas.csv"),
                std::runtime_error);
-  EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Xls, "/no/existe/Facturas.xls"),
+  EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Xlsx, "/no/existe/Facturas.xlsx"),
                std::runtime_error);
 }
 
 TEST(GrillaImpresion, PaginasConEncabezadoTituloYFechaDeImpresion) {
   Facturas f;
-  // Enough rows for a second page.
+  // Enough rows for a second page, and a word wider than its column.
   for (int i = 4; i < 120; ++i)
     f.fila(QString("%1").arg(i, 8, 10, QChar('0')), "CLIENTE " + QString::number(i), QDate(2026, 11, 15),
            Decimal(i * 1000), "N");
-  QTemporaryDir dir;
-  QPrinter impresora(QPrinter::HighResolution);
-  impresora.setOutputFormat(QPrinter::PdfFormat);
-  impresora.setOutputFileName(dir.filePath("grilla.pdf"));
-  kv::imprimir_tabla(&impresora, f.grilla->tabla(false), "Registro de Tercero", QDate(2026, 11, 17));
-  QString texto = pdf_a_texto(dir.filePath("grilla.pdf"));
-  EXPECT_TRUE(texto.contains("Page. 1"));
-  EXPECT_TRUE(texto.contains("Page. 2"));
-  EXPECT_EQ(texto.count("Registro de Tercero"), 1) << "the title goes before the grid only";
-  EXPECT_TRUE(texto.contains("Impreso: 2026/11/17"));
-  EXPECT_TRUE(texto.contains("PEREZ, JUAN"));
-  EXPECT_TRUE(texto.contains("50,000.75"));
-  EXPECT_TRUE(texto.contains("CLIENTE 119"));
-  EXPECT_GE(texto.count("Tercero"), 3) << "column titles repeat on each page";
+  f.fila("00000120", "CUFE" + QString(120, 'A'), QDate(2026, 11, 15), Decimal(1), "N");
+  kv::impresion::Instantanea r;
+  kv::dibujar_tabla(r, f.grilla->tabla(false), "Registro de Tercero", QDate(2026, 11, 17), QSizeF(8.5, 11));
+  ASSERT_GE(r.paginas(), 2);
+  QStringList todo;
+  for (int p = 0; p < r.paginas(); ++p) {
+    const QStringList t = r.textos_pagina(p);
+    EXPECT_EQ(t.value(0), QString("Page. %1").arg(p + 1)) << "every page starts with its number";
+    EXPECT_EQ(t.count("Tercero"), 1) << "column titles on page " << p + 1;
+    todo << t;
+  }
+  EXPECT_EQ(todo.count("Registro de Tercero"), 1) << "the title goes before the grid only";
+  EXPECT_EQ(r.textos_pagina(r.paginas() - 1).last(), "Impreso: 2026/11/17");
+  EXPECT_TRUE(todo.contains("PEREZ, JUAN"));
+  EXPECT_TRUE(todo.contains("50,000.75"));
+  EXPECT_TRUE(todo.contains("CLIENTE 119"));
+  // The long word is broken over several lines of its cell, nothing of it lost.
+  QString cufe;
+  for (const QString& t : todo)
+    if (t.startsWith("CUFE") || (!cufe.isEmpty() && t.startsWith("A") && t.count('A') == t.size())) cufe += t;
+  EXPECT_EQ(cufe, "CUFE" + QString(120, 'A'));
 }
 
-TEST(GrillaImpresion, ImprimirMuestraLaVistaPreviaPorLaCosturaDeDialogos) {
+TEST(GrillaImpresion, ImprimirMuestraElReporteEnLaVistaPreviaDelPrograma) {
   Facturas f;
   kv::test::DialogosGuionados d;
-  bool vista = false;
+  int paginas = 0;
+  QStringList textos;
   d.al_ejecutar([&](QDialog* dlg) {
-    vista = qobject_cast<QPrintPreviewDialog*>(dlg) != nullptr;
+    auto* vista = qobject_cast<TFormMyPreview*>(dlg);
+    EXPECT_NE(vista, nullptr);
+    if (vista) {
+      paginas = vista->paginas();
+      textos = vista->ReportStream->textos_pagina(0);
+    }
     return int(QDialog::Rejected);
   });
   f.grilla->Imprimir1->trigger();
-  EXPECT_TRUE(vista);
   ASSERT_FALSE(d.registro().empty());
   EXPECT_EQ(d.registro().front().texto, "VistaPreviaGrilla");
+  EXPECT_EQ(paginas, 1);
+  EXPECT_TRUE(textos.contains("Registro de Tercero"));
+  EXPECT_TRUE(textos.contains("Impreso: 2026/11/17"));
 }
 
 TEST(GrillaMenu, CopiarYSeleccionarTodo) {

@@ -1,0 +1,183 @@
+// The articles data module: what every document line asks about an article while it is typed. The line
+// hands its own fields to these operations, which read the company database and write the answers back:
+// typing "7701234" into an invoice line resolves the bar code to article A1 in unit CAJX12, its taxes fill
+// the VAT and consumption fields, the price of 10 boxes on the customer's list (or on a better quantity
+// scale of another list) fills the price, and the stock check decides whether the line may take them out.
+// Refusals are message boxes and warnings go to the status bar, worded for the user; the answer tells the
+// caller whether to go on. Database errors are thrown to the caller's central error handling.
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <functional>
+
+#include "data/dataset.h"
+#include "data/decimal.h"
+
+namespace kv {
+
+// A field of the caller's document line, e.g. {CDetalle, "LIPR_COD"}: the dataset (in edit or insert mode
+// whenever the operation writes) and the field's name.
+struct CampoLinea {
+  ClientDataSet* ds = nullptr;
+  QString nombre;
+
+  QVariant valor() const;
+  QString texto() const;
+  Decimal decimal() const;
+  // Writes the value only when it differs from the field's, so that an unchanged field is left alone.
+  void poner(const QVariant& v) const;
+};
+
+}  // namespace kv
+
+class TfdmArt : public QObject {
+ public:
+  explicit TfdmArt(QObject* parent = nullptr);
+
+  // --- hand-over fields between article windows ------------------------------------------------------------
+  QString lote_consulta;
+  QString vence_lote_consulta;
+  QString bodega_consulta;
+  QString lista_historial;
+  QString articulo_ventas_ano;
+  QString criterio_busqueda_articulo;
+  bool usa_decimales = true;  // the last validated article allows decimal quantities
+  QString titulo_rotulos;
+  bool sin_seleccion_multiple = false;
+  int lote_seleccion_articulos = 0;
+
+  // Scratch datasets of the article search and other windows; they run only the program's own statements.
+  kv::ClientDataSet* QValidarti;
+  kv::ClientDataSet* QBuscarti;
+
+  // The time of day that price lists and their hours compare with (today is Tfdm::hoy); tests replace it.
+  std::function<QTime()> hora = [] { return QTime::currentTime(); };
+
+  // --- prices ------------------------------------------------------------------------------------------------
+  // Sale price of one unit: the list of the moment, the line's list or the best quantity scale of the branch,
+  // converted by the exchange rate, times the unit's price factor, rounded. The list field follows the list
+  // that gave the price; the consumption field takes the list's (or the article's) consumption tax.
+  kv::Decimal precio_articulo(const QString& articulo, const QString& unidad, const kv::CampoLinea& lista,
+                              const kv::CampoLinea& consumo, kv::Decimal cantidad, int punto_venta, kv::Decimal tasa);
+  // The same at a document's date: the list is only read, the list of the moment is not sought.
+  kv::Decimal precio_articulo_fecha(const QString& articulo, const QString& unidad, int lista,
+                                    const kv::CampoLinea& consumo, kv::Decimal cantidad, int punto_venta,
+                                    kv::Decimal tasa, const QDate& fecha);
+  // Point-of-sale documents: always the branch's list of the moment, no exchange rate; a scale's consumption
+  // is the line's total.
+  kv::Decimal precio_articulo_pos(const QString& articulo, const QString& unidad, int lista,
+                                  const kv::CampoLinea& consumo, kv::Decimal cantidad, int punto_venta,
+                                  const QDate& fecha);
+  // Minimum and maximum sale prices of the unit for a sale document ("S": with taxes); 0 when none.
+  kv::Decimal precio_minimov(const QString& articulo, const QString& unidad, const QString& con_impuestos,
+                             kv::Decimal tasa, int tipo, const QString& prefijo, const QString& nit,
+                             const QString& sucursal);
+  kv::Decimal precio_maximov(const QString& articulo, const QString& unidad, const QString& con_impuestos,
+                             kv::Decimal tasa, int tipo, const QString& prefijo, const QString& nit,
+                             const QString& sucursal);
+  kv::Decimal precio_minimo(const QString& articulo, const QString& unidad, const QString& con_impuestos,
+                            kv::Decimal tasa);
+  // The nearest multiple of 50 of monto × factor (monto itself when factor is 0); halfway goes to the
+  // multiple of 100.
+  kv::Decimal redondeo_a_cincuenta(kv::Decimal monto, kv::Decimal factor);
+  int redondeo_articulo(const QString& articulo, int lista);
+  // Largest discount percentage; 100 when unlimited.
+  kv::Decimal descuento_articulo(const QString& articulo);
+  // Cost (average, with VAT when iva_incluido is "S") and margin of a line.
+  void utilidad_doc(const QString& articulo, const QString& unidad, const QDate& fecha, kv::Decimal cantidad,
+                    kv::Decimal precio_neto, const kv::CampoLinea& costo, const kv::CampoLinea& utilidad,
+                    const QString& iva_incluido);
+
+  // --- stock and costs ---------------------------------------------------------------------------------------
+  // True when the line may take the quantity out of the warehouse, after the configured reaction.
+  bool existencia_insuficiente(const QString& articulo, const QString& bodega, const QDate& fecha, kv::Decimal cantidad,
+                               const QString& unidad, bool reservas);
+  kv::Decimal existencia_disponible(const QString& articulo, const QString& bodega, const QDate& fecha,
+                                    const QString& unidad);
+  kv::Decimal maximo_articulo(const QString& articulo, const QString& bodega, const QDate& fecha, kv::Decimal cantidad);
+  kv::Decimal ultimo_costo(const QString& articulo, const QString& unidad, const QDate& fecha);
+  kv::Decimal ultimo_costo_niif(const QString& articulo, const QString& unidad, const QDate& fecha);
+  kv::Decimal costo_promedio(const QString& articulo, const QString& unidad, const QDate& fecha);
+  kv::Decimal costo_promedio_niif(const QString& articulo, const QString& unidad, const QDate& fecha);
+  kv::Decimal ultimo_costo_neg(const QString& articulo, const QString& unidad, const QDate& fecha);
+  kv::Decimal costo_promedio_neg(const QString& articulo, const QString& unidad, const QDate& fecha);
+  bool tiene_movimiento(const QString& articulo);
+  // True when an inventory entry of the article must be refused (it is assembled automatically).
+  bool entrada_ensamble_automatico(const QString& articulo);
+
+  // --- taxes -------------------------------------------------------------------------------------------------
+  void imptos_articulo(const QString& articulo, const kv::CampoLinea& iva, const kv::CampoLinea& consumo);
+  void imptos_articulov(const QString& articulo, const kv::CampoLinea& iva, const kv::CampoLinea& consumo, int tipo,
+                        const QString& prefijo, const QString& nit, const QString& sucursal);
+  void imptos_articulovi(const QString& articulo, const kv::CampoLinea& iva, const kv::CampoLinea& consumo,
+                         const kv::CampoLinea& ultraprocesados, const kv::CampoLinea& azucaradas, int tipo,
+                         const QString& prefijo, const QString& nit, const QString& sucursal);
+  void imptos_articuloc(const QString& nit, const QString& articulo, const kv::CampoLinea& iva,
+                        const kv::CampoLinea& consumo, const kv::CampoLinea& ultraprocesados,
+                        const kv::CampoLinea& azucaradas);
+  void imptos_articuloimp(const QString& articulo, const kv::CampoLinea& iva, const kv::CampoLinea& consumo,
+                          const kv::CampoLinea& arancel);
+
+  // --- units, lots, price lists, warehouses --------------------------------------------------------------------
+  void lista_unidades(const QString& articulo, QStringList& lista);
+  void lista_unidadesv(const QString& articulo, QStringList& lista);
+  void valide_unidad(const QString& articulo, const kv::CampoLinea& unidad);
+  kv::Decimal factor_unidad(const QString& articulo, const QString& unidad);
+  void lista_lotes(const QString& articulo, const QString& bodega, kv::Decimal cantidad, QStringList& lista);
+  void lista_lotesv(const QString& articulo, const QString& bodega, kv::Decimal cantidad, QStringList& lotes,
+                    QStringList& textos);
+  void seleccione_lote(const QString& articulo, const QString& bodega, const kv::CampoLinea& cantidad,
+                       const QString& unidad, QString& lote);
+  kv::Decimal saldo_lote(const QString& articulo, const QString& bodega, const QString& lote);
+  // False (after the message) when another lot of the warehouse expires before the chosen one.
+  bool alerta_vencimiento_lote(const QString& articulo, const QString& bodega, const QDate& fecha, const QString& lote);
+  bool bodega_lote(const QString& bodega);
+  bool grupo_bodega(const QString& articulo, const QString& bodega);
+  void stand_articulo(const QString& articulo, const QString& bodega, QString& stand);
+  void lista_listas(const QString& articulo, const QString& vigentes, const QDate& fecha, QStringList& lista);
+
+  // --- validation and look-ups ------------------------------------------------------------------------------
+  // Resolves a typed code, bar code (or, in purchases, the supplier's code) into the line's fields; the
+  // answer is true when the article is handled by lots.
+  bool valide_articulo(const QString& codigo, const kv::CampoLinea& cod, const kv::CampoLinea& descripcion,
+                       const kv::CampoLinea& unidad);
+  bool valide_articulo_cmp(const QString& nit, const QString& codigo, const kv::CampoLinea& cod,
+                           const kv::CampoLinea& descripcion, const kv::CampoLinea& unidad);
+  bool valide_articulo_cotcmp(const QString& nit, const QString& codigo, const kv::CampoLinea& cod,
+                              const kv::CampoLinea& descripcion, const kv::CampoLinea& unidad);
+  bool existe_articulo(const QString& codigo);
+  void desc_articulo(const QString& codigo, QString& texto);
+  void descorta_articulo(const QString& codigo, QString& texto);
+  void ingtercero_articulo(const QString& codigo, QString& texto);
+  void control_existe_articulo(const QString& codigo, QString& texto);
+  void barras_articulo(const QString& codigo, QString& texto);
+  void estado_articulo(const QString& codigo, QString& texto);
+  bool descvar_articulo(const QString& codigo);
+  void mostrar_alerta_articulo(const QString& codigo, const QDate& fecha);
+  // Weight (kilograms) and volume (cubic decimetres) of a quantity, into two floating-point fields.
+  void peso_y_volumen(const QString& articulo, const QString& unidad, kv::Decimal cantidad, const kv::CampoLinea& peso,
+                      const kv::CampoLinea& volumen);
+
+ private:
+  struct Variante;
+  enum class Limite { MinimoVenta, MaximoVenta, Minimo };
+  enum class Validacion { Documento, Compra, CotizacionCompra };
+  kv::Decimal precio(const QString& articulo, const QString& unidad, int& lista, const kv::CampoLinea& consumo,
+                     kv::Decimal cantidad, int punto_venta, kv::Decimal tasa, const Variante& v);
+  kv::Decimal precio_limite(const QString& articulo, const QString& unidad, const QString& con_impuestos,
+                            kv::Decimal tasa, int tipo, const QString& prefijo, const QString& nit,
+                            const QString& sucursal, Limite limite);
+  kv::Decimal costo(const char* procedimiento, const char* columna, const QString& articulo, const QString& unidad,
+                    const QDate& fecha);
+  kv::Decimal costo_neg(const char* columna, const QString& articulo, const QString& unidad, const QDate& fecha);
+  bool validar(Validacion tipo, const QString& nit, const QString& codigo, const kv::CampoLinea& cod,
+               const kv::CampoLinea& descripcion, const kv::CampoLinea& unidad);
+  QVariant columna_articulo(const QString& codigo, const char* columna);
+  void unidades(const char* procedimiento, const QString& articulo, QStringList& lista);
+};
+
+extern TfdmArt* fdmArt;

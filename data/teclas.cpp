@@ -1,0 +1,105 @@
+#include "data/teclas.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace kv {
+
+TablaTeclas::TablaTeclas(QWidget* ventana, ModificadoresTeclas regla_)
+    : QObject(ventana), regla(regla_), ventana_(ventana) {
+  // The application's filter sees a key before the control it is meant for, so the window comes first.
+  qApp->installEventFilter(this);
+}
+
+TablaTeclas::~TablaTeclas() { qApp->removeEventFilter(this); }
+
+Qt::KeyboardModifiers TablaTeclas::modificadores(const QKeyEvent* k) {
+  return k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+void TablaTeclas::agregar(int tecla, std::function<void()> accion) {
+  acciones_[tecla].append({std::move(accion), false, {}});
+}
+
+void TablaTeclas::agregar(int tecla, Qt::KeyboardModifiers m, std::function<void()> accion) {
+  // An exact entry is tried before the entry that follows the rule.
+  acciones_[tecla].prepend({std::move(accion), true, m});
+}
+
+void TablaTeclas::quitar(int tecla) { acciones_.remove(tecla); }
+
+bool TablaTeclas::contiene(int tecla) const { return acciones_.contains(tecla); }
+
+bool TablaTeclas::pasa_regla(Qt::KeyboardModifiers m) const {
+  switch (regla) {
+    case ModificadoresTeclas::Cualquiera:
+      return true;
+    case ModificadoresTeclas::Ninguno:
+      return m == Qt::NoModifier;
+    case ModificadoresTeclas::SinAltSolo:
+      return !((m & Qt::AltModifier) && !(m & (Qt::ControlModifier | Qt::ShiftModifier)));
+  }
+  return false;
+}
+
+bool TablaTeclas::atender(QKeyEvent* k) {
+  auto it = acciones_.constFind(k->key());
+  if (it == acciones_.constEnd()) return false;
+  const Qt::KeyboardModifiers m = modificadores(k);
+  std::function<void()> accion;
+  for (const Accion& a : *it) {
+    if (a.exacta ? a.modificadores == m : pasa_regla(m)) {
+      accion = a.accion;  // a copy: the action may change the table or close the window
+      break;
+    }
+  }
+  if (!accion) return false;
+  k->accept();
+  if (ejecutor)
+    ejecutor(accion);
+  else
+    accion();
+  return true;
+}
+
+bool TablaTeclas::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w || !ventana_ || (w != ventana_ && !ventana_->isAncestorOf(w))) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  // A cell being edited in a grid keeps Enter and Esc: they end the cell, not the window's work.
+  QWidget* foco = QApplication::focusWidget();
+  if (foco && (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+    // An editor lives on the viewport of its view.
+    for (QWidget* p = foco; p && p != ventana_; p = p->parentWidget()) {
+      QWidget* padre = p->parentWidget();
+      auto* vista = padre ? qobject_cast<QAbstractItemView*>(padre->parentWidget()) : nullptr;
+      if (vista && padre == vista->viewport()) return false;
+    }
+  }
+  QPointer<TablaTeclas> vivo(this);
+  if (atender(k)) return true;
+  if (!vivo) return true;
+  if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && modificadores(k) == Qt::NoModifier &&
+      enter_como_tab) {
+    QWidget* actual = foco && (foco == ventana_ || ventana_->isAncestorOf(foco)) ? foco : w;
+    if (enter_como_tab(actual)) {
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      QCoreApplication::sendEvent(actual, &tab);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool es_campo_edicion(QWidget* w) {
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+}
+
+}  // namespace kv

@@ -1,0 +1,63 @@
+/* Company database: price lists and the prices of each article in them.
+
+   A list may be limited to a branch (SUCU_ID; 0 or empty: every branch),
+   to validity dates, to hours of the day and to weekdays: LIPR_DIASEM is a
+   bit mask where Monday is 2, Tuesday 4, ... Sunday 128 (0: any day). A
+   price row with PRAR_ESCALAS 'S' is a quantity scale: it applies from
+   PRAR_CANTMIN main units on, and the sale price takes the scale with the
+   largest minimum that the quantity reaches among the lists of the branch.
+   PRAR_REDON is the rounding digit of the price (empty: the configured
+   one): 0 units, 1 tens, 2 hundreds, ..., 5 to fifty. */
+
+CREATE TABLE LISTA_PRECIOS (
+  LIPR_COD        INTEGER NOT NULL,
+  LIPR_NOM        VARCHAR(30) NOT NULL,
+  SUCU_ID         INTEGER DEFAULT 0,
+  LIPR_MARGEN     NUMERIC(15,4),
+  LIPR_UTIL       NUMERIC(15,4),
+  LIPR_COMI       NUMERIC(15,4),
+  LIPR_COMIMONTO  NUMERIC(15,2),
+  LIPR_AUTO       CHAR(1) DEFAULT 'N',
+  LIPR_REDON      SMALLINT,
+  LIPR_PREDET     CHAR(1) DEFAULT 'N',
+  /* 'S': the list's prices include VAT */
+  LIPR_MODIF      CHAR(1) DEFAULT 'N',
+  LIPR_DSCTO      NUMERIC(15,4),
+  LIPR_DIASMAX    INTEGER,
+  LIPR_FECINI     DATE,
+  LIPR_FECFIN     DATE,
+  LIPR_HORAINI    TIME,
+  LIPR_HORAFIN    TIME,
+  LIPR_DIASEM     INTEGER DEFAULT 0,
+  CONSTRAINT PK_LISTA_PRECIOS PRIMARY KEY (LIPR_COD)
+);
+
+CREATE TABLE PRECIOS_ARTICULO (
+  ARTI_COD        VARCHAR(15) NOT NULL,
+  LIPR_COD        INTEGER NOT NULL,
+  PRAR_FIJO       NUMERIC(15,2) DEFAULT 0,
+  PRAR_NOMBRE     VARCHAR(60),
+  PRAR_MARGEN     NUMERIC(15,4),
+  PRAR_UTIL       NUMERIC(15,4),
+  PRAR_AUTO       CHAR(1) DEFAULT 'N',
+  PRAR_REDON      SMALLINT,
+  PRAR_ESCALAS    CHAR(1) DEFAULT 'N' NOT NULL,
+  PRAR_COMI       NUMERIC(15,4),
+  PRAR_COMIMONTO  NUMERIC(15,2),
+  PRAR_CONSUMO    NUMERIC(15,2),
+  PRAR_CANTMIN    NUMERIC(15,4) DEFAULT 0,
+  PRAR_DTO1       NUMERIC(15,4),
+  PRAR_DTO2       NUMERIC(15,4),
+  PRAR_COMIC      NUMERIC(15,4),
+  PRAR_LISTABASE  INTEGER,
+  PRAR_FACTORLB   NUMERIC(15,4),
+  CONSTRAINT PK_PRECIOS_ARTICULO PRIMARY KEY (ARTI_COD, LIPR_COD),
+  CONSTRAINT FK_PRECIOS_ARTICULO_ARTI FOREIGN KEY (ARTI_COD) REFERENCES ARTICULO (ARTI_COD)
+    ON UPDATE CASCADE ON DELETE CASCADE,
+  CONSTRAINT FK_PRECIOS_ARTICULO_LISTA FOREIGN KEY (LIPR_COD) REFERENCES LISTA_PRECIOS (LIPR_COD),
+  CONSTRAINT CK_PRECIOS_ARTICULO_ESCALAS CHECK (PRAR_ESCALAS IN ('S', 'N'))
+);
+
+CREATE INDEX IX_PRECIOS_ARTICULO_ESCALA ON PRECIOS_ARTICULO (ARTI_COD, PRAR_ESCALAS, PRAR_CANTMIN);
+
+COMMIT;

@@ -1,0 +1,182 @@
+/* Company database: units of an article, its lots and its price lists, as
+   the document lines ask for them. Units compare exactly as stored. */
+
+SET TERM ^ ;
+
+/* Base units in one UNIDAD of the article: 1 for its main unit, the
+   packaging's factor otherwise; no row for a unit the article does not
+   have. */
+CREATE PROCEDURE FACTOR_UNIDAD_CANT (ARTICULO VARCHAR(15), UNIDAD VARCHAR(8))
+RETURNS (FACTOR NUMERIC(15,4))
+AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM ARTICULO WHERE ARTI_COD = :ARTICULO AND ARTI_UNIDAD = :UNIDAD)) THEN
+  BEGIN
+    FACTOR = 1;
+    SUSPEND;
+    EXIT;
+  END
+  FOR SELECT UNAR_FACCAN FROM UNIDAD_ARTICULO
+      WHERE ARTI_COD = :ARTICULO AND UNAR_UNIDAD = :UNIDAD
+      INTO :FACTOR DO
+    SUSPEND;
+END^
+
+/* The factor that turns the main unit's price into the price of UNIDAD. */
+CREATE PROCEDURE FACTOR_UNIDAD_PRE (ARTICULO VARCHAR(15), UNIDAD VARCHAR(8))
+RETURNS (FACTOR NUMERIC(15,4))
+AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM ARTICULO WHERE ARTI_COD = :ARTICULO AND ARTI_UNIDAD = :UNIDAD)) THEN
+  BEGIN
+    FACTOR = 1;
+    SUSPEND;
+    EXIT;
+  END
+  FOR SELECT UNAR_FACPRE FROM UNIDAD_ARTICULO
+      WHERE ARTI_COD = :ARTICULO AND UNAR_UNIDAD = :UNIDAD
+      INTO :FACTOR DO
+    SUSPEND;
+END^
+
+/* Every unit of the article: the main one first, then its active
+   packagings from the smallest. */
+CREATE PROCEDURE UNIDADES (ARTICULO VARCHAR(15))
+RETURNS (UNIDAD VARCHAR(8), FACCAN NUMERIC(15,4), FACPRE NUMERIC(15,4))
+AS
+  DECLARE principal VARCHAR(8);
+BEGIN
+  FOR SELECT ARTI_UNIDAD FROM ARTICULO WHERE ARTI_COD = :ARTICULO INTO :principal DO
+  BEGIN
+    UNIDAD = principal;
+    FACCAN = 1;
+    FACPRE = 1;
+    SUSPEND;
+    FOR SELECT UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE FROM UNIDAD_ARTICULO
+        WHERE ARTI_COD = :ARTICULO AND COALESCE(UNAR_ACTIVA, 'S') <> 'N' AND UNAR_UNIDAD <> :principal
+        ORDER BY UNAR_FACCAN, UNAR_UNIDAD
+        INTO :UNIDAD, :FACCAN, :FACPRE DO
+      SUSPEND;
+  END
+END^
+
+/* The units the article is sold in: the main one unless the article is not
+   sold in it (ARTI_UNIPVTA 'N'), and the active packagings marked for
+   sale. */
+CREATE PROCEDURE UNIDADES_VENTAS (ARTICULO VARCHAR(15))
+RETURNS (UNIDAD VARCHAR(8), FACCAN NUMERIC(15,4), FACPRE NUMERIC(15,4))
+AS
+  DECLARE principal VARCHAR(8);
+  DECLARE en_principal CHAR(1);
+BEGIN
+  FOR SELECT ARTI_UNIDAD, COALESCE(ARTI_UNIPVTA, 'S') FROM ARTICULO WHERE ARTI_COD = :ARTICULO
+      INTO :principal, :en_principal DO
+  BEGIN
+    IF (en_principal <> 'N') THEN
+    BEGIN
+      UNIDAD = principal;
+      FACCAN = 1;
+      FACPRE = 1;
+      SUSPEND;
+    END
+    FOR SELECT UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE FROM UNIDAD_ARTICULO
+        WHERE ARTI_COD = :ARTICULO AND COALESCE(UNAR_ACTIVA, 'S') <> 'N' AND UNAR_VENTA = 'S'
+          AND UNAR_UNIDAD <> :principal
+        ORDER BY UNAR_FACCAN, UNAR_UNIDAD
+        INTO :UNIDAD, :FACCAN, :FACPRE DO
+      SUSPEND;
+  END
+END^
+
+/* Lots of the article in the warehouse that hold CANTIDAD main units or
+   more (0: every lot with a balance), the one that expires first first. */
+CREATE PROCEDURE LISTA_LOTES (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), CANTIDAD NUMERIC(18,4))
+RETURNS (LOTE VARCHAR(50), SALDO NUMERIC(18,4), VENCE DATE)
+AS
+BEGIN
+  FOR SELECT LOTE_NRO, LOTE_SALDO, LOTE_VENCE FROM LOTES
+      WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND LOTE_SALDO > 0
+        AND LOTE_SALDO >= COALESCE(:CANTIDAD, 0)
+      ORDER BY LOTE_VENCE NULLS LAST, LOTE_ID
+      INTO :LOTE, :SALDO, :VENCE DO
+    SUSPEND;
+END^
+
+/* The lot to take CANTIDAD main units from: the earliest expiry among the
+   lots holding the whole quantity; empty when none does. */
+CREATE PROCEDURE SELECCIONE_LOTE (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), CANTIDAD NUMERIC(18,4))
+RETURNS (LOTE VARCHAR(50))
+AS
+BEGIN
+  LOTE = '';
+  SELECT FIRST 1 LOTE_NRO FROM LOTES
+   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND LOTE_SALDO > 0 AND LOTE_SALDO >= :CANTIDAD
+   ORDER BY LOTE_VENCE NULLS LAST, LOTE_ID
+    INTO :LOTE;
+  SUSPEND;
+END^
+
+/* The lot with the largest balance (the earliest expiry among equals). */
+CREATE PROCEDURE MAYOR_SALDO_LOTE (ARTICULO VARCHAR(15), BODEGA VARCHAR(2))
+RETURNS (LOTE VARCHAR(50), SALDO NUMERIC(18,4))
+AS
+BEGIN
+  FOR SELECT FIRST 1 LOTE_NRO, LOTE_SALDO FROM LOTES
+      WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND LOTE_SALDO > 0
+      ORDER BY LOTE_SALDO DESC, LOTE_VENCE NULLS LAST, LOTE_ID
+      INTO :LOTE, :SALDO DO
+    SUSPEND;
+END^
+
+CREATE PROCEDURE SALDO_LOTE (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), LOTE VARCHAR(50))
+RETURNS (SALDO NUMERIC(18,4))
+AS
+BEGIN
+  SALDO = 0;
+  SELECT LOTE_SALDO FROM LOTES WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND LOTE_NRO = :LOTE
+    INTO :SALDO;
+  SUSPEND;
+END^
+
+/* The mask of a date's weekday in LIPR_DIASEM: Monday 2 ... Saturday 64,
+   Sunday 128. */
+CREATE FUNCTION MASCARA_DIA (FECHA DATE)
+RETURNS INTEGER
+AS
+  DECLARE d INTEGER;
+BEGIN
+  d = EXTRACT(WEEKDAY FROM FECHA);
+  RETURN IIF(d = 0, 128, BIN_SHL(1, d));
+END^
+
+/* The price lists that hold a price of the article, by code. With VIGENTES
+   'S' only the lists in force at FECHA and HORA (dates, hours and weekdays
+   left empty do not limit); with SUCURSAL other than 0 only the lists of
+   that branch or of every branch; with CANTIDAD other than 0 only the rows
+   whose minimum quantity it reaches. */
+CREATE PROCEDURE LISTAS_ARTICULO (ARTICULO VARCHAR(15), FECHA DATE, CANTIDAD NUMERIC(18,4), VIGENTES CHAR(1),
+                                  HORA TIME, SUCURSAL INTEGER)
+RETURNS (NOMLISTA VARCHAR(30), CODLISTA INTEGER)
+AS
+  DECLARE mascara INTEGER;
+BEGIN
+  mascara = MASCARA_DIA(FECHA);
+  FOR SELECT L.LIPR_NOM, L.LIPR_COD
+      FROM PRECIOS_ARTICULO P JOIN LISTA_PRECIOS L ON L.LIPR_COD = P.LIPR_COD
+      WHERE P.ARTI_COD = :ARTICULO
+        AND (COALESCE(:CANTIDAD, 0) = 0 OR COALESCE(P.PRAR_CANTMIN, 0) <= :CANTIDAD)
+        AND (COALESCE(:SUCURSAL, 0) = 0 OR COALESCE(L.SUCU_ID, 0) IN (0, :SUCURSAL))
+        AND (COALESCE(:VIGENTES, 'N') <> 'S'
+             OR ((L.LIPR_FECINI IS NULL OR L.LIPR_FECINI <= :FECHA)
+                 AND (L.LIPR_FECFIN IS NULL OR L.LIPR_FECFIN >= :FECHA)
+                 AND (L.LIPR_HORAINI IS NULL OR L.LIPR_HORAINI <= :HORA)
+                 AND (L.LIPR_HORAFIN IS NULL OR L.LIPR_HORAFIN >= :HORA)
+                 AND (COALESCE(L.LIPR_DIASEM, 0) = 0 OR BIN_AND(L.LIPR_DIASEM, :mascara) <> 0)))
+      ORDER BY L.LIPR_COD
+      INTO :NOMLISTA, :CODLISTA DO
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
+COMMIT;

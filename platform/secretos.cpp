@@ -1,0 +1,180 @@
+#include "platform/secretos.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/instalacion.h"
+
+namespace kv {
+
+namespace {
+
+constexpr qint64 kTamanoMaximo = 1 << 20;
+
+[[noreturn]] void fallar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
+
+// Lines as stored, each without its line end; a missing file gives none.
+QStringList leer_lineas(const QString& ruta) {
+  if (ruta.isEmpty()) return {};
+  const QByteArray local = QFile::encodeName(ruta);
+  struct stat info {};
+  if (::stat(local.constData(), &info) != 0) return {};
+  // A FIFO or a device in its place would hang or never end; nothing but a small regular file is read.
+  if (!S_ISREG(info.st_mode) || info.st_size > kTamanoMaximo) return {};
+  if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid()) ::chmod(local.constData(), 0600);
+
+  QFile archivo(ruta);
+  if (!archivo.open(QIODevice::ReadOnly)) return {};
+  QStringList lineas = QString::fromUtf8(archivo.read(kTamanoMaximo)).split(u'\n');
+  if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+  for (QString& linea : lineas) {
+    if (linea.endsWith(u'\r')) linea.chop(1);
+  }
+  return lineas;
+}
+
+bool es_seccion(const QString& linea, QString* nombre) {
+  const QString t = linea.trimmed();
+  if (!t.startsWith(u'[') || !t.endsWith(u']')) return false;
+  *nombre = t.mid(1, t.size() - 2).trimmed();
+  return true;
+}
+
+// Splits "key=value"; comments (";" or "#") and lines without "=" are no entries.
+bool es_entrada(const QString& linea, QString* clave, QString* valor) {
+  const QString t = linea.trimmed();
+  if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#')) return false;
+  const qsizetype igual = t.indexOf(u'=');
+  if (igual <= 0) return false;
+  *clave = t.left(igual).trimmed();
+  *valor = t.mid(igual + 1).trimmed();
+  return true;
+}
+
+bool iguales(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+void escribir_protegido(const QString& ruta, const QByteArray& contenido) {
+  const QByteArray destino = QFile::encodeName(ruta);
+  QByteArray plantilla = destino + ".XXXXXX";
+  // mkstemp creates the file with mode 0600 before a single byte is in it.
+  const int fd = ::mkstemp(plantilla.data());
+  if (fd < 0) fallar("No se pudo crear el archivo de datos protegidos " + ruta);
+  bool bien = true;
+  for (qsizetype escrito = 0; bien && escrito < contenido.size();) {
+    const ssize_t n = ::write(fd, contenido.constData() + escrito, contenido.size() - escrito);
+    if (n <= 0) bien = false;
+    escrito += n;
+  }
+  bien = bien && ::fsync(fd) == 0;
+  bien = ::close(fd) == 0 && bien;
+  if (!bien || ::rename(plantilla.constData(), destino.constData()) != 0) {
+    ::unlink(plantilla.constData());
+    fallar("No se pudo escribir el archivo de datos protegidos " + ruta);
+  }
+}
+
+std::mutex& mutex_marcados() {
+  static std::mutex m;
+  return m;
+}
+
+// Longest first, so a secret that contains another is blanked whole.
+struct MasLargoPrimero {
+  bool operator()(const QString& a, const QString& b) const {
+    return a.size() != b.size() ? a.size() > b.size() : a < b;
+  }
+};
+
+std::set<QString, MasLargoPrimero>& marcados() {
+  static std::set<QString, MasLargoPrimero> valores;
+  return valores;
+}
+
+}  // namespace
+
+QString Secretos::valor(const QString& seccion, const QString& clave) const {
+  QString actual;
+  QString nombre;
+  QString encontrado;
+  for (const QString& linea : leer_lineas(ruta_)) {
+    QString k;
+    QString v;
+    if (es_seccion(linea, &nombre))
+      actual = nombre;
+    else if (iguales(actual, seccion) && es_entrada(linea, &k, &v) && iguales(k, clave))
+      encontrado = v;
+  }
+  marcar_secreto(encontrado);
+  return encontrado;
+}
+
+void Secretos::guardar(const QString& seccion, const QString& clave, const QString& valor) const {
+  if (ruta_.isEmpty()) fallar("No hay carpeta de instalación donde guardar los datos protegidos.");
+  const auto con_salto = [](const QString& t) { return t.contains(u'\n') || t.contains(u'\r'); };
+  if (con_salto(seccion) || con_salto(clave) || con_salto(valor) || clave.contains(u'=') || seccion.contains(u']') ||
+      clave.trimmed().isEmpty() || seccion.trimmed().isEmpty()) {
+    fallar(QStringLiteral("La sección, la clave o el valor de un dato protegido no es válido."));
+  }
+
+  QStringList lineas = leer_lineas(ruta_);
+  QString actual;
+  QString nombre;
+  qsizetype fin_seccion = -1;  // where a new key of the section goes
+  bool puesto = false;
+  for (qsizetype i = 0; i < lineas.size(); ++i) {
+    QString k;
+    QString v;
+    if (es_seccion(lineas[i], &nombre)) {
+      actual = nombre;
+      if (iguales(actual, seccion)) fin_seccion = i + 1;
+    } else if (iguales(actual, seccion)) {
+      if (es_entrada(lineas[i], &k, &v) && iguales(k, clave.trimmed())) {
+        if (puesto || valor.isEmpty()) {
+          lineas.removeAt(i--);
+          continue;
+        }
+        lineas[i] = clave.trimmed() + u'=' + valor.trimmed();
+        puesto = true;
+      }
+      if (!lineas[i].trimmed().isEmpty()) fin_seccion = i + 1;
+    }
+  }
+  if (!puesto && !valor.isEmpty()) {
+    const QString entrada = clave.trimmed() + u'=' + valor.trimmed();
+    if (fin_seccion >= 0) {
+      lineas.insert(fin_seccion, entrada);
+    } else {
+      lineas << u'[' + seccion.trimmed() + u']' << entrada;
+    }
+  }
+  escribir_protegido(ruta_, (lineas.join(u'\n') + u'\n').toUtf8());
+  marcar_secreto(valor);
+}
+
+Secretos secretos() {
+  const auto dir = directorio_instalacion();
+  return Secretos(dir ? ruta_instalacion(*dir, QStringLiteral("secretos.cfg")) : QString());
+}
+
+void marcar_secreto(const QString& valor) {
+  if (valor.size() < 4) return;
+  std::lock_guard bloqueo(mutex_marcados());
+  marcados().insert(valor);
+}
+
+QString ocultar_secretos(QString texto) {
+  std::lock_guard bloqueo(mutex_marcados());
+  for (const QString& valor : marcados()) texto.replace(valor, QStringLiteral("***"));
+  return texto;
+}
+
+}  // namespace kv

@@ -1,0 +1,227 @@
+// The counter receipt's F2 against the Firebird server on 127.0.0.1, with desks that are real processes: a desk
+// killed (SIGKILL) at each step of the store leaves the whole receipt or nothing, and two desks storing receipts
+// of one prefix at once show no engine message, skip or repeat no number and never pay an invoice twice.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <memory>
+
+#include "tests/data/recibo_caja_prueba.h"
+#include "tests/support/entorno.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+using kv::test::InstalacionPrueba;
+using kv::test::ReciboCajaPrueba;
+
+namespace {
+
+// One desk of an installation that the test process made: logs in as the cashier, stores a receipt for each
+// invoice it is given (pressing F2 again when told that another desk was storing, as a cashier would) and writes
+// every message it showed to a file. Started by the tests below, never on its own.
+TEST(CajaHija, DISABLED_Grabar) {
+  const QString directorio = qEnvironmentVariable("KV_HIJO_DIRECTORIO");
+  if (directorio.isEmpty()) GTEST_SKIP() << "solo como caja de otra prueba";
+  qputenv("KETROVA_DIRECTORIO", directorio.toUtf8());
+  auto dm = std::make_unique<Tfdm>();
+  fdm = dm.get();
+  kv::test::DialogosGuionados dialogos;
+  dm->mostrar_dialogo_error = [](const QString& texto, const QString&) {
+    kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", texto);
+  };
+  const QString servidor = qEnvironmentVariable("KV_HIJO_SERVIDOR");
+  const QString clave = qEnvironmentVariable("KETROVA_TEST_CLAVE_CAJERO");
+  dm->conectar_general(servidor, "CAJERO", clave);
+  dm->usuario = "CAJERO";
+  dm->conectar_compania(servidor, "001", "CAJERO", clave);
+  dm->cargue_configuracion();
+  kv::crear_modulos_datos(dm.get());
+
+  const QString paso = qEnvironmentVariable("KV_HIJO_PASO");
+  if (!paso.isEmpty())
+    fdmcja->antes_de_paso = [paso](const char* p) {
+      if (paso == p) ::kill(::getpid(), SIGKILL);
+    };
+  const QString prefijo = qEnvironmentVariable("KV_HIJO_PREFIJO", "RC");
+  const int caja = qEnvironmentVariableIntValue("KV_HIJO_CAJA");
+  const int interfaz = qEnvironmentVariableIntValue("KV_HIJO_INTERFAZ");
+  for (const QString& numero : qEnvironmentVariable("KV_HIJO_FACTURAS").split(',', Qt::SkipEmptyParts)) {
+    ReciboCajaPrueba r(prefijo, caja ? caja : 1);
+    if (!r.factura("FV", numero)) continue;
+    r.doc.id_interfaz = interfaz;
+    for (int vez = 0; vez < 5; ++vez) {
+      dialogos.limpiar_registro();
+      try {
+        r.grabar();
+      } catch (const kv::Abortar&) {
+        if (dialogos.vio("otra caja estaba grabando al mismo tiempo")) continue;
+      }
+      break;
+    }
+    QFile salida(qEnvironmentVariable("KV_HIJO_SALIDA"));
+    ASSERT_TRUE(salida.open(QIODevice::Append));
+    QStringList vistos = dialogos.textos();
+    vistos << fdm->barra()->texto();
+    salida.write((vistos.join('\n') + '\n').toUtf8());
+  }
+}
+
+class CajasEnServidor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    e = std::make_unique<Entorno>(InstalacionPrueba::Modo::Servidor);
+    e->conectar("CAJERO");
+    kv::crear_modulos_datos(e->dm.get());
+  }
+
+  QVariant uno(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(e->dm->Ketrova, sql, p); }
+  int contar(const QString& sql, const QVariantList& p = {}) { return uno(sql, p).toInt(); }
+
+  QStringList huella() {
+    QStringList h;
+    for (const char* sql : {"SELECT COUNT(*) FROM RECIBOS_CAJA", "SELECT COUNT(*) FROM RECIBOS_CAJA_PAGO",
+                            "SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE", "SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO",
+                            "SELECT LIST(FACT_ID || ':' || FACT_RECIBIDO) FROM FACTURAS",
+                            "SELECT COUNT(*) FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOMOV = 61",
+                            "SELECT COUNT(*) FROM CONTABILIZACION", "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO",
+                            "SELECT COUNT(*) FROM ERRORES", "SELECT COUNT(*) FROM DOCUMENTOS_PAGO_CAJA",
+                            "SELECT LIST(PREF_PRE || ':' || PREF_ACTUAL) FROM PREFIJOS WHERE TIDO_COD = 61",
+                            "SELECT LIST(PRCO_PREF || ':' || PREF_NUMERO) FROM PREFIJOS_CONTA"})
+      h << kv::texto_valor(uno(sql));
+    return h;
+  }
+
+  // A desk as a process of its own. Returns it started; 'salida' receives what it showed.
+  std::unique_ptr<QProcess> caja(const QMap<QString, QString>& valores, const QString& salida) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KV_HIJO_DIRECTORIO", e->inst.directorio());
+    env.insert("KV_HIJO_SERVIDOR", e->inst.servidor());
+    env.insert("KV_HIJO_SALIDA", salida);
+    for (auto it = valores.begin(); it != valores.end(); ++it) env.insert(it.key(), it.value());
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(),
+             {"--gtest_filter=CajaHija.DISABLED_Grabar", "--gtest_also_run_disabled_tests"});
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+  }
+
+  void espere_completo(int id) {
+    int enco =
+        contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
+    ASSERT_GT(enco, 0);
+    for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+      auto f = kv::filas(
+          e->dm->Ketrova,
+          QString("SELECT SUM(CODE_DEBITO) - SUM(CODE_CREDITO), COUNT(*) FROM %1 WHERE ENCO_CONSEC = ?").arg(tabla),
+          {enco});
+      EXPECT_GT(f[0][1].toInt(), 1) << tabla;
+      EXPECT_EQ(kv::decimal_de(f[0][0]), Decimal()) << tabla;
+    }
+  }
+
+  QString leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  std::unique_ptr<Entorno> e;
+};
+
+std::vector<std::string> todos_los_pasos() {
+  std::vector<std::string> r;
+  for (const auto& paso : kv::pasos_recibo_caja()) r.push_back(paso.toStdString());
+  return r;
+}
+
+class MuerteEnUnPaso : public CajasEnServidor, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MuerteEnUnPaso, QuedaTodoElReciboONada) {
+  const QString paso = QString::fromStdString(GetParam());
+  const bool guardado = kv::pasos_recibo_caja().indexOf(paso) > kv::pasos_recibo_caja().indexOf("confirmar");
+  const QStringList antes = huella();
+  const QString salida = e->inst.ruta("caja.txt");
+  auto p = caja({{"KV_HIJO_FACTURAS", "00000004"}, {"KV_HIJO_PASO", paso}}, salida);
+  ASSERT_TRUE(p->waitForFinished(60000));
+  ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << p->readAll().toStdString();
+
+  if (!guardado) {
+    EXPECT_EQ(huella(), antes);
+  } else {
+    int id = contar("SELECT RECA_ID FROM RECIBOS_CAJA WHERE PREF_PRE = 'RC'");
+    espere_completo(id);
+    EXPECT_EQ(kv::decimal_de(uno("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 4")), *Decimal::parse("35700"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4"), 1);
+  }
+  EXPECT_TRUE(fdmcja->termine_recibos_pendientes(1).isEmpty());
+
+  // The killed desk left no lock behind: this desk stores the next receipt of the prefix at once.
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", guardado ? "00000005" : "00000004"));
+  int id = r.grabar();
+  espere_completo(id);
+  EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(),
+            guardado ? "000002" : "000001");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pasos, MuerteEnUnPaso, ::testing::ValuesIn(todos_los_pasos()), [](const auto& info) {
+  return QString::fromStdString(info.param).replace(' ', '_').toStdString();
+});
+
+// Killed after the commit of a receipt whose interface asks for the review: the entry stays prepared, and the
+// counter that starts next turns it into the voucher.
+TEST_F(CajasEnServidor, MuerteAntesDeLaRevisionSeTerminaAlAbrirLaCaja) {
+  auto p = caja({{"KV_HIJO_FACTURAS", "00000004"},
+                 {"KV_HIJO_PASO", "revision"},
+                 {"KV_HIJO_PREFIJO", "RCA"},
+                 {"KV_HIJO_INTERFAZ", "3"}},
+                e->inst.ruta("caja.txt"));
+  ASSERT_TRUE(p->waitForFinished(60000));
+  int id = contar("SELECT RECA_ID FROM RECIBOS_CAJA WHERE PREF_PRE = 'RCA'");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_PROCESADO = 'N'"), 1);
+  EXPECT_TRUE(fdmcja->termine_recibos_pendientes(1).isEmpty());
+  espere_completo(id);
+}
+
+TEST_F(CajasEnServidor, DosCajasDelMismoPrefijoAlMismoTiempo) {
+  // Twenty open invoices of the final consumer, ten for each desk; both desks also collect FV00000004.
+  QStringList a{"00000004"}, b{"00000004"};
+  for (int i = 0; i < 20; ++i) {
+    const QString numero = kv::complete_numero_n(QString::number(100 + i), 8);
+    kv::ejecutar(e->dm->Ketrova,
+                 "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
+                 "COBR_COD, FACT_TOTAL) VALUES (?, 'FV', ?, CURRENT_DATE - 1, '222222222222', 'CONSUMIDOR FINAL', 1, "
+                 "10000.50)",
+                 {100 + i, numero});
+    (i < 10 ? a : b) << numero;
+  }
+  auto pa = caja({{"KV_HIJO_FACTURAS", a.join(',')}, {"KV_HIJO_CAJA", "1"}}, e->inst.ruta("caja1.txt"));
+  auto pb = caja({{"KV_HIJO_FACTURAS", b.join(',')}, {"KV_HIJO_CAJA", "2"}}, e->inst.ruta("caja2.txt"));
+  ASSERT_TRUE(pa->waitForFinished(120000));
+  ASSERT_TRUE(pb->waitForFinished(120000));
+  EXPECT_EQ(pa->exitCode(), 0) << pa->readAll().toStdString();
+  EXPECT_EQ(pb->exitCode(), 0) << pb->readAll().toStdString();
+
+  const QString vistos = leer(e->inst.ruta("caja1.txt")) + leer(e->inst.ruta("caja2.txt"));
+  for (const char* crudo : {"deadlock", "conflict", "concurrent", "lock", "otra caja estaba grabando"})
+    EXPECT_FALSE(vistos.contains(crudo, Qt::CaseInsensitive)) << vistos.toStdString();
+
+  // 21 receipts: each invoice once, FV00000004 by one desk only; numbers 000001 to 000021, each once.
+  auto numeros = kv::filas(e->dm->Ketrova, "SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE PREF_PRE = 'RC' ORDER BY 1");
+  ASSERT_EQ(numeros.size(), 21u) << vistos.toStdString();
+  for (int i = 0; i < 21; ++i) EXPECT_EQ(numeros[i][0].toString(), kv::complete_numero(QString::number(i + 1)));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 4"), 1);
+  EXPECT_EQ(kv::decimal_de(uno("SELECT BRUTO FROM SALDO_MOVCLI(31, 4, NULL)")), Decimal());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61"), 21);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_PROCESADO <> 'S'"), 0);
+}
+
+}  // namespace

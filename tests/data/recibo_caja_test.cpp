@@ -1,0 +1,490 @@
+// Storing a counter receipt without its window (Tfdmcja::grabar_recibo_caja) on the demo company: everything F2
+// changes happens in one transaction — the receipt, its lines, the invoice's payment forms and received amount,
+// and the voucher in both books — so a failure at any step leaves nothing, and a refusal says why.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <future>
+#include <thread>
+
+#include "data/contabilizacion.h"
+#include "tests/data/recibo_caja_prueba.h"
+#include "tests/support/entorno.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+using kv::test::LineaPago;
+using kv::test::ReciboCajaPrueba;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::parse(t); }
+
+class ReciboCaja : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar("CAJERO");
+    kv::crear_modulos_datos(e.dm.get());
+  }
+  void TearDown() override {
+    for (auto& h : hilos) h.join();
+  }
+
+  QVariant uno(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(e.dm->Ketrova, sql, p); }
+  int contar(const QString& sql, const QVariantList& p = {}) { return uno(sql, p).toInt(); }
+  Decimal valor(const QString& sql, const QVariantList& p = {}) { return kv::decimal_de(uno(sql, p)); }
+
+  // Everything a receipt's F2 may change, to compare "nothing happened" before and after.
+  QStringList huella() {
+    QStringList h;
+    for (const char* sql : {"SELECT COUNT(*) FROM RECIBOS_CAJA", "SELECT COUNT(*) FROM RECIBOS_CAJA_PAGO",
+                            "SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE", "SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO",
+                            "SELECT LIST(FACT_ID || ':' || FACT_RECIBIDO) FROM FACTURAS",
+                            "SELECT COUNT(*) FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOMOV = 61",
+                            "SELECT COUNT(*) FROM CONTABILIZACION", "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO",
+                            "SELECT COUNT(*) FROM ERRORES", "SELECT COUNT(*) FROM DOCUMENTOS_PAGO_CAJA",
+                            "SELECT LIST(PREF_PRE || ':' || PREF_ACTUAL) FROM PREFIJOS WHERE TIDO_COD = 61",
+                            "SELECT LIST(PRCO_PREF || ':' || PREF_NUMERO) FROM PREFIJOS_CONTA"})
+      h << kv::texto_valor(uno(sql));
+    return h;
+  }
+
+  // The receipt and its voucher as F2 must leave them: one voucher per book, each balanced.
+  void espere_completo(int id) {
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}), 1);
+    int enco =
+        contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
+    ASSERT_GT(enco, 0) << e.dialogos.textos().join(" | ").toStdString();
+    for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+      auto f = kv::filas(
+          e.dm->Ketrova,
+          QString("SELECT SUM(CODE_DEBITO), SUM(CODE_CREDITO), COUNT(*) FROM %1 WHERE ENCO_CONSEC = ?").arg(tabla),
+          {enco});
+      EXPECT_GT(f[0][2].toInt(), 1) << tabla;
+      EXPECT_EQ(kv::decimal_de(f[0][0]), kv::decimal_de(f[0][1])) << tabla;
+    }
+  }
+
+  // Another desk, on its own connection and thread: stores a receipt of prefix 'prefijo' (paying 'factura' in
+  // full when given) and holds its transaction open for a moment before committing, so that this desk meets its
+  // locks. Returns once the other desk holds them.
+  void otra_caja(const QString& prefijo, int factura = 0) {
+    if (!otra.conectado()) otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+    std::promise<void> tomado;
+    auto listo = tomado.get_future();
+    hilos.emplace_back([this, prefijo, factura, &tomado] {
+      kv::Transaction t(otra);
+      int id = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
+      Decimal saldo;
+      if (factura) {
+        kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = 0 WHERE FACT_ID = ?", {factura});
+        saldo = kv::decimal_de(kv::valor_unico(t, "SELECT BRUTO FROM SALDO_MOVCLI(31, ?, NULL)", {factura}));
+      }
+      kv::ejecutar(t,
+                   "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, NUMOK, RECA_FECHA, "
+                   "RECA_MONTO, TERC_NIT, COBR_COD, RECA_ANULADO) VALUES (?, 2, 61, ?, (SELECT PREF_ACTUAL FROM "
+                   "PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = ?), 'N', CURRENT_DATE, ?, "
+                   "COALESCE((SELECT TERC_NIT FROM FACTURAS WHERE FACT_ID = ?), '222222222222'), 1, 'N')",
+                   {id, prefijo, prefijo, QVariant::fromValue(saldo), factura});
+      if (factura)
+        kv::ejecutar(t,
+                     "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_ABONO) "
+                     "VALUES (?, 1, 31, ?, ?)",
+                     {id, factura, QVariant::fromValue(saldo)});
+      tomado.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      t.commit();
+    });
+    listo.wait();
+  }
+
+  // No message the cashier saw, nor the status bar, carries the engine's own words about locks.
+  void sin_error_crudo() {
+    QStringList vistos = e.dialogos.textos();
+    vistos << fdm->barra()->texto();
+    for (const auto& t : vistos)
+      for (const char* crudo : {"deadlock", "conflict", "concurrent", "lock"})
+        EXPECT_FALSE(t.contains(crudo, Qt::CaseInsensitive)) << t.toStdString();
+  }
+
+  Entorno e;
+  kv::Attachment otra;
+  std::vector<std::thread> hilos;
+};
+
+// FV00000004 of the demo, balance 35,700.50, paid with 40,000: the cents are forgiven, the invoice is settled.
+TEST_F(ReciboCaja, PagoTotalConCentavosGuardaTodoEnUnaTransaccion) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  r.entregar(d("40000"));
+  int id = r.grabar();
+
+  espere_completo(id);
+  auto f = kv::filas(
+      e.dm->Ketrova,
+      "SELECT RECA_NUMERO, RECA_MONTO, RECA_EXEDENTE, RECA_CONC, NUMOK FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id});
+  EXPECT_EQ(f[0][0].toString(), "000001");
+  EXPECT_EQ(kv::decimal_de(f[0][1]), d("35700"));
+  EXPECT_EQ(kv::decimal_de(f[0][2]), d("-0.50"));
+  EXPECT_EQ(f[0][3].toString(), "Cancela factura FV00000004");
+  EXPECT_EQ(f[0][4].toString(), "S");
+  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?", {id}), d("35700.50"));
+  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 4"), d("40000"));
+  EXPECT_EQ(valor("SELECT FCNP_MONTO FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4 AND FCNP_ITEM = 1"), d("35700"));
+  EXPECT_EQ(valor("SELECT SALDO FROM SALDO_DOC_CARTERA(31, 4, NULL, 1)"), Decimal());
+  EXPECT_EQ(uno("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'").toString(), "000002");
+  EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(r.recibo->cambios_pendientes(), 0);
+  EXPECT_FALSE(e.dm->revisar_contabilizacion);
+
+  // F2 again on the stored receipt stores nothing more.
+  const QStringList despues = huella();
+  EXPECT_THROW(r.grabar(), kv::Abortar);
+  EXPECT_EQ(huella(), despues);
+}
+
+// The window's line counter never reuses a number (6, 8, 9 after a few edits); a paid document read twice was
+// line 2. Stored, they are 1, 2, ... in the order the cashier sees them, and so are the invoice's payment forms.
+TEST_F(ReciboCaja, LineasSeGuardanNumeradasDesdeUno) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000002"));
+  r.entregar(d("20000"));
+  r.lineas({{1, d("10000")}});
+  r.lineas({{1, d("10000")}, {2, d("10000"), "07", "123456", "0001"}});
+  r.detalle->primero();
+  r.detalle->editar();
+  r.detalle->set_valor("RCDE_ITEM", 2);
+  r.detalle->grabar();
+  ASSERT_GT(r.pagos->valor(0, "RCPA_ITEM").toInt(), 1);
+  int id = r.grabar();
+
+  auto items = [&](const QString& sql) {
+    QStringList l;
+    for (const auto& f : kv::filas(e.dm->Ketrova, sql, {id})) l << f[0].toString();
+    return l.join(",");
+  };
+  EXPECT_EQ(items("SELECT RCPA_ITEM FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ? ORDER BY RCPA_ITEM"), "1,2");
+  EXPECT_EQ(items("SELECT RCDE_ITEM FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?"), "1");
+  EXPECT_EQ(items("SELECT FCNP_ITEM || ':' || FOPA_ID FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 2 AND ? > 0 "
+                  "ORDER BY FCNP_ITEM"),
+            "1:1,2:2");
+  espere_completo(id);
+
+  // A second receipt on the same invoice leaves its payment forms as they are.
+  ReciboCajaPrueba s;
+  ASSERT_TRUE(s.factura("FV", "00000002"));
+  espere_completo(s.grabar());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 2"), 2);
+}
+
+TEST_F(ReciboCaja, RechazosNoGuardanNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(ReciboCajaPrueba&)> prepara;
+    const char* mensaje;
+  };
+  auto poner = [](kv::ClientDataSet* ds, const char* campo, const QVariant& v) {
+    ds->primero();
+    ds->editar();
+    ds->set_valor(campo, v);
+    ds->grabar();
+  };
+  const Caso casos[] = {
+      {"monto cero", [&](ReciboCajaPrueba& r) { poner(r.recibo, "RECA_MONTO", QVariant::fromValue(Decimal())); },
+       "El monto del recibo no puede ser cero."},
+      {"sin tercero", [&](ReciboCajaPrueba& r) { poner(r.recibo, "TERC_NIT", QVariant()); },
+       "Debe indicar un tercero para el recibo."},
+      {"sin cobrador", [&](ReciboCajaPrueba& r) { poner(r.recibo, "COBR_COD", QVariant()); },
+       "Debe indicar un Cobrador para el recibo."},
+      // -49,000 on 50,000.75 would store a receipt of 1,000.75 that closes the invoice.
+      {"excedente mayor que los centavos",
+       [&](ReciboCajaPrueba& r) {
+         poner(r.recibo, "RECA_EXEDENTE", QVariant::fromValue(d("-49000")));
+         poner(r.recibo, "RECA_MONTO", QVariant::fromValue(d("1000.75")));
+         r.lineas({{1, d("1000.75")}});
+       },
+       "Excedente no válido: -49,000.00"},
+      {"centavos perdonados en un abono",
+       [&](ReciboCajaPrueba& r) {
+         r.entregar(d("20000.50"));
+         poner(r.recibo, "RECA_EXEDENTE", QVariant::fromValue(d("-0.50")));
+         r.lineas({{1, d("20000")}});
+       },
+       "Solo se perdonan los centavos cuando se paga toda la factura."},
+      {"lineas que no suman",
+       [&](ReciboCajaPrueba& r) {
+         r.lineas({{1, d("30000")}, {1, d("10000")}});
+       },
+       "La suma de las formas de pago debe ser igual al monto recibido."},
+      // a single typed line is not silently replaced by the receipt's amount
+      {"una linea distinta",
+       [&](ReciboCajaPrueba& r) {
+         r.lineas({{1, d("45000")}});
+       },
+       "La suma de las formas de pago debe ser igual al monto recibido."},
+      {"tarjeta sin numero",
+       [&](ReciboCajaPrueba& r) {
+         r.lineas({{4, d("50000"), "02", "5412"}});
+       },
+       "Debe digitar los datos completos de la forma de pago"},
+  };
+  const QStringList antes = huella();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    e.dialogos.limpiar_registro();
+    ReciboCajaPrueba r;
+    ASSERT_TRUE(r.factura("FV", "00000002"));
+    c.prepara(r);
+    EXPECT_THROW(r.grabar(), kv::Abortar);
+    EXPECT_TRUE(e.dialogos.vio(c.mensaje)) << e.dialogos.textos().join(" | ").toStdString();
+    EXPECT_EQ(huella(), antes);
+  }
+}
+
+// The cashier removed every payment line: F2 prepares one cash line for the money handed over (a partial
+// payment says so) and stores nothing; the next F2 stores it.
+TEST_F(ReciboCaja, SinLineasSePreparaLaDeEfectivo) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000002"));
+  r.lineas({});
+  r.doc.recibido = d("20000");
+  const QStringList antes = huella();
+  EXPECT_THROW(r.grabar(), kv::Abortar);
+  EXPECT_TRUE(e.dialogos.vio("Advertencia: se hará abono parcial a la factura."));
+  EXPECT_EQ(huella(), antes);
+  ASSERT_EQ(r.pagos->registros(), 1);
+  EXPECT_EQ(r.pagos->decimal("RCPA_MONTO"), d("20000"));
+  int id = r.grabar();
+  espere_completo(id);
+  EXPECT_EQ(uno("SELECT RECA_CONC FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "Abono a factura FV00000002");
+  EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}), Decimal());
+}
+
+// Each step of the flow fails in turn: nothing is left, the failure is reported once, and the receipt is still
+// in the datasets, so the next F2 stores all of it (with the key it already took).
+class FalloEnUnPaso : public ReciboCaja, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FalloEnUnPaso, NoQuedaNadaYElSiguienteF2GuardaTodo) {
+  const QString paso = QString::fromStdString(GetParam());
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  r.entregar(d("40000"));
+  const QStringList antes = huella();
+  fdmcja->antes_de_paso = [&](const char* p) {
+    if (paso == p) throw kv::DbError("Fallo de prueba en el paso " + paso);
+  };
+  EXPECT_THROW(r.grabar(), kv::Abortar);
+  EXPECT_EQ(huella(), antes);
+  EXPECT_TRUE(e.dialogos.vio("Fallo de prueba en el paso " + paso)) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(e.dialogos.registro().size(), 1u) << e.dialogos.textos().join(" | ").toStdString();
+
+  fdmcja->antes_de_paso = nullptr;
+  const int clave = r.recibo->valor("RECA_ID").toInt();
+  int id = r.grabar();
+  espere_completo(id);
+  if (clave != 0) {
+    EXPECT_EQ(id, clave);
+  }
+  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 4"), d("40000"));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4"), 1);
+  EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000001");
+}
+
+// The steps inside the receipt's transaction.
+std::vector<std::string> pasos_dentro() {
+  const QStringList& p = kv::pasos_recibo_caja();
+  std::vector<std::string> r;
+  for (const auto& paso : p.mid(0, p.indexOf("confirmar") + 1)) r.push_back(paso.toStdString());
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pasos, FalloEnUnPaso, ::testing::ValuesIn(pasos_dentro()), [](const auto& info) {
+  return QString::fromStdString(info.param).replace(' ', '_').toStdString();
+});
+
+// The mended fault: the invoice's payment forms were written after the commit and a failure there was
+// swallowed with the receipt already stored. Now the database refusing them refuses the whole receipt.
+TEST_F(ReciboCaja, FormasDePagoQueFallanNoDejanElRecibo) {
+  e.como_dueno(
+      {"CREATE TRIGGER FCP_PRUEBA FOR FACTURAS_CONTADO_PAGO BEFORE INSERT AS "
+       "BEGIN EXCEPTION E_KETROVA 'Formas de pago bloqueadas para la prueba'; END"});
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  const QStringList antes = huella();
+  EXPECT_THROW(r.grabar(), kv::Abortar);
+  EXPECT_EQ(huella(), antes);
+  EXPECT_TRUE(e.dialogos.vio("Formas de pago bloqueadas para la prueba"))
+      << e.dialogos.textos().join(" | ").toStdString();
+}
+
+// A failure after the commit (the review, a message) never stores the receipt again nor hides it.
+TEST_F(ReciboCaja, FalloDespuesDeConfirmarDejaElReciboGrabado) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  fdmcja->antes_de_paso = [](const char* p) {
+    if (QString(p) == "revision") throw kv::DbError("Fallo de prueba después de grabar");
+  };
+  int id = r.grabar();
+  espere_completo(id);
+  EXPECT_TRUE(e.dialogos.vio("Fallo de prueba después de grabar"));
+  EXPECT_EQ(r.recibo->cambios_pendientes(), 0);
+}
+
+// Another desk collected the invoice in full after this one read it: the balance is read again inside the
+// storing transaction and the receipt is refused with the receivables module's message.
+TEST_F(ReciboCaja, FacturaYaCanceladaPorOtraCaja) {
+  ReciboCajaPrueba a, b;
+  ASSERT_TRUE(a.factura("FV", "00000004"));
+  ASSERT_TRUE(b.factura("FV", "00000004"));
+  espere_completo(b.grabar());
+  const QStringList antes = huella();
+  EXPECT_THROW(a.grabar(), kv::Abortar);
+  EXPECT_TRUE(e.dialogos.vio("Documento totalmente cancelado."));
+  EXPECT_EQ(huella(), antes);
+}
+
+// The same, at the same moment: the other desk holds the invoice row while this one stores. This desk waits,
+// then reads the balance the other left and stores nothing; the invoice is never paid twice.
+TEST_F(ReciboCaja, DosCajasCobranLaMismaFacturaAlMismoTiempo) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  fdmcja->antes_de_paso = [&](const char* p) {
+    if (QString(p) == "factura" && hilos.empty()) otra_caja("RCA", 4);
+  };
+  EXPECT_THROW(r.grabar(), kv::Abortar);
+  EXPECT_TRUE(e.dialogos.vio("Documento totalmente cancelado.")) << e.dialogos.textos().join(" | ").toStdString();
+  sin_error_crudo();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 4"), 1);
+  EXPECT_EQ(valor("SELECT BRUTO FROM SALDO_MOVCLI(31, 4, NULL)"), Decimal());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA WHERE PREF_PRE = 'RC'"), 0);
+}
+
+// Another desk takes a number of the same prefix while this one stores: the conflict on the prefix row is
+// retried without a word and the numbers stay consecutive. When it keeps happening the cashier is told in
+// Spanish, nothing is stored, and the next F2 stores with the next number.
+TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
+  struct Caso {
+    int conflictos;
+    bool guarda;
+  } casos[] = {{1, true}, {fdmcja->intentos_grabar, false}};
+  int otros = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.conflictos);
+    e.dialogos.limpiar_registro();
+    ReciboCajaPrueba r;
+    ASSERT_TRUE(r.factura("FV", c.guarda ? "00000004" : "00000002"));
+    int vistos = 0;
+    fdmcja->antes_de_paso = [&](const char* p) {
+      if (QString(p) == "numero" && vistos++ < c.conflictos) {
+        otra_caja("RC");
+        ++otros;
+      }
+    };
+    if (c.guarda) {
+      int id = r.grabar();
+      espere_completo(id);
+      EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(),
+                kv::complete_numero(QString::number(otros + 1)));
+      EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
+    } else {
+      EXPECT_THROW(r.grabar(), kv::Abortar);
+      EXPECT_TRUE(e.dialogos.vio("No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo."))
+          << e.dialogos.textos().join(" | ").toStdString();
+      for (auto& h : hilos) h.join();
+      hilos.clear();
+      EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 2"), 0);
+      fdmcja->antes_de_paso = nullptr;
+      espere_completo(r.grabar());
+    }
+    sin_error_crudo();
+    for (auto& h : hilos) h.join();
+    hilos.clear();
+  }
+  // Every number of the prefix was taken once, none skipped.
+  auto numeros = kv::filas(e.dm->Ketrova, "SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE PREF_PRE = 'RC' ORDER BY 1");
+  ASSERT_EQ(int(numeros.size()), otros + 2);
+  for (int i = 0; i < int(numeros.size()); ++i)
+    EXPECT_EQ(numeros[i][0].toString(), kv::complete_numero(QString::number(i + 1)));
+}
+
+// The voucher's counter (PREFIJOS_CONTA) is shared with every document posting to the same voucher prefix: a
+// conflict there while the receipt posts is retried like any other, never taken for a refused posting.
+TEST_F(ReciboCaja, ConflictoEnElContadorDeComprobantesSeReintenta) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  if (!otra.conectado()) otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  fdmcja->antes_de_paso = [&](const char* p) {
+    if (QString(p) != "contabilizacion" || !hilos.empty()) return;
+    std::promise<void> tomado;
+    auto listo = tomado.get_future();
+    hilos.emplace_back([this, &tomado] {
+      kv::Transaction t(otra);
+      kv::ejecutar(t,
+                   "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(PREF_NUMERO) "
+                   "WHERE TICO_COD = 'RC' AND PRCO_PREF = 'RC'");
+      tomado.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      t.commit();
+    });
+    listo.wait();
+  };
+  int id = r.grabar();
+  espere_completo(id);
+  EXPECT_EQ(
+      uno("SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toString(),
+      "000002");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES"), 0);
+  EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
+}
+
+// A posting the database refuses (an account missing from the interface) is a row, not a lost receipt: the
+// receipt is stored with its entry pending and its errors, the cashier reads why, and the counter lists it for
+// review when it starts.
+TEST_F(ReciboCaja, ContabilizacionRechazadaDejaElReciboParaRevisar) {
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'EXCEDENTE'");
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000002"));  // the forgiven 0.75 needs the surplus account
+  int id = r.grabar();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61"), 0);
+  EXPECT_TRUE(e.dialogos.vio("Falta la cuenta de excedentes")) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(e.dialogos.vio("El recibo RC000001 quedó grabado sin contabilizar: "));
+  EXPECT_EQ(
+      contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 61 AND ERRO_IDDOC = ? AND ERRO_CODIGO = 90", {id}), 1);
+  EXPECT_TRUE(e.dm->revisar_contabilizacion);
+
+  e.dialogos.limpiar_registro();
+  EXPECT_EQ(fdmcja->termine_recibos_pendientes(1), QList<int>{id});
+  EXPECT_TRUE(e.dialogos.vio("Hay recibos de caja sin contabilizar que deben revisarse: RC000001."));
+}
+
+// An interface that asks for the review: the receipt is committed first (the review works on stored rows),
+// the review window is opened through the registry and the voucher follows. When the program stops in between,
+// the entry is left prepared and the counter finishes it when it starts.
+TEST_F(ReciboCaja, RevisionPedidaTerminaDespuesDeGrabar) {
+  for (bool se_detiene : {false, true}) {
+    SCOPED_TRACE(se_detiene);
+    ReciboCajaPrueba r("RCA");
+    ASSERT_TRUE(r.factura("FV", se_detiene ? "00000005" : "00000004"));
+    r.doc.id_interfaz = 3;  // "RECIBOS AUXILIARES CON REVISION"
+    fdmcja->antes_de_paso = [&](const char* p) {
+      if (se_detiene && QString(p) == "revision") throw kv::Abortar();
+    };
+    int id = r.grabar();
+    fdmcja->antes_de_paso = nullptr;
+    EXPECT_EQ(e.dm->tipo_doc_contab, se_detiene ? 0 : 61);
+    if (se_detiene) {
+      EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}),
+                0);
+      EXPECT_EQ(fdmcja->termine_recibos_pendientes(1), QList<int>{});
+    } else {
+      EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible todavía")) << fdm->barra()->texto().toStdString();
+      EXPECT_EQ(e.dm->id_doc_contab, id);
+      EXPECT_TRUE(e.dm->revisar_contabilizacion);
+    }
+    espere_completo(id);
+    e.dm->tipo_doc_contab = 0;
+  }
+}
+
+}  // namespace

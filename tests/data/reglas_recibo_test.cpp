@@ -1,0 +1,88 @@
+// The amounts rule of the counter receipt: proposed amount, forgiven cents, change, partial payments and the
+// concept word, as a table of balances and money handed over.
+#include <gtest/gtest.h>
+
+#include "data/reglas_recibo.h"
+
+using kv::Decimal;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::parse(t); }
+
+TEST(ReglasRecibo, MontosSegunLoEntregado) {
+  struct Caso {
+    const char* neto;
+    const char* exedente;
+    const char* recibido;
+    const char* monto;
+    const char* abono;
+    const char* exedente_final;
+    const char* cambio;
+    bool cancela;
+  } casos[] = {
+      // the cents of the balance are forgiven when the whole pesos are handed over
+      {"50000.75", "-0.75", "50000", "50000", "50000.75", "-0.75", "0", true},
+      {"50000.75", "-0.75", "60000", "50000", "50000.75", "-0.75", "10000", true},
+      {"50000.75", "-0.75", "50000.75", "50000", "50000.75", "-0.75", "0.75", true},
+      // FV00000004 of the demo: 35,700.50 paid with 40,000 settles the invoice
+      {"35700.50", "-0.50", "40000", "35700", "35700.50", "-0.50", "4300", true},
+      // a partial payment applies exactly what was handed over, without forgiven cents
+      {"50000.75", "-0.75", "20000", "20000", "20000", "0", "0", false},
+      {"50000.75", "-0.75", "20000.50", "20000.50", "20000.50", "0", "0", false},
+      {"50000.75", "-0.75", "49999.99", "49999.99", "49999.99", "0", "0", false},
+      // a balance without cents
+      {"47600", "0", "47600", "47600", "47600", "0", "0", true},
+      {"47600", "0", "50000", "47600", "47600", "0", "2400", true},
+      // a positive surplus: what covers the balance but not the surplus stays as surplus
+      {"1000", "5", "1010", "1005", "1000", "5", "5", true},
+      {"1000", "5", "1002", "1002", "1000", "2", "0", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.neto) + " / " + c.recibido);
+    kv::MontosRecibo m = kv::montos_recibo(d(c.neto), d(c.exedente), d(c.recibido));
+    EXPECT_EQ(m.monto, d(c.monto));
+    EXPECT_EQ(m.abono, d(c.abono));
+    EXPECT_EQ(m.exedente, d(c.exedente_final));
+    EXPECT_EQ(m.cambio, d(c.cambio));
+    EXPECT_EQ(m.cancela, c.cancela);
+    // The receipt stays whole: its amount is what was applied plus the surplus.
+    EXPECT_EQ(m.monto, m.abono + m.exedente);
+  }
+}
+
+TEST(ReglasRecibo, LoQueSeProponeAlLeerLaFactura) {
+  kv::MontosRecibo m = kv::montos_propuestos(d("50000.75"));
+  EXPECT_EQ(m.monto, d("50000"));
+  EXPECT_EQ(m.exedente, d("-0.75"));
+  EXPECT_EQ(m.abono, d("50000.75"));
+  EXPECT_EQ(m.cambio, Decimal());
+  EXPECT_TRUE(m.cancela);
+  EXPECT_EQ(kv::exedente_propuesto(d("47600")), Decimal());
+}
+
+TEST(ReglasRecibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
+  struct Caso {
+    const char* neto;
+    const char* exedente;
+    bool acepta;
+  } casos[] = {
+      {"50000.75", "-0.75", true},  {"50000.75", "-0.50", true},   {"50000.75", "0", true},   {"50000.75", "25", true},
+      {"50000.75", "-0.76", false}, {"50000.75", "-49000", false}, {"47600", "-0.01", false},
+  };
+  for (const auto& c : casos) {
+    auto error = kv::revise_exedente(d(c.neto), d(c.exedente));
+    EXPECT_EQ(!error.has_value(), c.acepta) << c.neto << " " << c.exedente;
+  }
+  EXPECT_EQ(*kv::revise_exedente(d("50000.75"), d("-49000")),
+            "Excedente no válido: -49,000.00. Solo se pueden perdonar los centavos del saldo de la factura: hasta "
+            "-0.75.");
+}
+
+TEST(ReglasRecibo, ConceptoConElNumeroRellenado) {
+  EXPECT_EQ(kv::concepto_recibo(true, "FV", "4"), "Cancela factura FV00000004");
+  EXPECT_EQ(kv::concepto_recibo(false, "FV ", "00000004"), "Abono a factura FV00000004");
+  EXPECT_EQ(kv::concepto_recibo(true, "FE01", "123456789012345678901234567890123456789012345678901").size(), 60);
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+#include "ui/grilla.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/modelo.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "printing/instantanea.h"
+#include "printing/vista_previa.h"
+#include "ui/tabla.h"
+#include "ui/ventana.h"
+
+namespace kv {
+
+namespace {
+
+bool es_numero(const QVariant& v) {
+  int t = v.typeId();
+  return t == qMetaTypeId<Decimal>() || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Short ||
+         t == QMetaType::Double;
+}
+
+}  // namespace
+
+// --- models -----------------------------------------------------------------------------------------------------
+
+ModeloGrilla::ModeloGrilla(ClientDataSet* ds, QObject* parent) : QIdentityProxyModel(parent), ds_(ds) {
+  base_ = new DataSetModel(ds, this);
+  setSourceModel(base_);
+}
+
+QString ModeloGrilla::campo_de_columna(int columna) const { return base_->campo_de_columna(columna); }
+int ModeloGrilla::columna(const QString& campo) const { return base_->columna(campo); }
+
+QVariant ModeloGrilla::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const QString campo = campo_de_columna(index.column());
+  const bool casilla = casillas.contains(campo);
+  switch (role) {
+    case RolValor:
+      return ds_->valor(index.row(), campo);
+    case RolTexto:
+      return casilla ? ds_->valor(index.row(), campo).toString() : QIdentityProxyModel::data(index, Qt::DisplayRole);
+    case Qt::DisplayRole:
+      if (casilla) return {};
+      break;
+    case Qt::CheckStateRole:
+      if (casilla) return ds_->valor(index.row(), campo).toString() == "S" ? Qt::Checked : Qt::Unchecked;
+      break;
+    case Qt::ForegroundRole:
+      if (color_fila) {
+        QColor c = color_fila(index.row());
+        if (c.isValid()) return c;
+      }
+      break;
+    case Qt::TextAlignmentRole:
+      if (casilla) return int(Qt::AlignCenter);
+      break;
+    default:
+      break;
+  }
+  return QIdentityProxyModel::data(index, role);
+}
+
+Qt::ItemFlags ModeloGrilla::flags(const QModelIndex& index) const {
+  return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+}
+
+FiltroGrilla::FiltroGrilla(QObject* parent) : QSortFilterProxyModel(parent) {}
+
+void FiltroGrilla::set_filtro_columna(int columna, const QString& texto) {
+  if (texto.isEmpty())
+    filtros_.remove(columna);
+  else
+    filtros_[columna] = texto;
+  invalidateFilter();
+}
+
+void FiltroGrilla::quitar_filtros() {
+  if (filtros_.isEmpty()) return;
+  filtros_.clear();
+  invalidateFilter();
+}
+
+bool FiltroGrilla::filtrando() const { return !filtros_.isEmpty(); }
+
+QVariant FiltroGrilla::data(const QModelIndex& index, int role) const {
+  if (role == Qt::BackgroundRole && index.isValid()) {
+    QVariant v = QSortFilterProxyModel::data(index, role);
+    if (v.isValid()) return v;
+    if (index.row() % 2 == 0) return QColor(192, 192, 192);
+    return {};
+  }
+  return QSortFilterProxyModel::data(index, role);
+}
+
+bool FiltroGrilla::filterAcceptsRow(int fila, const QModelIndex& padre) const {
+  for (auto it = filtros_.cbegin(); it != filtros_.cend(); ++it) {
+    QModelIndex i = sourceModel()->index(fila, it.key(), padre);
+    QVariant t = sourceModel()->data(i, ModeloGrilla::RolTexto);
+    if (!t.isValid()) t = sourceModel()->data(i, Qt::DisplayRole);
+    if (!t.toString().contains(it.value(), Qt::CaseInsensitive)) return false;
+  }
+  return true;
+}
+
+bool FiltroGrilla::lessThan(const QModelIndex& a, const QModelIndex& b) const {
+  QVariant va = sourceModel()->data(a, ModeloGrilla::RolValor);
+  QVariant vb = sourceModel()->data(b, ModeloGrilla::RolValor);
+  if (va.isNull() || vb.isNull()) return va.isNull() && !vb.isNull();
+  if (va.typeId() == qMetaTypeId<Decimal>() && vb.typeId() == qMetaTypeId<Decimal>())
+    return va.value<Decimal>() < vb.value<Decimal>();
+  if (va.typeId() == QMetaType::QDate && vb.typeId() == QMetaType::QDate) return va.toDate() < vb.toDate();
+  if (va.typeId() == QMetaType::QDateTime && vb.typeId() == QMetaType::QDateTime)
+    return va.toDateTime() < vb.toDateTime();
+  if (es_numero(va) && es_numero(vb)) return va.toLongLong() < vb.toLongLong();
+  return QString::localeAwareCompare(va.toString(), vb.toString()) < 0;
+}
+
+// --- the grid ---------------------------------------------------------------------------------------------------
+
+Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre)
+    : QTableView(padre), titulo_impresion(titulo), nombre_archivo(archivo) {
+  modelo_ = new ModeloGrilla(ds, this);
+  filtro_ = new FiltroGrilla(this);
+  filtro_->setSourceModel(modelo_);
+  setModel(filtro_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSortIndicatorShown(false);
+
+  menu = new QMenu(this);
+  menu->setObjectName("PopupMenu1");
+  Copiar1 = menu->addAction("&Copiar");
+  Copiar1->setObjectName("Copiar1");
+  Seleccionartodo1 = menu->addAction("Se&lecccionar todo");
+  Seleccionartodo1->setObjectName("Seleccionartodo1");
+  Imprimir1 = menu->addAction("&Imprimir");
+  Imprimir1->setObjectName("Imprimir1");
+  Guardarseleccin1 = menu->addAction("&Guardar selección");
+  Guardarseleccin1->setObjectName("Guardarseleccin1");
+  connect(Copiar1, &QAction::triggered, this, [this] { proteger([this] { Copiar1Click(); }); });
+  connect(Seleccionartodo1, &QAction::triggered, this, [this] { proteger([this] { Seleccionartodo1Click(); }); });
+  connect(Imprimir1, &QAction::triggered, this, [this] { proteger([this] { Imprimir1Click(); }); });
+  connect(Guardarseleccin1, &QAction::triggered, this, [this] { proteger([this] { Guardarseleccin1Click(); }); });
+
+  fila_filtros_ = new QWidget(this);
+  fila_filtros_->setObjectName("FilaFiltros");
+  auto* h = new QHBoxLayout(fila_filtros_);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+  fila_filtros_->hide();
+
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { seguir_cursor(); });
+  connect(filtro_, &QAbstractItemModel::modelReset, this, [this] {
+    aplicar_columnas();
+    ajustar_filtros();
+    reponer_cursor();
+  });
+  connect(filtro_, &QAbstractItemModel::layoutChanged, this, [this] { reponer_cursor(); });
+  connect(ds, &ClientDataSet::posicion_cambiada, this, [this] { reponer_cursor(); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ajustar_filtros(); });
+  ajustar_filtros();
+}
+
+ClientDataSet* Grilla::dataset() const { return modelo_->dataset(); }
+
+void Grilla::aplicar_columnas() {
+  ClientDataSet* ds = dataset();
+  for (auto it = titulos.cbegin(); it != titulos.cend(); ++it)
+    if (ds->buscar_campo(it.key())) ds->campo(it.key()).titulo = it.value();
+  for (int c = 0; c < filtro_->columnCount(); ++c) setColumnHidden(c, ocultos.contains(modelo_->campo_de_columna(c)));
+  horizontalHeader()->viewport()->update();
+  // The first rows give the columns their widths; later refreshes keep what the user set.
+  if (!anchos_ajustados_ && filtro_->rowCount() > 0) {
+    anchos_ajustados_ = true;
+    resizeColumnsToContents();
+    for (int c = 0; c < filtro_->columnCount(); ++c)
+      if (columnWidth(c) > 300) setColumnWidth(c, 300);
+  }
+}
+
+void Grilla::seguir_cursor() {
+  QModelIndex i = currentIndex();
+  if (!i.isValid()) return;
+  int fila = filtro_->mapToSource(i).row();
+  ClientDataSet* ds = dataset();
+  if (ds->activo() && fila >= 0 && fila < ds->registros() && ds->posicion() != fila) ds->ir_a(fila);
+}
+
+void Grilla::reponer_cursor() {
+  ClientDataSet* ds = dataset();
+  if (!ds->activo() || ds->vacio()) return;
+  QModelIndex actual = currentIndex();
+  if (actual.isValid() && filtro_->mapToSource(actual).row() == ds->posicion()) return;
+  QModelIndex destino = filtro_->mapFromSource(modelo_->index(ds->posicion(), 0));
+  if (!destino.isValid()) return;
+  int columna = actual.isValid() ? actual.column() : 0;
+  for (int c = columna; c < filtro_->columnCount(); ++c)
+    if (!isColumnHidden(c)) {
+      columna = c;
+      break;
+    }
+  setCurrentIndex(filtro_->index(destino.row(), columna));
+}
+
+void Grilla::ajustar_filtros() {
+  int n = filtro_->columnCount();
+  auto* h = static_cast<QHBoxLayout*>(fila_filtros_->layout());
+  if (int(editores_.size()) != n) {
+    for (QLineEdit* e : editores_) delete e;
+    editores_.clear();
+    while (QLayoutItem* item = h->takeAt(0)) delete item;
+    h->addSpacing(verticalHeader()->isVisible() ? verticalHeader()->sizeHint().width() : 0);
+    for (int c = 0; c < n; ++c) {
+      auto* e = new QLineEdit(fila_filtros_);
+      e->setObjectName("Filtro_" + modelo_->campo_de_columna(c));
+      e->setClearButtonEnabled(false);
+      connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { filtro_->set_filtro_columna(c, t); });
+      h->addWidget(e);
+      editores_.push_back(e);
+    }
+    h->addStretch(1);
+  }
+  for (int c = 0; c < n; ++c) {
+    editores_[c]->setVisible(!isColumnHidden(c));
+    editores_[c]->setFixedWidth(std::max(columnWidth(c), 8));
+  }
+}
+
+void Grilla::mostrar_filtros(bool si) {
+  ajustar_filtros();
+  fila_filtros_->setVisible(si);
+  if (!si) {
+    for (QLineEdit* e : editores_) {
+      QSignalBlocker b(e);
+      e->clear();
+    }
+    filtro_->quitar_filtros();
+  }
+}
+
+bool Grilla::filtros_visibles() const { return !fila_filtros_->isHidden(); }
+
+QLineEdit* Grilla::editor_filtro(const QString& campo) const {
+  int c = modelo_->columna(campo);
+  return c >= 0 && c < int(editores_.size()) ? editores_[c] : nullptr;
+}
+
+std::vector<int> Grilla::filas_seleccionadas() const {
+  std::vector<int> vista;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) vista.push_back(i.row());
+  if (vista.empty() && currentIndex().isValid()) vista.push_back(currentIndex().row());
+  std::sort(vista.begin(), vista.end());
+  std::vector<int> filas;
+  for (int r : vista) filas.push_back(filtro_->mapToSource(filtro_->index(r, 0)).row());
+  return filas;
+}
+
+TablaGrilla Grilla::tabla(bool solo_seleccion) const {
+  TablaGrilla t;
+  std::vector<int> columnas;
+  QHeaderView* cab = horizontalHeader();
+  for (int v = 0; v < cab->count(); ++v) {
+    int c = cab->logicalIndex(v);
+    if (isColumnHidden(c)) continue;
+    columnas.push_back(c);
+    t.titulos << filtro_->headerData(c, Qt::Horizontal).toString();
+    t.anchos.push_back(columnWidth(c));
+  }
+  std::vector<int> vista;
+  if (solo_seleccion) {
+    for (const QModelIndex& i : selectionModel()->selectedRows()) vista.push_back(i.row());
+    if (vista.empty() && currentIndex().isValid()) vista.push_back(currentIndex().row());
+    std::sort(vista.begin(), vista.end());
+  } else {
+    for (int r = 0; r < filtro_->rowCount(); ++r) vista.push_back(r);
+  }
+  for (int r : vista) {
+    std::vector<CeldaGrilla> fila;
+    for (int c : columnas) {
+      QModelIndex i = filtro_->index(r, c);
+      CeldaGrilla celda;
+      QVariant texto = filtro_->data(i, ModeloGrilla::RolTexto);
+      celda.texto = (texto.isValid() ? texto : filtro_->data(i, Qt::DisplayRole)).toString();
+      celda.valor = filtro_->data(i, ModeloGrilla::RolValor);
+      QVariant color = filtro_->data(i, Qt::ForegroundRole);
+      if (color.canConvert<QBrush>()) celda.color = color.value<QBrush>().color();
+      if (color.typeId() == QMetaType::QColor) celda.color = color.value<QColor>();
+      QVariant fondo = filtro_->data(i, Qt::BackgroundRole);
+      if (fondo.typeId() == QMetaType::QColor)
+        celda.fondo = fondo.value<QColor>();
+      else if (fondo.canConvert<QBrush>())
+        celda.fondo = fondo.value<QBrush>().color();
+      QVariant al = filtro_->data(i, Qt::TextAlignmentRole);
+      if (al.isValid()) celda.alineacion = Qt::Alignment(al.toInt());
+      fila.push_back(celda);
+    }
+    t.filas.push_back(std::move(fila));
+  }
+  return t;
+}
+
+void Grilla::Copiar1Click() {
+  if (!permite_copiar) return;
+  TablaGrilla t = tabla(true);
+  QStringList lineas;
+  for (const auto& fila : t.filas) {
+    QStringList c;
+    for (const auto& celda : fila) c << celda.texto;
+    lineas << c.join('\t');
+  }
+  QApplication::clipboard()->setText(lineas.join('\n'));
+}
+
+void Grilla::Seleccionartodo1Click() {
+  if (permite_seleccionar_todo) selectAll();
+}
+
+void Grilla::Imprimir1Click() {
+  // The grid is drawn once and shown in the program's preview, which prints it.
+  auto reporte = std::make_shared<impresion::Instantanea>();
+  const QPageLayout pagina = QPrinter().pageLayout();
+  dibujar_tabla(*reporte, tabla(false), titulo_impresion, hoy(), pagina.fullRect(QPageLayout::Inch).size());
+  auto* vista = new TFormMyPreview(window());
+  vista->setObjectName("VistaPreviaGrilla");
+  vista->setWindowTitle(titulo_impresion);
+  vista->ReportStream = reporte;
+  vista->StartPreview();
+  ejecutar_modal(vista);
+}
+
+void Grilla::Guardarseleccin1Click() {
+  const QString titulo = "Guardar selección";
+  QString nombre = dialogos().archivo_guardar(window(), titulo, nombre_archivo, filtros_archivo().join(";;"));
+  if (nombre.isEmpty()) return;
+  int tipo = dialogos().elegir(window(), titulo, "Tipo de archivo:", filtros_archivo());
+  if (tipo < 0 || tipo >= filtros_archivo().size()) return;
+  auto formato = FormatoArchivo(tipo);
+  guardar_tabla(tabla(true), formato, nombre_con_extension(nombre, formato));
+}
+
+void Grilla::contextMenuEvent(QContextMenuEvent* e) {
+  Copiar1->setEnabled(permite_copiar);
+  Seleccionartodo1->setEnabled(permite_seleccionar_todo);
+  menu->exec(e->globalPos());
+}
+
+QWidget* grilla_con_filtros(Grilla* grilla, QWidget* padre) {
+  auto* caja = new QWidget(padre);
+  auto* v = new QVBoxLayout(caja);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  v->addWidget(grilla->fila_filtros());
+  v->addWidget(grilla, 1);
+  return caja;
+}
+
+}  // namespace kv

@@ -1,0 +1,498 @@
+#include "ui/grilla_edicion.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "platform/dialogos.h"
+#include "ui/ventana.h"
+
+namespace kv {
+
+std::optional<Decimal> leer_monto(const QString& texto, bool negativo) {
+  static const QRegularExpression formato(R"(^(\d{1,3}(,\d{3})+|\d+)(\.\d{1,2})?$)");
+  QString t = texto.trimmed();
+  bool menos = negativo && t.startsWith('-');
+  if (menos) t = t.mid(1).trimmed();
+  if (!formato.match(t).hasMatch()) return std::nullopt;
+  auto d = Decimal::parse(QString(t).remove(','));
+  if (!d || *d >= Decimal(1000000000000LL)) return std::nullopt;
+  return menos ? -*d : *d;
+}
+
+// --- model -------------------------------------------------------------------------------------------------
+
+ModeloEdicion::ModeloEdicion(ClientDataSet* ds, QObject* parent) : DataSetModel(ds, parent) { editable = true; }
+
+void ModeloEdicion::set_busqueda(const QString& columna, const Busqueda& b) { busquedas_.insert(columna, b); }
+
+const Busqueda* ModeloEdicion::busqueda(const QString& columna) const {
+  auto it = busquedas_.constFind(columna);
+  return it == busquedas_.constEnd() ? nullptr : &*it;
+}
+
+QStringList ModeloEdicion::opciones(const QString& columna) const {
+  const Busqueda* b = busqueda(columna);
+  if (!b) return {};
+  if (!b->opciones.isEmpty()) return b->opciones;
+  QStringList r;
+  for (int i = 0; i < b->lista->registros(); ++i) r << b->lista->valor(i, b->texto_lista).toString();
+  return r;
+}
+
+QVariant ModeloEdicion::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const QString campo = campo_de_columna(index.column());
+  if (const Busqueda* b = busqueda(campo); b && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+    const QVariant clave = dataset()->valor(index.row(), b->campo_clave);
+    if (clave.isNull()) return QString();
+    for (int i = 0; i < b->lista->registros(); ++i)
+      if (b->lista->valor(i, b->clave_lista) == clave) return b->lista->valor(i, b->texto_lista).toString();
+    return QString();
+  }
+  if (estilo_fila && (role == Qt::ForegroundRole || role == Qt::FontRole)) {
+    const EstiloFila e = estilo_fila(index.row());
+    if (role == Qt::ForegroundRole && e.color.isValid()) return e.color;
+    if (role == Qt::FontRole && e.negrita) {
+      QFont f;
+      f.setBold(true);
+      return f;
+    }
+  }
+  return DataSetModel::data(index, role);
+}
+
+Qt::ItemFlags ModeloEdicion::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = DataSetModel::flags(index);
+  if (index.isValid() && busqueda(campo_de_columna(index.column()))) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid()) return false;
+  const QString columna = campo_de_columna(index.column());
+  ClientDataSet* ds = dataset();
+  bool hecho = false;
+  proteger([&] {
+    if (ds->posicion() != index.row()) ds->ir_a(index.row());
+    QString cambiado = columna;
+    QVariant nuevo;
+    const QString texto = value.toString().trimmed();
+    if (const Busqueda* b = busqueda(columna)) {
+      for (int i = 0; i < b->lista->registros(); ++i)
+        if (b->lista->valor(i, b->texto_lista).toString() == value.toString())
+          nuevo = b->lista->valor(i, b->clave_lista);
+      if (nuevo.isNull()) return;
+      cambiado = b->campo_clave;
+    } else {
+      const Campo* c = ds->buscar_campo(columna);
+      if (!c) return;
+      if (texto.isEmpty()) {
+        nuevo = QVariant();
+      } else if (c->tipo == qMetaTypeId<Decimal>()) {
+        auto m = leer_monto(texto, negativos.contains(columna));
+        if (!m) {
+          kv::mostrar("Valor no válido en " + c->titulo + ": " + texto +
+                      ". Escriba el valor en números, por ejemplo 50000.75");
+          return;
+        }
+        nuevo = QVariant::fromValue(*m);
+      } else if (c->tipo == QMetaType::QDate) {
+        QDate d = QDate::fromString(texto, "yyyy/MM/dd");
+        if (!d.isValid()) {
+          kv::mostrar("Fecha no válida en " + c->titulo + ": " + texto + ". Escríbala como aaaa/mm/dd");
+          return;
+        }
+        nuevo = d;
+      } else {
+        nuevo = value;
+      }
+    }
+    if (!ds->editando()) ds->editar();
+    ds->set_valor(cambiado, nuevo);
+    hecho = true;
+    if (al_cambiar) al_cambiar(cambiado);
+  });
+  if (hecho && index.row() < rowCount())
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return hecho;
+}
+
+// --- editors -----------------------------------------------------------------------------------------------
+
+namespace {
+
+// Look-up columns get a pick list, the others a line; Enter ends the cell at once (the grid then moves on).
+class DelegadoEdicion : public QStyledItemDelegate {
+ public:
+  DelegadoEdicion(ModeloEdicion* modelo, QObject* padre) : QStyledItemDelegate(padre), modelo_(modelo) {}
+
+  QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    const QString campo = modelo_->campo_de_columna(i.column());
+    if (modelo_->busqueda(campo)) {
+      auto* c = new QComboBox(padre);
+      c->setObjectName("Editor_" + campo);
+      c->addItems(modelo_->opciones(campo));
+      // Picking a name applies it at once: the line's other fields follow the form chosen.
+      connect(c, &QComboBox::activated, this, [this, c] { emit const_cast<DelegadoEdicion*>(this)->commitData(c); });
+      return c;
+    }
+    QWidget* w = QStyledItemDelegate::createEditor(padre, o, i);
+    w->setObjectName("Editor_" + campo);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      const Campo* c = modelo_->dataset()->buscar_campo(campo);
+      if (c && c->tipo == qMetaTypeId<Decimal>()) e->setAlignment(Qt::AlignRight);
+      if (c && c->longitud > 0 && c->tipo == QMetaType::QString) e->setMaxLength(c->longitud);
+    }
+    return w;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+      c->setCurrentText(i.data(Qt::EditRole).toString());
+      return;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+      e->setText(i.data(Qt::EditRole).toString());
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, i);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+      if (c->currentIndex() >= 0 && c->currentText() != i.data(Qt::EditRole).toString())
+        m->setData(i, c->currentText());
+      return;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+      // An untouched cell is not written again (its field-change handlers must not run for nothing).
+      if (e->isModified() || e->text() != i.data(Qt::EditRole).toString()) m->setData(i, e->text());
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, m, i);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* editor = qobject_cast<QWidget*>(o);
+    if (editor && e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      auto* combo = qobject_cast<QComboBox*>(editor);
+      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(combo && combo->view()->isVisible())) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
+  }
+
+ private:
+  ModeloEdicion* modelo_;
+};
+
+QToolButton* boton_nav(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda) {
+  auto* b = new QToolButton(padre);
+  b->setObjectName(nombre);
+  b->setText(texto);
+  b->setToolTip(ayuda);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRaise(true);
+  return b;
+}
+
+}  // namespace
+
+// --- navigator ---------------------------------------------------------------------------------------------
+
+Navegador::Navegador(ClientDataSet* ds, QWidget* padre) : QWidget(padre), ds_(ds) {
+  Primero = boton_nav(this, "Primero", "|<", "Primer registro");
+  Anterior = boton_nav(this, "Anterior", "<", "Registro anterior");
+  Siguiente = boton_nav(this, "Siguiente", ">", "Registro siguiente");
+  Ultimo = boton_nav(this, "Ultimo", ">|", "Último registro");
+  Insertar = boton_nav(this, "Insertar", "+", "Insertar registro");
+  Borrar = boton_nav(this, "Borrar", "-", "Borrar registro");
+  Cancelar = boton_nav(this, "Cancelar", "X", "Cancelar edición");
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+  for (QToolButton* b : {Primero, Anterior, Siguiente, Ultimo, Insertar, Borrar, Cancelar}) h->addWidget(b);
+  h->addStretch(1);
+  confirmar_borrado = [this] { return kv::dialogos().pregunta(window(), "Confirmar", "¿Borrar el registro?"); };
+  al_pulsar(Primero, [this] { ds_->primero(); });
+  al_pulsar(Anterior, [this] { ds_->anterior(); });
+  al_pulsar(Siguiente, [this] { ds_->siguiente(); });
+  al_pulsar(Ultimo, [this] { ds_->ultimo(); });
+  al_pulsar(Cancelar, [this] { ds_->cancelar(); });
+  al_pulsar(Borrar, [this] {
+    if (!ds_->activo() || ds_->vacio()) return;
+    if (confirmar_borrado && !confirmar_borrado()) return;
+    ds_->borrar();
+  });
+  connect(ds_, &ClientDataSet::estructura_cambiada, this, &Navegador::actualizar);
+  connect(ds_, &ClientDataSet::posicion_cambiada, this, &Navegador::actualizar);
+  connect(ds_, &ClientDataSet::fila_cambiada, this, &Navegador::actualizar);
+  actualizar();
+}
+
+void Navegador::actualizar() {
+  const bool activo = ds_->activo();
+  const bool hay = activo && !ds_->vacio();
+  Primero->setEnabled(hay && ds_->posicion() > 0);
+  Anterior->setEnabled(hay && ds_->posicion() > 0);
+  Siguiente->setEnabled(hay && ds_->posicion() < ds_->registros() - 1);
+  Ultimo->setEnabled(hay && ds_->posicion() < ds_->registros() - 1);
+  Insertar->setEnabled(activo);
+  Borrar->setEnabled(hay);
+  Cancelar->setEnabled(activo && ds_->editando());
+}
+
+// --- the grid ----------------------------------------------------------------------------------------------
+
+GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(padre), ds_(ds) {
+  modelo_ = new ModeloEdicion(ds, this);
+  setModel(modelo_);
+  setItemDelegate(new DelegadoEdicion(modelo_, this));
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  setTabKeyNavigation(true);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  verticalHeader()->hide();
+
+  pie_ = new QWidget(this);
+  pie_->setObjectName("Pie");
+  auto* h = new QHBoxLayout(pie_);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+
+  navegador_ = new Navegador(ds, this);
+  navegador_->setObjectName("Navegador");
+  // Insert from the navigator goes where the keys go: a new line at the end, on the first column.
+  navegador_->Insertar->disconnect();
+  al_pulsar(navegador_->Insertar, [this] { insertar_linea(); });
+
+  connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+    ajustar_pie();
+    actualizar_sumas();
+    reponer();
+  });
+  connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] { actualizar_sumas(); });
+  connect(ds_, &ClientDataSet::posicion_cambiada, this, [this] { reponer(); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ajustar_pie(); });
+}
+
+void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& columnas) {
+  QStringList campos;
+  for (const auto& [campo, titulo] : columnas) {
+    campos << campo;
+    if (!titulo.isEmpty() && ds_->buscar_campo(campo)) ds_->campo(campo).titulo = titulo;
+  }
+  modelo_->set_columnas(campos);
+}
+
+void GrillaEdicion::sumar(const QString& campo) {
+  sumas_.insert(campo, nullptr);
+  ajustar_pie();
+  actualizar_sumas();
+}
+
+QLabel* GrillaEdicion::suma(const QString& campo) const { return sumas_.value(campo); }
+
+QWidget* GrillaEdicion::con_pie_y_navegador(const QString& nombre) {
+  auto* caja = new QWidget;
+  caja->setObjectName(nombre);
+  auto* v = new QVBoxLayout(caja);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  v->addWidget(navegador_);
+  v->addWidget(this, 1);
+  v->addWidget(pie_);
+  return caja;
+}
+
+void GrillaEdicion::ajustar_pie() {
+  auto* h = static_cast<QHBoxLayout*>(pie_->layout());
+  while (QLayoutItem* item = h->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (auto it = sumas_.begin(); it != sumas_.end(); ++it) it.value() = nullptr;
+  h->addSpacing(frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0));
+  for (int c = 0; c < modelo_->columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    auto* l = new QLabel(pie_);
+    const QString campo = modelo_->campo_de_columna(c);
+    l->setFixedWidth(std::max(columnWidth(c), 1));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (sumas_.contains(campo)) {
+      l->setObjectName("Suma_" + campo);
+      QFont f = l->font();
+      f.setBold(true);
+      l->setFont(f);
+      sumas_[campo] = l;
+    }
+    h->addWidget(l);
+  }
+  h->addStretch(1);
+}
+
+void GrillaEdicion::actualizar_sumas() {
+  for (auto it = sumas_.cbegin(); it != sumas_.cend(); ++it)
+    if (it.value()) it.value()->setText(ds_->activo() ? ds_->suma(it.key()).toGrouped(2) : QString());
+}
+
+void GrillaEdicion::reponer() {
+  if (moviendo_ || !ds_->activo() || ds_->vacio()) return;
+  const int fila = ds_->posicion();
+  if (fila < 0 || fila >= modelo_->rowCount()) return;
+  const QModelIndex actual = currentIndex();
+  if (actual.isValid() && actual.row() == fila) return;
+  moviendo_ = true;
+  setCurrentIndex(modelo_->index(fila, std::clamp(columna_, 0, std::max(modelo_->columnCount() - 1, 0))));
+  moviendo_ = false;
+}
+
+bool GrillaEdicion::grabar_linea() {
+  if (!ds_->editando()) return true;
+  bool ok = true;
+  if (fdm)
+    ok = fdm->protegido([this] { ds_->grabar(); });
+  else
+    ds_->grabar();
+  return ok;
+}
+
+void GrillaEdicion::insertar_linea() {
+  if (!grabar_linea()) return;
+  columna_ = 0;
+  proteger([this] { ds_->agregar(); });
+  ir_a_primera_columna();
+  setFocus(Qt::OtherFocusReason);
+}
+
+void GrillaEdicion::terminar_edicion() {
+  if (state() != EditingState) return;
+  QWidget* editor = QApplication::focusWidget();
+  while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+  if (!editor) return;
+  commitData(editor);
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GrillaEdicion::ir_a_primera_columna() {
+  columna_ = 0;
+  for (int c = 0; c < modelo_->columnCount(); ++c)
+    if (!isColumnHidden(c)) {
+      columna_ = c;
+      break;
+    }
+  const int fila = ds_->activo() && !ds_->vacio() ? ds_->posicion() : -1;
+  if (fila < 0) return;
+  moviendo_ = true;
+  setCurrentIndex(modelo_->index(fila, columna_));
+  moviendo_ = false;
+}
+
+void GrillaEdicion::avanzar() {
+  const QModelIndex i = currentIndex();
+  if (!i.isValid()) return;
+  for (int c = i.column() + 1; c < modelo_->columnCount(); ++c)
+    if (!isColumnHidden(c)) {
+      setCurrentIndex(modelo_->index(i.row(), c));
+      return;
+    }
+  // The last column ends the line: it is posted and the next one starts on its first column.
+  if (!grabar_linea()) return;
+  if (ds_->activo() && ds_->posicion() + 1 < ds_->registros()) ds_->siguiente();
+  ir_a_primera_columna();
+}
+
+void GrillaEdicion::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers m = TablaTeclas::modificadores(e);
+  if (state() != EditingState && m == Qt::NoModifier) {
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        avanzar();
+        return;
+      case Qt::Key_Insert:
+        insertar_linea();
+        return;
+      case Qt::Key_Backspace:
+      case Qt::Key_Delete:
+        // Erasing a cell opens it emptied, as typing over it does.
+        if (currentIndex().isValid() && edit(currentIndex(), AnyKeyPressed, e)) {
+          if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) editor->clear();
+          return;
+        }
+        break;
+      case Qt::Key_Down:
+        // Down on the last line starts a new one, as in the grids of this system (not from a new empty one).
+        if (ds_->activo() && (ds_->vacio() || ds_->posicion() == ds_->registros() - 1) &&
+            ds_->estado() != EstadoDataSet::Insertando) {
+          insertar_linea();
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (state() != EditingState && m == Qt::ControlModifier && e->key() == Qt::Key_Delete) {
+    navegador_->Borrar->click();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void GrillaEdicion::focusInEvent(QFocusEvent* e) {
+  QTableView::focusInEvent(e);
+  const auto r = e->reason();
+  if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) ir_a_primera_columna();
+}
+
+void GrillaEdicion::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor,
+                          hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+  if (hint == QAbstractItemDelegate::SubmitModelCache) avanzar();
+}
+
+void GrillaEdicion::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
+  QTableView::currentChanged(actual, anterior);
+  if (actual.isValid()) columna_ = actual.column();
+  if (moviendo_ || !actual.isValid() || !ds_->activo()) return;
+  if (anterior.isValid() && anterior.row() != actual.row()) {
+    // Leaving a line posts it; a line the rules refuse keeps the cursor.
+    if (!grabar_linea()) {
+      reponer();
+      return;
+    }
+  }
+  if (actual.row() < ds_->registros() && ds_->posicion() != actual.row()) {
+    moviendo_ = true;
+    proteger([&] { ds_->ir_a(actual.row()); });
+    moviendo_ = false;
+  }
+}
+
+bool GrillaEdicion::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (index.isValid() && ds_->activo() && ds_->posicion() != index.row() && index.row() < ds_->registros()) {
+    moviendo_ = true;
+    proteger([&] { ds_->ir_a(index.row()); });
+    moviendo_ = false;
+  }
+  return QTableView::edit(index, trigger, event);
+}
+
+}  // namespace kv

@@ -1,0 +1,136 @@
+// The grid in which a window's detail lines are typed (the payment lines of the counter receipt, the lines of a
+// voucher): cells edited in place over the window's dataset, a look-up column with its pick list, Enter moving
+// on as Tab, the sums of chosen columns in a footer, rows styled by their values, and the navigator that
+// inserts, deletes and cancels lines. Example: in the receipt's payment grid the cashier picks "TARJETA" in the
+// first column, types bank, account and number, then 20000 under "Valor" and Enter; the footer shows the sum.
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+#include "data/decimal.h"
+#include "data/modelo.h"
+
+class QLabel;
+class QToolButton;
+
+namespace kv {
+
+class ClientDataSet;
+
+// An amount typed by a user ("60000", "60,000.00", "50000.75"): nothing for letters, several decimal points,
+// badly grouped thousands, more than two decimals or a billion pesos or more; a leading "-" only when allowed.
+std::optional<Decimal> leer_monto(const QString& texto, bool negativo = false);
+
+// A column that shows a name looked up in a list by the row's key field, and is edited by picking the name.
+struct Busqueda {
+  QString campo_clave;   // the row's field that is stored (FOPA_ID)
+  ClientDataSet* lista;  // the list (the payment forms)
+  QString clave_lista;   // its key field (FOPA_ID)
+  QString texto_lista;   // its name field (FOPA_NOM)
+  QStringList opciones;  // the names offered, in their order (empty: every row of the list)
+};
+
+// How a row is drawn.
+struct EstiloFila {
+  QColor color;  // invalid: the default
+  bool negrita = false;
+};
+
+// The dataset's model for editing: a typed value goes into the row (put into edit, not posted: the row is
+// posted when the cursor leaves it, as in the grids of this system).
+class ModeloEdicion : public DataSetModel {
+  Q_OBJECT
+ public:
+  explicit ModeloEdicion(ClientDataSet* ds, QObject* parent = nullptr);
+
+  // A shown column that is a look-up (its name needs no field of the dataset).
+  void set_busqueda(const QString& columna, const Busqueda& b);
+  const Busqueda* busqueda(const QString& columna) const;
+  QStringList opciones(const QString& columna) const;
+
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // Runs after a field changed by typing (the window's field-change handlers).
+  std::function<void(const QString& campo)> al_cambiar;
+  std::function<EstiloFila(int fila)> estilo_fila;
+  QSet<QString> negativos;  // amount columns that take a leading "-"
+
+ private:
+  QHash<QString, Busqueda> busquedas_;
+};
+
+// The navigator of a grid: first, prior, next, last, insert, delete and cancel.
+class Navegador : public QWidget {
+  Q_OBJECT
+ public:
+  Navegador(ClientDataSet* ds, QWidget* padre = nullptr);
+  QToolButton* Primero;
+  QToolButton* Anterior;
+  QToolButton* Siguiente;
+  QToolButton* Ultimo;
+  QToolButton* Insertar;
+  QToolButton* Borrar;
+  QToolButton* Cancelar;
+  // Before a line is deleted; false keeps it. Default: the user confirms.
+  std::function<bool()> confirmar_borrado;
+
+ private:
+  void actualizar();
+  ClientDataSet* ds_;
+};
+
+class GrillaEdicion : public QTableView {
+  Q_OBJECT
+ public:
+  GrillaEdicion(ClientDataSet* ds, QWidget* padre = nullptr);
+
+  ModeloEdicion* modelo() const { return modelo_; }
+  ClientDataSet* dataset() const { return ds_; }
+  // The columns shown, in order, with their titles (a field's own title when not given).
+  void set_columnas(const QList<std::pair<QString, QString>>& columnas);
+  // The footer: one label per column, the sums where asked.
+  QWidget* pie() const { return pie_; }
+  void sumar(const QString& campo);
+  QLabel* suma(const QString& campo) const;
+  Navegador* navegador() const { return navegador_; }
+  // A widget with the grid, its footer and its navigator, for layouts.
+  QWidget* con_pie_y_navegador(const QString& nombre);
+
+  // Posts the line being edited; false when the line rules refused it (their message was shown).
+  bool grabar_linea();
+  // A new line at the end, on the first column.
+  void insertar_linea();
+  // Ends the cell being typed, keeping what was typed.
+  void terminar_edicion();
+  // Moves to the first column of the current line.
+  void ir_a_primera_columna();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+ private:
+  void avanzar();
+  void reponer();
+  void ajustar_pie();
+  void actualizar_sumas();
+  ClientDataSet* ds_;
+  ModeloEdicion* modelo_;
+  QWidget* pie_;
+  Navegador* navegador_;
+  QHash<QString, QLabel*> sumas_;
+  int columna_ = 0;
+  bool moviendo_ = false;
+};
+
+}  // namespace kv

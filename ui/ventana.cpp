@@ -1,0 +1,202 @@
+#include "ui/ventana.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <cmath>
+
+#include "data/dm.h"
+#include "data/ventanas.h"
+#include "ui/grilla_edicion.h"
+
+namespace kv {
+
+// --- placement ---------------------------------------------------------------------------------------------
+
+Colocacion Colocacion::centrada(int ancho, int alto, int a, int b) {
+  Colocacion c;
+  c.tipo = Tipo::Centrada;
+  c.tamano = QSize(ancho, alto);
+  c.margen_alto = a;
+  c.margen_ancho = b;
+  return c;
+}
+
+Colocacion Colocacion::escalonada(int a, int b) {
+  Colocacion c;
+  c.tipo = Tipo::Escalonada;
+  c.margen_alto = a;
+  c.margen_ancho = b;
+  return c;
+}
+
+QRect Colocacion::geometria(QSize cliente, int hijas) const {
+  switch (tipo) {
+    case Tipo::Centrada: {
+      auto mitad = [](int v) { return int(std::ceil(v / 2.0)); };
+      // A client area smaller than the window keeps the window's corner inside it.
+      int arriba = std::max(mitad(cliente.height() - tamano.height() - margen_alto), 0);
+      int izquierda = std::max(mitad(cliente.width() - tamano.width() - margen_ancho), 0);
+      return QRect(QPoint(izquierda, arriba), tamano);
+    }
+    case Tipo::Escalonada: {
+      int alto = cliente.height() - 8 * hijas - margen_alto;
+      int ancho = cliente.width() - 6 * hijas - margen_ancho;
+      return QRect(6 * hijas, 8 * hijas, std::max(ancho, 200), std::max(alto, 150));
+    }
+    case Tipo::Libre:
+      break;
+  }
+  return {};
+}
+
+// --- shared set-up -----------------------------------------------------------------------------------------
+
+void proteger(const std::function<void()>& accion) {
+  if (fdm)
+    fdm->protegido(accion);
+  else
+    accion();
+}
+
+void al_pulsar(QAbstractButton* boton, const std::function<void()>& accion) {
+  QObject::connect(boton, &QAbstractButton::clicked, boton, [accion] { proteger(accion); });
+}
+
+void preparar_teclas(TablaTeclas* teclas) {
+  teclas->ejecutor = [](const std::function<void()>& accion) { proteger(accion); };
+  teclas->enter_como_tab = es_campo_edicion;
+}
+
+void pintar_panel(QWidget* panel) {
+  if (!fdm || fdm->color_ventana.isEmpty()) return;
+  bool ok = false;
+  uint bgr = fdm->color_ventana.toUInt(&ok);
+  if (!ok) return;
+  QPalette p = panel->palette();
+  p.setColor(QPalette::Window, QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)));
+  panel->setPalette(p);
+  panel->setAutoFillBackground(true);
+}
+
+// --- ordinary windows --------------------------------------------------------------------------------------
+
+Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  teclas = new TablaTeclas(this, regla);
+  preparar_teclas(teclas);
+  teclas->ejecutor = [this](const std::function<void()>& accion) {
+    // A value typed into a grid cell belongs to the line before any key acts on the document.
+    for (GrillaEdicion* g : findChildren<GrillaEdicion*>()) g->terminar_edicion();
+    proteger(accion);
+  };
+}
+
+QMdiSubWindow* Ventana::marco() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+QWidget* Ventana::abrir_hija(const QString& clase) {
+  QWidget* w = crear_ventana(clase, this);
+  if (w) mostrar_hija(w);
+  return w;
+}
+
+QWidget* Ventana::abrir_eleccion(const QString& clase, std::function<void()> al_volver) {
+  QWidget* w = crear_ventana(clase, this);
+  if (!w) return nullptr;
+  al_volver_ = std::move(al_volver);
+  // Queued: the search has finished closing (and its frame is gone) before this window takes over.
+  if (auto* v = qobject_cast<Ventana*>(w))
+    connect(v, &Ventana::cerrada, this, &Ventana::volver, Qt::QueuedConnection);
+  else
+    connect(w, &QObject::destroyed, this, &Ventana::volver, Qt::QueuedConnection);
+  mostrar_hija(w);
+  return w;
+}
+
+void Ventana::volver() {
+  if (QMdiSubWindow* m = marco(); m && m->mdiArea()) {
+    if (m->mdiArea()->activeSubWindow() != m) m->mdiArea()->setActiveSubWindow(m);
+  } else if (isWindow()) {
+    activateWindow();
+  }
+  // Whatever the window system made of the activation, the choice belongs to this window.
+  entregar_eleccion();
+}
+
+void Ventana::entregar_eleccion() {
+  if (!al_volver_) return;
+  auto f = std::move(al_volver_);
+  al_volver_ = nullptr;
+  proteger(f);
+}
+
+void Ventana::activacion() {
+  proteger([this] { FormActivate(); });
+  entregar_eleccion();
+}
+
+void Ventana::cerrar() {
+  if (QMdiSubWindow* m = marco())
+    m->close();
+  else
+    close();
+}
+
+bool Ventana::event(QEvent* e) {
+  // An MDI child learns of its activation from its frame (see showEvent); a window of its own from the
+  // window system.
+  if (e->type() == QEvent::WindowActivate && isWindow()) activacion();
+  return QWidget::event(e);
+}
+
+void Ventana::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (colocada_) return;
+  colocada_ = true;
+  QMdiSubWindow* m = marco();
+  if (!m) return;
+  connect(m, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
+    if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive)) activacion();
+  });
+  colocar();
+}
+
+void Ventana::colocar() {
+  QMdiSubWindow* m = marco();
+  if (!m || !m->mdiArea() || colocacion.tipo == Colocacion::Tipo::Libre) return;
+  QMdiArea* area = m->mdiArea();
+  int hijas = 0;
+  for (QMdiSubWindow* s : area->subWindowList())
+    if (s != m) ++hijas;
+  m->setGeometry(colocacion.geometria(area->viewport()->size(), hijas));
+}
+
+void Ventana::closeEvent(QCloseEvent* e) {
+  if (cerrada_) {
+    e->accept();
+    return;
+  }
+  bool cerrar_si = true;
+  proteger([&] { cerrar_si = FormCloseQuery(); });
+  if (!cerrar_si) {
+    e->ignore();
+    return;
+  }
+  proteger([this] { FormClose(); });
+  e->accept();
+  cerrada_ = true;
+  emit cerrada();
+  // The frame goes with the window: an empty frame would keep the main window from closing.
+  if (QMdiSubWindow* m = marco()) m->close();
+}
+
+// --- modal windows -----------------------------------------------------------------------------------------
+
+Dialogo::Dialogo(QWidget* padre, ModificadoresTeclas regla) : QDialog(padre) {
+  teclas = new TablaTeclas(this, regla);
+  preparar_teclas(teclas);
+}
+
+}  // namespace kv

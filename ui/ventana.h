@@ -1,0 +1,107 @@
+// The bases of the program's windows. A window states its keys as a table, lets Enter move on as Tab in its
+// fields, runs every action through the central error handling, places itself in the main window's MDI area by
+// its own formula and, when a search window it opened closes, becomes active again and takes the choice.
+// Example, the counter receipt: teclas->agregar(Qt::Key_F2, [this] { BitBtn1Click(); }); F8 opens the invoice
+// search with abrir_eleccion("Tfbuscfactura", [this] { FormActivate(); }), and closing the search with an
+// invoice chosen brings the receipt back with that invoice loaded.
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <functional>
+
+#include "data/teclas.h"
+
+class QAbstractButton;
+class QMdiSubWindow;
+
+namespace kv {
+
+// Where a window sits in the main window's client area (the MDI area).
+struct Colocacion {
+  enum class Tipo { Libre, Centrada, Escalonada };
+  Tipo tipo = Tipo::Libre;
+  QSize tamano;  // the window's own size (centred windows)
+  int margen_alto = 0;
+  int margen_ancho = 0;
+
+  // A window of fixed size: top = ceil((client height - height - a) / 2), left = ceil((client width - width -
+  // b) / 2).
+  static Colocacion centrada(int ancho, int alto, int a, int b);
+  // A list or document window after the open children: height = client height - 8 n - a, width = client width
+  // - 6 n - b, top = 8 n, left = 6 n.
+  static Colocacion escalonada(int a, int b);
+  // The geometry in a client area of that size holding `hijas` other children.
+  QRect geometria(QSize cliente, int hijas) const;
+};
+
+// Actions of buttons and keys run through Tfdm::protegido.
+void proteger(const std::function<void()>& accion);
+// The button's click runs the action, protected.
+void al_pulsar(QAbstractButton* boton, const std::function<void()>& accion);
+// The colour of window panels from Tfdm.color_ventana (a Windows BGR number); nothing when it is empty or not a
+// number.
+void pintar_panel(QWidget* panel);
+// The usual set-up of a window's key table: protected actions and Enter as Tab in edit fields.
+void preparar_teclas(TablaTeclas* teclas);
+
+// An ordinary window: an MDI child of the main window (or a window of its own when there is none).
+class Ventana : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Ventana(QWidget* padre = nullptr, ModificadoresTeclas regla = ModificadoresTeclas::Ninguno);
+
+  TablaTeclas* teclas;
+  Colocacion colocacion;
+
+  // Opens a window of the registry by class name as a child of the main window; nullptr when it is not
+  // available (the status bar said so).
+  QWidget* abrir_hija(const QString& clase);
+  // The same for a search or picker: when it closes this window becomes the active one again and al_volver runs
+  // (it reads the choice the search left in its data module's field).
+  QWidget* abrir_eleccion(const QString& clase, std::function<void()> al_volver);
+
+  // Closes the window together with its MDI frame.
+  void cerrar();
+  // The MDI frame, when the window is an MDI child.
+  QMdiSubWindow* marco() const;
+
+  // Runs on every activation: when the window becomes the active MDI child, or the active window when it
+  // stands alone.
+  virtual void FormActivate() {}
+
+ signals:
+  // The window closed (it is freed later).
+  void cerrada();
+
+ protected:
+  // false keeps the window open.
+  virtual bool FormCloseQuery() { return true; }
+  // The window is closing: close datasets, discard edits.
+  virtual void FormClose() {}
+
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void colocar();
+  void activacion();
+  void volver();
+  void entregar_eleccion();
+  bool colocada_ = false;
+  bool cerrada_ = false;
+  std::function<void()> al_volver_;
+};
+
+// A modal window (log-in, choosers, messages): the same keys and Enter as Tab.
+class Dialogo : public QDialog {
+  Q_OBJECT
+ public:
+  explicit Dialogo(QWidget* padre = nullptr, ModificadoresTeclas regla = ModificadoresTeclas::Ninguno);
+  TablaTeclas* teclas;
+};
+
+}  // namespace kv
