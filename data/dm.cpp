@@ -98,9 +98,15 @@ void Tfdm::conectar_compania(const QString& servidor, const QString& compania, c
 }
 
 void Tfdm::ConGeneralAfterConnect() {
-  // The stamp goes on the user's row, whose code is kept in upper case whatever was typed.
-  kv::ejecutar(ConGeneral, "UPDATE USUARIO SET FECCON = ? WHERE USUA_COD = ?",
-               {hoy().toString("yyyy/MM/dd"), ConGeneral.usuario().toUpper()});
+  // The stamp goes on the user's row, whose code is kept in upper case whatever was typed. Desks of one user
+  // logging in at the same moment stamp the same row: the one that finds it taken leaves the other's stamp,
+  // which holds the same day.
+  try {
+    kv::ejecutar(ConGeneral, "UPDATE USUARIO SET FECCON = ? WHERE USUA_COD = ?",
+                 {hoy().toString("yyyy/MM/dd"), ConGeneral.usuario().toUpper()});
+  } catch (const kv::DbError& e) {
+    if (!e.es_conflicto()) throw;
+  }
 }
 
 // --- configuration and access ----------------------------------------------------------------------------------

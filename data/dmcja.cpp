@@ -121,14 +121,6 @@ QString numero_visible(const QString& prefijo, const QString& numero) {
   return (p == "0000" ? QString() : p) + numero.trimmed();
 }
 
-// The engine's codes of a row another transaction holds or changed meanwhile: the work is tried again.
-bool es_conflicto(const kv::DbError& e) {
-  constexpr intptr_t kDeadlock = 335544336, kLockConflict = 335544345, kUpdateConflict = 335544451,
-                     kConcurrentTransaction = 335544878;
-  return e.tiene_codigo(kDeadlock) || e.tiene_codigo(kLockConflict) || e.tiene_codigo(kUpdateConflict) ||
-         e.tiene_codigo(kConcurrentTransaction);
-}
-
 QString texto_error(const std::exception& e) {
   const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
   kv::ContextoError ctx;
@@ -186,7 +178,7 @@ std::optional<QString> en_punto_de_guardado(kv::Transaction& t, const std::funct
   try {
     f();
   } catch (const kv::DbError& e) {
-    if (es_conflicto(e)) throw;
+    if (e.es_conflicto()) throw;
     kv::ejecutar(t, "ROLLBACK TO SAVEPOINT KV_CONTABILIZACION");
     return texto_error(e);
   }
@@ -246,7 +238,7 @@ bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QSt
       t.commit();
       return true;
     } catch (const kv::DbError& e) {
-      if (es_conflicto(e)) {
+      if (e.es_conflicto()) {
         if (intento < intentos) {
           esperar_otra_caja(intento);
           continue;
@@ -492,7 +484,7 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
     } catch (const kv::Abortar&) {
       throw;
     } catch (const kv::DbError& e) {
-      if (!es_conflicto(e)) {
+      if (!e.es_conflicto()) {
         fdm->ManejarError(nullptr, nullptr, e);
         throw kv::Abortar();
       }

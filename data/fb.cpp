@@ -186,6 +186,13 @@ bool DbError::tiene_codigo(intptr_t gds) const {
   return std::find(codigos_.begin(), codigos_.end(), gds) != codigos_.end();
 }
 
+bool DbError::es_conflicto() const {
+  constexpr intptr_t kDeadlock = 335544336, kLockConflict = 335544345, kUpdateConflict = 335544451,
+                     kConcurrentTransaction = 335544878;
+  return tiene_codigo(kDeadlock) || tiene_codigo(kLockConflict) || tiene_codigo(kUpdateConflict) ||
+         tiene_codigo(kConcurrentTransaction);
+}
+
 QByteArray a_latin1(const QString& texto) {
   QByteArray out(texto.size(), Qt::Uninitialized);
   for (int i = 0; i < texto.size(); ++i) {

@@ -36,6 +36,9 @@ class DbError : public std::runtime_error {
   const std::vector<intptr_t>& codigos() const { return codigos_; }
   int sqlcode() const { return sqlcode_; }
   bool tiene_codigo(intptr_t gds) const;
+  // A row another transaction holds or changed meanwhile (deadlock, lock or update conflict): the work may be
+  // tried again.
+  bool es_conflicto() const;
 
  private:
   QString mensaje_;

@@ -1,6 +1,9 @@
 // The log-in as the cashier does it, through the log-in window on the main window's first activation.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -191,6 +194,24 @@ TEST_F(Acceso, UnSegundoIntentoNoConservaElAdministradorAnterior) {
   EXPECT_FALSE(principal->es_administrador);
   auto feccon = kv::valor_unico(fdm->ConGeneral, "SELECT FECCON FROM USUARIO WHERE USUA_COD = 'CAJERO'").toString();
   EXPECT_EQ(feccon, QDate::currentDate().toString("yyyy/MM/dd"));
+}
+
+// Desks of one user logging in at the same moment stamp the same row: the desk that finds it taken goes on.
+TEST_F(Acceso, DosCajasDelMismoUsuarioEntranALaVez) {
+  crear();
+  Datos d;
+  activar(d, [](Tfacceso*) {});
+  ASSERT_TRUE(fdm->ConGeneral.conectado());
+  kv::Attachment otra;
+  otra.conectar(fdm->ConGeneral.ruta(), "SYSDBA", "x");
+  kv::Transaction tra(otra);
+  kv::ejecutar(tra, "UPDATE USUARIO SET FECCON = '2000/01/01' WHERE USUA_COD = 'CAJERO'");
+  std::thread suelta([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tra.commit();
+  });
+  EXPECT_NO_THROW(fdm->ConGeneralAfterConnect());
+  suelta.join();
 }
 
 TEST_F(Acceso, ModificadoresYEscape) {
