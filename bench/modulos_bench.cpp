@@ -153,6 +153,11 @@ void BM_ChatPregunta(benchmark::State& state) {
     kv::test::Entorno e;
     e.conectar("CAJERO", "001");
     kv::crear_modulos_datos(e.dm.get());
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                 "VALUES ('GENERAL', 'GENERAL', 'RUTA PARA ACCEDER AL SERVIDOR DE BASE DE DATOS', 'bench:/datos') "
+                 "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
+    e.dm->cargue_configuracion();
     kv::test::instalar_ca(e.inst.directorio());
     kv::test::ServidorHttpsPrueba peer;
     auto s = kv::secretos();
@@ -188,7 +193,10 @@ void BM_ChatPregunta(benchmark::State& state) {
     const double piso = piso_curl(peer, cuerpo, 50);
     state.counters["piso_curl_ms"] = piso;
     state.counters["diferencia_ms"] = n ? total / n - piso : 0;
-    if (!e.dialogos.registro().empty()) state.SkipWithError("mensajes inesperados");
+    if (!e.dialogos.registro().empty()) {
+      state.SkipWithError(("mensaje inesperado: " + e.dialogos.registro().front().texto).toStdString().c_str());
+      return;
+    }
     if (n && total / n - piso > 20) state.SkipWithError("más de 20 ms por encima de libcurl");
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
