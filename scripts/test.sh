@@ -10,7 +10,8 @@ RAIZ=$PWD
 NUCLEOS=$(nproc)
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The test build stops at any compiler warning.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_WERROR=ON >/dev/null
 ninja -C build
 
 # Passwords of the server's test users: new for every run, known only to this run.
