@@ -1,5 +1,7 @@
 #include "app/registro_ventanas.h"
 
+#include "app/chaterror.h"
+
 #include "data/ventanas.h"
 #include "ui/registro.h"
 
@@ -14,8 +16,8 @@ namespace kv {
 
 void registrar_ventanas_areas() {
   registrar_ventanas_ui();
+  registrar_ventana("Tfchaterror", "Chat Ketrova", fabrica_con_creacion<Tfchaterror>());
   // Windows of the shell and of areas that are not built yet: their captions until they register themselves.
-  registrar_ventana("Tfchaterror", "Chat Ketrova");
   registrar_ventana("Tfcontabiliza", "Contabilización");
   registrar_ventana("Tfimprfactura", "Impresión de facturas");
   registrar_ventana("Tfnotasdoc", "Notas al documento");

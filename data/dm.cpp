@@ -55,6 +55,9 @@ Tfdm::Tfdm(QObject* parent) : QObject(parent) {
 }
 
 Tfdm::~Tfdm() {
+  // What it owns (the area modules, datasets) goes first, newest first, while the connections are still open:
+  // the production module deletes its rows on the way out.
+  while (!children().isEmpty()) delete children().last();
   if (fdm == this) fdm = nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
+#include "data/dmimport.h"
+#include "data/dmpro.h"
 #include "platform/dialogos.h"
 
 Tfdmter* fdmter = nullptr;
@@ -40,14 +42,11 @@ const kv::TablaInterfaz kVentas{"INTERFAZ_VENTAS", "INVE_ID", "INVE_NOMBRE"};
 const kv::TablaInterfaz kInventario{"INTERFAZ_INVENTARIO", "ININ_ID", "ININ_NOMBRE"};
 const kv::TablaInterfaz kCompras{"INTERFAZ_COMPRAS", "INCO_ID", "INCO_NOMBRE"};
 const kv::TablaInterfaz kCxpagar{"INTERFAZ_CXPAGAR", "INCP_ID", "INCP_NOMBRE"};
-const kv::TablaInterfaz kProduccion{"INTERFAZ_PRODUCCION", "INPR_ID", "INPR_NOMBRE"};
 }  // namespace
 
 Tfdmter::Tfdmter(QObject* parent) : QObject(parent) { setObjectName("fdmter"); }
 Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) { setObjectName("fdmcnt"); }
 Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent) { setObjectName("fdmfact"); }
-Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent) { setObjectName("fdmimport"); }
-Tfdmpro::Tfdmpro(QObject* parent) : QObject(parent) { setObjectName("fdmpro"); }
 TfdmInv::TfdmInv(QObject* parent) : QObject(parent) { setObjectName("fdmInv"); }
 Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) { setObjectName("fdmcmp"); }
 Tfdmcxp::Tfdmcxp(QObject* parent) : QObject(parent) { setObjectName("fdmcxp"); }
@@ -70,15 +69,6 @@ int Tfdmfact::contabilice_factura(int id_doc, int id_interfaz, const QDate& fech
   return kv::contabilizar(kv::miembro_contable("contabilice_factura"), id_doc, id_interfaz, fecha);
 }
 
-int Tfdmpro::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
-  auto filas = kv::interfaces(kProduccion, tipo, prefijo);
-  if (filas.empty()) {
-    kv::mostrar(kv::mensaje_sin_interfaz(tipo, prefijo));
-    throw kv::Abortar();
-  }
-  return kv::elegir_interfaz(this, filas, preguntar, QString()).value_or(0);
-}
-
 int TfdmInv::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   return kv::abre_interfaz_area(this, kInventario, tipo, prefijo, preguntar);
 }
@@ -99,18 +89,20 @@ namespace kv {
 
 void crear_modulos_datos(QObject* dueno) {
   if (!fdm) new Tfdm(dueno);
-  fdmter = new Tfdmter(dueno);
-  fdmArt = new TfdmArt(dueno);
-  fdmcar = new Tfdmcar(dueno);
-  fdmcja = new Tfdmcja(dueno);
-  fdmbnc = new Tfdmbnc(dueno);
-  fdmcnt = new Tfdmcnt(dueno);
-  fdmfact = new Tfdmfact(dueno);
-  fdmimport = new Tfdmimport(dueno);
-  fdmpro = new Tfdmpro(dueno);
-  fdmInv = new TfdmInv(dueno);
-  fdmcmp = new Tfdmcmp(dueno);
-  fdmcxp = new Tfdmcxp(dueno);
+  // The area modules belong to the general one, which frees them while its connections are still open.
+  QObject* padre = fdm;
+  fdmter = new Tfdmter(padre);
+  fdmArt = new TfdmArt(padre);
+  fdmcar = new Tfdmcar(padre);
+  fdmcja = new Tfdmcja(padre);
+  fdmbnc = new Tfdmbnc(padre);
+  fdmcnt = new Tfdmcnt(padre);
+  fdmfact = new Tfdmfact(padre);
+  fdmimport = new Tfdmimport(padre);
+  fdmpro = new Tfdmpro(padre);
+  fdmInv = new TfdmInv(padre);
+  fdmcmp = new Tfdmcmp(padre);
+  fdmcxp = new Tfdmcxp(padre);
 }
 
 }  // namespace kv

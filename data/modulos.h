@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "data/contabilizacion.h"
+#include "data/decimal.h"
 
 // A posting method of a data module: one row of the posting table, run by the framework.
 #define KV_CONTABILICE(metodo)                                                          \
@@ -56,21 +57,6 @@ class Tfdmfact : public QObject {
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 };
 
-class Tfdmimport : public QObject {
- public:
-  explicit Tfdmimport(QObject* parent = nullptr);
-  QString id_facturai;
-  KV_CONTABILICE(contabilice_facturai)
-  KV_CONTABILICE(contabilice_cierrefaci)
-};
-
-class Tfdmpro : public QObject {
- public:
-  explicit Tfdmpro(QObject* parent = nullptr);
-  // Without an interface the whole calling action is abandoned.
-  int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
-};
-
 class TfdmInv : public QObject {
  public:
   explicit TfdmInv(QObject* parent = nullptr);
@@ -90,6 +76,11 @@ class TfdmInv : public QObject {
 class Tfdmcmp : public QObject {
  public:
   explicit Tfdmcmp(QObject* parent = nullptr);
+  // Purchase documents to print (those to open go in Tfdmfact's fields).
+  QString id_factura_impr, id_remision_impr, id_orden_impr, id_devolucion_impr;
+  QString precios_iva_incluido = "N";  // 'S': the purchase document that opened a window carries VAT in its prices
+  bool sugerido_pendiente = false;     // a suggested purchase list waits to be copied into an import invoice
+  kv::Decimal precio_sugerido;         // unit price of every item copied from that list
   // An interface whose id is 0 is refused.
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
   KV_CONTABILICE(contabilice_factcomp)
@@ -102,6 +93,8 @@ class Tfdmcxp : public QObject {
  public:
   explicit Tfdmcxp(QObject* parent = nullptr);
   QString id_notadb, id_notacr, id_aplicacion, id_anticipo;
+  bool seleccion_documento = false;     // the payables list hands a document back
+  bool sin_seleccion_multiple = false;  // ... and only one
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
   KV_CONTABILICE(contabilice_notadbpr)
   KV_CONTABILICE(contabilice_notacrpr)
@@ -110,6 +103,8 @@ class Tfdmcxp : public QObject {
 };
 
 class TfdmArt;
+class Tfdmimport;
+class Tfdmpro;
 class Tfdmcar;
 class Tfdmcja;
 class Tfdmbnc;

@@ -18,6 +18,7 @@ QString complete_cadena_r(const QString& texto, int n) { return texto.left(n).ri
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
+#include "data/dmimport.h"
 #include "data/modulos.h"
 
 namespace kv {

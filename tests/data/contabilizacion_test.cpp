@@ -21,8 +21,6 @@ class Contabilizacion : public ::testing::Test {
     e.como_dueno(
         {"CREATE TABLE INTERFAZ_VENTAS (INVE_ID INTEGER NOT NULL PRIMARY KEY, INVE_NOMBRE VARCHAR(40), "
          "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))",
-         "CREATE TABLE INTERFAZ_COMPRAS (INCO_ID INTEGER NOT NULL PRIMARY KEY, INCO_NOMBRE VARCHAR(40), "
-         "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))",
          "CREATE TABLE LLAMADAS (PROC VARCHAR(40), A INTEGER, B INTEGER, C INTEGER)"});
   }
   void interfaz_ventas(int id, const QString& nombre, int tipo = 32, const QString& pref = "RM") {
@@ -58,7 +56,9 @@ TEST_F(Contabilizacion, EleccionDeInterfazNingunaYUna) {
 }
 
 TEST_F(Contabilizacion, ComprasRechazaLaInterfazCero) {
-  kv::ejecutar(e.dm->Ketrova, "INSERT INTO INTERFAZ_COMPRAS VALUES (0, 'MAL DEFINIDA', 21, 'FC')");
+  kv::ejecutar(
+      e.dm->Ketrova,
+      "INSERT INTO INTERFAZ_COMPRAS (INCO_ID, INCO_NOMBRE, TIDO_COD, PREF_PRE) VALUES (0, 'MAL DEFINIDA', 21, 'FC')");
   EXPECT_EQ(fdmcmp->abre_interfaz(21, "FC", true), 0);
   EXPECT_TRUE(e.dialogos.vio("La interfaz contable para este documento es incorrecta (ID=0)."));
 }
