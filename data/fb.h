@@ -55,6 +55,10 @@ struct OpcionesConexion {
   int espera_segundos = 0;
 };
 
+// Firebird's client answers SIGINT and SIGTERM by shutting every connection of the process and letting it run
+// on. After this call it refuses that shutdown, so a program that handles the signals itself ends in order.
+void rechazar_cierre_firebird_por_senal();
+
 class Attachment {
  public:
   Attachment();
