@@ -612,6 +612,12 @@ int ClientDataSet::cambios_pendientes() const {
   return int(std::count_if(filas_.begin(), filas_.end(), [](const Fila& f) { return f.cambio != Cambio::Ninguno; }));
 }
 
+bool ClientDataSet::insertada() const {
+  if (estado_ == EstadoDataSet::Insertando) return true;
+  int f = fila_actual();
+  return f >= 0 && filas_[f].cambio == Cambio::Insertada;
+}
+
 int ClientDataSet::aplicar_cambios() {
   if (editando()) grabar();
   if (cambios_pendientes() == 0) return 0;

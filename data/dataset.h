@@ -136,6 +136,8 @@ class ClientDataSet : public QObject {
 
   // --- change log ----------------------------------------------------------------------------------------
   int cambios_pendientes() const;
+  // The current row is new: being inserted, or posted and not applied yet.
+  bool insertada() const;
   // Applies the pending changes in one transaction of their own; returns the number of errors (0 or 1: the
   // first error stops and rolls back everything, and the changes stay pending).
   int aplicar_cambios();

@@ -32,6 +32,33 @@ struct CampoLinea {
   void poner(const QVariant& v) const;
 };
 
+class Transaction;
+
+// The next automatic code of a new article and whether the codes it was counted from are all numbers.
+struct CodigoArticulo {
+  QString codigo;             // empty: the mode needs a group, subgroup or brand not chosen yet, or is "NO"
+  bool alfanumerico = false;  // a code of the same kind is not a number: counted from 0
+};
+
+// What the article editor hands to its save: the row and what the article was when editing began.
+struct EdicionArticulo {
+  ClientDataSet* articulo = nullptr;  // the editor's row over ARTICULO (edited or with changes to apply)
+  QString modulo_acceso;              // of the access test, option 0
+  QString des_inicial, grupo_inicial, marca_inicial;
+  std::function<void(const QString&)> aviso;  // the window's status panel
+};
+
+// What the new-article window hands to its save.
+struct NuevoArticulo {
+  ClientDataSet* articulo = nullptr;  // the inserted row, or the saved one back in edit mode
+  bool primera = true;                // not replicated yet: the other companies get an insert
+  QString modo;                       // "CODIFICAR CON NUMERACION CONSECUTIVA"
+  int digitos = 0;
+  std::function<void(const QString&)> aviso;
+};
+
+enum class Grabacion { Grabado, Rehusado, Fallido };
+
 }  // namespace kv
 
 class TfdmArt : public QObject {
@@ -48,7 +75,7 @@ class TfdmArt : public QObject {
   bool usa_decimales = true;  // the last validated article allows decimal quantities
   QString titulo_rotulos;
   bool sin_seleccion_multiple = false;
-  int lote_seleccion_articulos = 0;
+  QString lote_seleccion_articulos;  // the CONSOLIDE_ARTICULOS batch id the search's "Sel. varios" wrote
 
   // Scratch datasets of the article search and other windows; they run only the program's own statements.
   kv::ClientDataSet* QValidarti;
@@ -161,6 +188,39 @@ class TfdmArt : public QObject {
   // Weight (kilograms) and volume (cubic decimetres) of a quantity, into two floating-point fields.
   void peso_y_volumen(const QString& articulo, const QString& unidad, kv::Decimal cantidad, const kv::CampoLinea& peso,
                       const kv::CampoLinea& volumen);
+
+  // --- the article master: what the article windows save, number, step through and delete -------------------
+  // The module of the article windows' access tests: the running one, "INVENTARIO" for "CARTERA".
+  static QString modulo_acceso();
+  // The next code in a numbering mode ("SI", "GRUPO", "SUBGRUPO", "MARCA", "GRUPO-MARCA"): the classification's
+  // codes followed by `digitos` digits one above the highest of its kind, e.g. group 01, 4 digits, highest
+  // 010012 -> 010013. Read in the caller's transaction; no message.
+  static kv::CodigoArticulo siguiente_codigo(kv::Transaction& t, const QString& modo, int digitos, const QString& grupo,
+                                             const QString& subgrupo, const QString& marca);
+  // The same for a window: a code of the kind that is not a number is told ("No se puede usar la opción de
+  // codificación automática por usar códigos alfanuméricos").
+  QString codigo_automatico(const QString& modo, int digitos, const QString& grupo, const QString& subgrupo,
+                            const QString& marca);
+  // The editor's save: access (option 0; refused: the changes are discarded), the medication reminders, the
+  // row's changed columns applied, then the shop, the other companies and the warehouse service, each of which
+  // may fail without undoing the save or stopping the next.
+  kv::Grabacion grabe_articulo_editado(const kv::EdicionArticulo& e);
+  // The new-article window's save (code, description and group required): applied with its code confirmed in
+  // the same transaction (an automatic code another desk took moves on to the next free one, told in the
+  // status bar), then replicated: an insert the first time, an update afterwards. False when refused or
+  // failed (the message was shown).
+  bool grabe_articulo_nuevo(kv::NuevoArticulo& n);
+  // After the new article's F2: the warehouse service when configured, else the shop's product creation.
+  void envie_articulo_nuevo(const QString& codigo);
+  // Deletes the article and, with replication on, in every active company (each queued first).
+  void borre_articulo(const QString& codigo, const std::function<void(const QString&)>& aviso = {});
+  // The chosen articles as one new CONSOLIDE_ARTICULOS batch; its id.
+  int consolide_articulos(const QStringList& codigos);
+  // The article before or after (code, description) in code order or in description order (ties by code);
+  // empty at either end.
+  QString articulo_vecino(const QString& codigo, const QString& descripcion, bool por_codigo, bool siguiente);
+  // The first article whose description comes after the text (letter case aside); empty when none.
+  QString articulo_por_descripcion(const QString& texto);
 
  private:
   struct Variante;

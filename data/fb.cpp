@@ -275,7 +275,8 @@ Attachment::~Attachment() {
   }
 }
 
-void Attachment::conectar(const QString& ruta, const QString& usuario, const QString& clave) {
+void Attachment::conectar(const QString& ruta, const QString& usuario, const QString& clave,
+                          const OpcionesConexion& opciones) {
   desconectar();
   QByteArray r = ruta.toLocal8Bit();
   QByteArray u = a_latin1(usuario);
@@ -286,6 +287,8 @@ void Attachment::conectar(const QString& ruta, const QString& usuario, const QSt
       dpb->insertString(st, isc_dpb_user_name, u.constData());
       dpb->insertString(st, isc_dpb_password, c.constData());
       dpb->insertString(st, isc_dpb_lc_ctype, "ISO8859_1");
+      if (opciones.cifrado_requerido) dpb->insertString(st, isc_dpb_config, "WireCrypt = Required");
+      if (opciones.espera_segundos > 0) dpb->insertInt(st, isc_dpb_connect_timeout, opciones.espera_segundos);
       IProvider* prov = master()->getDispatcher();
       IAttachment* a = nullptr;
       try {

@@ -49,6 +49,15 @@ class DbError : public std::runtime_error {
 // Text as the database stores it; refuses characters that ISO8859_1 cannot hold instead of replacing them.
 QByteArray a_latin1(const QString& texto);
 
+// How a connection is made beyond its path and account.
+struct OpcionesConexion {
+  // The wire to a server must be encrypted, or the connection is refused (connections to other companies'
+  // servers carry a password and the group's data).
+  bool cifrado_requerido = false;
+  // Seconds to wait for a server that does not answer; 0 is the client's own default.
+  int espera_segundos = 0;
+};
+
 // Firebird's client answers SIGINT and SIGTERM by shutting every connection of the process and letting it run
 // on. After this call it refuses that shutdown, so a program that handles the signals itself ends in order.
 void rechazar_cierre_firebird_por_senal();
@@ -61,7 +70,8 @@ class Attachment {
   Attachment& operator=(const Attachment&) = delete;
 
   // ruta: "/abs/file.fdb" opens it embedded; "host:/abs/file.fdb" or "host/port:/abs/file.fdb" on a server.
-  void conectar(const QString& ruta, const QString& usuario, const QString& clave);
+  void conectar(const QString& ruta, const QString& usuario, const QString& clave,
+                const OpcionesConexion& opciones = {});
   void desconectar();
   bool conectado() const { return att_ != nullptr; }
   const QString& ruta() const { return ruta_; }

@@ -46,6 +46,7 @@ class Tfdmfact : public QObject {
   explicit Tfdmfact(QObject* parent = nullptr);
   QString id_factura, id_remision, id_pedido, id_devolucion, id_cotizacion, id_credito;
   QString id_factura_impr;
+  QString id_revision_precios;
   bool impresion_automatica = false;
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
   // A cash-sale invoice is posted online only when configuration says so.

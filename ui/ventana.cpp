@@ -161,6 +161,8 @@ void Ventana::showEvent(QShowEvent* e) {
     if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive)) activacion();
   });
   colocar();
+  // The frame may have become active before the window was first shown: that activation counts too.
+  if (m->windowState() & Qt::WindowActive) activacion();
 }
 
 void Ventana::colocar() {

@@ -108,6 +108,14 @@ QString InstalacionPrueba::ruta_compania() const {
 
 QString InstalacionPrueba::ruta(const QString& nombre) const { return directorio_ + QLatin1Char('/') + nombre; }
 
+void InstalacionPrueba::agregar_compania(const QString& codigo) const {
+  const fs::path raiz(directorio_.toStdString());
+  const fs::path carpeta = raiz / "datos" / codigo.toStdString();
+  fs::create_directories(carpeta);
+  copiar(fs::path(KV_TEMPLATE_DIR) / "company-demo.fdb", carpeta / "ketrova.fdb");
+  if (modo_ == Modo::Servidor) entregar_al_servidor(carpeta);
+}
+
 void InstalacionPrueba::escribir_archivo(const QString& nombre, const QByteArray& contenido) const {
   escribir(fs::path(ruta(nombre).toStdString()), contenido);
 }

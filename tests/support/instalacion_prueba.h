@@ -46,6 +46,10 @@ class InstalacionPrueba {
   // Path of a file of the installation folder ("ERRORES.TXT", "conexion.cfg").
   QString ruta(const QString& nombre) const;
 
+  // Adds the database of another company of the group, DIR/datos/<codigo>/ketrova.fdb: a copy of the demo
+  // company template, reachable as the company's own is (embedded or on the server).
+  void agregar_compania(const QString& codigo) const;
+
   // Writes (or replaces) a file of the installation folder, byte for byte.
   void escribir_archivo(const QString& nombre, const QByteArray& contenido) const;
 

@@ -1,0 +1,279 @@
+#include "data/replica.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/errores.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "platform/registro_errores.h"
+#include "platform/secretos.h"
+
+namespace kv {
+
+namespace {
+
+const char* const kInventario = "INVENTARIO";
+const char* const kArticulos = "ARTICULOS";
+// A server that does not answer is given up after this long: the user waits at the desk.
+constexpr int kEsperaServidor = 8;
+
+void anotar_error(const QString& texto) {
+  if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
+}
+
+bool con_valor(const QVariant& v) { return v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty(); }
+
+// One "UPDATE ARTICULO SET ..." whose columns come from a fixed list, each with its value as a parameter.
+class Actualizacion {
+ public:
+  explicit Actualizacion(const QVariantMap& fila) : fila_(fila) {}
+  // The column always goes.
+  Actualizacion& columna(const char* nombre) {
+    cols_ << QString(nombre) + " = ?";
+    valores_ << fila_.value(nombre);
+    return *this;
+  }
+  // The column goes only when the row has a value for it.
+  Actualizacion& si_tiene(const char* nombre) {
+    if (con_valor(fila_.value(nombre))) columna(nombre);
+    return *this;
+  }
+  void ejecutar(Transaction& t) const {
+    QVariantList v = valores_;
+    v << fila_.value("ARTI_COD");
+    kv::ejecutar(t, "UPDATE ARTICULO SET " + cols_.join(", ") + " WHERE ARTI_COD = ?", v);
+  }
+
+ private:
+  const QVariantMap& fila_;
+  QStringList cols_;
+  QVariantList valores_;
+};
+
+}  // namespace
+
+void registre_pendiente_replica(Transaction& tra, const PendienteReplica& p) {
+  ejecutar(tra,
+           "INSERT INTO REPLICA_ARTICULO_ESTADO (RPAE_ID, ARTI_COD, RPAE_CIA, RPAE_TIPO, RPAE_SERVIDOR) "
+           "VALUES (?, ?, ?, ?, ?)",
+           {p.id, p.clave, p.compania, QString(p.tipo), p.servidor});
+}
+
+bool replicacion_activa() { return fdm->configuracion(kInventario, kArticulos, "REPLICAR CAMBIOS EN ARTICULOS") == "SI"; }
+
+std::vector<CompaniaReplica> companias_replica(Attachment& compania) {
+  std::vector<CompaniaReplica> r;
+  for (const auto& f : filas(compania,
+                             "SELECT RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR FROM REPLICA_COMPANIA "
+                             "WHERE RPCO_ACTIVA = 'S' ORDER BY RPCO_COD"))
+    r.push_back({f[0].toString().trimmed(), f[1].toString().trimmed(), f[2].toString().trimmed()});
+  return r;
+}
+
+QString ruta_replica(const QString& servidor, const QString& codigo, const QString& separador) {
+  static const QRegularExpression simple("^[A-Za-z0-9_-]+$");
+  QString c = codigo.trimmed();
+  if (!simple.match(c).hasMatch())
+    throw DbError(QString("El código de compañía \"%1\" no es válido para una ruta de base de datos.").arg(c));
+  return servidor.trimmed() + separador + "datos" + separador + c + separador + "ketrova.fdb";
+}
+
+bool servidor_remoto(const QString& servidor) {
+  // "host:/folder" or "host/port:/folder"; a local folder starts with "/" (or a drive letter "C:").
+  QString s = servidor.trimmed();
+  int dos_puntos = s.indexOf(':');
+  if (dos_puntos <= 0 || s.startsWith('/')) return false;
+  return !(dos_puntos == 1 && s.at(0).isLetter());
+}
+
+CuentaReplica cuenta_replica() {
+  CuentaReplica c;
+  c.usuario = fdm->configuracion(kInventario, kArticulos, "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS");
+  c.clave = secretos().valor("REPLICACION", "CLAVE");
+  if (c.clave.isEmpty()) {
+    c.clave = fdm->configuracion(kInventario, kArticulos, "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS");
+    marcar_secreto(c.clave);
+  }
+  return c;
+}
+
+void conectar_replica(Attachment& con, const CompaniaReplica& destino, const CuentaReplica& cuenta) {
+  OpcionesConexion o;
+  o.cifrado_requerido = servidor_remoto(destino.servidor);
+  o.espera_segundos = kEsperaServidor;
+  con.conectar(ruta_replica(destino.servidor, destino.codigo, fdm->principal().separador), cuenta.usuario,
+               cuenta.clave, o);
+}
+
+ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const PasoReplica& paso,
+                                       const OpcionesReplica& opciones) {
+  ResultadoReplica r;
+  const auto destinos = companias_replica(fdm->Ketrova);
+  if (destinos.empty()) return r;
+  auto pendiente = [&](const CompaniaReplica& d) { return PendienteReplica{0, clave, d.codigo, letra, d.servidor}; };
+  auto encolar = [&](const CompaniaReplica& d) {
+    Transaction t(fdm->Ketrova);
+    registre_pendiente_replica(t, pendiente(d));
+    t.commit();
+    r.encoladas << d.codigo;
+  };
+  if (opciones.encolar_siempre) {
+    Transaction t(fdm->Ketrova);
+    for (const auto& d : destinos) {
+      registre_pendiente_replica(t, pendiente(d));
+      r.encoladas << d.codigo;
+    }
+    t.commit();
+  }
+
+  const CuentaReplica cuenta = cuenta_replica();
+  Attachment& con = fdm->ConReplica;
+  for (const auto& d : destinos) {
+    try {
+      con.desconectar();
+    } catch (const DbError&) {
+    }
+    try {
+      conectar_replica(con, d, cuenta);
+    } catch (const std::exception& e) {
+      const auto* dbe = dynamic_cast<const DbError*>(&e);
+      anotar_error("No se pudo entablar la conexión con " + d.nombre + ": " +
+                   (dbe ? dbe->mensaje() : QString::fromUtf8(e.what())));
+      if (!opciones.encolar_siempre) encolar(d);
+      mostrar("No se pudo entablar la conexión con " + d.nombre);
+      continue;
+    }
+    if (opciones.aviso) opciones.aviso("Actualizando información en la compañia " + d.nombre + " ...");
+    try {
+      Transaction t(con);
+      paso(t);
+      t.commit();
+      r.actualizadas << d.codigo;
+    } catch (const std::exception& e) {
+      // The company keeps nothing of the member: the transaction is rolled back as it goes out of scope.
+      const auto* dbe = dynamic_cast<const DbError*>(&e);
+      QString m = dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
+      anotar_error("No se pudo actualizar la información en la compañia " + d.nombre + ": " + m);
+      if (!opciones.encolar_siempre) encolar(d);
+      ContextoError ctx;
+      ctx.de_base_datos = dbe != nullptr;
+      mostrar("No se pudo actualizar la información en la compañia " + d.nombre + ". " + traducir_error(m, ctx));
+    }
+    try {
+      con.desconectar();
+    } catch (const DbError&) {
+    }
+  }
+  if (opciones.aviso) opciones.aviso(QString());
+  return r;
+}
+
+// --- the article's members --------------------------------------------------------------------------------------
+
+QVariantMap articulo_guardado(Attachment& att, const QString& codigo) {
+  Transaction t(att, true);
+  Statement s(t, "SELECT * FROM ARTICULO WHERE ARTI_COD = ?");
+  s.bind(0, codigo);
+  s.ejecutar();
+  QVariantMap m;
+  if (s.next())
+    for (int i = 0; i < s.columnas(); ++i) m.insert(s.columna(i).nombre, s.valor(i));
+  return m;
+}
+
+QVariantMap fila_articulo(const ClientDataSet& ds) {
+  QVariantMap m;
+  for (const QString& c : ds.nombres_campos()) m.insert(c, ds.valor(c));
+  return m;
+}
+
+PasoReplica paso_articulo(const QVariantMap& articulo, FormaReplicaArticulo forma, bool incluir_precio) {
+  return [fila = articulo, forma, incluir_precio](Transaction& t) {
+    switch (forma) {
+      case FormaReplicaArticulo::Insercion: {
+        static const QStringList cols = {"ARTI_COD",     "ARTI_DES",    "GRUP_COD",    "ARTI_DESVAR", "ARTI_TIPO",
+                                         "ARTI_EXIST",   "ARTI_FECHA",  "ARTI_UNIDAD", "ARTI_PRECIO", "TAIV_COD",
+                                         "ARTI_CONSUMO", "ARTI_MAX",    "ARTI_MIN",    "ARTI_LARGO",  "ARTI_ANCHO",
+                                         "ARTI_ALTO",    "ARTI_PESO",   "ARTI_OBS",    "ARTI_DIAS",   "ESAR_COD",
+                                         "ARTI_DESCORTA", "ARTI_CUM",   "ARTI_INVIMA", "ARTI_FOMENTO"};
+        QVariantList v;
+        QStringList marcas;
+        for (const auto& c : cols) {
+          v << fila.value(c);
+          marcas << "?";
+        }
+        ejecutar(t, "INSERT INTO ARTICULO (" + cols.join(", ") + ") VALUES (" + marcas.join(", ") + ")", v);
+        for (const char* c : {"SUBG_COD", "MARC_COD", "FABR_COD"})
+          if (con_valor(fila.value(c)))
+            ejecutar(t, QString("UPDATE ARTICULO SET %1 = ? WHERE ARTI_COD = ?").arg(c),
+                     {fila.value(c), fila.value("ARTI_COD")});
+        return;
+      }
+      case FormaReplicaArticulo::ActualizacionNuevo:
+        Actualizacion(fila)
+            .columna("ARTI_DES")
+            .columna("GRUP_COD")
+            .si_tiene("SUBG_COD")
+            .si_tiene("MARC_COD")
+            .columna("ARTI_DESVAR")
+            .columna("ARTI_TIPO")
+            .columna("ARTI_EXIST")
+            .columna("ARTI_FECHA")
+            .columna("ARTI_UNIDAD")
+            .columna("ARTI_PRECIO")
+            .columna("TAIV_COD")
+            .columna("ARTI_DESCORTA")
+            .columna("ARTI_CUM")
+            .columna("ARTI_INVIMA")
+            .columna("ARTI_FOMENTO")
+            .si_tiene("ARTI_CONSUMO")
+            .si_tiene("ARTI_MAX")
+            .si_tiene("ARTI_MIN")
+            .si_tiene("ARTI_DIAS")
+            .columna("ESAR_COD")
+            .ejecutar(t);
+        return;
+      case FormaReplicaArticulo::ActualizacionEditor: {
+        Actualizacion a(fila);
+        a.columna("ARTI_DES")
+            .columna("GRUP_COD")
+            .si_tiene("SUBG_COD")
+            .si_tiene("MARC_COD")
+            .si_tiene("FABR_COD")
+            .columna("ARTI_DESVAR")
+            .columna("ARTI_TIPO")
+            .columna("ARTI_EXIST")
+            .columna("ARTI_FECHA")
+            .columna("ARTI_UNIDAD")
+            .si_tiene("ARTI_FOMENTO");
+        if (incluir_precio) a.columna("ARTI_PRECIO");
+        a.columna("TAIV_COD")
+            .columna("ARTI_DESCORTA")
+            .columna("ARTI_CUM")
+            .columna("ARTI_INVIMA")
+            .si_tiene("ARTI_CONSUMO")
+            .si_tiene("ARTI_MAX")
+            .si_tiene("ARTI_MIN")
+            .si_tiene("ARTI_DIAS")
+            .si_tiene("ARTI_LARGO")
+            .si_tiene("ARTI_ANCHO")
+            .si_tiene("ARTI_ALTO")
+            .si_tiene("ARTI_PESO")
+            .si_tiene("ARTI_OBS")
+            .columna("ESAR_COD")
+            .ejecutar(t);
+        return;
+      }
+    }
+  };
+}
+
+PasoReplica paso_borrado_articulo(const QString& codigo) {
+  return [codigo](Transaction& t) { ejecutar(t, "DELETE FROM ARTICULO WHERE ARTI_COD = ?", {codigo}); };
+}
+
+}  // namespace kv

@@ -1,0 +1,88 @@
+/* Company database: what the article editor keeps beside the article row,
+   and the highest number of an automatic article code.
+
+   ARTICULO_BODEGA: the warehouse each branch takes the article from by
+   default. ARTICULO_ESPEC: the specifications a sale of the article asks
+   for (type 1 a number, 2 a text, 3 one of the options listed in
+   ARES_OPCIONES, separated by commas). Both go with the article when it is
+   deleted. */
+
+CREATE TABLE ARTICULO_BODEGA (
+  SUCU_ID   INTEGER NOT NULL,
+  ARTI_COD  VARCHAR(15) NOT NULL,
+  BODE_COD  VARCHAR(2) NOT NULL,
+  CONSTRAINT PK_ARTICULO_BODEGA PRIMARY KEY (ARTI_COD, SUCU_ID),
+  CONSTRAINT FK_ARTICULO_BODEGA_ARTI FOREIGN KEY (ARTI_COD) REFERENCES ARTICULO (ARTI_COD)
+    ON UPDATE CASCADE ON DELETE CASCADE,
+  CONSTRAINT FK_ARTICULO_BODEGA_SUCU FOREIGN KEY (SUCU_ID) REFERENCES SUCURSALES (SUCU_ID),
+  CONSTRAINT FK_ARTICULO_BODEGA_BODE FOREIGN KEY (BODE_COD) REFERENCES BODEGA (BODE_COD) ON UPDATE CASCADE
+);
+
+CREATE SEQUENCE GEN_ARTICULO_ESPEC_ID;
+
+CREATE TABLE ARTICULO_ESPEC (
+  ARES_ID        INTEGER NOT NULL,
+  ARTI_COD       VARCHAR(15) NOT NULL,
+  ARES_ITEM      INTEGER NOT NULL,
+  ARES_NOMBRE    VARCHAR(60) NOT NULL,
+  ARES_TIPO      SMALLINT DEFAULT 2 NOT NULL,
+  ARES_OPCIONES  VARCHAR(255),
+  CONSTRAINT PK_ARTICULO_ESPEC PRIMARY KEY (ARES_ID),
+  CONSTRAINT UQ_ARTICULO_ESPEC_ITEM UNIQUE (ARTI_COD, ARES_ITEM),
+  CONSTRAINT FK_ARTICULO_ESPEC_ARTI FOREIGN KEY (ARTI_COD) REFERENCES ARTICULO (ARTI_COD)
+    ON UPDATE CASCADE ON DELETE CASCADE,
+  CONSTRAINT CK_ARTICULO_ESPEC_TIPO CHECK (ARES_TIPO IN (1, 2, 3))
+);
+
+SET TERM ^ ;
+
+CREATE PROCEDURE CAMBIE_ID_ESPEC
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = NEXT VALUE FOR GEN_ARTICULO_ESPEC_ID;
+END^
+
+/* The highest consecutive number among the article codes that begin with
+   PREFIJO, of the group, subgroup and brand given (NULL: any), leaving out
+   the codes that begin with ".t". The number is the part of the code after
+   the prefix; ALFANUMERICO is 'S' when one of those parts is not made of
+   digits, and automatic numbering cannot be used. MAYOR is NULL when no
+   code counts. */
+CREATE PROCEDURE MAYOR_CODIGO_ARTICULO (PREFIJO VARCHAR(15), GRUPO VARCHAR(2), SUBGRUPO VARCHAR(3),
+                                        MARCA VARCHAR(3))
+RETURNS (MAYOR BIGINT, ALFANUMERICO CHAR(1))
+AS
+  DECLARE codigo VARCHAR(15);
+  DECLARE resto VARCHAR(15);
+  DECLARE largo INTEGER;
+BEGIN
+  ALFANUMERICO = 'N';
+  MAYOR = NULL;
+  largo = CHAR_LENGTH(COALESCE(PREFIJO, ''));
+  FOR SELECT ARTI_COD FROM ARTICULO
+       WHERE (:GRUPO IS NULL OR GRUP_COD = :GRUPO)
+         AND (:SUBGRUPO IS NULL OR SUBG_COD = :SUBGRUPO)
+         AND (:MARCA IS NULL OR MARC_COD = :MARCA)
+         AND ARTI_COD STARTING WITH COALESCE(:PREFIJO, '')
+         AND SUBSTRING(ARTI_COD FROM 1 FOR 2) <> '.t'
+      INTO :codigo DO
+  BEGIN
+    resto = TRIM(SUBSTRING(codigo FROM largo + 1));
+    IF (resto <> '') THEN
+    BEGIN
+      IF (resto SIMILAR TO '[0-9]{1,18}') THEN
+      BEGIN
+        IF (MAYOR IS NULL OR CAST(resto AS BIGINT) > MAYOR) THEN
+          MAYOR = CAST(resto AS BIGINT);
+      END
+      ELSE
+        ALFANUMERICO = 'S';
+    END
+  END
+  SUSPEND;
+END^
+
+SET TERM ; ^
+
+COMMIT;

@@ -1,0 +1,151 @@
+// The article search's statement and the company database's procedure behind it.
+#include <gtest/gtest.h>
+
+#include "data/consulta_articulos.h"
+#include "data/fb.h"
+#include "tests/data/dmart_prueba.h"
+
+namespace kv::test {
+namespace {
+
+TEST(ComponeConsulta, ArgumentosPorCasos) {
+  struct Caso {
+    const char* texto;
+    bool por_palabras;
+    QStringList patrones;
+  };
+  const Caso casos[] = {
+      {"tubo pvc", true, {"%tubo%", "%pvc%", "", "", ""}},
+      {"a  b", true, {"%a%", "%%", "%b%", "", ""}},
+      {"uno dos tres cuatro cinco seis", true, {"%uno%", "%dos%", "%tres%", "%cuatro%", "%cinco%"}},
+      {"", true, {"", "", "", "", ""}},
+      {"", false, {"", "", "", "", ""}},
+      {"tubo pvc", false, {"%tubo pvc%", "", "", "", ""}},
+      // A quote is a value like any other: it never reaches the statement's text.
+      {"o'neil 1/2\"", true, {"%o'neil%", "%1/2\"%", "", "", ""}},
+  };
+  for (const auto& c : casos) {
+    CriterioArticulos cr;
+    cr.fecha = QDate(2026, 3, 5);
+    cr.modulo = "CAJA";
+    cr.texto = c.texto;
+    cr.por_palabras = c.por_palabras;
+    ConsultaArticulos q = compone_consulta_articulos(cr);
+    EXPECT_EQ(q.patrones, c.patrones) << c.texto;
+    ASSERT_EQ(q.argumentos.size(), 10);
+    QVariantList esperados{QDate(2026, 3, 5), "C", "CAJA", c.patrones[0], "S", 2,
+                           c.patrones[1],     c.patrones[2], c.patrones[3], c.patrones[4]};
+    EXPECT_EQ(q.argumentos, esperados) << c.texto;
+    EXPECT_EQ(q.sql, "select * from consulta_articulos_vtas(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) order by DES");
+    EXPECT_FALSE(q.sql.contains('\''));
+  }
+}
+
+TEST(ComponeConsulta, LetraDeEstadoYOrden) {
+  struct Caso {
+    bool mantenimiento, inactivos, modo_n;
+    const char* letra;
+  };
+  for (auto c : {Caso{true, true, false, "S"}, Caso{true, false, false, "C"}, Caso{true, false, true, "C"},
+                 Caso{false, false, true, "N"}, Caso{false, true, false, "C"}}) {
+    CriterioArticulos cr;
+    cr.mantenimiento = c.mantenimiento;
+    cr.mostrar_inactivos = c.inactivos;
+    cr.modo_n = c.modo_n;
+    EXPECT_EQ(letra_estado(cr), c.letra);
+  }
+  EXPECT_EQ(orden_busqueda(0), "CODIGO");
+  EXPECT_EQ(orden_busqueda(1), "DES");
+  EXPECT_EQ(orden_busqueda(2), "DES");
+  EXPECT_EQ(orden_busqueda(3), "REF");
+  EXPECT_EQ(orden_busqueda(2, "precio"), "PRECIO");
+  // A sort column outside the grid's columns never reaches the statement.
+  EXPECT_EQ(orden_busqueda(0, "CODIGO; DELETE FROM ARTICULO"), "CODIGO");
+}
+
+class ConsultaArticulosVtas : public Articulos {
+ protected:
+  // The codes found, in the procedure's order by code.
+  QStringList buscar(const QString& texto, int columna, bool palabras = true, bool cualquiera = true,
+                     const QString& letra = "C", const QString& modulo = "CAJA") {
+    CriterioArticulos c;
+    c.fecha = QDate(2026, 12, 15);
+    c.modulo = modulo;
+    c.texto = texto;
+    c.columna = columna;
+    c.por_palabras = palabras;
+    c.cualquier_palabra = cualquiera;
+    auto q = compone_consulta_articulos(c);
+    q.argumentos[1] = letra;
+    QStringList r;
+    for (const auto& f : filas(e.dm->Ketrova, q.sql, q.argumentos)) r << f[0].toString();
+    r.sort();
+    return r;
+  }
+  QVariantList fila(const QString& codigo) {
+    for (const auto& f : filas(e.dm->Ketrova,
+                               "select * from consulta_articulos_vtas(?, 'S', 'CAJA', '', 'S', 2, '', '', '', '') "
+                               "where codigo = ?",
+                               {QDate(2026, 12, 15), codigo}))
+      return f;
+    return {};
+  }
+};
+
+TEST_F(ConsultaArticulosVtas, CoincidenciaPorColumnaYPalabras) {
+  // Any word / every word.
+  EXPECT_EQ(buscar("gaseosa agua", 1), QStringList({"2001", "2002"}));
+  EXPECT_EQ(buscar("gaseosa 400", 1, true, false), QStringList({"2001"}));
+  EXPECT_EQ(buscar("gaseosa agua", 1, true, false), QStringList());
+  // Letter case aside; the whole text as one pattern when not word by word.
+  EXPECT_EQ(buscar("Sin Gas", 1, false), QStringList({"2002"}));
+  EXPECT_EQ(buscar("gas sin", 1, false), QStringList());
+  // Code, additional text (short description and brand name count) and bar code.
+  EXPECT_EQ(buscar("100", 0), QStringList({"1001", "1002", "1003", "1004"}));
+  EXPECT_EQ(buscar("refrescos", 2), QStringList({"2001", "2002", "2003"}));
+  EXPECT_EQ(buscar("galletas choc", 2, false), QStringList({"1003"}));
+  EXPECT_EQ(buscar("refrescos", 1), QStringList());
+  EXPECT_EQ(buscar("17702000400018", 3), QStringList({"2001"}));
+  // An empty box lists every article that the status letter lets through.
+  EXPECT_EQ(buscar("", 2).size(),
+            valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM ARTICULO WHERE ESAR_COD <> 'I'").toInt());
+}
+
+TEST_F(ConsultaArticulosVtas, LetrasDeEstado) {
+  sql("UPDATE ARTICULO SET ESAR_COD = 'I' WHERE ARTI_COD = '2001'");
+  sql("UPDATE ARTICULO SET ESAR_COD = 'N' WHERE ARTI_COD = '2002'");
+  sql("UPDATE ARTICULO SET ESAR_COD = 'K' WHERE ARTI_COD = '2003'");
+  EXPECT_EQ(buscar("refrescos", 2, true, true, "S"), QStringList({"2001", "2002", "2003"}));
+  EXPECT_EQ(buscar("refrescos", 2, true, true, "C"), QStringList({"2002", "2003"}));
+  EXPECT_EQ(buscar("refrescos", 2, true, true, "N", "CAJA"), QStringList({"2003"}));
+  EXPECT_EQ(buscar("refrescos", 2, true, true, "N", "COMPRAS"), QStringList({"2002"}));
+}
+
+TEST_F(ConsultaArticulosVtas, ColumnasCalculadasDeLasTablas) {
+  // Stock from the ledger (boxes of 12 by the purchase packaging), price from the default list, names of the
+  // group, brand, manufacturer and the VAT rate.
+  sql("INSERT INTO FABRICANTES (FABR_COD, FABR_NOM) VALUES ('F01', 'EMBOTELLADORA')");
+  sql("UPDATE ARTICULO SET FABR_COD = 'F01', ARTI_UNDCMP = 'CAJX12' WHERE ARTI_COD = '2001'");
+  sql("DELETE FROM MOVIMIENTO_ARTICULO WHERE ARTI_COD = '2001'");
+  movimiento("2001", "01", QDate(2026, 11, 2), "30", "1000");
+  movimiento("2001", "02", QDate(2026, 12, 10), "6", "1000");
+  movimiento("2001", "01", QDate(2026, 12, 20), "100", "1000");  // after the date asked
+  sql("DELETE FROM PRECIOS_ARTICULO WHERE ARTI_COD = '2001' AND LIPR_COD = 1");
+  precio("2001", 1, "2500");
+  QVariantList f = fila("2001");
+  ASSERT_FALSE(f.isEmpty());
+  EXPECT_EQ(f[1].toString(), "GASEOSA COLA X 400 ML");
+  EXPECT_EQ(f[2].toString(), "7702000400011");  // a bar code of the main unit first
+  EXPECT_EQ(f[3].toString(), "BEBIDAS");
+  EXPECT_EQ(f[5].toString(), "REFRESCOS DEL VALLE");
+  EXPECT_EQ(f[6].toString(), "EMBOTELLADORA");
+  EXPECT_EQ(f[9].toInt(), 19);
+  EXPECT_EQ(f[13].value<Decimal>(), d("36"));
+  EXPECT_EQ(f[12].value<Decimal>(), d("3"));
+  EXPECT_EQ(f[14].value<Decimal>(), d("2500"));
+  // No stock control: no stock.
+  EXPECT_EQ(fila("9001")[13].value<Decimal>(), d("0"));
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,165 @@
+// Master-data replication into the other companies of the group: two companies on the server on 127.0.0.1,
+// a third whose server port is closed.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "data/replica.h"
+#include "platform/secretos.h"
+#include "tests/data/dmart_prueba.h"
+
+namespace kv::test {
+namespace {
+
+TEST(RutaReplica, CodigoSimpleYServidor) {
+  EXPECT_EQ(ruta_replica("127.0.0.1:/srv/k", "002"), "127.0.0.1:/srv/k/datos/002/ketrova.fdb");
+  EXPECT_EQ(ruta_replica("/srv/k", "A-1"), "/srv/k/datos/A-1/ketrova.fdb");
+  for (const char* malo : {"../x", "0/2", "", "a b", "00:", "..", "x\\y"})
+    EXPECT_THROW(ruta_replica("/srv/k", malo), DbError) << malo;
+  struct Caso {
+    const char* servidor;
+    bool remoto;
+  };
+  for (auto c : {Caso{"/srv/k", false}, Caso{"C:\\datos", false}, Caso{"127.0.0.1:/srv/k", true},
+                 Caso{"10.0.0.5/3051:/srv/k", true}, Caso{"servidor:C:\\datos", true}})
+    EXPECT_EQ(servidor_remoto(c.servidor), c.remoto) << c.servidor;
+}
+
+class Replica : public Articulos {
+ protected:
+  Replica() : Articulos(InstalacionPrueba::Modo::Servidor) {}
+
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    Articulos::SetUp();
+    e.inst.agregar_compania("002");
+    e.inst.agregar_compania("003");
+    const QString srv = e.inst.servidor();
+    sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+        "('002', 'COMERCIAL NORTE', ?, 'S')",
+        {srv});
+    sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+        "('003', 'COMERCIAL SUR', ?, 'S')",
+        {srv});
+    // A server that nobody listens on.
+    sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+        "('004', 'COMERCIAL CERRADA', ?, 'S')",
+        {"127.0.0.1/1:" + e.inst.directorio()});
+    sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+        "('005', 'COMERCIAL INACTIVA', ?, 'N')",
+        {srv});
+    conf("INVENTARIO", "ARTICULOS", "REPLICAR CAMBIOS EN ARTICULOS", "SI");
+    conf("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN");
+    // The password lives in the installation's secrets; the configuration's key stays empty.
+    secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
+    for (const char* c : {"002", "003"}) {
+      companias[c] = std::make_unique<Attachment>();
+      companias[c]->conectar(srv + "/datos/" + c + "/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+    }
+  }
+  void TearDown() override { companias.clear(); }
+
+  QVariant en(const char* cia, const QString& texto, const QVariantList& p = {}) {
+    return valor_unico(*companias[cia], texto, p);
+  }
+  // The queue rows: company, letter and key, in company order.
+  QStringList cola() {
+    QStringList r;
+    for (const auto& f : filas(e.dm->Ketrova,
+                               "SELECT RPAE_CIA, RPAE_TIPO, ARTI_COD, RPAE_ID, RPAE_FECHA, RPAE_HORA, RPAE_SERVIDOR "
+                               "FROM REPLICA_ARTICULO_ESTADO ORDER BY RPAE_CIA, RPAE_CONS")) {
+      EXPECT_EQ(f[3].toInt(), 0);
+      EXPECT_TRUE(f[4].toDate().isValid() && f[5].toTime().isValid());
+      EXPECT_FALSE(f[6].toString().isEmpty());
+      r << f[0].toString() + " " + f[1].toString() + " " + f[2].toString();
+    }
+    return r;
+  }
+
+  std::map<QString, std::unique_ptr<Attachment>> companias;
+};
+
+// A new article whose brand only company 002 knows: 002 gets the article, 003 refuses the brand after the
+// insert and keeps nothing, 004 cannot be reached; both are queued and named, and the loop went on.
+TEST_F(Replica, ArticuloNuevoConUnaCompaniaQueRehusaYOtraCaida) {
+  sql("INSERT INTO MARCAS (MARC_COD, MARC_NOM) VALUES ('NUE', 'MARCA NUEVA')");
+  ejecutar(*companias["002"], "INSERT INTO MARCAS (MARC_COD, MARC_NOM) VALUES ('NUE', 'MARCA NUEVA')");
+  articulo("5001", "MARC_COD, ARTI_DESCORTA", {"NUE", "NUEVO"});
+  QVariantMap fila = articulo_guardado(e.dm->Ketrova, "5001");
+
+  QStringList avisos;
+  OpcionesReplica o;
+  o.aviso = [&](const QString& t) { avisos << t; };
+  auto r = replique_en_companias('A', "5001", paso_articulo(fila, FormaReplicaArticulo::Insercion, false), o);
+
+  EXPECT_EQ(r.actualizadas, QStringList({"002"}));
+  EXPECT_EQ(r.encoladas, QStringList({"003", "004"}));
+  EXPECT_EQ(en("002", "SELECT MARC_COD FROM ARTICULO WHERE ARTI_COD = '5001'").toString(), "NUE");
+  EXPECT_EQ(en("002", "SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '5001'").toString(), "NUEVO");
+  EXPECT_EQ(en("003", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5001'").toInt(), 0);
+  EXPECT_EQ(cola(), QStringList({"003 A 5001", "004 A 5001"}));
+  const QStringList m = cajas();
+  ASSERT_EQ(m.size(), 2) << m.join("\n").toStdString();
+  EXPECT_TRUE(m[0].startsWith("No se pudo actualizar la información en la compañia COMERCIAL SUR"));
+  EXPECT_EQ(m[1], "No se pudo entablar la conexión con COMERCIAL CERRADA");
+  EXPECT_EQ(avisos, QStringList({"Actualizando información en la compañia COMERCIAL NORTE ...",
+                                 "Actualizando información en la compañia COMERCIAL SUR ...", ""}));
+  // The password reaches no log.
+  QFile errores(e.inst.ruta("ERRORES.TXT"));
+  if (errores.open(QIODevice::ReadOnly)) {
+    EXPECT_FALSE(errores.readAll().contains(e.clave("ADMIN").toUtf8()));
+  }
+}
+
+// The editor's form changes only what a target already has, and the inactive company gets nothing.
+TEST_F(Replica, EdicionSoloCambiaLoQueElDestinoTiene) {
+  articulo("5004");
+  ejecutar(*companias["002"],
+           "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD, ARTI_PRECIO) "
+           "VALUES ('5004', 'ARTICULO 5004', 'UND', '02', '001', 19, 100)");
+  sql("UPDATE ARTICULO SET ARTI_DES = 'ARTICULO 5004 NUEVO', ARTI_PRECIO = 9999 WHERE ARTI_COD = '5004'");
+  QVariantMap fila = articulo_guardado(e.dm->Ketrova, "5004");
+  auto r = replique_en_companias('A', "5004", paso_articulo(fila, FormaReplicaArticulo::ActualizacionEditor, false));
+  EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
+  EXPECT_EQ(en("002", "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = '5004'").toString(), "ARTICULO 5004 NUEVO");
+  // The price goes only when configuration asks for it.
+  EXPECT_EQ(en("002", "SELECT ARTI_PRECIO FROM ARTICULO WHERE ARTI_COD = '5004'").value<Decimal>(), d("100"));
+  EXPECT_EQ(en("003", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5004'").toInt(), 0);
+  EXPECT_EQ(cola(), QStringList({"004 A 5004"}));
+  EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
+}
+
+// Deleting queues every active company first, reachable or not, and deletes where it can.
+TEST_F(Replica, BorradoEncolaCadaCompaniaActiva) {
+  articulo("5002");
+  for (const char* c : {"002", "003"}) {
+    ejecutar(*companias[c],
+             "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
+             "VALUES ('5002', 'ARTICULO 5002', 'UND', '02', '001', 19)");
+  }
+  QStringList avisos;
+  fdmArt->borre_articulo("5002", [&](const QString& t) { avisos << t; });
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5002'").toInt(), 0);
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5002'").toInt(), 0);
+  EXPECT_EQ(en("003", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5002'").toInt(), 0);
+  EXPECT_EQ(cola(), QStringList({"002 d 5002", "003 d 5002", "004 d 5002"}));
+  EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
+  EXPECT_EQ(avisos.last(), "");
+}
+
+// Replication off: nothing is sent and nothing is queued.
+TEST_F(Replica, ApagadaNoEnviaNiEncola) {
+  conf("INVENTARIO", "ARTICULOS", "REPLICAR CAMBIOS EN ARTICULOS", "NO");
+  articulo("5003");
+  for (const char* c : {"002", "003"})
+    ejecutar(*companias[c],
+             "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
+             "VALUES ('5003', 'ARTICULO 5003', 'UND', '02', '001', 19)");
+  fdmArt->borre_articulo("5003");
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5003'").toInt(), 1);
+  EXPECT_TRUE(cola().isEmpty());
+  EXPECT_TRUE(cajas().isEmpty());
+}
+
+}  // namespace
+}  // namespace kv::test
