@@ -16,15 +16,21 @@ QString sin_barra_final(QString dir) {
   return dir;
 }
 
-std::optional<QString> leer_ajustes(const QString& carpeta) {
+std::optional<QString> leer_clave(const QString& carpeta, const QString& clave) {
   if (carpeta.isEmpty()) return std::nullopt;
   const QString ruta = carpeta + u'/' + QLatin1String(kArchivoAjustes);
   // QSettings would happily work on a file that is not there; check first so nothing is ever created.
   if (!QFileInfo(ruta).isFile()) return std::nullopt;
   QSettings ajustes(ruta, QSettings::IniFormat);
-  const QString valor = ajustes.value(QLatin1String(kClave)).toString().trimmed();
+  const QString valor = ajustes.value(clave).toString().trimmed();
   if (valor.isEmpty()) return std::nullopt;
-  return sin_barra_final(valor);
+  return valor;
+}
+
+std::optional<QString> leer_ajustes(const QString& carpeta) {
+  auto valor = leer_clave(carpeta, QLatin1String(kClave));
+  if (!valor) return std::nullopt;
+  return sin_barra_final(*valor);
 }
 
 }  // namespace
@@ -39,6 +45,13 @@ std::optional<QString> directorio_instalacion() {
     if (auto dir = leer_ajustes(carpeta)) return dir;
   }
   return std::nullopt;
+}
+
+QString ajuste_instalacion(const QString& clave) {
+  for (const QString& carpeta : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+    if (auto valor = leer_clave(carpeta, clave)) return *valor;
+  }
+  return {};
 }
 
 QString ruta_instalacion(const QString& dir, const QString& archivo) { return dir + u'/' + archivo; }
