@@ -140,7 +140,7 @@ class VentanaImpresion : public QDialog {
   std::optional<std::optional<RegistroAuditoria>> auditoria_;
 };
 
-// The status-bar text for the layout rows a run skipped; empty when there were none.
+// The status-bar text for the layout rows a run skipped or printed otherwise; empty when there were none.
 QString texto_advertencias(const FormatoImpresion& formato, const QStringList& advertencias);
 
 }  // namespace kv::impresion
