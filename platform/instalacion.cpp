@@ -22,6 +22,8 @@ std::optional<QString> directorio_instalacion() {
   return sin_barra_final(valor);
 }
 
+QString ajuste_instalacion(const QString& clave) { return leer_ajuste(QString(), clave).trimmed(); }
+
 QString ruta_instalacion(const QString& dir, const QString& archivo) { return dir + u'/' + archivo; }
 
 }  // namespace kv

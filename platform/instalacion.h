@@ -15,6 +15,9 @@ namespace kv {
 // nullopt when none gives a value; the caller tells the user. The settings file is only read, never created.
 std::optional<QString> directorio_instalacion();
 
+// Another value of the same settings file ("PaginaWeb=https://..."), first file that has it; empty when none.
+QString ajuste_instalacion(const QString& clave);
+
 // A file of the installation: dir + "/" + archivo, e.g. ruta_instalacion(dir, "SERVIDORES.cfg").
 QString ruta_instalacion(const QString& dir, const QString& archivo);
 

@@ -126,4 +126,15 @@ QString formatear_porcentaje(Decimal valor, int decimales, const QLocale& locale
   return (negativo ? locale.negativeSign() : QString()) + cuerpo + "%";
 }
 
+QString fecha_letras(const QDate& fecha) {
+  if (!fecha.isValid()) return {};
+  static const char* const dias[] = {"lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"};
+  static const char* const meses[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                                      "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+  return QStringLiteral("%1, %2 %3, %4")
+      .arg(QString::fromUtf8(dias[fecha.dayOfWeek() - 1]), QString::fromUtf8(meses[fecha.month() - 1]))
+      .arg(fecha.day())
+      .arg(fecha.year());
+}
+
 }  // namespace kv::impresion

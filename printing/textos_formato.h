@@ -4,6 +4,7 @@
 // and word cut gives «CALLE 123 NUMERO 45»; 1234.56 with 0 decimals gives «1,235».
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -42,6 +43,9 @@ int decimales_item(const QString& formato);
 // A number with thousands separators and `decimales` places, rounded half away from zero; with `moneda`
 // in the locale's currency format.
 QString formatear_numero(Decimal valor, int decimales, bool moneda, const QLocale& locale);
+// A date in words as the print items "FECHA LETRAS" show it, "dddd, mmmm d, yyyy": "martes, diciembre 15, 2026".
+QString fecha_letras(const QDate& fecha);
+
 // A percentage: no thousands separators, "%" appended.
 QString formatear_porcentaje(Decimal valor, int decimales, const QLocale& locale);
 

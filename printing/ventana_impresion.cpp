@@ -1,14 +1,57 @@
 #include "printing/ventana_impresion.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <cmath>
 
+#include "data/cuenta_correo.h"
+#include "data/dataset.h"
 #include "data/dm.h"
+#include "net/correo.h"
+#include "net/error_red.h"
 #include "platform/dialogos.h"
+#include "platform/instalacion.h"
 
 namespace kv::impresion {
 
+namespace {
+
+// The maker's address in the footer of every message, unless the installation's settings give another.
+const QString kPaginaFabricante = QStringLiteral("https://www.ketrova.co");
+
+const QString kSinCuentaCorreo = QStringLiteral("Debe configurar una cuenta de correo para el usuario.");
+
+}  // namespace
+
+std::optional<RegistroAuditoria> registro_auditoria(int tipo, qlonglong id) {
+  auto f = kv::filas(fdm->Ketrova,
+                     "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
+                     "WHERE TIDO_COD = ? AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? ORDER BY AUDI_ID DESC",
+                     {tipo, id});
+  if (f.empty()) return std::nullopt;
+  return RegistroAuditoria{f[0][0].toDate(), f[0][1].toTime(), kv::texto_valor(f[0][2]).trimmed()};
+}
+
+QString cuerpo_correo(const QString& frase) {
+  QString pagina = kv::ajuste_instalacion(QStringLiteral("PaginaWeb"));
+  if (pagina.isEmpty()) pagina = kPaginaFabricante;
+  return QStringList{frase, QString(), QString(), QStringLiteral("________________________"),
+                     QStringLiteral("Mensaje enviado automáticamente por la aplicación administrativa y contable "
+                                    "Ketrova(R). ") +
+                         pagina}
+      .join(u'\n');
+}
+
 VentanaImpresion::VentanaImpresion(QWidget* padre) : QDialog(padre) {
   teclas = new kv::TablaTeclas(this, ModificadoresTeclas::Cualquiera);
+  teclas->ejecutor = [](const std::function<void()>& f) {
+    if (fdm)
+      fdm->protegido(f);
+    else
+      f();
+  };
   teclas->agregar(Qt::Key_F2, [this] { imprimir(); });
   teclas->agregar(Qt::Key_Return, [this] { imprimir(); });
   teclas->agregar(Qt::Key_Enter, [this] { imprimir(); });
@@ -16,12 +59,33 @@ VentanaImpresion::VentanaImpresion(QWidget* padre) : QDialog(padre) {
     formato_general = true;
     imprimir();
   });
+  teclas->agregar(Qt::Key_F12, [this] { AdvGlowButton1Click(); });
   teclas->agregar(Qt::Key_Escape, [this] { SBSalirClick(); });
 }
 
 VentanaImpresion::~VentanaImpresion() = default;
 
 void VentanaImpresion::SBSalirClick() { close(); }
+
+void VentanaImpresion::colocar_centrada(int ancho, int alto, int a, int b) {
+  setFixedSize(ancho, alto);
+  margen_alto_ = a;
+  margen_ancho_ = b;
+}
+
+void VentanaImpresion::showEvent(QShowEvent* e) {
+  if (margen_alto_ >= 0) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* area = w->isVisible() ? w->findChild<QMdiArea*>() : nullptr;
+      if (!area) continue;
+      const int arriba = int(std::ceil((area->height() - height() - margen_alto_) / 2.0));
+      const int izquierda = int(std::ceil((area->width() - width() - margen_ancho_) / 2.0));
+      move(area->mapToGlobal(QPoint(std::max(0, izquierda), std::max(0, arriba))));
+      break;
+    }
+  }
+  QDialog::showEvent(e);
+}
 
 int VentanaImpresion::numero_pagina() const { return motor_ ? motor_->numero_pagina : 1; }
 int VentanaImpresion::lineas_pagina() const { return motor_ ? motor_->lineas_pagina : 0; }
@@ -36,15 +100,27 @@ QString texto_advertencias(const FormatoImpresion& formato, const QStringList& a
 ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& formato, const Variante& variante,
                                                       DatosImpresion datos, const Preparacion& preparacion) {
   paginas_ = 0;
+  paginas_totales_ = 0;
+  motor_.reset();
   if (!preparar(RvSystem1, formato.formato, preparacion, this)) {
     close();
     return ResultadoImpresion::SinImpresora;
   }
-  motor_ = std::make_unique<MotorFormato>(formato, variante, std::move(datos));
   ResultadoImpresion r = ResultadoImpresion::Impreso;
   try {
-    if (!RvSystem1.ejecutar([this](Instantanea& destino) { motor_->imprimir(destino); }, this, &paginas_))
-      r = ResultadoImpresion::Cancelado;
+    auto dibujar = [&](Instantanea& destino) {
+      if (contar_paginas) {
+        // The same run drawn once in memory: the pages it takes, posting and crossing lines included.
+        Instantanea ensayo;
+        ensayo.tamano = destino.tamano;
+        motor_ = std::make_unique<MotorFormato>(formato, variante, datos);
+        motor_->imprimir(ensayo);
+        paginas_totales_ = ensayo.paginas();
+      }
+      motor_ = std::make_unique<MotorFormato>(formato, variante, datos);
+      motor_->imprimir(destino);
+    };
+    if (!RvSystem1.ejecutar(dibujar, this, &paginas_)) r = ResultadoImpresion::Cancelado;
   } catch (const ErrorFormato& e) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(), e.mensaje());
     r = ResultadoImpresion::Fallo;
@@ -59,9 +135,157 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
                              QString::fromStdString(e.what()));
     r = ResultadoImpresion::Fallo;
   }
-  const QString aviso = texto_advertencias(formato, motor_->advertencias());
-  if (!aviso.isEmpty() && fdm) fdm->mostrar_advertencia(aviso);
+  if (motor_) {
+    const QString aviso = texto_advertencias(formato, motor_->advertencias());
+    if (!aviso.isEmpty() && fdm) fdm->mostrar_advertencia(aviso);
+  }
+  if (preparacion.solo_pdf) RvSystem1.volver_a_impresora();
+  ultimo_resultado_ = r;
+  // A copy is counted only when it was printed (or written): a cancelled dialog prints nothing.
+  if (r == ResultadoImpresion::Impreso && fdm && !modulo_copias.isEmpty() && tipo_documento != 0 && id_documento != 0 &&
+      fdm->configuracion(modulo_copias, "DOCUMENTOS",
+                         "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.") == "SI")
+    kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo_documento, id_documento});
   return r;
+}
+
+QString VentanaImpresion::nombre_copia() const {
+  if (tipo_documento == 0 || id_documento == 0) return {};
+  auto f = kv::filas(fdm->Ketrova, "SELECT NOMBRE FROM NRO_COPIA(?, ?)", {tipo_documento, id_documento});
+  return f.empty() ? QString() : kv::texto_valor(f[0][0]).trimmed();
+}
+
+const QHash<QString, QString>& VentanaImpresion::sucursal() {
+  if (!sucursal_) {
+    sucursal_.emplace();
+    auto f =
+        kv::filas(fdm->Ketrova, "SELECT SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES WHERE SUCU_ID = ?",
+                  {fdm->sucursal});
+    if (!f.empty()) {
+      sucursal_->insert("NOMBRE COMPANIA", kv::texto_valor(f[0][0]));
+      sucursal_->insert("DIR COMPANIA", kv::texto_valor(f[0][1]));
+      sucursal_->insert("TELS COMPANIA", kv::texto_valor(f[0][2]));
+    }
+  }
+  return *sucursal_;
+}
+
+ValorItem VentanaImpresion::item_comun(const QString& d) {
+  if (!fdm) return ValorItem::nada();
+  const ValoresPrincipal& p = fdm->principal();
+  auto texto = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  if (d == "NOMBRE COMPANIA" || d == "DIR COMPANIA" || d == "TELS COMPANIA") {
+    if (fdm->sucursal != 0 && !sucursal().isEmpty()) return texto(sucursal().value(d));
+    if (d == "NOMBRE COMPANIA") return texto(p.nombre_compania);
+    if (d == "DIR COMPANIA") return texto(p.direccion_compania);
+    return texto(p.telefonos_compania);
+  }
+  if (d == "NIT COMPANIA") return texto(p.nit_compania);
+  if (d == "ENCABEZA COMPANIA") return texto(p.encabezado_compania);
+  if (d == "LOGO COMPANIA") return p.logo_compania.isNull() ? ValorItem::nada() : ValorItem::imagen(p.logo_compania);
+  if (d == "NOMBRE USUARIO") return texto(fdm->nombre_usuario);
+  if (d == "CODIGO USUARIO") return texto(fdm->usuario);
+  if (d == "NUMERO PAGINA") return ValorItem::texto(QString::number(numero_pagina()));
+  if (d == "PAGINAS TOTALES")
+    return paginas_totales_ > 0 ? ValorItem::texto(QString::number(paginas_totales_)) : ValorItem::nada();
+  if (tipo_documento == 0 || id_documento == 0) return ValorItem::nada();
+  if (d == "NOMBRE COPIA") return texto(nombre_copia());
+  if (d == "FECHA REGISTRO" || d == "HORA REGISTRO" || d == "USUARIO REGISTRO") {
+    if (!auditoria_) auditoria_ = registro_auditoria(tipo_documento, id_documento);
+    if (!*auditoria_) return ValorItem::nada();
+    const RegistroAuditoria& a = **auditoria_;
+    if (d == "FECHA REGISTRO") return a.fecha.isValid() ? texto(a.fecha.toString("yyyy/MM/dd")) : ValorItem::nada();
+    if (d == "HORA REGISTRO") return a.hora.isValid() ? texto(a.hora.toString("HH:mm:ss")) : ValorItem::nada();
+    return texto(a.usuario);
+  }
+  return ValorItem::nada();
+}
+
+void VentanaImpresion::fin_de_comando() {
+  if (fdm && !modulo_espera.isEmpty() &&
+      fdm->configuracion(modulo_espera, "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO") == "SI")
+    return;
+  if (!en_correo_) close();
+}
+
+QString VentanaImpresion::generar_pdf() {
+  struct Fin {
+    bool& b;
+    ~Fin() { b = false; }
+  } fin{solo_pdf};
+  solo_pdf = true;
+  ultimo_resultado_.reset();
+  imprimir();
+  const QString ruta = ruta_pdf(fdm->diraplicacion(), nombre_pdf);
+  if (ultimo_resultado_ != ResultadoImpresion::Impreso || !QFile::exists(ruta)) return {};
+  return ruta;
+}
+
+void VentanaImpresion::AdvGlowButton1Click() {
+  const std::optional<CorreoDocumento> documento = correo_documento();
+  if (!documento) return;
+  struct Fin {
+    VentanaImpresion* v;
+    ~Fin() {
+      v->solo_pdf = false;
+      v->en_correo_ = false;
+    }
+  } fin{this};
+  en_correo_ = true;
+  solo_pdf = true;
+  enviar_correo(*documento);
+  en_correo_ = false;
+  solo_pdf = false;
+  fin_de_comando();
+}
+
+void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
+  const int puerto = fdm->configuracion_entera("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO");
+  const ValoresPrincipal& p = fdm->principal();
+  const QString usuario = p.usuario_acceso.isEmpty() ? fdm->usuario : p.usuario_acceso;
+  const kv::CuentaCorreoUsuario cuenta = kv::cuenta_correo_usuario(fdm->Ketrova, usuario, p.clave_usuario);
+  if (!cuenta.completa()) {
+    if (cuenta.clave_ilegible)
+      fdm->mostrar_advertencia(
+          QStringLiteral("La contraseña de correo del usuario se guardó con otra clave de acceso; "
+                         "regístrela de nuevo."));
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+                           kSinCuentaCorreo);
+    return;
+  }
+  const QStringList para = kv::net::direcciones(documento.destinatarios);
+  if (para.isEmpty()) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+                           "El cliente " + documento.nombre_cliente.trimmed() +
+                               " no tiene una dirección de correo electrónico registrada.");
+    return;
+  }
+  const QString pdf = generar_pdf();
+  if (pdf.isEmpty()) return;
+
+  const QString copia = fdm->configuracion("FACTURACION", "GENERAL",
+                                           "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+  kv::net::MensajeCorreo m;
+  m.para = para;
+  if (copia.contains(u'@')) m.copia = kv::net::direcciones(copia);
+  m.asunto = fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + documento.asunto;
+  m.cuerpo = cuerpo_correo(documento.frase);
+  m.adjuntos.push_back({.ruta = pdf});
+  kv::net::Correo correo({.servidor = cuenta.servidor,
+                          .puerto = puerto,
+                          .usuario = cuenta.usuario,
+                          .clave = cuenta.clave,
+                          .remitente = cuenta.correo},
+                         {.directorio = fdm->diraplicacion()});
+  try {
+    correo.enviar(m);
+  } catch (const kv::net::ErrorRed& e) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(),
+                           "ERROR: " + e.mensaje());
+    return;
+  }
+  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+                         "Se envió el documento por correo a " + m.para.join(", ") + ".");
 }
 
 }  // namespace kv::impresion

@@ -2,13 +2,19 @@
 // that prints one document on its layout. It carries the print system, the window's keys (F2 and Enter
 // print, F10 prints on the general layout "0000", Esc closes, as each window's table says) and one call
 // that runs a layout print end to end: printer preparation, the engine, the options dialog or PDF file,
-// and the messages. A window adds only its layout choice, its item names and its print rows.
+// and the messages. Around it, what every print window repeats: the items the whole suite's layouts share
+// (company letterhead, user, page numbers, the document's copy name and audit mark), the copy counter, closing
+// after a print, and sending the document as a PDF by e-mail. A window adds only its layout choice, its item
+// names and its print rows.
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
+#include <QTime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "data/teclas.h"
 #include "printing/formato.h"
@@ -26,6 +32,25 @@ enum class ResultadoImpresion {
 
 using kv::ModificadoresTeclas;
 
+// The newest insert row of a document in AUDITORIA: who stored it and when.
+struct RegistroAuditoria {
+  QDate fecha;
+  QTime hora;
+  QString usuario;
+};
+std::optional<RegistroAuditoria> registro_auditoria(int tipo, qlonglong id);
+
+// What a window's e-mail sends: to whom, under which subject and with which sentence in the body.
+struct CorreoDocumento {
+  QString destinatarios;  // the customer's address list as stored (commas or semicolons)
+  QString nombre_cliente;
+  QString asunto;  // after the company's name: "-RECIBO DE CAJA"
+  QString frase;   // the body's first line: "Adjunto recibo de caja expedido a su nombre."
+};
+
+// The message's body: the window's sentence, two empty lines, a rule and the footer with the maker's address.
+QString cuerpo_correo(const QString& frase);
+
 class VentanaImpresion : public QDialog {
   Q_OBJECT
  public:
@@ -36,7 +61,19 @@ class VentanaImpresion : public QDialog {
   QString previsualizar;         // configuration "PREVISUALIZAR IMPRESION DE DOCUMENTOS"
   bool formato_general = false;  // F10 was pressed: layout "0000" for the rest of the window's life
   bool solo_pdf = false;         // the next print writes the PDF file instead of printing
-  QString nombre_pdf;
+  QString nombre_pdf;            // the PDF file's name in the installation folder, without ".PDF"
+
+  // The document printed: its copy counter, copy name and audit mark. 0: none.
+  int tipo_documento = 0;
+  qlonglong id_documento = 0;
+  // Module whose "DOCUMENTOS" / "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO." decides whether
+  // a print counts a copy; empty: the window keeps no copy counter.
+  QString modulo_copias;
+  // Module whose "DOCUMENTOS" / "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO" "SI" keeps the window open
+  // after a print for more copies; empty: the window closes after every print command.
+  QString modulo_espera;
+  // "PAGINAS TOTALES": the run is drawn once in memory first to count its pages.
+  bool contar_paginas = false;
 
   // The print command (the window's "F2: Imprimir").
   virtual void imprimir() = 0;
@@ -47,7 +84,8 @@ class VentanaImpresion : public QDialog {
   void SBSalirClick();
 
   // Runs one layout print with the engine. Shows every message itself; warnings about layout rows that
-  // could not be drawn go once to the status bar.
+  // could not be drawn go once to the status bar. A run that reached its destination counts a copy of the
+  // document (modulo_copias).
   ResultadoImpresion imprimir_formato(const FormatoImpresion& formato, const Variante& variante, DatosImpresion datos,
                                       const Preparacion& preparacion);
 
@@ -56,10 +94,50 @@ class VentanaImpresion : public QDialog {
   int lineas_pagina() const;
   // Pages drawn by the last run.
   int paginas_impresas() const { return paginas_; }
+  // Pages of the run under way, counted beforehand (contar_paginas); 0 before the count.
+  int paginas_totales() const { return paginas_totales_; }
+
+  // The items every layout may show, whatever the document: "NOMBRE COMPANIA", "DIR COMPANIA", "TELS COMPANIA"
+  // (the user's branch when the user has one), "NIT COMPANIA", "ENCABEZA COMPANIA", "LOGO COMPANIA", "NOMBRE
+  // USUARIO", "CODIGO USUARIO", "NUMERO PAGINA", "PAGINAS TOTALES", and for the document "NOMBRE COPIA",
+  // "FECHA REGISTRO", "HORA REGISTRO", "USUARIO REGISTRO". Nada for any other name.
+  ValorItem item_comun(const QString& dato);
+
+  // The copy name of the print about to be made ("ORIGINAL", "COPIA 1"...); empty without counter.
+  QString nombre_copia() const;
+
+  // The end of a print command: the window closes unless it waits for more copies. Inside an e-mail command
+  // the closing waits for the e-mail's end.
+  void fin_de_comando();
+
+  // The print command in PDF-only mode: the PDF file the command wrote, or empty when it wrote none (no layout,
+  // a failure). solo_pdf is off again whatever happens. The e-mail and the messaging senders hand this file on.
+  QString generar_pdf();
+
+  // The e-mail command ("F12:Email"): the document's PDF to the customer from the user's own mail account.
+  void AdvGlowButton1Click();
+
+  // A window of fixed size centred in the main window's client area: top = ceil((client height - height - a) /
+  // 2), left = ceil((client width - width - b) / 2).
+  void colocar_centrada(int ancho, int alto, int a, int b);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  // What the window's e-mail sends; nullopt when the window sends none.
+  virtual std::optional<CorreoDocumento> correo_documento() { return std::nullopt; }
 
  private:
+  const QHash<QString, QString>& sucursal();
+  void enviar_correo(const CorreoDocumento& documento);
+
   std::unique_ptr<MotorFormato> motor_;
   int paginas_ = 0;
+  int paginas_totales_ = 0;
+  bool en_correo_ = false;
+  std::optional<ResultadoImpresion> ultimo_resultado_;
+  int margen_alto_ = -1, margen_ancho_ = -1;
+  std::optional<QHash<QString, QString>> sucursal_;
+  std::optional<std::optional<RegistroAuditoria>> auditoria_;
 };
 
 // The status-bar text for the layout rows a run skipped or printed otherwise; empty when there were none.

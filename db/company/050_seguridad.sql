@@ -1,6 +1,9 @@
 /* Company database: the users of this company and their access rights.
    USER_COD is the Firebird account name in upper case. The user's mail
-   password is not kept here. */
+   account (address, server, user name) is kept here; its password only
+   encrypted with a key drawn from the user's own log-in password
+   (USER_MAILPASS), so neither the table nor a copy of the database shows
+   it. */
 
 CREATE TABLE USUARIO (
   USER_COD         VARCHAR(31) NOT NULL,
@@ -12,6 +15,7 @@ CREATE TABLE USUARIO (
   USER_EMAIL       VARCHAR(100),
   USER_MAILSERVER  VARCHAR(100),
   USER_MAILUSER    VARCHAR(100),
+  USER_MAILPASS    VARCHAR(400),
   /* accounting period the user works in */
   USER_ANOCNT      VARCHAR(4),
   USER_PERCNT      SMALLINT,

@@ -437,6 +437,36 @@ BEGIN
   SUSPEND;
 END^
 
+/* Balance of a customer: what it owes on all its receivables documents
+   less what it has in its favour (advances, credit notes), from the ledger
+   rows dated before FECHA. MODO 1 also takes off the withholdings and
+   discounts still deductible (what is left to pay in money); any other MODO
+   gives the whole balance. SALDO_CLIENTE_SUCURSAL is the same for the
+   documents of one customer branch. */
+CREATE PROCEDURE SALDO_CLIENTE_SUCURSAL (NIT VARCHAR(20), SUCURSAL VARCHAR(10), FECHA DATE, MODO INTEGER)
+RETURNS (SALDO NUMERIC(18,4))
+AS
+  DECLARE deducible NUMERIC(18,4);
+BEGIN
+  SELECT COALESCE(SUM(MVCL_DEBITO - MVCL_CREDITO), 0),
+         COALESCE(SUM(MVCL_RTFTE + MVCL_RTIVA + MVCL_RTICA + MVCL_RCREE + MVCL_DTOF), 0)
+  FROM MOVIMIENTO_CLIENTES
+  WHERE TERC_NIT = :NIT AND MVCL_FECHA < :FECHA
+    AND (:SUCURSAL IS NULL OR COALESCE(MVCL_SUCURSAL, '01') = :SUCURSAL)
+  INTO :SALDO, :deducible;
+  IF (MODO = 1) THEN
+    SALDO = SALDO - deducible;
+  SUSPEND;
+END^
+
+CREATE PROCEDURE SALDO_CLIENTE (NIT VARCHAR(20), FECHA DATE, MODO INTEGER)
+RETURNS (SALDO NUMERIC(18,4))
+AS
+BEGIN
+  SELECT SALDO FROM SALDO_CLIENTE_SUCURSAL(:NIT, NULL, :FECHA, :MODO) INTO :SALDO;
+  SUSPEND;
+END^
+
 SET TERM ; ^
 
 COMMIT;

@@ -640,12 +640,15 @@ BEGIN
     AND COFA_TIPODES = :TIPOSAL AND COFA_IDDES = :IDSAL;
 END^
 
-/* Cash of register CAJA before FECHA: the cash lines of its receipts less
-   the cash its deposits took to the bank (documents not cancelled). */
+/* Cash of register CAJA before FECHA: the cash lines of its receipts and of
+   the transfers it received, less the cash its deposits took to the bank
+   and the cash its payments took out (documents not cancelled). */
 CREATE PROCEDURE SALDO_EN_EFECTIVO (CAJA INTEGER, FECHA DATE)
 RETURNS (SALDO NUMERIC(18,4))
 AS
   DECLARE salidas NUMERIC(18,4);
+  DECLARE pagos NUMERIC(18,4);
+  DECLARE traslados NUMERIC(18,4);
 BEGIN
   SELECT COALESCE(SUM(P.RCPA_MONTO), 0)
   FROM RECIBOS_CAJA_PAGO P JOIN RECIBOS_CAJA R ON R.RECA_ID = P.RECA_ID
@@ -656,7 +659,17 @@ BEGIN
   FROM CONSIGNA_DETALLE D JOIN CONSIGNA C ON C.CONS_ID = D.CONS_ID
   WHERE C.CAJA_ID = :CAJA AND C.CONS_FECHA < :FECHA AND C.CONS_ANULADO = 'N' AND D.FOPA_ID = 1
   INTO :salidas;
-  SALDO = SALDO - salidas;
+  SELECT COALESCE(SUM(L.EGCA_MONTO), 0)
+  FROM EGRESOS_CAJA L JOIN EGRESOS E ON E.EGRE_ID = L.EGRE_ID
+  WHERE L.CAJA_ID = :CAJA AND E.EGRE_FECHA < :FECHA AND E.EGRE_ANULADO = 'N' AND L.FOPA_ID = 1
+    AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
+  INTO :pagos;
+  SELECT COALESCE(SUM(L.EGCA_MONTO), 0)
+  FROM EGRESOS E JOIN EGRESOS_CAJA L ON L.EGRE_ID = E.EGRE_ID
+  WHERE E.CAJA_ID = :CAJA AND E.EGRE_TIPO = '2' AND E.EGRE_FECHA < :FECHA AND E.EGRE_ANULADO = 'N'
+    AND L.CAJA_ID <> :CAJA AND L.FOPA_ID = 1 AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
+  INTO :traslados;
+  SALDO = SALDO - salidas - pagos + traslados;
   SUSPEND;
 END^
 

@@ -3,7 +3,13 @@
    cruces_documentos (type, id, mode) reads the crossings recorded in
    CONSOLIDADO_FALTANTES, one row per crossed document: USOORI 'USO' for
    the documents made from this one, 'ORIGEN' for those it was made from.
-   Mode 'S' gives only the origins; any other mode both. */
+   Mode 'S' gives only the origins; any other mode both.
+
+   cruces_documentos_caja (receipt id) follows each payment document a cash
+   receipt brought into its register (cheques, card vouchers...): the date
+   it came in, and the document that took it out (TIPOSAL, NUMSALIDA,
+   FECSAL), empty while it is still in the register. Cash lines are not
+   followed one by one. */
 
 SET TERM ^ ;
 
@@ -36,6 +42,38 @@ BEGIN
     NOMTIPO = NULL;
     SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPODES INTO :NOMTIPO;
     SELECT PREFIJO, NUMERO, FECHA FROM DATOS_DOCUMENTO(:TIPODES, :ID) INTO :PREFIJO, :NUMERO, :FECHA;
+    SUSPEND;
+  END
+END^
+
+CREATE PROCEDURE CRUCES_DOCUMENTOS_CAJA (ID INTEGER)
+RETURNS (FORMA VARCHAR(30), BANCO VARCHAR(2), CUENTA VARCHAR(20), NUMERO VARCHAR(20), FECHA DATE,
+         MONTO NUMERIC(15,2), TIPOSAL VARCHAR(8), NUMSALIDA VARCHAR(14), FECSAL DATE)
+AS
+  DECLARE tiposal_cod INTEGER;
+  DECLARE idsal INTEGER;
+  DECLARE prefijo VARCHAR(4);
+  DECLARE numero_sal VARCHAR(10);
+BEGIN
+  FOR SELECT F.FOPA_NOM, D.DPCA_BANCO, D.DPCA_CUENTA, D.DPCA_NUMERO, R.RECA_FECHA, D.DPCA_MONTO,
+             D.DPCA_TIPOSAL, D.DPCA_IDSAL
+      FROM DOCUMENTOS_PAGO_CAJA D
+      JOIN RECIBOS_CAJA R ON R.RECA_ID = D.DPCA_IDENT
+      LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = D.FOPA_ID
+      WHERE D.DPCA_TIPOENT = 61 AND D.DPCA_IDENT = :ID
+      ORDER BY D.DPCA_ITEMENT, D.DPCA_ID
+      INTO :FORMA, :BANCO, :CUENTA, :NUMERO, :FECHA, :MONTO, :tiposal_cod, :idsal DO
+  BEGIN
+    TIPOSAL = NULL;
+    NUMSALIDA = NULL;
+    FECSAL = NULL;
+    IF (idsal <> 0) THEN
+    BEGIN
+      SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :tiposal_cod INTO :TIPOSAL;
+      SELECT PREFIJO, NUMERO, FECHA FROM DATOS_DOCUMENTO(:tiposal_cod, :idsal)
+      INTO :prefijo, :numero_sal, :FECSAL;
+      NUMSALIDA = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero_sal, ''));
+    END
     SUSPEND;
   END
 END^

@@ -1,0 +1,218 @@
+#include "cash/cuadcaja.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "platform/dialogos.h"
+#include "printing/textos_formato.h"
+#include "ui/construir.h"
+#include "ui/ventana.h"
+
+using namespace kv::impresion;
+
+namespace {
+
+constexpr int kTipoCuadre = 131;
+
+// Header items that print a column of the totals row as they are named.
+const QHash<QString, QString>& columnas_totales() {
+  static const QHash<QString, QString> c = [] {
+    QHash<QString, QString> h{
+        {"FACTURA INICIAL", "FACTMIN"},
+        {"FACTURA FINAL", "FACTMAX"},
+        {"DEVOLUCION INICIAL", "DEVTMIN"},
+        {"DEVOLUCION FINAL", "DEVTMAX"},
+        {"RECIBO INICIAL", "RECIMIN"},
+        {"RECIBO FINAL", "RECIMAX"},
+        {"EGRESO INICIAL", "EGREMIN"},
+        {"EGRESO FINAL", "EGREMAX"},
+        {"PROVISIONAL INICIAL", "RECPMIN"},
+        {"PROVISIONAL FINAL", "RECPMAX"},
+        {"SUMA PROVISIONALES", "RECPROV"},
+        {"INGRESO VENTA EFECTIVO", "INGVTAEF"},
+        {"INGRESO CARTERA EFECTIVO", "INGCXCEF"},
+        {"SUMA OTRAS FORMAS PAGO", "FORMAOT"},
+        {"VENTA CONTADO", "VTACONTADO"},
+        {"VENTA CREDITO", "VTACREDITO"},
+        {"VENTA APLICADA", "VTAAPLICA"},
+        {"VENTA TOTAL", "VTATOTAL"},
+        {"VENTA RETENCIONES", "VTARETS"},
+        {"DEVOLUCION CONTADO", "DEVCONTADO"},
+        {"DEVOLUCION CREDITO", "DEVCREDITO"},
+        {"DEVOLUCION EGRESO", "DEVEGRESO"},
+        {"DEVOLUCION TOTAL", "DEVTOTAL"},
+        {"DEVOLUCION RETENCIONES", "DEVRETS"},
+        {"DEVOLUCION OTRO DIA", "DEVOTRODIA"},
+        {"NETO CONTADO", "NETOCONTADO"},
+        {"NETO CREDITO", "NETOCREDITO"},
+        {"NETO TOTAL", "NETOTOTAL"},
+        {"NETO RETENCIONES", "NETORETS"},
+        {"INGRESO CONTADO", "INGCONTADO"},
+        {"INGRESO DESCUENTOS", "INGDESCTO"},
+        {"INGRESO CARTERA", "INGCXC"},
+        {"INGRESO OTROS", "INGOTROS"},
+        {"INGRESO TOTAL", "INGTOTAL"},
+        {"ANTICIPOS", "ANTICIPOS"},
+        {"EGRESO CXPAGAR", "EGRCXP"},
+        {"EGRESO OTROS", "EGROTROS"},
+        {"EGRESO TOTAL", "EGRTOTAL"},
+        {"CONSIGNACIONES", "CONSIGNA"},
+        {"TRASLADOS INGRESO", "TRASLADOIN"},
+        {"TRASLADOS EGRESO", "TRASLADOEG"},
+        {"SALDO INICIAL", "SALDOINI"},
+        {"SALDO FINAL", "SALDOFIN"},
+        {"TOTAL DIA", "TOTDIA"},
+        {"MOVIMIENTO DIA", "MOVDIA"},
+        {"NETO EFECTIVO", "NETOEF"},
+    };
+    // "INGRESO FORMA PAGO 10" is FORMAP0.
+    for (int i = 1; i <= 29; ++i)
+      h.insert(QString("INGRESO FORMA PAGO %1").arg(i), i == 10 ? QString("FORMAP0") : QString("FORMAP%1").arg(i));
+    return h;
+  }();
+  return c;
+}
+
+const std::vector<ItemColumna> kCartera = {
+    {"CARTERA TIPO", "CXCTIPO"},
+    {"CARTERA NUMERO", "CXCNUMERO"},
+    {"CARTERA NIT", "CXCNIT"},
+    {"CARTERA NOMBRE", "CXCNOMBRE"},
+    {"CARTERA MONTO", "CXCMONTO", TipoColumna::Numero},
+};
+const std::vector<ItemColumna> kAbonos = {
+    {"ABONOS TIPO", "AXCTIPO"},
+    {"ABONOS NUMERO", "AXCNUMERO"},
+    {"ABONOS NIT", "AXCNIT"},
+    {"ABONOS NOMBRE", "AXCNOMBRE"},
+    {"ABONOS MONTO", "AXCMONTO", TipoColumna::Numero},
+    {"ABONOS SALDO", "AXCSALDO", TipoColumna::Numero},
+};
+const std::vector<ItemColumna> kEgresos = {
+    {"EGRESO TIPO", "EGRTIPO"},     {"EGRESO NUMERO", "EGRNUM"},    {"EGRESO NIT", "EGRNIT"},
+    {"EGRESO NOMBRE", "EGRNOMBRE"}, {"EGRESO CONCEPTO", "EGRCONC"}, {"EGRESO MONTO", "EGRMONTO", TipoColumna::Numero},
+};
+const std::vector<ItemColumna> kFormasPago = {
+    {"FORMA PAGO NOMBRE", "CHETIPO"},
+    {"FORMA PAGO RECIBO", "CHERECIBO"},
+    {"FORMA PAGO NUMERO", "CHENUMERO"},
+    {"FORMA PAGO MONTO", "CHEMONTO", TipoColumna::Numero},
+};
+
+}  // namespace
+
+Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
+  setObjectName("fcuadcaja");
+  setWindowTitle("Imprimir cuadre caja");
+  auto nuevo_ds = [this](const char* nombre, const QString& sql) {
+    auto* ds = new kv::ClientDataSet(nombre, this);
+    ds->set_conexion(&fdm->Ketrova);
+    ds->set_sql(sql);
+    return ds;
+  };
+  CCajas = nuevo_ds("CCajas",
+                    "SELECT CAJA_ID, CAJA_NOMBRE, CAJA_CUENTA, CAJA_RESP, CAJE_ID, SUCU_ID FROM CAJAS "
+                    "WHERE (:SUCURSAL = 0 OR COALESCE(SUCU_ID, 0) IN (0, :SUCURSAL)) ORDER BY CAJA_ID");
+  CImpfactura = nuevo_ds("CImpfactura", "SELECT * FROM CUADRE_UNA_CAJA(:FECHA, :CAJA)");
+  CImpcontab = nuevo_ds("CImpcontab", "SELECT * FROM CUADRE_UNA_CAJA_DETALLE(:FECHA, :CAJA)");
+  CImpabono = nuevo_ds("CImpabono", "SELECT * FROM CUADRE_UNA_CAJA_ABONOS(:FECHA, :CAJA)");
+  CImpegre = nuevo_ds("CImpegre", "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)");
+  CImppago = nuevo_ds("CImppago", "SELECT * FROM CUADRE_UNA_CAJA_FPAGO(:FECHA, :CAJA)");
+  using namespace kv::ui;
+  construir(this,
+            columna({
+                formulario({{"Fecha:", fecha(Fecini, "Fecini")},
+                            {"Caja:", lista(Cajaini, "Cajaini")},
+                            {"Observación:", campo(EObs, "EObs")}}),
+                etiqueta(Label4, "Label4", "Prepare la impresora y presione Imprimir para generar el cuadre"),
+                fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"), boton(SBSalir, "SBSalir", "ESC: Salir")}),
+            }));
+  kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
+  kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
+  teclas->quitar(Qt::Key_F10);  // this window has one layout
+  colocar_centrada(350, 190, 120, 125);
+}
+
+void Tfcuadcaja::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  Fecini->setDate(QDate::currentDate());
+  CCajas->set_parametro("SUCURSAL", fdm->sucursal);
+  CCajas->abrir();
+  Cajaini->clear();
+  for (int i = 0; i < CCajas->registros(); ++i)
+    Cajaini->addItem(kv::texto_valor(CCajas->valor(i, "CAJA_ID")).trimmed() + " - " +
+                         kv::texto_valor(CCajas->valor(i, "CAJA_NOMBRE")).trimmed(),
+                     CCajas->valor(i, "CAJA_ID"));
+  if (Cajaini->count() > 0) Cajaini->setCurrentIndex(0);
+}
+
+int Tfcuadcaja::caja() const { return Cajaini->currentIndex() < 0 ? 0 : Cajaini->currentData().toInt(); }
+
+ValorItem Tfcuadcaja::encabezado(const QString& d) {
+  const QDate dia = Fecini->date();
+  auto t = [](const QString& s) { return s.isEmpty() ? ValorItem::nada() : ValorItem::texto(s); };
+  if (d == "FECHA") return t(dia.toString("yyyy/MM/dd"));
+  if (d == "FECHA LETRAS") return t(fecha_letras(dia));
+  if (d == "OBSERVACION") return t(EObs->text());
+  if (d == "NOMBRE CAJA")
+    return t(kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT CAJA_NOMBRE FROM CAJAS WHERE CAJA_ID = ?", {caja()}))
+                 .trimmed());
+  if (d == "CAJERO")
+    return t(
+        kv::texto_valor(kv::valor_unico(fdm->Ketrova,
+                                        "SELECT J.CAJE_NOMBRE FROM CAJAS C JOIN CAJEROS J ON J.CAJE_ID = C.CAJE_ID "
+                                        "WHERE C.CAJA_ID = ?",
+                                        {caja()}))
+            .trimmed());
+  const auto& columnas = columnas_totales();
+  if (auto it = columnas.find(d); it != columnas.end()) {
+    if (CImpfactura->registros() == 0) return ValorItem::nada();
+    const QVariant v = CImpfactura->valor(0, *it);
+    if (it->startsWith("FORMAP") || !(it->endsWith("MIN") || it->endsWith("MAX")))
+      return ValorItem::numero(v.isNull() ? std::nullopt : std::optional<kv::Decimal>(v.value<kv::Decimal>()));
+    return t(kv::texto_valor(v).trimmed());
+  }
+  return item_comun(d);
+}
+
+void Tfcuadcaja::imprimir() {
+  const QString dia = Fecini->date().toString("yyyy/MM/dd");
+  for (auto* ds : {CImpfactura, CImpcontab, CImpabono, CImpegre, CImppago}) {
+    ds->set_parametro("FECHA", Fecini->date());
+    ds->set_parametro("CAJA", caja());
+    ds->abrir();
+  }
+  const auto f = primer_formato(fdm->Ketrova, kTipoCuadre);
+  if (!f) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), kSinFormato);
+    close();
+    return;
+  }
+  previsualizar = fdm->configuracion("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+  Preparacion p;
+  p.codigo_impresora = f->formato.FORM_IMPRE;
+  p.previsualizar = previsualizar == "SI";
+  p.ofrecer_opciones = !solo_pdf;
+  p.aplicar_horizontal = false;
+  p.titulo = "CIERRE CAJA DE " + dia;
+  p.solo_pdf = solo_pdf;
+  p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), nombre_pdf.isEmpty() ? p.titulo : nombre_pdf);
+
+  DatosImpresion datos;
+  datos.encabezado = [this](const QString& d) { return encabezado(d); };
+  datos.detalle = {grupo_dataset(*CImpcontab, kCartera), grupo_dataset(*CImpabono, kAbonos),
+                   grupo_dataset(*CImpegre, kEgresos), grupo_dataset(*CImppago, kFormasPago)};
+  Variante v;
+  v.numero = FormaNumero::SinVacio;
+  v.pase_cierre = false;
+  v.locale = QLocale();
+  imprimir_formato(*f, v, std::move(datos), p);
+  close();
+}

@@ -1,0 +1,46 @@
+// The day's cash count of one cash register: the ranges of numbers issued, the sales, income, payments,
+// balances and income by payment form of that day, and the lists of receivables collected, payments on
+// account, payments made and payment documents received, all computed by the company database and drawn on
+// the layout of type 131. The main window opens it from "Cierre" / "Cuadre caja" (Ctrl+E).
+#pragma once
+
+#include "printing/ventana_impresion.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfcuadcaja : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfcuadcaja(QWidget* padre = nullptr);
+
+  void FormCreate();
+  // The print command ("F2: Imprimir"): the count of the chosen day and register, then the window closes.
+  void imprimir() override;
+  void SpeedButton1Click() { imprimir(); }
+
+  kv::ClientDataSet* CCajas;
+  kv::ClientDataSet* CImpfactura;
+  kv::ClientDataSet* CImpcontab;
+  kv::ClientDataSet* CImpabono;
+  kv::ClientDataSet* CImpegre;
+  kv::ClientDataSet* CImppago;
+
+  QDateEdit* Fecini = nullptr;
+  QComboBox* Cajaini = nullptr;
+  QLineEdit* EObs = nullptr;
+  QLabel* Label4 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QPushButton* SBSalir = nullptr;
+
+ private:
+  kv::impresion::ValorItem encabezado(const QString& dato);
+  int caja() const;
+};

@@ -1,0 +1,37 @@
+// The print of one bank deposit (type 71) on its layout: the items deposited (payment form, cheque data,
+// the receipt that brought each), then the posting lines of both books. The receipt print opens it once for
+// each deposit that took the receipt's payment documents; it prints once and closes, counting no copy.
+#pragma once
+
+#include "printing/ventana_impresion.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfimprconsignabco : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfimprconsignabco(QWidget* padre = nullptr);
+
+  // Reads the deposit named by Tfdmbnc.id_consigna_impr and clears the field.
+  void FormCreate();
+  // The print command ("F2:Imprimir"); the window closes after it.
+  void imprimir() override;
+  void imprimirClick() { imprimir(); }
+
+  QString id_consignacion;
+  bool consignacion_anulada = false;
+  kv::ClientDataSet* cconsigna;
+
+  QLabel* Label1 = nullptr;
+  QPushButton* imprimir_boton = nullptr;
+  QPushButton* SBSalir = nullptr;
+
+ private:
+  kv::impresion::ValorItem encabezado(const QString& dato, int entrelinea);
+  QString texto(const QString& columna) const;
+};
