@@ -6,6 +6,8 @@
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
+#include "data/dmcnt.h"
+#include "data/dmter.h"
 #include "platform/dialogos.h"
 
 Tfdmter* fdmter = nullptr;
@@ -43,8 +45,6 @@ const kv::TablaInterfaz kCxpagar{"INTERFAZ_CXPAGAR", "INCP_ID", "INCP_NOMBRE"};
 const kv::TablaInterfaz kProduccion{"INTERFAZ_PRODUCCION", "INPR_ID", "INPR_NOMBRE"};
 }  // namespace
 
-Tfdmter::Tfdmter(QObject* parent) : QObject(parent) { setObjectName("fdmter"); }
-Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) { setObjectName("fdmcnt"); }
 Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent) { setObjectName("fdmfact"); }
 Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent) { setObjectName("fdmimport"); }
 Tfdmpro::Tfdmpro(QObject* parent) : QObject(parent) { setObjectName("fdmpro"); }
