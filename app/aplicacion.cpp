@@ -1,14 +1,112 @@
 #include "app/aplicacion.h"
 
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/fb.h"
 
 namespace kv {
 
+namespace {
+
+// The write end is used inside the signal handler, which may only do async-signal-safe work.
+int g_tubo[2] = {-1, -1};
+
+volatile sig_atomic_t g_senal_pendiente = 0;
+
+extern "C" void al_recibir_senal(int senal) {
+  // A second signal while the first is still being handled ends the program at once, as without a handler.
+  if (g_senal_pendiente) {
+    ::signal(senal, SIG_DFL);
+    ::raise(senal);
+    return;
+  }
+  g_senal_pendiente = 1;
+  const int guardado = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_tubo[1], &byte, 1);
+  errno = guardado;
+}
+
+void instalar_senales() {
+  if (g_tubo[0] < 0 && ::pipe2(g_tubo, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_tubo[0] = g_tubo[1] = -1;
+    return;
+  }
+  struct sigaction accion {};
+  accion.sa_handler = al_recibir_senal;
+  sigemptyset(&accion.sa_mask);
+  accion.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &accion, nullptr);
+  ::sigaction(SIGINT, &accion, nullptr);
+  // Firebird's client installs its own handlers at the first connection and, on these signals, shuts every
+  // connection while the program runs on; it keeps calling ours. Refusing its shutdown leaves the
+  // connections to the orderly end below.
+  rechazar_cierre_firebird_por_senal();
+}
+
+QtMessageHandler g_manejador_previo = nullptr;
+
+void vigilar_mensaje(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+  if (tipo == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", kSinSesionGrafica);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (g_manejador_previo)
+    g_manejador_previo(tipo, contexto, texto);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
+
+}  // namespace
+
+bool hay_sesion_grafica() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return true;
+  std::fprintf(stderr, "%s\n", kSinSesionGrafica);
+  return false;
+}
+
+namespace detalle {
+
+VigiaPantalla::VigiaPantalla() { g_manejador_previo = qInstallMessageHandler(vigilar_mensaje); }
+
+void VigiaPantalla::terminar_vigilancia() {
+  qInstallMessageHandler(g_manejador_previo);
+  g_manejador_previo = nullptr;
+}
+
+}  // namespace detalle
+
 Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {
+  terminar_vigilancia();
   setApplicationName("Ketrova");
   setApplicationDisplayName("Ketrova Recibo mostrador 2026");
   setOrganizationName("KVO");
+  instalar_senales();
+  if (g_tubo[0] >= 0) {
+    senales_ = new QSocketNotifier(g_tubo[0], QSocketNotifier::Read, this);
+    connect(senales_, &QSocketNotifier::activated, this, [this] { senal_recibida(); });
+  }
+}
+
+void Aplicacion::senal_recibida() {
+  char bytes[16];
+  while (::read(g_tubo[0], bytes, sizeof bytes) > 0) {
+  }
+  // Every event loop ends, modal ones included; main() then closes the windows and the connections.
+  QCoreApplication::exit(0);
 }
 
 bool Aplicacion::notify(QObject* receptor, QEvent* evento) {

@@ -9,6 +9,7 @@
 #include "data/modulos.h"
 
 int main(int argc, char** argv) {
+  if (!kv::hay_sesion_grafica()) return 1;
   kv::Aplicacion app(argc, argv);
   kv::crear_modulos_datos(&app);
   kv::registrar_ventanas_areas();

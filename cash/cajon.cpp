@@ -13,6 +13,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "platform/puertos.h"
+#include "printing/impresoras.h"
 
 namespace kv {
 
@@ -175,7 +176,10 @@ void abrir_cajon(const QString& prefijo_recibo) {
       if (codigo.isEmpty()) return;
       QString impresora;
       fdm->nombre_impresora(codigo, impresora);
-      enviar_impresora(impresora, "abre cajon", orden_cajon_impresora());
+      // The same match of a printer name to a queue as every printed document; a printer that is not
+      // installed gets nothing (no drawer pulse on whatever printer is the default).
+      const QString cola = impresion::cola_para(impresora, impresion::colas_instaladas());
+      if (!cola.isEmpty()) enviar_impresora(cola, "abre cajon", orden_cajon_impresora());
       return;
     }
     case ConexionCajon::Ninguna:

@@ -32,9 +32,10 @@ void enviar_puerto_serie(const QString& puerto, const QByteArray& datos);
 bool enviar_impresora(const QString& cola, const QString& titulo, const QByteArray& datos);
 
 // Opens the drawer of this desk, reading its settings through fdm->Ketrova. On the printer it uses the
-// printer code of the receipt layout (document type 61) of `prefijo_recibo`; without such a layout, a
-// printer code, or a printer that opens, nothing is sent and nothing is said. A serial port that fails throws
-// (the caller reports it through Tfdm::ManejarError).
+// printer code of the receipt layout (document type 61) of `prefijo_recibo`, and the queue that the print
+// engine matches to that printer's name (kv::impresion::cola_para); without such a layout, a printer code,
+// an installed printer of that name, or a printer that opens, nothing is sent and nothing is said. A serial port that
+// fails throws (the caller reports it through Tfdm::ManejarError).
 void abrir_cajon(const QString& prefijo_recibo);
 
 }  // namespace kv

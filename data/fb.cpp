@@ -58,7 +58,6 @@ auto llamar(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
   }
 }
 
-bool es_texto(int t) { return t == SQL_TEXT || t == SQL_VARYING; }
 bool es_entero(int t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
 
 // Replaces ':NAME' markers by '?' outside literals and comments; records the names in order.
@@ -201,6 +200,32 @@ QByteArray a_latin1(const QString& texto) {
   return out;
 }
 
+namespace {
+
+int rechazar_por_senal(const int motivo, const int, void*) { return motivo == fb_shutrsn_signal ? 1 : 0; }
+
+}  // namespace
+
+void rechazar_cierre_firebird_por_senal() {
+  ISC_STATUS_ARRAY estado{};
+  fb_shutdown_callback(estado, rechazar_por_senal, fb_shut_confirmation, nullptr);
+}
+
+namespace {
+
+// A password is never echoed in a message, not even the one character the engine cannot take: the message
+// reaches the error dialog, the status bar and "ERRORES.TXT".
+QByteArray clave_latin1(const QString& clave) {
+  for (QChar c : clave)
+    if (c.unicode() > 0xFF)
+      throw DbError(
+          "La clave contiene un carácter que la base de datos no puede recibir. Use solo letras, números y signos "
+          "del alfabeto latino.");
+  return clave.toLatin1();
+}
+
+}  // namespace
+
 QMetaType::Type Columna::tipo_qt() const {
   if (es_decimal()) return QMetaType::Type(qMetaTypeId<Decimal>());
   switch (tipo) {
@@ -247,7 +272,7 @@ void Attachment::conectar(const QString& ruta, const QString& usuario, const QSt
   desconectar();
   QByteArray r = ruta.toLocal8Bit();
   QByteArray u = a_latin1(usuario);
-  QByteArray c = a_latin1(clave);
+  QByteArray c = clave_latin1(clave);
   att_ = llamar([&](ThrowStatusWrapper* st) {
     IXpbBuilder* dpb = util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
     try {

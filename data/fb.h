@@ -46,6 +46,10 @@ class DbError : public std::runtime_error {
 // Text as the database stores it; refuses characters that ISO8859_1 cannot hold instead of replacing them.
 QByteArray a_latin1(const QString& texto);
 
+// Firebird's client answers SIGINT and SIGTERM by shutting every connection of the process and letting it run
+// on. After this call it refuses that shutdown, so a program that handles the signals itself ends in order.
+void rechazar_cierre_firebird_por_senal();
+
 class Attachment {
  public:
   Attachment();

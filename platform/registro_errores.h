@@ -8,9 +8,10 @@
 
 namespace kv {
 
-// Appends one line to directorio + "/ERRORES.TXT", creating the file when missing; the file is opened and
-// closed for every line. The message goes last and unquoted, so it may hold commas and line breaks.
-// A log that cannot be written is skipped: logging must never stop the error from being shown.
+// Appends one line to directorio + "/ERRORES.TXT", creating the file when missing (readable and writable by
+// its owner and group only); the file is opened and closed for every line. The message goes last and unquoted, so it
+// may hold commas and line breaks. A log that cannot be written is skipped: logging must never stop the error from
+// being shown.
 void registrar_error(const QString& directorio, const QString& usuario, const QString& mensaje,
                      const QDateTime& cuando);
 

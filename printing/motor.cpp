@@ -34,6 +34,21 @@ QFontMetricsF medidas(const QString& familia, int puntos) {
   return QFontMetricsF(f, &dispositivo_medida());
 }
 
+// A value quoted in a warning, short enough for the status bar.
+QString recorte(const QString& valor) {
+  constexpr qsizetype kLargo = 20;
+  return valor.size() <= kLargo ? valor : valor.left(kLargo) + QChar(0x2026);
+}
+
+// How many leading characters of `texto` fit in `ancho`; at least one, so cutting always progresses.
+template <typename Medida>
+qsizetype cabe(const QString& texto, const Medida& mide, double ancho) {
+  qsizetype n = 1;
+  while (n < texto.size() && mide(texto.left(n + 1)) <= ancho) ++n;
+  if (n < texto.size() && texto[n - 1].isHighSurrogate()) ++n;
+  return n;
+}
+
 }  // namespace
 
 Decimal escala(double pulgadas, int unidades) { return Decimal::fromDouble(pulgadas) / Decimal(unidades); }
@@ -354,7 +369,14 @@ void MotorFormato::imprima_cadena(const QString& valor, Decimal x, Decimal y, co
     return;
   }
   QString pieza = pieza_texto(valor, d.DAFO_LONG, d.DAFO_INI, d.DAFO_CORTARPALABRAS == "N");
-  if (d.DAFO_JUSTIFICA == "A") pieza = expandir(pieza, d.DAFO_LONG, d.DAFO_DATO);
+  if (d.DAFO_JUSTIFICA == "A") {
+    // A value without blanks (a code, a URL) cannot be spread; it still prints, as it is.
+    if (auto repartida = expandir(pieza, d.DAFO_LONG))
+      pieza = *repartida;
+    else
+      advertir(QStringLiteral("dato %1 («%2» no tiene espacios para repartirse: se imprimió sin repartir)")
+                   .arg(d.DAFO_DATO, recorte(pieza)));
+  }
   if (d.DAFO_JUSTIFICA == "D")
     lienzo_->texto_derecha(p, pieza);
   else
@@ -420,10 +442,20 @@ void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Dec
     for (const QString& parrafo : normal.split(QLatin1Char('\n'))) {
       QString renglon;
       for (const QString& palabra : parrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (mide(palabra) > ancho)
-          throw ErrorFormato(QStringLiteral("La palabra «%1» del dato %2 es más ancha que su recuadro en el formato de "
-                                            "impresión %3. Corrija el formato o el texto.")
-                                 .arg(palabra, d.DAFO_DATO, nombre_formato()));
+        if (mide(palabra) > ancho) {
+          // A code or a URL wider than the box goes on lines of its own, cut where the box ends.
+          advertir(QStringLiteral("dato %1 (la palabra «%2» es más ancha que su recuadro: se partió)")
+                       .arg(d.DAFO_DATO, recorte(palabra)));
+          if (!renglon.isEmpty()) renglones << renglon;
+          QString resto = palabra;
+          while (mide(resto) > ancho) {
+            const qsizetype n = cabe(resto, mide, ancho);
+            renglones << resto.left(n);
+            resto = resto.mid(n);
+          }
+          renglon = resto;
+          continue;
+        }
         QString prueba = renglon.isEmpty() ? palabra : renglon + QLatin1Char(' ') + palabra;
         if (mide(prueba) <= ancho) {
           renglon = prueba;

@@ -69,7 +69,8 @@ class MotorFormato {
   MotorFormato(const FormatoImpresion& formato, Variante variante, DatosImpresion datos);
 
   // One print run into `destino`, whose sheet size (inches) is already set. Resets the page state first.
-  // Throws ErrorFormato when the layout cannot make progress.
+  // Throws ErrorFormato when the layout cannot make progress (no room for any detail line, a memo with no
+  // room on a fresh page, a runaway page count).
   void imprimir(Instantanea& destino);
 
   // The passes of a run, for windows that compose their own run.
@@ -86,7 +87,8 @@ class MotorFormato {
   QString fuente;
   int tamano_fuente = 0;
 
-  // Layout rows and values that could not be drawn, one line each, for one status-bar message.
+  // Layout rows and values that could not be drawn as the layout says (skipped, a word cut to fit its box,
+  // a value printed unspread), one line each, for one status-bar message.
   const QStringList& advertencias() const { return advertencias_; }
 
   const FormatoImpresion& formato() const { return fi_; }

@@ -177,6 +177,8 @@ bool SistemaImpresion::ejecutar(const std::function<void(Instantanea&)>& dibujar
 }
 
 bool preparar(SistemaImpresion& s, const Formato& f, const Preparacion& p, QWidget* padre) {
+  // Every run starts from the printer: a PDF-only run must not send the next print to its file.
+  s.volver_a_impresora();
   s.colas = colas_instaladas();
   if (!s.hay_impresora() && !p.solo_pdf) {
     kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),

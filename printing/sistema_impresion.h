@@ -124,7 +124,8 @@ struct Preparacion {
   QString ruta_pdf;
 };
 
-// Refreshes the printers and sets printer, paper, orientation, title and PDF output from the layout.
+// Refreshes the printers and sets printer, paper, orientation, title and PDF output from the layout. The run
+// goes to the printer unless this preparation asks for a PDF-only run.
 // False, after "No hay impresoras instaladas.", when there is no printer and the run is not PDF-only.
 bool preparar(SistemaImpresion& s, const Formato& f, const Preparacion& p, QWidget* padre = nullptr);
 

@@ -87,18 +87,13 @@ QString pieza_texto(const QString& valor, int longitud, int inicio, bool cortar_
   return copiar(valor, start, L);
 }
 
-QString expandir(const QString& pieza, int longitud, const QString& dato) {
+std::optional<QString> expandir(const QString& pieza, int longitud) {
   QString r = pieza;
   if (!(r.size() > 0.8 * longitud)) return r;
   int p = 1;
   while (r.size() < longitud) {
     p = blanco_desde(r, p);
-    if (p <= 0)
-      throw ErrorFormato(QStringLiteral("El dato %1 del formato debe repartirse en %2 caracteres, pero «%3» no tiene "
-                                        "espacios donde agregar blancos. Corrija el formato.")
-                             .arg(dato)
-                             .arg(longitud)
-                             .arg(pieza));
+    if (p <= 0) return std::nullopt;
     r.insert(p - 1, QLatin1Char(' '));
     ++p;
   }

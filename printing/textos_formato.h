@@ -6,14 +6,15 @@
 
 #include <QLocale>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 #include "data/decimal.h"
 
 namespace kv::impresion {
 
-// A layout that cannot be drawn as it stands (no room for a line, a word wider than its box, a text to
-// spread without a blank): the print run ends with this message instead of looping.
+// A layout that cannot be drawn as it stands (no room for a detail line, a memo with no room on a fresh
+// page): the print run ends with this message instead of looping.
 class ErrorFormato : public std::runtime_error {
  public:
   explicit ErrorFormato(const QString& mensaje) : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
@@ -32,8 +33,8 @@ QString pieza_simple(const QString& valor, int longitud, int inicio);
 QString pieza_texto(const QString& valor, int longitud, int inicio, bool cortar_palabras);
 
 // Spread: a piece longer than 0.8 times the length gets blanks in its first gap until it is `longitud`
-// long. A piece that needs blanks and has none throws ErrorFormato naming `dato`.
-QString expandir(const QString& pieza, int longitud, const QString& dato);
+// long. nullopt when the piece needs blanks and has no gap to put them in (a code, a URL).
+std::optional<QString> expandir(const QString& pieza, int longitud);
 
 // Decimals of an item: DAFO_FORMATO as a whole number from 0 to 10, else 2.
 int decimales_item(const QString& formato);

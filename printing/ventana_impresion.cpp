@@ -28,7 +28,7 @@ int VentanaImpresion::lineas_pagina() const { return motor_ ? motor_->lineas_pag
 
 QString texto_advertencias(const FormatoImpresion& formato, const QStringList& advertencias) {
   if (advertencias.isEmpty()) return {};
-  return QStringLiteral("El formato de impresión %1 %2 tiene valores imposibles que no se imprimieron: %3.")
+  return QStringLiteral("El formato de impresión %1 %2 tiene valores que no se imprimieron como indica: %3.")
       .arg(formato.formato.TIDO_COD)
       .arg(formato.formato.PREF_PRE, advertencias.join(QStringLiteral("; ")));
 }

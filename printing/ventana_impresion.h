@@ -62,7 +62,7 @@ class VentanaImpresion : public QDialog {
   int paginas_ = 0;
 };
 
-// The status-bar text for the layout rows a run skipped; empty when there were none.
+// The status-bar text for the layout rows a run skipped or printed otherwise; empty when there were none.
 QString texto_advertencias(const FormatoImpresion& formato, const QStringList& advertencias);
 
 }  // namespace kv::impresion

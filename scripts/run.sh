@@ -2,6 +2,12 @@
 # Builds the program and starts it on the embedded demo installation (created on first run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The program opens windows: without a graphical session say so before building anything.
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
+  echo "Ketrova necesita una sesión gráfica para abrir sus ventanas y no encontró ninguna: inícielo desde el" \
+    "escritorio, o indique la pantalla en la variable DISPLAY." >&2
+  exit 1
+fi
 bash scripts/build.sh ketrova kv_templates
 DEMO=${KETROVA_DEMO:-$HOME/.local/share/ketrova/demo}
 # The embedded engine's lock files live with the installation, so any local account can run it (the

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, starts the Firebird server on 127.0.0.1 for the server
-# tests, and runs the whole test suite in parallel.
+# Installs what is missing, builds everything, starts the Firebird server on
+# 127.0.0.1 for the server tests and a print scheduler of its own, and runs the whole test suite in parallel.
+# With KETROVA_SANITIZADORES=1 it then builds the suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-san/ and runs it there too; that pass is opt-in because a cold build of
+# both on 2 cores takes most of an hour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ=$PWD
-bash scripts/build.sh
+NUCLEOS=$(nproc)
+
+bash scripts/install-deps.sh
+# The test build stops at any compiler warning.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_WERROR=ON >/dev/null
+ninja -C build
+
 # Passwords of the server's test users: new for every run, known only to this run.
 export KETROVA_TEST_CLAVE_CAJERO=${KETROVA_TEST_CLAVE_CAJERO:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
 export KETROVA_TEST_CLAVE_ADMIN=${KETROVA_TEST_CLAVE_ADMIN:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
@@ -15,5 +24,14 @@ export KETROVA_FBSERVER=127.0.0.1
 bash scripts/cups.sh start
 eval "$(bash scripts/cups.sh env)"
 export KETROVA_CUPS=1
-cd build
-ctest -j"$(nproc)" --output-on-failure --timeout 600
+
+ctest --test-dir build -j"$NUCLEOS" --output-on-failure --timeout 600
+
+if [[ ${KETROVA_SANITIZADORES:-} == 1 ]]; then
+  echo "test: la misma batería con AddressSanitizer y UndefinedBehaviorSanitizer (build-san)"
+  cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_SANITIZE=ON -DKETROVA_BENCH=OFF >/dev/null
+  ninja -C build-san
+  ctest --test-dir build-san -j"$NUCLEOS" --output-on-failure --timeout 900
+else
+  echo "test: sin la pasada con sanitizadores (KETROVA_SANITIZADORES=1 la añade)"
+fi

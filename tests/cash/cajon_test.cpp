@@ -9,13 +9,10 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,49 +22,15 @@
 
 #include "cash/cajon.h"
 #include "platform/puertos.h"
+#include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escucha_tcp.h"
 
+using kv::test::CarpetasAjustes;
 using kv::test::Entorno;
+using kv::test::EscuchaTcp;
 
 namespace {
-
-// Puts an environment variable back as it was when the test ends.
-class VariableGuardada {
- public:
-  explicit VariableGuardada(const char* nombre)
-      : nombre_(nombre), estaba_(qEnvironmentVariableIsSet(nombre)), valor_(qgetenv(nombre)) {}
-  ~VariableGuardada() {
-    if (estaba_)
-      qputenv(nombre_, valor_);
-    else
-      qunsetenv(nombre_);
-  }
-
- private:
-  const char* nombre_;
-  bool estaba_;
-  QByteArray valor_;
-};
-
-// User and system configuration folders of the test's own, so the [Puertos] group is the test's.
-class Ajustes {
- public:
-  Ajustes() {
-    qputenv("XDG_CONFIG_HOME", usuario.path().toUtf8());
-    qputenv("XDG_CONFIG_DIRS", sistema.path().toUtf8());
-  }
-  static void escribir(const QTemporaryDir& carpeta, const QByteArray& contenido) {
-    ASSERT_TRUE(QDir(carpeta.path()).mkpath("KVO"));
-    QFile f(carpeta.filePath("KVO/Ketrova2026.conf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenido);
-  }
-
-  VariableGuardada home_{"XDG_CONFIG_HOME"};
-  VariableGuardada dirs_{"XDG_CONFIG_DIRS"};
-  QTemporaryDir usuario;
-  QTemporaryDir sistema;
-};
 
 // Both ends of a pseudo-terminal: the program opens the slave as it would a serial port, the test reads the
 // master. On Linux the master's tcgetattr answers with the slave's line settings.
@@ -129,9 +92,9 @@ TEST(OrdenesCajon, SoloLasTresPrimerasLetrasEligenLaVia) {
 }
 
 TEST(Puertos, NombresDeWindowsADispositivos) {
-  Ajustes a;
-  Ajustes::escribir(a.usuario, "[Puertos]\nCOM3=/dev/ttyUSB0\n");
-  Ajustes::escribir(a.sistema, "[Puertos]\nCOM3=/dev/ttyUSB9\nCOM4=/dev/ttyACM0\n");
+  CarpetasAjustes a;
+  CarpetasAjustes::escribir(a.usuario, "[Puertos]\nCOM3=/dev/ttyUSB0\n");
+  CarpetasAjustes::escribir(a.sistema, "[Puertos]\nCOM3=/dev/ttyUSB9\nCOM4=/dev/ttyACM0\n");
   const std::pair<const char*, const char*> casos[] = {
       {"COM3", "/dev/ttyUSB0"},                             // the user's file before the system's
       {"com3 ", "/dev/ttyUSB0"}, {"COM4", "/dev/ttyACM0"},  // only the system's file has it
@@ -152,8 +115,8 @@ TEST(CajonSerial, EnviaLaOrdenConLaLineaA1200Baudios) {
   previo.c_iflag |= IXON | IXOFF;
   ASSERT_EQ(::tcsetattr(pty.maestro(), TCSANOW, &previo), 0);
 
-  Ajustes a;
-  Ajustes::escribir(a.usuario, "[Puertos]\nCOM3=" + pty.esclavo().toLocal8Bit() + "\n");
+  CarpetasAjustes a;
+  CarpetasAjustes::escribir(a.usuario, "[Puertos]\nCOM3=" + pty.esclavo().toLocal8Bit() + "\n");
   Entorno e;
   e.conectar();
   puerto_cajon(*e.dm, "COM3");
@@ -176,14 +139,14 @@ TEST(CajonSerial, EnviaLaOrdenConLaLineaA1200Baudios) {
 }
 
 TEST(CajonSerial, PuertoQueNoAbreLlegaAlManejadorDeErrores) {
-  Ajustes a;
+  CarpetasAjustes a;
   QTemporaryDir carpeta;
   const QString archivo = carpeta.filePath("no-es-un-puerto");
   {
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  Ajustes::escribir(a.usuario, "[Puertos]\nCOM5=/dev/ketrova-no-existe\nCOM6=" + archivo.toLocal8Bit() + "\n");
+  CarpetasAjustes::escribir(a.usuario, "[Puertos]\nCOM5=/dev/ketrova-no-existe\nCOM6=" + archivo.toLocal8Bit() + "\n");
   Entorno e;
   e.conectar();
   const std::pair<const char*, QString> casos[] = {
@@ -221,55 +184,16 @@ namespace {
 
 bool hay_cups() { return !qEnvironmentVariableIsEmpty("KETROVA_CUPS"); }
 
-// A TCP listener on 127.0.0.1, on a port the system picks.
-class Escucha {
- public:
-  Escucha() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in dir{};
-    dir.sin_family = AF_INET;
-    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof dir;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(fd_, 4) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
-      return;
-    puerto = ntohs(dir.sin_port);
-  }
-  ~Escucha() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // The bytes of the next connection, read until the other side ends it; nullopt when nobody connects.
-  std::optional<QByteArray> recibir(int espera_ms = 30000) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, espera_ms) <= 0) return std::nullopt;
-    const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (c < 0) return std::nullopt;
-    QByteArray r;
-    pollfd q{c, POLLIN, 0};
-    while (::poll(&q, 1, espera_ms) > 0) {
-      char b[256];
-      const ssize_t n = ::read(c, b, sizeof b);
-      if (n <= 0) break;
-      r.append(b, n);
-    }
-    ::close(c);
-    return r;
-  }
-
-  int puerto = 0;
-
- private:
-  int fd_ = -1;
-};
-
 // A raw queue of the test's own whose device is the test's listener; removed at the end.
 class ColaCruda {
  public:
-  ColaCruda() : nombre("kvcajon_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
-    if (escucha.puerto == 0) return;
+  ColaCruda()
+      : nombre("kvcajon_" + QUuid::createUuid().toString(QUuid::Id128).left(16)),
+        descripcion("Cajon de prueba " + nombre.mid(8)) {
+    if (!escucha.ok()) return;
     QProcess p;
-    p.start("lpadmin", {"-p", nombre, "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(escucha.puerto)});
+    p.start("lpadmin", {"-p", nombre, "-E", "-v", QStringLiteral("socket://127.0.0.1:%1").arg(escucha.puerto()), "-D",
+                        descripcion});
     creada = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     error = QString::fromLocal8Bit(p.readAllStandardError());
   }
@@ -291,7 +215,8 @@ class ColaCruda {
   }
 
   const QString nombre;
-  Escucha escucha;
+  const QString descripcion;  // what people call the printer, as "impresoras.cfg" may name it
+  EscuchaTcp escucha;
   bool creada = false;
   QString error;
 };
@@ -323,14 +248,24 @@ TEST(CajonImpresora, TrabajoCrudoAbreCajonALaImpresoraDelRecibo) {
     EXPECT_TRUE(cola.trabajos().empty()) << sin_formato;
   }
 
-  ASSERT_TRUE(e.dm->protegido([] { kv::abrir_cajon("RCA"); }));
-  const auto recibido = cola.escucha.recibir();
-  ASSERT_TRUE(recibido.has_value()) << "la impresora no recibió nada";
-  EXPECT_EQ(hex(*recibido), "1b 70 00 64 fa");
+  // The printer as "impresoras.cfg" names it: the queue's own name, or its description as the print engine
+  // matches it (the drawer once took the description for a queue name and sent nothing).
+  e.inst.escribir_archivo("impresoras.cfg",
+                          "4,otra\r\n7," + cola.nombre.toUtf8() + "\r\n8," + cola.descripcion.toUtf8() + "\r\n");
+  formato_recibo(*e.dm, "RCD", "8");
+  for (const char* prefijo : {"RCA", "RCD"}) {
+    SCOPED_TRACE(prefijo);
+    ASSERT_TRUE(e.dm->protegido([p = QString(prefijo)] { kv::abrir_cajon(p); }));
+    const auto recibido = cola.escucha.recibir();
+    ASSERT_TRUE(recibido.has_value()) << "la impresora no recibió nada";
+    EXPECT_EQ(hex(*recibido), "1b 70 00 64 fa");
+  }
   const auto trabajos = cola.trabajos();
-  ASSERT_EQ(trabajos.size(), 1u);
-  EXPECT_EQ(trabajos[0].first, "abre cajon");
-  EXPECT_EQ(trabajos[0].second, CUPS_FORMAT_RAW);
+  ASSERT_EQ(trabajos.size(), 2u);
+  for (const auto& [titulo, formato] : trabajos) {
+    EXPECT_EQ(titulo, "abre cajon");
+    EXPECT_EQ(formato, CUPS_FORMAT_RAW);
+  }
   EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join('\n').toStdString();
 }
 

@@ -75,12 +75,12 @@ TEST(ValideFecha, BloqueosYFechasFuturas) {
   }
 }
 
-TEST(NombreImpresora, PrimeraLineaQueContieneElCodigo) {
+TEST(NombreImpresora, LineaCuyoPrimerCampoEsElCodigo) {
   Entorno e;
   e.inst.escribir_archivo("impresoras.cfg", "11,Epson TM-T20\r\n1,Recibos\r\n2,Facturas\r\n");
   QString n = "sin cambio";
   e.dm->nombre_impresora("1", n);
-  EXPECT_EQ(n, "Epson TM-T20");
+  EXPECT_EQ(n, "Recibos");
   e.dm->nombre_impresora("2", n);
   EXPECT_EQ(n, "Facturas");
   e.dm->nombre_impresora("9", n);
@@ -187,6 +187,21 @@ TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {
   QFile f(e.inst.ruta("ERRORES.TXT"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(",,")) << "before the log-in the user is empty";
+}
+
+// A password the database cannot take was once echoed whole in the error dialog, the status bar and the log.
+TEST(ErroresDeConexion, ClaveConCaracterFueraDeLatin1NoApareceEnNingunMensaje) {
+  Entorno e;
+  const QString clave = QStringLiteral("Secreto€Caja7");
+  EXPECT_FALSE(e.dm->protegido([&] { e.dm->conectar_general(e.inst.servidor(), "CAJERO", clave); }));
+  QFile f(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString registro = QString::fromUtf8(f.readAll());
+  const QString dialogo = e.dialogos.textos().join('\n');
+  EXPECT_TRUE(dialogo.contains("La clave contiene un carácter")) << dialogo.toStdString();
+  for (const QString& visto : {dialogo, e.dm->barra()->texto(), registro}) {
+    EXPECT_FALSE(visto.contains("Secreto") || visto.contains("Caja7") || visto.contains(u'€')) << visto.toStdString();
+  }
 }
 
 TEST(ErroresDeConexion, ClaveIncorrectaEnElServidor) {

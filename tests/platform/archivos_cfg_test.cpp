@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "platform/archivos_cfg.h"
 
@@ -74,20 +77,26 @@ TEST_F(ArchivosCfg, LeerConexionQuitaSoloElFinDeLineaFinal) {
   EXPECT_FALSE(kv::leer_conexion(dir_.filePath("falta.cfg")).has_value());
 }
 
-TEST_F(ArchivosCfg, NombreImpresoraTomaLaPrimeraLineaQueContieneCodigoYComa) {
+TEST_F(ArchivosCfg, NombreImpresoraBuscaElCodigoEnElPrimerCampo) {
   const QString ruta = escribir("impresoras.cfg",
                                 "11,Epson TM-T20\r\n"
                                 "1,Laser oficina\r\n"
                                 "2,Star, caja 2\r\n"
                                 "x3,Matriz\n"
+                                " 5 ,Con blancos\n"
                                 "4,Ultima sin fin");
   const struct {
     const char* codigo;
     QString esperado;
   } casos[] = {
-      {"1", "Epson TM-T20"},                          // "11," contains "1,": the first such line wins
-      {"11", "Epson TM-T20"}, {"2", "Star, caja 2"},  // the rest of the line, commas included
-      {"3", "Matriz"},        {"4", "Ultima sin fin"}, {"9", ""},
+      {"1", "Laser oficina"},  // not the line of code 11
+      {"11", "Epson TM-T20"},
+      {"2", "Star, caja 2"},  // the rest of the line, commas included
+      {"3", ""},
+      {"5", "Con blancos"},
+      {"4", "Ultima sin fin"},
+      {"9", ""},
+      {"", ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.codigo);
@@ -95,6 +104,32 @@ TEST_F(ArchivosCfg, NombreImpresoraTomaLaPrimeraLineaQueContieneCodigoYComa) {
     EXPECT_TRUE(r.abierto);
     EXPECT_EQ(r.nombre, c.esperado);
   }
+}
+
+// A FIFO or a link to /dev/zero in place of a file once hung the log-in or filled the memory.
+TEST_F(ArchivosCfg, SoloSeLeenArchivosRegularesPequenos) {
+  const QString fifo = dir_.filePath("fifo.cfg");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString cero = dir_.filePath("cero.cfg");
+  ASSERT_TRUE(QFile::link("/dev/zero", cero));
+  const QString grande = escribir("grande.cfg", QByteArray(kv::kLimiteArchivoInstalacion + 1, 'x'));
+  const QString enlace = dir_.filePath("enlace.cfg");
+  ASSERT_TRUE(QFile::link(escribir("real.cfg", "1,Epson\n"), enlace));
+  const QString justo = escribir("justo.cfg", "1,Epson\n" + QByteArray(kv::kLimiteArchivoInstalacion - 8, 'x'));
+
+  QElapsedTimer reloj;
+  reloj.start();
+  for (const QString& ruta : {fifo, cero, grande, dir_.path()}) {
+    SCOPED_TRACE(ruta.toStdString());
+    EXPECT_EQ(kv::leer_archivo_instalacion(ruta), std::nullopt);
+    EXPECT_TRUE(kv::leer_servidores(ruta).isEmpty());
+    EXPECT_EQ(kv::leer_conexion(ruta), std::nullopt);
+    EXPECT_FALSE(kv::nombre_impresora(ruta, "1").abierto);
+  }
+  EXPECT_LT(reloj.elapsed(), 2000);
+  // a link to a regular file and a file of exactly the limit are read
+  EXPECT_EQ(kv::nombre_impresora(enlace, "1").nombre, "Epson");
+  EXPECT_EQ(kv::nombre_impresora(justo, "1").nombre, "Epson");
 }
 
 TEST_F(ArchivosCfg, NombreImpresoraSinArchivoNoAbre) {

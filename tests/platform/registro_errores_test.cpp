@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "platform/registro_errores.h"
 
 namespace {
@@ -27,6 +29,17 @@ TEST(RegistroErrores, CadaLlamadaAgregaUnaLineaConFechaHoraUsuarioYMensaje) {
   EXPECT_EQ(leer(ruta),
             "2026/03/04,09:05:07,,Your user name and password are not defined\n"
             "2026/12/31,23:59:58,CAJERO1,violation of FOREIGN KEY, tabla \"RECIBOS\"\nlinea dos\n");
+}
+
+// The log may carry what a user typed; it was once created readable by every local account.
+TEST(RegistroErrores, ElArchivoNuevoEsSoloDelDuenoYSuGrupo) {
+  QTemporaryDir dir;
+  const mode_t antes = ::umask(0);
+  kv::registrar_error(dir.path(), "CAJERO1", "mensaje", QDateTime::currentDateTime());
+  ::umask(antes);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("ERRORES.TXT")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
 }
 
 TEST(RegistroErrores, AgregaAUnArchivoExistenteEnUtf8) {

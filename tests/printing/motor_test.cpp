@@ -497,6 +497,39 @@ TEST_F(Motor, FilasImposiblesSeOmitenYSeAvisan) {
   EXPECT_TRUE(advertencias.join(' ').contains("línea 7"));
 }
 
+// A CUFE or a URL in the observations once stopped the whole invoice: it is cut to its box, a value without
+// blanks prints unspread, and both are reported.
+TEST_F(Motor, PalabraMasAnchaQueSuRecuadroSeParteYLoQueNoSeReparteSaleSinRepartir) {
+  const QString cufe = QString("3f9a0c7e51b2d4").repeated(7);
+  FormatoImpresion f = formato();
+  f.datos = {dato("OBSERVACIONES", 100, 300, "N", 20)};  // block 200 units wide
+  DatoFormato nombre = dato("NOMBRE", 100, 1500, "N", 10);
+  nombre.DAFO_JUSTIFICA = "A";
+  f.datos.push_back(nombre);
+  DatosImpresion d;
+  d.encabezado = [cufe](const QString& n) {
+    if (n == "OBSERVACIONES") return ValorItem::memo("CUFE: " + cufe + " FIN");
+    if (n == "NOMBRE") return ValorItem::texto("ABCDEFGHI");
+    return ValorItem::nada();
+  };
+  LectorPdf pdf = dibujar(f, factura(), std::move(d));
+
+  ASSERT_EQ(pdf.paginas(), 1);
+  QStringList renglones = pdf.renglones(0);
+  ASSERT_FALSE(renglones.isEmpty());
+  EXPECT_EQ(renglones.takeLast(), "ABCDEFGHI");
+  EXPECT_GT(renglones.size(), 3) << renglones.join(" | ").toStdString();
+  EXPECT_EQ(renglones.join("").remove(' '), "CUFE:" + cufe + "FIN") << "nothing lost, nothing repeated";
+  const double borde = (100 + 200) * kPtX;
+  for (const auto& w : pdf.palabras(0)) {
+    if (w.texto == "ABCDEFGHI") continue;
+    EXPECT_LE(w.caja.right(), borde + 0.5) << w.texto.toStdString();
+  }
+  const QString avisos = advertencias.join(' ');
+  EXPECT_TRUE(avisos.contains("OBSERVACIONES") && avisos.contains("se partió")) << avisos.toStdString();
+  EXPECT_TRUE(avisos.contains("NOMBRE") && avisos.contains("sin repartir")) << avisos.toStdString();
+}
+
 TEST_F(Motor, FormatoSinProgresoTerminaConMensaje) {
   struct Caso {
     const char* nombre;
@@ -519,26 +552,12 @@ TEST_F(Motor, FormatoSinProgresoTerminaConMensaje) {
          d.contabilizacion = [](const QString&) { return std::vector<LineaContable>(2); };
        },
        "contabilización"},
-      {"palabra más ancha que el recuadro del memo",
-       [](FormatoImpresion& f, Variante&, DatosImpresion& d) {
-         f.datos = {dato("OBSERVACIONES", 100, 300, "N", 2)};
-         d.encabezado = [](const QString&) { return ValorItem::memo("SUPERCALIFRAGILISTICOESPIALIDOSO"); };
-       },
-       "más ancha"},
       {"memo sin lugar en la página nueva",
        [](FormatoImpresion& f, Variante&, DatosImpresion& d) {
          f.datos = {dato("OBSERVACIONES", 100, 2100, "N", 40)};
          d.encabezado = [](const QString&) { return ValorItem::memo("UNA DOS TRES"); };
        },
        "no tiene lugar"},
-      {"repartir sin blancos",
-       [](FormatoImpresion& f, Variante&, DatosImpresion& d) {
-         DatoFormato x = dato("NOMBRE", 100, 300, "N", 10);
-         x.DAFO_JUSTIFICA = "A";
-         f.datos = {x};
-         d.encabezado = [](const QString&) { return ValorItem::texto("ABCDEFGHI"); };
-       },
-       "no tiene espacios"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -3,17 +3,12 @@
 // real CUPS raw queue whose socket device the test listens on.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <cerrno>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +25,7 @@
 #include "printing/ventana_impresion.h"
 #include "printing/vista_previa.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escucha_tcp.h"
 #include "tests/support/pdf_lectura.h"
 
 using namespace kv::impresion;
@@ -42,56 +38,6 @@ namespace {
 void sin_impresoras() { cupsSetServer("/nonexistent/ketrova-cups.sock"); }
 
 bool hay_cups_de_prueba() { return !qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA"); }
-
-// What the printer at the other end of a socket device receives: a TCP listener on 127.0.0.1.
-class Escucha {
- public:
-  explicit Escucha(quint16 puerto) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int uno = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(puerto);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0;
-  }
-  ~Escucha() { ::close(fd_); }
-  bool ok() const { return ok_; }
-  // One connection read to its end; nullopt when none comes within the time given.
-  std::optional<QByteArray> recibir(int ms) {
-    QElapsedTimer t;
-    t.start();
-    int c = -1;
-    while (c < 0) {
-      const int resta = int(ms - t.elapsed());
-      if (resta <= 0) return std::nullopt;
-      pollfd p{fd_, POLLIN, 0};
-      const int r = ::poll(&p, 1, resta);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return std::nullopt;
-      c = ::accept(fd_, nullptr, nullptr);
-    }
-    QByteArray datos;
-    char buf[65536];
-    for (;;) {
-      pollfd q{c, POLLIN, 0};
-      const int r = ::poll(&q, 1, 20000);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      const ssize_t n = ::read(c, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      datos.append(buf, int(n));
-    }
-    ::close(c);
-    return datos;
-  }
-
- private:
-  int fd_ = -1;
-  bool ok_ = false;
-};
 
 FormatoImpresion formato_simple(const QString& texto = "HOLA") {
   FormatoImpresion f;
@@ -196,6 +142,25 @@ TEST_F(Salida, SoloPdfSinImpresoraYMensajeAlImprimir) {
   ASSERT_TRUE(pdf.valido());
   EXPECT_TRUE(pdf.buscar(0, "EMPRESA DE PRUEBA"));
   EXPECT_TRUE(pdf.buscar(0, "RECIBO DE CAJA"));
+}
+
+// After a PDF-only run the next print once went to the same file again.
+TEST_F(Salida, TrasUnaCorridaSoloPdfLaSiguienteVuelveALaImpresora) {
+  sin_impresoras();
+  VentanaPrueba v;
+  v.formato_general = true;
+  v.nombre_pdf = "solo";
+  v.solo_pdf = true;
+  v.imprimir();
+  ASSERT_EQ(v.resultados.back(), ResultadoImpresion::Impreso);
+  ASSERT_TRUE(QFile::remove(e.inst.ruta("solo.PDF")));
+
+  v.solo_pdf = false;
+  v.imprimir();
+  EXPECT_EQ(v.resultados.back(), ResultadoImpresion::SinImpresora);
+  EXPECT_FALSE(QFile::exists(e.inst.ruta("solo.PDF")));
+  EXPECT_EQ(v.RvSystem1.destino, Destino::Impresora);
+  EXPECT_TRUE(v.RvSystem1.archivo_salida.isEmpty());
 }
 
 TEST_F(Salida, FormatoQueNoExisteNoImprime) {
@@ -566,7 +531,7 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
     EXPECT_EQ(s.impresora, c.esperada) << c.codigo.toStdString();
   }
 
-  Escucha escucha(puerto);
+  kv::test::EscuchaTcp escucha(puerto);
   ASSERT_TRUE(escucha.ok()) << "puerto " << puerto;
   SistemaImpresion s;
   FormatoImpresion f = formato_simple("DOCUMENTO ENVIADO POR CUPS");

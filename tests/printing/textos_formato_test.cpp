@@ -59,22 +59,16 @@ TEST(PiezaTexto, FormaSimpleNoMueveLaPalabra) {
 
 TEST(Expandir, AgregaBlancosEnElPrimerHueco) {
   const QString pieza = "CALLE 123 NUMERO 45";
-  EXPECT_EQ(expandir(pieza, 22, "DIRECCION"), "CALLE    123 NUMERO 45");
+  EXPECT_EQ(expandir(pieza, 22), "CALLE    123 NUMERO 45");
   // 19 is not above 0.8 x 30: unchanged
-  EXPECT_EQ(expandir(pieza, 30, "DIRECCION"), pieza);
-  EXPECT_EQ(expandir(pieza, 19, "DIRECCION"), pieza);
+  EXPECT_EQ(expandir(pieza, 30), pieza);
+  EXPECT_EQ(expandir(pieza, 19), pieza);
 }
 
-TEST(Expandir, SinBlancoTerminaConMensajeEnVezDeCiclar) {
-  try {
-    expandir("ABCDEFGHI", 10, "NOMBRE");
-    FAIL() << "se esperaba ErrorFormato";
-  } catch (const ErrorFormato& e) {
-    EXPECT_TRUE(e.mensaje().contains("NOMBRE"));
-    EXPECT_TRUE(e.mensaje().contains("ABCDEFGHI"));
-  }
-  // short enough not to need blanks: no error
-  EXPECT_EQ(expandir("ABCDEFG", 10, "NOMBRE"), "ABCDEFG");
+TEST(Expandir, SinBlancoNoSePuedeRepartirNiCicla) {
+  EXPECT_EQ(expandir("ABCDEFGHI", 10), std::nullopt);
+  // short enough not to need blanks: unchanged
+  EXPECT_EQ(expandir("ABCDEFG", 10), "ABCDEFG");
 }
 
 struct CasoNumero {

@@ -99,7 +99,9 @@ ServidorHttpsPrueba::ServidorHttpsPrueba(Certificado certificado) {
   const char* nombre = certificado == Certificado::Confiable    ? "servidor"
                        : certificado == Certificado::OtroNombre ? "otro_nombre"
                                                                 : "no_confiable";
-  const std::string base = std::string(KV_CERT_DIR) + "/" + nombre;
+  std::string base = KV_CERT_DIR;
+  base += '/';
+  base += nombre;
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
   if (ctx == nullptr || SSL_CTX_use_certificate_chain_file(ctx, (base + ".pem").c_str()) != 1 ||
       SSL_CTX_use_PrivateKey_file(ctx, (base + ".key").c_str(), SSL_FILETYPE_PEM) != 1) {

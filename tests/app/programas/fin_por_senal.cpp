@@ -1,0 +1,21 @@
+// Holds a database connection the way the program does and waits in the event loop for SIGTERM or SIGINT.
+// It says "listo" once connected; when the loop ends it uses the connection again and says "fin", so the
+// test sees that the program ended in order and that nothing shut its connection under it.
+#include <cstdio>
+
+#include "app/aplicacion.h"
+#include "data/fb.h"
+
+int main(int argc, char** argv) {
+  kv::Aplicacion app(argc, argv);
+  if (argc < 2) return 2;
+  kv::Attachment conexion;
+  conexion.conectar(QString::fromLocal8Bit(argv[1]), "SYSDBA", "local");
+  std::puts("listo");
+  std::fflush(stdout);
+  const int resultado = app.exec();
+  if (kv::valor_unico(conexion, "SELECT 7 FROM RDB$DATABASE").toInt() != 7) return 3;
+  conexion.desconectar();
+  std::puts("fin");
+  return resultado;
+}
