@@ -8,6 +8,8 @@
 #include "data/dmcja.h"
 #include "data/dmimport.h"
 #include "data/dmpro.h"
+#include "data/dmcnt.h"
+#include "data/dmter.h"
 #include "platform/dialogos.h"
 
 Tfdmter* fdmter = nullptr;
@@ -44,8 +46,6 @@ const kv::TablaInterfaz kCompras{"INTERFAZ_COMPRAS", "INCO_ID", "INCO_NOMBRE"};
 const kv::TablaInterfaz kCxpagar{"INTERFAZ_CXPAGAR", "INCP_ID", "INCP_NOMBRE"};
 }  // namespace
 
-Tfdmter::Tfdmter(QObject* parent) : QObject(parent) { setObjectName("fdmter"); }
-Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) { setObjectName("fdmcnt"); }
 Tfdmfact::Tfdmfact(QObject* parent) : QObject(parent) { setObjectName("fdmfact"); }
 TfdmInv::TfdmInv(QObject* parent) : QObject(parent) { setObjectName("fdmInv"); }
 Tfdmcmp::Tfdmcmp(QObject* parent) : QObject(parent) { setObjectName("fdmcmp"); }

@@ -24,23 +24,6 @@ QString mensaje_sin_interfaz(int tipo, const QString& prefijo);
 int abre_interfaz_area(QObject* modulo, const TablaInterfaz& tabla, int tipo, const QString& prefijo, bool preguntar);
 }  // namespace kv
 
-class Tfdmter : public QObject {
- public:
-  explicit Tfdmter(QObject* parent = nullptr);
-  QString nit_elegido;
-  QString nit_tercero;
-};
-
-class Tfdmcnt : public QObject {
- public:
-  explicit Tfdmcnt(QObject* parent = nullptr);
-  QString cuenta_elegida, cuenta_inicial, centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido;
-  QString id_comprobante;
-  QString ano_contable;
-  int mes_contable = 0;
-  int dia_contable = 0;
-};
-
 class Tfdmfact : public QObject {
  public:
   explicit Tfdmfact(QObject* parent = nullptr);
@@ -103,12 +86,14 @@ class Tfdmcxp : public QObject {
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 };
 
+class Tfdmter;
 class TfdmArt;
 class Tfdmimport;
 class Tfdmpro;
 class Tfdmcar;
 class Tfdmcja;
 class Tfdmbnc;
+class Tfdmcnt;
 
 extern Tfdmter* fdmter;
 extern TfdmArt* fdmArt;

@@ -12,6 +12,8 @@
 namespace kv {
 namespace {
 
+const char* const kResultado = "kv_resultado_modal";
+
 struct Entrada {
   QString titulo;
   FabricaVentana fabrica;
@@ -51,7 +53,10 @@ class MarcoModal : public QDialog {
           this,
           [this] {
             // A window that is not a dialog has nothing to refuse: closing it is its normal end.
-            if (ventana_ && ventana_->isHidden()) done(Accepted);
+            if (ventana_ && ventana_->isHidden()) {
+              const QVariant r = ventana_->property(kResultado);
+              done(r.isValid() ? r.toInt() : int(Accepted));
+            }
           },
           Qt::QueuedConnection);
     }
@@ -86,6 +91,8 @@ int ejecutar_modal(QWidget* ventana) {
   }
   return r;
 }
+
+void fijar_resultado_modal(QWidget* ventana, int resultado) { ventana->setProperty(kResultado, resultado); }
 
 void mostrar_hija(QWidget* ventana) {
   if (contenedor())

@@ -51,6 +51,9 @@ QWidget* crear_ventana(const QString& clase, QWidget* padre = nullptr);
 // (QDialog::Accepted or Rejected). A window that is not a dialog runs inside one. Every modal run goes through
 // the dialog seam, so tests can answer it.
 int ejecutar_modal(QWidget* ventana);
+// The result the modal run of a window that is not a dialog ends with when the window closes: Accepted unless the
+// window set another (a picker closed without a choice gives Rejected).
+void fijar_resultado_modal(QWidget* ventana, int resultado);
 // Shows a created window as a child of the main window (or on its own when there is none).
 void mostrar_hija(QWidget* ventana);
 // The main window installs how it takes children.

@@ -70,6 +70,10 @@ QVariant ModeloGrilla::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       if (casilla) return int(Qt::AlignCenter);
       break;
+    case Qt::FontRole:
+      if (fuente_fila)
+        if (auto f = fuente_fila(index.row())) return *f;
+      break;
     default:
       break;
   }

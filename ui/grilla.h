@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDate>
+#include <QFont>
 #include <QHash>
 #include <QIdentityProxyModel>
 #include <QSet>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ui/tabla.h"
@@ -47,6 +49,8 @@ class ModeloGrilla : public QIdentityProxyModel {
 
   // Text colour of a dataset row (the dataset's visible row index); invalid = default.
   std::function<QColor(int fila)> color_fila;
+  // Font of a dataset row (a chart's classes and groups in bold); nothing = the grid's own.
+  std::function<std::optional<QFont>(int fila)> fuente_fila;
   QSet<QString> casillas;  // fields shown as check boxes: 'S' ticked
 
  private:

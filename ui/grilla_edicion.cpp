@@ -472,11 +472,22 @@ void GrillaEdicion::currentChanged(const QModelIndex& actual, const QModelIndex&
   QTableView::currentChanged(actual, anterior);
   if (actual.isValid()) columna_ = actual.column();
   if (moviendo_ || !actual.isValid() || !ds_->activo()) return;
+  if (al_salir_columna && anterior.isValid() && anterior.row() == actual.row() &&
+      anterior.column() != actual.column()) {
+    const QString campo = modelo_->campo_de_columna(anterior.column());
+    proteger([&] { al_salir_columna(campo); });
+  }
   if (anterior.isValid() && anterior.row() != actual.row()) {
     // Leaving a line posts it; a line the rules refuse keeps the cursor.
     if (!grabar_linea()) {
       reponer();
       return;
+    }
+    // Posting rebuilt the rows under the view: the cursor goes on to the cell it was moving to.
+    if (!currentIndex().isValid() && actual.row() < model()->rowCount()) {
+      moviendo_ = true;
+      setCurrentIndex(model()->index(actual.row(), actual.column()));
+      moviendo_ = false;
     }
   }
   if (actual.row() < ds_->registros() && ds_->posicion() != actual.row()) {

@@ -111,6 +111,9 @@ class GrillaEdicion : public QTableView {
   void terminar_edicion();
   // Moves to the first column of the current line.
   void ir_a_primera_columna();
+  // Runs when the cursor leaves a column for another one of the same line (the window's rules on leaving a
+  // field, such as filling an empty one from the line before).
+  std::function<void(const QString& campo)> al_salir_columna;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

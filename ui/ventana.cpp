@@ -81,6 +81,17 @@ void pintar_panel(QWidget* panel) {
   panel->setAutoFillBackground(true);
 }
 
+bool ejecutar_selector(const QString& clase, QWidget* dueno, const QStringList& ocultos) {
+  fdm->modo_seleccion = true;
+  QWidget* w = crear_ventana(clase, dueno);
+  // The flag belongs to this opening only, whether or not the picker took it.
+  fdm->modo_seleccion = false;
+  if (!w) return false;
+  for (const QString& nombre : ocultos)
+    if (auto* b = w->findChild<QWidget*>(nombre)) b->hide();
+  return ejecutar_modal(w) == QDialog::Accepted;
+}
+
 // --- ordinary windows --------------------------------------------------------------------------------------
 
 Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
@@ -135,6 +146,11 @@ void Ventana::entregar_eleccion() {
 void Ventana::activacion() {
   proteger([this] { FormActivate(); });
   entregar_eleccion();
+}
+
+void Ventana::cerrar_con(int resultado) {
+  fijar_resultado_modal(this, resultado);
+  cerrar();
 }
 
 void Ventana::cerrar() {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -47,6 +48,12 @@ void pintar_panel(QWidget* panel);
 // The usual set-up of a window's key table: protected actions and Enter as Tab in edit fields.
 void preparar_teclas(TablaTeclas* teclas);
 
+// Opens a picker of the registry modally for `dueno`, the way every opener of a picker does: Tfdm.modo_seleccion
+// raised for the picker to take, the picker a window of its own with the named buttons hidden. True when the user
+// chose (the choice waits in the picker's data-module field); false when the picker was closed without a choice
+// or is not available yet (the status bar says so).
+bool ejecutar_selector(const QString& clase, QWidget* dueno, const QStringList& ocultos = {});
+
 // An ordinary window: an MDI child of the main window (or a window of its own when there is none).
 class Ventana : public QWidget {
   Q_OBJECT
@@ -65,6 +72,8 @@ class Ventana : public QWidget {
 
   // Closes the window together with its MDI frame.
   void cerrar();
+  // Closes it with the result its modal run gives the opener (a picker: Accepted after a choice).
+  void cerrar_con(int resultado);
   // The MDI frame, when the window is an MDI child.
   QMdiSubWindow* marco() const;
 

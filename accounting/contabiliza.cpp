@@ -1,0 +1,679 @@
+#include "accounting/contabiliza.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/dmter.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/grilla_edicion.h"
+
+using kv::Decimal;
+using namespace kv::ui;
+
+namespace {
+
+const QString kComilla = "\"";
+const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
+const QStringList kBotonesActivos = {"SbNuevo",        "SBModificar",    "SBBorrar",     "AdvGlowButton1",
+                                     "AdvGlowButton2", "AdvGlowButton4", "SpeedButton2", "SpeedButton3"};
+
+QVariant o_nulo(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
+
+}  // namespace
+
+Tfcontabiliza::Tfcontabiliza(QWidget* parent) : kv::Dialogo(parent) {
+  setObjectName("fcontabiliza");
+  setWindowTitle("Contabilización");
+  resize(751, 365);
+
+  CContabiliza = new kv::ClientDataSet("CContabiliza", this);
+  CContabiliza->set_conexion(&fdm->Ketrova);
+  CContabiliza->set_sql("SELECT * FROM CONTABILIZACION WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID");
+  CContabiliza->set_tabla_actualizacion("CONTABILIZACION", {"CNTB_ID"});
+  CContabiliza->set_origen("QContabiliza");
+  CContadetalle = new kv::ClientDataSet("CContadetalle", this);
+  CContadetalle->set_conexion(&fdm->Ketrova);
+  CContadetalle->set_sql("SELECT * FROM CONTABILIZACION_DET WHERE CNTB_ID = :CNTB_ID ORDER BY CNDE_ITEM");
+  CContadetalle->set_tabla_actualizacion("CONTABILIZACION_DET", {"CNTB_ID", "CNDE_ITEM"});
+  CContadetalle->set_origen("QContadetalle");
+  DBGridEh1 = new kv::GrillaEdicion(CContadetalle, this);
+  DBGridEh2 = new kv::GrillaEdicion(CContadetalle, this);
+
+  const Opciones fijo{.solo_lectura = true};
+  construir(
+      this,
+      columna(
+          {
+              panel(Panel1, "Panel1",
+                    columna(
+                        {fila({etiqueta("Comprobante:"), campo(DBEdit1, "DBEdit1", {.ancho = 45, .solo_lectura = true}),
+                               etiqueta("Número:"), campo(DBEdit2, "DBEdit2", {.ancho = 45, .solo_lectura = true}),
+                               campo(DBEdit3, "DBEdit3", {.ancho = 70, .solo_lectura = true}), etiqueta("Fecha:"),
+                               campo(DBEdit4, "DBEdit4", {.ancho = 80, .solo_lectura = true}), estirar(),
+                               boton(SBPlantilla, "SBPlantilla", "F9:Plantilla", {.sin_foco = true})}),
+                         formulario({{"Concepto:", campo(DBEdit5, "DBEdit5", {.largo = 60})},
+                                     {"Referencia:", fila({campo(DBEdit6, "DBEdit6", {.ancho = 150, .largo = 20}),
+                                                           etiqueta("Mandante:"),
+                                                           campo(DBEdit7, "DBEdit7", {.ancho = 120, .largo = 20}),
+                                                           etiqueta(LMandante, "LMandante").estirar(1)})}})},
+                        2)),
+              fila({etiqueta("Cuenta:"), campo(ENomcuenta, "ENomcuenta", fijo).estirar(1), etiqueta("Tercero:"),
+                    campo(ENomtercero, "ENomtercero", fijo).estirar(1), boton(BitBtn1, "BitBtn1", "F2: Grabar")}),
+              nuevo<QTabWidget>(PageControl1, "PageControl1").estirar(1),
+              grupo(GActivo, "GActivo", "Activo",
+                    fila({etiqueta("Código:"), campo(EActivo, "EActivo", {.ancho = 110, .solo_lectura = true}),
+                          boton(SBActivo, "SBActivo", "...", {.sin_foco = true}), etiqueta("Descripción:"),
+                          campo(EDescactivo, "EDescactivo", fijo).estirar(1),
+                          boton(BContinuar, "BContinuar", "Continuar")})),
+          },
+          4));
+  // The code shows where the asset goes; it takes the focus, and a double click picks an asset.
+  EActivo->setFocusPolicy(Qt::StrongFocus);
+  EActivo->installEventFilter(this);
+  GActivo->hide();
+
+  auto pagina = [this](QWidget*& destino, const char* nombre, kv::GrillaEdicion* g, const char* caja,
+                       const QString& titulo) {
+    destino = new QWidget(PageControl1);
+    destino->setObjectName(nombre);
+    auto* l = new QVBoxLayout(destino);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(g->con_pie_y_navegador(caja));
+    PageControl1->addTab(destino, titulo);
+  };
+  pagina(TabSheet1, "TabSheet1", DBGridEh1, "PanelLocal", "Dec.2649");
+  pagina(TabSheet2, "TabSheet2", DBGridEh2, "PanelNiif", "NIIF");
+  DBGridEh1->setObjectName("DBGridEh1");
+  DBGridEh2->setObjectName("DBGridEh2");
+  DBGridEh1->navegador()->setObjectName("DBNavigator1");
+  DBGridEh2->navegador()->setObjectName("DBNavigator2");
+
+  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) {
+    g->set_columnas({{"CNDE_CUENTA", "Cuenta"},
+                     {"CNDE_TERC", "Tercero"},
+                     {"CNDE_PROY", "Centro"},
+                     {"CNDE_CENTRO", "Subc"},
+                     {"CNDE_CONC", "Concepto"},
+                     {"CNDE_REF", "Ref."},
+                     {"CNDE_CONCOD", "Categoría"},
+                     {"CNDE_BASE", "Base"},
+                     {"CNDE_PORC", "Porc."},
+                     {"CNDE_DEBITOS", "Débito"},
+                     {"CNDE_CREDITOS", "Crédito"}});
+    g->modelo()->negativos = {"CNDE_BASE"};
+    g->modelo()->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
+    g->al_salir_columna = [this](const QString& campo) { columna_dejada(campo); };
+    g->setEditTriggers(g->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { kv::proteger([this, g] { doble_clic(g); }); });
+    g->sumar("CNDE_DEBITOS");
+    g->sumar("CNDE_CREDITOS");
+  }
+  CContadetalle->al_nuevo_registro = [this](kv::ClientDataSet& ds) { nueva_linea(ds); };
+  CContadetalle->antes_grabar = [this](kv::ClientDataSet& ds) { antes_grabar_linea(ds); };
+  connect(CContadetalle, &kv::ClientDataSet::posicion_cambiada, this,
+          [this] { kv::proteger([this] { mostrar_nombres(); }); });
+  connect(PageControl1, &QTabWidget::currentChanged, this,
+          [this] { kv::proteger([this] { mostrar_libro(libro_niif()); }); });
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(20);
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    if (!revisar_) kv::proteger([this] { BitBtn1Click(); });
+  });
+
+  // A value typed into a cell belongs to its line before any key acts on the entry.
+  teclas->ejecutor = [this](const std::function<void()>& accion) {
+    for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) g->terminar_edicion();
+    kv::proteger(accion);
+  };
+  teclas->agregar(Qt::Key_F2, [this] { BitBtn1Click(); });
+  teclas->agregar(Qt::Key_F5, [this] { sugerir_cuadre(); });
+  teclas->agregar(Qt::Key_F9, [this] { SBPlantillaClick(); });
+  teclas->agregar(Qt::Key_Escape, [this] { Escape(); });
+  kv::al_pulsar(BitBtn1, [this] { BitBtn1Click(); });
+  kv::al_pulsar(SBPlantilla, [this] { SBPlantillaClick(); });
+  kv::al_pulsar(SBActivo, [this] { SBActivoClick(); });
+  kv::al_pulsar(BContinuar, [this] {
+    GActivo->hide();
+    grilla()->setFocus();
+  });
+  connect(DBEdit5, &QLineEdit::textEdited, this,
+          [this](const QString& t) { kv::proteger([&] { encabezado_cambiado("CNTB_CONCEPTO", t); }); });
+  connect(DBEdit6, &QLineEdit::textEdited, this,
+          [this](const QString& t) { kv::proteger([&] { encabezado_cambiado("CNTB_REF", t); }); });
+  connect(DBEdit7, &QLineEdit::textEdited, this,
+          [this](const QString& t) { kv::proteger([&] { encabezado_cambiado("CNTB_MANDANTE", t); }); });
+  connect(DBEdit7, &QLineEdit::editingFinished, this, [this] { kv::proteger([this] { mandante_cambiado(); }); });
+}
+
+// --- creation and activation -------------------------------------------------------------------------------------
+
+bool Tfcontabiliza::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  kv::pintar_panel(Panel1);
+  tipo_ = fdm->tipo_doc_contab;
+  id_ = fdm->id_doc_contab;
+  fdm->tipo_doc_contab = 0;
+  fdm->id_doc_contab = 0;
+  revisar_ = fdm->revisar_contabilizacion;
+
+  CContabiliza->set_parametro("TIPO", tipo_);
+  CContabiliza->set_parametro("ID", id_);
+  CContabiliza->abrir();
+  CContadetalle->set_parametro("CNTB_ID", CContabiliza->vacio() ? QVariant(-1) : CContabiliza->valor("CNTB_ID"));
+  CContadetalle->abrir();
+  int mayor_local = 0, mayor_niif = 0;
+  for (int i = 0; i < CContadetalle->registros(); ++i) {
+    const int item = CContadetalle->valor(i, "CNDE_ITEM").toInt();
+    if (kv::es_item_niif(item))
+      mayor_niif = std::max(mayor_niif, item);
+    else
+      mayor_local = std::max(mayor_local, item);
+  }
+  item_local_ = mayor_local > 0 ? mayor_local : 1;
+  item_niif_ = std::max(mayor_niif, kv::kPrimerItemNiif + 1);
+  // Nothing to look at: the caller turns the entry into the voucher at once.
+  if (CContabiliza->vacio() || (mayor_local == 0 && !revisar_)) {
+    hay_movimientos = false;
+    return false;
+  }
+
+  const QString mod = "CONTABILIDAD", cat = "GENERAL";
+  cerrar_sin_grabar_ =
+      fdm->configuracion(mod, cat, "PERMITIR CERRAR LA VENTANA DE CONTABILIZACION SIN GRABAR EL COMPROBANTE") == "SI";
+  const bool niif =
+      fdm->configuracion(mod, cat, "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS") == "INTERFAZ";
+  PageControl1->setTabEnabled(1, niif);
+  filtro_agencia_ = fdm->configuracion(mod, "COMPROBANTES", "FILTRAR CENTROS DE COSTO POR AGENCIA") == "SI";
+  hay_movimientos = true;
+
+  const QString fecha = texto_cabecera("CNTB_FECHA");
+  DBEdit1->setText(texto_cabecera("CNTB_TIPOCOMP"));
+  DBEdit2->setText(texto_cabecera("CNTB_PREFCNT"));
+  DBEdit3->setText(texto_cabecera("CNTB_NUMERO"));
+  DBEdit4->setText(fecha.size() == 8 ? fecha.left(4) + "/" + fecha.mid(4, 2) + "/" + fecha.mid(6, 2) : fecha);
+  DBEdit5->setText(texto_cabecera("CNTB_CONCEPTO"));
+  DBEdit6->setText(texto_cabecera("CNTB_REF"));
+  DBEdit7->setText(texto_cabecera("CNTB_MANDANTE"));
+  if (!DBEdit7->text().isEmpty()) LMandante->setText(fdmter->nom_tercero(DBEdit7->text()));
+
+  const bool primero_niif =
+      fdm->configuracion(
+          mod, cat, "MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS") != "2649";
+  mostrar_libro(primero_niif && niif);
+  const int anchos[] = {80, 80, 42, 42, 150, 55, 55, 75, 45, 85, 85};
+  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) {
+    for (int c = 0; c < 11; ++c) g->setColumnWidth(c, anchos[c]);
+    g->horizontalHeader()->setStretchLastSection(true);
+  }
+  return true;
+}
+
+QString Tfcontabiliza::texto_cabecera(const QString& campo) const {
+  return CContabiliza->vacio() ? QString() : kv::texto_valor(CContabiliza->valor(campo)).trimmed();
+}
+
+void Tfcontabiliza::showEvent(QShowEvent* e) {
+  kv::Dialogo::showEvent(e);
+  if (!primera_activacion_) return;
+  primera_activacion_ = false;
+  grilla()->setFocus();
+  // Without a review asked the entry stores itself, and the window closes.
+  if (!revisar_) Timer1->start();
+}
+
+bool Tfcontabiliza::event(QEvent* e) {
+  if (e->type() == QEvent::WindowDeactivate) desactivada_ = true;
+  if (e->type() == QEvent::WindowActivate && desactivada_) {
+    desactivada_ = false;
+    kv::proteger([this] { tomar_elecciones(); });
+  }
+  return kv::Dialogo::event(e);
+}
+
+bool Tfcontabiliza::eventFilter(QObject* o, QEvent* e) {
+  if (o == EActivo && e->type() == QEvent::MouseButtonDblClick) kv::proteger([this] { SBActivoClick(); });
+  return kv::Dialogo::eventFilter(o, e);
+}
+
+// What a picker opened from here and not taken yet left in the hand-over fields (a third party created meanwhile).
+void Tfcontabiliza::tomar_elecciones() {
+  const QString cuenta = fdmcnt->cuenta_elegida, proyecto = fdmcnt->proyecto_elegido, centro = fdmcnt->centro_elegido,
+                nit = fdmter->nit_elegido;
+  if (cuenta.isEmpty() && proyecto.isEmpty() && centro.isEmpty() && nit.isEmpty()) return;
+  fdmcnt->cuenta_elegida.clear();
+  fdmcnt->eleccion_niif = false;
+  fdmcnt->proyecto_elegido.clear();
+  fdmcnt->centro_elegido.clear();
+  fdmter->nit_elegido.clear();
+  const bool con_cuenta = !CContadetalle->vacio() && !texto("CNDE_CUENTA").isEmpty();
+  if (con_cuenta)
+    editar_linea();
+  else if (!CContadetalle->editando())
+    grilla()->insertar_linea();
+  if (!CContadetalle->editando()) return;
+  if (!cuenta.isEmpty()) escribir("CNDE_CUENTA", cuenta);
+  if (!proyecto.isEmpty() || !centro.isEmpty()) {
+    escribir("CNDE_PROY", o_nulo(proyecto));
+    escribir("CNDE_CENTRO", o_nulo(centro));
+  }
+  if (!nit.isEmpty()) escribir("CNDE_TERC", nit);
+  mostrar_nombres();
+}
+
+// --- books ---------------------------------------------------------------------------------------------------------
+
+bool Tfcontabiliza::libro_niif() const { return PageControl1->currentIndex() == 1; }
+
+kv::GrillaEdicion* Tfcontabiliza::grilla() const { return libro_niif() ? DBGridEh2 : DBGridEh1; }
+
+void Tfcontabiliza::mostrar_libro(bool niif) {
+  if (PageControl1->currentIndex() != (niif ? 1 : 0)) {
+    PageControl1->setCurrentIndex(niif ? 1 : 0);  // comes back here through the tab's signal
+    return;
+  }
+  if (CContadetalle->editando()) CContadetalle->grabar();
+  CContadetalle->set_filtro(
+      [niif](const kv::Registro& r) { return kv::es_item_niif(r.valor("CNDE_ITEM").toInt()) == niif; });
+  CContadetalle->primero();
+  mostrar_nombres();
+}
+
+void Tfcontabiliza::totales(bool niif, Decimal& debitos, Decimal& creditos) {
+  debitos = creditos = Decimal();
+  const bool en_vista = libro_niif();
+  CContadetalle->quitar_filtro();
+  for (int i = 0; i < CContadetalle->registros(); ++i) {
+    if (kv::es_item_niif(CContadetalle->valor(i, "CNDE_ITEM").toInt()) != niif) continue;
+    debitos += kv::decimal_de(CContadetalle->valor(i, "CNDE_DEBITOS"));
+    creditos += kv::decimal_de(CContadetalle->valor(i, "CNDE_CREDITOS"));
+  }
+  CContadetalle->set_filtro(
+      [en_vista](const kv::Registro& r) { return kv::es_item_niif(r.valor("CNDE_ITEM").toInt()) == en_vista; });
+}
+
+// --- the current line ------------------------------------------------------------------------------------------------
+
+QString Tfcontabiliza::texto(const QString& campo) const {
+  if (!CContadetalle->activo() || CContadetalle->vacio()) return {};
+  return kv::texto_valor(CContadetalle->valor(campo)).trimmed();
+}
+
+void Tfcontabiliza::editar_linea() {
+  if (!CContadetalle->editando()) CContadetalle->editar();
+}
+
+void Tfcontabiliza::escribir(const QString& campo, const QVariant& valor) {
+  editar_linea();
+  CContadetalle->set_valor(campo, valor);
+}
+
+void Tfcontabiliza::nueva_linea(kv::ClientDataSet& ds) {
+  ds.set_valor("CNTB_ID", CContabiliza->valor("CNTB_ID"));
+  ds.set_valor("CNDE_ITEM", libro_niif() ? ++item_niif_ : ++item_local_);
+  ds.set_valor("CNDE_DEBITOS", QVariant::fromValue(Decimal()));
+  ds.set_valor("CNDE_CREDITOS", QVariant::fromValue(Decimal()));
+  ENomcuenta->clear();
+  ENomtercero->clear();
+  EActivo->clear();
+  EDescactivo->clear();
+}
+
+// The names of the current line's account and third party, read quietly (the field rules give the messages).
+void Tfcontabiliza::mostrar_nombres() {
+  const QString cuenta = texto("CNDE_CUENTA"), nit = texto("CNDE_TERC");
+  ENomcuenta->setText(
+      cuenta.isEmpty()
+          ? QString()
+          : kv::texto_valor(kv::valor_unico(
+                fdm->Ketrova,
+                QString("SELECT CUEN_NOM FROM %1 WHERE CUEN_COD = ?").arg(libro_niif() ? "CUENTAS_NIIF" : "CUENTAS"),
+                {cuenta})));
+  ENomtercero->setText(nit.isEmpty() ? QString()
+                                     : kv::texto_valor(kv::valor_unico(
+                                           fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {nit})));
+  ENomcuenta->setCursorPosition(0);
+  ENomtercero->setCursorPosition(0);
+}
+
+// --- field rules ---------------------------------------------------------------------------------------------------
+
+bool Tfcontabiliza::pide_cuenta(const QString& inicial) {
+  fdmcnt->cuenta_inicial = inicial;
+  const bool ok = kv::ejecutar_selector(libro_niif() ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentas);
+  fdmcnt->cuenta_inicial.clear();
+  if (!ok) return false;
+  const QString cuenta = fdmcnt->cuenta_elegida;
+  fdmcnt->cuenta_elegida.clear();
+  fdmcnt->eleccion_niif = false;
+  escribir("CNDE_CUENTA", o_nulo(cuenta));
+  mostrar_nombres();
+  return true;
+}
+
+bool Tfcontabiliza::pide_tercero() {
+  if (!kv::ejecutar_selector("Tfterceros", this)) return false;
+  const QString nit = fdmter->nit_elegido;
+  fdmter->nit_elegido.clear();
+  escribir("CNDE_TERC", o_nulo(nit));
+  mostrar_nombres();
+  return true;
+}
+
+bool Tfcontabiliza::pide_centro() {
+  if (!kv::ejecutar_selector("Tfcentros", this)) return false;
+  escribir("CNDE_PROY", o_nulo(fdmcnt->proyecto_elegido));
+  escribir("CNDE_CENTRO", o_nulo(fdmcnt->centro_elegido));
+  fdmcnt->proyecto_elegido.clear();
+  fdmcnt->centro_elegido.clear();
+  return true;
+}
+
+void Tfcontabiliza::campo_cambiado(const QString& campo) {
+  const QString v = texto(campo);
+  const bool niif = kv::es_item_niif(CContadetalle->valor("CNDE_ITEM").toInt());
+  if (campo == "CNDE_CUENTA") {
+    ENomcuenta->clear();
+    if (v.startsWith('?')) {
+      pide_cuenta(v.mid(1));
+    } else if (!v.isEmpty()) {
+      if (niif ? fdmcnt->valide_cuenta_niif(v) : fdmcnt->valide_cuenta(v)) {
+        QString nombre;
+        niif ? fdmcnt->nom_cuenta_niif(v, nombre) : fdmcnt->nom_cuenta(v, nombre);
+        ENomcuenta->setText(nombre);
+      } else {
+        escribir(campo, QVariant());
+      }
+    }
+  } else if (campo == "CNDE_TERC") {
+    ENomtercero->clear();
+    if (v.startsWith('?')) {
+      pide_tercero();
+    } else if (v == kComilla) {
+      escribir(campo, o_nulo(ultimo_nit_));
+      mostrar_nombres();
+    } else if (!v.isEmpty()) {
+      const QString nombre =
+          kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {v}));
+      if (!nombre.isEmpty()) {
+        ENomtercero->setText(nombre.trimmed());
+      } else if (kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+                                         "Tercero no encontrado. Desea crearlo?")) {
+        fdmter->nit_elegido = v;
+        if (QWidget* w = kv::crear_ventana("Tfnvotercero", this))
+          kv::mostrar_hija(w);
+        else
+          fdmter->nit_elegido.clear();  // nobody will hand it back
+      } else {
+        escribir(campo, QVariant());
+      }
+    }
+  } else if (campo == "CNDE_PROY" || campo == "CNDE_CENTRO") {
+    if (v.startsWith('?')) {
+      pide_centro();
+    } else if (campo == "CNDE_CENTRO" && !v.isEmpty() && !texto("CNDE_PROY").isEmpty()) {
+      // With the branch filter the user's branch takes its own centres and those of every branch.
+      const int sucursal = filtro_agencia_ ? fdm->sucursal : 0;
+      const bool existe = !kv::valor_unico(fdm->Ketrova,
+                                           "SELECT FIRST 1 1 FROM CENTROS WHERE PROY_COD = ? AND CENT_COD = ? "
+                                           "AND (CAST(? AS INTEGER) = 0 OR SUCU_ID = 0 OR SUCU_ID = ?)",
+                                           {texto("CNDE_PROY"), v, sucursal, sucursal})
+                               .isNull();
+      if (!existe) {
+        kv::mostrar("Centro-subcentro no encontrado.");
+        escribir("CNDE_PROY", QVariant());
+        escribir("CNDE_CENTRO", QVariant());
+      }
+    }
+  } else if (campo == "CNDE_CONC" || campo == "CNDE_REF") {
+    if (v == kComilla) escribir(campo, o_nulo(campo == "CNDE_CONC" ? ultimo_concepto_ : ultima_referencia_));
+  } else if (campo == "CNDE_BASE" || campo == "CNDE_PORC") {
+    const Decimal base = CContadetalle->decimal("CNDE_BASE");
+    Decimal porcentaje = CContadetalle->decimal("CNDE_PORC");
+    if (campo == "CNDE_BASE" && porcentaje.esCero()) {
+      // The withholding rate of the local account, once the base reaches its minimum.
+      auto d = fdmcnt->datos_cuenta(texto("CNDE_CUENTA"), false);
+      if (d && base >= d->base_minima && !d->porcentaje.esCero()) {
+        porcentaje = d->porcentaje;
+        escribir("CNDE_PORC", QVariant::fromValue(porcentaje));
+      }
+    }
+    if (auto valores = kv::valores_por_base(base, porcentaje)) {
+      escribir("CNDE_DEBITOS", QVariant::fromValue(valores->debito));
+      escribir("CNDE_CREDITOS", QVariant::fromValue(valores->credito));
+    }
+  } else if (campo == "CNDE_DEBITOS" || campo == "CNDE_CREDITOS") {
+    if (!CContadetalle->decimal(campo).esCero())
+      escribir(campo == "CNDE_DEBITOS" ? "CNDE_CREDITOS" : "CNDE_DEBITOS", QVariant::fromValue(Decimal()));
+  }
+}
+
+void Tfcontabiliza::columna_dejada(const QString& campo) {
+  const QString cuenta = texto("CNDE_CUENTA");
+  if (cuenta.isEmpty() || cuenta.startsWith('?')) return;
+  const auto d = fdmcnt->datos_cuenta(cuenta, libro_niif());
+  if (campo == "CNDE_CUENTA") {
+    if (d && d->tipo == "A") {
+      EActivo->setText(texto("CNDE_ARTICULO"));
+      QString descripcion;
+      fdmcnt->desc_activo(EActivo->text(), descripcion);
+      EDescactivo->setText(descripcion);
+      GActivo->show();
+      EActivo->setFocus();
+    } else {
+      GActivo->hide();
+    }
+  } else if (campo == "CNDE_TERC") {
+    if (texto(campo).isEmpty() && d && d->tercero && !ultimo_nit_.isEmpty()) escribir(campo, ultimo_nit_);
+  } else if (campo == "CNDE_CONC" || campo == "CNDE_REF") {
+    const bool concepto = campo == "CNDE_CONC";
+    const QString v = texto(campo);
+    QString nuevo = v;
+    if (v.isEmpty()) nuevo = concepto ? DBEdit5->text().trimmed() : DBEdit6->text().trimmed().left(8);
+    if (v == kComilla) nuevo = concepto ? ultimo_concepto_ : ultima_referencia_;
+    if (nuevo != v) escribir(campo, o_nulo(nuevo));
+  }
+}
+
+void Tfcontabiliza::doble_clic(kv::GrillaEdicion* g) {
+  const QString campo = g->modelo()->campo_de_columna(std::max(g->currentIndex().column(), 0));
+  if (CContadetalle->vacio())
+    g->insertar_linea();
+  else
+    editar_linea();
+  if (campo == "CNDE_CUENTA") {
+    escribir(campo, "?" + texto(campo));
+    campo_cambiado(campo);
+  } else if (campo == "CNDE_TERC") {
+    escribir(campo, "?" + texto(campo));
+    campo_cambiado(campo);
+  } else if (campo == "CNDE_PROY" || campo == "CNDE_CENTRO") {
+    escribir("CNDE_PROY", "?");
+    escribir("CNDE_CENTRO", "?");
+    campo_cambiado(campo);
+  }
+}
+
+// The checks of a line before it is stored; a refusal keeps the line in edit.
+void Tfcontabiliza::antes_grabar_linea(kv::ClientDataSet& ds) {
+  const QString cuenta = texto("CNDE_CUENTA");
+  const Decimal debito = ds.decimal("CNDE_DEBITOS"), credito = ds.decimal("CNDE_CREDITOS");
+  if (cuenta.isEmpty()) {
+    if (!debito.esCero() || !credito.esCero()) {
+      detener();
+      kv::mostrar("Debe indicar una cuenta para el movimiento.");
+      throw kv::Abortar();
+    }
+    // An empty line is dropped.
+    ds.cancelar();
+    throw kv::Abortar();
+  }
+  ultimo_nit_ = texto("CNDE_TERC");
+  ultimo_concepto_ = texto("CNDE_CONC");
+  ultima_referencia_ = texto("CNDE_REF");
+  const QString error =
+      fdmcnt->revise_linea({cuenta, ultimo_nit_, texto("CNDE_PROY"), texto("CNDE_CENTRO"), ds.decimal("CNDE_BASE"),
+                            ds.decimal("CNDE_PORC"), debito, credito, kv::es_item_niif(ds.valor("CNDE_ITEM").toInt())});
+  if (!error.isEmpty()) {
+    detener();
+    kv::mostrar(error);
+    throw kv::Abortar();
+  }
+}
+
+// --- the header ----------------------------------------------------------------------------------------------------
+
+void Tfcontabiliza::encabezado_cambiado(const QString& campo, const QString& valor) {
+  if (CContabiliza->vacio()) return;
+  if (!CContabiliza->editando()) CContabiliza->editar();
+  CContabiliza->set_valor(campo, o_nulo(valor.trimmed()));
+}
+
+void Tfcontabiliza::mandante_cambiado() {
+  // The picker takes the focus away, which ends the editing again.
+  if (en_mandante_) return;
+  en_mandante_ = true;
+  struct Fin {
+    bool& f;
+    ~Fin() { f = false; }
+  } fin{en_mandante_};
+  QString nit = DBEdit7->text().trimmed();
+  if (nit.startsWith('?')) {
+    if (!kv::ejecutar_selector("Tfterceros", this)) return;
+    nit = fdmter->nit_elegido;
+    fdmter->nit_elegido.clear();
+    DBEdit7->setText(nit);
+    encabezado_cambiado("CNTB_MANDANTE", nit);
+  }
+  if (nit.isEmpty()) {
+    LMandante->clear();
+    return;
+  }
+  const QString nombre = fdmter->nom_tercero(nit);
+  LMandante->setText(nombre.isEmpty() ? QString("Tercero Inactivo o no encontrado.") : nombre);
+}
+
+// --- keys ----------------------------------------------------------------------------------------------------------
+
+void Tfcontabiliza::sugerir_cuadre() {
+  if (CContadetalle->vacio()) return;
+  if (!CContadetalle->decimal("CNDE_DEBITOS").esCero() || !CContadetalle->decimal("CNDE_CREDITOS").esCero()) return;
+  const kv::ValoresLinea v =
+      kv::valores_para_cuadrar(CContadetalle->suma("CNDE_DEBITOS"), CContadetalle->suma("CNDE_CREDITOS"));
+  escribir("CNDE_DEBITOS", QVariant::fromValue(v.debito));
+  escribir("CNDE_CREDITOS", QVariant::fromValue(v.credito));
+}
+
+void Tfcontabiliza::SBPlantillaClick() {
+  // The template search lists the templates of the entry's voucher type and leaves the chosen one in
+  // Tfdmcnt.plantilla_elegida.
+  if (QWidget* w = kv::crear_ventana("Tfbuscplantilla", this)) kv::ejecutar_modal(w);
+  fdmcnt->plantilla_elegida.clear();
+}
+
+void Tfcontabiliza::SBActivoClick() {
+  if (!kv::ejecutar_selector("Tfactivos", this, kBotonesActivos)) return;
+  const QString activo = fdmcnt->activo_elegido;
+  fdmcnt->activo_elegido.clear();
+  EActivo->setText(activo);
+  if (!CContadetalle->vacio()) escribir("CNDE_ARTICULO", o_nulo(activo));
+  QString descripcion;
+  fdmcnt->desc_activo(activo, descripcion);
+  EDescactivo->setText(descripcion);
+}
+
+void Tfcontabiliza::Escape() {
+  kv::GrillaEdicion* g = grilla();
+  QWidget* foco = QApplication::focusWidget();
+  if ((foco == g || g->isAncestorOf(foco)) && CContadetalle->editando()) {
+    CContadetalle->cancelar();
+    return;
+  }
+  reject();
+}
+
+void Tfcontabiliza::detener() { Timer1->stop(); }
+
+// --- storing and closing -------------------------------------------------------------------------------------------
+
+void Tfcontabiliza::BitBtn1Click() {
+  if (CContadetalle->editando()) {
+    if (texto("CNDE_CUENTA").isEmpty())
+      CContadetalle->cancelar();
+    else
+      CContadetalle->grabar();
+  }
+  if (CContabiliza->editando()) CContabiliza->grabar();
+  if (!CContadetalle->vacio() &&
+      fdm->configuracion("CONTABILIDAD", "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS") != "SI") {
+    Decimal debitos, creditos;
+    totales(false, debitos, creditos);
+    if (debitos != creditos) {
+      detener();
+      kv::mostrar("No puede grabar un comprobante descuadrado");
+      mostrar_libro(false);
+      return;
+    }
+    totales(true, debitos, creditos);
+    if (debitos != creditos) {
+      detener();
+      kv::mostrar("No puede grabar un comprobante NIIF descuadrado");
+      mostrar_libro(true);
+      return;
+    }
+  }
+  try {
+    fdmcnt->grabe_contabilizacion(*CContabiliza, *CContadetalle, tipo_, id_);
+  } catch (...) {
+    detener();
+    grilla()->setFocus();
+    throw;
+  }
+  grabado_ = true;
+  detener();
+  accept();
+}
+
+bool Tfcontabiliza::salir_sin_grabar() {
+  const bool cambios = CContabiliza->editando() || CContadetalle->editando() ||
+                       CContabiliza->cambios_pendientes() > 0 || CContadetalle->cambios_pendientes() > 0;
+  if (!cambios) return true;
+  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+                               "Desea salir del comprobante y perder los movimientos que no ha grabado?"))
+    return false;
+  for (kv::ClientDataSet* ds : {CContadetalle, CContabiliza}) {
+    ds->cancelar();
+    ds->descartar_cambios();
+  }
+  return true;
+}
+
+void Tfcontabiliza::reject() {
+  bool cerrar = false;
+  kv::proteger([&] {
+    if (!cerrar_sin_grabar_) {
+      kv::mostrar("Es necesario grabar el comprobante para poder cerrar");
+      return;
+    }
+    cerrar = salir_sin_grabar();
+  });
+  if (!cerrar) return;
+  detener();
+  kv::Dialogo::reject();
+}

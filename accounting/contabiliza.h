@@ -1,0 +1,119 @@
+// The posting review: the accounting entry a posting procedure prepared for one document, shown in its two books
+// ("Dec.2649", the local book, and "NIIF"), corrected line by line and stored back before CONTABILIZA_PENDIENTE
+// makes it the document's voucher. Accounts, third parties and cost centres are typed or picked with "?", a
+// single double quote repeats the value of the line stored before, F5 balances the book in view and F2 stores the
+// entry (refused while a book does not balance, unless the company allows it). When the posting asked for no
+// review the window stores itself at once. Example: a cash receipt whose interface asks for review opens here; the
+// user types "?4295" in a new line's account, picks 429581, presses F5 and then F2.
+#pragma once
+
+#include <QVariant>
+
+#include "data/decimal.h"
+#include "ui/ventana.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace kv {
+class ClientDataSet;
+class GrillaEdicion;
+}  // namespace kv
+
+class Tfcontabiliza : public kv::Dialogo {
+  Q_OBJECT
+ public:
+  explicit Tfcontabiliza(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CContabiliza;   // the entry's header
+  kv::ClientDataSet* CContadetalle;  // its lines in both books
+  QFrame* Panel1;                    // header
+  QLineEdit* DBEdit1;                // voucher type
+  QLineEdit* DBEdit2;                // voucher prefix
+  QLineEdit* DBEdit3;                // voucher number
+  QLineEdit* DBEdit4;                // date
+  QLineEdit* DBEdit5;                // concept
+  QLineEdit* DBEdit6;                // reference
+  QLineEdit* DBEdit7;                // principal (NIT)
+  QLabel* LMandante;                 // the principal's name
+  QPushButton* SBPlantilla;
+  QLineEdit* ENomcuenta;   // the current line's account name
+  QLineEdit* ENomtercero;  // and third party's
+  QPushButton* BitBtn1;    // "F2: Grabar"
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;  // "Dec.2649"
+  QWidget* TabSheet2;  // "NIIF"
+  kv::GrillaEdicion* DBGridEh1;
+  kv::GrillaEdicion* DBGridEh2;
+  QGroupBox* GActivo;
+  QLineEdit* EActivo;
+  QLineEdit* EDescactivo;
+  QPushButton* SBActivo;
+  QPushButton* BContinuar;
+  QTimer* Timer1;
+
+  // Reads the document from Tfdm.tipo_doc_contab and Tfdm.id_doc_contab (and clears them) and its entry. false:
+  // there is nothing to review (no local line and no review asked); hay_movimientos is then false and the
+  // window is not shown.
+  bool FormCreate();
+  bool hay_movimientos = false;
+
+  bool libro_niif() const;  // the tab shown is the NIIF book
+  void mostrar_libro(bool niif);
+  kv::GrillaEdicion* grilla() const;  // the grid of the tab shown
+  int siguiente_item_local() const { return item_local_; }
+  int siguiente_item_niif() const { return item_niif_; }
+
+  void BitBtn1Click();      // F2: store
+  void sugerir_cuadre();    // F5
+  void SBPlantillaClick();  // F9
+  void Escape();
+  void SBActivoClick();
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void campo_cambiado(const QString& campo);
+  void columna_dejada(const QString& campo);
+  void doble_clic(kv::GrillaEdicion* grilla);
+  void antes_grabar_linea(kv::ClientDataSet& ds);
+  void nueva_linea(kv::ClientDataSet& ds);
+  void tomar_elecciones();
+  void mostrar_nombres();
+  void editar_linea();
+  void escribir(const QString& campo, const QVariant& valor);
+  QString texto(const QString& campo) const;
+  QString texto_cabecera(const QString& campo) const;
+  bool pide_cuenta(const QString& inicial);
+  bool pide_tercero();
+  bool pide_centro();
+  void mandante_cambiado();
+  void encabezado_cambiado(const QString& campo, const QString& valor);
+  void totales(bool niif, kv::Decimal& debitos, kv::Decimal& creditos);
+  void detener();
+  bool salir_sin_grabar();
+
+  int tipo_ = 0;
+  int id_ = 0;
+  int item_local_ = 1;
+  int item_niif_ = 100001;
+  bool revisar_ = false;
+  bool cerrar_sin_grabar_ = false;
+  bool filtro_agencia_ = false;
+  bool primera_activacion_ = true;
+  bool grabado_ = false;
+  bool desactivada_ = false;  // a picker or message took the activation away
+  bool en_mandante_ = false;
+  QString ultimo_nit_, ultimo_concepto_, ultima_referencia_;
+};

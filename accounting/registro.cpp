@@ -1,0 +1,29 @@
+#include "accounting/registro.h"
+
+#include "accounting/centros.h"
+#include "accounting/contabiliza.h"
+#include "accounting/cuentas.h"
+#include "accounting/cuentasniif.h"
+#include "data/ventanas.h"
+
+namespace kv {
+
+void registrar_ventanas_accounting() {
+  registrar_ventana("Tfcuentas", "Mantenimiento de cuentas", fabrica_con_creacion<Tfcuentas>());
+  registrar_ventana("Tfcuentasniif", "Mantenimiento de cuentas NIIF", fabrica_con_creacion<Tfcuentasniif>());
+  registrar_ventana("Tfcentros", "Registro de centros de costo", fabrica_con_creacion<Tfcentros>());
+  registrar_ventana("Tfcontabiliza", "Contabilización", fabrica_con_creacion<Tfcontabiliza>());
+  // Not built yet.
+  registrar_ventana("Tfnvacuenta", "Nueva cuenta");
+  registrar_ventana("Tfnvacuentaniif", "Nueva cuenta NIIF");
+  registrar_ventana("Tfmodcuenta", "Modificar cuenta");
+  registrar_ventana("Tfmodcuentaniif", "Modificar cuenta NIIF");
+  registrar_ventana("Tfsaldotercniif", "Saldos por tercero en NIIF");
+  registrar_ventana("Tfauxiliarniif", "Auxiliar cuenta NIIF");
+  registrar_ventana("Tfnormacuenta", "Normatividad asociada a la cuenta");
+  registrar_ventana("Tfbuscplantilla", "Búsqueda de plantillas");
+  registrar_ventana("Tfactivos", "Activos fijos");
+  registrar_ventana("Tfedtmovimien", "Editar comprobantes contables");
+}
+
+}  // namespace kv

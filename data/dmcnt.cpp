@@ -1,0 +1,345 @@
+#include "data/dmcnt.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/numeracion.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+
+namespace kv {
+
+std::optional<ValoresLinea> valores_por_base(Decimal base, Decimal porcentaje) {
+  if (porcentaje <= Decimal() || base.esCero()) return std::nullopt;
+  // |base| x percentage / 100 in cents, rounded half away from zero from the exact product.
+  const __int128 producto = __int128(base.abs().raw()) * porcentaje.raw();
+  const __int128 divisor = __int128(Decimal::kScale) * Decimal::kScale;
+  const __int128 centavos = (producto + divisor / 2) / divisor;
+  const Decimal valor = Decimal::fromRaw(int64_t(centavos * (Decimal::kScale / 100)));
+  if (base > Decimal()) return ValoresLinea{valor, Decimal()};
+  return ValoresLinea{Decimal(), valor};
+}
+
+ValoresLinea valores_para_cuadrar(Decimal debitos, Decimal creditos) {
+  const Decimal diferencia = debitos - creditos;
+  if (diferencia > Decimal()) return {Decimal(), diferencia};
+  return {-diferencia, Decimal()};
+}
+
+}  // namespace kv
+
+namespace {
+
+QVariant uno(const QString& sql, const QVariantList& params) { return kv::valor_unico(fdm->Ketrova, sql, params); }
+
+QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+
+void pitar() { fdm->barra()->pitido(); }
+
+const QString kSinAcceso = "Acceso no permitido. comuníquese con el administrador del sistema.";
+
+}  // namespace
+
+Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) {
+  setObjectName("fdmcnt");
+  meses = {"",       "Enero",      "Febrero", "Marzo",     "Abril",     "Mayo",    "Junio", "Julio",
+           "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre", "Ajustes", "Cierre"};
+  if (fdm) fdm->ConfigurarProviders(this);
+}
+
+// --- working period ------------------------------------------------------------------------------------------
+
+QString Tfdmcnt::ultimo_dia() const {
+  switch (mes_contable) {
+    case 1:
+      return ano_contable.toInt() % 4 == 0 ? "29" : "28";
+    case 3:
+    case 5:
+    case 8:
+    case 10:
+      return "30";
+    default:
+      return "31";
+  }
+}
+
+QString Tfdmcnt::compone_fecha(int dia) {
+  const int ultimo = ultimo_dia().toInt();
+  if (dia > ultimo) {
+    pitar();
+    dia = ultimo;
+  }
+  return ano_contable + QString("%1").arg(mes_contable + 1, 2, 10, QChar('0')) +
+         QString("%1").arg(dia, 2, 10, QChar('0'));
+}
+
+QString Tfdmcnt::compone_fecha_admin(int dia) {
+  const QString f = compone_fecha(dia);
+  return f.left(4) + "/" + f.mid(4, 2) + "/" + f.mid(6, 2);
+}
+
+void Tfdmcnt::mes_menos() {
+  // Books without a configured start have no lower limit.
+  auto entero = [](const char* propiedad) {
+    const QString t = fdm->configuracion("CONTABILIDAD", "GENERAL", propiedad).trimmed();
+    return t.isEmpty() ? 0 : fdm->configuracion_entera("CONTABILIDAD", "GENERAL", propiedad);
+  };
+  const int ano_inicio = entero("ANO DE INICIO");
+  const int mes_inicio = entero("MES DE INICIO");
+  if (ano_contable.toInt() <= ano_inicio) {
+    // The period never goes before the start of the books, nor into the year before.
+    if (mes_contable <= mes_inicio - 1 || mes_contable == 0) {
+      pitar();
+      return;
+    }
+    --mes_contable;
+  } else if (mes_contable == 0) {
+    ano_contable = QString::number(ano_contable.toInt() - 1);
+    mes_contable = 12;
+  } else {
+    --mes_contable;
+  }
+  guarde_periodo();
+}
+
+void Tfdmcnt::mes_mas() {
+  if (mes_contable >= 12) {
+    ano_contable = QString::number(ano_contable.toInt() + 1);
+    mes_contable = 0;
+  } else {
+    ++mes_contable;
+  }
+  guarde_periodo();
+}
+
+void Tfdmcnt::guarde_periodo() {
+  kv::ejecutar(fdm->Ketrova, "UPDATE USUARIO SET USER_ANOCNT = ?, USER_PERCNT = ? WHERE USER_COD = ?",
+               {ano_contable, mes_contable, fdm->usuario});
+}
+
+// --- accounts ------------------------------------------------------------------------------------------------
+
+void Tfdmcnt::nombre(bool niif, const QString& cuenta, QString& nombre) {
+  nombre.clear();
+  auto f = kv::filas(
+      fdm->Ketrova,
+      QString("SELECT CUEN_NOM, CUEN_ACTIVA FROM %1 WHERE CUEN_COD = ?").arg(niif ? "CUENTAS_NIIF" : "CUENTAS"),
+      {cuenta.trimmed()});
+  if (f.empty()) return;
+  if (texto(f.front()[1]) == "N") {
+    kv::mostrar((niif ? "La cuenta NIIF " : "La cuenta ") + cuenta.trimmed() + " está inactiva.");
+    return;
+  }
+  nombre = texto(f.front()[0]);
+}
+
+void Tfdmcnt::nom_cuenta(const QString& cuenta, QString& nombre) { this->nombre(false, cuenta, nombre); }
+void Tfdmcnt::nom_cuenta_niif(const QString& cuenta, QString& nombre) { this->nombre(true, cuenta, nombre); }
+
+bool Tfdmcnt::valide(bool niif, const QString& cuenta) {
+  const QString nif = niif ? " NIIF" : "";
+  const QVariant v = uno(QString("SELECT NERROR FROM %1(?)").arg(niif ? "VALIDE_CUENTA_NIIF_C" : "VALIDE_CUENTA_C"),
+                         {cuenta.trimmed()});
+  switch (v.isNull() ? -1 : v.toInt()) {
+    case 0:
+      return true;
+    case 1: {
+      if (!fdm->valide_acceso("CONTABILIDAD", 0)) {
+        kv::mostrar(kSinAcceso);
+        return false;
+      }
+      if (!kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+                                   "La cuenta" + nif + " especificada no existe. Desea Crearla?"))
+        return false;
+      cuenta_elegida = cuenta.trimmed();
+      // The caller goes on with the code at once; a window that cannot open leaves no account to go on with.
+      QWidget* w = kv::crear_ventana(niif ? "Tfnvacuentaniif" : "Tfnvacuenta");
+      if (!w) {
+        cuenta_elegida.clear();
+        return false;
+      }
+      kv::mostrar_hija(w);
+      return true;
+    }
+    case 2:
+      kv::mostrar("El código de cuenta" + nif + " está incompleto o demasiado largo.");
+      return false;
+    case 3:
+      kv::mostrar("La cuenta" + nif + " es de nivel inferior al mínimo afectable.");
+      return false;
+    case 4:
+      kv::mostrar("La cuenta" + nif + " indicada tiene auxiliares definidos.");
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool Tfdmcnt::valide_cuenta(const QString& cuenta) { return valide(false, cuenta); }
+bool Tfdmcnt::valide_cuenta_niif(const QString& cuenta) { return valide(true, cuenta); }
+
+// --- projects and centres ------------------------------------------------------------------------------------
+
+void Tfdmcnt::nom_centro(const QString& proyecto, QString& nombre) {
+  nombre = texto(uno("SELECT PROY_NOM FROM PROYECTOS WHERE PROY_COD = ?", {proyecto.trimmed()}));
+  if (nombre.isEmpty()) kv::mostrar("Proyecto no encontrado.");
+}
+
+void Tfdmcnt::nom_subcentro(const QString& proyecto, const QString& centro, QString& nombre) {
+  nombre = texto(
+      uno("SELECT CENT_NOM FROM CENTROS WHERE PROY_COD = ? AND CENT_COD = ?", {proyecto.trimmed(), centro.trimmed()}));
+  if (nombre.isEmpty()) kv::mostrar("Centro de costos " + proyecto + "-" + centro + " no encontrado.");
+}
+
+bool Tfdmcnt::valide_centro(const QString& proyecto, const QString& centro) {
+  const bool ok = texto(uno("SELECT OK FROM EXISTE_CENTRO(?, ?)", {proyecto.trimmed(), centro.trimmed()})) == "S";
+  if (!ok) kv::mostrar("Proyecto-Centro " + proyecto + "-" + centro + " no encontrado.");
+  return ok;
+}
+
+// --- vouchers ------------------------------------------------------------------------------------------------
+
+bool Tfdmcnt::existe_ComContable(const QString& tipo, const QString& prefijo, const QString& numero) {
+  if (numero.trimmed().isEmpty()) return false;
+  const QVariant v = uno(
+      "SELECT FIRST 1 ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = ? AND PRCO_PREF = ? AND ENCO_NUMERO = ?",
+      {tipo.trimmed(), prefijo.trimmed(), kv::complete_numero(numero.trimmed())});
+  id_comprobante = v.isNull() ? QString() : texto(v);
+  return !v.isNull();
+}
+
+bool Tfdmcnt::valide_NumComConta(const QString& tipo, const QString& prefijo, const QString& siguiente,
+                                 QString& numero) {
+  if (numero.trimmed().isEmpty()) return true;
+  id_comprobante.clear();
+  if (!existe_ComContable(tipo, prefijo, numero)) return true;
+  if (kv::complete_numero(numero.trimmed()) != kv::complete_numero(siguiente.trimmed())) {
+    if (kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+                                "Comprobante " + numero + " previamente registrado. Consultar?"))
+      return true;
+    id_comprobante.clear();
+    return false;
+  }
+  // The numbering proposed a number already used: the prefix's counter moves to the first free one.
+  QString libre = kv::complete_numero(numero.trimmed());
+  do {
+    libre = kv::complete_numero(QString::number(libre.toLongLong() + 1));
+    kv::ejecutar(fdm->Ketrova, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = ? WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                 {libre, tipo.trimmed(), prefijo.trimmed()});
+  } while (existe_ComContable(tipo, prefijo, libre));
+  numero = libre;
+  id_comprobante.clear();
+  return true;
+}
+
+// --- other look-ups ------------------------------------------------------------------------------------------
+
+void Tfdmcnt::desc_activo(const QString& codigo, QString& descripcion) {
+  descripcion.clear();
+  if (codigo.trimmed().isEmpty()) return;
+  descripcion = texto(uno("SELECT ACFJ_DESC FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo.trimmed()}));
+}
+
+void Tfdmcnt::padre(const QString& cuenta, QString& padre) {
+  padre = texto(uno("SELECT PADRE FROM PADRE(?)", {cuenta.trimmed()}));
+}
+
+kv::Decimal Tfdmcnt::saldo_cuenta(const QString& cuenta, const QString& fecha) {
+  return kv::decimal_de(uno("SELECT SALDO FROM SALDO_CUENTA(?, ?)", {cuenta.trimmed(), fecha.trimmed()}));
+}
+
+std::optional<kv::DatosCuenta> Tfdmcnt::datos_cuenta(const QString& cuenta, bool niif) {
+  auto f = kv::filas(fdm->Ketrova,
+                     QString("SELECT CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION, CUEN_TIPO, CUEN_BASEMIN, CUEN_PORC "
+                             "FROM %1 WHERE CUEN_COD = ?")
+                         .arg(niif ? "CUENTAS_NIIF" : "CUENTAS"),
+                     {cuenta.trimmed()});
+  if (f.empty()) return std::nullopt;
+  const QVariantList& r = f.front();
+  return kv::DatosCuenta{texto(r[0]) == "S", texto(r[1]) == "S",   texto(r[2]) == "S",
+                         texto(r[3]),        kv::decimal_de(r[4]), kv::decimal_de(r[5])};
+}
+
+QString Tfdmcnt::revise_linea(const kv::LineaContable& l) {
+  auto d = datos_cuenta(l.cuenta, l.niif);
+  if (!d) return {};
+  const QString sin_nit = "Debe indicar un NIT para el movimiento.";
+  if (d->retencion) {
+    if (l.tercero.trimmed().isEmpty()) return sin_nit;
+    if (l.base.esCero()) return "Debe indicar una base para el movimiento.";
+    if (l.porcentaje.esCero()) return "Debe indicar un porcentaje para el movimiento.";
+  }
+  if (d->tercero && l.tercero.trimmed().isEmpty()) return sin_nit;
+  if (d->centro && (l.proyecto.trimmed().isEmpty() || l.centro.trimmed().isEmpty()))
+    return "Debe indicar un Proyecto-Centro para el movimiento.";
+  if (l.debito.esCero() && l.credito.esCero())
+    return "Debe indicar un valor débito o crédito para la cuenta " + l.cuenta.trimmed() +
+           " o eliminar el registro completo.";
+  return {};
+}
+
+// --- a reviewed posting ----------------------------------------------------------------------------------------
+
+namespace {
+
+// Runs a store in one transaction. A refusal of the database is reported once (the datasets report their own
+// apply errors through their hooks) and ends the caller's action with kv::Abortar, nothing stored.
+void en_una_transaccion(const std::function<void(kv::Transaction&, bool& reportado)>& trabajo) {
+  bool reportado = false;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    trabajo(t, reportado);
+    t.commit();
+  } catch (const kv::DbError& e) {
+    if (!reportado) fdm->ManejarError(nullptr, nullptr, e);
+    throw kv::Abortar();
+  }
+}
+
+void aplicar(kv::ClientDataSet& ds, kv::Transaction& t, bool& reportado) {
+  reportado = bool(ds.error_actualizacion);
+  ds.aplicar_cambios(t);
+  reportado = false;
+}
+
+}  // namespace
+
+void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas, int tipo, int id) {
+  for (auto* ds : {&encabezado, &lineas})
+    if (ds->editando()) ds->grabar();
+  en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
+    aplicar(encabezado, t, reportado);
+    aplicar(lineas, t, reportado);
+    // The document's voucher made from the entry before the review: CONTABILIZA_PENDIENTE makes the new one.
+    for (const auto& f :
+         kv::filas(t, "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?",
+                   {tipo, id})) {
+      kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {f[0]});
+      kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {f[0]});
+      kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {f[0]});
+    }
+  });
+  encabezado.confirmar_cambios();
+  lineas.confirmar_cambios();
+}
+
+void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& centros) {
+  for (auto* ds : {&proyectos, &centros})
+    if (ds->editando()) ds->grabar();
+  if (proyectos.cambios_pendientes() == 0 && centros.cambios_pendientes() == 0) return;
+  // Every centre, whatever branch the window shows.
+  centros.quitar_filtro();
+  en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
+    kv::ejecutar(t, "DELETE FROM CENTROS");
+    aplicar(proyectos, t, reportado);
+    for (int i = 0; i < centros.registros(); ++i)
+      kv::ejecutar(t, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM, SUCU_ID) VALUES (?, ?, ?, ?)",
+                   {centros.valor(i, "PROY_COD"), centros.valor(i, "CENT_COD"), centros.valor(i, "CENT_NOM"),
+                    centros.valor(i, "SUCU_ID").isNull() ? QVariant(0) : centros.valor(i, "SUCU_ID")});
+  });
+  proyectos.confirmar_cambios();
+  centros.confirmar_cambios();
+}

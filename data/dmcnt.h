@@ -1,0 +1,112 @@
+// The accounting data module: the user's working period (year, month 0-11 or 12 for the adjustments period, day),
+// dates composed inside it, the accounts of both charts (local "Dec.2649" CUENTAS and NIIF CUENTAS_NIIF), projects
+// and cost centres, voucher numbers, the fields through which the accounting pickers hand back their choice, and
+// storing the posting a user reviewed. Example: with the period February 2024, compone_fecha(31) is "20240229".
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "data/decimal.h"
+
+namespace kv {
+class ClientDataSet;
+
+// What a line of a posting gets from a base and a percentage: a positive base goes to the debit, a negative one
+// to the credit, each as |base| x percentage / 100 rounded to cents. Nothing when the percentage is not above 0
+// or the base is 0.
+struct ValoresLinea {
+  Decimal debito, credito;
+};
+std::optional<ValoresLinea> valores_por_base(Decimal base, Decimal porcentaje);
+// The line that balances a book with those totals (F5 of the posting review): the difference on the side
+// that lacks it.
+ValoresLinea valores_para_cuadrar(Decimal debitos, Decimal creditos);
+
+// What a line of a voucher or a posting carries, for its checks.
+struct LineaContable {
+  QString cuenta, tercero, proyecto, centro;
+  Decimal base, porcentaje, debito, credito;
+  bool niif = false;
+};
+
+// What an account of either chart asks of its lines.
+struct DatosCuenta {
+  bool tercero = false;    // a third party (NIT)
+  bool centro = false;     // a project and a cost centre
+  bool retencion = false;  // a withholding: NIT, base and percentage
+  QString tipo;            // 'N' normal, 'I' inventory, 'C' receivables/payables, 'A' fixed asset
+  Decimal base_minima, porcentaje;
+};
+
+// The books of a prepared posting: lines below item 100000 are the local book, from 100000 the NIIF book.
+constexpr int kPrimerItemNiif = 100000;
+inline bool es_item_niif(int item) { return item >= kPrimerItemNiif; }
+}  // namespace kv
+
+class Tfdmcnt : public QObject {
+ public:
+  explicit Tfdmcnt(QObject* parent = nullptr);
+
+  // --- working period ------------------------------------------------------------------------------------
+  QString ano_contable;           // year as digits; empty until an accounting window sets it
+  int mes_contable = 0;           // 0 January ... 11 December, 12 adjustments
+  int dia_contable = 1;           // day proposed for new vouchers
+  std::array<QString, 15> meses;  // 1..14: "Enero" ... "Diciembre", "Ajustes", "Cierre"
+
+  // "yyyymmdd" and "yyyy/mm/dd" inside the working period; a day past the month's end beeps and gives its last
+  // day. The adjustments period is month 13.
+  QString compone_fecha(int dia);
+  QString compone_fecha_admin(int dia);
+  // One month back (never before "ANO DE INICIO"/"MES DE INICIO") or forward; stored in the user's row.
+  void mes_menos();
+  void mes_mas();
+
+  // --- hand-overs (the opener or picker writes, the reader clears) --------------------------------------
+  QString cuenta_elegida, cuenta_inicial, cuenta_consulta, id_comprobante;
+  QString centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido;
+  bool eleccion_niif = false;
+
+  // --- accounts, centres, vouchers -------------------------------------------------------------------------
+  // The name of an active account; an inactive one is told and gives no name.
+  void nom_cuenta(const QString& cuenta, QString& nombre);
+  void nom_cuenta_niif(const QString& cuenta, QString& nombre);
+  // Whether lines may go to the account; a missing one may be created (the new-account window opens with the
+  // code) when the user has the right and says so.
+  bool valide_cuenta(const QString& cuenta);
+  bool valide_cuenta_niif(const QString& cuenta);
+  void nom_centro(const QString& proyecto, QString& nombre);
+  void nom_subcentro(const QString& proyecto, const QString& centro, QString& nombre);
+  bool valide_centro(const QString& proyecto, const QString& centro);
+  // Whether the voucher exists; its key is left in id_comprobante.
+  bool existe_ComContable(const QString& tipo, const QString& prefijo, const QString& numero);
+  // The number check of the voucher windows: true goes on (the number may have moved to the first free one, or
+  // id_comprobante holds the voucher the user chose to see); false means the caller clears the number.
+  bool valide_NumComConta(const QString& tipo, const QString& prefijo, const QString& siguiente, QString& numero);
+  void desc_activo(const QString& codigo, QString& descripcion);
+  void padre(const QString& cuenta, QString& padre);
+  kv::Decimal saldo_cuenta(const QString& cuenta, const QString& fecha);
+  // The account's flags in its chart; nothing when it does not exist.
+  std::optional<kv::DatosCuenta> datos_cuenta(const QString& cuenta, bool niif);
+  // Why a line with an account may not be stored (its third party, base, percentage, centre or amount is
+  // missing); empty when it may.
+  QString revise_linea(const kv::LineaContable& linea);
+
+  // --- a reviewed posting --------------------------------------------------------------------------------
+  // Stores the reviewed entry of a document (its header row and its lines in both books) and deletes the
+  // document's previous voucher, in one transaction: all of it or nothing. A refusal of the database is reported
+  // and throws kv::Abortar with the datasets' changes still pending.
+  void grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas, int tipo, int id);
+  // Stores the projects and their centres as the window holds them, in one transaction. The centres are written
+  // again whole, so a project's new code or its deletion carries its centres with it.
+  void grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& centros);
+
+ private:
+  bool valide(bool niif, const QString& cuenta);
+  void nombre(bool niif, const QString& cuenta, QString& nombre);
+  QString ultimo_dia() const;
+  void guarde_periodo();
+};

@@ -1,0 +1,311 @@
+// The posting review driven by keys: lines typed into its grids, pickers opened with "?" and answered through the
+// dialog seam, the quote key, F5 and F2 in both books, and the window that stores itself when no review is asked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+
+#include "accounting/contabiliza.h"
+#include "accounting/cuentas.h"
+#include "accounting/registro.h"
+#include "customers/registro.h"
+#include "customers/terceros.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/dmter.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "tests/support/entorno.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::parse(t); }
+
+// What the modal run of a picker ends with once the window closed itself (its frame finishes on the next turn of
+// the event loop).
+int resultado(QDialog* dlg) {
+  QApplication::processEvents();
+  return dlg->result();
+}
+
+class Revision : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_accounting();
+    kv::registrar_ventanas_customers();
+    // The entry a cash receipt's posting prepared.
+    sql("INSERT INTO CONTABILIZACION (CNTB_ID, CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF, CNTB_FECHA, "
+        "CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_REF, CNTB_CONCEPTO) VALUES (50, 61, 777, 'RC', '000777', '20261118', 'RC', "
+        "'RC', 'RC000777', 'RECIBO DE CAJA 777')");
+    linea(1, "11050501", "100000", "0");
+    linea(2, "130505", "0", "100000", "800123456");
+    linea(100001, "11050501", "100000", "0");
+    linea(100002, "130505", "0", "100000", "800123456");
+    // The document's voucher from an earlier posting; the entry prepared now lacks 1,000.00 of credit.
+    sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(50)");
+    sql("UPDATE CONTABILIZACION_DET SET CNDE_CREDITOS = 99000 WHERE CNTB_ID = 50 AND CNDE_ITEM = 2");
+  }
+  void TearDown() override { delete w.data(); }
+
+  void sql(const QString& texto, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, texto, p); }
+  QVariant uno(const QString& texto, const QVariantList& p = {}) { return kv::valor_unico(e.dm->Ketrova, texto, p); }
+  void linea(int item, const char* cuenta, const char* deb, const char* cre, const char* nit = nullptr) {
+    sql("INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_DEBITOS, CNDE_CREDITOS, CNDE_TERC) "
+        "VALUES (50, ?, ?, ?, ?, ?)",
+        {item, QString(cuenta), QString(deb), QString(cre), nit ? QVariant(QString(nit)) : QVariant()});
+  }
+
+  Tfcontabiliza* abrir(bool revisar = true) {
+    fdm->tipo_doc_contab = 61;
+    fdm->id_doc_contab = 777;
+    fdm->revisar_contabilizacion = revisar;
+    w = qobject_cast<Tfcontabiliza*>(kv::crear_ventana("Tfcontabiliza"));
+    if (w) {
+      w->show();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+
+  kv::GrillaEdicion* grilla() { return w->grilla(); }
+  void teclas(const QString& texto) {
+    for (QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+  }
+  void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+  // Moves to a cell of the grid in view and types over it, ending with Enter.
+  void celda(int fila, const QString& campo, const QString& texto) {
+    QApplication::setActiveWindow(w);  // back from a picker
+    kv::GrillaEdicion* g = grilla();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(fila, g->modelo()->columna(campo)));
+    teclas(texto);
+    tecla(Qt::Key_Return);
+  }
+  // The same with the cell's editor opened first, for a key the grid does not take to open it.
+  void celda_abierta(int fila, const QString& campo, const QString& texto) {
+    QApplication::setActiveWindow(w);
+    kv::GrillaEdicion* g = grilla();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(fila, g->modelo()->columna(campo)));
+    g->QAbstractItemView::edit(g->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  // A new line at the end of the grid in view (Down on the last line).
+  void nueva_linea() {
+    kv::GrillaEdicion* g = grilla();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, 0));
+    tecla(Qt::Key_Down);
+  }
+  QString en_grilla(int fila, const QString& campo) {
+    return grilla()->model()->index(fila, grilla()->modelo()->columna(campo)).data().toString();
+  }
+  int lineas_guardadas(bool niif) {
+    return uno(QString("SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM %1 100000")
+                   .arg(niif ? ">=" : "<"))
+        .toInt();
+  }
+  bool hay_comprobante() {
+    return !uno("SELECT FIRST 1 1 FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = 777").isNull();
+  }
+
+  Entorno e;
+  QPointer<Tfcontabiliza> w;
+};
+
+TEST_F(Revision, MuestraLaEntradaEnSusDosLibros) {
+  ASSERT_TRUE(abrir());
+  EXPECT_TRUE(w->hay_movimientos);
+  EXPECT_EQ(fdm->tipo_doc_contab, 0);
+  EXPECT_EQ(fdm->id_doc_contab, 0);
+  EXPECT_EQ(w->DBEdit1->text(), "RC");
+  EXPECT_EQ(w->DBEdit4->text(), "2026/11/18");
+  EXPECT_EQ(w->DBEdit5->text(), "RECIBO DE CAJA 777");
+  EXPECT_EQ(w->PageControl1->tabText(0), "Dec.2649");
+  EXPECT_FALSE(w->libro_niif());
+  EXPECT_EQ(grilla()->model()->rowCount(), 2);
+  EXPECT_EQ(w->siguiente_item_local(), 2);
+  EXPECT_EQ(w->siguiente_item_niif(), 100002);
+  EXPECT_EQ(w->ENomcuenta->text(), "CAJA PRINCIPAL");
+  w->PageControl1->setCurrentIndex(1);
+  EXPECT_TRUE(w->libro_niif());
+  EXPECT_EQ(grilla()->model()->rowCount(), 2);
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+}
+
+TEST_F(Revision, CuentaElegidaConInterrogacionF5CuadraYF2Graba) {
+  ASSERT_TRUE(abrir());
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("No puede grabar un comprobante descuadrado"));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(lineas_guardadas(false), 2);
+
+  // "?4295" opens the local chart on the first account under 4295; the user goes down to 429581 and takes it.
+  QString primera;
+  e.dialogos.al_ejecutar([&](QDialog* dlg) {
+    auto* c = dlg->findChild<Tfcuentas*>();
+    if (!c) return int(QDialog::Rejected);
+    primera = c->codigo_actual();
+    EXPECT_TRUE(c->SBBorrar->isHidden()) << "a picker cannot delete";
+    c->DBGrid1->setFocus();
+    QTest::keyClick(c->DBGrid1, Qt::Key_Down);
+    QTest::keyClick(c->DBGrid1, Qt::Key_Return);
+    return resultado(dlg);
+  });
+  nueva_linea();
+  EXPECT_EQ(w->CContadetalle->valor("CNDE_ITEM").toInt(), 3);
+  celda(2, "CNDE_CUENTA", "?4295");
+  EXPECT_EQ(primera, "4295");
+  EXPECT_EQ(en_grilla(2, "CNDE_CUENTA"), "429581");
+  EXPECT_TRUE(fdmcnt->cuenta_elegida.isEmpty()) << "the hand-over is cleared after use";
+  EXPECT_EQ(w->ENomcuenta->text(), "AJUSTE AL PESO");
+
+  QTest::keyClick(w, Qt::Key_F5);
+  EXPECT_EQ(en_grilla(2, "CNDE_CREDITOS"), "1,000.00");
+  EXPECT_EQ(w->CContadetalle->decimal("CNDE_DEBITOS"), Decimal());
+  QTest::keyClick(w, Qt::Key_F5);  // a line with an amount is left alone
+  EXPECT_EQ(en_grilla(2, "CNDE_CREDITOS"), "1,000.00");
+
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(lineas_guardadas(false), 3);
+  EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 3").value<Decimal>(),
+            d("1000"));
+  EXPECT_FALSE(hay_comprobante()) << "the document's old voucher is gone; the caller makes the new one";
+  sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(50)");
+  EXPECT_TRUE(hay_comprobante());
+}
+
+TEST_F(Revision, TerceroConComillaDesconocidoEInterrogacion) {
+  ASSERT_TRUE(abrir());
+  celda(0, "CNDE_TERC", "79123456");
+  EXPECT_EQ(w->ENomtercero->text(), "JUAN CARLOS PEREZ GOMEZ");
+  // The line is stored when the cursor leaves it; the quote key repeats its third party on the next.
+  celda(1, "CNDE_TERC", "\"");
+  EXPECT_EQ(en_grilla(1, "CNDE_TERC"), "79123456");
+
+  // An unknown NIT may be created; No empties the field.
+  e.dialogos.responder(false);
+  celda(0, "CNDE_TERC", "999888777");
+  EXPECT_TRUE(e.dialogos.vio("Tercero no encontrado. Desea crearlo?"));
+  EXPECT_EQ(en_grilla(0, "CNDE_TERC"), "");
+
+  // The picker of third parties: the user types part of the name and takes the row.
+  e.dialogos.al_ejecutar([&](QDialog* dlg) {
+    auto* t = dlg->findChild<Tfterceros*>();
+    if (!t) return int(QDialog::Rejected);
+    t->Buscar->setFocus();
+    QTest::keyClicks(t->Buscar, "TORNILLO");
+    QTest::keyClick(t->Buscar, Qt::Key_Return);
+    EXPECT_EQ(t->CTerceros->registros(), 1);
+    t->DBGrid1->setFocus();
+    QTest::keyClick(t->DBGrid1, Qt::Key_Return);
+    return resultado(dlg);
+  });
+  celda(1, "CNDE_TERC", "?");
+  EXPECT_EQ(en_grilla(1, "CNDE_TERC"), "800123456");
+  EXPECT_EQ(w->ENomtercero->text(), "FERRETERIA EL TORNILLO S.A.S.");
+  EXPECT_TRUE(fdmter->nit_elegido.isEmpty()) << "the hand-over is cleared after use";
+}
+
+TEST_F(Revision, LineasRechazadasYBaseConPorcentaje) {
+  ASSERT_TRUE(abrir());
+  // A withholding account takes its rate once the base is typed, and the base gives the amount.
+  nueva_linea();
+  celda(2, "CNDE_CUENTA", "135515");
+  celda(2, "CNDE_BASE", "40000");
+  EXPECT_EQ(en_grilla(2, "CNDE_PORC"), "2.5000");
+  EXPECT_EQ(en_grilla(2, "CNDE_DEBITOS"), "1,000.00");
+  // Without a NIT the line cannot be stored: the cursor stays on it.
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("Debe indicar un NIT para el movimiento."));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->CContadetalle->editando());
+  EXPECT_EQ(lineas_guardadas(false), 2);
+  // A wrong account is refused with the chart's message and emptied.
+  e.dialogos.limpiar_registro();
+  celda(2, "CNDE_CUENTA", "1105");
+  EXPECT_EQ(e.dialogos.textos(), QStringList("La cuenta indicada tiene auxiliares definidos."));
+  EXPECT_EQ(en_grilla(2, "CNDE_CUENTA"), "");
+}
+
+TEST_F(Revision, ElLibroNiifTambienDebeCuadrar) {
+  ASSERT_TRUE(abrir());
+  // Balance the local book by hand; then unbalance the NIIF one.
+  celda(1, "CNDE_CREDITOS", "100000");
+  w->PageControl1->setCurrentIndex(1);
+  celda(1, "CNDE_CREDITOS", "90000");
+  w->PageControl1->setCurrentIndex(0);
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("No puede grabar un comprobante NIIF descuadrado"));
+  EXPECT_TRUE(w->libro_niif()) << "the book that does not balance is shown";
+  EXPECT_TRUE(hay_comprobante());
+
+  // The company may allow unbalanced vouchers.
+  sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'GENERAL', 'PERMITIR COMPROBANTES DESCUADRADOS', "
+      "'SI')");
+  fdm->cargue_configuracion();
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+  EXPECT_EQ(
+      uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 100002").value<Decimal>(),
+      d("90000"));
+}
+
+TEST_F(Revision, SinPermisoNoSeCierraSinGrabar) {
+  ASSERT_TRUE(abrir());
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("Es necesario grabar el comprobante para poder cerrar"));
+  EXPECT_TRUE(w->isVisible());
+
+  sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'GENERAL', "
+      "'PERMITIR CERRAR LA VENTANA DE CONTABILIZACION SIN GRABAR EL COMPROBANTE', 'SI')");
+  fdm->cargue_configuracion();
+  delete w.data();
+  ASSERT_TRUE(abrir());
+  celda(0, "CNDE_CONC", "CAMBIO");
+  e.dialogos.limpiar_registro();
+  e.dialogos.responder(true);
+  w->setFocus();
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_TRUE(e.dialogos.vio("Desea salir del comprobante y perder los movimientos que no ha grabado?"));
+  EXPECT_EQ(w->result(), QDialog::Rejected);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(uno("SELECT CNDE_CONC FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 1").isNull());
+}
+
+TEST_F(Revision, SinRevisionSeGrabaSolaONoSeMuestra) {
+  // Balanced entry, no review asked: the window stores itself and closes.
+  sql("UPDATE CONTABILIZACION_DET SET CNDE_CREDITOS = 100000 WHERE CNTB_ID = 50 AND CNDE_ITEM = 2");
+  ASSERT_TRUE(abrir(false));
+  QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 2000);
+  EXPECT_EQ(w->result(), QDialog::Accepted);
+  EXPECT_FALSE(hay_comprobante());
+  delete w.data();
+
+  // No local line and no review: nothing to show.
+  sql("DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM < 100000");
+  EXPECT_EQ(abrir(false), nullptr);
+  EXPECT_EQ(fdm->id_doc_contab, 0);
+}
+
+}  // namespace

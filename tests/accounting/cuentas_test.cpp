@@ -1,0 +1,182 @@
+// The charts of accounts and the cost centres as users reach them: the search while typing, the start on the
+// opener's code, the hand-back of a choice, and the deletion rules.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "accounting/centros.h"
+#include "accounting/cuentas.h"
+#include "accounting/cuentasniif.h"
+#include "accounting/registro.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "tests/support/entorno.h"
+#include "ui/busqueda.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
+
+using kv::test::Entorno;
+
+namespace {
+
+class Cuentas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_accounting();
+  }
+  void TearDown() override {
+    for (auto& v : ventanas) delete v.data();
+  }
+  template <class T>
+  T* abrir(const QString& clase, bool selector = false, const QString& inicial = {}) {
+    fdm->modo_seleccion = selector;
+    fdmcnt->cuenta_inicial = inicial;
+    auto* w = qobject_cast<T*>(kv::crear_ventana(clase));
+    if (w) {
+      ventanas << w;
+      w->show();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+  QVariant uno(const QString& texto, const QVariantList& p = {}) { return kv::valor_unico(e.dm->Ketrova, texto, p); }
+  QStringList codigos(VentanaPlanCuentas* w) {
+    QStringList r;
+    for (int i = 0; i < w->CCuentas->registros(); ++i) r << w->CCuentas->valor(i, "CUEN_COD").toString().trimmed();
+    return r;
+  }
+  // Types into the search field and lets its timer fire, as a pause of the user does.
+  void buscar_al_teclear(QLineEdit* campo, kv::BusquedaAlTeclear* b, const QString& texto) {
+    campo->setFocus();
+    campo->clear();
+    QTest::keyClicks(campo, texto);
+    EXPECT_TRUE(b->timer()->isActive());
+    b->timer()->stop();
+    QMetaObject::invokeMethod(b->timer(), "timeout", Qt::DirectConnection);
+  }
+
+  Entorno e;
+  QList<QPointer<QWidget>> ventanas;
+};
+
+TEST_F(Cuentas, BusquedaAlTeclearPorNombreYCodigo) {
+  auto* w = abrir<Tfcuentas>("Tfcuentas");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+  const int todas = w->CCuentas->registros();
+  // Two characters do not search while typing.
+  buscar_al_teclear(w->Buscar, w->Timer1, "CA");
+  EXPECT_EQ(w->CCuentas->registros(), todas);
+  buscar_al_teclear(w->Buscar, w->Timer1, "CAJA");
+  EXPECT_TRUE(codigos(w).contains("11050501"));
+  EXPECT_TRUE(codigos(w).contains("1105"));
+  EXPECT_FALSE(codigos(w).contains("130505"));
+  // A "%" typed by the user is looked for as it is.
+  buscar_al_teclear(w->Buscar, w->Timer1, "%%%");
+  EXPECT_EQ(w->CCuentas->registros(), 0);
+  // From a code on, without "anywhere".
+  w->RaCodigo->setChecked(true);
+  w->CkDesorden->setChecked(false);
+  buscar_al_teclear(w->Buscar, w->Timer1, "4295");
+  EXPECT_EQ(codigos(w).value(0), "4295");
+  EXPECT_FALSE(codigos(w).contains("1105"));
+  // The button searches with any text; an empty one lists everything.
+  w->Buscar->clear();
+  w->SBBuscar->click();
+  EXPECT_EQ(w->CCuentas->registros(), todas);
+}
+
+TEST_F(Cuentas, SelectorEmpiezaEnElCodigoYDevuelveLaCuenta) {
+  auto* w = abrir<Tfcuentas>("Tfcuentas", true, "1355");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->modo_seleccion());
+  EXPECT_FALSE(fdm->modo_seleccion);
+  EXPECT_TRUE(fdmcnt->cuenta_inicial.isEmpty());
+  EXPECT_EQ(w->codigo_actual(), "1355");
+  // Enter in the search field selects too.
+  w->Buscar->setFocus();
+  QTest::keyClick(w->Buscar, Qt::Key_Return);
+  EXPECT_EQ(fdmcnt->cuenta_elegida, "1355");
+  EXPECT_FALSE(w->isVisible());
+  fdmcnt->cuenta_elegida.clear();
+
+  auto* n = abrir<Tfcuentas>("Tfcuentas", true, "9999");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->CCuentas->posicion(), 0) << "a beginning no code has leaves the first row";
+}
+
+TEST_F(Cuentas, SoloSeBorraUnaCuentaSinMovimientos) {
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+               "VALUES (900, 'RC', 'RC', '000900', '20261118')");
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO) "
+               "VALUES (900, 1, '11050502', 10)");
+  auto* w = abrir<Tfcuentas>("Tfcuentas", false, "11050502");
+  ASSERT_TRUE(w);
+  QTest::keyClick(w->DBGrid1, Qt::Key_F3);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("La cuenta '11050502' ya tiene movimientos y no puede ser eliminada."));
+  EXPECT_FALSE(uno("SELECT 1 FROM CUENTAS WHERE CUEN_COD = '11050502'").isNull());
+
+  // Without movements, after a Yes.
+  e.dialogos.limpiar_registro();
+  w->CCuentas->localizar("CUEN_COD", "11050503");
+  e.dialogos.responder(false);
+  QTest::keyClick(w->DBGrid1, Qt::Key_F3);
+  EXPECT_FALSE(uno("SELECT 1 FROM CUENTAS WHERE CUEN_COD = '11050503'").isNull());
+  e.dialogos.responder(true);
+  QTest::keyClick(w->DBGrid1, Qt::Key_F3);
+  EXPECT_TRUE(e.dialogos.vio("Desea borrar definitivamente la cuenta 11050503 ?"));
+  EXPECT_TRUE(uno("SELECT 1 FROM CUENTAS WHERE CUEN_COD = '11050503'").isNull());
+  EXPECT_FALSE(codigos(w).contains("11050503"));
+}
+
+TEST_F(Cuentas, NiifMuestraSoloActivasSalvoQueSePidan) {
+  kv::ejecutar(fdm->Ketrova, "UPDATE CUENTAS_NIIF SET CUEN_ACTIVA = 'N' WHERE CUEN_COD = '530505'");
+  // The NIIF chart opens only for a user with its right.
+  EXPECT_EQ(abrir<Tfcuentasniif>("Tfcuentasniif", true), nullptr);
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido."));
+  kv::ejecutar(
+      fdm->Ketrova,
+      "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES (?, 'CONTABILIDAD', 1, 'S')",
+      {fdm->usuario});
+  auto* w = abrir<Tfcuentasniif>("Tfcuentasniif", true, "530515");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+  EXPECT_EQ(w->codigo_actual(), "530515");
+  EXPECT_FALSE(codigos(w).contains("530505"));
+  w->CkInactivas->click();
+  EXPECT_TRUE(codigos(w).contains("530505"));
+  // Case does not matter in the NIIF search.
+  buscar_al_teclear(w->Buscar, w->Timer1, "comisi");
+  EXPECT_EQ(codigos(w), QStringList("530515"));
+  QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+  EXPECT_EQ(fdmcnt->cuenta_elegida, "530515");
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Cuentas, CentrosSeEligenYSeGuardanJuntos) {
+  auto* w = abrir<Tfcentros>("Tfcentros", true);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->modo_seleccion());
+  w->DBGrid2->setFocus();
+  w->SBSelecciona->click();
+  EXPECT_EQ(fdmcnt->proyecto_elegido, "01");
+  EXPECT_EQ(fdmcnt->centro_elegido, "01");
+  EXPECT_FALSE(w->isVisible());
+}
+
+}  // namespace

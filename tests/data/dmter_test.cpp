@@ -1,0 +1,109 @@
+// The third parties module: the DIAN check digit against published NITs (and the database's own copy of the
+// rule), and the customer and third-party checks the documents rely on.
+#include <gtest/gtest.h>
+
+#include "data/dataset.h"
+#include "data/dmter.h"
+#include "data/modulos.h"
+#include "tests/support/entorno.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+
+namespace {
+
+struct CasoDv {
+  const char* nit;
+  int dv;
+};
+
+// Published NITs (companies' own invoices and the RUT), and the short cases where the remainder itself is the
+// digit (0 and 1) or 11 minus it.
+const CasoDv kCasos[] = {
+    {"890903938", 8},  // Bancolombia
+    {"860034313", 7},  // Davivienda
+    {"800197268", 4},  // DIAN
+    {"899999068", 1},  // Ecopetrol
+    {"890900608", 9},  // Almacenes Éxito
+    {"860002964", 4},  // Banco de Bogotá
+    {"890904996", 1},  // Empresas Públicas de Medellín
+    {"890100577", 6},  // Avianca
+    {"1", 8},          // 3 mod 11 = 3
+    {"9", 6},          // 27 mod 11 = 5
+    {"4", 1},          // remainder 1 is the digit
+    {"900555777", 0},  // remainder 0 is the digit
+    {"", 0},
+};
+
+TEST(DigitoVerificacion, NitsPublicados) {
+  for (const auto& c : kCasos) EXPECT_EQ(kv::digito_verificacion(c.nit), c.dv) << c.nit;
+  // Spaces around the number do not count; anything else is not a NIT.
+  EXPECT_EQ(kv::digito_verificacion(" 890903938 "), 8);
+  for (const char* malo : {"89090393-8", "ABC", "1234567890123456"})
+    EXPECT_THROW(kv::digito_verificacion(malo), std::runtime_error) << malo;
+}
+
+class Terceros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+  }
+  void sql(const QString& texto, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, texto, p); }
+  Entorno e;
+};
+
+TEST_F(Terceros, LaBaseCalculaElMismoDigitoQueElPrograma) {
+  for (const auto& c : kCasos) {
+    if (QString(c.nit).isEmpty()) continue;
+    sql("UPDATE OR INSERT INTO TERCEROS (TERC_NIT, TERC_NOM) VALUES (?, 'PRUEBA') MATCHING (TERC_NIT)",
+        {QString(c.nit)});
+    EXPECT_EQ(fdmter->dv_terc(c.nit), c.dv) << c.nit;
+    EXPECT_EQ(fdmter->dv(c.nit), c.dv) << c.nit;
+  }
+}
+
+TEST_F(Terceros, NombresYValidacionDeTerceros) {
+  EXPECT_EQ(fdmter->nom_tercero("890903938"), "BANCOLOMBIA S.A.");
+  EXPECT_TRUE(fdmter->existe_nit("890903938"));
+  EXPECT_TRUE(fdmter->valide_tercero("890903938"));
+  EXPECT_TRUE(e.dialogos.registro().empty());
+
+  sql("UPDATE TERCEROS SET TERC_ESTADO = 'N' WHERE TERC_NIT = '890903938'");
+  EXPECT_EQ(fdmter->nom_tercero("890903938"), "") << "an inactive third party has no name for documents";
+  EXPECT_TRUE(fdmter->existe_nit("890903938"));
+  EXPECT_FALSE(fdmter->valide_tercero("890903938"));
+  EXPECT_FALSE(fdmter->valide_tercero("123"));
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList({"Tercero 890903938 Inactivo o no encontrado.", "Tercero 123 Inactivo o no encontrado."}));
+  EXPECT_FALSE(fdmter->existe_nit("123"));
+  EXPECT_EQ(fdmter->cupo_credito("123"), Decimal());
+  EXPECT_EQ(fdmter->cartera_vencida_cliente("", QDate(2026, 12, 1)), Decimal());
+}
+
+TEST_F(Terceros, ClienteBloqueadoPasaLaValidacionPeroNoLaFactura) {
+  auto* ds = new kv::ClientDataSet("CDoc", e.dm.get());
+  for (const char* c : {"RTFTE", "VEND", "CREE", "ICA", "IVA"})
+    ds->definir_campo({c, QString(c) == "VEND" ? int(QMetaType::Int) : qMetaTypeId<Decimal>()});
+  ds->crear();
+  ds->agregar();
+  sql("UPDATE CLIENTES SET CLIE_ESTADO = 'B', CLIE_RTEFTE = 2.5, VEND_COD = 1 WHERE TERC_NIT = '800123456'");
+  QString nombre;
+  fdmter->valide_cliente("800123456", *ds, "RTFTE", nombre, "VEND", "CREE", "ICA", "IVA");
+  EXPECT_EQ(nombre, "FERRETERIA EL TORNILLO S.A.S.");
+  EXPECT_EQ(ds->decimal("RTFTE"), *Decimal::parse("2.5"));
+  EXPECT_EQ(ds->valor("VEND").toInt(), 1);
+  EXPECT_TRUE(e.dialogos.registro().empty());
+
+  fdmter->valide_cliente_fac("800123456", *ds, "RTFTE", nombre, "VEND", "CREE", "ICA", "IVA");
+  EXPECT_EQ(nombre, "**__INACTIVO__**");
+  EXPECT_TRUE(e.dialogos.vio("Cliente 800123456 inactivo o bloqueado."));
+
+  sql("UPDATE CLIENTES SET CLIE_ESTADO = 'I' WHERE TERC_NIT = '800123456'");
+  e.dialogos.limpiar_registro();
+  fdmter->valide_cliente("800123456", *ds, "RTFTE", nombre, "VEND", "CREE", "ICA", "IVA");
+  EXPECT_EQ(nombre, "**__INACTIVO__**");
+  EXPECT_EQ(e.dialogos.registro().size(), 1u);
+}
+
+}  // namespace
