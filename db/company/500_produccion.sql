@@ -41,7 +41,7 @@ CREATE TABLE ENSAMBLE_OPERARIO (
 /* The fixed-asset register. Production machines are assets. */
 CREATE TABLE ACTIVOS_FIJOS (
   ACFJ_COD        VARCHAR(15) NOT NULL,
-  ACFJ_DESC       VARCHAR(60),
+  ACFJ_DESC       VARCHAR(100) NOT NULL,
   ACFJ_FECING     DATE,
   ACFJ_FECGAR     DATE,
   ACFJ_MARCA      VARCHAR(60),
