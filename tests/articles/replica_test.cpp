@@ -84,20 +84,20 @@ class Replica : public Articulos {
 TEST_F(Replica, ArticuloNuevoConUnaCompaniaQueRehusaYOtraCaida) {
   sql("INSERT INTO MARCAS (MARC_COD, MARC_NOM) VALUES ('NUE', 'MARCA NUEVA')");
   ejecutar(*companias["002"], "INSERT INTO MARCAS (MARC_COD, MARC_NOM) VALUES ('NUE', 'MARCA NUEVA')");
-  articulo("5001", "MARC_COD, ARTI_DESCORTA", {"NUE", "NUEVO"});
-  QVariantMap fila = articulo_guardado(e.dm->Ketrova, "5001");
+  articulo("7301", "MARC_COD, ARTI_DESCORTA", {"NUE", "NUEVO"});
+  QVariantMap fila = articulo_guardado(e.dm->Ketrova, "7301");
 
   QStringList avisos;
   OpcionesReplica o;
   o.aviso = [&](const QString& t) { avisos << t; };
-  auto r = replique_en_companias('A', "5001", paso_articulo(fila, FormaReplicaArticulo::Insercion, false), o);
+  auto r = replique_en_companias('A', "7301", paso_articulo(fila, FormaReplicaArticulo::Insercion, false), o);
 
   EXPECT_EQ(r.actualizadas, QStringList({"002"}));
   EXPECT_EQ(r.encoladas, QStringList({"003", "004"}));
-  EXPECT_EQ(en("002", "SELECT MARC_COD FROM ARTICULO WHERE ARTI_COD = '5001'").toString(), "NUE");
-  EXPECT_EQ(en("002", "SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '5001'").toString(), "NUEVO");
-  EXPECT_EQ(en("003", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5001'").toInt(), 0);
-  EXPECT_EQ(cola(), QStringList({"003 A 5001", "004 A 5001"}));
+  EXPECT_EQ(en("002", "SELECT MARC_COD FROM ARTICULO WHERE ARTI_COD = '7301'").toString(), "NUE");
+  EXPECT_EQ(en("002", "SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '7301'").toString(), "NUEVO");
+  EXPECT_EQ(en("003", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '7301'").toInt(), 0);
+  EXPECT_EQ(cola(), QStringList({"003 A 7301", "004 A 7301"}));
   const QStringList m = cajas();
   ASSERT_EQ(m.size(), 2) << m.join("\n").toStdString();
   EXPECT_TRUE(m[0].startsWith("No se pudo actualizar la información en la compañia COMERCIAL SUR"));
