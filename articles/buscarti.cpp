@@ -43,57 +43,66 @@ TFBuscarti::TFBuscarti(QWidget* parent) : kv::Ventana(parent) {
   CArticulos->set_orden({"DES"});
   DBGrid1 = new kv::Grilla(CArticulos, "Busqueda de artículos", "BusArti", this);
 
-  construir(this,
-            columna(
-                {
-                    panel(Panel1, "Panel1",
-                          columna({
-                              fila({etiqueta("Texto a buscar:"), campo(EBuscar, "EBuscar").estirar(1),
-                                    boton(BtBuscar, "BtBuscar", "Buscar")}),
-                              fila({grupo(RGBuscar, "RGBuscar", "Buscar por : ",
-                                          fila({opcion(RBCodigo, "RBCodigo", "Códig&o"),
-                                                opcion(RBDescripcion, "RBDescripcion", "Descri&pción"),
-                                                opcion(RBAdicional, "RBAdicional", "&Adicional"),
-                                                opcion(RBBarras, "RBBarras", "Cod. &Barras")})),
-                                    columna({casilla(ckpalabras, "ckpalabras", "Busqueda por palabras"),
-                                             casilla(ckcualquier, "ckcualquier", "Buscar cualquier palabra",
-                                                     {.marcada = true})}),
-                                    columna({casilla(ckinact, "ckinact", "Mostrar inactivos", {.oculto = true}),
-                                             casilla(ckfiltro, "ckfiltro", "Habilitar filtros")}),
-                                    estirar()}),
-                          })),
-                    control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
-                    etiqueta(LAyuda, "LAyuda",
-                             "Para ubicar un artículo seleccione la columna por la que lo quiere ubicar y digite "
-                             "parte del dato del artículo a buscar."),
-                    etiqueta(PActualiza, "PActualiza", QString(), {.oculto = true, .negrita = true}),
-                    panel(Panel2, "Panel2",
-                          columna({
-                              fila({boton(SBNuevo, "SBNuevo", "F5:Nuevo"),
-                                    boton(SBModificar, "SBModificar", "F4:Modificar"),
-                                    boton(SBBorrar, "SBBorrar", "F3:Eliminar"),
-                                    boton(SBMovimiento, "SBMovimiento", "F7:Movmto"),
-                                    boton(SBExistencia, "SBExistencia", "F8:Existencia"),
-                                    boton(SBPrecios, "SBPrecios", "F9:Precios"),
-                                    boton(SBRotulos, "SBRotulos", "F11:Rótulos"),
-                                    boton(SBVentasAno, "SBVentasAno", "F12:V. Año"), estirar()}),
-                              fila({boton(SBVentasCliente, "SBVentasCliente", "F6:V.Cliente"),
-                                    boton(SBLoteSerial, "SBLoteSerial", "SF8:Lote/Serial"),
-                                    boton(SBListaArti, "SBListaArti", "Lista Arti"),
-                                    boton(SBActualizar, "SBActualizar", "Actualizar"),
-                                    boton(SBSelVarios, "SBSelVarios", "Sel. varios"), estirar(),
-                                    boton(SBSelecciona, "SBSelecciona", "Selecciona"),
-                                    boton(SBSalir, "SBSalir", "Esc:Salir")}),
-                          })),
-                },
-                4));
+  construir(
+      this,
+      columna(
+          {
+              panel(Panel1, "Panel1",
+                    columna({
+                        fila({etiqueta("Texto a buscar:"), campo(EBuscar, "EBuscar").estirar(1),
+                              boton(BtBuscar, "BtBuscar", "Buscar")}),
+                        fila({grupo(RGBuscar, "RGBuscar", "Buscar por : ",
+                                    fila({opcion(RBCodigo, "RBCodigo", "Códig&o"),
+                                          opcion(RBDescripcion, "RBDescripcion", "Descri&pción"),
+                                          opcion(RBAdicional, "RBAdicional", "&Adicional"),
+                                          opcion(RBBarras, "RBBarras", "Cod. &Barras")})),
+                              columna(
+                                  {casilla(ckpalabras, "ckpalabras", "Busqueda por palabras"),
+                                   casilla(ckcualquier, "ckcualquier", "Buscar cualquier palabra", {.marcada = true})}),
+                              columna({casilla(ckinact, "ckinact", "Mostrar inactivos", {.oculto = true}),
+                                       casilla(ckfiltro, "ckfiltro", "Habilitar filtros")}),
+                              estirar()}),
+                    })),
+              control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
+              etiqueta(LAyuda, "LAyuda",
+                       "Para ubicar un artículo seleccione la columna por la que lo quiere ubicar y digite "
+                       "parte del dato del artículo a buscar."),
+              etiqueta(PActualiza, "PActualiza", QString(), {.oculto = true, .negrita = true}),
+              panel(Panel2, "Panel2",
+                    columna({
+                        fila({boton(SBNuevo, "SBNuevo", "F5:Nuevo"), boton(SBModificar, "SBModificar", "F4:Modificar"),
+                              boton(SBBorrar, "SBBorrar", "F3:Eliminar"),
+                              boton(SBMovimiento, "SBMovimiento", "F7:Movmto"),
+                              boton(SBExistencia, "SBExistencia", "F8:Existencia"),
+                              boton(SBPrecios, "SBPrecios", "F9:Precios"), boton(SBRotulos, "SBRotulos", "F11:Rótulos"),
+                              boton(SBVentasAno, "SBVentasAno", "F12:V. Año"), estirar()}),
+                        fila({boton(SBVentasCliente, "SBVentasCliente", "F6:V.Cliente"),
+                              boton(SBLoteSerial, "SBLoteSerial", "SF8:Lote/Serial"),
+                              boton(SBListaArti, "SBListaArti", "Lista Arti"),
+                              boton(SBActualizar, "SBActualizar", "Actualizar"),
+                              boton(SBSelVarios, "SBSelVarios", "Sel. varios"), estirar(),
+                              boton(SBSelecciona, "SBSelecciona", "Selecciona"),
+                              boton(SBSalir, "SBSalir", "Esc:Salir")}),
+                    })),
+          },
+          4));
   DBGrid1->setObjectName("DBGrid1");
   EBuscar->setMaxLength(100);
-  DBGrid1->titulos = {{"CODIGO", "Artículo"},     {"DES", "Descripción"},        {"REF", "Cód.Barras"},
-                      {"GRUPO", "Grupo"},         {"SUBGR", "Subg"},             {"MARCA", "Marca"},
-                      {"FABRICANTE", "Fabrica"},  {"UNIDAD", "Unidad"},          {"TIVA", "Tarifa"},
-                      {"IVA", "IVA%"},            {"CONSUMO", "Consumo"},        {"EXISTENC", "Exist.Cajas"},
-                      {"EXISTEN", "Exist. unidades"}, {"PRECIO", "Precio"},      {"CLASE", "Clase"}};
+  DBGrid1->titulos = {{"CODIGO", "Artículo"},
+                      {"DES", "Descripción"},
+                      {"REF", "Cód.Barras"},
+                      {"GRUPO", "Grupo"},
+                      {"SUBGR", "Subg"},
+                      {"MARCA", "Marca"},
+                      {"FABRICANTE", "Fabrica"},
+                      {"UNIDAD", "Unidad"},
+                      {"TIVA", "Tarifa"},
+                      {"IVA", "IVA%"},
+                      {"CONSUMO", "Consumo"},
+                      {"EXISTENC", "Exist.Cajas"},
+                      {"EXISTEN", "Exist. unidades"},
+                      {"PRECIO", "Precio"},
+                      {"CLASE", "Clase"}};
   DBGrid1->ocultos = {"ESTADO"};
   DBGrid1->modelo()->color_fila = [this](int fila) { return color_fila(fila); };
   CArticulos->despues_abrir = [](kv::ClientDataSet& ds) {
@@ -159,9 +168,8 @@ TFBuscarti::TFBuscarti(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
   kv::al_pulsar(ckinact, [this] { ckinactClick(); });
   connect(ckfiltro, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
-    kv::proteger([this] { mantenimiento_ ? SBModificarClick() : SBSeleccionaClick(); });
-  });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+          [this] { kv::proteger([this] { mantenimiento_ ? SBModificarClick() : SBSeleccionaClick(); }); });
   connect(Timer1, &QTimer::timeout, this, [this] { kv::proteger([this] { Timer1Timer(); }); });
   connect(EBuscar, &QLineEdit::textChanged, this, [this] {
     if (automatica_) Timer1->start();
@@ -197,9 +205,9 @@ void TFBuscarti::FormCreate() {
   RBAdicional->setChecked(true);
   ckpalabras->setChecked(
       fdm->configuracion("INVENTARIO", "ARTICULOS", "BUSQUEDA PREDETERMINADA POR PALABRAS INDIVIDUALES") == "SI");
-  foco_busqueda_ = fdm->configuracion("INVENTARIO", "ARTICULOS",
-                                      "UBICAR CURSOR INCIALMENTE EN LA CASILLA DE BUSQUEDA O EN LA GRILLA DE DATOS") ==
-                   "BUSQUEDA";
+  foco_busqueda_ =
+      fdm->configuracion("INVENTARIO", "ARTICULOS",
+                         "UBICAR CURSOR INCIALMENTE EN LA CASILLA DE BUSQUEDA O EN LA GRILLA DE DATOS") == "BUSQUEDA";
   automatica_ =
       fdm->configuracion("INVENTARIO", "ARTICULOS", "BUSCAR AUTOMATICAMENTE AL DIGITAR TEXTO A BUSCAR") == "SI";
 

@@ -98,9 +98,10 @@ void BM_ArticuloEditadoReplicadoServidor(benchmark::State& state) {
     e.inst.agregar_compania("002");
     e.inst.agregar_compania("003");
     for (const char* c : {"002", "003"})
-      kv::ejecutar(e.dm->Ketrova,
-                   "INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES (?, ?, ?, 'S')",
-                   {c, QString("COMPANIA ") + c, e.inst.servidor()});
+      kv::ejecutar(
+          e.dm->Ketrova,
+          "INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES (?, ?, ?, 'S')",
+          {c, QString("COMPANIA ") + c, e.inst.servidor()});
     for (auto [p, v] : {std::pair<const char*, QString>{"REPLICAR CAMBIOS EN ARTICULOS", "SI"},
                         {"NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN"},
                         {"CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS", e.clave("ADMIN")}})

@@ -21,9 +21,9 @@ QStringList patrones_busqueda(const QString& texto, bool por_palabras) {
 
 QString orden_busqueda(int columna, const QString& orden) {
   // Only a column of the grid may follow ORDER BY.
-  static const QStringList columnas = {"CODIGO", "DES",      "REF",    "GRUPO",    "SUBGR",    "MARCA",
-                                       "FABRICANTE", "UNIDAD", "ESTADO", "TIVA",  "IVA",      "CONSUMO",
-                                       "EXISTENC", "EXISTEN", "PRECIO", "CLASE"};
+  static const QStringList columnas = {"CODIGO",     "DES",     "REF",    "GRUPO", "SUBGR", "MARCA",
+                                       "FABRICANTE", "UNIDAD",  "ESTADO", "TIVA",  "IVA",   "CONSUMO",
+                                       "EXISTENC",   "EXISTEN", "PRECIO", "CLASE"};
   QString o = orden.trimmed().toUpper();
   if (!o.isEmpty() && columnas.contains(o)) return o;
   return columna == 0 ? "CODIGO" : columna == 3 ? "REF" : "DES";
@@ -33,8 +33,8 @@ ConsultaArticulos compone_consulta_articulos(const CriterioArticulos& c) {
   ConsultaArticulos q;
   q.patrones = patrones_busqueda(c.texto, c.por_palabras);
   q.orden = orden_busqueda(c.columna, c.orden);
-  q.argumentos = {c.fecha,        letra_estado(c), c.modulo,      q.patrones[0], c.cualquier_palabra ? "S" : "N",
-                  c.columna,      q.patrones[1],   q.patrones[2], q.patrones[3], q.patrones[4]};
+  q.argumentos = {c.fecha,   letra_estado(c), c.modulo,      q.patrones[0], c.cualquier_palabra ? "S" : "N",
+                  c.columna, q.patrones[1],   q.patrones[2], q.patrones[3], q.patrones[4]};
   q.sql = "select * from consulta_articulos_vtas(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) order by " + q.orden;
   return q;
 }

@@ -25,10 +25,10 @@ struct CriterioArticulos {
 };
 
 struct ConsultaArticulos {
-  QString sql;               // "select * from consulta_articulos_vtas(?, ...) order by <column>"
-  QVariantList argumentos;   // the ten arguments in the procedure's order
-  QString orden;             // "CODIGO", "DES" or "REF"
-  QStringList patrones;      // the five patterns (for the tests and the status of the search)
+  QString sql;              // "select * from consulta_articulos_vtas(?, ...) order by <column>"
+  QVariantList argumentos;  // the ten arguments in the procedure's order
+  QString orden;            // "CODIGO", "DES" or "REF"
+  QStringList patrones;     // the five patterns (for the tests and the status of the search)
 };
 
 // The status letter: 'S' maintenance with inactive articles, 'C' maintenance or by default, 'N' when the

@@ -39,8 +39,8 @@ bool clave_repetida(const kv::DbError& e) { return e.mensaje().contains("violati
 
 QString TfdmArt::modulo_acceso() { return fdm->modulo == "CARTERA" ? QString("INVENTARIO") : fdm->modulo; }
 
-kv::CodigoArticulo TfdmArt::siguiente_codigo(kv::Transaction& t, const QString& modo, int digitos,
-                                             const QString& grupo, const QString& subgrupo, const QString& marca) {
+kv::CodigoArticulo TfdmArt::siguiente_codigo(kv::Transaction& t, const QString& modo, int digitos, const QString& grupo,
+                                             const QString& subgrupo, const QString& marca) {
   const QString g = grupo.trimmed(), s = subgrupo.trimmed(), b = marca.trimmed();
   QString prefijo;
   QVariant fg, fs, fb;  // NULL: any
@@ -77,7 +77,8 @@ QString TfdmArt::codigo_automatico(const QString& modo, int digitos, const QStri
                                    const QString& marca) {
   kv::Transaction t(fdm->Ketrova, true);
   kv::CodigoArticulo c = siguiente_codigo(t, modo, digitos, grupo, subgrupo, marca);
-  if (c.alfanumerico) kv::mostrar("No se puede usar la opción de codificación automática por usar códigos alfanuméricos");
+  if (c.alfanumerico)
+    kv::mostrar("No se puede usar la opción de codificación automática por usar códigos alfanuméricos");
   return c.codigo;
 }
 
@@ -116,8 +117,8 @@ kv::Grabacion TfdmArt::grabe_articulo_editado(const kv::EdicionArticulo& e) {
   });
   fdm->protegido([&] {
     if (!kv::replicacion_activa()) return;
-    bool precio = fdm->configuracion(kInventario, kArticulos, "INCLUIR PRECIO MINIMO EN LA REPLICACION DEL ARTICULO") ==
-                  "SI";
+    bool precio =
+        fdm->configuracion(kInventario, kArticulos, "INCLUIR PRECIO MINIMO EN LA REPLICACION DEL ARTICULO") == "SI";
     // What the database holds now, also the columns a satellite window changed meanwhile.
     QVariantMap fila = kv::articulo_guardado(fdm->Ketrova, codigo);
     kv::OpcionesReplica o;
@@ -147,9 +148,10 @@ bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
     try {
       kv::Transaction t(fdm->Ketrova);
       if (automatico && insertada && intento > 0) {
-        kv::CodigoArticulo c =
-            siguiente_codigo(t, n.modo, n.digitos, texto(art, "GRUP_COD"), texto(art, "SUBG_COD"), texto(art, "MARC_COD"));
-        if (c.codigo.isEmpty() || c.alfanumerico) throw kv::DbError("No se pudo tomar un código libre para el artículo.");
+        kv::CodigoArticulo c = siguiente_codigo(t, n.modo, n.digitos, texto(art, "GRUP_COD"), texto(art, "SUBG_COD"),
+                                                texto(art, "MARC_COD"));
+        if (c.codigo.isEmpty() || c.alfanumerico)
+          throw kv::DbError("No se pudo tomar un código libre para el artículo.");
         art.editar();
         art.set_valor("ARTI_COD", c.codigo);
         art.grabar();
@@ -211,8 +213,7 @@ int TfdmArt::consolide_articulos(const QStringList& codigos) {
   kv::Transaction t(fdm->Ketrova);
   int id = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_CONSART").toInt();
   for (int i = 0; i < codigos.size(); ++i)
-    kv::ejecutar(t,
-                 "INSERT INTO CONSOLIDE_ARTICULOS (CONA_ID, CONA_ITEM, ARTI_COD, CONA_CODPROV) VALUES (?, ?, ?, ?)",
+    kv::ejecutar(t, "INSERT INTO CONSOLIDE_ARTICULOS (CONA_ID, CONA_ITEM, ARTI_COD, CONA_CODPROV) VALUES (?, ?, ?, ?)",
                  {id, i, codigos[i], codigos[i]});
   t.commit();
   return id;

@@ -6,9 +6,9 @@
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
+#include "data/dmcnt.h"
 #include "data/dmimport.h"
 #include "data/dmpro.h"
-#include "data/dmcnt.h"
 #include "data/dmter.h"
 #include "platform/dialogos.h"
 

@@ -63,7 +63,9 @@ void registre_pendiente_replica(Transaction& tra, const PendienteReplica& p) {
            {p.id, p.clave, p.compania, QString(p.tipo), p.servidor});
 }
 
-bool replicacion_activa() { return fdm->configuracion(kInventario, kArticulos, "REPLICAR CAMBIOS EN ARTICULOS") == "SI"; }
+bool replicacion_activa() {
+  return fdm->configuracion(kInventario, kArticulos, "REPLICAR CAMBIOS EN ARTICULOS") == "SI";
+}
 
 std::vector<CompaniaReplica> companias_replica(Attachment& compania) {
   std::vector<CompaniaReplica> r;
@@ -105,8 +107,8 @@ void conectar_replica(Attachment& con, const CompaniaReplica& destino, const Cue
   OpcionesConexion o;
   o.cifrado_requerido = servidor_remoto(destino.servidor);
   o.espera_segundos = kEsperaServidor;
-  con.conectar(ruta_replica(destino.servidor, destino.codigo, fdm->principal().separador), cuenta.usuario,
-               cuenta.clave, o);
+  con.conectar(ruta_replica(destino.servidor, destino.codigo, fdm->principal().separador), cuenta.usuario, cuenta.clave,
+               o);
 }
 
 ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const PasoReplica& paso,
@@ -195,10 +197,10 @@ PasoReplica paso_articulo(const QVariantMap& articulo, FormaReplicaArticulo form
   return [fila = articulo, forma, incluir_precio](Transaction& t) {
     switch (forma) {
       case FormaReplicaArticulo::Insercion: {
-        static const QStringList cols = {"ARTI_COD",     "ARTI_DES",    "GRUP_COD",    "ARTI_DESVAR", "ARTI_TIPO",
-                                         "ARTI_EXIST",   "ARTI_FECHA",  "ARTI_UNIDAD", "ARTI_PRECIO", "TAIV_COD",
-                                         "ARTI_CONSUMO", "ARTI_MAX",    "ARTI_MIN",    "ARTI_LARGO",  "ARTI_ANCHO",
-                                         "ARTI_ALTO",    "ARTI_PESO",   "ARTI_OBS",    "ARTI_DIAS",   "ESAR_COD",
+        static const QStringList cols = {"ARTI_COD",      "ARTI_DES",   "GRUP_COD",    "ARTI_DESVAR", "ARTI_TIPO",
+                                         "ARTI_EXIST",    "ARTI_FECHA", "ARTI_UNIDAD", "ARTI_PRECIO", "TAIV_COD",
+                                         "ARTI_CONSUMO",  "ARTI_MAX",   "ARTI_MIN",    "ARTI_LARGO",  "ARTI_ANCHO",
+                                         "ARTI_ALTO",     "ARTI_PESO",  "ARTI_OBS",    "ARTI_DIAS",   "ESAR_COD",
                                          "ARTI_DESCORTA", "ARTI_CUM",   "ARTI_INVIMA", "ARTI_FOMENTO"};
         QVariantList v;
         QStringList marcas;

@@ -231,8 +231,7 @@ TEST_F(Buscarti, BorraConConfirmacionYEnLasOtrasCompanias) {
   QTest::keyClick(busqueda->DBGrid1, Qt::Key_F3);
   EXPECT_EQ(uno("SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5005'").toInt(), 0);
   EXPECT_EQ(valor_unico(otra, "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5005'").toInt(), 0);
-  EXPECT_EQ(uno("SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_TIPO = 'd' AND ARTI_COD = '5005'").toInt(),
-            2);
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_TIPO = 'd' AND ARTI_COD = '5005'").toInt(), 2);
   EXPECT_TRUE(cajas().contains("No se pudo entablar la conexión con COMERCIAL CERRADA"));
   EXPECT_TRUE(encontrados().isEmpty());
   EXPECT_FALSE(busqueda->PActualiza->isVisible());
@@ -267,9 +266,9 @@ TEST_F(Buscarti, SeleccionDeVarios) {
   const QString lote = fdmArt->lote_seleccion_articulos;
   ASSERT_FALSE(lote.isEmpty());
   QStringList filas_lote;
-  for (const auto& f : filas(e.dm->Ketrova,
-                             "SELECT CONA_ITEM, ARTI_COD FROM CONSOLIDE_ARTICULOS WHERE CONA_ID = ? ORDER BY CONA_ITEM",
-                             {lote.toInt()}))
+  for (const auto& f :
+       filas(e.dm->Ketrova, "SELECT CONA_ITEM, ARTI_COD FROM CONSOLIDE_ARTICULOS WHERE CONA_ID = ? ORDER BY CONA_ITEM",
+             {lote.toInt()}))
     filas_lote << f[0].toString() + " " + f[1].toString();
   EXPECT_EQ(filas_lote, QStringList({"0 2002", "1 2003"}));
 

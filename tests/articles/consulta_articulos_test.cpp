@@ -33,7 +33,7 @@ TEST(ComponeConsulta, ArgumentosPorCasos) {
     ConsultaArticulos q = compone_consulta_articulos(cr);
     EXPECT_EQ(q.patrones, c.patrones) << c.texto;
     ASSERT_EQ(q.argumentos.size(), 10);
-    QVariantList esperados{QDate(2026, 3, 5), "C", "CAJA", c.patrones[0], "S", 2,
+    QVariantList esperados{QDate(2026, 3, 5), "C",           "CAJA",        c.patrones[0], "S", 2,
                            c.patrones[1],     c.patrones[2], c.patrones[3], c.patrones[4]};
     EXPECT_EQ(q.argumentos, esperados) << c.texto;
     EXPECT_EQ(q.sql, "select * from consulta_articulos_vtas(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) order by DES");

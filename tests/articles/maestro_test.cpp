@@ -77,7 +77,8 @@ TEST_F(Maestro, CodigoAlfanumericoDaElMensajeNoUnErrorDeConversion) {
   EXPECT_EQ(siguiente("GRUPO", 4, "02", "", "", &alfa), "020001");
   EXPECT_TRUE(alfa);
   EXPECT_EQ(fdmArt->codigo_automatico("GRUPO", 4, "02", "", ""), "020001");
-  EXPECT_EQ(cajas(), QStringList({"No se puede usar la opción de codificación automática por usar códigos alfanuméricos"}));
+  EXPECT_EQ(cajas(),
+            QStringList({"No se puede usar la opción de codificación automática por usar códigos alfanuméricos"}));
 }
 
 // Two desks were shown the same automatic code: the second save takes the next free one and says so.
@@ -149,9 +150,8 @@ class Edicion : public Maestro {
   void TearDown() override { instalar_envios_articulo(nullptr); }
 
   Attachment otra;
-  Grabador envios{[this] {
-    return valor_unico(otra, "SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '2001'").toString();
-  }};
+  Grabador envios{
+      [this] { return valor_unico(otra, "SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '2001'").toString(); }};
 };
 
 TEST_F(Edicion, OrdenDelGrabadoYSoloLasColumnasCambiadas) {
