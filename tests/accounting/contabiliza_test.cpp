@@ -308,4 +308,21 @@ TEST_F(Revision, SinRevisionSeGrabaSolaONoSeMuestra) {
   EXPECT_EQ(fdm->id_doc_contab, 0);
 }
 
+// The template search and the asset picker come later: their keys say so in the status bar and leave the entry
+// as it was.
+TEST_F(Revision, PlantillaYActivoAunNoDisponibles) {
+  ASSERT_TRUE(abrir());
+  const QString activo = w->EActivo->text();
+  QTest::keyClick(w, Qt::Key_F9);
+  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfbuscplantilla")))
+      << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
+  w->SBActivo->click();
+  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfactivos")))
+      << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(w->EActivo->text(), activo);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(e.dialogos.textos().isEmpty());
+}
+
 }  // namespace
