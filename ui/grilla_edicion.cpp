@@ -454,6 +454,15 @@ void GrillaEdicion::keyPressEvent(QKeyEvent* e) {
         break;
     }
   }
+  // Tab moves between cells; Ctrl+Tab leaves the grid, as in the other widgets that take Tab for themselves.
+  if (e->key() == Qt::Key_Tab && m == Qt::ControlModifier) {
+    QWidget::focusNextPrevChild(true);  // the view's own override moves between cells
+    return;
+  }
+  if (e->key() == Qt::Key_Backtab && (m == (Qt::ControlModifier | Qt::ShiftModifier) || m == Qt::ControlModifier)) {
+    QWidget::focusNextPrevChild(false);
+    return;
+  }
   if (state() != EditingState && m == Qt::ControlModifier && e->key() == Qt::Key_Delete) {
     navegador_->Borrar->click();
     return;
