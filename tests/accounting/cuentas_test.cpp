@@ -232,7 +232,9 @@ TEST_F(Cuentas, CentrosSeGrabanConF2TodosONinguno) {
   teclear_centro(repetido, "02", "DESPACHOS");
   teclear_centro(repetido, "01", "OTRA BODEGA");
   QTest::keyClick(repetido->DBGrid2, Qt::Key_F2);
-  EXPECT_FALSE(e.dialogos.textos().isEmpty()) << "a refused store is reported";
+  ASSERT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Ya existe el registro en la tabla Centros"))
+      << e.dialogos.textos()[0].toStdString();
   EXPECT_EQ(centros(), antes);
 
   e.dialogos.limpiar_registro();
