@@ -18,7 +18,6 @@ void registrar_ventanas_areas() {
   registrar_ventanas_ui();
   registrar_ventana("Tfchaterror", "Chat Ketrova", fabrica_con_creacion<Tfchaterror>());
   // Windows of the shell and of areas that are not built yet: their captions until they register themselves.
-  registrar_ventana("Tfimprfactura", "Impresión de facturas");
   registrar_ventana("Tfnotasdoc", "Notas al documento");
   registrar_ventana("Tfedtentrada", "Consulta de Entradas de mercancía");
   registrar_ventana("Tfedtsalidas", "Consulta de Salidas de mercancía");

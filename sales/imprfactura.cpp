@@ -1,0 +1,293 @@
+#include "sales/imprfactura.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "printing/impresoras.h"
+#include "sales/items_factura.h"
+#include "sales/mensajeria.h"
+#include "ui/construir.h"
+#include "ui/ventana.h"
+
+using namespace kv::impresion;
+using kv::Decimal;
+
+namespace {
+
+constexpr int kTipoFactura = 31;
+constexpr int kTipoAuditoriaImpresion = 231;
+
+QString conf(const char* propiedad) { return fdm->configuracion("FACTURACION", "FACTURAS", propiedad); }
+QString conf_doc(const char* propiedad) { return fdm->configuracion("FACTURACION", "DOCUMENTOS", propiedad); }
+
+void informar(QWidget* padre, const QString& texto) {
+  kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+}
+
+}  // namespace
+
+Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
+  setObjectName("fimprfactura");
+  setWindowTitle(" Impresión de facturas");
+  CImpfactura = new kv::ClientDataSet("CImpfactura", this);
+  using namespace kv::ui;
+  construir(this, columna({
+                      etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la factura"),
+                      casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera"),
+                      fila({etiqueta("Número de copias a imprimir:"),
+                            nuevo<QSpinBox>(Copias, "Copias",
+                                            [](QSpinBox* s) {
+                                              s->setMinimum(1);
+                                              s->setMaximum(99);
+                                            })}),
+                      fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
+                            boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"),
+                            boton(AdvGlowButton2, "AdvGlowButton2", "F7:Whatsapp"), boton(SBSalir, "SBSalir", "Esc:Salir")}),
+                  }));
+  kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
+  kv::al_pulsar(AdvGlowButton1, [this] { AdvGlowButton1Click(); });
+  kv::al_pulsar(AdvGlowButton2, [this] { AdvGlowButton2Click(); });
+  kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
+  connect(ckmoneda, &QCheckBox::clicked, this, [this] { ckmonedaClick(); });
+  colocar_centrada(420, 190, 140, 125);
+  tipo_documento = kTipoFactura;
+}
+
+bool Tfimprfactura::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  id_factura = fdmfact->id_factura_impr;
+  fdmfact->id_factura_impr.clear();
+  id_documento = id_factura.toLongLong();
+  formato_general = false;
+  solo_pdf = false;
+  segunda_impresora = false;
+  nombre_pdf.clear();
+  const auto fila = kv::filas(fdm->Ketrova,
+                              "SELECT FACT_ANULADO, FACT_TRM, FACT_TRANSMIT, FACT_TIPOFE FROM FACTURAS WHERE FACT_ID = ?",
+                              {id_documento});
+  if (!fila.empty() && kv::texto_valor(fila[0][2]).trimmed() != "N" && !fila[0][2].isNull()) {
+    informar(this,
+             "La factura no se ha terminado de cerrar en el POS. No podrá imprimirla hasta que se cierre correctamente.");
+    return false;
+  }
+  if (colas_instaladas().empty()) {
+    informar(this, kSinImpresoras);
+    return false;
+  }
+  if (!fila.empty()) {
+    factura_anulada = kv::texto_valor(fila[0][0]).trimmed() == "S";
+    tipo_fe = fila[0][3].isNull() ? 10 : fila[0][3].toInt();
+  }
+  const double trm = fila.empty() || fila[0][1].isNull() ? 1.0 : fila[0][1].toDouble();
+  previsualizar = fdm->configuracion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+  imprimir_ceros = conf_doc("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
+  descuentos_adicionales = conf("COLUMNAS DE DESCUENTO POR ITEM ADICIONALES") == "SI";
+  formato_por_items = conf("SELECCIONAR FORMATO DE IMPRESION SEGUN NUMERO DE ITEMS") == "SI";
+  ckmoneda->setVisible(trm != 1.0);
+  ckmoneda->setChecked(trm != 1.0 &&
+                       conf("IMPRIMIR EN MONEDA EXTRANJERA DE FORMA PREDETERMINADA SI TRM DIFERENTE DE 1") == "SI");
+  const QString copias = conf("NUMERO DE COPIAS A IMPRIMIR DE LA FACTURA AUTOMATICAMENTE");
+  Copias->setValue(fdmfact->impresion_automatica ? std::max(1, copias.toInt()) : 1);
+  Copias->setReadOnly(!fdm->valide_acceso("FACTURACION", 23));
+  abrir_filas();
+  return true;
+}
+
+void Tfimprfactura::abrir_filas() {
+  sumas = kv::ventas::abrir_filas_factura(*CImpfactura, fdm->Ketrova, int(id_documento), ckmoneda->isChecked(),
+                                          conf("ORDENAR ITEMS POR CODIGO DE ARTICULO"), descuentos_adicionales);
+}
+
+void Tfimprfactura::ckmonedaClick() { abrir_filas(); }
+
+QString Tfimprfactura::texto(const QString& columna) const {
+  if (CImpfactura->vacio()) return {};
+  return kv::texto_valor(CImpfactura->valor(0, columna)).trimmed();
+}
+
+// An invoice of an electronic prefix prints only with its CUFE, unless its number lies in a contingency range
+// or the configuration does not ask for the signature first.
+bool Tfimprfactura::puede_imprimir() {
+  const auto f = kv::filas(fdm->Ketrova, "SELECT PREF_PRE, FACT_NUMERO, FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?",
+                           {id_documento});
+  if (f.empty()) return false;
+  const QString prefijo = kv::texto_valor(f[0][0]).trimmed(), numero = kv::texto_valor(f[0][1]).trimmed();
+  if (!kv::texto_valor(f[0][2]).trimmed().isEmpty()) return true;
+  bool numerico = false;
+  const qlonglong n = numero.toLongLong(&numerico);
+  std::vector<QVariantList> a;
+  if (numerico)
+    a = kv::filas(fdm->Ketrova,
+                  "SELECT FIRST 1 AUTO_TOKENEMP, AUTO_CONTINGENCIA FROM AUTORIZACIONES WHERE TIDO_COD = 31 AND "
+                  "PREF_PRE = ? AND CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? "
+                  "ORDER BY AUTO_FECHA DESC",
+                  {prefijo, n, n});
+  if (!a.empty()) {
+    const bool electronico = !kv::texto_valor(a[0][0]).trimmed().isEmpty();
+    const bool contingencia = kv::texto_valor(a[0][1]).trimmed() == "S";
+    if (!electronico || contingencia || conf("VALIDAR FIRMA DIAN ANTES DE GRABAR CUFE EN FACTURA") == "NO") return true;
+  }
+  informar(this, "No puede imprimir la factura " + prefijo + numero +
+                     " ya que es un prefijo electrónico y no tiene CUFE.");
+  return false;
+}
+
+ValorItem Tfimprfactura::encabezado(const QString& d) {
+  if (d == "NOMBRE COPIA") return ValorItem::texto(fdmfact->nombre_copia(kTipoFactura, int(id_documento)));
+  kv::ventas::ContextoEncabezado c;
+  c.filas = CImpfactura;
+  c.sumas = sumas;
+  c.segunda_impresora = segunda_impresora;
+  c.mensaje_segunda = conf("MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA");
+  ValorItem v = kv::ventas::item_encabezado(c, d);
+  if (v.clase() != ValorItem::Clase::Nada) return v;
+  if (d == "PROVEEDOR TECNOLOGIGO") {
+    const QString t = conf("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS");
+    return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+  }
+  return item_comun(d);
+}
+
+ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool pdf, const QString& ruta,
+                                                const QString& impresora) {
+  Preparacion p;
+  p.codigo_impresora = impresora.isEmpty() ? f.formato.FORM_IMPRE : impresora;
+  p.previsualizar = previsualizar == "SI";
+  p.ofrecer_opciones = p.previsualizar && !pdf;
+  p.titulo = "Factura de venta No. " + texto("PREF") + texto("NUMERO");
+  p.solo_pdf = pdf;
+  p.ruta_pdf = ruta;
+  DatosImpresion datos;
+  datos.encabezado = [this](const QString& d) { return encabezado(d); };
+  datos.detalle = {kv::ventas::detalle_factura(*CImpfactura)};
+  datos.anulado = factura_anulada;
+  datos.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+  Variante v;
+  v.locale = QLocale();
+  v.imprimir_ceros = imprimir_ceros;
+  v.numero = FormaNumero::CeroOculto;
+  v.items_pasan = {"PASAN"};
+  const bool pdf_antes = solo_pdf;
+  solo_pdf = pdf;
+  const ResultadoImpresion r = imprimir_formato(f, v, std::move(datos), p);
+  solo_pdf = pdf_antes;
+  return r;
+}
+
+void Tfimprfactura::cuente_copia() {
+  if (conf_doc("LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.") == "SI")
+    kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {kTipoFactura, id_documento});
+}
+
+void Tfimprfactura::imprimir() {
+  if (enviando_fe) {
+    QApplication::beep();
+    return;
+  }
+  const auto factura = kv::filas(fdm->Ketrova, "SELECT PREF_PRE, FACT_NUMERO FROM FACTURAS WHERE FACT_ID = ?",
+                                 {id_documento});
+  if (factura.empty()) return;
+  abrir_filas();
+  const QString prefijo = kv::texto_valor(factura[0][0]).trimmed();
+  const QString numero = kv::texto_valor(factura[0][1]).trimmed();
+  if (nombre_pdf.isEmpty()) {
+    QString sin_ceros = numero;
+    while (sin_ceros.size() > 1 && sin_ceros.startsWith('0')) sin_ceros.remove(0, 1);
+    nombre_pdf = "FV" + prefijo + sin_ceros;
+  }
+  if (!puede_imprimir()) return;
+
+  kv::ventas::EleccionFormato e;
+  e.tipofe = tipo_fe;
+  e.prefijo = prefijo;
+  e.filas = CImpfactura->registros();
+  e.por_items = formato_por_items;
+  e.general = formato_general;
+  e.moneda_extranjera = ckmoneda->isChecked();
+  prefijo_elegido = kv::ventas::prefijo_formato(fdm->Ketrova, e);
+  const auto formato = prefijo_elegido.isEmpty() ? std::nullopt
+                                                  : cargar_formato(fdm->Ketrova, kTipoFactura, prefijo_elegido);
+  if (!formato) {
+    informar(this, kSinFormato);
+    fin_de_comando();
+    return;
+  }
+  const QString ruta = ruta_pdf(fdm->diraplicacion(), nombre_pdf);
+  segunda_impresora = false;
+  ResultadoImpresion r = una_impresion(*formato, solo_pdf, ruta, {});
+  if (r == ResultadoImpresion::SinImpresora) return;
+  if (!solo_pdf && r == ResultadoImpresion::Impreso) {
+    cuente_copia();
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (?, ?, 'I', ?)",
+                 {kTipoAuditoriaImpresion, id_documento, nombre_pdf.right(20)});
+  }
+  if (!solo_pdf && r == ResultadoImpresion::Impreso) {
+    // The second printer's copy (not counted), then the further copies on the printer and layout in force.
+    const QString impresora2 = conf("CODIGO DE LA SEGUNDA IMPRESORA");
+    segunda_impresora = !impresora2.isEmpty() && impresora2 != "Predeterminada";
+    std::optional<FormatoImpresion> vigente = formato;
+    QString impresora;
+    if (segunda_impresora) {
+      const QString p2 = kv::ventas::prefijo_segunda_impresora(
+          fdm->Ketrova, conf("PREFIJO FORMATO PARA LA SEGUNDA IMPRESORA"), prefijo, CImpfactura->registros());
+      auto f2 = p2.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, kTipoFactura, p2);
+      if (f2) {
+        vigente = f2;
+        impresora = impresora2;
+        una_impresion(*vigente, false, ruta, impresora);
+      }
+    }
+    const bool previa = previsualizar == "SI";
+    previsualizar.clear();
+    for (int i = 1; i < Copias->value(); ++i)
+      if (una_impresion(*vigente, false, ruta, impresora) == ResultadoImpresion::Impreso) cuente_copia();
+    if (previa) previsualizar = "SI";
+  }
+  // The PDF copy kept in a folder: written once, so it keeps the first print.
+  const QString carpeta = conf("CARPETA PARA GENERAR COPIA EN PDF DE LA FACTURA AL MOMENTO DE IMPRIMIR EL ORIGINAL");
+  if (!carpeta.isEmpty() && QDir(carpeta).exists()) {
+    const QString copia = ruta_pdf(carpeta, nombre_pdf);
+    if (!QFileInfo::exists(copia)) una_impresion(*formato, true, copia, {});
+  }
+  segunda_impresora = false;
+  // A printed run closes the window unless the user keeps it for more copies.
+  if (!solo_pdf && conf_doc("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS") != "SI") fin_de_comando();
+}
+
+std::optional<CorreoDocumento> Tfimprfactura::correo_documento() {
+  CorreoDocumento c;
+  c.destinatarios = kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
+                                                    {texto("NIT")}))
+                        .trimmed();
+  c.nombre_cliente = texto("NOMCLIENTE");
+  c.asunto = "-FACTURA DE VENTA " + texto("PREF") + texto("NUMERO");
+  c.frase = "Adjunto factura de venta expedida a su nombre por valor de " + texto("TOTALFAC");
+  return c;
+}
+
+void Tfimprfactura::AdvGlowButton2Click() {
+  // The PDF-only run, whatever way it ends; the next F2 prints again.
+  const QString ruta = generar_pdf();
+  if (ruta.isEmpty() || !QFileInfo::exists(ruta)) return;
+  kv::ventas::EnvioFactura envio;
+  envio.nit_cliente = texto("NIT");
+  envio.factura = texto("PREF") + texto("NUMERO");
+  envio.total = CImpfactura->vacio() ? Decimal() : CImpfactura->valor(0, "TOTALFAC").value<Decimal>();
+  envio.ruta_pdf = ruta;
+  const QString mensaje = kv::ventas::enviar_factura_mensajeria(envio);
+  if (!mensaje.isEmpty()) informar(this, mensaje);
+}

@@ -1,0 +1,71 @@
+// The print of one stored sales invoice (type 31) on its layout: the layout chosen by the invoice (AIU,
+// item count, "0000" after F10, foreign currency, its own prefix), the refusal of an electronic prefix
+// without CUFE, the copies with their counter and the audit mark, the second printer's copy, and the PDF
+// copy kept in a folder. The counter opens it after storing a receipt when configured; the invoice views
+// open it to reprint.
+#pragma once
+
+#include <QString>
+
+#include "printing/ventana_impresion.h"
+#include "sales/filas_factura.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfimprfactura : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfimprfactura(QWidget* padre = nullptr);
+
+  // Reads the invoice named by Tfdmfact.id_factura_impr and its print rows; false (the window is not opened)
+  // when the invoice is still being closed at the point of sale or the workstation has no printer.
+  bool FormCreate();
+
+  // The print command ("F2: Imprimir").
+  void imprimir() override;
+  void SpeedButton1Click() { imprimir(); }
+  // Ticking "Imprimir factura en moneda extranjera" reads the rows again in that currency.
+  void ckmonedaClick();
+  // "F7:Whatsapp": the invoice's PDF to the customer's mobile phone through the messaging service.
+  void AdvGlowButton2Click();
+
+  QString id_factura;
+  bool factura_anulada = false;
+  bool formato_por_items = false;
+  bool descuentos_adicionales = false;
+  bool imprimir_ceros = false;
+  bool segunda_impresora = false;
+  bool enviando_fe = false;
+  int tipo_fe = 10;
+  QString prefijo_elegido;  // the layout of the last run
+
+  kv::ClientDataSet* CImpfactura;
+  kv::ventas::SumasFilas sumas;
+
+  QLabel* Label1 = nullptr;
+  QCheckBox* ckmoneda = nullptr;
+  QSpinBox* Copias = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QPushButton* AdvGlowButton1 = nullptr;
+  QPushButton* AdvGlowButton2 = nullptr;
+  QPushButton* SBSalir = nullptr;
+
+ protected:
+  std::optional<kv::impresion::CorreoDocumento> correo_documento() override;
+
+ private:
+  void abrir_filas();
+  bool puede_imprimir();
+  QString texto(const QString& columna) const;
+  kv::impresion::ValorItem encabezado(const QString& dato);
+  kv::impresion::ResultadoImpresion una_impresion(const kv::impresion::FormatoImpresion& f, bool pdf,
+                                                  const QString& ruta, const QString& impresora);
+  void cuente_copia();
+};

@@ -1,0 +1,254 @@
+#include "sales/items_factura.h"
+
+#include <QDate>
+#include <algorithm>
+#include <memory>
+#include <QLocale>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+
+using kv::impresion::GrupoDetalle;
+using kv::impresion::ItemColumna;
+using kv::impresion::TipoColumna;
+using kv::impresion::ValorItem;
+
+namespace kv::ventas {
+
+namespace {
+
+const std::vector<ItemColumna> kEncabezado = {
+    {"PREFIJO", "PREF"},
+    {"NUMERO", "NUMERO"},
+    {"FECHA", "FECHA", TipoColumna::Fecha},
+    {"VENCE", "VENCE", TipoColumna::Fecha},
+    {"DIAS VENCE", "DIASVENCE"},
+    {"CONTADO CREDITO", "CONTCRED"},
+    {"NIT", "NIT"},
+    {"CLIENTE NOMBRE", "NOMCLIENTE"},
+    {"CLIENTE SUCURSAL", "SUCUR"},
+    {"DV", "DV"},
+    {"TERCERO DIRECCION", "DIRECCION"},
+    {"TERCERO CIUDAD", "CIUDAD"},
+    {"TERCERO TELEFONO", "TELEFONO"},
+    {"TERCERO CONTACTO", "CONTACTO"},
+    {"TERCERO CELULAR", "CEL"},
+    {"TERCERO FAX", "FAX"},
+    {"CLIENTE CODIGO", "CODIGOCL"},
+    {"VENDEDOR CODIGO", "VENDEDOR"},
+    {"VENDEDOR NOMBRE", "NOMVENDEDOR"},
+    {"FORMA PAGO", "FORMAP"},
+    {"PUNTO VENTA", "NOMPUNTOVTA"},
+    {"MONEDA", "MONEDAFAC"},
+    {"OBSERVACIONES", "OBS"},
+    {"PEDIDO", "PEDIDO"},
+    {"REMISION", "REMISION"},
+    {"COTIZACION", "COTIZACION"},
+    {"CUFE", "CUFE"},
+    {"HORA", "HORA"},
+    // Amounts in the currency format.
+    {"SUBTOTAL", "SUBTOTAL", TipoColumna::Moneda},
+    {"SUBTOTAL SIN IMPTOS", "totalsincons", TipoColumna::Moneda},
+    {"SUBTOTAL NETO", "Subtotalneto", TipoColumna::Moneda},
+    {"SUBTOTAL MAS DESCUENTO ITEM", "Subtmasdto", TipoColumna::Moneda},
+    {"DESCUENTO PIE MONTO", "DTOMONTO", TipoColumna::Moneda},
+    {"VALOR ADICIONAL", "ADICIONAL", TipoColumna::Moneda},
+    {"IVA TOTAL", "IVAMONTO", TipoColumna::Moneda},
+    {"SALDO FACTURA", "CREDITO", TipoColumna::Moneda},
+    {"RETEFUENTE MONTO", "RTEFTEMONTO", TipoColumna::Moneda},
+    {"RETENCION IVA MONTO", "RTEIVAMONTO", TipoColumna::Moneda},
+    {"RETENCION ICA MONTO", "RTEICAMONTO", TipoColumna::Moneda},
+    {"RETENCION CREE MONTO", "RTECREEM", TipoColumna::Moneda},
+    {"VALOR EXTRA", "EXTRA", TipoColumna::Moneda},
+    {"TOTAL SIN EXTRA", "Totalsinextra", TipoColumna::Moneda},
+    {"ANTICIPO", "ANTICIPO", TipoColumna::Moneda},
+    {"RETEGARANTIA", "RETGARANTIA", TipoColumna::Moneda},
+    {"DESCUENTO FINANCIERO MONTO", "DTOFMONTO", TipoColumna::Moneda},
+    {"TOTAL FACTURA", "TOTALFAC", TipoColumna::Moneda},
+    {"TOTAL A PAGAR", "TOTALPAGAR", TipoColumna::Moneda},
+    {"TOTAL NETO", "TOTALNETO", TipoColumna::Moneda},
+    {"TOTAL CONSUMO", "TOTCONSUMO", TipoColumna::Moneda},
+    {"TOTAL IMPUESTO BOLSA", "TOTIMPBOLSA", TipoColumna::Moneda},
+    {"TOTAL INALC", "TOTINALC", TipoColumna::Moneda},
+    {"TOTAL IMP BEBIDAS AZUCARADAS", "TOTIMPBA", TipoColumna::Moneda},
+    {"TOTAL IMP ULTRAPROCESADOS", "TOTIMPUP", TipoColumna::Moneda},
+    {"TOTAL BASE", "TOTBASE", TipoColumna::Moneda},
+    {"TOTAL DESCUENTOS ITEM", "TOTDESCITEM", TipoColumna::Moneda},
+    {"SUMA EXENTOS", "SUMAEX", TipoColumna::Moneda},
+    {"SUMA GRAVADOS", "SUMAGR", TipoColumna::Moneda},
+    {"SUMA DESCUENTOS 123", "SUMDTOS", TipoColumna::Moneda},
+    {"RECIBIDO", "RECIBIDO", TipoColumna::Moneda},
+    {"CAMBIO", "CAMBIO", TipoColumna::Moneda},
+    // Plain numbers.
+    {"TRM", "TRM", TipoColumna::Numero},
+    {"DESCUENTO FINANCIERO PORC.", "DTOFPORC", TipoColumna::Numero},
+    {"DESCUENTO FINANCIERO 0 PORC.", "DTOFPORC", TipoColumna::Numero},
+    {"SUMA PESO", "PESOTOT", TipoColumna::Numero},
+    // Percentages.
+    {"DESCUENTO PIE PORCENTAJE", "DTOPORC", TipoColumna::Porcentaje},
+    {"RETEFUENTE PORCENTAJE", "RTEFTEPORC", TipoColumna::Porcentaje},
+    {"RETENCION IVA PORCENTAJE", "RTEIVAPORC", TipoColumna::Porcentaje},
+    {"RETENCION ICA PORCENTAJE", "RTEICAPORC", TipoColumna::Porcentaje},
+    {"RETENCION CREE PORCENTAJE", "RTECREEP", TipoColumna::Porcentaje},
+};
+
+const std::vector<ItemColumna> kDetalle = {
+    {"ARTICULO CODIGO", "ARTICULO"},
+    {"ARTICULO DESCRIPCION", "ARTIDES"},
+    {"ARTICULO DESCRIPCION CORTA", "DESCORTA"},
+    {"NUMERO ITEM", "ITEM"},
+    {"ARTICULO LLEVAR", "LLEVAR"},
+    {"LOTE", "LOTE"},
+    {"LOTE VENCE", "VLOTE", TipoColumna::Fecha},
+    {"NOMBRE VENDEDOR REMISION", "NOMVENDREM"},
+    {"ARTICULO SUBGRUPO", "SUBGRUPO"},
+    {"ARTICULO FABRICANTE", "FABR"},
+    {"ARTICULO ANCHO", "ANCHO"},
+    {"ARTICULO LARGO", "LARGO"},
+    {"UNIDAD", "UNIDAD"},
+    {"UNIDAD RESALTAR", "UNDRESALTAR"},
+    {"UNIDAD ALTERNATIVA", "UNIALTERNA"},
+    {"LISTA PRECIOS", "LISTAPR"},
+    {"REFERENCIA ITEM", "REFITEM"},
+    {"BODEGA ITEM", "BODITEM"},
+    {"NOMBRE BODEGA ITEM", "NOMBODEGA"},
+    {"STAND ITEM", "STAND"},
+    {"ARTICULO GRUPO", "GRUPO"},
+    {"ARTICULO MARCA", "MARCA"},
+    {"GRUPO NOMBRE", "NOMGRUPO"},
+    {"MARCA NOMBRE", "NOMMARCA"},
+    {"ARTICULO PESO", "PESO"},
+    {"ARTICULO ALTO", "ALTO"},
+    {"CANTIDAD", "CANT", TipoColumna::Numero},
+    {"CANTIDAD CAJAS", "ALTERNATIVAS", TipoColumna::Numero},
+    {"CANTIDAD UNIDADES", "PRINCIPALES", TipoColumna::Numero},
+    {"CAJAS", "CAJAS", TipoColumna::Numero},
+    {"PRECIO REFERENCIA", "PRECIOREF", TipoColumna::Moneda},
+    {"PRECIO UNITARIO", "PRUNIT", TipoColumna::Moneda},
+    {"DESCUENTO ITEM MONTO", "DTOITMONTO", TipoColumna::Numero},
+    {"DESCUENTO 1 MONTO", "DTOIT1M", TipoColumna::Numero},
+    {"DESCUENTO 2 MONTO", "DTOIT2M", TipoColumna::Numero},
+    {"DESCUENTO 3 MONTO", "DTOIT3M", TipoColumna::Numero},
+    {"PRECIO NETO", "PRNETO", TipoColumna::Numero},
+    {"PRECIO SIN IVA", "PRSINIVA", TipoColumna::Numero},
+    {"PRECIO NETO SIN IVA", "PRNETOSINIVA", TipoColumna::Numero},
+    {"PRECIO NETO MAS IVA", "Netomasiva", TipoColumna::Numero},
+    {"PRECIO NETO MAS IMPTOS", "Netomasimptos", TipoColumna::Numero},
+    {"BASE ITEM", "BASE", TipoColumna::Moneda},
+    {"IVA ITEM MONTO", "IVAITMONTO", TipoColumna::Moneda},
+    {"IMPOCONSUMO UNITARIO", "ConsumoUnit", TipoColumna::Moneda},
+    {"IMPOCONSUMO ITEM", "CONSUMO", TipoColumna::Moneda},
+    {"IMPUESTO BOLSA ITEM", "IMPBOLSA", TipoColumna::Moneda},
+    {"IMP BEBIDAS ITEM", "ITIMPBA", TipoColumna::Moneda},
+    {"IMP ULTRAPROCESADOS ITEM", "ITIMPUPM", TipoColumna::Moneda},
+    {"IMP ULTRAPROCESADOS PORC", "ITIMPUPP", TipoColumna::Numero},
+    {"AHORRO ITEM", "AHORRO", TipoColumna::Numero},
+    {"INALC ITEM", "INALC", TipoColumna::Moneda},
+    {"SUBTOTAL ITEM SIN DESCUENTO", "Subtotitlsindto", TipoColumna::Moneda},
+    {"SUBTOTAL ITEM", "SUBTOTIT", TipoColumna::Moneda},
+    {"TOTAL ITEM", "TOTAL", TipoColumna::Numero},
+    {"ARTICULO VOLUMEN", "Volumen", TipoColumna::Numero},
+    {"DESCUENTO ITEM PORCENTAJE", "DTOITPORC", TipoColumna::Porcentaje},
+    {"DESCUENTO 1 PORCENTAJE", "DTOIT1", TipoColumna::Porcentaje},
+    {"DESCUENTO 2 PORCENTAJE", "DTOIT2", TipoColumna::Porcentaje},
+    {"DESCUENTO 3 PORCENTAJE", "DTOIT3", TipoColumna::Porcentaje},
+    {"PORCENTAJE ITEM", "PORCBASE", TipoColumna::Porcentaje},
+    {"IVA ITEM PORCENTAJE", "IVAPORC", TipoColumna::Porcentaje},
+};
+
+QString texto_de(const ClientDataSet& ds, int fila, const char* columna) {
+  return kv::texto_valor(ds.valor(fila, columna)).trimmed();
+}
+
+std::optional<Decimal> decimal_de(const ClientDataSet& ds, int fila, const char* columna) {
+  const QVariant v = ds.valor(fila, columna);
+  if (v.isNull() || !v.isValid()) return std::nullopt;
+  return v.value<Decimal>();
+}
+
+ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+
+}  // namespace
+
+ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
+  const ClientDataSet& ds = *c.filas;
+  if (ds.vacio()) return ValorItem::nada();
+  const int f = std::max(0, ds.posicion());
+  ValorItem v = impresion::valor_columna(ds, f, kEncabezado, d);
+  if (v.clase() != ValorItem::Clase::Nada) return v;
+
+  auto fecha_letras = [&](const char* col) {
+    const QDate fecha = ds.valor(f, col).toDate();
+    return texto_o_nada(fecha.isValid() ? QLocale().toString(fecha, "dddd, MMMM d, yyyy") : QString());
+  };
+  if (d == "FECHA LETRAS") return fecha_letras("FECHA");
+  if (d == "VENCE LETRAS") return fecha_letras("VENCE");
+  if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto_de(ds, f, "NUMERO") + "*");
+  if (d == "NUMERO COMPLETO BARRAS") {
+    QString numero = texto_de(ds, f, "NUMERO");
+    if (numero.size() <= 7) numero = numero.rightJustified(8, '0');
+    return ValorItem::texto("*" + texto_de(ds, f, "PREF") + numero + "*");
+  }
+  if (d == "NIT BARRAS") return ValorItem::texto("*" + texto_de(ds, f, "NIT") + "*");
+  if (d == "CONTADO/CREDITO") {
+    const Decimal credito = decimal_de(ds, f, "CREDITO").value_or(Decimal());
+    const Decimal total = decimal_de(ds, f, "TOTALFAC").value_or(Decimal());
+    return ValorItem::texto(credito < total ? "CREDITO" : "CONTADO");
+  }
+  if (d == "MENSAJE SEGUNDA IMPRESORA")
+    return c.segunda_impresora ? texto_o_nada(c.mensaje_segunda) : ValorItem::nada();
+  for (auto [item, col] : {std::pair{"TOTAL FACTURA LETRAS", "TOTALFAC"}, std::pair{"TOTAL A PAGAR LETRAS", "TOTALPAGAR"},
+                           std::pair{"TOTAL NETO LETRAS", "TOTALNETO"}}) {
+    if (d == item) {
+      auto m = decimal_de(ds, f, col);
+      return m ? ValorItem::texto(fdm->numero_a_letras(*m)) : ValorItem::nada();
+    }
+  }
+  if (d == "SUBTOTAL MONEDA EXTRANJERA" || d == "TOTAL MONEDA EXTRANJERA") {
+    const auto trm = decimal_de(ds, f, "TRM");
+    const auto m = decimal_de(ds, f, d == "SUBTOTAL MONEDA EXTRANJERA" ? "SUBTOTAL" : "TOTALFAC");
+    if (!trm || trm->esCero() || !m) return ValorItem::nada();
+    return ValorItem::numero(*m / *trm, true);
+  }
+  if (d == "SUMA DESCUENTOS ITEM") return ValorItem::numero(c.sumas.dtoit, true);
+  if (d == "PESO FACTURA") return ValorItem::numero(c.sumas.peso);
+  if (d == "SUMA CANTIDADES") return ValorItem::numero(c.sumas.cant);
+  if (d == "SUMA PRINCIPALES") return ValorItem::numero(c.sumas.principales);
+  if (d == "SUMA ALTERNATIVAS") return ValorItem::numero(c.sumas.alternativas);
+  if (d == "SUMA VOLUMEN") return ValorItem::numero(c.sumas.volumen);
+  if (d == "PAGINAS TOTALES" && c.nroitems_formato > 0)
+    return ValorItem::texto(QString::number((ds.registros() + c.nroitems_formato - 1) / c.nroitems_formato));
+  if (d == "PUNTOS FECHA VENCE") {
+    const QDate fecha = ds.valor(f, "FECHA").toDate();
+    return fecha.isValid() ? ValorItem::texto(fecha.addDays(-335).toString("yyyy/MM/dd")) : ValorItem::nada();
+  }
+  return ValorItem::nada();
+}
+
+GrupoDetalle detalle_factura(const ClientDataSet& filas) {
+  GrupoDetalle g = impresion::grupo_dataset(filas, kDetalle);
+  // The running line number of each row: rows without an article neither print it nor take one.
+  auto renglones = std::make_shared<std::vector<int>>();
+  int n = 0;
+  for (int i = 0; i < filas.registros(); ++i)
+    renglones->push_back(texto_de(filas, i, "ARTICULO").isEmpty() ? 0 : ++n);
+  auto base = g.valor;
+  const ClientDataSet* ds = &filas;
+  g.valor = [base, ds, renglones](const QString& d, int fila) {
+    if (d == "NUMERO RENGLON") {
+      const int r = renglones->at(fila);
+      return r ? ValorItem::texto(QString::number(r)) : ValorItem::nada();
+    }
+    if (d == "ARTICULO CODIGO BARRAS") return ValorItem::texto("*" + texto_de(*ds, fila, "CODBAR") + "*");
+    if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + texto_de(*ds, fila, "FACTOR"));
+    if (d == "DESCUENTO ITEM TOTAL") {
+      auto cant = decimal_de(*ds, fila, "CANT");
+      auto dto = decimal_de(*ds, fila, "DTOITMONTO");
+      return ValorItem::numero(cant.value_or(Decimal()) * dto.value_or(Decimal()));
+    }
+    return base(d, fila);
+  };
+  return g;
+}
+
+}  // namespace kv::ventas

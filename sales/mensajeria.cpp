@@ -1,0 +1,143 @@
+#include "sales/mensajeria.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "data/dm.h"
+#include "data/fb.h"
+#include "net/cliente_https.h"
+#include "net/registro_peticiones.h"
+#include "platform/instalacion.h"
+#include "platform/secretos.h"
+
+namespace kv::ventas {
+
+namespace {
+
+struct Token {
+  QString valor;
+  QDate dia;
+};
+
+Token& token_actual() {
+  static Token t;
+  return t;
+}
+
+QString unir(QString base, const QString& camino) {
+  while (base.endsWith('/')) base.chop(1);
+  return base + camino;
+}
+
+QString nit_compania() { return fdm->principal().nit_compania; }
+
+}  // namespace
+
+QString telefono_mensajeria(const QString& telefono, const QString& prefijo_pais) {
+  const QString t = telefono.trimmed();
+  return t.startsWith('+') ? t : prefijo_pais.trimmed() + t;
+}
+
+QByteArray cuerpo_notificacion_factura(const QString& nit, const QString& telefono, const QString& factura,
+                                       Decimal total, const QString& archivo, const QByteArray& pdf) {
+  QJsonObject o;
+  o["clientId"] = nit;
+  o["phone"] = telefono;
+  o["invoiceNumber"] = factura;
+  // JSON numbers are binary floating point; two decimals of an invoice total survive that exactly enough.
+  o["amount"] = total.redondeado(2).toDouble();
+  o["fileName"] = archivo;
+  o["pdfBase64"] = QString::fromLatin1(pdf.toBase64());
+  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void olvidar_token_mensajeria() { token_actual() = {}; }
+
+QString enviar_factura_mensajeria(const EnvioFactura& envio) {
+  QFile archivo(envio.ruta_pdf);
+  if (!archivo.open(QIODevice::ReadOnly)) return {};
+  const QByteArray pdf = archivo.readAll();
+
+  const QString telefono_cliente =
+      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_FAX FROM TERCEROS WHERE TERC_NIT = ?",
+                                      {envio.nit_cliente}))
+          .trimmed();
+  if (telefono_cliente.isEmpty()) return "Debe indicar un número de Whatsapp para el cliente";
+  const QString prefijo = kv::texto_valor(kv::valor_unico(
+      fdm->Ketrova,
+      "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'GENERAL' AND CONF_CATEGORIA = 'GENERAL' AND "
+      "CONF_PROPIEDAD = 'PREFIJO DE PASIS PREDETERMINADO PARA MENSAJES DE WHATSAPP'"));
+  const QString telefono = telefono_mensajeria(telefono_cliente, prefijo);
+  const QString nit = nit_compania();
+
+  const QString direccion = kv::secretos().valor("MENSAJERIA", "DIRECCION").trimmed();
+  if (!direccion.startsWith("https://", Qt::CaseInsensitive))
+    return "El servicio de mensajería no está configurado en esta instalación: falta DIRECCION en la sección "
+           "MENSAJERIA de secretos.cfg.";
+
+  kv::net::ClienteHttps cliente;
+  std::unique_ptr<kv::net::RegistroPeticiones> log;
+  if (auto dir = kv::directorio_instalacion())
+    log = std::make_unique<kv::net::RegistroPeticiones>(*dir, "LOGRESTWA.TXT");
+  auto anotar = [&](const QString& titulo, const kv::net::Respuesta& r) {
+    if (log) log->anotar(titulo + "\r\n" + r.traza);
+  };
+
+  QString error_login;
+  auto iniciar_sesion = [&]() -> bool {
+    const QVariant cuerpo = kv::valor_unico(
+        fdm->Ketrova,
+        "SELECT FIRST 1 AUDI_DATOS FROM AUDITORIA WHERE TIDO_COD = 500 AND AUDI_IDDOC = 1 ORDER BY AUDI_ID DESC");
+    if (cuerpo.isNull() || kv::texto_valor(cuerpo).trimmed().isEmpty()) {
+      error_login = "no ha hecho el registro del usuario para la compañía " + nit;
+      return false;
+    }
+    kv::net::Peticion p;
+    p.url = unir(direccion, "/admin/login-user");
+    p.cuerpo = kv::texto_valor(cuerpo).toUtf8();
+    p.cuerpo_secreto = true;
+    p.respuesta_secreta = true;
+    const kv::net::Respuesta r = cliente.enviar(p);
+    anotar("Login usuario", r);
+    const QJsonObject o = QJsonDocument::fromJson(r.cuerpo).object();
+    const QString token = o.value("token").toString();
+    if (!r.exito() || o.value("status").toString() != "SUCCESS" || token.isEmpty()) {
+      error_login = r.error.isEmpty() ? "Login error:" + kv::net::filtrar_secretos(r.texto()) : "Login error:" + r.error;
+      return false;
+    }
+    kv::marcar_secreto(token);
+    token_actual() = {token, QDate::currentDate()};
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_COD, AUDI_OPER, AUDI_DATOS) "
+                 "VALUES (500, 2, ?, 'I', 'Inicio de sesión en el servicio de mensajería')",
+                 {nit});
+    return true;
+  };
+
+  if (token_actual().valor.isEmpty() || token_actual().dia != QDate::currentDate()) {
+    if (!iniciar_sesion()) return error_login;
+  }
+  auto enviar = [&] {
+    kv::net::Peticion p;
+    p.url = unir(direccion, "/send-message/invoice-notification");
+    p.cabeceras = {{"Authorization", ("Bearer " + token_actual().valor).toUtf8(), true}};
+    p.cuerpo = cuerpo_notificacion_factura(nit, telefono, envio.factura, envio.total,
+                                           QFileInfo(envio.ruta_pdf).fileName(), pdf);
+    const kv::net::Respuesta r = cliente.enviar(p);
+    anotar("Enviar mensaje", r);
+    return r;
+  };
+  kv::net::Respuesta r = enviar();
+  if (r.estado == 401) {
+    // The token expired at the service: log in again once and retry.
+    if (!iniciar_sesion()) return error_login;
+    r = enviar();
+  }
+  if (r.exito()) return "Mensaje enviado al móvil " + telefono;
+  return "Error enviando mensaje: " + (r.error.isEmpty() ? r.texto() : r.error);
+}
+
+}  // namespace kv::ventas

@@ -1,0 +1,37 @@
+// Sending a printed document's PDF to the customer's mobile phone through the maker's messaging service
+// (HTTPS with JSON, a bearer token from a log-in). The service's address is the installation's setting
+// "DIRECCION" of section [MENSAJERIA] in "secretos.cfg"; the company's log-in body is the one registered in
+// AUDITORIA (type 500, document 1). The token lives in this process's memory for the day: AUDITORIA records
+// only that a log-in happened. A token the service refuses (401) is renewed once and the send retried.
+// Every exchange goes to "LOGRESTWA.TXT" of the installation folder without secrets.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "data/decimal.h"
+
+namespace kv::ventas {
+
+// The phone to send to: the customer's number with the configured country prefix in front unless it begins
+// with "+".
+QString telefono_mensajeria(const QString& telefono, const QString& prefijo_pais);
+
+// The body of an invoice notification, built as JSON.
+QByteArray cuerpo_notificacion_factura(const QString& nit_compania, const QString& telefono, const QString& factura,
+                                       Decimal total, const QString& archivo, const QByteArray& pdf);
+
+struct EnvioFactura {
+  QString nit_cliente;  // the invoice's customer (its TERC_FAX is the phone)
+  QString factura;      // prefix and number
+  Decimal total;
+  QString ruta_pdf;     // the PDF file just written
+};
+
+// Sends it and returns the message for the user ("Mensaje enviado al móvil ..." or the error).
+QString enviar_factura_mensajeria(const EnvioFactura& envio);
+
+// Forgets the token of this process (tests; a new company log-in).
+void olvidar_token_mensajeria();
+
+}  // namespace kv::ventas
