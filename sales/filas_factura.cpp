@@ -44,13 +44,12 @@ QString orden_items(const QString& valor, bool con_bodega_grupo) {
   return {};
 }
 
-SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera,
-                               const QString& orden, bool descuentos_adicionales) {
+SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera, const QString& orden,
+                               bool descuentos_adicionales) {
   ds.cerrar();
   ds.set_conexion(&att);
   // The order clause is one of the fixed texts above; the id and the flag go as parameters.
-  ds.set_sql("SELECT * FROM IMPR_FACTURA(?, ?) WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '" +
-             orden_items(orden));
+  ds.set_sql("SELECT * FROM IMPR_FACTURA(?, ?) WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '" + orden_items(orden));
   ds.set_parametros({id, moneda_extranjera ? "S" : "N"});
   for (const char* n : {"ConsumoUnit", "totalsincons", "Subtotalneto", "Netomasiva", "Subtotitlsindto", "Subtmasdto",
                         "Netomasimptos", "Totalsinextra", "Volumen"})

@@ -42,16 +42,16 @@ QString orden_items(const QString& valor, bool con_bodega_grupo = true);
 // lines whose article code begins with four blanks, ordered by the configured value, with the computed
 // fields ConsumoUnit, totalsincons, Subtotalneto, Netomasiva, Subtotitlsindto, Subtmasdto, Netomasimptos,
 // Totalsinextra and Volumen filled on every row. Returns the sums over the rows.
-SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera,
-                               const QString& orden, bool descuentos_adicionales);
+SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera, const QString& orden,
+                               bool descuentos_adicionales);
 
 // What decides the layout of an invoice print.
 struct EleccionFormato {
-  int tipofe = 10;               // FACT_TIPOFE: 9 is an invoice with administration, contingencies and profit
-  QString prefijo;               // the invoice's own prefix
-  int filas = 0;                 // number of print rows
-  bool por_items = false;        // "SELECCIONAR FORMATO DE IMPRESION SEGUN NUMERO DE ITEMS" is "SI"
-  bool general = false;          // F10 was pressed
+  int tipofe = 10;         // FACT_TIPOFE: 9 is an invoice with administration, contingencies and profit
+  QString prefijo;         // the invoice's own prefix
+  int filas = 0;           // number of print rows
+  bool por_items = false;  // "SELECCIONAR FORMATO DE IMPRESION SEGUN NUMERO DE ITEMS" is "SI"
+  bool general = false;    // F10 was pressed
   bool moneda_extranjera = false;
 };
 

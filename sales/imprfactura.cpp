@@ -11,6 +11,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
@@ -44,19 +45,19 @@ Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
   setWindowTitle(" Impresión de facturas");
   CImpfactura = new kv::ClientDataSet("CImpfactura", this);
   using namespace kv::ui;
-  construir(this, columna({
-                      etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la factura"),
-                      casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera"),
-                      fila({etiqueta("Número de copias a imprimir:"),
-                            nuevo<QSpinBox>(Copias, "Copias",
-                                            [](QSpinBox* s) {
-                                              s->setMinimum(1);
-                                              s->setMaximum(99);
-                                            })}),
-                      fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
-                            boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"),
-                            boton(AdvGlowButton2, "AdvGlowButton2", "F7:Whatsapp"), boton(SBSalir, "SBSalir", "Esc:Salir")}),
-                  }));
+  construir(this,
+            columna({
+                etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la factura"),
+                casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera"),
+                fila({etiqueta("Número de copias a imprimir:"), nuevo<QSpinBox>(Copias, "Copias",
+                                                                                [](QSpinBox* s) {
+                                                                                  s->setMinimum(1);
+                                                                                  s->setMaximum(99);
+                                                                                })}),
+                fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
+                      boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"),
+                      boton(AdvGlowButton2, "AdvGlowButton2", "F7:Whatsapp"), boton(SBSalir, "SBSalir", "Esc:Salir")}),
+            }));
   kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
   kv::al_pulsar(AdvGlowButton1, [this] { AdvGlowButton1Click(); });
   kv::al_pulsar(AdvGlowButton2, [this] { AdvGlowButton2Click(); });
@@ -75,12 +76,13 @@ bool Tfimprfactura::FormCreate() {
   solo_pdf = false;
   segunda_impresora = false;
   nombre_pdf.clear();
-  const auto fila = kv::filas(fdm->Ketrova,
-                              "SELECT FACT_ANULADO, FACT_TRM, FACT_TRANSMIT, FACT_TIPOFE FROM FACTURAS WHERE FACT_ID = ?",
-                              {id_documento});
+  const auto fila = kv::filas(
+      fdm->Ketrova, "SELECT FACT_ANULADO, FACT_TRM, FACT_TRANSMIT, FACT_TIPOFE FROM FACTURAS WHERE FACT_ID = ?",
+      {id_documento});
   if (!fila.empty() && kv::texto_valor(fila[0][2]).trimmed() != "N" && !fila[0][2].isNull()) {
-    informar(this,
-             "La factura no se ha terminado de cerrar en el POS. No podrá imprimirla hasta que se cierre correctamente.");
+    informar(
+        this,
+        "La factura no se ha terminado de cerrar en el POS. No podrá imprimirla hasta que se cierre correctamente.");
     return false;
   }
   if (colas_instaladas().empty()) {
@@ -103,8 +105,12 @@ bool Tfimprfactura::FormCreate() {
   Copias->setValue(fdmfact->impresion_automatica ? std::max(1, copias.toInt()) : 1);
   Copias->setReadOnly(!fdm->valide_acceso("FACTURACION", 23));
   abrir_filas();
+  if (!factura_anulada) enviar_factura_electronica();
   return true;
 }
+
+// The electronic invoice's submission before the window shows; the electronic-invoice issue fills it in.
+void Tfimprfactura::enviar_factura_electronica() {}
 
 void Tfimprfactura::abrir_filas() {
   sumas = kv::ventas::abrir_filas_factura(*CImpfactura, fdm->Ketrova, int(id_documento), ckmoneda->isChecked(),
@@ -140,8 +146,8 @@ bool Tfimprfactura::puede_imprimir() {
     const bool contingencia = kv::texto_valor(a[0][1]).trimmed() == "S";
     if (!electronico || contingencia || conf("VALIDAR FIRMA DIAN ANTES DE GRABAR CUFE EN FACTURA") == "NO") return true;
   }
-  informar(this, "No puede imprimir la factura " + prefijo + numero +
-                     " ya que es un prefijo electrónico y no tiene CUFE.");
+  informar(this,
+           "No puede imprimir la factura " + prefijo + numero + " ya que es un prefijo electrónico y no tiene CUFE.");
   return false;
 }
 
@@ -197,8 +203,8 @@ void Tfimprfactura::imprimir() {
     QApplication::beep();
     return;
   }
-  const auto factura = kv::filas(fdm->Ketrova, "SELECT PREF_PRE, FACT_NUMERO FROM FACTURAS WHERE FACT_ID = ?",
-                                 {id_documento});
+  const auto factura =
+      kv::filas(fdm->Ketrova, "SELECT PREF_PRE, FACT_NUMERO FROM FACTURAS WHERE FACT_ID = ?", {id_documento});
   if (factura.empty()) return;
   abrir_filas();
   const QString prefijo = kv::texto_valor(factura[0][0]).trimmed();
@@ -218,8 +224,8 @@ void Tfimprfactura::imprimir() {
   e.general = formato_general;
   e.moneda_extranjera = ckmoneda->isChecked();
   prefijo_elegido = kv::ventas::prefijo_formato(fdm->Ketrova, e);
-  const auto formato = prefijo_elegido.isEmpty() ? std::nullopt
-                                                  : cargar_formato(fdm->Ketrova, kTipoFactura, prefijo_elegido);
+  const auto formato =
+      prefijo_elegido.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, kTipoFactura, prefijo_elegido);
   if (!formato) {
     informar(this, kSinFormato);
     fin_de_comando();
@@ -264,6 +270,7 @@ void Tfimprfactura::imprimir() {
     if (!QFileInfo::exists(copia)) una_impresion(*formato, true, copia, {});
   }
   segunda_impresora = false;
+  etiquetas_articulos(prefijo, numero);
   // A printed run closes the window unless the user keeps it for more copies.
   if (!solo_pdf && conf_doc("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS") != "SI") fin_de_comando();
 }
@@ -290,4 +297,18 @@ void Tfimprfactura::AdvGlowButton2Click() {
   envio.ruta_pdf = ruta;
   const QString mensaje = kv::ventas::enviar_factura_mensajeria(envio);
   if (!mensaje.isEmpty()) informar(this, mensaje);
+}
+
+// The labels of the invoiced articles marked for it, printed from the labels window.
+void Tfimprfactura::etiquetas_articulos(const QString& prefijo, const QString& numero) {
+  if (conf("IMPRIMIR AUTOMATICAMENTE ROTULOS DE ARTICULOS FACTURADOS MARCADOS") != "SI") return;
+  const QVariant marcados = kv::valor_unico(fdm->Ketrova,
+                                            "SELECT COUNT(*) FROM FACTURAS_DETALLE D JOIN ARTICULO A ON "
+                                            "A.ARTI_COD = D.ARTI_COD WHERE D.FACT_ID = ? AND A.ARTI_IMPLABF = 'S'",
+                                            {id_documento});
+  if (marcados.toInt() == 0) return;
+  fdmfact->id_factura_impr = id_factura;
+  fdmArt->titulo_rotulos = prefijo + numero + " " + texto("NOMCLIENTE");
+  if (QWidget* w = kv::crear_ventana("Tfimprarticulo", this)) kv::ejecutar_modal(w);
+  fdmfact->id_factura_impr.clear();
 }

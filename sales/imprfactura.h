@@ -62,10 +62,12 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
 
  private:
   void abrir_filas();
+  void enviar_factura_electronica();
   bool puede_imprimir();
   QString texto(const QString& columna) const;
   kv::impresion::ValorItem encabezado(const QString& dato);
   kv::impresion::ResultadoImpresion una_impresion(const kv::impresion::FormatoImpresion& f, bool pdf,
                                                   const QString& ruta, const QString& impresora);
   void cuente_copia();
+  void etiquetas_articulos(const QString& prefijo, const QString& numero);
 };

@@ -1,9 +1,9 @@
 #include "sales/items_factura.h"
 
 #include <QDate>
+#include <QLocale>
 #include <algorithm>
 #include <memory>
-#include <QLocale>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -197,8 +197,9 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
   }
   if (d == "MENSAJE SEGUNDA IMPRESORA")
     return c.segunda_impresora ? texto_o_nada(c.mensaje_segunda) : ValorItem::nada();
-  for (auto [item, col] : {std::pair{"TOTAL FACTURA LETRAS", "TOTALFAC"}, std::pair{"TOTAL A PAGAR LETRAS", "TOTALPAGAR"},
-                           std::pair{"TOTAL NETO LETRAS", "TOTALNETO"}}) {
+  for (auto [item, col] :
+       {std::pair{"TOTAL FACTURA LETRAS", "TOTALFAC"}, std::pair{"TOTAL A PAGAR LETRAS", "TOTALPAGAR"},
+        std::pair{"TOTAL NETO LETRAS", "TOTALNETO"}}) {
     if (d == item) {
       auto m = decimal_de(ds, f, col);
       return m ? ValorItem::texto(fdm->numero_a_letras(*m)) : ValorItem::nada();
@@ -230,8 +231,7 @@ GrupoDetalle detalle_factura(const ClientDataSet& filas) {
   // The running line number of each row: rows without an article neither print it nor take one.
   auto renglones = std::make_shared<std::vector<int>>();
   int n = 0;
-  for (int i = 0; i < filas.registros(); ++i)
-    renglones->push_back(texto_de(filas, i, "ARTICULO").isEmpty() ? 0 : ++n);
+  for (int i = 0; i < filas.registros(); ++i) renglones->push_back(texto_de(filas, i, "ARTICULO").isEmpty() ? 0 : ++n);
   auto base = g.valor;
   const ClientDataSet* ds = &filas;
   g.valor = [base, ds, renglones](const QString& d, int fila) {

@@ -14,7 +14,7 @@ struct ContextoEncabezado {
   const ClientDataSet* filas = nullptr;  // the print rows, standing on any row (invoice columns repeat)
   SumasFilas sumas;
   bool segunda_impresora = false;
-  QString mensaje_segunda;  // "MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA"
+  QString mensaje_segunda;   // "MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA"
   int nroitems_formato = 0;  // FORM_NROITEMS of the layout of the invoice's own prefix
 };
 

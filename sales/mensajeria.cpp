@@ -62,8 +62,8 @@ QString enviar_factura_mensajeria(const EnvioFactura& envio) {
   const QByteArray pdf = archivo.readAll();
 
   const QString telefono_cliente =
-      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_FAX FROM TERCEROS WHERE TERC_NIT = ?",
-                                      {envio.nit_cliente}))
+      kv::texto_valor(
+          kv::valor_unico(fdm->Ketrova, "SELECT TERC_FAX FROM TERCEROS WHERE TERC_NIT = ?", {envio.nit_cliente}))
           .trimmed();
   if (telefono_cliente.isEmpty()) return "Debe indicar un número de Whatsapp para el cliente";
   const QString prefijo = kv::texto_valor(kv::valor_unico(
@@ -105,7 +105,8 @@ QString enviar_factura_mensajeria(const EnvioFactura& envio) {
     const QJsonObject o = QJsonDocument::fromJson(r.cuerpo).object();
     const QString token = o.value("token").toString();
     if (!r.exito() || o.value("status").toString() != "SUCCESS" || token.isEmpty()) {
-      error_login = r.error.isEmpty() ? "Login error:" + kv::net::filtrar_secretos(r.texto()) : "Login error:" + r.error;
+      error_login =
+          r.error.isEmpty() ? "Login error:" + kv::net::filtrar_secretos(r.texto()) : "Login error:" + r.error;
       return false;
     }
     kv::marcar_secreto(token);

@@ -25,7 +25,7 @@ struct EnvioFactura {
   QString nit_cliente;  // the invoice's customer (its TERC_FAX is the phone)
   QString factura;      // prefix and number
   Decimal total;
-  QString ruta_pdf;     // the PDF file just written
+  QString ruta_pdf;  // the PDF file just written
 };
 
 // Sends it and returns the message for the user ("Mensaje enviado al móvil ..." or the error).

@@ -51,16 +51,28 @@ TEST(CalculosFilaFactura, ValoresDeLaFilaYSusCasosSinCantidad) {
   descuentos.largo = 20;
 
   for (const Caso& c : std::vector<Caso>{
-           {"cantidad 3", tres, false, std::nullopt,
+           {"cantidad 3",
+            tres,
+            false,
+            std::nullopt,
             // 100/3; 570/3 + 1000; (30+570+100)/3 + 1000 with four decimals
             {D("33.33"), 0, 0, D("1190"), 0, 0, D("1233.3333"), 0, 0}},
            {"cantidad 0", cero, false, std::nullopt, {100, 0, 0, 1000, 0, 0, 1000, 0, 0}},
            {"cantidad vacia", vacia, false, std::nullopt, {100, 0, 0, 1000, 0, 0, 1000, 0, 0}},
-           {"sin descuentos adicionales", descuentos, false, Decimal(300),
+           {"sin descuentos adicionales",
+            descuentos,
+            false,
+            Decimal(300),
             {0, 9600, 9500, 0, 1160, 9800, 0, 11850, D("0.2")}},
-           {"con descuentos adicionales", descuentos, true, Decimal(300),
+           {"con descuentos adicionales",
+            descuentos,
+            true,
+            Decimal(300),
             {0, 9600, 9140, 0, 1160, 9800, 0, 11850, D("0.2")}},
-           {"descuentos adicionales sin filas", descuentos, true, std::nullopt,
+           {"descuentos adicionales sin filas",
+            descuentos,
+            true,
+            std::nullopt,
             {0, 9600, 9440, 0, 1160, 0, 0, 11850, D("0.2")}},
        }) {
     SCOPED_TRACE(c.nombre);
@@ -155,9 +167,10 @@ TEST_F(FilasFactura, MonedaExtranjeraFacturaInexistenteYLineasDeTextoOcultas) {
   EXPECT_TRUE(ds.vacio());
 
   // A line whose article code begins with four blanks is a text line of the document and is not printed.
-  e->como_dueno({"INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD) VALUES ('    NOTA', 'NOTA', 'UND', '01')",
-                 "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, FADE_CANT, FADE_PRUNIT) "
-                 "VALUES (9, 2, '    NOTA', 0, 0)"});
+  e->como_dueno(
+      {"INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD) VALUES ('    NOTA', 'NOTA', 'UND', '01')",
+       "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, FADE_CANT, FADE_PRUNIT) "
+       "VALUES (9, 2, '    NOTA', 0, 0)"});
   abrir_filas_factura(ds, att(), 9, false, "", false);
   ASSERT_EQ(ds.registros(), 1);
   EXPECT_EQ(ds.texto("ARTICULO"), "2003");
@@ -179,8 +192,9 @@ TEST_F(FilasFactura, OrdenConfigurado) {
 }
 
 TEST_F(FilasFactura, EleccionDelFormato) {
-  e->como_dueno({"INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PREFITE) VALUES (31, 'FV10', 10, 'FV')",
-                 "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PREFITE) VALUES (31, 'FV30', 30, 'FV')"});
+  e->como_dueno(
+      {"INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PREFITE) VALUES (31, 'FV10', 10, 'FV')",
+       "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PREFITE) VALUES (31, 'FV30', 30, 'FV')"});
   struct Caso {
     const char* nombre;
     EleccionFormato e;

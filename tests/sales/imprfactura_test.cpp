@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QSpinBox>
 
+#include "data/barra_estado.h"
 #include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmart.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
@@ -120,7 +123,8 @@ TEST_F(ImprFactura, ItemsDelEncabezadoYDelDetalle) {
   LectorPdf p = pdf();
   ASSERT_TRUE(p.valido()) << mensajes();
   const QStringList r = p.renglones(0);
-  for (const auto& c : casos) EXPECT_TRUE(r.contains(c.esperado)) << c.item.dato.toStdString() << " in " << r.join(" / ").toStdString();
+  for (const auto& c : casos)
+    EXPECT_TRUE(r.contains(c.esperado)) << c.item.dato.toStdString() << " in " << r.join(" / ").toStdString();
   // The detail walks the five lines: the running number reaches 5, and the print left the invoice as it was.
   EXPECT_TRUE(r.contains("5")) << r.join(" / ").toStdString();
   EXPECT_EQ(w->nombre_pdf, "FVFV9");
@@ -139,12 +143,22 @@ TEST_F(ImprFactura, TresCopiasContadasYUnaMarcaDeAuditoria) {
   EXPECT_FALSE(w->isVisible()) << "the window closes after the print";
 }
 
+TEST_F(ImprFactura, RotulosDeLosArticulosMarcadosPorLaVentanaDeRotulos) {
+  configurar("FACTURAS", "IMPRIMIR AUTOMATICAMENTE ROTULOS DE ARTICULOS FACTURADOS MARCADOS", "SI");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE ARTICULO SET ARTI_IMPLABF = 'S' WHERE ARTI_COD = '2003'");
+  formato("FV", {{"PREFIJO"}});
+  ASSERT_NE(abrir(9), nullptr);
+  pdf();
+  // The labels window comes with the articles; until then the status bar says so.
+  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible todavía")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdmArt->titulo_rotulos.startsWith("FV00000008 ")) << fdmArt->titulo_rotulos.toStdString();
+}
+
 TEST_F(ImprFactura, PrefijoElectronicoSinCufe) {
   formato("FE", {{"PREFIJO"}, {"NUMERO"}});
   ASSERT_NE(abrir(52), nullptr);
   w->imprimir();
-  EXPECT_EQ(mensajes(),
-            "No puede imprimir la factura FE00001234 ya que es un prefijo electrónico y no tiene CUFE.");
+  EXPECT_EQ(mensajes(), "No puede imprimir la factura FE00001234 ya que es un prefijo electrónico y no tiene CUFE.");
   EXPECT_EQ(auditorias(52), 0);
   // With the signature check off it prints.
   configurar("FACTURAS", "VALIDAR FIRMA DIAN ANTES DE GRABAR CUFE EN FACTURA", "NO");
@@ -157,8 +171,7 @@ TEST_F(ImprFactura, PrefijoElectronicoSinCufe) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_NUMERO = '00099999' WHERE FACT_ID = 53");
   e.dialogos.limpiar_registro();
   w->imprimir();
-  EXPECT_EQ(mensajes(),
-            "No puede imprimir la factura FE00099999 ya que es un prefijo electrónico y no tiene CUFE.");
+  EXPECT_EQ(mensajes(), "No puede imprimir la factura FE00099999 ya que es un prefijo electrónico y no tiene CUFE.");
 }
 
 TEST_F(ImprFactura, SinFormatoYFacturaSinCerrarEnElPos) {
@@ -177,8 +190,7 @@ TEST_F(ImprFactura, SinFormatoYFacturaSinCerrarEnElPos) {
 TEST_F(ImprFactura, CopiaEnPdfEnLaCarpetaUnaSolaVez) {
   const QString carpeta = e.inst.ruta("copias");
   QDir().mkpath(carpeta);
-  configurar("FACTURAS", "CARPETA PARA GENERAR COPIA EN PDF DE LA FACTURA AL MOMENTO DE IMPRIMIR EL ORIGINAL",
-             carpeta);
+  configurar("FACTURAS", "CARPETA PARA GENERAR COPIA EN PDF DE LA FACTURA AL MOMENTO DE IMPRIMIR EL ORIGINAL", carpeta);
   configurar("DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS", "SI");
   formato("FV", {{"PREFIJO"}, {"NUMERO"}});
   ASSERT_NE(abrir(9), nullptr);
