@@ -126,6 +126,7 @@ END)";
 
 // Invoices DESDE .. HASTA - 1 of TOTAL spread over the year that ends on HOY. Their insert triggers run as for any
 // invoice (receivables ledger, copy counter, audit). A quarter carry cents; the companies' ones withhold.
+// (IIF of 'FV' and 'FVN' is a CHAR(3): without the TRIM the main branch's prefix would be stored as "FV ".)
 const char* const kGenerarFacturas = R"(
 EXECUTE BLOCK (DESDE INTEGER = ?, HASTA INTEGER = ?, TOTAL INTEGER = ?, CLIENTES INTEGER = ?, HOY DATE = ?) AS
   DECLARE i INTEGER;
@@ -148,7 +149,7 @@ BEGIN
     INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_VENCE, TERC_NIT, FACT_NOMCLIENTE,
                           VEND_COD, COBR_COD, PTVT_ID, FACT_USUARIO, FACT_IVAMONTO, FACT_TOTAL, FACT_RTFTEPOR,
                           FACT_RTFTEMONTO, FACT_FORMAP, FACT_ORDENCLI, FACT_DETCLI, FACT_DETCLINOM, FACT_ESTADO)
-    VALUES (10000 + :i, IIF(MOD(:i, 2) = 0, 'FV', 'FVN'), LPAD(1000000 + :i, 8, '0'),
+    VALUES (10000 + :i, TRIM(IIF(MOD(:i, 2) = 0, 'FV', 'FVN')), LPAD(1000000 + :i, 8, '0'),
             DATEADD(((:i * 365) / :TOTAL) - 364 DAY TO :HOY), DATEADD(((:i * 365) / :TOTAL) - 334 DAY TO :HOY),
             :nit, :nombre, 1 + MOD(:i / 2, 2), 1, 1 + MOD(:i, 2), 'CAJERO', :monto - :base, :monto,
             IIF(:rtfte > 0, 2.5, 0), :rtfte, 1, 'OC-' || :i, MOD(:i, 37),
