@@ -109,12 +109,12 @@ class FilasFactura : public ::testing::Test {
   std::unique_ptr<Entorno> e;
 };
 
-// Invoice 50 of the demo: five lines from two warehouses, VAT 0/5/19 %, consumption and ultra-processed
+// Invoice 60 of the demo: five lines from two warehouses, VAT 0/5/19 %, consumption and ultra-processed
 // taxes, a percentage discount and an additional line discount, three withholdings.
 TEST_F(FilasFactura, FilasCalculadasDesdeLaFacturaGuardadaSinCambiarla) {
-  auto antes = kv::filas(att(), "SELECT FACT_TOTAL, FACT_NETO, FACT_IVAMONTO FROM FACTURAS WHERE FACT_ID = 50");
+  auto antes = kv::filas(att(), "SELECT FACT_TOTAL, FACT_NETO, FACT_IVAMONTO FROM FACTURAS WHERE FACT_ID = 60");
   kv::ClientDataSet ds("CImpfactura");
-  SumasFilas s = abrir_filas_factura(ds, att(), 50, false, "", false);
+  SumasFilas s = abrir_filas_factura(ds, att(), 60, false, "", false);
   ASSERT_EQ(ds.registros(), 5);
   struct Linea {
     const char* articulo;
@@ -151,16 +151,16 @@ TEST_F(FilasFactura, FilasCalculadasDesdeLaFacturaGuardadaSinCambiarla) {
   EXPECT_EQ(s.cant, Decimal(54));
   EXPECT_EQ(ds.decimal("Subtmasdto"), Decimal(219000));
   EXPECT_EQ(ds.decimal("totalsincons"), Decimal(211100));
-  EXPECT_EQ(kv::filas(att(), "SELECT FACT_TOTAL, FACT_NETO, FACT_IVAMONTO FROM FACTURAS WHERE FACT_ID = 50"), antes);
+  EXPECT_EQ(kv::filas(att(), "SELECT FACT_TOTAL, FACT_NETO, FACT_IVAMONTO FROM FACTURAS WHERE FACT_ID = 60"), antes);
 }
 
 TEST_F(FilasFactura, MonedaExtranjeraFacturaInexistenteYLineasDeTextoOcultas) {
   kv::ClientDataSet ds("CImpfactura");
-  abrir_filas_factura(ds, att(), 51, true, "", false);
+  abrir_filas_factura(ds, att(), 61, true, "", false);
   ASSERT_EQ(ds.registros(), 1);
   EXPECT_EQ(ds.decimal("PRUNIT"), D("0.5"));
   EXPECT_EQ(ds.decimal("TOTALFAC"), D("59.5"));
-  abrir_filas_factura(ds, att(), 51, false, "", false);
+  abrir_filas_factura(ds, att(), 61, false, "", false);
   EXPECT_EQ(ds.decimal("TOTALFAC"), Decimal(238000));
 
   abrir_filas_factura(ds, att(), 999999, false, "", false);
@@ -183,11 +183,11 @@ TEST_F(FilasFactura, OrdenConfigurado) {
     for (int i = 0; i < ds.registros(); ++i) r << ds.valor(i, "ARTICULO").toString();
     return r.join(",");
   };
-  abrir_filas_factura(ds, att(), 50, false, "", false);
+  abrir_filas_factura(ds, att(), 60, false, "", false);
   EXPECT_EQ(articulos(), "1001,2001,2003,1002,1003");
-  abrir_filas_factura(ds, att(), 50, false, "BODEGA", false);
+  abrir_filas_factura(ds, att(), 60, false, "BODEGA", false);
   EXPECT_EQ(articulos(), "1001,1003,2001,1002,2003");  // warehouse, then description
-  abrir_filas_factura(ds, att(), 50, false, "GRUPO", false);
+  abrir_filas_factura(ds, att(), 60, false, "GRUPO", false);
   EXPECT_EQ(articulos(), "1001,1002,1003,2003,2001");  // group, then description
 }
 

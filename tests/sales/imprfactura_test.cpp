@@ -119,7 +119,7 @@ TEST_F(ImprFactura, ItemsDelEncabezadoYDelDetalle) {
   std::vector<Item> items;
   for (const auto& c : casos) items.push_back(c.item);
   formato("FV", items);
-  ASSERT_NE(abrir(50), nullptr) << mensajes();
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
   LectorPdf p = pdf();
   ASSERT_TRUE(p.valido()) << mensajes();
   const QStringList r = p.renglones(0);
@@ -128,8 +128,8 @@ TEST_F(ImprFactura, ItemsDelEncabezadoYDelDetalle) {
   // The detail walks the five lines: the running number reaches 5, and the print left the invoice as it was.
   EXPECT_TRUE(r.contains("5")) << r.join(" / ").toStdString();
   EXPECT_EQ(w->nombre_pdf, "FVFV9");
-  EXPECT_EQ(copias(50), 0);
-  EXPECT_EQ(auditorias(50), 0) << "a PDF-only run is neither counted nor audited";
+  EXPECT_EQ(copias(60), 0);
+  EXPECT_EQ(auditorias(60), 0) << "a PDF-only run is neither counted nor audited";
 }
 
 TEST_F(ImprFactura, TresCopiasContadasYUnaMarcaDeAuditoria) {
@@ -156,19 +156,19 @@ TEST_F(ImprFactura, RotulosDeLosArticulosMarcadosPorLaVentanaDeRotulos) {
 
 TEST_F(ImprFactura, PrefijoElectronicoSinCufe) {
   formato("FE", {{"PREFIJO"}, {"NUMERO"}});
-  ASSERT_NE(abrir(52), nullptr);
+  ASSERT_NE(abrir(62), nullptr);
   w->imprimir();
   EXPECT_EQ(mensajes(), "No puede imprimir la factura FE00001234 ya que es un prefijo electrónico y no tiene CUFE.");
-  EXPECT_EQ(auditorias(52), 0);
+  EXPECT_EQ(auditorias(62), 0);
   // With the signature check off it prints.
   configurar("FACTURAS", "VALIDAR FIRMA DIAN ANTES DE GRABAR CUFE EN FACTURA", "NO");
   EXPECT_TRUE(pdf().valido());
   // A number of the contingency range prints without CUFE; a number outside every range is refused.
   configurar("FACTURAS", "VALIDAR FIRMA DIAN ANTES DE GRABAR CUFE EN FACTURA", "SI");
   delete w.data();
-  ASSERT_NE(abrir(53), nullptr);
+  ASSERT_NE(abrir(63), nullptr);
   EXPECT_TRUE(pdf().valido()) << mensajes();
-  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_NUMERO = '00099999' WHERE FACT_ID = 53");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_NUMERO = '00099999' WHERE FACT_ID = 63");
   e.dialogos.limpiar_registro();
   w->imprimir();
   EXPECT_EQ(mensajes(), "No puede imprimir la factura FE00099999 ya que es un prefijo electrónico y no tiene CUFE.");
