@@ -160,6 +160,19 @@ ValorItem Tfimprfactura::encabezado(const QString& d) {
   c.mensaje_segunda = conf("MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA");
   ValorItem v = kv::ventas::item_encabezado(c, d);
   if (v.clase() != ValorItem::Clase::Nada) return v;
+  if (d == "NUMERO AUTORIZACION") {
+    const QString autorizacion = texto("AUTORIZACION");
+    if (autorizacion.isEmpty()) return ValorItem::nada();
+    const auto a = kv::filas(fdm->Ketrova,
+                             "SELECT AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL FROM AUTORIZACIONES WHERE "
+                             "TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
+                             {texto("PREF"), autorizacion});
+    if (a.empty()) return ValorItem::nada();
+    const QString pref = texto("PREF");
+    auto entero = [](const QVariant& v) { return QString::number(kv::texto_valor(v).trimmed().toLongLong()); };
+    return ValorItem::texto(kv::texto_valor(a[0][0]).trimmed() + " de " + a[0][1].toDate().toString("yyyy/MM/dd") +
+                            " del " + pref + " " + entero(a[0][2]) + " al " + pref + " " + entero(a[0][3]));
+  }
   if (d == "PROVEEDOR TECNOLOGIGO") {
     const QString t = conf("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS");
     return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);

@@ -132,6 +132,19 @@ TEST_F(ImprFactura, ItemsDelEncabezadoYDelDetalle) {
   EXPECT_EQ(auditorias(60), 0) << "a PDF-only run is neither counted nor audited";
 }
 
+// The demo installation's own layout: every item of it prints on the richest demo invoice, nothing skipped.
+TEST_F(ImprFactura, ElFormatoDeLaDemoImprimeLaFactura) {
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QString texto = p.renglones(0).join(" / ");
+  for (const char* t : {"FACTURA DE VENTA", "FERRETERIA EL TORNILLO S.A.S.", "CAFE MOLIDO TOSTADO X 500 G", "245,710",
+                        "234,064", "18764000000001"})
+    EXPECT_TRUE(texto.contains(t)) << t << " in " << texto.toStdString();
+  EXPECT_EQ(mensajes(), "");
+  EXPECT_FALSE(fdm->barra()->texto().contains("Advertencia")) << fdm->barra()->texto().toStdString();
+}
+
 TEST_F(ImprFactura, TresCopiasContadasYUnaMarcaDeAuditoria) {
   configurar("DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
   formato("FV", {{"PREFIJO"}, {"NUMERO"}});
@@ -175,6 +188,7 @@ TEST_F(ImprFactura, PrefijoElectronicoSinCufe) {
 }
 
 TEST_F(ImprFactura, SinFormatoYFacturaSinCerrarEnElPos) {
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM FORMATOS WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'");
   ASSERT_NE(abrir(9), nullptr);
   w->imprimir();
   EXPECT_EQ(mensajes(), "No se encontró el formato de impresión.");
