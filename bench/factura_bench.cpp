@@ -33,10 +33,11 @@ kv::test::Entorno& entorno() {
                  "VALUES (900, 'FV', '00000900', CURRENT_DATE, '800123456', 0)");
     const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
     for (int i = 1; i <= kLineas; ++i)
-      kv::ejecutar(e->dm->Ketrova,
-                   "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
-                   "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO) VALUES (900, ?, ?, ?, ?, 1000, 5, 50, 19, ?)",
-                   {i, articulos[i % 6], i % 2 ? "01" : "02", 1 + i % 5, 190 * (1 + i % 5)});
+      kv::ejecutar(
+          e->dm->Ketrova,
+          "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
+          "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO) VALUES (900, ?, ?, ?, ?, 1000, 5, 50, 19, ?)",
+          {i, articulos[i % 6], i % 2 ? "01" : "02", 1 + i % 5, 190 * (1 + i % 5)});
     return e;
   }();
   return *e;
