@@ -63,6 +63,8 @@ class Tfdm : public QObject {
   QString tipo_doc, id_doc, item_doc, tipo_doc_destino;
   QString codigo_articulo, codigo_articulo_adic, codigo_articulo_exist, codigo_articulo_lista;
   QString fecha_existencia, bodega_lotes, orden_busqueda_articulos;
+  // The article's group and VAT rate, handed with codigo_articulo_adic to the article's accounts window.
+  QString grupo_articulo, tarifa_iva_articulo;
   bool articulos_modo_n = false;
   bool ocultar_costos = false;
   QString fecha_inicial, fecha_final;
