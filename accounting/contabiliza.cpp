@@ -603,6 +603,7 @@ void Tfcontabiliza::Escape() {
   QWidget* foco = QApplication::focusWidget();
   if ((foco == g || g->isAncestorOf(foco)) && CContadetalle->editando()) {
     CContadetalle->cancelar();
+    mostrar_nombres();  // the line is back to its stored account and third party
     return;
   }
   reject();

@@ -296,7 +296,9 @@ void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& colum
   QStringList campos;
   for (const auto& [campo, titulo] : columnas) {
     campos << campo;
-    if (!titulo.isEmpty() && ds_->buscar_campo(campo)) ds_->campo(campo).titulo = titulo;
+    if (titulo.isEmpty()) continue;
+    modelo_->set_titulo(campo, titulo);
+    if (ds_->buscar_campo(campo)) ds_->campo(campo).titulo = titulo;
   }
   modelo_->set_columnas(campos);
 }
