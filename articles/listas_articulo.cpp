@@ -71,10 +71,11 @@ void ListasArticulo::abrir() {
                                                  : t(g, f, "GRUP_COD") + " " + t(g, f, "GRUP_NOM");
                             }));
   enlaces_->cambiar_valores(marca_, valores(m, "MARC_COD", true, [&](int f) {
-                              return por_nombre_ ? t(m, f, "MARC_NOM") : t(m, f, "MARC_COD") + " " + t(m, f, "MARC_NOM");
+                              return por_nombre_ ? t(m, f, "MARC_NOM")
+                                                 : t(m, f, "MARC_COD") + " " + t(m, f, "MARC_NOM");
                             }));
-  enlaces_->cambiar_valores(fabricante_, valores(*TFabricantes, "FABR_COD", true,
-                                                 [&](int f) { return t(*TFabricantes, f, "FABR_NOM"); }));
+  enlaces_->cambiar_valores(
+      fabricante_, valores(*TFabricantes, "FABR_COD", true, [&](int f) { return t(*TFabricantes, f, "FABR_NOM"); }));
   enlaces_->cambiar_valores(iva_, valores(*TTarifas, "TAIV_COD", false, [&](int f) {
                               return t(*TTarifas, f, "TAIV_COD") + " - " +
                                      kv::texto_valor(TTarifas->valor(f, "TAIV_PORC"), 2) + "% " +

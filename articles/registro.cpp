@@ -2,6 +2,7 @@
 
 #include "articles/buscarti.h"
 #include "articles/editararti.h"
+#include "articles/nuevoarti.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -9,9 +10,9 @@ namespace kv {
 void registrar_ventanas_articles() {
   registrar_ventana("TFBuscarti", "Busqueda de artículos", fabrica_con_creacion<TFBuscarti>());
   registrar_ventana("TFEditararti", "Consultar/Modificar artículo", fabrica_con_creacion<TFEditararti>());
-  // Not built yet: the new article, the article list, the inquiries the search opens and the article's
+  registrar_ventana("TFNuevoarti", "Nuevo artículo", fabrica_con_creacion<TFNuevoarti>());
+  // Not built yet: the article list, the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
-  registrar_ventana("TFNuevoarti", "Nuevo artículo");
   registrar_ventana("Tfarticulos", "Artículos");
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
   registrar_ventana("TFExistencias", "Existencias");

@@ -65,6 +65,11 @@ class Tfdm : public QObject {
   QString fecha_existencia, bodega_lotes, orden_busqueda_articulos;
   // The article's group and VAT rate, handed with codigo_articulo_adic to the article's accounts window.
   QString grupo_articulo, tarifa_iva_articulo;
+  // The new-article window: its accounts rule ("PERMITIR CREAR ARTICULOS SIN CUENTAS CONTABLES"), whether the
+  // accounts of the article in hand are given, and the reload of the saved article after a satellite window.
+  QString permitir_articulo_sin_cuentas;
+  bool cuentas_articulo_listas = false;
+  bool recargar_nuevo_articulo = false;
   bool articulos_modo_n = false;
   bool ocultar_costos = false;
   QString fecha_inicial, fecha_final;

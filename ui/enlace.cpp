@@ -13,8 +13,7 @@ namespace kv {
 namespace {
 
 bool es_entero(int tipo) {
-  return tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short ||
-         tipo == QMetaType::UInt;
+  return tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short || tipo == QMetaType::UInt;
 }
 
 }  // namespace

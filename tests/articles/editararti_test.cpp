@@ -130,6 +130,7 @@ TEST_F(Editararti, EditaYGrabaConLasOtrasCompaniasYElCambioDeOtroPuesto) {
   EXPECT_TRUE(ed->ckIsvta->isChecked());
   EXPECT_FALSE(ed->EEnvase->isVisible());  // not configured
   EXPECT_TRUE(kv::ui::mnemonicos_repetidos(ed).empty());
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();  // every setting it reads is there
 
   escribir(ed->EDescorta, "COLA 400");
   escribir(ed->EMax, "1500.5");
@@ -147,7 +148,8 @@ TEST_F(Editararti, EditaYGrabaConLasOtrasCompaniasYElCambioDeOtroPuesto) {
   // The reachable company has the change; the closed one is queued and named.
   EXPECT_EQ(valor_unico(otra, "SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '2001'").toString(), "COLA 400");
   EXPECT_EQ(uno("SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_TIPO = 'A' AND ARTI_COD = '2001'").toInt(), 1);
-  EXPECT_TRUE(cajas().contains("No se pudo entablar la conexión con COMERCIAL CERRADA")) << cajas().join("|").toStdString();
+  EXPECT_TRUE(cajas().contains("No se pudo entablar la conexión con COMERCIAL CERRADA"))
+      << cajas().join("|").toStdString();
   EXPECT_FALSE(ed->PActualiza->isVisible());
   // Nothing pending: Esc closes without asking.
   tecla(Qt::Key_Escape);
@@ -323,8 +325,9 @@ TEST_F(Editararti, ExistenciasBloqueadasConMovimientoYReaccionesDeCampos) {
   ed->CBIva->setFocus();
   QTest::keyClick(ed->CBIva, Qt::Key_Home);
   procesar();
-  EXPECT_EQ(cajas().value(0),
-            "Advertencia. El artículo ya tiene movimientos. Los documentos previos no se actualizarán con este cambio.");
+  EXPECT_EQ(
+      cajas().value(0),
+      "Advertencia. El artículo ya tiene movimientos. Los documentos previos no se actualizarán con este cambio.");
   // A new group leaves the subgroup empty when the group has no subgroup of that code.
   ed->CBGrupo->setFocus();
   QTest::keyClick(ed->CBGrupo, Qt::Key_End);
@@ -336,9 +339,10 @@ TEST_F(Editararti, ExistenciasBloqueadasConMovimientoYReaccionesDeCampos) {
   EXPECT_NE(columna("TAIV_COD"), "19");
   EXPECT_EQ(columna("GRUP_COD"), uno("SELECT MAX(GRUP_COD) FROM GRUPO").toString().trimmed());
   const QString sub = columna("SUBG_COD");
-  EXPECT_TRUE(sub.isEmpty() || uno("SELECT COUNT(*) FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?",
-                                   {columna("GRUP_COD"), sub})
-                                       .toInt() == 1);
+  EXPECT_TRUE(
+      sub.isEmpty() ||
+      uno("SELECT COUNT(*) FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?", {columna("GRUP_COD"), sub}).toInt() ==
+          1);
 }
 
 }  // namespace
