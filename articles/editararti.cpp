@@ -41,8 +41,8 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FEditararti");
   setWindowTitle("Consultar/Modificar artículo");
   setWindowFlag(Qt::Window);
-  colocacion = kv::Colocacion::centrada(1020, 640, 40, 0);
-  resize(1020, 640);
+  colocacion = kv::Colocacion::centrada(1100, 560, 40, 0);
+  resize(1100, 560);
 
   CArticulo = new kv::ClientDataSet("CArticulo", this);
   CArticulo->set_conexion(&fdm->Ketrova);
@@ -62,9 +62,7 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                       {
                           {"Código:", campo(ECodigo, "ECodigo", {.ancho = 130, .largo = 15})},
                           {"Descripción:", campo(EDes, "EDes", {.largo = 300})},
-                          {"Unidad ppal.:", fila({campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8}),
-                                                  casilla(ckDesvar, "ckDesvar", "Descripción variable:"),
-                                                  casilla(ckResuni, "ckResuni", "Resaltar"), estirar()})},
+                          {"Unidad ppal.:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
                           {"Desc.Corta:", campo(EDescorta, "EDescorta", {.largo = 30})},
                           {"Grupo:", fila({lista(CBGrupo, "CBGrupo").estirar(1),
                                            boton(BGrupo, "BGrupo", "...", {.sin_foco = true})})},
@@ -79,33 +77,32 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                           {"Existencias:", lista(CBExist, "CBExist")},
                           {"Fecha actualización:", campo(EFecha, "EFecha", {.ancho = 100, .solo_lectura = true})},
                       })
-                      .estirar(3),
-                  formulario(
-                      {
-                          {"I.N.C.:", campo(EInalc, "EInalc", {.ancho = 110, .monto = true})},
-                          {"Estampilla:", campo(EConsumo, "EConsumo", {.ancho = 110, .monto = true})},
-                          {"Arancel (%):", campo(EPorcaran, "EPorcaran", {.ancho = 110, .monto = true})},
-                          {"Posición:", campo(EPosarancel, "EPosarancel", {.ancho = 130, .largo = 15})},
-                          {"Fomento(%):", campo(EFomento, "EFomento", {.ancho = 110, .monto = true})},
-                          {"Imp.Ultraproc.(%):", campo(EImpup, "EImpup", {.ancho = 110, .monto = true})},
-                          {"Imp.Beb.Azuc:", campo(EImpba, "EImpba", {.ancho = 110, .monto = true})},
-                          {"Porc.:", fila({campo(EMermapor, "EMermapor", {.ancho = 110, .monto = true}),
-                                           casilla(ckMermaent, "ckMermaent", "Merma almacenamiento"), estirar()})},
-                          {"", fila({etiqueta(LValorbono, "LValorbono", "Valor bono:"),
-                                     campo(EValorbono, "EValorbono", {.ancho = 110, .monto = true}),
-                                     casilla(ckBono, "ckBono", "Generar bono de pago"), estirar()})},
-                          {"", fila({etiqueta(LEnvase, "LEnvase", "Envase:"),
-                                     campo(EEnvase, "EEnvase", {.ancho = 130, .largo = 15}), estirar()})},
-                          {"Nivel Inspección:",
-                           fila({lista(CBNivins, "CBNivins", corto(60)),
-                                 boton(BNivins, "BNivins", "...", {.sin_foco = true}), estirar()})},
-                      })
+                      .estirar(4),
+                  formulario({
+                                 {"I.N.C.:", campo(EInalc, "EInalc", {.ancho = 110, .monto = true})},
+                                 {"Estampilla:", campo(EConsumo, "EConsumo", {.ancho = 110, .monto = true})},
+                                 {"Arancel (%):", campo(EPorcaran, "EPorcaran", {.ancho = 110, .monto = true})},
+                                 {"Posición:", campo(EPosarancel, "EPosarancel", {.ancho = 130, .largo = 15})},
+                                 {"Fomento(%):", campo(EFomento, "EFomento", {.ancho = 110, .monto = true})},
+                                 {"Imp.Ultraproc.(%):", campo(EImpup, "EImpup", {.ancho = 110, .monto = true})},
+                                 {"Imp.Beb.Azuc:", campo(EImpba, "EImpba", {.ancho = 110, .monto = true})},
+                                 {"Porc.:", campo(EMermapor, "EMermapor", {.ancho = 110, .monto = true})},
+                                 {"Valor bono:", campo(EValorbono, "EValorbono", {.ancho = 110, .monto = true})},
+                                 {"Envase:", campo(EEnvase, "EEnvase", {.ancho = 130, .largo = 15})},
+                                 {"Nivel Inspección:",
+                                  fila({lista(CBNivins, "CBNivins", corto(60)),
+                                        boton(BNivins, "BNivins", "...", {.sin_foco = true}), estirar()})},
+                             })
                       .estirar(2),
                   columna({
+                              casilla(ckDesvar, "ckDesvar", "Descripción variable:"),
+                              casilla(ckResuni, "ckResuni", "Resaltar"),
                               casilla(ckUnipvta, "ckUnipvta", "Vender en unidad Ppal"),
                               casilla(ckIsvta, "ckIsvta", "Calc.Venta"),
                               casilla(ckTercero, "ckTercero", "Constituye ingreso terceros"),
                               casilla(ckImplabf, "ckImplabf", "Imprimir label en factura"),
+                              casilla(ckMermaent, "ckMermaent", "Merma almacenamiento"),
+                              casilla(ckBono, "ckBono", "Generar bono de pago"),
                               casilla(ckDec2799, "ckDec2799", "Decreto 2799"),
                               casilla(ckEvexis, "ckEvexis", "Obliga validar existencia"),
                               panel("GNivel",
@@ -125,25 +122,23 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
               panel(PMedicamento, "PMedicamento",
                     columna({etiqueta("Datos medicamento", {.negrita = true}),
                              fila({formulario({
-                                       {"", fila({etiqueta(LInvima, "LInvima", "Cód. INVIMA:"),
-                                                  campo(EInvima, "EInvima", {.largo = 30}),
-                                                  etiqueta(LInvimav, "LInvimav", "Vence:"),
-                                                  campo(EInvimav, "EInvimav", {.ancho = 100})})},
+                                       {"Cód. INVIMA:", campo(EInvima, "EInvima", {.largo = 30})},
+                                       {"Vence:", campo(EInvimav, "EInvimav", {.ancho = 100})},
                                        {"Cód. C.U.M.:", campo(ECum, "ECum", {.largo = 30})},
                                        {"Cód. I.U.M.:", campo(EIum, "EIum", {.largo = 30})},
                                        {"Cód. A.T.C.:", campo(ECodatc, "ECodatc", {.largo = 20})},
                                        {"Nivel riesgo:", lista(CBNivries, "CBNivries")},
-                                       {"Riesgo Invima", campo(EInvries, "EInvries", {.largo = 20})},
                                    }),
                                    formulario({
+                                       {"Riesgo Invima", campo(EInvries, "EInvries", {.largo = 20})},
                                        {"", fila({casilla(ckMedcontr, "ckMedcontr", "Med. controlado"),
                                                   casilla(ckMedregul, "ckMedregul", "Med. regulado")})},
                                        {"Vr. regulado:", campo(EVrregul, "EVrregul", {.ancho = 110, .monto = true})},
                                        {"Concentración.:", campo(EConcentra, "EConcentra", {.largo = 40})},
                                        {"Presentación", campo(EPresenta, "EPresenta", {.largo = 60})},
                                        {"Forma farmaceutica:", campo(EFormafar, "EFormafar", {.largo = 60})},
-                                       {"", fila({estirar(), boton(BMedContinua, "BMedContinua", " Continua")})},
-                                   })})})),
+                                   }),
+                                   columna({estirar(), boton(BMedContinua, "BMedContinua", " Continua")})})})),
               panel(PUrl, "PUrl",
                     fila({etiqueta("URL artículo"), campo(EUrl, "EUrl", {.largo = 300}).estirar(1),
                           boton(BUrlCerrar, "BUrlCerrar", "X")})),
@@ -297,20 +292,16 @@ void TFEditararti::FormCreate() {
   auto si = [](const char* m, const char* c, const char* p) { return fdm->configuracion(m, c, p) == "SI"; };
   const bool envase =
       si("INVENTARIO", "ARTICULOS", "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO");
-  EEnvase->setVisible(envase);
-  LEnvase->setVisible(envase);
+  fila_visible(EEnvase, envase);
   ckDec2799->setVisible(si("FACTURACION", "FACTURAS", "DESCONTAR IVA DE PRODUCTOS DECRETO 2799"));
   ckEvexis->setVisible(si("FACTURACION", "PEDIDOS", "AGRUPAR PEDIDOS POR EVENTO"));
   const bool bono =
       si("FACTURACION", "ARTICULOS", "PERMITIR GENERAR BONOS DE PAGO AL FACTURAR ARTICULOS SELECCIONADOS");
-  EValorbono->setVisible(bono);
+  fila_visible(EValorbono, bono);
   ckBono->setVisible(bono);
-  LValorbono->setVisible(bono);
   const bool invima = si("INVENTARIO", "ARTICULOS", "PREGUNTAR CODIGO INVIMA PARA CADA ARTICULO");
-  EInvima->setVisible(invima);
-  LInvimav->setVisible(invima);
-  EInvimav->setVisible(invima);
-  LInvima->setVisible(invima);
+  fila_visible(EInvima, invima);
+  fila_visible(EInvimav, invima);
 
   const QString codigo_abierto = fdm->codigo_articulo.trimmed();
   fdm->codigo_articulo.clear();

@@ -61,14 +61,12 @@ class TFEditararti : public kv::Ventana {
   QCheckBox* ckIsvta;
   QComboBox* CBExist;
   QCheckBox* ckEvexis;
-  QLabel* LValorbono;
   QLineEdit* EValorbono;
   QCheckBox* ckBono;
   QCheckBox* ckTercero;
   QCheckBox* ckImplabf;
   QCheckBox* ckMermaent;
   QLineEdit* EMermapor;
-  QLabel* LEnvase;
   QLineEdit* EEnvase;
   QLineEdit* EMax;
   QLineEdit* EMin;
@@ -85,9 +83,7 @@ class TFEditararti : public kv::Ventana {
 
   // Panels shown over the window.
   QFrame* PMedicamento;  // "Datos medicamento"
-  QLabel* LInvima;
   QLineEdit* EInvima;
-  QLabel* LInvimav;
   QLineEdit* EInvimav;
   QLineEdit* ECum;
   QLineEdit* EIum;

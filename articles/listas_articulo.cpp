@@ -1,6 +1,7 @@
 #include "articles/listas_articulo.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -117,4 +118,16 @@ ValoresLista niveles_inspeccion() {
 ValoresLista niveles_riesgo() {
   return {{QVariant(), QString()}, {1, "I Bajo riesgo"},       {2, "IIA Riesgo moderado"},
           {3, "IIB Alto riesgo"},  {4, "III Muy alto riesgo"}, {5, "No Aplica"}};
+}
+
+void fila_visible(QWidget* campo, bool visible) {
+  for (QWidget* w = campo->parentWidget(); w; w = w->parentWidget()) {
+    for (QFormLayout* f : w->findChildren<QFormLayout*>()) {
+      if (f->indexOf(campo) >= 0) {
+        f->setRowVisible(campo, visible);
+        return;
+      }
+    }
+  }
+  campo->setVisible(visible);
 }

@@ -14,6 +14,7 @@ class ClientDataSet;
 class Enlaces;
 }  // namespace kv
 class QComboBox;
+class QWidget;
 
 using ValoresLista = QList<std::pair<QVariant, QString>>;
 
@@ -52,3 +53,6 @@ ValoresLista estados_articulo(bool todos);
 ValoresLista controles_existencia();
 ValoresLista niveles_inspeccion();
 ValoresLista niveles_riesgo();
+
+// Shows or hides a field of the article windows together with its caption in the form that holds it.
+void fila_visible(QWidget* campo, bool visible);

@@ -33,8 +33,8 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FNuevoarti");
   setWindowTitle("Nuevo artículo");
   setWindowFlag(Qt::Window);
-  colocacion = kv::Colocacion::centrada(1000, 560, 130, 140);
-  resize(1000, 560);
+  colocacion = kv::Colocacion::centrada(1100, 520, 130, 140);
+  resize(1100, 520);
 
   CArticulo = new kv::ClientDataSet("CArticulo", this);
   CArticulo->set_conexion(&fdm->Ketrova);
@@ -52,65 +52,66 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
           {
               fila({
                   formulario({
-                      {"Código:", campo(ECodigo, "ECodigo", {.ancho = 130, .largo = 15})},
-                      {"Descripción:", campo(EDes, "EDes", {.largo = 300})},
-                      {"Unidad ppal.:",
-                       fila({campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8}),
-                             casilla(ckDesvar, "ckDesvar", "Descripción variable:"),
-                             casilla(ckResuni, "ckResuni", "Resaltar"), estirar()})},
-                      {"Desc.Corta:", campo(EDescorta, "EDescorta", {.largo = 30})},
-                      {"Grupo:", fila({lista(CBGrupo, "CBGrupo").estirar(1),
-                                       boton(BGrupo, "BGrupo", "...", {.sin_foco = true})})},
-                      {"Subgrupo:", lista(CBSubgrupo, "CBSubgrupo")},
-                      {"Marca:", fila({lista(CBMarca, "CBMarca").estirar(1),
-                                       boton(BMarca, "BMarca", "...", {.sin_foco = true})})},
-                      {"Fabricante:", fila({lista(CBFabricante, "CBFabricante").estirar(1),
-                                            boton(BFabricante, "BFabricante", "...", {.sin_foco = true})})},
-                      {"I.V.A.:", fila({lista(CBIva, "CBIva").estirar(1),
-                                        boton(BIva, "BIva", "...", {.sin_foco = true})})},
-                      {"Estado:", lista(CBEstado, "CBEstado")},
-                      {"Control de existencias:", lista(CBExist, "CBExist")},
-                      {"", fila({etiqueta(LInvima, "LInvima", "Cód. INVIMA:"), campo(EInvima, "EInvima", {.largo = 30}),
-                                 etiqueta(LInvimav, "LInvimav", "Vence:"), campo(EInvimav, "EInvimav", {.ancho = 100})})},
-                      {"Cód. C.U.M.:", fila({campo(ECum, "ECum", {.largo = 30}), etiqueta("Cód. I.U.M.:"),
-                                             campo(EIum, "EIum", {.largo = 30})})},
-                  }).estirar(3),
+                                 {"Código:", campo(ECodigo, "ECodigo", {.ancho = 130, .largo = 15})},
+                                 {"Descripción:", campo(EDes, "EDes", {.largo = 300})},
+                                 {"Unidad ppal.:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
+                                 {"Desc.Corta:", campo(EDescorta, "EDescorta", {.largo = 30})},
+                                 {"Grupo:", fila({lista(CBGrupo, "CBGrupo").estirar(1),
+                                                  boton(BGrupo, "BGrupo", "...", {.sin_foco = true})})},
+                                 {"Subgrupo:", lista(CBSubgrupo, "CBSubgrupo")},
+                                 {"Marca:", fila({lista(CBMarca, "CBMarca").estirar(1),
+                                                  boton(BMarca, "BMarca", "...", {.sin_foco = true})})},
+                                 {"Fabricante:", fila({lista(CBFabricante, "CBFabricante").estirar(1),
+                                                       boton(BFabricante, "BFabricante", "...", {.sin_foco = true})})},
+                                 {"I.V.A.:", fila({lista(CBIva, "CBIva").estirar(1),
+                                                   boton(BIva, "BIva", "...", {.sin_foco = true})})},
+                                 {"Estado:", lista(CBEstado, "CBEstado")},
+                                 {"Control de existencias:", lista(CBExist, "CBExist")},
+                                 {"Cód. INVIMA:", campo(EInvima, "EInvima", {.largo = 30})},
+                                 {"Vence:", campo(EInvimav, "EInvimav", {.ancho = 100})},
+                                 {"Cód. C.U.M.:", campo(ECum, "ECum", {.largo = 30})},
+                                 {"Cód. I.U.M.:", campo(EIum, "EIum", {.largo = 30})},
+                             })
+                      .estirar(3),
                   formulario({
-                      {"I.N.C.:", campo(EInalc, "EInalc", monto(110))},
-                      {"Fomento(%):", campo(EFomento, "EFomento", monto(110))},
-                      {"Estampilla:", campo(EConsumo, "EConsumo", monto(110))},
-                      {"Arancel (%):", campo(EPorcaran, "EPorcaran", monto(110))},
-                      {"Posición:", campo(EPosarancel, "EPosarancel", {.ancho = 130, .largo = 15})},
-                      {"Imp.Ultraproc.(%):", campo(EImpup, "EImpup", monto(110))},
-                      {"Imp.Beb.Azuc:", campo(EImpba, "EImpba", monto(110))},
-                      {"%:", fila({campo(EMermapor, "EMermapor", monto(110)),
-                                   casilla(ckMermaent, "ckMermaent", "Merma almacenamiento"), estirar()})},
-                      {"", fila({etiqueta(LValorbono, "LValorbono", "Valor bono:"),
-                                 campo(EValorbono, "EValorbono", monto(110)),
-                                 casilla(ckBono, "ckBono", "Generar bono pago"), estirar()})},
-                      {"", fila({etiqueta(LEnvase, "LEnvase", "Envase:"),
-                                 campo(EEnvase, "EEnvase", {.ancho = 130, .largo = 15}), estirar()})},
-                  }).estirar(2),
-                  columna({
-                      casilla(ckUnipvta, "ckUnipvta", "Vender en unidad Ppal"),
-                      casilla(ckIsvta, "ckIsvta", "Calc.Venta"),
-                      casilla(ckTercero, "ckTercero", "ingreso terceros"),
-                      casilla(ckImplabf, "ckImplabf", "Imprimir label en factura"),
-                      panel("GNivel",
-                            columna({etiqueta("Niveles de stock", {.negrita = true}),
-                                     formulario({
-                                         {"Máximo:", fila({campo(EMax, "EMax", monto(90)),
-                                                           casilla(ckMaxdias, "ckMaxdias", "Máx. Dias")})},
-                                         {"Mínimo:", fila({campo(EMin, "EMin", monto(90)),
-                                                           casilla(ckMindias, "ckMindias", "Min. Dias")})},
-                                         {"Días disponibilidad:", campo(EDias, "EDias", {.ancho = 60})},
-                                         {"Días análisis:", campo(EDianalis, "EDianalis", {.ancho = 60})},
-                                         {"Nivel Inspección:",
-                                          fila({lista(CBNivins, "CBNivins", {.ancho = 60}),
-                                                boton(BNivins, "BNivins", "...", {.sin_foco = true}), estirar()})},
-                                     })})),
-                      estirar(),
-                  }).estirar(2),
+                                 {"I.N.C.:", campo(EInalc, "EInalc", monto(110))},
+                                 {"Fomento(%):", campo(EFomento, "EFomento", monto(110))},
+                                 {"Estampilla:", campo(EConsumo, "EConsumo", monto(110))},
+                                 {"Arancel (%):", campo(EPorcaran, "EPorcaran", monto(110))},
+                                 {"Posición:", campo(EPosarancel, "EPosarancel", {.ancho = 130, .largo = 15})},
+                                 {"Imp.Ultraproc.(%):", campo(EImpup, "EImpup", monto(110))},
+                                 {"Imp.Beb.Azuc:", campo(EImpba, "EImpba", monto(110))},
+                                 {"%:", campo(EMermapor, "EMermapor", monto(110))},
+                                 {"Valor bono:", campo(EValorbono, "EValorbono", monto(110))},
+                                 {"Envase:", campo(EEnvase, "EEnvase", {.ancho = 130, .largo = 15})},
+                             })
+                      .estirar(2),
+                  columna(
+                      {
+                          casilla(ckDesvar, "ckDesvar", "Descripción variable:"),
+                          casilla(ckResuni, "ckResuni", "Resaltar"),
+                          casilla(ckUnipvta, "ckUnipvta", "Vender en unidad Ppal"),
+                          casilla(ckIsvta, "ckIsvta", "Calc.Venta"),
+                          casilla(ckTercero, "ckTercero", "ingreso terceros"),
+                          casilla(ckImplabf, "ckImplabf", "Imprimir label en factura"),
+                          casilla(ckMermaent, "ckMermaent", "Merma almacenamiento"),
+                          casilla(ckBono, "ckBono", "Generar bono pago"),
+                          panel("GNivel",
+                                columna({etiqueta("Niveles de stock", {.negrita = true}),
+                                         formulario({
+                                             {"Máximo:", fila({campo(EMax, "EMax", monto(90)),
+                                                               casilla(ckMaxdias, "ckMaxdias", "Máx. Dias")})},
+                                             {"Mínimo:", fila({campo(EMin, "EMin", monto(90)),
+                                                               casilla(ckMindias, "ckMindias", "Min. Dias")})},
+                                             {"Días disponibilidad:", campo(EDias, "EDias", {.ancho = 60})},
+                                             {"Días análisis:", campo(EDianalis, "EDianalis", {.ancho = 60})},
+                                             {"Nivel Inspección:",
+                                              fila({lista(CBNivins, "CBNivins", {.ancho = 60}),
+                                                    boton(BNivins, "BNivins", "...", {.sin_foco = true}), estirar()})},
+                                         })})),
+                          estirar(),
+                      })
+                      .estirar(2),
               }),
               panel(PUrl, "PUrl",
                     fila({etiqueta("URL artículo"), campo(EUrl, "EUrl", {.largo = 300}).estirar(1),
@@ -228,19 +229,16 @@ void TFNuevoarti::FormCreate() {
   digitos_ = conf(kInventario, kArticulos, "NUMERO DE CARACTERES DEL CODIGO CONSECUTIVO AUTOMATICO").toInt();
   ECodigo->setReadOnly(modo_ != "NO");
   ECodigo->setFocusPolicy(modo_ != "NO" ? Qt::NoFocus : Qt::StrongFocus);
-  const bool envase = conf(kInventario, kArticulos,
-                           "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO") == "SI";
-  LEnvase->setVisible(envase);
-  EEnvase->setVisible(envase);
+  const bool envase =
+      conf(kInventario, kArticulos, "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO") == "SI";
+  fila_visible(EEnvase, envase);
   const bool bono =
       conf("FACTURACION", kArticulos, "PERMITIR GENERAR BONOS DE PAGO AL FACTURAR ARTICULOS SELECCIONADOS") == "SI";
-  for (QWidget* w : {static_cast<QWidget*>(LValorbono), static_cast<QWidget*>(EValorbono),
-                     static_cast<QWidget*>(ckBono)})
-    w->setVisible(bono);
+  fila_visible(EValorbono, bono);
+  ckBono->setVisible(bono);
   const bool invima = conf(kInventario, kArticulos, "PREGUNTAR CODIGO INVIMA PARA CADA ARTICULO") == "SI";
-  for (QWidget* w : {static_cast<QWidget*>(LInvima), static_cast<QWidget*>(EInvima),
-                     static_cast<QWidget*>(LInvimav), static_cast<QWidget*>(EInvimav)})
-    w->setVisible(invima);
+  fila_visible(EInvima, invima);
+  fila_visible(EInvimav, invima);
   fdm->permitir_articulo_sin_cuentas = conf(kInventario, kArticulos, "PERMITIR CREAR ARTICULOS SIN CUENTAS CONTABLES");
   listas->abrir();
   CArticulo->set_parametros({"0"});
@@ -270,6 +268,14 @@ void TFNuevoarti::defectos(kv::ClientDataSet& ds) {
                         "ARTI_VALORBONO", "ARTI_LARGO", "ARTI_ANCHO", "ARTI_ALTO", "ARTI_PESO"})
     ds.set_valor(c, 0);
   ds.set_valor("ARTI_FECHA", fdm->hoy());
+  // The table's own defaults of the other columns: the insert names every column, so the table would leave
+  // them empty (an article without ARTI_DECIMALES would refuse decimal quantities).
+  for (const char* c : {"ARTI_RESUNI", "ARTI_DEC2799", "ARTI_CAMBPRECIVA", "ARTI_PESOAUTO", "ARTI_MEDCONTR",
+                        "ARTI_MEDREGUL", "ARTI_ENSAMBLE", "ARTI_PRODCANT", "ARTI_GENORD", "ARTI_GENORDPED",
+                        "ARTI_REUSOB", "ARTI_SOBTOT"})
+    ds.set_valor(c, "N");
+  ds.set_valor("ARTI_DECIMALES", "S");
+  for (const char* c : {"ARTI_PRMAX", "ARTI_IMPUP", "ARTI_IMPBA"}) ds.set_valor(c, 0);
 }
 
 void TFNuevoarti::nuevo() {
@@ -353,7 +359,8 @@ void TFNuevoarti::SBPreciosClick() {
   // The same test as the article editor's prices.
   if (!fdm->valide_acceso(modulo_, 3) &&
       fdm->configuracion("FACTURACION", kArticulos,
-                         "PERMITIR ENTRAR A LA OPCION DE PRECIOS EN MODO DE SOLO LECTURA A USUARIOS SIN ACCESO") != "SI") {
+                         "PERMITIR ENTRAR A LA OPCION DE PRECIOS EN MODO DE SOLO LECTURA A USUARIOS SIN ACCESO") !=
+          "SI") {
     kv::mostrar("Acceso no permitido. Contacte al administrador del sistema.");
     return;
   }

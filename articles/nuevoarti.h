@@ -54,7 +54,6 @@ class TFNuevoarti : public kv::Ventana {
   QLineEdit* EConsumo;
   QLineEdit* EPorcaran;
   QLineEdit* EPosarancel;
-  QLabel* LValorbono;
   QLineEdit* EValorbono;
   QCheckBox* ckBono;
   QLineEdit* EImpup;
@@ -65,9 +64,7 @@ class TFNuevoarti : public kv::Ventana {
   QCheckBox* ckUnipvta;
   QCheckBox* ckMermaent;
   QCheckBox* ckImplabf;
-  QLabel* LInvima;
   QLineEdit* EInvima;
-  QLabel* LInvimav;
   QLineEdit* EInvimav;
   QLineEdit* ECum;
   QLineEdit* EIum;
@@ -79,7 +76,6 @@ class TFNuevoarti : public kv::Ventana {
   QLineEdit* EDianalis;
   QComboBox* CBNivins;
   QToolButton* BNivins;
-  QLabel* LEnvase;
   QLineEdit* EEnvase;
   QFrame* PUrl;
   QLineEdit* EUrl;

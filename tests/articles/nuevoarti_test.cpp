@@ -118,7 +118,8 @@ TEST_F(Nuevoarti, NumeraPorGrupoGrabaReplicaYEmpiezaOtro) {
   grupo("ABARROTES");
   tecla(Qt::Key_F2);
   EXPECT_EQ(articulos("ARTI_COD = '010013' AND ARTI_DES = 'FRIJOL ROJO X 500 G' AND GRUP_COD = '01' AND "
-                      "ARTI_EXIST = 'L' AND ESAR_COD = 'A' AND ARTI_DESVAR = 'S' AND ARTI_FECHA = '2026-12-15'"),
+                      "ARTI_EXIST = 'L' AND ESAR_COD = 'A' AND ARTI_DESVAR = 'S' AND ARTI_FECHA = '2026-12-15' AND "
+                      "ARTI_DECIMALES = 'S' AND ARTI_IMPUP = 0 AND ARTI_RESUNI = 'N'"),
             1);
   Attachment otra;
   otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "CAJERO", "local");
