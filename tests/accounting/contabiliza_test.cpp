@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -145,6 +146,16 @@ TEST_F(Revision, MuestraLaEntradaEnSusDosLibros) {
   for (int c = 0; c < grilla()->model()->columnCount(); ++c)
     titulos << grilla()->model()->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(titulos.join(","), "Cuenta,Tercero,Centro,Subc,Concepto,Ref.,Categoría,Base,Porc.,Débito,Crédito");
+  // The sums stand under their columns, also once the grid is scrolled to them.
+  kv::GrillaEdicion* g = grilla();
+  const int col = g->modelo()->columna("CNDE_CREDITOS");
+  g->scrollTo(g->model()->index(0, col));
+  QApplication::processEvents();
+  QLabel* suma = g->suma("CNDE_CREDITOS");
+  ASSERT_TRUE(suma);
+  EXPECT_EQ(suma->x(), g->frameWidth() + g->columnViewportPosition(col));
+  EXPECT_LE(suma->geometry().right(), g->pie()->width());
+  EXPECT_TRUE(suma->isVisible());
   EXPECT_EQ(w->siguiente_item_local(), 2);
   EXPECT_EQ(w->siguiente_item_niif(), 100002);
   EXPECT_EQ(w->ENomcuenta->text(), "CAJA PRINCIPAL");

@@ -172,10 +172,19 @@ TEST_F(Cuentas, CentrosSeEligenYSeGuardanJuntos) {
   auto* w = abrir<Tfcentros>("Tfcentros", true);
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->modo_seleccion());
-  w->DBGrid2->setFocus();
-  w->SBSelecciona->click();
+  // By keyboard: F12 to the centres, down to the second, Ctrl+Tab out of the grid, Tab to "Selecciona", Space.
+  w->DBGrid1->setFocus();
+  QTest::keyClick(w->DBGrid1, Qt::Key_F12);
+  ASSERT_TRUE(w->DBGrid2->hasFocus());
+  QTest::keyClick(w->DBGrid2, Qt::Key_Down);
+  QTest::keyClick(w->DBGrid2, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_FALSE(w->DBGrid2->hasFocus()) << "Ctrl+Tab leaves the grid";
+  for (int i = 0; i < 12 && QApplication::focusWidget() != w->SBSelecciona; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w->SBSelecciona);
+  QTest::keyClick(w->SBSelecciona, Qt::Key_Space);
   EXPECT_EQ(fdmcnt->proyecto_elegido, "01");
-  EXPECT_EQ(fdmcnt->centro_elegido, "01");
+  EXPECT_EQ(fdmcnt->centro_elegido, "02");
   EXPECT_FALSE(w->isVisible());
 }
 
@@ -223,7 +232,9 @@ TEST_F(Cuentas, CentrosSeGrabanConF2TodosONinguno) {
   teclear_centro(repetido, "02", "DESPACHOS");
   teclear_centro(repetido, "01", "OTRA BODEGA");
   QTest::keyClick(repetido->DBGrid2, Qt::Key_F2);
-  EXPECT_FALSE(e.dialogos.textos().isEmpty()) << "a refused store is reported";
+  ASSERT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Ya existe el registro en la tabla Centros"))
+      << e.dialogos.textos()[0].toStdString();
   EXPECT_EQ(centros(), antes);
 
   e.dialogos.limpiar_registro();
