@@ -22,6 +22,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"
+#include "ui/grilla_edicion.h"
 
 using namespace kv::ui;
 
@@ -51,6 +52,17 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   CArticulo->set_tabla_actualizacion("ARTICULO", {"ARTI_COD"});
   listas = new ListasArticulo(this);
   enlaces = new kv::Enlaces(CArticulo, this);
+  CSucursalArt = new kv::ClientDataSet("CSucursalArt", this);
+  CSucursalArt->set_conexion(&fdm->Ketrova);
+  CSucursalArt->set_sql("SELECT ARTI_COD, SUCU_ID FROM ARTICULOS_SUCURSAL WHERE ARTI_COD = ?");
+  CSucursalArt->set_tabla_actualizacion("ARTICULOS_SUCURSAL", {"ARTI_COD", "SUCU_ID"});
+  CSucursalArt->al_nuevo_registro = [this](kv::ClientDataSet& ds) { ds.set_valor("ARTI_COD", codigo()); };
+  // The branch's name, shown and picked in the grid by the look-up of its column.
+  CSucursalArt->agregar_calculado("NOMSUCU", QMetaType::QString, "Sucursal");
+  TSucursales = new kv::ClientDataSet("TSucursales", this);
+  TSucursales->set_conexion(&fdm->Ketrova);
+  TSucursales->set_sql("SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE");
+  GSucursales = new kv::GrillaEdicion(CSucursalArt, this);
 
   auto corto = [](int ancho) { return Opciones{.ancho = ancho}; };
   construir(
@@ -139,6 +151,12 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                                        {"Forma farmaceutica:", campo(EFormafar, "EFormafar", {.largo = 60})},
                                    }),
                                    columna({estirar(), boton(BMedContinua, "BMedContinua", " Continua")})})})),
+              panel(PSucursal, "PSucursal",
+                    fila({columna({etiqueta("Activo en ", {.negrita = true}),
+                                   control(GSucursales->con_pie_y_navegador("GSucursales"))})
+                              .estirar(1),
+                          columna({boton(BSucGrabar, "BSucGrabar", "F2:Grabar"),
+                                   boton(BSucSalir, "BSucSalir", "Esc:Salir"), estirar()})})),
               panel(PUrl, "PUrl",
                     fila({etiqueta("URL artículo"), campo(EUrl, "EUrl", {.largo = 300}).estirar(1),
                           boton(BUrlCerrar, "BUrlCerrar", "X")})),
@@ -158,7 +176,8 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                            boton(SBExistencia, "SBExistencia", "F8:Existencia"),
                            boton(SBPrecios, "SBPrecios", "F9:Precios"), boton(SBContabil, "SBContabil", "F11:Contabil"),
                            boton(SBEnsamble, "SBEnsamble", "F12:Ensamble"), estirar()}),
-                      fila({boton(SBEquivale, "SBEquivale", "S+F5:Equivale"), boton(SBAlertas, "SBAlertas", "Alertas"),
+                      fila({boton(SBEquivale, "SBEquivale", "S+F5:Equivale"),
+                            boton(SBSucursal, "SBSucursal", "S+F6:Sucursal"), boton(SBAlertas, "SBAlertas", "Alertas"),
                             boton(SBDocumentos, "SBDocumentos", "Documtos"),
                             boton(SBPreparacion, "SBPreparacion", "Preparación"), boton(SBUrl, "SBUrl", "URL"),
                             boton(SBMedicamento, "SBMedicamento", "Medicamento"), estirar(),
@@ -167,7 +186,9 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
           },
           4));
   PMedicamento->hide();
+  PSucursal->hide();
   PUrl->hide();
+
   LBusqueda->hide();
   EBusqueda->hide();
 
@@ -234,7 +255,9 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   enlaces->al_editar = [this] { inicio_edicion(); };
   enlaces->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
 
-  teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
+  // While the branches panel is shown, F2 and Esc are its own.
+  teclas->agregar(Qt::Key_F2, [this] { PSucursal->isVisible() ? BSucGrabarClick() : SBGrabarClick(); });
+  teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] { SBSucursalClick(); });
   teclas->agregar(Qt::Key_F4, [this] { SBAnteriorClick(); });
   teclas->agregar(Qt::Key_F5, [this] { SBSiguienteClick(); });
   teclas->agregar(Qt::Key_F6, [this] { satelite("Tfunidadarticulo"); });
@@ -267,6 +290,9 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBDocumentos, [this] { satelite("Tfdocsarti"); });
   kv::al_pulsar(SBPreparacion, [this] { satelite("Tfarticulococi"); });
   kv::al_pulsar(SBUrl, [this] { SBUrlClick(); });
+  kv::al_pulsar(SBSucursal, [this] { SBSucursalClick(); });
+  kv::al_pulsar(BSucGrabar, [this] { BSucGrabarClick(); });
+  kv::al_pulsar(BSucSalir, [this] { BSucSalirClick(); });
   kv::al_pulsar(SBMedicamento, [this] { SBMedicamentoClick(); });
   kv::al_pulsar(BMedContinua, [this] { PMedicamento->hide(); });
   kv::al_pulsar(BUrlCerrar, [this] { PUrl->hide(); });
@@ -481,7 +507,9 @@ void TFEditararti::EBusquedaEnter() {
 }
 
 void TFEditararti::Escape() {
-  if (PUrl->isVisible()) {
+  if (PSucursal->isVisible()) {
+    BSucSalirClick();
+  } else if (PUrl->isVisible()) {
     PUrl->hide();
   } else if (PMedicamento->isVisible()) {
     PMedicamento->hide();
@@ -509,6 +537,10 @@ void TFEditararti::FormClose() {
   if (CArticulo->activo()) {
     CArticulo->cancelar();
     CArticulo->cerrar();
+  }
+  if (CSucursalArt->activo()) {
+    CSucursalArt->cancelar();
+    CSucursalArt->cerrar();
   }
 }
 
@@ -577,6 +609,37 @@ void TFEditararti::BIvaClick() {
 void TFEditararti::SBUrlClick() {
   PUrl->show();
   EUrl->setFocus(Qt::OtherFocusReason);
+}
+
+void TFEditararti::SBSucursalClick() {
+  if (codigo().isEmpty()) return;
+  TSucursales->cerrar();
+  TSucursales->abrir();
+  CSucursalArt->cerrar();
+  CSucursalArt->set_parametros({codigo()});
+  CSucursalArt->abrir();
+  // The columns are those of the open dataset.
+  GSucursales->set_columnas({{"NOMSUCU", "Sucursal"}});
+  GSucursales->modelo()->set_busqueda("NOMSUCU", {"SUCU_ID", TSucursales, "SUCU_ID", "SUCU_NOMBRE", {}});
+  PSucursal->show();
+  GSucursales->setFocus(Qt::OtherFocusReason);
+}
+
+void TFEditararti::BSucGrabarClick() {
+  if (!GSucursales->grabar_linea()) return;
+  // Every branch in one transaction: a refused row leaves the panel open with nothing applied.
+  if (CSucursalArt->aplicar_cambios() > 0) return;
+  CSucursalArt->cerrar();
+  PSucursal->hide();
+  ECodigo->setFocus();
+}
+
+void TFEditararti::BSucSalirClick() {
+  CSucursalArt->cancelar();
+  CSucursalArt->descartar_cambios();
+  CSucursalArt->cerrar();
+  PSucursal->hide();
+  ECodigo->setFocus();
 }
 
 void TFEditararti::SBMedicamentoClick() {

@@ -21,6 +21,7 @@ class ListasArticulo;
 namespace kv {
 class ClientDataSet;
 class Enlaces;
+class GrillaEdicion;
 }  // namespace kv
 
 class TFEditararti : public kv::Ventana {
@@ -29,6 +30,8 @@ class TFEditararti : public kv::Ventana {
   explicit TFEditararti(QWidget* parent = nullptr);
 
   kv::ClientDataSet* CArticulo;
+  kv::ClientDataSet* CSucursalArt;  // the branches where the article is active
+  kv::ClientDataSet* TSucursales;
   ListasArticulo* listas;
   kv::Enlaces* enlaces;
 
@@ -97,6 +100,10 @@ class TFEditararti : public kv::Ventana {
   QLineEdit* EPresenta;
   QLineEdit* EFormafar;
   QPushButton* BMedContinua;
+  QFrame* PSucursal;  // "Activo en "
+  kv::GrillaEdicion* GSucursales;
+  QPushButton* BSucGrabar;
+  QPushButton* BSucSalir;
   QFrame* PUrl;
   QLineEdit* EUrl;
   QPushButton* BUrlCerrar;
@@ -112,6 +119,7 @@ class TFEditararti : public kv::Ventana {
   QPushButton* SBContabil;
   QPushButton* SBEnsamble;
   QPushButton* SBEquivale;
+  QPushButton* SBSucursal;
   QPushButton* SBAlertas;
   QPushButton* SBDocumentos;
   QPushButton* SBPreparacion;
@@ -151,6 +159,9 @@ class TFEditararti : public kv::Ventana {
   void BIvaClick();
   void mostrar_panel(QFrame* panel);
   void SBUrlClick();
+  void SBSucursalClick();
+  void BSucGrabarClick();
+  void BSucSalirClick();
   void SBMedicamentoClick();
   void EnvaseBuscar();
 

@@ -270,9 +270,9 @@ void TFNuevoarti::defectos(kv::ClientDataSet& ds) {
   ds.set_valor("ARTI_FECHA", fdm->hoy());
   // The table's own defaults of the other columns: the insert names every column, so the table would leave
   // them empty (an article without ARTI_DECIMALES would refuse decimal quantities).
-  for (const char* c : {"ARTI_RESUNI", "ARTI_DEC2799", "ARTI_CAMBPRECIVA", "ARTI_PESOAUTO", "ARTI_MEDCONTR",
-                        "ARTI_MEDREGUL", "ARTI_ENSAMBLE", "ARTI_PRODCANT", "ARTI_GENORD", "ARTI_GENORDPED",
-                        "ARTI_REUSOB", "ARTI_SOBTOT"})
+  for (const char* c :
+       {"ARTI_RESUNI", "ARTI_DEC2799", "ARTI_CAMBPRECIVA", "ARTI_PESOAUTO", "ARTI_MEDCONTR", "ARTI_MEDREGUL",
+        "ARTI_ENSAMBLE", "ARTI_PRODCANT", "ARTI_GENORD", "ARTI_GENORDPED", "ARTI_REUSOB", "ARTI_SOBTOT"})
     ds.set_valor(c, "N");
   ds.set_valor("ARTI_DECIMALES", "S");
   for (const char* c : {"ARTI_PRMAX", "ARTI_IMPUP", "ARTI_IMPBA"}) ds.set_valor(c, 0);

@@ -21,6 +21,7 @@
 #include "data/ventanas.h"
 #include "tests/data/dmart_prueba.h"
 #include "ui/construir.h"
+#include "ui/grilla_edicion.h"
 
 namespace kv::test {
 namespace {
@@ -90,6 +91,24 @@ class Editararti : public Articulos {
     QTest::keyClick(campo, Qt::Key_Backspace);
     QTest::keyClicks(campo, texto);
     QTest::keyClick(campo, Qt::Key_Tab);
+  }
+  // A new line of the branches panel, the branch picked by the start of its name.
+  void nueva_sucursal(const QString& nombre) {
+    kv::GrillaEdicion* g = ed->GSucursales;
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    g->setCurrentIndex(g->model()->index(ed->CSucursalArt->posicion(), g->modelo()->columna("NOMSUCU")));
+    // The first key opens the cell; the others go to its editor.
+    for (QChar c : nombre) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    procesar();
+  }
+  QStringList sucursales() {
+    QStringList r;
+    for (const auto& f :
+         filas(e.dm->Ketrova, "SELECT SUCU_ID FROM ARTICULOS_SUCURSAL WHERE ARTI_COD = '1004' ORDER BY 1"))
+      r << f[0].toString();
+    return r;
   }
   void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ed.data(), Qt::Key(k), m);
@@ -343,6 +362,37 @@ TEST_F(Editararti, ExistenciasBloqueadasConMovimientoYReaccionesDeCampos) {
       sub.isEmpty() ||
       uno("SELECT COUNT(*) FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?", {columna("GRUP_COD"), sub}).toInt() ==
           1);
+}
+
+TEST_F(Editararti, SucursalesDelArticuloEnUnaTransaccion) {
+  // 1004 is active only at the main branch.
+  ASSERT_TRUE(abrir("1004"));
+  const QString des = columna("ARTI_DES", "1004");
+  tecla(Qt::Key_F6, Qt::ShiftModifier);
+  ASSERT_TRUE(ed->PSucursal->isVisible());
+  EXPECT_EQ(ed->CSucursalArt->registros(), 1);
+  // A new branch and the main one again: refused, nothing of the panel applied, the panel stays; Esc discards.
+  nueva_sucursal("NO");
+  nueva_sucursal("PR");
+  tecla(Qt::Key_F2);
+  ASSERT_FALSE(cajas().isEmpty());
+  EXPECT_FALSE(cajas().last().contains("Los campos")) << cajas().last().toStdString();  // the repeated branch
+  EXPECT_TRUE(ed->PSucursal->isVisible());
+  EXPECT_EQ(sucursales(), QStringList({"1"}));
+  tecla(Qt::Key_Escape);
+  EXPECT_FALSE(ed->PSucursal->isVisible());
+  EXPECT_FALSE(cerrado());
+  EXPECT_EQ(sucursales(), QStringList({"1"}));
+
+  // The new branch alone is stored; F2 saved the panel, not the article.
+  olvidar_mensajes();
+  tecla(Qt::Key_F6, Qt::ShiftModifier);
+  nueva_sucursal("NO");
+  tecla(Qt::Key_F2);
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  EXPECT_FALSE(ed->PSucursal->isVisible());
+  EXPECT_EQ(sucursales(), QStringList({"1", "2"}));
+  EXPECT_EQ(columna("ARTI_DES", "1004"), des);
 }
 
 }  // namespace
