@@ -35,6 +35,7 @@ QString monto(const kv::Decimal& d) { return d.toGrouped(2); }
 Tfconsrecicaja::Tfconsrecicaja(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fconsrecicaja");
   setWindowTitle("Consulta de recibos de caja");
+  setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::escalonada(140, 150);
 
   auto nuevo_ds = [this](const char* nombre, const QString& sql) {
@@ -51,12 +52,13 @@ Tfconsrecicaja::Tfconsrecicaja(QWidget* parent) : kv::Ventana(parent) {
                        "SELECT P.RCPA_ITEM, F.FOPA_NOM AS NOMFORMA, P.RCPA_BANCO, P.RCPA_CUENTA, P.RCPA_NUMERO, "
                        "P.RCPA_FECHA, P.RCPA_IVAMONTO, P.RCPA_MONTO, P.RCPA_ANULADO FROM RECIBOS_CAJA_PAGO P "
                        "LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = P.FOPA_ID WHERE P.RECA_ID = ? ORDER BY P.RCPA_ITEM");
-  CRecidetalle = nuevo_ds("CRecidetalle",
-                          "SELECT T.TIDO_NOMCORTO AS NOMTIPO, D.RCDE_PREFIJO, D.RCDE_NUMERO, D.RCDE_SUCURSAL, "
-                          "B.COBR_NOM, D.RCDE_COMIP, D.RCDE_DTOF, D.RCDE_DIFCAMBIO, D.RCDE_RTFTE, D.RCDE_RTIVA, "
-                          "D.RCDE_RTICA, D.RCDE_RCREE, D.RCDE_ABONO, D.RCDE_ITEM FROM RECIBOS_CAJA_DETALLE D "
-                          "LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = D.RCDE_TIPODOC AND T.TIDO_CART = 'S' "
-                          "LEFT JOIN COBRADORES B ON B.COBR_COD = D.RCDE_COBR WHERE D.RECA_ID = ? ORDER BY D.RCDE_ITEM");
+  CRecidetalle =
+      nuevo_ds("CRecidetalle",
+               "SELECT T.TIDO_NOMCORTO AS NOMTIPO, D.RCDE_PREFIJO, D.RCDE_NUMERO, D.RCDE_SUCURSAL, "
+               "B.COBR_NOM, D.RCDE_COMIP, D.RCDE_DTOF, D.RCDE_DIFCAMBIO, D.RCDE_RTFTE, D.RCDE_RTIVA, "
+               "D.RCDE_RTICA, D.RCDE_RCREE, D.RCDE_ABONO, D.RCDE_ITEM FROM RECIBOS_CAJA_DETALLE D "
+               "LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = D.RCDE_TIPODOC AND T.TIDO_CART = 'S' "
+               "LEFT JOIN COBRADORES B ON B.COBR_COD = D.RCDE_COBR WHERE D.RECA_ID = ? ORDER BY D.RCDE_ITEM");
   CRecicrucec = nuevo_ds("CRecicrucec",
                          "SELECT T.TIDO_NOMCORTO AS NOMTIPO, X.RCCR_PREFIJO, X.RCCR_NUMERO, X.RCCR_NUMPROV, "
                          "X.RCCR_DTOF, X.RCCR_DIFCAMBIO, X.RCCR_RTFTE, X.RCCR_RTIVA, X.RCCR_RTICA, X.RCCR_RCREE, "
@@ -66,81 +68,81 @@ Tfconsrecicaja::Tfconsrecicaja(QWidget* parent) : kv::Ventana(parent) {
   CCruces = nuevo_ds("CCruces", "SELECT * FROM CRUCES_DOCUMENTOS_CAJA(?)");
 
   DBGrid1 = new kv::Grilla(CRecipago, "Formas de pago", "Formas de pago", this);
-  DBGrid1->titulos = {{"NOMFORMA", "Forma pago"}, {"RCPA_BANCO", "Bco"},       {"RCPA_CUENTA", "Cuenta"},
-                      {"RCPA_NUMERO", "Número"},  {"RCPA_FECHA", "Fecha"},     {"RCPA_IVAMONTO", "IVA"},
+  DBGrid1->titulos = {{"NOMFORMA", "Forma pago"}, {"RCPA_BANCO", "Bco"},      {"RCPA_CUENTA", "Cuenta"},
+                      {"RCPA_NUMERO", "Número"},  {"RCPA_FECHA", "Fecha"},    {"RCPA_IVAMONTO", "IVA"},
                       {"RCPA_MONTO", "Monto"},    {"RCPA_ANULADO", "Anulado"}};
   DBGrid1->ocultos = {"RCPA_ITEM", "RCPA_ANULADO"};
   DBGridEh1 = new kv::Grilla(CRecidetalle, "Pago de Cliente", "REcibo", this);
-  DBGridEh1->titulos = {{"NOMTIPO", "Tipo"},          {"RCDE_PREFIJO", "Prefijo"},   {"RCDE_NUMERO", "Número"},
-                        {"RCDE_SUCURSAL", "Sucursal"}, {"COBR_NOM", "Cobrador"},      {"RCDE_COMIP", "TCom"},
+  DBGridEh1->titulos = {{"NOMTIPO", "Tipo"},           {"RCDE_PREFIJO", "Prefijo"},      {"RCDE_NUMERO", "Número"},
+                        {"RCDE_SUCURSAL", "Sucursal"}, {"COBR_NOM", "Cobrador"},         {"RCDE_COMIP", "TCom"},
                         {"RCDE_DTOF", "Descuento"},    {"RCDE_DIFCAMBIO", "Dif.cambio"}, {"RCDE_RTFTE", "Retefuente"},
-                        {"RCDE_RTIVA", "ReteIVA"},     {"RCDE_RTICA", "ReteICA"},     {"RCDE_RCREE", "AutoRenta"},
+                        {"RCDE_RTIVA", "ReteIVA"},     {"RCDE_RTICA", "ReteICA"},        {"RCDE_RCREE", "AutoRenta"},
                         {"RCDE_ABONO", "Abono"}};
   DBGridEh1->ocultos = {"RCDE_ITEM"};
   DBGridEh2 = new kv::Grilla(CRecicrucec, "Pago cuenta por pagar", "Cruces", this);
-  DBGridEh2->titulos = {{"NOMTIPO", "Tipo"},         {"RCCR_PREFIJO", "Prefijo"},    {"RCCR_NUMERO", "Número"},
-                        {"RCCR_NUMPROV", "Nro.Prov."}, {"RCCR_DTOF", "Descuento"},     {"RCCR_DIFCAMBIO", "Dif.cambio"},
-                        {"RCCR_RTFTE", "Retefuente"},  {"RCCR_RTIVA", "ReteIVA"},      {"RCCR_RTICA", "ReteICA"},
+  DBGridEh2->titulos = {{"NOMTIPO", "Tipo"},           {"RCCR_PREFIJO", "Prefijo"}, {"RCCR_NUMERO", "Número"},
+                        {"RCCR_NUMPROV", "Nro.Prov."}, {"RCCR_DTOF", "Descuento"},  {"RCCR_DIFCAMBIO", "Dif.cambio"},
+                        {"RCCR_RTFTE", "Retefuente"},  {"RCCR_RTIVA", "ReteIVA"},   {"RCCR_RTICA", "ReteICA"},
                         {"RCCR_RCREE", "AutoRenta"},   {"RCCR_ABONO", "Abono"}};
   DBGridEh2->ocultos = {"RCCR_ITEM"};
   DBGrid3 = new kv::Grilla(CCruces, "Cruces de formas de pago", "Cruces", this);
-  DBGrid3->titulos = {{"FORMA", "Forma pago"}, {"BANCO", "Bco"},     {"CUENTA", "Cuenta"},
-                      {"NUMERO", "Número"},    {"FECHA", "Fec.Ing."}, {"MONTO", "Monto"},
-                      {"TIPOSAL", "Doc. salida"}, {"NUMSALIDA", "Número doc"}, {"FECSAL", "Fec.Sal."}};
+  DBGrid3->titulos = {
+      {"FORMA", "Forma pago"}, {"BANCO", "Bco"},   {"CUENTA", "Cuenta"},       {"NUMERO", "Número"},
+      {"FECHA", "Fec.Ing."},   {"MONTO", "Monto"}, {"TIPOSAL", "Doc. salida"}, {"NUMSALIDA", "Número doc"},
+      {"FECSAL", "Fec.Sal."}};
 
   const Opciones ro{.solo_lectura = true};
   const Opciones rm{.solo_lectura = true, .monto = true};
-  construir(
-      this,
-      columna({
-          rejilla({
-              {etiqueta("Número:"), campo(ENumero, "ENumero", ro), etiqueta("Fecha:"), campo(EFecha, "EFecha", ro),
-               etiqueta("Caja:"), campo(NomCaja, "NomCaja", ro)},
-              {etiqueta("Recibido de:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
-               etiqueta("Cobrador:"), campo(ECobrador, "ECobrador", ro)},
-              {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", ro), etiqueta(LProvisional, "LProvisional",
-               "Provisional:"), campo(EProvisional, "EProvisional", ro),
-               casilla(CPagaNom, "CPagaNom", "Paga préstamo nómina"), campo(EPrestamo, "EPrestamo", ro)},
-              {etiqueta("Total recibido:"), campo(EMonto, "EMonto", rm), etiqueta("Refefuente:"),
-               campo(ERtfte, "ERtfte", rm), etiqueta("ReteIVA:"), campo(ERtiva, "ERtiva", rm)},
-              {etiqueta("ReteICA:"), campo(ERtica, "ERtica", rm), etiqueta("AutoRenta:"), campo(ERcree, "ERcree", rm),
-               etiqueta("Descuento:"), campo(EDescuento, "EDescuento", rm)},
-              {etiqueta("Excedente:"), campo(EExcedente, "EExcedente", rm), etiqueta("Cruce cuentas:"),
-               campo(SumCruce, "SumCruce", rm), etiqueta("Vr.Origen:"), campo(VrOrigen, "VrOrigen", rm)},
-              {etiqueta(LDifc, "LDifc", "Dif. cambio:"), campo(SumDifc, "SumDifc", rm),
-               etiqueta(LTasa, "LTasa", "Tasa cambio:"), campo(ETasa, "ETasa", rm), nada(), nada()},
-          }),
-          fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
-                                                                  [](QPlainTextEdit* e) {
-                                                                    e->setReadOnly(true);
-                                                                    e->setMaximumHeight(48);
-                                                                    e->setFocusPolicy(Qt::NoFocus);
-                                                                  })
-                                                  .estirar(1)}),
-          panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
-          grupo(GPago, "GPago", "Forma de pago", columna({control(DBGrid1, "DBGrid1")})),
-          grupo(APagoCliente, "APagoCliente", "Pago de Cliente",
-                columna({control(DBGridEh1, "DBGridEh1").estirar(1),
-                         fila({estirar(), etiqueta("Total abonos:"),
-                               etiqueta(SumAbono, "SumAbono", {}, {.monto = true})})}))
-              .estirar(1),
-          grupo(ACruceCuentas, "ACruceCuentas", "Pago cuenta por pagar ",
-                columna({control(DBGridEh2, "DBGridEh2").estirar(1),
-                         fila({estirar(), boton(SBContinuarCruce, "SBContinuarCruce", "F2:Continuar")})}))
-              .estirar(1),
-          grupo(GCruces, "GCruces", "Cruces de formas de pago",
-                columna({control(DBGrid3, "DBGrid3").estirar(1),
-                         fila({estirar(), boton(SBSalirCruces, "SBSalirCruces", "Salir")})}))
-              .estirar(1),
-          etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"),
-          panel(Panel1, "Panel1",
-                fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"),
-                      boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"),
-                      boton(SBNotas, "SBNotas", "F12:Notas"), boton(SBCruces, "SBCruces", "F8:Cruces"),
-                      boton(SBCruceCuentas, "SBCruceCuentas", "F7:Cruce cuentas"),
-                      boton(SBDetalle, "SBDetalle", "Detalle Pago"), estirar(),
-                      boton(SBSalir, "SBSalir", "Esc:Salir")})),
-      }));
+  construir(this,
+            columna({
+                rejilla({
+                    {etiqueta("Número:"), campo(ENumero, "ENumero", ro), etiqueta("Fecha:"),
+                     campo(EFecha, "EFecha", ro), etiqueta("Caja:"), campo(NomCaja, "NomCaja", ro)},
+                    {etiqueta("Recibido de:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
+                     etiqueta("Cobrador:"), campo(ECobrador, "ECobrador", ro)},
+                    {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", ro),
+                     etiqueta(LProvisional, "LProvisional", "Provisional:"), campo(EProvisional, "EProvisional", ro),
+                     casilla(CPagaNom, "CPagaNom", "Paga préstamo nómina"), campo(EPrestamo, "EPrestamo", ro)},
+                    {etiqueta("Total recibido:"), campo(EMonto, "EMonto", rm), etiqueta("Refefuente:"),
+                     campo(ERtfte, "ERtfte", rm), etiqueta("ReteIVA:"), campo(ERtiva, "ERtiva", rm)},
+                    {etiqueta("ReteICA:"), campo(ERtica, "ERtica", rm), etiqueta("AutoRenta:"),
+                     campo(ERcree, "ERcree", rm), etiqueta("Descuento:"), campo(EDescuento, "EDescuento", rm)},
+                    {etiqueta("Excedente:"), campo(EExcedente, "EExcedente", rm), etiqueta("Cruce cuentas:"),
+                     campo(SumCruce, "SumCruce", rm), etiqueta("Vr.Origen:"), campo(VrOrigen, "VrOrigen", rm)},
+                    {etiqueta(LDifc, "LDifc", "Dif. cambio:"), campo(SumDifc, "SumDifc", rm),
+                     etiqueta(LTasa, "LTasa", "Tasa cambio:"), campo(ETasa, "ETasa", rm), nada(), nada()},
+                }),
+                fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                                        [](QPlainTextEdit* e) {
+                                                                          e->setReadOnly(true);
+                                                                          e->setMaximumHeight(48);
+                                                                          e->setFocusPolicy(Qt::NoFocus);
+                                                                        })
+                                                      .estirar(1)}),
+                panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
+                grupo(GPago, "GPago", "Forma de pago", columna({control(DBGrid1, "DBGrid1")})),
+                grupo(APagoCliente, "APagoCliente", "Pago de Cliente",
+                      columna({control(DBGridEh1, "DBGridEh1").estirar(1),
+                               fila({estirar(), etiqueta("Total abonos:"),
+                                     etiqueta(SumAbono, "SumAbono", {}, {.monto = true})})}))
+                    .estirar(1),
+                grupo(ACruceCuentas, "ACruceCuentas", "Pago cuenta por pagar ",
+                      columna({control(DBGridEh2, "DBGridEh2").estirar(1),
+                               fila({estirar(), boton(SBContinuarCruce, "SBContinuarCruce", "F2:Continuar")})}))
+                    .estirar(1),
+                grupo(GCruces, "GCruces", "Cruces de formas de pago",
+                      columna({control(DBGrid3, "DBGrid3").estirar(1),
+                               fila({estirar(), boton(SBSalirCruces, "SBSalirCruces", "Salir")})}))
+                    .estirar(1),
+                etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"),
+                panel(Panel1, "Panel1",
+                      fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"),
+                            boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"),
+                            boton(SBNotas, "SBNotas", "F12:Notas"), boton(SBCruces, "SBCruces", "F8:Cruces"),
+                            boton(SBCruceCuentas, "SBCruceCuentas", "F7:Cruce cuentas"),
+                            boton(SBDetalle, "SBDetalle", "Detalle Pago"), estirar(),
+                            boton(SBSalir, "SBSalir", "Esc:Salir")})),
+            }));
   CPagaNom->setEnabled(false);
   for (QWidget* w : {static_cast<QWidget*>(APagoCliente), static_cast<QWidget*>(ACruceCuentas),
                      static_cast<QWidget*>(GCruces), static_cast<QWidget*>(anulado)})
@@ -185,7 +187,8 @@ bool Tfconsrecicaja::FormCreate() {
     ds->set_parametros({id_});
     ds->abrir();
   }
-  const bool tasa = fdm->configuracion("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA") == "SI";
+  const bool tasa =
+      fdm->configuracion("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA") == "SI";
   for (QWidget* w : {static_cast<QWidget*>(LTasa), static_cast<QWidget*>(ETasa), static_cast<QWidget*>(LDifc),
                      static_cast<QWidget*>(SumDifc)})
     w->setVisible(tasa);
