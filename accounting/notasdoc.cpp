@@ -26,7 +26,8 @@ namespace {
 int entero_entregado(const QString& texto, const QString& que) {
   bool ok = false;
   const int v = texto.trimmed().toInt(&ok);
-  if (!ok) throw std::runtime_error(QString("'%1' no es un valor entero válido para %2.").arg(texto, que).toStdString());
+  if (!ok)
+    throw std::runtime_error(QString("'%1' no es un valor entero válido para %2.").arg(texto, que).toStdString());
   return v;
 }
 

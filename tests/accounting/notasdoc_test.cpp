@@ -65,12 +65,12 @@ class Notas : public ::testing::Test {
   }
   // A note stored directly: the fixture of the list's own cases.
   void nota(int id, int tipo_nota, const QString& resumen, const QVariant& item, const QByteArray& archivo = {}) {
-    kv::ejecutar(fdm->Ketrova,
-                 "INSERT INTO NOTAS_DOCUMENTO (NODO_ID, TIDO_COD, NODO_IDDOC, NODO_TIPO, NODO_FECHA, NODO_USER, "
-                 "NODO_RESUMEN, NODO_TEXTO, NODO_ITEM, NODO_ARCHIVO) VALUES (?, 61, 15, ?, '2026-12-01', 'CAJERO', ?, "
-                 "?, ?, ?)",
-                 {id, tipo_nota, resumen, "Texto de " + resumen, item,
-                  archivo.isEmpty() ? QVariant() : QVariant(archivo)});
+    kv::ejecutar(
+        fdm->Ketrova,
+        "INSERT INTO NOTAS_DOCUMENTO (NODO_ID, TIDO_COD, NODO_IDDOC, NODO_TIPO, NODO_FECHA, NODO_USER, "
+        "NODO_RESUMEN, NODO_TEXTO, NODO_ITEM, NODO_ARCHIVO) VALUES (?, 61, 15, ?, '2026-12-01', 'CAJERO', ?, "
+        "?, ?, ?)",
+        {id, tipo_nota, resumen, "Texto de " + resumen, item, archivo.isEmpty() ? QVariant() : QVariant(archivo)});
   }
 
   Tfnotasdoc* lista(const QString& tipo, const QString& id, const QString& item = {}) {
@@ -237,10 +237,12 @@ TEST_F(Notas, AdjuntosDelMismoTipoUsanUnArchivoYElNombreNoSaleDeLaCarpeta) {
   QPointer<Tfnotasdoc> l = lista("61", "15");
   ASSERT_TRUE(l);
   const QString carpeta = e.inst.directorio() + "/pdf/";
-  EXPECT_EQ(l->archivo_pdf().toStdString(), (carpeta + "SOPORTE BANCO.pdf").toStdString()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(l->archivo_pdf().toStdString(), (carpeta + "SOPORTE BANCO.pdf").toStdString())
+      << e.dialogos.textos().join(" | ").toStdString();
   EXPECT_EQ(l->AcroPDF1->paginas(), 1);
   QTest::keyClick(l->DBGrid1, Qt::Key_Down);
-  EXPECT_EQ(l->archivo_pdf().toStdString(), (carpeta + "SOPORTE BANCO.pdf").toStdString()) << "the same file, overwritten";
+  EXPECT_EQ(l->archivo_pdf().toStdString(), (carpeta + "SOPORTE BANCO.pdf").toStdString())
+      << "the same file, overwritten";
   EXPECT_EQ(l->AcroPDF1->paginas(), 3);
   QTest::keyClick(l->DBGrid1, Qt::Key_Down);
   EXPECT_EQ(l->DBMemo1->toPlainText(), "Texto de SIN ARCHIVO");

@@ -93,8 +93,8 @@ TEST_F(ConsRecibo, MuestraElReciboGuardadoConSusLineas) {
   EXPECT_EQ(w->SumCruce->text(), "0.00");
   EXPECT_EQ(w->NomCaja->text(), "CAJA PRINCIPAL");
   EXPECT_FALSE(w->EProvisional->isVisible());
-  EXPECT_TRUE(w->LAuditoria->text().startsWith("Ult.modificación: ID:" + QString::number(id) + " Registro: " +
-                                               QDate::currentDate().toString("yyyy/MM/dd") + "-"))
+  EXPECT_TRUE(w->LAuditoria->text().startsWith("Ult.modificación: ID:" + QString::number(id) +
+                                               " Registro: " + QDate::currentDate().toString("yyyy/MM/dd") + "-"))
       << w->LAuditoria->text().toStdString();
   EXPECT_TRUE(w->LAuditoria->text().endsWith("-CAJERO")) << w->LAuditoria->text().toStdString();
 

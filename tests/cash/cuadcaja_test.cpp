@@ -96,7 +96,7 @@ TEST_F(Cuadre, TotalesDelDiaCuadranConLosRecibosGuardados) {
   EXPECT_EQ(abonos[0][2].value<Decimal>(), d("37600"));
 
   // Another register and another day see none of it.
-  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT INGTOTAL FROM CUADRE_UNA_CAJA(CURRENT_DATE, 2)").value<Decimal>(),
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT INGTOTAL FROM CUADRE_UNA_CAJA(CURRENT_DATE, 3)").value<Decimal>(),
             Decimal());
   EXPECT_EQ(
       kv::valor_unico(e.dm->Ketrova, "SELECT INGTOTAL FROM CUADRE_UNA_CAJA(CURRENT_DATE - 1, 1)").value<Decimal>(),
