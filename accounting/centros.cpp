@@ -103,7 +103,7 @@ void Tfcentros::FormCreate() {
   DBGrid2->modelo()->set_busqueda("SUCU_ID", {"SUCU_ID", CSucursales, "SUCU_ID", "SUCU_ID", {}});
   DBGrid1->setColumnWidth(0, 60);
   DBGrid2->setColumnWidth(0, 60);
-  DBGrid2->setColumnWidth(1, 150);
+  DBGrid2->setColumnWidth(1, 140);
   filtrar_centros();
   kv::pintar_panel(Panel1);
   DBGrid1->setFocus();

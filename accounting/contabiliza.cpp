@@ -217,7 +217,7 @@ bool Tfcontabiliza::FormCreate() {
       fdm->configuracion(
           mod, cat, "MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS") != "2649";
   mostrar_libro(primero_niif && niif);
-  const int anchos[] = {80, 80, 42, 42, 150, 55, 55, 75, 45, 85, 85};
+  const int anchos[] = {80, 80, 42, 42, 150, 55, 55, 90, 50, 85, 85};
   for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) {
     for (int c = 0; c < 11; ++c) g->setColumnWidth(c, anchos[c]);
     g->horizontalHeader()->setStretchLastSection(true);
@@ -603,6 +603,7 @@ void Tfcontabiliza::Escape() {
   QWidget* foco = QApplication::focusWidget();
   if ((foco == g || g->isAncestorOf(foco)) && CContadetalle->editando()) {
     CContadetalle->cancelar();
+    mostrar_nombres();  // the line is back to its stored account and third party
     return;
   }
   reject();

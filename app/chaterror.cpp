@@ -153,7 +153,9 @@ Tfchaterror::Tfchaterror(QWidget* padre) : kv::Ventana(padre, kv::ModificadoresT
                                                  m->setAcceptRichText(false);
                                                  m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
                                                  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                                                 m->setLineWrapMode(QTextEdit::NoWrap);
+                                                 // Long answers wrap: scrolling to the caret must not leave
+                                                 // the history shown from the middle of a line.
+                                                 m->setLineWrapMode(QTextEdit::WidgetWidth);
                                                })
                                   .estirar(1),
                               panel(AdvPanel1, "AdvPanel1",

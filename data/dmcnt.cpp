@@ -335,10 +335,17 @@ void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& cen
   en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
     kv::ejecutar(t, "DELETE FROM CENTROS");
     aplicar(proyectos, t, reportado);
-    for (int i = 0; i < centros.registros(); ++i)
-      kv::ejecutar(t, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM, SUCU_ID) VALUES (?, ?, ?, ?)",
-                   {centros.valor(i, "PROY_COD"), centros.valor(i, "CENT_COD"), centros.valor(i, "CENT_NOM"),
-                    centros.valor(i, "SUCU_ID").isNull() ? QVariant(0) : centros.valor(i, "SUCU_ID")});
+    try {
+      for (int i = 0; i < centros.registros(); ++i)
+        kv::ejecutar(t, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM, SUCU_ID) VALUES (?, ?, ?, ?)",
+                     {centros.valor(i, "PROY_COD"), centros.valor(i, "CENT_COD"), centros.valor(i, "CENT_NOM"),
+                      centros.valor(i, "SUCU_ID").isNull() ? QVariant(0) : centros.valor(i, "SUCU_ID")});
+    } catch (const kv::DbError& e) {
+      // Reported as the centres' apply, so a repeated code reads as such.
+      fdm->ManejarError(&centros, &centros, e);
+      reportado = true;
+      throw;
+    }
   });
   proyectos.confirmar_cambios();
   centros.confirmar_cambios();

@@ -63,7 +63,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
   if (role != Qt::DisplayRole) return {};
   if (o == Qt::Vertical) return section + 1;
   if (section < 0 || section >= columnCount()) return {};
-  return ds_->campo(columnas_[section]).titulo;
+  const auto& campo = ds_->campo(columnas_[section]);
+  return titulos_.value(campo.nombre.toUpper(), campo.titulo);
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include "data/dataset.h"
 
@@ -26,6 +27,8 @@ class DataSetModel : public QAbstractTableModel {
 
   // Shows only these fields, in this order (empty: every visible field in the dataset's order).
   void set_columnas(const QStringList& campos);
+  // A column title that outlives the dataset's reopening (which gives its fields their names back as titles).
+  void set_titulo(const QString& campo, const QString& titulo) { titulos_.insert(campo.toUpper(), titulo); }
 
   bool editable = false;
 
@@ -34,6 +37,7 @@ class DataSetModel : public QAbstractTableModel {
   ClientDataSet* ds_;
   std::vector<int> columnas_;  // dataset field index per visible column
   QStringList orden_;
+  QHash<QString, QString> titulos_;
 };
 
 }  // namespace kv

@@ -13,13 +13,27 @@
 # password is read from /etc/firebird/3.0/SYSDBA.password; passwords never
 # appear on a command line or in the output.
 #
+#   KETROVA_FB_PUERTO    port (default 3050)
+#   KETROVA_FB_DIR       folder of the pid files, the lock folder and the
+#                        server's own configuration (default /run/firebird3.0)
+#   KETROVA_FB_USUARIOS  database through which the users are created
+#                        (default /var/lib/firebird/3.0/data/ketrova-usuarios.fdb)
+#   KETROVA_FB_ESPERA    seconds a start waits for the server to answer (20)
+#
+# Address. The server listens on 127.0.0.1 only, whatever the system's
+# firebird.conf says: it runs on a Firebird root folder of its own,
+# $KETROVA_FB_DIR/ketrova-raiz (FIREBIRD in the server's environment), whose
+# firebird.conf is the system's with RemoteBindAddress = 127.0.0.1 and the
+# port above; every other entry links to the system's root. (The system's
+# "localhost" would be [::1] on a machine whose /etc/hosts lists ::1 first.)
+#
 # Lock folders. The server runs as user firebird with a lock folder of its
-# own, /run/firebird3.0/ketrova-lock (FIREBIRD_LOCK in the server's
-# environment only). Programs and tests that open databases embedded (a bare
-# path) keep Firebird's default lock folder /tmp/firebird and need to set
-# nothing, so neither side can leave the other a lock file it may not open.
-# A database file is never opened by both: the engine locks the file itself,
-# and the second opener gets "Database already opened with engine instance,
+# own, $KETROVA_FB_DIR/ketrova-lock (FIREBIRD_LOCK in the server's environment
+# only). Programs and tests that open databases embedded (a bare path) keep
+# Firebird's default lock folder /tmp/firebird and need to set nothing, so
+# neither side can leave the other a lock file it may not open. A database
+# file is never opened by both: the engine locks the file itself, and the
+# second opener gets "Database already opened with engine instance,
 # incompatible with current". An embedded user other than root (or a member
 # of the group firebird) must set FIREBIRD_LOCK to a folder of its own.
 #
@@ -27,16 +41,20 @@
 # firebird (chown the installation's folder), and the server's path is
 # "127.0.0.1:" followed by the absolute path of the file.
 #
-# The server is stopped by the process ids it wrote at start (fbguard, then
-# the server itself), never by process names.
+# The server is stopped by the process ids written at start (its guard
+# fbguard, then the server itself), never by process names. A start whose
+# server never answers stops what it started before it fails.
 set -euo pipefail
 
 HOST=127.0.0.1
-PORT=3050
-RUN_DIR=/run/firebird3.0
+PORT=${KETROVA_FB_PUERTO:-3050}
+RUN_DIR=${KETROVA_FB_DIR:-/run/firebird3.0}
 LOCK_DIR=$RUN_DIR/ketrova-lock
-PID_FILE=$RUN_DIR/ketrova-firebird.pid   # fbguard writes the server's pid here
-USERS_DB=/var/lib/firebird/3.0/data/ketrova-usuarios.fdb
+ROOT_DIR=$RUN_DIR/ketrova-raiz
+PID_FILE=$RUN_DIR/ketrova-firebird.pid     # fbguard writes the server's pid here
+GUARD_PID_FILE=$RUN_DIR/ketrova-fbguard.pid
+USERS_DB=${KETROVA_FB_USUARIOS:-/var/lib/firebird/3.0/data/ketrova-usuarios.fdb}
+WAIT_SECONDS=${KETROVA_FB_ESPERA:-20}
 PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 FBGUARD=${FBGUARD:-/usr/sbin/fbguard}
 ISQL=${ISQL:-isql-fb}
@@ -44,7 +62,9 @@ ISQL=${ISQL:-isql-fb}
 say() { echo "fbserver: $*"; }
 fail() { echo "fbserver: $*" >&2; exit 1; }
 
-port_open() { (exec 3<>"/dev/tcp/$HOST/$PORT") 2>/dev/null; }
+# A connection that neither succeeds nor fails (packets dropped) counts as
+# closed after a second; on loopback an answer takes milliseconds.
+port_open() { timeout 1 bash -c 'exec 3<>"/dev/tcp/$0/$1"' "$HOST" "$PORT" 2>/dev/null; }
 
 # pid of a live (not zombie) process with the given command name, or nothing
 live_pid() {
@@ -64,6 +84,67 @@ server_pid() {
 
 parent_pid() { awk '{print $4}' "/proc/$1/stat" 2>/dev/null; }
 
+# The guard of the server: the one this script recorded, else (a server
+# started by an older version of this script) the server's parent.
+guard_pid() {
+  local pid
+  pid=$(cat "$GUARD_PID_FILE" 2>/dev/null) || pid=
+  if live_pid "$pid" fbguard; then echo "$pid"; return 0; fi
+  pid=$(server_pid) || return 1
+  pid=$(parent_pid "$pid")
+  live_pid "$pid" fbguard && echo "$pid"
+}
+
+# Servers the guard started, alive now.
+guard_children() {
+  local guard=$1 stat
+  for stat in /proc/[0-9]*/stat; do
+    stat=$(cat "$stat" 2>/dev/null) || continue
+    [[ $stat =~ ^([0-9]+)\ \(firebird\)\ [A-Z]\ ([0-9]+) ]] || continue
+    [[ ${BASH_REMATCH[2]} == "$guard" ]] && echo "${BASH_REMATCH[1]}"
+  done
+}
+
+# The folder whose firebird.msg, plugins and configuration the system's
+# server uses.
+system_root() {
+  local d
+  for d in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0 /opt/firebird; do
+    [[ -f $d/firebird.msg ]] && { echo "$d"; return 0; }
+  done
+  return 1
+}
+
+write_root() {
+  local system entry name
+  system=$(system_root) || fail "no se encontró la carpeta raíz de Firebird (paquete firebird3.0-server-core)"
+  rm -rf -- "$ROOT_DIR"
+  install -d -o root -g firebird -m 0750 "$ROOT_DIR"
+  for entry in "$system"/*; do
+    name=${entry##*/}
+    [[ $name == firebird.conf || $name == intl ]] && continue
+    ln -s "$(readlink -f "$entry")" "$ROOT_DIR/$name"
+  done
+  # The character sets' module is registered under its real path while the
+  # character sets name it under $(root)/intl: through a link the two differ
+  # and every character set but the built-in ones is "not installed". So the
+  # intl folder holds real copies.
+  install -d -o root -g firebird -m 0750 "$ROOT_DIR/intl"
+  for entry in "$system"/intl/*; do
+    install -o root -g firebird -m 0640 "$(readlink -f "$entry")" "$ROOT_DIR/intl/${entry##*/}"
+  done
+  {
+    grep -Ev '^[[:space:]]*(RemoteBindAddress|RemoteServicePort|RemoteServiceName)[[:space:]]*=' \
+      "$system/firebird.conf" || true
+    echo
+    echo "# The test server of scripts/fbserver.sh: loopback over IPv4 only."
+    echo "RemoteBindAddress = $HOST"
+    echo "RemoteServicePort = $PORT"
+  } >"$ROOT_DIR/firebird.conf"
+  chown root:firebird "$ROOT_DIR/firebird.conf"
+  chmod 0640 "$ROOT_DIR/firebird.conf"
+}
+
 sysdba_password() {
   [[ -r $PASSWORD_FILE ]] || fail "no se puede leer $PASSWORD_FILE"
   local value
@@ -78,7 +159,7 @@ sysdba_password() {
 # is named.
 sysdba_isql() {
   local args=() out rc=0
-  [[ -n ${1:-} ]] && args=("$HOST:$1")
+  [[ -n ${1:-} ]] && args=("$HOST/$PORT:$1")
   out=$(ISC_USER=SYSDBA ISC_PASSWORD=$SYSDBA_PASSWORD "$ISQL" -q -bail "${args[@]}" 2>&1) || rc=$?
   if [[ $rc -ne 0 ]] || grep -q 'Statement failed' <<<"$out"; then
     echo "$out" >&2
@@ -88,38 +169,77 @@ sysdba_isql() {
 
 sql_quote() { local s=${1//\'/\'\'}; printf "'%s'" "$s"; }
 
+# Stops a guard and its server: the guard stops its server and does not
+# restart it on TERM; whatever is left after the grace period (15 s unless
+# given) is killed.
+stop_processes() {
+  local guard=$1 server=$2 grace=${3:-15} i pids
+  pids=$(if [[ -n $guard ]]; then guard_children "$guard"; fi; echo "$server")
+  if [[ -n $guard ]] && live_pid "$guard" fbguard; then
+    kill -TERM "$guard" 2>/dev/null || true
+  elif [[ -n $server ]]; then
+    kill -TERM "$server" 2>/dev/null || true
+  fi
+  for ((i = 0; i < grace * 5; i++)); do
+    local vivo=0 pid
+    for pid in $pids; do live_pid "$pid" firebird && vivo=1; done
+    [[ -n $guard ]] && live_pid "$guard" fbguard && vivo=1
+    [[ $vivo -eq 0 ]] && break
+    sleep 0.2
+  done
+  if [[ -n $guard ]] && live_pid "$guard" fbguard; then kill -KILL "$guard" 2>/dev/null || true; fi
+  for pid in $pids; do
+    if live_pid "$pid" firebird; then kill -KILL "$pid" 2>/dev/null || true; fi
+  done
+  rm -f -- "$PID_FILE" "$GUARD_PID_FILE"
+}
+
 start() {
   [[ $(id -u) -eq 0 ]] || fail "start necesita root"
   [[ -n ${KETROVA_TEST_CLAVE_CAJERO:-} && -n ${KETROVA_TEST_CLAVE_ADMIN:-} ]] ||
     fail "defina KETROVA_TEST_CLAVE_CAJERO y KETROVA_TEST_CLAVE_ADMIN"
+  [[ $PORT =~ ^[0-9]+$ ]] || fail "KETROVA_FB_PUERTO no es un número"
+  [[ $WAIT_SECONDS =~ ^[0-9]+$ ]] || fail "KETROVA_FB_ESPERA no es un número de segundos"
   [[ -x $FBGUARD ]] || fail "no se encontró $FBGUARD (paquete firebird3.0-server)"
   command -v "$ISQL" >/dev/null || fail "no se encontró $ISQL"
   SYSDBA_PASSWORD=$(sysdba_password)
 
-  local pid
+  local pid guard
   if pid=$(server_pid); then
     say "el servidor ya está en marcha (pid $pid)"
   elif port_open; then
     say "otro proceso atiende $HOST:$PORT; se usa tal como está"
   else
     install -d -o firebird -g firebird -m 0770 "$RUN_DIR" "$LOCK_DIR"
-    rm -f -- "$PID_FILE"
-    (cd / && runuser -u firebird -- env FIREBIRD_LOCK="$LOCK_DIR" \
-      "$FBGUARD" -daemon -forever -pidfile "$PID_FILE")
-    local i
-    for ((i = 0; i < 100; i++)); do
-      port_open && break
+    write_root
+    rm -f -- "$PID_FILE" "$GUARD_PID_FILE"
+    # The guard runs in the foreground of a session of its own, so its pid is
+    # the one recorded here (setsid, setpriv and env replace themselves by
+    # it), with an environment of its own: nothing of this shell's, such as
+    # the users' passwords, reaches the server.
+    (cd / && exec setsid setpriv --reuid=firebird --regid=firebird --init-groups \
+      env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/var/lib/firebird USER=firebird LOGNAME=firebird \
+      FIREBIRD="$ROOT_DIR" FIREBIRD_LOCK="$LOCK_DIR" \
+      "$FBGUARD" -forever -pidfile "$PID_FILE" </dev/null >/dev/null 2>&1) &
+    guard=$!
+    echo "$guard" >"$GUARD_PID_FILE"
+    local hasta=$((SECONDS + WAIT_SECONDS)) answered=0
+    while ((SECONDS < hasta)); do
+      if port_open; then answered=1; break; fi
       sleep 0.2
     done
-    port_open || fail "el servidor no responde en $HOST:$PORT"
-    pid=$(server_pid) || fail "el servidor no dejó su pid en $PID_FILE"
+    if [[ $answered -eq 0 ]] || ! pid=$(server_pid); then
+      # a server that never answered holds nothing worth a long wait
+      stop_processes "$guard" "$(cat "$PID_FILE" 2>/dev/null || true)" 2
+      fail "el servidor no responde en $HOST:$PORT; se detuvo lo que se había iniciado (vea /var/log/firebird)"
+    fi
     say "servidor en marcha en $HOST:$PORT (pid $pid)"
   fi
 
   # Users are created through any database of the server; this one exists
   # only for that.
   if [[ ! -e $USERS_DB ]]; then
-    sysdba_isql "" <<<"CREATE DATABASE '$HOST:$USERS_DB' DEFAULT CHARACTER SET ISO8859_1;" ||
+    sysdba_isql "" <<<"CREATE DATABASE '$HOST/$PORT:$USERS_DB' DEFAULT CHARACTER SET ISO8859_1;" ||
       fail "no se pudo crear $USERS_DB"
   fi
   sysdba_isql "$USERS_DB" <<EOF || fail "no se pudieron crear los usuarios"
@@ -131,31 +251,23 @@ EOF
 }
 
 stop() {
-  local pid guard i
+  local pid guard
   if ! pid=$(server_pid); then
+    if guard=$(guard_pid); then
+      # a guard whose server never came up, or keeps restarting
+      stop_processes "$guard" ""
+      say "servidor detenido"
+      return 0
+    fi
     if port_open; then
       fail "$HOST:$PORT lo atiende un servidor que este script no inició; no se detiene"
     fi
     say "el servidor no está en marcha"
-    rm -f -- "$PID_FILE"
+    rm -f -- "$PID_FILE" "$GUARD_PID_FILE"
     return 0
   fi
-  guard=$(parent_pid "$pid")
-  if live_pid "$guard" fbguard; then
-    # the guard stops its server and does not restart it
-    kill -TERM "$guard"
-  else
-    kill -TERM "$pid"
-  fi
-  for ((i = 0; i < 75; i++)); do
-    live_pid "$pid" firebird || break
-    sleep 0.2
-  done
-  if live_pid "$pid" firebird; then
-    kill -KILL "$pid" 2>/dev/null || true
-    if live_pid "$guard" fbguard; then kill -KILL "$guard" 2>/dev/null || true; fi
-  fi
-  rm -f -- "$PID_FILE"
+  guard=$(guard_pid) || guard=
+  stop_processes "$guard" "$pid"
   say "servidor detenido"
 }
 

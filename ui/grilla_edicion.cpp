@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -270,11 +271,10 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->hide();
 
+  // The footer's labels stand under their columns and follow the grid's horizontal scrolling.
   pie_ = new QWidget(this);
   pie_->setObjectName("Pie");
-  auto* h = new QHBoxLayout(pie_);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(0);
+  pie_->setFixedHeight(fontMetrics().height() + 6);
 
   navegador_ = new Navegador(ds, this);
   navegador_->setObjectName("Navegador");
@@ -289,14 +289,17 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   });
   connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] { actualizar_sumas(); });
   connect(ds_, &ClientDataSet::posicion_cambiada, this, [this] { reponer(); });
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ajustar_pie(); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { colocar_pie(); });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar_pie(); });
 }
 
 void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& columnas) {
   QStringList campos;
   for (const auto& [campo, titulo] : columnas) {
     campos << campo;
-    if (!titulo.isEmpty() && ds_->buscar_campo(campo)) ds_->campo(campo).titulo = titulo;
+    if (titulo.isEmpty()) continue;
+    modelo_->set_titulo(campo, titulo);
+    if (ds_->buscar_campo(campo)) ds_->campo(campo).titulo = titulo;
   }
   modelo_->set_columnas(campos);
 }
@@ -322,18 +325,12 @@ QWidget* GrillaEdicion::con_pie_y_navegador(const QString& nombre) {
 }
 
 void GrillaEdicion::ajustar_pie() {
-  auto* h = static_cast<QHBoxLayout*>(pie_->layout());
-  while (QLayoutItem* item = h->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  qDeleteAll(pie_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
   for (auto it = sumas_.begin(); it != sumas_.end(); ++it) it.value() = nullptr;
-  h->addSpacing(frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0));
   for (int c = 0; c < modelo_->columnCount(); ++c) {
-    if (isColumnHidden(c)) continue;
     auto* l = new QLabel(pie_);
     const QString campo = modelo_->campo_de_columna(c);
-    l->setFixedWidth(std::max(columnWidth(c), 1));
+    l->setProperty("columna", c);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (sumas_.contains(campo)) {
       l->setObjectName("Suma_" + campo);
@@ -342,9 +339,17 @@ void GrillaEdicion::ajustar_pie() {
       l->setFont(f);
       sumas_[campo] = l;
     }
-    h->addWidget(l);
   }
-  h->addStretch(1);
+  colocar_pie();
+}
+
+void GrillaEdicion::colocar_pie() {
+  const int x0 = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+  for (QLabel* l : pie_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const int c = l->property("columna").toInt();
+    l->setGeometry(x0 + columnViewportPosition(c), 0, std::max(columnWidth(c), 1), pie_->height());
+    l->setVisible(!isColumnHidden(c));
+  }
 }
 
 void GrillaEdicion::actualizar_sumas() {
@@ -448,6 +453,15 @@ void GrillaEdicion::keyPressEvent(QKeyEvent* e) {
       default:
         break;
     }
+  }
+  // Tab moves between cells; Ctrl+Tab leaves the grid, as in the other widgets that take Tab for themselves.
+  if (e->key() == Qt::Key_Tab && m == Qt::ControlModifier) {
+    QWidget::focusNextPrevChild(true);  // the view's own override moves between cells
+    return;
+  }
+  if (e->key() == Qt::Key_Backtab && (m == (Qt::ControlModifier | Qt::ShiftModifier) || m == Qt::ControlModifier)) {
+    QWidget::focusNextPrevChild(false);
+    return;
   }
   if (state() != EditingState && m == Qt::ControlModifier && e->key() == Qt::Key_Delete) {
     navegador_->Borrar->click();

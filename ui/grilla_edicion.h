@@ -126,6 +126,7 @@ class GrillaEdicion : public QTableView {
   void avanzar();
   void reponer();
   void ajustar_pie();
+  void colocar_pie();
   void actualizar_sumas();
   ClientDataSet* ds_;
   ModeloEdicion* modelo_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -140,6 +141,21 @@ TEST_F(Revision, MuestraLaEntradaEnSusDosLibros) {
   EXPECT_EQ(w->PageControl1->tabText(0), "Dec.2649");
   EXPECT_FALSE(w->libro_niif());
   EXPECT_EQ(grilla()->model()->rowCount(), 2);
+  // The columns keep their titles after the lines were opened.
+  QStringList titulos;
+  for (int c = 0; c < grilla()->model()->columnCount(); ++c)
+    titulos << grilla()->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(titulos.join(","), "Cuenta,Tercero,Centro,Subc,Concepto,Ref.,Categoría,Base,Porc.,Débito,Crédito");
+  // The sums stand under their columns, also once the grid is scrolled to them.
+  kv::GrillaEdicion* g = grilla();
+  const int col = g->modelo()->columna("CNDE_CREDITOS");
+  g->scrollTo(g->model()->index(0, col));
+  QApplication::processEvents();
+  QLabel* suma = g->suma("CNDE_CREDITOS");
+  ASSERT_TRUE(suma);
+  EXPECT_EQ(suma->x(), g->frameWidth() + g->columnViewportPosition(col));
+  EXPECT_LE(suma->geometry().right(), g->pie()->width());
+  EXPECT_TRUE(suma->isVisible());
   EXPECT_EQ(w->siguiente_item_local(), 2);
   EXPECT_EQ(w->siguiente_item_niif(), 100002);
   EXPECT_EQ(w->ENomcuenta->text(), "CAJA PRINCIPAL");
@@ -306,6 +322,38 @@ TEST_F(Revision, SinRevisionSeGrabaSolaONoSeMuestra) {
   sql("DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM < 100000");
   EXPECT_EQ(abrir(false), nullptr);
   EXPECT_EQ(fdm->id_doc_contab, 0);
+}
+
+// A picker left with Esc and then the line's edit cancelled: the line and the names beside it are the stored ones.
+TEST_F(Revision, PickerCanceladoYEscDejanLaLineaComoEstaba) {
+  ASSERT_TRUE(abrir());
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
+  celda(0, "CNDE_CUENTA", "?");
+  EXPECT_TRUE(w->CContadetalle->editando());
+  QApplication::setActiveWindow(w);  // back from the picker
+  grilla()->setFocus();
+  QTest::keyClick(grilla(), Qt::Key_Escape);
+  EXPECT_FALSE(w->CContadetalle->editando());
+  EXPECT_EQ(en_grilla(0, "CNDE_CUENTA"), "11050501");
+  EXPECT_EQ(w->ENomcuenta->text(), "CAJA PRINCIPAL");
+  EXPECT_TRUE(w->isVisible());
+}
+
+// The template search and the asset picker come later: their keys say so in the status bar and leave the entry
+// as it was.
+TEST_F(Revision, PlantillaYActivoAunNoDisponibles) {
+  ASSERT_TRUE(abrir());
+  const QString activo = w->EActivo->text();
+  QTest::keyClick(w, Qt::Key_F9);
+  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfbuscplantilla")))
+      << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
+  w->SBActivo->click();
+  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfactivos")))
+      << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(w->EActivo->text(), activo);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(e.dialogos.textos().isEmpty());
 }
 
 }  // namespace

@@ -172,11 +172,80 @@ TEST_F(Cuentas, CentrosSeEligenYSeGuardanJuntos) {
   auto* w = abrir<Tfcentros>("Tfcentros", true);
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->modo_seleccion());
-  w->DBGrid2->setFocus();
-  w->SBSelecciona->click();
+  // By keyboard: F12 to the centres, down to the second, Ctrl+Tab out of the grid, Tab to "Selecciona", Space.
+  w->DBGrid1->setFocus();
+  QTest::keyClick(w->DBGrid1, Qt::Key_F12);
+  ASSERT_TRUE(w->DBGrid2->hasFocus());
+  QTest::keyClick(w->DBGrid2, Qt::Key_Down);
+  QTest::keyClick(w->DBGrid2, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_FALSE(w->DBGrid2->hasFocus()) << "Ctrl+Tab leaves the grid";
+  for (int i = 0; i < 12 && QApplication::focusWidget() != w->SBSelecciona; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w->SBSelecciona);
+  QTest::keyClick(w->SBSelecciona, Qt::Key_Space);
   EXPECT_EQ(fdmcnt->proyecto_elegido, "01");
-  EXPECT_EQ(fdmcnt->centro_elegido, "01");
+  EXPECT_EQ(fdmcnt->centro_elegido, "02");
   EXPECT_FALSE(w->isVisible());
+}
+
+// F2 stores the projects and the centres typed into the grids in one transaction; a refused store leaves the
+// table as it was, and a user without the right is told so and nothing is stored.
+TEST_F(Cuentas, CentrosSeGrabanConF2TodosONinguno) {
+  auto centros = [this] {
+    return uno("SELECT LIST(TRIM(PROY_COD) || '/' || TRIM(CENT_COD) || ':' || TRIM(CENT_NOM), ' ') FROM "
+               "(SELECT * FROM CENTROS ORDER BY PROY_COD, CENT_COD)")
+        .toString()
+        .toStdString();
+  };
+  const std::string antes = centros();
+  // Each key goes where the focus is, as the user's do: the first opens the cell's editor.
+  auto teclear = [](const QString& texto) {
+    for (QChar c : texto) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  };
+  auto teclear_centro = [&teclear](Tfcentros* w, const QString& codigo, const QString& nombre) {
+    w->TProyectos->localizar("PROY_COD", "03");
+    w->DBGrid2->setFocus();
+    QTest::keyClick(w->DBGrid2, Qt::Key_Down);  // the last line starts a new one
+    teclear(codigo);
+    teclear(nombre);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the branch stays "TODAS"; the line ends
+  };
+
+  // Without the right: told, nothing stored, the window closes.
+  auto* sin = abrir<Tfcentros>("Tfcentros");
+  ASSERT_TRUE(sin);
+  teclear_centro(sin, "02", "DESPACHOS");
+  QTest::keyClick(sin->DBGrid2, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. NO se grabarán los cambios."));
+  EXPECT_FALSE(sin->isVisible());
+  EXPECT_EQ(centros(), antes);
+
+  kv::ejecutar(
+      fdm->Ketrova,
+      "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES (?, 'CONTABILIDAD', 20, 'S')",
+      {fdm->usuario});
+  // A code the project already has: the database refuses, the error is shown, nothing of the store remains.
+  e.dialogos.limpiar_registro();
+  auto* repetido = abrir<Tfcentros>("Tfcentros");
+  ASSERT_TRUE(repetido);
+  teclear_centro(repetido, "02", "DESPACHOS");
+  teclear_centro(repetido, "01", "OTRA BODEGA");
+  QTest::keyClick(repetido->DBGrid2, Qt::Key_F2);
+  ASSERT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Ya existe el registro en la tabla Centros"))
+      << e.dialogos.textos()[0].toStdString();
+  EXPECT_EQ(centros(), antes);
+
+  e.dialogos.limpiar_registro();
+  auto* w = abrir<Tfcentros>("Tfcentros");
+  ASSERT_TRUE(w);
+  teclear_centro(w, "02", "DESPACHOS");
+  QTest::keyClick(w->DBGrid2, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(centros(), antes + " 03/02:DESPACHOS");
+  EXPECT_EQ(uno("SELECT SUCU_ID FROM CENTROS WHERE PROY_COD = '03' AND CENT_COD = '02'").toInt(), 0);
 }
 
 }  // namespace

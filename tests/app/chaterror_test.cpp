@@ -256,6 +256,23 @@ TEST_F(Chat, RechazosYFallasSeMuestranYNoSeEnviaSinSesion) {
   EXPECT_TRUE(log().contains("Request failed: Error: ")) << "the refused certificate is recorded";
 }
 
+// The error dialog's buttons are reached by keyboard: Shift+Tab from "Aceptar" to the assistant's, Space opens the
+// chat.
+TEST_F(Chat, ElBotonDelAsistenteSeAlcanzaConElTeclado) {
+  Tfmenserror d;
+  d.mensaje = "deadlock";
+  d.show();
+  QApplication::setActiveWindow(&d);
+  d.Button1->setFocus();
+  QTest::keyClick(d.Button1, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), d.AdvGlowButton2);
+  QTest::keyClick(d.AdvGlowButton2, Qt::Key_Space);
+  procesar();
+  auto* s = area.activeSubWindow();
+  ASSERT_TRUE(s && qobject_cast<Tfchaterror*>(s->widget()));
+  EXPECT_FALSE(d.isVisible());
+}
+
 TEST_F(Chat, SinConfiguracionLoDiceYNoEnviaNada) {
   ServidorHttpsPrueba peer;
   struct Caso {
