@@ -37,6 +37,7 @@ Tfnotasdoc::Tfnotasdoc(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fnotasdoc");
   setWindowTitle("Notas al documento");
   setWindowFlag(Qt::Window);
+  colocacion = kv::Colocacion::centrada(990, 601, 0, 0);
   resize(990, 601);
 
   CNotas = new kv::ClientDataSet("CNotas", this);
@@ -102,6 +103,7 @@ bool Tfnotasdoc::FormCreate() {
     CNotas->set_parametros({tipo_, id_});
   }
   CNotas->abrir();
+  DBGrid1->setFocus();
   return true;
 }
 

@@ -95,6 +95,7 @@ bool Tfnvanotadoc::FormCreate() {
   if (i != 0) TNotas->set_valor("NODO_ITEM", i);
   LUsuario->setText(fdm->usuario);
   LFecha->setText(QDate::currentDate().toString("yyyy/MM/dd"));
+  DBLookupComboBox1->setFocus();  // the note's type first: without it nothing is stored
   return true;
 }
 

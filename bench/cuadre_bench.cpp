@@ -59,7 +59,7 @@ BEGIN
       SELECT :id, 1, 31, FACT_ID, PREF_PRE, FACT_NUMERO, 20, 'Q' FROM FACTURAS WHERE FACT_ID = :fact;
   END
 END)")
-                                                          .arg(kRecibos));
+                                          .arg(kRecibos));
     const int n = kv::valor_unico(entorno.dm->Ketrova,
                                   "SELECT COUNT(*) FROM RECIBOS_CAJA WHERE CAJA_ID = 1 AND RECA_FECHA = CURRENT_DATE")
                       .toInt();

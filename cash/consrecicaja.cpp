@@ -195,6 +195,7 @@ bool Tfconsrecicaja::FormCreate() {
   if (!tasa) DBGridEh1->ocultos.insert("RCDE_DIFCAMBIO");
   DBGridEh1->aplicar_columnas();
   mostrar_recibo();
+  DBGrid1->setFocus();
   return true;
 }
 

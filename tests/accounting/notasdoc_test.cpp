@@ -109,7 +109,7 @@ TEST_F(Notas, NotaConPdfDesdeLaEntradaSeListaYSeMuestra) {
   ASSERT_TRUE(n) << e.dialogos.textos().join(" | ").toStdString() << fdm->barra()->texto().toStdString();
   EXPECT_TRUE(fdm->tipo_doc.isEmpty() && fdm->id_doc.isEmpty() && fdm->item_doc.isEmpty());
   QApplication::setActiveWindow(n);
-  n->DBLookupComboBox1->setFocus();
+  ASSERT_EQ(n->focusWidget(), n->DBLookupComboBox1) << "the note's type is typed first";
   QTest::keyClick(n->DBLookupComboBox1, Qt::Key_Down);  // first type by name: "../../RECLAMO"
   QTest::keyClick(n->DBLookupComboBox1, Qt::Key_Down);  // "SOPORTE BANCO"
   QTest::keyClick(n->DBLookupComboBox1, Qt::Key_Return);
