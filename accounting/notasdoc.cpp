@@ -144,7 +144,10 @@ void Tfnotasdoc::SBNuevaClick() {
   fdm->tipo_doc = QString::number(tipo_);
   fdm->id_doc = QString::number(id_);
   fdm->item_doc = QString::number(item_);
-  if (!abrir_hija("Tfnvanotadoc")) {
+  // Back from the entry window the list is the active window again and lists the new note.
+  if (!abrir_eleccion("Tfnvanotadoc", [this] {
+        if (CNotas->activo()) CNotas->refrescar();
+      })) {
     fdm->tipo_doc.clear();
     fdm->id_doc.clear();
     fdm->item_doc.clear();
