@@ -126,6 +126,7 @@ END)";
 
 // Invoices DESDE .. HASTA - 1 of TOTAL spread over the year that ends on HOY. Their insert triggers run as for any
 // invoice (receivables ledger, copy counter, audit). A quarter carry cents; the companies' ones withhold.
+// (IIF of 'FV' and 'FVN' is a CHAR(3): without the TRIM the main branch's prefix would be stored as "FV ".)
 const char* const kGenerarFacturas = R"(
 EXECUTE BLOCK (DESDE INTEGER = ?, HASTA INTEGER = ?, TOTAL INTEGER = ?, CLIENTES INTEGER = ?, HOY DATE = ?) AS
   DECLARE i INTEGER;
@@ -148,7 +149,7 @@ BEGIN
     INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_VENCE, TERC_NIT, FACT_NOMCLIENTE,
                           VEND_COD, COBR_COD, PTVT_ID, FACT_USUARIO, FACT_IVAMONTO, FACT_TOTAL, FACT_RTFTEPOR,
                           FACT_RTFTEMONTO, FACT_FORMAP, FACT_ORDENCLI, FACT_DETCLI, FACT_DETCLINOM, FACT_ESTADO)
-    VALUES (10000 + :i, IIF(MOD(:i, 2) = 0, 'FV', 'FVN'), LPAD(1000000 + :i, 8, '0'),
+    VALUES (10000 + :i, TRIM(IIF(MOD(:i, 2) = 0, 'FV', 'FVN')), LPAD(1000000 + :i, 8, '0'),
             DATEADD(((:i * 365) / :TOTAL) - 364 DAY TO :HOY), DATEADD(((:i * 365) / :TOTAL) - 334 DAY TO :HOY),
             :nit, :nombre, 1 + MOD(:i / 2, 2), 1, 1 + MOD(:i, 2), 'CAJERO', :monto - :base, :monto,
             IIF(:rtfte > 0, 2.5, 0), :rtfte, 1, 'OC-' || :i, MOD(:i, 37),
@@ -410,8 +411,9 @@ double percentil(std::vector<double> v, double p) {
 
 // The receipt rows of one payment in full, by plain prepared statements in one transaction: header (its number
 // taken by the database under the prefix's lock), cash line, paid invoice, the invoice's received amount, and the
-// voucher with its number taken under the voucher prefix's lock and two lines in each book. A lock conflict starts
-// the transaction again after a pause. Returns the receipt's id; 'reintentos' counts the conflicts.
+// voucher with its number taken under the voucher prefix's lock and two lines in each book. A lock conflict on the
+// header is retried in place; one further on starts the transaction again after a pause. Returns the receipt's id;
+// 'reintentos' counts the conflicts.
 int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVariantList& f, int& reintentos) {
   // f: FACT_ID, TERC_NIT, FACT_NOMCLIENTE, PREF_PRE, FACT_NUMERO, balance in money, withholding
   const QVariant monto = f[5];
@@ -420,12 +422,21 @@ int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVari
     try {
       kv::Transaction t(a);
       const int id = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_RECIBOS_CAJA_ID FROM RDB$DATABASE").toInt();
-      kv::ejecutar(
-          t,
-          "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, "
-          "TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_MONTO, RECA_RTFTEMONTO, RECA_CONC, RECA_USUARIO) "
-          "VALUES (?, ?, 61, ?, '', CURRENT_DATE, ?, ?, 1, ?, ?, ?, 'CAJERO')",
-          {id, caja, prefijo, f[1], f[2], monto, f[6], "Cancela factura " + f[3].toString() + f[4].toString()});
+      // The header is the first row written: a conflict on the prefix row is retried in place, as the flow does.
+      for (;;) {
+        try {
+          kv::ejecutar(
+              t,
+              "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, "
+              "TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_MONTO, RECA_RTFTEMONTO, RECA_CONC, RECA_USUARIO) "
+              "VALUES (?, ?, 61, ?, '', CURRENT_DATE, ?, ?, 1, ?, ?, ?, 'CAJERO')",
+              {id, caja, prefijo, f[1], f[2], monto, f[6], "Cancela factura " + f[3].toString() + f[4].toString()});
+          break;
+        } catch (const kv::DbError& e) {
+          if (!e.es_conflicto()) throw;
+          ++reintentos;
+        }
+      }
       kv::ejecutar(t,
                    "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
                    "VALUES (?, 1, 1, CURRENT_DATE, ?)",
@@ -463,9 +474,7 @@ int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVari
       t.commit();
       return id;
     } catch (const kv::DbError& e) {
-      const bool conflicto = e.tiene_codigo(335544336) || e.tiene_codigo(335544345) || e.tiene_codigo(335544451) ||
-                             e.tiene_codigo(335544878);
-      if (!conflicto) throw;
+      if (!e.es_conflicto()) throw;
       // The same pause as the flow's before it tries again, so that both pay the same for a conflict.
       ++reintentos;
       QThread::msleep(QRandomGenerator::global()->bounded(10, 40) * std::min(reintentos, 5));
@@ -881,8 +890,10 @@ struct ModoBusqueda {
   const char* lugar;    // "AGENCIA" (the branch), "PUNTO" (the point of sale) or "TODAS" (a user without branch)
 };
 
-// Texts chosen from the generated invoices of the window's days (the last four): the newest numbers are
-// 1999xxx, their customer orders OC-999xxx.
+// Texts chosen from the generated invoices of the window's days (the last four) at the main branch, whose invoices
+// are the even ones: the newest numbers are 01999xxx (typed without the zero: "FV19998" is FV 01999800 to
+// 01999899), their customer orders OC-999xxx, their references "OBRA CALLE 80", "OBRA CHAPINERO", "OBRA KENNEDY"
+// and "OBRA FONTIBON". A search that finds nothing times nothing: it is a fault of the benchmark.
 void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
   if (sin_servidor(state)) return;
   try {
@@ -919,6 +930,8 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     }
     state.counters["filas"] = w->CBusccomp->registros();
+    if (w->CBusccomp->registros() == 0)
+      falla(QString("la búsqueda de \"%1\" no encontró facturas: su tiempo no mide nada").arg(m.texto));
     w->close();
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
@@ -958,7 +971,7 @@ void BM_Busqueda1MPuntoVenta(benchmark::State& s) { correr_busqueda(s, {1, true,
 void BM_Busqueda1MTodas(benchmark::State& s) { correr_busqueda(s, {1, true, "", "VENDEDOR", "TODAS"}); }
 void BM_Busqueda1MNumeroInicio(benchmark::State& s) { correr_busqueda(s, {0, false, "19990", "VENDEDOR", "AGENCIA"}); }
 void BM_Busqueda1MNumeroPrefijo(benchmark::State& s) {
-  correr_busqueda(s, {0, false, "FV199901", "VENDEDOR", "AGENCIA"});
+  correr_busqueda(s, {0, false, "FV19998", "VENDEDOR", "AGENCIA"});
 }
 void BM_Busqueda1MNumeroCualquiera(benchmark::State& s) {
   correr_busqueda(s, {0, true, "9990", "VENDEDOR", "AGENCIA"});
@@ -972,10 +985,10 @@ void BM_Busqueda1MVendedorCualquiera(benchmark::State& s) { correr_busqueda(s, {
 void BM_Busqueda1MOrdenInicio(benchmark::State& s) { correr_busqueda(s, {2, false, "OC-9995", "ORDEN", "AGENCIA"}); }
 void BM_Busqueda1MOrdenCualquiera(benchmark::State& s) { correr_busqueda(s, {2, true, "9995", "ORDEN", "AGENCIA"}); }
 void BM_Busqueda1MReferenciaInicio(benchmark::State& s) {
-  correr_busqueda(s, {2, false, "OBRA AV", "REFERENCIA", "AGENCIA"});
+  correr_busqueda(s, {2, false, "OBRA CHAP", "REFERENCIA", "AGENCIA"});
 }
 void BM_Busqueda1MReferenciaCualquiera(benchmark::State& s) {
-  correr_busqueda(s, {2, true, "BOYACA", "REFERENCIA", "AGENCIA"});
+  correr_busqueda(s, {2, true, "KENNEDY", "REFERENCIA", "AGENCIA"});
 }
 void BM_Busqueda1MPisoSucursal(benchmark::State& s) { correr_piso_busqueda(s, true); }
 void BM_Busqueda1MPisoTodas(benchmark::State& s) { correr_piso_busqueda(s, false); }

@@ -1,6 +1,7 @@
 #include "data/dmcja.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -385,6 +386,9 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
 
   Posteo posteo;
   QString documento;
+  // Conflicts are retried for a time rather than a number of attempts: eight desks on one prefix may each
+  // meet several before their turn, and the cashier is only told when the wait has run out.
+  const auto limite = std::chrono::steady_clock::now() + espera_otra_caja;
   for (int intento = 1;; ++intento) {
     posteo = Posteo();
     try {
@@ -393,8 +397,19 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
 
       // The prefix row is the receipts' counter: locking it first keeps the numbers consecutive and makes a
       // second desk wait here, before it has written anything.
-      paso("numero");
-      kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
+      // A desk that waited for the row is told of a conflict once the holder commits. Nothing is written before
+      // this statement, so only it is tried again, in the same transaction: read committed sees the holder's
+      // version now. With several desks on one prefix this keeps each one's place instead of starting over.
+      for (;;) {
+        paso("numero");
+        try {
+          kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?",
+                       {prefijo});
+          break;
+        } catch (const kv::DbError& e) {
+          if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
+        }
+      }
       QVariant actual =
           kv::valor_unico(t, "SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
       if (!actual.isNull() && r.texto("NUMOK") != "S")
@@ -488,8 +503,8 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
         fdm->ManejarError(nullptr, nullptr, e);
         throw kv::Abortar();
       }
-      if (intento < intentos_grabar) {
-        esperar_otra_caja(intento);
+      if (std::chrono::steady_clock::now() < limite) {
+        esperar_otra_caja(std::min(intento, 5));
         continue;
       }
       mostrar_y_abortar(

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -55,7 +56,7 @@ class Tfdmcja : public QObject {
   // received amount, and posts it in both books (with the deposits the database linked to it), all in one
   // transaction; returns the stored receipt's id. A refusal shows its message and throws kv::Abortar with nothing
   // stored; the receipt stays in the datasets (with its key, once it has one) for the next F2. When another desk
-  // holds a counter row the store is retried a few times before the cashier is told.
+  // holds a counter row the store is retried for espera_otra_caja before the cashier is told.
   int grabar_recibo_caja(DocumentoReciboCaja& doc);
 
   // Receipts of a cash register whose posting did not end in a voucher (the program stopped half-way, or the
@@ -65,8 +66,10 @@ class Tfdmcja : public QObject {
 
   // Tests stop the receipt's flow here: called with the name of each step before it runs.
   std::function<void(const char* paso)> antes_de_paso;
-  // Attempts of a store that meets another desk's lock on a counter row.
+  // Attempts of a posting, after the receipt is stored, that meets another desk's lock on a counter row.
   int intentos_grabar = 5;
+  // How long F2 keeps trying while other desks hold the receipt's counter rows before the cashier is told.
+  std::chrono::milliseconds espera_otra_caja{2500};
 
  private:
   int grabar_recibo(DocumentoReciboCaja& doc);

@@ -346,6 +346,11 @@ AS
   DECLARE fecha_doc DATE;
   DECLARE existe INTEGER;
   DECLARE bruto NUMERIC(18,4);
+  DECLARE ancho INTEGER;
+  DECLARE buscado VARCHAR(10);
+  DECLARE uno INTEGER;
+  DECLARE nit_uno VARCHAR(20);
+  DECLARE fecha_uno DATE;
 BEGIN
   ID = 0;
   SALDO = 0;
@@ -356,13 +361,32 @@ BEGIN
   DTOF = 0;
   NERROR = 1;
   NUMERO = TRIM(COALESCE(NUMERO, ''));
-  SELECT FIRST 1 MVCL_IDREF, TERC_NIT, MVCL_FECHA FROM MOVIMIENTO_CLIENTES
-  WHERE MVCL_TIPOREF = :TIPO AND MVCL_TIPOMOV = :TIPO AND MVCL_IDMOV = MVCL_IDREF
-    AND MVCL_PREFIJO = :PREFIJO
-    AND (MVCL_NUMERO = :NUMERO OR MVCL_NUMERO = LPAD(:NUMERO, CHAR_LENGTH(MVCL_NUMERO), '0'))
-  ORDER BY MVCL_IDREF
-  INTO :ID, :nit_doc, :fecha_doc;
-  IF (ROW_COUNT = 0) THEN
+  /* A stored number matches when it is the number as typed or the number
+     padded (or cut) with zeros to the stored number's own width; the oldest
+     document wins. Each width is looked up on its own through the number
+     index: a condition on the stored width would read every document of the
+     prefix, and grows with them. */
+  ID = NULL;
+  ancho = 0;
+  WHILE (ancho <= 10) DO
+  BEGIN
+    buscado = IIF(ancho = 0, NUMERO, LPAD(NUMERO, ancho, '0'));
+    FOR SELECT MVCL_IDREF, TERC_NIT, MVCL_FECHA FROM MOVIMIENTO_CLIENTES
+        WHERE MVCL_TIPOREF = :TIPO AND MVCL_PREFIJO = :PREFIJO AND MVCL_NUMERO = :buscado
+          AND MVCL_TIPOMOV + 0 = :TIPO AND MVCL_IDMOV = MVCL_IDREF
+          AND (:ancho = 0 OR CHAR_LENGTH(MVCL_NUMERO) = :ancho)
+          AND (:ID IS NULL OR MVCL_IDREF < :ID)
+        ORDER BY MVCL_IDREF + 0
+        ROWS 1
+        INTO :uno, :nit_uno, :fecha_uno DO
+    BEGIN
+      ID = uno;
+      nit_doc = nit_uno;
+      fecha_doc = fecha_uno;
+    END
+    ancho = ancho + 1;
+  END
+  IF (ID IS NULL) THEN
   BEGIN
     ID = 0;
     SUSPEND;

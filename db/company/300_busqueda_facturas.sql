@@ -17,9 +17,10 @@
    COPIAS is how many times the invoice has been printed (0: never).
 
    The range is walked newest first down IX_FACTURAS_FECHA_DESC (no sort
-   of wide rows); the text is matched on the invoice row before anything is
-   joined, and the joins go by primary key, so the cost follows the
-   invoices of the range, not the size of the table. */
+   of wide rows); the text and the branch are matched before the customer's
+   city and the copies are looked up, by primary key, for the rows that
+   pass, so the cost follows the invoices of the range, not the size of the
+   table. */
 
 CREATE DESCENDING INDEX IX_FACTURAS_FECHA_DESC ON FACTURAS (FACT_FECHA, FACT_ID);
 
@@ -54,6 +55,12 @@ AS
   DECLARE punto INTEGER;
   DECLARE sucu_punto INTEGER;
   DECLARE sucu_pref INTEGER;
+  DECLARE ptvt INTEGER;
+  DECLARE nombre_punto VARCHAR(60);
+  DECLARE ultimo_punto INTEGER;
+  DECLARE ultimo_pref VARCHAR(4);
+  DECLARE leido_punto SMALLINT = 0;
+  DECLARE leido_pref SMALLINT = 0;
 BEGIN
   col = LOWER(TRIM(COALESCE(COLUMNA, '')));
   IF (col NOT IN ('fact_numero', 'fact_nomcliente', 'fact_detclinom', 'fact_ordencli', 'vend_cod')) THEN
@@ -66,14 +73,13 @@ BEGIN
   sucursal = IIF(COALESCE(LUGAR, 0) > 0, LUGAR, NULL);
   punto = IIF(COALESCE(LUGAR, 0) < 0, -LUGAR, NULL);
 
-  FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, P.PTVT_NOM,
-             F.FACT_DETCLINOM, T.TERC_CIU, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-             F.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), F.FACT_ESTOBS, F.TERC_NIT, P.SUCU_ID, R.SUCU_ID
+  /* Only the invoice row is read down the range; the rest is looked up for
+     the rows that pass. Points of sale and prefixes are few and repeat from
+     one invoice to the next, so the last ones read are kept. */
+  FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+             F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+             F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
       FROM FACTURAS F
-      LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = F.PTVT_ID
-      LEFT JOIN PREFIJOS R ON R.TIDO_COD = 31 AND R.PREF_PRE = F.PREF_PRE
-      LEFT JOIN TERCEROS T ON T.TERC_NIT = F.TERC_NIT
-      LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
       WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
         AND (:punto IS NULL OR F.PTVT_ID = :punto)
         AND (:patron = ''
@@ -98,12 +104,36 @@ BEGIN
               AND ((:todo = 1 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :patron)
                    OR (:todo = 0 AND CAST(F.VEND_COD AS VARCHAR(11)) = :patron))))
       ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
-      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_NOM,
-           :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-           :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT, :sucu_punto, :sucu_pref DO
+      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :ptvt,
+           :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+           :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
   BEGIN
+    IF (leido_punto = 0 OR ptvt IS DISTINCT FROM ultimo_punto) THEN
+    BEGIN
+      nombre_punto = NULL;
+      sucu_punto = NULL;
+      SELECT PTVT_NOM, SUCU_ID FROM PUNTO_VENTA WHERE PTVT_ID = :ptvt INTO :nombre_punto, :sucu_punto;
+      ultimo_punto = ptvt;
+      leido_punto = 1;
+    END
+    IF (sucursal IS NOT NULL AND sucu_punto IS NULL
+        AND (leido_pref = 0 OR PREF_PRE IS DISTINCT FROM ultimo_pref)) THEN
+    BEGIN
+      sucu_pref = NULL;
+      SELECT SUCU_ID FROM PREFIJOS WHERE TIDO_COD = 31 AND PREF_PRE = :PREF_PRE INTO :sucu_pref;
+      ultimo_pref = PREF_PRE;
+      leido_pref = 1;
+    END
     IF (sucursal IS NULL OR COALESCE(sucu_punto, sucu_pref, 0) = sucursal) THEN
+    BEGIN
+      PTVT_NOM = nombre_punto;
+      CIUD_COD = NULL;
+      SELECT TERC_CIU FROM TERCEROS WHERE TERC_NIT = :TERC_NIT INTO :CIUD_COD;
+      COPIAS = 0;
+      SELECT COALESCE(CPDO_COPIAS, 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 31 AND CPDO_IDDOC = :FACT_ID
+        INTO :COPIAS;
       SUSPEND;
+    END
   END
 END^
 

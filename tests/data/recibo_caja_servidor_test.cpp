@@ -20,9 +20,9 @@ using kv::test::ReciboCajaPrueba;
 
 namespace {
 
-// One desk of an installation that the test process made: logs in as the cashier, stores a receipt for each
-// invoice it is given (pressing F2 again when told that another desk was storing, as a cashier would) and writes
-// every message it showed to a file. Started by the tests below, never on its own.
+// One desk of an installation that the test process made: logs in as the cashier, presses F2 once on a receipt
+// for each invoice it is given and writes every message it showed to a file. Started by the tests below, never on its
+// own.
 TEST(CajaHija, DISABLED_Grabar) {
   const QString directorio = qEnvironmentVariable("KV_HIJO_DIRECTORIO");
   if (directorio.isEmpty()) GTEST_SKIP() << "solo como caja de otra prueba";
@@ -53,14 +53,10 @@ TEST(CajaHija, DISABLED_Grabar) {
     ReciboCajaPrueba r(prefijo, caja ? caja : 1);
     if (!r.factura("FV", numero)) continue;
     r.doc.id_interfaz = interfaz;
-    for (int vez = 0; vez < 5; ++vez) {
-      dialogos.limpiar_registro();
-      try {
-        r.grabar();
-      } catch (const kv::Abortar&) {
-        if (dialogos.vio("otra caja estaba grabando al mismo tiempo")) continue;
-      }
-      break;
+    dialogos.limpiar_registro();
+    try {
+      r.grabar();
+    } catch (const kv::Abortar&) {
     }
     QFile salida(qEnvironmentVariable("KV_HIJO_SALIDA"));
     ASSERT_TRUE(salida.open(QIODevice::Append));

@@ -67,12 +67,12 @@ class ReciboCaja : public ::testing::Test {
 
   // Another desk, on its own connection and thread: stores a receipt of prefix 'prefijo' (paying 'factura' in
   // full when given) and holds its transaction open for a moment before committing, so that this desk meets its
-  // locks. Returns once the other desk holds them.
-  void otra_caja(const QString& prefijo, int factura = 0) {
+  // locks for 'retener_ms'. Returns once the other desk holds them.
+  void otra_caja(const QString& prefijo, int factura = 0, int retener_ms = 300) {
     if (!otra.conectado()) otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
     std::promise<void> tomado;
     auto listo = tomado.get_future();
-    hilos.emplace_back([this, prefijo, factura, &tomado] {
+    hilos.emplace_back([this, prefijo, factura, retener_ms, &tomado] {
       kv::Transaction t(otra);
       int id = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
       Decimal saldo;
@@ -92,7 +92,7 @@ class ReciboCaja : public ::testing::Test {
                      "VALUES (?, 1, 31, ?, ?)",
                      {id, factura, QVariant::fromValue(saldo)});
       tomado.set_value();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::this_thread::sleep_for(std::chrono::milliseconds(retener_ms));
       t.commit();
     });
     listo.wait();
@@ -359,42 +359,52 @@ TEST_F(ReciboCaja, DosCajasCobranLaMismaFacturaAlMismoTiempo) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA WHERE PREF_PRE = 'RC'"), 0);
 }
 
-// Another desk takes a number of the same prefix while this one stores: the conflict on the prefix row is
-// retried without a word and the numbers stay consecutive. When it keeps happening the cashier is told in
-// Spanish, nothing is stored, and the next F2 stores with the next number.
+// Other desks take numbers of the same prefix while this one stores: each conflict on the prefix row is retried
+// without a word and the numbers stay consecutive. Only when they keep the row for longer than F2 waits is the
+// cashier told in Spanish; nothing of the receipt is stored, and the next F2 stores it with the next number.
 TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
+  // Each other desk holds the prefix row for 50 ms before it commits.
   struct Caso {
+    const char* factura;
     int conflictos;
+    int espera_ms;
     bool guarda;
-  } casos[] = {{1, true}, {fdmcja->intentos_grabar, false}};
-  int otros = 0;
+  } casos[] = {{"00000004", 1, 400, true},
+               {"00000005", 7, 2500, true},  // the seven other desks of a shop store first, one after the other
+               {"00000002", 1000, 400, false}};
+  int otros = 0, propios = 0;
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.conflictos);
+    SCOPED_TRACE(c.factura);
     e.dialogos.limpiar_registro();
     ReciboCajaPrueba r;
-    ASSERT_TRUE(r.factura("FV", c.guarda ? "00000004" : "00000002"));
+    ASSERT_TRUE(r.factura("FV", c.factura));
+    fdmcja->espera_otra_caja = std::chrono::milliseconds(c.espera_ms);
     int vistos = 0;
     fdmcja->antes_de_paso = [&](const char* p) {
       if (QString(p) == "numero" && vistos++ < c.conflictos) {
-        otra_caja("RC");
+        otra_caja("RC", 0, 50);
         ++otros;
       }
     };
     if (c.guarda) {
       int id = r.grabar();
       espere_completo(id);
+      EXPECT_EQ(vistos, c.conflictos + 1);
       EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(),
-                kv::complete_numero(QString::number(otros + 1)));
+                kv::complete_numero(QString::number(otros + ++propios)));
       EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
     } else {
       EXPECT_THROW(r.grabar(), kv::Abortar);
       EXPECT_TRUE(e.dialogos.vio("No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo."))
           << e.dialogos.textos().join(" | ").toStdString();
+      EXPECT_LT(otros, 1000);
       for (auto& h : hilos) h.join();
       hilos.clear();
       EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 2"), 0);
+      EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 2"), 0);
       fdmcja->antes_de_paso = nullptr;
       espere_completo(r.grabar());
+      ++propios;
     }
     sin_error_crudo();
     for (auto& h : hilos) h.join();
@@ -402,7 +412,7 @@ TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
   }
   // Every number of the prefix was taken once, none skipped.
   auto numeros = kv::filas(e.dm->Ketrova, "SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE PREF_PRE = 'RC' ORDER BY 1");
-  ASSERT_EQ(int(numeros.size()), otros + 2);
+  ASSERT_EQ(int(numeros.size()), otros + propios);
   for (int i = 0; i < int(numeros.size()); ++i)
     EXPECT_EQ(numeros[i][0].toString(), kv::complete_numero(QString::number(i + 1)));
 }
