@@ -4,6 +4,8 @@
 #include "accounting/contabiliza.h"
 #include "accounting/cuentas.h"
 #include "accounting/cuentasniif.h"
+#include "accounting/notasdoc.h"
+#include "accounting/nvanotadoc.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -13,6 +15,8 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfcuentasniif", "Mantenimiento de cuentas NIIF", fabrica_con_creacion<Tfcuentasniif>());
   registrar_ventana("Tfcentros", "Registro de centros de costo", fabrica_con_creacion<Tfcentros>());
   registrar_ventana("Tfcontabiliza", "Contabilización", fabrica_con_creacion<Tfcontabiliza>());
+  registrar_ventana("Tfnotasdoc", "Notas al documento", fabrica_con_creacion<Tfnotasdoc>());
+  registrar_ventana("Tfnvanotadoc", "Registrar Nota al documento", fabrica_con_creacion<Tfnvanotadoc>());
   // Not built yet.
   registrar_ventana("Tfnvacuenta", "Nueva cuenta");
   registrar_ventana("Tfnvacuentaniif", "Nueva cuenta NIIF");

@@ -136,6 +136,7 @@ Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
             }));
   kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
   kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
+  Label4->setWordWrap(true);
   teclas->quitar(Qt::Key_F10);  // this window has one layout
   colocar_centrada(350, 190, 120, 125);
 }

@@ -1,6 +1,7 @@
 #include "cash/registro.h"
 
 #include "cash/buscfactura.h"
+#include "cash/consrecicaja.h"
 #include "cash/cuadcaja.h"
 #include "cash/imprconsignabco.h"
 #include "cash/imprrecicaja.h"
@@ -15,8 +16,8 @@ void registrar_ventanas_cash() {
   registrar_ventana("Tfimprrecicaja", "Imprimir recibo de caja", fabrica_con_creacion<Tfimprrecicaja>());
   registrar_ventana("Tfcuadcaja", "Imprimir cuadre caja", fabrica_con_creacion<Tfcuadcaja>());
   registrar_ventana("Tfimprconsignabco", "Imprimir consignaciones", fabrica_con_creacion<Tfimprconsignabco>());
+  registrar_ventana("Tfconsrecicaja", "Consulta de recibos de caja", fabrica_con_creacion<Tfconsrecicaja>());
   // Not built yet.
-  registrar_ventana("Tfconsrecicaja", "Consulta de recibos de caja");
   registrar_ventana("Tfconsfactventa", "Consulta de factura de venta");
 }
 

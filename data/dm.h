@@ -63,6 +63,13 @@ class Tfdm : public QObject {
   QString tipo_doc, id_doc, item_doc, tipo_doc_destino;
   QString codigo_articulo, codigo_articulo_adic, codigo_articulo_exist, codigo_articulo_lista;
   QString fecha_existencia, bodega_lotes, orden_busqueda_articulos;
+  // The article's group and VAT rate, handed with codigo_articulo_adic to the article's accounts window.
+  QString grupo_articulo, tarifa_iva_articulo;
+  // The new-article window: its accounts rule ("PERMITIR CREAR ARTICULOS SIN CUENTAS CONTABLES"), whether the
+  // accounts of the article in hand are given, and the reload of the saved article after a satellite window.
+  QString permitir_articulo_sin_cuentas;
+  bool cuentas_articulo_listas = false;
+  bool recargar_nuevo_articulo = false;
   bool articulos_modo_n = false;
   bool ocultar_costos = false;
   QString fecha_inicial, fecha_final;

@@ -24,6 +24,7 @@ set -euo pipefail
 dir=${1:?uso: make-demo.sh DIR [DIRECTORIO_PLANTILLAS]}
 templates=${2:-$(cd -- "$(dirname -- "$0")/.." && pwd)/build/db}
 GFIX=${GFIX:-gfix}
+ISQL=${ISQL:-isql-fb}
 
 for f in general-demo.fdb company-demo.fdb; do
   [[ -f $templates/$f ]] || {
@@ -53,6 +54,7 @@ install_db() {
   "$GFIX" -write sync -user SYSDBA "$pending" >/dev/null
   if ln -- "$pending" "$dst" 2>/dev/null; then
     echo "make-demo: creada $dst"
+    creada="$dst"
   else
     echo "make-demo: ya existe $dst; no se modifica"
   fi
@@ -70,8 +72,14 @@ write_file() {
   echo "make-demo: creado $dst"
 }
 
+creada=""
 install_db "$templates/general-demo.fdb" "$dir/datos/general.fdb"
 install_db "$templates/company-demo.fdb" "$dir/datos/001/ketrova.fdb"
+# The day's documents (receipts, a deposit, a note) dated the day the installation is made.
+if [[ $creada == "$dir/datos/001/ketrova.fdb" ]]; then
+  "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/hoy.sql" "$creada" >/dev/null
+  echo "make-demo: documentos del día en $creada"
+fi
 
 write_file "$dir/SERVIDORES.cfg" "$dir"$'\r\n'
 write_file "$dir/impresoras.cfg" "1,recibos"$'\r\n'"2,facturas"$'\r\n'

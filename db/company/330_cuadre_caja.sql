@@ -77,13 +77,37 @@ AS
   DECLARE efectivo_otros NUMERIC(18,4) = 0;
   DECLARE pagado_efectivo NUMERIC(18,4);
   DECLARE forma INTEGER;
+  DECLARE id_recibo INTEGER;
+  DECLARE id_pago INTEGER;
+  DECLARE pago_efectivo NUMERIC(18,4);
+  DECLARE pago_otras NUMERIC(18,4);
+  DECLARE quedan_pagos SMALLINT = 1;
+  DECLARE recibos CURSOR FOR (
+    SELECT R.RECA_ID, R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL,
+           COUNT(D.RCDE_ITEM) AS DOCUMENTOS, SUM(IIF(F.FACT_ID IS NULL, 0, 1)) AS VENTAS_DIA
+    FROM RECIBOS_CAJA R
+    LEFT JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+    LEFT JOIN FACTURAS F ON F.FACT_ID = D.RCDE_IDDOC AND D.RCDE_TIPODOC = 31 AND F.FACT_FECHA = :FECHA
+    WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
+    GROUP BY R.RECA_ID, R.RECA_MONTO, R.RECA_DTOF, R.RECA_PROVISIONAL
+    ORDER BY R.RECA_ID);
+  DECLARE pagos CURSOR FOR (
+    SELECT R.RECA_ID, SUM(IIF(P.FOPA_ID = 1, P.RCPA_MONTO, 0)) AS EFECTIVO,
+           SUM(IIF(P.FOPA_ID <> 1, P.RCPA_MONTO, 0)) AS OTRAS
+    FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID
+    WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
+      AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
+    GROUP BY R.RECA_ID
+    ORDER BY R.RECA_ID);
 BEGIN
   /* Ranges of numbers: every document of the day, cancelled ones too. */
   SELECT MIN(NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO)), MAX(NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO))
   FROM FACTURAS F JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
   WHERE F.FACT_FECHA = :FECHA AND U.CAJA_ID = :CAJA
   INTO :FACTMIN, :FACTMAX;
-  SELECT MIN(NUMERO_IMPRESO(PREF_PRE, RECA_NUMERO)), MAX(NUMERO_IMPRESO(PREF_PRE, RECA_NUMERO))
+  /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
+  SELECT MIN(IIF(TRIM(COALESCE(PREF_PRE, '')) IN ('', '0000'), '', TRIM(PREF_PRE)) || TRIM(COALESCE(RECA_NUMERO, ''))),
+         MAX(IIF(TRIM(COALESCE(PREF_PRE, '')) IN ('', '0000'), '', TRIM(PREF_PRE)) || TRIM(COALESCE(RECA_NUMERO, '')))
   FROM RECIBOS_CAJA WHERE CAJA_ID = :CAJA AND RECA_FECHA = :FECHA AND RECA_ID <> 0
   INTO :RECIMIN, :RECIMAX;
   SELECT MIN(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO)), MAX(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO))
@@ -132,20 +156,32 @@ BEGIN
   INGOTROS = 0;
   INGDESCTO = 0;
   RECPROV = 0;
-  FOR SELECT R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), ''),
-             (SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE D
-              WHERE D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'),
-             (SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE D JOIN FACTURAS F ON F.FACT_ID = D.RCDE_IDDOC
-              WHERE D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S' AND D.RCDE_TIPODOC = 31
-                AND F.FACT_FECHA = :FECHA),
-             (SELECT COALESCE(SUM(P.RCPA_MONTO), 0) FROM RECIBOS_CAJA_PAGO P
-              WHERE P.RECA_ID = R.RECA_ID AND P.FOPA_ID = 1 AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'),
-             (SELECT COALESCE(SUM(P.RCPA_MONTO), 0) FROM RECIBOS_CAJA_PAGO P
-              WHERE P.RECA_ID = R.RECA_ID AND P.FOPA_ID <> 1 AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S')
-      FROM RECIBOS_CAJA R
-      WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-      INTO :monto, :descuento, :provisional, :documentos, :ventas_dia, :efectivo, :otras DO
+  /* Two sorted passes walked side by side (the receipts with their
+     documents, and their payment lines), rather than four look-ups for each
+     of the day's receipts. */
+  OPEN recibos;
+  OPEN pagos;
+  FETCH pagos INTO :id_pago, :pago_efectivo, :pago_otras;
+  IF (ROW_COUNT = 0) THEN
+    quedan_pagos = 0;
+  WHILE (1 = 1) DO
   BEGIN
+    FETCH recibos INTO :id_recibo, :monto, :descuento, :provisional, :documentos, :ventas_dia;
+    IF (ROW_COUNT = 0) THEN
+      LEAVE;
+    WHILE (quedan_pagos = 1 AND id_pago < id_recibo) DO
+    BEGIN
+      FETCH pagos INTO :id_pago, :pago_efectivo, :pago_otras;
+      IF (ROW_COUNT = 0) THEN
+        quedan_pagos = 0;
+    END
+    efectivo = 0;
+    otras = 0;
+    IF (quedan_pagos = 1 AND id_pago = id_recibo) THEN
+    BEGIN
+      efectivo = COALESCE(pago_efectivo, 0);
+      otras = COALESCE(pago_otras, 0);
+    END
     monto = COALESCE(monto, 0);
     IF (documentos = 0) THEN
     BEGIN
@@ -173,6 +209,8 @@ BEGIN
         RECPMAX = provisional;
     END
   END
+  CLOSE recibos;
+  CLOSE pagos;
   INGTOTAL = INGCONTADO + INGCXC + INGOTROS;
 
   SELECT COALESCE(SUM(A.ANCL_BASE + COALESCE(A.ANCL_IVAMONTO, 0) - COALESCE(A.ANCL_RTFTEMONTO, 0)
@@ -266,29 +304,33 @@ CREATE PROCEDURE CUADRE_UNA_CAJA_PAGOS (FECHA DATE, CAJA INTEGER)
 RETURNS (TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(60), MONTO NUMERIC(15,2),
          SALDO NUMERIC(15,2))
 AS
-  DECLARE tipo_doc INTEGER;
   DECLARE id_doc INTEGER;
   DECLARE prefijo VARCHAR(4);
   DECLARE numero_doc VARCHAR(10);
 BEGIN
   /* Every document the day's receipts of the register paid, with what is
-     left of it at the end of the day; the two lists below split them. */
-  FOR SELECT D.RCDE_TIPODOC, D.RCDE_IDDOC, TD.TIDO_NOMCORTO, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
-             LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''), T.TERC_NOM), 60), D.RCDE_ABONO
+     left of it at the end of the day; the two lists below split them. The
+     balance of each document is read once (S): a busy register pays the
+     same invoices many times a day. */
+  FOR SELECT COALESCE(D.RCDE_IDDOC, 0), TD.TIDO_NOMCORTO, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
+             LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''), T.TERC_NOM), 60), D.RCDE_ABONO, S.SALDO
       FROM RECIBOS_CAJA R
       JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
+      JOIN (SELECT X.TIPO, X.ID, (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(X.TIPO, X.ID, :FECHA, 0) P) AS SALDO
+            FROM (SELECT DISTINCT COALESCE(D2.RCDE_TIPODOC, 0) AS TIPO, COALESCE(D2.RCDE_IDDOC, 0) AS ID
+                  FROM RECIBOS_CAJA R2 JOIN RECIBOS_CAJA_DETALLE D2 ON D2.RECA_ID = R2.RECA_ID
+                  WHERE R2.CAJA_ID = :CAJA AND R2.RECA_FECHA = :FECHA AND R2.RECA_ANULADO = 'N'
+                    AND R2.RECA_ID <> 0 AND COALESCE(D2.RCDE_ANULADO, 'N') <> 'S') X) S
+        ON S.TIPO = COALESCE(D.RCDE_TIPODOC, 0) AND S.ID = COALESCE(D.RCDE_IDDOC, 0)
       LEFT JOIN TIPO_DOCUMENTO TD ON TD.TIDO_COD = D.RCDE_TIPODOC
       LEFT JOIN TERCEROS T ON T.TERC_NIT = R.TERC_NIT
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
       ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
-      INTO :tipo_doc, :id_doc, :TIPO, :prefijo, :numero_doc, :NIT, :NOMBRE, :MONTO DO
+      INTO :id_doc, :TIPO, :prefijo, :numero_doc, :NIT, :NOMBRE, :MONTO, :SALDO DO
   BEGIN
     NUMERO = NUMERO_IMPRESO(prefijo, numero_doc);
-    SALDO = NULL;
-    IF (COALESCE(id_doc, 0) <> 0) THEN
-      SELECT SALDO FROM SALDO_DOC_CARTERA(:tipo_doc, :id_doc, :FECHA, 0) INTO :SALDO;
-    SALDO = COALESCE(SALDO, 0);
+    SALDO = IIF(id_doc = 0, 0, COALESCE(SALDO, 0));
     SUSPEND;
   END
 END^

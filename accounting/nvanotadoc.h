@@ -1,0 +1,47 @@
+// A new note on one document: its type, a one-line summary, a free reference text, the note's text and,
+// optionally, a PDF read whole into the database. F2 stores it and closes; Esc discards it. The notes list
+// opens it with the document's type, id and line in Tfdm.tipo_doc, Tfdm.id_doc and Tfdm.item_doc.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class VisorPdf;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfnvanotadoc : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfnvanotadoc(QWidget* parent = nullptr);
+
+  // A new note for the document of the hand-over fields (cleared). false: they were not numbers.
+  bool FormCreate();
+
+  kv::ClientDataSet* CTiponota;
+  kv::ClientDataSet* TNotas;
+  QComboBox* DBLookupComboBox1;  // "Tipo nota:"
+  QLineEdit* DBEdit1;            // "Nota:"
+  QLineEdit* DBEdit2;            // "Documento:"
+  QPushButton* SpeedButton1;     // picks the PDF
+  QLabel* LUsuario;
+  QLabel* LFecha;
+  QPlainTextEdit* DBMemo1;
+  VisorPdf* AcroPDF1;
+  QFrame* Panel1;
+  QPushButton* SBGrabar;
+  QPushButton* SBCancela;
+
+  void SpeedButton1Click();
+  void SBGrabarClick();
+
+ protected:
+  void FormClose() override;
+};

@@ -1,0 +1,149 @@
+// The daily cash count of a busy register: a day of 5,000 receipts (cash, every tenth with a cheque and cash,
+// each paying part of an invoice), the five procedures the cash count window opens (goal: under 300 ms), and
+// the whole count printed to PDF on the demo layout. Everything lives in a temporary installation that is
+// removed afterwards.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+
+#include "cash/cuadcaja.h"
+#include "cash/registro.h"
+#include "data/dataset.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "tests/support/entorno.h"
+#include "ui/registro.h"
+
+namespace {
+
+constexpr int kRecibos = 5000;
+
+// A logged-in cashier on a fresh copy of the demo company whose register 1 took kRecibos receipts today.
+struct DiaOcupado {
+  DiaOcupado() {
+    entorno.conectar("CAJERO", "001");
+    kv::crear_modulos_datos(entorno.dm.get());
+    // One transaction; the database's own triggers number each receipt, write the receivables ledger and keep
+    // the cheques in the register, as for a receipt stored at the counter.
+    kv::ejecutar(entorno.dm->Ketrova, QString(R"(
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 0;
+  DECLARE id INTEGER;
+  DECLARE fact INTEGER;
+BEGIN
+  WHILE (i < %1) DO
+  BEGIN
+    i = i + 1;
+    id = NEXT VALUE FOR GEN_RECIBOS_CAJA_ID;
+    fact = MOD(i, 4) + 1;
+    INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, TERC_NIT,
+        RECA_NOMTERC, COBR_COD, RECA_USUARIO)
+      SELECT :id, 1, 61, 'RC', '', CURRENT_DATE, 20, TERC_NIT, FACT_NOMCLIENTE, 1, 'CAJERO'
+      FROM FACTURAS WHERE FACT_ID = :fact;
+    IF (MOD(i, 10) = 0) THEN
+    BEGIN
+      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, RCPA_FECHA,
+          RCPA_MONTO)
+        VALUES (:id, 1, 2, '07', '1234', 'CH' || :i, CURRENT_DATE, 15);
+      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
+        VALUES (:id, 2, 1, CURRENT_DATE, 5);
+    END
+    ELSE
+      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
+        VALUES (:id, 1, 1, CURRENT_DATE, 20);
+    INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO,
+        RCDE_ABONO, RCDE_COMIP)
+      SELECT :id, 1, 31, FACT_ID, PREF_PRE, FACT_NUMERO, 20, 'Q' FROM FACTURAS WHERE FACT_ID = :fact;
+  END
+END)")
+                                          .arg(kRecibos));
+    const int n = kv::valor_unico(entorno.dm->Ketrova,
+                                  "SELECT COUNT(*) FROM RECIBOS_CAJA WHERE CAJA_ID = 1 AND RECA_FECHA = CURRENT_DATE")
+                      .toInt();
+    if (n < kRecibos) throw std::runtime_error("the day was not stored");
+  }
+  kv::test::Entorno entorno;
+};
+
+// The five procedures as the window opens them, rows read whole.
+void BM_CuadreCajaProcedimientos(benchmark::State& state) {
+  try {
+    DiaOcupado dia;
+    const QStringList consultas = {
+        "SELECT * FROM CUADRE_UNA_CAJA(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_DETALLE(:FECHA, :CAJA)",
+        "SELECT * FROM CUADRE_UNA_CAJA_ABONOS(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)",
+        "SELECT * FROM CUADRE_UNA_CAJA_FPAGO(:FECHA, :CAJA)"};
+    const std::vector<std::string> nombres = {"cuadre_ms", "detalle_ms", "abonos_ms", "egresos_ms", "fpago_ms"};
+    QObject dueno;
+    std::vector<kv::ClientDataSet*> ds;
+    for (const QString& sql : consultas) {
+      auto* d = new kv::ClientDataSet("C", &dueno);
+      d->set_conexion(&dia.entorno.dm->Ketrova);
+      d->set_sql(sql);
+      d->set_parametro("FECHA", QDate::currentDate());
+      d->set_parametro("CAJA", 1);
+      ds.push_back(d);
+    }
+    int filas = 0;
+    kv::Decimal ingreso;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      filas = 0;
+      // Each procedure's own time too: the goal is for CUADRE_UNA_CAJA, the lists come on top.
+      for (size_t k = 0; k < ds.size(); ++k) {
+        QElapsedTimer parcial;
+        parcial.start();
+        ds[k]->abrir();
+        filas += ds[k]->registros();
+        state.counters[nombres[k]] = parcial.nsecsElapsed() / 1e6;
+      }
+      ingreso = ds[0]->decimal("INGTOTAL");
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      for (auto* d : ds) d->cerrar();
+    }
+    state.counters["filas"] = filas;
+    state.SetLabel(("ingreso " + ingreso.toGrouped(2)).toStdString());
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_CuadreCajaProcedimientos)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The window's whole print to PDF: the procedures, the layout and every page written.
+void BM_CuadreCajaPdf(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) {
+    state.SkipWithError("Sin servidor CUPS de pruebas (KETROVA_CUPS_COLA)");
+    return;
+  }
+  try {
+    DiaOcupado dia;
+    kv::registrar_ventanas_ui();
+    kv::registrar_ventanas_cash();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+      QPointer<Tfcuadcaja> w = qobject_cast<Tfcuadcaja*>(kv::crear_ventana("Tfcuadcaja", nullptr));
+      if (!w) throw std::runtime_error("the cash count window did not open");
+      w->solo_pdf = true;
+      w->nombre_pdf = "cuadre";
+      QElapsedTimer reloj;
+      reloj.start();
+      w->imprimir();
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      delete w.data();
+      const QString ruta = dia.entorno.inst.ruta("cuadre.PDF");
+      bytes = QFile(ruta).size();
+      QFile::remove(ruta);
+    }
+    if (bytes == 0) throw std::runtime_error("no PDF was written");
+    state.counters["bytes_pdf"] = double(bytes);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_CuadreCajaPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

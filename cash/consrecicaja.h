@@ -1,0 +1,110 @@
+// One stored cash receipt, shown read-only: its header and amounts, the payment lines, the documents it paid,
+// the payables crossed with it and where each payment document went out of the register. From here the receipt
+// is reprinted (F2), posted or its voucher opened (F11), its notes opened (F12) and the cash-document crossings
+// listed ("F8:Cruces"). The opener writes the receipt id into Tfdmcja.id_recibo. Example: the customer's
+// payments list opens receipt RC 000003; the cashier sees 20,000.00 received in cash and presses F2 to reprint.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfconsrecicaja : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfconsrecicaja(QWidget* parent = nullptr);
+
+  // Reads the receipt of Tfdmcja.id_recibo (and clears it). false: access refused or no such receipt (the user
+  // was told).
+  bool FormCreate();
+
+  kv::ClientDataSet* CRecicaja;
+  kv::ClientDataSet* CRecipago;
+  kv::ClientDataSet* CRecidetalle;
+  kv::ClientDataSet* CRecicrucec;
+  kv::ClientDataSet* CCruces;
+
+  QLineEdit* ENumero;
+  QLineEdit* EFecha;
+  QLineEdit* ENit;
+  QLineEdit* ENombre;
+  QLineEdit* NomCaja;
+  QLineEdit* EConcepto;
+  QLabel* LProvisional;
+  QLineEdit* EProvisional;
+  QCheckBox* CPagaNom;
+  QLineEdit* EPrestamo;
+  QLineEdit* EMonto;
+  QLineEdit* ERtfte;
+  QLineEdit* ERtiva;
+  QLineEdit* ERtica;
+  QLineEdit* ERcree;
+  QLineEdit* EDescuento;
+  QLineEdit* EExcedente;
+  QLineEdit* SumCruce;
+  QLineEdit* VrOrigen;
+  QLabel* LDifc;
+  QLineEdit* SumDifc;
+  QLabel* LTasa;
+  QLineEdit* ETasa;
+  QPlainTextEdit* EObs;
+  QLineEdit* ECobrador;
+  QLabel* LAuditoria;
+  QFrame* anulado;
+  QLabel* LAnulado;
+
+  QGroupBox* GPago;  // "Forma de pago"
+  kv::Grilla* DBGrid1;
+  QGroupBox* APagoCliente;  // "Pago de Cliente"
+  kv::Grilla* DBGridEh1;
+  QLabel* SumAbono;
+  QGroupBox* ACruceCuentas;  // "Pago cuenta por pagar "
+  kv::Grilla* DBGridEh2;
+  QPushButton* SBContinuarCruce;
+  QGroupBox* GCruces;  // "Cruces de formas de pago"
+  kv::Grilla* DBGrid3;
+  QPushButton* SBSalirCruces;
+
+  QFrame* Panel1;
+  QPushButton* SBImprimir;
+  QPushButton* SBContabilidad;
+  QPushButton* SBNotas;
+  QPushButton* SBCruces;
+  QPushButton* SBCruceCuentas;
+  QPushButton* SBDetalle;
+  QPushButton* SBSalir;
+
+  qlonglong id_recibo() const { return id_; }
+
+  void SBImprimirClick();
+  void SBContabilidadClick();
+  void SBNotasClick();
+  void SBCrucesClick();
+  void SBCruceCuentasClick();
+  void SBDetalleClick();
+  void SBSalirCrucesClick();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void F2();
+  void Esc();
+  bool en_paneles() const;
+  void cerrar_paneles();
+  void mostrar_recibo();
+
+  qlonglong id_ = 0;
+  bool acceso_ = false;
+};

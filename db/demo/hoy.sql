@@ -1,0 +1,38 @@
+SET NAMES ISO8859_1;
+
+/* Applied by scripts/make-demo.sh when it creates the demo installation, so the
+   dates are the day the installation is made (the template databases the
+   tests copy do not carry these rows).
+
+   Today's receipts at the main register (CAJA PRINCIPAL, prefix RC), so the
+   receipt query and the cash count show real rows: invoice
+   FV 00000007 paid in two parts, first in cash, then with a cheque and a
+   bank transfer (the transfer goes to the bank as a deposit by itself).
+   The database numbers them, writes the receivables ledger and keeps the
+   cheque in the register. They are not posted yet: F11 in the receipt
+   query posts them. */
+INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_CONC, RECA_MONTO,
+    TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_USUARIO)
+  VALUES (1, 1, 61, 'RC', '', CURRENT_DATE, 'ABONO FACTURA FV00000007', 30000, '52987654',
+    'MARIA FERNANDA LOPEZ RUIZ', 1, 'CAJERO');
+INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) VALUES (1, 1, 1, CURRENT_DATE, 30000);
+INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO, RCDE_ABONO,
+    RCDE_COMIP, RCDE_COBR)
+  VALUES (1, 1, 31, 8, 'FV', '00000007', 30000, 'Q', 1);
+INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_CONC, RECA_MONTO,
+    TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_USUARIO, RECA_OBS)
+  VALUES (2, 1, 61, 'RC', '', CURRENT_DATE, 'CANCELA FACTURA FV00000007', 41400.40, '52987654',
+    'MARIA FERNANDA LOPEZ RUIZ', 1, 'CAJERO', 'Cheque de Davivienda; el saldo por transferencia a Bancolombia.');
+INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, RCPA_FECHA, RCPA_MONTO)
+  VALUES (2, 1, 2, '51', '0012345678', '777001', CURRENT_DATE, 25000);
+INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, RCPA_FECHA, RCPA_MONTO)
+  VALUES (2, 2, 5, '07', '0098765432', 'TR-55120', CURRENT_DATE, 16400.40);
+INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO, RCDE_ABONO,
+    RCDE_COMIP, RCDE_COBR)
+  VALUES (2, 1, 31, 8, 'FV', '00000007', 41400.40, 'Q', 1);
+ALTER SEQUENCE GEN_RECIBOS_CAJA_ID RESTART WITH 2;
+INSERT INTO NOTAS_DOCUMENTO (NODO_ID, TIDO_COD, NODO_IDDOC, NODO_TIPO, NODO_FECHA, NODO_USER, NODO_RESUMEN, NODO_TEXTO)
+  VALUES (1, 61, 2, 2, CURRENT_DATE, 'CAJERO', 'CHEQUE RECIBIDO EN CAJA',
+    'La cliente entrega el cheque 777001 y envia el soporte de la transferencia por correo.');
+ALTER SEQUENCE GEN_NOTAS_DOCUMENTO_ID RESTART WITH 1;
+COMMIT;

@@ -1,0 +1,399 @@
+// The article editor driven through its fields inside an MDI area: editing and saving with the other companies
+// of the group (one reachable, one that refuses), another desk's change meanwhile, values that are not ones,
+// stepping by the search's sort column, the quick search, access refusals, coming back from a satellite and
+// closing with unsaved edits.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "articles/editararti.h"
+#include "articles/registro.h"
+#include "data/dataset.h"
+#include "data/ventanas.h"
+#include "tests/data/dmart_prueba.h"
+#include "ui/construir.h"
+#include "ui/grilla_edicion.h"
+
+namespace kv::test {
+namespace {
+
+// A satellite window of the article: it remembers the article it was opened for.
+class Satelite : public kv::Ventana {
+ public:
+  explicit Satelite(QWidget* padre = nullptr) : kv::Ventana(padre) {
+    setObjectName("Satelite");
+    kv::ui::construir(this, kv::ui::columna({kv::ui::campo(Campo, "Campo")}));
+  }
+  QLineEdit* Campo;
+};
+
+class Editararti : public Articulos {
+ protected:
+  void SetUp() override {
+    Articulos::SetUp();
+    area.resize(1366, 700);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    kv::set_contenedor_hijas([this](QWidget* w) {
+      QMdiSubWindow* s = area.addSubWindow(w);
+      s->setAttribute(Qt::WA_DeleteOnClose);
+      w->show();
+    });
+    registrar_ventanas_articles();
+    kv::registrar_ventana("Tfpreciosart", "Precios del artículo", [](QWidget*) -> QWidget* {
+      abiertos() << "Tfpreciosart " + fdm->codigo_articulo_adic;
+      return new Satelite;
+    });
+    abiertos().clear();
+    e.dm->principal().es_administrador = true;
+  }
+  void TearDown() override {
+    if (qEnvironmentVariableIsSet("KV_CAPTURAS"))
+      area.grab().save(qEnvironmentVariable("KV_CAPTURAS") + "/" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+    kv::set_contenedor_hijas(nullptr);
+    area.closeAllSubWindows();
+    procesar();
+    registrar_ventana("Tfpreciosart", "Precios del artículo", {});
+  }
+  static QStringList& abiertos() {
+    static QStringList a;
+    return a;
+  }
+  static void procesar() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
+  TFEditararti* abrir(const QString& codigo) {
+    fdm->codigo_articulo = codigo;
+    QWidget* w = kv::crear_ventana("TFEditararti");
+    if (w) kv::mostrar_hija(w);
+    ed = qobject_cast<TFEditararti*>(w);
+    procesar();
+    return ed;
+  }
+  // What the user does: the field's text replaced by typing, then Tab.
+  void escribir(QLineEdit* campo, const QString& texto) {
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Backspace);
+    QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Tab);
+  }
+  // A new line of the branches panel, the branch picked by the start of its name.
+  void nueva_sucursal(const QString& nombre) {
+    kv::GrillaEdicion* g = ed->GSucursales;
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    g->setCurrentIndex(g->model()->index(ed->CSucursalArt->posicion(), g->modelo()->columna("NOMSUCU")));
+    // The first key opens the cell; the others go to its editor.
+    for (QChar c : nombre) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    procesar();
+  }
+  QStringList sucursales() {
+    QStringList r;
+    for (const auto& f :
+         filas(e.dm->Ketrova, "SELECT SUCU_ID FROM ARTICULOS_SUCURSAL WHERE ARTI_COD = '1004' ORDER BY 1"))
+      r << f[0].toString();
+    return r;
+  }
+  void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ed.data(), Qt::Key(k), m);
+    procesar();
+  }
+  QString columna(const QString& col, const QString& cod = "2001") {
+    return uno("SELECT " + col + " FROM ARTICULO WHERE ARTI_COD = ?", {cod}).toString().trimmed();
+  }
+  bool cerrado() {
+    procesar();
+    return ed.isNull();
+  }
+
+  QMdiArea area;
+  QPointer<TFEditararti> ed;
+};
+
+TEST_F(Editararti, EditaYGrabaConLasOtrasCompaniasYElCambioDeOtroPuesto) {
+  e.inst.agregar_compania("002");
+  sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+      "('002', 'COMERCIAL NORTE', ?, 'S')",
+      {e.inst.servidor()});
+  sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+      "('004', 'COMERCIAL CERRADA', ?, 'S')",
+      {"127.0.0.1/1:" + e.inst.directorio()});
+  conf("INVENTARIO", "ARTICULOS", "REPLICAR CAMBIOS EN ARTICULOS", "SI");
+  conf("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "CAJERO");
+  Attachment otra;
+  otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "CAJERO", "local");
+
+  ASSERT_TRUE(abrir("2001"));
+  EXPECT_TRUE(fdm->codigo_articulo.isEmpty());
+  EXPECT_EQ(ed->ECodigo->text(), "2001");
+  EXPECT_EQ(ed->EDes->text(), "GASEOSA COLA X 400 ML");
+  EXPECT_EQ(ed->CBGrupo->currentText(), "02 BEBIDAS");
+  EXPECT_TRUE(ed->CBSubgrupo->currentText().startsWith("001 ")) << ed->CBSubgrupo->currentText().toStdString();
+  EXPECT_TRUE(ed->CBIva->currentText().startsWith("19 - ")) << ed->CBIva->currentText().toStdString();
+  EXPECT_TRUE(ed->ckIsvta->isChecked());
+  EXPECT_FALSE(ed->EEnvase->isVisible());  // not configured
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(ed).empty());
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();  // every setting it reads is there
+
+  escribir(ed->EDescorta, "COLA 400");
+  escribir(ed->EMax, "1500.5");
+  ed->ckResuni->click();
+  // Meanwhile another desk renames the article: its change stays, and the window shows it after the save.
+  sql("UPDATE ARTICULO SET ARTI_DES = 'GASEOSA COLA 400 ML' WHERE ARTI_COD = '2001'");
+  e.dialogos.limpiar_registro();
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(columna("ARTI_DESCORTA"), "COLA 400");
+  EXPECT_EQ(uno("SELECT ARTI_MAX FROM ARTICULO WHERE ARTI_COD = '2001'").value<Decimal>(), d("1500.5"));
+  EXPECT_EQ(columna("ARTI_RESUNI"), "S");
+  EXPECT_EQ(columna("ARTI_DES"), "GASEOSA COLA 400 ML");
+  EXPECT_EQ(ed->EDes->text(), "GASEOSA COLA 400 ML");
+  EXPECT_FALSE(ed->sin_grabar());
+  // The reachable company has the change; the closed one is queued and named.
+  EXPECT_EQ(valor_unico(otra, "SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '2001'").toString(), "COLA 400");
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_TIPO = 'A' AND ARTI_COD = '2001'").toInt(), 1);
+  EXPECT_TRUE(cajas().contains("No se pudo entablar la conexión con COMERCIAL CERRADA"))
+      << cajas().join("|").toStdString();
+  EXPECT_FALSE(ed->PActualiza->isVisible());
+  // Nothing pending: Esc closes without asking.
+  tecla(Qt::Key_Escape);
+  EXPECT_TRUE(cerrado());
+}
+
+TEST_F(Editararti, LoQueNoEsUnValorNoSeGuarda) {
+  struct Caso {
+    const char* campo;  // the field typed into
+    const char* texto;
+    const char* mensaje;  // what the message shown says
+  };
+  const Caso casos[] = {
+      {"EMax", "doce", "'doce' no es un valor válido para el campo Máximo"},
+      {"EDias", "3,5", "'3,5' no es un número entero válido para el campo Días disponibilidad"},
+      {"EDes", "", "Los campos "},
+  };
+  ASSERT_TRUE(abrir("2002"));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    olvidar_mensajes();
+    escribir(ed->EDescorta, "NO VA");
+    auto* campo = ed->findChild<QLineEdit*>(c.campo);
+    ASSERT_TRUE(campo);
+    escribir(campo, c.texto);
+    tecla(Qt::Key_F2);
+    ASSERT_FALSE(cajas().isEmpty());
+    EXPECT_TRUE(cajas().last().contains(c.mensaje)) << cajas().join("|").toStdString();
+    EXPECT_EQ(columna("ARTI_DESCORTA", "2002"), "AGUA 600");
+    EXPECT_EQ(columna("ARTI_DES", "2002"), "AGUA SIN GAS X 600 ML");
+    EXPECT_TRUE(ed->sin_grabar());
+    // Leaving asks; No keeps the window and what was typed.
+    e.dialogos.responder(false);
+    ed->SBSalir->click();
+    EXPECT_FALSE(cerrado());
+    EXPECT_EQ(e.dialogos.textos().last(), "Si sale ahora perderá los datos no grabados, continuar?");
+    EXPECT_EQ(campo->text(), c.texto);
+    // Mended, the save goes through.
+    escribir(campo, c.campo == QString("EDes") ? "AGUA SIN GAS 600" : "7");
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(columna("ARTI_DESCORTA", "2002"), "NO VA");
+    EXPECT_FALSE(ed->sin_grabar());
+    sql("UPDATE ARTICULO SET ARTI_DESCORTA = 'AGUA 600', ARTI_DES = 'AGUA SIN GAS X 600 ML' WHERE ARTI_COD = '2002'");
+    tecla(Qt::Key_F2);  // reloads what the table holds
+  }
+
+  // A code that is no article: told, and the article on show stays.
+  olvidar_mensajes();
+  escribir(ed->ECodigo, "ZZ99");
+  EXPECT_EQ(cajas(), QStringList({"Código ZZ99 no encontrado"}));
+  EXPECT_EQ(ed->ECodigo->text(), "2002");
+  // A bar code loads its article, and the box shows the article's code.
+  sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD) VALUES ('7700001', 'X', 'UND', '2003')");
+  escribir(ed->ECodigo, "7700001");
+  EXPECT_EQ(ed->ECodigo->text(), "2003");
+  EXPECT_EQ(ed->EDes->text(), "CERVEZA LAGER X 330 ML");
+}
+
+TEST_F(Editararti, PasosPorLaColumnaDeLaBusquedaYBusquedaRapida) {
+  articulo("2001A");  // "ARTICULO 2001A": first by description, second by code
+  sql("UPDATE ARTICULO SET ARTI_DES = 'GASEOSA COLA X 400 ML' WHERE ARTI_COD = '2001A'");
+  fdm->orden_busqueda_articulos = "CODIGO";
+  ASSERT_TRUE(abrir("2001"));
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(ed->ECodigo->text(), "2001A");
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(ed->ECodigo->text(), "2002");
+  tecla(Qt::Key_F4);
+  tecla(Qt::Key_F4);
+  EXPECT_EQ(ed->ECodigo->text(), "2001");
+
+  // By description, equal descriptions by code; the edit goes with the step.
+  fdm->orden_busqueda_articulos = "DES";
+  escribir(ed->EDescorta, "COLA");
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(columna("ARTI_DESCORTA"), "COLA");
+  EXPECT_EQ(ed->ECodigo->text(), "2001A");
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(ed->ECodigo->text(), "3001");  // nothing between GASEOSA and YOGURT
+
+  // Quick search: Ctrl+F, the text, Enter; past the last description it keeps the article.
+  tecla(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(ed->EBusqueda->isVisible());
+  QTest::keyClicks(ed->EBusqueda, "cafe");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(ed->ECodigo->text(), "1002");
+  EXPECT_FALSE(ed->EBusqueda->isVisible());
+  tecla(Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(ed->EBusqueda, "zzz");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(ed->ECodigo->text(), "1002");
+
+  // Without the right to save: the refusal, the edit is lost, and F5 still moves on.
+  e.dm->principal().es_administrador = false;
+  sql("DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'CAJA' AND ACUS_OPCION = 0");
+  fdm->orden_busqueda_articulos = "CODIGO";
+  olvidar_mensajes();
+  escribir(ed->EDescorta, "NO VA");
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(cajas(), QStringList({"Acceso no permitido. NO se grabarán los cambios."}));
+  EXPECT_EQ(columna("ARTI_DESCORTA", "1002"), "CAFE 500G");
+  EXPECT_EQ(ed->ECodigo->text(), "1003");
+  EXPECT_FALSE(cerrado());
+  // The quick search goes through the same test.
+  olvidar_mensajes();
+  escribir(ed->EDescorta, "TAMPOCO");
+  tecla(Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(ed->EBusqueda, "arroz");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(cajas(), QStringList({"Acceso no permitido. NO se grabarán los cambios."}));
+  EXPECT_EQ(ed->ECodigo->text(), "1001");
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM ARTICULO WHERE ARTI_DESCORTA = 'TAMPOCO'").toInt(), 0);
+  // A protected catalogue refused closes the editor.
+  sql("DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'INVENTARIO' AND ACUS_OPCION = 130");
+  ed->BGrupo->click();
+  EXPECT_TRUE(cerrado());
+}
+
+TEST_F(Editararti, VueltaDeUnSateliteRecargaSoloSinCambiosPendientes) {
+  ASSERT_TRUE(abrir("2003"));
+  QPointer<QMdiSubWindow> marco = ed->marco();
+  tecla(Qt::Key_F9);
+  EXPECT_EQ(abiertos(), QStringList({"Tfpreciosart 2003"}));
+  // The satellite changed the article while open; back in the editor it is read again.
+  sql("UPDATE ARTICULO SET ARTI_DESCORTA = 'CERVEZA NUEVA' WHERE ARTI_COD = '2003'");
+  area.setActiveSubWindow(marco);
+  procesar();
+  EXPECT_EQ(ed->EDescorta->text(), "CERVEZA NUEVA");
+
+  // With an unsaved edit the article is not read again: the edit stays, and F2 keeps the satellite's column.
+  escribir(ed->EPosarancel, "2203.00");
+  tecla(Qt::Key_F9);
+  sql("UPDATE ARTICULO SET ARTI_DESCORTA = 'CERVEZA 330 ML' WHERE ARTI_COD = '2003'");
+  area.setActiveSubWindow(marco);
+  procesar();
+  EXPECT_EQ(ed->EPosarancel->text(), "2203.00");
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(columna("ARTI_POSARANCEL", "2003"), "2203.00");
+  EXPECT_EQ(columna("ARTI_DESCORTA", "2003"), "CERVEZA 330 ML");
+  EXPECT_EQ(ed->EDescorta->text(), "CERVEZA 330 ML");
+
+  // Stock: no stock control is told and nothing opens; a window not built yet says so.
+  sql("UPDATE ARTICULO SET ARTI_EXIST = 'N' WHERE ARTI_COD = '2003'");
+  tecla(Qt::Key_F2);
+  olvidar_mensajes();
+  tecla(Qt::Key_F8);
+  EXPECT_EQ(cajas(), QStringList({"El artículo 2003 no tiene control de existencias."}));
+  tecla(Qt::Key_F6);
+  EXPECT_TRUE(barra().contains("no está disponible todavía")) << barra().toStdString();
+  EXPECT_EQ(fdm->codigo_articulo_adic, "2003");
+}
+
+TEST_F(Editararti, ExistenciasBloqueadasConMovimientoYReaccionesDeCampos) {
+  movimiento("2001", "01", QDate(2026, 12, 1), "5", "1000");
+  conf("FACTURACION", "ARTICULOS", "PERMITIR GENERAR BONOS DE PAGO AL FACTURAR ARTICULOS SELECCIONADOS", "SI");
+  conf("FACTURACION", "ARTICULOS", "VALOR PREDETERMINADO DEL BONO DE PAGO FACTURADO", "5000");
+  conf("INVENTARIO", "ARTICULOS", "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO", "SI");
+  ASSERT_TRUE(abrir("2001"));
+  EXPECT_FALSE(ed->CBExist->isEnabled());
+  EXPECT_TRUE(ed->EEnvase->isVisible());
+  // The voucher box puts the configured value into an article without one.
+  ed->ckBono->click();
+  EXPECT_EQ(ed->EValorbono->text(), "5000");
+  // A packaging code that is no article is told and emptied; an article stays.
+  olvidar_mensajes();
+  escribir(ed->EEnvase, "NOEXISTE");
+  EXPECT_EQ(cajas(), QStringList({"No se encontró el articulo NOEXISTE"}));
+  EXPECT_TRUE(ed->EEnvase->text().isEmpty());
+  escribir(ed->EEnvase, "2002");
+  // A new VAT rate of an article with movements warns and asks about the prices.
+  olvidar_mensajes();
+  e.dialogos.responder(true);
+  ed->CBIva->setFocus();
+  QTest::keyClick(ed->CBIva, Qt::Key_Home);
+  procesar();
+  EXPECT_EQ(
+      cajas().value(0),
+      "Advertencia. El artículo ya tiene movimientos. Los documentos previos no se actualizarán con este cambio.");
+  // A new group leaves the subgroup empty when the group has no subgroup of that code.
+  ed->CBGrupo->setFocus();
+  QTest::keyClick(ed->CBGrupo, Qt::Key_End);
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(cajas().value(1), "Desea actualizar los precios que tengan IVA incluído?");
+  EXPECT_EQ(uno("SELECT ARTI_VALORBONO FROM ARTICULO WHERE ARTI_COD = '2001'").value<Decimal>(), d("5000"));
+  EXPECT_EQ(columna("ARTI_ENVASE"), "2002");
+  EXPECT_EQ(columna("ARTI_CAMBPRECIVA"), "S");
+  EXPECT_NE(columna("TAIV_COD"), "19");
+  EXPECT_EQ(columna("GRUP_COD"), uno("SELECT MAX(GRUP_COD) FROM GRUPO").toString().trimmed());
+  const QString sub = columna("SUBG_COD");
+  EXPECT_TRUE(
+      sub.isEmpty() ||
+      uno("SELECT COUNT(*) FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?", {columna("GRUP_COD"), sub}).toInt() ==
+          1);
+}
+
+TEST_F(Editararti, SucursalesDelArticuloEnUnaTransaccion) {
+  // 1004 is active only at the main branch.
+  ASSERT_TRUE(abrir("1004"));
+  const QString des = columna("ARTI_DES", "1004");
+  tecla(Qt::Key_F6, Qt::ShiftModifier);
+  ASSERT_TRUE(ed->PSucursal->isVisible());
+  EXPECT_EQ(ed->CSucursalArt->registros(), 1);
+  // A new branch and the main one again: refused, nothing of the panel applied, the panel stays; Esc discards.
+  nueva_sucursal("NO");
+  nueva_sucursal("PR");
+  tecla(Qt::Key_F2);
+  ASSERT_FALSE(cajas().isEmpty());
+  EXPECT_FALSE(cajas().last().contains("Los campos")) << cajas().last().toStdString();  // the repeated branch
+  EXPECT_TRUE(ed->PSucursal->isVisible());
+  EXPECT_EQ(sucursales(), QStringList({"1"}));
+  tecla(Qt::Key_Escape);
+  EXPECT_FALSE(ed->PSucursal->isVisible());
+  EXPECT_FALSE(cerrado());
+  EXPECT_EQ(sucursales(), QStringList({"1"}));
+
+  // The new branch alone is stored; F2 saved the panel, not the article.
+  olvidar_mensajes();
+  tecla(Qt::Key_F6, Qt::ShiftModifier);
+  nueva_sucursal("NO");
+  tecla(Qt::Key_F2);
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  EXPECT_FALSE(ed->PSucursal->isVisible());
+  EXPECT_EQ(sucursales(), QStringList({"1", "2"}));
+  EXPECT_EQ(columna("ARTI_DES", "1004"), des);
+}
+
+}  // namespace
+}  // namespace kv::test
