@@ -23,7 +23,8 @@ namespace {
 
 Dialogos* g_instalado = nullptr;
 
-QWidget* padre_o_activa(QWidget* padre) { return padre ? padre : QApplication::activeWindow(); }
+// A window still being built is not on screen yet: a box placed by it would open at the screen's corner.
+QWidget* padre_o_activa(QWidget* padre) { return padre && padre->isVisible() ? padre : QApplication::activeWindow(); }
 
 QMessageBox::Icon icono(TipoMensaje tipo) {
   switch (tipo) {
