@@ -63,6 +63,7 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
  private:
   void abrir_filas();
   void enviar_factura_electronica();
+  void enviar_fe(const QVariant& cufe, int punto_venta);
   bool puede_imprimir();
   QString texto(const QString& columna) const;
   kv::impresion::ValorItem encabezado(const QString& dato);
