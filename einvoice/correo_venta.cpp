@@ -13,8 +13,8 @@
 namespace kv::fe {
 
 bool enviar_correo_venta(const CorreoVenta& c) {
-  if (fdm->configuracion("FACTURACION", "DOCUMENTOS", "NOTIFICAR REGISTRO DE DOCUMENTOS DE VENTA VIA CORREO ELECTRONICO") !=
-      "SI")
+  if (fdm->configuracion("FACTURACION", "DOCUMENTOS",
+                         "NOTIFICAR REGISTRO DE DOCUMENTOS DE VENTA VIA CORREO ELECTRONICO") != "SI")
     return false;
   if (!kv::filas(*c.db, "SELECT PTVT_ID FROM PUNTO_VENTA WHERE TERC_NIT = ?", {c.nit}).empty()) return false;
   const QString sin_cuenta = "Debe configurar una cuenta de correo para el usuario.";
@@ -25,8 +25,8 @@ bool enviar_correo_venta(const CorreoVenta& c) {
     c.mensaje(sin_cuenta);
     return false;
   }
-  const QStringList para = kv::net::direcciones(kv::texto_valor(
-      kv::valor_unico(*c.db, "SELECT CLIE_NOTIFICA FROM CLIENTES WHERE TERC_NIT = ?", {c.nit})));
+  const QStringList para = kv::net::direcciones(
+      kv::texto_valor(kv::valor_unico(*c.db, "SELECT CLIE_NOTIFICA FROM CLIENTES WHERE TERC_NIT = ?", {c.nit})));
   if (para.isEmpty()) {
     c.mensaje(sin_cuenta);
     return false;
@@ -35,17 +35,20 @@ bool enviar_correo_venta(const CorreoVenta& c) {
   if (pdf.isEmpty() || !QFileInfo::exists(pdf)) return false;
   kv::net::MensajeCorreo m;
   m.para = para;
-  const QString copia =
-      fdm->configuracion("FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+  const QString copia = fdm->configuracion("FACTURACION", "GENERAL",
+                                           "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
   if (copia.contains(u'@')) m.copia = kv::net::direcciones(copia);
-  m.asunto = fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + "-FACTURA DE VENTA No " + c.prefijo +
-             c.numero;
+  m.asunto =
+      fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + "-FACTURA DE VENTA No " + c.prefijo + c.numero;
   m.cuerpo = kv::impresion::cuerpo_correo("Adjunto factura de venta expedida a su nombre por valor de " +
                                           c.total.toGrouped(1));
   m.adjuntos.push_back({.ruta = pdf});
   kv::net::Correo correo(
-      {.servidor = cuenta.servidor, .puerto = fdm->configuracion_entera("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO"),
-       .usuario = cuenta.usuario, .clave = cuenta.clave, .remitente = cuenta.correo},
+      {.servidor = cuenta.servidor,
+       .puerto = fdm->configuracion_entera("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO"),
+       .usuario = cuenta.usuario,
+       .clave = cuenta.clave,
+       .remitente = cuenta.correo},
       {.directorio = fdm->diraplicacion()});
   try {
     correo.enviar(m);

@@ -12,8 +12,8 @@ namespace {
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 // Keys that name a route of their own; any other key (empty included) is the provider's library.
-const QStringList kClavesConRuta = {"SI",         "CARVAJAL", "DATAICO",    "DIANKETROVA", "PLEMSI",
-                                    "YABI",       "FACTURA1", "DISPAPELES", "FACTURATECH"};
+const QStringList kClavesConRuta = {"SI",   "CARVAJAL", "DATAICO",    "DIANKETROVA", "PLEMSI",
+                                    "YABI", "FACTURA1", "DISPAPELES", "FACTURATECH"};
 
 }  // namespace
 
@@ -66,13 +66,20 @@ Ruta elegir_ruta(const Proveedor& p, bool enviar_en_contingencia, bool cufe_vaci
 
 QString nombre_proveedor(Ruta r) {
   switch (r) {
-    case Ruta::Facturatech: return "FACTURATECH";
-    case Ruta::Dataico: return "DATAICO";
-    case Ruta::Dianketrova: return "DIANKETROVA";
-    case Ruta::Plemsi: return "PLEMSI";
-    case Ruta::Dispapeles: return "DISPAPELES";
-    case Ruta::Factura1: return "FACTURA1";
-    default: return {};
+    case Ruta::Facturatech:
+      return "FACTURATECH";
+    case Ruta::Dataico:
+      return "DATAICO";
+    case Ruta::Dianketrova:
+      return "DIANKETROVA";
+    case Ruta::Plemsi:
+      return "PLEMSI";
+    case Ruta::Dispapeles:
+      return "DISPAPELES";
+    case Ruta::Factura1:
+      return "FACTURA1";
+    default:
+      return {};
   }
 }
 
@@ -86,9 +93,15 @@ Ruta enviar(Envio& e) {
   if (r == Ruta::Ninguna) return r;
   e.email_fe = texto(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
   switch (r) {
-    case Ruta::Libreria: ruta_libreria(e); break;
-    case Ruta::ArchivoTexto: ruta_archivo_texto(e); break;
-    default: ruta_no_disponible(e, r); break;
+    case Ruta::Libreria:
+      ruta_libreria(e);
+      break;
+    case Ruta::ArchivoTexto:
+      ruta_archivo_texto(e);
+      break;
+    default:
+      ruta_no_disponible(e, r);
+      break;
   }
   return r;
 }
@@ -100,8 +113,7 @@ void bloquear_punto_venta(Envio& e) {
 
 void ruta_no_disponible(Envio& e, Ruta r) {
   e.proveedor_fe = nombre_proveedor(r);
-  if (e.aviso)
-    e.aviso("El envío de la factura electrónica por " + e.proveedor_fe + " no está disponible todavía.");
+  if (e.aviso) e.aviso("El envío de la factura electrónica por " + e.proveedor_fe + " no está disponible todavía.");
 }
 
 }  // namespace kv::fe

@@ -22,9 +22,9 @@ enum class Ruta { Ninguna, Libreria, ArchivoTexto, Facturatech, Dataico, Dianket
 // The provider row of AUTORIZACIONES for the invoice's prefix and number.
 struct Proveedor {
   bool encontrado = false;
-  QString token_fe;   // AUTO_TOKENEMP: the provider's user
-  QString clave_fe;   // AUTO_TOKENPSW: the provider's password, the web routes' token
-  QString clave;      // AUTO_ARCHFE: the provider key that names the route
+  QString token_fe;  // AUTO_TOKENEMP: the provider's user
+  QString clave_fe;  // AUTO_TOKENPSW: the provider's password, the web routes' token
+  QString clave;     // AUTO_ARCHFE: the provider key that names the route
   bool contingencia = false;
   QString url_fe;           // AUTO_URL
   QString repgra_fe;        // AUTO_REPGRA: 'S' = the program renders and uploads its own representation
@@ -52,20 +52,20 @@ struct Envio {
   long long id_factura = 0;
   QString prefijo, numero, vendedor, nit;
   int punto_venta = 0;
-  QString cufe;          // as stored before the submission
-  int tipo_fe = 10;      // FACT_TIPOFE, 10 when empty
-  QString email_fe;      // TERC_EMAILFE of the customer
+  QString cufe;      // as stored before the submission
+  int tipo_fe = 10;  // FACT_TIPOFE, 10 when empty
+  QString email_fe;  // TERC_EMAILFE of the customer
   bool modo_debug_fe = false;
   bool enviar_en_contingencia = false;
 
   Proveedor proveedor;
-  QString proveedor_fe;  // the web route's key while it runs
-  QString cuerpo_fe;     // the body of the web route's current request
-  QString log_rest;      // the first line of the current exchange's log entry
+  QString proveedor_fe;     // the web route's key while it runs
+  QString cuerpo_fe;        // the body of the web route's current request
+  QString log_rest;         // the first line of the current exchange's log entry
   QString token_sesion_fe;  // FACTURA1: the token its log-in returned
   QString tipo_envio_fe;    // FACTURA1: "Envio", "Adjunto" or "RepGrafica"
-  QString anexo;         // the PDF the user picked to go with the invoice
-  QString nombre_pdf;    // the rendered representation's name; empty after an upload
+  QString anexo;            // the PDF the user picked to go with the invoice
+  QString nombre_pdf;       // the rendered representation's name; empty after an upload
 
   // The window's own parts: a message of the submission (Tfdm.mensaje_FE), a status-bar notice, the file
   // picker for the annex, and the invoice's rendering to the PDF "<installation>/<nombre>.PDF" on the

@@ -43,8 +43,9 @@ ModuloProveedor::ModuloProveedor(const QString& ruta) {
   enviar_archivo_ = reinterpret_cast<FnArchivo>(simbolo("EnviarArchivo"));
   descargar_pdf_ = reinterpret_cast<FnDescargar>(simbolo("DescargarPDF"));
   if (!custom || !enviar_archivo_ || !descargar_pdf_ || !simbolo("Enviar")) {
-    error_ = "El módulo del proveedor de factura electrónica no tiene las funciones EnviarCustom, Enviar, "
-             "EnviarArchivo y DescargarPDF.";
+    error_ =
+        "El módulo del proveedor de factura electrónica no tiene las funciones EnviarCustom, Enviar, "
+        "EnviarArchivo y DescargarPDF.";
     enviar_archivo_ = nullptr;
     descargar_pdf_ = nullptr;
     return;
@@ -58,8 +59,7 @@ ModuloProveedor::~ModuloProveedor() {
 
 QString ModuloProveedor::ruta_configurada() { return kv::ajuste_instalacion("ModuloFacturaElectronica"); }
 
-int ModuloProveedor::EnviarCustom(const QString& carpeta, const QStringList& textos,
-                                  const QString& archivo_respuesta) {
+int ModuloProveedor::EnviarCustom(const QString& carpeta, const QStringList& textos, const QString& archivo_respuesta) {
   if (!enviar_custom_) return 0;
   auto t = utf8(textos, 15);
   const QByteArray archivo = archivo_respuesta.toUtf8();
@@ -67,8 +67,8 @@ int ModuloProveedor::EnviarCustom(const QString& carpeta, const QStringList& tex
   if (!c.ok()) return 0;
   return enviar_custom_(t[0].constData(), t[1].constData(), t[2].constData(), t[3].constData(), t[4].constData(),
                         t[5].constData(), t[6].constData(), t[7].constData(), t[8].constData(), t[9].constData(),
-                        t[10].constData(), t[11].constData(), t[12].constData(), t[13].constData(),
-                        t[14].constData(), archivo.constData(), 1);
+                        t[10].constData(), t[11].constData(), t[12].constData(), t[13].constData(), t[14].constData(),
+                        archivo.constData(), 1);
 }
 
 int ModuloProveedor::EnviarArchivo(const QString& carpeta, const QStringList& textos, bool prueba) {

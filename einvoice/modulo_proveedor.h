@@ -36,11 +36,11 @@ class ModuloProveedor {
 
  private:
   void* manejador_ = nullptr;
-  using FnCustom = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
-                           const char*, const char*, const char*, const char*, const char*, const char*,
-                           const char*, const char*, const char*, const char*, int);
-  using FnArchivo = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
-                            const char*, const char*, const char*, const char*, int);
+  using FnCustom = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+                           const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+                           const char*, const char*, int);
+  using FnArchivo = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+                            const char*, const char*, const char*, int);
   using FnDescargar = int (*)(const char*, const char*, const char*, const char*, int);
   FnCustom enviar_custom_ = nullptr;
   FnArchivo enviar_archivo_ = nullptr;

@@ -42,17 +42,20 @@ QString bloque_salud(Envio& e) {
   auto col = [&](int i) { return s.empty() ? QString() : texto(s[0][i]).replace('/', '-'); };
   const QString oper = col(0);
   QString digito;
-  if (oper == "SS-Reporte") digito = "3";
-  else if (oper == "SS-CUFE" || oper == "SS-CUDE" || oper == "SS-POS" || oper == "SS-NUM") digito = "2";
-  else if (oper == "SS-SinAporte") digito = "4";
+  if (oper == "SS-Reporte")
+    digito = "3";
+  else if (oper == "SS-CUFE" || oper == "SS-CUDE" || oper == "SS-POS" || oper == "SS-NUM")
+    digito = "2";
+  else if (oper == "SS-SinAporte")
+    digito = "4";
   const QString dir = texto(f[0][4]);
   QString b = "06|" + texto(f[0][2]) + "|" + oper + "|" + digito;
   b += "%ID06A|" + texto(f[0][3]) + "||||" + dir + "|" + dir.left(2) + "|||||||ES|" + dir + "||||169|||||||||%%";
   b += "06B|1|" + col(1) + "%";
   for (int i = 2; i <= 8; ++i) b += "06B|" + QString::number(i) + "||%";
   // Items 9 to 21 from their columns; 11 and 18 are always empty.
-  const std::vector<std::pair<int, int>> items = {{9, 2},   {10, 3},  {12, 4},  {13, 5},  {14, 6},  {15, 7},
-                                                  {16, 8},  {17, 9},  {19, 10}, {20, 11}, {21, 12}};
+  const std::vector<std::pair<int, int>> items = {{9, 2},  {10, 3}, {12, 4},  {13, 5},  {14, 6}, {15, 7},
+                                                  {16, 8}, {17, 9}, {19, 10}, {20, 11}, {21, 12}};
   for (int n = 9; n <= 21; ++n) {
     QString v;
     for (const auto& [item, c] : items)
@@ -170,11 +173,11 @@ void ruta_libreria(Envio& e) {
   }
 
   // 5-6. The call.
-  modulo.EnviarCustom(carpeta,
-                      {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, c(0), c(1),
-                       c(2) + "%%" + c(3) + "%%" + c(4), c(5), c(6), c(7), c(8) + "%%" + c(9), c(10), c(11), detalle,
-                       codigo, bloque_salud(e)},
-                      nombre);
+  modulo.EnviarCustom(
+      carpeta,
+      {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, c(0), c(1), c(2) + "%%" + c(3) + "%%" + c(4),
+       c(5), c(6), c(7), c(8) + "%%" + c(9), c(10), c(11), detalle, codigo, bloque_salud(e)},
+      nombre);
 
   // 7. No answer: a communication failure.
   QFile f(respuesta);
@@ -228,12 +231,15 @@ bool pasos_linea_aceptada(Envio& e, const QStringList& campos, const QString& co
   QDir().mkpath(carpeta);
   ModuloProveedor modulo(ModuloProveedor::ruta_configurada());
   const bool elegido = !e.anexo.isEmpty() && QFileInfo::exists(e.anexo);
-  const QString nombre_anexo = QFileInfo(e.anexo).fileName().chopped(std::min<qsizetype>(4, QFileInfo(e.anexo).fileName().size()));
+  const QString nombre_anexo =
+      QFileInfo(e.anexo).fileName().chopped(std::min<qsizetype>(4, QFileInfo(e.anexo).fileName().size()));
 
   auto subir_anexo = [&](const QString& falla_sin_respuesta) {
     const Subida s = subir(e, modulo, carpeta, "1", nombre_anexo, "2", e.anexo);
-    if (s.sin_respuesta) e.mensaje("Error enviando archivo adjunto " + nombre_anexo + falla_sin_respuesta);
-    else if (!s.aceptada) e.mensaje("Error enviando archivo adjunto " + nombre_anexo + "\n" + s.linea);
+    if (s.sin_respuesta)
+      e.mensaje("Error enviando archivo adjunto " + nombre_anexo + falla_sin_respuesta);
+    else if (!s.aceptada)
+      e.mensaje("Error enviando archivo adjunto " + nombre_anexo + "\n" + s.linea);
   };
 
   if (e.proveedor.repgra_fe != "S") {
@@ -250,9 +256,12 @@ bool pasos_linea_aceptada(Envio& e, const QStringList& campos, const QString& co
   if (conf_fe("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS") == "SI") guardar_repgra(e, pdf);
   const QString falla = "Error enviando la representación gráfica personalizada.";
   const Subida s = subir(e, modulo, carpeta, elegido ? "0" : "1", e.nombre_pdf, "1", pdf);
-  if (s.sin_respuesta) e.mensaje(falla + " No se generó archivo de respuesta.");
-  else if (!s.aceptada) e.mensaje(falla + "\n" + s.linea);
-  else if (elegido) subir_anexo(". No se generó archivo de respuesta.");
+  if (s.sin_respuesta)
+    e.mensaje(falla + " No se generó archivo de respuesta.");
+  else if (!s.aceptada)
+    e.mensaje(falla + "\n" + s.linea);
+  else if (elegido)
+    subir_anexo(". No se generó archivo de respuesta.");
   QFile::remove(pdf);
   e.nombre_pdf.clear();
   return true;
@@ -260,8 +269,8 @@ bool pasos_linea_aceptada(Envio& e, const QStringList& campos, const QString& co
 
 void pdf_guardado(Envio& e) {
   if (conf_fe("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS") != "SI" || e.proveedor.repgra_fe != "S") return;
-  const QVariant actual = kv::valor_unico(
-      *e.db, "SELECT OCTET_LENGTH(FACT_REPGRA) FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura});
+  const QVariant actual =
+      kv::valor_unico(*e.db, "SELECT OCTET_LENGTH(FACT_REPGRA) FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura});
   if (!actual.isNull() && actual.toLongLong() > 0) return;
   e.nombre_pdf = "FV" + e.prefijo + e.numero;
   if (!e.representar || !e.representar(e.nombre_pdf, false)) return;

@@ -61,8 +61,7 @@ QString documento_texto(Envio& e) {
                                  "T.TERC_TIPOID = TI.TIID_COD",
                                  {e.nit});
   auto cl = [&](int i) { return cliente.empty() ? QString() : texto(cliente[0][i]); };
-  const auto ciudad =
-      kv::filas(*e.db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {e.nit});
+  const auto ciudad = kv::filas(*e.db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {e.nit});
   auto ci = [&](int i) { return ciudad.empty() ? QString() : texto(ciudad[0][i]); };
 
   QString hora;
@@ -112,8 +111,8 @@ QString documento_texto(Envio& e) {
   l << "xPedido" + QString("\t").repeated(9) + " |" + c("PEDIDO");
   l << "xCondicionesPago" + tabs3 + " " + tabs3 + " |" + c("CONTCRED");
   l << "xVendedor  " + tabs4 + " " + tabs4 + " |" + c("NOMVENDEDOR");
-  l << "MontoLetras" + tabs4 + " " + tabs4 + " |" + "Son: " +
-           fdm->numero_a_letras(v.vacio() ? kv::Decimal() : kv::decimal_de(cv("TOTALPAGAR")));
+  l << "MontoLetras" + tabs4 + " " + tabs4 + " |" +
+           "Son: " + fdm->numero_a_letras(v.vacio() ? kv::Decimal() : kv::decimal_de(cv("TOTALPAGAR")));
   l << etiqueta("xReteFuente", 28) + c("RTEFTEMONTO");
   l << etiqueta("xReteIVA", 28) + c("RTEIVAMONTO");
   l << etiqueta("xReteICA", 28) + c("RTEICAMONTO");

@@ -17,6 +17,7 @@
 #include "data/ventanas.h"
 #include "einvoice/correo_venta.h"
 #include "einvoice/envio_fe.h"
+#include "einvoice/representacion_proveedor.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "printing/impresoras.h"
@@ -126,6 +127,22 @@ void Tfimprfactura::enviar_factura_electronica() {
   c.generar_pdf = [this] { return generar_pdf(); };
   c.mensaje = [this](const QString& t) { informar(this, t); };
   kv::fe::enviar_correo_venta(c);
+}
+
+bool Tfimprfactura::representacion_proveedor(const QString& prefijo, const QString& numero) {
+  kv::fe::ImpresionProveedor p;
+  p.db = &fdm->Ketrova;
+  p.dir_instalacion = fdm->diraplicacion();
+  p.usuario = fdm->usuario;
+  p.id_factura = id_documento;
+  p.prefijo = prefijo;
+  p.numero = numero;
+  p.vendedor = texto("VENDEDOR");
+  p.nombre_pdf = nombre_pdf;
+  p.cola = cola_predeterminada(colas_instaladas());
+  p.mensaje = [](const QString& t) { fdm->mensaje_FE(t); };
+  p.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  return kv::fe::imprimir_representacion_proveedor(p);
 }
 
 void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
@@ -279,6 +296,8 @@ void Tfimprfactura::imprimir() {
     while (sin_ceros.size() > 1 && sin_ceros.startsWith('0')) sin_ceros.remove(0, 1);
     nombre_pdf = "FV" + prefijo + sin_ceros;
   }
+  // An invoice already submitted may print the provider's representation instead of the layout.
+  if (!solo_pdf && !formato_general && representacion_proveedor(prefijo, numero)) return;
   if (!puede_imprimir()) return;
 
   kv::ventas::EleccionFormato e;

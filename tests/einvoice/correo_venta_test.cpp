@@ -27,8 +27,9 @@ class CorreoVentaFe : public ::testing::Test {
     configurar("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(smtp.puerto()));
     configurar("FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS",
                "archivo@empresa.co");
-    ejecutar("UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
-             "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
+    ejecutar(
+        "UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
+        "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
     kv::guardar_clave_correo(e.dm->Ketrova, "CAJERO", "clave-5521", e.dm->principal().clave_usuario);
     ejecutar("UPDATE CLIENTES SET CLIE_NOTIFICA = 'mf@cliente.co' WHERE TERC_NIT = '52987654'");
   }
@@ -71,8 +72,8 @@ TEST_F(CorreoVentaFe, EnviaLaFacturaAlCorreoDeNotificacion) {
   EXPECT_EQ(m[0]["to"].toString(), "mf@cliente.co");
   EXPECT_EQ(m[0]["cc"].toString(), "archivo@empresa.co");
   EXPECT_EQ(m[0]["subject"].toString(), "DISTRIBUIDORA KETROVA DEMO S.A.S.-FACTURA DE VENTA No FE00001234");
-  EXPECT_TRUE(m[0]["cuerpo"].toString().startsWith(
-      "Adjunto factura de venta expedida a su nombre por valor de 1,234,567.0"))
+  EXPECT_TRUE(
+      m[0]["cuerpo"].toString().startsWith("Adjunto factura de venta expedida a su nombre por valor de 1,234,567.0"))
       << m[0]["cuerpo"].toString().toStdString();
   const QJsonArray adjuntos = m[0]["adjuntos"].toArray();
   ASSERT_EQ(adjuntos.size(), 1);
@@ -87,9 +88,11 @@ TEST_F(CorreoVentaFe, NoSeEnviaSinCuentaSinDireccionNiAlPuntoDeVenta) {
   };
   const std::vector<Caso> casos = {
       {"cliente de un punto de venta", "UPDATE PUNTO_VENTA SET TERC_NIT = '52987654' WHERE PTVT_ID = 2", {}},
-      {"cliente sin dirección de notificación", "UPDATE CLIENTES SET CLIE_NOTIFICA = NULL WHERE TERC_NIT = '52987654'",
+      {"cliente sin dirección de notificación",
+       "UPDATE CLIENTES SET CLIE_NOTIFICA = NULL WHERE TERC_NIT = '52987654'",
        {"Debe configurar una cuenta de correo para el usuario."}},
-      {"usuario sin servidor de correo", "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'",
+      {"usuario sin servidor de correo",
+       "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'",
        {"Debe configurar una cuenta de correo para el usuario."}},
   };
   for (const Caso& c : casos) {

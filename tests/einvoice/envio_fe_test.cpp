@@ -86,8 +86,9 @@ class EnvioFe : public ::testing::Test {
     qputenv("KV_FE_GUION", QFile::encodeName(dir.filePath("guion.txt")));
     qunsetenv("KV_FE_ADJUNTO");
     // The demo's electronic range goes through the provider library.
-    ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa', AUTO_TOKENPSW = 'clave-hka', "
-             "AUTO_URL = 'https://proveedor.example/ws', AUTO_REPGRA = 'N' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa', AUTO_TOKENPSW = 'clave-hka', "
+        "AUTO_URL = 'https://proveedor.example/ws', AUTO_REPGRA = 'N' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
     ejecutar("UPDATE TERCEROS SET TERC_EMAILFE = 'mflopez@fe.example' WHERE TERC_NIT = '52987654'");
   }
   void TearDown() override {
@@ -98,9 +99,10 @@ class EnvioFe : public ::testing::Test {
   void ejecutar(const QString& sql, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, sql, p); }
   QVariant valor(const QString& sql) { return kv::valor_unico(e.dm->Ketrova, sql); }
   void configurar(const QString& propiedad, const QString& v) {
-    ejecutar("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-             "VALUES ('FACTURACION', 'FACTURAS', ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-             {propiedad, v});
+    ejecutar(
+        "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES ('FACTURACION', 'FACTURAS', ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {propiedad, v});
     e.dm->cargue_configuracion();
   }
   void guion(const QByteArray& respuesta) {
@@ -171,8 +173,9 @@ TEST_F(EnvioFe, ProveedorDeLaFacturaPorRangoNumerico) {
 
 TEST_F(EnvioFe, LibreriaAceptaLaLineaDeEstaFactura) {
   // Another document's acceptance first, then this invoice's, with blanks and dots in its fields.
-  guion("0|200|FE999|CUFE-OTRA|2026-12-01 08:00:00|||||1|\r\n"
-        "0|201|FE1234|cufe.abc 123|2026-12-16 10:15:02.000|||||1|FVFE1234\r\n");
+  guion(
+      "0|200|FE999|CUFE-OTRA|2026-12-01 08:00:00|||||1|\r\n"
+      "0|201|FE1234|cufe.abc 123|2026-12-16 10:15:02.000|||||1|FVFE1234\r\n");
   auto x = envio();
   EXPECT_EQ(kv::fe::enviar(x), Ruta::Libreria);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
@@ -210,19 +213,33 @@ TEST_F(EnvioFe, LibreriaSinRespuestaValidaNoGuardaNada) {
     bool bloqueado;
   };
   const std::vector<Caso> casos = {
-      {"no validada", "0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||0|\n", false,
+      {"no validada",
+       "0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||0|\n",
+       false,
        {"Factura no aprobada por la DIAN, Si no hay una causal de rechazo puede ser una intermitencia en la "
         "comunicación, reintente en un momento.",
         "Error enviando la Factura electrónica: 0|200|FE1234|CUFE1|2026-12-16_10:15:02|||||0|"},
        false},
-      {"rechazada con bloqueo", "0|400|FE1234|Documento con errores.||||||\n", true,
-       {"Error enviando la Factura electrónica: 0|400|FE1234|Documento_con_errores_||||||"}, true},
-      {"rechazada sin bloqueo", "0|400|FE1234|x||||||\n", false,
-       {"Error enviando la Factura electrónica: 0|400|FE1234|x||||||"}, false},
-      {"sin archivo", "SIN ARCHIVO", false, {"Error de comunicación enviando la Factura electrónica FE00001234"},
+      {"rechazada con bloqueo",
+       "0|400|FE1234|Documento con errores.||||||\n",
+       true,
+       {"Error enviando la Factura electrónica: 0|400|FE1234|Documento_con_errores_||||||"},
+       true},
+      {"rechazada sin bloqueo",
+       "0|400|FE1234|x||||||\n",
+       false,
+       {"Error enviando la Factura electrónica: 0|400|FE1234|x||||||"},
        false},
-      {"fecha ilegible", "0|200|FE1234|CUFE1|ayer|||||1|\n", false,
-       {"Error enviando la Factura electrónica: 0|200|FE1234|CUFE1|ayer|||||1|"}, false},
+      {"sin archivo",
+       "SIN ARCHIVO",
+       false,
+       {"Error de comunicación enviando la Factura electrónica FE00001234"},
+       false},
+      {"fecha ilegible",
+       "0|200|FE1234|CUFE1|ayer|||||1|\n",
+       false,
+       {"Error enviando la Factura electrónica: 0|200|FE1234|CUFE1|ayer|||||1|"},
+       false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -321,10 +338,12 @@ TEST_F(EnvioFe, RepresentacionRechazadaNoEnviaElAnexo) {
 }
 
 TEST_F(EnvioFe, BloqueSaludDeUnaFacturaDelSector) {
-  ejecutar("UPDATE FACTURAS SET FACT_TIPOFE = 2, FACT_DETCLINOM = 'PACIENTE', FACT_DETCLIDIR = '11001' "
-           "WHERE FACT_ID = 62");
-  ejecutar("INSERT INTO FACTURAS_SALUD (FACT_ID, FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPAGO, "
-           "FASS_FECINI) VALUES (62, 'SS-POS', 'P01', '04', 1500, DATE '2026-12-01')");
+  ejecutar(
+      "UPDATE FACTURAS SET FACT_TIPOFE = 2, FACT_DETCLINOM = 'PACIENTE', FACT_DETCLIDIR = '11001' "
+      "WHERE FACT_ID = 62");
+  ejecutar(
+      "INSERT INTO FACTURAS_SALUD (FACT_ID, FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPAGO, "
+      "FASS_FECINI) VALUES (62, 'SS-POS', 'P01', '04', 1500, DATE '2026-12-01')");
   guion("SIN ARCHIVO");
   auto x = envio();
   x.tipo_fe = 2;
@@ -362,9 +381,11 @@ class ArchivoTextoFe : public EnvioFe {
     EnvioFe::SetUp();
     ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'SI' WHERE PREF_PRE = 'FE'");
     // A fixed date and time, so the file can be compared with its golden copy.
-    ejecutar("UPDATE FACTURAS SET FACT_FECHA = DATE '2026-03-14', FACT_VENCE = DATE '2026-04-13', "
-             "FACT_OBS = 'Entrega en portería' WHERE FACT_ID = 62");
-    ejecutar("INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
+    ejecutar(
+        "UPDATE FACTURAS SET FACT_FECHA = DATE '2026-03-14', FACT_VENCE = DATE '2026-04-13', "
+        "FACT_OBS = 'Entrega en portería' WHERE FACT_ID = 62");
+    ejecutar(
+        "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
     QDir().mkpath(e.inst.ruta("recogida"));
     configurar("UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA", e.inst.ruta("recogida"));
   }

@@ -46,20 +46,25 @@ TEST_F(IntercambioFe, CabecerasPorProveedorYLargoEnBytes) {
     bool completa;
   };
   const std::vector<Caso> casos = {
-      {"DATAICO", ClienteFe::Principal,
+      {"DATAICO",
+       ClienteFe::Principal,
        {host(), "Content-Type: application/json", "X-Ruta: 1", "auth-token: tok-secreto-123", largo,
         "Connection: Keep-Alive", "Cache-Control: no-cache"},
        true},
-      {"FACTURA1", ClienteFe::Principal,
+      {"FACTURA1",
+       ClienteFe::Principal,
        {host(), "Content-Type: application/json", "X-Ruta: 1", "authorization: sesion-secreta-456", largo,
         "Connection: Keep-Alive", "Cache-Control: no-cache"},
        true},
-      {"FACTURA1", ClienteFe::Secundario,
+      {"FACTURA1",
+       ClienteFe::Secundario,
        {host(), "Content-Type: application/x-www-form-urlencoded", "X-Ruta: 1", largo, "Connection: Keep-Alive",
         "Cache-Control: no-cache"},
        true},
-      {"DIANKETROVA", ClienteFe::Principal,
-       {"X-Ruta: 1", "Authorization: Bearer tok-secreto-123", "Content-Type: application/json", largo}, false},
+      {"DIANKETROVA",
+       ClienteFe::Principal,
+       {"X-Ruta: 1", "Authorization: Bearer tok-secreto-123", "Content-Type: application/json", largo},
+       false},
       {"PLEMSI", ClienteFe::Principal, {"X-Ruta: 1", "Authorization: Bearer tok-secreto-123"}, false},
   };
   for (const Caso& c : casos) {
@@ -102,8 +107,10 @@ TEST_F(IntercambioFe, CabecerasPorProveedorYLargoEnBytes) {
 TEST_F(IntercambioFe, RegistroDeRespuestasYFallas) {
   e.proveedor_fe = "DATAICO";
   peer.responder({.estado = 200, .cabeceras = {{"Content-Type", "application/pdf"}}, .cuerpo = "%PDF-1.4 binario"});
-  peer.responder({.estado = 401, .cabeceras = {{"Content-Type", "application/octet-stream"}}, .cuerpo = "no autorizado"});
-  peer.responder({.estado = 200, .cabeceras = {{"Content-Type", "application/json"}},
+  peer.responder(
+      {.estado = 401, .cabeceras = {{"Content-Type", "application/octet-stream"}}, .cuerpo = "no autorizado"});
+  peer.responder({.estado = 200,
+                  .cabeceras = {{"Content-Type", "application/json"}},
                   .cuerpo = R"({"token":"sesion-nueva-789","usuario":"x"})"});
   EXPECT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/pdf"), "{}", {}).exito());
   EXPECT_FALSE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/doc"), "{}", {}).exito());

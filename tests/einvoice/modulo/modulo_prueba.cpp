@@ -1,6 +1,7 @@
 // A provider module for the tests: it answers as its script says. KV_FE_GUION names a file whose text is
 // written as the answer of EnviarCustom ("SIN ARCHIVO" as its first line: no answer at all); KV_FE_ADJUNTO
-// is the answer line of each EnviarArchivo ("200" when unset, "SIN ARCHIVO": none). Every call is appended to
+// is the answer line of each EnviarArchivo ("200" when unset, "SIN ARCHIVO": none); KV_FE_PDF the provider's
+// PDF that DescargarPDF leaves (none when unset). Every call is appended to
 // KV_FE_LLAMADAS: the function, the current folder and the arguments, one per line.
 #include <unistd.h>
 
@@ -38,8 +39,8 @@ extern "C" {
 int EnviarCustom(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5, const char* a6,
                  const char* a7, const char* a8, const char* a9, const char* a10, const char* a11, const char* a12,
                  const char* a13, const char* a14, const char* a15, const char* archivo, int uno) {
-  anotar("EnviarCustom", {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, archivo,
-                          uno == 1 ? "1" : "?"});
+  anotar("EnviarCustom",
+         {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, archivo, uno == 1 ? "1" : "?"});
   const char* guion = std::getenv("KV_FE_GUION");
   const std::string respuesta = guion ? leer(guion) : std::string();
   if (respuesta.rfind("SIN ARCHIVO", 0) == 0) return 0;
@@ -67,8 +68,12 @@ int EnviarArchivo(const char* url, const char* usuario, const char* clave, const
   return linea.find("|200|") != std::string::npos ? 1 : 0;
 }
 
+// KV_FE_PDF set: the provider's PDF is written as <document>.pdf with that text.
 int DescargarPDF(const char* url, const char* usuario, const char* clave, const char* documento, int) {
   anotar("DescargarPDF", {url, usuario, clave, documento});
-  return 0;
+  const char* pdf = std::getenv("KV_FE_PDF");
+  if (!pdf) return 0;
+  std::ofstream(std::string(documento) + ".pdf") << pdf;
+  return 1;
 }
 }
