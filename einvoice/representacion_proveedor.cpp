@@ -87,8 +87,8 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
     ModuloProveedor m(ModuloProveedor::ruta_configurada());
     const QString carpeta = carpeta_trabajo(e);
     // A failed download is silent: the invoice is printed from its layout another time.
-    if (!m.cargado() || m.DescargarPDF(carpeta, {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe,
-                                                  documento}) != 1)
+    if (!m.cargado() ||
+        m.DescargarPDF(carpeta, {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, documento}) != 1)
       return true;
     const QString ruta = kv::net::ruta_segura(carpeta, documento + ".pdf");
     if (!QFileInfo::exists(ruta)) return true;

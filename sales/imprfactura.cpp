@@ -116,7 +116,9 @@ bool Tfimprfactura::FormCreate() {
 void Tfimprfactura::enviar_factura_electronica() {
   const auto f = kv::filas(fdm->Ketrova, "SELECT FACT_CUFE, PTVT_ID FROM FACTURAS WHERE FACT_ID = ?", {id_documento});
   if (f.empty() || CImpfactura->vacio()) return;
-  if (conf("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI") enviar_fe(f[0][0], f[0][1].toInt());
+  if (conf("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI" || fdmfact->enviar_fe_forzado)
+    enviar_fe(f[0][0], f[0][1].toInt());
+  fdmfact->enviar_fe_forzado = false;
   // The e-mail of the sale, when configured.
   kv::fe::CorreoVenta c;
   c.db = &fdm->Ketrova;
@@ -159,6 +161,7 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
   e.cufe = kv::texto_valor(cufe).trimmed();
   e.tipo_fe = tipo_fe;
   e.modo_debug_fe = conf("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
+  e.enviar_en_contingencia = fdmfact->enviar_fe_en_contingencia;
   e.mensaje = [](const QString& t) { fdm->mensaje_FE(t); };
   e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
   e.elegir_anexo = [this] {

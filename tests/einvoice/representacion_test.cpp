@@ -27,8 +27,9 @@ class RepresentacionFe : public ::testing::Test {
     ajustes.escribir(ajustes.usuario, "[General]\nModuloFacturaElectronica=" KV_MODULO_FE "\n");
     qputenv("KV_FE_LLAMADAS", QFile::encodeName(dir.filePath("llamadas.txt")));
     ejecutar("UPDATE FACTURAS SET FACT_CUFE = 'CUFE-62' WHERE FACT_ID = 62");
-    ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa', AUTO_TOKENPSW = 'clave-hka' "
-             "WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa', AUTO_TOKENPSW = 'clave-hka' "
+        "WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
     configurar("IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA", "SI");
     configurar("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
   }
@@ -38,9 +39,10 @@ class RepresentacionFe : public ::testing::Test {
   }
   void ejecutar(const QString& sql, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, sql, p); }
   void configurar(const QString& propiedad, const QString& v) {
-    ejecutar("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-             "VALUES ('FACTURACION', 'FACTURAS', ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-             {propiedad, v});
+    ejecutar(
+        "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES ('FACTURACION', 'FACTURAS', ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {propiedad, v});
     e.dm->cargue_configuracion();
   }
   kv::fe::ImpresionProveedor impresion() {
@@ -113,9 +115,10 @@ TEST_F(RepresentacionFe, ElServicioDaLaDireccionYSeDescargaVerificada) {
   Servidor peer;
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'DIANKETROVA', AUTO_URL = ? WHERE PREF_PRE = 'FE'",
            {peer.url("/estado")});
-  peer.responder({.estado = 200,
-                  .cabeceras = {{"Content-Type", "application/json"}},
-                  .cuerpo = QString(R"({"pdf_url":"%1","email_status":"ok"})").arg(peer.url("/pdf/FE1234.pdf")).toUtf8()});
+  peer.responder(
+      {.estado = 200,
+       .cabeceras = {{"Content-Type", "application/json"}},
+       .cuerpo = QString(R"({"pdf_url":"%1","email_status":"ok"})").arg(peer.url("/pdf/FE1234.pdf")).toUtf8()});
   peer.responder({.estado = 200, .cabeceras = {{"Content-Type", "application/pdf"}}, .cuerpo = "%PDF-1.4 servicio"});
   EXPECT_TRUE(kv::fe::imprimir_representacion_proveedor(impresion()));
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();

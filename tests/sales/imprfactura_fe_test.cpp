@@ -82,6 +82,14 @@ TEST_F(ImprFacturaFe, SinEnvioLaVentanaAbreIgual) {
     EXPECT_FALSE(recogido());
     EXPECT_EQ(cufe(), "");
   }
+  // Off, but forced: submitted, and the flag is down afterwards.
+  ejecutar("UPDATE FACTURAS SET FACT_ANULADO = 'N' WHERE FACT_ID = 64");
+  fdmfact->enviar_fe_forzado = true;
+  ASSERT_NE(abrir(64), nullptr);
+  EXPECT_TRUE(recogido());
+  EXPECT_FALSE(fdmfact->enviar_fe_forzado);
+  ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 64");
+  QFile::remove(e.inst.ruta("recogida_fe/FE30001.txt"));
   // A failed delivery (no pickup folder) says why; the window still opens and the invoice stays unsubmitted.
   ejecutar("UPDATE FACTURAS SET FACT_ANULADO = 'N' WHERE FACT_ID = 64");
   configurar("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
