@@ -83,6 +83,42 @@ QString nombre_proveedor(Ruta r) {
   }
 }
 
+namespace {
+
+// The invoice marked as being submitted by this desk for as long as the route runs.
+class ReservaEnvio {
+ public:
+  explicit ReservaEnvio(Envio& e) : e_(e) {
+    // A mark left by a desk that stopped half-way does not hold the invoice for ever.
+    kv::ejecutar(*e.db,
+                 "DELETE FROM FACTURAS_ENVIO_FE WHERE FACT_ID = ? AND FEEN_INICIO < DATEADD(-10 MINUTE TO "
+                 "CURRENT_TIMESTAMP)",
+                 {e.id_factura});
+    try {
+      kv::ejecutar(*e.db, "INSERT INTO FACTURAS_ENVIO_FE (FACT_ID, FEEN_USUARIO) VALUES (?, ?)",
+                   {e.id_factura, e.usuario});
+      tomada_ = true;
+    } catch (const kv::DbError& error) {
+      if (error.sqlcode() != -803 && !error.es_conflicto()) throw;
+    }
+  }
+  ~ReservaEnvio() {
+    if (!tomada_) return;
+    try {
+      kv::ejecutar(*e_.db, "DELETE FROM FACTURAS_ENVIO_FE WHERE FACT_ID = ?", {e_.id_factura});
+    } catch (const kv::DbError&) {
+      // The mark expires on its own.
+    }
+  }
+  bool tomada() const { return tomada_; }
+
+ private:
+  Envio& e_;
+  bool tomada_ = false;
+};
+
+}  // namespace
+
 Ruta enviar(Envio& e) {
   e.proveedor = leer_proveedor(*e.db, e.prefijo, e.numero);
   if (!e.cufe.isEmpty()) {
@@ -91,6 +127,17 @@ Ruta enviar(Envio& e) {
   }
   const Ruta r = elegir_ruta(e.proveedor, e.enviar_en_contingencia, true);
   if (r == Ruta::Ninguna) return r;
+  // One desk submits an invoice at a time, and only while it has no CUFE.
+  ReservaEnvio reserva(e);
+  if (!reserva.tomada()) {
+    const QString quien =
+        texto(kv::valor_unico(*e.db, "SELECT FEEN_USUARIO FROM FACTURAS_ENVIO_FE WHERE FACT_ID = ?", {e.id_factura}));
+    e.mensaje("La factura electrónica " + e.prefijo + e.numero + " se está enviando desde otro equipo" +
+              (quien.isEmpty() ? QString() : " (" + quien + ")") + "; no se envía de nuevo.");
+    return Ruta::Ninguna;
+  }
+  if (!texto(kv::valor_unico(*e.db, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura})).isEmpty())
+    return Ruta::Ninguna;
   e.email_fe = texto(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
   switch (r) {
     case Ruta::Libreria:

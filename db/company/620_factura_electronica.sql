@@ -251,3 +251,12 @@ SET TERM ; ^
 
 /* The address the customer's sales are notified to by e-mail. */
 ALTER TABLE CLIENTES ADD CLIE_NOTIFICA VARCHAR(200);
+
+/* An invoice being submitted right now, by whom and since when: a second desk that opens the same invoice
+   meanwhile does not submit it again. A mark older than a few minutes is a desk that stopped half-way. */
+CREATE TABLE FACTURAS_ENVIO_FE (
+  FACT_ID       INTEGER NOT NULL,
+  FEEN_INICIO   TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL,
+  FEEN_USUARIO  VARCHAR(31),
+  CONSTRAINT PK_FACTURAS_ENVIO_FE PRIMARY KEY (FACT_ID)
+);

@@ -78,6 +78,7 @@ TEST(Cp1252, ConvierteLosCaracteresDeLaPaginaYReportaLosDemas) {
 
 class EnvioFe : public ::testing::Test {
  protected:
+  explicit EnvioFe(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido) : e(modo) {}
   void SetUp() override {
     e.conectar("CAJERO");
     e.dm->modulo = "FACTURACION";
@@ -371,6 +372,45 @@ TEST_F(EnvioFe, FacturaConCufeSoloGuardaSuPdf) {
   y.cufe = "YA-ENVIADA";
   kv::fe::enviar(y);
   EXPECT_EQ(representaciones.size(), 1);
+}
+
+// Two desks on the server open the same invoice: while one submits it the other sends nothing and says so;
+// a mark left by a desk that stopped long ago does not hold the invoice.
+class EnvioFeServidor : public EnvioFe {
+ protected:
+  EnvioFeServidor() : EnvioFe(kv::test::InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    EnvioFe::SetUp();
+  }
+};
+
+TEST_F(EnvioFeServidor, DosEquiposNoEnvianLaMismaFactura) {
+  kv::Attachment otro;
+  otro.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  kv::ejecutar(otro, "INSERT INTO FACTURAS_ENVIO_FE (FACT_ID, FEEN_USUARIO) VALUES (62, 'ADMIN')");
+  guion("0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||1|\n");
+  auto x = envio();
+  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  EXPECT_EQ(mensajes,
+            QStringList{
+                "La factura electrónica FE00001234 se está enviando desde otro equipo (ADMIN); no se envía de nuevo."});
+  EXPECT_TRUE(llamadas().isEmpty());
+  EXPECT_EQ(cufe(), "");
+  // The other desk stopped half-way long ago: this one submits, and leaves no mark behind.
+  kv::ejecutar(otro, "UPDATE FACTURAS_ENVIO_FE SET FEEN_INICIO = DATEADD(-1 HOUR TO CURRENT_TIMESTAMP)");
+  mensajes.clear();
+  auto y = envio();
+  EXPECT_EQ(kv::fe::enviar(y), Ruta::Libreria);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_EQ(cufe(), "CUFE1");
+  EXPECT_EQ(kv::valor_unico(otro, "SELECT COUNT(*) FROM FACTURAS_ENVIO_FE").toInt(), 0);
+  // The other desk, which read the invoice before the CUFE was stored, sends nothing either.
+  guion("0|200|FE1234|CUFE2|2026-12-16 10:15:02|||||1|\n");
+  auto z = envio();
+  EXPECT_EQ(kv::fe::enviar(z), Ruta::Ninguna);
+  EXPECT_EQ(cufe(), "CUFE1");
+  EXPECT_EQ(llamadas().count("== EnviarCustom"), 1);
 }
 
 // --- the local text-file route ------------------------------------------------------------------------------
