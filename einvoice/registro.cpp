@@ -1,7 +1,0 @@
-#include "einvoice/registro.h"
-
-namespace kv {
-
-void registrar_ventanas_einvoice() {}
-
-}  // namespace kv
