@@ -266,17 +266,42 @@ BEGIN
     AND R.TERC_NIT IS NOT NULL;
 END^
 
-/* Confirms the number of a new receipt on the prefix's counter. */
+/* Confirms the number of a new receipt on the prefix's counter.
+   A receipt inserted with NUMOK 'P' takes its number later, in the same
+   transaction (RECIBOS_CAJA_BU): the counter is then locked only for the
+   end of the store, not while its rows are written. Until then it holds a
+   number of its own that no real number can be. */
 CREATE TRIGGER RECIBOS_CAJA_BI FOR RECIBOS_CAJA
 ACTIVE BEFORE INSERT POSITION 0
 AS
   DECLARE numero VARCHAR(10);
 BEGIN
-  IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
+  IF (NEW.NUMOK = 'P') THEN
+    NEW.RECA_NUMERO = '*' || RIGHT(CAST(NEW.RECA_ID AS VARCHAR(11)), 9);
+  ELSE IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
   BEGIN
     EXECUTE PROCEDURE TOME_NUMERO_DOC NEW.TIDO_COD, NEW.PREF_PRE, NEW.RECA_NUMERO,
       'RECIBOS_CAJA', 'PREF_PRE', 'RECA_NUMERO' RETURNING_VALUES :numero;
     NEW.RECA_NUMERO = numero;
+    NEW.NUMOK = 'S';
+  END
+END^
+
+/* A receipt waiting for its number (NUMOK 'P') takes the prefix's next free
+   number when NUMOK is set to anything else: RECA_NUMERO is kept only when
+   the prefix has no counter. The update locks the prefix row until the
+   commit, as the insert of a numbered receipt does. */
+CREATE TRIGGER RECIBOS_CAJA_BU FOR RECIBOS_CAJA
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+  DECLARE numero VARCHAR(10);
+BEGIN
+  IF (OLD.NUMOK = 'P' AND NEW.NUMOK IS DISTINCT FROM 'P') THEN
+  BEGIN
+    EXECUTE PROCEDURE TOME_NUMERO_DOC NEW.TIDO_COD, NEW.PREF_PRE, '',
+      'RECIBOS_CAJA', 'PREF_PRE', 'RECA_NUMERO' RETURNING_VALUES :numero;
+    IF (numero <> '') THEN
+      NEW.RECA_NUMERO = numero;
     NEW.NUMOK = 'S';
   END
 END^
@@ -291,7 +316,8 @@ BEGIN
     EXECUTE PROCEDURE REGISTRE_COPIAS 61, NEW.RECA_ID;
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 61, NEW.RECA_ID, 'I';
   END
-  ELSE IF (UPDATING) THEN
+  /* a receipt taking its number is still being stored: its insert was recorded */
+  ELSE IF (UPDATING AND OLD.NUMOK IS DISTINCT FROM 'P') THEN
   BEGIN
     IF (OLD.RECA_ID = NEW.RECA_ID AND (OLD.RECA_ANULADO IS DISTINCT FROM NEW.RECA_ANULADO
                                        OR OLD.CAJA_ID IS DISTINCT FROM NEW.CAJA_ID)) THEN
@@ -309,7 +335,7 @@ BEGIN
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 61, NEW.RECA_ID,
       IIF(OLD.RECA_ANULADO = 'N' AND NEW.RECA_ANULADO = 'S', 'A', 'U');
   END
-  ELSE
+  ELSE IF (DELETING) THEN
   BEGIN
     DELETE FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOMOV = 61 AND MVCL_IDMOV = OLD.RECA_ID;
     DELETE FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 61 AND CPDO_IDDOC = OLD.RECA_ID;

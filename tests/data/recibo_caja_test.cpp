@@ -177,6 +177,46 @@ TEST_F(ReciboCaja, LineasSeGuardanNumeradasDesdeUno) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 2"), 2);
 }
 
+// The receipt's number is taken at the end of the store, after its rows are written: what carries the number
+// carries the one it took (the window, the voucher, the card deposit the database makes for a card payment), no
+// row keeps the number it had while it waited, and its audit records one insert. A number the receipt already
+// had confirmed is stored as it stands, and the counter does not move.
+TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000002"));
+  r.entregar(d("20000"));
+  r.lineas({{1, d("10000")}, {3, d("10000"), "07", "123456", "0001"}});
+  int id = r.grabar();
+  espere_completo(id);
+  EXPECT_EQ(uno("SELECT RECA_NUMERO || NUMOK FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000001S");
+  EXPECT_EQ(r.recibo->texto("RECA_NUMERO"), "000001");
+  EXPECT_EQ(r.recibo->texto("NUMOK"), "N");
+  EXPECT_EQ(uno("SELECT ENCO_REFER FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id})
+                .toString()
+                .trimmed(),
+            "000001");
+  EXPECT_EQ(uno("SELECT C.COTA_CONC FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D ON D.COTA_ID = C.COTA_ID "
+                "WHERE D.RECA_ID = ?",
+                {id})
+                .toString(),
+            "TARJETA VISA recibo RC000001");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNDE_DOCNUMERO STARTING WITH '*' "
+                   "OR CNDE_REF CONTAINING '*'"),
+            0);
+  EXPECT_EQ(uno("SELECT LIST(AUDI_OPER) FROM AUDITORIA WHERE TIDO_COD = 61 AND AUDI_IDDOC = ?", {id}).toString(), "I");
+
+  ReciboCajaPrueba s;
+  ASSERT_TRUE(s.factura("FV", "00000004"));
+  s.recibo->editar();
+  s.recibo->set_valor("RECA_NUMERO", "000500");
+  s.recibo->set_valor("NUMOK", "S");
+  s.recibo->grabar();
+  id = s.grabar();
+  espere_completo(id);
+  EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000500");
+  EXPECT_EQ(uno("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'").toString(), "000002");
+}
+
 TEST_F(ReciboCaja, RechazosNoGuardanNada) {
   struct Caso {
     const char* nombre;
