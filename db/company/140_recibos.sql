@@ -266,6 +266,34 @@ BEGIN
     AND R.TERC_NIT IS NOT NULL;
 END^
 
+/* The number a new receipt of type TIPO and prefix PREF takes: the rule
+   of TOME_NUMERO_DOC (105_documentos.sql), with the numbers already used
+   looked up on the receipts' unique key. A statement built for any table
+   cannot use that key: it would read every receipt of the company for
+   each number, while the prefix row is locked and the other desks of the
+   prefix wait. */
+CREATE PROCEDURE TOME_NUMERO_RECIBO (TIPO INTEGER, PREF VARCHAR(4), PROPUESTO VARCHAR(10))
+RETURNS (NUMERO VARCHAR(10))
+AS
+  DECLARE automatico CHAR(1);
+  DECLARE actual VARCHAR(10);
+BEGIN
+  NUMERO = PROPUESTO;
+  UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF;
+  IF (ROW_COUNT = 0) THEN
+    EXIT;
+  SELECT PREF_AUTO, TRIM(PREF_ACTUAL) FROM PREFIJOS WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF
+  INTO :automatico, :actual;
+  IF (automatico = 'S' OR TRIM(COALESCE(PROPUESTO, '')) = '' OR TRIM(PROPUESTO) = actual) THEN
+  BEGIN
+    NUMERO = actual;
+    WHILE (EXISTS (SELECT 1 FROM RECIBOS_CAJA
+                   WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF AND RECA_NUMERO = :NUMERO)) DO
+      NUMERO = SIGUIENTE_NUMERO(NUMERO);
+    UPDATE PREFIJOS SET PREF_ACTUAL = SIGUIENTE_NUMERO(:NUMERO) WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF;
+  END
+END^
+
 /* Confirms the number of a new receipt on the prefix's counter.
    A receipt inserted with NUMOK 'P' takes its number later, in the same
    transaction (RECIBOS_CAJA_BU): the counter is then locked only for the
@@ -280,8 +308,7 @@ BEGIN
     NEW.RECA_NUMERO = '*' || RIGHT(CAST(NEW.RECA_ID AS VARCHAR(11)), 9);
   ELSE IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
   BEGIN
-    EXECUTE PROCEDURE TOME_NUMERO_DOC NEW.TIDO_COD, NEW.PREF_PRE, NEW.RECA_NUMERO,
-      'RECIBOS_CAJA', 'PREF_PRE', 'RECA_NUMERO' RETURNING_VALUES :numero;
+    EXECUTE PROCEDURE TOME_NUMERO_RECIBO NEW.TIDO_COD, NEW.PREF_PRE, NEW.RECA_NUMERO RETURNING_VALUES :numero;
     NEW.RECA_NUMERO = numero;
     NEW.NUMOK = 'S';
   END
@@ -298,8 +325,7 @@ AS
 BEGIN
   IF (OLD.NUMOK = 'P' AND NEW.NUMOK IS DISTINCT FROM 'P') THEN
   BEGIN
-    EXECUTE PROCEDURE TOME_NUMERO_DOC NEW.TIDO_COD, NEW.PREF_PRE, '',
-      'RECIBOS_CAJA', 'PREF_PRE', 'RECA_NUMERO' RETURNING_VALUES :numero;
+    EXECUTE PROCEDURE TOME_NUMERO_RECIBO NEW.TIDO_COD, NEW.PREF_PRE, '' RETURNING_VALUES :numero;
     IF (numero <> '') THEN
       NEW.RECA_NUMERO = numero;
     NEW.NUMOK = 'S';

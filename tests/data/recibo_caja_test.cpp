@@ -217,6 +217,38 @@ TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
   EXPECT_EQ(uno("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'").toString(), "000002");
 }
 
+// Receipts stored by other windows take their number on insert by the same rule: the prefix's next free number
+// (a number already used is skipped and the counter moves past it), or the number typed on a prefix that does not
+// number by itself.
+TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE PREFIJOS SET PREF_AUTO = 'N' WHERE TIDO_COD = 61 AND PREF_PRE = 'RCA'");
+  auto insertar = [&](const QString& prefijo, const QString& numero, const QString& numok) {
+    const int id = kv::valor_unico(e.dm->Ketrova, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, NUMOK, RECA_FECHA, "
+                 "TERC_NIT, COBR_COD) VALUES (?, 1, 61, ?, ?, ?, CURRENT_DATE, '222222222222', 1)",
+                 {id, prefijo, numero, numok});
+    return uno("SELECT RECA_NUMERO || ' ' || (SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = ?) "
+               "FROM RECIBOS_CAJA WHERE RECA_ID = ?",
+               {prefijo, id})
+        .toString();
+  };
+  struct Caso {
+    const char *prefijo, *numero, *numok, *queda;  // number stored and counter after
+  } casos[] = {
+      {"RC", "", "N", "000001 000002"},
+      {"RC", "000003", "S", "000003 000002"},  // confirmed elsewhere: kept, the counter does not move
+      {"RC", "000002", "N", "000002 000003"},
+      {"RC", "", "N", "000004 000005"},  // 000003 is used: skipped
+      {"RCA", "000777", "N", "000777 000001"},
+      {"RCA", "000001", "N", "000001 000002"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.prefijo) + " " + c.numero);
+    EXPECT_EQ(insertar(c.prefijo, c.numero, c.numok), c.queda);
+  }
+}
+
 TEST_F(ReciboCaja, RechazosNoGuardanNada) {
   struct Caso {
     const char* nombre;
