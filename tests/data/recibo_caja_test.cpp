@@ -217,18 +217,26 @@ TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
   EXPECT_EQ(uno("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'").toString(), "000002");
 }
 
-// Receipts stored by other windows take their number on insert by the same rule: the prefix's next free number
-// (a number already used is skipped and the counter moves past it), or the number typed on a prefix that does not
-// number by itself.
+// Receipts stored by other windows take their number on insert, and one written waiting for it ('P') takes it
+// when NUMOK is set, by the same rule: the prefix's next free number (a number already used is skipped and the
+// counter moves past it), or the number given on a prefix that does not number by itself or has no counter.
 TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE PREFIJOS SET PREF_AUTO = 'N' WHERE TIDO_COD = 61 AND PREF_PRE = 'RCA'");
   auto insertar = [&](const QString& prefijo, const QString& numero, const QString& numok) {
     const int id = kv::valor_unico(e.dm->Ketrova, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
-    kv::ejecutar(e.dm->Ketrova,
+    kv::Transaction t(e.dm->Ketrova);
+    kv::ejecutar(t,
                  "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, NUMOK, RECA_FECHA, "
                  "TERC_NIT, COBR_COD) VALUES (?, 1, 61, ?, ?, ?, CURRENT_DATE, '222222222222', 1)",
                  {id, prefijo, numero, numok});
-    return uno("SELECT RECA_NUMERO || ' ' || (SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = ?) "
+    if (numok == "P") {
+      EXPECT_EQ(kv::valor_unico(t, "SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(),
+                "*" + QString::number(id));
+      kv::ejecutar(t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ?", {numero, id});
+    }
+    t.commit();
+    return uno("SELECT RECA_NUMERO || ' ' || COALESCE((SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND "
+               "PREF_PRE = ?), '') "
                "FROM RECIBOS_CAJA WHERE RECA_ID = ?",
                {prefijo, id})
         .toString();
@@ -242,6 +250,8 @@ TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
       {"RC", "", "N", "000004 000005"},  // 000003 is used: skipped
       {"RCA", "000777", "N", "000777 000001"},
       {"RCA", "000001", "N", "000001 000002"},
+      {"RC", "000900", "P", "000005 000006"},
+      {"RZ9", "000123", "P", "000123 "},  // no counter for the prefix
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.prefijo) + " " + c.numero);
