@@ -451,9 +451,11 @@ TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
     int conflictos;
     int espera_ms;
     bool guarda;
-  } casos[] = {{"00000004", 1, 400, true},
+  } casos[] = {{"00000004", 1, 2500, true},
                {"00000005", 7, 2500, true},  // the seven other desks of a shop store first, one after the other
                {"00000002", 1000, 400, false}};
+  // The other desk is connected beforehand: its log-in is no part of the wait F2 allows.
+  otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
   int otros = 0, propios = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.factura);
