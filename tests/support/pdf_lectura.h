@@ -48,4 +48,12 @@ class LectorPdf {
   std::unique_ptr<Poppler::Document> doc_;
 };
 
+// A bar code or QR symbol found on a picture by zbarimg: its kind ("CODE-128", "QR-Code") and its text (line
+// ends as "\n").
+struct CodigoLeido {
+  QString tipo;
+  QString texto;
+};
+std::vector<CodigoLeido> leer_codigos(const QImage& imagen);
+
 }  // namespace kv::test
