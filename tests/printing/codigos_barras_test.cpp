@@ -42,8 +42,9 @@ QRect tinta(const QImage& img, const QRect& region) {
 
 TEST(CodigosBarras, ImpresosSeLeenDeLaPaginaEnSuRecuadro) {
   // Letter: X 1000 units = 5.7 in, Y 200 units = 1.1 in.
-  const QString texto_qr = QString::fromUtf8("NumFac=FV1234\r\nDescripcion=Café <&> 5%\r\nhttps://catalogo-vpfe.dian.gov.co/"
-                                             "document/searchqr?documentkey=ab12");
+  const QString texto_qr = QString::fromUtf8(
+      "NumFac=FV1234\r\nDescripcion=Café <&> 5%\r\nhttps://catalogo-vpfe.dian.gov.co/"
+      "document/searchqr?documentkey=ab12");
   const QString texto_barras = "FV00001234";
   FormatoImpresion f;
   f.formato.FORM_NROITEMS = 10;
@@ -65,10 +66,10 @@ TEST(CodigosBarras, ImpresosSeLeenDeLaPaginaEnSuRecuadro) {
   m.imprimir(r);
   QTemporaryDir dir;
   ASSERT_TRUE(escribir_pdf(r, dir.filePath("c.pdf")));
-  const QImage pagina = LectorPdf(dir.filePath("c.pdf")).imagen(0, 300);
+  const QImage pagina = LectorPdf(dir.filePath("c.pdf")).imagen(0, 300, QRect(0, 0, 2550, 7 * 300));
   ASSERT_FALSE(pagina.isNull());
 
-  auto codigos = kv::test::leer_codigos(pagina.copy(0, 0, pagina.width(), 6 * 300));
+  auto codigos = kv::test::leer_codigos(pagina);
   ASSERT_EQ(codigos.size(), 2u);
   QString leido_qr, leido_barras;
   for (const auto& c : codigos) (c.tipo == "QR-Code" ? leido_qr : leido_barras) = c.texto;
@@ -86,6 +87,19 @@ TEST(CodigosBarras, ImpresosSeLeenDeLaPaginaEnSuRecuadro) {
   EXPECT_NEAR(simbolo.left() / 300.0, 1.14 + 1.5 * 4 / modulos, 0.02) << "quiet zone of 4 modules";
   EXPECT_NEAR(simbolo.top() / 300.0, 4.4 + 1.5 * 250 / 270 * 4 / modulos, 0.02);
   EXPECT_LT(simbolo.bottom() / 300.0, 4.4 + 1.5 * 250 / 270);
+}
+
+TEST(CodigosBarras, Code128LargoSeDibujaYSeLee) {
+  // 96 characters, more than libzint's Code 128 takes: drawn in code set B, read back whole.
+  const QString cufe = QString("0a1b2c3d4e5f6a7b8c9d").repeated(5).left(96);
+  const QImage simbolo = code128(cufe, 60, 10);
+  ASSERT_FALSE(simbolo.isNull());
+  EXPECT_EQ(simbolo.width(), (1 + 96 + 1) * 11 + 13 + 20) << "start, 96 characters, check, stop, margins";
+  auto leidos = kv::test::leer_codigos(simbolo.scaled(simbolo.width() * 3, 180));
+  ASSERT_EQ(leidos.size(), 1u);
+  EXPECT_EQ(leidos[0].tipo, "CODE-128");
+  EXPECT_EQ(leidos[0].texto, cufe);
+  EXPECT_TRUE(code128(QString(200, QChar(0x00F1))).isNull()) << "no printable ASCII: nothing drawn";
 }
 
 TEST(CodigosBarras, LienzoBlancoYTextosQueNoSeCodifican) {

@@ -4,6 +4,7 @@
 // being closed at the point of sale, and the PDF copy folder written once.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -31,6 +32,9 @@ struct Item {
   QString dato;
   QString repite = "N";
   int x = 100;
+  int y = -1;  // -1: the next line of the layout
+  int largo = 80;
+  int letra = 0;
 };
 
 class ImprFactura : public ::testing::Test {
@@ -46,19 +50,20 @@ class ImprFactura : public ::testing::Test {
   void TearDown() override { delete w.data(); }
 
   // A layout of type 31 and `prefijo`: one item a line, 40 units apart, in the order given.
-  void formato(const QString& prefijo, const std::vector<Item>& items, int nroitems = 20) {
+  void formato(const QString& prefijo, const std::vector<Item>& items, int nroitems = 20, int entrelinea = 40) {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = 31 AND PREF_PRE = ?").arg(t), {prefijo});
     kv::ejecutar(e.dm->Ketrova,
                  "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
-                 "FORM_FSIZE) VALUES (31, ?, ?, 'S', 40, 'Arial', 9)",
-                 {prefijo, nroitems});
+                 "FORM_FSIZE) VALUES (31, ?, ?, 'S', ?, 'Arial', 9)",
+                 {prefijo, nroitems, entrelinea});
     int y = 60, n = 0;
     for (const Item& i : items) {
       kv::ejecutar(e.dm->Ketrova,
                    "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
-                   "DAFO_LONG, DAFO_REPITE, DAFO_FORMATO, DAFO_ITEM) VALUES (31, ?, ?, 'S', ?, ?, 80, ?, '0', ?)",
-                   {prefijo, i.dato, i.x, y, i.repite, ++n});
+                   "DAFO_LONG, DAFO_FSIZE, DAFO_REPITE, DAFO_FORMATO, DAFO_ITEM) VALUES (31, ?, ?, 'S', ?, ?, ?, ?, ?, "
+                   "'0', ?)",
+                   {prefijo, i.dato, i.x, i.y >= 0 ? i.y : y, i.largo, i.letra, i.repite, ++n});
       y += 40;
     }
   }
@@ -219,6 +224,126 @@ TEST_F(ImprFactura, CopiaEnPdfEnLaCarpetaUnaSolaVez) {
   QFile g(copia);
   ASSERT_TRUE(g.open(QIODevice::ReadOnly));
   EXPECT_EQ(g.readAll(), primera) << "never overwritten";
+}
+
+// Items read from the company database and the per-rate, payment and portfolio totals of the procedure.
+TEST_F(ImprFactura, ConsultasTotalesPorTarifaPagosYCartera) {
+  auto sql = [&](const QString& q, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, q, p); };
+  sql("UPDATE CLIENTE_SUCURSALES SET CLSU_CONTACTO = 'ANA RUIZ' WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'");
+  sql("UPDATE TERCEROS SET TERC_RESPRUT = 'O-13' WHERE TERC_NIT = '800123456'");
+  sql("UPDATE FACTURAS SET FACT_ORDENCLI = 'OC-77', FACT_FECHADIAN = TIMESTAMP '2026-12-01 10:11:12' WHERE FACT_ID = "
+      "60");
+  sql("INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO) VALUES (60, 1, 1, 200000)");
+  sql("INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO) VALUES (60, 2, 3, 45710)");
+  sql("INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO, FCNP_ANULADO) "
+      "VALUES (60, 3, 2, 999, 'S')");
+  sql("UPDATE ARTICULO SET ARTI_NIVRIES = 2, ARTI_INVIMA = 'INV-2020M-1' WHERE ARTI_COD = '1001'");
+  sql("UPDATE ARTICULO SET ARTI_NIVRIES = 0 WHERE ARTI_COD = '2001'");
+  sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD, COBA_ACTIVO) "
+      "VALUES ('7700001', 'CAJA', 'CAJ', '2001', 'S')");
+  sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD, COBA_ACTIVO) "
+      "VALUES ('7700002', 'UNIDAD', 'UND', '1001', 'S')");
+  sql("UPDATE FACTURAS_DETALLE SET FADE_TIVA = 5 WHERE FACT_ID = 60 AND FADE_ITEM = 4");
+  sql("UPDATE TARIFA_IVA SET TAIV_CODNOM = 'B' WHERE TAIV_COD = 5");
+  struct Caso {
+    Item item;
+    QString esperado;  // on a line of its own; empty: the item prints nothing
+  };
+  const std::vector<Caso> casos = {
+      {{"SUMA TARIFA 0", "N", 1400}, "22,500"},
+      {{"SUMA TARIFA 5", "N", 1400}, "57,000"},
+      {{"IVA TARIFA 5", "N", 1400}, "2,850"},
+      {{"FORMA PAGO 1"}, "EFECTIVO"},
+      {{"MONTO PAGO 1", "N", 1400}, "200,000"},
+      {{"FORMA PAGO 2"}, "TARJETA VISA"},
+      {{"MONTO PAGO 2", "N", 1400}, "45,710"},
+      {{"FORMA PAGO 3"}, ""},
+      {{"NUMERO AUTORIZACION"}, "18764000000001 de 2026/01/15 del FV 1 al FV 5000 vigencia 18 meses"},
+      {{"CONTACTO SUCURSAL"}, "ANA RUIZ"},
+      {{"TERCERO RESPONSABILIDADES"}, "O-13"},
+      {{"TERCERO CORREO"}, "compras@eltornillo.com.co"},
+      {{"DV ORIGINAL"}, "5"},
+      {{"ORDEN DEL CLIENTE"}, "OC-77"},
+      {{"FECHA DIAN"}, "2026/12/01 10:11:12"},
+      {{"METODO PAGO DIAN"}, "Crédito"},
+      {{"NUMERO DE ITEMS", "N", 1400}, "5"},
+      {{"VENDEDOR"}, "1"},
+      {{"ARTICULO NIVEL RIESGO", "S"}, "IIA RIESGO MODERADO"},
+      {{"ARTICULO INVIMA", "S"}, "INV-2020M-1"},
+      {{"ARTICULO BARRAS", "S"}, "*7700002*"},
+      {{"TARIFA IVA", "S"}, "B"},
+  };
+  std::vector<Item> items;
+  for (const auto& c : casos) items.push_back(c.item);
+  formato("FV", items);
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QStringList r = p.renglones(0);
+  const QString todo = r.join(" / ");
+  for (const auto& c : casos) {
+    if (c.esperado.isEmpty()) continue;
+    EXPECT_TRUE(r.contains(c.esperado) || todo.contains(c.esperado))
+        << c.item.dato.toStdString() << " in " << todo.toStdString();
+  }
+  EXPECT_FALSE(todo.contains("CHEQUE")) << "a void payment line is not printed";
+  EXPECT_FALSE(todo.contains("*7700001*")) << "a bar code of another unit is not printed";
+  EXPECT_EQ(todo.count("RIESGO"), 1) << "risk level 0 prints nothing";
+  EXPECT_EQ(mensajes(), "");
+}
+
+// The DIAN QR and the CUFE bar code on the header, the article's QR and photo on the lines: decoded from the
+// printed page. A photo that is not a picture prints the rest and says so.
+TEST_F(ImprFactura, CodigosQrYFotos) {
+  const QString cufe = "9f2b1c0e8d7a6b5c4d3e2f1a0b9c8d7e6f5a4b3c2d1e0f9a8b7c6d5e4f3a2b1c0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f";
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = 60", {cufe});
+  QImage rojo(40, 40, QImage::Format_RGB32);
+  rojo.fill(Qt::red);
+  QByteArray jpg;
+  {
+    QBuffer b(&jpg);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(rojo.save(&b, "JPG"));
+  }
+  kv::ejecutar(e.dm->Ketrova, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) VALUES ('1001', 1, ?)",
+               {jpg});
+  kv::ejecutar(e.dm->Ketrova, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) VALUES ('2001', 1, ?)",
+               {QByteArray("esto no es una imagen")});
+  // Lines 300 units apart from Y 900, two a page; the QR of a line and its photo side by side.
+  formato("FV",
+          {{"CODIGO QR", "N", 100, 60},
+           {"CODIGO CUFE", "N", 100, 400},
+           {"QR ARTICULO", "S", 100, 900, 200, 200},
+           {"ARTICULO FOTO", "S", 1200, 900, 100, 100}},
+          2, 300);
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  EXPECT_EQ(mensajes(), "La factura se imprimió sin: la foto del artículo 2001 no es una imagen.");
+
+  const QVariantList f = kv::filas(e.dm->Ketrova, "SELECT FECHA, HORA FROM IMPR_FACTURA(60, 'N') ROWS 1")[0];
+  const QString qr = "NumFac=FV9\nFecFac=" + f[0].toDate().toString("yyyy/MM/dd") +
+                     "\nHorFac=" + f[1].toTime().toString("HH:mm:ss") + "\nNitFac=" + fdm->principal().nit_compania +
+                     "\nDocAdq=800123456\nValFac=213500.00\nValIva=28310.00\nValOtroIm=2400.00\nValTotFac=245710.00"
+                     "\nCUFE=" +
+                     cufe + "\nhttps://catalogo-vpfe.dian.gov.co/document/searchqr?documentkey=" + cufe;
+  // QR symbols at 300 dpi; the CUFE's 1,091 modules over 6 inches need 600 (its strip only).
+  const QImage pagina = p.imagen(0, 300, QRect(0, 0, 2550, 2400));
+  QStringList qrs, barras;
+  for (const auto& c : kv::test::leer_codigos(pagina)) (c.tipo == "QR-Code" ? qrs : barras) << c.texto;
+  for (const auto& c : kv::test::leer_codigos(p.imagen(0, 600, QRect(0, int(2.1 * 600), 8 * 600, 400))))
+    barras << c.texto;
+  EXPECT_TRUE(qrs.contains(qr)) << qrs.join(" | ").toStdString();
+  EXPECT_EQ(barras, QStringList{cufe});
+  EXPECT_TRUE(std::any_of(qrs.begin(), qrs.end(), [](const QString& t) {
+    return t.startsWith("Codigo=1001\nDescripcion=") && t.contains("\nUnidad=UND\n");
+  })) << qrs.join(" | ").toStdString();
+
+  // The photo of line 1 (article 1001): red in its box from X 1200, Y 900, 100 x 100 units.
+  const double ppp = 300;
+  const QColor c = pagina.pixelColor(int((1200 + 50) * 0.0057 * ppp), int((900 + 50) * 0.0055 * ppp));
+  EXPECT_GT(c.red(), 200);
+  EXPECT_LT(c.green(), 80);
 }
 
 }  // namespace

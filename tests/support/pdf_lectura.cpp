@@ -99,10 +99,12 @@ int LectorPdf::contar(int pagina, const QString& frase) const {
   return n;
 }
 
-QImage LectorPdf::imagen(int pagina, double ppp) const {
+QImage LectorPdf::imagen(int pagina, double ppp, const QRect& recorte) const {
   if (!doc_) return {};
   auto p = doc_->page(pagina);
-  return p ? p->renderToImage(ppp, ppp) : QImage();
+  if (!p) return {};
+  if (recorte.isNull()) return p->renderToImage(ppp, ppp);
+  return p->renderToImage(ppp, ppp, recorte.x(), recorte.y(), recorte.width(), recorte.height());
 }
 
 std::vector<CodigoLeido> leer_codigos(const QImage& imagen) {
