@@ -50,8 +50,7 @@ const char* kNivelesRiesgo[] = {"I RIESGO BAJO", "IIA RIESGO MODERADO", "IIB ALT
 
 }  // namespace
 
-QString texto_qr_factura(const ClientDataSet& filas, int f, const QString& nit_compania,
-                         const QString& consulta_dian) {
+QString texto_qr_factura(const ClientDataSet& filas, int f, const QString& nit_compania, const QString& consulta_dian) {
   auto col = [&](const char* c) { return kv::texto_valor(filas.valor(f, c)).trimmed(); };
   auto monto = [&](const char* c) { return kv::decimal_de(filas.valor(f, c)).toString(2); };
   const QString hora = filas.valor(f, "HORA").toTime().toString("HH:mm:ss");
@@ -63,8 +62,7 @@ QString texto_qr_factura(const ClientDataSet& filas, int f, const QString& nit_c
          "/document/searchqr?documentkey=" + col("CUFE");
 }
 
-ConsultasFactura::ConsultasFactura(Attachment& db, int id_factura, const ClientDataSet& filas,
-                                   AjustesConsultas ajustes)
+ConsultasFactura::ConsultasFactura(Attachment& db, int id_factura, const ClientDataSet& filas, AjustesConsultas ajustes)
     : db_(db), id_(id_factura), filas_(filas), aj_(std::move(ajustes)) {}
 
 QString ConsultasFactura::columna(int fila, const char* nombre) const {
@@ -73,8 +71,8 @@ QString ConsultasFactura::columna(int fila, const char* nombre) const {
 
 QString ConsultasFactura::cruces(int tipo) {
   QStringList docs;
-  for (const auto& r : kv::filas(db_, "SELECT PREFIJO, NUMERO FROM CRUCES_DOCUMENTOS(31, ?, 'S') WHERE TIPODES = ?",
-                                 {id_, tipo}))
+  for (const auto& r :
+       kv::filas(db_, "SELECT PREFIJO, NUMERO FROM CRUCES_DOCUMENTOS(31, ?, 'S') WHERE TIPODES = ?", {id_, tipo}))
     docs << texto(r[0]) + texto(r[1]);
   return docs.join(",");
 }
@@ -83,9 +81,8 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
   if (filas_.vacio()) return ValorItem::nada();
   const int f = std::max(0, filas_.posicion());
   if (!factura_) {
-    auto r = kv::filas(db_,
-                       "SELECT FACT_FECHADIAN, TERC_NIT, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?",
-                       {id_});
+    auto r = kv::filas(
+        db_, "SELECT FACT_FECHADIAN, TERC_NIT, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {id_});
     factura_ = r.empty() ? QVariantList{{}, {}, {}, {}} : r[0];
   }
   auto tercero = [&](int i) -> QString {
@@ -168,9 +165,9 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
 }
 
 QVariant ConsultasFactura::articulo(const QString& codigo, const QString& campo) {
-  static const QStringList kCampos = {"ARTI_INVIMA",   "ARTI_CUM",     "ARTI_IUM",     "ARTI_INVRIES",
-                                      "ARTI_CODATC",   "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL",
-                                      "ARTI_NIVRIES",  "ARTI_URL",     "ARTI_OBS",     "ARTI_DES"};
+  static const QStringList kCampos = {"ARTI_INVIMA",  "ARTI_CUM",      "ARTI_IUM",      "ARTI_INVRIES",
+                                      "ARTI_CODATC",  "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL",
+                                      "ARTI_NIVRIES", "ARTI_URL",      "ARTI_OBS",      "ARTI_DES"};
   auto it = articulos_.find(codigo);
   if (it == articulos_.end()) {
     auto r = kv::filas(db_, "SELECT " + kCampos.join(", ") + " FROM ARTICULO WHERE ARTI_COD = ?", {codigo});
@@ -182,10 +179,10 @@ QVariant ConsultasFactura::articulo(const QString& codigo, const QString& campo)
 ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
   const QString art = columna(fila, "ARTICULO");
   static const QList<std::pair<QString, QString>> kArticulo = {
-      {"ARTICULO INVIMA", "ARTI_INVIMA"},          {"ARTICULO CUM", "ARTI_CUM"},
-      {"ARTICULO IUM", "ARTI_IUM"},                {"ARTICULO INVIMA RIESGO", "ARTI_INVRIES"},
-      {"ARTICULO CODIGO ATC", "ARTI_CODATC"},      {"ARTICULO CONTROLADO", "ARTI_MEDCONTR"},
-      {"ARTICULO REGULADO", "ARTI_MEDREGUL"},      {"ARTICULO VALOR REGULADO", "ARTI_VRREGUL"}};
+      {"ARTICULO INVIMA", "ARTI_INVIMA"},     {"ARTICULO CUM", "ARTI_CUM"},
+      {"ARTICULO IUM", "ARTI_IUM"},           {"ARTICULO INVIMA RIESGO", "ARTI_INVRIES"},
+      {"ARTICULO CODIGO ATC", "ARTI_CODATC"}, {"ARTICULO CONTROLADO", "ARTI_MEDCONTR"},
+      {"ARTICULO REGULADO", "ARTI_MEDREGUL"}, {"ARTICULO VALOR REGULADO", "ARTI_VRREGUL"}};
   for (const auto& [item, campo] : kArticulo)
     if (d == item) return art.isEmpty() ? ValorItem::nada() : texto_o_nada(texto(articulo(art, campo)));
   if (d == "ARTICULO NIVEL RIESGO") {

@@ -22,10 +22,10 @@ class ClientDataSet;
 namespace kv::ventas {
 
 struct AjustesConsultas {
-  bool observaciones_memo = false;     // "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO"
-  bool descripcion_memo = false;       // "IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO" is "MEMO"
-  bool vigencia_meses = false;         // "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION"
-  QString consulta_dian;               // the tax authority's document look-up host (installation setting)
+  bool observaciones_memo = false;  // "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO"
+  bool descripcion_memo = false;    // "IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO" is "MEMO"
+  bool vigencia_meses = false;      // "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION"
+  QString consulta_dian;            // the tax authority's document look-up host (installation setting)
   QString nit_compania;
 };
 

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSpinBox>
+#include <QUuid>
 
 #include "data/barra_estado.h"
 #include "data/dataset.h"
@@ -20,6 +22,7 @@
 #include "sales/imprfactura.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escucha_tcp.h"
 #include "tests/support/pdf_lectura.h"
 #include "ui/registro.h"
 
@@ -344,6 +347,90 @@ TEST_F(ImprFactura, CodigosQrYFotos) {
   const QColor c = pagina.pixelColor(int((1200 + 50) * 0.0057 * ppp), int((900 + 50) * 0.0055 * ppp));
   EXPECT_GT(c.red(), 200);
   EXPECT_LT(c.green(), 80);
+}
+
+// A raw queue of the test's own on this run's scheduler whose device is the test's listener; removed at the end.
+class ColaCruda {
+ public:
+  ColaCruda() : nombre("kvfact_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
+    if (!escucha.ok()) return;
+    QProcess p;
+    p.start("lpadmin", {"-p", nombre, "-E", "-v", QString("socket://127.0.0.1:%1").arg(escucha.puerto())});
+    creada = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+  ~ColaCruda() {
+    if (!creada) return;
+    QProcess p;
+    p.start("lpadmin", {"-x", nombre});
+    p.waitForFinished(30000);
+  }
+  // The texts of the next job the printer receives; empty when none comes.
+  QString siguiente(int espera_ms = 30000) {
+    const auto datos = escucha.recibir(espera_ms);
+    if (!datos) return {};
+    LectorPdf pdf = LectorPdf::desde_datos(*datos);
+    return pdf.valido() ? pdf.renglones(0).join(" / ") : QString("(no es un PDF)");
+  }
+  const QString nombre;
+  kv::test::EscuchaTcp escucha;
+  bool creada = false;
+};
+
+// Two copies with a second printer: the first on the layout's printer, then one uncounted copy and one counted
+// copy on the second printer with its own layout; two counted prints, one audit mark.
+TEST_F(ImprFactura, SegundaImpresoraEnDosColasReales) {
+  ColaCruda primera, segunda;
+  ASSERT_TRUE(primera.creada && segunda.creada);
+  e.inst.escribir_archivo("impresoras.cfg",
+                          "1," + primera.nombre.toUtf8() + "\r\n2," + segunda.nombre.toUtf8() + "\r\n");
+  configurar("DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  configurar("FACTURAS", "CODIGO DE LA SEGUNDA IMPRESORA", "2");
+  configurar("FACTURAS", "PREFIJO FORMATO PARA LA SEGUNDA IMPRESORA", "FV2");
+  configurar("FACTURAS", "MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA", "COPIA BODEGA");
+  formato("FV", {{"PREFIJO"}, {"NUMERO"}, {"MENSAJE SEGUNDA IMPRESORA"}});
+  formato("FV2", {{"NUMERO"}, {"MENSAJE SEGUNDA IMPRESORA"}});
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV2'");
+  ASSERT_NE(abrir(9), nullptr) << mensajes();
+  w->Copias->setValue(2);
+  w->imprimir();
+  EXPECT_EQ(mensajes(), "");
+
+  const QString original = primera.siguiente();
+  EXPECT_TRUE(original.contains("FV / 00000008")) << original.toStdString();
+  EXPECT_FALSE(original.contains("COPIA BODEGA")) << original.toStdString();
+  for (int i = 0; i < 2; ++i) {
+    const QString copia = segunda.siguiente();
+    EXPECT_TRUE(copia.contains("00000008 / COPIA BODEGA")) << i << ": " << copia.toStdString();
+    EXPECT_FALSE(copia.contains("FV /")) << "the second printer's own layout";
+  }
+  EXPECT_EQ(primera.siguiente(500), "") << "one print on the first printer";
+  EXPECT_EQ(segunda.siguiente(500), "");
+  EXPECT_EQ(copias(9), 2);
+  EXPECT_EQ(auditorias(9), 1);
+}
+
+// "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO" "SI": a line's observations of 12 lines on a 10-line layout
+// print 10 lines, "PASAN" at the total, and the rest with the next lines on the new page.
+TEST_F(ImprFactura, ObservacionesDeLineaContinuanEnLaPaginaSiguiente) {
+  QStringList obs;
+  for (int i = 1; i <= 12; ++i) obs << QString("OBS%1").arg(i, 2, 10, QChar('0'));
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS_DETALLE SET FADE_OBS = ? WHERE FACT_ID = 60 AND FADE_ITEM = 1",
+               {obs.join("\n")});
+  formato(
+      "FV",
+      {{"ARTICULO CODIGO", "S", 100, 400}, {"OBSERVACIONES ITEM", "S", 400, 400}, {"TOTAL FACTURA", "N", 1400, 1900}},
+      10);
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  ASSERT_GE(p.paginas(), 2);
+  const QString uno = p.renglones(0).join(" / "), dos = p.renglones(1).join(" / ");
+  EXPECT_TRUE(uno.contains("OBS10") && !uno.contains("OBS11")) << uno.toStdString();
+  EXPECT_TRUE(uno.contains("PASAN")) << uno.toStdString();
+  EXPECT_TRUE(dos.contains("OBS11") && dos.contains("OBS12")) << dos.toStdString();
+  EXPECT_TRUE(dos.contains("2001")) << "line 2 follows the block on the new page: " << dos.toStdString();
+  EXPECT_FALSE(uno.contains("2001"));
 }
 
 }  // namespace
