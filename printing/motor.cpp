@@ -541,10 +541,8 @@ void MotorFormato::imprimir_bloque(const DatoFormato& d, const QString& texto, D
   const QStringList renglones = envolver(d, texto);
   const Formato& f = fi_.formato;
   const double alto_pagina = lienzo_->tamano.height();
-  auto paso = [&] {
-    return regla == ReglaBloque::LineasFormato ? ey(f.FORM_ENTRELINEA).toDouble()
-                                               : medidas(fuente, tamano_fuente).lineSpacing() / kPppMedida;
-  };
+  // The rule only decides how many lines fit; the lines themselves follow the item's font.
+  auto paso = [&] { return medidas(fuente, tamano_fuente).lineSpacing() / kPppMedida; };
   // Lines that still fit below `base`, or nullopt when the rest of the block does.
   auto caben = [&](double base, int restan) -> std::optional<int> {
     if (regla == ReglaBloque::LineasFormato) {

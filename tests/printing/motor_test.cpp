@@ -616,12 +616,18 @@ TEST_F(Motor, BloqueDeTextoDeUnaLineaDeDetallePasaDePagina) {
     d.detalle = {g};
     LectorPdf pdf = dibujar(f, factura(), std::move(d));
     ASSERT_EQ(pdf.paginas(), 2);
+    // Each page's part starts at the line of the row (page 1) or at the item's own place (page 2), and goes
+    // down in the item's font.
+    double anterior = 0;
     for (int i = 0; i < c.renglones; ++i) {
       const int pagina = i < c.en_pagina1 ? 0 : 1;
-      const int linea = i < c.en_pagina1 ? c.antes + i : i - c.en_pagina1;
       auto s = pdf.buscar(pagina, bloque[i]);
       ASSERT_TRUE(s) << bloque[i].toStdString();
-      EXPECT_NEAR(base(*s), (300 + 40 * linea) * kPtY, 1.0) << bloque[i].toStdString();
+      if (i == 0 || i == c.en_pagina1)
+        EXPECT_NEAR(base(*s), (300 + 40 * (i == 0 ? c.antes : 0)) * kPtY, 1.0) << bloque[i].toStdString();
+      else
+        EXPECT_GT(base(*s), anterior + 8) << bloque[i].toStdString();
+      anterior = base(*s);
     }
     auto pasan = pdf.buscar(0, "PASAN");
     ASSERT_TRUE(pasan);

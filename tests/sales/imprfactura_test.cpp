@@ -248,6 +248,7 @@ TEST_F(ImprFactura, ConsultasTotalesPorTarifaPagosYCartera) {
       "VALUES ('7700002', 'UNIDAD', 'UND', '1001', 'S')");
   sql("UPDATE FACTURAS_DETALLE SET FADE_TIVA = 5 WHERE FACT_ID = 60 AND FADE_ITEM = 4");
   sql("UPDATE TARIFA_IVA SET TAIV_CODNOM = 'B' WHERE TAIV_COD = 5");
+  configurar("FACTURAS", "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION", "SI");
   struct Caso {
     Item item;
     QString esperado;  // on a line of its own; empty: the item prints nothing
