@@ -224,7 +224,7 @@ void MotorFormato::imprime_encabezado(int pase) {
     elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
     const ValorItem v = datos_.encabezado ? datos_.encabezado(d.DAFO_DATO) : ValorItem::nada();
     if (v.clase() == ValorItem::Clase::Memo) {
-      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y + ey(v.bajada()));
+      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y + ey(v.bajada()), v.continua());
     } else {
       imprimir_item(d, v, x, y);
     }
@@ -485,7 +485,7 @@ QStringList MotorFormato::envolver(const DatoFormato& d, const QString& texto) {
   return renglones;
 }
 
-void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y) {
+void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, bool continua) {
   if (d.DAFO_LONG <= 0 || texto.trimmed().isEmpty()) return;
   const double alto_pagina = lienzo_->tamano.height();
 
@@ -512,6 +512,10 @@ void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Dec
     if (restan <= libre) {
       lineas_pagina += restan - 1;
       escribir(base, hecho, restan);
+      return;
+    }
+    if (!continua) {
+      escribir(base, hecho, std::max(0, libre));
       return;
     }
     if (libre <= 0 && pagina_nueva)

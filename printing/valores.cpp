@@ -56,6 +56,12 @@ ValorItem ValorItem::memo(const QString& t) {
   return v;
 }
 
+ValorItem ValorItem::memo_recortado(const QString& t) {
+  ValorItem v = memo(t);
+  v.continua_ = false;
+  return v;
+}
+
 ValorItem ValorItem::bloque(const QString& t, ReglaBloque regla) {
   ValorItem v = memo(t);
   v.bloque_ = regla;

@@ -51,6 +51,9 @@ class ValorItem {
   static ValorItem imagen(const QImage& img, CajaImagen caja = {});
   // A text laid out with word wrap in a block DAFO_LONG x 10 units wide, running over pages when long.
   static ValorItem memo(const QString& t);
+  // A memo block that prints only the lines that fit on the page, without "PASAN" or a new page (a fixed
+  // text such as a payment address).
+  static ValorItem memo_recortado(const QString& t);
   // A word-wrapped text block of a detail line that continues on the next pages ("PASAN" at the
   // "TOTAL FACTURA" item); the next detail line starts below it.
   static ValorItem bloque(const QString& t, ReglaBloque regla);
@@ -72,6 +75,7 @@ class ValorItem {
   const QImage& figura() const { return imagen_; }
   const CajaImagen& caja() const { return caja_; }
   bool es_bloque() const { return bloque_.has_value(); }
+  bool continua() const { return continua_; }
   ReglaBloque regla_bloque() const { return bloque_.value_or(ReglaBloque::LineasLibres); }
 
  private:
@@ -83,6 +87,7 @@ class ValorItem {
   QImage imagen_;
   CajaImagen caja_;
   std::optional<ReglaBloque> bloque_;
+  bool continua_ = true;
   int bajada_ = 0;
 };
 

@@ -151,6 +151,8 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
     return ValorItem::texto(t);
   }
   if (d == "OBSERVACIONES" && aj_.observaciones_memo) return ValorItem::memo(columna(f, "OBS"));
+  if (d == "LINK DE PAGO")
+    return aj_.link_pago.isEmpty() ? ValorItem::nada() : ValorItem::memo_recortado(aj_.link_pago);
   if (d == "CODIGO QR") {
     const QImage simbolo = impresion::qr(texto_qr_factura(filas_, f, aj_.nit_compania, aj_.consulta_dian));
     if (simbolo.isNull()) return ValorItem::nada();

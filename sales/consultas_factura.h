@@ -26,6 +26,7 @@ struct AjustesConsultas {
   bool descripcion_memo = false;    // "IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO" is "MEMO"
   bool vigencia_meses = false;      // "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION"
   QString consulta_dian;            // the tax authority's document look-up host (installation setting)
+  QString link_pago;                // the payment page's address (installation setting)
   QString nit_compania;
 };
 

@@ -190,6 +190,7 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
   if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
   aj.nit_compania = fdm->principal().nit_compania;
+  aj.link_pago = kv::ajuste_instalacion("LinkPago");
   consultas_ = std::make_unique<kv::ventas::ConsultasFactura>(fdm->Ketrova, int(id_documento), *CImpfactura, aj);
   GrupoDetalle g = kv::ventas::detalle_factura(*CImpfactura);
   g.valor = [base = g.valor, c = consultas_.get()](const QString& d, int fila) {

@@ -102,6 +102,8 @@ const std::vector<ItemColumna> kEncabezado = [] {
       {"CARTERA FINAL", "CARTFIN", TipoColumna::Numero},
       {"ABONOS PERIODO", "ABONOS", TipoColumna::Numero},
       {"CARGOS PERIODO", "CARGOS", TipoColumna::Numero},
+      {"REFERENCIA CLIENTE", "PACIENTE"},
+      {"REFERENCIA NOMBRE", "NOMPACIENTE"},
   };
   for (int i = 0; i <= 14; ++i) {
     v.push_back({QString("SUMA TARIFA %1").arg(i), QString("SUMA%1").arg(i), TipoColumna::Moneda});
@@ -144,6 +146,8 @@ const std::vector<ItemColumna> kDetalle = {
     {"ARTICULO MARCA", "MARCA"},
     {"GRUPO NOMBRE", "NOMGRUPO"},
     {"MARCA NOMBRE", "NOMMARCA"},
+    {"SUBGRUPO NOMBRE", "NOMSUBG"},
+    {"FABRICANTE NOMBRE", "NOMFABR"},
     {"ARTICULO PESO", "PESO"},
     {"ARTICULO ALTO", "ALTO"},
     {"CANTIDAD", "CANT", TipoColumna::Numero},

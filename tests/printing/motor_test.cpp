@@ -638,3 +638,22 @@ TEST_F(Motor, BloqueDeTextoDeUnaLineaDeDetallePasaDePagina) {
     EXPECT_FALSE(pdf.buscar(1, "PASAN"));
   }
 }
+
+TEST_F(Motor, MemoRecortadoSoloImprimeLoQueCabe) {
+  // A fixed text near the foot of the page: the lines that fit, no "PASAN", no second page.
+  FormatoImpresion f = formato(10, "S");
+  f.datos.push_back(dato("LINK", 100, 1960, "N", 20));
+  f.datos.push_back(cierre(dato("TOTAL FACTURA", 1300, 1800, "N", 10)));
+  QStringList renglones;
+  for (int i = 1; i <= 8; ++i) renglones << QString("RENGLON%1").arg(i);
+  DatosImpresion d;
+  d.encabezado = [&](const QString& n) {
+    if (n == "LINK") return ValorItem::memo_recortado(renglones.join("\n"));
+    return n == "TOTAL FACTURA" ? ValorItem::numero(kv::Decimal(5)) : ValorItem::nada();
+  };
+  LectorPdf pdf = dibujar(f, factura(), std::move(d));
+  EXPECT_EQ(pdf.paginas(), 1);
+  EXPECT_TRUE(pdf.buscar(0, "RENGLON1"));
+  EXPECT_FALSE(pdf.buscar(0, "RENGLON8"));
+  EXPECT_FALSE(pdf.buscar(0, "PASAN"));
+}

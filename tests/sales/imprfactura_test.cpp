@@ -234,6 +234,7 @@ TEST_F(ImprFactura, ConsultasTotalesPorTarifaPagosYCartera) {
   auto sql = [&](const QString& q, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, q, p); };
   sql("UPDATE CLIENTE_SUCURSALES SET CLSU_CONTACTO = 'ANA RUIZ' WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'");
   sql("UPDATE TERCEROS SET TERC_RESPRUT = 'O-13' WHERE TERC_NIT = '800123456'");
+  sql("UPDATE FACTURAS SET FACT_DETCLINOM = 'LUISA PEREZ' WHERE FACT_ID = 60");
   sql("UPDATE FACTURAS SET FACT_ORDENCLI = 'OC-77', FACT_FECHADIAN = TIMESTAMP '2026-12-01 10:11:12' WHERE FACT_ID = "
       "60");
   sql("INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO) VALUES (60, 1, 1, 200000)");
@@ -272,10 +273,12 @@ TEST_F(ImprFactura, ConsultasTotalesPorTarifaPagosYCartera) {
       {{"METODO PAGO DIAN"}, "Crédito"},
       {{"NUMERO DE ITEMS", "N", 1400}, "5"},
       {{"VENDEDOR"}, "1"},
+      {{"REFERENCIA NOMBRE"}, "LUISA PEREZ"},
       {{"ARTICULO NIVEL RIESGO", "S"}, "IIA RIESGO MODERADO"},
       {{"ARTICULO INVIMA", "S"}, "INV-2020M-1"},
       {{"ARTICULO BARRAS", "S"}, "*7700002*"},
       {{"TARIFA IVA", "S"}, "B"},
+      {{"SUBGRUPO NOMBRE", "S"}, "GRANOS"},
   };
   std::vector<Item> items;
   for (const auto& c : casos) items.push_back(c.item);
