@@ -52,32 +52,32 @@ Tfarticulos::Tfarticulos(QWidget* parent) : kv::Ventana(parent) {
   BRefrescar->setFocusPolicy(Qt::NoFocus);
   BRefrescar->setAutoRaise(true);
 
-  construir(this, columna(
-                      {
-                          panel("Panel1", rejilla({
-                                              {etiqueta("Buscar por: "),
-                                               fila({opcion(RaCodigo, "RaCodigo", "Códig&o"),
-                                                     opcion(RaDescripcion, "RaDescripcion", "Descri&pción",
-                                                            {.marcada = true}),
-                                                     estirar()}),
-                                               nada()},
-                                              {nada(), campo(EBuscar, "EBuscar", {.largo = 300}).estirar(1),
-                                               boton(SBBuscar, "SBBuscar", "Buscar")},
-                                              {nada(),
-                                               fila({casilla(ckDesorden, "ckDesorden", "Buscar e&n cualquier orden"),
-                                                     casilla(ckFiltros, "ckFiltros", "Habilitar filtros"), estirar()}),
-                                               nada()},
-                                          })),
-                          fila({control(DBNavigator1, "DBNavigator1"), control(BRefrescar), estirar()}),
-                          control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
-                          panel("Panel2",
-                                fila({boton(SBSelec, "SBSelec", "Selecciona"), boton(SBNuevo, "SBNuevo", "F5:Nuevo"),
-                                      boton(SBModificar, "SBModificar", "F4:Modificar"),
-                                      boton(SBBorrar, "SBBorrar", "F3:Eliminar"),
-                                      boton(SBSaldos, "SBSaldos", "F8:Saldos"), estirar(),
-                                      boton(SBSalir, "SBSalir", "Esc:Salir")})),
-                      },
-                      4));
+  construir(
+      this,
+      columna(
+          {
+              panel("Panel1",
+                    rejilla({
+                        {etiqueta("Buscar por: "),
+                         fila({opcion(RaCodigo, "RaCodigo", "Códig&o"),
+                               opcion(RaDescripcion, "RaDescripcion", "Descri&pción", {.marcada = true}), estirar()}),
+                         nada()},
+                        {nada(), campo(EBuscar, "EBuscar", {.largo = 300}).estirar(1),
+                         boton(SBBuscar, "SBBuscar", "Buscar")},
+                        {nada(),
+                         fila({casilla(ckDesorden, "ckDesorden", "Buscar e&n cualquier orden"),
+                               casilla(ckFiltros, "ckFiltros", "Habilitar filtros"), estirar()}),
+                         nada()},
+                    })),
+              fila({control(DBNavigator1, "DBNavigator1"), control(BRefrescar), estirar()}),
+              control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
+              panel(
+                  "Panel2",
+                  fila({boton(SBSelec, "SBSelec", "Selecciona"), boton(SBNuevo, "SBNuevo", "F5:Nuevo"),
+                        boton(SBModificar, "SBModificar", "F4:Modificar"), boton(SBBorrar, "SBBorrar", "F3:Eliminar"),
+                        boton(SBSaldos, "SBSaldos", "F8:Saldos"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+          },
+          4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->titulos = {{"ARTI_COD", "Código"}, {"ARTI_DES", "Descripción"}, {"ARTI_UNIDAD", "Unidad"}};
   // The chosen cell: blue and yellow while the grid has the focus, gray and white otherwise.
@@ -239,17 +239,17 @@ Tfnvoarticulo::Tfnvoarticulo(QWidget* parent) : FormaArticulo("Nuevo artículo",
   grupos->set_conexion(&fdm->Ketrova);
   grupos->set_sql("SELECT GRUP_COD, GRUP_NOM FROM GRUPO ORDER BY GRUP_NOM");
   QComboBox* CBGrupo;
-  construir(this, columna({formulario({
-                               {"Código:", campo(ECodigo, "ECodigo", {.ancho = 130, .largo = 15})},
-                               {"Descripción:", campo(EDes, "EDes", {.largo = 300})},
-                               {"Unidad:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
-                               {"Grupo:", lista(CBGrupo, "CBGrupo")},
-                           }),
-                           estirar(),
-                           fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"),
-                                 boton(SBCancelar, "SBCancelar", "Esc:Cancelar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")})},
-                          4));
+  construir(this,
+            columna({formulario({
+                         {"Código:", campo(ECodigo, "ECodigo", {.ancho = 130, .largo = 15})},
+                         {"Descripción:", campo(EDes, "EDes", {.largo = 300})},
+                         {"Unidad:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
+                         {"Grupo:", lista(CBGrupo, "CBGrupo")},
+                     }),
+                     estirar(),
+                     fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), boton(SBCancelar, "SBCancelar", "Esc:Cancelar"),
+                           estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})},
+                    4));
   construir_forma();
   // Every article belongs to a group (the table requires one).
   grupos->abrir();
@@ -288,15 +288,16 @@ void Tfnvoarticulo::Cancelar() {
 
 Tfedtarticulo::Tfedtarticulo(QWidget* parent) : FormaArticulo("Modificar artículo", parent) {
   setObjectName("fedtarticulo");
-  construir(this, columna({formulario({
-                               {"Código:", campo(ECodigo, "ECodigo", {.ancho = 130, .largo = 15})},
-                               {"Descripción:", campo(EDes, "EDes", {.largo = 300})},
-                               {"Unidad:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
-                           }),
-                           estirar(),
-                           fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")})},
-                          4));
+  construir(
+      this,
+      columna({formulario({
+                   {"Código:", campo(ECodigo, "ECodigo", {.ancho = 130, .largo = 15})},
+                   {"Descripción:", campo(EDes, "EDes", {.largo = 300})},
+                   {"Unidad:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
+               }),
+               estirar(),
+               fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})},
+              4));
   construir_forma();
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
 }

@@ -97,11 +97,11 @@ PanelSucursales::PanelSucursales(QWidget* padre) : PanelDetalle(padre, "CSucursa
   // The branch's name, shown and picked in the grid by the look-up of its column.
   detalle_->agregar_calculado("NOMSUCU", QMetaType::QString, "Sucursal");
   TSucursales = lista("TSucursales", "SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE", this);
-  construir_capa(this, fila({columna({etiqueta("Activo en ", {.negrita = true}),
-                                      control(grilla_->con_pie_y_navegador("GSucursales"))})
-                                 .estirar(1),
-                             columna({boton(BGrabar, "BSucGrabar", "F2:Grabar"),
-                                      boton(BSalir, "BSucSalir", "Esc:Salir"), estirar()})}));
+  construir_capa(
+      this,
+      fila({columna({etiqueta("Activo en ", {.negrita = true}), control(grilla_->con_pie_y_navegador("GSucursales"))})
+                .estirar(1),
+            columna({boton(BGrabar, "BSucGrabar", "F2:Grabar"), boton(BSalir, "BSucSalir", "Esc:Salir"), estirar()})}));
   grilla_->setObjectName("GSucursalesGrilla");
   kv::al_pulsar(BGrabar, [this] { grabar(); });
   kv::al_pulsar(BSalir, [this] { salir(); });
@@ -129,12 +129,13 @@ PanelBodegas::PanelBodegas(QWidget* padre) : PanelDetalle(padre, "CBodegaArt") {
   };
   TSucursales = lista("TSucursalesBod", "SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE", this);
   TBodegas = lista("TBodegas", "SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_NOM", this);
-  construir_capa(this, fila({columna({etiqueta("Bodega predeterminada", {.negrita = true}),
-                                      control(grilla_->con_pie_y_navegador("GBodegas")),
-                                      formulario({{"Bod predet. compras:", lista(CBBodcmp, "CBBodcmp")}})})
-                                 .estirar(1),
-                             columna({boton(BGrabar, "BBodGrabar", "F2:Grabar"),
-                                      boton(BSalir, "BBodSalir", "Esc:Salir"), estirar()})}));
+  construir_capa(
+      this,
+      fila({columna({etiqueta("Bodega predeterminada", {.negrita = true}),
+                     control(grilla_->con_pie_y_navegador("GBodegas")),
+                     formulario({{"Bod predet. compras:", lista(CBBodcmp, "CBBodcmp")}})})
+                .estirar(1),
+            columna({boton(BGrabar, "BBodGrabar", "F2:Grabar"), boton(BSalir, "BBodSalir", "Esc:Salir"), estirar()})}));
   grilla_->setObjectName("GBodegasGrilla");
   kv::al_pulsar(BGrabar, [this] { grabar(); });
   kv::al_pulsar(BSalir, [this] { salir(); });
@@ -174,7 +175,8 @@ PanelEspecificaciones::PanelEspecificaciones(QWidget* padre) : PanelDetalle(padr
   };
 
   TTipos = new kv::ClientDataSet("TTipos", this);
-  for (auto [nombre, tipo] : {std::pair<const char*, int>{"ARES_TIPO", QMetaType::Int}, {"NOMBRE", QMetaType::QString}}) {
+  for (auto [nombre, tipo] :
+       {std::pair<const char*, int>{"ARES_TIPO", QMetaType::Int}, {"NOMBRE", QMetaType::QString}}) {
     kv::Campo c;
     c.nombre = nombre;
     c.tipo = tipo;
@@ -188,10 +190,10 @@ PanelEspecificaciones::PanelEspecificaciones(QWidget* padre) : PanelDetalle(padr
     TTipos->grabar();
   }
 
-  construir_capa(this, columna({etiqueta("Especificaciones", {.negrita = true}),
-                                control(grilla_->con_pie_y_navegador("GEspec")),
-                                fila({casilla(ckGenordped, "ckGenordped", "Generar orden producción en pedido"),
-                                      estirar(), boton(BContinuar, "BEspContinuar", "Continuar")})}));
+  construir_capa(
+      this, columna({etiqueta("Especificaciones", {.negrita = true}), control(grilla_->con_pie_y_navegador("GEspec")),
+                     fila({casilla(ckGenordped, "ckGenordped", "Generar orden producción en pedido"), estirar(),
+                           boton(BContinuar, "BEspContinuar", "Continuar")})}));
   grilla_->setObjectName("GEspecGrilla");
   // The options belong to a list only.
   grilla_->modelo()->celda_editable = [this](int fila, const QString& campo) {
@@ -201,9 +203,9 @@ PanelEspecificaciones::PanelEspecificaciones(QWidget* padre) : PanelDetalle(padr
 }
 
 void PanelEspecificaciones::al_abrir() {
-  ultimo_item_ = kv::valor_unico(fdm->Ketrova, "SELECT MAX(ARES_ITEM) FROM ARTICULO_ESPEC WHERE ARTI_COD = ?",
-                                 {articulo_})
-                     .toInt();
+  ultimo_item_ =
+      kv::valor_unico(fdm->Ketrova, "SELECT MAX(ARES_ITEM) FROM ARTICULO_ESPEC WHERE ARTI_COD = ?", {articulo_})
+          .toInt();
   grilla_->set_columnas({{"ARES_ITEM", "#"},
                          {"ARES_NOMBRE", "Nombre"},
                          {"NOMTIPO", "Tipo"},
