@@ -99,7 +99,6 @@ AS
   DECLARE undcmp VARCHAR(8);
   DECLARE factor NUMERIC(15,4);
   DECLARE cantidad NUMERIC(18,4);
-  DECLARE anterior NUMERIC(18,4);
   DECLARE encontrado CHAR(1);
   DECLARE campo VARCHAR(20);
   DECLARE ref_unidad VARCHAR(50);
@@ -187,13 +186,11 @@ BEGIN
       EXISTENC = 0;
       IF (control <> 'N') THEN
       BEGIN
+        /* The months before the date's own, then its days up to the date. */
         SELECT COALESCE(SUM(ACAR_CANTIDAD), 0) FROM ACUMULADO_ARTICULO
-         WHERE ARTI_COD = :CODIGO AND ACAR_TIPO = 'M' AND ACAR_FECHA < :mes
-          INTO :anterior;
-        SELECT COALESCE(SUM(ACAR_CANTIDAD), 0) FROM ACUMULADO_ARTICULO
-         WHERE ARTI_COD = :CODIGO AND ACAR_TIPO = 'D' AND ACAR_FECHA >= :mes AND ACAR_FECHA <= :AFECHA
+         WHERE ARTI_COD = :CODIGO
+           AND ((ACAR_TIPO = 'M' AND ACAR_FECHA < :mes) OR (ACAR_TIPO = 'D' AND ACAR_FECHA >= :mes AND ACAR_FECHA <= :AFECHA))
           INTO :cantidad;
-        cantidad = cantidad + anterior;
         EXISTEN = cantidad;
         factor = NULL;
         IF (undcmp IS NOT NULL) THEN
