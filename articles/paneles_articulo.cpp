@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSizeGrip>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -50,9 +53,10 @@ void PanelDetalle::abrir(const QString& articulo) {
   // The grid's columns are those of the open dataset.
   al_abrir();
   grilla_->horizontalHeader()->setStretchLastSection(true);
-  if (QWidget* w = parentWidget()) {
+  if (QWidget* w = parentWidget(); w && !colocado_) {
     const int alto = std::min(300, w->height() - 120);
     setGeometry(8, std::max(0, w->height() - alto - 80), w->width() - 16, alto);
+    colocado_ = true;
   }
   show();
   raise();
@@ -174,6 +178,7 @@ PanelEspecificaciones::PanelEspecificaciones(QWidget* padre) : PanelDetalle(padr
     ds.set_valor("ARES_TIPO", 2);
   };
 
+  Esquina = new QSizeGrip(this);
   TTipos = new kv::ClientDataSet("TTipos", this);
   for (auto [nombre, tipo] :
        {std::pair<const char*, int>{"ARES_TIPO", QMetaType::Int}, {"NOMBRE", QMetaType::QString}}) {
@@ -190,10 +195,15 @@ PanelEspecificaciones::PanelEspecificaciones(QWidget* padre) : PanelDetalle(padr
     TTipos->grabar();
   }
 
-  construir_capa(
-      this, columna({etiqueta("Especificaciones", {.negrita = true}), control(grilla_->con_pie_y_navegador("GEspec")),
-                     fila({casilla(ckGenordped, "ckGenordped", "Generar orden producción en pedido"), estirar(),
-                           boton(BContinuar, "BEspContinuar", "Continuar")})}));
+  construir_capa(this,
+                 columna({etiqueta(LTitulo, "LTitulo", "Especificaciones", {.negrita = true}),
+                          control(grilla_->con_pie_y_navegador("GEspec")),
+                          fila({casilla(ckGenordped, "ckGenordped", "Generar orden producción en pedido"), estirar(),
+                                boton(BContinuar, "BEspContinuar", "Continuar"), control(Esquina, "Esquina")})}));
+  // A sub-window: the corner's grip resizes the panel itself, not the window.
+  setWindowFlags(Qt::SubWindow);
+  LTitulo->setCursor(Qt::SizeAllCursor);
+  LTitulo->installEventFilter(this);
   grilla_->setObjectName("GEspecGrilla");
   // The options belong to a list only.
   grilla_->modelo()->celda_editable = [this](int fila, const QString& campo) {
@@ -214,4 +224,23 @@ void PanelEspecificaciones::al_abrir() {
   grilla_->setColumnWidth(1, 260);
   grilla_->setColumnWidth(2, 110);
   grilla_->modelo()->set_busqueda("NOMTIPO", {"ARES_TIPO", TTipos, "ARES_TIPO", "NOMBRE", {}});
+}
+
+bool PanelEspecificaciones::eventFilter(QObject* o, QEvent* e) {
+  if (o == LTitulo && parentWidget()) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+      arrastre_ = mapToParent(LTitulo->mapTo(this, m->position().toPoint())) - pos();
+      return true;
+    }
+    if (e->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton) && !arrastre_.isNull()) {
+      // Kept inside the window.
+      const QPoint p = mapToParent(LTitulo->mapTo(this, m->position().toPoint())) - arrastre_;
+      const QSize libre = parentWidget()->size() - size();
+      move(std::clamp(p.x(), 0, std::max(0, libre.width())), std::clamp(p.y(), 0, std::max(0, libre.height())));
+      return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) arrastre_ = {};
+  }
+  return PanelDetalle::eventFilter(o, e);
 }

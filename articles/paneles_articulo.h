@@ -10,7 +10,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
+class QSizeGrip;
 
 namespace kv {
 class ClientDataSet;
@@ -41,6 +43,7 @@ class PanelDetalle : public QFrame {
   kv::ClientDataSet* detalle_;
   kv::GrillaEdicion* grilla_;
   QString articulo_;
+  bool colocado_ = false;  // placed at its first showing; later it stays where the user left it
 };
 
 // "Activo en ": the branches where the article is sold (ARTICULOS_SUCURSAL), picked by name.
@@ -73,18 +76,23 @@ class PanelBodegas : public PanelDetalle {
 };
 
 // "Especificaciones": what a sale of the article asks for, numbered in order; the options of a "Lista" are
-// typed separated by commas, and only a "Lista" takes them.
+// typed separated by commas, and only a "Lista" takes them. The panel is moved by its title and resized by
+// its corner.
 class PanelEspecificaciones : public PanelDetalle {
  public:
   explicit PanelEspecificaciones(QWidget* padre);
   kv::ClientDataSet* TTipos;
+  QLabel* LTitulo;
+  QSizeGrip* Esquina;
   QCheckBox* ckGenordped;   // "Generar orden producción en pedido", bound by the window to ARTI_GENORDPED
   QPushButton* BContinuar;  // "Continuar"
   int ultimo_item() const { return ultimo_item_; }
 
  protected:
   void al_abrir() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   int ultimo_item_ = 0;
+  QPoint arrastre_;  // where the title was taken, in the parent's coordinates; null when not dragging
 };

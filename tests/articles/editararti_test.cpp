@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QTest>
 
 #include "articles/editararti.h"
@@ -479,6 +480,19 @@ TEST_F(Editararti, EspecificacionesNumeradasConOpcionesSoloEnListas) {
   ASSERT_TRUE(ed->PEspec->isVisible());
   kv::GrillaEdicion* g = ed->PEspec->grilla();
   EXPECT_EQ(g->dataset()->registros(), 1);
+  // The panel moves by its title and shrinks by its corner.
+  {
+    const QRect antes = ed->PEspec->geometry();
+    QTest::mousePress(ed->PEspec->LTitulo, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(ed->PEspec->LTitulo, QPoint(5, -35));
+    QTest::mouseRelease(ed->PEspec->LTitulo, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ed->PEspec->pos(), antes.topLeft() + QPoint(0, -40));
+    const QPoint centro = ed->PEspec->Esquina->rect().center();
+    QTest::mousePress(ed->PEspec->Esquina, Qt::LeftButton, {}, centro);
+    QTest::mouseMove(ed->PEspec->Esquina, centro + QPoint(-200, 0));
+    QTest::mouseRelease(ed->PEspec->Esquina, Qt::LeftButton, {}, centro + QPoint(-200, 0));
+    EXPECT_LT(ed->PEspec->width(), antes.width());
+  }
 
   // A list takes its options; a number does not (typing into its options cell opens nothing).
   nueva_linea(g);
