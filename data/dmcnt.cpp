@@ -63,8 +63,11 @@ Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) {
 
 QString Tfdmcnt::ultimo_dia() const {
   switch (mes_contable) {
-    case 1:
-      return ano_contable.toInt() % 4 == 0 ? "29" : "28";
+    case 1: {
+      // The Gregorian rule: 2100 is not a leap year, 2000 was.
+      const int a = ano_contable.toInt();
+      return (a % 4 == 0 && a % 100 != 0) || a % 400 == 0 ? "29" : "28";
+    }
     case 3:
     case 5:
     case 8:

@@ -108,6 +108,22 @@ class Comprobantes : public ::testing::Test {
   Entorno e;
 };
 
+TEST_F(Comprobantes, FechaDelPeriodoConAnosBisiestos) {
+  struct Caso {
+    const char* ano;
+    int mes, dia;
+    const char* fecha;
+  } casos[] = {
+      {"2024", 1, 30, "20240229"}, {"2023", 1, 30, "20230228"}, {"2100", 1, 29, "21000228"},
+      {"2000", 1, 30, "20000229"}, {"2026", 3, 31, "20260430"}, {"2026", 12, 31, "20261331"},
+  };
+  for (const auto& c : casos) {
+    fdmcnt->ano_contable = c.ano;
+    fdmcnt->mes_contable = c.mes;
+    EXPECT_EQ(fdmcnt->compone_fecha(c.dia), c.fecha) << c.ano << "/" << c.mes + 1;
+  }
+}
+
 TEST_F(Comprobantes, UnoNuevoTomaSuClaveYLaDaASusLineasDeAmbosLibros) {
   Pantalla p(0);
   p.nuevo("CC", "CC", "000010");
