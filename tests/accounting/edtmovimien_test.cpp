@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -471,6 +474,23 @@ TEST_F(Editor, CambioDePaginaGuardaElLibroQueSeDeja) {
   ASSERT_TRUE(w->pagina_niif());
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec}), 4)
       << w->CDetalle->cambios_pendientes() << " " << w->CDetalle->editando();
+}
+
+TEST_F(Editor, LaCajaDelDocumentoEscribeElVencimientoDeLaLinea) {
+  ASSERT_TRUE(abrir());
+  nueva_linea();
+  celda("CUEN_COD", "130505");  // a receivables account: the document box opens on leaving it
+  EXPECT_TRUE(w->GDocumento->isVisible());
+  EXPECT_EQ(valor("DOCO_VENCE"), QDate::currentDate().toString("yyyyMMdd"));
+  w->DTVence->setDate(QDate(2027, 1, 31));
+  EXPECT_EQ(valor("DOCO_VENCE"), "20270131");
+  w->ENumnue->setFocus();
+  QTest::keyClicks(w->ENumnue, "FV77");
+  QTest::keyClick(w->ENumnue, Qt::Key_Return);
+  EXPECT_EQ(valor("CNDE_DOCNUMERO"), "FV77");
+  // Leaving the account of another type hides it.
+  celda("CUEN_COD", "11050501");
+  EXPECT_FALSE(w->GDocumento->isVisible());
 }
 
 TEST_F(Editor, ConceptosGuardaYEligeCategorias) {
