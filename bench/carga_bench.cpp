@@ -422,30 +422,36 @@ int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVari
     try {
       kv::Transaction t(a);
       const int id = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_RECIBOS_CAJA_ID FROM RDB$DATABASE").toInt();
-      // The header is the first row written: a conflict on the prefix row is retried in place, as the flow does.
-      for (;;) {
-        try {
-          kv::ejecutar(
-              t,
-              "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, "
-              "TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_MONTO, RECA_RTFTEMONTO, RECA_CONC, RECA_USUARIO) "
-              "VALUES (?, ?, 61, ?, '', CURRENT_DATE, ?, ?, 1, ?, ?, ?, 'CAJERO')",
-              {id, caja, prefijo, f[1], f[2], monto, f[6], "Cancela factura " + f[3].toString() + f[4].toString()});
-          break;
-        } catch (const kv::DbError& e) {
-          if (!e.es_conflicto()) throw;
-          ++reintentos;
+      // The same statements in the same order as the flow: the invoice first and the receipt's number last, each
+      // lock conflict retried in place.
+      auto en_su_turno = [&](const QString& sql, const QVariantList& valores) {
+        for (;;) {
+          try {
+            kv::ejecutar(t, sql, valores);
+            return;
+          } catch (const kv::DbError& e) {
+            if (!e.es_conflicto()) throw;
+            ++reintentos;
+          }
         }
-      }
-      kv::ejecutar(t,
-                   "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
-                   "VALUES (?, 1, 1, CURRENT_DATE, ?)",
-                   {id, monto});
+      };
+      en_su_turno("UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = ?", {monto, f[0]});
+      kv::ejecutar(
+          t,
+          "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, NUMOK, RECA_FECHA, "
+          "TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_MONTO, RECA_RTFTEMONTO, RECA_CONC, RECA_USUARIO) "
+          "VALUES (?, ?, 61, ?, '', 'P', CURRENT_DATE, ?, ?, 1, ?, ?, ?, 'CAJERO')",
+          {id, caja, prefijo, f[1], f[2], monto, f[6], "Cancela factura " + f[3].toString() + f[4].toString()});
       kv::ejecutar(t,
                    "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
                    "RCDE_NUMERO, RCDE_ABONO, RCDE_RTFTE) VALUES (?, 1, 31, ?, ?, ?, ?, ?)",
                    {id, f[0], f[3], f[4], monto, f[6]});
-      kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = ?", {monto, f[0]});
+      en_su_turno("UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
+      kv::ejecutar(t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N' WHERE RECA_ID = ?", {id});
+      kv::ejecutar(t,
+                   "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
+                   "VALUES (?, 1, 1, CURRENT_DATE, ?)",
+                   {id, monto});
       kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'RC' AND PRCO_PREF = ?",
                    {prefijo});
       const QString numero = kv::texto_valor(kv::valor_unico(
@@ -521,8 +527,7 @@ int correr_caja() {
       }
     }
     kv::crear_modulos_datos(dm.get());
-    // Each attempt of the store's transaction starts by locking the prefix: attempts beyond the first of one F2
-    // are lock conflicts the flow retried.
+    // Lock conflicts the flow retried during one F2.
     int intentos = 0;
     // Where F2's time goes: from each step to the next, summed over every F2 of the desk.
     std::map<QString, int64_t> por_paso;
@@ -534,9 +539,12 @@ int correr_caja() {
       paso_actual = paso;
       marca = ahora;
     };
+    // A step seen again, or an earlier one, is a lock conflict retried: in place, or from the start.
+    const QStringList& orden = kv::pasos_recibo_caja();
     fdmcja->antes_de_paso = [&](const char* paso) {
-      if (std::strcmp(paso, "numero") == 0) ++intentos;
-      marcar(QString::fromLatin1(paso));
+      const QString p = QString::fromLatin1(paso);
+      if (orden.indexOf(p) <= orden.indexOf(paso_actual)) ++intentos;
+      marcar(p);
     };
 
     std::vector<std::unique_ptr<kv::test::ReciboCajaPrueba>> preparados;
@@ -576,8 +584,8 @@ int correr_caja() {
       }
       marcar({});
       const int64_t t1 = ahora_ns();
-      escribir({"F", QString::number((t1 - t0) / 1000), id ? "G" : "R", QString::number(std::max(0, intentos - 1)),
-                QString::number(id), una_linea(dialogos.textos().join(" | "))});
+      escribir({"F", QString::number((t1 - t0) / 1000), id ? "G" : "R", QString::number(intentos), QString::number(id),
+                una_linea(dialogos.textos().join(" | "))});
       return id != 0 || !dialogos.vio(kOtraCaja);
     };
     // A cashier told that another desk was storing presses F2 again, a few times.

@@ -1,6 +1,7 @@
 #include "data/dmcja.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -106,9 +107,9 @@ int Tfdmcja::contabilice_recicaja(int id_doc, const QString& prefijo, int id_int
 namespace kv {
 
 const QStringList& pasos_recibo_caja() {
-  static const QStringList pasos = {"interfaz",        "clave",          "numero",    "factura", "saldo",
-                                    "recibo",          "pagos",          "detalle",   "cruces",  "formas de pago",
-                                    "contabilizacion", "consignaciones", "confirmar", "revision"};
+  static const QStringList pasos = {"interfaz",        "clave",          "factura",        "saldo",   "recibo",
+                                    "detalle",         "cruces",         "formas de pago", "numero",  "pagos",
+                                    "contabilizacion", "consignaciones", "confirmar",      "revision"};
   return pasos;
 }
 
@@ -386,6 +387,15 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
 
   Posteo posteo;
   QString documento;
+  // What the receipt showed before F2: each attempt starts from it again, and a refused F2 leaves it as it was.
+  const QString numok = r.texto("NUMOK");
+  const QVariant numero = r.valor("RECA_NUMERO");
+  const bool numerar = r.insertada() && numok != "S";
+  bool guardado = false;
+  const auto restaurar = qScopeGuard([&] {
+    r.set_valor_fila(fila_recibo, "NUMOK", numok);
+    if (!guardado) r.set_valor_fila(fila_recibo, "RECA_NUMERO", numero);
+  });
   // Conflicts are retried for a time rather than a number of attempts: eight desks on one prefix may each
   // meet several before their turn, and the cashier is only told when the wait has run out.
   const auto limite = std::chrono::steady_clock::now() + espera_otra_caja;
@@ -394,38 +404,33 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
     try {
       kv::Transaction t(fdm->Ketrova);
       SinAvisos quietos{&r, &p, &d, &c};
-
-      // The prefix row is the receipts' counter: locking it first keeps the numbers consecutive and makes a
-      // second desk wait here, before it has written anything.
-      // A desk that waited for the row is told of a conflict once the holder commits. Nothing is written before
-      // this statement, so only it is tried again, in the same transaction: read committed sees the holder's
-      // version now. With several desks on one prefix this keeps each one's place instead of starting over.
-      for (;;) {
-        paso("numero");
-        try {
-          kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?",
-                       {prefijo});
-          break;
-        } catch (const kv::DbError& e) {
-          if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
+      // A statement that meets another desk's lock on a counter or on the invoice waits, and is told of a
+      // conflict once that desk commits. Only the statement is undone, so it alone is tried again in the same
+      // transaction: read committed now sees that desk's version. Each desk keeps its place in the queue instead
+      // of starting over.
+      auto en_su_turno = [&](const char* nombre, const std::function<void()>& sentencia) {
+        for (;;) {
+          paso(nombre);
+          try {
+            sentencia();
+            return;
+          } catch (const kv::DbError& e) {
+            if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
+          }
         }
-      }
-      QVariant actual =
-          kv::valor_unico(t, "SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
-      if (!actual.isNull() && r.texto("NUMOK") != "S")
-        r.set_valor_fila(fila_recibo, "RECA_NUMERO", kv::texto_valor(actual).trimmed());
-      documento = "El recibo " + numero_visible(prefijo, r.texto("RECA_NUMERO"));
+      };
 
       bool cancela = true;
       if (factura != 0) {
         // The invoice row stays locked until the commit: a second desk collecting it waits, then reads the
         // balance this receipt left.
-        paso("factura");
-        uint64_t n =
-            doc.recibido
-                ? kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = ?",
-                               {QVariant::fromValue(*doc.recibido), factura})
-                : kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = FACT_RECIBIDO WHERE FACT_ID = ?", {factura});
+        uint64_t n = 0;
+        en_su_turno("factura", [&] {
+          n = doc.recibido
+                  ? kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = ?",
+                                 {QVariant::fromValue(*doc.recibido), factura})
+                  : kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = FACT_RECIBIDO WHERE FACT_ID = ?", {factura});
+        });
         if (n == 0) rechazar("No se encontró el documento indicado.");
         paso("saldo");
         auto s = kv::filas(t, "SELECT BRUTO, RTFTE + RTIVA + RTICA + RCREE + DTOF FROM SALDO_MOVCLI(31, ?, NULL)",
@@ -444,10 +449,13 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
         r.set_valor_fila(fila_recibo, "RECA_CONC", kv::concepto_recibo(cancela, pref_factura, num_factura));
       }
 
+      // The prefix row is the receipts' counter, which every desk of the prefix waits for: the number is taken
+      // after the rows that do not carry it, so that the counter is held only for the end of the store. A new
+      // receipt is written waiting for it (NUMOK 'P'); a number already confirmed is stored as it stands.
+      r.set_valor_fila(fila_recibo, "NUMOK", numerar ? "P" : numok);
+      r.set_valor_fila(fila_recibo, "RECA_NUMERO", numero);
       paso("recibo");
       r.aplicar_cambios(t);
-      paso("pagos");
-      p.aplicar_cambios(t);
       paso("detalle");
       d.aplicar_cambios(t);
       paso("cruces");
@@ -466,6 +474,25 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
                           p.valor(i, "RCPA_CUENTA"), p.valor(i, "RCPA_NUMERO"), p.valor(i, "RCPA_FECHA"),
                           p.valor(i, "RCPA_MONTO")});
       }
+
+      if (numerar) {
+        en_su_turno("numero", [&] {
+          kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?",
+                       {prefijo});
+        });
+        // The number the receipt showed is kept only when its prefix has no counter.
+        const QVariant tomado = kv::valor_unico(
+            t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ? RETURNING RECA_NUMERO",
+            {numero, id});
+        r.set_valor_fila(fila_recibo, "RECA_NUMERO", kv::texto_valor(tomado).trimmed());
+        r.set_valor_fila(fila_recibo, "NUMOK", numok);
+      } else {
+        paso("numero");
+      }
+      documento = "El recibo " + numero_visible(prefijo, r.texto("RECA_NUMERO"));
+      // Payment lines go after the number: a payment deposited straight into a bank names the receipt.
+      paso("pagos");
+      p.aplicar_cambios(t);
 
       paso("contabilizacion");
       contabilice_en(t, "contabilice_recibo", 61, id, doc.id_interfaz, fecha, documento, posteo);
@@ -516,6 +543,7 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
     }
     break;
   }
+  guardado = true;
   for (auto* ds : {&r, &p, &d, &c}) ds->confirmar_cambios();
 
   // --- stored: nothing below may fail the store, which the caller would then try again ---

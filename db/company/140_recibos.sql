@@ -266,17 +266,68 @@ BEGIN
     AND R.TERC_NIT IS NOT NULL;
 END^
 
-/* Confirms the number of a new receipt on the prefix's counter. */
+/* The number a new receipt of type TIPO and prefix PREF takes: the rule
+   of TOME_NUMERO_DOC (105_documentos.sql), with the numbers already used
+   looked up on the receipts' unique key. A statement built for any table
+   cannot use that key: it would read every receipt of the company for
+   each number, while the prefix row is locked and the other desks of the
+   prefix wait. */
+CREATE PROCEDURE TOME_NUMERO_RECIBO (TIPO INTEGER, PREF VARCHAR(4), PROPUESTO VARCHAR(10))
+RETURNS (NUMERO VARCHAR(10))
+AS
+  DECLARE automatico CHAR(1);
+  DECLARE actual VARCHAR(10);
+BEGIN
+  NUMERO = PROPUESTO;
+  UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF;
+  IF (ROW_COUNT = 0) THEN
+    EXIT;
+  SELECT PREF_AUTO, TRIM(PREF_ACTUAL) FROM PREFIJOS WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF
+  INTO :automatico, :actual;
+  IF (automatico = 'S' OR TRIM(COALESCE(PROPUESTO, '')) = '' OR TRIM(PROPUESTO) = actual) THEN
+  BEGIN
+    NUMERO = actual;
+    WHILE (EXISTS (SELECT 1 FROM RECIBOS_CAJA
+                   WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF AND RECA_NUMERO = :NUMERO)) DO
+      NUMERO = SIGUIENTE_NUMERO(NUMERO);
+    UPDATE PREFIJOS SET PREF_ACTUAL = SIGUIENTE_NUMERO(:NUMERO) WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF;
+  END
+END^
+
+/* Confirms the number of a new receipt on the prefix's counter.
+   A receipt inserted with NUMOK 'P' takes its number later, in the same
+   transaction (RECIBOS_CAJA_BU): the counter is then locked only for the
+   end of the store, not while its rows are written. Until then it holds a
+   number of its own that no real number can be. */
 CREATE TRIGGER RECIBOS_CAJA_BI FOR RECIBOS_CAJA
 ACTIVE BEFORE INSERT POSITION 0
 AS
   DECLARE numero VARCHAR(10);
 BEGIN
-  IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
+  IF (NEW.NUMOK = 'P') THEN
+    NEW.RECA_NUMERO = '*' || RIGHT(CAST(NEW.RECA_ID AS VARCHAR(11)), 9);
+  ELSE IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
   BEGIN
-    EXECUTE PROCEDURE TOME_NUMERO_DOC NEW.TIDO_COD, NEW.PREF_PRE, NEW.RECA_NUMERO,
-      'RECIBOS_CAJA', 'PREF_PRE', 'RECA_NUMERO' RETURNING_VALUES :numero;
+    EXECUTE PROCEDURE TOME_NUMERO_RECIBO NEW.TIDO_COD, NEW.PREF_PRE, NEW.RECA_NUMERO RETURNING_VALUES :numero;
     NEW.RECA_NUMERO = numero;
+    NEW.NUMOK = 'S';
+  END
+END^
+
+/* A receipt waiting for its number (NUMOK 'P') takes the prefix's next free
+   number when NUMOK is set to anything else: RECA_NUMERO is kept only when
+   the prefix has no counter. The update locks the prefix row until the
+   commit, as the insert of a numbered receipt does. */
+CREATE TRIGGER RECIBOS_CAJA_BU FOR RECIBOS_CAJA
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+  DECLARE numero VARCHAR(10);
+BEGIN
+  IF (OLD.NUMOK = 'P' AND NEW.NUMOK IS DISTINCT FROM 'P') THEN
+  BEGIN
+    EXECUTE PROCEDURE TOME_NUMERO_RECIBO NEW.TIDO_COD, NEW.PREF_PRE, '' RETURNING_VALUES :numero;
+    IF (numero <> '') THEN
+      NEW.RECA_NUMERO = numero;
     NEW.NUMOK = 'S';
   END
 END^
@@ -291,7 +342,8 @@ BEGIN
     EXECUTE PROCEDURE REGISTRE_COPIAS 61, NEW.RECA_ID;
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 61, NEW.RECA_ID, 'I';
   END
-  ELSE IF (UPDATING) THEN
+  /* a receipt taking its number is still being stored: its insert was recorded */
+  ELSE IF (UPDATING AND OLD.NUMOK IS DISTINCT FROM 'P') THEN
   BEGIN
     IF (OLD.RECA_ID = NEW.RECA_ID AND (OLD.RECA_ANULADO IS DISTINCT FROM NEW.RECA_ANULADO
                                        OR OLD.CAJA_ID IS DISTINCT FROM NEW.CAJA_ID)) THEN
@@ -309,7 +361,7 @@ BEGIN
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 61, NEW.RECA_ID,
       IIF(OLD.RECA_ANULADO = 'N' AND NEW.RECA_ANULADO = 'S', 'A', 'U');
   END
-  ELSE
+  ELSE IF (DELETING) THEN
   BEGIN
     DELETE FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOMOV = 61 AND MVCL_IDMOV = OLD.RECA_ID;
     DELETE FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 61 AND CPDO_IDDOC = OLD.RECA_ID;

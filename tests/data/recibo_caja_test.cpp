@@ -177,6 +177,88 @@ TEST_F(ReciboCaja, LineasSeGuardanNumeradasDesdeUno) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 2"), 2);
 }
 
+// The receipt's number is taken at the end of the store, after its rows are written: what carries the number
+// carries the one it took (the window, the voucher, the card deposit the database makes for a card payment), no
+// row keeps the number it had while it waited, and its audit records one insert. A number the receipt already
+// had confirmed is stored as it stands, and the counter does not move.
+TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000002"));
+  r.entregar(d("20000"));
+  r.lineas({{1, d("10000")}, {3, d("10000"), "07", "123456", "0001"}});
+  int id = r.grabar();
+  espere_completo(id);
+  EXPECT_EQ(uno("SELECT RECA_NUMERO || NUMOK FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000001S");
+  EXPECT_EQ(r.recibo->texto("RECA_NUMERO"), "000001");
+  EXPECT_EQ(r.recibo->texto("NUMOK"), "N");
+  EXPECT_EQ(uno("SELECT ENCO_REFER FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id})
+                .toString()
+                .trimmed(),
+            "000001");
+  EXPECT_EQ(uno("SELECT C.COTA_CONC FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D ON D.COTA_ID = C.COTA_ID "
+                "WHERE D.RECA_ID = ?",
+                {id})
+                .toString(),
+            "TARJETA VISA recibo RC000001");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNDE_DOCNUMERO STARTING WITH '*' "
+                   "OR CNDE_REF CONTAINING '*'"),
+            0);
+  EXPECT_EQ(uno("SELECT LIST(AUDI_OPER) FROM AUDITORIA WHERE TIDO_COD = 61 AND AUDI_IDDOC = ?", {id}).toString(), "I");
+
+  ReciboCajaPrueba s;
+  ASSERT_TRUE(s.factura("FV", "00000004"));
+  s.recibo->editar();
+  s.recibo->set_valor("RECA_NUMERO", "000500");
+  s.recibo->set_valor("NUMOK", "S");
+  s.recibo->grabar();
+  id = s.grabar();
+  espere_completo(id);
+  EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000500");
+  EXPECT_EQ(uno("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'").toString(), "000002");
+}
+
+// Receipts stored by other windows take their number on insert, and one written waiting for it ('P') takes it
+// when NUMOK is set, by the same rule: the prefix's next free number (a number already used is skipped and the
+// counter moves past it), or the number given on a prefix that does not number by itself or has no counter.
+TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE PREFIJOS SET PREF_AUTO = 'N' WHERE TIDO_COD = 61 AND PREF_PRE = 'RCA'");
+  auto insertar = [&](const QString& prefijo, const QString& numero, const QString& numok) {
+    const int id = kv::valor_unico(e.dm->Ketrova, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
+    kv::Transaction t(e.dm->Ketrova);
+    kv::ejecutar(t,
+                 "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, NUMOK, RECA_FECHA, "
+                 "TERC_NIT, COBR_COD) VALUES (?, 1, 61, ?, ?, ?, CURRENT_DATE, '222222222222', 1)",
+                 {id, prefijo, numero, numok});
+    if (numok == "P") {
+      EXPECT_EQ(kv::valor_unico(t, "SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(),
+                "*" + QString::number(id));
+      kv::ejecutar(t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ?", {numero, id});
+    }
+    t.commit();
+    return uno("SELECT RECA_NUMERO || ' ' || COALESCE((SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND "
+               "PREF_PRE = ?), '') "
+               "FROM RECIBOS_CAJA WHERE RECA_ID = ?",
+               {prefijo, id})
+        .toString();
+  };
+  struct Caso {
+    const char *prefijo, *numero, *numok, *queda;  // number stored and counter after
+  } casos[] = {
+      {"RC", "", "N", "000001 000002"},
+      {"RC", "000003", "S", "000003 000002"},  // confirmed elsewhere: kept, the counter does not move
+      {"RC", "000002", "N", "000002 000003"},
+      {"RC", "", "N", "000004 000005"},  // 000003 is used: skipped
+      {"RCA", "000777", "N", "000777 000001"},
+      {"RCA", "000001", "N", "000001 000002"},
+      {"RC", "000900", "P", "000005 000006"},
+      {"RZ9", "000123", "P", "000123 "},  // no counter for the prefix
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.prefijo) + " " + c.numero);
+    EXPECT_EQ(insertar(c.prefijo, c.numero, c.numok), c.queda);
+  }
+}
+
 TEST_F(ReciboCaja, RechazosNoGuardanNada) {
   struct Caso {
     const char* nombre;
@@ -369,9 +451,11 @@ TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
     int conflictos;
     int espera_ms;
     bool guarda;
-  } casos[] = {{"00000004", 1, 400, true},
+  } casos[] = {{"00000004", 1, 2500, true},
                {"00000005", 7, 2500, true},  // the seven other desks of a shop store first, one after the other
                {"00000002", 1000, 400, false}};
+  // The other desk is connected beforehand: its log-in is no part of the wait F2 allows.
+  otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
   int otros = 0, propios = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.factura);
