@@ -1,9 +1,11 @@
 #include "accounting/registro.h"
 
 #include "accounting/centros.h"
+#include "accounting/conceptos.h"
 #include "accounting/contabiliza.h"
 #include "accounting/cuentas.h"
 #include "accounting/cuentasniif.h"
+#include "accounting/edtmovimien.h"
 #include "accounting/notasdoc.h"
 #include "accounting/nvanotadoc.h"
 #include "data/ventanas.h"
@@ -17,6 +19,8 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfcontabiliza", "Contabilización", fabrica_con_creacion<Tfcontabiliza>());
   registrar_ventana("Tfnotasdoc", "Notas al documento", fabrica_con_creacion<Tfnotasdoc>());
   registrar_ventana("Tfnvanotadoc", "Registrar Nota al documento", fabrica_con_creacion<Tfnvanotadoc>());
+  registrar_ventana("Tfedtmovimien", "Editar comprobantes contables", fabrica_con_creacion<Tfedtmovimien>());
+  registrar_ventana("Tfconceptos", "Conceptos", fabrica_con_creacion<Tfconceptos>());
   // Not built yet.
   registrar_ventana("Tfnvacuenta", "Nueva cuenta");
   registrar_ventana("Tfnvacuentaniif", "Nueva cuenta NIIF");
@@ -27,7 +31,8 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfnormacuenta", "Normatividad asociada a la cuenta");
   registrar_ventana("Tfbuscplantilla", "Búsqueda de plantillas");
   registrar_ventana("Tfactivos", "Activos fijos");
-  registrar_ventana("Tfedtmovimien", "Editar comprobantes contables");
+  registrar_ventana("Tfimprcomproba", "Imprimir comprobante contable");
+  registrar_ventana("Tfmovimien", "Registro de comprobantes contables");
 }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -19,6 +20,14 @@ std::optional<ValoresLinea> valores_por_base(Decimal base, Decimal porcentaje) {
   const __int128 divisor = __int128(Decimal::kScale) * Decimal::kScale;
   const __int128 centavos = (producto + divisor / 2) / divisor;
   const Decimal valor = Decimal::fromRaw(int64_t(centavos * (Decimal::kScale / 100)));
+  if (base > Decimal()) return ValoresLinea{valor, Decimal()};
+  return ValoresLinea{Decimal(), valor};
+}
+
+std::optional<ValoresLinea> valores_por_base_redondeo(Decimal base, Decimal porcentaje, int n) {
+  if (porcentaje <= Decimal() || base.esCero()) return std::nullopt;
+  // The product at four places first, as money, then the rounding to the multiple of 10^n.
+  const Decimal valor = (base.abs() * porcentaje / Decimal(100)).redondeado(-n, Redondeo::MitadPar);
   if (base > Decimal()) return ValoresLinea{valor, Decimal()};
   return ValoresLinea{Decimal(), valor};
 }
@@ -54,8 +63,11 @@ Tfdmcnt::Tfdmcnt(QObject* parent) : QObject(parent) {
 
 QString Tfdmcnt::ultimo_dia() const {
   switch (mes_contable) {
-    case 1:
-      return ano_contable.toInt() % 4 == 0 ? "29" : "28";
+    case 1: {
+      // The Gregorian rule: 2100 is not a leap year, 2000 was.
+      const int a = ano_contable.toInt();
+      return (a % 4 == 0 && a % 100 != 0) || a % 400 == 0 ? "29" : "28";
+    }
     case 3:
     case 5:
     case 8:
@@ -324,6 +336,126 @@ void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDat
   });
   encabezado.confirmar_cambios();
   lineas.confirmar_cambios();
+}
+
+// --- vouchers of both books ------------------------------------------------------------------------------------
+
+namespace {
+
+// Gives every row of a line set the voucher's key (a new voucher's lines are typed under key 0).
+void poner_clave(kv::ClientDataSet& ds, int consec) {
+  const int posicion = ds.posicion();
+  bool movido = false;
+  for (int i = 0; i < ds.registros(); ++i) {
+    if (ds.valor(i, "ENCO_CONSEC").toInt() == consec) continue;
+    ds.ir_a(i);
+    movido = true;
+    ds.set_valor_fila(ds.fila_actual(), "ENCO_CONSEC", consec);
+  }
+  if (movido && posicion >= 0) ds.ir_a(posicion);
+}
+
+}  // namespace
+
+int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet& local, kv::ClientDataSet& niif) {
+  for (auto* ds : {&encabezado, &local, &niif})
+    if (ds->editando()) ds->grabar();
+  const QString tipo = encabezado.texto("TICO_COD").trimmed();
+  const QString prefijo = encabezado.texto("PRCO_PREF").trimmed();
+  QString numero = encabezado.texto("ENCO_NUMERO").trimmed();
+  int consec = encabezado.valor("ENCO_CONSEC").toInt();
+  const bool nuevo = consec == 0;
+  const bool cambios_niif = niif.cambios_pendientes() > 0;
+  bool reportado = false;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    // The prefix row is the lock two desks storing vouchers of one type and prefix wait on. The one that waited
+    // is told of a conflict once the holder commits; nothing is written yet, so only the lock is tried again, in
+    // this transaction, which now reads what the holder stored.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      try {
+        kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                     {tipo, prefijo});
+        break;
+      } catch (const kv::DbError& e) {
+        if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
+      }
+    }
+    const bool automatico =
+        texto(kv::valor_unico(t, "SELECT PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                              {tipo, prefijo})) == "S";
+    if (nuevo) consec = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_COMPROBA").toInt();
+    auto ocupado = [&](const QString& n) {
+      return !kv::valor_unico(t,
+                              "SELECT FIRST 1 1 FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = ? AND PRCO_PREF = ? "
+                              "AND ENCO_NUMERO = ? AND ENCO_CONSEC <> ?",
+                              {tipo, prefijo, n, consec})
+                  .isNull();
+    };
+    if (ocupado(numero)) {
+      if (!automatico) {
+        kv::mostrar("Comprobante " + numero + " previamente registrado.");
+        throw kv::Abortar();
+      }
+      while (ocupado(numero)) numero = kv::complete_numero(QString::number(numero.toLongLong() + 1));
+    }
+    if (!encabezado.editando()) encabezado.editar();
+    if (nuevo) encabezado.set_valor("ENCO_CONSEC", consec);
+    if (numero != encabezado.texto("ENCO_NUMERO").trimmed()) encabezado.set_valor("ENCO_NUMERO", numero);
+    encabezado.grabar();
+    poner_clave(local, consec);
+    poner_clave(niif, consec);
+    const bool escrito = encabezado.cambios_pendientes() > 0;
+    aplicar(encabezado, t, reportado);
+    // An unchanged header is written all the same: its audit row tells who stored the voucher last.
+    if (!escrito)
+      kv::ejecutar(t, "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_USUARIO = ? WHERE ENCO_CONSEC = ?",
+                   {encabezado.valor("ENCO_USUARIO"), consec});
+    aplicar(local, t, reportado);
+    aplicar(niif, t, reportado);
+    if (cambios_niif)
+      kv::ejecutar(t, "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_USUARIO) VALUES (1001, ?, 'U', ?)",
+                   {consec, encabezado.valor("ENCO_USUARIO")});
+    t.commit();
+  } catch (const kv::DbError& e) {
+    // A new voucher keeps the key it took for the next attempt: a sequence value is never handed out twice.
+    if (!reportado) fdm->ManejarError(nullptr, nullptr, e);
+    throw kv::Abortar();
+  }
+  for (auto* ds : {&encabezado, &local, &niif}) ds->confirmar_cambios();
+  return consec;
+}
+
+kv::ResultadoBorrado Tfdmcnt::borre_comprobante(int consec, int tiporef, const QString& tipo, const QString& prefijo,
+                                                const QString& numero, bool sello) {
+  if (!fdm->valide_acceso("CONTABILIDAD", 32)) {
+    kv::mostrar(kSinAcceso);
+    return kv::ResultadoBorrado::SinAcceso;
+  }
+  if (tiporef != 0) {
+    const QString nombre = texto(uno("SELECT TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = ?", {tiporef}));
+    kv::mostrar("Debe utilizar la opcion " + nombre + " para borrar el comprobante");
+    return kv::ResultadoBorrado::NoBorrado;
+  }
+  if (!kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+                               "Desea borrar definitivamente el comprobante " + tipo.trimmed() + " " +
+                                   prefijo.trimmed() + " " + numero.trimmed() + "?"))
+    return kv::ResultadoBorrado::NoBorrado;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec});
+    kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec});
+    if (sello)
+      kv::ejecutar(t, "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_USUARIO = ? WHERE ENCO_CONSEC = ?",
+                   {fdm->usuario, consec});
+    kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {consec});
+    t.commit();
+  } catch (const kv::DbError& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    return kv::ResultadoBorrado::NoBorrado;
+  }
+  return kv::ResultadoBorrado::Borrado;
 }
 
 void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& centros) {

@@ -42,6 +42,18 @@ struct DatosCuenta {
   Decimal base_minima, porcentaje;
 };
 
+// The amounts a voucher line gets from its base and percentage: |base| x percentage / 100 rounded to a multiple
+// of 10^n with halves to the even neighbour (n = 1: 25 -> 20, 35 -> 40; n = 0: 2.5 -> 2), on the debit for a
+// positive base and on the credit for a negative one. Nothing when the percentage is not above 0 or the base is 0.
+std::optional<ValoresLinea> valores_por_base_redondeo(Decimal base, Decimal porcentaje, int n);
+
+// How a deletion of a voucher ended, for the window that asked it.
+enum class ResultadoBorrado {
+  Borrado,    // the voucher is gone with its lines of both books
+  SinAcceso,  // the user may not delete vouchers (the caller closes)
+  NoBorrado,  // made by another module, the user said No, or the database refused (each already told)
+};
+
 // The books of a prepared posting: lines below item 100000 are the local book, from 100000 the NIIF book.
 constexpr int kPrimerItemNiif = 100000;
 inline bool es_item_niif(int item) { return item >= kPrimerItemNiif; }
@@ -67,7 +79,7 @@ class Tfdmcnt : public QObject {
 
   // --- hand-overs (the opener or picker writes, the reader clears) --------------------------------------
   QString cuenta_elegida, cuenta_inicial, cuenta_consulta, id_comprobante;
-  QString centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido;
+  QString centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido, concepto_elegido;
   bool eleccion_niif = false;
 
   // --- accounts, centres, vouchers -------------------------------------------------------------------------
@@ -100,6 +112,20 @@ class Tfdmcnt : public QObject {
   // document's previous voucher, in one transaction: all of it or nothing. A refusal of the database is reported
   // and throws kv::Abortar with the datasets' changes still pending.
   void grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas, int tipo, int id);
+  // --- vouchers of both books ------------------------------------------------------------------------------
+  // Stores a voucher as a window holds it (header, local lines, NIIF lines) in one transaction and returns its
+  // key. A voucher still without key takes one from CAMBIE_ID_COMPROBA and hands it to its lines. The number is
+  // checked again under the lock of its prefix: on an automatic prefix a number another desk took meanwhile
+  // becomes the first free one; a typed number taken is refused with "Comprobante <n> previamente registrado.".
+  // The header is written on every store. A refusal is told, throws kv::Abortar and stores nothing; the datasets
+  // keep their changes.
+  int grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet& local, kv::ClientDataSet& niif);
+  // The deletion protocol of every voucher window: option 32, a voucher made by another module refused
+  // ("Debe utilizar la opcion <document> para borrar el comprobante"), the question, then the lines of both
+  // books, the deleting user on the header (sello) and the header, in one transaction.
+  kv::ResultadoBorrado borre_comprobante(int consec, int tiporef, const QString& tipo, const QString& prefijo,
+                                         const QString& numero, bool sello = true);
+
   // Stores the projects and their centres as the window holds them, in one transaction. The centres are written
   // again whole, so a project's new code or its deletion carries its centres with it.
   void grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& centros);

@@ -24,9 +24,10 @@ class Tfdmter : public QObject {
   explicit Tfdmter(QObject* parent = nullptr);
 
   // --- hand-offs between windows ---------------------------------------------------------------------------
-  QString nit_elegido;     // chosen in the picker of third parties
-  QString nombre_tercero;  // its name
-  QString nit_tercero;     // the third party the next window opens
+  QString nit_elegido;             // chosen in the picker of third parties
+  bool eleccion_mandante = false;  // the NIT chosen is the principal of a voucher, not its third party
+  QString nombre_tercero;          // its name
+  QString nit_tercero;             // the third party the next window opens
   QString codigo_vendedor, codigo_ciudad, id_nota_cliente, nit_documentos, sucursal_cliente, id_redencion_vendedor;
 
   // --- look-ups (a NIT not found gives an empty text, 0 or false) -------------------------------------------

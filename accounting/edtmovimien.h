@@ -1,0 +1,136 @@
+// "Editar comprobantes contables": one stored accounting voucher with its lines in both books (the local book
+// "Dec.2649" and "NIIF"), opened from every door that shows the voucher of a document. The lock dates of each book
+// decide which grid may change; with both locked, or for a voucher another module made, F2 prints instead of
+// storing. F2 stores header and lines of both books in one transaction when each book balances, then prints; a
+// change of page stores too; F3 deletes the voucher; "Replicar a NIIF" rebuilds the NIIF lines from the local ones
+// through the equivalences of the chart, and a template chosen replaces the local lines.
+// Example: the F11 key of the receipt query writes the voucher's key into Tfdmcnt.id_comprobante and opens this
+// window; the user adds a local line 130505 for 50,000, presses F5 on a new 110505 line and then F2.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace kv {
+class ClientDataSet;
+class Enlaces;
+class GrillaEdicion;
+class LineasComprobante;
+}  // namespace kv
+
+class Tfedtmovimien : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfedtmovimien(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CMovimiento;  // the header
+  kv::ClientDataSet* CDetalle;     // local lines
+  kv::ClientDataSet* Cdetniif;     // NIIF lines
+  kv::LineasComprobante* local;
+  kv::LineasComprobante* niif;
+
+  QFrame* Panel1;
+  QLineEdit* ETipo;
+  QLineEdit* DBEdit1;  // prefix
+  QLineEdit* DBEdit2;  // number
+  QLineEdit* EAno;
+  QLineEdit* EMes;
+  QLineEdit* EDia;
+  QLineEdit* DBEdit3;      // reference
+  QLineEdit* DBEdit4;      // concept
+  QCheckBox* DBCheckBox1;  // "Descontable"
+  QLineEdit* DBEdit5;      // amount
+  QLineEdit* DBEdit6;      // third party
+  QLineEdit* DBEdit7;      // its name
+  QLabel* LMandante;
+  QLineEdit* DBEdit8;  // principal
+  QLineEdit* EMandante;
+  QLineEdit* DBEdit9;      // observations
+  QCheckBox* DBCheckBox2;  // "Generar comprobante NIIF"
+  QLineEdit* Edit1;        // "Id:"
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;
+  QWidget* TabSheet2;
+  kv::GrillaEdicion* DBGridEh1;
+  kv::GrillaEdicion* DBGridEh2;
+  QLabel* LabAudit;
+  QLineEdit* Edit3;
+  QGroupBox* GArticulo;
+  QLineEdit* EArticulo;
+  QLineEdit* EDescarticulo;
+  QPushButton* SBArticulo;
+  QPushButton* BContinuar;
+  QGroupBox* GDocumento;
+  QLineEdit* ETiponue;
+  QLineEdit* ENumnue;
+  QDateEdit* DTVence;
+  QLineEdit* ETipoapl;
+  QLineEdit* ENumapl;
+  QPushButton* BContinuarDoc;
+  QPushButton* SBGrabar;
+  QPushButton* SBBorrar;
+  QPushButton* SBCancel;
+  QPushButton* AdvGlowButton3;
+  QPushButton* SBPlantilla;
+
+  // Reads Tfdmcnt.id_comprobante (and clears it); false when the voucher is not found (told) or the
+  // configuration cannot be read.
+  bool FormCreate();
+  void FormActivate() override;
+
+  bool modo_impresion() const;
+  bool libro_local_editable() const { return local_editable_; }
+  bool libro_niif_editable() const { return niif_editable_; }
+  bool grilla_con_foco() const { return foco_grilla_; }
+  bool pagina_niif() const;
+  kv::LineasComprobante* libro() const;  // the book of the page shown
+
+  void SBGrabarClick();  // F2
+  void SBBorrarClick();  // F3
+  void SBCancelClick();  // Esc
+  void AdvGlowButton3Click();
+  void SBPlantillaClick();
+  void ReplicaraNIIF1Click();
+  void aplicar_plantilla();
+  void tomar_elecciones();
+  // The stores on a change of page: entering the NIIF page stores the local book, leaving it the NIIF book.
+  bool TabSheet2Enter();
+  bool TabSheet2Exit();
+
+ protected:
+  bool FormCloseQuery() override;
+  void FormClose() override;
+
+ private:
+  void CMovimientoAfterEdit();
+  void abrir_comprobante();
+  bool cuadra(bool con_niif, bool con_local);
+  bool guardar();
+  void imprimir_y_cerrar();
+  void tercero_cambiado();
+  void mandante_cambiado();
+  void mostrar_caja_articulo(const QString& tipo);
+  void SBArticuloClick();
+  void pagina_cambiada(int indice);
+
+  kv::Enlaces* enlaces_;
+  int consec_ = 0;
+  bool local_editable_ = true;
+  bool niif_editable_ = true;
+  bool impresion_ = false;
+  bool puede_grabar_ = false;
+  bool descuadre_permitido_ = false;
+  bool foco_grilla_ = false;
+  bool cerrando_ = false;
+  int pagina_ = 0;
+  int pagina_inicial_ = 0;
+  kv::LineasComprobante* libro_documento_ = nullptr;
+};

@@ -1,0 +1,144 @@
+// Accounting vouchers with a large ledger behind them (1,000,000 voucher lines in both books, made once per run
+// by PSQL): opening a voucher of 500 lines per book in the editor, storing it in one apply, and one period balance
+// of an account. Goals, embedded: open < 150 ms, store < 50 ms, balance < 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <memory>
+
+#include "accounting/edtmovimien.h"
+#include "accounting/registro.h"
+#include "customers/registro.h"
+#include "data/dataset.h"
+#include "data/dmcnt.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "tests/support/entorno.h"
+
+namespace {
+
+// The demo company with 100,000 vouchers of 5 lines per book over 200 leaf accounts and 24 months, and one
+// voucher of 500 lines per book.
+struct Libro {
+  Libro() : entorno(kv::test::InstalacionPrueba::Modo::Embebido) {
+    entorno.conectar("ADMIN", "001");
+    kv::crear_modulos_datos(entorno.dm.get());
+    kv::registrar_ventanas_accounting();
+    kv::registrar_ventanas_customers();
+    auto& db = entorno.dm->Ketrova;
+    kv::ejecutar(db,
+                 "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
+                 "WHILE (i < 200) DO BEGIN "
+                 "INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO, CUEN_EQNIIF) "
+                 "VALUES ('5195' || LPAD(:i, 4, '0'), 'GASTO ' || :i, IIF(MOD(:i, 2) = 0, 'S', 'N'), "
+                 "'5195' || LPAD(:i, 4, '0')); "
+                 "INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM, CUEN_TERCERO) "
+                 "VALUES ('5195' || LPAD(:i, 4, '0'), 'GASTO ' || :i, IIF(MOD(:i, 2) = 0, 'S', 'N')); "
+                 "i = i + 1; END END");
+    kv::ejecutar(db,
+                 "EXECUTE BLOCK AS DECLARE v INTEGER = 0; DECLARE l INTEGER; DECLARE c INTEGER; "
+                 "DECLARE f CHAR(8); BEGIN "
+                 "WHILE (v < 100000) DO BEGIN "
+                 "c = NEXT VALUE FOR GEN_COMPROBANTE_ID; "
+                 "f = (2025 + MOD(v, 2)) || LPAD(1 + MOD(v / 2, 12), 2, '0') || LPAD(1 + MOD(v, 28), 2, '0'); "
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
+                 "ENCO_CONCEPTO) VALUES (:c, 'CC', 'AJ', LPAD(:v + 10, 8, '0'), :f, 'CARGA'); "
+                 "l = 1; WHILE (l <= 5) DO BEGIN "
+                 "INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, CODE_DEBITO, "
+                 "CODE_CREDITO) VALUES (:c, :l, '5195' || LPAD(MOD(:v * 5 + :l, 200), 4, '0'), '800123456', "
+                 "IIF(:l < 5, 100, 0), IIF(:l = 5, 400, 0)); "
+                 "INSERT INTO COMPROBANTE_DETALLE_NIIF (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, CODE_DEBITO, "
+                 "CODE_CREDITO) VALUES (:c, :l, '5195' || LPAD(MOD(:v * 5 + :l, 200), 4, '0'), '800123456', "
+                 "IIF(:l < 5, 100, 0), IIF(:l = 5, 400, 0)); "
+                 "l = l + 1; END v = v + 1; END END");
+    consec = kv::valor_unico(db, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
+    kv::ejecutar(db,
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
+                 "ENCO_CONCEPTO, ENCO_REPNIIF) VALUES (?, 'CC', 'CC', '000900', '20261215', 'GRANDE', 'S')",
+                 {consec});
+    kv::ejecutar(db,
+                 "EXECUTE BLOCK (C INTEGER = ?) AS DECLARE l INTEGER = 1; BEGIN WHILE (l <= 500) DO BEGIN "
+                 "INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, "
+                 "CODE_CREDITO) VALUES (:C, :l, '5195' || LPAD(MOD(:l * 2 + 1, 200), 4, '0'), 'LINEA ' || :l, "
+                 "IIF(MOD(:l, 2) = 0, 10, 0), IIF(MOD(:l, 2) = 1, 10, 0)); "
+                 "INSERT INTO COMPROBANTE_DETALLE_NIIF (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, "
+                 "CODE_CREDITO) VALUES (:C, :l, '5195' || LPAD(MOD(:l * 2 + 1, 200), 4, '0'), 'LINEA ' || :l, "
+                 "IIF(MOD(:l, 2) = 0, 10, 0), IIF(MOD(:l, 2) = 1, 10, 0)); "
+                 "l = l + 1; END END",
+                 {consec});
+  }
+  kv::test::Entorno entorno;
+  int consec = 0;
+};
+
+Libro& libro() {
+  static auto l = std::make_unique<Libro>();
+  return *l;
+}
+
+void BM_AbrirComprobante500Lineas(benchmark::State& state) {
+  try {
+    Libro& l = libro();
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      fdmcnt->id_comprobante = QString::number(l.consec);
+      std::unique_ptr<QWidget> w(kv::crear_ventana("Tfedtmovimien"));
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      if (!w) state.SkipWithError("no abrió");
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_AbrirComprobante500Lineas)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The editor's F2 store: the header and one line of each book changed, applied with the number checked again.
+void BM_GrabarComprobante500Lineas(benchmark::State& state) {
+  try {
+    Libro& l = libro();
+    fdmcnt->id_comprobante = QString::number(l.consec);
+    std::unique_ptr<Tfedtmovimien> w(qobject_cast<Tfedtmovimien*>(kv::crear_ventana("Tfedtmovimien")));
+    if (!w) throw std::runtime_error("no abrió");
+    int n = 0;
+    for (auto _ : state) {
+      w->CMovimiento->set_valor("ENCO_CONCEPTO", "GRANDE " + QString::number(++n));
+      for (kv::ClientDataSet* ds : {w->CDetalle, w->Cdetniif}) {
+        ds->ir_a(n % 500);
+        ds->editar();
+        ds->set_valor("CODE_CONCEPTO", "CAMBIO " + QString::number(n));
+        ds->grabar();
+      }
+      QElapsedTimer reloj;
+      reloj.start();
+      fdmcnt->grabe_comprobante(*w->CMovimiento, *w->CDetalle, *w->Cdetniif);
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      w->CMovimiento->editar();
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_GrabarComprobante500Lineas)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One period balance of an account with 2,500 lines in that book.
+void BM_SaldoCuentaMes(benchmark::State& state) {
+  try {
+    Libro& l = libro();
+    int n = 0;
+    for (auto _ : state) {
+      const QString cuenta = "5195" + QString("%1").arg(++n % 200, 4, 10, QChar('0'));
+      QElapsedTimer reloj;
+      reloj.start();
+      benchmark::DoNotOptimize(
+          kv::valor_unico(l.entorno.dm->Ketrova, "SELECT SALDO FROM SALDO_CUENTA_MES(?, 2026, 6, 'N')", {cuenta}));
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_SaldoCuentaMes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,541 @@
+// The voucher editor driven by keys on the demo's vouchers: lock dates and modes, the balance messages, the line
+// rules typed into the grids (rounding, F5, checks, ditto marks and defaults), hand-backs by grid focus, a template,
+// the NIIF replication, the deletion protocol and the categories window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "accounting/conceptos.h"
+#include "accounting/edtmovimien.h"
+#include "accounting/lineas_comprobante.h"
+#include "accounting/registro.h"
+#include "customers/registro.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/dmter.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "tests/support/entorno.h"
+#include "ui/grilla_edicion.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::parse(t); }
+
+class Editor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_accounting();
+    kv::registrar_ventanas_customers();
+    for (int opcion : {30, 32}) acceso(opcion, true);
+    // A withholding account (base minimum 500 at 3.5 %; 5 % in NIIF) and one without NIIF equivalence.
+    sql("INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO, CUEN_RETENCION, CUEN_BASEMIN, CUEN_PORC, CUEN_EQNIIF) "
+        "VALUES ('236599', 'RETENCION DE PRUEBA', 'S', 'S', 500, 3.5, '236599')");
+    sql("INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM, CUEN_TERCERO, CUEN_RETENCION, CUEN_BASEMIN, CUEN_PORC) "
+        "VALUES ('236599', 'RETENCION DE PRUEBA', 'S', 'S', 500, 5)");
+    sql("INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('11050599', 'CAJA SIN EQUIVALENCIA')");
+    consec =
+        uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'CC' AND ENCO_NUMERO = '000001'").toInt();
+  }
+  void TearDown() override { delete w.data(); }
+
+  void sql(const QString& texto, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, texto, p); }
+  QVariant uno(const QString& texto, const QVariantList& p = {}) { return kv::valor_unico(e.dm->Ketrova, texto, p); }
+  int contar(const QString& texto, const QVariantList& p = {}) { return uno(texto, p).toInt(); }
+  void acceso(int opcion, bool si) {
+    sql("UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+        "VALUES ('CAJERO', 'CONTABILIDAD', ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
+        {opcion, si ? "S" : "N"});
+  }
+  void conf(const char* categoria, const char* propiedad, const QString& valor) {
+    sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', ?, ?, ?) "
+        "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {QString(categoria), QString(propiedad), valor});
+    e.dm->cargue_configuracion();
+  }
+
+  Tfedtmovimien* abrir(int id = 0) {
+    delete w.data();
+    fdmcnt->id_comprobante = QString::number(id ? id : consec);
+    w = qobject_cast<Tfedtmovimien*>(kv::crear_ventana("Tfedtmovimien"));
+    if (w) {
+      w->show();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+  kv::GrillaEdicion* grilla() { return w->pagina_niif() ? w->DBGridEh2 : w->DBGridEh1; }
+  kv::ClientDataSet* lineas() { return grilla()->dataset(); }
+  void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+  // A key of the window's table, wherever the focus is.
+  void tecla_ventana(Qt::Key k) {
+    QApplication::setActiveWindow(w);
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w.data(), k);
+  }
+  void teclas(const QString& texto) {
+    for (QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+  }
+  // Types into a cell of the current line of the grid in view, ending with Enter.
+  void celda(const QString& campo, const QString& texto) {
+    QApplication::setActiveWindow(w);
+    kv::GrillaEdicion* g = grilla();
+    g->setFocus();
+    const int fila = std::max(lineas()->posicion(), 0);
+    g->setCurrentIndex(g->model()->index(fila, g->modelo()->columna(campo)));
+    g->QAbstractItemView::edit(g->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << campo.toStdString();
+    editor->selectAll();
+    QTest::keyClicks(editor, texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  // A new line at the end of the grid in view.
+  void nueva_linea() {
+    kv::GrillaEdicion* g = grilla();
+    g->setFocus();
+    if (lineas()->vacio()) {
+      g->insertar_linea();
+      return;
+    }
+    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, 0));
+    // A line being typed is posted first, as Enter on its last column does.
+    if (lineas()->editando()) {
+      ASSERT_TRUE(g->grabar_linea());
+    }
+    tecla(Qt::Key_Down);
+  }
+  QString valor(const QString& campo) { return kv::texto_valor(lineas()->valor(campo)).trimmed(); }
+
+  Entorno e;
+  QPointer<Tfedtmovimien> w;
+  int consec = 0;
+};
+
+TEST_F(Editor, AbreElComprobanteConSusDosLibros) {
+  ASSERT_TRUE(abrir());
+  EXPECT_TRUE(fdmcnt->id_comprobante.isEmpty());
+  EXPECT_EQ(w->Edit1->text(), "Id:" + QString::number(consec));
+  EXPECT_EQ(w->EAno->text(), "2026");
+  EXPECT_EQ(w->EMes->text(), "Diciembre");
+  EXPECT_EQ(w->EDia->text(), "01");
+  EXPECT_EQ(w->DBEdit4->text(), "ENERGIA DICIEMBRE SEDE PRINCIPAL");
+  EXPECT_EQ(w->CDetalle->registros(), 2);
+  EXPECT_EQ(w->Cdetniif->registros(), 2);
+  EXPECT_EQ(w->SBGrabar->text(), "F2:Grabar");
+  EXPECT_EQ(w->local->contador, 2);
+  EXPECT_TRUE(w->LabAudit->text().startsWith("ID:" + QString::number(consec) + " Modificado: "));
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+
+  // Not found: told, and no window.
+  EXPECT_FALSE(abrir(987654));
+  EXPECT_EQ(e.dialogos.textos(), QStringList("No se encontró el comprobante solicitado."));
+}
+
+TEST_F(Editor, FechasDeBloqueoYModos) {
+  struct Caso {
+    const char* caso;
+    const char* fecha;
+    bool admin;
+    int tiporef;
+    bool local, niif;
+    const char* boton;
+  } casos[] = {
+      {"en la fecha de bloqueo", "20261115", false, 0, true, true, "F2:Grabar"},
+      {"el dia anterior", "20261114", false, 0, false, true, "F2:Grabar"},
+      {"la del administrador manda con la opcion 33", "20261114", true, 0, true, true, "F2:Grabar"},
+      {"la del administrador bloquea ambos libros", "20261105", true, 0, false, false, "F2:Imprime"},
+      {"sin la opcion 33 el NIIF sigue abierto", "20261105", false, 0, false, true, "F2:Grabar"},
+      {"ambos libros bloqueados", "20261001", false, 0, false, false, "F2:Imprime"},
+      {"de otro modulo", "20261201", false, 31, false, true, "F2:Imprime"},
+  };
+  conf("GENERAL", "FECHA DE BLOQUEO", "20261115");
+  conf("GENERAL", "FECHA DE BLOQUEO NIIF", "20261101");
+  conf("GENERAL", "FECHA BLOQUEO ADMINISTRADOR", "20261110");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    acceso(33, c.admin);
+    sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_FECHA = ?, ENCO_TIPOREF = ? WHERE ENCO_CONSEC = ?",
+        {QString(c.fecha), c.tiporef, consec});
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(w->DBGridEh1->modelo()->editable, c.local);
+    EXPECT_EQ(w->DBGridEh2->modelo()->editable, c.niif);
+    EXPECT_EQ(w->SBGrabar->text(), c.boton);
+  }
+}
+
+TEST_F(Editor, EnModoImpresionNadaSeGuarda) {
+  conf("GENERAL", "FECHA DE BLOQUEO", "20261115");
+  conf("GENERAL", "FECHA DE BLOQUEO NIIF", "20261115");
+  sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_FECHA = '20261001' WHERE ENCO_CONSEC = ?", {consec});
+  const int auditoria = contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 1");
+  ASSERT_TRUE(abrir());
+  ASSERT_TRUE(w->modo_impresion());
+  w->PageControl1->setCurrentIndex(1);
+  w->PageControl1->setCurrentIndex(0);
+  tecla_ventana(Qt::Key_F2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 1"), auditoria);
+  EXPECT_TRUE(e.dm->barra()->texto().contains("no está disponible")) << "the print of the next issue";
+  QApplication::processEvents();
+  EXPECT_FALSE(w) << "F2 in print mode closes the editor after the print";
+}
+
+TEST_F(Editor, MensajesDeDescuadrePorLibro) {
+  struct Caso {
+    const char *local_debito, *niif_debito;
+    QStringList mensajes;
+  } casos[] = {
+      {"100", "50", {"No puede grabar un comprobante descuadrado"}},
+      {"100", "60", {"No puede grabar un comprobante descuadrado", "No puede grabar un comprobante NIIF descuadrado"}},
+  };
+  for (const auto& c : casos) {
+    // Local 100/90 and NIIF 50/50 or 60/50 on new lines of both books.
+    sql("DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec});
+    sql("DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec});
+    for (auto [tabla, deb] :
+         {std::pair{"COMPROBANTE_DETALLE", c.local_debito}, std::pair{"COMPROBANTE_DETALLE_NIIF", c.niif_debito}}) {
+      sql(QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) VALUES (?, 1, "
+                  "'11050501', ?, 0)")
+              .arg(tabla),
+          {consec, QString(deb)});
+      sql(QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) VALUES (?, 2, "
+                  "'11050503', 0, ?)")
+              .arg(tabla),
+          {consec, QString(tabla) == "COMPROBANTE_DETALLE" ? "90" : "50"});
+    }
+    ASSERT_TRUE(abrir());
+    e.dialogos.limpiar_registro();
+    tecla_ventana(Qt::Key_F2);
+    EXPECT_EQ(e.dialogos.textos(), c.mensajes);
+    EXPECT_TRUE(w) << "the window stays";
+  }
+}
+
+TEST_F(Editor, BasePorcentajeYRedondeoTecleados) {
+  struct Caso {
+    int n;
+    const char *base, *porc;
+    const char *porc_final, *debito, *credito;
+  } casos[] = {
+      {1, "250", "10", "10", "20", "0"}, {1, "350", "10", "10", "40", "0"}, {0, "50", "5", "5", "2", "0"},
+      {0, "-50", "5", "5", "0", "2"},    {0, "400", "", "", "0", "0"},  // below the base minimum
+      {0, "500", "", "3.5", "18", "0"},                                 // the account's 3.5 %, 17.5 -> 18
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.base) + " n=" + std::to_string(c.n));
+    conf("GENERAL", "REDONDEO AL MULTIPLO DE DIEZ EN COMPROBANTES", QString::number(c.n));
+    ASSERT_TRUE(abrir());
+    nueva_linea();
+    celda("CUEN_COD", "236599");
+    celda("TERC_NIT", "800123456");
+    celda("CODE_BASE", c.base);
+    if (*c.porc) celda("CODE_PORC", c.porc);
+    EXPECT_EQ(lineas()->decimal("CODE_PORC"), *c.porc_final ? d(c.porc_final) : Decimal());
+    EXPECT_EQ(lineas()->decimal("CODE_DEBITO"), d(c.debito));
+    EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d(c.credito));
+  }
+  // A credit typed on a line with a debit clears the debit.
+  celda("CODE_CREDITO", "7");
+  EXPECT_EQ(lineas()->decimal("CODE_DEBITO"), Decimal());
+}
+
+TEST_F(Editor, F5SugiereLaDiferenciaDelLibro) {
+  sql("UPDATE COMPROBANTE_DETALLE SET CODE_DEBITO = 300 WHERE ENCO_CONSEC = ? AND CODE_ITEM = 1", {consec});
+  sql("UPDATE COMPROBANTE_DETALLE SET CODE_CREDITO = 100 WHERE ENCO_CONSEC = ? AND CODE_ITEM = 2", {consec});
+  ASSERT_TRUE(abrir());
+  nueva_linea();
+  celda("CUEN_COD", "11050501");
+  tecla_ventana(Qt::Key_F5);
+  EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d("200"));
+  EXPECT_EQ(lineas()->decimal("CODE_DEBITO"), Decimal());
+  EXPECT_EQ(w->local->EDifdebito->text(), "");
+  // On a line that has an amount it does nothing.
+  tecla_ventana(Qt::Key_F5);
+  EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d("200"));
+}
+
+TEST_F(Editor, ChequeosDeLaLineaAlGrabarla) {
+  struct Caso {
+    const char* cuenta;
+    const char *nit, *base, *porc, *proyecto;
+    const char* mensaje;
+  } casos[] = {
+      {"236599", "", "1000", "3.5", "", "Debe indicar un NIT para el movimiento."},
+      {"236599", "800123456", "0", "", "", "Debe indicar una base para el movimiento."},
+      {"236599", "800123456", "100", "", "", "Debe indicar un porcentaje para el movimiento."},
+      {"513530", "800123456", "", "", "", "Debe indicar un Proyecto-Centro para el movimiento."},
+  };
+  ASSERT_TRUE(abrir());
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mensaje);
+    w->local->nit_defecto.clear();
+    nueva_linea();
+    celda("CUEN_COD", c.cuenta);
+    if (*c.nit) celda("TERC_NIT", c.nit);
+    if (*c.base) celda("CODE_BASE", c.base);
+    if (*c.porc) celda("CODE_PORC", c.porc);
+    celda("CODE_DEBITO", "10");
+    e.dialogos.limpiar_registro();
+    EXPECT_FALSE(w->local->grabar_pendiente());
+    EXPECT_EQ(e.dialogos.textos(), QStringList(c.mensaje));
+    EXPECT_TRUE(lineas()->editando()) << "the line stays to be mended";
+    lineas()->cancelar();
+  }
+}
+
+TEST_F(Editor, ComillasYValoresPorDefecto) {
+  ASSERT_TRUE(abrir());
+  // Concept and reference of a new line: the header's when left empty.
+  nueva_linea();
+  celda("CUEN_COD", "11100502");  // asks for a third party: the header's
+  celda("TERC_NIT", "");
+  EXPECT_EQ(valor("TERC_NIT"), "900555777");
+  celda("CODE_CONCEPTO", "");
+  EXPECT_EQ(valor("CODE_CONCEPTO"), "ENERGIA DICIEMBRE SEDE PRINCIPAL");
+  celda("CONC_COD", "");
+  celda("CODE_REFER", "");
+  EXPECT_EQ(valor("CODE_REFER"), "FE-8812");
+  celda("CODE_CONCEPTO", "PAGO ENERGIA");
+  celda("CODE_REFER", "R7");
+  celda("CODE_DEBITO", "5");
+  ASSERT_TRUE(w->local->grabar_pendiente());
+  // The ditto mark repeats the last line's concept and reference.
+  nueva_linea();
+  celda("CUEN_COD", "11050501");
+  celda("CODE_CONCEPTO", "\"");
+  celda("CODE_REFER", "\"");
+  celda("CODE_DEBITO", "1");
+  EXPECT_EQ(valor("CODE_CONCEPTO"), "PAGO ENERGIA");
+  EXPECT_EQ(valor("CODE_REFER"), "R7");
+  EXPECT_EQ(lineas()->valor("CODE_ITEM").toInt(), 4) << "after the stored lines 1 and 2 and the new 3";
+  ASSERT_TRUE(w->local->grabar_pendiente());
+  // A NIIF line takes its ditto from the NIIF lines.
+  w->PageControl1->setCurrentIndex(1);
+  nueva_linea();
+  celda("CUEN_COD", "11050501");
+  celda("CODE_CONCEPTO", "\"");
+  celda("CODE_DEBITO", "1");
+  EXPECT_EQ(valor("CODE_CONCEPTO"), "");
+}
+
+TEST_F(Editor, ElTerceroElegidoVaDondeEstaElFoco) {
+  ASSERT_TRUE(abrir());
+  // From the header.
+  w->DBEdit4->setFocus();
+  fdmter->nit_elegido = "800123456";
+  w->tomar_elecciones();
+  EXPECT_EQ(w->DBEdit6->text(), "800123456");
+  EXPECT_EQ(w->DBEdit7->text(), "FERRETERIA EL TORNILLO S.A.S.");
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "TERC_NIT")), "900555777");
+  // From a grid: into its current line.
+  w->DBGridEh1->setFocus();
+  w->CDetalle->primero();
+  ASSERT_TRUE(w->grilla_con_foco());
+  fdmter->nit_elegido = "800123456";
+  w->tomar_elecciones();
+  EXPECT_EQ(valor("TERC_NIT"), "800123456");
+  EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+  // An account chosen in the chart goes into the current line of the page shown, whatever has the focus.
+  w->PageControl1->setCurrentIndex(1);
+  w->DBEdit4->setFocus();
+  fdmcnt->cuenta_elegida = "11050503";
+  w->tomar_elecciones();
+  EXPECT_EQ(kv::texto_valor(w->Cdetniif->valor("CUEN_COD")).trimmed(), "11050503");
+}
+
+TEST_F(Editor, UnaPlantillaReemplazaLasLineasLocales) {
+  ASSERT_TRUE(abrir());
+  fdmcnt->plantilla_elegida = "1";
+  e.dialogos.responder(true);  // lose the typed lines
+  w->FormActivate();
+  ASSERT_EQ(w->CDetalle->registros(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(w->CDetalle->valor(i, "CODE_ITEM").toInt(), i + 1);
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "CODE_CONCEPTO")), "ENERGIA DICIEMBRE SEDE PRINCIPAL")
+      << "the header's concept over the template's";
+  EXPECT_EQ(w->Cdetniif->registros(), 2) << "the NIIF lines stay";
+  EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
+  tecla_ventana(Qt::Key_F2);
+  EXPECT_EQ(kv::texto_valor(uno("SELECT LIST(CUEN_COD || ':' || CODE_ITEM) FROM (SELECT CUEN_COD, CODE_ITEM FROM "
+                                "COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM)",
+                                {consec})),
+            "513525:1,513530:2,11100501:3");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec}), 2);
+}
+
+TEST_F(Editor, ReplicarANiif) {
+  ASSERT_TRUE(abrir());
+  auto replicar = [&] {
+    auto* a = w->DBGridEh1->findChild<QAction*>("ReplicaraNIIF1");
+    ASSERT_TRUE(a);
+    a->trigger();
+  };
+  // A local line without equivalence: told with the others, nothing changes.
+  w->PageControl1->setCurrentIndex(0);
+  nueva_linea();
+  celda("CUEN_COD", "11050599");
+  celda("CODE_DEBITO", "10");
+  ASSERT_TRUE(w->local->grabar_pendiente());
+  nueva_linea();
+  celda("CUEN_COD", "11050501");
+  celda("CODE_CREDITO", "10");
+  ASSERT_TRUE(w->local->grabar_pendiente());
+  e.dialogos.limpiar_registro();
+  e.dialogos.responder(true);
+  replicar();
+  ASSERT_EQ(e.dialogos.textos().size(), 2);
+  EXPECT_TRUE(e.dialogos.textos()[1].contains("11050599: sin equivalencia NIIF"));
+  EXPECT_EQ(w->Cdetniif->registros(), 2);
+  EXPECT_EQ(w->Cdetniif->cambios_pendientes(), 0);
+
+  // With every equivalence: the NIIF lines become the local ones, amounts kept, and F2 stores them.
+  w->CDetalle->ultimo();
+  w->CDetalle->borrar();
+  w->CDetalle->ultimo();
+  w->CDetalle->borrar();
+  e.dialogos.responder(true);
+  replicar();
+  ASSERT_EQ(w->Cdetniif->registros(), 2);
+  EXPECT_EQ(kv::texto_valor(w->Cdetniif->valor(0, "CUEN_COD")), "513530");
+  EXPECT_EQ(kv::decimal_de(w->Cdetniif->valor(1, "CODE_CREDITO")), d("350000"));
+  EXPECT_EQ(kv::texto_valor(w->Cdetniif->valor(0, "CENT_COD")), "01");
+
+  // The flag off: only the message.
+  sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_REPNIIF = 'N' WHERE ENCO_CONSEC = ?", {consec});
+  ASSERT_TRUE(abrir());
+  e.dialogos.limpiar_registro();
+  replicar();
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList("El comprobante debe tener el check de replicar a NIIF antes de usar esta opción."));
+}
+
+TEST_F(Editor, BorradoDesdeElEditor) {
+  // A voucher a cash receipt made is refused.
+  sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_TIPOREF = 61, ENCO_IDREF = 1 WHERE ENCO_CONSEC = ?", {consec});
+  ASSERT_TRUE(abrir());
+  QTest::mouseClick(w->SBBorrar, Qt::LeftButton);
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Debe utilizar la opcion "));
+  EXPECT_TRUE(e.dialogos.textos()[0].endsWith(" para borrar el comprobante"));
+  EXPECT_TRUE(w);
+  // One typed by hand, in a locked period, goes with option 32; the editor closes.
+  sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_TIPOREF = 0, ENCO_IDREF = 0, ENCO_FECHA = '20190101' "
+      "WHERE ENCO_CONSEC = ?",
+      {consec});
+  ASSERT_TRUE(abrir());
+  e.dialogos.limpiar_registro();
+  e.dialogos.responder(true);
+  QTest::mouseClick(w->SBBorrar, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("Desea borrar definitivamente el comprobante CC CC 000001?"));
+  QApplication::processEvents();
+  EXPECT_FALSE(w);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {consec}), 0);
+}
+
+TEST_F(Editor, CambioDePaginaGuardaElLibroQueSeDeja) {
+  ASSERT_TRUE(abrir());
+  nueva_linea();
+  celda("CUEN_COD", "11050501");
+  celda("CODE_DEBITO", "5");
+  nueva_linea();
+  celda("CUEN_COD", "11050503");
+  celda("CODE_CREDITO", "5");
+  ASSERT_EQ(w->CDetalle->registros(), 4);
+  w->PageControl1->setCurrentIndex(1);
+  ASSERT_TRUE(w->pagina_niif());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec}), 4)
+      << w->CDetalle->cambios_pendientes() << " " << w->CDetalle->editando();
+  EXPECT_EQ(fdmcnt->dia_contable, 1) << e.dialogos.textos().join("|").toStdString();
+  // Without option 30 a change of page stores nothing.
+  acceso(30, false);
+  ASSERT_TRUE(abrir());
+  EXPECT_FALSE(w->SBGrabar->isEnabled());
+  w->PageControl1->setCurrentIndex(0);
+  nueva_linea();
+  celda("CUEN_COD", "11050501");
+  celda("CODE_DEBITO", "0");
+  ASSERT_EQ(w->CDetalle->registros(), 5);
+  w->PageControl1->setCurrentIndex(1);
+  ASSERT_TRUE(w->pagina_niif());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec}), 4)
+      << w->CDetalle->cambios_pendientes() << " " << w->CDetalle->editando();
+}
+
+TEST_F(Editor, LaCajaDelDocumentoEscribeElVencimientoDeLaLinea) {
+  ASSERT_TRUE(abrir());
+  nueva_linea();
+  celda("CUEN_COD", "130505");  // a receivables account: the document box opens on leaving it
+  EXPECT_TRUE(w->GDocumento->isVisible());
+  EXPECT_EQ(valor("DOCO_VENCE"), QDate::currentDate().toString("yyyyMMdd"));
+  w->DTVence->setDate(QDate(2027, 1, 31));
+  EXPECT_EQ(valor("DOCO_VENCE"), "20270131");
+  w->ENumnue->setFocus();
+  QTest::keyClicks(w->ENumnue, "FV77");
+  QTest::keyClick(w->ENumnue, Qt::Key_Return);
+  EXPECT_EQ(valor("CNDE_DOCNUMERO"), "FV77");
+  // Leaving the account of another type hides it.
+  celda("CUEN_COD", "11050501");
+  EXPECT_FALSE(w->GDocumento->isVisible());
+}
+
+TEST_F(Editor, ConceptosGuardaYEligeCategorias) {
+  auto* c = qobject_cast<Tfconceptos*>(kv::crear_ventana("Tfconceptos"));
+  ASSERT_TRUE(c);
+  QPointer<Tfconceptos> v(c);
+  c->show();
+  // A new row without code is dropped without a word; a repeated code refused keeps the window and its rows.
+  c->TConceptoconta->agregar();
+  EXPECT_THROW(c->TConceptoconta->grabar(), kv::Abortar);
+  EXPECT_EQ(c->TConceptoconta->registros(), 3);
+  EXPECT_TRUE(e.dialogos.textos().isEmpty());
+  c->TConceptoconta->agregar();
+  c->TConceptoconta->set_valor("CONC_COD", "ADM");
+  c->TConceptoconta->grabar();
+  c->SBGrabarClick();
+  EXPECT_TRUE(v) << "a refused store keeps the window";
+  EXPECT_FALSE(e.dialogos.textos().isEmpty());
+  EXPECT_EQ(c->TConceptoconta->registros(), 4);
+  c->TConceptoconta->ultimo();
+  c->TConceptoconta->editar();
+  c->TConceptoconta->set_valor("CONC_COD", "OTR");
+  c->TConceptoconta->set_valor("CONC_NOMBRE", "OTROS");
+  c->SBGrabarClick();
+  QApplication::processEvents();
+  EXPECT_FALSE(v);
+  EXPECT_EQ(kv::texto_valor(uno("SELECT CONC_NOMBRE FROM CONCEPTO_CONTABLE WHERE CONC_COD = 'OTR'")), "OTROS");
+
+  // Picked with Enter: back in the editor's current line on activation.
+  ASSERT_TRUE(abrir());
+  auto* s = qobject_cast<Tfconceptos*>(kv::crear_ventana("Tfconceptos"));
+  ASSERT_TRUE(s);
+  s->show();
+  s->TConceptoconta->localizar("CONC_COD", "VEN");
+  s->DBGrid1->setFocus();
+  QTest::keyClick(s->DBGrid1, Qt::Key_Return);
+  EXPECT_EQ(fdmcnt->concepto_elegido, "VEN");
+  w->CDetalle->primero();
+  w->FormActivate();
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor("CONC_COD")), "VEN");
+  // A category that does not exist is told and emptied.
+  e.dialogos.limpiar_registro();
+  celda("CONC_COD", "ZZZ");
+  EXPECT_EQ(e.dialogos.textos(), QStringList("El concepto indicado no existe."));
+  EXPECT_EQ(valor("CONC_COD"), "");
+}
+
+}  // namespace

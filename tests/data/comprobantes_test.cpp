@@ -1,0 +1,334 @@
+// Vouchers of both books in the accounting module and the company database: amounts from base and percentage with
+// the configured rounding, the store that checks the number again under the prefix's lock, the deletion protocol in
+// one transaction with its audit row, the period balances, and two sessions on the server storing one number.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <thread>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/modulos.h"
+#include "tests/support/entorno.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+using kv::test::InstalacionPrueba;
+
+namespace {
+
+Decimal d(const char* t) { return *Decimal::parse(t); }
+
+TEST(ValoresComprobante, BasePorPorcentajeConRedondeo) {
+  struct Caso {
+    const char *base, *porc;
+    int n;
+    const char *debito, *credito;
+  } casos[] = {
+      {"250", "10", 1, "20", "0"},        // 25: 2.5 tens go to the even neighbour
+      {"350", "10", 1, "40", "0"},        // 35: 3.5 tens -> 4
+      {"50", "5", 0, "2", "0"},           // 2.5 -> 2
+      {"70", "5", 0, "4", "0"},           // 3.5 -> 4
+      {"-50", "5", 0, "0", "2"},          // a negative base goes to the credit
+      {"500", "3.5", 0, "18", "0"},       // 17.5 -> 18
+      {"123456", "2.5", 2, "3100", "0"},  // 3086.40 to hundreds
+      {"1000.10", "1.5", -2, "15", "0"},  // 15.0015 to cents
+  };
+  for (const auto& c : casos) {
+    auto v = kv::valores_por_base_redondeo(d(c.base), d(c.porc), c.n);
+    ASSERT_TRUE(v) << c.base;
+    EXPECT_EQ(v->debito, d(c.debito)) << c.base << " at " << c.porc << " n=" << c.n;
+    EXPECT_EQ(v->credito, d(c.credito)) << c.base << " at " << c.porc << " n=" << c.n;
+  }
+  EXPECT_FALSE(kv::valores_por_base_redondeo(d("400"), Decimal(), 0));
+  EXPECT_FALSE(kv::valores_por_base_redondeo(Decimal(), d("3.5"), 0));
+}
+
+// A voucher as a window holds it: the header and the two line sets, opened by key.
+struct Pantalla {
+  explicit Pantalla(int consec) {
+    enc.set_conexion(&fdm->Ketrova);
+    enc.set_sql("SELECT * FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = :ID");
+    enc.set_tabla_actualizacion("COMPROBANTE_ENCABEZADO", {"ENCO_CONSEC"});
+    enc.set_parametro("ID", consec);
+    enc.abrir();
+    for (auto [ds, tabla] : {std::pair{&local, "COMPROBANTE_DETALLE"}, std::pair{&niif, "COMPROBANTE_DETALLE_NIIF"}}) {
+      ds->set_conexion(&fdm->Ketrova);
+      ds->set_sql(QString("SELECT * FROM %1 WHERE ENCO_CONSEC = :C ORDER BY CODE_ITEM").arg(tabla));
+      ds->set_tabla_actualizacion(tabla, {"ENCO_CONSEC", "CODE_ITEM"});
+      ds->set_parametro("C", consec);
+      ds->abrir();
+    }
+  }
+  void nuevo(const QString& tipo, const QString& prefijo, const QString& numero) {
+    enc.agregar();
+    enc.set_valor("ENCO_CONSEC", 0);
+    enc.set_valor("TICO_COD", tipo);
+    enc.set_valor("PRCO_PREF", prefijo);
+    enc.set_valor("ENCO_NUMERO", numero);
+    enc.set_valor("ENCO_FECHA", "20261210");
+    enc.set_valor("ENCO_CONCEPTO", "AJUSTE");
+    enc.set_valor("ENCO_USUARIO", fdm->usuario);
+    enc.set_valor("ENCO_TIPOREF", 0);
+    enc.set_valor("ENCO_IDREF", 0);
+    enc.grabar();
+  }
+  void linea(kv::ClientDataSet& ds, int item, const char* cuenta, const char* deb, const char* cre) {
+    ds.agregar();
+    ds.set_valor("ENCO_CONSEC", enc.valor("ENCO_CONSEC"));
+    ds.set_valor("CODE_ITEM", item);
+    ds.set_valor("CUEN_COD", cuenta);
+    ds.set_valor("CODE_DEBITO", QVariant::fromValue(d(deb)));
+    ds.set_valor("CODE_CREDITO", QVariant::fromValue(d(cre)));
+    ds.grabar();
+  }
+  int grabar() { return fdmcnt->grabe_comprobante(enc, local, niif); }
+  kv::ClientDataSet enc{"CMovimiento"}, local{"CDetalle"}, niif{"Cdetniif"};
+};
+
+class Comprobantes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+    sql("UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+        "VALUES ('CAJERO', 'CONTABILIDAD', 32, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
+  }
+  void sql(const QString& texto, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, texto, p); }
+  QVariant uno(const QString& texto, const QVariantList& p = {}) { return kv::valor_unico(e.dm->Ketrova, texto, p); }
+  int contar(const QString& texto, const QVariantList& p = {}) { return uno(texto, p).toInt(); }
+  int demo(const char* numero) {
+    return contar(
+        "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'CC' AND PRCO_PREF = 'CC' "
+        "AND ENCO_NUMERO = ?",
+        {QString(numero)});
+  }
+
+  Entorno e;
+};
+
+TEST_F(Comprobantes, FechaDelPeriodoConAnosBisiestos) {
+  struct Caso {
+    const char* ano;
+    int mes, dia;
+    const char* fecha;
+  } casos[] = {
+      {"2024", 1, 30, "20240229"}, {"2023", 1, 30, "20230228"}, {"2100", 1, 29, "21000228"},
+      {"2000", 1, 30, "20000229"}, {"2026", 3, 31, "20260430"}, {"2026", 12, 31, "20261331"},
+  };
+  for (const auto& c : casos) {
+    fdmcnt->ano_contable = c.ano;
+    fdmcnt->mes_contable = c.mes;
+    EXPECT_EQ(fdmcnt->compone_fecha(c.dia), c.fecha) << c.ano << "/" << c.mes + 1;
+  }
+}
+
+TEST_F(Comprobantes, UnoNuevoTomaSuClaveYLaDaASusLineasDeAmbosLibros) {
+  Pantalla p(0);
+  p.nuevo("CC", "CC", "000010");
+  p.linea(p.local, 1, "11050501", "100", "0");
+  p.linea(p.local, 2, "11050503", "0", "100");
+  p.linea(p.niif, 1, "11050501", "100", "0");
+  const int consec = p.grabar();
+  ASSERT_GT(consec, 0);
+  EXPECT_EQ(p.enc.valor("ENCO_CONSEC").toInt(), consec);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec}), 2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec}), 1);
+  EXPECT_EQ(p.enc.cambios_pendientes() + p.local.cambios_pendientes() + p.niif.cambios_pendientes(), 0);
+  EXPECT_EQ(
+      kv::texto_valor(uno("SELECT LIST(AUDI_OPER) FROM AUDITORIA WHERE TIDO_COD = 1 AND AUDI_IDDOC = ?", {consec})),
+      "I");
+  // Stored again unchanged: the header is written all the same, which its audit row tells.
+  p.grabar();
+  EXPECT_EQ(
+      contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 1 AND AUDI_IDDOC = ? AND AUDI_OPER = 'U'", {consec}), 1);
+}
+
+TEST_F(Comprobantes, UnNumeroTecleadoQueOtroTomoSeRechazaSinGuardarNada) {
+  const int antes = contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO");
+  Pantalla p(0);
+  p.nuevo("CC", "CC", "000001");  // the demo's voucher 000001
+  p.linea(p.local, 1, "11050501", "100", "0");
+  EXPECT_THROW(p.grabar(), kv::Abortar);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("Comprobante 000001 previamente registrado."));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO"), antes);
+  EXPECT_EQ(p.local.cambios_pendientes(), 1) << "the voucher stays on screen as typed";
+  EXPECT_EQ(p.enc.texto("ENCO_NUMERO").trimmed(), "000001");
+}
+
+TEST_F(Comprobantes, UnPrefijoAutomaticoTomaElPrimerNumeroLibre) {
+  for (const char* n : {"000001", "000002"})
+    sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+        "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'AJ', ?, '20261201')",
+        {QString(n)});
+  Pantalla p(0);
+  p.nuevo("CC", "AJ", "000001");
+  const int consec = p.grabar();
+  EXPECT_EQ(kv::texto_valor(uno("SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {consec})),
+            "000003");
+  EXPECT_TRUE(e.dialogos.textos().isEmpty());
+}
+
+TEST_F(Comprobantes, LaBaseDeDatosRechazaUnNumeroRepetido) {
+  EXPECT_THROW(sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+                   "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'CC', '000001', '20261201')"),
+               kv::DbError);
+}
+
+TEST_F(Comprobantes, BorradoPorElProtocolo) {
+  const int c1 = demo("000001");
+  struct Caso {
+    const char* caso;
+    bool acceso;
+    int tiporef;
+    bool si;
+    kv::ResultadoBorrado resultado;
+    QString mensaje;
+  } casos[] = {
+      {"sin la opcion 32", false, 0, true, kv::ResultadoBorrado::SinAcceso,
+       "Acceso no permitido. comuníquese con el administrador del sistema."},
+      {"hecho por un recibo de caja", true, 61, true, kv::ResultadoBorrado::NoBorrado,
+       "Debe utilizar la opcion " +
+           kv::texto_valor(uno("SELECT TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = 61")) +
+           " para borrar el comprobante"},
+      {"el usuario dice No", true, 0, false, kv::ResultadoBorrado::NoBorrado,
+       "Desea borrar definitivamente el comprobante CC CC 000001?"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    sql("UPDATE ACCESO_USUARIO SET ACUS_SI = ? WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'CONTABILIDAD' AND "
+        "ACUS_OPCION = 32",
+        {c.acceso ? "S" : "N"});
+    e.dialogos.limpiar_registro();
+    if (c.acceso && c.tiporef == 0) e.dialogos.responder(c.si);
+    EXPECT_EQ(fdmcnt->borre_comprobante(c1, c.tiporef, "CC", "CC", "000001"), c.resultado);
+    EXPECT_EQ(e.dialogos.textos(), QStringList(c.mensaje));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {c1}), 2);
+  }
+  // Yes: gone in both books, the deleting user on the audit row the database wrote.
+  sql("UPDATE ACCESO_USUARIO SET ACUS_SI = 'S' WHERE USER_COD = 'CAJERO' AND ACUS_OPCION = 32");
+  e.dialogos.responder(true);
+  EXPECT_EQ(fdmcnt->borre_comprobante(c1, 0, "CC", "CC", "000001"), kv::ResultadoBorrado::Borrado);
+  for (const char* t : {"COMPROBANTE_ENCABEZADO", "COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"})
+    EXPECT_EQ(contar(QString("SELECT COUNT(*) FROM %1 WHERE ENCO_CONSEC = ?").arg(t), {c1}), 0) << t;
+  EXPECT_EQ(kv::texto_valor(uno("SELECT AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 1 AND AUDI_IDDOC = ? AND "
+                                "AUDI_OPER = 'D'",
+                                {c1}))
+                .trimmed(),
+            "CAJERO");
+}
+
+TEST_F(Comprobantes, UnBorradoQueFallaAlFinalNoDejaNadaAMedias) {
+  const int c1 = demo("000001");
+  // The header refuses to go: the lines deleted before it must come back.
+  e.como_dueno(
+      {"CREATE TRIGGER PRUEBA_NO_BORRAR FOR COMPROBANTE_ENCABEZADO BEFORE DELETE AS "
+       "BEGIN EXCEPTION E_KETROVA 'borrado rechazado'; END"});
+  e.dialogos.responder(true);
+  EXPECT_EQ(fdmcnt->borre_comprobante(c1, 0, "CC", "CC", "000001"), kv::ResultadoBorrado::NoBorrado);
+  EXPECT_TRUE(e.dialogos.vio("borrado rechazado")) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {c1}), 2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {c1}), 2);
+  EXPECT_EQ(kv::texto_valor(uno("SELECT ENCO_USUARIO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {c1})),
+            "ADMIN");
+}
+
+TEST_F(Comprobantes, SaldosDelPeriodoEnAmbosLibros) {
+  // Lines of 5135 in November, December and the adjustments period of 2026, and in January 2027.
+  int item = 0;
+  auto voucher = [&](const char* fecha, const char* cuenta, const char* nit, const char* deb, const char* cre) {
+    sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+        "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'AJ', ?, ?)",
+        {QString::number(900 + ++item), QString(fecha)});
+    for (const char* t : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"})
+      sql(QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, PROY_COD, CENT_COD, CODE_DEBITO, "
+                  "CODE_CREDITO) VALUES (GEN_ID(GEN_COMPROBANTE_ID, 0), 1, ?, ?, '01', '02', ?, ?)")
+              .arg(t),
+          {QString(cuenta), QString(nit), QString(deb), QString(cre)});
+  };
+  voucher("20261115", "513525", "900555777", "1000", "0");
+  voucher("20261220", "513525", "800123456", "500", "0");
+  voucher("20261331", "513525", "900555777", "0", "200");
+  voucher("20270105", "513525", "900555777", "7000", "0");
+  // The demo's December voucher adds 350,000 to 513530 (same parent 5135), centre 01-01, 900555777.
+  struct Caso {
+    QString sql;
+    QVariantList p;
+    const char* saldo;
+  } casos[] = {
+      {"SALDO_CUENTA_MES(?, ?, ?, 'N')", {"513525", 2026, 11}, "1000"},
+      {"SALDO_CUENTA_MES(?, ?, ?, 'N')", {"513525", 2026, 12}, "1500"},
+      {"SALDO_CUENTA_MES(?, ?, ?, 'N')", {"513525", 2026, 13}, "1300"},
+      {"SALDO_CUENTA_MES(?, ?, ?, 'N')", {"5135", 2026, 12}, "351500"},
+      {"SALDO_CUENTA_MES(?, ?, ?, 'N')", {"513525", 2026, 10}, "0"},
+      {"SALDO_TERCERO_MES(?, ?, ?, ?, 'N')", {"513525", "900555777", 2026, 13}, "800"},
+      {"SALDO_TERCERO_MES(?, ?, ?, ?, 'N')", {"5135", "900555777", 2026, 12}, "351000"},
+      {"SALDO_CENTRO_MES(?, ?, ?, ?, ?, 'N')", {"5135", "01", "02", 2027, 1}, "8300"},
+      {"SALDO_CENTRO_MES(?, ?, ?, ?, ?, 'N')", {"5135", "01", "01", 2026, 12}, "350000"},
+  };
+  for (const auto& c : casos)
+    for (const char* libro : {"", "_NIIF"}) {
+      const QString s = c.sql;
+      const QString con_libro = s.left(s.indexOf('(')) + libro + s.mid(s.indexOf('('));
+      EXPECT_EQ(kv::decimal_de(uno("SELECT SALDO FROM " + con_libro, c.p)), d(c.saldo)) << con_libro.toStdString();
+    }
+}
+
+// Two desks on the server store vouchers of one type, prefix and number at the same time: the second waits for the
+// first on the prefix's lock, then finds the number taken.
+TEST(ComprobantesEnServidor, DosSesionesConUnNumero) {
+  KV_REQUIERE_SERVIDOR();
+  Entorno e(InstalacionPrueba::Modo::Servidor);
+  e.conectar("CAJERO");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  for (const char* prefijo : {"CC", "AJ"}) {
+    SCOPED_TRACE(prefijo);
+    e.dialogos.limpiar_registro();
+    // The other desk is storing 000050 and holds the prefix's lock until it commits.
+    auto t = std::make_unique<kv::Transaction>(otra);
+    kv::ejecutar(*t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'CC' AND PRCO_PREF = ?",
+                 {QString(prefijo)});
+    kv::ejecutar(*t,
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+                 "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', ?, '000050', '20261210')",
+                 {QString(prefijo)});
+    std::thread confirmar([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      t->commit();
+    });
+    Pantalla p(0);
+    p.nuevo("CC", prefijo, "000050");
+    QElapsedTimer reloj;
+    reloj.start();
+    int consec = 0;
+    bool rechazado = false;
+    try {
+      consec = p.grabar();
+    } catch (const kv::Abortar&) {
+      rechazado = true;
+    }
+    confirmar.join();
+    EXPECT_GE(reloj.elapsed(), 300) << "the store waited for the other desk";
+    const auto numeros = kv::texto_valor(kv::valor_unico(
+        e.dm->Ketrova,
+        "SELECT LIST(ENCO_NUMERO) FROM (SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'CC' AND "
+        "PRCO_PREF = ? AND ENCO_NUMERO >= '000050' ORDER BY ENCO_NUMERO)",
+        {QString(prefijo)}));
+    if (QString(prefijo) == "CC") {
+      // A typed number: refused with the voucher's text, never the engine's.
+      EXPECT_TRUE(rechazado);
+      EXPECT_EQ(e.dialogos.textos(), QStringList("Comprobante 000050 previamente registrado."));
+      EXPECT_EQ(numeros, "000050");
+    } else {
+      EXPECT_FALSE(rechazado);
+      EXPECT_GT(consec, 0);
+      EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+      EXPECT_EQ(numeros, "000050,000051");
+    }
+  }
+}
+
+}  // namespace
