@@ -37,14 +37,22 @@ Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(
 
 QString tipo_fe(int codigo) {
   switch (codigo) {
-    case 10: return "Estándar";
-    case 9: return "AIU";
-    case 11: return "Mandato";
-    case 12: return "Transporte";
-    case 15: return "Compra divisas";
-    case 16: return "Venta divisas";
-    case 2: return "Sector Salud";
-    default: return {};
+    case 10:
+      return "Estándar";
+    case 9:
+      return "AIU";
+    case 11:
+      return "Mandato";
+    case 12:
+      return "Transporte";
+    case 15:
+      return "Compra divisas";
+    case 16:
+      return "Venta divisas";
+    case 2:
+      return "Sector Salud";
+    default:
+      return {};
   }
 }
 
@@ -140,20 +148,34 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   CBases = nuevo_ds("CBases", "SELECT * FROM BASES_DOCUMENTO(31, ?)");
 
   DBGrid1 = new kv::Grilla(CDetalle, "Factura de venta", "factura", this);
-  DBGrid1->titulos = {
-      {"FADE_CODBAR", "Artículo"},   {"FADE_DESC", "Descripción"},    {"BODE_COD", "Bod."},
-      {"FADE_CANT", "Cantidad"},     {"FADE_UNIDAD", "Unidad"},       {"FADE_CAJAS", "Cajas"},
-      {"FADE_FACTOR", "Factor"},     {"FADE_LOTE", "Lote"},           {"VLOTE", "Vence"},
-      {"FADE_PRECIOREF", "Pr.Referencia"}, {"FADE_PRUNIT", "Pr.Unitario"}, {"FADE_DTOPORC", "Dto%"},
-      {"PRNETO", "Pr. Neto"},        {"FADE_BASE", "Vr.Facturado"},   {"FADE_PORCBASE", "%Pago"},
-      {"FADE_IVAPORC", "%IVA"},      {"FADE_IVAMONTO", "I.V.A."},     {"FADE_CONSUMO", "Consumo"},
-      {"FADE_IMPUPP", "Imp.UP%"},    {"FADE_IMPUPM", "Imp.UltraP."},  {"FADE_IMPBA", "Imp.Beb.Az."},
-      {"FADE_TOTAL", "Total"},       {"FADE_DTO1", "Dto1"},           {"FADE_DTO2", "Dto2"},
-      {"FADE_DTO3", "Dto3"}};
+  DBGrid1->titulos = {{"FADE_CODBAR", "Artículo"},
+                      {"FADE_DESC", "Descripción"},
+                      {"BODE_COD", "Bod."},
+                      {"FADE_CANT", "Cantidad"},
+                      {"FADE_UNIDAD", "Unidad"},
+                      {"FADE_CAJAS", "Cajas"},
+                      {"FADE_FACTOR", "Factor"},
+                      {"FADE_LOTE", "Lote"},
+                      {"VLOTE", "Vence"},
+                      {"FADE_PRECIOREF", "Pr.Referencia"},
+                      {"FADE_PRUNIT", "Pr.Unitario"},
+                      {"FADE_DTOPORC", "Dto%"},
+                      {"PRNETO", "Pr. Neto"},
+                      {"FADE_BASE", "Vr.Facturado"},
+                      {"FADE_PORCBASE", "%Pago"},
+                      {"FADE_IVAPORC", "%IVA"},
+                      {"FADE_IVAMONTO", "I.V.A."},
+                      {"FADE_CONSUMO", "Consumo"},
+                      {"FADE_IMPUPP", "Imp.UP%"},
+                      {"FADE_IMPUPM", "Imp.UltraP."},
+                      {"FADE_IMPBA", "Imp.Beb.Az."},
+                      {"FADE_TOTAL", "Total"},
+                      {"FADE_DTO1", "Dto1"},
+                      {"FADE_DTO2", "Dto2"},
+                      {"FADE_DTO3", "Dto3"}};
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
-  DBGridUtilidad->titulos = {{"FADE_CODBAR", "Artículo"}, {"FADE_CANT", "Cantidad"},
-                             {"FADE_UNIDAD", "Unidad"},    {"PRNETO", "Pr. Neto"},
-                             {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
+  DBGridUtilidad->titulos = {{"FADE_CODBAR", "Artículo"}, {"FADE_CANT", "Cantidad"},     {"FADE_UNIDAD", "Unidad"},
+                             {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
   DBGridBases = new kv::Grilla(CBases, "Bases de IVA", "bases", this);
 
   const Opciones ro{.solo_lectura = true};
@@ -180,16 +202,17 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
           }),
           panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
           control(DBGrid1, "DBGrid1").estirar(1),
-          grupo(PLinea, "PLinea", "Detalle del renglón",
-                rejilla({{etiqueta("Bodega:"), campo(EBodegaLinea, "EBodegaLinea", ro), etiqueta("Referencia:"),
-                          campo(EReferencia, "EReferencia", ro), etiqueta("Lote:"), campo(ELoteLinea, "ELoteLinea", ro)},
-                         {etiqueta("Observaciones:"),
-                          nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
-                                                [](QPlainTextEdit* e) {
-                                                  e->setReadOnly(true);
-                                                  e->setMaximumHeight(40);
-                                                }),
-                          nada(), nada(), nada(), boton(SBContinuaLinea, "SBContinuaLinea", "F5:Continuar")}})),
+          grupo(
+              PLinea, "PLinea", "Detalle del renglón",
+              rejilla({{etiqueta("Bodega:"), campo(EBodegaLinea, "EBodegaLinea", ro), etiqueta("Referencia:"),
+                        campo(EReferencia, "EReferencia", ro), etiqueta("Lote:"), campo(ELoteLinea, "ELoteLinea", ro)},
+                       {etiqueta("Observaciones:"),
+                        nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
+                                              [](QPlainTextEdit* e) {
+                                                e->setReadOnly(true);
+                                                e->setMaximumHeight(40);
+                                              }),
+                        nada(), nada(), nada(), boton(SBContinuaLinea, "SBContinuaLinea", "F5:Continuar")}})),
           grupo(PPesoVolumen, "PPesoVolumen", "Peso y Volumen",
                 fila({etiqueta("Peso Total:"), campo(EPesoTotal, "EPesoTotal", rm), etiqueta("Kg"),
                       etiqueta("Volumen:"), campo(EVolumen, "EVolumen", rm), etiqueta("dm3"), estirar(),
@@ -209,36 +232,35 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                                                                   })
                                                 .estirar(1)}),
           rejilla({
-              {etiqueta(LSubtotal, "LSubtotal", "Suma Mercancía:"), total(Subtotal, "Subtotal"),
-               etiqueta("Descuento:"), total(EDescuento, "EDescuento"), etiqueta("Ret. Fuente:"),
-               total(ERtfte, "ERtfte")},
+              {etiqueta(LSubtotal, "LSubtotal", "Suma Mercancía:"), total(Subtotal, "Subtotal"), etiqueta("Descuento:"),
+               total(EDescuento, "EDescuento"), etiqueta("Ret. Fuente:"), total(ERtfte, "ERtfte")},
               {etiqueta(LIngTercero, "LIngTercero", "Ingreso terceros:"), total(IngTercero, "IngTercero"),
                etiqueta("I. V. A."), fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.sin_foco = true})}),
                etiqueta("Ret. I.V.A.:"), total(ERtiva, "ERtiva")},
               {etiqueta(LInalc, "LInalc", "I. Nal al consumo:"), total(EInalc, "EInalc"),
                etiqueta(LImpUP, "LImpUP", "Imp. Ultraprocesados:"), total(EImpUP, "EImpUP"), etiqueta("Ret. ICA:"),
                total(ERtica, "ERtica")},
-              {etiqueta(LImpBA, "LImpBA", "Imp. Beb. azucaradas:"), total(EImpBA, "EImpBA"),
-               etiqueta("T O T A L :"), total(ETotal, "ETotal"), etiqueta("AutoRenta:"), total(ERcree, "ERcree")},
+              {etiqueta(LImpBA, "LImpBA", "Imp. Beb. azucaradas:"), total(EImpBA, "EImpBA"), etiqueta("T O T A L :"),
+               total(ETotal, "ETotal"), etiqueta("AutoRenta:"), total(ERcree, "ERcree")},
               {etiqueta(LAnticipo, "LAnticipo", "Anticipo:"), total(EAnticipo, "EAnticipo"),
-               etiqueta(LGarantia, "LGarantia", "Ret. Garantia:"), total(EGarantia, "EGarantia"),
-               etiqueta("Recibido:"), total(ERecibido, "ERecibido")},
+               etiqueta(LGarantia, "LGarantia", "Ret. Garantia:"), total(EGarantia, "EGarantia"), etiqueta("Recibido:"),
+               total(ERecibido, "ERecibido")},
               {nada(), nada(), etiqueta("Neto a pagar:"), total(Neto, "Neto"), etiqueta("Cambio:"),
                total(Cambio, "Cambio")},
           }),
           etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"),
-          panel(Panel1, "Panel1",
-                fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"), boton(SBCruces, "SBCruces", "F7:Cruces"),
-                      boton(SBRotulos, "SBRotulos", "F8: Rótulos"),
-                      boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"),
-                      boton(SBNotas, "SBNotas", "F12:Notas"), boton(SBEditarCliente, "SBEditarCliente", "Editar cliente"),
-                      estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+          panel(
+              Panel1, "Panel1",
+              fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"), boton(SBCruces, "SBCruces", "F7:Cruces"),
+                    boton(SBRotulos, "SBRotulos", "F8: Rótulos"),
+                    boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"), boton(SBNotas, "SBNotas", "F12:Notas"),
+                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente"), estirar(),
+                    boton(SBSalir, "SBSalir", "Esc:Salir")})),
       }));
   CIvaInc->setEnabled(false);
   CContado->setEnabled(false);
-  for (QWidget* w : {static_cast<QWidget*>(anulado), static_cast<QWidget*>(PLinea),
-                     static_cast<QWidget*>(PPesoVolumen), static_cast<QWidget*>(PUtilidad),
-                     static_cast<QWidget*>(PBases)})
+  for (QWidget* w : {static_cast<QWidget*>(anulado), static_cast<QWidget*>(PLinea), static_cast<QWidget*>(PPesoVolumen),
+                     static_cast<QWidget*>(PUtilidad), static_cast<QWidget*>(PBases)})
     w->hide();
 
   teclas->agregar(Qt::Key_F2, [this] {
@@ -300,9 +322,9 @@ bool Tfconsfactventa::FormCreate() {
   CDetalle->set_parametros({id_});
   CDetalle->abrir();
   // Money in pesos and cents, whatever scale the column is stored with.
-  for (const char* c : {"FADE_PRECIOREF", "FADE_PRUNIT", "FADE_DTOMONTO", "FADE_IVAMONTO", "FADE_CONSUMO", "FADE_IMPUPM",
-                        "FADE_IMPBA", "FADE_INALCM", "FADE_DTOM1", "FADE_DTOM2", "FADE_DTOM3", "FADE_COSTO",
-                        "FADE_UTILIDAD"})
+  for (const char* c :
+       {"FADE_PRECIOREF", "FADE_PRUNIT", "FADE_DTOMONTO", "FADE_IVAMONTO", "FADE_CONSUMO", "FADE_IMPUPM", "FADE_IMPBA",
+        "FADE_INALCM", "FADE_DTOM1", "FADE_DTOM2", "FADE_DTOM3", "FADE_COSTO", "FADE_UTILIDAD"})
     CDetalle->campo(c).decimales = 2;
   columnas_por_configuracion();
   if (!calcular_totales()) return false;
@@ -342,9 +364,9 @@ bool Tfconsfactventa::aplicar_configuracion() {
 }
 
 void Tfconsfactventa::columnas_por_configuracion() {
-  QSet<QString> ocultos = {"FADE_ITEM",   "ARTI_COD",    "NOMBODEGA",   "FADE_DTOMONTO", "FADE_INALCM",
-                           "FADE_DTOM1",  "FADE_DTOM2",  "FADE_DTOM3",  "FADE_REFERENCIA", "FADE_OBS",
-                           "FADE_COSTO",  "FADE_UTILIDAD", "FADE_PESO", "FADE_VOLUMEN"};
+  QSet<QString> ocultos = {"FADE_ITEM",  "ARTI_COD",      "NOMBODEGA",  "FADE_DTOMONTO",   "FADE_INALCM",
+                           "FADE_DTOM1", "FADE_DTOM2",    "FADE_DTOM3", "FADE_REFERENCIA", "FADE_OBS",
+                           "FADE_COSTO", "FADE_UTILIDAD", "FADE_PESO",  "FADE_VOLUMEN"};
   for (const auto& c : columnas_configuradas())
     if (fdm->configuracion(c.modulo, c.categoria, c.clave) != "SI")
       for (const QString& col : c.columnas) ocultos.insert(col);
@@ -358,8 +380,9 @@ void Tfconsfactventa::columnas_por_configuracion() {
     if (max1.isEmpty() || max1.toDouble() == 0) ocultos.insert("FADE_DTO1");
   }
   // The prefix that asks base and percentage shows what was billed instead of price and discount.
-  const QString pref_base = fdm->configuracion(
-      "FACTURACION", "FACTURAS", "PREFIJO DE FACTURA QUE PREGUNTA BASE Y PORCENTAJE PARA EL CALCULO DEL TOTAL POR ITEM");
+  const QString pref_base =
+      fdm->configuracion("FACTURACION", "FACTURAS",
+                         "PREFIJO DE FACTURA QUE PREGUNTA BASE Y PORCENTAJE PARA EL CALCULO DEL TOTAL POR ITEM");
   if (CFactura->texto("PREF_PRE").trimmed() != pref_base.trimmed() || pref_base.trimmed().isEmpty()) {
     ocultos.remove("FADE_PRUNIT");
     ocultos.remove("PRNETO");
@@ -433,10 +456,10 @@ bool Tfconsfactventa::calcular_totales() {
     }
     if (!fecha || !(fecha_ < *fecha)) continue;
     if (std::strcmp(x.campo, "FACT_RTFTEMONTO") == 0) {
-      simplificado = kv::texto_valor(kv::valor_unico(fdm->Ketrova,
-                                                     "SELECT TERC_SIMPLIFICA FROM TERCEROS WHERE TERC_NIT = ?",
-                                                     {f.texto("TERC_NIT").trimmed()}))
-                         .trimmed() == "S";
+      simplificado =
+          kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_SIMPLIFICA FROM TERCEROS WHERE TERC_NIT = ?",
+                                          {f.texto("TERC_NIT").trimmed()}))
+              .trimmed() == "S";
       if (simplificado) continue;
     }
     neto -= dec(f.valor(x.campo));
@@ -486,9 +509,9 @@ void Tfconsfactventa::mostrar_factura() {
   ERecibido->setText(monto(dec(f.valor("FACT_RECIBIDO"))));
 
   // The references show when the invoice carries any (the numbering does not say which it asks for).
-  for (QWidget* w : {static_cast<QWidget*>(LCotizacion), static_cast<QWidget*>(ECotizacion),
-                     static_cast<QWidget*>(LPedido), static_cast<QWidget*>(EPedido),
-                     static_cast<QWidget*>(LRemision), static_cast<QWidget*>(ERemision)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(LCotizacion), static_cast<QWidget*>(ECotizacion), static_cast<QWidget*>(LPedido),
+        static_cast<QWidget*>(EPedido), static_cast<QWidget*>(LRemision), static_cast<QWidget*>(ERemision)})
     w->setVisible(!ECotizacion->text().isEmpty() || !EPedido->text().isEmpty() || !ERemision->text().isEmpty());
 
   const auto audit = kv::filas(fdm->Ketrova,

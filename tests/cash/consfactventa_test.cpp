@@ -12,6 +12,7 @@
 
 #include "cash/consfactventa.h"
 #include "cash/registro.h"
+#include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
@@ -187,8 +188,7 @@ TEST_F(ConsFactura, FechaAutoretenedorDeIca) {
     SCOPED_TRACE(std::string(c.valor) + " " + c.fecha.toString("yyyy-MM-dd").toStdString());
     configurar("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE ICA", c.valor);
     factura_119(id, c.fecha, "0");
-    kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_RTICAPOR = 1, FACT_RTICAMONTO = 1190 WHERE FACT_ID = ?",
-                 {id});
+    kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_RTICAPOR = 1, FACT_RTICAMONTO = 1190 WHERE FACT_ID = ?", {id});
     ASSERT_TRUE(abrir(id));
     EXPECT_EQ(w->Neto->text(), c.neto);
     delete w.data();
@@ -223,8 +223,12 @@ TEST_F(ConsFactura, ColumnasSegunLaConfiguracion) {
       {"FACTURACION", "DOCUMENTOS", "MAXIMO DESCUENTO POR ITEM ADICIONAL UNO", "5", {"Dto1"}, {}},
       {"FACTURACION", "DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", "SI", {"Descripción"}, {}},
       // The prefix that asks base and percentage: what was billed instead of price, discount and net price.
-      {"FACTURACION", "FACTURAS", "PREFIJO DE FACTURA QUE PREGUNTA BASE Y PORCENTAJE PARA EL CALCULO DEL TOTAL POR ITEM",
-       "FV", {"Vr.Facturado", "%Pago"}, {"Pr.Unitario", "Dto%", "Pr. Neto"}},
+      {"FACTURACION",
+       "FACTURAS",
+       "PREFIJO DE FACTURA QUE PREGUNTA BASE Y PORCENTAJE PARA EL CALCULO DEL TOTAL POR ITEM",
+       "FV",
+       {"Vr.Facturado", "%Pago"},
+       {"Pr.Unitario", "Dto%", "Pr. Neto"}},
   };
   ASSERT_TRUE(abrir(60));
   const QStringList base = columnas();
@@ -297,12 +301,82 @@ TEST_F(ConsFactura, F11RechazaLaVentaDeContadoSinContabilizacionEnLinea) {
   configurar("FACTURACION", "FACTURAS", "CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO", "NO");
   ASSERT_TRUE(abrir(60));
   QTest::keyClick(w->DBGrid1, Qt::Key_F11);
-  EXPECT_TRUE(e.dialogos.vio("la autorización de numeración está marcada como de contado, normalmente se "
-                             "contabiliza mediante el cierre Zeta"));
+  EXPECT_TRUE(
+      e.dialogos.vio("la autorización de numeración está marcada como de contado, normalmente se "
+                     "contabiliza mediante el cierre Zeta"));
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
                             "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 31 AND ENCO_IDREF = 60")
                 .toInt(),
             0);
+}
+
+// Debits and credits of the invoice's voucher in one book, and the credit to one account.
+struct Libro {
+  Decimal debitos, creditos;
+};
+Libro libro(const char* tabla, int id) {
+  const auto f = kv::filas(fdm->Ketrova,
+                           QString("SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO) FROM %1 D "
+                                   "JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
+                                   "WHERE E.ENCO_TIPOREF = 31 AND E.ENCO_IDREF = ?")
+                               .arg(tabla),
+                           {id});
+  return {kv::decimal_de(f[0][0]), kv::decimal_de(f[0][1])};
+}
+Decimal credito(const char* cuenta, int id) {
+  return kv::decimal_de(kv::valor_unico(fdm->Ketrova,
+                                        "SELECT COALESCE(SUM(D.CODE_CREDITO), 0) FROM COMPROBANTE_DETALLE D "
+                                        "JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
+                                        "WHERE E.ENCO_TIPOREF = 31 AND E.ENCO_IDREF = ? AND D.CUEN_COD = ?",
+                                        {id, QString(cuenta)}));
+}
+int comprobantes(int id) {
+  return kv::valor_unico(fdm->Ketrova,
+                         "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 31 AND ENCO_IDREF = ?", {id})
+      .toInt();
+}
+
+TEST_F(ConsFactura, F11ContabilizaEnAmbosLibrosYLuegoPideElComprobante) {
+  ASSERT_EQ(comprobantes(60), 0);
+  ASSERT_TRUE(abrir(60));
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  ASSERT_EQ(comprobantes(60), 1) << e.dialogos.textos().join(" | ").toStdString();
+  // 245,710: receivable less three withholdings plus the withholdings, against income, VAT per rate,
+  // consumption and ultra-processed taxes.
+  for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+    SCOPED_TRACE(tabla);
+    const Libro l = libro(tabla, 60);
+    EXPECT_EQ(l.debitos, l.creditos);
+    EXPECT_EQ(l.debitos, Decimal(245710));
+  }
+  EXPECT_EQ(credito("413505", 60), Decimal(213500));
+  EXPECT_EQ(credito("240805", 60), Decimal(25460));
+  EXPECT_EQ(credito("240810", 60), Decimal(2850));
+  EXPECT_EQ(credito("246405", 60), Decimal(2400));
+  EXPECT_EQ(credito("246410", 60), Decimal(1500));
+
+  // Again: the voucher exists, so its editor is asked for (another issue's window) and nothing is posted.
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+               "VALUES ('CAJERO', 'CONTABILIDAD', 31, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  EXPECT_EQ(comprobantes(60), 1);
+  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdmcnt->id_comprobante.isEmpty());
+}
+
+TEST_F(ConsFactura, F11ConCuentaFaltanteDejaElErrorYNingunComprobante) {
+  e.como_dueno({"DELETE FROM INTERFAZ_VENTAS_CTAS WHERE IVCT_CONCEPTO = 'INGRESOS'"});
+  ASSERT_TRUE(abrir(60));
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  EXPECT_EQ(comprobantes(60), 0);
+  EXPECT_TRUE(e.dialogos.vio("Falta la cuenta de ingresos en la interfaz FACTURAS DE VENTA."))
+      << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 31 AND ERRO_IDDOC = 60 AND "
+                            "ERRO_TIPOORI = 31 AND ERRO_CADENA LIKE '%ingresos%'")
+                .toInt(),
+            1);
 }
 
 }  // namespace
