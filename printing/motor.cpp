@@ -224,7 +224,7 @@ void MotorFormato::imprime_encabezado(int pase) {
     elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
     const ValorItem v = datos_.encabezado ? datos_.encabezado(d.DAFO_DATO) : ValorItem::nada();
     if (v.clase() == ValorItem::Clase::Memo) {
-      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y + ey(v.bajada()));
+      if (!en_memo_) imprimir_memo(d, v.cadena(), x, y + ey(v.bajada()), v.continua());
     } else {
       imprimir_item(d, v, x, y);
     }
@@ -259,10 +259,15 @@ void MotorFormato::imprime_detalle() {
         if (d.cierre() && !var_.detalle_con_cierre) continue;
         elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
         const Decimal x = ex(d.DAFO_POSX);
-        const Decimal y = ey(d.DAFO_POSY + desplazamiento);
         for (size_t g = 0; g < datos_.detalle.size(); ++g) {
           if (fila[g] >= datos_.detalle[g].filas) continue;
-          imprimir_item(d, datos_.detalle[g].valor(d.DAFO_DATO, fila[g]), x, y);
+          // A text block earlier on this line may have moved the line down or onto a new page.
+          const Decimal y = ey(d.DAFO_POSY + f.FORM_ENTRELINEA * lineas_pagina);
+          const ValorItem v = datos_.detalle[g].valor(d.DAFO_DATO, fila[g]);
+          if (v.es_bloque())
+            imprimir_bloque(d, v.cadena(), x, y, v.regla_bloque());
+          else
+            imprimir_item(d, v, x, y);
         }
       }
       ++lineas_pagina;
@@ -353,10 +358,23 @@ void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decim
       imprima_porcentaje(v, x, y, d);
       return;
     case ValorItem::Clase::Imagen: {
-      if (v.figura().isNull() || d.DAFO_LONG <= 0) return;
-      const QPointF a(x.toDouble(), y.toDouble());
-      const QPointF b((x + ex(d.DAFO_LONG)).toDouble(), (y + ey(d.DAFO_LONG)).toDouble());
-      lienzo_->imagen(QRectF(a, b), v.figura());
+      if (v.figura().isNull()) return;
+      const CajaImagen& c = v.caja();
+      QSizeF tam;
+      switch (c.forma) {
+        case CajaImagen::Forma::Cuadrada:
+          tam = QSizeF(ex(d.DAFO_LONG).toDouble(), ey(d.DAFO_LONG).toDouble());
+          break;
+        case CajaImagen::Forma::LargoPorLetra:
+          tam = QSizeF(ex(d.DAFO_LONG).toDouble(), ey(d.DAFO_FSIZE).toDouble());
+          break;
+        case CajaImagen::Forma::Pulgadas:
+          tam = c.pulgadas;
+          break;
+      }
+      if (tam.width() <= 0 || tam.height() <= 0) return;
+      const double izquierda = x.toDouble() - (c.centrada ? tam.width() / 2 : 0.0);
+      lienzo_->imagen(QRectF(QPointF(izquierda, y.toDouble()), tam), v.figura());
       return;
     }
   }
@@ -427,12 +445,9 @@ void MotorFormato::imprima_porcentaje(const ValorItem& v, Decimal x, Decimal y, 
                          formatear_porcentaje(*n, decimales_item(d.DAFO_FORMATO), var_.locale));
 }
 
-void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y) {
-  if (d.DAFO_LONG <= 0 || texto.trimmed().isEmpty()) return;
+// Word wrap of `texto` between the item's x and x + DAFO_LONG x 10 units, in the font chosen.
+QStringList MotorFormato::envolver(const DatoFormato& d, const QString& texto) {
   const double ancho = ex(d.DAFO_LONG * 10).toDouble();
-  const double alto_pagina = lienzo_->tamano.height();
-
-  // Word wrap between x and x + width, in the item's font.
   QStringList renglones;
   {
     const QFontMetricsF fm = medidas(fuente, tamano_fuente);
@@ -467,7 +482,14 @@ void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Dec
       renglones << renglon;
     }
   }
+  return renglones;
+}
 
+void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, bool continua) {
+  if (d.DAFO_LONG <= 0 || texto.trimmed().isEmpty()) return;
+  const double alto_pagina = lienzo_->tamano.height();
+
+  const QStringList renglones = envolver(d, texto);
   auto metrica = [&] { return medidas(fuente, tamano_fuente); };
   auto libres = [&](double base) {
     const QFontMetricsF fm = metrica();
@@ -492,6 +514,10 @@ void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Dec
       escribir(base, hecho, restan);
       return;
     }
+    if (!continua) {
+      escribir(base, hecho, std::max(0, libre));
+      return;
+    }
     if (libre <= 0 && pagina_nueva)
       throw ErrorFormato(QStringLiteral("El dato %1 del formato de impresión %2 no tiene lugar en la página para su "
                                         "texto. Corrija el formato.")
@@ -504,6 +530,63 @@ void MotorFormato::imprimir_memo(const DatoFormato& d, const QString& texto, Dec
     en_memo_ = true;
     imprime_encabezado(0);
     en_memo_ = false;
+    base = ey(d.DAFO_POSY).toDouble();
+    elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
+    pagina_nueva = true;
+  }
+}
+
+// A text block of a detail line: as many lines as the rule leaves on the page, "PASAN", a new page with its
+// opening pass, and the rest from the item's own place on the new page, until the block is printed; the next
+// detail line starts below its last line.
+void MotorFormato::imprimir_bloque(const DatoFormato& d, const QString& texto, Decimal x, Decimal y,
+                                   ReglaBloque regla) {
+  if (d.DAFO_LONG <= 0 || texto.trimmed().isEmpty()) return;
+  const QStringList renglones = envolver(d, texto);
+  const Formato& f = fi_.formato;
+  const double alto_pagina = lienzo_->tamano.height();
+  // The rule only decides how many lines fit; the lines themselves follow the item's font.
+  auto paso = [&] { return medidas(fuente, tamano_fuente).lineSpacing() / kPppMedida; };
+  // Lines that still fit below `base`, or nullopt when the rest of the block does.
+  auto caben = [&](double base, int restan) -> std::optional<int> {
+    if (regla == ReglaBloque::LineasFormato) {
+      if (restan > f.FORM_NROITEMS - lineas_pagina - 1) return std::max(0, f.FORM_NROITEMS - lineas_pagina);
+      return std::nullopt;
+    }
+    const QFontMetricsF fm = medidas(fuente, tamano_fuente);
+    const double p = fm.lineSpacing() / kPppMedida;
+    const double resto = alto_pagina - fm.descent() / kPppMedida - base;
+    const int libres = resto < 0 || p <= 0 ? 0 : int(std::floor(resto / p)) + 1;
+    if (restan > libres) return libres;
+    return std::nullopt;
+  };
+  auto escribir = [&](double base, int desde, int cuantos) {
+    const double p = paso();
+    for (int k = 0; k < cuantos; ++k) lienzo_->texto(QPointF(x.toDouble(), base + k * p), renglones[desde + k]);
+  };
+
+  double base = y.toDouble();
+  int hecho = 0;
+  bool pagina_nueva = false;
+  for (;;) {
+    const int restan = int(renglones.size()) - hecho;
+    const std::optional<int> parte = caben(base, restan);
+    if (!parte) {
+      escribir(base, hecho, restan);
+      lineas_pagina += std::max(0, restan - 1);
+      return;
+    }
+    if (*parte <= 0 && pagina_nueva)
+      throw ErrorFormato(QStringLiteral("El dato %1 del formato de impresión %2 no tiene lugar en la página para su "
+                                        "texto. Corrija el formato.")
+                             .arg(d.DAFO_DATO, nombre_formato()));
+    const int n = std::min(*parte, restan);
+    escribir(base, hecho, n);
+    hecho += n;
+    pasan(false, false);
+    nueva_pagina();
+    lineas_pagina = 0;
+    imprime_encabezado(0);
     base = ey(d.DAFO_POSY).toDouble();
     elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
     pagina_nueva = true;

@@ -106,7 +106,9 @@ class MotorFormato {
   void dibujar_linea(const LineaFormato& l, int desplazamiento, bool imagenes);
   void dibujar_texto_fijo(const LineaFormato& l, int desplazamiento);
   void imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y);
-  void imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y);
+  QStringList envolver(const DatoFormato& d, const QString& texto);
+  void imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, bool continua = true);
+  void imprimir_bloque(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, ReglaBloque regla);
   void imprimir_anulado();
   void pasan(bool con_respaldo, bool con_desplazamiento);
   void nueva_pagina();

@@ -41,10 +41,11 @@ ValorItem ValorItem::porcentaje(std::optional<Decimal> n) {
   return v;
 }
 
-ValorItem ValorItem::imagen(const QImage& img) {
+ValorItem ValorItem::imagen(const QImage& img, CajaImagen caja) {
   ValorItem v;
   v.clase_ = Clase::Imagen;
   v.imagen_ = img;
+  v.caja_ = caja;
   return v;
 }
 
@@ -52,6 +53,18 @@ ValorItem ValorItem::memo(const QString& t) {
   ValorItem v;
   v.clase_ = Clase::Memo;
   v.texto_ = t;
+  return v;
+}
+
+ValorItem ValorItem::memo_recortado(const QString& t) {
+  ValorItem v = memo(t);
+  v.continua_ = false;
+  return v;
+}
+
+ValorItem ValorItem::bloque(const QString& t, ReglaBloque regla) {
+  ValorItem v = memo(t);
+  v.bloque_ = regla;
   return v;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,6 +18,24 @@ class ClientDataSet;
 
 namespace kv::impresion {
 
+// The box a picture is stretched over, from the item's position.
+struct CajaImagen {
+  enum class Forma {
+    Cuadrada,       // DAFO_LONG by DAFO_LONG layout units
+    LargoPorLetra,  // DAFO_LONG by DAFO_FSIZE layout units (pictures of a detail line)
+    Pulgadas,       // `pulgadas`, whatever the item's measures
+  };
+  Forma forma = Forma::Cuadrada;
+  QSizeF pulgadas;
+  bool centrada = false;  // centred on the item's x instead of starting there
+};
+
+// How a text block of a detail line knows how far it may run before "PASAN" and a new page.
+enum class ReglaBloque {
+  LineasLibres,   // the lines of its font that fit down to the foot of the page
+  LineasFormato,  // the detail lines the layout has left on the page
+};
+
 class ValorItem {
  public:
   enum class Clase { Nada, Texto, Numero, Porcentaje, Imagen, Memo };
@@ -29,9 +48,15 @@ class ValorItem {
   // number makes the item impossible (skipped and reported).
   static ValorItem numero_texto(const QString& t, bool moneda = false);
   static ValorItem porcentaje(std::optional<Decimal> v);
-  static ValorItem imagen(const QImage& img);
+  static ValorItem imagen(const QImage& img, CajaImagen caja = {});
   // A text laid out with word wrap in a block DAFO_LONG x 10 units wide, running over pages when long.
   static ValorItem memo(const QString& t);
+  // A memo block that prints only the lines that fit on the page, without "PASAN" or a new page (a fixed
+  // text such as a payment address).
+  static ValorItem memo_recortado(const QString& t);
+  // A word-wrapped text block of a detail line that continues on the next pages ("PASAN" at the
+  // "TOTAL FACTURA" item); the next detail line starts below it.
+  static ValorItem bloque(const QString& t, ReglaBloque regla);
 
   // The same value printed `unidades` layout units lower than its item says (a window whose item moves with
   // more than the engine knows, e.g. a total that follows the detail lines twice).
@@ -48,6 +73,10 @@ class ValorItem {
   bool moneda() const { return moneda_; }
   bool no_numerico() const { return no_numerico_; }
   const QImage& figura() const { return imagen_; }
+  const CajaImagen& caja() const { return caja_; }
+  bool es_bloque() const { return bloque_.has_value(); }
+  bool continua() const { return continua_; }
+  ReglaBloque regla_bloque() const { return bloque_.value_or(ReglaBloque::LineasLibres); }
 
  private:
   Clase clase_ = Clase::Nada;
@@ -56,6 +85,9 @@ class ValorItem {
   bool moneda_ = false;
   bool no_numerico_ = false;
   QImage imagen_;
+  CajaImagen caja_;
+  std::optional<ReglaBloque> bloque_;
+  bool continua_ = true;
   int bajada_ = 0;
 };
 

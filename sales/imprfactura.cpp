@@ -18,6 +18,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "printing/impresoras.h"
+#include "sales/consultas_factura.h"
 #include "sales/items_factura.h"
 #include "sales/mensajeria.h"
 #include "ui/construir.h"
@@ -66,6 +67,8 @@ Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
   colocar_centrada(420, 190, 140, 125);
   tipo_documento = kTipoFactura;
 }
+
+Tfimprfactura::~Tfimprfactura() = default;
 
 bool Tfimprfactura::FormCreate() {
   fdm->ConfigurarProviders(this);
@@ -158,21 +161,10 @@ ValorItem Tfimprfactura::encabezado(const QString& d) {
   c.sumas = sumas;
   c.segunda_impresora = segunda_impresora;
   c.mensaje_segunda = conf("MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA");
-  ValorItem v = kv::ventas::item_encabezado(c, d);
+  ValorItem v = consultas_ ? consultas_->encabezado(d) : ValorItem::nada();
   if (v.clase() != ValorItem::Clase::Nada) return v;
-  if (d == "NUMERO AUTORIZACION") {
-    const QString autorizacion = texto("AUTORIZACION");
-    if (autorizacion.isEmpty()) return ValorItem::nada();
-    const auto a = kv::filas(fdm->Ketrova,
-                             "SELECT AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL FROM AUTORIZACIONES WHERE "
-                             "TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
-                             {texto("PREF"), autorizacion});
-    if (a.empty()) return ValorItem::nada();
-    const QString pref = texto("PREF");
-    auto entero = [](const QVariant& v) { return QString::number(kv::texto_valor(v).trimmed().toLongLong()); };
-    return ValorItem::texto(kv::texto_valor(a[0][0]).trimmed() + " de " + a[0][1].toDate().toString("yyyy/MM/dd") +
-                            " del " + pref + " " + entero(a[0][2]) + " al " + pref + " " + entero(a[0][3]));
-  }
+  v = kv::ventas::item_encabezado(c, d);
+  if (v.clase() != ValorItem::Clase::Nada) return v;
   if (d == "PROVEEDOR TECNOLOGIGO") {
     const QString t = conf("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS");
     return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
@@ -191,18 +183,36 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   p.ruta_pdf = ruta;
   DatosImpresion datos;
   datos.encabezado = [this](const QString& d) { return encabezado(d); };
-  datos.detalle = {kv::ventas::detalle_factura(*CImpfactura)};
+  kv::ventas::AjustesConsultas aj;
+  aj.observaciones_memo = conf_doc("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  aj.descripcion_memo = conf_doc("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
+  aj.vigencia_meses = conf("INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION") == "SI";
+  aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
+  if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
+  aj.nit_compania = fdm->principal().nit_compania;
+  aj.link_pago = kv::ajuste_instalacion("LinkPago");
+  consultas_ = std::make_unique<kv::ventas::ConsultasFactura>(fdm->Ketrova, int(id_documento), *CImpfactura, aj);
+  GrupoDetalle g = kv::ventas::detalle_factura(*CImpfactura);
+  g.valor = [base = g.valor, c = consultas_.get()](const QString& d, int fila) {
+    ValorItem v = c->detalle(d, fila);
+    return v.clase() != ValorItem::Clase::Nada ? v : base(d, fila);
+  };
+  datos.detalle = {std::move(g)};
   datos.anulado = factura_anulada;
   datos.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
   Variante v;
   v.locale = QLocale();
   v.imprimir_ceros = imprimir_ceros;
   v.numero = FormaNumero::CeroOculto;
-  v.items_pasan = {"PASAN"};
+  v.items_pasan = {"TOTAL FACTURA", "TOTAL A PAGAR"};
   const bool pdf_antes = solo_pdf;
   solo_pdf = pdf;
   const ResultadoImpresion r = imprimir_formato(f, v, std::move(datos), p);
   solo_pdf = pdf_antes;
+  if (!consultas_->faltantes.isEmpty()) {
+    informar(this, "La factura se imprimió sin: " + consultas_->faltantes.join("; ") + ".");
+    consultas_->faltantes.clear();
+  }
   return r;
 }
 

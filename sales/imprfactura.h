@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "printing/ventana_impresion.h"
 #include "sales/filas_factura.h"
@@ -17,12 +18,16 @@ class QSpinBox;
 
 namespace kv {
 class ClientDataSet;
+namespace ventas {
+class ConsultasFactura;
 }
+}  // namespace kv
 
 class Tfimprfactura : public kv::impresion::VentanaImpresion {
   Q_OBJECT
  public:
   explicit Tfimprfactura(QWidget* padre = nullptr);
+  ~Tfimprfactura() override;
 
   // Reads the invoice named by Tfdmfact.id_factura_impr and its print rows; false (the window is not opened)
   // when the invoice is still being closed at the point of sale or the workstation has no printer.
@@ -70,4 +75,6 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
                                                   const QString& ruta, const QString& impresora);
   void cuente_copia();
   void etiquetas_articulos(const QString& prefijo, const QString& numero);
+
+  std::unique_ptr<kv::ventas::ConsultasFactura> consultas_;  // the run's database look-ups and pictures
 };

@@ -17,80 +17,109 @@ namespace kv::ventas {
 
 namespace {
 
-const std::vector<ItemColumna> kEncabezado = {
-    {"PREFIJO", "PREF"},
-    {"NUMERO", "NUMERO"},
-    {"FECHA", "FECHA", TipoColumna::Fecha},
-    {"VENCE", "VENCE", TipoColumna::Fecha},
-    {"DIAS VENCE", "DIASVENCE"},
-    {"CONTADO CREDITO", "CONTCRED"},
-    {"NIT", "NIT"},
-    {"CLIENTE NOMBRE", "NOMCLIENTE"},
-    {"CLIENTE SUCURSAL", "SUCUR"},
-    {"DV", "DV"},
-    {"TERCERO DIRECCION", "DIRECCION"},
-    {"TERCERO CIUDAD", "CIUDAD"},
-    {"TERCERO TELEFONO", "TELEFONO"},
-    {"TERCERO CONTACTO", "CONTACTO"},
-    {"TERCERO CELULAR", "CEL"},
-    {"TERCERO FAX", "FAX"},
-    {"CLIENTE CODIGO", "CODIGOCL"},
-    {"VENDEDOR CODIGO", "VENDEDOR"},
-    {"VENDEDOR NOMBRE", "NOMVENDEDOR"},
-    {"FORMA PAGO", "FORMAP"},
-    {"PUNTO VENTA", "NOMPUNTOVTA"},
-    {"MONEDA", "MONEDAFAC"},
-    {"OBSERVACIONES", "OBS"},
-    {"PEDIDO", "PEDIDO"},
-    {"REMISION", "REMISION"},
-    {"COTIZACION", "COTIZACION"},
-    {"CUFE", "CUFE"},
-    {"HORA", "HORA"},
-    // Amounts in the currency format.
-    {"SUBTOTAL", "SUBTOTAL", TipoColumna::Moneda},
-    {"SUBTOTAL SIN IMPTOS", "totalsincons", TipoColumna::Moneda},
-    {"SUBTOTAL NETO", "Subtotalneto", TipoColumna::Moneda},
-    {"SUBTOTAL MAS DESCUENTO ITEM", "Subtmasdto", TipoColumna::Moneda},
-    {"DESCUENTO PIE MONTO", "DTOMONTO", TipoColumna::Moneda},
-    {"VALOR ADICIONAL", "ADICIONAL", TipoColumna::Moneda},
-    {"IVA TOTAL", "IVAMONTO", TipoColumna::Moneda},
-    {"SALDO FACTURA", "CREDITO", TipoColumna::Moneda},
-    {"RETEFUENTE MONTO", "RTEFTEMONTO", TipoColumna::Moneda},
-    {"RETENCION IVA MONTO", "RTEIVAMONTO", TipoColumna::Moneda},
-    {"RETENCION ICA MONTO", "RTEICAMONTO", TipoColumna::Moneda},
-    {"RETENCION CREE MONTO", "RTECREEM", TipoColumna::Moneda},
-    {"VALOR EXTRA", "EXTRA", TipoColumna::Moneda},
-    {"TOTAL SIN EXTRA", "Totalsinextra", TipoColumna::Moneda},
-    {"ANTICIPO", "ANTICIPO", TipoColumna::Moneda},
-    {"RETEGARANTIA", "RETGARANTIA", TipoColumna::Moneda},
-    {"DESCUENTO FINANCIERO MONTO", "DTOFMONTO", TipoColumna::Moneda},
-    {"TOTAL FACTURA", "TOTALFAC", TipoColumna::Moneda},
-    {"TOTAL A PAGAR", "TOTALPAGAR", TipoColumna::Moneda},
-    {"TOTAL NETO", "TOTALNETO", TipoColumna::Moneda},
-    {"TOTAL CONSUMO", "TOTCONSUMO", TipoColumna::Moneda},
-    {"TOTAL IMPUESTO BOLSA", "TOTIMPBOLSA", TipoColumna::Moneda},
-    {"TOTAL INALC", "TOTINALC", TipoColumna::Moneda},
-    {"TOTAL IMP BEBIDAS AZUCARADAS", "TOTIMPBA", TipoColumna::Moneda},
-    {"TOTAL IMP ULTRAPROCESADOS", "TOTIMPUP", TipoColumna::Moneda},
-    {"TOTAL BASE", "TOTBASE", TipoColumna::Moneda},
-    {"TOTAL DESCUENTOS ITEM", "TOTDESCITEM", TipoColumna::Moneda},
-    {"SUMA EXENTOS", "SUMAEX", TipoColumna::Moneda},
-    {"SUMA GRAVADOS", "SUMAGR", TipoColumna::Moneda},
-    {"SUMA DESCUENTOS 123", "SUMDTOS", TipoColumna::Moneda},
-    {"RECIBIDO", "RECIBIDO", TipoColumna::Moneda},
-    {"CAMBIO", "CAMBIO", TipoColumna::Moneda},
-    // Plain numbers.
-    {"TRM", "TRM", TipoColumna::Numero},
-    {"DESCUENTO FINANCIERO PORC.", "DTOFPORC", TipoColumna::Numero},
-    {"DESCUENTO FINANCIERO 0 PORC.", "DTOFPORC", TipoColumna::Numero},
-    {"SUMA PESO", "PESOTOT", TipoColumna::Numero},
-    // Percentages.
-    {"DESCUENTO PIE PORCENTAJE", "DTOPORC", TipoColumna::Porcentaje},
-    {"RETEFUENTE PORCENTAJE", "RTEFTEPORC", TipoColumna::Porcentaje},
-    {"RETENCION IVA PORCENTAJE", "RTEIVAPORC", TipoColumna::Porcentaje},
-    {"RETENCION ICA PORCENTAJE", "RTEICAPORC", TipoColumna::Porcentaje},
-    {"RETENCION CREE PORCENTAJE", "RTECREEP", TipoColumna::Porcentaje},
-};
+const std::vector<ItemColumna> kEncabezado = [] {
+  std::vector<ItemColumna> v = {
+      {"PREFIJO", "PREF"},
+      {"NUMERO", "NUMERO"},
+      {"FECHA", "FECHA", TipoColumna::Fecha},
+      {"VENCE", "VENCE", TipoColumna::Fecha},
+      {"DIAS VENCE", "DIASVENCE"},
+      {"CONTADO CREDITO", "CONTCRED"},
+      {"NIT", "NIT"},
+      {"CLIENTE NOMBRE", "NOMCLIENTE"},
+      {"CLIENTE SUCURSAL", "SUCUR"},
+      {"DV", "DV"},
+      {"TERCERO DIRECCION", "DIRECCION"},
+      {"TERCERO CIUDAD", "CIUDAD"},
+      {"TERCERO TELEFONO", "TELEFONO"},
+      {"TERCERO CONTACTO", "CONTACTO"},
+      {"TERCERO CELULAR", "CEL"},
+      {"TERCERO FAX", "FAX"},
+      {"CLIENTE CODIGO", "CODIGOCL"},
+      {"VENDEDOR CODIGO", "VENDEDOR"},
+      {"VENDEDOR NOMBRE", "NOMVENDEDOR"},
+      {"FORMA PAGO", "FORMAP"},
+      {"PUNTO VENTA", "NOMPUNTOVTA"},
+      {"MONEDA", "MONEDAFAC"},
+      {"OBSERVACIONES", "OBS"},
+      {"PEDIDO", "PEDIDO"},
+      {"REMISION", "REMISION"},
+      {"COTIZACION", "COTIZACION"},
+      {"CUFE", "CUFE"},
+      {"HORA", "HORA"},
+      // Amounts in the currency format.
+      {"SUBTOTAL", "SUBTOTAL", TipoColumna::Moneda},
+      {"SUBTOTAL SIN IMPTOS", "totalsincons", TipoColumna::Moneda},
+      {"SUBTOTAL NETO", "Subtotalneto", TipoColumna::Moneda},
+      {"SUBTOTAL MAS DESCUENTO ITEM", "Subtmasdto", TipoColumna::Moneda},
+      {"DESCUENTO PIE MONTO", "DTOMONTO", TipoColumna::Moneda},
+      {"VALOR ADICIONAL", "ADICIONAL", TipoColumna::Moneda},
+      {"IVA TOTAL", "IVAMONTO", TipoColumna::Moneda},
+      {"SALDO FACTURA", "CREDITO", TipoColumna::Moneda},
+      {"RETEFUENTE MONTO", "RTEFTEMONTO", TipoColumna::Moneda},
+      {"RETENCION IVA MONTO", "RTEIVAMONTO", TipoColumna::Moneda},
+      {"RETENCION ICA MONTO", "RTEICAMONTO", TipoColumna::Moneda},
+      {"RETENCION CREE MONTO", "RTECREEM", TipoColumna::Moneda},
+      {"VALOR EXTRA", "EXTRA", TipoColumna::Moneda},
+      {"TOTAL SIN EXTRA", "Totalsinextra", TipoColumna::Moneda},
+      {"ANTICIPO", "ANTICIPO", TipoColumna::Moneda},
+      {"RETEGARANTIA", "RETGARANTIA", TipoColumna::Moneda},
+      {"DESCUENTO FINANCIERO MONTO", "DTOFMONTO", TipoColumna::Moneda},
+      {"TOTAL FACTURA", "TOTALFAC", TipoColumna::Moneda},
+      {"TOTAL A PAGAR", "TOTALPAGAR", TipoColumna::Moneda},
+      {"TOTAL NETO", "TOTALNETO", TipoColumna::Moneda},
+      {"TOTAL CONSUMO", "TOTCONSUMO", TipoColumna::Moneda},
+      {"TOTAL IMPUESTO BOLSA", "TOTIMPBOLSA", TipoColumna::Moneda},
+      {"TOTAL INALC", "TOTINALC", TipoColumna::Moneda},
+      {"TOTAL IMP BEBIDAS AZUCARADAS", "TOTIMPBA", TipoColumna::Moneda},
+      {"TOTAL IMP ULTRAPROCESADOS", "TOTIMPUP", TipoColumna::Moneda},
+      {"TOTAL BASE", "TOTBASE", TipoColumna::Moneda},
+      {"TOTAL DESCUENTOS ITEM", "TOTDESCITEM", TipoColumna::Moneda},
+      {"SUMA EXENTOS", "SUMAEX", TipoColumna::Moneda},
+      {"SUMA GRAVADOS", "SUMAGR", TipoColumna::Moneda},
+      {"SUMA DESCUENTOS 123", "SUMDTOS", TipoColumna::Moneda},
+      {"RECIBIDO", "RECIBIDO", TipoColumna::Moneda},
+      {"CAMBIO", "CAMBIO", TipoColumna::Moneda},
+      // Plain numbers.
+      {"TRM", "TRM", TipoColumna::Numero},
+      {"DESCUENTO FINANCIERO PORC.", "DTOFPORC", TipoColumna::Numero},
+      {"DESCUENTO FINANCIERO 0 PORC.", "DTOFPORC", TipoColumna::Numero},
+      {"SUMA PESO", "PESOTOT", TipoColumna::Numero},
+      // Percentages.
+      {"DESCUENTO PIE PORCENTAJE", "DTOPORC", TipoColumna::Porcentaje},
+      {"RETEFUENTE PORCENTAJE", "RTEFTEPORC", TipoColumna::Porcentaje},
+      {"RETENCION IVA PORCENTAJE", "RTEIVAPORC", TipoColumna::Porcentaje},
+      {"RETENCION ICA PORCENTAJE", "RTEICAPORC", TipoColumna::Porcentaje},
+      {"RETENCION CREE PORCENTAJE", "RTECREEP", TipoColumna::Porcentaje},
+      {"NOMBRE VENDEDOR", "NOMVENDEDOR"},
+      {"NOMBRE PUNTO VENTA", "NOMPUNTOVTA"},
+      {"HORA REGISTRO", "HORA"},
+      {"DESCUENTO FINANCIERO FECHA", "FECHADTO", TipoColumna::Fecha},
+      {"BASE INALC", "SUMAINALC", TipoColumna::Moneda},
+      {"TOTAL AHORRO", "TOTAHORRO", TipoColumna::Moneda},
+      {"SUMA CAJAS", "TOTCAJAS", TipoColumna::Numero},
+      {"CARTERA INICIAL", "CARTINI", TipoColumna::Numero},
+      {"CARTERA FINAL", "CARTFIN", TipoColumna::Numero},
+      {"ABONOS PERIODO", "ABONOS", TipoColumna::Numero},
+      {"CARGOS PERIODO", "CARGOS", TipoColumna::Numero},
+      {"REFERENCIA CLIENTE", "PACIENTE"},
+      {"REFERENCIA NOMBRE", "NOMPACIENTE"},
+  };
+  for (int i = 0; i <= 14; ++i) {
+    v.push_back({QString("SUMA TARIFA %1").arg(i), QString("SUMA%1").arg(i), TipoColumna::Moneda});
+    v.push_back({QString("IVA TARIFA %1").arg(i), QString("IVA%1").arg(i), TipoColumna::Moneda});
+  }
+  for (int i = 1; i <= 6; ++i) {
+    v.push_back({QString("FORMA PAGO %1").arg(i), QString("FORMAPAGO%1").arg(i)});
+    v.push_back({QString("MONTO PAGO %1").arg(i), QString("MONTOPAGO%1").arg(i), TipoColumna::Moneda});
+    v.push_back({QString("MONTO PAGO EXTRANJERA %1").arg(i), QString("MONTOPAGOE%1").arg(i), TipoColumna::Moneda});
+  }
+  for (int i = 1; i <= 3; ++i) {
+    v.push_back({QString("DESCUENTO %1 ITEM").arg(i), QString("DTOITEM%1").arg(i), TipoColumna::Moneda});
+    v.push_back({QString("SUMA DESCUENTO %1").arg(i), QString("DTOIT%1M").arg(i), TipoColumna::Moneda});
+  }
+  return v;
+}();
 
 const std::vector<ItemColumna> kDetalle = {
     {"ARTICULO CODIGO", "ARTICULO"},
@@ -117,6 +146,8 @@ const std::vector<ItemColumna> kDetalle = {
     {"ARTICULO MARCA", "MARCA"},
     {"GRUPO NOMBRE", "NOMGRUPO"},
     {"MARCA NOMBRE", "NOMMARCA"},
+    {"SUBGRUPO NOMBRE", "NOMSUBG"},
+    {"FABRICANTE NOMBRE", "NOMFABR"},
     {"ARTICULO PESO", "PESO"},
     {"ARTICULO ALTO", "ALTO"},
     {"CANTIDAD", "CANT", TipoColumna::Numero},
@@ -219,6 +250,29 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
   if (d == "SUMA VOLUMEN") return ValorItem::numero(c.sumas.volumen);
   if (d == "PAGINAS TOTALES" && c.nroitems_formato > 0)
     return ValorItem::texto(QString::number((ds.registros() + c.nroitems_formato - 1) / c.nroitems_formato));
+  if (d == "VENDEDOR" || d == "PUNTO DE VENTA") {
+    const QVariant v = ds.valor(f, d == "VENDEDOR" ? "VENDEDOR" : "PUNTOVTA");
+    return ValorItem::texto(QString::number(v.isNull() ? 0 : v.toLongLong()));
+  }
+  // The financial discount 0 (the invoice's own): what is left to pay when paid by its date.
+  if (d == "DESCUENTO FINANCIERO 0 MONTO" || d == "DESCUENTO FINANCIERO 0 PAGAR" ||
+      d == "DESCUENTO FINANCIERO 0 NETO" || d == "DESCUENTO FINANCIERO 0 FECHA") {
+    const QDate fecha = ds.valor(f, "FECHADTO").toDate();
+    const Decimal porc = decimal_de(ds, f, "DTOFPORC").value_or(Decimal());
+    if (!fecha.isValid() || porc.esCero()) return ValorItem::nada();
+    const Decimal monto = decimal_de(ds, f, "DTOFMONTO").value_or(Decimal());
+    const Decimal total = decimal_de(ds, f, "TOTALFAC").value_or(Decimal());
+    if (d.endsWith("MONTO")) return ValorItem::numero(monto, true);
+    if (d.endsWith("PAGAR")) return ValorItem::numero(total - monto, true);
+    if (d.endsWith("NETO")) {
+      Decimal neto = total - monto;
+      for (const char* r : {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"})
+        neto = neto - decimal_de(ds, f, r).value_or(Decimal());
+      return ValorItem::numero(neto, true);
+    }
+    return ValorItem::texto("Si paga antes de " + fecha.toString("yyyy/MM/dd") + " descuente " + porc.toString(1) +
+                            "%  Valor a pagar ");
+  }
   if (d == "PUNTOS FECHA VENCE") {
     const QDate fecha = ds.valor(f, "FECHA").toDate();
     return fecha.isValid() ? ValorItem::texto(fecha.addDays(-335).toString("yyyy/MM/dd")) : ValorItem::nada();

@@ -39,6 +39,8 @@ CREATE TABLE FACTURAS_DETALLE (
   FADE_CODBAR      VARCHAR(30),
   FADE_REFERENCIA  VARCHAR(30),
   FADE_OBS         BLOB SUB_TYPE TEXT,
+  /* the line's VAT rate code (TARIFA_IVA); empty: the article's */
+  FADE_TIVA        INTEGER,
   /* the order or delivery note the line came from, and its salesperson */
   FADE_IDORI       INTEGER,
   VEND_COD         INTEGER,

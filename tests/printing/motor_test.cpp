@@ -581,3 +581,79 @@ TEST_F(Motor, FormatoSinProgresoTerminaConMensaje) {
 }
 
 }  // namespace
+
+TEST_F(Motor, BloqueDeTextoDeUnaLineaDeDetallePasaDePagina) {
+  // A 10-line layout, pitch 40 from Y 300; the block is a row's text item, the next row prints after it.
+  struct Caso {
+    const char* nombre;
+    int antes;       // rows before the block's row
+    int renglones;   // lines of the block
+    int en_pagina1;  // block lines on page 1
+    int siguiente;   // line of page 2 where the next row prints
+  } casos[] = {
+      {"12 renglones desde la línea 0", 0, 12, 10, 2},
+      {"justo lo que queda: 4 desde la línea 6", 6, 4, 4, 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    FormatoImpresion f = formato(10, "S");
+    f.datos.push_back(dato("DESCRIPCION", 100, 300, "S", 30));
+    f.datos.push_back(dato("SERIALES", 700, 300, "S", 60));
+    f.datos.push_back(cierre(dato("TOTAL FACTURA", 1300, 1800, "N", 10)));
+    QStringList bloque;
+    for (int i = 1; i <= c.renglones; ++i) bloque << QString("SERIAL%1").arg(i, 2, 10, QChar('0'));
+    const QStringList filas = numeradas("FILA", c.antes + 2);
+    DatosImpresion d;
+    d.encabezado = [](const QString& n) {
+      return n == "TOTAL FACTURA" ? ValorItem::numero(kv::Decimal(5)) : ValorItem::nada();
+    };
+    GrupoDetalle g = filas_texto(filas);
+    auto base_valor = g.valor;
+    g.valor = [=](const QString& n, int fila) {
+      if (n == "SERIALES" && fila == c.antes) return ValorItem::bloque(bloque.join("\n"), ReglaBloque::LineasFormato);
+      return base_valor(n, fila);
+    };
+    d.detalle = {g};
+    LectorPdf pdf = dibujar(f, factura(), std::move(d));
+    ASSERT_EQ(pdf.paginas(), 2);
+    // Each page's part starts at the line of the row (page 1) or at the item's own place (page 2), and goes
+    // down in the item's font.
+    double anterior = 0;
+    for (int i = 0; i < c.renglones; ++i) {
+      const int pagina = i < c.en_pagina1 ? 0 : 1;
+      auto s = pdf.buscar(pagina, bloque[i]);
+      ASSERT_TRUE(s) << bloque[i].toStdString();
+      if (i == 0 || i == c.en_pagina1)
+        EXPECT_NEAR(base(*s), (300 + 40 * (i == 0 ? c.antes : 0)) * kPtY, 1.0) << bloque[i].toStdString();
+      else
+        EXPECT_GT(base(*s), anterior + 8) << bloque[i].toStdString();
+      anterior = base(*s);
+    }
+    auto pasan = pdf.buscar(0, "PASAN");
+    ASSERT_TRUE(pasan);
+    EXPECT_NEAR(pasan->left(), 1200 * kPtX, 1.5);
+    auto siguiente = pdf.buscar(1, filas.last());
+    ASSERT_TRUE(siguiente);
+    EXPECT_NEAR(base(*siguiente), (300 + 40 * c.siguiente) * kPtY, 1.0);
+    EXPECT_FALSE(pdf.buscar(1, "PASAN"));
+  }
+}
+
+TEST_F(Motor, MemoRecortadoSoloImprimeLoQueCabe) {
+  // A fixed text near the foot of the page: the lines that fit, no "PASAN", no second page.
+  FormatoImpresion f = formato(10, "S");
+  f.datos.push_back(dato("LINK", 100, 1960, "N", 20));
+  f.datos.push_back(cierre(dato("TOTAL FACTURA", 1300, 1800, "N", 10)));
+  QStringList renglones;
+  for (int i = 1; i <= 8; ++i) renglones << QString("RENGLON%1").arg(i);
+  DatosImpresion d;
+  d.encabezado = [&](const QString& n) {
+    if (n == "LINK") return ValorItem::memo_recortado(renglones.join("\n"));
+    return n == "TOTAL FACTURA" ? ValorItem::numero(kv::Decimal(5)) : ValorItem::nada();
+  };
+  LectorPdf pdf = dibujar(f, factura(), std::move(d));
+  EXPECT_EQ(pdf.paginas(), 1);
+  EXPECT_TRUE(pdf.buscar(0, "RENGLON1"));
+  EXPECT_FALSE(pdf.buscar(0, "RENGLON8"));
+  EXPECT_FALSE(pdf.buscar(0, "PASAN"));
+}

@@ -4,10 +4,13 @@
 // being closed at the point of sale, and the PDF copy folder written once.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSpinBox>
+#include <QUuid>
 
 #include "data/barra_estado.h"
 #include "data/dataset.h"
@@ -19,6 +22,7 @@
 #include "sales/imprfactura.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escucha_tcp.h"
 #include "tests/support/pdf_lectura.h"
 #include "ui/registro.h"
 
@@ -31,6 +35,9 @@ struct Item {
   QString dato;
   QString repite = "N";
   int x = 100;
+  int y = -1;  // -1: the next line of the layout
+  int largo = 80;
+  int letra = 0;
 };
 
 class ImprFactura : public ::testing::Test {
@@ -46,19 +53,20 @@ class ImprFactura : public ::testing::Test {
   void TearDown() override { delete w.data(); }
 
   // A layout of type 31 and `prefijo`: one item a line, 40 units apart, in the order given.
-  void formato(const QString& prefijo, const std::vector<Item>& items, int nroitems = 20) {
+  void formato(const QString& prefijo, const std::vector<Item>& items, int nroitems = 20, int entrelinea = 40) {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = 31 AND PREF_PRE = ?").arg(t), {prefijo});
     kv::ejecutar(e.dm->Ketrova,
                  "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
-                 "FORM_FSIZE) VALUES (31, ?, ?, 'S', 40, 'Arial', 9)",
-                 {prefijo, nroitems});
+                 "FORM_FSIZE) VALUES (31, ?, ?, 'S', ?, 'Arial', 9)",
+                 {prefijo, nroitems, entrelinea});
     int y = 60, n = 0;
     for (const Item& i : items) {
       kv::ejecutar(e.dm->Ketrova,
                    "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
-                   "DAFO_LONG, DAFO_REPITE, DAFO_FORMATO, DAFO_ITEM) VALUES (31, ?, ?, 'S', ?, ?, 80, ?, '0', ?)",
-                   {prefijo, i.dato, i.x, y, i.repite, ++n});
+                   "DAFO_LONG, DAFO_FSIZE, DAFO_REPITE, DAFO_FORMATO, DAFO_ITEM) VALUES (31, ?, ?, 'S', ?, ?, ?, ?, ?, "
+                   "'0', ?)",
+                   {prefijo, i.dato, i.x, i.y >= 0 ? i.y : y, i.largo, i.letra, i.repite, ++n});
       y += 40;
     }
   }
@@ -219,6 +227,214 @@ TEST_F(ImprFactura, CopiaEnPdfEnLaCarpetaUnaSolaVez) {
   QFile g(copia);
   ASSERT_TRUE(g.open(QIODevice::ReadOnly));
   EXPECT_EQ(g.readAll(), primera) << "never overwritten";
+}
+
+// Items read from the company database and the per-rate, payment and portfolio totals of the procedure.
+TEST_F(ImprFactura, ConsultasTotalesPorTarifaPagosYCartera) {
+  auto sql = [&](const QString& q, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, q, p); };
+  sql("UPDATE CLIENTE_SUCURSALES SET CLSU_CONTACTO = 'ANA RUIZ' WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'");
+  sql("UPDATE TERCEROS SET TERC_RESPRUT = 'O-13' WHERE TERC_NIT = '800123456'");
+  sql("UPDATE FACTURAS SET FACT_DETCLINOM = 'LUISA PEREZ' WHERE FACT_ID = 60");
+  sql("UPDATE FACTURAS SET FACT_ORDENCLI = 'OC-77', FACT_FECHADIAN = TIMESTAMP '2026-12-01 10:11:12' WHERE FACT_ID = "
+      "60");
+  sql("INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO) VALUES (60, 1, 1, 200000)");
+  sql("INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO) VALUES (60, 2, 3, 45710)");
+  sql("INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO, FCNP_ANULADO) "
+      "VALUES (60, 3, 2, 999, 'S')");
+  sql("UPDATE ARTICULO SET ARTI_NIVRIES = 2, ARTI_INVIMA = 'INV-2020M-1' WHERE ARTI_COD = '1001'");
+  sql("UPDATE ARTICULO SET ARTI_NIVRIES = 0 WHERE ARTI_COD = '2001'");
+  sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD, COBA_ACTIVO) "
+      "VALUES ('7700001', 'CAJA', 'CAJ', '2001', 'S')");
+  sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD, COBA_ACTIVO) "
+      "VALUES ('7700002', 'UNIDAD', 'UND', '1001', 'S')");
+  sql("UPDATE FACTURAS_DETALLE SET FADE_TIVA = 5 WHERE FACT_ID = 60 AND FADE_ITEM = 4");
+  sql("UPDATE TARIFA_IVA SET TAIV_CODNOM = 'B' WHERE TAIV_COD = 5");
+  configurar("FACTURAS", "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION", "SI");
+  struct Caso {
+    Item item;
+    QString esperado;  // on a line of its own; empty: the item prints nothing
+  };
+  const std::vector<Caso> casos = {
+      {{"SUMA TARIFA 0", "N", 1400}, "22,500"},
+      {{"SUMA TARIFA 5", "N", 1400}, "57,000"},
+      {{"IVA TARIFA 5", "N", 1400}, "2,850"},
+      {{"FORMA PAGO 1"}, "EFECTIVO"},
+      {{"MONTO PAGO 1", "N", 1400}, "200,000"},
+      {{"FORMA PAGO 2"}, "TARJETA VISA"},
+      {{"MONTO PAGO 2", "N", 1400}, "45,710"},
+      {{"FORMA PAGO 3"}, ""},
+      {{"NUMERO AUTORIZACION"}, "18764000000001 de 2026/01/15 del FV 1 al FV 5000 vigencia 18 meses"},
+      {{"CONTACTO SUCURSAL"}, "ANA RUIZ"},
+      {{"TERCERO RESPONSABILIDADES"}, "O-13"},
+      {{"TERCERO CORREO"}, "compras@eltornillo.com.co"},
+      {{"DV ORIGINAL"}, "5"},
+      {{"ORDEN DEL CLIENTE"}, "OC-77"},
+      {{"FECHA DIAN"}, "2026/12/01 10:11:12"},
+      {{"METODO PAGO DIAN"}, "Crédito"},
+      {{"NUMERO DE ITEMS", "N", 1400}, "5"},
+      {{"VENDEDOR"}, "1"},
+      {{"REFERENCIA NOMBRE"}, "LUISA PEREZ"},
+      {{"ARTICULO NIVEL RIESGO", "S"}, "IIA RIESGO MODERADO"},
+      {{"ARTICULO INVIMA", "S"}, "INV-2020M-1"},
+      {{"ARTICULO BARRAS", "S"}, "*7700002*"},
+      {{"TARIFA IVA", "S"}, "B"},
+      {{"SUBGRUPO NOMBRE", "S"}, "GRANOS"},
+  };
+  std::vector<Item> items;
+  for (const auto& c : casos) items.push_back(c.item);
+  formato("FV", items);
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QStringList r = p.renglones(0);
+  const QString todo = r.join(" / ");
+  for (const auto& c : casos) {
+    if (c.esperado.isEmpty()) continue;
+    EXPECT_TRUE(r.contains(c.esperado) || todo.contains(c.esperado))
+        << c.item.dato.toStdString() << " in " << todo.toStdString();
+  }
+  EXPECT_FALSE(todo.contains("CHEQUE")) << "a void payment line is not printed";
+  EXPECT_FALSE(todo.contains("*7700001*")) << "a bar code of another unit is not printed";
+  EXPECT_EQ(todo.count("RIESGO"), 1) << "risk level 0 prints nothing";
+  EXPECT_EQ(mensajes(), "");
+}
+
+// The DIAN QR and the CUFE bar code on the header, the article's QR and photo on the lines: decoded from the
+// printed page. A photo that is not a picture prints the rest and says so.
+TEST_F(ImprFactura, CodigosQrYFotos) {
+  const QString cufe = "9f2b1c0e8d7a6b5c4d3e2f1a0b9c8d7e6f5a4b3c2d1e0f9a8b7c6d5e4f3a2b1c0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f";
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = 60", {cufe});
+  QImage rojo(40, 40, QImage::Format_RGB32);
+  rojo.fill(Qt::red);
+  QByteArray jpg;
+  {
+    QBuffer b(&jpg);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(rojo.save(&b, "JPG"));
+  }
+  kv::ejecutar(e.dm->Ketrova, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) VALUES ('1001', 1, ?)",
+               {jpg});
+  kv::ejecutar(e.dm->Ketrova, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) VALUES ('2001', 1, ?)",
+               {QByteArray("esto no es una imagen")});
+  // Lines 300 units apart from Y 900, two a page; the QR of a line and its photo side by side.
+  formato("FV",
+          {{"CODIGO QR", "N", 100, 60},
+           {"CODIGO CUFE", "N", 100, 400},
+           {"QR ARTICULO", "S", 100, 900, 200, 200},
+           {"ARTICULO FOTO", "S", 1200, 900, 100, 100}},
+          2, 300);
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  EXPECT_EQ(mensajes(), "La factura se imprimió sin: la foto del artículo 2001 no es una imagen.");
+
+  const QVariantList f = kv::filas(e.dm->Ketrova, "SELECT FECHA, HORA FROM IMPR_FACTURA(60, 'N') ROWS 1")[0];
+  const QString qr = "NumFac=FV9\nFecFac=" + f[0].toDate().toString("yyyy/MM/dd") +
+                     "\nHorFac=" + f[1].toTime().toString("HH:mm:ss") + "\nNitFac=" + fdm->principal().nit_compania +
+                     "\nDocAdq=800123456\nValFac=213500.00\nValIva=28310.00\nValOtroIm=2400.00\nValTotFac=245710.00"
+                     "\nCUFE=" +
+                     cufe + "\nhttps://catalogo-vpfe.dian.gov.co/document/searchqr?documentkey=" + cufe;
+  // QR symbols at 300 dpi; the CUFE's 1,091 modules over 6 inches need 600 (its strip only).
+  const QImage pagina = p.imagen(0, 300, QRect(0, 0, 2550, 2400));
+  QStringList qrs, barras;
+  for (const auto& c : kv::test::leer_codigos(pagina)) (c.tipo == "QR-Code" ? qrs : barras) << c.texto;
+  for (const auto& c : kv::test::leer_codigos(p.imagen(0, 600, QRect(0, int(2.1 * 600), 8 * 600, 400))))
+    barras << c.texto;
+  EXPECT_TRUE(qrs.contains(qr)) << qrs.join(" | ").toStdString();
+  EXPECT_EQ(barras, QStringList{cufe});
+  EXPECT_TRUE(std::any_of(qrs.begin(), qrs.end(), [](const QString& t) {
+    return t.startsWith("Codigo=1001\nDescripcion=") && t.contains("\nUnidad=UND\n");
+  })) << qrs.join(" | ").toStdString();
+
+  // The photo of line 1 (article 1001): red in its box from X 1200, Y 900, 100 x 100 units.
+  const double ppp = 300;
+  const QColor c = pagina.pixelColor(int((1200 + 50) * 0.0057 * ppp), int((900 + 50) * 0.0055 * ppp));
+  EXPECT_GT(c.red(), 200);
+  EXPECT_LT(c.green(), 80);
+}
+
+// A raw queue of the test's own on this run's scheduler whose device is the test's listener; removed at the end.
+class ColaCruda {
+ public:
+  ColaCruda() : nombre("kvfact_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
+    if (!escucha.ok()) return;
+    QProcess p;
+    p.start("lpadmin", {"-p", nombre, "-E", "-v", QString("socket://127.0.0.1:%1").arg(escucha.puerto())});
+    creada = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+  ~ColaCruda() {
+    if (!creada) return;
+    QProcess p;
+    p.start("lpadmin", {"-x", nombre});
+    p.waitForFinished(30000);
+  }
+  // The texts of the next job the printer receives; empty when none comes.
+  QString siguiente(int espera_ms = 30000) {
+    const auto datos = escucha.recibir(espera_ms);
+    if (!datos) return {};
+    LectorPdf pdf = LectorPdf::desde_datos(*datos);
+    return pdf.valido() ? pdf.renglones(0).join(" / ") : QString("(no es un PDF)");
+  }
+  const QString nombre;
+  kv::test::EscuchaTcp escucha;
+  bool creada = false;
+};
+
+// Two copies with a second printer: the first on the layout's printer, then one uncounted copy and one counted
+// copy on the second printer with its own layout; two counted prints, one audit mark.
+TEST_F(ImprFactura, SegundaImpresoraEnDosColasReales) {
+  ColaCruda primera, segunda;
+  ASSERT_TRUE(primera.creada && segunda.creada);
+  e.inst.escribir_archivo("impresoras.cfg",
+                          "1," + primera.nombre.toUtf8() + "\r\n2," + segunda.nombre.toUtf8() + "\r\n");
+  configurar("DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  configurar("FACTURAS", "CODIGO DE LA SEGUNDA IMPRESORA", "2");
+  configurar("FACTURAS", "PREFIJO FORMATO PARA LA SEGUNDA IMPRESORA", "FV2");
+  configurar("FACTURAS", "MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA", "COPIA BODEGA");
+  formato("FV", {{"PREFIJO"}, {"NUMERO"}, {"MENSAJE SEGUNDA IMPRESORA"}});
+  formato("FV2", {{"NUMERO"}, {"MENSAJE SEGUNDA IMPRESORA"}});
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV2'");
+  ASSERT_NE(abrir(9), nullptr) << mensajes();
+  w->Copias->setValue(2);
+  w->imprimir();
+  EXPECT_EQ(mensajes(), "");
+
+  const QString original = primera.siguiente();
+  EXPECT_TRUE(original.contains("FV / 00000008")) << original.toStdString();
+  EXPECT_FALSE(original.contains("COPIA BODEGA")) << original.toStdString();
+  for (int i = 0; i < 2; ++i) {
+    const QString copia = segunda.siguiente();
+    EXPECT_TRUE(copia.contains("00000008 / COPIA BODEGA")) << i << ": " << copia.toStdString();
+    EXPECT_FALSE(copia.contains("FV /")) << "the second printer's own layout";
+  }
+  EXPECT_EQ(primera.siguiente(500), "") << "one print on the first printer";
+  EXPECT_EQ(segunda.siguiente(500), "");
+  EXPECT_EQ(copias(9), 2);
+  EXPECT_EQ(auditorias(9), 1);
+}
+
+// "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO" "SI": a line's observations of 12 lines on a 10-line layout
+// print 10 lines, "PASAN" at the total, and the rest with the next lines on the new page.
+TEST_F(ImprFactura, ObservacionesDeLineaContinuanEnLaPaginaSiguiente) {
+  QStringList obs;
+  for (int i = 1; i <= 12; ++i) obs << QString("OBS%1").arg(i, 2, 10, QChar('0'));
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS_DETALLE SET FADE_OBS = ? WHERE FACT_ID = 60 AND FADE_ITEM = 1",
+               {obs.join("\n")});
+  formato(
+      "FV",
+      {{"ARTICULO CODIGO", "S", 100, 400}, {"OBSERVACIONES ITEM", "S", 400, 400}, {"TOTAL FACTURA", "N", 1400, 1900}},
+      10);
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  ASSERT_GE(p.paginas(), 2);
+  const QString uno = p.renglones(0).join(" / "), dos = p.renglones(1).join(" / ");
+  EXPECT_TRUE(uno.contains("OBS10") && !uno.contains("OBS11")) << uno.toStdString();
+  EXPECT_TRUE(uno.contains("PASAN")) << uno.toStdString();
+  EXPECT_TRUE(dos.contains("OBS11") && dos.contains("OBS12")) << dos.toStdString();
+  EXPECT_TRUE(dos.contains("2001")) << "line 2 follows the block on the new page: " << dos.toStdString();
+  EXPECT_FALSE(uno.contains("2001"));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <poppler-qt6.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,10 +99,32 @@ int LectorPdf::contar(int pagina, const QString& frase) const {
   return n;
 }
 
-QImage LectorPdf::imagen(int pagina, double ppp) const {
+QImage LectorPdf::imagen(int pagina, double ppp, const QRect& recorte) const {
   if (!doc_) return {};
   auto p = doc_->page(pagina);
-  return p ? p->renderToImage(ppp, ppp) : QImage();
+  if (!p) return {};
+  if (recorte.isNull()) return p->renderToImage(ppp, ppp);
+  return p->renderToImage(ppp, ppp, recorte.x(), recorte.y(), recorte.width(), recorte.height());
+}
+
+std::vector<CodigoLeido> leer_codigos(const QImage& imagen) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("pagina.png");
+  if (!imagen.save(ruta)) return {};
+  QProcess p;
+  p.start("zbarimg", {"-q", "--xml", ruta});
+  if (!p.waitForFinished(20000)) return {};
+  std::vector<CodigoLeido> r;
+  QXmlStreamReader xml(p.readAllStandardOutput());
+  QString tipo;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("symbol"))
+      tipo = xml.attributes().value("type").toString();
+    else if (xml.isStartElement() && xml.name() == QLatin1String("data"))
+      r.push_back({tipo, xml.readElementText()});
+  }
+  return r;
 }
 
 }  // namespace kv::test

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -41,11 +42,20 @@ class LectorPdf {
   // nullopt when the page does not hold it. `desde` skips that many earlier matches.
   std::optional<QRectF> buscar(int pagina, const QString& frase, int desde = 0) const;
   int contar(int pagina, const QString& frase) const;
-  QImage imagen(int pagina, double ppp) const;
+  // The page rendered at `ppp` dots per inch; `recorte` (pixels at that resolution) renders only that part.
+  QImage imagen(int pagina, double ppp, const QRect& recorte = {}) const;
 
  private:
   LectorPdf() = default;
   std::unique_ptr<Poppler::Document> doc_;
 };
+
+// A bar code or QR symbol found on a picture by zbarimg: its kind ("CODE-128", "QR-Code") and its text (line
+// ends as "\n").
+struct CodigoLeido {
+  QString tipo;
+  QString texto;
+};
+std::vector<CodigoLeido> leer_codigos(const QImage& imagen);
 
 }  // namespace kv::test

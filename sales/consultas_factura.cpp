@@ -1,0 +1,257 @@
+#include "sales/consultas_factura.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+#include "data/dataset.h"
+#include "data/fb.h"
+#include "printing/codigos_barras.h"
+
+using kv::impresion::CajaImagen;
+using kv::impresion::ReglaBloque;
+using kv::impresion::ValorItem;
+
+namespace kv::ventas {
+
+namespace {
+
+ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+
+QString texto(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDateTime) {
+    const QDateTime t = v.toDateTime();
+    return t.time() == QTime(0, 0) ? t.toString("yyyy/MM/dd") : t.toString("yyyy/MM/dd HH:mm:ss");
+  }
+  return kv::texto_valor(v).trimmed();
+}
+
+// A number as its whole value ("00001234" gives "1234"); the text itself when it is not a number.
+QString entero(const QString& t) {
+  bool ok = false;
+  const qlonglong n = t.toLongLong(&ok);
+  return ok ? QString::number(n) : t;
+}
+
+// The CUFE as the invoice's bar-code component draws it: Code 128 on a white 1200 x 100 picture.
+QImage barras_cufe(const QString& cufe) {
+  const QImage simbolo = impresion::code128(cufe, 80, 10);
+  QImage lienzo(1200, 100, QImage::Format_RGB32);
+  lienzo.fill(Qt::white);
+  if (simbolo.isNull()) return {};
+  QPainter p(&lienzo);
+  // A symbol wider than the picture is narrowed to fit rather than cut (a cut bar code reads nothing).
+  const int ancho = std::min(simbolo.width(), lienzo.width());
+  p.drawImage(QRect(0, 10, ancho, simbolo.height()), simbolo);
+  return lienzo;
+}
+
+const char* kNivelesRiesgo[] = {"I RIESGO BAJO", "IIA RIESGO MODERADO", "IIB ALTO RIESGO", "III MUY ALTO RIESGO",
+                                "NO APLICA"};
+
+}  // namespace
+
+QString texto_qr_factura(const ClientDataSet& filas, int f, const QString& nit_compania, const QString& consulta_dian) {
+  auto col = [&](const char* c) { return kv::texto_valor(filas.valor(f, c)).trimmed(); };
+  auto monto = [&](const char* c) { return kv::decimal_de(filas.valor(f, c)).toString(2); };
+  const QString hora = filas.valor(f, "HORA").toTime().toString("HH:mm:ss");
+  const QString crlf = "\r\n";
+  return "NumFac=" + col("PREF") + entero(col("NUMERO")) + crlf + "FecFac=" + col("FECHA") + crlf + "HorFac=" + hora +
+         crlf + "NitFac=" + nit_compania + crlf + "DocAdq=" + col("NIT") + crlf + "ValFac=" + monto("SUBTOTAL") + crlf +
+         "ValIva=" + monto("IVAMONTO") + crlf + "ValOtroIm=" + monto("TOTCONSUMO") + crlf +
+         "ValTotFac=" + monto("TOTALFAC") + crlf + "CUFE=" + col("CUFE") + crlf + consulta_dian +
+         "/document/searchqr?documentkey=" + col("CUFE");
+}
+
+ConsultasFactura::ConsultasFactura(Attachment& db, int id_factura, const ClientDataSet& filas, AjustesConsultas ajustes)
+    : db_(db), id_(id_factura), filas_(filas), aj_(std::move(ajustes)) {}
+
+QString ConsultasFactura::columna(int fila, const char* nombre) const {
+  return kv::texto_valor(filas_.valor(fila, nombre)).trimmed();
+}
+
+QString ConsultasFactura::cruces(int tipo) {
+  QStringList docs;
+  for (const auto& r :
+       kv::filas(db_, "SELECT PREFIJO, NUMERO FROM CRUCES_DOCUMENTOS(31, ?, 'S') WHERE TIPODES = ?", {id_, tipo}))
+    docs << texto(r[0]) + texto(r[1]);
+  return docs.join(",");
+}
+
+ValorItem ConsultasFactura::encabezado(const QString& d) {
+  if (filas_.vacio()) return ValorItem::nada();
+  const int f = std::max(0, filas_.posicion());
+  if (!factura_) {
+    auto r = kv::filas(
+        db_, "SELECT FACT_FECHADIAN, TERC_NIT, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {id_});
+    factura_ = r.empty() ? QVariantList{{}, {}, {}, {}} : r[0];
+  }
+  auto tercero = [&](int i) -> QString {
+    if (!tercero_) {
+      auto r = kv::filas(db_,
+                         "SELECT TERC_DV, TERC_NOM, TERC_DIR, TERC_CIU, TERC_TEL, TERC_RESPRUT, TERC_EMAIL, "
+                         "TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?",
+                         {texto((*factura_)[1])});
+      tercero_ = r.empty() ? QVariantList(8) : r[0];
+    }
+    return texto((*tercero_)[i]);
+  };
+  auto sucursal = [&](int i) -> QString {
+    if (!sucursal_) {
+      auto r = kv::filas(db_,
+                         "SELECT CLSU_CONTACTO, CLSU_OBS, CIUD_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND "
+                         "CLCU_COD = ?",
+                         {columna(f, "NIT"), columna(f, "SUCUR")});
+      sucursal_ = r.empty() ? QVariantList(3) : r[0];
+    }
+    return texto((*sucursal_)[i]);
+  };
+
+  if (d == "FECHA DIAN") return texto_o_nada(texto((*factura_)[0]));
+  if (d == "NIT ORIGINAL") return texto_o_nada(texto((*factura_)[1]));
+  if (d == "ORDEN DEL CLIENTE") return texto_o_nada(texto((*factura_)[2]));
+  if (d == "METODO PAGO DIAN") return ValorItem::texto(texto((*factura_)[3]) == "S" ? "Contado" : "Crédito");
+  static const QStringList kTercero = {"DV ORIGINAL",
+                                       "TERCERO NOMBRE",
+                                       "TERCERO DIRECCION PRINCIPAL",
+                                       "TERCERO CIUDAD PRINCIPAL",
+                                       "TERCERO TELEFONO PRINCIPAL",
+                                       "TERCERO RESPONSABILIDADES",
+                                       "TERCERO CORREO",
+                                       "CORREO FACTURA ELECTRONICA"};
+  if (const qsizetype i = kTercero.indexOf(d); i >= 0) return texto_o_nada(tercero(int(i)));
+  if (d == "CONTACTO SUCURSAL") return texto_o_nada(sucursal(0));
+  if (d == "OBSERVACIONES SUCURSAL") return texto_o_nada(sucursal(1));
+  if (d == "SUCURSAL CODIGO CIUDAD") return texto_o_nada(sucursal(2));
+  for (auto [item, tipo] : {std::pair{"COTIZACION", 35}, std::pair{"PEDIDO", 34}, std::pair{"REMISION", 32}}) {
+    if (d != item) continue;
+    const QString c = cruces(tipo);
+    return texto_o_nada(c.isEmpty() ? columna(f, item) : c);
+  }
+  if (d == "NUMERO DE ITEMS") {
+    const int n = kv::valor_unico(db_,
+                                  "SELECT COUNT(*) FROM FACTURAS_DETALLE WHERE FACT_ID = ? AND ARTI_COD NOT STARTING "
+                                  "WITH '.t'",
+                                  {id_})
+                      .toInt();
+    return n == 0 ? ValorItem::nada() : ValorItem::numero(Decimal(n));
+  }
+  if (d == "NUMERO AUTORIZACION") {
+    const QString autorizacion = columna(f, "AUTORIZACION");
+    if (autorizacion.isEmpty()) return ValorItem::nada();
+    const QString pref = columna(f, "PREF");
+    const auto a = kv::filas(db_,
+                             "SELECT AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL, AUTO_VENCE FROM AUTORIZACIONES "
+                             "WHERE TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
+                             {pref, autorizacion});
+    if (a.empty()) return ValorItem::nada();
+    QString t = texto(a[0][0]) + " de " + a[0][1].toDate().toString("yyyy/MM/dd") + " del " + pref + " " +
+                entero(texto(a[0][2])) + " al " + pref + " " + entero(texto(a[0][3]));
+    if (aj_.vigencia_meses && a[0][4].toDate().isValid())
+      t += " vigencia " + QString::number(a[0][1].toDate().daysTo(a[0][4].toDate()) / 30) + " meses";
+    return ValorItem::texto(t);
+  }
+  if (d == "OBSERVACIONES" && aj_.observaciones_memo) return ValorItem::memo(columna(f, "OBS"));
+  if (d == "LINK DE PAGO")
+    return aj_.link_pago.isEmpty() ? ValorItem::nada() : ValorItem::memo_recortado(aj_.link_pago);
+  if (d == "CODIGO QR") {
+    const QImage simbolo = impresion::qr(texto_qr_factura(filas_, f, aj_.nit_compania, aj_.consulta_dian));
+    if (simbolo.isNull()) return ValorItem::nada();
+    return ValorItem::imagen(impresion::en_lienzo_blanco(simbolo), {CajaImagen::Forma::Pulgadas, QSizeF(1.5, 1.5)});
+  }
+  if (d == "CODIGO CUFE") {
+    const QString cufe = columna(f, "CUFE");
+    if (cufe.isEmpty()) return ValorItem::nada();
+    return ValorItem::imagen(barras_cufe(cufe), {CajaImagen::Forma::Pulgadas, QSizeF(6.0, 0.5)});
+  }
+  return ValorItem::nada();
+}
+
+QVariant ConsultasFactura::articulo(const QString& codigo, const QString& campo) {
+  static const QStringList kCampos = {"ARTI_INVIMA",  "ARTI_CUM",      "ARTI_IUM",      "ARTI_INVRIES",
+                                      "ARTI_CODATC",  "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL",
+                                      "ARTI_NIVRIES", "ARTI_URL",      "ARTI_OBS",      "ARTI_DES"};
+  auto it = articulos_.find(codigo);
+  if (it == articulos_.end()) {
+    auto r = kv::filas(db_, "SELECT " + kCampos.join(", ") + " FROM ARTICULO WHERE ARTI_COD = ?", {codigo});
+    it = articulos_.insert(codigo, r.empty() ? QVariantList(kCampos.size()) : r[0]);
+  }
+  return (*it)[kCampos.indexOf(campo)];
+}
+
+ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
+  const QString art = columna(fila, "ARTICULO");
+  static const QList<std::pair<QString, QString>> kArticulo = {
+      {"ARTICULO INVIMA", "ARTI_INVIMA"},     {"ARTICULO CUM", "ARTI_CUM"},
+      {"ARTICULO IUM", "ARTI_IUM"},           {"ARTICULO INVIMA RIESGO", "ARTI_INVRIES"},
+      {"ARTICULO CODIGO ATC", "ARTI_CODATC"}, {"ARTICULO CONTROLADO", "ARTI_MEDCONTR"},
+      {"ARTICULO REGULADO", "ARTI_MEDREGUL"}, {"ARTICULO VALOR REGULADO", "ARTI_VRREGUL"}};
+  for (const auto& [item, campo] : kArticulo)
+    if (d == item) return art.isEmpty() ? ValorItem::nada() : texto_o_nada(texto(articulo(art, campo)));
+  if (d == "ARTICULO NIVEL RIESGO") {
+    if (art.isEmpty()) return ValorItem::nada();
+    const int n = articulo(art, "ARTI_NIVRIES").toInt();
+    return n >= 1 && n <= 5 ? ValorItem::texto(kNivelesRiesgo[n - 1]) : ValorItem::nada();
+  }
+  if (d == "URL ARTICULO") {
+    const QString url = art.isEmpty() ? QString() : texto(articulo(art, "ARTI_URL"));
+    return url.isEmpty() ? ValorItem::nada() : ValorItem::texto("*" + url + "*");
+  }
+  if (d == "ARTICULO BARRAS") {
+    if (art.isEmpty()) return ValorItem::nada();
+    const QString c = texto(kv::valor_unico(db_,
+                                            "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = ? AND "
+                                            "COBA_ACTIVO = 'S' AND COBA_UNIDAD = ? ORDER BY COBA_COD",
+                                            {art, columna(fila, "UNIDAD")}));
+    return c.isEmpty() ? ValorItem::nada() : ValorItem::texto("*" + c + "*");
+  }
+  if (d == "TARIFA IVA") {
+    return texto_o_nada(texto(kv::valor_unico(db_,
+                                              "SELECT T.TAIV_CODNOM FROM FACTURAS_DETALLE D JOIN TARIFA_IVA T ON "
+                                              "T.TAIV_COD = D.FADE_TIVA WHERE D.FACT_ID = ? AND D.FADE_ITEM = ?",
+                                              {id_, filas_.valor(fila, "ITEM")})));
+  }
+  if (d == "ARTICULO FOTO") {
+    if (art.isEmpty()) return ValorItem::nada();
+    auto it = fotos_.find(art);
+    if (it == fotos_.end()) {
+      const QByteArray datos = kv::valor_unico(db_,
+                                               "SELECT FIRST 1 FTAR_IMAGEN FROM FOTOS_ARTICULO WHERE ARTI_COD = ? "
+                                               "ORDER BY FTAR_ITEM",
+                                               {art})
+                                   .toByteArray();
+      QImage img;
+      if (!datos.isEmpty() && !img.loadFromData(datos, "JPG") && !img.loadFromData(datos, "BMP")) {
+        img = QImage();
+        const QString aviso = "la foto del artículo " + art + " no es una imagen";
+        if (!faltantes.contains(aviso)) faltantes << aviso;
+      }
+      it = fotos_.insert(art, img);
+    }
+    return it->isNull() ? ValorItem::nada() : ValorItem::imagen(*it, {CajaImagen::Forma::LargoPorLetra});
+  }
+  if (d == "QR ARTICULO") {
+    const QString crlf = "\r\n";
+    QString t = "Codigo=" + art + crlf + "Descripcion=" + columna(fila, "ARTIDES") + crlf +
+                "Unidad=" + columna(fila, "UNIDAD") + crlf + "Barras=" + columna(fila, "CODBAR") + crlf +
+                "Grupo=" + columna(fila, "NOMGRUPO") + crlf + "Marca=" + columna(fila, "NOMMARCA") + crlf +
+                "Valor=" + kv::decimal_de(filas_.valor(fila, "PRUNIT")).toString(2) + crlf +
+                "Fecha=" + columna(fila, "FECHA") + crlf + "Observaciones=" + columna(fila, "REFITEM") + crlf;
+    if (!art.isEmpty()) t += texto(articulo(art, "ARTI_URL"));
+    return ValorItem::imagen(impresion::en_lienzo_blanco(impresion::qr(t)), {CajaImagen::Forma::LargoPorLetra});
+  }
+  if (d == "ARTICULO DESC. ADICIONAL") {
+    if (art.isEmpty()) return ValorItem::nada();
+    const QString obs = texto(articulo(art, "ARTI_OBS"));
+    if (!aj_.descripcion_memo) return texto_o_nada(obs);
+    return ValorItem::bloque(obs.isEmpty() ? texto(articulo(art, "ARTI_DES")) : obs, ReglaBloque::LineasLibres);
+  }
+  if (d == "SERIALES" || d == "OBSERVACIONES ITEM") {
+    const QString t = columna(fila, d == "SERIALES" ? "SERIALES" : "OBSITEM");
+    const bool bloque = d == "SERIALES" ? aj_.descripcion_memo : aj_.observaciones_memo;
+    if (t.isEmpty()) return ValorItem::nada();
+    return bloque ? ValorItem::bloque(t, ReglaBloque::LineasFormato) : ValorItem::texto(t);
+  }
+  return ValorItem::nada();
+}
+
+}  // namespace kv::ventas
