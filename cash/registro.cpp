@@ -1,6 +1,7 @@
 #include "cash/registro.h"
 
 #include "cash/buscfactura.h"
+#include "cash/consfactventa.h"
 #include "cash/consrecicaja.h"
 #include "cash/cuadcaja.h"
 #include "cash/imprconsignabco.h"
@@ -17,8 +18,7 @@ void registrar_ventanas_cash() {
   registrar_ventana("Tfcuadcaja", "Imprimir cuadre caja", fabrica_con_creacion<Tfcuadcaja>());
   registrar_ventana("Tfimprconsignabco", "Imprimir consignaciones", fabrica_con_creacion<Tfimprconsignabco>());
   registrar_ventana("Tfconsrecicaja", "Consulta de recibos de caja", fabrica_con_creacion<Tfconsrecicaja>());
-  // Not built yet.
-  registrar_ventana("Tfconsfactventa", "Consulta de factura de venta");
+  registrar_ventana("Tfconsfactventa", "Consulta de factura de venta", fabrica_con_creacion<Tfconsfactventa>());
 }
 
 }  // namespace kv

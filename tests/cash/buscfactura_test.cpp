@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "cash/buscfactura.h"
+#include "cash/consfactventa.h"
 #include "cash/registro.h"
 #include "data/dataset.h"
 #include "data/modulos.h"
@@ -262,15 +263,19 @@ TEST_F(BuscFactura, SeleccionarSinResultadoDevuelveUnaClaveVacia) {
   EXPECT_TRUE(cerrada());
 }
 
-TEST_F(BuscFactura, FueraDeSeleccionEnterConsultaYLaVistaAunNoEstaDisponible) {
+TEST_F(BuscFactura, FueraDeSeleccionEnterAbreLaVistaDeLaFactura) {
   ASSERT_TRUE(abrir());
   EXPECT_FALSE(ventana->SBSelecciona->isVisibleTo(ventana));
   ir_a("00000005");
   QTest::keyClick(ventana->DBGrid1, Qt::Key_Return);
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfconsfactventa")))
-      << fdm->barra()->texto().toStdString();
+  Tfconsfactventa* vista = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<Tfconsfactventa*>(w)) vista = v;
+  ASSERT_NE(vista, nullptr) << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(vista->ENumero->text(), "FV 00000005");
   EXPECT_TRUE(fdmfact->id_factura.isEmpty()) << "the receipt window must not take it as a choice";
   EXPECT_FALSE(cerrada());
+  delete vista;
 }
 
 TEST_F(BuscFactura, LasTeclasConAltCtrlOShiftNoHacenNada) {

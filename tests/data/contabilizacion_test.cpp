@@ -19,12 +19,12 @@ class Contabilizacion : public ::testing::Test {
     e.conectar();
     kv::crear_modulos_datos(e.dm.get());
     e.como_dueno(
-        {"CREATE TABLE INTERFAZ_VENTAS (INVE_ID INTEGER NOT NULL PRIMARY KEY, INVE_NOMBRE VARCHAR(40), "
-         "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))",
-         "CREATE TABLE LLAMADAS (PROC VARCHAR(40), A INTEGER, B INTEGER, C INTEGER)"});
+        {"DELETE FROM INTERFAZ_VENTAS", "CREATE TABLE LLAMADAS (PROC VARCHAR(40), A INTEGER, B INTEGER, C INTEGER)"});
   }
   void interfaz_ventas(int id, const QString& nombre, int tipo = 32, const QString& pref = "RM") {
-    kv::ejecutar(e.dm->Ketrova, "INSERT INTO INTERFAZ_VENTAS VALUES (?, ?, ?, ?)", {id, nombre, tipo, pref});
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO INTERFAZ_VENTAS (INVE_ID, INVE_NOMBRE, TIDO_COD, PREF_PRE) VALUES (?, ?, ?, ?)",
+                 {id, nombre, tipo, pref});
   }
   // A posting procedure that records its call and answers with the given row (none when errores < 0).
   void procedimiento(const QString& nombre, int errores, const QString& revisar, int id, bool niif = false) {

@@ -19,12 +19,12 @@ TEST(Preginterfaz, ListaLasInterfacesYDevuelveLaElegida) {
   e.conectar();
   kv::crear_modulos_datos(e.dm.get());
   kv::registrar_ventanas_ui();
-  e.como_dueno(
-      {"CREATE TABLE INTERFAZ_VENTAS (INVE_ID INTEGER NOT NULL PRIMARY KEY, INVE_NOMBRE VARCHAR(40), "
-       "TIDO_COD INTEGER, PREF_PRE VARCHAR(4))"});
+  e.como_dueno({"DELETE FROM INTERFAZ_VENTAS"});
   for (const auto& [id, nombre] :
        {std::pair{7, "REMISION CONTADO"}, std::pair{8, "REMISION CREDITO"}, std::pair{9, "REMISION EXPORTACION"}})
-    kv::ejecutar(e.dm->Ketrova, "INSERT INTO INTERFAZ_VENTAS VALUES (?, ?, 32, 'RM')", {id, nombre});
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO INTERFAZ_VENTAS (INVE_ID, INVE_NOMBRE, TIDO_COD, PREF_PRE) VALUES (?, ?, 32, 'RM')",
+                 {id, nombre});
 
   QStringList vistas;
   e.dialogos.al_ejecutar([&](QDialog* d) {

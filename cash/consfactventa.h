@@ -1,0 +1,155 @@
+// One stored sales invoice, shown read-only: header, customer, references, lines with their cost, margin,
+// weight and volume, taxes, withholdings and the totals the customer pays. From here the invoice is printed
+// (F2), posted or its voucher opened (F11), its notes (F12) and cross-references (F7) opened. The opener writes
+// the invoice id into Tfdmfact.id_factura. Example: the invoice search's F4 on FV 60 shows its five lines and
+// "Neto a pagar:" after the withholdings; Shift+F11 shows what each line earned.
+#pragma once
+
+#include <QDate>
+
+#include "data/decimal.h"
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfconsfactventa : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfconsfactventa(QWidget* parent = nullptr);
+
+  // Reads the invoice of Tfdmfact.id_factura (and clears it). false: access refused, no such invoice or a
+  // setting that cannot be read (the user was told).
+  bool FormCreate();
+
+  kv::ClientDataSet* CFactura;
+  kv::ClientDataSet* CDetalle;
+  kv::ClientDataSet* CBases;
+
+  // Header
+  QLineEdit* ENumero;
+  QLineEdit* EFecha;
+  QLineEdit* EVence;
+  QLineEdit* ENit;
+  QLineEdit* ENombre;
+  QLineEdit* ESucursal;
+  QLineEdit* EVendedor;
+  QLineEdit* EPuntoVenta;
+  QLabel* LCotizacion;
+  QLineEdit* ECotizacion;
+  QLabel* LPedido;
+  QLineEdit* EPedido;
+  QLabel* LRemision;
+  QLineEdit* ERemision;
+  QCheckBox* CIvaInc;
+  QCheckBox* CContado;
+  QLineEdit* ETipoFE;
+  QLineEdit* EFormaPago;
+  QLabel* LOrdenCli;
+  QLineEdit* EOrdenCli;
+  QLabel* LMoneda;
+  QLineEdit* EMoneda;
+  QLineEdit* ETasa;
+  QLineEdit* ECufe;
+  QPlainTextEdit* EObs;
+  QLabel* LAuditoria;
+  QFrame* anulado;
+  QLabel* LAnulado;
+
+  kv::Grilla* DBGrid1;  // lines
+
+  // Totals
+  QLabel* LSubtotal;  // "Suma Mercancía:" or "Ingresos propios:"
+  QLineEdit* Subtotal;
+  QLabel* LIngTercero;
+  QLineEdit* IngTercero;
+  QLineEdit* EDescuento;
+  QLineEdit* EIva;
+  QPushButton* SBBases;
+  QLabel* LInalc;
+  QLineEdit* EInalc;
+  QLabel* LImpUP;
+  QLineEdit* EImpUP;
+  QLabel* LImpBA;
+  QLineEdit* EImpBA;
+  QLineEdit* ETotal;
+  QLineEdit* ERtfte;
+  QLineEdit* ERtiva;
+  QLineEdit* ERtica;
+  QLineEdit* ERcree;
+  QLabel* LAnticipo;
+  QLineEdit* EAnticipo;
+  QLabel* LGarantia;
+  QLineEdit* EGarantia;
+  QLineEdit* ERecibido;
+  QLineEdit* Neto;
+  QLineEdit* Cambio;
+
+  // Panels
+  QGroupBox* PPesoVolumen;  // "Peso y Volumen"
+  QLineEdit* EPesoTotal;
+  QLineEdit* EVolumen;
+  QPushButton* SBContinuaPeso;
+  QGroupBox* PUtilidad;  // "Utilidad por documento"
+  kv::Grilla* DBGridUtilidad;
+  QPushButton* SBContinuaUtilidad;
+  QGroupBox* PBases;  // "Bases de IVA"
+  kv::Grilla* DBGridBases;
+  QPushButton* SBContinuaBases;
+  QGroupBox* PLinea;  // the line panel
+  QLineEdit* EBodegaLinea;
+  QLineEdit* EReferencia;
+  QLineEdit* ELoteLinea;
+  QPlainTextEdit* EObsLinea;
+  QPushButton* SBContinuaLinea;
+
+  QFrame* Panel1;
+  QPushButton* SBImprimir;
+  QPushButton* SBCruces;
+  QPushButton* SBRotulos;
+  QPushButton* SBContabilidad;
+  QPushButton* SBNotas;
+  QPushButton* SBEditarCliente;
+  QPushButton* SBSalir;
+
+  qlonglong id_factura() const { return id_; }
+
+  void SBImprimirClick();
+  void SBContabilidadClick();
+  void SBNotasClick();
+  void SBCrucesClick();
+  void SBRotulosClick();
+  void SBBasesClick();
+  void SBEditarClienteClick();
+  void peso_y_volumen();  // Shift+F8
+  void utilidad();        // Shift+F11
+
+ protected:
+  void FormActivate() override;
+  void FormClose() override;
+
+ private:
+  void F5();
+  void Esc();
+  bool aplicar_configuracion();
+  void columnas_por_configuracion();
+  bool calcular_totales();
+  void mostrar_factura();
+  void calcular_linea(kv::ClientDataSet& d);
+
+  qlonglong id_ = 0;
+  QDate fecha_;
+  bool acceso_ = false;
+  bool inalc_ = false;
+  QString grupo_terceros_;
+};

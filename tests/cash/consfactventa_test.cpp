@@ -1,0 +1,382 @@
+// The sales-invoice view on invoices of the demo company and on small invoices written for each case: the
+// totals the customer pays, the self-withholding dates, the columns the settings show, the panels of weight,
+// margin and VAT bases, the hand-overs of its keys and the posting refused for cash sales.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "cash/consfactventa.h"
+#include "cash/registro.h"
+#include "data/barra_estado.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "tests/support/entorno.h"
+#include "ui/grilla.h"
+#include "ui/registro.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+
+namespace {
+
+QStringList& abiertas() {
+  static QStringList a;
+  return a;
+}
+
+class ConsFactura : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar("CAJERO");
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_ui();
+    kv::registrar_ventanas_cash();
+    abiertas().clear();
+    for (int opcion : {21, 23})
+      kv::ejecutar(fdm->Ketrova,
+                   "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+                   "VALUES ('CAJERO', 'FACTURACION', ?, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
+                   {opcion});
+  }
+  void TearDown() override { delete w.data(); }
+
+  void configurar(const QString& m, const QString& c, const QString& p, const QString& v) {
+    kv::ejecutar(fdm->Ketrova,
+                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                 "VALUES (?, ?, ?, ?)",
+                 {m, c, p, v});
+    fdm->cargue_configuracion();
+  }
+
+  // One line of 100,000 with 19 % VAT: 119,000 in all.
+  void factura_119(int id, const QDate& fecha, const char* recibido) {
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
+                 "FACT_IVAMONTO, FACT_TOTAL, FACT_RECIBIDO, FACT_RTICAPOR, FACT_RTICAMONTO) "
+                 "VALUES (?, 'FV', ?, ?, '800123456', 'FERRETERIA EL TORNILLO S.A.S.', 19000, 119000, ?, 0, 0)",
+                 {id, QString::number(800 + id), fecha, QString(recibido)});
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
+                 "FADE_IVAPORC, FADE_IVAMONTO) VALUES (?, 1, '2001', '01', 1, 100000, 19, 19000)",
+                 {id});
+  }
+
+  Tfconsfactventa* abrir(qlonglong id) {
+    fdmfact->id_factura = QString::number(id);
+    w = qobject_cast<Tfconsfactventa*>(kv::crear_ventana("Tfconsfactventa", nullptr));
+    if (w) {
+      w->show();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+  QStringList columnas() { return w->DBGrid1->tabla(false).titulos; }
+
+  Entorno e;
+  QPointer<Tfconsfactventa> w;
+};
+
+TEST_F(ConsFactura, TotalesDeLaFacturaYLoQueElClientePaga) {
+  struct Caso {
+    int id;
+    const char* subtotal;
+    const char* iva;
+    const char* neto;
+    const char* cambio;
+  };
+  factura_119(500, QDate::currentDate(), "120000");
+  // The demo's credit invoice: 245,710 with 28,310 VAT, 1,500 ultra-processed tax and three withholdings, of
+  // which only the VAT withholding comes off what the customer pays.
+  const Caso casos[] = {{500, "100,000.00", "19,000.00", "119,000.00", "-1,000.00"},
+                        {60, "215,900.00", "28,310.00", "241,463.50", "241,463.50"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(abrir(c.id)) << e.dialogos.textos().join(" | ").toStdString();
+    EXPECT_TRUE(fdmfact->id_factura.isEmpty()) << "the key is taken";
+    EXPECT_EQ(w->Subtotal->text(), c.subtotal);
+    EXPECT_EQ(w->EIva->text(), c.iva);
+    EXPECT_EQ(w->Neto->text(), c.neto);
+    EXPECT_EQ(w->Cambio->text(), c.cambio);
+    delete w.data();
+  }
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+}
+
+TEST_F(ConsFactura, LineasConPrecioNetoCostoPesoYBasesDeIva) {
+  ASSERT_TRUE(abrir(60));
+  EXPECT_EQ(w->ENumero->text(), "FV 00000009");
+  EXPECT_EQ(w->ENombre->text(), "FERRETERIA EL TORNILLO S.A.S.");
+  EXPECT_EQ(w->DBGrid1->nombre_archivo, "facturaFV00000009");
+  kv::TablaGrilla t = w->DBGrid1->tabla(false);
+  ASSERT_EQ(t.filas.size(), 5u);
+  const int neto = int(t.titulos.indexOf("Pr. Neto")), total = int(t.titulos.indexOf("Total"));
+  ASSERT_GE(neto, 0);
+  ASSERT_GE(total, 0);
+  // 2,500 less 250 of discount; 3,000 less the 1,000 additional discount spread over 24 units.
+  EXPECT_EQ(t.filas[0][neto].texto, "2,250.00");
+  EXPECT_EQ(t.filas[1][neto].texto, "2,958.33");
+  EXPECT_EQ(t.filas[1][total].texto, "84,490.00");
+  EXPECT_EQ(t.filas[2][total].texto, "59,520.00");
+
+  // Shift+F11: what each line earned, from the article's average cost.
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11, Qt::ShiftModifier);
+  ASSERT_TRUE(w->PUtilidad->isVisible());
+  kv::TablaGrilla u = w->DBGridUtilidad->tabla(false);
+  EXPECT_EQ(u.titulos, QStringList({"Artículo", "Cantidad", "Unidad", "Pr. Neto", "Costo unit.", "Utilidad"}));
+  ASSERT_EQ(u.filas.size(), 5u);
+  const Decimal costo = kv::decimal_de(w->CDetalle->valor(0, "FADE_COSTO"));
+  EXPECT_EQ(kv::decimal_de(w->CDetalle->valor(0, "FADE_UTILIDAD")), (Decimal(2250) - costo) * Decimal(10));
+  QTest::keyClick(w->DBGridUtilidad, Qt::Key_Escape);
+  EXPECT_FALSE(w->PUtilidad->isVisible());
+  EXPECT_TRUE(w->isVisible()) << "Esc closes the panel first";
+
+  // Shift+F8: weight and volume of all lines, three decimals.
+  double peso = 0;
+  for (int i = 0; i < w->CDetalle->registros(); ++i) peso += w->CDetalle->valor(i, "FADE_PESO").toDouble();
+  QTest::keyClick(w->DBGrid1, Qt::Key_F8, Qt::ShiftModifier);
+  ASSERT_TRUE(w->PPesoVolumen->isVisible());
+  EXPECT_EQ(w->EPesoTotal->text(), QString::number(peso, 'f', 3));
+  QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+  EXPECT_FALSE(w->PPesoVolumen->isVisible());
+
+  // VAT bases from the lines: exempt 22,500; 5 % on 57,000; 19 % on 71,000 + 48,000 + 15,000.
+  QTest::mouseClick(w->SBBases, Qt::LeftButton);
+  ASSERT_TRUE(w->PBases->isVisible());
+  const auto& b = *w->CBases;
+  EXPECT_EQ(b.decimal("EXENTOS"), Decimal(22500));
+  EXPECT_EQ(b.decimal("PORIVA1"), Decimal(5));
+  EXPECT_EQ(b.decimal("BASEIVA1"), Decimal(57000));
+  EXPECT_EQ(b.decimal("IVA1"), Decimal(2850));
+  EXPECT_EQ(b.decimal("BASEIVA2"), Decimal(134000));
+  EXPECT_EQ(b.decimal("IVA2"), Decimal(25460));
+  EXPECT_EQ(b.decimal("BASEIVA3"), Decimal());
+  EXPECT_EQ(b.decimal("CONSUMO"), Decimal(2400));
+  EXPECT_EQ(b.decimal("IMPUPM"), Decimal(1500));
+  QTest::keyClick(w->DBGridBases, Qt::Key_F2);
+  EXPECT_FALSE(w->PBases->isVisible()) << "F2 continues in the bases panel; it does not print";
+  EXPECT_TRUE(abiertas().isEmpty());
+
+  QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+  EXPECT_TRUE(!w || !w->isVisible());
+}
+
+TEST_F(ConsFactura, FechaAutoretenedorDeIca) {
+  // 119,000 with 1,190 of ICA withheld: an invoice dated before the self-withholding date does not deduct it
+  // from what the customer pays; one dated on that date does.
+  const QDate corte(2026, 6, 1);
+  struct Caso {
+    const char* valor;
+    QDate fecha;
+    const char* neto;
+  };
+  const Caso casos[] = {
+      {"01/06/2026", corte.addDays(-1), "117,810.00"},
+      {"01/06/2026", corte, "119,000.00"},
+      {"2026-06-01", corte.addDays(-1), "117,810.00"},
+      {"", corte.addDays(-1), "119,000.00"},
+  };
+  int id = 510;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.valor) + " " + c.fecha.toString("yyyy-MM-dd").toStdString());
+    configurar("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE ICA", c.valor);
+    factura_119(id, c.fecha, "0");
+    kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_RTICAPOR = 1, FACT_RTICAMONTO = 1190 WHERE FACT_ID = ?", {id});
+    ASSERT_TRUE(abrir(id));
+    EXPECT_EQ(w->Neto->text(), c.neto);
+    delete w.data();
+    ++id;
+  }
+  // A date no one can read is named in the message and the view does not open half-computed.
+  configurar("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE ICA", "31/02/2026");
+  EXPECT_EQ(abrir(510), nullptr);
+  EXPECT_TRUE(e.dialogos.vio("FECHA AUTORETENEDOR DE ICA")) << e.dialogos.textos().join(" | ").toStdString();
+}
+
+TEST_F(ConsFactura, ColumnasSegunLaConfiguracion) {
+  struct Caso {
+    const char* modulo;
+    const char* categoria;
+    const char* clave;
+    const char* valor;
+    QStringList aparecen;
+    QStringList desaparecen;
+  };
+  const Caso casos[] = {
+      {"FACTURACION", "FACTURAS", "MOSTRAR PRECIO DE REFERENCIA EN FACTURAS", "SI", {"Pr.Referencia"}, {}},
+      {"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", "NO", {}, {"Bod."}},
+      {"FACTURACION", "DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", "SI", {"Cajas"}, {}},
+      {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", "SI", {"Factor"}, {}},
+      {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", "NO", {}, {"Lote", "Vence"}},
+      {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", "NO", {}, {"Dto%"}},
+      {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", "SI", {}, {"Consumo", "Imp.UltraP."}},
+      {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", "NO", {}, {"Imp.UP%"}},
+      {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", "NO", {}, {"Imp.Beb.Az."}},
+      {"FACTURACION", "FACTURAS", "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES", "SI", {"Dto1", "Dto2", "Dto3"}, {}},
+      {"FACTURACION", "DOCUMENTOS", "MAXIMO DESCUENTO POR ITEM ADICIONAL UNO", "5", {"Dto1"}, {}},
+      {"FACTURACION", "DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", "SI", {"Descripción"}, {}},
+      // The prefix that asks base and percentage: what was billed instead of price, discount and net price.
+      {"FACTURACION",
+       "FACTURAS",
+       "PREFIJO DE FACTURA QUE PREGUNTA BASE Y PORCENTAJE PARA EL CALCULO DEL TOTAL POR ITEM",
+       "FV",
+       {"Vr.Facturado", "%Pago"},
+       {"Pr.Unitario", "Dto%", "Pr. Neto"}},
+  };
+  ASSERT_TRUE(abrir(60));
+  const QStringList base = columnas();
+  for (const char* siempre : {"Artículo", "Cantidad", "Unidad", "%IVA", "I.V.A.", "Total"})
+    EXPECT_TRUE(base.contains(siempre)) << siempre;
+  delete w.data();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.clave);
+    const QString antes = fdm->configuracion(c.modulo, c.categoria, c.clave);
+    configurar(c.modulo, c.categoria, c.clave, c.valor);
+    ASSERT_TRUE(abrir(60));
+    const QStringList ahora = columnas();
+    for (const QString& s : c.aparecen) {
+      EXPECT_FALSE(base.contains(s)) << s.toStdString();
+      EXPECT_TRUE(ahora.contains(s)) << s.toStdString();
+    }
+    for (const QString& s : c.desaparecen) {
+      EXPECT_TRUE(base.contains(s)) << s.toStdString();
+      EXPECT_FALSE(ahora.contains(s)) << s.toStdString();
+    }
+    delete w.data();
+    configurar(c.modulo, c.categoria, c.clave, antes);
+  }
+}
+
+TEST_F(ConsFactura, ImprimeNotasYCrucesConLaFacturaDeLaVista) {
+  kv::registrar_ventana("Tfimprfactura", "Imprimir factura", [](QWidget*) -> QWidget* {
+    abiertas() << "Tfimprfactura " + fdmfact->id_factura_impr + (fdmfact->impresion_automatica ? " auto" : "");
+    fdmfact->id_factura_impr.clear();
+    return nullptr;
+  });
+  for (const char* clase : {"Tfnotasdoc", "Tfcrucesdoc"})
+    kv::registrar_ventana(clase, clase, [clase](QWidget*) -> QWidget* {
+      abiertas() << QString(clase) + " " + fdm->tipo_doc + "/" + fdm->id_doc;
+      fdm->tipo_doc.clear();
+      fdm->id_doc.clear();
+      return nullptr;
+    });
+  fdmfact->impresion_automatica = true;
+  ASSERT_TRUE(abrir(60));
+  QTest::keyClick(w->DBGrid1, Qt::Key_F2);
+  QTest::keyClick(w->DBGrid1, Qt::Key_F12);
+  QTest::keyClick(w->DBGrid1, Qt::Key_F7);
+  QTest::keyClick(w->DBGrid1, Qt::Key_F2, Qt::ControlModifier);  // keys act only without modifiers
+  EXPECT_EQ(abiertas(), QStringList({"Tfimprfactura 60", "Tfnotasdoc 31/60", "Tfcrucesdoc 31/60"}));
+
+  // Printing needs its own right.
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO WHERE ACUS_MODULO = 'FACTURACION' AND ACUS_OPCION = 23");
+  abiertas().clear();
+  QTest::keyClick(w->DBGrid1, Qt::Key_F2);
+  EXPECT_TRUE(abiertas().isEmpty());
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
+  // F8 without labelled articles does nothing; labels are another issue's window.
+  QTest::keyClick(w->DBGrid1, Qt::Key_F8);
+  EXPECT_TRUE(fdmfact->id_factura_impr.isEmpty());
+}
+
+TEST_F(ConsFactura, FacturaInexistenteOSinAccesoNoAbre) {
+  EXPECT_EQ(abrir(9999), nullptr);
+  EXPECT_TRUE(e.dialogos.vio("No se encontró la factura a consultar"));
+  EXPECT_TRUE(fdmfact->id_factura.isEmpty());
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO WHERE ACUS_MODULO = 'FACTURACION' AND ACUS_OPCION = 21");
+  EXPECT_EQ(abrir(60), nullptr);
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
+  EXPECT_TRUE(fdmfact->id_factura.isEmpty()) << "also cleared after a refused access";
+}
+
+TEST_F(ConsFactura, F11RechazaLaVentaDeContadoSinContabilizacionEnLinea) {
+  kv::ejecutar(fdm->Ketrova, "UPDATE AUTORIZACIONES SET AUTO_CONTADO = 'S' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'");
+  configurar("FACTURACION", "FACTURAS", "CONTABILIZAR EN LINEA LAS FACTURAS DE VENTA Y DEVOLUCIONES DE CONTADO", "NO");
+  ASSERT_TRUE(abrir(60));
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  EXPECT_TRUE(
+      e.dialogos.vio("la autorización de numeración está marcada como de contado, normalmente se "
+                     "contabiliza mediante el cierre Zeta"));
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 31 AND ENCO_IDREF = 60")
+                .toInt(),
+            0);
+}
+
+// Debits and credits of the invoice's voucher in one book, and the credit to one account.
+struct Libro {
+  Decimal debitos, creditos;
+};
+Libro libro(const char* tabla, int id) {
+  const auto f = kv::filas(fdm->Ketrova,
+                           QString("SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO) FROM %1 D "
+                                   "JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
+                                   "WHERE E.ENCO_TIPOREF = 31 AND E.ENCO_IDREF = ?")
+                               .arg(tabla),
+                           {id});
+  return {kv::decimal_de(f[0][0]), kv::decimal_de(f[0][1])};
+}
+Decimal credito(const char* cuenta, int id) {
+  return kv::decimal_de(kv::valor_unico(fdm->Ketrova,
+                                        "SELECT COALESCE(SUM(D.CODE_CREDITO), 0) FROM COMPROBANTE_DETALLE D "
+                                        "JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
+                                        "WHERE E.ENCO_TIPOREF = 31 AND E.ENCO_IDREF = ? AND D.CUEN_COD = ?",
+                                        {id, QString(cuenta)}));
+}
+int comprobantes(int id) {
+  return kv::valor_unico(fdm->Ketrova,
+                         "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 31 AND ENCO_IDREF = ?", {id})
+      .toInt();
+}
+
+TEST_F(ConsFactura, F11ContabilizaEnAmbosLibrosYLuegoPideElComprobante) {
+  ASSERT_EQ(comprobantes(60), 0);
+  ASSERT_TRUE(abrir(60));
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  ASSERT_EQ(comprobantes(60), 1) << e.dialogos.textos().join(" | ").toStdString();
+  // 245,710: receivable less three withholdings plus the withholdings, against income, VAT per rate,
+  // consumption and ultra-processed taxes.
+  for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+    SCOPED_TRACE(tabla);
+    const Libro l = libro(tabla, 60);
+    EXPECT_EQ(l.debitos, l.creditos);
+    EXPECT_EQ(l.debitos, Decimal(245710));
+  }
+  EXPECT_EQ(credito("413505", 60), Decimal(213500));
+  EXPECT_EQ(credito("240805", 60), Decimal(25460));
+  EXPECT_EQ(credito("240810", 60), Decimal(2850));
+  EXPECT_EQ(credito("246405", 60), Decimal(2400));
+  EXPECT_EQ(credito("246410", 60), Decimal(1500));
+
+  // Again: the voucher exists, so its editor is asked for (another issue's window) and nothing is posted.
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+               "VALUES ('CAJERO', 'CONTABILIDAD', 31, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  EXPECT_EQ(comprobantes(60), 1);
+  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdmcnt->id_comprobante.isEmpty());
+}
+
+TEST_F(ConsFactura, F11ConCuentaFaltanteDejaElErrorYNingunComprobante) {
+  e.como_dueno({"DELETE FROM INTERFAZ_VENTAS_CTAS WHERE IVCT_CONCEPTO = 'INGRESOS'"});
+  ASSERT_TRUE(abrir(60));
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  EXPECT_EQ(comprobantes(60), 0);
+  EXPECT_TRUE(e.dialogos.vio("Falta la cuenta de ingresos en la interfaz FACTURAS DE VENTA."))
+      << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 31 AND ERRO_IDDOC = 60 AND "
+                            "ERRO_TIPOORI = 31 AND ERRO_CADENA LIKE '%ingresos%'")
+                .toInt(),
+            1);
+}
+
+}  // namespace
