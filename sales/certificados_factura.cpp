@@ -84,8 +84,8 @@ void abrir_certificado(ClientDataSet& ds, Attachment& att, int id_factura) {
 }
 
 bool es_item_comun_certificado(const QString& d) {
-  static const QStringList comunes = {"FECHA REGISTRO", "USUARIO REGISTRO", "HORA REGISTRO",   "NOMBRE COMPANIA",
-                                      "DIR COMPANIA",   "TELS COMPANIA",    "NIT COMPANIA",    "ENCABEZA COMPANIA"};
+  static const QStringList comunes = {"FECHA REGISTRO", "USUARIO REGISTRO", "HORA REGISTRO", "NOMBRE COMPANIA",
+                                      "DIR COMPANIA",   "TELS COMPANIA",    "NIT COMPANIA",  "ENCABEZA COMPANIA"};
   return comunes.contains(d);
 }
 
@@ -125,8 +125,7 @@ ValorItem item_certificado(Certificado c, const ClientDataSet& ds, const QString
   if (ds.vacio()) return ValorItem::nada();
   ValorItem v = impresion::valor_columna(ds, 0, todos, d);
   if (v.clase() != ValorItem::Clase::Nada) return v;
-  const auto& propios =
-      c == Certificado::Retefuente ? retefuente : (c == Certificado::Reteica ? reteica : reteiva);
+  const auto& propios = c == Certificado::Retefuente ? retefuente : (c == Certificado::Reteica ? reteica : reteiva);
   v = impresion::valor_columna(ds, 0, propios, d);
   if (v.clase() != ValorItem::Clase::Nada) return v;
   if (d == "FECHA LETRAS") {

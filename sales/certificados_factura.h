@@ -37,7 +37,7 @@ AjustesCertificados leer_ajustes_certificados();
 
 // The withholdings of the invoice as its print row and its stored record give them.
 struct RetencionesFactura {
-  Decimal fact_rtftemonto;  // FACTURAS.FACT_RTFTEMONTO
+  Decimal fact_rtftemonto;                                                     // FACTURAS.FACT_RTFTEMONTO
   Decimal rtefte_monto, rteica_porc, rteica_monto, rteiva_porc, rteiva_monto;  // the print row
 };
 RetencionesFactura leer_retenciones(Attachment& att, int id_factura, const ClientDataSet& filas_factura);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "printing/formato.h"
 #include "sales/certificados_factura.h"
 
 class Tfimprfactura;
@@ -24,11 +25,18 @@ class ExtrasFactura {
   // After the invoice and its copies, before the article labels: the certificates. False when the window
   // closed (no printer installed).
   bool imprimir_certificados();
+  // The last extra: one delivery order per warehouse of the invoice's lines that has a layout of type 331,
+  // always on paper. False when the window closed (no printer installed).
+  bool imprimir_ordenes();
+  // The job title of a warehouse's order, spelled as the warehouses expect it.
+  static QString titulo_orden(const QString& bodega, const QString& factura);
 
   ClientDataSet* CImprcert;
+  ClientDataSet* CImporden;
 
  private:
   bool imprimir_certificado(Certificado c);
+  bool imprimir_orden(const QString& bodega, const impresion::FormatoImpresion& f);
   void informar(const QString& texto);
 
   Tfimprfactura& w_;

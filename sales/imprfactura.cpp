@@ -52,6 +52,7 @@ Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
                 etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la factura"),
                 casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera"),
                 casilla(ckcert, "ckcert", "Imprimir adicionalmente certificado de retención en la fuente e ICA"),
+                casilla(ckOrden, "ckOrden", "Imprimir orden de entrega por bodega"),
                 fila({etiqueta("Número de copias a imprimir:"), nuevo<QSpinBox>(Copias, "Copias",
                                                                                 [](QSpinBox* s) {
                                                                                   s->setMinimum(1);
@@ -299,6 +300,7 @@ void Tfimprfactura::imprimir() {
   segunda_impresora = false;
   if (!extras_->imprimir_certificados()) return;
   etiquetas_articulos(prefijo, numero);
+  if (!extras_->imprimir_ordenes()) return;
   // A printed run closes the window unless the user keeps it for more copies.
   if (!solo_pdf && conf_doc("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS") != "SI") fin_de_comando();
 }

@@ -58,6 +58,7 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   QLabel* Label1 = nullptr;
   QCheckBox* ckmoneda = nullptr;
   QCheckBox* ckcert = nullptr;
+  QCheckBox* ckOrden = nullptr;
   kv::ventas::ExtrasFactura& extras() { return *extras_; }
   QSpinBox* Copias = nullptr;
   QPushButton* SpeedButton1 = nullptr;
