@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "articles/listas_articulo.h"
+#include "articles/paneles_articulo.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -52,17 +53,16 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   CArticulo->set_tabla_actualizacion("ARTICULO", {"ARTI_COD"});
   listas = new ListasArticulo(this);
   enlaces = new kv::Enlaces(CArticulo, this);
-  CSucursalArt = new kv::ClientDataSet("CSucursalArt", this);
-  CSucursalArt->set_conexion(&fdm->Ketrova);
-  CSucursalArt->set_sql("SELECT ARTI_COD, SUCU_ID FROM ARTICULOS_SUCURSAL WHERE ARTI_COD = ?");
-  CSucursalArt->set_tabla_actualizacion("ARTICULOS_SUCURSAL", {"ARTI_COD", "SUCU_ID"});
-  CSucursalArt->al_nuevo_registro = [this](kv::ClientDataSet& ds) { ds.set_valor("ARTI_COD", codigo()); };
-  // The branch's name, shown and picked in the grid by the look-up of its column.
-  CSucursalArt->agregar_calculado("NOMSUCU", QMetaType::QString, "Sucursal");
-  TSucursales = new kv::ClientDataSet("TSucursales", this);
-  TSucursales->set_conexion(&fdm->Ketrova);
-  TSucursales->set_sql("SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE");
-  GSucursales = new kv::GrillaEdicion(CSucursalArt, this);
+  PSucursal = new PanelSucursales(this);
+  CSucursalArt = PSucursal->detalle();
+  TSucursales = PSucursal->TSucursales;
+  GSucursales = PSucursal->grilla();
+  BSucGrabar = PSucursal->BGrabar;
+  BSucSalir = PSucursal->BSalir;
+  PBodega = new PanelBodegas(this);
+  PEspec = new PanelEspecificaciones(this);
+  for (PanelDetalle* p : std::initializer_list<PanelDetalle*>{PSucursal, PBodega, PEspec})
+    p->al_cerrar = [this] { ECodigo->setFocus(); };
 
   auto corto = [](int ancho) { return Opciones{.ancho = ancho}; };
   construir(
@@ -151,12 +151,6 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                                        {"Forma farmaceutica:", campo(EFormafar, "EFormafar", {.largo = 60})},
                                    }),
                                    columna({estirar(), boton(BMedContinua, "BMedContinua", " Continua")})})})),
-              panel(PSucursal, "PSucursal",
-                    fila({columna({etiqueta("Activo en ", {.negrita = true}),
-                                   control(GSucursales->con_pie_y_navegador("GSucursales"))})
-                              .estirar(1),
-                          columna({boton(BSucGrabar, "BSucGrabar", "F2:Grabar"),
-                                   boton(BSucSalir, "BSucSalir", "Esc:Salir"), estirar()})})),
               panel(PUrl, "PUrl",
                     fila({etiqueta("URL artículo"), campo(EUrl, "EUrl", {.largo = 300}).estirar(1),
                           boton(BUrlCerrar, "BUrlCerrar", "X")})),
@@ -177,16 +171,16 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                            boton(SBPrecios, "SBPrecios", "F9:Precios"), boton(SBContabil, "SBContabil", "F11:Contabil"),
                            boton(SBEnsamble, "SBEnsamble", "F12:Ensamble"), estirar()}),
                       fila({boton(SBEquivale, "SBEquivale", "S+F5:Equivale"),
-                            boton(SBSucursal, "SBSucursal", "S+F6:Sucursal"), boton(SBAlertas, "SBAlertas", "Alertas"),
+                            boton(SBSucursal, "SBSucursal", "S+F6:Sucursal"),
+                            boton(SBBodega, "SBBodega", "S+F8:Bodega"), boton(SBAlertas, "SBAlertas", "Alertas"),
                             boton(SBDocumentos, "SBDocumentos", "Documtos"),
                             boton(SBPreparacion, "SBPreparacion", "Preparación"), boton(SBUrl, "SBUrl", "URL"),
-                            boton(SBMedicamento, "SBMedicamento", "Medicamento"), estirar(),
-                            boton(SBSalir, "SBSalir", "Esc:Salir")}),
+                            boton(SBEspec, "SBEspec", "Espec."), boton(SBMedicamento, "SBMedicamento", "Medicamento"),
+                            estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}),
                   })),
           },
           4));
   PMedicamento->hide();
-  PSucursal->hide();
   PUrl->hide();
 
   LBusqueda->hide();
@@ -244,6 +238,9 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                                                                                    {ckMedcontr, "ARTI_MEDCONTR"},
                                                                                    {ckMedregul, "ARTI_MEDREGUL"}})
     enlaces->casilla(c, campo);
+  enlaces->casilla(PEspec->ckGenordped, "ARTI_GENORDPED");
+  enlaces->lista(PBodega->CBBodcmp, "ARTI_BODCMP", PBodega->TBodegas, "BODE_COD",
+                 [](const kv::ClientDataSet& b, int f) { return b.valor(f, "BODE_NOM").toString(); });
   listas->enlazar(enlaces, CBGrupo, CBSubgrupo, CBMarca, CBFabricante, CBIva, false);
   enlaces->lista(CBEstado, "ESAR_COD", estados_articulo(true));
   enlaces->lista(CBExist, "ARTI_EXIST", controles_existencia());
@@ -255,9 +252,18 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   enlaces->al_editar = [this] { inicio_edicion(); };
   enlaces->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
 
-  // While the branches panel is shown, F2 and Esc are its own.
-  teclas->agregar(Qt::Key_F2, [this] { PSucursal->isVisible() ? BSucGrabarClick() : SBGrabarClick(); });
+  // While the branches or the warehouses panel is shown, F2 and Esc are its own.
+  teclas->agregar(Qt::Key_F2, [this] {
+    if (PSucursal->isVisible()) {
+      BSucGrabarClick();
+    } else if (PBodega->isVisible()) {
+      if (PBodega->grabar()) ECodigo->setFocus();
+    } else {
+      SBGrabarClick();
+    }
+  });
   teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] { SBSucursalClick(); });
+  teclas->agregar(Qt::Key_F8, Qt::ShiftModifier, [this] { SBBodegaClick(); });
   teclas->agregar(Qt::Key_F4, [this] { SBAnteriorClick(); });
   teclas->agregar(Qt::Key_F5, [this] { SBSiguienteClick(); });
   teclas->agregar(Qt::Key_F6, [this] { satelite("Tfunidadarticulo"); });
@@ -291,8 +297,8 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBPreparacion, [this] { satelite("Tfarticulococi"); });
   kv::al_pulsar(SBUrl, [this] { SBUrlClick(); });
   kv::al_pulsar(SBSucursal, [this] { SBSucursalClick(); });
-  kv::al_pulsar(BSucGrabar, [this] { BSucGrabarClick(); });
-  kv::al_pulsar(BSucSalir, [this] { BSucSalirClick(); });
+  kv::al_pulsar(SBBodega, [this] { SBBodegaClick(); });
+  kv::al_pulsar(SBEspec, [this] { SBEspecClick(); });
   kv::al_pulsar(SBMedicamento, [this] { SBMedicamentoClick(); });
   kv::al_pulsar(BMedContinua, [this] { PMedicamento->hide(); });
   kv::al_pulsar(BUrlCerrar, [this] { PUrl->hide(); });
@@ -340,6 +346,8 @@ void TFEditararti::FormCreate() {
       {codigo_abierto});
   LUltmod->setText("Ult.modificación: " + (audit.isNull() ? QString() : "Registro: " + audit.toString()));
   listas->abrir();
+  PBodega->abrir_bodegas();
+  enlaces->recargar(PBodega->CBBodcmp);
   modulo_ = TfdmArt::modulo_acceso();
   listo_ = true;
   ECodigo->setText(codigo_abierto);
@@ -417,6 +425,8 @@ void TFEditararti::inicio_edicion() {
 bool TFEditararti::sin_grabar() const {
   if (!CArticulo->activo() || CArticulo->vacio()) return false;
   if (CArticulo->cambios_pendientes() > 0 || enlaces->pendiente()) return true;
+  // Rows of a detail panel not applied yet.
+  if (PSucursal->pendiente() || PBodega->pendiente() || PEspec->pendiente()) return true;
   const int f = CArticulo->fila_actual();
   for (int i = 0; i < CArticulo->campos(); ++i)
     if (!iguales(CArticulo->valor_fila(f, i), CArticulo->original_fila(f, i))) return true;
@@ -507,7 +517,9 @@ void TFEditararti::EBusquedaEnter() {
 }
 
 void TFEditararti::Escape() {
-  if (PSucursal->isVisible()) {
+  if (PBodega->isVisible()) {
+    PBodega->salir();
+  } else if (PSucursal->isVisible()) {
     BSucSalirClick();
   } else if (PUrl->isVisible()) {
     PUrl->hide();
@@ -538,10 +550,7 @@ void TFEditararti::FormClose() {
     CArticulo->cancelar();
     CArticulo->cerrar();
   }
-  if (CSucursalArt->activo()) {
-    CSucursalArt->cancelar();
-    CSucursalArt->cerrar();
-  }
+  for (PanelDetalle* p : std::initializer_list<PanelDetalle*>{PSucursal, PBodega, PEspec}) p->salir();
 }
 
 bool TFEditararti::acceso(const QString& modulo, int opcion) {
@@ -612,34 +621,22 @@ void TFEditararti::SBUrlClick() {
 }
 
 void TFEditararti::SBSucursalClick() {
+  if (!codigo().isEmpty()) PSucursal->abrir(codigo());
+}
+
+void TFEditararti::BSucGrabarClick() { PSucursal->grabar(); }
+
+void TFEditararti::BSucSalirClick() { PSucursal->salir(); }
+
+void TFEditararti::SBBodegaClick() {
   if (codigo().isEmpty()) return;
-  TSucursales->cerrar();
-  TSucursales->abrir();
-  CSucursalArt->cerrar();
-  CSucursalArt->set_parametros({codigo()});
-  CSucursalArt->abrir();
-  // The columns are those of the open dataset.
-  GSucursales->set_columnas({{"NOMSUCU", "Sucursal"}});
-  GSucursales->modelo()->set_busqueda("NOMSUCU", {"SUCU_ID", TSucursales, "SUCU_ID", "SUCU_NOMBRE", {}});
-  PSucursal->show();
-  GSucursales->setFocus(Qt::OtherFocusReason);
+  PBodega->abrir_bodegas();
+  enlaces->recargar(PBodega->CBBodcmp);
+  PBodega->abrir(codigo());
 }
 
-void TFEditararti::BSucGrabarClick() {
-  if (!GSucursales->grabar_linea()) return;
-  // Every branch in one transaction: a refused row leaves the panel open with nothing applied.
-  if (CSucursalArt->aplicar_cambios() > 0) return;
-  CSucursalArt->cerrar();
-  PSucursal->hide();
-  ECodigo->setFocus();
-}
-
-void TFEditararti::BSucSalirClick() {
-  CSucursalArt->cancelar();
-  CSucursalArt->descartar_cambios();
-  CSucursalArt->cerrar();
-  PSucursal->hide();
-  ECodigo->setFocus();
+void TFEditararti::SBEspecClick() {
+  if (!codigo().isEmpty()) PEspec->abrir(codigo());
 }
 
 void TFEditararti::SBMedicamentoClick() {

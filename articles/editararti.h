@@ -17,6 +17,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class ListasArticulo;
+class PanelBodegas;
+class PanelEspecificaciones;
+class PanelSucursales;
 
 namespace kv {
 class ClientDataSet;
@@ -100,7 +103,9 @@ class TFEditararti : public kv::Ventana {
   QLineEdit* EPresenta;
   QLineEdit* EFormafar;
   QPushButton* BMedContinua;
-  QFrame* PSucursal;  // "Activo en "
+  PanelSucursales* PSucursal;  // "Activo en "
+  PanelBodegas* PBodega;       // "Bodega predeterminada"
+  PanelEspecificaciones* PEspec;
   kv::GrillaEdicion* GSucursales;
   QPushButton* BSucGrabar;
   QPushButton* BSucSalir;
@@ -120,6 +125,8 @@ class TFEditararti : public kv::Ventana {
   QPushButton* SBEnsamble;
   QPushButton* SBEquivale;
   QPushButton* SBSucursal;
+  QPushButton* SBBodega;
+  QPushButton* SBEspec;
   QPushButton* SBAlertas;
   QPushButton* SBDocumentos;
   QPushButton* SBPreparacion;
@@ -162,6 +169,8 @@ class TFEditararti : public kv::Ventana {
   void SBSucursalClick();
   void BSucGrabarClick();
   void BSucSalirClick();
+  void SBBodegaClick();
+  void SBEspecClick();
   void SBMedicamentoClick();
   void EnvaseBuscar();
 

@@ -131,3 +131,12 @@ void fila_visible(QWidget* campo, bool visible) {
   }
   campo->setVisible(visible);
 }
+
+void defectos_tabla_articulo(kv::ClientDataSet& ds) {
+  for (const char* c :
+       {"ARTI_RESUNI", "ARTI_DEC2799", "ARTI_CAMBPRECIVA", "ARTI_PESOAUTO", "ARTI_MEDCONTR", "ARTI_MEDREGUL",
+        "ARTI_ENSAMBLE", "ARTI_PRODCANT", "ARTI_GENORD", "ARTI_GENORDPED", "ARTI_REUSOB", "ARTI_SOBTOT"})
+    ds.set_valor(c, "N");
+  ds.set_valor("ARTI_DECIMALES", "S");
+  for (const char* c : {"ARTI_PRMAX", "ARTI_IMPUP", "ARTI_IMPBA"}) ds.set_valor(c, 0);
+}

@@ -54,5 +54,9 @@ ValoresLista controles_existencia();
 ValoresLista niveles_inspeccion();
 ValoresLista niveles_riesgo();
 
+// The table's own defaults of a new article's flags: the insert names every column, so the table would leave
+// them empty (an article without ARTI_DECIMALES would refuse decimal quantities).
+void defectos_tabla_articulo(kv::ClientDataSet& ds);
+
 // Shows or hides a field of the article windows together with its caption in the form that holds it.
 void fila_visible(QWidget* campo, bool visible);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "articles/listas_articulo.h"
+#include "articles/paneles_articulo.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/modulos.h"
@@ -43,6 +44,8 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
   CArticulo->set_tabla_actualizacion("ARTICULO", {"ARTI_COD"});
   CArticulo->al_nuevo_registro = [this](kv::ClientDataSet& ds) { defectos(ds); };
   listas = new ListasArticulo(this);
+  PSucursal = new PanelSucursales(this);
+  PSucursal->al_cerrar = [this] { EDes->setFocus(); };
   enlaces = new kv::Enlaces(CArticulo, this);
 
   auto monto = [](int ancho) { return Opciones{.ancho = ancho, .monto = true}; };
@@ -123,7 +126,8 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
                           boton(SBBarras, "SBBarras", "F7:Cod.Barras"), boton(SBPrecios, "SBPrecios", "F9:Precios"),
                           boton(SBAdicional, "SBAdicional", "F3:Adicional"),
                           boton(SBContabil, "SBContabil", "F11:Contabil"),
-                          boton(SBEnsamble, "SBEnsamble", "F12:Ensamble"), boton(SBUrl, "SBUrl", "URL"), estirar(),
+                          boton(SBEnsamble, "SBEnsamble", "F12:Ensamble"), boton(SBUrl, "SBUrl", "URL"),
+                          boton(SBSucursal, "SBSucursal", "S+F6:Sucursal"), estirar(),
                           boton(SBSalir, "SBSalir", "Esc:Salir")})),
           },
           4));
@@ -180,7 +184,9 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
   };
   enlaces->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
 
-  teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
+  // While the branches panel is shown, F2 and Esc are its own.
+  teclas->agregar(Qt::Key_F2, [this] { PSucursal->isVisible() ? void(PSucursal->grabar()) : SBGrabarClick(); });
+  teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] { SBSucursalClick(); });
   teclas->agregar(Qt::Key_F6, [this] { satelite("Tfunidadarticulo"); });
   teclas->agregar(Qt::Key_F7, [this] { satelite("Tfcodigosbarrart"); });
   teclas->agregar(Qt::Key_F9, [this] { SBPreciosClick(); });
@@ -195,6 +201,7 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBAdicional, [this] { satelite("Tfdatosadicart"); });
   kv::al_pulsar(SBContabil, [this] { SBContabilClick(); });
   kv::al_pulsar(SBEnsamble, [this] { SBEnsambleClick(); });
+  kv::al_pulsar(SBSucursal, [this] { SBSucursalClick(); });
   kv::al_pulsar(SBUrl, [this] {
     PUrl->show();
     EUrl->setFocus(Qt::OtherFocusReason);
@@ -268,14 +275,7 @@ void TFNuevoarti::defectos(kv::ClientDataSet& ds) {
                         "ARTI_VALORBONO", "ARTI_LARGO", "ARTI_ANCHO", "ARTI_ALTO", "ARTI_PESO"})
     ds.set_valor(c, 0);
   ds.set_valor("ARTI_FECHA", fdm->hoy());
-  // The table's own defaults of the other columns: the insert names every column, so the table would leave
-  // them empty (an article without ARTI_DECIMALES would refuse decimal quantities).
-  for (const char* c :
-       {"ARTI_RESUNI", "ARTI_DEC2799", "ARTI_CAMBPRECIVA", "ARTI_PESOAUTO", "ARTI_MEDCONTR", "ARTI_MEDREGUL",
-        "ARTI_ENSAMBLE", "ARTI_PRODCANT", "ARTI_GENORD", "ARTI_GENORDPED", "ARTI_REUSOB", "ARTI_SOBTOT"})
-    ds.set_valor(c, "N");
-  ds.set_valor("ARTI_DECIMALES", "S");
-  for (const char* c : {"ARTI_PRMAX", "ARTI_IMPUP", "ARTI_IMPBA"}) ds.set_valor(c, 0);
+  defectos_tabla_articulo(ds);
 }
 
 void TFNuevoarti::nuevo() {
@@ -298,12 +298,7 @@ void TFNuevoarti::FormActivate() {
   if (fdm->recargar_nuevo_articulo && !ultimo_.isEmpty()) {
     // Back from a satellite: the saved article, for further editing (its next save replicates by update).
     fdm->recargar_nuevo_articulo = false;
-    CArticulo->cerrar();
-    CArticulo->set_parametros({ultimo_});
-    CArticulo->abrir();
-    if (!CArticulo->vacio()) CArticulo->editar();
-    listas->mostrar_subgrupos(CArticulo->texto("GRUP_COD").trimmed());
-    enlaces->mostrar();
+    recargar();
   }
   if (!fdm->codigo_articulo.isEmpty()) {
     const QString envase = fdm->codigo_articulo.trimmed();
@@ -314,6 +309,21 @@ void TFNuevoarti::FormActivate() {
       enlaces->mostrar();
     }
   }
+}
+
+void TFNuevoarti::recargar() {
+  CArticulo->cerrar();
+  CArticulo->set_parametros({ultimo_});
+  CArticulo->abrir();
+  if (!CArticulo->vacio()) CArticulo->editar();
+  listas->mostrar_subgrupos(CArticulo->texto("GRUP_COD").trimmed());
+  enlaces->mostrar();
+}
+
+void TFNuevoarti::SBSucursalClick() {
+  if (!grabe_articulo()) return;
+  recargar();
+  PSucursal->abrir(ultimo_);
 }
 
 void TFNuevoarti::aviso(const QString& texto) {
@@ -385,6 +395,10 @@ bool TFNuevoarti::acceso(const QString& modulo, int opcion) {
 }
 
 void TFNuevoarti::Escape() {
+  if (PSucursal->isVisible()) {
+    PSucursal->salir();
+    return;
+  }
   if (PUrl->isVisible()) {
     PUrl->hide();
     return;
@@ -394,6 +408,7 @@ void TFNuevoarti::Escape() {
 
 void TFNuevoarti::FormClose() {
   // Pending changes go without a question.
+  PSucursal->salir();
   if (CArticulo->activo()) {
     CArticulo->cancelar();
     CArticulo->descartar_cambios();

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class ListasArticulo;
+class PanelSucursales;
 
 namespace kv {
 class ClientDataSet;
@@ -90,7 +91,9 @@ class TFNuevoarti : public kv::Ventana {
   QPushButton* SBContabil;
   QPushButton* SBEnsamble;
   QPushButton* SBUrl;
+  QPushButton* SBSucursal;
   QPushButton* SBSalir;
+  PanelSucursales* PSucursal;  // "Activo en "
 
   // Reads the numbering and the defaults, opens the lists and starts the first article.
   void FormCreate();
@@ -106,6 +109,8 @@ class TFNuevoarti : public kv::Ventana {
   void SBPreciosClick();
   void SBContabilClick();
   void SBEnsambleClick();
+  // Saves the article (its branches need it stored), then shows the branches panel.
+  void SBSucursalClick();
   void Escape();
 
  protected:
@@ -114,6 +119,8 @@ class TFNuevoarti : public kv::Ventana {
 
  private:
   void nuevo();
+  // Reads the last saved article again, in edit mode.
+  void recargar();
   bool grabe_articulo();
   void campo_cambiado(const QString& campo);
   void codigo_clasificacion(const char* cambiado);

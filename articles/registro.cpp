@@ -1,5 +1,6 @@
 #include "articles/registro.h"
 
+#include "articles/articulos.h"
 #include "articles/buscarti.h"
 #include "articles/editararti.h"
 #include "articles/nuevoarti.h"
@@ -11,9 +12,11 @@ void registrar_ventanas_articles() {
   registrar_ventana("TFBuscarti", "Busqueda de artículos", fabrica_con_creacion<TFBuscarti>());
   registrar_ventana("TFEditararti", "Consultar/Modificar artículo", fabrica_con_creacion<TFEditararti>());
   registrar_ventana("TFNuevoarti", "Nuevo artículo", fabrica_con_creacion<TFNuevoarti>());
-  // Not built yet: the article list, the inquiries the search opens and the article's
+  registrar_ventana("Tfarticulos", "Artículos del inventario", fabrica_con_creacion<Tfarticulos>());
+  registrar_ventana("Tfnvoarticulo", "Nuevo artículo", fabrica_con_creacion<Tfnvoarticulo>());
+  registrar_ventana("Tfedtarticulo", "Modificar artículo", fabrica_con_creacion<Tfedtarticulo>());
+  // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
-  registrar_ventana("Tfarticulos", "Artículos");
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
   registrar_ventana("TFExistencias", "Existencias");
   registrar_ventana("TFExistercero", "Existencias en poder de terceros");

@@ -76,6 +76,9 @@ QVariant ModeloEdicion::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags ModeloEdicion::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = DataSetModel::flags(index);
   if (index.isValid() && busqueda(campo_de_columna(index.column()))) f |= Qt::ItemIsEditable;
+  if (index.isValid() && celda_editable && index.row() < dataset()->registros() &&
+      !celda_editable(index.row(), campo_de_columna(index.column())))
+    f &= ~Qt::ItemIsEditable;
   return f;
 }
 
@@ -86,6 +89,7 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
   bool hecho = false;
   proteger([&] {
     if (ds->posicion() != index.row()) ds->ir_a(index.row());
+    if (celda_editable && !celda_editable(index.row(), columna)) return;
     QString cambiado = columna;
     QVariant nuevo;
     const QString texto = value.toString().trimmed();

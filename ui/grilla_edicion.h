@@ -60,6 +60,8 @@ class ModeloEdicion : public DataSetModel {
   // Runs after a field changed by typing (the window's field-change handlers).
   std::function<void(const QString& campo)> al_cambiar;
   std::function<EstiloFila(int fila)> estilo_fila;
+  // Whether a cell may be typed into (a column that only some kinds of rows use); empty: every cell.
+  std::function<bool(int fila, const QString& campo)> celda_editable;
   QSet<QString> negativos;  // amount columns that take a leading "-"
 
  private:

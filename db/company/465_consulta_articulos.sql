@@ -29,9 +29,29 @@
    articles without stock control); EXISTENC the same in the article's
    purchase packaging (ARTI_UNDCMP), or its largest packaging, or units when
    it has none; PRECIO the fixed price of the lowest default list
-   (LIPR_PREDET 'S'), not a quantity scale. */
+   (LIPR_PREDET 'S'), not a quantity scale.
+
+   The text of column 2 is kept upper-cased in ARTI_BUSCA by the triggers
+   below (the article's own, and the brand's when it is renamed), so the
+   search compares it as it is stored instead of building it for every
+   article; the patterns are tested in the select itself and only the
+   articles found go through the look-ups of their other columns. */
 
 SET TERM ^ ;
+
+CREATE TRIGGER ARTICULO_BUSCA FOR ARTICULO ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  NEW.ARTI_BUSCA = UPPER(NEW.ARTI_COD || ' ' || NEW.ARTI_DES || ' ' || COALESCE(NEW.ARTI_DESCORTA, '') || ' '
+                         || COALESCE((SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = NEW.MARC_COD), ''));
+END^
+
+CREATE TRIGGER MARCAS_BUSCA FOR MARCAS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.MARC_NOM IS DISTINCT FROM OLD.MARC_NOM) THEN
+    UPDATE ARTICULO SET ARTI_BUSCA = NULL WHERE MARC_COD = NEW.MARC_COD;
+END^
 
 CREATE PROCEDURE CONSULTA_ARTICULOS_VTAS (
   AFECHA DATE,
@@ -79,11 +99,12 @@ AS
   DECLARE undcmp VARCHAR(8);
   DECLARE factor NUMERIC(15,4);
   DECLARE cantidad NUMERIC(18,4);
-  DECLARE anterior NUMERIC(18,4);
-  DECLARE descorta VARCHAR(30);
-  DECLARE grupo_cod VARCHAR(2);
-  DECLARE marca_cod VARCHAR(3);
-  DECLARE fabr_cod VARCHAR(3);
+  DECLARE encontrado CHAR(1);
+  DECLARE campo VARCHAR(20);
+  DECLARE ref_unidad VARCHAR(50);
+  DECLARE enlace VARCHAR(5);
+  DECLARE filtro VARCHAR(600);
+  DECLARE sentencia VARCHAR(2000);
 BEGIN
   p1 = UPPER(COALESCE(PATRON1, ''));
   p2 = UPPER(COALESCE(PATRON2, ''));
@@ -99,74 +120,77 @@ BEGIN
   mes = DATEADD(1 - EXTRACT(DAY FROM AFECHA) DAY TO AFECHA);
   SELECT MIN(LIPR_COD) FROM LISTA_PRECIOS WHERE LIPR_PREDET = 'S' INTO :lista;
 
-  FOR SELECT A.ARTI_COD, A.ARTI_DES, A.ARTI_DESCORTA, A.GRUP_COD, A.SUBG_COD, A.MARC_COD, A.FABR_COD,
-             A.ARTI_UNIDAD, A.ESAR_COD, A.TAIV_COD, A.ARTI_CONSUMO, A.ARTI_EXIST, A.ARTI_UNDCMP, A.ARTI_CLASE,
-             M.MARC_NOM
-        FROM ARTICULO A
-        LEFT JOIN MARCAS M ON M.MARC_COD = A.MARC_COD
-       WHERE (:AESTADO = 'S' OR A.ESAR_COD <> 'I')
-         AND (:AESTADO <> 'N' OR A.ESAR_COD <> :bloqueado)
-      INTO :CODIGO, :DES, :descorta, :grupo_cod, :SUBGR, :marca_cod, :fabr_cod, :UNIDAD, :ESTADO, :TIVA,
-           :CONSUMO, :control, :undcmp, :CLASE, :MARCA
+  /* The select holds only the tests of the patterns given, written from
+     fixed pieces; every value goes in as a parameter. */
+  campo = DECODE(COLUMNA, 0, 'UPPER(A.ARTI_COD)', 1, 'UPPER(A.ARTI_DES)', 3, 'UPPER(B.COBA_COD)', 'A.ARTI_BUSCA');
+  /* Bar codes: an article with one that some pattern matches; the loop below weighs them. */
+  enlace = IIF(todos = 'S' AND COLUMNA <> 3, ' AND ', ' OR ');
+  filtro = '';
+  IF (p1 <> '') THEN filtro = filtro || IIF(filtro = '', '', enlace) || campo || ' LIKE :p1';
+  IF (p2 <> '') THEN filtro = filtro || IIF(filtro = '', '', enlace) || campo || ' LIKE :p2';
+  IF (p3 <> '') THEN filtro = filtro || IIF(filtro = '', '', enlace) || campo || ' LIKE :p3';
+  IF (p4 <> '') THEN filtro = filtro || IIF(filtro = '', '', enlace) || campo || ' LIKE :p4';
+  IF (p5 <> '') THEN filtro = filtro || IIF(filtro = '', '', enlace) || campo || ' LIKE :p5';
+  IF (filtro <> '' AND COLUMNA = 3) THEN
+    filtro = 'EXISTS (SELECT 1 FROM BARRAS_ARTICULO B WHERE B.ARTI_COD = A.ARTI_COD AND (' || filtro || '))';
+  sentencia = 'SELECT A.ARTI_COD, A.ARTI_DES, A.SUBG_COD, A.ARTI_UNIDAD, A.ESAR_COD, A.TAIV_COD, A.ARTI_CONSUMO, '
+           || 'A.ARTI_EXIST, A.ARTI_UNDCMP, A.ARTI_CLASE, '
+           || '(SELECT GRUP_NOM FROM GRUPO G WHERE G.GRUP_COD = A.GRUP_COD), '
+           || '(SELECT MARC_NOM FROM MARCAS M WHERE M.MARC_COD = A.MARC_COD), '
+           || '(SELECT FABR_NOM FROM FABRICANTES F WHERE F.FABR_COD = A.FABR_COD), '
+           || '(SELECT TAIV_PORC FROM TARIFA_IVA T WHERE T.TAIV_COD = A.TAIV_COD), '
+           || '(SELECT FIRST 1 X.COBA_COD FROM BARRAS_ARTICULO X WHERE X.ARTI_COD = A.ARTI_COD '
+           || 'ORDER BY IIF(X.COBA_UNIDAD = A.ARTI_UNIDAD, 0, 1), X.COBA_COD), '
+           || '(SELECT P.PRAR_FIJO FROM PRECIOS_ARTICULO P WHERE P.ARTI_COD = A.ARTI_COD '
+           || 'AND P.LIPR_COD = :l AND P.PRAR_ESCALAS = ''N''), '
+           /* every parameter named must be used: the patterns not tested stand here, read once per row found */
+           || 'COALESCE(CAST(:p1 AS VARCHAR(302)), CAST(:p2 AS VARCHAR(302)), CAST(:p3 AS VARCHAR(302)), '
+           || 'CAST(:p4 AS VARCHAR(302)), CAST(:p5 AS VARCHAR(302))) '
+           || 'FROM ARTICULO A WHERE (:e = ''S'' OR A.ESAR_COD <> ''I'') AND (:e <> ''N'' OR A.ESAR_COD <> :b)'
+           || IIF(filtro = '', '', ' AND (' || filtro || ')');
+
+  FOR EXECUTE STATEMENT (sentencia)
+      (e := :AESTADO, b := :bloqueado, l := :lista, p1 := :p1, p2 := :p2, p3 := :p3, p4 := :p4, p5 := :p5)
+      INTO :CODIGO, :DES, :SUBGR, :UNIDAD, :ESTADO, :TIVA, :CONSUMO, :control, :undcmp, :CLASE,
+           :GRUPO, :MARCA, :FABRICANTE, :IVA, :barra, :PRECIO, :texto
   DO
   BEGIN
-    aciertos = 0;
+    ref_unidad = barra;
     REF = NULL;
-    IF (patrones > 0) THEN
+    encontrado = 'S';
+    IF (patrones > 0 AND COLUMNA = 3) THEN
     BEGIN
-      IF (COLUMNA = 3) THEN
+      /* A bar code matches alone: the best one of the article counts. */
+      aciertos = 0;
+      FOR SELECT COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = :CODIGO ORDER BY COBA_COD INTO :barra DO
       BEGIN
-        /* A bar code matches alone: the best one of the article counts. */
-        FOR SELECT COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = :CODIGO ORDER BY COBA_COD INTO :barra DO
-        BEGIN
-          texto = UPPER(barra);
-          cantidad = IIF(p1 <> '' AND texto LIKE p1, 1, 0) + IIF(p2 <> '' AND texto LIKE p2, 1, 0)
-                   + IIF(p3 <> '' AND texto LIKE p3, 1, 0) + IIF(p4 <> '' AND texto LIKE p4, 1, 0)
-                   + IIF(p5 <> '' AND texto LIKE p5, 1, 0);
-          IF (cantidad > aciertos) THEN
-          BEGIN
-            aciertos = cantidad;
-            REF = barra;
-          END
-        END
-      END
-      ELSE
-      BEGIN
-        IF (COLUMNA = 0) THEN
-          texto = UPPER(CODIGO);
-        ELSE IF (COLUMNA = 1) THEN
-          texto = UPPER(DES);
-        ELSE
-          texto = UPPER(CODIGO || ' ' || DES || ' ' || COALESCE(descorta, '') || ' ' || COALESCE(MARCA, ''));
-        aciertos = IIF(p1 <> '' AND texto LIKE p1, 1, 0) + IIF(p2 <> '' AND texto LIKE p2, 1, 0)
+        texto = UPPER(barra);
+        cantidad = IIF(p1 <> '' AND texto LIKE p1, 1, 0) + IIF(p2 <> '' AND texto LIKE p2, 1, 0)
                  + IIF(p3 <> '' AND texto LIKE p3, 1, 0) + IIF(p4 <> '' AND texto LIKE p4, 1, 0)
                  + IIF(p5 <> '' AND texto LIKE p5, 1, 0);
+        IF (cantidad > aciertos) THEN
+        BEGIN
+          aciertos = cantidad;
+          REF = barra;
+        END
       END
+      encontrado = IIF((todos = 'N' AND aciertos > 0) OR (todos = 'S' AND aciertos = patrones), 'S', 'N');
     END
-    IF (patrones = 0 OR (todos = 'N' AND aciertos > 0) OR (todos = 'S' AND aciertos = patrones)) THEN
+    IF (encontrado = 'S') THEN
     BEGIN
+      /* No bar code searched: one of the main unit first. */
       IF (REF IS NULL) THEN
-        SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = :CODIGO
-         ORDER BY IIF(COBA_UNIDAD = :UNIDAD, 0, 1), COBA_COD INTO :REF;
-      GRUPO = NULL;
-      SELECT GRUP_NOM FROM GRUPO WHERE GRUP_COD = :grupo_cod INTO :GRUPO;
-      FABRICANTE = NULL;
-      IF (fabr_cod IS NOT NULL) THEN
-        SELECT FABR_NOM FROM FABRICANTES WHERE FABR_COD = :fabr_cod INTO :FABRICANTE;
-      IVA = NULL;
-      SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_COD = :TIVA INTO :IVA;
+        REF = ref_unidad;
 
       EXISTEN = 0;
       EXISTENC = 0;
       IF (control <> 'N') THEN
       BEGIN
+        /* The months before the date's own, then its days up to the date. */
         SELECT COALESCE(SUM(ACAR_CANTIDAD), 0) FROM ACUMULADO_ARTICULO
-         WHERE ARTI_COD = :CODIGO AND ACAR_TIPO = 'M' AND ACAR_FECHA < :mes
-          INTO :anterior;
-        SELECT COALESCE(SUM(ACAR_CANTIDAD), 0) FROM ACUMULADO_ARTICULO
-         WHERE ARTI_COD = :CODIGO AND ACAR_TIPO = 'D' AND ACAR_FECHA >= :mes AND ACAR_FECHA <= :AFECHA
+         WHERE ARTI_COD = :CODIGO
+           AND ((ACAR_TIPO = 'M' AND ACAR_FECHA < :mes) OR (ACAR_TIPO = 'D' AND ACAR_FECHA >= :mes AND ACAR_FECHA <= :AFECHA))
           INTO :cantidad;
-        cantidad = cantidad + anterior;
         EXISTEN = cantidad;
         factor = NULL;
         IF (undcmp IS NOT NULL) THEN
@@ -178,11 +202,6 @@ BEGIN
         EXISTENC = COCIENTE(cantidad, factor);
       END
 
-      PRECIO = NULL;
-      IF (lista IS NOT NULL) THEN
-        SELECT PRAR_FIJO FROM PRECIOS_ARTICULO
-         WHERE ARTI_COD = :CODIGO AND LIPR_COD = :lista AND PRAR_ESCALAS = 'N'
-          INTO :PRECIO;
       PRECIO = COALESCE(PRECIO, 0);
       SUSPEND;
     END

@@ -1,6 +1,8 @@
 // The article search's statement and the company database's procedure behind it.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "data/consulta_articulos.h"
 #include "data/fb.h"
 #include "tests/data/dmart_prueba.h"
@@ -145,6 +147,114 @@ TEST_F(ConsultaArticulosVtas, ColumnasCalculadasDeLasTablas) {
   EXPECT_EQ(f[14].value<Decimal>(), d("2500"));
   // No stock control: no stock.
   EXPECT_EQ(fila("9001")[13].value<Decimal>(), d("0"));
+}
+
+// The procedure against its rule written as a plain query, on a small fixture: lower-case texts, a brand
+// renamed after its articles were stored, a description changed, wildcards typed, inactive and blocked
+// articles, bar codes of several units. Same rows for every column, mode and status letter.
+TEST_F(ConsultaArticulosVtas, MismasFilasQueLaReglaEscritaComoConsulta) {
+  sql("INSERT INTO MARCAS (MARC_COD, MARC_NOM) VALUES ('ZZ1', 'Acme Tubos')");
+  auto nuevo = [this](const char* cod, const char* des, QVariant corta, QVariant marca, const char* estado) {
+    sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_DESCORTA, MARC_COD, ESAR_COD, ARTI_UNIDAD, GRUP_COD, "
+        "SUBG_COD, TAIV_COD) VALUES (?, ?, ?, ?, ?, 'UND', '02', '001', 19)",
+        {cod, des, corta, marca, estado});
+  };
+  nuevo("T001", "tubo pvc 1/2", "Codo Tee", "ZZ1", "A");
+  nuevo("T002", "Llave de paso", {}, {}, "A");
+  nuevo("T003", "VALVULA 100% bronce", {}, {}, "I");
+  nuevo("T004", "union_1 tubo", {}, "ZZ1", "N");
+  nuevo("T005", "unionX1 tubo", "llave", {}, "K");
+  for (auto [barra, unidad, art] :
+       {std::tuple{"ab-77", "UND", "T002"}, {"XY77", "CAJA", "T002"}, {"ab-99", "UND", "T005"}})
+    sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD) VALUES (?, 'B', ?, ?)",
+        {barra, unidad, art});
+  sql("UPDATE MARCAS SET MARC_NOM = 'Ferretera del Sur' WHERE MARC_COD = 'ZZ1'");
+  sql("UPDATE ARTICULO SET ARTI_DES = 'tubo cpvc 1/2' WHERE ARTI_COD = 'T001'");
+
+  struct Caso {
+    QStringList patrones;
+    int columna;
+    bool cualquiera;
+    const char* letra;
+    const char* modulo;
+  };
+  const QList<Caso> casos{
+      {{"%TUBO%", "%cpvc%"}, 2, false, "C", "CAJA"},
+      {{"%ferretera%"}, 2, true, "S", "CAJA"},
+      {{"%acme%"}, 2, true, "S", "CAJA"},
+      {{"%codo%", "%llave%"}, 2, true, "C", "COMPRAS"},
+      {{"%tubo%", "%llave%"}, 1, true, "C", "CAJA"},
+      {{"%100%%"}, 1, true, "S", "CAJA"},
+      {{"%100%%"}, 1, true, "C", "CAJA"},
+      {{"%_nion_1%"}, 1, true, "S", "CAJA"},
+      {{"T00%", "%4"}, 0, false, "S", "CAJA"},
+      {{"%77%", "%AB%"}, 3, false, "S", "CAJA"},
+      {{"%77%", "%ab-9%"}, 3, true, "S", "CAJA"},
+      {{"%77%", "%99%"}, 3, false, "S", "CAJA"},
+      {{"%T%", "%U%", "%B%", "%O%", "%1%"}, 2, false, "C", "CAJA"},
+      {{}, 2, false, "N", "CAJA"},
+      {{}, 2, true, "N", "COMPRAS"},
+  };
+  auto procedimiento = [this](const Caso& c) {
+    QVariantList a{QDate(2026, 12, 15),
+                   c.letra,
+                   c.modulo,
+                   c.patrones.value(0),
+                   c.cualquiera ? "S" : "N",
+                   c.columna,
+                   c.patrones.value(1),
+                   c.patrones.value(2),
+                   c.patrones.value(3),
+                   c.patrones.value(4)};
+    QStringList r;
+    for (const auto& f :
+         filas(e.dm->Ketrova, "SELECT CODIGO FROM CONSULTA_ARTICULOS_VTAS(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ORDER BY 1", a))
+      r << f[0].toString();
+    return r;
+  };
+  // The rule: the column's text upper-cased against each pattern upper-cased; every one or any one of them;
+  // a bar code matches alone.
+  auto regla = [this](const Caso& c) {
+    const QString texto = QStringList{"UPPER(A.ARTI_COD)", "UPPER(A.ARTI_DES)",
+                                      "UPPER(A.ARTI_COD || ' ' || A.ARTI_DES || ' ' || COALESCE(A.ARTI_DESCORTA, '') "
+                                      "|| ' ' || COALESCE(M.MARC_NOM, ''))",
+                                      "UPPER(B.COBA_COD)"}[c.columna];
+    QStringList condiciones;
+    QVariantList p{c.letra, c.letra, QString(c.modulo) == "COMPRAS" ? "K" : "N"};
+    for (const QString& patron : c.patrones) {
+      condiciones << texto + " LIKE UPPER(CAST(? AS VARCHAR(302)))";
+      p << patron;
+    }
+    QString donde = condiciones.join(c.cualquiera ? " OR " : " AND ");
+    if (c.columna == 3 && !donde.isEmpty())
+      donde = "EXISTS (SELECT 1 FROM BARRAS_ARTICULO B WHERE B.ARTI_COD = A.ARTI_COD AND (" + donde + "))";
+    QStringList r;
+    for (const auto& f : filas(e.dm->Ketrova,
+                               "SELECT A.ARTI_COD FROM ARTICULO A LEFT JOIN MARCAS M ON M.MARC_COD = A.MARC_COD "
+                               "WHERE (CAST(? AS CHAR(1)) = 'S' OR A.ESAR_COD <> 'I') AND (CAST(? AS CHAR(1)) <> 'N' "
+                               "OR A.ESAR_COD <> ?)" +
+                                   (donde.isEmpty() ? QString() : " AND (" + donde + ")") + " ORDER BY 1",
+                               p))
+      r << f[0].toString();
+    return r;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE((c.patrones.join(" ") + " / " + QString::number(c.columna) + (c.cualquiera ? " any " : " all ") +
+                  c.letra + " " + c.modulo)
+                     .toStdString());
+    EXPECT_EQ(procedimiento(c), regla(c));
+  }
+  // The fixture shows what it is meant to.
+  EXPECT_EQ(procedimiento(casos[0]), QStringList({"T001"}));
+  EXPECT_EQ(procedimiento(casos[1]), QStringList({"T001", "T004"}));
+  EXPECT_EQ(procedimiento(casos[2]), QStringList());
+  EXPECT_EQ(procedimiento(casos[9]), QStringList({"T002"}));
+  EXPECT_EQ(procedimiento(casos[11]), QStringList());
+  // The bar code that matched is the one shown.
+  EXPECT_EQ(uno("SELECT REF FROM CONSULTA_ARTICULOS_VTAS(?, 'S', 'CAJA', '%XY%', 'S', 3, '', '', '', '')",
+                {QDate(2026, 12, 15)})
+                .toString(),
+            "XY77");
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QTest>
 
 #include "articles/editararti.h"
+#include "articles/paneles_articulo.h"
 #include "articles/registro.h"
 #include "data/dataset.h"
 #include "data/ventanas.h"
@@ -101,6 +103,21 @@ class Editararti : public Articulos {
     // The first key opens the cell; the others go to its editor.
     for (QChar c : nombre) QTest::keyClicks(QApplication::focusWidget(), QString(c));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    procesar();
+  }
+  // Types into a cell of the grid's current line, then Enter (a look-up cell takes the start of a name, or a
+  // key such as Home or End of its list).
+  void celda(kv::GrillaEdicion* g, const QString& campo, const QString& texto, Qt::Key tecla = Qt::Key_unknown) {
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(g->dataset()->posicion(), g->modelo()->columna(campo)));
+    for (QChar c : texto) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    if (tecla != Qt::Key_unknown) QTest::keyClick(QApplication::focusWidget(), tecla);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    procesar();
+  }
+  void nueva_linea(kv::GrillaEdicion* g) {
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
     procesar();
   }
   QStringList sucursales() {
@@ -393,6 +410,133 @@ TEST_F(Editararti, SucursalesDelArticuloEnUnaTransaccion) {
   EXPECT_FALSE(ed->PSucursal->isVisible());
   EXPECT_EQ(sucursales(), QStringList({"1", "2"}));
   EXPECT_EQ(columna("ARTI_DES", "1004"), des);
+}
+
+TEST_F(Editararti, BodegasPredeterminadasEnUnaTransaccionYLaDeComprasConElArticulo) {
+  ASSERT_TRUE(abrir("1004"));
+  tecla(Qt::Key_F8, Qt::ShiftModifier);
+  ASSERT_TRUE(ed->PBodega->isVisible());
+  kv::GrillaEdicion* g = ed->PBodega->grilla();
+  EXPECT_EQ(g->dataset()->registros(), 0);
+  auto bodegas = [this] {
+    QStringList r;
+    for (const auto& f :
+         filas(e.dm->Ketrova, "SELECT SUCU_ID, BODE_COD FROM ARTICULO_BODEGA WHERE ARTI_COD = '1004' ORDER BY 1"))
+      r << f[0].toString() + ":" + f[1].toString();
+    return r;
+  };
+  // Two lines for one branch: refused, nothing of the panel stored, the panel stays; Esc drops it.
+  nueva_linea(g);
+  celda(g, "NOMSUCU", "PRI");
+  celda(g, "NOMBODE", "B", Qt::Key_End);
+  nueva_linea(g);
+  celda(g, "NOMSUCU", "PRI");
+  celda(g, "NOMBODE", "B", Qt::Key_Home);
+  tecla(Qt::Key_F2);
+  EXPECT_FALSE(cajas().isEmpty());
+  EXPECT_TRUE(ed->PBodega->isVisible());
+  EXPECT_EQ(bodegas(), QStringList());
+  tecla(Qt::Key_Escape);
+  EXPECT_FALSE(ed->PBodega->isVisible());
+  EXPECT_FALSE(cerrado());
+  EXPECT_EQ(bodegas(), QStringList());
+
+  // One line per branch is stored by the panel's F2; the purchases warehouse goes with the article's own F2.
+  olvidar_mensajes();
+  tecla(Qt::Key_F8, Qt::ShiftModifier);
+  nueva_linea(g);
+  celda(g, "NOMSUCU", "PRI");
+  celda(g, "NOMBODE", "B", Qt::Key_End);
+  nueva_linea(g);
+  celda(g, "NOMSUCU", "NOR");
+  celda(g, "NOMBODE", "B", Qt::Key_Home);
+  ed->PBodega->CBBodcmp->setFocus();
+  QTest::keyClick(ed->PBodega->CBBodcmp, Qt::Key_End);  // BODEGA PRINCIPAL, the last by name
+  tecla(Qt::Key_F2);
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  EXPECT_FALSE(ed->PBodega->isVisible());
+  EXPECT_EQ(bodegas(), QStringList({"1:01", "2:02"}));
+  EXPECT_EQ(columna("ARTI_BODCMP", "1004"), "");
+  tecla(Qt::Key_F2);
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  EXPECT_EQ(columna("ARTI_BODCMP", "1004"), "01");
+  EXPECT_EQ(ed->PBodega->CBBodcmp->currentText(), "BODEGA PRINCIPAL");
+}
+
+TEST_F(Editararti, EspecificacionesNumeradasConOpcionesSoloEnListas) {
+  sql("INSERT INTO ARTICULO_ESPEC (ARES_ID, ARTI_COD, ARES_ITEM, ARES_NOMBRE, ARES_TIPO) "
+      "VALUES (NEXT VALUE FOR GEN_ARTICULO_ESPEC_ID, '1004', 4, 'MARCA', 2)");
+  auto especificaciones = [this] {
+    QStringList r;
+    for (const auto& f : filas(e.dm->Ketrova,
+                               "SELECT ARES_ITEM, ARES_NOMBRE, ARES_TIPO, COALESCE(ARES_OPCIONES, '-') "
+                               "FROM ARTICULO_ESPEC WHERE ARTI_COD = '1004' ORDER BY ARES_ITEM"))
+      r << QStringList{f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString()}.join(":");
+    return r;
+  };
+  ASSERT_TRUE(abrir("1004"));
+  ed->SBEspec->click();
+  procesar();
+  ASSERT_TRUE(ed->PEspec->isVisible());
+  kv::GrillaEdicion* g = ed->PEspec->grilla();
+  EXPECT_EQ(g->dataset()->registros(), 1);
+  // The panel moves by its title and shrinks by its corner.
+  {
+    const QRect antes = ed->PEspec->geometry();
+    QTest::mousePress(ed->PEspec->LTitulo, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(ed->PEspec->LTitulo, QPoint(5, -35));
+    QTest::mouseRelease(ed->PEspec->LTitulo, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ed->PEspec->pos(), antes.topLeft() + QPoint(0, -40));
+    const QPoint centro = ed->PEspec->Esquina->rect().center();
+    QTest::mousePress(ed->PEspec->Esquina, Qt::LeftButton, {}, centro);
+    QTest::mouseMove(ed->PEspec->Esquina, centro + QPoint(-200, 0));
+    QTest::mouseRelease(ed->PEspec->Esquina, Qt::LeftButton, {}, centro + QPoint(-200, 0));
+    EXPECT_LT(ed->PEspec->width(), antes.width());
+  }
+
+  // A list takes its options; a number does not (typing into its options cell opens nothing).
+  nueva_linea(g);
+  celda(g, "ARES_NOMBRE", "COLOR");
+  celda(g, "NOMTIPO", "L");
+  celda(g, "ARES_OPCIONES", "ROJO,AZUL");
+  nueva_linea(g);
+  celda(g, "ARES_NOMBRE", "PESO");
+  celda(g, "NOMTIPO", "N");
+  g->setCurrentIndex(g->model()->index(g->dataset()->posicion(), g->modelo()->columna("ARES_OPCIONES")));
+  QTest::keyClicks(g, "X");
+  procesar();
+  EXPECT_EQ(QApplication::focusWidget(), g);  // no editor opened
+  EXPECT_TRUE(g->dataset()->es_nulo("ARES_OPCIONES"));
+  // A line without a name: refused, nothing stored, the panel stays.
+  nueva_linea(g);
+  ed->PEspec->BContinuar->click();
+  procesar();
+  ASSERT_FALSE(cajas().isEmpty());
+  EXPECT_TRUE(cajas().last().contains("Los campos")) << cajas().last().toStdString();
+  EXPECT_TRUE(ed->PEspec->isVisible());
+  EXPECT_EQ(especificaciones(), QStringList({"4:MARCA:2:-"}));
+  // Closing now asks: the lines would be lost.
+  e.dialogos.responder(false);
+  ed->SBSalir->click();
+  EXPECT_FALSE(cerrado());
+
+  // The empty line dropped, Continuar stores the two in order after the last one, keys from the sequence.
+  olvidar_mensajes();
+  g->setFocus();
+  g->navegador()->Cancelar->click();
+  ed->PEspec->BContinuar->click();
+  procesar();
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  EXPECT_FALSE(ed->PEspec->isVisible());
+  EXPECT_EQ(especificaciones(), QStringList({"4:MARCA:2:-", "5:COLOR:3:ROJO,AZUL", "6:PESO:1:-"}));
+  EXPECT_EQ(uno("SELECT COUNT(DISTINCT ARES_ID) FROM ARTICULO_ESPEC WHERE ARTI_COD = '1004'").toInt(), 3);
+  // "Generar orden producción en pedido" goes with the article.
+  ed->SBEspec->click();
+  procesar();
+  ed->PEspec->ckGenordped->click();
+  ed->PEspec->BContinuar->click();
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(columna("ARTI_GENORDPED", "1004"), "S");
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include <QTest>
 
 #include "articles/nuevoarti.h"
+#include "articles/paneles_articulo.h"
 #include "articles/registro.h"
 #include "data/dataset.h"
 #include "data/ventanas.h"
 #include "tests/data/dmart_prueba.h"
+#include "ui/grilla_edicion.h"
 
 namespace kv::test {
 namespace {
@@ -215,6 +217,51 @@ TEST_F(Nuevoarti, UnSateliteGrabaPrimeroYAlVolverSigueElMismoArticulo) {
   EXPECT_EQ(uno("SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = '020001'").toString(), "TE VERDE");
   EXPECT_TRUE(nv->ECodigo->text().isEmpty());
   EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+}
+
+TEST_F(Nuevoarti, SucursalesGrabanPrimeroElArticuloYSeAplicanJuntas) {
+  ASSERT_TRUE(abrir());
+  // Nothing to save yet: the article's refusal, no panel.
+  nv->SBSucursal->click();
+  procesar();
+  EXPECT_FALSE(nv->PSucursal->isVisible());
+  ASSERT_FALSE(cajas().isEmpty());
+
+  olvidar_mensajes();
+  grupo("ABARROTES");
+  escribir(nv->EDes, "LENTEJA A GRANEL");
+  escribir(nv->EUnidad, "KG");
+  const QString codigo = nv->ECodigo->text();
+  ASSERT_FALSE(codigo.isEmpty());
+  QTest::keyClick(nv.data(), Qt::Key_F6, Qt::ShiftModifier);
+  procesar();
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  EXPECT_EQ(articulos("ARTI_COD = '" + codigo + "'"), 1);
+  ASSERT_TRUE(nv->PSucursal->isVisible());
+  // Two branches in the panel; F2 applies them, not the article.
+  kv::GrillaEdicion* g = nv->PSucursal->grilla();
+  for (const char* nombre : {"NO", "PR"}) {
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    g->setCurrentIndex(g->model()->index(g->dataset()->posicion(), g->modelo()->columna("NOMSUCU")));
+    for (QChar c : QString(nombre)) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    procesar();
+  }
+  tecla(Qt::Key_F2);
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  EXPECT_FALSE(nv->PSucursal->isVisible());
+  EXPECT_EQ(uno("SELECT LIST(SUCU_ID, ',') FROM (SELECT SUCU_ID FROM ARTICULOS_SUCURSAL WHERE ARTI_COD = ? "
+                "ORDER BY SUCU_ID)",
+                {codigo})
+                .toString(),
+            "1,2");
+  // The article stays on show in edit mode: F2 stores the change and starts the next one.
+  escribir(nv->EDescorta, "LENTEJA");
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(uno("SELECT ARTI_DESCORTA FROM ARTICULO WHERE ARTI_COD = ?", {codigo}).toString(), "LENTEJA");
+  EXPECT_EQ(articulos("ARTI_COD = '" + codigo + "'"), 1);
+  EXPECT_NE(nv->ECodigo->text(), codigo);
 }
 
 }  // namespace
