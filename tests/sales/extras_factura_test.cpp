@@ -260,7 +260,7 @@ TEST_F(ExtrasFactura, CasillaDeOrdenesYFormatoSinLineas) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_NROITEMS = 0 WHERE TIDO_COD = 331 AND PREF_PRE = '01'");
   ASSERT_NE(abrir(60), nullptr) << mensajes();
   w->imprimir();
-  EXPECT_NE(mensajes(), "") << "the order of warehouse 01 cannot fit a line";
+  EXPECT_NE(mensajes().find("no deja lugar para ninguna línea de detalle"), std::string::npos) << mensajes();
   ASSERT_TRUE(cola.siguiente().has_value()) << "the invoice";
   auto orden = cola.siguiente();
   ASSERT_TRUE(orden && orden->valido());
