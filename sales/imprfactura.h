@@ -82,7 +82,6 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   void cuente_copia();
   void etiquetas_articulos(const QString& prefijo, const QString& numero);
 
-  std::unique_ptr<kv::ventas::ConsultasFactura> consultas_;
-  std::unique_ptr<kv::ventas::ExtrasFactura>
-      extras_;  // certificates and other prints after the invoice  // the run's database look-ups and pictures
+  std::unique_ptr<kv::ventas::ConsultasFactura> consultas_;  // the run's database look-ups and pictures
+  std::unique_ptr<kv::ventas::ExtrasFactura> extras_;        // certificates and other prints after the invoice
 };
