@@ -45,12 +45,18 @@ QString orden_items(const QString& valor, bool con_bodega_grupo) {
 }
 
 SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera, const QString& orden,
-                               bool descuentos_adicionales) {
+                               bool descuentos_adicionales, const std::optional<QString>& bodega) {
   ds.cerrar();
   ds.set_conexion(&att);
-  // The order clause is one of the fixed texts above; the id and the flag go as parameters.
-  ds.set_sql("SELECT * FROM IMPR_FACTURA(?, ?) WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '" + orden_items(orden));
-  ds.set_parametros({id, moneda_extranjera ? "S" : "N"});
+  // The order clause is one of the fixed texts above; the id, the flag and the warehouse go as parameters.
+  QString sql = "SELECT * FROM IMPR_FACTURA(?, ?) WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '";
+  QVariantList parametros{id, moneda_extranjera ? "S" : "N"};
+  if (bodega) {
+    sql += " AND COALESCE(BODITEM, '') = ?";
+    parametros << *bodega;
+  }
+  ds.set_sql(sql + orden_items(orden, !bodega));
+  ds.set_parametros(parametros);
   for (const char* n : {"ConsumoUnit", "totalsincons", "Subtotalneto", "Netomasiva", "Subtotitlsindto", "Subtmasdto",
                         "Netomasimptos", "Totalsinextra", "Volumen"})
     if (!ds.buscar_campo(n)) ds.agregar_calculado(n, qMetaTypeId<Decimal>());

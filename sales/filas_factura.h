@@ -41,9 +41,11 @@ QString orden_items(const QString& valor, bool con_bodega_grupo = true);
 // Opens the print rows of invoice id (foreign-currency values when moneda_extranjera) in ds, leaving out
 // lines whose article code begins with four blanks, ordered by the configured value, with the computed
 // fields ConsumoUnit, totalsincons, Subtotalneto, Netomasiva, Subtotitlsindto, Subtmasdto, Netomasimptos,
-// Totalsinextra and Volumen filled on every row. Returns the sums over the rows.
+// Totalsinextra and Volumen filled on every row. Returns the sums over the rows. With `bodega` only the lines of
+// that warehouse are read (a delivery order), the sums then covering only them, and "BODEGA+GRUPO" keeps the
+// procedure's order.
 SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera, const QString& orden,
-                               bool descuentos_adicionales);
+                               bool descuentos_adicionales, const std::optional<QString>& bodega = std::nullopt);
 
 // What decides the layout of an invoice print.
 struct EleccionFormato {

@@ -22,6 +22,7 @@
 #include "platform/instalacion.h"
 #include "printing/impresoras.h"
 #include "sales/consultas_factura.h"
+#include "sales/extras_factura.h"
 #include "sales/items_factura.h"
 #include "sales/mensajeria.h"
 #include "ui/construir.h"
@@ -53,6 +54,8 @@ Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
             columna({
                 etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la factura"),
                 casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera"),
+                casilla(ckcert, "ckcert", "Imprimir adicionalmente certificado de retención en la fuente e ICA"),
+                casilla(ckOrden, "ckOrden", "Imprimir orden de entrega por bodega"),
                 fila({etiqueta("Número de copias a imprimir:"), nuevo<QSpinBox>(Copias, "Copias",
                                                                                 [](QSpinBox* s) {
                                                                                   s->setMinimum(1);
@@ -69,6 +72,7 @@ Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
   connect(ckmoneda, &QCheckBox::clicked, this, [this] { ckmonedaClick(); });
   colocar_centrada(420, 190, 140, 125);
   tipo_documento = kTipoFactura;
+  extras_ = std::make_unique<kv::ventas::ExtrasFactura>(*this);
 }
 
 Tfimprfactura::~Tfimprfactura() = default;
@@ -111,6 +115,7 @@ bool Tfimprfactura::FormCreate() {
   Copias->setValue(fdmfact->impresion_automatica ? std::max(1, copias.toInt()) : 1);
   Copias->setReadOnly(!fdm->valide_acceso("FACTURACION", 23));
   abrir_filas();
+  extras_->al_crear();
   if (!factura_anulada) enviar_factura_electronica();
   return true;
 }
@@ -367,7 +372,9 @@ void Tfimprfactura::imprimir() {
     if (!QFileInfo::exists(copia)) una_impresion(*formato, true, copia, {});
   }
   segunda_impresora = false;
+  if (!extras_->imprimir_certificados()) return;
   etiquetas_articulos(prefijo, numero);
+  if (!extras_->imprimir_ordenes()) return;
   // A printed run closes the window unless the user keeps it for more copies.
   if (!solo_pdf && conf_doc("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS") != "SI") fin_de_comando();
 }

@@ -20,7 +20,8 @@ namespace kv {
 class ClientDataSet;
 namespace ventas {
 class ConsultasFactura;
-}
+class ExtrasFactura;
+}  // namespace ventas
 }  // namespace kv
 
 class Tfimprfactura : public kv::impresion::VentanaImpresion {
@@ -56,6 +57,9 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
 
   QLabel* Label1 = nullptr;
   QCheckBox* ckmoneda = nullptr;
+  QCheckBox* ckcert = nullptr;
+  QCheckBox* ckOrden = nullptr;
+  kv::ventas::ExtrasFactura& extras() { return *extras_; }
   QSpinBox* Copias = nullptr;
   QPushButton* SpeedButton1 = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;
@@ -79,4 +83,5 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   void etiquetas_articulos(const QString& prefijo, const QString& numero);
 
   std::unique_ptr<kv::ventas::ConsultasFactura> consultas_;  // the run's database look-ups and pictures
+  std::unique_ptr<kv::ventas::ExtrasFactura> extras_;        // certificates and other prints after the invoice
 };

@@ -1,0 +1,152 @@
+#include "sales/extras_factura.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "printing/formato.h"
+#include "sales/consultas_factura.h"
+#include "sales/filas_factura.h"
+#include "sales/imprfactura.h"
+#include "sales/items_factura.h"
+
+using namespace kv::impresion;
+
+namespace kv::ventas {
+
+ExtrasFactura::ExtrasFactura(Tfimprfactura& ventana) : w_(ventana) {
+  CImprcert = new ClientDataSet("CImprcert", &ventana);
+  CImporden = new ClientDataSet("CImporden", &ventana);
+}
+
+void ExtrasFactura::informar(const QString& texto) {
+  kv::dialogos().mensaje(&w_, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+}
+
+void ExtrasFactura::al_crear() {
+  ajustes_ = leer_ajustes_certificados();
+  retenciones_ = leer_retenciones(fdm->Ketrova, int(w_.id_documento), *w_.CImpfactura);
+  const bool certificados = ofrecer_certificados(ajustes_, retenciones_);
+  w_.ckcert->setVisible(certificados);
+  w_.ckcert->setChecked(certificados);
+  const QString orden =
+      fdm->configuracion("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR");
+  w_.ckOrden->setVisible(orden != "NO");
+  w_.ckOrden->setChecked(orden == "SI");
+  CImprcert->cerrar();
+  if (certificados) abrir_certificado(*CImprcert, fdm->Ketrova, int(w_.id_documento));
+}
+
+bool ExtrasFactura::imprimir_certificados() {
+  if (w_.ckcert->isHidden() || !w_.ckcert->isChecked()) return true;
+  for (Certificado c : certificados_a_imprimir(ajustes_, retenciones_))
+    if (!imprimir_certificado(c)) return false;
+  return true;
+}
+
+bool ExtrasFactura::imprimir_certificado(Certificado c) {
+  const DefinicionCertificado& def = definicion_certificado(c);
+  const auto f = primer_formato(fdm->Ketrova, def.tipo);
+  if (!f) {
+    informar(def.sin_formato);
+    return true;
+  }
+  const ClientDataSet& filas = *w_.CImpfactura;
+  auto texto = [&](const char* columna) {
+    return filas.vacio() ? QString() : kv::texto_valor(filas.valor(0, columna)).trimmed();
+  };
+  // The three certificates prepare their run alike: the layout's printer and paper, a job title naming the
+  // invoice, the options dialog only under preview, and the PDF file in PDF-only mode.
+  Preparacion p;
+  p.codigo_impresora = f->formato.FORM_IMPRE;
+  p.previsualizar = w_.previsualizar == "SI";
+  p.ofrecer_opciones = p.previsualizar && !w_.solo_pdf;
+  p.aplicar_horizontal = false;
+  p.titulo = def.titulo + texto("PREF") + texto("NUMERO");
+  p.solo_pdf = w_.solo_pdf;
+  p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), def.archivo + w_.nombre_pdf);
+  DatosImpresion datos;
+  datos.encabezado = [this, c](const QString& d) {
+    if (es_item_comun_certificado(d)) return w_.item_comun(d);
+    return item_certificado(c, *CImprcert, d);
+  };
+  Variante v;
+  v.locale = QLocale();
+  v.imprimir_ceros = w_.imprimir_ceros;
+  v.numero = FormaNumero::CeroOculto;
+  v.pase_cierre = false;
+  return w_.imprimir_formato(*f, v, std::move(datos), p) != ResultadoImpresion::SinImpresora;
+}
+
+QString ExtrasFactura::titulo_orden(const QString& bodega, const QString& factura) {
+  return "Oerden entrega Bodega " + bodega + " factura " + factura;
+}
+
+bool ExtrasFactura::imprimir_ordenes() {
+  if (w_.ckOrden->isHidden() || !w_.ckOrden->isChecked()) return true;
+  const auto bodegas =
+      kv::filas(fdm->Ketrova, "SELECT DISTINCT COALESCE(BODE_COD, '') FROM FACTURAS_DETALLE WHERE FACT_ID = ?",
+                {w_.id_documento});
+  for (const auto& b : bodegas) {
+    const QString bodega = kv::texto_valor(b[0]).trimmed();
+    // A warehouse without its layout gets no order, and says nothing.
+    const auto f = bodega.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, 331, bodega);
+    if (f && !imprimir_orden(bodega, *f)) return false;
+  }
+  return true;
+}
+
+bool ExtrasFactura::imprimir_orden(const QString& bodega, const FormatoImpresion& f) {
+  auto conf = [](const char* p) { return fdm->configuracion("FACTURACION", "FACTURAS", p); };
+  // The invoice's own row calculation, over this warehouse's lines: its sums are the order's.
+  const SumasFilas sumas =
+      abrir_filas_factura(*CImporden, fdm->Ketrova, int(w_.id_documento), w_.ckmoneda->isChecked(),
+                          conf("ORDENAR ITEMS POR CODIGO DE ARTICULO"), w_.descuentos_adicionales, bodega);
+  if (CImporden->vacio()) return true;
+  auto texto = [&](const char* columna) { return kv::texto_valor(CImporden->valor(0, columna)).trimmed(); };
+  Preparacion p;
+  p.codigo_impresora = f.formato.FORM_IMPRE;
+  p.previsualizar = w_.previsualizar == "SI";
+  p.ofrecer_opciones = p.previsualizar;
+  p.aplicar_horizontal = false;
+  p.titulo = titulo_orden(bodega, texto("PREF") + texto("NUMERO"));
+  AjustesConsultas aj;
+  aj.observaciones_memo =
+      fdm->configuracion("FACTURACION", "DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  auto consultas = std::make_shared<ConsultasFactura>(fdm->Ketrova, int(w_.id_documento), *CImporden, aj);
+  DatosImpresion datos;
+  datos.encabezado = [this, sumas, consultas](const QString& d) {
+    ContextoEncabezado c;
+    c.filas = CImporden;
+    c.sumas = sumas;
+    ValorItem v = consultas->encabezado(d);
+    if (v.clase() == ValorItem::Clase::Nada) v = item_encabezado(c, d);
+    if (v.clase() == ValorItem::Clase::Nada) v = w_.item_comun(d);
+    return v;
+  };
+  GrupoDetalle g = detalle_factura(*CImporden);
+  g.valor = [base = g.valor, consultas](const QString& d, int fila) {
+    ValorItem v = consultas->detalle(d, fila);
+    return v.clase() != ValorItem::Clase::Nada ? v : base(d, fila);
+  };
+  datos.detalle = {std::move(g)};
+  datos.anulado = w_.factura_anulada;
+  datos.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+  Variante v;
+  v.locale = QLocale();
+  v.imprimir_ceros = w_.imprimir_ceros;
+  v.numero = FormaNumero::CeroOculto;
+  v.items_pasan = {"TOTAL FACTURA", "TOTAL A PAGAR"};
+  v.repetir_lineas = true;
+  const ResultadoImpresion r = w_.imprimir_formato(f, v, std::move(datos), p);
+  if (!consultas->faltantes.isEmpty())
+    fdm->mostrar_advertencia("La orden de entrega se imprimió sin: " + consultas->faltantes.join("; ") + ".");
+  CImporden->cerrar();
+  return r != ResultadoImpresion::SinImpresora;
+}
+
+}  // namespace kv::ventas
