@@ -31,6 +31,10 @@ class Tfdmfact : public QObject {
   QString id_factura_impr;
   QString id_revision_precios;
   bool impresion_automatica = false;
+  // Submit the invoice electronically even when automatic submission is off (cleared by the print window),
+  // and let the contingency-gated routes send while the numbering range is in contingency.
+  bool enviar_fe_forzado = false;
+  bool enviar_fe_en_contingencia = false;
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
   // A cash-sale invoice is posted online only when configuration says so.
   int contabilice_factura(int id_doc, int id_interfaz, const QDate& fecha);

@@ -15,6 +15,9 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "einvoice/correo_venta.h"
+#include "einvoice/envio_fe.h"
+#include "einvoice/representacion_proveedor.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "printing/impresoras.h"
@@ -112,8 +115,77 @@ bool Tfimprfactura::FormCreate() {
   return true;
 }
 
-// The electronic invoice's submission before the window shows; the electronic-invoice issue fills it in.
-void Tfimprfactura::enviar_factura_electronica() {}
+// The electronic invoice's submission before the window shows: at most one route, never a stop to the print.
+void Tfimprfactura::enviar_factura_electronica() {
+  const auto f = kv::filas(fdm->Ketrova, "SELECT FACT_CUFE, PTVT_ID FROM FACTURAS WHERE FACT_ID = ?", {id_documento});
+  if (f.empty() || CImpfactura->vacio()) return;
+  if (conf("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI" || fdmfact->enviar_fe_forzado)
+    enviar_fe(f[0][0], f[0][1].toInt());
+  fdmfact->enviar_fe_forzado = false;
+  // The e-mail of the sale, when configured.
+  kv::fe::CorreoVenta c;
+  c.db = &fdm->Ketrova;
+  c.nit = texto("NIT");
+  c.prefijo = texto("PREF");
+  c.numero = texto("NUMERO");
+  c.total = kv::decimal_de(CImpfactura->valor(0, "TOTALFAC"));
+  c.generar_pdf = [this] { return generar_pdf(); };
+  c.mensaje = [this](const QString& t) { informar(this, t); };
+  kv::fe::enviar_correo_venta(c);
+}
+
+bool Tfimprfactura::representacion_proveedor(const QString& prefijo, const QString& numero) {
+  kv::fe::ImpresionProveedor p;
+  p.db = &fdm->Ketrova;
+  p.dir_instalacion = fdm->diraplicacion();
+  p.usuario = fdm->usuario;
+  p.id_factura = id_documento;
+  p.prefijo = prefijo;
+  p.numero = numero;
+  p.vendedor = texto("VENDEDOR");
+  p.nombre_pdf = nombre_pdf;
+  p.cola = cola_predeterminada(colas_instaladas());
+  p.mensaje = [](const QString& t) { fdm->mensaje_FE(t); };
+  p.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  return kv::fe::imprimir_representacion_proveedor(p);
+}
+
+void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
+  kv::fe::Envio e;
+  e.db = &fdm->Ketrova;
+  e.dir_instalacion = fdm->diraplicacion();
+  e.usuario = fdm->usuario;
+  e.id_factura = id_documento;
+  e.prefijo = texto("PREF");
+  e.numero = texto("NUMERO");
+  e.vendedor = texto("VENDEDOR");
+  e.nit = texto("NIT");
+  e.punto_venta = punto_venta;
+  e.cufe = kv::texto_valor(cufe).trimmed();
+  e.tipo_fe = tipo_fe;
+  e.modo_debug_fe = conf("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
+  e.enviar_en_contingencia = fdmfact->enviar_fe_en_contingencia;
+  e.mensaje = [](const QString& t) { fdm->mensaje_FE(t); };
+  e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  e.elegir_anexo = [this] {
+    return kv::dialogos().archivo_abrir(this, "Anexo de la factura electrónica", {}, "Archivos pdf (*.pdf)");
+  };
+  // The representation is this window's print written to a PDF.
+  e.representar = [this](const QString& nombre, bool) {
+    const bool enviando = enviando_fe;
+    enviando_fe = false;
+    nombre_pdf = nombre;
+    solo_pdf = true;
+    imprimir();
+    solo_pdf = false;
+    enviando_fe = enviando;
+    return QFileInfo::exists(ruta_pdf(fdm->diraplicacion(), nombre));
+  };
+  enviando_fe = true;
+  kv::fe::enviar(e);
+  enviando_fe = false;
+  nombre_pdf = e.nombre_pdf;
+}
 
 void Tfimprfactura::abrir_filas() {
   sumas = kv::ventas::abrir_filas_factura(*CImpfactura, fdm->Ketrova, int(id_documento), ckmoneda->isChecked(),
@@ -237,6 +309,8 @@ void Tfimprfactura::imprimir() {
     while (sin_ceros.size() > 1 && sin_ceros.startsWith('0')) sin_ceros.remove(0, 1);
     nombre_pdf = "FV" + prefijo + sin_ceros;
   }
+  // An invoice already submitted may print the provider's representation instead of the layout.
+  if (!solo_pdf && !formato_general && representacion_proveedor(prefijo, numero)) return;
   if (!puede_imprimir()) return;
 
   kv::ventas::EleccionFormato e;

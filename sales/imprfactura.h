@@ -68,6 +68,8 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
  private:
   void abrir_filas();
   void enviar_factura_electronica();
+  void enviar_fe(const QVariant& cufe, int punto_venta);
+  bool representacion_proveedor(const QString& prefijo, const QString& numero);
   bool puede_imprimir();
   QString texto(const QString& columna) const;
   kv::impresion::ValorItem encabezado(const QString& dato);

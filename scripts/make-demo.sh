@@ -34,6 +34,9 @@ for f in general-demo.fdb company-demo.fdb; do
 done
 
 mkdir -p -- "$dir/datos/001"
+# The pickup folder of the demo's electronic invoices handed over as text files (the demo's configuration
+# "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA" is "recogida_fe").
+mkdir -p -- "$dir/recogida_fe"
 dir=$(cd -- "$dir" && pwd)
 
 pending=""

@@ -22,7 +22,7 @@ QStringList incluidos(const QString& carpeta) {
 }
 
 TEST(Capas, CadaCarpetaIncluyeSoloLasAnteriores) {
-  const QStringList capas = {"platform", "data", "net", "printing", "ui"};
+  const QStringList capas = {"platform", "data", "net", "printing", "ui", "einvoice"};
   const QStringList areas = QString(KV_AREAS).split(',', Qt::SkipEmptyParts);
   ASSERT_FALSE(areas.isEmpty());
   for (int i = 0; i < capas.size(); ++i) {

@@ -1,0 +1,139 @@
+#include "einvoice/representacion_proveedor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <cups/cups.h>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "einvoice/envio_fe.h"
+#include "einvoice/intercambio_fe.h"
+#include "einvoice/modulo_proveedor.h"
+#include "einvoice/rutas.h"
+#include "net/descarga_pdf.h"
+#include "net/nombres_seguros.h"
+#include "net/registro_peticiones.h"
+
+namespace kv::fe {
+
+namespace {
+
+void guardar(const ImpresionProveedor& p, const QString& ruta) {
+  if (conf_fe("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS") != "SI") return;
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return;
+  kv::ejecutar(*p.db, "UPDATE FACTURAS SET FACT_REPGRA = ? WHERE FACT_ID = ?", {f.readAll(), p.id_factura});
+}
+
+void imprimir(const ImpresionProveedor& p, const QString& ruta) {
+  QString error;
+  if (!imprimir_pdf_cups(p.cola, "Factura de venta No. " + p.prefijo + p.numero, ruta, &error)) p.mensaje(error);
+}
+
+// The address of the PDF in the service's answer ("pdf_url").
+QString direccion_pdf(const QByteArray& respuesta) {
+  const QJsonDocument d = QJsonDocument::fromJson(respuesta);
+  return d.isObject() ? d.object().value("pdf_url").toString().trimmed() : QString();
+}
+
+}  // namespace
+
+bool imprimir_pdf_cups(const QString& cola, const QString& titulo, const QString& ruta, QString* error) {
+  const QByteArray c = cola.toUtf8(), t = titulo.toUtf8(), r = QFile::encodeName(ruta);
+  const int trabajo = cola.isEmpty() ? 0 : cupsPrintFile(c.constData(), r.constData(), t.constData(), 0, nullptr);
+  if (trabajo > 0) return true;
+  if (error)
+    *error = "No se pudo imprimir la representación gráfica en la impresora " + cola + ": " +
+             QString::fromUtf8(cupsLastErrorString());
+  return false;
+}
+
+bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
+  const auto f = kv::filas(*p.db, "SELECT FACT_CUFE, FACT_REPGRA FROM FACTURAS WHERE FACT_ID = ?", {p.id_factura});
+  if (f.empty() || kv::texto_valor(f[0][0]).trimmed().isEmpty()) return false;
+  if (conf_fe("IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA") != "SI") return false;
+
+  // The PDF kept in the invoice row.
+  const QByteArray guardado = f[0][1].toByteArray();
+  if (!guardado.isEmpty()) {
+    const QString ruta = kv::net::ruta_segura(p.dir_instalacion, p.nombre_pdf + ".pdf");
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(guardado) != guardado.size()) {
+      p.mensaje("No se pudo escribir el archivo " + ruta);
+      return true;
+    }
+    archivo.close();
+    imprimir(p, ruta);
+    return true;
+  }
+
+  // The provider's.
+  Envio e;
+  e.db = p.db;
+  e.dir_instalacion = p.dir_instalacion;
+  e.usuario = p.usuario;
+  e.prefijo = p.prefijo;
+  e.numero = p.numero;
+  e.vendedor = p.vendedor;
+  e.proveedor = leer_proveedor(*p.db, p.prefijo, p.numero);
+  const Ruta r = elegir_ruta(e.proveedor, true, true);
+  const QString documento = p.prefijo + sin_ceros(p.numero);
+  if (r == Ruta::Libreria) {
+    ModuloProveedor m(ModuloProveedor::ruta_configurada());
+    const QString carpeta = carpeta_trabajo(e);
+    // A failed download is silent: the invoice is printed from its layout another time.
+    if (!m.cargado() ||
+        m.DescargarPDF(carpeta, {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, documento}) != 1)
+      return true;
+    const QString ruta = kv::net::ruta_segura(carpeta, documento + ".pdf");
+    if (!QFileInfo::exists(ruta)) return true;
+    guardar(p, ruta);
+    imprimir(p, ruta);
+    return true;
+  }
+  if (e.proveedor.clave == "DATAICO" || e.proveedor.clave == "DIANKETROVA") {
+    if (e.proveedor.url_fe.isEmpty()) return true;
+    e.proveedor_fe = e.proveedor.clave;
+    QUrl url(e.proveedor.url_fe);
+    QUrlQuery q(url);
+    q.addQueryItem("number", documento);
+    url.setQuery(q);
+    kv::net::Peticion consulta = peticion_fe(e, ClienteFe::Secundario, url.toString(), {}, {});
+    consulta.metodo = "GET";
+    kv::net::ClienteHttps cliente(ajustes_cliente(ClienteFe::Secundario, p.dir_instalacion));
+    const kv::net::Respuesta a = cliente.enviar(consulta);
+    kv::net::RegistroPeticiones registro(p.dir_instalacion, kLogRest);
+    registro.anotar("Consultar estado FACTURA " + p.prefijo + p.numero + "\r\n" + a.traza);
+    if (!a.exito()) {
+      p.mensaje(fdm->Htmldecode(a.error.isEmpty() ? a.texto() : a.error));
+      return true;
+    }
+    // The address is fetched as given, over the same verified client.
+    const QString pdf_url = direccion_pdf(a.cuerpo);
+    const QString ruta = kv::net::ruta_segura(p.dir_instalacion, "FV" + documento + ".pdf");
+    kv::net::Peticion descarga;
+    descarga.metodo = "GET";
+    descarga.url = pdf_url;
+    const kv::net::Respuesta d = pdf_url.isEmpty() ? kv::net::Respuesta{.error = "La respuesta no trae pdf_url."}
+                                                   : kv::net::descargar_pdf(cliente, descarga, ruta);
+    registro.anotar("Descarga PDF FACTURA " + p.prefijo + p.numero + "\r\n" + d.traza);
+    if (!d.error.isEmpty()) {
+      p.mensaje("No se pudo descargar la representación gráfica de la factura " + p.prefijo + p.numero + ": " +
+                d.error);
+      return true;
+    }
+    guardar(p, ruta);
+    imprimir(p, ruta);
+    return true;
+  }
+  if (r == Ruta::Facturatech && p.aviso)
+    p.aviso("La representación gráfica de FACTURATECH no está disponible todavía.");
+  return true;
+}
+
+}  // namespace kv::fe

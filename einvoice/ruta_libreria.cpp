@@ -1,0 +1,281 @@
+// The provider library's route: the document's data sections come from the company database's
+// cadena_factelectronica22, the module sends them and writes an answer file whose lines say what the
+// provider did; an accepted line for this invoice stores the CUFE, the authority's date and the state, then
+// the representation and the annex are uploaded.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "einvoice/modulo_proveedor.h"
+#include "einvoice/rutas.h"
+#include "net/nombres_seguros.h"
+
+namespace kv::fe {
+
+namespace {
+
+constexpr const char* kRespuestaAdjunto = "hkafact21fresult.txt";
+
+QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+
+QString documento(const Envio& e) { return e.prefijo + sin_ceros(e.numero); }
+
+// The health-sector block of an invoice of e-invoice type 2; "%%%%%" for every other invoice.
+QString bloque_salud(Envio& e) {
+  if (e.tipo_fe != 2) return "%%%%%";
+  const auto f = kv::filas(*e.db,
+                           "SELECT F.FACT_TIPOFE, F.FACT_DETCLI, TI.TIID_CODIGO, F.FACT_DETCLINOM, F.FACT_DETCLIDIR, "
+                           "F.FACT_DETCLICIU FROM FACTURAS F JOIN TERCEROS T ON F.TERC_NIT = T.TERC_NIT "
+                           "JOIN TIPO_ID TI ON T.TERC_TIPOID = TI.TIID_COD WHERE F.FACT_ID = ?",
+                           {e.id_factura});
+  if (f.empty() || texto(f[0][0]) != "2") return "%%%%%";
+  const auto s = kv::filas(*e.db,
+                           "SELECT FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPLAN, FASS_NROMIPRES, "
+                           "FASS_IDENTREGA, FASS_NROCONT, FASS_NROPOLI, FASS_COPAGO, FASS_CUOTAM, FASS_PAGOCOM, "
+                           "FASS_FECINI, FASS_FECFIN FROM FACTURAS_SALUD WHERE FACT_ID = ?",
+                           {e.id_factura});
+  auto col = [&](int i) { return s.empty() ? QString() : texto(s[0][i]).replace('/', '-'); };
+  const QString oper = col(0);
+  QString digito;
+  if (oper == "SS-Reporte")
+    digito = "3";
+  else if (oper == "SS-CUFE" || oper == "SS-CUDE" || oper == "SS-POS" || oper == "SS-NUM")
+    digito = "2";
+  else if (oper == "SS-SinAporte")
+    digito = "4";
+  const QString dir = texto(f[0][4]);
+  QString b = "06|" + texto(f[0][2]) + "|" + oper + "|" + digito;
+  b += "%ID06A|" + texto(f[0][3]) + "||||" + dir + "|" + dir.left(2) + "|||||||ES|" + dir + "||||169|||||||||%%";
+  b += "06B|1|" + col(1) + "%";
+  for (int i = 2; i <= 8; ++i) b += "06B|" + QString::number(i) + "||%";
+  // Items 9 to 21 from their columns; 11 and 18 are always empty.
+  const std::vector<std::pair<int, int>> items = {{9, 2},  {10, 3}, {12, 4},  {13, 5},  {14, 6}, {15, 7},
+                                                  {16, 8}, {17, 9}, {19, 10}, {20, 11}, {21, 12}};
+  for (int n = 9; n <= 21; ++n) {
+    QString v;
+    for (const auto& [item, c] : items)
+      if (item == n) v = col(c);
+    b += "06B|" + QString::number(n) + (v.isEmpty() ? "||%" : "|" + v + "%");
+  }
+  return b + "%06C|||||||";
+}
+
+// The line's fields after the blanks and dots became "_".
+QStringList campos_de(QString linea) {
+  linea.replace(' ', '_').replace('.', '_');
+  return linea.split('|');
+}
+
+// The authority's date and time as the answer gives it ("2026-12-16_10:15:02" once its blank became "_").
+std::optional<QDateTime> fecha_dian(const QString& campo) {
+  const QString t = campo.left(19);
+  for (const char* f : {"yyyy-MM-dd_HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy/MM/dd_HH:mm:ss", "dd/MM/yyyy_HH:mm:ss"}) {
+    const QDateTime d = QDateTime::fromString(t, f);
+    if (d.isValid()) return d;
+  }
+  return std::nullopt;
+}
+
+// One upload through EnviarArchivo, its answer read from the folder the module writes to. Empty when
+// accepted; else the message's tail (the answer line, or nothing when no answer came) and `sin_respuesta`.
+struct Subida {
+  bool aceptada = false;
+  bool sin_respuesta = false;
+  QString linea;
+};
+
+Subida subir(Envio& e, ModuloProveedor& m, const QString& carpeta, const QString& ultimo, const QString& nombre,
+             const QString& clase, const QString& ruta) {
+  Subida s;
+  const QString respuesta = carpeta + "/" + kRespuestaAdjunto;
+  // An answer left by an earlier upload must not be read as this one's.
+  if (QFile::exists(respuesta) && !QFile::remove(respuesta)) {
+    s.sin_respuesta = true;
+    return s;
+  }
+  m.EnviarArchivo(carpeta,
+                  {conf_fe("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA"), e.proveedor.token_fe,
+                   e.proveedor.clave_fe, documento(e), ultimo, "PDF", nombre, clase, e.email_fe, ruta},
+                  e.modo_debug_fe);
+  QFile f(respuesta);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    s.sin_respuesta = true;
+    return s;
+  }
+  s.linea = QString::fromUtf8(f.readLine()).trimmed();
+  const QStringList c = s.linea.split('|');
+  s.aceptada = c.size() > 1 && c[1] == "200";
+  return s;
+}
+
+void guardar_repgra(Envio& e, const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return;
+  kv::ejecutar(*e.db, "UPDATE FACTURAS SET FACT_REPGRA = ? WHERE FACT_ID = ?", {f.readAll(), e.id_factura});
+}
+
+QString ruta_pdf(const Envio& e, const QString& nombre) {
+  return kv::net::ruta_segura(e.dir_instalacion, nombre + ".PDF");
+}
+
+}  // namespace
+
+QString carpeta_trabajo(const Envio& e) {
+  QString vendedor = kv::net::nombre_seguro(e.vendedor), usuario = kv::net::nombre_seguro(e.usuario);
+  if (vendedor.isEmpty()) vendedor = "0";
+  if (usuario.isEmpty()) usuario = "_";
+  return kv::net::ruta_en_instalacion(e.dir_instalacion, "\\Facturacion\\", true) + "/" + vendedor + "/" + usuario;
+}
+
+void ruta_libreria(Envio& e) {
+  // 1. The data sections.
+  const auto filas = kv::filas(*e.db,
+                               "SELECT CADCLIENTE, CADENCABEZA, CADANTICIPO, CADAUTORIZADO, CADDESCUENTO, CADCONDPAGO, "
+                               "CADENTREGA, CADIMPTOS, CADPAGO, CADORDEN, CADTRM, CADEXTRA, CADDETALLE "
+                               "FROM CADENA_FACTELECTRONICA22(31, ?, ?)",
+                               {e.prefijo, e.numero});
+  QString detalle;
+  for (const auto& f : filas) detalle += kv::texto_valor(f[12]);
+  const QVariantList ultima = filas.empty() ? QVariantList(13) : filas.back();
+  auto c = [&](int i) { return kv::texto_valor(ultima[i]); };
+
+  // 2. The attachment code; the annex is picked now when configured.
+  QString codigo = "0";
+  if (e.proveedor.repgra_fe == "S") {
+    codigo = "11";
+  } else {
+    if (conf_fe("ANEXAR DOCUMENTO PDF A LA FACTURA ELECTRONICA") == "SI" && e.elegir_anexo) e.anexo = e.elegir_anexo();
+    if (!e.anexo.isEmpty() || conf_fe("ENVIAR PDF CON ROTULOS DE ARTICULOS ADJUNTO A FACTURA ELECTRONICA") == "SI")
+      codigo = "1";
+  }
+
+  ModuloProveedor modulo(ModuloProveedor::ruta_configurada());
+  if (!modulo.cargado()) {
+    e.mensaje(modulo.error());
+    return;
+  }
+  // 3-4. The working folder, and no answer of an earlier call left in it (it would be read as this one's).
+  const QString carpeta = carpeta_trabajo(e);
+  const QString nombre = kv::net::nombre_seguro(documento(e) + ".txt");
+  if (!QDir().mkpath(carpeta)) {
+    e.mensaje("Error creando la carpeta " + carpeta);
+    return;
+  }
+  const QString respuesta = carpeta + "/" + nombre;
+  if (QFile::exists(respuesta) && !QFile::remove(respuesta)) {
+    e.mensaje("Error borrando archivo " + nombre);
+    return;
+  }
+
+  // 5-6. The call.
+  modulo.EnviarCustom(
+      carpeta,
+      {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, c(0), c(1), c(2) + "%%" + c(3) + "%%" + c(4),
+       c(5), c(6), c(7), c(8) + "%%" + c(9), c(10), c(11), detalle, codigo, bloque_salud(e)},
+      nombre);
+
+  // 7. No answer: a communication failure.
+  QFile f(respuesta);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    e.mensaje("Error de comunicación enviando la Factura electrónica " + e.prefijo + e.numero);
+    return;
+  }
+  // 8. The lines until one is done.
+  QTextStream in(&f);
+  QString ultima_linea;
+  bool hecha = false;
+  while (!in.atEnd() && !hecha) {
+    const QString linea = in.readLine();
+    const QStringList campos = campos_de(linea);
+    ultima_linea = campos.join('|');
+    const QString estado = campos.value(1);
+    if (estado != "200" && estado != "201") {
+      bloquear_punto_venta(e);
+      continue;
+    }
+    if (campos.value(2) != documento(e)) continue;
+    if (campos.value(9) != "1") {
+      e.mensaje(
+          "Factura no aprobada por la DIAN, Si no hay una causal de rechazo puede ser una intermitencia en la "
+          "comunicación, reintente en un momento.");
+      continue;
+    }
+    // An acceptance without a code or a readable date is not stored: the invoice stays unsubmitted.
+    const QString cufe = campos.value(3);
+    const auto fecha = fecha_dian(campos.value(4));
+    if (cufe.isEmpty() || !fecha) continue;
+    kv::ejecutar(*e.db,
+                 estado == "201"
+                     ? "UPDATE FACTURAS SET FACT_CUFE = ?, FACT_FECHADIAN = ?, FACT_ESTADO = 99 WHERE FACT_ID = ?"
+                     : "UPDATE FACTURAS SET FACT_CUFE = ?, FACT_FECHADIAN = ? WHERE FACT_ID = ?",
+                 {cufe, *fecha, e.id_factura});
+    hecha = pasos_linea_aceptada(e, campos, codigo);
+  }
+  f.close();
+  // 9. The outcome.
+  if (!hecha) {
+    e.mensaje("Error enviando la Factura electrónica: " + ultima_linea);
+    return;
+  }
+  QFile::remove(respuesta);
+  QFile::remove(carpeta + "/" + QFileInfo(nombre).completeBaseName() + "_QR.txt");
+}
+
+bool pasos_linea_aceptada(Envio& e, const QStringList& campos, const QString& codigo_adjunto) {
+  const QString carpeta = carpeta_trabajo(e) + "/adjuntos";
+  QDir().mkpath(carpeta);
+  ModuloProveedor modulo(ModuloProveedor::ruta_configurada());
+  const bool elegido = !e.anexo.isEmpty() && QFileInfo::exists(e.anexo);
+  const QString nombre_anexo =
+      QFileInfo(e.anexo).fileName().chopped(std::min<qsizetype>(4, QFileInfo(e.anexo).fileName().size()));
+
+  auto subir_anexo = [&](const QString& falla_sin_respuesta) {
+    const Subida s = subir(e, modulo, carpeta, "1", nombre_anexo, "2", e.anexo);
+    if (s.sin_respuesta)
+      e.mensaje("Error enviando archivo adjunto " + nombre_anexo + falla_sin_respuesta);
+    else if (!s.aceptada)
+      e.mensaje("Error enviando archivo adjunto " + nombre_anexo + "\n" + s.linea);
+  };
+
+  if (e.proveedor.repgra_fe != "S") {
+    // C. The picked annex.
+    if (codigo_adjunto == "1" && elegido) subir_anexo(". No se generó archivo de respuesta.");
+    return true;
+  }
+  // B. The program's own representation, named as the provider answered (field 10).
+  e.nombre_pdf = kv::net::nombre_seguro(campos.value(10));
+  if (e.nombre_pdf.isEmpty()) e.nombre_pdf = "FV" + documento(e);
+  if (!e.representar || !e.representar(e.nombre_pdf, true)) return false;
+  const QString pdf = ruta_pdf(e, e.nombre_pdf);
+  if (!QFileInfo::exists(pdf)) return false;
+  if (conf_fe("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS") == "SI") guardar_repgra(e, pdf);
+  const QString falla = "Error enviando la representación gráfica personalizada.";
+  const Subida s = subir(e, modulo, carpeta, elegido ? "0" : "1", e.nombre_pdf, "1", pdf);
+  if (s.sin_respuesta)
+    e.mensaje(falla + " No se generó archivo de respuesta.");
+  else if (!s.aceptada)
+    e.mensaje(falla + "\n" + s.linea);
+  else if (elegido)
+    subir_anexo(". No se generó archivo de respuesta.");
+  QFile::remove(pdf);
+  e.nombre_pdf.clear();
+  return true;
+}
+
+void pdf_guardado(Envio& e) {
+  if (conf_fe("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS") != "SI" || e.proveedor.repgra_fe != "S") return;
+  const QVariant actual =
+      kv::valor_unico(*e.db, "SELECT OCTET_LENGTH(FACT_REPGRA) FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura});
+  if (!actual.isNull() && actual.toLongLong() > 0) return;
+  e.nombre_pdf = "FV" + e.prefijo + e.numero;
+  if (!e.representar || !e.representar(e.nombre_pdf, false)) return;
+  const QString pdf = ruta_pdf(e, e.nombre_pdf);
+  if (QFileInfo::exists(pdf)) guardar_repgra(e, pdf);
+}
+
+}  // namespace kv::fe

@@ -1,0 +1,481 @@
+// The electronic invoice's submission on the demo invoice FE00001234 (id 62): the route each provider row
+// names, the provider library through a scripted module (accepted, another document's answer, not validated,
+// no answer, a stale answer, no module), the representation and annex uploads, the stored PDF of an invoice
+// already submitted, and the local text-file route against its golden file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "einvoice/cp1252.h"
+#include "einvoice/envio_fe.h"
+#include "einvoice/ruta_texto.h"
+#include "einvoice/rutas.h"
+#include "tests/support/ajustes_prueba.h"
+#include "tests/support/entorno.h"
+
+using kv::fe::Proveedor;
+using kv::fe::Ruta;
+
+namespace {
+
+TEST(EleccionRuta, TablaDeClavesContingenciaYCredenciales) {
+  struct Caso {
+    const char* clave;
+    const char* usuario;
+    const char* contrasena;
+    bool contingencia;
+    bool enviar_en_contingencia;
+    bool cufe_vacio;
+    Ruta esperada;
+  };
+  const std::vector<Caso> casos = {
+      {"", "u", "p", false, false, true, Ruta::Libreria},
+      {"HKA", "u", "p", false, false, true, Ruta::Libreria},
+      {"", "", "p", false, false, true, Ruta::Ninguna},  // library key without user
+      {"", "u", "", false, false, true, Ruta::Ninguna},  // ... or without password
+      {"", "u", "p", true, false, true, Ruta::Ninguna},  // gated in contingency
+      {"", "u", "p", true, true, true, Ruta::Libreria},
+      {"SI", "u", "p", false, false, true, Ruta::ArchivoTexto},  // only the text file, though credentials exist
+      {"SI", "", "", true, false, true, Ruta::ArchivoTexto},     // not gated
+      {"SI", "", "", false, false, false, Ruta::Ninguna},        // a CUFE already
+      {"FACTURATECH", "", "", true, false, true, Ruta::Facturatech},
+      {"DATAICO", "", "p", true, false, true, Ruta::Dataico},
+      {"DIANKETROVA", "", "p", true, false, true, Ruta::Dianketrova},
+      {"PLEMSI", "", "p", false, false, true, Ruta::Plemsi},
+      {"PLEMSI", "", "p", true, false, true, Ruta::Ninguna},
+      {"DISPAPELES", "u", "p", true, false, true, Ruta::Ninguna},
+      {"DISPAPELES", "u", "p", true, true, true, Ruta::Dispapeles},
+      {"FACTURA1", "u", "p", true, false, true, Ruta::Ninguna},
+      {"FACTURA1", "u", "p", false, false, true, Ruta::Factura1},
+      {"CARVAJAL", "u", "p", false, false, true, Ruta::Ninguna},
+      {"YABI", "u", "p", false, false, true, Ruta::Ninguna},
+  };
+  for (const Caso& c : casos) {
+    Proveedor p;
+    p.encontrado = true;
+    p.clave = c.clave;
+    p.token_fe = c.usuario;
+    p.clave_fe = c.contrasena;
+    p.contingencia = c.contingencia;
+    EXPECT_EQ(kv::fe::elegir_ruta(p, c.enviar_en_contingencia, c.cufe_vacio), c.esperada)
+        << c.clave << " usuario=" << c.usuario << " clave=" << c.contrasena << " contingencia=" << c.contingencia;
+  }
+  EXPECT_EQ(kv::fe::elegir_ruta(Proveedor{}, true, true), Ruta::Ninguna);  // no provider row
+}
+
+TEST(Cp1252, ConvierteLosCaracteresDeLaPaginaYReportaLosDemas) {
+  const kv::fe::TextoCp1252 t = kv::fe::a_cp1252(QString::fromUtf8("Año € “x” – Š ✓ a✓ 😀"));
+  EXPECT_EQ(t.bytes, QByteArray("A\xF1o \x80 \x93x\x94 \x96 \x8A  a "));
+  EXPECT_EQ(t.no_representables, QString::fromUtf8("✓😀"));
+  // C1 control characters are not cp1252 text either.
+  EXPECT_EQ(kv::fe::a_cp1252(QString(QChar(0x81))).no_representables, QString(QChar(0x81)));
+}
+
+class EnvioFe : public ::testing::Test {
+ protected:
+  explicit EnvioFe(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido) : e(modo) {}
+  void SetUp() override {
+    e.conectar("CAJERO");
+    e.dm->modulo = "FACTURACION";
+    ajustes.escribir(ajustes.usuario, "[General]\nModuloFacturaElectronica=" KV_MODULO_FE "\n");
+    qputenv("KV_FE_LLAMADAS", QFile::encodeName(dir.filePath("llamadas.txt")));
+    qputenv("KV_FE_GUION", QFile::encodeName(dir.filePath("guion.txt")));
+    qunsetenv("KV_FE_ADJUNTO");
+    // The demo's electronic range goes through the provider library.
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa', AUTO_TOKENPSW = 'clave-hka', "
+        "AUTO_URL = 'https://proveedor.example/ws', AUTO_REPGRA = 'N' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
+    ejecutar("UPDATE TERCEROS SET TERC_EMAILFE = 'mflopez@fe.example' WHERE TERC_NIT = '52987654'");
+  }
+  void TearDown() override {
+    qunsetenv("KV_FE_LLAMADAS");
+    qunsetenv("KV_FE_GUION");
+    qunsetenv("KV_FE_ADJUNTO");
+  }
+  void ejecutar(const QString& sql, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, sql, p); }
+  QVariant valor(const QString& sql) { return kv::valor_unico(e.dm->Ketrova, sql); }
+  void configurar(const QString& propiedad, const QString& v) {
+    ejecutar(
+        "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES ('FACTURACION', 'FACTURAS', ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {propiedad, v});
+    e.dm->cargue_configuracion();
+  }
+  void guion(const QByteArray& respuesta) {
+    QFile f(dir.filePath("guion.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(respuesta);
+  }
+  kv::fe::Envio envio() {
+    kv::fe::Envio x;
+    x.db = &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.id_factura = 62;
+    x.prefijo = "FE";
+    x.numero = "00001234";
+    x.vendedor = "1";
+    x.nit = "52987654";
+    x.punto_venta = 1;
+    x.mensaje = [this](const QString& t) { mensajes << t; };
+    x.aviso = [this](const QString& t) { avisos << t; };
+    x.representar = [this](const QString& nombre, bool) {
+      representaciones << nombre;
+      QFile f(e.inst.ruta(nombre + ".PDF"));
+      return f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 representacion") > 0;
+    };
+    return x;
+  }
+  QString llamadas() const {
+    QFile f(dir.filePath("llamadas.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  // The arguments of the n-th call of a function ("EnviarCustom"), by position from 1.
+  QStringList argumentos(const QString& funcion, int n = 0) const {
+    const QStringList bloques = llamadas().split("== ", Qt::SkipEmptyParts);
+    int i = 0;
+    for (const QString& b : bloques) {
+      QStringList lineas = b.split('\n');
+      if (lineas.value(0) != funcion || i++ != n) continue;
+      QStringList r{lineas.value(1)};  // [0] is the current folder
+      for (int k = 2; k < lineas.size(); ++k)
+        if (!lineas[k].isEmpty()) r << lineas[k].section('=', 1);
+      return r;
+    }
+    return {};
+  }
+  QString cufe() { return kv::texto_valor(valor("SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = 62")).trimmed(); }
+  QString carpeta() { return e.inst.directorio() + "/Facturacion/1/CAJERO"; }
+
+  kv::test::Entorno e;
+  kv::test::CarpetasAjustes ajustes;
+  QTemporaryDir dir;
+  QStringList mensajes, avisos, representaciones;
+};
+
+TEST_F(EnvioFe, ProveedorDeLaFacturaPorRangoNumerico) {
+  const Proveedor p = kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "00001234");
+  ASSERT_TRUE(p.encontrado);
+  EXPECT_EQ(p.token_fe, "empresa");
+  EXPECT_EQ(p.clave_fe, "clave-hka");
+  EXPECT_EQ(p.url_fe, "https://proveedor.example/ws");
+  EXPECT_EQ(p.plantilla_rg_fe, "7");
+  EXPECT_TRUE(kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "00020001").contingencia);
+  EXPECT_FALSE(kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "99999999").encontrado);
+  EXPECT_FALSE(kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "12A").encontrado);
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_RGPLAN = NULL WHERE PREF_PRE = 'FE'");
+  EXPECT_EQ(kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "1234").plantilla_rg_fe, "7");
+}
+
+TEST_F(EnvioFe, LibreriaAceptaLaLineaDeEstaFactura) {
+  // Another document's acceptance first, then this invoice's, with blanks and dots in its fields.
+  guion(
+      "0|200|FE999|CUFE-OTRA|2026-12-01 08:00:00|||||1|\r\n"
+      "0|201|FE1234|cufe.abc 123|2026-12-16 10:15:02.000|||||1|FVFE1234\r\n");
+  auto x = envio();
+  EXPECT_EQ(kv::fe::enviar(x), Ruta::Libreria);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_EQ(cufe(), "cufe_abc_123");
+  EXPECT_EQ(valor("SELECT FACT_ESTADO FROM FACTURAS WHERE FACT_ID = 62").toInt(), 99);
+  EXPECT_EQ(valor("SELECT FACT_FECHADIAN FROM FACTURAS WHERE FACT_ID = 62").toDateTime(),
+            QDateTime(QDate(2026, 12, 16), QTime(10, 15, 2)));
+  // The answer and its QR file are gone; the module ran in the working folder with the document.
+  EXPECT_FALSE(QFile::exists(carpeta() + "/FE1234.txt"));
+  EXPECT_FALSE(QFile::exists(carpeta() + "/FE1234_QR.txt"));
+  const QStringList a = argumentos("EnviarCustom");
+  ASSERT_EQ(a.size(), 18) << llamadas().toStdString();
+  EXPECT_EQ(QDir(a[0]).canonicalPath(), QDir(carpeta()).canonicalPath());
+  EXPECT_EQ(a[1], "https://proveedor.example/ws");
+  EXPECT_EQ(a[2], "empresa");
+  EXPECT_EQ(a[3], "clave-hka");
+  EXPECT_TRUE(a[4].startsWith("01|2|13|52987654|")) << a[4].toStdString();
+  EXPECT_TRUE(a[5].startsWith("02|FE1234|FE|1234|")) << a[5].toStdString();
+  EXPECT_TRUE(a[6].contains("%%04|18764000000003|")) << a[6].toStdString();
+  EXPECT_EQ(a[9], "08|01|19.00|3000.00|570.00%");
+  EXPECT_EQ(a[13], "13|1|2001|" + kv::texto_valor(valor("SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = '2001'")) +
+                       "|94|1.00|3000.00|0.00|19.00|570.00|3000.00%");
+  EXPECT_EQ(a[14], "0");
+  EXPECT_EQ(a[15], "%%%%%");
+  EXPECT_EQ(a[16], "FE1234.txt");
+  EXPECT_EQ(a[17], "1");
+}
+
+TEST_F(EnvioFe, LibreriaSinRespuestaValidaNoGuardaNada) {
+  struct Caso {
+    const char* nombre;
+    QByteArray respuesta;
+    bool bloquear;
+    QStringList esperados;
+    bool bloqueado;
+  };
+  const std::vector<Caso> casos = {
+      {"no validada",
+       "0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||0|\n",
+       false,
+       {"Factura no aprobada por la DIAN, Si no hay una causal de rechazo puede ser una intermitencia en la "
+        "comunicación, reintente en un momento.",
+        "Error enviando la Factura electrónica: 0|200|FE1234|CUFE1|2026-12-16_10:15:02|||||0|"},
+       false},
+      {"rechazada con bloqueo",
+       "0|400|FE1234|Documento con errores.||||||\n",
+       true,
+       {"Error enviando la Factura electrónica: 0|400|FE1234|Documento_con_errores_||||||"},
+       true},
+      {"rechazada sin bloqueo",
+       "0|400|FE1234|x||||||\n",
+       false,
+       {"Error enviando la Factura electrónica: 0|400|FE1234|x||||||"},
+       false},
+      {"sin archivo",
+       "SIN ARCHIVO",
+       false,
+       {"Error de comunicación enviando la Factura electrónica FE00001234"},
+       false},
+      {"fecha ilegible",
+       "0|200|FE1234|CUFE1|ayer|||||1|\n",
+       false,
+       {"Error enviando la Factura electrónica: 0|200|FE1234|CUFE1|ayer|||||1|"},
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    mensajes.clear();
+    ejecutar("UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'N'");
+    configurar("BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA",
+               c.bloquear ? "SI" : "NO");
+    guion(c.respuesta);
+    auto x = envio();
+    kv::fe::enviar(x);
+    EXPECT_EQ(mensajes, c.esperados);
+    EXPECT_EQ(cufe(), "");
+    EXPECT_EQ(valor("SELECT FACT_FECHADIAN FROM FACTURAS WHERE FACT_ID = 62").isNull(), true);
+    EXPECT_EQ(kv::texto_valor(valor("SELECT PTVT_BLOQFE FROM PUNTO_VENTA WHERE PTVT_ID = 1")), c.bloqueado ? "S" : "N");
+  }
+}
+
+TEST_F(EnvioFe, RespuestaViejaNoSeLeeComoNueva) {
+  // An accepted answer of an earlier attempt lies in the working folder; this call writes none.
+  QDir().mkpath(carpeta());
+  QFile viejo(carpeta() + "/FE1234.txt");
+  ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+  viejo.write("0|200|FE1234|CUFE-VIEJO|2026-12-01 08:00:00|||||1|\n");
+  viejo.close();
+  guion("SIN ARCHIVO");
+  auto x = envio();
+  kv::fe::enviar(x);
+  EXPECT_EQ(mensajes, QStringList{"Error de comunicación enviando la Factura electrónica FE00001234"});
+  EXPECT_EQ(cufe(), "");
+}
+
+TEST_F(EnvioFe, SinModuloNiCredencialesNoSeEnvia) {
+  ajustes.escribir(ajustes.usuario, "[General]\nModuloFacturaElectronica=/no/existe/modulo.so\n");
+  auto x = envio();
+  kv::fe::enviar(x);
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].startsWith("No se encontró el módulo del proveedor")) << mensajes[0].toStdString();
+  EXPECT_EQ(cufe(), "");
+  // A library key without password: nothing sent, nothing said.
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_TOKENPSW = NULL WHERE PREF_PRE = 'FE'");
+  mensajes.clear();
+  auto y = envio();
+  EXPECT_EQ(kv::fe::enviar(y), Ruta::Ninguna);
+  EXPECT_TRUE(mensajes.isEmpty());
+  // A web route of a later version says so in the status bar only.
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'DATAICO' WHERE PREF_PRE = 'FE'");
+  auto z = envio();
+  EXPECT_EQ(kv::fe::enviar(z), Ruta::Dataico);
+  EXPECT_TRUE(mensajes.isEmpty());
+  ASSERT_EQ(avisos.size(), 1);
+  EXPECT_TRUE(avisos[0].contains("no está disponible todavía"));
+  EXPECT_TRUE(llamadas().isEmpty());
+}
+
+TEST_F(EnvioFe, RepresentacionYAnexoSeSubenEnOrden) {
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE PREF_PRE = 'FE'");
+  configurar("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
+  configurar("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA", "https://proveedor.example/adjuntos");
+  configurar("ANEXAR DOCUMENTO PDF A LA FACTURA ELECTRONICA", "SI");
+  const QString anexo = dir.filePath("garantia.pdf");
+  QFile a(anexo);
+  ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+  a.write("%PDF anexo");
+  a.close();
+  guion("0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||1|FVFE1234\n");
+  auto x = envio();
+  x.anexo = anexo;
+  kv::fe::enviar(x);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_EQ(representaciones, QStringList{"FVFE1234"});
+  EXPECT_EQ(argumentos("EnviarCustom").value(14), "11");  // the program's own representation
+  const QStringList r = argumentos("EnviarArchivo", 0), n = argumentos("EnviarArchivo", 1);
+  ASSERT_EQ(r.size(), 12) << llamadas().toStdString();
+  EXPECT_EQ(QDir(r[0]).canonicalPath(), QDir(carpeta() + "/adjuntos").canonicalPath());
+  EXPECT_EQ(r.mid(1, 9), (QStringList{"https://proveedor.example/adjuntos", "empresa", "clave-hka", "FE1234", "0",
+                                      "PDF", "FVFE1234", "1", "mflopez@fe.example"}));
+  ASSERT_EQ(n.size(), 12);
+  EXPECT_EQ(n.mid(5, 4), (QStringList{"1", "PDF", "garantia", "2"}));
+  EXPECT_EQ(n[10], anexo);
+  // Kept in the invoice row, and the rendered file removed after the upload.
+  EXPECT_EQ(valor("SELECT FACT_REPGRA FROM FACTURAS WHERE FACT_ID = 62").toByteArray(), "%PDF-1.4 representacion");
+  EXPECT_FALSE(QFile::exists(e.inst.ruta("FVFE1234.PDF")));
+  EXPECT_EQ(cufe(), "CUFE1");
+}
+
+TEST_F(EnvioFe, RepresentacionRechazadaNoEnviaElAnexo) {
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE PREF_PRE = 'FE'");
+  qputenv("KV_FE_ADJUNTO", "0|500|Archivo invalido");
+  guion("0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||1|FVFE1234\n");
+  auto x = envio();
+  x.anexo = e.inst.ruta("SERVIDORES.cfg");
+  kv::fe::enviar(x);
+  EXPECT_EQ(mensajes, QStringList{"Error enviando la representación gráfica personalizada.\n0|500|Archivo invalido"});
+  EXPECT_TRUE(argumentos("EnviarArchivo", 1).isEmpty());
+  EXPECT_EQ(cufe(), "CUFE1");  // a failed upload does not undo the submission
+}
+
+TEST_F(EnvioFe, BloqueSaludDeUnaFacturaDelSector) {
+  ejecutar(
+      "UPDATE FACTURAS SET FACT_TIPOFE = 2, FACT_DETCLINOM = 'PACIENTE', FACT_DETCLIDIR = '11001' "
+      "WHERE FACT_ID = 62");
+  ejecutar(
+      "INSERT INTO FACTURAS_SALUD (FACT_ID, FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPAGO, "
+      "FASS_FECINI) VALUES (62, 'SS-POS', 'P01', '04', 1500, DATE '2026-12-01')");
+  guion("SIN ARCHIVO");
+  auto x = envio();
+  x.tipo_fe = 2;
+  kv::fe::enviar(x);
+  const QString b = argumentos("EnviarCustom").value(15);
+  EXPECT_TRUE(b.startsWith("06|13|SS-POS|2%ID06A|PACIENTE||||11001|11|||||||ES|11001||||169|||||||||%%06B|1|P01%"))
+      << b.toStdString();
+  EXPECT_TRUE(b.contains("06B|8||%06B|9|04%06B|10||%06B|11||%")) << b.toStdString();
+  EXPECT_TRUE(b.contains("06B|15||%06B|16|1500%06B|17||%06B|18||%")) << b.toStdString();
+  EXPECT_TRUE(b.endsWith("06B|20|2026-12-01%06B|21||%%06C|||||||")) << b.toStdString();
+}
+
+TEST_F(EnvioFe, FacturaConCufeSoloGuardaSuPdf) {
+  ejecutar("UPDATE FACTURAS SET FACT_CUFE = 'YA-ENVIADA' WHERE FACT_ID = 62");
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE PREF_PRE = 'FE'");
+  configurar("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
+  auto x = envio();
+  x.cufe = "YA-ENVIADA";
+  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  EXPECT_EQ(representaciones, QStringList{"FVFE00001234"});
+  EXPECT_EQ(valor("SELECT FACT_REPGRA FROM FACTURAS WHERE FACT_ID = 62").toByteArray(), "%PDF-1.4 representacion");
+  EXPECT_TRUE(llamadas().isEmpty());
+  // A stored PDF is never rendered again.
+  auto y = envio();
+  y.cufe = "YA-ENVIADA";
+  kv::fe::enviar(y);
+  EXPECT_EQ(representaciones.size(), 1);
+}
+
+// Two desks on the server open the same invoice: while one submits it the other sends nothing and says so;
+// a mark left by a desk that stopped long ago does not hold the invoice.
+class EnvioFeServidor : public EnvioFe {
+ protected:
+  EnvioFeServidor() : EnvioFe(kv::test::InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    EnvioFe::SetUp();
+  }
+};
+
+TEST_F(EnvioFeServidor, DosEquiposNoEnvianLaMismaFactura) {
+  kv::Attachment otro;
+  otro.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  kv::ejecutar(otro, "INSERT INTO FACTURAS_ENVIO_FE (FACT_ID, FEEN_USUARIO) VALUES (62, 'ADMIN')");
+  guion("0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||1|\n");
+  auto x = envio();
+  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  EXPECT_EQ(mensajes,
+            QStringList{
+                "La factura electrónica FE00001234 se está enviando desde otro equipo (ADMIN); no se envía de nuevo."});
+  EXPECT_TRUE(llamadas().isEmpty());
+  EXPECT_EQ(cufe(), "");
+  // The other desk stopped half-way long ago: this one submits, and leaves no mark behind.
+  kv::ejecutar(otro, "UPDATE FACTURAS_ENVIO_FE SET FEEN_INICIO = DATEADD(-1 HOUR TO CURRENT_TIMESTAMP)");
+  mensajes.clear();
+  auto y = envio();
+  EXPECT_EQ(kv::fe::enviar(y), Ruta::Libreria);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_EQ(cufe(), "CUFE1");
+  EXPECT_EQ(kv::valor_unico(otro, "SELECT COUNT(*) FROM FACTURAS_ENVIO_FE").toInt(), 0);
+  // The other desk, which read the invoice before the CUFE was stored, sends nothing either.
+  guion("0|200|FE1234|CUFE2|2026-12-16 10:15:02|||||1|\n");
+  auto z = envio();
+  EXPECT_EQ(kv::fe::enviar(z), Ruta::Ninguna);
+  EXPECT_EQ(cufe(), "CUFE1");
+  EXPECT_EQ(llamadas().count("== EnviarCustom"), 1);
+}
+
+// --- the local text-file route ------------------------------------------------------------------------------
+
+class ArchivoTextoFe : public EnvioFe {
+ protected:
+  void SetUp() override {
+    EnvioFe::SetUp();
+    ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'SI' WHERE PREF_PRE = 'FE'");
+    // A fixed date and time, so the file can be compared with its golden copy.
+    ejecutar(
+        "UPDATE FACTURAS SET FACT_FECHA = DATE '2026-03-14', FACT_VENCE = DATE '2026-04-13', "
+        "FACT_OBS = 'Entrega en portería' WHERE FACT_ID = 62");
+    ejecutar(
+        "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
+    QDir().mkpath(e.inst.ruta("recogida"));
+    configurar("UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA", e.inst.ruta("recogida"));
+  }
+  QByteArray recogido() {
+    QFile f(e.inst.ruta("recogida/FE1234.txt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_F(ArchivoTextoFe, EntregaElArchivoComoElOriginal) {
+  auto x = envio();
+  EXPECT_EQ(kv::fe::enviar(x), Ruta::ArchivoTexto);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  QFile oro(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/FE1234.txt"));
+  ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
+  EXPECT_EQ(recogido(), oro.readAll());
+  EXPECT_EQ(cufe(), "FE1234.txt");
+  EXPECT_FALSE(QFile::exists(e.inst.ruta("FE1234.txt")));  // moved, not left in the installation folder
+  // Submitted once: the next window's creation sends nothing.
+  QFile::remove(e.inst.ruta("recogida/FE1234.txt"));
+  auto y = envio();
+  y.cufe = cufe();
+  kv::fe::enviar(y);
+  EXPECT_TRUE(recogido().isEmpty());
+}
+
+TEST_F(ArchivoTextoFe, NombreDelArchivo) {
+  EXPECT_EQ(kv::fe::nombre_archivo_texto("FE-", "000123"), "FE123.txt");
+  EXPECT_EQ(kv::fe::nombre_archivo_texto("F-E", "7"), "F E7.txt");
+}
+
+TEST_F(ArchivoTextoFe, FallasDejanLaFacturaSinEnviar) {
+  // A character the agent's code page cannot hold: reported, nothing written.
+  // The database holds Latin-1; its C1 control characters are what cp1252 cannot.
+  ejecutar("UPDATE FACTURAS SET FACT_NOMCLIENTE = ? WHERE FACT_ID = 62", {"MARIA" + QString(QChar(0x81)) + "LOPEZ"});
+  auto x = envio();
+  kv::fe::enviar(x);
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("(Windows-1252): " + QString(QChar(0x81)) + ".")) << mensajes[0].toStdString();
+  EXPECT_EQ(cufe(), "");
+  EXPECT_TRUE(recogido().isEmpty());
+  // A missing pickup folder: the copy fails, the file waits in the installation folder.
+  ejecutar("UPDATE FACTURAS SET FACT_NOMCLIENTE = 'MARIA LOPEZ' WHERE FACT_ID = 62");
+  configurar("UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA", e.inst.ruta("no-existe"));
+  mensajes.clear();
+  auto y = envio();
+  kv::fe::enviar(y);
+  EXPECT_EQ(mensajes, QStringList{"Error copiando archivo " + e.inst.ruta("FE1234.txt")});
+  EXPECT_TRUE(QFile::exists(e.inst.ruta("FE1234.txt")));
+  EXPECT_EQ(cufe(), "");
+}
+
+}  // namespace
