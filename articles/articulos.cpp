@@ -107,6 +107,7 @@ Tfarticulos::Tfarticulos(QWidget* parent) : kv::Ventana(parent) {
 
 void Tfarticulos::FormCreate() {
   fdm->ConfigurarProviders(this);
+  kv::instalar_duracion_busquedas();
   kv::pintar_panel(findChild<QFrame*>("Panel2"));
   abrir(kBase, {});
   DBGrid1->setFocus();

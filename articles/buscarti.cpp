@@ -1,6 +1,5 @@
 #include "articles/buscarti.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -180,7 +179,7 @@ TFBuscarti::TFBuscarti(QWidget* parent) : kv::Ventana(parent) {
 void TFBuscarti::FormCreate() {
   modulo_ = TfdmArt::modulo_acceso();
   fdm->ConfigurarProviders(this);
-  QApplication::setKeyboardInputInterval(fdm->duracion_busquedas > 0 ? fdm->duracion_busquedas : 400);
+  kv::instalar_duracion_busquedas();
   kv::pintar_panel(Panel2);
 
   mantenimiento_ = fdm->modo_mantenimiento;

@@ -1,6 +1,7 @@
 #include "ui/ventana.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,6 +69,10 @@ void al_pulsar(QAbstractButton* boton, const std::function<void()>& accion) {
 void preparar_teclas(TablaTeclas* teclas) {
   teclas->ejecutor = [](const std::function<void()>& accion) { proteger(accion); };
   teclas->enter_como_tab = es_campo_edicion;
+}
+
+void instalar_duracion_busquedas() {
+  QApplication::setKeyboardInputInterval(fdm && fdm->duracion_busquedas > 0 ? fdm->duracion_busquedas : 400);
 }
 
 void pintar_panel(QWidget* panel) {

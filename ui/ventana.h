@@ -45,6 +45,9 @@ void al_pulsar(QAbstractButton* boton, const std::function<void()>& accion);
 // The colour of window panels from Tfdm.color_ventana (a Windows BGR number); nothing when it is empty or not a
 // number.
 void pintar_panel(QWidget* panel);
+// Typing in a grid searches its focused column; a pause longer than Tfdm.duracion_busquedas (400 ms when the
+// setting is missing) starts a new search. Windows call it when they are created.
+void instalar_duracion_busquedas();
 // The usual set-up of a window's key table: protected actions and Enter as Tab in edit fields.
 void preparar_teclas(TablaTeclas* teclas);
 

@@ -271,5 +271,41 @@ TEST_F(ListaArticulos, AccesoParaCrearYBorrarYElBorradoQueLaBaseRehusa) {
   EXPECT_TRUE(cajas().isEmpty());
 }
 
+// Typing in the grid looks in the focused column; a pause longer than the company's search time (here shorter
+// than the toolkit's default, so the setting must be the one in force) starts a new search.
+TEST_F(ListaArticulos, TecleoEnLaGrillaUbicaPorLaColumnaEnfocada) {
+  sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, TAIV_COD) VALUES "
+      "('8101', 'ZETA UNO', 'UND', '02', 19)");
+  sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, TAIV_COD) VALUES "
+      "('8102', 'ZETA DOS', 'UND', '02', 19)");
+  fdm->duracion_busquedas = 200;
+  ASSERT_TRUE(abrir());
+  kv::Grilla* g = lista->DBGrid1;
+  auto actual = [&] { return codigos().value(g->currentIndex().row()); };
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(g, Qt::Key_Right);
+  ASSERT_EQ(g->currentIndex().column(), 1);
+
+  QTest::keyClicks(g, "zeta d");
+  EXPECT_EQ(actual(), "8102");
+  // In the description column a code is not found: the row stays.
+  QTest::qWait(300);
+  QTest::keyClicks(g, "8101");
+  EXPECT_EQ(actual(), "8102");
+  QTest::qWait(300);
+  QTest::keyClicks(g, "zeta u");
+  EXPECT_EQ(actual(), "8101");
+
+  QTest::keyClick(g, Qt::Key_Left);
+  ASSERT_EQ(g->currentIndex().column(), 0);
+  QTest::qWait(300);
+  QTest::keyClicks(g, "8102");
+  EXPECT_EQ(actual(), "8102");
+  // Without the pause the keys add to the same search: "81028101" matches nothing.
+  QTest::keyClicks(g, "8101");
+  EXPECT_EQ(actual(), "8102");
+}
+
 }  // namespace
 }  // namespace kv::test
