@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cash/revision_contable.h"
 #include "data/contabilizacion.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -634,17 +635,7 @@ void Tfconsfactventa::SBContabilidadClick() {
   if (interfaz == 0) return;
   const int id_contabilizacion = fdmfact->contabilice_factura(int(id_), interfaz, fecha_);
   if (id_contabilizacion == 0) return;
-  fdm->tipo_doc_contab = 31;
-  fdm->id_doc_contab = int(id_);
-  if (kv::ventana_disponible("Tfcontabiliza")) {
-    // The review window refuses its creation when there is nothing to review.
-    if (QWidget* w = kv::crear_ventana("Tfcontabiliza", this)) {
-      if (kv::ejecutar_modal(w) != QDialog::Accepted) return;
-    }
-  }
-  fdm->tipo_doc_contab = 0;
-  fdm->id_doc_contab = 0;
-  kv::contabiliza_pendiente(id_contabilizacion);
+  kv::revisar_y_contabilizar(this, 31, int(id_), id_contabilizacion);
 }
 
 void Tfconsfactventa::SBNotasClick() {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "cash/revision_contable.h"
 #include "data/contabilizacion.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -318,17 +319,7 @@ void Tfconsrecicaja::SBContabilidadClick() {
   const int id_contabilizacion =
       fdmcja->contabilice_recibo(int(id_), interfaz, CRecicaja->valor("RECA_FECHA").toDate());
   if (id_contabilizacion == 0) return;
-  fdm->tipo_doc_contab = 61;
-  fdm->id_doc_contab = int(id_);
-  if (kv::ventana_disponible("Tfcontabiliza")) {
-    // The review window refuses its creation when there is nothing to review.
-    if (QWidget* w = kv::crear_ventana("Tfcontabiliza", this)) {
-      if (kv::ejecutar_modal(w) != QDialog::Accepted) return;
-    }
-  }
-  fdm->tipo_doc_contab = 0;
-  fdm->id_doc_contab = 0;
-  kv::contabiliza_pendiente(id_contabilizacion);
+  kv::revisar_y_contabilizar(this, 61, int(id_), id_contabilizacion);
 }
 
 void Tfconsrecicaja::SBNotasClick() {
