@@ -1,11 +1,11 @@
 #include "articles/catalogos.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QMenu>
@@ -30,18 +30,22 @@ bool grabar(std::initializer_list<ClientDataSet*> datasets, const std::function<
   for (auto* ds : datasets)
     if (ds->editando()) ds->grabar();
   ClientDataSet* aplicando = nullptr;
+  bool reportado = false;
   try {
     Transaction t(fdm->Ketrova);
     if (antes) antes(t);
     for (auto* ds : datasets) {
       aplicando = ds;
+      // A dataset with its own apply-error hook (the windows' datasets) has shown the error already.
+      reportado = bool(ds->error_actualizacion);
       ds->aplicar_cambios(t);
+      reportado = false;
     }
     aplicando = nullptr;
     if (despues) despues(t);
     t.commit();
   } catch (const DbError& e) {
-    fdm->ManejarError(aplicando, aplicando, e);
+    if (!reportado) fdm->ManejarError(aplicando, aplicando, e);
     return false;
   }
   for (auto* ds : datasets) ds->confirmar_cambios();
@@ -130,9 +134,8 @@ void guardar_grilla(QTableView* g, const QString& archivo) {
 QMenu* menu_grilla(QTableView* g, const QString& titulo, const QString& archivo) {
   auto* menu = new QMenu(g);
   menu->setObjectName("MenuGrilla");
-  QObject::connect(menu->addAction("&Copiar"), &QAction::triggered, g, [g] {
-    QApplication::clipboard()->setText(g->currentIndex().data(Qt::DisplayRole).toString());
-  });
+  QObject::connect(menu->addAction("&Copiar"), &QAction::triggered, g,
+                   [g] { QApplication::clipboard()->setText(g->currentIndex().data(Qt::DisplayRole).toString()); });
   QObject::connect(menu->addAction("Se&lecccionar todo"), &QAction::triggered, g, [g] { g->selectAll(); });
   QObject::connect(menu->addAction("&Imprimir"), &QAction::triggered, g,
                    [g, titulo] { proteger([g, titulo] { imprimir_grilla(g, titulo); }); });

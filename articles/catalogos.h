@@ -24,8 +24,7 @@ namespace kv::catalogos {
 
 // Applies the datasets in the order given, and then what `despues` writes, in one transaction. A refusal is
 // reported by the central error handler and false is returned: nothing stored, every change still pending.
-bool grabar(std::initializer_list<ClientDataSet*> datasets,
-            const std::function<void(Transaction&)>& antes = {},
+bool grabar(std::initializer_list<ClientDataSet*> datasets, const std::function<void(Transaction&)>& antes = {},
             const std::function<void(Transaction&)>& despues = {});
 
 // The kind of a stored picture by its first bytes: "BMP", "JPEG", "WMF" (placeable or plain metafile), or
@@ -39,8 +38,7 @@ QImage dibujar_imagen(const QByteArray& datos);
 QByteArray leer_imagen(const QString& ruta);
 
 // The file filter of the picture dialogs.
-inline const char* kFiltroImagenes =
-    "Archivos de mapas de bits (*.bmp);;Archivos JPEG (*.jpg);;Archivos WMF (*.wmf)";
+inline const char* kFiltroImagenes = "Archivos de mapas de bits (*.bmp);;Archivos JPEG (*.jpg);;Archivos WMF (*.wmf)";
 
 // The pop-up menu of a catalogue's edit grid: "&Copiar" (the current cell), "Se&lecccionar todo", "&Imprimir"
 // (the whole grid in the program's preview, under the title, with "Impreso: " and the date) and "&Guardar

@@ -62,25 +62,25 @@ Tfarticulococi::Tfarticulococi(QWidget* parent) : kv::Ventana(parent) {
   colocacion = kv::Colocacion::centrada(519, 265, 140, 135);
   resize(519, 265);
   CMinimos = new kv::ClientDataSet("CMinimos", this);
+  CMinimos->set_origen("QMinimos");
   CMinimos->set_conexion(&fdm->Ketrova);
-  CMinimos->set_sql(
-      "SELECT * FROM ARTICULO_MINIMOS ORDER BY ARMN_ARTICULO, ARMN_BODEGA, ARMN_DIA, ARMN_HORAINI");
+  CMinimos->set_sql("SELECT * FROM ARTICULO_MINIMOS ORDER BY ARMN_ARTICULO, ARMN_BODEGA, ARMN_DIA, ARMN_HORAINI");
   CMinimos->set_tabla_actualizacion("ARTICULO_MINIMOS", {"ARMN_ARTICULO", "ARMN_BODEGA", "ARMN_DIA", "ARMN_HORAINI"});
   DBGrid1 = new kv::GrillaEdicion(CMinimos, this);
-  construir(this, columna({formulario({
-                               {"Producto:", campo(EProducto, "EProducto", {.solo_lectura = true})},
-                           }),
-                           fila({etiqueta("Tiempo Fijo:"), campo(ETiempoF, "ETiempoF", {.ancho = 70, .largo = 18}),
-                                 etiqueta("Tiempo Operario:"),
-                                 campo(ETiempoO, "ETiempoO", {.ancho = 70, .largo = 18}), etiqueta("Cola:"),
-                                 campo(EColac, "EColac", {.ancho = 60, .largo = 9}), estirar()}),
-                           control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-                           panel(Panel1, "Panel1",
-                                 fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBBuscar, "SBBuscar", "F9:Buscar"),
-                                       boton(SBCocinero, "SBCocinero", "F6:Cocinero"),
-                                       boton(SBFunciones, "SBFunciones", "F8:Funciones"), estirar(),
-                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                          4));
+  construir(this,
+            columna({formulario({
+                         {"Producto:", campo(EProducto, "EProducto", {.solo_lectura = true})},
+                     }),
+                     fila({etiqueta("Tiempo Fijo:"), campo(ETiempoF, "ETiempoF", {.ancho = 70, .largo = 18}),
+                           etiqueta("Tiempo Operario:"), campo(ETiempoO, "ETiempoO", {.ancho = 70, .largo = 18}),
+                           etiqueta("Cola:"), campo(EColac, "EColac", {.ancho = 60, .largo = 9}), estirar()}),
+                     control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
+                     panel(Panel1, "Panel1",
+                           fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBBuscar, "SBBuscar", "F9:Buscar"),
+                                 boton(SBCocinero, "SBCocinero", "F6:Cocinero"),
+                                 boton(SBFunciones, "SBFunciones", "F8:Funciones"), estirar(),
+                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+                    4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->navegador()->setObjectName("DBNavigator1");
   DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -122,8 +122,8 @@ void Tfarticulococi::FormCreate() {
   recargar_ = fdm->recargar_nuevo_articulo;
   fdm->recargar_nuevo_articulo = false;
   mostrar_producto(articulo_);
-  const auto filas = kv::filas(fdm->Ketrova, "SELECT ARTI_TIEMPOF, ARTI_TIEMPOO, ARTI_COLAC FROM ARTICULO WHERE ARTI_COD = ?",
-                               {articulo_});
+  const auto filas = kv::filas(
+      fdm->Ketrova, "SELECT ARTI_TIEMPOF, ARTI_TIEMPOO, ARTI_COLAC FROM ARTICULO WHERE ARTI_COD = ?", {articulo_});
   const QVariantList f = filas.empty() ? QVariantList{QVariant(), QVariant(), QVariant()} : filas.front();
   ETiempoF->setText(f[0].isNull() ? "0" : kv::texto_valor(f[0]));
   ETiempoO->setText(f[1].isNull() ? "0" : kv::texto_valor(f[1]));
@@ -139,9 +139,10 @@ void Tfarticulococi::FormCreate() {
 }
 
 void Tfarticulococi::mostrar_producto(const QString& codigo) {
-  const QString des = codigo.isEmpty() ? QString()
-                                       : kv::texto_valor(kv::valor_unico(
-                                             fdm->Ketrova, "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = ?", {codigo}));
+  const QString des = codigo.isEmpty()
+                          ? QString()
+                          : kv::texto_valor(kv::valor_unico(
+                                fdm->Ketrova, "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = ?", {codigo}));
   EProducto->setText(codigo + "  " + des);
   EProducto->setCursorPosition(0);
 }
@@ -169,7 +170,7 @@ void Tfarticulococi::pegar() {
       // a row without an article was dropped
     }
   }
-  static const char* kCampos[] = {"ARMN_ARTICULO", "ARMN_BODEGA", "ARMN_DIA",
+  static const char* kCampos[] = {"ARMN_ARTICULO", "ARMN_BODEGA",  "ARMN_DIA",
                                   "ARMN_HORAINI",  "ARMN_HORAFIN", "ARMN_MINIMO"};
   QStringList rechazadas;
   int numero = 0;
@@ -228,8 +229,7 @@ void Tfarticulococi::SBGrabarClick() {
   asignaciones << "ARTI_COLAC = ?";
   valores << cola << articulo_;
   const bool ok = kv::catalogos::grabar({CMinimos}, [&](kv::Transaction& tr) {
-    if (tiempos)
-      kv::ejecutar(tr, "UPDATE ARTICULO SET " + asignaciones.join(", ") + " WHERE ARTI_COD = ?", valores);
+    if (tiempos) kv::ejecutar(tr, "UPDATE ARTICULO SET " + asignaciones.join(", ") + " WHERE ARTI_COD = ?", valores);
   });
   if (ok) cerrar();
 }
@@ -248,6 +248,8 @@ VentanaCatalogoCocina::VentanaCatalogoCocina(QWidget* parent, const QString& tab
   setWindowFlag(Qt::Window);
   TTabla = new kv::ClientDataSet("TTabla", this);
   TTabla->set_conexion(&fdm->Ketrova);
+  // The error messages name the catalogue ("Operarios", "Funciones").
+  TTabla->set_origen("Q" + tabla.mid(7, 1) + tabla.mid(8).toLower());
   TTabla->set_sql("SELECT * FROM " + tabla + " ORDER BY " + clave);
   TTabla->set_tabla_actualizacion(tabla, {clave});
   DBGrid1 = new kv::GrillaEdicion(TTabla, this);
@@ -283,9 +285,8 @@ void VentanaCatalogoCocina::FormCreate() {
 
 void VentanaCatalogoCocina::FormActivate() {
   // The highest stored code plus one: counting rows would repeat a code after a deletion.
-  siguiente_ = kv::valor_unico(fdm->Ketrova, "SELECT MAX(" + clave_ + ") FROM " + TTabla->tabla_actualizacion())
-                   .toInt() +
-               1;
+  siguiente_ =
+      kv::valor_unico(fdm->Ketrova, "SELECT MAX(" + clave_ + ") FROM " + TTabla->tabla_actualizacion()).toInt() + 1;
   // Rows typed and not stored yet keep their codes.
   for (int i = 0; i < TTabla->registros(); ++i) siguiente_ = std::max(siguiente_, TTabla->valor(i, clave_).toInt() + 1);
 }
@@ -300,7 +301,8 @@ void VentanaCatalogoCocina::FormClose() {
   TTabla->cerrar();
 }
 
-Tfcocineros::Tfcocineros(QWidget* parent) : VentanaCatalogoCocina(parent, "COCINA_OPERARIOS", "COOP_ID", "COOP_NOMBRE") {
+Tfcocineros::Tfcocineros(QWidget* parent)
+    : VentanaCatalogoCocina(parent, "COCINA_OPERARIOS", "COOP_ID", "COOP_NOMBRE") {
   setObjectName("fcocineros");
   setWindowTitle("Cocineros");
   colocacion = kv::Colocacion::centrada(456, 240, 120, 125);

@@ -39,10 +39,8 @@ const QStringList kCuentasNiif = {"GRUP_CTAINVNIIF",  "GRUP_CTAVTANIIF",  "GRUP_
 
 // Configured default accounts of a new group.
 const std::pair<const char*, const char*> kCuentasDefecto[] = {
-    {"CUENTA GENERAL DE INVENTARIO", "GRUP_CTAINVENT"},
-    {"CUENTA GENERAL DE VENTAS", "GRUP_CTAVENTAS"},
-    {"CUENTA GENERAL DE COSTO EN VENTAS", "GRUP_CTACOSTOS"},
-    {"CUENTA GENERAL DE IVA EN COMPRAS", "GRUP_CTAIVACMP"},
+    {"CUENTA GENERAL DE INVENTARIO", "GRUP_CTAINVENT"},      {"CUENTA GENERAL DE VENTAS", "GRUP_CTAVENTAS"},
+    {"CUENTA GENERAL DE COSTO EN VENTAS", "GRUP_CTACOSTOS"}, {"CUENTA GENERAL DE IVA EN COMPRAS", "GRUP_CTAIVACMP"},
     {"CUENTA GENERAL DE IVA EN VENTAS", "GRUP_CTAIVAVNT"},
 };
 
@@ -92,20 +90,18 @@ TFGrupinve::TFGrupinve(QWidget* parent) : kv::Ventana(parent) {
   DBGrid2 = new kv::GrillaEdicion(TSubgrupos, this);
   DBGrid3 = new kv::GrillaEdicion(TListas, this);
 
-  construir(this,
-            columna({etiqueta("Grupos", {.negrita = true}),
-                     control(DBGrid1->con_pie_y_navegador("PanelGrupos")).estirar(3),
-                     etiqueta("Subgrupos", {.negrita = true}),
-                     control(DBGrid2->con_pie_y_navegador("PanelSubgrupos")).estirar(2),
-                     etiqueta(PanelEstado, "PanelEstado", {}, {.oculto = true}),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"),
-                                 boton(SBSelecciona, "SBSelecciona", "Selecciona"),
-                                 boton(SBListas, "SBListas", "F4: Listas"),
-                                 boton(BImagenGrupo, "BImagenGrupo", "Imagen grupo"),
-                                 boton(BImagenSubgrupo, "BImagenSubgrupo", "Imagen subgrupo"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                    4));
+  construir(
+      this,
+      columna(
+          {etiqueta("Grupos", {.negrita = true}), control(DBGrid1->con_pie_y_navegador("PanelGrupos")).estirar(3),
+           etiqueta("Subgrupos", {.negrita = true}), control(DBGrid2->con_pie_y_navegador("PanelSubgrupos")).estirar(2),
+           etiqueta(PanelEstado, "PanelEstado", {}, {.oculto = true}),
+           panel(Panel1, "Panel1",
+                 fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBSelecciona, "SBSelecciona", "Selecciona"),
+                       boton(SBListas, "SBListas", "F4: Listas"), boton(BImagenGrupo, "BImagenGrupo", "Imagen grupo"),
+                       boton(BImagenSubgrupo, "BImagenSubgrupo", "Imagen subgrupo"), estirar(),
+                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+          4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid2->setObjectName("DBGrid2");
   DBGrid3->setObjectName("DBGrid3");
@@ -125,10 +121,9 @@ TFGrupinve::TFGrupinve(QWidget* parent) : kv::Ventana(parent) {
   PanelImagen->setObjectName("PanelImagen");
   PanelImagen->setFrameShape(QFrame::Panel);
   PanelImagen->setAutoFillBackground(true);
-  construir_capa(PanelImagen,
-                 columna({etiqueta(LImagenTitulo, "LImagenTitulo", "Imagen Grupo", {.negrita = true}),
-                          boton(Imagen, "Imagen", "").estirar(1),
-                          fila({estirar(), boton(BCerrarImagen, "BCerrarImagen", "Cerrar")})}));
+  construir_capa(PanelImagen, columna({etiqueta(LImagenTitulo, "LImagenTitulo", "Imagen Grupo", {.negrita = true}),
+                                       boton(Imagen, "Imagen", "").estirar(1),
+                                       fila({estirar(), boton(BCerrarImagen, "BCerrarImagen", "Cerrar")})}));
   Imagen->setMinimumSize(220, 160);
   Imagen->setIconSize(QSize(210, 150));
   Imagen->setFlat(true);
@@ -394,13 +389,13 @@ void TFGrupinve::mostrar_imagen(bool subgrupo) {
 
 void TFGrupinve::pintar_imagen() {
   kv::ClientDataSet* ds = ds_imagen();
-  const QByteArray datos =
-      ds->activo() && !ds->vacio() ? ds->valor(imagen_subgrupo_ ? "SUBG_IMAGEN" : "GRUP_IMAGEN").toByteArray()
-                                   : QByteArray();
+  const QByteArray datos = ds->activo() && !ds->vacio()
+                               ? ds->valor(imagen_subgrupo_ ? "SUBG_IMAGEN" : "GRUP_IMAGEN").toByteArray()
+                               : QByteArray();
   const QImage img = kv::catalogos::dibujar_imagen(datos);
   Imagen->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
   const QString tipo = kv::catalogos::tipo_imagen(datos);
-  Imagen->setText(!img.isNull()  ? QString()
+  Imagen->setText(!img.isNull()   ? QString()
                   : tipo == "WMF" ? QString("Imagen WMF (%1 bytes)").arg(datos.size())
                                   : QString("(sin imagen)"));
 }
@@ -468,6 +463,7 @@ bool TFGrupinve::grabar_todo() {
   for (auto* ds : {TGrupos, TSubgrupos})
     if (ds->editando()) ds->grabar();
   kv::ClientDataSet* aplicando = TSubgrupos;
+  bool reportado = false;
   try {
     kv::Transaction t(fdm->Ketrova);
     // The subgroups deleted go first (their group may go too); then the groups, whose renames the database
@@ -475,7 +471,9 @@ bool TFGrupinve::grabar_todo() {
     for (const auto& [g, s] : subgrupos_borrados_)
       kv::ejecutar(t, "DELETE FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?", {g, s});
     aplicando = TGrupos;
+    reportado = bool(TGrupos->error_actualizacion);
     TGrupos->aplicar_cambios(t);
+    reportado = false;
     aplicando = TSubgrupos;
     QSignalBlocker b(TSubgrupos);
     TSubgrupos->quitar_filtro();
@@ -504,8 +502,7 @@ bool TFGrupinve::grabar_todo() {
       }
       if (cambios.isEmpty()) continue;
       // The row is found under its group's code as it is now (a renamed group took its subgroups along).
-      nuevos << TSubgrupos->valor("GRUP_COD")
-             << TSubgrupos->original_fila(f, TSubgrupos->indice_campo("SUBG_COD"));
+      nuevos << TSubgrupos->valor("GRUP_COD") << TSubgrupos->original_fila(f, TSubgrupos->indice_campo("SUBG_COD"));
       if (kv::ejecutar(t, "UPDATE SUBGRUPO SET " + cambios.join(", ") + " WHERE GRUP_COD = ? AND SUBG_COD = ?",
                        nuevos) == 0)
         throw kv::DbError("Record not found or changed by another user (SUBGRUPO)");
@@ -513,7 +510,7 @@ bool TFGrupinve::grabar_todo() {
     t.commit();
   } catch (const kv::DbError& e) {
     filtrar_subgrupos();
-    fdm->ManejarError(aplicando, aplicando, e);
+    if (!reportado) fdm->ManejarError(aplicando, aplicando, e);
     return false;
   }
   TGrupos->confirmar_cambios();
@@ -597,7 +594,7 @@ void TFGrupinve::replicar() {
 void TFGrupinve::SBSeleccionaClick() {
   const bool hay_grupo = TGrupos->activo() && !TGrupos->vacio();
   const bool hay = TSubgrupos->activo() && !TSubgrupos->vacio();
-  fdmArt->grupo_elegido = hay       ? texto(TSubgrupos->valor("GRUP_COD"))
+  fdmArt->grupo_elegido = hay         ? texto(TSubgrupos->valor("GRUP_COD"))
                           : hay_grupo ? texto(TGrupos->valor("GRUP_COD"))
                                       : QString();
   fdmArt->subgrupo_elegido = hay ? texto(TSubgrupos->valor("SUBG_COD")) : QString();

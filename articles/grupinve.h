@@ -29,12 +29,12 @@ class TFGrupinve : public kv::Ventana {
 
   kv::ClientDataSet* TGrupos;
   kv::ClientDataSet* TSubgrupos;
-  kv::ClientDataSet* TListas;          // LISTA_GRUPOS of the current group
-  kv::ClientDataSet* CListasPrecios;   // the price lists, for the names
-  kv::GrillaEdicion* DBGrid1;          // groups
-  kv::GrillaEdicion* DBGrid2;          // subgroups of the current group
-  kv::GrillaEdicion* DBGrid3;          // price lists of the group
-  QFrame* Panel1;                      // buttons
+  kv::ClientDataSet* TListas;         // LISTA_GRUPOS of the current group
+  kv::ClientDataSet* CListasPrecios;  // the price lists, for the names
+  kv::GrillaEdicion* DBGrid1;         // groups
+  kv::GrillaEdicion* DBGrid2;         // subgroups of the current group
+  kv::GrillaEdicion* DBGrid3;         // price lists of the group
+  QFrame* Panel1;                     // buttons
   QPushButton* SBGrabar;
   QPushButton* SBSelecciona;
   QPushButton* SBListas;

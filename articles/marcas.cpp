@@ -33,6 +33,8 @@ VentanaCatalogoTabla::VentanaCatalogoTabla(QWidget* parent, const QString& tabla
   setWindowFlag(Qt::Window);
   TTabla = new kv::ClientDataSet("TTabla", this);
   TTabla->set_conexion(&fdm->Ketrova);
+  // The error messages name the table as users know it ("Marcas", "Fabricantes").
+  TTabla->set_origen("Q" + tabla.left(1) + tabla.mid(1).toLower());
   TTabla->set_sql(sql);
   TTabla->set_tabla_actualizacion(tabla, {clave});
   DBGrid1 = new kv::GrillaEdicion(TTabla, this);

@@ -23,8 +23,7 @@ class Transaction;
 class VentanaCatalogoTabla : public kv::Ventana {
   Q_OBJECT
  public:
-  VentanaCatalogoTabla(QWidget* parent, const QString& tabla, const QString& sql, const QString& clave,
-                       QChar miembro);
+  VentanaCatalogoTabla(QWidget* parent, const QString& tabla, const QString& sql, const QString& clave, QChar miembro);
 
   kv::ClientDataSet* TTabla;
   kv::GrillaEdicion* DBGrid1;

@@ -50,26 +50,27 @@ Tfbuscprefiles::Tfbuscprefiles(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->titulos = {{"PRRH_ID", "Código"}, {"PRRH_NOMBRE", "Nombre"}, {"PRRH_VRMINUTO", "Vr. Minuto"}};
   DBNavigator1 = new kv::Navegador(CPerfiles, this);
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
-  construir(this,
-            columna({rejilla({
-                         {etiqueta("Buscar por: "),
-                          fila({opcion(RaCodigo, "RaCodigo", "Códig&o"),
-                                opcion(RaDescripcion, "RaDescripcion", "Descri&pción", {.marcada = true}), estirar()}),
-                          nada()},
-                         {nada(), campo(EBuscar, "EBuscar", {.largo = 60}).estirar(1),
-                          boton(SBBuscar, "SBBuscar", "&Buscar")},
-                         {nada(),
-                          fila({casilla(ckDesorden, "ckDesorden", "Buscar e&n cualquier orden"),
-                                casilla(ckFiltros, "ckFiltros", "Habilitar filtros"), estirar()}),
-                          nada()},
-                     }),
-                     fila({control(DBNavigator1, "DBNavigator1"), estirar()}),
-                     control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
-                     panel("Panel1", fila({boton(SBNuevo, "SBNuevo", "F5:&Nuevo"),
-                                           boton(SBModificar, "SBModificar", "F4:&Modificar"),
-                                           boton(SBBorrar, "SBBorrar", "F3:&Eliminar"), estirar(),
-                                           boton(SBSelecciona, "SBSelecciona", "Enter:Selecciona")}))},
-                    4));
+  construir(
+      this,
+      columna(
+          {rejilla({
+               {etiqueta("Buscar por: "),
+                fila({opcion(RaCodigo, "RaCodigo", "Códig&o"),
+                      opcion(RaDescripcion, "RaDescripcion", "Descri&pción", {.marcada = true}), estirar()}),
+                nada()},
+               {nada(), campo(EBuscar, "EBuscar", {.largo = 60}).estirar(1), boton(SBBuscar, "SBBuscar", "&Buscar")},
+               {nada(),
+                fila({casilla(ckDesorden, "ckDesorden", "Buscar e&n cualquier orden"),
+                      casilla(ckFiltros, "ckFiltros", "Habilitar filtros"), estirar()}),
+                nada()},
+           }),
+           fila({control(DBNavigator1, "DBNavigator1"), estirar()}),
+           control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
+           panel("Panel1",
+                 fila({boton(SBNuevo, "SBNuevo", "F5:&Nuevo"), boton(SBModificar, "SBModificar", "F4:&Modificar"),
+                       boton(SBBorrar, "SBBorrar", "F3:&Eliminar"), estirar(),
+                       boton(SBSelecciona, "SBSelecciona", "Enter:Selecciona")}))},
+          4));
   DBGrid1->setObjectName("DBGrid1");
   teclas->enter_como_tab = nullptr;
   teclas->agregar(Qt::Key_Return, [this] { Enter(); });
@@ -85,8 +86,7 @@ Tfbuscprefiles::Tfbuscprefiles(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBBorrar, [this] { SBBorrarClick(); });
   kv::al_pulsar(SBSelecciona, [this] { SBSeleccionaClick(); });
   connect(ckFiltros, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-          [this] { kv::proteger([this] { SBSeleccionaClick(); }); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { SBSeleccionaClick(); }); });
 }
 
 void Tfbuscprefiles::FormCreate() {
@@ -131,9 +131,8 @@ void Tfbuscprefiles::SBBuscarClick() {
     return;
   }
   QVariant parametro;
-  const QString condicion =
-      kv::condicion_busqueda(por_codigo ? "CAST(PRRH_ID AS VARCHAR(11))" : columna, texto, ckDesorden->isChecked(),
-                             false, parametro);
+  const QString condicion = kv::condicion_busqueda(por_codigo ? "CAST(PRRH_ID AS VARCHAR(11))" : columna, texto,
+                                                   ckDesorden->isChecked(), false, parametro);
   abrir(kBase + QString(" where ") + condicion + " order by " + columna, {parametro});
 }
 

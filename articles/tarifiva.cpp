@@ -36,16 +36,16 @@ kv::ClientDataSet* nuevo_ds(QObject* dueno, const char* nombre, const QString& s
 // --- VAT rates ---------------------------------------------------------------------------------------------
 
 const QStringList& Tftarifiva::cuentas_locales() {
-  static const QStringList c = {"TAIV_CTAVTA",    "TAIV_CTADEV",   "TAIV_CTAIVAVNT",  "TAIV_CTAIVACMP", "TAIV_CTAIVADV",
-                                "TAIV_CTAIVADC",  "TAIV_CTAINV",   "TAIV_CTACOMP",    "TAIV_CTACOSTO",  "TAIV_CTACONS",
+  static const QStringList c = {"TAIV_CTAVTA",     "TAIV_CTADEV",   "TAIV_CTAIVAVNT", "TAIV_CTAIVACMP", "TAIV_CTAIVADV",
+                                "TAIV_CTAIVADC",   "TAIV_CTAINV",   "TAIV_CTACOMP",   "TAIV_CTACOSTO",  "TAIV_CTACONS",
                                 "TAIV_CTACONSCOS", "TAIV_CTAESTAM", "TAIV_CTAESTAMDV"};
   return c;
 }
 
 const QStringList& Tftarifiva::cuentas_niif() {
-  static const QStringList c = {"TAIV_CTAVTANIIF",  "TAIV_CTADEVNIIF",  "TAIV_CTAIVAVNIIF",   "TAIV_CTAIVACNIIF",
-                                "TAIV_CTAIVDVNIIF", "TAIV_CTAIVDCNIIF", "TAIV_CTAINVNIIF",    "TAIV_CTACMPNIIF",
-                                "TAIV_CTACOSNIIF",  "TAIV_CTACONSNIIF", "TAIV_CTACONSCOSN",   "TAIV_CTAESTAMNIIF",
+  static const QStringList c = {"TAIV_CTAVTANIIF",    "TAIV_CTADEVNIIF",  "TAIV_CTAIVAVNIIF", "TAIV_CTAIVACNIIF",
+                                "TAIV_CTAIVDVNIIF",   "TAIV_CTAIVDCNIIF", "TAIV_CTAINVNIIF",  "TAIV_CTACMPNIIF",
+                                "TAIV_CTACOSNIIF",    "TAIV_CTACONSNIIF", "TAIV_CTACONSCOSN", "TAIV_CTAESTAMNIIF",
                                 "TAIV_CTAESTAMDVNIIF"};
   return c;
 }
@@ -56,7 +56,7 @@ Tftarifiva::Tftarifiva(QWidget* parent) : kv::Ventana(parent) {
   setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::centrada(885, 306, 0, 0);
   resize(885, 306);
-  CTarifiva = nuevo_ds(this, "CTarifiva", "SELECT * FROM TARIFA_IVA ORDER BY TAIV_COD", "TARIFA_IVA", "TAIV_COD");
+  CTarifiva = nuevo_ds(this, "CTarifas", "SELECT * FROM TARIFA_IVA ORDER BY TAIV_COD", "TARIFA_IVA", "TAIV_COD");
   DBGridEh1 = new kv::GrillaEdicion(CTarifiva, this);
   construir(this, columna({control(DBGridEh1->con_pie_y_navegador("PanelGrilla")).estirar(1),
                            panel(Panel1, "Panel1",
@@ -98,19 +98,17 @@ void Tftarifiva::FormCreate() {
   kv::instalar_duracion_busquedas();
   kv::pintar_panel(Panel1);
   CTarifiva->abrir();
-  QList<std::pair<QString, QString>> columnas = {{"TAIV_COD", "Cod."},     {"TAIV_PORC", "Porc.%"},
-                                                 {"TAIV_NOMBRE", "Nombre"}, {"TAIV_EXCLUIDO", "Excluido"},
-                                                 {"TAIV_ORDIMP", "Columna"}, {"TAIV_CODNOM", "CodImp"},
-                                                 {"TAIV_ACTIVA", "Activa"}};
-  const QStringList titulos_locales = {"Cta.Ventas",     "Cta.Devol.",      "Cta.IVA venta",   "Cta.IVA compra",
-                                       "Cta.IVA Dv.Vta", "Cta.IVA Dv.Cmp",  "Cta.Inventario",  "Cta.Compras",
-                                       "Cta.Costos",     "Cta.Estam. Inv",  "Cta.Estam.Costo", "Cta. Estamp.Vta",
+  QList<std::pair<QString, QString>> columnas = {
+      {"TAIV_COD", "Cod."},       {"TAIV_PORC", "Porc.%"},   {"TAIV_NOMBRE", "Nombre"}, {"TAIV_EXCLUIDO", "Excluido"},
+      {"TAIV_ORDIMP", "Columna"}, {"TAIV_CODNOM", "CodImp"}, {"TAIV_ACTIVA", "Activa"}};
+  const QStringList titulos_locales = {"Cta.Ventas",     "Cta.Devol.",     "Cta.IVA venta",   "Cta.IVA compra",
+                                       "Cta.IVA Dv.Vta", "Cta.IVA Dv.Cmp", "Cta.Inventario",  "Cta.Compras",
+                                       "Cta.Costos",     "Cta.Estam. Inv", "Cta.Estam.Costo", "Cta. Estamp.Vta",
                                        "Cta.Estam.Dv"};
-  const QStringList titulos_niif = {"Cta.Vta.Niif",       "Cta.Dev.Niif",       "Cta.IvaV.Niif",
-                                    "Cta.IvaC.Niif",      "Cta.Iva DV Niif",    "Cta.Iva DC Niif",
-                                    "Cta.Inv.Niif",       "Cta.Cmp.Niif",       "Cta.Cos.Niif",
-                                    "Cta.Estam.Inv.Niif", "Cta.Estam.Cos.Niif", "Cta. Estamp.Vta Niif",
-                                    "Cta.Estam.DV.Niif"};
+  const QStringList titulos_niif = {
+      "Cta.Vta.Niif",       "Cta.Dev.Niif",         "Cta.IvaV.Niif",    "Cta.IvaC.Niif", "Cta.Iva DV Niif",
+      "Cta.Iva DC Niif",    "Cta.Inv.Niif",         "Cta.Cmp.Niif",     "Cta.Cos.Niif",  "Cta.Estam.Inv.Niif",
+      "Cta.Estam.Cos.Niif", "Cta. Estamp.Vta Niif", "Cta.Estam.DV.Niif"};
   for (int i = 0; i < cuentas_locales().size(); ++i) columnas.append({cuentas_locales()[i], titulos_locales[i]});
   for (int i = 0; i < cuentas_niif().size(); ++i) columnas.append({cuentas_niif()[i], titulos_niif[i]});
   DBGridEh1->set_columnas(columnas);
@@ -180,7 +178,7 @@ Tfnivelinsp::Tfnivelinsp(QWidget* parent) : kv::Ventana(parent) {
   setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::centrada(396, 350, 0, 0);
   resize(396, 350);
-  CNivel = nuevo_ds(this, "CNivel", "SELECT * FROM NIVEL_INSPECCION ORDER BY NIIN_ID", "NIVEL_INSPECCION", "NIIN_ID");
+  CNivel = nuevo_ds(this, "CNiveles", "SELECT * FROM NIVEL_INSPECCION ORDER BY NIIN_ID", "NIVEL_INSPECCION", "NIIN_ID");
   DBGrid1 = new kv::GrillaEdicion(CNivel, this);
   // The level is picked from the letters A to R.
   CLetras = new kv::ClientDataSet("CLetras", this);
@@ -205,8 +203,7 @@ Tfnivelinsp::Tfnivelinsp(QWidget* parent) : kv::Ventana(parent) {
   kv::catalogos::menu_grilla(DBGrid1, "Nivel de inspección", "NivelInspeccion");
   CNivel->al_nuevo_registro = [this](kv::ClientDataSet& ds) { ds.set_valor("NIIN_ID", ++ultimo_); };
   CNivel->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (ds.valor("NIIN_ID").isNull() || texto(ds.valor("NIIN_NIVEL")).isEmpty() || ds.valor("NIIN_MUESTRA").isNull())
-    {
+    if (ds.valor("NIIN_ID").isNull() || texto(ds.valor("NIIN_NIVEL")).isEmpty() || ds.valor("NIIN_MUESTRA").isNull()) {
       kv::mostrar("Debe completr todos los campos del nivel de inspección");
       throw kv::Abortar();
     }

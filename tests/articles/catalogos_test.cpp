@@ -1,7 +1,8 @@
-// The article catalogues driven by keys. The inventory groups window: the default accounts of a new group, the accounts typed with
+// The article catalogues driven by keys. The inventory groups window: the default accounts of a new group, the accounts
+// typed with
 // "?" or checked, the charts opened by a double click, the price lists, the pictures kept byte for byte, the
-// access test and the all-or-nothing F2 with its replication to two companies on the server; the brands and manufacturers with their paste and members M
-// and F.
+// access test and the all-or-nothing F2 with its replication to two companies on the server; the brands and
+// manufacturers with their paste and members M and F.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -103,15 +104,14 @@ class Grupos : public Articulos {
 // A new group takes the five configured accounts, each only when the chart has it active.
 TEST_F(Grupos, CuentasPredeterminadasDeUnGrupoNuevo) {
   struct Caso {
-    const char* inactiva;  // an account made inactive in the chart, or none
+    const char* inactiva;   // an account made inactive in the chart, or none
     QStringList esperadas;  // inventory, sales, cost, purchase VAT, sales VAT
     const char* mensaje;
   } casos[] = {
       {nullptr, {"143505", "413505", "613505", "240820", "240805"}, nullptr},
       {"413505", {"143505", "", "613505", "240820", "240805"}, "413505"},
   };
-  const QStringList campos = {"GRUP_CTAINVENT", "GRUP_CTAVENTAS", "GRUP_CTACOSTOS", "GRUP_CTAIVACMP",
-                              "GRUP_CTAIVAVNT"};
+  const QStringList campos = {"GRUP_CTAINVENT", "GRUP_CTAVENTAS", "GRUP_CTACOSTOS", "GRUP_CTAIVACMP", "GRUP_CTAIVAVNT"};
   for (const Caso& c : casos) {
     sql("UPDATE CUENTAS SET CUEN_ACTIVA = 'S'");
     if (c.inactiva) sql("UPDATE CUENTAS SET CUEN_ACTIVA = 'N' WHERE CUEN_COD = ?", {QString(c.inactiva)});
@@ -360,13 +360,15 @@ TEST_F(GruposReplica, UnSubgrupoRechazadoNoGuardaNiReplicaNada) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(uno("SELECT COUNT(*) FROM SUBGRUPO WHERE GRUP_COD = '07'").toInt(), 2);
   for (const char* c : {"002", "003"}) {
-    EXPECT_EQ(en_cia(c, "SELECT GRUP_NOM || '/' || GRUP_CTAINVENT || '/' || CAST(GRUP_DSCTO AS INTEGER) FROM GRUPO "
-                        "WHERE GRUP_COD = '07'")
+    EXPECT_EQ(en_cia(c,
+                     "SELECT GRUP_NOM || '/' || GRUP_CTAINVENT || '/' || CAST(GRUP_DSCTO AS INTEGER) FROM GRUPO "
+                     "WHERE GRUP_COD = '07'")
                   .toString(),
               "PANADERIA/143505/4")
         << c;
-    EXPECT_EQ(en_cia(c, "SELECT LIST(SUBG_NOM, ',') FROM (SELECT SUBG_NOM FROM SUBGRUPO WHERE GRUP_COD = '07' "
-                        "ORDER BY SUBG_COD)")
+    EXPECT_EQ(en_cia(c,
+                     "SELECT LIST(SUBG_NOM, ',') FROM (SELECT SUBG_NOM FROM SUBGRUPO WHERE GRUP_COD = '07' "
+                     "ORDER BY SUBG_COD)")
                   .toString(),
               "PANES,TORTAS");
   }
@@ -442,8 +444,7 @@ TEST_F(GruposReplica, MarcasYFabricantesConPegadoYReplica) {
             "900123456/S");
   EXPECT_TRUE(uno("SELECT TERC_NIT FROM FABRICANTES WHERE FABR_COD = '005'").isNull());
   for (const char* c : {"002", "003"}) {
-    EXPECT_EQ(en_cia(c, "SELECT '[' || TERC_NIT || ']' FROM FABRICANTES WHERE FABR_COD = '005'").toString(), "[]")
-        << c;
+    EXPECT_EQ(en_cia(c, "SELECT '[' || TERC_NIT || ']' FROM FABRICANTES WHERE FABR_COD = '005'").toString(), "[]") << c;
     EXPECT_EQ(en_cia(c, "SELECT COUNT(*) FROM FABRICANTES").toInt(), fabricantes + 2);
   }
 }
