@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTableView>
+#include <memory>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -50,6 +51,45 @@ bool grabar(std::initializer_list<ClientDataSet*> datasets, const std::function<
   }
   for (auto* ds : datasets) ds->confirmar_cambios();
   return true;
+}
+
+void ejecutar_en_bloques(Transaction& t, const QString& sentencia, const QStringList& tipos,
+                         const std::vector<QVariantList>& filas, int por_bloque) {
+  // The text of a block of n rows: its parameters declared, the statement repeated with its own names.
+  auto texto_bloque = [&](int n) {
+    QStringList parametros, cuerpo;
+    for (int r = 0; r < n; ++r) {
+      QString s;
+      int k = 0;
+      for (QChar c : sentencia) {
+        if (c != '?') {
+          s += c;
+          continue;
+        }
+        const QString nombre = QString("P%1_%2").arg(r).arg(k);
+        parametros << nombre + " " + tipos.value(k) + " = ?";
+        s += ":" + nombre;
+        ++k;
+      }
+      cuerpo << s + ";";
+    }
+    return "EXECUTE BLOCK (" + parametros.join(", ") + ") AS BEGIN " + cuerpo.join(" ") + " END";
+  };
+  std::unique_ptr<Statement> lleno;
+  for (size_t i = 0; i < filas.size(); i += por_bloque) {
+    const int n = int(std::min(filas.size() - i, size_t(por_bloque)));
+    QVariantList valores;
+    for (int r = 0; r < n; ++r) valores += filas[i + r];
+    if (n == por_bloque) {
+      if (!lleno) lleno = std::make_unique<Statement>(t, texto_bloque(n));
+      lleno->bind_todos(valores);
+      lleno->ejecutar();
+    } else {
+      Statement resto(t, texto_bloque(n));
+      resto.bind_todos(valores);
+      resto.ejecutar();
+    }
+  }
 }
 
 QString tipo_imagen(const QByteArray& d) {

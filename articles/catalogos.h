@@ -10,6 +10,10 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <vector>
+
+#include <QStringList>
+#include <QVariantList>
 
 class QMenu;
 class QTableView;
@@ -26,6 +30,14 @@ namespace kv::catalogos {
 // reported by the central error handler and false is returned: nothing stored, every change still pending.
 bool grabar(std::initializer_list<ClientDataSet*> datasets, const std::function<void(Transaction&)>& antes = {},
             const std::function<void(Transaction&)>& despues = {});
+
+// Runs one statement (or a few separated by ";") per row in the caller's transaction, grouped into EXECUTE
+// BLOCKs of up to `por_bloque` rows so that a whole catalogue reaches a company over the network in a few round
+// trips. Each "?" of the statement becomes a parameter of the block, of the PSQL type named in `tipos` in the
+// same order; the values stay parameters. A block may name its tables at most 256 times (an UPDATE OR INSERT
+// names its table about three times): keep por_bloque times the statement's tables well under that.
+void ejecutar_en_bloques(Transaction& t, const QString& sentencia, const QStringList& tipos,
+                         const std::vector<QVariantList>& filas, int por_bloque = 50);
 
 // The kind of a stored picture by its first bytes: "BMP", "JPEG", "WMF" (placeable or plain metafile), or
 // empty for anything else.

@@ -1,9 +1,11 @@
 #include "articles/grupinve.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include "articles/catalogos.h"
@@ -45,6 +47,20 @@ const std::pair<const char*, const char*> kCuentasDefecto[] = {
 };
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+
+// A row as text, to tell whether a company already holds it exactly so.
+QString clave_fila(const QVariantList& f) {
+  QStringList partes;
+  for (const QVariant& v : f) {
+    if (v.isNull())
+      partes << QString("\x01");
+    else if (v.typeId() == qMetaTypeId<kv::Decimal>())
+      partes << v.value<kv::Decimal>().toString(4);
+    else
+      partes << kv::texto_valor(v).trimmed();
+  }
+  return partes.join('\x02');
+}
 
 bool iguales(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
@@ -535,57 +551,81 @@ void TFGrupinve::SBGrabarClick() {
 }
 
 void TFGrupinve::replicar() {
-  struct Grupo {
-    QVariantList cabeza;  // code, name and the nine accounts
-    QStringList asignaciones;
-    QVariantList valores;
-    std::vector<QVariantList> subgrupos;
-  };
+  // Every group with its nine local accounts, and its amounts where it has them (an empty one leaves the
+  // company's value as it is); then every subgroup.
   static const char* kMontos[] = {"GRUP_COMIPOR", "GRUP_COMIMONTO", "GRUP_RTFTEB", "GRUP_RTFTEP", "GRUP_DSCTO"};
-  std::vector<Grupo> grupos;
-  std::map<QString, size_t> indice;
+  std::vector<QVariantList> grupos, subgrupos;
+  QSet<QString> codigos;
   for (int i = 0; i < TGrupos->registros(); ++i) {
-    Grupo g;
-    g.cabeza << TGrupos->valor(i, "GRUP_COD") << TGrupos->valor(i, "GRUP_NOM");
-    for (const QString& c : kCuentasValidadas) g.cabeza << TGrupos->valor(i, c);
-    for (const char* c : kMontos)
-      if (!TGrupos->valor(i, c).isNull()) {
-        g.asignaciones << QString(c) + " = ?";
-        g.valores << TGrupos->valor(i, c);
-      }
-    g.valores << TGrupos->valor(i, "GRUP_COD");
-    indice[texto(TGrupos->valor(i, "GRUP_COD"))] = grupos.size();
+    QVariantList g;
+    g << TGrupos->valor(i, "GRUP_COD") << TGrupos->valor(i, "GRUP_NOM");
+    for (const QString& c : kCuentasValidadas) g << TGrupos->valor(i, c);
+    for (const char* c : kMontos) g << TGrupos->valor(i, c);
+    g << TGrupos->valor(i, "GRUP_COD");
     grupos.push_back(g);
+    codigos.insert(texto(TGrupos->valor(i, "GRUP_COD")));
   }
   TSubgrupos->quitar_filtro();
-  for (int i = 0; i < TSubgrupos->registros(); ++i) {
-    auto it = indice.find(texto(TSubgrupos->valor(i, "GRUP_COD")));
-    if (it == indice.end()) continue;
-    grupos[it->second].subgrupos.push_back(
-        {TSubgrupos->valor(i, "GRUP_COD"), TSubgrupos->valor(i, "SUBG_COD"), TSubgrupos->valor(i, "SUBG_NOM")});
-  }
+  for (int i = 0; i < TSubgrupos->registros(); ++i)
+    if (codigos.contains(texto(TSubgrupos->valor(i, "GRUP_COD"))))
+      subgrupos.push_back(
+          {TSubgrupos->valor(i, "GRUP_COD"), TSubgrupos->valor(i, "SUBG_COD"), TSubgrupos->valor(i, "SUBG_NOM")});
   filtrar_subgrupos();
   const QString clave = TGrupos->vacio() ? QString() : texto(TGrupos->valor("GRUP_COD"));
   kv::OpcionesReplica op;
   op.aviso = [this](const QString& texto) {
     PanelEstado->setText(texto);
     PanelEstado->setVisible(!texto.isEmpty());
-    repaint();
+    // Only the panel is drawn again: the user sees which company is being updated.
+    PanelEstado->repaint();
   };
+  QStringList tipos_grupo = {"VARCHAR(2)", "VARCHAR(30)"};
+  for (int i = 0; i < kCuentasValidadas.size(); ++i) tipos_grupo << "VARCHAR(20)";
+  for (int i = 0; i < 5; ++i) tipos_grupo << "NUMERIC(15,4)";
+  tipos_grupo << "VARCHAR(2)";
   kv::replique_en_companias(
       'G', clave,
-      [&grupos](kv::Transaction& t) {
-        for (const Grupo& g : grupos) {
-          kv::ejecutar(t,
-                       "UPDATE OR INSERT INTO GRUPO (GRUP_COD, GRUP_NOM, GRUP_CTAINVENT, GRUP_CTAVENTAS, "
-                       "GRUP_CTACOSTOS, GRUP_CTAIVACMP, GRUP_CTAIVAVNT, GRUP_CTACOMP, GRUP_CTADEV, GRUP_CTARTFTEV, "
-                       "GRUP_CTARTFTEC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       g.cabeza);
-          if (!g.asignaciones.isEmpty())
-            kv::ejecutar(t, "UPDATE GRUPO SET " + g.asignaciones.join(", ") + " WHERE GRUP_COD = ?", g.valores);
-          for (const QVariantList& s : g.subgrupos)
-            kv::ejecutar(t, "UPDATE OR INSERT INTO SUBGRUPO (GRUP_COD, SUBG_COD, SUBG_NOM) VALUES (?, ?, ?)", s);
+      [&](kv::Transaction& t) {
+        // What the company already holds exactly as it would be sent is left alone: the result is the same and a
+        // catalogue of thousands of rows reaches each company in a few round trips.
+        QHash<QString, QVariantList> en_destino;
+        for (const auto& f : kv::filas(t,
+                                       "SELECT GRUP_COD, GRUP_NOM, GRUP_CTAINVENT, GRUP_CTAVENTAS, GRUP_CTACOSTOS, "
+                                       "GRUP_CTAIVACMP, GRUP_CTAIVAVNT, GRUP_CTACOMP, GRUP_CTADEV, GRUP_CTARTFTEV, "
+                                       "GRUP_CTARTFTEC, GRUP_COMIPOR, GRUP_COMIMONTO, GRUP_RTFTEB, GRUP_RTFTEP, "
+                                       "GRUP_DSCTO, GRUP_COD FROM GRUPO"))
+          en_destino.insert(texto(f[0]), f);
+        std::vector<QVariantList> nuevos_grupos;
+        for (const QVariantList& g : grupos) {
+          auto it = en_destino.constFind(texto(g[0]));
+          if (it == en_destino.constEnd()) {
+            nuevos_grupos.push_back(g);
+            continue;
+          }
+          // An empty amount is not sent: the company keeps its own.
+          QVariantList como_quedaria = g;
+          for (int i = 11; i <= 15; ++i)
+            if (como_quedaria[i].isNull()) como_quedaria[i] = (*it)[i];
+          if (clave_fila(como_quedaria) != clave_fila(*it)) nuevos_grupos.push_back(g);
         }
+        QSet<QString> hay;
+        for (const auto& f : kv::filas(t, "SELECT GRUP_COD, SUBG_COD, SUBG_NOM FROM SUBGRUPO"))
+          hay.insert(clave_fila(f));
+        std::vector<QVariantList> nuevos_subgrupos;
+        for (const QVariantList& sg : subgrupos)
+          if (!hay.contains(clave_fila(sg))) nuevos_subgrupos.push_back(sg);
+        kv::catalogos::ejecutar_en_bloques(
+            t,
+            "UPDATE OR INSERT INTO GRUPO (GRUP_COD, GRUP_NOM, GRUP_CTAINVENT, GRUP_CTAVENTAS, GRUP_CTACOSTOS, "
+            "GRUP_CTAIVACMP, GRUP_CTAIVAVNT, GRUP_CTACOMP, GRUP_CTADEV, GRUP_CTARTFTEV, GRUP_CTARTFTEC) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?); "
+            "UPDATE GRUPO SET GRUP_COMIPOR = COALESCE(?, GRUP_COMIPOR), GRUP_COMIMONTO = COALESCE(?, GRUP_COMIMONTO), "
+            "GRUP_RTFTEB = COALESCE(?, GRUP_RTFTEB), GRUP_RTFTEP = COALESCE(?, GRUP_RTFTEP), "
+            "GRUP_DSCTO = COALESCE(?, GRUP_DSCTO) WHERE GRUP_COD = ?",
+            tipos_grupo, nuevos_grupos, 20);
+        kv::catalogos::ejecutar_en_bloques(
+            t, "UPDATE OR INSERT INTO SUBGRUPO (GRUP_COD, SUBG_COD, SUBG_NOM) VALUES (?, ?, ?)",
+            {"VARCHAR(2)", "VARCHAR(3)", "VARCHAR(30)"}, nuevos_subgrupos, 50);
       },
       op);
   PanelEstado->hide();

@@ -129,9 +129,11 @@ void TFMarcas::columnas() {
 QStringList TFMarcas::campos_replica() const { return {"MARC_COD", "MARC_NOM", "MARC_DSCTO", "MARC_COMIPOR"}; }
 
 void TFMarcas::replicar_en(kv::Transaction& t, const std::vector<QVariantList>& filas) {
-  for (const QVariantList& f : filas)
-    kv::ejecutar(t, "UPDATE OR INSERT INTO MARCAS (MARC_COD, MARC_NOM, MARC_DSCTO, MARC_COMIPOR) VALUES (?, ?, ?, ?)",
-                 {f[0], f[1], cero_si_vacio(f[2]), cero_si_vacio(f[3])});
+  std::vector<QVariantList> envio;
+  for (const QVariantList& f : filas) envio.push_back({f[0], f[1], cero_si_vacio(f[2]), cero_si_vacio(f[3])});
+  kv::catalogos::ejecutar_en_bloques(
+      t, "UPDATE OR INSERT INTO MARCAS (MARC_COD, MARC_NOM, MARC_DSCTO, MARC_COMIPOR) VALUES (?, ?, ?, ?)",
+      {"VARCHAR(3)", "VARCHAR(30)", "NUMERIC(15,4)", "NUMERIC(15,4)"}, envio);
 }
 
 // --- manufacturers -------------------------------------------------------------------------------------------
@@ -201,7 +203,9 @@ void Tffabricante::pegar() {
 QStringList Tffabricante::campos_replica() const { return {"FABR_COD", "FABR_NOM", "TERC_NIT", "FABR_ACTIVO"}; }
 
 void Tffabricante::replicar_en(kv::Transaction& t, const std::vector<QVariantList>& filas) {
-  for (const QVariantList& f : filas)
-    kv::ejecutar(t, "UPDATE OR INSERT INTO FABRICANTES (FABR_COD, FABR_NOM, TERC_NIT, FABR_ACTIVO) VALUES (?, ?, ?, ?)",
-                 {f[0], f[1], f[2].isNull() ? QVariant(QString("")) : f[2], f[3]});
+  std::vector<QVariantList> envio;
+  for (const QVariantList& f : filas) envio.push_back({f[0], f[1], f[2].isNull() ? QVariant(QString("")) : f[2], f[3]});
+  kv::catalogos::ejecutar_en_bloques(
+      t, "UPDATE OR INSERT INTO FABRICANTES (FABR_COD, FABR_NOM, TERC_NIT, FABR_ACTIVO) VALUES (?, ?, ?, ?)",
+      {"VARCHAR(3)", "VARCHAR(60)", "VARCHAR(20)", "CHAR(1)"}, envio);
 }

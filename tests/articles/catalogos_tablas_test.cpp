@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -138,7 +138,9 @@ TEST_F(Tablas, TarifasCuentaDeVentasDobleClicYGrabacion) {
   struct Caso {
     const char* campo;
     const char* clase;  // nullptr: nothing opens
-  } casos[] = {{"TAIV_CTAIVAVNIIF", "Tfcuentasniif"}, {"TAIV_CTACOSTO", "Tfcuentas"}, {"TAIV_PORC", nullptr},
+  } casos[] = {{"TAIV_CTAIVAVNIIF", "Tfcuentasniif"},
+               {"TAIV_CTACOSTO", "Tfcuentas"},
+               {"TAIV_PORC", nullptr},
                {"TAIV_ACTIVA", nullptr}};
   for (const Caso& c : casos) {
     QString vista;
@@ -217,7 +219,8 @@ TEST_F(Tablas, NivelesNumeracionYCamposRequeridos) {
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
   EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(uno("SELECT NIIN_NIVEL || '/' || CAST(NIIN_MUESTRA AS INTEGER) || '/' || CAST(COALESCE(NIIN_DESDE, -1) AS INTEGER) "
+  EXPECT_EQ(uno("SELECT NIIN_NIVEL || '/' || CAST(NIIN_MUESTRA AS INTEGER) || '/' || CAST(COALESCE(NIIN_DESDE, -1) AS "
+                "INTEGER) "
                 "FROM NIVEL_INSPECCION WHERE NIIN_ID = 6")
                 .toString(),
             "C/13/-1");
@@ -243,11 +246,11 @@ TEST_F(Tablas, PerfilesBuscanSeEligenYSeGraban) {
     const char* texto;
     const char* esperado;
   } casos[] = {
-      {false, true, "COC", "3,2"},     // names holding "COC", by name
+      {false, true, "COC", "3,2"},      // names holding "COC", by name
       {false, false, "COC", "2,1,12"},  // names from "COC" on
       {false, false, "", "3,2,1,12"},   // every profile by name
-      {true, false, "3", "3,12"},      // codes from 3 on, by code
-      {true, true, "2", "2,12"},       // codes holding "2"
+      {true, false, "3", "3,12"},       // codes from 3 on, by code
+      {true, true, "2", "2,12"},        // codes holding "2"
       {true, false, "", "1,2,3,12"},
   };
   for (const Caso& c : casos) {

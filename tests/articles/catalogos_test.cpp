@@ -373,6 +373,30 @@ TEST_F(GruposReplica, UnSubgrupoRechazadoNoGuardaNiReplicaNada) {
               "PANES,TORTAS");
   }
   EXPECT_EQ(uno("SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO").toInt(), 0);
+
+  // What the companies already hold is not sent again, a changed row is; an emptied discount leaves theirs.
+  sql("UPDATE SUBGRUPO SET SUBG_NOM = 'VIEJO' WHERE GRUP_COD = '01' AND SUBG_COD = '001'");
+  ASSERT_TRUE(abrir());
+  w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(fila_grupo("07"), 0));
+  celda(w->DBGrid2, 1, "SUBG_NOM", "PASTELES");
+  celda(w->DBGrid1, fila_grupo("07"), "GRUP_NOM", "PANADERIA FINA");
+  w->DBGrid1->setCurrentIndex(
+      w->DBGrid1->model()->index(fila_grupo("07"), w->DBGrid1->modelo()->columna("GRUP_DSCTO")));
+  tecla(Qt::Key_Backspace);  // the discount emptied
+  tecla(Qt::Key_Return);
+  EXPECT_TRUE(w->TGrupos->valor("GRUP_DSCTO").isNull());
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_FALSE(w->isVisible());
+  for (const char* c : {"002", "003"}) {
+    EXPECT_EQ(
+        en_cia(c, "SELECT GRUP_NOM || '/' || CAST(GRUP_DSCTO AS INTEGER) FROM GRUPO WHERE GRUP_COD = '07'").toString(),
+        "PANADERIA FINA/4")
+        << c;
+    EXPECT_EQ(en_cia(c, "SELECT SUBG_NOM FROM SUBGRUPO WHERE GRUP_COD = '07' AND SUBG_COD = '002'").toString(),
+              "PASTELES");
+    EXPECT_EQ(en_cia(c, "SELECT SUBG_NOM FROM SUBGRUPO WHERE GRUP_COD = '01' AND SUBG_COD = '001'").toString(),
+              "VIEJO");
+  }
 }
 
 // Brands: a row left without a code is dropped when the user moves off it; F2 replicates the whole table, an
