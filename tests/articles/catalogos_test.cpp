@@ -58,6 +58,11 @@ class Grupos : public Articulos {
     if (w) {
       w->show();
       QApplication::setActiveWindow(w);
+      // KV_CAPTURAS=<folder>: a picture of the window as it opens, to look at its layout.
+      if (qEnvironmentVariableIsSet("KV_CAPTURAS")) {
+        QApplication::processEvents();
+        w->grab().save(qEnvironmentVariable("KV_CAPTURAS") + "/" + w->objectName() + ".png");
+      }
     }
     return w;
   }
