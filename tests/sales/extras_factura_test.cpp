@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -323,6 +324,34 @@ TEST_F(ExtrasFactura, BoletasQueGanaLaFactura) {
   }
 }
 
+// The ticket box by its setting: only "SI" shows it, and only then are tickets made; it starts ticked when the
+// invoice has tickets.
+TEST_F(ExtrasFactura, CasillaDeSorteoSegunAjuste) {
+  struct Caso {
+    QString ajuste;
+    bool con_campana;
+    bool visible, marcada;
+    size_t boletas;
+  };
+  for (const Caso& c : {Caso{"", true, false, false, 0}, Caso{"NO", true, false, false, 0},
+                        Caso{"SI", false, true, false, 0}, Caso{"SI", true, true, true, 2}}) {
+    SCOPED_TRACE(c.ajuste.toStdString() + (c.con_campana ? " con campaña" : " sin campaña"));
+    configurar(kSorteo, c.ajuste);
+    kv::ejecutar(e.dm->Ketrova, "DELETE FROM SORTEO_BOLETAS");
+    // A campaign that starts after the invoice gives it nothing.
+    kv::ejecutar(
+        e.dm->Ketrova,
+        "UPDATE SORTEOS SET SORT_DESDE = (SELECT DATEADD(? DAY TO FACT_FECHA) FROM FACTURAS WHERE FACT_ID = 60)",
+        {c.con_campana ? -30 : 30});
+    ASSERT_NE(abrir(60), nullptr) << mensajes();
+    EXPECT_EQ(!w->ckSorteo->isHidden(), c.visible);
+    EXPECT_EQ(w->ckSorteo->isChecked(), c.marcada);
+    EXPECT_EQ(boletas(e.dm->Ketrova, 60).size(), c.boletas);
+    EXPECT_EQ(mensajes(), "");
+    delete w.data();
+  }
+}
+
 // Tickets S1, S1 and S2 with a layout only for S1: two jobs after the invoice, one message naming S2, each
 // ticket with its own number and the invoice's data. A second print in the same window prints no ticket; a
 // new window reads the same tickets again.
@@ -337,8 +366,8 @@ TEST_F(ExtrasFactura, BoletasDeSorteoUnTrabajoCadaUna) {
                "('FACTURACION', 'DOCUMENTOS', 'ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS', 'SI') "
                "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
   kv::ejecutar(e.dm->Ketrova,
-               "INSERT INTO SORTEOS (SORT_PREF, SORT_PREMIO, SORT_MONTO, SORT_DESDE, SORT_HASTA) VALUES ('S2', "
-               "'UN TELEVISOR', 200000, CURRENT_DATE - 1, CURRENT_DATE + 1)");
+               "INSERT INTO SORTEOS (SORT_PREF, SORT_PREMIO, SORT_MONTO, SORT_DESDE, SORT_HASTA) SELECT 'S2', "
+               "'UN TELEVISOR', 200000, FACT_FECHA, FACT_FECHA FROM FACTURAS WHERE FACT_ID = 60");
   formato(84, "S1", {"PREFIJO", "NUMERO", "PREMIO", "NUMERO FACTURA", "TERCERO NOMBRE", "TOTAL", "TERCERO CORREO"});
   kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 84");
   kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'");
@@ -432,6 +461,7 @@ TEST_F(ExtrasFactura, ValeDeEntrega) {
       {"agrupadora", "SI", 60, true, true, true, ""},
       {"agrupada bajo la 60", "SI", 9, true, true, false, ""},
       {"ajuste NO", "NO", 60, true, false, false, ""},
+      {"ajuste vacío", "", 60, true, false, false, ""},
       {"sin formato", "SI", 60, false, true, false, "No se encontró el formato de impresión del vale de entrega."},
   };
   for (const Caso& c : casos) {
@@ -558,7 +588,10 @@ TEST_F(SorteoServidor, DosMostradoresAbrenLaMismaFactura) {
   EXPECT_EQ(boletas(e.dm->Ketrova, 60).size(), 2u);
   // Another invoice's tickets take the next numbers.
   kv::ClientDataSet otra("CImpSort");
-  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_TOTAL = 100000, FACT_FECHA = CURRENT_DATE WHERE FACT_ID = 9");
+  kv::ejecutar(
+      e.dm->Ketrova,
+      "UPDATE FACTURAS SET FACT_TOTAL = 100000, FACT_FECHA = (SELECT FACT_FECHA FROM FACTURAS WHERE FACT_ID = 60) "
+      "WHERE FACT_ID = 9");
   kv::ventas::abrir_sorteo(otra, b, 9);
   ASSERT_EQ(otra.registros(), 1);
   EXPECT_GT(otra.valor(0, "NUMERO").toString(), da.valor(1, "NUMERO").toString());
