@@ -93,7 +93,7 @@ FormatoImpresion formato(int tipo, const QStringList& encabezado, const QStringL
 }
 
 const QStringList kEncabezado = {"PREFIJO", "NUMERO", "FECHA", "NIT", "CLIENTE NOMBRE", "TERCERO DIRECCION", "VENCE"};
-const QStringList kDetalle = {"NUMERO RENGLON", "ARTICULO CODIGO",           "ARTICULO DESCRIPCION", "CANTIDAD",
+const QStringList kDetalle = {"NUMERO RENGLON",  "ARTICULO CODIGO",           "ARTICULO DESCRIPCION", "CANTIDAD",
                               "PRECIO UNITARIO", "DESCUENTO ITEM PORCENTAJE", "IVA ITEM MONTO",       "SUBTOTAL ITEM"};
 const QStringList kCierre = {"SUBTOTAL", "IVA TOTAL", "TOTAL FACTURA", "SUBTOTAL MAS DESCUENTO ITEM",
                              "SUMA CANTIDADES"};
@@ -104,8 +104,7 @@ struct Corrida {
 };
 
 // One layout drawn and written to PDF.
-int dibujar(const FormatoImpresion& f, DatosImpresion d, const QString& ruta, benchmark::State& state,
-            bool paginada) {
+int dibujar(const FormatoImpresion& f, DatosImpresion d, const QString& ruta, benchmark::State& state, bool paginada) {
   Variante v;
   v.items_pasan = {"TOTAL FACTURA"};
   v.pase_cierre = paginada;
@@ -135,8 +134,8 @@ Corrida factura(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) 
 }
 
 Corrida extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
-  static const FormatoImpresion orden = formato(331, kEncabezado + QStringList{"BODEGA", "NOMBRE BODEGA"}, kDetalle,
-                                                kCierre);
+  static const FormatoImpresion orden =
+      formato(331, kEncabezado + QStringList{"BODEGA", "NOMBRE BODEGA"}, kDetalle, kCierre);
   static const FormatoImpresion boleta =
       formato(84, {"PREFIJO", "NUMERO", "PREMIO", "TEXTO", "TERCERO NOMBRE", "NIT", "NUMERO FACTURA", "TOTAL"});
   static const FormatoImpresion vale = formato(30, {"NUMERO FACTURA", "NUMERO BARRAS", "FECHA", "NIT", "TOTAL FACTURA",
@@ -174,9 +173,7 @@ Corrida extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
   if (boletas.registros() != 3) state.SkipWithError("la factura no ganó tres boletas");
   for (int i = 0; i < boletas.registros(); ++i) {
     DatosImpresion d;
-    d.encabezado = [&, i](const QString& nombre) {
-      return kv::ventas::item_sorteo(boletas, i, e.dm->Ketrova, nombre);
-    };
+    d.encabezado = [&, i](const QString& nombre) { return kv::ventas::item_sorteo(boletas, i, e.dm->Ketrova, nombre); };
     k.paginas += dibujar(boleta, std::move(d), ruta(), state, false);
   }
 
@@ -184,16 +181,14 @@ Corrida extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
   kv::ventas::abrir_filas_factura(filas, e.dm->Ketrova, kFactura, false, "", false);
   {
     DatosImpresion d;
-    d.encabezado = [&](const QString& nombre) {
-      return kv::ventas::item_vale(filas, e.dm->Ketrova, kFactura, nombre);
-    };
+    d.encabezado = [&](const QString& nombre) { return kv::ventas::item_vale(filas, e.dm->Ketrova, kFactura, nombre); };
     k.paginas += dibujar(vale, std::move(d), ruta(), state, false);
   }
 
   kv::ClientDataSet cert("CImprcert");
   kv::ventas::abrir_certificado(cert, e.dm->Ketrova, kFactura);
-  for (auto c : {kv::ventas::Certificado::Retefuente, kv::ventas::Certificado::Reteica,
-                 kv::ventas::Certificado::Reteiva}) {
+  for (auto c :
+       {kv::ventas::Certificado::Retefuente, kv::ventas::Certificado::Reteica, kv::ventas::Certificado::Reteiva}) {
     DatosImpresion d;
     d.encabezado = [&, c](const QString& nombre) { return kv::ventas::item_certificado(c, cert, nombre); };
     k.paginas += dibujar(certificado, std::move(d), ruta(), state, false);

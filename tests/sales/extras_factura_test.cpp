@@ -581,8 +581,14 @@ TEST_F(SorteoServidor, DosMostradoresAbrenLaMismaFactura) {
     QThread::msleep(300);
     ta.commit();
   });
-  kv::ventas::abrir_sorteo(db, b, 60);  // waits for the first desk
+  std::string error;
+  try {
+    kv::ventas::abrir_sorteo(db, b, 60);  // waits for the first desk
+  } catch (const std::exception& x) {
+    error = x.what();
+  }
   primera.join();
+  ASSERT_EQ(error, "") << "no lock or key error for the second desk";
   ASSERT_EQ(db.registros(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(db.valor(i, "NUMERO"), da.valor(i, "NUMERO"));
   EXPECT_EQ(boletas(e.dm->Ketrova, 60).size(), 2u);
