@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QStyledItemDelegate>
@@ -214,7 +215,12 @@ void MenuLineas::instalar(GrillaEdicion* g, const QList<QAction*>& propias) {
     g->addAction(otro);
     g->addActions(propias);
   }
-  g->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // What changes cells is offered only where the book may change.
+  g->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& donde) {
+    for (QAction* a : {Cortar1, Pegar1, Borrar1}) a->setEnabled(g->modelo()->editable);
+    QMenu::exec(g->actions(), g->viewport()->mapToGlobal(donde), nullptr, g);
+  });
 }
 
 namespace {
@@ -340,8 +346,7 @@ void MenuLineas::Guardarseleccin1Click() {
   if (!g) return;
   g->terminar_edicion();
   const QString titulo = "Guardar selección";
-  const QString nombre =
-      dialogos().archivo_guardar(g->window(), titulo, archivo_, filtros_archivo().join(";;"));
+  const QString nombre = dialogos().archivo_guardar(g->window(), titulo, archivo_, filtros_archivo().join(";;"));
   if (nombre.isEmpty()) return;
   const int tipo = dialogos().elegir(g->window(), titulo, "Tipo de archivo:", filtros_archivo());
   if (tipo < 0 || tipo >= filtros_archivo().size()) return;
