@@ -352,6 +352,40 @@ TEST_F(Comprobantes, LosSaldosGuardadosSonLasSumasDeLasLineas) {
                                "AND CODE_FECHA <= '20261399'")));
 }
 
+// The print rows of a voucher: one per line of the book asked for, in line order, with the names of the account
+// (of that book's chart), third party, project and centre, and the header on every row; FTO from the voucher type.
+TEST_F(Comprobantes, FilasDeImpresionDeUnComprobante) {
+  const int c = demo("000001");
+  auto filas = [&](const char* proc, int id) {
+    QStringList r;
+    kv::Transaction t(e.dm->Ketrova, true);
+    kv::Statement q(t, QString("SELECT ITEM, CUENTA, NOMCUENTA, NOMTERCERO, NOMPROY, NOMCENT, DEBITO, CREDITO, TIPO, "
+                               "NUMERO, NOMTIPO, NITENC, FTO FROM %1(?)")
+                           .arg(proc));
+    q.bind(0, id);
+    q.ejecutar();
+    while (q.next()) {
+      QStringList f;
+      for (int i = 0; i < q.columnas(); ++i) f << kv::texto_valor(q.valor(i), 2).trimmed();
+      r << f.join('|');
+    }
+    return r;
+  };
+  EXPECT_EQ(filas("IMPR_COMPROBANTE", c),
+            QStringList({"1|513530|ENERGIA ELECTRICA|SUPERMERCADO LA ESQUINA LTDA|ADMINISTRACION|ADMINISTRACION "
+                         "GENERAL|350000.00|0.00|CC|000001|COMPROBANTES DE CONTABILIDAD|900555777|S",
+                         "2|11100501|BANCOLOMBIA CUENTA CORRIENTE|FERRETERIA EL TORNILLO S.A.S.|||0.00|350000.00|CC|"
+                         "000001|COMPROBANTES DE CONTABILIDAD|900555777|S"}));
+  // The NIIF book's rows name the NIIF chart's accounts; a type printed on the stored report says so.
+  sql("UPDATE CUENTAS_NIIF SET CUEN_NOM = 'ENERGIA NIIF' WHERE CUEN_COD = '513530'");
+  sql("UPDATE TIPO_COMPROBANTE SET TICO_FORMATO = 'N' WHERE TICO_COD = 'CC'");
+  const QStringList niif = filas("IMPR_COMPROBANTE_NIIF", c);
+  ASSERT_EQ(niif.size(), 2);
+  EXPECT_TRUE(niif[0].startsWith("1|513530|ENERGIA NIIF|")) << niif[0].toStdString();
+  EXPECT_TRUE(niif[0].endsWith("|N")) << niif[0].toStdString();
+  EXPECT_TRUE(filas("IMPR_COMPROBANTE", 999999).isEmpty());
+}
+
 // Two desks on the server store vouchers of one type, prefix and number at the same time: the second waits for the
 // first on the prefix's lock, then finds the number taken.
 TEST(ComprobantesEnServidor, DosSesionesConUnNumero) {
