@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
@@ -10,11 +11,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "accounting/lineas_comprobante.h"
+#include "accounting/menu_lineas.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
@@ -90,7 +93,8 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
                                    campo(DBEdit8, "DBEdit8", {.ancho = 110, .largo = 20}),
                                    campo(EMandante, "EMandante", fijo).estirar(1)}),
                              fila({etiqueta("Observac:"), campo(DBEdit9, "DBEdit9").estirar(1),
-                                   casilla(DBCheckBox2, "DBCheckBox2", "Generar comprobante NIIF")})},
+                                   casilla(DBCheckBox2, "DBCheckBox2", "Generar comprobante NIIF"),
+                                   casilla(CBFiltro, "CBFiltro", "Filtro")})},
                             2)),
               nuevo<QTabWidget>(PageControl1, "PageControl1").estirar(1),
               grupo(GArticulo, "GArticulo", "Activo fijo",
@@ -99,10 +103,9 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
                           campo(EDescarticulo, "EDescarticulo", fijo).estirar(1),
                           boton(BContinuar, "BContinuar", "Continuar")})),
               grupo(GDocumento, "GDocumento", "Documento cartera ",
-                    fila({etiqueta("Número:"), campo(ETiponue, "ETiponue", {.ancho = 50, .largo = 4}),
+                    fila({etiqueta("Número:"), lista(ETiponue, "ETiponue", {.ancho = 180}),
                           campo(ENumnue, "ENumnue", {.ancho = 100, .largo = 10}), etiqueta("Vence:"),
-                          fecha(DTVence, "DTVence"), etiqueta("Aplica a:"),
-                          campo(ETipoapl, "ETipoapl", {.ancho = 50, .largo = 4}),
+                          fecha(DTVence, "DTVence"), etiqueta("Aplica a:"), lista(ETipoapl, "ETipoapl", {.ancho = 180}),
                           campo(ENumapl, "ENumapl", {.ancho = 100, .largo = 10}), estirar(),
                           boton(BContinuarDoc, "BContinuarDoc", "Continuar")})),
               fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), boton(SBBorrar, "SBBorrar", "F3:Borrar"),
@@ -144,6 +147,11 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
                        campo(dd, "EDifdebito" + s, {.ancho = 110, .solo_lectura = true, .monto = true}),
                        campo(dc, "EDifcredito" + s, {.ancho = 110, .solo_lectura = true, .monto = true})})},
                 0));
+    if (!es_niif) {
+      FiltroLocal = new kv::FiltroLineas(g, destino);
+      FiltroLocal->hide();
+      l->addWidget(FiltroLocal);
+    }
     l->addWidget(g->con_pie_y_navegador(es_niif ? "PanelNiif" : "PanelLocal"), 1);
     l->addWidget(panel_linea);
     PageControl1->addTab(destino, titulo);
@@ -168,6 +176,9 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
   DBGridEh1->setObjectName("DBGridEh1");
   DBGridEh2->setObjectName("DBGridEh2");
 
+  MenuGrillas =
+      new kv::MenuLineas([this]() -> kv::GrillaEdicion* { return DBGridEh2->hasFocus() ? DBGridEh2 : libro()->grilla; },
+                         "Comprobante contable %[Today]", "EdCompCont", this);
   const QList<std::pair<QString, QString>> col_local = {
       {"CUEN_COD", "Código"},    {"TERC_NIT", "Tercero"},       {"PROY_COD", "Centro"},
       {"CENT_COD", "Subc."},     {"CODE_CONCEPTO", "Concepto"}, {"CONC_COD", "Categoría"},
@@ -205,8 +216,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
     auto* replicar = new QAction("Replicar a NIIF", g);
     replicar->setObjectName("ReplicaraNIIF1");
     connect(replicar, &QAction::triggered, this, [this] { kv::proteger([this] { ReplicaraNIIF1Click(); }); });
-    g->addAction(replicar);
-    g->setContextMenuPolicy(Qt::ActionsContextMenu);
+    MenuGrillas->instalar(g, {replicar});
     libro->cabecera = [this](const QString& campo) {
       return CMovimiento->activo() && !CMovimiento->vacio() ? CMovimiento->valor(campo) : QVariant();
     };
@@ -220,9 +230,9 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
     libro->caja_documento = [this, libro](bool mostrar) {
       if (mostrar) {
         libro_documento_ = libro;
-        ETiponue->setText(libro->texto("CODE_TIPONUE"));
+        ETiponue->setCurrentIndex(std::max(ETiponue->findData(libro->lineas->valor("CODE_TIPONUE").toInt()), 0));
         ENumnue->setText(libro->texto("CNDE_DOCNUMERO"));
-        ETipoapl->setText(libro->texto("CODE_TIPOAPL"));
+        ETipoapl->setCurrentIndex(std::max(ETipoapl->findData(libro->lineas->valor("CODE_TIPOAPL").toInt()), 0));
         ENumapl->setText(libro->texto("CNDE_DOCAPLICA"));
         GDocumento->show();
         // The due date starts today, on the line too.
@@ -249,10 +259,21 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
       });
     });
   };
-  documento(ETiponue, "CODE_TIPONUE", true);
   documento(ENumnue, "CNDE_DOCNUMERO", false);
-  documento(ETipoapl, "CODE_TIPOAPL", true);
   documento(ENumapl, "CNDE_DOCAPLICA", false);
+  for (auto [lista, campo] : {std::pair<QComboBox*, const char*>{ETiponue, "CODE_TIPONUE"}, {ETipoapl, "CODE_TIPOAPL"}})
+    connect(lista, &QComboBox::activated, this, [this, lista, campo] {
+      kv::proteger([&] {
+        if (!libro_documento_ || libro_documento_->lineas->vacio()) return;
+        const QVariant tipo = lista->currentData();
+        libro_documento_->asignar(campo, tipo.isValid() ? tipo : QVariant());
+      });
+    });
+  connect(CBFiltro, &QCheckBox::toggled, this, [this](bool si) {
+    FiltroLocal->setVisible(si);
+    FiltroLocal->aplicar();
+  });
+  for (QLineEdit* e : {DBEdit6, DBEdit8}) e->installEventFilter(this);
   kv::al_pulsar(BContinuarDoc, [this] { GDocumento->hide(); });
   kv::al_pulsar(BContinuar, [this] {
     kv::LineasComprobante* libro = this->libro();
@@ -366,6 +387,22 @@ bool Tfedtmovimien::FormCreate() {
           ? 0
           : 1;
 
+  // The lists: categories for the category cells, receivables and payables document types for the document box.
+  QStringList categorias;
+  {
+    kv::Transaction t(fdm->Ketrova, true);
+    kv::Statement q(t, "SELECT CONC_COD FROM CONCEPTO_CONTABLE ORDER BY CONC_COD");
+    q.ejecutar();
+    while (q.next()) categorias << texto(q.valor(0));
+    kv::Statement d(t,
+                    "SELECT TIDO_COD, TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_CART = 'S' OR TIDO_CXP = 'S' "
+                    "ORDER BY TIDO_NOMLARGO");
+    d.ejecutar();
+    for (QComboBox* c : {ETiponue, ETipoapl}) c->addItem(QString());
+    while (d.next())
+      for (QComboBox* c : {ETiponue, ETipoapl}) c->addItem(texto(d.valor(1)), d.valor(0).toInt());
+  }
+
   // Who changed the voucher last, in each book.
   auto auditoria = [this](int tipo) {
     return texto(kv::valor_unico(fdm->Ketrova,
@@ -385,6 +422,7 @@ bool Tfedtmovimien::FormCreate() {
   }
   local->numerar(consec_);
   niif->numerar(consec_);
+  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) kv::ofrecer_lista(g, "CONC_COD", categorias);
   puede_grabar_ = fdm->acceso_editacomproba(fdm->usuario, kModulo, 30);
 
   const int tiporef = CMovimiento->valor("ENCO_TIPOREF").toInt();
@@ -471,18 +509,34 @@ kv::LineasComprobante* Tfedtmovimien::libro() const { return pagina_niif() ? nii
 // --- the header
 // --------------------------------------------------------------------------------------------------------
 
+// The third parties' chooser for the header's third party or its principal; the choice is taken as on activation.
+void Tfedtmovimien::elegir_tercero(bool mandante, const QString& inicial) {
+  fdmter->eleccion_mandante = mandante;
+  fdmcnt->cuenta_inicial = inicial;
+  const bool elegido = kv::ejecutar_selector("Tfterceros", this);
+  fdmcnt->cuenta_inicial.clear();
+  enlaces_->mostrar();
+  if (elegido) {
+    foco_grilla_ = false;
+    tomar_elecciones();
+  }
+  fdmter->eleccion_mandante = false;
+}
+
+bool Tfedtmovimien::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::MouseButtonDblClick && (objeto == DBEdit6 || objeto == DBEdit8) && !impresion_ &&
+      CMovimiento->activo() && !CMovimiento->vacio()) {
+    kv::proteger([&] { elegir_tercero(objeto == DBEdit8, QString()); });
+    return true;
+  }
+  return kv::Ventana::eventFilter(objeto, evento);
+}
+
 void Tfedtmovimien::tercero_cambiado() {
   const QString nit = texto(CMovimiento->valor("TERC_NIT"));
   if (nit.startsWith('?')) {
-    fdmcnt->cuenta_inicial = nit.mid(1);
     CMovimiento->set_valor("TERC_NIT", QVariant());
-    const bool elegido = kv::ejecutar_selector("Tfterceros", this);
-    fdmcnt->cuenta_inicial.clear();
-    enlaces_->mostrar();
-    if (elegido) {
-      foco_grilla_ = false;
-      tomar_elecciones();
-    }
+    elegir_tercero(false, nit.mid(1));
     return;
   }
   if (nit.isEmpty()) return;
@@ -509,17 +563,8 @@ void Tfedtmovimien::tercero_cambiado() {
 void Tfedtmovimien::mandante_cambiado() {
   const QString nit = texto(CMovimiento->valor("ENCO_MANDANTE"));
   if (nit.startsWith('?')) {
-    fdmter->eleccion_mandante = true;
-    fdmcnt->cuenta_inicial = nit.mid(1);
     CMovimiento->set_valor("ENCO_MANDANTE", QVariant());
-    const bool elegido = kv::ejecutar_selector("Tfterceros", this);
-    fdmcnt->cuenta_inicial.clear();
-    enlaces_->mostrar();
-    if (elegido) {
-      foco_grilla_ = false;
-      tomar_elecciones();
-    }
-    fdmter->eleccion_mandante = false;
+    elegir_tercero(true, nit.mid(1));
     return;
   }
   if (nit.isEmpty()) {

@@ -11,6 +11,7 @@
 #include "ui/ventana.h"
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
@@ -22,8 +23,10 @@ class QTabWidget;
 namespace kv {
 class ClientDataSet;
 class Enlaces;
+class FiltroLineas;
 class GrillaEdicion;
 class LineasComprobante;
+class MenuLineas;
 }  // namespace kv
 
 class Tfedtmovimien : public kv::Ventana {
@@ -55,12 +58,15 @@ class Tfedtmovimien : public kv::Ventana {
   QLineEdit* EMandante;
   QLineEdit* DBEdit9;      // observations
   QCheckBox* DBCheckBox2;  // "Generar comprobante NIIF"
+  QCheckBox* CBFiltro;     // "Filtro": the filter row of the local grid
   QLineEdit* Edit1;        // "Id:"
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
   QWidget* TabSheet2;
   kv::GrillaEdicion* DBGridEh1;
   kv::GrillaEdicion* DBGridEh2;
+  kv::FiltroLineas* FiltroLocal;
+  kv::MenuLineas* MenuGrillas;  // the grids' pop-up menu
   QLabel* LabAudit;
   QLineEdit* Edit3;
   QGroupBox* GArticulo;
@@ -69,10 +75,10 @@ class Tfedtmovimien : public kv::Ventana {
   QPushButton* SBArticulo;
   QPushButton* BContinuar;
   QGroupBox* GDocumento;
-  QLineEdit* ETiponue;
+  QComboBox* ETiponue;  // receivables and payables document types, by their long name
   QLineEdit* ENumnue;
   QDateEdit* DTVence;
-  QLineEdit* ETipoapl;
+  QComboBox* ETipoapl;
   QLineEdit* ENumapl;
   QPushButton* BContinuarDoc;
   QPushButton* SBGrabar;
@@ -107,6 +113,7 @@ class Tfedtmovimien : public kv::Ventana {
 
  protected:
   bool FormCloseQuery() override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
   void FormClose() override;
 
  private:
@@ -117,6 +124,7 @@ class Tfedtmovimien : public kv::Ventana {
   void imprimir_y_cerrar();
   void tercero_cambiado();
   void mandante_cambiado();
+  void elegir_tercero(bool mandante, const QString& inicial);
   void mostrar_caja_articulo(const QString& tipo);
   void SBArticuloClick();
   void pagina_cambiada(int indice);

@@ -122,7 +122,7 @@ void BM_GrabarComprobante500Lineas(benchmark::State& state) {
 }
 BENCHMARK(BM_GrabarComprobante500Lineas)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One period balance of an account with 2,500 lines in that book.
+// One period balance of an account with 2,500 lines in that book (read from the kept period rows).
 void BM_SaldoCuentaMes(benchmark::State& state) {
   try {
     Libro& l = libro();
@@ -140,5 +140,24 @@ void BM_SaldoCuentaMes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaldoCuentaMes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same for the account's one third party, in the NIIF book.
+void BM_SaldoTerceroMesNiif(benchmark::State& state) {
+  try {
+    Libro& l = libro();
+    int n = 0;
+    for (auto _ : state) {
+      const QString cuenta = "5195" + QString("%1").arg(++n % 200, 4, 10, QChar('0'));
+      QElapsedTimer reloj;
+      reloj.start();
+      benchmark::DoNotOptimize(kv::valor_unico(
+          l.entorno.dm->Ketrova, "SELECT SALDO FROM SALDO_TERCERO_MES_NIIF(?, '800123456', 2026, 6, 'N')", {cuenta}));
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_SaldoTerceroMesNiif)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

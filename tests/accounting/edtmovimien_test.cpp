@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -13,11 +16,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "accounting/conceptos.h"
 #include "accounting/edtmovimien.h"
 #include "accounting/lineas_comprobante.h"
+#include "accounting/menu_lineas.h"
 #include "accounting/registro.h"
 #include "customers/registro.h"
 #include "data/dataset.h"
@@ -100,11 +105,16 @@ class Editor : public ::testing::Test {
     const int fila = std::max(lineas()->posicion(), 0);
     g->setCurrentIndex(g->model()->index(fila, g->modelo()->columna(campo)));
     g->QAbstractItemView::edit(g->currentIndex());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // A plain cell or a list one may type into (the category).
+    QWidget* foco = QApplication::focusWidget();
+    auto* lista = qobject_cast<QComboBox*>(foco);
+    if (!lista && foco) lista = qobject_cast<QComboBox*>(foco->parentWidget());
+    QLineEdit* editor = lista ? lista->lineEdit() : qobject_cast<QLineEdit*>(foco);
     ASSERT_TRUE(editor) << campo.toStdString();
     editor->selectAll();
-    QTest::keyClicks(editor, texto);
-    QTest::keyClick(editor, Qt::Key_Return);
+    QWidget* destino = lista ? static_cast<QWidget*>(lista) : editor;
+    QTest::keyClicks(destino, texto);
+    QTest::keyClick(destino, Qt::Key_Return);
   }
   // A new line at the end of the grid in view.
   void nueva_linea() {
@@ -488,6 +498,15 @@ TEST_F(Editor, LaCajaDelDocumentoEscribeElVencimientoDeLaLinea) {
   QTest::keyClicks(w->ENumnue, "FV77");
   QTest::keyClick(w->ENumnue, Qt::Key_Return);
   EXPECT_EQ(valor("CNDE_DOCNUMERO"), "FV77");
+  // The types are offered by their long names, receivables and payables only; the code goes to the line.
+  EXPECT_NE(w->ETiponue->findText("FACTURA DE VENTA"), -1);
+  EXPECT_NE(w->ETipoapl->findText("FACTURA DE COMPRA"), -1);
+  EXPECT_EQ(w->ETiponue->findText("COMPROBANTE CONTABLE"), -1);
+  w->ETiponue->setFocus();
+  w->ETiponue->setCurrentIndex(w->ETiponue->findText("FACTURA DE VENTA") - 1);
+  QTest::keyClick(w->ETiponue, Qt::Key_Down);
+  EXPECT_EQ(w->ETiponue->currentText(), "FACTURA DE VENTA");
+  EXPECT_EQ(valor("CODE_TIPONUE"), "31");
   // Leaving the account of another type hides it.
   celda("CUEN_COD", "11050501");
   EXPECT_FALSE(w->GDocumento->isVisible());
@@ -536,6 +555,128 @@ TEST_F(Editor, ConceptosGuardaYEligeCategorias) {
   celda("CONC_COD", "ZZZ");
   EXPECT_EQ(e.dialogos.textos(), QStringList("El concepto indicado no existe."));
   EXPECT_EQ(valor("CONC_COD"), "");
+}
+
+// The category cell offers the codes of the categories and still takes a typed one.
+TEST_F(Editor, LaCategoriaSeEligeDeLaLista) {
+  ASSERT_TRUE(abrir());
+  w->CDetalle->primero();
+  kv::GrillaEdicion* g = grilla();
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(0, g->modelo()->columna("CONC_COD")));
+  g->QAbstractItemView::edit(g->currentIndex());
+  QWidget* foco = QApplication::focusWidget();
+  auto* lista =
+      qobject_cast<QComboBox*>(foco ? (qobject_cast<QComboBox*>(foco) ? foco : foco->parentWidget()) : nullptr);
+  ASSERT_TRUE(lista);
+  QStringList codigos;
+  for (int i = 0; i < lista->count(); ++i) codigos << lista->itemText(i);
+  EXPECT_EQ(codigos, QStringList({"ADM", "FIN", "VEN"}));
+  QTest::keyClick(lista, Qt::Key_Escape);
+  celda("CONC_COD", "ve");
+  EXPECT_EQ(valor("CONC_COD"), "VEN");
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+}
+
+// The grids' pop-up menu: copy, paste and cut of cells through the line rules, save of the selection, nothing
+// pasted where the book may not change.
+TEST_F(Editor, ElMenuDeLasGrillas) {
+  ASSERT_TRUE(abrir());
+  kv::GrillaEdicion* g = grilla();
+  QStringList acciones;
+  for (QAction* a : g->actions())
+    if (!a->isSeparator()) acciones << a->objectName();
+  EXPECT_EQ(acciones, QStringList({"Cortar1", "Copiar1", "Pegar1", "Borrar1", "Seleccionartodo1", "Vistapreliminar1",
+                                   "Guardarseleccin1", "ReplicaraNIIF1"}));
+  auto columna = [&](const char* campo) { return g->modelo()->columna(campo); };
+  auto seleccionar = [&](int f1, const char* c1, int f2, const char* c2) {
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(f1, columna(c1)));
+    g->selectionModel()->select(QItemSelection(g->model()->index(f1, columna(c1)), g->model()->index(f2, columna(c2))),
+                                QItemSelectionModel::ClearAndSelect);
+  };
+  seleccionar(0, "CUEN_COD", 1, "CUEN_COD");
+  w->MenuGrillas->Copiar1->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "513530\n11100501");
+
+  // Two lines' concept, category and reference from the clipboard; the category is checked as when typed.
+  QApplication::clipboard()->setText("PAGO A\tVEN\tR1\r\nPAGO B\tZZZ\tR2\n");
+  seleccionar(0, "CODE_CONCEPTO", 0, "CODE_CONCEPTO");
+  w->MenuGrillas->Pegar1->trigger();
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "CODE_CONCEPTO")), "PAGO A");
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "CONC_COD")), "VEN");
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "CODE_REFER")), "R1");
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(1, "CODE_CONCEPTO")), "PAGO B");
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(1, "CONC_COD")).trimmed(), "");
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(1, "CODE_REFER")), "R2");
+  EXPECT_TRUE(e.dialogos.vio("El concepto indicado no existe.")) << e.dialogos.textos().join("|").toStdString();
+
+  seleccionar(1, "CODE_REFER", 1, "CODE_REFER");
+  w->MenuGrillas->Cortar1->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "R2");
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(1, "CODE_REFER")).trimmed(), "");
+
+  // The selection saved as CSV under the name typed, with the grid's titles.
+  QTemporaryDir dir;
+  e.dialogos.dar_archivo(dir.filePath("lineas"));
+  e.dialogos.elegir_opcion(int(kv::FormatoArchivo::Csv));
+  seleccionar(0, "CUEN_COD", 0, "CODE_CREDITO");
+  w->MenuGrillas->Guardarseleccin1->trigger();
+  QFile csv(dir.filePath("lineas.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QString texto = QString::fromLatin1(csv.readAll());
+  EXPECT_TRUE(texto.contains("Concepto")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("PAGO A")) << texto.toStdString();
+  EXPECT_FALSE(texto.contains("PAGO B")) << texto.toStdString();
+
+  // A voucher before the lock dates: nothing pasted.
+  ASSERT_TRUE(abrir(
+      uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'CC' AND ENCO_NUMERO = '000002'").toInt()));
+  g = grilla();
+  QApplication::clipboard()->setText("OTRO");
+  seleccionar(0, "CODE_CONCEPTO", 0, "CODE_CONCEPTO");
+  w->MenuGrillas->Pegar1->trigger();
+  EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "CODE_CONCEPTO")), "AJUSTE ARQUEO DE CAJA");
+}
+
+// "Filtro" shows the filter row of the local grid; its texts hide the lines that do not contain them.
+TEST_F(Editor, ElFiltroDeLaGrillaLocal) {
+  ASSERT_TRUE(abrir());
+  EXPECT_FALSE(w->FiltroLocal->isVisible());
+  w->CBFiltro->click();
+  ASSERT_TRUE(w->FiltroLocal->isVisible());
+  QLineEdit* cuenta = w->FiltroLocal->editor("CUEN_COD");
+  ASSERT_TRUE(cuenta);
+  QTest::keyClicks(cuenta, "1110");
+  EXPECT_TRUE(w->DBGridEh1->isRowHidden(0));
+  EXPECT_FALSE(w->DBGridEh1->isRowHidden(1));
+  w->CBFiltro->click();
+  EXPECT_FALSE(w->DBGridEh1->isRowHidden(0));
+}
+
+// A double click on the header's third party or principal opens the third parties; the choice goes to that field.
+TEST_F(Editor, DobleClicEnElTerceroYElMandante) {
+  conf("COMPROBANTES", "PREGUNTAR MANDANTE EN COMPROBANTES CONTABLES", "SI");
+  ASSERT_TRUE(abrir());
+  bool para_mandante = false;
+  auto elegir = [&](const char* nit) {
+    e.dialogos.al_ejecutar([&, nit](QDialog*) {
+      para_mandante = fdmter->eleccion_mandante;
+      fdmter->nit_elegido = nit;
+      return int(QDialog::Accepted);
+    });
+  };
+  elegir("800123456");
+  QTest::mouseDClick(w->DBEdit6, Qt::LeftButton);
+  EXPECT_FALSE(para_mandante);
+  EXPECT_EQ(w->DBEdit6->text(), "800123456");
+  EXPECT_EQ(w->DBEdit7->text(), "FERRETERIA EL TORNILLO S.A.S.");
+  elegir("900555777");
+  QTest::mouseDClick(w->DBEdit8, Qt::LeftButton);
+  EXPECT_TRUE(para_mandante);
+  EXPECT_EQ(kv::texto_valor(w->CMovimiento->valor("ENCO_MANDANTE")), "900555777");
+  EXPECT_EQ(w->EMandante->text(), "SUPERMERCADO LA ESQUINA LTDA");
+  EXPECT_EQ(w->DBEdit6->text(), "800123456");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <future>
 #include <thread>
 
 #include "data/dataset.h"
@@ -275,6 +276,116 @@ TEST_F(Comprobantes, SaldosDelPeriodoEnAmbosLibros) {
     }
 }
 
+// The kept period balances after a mixed run (lines inserted, changed in amount, account, third party and centre,
+// moved by their header's date, deleted one by one and with their voucher, from two connections) equal the sums
+// over the lines, key by key, in both books.
+TEST_F(Comprobantes, LosSaldosGuardadosSonLasSumasDeLasLineas) {
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "ADMIN", e.clave("ADMIN"));
+  int n = 0;
+  auto voucher = [&](kv::Attachment& db, const char* fecha) {
+    kv::ejecutar(db,
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+                 "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'AJ', ?, ?)",
+                 {QString::number(700 + ++n), QString(fecha)});
+    const int c = kv::valor_unico(db, "SELECT GEN_ID(GEN_COMPROBANTE_ID, 0) FROM RDB$DATABASE").toInt();
+    for (const char* t : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"})
+      for (int i = 1; i <= 3; ++i)
+        kv::ejecutar(
+            db,
+            QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, PROY_COD, CENT_COD, "
+                    "CODE_DEBITO, CODE_CREDITO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(t),
+            {c, i, QString(i == 3 ? "11050501" : "513525"), i == 2 ? QVariant() : QVariant(QString("900555777")),
+             QString("01"), i == 1 ? QVariant() : QVariant(QString("02")), 100 * i, i == 3 ? 300 : 0});
+    return c;
+  };
+  const int a = voucher(e.dm->Ketrova, "20261115");
+  const int b = voucher(otra, "20261220");
+  const int c = voucher(otra, "20261331");
+  const int x = voucher(e.dm->Ketrova, "20270105");
+  for (const char* t : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+    sql(QString("UPDATE %1 SET CODE_DEBITO = CODE_DEBITO + 55 WHERE ENCO_CONSEC = ? AND CODE_ITEM = 1").arg(t), {a});
+    sql(QString("UPDATE %1 SET CUEN_COD = '513530', TERC_NIT = '800123456', CENT_COD = '01' WHERE ENCO_CONSEC = ? "
+                "AND CODE_ITEM = 2")
+            .arg(t),
+        {b});
+    kv::ejecutar(otra, QString("DELETE FROM %1 WHERE ENCO_CONSEC = ? AND CODE_ITEM = 3").arg(t), {c});
+  }
+  sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_FECHA = '20261002' WHERE ENCO_CONSEC = ?", {c});
+  sql("DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {x});
+
+  // Per table: the key over the lines and over the kept rows (all slots), differing keys counted.
+  struct Tabla {
+    const char* tabla;
+    const char* clave;
+    const char* filtro;
+  } tablas[] = {
+      {"SALDO_CUENTA_PERIODO", "CUEN_COD", "1 = 1"},
+      {"SALDO_TERCERO_PERIODO", "CUEN_COD || '|' || TRIM(TERC_NIT)", "TERC_NIT IS NOT NULL"},
+      {"SALDO_CENTRO_PERIODO", "CUEN_COD || '|' || TRIM(PROY_COD) || '|' || TRIM(CENT_COD)",
+       "PROY_COD IS NOT NULL AND CENT_COD IS NOT NULL"},
+  };
+  for (const auto& t : tablas) {
+    const QString lineas =
+        QString(
+            "SELECT '%4' || %1 || '|' || SUBSTRING(CODE_FECHA FROM 1 FOR 6) K, SUM(CODE_DEBITO - CODE_CREDITO) S "
+            "FROM %3 WHERE CODE_FECHA IS NOT NULL AND %2 GROUP BY 1")
+            .arg(t.clave, t.filtro);
+    const QString kept = QString(
+                             "SELECT SAPE_LIBRO || %1 || '|' || SAPE_PERIODO K, SUM(SAPE_SALDO) S FROM %2 "
+                             "GROUP BY 1")
+                             .arg(t.clave, t.tabla);
+    const QString ambos =
+        lineas.arg("COMPROBANTE_DETALLE", "L") + " UNION ALL " + lineas.arg("COMPROBANTE_DETALLE_NIIF", "N");
+    const QString diferencias = "SELECT COUNT(*) FROM (" + ambos + ") A FULL JOIN (" + kept +
+                                ") B ON A.K = B.K WHERE COALESCE(A.S, 0) <> COALESCE(B.S, 0)";
+    EXPECT_EQ(contar(diferencias), 0) << t.tabla;
+    EXPECT_GE(contar("SELECT COUNT(*) FROM (" + ambos + ") WHERE S <> 0"), 4) << t.tabla;
+  }
+  // Each connection wrote in its own slot.
+  const QString puesto = "SELECT RDB$GET_CONTEXT('USER_SESSION', 'KV_PUESTO_SALDO') FROM RDB$DATABASE";
+  EXPECT_NE(kv::texto_valor(uno(puesto)), kv::texto_valor(kv::valor_unico(otra, puesto)));
+  EXPECT_EQ(kv::decimal_de(uno("SELECT SALDO FROM SALDO_TERCERO_MES('5135', '800123456', 2026, 13, 'N')")),
+            kv::decimal_de(uno("SELECT COALESCE(SUM(CODE_DEBITO - CODE_CREDITO), 0) FROM COMPROBANTE_DETALLE "
+                               "WHERE CUEN_COD STARTING WITH '5135' AND TERC_NIT = '800123456' "
+                               "AND CODE_FECHA <= '20261399'")));
+}
+
+// The print rows of a voucher: one per line of the book asked for, in line order, with the names of the account
+// (of that book's chart), third party, project and centre, and the header on every row; FTO from the voucher type.
+TEST_F(Comprobantes, FilasDeImpresionDeUnComprobante) {
+  const int c = demo("000001");
+  auto filas = [&](const char* proc, int id) {
+    QStringList r;
+    kv::Transaction t(e.dm->Ketrova, true);
+    kv::Statement q(t, QString("SELECT ITEM, CUENTA, NOMCUENTA, NOMTERCERO, NOMPROY, NOMCENT, DEBITO, CREDITO, TIPO, "
+                               "NUMERO, NOMTIPO, NITENC, FTO FROM %1(?)")
+                           .arg(proc));
+    q.bind(0, id);
+    q.ejecutar();
+    while (q.next()) {
+      QStringList f;
+      for (int i = 0; i < q.columnas(); ++i) f << kv::texto_valor(q.valor(i), 2).trimmed();
+      r << f.join('|');
+    }
+    return r;
+  };
+  EXPECT_EQ(filas("IMPR_COMPROBANTE", c),
+            QStringList({"1|513530|ENERGIA ELECTRICA|SUPERMERCADO LA ESQUINA LTDA|ADMINISTRACION|ADMINISTRACION "
+                         "GENERAL|350000.00|0.00|CC|000001|COMPROBANTES DE CONTABILIDAD|900555777|S",
+                         "2|11100501|BANCOLOMBIA CUENTA CORRIENTE|FERRETERIA EL TORNILLO S.A.S.|||0.00|350000.00|CC|"
+                         "000001|COMPROBANTES DE CONTABILIDAD|900555777|S"}));
+  // The NIIF book's rows name the NIIF chart's accounts; a type printed on the stored report says so.
+  sql("UPDATE CUENTAS_NIIF SET CUEN_NOM = 'ENERGIA NIIF' WHERE CUEN_COD = '513530'");
+  sql("UPDATE TIPO_COMPROBANTE SET TICO_FORMATO = 'N' WHERE TICO_COD = 'CC'");
+  const QStringList niif = filas("IMPR_COMPROBANTE_NIIF", c);
+  ASSERT_EQ(niif.size(), 2);
+  EXPECT_TRUE(niif[0].startsWith("1|513530|ENERGIA NIIF|")) << niif[0].toStdString();
+  EXPECT_TRUE(niif[0].endsWith("|N")) << niif[0].toStdString();
+  EXPECT_TRUE(filas("IMPR_COMPROBANTE", 999999).isEmpty());
+}
+
 // Two desks on the server store vouchers of one type, prefix and number at the same time: the second waits for the
 // first on the prefix's lock, then finds the number taken.
 TEST(ComprobantesEnServidor, DosSesionesConUnNumero) {
@@ -329,6 +440,61 @@ TEST(ComprobantesEnServidor, DosSesionesConUnNumero) {
       EXPECT_EQ(numeros, "000050,000051");
     }
   }
+}
+
+// Two desks posting to the cash account at once: each writes its own slot's balance row, so neither waits for the
+// other. Two connections forced onto one slot wait once, then the later one moves to a spare slot: no error, and
+// the balance stays exact.
+TEST(ComprobantesEnServidor, DosCajasALaMismaCuentaNoSeEsperan) {
+  KV_REQUIERE_SERVIDOR();
+  Entorno e(InstalacionPrueba::Modo::Servidor);
+  e.conectar("CAJERO");
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  int numero = 800;
+  auto a_caja = [&](kv::Transaction& t, int valor) {
+    kv::ejecutar(t,
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+                 "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'AJ', ?, '20261216')",
+                 {QString::number(++numero)});
+    kv::ejecutar(t,
+                 "INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
+                 "VALUES (GEN_ID(GEN_COMPROBANTE_ID, 0), 1, '11050501', ?, 0)",
+                 {valor});
+  };
+  const QString saldo = "SELECT SALDO FROM SALDO_CUENTA_MES('11050501', 2026, 12, 'N')";
+  const Decimal antes = kv::decimal_de(kv::valor_unico(e.dm->Ketrova, saldo));
+  const QString puesto = "SELECT RDB$GET_CONTEXT('USER_SESSION', 'KV_PUESTO_SALDO') FROM RDB$DATABASE";
+  for (bool mismo_puesto : {false, true}) {
+    SCOPED_TRACE(mismo_puesto ? "one slot" : "own slots");
+    auto t = std::make_unique<kv::Transaction>(e.dm->Ketrova);
+    a_caja(*t, 1000);
+    if (mismo_puesto)
+      kv::valor_unico(otra, "SELECT RDB$SET_CONTEXT('USER_SESSION', 'KV_PUESTO_SALDO', ?) FROM RDB$DATABASE",
+                      {kv::texto_valor(kv::valor_unico(*t, puesto))});
+    // The first desk holds its transaction open: for a while on one slot, else until the second has posted (or
+    // 1.5 s, should the second queue on it).
+    std::promise<void> listo;
+    std::thread confirmar([&, hecho = listo.get_future()] {
+      hecho.wait_for(std::chrono::milliseconds(mismo_puesto ? 400 : 1500));
+      t->commit();
+    });
+    QElapsedTimer reloj;
+    reloj.start();
+    kv::Transaction t2(otra);
+    EXPECT_NO_THROW(a_caja(t2, 250));
+    const qint64 espera = reloj.elapsed();
+    if (!mismo_puesto) listo.set_value();
+    t2.commit();
+    confirmar.join();
+    if (mismo_puesto)
+      EXPECT_GE(espera, 300);
+    else
+      EXPECT_LT(espera, 1000) << "the second desk waited for the first";
+  }
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(e.dm->Ketrova, saldo)), antes + d("2500"));
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM SALDO_CUENTA_PERIODO WHERE SAPE_PUESTO >= 16").toInt(),
+            1);
 }
 
 }  // namespace
