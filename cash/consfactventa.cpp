@@ -114,6 +114,22 @@ QString causa_no_contrato(const QVariant& k) {
                    {"06", "Recuperación órganos para transplante"}});
 }
 
+// A panel that shows over the window, as a note laid on the invoice, instead of squeezing the lines out of
+// the layout.
+void flotante(QWidget* panel, QWidget* ventana) {
+  panel->setParent(nullptr);  // out of the layout
+  panel->setParent(ventana);
+  panel->setAutoFillBackground(true);
+  panel->hide();
+}
+
+void mostrar_flotante(QWidget* panel, QWidget* ventana) {
+  const QSize t = panel->sizeHint().expandedTo(QSize(ventana->width() * 2 / 3, 0)).boundedTo(ventana->size());
+  panel->setGeometry((ventana->width() - t.width()) / 2, (ventana->height() - t.height()) / 2, t.width(), t.height());
+  panel->raise();
+  panel->show();
+}
+
 // A CARTERA/SALDOS date setting: empty means the company has no such date; anything else must be a date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
   const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
@@ -182,7 +198,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   // A ".t" reference marks a text line: it shows neither VAT nor total.
   CDetalle = nuevo_ds(
       "CDetalle",
-      "SELECT D.FADE_ITEM, D.ARTI_COD, D.FADE_CODBAR, COALESCE(D.FADE_DESC, A.ARTI_DES) AS FADE_DESC, D.BODE_COD, "
+      "SELECT D.FADE_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.FADE_CODBAR), ''), D.ARTI_COD) AS FADE_CODBAR, "
+      "COALESCE(D.FADE_DESC, A.ARTI_DES) AS FADE_DESC, D.BODE_COD, "
       "B.BODE_NOM AS NOMBODEGA, D.FADE_CANT, D.FADE_UNIDAD, D.FADE_CAJAS, D.FADE_FACTOR, D.FADE_LOTE, "
       "(SELECT FIRST 1 L.LOTE_VENCE FROM LOTES L WHERE L.ARTI_COD = D.ARTI_COD AND L.BODE_COD = D.BODE_COD "
       "AND L.LOTE_NRO = D.FADE_LOTE ORDER BY L.LOTE_ID) AS VLOTE, "
@@ -398,6 +415,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBRegWeb, [this] { SBRegWebClick(); });
   kv::al_pulsar(SBContinuaSalud, [this] { PSalud->hide(); });
   kv::al_pulsar(SBContinuaReferencia, [this] { PReferencia->hide(); });
+  flotante(PSalud, this);
+  flotante(PReferencia, this);
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_ref(); };
   // Entering the customer shows the person the invoice refers to; double-clicking shows all of it. A
   // double-click on a reference number opens the cross-references.
@@ -431,6 +450,7 @@ bool Tfconsfactventa::FormCreate() {
   if (!aplicar_configuracion()) return false;
   acceso_ = true;
   CDetalle->set_parametros({id_});
+  por_unidad_.clear();
   CDetalle->abrir();
   // Money in pesos and cents, whatever scale the column is stored with.
   for (const char* c :
@@ -522,9 +542,23 @@ void Tfconsfactventa::columnas_por_configuracion() {
 void Tfconsfactventa::calcular_linea(kv::ClientDataSet& d) {
   const Decimal cant = dec(d.valor("FADE_CANT")), neto = dec(d.valor("PRNETO"));
   const QString articulo = d.texto("ARTI_COD").trimmed(), unidad = d.texto("FADE_UNIDAD").trimmed();
-  fdmArt->utilidad_doc(articulo, unidad, fecha_, cant, neto, {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
-                       CFactura->texto("FACT_IVAINC").trimmed());
-  fdmArt->peso_y_volumen(articulo, unidad, cant, {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
+  // Cost, weight and volume are figured once per article and unit of the invoice (for one unit) and scaled
+  // by each line's quantity: long invoices repeat their articles.
+  const QString clave = articulo + '\x1f' + unidad;
+  auto it = por_unidad_.find(clave);
+  if (it == por_unidad_.end()) {
+    fdmArt->utilidad_doc(articulo, unidad, fecha_, Decimal(1), Decimal(), {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
+                         CFactura->texto("FACT_IVAINC").trimmed());
+    fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
+    it = por_unidad_.insert(
+        clave, {dec(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
+  }
+  const kv::CampoLinea costo{&d, "FADE_COSTO"}, utilidad{&d, "FADE_UTILIDAD"}, peso{&d, "FADE_PESO"},
+      volumen{&d, "FADE_VOLUMEN"};
+  costo.poner(QVariant::fromValue(it->costo));
+  utilidad.poner(QVariant::fromValue((neto - it->costo) * cant));
+  peso.poner(it->peso * cant.toDouble());
+  volumen.poner(it->volumen * cant.toDouble());
 }
 
 bool Tfconsfactventa::calcular_totales() {
@@ -734,12 +768,12 @@ bool Tfconsfactventa::eventFilter(QObject* objeto, QEvent* evento) {
 void Tfconsfactventa::referencia(bool completa) {
   if (EDetCliNom->text().isEmpty()) return;
   PReferenciaCompleta->setVisible(completa);
-  PReferencia->show();
+  mostrar_flotante(PReferencia, this);
 }
 
 void Tfconsfactventa::SBSaludClick() {
   if (CFactSalud->vacio()) return;
-  PSalud->show();
+  mostrar_flotante(PSalud, this);
   SBContinuaSalud->setFocus();
 }
 

@@ -26,7 +26,6 @@ struct ResultadoFacturaWeb {
 
 // Sends invoice id and tells the user the outcome ("Factura registrada exitosamente." or "Error guardando
 // factura web:" with the service's answer).
-ResultadoFacturaWeb registre_factura_web(qlonglong id,
-                                         std::chrono::milliseconds limite = std::chrono::seconds(30));
+ResultadoFacturaWeb registre_factura_web(qlonglong id, std::chrono::milliseconds limite = std::chrono::seconds(30));
 
 }  // namespace kv

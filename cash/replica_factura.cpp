@@ -85,19 +85,29 @@ QSet<QString> columnas_destino(Transaction& t, const QString& tabla) {
   return r;
 }
 
-// Inserts the row's columns that the destination stores; an empty amount goes as 0.
-void insertar(Transaction& t, const QString& tabla, const Fila& f, const QSet<QString>& destino) {
+// Inserts rows of one table, all with the columns of the first, keeping those the destination stores; an empty
+// amount goes as 0. The statement is prepared once for every row (an invoice may have hundreds of lines).
+void insertar(Transaction& t, const QString& tabla, const std::vector<Fila>& filas, const QSet<QString>& destino) {
+  if (filas.empty()) return;
   QStringList cols, marcas;
-  QVariantList valores;
-  for (qsizetype i = 0; i < f.columnas.size(); ++i) {
-    if (!destino.contains(f.columnas[i])) continue;
-    cols << f.columnas[i];
+  std::vector<qsizetype> indices;
+  for (qsizetype i = 0; i < filas.front().columnas.size(); ++i) {
+    if (!destino.contains(filas.front().columnas[i])) continue;
+    cols << filas.front().columnas[i];
     marcas << "?";
-    QVariant v = f.valores[i];
-    if (f.montos[i] && v.isNull()) v = QVariant::fromValue(Decimal());
-    valores << v;
+    indices.push_back(i);
   }
-  ejecutar(t, "INSERT INTO " + tabla + " (" + cols.join(", ") + ") VALUES (" + marcas.join(", ") + ")", valores);
+  Statement s(t, "INSERT INTO " + tabla + " (" + cols.join(", ") + ") VALUES (" + marcas.join(", ") + ")");
+  for (const Fila& f : filas) {
+    QVariantList valores;
+    for (qsizetype i : indices) {
+      QVariant v = f.valores[i];
+      if (f.montos[i] && v.isNull()) v = QVariant::fromValue(Decimal());
+      valores << v;
+    }
+    s.bind_todos(valores);
+    s.ejecutar();
+  }
 }
 
 void conectar(Attachment& con, const QString& ruta, const CuentaReplica& cuenta) {
@@ -177,9 +187,9 @@ void anotar(ResultadoCopiaFactura& r, Copia c, const QString& ruta) {
 // What the status bar says after a copy.
 void avisar(const ResultadoCopiaFactura& r, const QString& documento) {
   QStringList partes;
-  if (!r.copiadas.isEmpty()) partes << documento + " copiada en " + r.copiadas.join(", ");
+  if (!r.copiadas.isEmpty()) partes << "copiada en " + r.copiadas.join(", ");
   if (!r.existentes.isEmpty()) partes << "ya estaba copiada en " + r.existentes.join(", ");
-  if (!partes.isEmpty()) fdm->mostrar_advertencia(partes.join("; ") + ".");
+  if (!partes.isEmpty()) fdm->mostrar_advertencia(documento + " " + partes.join("; ") + ".");
 }
 
 }  // namespace
@@ -210,9 +220,15 @@ ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
                                               "MVAR_TIPODOC = 31 AND MVAR_IDREF = ? ORDER BY MVAR_CONS",
                                               {id}))
                           .trimmed();
-  if (mov.isEmpty() || mov == "0") return r;
+  if (mov.isEmpty() || mov == "0") {
+    fdm->mostrar_advertencia("La factura no movió inventario: no hay salida que copiar.");
+    return r;
+  }
   const QString codigo = fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS");
-  if (codigo.trimmed().isEmpty()) return r;
+  if (codigo.trimmed().isEmpty()) {
+    fdm->mostrar_advertencia("No está configurada la compañía de existencias (CODIGO COMPANIA CONSULTA EXISTENCIAS).");
+    return r;
+  }
   QString ruta;
   if (codigo.contains(':')) {
     ruta = codigo.trimmed();
@@ -267,20 +283,21 @@ ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
              {sali, pref, bodega, numero.right(6), fecha, ("FV No." + pref + numero + "-" + nombre).left(60),
               (pref + numero).left(20), f.valor("FACT_IVAINC"), nombre.left(60), f.valor("FACT_OBS"),
               f.valor("TERC_NIT"), f.valor("FACT_USUARIO"), id});
+    Statement linea(t,
+                    "INSERT INTO SALIDAS_DETALLE (SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, "
+                    "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
+                    "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
     for (size_t i = 0; i < lineas.size(); ++i) {
       const Fila& l = lineas[i];
       const Decimal cant = l.valor("FADE_CANT").isNull() ? Decimal() : decimal_de(l.valor("FADE_CANT"));
       const Decimal costo = costos[i].redondeado(2);
-      ejecutar(t,
-               "INSERT INTO SALIDAS_DETALLE (SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, "
-               "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
-               "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')",
-               {sali, l.valor("FADE_ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"), QVariant::fromValue(cant),
-                l.valor("FADE_UNIDAD"), l.valor("FADE_LOTE"), l.valor("FADE_FACTOR"), l.valor("FADE_DESC"),
-                l.valor("FADE_OBS"), l.valor("FADE_IVAPORC"), l.valor("FADE_IVAMONTO"), l.valor("FADE_CONSUMO"),
-                l.valor("FADE_CODBAR"), QVariant::fromValue(costo),
-                QVariant::fromValue((cant * costo).redondeado(2))});
+      linea.bind_todos({sali, l.valor("FADE_ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"), QVariant::fromValue(cant),
+                        l.valor("FADE_UNIDAD"), l.valor("FADE_LOTE"), l.valor("FADE_FACTOR"), l.valor("FADE_DESC"),
+                        l.valor("FADE_OBS"), l.valor("FADE_IVAPORC"), l.valor("FADE_IVAMONTO"), l.valor("FADE_CONSUMO"),
+                        l.valor("FADE_CODBAR"), QVariant::fromValue(costo),
+                        QVariant::fromValue((cant * costo).redondeado(2))});
+      linea.ejecutar();
     }
     return true;
   });
@@ -301,11 +318,13 @@ ResultadoCopiaFactura replique_factura(qlonglong id) {
   const QString pref = fac.front().valor("PREF_PRE").toString().trimmed();
   const QString numero = fac.front().valor("FACT_NUMERO").toString().trimmed();
   const QVariant ptvt = fac.front().valor("PTVT_ID");
-  if (ptvt.isNull()) return r;
   const auto destinos = filas(fdm->Ketrova,
                               "SELECT RPVE_COD, RPVE_SERVIDOR, RPVE_PREFDES, RPVE_PTVTDES FROM REPLICA_VENTAS "
                               "WHERE RPVE_COD > '' AND RPVE_PREF = ? AND RPVE_PTVT = ? ORDER BY RPVE_COD",
                               {pref, ptvt});
+  if (destinos.empty())
+    fdm->mostrar_advertencia("No hay compañías a las que se copien las facturas de " + pref +
+                             " de este punto de venta.");
   for (const auto& d : destinos) {
     const QString cia = d[0].toString().trimmed();
     const QString prefdes = d[2].toString().trimmed();
@@ -318,25 +337,23 @@ ResultadoCopiaFactura replique_factura(qlonglong id) {
       r.encoladas << d[1].toString().trimmed();
       continue;
     }
-    const Copia c = copiar_en(ruta, cia, id, pref + numero, "la factura " + pref + numero, "UQ_FACTURAS_NUMERO",
-                               [&](Transaction& t) {
-      // The copy is stored under the destination's prefix: that is where a copy made before stands.
-      const QVariant previa = valor_unico(t, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = ? AND FACT_NUMERO = ?",
-                                          {prefdes, numero});
-      if (!previa.isNull() && previa.toLongLong() != 0) return false;
-      const QVariant nuevo = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_FACTURA");
-      Fila cab = fac.front();
-      cab.poner("FACT_ID", nuevo);
-      cab.poner("PREF_PRE", prefdes);
-      cab.poner("PTVT_ID", d[3]);
-      insertar(t, "FACTURAS", cab, columnas_destino(t, "FACTURAS"));
-      const QSet<QString> cols_lineas = columnas_destino(t, "FACTURAS_DETALLE");
-      for (Fila l : lineas) {
-        l.poner("FACT_ID", nuevo);
-        insertar(t, "FACTURAS_DETALLE", l, cols_lineas);
-      }
-      return true;
-    });
+    const Copia c = copiar_en(
+        ruta, cia, id, pref + numero, "la factura " + pref + numero, "UQ_FACTURAS_NUMERO", [&](Transaction& t) {
+          // The copy is stored under the destination's prefix: that is where a copy made before stands.
+          const QVariant previa =
+              valor_unico(t, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = ? AND FACT_NUMERO = ?", {prefdes, numero});
+          if (!previa.isNull() && previa.toLongLong() != 0) return false;
+          const QVariant nuevo = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_FACTURA");
+          Fila cab = fac.front();
+          cab.poner("FACT_ID", nuevo);
+          cab.poner("PREF_PRE", prefdes);
+          cab.poner("PTVT_ID", d[3]);
+          insertar(t, "FACTURAS", {cab}, columnas_destino(t, "FACTURAS"));
+          std::vector<Fila> copia = lineas;
+          for (Fila& l : copia) l.poner("FACT_ID", nuevo);
+          insertar(t, "FACTURAS_DETALLE", copia, columnas_destino(t, "FACTURAS_DETALLE"));
+          return true;
+        });
     anotar(r, c, ruta);
   }
   avisar(r, "Factura " + pref + numero);

@@ -13,6 +13,7 @@
 #include "data/modulos.h"
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escucha_tcp.h"
 #include "tests/support/servidor_https.h"
 
 using kv::test::Entorno;
@@ -205,10 +206,17 @@ TEST_F(FacturaWeb, CertificadoNoConfiableYServicioMudo) {
   EXPECT_FALSE(l.contains(kToken));
 }
 
-TEST_F(FacturaWeb, SinDireccionNoEnvia) {
+// No endpoint: nothing is sent. An endpoint without TLS: the invoice and the token are not sent in the clear.
+TEST_F(FacturaWeb, SinDireccionOSinCifrarNoEnvia) {
   url("");
   EXPECT_FALSE(kv::registre_factura_web(60).enviada);
   EXPECT_TRUE(e.dialogos.textos().isEmpty());
+  kv::test::EscuchaTcp escucha;
+  url("http://127.0.0.1:" + QString::number(escucha.puerto()) + "/f");
+  EXPECT_FALSE(kv::registre_factura_web(60).exito);
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_TRUE(e.dialogos.textos()[0].contains("no usa https")) << e.dialogos.textos()[0].toStdString();
+  EXPECT_FALSE(escucha.recibir(200).has_value()) << "nothing reached the port";
 }
 
 }  // namespace

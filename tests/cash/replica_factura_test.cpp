@@ -135,9 +135,8 @@ TEST_F(CopiaFactura, FacturaADosDestinosYUnoInalcanzable) {
   }
   EXPECT_EQ(en("003", "SELECT COUNT(*) FROM FACTURAS WHERE PREF_PRE = 'FY'").toInt(), 0);
   EXPECT_EQ(cola(), QStringList({"004 F FV00000009 60"}));
-  EXPECT_EQ(e.dialogos.textos(),
-            QStringList({"No se pudo entablar la conexión con 127.0.0.1/1:" + e.inst.directorio() +
-                         "/datos/004/ketrova.fdb"}));
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"No se pudo entablar la conexión con 127.0.0.1/1:" + e.inst.directorio() +
+                                              "/datos/004/ketrova.fdb"}));
   // The password reaches no message and no log.
   for (const QString& t : e.dialogos.textos()) EXPECT_FALSE(t.contains(e.clave("ADMIN")));
 
@@ -164,15 +163,16 @@ TEST_F(CopiaFactura, DestinoQueRehusaUnaLineaNoGuardaNada) {
   EXPECT_EQ(r.encoladas.size(), 1);
   EXPECT_EQ(r.copiadas.size(), 1);
   EXPECT_EQ(en("002", "SELECT COUNT(*) FROM FACTURAS WHERE PREF_PRE = 'FR' AND FACT_NUMERO = '00000701'").toInt(), 0);
-  EXPECT_EQ(en("003", "SELECT COUNT(*) FROM FACTURAS_DETALLE D JOIN FACTURAS F ON F.FACT_ID = D.FACT_ID "
-                      "WHERE F.PREF_PRE = 'FR' AND F.FACT_NUMERO = '00000701'")
+  EXPECT_EQ(en("003",
+               "SELECT COUNT(*) FROM FACTURAS_DETALLE D JOIN FACTURAS F ON F.FACT_ID = D.FACT_ID "
+               "WHERE F.PREF_PRE = 'FR' AND F.FACT_NUMERO = '00000701'")
                 .toInt(),
             2);
   EXPECT_EQ(cola(), QStringList({"002 F FV00000701 701"}));
   const QStringList m = e.dialogos.textos();
   ASSERT_EQ(m.size(), 1);
-  EXPECT_TRUE(m[0].startsWith("No se pudo copiar la factura FV00000701 en " + e.inst.servidor() +
-                              "/datos/002/ketrova.fdb."))
+  EXPECT_TRUE(
+      m[0].startsWith("No se pudo copiar la factura FV00000701 en " + e.inst.servidor() + "/datos/002/ketrova.fdb."))
       << m[0].toStdString();
 }
 
@@ -261,8 +261,8 @@ TEST_F(CopiaFactura, CompaniaDeExistenciasInalcanzableSeEncola) {
   const ResultadoCopiaFactura r = replique_salida_factura(703);
   EXPECT_EQ(r.encoladas.size(), 1);
   EXPECT_EQ(cola(), QStringList({"INV F FV00000701 703"}));
-  EXPECT_EQ(e.dialogos.textos(), QStringList({"No se pudo entablar la conexión con 127.0.0.1/1:" +
-                                              e.inst.directorio() + "/datos/002/ketrova.fdb"}));
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"No se pudo entablar la conexión con 127.0.0.1/1:" + e.inst.directorio() +
+                                              "/datos/002/ketrova.fdb"}));
 }
 
 }  // namespace
