@@ -2,8 +2,13 @@
 
 #include "articles/articulos.h"
 #include "articles/buscarti.h"
+#include "articles/cocina.h"
 #include "articles/editararti.h"
+#include "articles/grupinve.h"
+#include "articles/marcas.h"
 #include "articles/nuevoarti.h"
+#include "articles/perfiles.h"
+#include "articles/tarifiva.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -15,6 +20,17 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfarticulos", "Artículos del inventario", fabrica_con_creacion<Tfarticulos>());
   registrar_ventana("Tfnvoarticulo", "Nuevo artículo", fabrica_con_creacion<Tfnvoarticulo>());
   registrar_ventana("Tfedtarticulo", "Modificar artículo", fabrica_con_creacion<Tfedtarticulo>());
+  registrar_ventana("TFGrupinve", "Grupos de inventario", fabrica_con_creacion<TFGrupinve>());
+  registrar_ventana("TFMarcas", "Definición de marcas", fabrica_con_creacion<TFMarcas>());
+  registrar_ventana("Tffabricante", "Fabricantes", fabrica_con_creacion<Tffabricante>());
+  registrar_ventana("Tftarifiva", "Tarifas de IVA", fabrica_con_creacion<Tftarifiva>());
+  registrar_ventana("Tfnivelinsp", "Nivel de inspección", fabrica_con_creacion<Tfnivelinsp>());
+  registrar_ventana("Tfbuscprefiles", "Busqueda Perfiles de Producción", fabrica_con_creacion<Tfbuscprefiles>());
+  registrar_ventana("Tfnvoperfil", "Nuevo Recurso Humano", fabrica_con_creacion<Tfnvoperfil>());
+  registrar_ventana("Tfedtperfil", "Editar Recurso Humano", fabrica_con_creacion<Tfedtperfil>());
+  registrar_ventana("Tfarticulococi", "Tiempos Cocina", fabrica_con_creacion<Tfarticulococi>());
+  registrar_ventana("Tfcocineros", "Cocineros", fabrica_con_creacion<Tfcocineros>());
+  registrar_ventana("Tfcocinafunc", "Funciones Cocina", fabrica_con_creacion<Tfcocinafunc>());
   // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
@@ -35,12 +51,6 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfequivaleart", "Equivalencias del artículo");
   registrar_ventana("Tfalertas", "Alertas del artículo");
   registrar_ventana("Tfdocsarti", "Documentos del artículo");
-  registrar_ventana("Tfarticulococi", "Tiempos de preparación");
-  registrar_ventana("TFGrupinve", "Grupos de inventario");
-  registrar_ventana("TFMarcas", "Marcas");
-  registrar_ventana("Tffabricante", "Fabricantes");
-  registrar_ventana("Tftarifiva", "Tarifas de IVA");
-  registrar_ventana("Tfnivelinsp", "Niveles de inspección");
 }
 
 }  // namespace kv

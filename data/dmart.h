@@ -66,6 +66,8 @@ class TfdmArt : public QObject {
   explicit TfdmArt(QObject* parent = nullptr);
 
   // --- hand-over fields between article windows ------------------------------------------------------------
+  QString grupo_elegido;  // "Selecciona" of the groups window: group and subgroup
+  QString subgrupo_elegido;
   QString lote_consulta;
   QString vence_lote_consulta;
   QString bodega_consulta;

@@ -1,0 +1,190 @@
+#include "articles/catalogos.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTableView>
+#include <memory>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "printing/instantanea.h"
+#include "printing/vista_previa.h"
+#include "ui/tabla.h"
+#include "ui/ventana.h"
+
+namespace kv::catalogos {
+
+bool grabar(std::initializer_list<ClientDataSet*> datasets, const std::function<void(Transaction&)>& antes,
+            const std::function<void(Transaction&)>& despues) {
+  for (auto* ds : datasets)
+    if (ds->editando()) ds->grabar();
+  ClientDataSet* aplicando = nullptr;
+  bool reportado = false;
+  try {
+    Transaction t(fdm->Ketrova);
+    if (antes) antes(t);
+    for (auto* ds : datasets) {
+      aplicando = ds;
+      // A dataset with its own apply-error hook (the windows' datasets) has shown the error already.
+      reportado = bool(ds->error_actualizacion);
+      ds->aplicar_cambios(t);
+      reportado = false;
+    }
+    aplicando = nullptr;
+    if (despues) despues(t);
+    t.commit();
+  } catch (const DbError& e) {
+    if (!reportado) fdm->ManejarError(aplicando, aplicando, e);
+    return false;
+  }
+  for (auto* ds : datasets) ds->confirmar_cambios();
+  return true;
+}
+
+void ejecutar_en_bloques(Transaction& t, const QString& sentencia, const QStringList& tipos,
+                         const std::vector<QVariantList>& filas, int por_bloque) {
+  // The text of a block of n rows: its parameters declared, the statement repeated with its own names.
+  auto texto_bloque = [&](int n) {
+    QStringList parametros, cuerpo;
+    for (int r = 0; r < n; ++r) {
+      QString s;
+      int k = 0;
+      for (QChar c : sentencia) {
+        if (c != '?') {
+          s += c;
+          continue;
+        }
+        const QString nombre = QString("P%1_%2").arg(r).arg(k);
+        parametros << nombre + " " + tipos.value(k) + " = ?";
+        s += ":" + nombre;
+        ++k;
+      }
+      cuerpo << s + ";";
+    }
+    return "EXECUTE BLOCK (" + parametros.join(", ") + ") AS BEGIN " + cuerpo.join(" ") + " END";
+  };
+  std::unique_ptr<Statement> lleno;
+  for (size_t i = 0; i < filas.size(); i += por_bloque) {
+    const int n = int(std::min(filas.size() - i, size_t(por_bloque)));
+    QVariantList valores;
+    for (int r = 0; r < n; ++r) valores += filas[i + r];
+    if (n == por_bloque) {
+      if (!lleno) lleno = std::make_unique<Statement>(t, texto_bloque(n));
+      lleno->bind_todos(valores);
+      lleno->ejecutar();
+    } else {
+      Statement resto(t, texto_bloque(n));
+      resto.bind_todos(valores);
+      resto.ejecutar();
+    }
+  }
+}
+
+QString tipo_imagen(const QByteArray& d) {
+  if (d.startsWith("BM")) return "BMP";
+  if (d.startsWith("\xFF\xD8\xFF")) return "JPEG";
+  // A placeable metafile starts with its key; a plain one with its type (1 memory, 2 disk) and a header of 9
+  // words.
+  if (d.startsWith("\xD7\xCD\xC6\x9A")) return "WMF";
+  if (d.size() >= 18 && (d[0] == 1 || d[0] == 2) && d[1] == 0 && d[2] == 9 && d[3] == 0) return "WMF";
+  return {};
+}
+
+QImage dibujar_imagen(const QByteArray& datos) {
+  const QString tipo = tipo_imagen(datos);
+  if (tipo != "BMP" && tipo != "JPEG") return {};
+  QImage img;
+  img.loadFromData(datos, tipo == "BMP" ? "BMP" : "JPEG");
+  return img;
+}
+
+QByteArray leer_imagen(const QString& ruta) {
+  QFile f(ruta);
+  QByteArray datos;
+  if (f.open(QIODevice::ReadOnly)) datos = f.readAll();
+  const QString tipo = tipo_imagen(datos);
+  const bool legible = tipo == "WMF" || !dibujar_imagen(datos).isNull();
+  if (tipo.isEmpty() || !legible) {
+    mostrar("El archivo " + QFileInfo(ruta).fileName() + " no es una imagen BMP, JPEG o WMF.");
+    return {};
+  }
+  return datos;
+}
+
+TablaGrilla tabla_de(const QTableView* g) {
+  TablaGrilla t;
+  const QAbstractItemModel* m = g->model();
+  std::vector<int> columnas;
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (g->isColumnHidden(c)) continue;
+    columnas.push_back(c);
+    t.titulos << m->headerData(c, Qt::Horizontal).toString();
+    t.anchos.push_back(g->columnWidth(c));
+  }
+  for (int r = 0; r < m->rowCount(); ++r) {
+    std::vector<CeldaGrilla> fila;
+    for (int c : columnas) {
+      const QModelIndex i = m->index(r, c);
+      CeldaGrilla celda;
+      celda.texto = m->data(i, Qt::DisplayRole).toString();
+      celda.valor = m->data(i, Qt::EditRole);
+      const QVariant al = m->data(i, Qt::TextAlignmentRole);
+      if (al.isValid()) celda.alineacion = Qt::Alignment(al.toInt());
+      fila.push_back(celda);
+    }
+    t.filas.push_back(std::move(fila));
+  }
+  return t;
+}
+
+void imprimir_grilla(QTableView* g, const QString& titulo) {
+  auto reporte = std::make_shared<impresion::Instantanea>();
+  const QPageLayout pagina = QPrinter().pageLayout();
+  dibujar_tabla(*reporte, tabla_de(g), titulo, fdm->hoy(), pagina.fullRect(QPageLayout::Inch).size());
+  auto* vista = new TFormMyPreview(g->window());
+  vista->setObjectName("VistaPreviaGrilla");
+  vista->setWindowTitle(titulo);
+  vista->ReportStream = reporte;
+  vista->StartPreview();
+  ejecutar_modal(vista);
+}
+
+void guardar_grilla(QTableView* g, const QString& archivo) {
+  const QString titulo = "Guardar selección";
+  const QString nombre = dialogos().archivo_guardar(g->window(), titulo, archivo, filtros_archivo().join(";;"));
+  if (nombre.isEmpty()) return;
+  const int tipo = dialogos().elegir(g->window(), titulo, "Tipo de archivo:", filtros_archivo());
+  if (tipo < 0 || tipo >= filtros_archivo().size()) return;
+  const auto formato = FormatoArchivo(tipo);
+  guardar_tabla(tabla_de(g), formato, nombre_con_extension(nombre, formato));
+}
+
+QMenu* menu_grilla(QTableView* g, const QString& titulo, const QString& archivo) {
+  auto* menu = new QMenu(g);
+  menu->setObjectName("MenuGrilla");
+  QObject::connect(menu->addAction("&Copiar"), &QAction::triggered, g,
+                   [g] { QApplication::clipboard()->setText(g->currentIndex().data(Qt::DisplayRole).toString()); });
+  QObject::connect(menu->addAction("Se&lecccionar todo"), &QAction::triggered, g, [g] { g->selectAll(); });
+  QObject::connect(menu->addAction("&Imprimir"), &QAction::triggered, g,
+                   [g, titulo] { proteger([g, titulo] { imprimir_grilla(g, titulo); }); });
+  QObject::connect(menu->addAction("&Guardar selección"), &QAction::triggered, g,
+                   [g, archivo] { proteger([g, archivo] { guardar_grilla(g, archivo); }); });
+  g->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(g, &QWidget::customContextMenuRequested, g,
+                   [g, menu](const QPoint& p) { menu->exec(g->viewport()->mapToGlobal(p)); });
+  return menu;
+}
+
+}  // namespace kv::catalogos

@@ -1,0 +1,73 @@
+// The brands and the manufacturers the articles point to: each window edits its whole table in a grid and F2
+// stores every change in one transaction, replicates the table to the other companies (member M or F) and
+// closes. The manufacturers' grid also takes rows pasted from a spreadsheet ("&Pegar" in its pop-up menu:
+// tab-separated code, name, supplier NIT, active), which stay pending until F2.
+// Example: pasting "004\tLACTEOS DEL NORTE\t900123456\tS" adds one pending row; F2 stores it.
+#pragma once
+
+#include <QVariantList>
+#include <vector>
+
+#include "ui/ventana.h"
+
+class QFrame;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class GrillaEdicion;
+class Transaction;
+}  // namespace kv
+
+// The window both catalogues share: one grid over one table.
+class VentanaCatalogoTabla : public kv::Ventana {
+  Q_OBJECT
+ public:
+  VentanaCatalogoTabla(QWidget* parent, const QString& tabla, const QString& sql, const QString& clave, QChar miembro);
+
+  kv::ClientDataSet* TTabla;
+  kv::GrillaEdicion* DBGrid1;
+  QFrame* Panel1;
+  QPushButton* SBGrabar;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void SBGrabarClick();
+
+ protected:
+  void FormClose() override;
+  virtual void columnas() = 0;
+  // The member's statements for one company, from the stored rows.
+  virtual void replicar_en(kv::Transaction& t, const std::vector<QVariantList>& filas) = 0;
+  virtual QStringList campos_replica() const = 0;
+
+ private:
+  QString clave_;
+  QChar miembro_;
+};
+
+class TFMarcas : public VentanaCatalogoTabla {
+  Q_OBJECT
+ public:
+  explicit TFMarcas(QWidget* parent = nullptr);
+
+ protected:
+  void columnas() override;
+  void replicar_en(kv::Transaction& t, const std::vector<QVariantList>& filas) override;
+  QStringList campos_replica() const override;
+};
+
+class Tffabricante : public VentanaCatalogoTabla {
+  Q_OBJECT
+ public:
+  explicit Tffabricante(QWidget* parent = nullptr);
+
+  // "&Pegar": the row being edited is posted (or dropped without a code), then the clipboard's rows become
+  // pending rows; a row that does not fit is named in one message and left out.
+  void pegar();
+
+ protected:
+  void columnas() override;
+  void replicar_en(kv::Transaction& t, const std::vector<QVariantList>& filas) override;
+  QStringList campos_replica() const override;
+};
