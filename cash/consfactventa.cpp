@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include "cash/factura_web.h"
+#include "cash/replica_factura.h"
 #include "cash/revision_contable.h"
 #include "data/contabilizacion.h"
 #include "data/dataset.h"
@@ -55,6 +58,76 @@ QString tipo_fe(int codigo) {
     default:
       return {};
   }
+}
+
+// The health-sector code lists: stored key -> shown text.
+QString lista(const QVariant& clave, std::initializer_list<std::pair<const char*, const char*>> textos) {
+  const QString k = clave.isNull() ? QString() : clave.toString().trimmed();
+  for (const auto& [c, t] : textos)
+    if (k == c) return t;
+  return k;
+}
+
+QString modalidad_pago(const QVariant& k) {
+  return lista(k, {{"01", "Pago individual por caso/Conjunto integral de atenciones/Paquete/Canasta"},
+                   {"02", "Pago global prospectivo"},
+                   {"03", "Pago por capitación"},
+                   {"04", "Pago por evento"}});
+}
+
+QString cobertura(const QVariant& k) {
+  return lista(k, {{"01", "Plan de beneficios en salud financiado con UPC"},
+                   {"02", "Presupuesto máximo"},
+                   {"03", "Prima EPS, no asegurados SOAT"},
+                   {"04", "Cobertura Póliza SOAT"},
+                   {"05", "Cobertura ARL"},
+                   {"06", "Cobertura ADRES"},
+                   {"07", "Cobertura Salud Pública"},
+                   {"08", "Cobertura entidad territorial, recursos de oferta"},
+                   {"09", "Urgencias población migrante"},
+                   {"10", "Plan complementario en salud"},
+                   {"11", "Plan medicina prepagada"},
+                   {"12", "Pólizas en salud"},
+                   {"13", "Cobertura Régimen Especial o Excepción"},
+                   {"14", "Cobertura Fondo Nacional de Salud de las Personas Privadas de la Libertad"},
+                   {"15", "Particular"},
+                   {"16", "Plan de beneficios en salud financiado con UPC Regimen Contributivo"},
+                   {"17", "Plan de beneficios en salud financiado con UPC Regimen Subsidiado"}});
+}
+
+QString tipo_operacion(const QVariant& k) {
+  return lista(k, {{"SS-Recaudo", "SS-RECAUDO"},
+                   {"SS-CUFE", "SS-CUFE"},
+                   {"SS-CUDE", "SS-CUDE"},
+                   {"SS-POS", "SS-POS"},
+                   {"SS-NUM", "SS-NUM"},
+                   {"SS-Reporte", "SS-REPORTE"},
+                   {"SS-SinAporte", "SS-SIN APORTE"}});
+}
+
+QString causa_no_contrato(const QVariant& k) {
+  return lista(k, {{"01", "Atención de urgencias"},
+                   {"02", "Atención ADRES, SOAT, Panes voluntarios salud"},
+                   {"03", "Atencion por fallos de tutela"},
+                   {"04", "Atención por portabilidad masiva afiliados"},
+                   {"05", "Atención casos excepcionales sin contrato"},
+                   {"06", "Recuperación órganos para transplante"}});
+}
+
+// A panel that shows over the window, as a note laid on the invoice, instead of squeezing the lines out of
+// the layout.
+void flotante(QWidget* panel, QWidget* ventana) {
+  panel->setParent(nullptr);  // out of the layout
+  panel->setParent(ventana);
+  panel->setAutoFillBackground(true);
+  panel->hide();
+}
+
+void mostrar_flotante(QWidget* panel, QWidget* ventana) {
+  const QSize t = panel->sizeHint().expandedTo(QSize(ventana->width() * 2 / 3, 0)).boundedTo(ventana->size());
+  panel->setGeometry((ventana->width() - t.width()) / 2, (ventana->height() - t.height()) / 2, t.width(), t.height());
+  panel->raise();
+  panel->show();
 }
 
 // A CARTERA/SALDOS date setting: empty means the company has no such date; anything else must be a date.
@@ -112,16 +185,21 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
     ds->set_sql(sql);
     return ds;
   };
-  CFactura = nuevo_ds("CFactura",
-                      "SELECT F.*, V.VEND_NOMBRE, P.PTVT_NOM, FP.FOPA_NOM FROM FACTURAS F "
-                      "LEFT JOIN VENDEDORES V ON V.VEND_COD = F.VEND_COD "
-                      "LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = F.PTVT_ID "
-                      "LEFT JOIN FORMAS_PAGO FP ON FP.FOPA_ID = F.FACT_FORMAP WHERE F.FACT_ID = ?");
+  CFactura =
+      nuevo_ds("CFactura",
+               "SELECT F.*, V.VEND_NOMBRE, P.PTVT_NOM, FP.FOPA_NOM, M.MEPA_NOMBRE, C.CNCV_NOMBRE FROM FACTURAS F "
+               "LEFT JOIN VENDEDORES V ON V.VEND_COD = F.VEND_COD "
+               "LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = F.PTVT_ID "
+               "LEFT JOIN FORMAS_PAGO FP ON FP.FOPA_ID = F.FACT_FORMAP "
+               "LEFT JOIN MEDIOS_PAGO_DIAN M ON M.MEPA_ID = FP.FOPA_CODDIAN "
+               "LEFT JOIN CONVENIOS_CARTERA C ON C.CNVC_ID = F.FACT_CONVCART WHERE F.FACT_ID = ?");
+  CFactSalud = nuevo_ds("CFactSalud", "SELECT * FROM FACTURAS_SALUD WHERE FACT_ID = ?");
   const QString sub = kSubtotalLinea;
   // A ".t" reference marks a text line: it shows neither VAT nor total.
   CDetalle = nuevo_ds(
       "CDetalle",
-      "SELECT D.FADE_ITEM, D.ARTI_COD, D.FADE_CODBAR, COALESCE(D.FADE_DESC, A.ARTI_DES) AS FADE_DESC, D.BODE_COD, "
+      "SELECT D.FADE_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.FADE_CODBAR), ''), D.ARTI_COD) AS FADE_CODBAR, "
+      "COALESCE(D.FADE_DESC, A.ARTI_DES) AS FADE_DESC, D.BODE_COD, "
       "B.BODE_NOM AS NOMBODEGA, D.FADE_CANT, D.FADE_UNIDAD, D.FADE_CAJAS, D.FADE_FACTOR, D.FADE_LOTE, "
       "(SELECT FIRST 1 L.LOTE_VENCE FROM LOTES L WHERE L.ARTI_COD = D.ARTI_COD AND L.BODE_COD = D.BODE_COD "
       "AND L.LOTE_NRO = D.FADE_LOTE ORDER BY L.LOTE_ID) AS VLOTE, "
@@ -200,6 +278,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                campo(EOrdenCli, "EOrdenCli", ro)},
               {etiqueta(LMoneda, "LMoneda", "Moneda:"), campo(EMoneda, "EMoneda", ro), etiqueta("Tasa cambio:"),
                campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", ro)},
+              {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro), nada(), nada(),
+               etiqueta("Ref:"), campo(ERef, "ERef", ro)},
           }),
           panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
           control(DBGrid1, "DBGrid1").estirar(1),
@@ -225,6 +305,34 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
           grupo(PBases, "PBases", "Bases de IVA",
                 columna({control(DBGridBases, "DBGridBases"),
                          fila({estirar(), boton(SBContinuaBases, "SBContinuaBases", "F2:Continua")})})),
+          grupo(PSalud, "PSalud", "Datos adicionales sector salud",
+                rejilla({{etiqueta("Código prestador servicio:"), campo(EPrestador, "EPrestador", ro),
+                          etiqueta("Modalidad de pago"), campo(EModPago, "EModPago", ro)},
+                         {etiqueta("Cobertura - plan servicios:"), campo(ECoPlan, "ECoPlan", ro),
+                          etiqueta("Número de contrato:"), campo(ENroCont, "ENroCont", ro)},
+                         {etiqueta("Número de póliza:"), campo(ENroPoli, "ENroPoli", ro), etiqueta("Copago:"),
+                          campo(ECopago, "ECopago", rm)},
+                         {etiqueta("Cuota moderadora:"), campo(ECuotaM, "ECuotaM", rm), etiqueta("Pagos compartidos:"),
+                          campo(EPagoCom, "EPagoCom", rm)},
+                         {etiqueta("Anticipos:"), campo(EAnticipoSalud, "EAnticipoSalud", rm),
+                          etiqueta("Fecha inicio periodo:"), campo(EFecIni, "EFecIni", ro)},
+                         {etiqueta("Fecha final:"), campo(EFecFin, "EFecFin", ro), etiqueta("Tipo operación:"),
+                          campo(ETipoOper, "ETipoOper", ro)},
+                         {etiqueta("Número Prescripción:"), campo(ENroMipres, "ENroMipres", ro),
+                          etiqueta("ID de entrega"), campo(EIdEntrega, "EIdEntrega", ro)},
+                         {etiqueta("Causa NO contrato:"), campo(ECausaNoCont, "ECausaNoCont", ro), nada(),
+                          boton(SBContinuaSalud, "SBContinuaSalud", "F5:Continuar")}})),
+          grupo(PReferencia, "PReferencia", "Referencia factura",
+                columna({rejilla({{etiqueta("Identificación:"), campo(EDetCli, "EDetCli", ro), etiqueta("Nombre:"),
+                                   campo(EDetCliNom, "EDetCliNom", ro)}}),
+                         panel(PReferenciaCompleta, "PReferenciaCompleta",
+                               rejilla({{etiqueta("Dirección:"), campo(EDetCliDir, "EDetCliDir", ro),
+                                         etiqueta("Ciudad:"), campo(EDetCliCiu, "EDetCliCiu", ro)},
+                                        {etiqueta("Teléfono:"), campo(EDetCliTel, "EDetCliTel", ro),
+                                         etiqueta("E-mail:"), campo(EDetEmail, "EDetEmail", ro)},
+                                        {etiqueta("Régimen:"), campo(EDetCliRegimen, "EDetCliRegimen", ro),
+                                         etiqueta("Categoría:"), campo(EDetCliCategoria, "EDetCliCategoria", ro)}})),
+                         fila({estirar(), boton(SBContinuaReferencia, "SBContinuaReferencia", "F5:Continuar")})})),
           fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
                                                                   [](QPlainTextEdit* e) {
                                                                     e->setReadOnly(true);
@@ -255,13 +363,19 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
               fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"), boton(SBCruces, "SBCruces", "F7:Cruces"),
                     boton(SBRotulos, "SBRotulos", "F8: Rótulos"),
                     boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"), boton(SBNotas, "SBNotas", "F12:Notas"),
-                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente"), estirar(),
-                    boton(SBSalir, "SBSalir", "Esc:Salir")})),
+                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente"),
+                    boton(SBSalud, "SBSalud", "Sector salud"), boton(SBReplicaInv, "SBReplicaInv", "Replica Inv"),
+                    boton(SBReplicaFac, "SBReplicaFac", "Replica Fac"), boton(SBRegWeb, "SBRegWeb", "F7:Reg.WEB"),
+                    estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
       }));
   CIvaInc->setEnabled(false);
   CContado->setEnabled(false);
-  for (QWidget* w : {static_cast<QWidget*>(anulado), static_cast<QWidget*>(PLinea), static_cast<QWidget*>(PPesoVolumen),
-                     static_cast<QWidget*>(PUtilidad), static_cast<QWidget*>(PBases)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(anulado), static_cast<QWidget*>(PLinea), static_cast<QWidget*>(PPesoVolumen),
+        static_cast<QWidget*>(PUtilidad), static_cast<QWidget*>(PBases), static_cast<QWidget*>(PSalud),
+        static_cast<QWidget*>(PReferencia), static_cast<QWidget*>(SBSalud), static_cast<QWidget*>(SBReplicaInv),
+        static_cast<QWidget*>(SBReplicaFac), static_cast<QWidget*>(SBRegWeb), static_cast<QWidget*>(LConvenio),
+        static_cast<QWidget*>(EConvenio)})
     w->hide();
 
   teclas->agregar(Qt::Key_F2, [this] {
@@ -295,6 +409,21 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBContinuaUtilidad, [this] { PUtilidad->hide(); });
   kv::al_pulsar(SBContinuaBases, [this] { PBases->hide(); });
   kv::al_pulsar(SBContinuaLinea, [this] { PLinea->hide(); });
+  kv::al_pulsar(SBSalud, [this] { SBSaludClick(); });
+  kv::al_pulsar(SBReplicaInv, [this] { SBReplicaInvClick(); });
+  kv::al_pulsar(SBReplicaFac, [this] { SBReplicaFacClick(); });
+  kv::al_pulsar(SBRegWeb, [this] { SBRegWebClick(); });
+  kv::al_pulsar(SBContinuaSalud, [this] { PSalud->hide(); });
+  kv::al_pulsar(SBContinuaReferencia, [this] { PReferencia->hide(); });
+  flotante(PSalud, this);
+  flotante(PReferencia, this);
+  CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_ref(); };
+  // Entering the customer shows the person the invoice refers to; double-clicking shows all of it. A
+  // double-click on a reference number opens the cross-references.
+  for (QWidget* w :
+       {static_cast<QWidget*>(ENit), static_cast<QWidget*>(PReferencia), static_cast<QWidget*>(ECotizacion),
+        static_cast<QWidget*>(EPedido), static_cast<QWidget*>(ERemision)})
+    w->installEventFilter(this);
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { F5(); }); });
 }
 
@@ -321,6 +450,7 @@ bool Tfconsfactventa::FormCreate() {
   if (!aplicar_configuracion()) return false;
   acceso_ = true;
   CDetalle->set_parametros({id_});
+  por_unidad_.clear();
   CDetalle->abrir();
   // Money in pesos and cents, whatever scale the column is stored with.
   for (const char* c :
@@ -361,6 +491,13 @@ bool Tfconsfactventa::aplicar_configuracion() {
   const bool moneda = si("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA");
   LMoneda->setVisible(moneda);
   EMoneda->setVisible(moneda);
+  const bool convenio = si("FACTURACION", "FACTURAS", "PREGUNTAR CONVENIO DE CARTERA EN FACTURAS");
+  LConvenio->setVisible(convenio);
+  EConvenio->setVisible(convenio);
+  SBRegWeb->setVisible(
+      !fdm->configuracion("FACTURACION", "FACTURAS", "URL REPLICA DE FACTURAS WEB").trimmed().isEmpty());
+  SBReplicaFac->setVisible(kv::hay_destinos_replica_ventas());
+  SBReplicaInv->setVisible(kv::replica_inventario_activa() && CFactura->texto("FACT_ANULADO").trimmed() != "S");
   return true;
 }
 
@@ -405,9 +542,23 @@ void Tfconsfactventa::columnas_por_configuracion() {
 void Tfconsfactventa::calcular_linea(kv::ClientDataSet& d) {
   const Decimal cant = dec(d.valor("FADE_CANT")), neto = dec(d.valor("PRNETO"));
   const QString articulo = d.texto("ARTI_COD").trimmed(), unidad = d.texto("FADE_UNIDAD").trimmed();
-  fdmArt->utilidad_doc(articulo, unidad, fecha_, cant, neto, {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
-                       CFactura->texto("FACT_IVAINC").trimmed());
-  fdmArt->peso_y_volumen(articulo, unidad, cant, {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
+  // Cost, weight and volume are figured once per article and unit of the invoice (for one unit) and scaled
+  // by each line's quantity: long invoices repeat their articles.
+  const QString clave = articulo + '\x1f' + unidad;
+  auto it = por_unidad_.find(clave);
+  if (it == por_unidad_.end()) {
+    fdmArt->utilidad_doc(articulo, unidad, fecha_, Decimal(1), Decimal(), {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
+                         CFactura->texto("FACT_IVAINC").trimmed());
+    fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
+    it = por_unidad_.insert(
+        clave, {dec(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
+  }
+  const kv::CampoLinea costo{&d, "FADE_COSTO"}, utilidad{&d, "FADE_UTILIDAD"}, peso{&d, "FADE_PESO"},
+      volumen{&d, "FADE_VOLUMEN"};
+  costo.poner(QVariant::fromValue(it->costo));
+  utilidad.poner(QVariant::fromValue((neto - it->costo) * cant));
+  peso.poner(it->peso * cant.toDouble());
+  volumen.poner(it->volumen * cant.toDouble());
 }
 
 bool Tfconsfactventa::calcular_totales() {
@@ -488,7 +639,11 @@ void Tfconsfactventa::mostrar_factura() {
   CIvaInc->setChecked(f.texto("FACT_IVAINC").trimmed() == "S");
   CContado->setChecked(f.texto("FACT_CONTADO").trimmed() == "S");
   ETipoFE->setText(tipo_fe(f.valor("FACT_TIPOFE").toInt()));
-  EFormaPago->setText(f.texto("FOPA_NOM").trimmed());
+  // The form of payment and the DIAN's means it stands for.
+  const QString forma = f.texto("FOPA_NOM").trimmed(), medio = f.texto("MEPA_NOMBRE").trimmed();
+  EFormaPago->setText(medio.isEmpty() ? forma : forma + " - " + forma + "-" + medio);
+  EFormaPago->setCursorPosition(0);
+  EConvenio->setText(f.texto("CNCV_NOMBRE").trimmed());
   EOrdenCli->setText(f.texto("FACT_ORDENCLI").trimmed());
   EMoneda->setText(f.texto("FACT_MONEDA").trimmed());
   const QVariant trm = f.valor("FACT_TRM");
@@ -526,17 +681,115 @@ void Tfconsfactventa::mostrar_factura() {
              audit[0][1].toTime().toString("HH:mm:ss").left(8) + "-" + kv::texto_valor(audit[0][2]).trimmed();
   LAuditoria->setText(linea);
 
+  CFactSalud->set_parametros({id_});
+  CFactSalud->abrir();
+  SBSalud->setVisible(!CFactSalud->vacio());
+  if (!CFactSalud->vacio()) {
+    const auto& h = *CFactSalud;
+    EPrestador->setText(h.texto("FASS_PRESTADOR").trimmed());
+    EModPago->setText(modalidad_pago(h.valor("FASS_MODPAGO")));
+    ECoPlan->setText(cobertura(h.valor("FASS_COPLAN")));
+    ENroCont->setText(h.texto("FASS_NROCONT").trimmed());
+    ENroPoli->setText(h.texto("FASS_NROPOLI").trimmed());
+    ECopago->setText(monto(dec(h.valor("FASS_COPAGO"))));
+    ECuotaM->setText(monto(dec(h.valor("FASS_CUOTAM"))));
+    EPagoCom->setText(monto(dec(h.valor("FASS_PAGOCOM"))));
+    EAnticipoSalud->setText(monto(dec(h.valor("FASS_ANTICIPO"))));
+    EFecIni->setText(fecha(h.valor("FASS_FECINI")));
+    EFecFin->setText(fecha(h.valor("FASS_FECFIN")));
+    ETipoOper->setText(tipo_operacion(h.valor("FASS_TIPOOPER")));
+    ENroMipres->setText(h.texto("FASS_NROMIPRES").trimmed());
+    EIdEntrega->setText(h.texto("FASS_IDENTREGA").trimmed());
+    ECausaNoCont->setText(causa_no_contrato(h.valor("FASS_CAUSANOCONT")));
+  }
+  // The person the invoice refers to; columns a company's database does not keep stay empty.
+  auto detalle = [&f](const char* c) { return f.nombres_campos().contains(c) ? f.texto(c).trimmed() : QString(); };
+  EDetCli->setText(detalle("FACT_DETCLI"));
+  EDetCliNom->setText(detalle("FACT_DETCLINOM"));
+  EDetCliDir->setText(detalle("FACT_DETCLIDIR"));
+  EDetCliCiu->setText(detalle("FACT_DETCLICIU"));
+  EDetCliTel->setText(detalle("FACT_DETCLITEL"));
+  EDetEmail->setText(detalle("FACT_DETEMAIL"));
+  const QString regimen = detalle("FACT_DETCLIREGIMEN");
+  EDetCliRegimen->setText(regimen == "C" ? "Contributivo" : regimen == "S" ? "Subsidiado" : regimen);
+  EDetCliCategoria->setText(detalle("FACT_DETCLICATEGORIA"));
+  mostrar_ref();
+
   if (f.texto("FACT_ANULADO").trimmed() == "S") {
     LAnulado->setText("ANULADA: " + fdm->razon_anulacion(31, id_));
     anulado->show();
   }
 }
 
-void Tfconsfactventa::FormActivate() { DBGrid1->setFocus(); }
+void Tfconsfactventa::FormActivate() {
+  // The cursor stands on a shown column, so the arrow keys move from line to line.
+  const QModelIndex actual = DBGrid1->currentIndex();
+  if (DBGrid1->model()->rowCount() > 0 && (!actual.isValid() || DBGrid1->isColumnHidden(actual.column()))) {
+    for (int c = 0; c < DBGrid1->model()->columnCount(); ++c)
+      if (!DBGrid1->isColumnHidden(c)) {
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(actual.isValid() ? actual.row() : 0, c));
+        break;
+      }
+  }
+  DBGrid1->setFocus();
+}
+
+void Tfconsfactventa::mostrar_ref() {
+  if (CDetalle->vacio() || CDetalle->fila_actual() < 0) {
+    ERef->clear();
+    return;
+  }
+  // A line sold under another code shows the article's own code; else the article's first bar code.
+  const QString articulo = CDetalle->texto("ARTI_COD").trimmed();
+  const QString codbar = CDetalle->texto("FADE_CODBAR").trimmed();
+  QString ref;
+  if (!codbar.isEmpty() && codbar != articulo)
+    ref = articulo;
+  else
+    fdmArt->barras_articulo(articulo, ref);
+  ERef->setText(ref.trimmed());
+}
+
+bool Tfconsfactventa::eventFilter(QObject* objeto, QEvent* evento) {
+  const auto tipo = evento->type();
+  if (objeto == ENit && tipo == QEvent::FocusIn && acceso_) {
+    kv::proteger([this] { referencia(false); });
+  } else if ((objeto == ENit || objeto == PReferencia) && tipo == QEvent::MouseButtonDblClick && acceso_) {
+    kv::proteger([this] { referencia(true); });
+    return true;
+  } else if ((objeto == ECotizacion || objeto == EPedido || objeto == ERemision) &&
+             tipo == QEvent::MouseButtonDblClick && acceso_) {
+    kv::proteger([this] { SBCrucesClick(); });
+    return true;
+  }
+  return kv::Ventana::eventFilter(objeto, evento);
+}
+
+void Tfconsfactventa::referencia(bool completa) {
+  if (EDetCliNom->text().isEmpty()) return;
+  PReferenciaCompleta->setVisible(completa);
+  mostrar_flotante(PReferencia, this);
+}
+
+void Tfconsfactventa::SBSaludClick() {
+  if (CFactSalud->vacio()) return;
+  mostrar_flotante(PSalud, this);
+  SBContinuaSalud->setFocus();
+}
+
+void Tfconsfactventa::SBReplicaInvClick() { kv::replique_salida_factura(id_); }
+
+void Tfconsfactventa::SBReplicaFacClick() { kv::replique_factura(id_); }
+
+void Tfconsfactventa::SBRegWebClick() { kv::registre_factura_web(id_); }
 
 void Tfconsfactventa::F5() {
   if (PPesoVolumen->isVisible()) {
     PPesoVolumen->hide();
+  } else if (PSalud->isVisible()) {
+    PSalud->hide();
+  } else if (PReferencia->isVisible()) {
+    PReferencia->hide();
   } else if (PUtilidad->isVisible()) {
     PUtilidad->hide();
   } else if (PLinea->isVisible()) {
@@ -553,10 +806,9 @@ void Tfconsfactventa::F5() {
 }
 
 void Tfconsfactventa::Esc() {
-  if (PPesoVolumen->isVisible() || PUtilidad->isVisible() || PBases->isVisible() || PLinea->isVisible()) {
-    for (QWidget* p : {static_cast<QWidget*>(PPesoVolumen), static_cast<QWidget*>(PUtilidad),
-                       static_cast<QWidget*>(PBases), static_cast<QWidget*>(PLinea)})
-      p->hide();
+  const std::initializer_list<QWidget*> paneles = {PPesoVolumen, PUtilidad, PBases, PLinea, PSalud, PReferencia};
+  if (std::any_of(paneles.begin(), paneles.end(), [](QWidget* p) { return p->isVisible(); })) {
+    for (QWidget* p : paneles) p->hide();
     DBGrid1->setFocus();
     return;
   }
@@ -633,9 +885,28 @@ void Tfconsfactventa::SBContabilidadClick() {
   }
   const int interfaz = fdmfact->abre_interfaz(31, CFactura->texto("PREF_PRE").trimmed(), true);
   if (interfaz == 0) return;
-  const int id_contabilizacion = fdmfact->contabilice_factura(int(id_), interfaz, fecha_);
-  if (id_contabilizacion == 0) return;
-  kv::revisar_y_contabilizar(this, 31, int(id_), id_contabilizacion);
+  try {
+    const int id_contabilizacion = fdmfact->contabilice_factura(int(id_), interfaz, fecha_);
+    if (id_contabilizacion == 0) return;
+    kv::revisar_y_contabilizar(this, 31, int(id_), id_contabilizacion);
+  } catch (const kv::DbError& e) {
+    // Another desk posted this invoice at the same moment: its prepared entry or the voucher's counter held this
+    // one back.
+    constexpr intptr_t kClaveDuplicada = 335544665;
+    if (!e.es_conflicto() &&
+        !(e.tiene_codigo(kClaveDuplicada) && e.mensaje().contains("UQ_CONTABILIZACION_DOC", Qt::CaseInsensitive)))
+      throw;
+    const auto hecho =
+        kv::filas(fdm->Ketrova,
+                  "SELECT FIRST 1 TRIM(TICO_COD), TRIM(PRCO_PREF), TRIM(ENCO_NUMERO) FROM "
+                  "COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 31 AND ENCO_IDREF = ? ORDER BY ENCO_CONSEC",
+                  {id_});
+    if (hecho.empty())
+      kv::mostrar("Otra caja está contabilizando esta factura en este momento. Intente de nuevo.");
+    else
+      kv::mostrar("La factura ya fue contabilizada desde otra caja: comprobante " + hecho[0][0].toString() + " " +
+                  hecho[0][1].toString() + "-" + hecho[0][2].toString() + ".");
+  }
 }
 
 void Tfconsfactventa::SBNotasClick() {
@@ -680,5 +951,5 @@ void Tfconsfactventa::SBEditarClienteClick() {
 
 void Tfconsfactventa::FormClose() {
   if (!acceso_) return;
-  for (auto* ds : {CFactura, CDetalle, CBases}) ds->cerrar();
+  for (auto* ds : {CFactura, CDetalle, CBases, CFactSalud}) ds->cerrar();
 }

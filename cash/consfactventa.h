@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 
 #include "data/decimal.h"
 #include "ui/ventana.h"
@@ -55,6 +56,8 @@ class Tfconsfactventa : public kv::Ventana {
   QCheckBox* CContado;
   QLineEdit* ETipoFE;
   QLineEdit* EFormaPago;
+  QLabel* LConvenio;
+  QLineEdit* EConvenio;  // "Convenio:"
   QLabel* LOrdenCli;
   QLineEdit* EOrdenCli;
   QLabel* LMoneda;
@@ -67,6 +70,9 @@ class Tfconsfactventa : public kv::Ventana {
   QLabel* LAnulado;
 
   kv::Grilla* DBGrid1;  // lines
+  QLineEdit* ERef;      // "Ref:" of the current line
+
+  kv::ClientDataSet* CFactSalud;  // health-sector data
 
   // Totals
   QLabel* LSubtotal;  // "Suma Mercancía:" or "Ingresos propios:"
@@ -113,6 +119,35 @@ class Tfconsfactventa : public kv::Ventana {
   QPlainTextEdit* EObsLinea;
   QPushButton* SBContinuaLinea;
 
+  QGroupBox* PSalud;  // "Datos adicionales sector salud"
+  QLineEdit* EPrestador;
+  QLineEdit* EModPago;
+  QLineEdit* ECoPlan;
+  QLineEdit* ENroCont;
+  QLineEdit* ENroPoli;
+  QLineEdit* ECopago;
+  QLineEdit* ECuotaM;
+  QLineEdit* EPagoCom;
+  QLineEdit* EAnticipoSalud;
+  QLineEdit* EFecIni;
+  QLineEdit* EFecFin;
+  QLineEdit* ETipoOper;
+  QLineEdit* ENroMipres;
+  QLineEdit* EIdEntrega;
+  QLineEdit* ECausaNoCont;
+  QPushButton* SBContinuaSalud;
+  QGroupBox* PReferencia;  // "Referencia factura": the person the invoice refers to
+  QLineEdit* EDetCli;
+  QLineEdit* EDetCliNom;
+  QFrame* PReferenciaCompleta;  // the rest of it, shown by double-clicking the panel
+  QLineEdit* EDetCliDir;
+  QLineEdit* EDetCliCiu;
+  QLineEdit* EDetCliTel;
+  QLineEdit* EDetEmail;
+  QLineEdit* EDetCliRegimen;
+  QLineEdit* EDetCliCategoria;
+  QPushButton* SBContinuaReferencia;
+
   QFrame* Panel1;
   QPushButton* SBImprimir;
   QPushButton* SBCruces;
@@ -120,6 +155,10 @@ class Tfconsfactventa : public kv::Ventana {
   QPushButton* SBContabilidad;
   QPushButton* SBNotas;
   QPushButton* SBEditarCliente;
+  QPushButton* SBSalud;       // "Sector salud"
+  QPushButton* SBReplicaInv;  // "Replica Inv"
+  QPushButton* SBReplicaFac;  // "Replica Fac"
+  QPushButton* SBRegWeb;      // "F7:Reg.WEB"
   QPushButton* SBSalir;
 
   qlonglong id_factura() const { return id_; }
@@ -131,12 +170,18 @@ class Tfconsfactventa : public kv::Ventana {
   void SBRotulosClick();
   void SBBasesClick();
   void SBEditarClienteClick();
-  void peso_y_volumen();  // Shift+F8
-  void utilidad();        // Shift+F11
+  void SBSaludClick();
+  void SBReplicaInvClick();
+  void SBReplicaFacClick();
+  void SBRegWebClick();
+  void referencia(bool completa);  // the "Referencia factura" panel
+  void peso_y_volumen();           // Shift+F8
+  void utilidad();                 // Shift+F11
 
  protected:
   void FormActivate() override;
   void FormClose() override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void F5();
@@ -146,7 +191,15 @@ class Tfconsfactventa : public kv::Ventana {
   bool calcular_totales();
   void mostrar_factura();
   void calcular_linea(kv::ClientDataSet& d);
+  void mostrar_ref();
 
+  // Unit cost, weight and volume of each article and unit of the invoice.
+  struct PorUnidad {
+    kv::Decimal costo;
+    double peso = 0;
+    double volumen = 0;
+  };
+  QHash<QString, PorUnidad> por_unidad_;
   qlonglong id_ = 0;
   QDate fecha_;
   bool acceso_ = false;

@@ -55,6 +55,8 @@ resumen BM_BusquedaFacturasTercero "Busqueda de facturas por tercero, 100.000" 1
 resumen BM_BusquedaFacturasNumero "Busqueda de facturas por numero, 100.000" 100
 resumen BM_ImpresionFormatoPdf "Formato de 3 paginas a PDF (por corrida)" 60
 resumen BM_ImpresionPisoQPainter "Piso: los mismos textos y lineas con QPainter" -
+resumen BM_VistaFactura200Lineas "Vista de factura de 200 lineas, embebido" 150
+resumen BM_ReplicaFactura200LineasServidor "Replica Fac de 200 lineas al servidor 127.0.0.1" 200
 
 # One line per figure of the load benchmarks: a counter of a benchmark ("tiempo": its time in ms), the same figure
 # of its floor and the ratio, and its goal ("<100", "=0", "-" for none).

@@ -5,6 +5,9 @@
 #
 #   DIR/datos/general.fdb        from TEMPLATE_DIR/general-demo.fdb
 #   DIR/datos/001/ketrova.fdb    from TEMPLATE_DIR/company-demo.fdb
+#   DIR/datos/002/ketrova.fdb    the group's second company, another copy of
+#                                company-demo.fdb: company 001 copies its
+#                                invoices and their stock issues into it
 #   DIR/SERVIDORES.cfg           one line: DIR (a local folder: the program
 #                                opens DIR/datos/general.fdb in-process)
 #   DIR/impresoras.cfg           printer code, comma, printer name
@@ -33,7 +36,7 @@ for f in general-demo.fdb company-demo.fdb; do
   }
 done
 
-mkdir -p -- "$dir/datos/001"
+mkdir -p -- "$dir/datos/001" "$dir/datos/002"
 # The pickup folder of the demo's electronic invoices handed over as text files (the demo's configuration
 # "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA" is "recogida_fe").
 mkdir -p -- "$dir/recogida_fe"
@@ -82,6 +85,16 @@ install_db "$templates/company-demo.fdb" "$dir/datos/001/ketrova.fdb"
 if [[ $creada == "$dir/datos/001/ketrova.fdb" ]]; then
   "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/hoy.sql" "$creada" >/dev/null
   echo "make-demo: documentos del día en $creada"
+fi
+
+# The second company; company 001's invoice copies name the folder it lives in.
+creada_001=$creada
+creada=""
+install_db "$templates/company-demo.fdb" "$dir/datos/002/ketrova.fdb"
+if [[ $creada_001 == "$dir/datos/001/ketrova.fdb" ]]; then
+  ubicacion=${dir//\'/\'\'}
+  printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nCOMMIT;\n" "$ubicacion" |
+    "$ISQL" -user SYSDBA -q -b "$creada_001" >/dev/null
 fi
 
 write_file "$dir/SERVIDORES.cfg" "$dir"$'\r\n'

@@ -9,16 +9,24 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "cash/consfactventa.h"
 #include "cash/registro.h"
 #include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "platform/secretos.h"
 #include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
+#include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
@@ -34,6 +42,8 @@ QStringList& abiertas() {
 
 class ConsFactura : public ::testing::Test {
  protected:
+  explicit ConsFactura(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido)
+      : e(modo) {}
   void SetUp() override {
     e.conectar("CAJERO");
     kv::crear_modulos_datos(e.dm.get());
@@ -377,6 +387,175 @@ TEST_F(ConsFactura, F11ConCuentaFaltanteDejaElErrorYNingunComprobante) {
                             "ERRO_TIPOORI = 31 AND ERRO_CADENA LIKE '%ingresos%'")
                 .toInt(),
             1);
+}
+
+// The health-sector panel with its code lists, the form of payment with its DIAN means, the receivables
+// agreement, and "Ref:" following the line the cashier moves to.
+TEST_F(ConsFactura, SectorSaludFormaDePagoConvenioYReferenciaDeLinea) {
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO FACTURAS_SALUD (FACT_ID, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPLAN, FASS_TIPOOPER, "
+               "FASS_CAUSANOCONT, FASS_COPAGO, FASS_FECINI) VALUES (60, '110010001', '04', '16', 'SS-CUFE', '01', "
+               "3500, '2026-11-01')");
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO CONVENIOS_CARTERA (CNVC_ID, CNCV_NOMBRE) VALUES (7, 'CONVENIO EMPLEADOS')");
+  kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_CONVCART = 7 WHERE FACT_ID = 60");
+  // Line 2 was sold under a customer's code; line 1 under the article's own.
+  kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS_DETALLE SET FADE_CODBAR = 'CLI-77' WHERE FACT_ID = 60 AND FADE_ITEM = 2");
+  configurar("FACTURACION", "FACTURAS", "PREGUNTAR CONVENIO DE CARTERA EN FACTURAS", "SI");
+  ASSERT_TRUE(abrir(60));
+  EXPECT_EQ(w->EFormaPago->text(), "EFECTIVO - EFECTIVO-Efectivo");
+  EXPECT_TRUE(w->EConvenio->isVisible());
+  EXPECT_EQ(w->EConvenio->text(), "CONVENIO EMPLEADOS");
+
+  QString barras;
+  fdmArt->barras_articulo("1001", barras);
+  EXPECT_EQ(w->ERef->text(), barras.trimmed());
+  QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+  EXPECT_EQ(w->ERef->text(), "2001");
+
+  ASSERT_TRUE(w->SBSalud->isVisible());
+  QTest::mouseClick(w->SBSalud, Qt::LeftButton);
+  ASSERT_TRUE(w->PSalud->isVisible());
+  EXPECT_EQ(w->EPrestador->text(), "110010001");
+  EXPECT_EQ(w->EModPago->text(), "Pago por evento");
+  EXPECT_EQ(w->ECoPlan->text(), "Plan de beneficios en salud financiado con UPC Regimen Contributivo");
+  EXPECT_EQ(w->ETipoOper->text(), "SS-CUFE");
+  EXPECT_EQ(w->ECausaNoCont->text(), "Atención de urgencias");
+  EXPECT_EQ(w->ECopago->text(), "3,500.00");
+  EXPECT_EQ(w->EFecIni->text(), "2026/11/01");
+  QTest::keyClick(w->SBContinuaSalud, Qt::Key_F5);
+  EXPECT_FALSE(w->PSalud->isVisible());
+  EXPECT_FALSE(w->isHidden());
+
+  // An invoice without health data has no such button.
+  delete w.data();
+  ASSERT_TRUE(abrir(9));
+  EXPECT_FALSE(w->SBSalud->isVisible());
+  EXPECT_TRUE(w->EConvenio->text().isEmpty());
+}
+
+// Entering the customer shows the person the invoice refers to; a double-click the whole of it; a
+// double-click on the order number opens the cross-references.
+TEST_F(ConsFactura, ReferenciaFacturaYCrucesPorDobleClic) {
+  kv::registrar_ventana("Tfcrucesdoc", "Cruces", [](QWidget*) -> QWidget* {
+    abiertas() << "Tfcrucesdoc " + fdm->tipo_doc + "/" + fdm->id_doc;
+    return nullptr;
+  });
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE FACTURAS SET FACT_DETCLI = '52123456', FACT_DETCLINOM = 'MARIA PEREZ', "
+               "FACT_DETCLIDIR = 'CALLE 10 # 5-20', FACT_PEDIDO = '000044' WHERE FACT_ID = 60");
+  ASSERT_TRUE(abrir(60));
+  EXPECT_FALSE(w->PReferencia->isVisible());
+  w->ENit->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->PReferencia->isVisible());
+  EXPECT_EQ(w->EDetCliNom->text(), "MARIA PEREZ");
+  EXPECT_FALSE(w->PReferenciaCompleta->isVisible());
+  QTest::mouseDClick(w->ENit, Qt::LeftButton);
+  EXPECT_TRUE(w->PReferenciaCompleta->isVisible());
+  EXPECT_EQ(w->EDetCliDir->text(), "CALLE 10 # 5-20");
+  QTest::keyClick(w->ENit, Qt::Key_Escape);
+  EXPECT_FALSE(w->PReferencia->isVisible());
+  ASSERT_TRUE(w->EPedido->isVisible());
+  QTest::mouseDClick(w->EPedido, Qt::LeftButton);
+  EXPECT_EQ(abiertas(), QStringList({"Tfcrucesdoc 31/60"}));
+
+  // Without a referred person nothing shows.
+  delete w.data();
+  ASSERT_TRUE(abrir(9));
+  w->ENit->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(w->PReferencia->isVisible());
+}
+
+// Which copy buttons a setting or a destination brings, and "F7:Reg.WEB" pressed from the keyboard posting the
+// invoice to the local HTTPS service.
+TEST_F(ConsFactura, BotonesDeCopiaSegunConfiguracion) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> preparar;
+    bool inv, fac, web;
+  };
+  const Caso casos[] = {
+      {"nada",
+       [this] {
+         configurar("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "NO");
+         configurar("FACTURACION", "FACTURAS", "URL REPLICA DE FACTURAS WEB", "");
+         kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_VENTAS");
+       },
+       false, false, false},
+      {"existencias",
+       [this] {
+         configurar("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "SI");
+       },
+       true, false, false},
+      {"destino",
+       [] {
+         kv::ejecutar(fdm->Ketrova,
+                      "INSERT INTO REPLICA_VENTAS (RPVE_COD, RPVE_PREF, RPVE_PTVT, RPVE_SERVIDOR, RPVE_PREFDES) "
+                      "VALUES ('002', 'FV', 1, '/srv', 'FR')");
+       },
+       true, true, false},
+      {"web", [this] { configurar("FACTURACION", "FACTURAS", "URL REPLICA DE FACTURAS WEB", "https://127.0.0.1:1/f"); },
+       true, true, true},
+      {"anulada", [] { kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_ANULADO = 'S' WHERE FACT_ID = 60"); },
+       false, true, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    c.preparar();
+    ASSERT_TRUE(abrir(60));
+    EXPECT_EQ(w->SBReplicaInv->isVisible(), c.inv);
+    EXPECT_EQ(w->SBReplicaFac->isVisible(), c.fac);
+    EXPECT_EQ(w->SBRegWeb->isVisible(), c.web);
+    delete w.data();
+  }
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(abrir(61)).empty());
+}
+
+TEST_F(ConsFactura, RegistroWebDesdeElTeclado) {
+  kv::test::instalar_ca(e.inst.directorio());
+  kv::secretos().guardar("FACTURACION", "TOKEN API DE FACTURAS WEB", "tok-123456");
+  kv::test::ServidorHttpsPrueba peer;
+  peer.responder({.estado = 200, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = "{}"});
+  configurar("FACTURACION", "FACTURAS", "URL REPLICA DE FACTURAS WEB", peer.url("/f"));
+  ASSERT_TRUE(abrir(60));
+  w->SBRegWeb->setFocus();
+  QTest::keyClick(w->SBRegWeb, Qt::Key_Space);
+  ASSERT_EQ(peer.peticiones().size(), 1u);
+  EXPECT_TRUE(peer.peticiones()[0].cuerpo.contains("\"numero\": \"00000009\""));
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"Factura registrada exitosamente."}));
+}
+
+class ConsFacturaServidor : public ConsFactura {
+ protected:
+  ConsFacturaServidor() : ConsFactura(kv::test::InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    ConsFactura::SetUp();
+  }
+};
+
+// Two desks press F11 on one invoice at once: the other desk's posting holds the voucher counter while this one
+// posts; this desk waits, is told which voucher the other made, and the invoice keeps one voucher.
+TEST_F(ConsFacturaServidor, F11EnDosCajasALaVezDejaUnComprobante) {
+  ASSERT_TRUE(abrir(60));
+  kv::Attachment otra;
+  otra.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_FACTURA(60, 1)").toInt();
+  ASSERT_GT(idcnt, 0);
+  kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  std::thread confirma([&t] {
+    QThread::msleep(400);
+    t->commit();
+  });
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  confirma.join();
+  EXPECT_EQ(comprobantes(60), 1);
+  const QStringList m = e.dialogos.textos();
+  ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+  EXPECT_TRUE(m[0].startsWith("La factura ya fue contabilizada desde otra caja: comprobante FV FV-"))
+      << m[0].toStdString();
 }
 
 }  // namespace

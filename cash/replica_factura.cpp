@@ -1,0 +1,363 @@
+#include "cash/replica_factura.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include "data/dataset.h"
+#include "data/decimal.h"
+#include "data/dm.h"
+#include "data/dmart.h"
+#include "data/errores.h"
+#include "data/fb.h"
+#include "data/replica.h"
+#include "platform/archivos_cfg.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "platform/registro_errores.h"
+
+namespace kv {
+
+namespace {
+
+// A server that does not answer is given up after this long: the cashier waits at the desk.
+constexpr int kEsperaServidor = 8;
+// Firebird's "violation of PRIMARY or UNIQUE KEY constraint".
+constexpr intptr_t kClaveDuplicada = 335544665;
+
+// The destination's key that holds one copy per source document: a violation of it means another desk made the
+// copy between our test and our insert; any other key refused is a real failure.
+bool copia_ya_hecha(const DbError* e, const char* restriccion) {
+  return e && e->tiene_codigo(kClaveDuplicada) && e->mensaje().contains(restriccion, Qt::CaseInsensitive);
+}
+
+void anotar_error(const QString& texto) {
+  if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
+}
+
+QString texto_error(const std::exception& e) {
+  const auto* dbe = dynamic_cast<const DbError*>(&e);
+  return dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
+}
+
+// A stored row by column name, with which columns are amounts.
+struct Fila {
+  QStringList columnas;
+  QVariantList valores;
+  QList<bool> montos;
+
+  QVariant valor(const QString& c) const {
+    const qsizetype i = columnas.indexOf(c);
+    return i < 0 ? QVariant() : valores.at(i);
+  }
+  void poner(const QString& c, const QVariant& v) {
+    const qsizetype i = columnas.indexOf(c);
+    if (i >= 0) valores[i] = v;
+  }
+};
+
+std::vector<Fila> leer_filas(Transaction& t, const QString& sql, const QVariantList& params) {
+  Statement s(t, sql);
+  s.bind_todos(params);
+  s.ejecutar();
+  std::vector<Fila> r;
+  while (s.next()) {
+    Fila f;
+    for (int i = 0; i < s.columnas(); ++i) {
+      f.columnas << s.columna(i).nombre;
+      f.valores << s.valor(i);
+      f.montos << s.columna(i).es_decimal();
+    }
+    r.push_back(std::move(f));
+  }
+  return r;
+}
+
+// The stored (not computed) columns of a table in the destination: a column the destination lacks is not
+// sent, so a copy between installations of different versions still goes through.
+QSet<QString> columnas_destino(Transaction& t, const QString& tabla) {
+  QSet<QString> r;
+  for (const auto& f : filas(t,
+                             "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                             "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$COMPUTED_BLR IS NULL",
+                             {tabla}))
+    r.insert(f[0].toString());
+  return r;
+}
+
+// Inserts rows of one table, all with the columns of the first, keeping those the destination stores; an empty
+// amount goes as 0. The statement is prepared once for every row (an invoice may have hundreds of lines).
+void insertar(Transaction& t, const QString& tabla, const std::vector<Fila>& filas, const QSet<QString>& destino) {
+  if (filas.empty()) return;
+  QStringList cols, marcas;
+  std::vector<qsizetype> indices;
+  for (qsizetype i = 0; i < filas.front().columnas.size(); ++i) {
+    if (!destino.contains(filas.front().columnas[i])) continue;
+    cols << filas.front().columnas[i];
+    marcas << "?";
+    indices.push_back(i);
+  }
+  Statement s(t, "INSERT INTO " + tabla + " (" + cols.join(", ") + ") VALUES (" + marcas.join(", ") + ")");
+  for (const Fila& f : filas) {
+    QVariantList valores;
+    for (qsizetype i : indices) {
+      QVariant v = f.valores[i];
+      if (f.montos[i] && v.isNull()) v = QVariant::fromValue(Decimal());
+      valores << v;
+    }
+    s.bind_todos(valores);
+    s.ejecutar();
+  }
+}
+
+void conectar(Attachment& con, const QString& ruta, const CuentaReplica& cuenta) {
+  try {
+    con.desconectar();
+  } catch (const DbError&) {
+  }
+  OpcionesConexion o;
+  o.cifrado_requerido = servidor_remoto(ruta);
+  o.espera_segundos = kEsperaServidor;
+  con.conectar(ruta, cuenta.usuario, cuenta.clave, o);
+}
+
+void desconectar(Attachment& con) {
+  try {
+    con.desconectar();
+  } catch (const DbError&) {
+  }
+}
+
+// The queue row, in this company, after the destination's transaction failed or never opened.
+void encolar(qlonglong id, const QString& clave, const QString& compania, const QString& ruta) {
+  Transaction t(fdm->Ketrova);
+  registre_pendiente_replica(t, PendienteReplica{int(id), clave, compania, 'F', ruta});
+  t.commit();
+}
+
+// One destination: connect, then the caller's work in one transaction. Says what failed and queues it.
+enum class Copia { Hecha, Existia, Encolada };
+
+template <typename Trabajo>
+Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, const QString& clave,
+                const QString& documento, const char* restriccion, Trabajo&& trabajo) {
+  Attachment& con = fdm->ConReplica;
+  const CuentaReplica cuenta = cuenta_replica();
+  try {
+    conectar(con, ruta, cuenta);
+  } catch (const std::exception& e) {
+    anotar_error("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
+    desconectar(con);
+    encolar(id, clave, compania, ruta);
+    mostrar("No se pudo entablar la conexión con " + ruta);
+    return Copia::Encolada;
+  }
+  Copia r = Copia::Hecha;
+  try {
+    Transaction t(con);
+    if (trabajo(t))
+      t.commit();
+    else
+      r = Copia::Existia;
+  } catch (const std::exception& e) {
+    // The destination keeps nothing: its transaction rolled back as it went out of scope.
+    const auto* dbe = dynamic_cast<const DbError*>(&e);
+    if (copia_ya_hecha(dbe, restriccion)) {
+      // Another desk copied it between our test and our insert.
+      r = Copia::Existia;
+    } else {
+      const QString m = texto_error(e);
+      anotar_error("No se pudo copiar " + documento + " en " + ruta + ": " + m);
+      desconectar(con);
+      encolar(id, clave, compania, ruta);
+      ContextoError ctx;
+      ctx.de_base_datos = dbe != nullptr;
+      mostrar("No se pudo copiar " + documento + " en " + ruta + ". " + traducir_error(m, ctx));
+      return Copia::Encolada;
+    }
+  }
+  desconectar(con);
+  return r;
+}
+
+void anotar(ResultadoCopiaFactura& r, Copia c, const QString& ruta) {
+  (c == Copia::Hecha ? r.copiadas : c == Copia::Existia ? r.existentes : r.encoladas) << ruta;
+}
+
+// What the status bar says after a copy.
+void avisar(const ResultadoCopiaFactura& r, const QString& documento) {
+  QStringList partes;
+  if (!r.copiadas.isEmpty()) partes << "copiada en " + r.copiadas.join(", ");
+  if (!r.existentes.isEmpty()) partes << "ya estaba copiada en " + r.existentes.join(", ");
+  if (!partes.isEmpty()) fdm->mostrar_advertencia(documento + " " + partes.join("; ") + ".");
+}
+
+}  // namespace
+
+bool replica_inventario_activa() {
+  return fdm->configuracion("INVENTARIO", "EXISTENCIAS",
+                            "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS") == "SI";
+}
+
+bool hay_destinos_replica_ventas() {
+  return !valor_unico(fdm->Ketrova, "SELECT FIRST 1 RPVE_COD FROM REPLICA_VENTAS WHERE RPVE_COD > ''")
+              .toString()
+              .trimmed()
+              .isEmpty();
+}
+
+QString ruta_compania_existencias(const QString& codigo, const QString& ubicacion) {
+  const QString c = codigo.trimmed();
+  if (c.contains(':')) return c;
+  return ruta_replica(ubicacion, c, "/");
+}
+
+ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
+  ResultadoCopiaFactura r;
+  // Only an invoice that moved stock has an issue to copy.
+  const QString mov = texto_valor(valor_unico(fdm->Ketrova,
+                                              "SELECT FIRST 1 MVAR_CONS FROM MOVIMIENTO_ARTICULO WHERE "
+                                              "MVAR_TIPODOC = 31 AND MVAR_IDREF = ? ORDER BY MVAR_CONS",
+                                              {id}))
+                          .trimmed();
+  if (mov.isEmpty() || mov == "0") {
+    fdm->mostrar_advertencia("La factura no movió inventario: no hay salida que copiar.");
+    return r;
+  }
+  const QString codigo = fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS");
+  if (codigo.trimmed().isEmpty()) {
+    fdm->mostrar_advertencia("No está configurada la compañía de existencias (CODIGO COMPANIA CONSULTA EXISTENCIAS).");
+    return r;
+  }
+  QString ruta;
+  if (codigo.contains(':')) {
+    ruta = codigo.trimmed();
+  } else {
+    const QString dir = fdm->diraplicacion();
+    if (dir.isEmpty()) return r;
+    const auto ubicacion = leer_conexion(ruta_instalacion(dir, "conexion.cfg"));
+    if (!ubicacion || ubicacion->trimmed().isEmpty()) {
+      mostrar("No se encontró el archivo de conexión con la base de datos.");
+      return r;
+    }
+    ruta = ruta_compania_existencias(codigo, ubicacion->trimmed());
+  }
+
+  std::vector<Fila> fac, lineas;
+  {
+    Transaction t(fdm->Ketrova, true);
+    fac = leer_filas(t,
+                     "SELECT FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_NOMCLIENTE, FACT_IVAINC, FACT_OBS, "
+                     "TERC_NIT, FACT_USUARIO FROM FACTURAS WHERE FACT_ID = ?",
+                     {id});
+    lineas = leer_filas(t,
+                        "SELECT FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_UNIDAD, FADE_LOTE, FADE_FACTOR, "
+                        "FADE_DESC, FADE_OBS, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_CODBAR "
+                        "FROM FACTURAS_DETALLE WHERE FACT_ID = ? ORDER BY FADE_ITEM",
+                        {id});
+  }
+  if (fac.empty()) return r;
+  const Fila& f = fac.front();
+  const QString pref = f.valor("PREF_PRE").toString().trimmed();
+  const QString numero = f.valor("FACT_NUMERO").toString().trimmed();
+  const QString nombre = f.valor("FACT_NOMCLIENTE").toString().trimmed();
+  const QDate fecha = f.valor("FACT_FECHA").toDate();
+  // The warehouse of the issue is the invoice's: that of its first line.
+  const QVariant bodega = lineas.empty() ? QVariant() : lineas.front().valor("BODE_COD");
+  // Costs are this company's, read before the stock company is reached.
+  std::vector<Decimal> costos;
+  for (const Fila& l : lineas)
+    costos.push_back(fdmArt->costo_promedio(l.valor("ARTI_COD").toString().trimmed(),
+                                            l.valor("FADE_UNIDAD").toString().trimmed(), fecha));
+
+  const QString documento = "la salida de la factura " + pref + numero;
+  const Copia c = copiar_en(ruta, "INV", id, pref + numero, documento, "UQ_SALIDAS_ORIGEN", [&](Transaction& t) {
+    const QVariant previa = valor_unico(
+        t, "SELECT SALI_ID FROM SALIDAS WHERE SALI_TIPOREF = 31 AND SALI_IDREF = ? AND PREF_PRE = ?", {id, pref});
+    if (!previa.isNull() && previa.toLongLong() != 0) return false;
+    const qlonglong sali = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_SALIDA").toLongLong();
+    ejecutar(t,
+             "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, "
+             "SALI_REFER, SALI_IMPTOS, SALI_NOMTERC, SALI_ANULADO, SALI_TRANSMIT, SALI_OBS, TERC_NIT, SALI_USUARIO, "
+             "SALI_TIPOREF, SALI_IDREF, NUMOK) VALUES (?, 12, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', ?, ?, ?, 31, ?, 'N')",
+             {sali, pref, bodega, numero.right(6), fecha, ("FV No." + pref + numero + "-" + nombre).left(60),
+              (pref + numero).left(20), f.valor("FACT_IVAINC"), nombre.left(60), f.valor("FACT_OBS"),
+              f.valor("TERC_NIT"), f.valor("FACT_USUARIO"), id});
+    Statement linea(t,
+                    "INSERT INTO SALIDAS_DETALLE (SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, "
+                    "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
+                    "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
+    for (size_t i = 0; i < lineas.size(); ++i) {
+      const Fila& l = lineas[i];
+      const Decimal cant = l.valor("FADE_CANT").isNull() ? Decimal() : decimal_de(l.valor("FADE_CANT"));
+      const Decimal costo = costos[i].redondeado(2);
+      linea.bind_todos({sali, l.valor("FADE_ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"), QVariant::fromValue(cant),
+                        l.valor("FADE_UNIDAD"), l.valor("FADE_LOTE"), l.valor("FADE_FACTOR"), l.valor("FADE_DESC"),
+                        l.valor("FADE_OBS"), l.valor("FADE_IVAPORC"), l.valor("FADE_IVAMONTO"), l.valor("FADE_CONSUMO"),
+                        l.valor("FADE_CODBAR"), QVariant::fromValue(costo),
+                        QVariant::fromValue((cant * costo).redondeado(2))});
+      linea.ejecutar();
+    }
+    return true;
+  });
+  anotar(r, c, ruta);
+  avisar(r, "Salida de la factura " + pref + numero);
+  return r;
+}
+
+ResultadoCopiaFactura replique_factura(qlonglong id) {
+  ResultadoCopiaFactura r;
+  std::vector<Fila> fac, lineas;
+  {
+    Transaction t(fdm->Ketrova, true);
+    fac = leer_filas(t, "SELECT * FROM FACTURAS WHERE FACT_ID = ?", {id});
+    lineas = leer_filas(t, "SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = ? ORDER BY FADE_ITEM", {id});
+  }
+  if (fac.empty()) return r;
+  const QString pref = fac.front().valor("PREF_PRE").toString().trimmed();
+  const QString numero = fac.front().valor("FACT_NUMERO").toString().trimmed();
+  const QVariant ptvt = fac.front().valor("PTVT_ID");
+  const auto destinos = filas(fdm->Ketrova,
+                              "SELECT RPVE_COD, RPVE_SERVIDOR, RPVE_PREFDES, RPVE_PTVTDES FROM REPLICA_VENTAS "
+                              "WHERE RPVE_COD > '' AND RPVE_PREF = ? AND RPVE_PTVT = ? ORDER BY RPVE_COD",
+                              {pref, ptvt});
+  if (destinos.empty())
+    fdm->mostrar_advertencia("No hay compañías a las que se copien las facturas de " + pref +
+                             " de este punto de venta.");
+  for (const auto& d : destinos) {
+    const QString cia = d[0].toString().trimmed();
+    const QString prefdes = d[2].toString().trimmed();
+    QString ruta;
+    try {
+      ruta = ruta_replica(d[1].toString(), cia, "/");
+    } catch (const DbError& e) {
+      encolar(id, pref + numero, cia, d[1].toString().trimmed());
+      mostrar(e.mensaje());
+      r.encoladas << d[1].toString().trimmed();
+      continue;
+    }
+    const Copia c = copiar_en(
+        ruta, cia, id, pref + numero, "la factura " + pref + numero, "UQ_FACTURAS_NUMERO", [&](Transaction& t) {
+          // The copy is stored under the destination's prefix: that is where a copy made before stands.
+          const QVariant previa =
+              valor_unico(t, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = ? AND FACT_NUMERO = ?", {prefdes, numero});
+          if (!previa.isNull() && previa.toLongLong() != 0) return false;
+          const QVariant nuevo = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_FACTURA");
+          Fila cab = fac.front();
+          cab.poner("FACT_ID", nuevo);
+          cab.poner("PREF_PRE", prefdes);
+          cab.poner("PTVT_ID", d[3]);
+          insertar(t, "FACTURAS", {cab}, columnas_destino(t, "FACTURAS"));
+          std::vector<Fila> copia = lineas;
+          for (Fila& l : copia) l.poner("FACT_ID", nuevo);
+          insertar(t, "FACTURAS_DETALLE", copia, columnas_destino(t, "FACTURAS_DETALLE"));
+          return true;
+        });
+    anotar(r, c, ruta);
+  }
+  avisar(r, "Factura " + pref + numero);
+  return r;
+}
+
+}  // namespace kv

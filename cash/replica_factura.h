@@ -1,0 +1,42 @@
+// Copies of a stored sales invoice into other company databases of the group, from the sales-invoice view.
+//   "Replica Inv": the stock issue the invoice caused goes to the company that keeps the stock (configuration
+//     INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS") as a SALIDAS row with its lines, so that
+//     company sees the goods leave. Example: FV 00000009 becomes the issue FV 000009 "FV No.FV00000009-...".
+//   "Replica Fac": the invoice itself goes to every REPLICA_VENTAS destination of its prefix and point of
+//     sale, under the destination's prefix and point of sale.
+// Each destination is one transaction on the spare connection fdm->ConReplica: the duplicate test, the new key
+// and the header with its lines commit together or not at all. A copy made before is not made again (the
+// destination's unique keys hold that even for two desks pressing at once). A destination that cannot be
+// reached or refuses the copy gets a row in the queue REPLICA_ARTICULO_ESTADO (written in this company after
+// the destination's transaction failed), is named to the user, and the next destination is still copied.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+struct ResultadoCopiaFactura {
+  QStringList copiadas;    // database paths that received the copy
+  QStringList existentes;  // paths that already held it
+  QStringList encoladas;   // paths queued for a later try
+};
+
+// "Replica Inv" is offered: INVENTARIO/EXISTENCIAS "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE
+// EXISTENCIAS" is "SI" (the view also hides it for a cancelled invoice).
+bool replica_inventario_activa();
+// "Replica Fac" is offered: REPLICA_VENTAS has a destination.
+bool hay_destinos_replica_ventas();
+
+// The stock company's database: a code holding ":" is the path itself; any other code is a folder of the
+// installation's database location ("conexion.cfg"): ubicacion/datos/<code>/ketrova.fdb.
+QString ruta_compania_existencias(const QString& codigo, const QString& ubicacion);
+
+// "Replica Inv" of invoice id. Does nothing when the invoice moved no stock (no MOVIMIENTO_ARTICULO row of type
+// 31) or no stock company is configured.
+ResultadoCopiaFactura replique_salida_factura(qlonglong id);
+
+// "Replica Fac" of invoice id to each destination of its prefix and point of sale.
+ResultadoCopiaFactura replique_factura(qlonglong id);
+
+}  // namespace kv
