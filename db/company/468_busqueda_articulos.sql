@@ -2,7 +2,7 @@
 
    The search by additional text (CONSULTA_ARTICULOS_VTAS, column 2) tests
    its patterns ('%TUBO%') against every article. Reading a field of an
-   ARTICULO row unpacks the whole row, a few hundred columns, and that, not
+   ARTICULO row unpacks the whole row, about a hundred columns, and that, not
    the patterns, is most of the time of a search over tens of thousands of
    articles; the rows of the articles found are then read again, from pages
    spread over the whole table. This table holds, under the same names,
