@@ -1,6 +1,6 @@
 // The article master at the desk: a two-word search by additional text over 50,000 articles (goal: under
-// 100 ms), and the article editor's save replicated to two other companies on the server over loopback (goal:
-// under 300 ms).
+// 100 ms; floor: the same articles by one plain select), and the article editor's save replicated to two other
+// companies on the server over loopback (goal: under 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -69,6 +69,36 @@ void BM_ArticulosBusquedaDosPalabras(benchmark::State& state) {
     ds.set_conexion(&e.dm->Ketrova);
     ds.set_sql(q.sql);
     ds.set_parametros(q.argumentos);
+    // Warm-up: the statement prepared and the pages in the cache, as at a desk that searched before.
+    ds.abrir();
+    int filas = 0;
+    for (auto _ : state) {
+      QElapsedTimer t;
+      t.start();
+      ds.cerrar();
+      ds.abrir();
+      filas = ds.registros();
+      state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    state.counters["filas"] = filas;
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+
+// Floor: the same articles' own columns by one plain select with the same two tests, carried to the same kind of
+// dataset (no names, stock or price looked up).
+void BM_ArticulosBusquedaPiso(benchmark::State& state) {
+  try {
+    kv::test::Entorno& e = busqueda();
+    kv::ClientDataSet ds("CArticulos");
+    ds.set_conexion(&e.dm->Ketrova);
+    ds.set_sql(
+        "SELECT ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, MARC_COD, FABR_COD, ESAR_COD, TAIV_COD, "
+        "ARTI_CONSUMO, ARTI_CLASE FROM ARTICULO WHERE ESAR_COD <> 'I' AND ARTI_BUSCA LIKE ? AND ARTI_BUSCA LIKE ?");
+    ds.set_parametros({"%TUBO%", "%CPVC%"});
+    // Warm-up: the statement prepared and the pages in the cache, as at a desk that searched before.
+    ds.abrir();
     int filas = 0;
     for (auto _ : state) {
       QElapsedTimer t;
@@ -133,4 +163,5 @@ void BM_ArticuloEditadoReplicadoServidor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ArticulosBusquedaDosPalabras)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArticulosBusquedaPiso)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArticuloEditadoReplicadoServidor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -410,8 +410,8 @@ double percentil(std::vector<double> v, double p) {
 // --- the desk itself (child process) -------------------------------------------------------------------------------
 
 // The receipt rows of one payment in full, by plain prepared statements in one transaction: header (its number
-// taken by the database under the prefix's lock), cash line, paid invoice, the invoice's received amount, and the
-// voucher with its number taken under the voucher prefix's lock and two lines in each book. A lock conflict on the
+// taken by the database's trigger under the prefix's lock), cash line, paid invoice, the invoice's received amount, and
+// the voucher with its number taken under the voucher prefix's lock and two lines in each book. A lock conflict on the
 // header is retried in place; one further on starts the transaction again after a pause. Returns the receipt's id;
 // 'reintentos' counts the conflicts.
 int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVariantList& f, int& reintentos) {
@@ -446,8 +446,7 @@ int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVari
                    "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
                    "RCDE_NUMERO, RCDE_ABONO, RCDE_RTFTE) VALUES (?, 1, 31, ?, ?, ?, ?, ?)",
                    {id, f[0], f[3], f[4], monto, f[6]});
-      en_su_turno("UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?", {prefijo});
-      kv::ejecutar(t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N' WHERE RECA_ID = ?", {id});
+      en_su_turno("UPDATE RECIBOS_CAJA SET NUMOK = 'N' WHERE RECA_ID = ?", {id});
       kv::ejecutar(t,
                    "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
                    "VALUES (?, 1, 1, CURRENT_DATE, ?)",

@@ -1,5 +1,6 @@
 // The daily cash count of a busy register: a day of 5,000 receipts (cash, every tenth with a cheque and cash,
-// each paying part of an invoice), the five procedures the cash count window opens (goal: under 300 ms), and
+// each paying part of an invoice), the five procedures the cash count window opens (goal: under 300 ms; floor:
+// the day's receipts, their detail and payment lines by plain selects), and
 // the whole count printed to PDF on the demo layout. Everything lives in a temporary installation that is
 // removed afterwards.
 #include <benchmark/benchmark.h>
@@ -87,6 +88,11 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       d->set_parametro("CAJA", 1);
       ds.push_back(d);
     }
+    // Warm-up: statements prepared and pages in the cache, as on a register that worked all day.
+    for (auto* d : ds) {
+      d->abrir();
+      d->cerrar();
+    }
     int filas = 0;
     kv::Decimal ingreso;
     for (auto _ : state) {
@@ -112,6 +118,52 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CuadreCajaProcedimientos)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Floor: the rows the count is made of, by plain selects carried to the same kind of dataset: the day's receipts
+// of the register, their detail lines and their payment lines summed by form of payment.
+void BM_CuadreCajaPiso(benchmark::State& state) {
+  try {
+    DiaOcupado dia;
+    const QStringList consultas = {
+        "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, R.TERC_NIT, R.RECA_NOMTERC, R.RECA_MONTO FROM RECIBOS_CAJA R "
+        "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
+        "SELECT D.RECA_ID, D.RCDE_TIPODOC, D.RCDE_IDDOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, D.RCDE_ABONO "
+        "FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID "
+        "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
+        "SELECT P.FOPA_ID, SUM(P.RCPA_MONTO) FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID "
+        "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA GROUP BY P.FOPA_ID"};
+    QObject dueno;
+    std::vector<kv::ClientDataSet*> ds;
+    for (const QString& sql : consultas) {
+      auto* d = new kv::ClientDataSet("P", &dueno);
+      d->set_conexion(&dia.entorno.dm->Ketrova);
+      d->set_sql(sql);
+      d->set_parametro("FECHA", QDate::currentDate());
+      d->set_parametro("CAJA", 1);
+      ds.push_back(d);
+    }
+    for (auto* d : ds) {
+      d->abrir();
+      d->cerrar();
+    }
+    int filas = 0;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      filas = 0;
+      for (auto* d : ds) {
+        d->abrir();
+        filas += d->registros();
+      }
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      for (auto* d : ds) d->cerrar();
+    }
+    state.counters["filas"] = filas;
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_CuadreCajaPiso)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window's whole print to PDF: the procedures, the layout and every page written.
 void BM_CuadreCajaPdf(benchmark::State& state) {

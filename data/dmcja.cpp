@@ -476,14 +476,15 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
       }
 
       if (numerar) {
+        // The receipt's trigger locks the prefix row and takes the number; a conflict on that row undoes this
+        // statement only, so it is sent again in place. The number the receipt showed is kept only when its
+        // prefix has no counter.
+        QVariant tomado;
         en_su_turno("numero", [&] {
-          kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = ?",
-                       {prefijo});
+          tomado = kv::valor_unico(
+              t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ? RETURNING RECA_NUMERO",
+              {numero, id});
         });
-        // The number the receipt showed is kept only when its prefix has no counter.
-        const QVariant tomado = kv::valor_unico(
-            t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ? RETURNING RECA_NUMERO",
-            {numero, id});
         r.set_valor_fila(fila_recibo, "RECA_NUMERO", kv::texto_valor(tomado).trimmed());
         r.set_valor_fila(fila_recibo, "NUMOK", numok);
       } else {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (start-up to the log-in window, log-in embedded and on the loopback server,
-# amounts in words) and prints each goal with the measured value. Extra arguments go to ketrova_bench
+# amounts in words, the article search, the day's cash count) and prints each goal with the measured value.
+# Extra arguments go to ketrova_bench
 # (e.g. --benchmark_filter=Acceso). Needs root, like scripts/test.sh, to start the Firebird server.
 # The load benchmarks (eight desks on the server, a million invoices) take several minutes:
 # --benchmark_filter='-Carga|Busqueda1M' leaves them out, --benchmark_filter='Carga|Busqueda1M' runs only them.
@@ -125,6 +126,14 @@ for modo in Lista:"lista de la sucursal":Sucursal PuntoVenta:"lista del punto de
   b=${modo%%:*} resto=${modo#*:} d=${resto%:*} piso=${resto##*:}
   cifra "Busqueda: $d" "BM_Busqueda1M$b" tiempo ms "BM_Busqueda1MPiso$piso" "<50"
 done
+echo "Articulos (50.000, embebido); piso: select simple de los mismos articulos"
+cifra "Articulos: busqueda de dos palabras (texto adicional)" BM_ArticulosBusquedaDosPalabras tiempo ms \
+  BM_ArticulosBusquedaPiso "<100"
+cifra "Articulos: editado y replicado a 2 companias (servidor)" BM_ArticuloEditadoReplicadoServidor tiempo ms - "<300"
+echo "Cuadre de caja de un dia de 5.000 recibos (embebido); piso: select simple de recibos, detalle y pagos"
+cifra "Cuadre de caja: CUADRE_UNA_CAJA" BM_CuadreCajaProcedimientos cuadre_ms ms - "<300"
+cifra "Cuadre de caja: los 5 procedimientos de la ventana" BM_CuadreCajaProcedimientos tiempo ms BM_CuadreCajaPiso -
+cifra "Cuadre de caja: impresion completa a PDF" BM_CuadreCajaPdf tiempo ms - -
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
   exit "$estado"

@@ -35,7 +35,9 @@
    below (the article's own, and the brand's when it is renamed), so the
    search compares it as it is stored instead of building it for every
    article; the patterns are tested in the select itself and only the
-   articles found go through the look-ups of their other columns. */
+   articles found go through the look-ups of their other columns. Column 2
+   reads the copy of the columns it needs in the narrow ARTICULO_BUSQUEDA
+   (468_busqueda_articulos.sql), under the same names. */
 
 SET TERM ^ ;
 
@@ -105,6 +107,7 @@ AS
   DECLARE enlace VARCHAR(5);
   DECLARE filtro VARCHAR(600);
   DECLARE sentencia VARCHAR(2000);
+  DECLARE origen VARCHAR(20);
 BEGIN
   p1 = UPPER(COALESCE(PATRON1, ''));
   p2 = UPPER(COALESCE(PATRON2, ''));
@@ -133,6 +136,7 @@ BEGIN
   IF (p5 <> '') THEN filtro = filtro || IIF(filtro = '', '', enlace) || campo || ' LIKE :p5';
   IF (filtro <> '' AND COLUMNA = 3) THEN
     filtro = 'EXISTS (SELECT 1 FROM BARRAS_ARTICULO B WHERE B.ARTI_COD = A.ARTI_COD AND (' || filtro || '))';
+  origen = IIF(COALESCE(COLUMNA, 2) NOT IN (0, 1, 3) AND filtro <> '', 'ARTICULO_BUSQUEDA', 'ARTICULO');
   sentencia = 'SELECT A.ARTI_COD, A.ARTI_DES, A.SUBG_COD, A.ARTI_UNIDAD, A.ESAR_COD, A.TAIV_COD, A.ARTI_CONSUMO, '
            || 'A.ARTI_EXIST, A.ARTI_UNDCMP, A.ARTI_CLASE, '
            || '(SELECT GRUP_NOM FROM GRUPO G WHERE G.GRUP_COD = A.GRUP_COD), '
@@ -146,7 +150,7 @@ BEGIN
            /* every parameter named must be used: the patterns not tested stand here, read once per row found */
            || 'COALESCE(CAST(:p1 AS VARCHAR(302)), CAST(:p2 AS VARCHAR(302)), CAST(:p3 AS VARCHAR(302)), '
            || 'CAST(:p4 AS VARCHAR(302)), CAST(:p5 AS VARCHAR(302))) '
-           || 'FROM ARTICULO A WHERE (:e = ''S'' OR A.ESAR_COD <> ''I'') AND (:e <> ''N'' OR A.ESAR_COD <> :b)'
+           || 'FROM ' || origen || ' A WHERE (:e = ''S'' OR A.ESAR_COD <> ''I'') AND (:e <> ''N'' OR A.ESAR_COD <> :b)'
            || IIF(filtro = '', '', ' AND (' || filtro || ')');
 
   FOR EXECUTE STATEMENT (sentencia)

@@ -151,7 +151,8 @@ TEST_F(ConsultaArticulosVtas, ColumnasCalculadasDeLasTablas) {
 
 // The procedure against its rule written as a plain query, on a small fixture: lower-case texts, a brand
 // renamed after its articles were stored, a description changed, wildcards typed, inactive and blocked
-// articles, bar codes of several units. Same rows for every column, mode and status letter.
+// articles, bar codes of several units, accents, an article whose state or code changed and one deleted. Same rows
+// for every column, mode and status letter.
 TEST_F(ConsultaArticulosVtas, MismasFilasQueLaReglaEscritaComoConsulta) {
   sql("INSERT INTO MARCAS (MARC_COD, MARC_NOM) VALUES ('ZZ1', 'Acme Tubos')");
   auto nuevo = [this](const char* cod, const char* des, QVariant corta, QVariant marca, const char* estado) {
@@ -168,8 +169,17 @@ TEST_F(ConsultaArticulosVtas, MismasFilasQueLaReglaEscritaComoConsulta) {
        {std::tuple{"ab-77", "UND", "T002"}, {"XY77", "CAJA", "T002"}, {"ab-99", "UND", "T005"}})
     sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD) VALUES (?, 'B', ?, ?)",
         {barra, unidad, art});
+  nuevo("T006", "Ñandú de café 3/4", "Señal", {}, "A");
+  nuevo("T007", "borrado tubo", {}, {}, "A");
+  nuevo("T008", "codigo viejo tubo", {}, {}, "A");
   sql("UPDATE MARCAS SET MARC_NOM = 'Ferretera del Sur' WHERE MARC_COD = 'ZZ1'");
   sql("UPDATE ARTICULO SET ARTI_DES = 'tubo cpvc 1/2' WHERE ARTI_COD = 'T001'");
+  // The search reads a copy of the columns it shows: it follows a state, a code and other columns changed, and a
+  // delete.
+  sql("UPDATE ARTICULO SET ESAR_COD = 'I' WHERE ARTI_COD = 'T002'");
+  sql("UPDATE ARTICULO SET ARTI_COD = 'T009' WHERE ARTI_COD = 'T008'");
+  sql("DELETE FROM ARTICULO WHERE ARTI_COD = 'T007'");
+  sql("UPDATE ARTICULO SET ARTI_UNDCMP = 'UND', ARTI_CONSUMO = 50, ARTI_CLASE = 'S' WHERE ARTI_COD = 'T001'");
 
   struct Caso {
     QStringList patrones;
@@ -194,6 +204,14 @@ TEST_F(ConsultaArticulosVtas, MismasFilasQueLaReglaEscritaComoConsulta) {
       {{"%T%", "%U%", "%B%", "%O%", "%1%"}, 2, false, "C", "CAJA"},
       {{}, 2, false, "N", "CAJA"},
       {{}, 2, true, "N", "COMPRAS"},
+      {{"%cpv%"}, 2, false, "C", "CAJA"},
+      {{"%ñandú%"}, 2, false, "C", "CAJA"},
+      {{"%CAFÉ%", "%3/4%", "%señ%"}, 2, false, "C", "CAJA"},
+      {{"%1/2%", "%3/4%"}, 2, true, "C", "CAJA"},
+      {{"%tubo%"}, 2, true, "S", "CAJA"},
+      {{"%llave%"}, 2, true, "C", "CAJA"},
+      {{"%zzz%", "%tubo%"}, 2, false, "S", "CAJA"},
+      {{"%_ubo%", "% %"}, 2, false, "S", "CAJA"},
   };
   auto procedimiento = [this](const Caso& c) {
     QVariantList a{QDate(2026, 12, 15),
@@ -244,12 +262,23 @@ TEST_F(ConsultaArticulosVtas, MismasFilasQueLaReglaEscritaComoConsulta) {
                      .toStdString());
     EXPECT_EQ(procedimiento(c), regla(c));
   }
+  // The copy the search reads holds every article as it stands, and nothing else.
+  const QString columnas =
+      "SELECT ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, MARC_COD, FABR_COD, TAIV_COD, ESAR_COD, "
+      "ARTI_EXIST, ARTI_CLASE, ARTI_CONSUMO, ARTI_UNDCMP, ARTI_BUSCA FROM ";
+  EXPECT_EQ(filas(e.dm->Ketrova, columnas + "ARTICULO_BUSQUEDA ORDER BY 1"),
+            filas(e.dm->Ketrova, columnas + "ARTICULO ORDER BY 1"));
   // The fixture shows what it is meant to.
   EXPECT_EQ(procedimiento(casos[0]), QStringList({"T001"}));
   EXPECT_EQ(procedimiento(casos[1]), QStringList({"T001", "T004"}));
   EXPECT_EQ(procedimiento(casos[2]), QStringList());
   EXPECT_EQ(procedimiento(casos[9]), QStringList({"T002"}));
   EXPECT_EQ(procedimiento(casos[11]), QStringList());
+  EXPECT_EQ(procedimiento(casos[16]), QStringList({"T006"}));
+  EXPECT_EQ(procedimiento(casos[17]), QStringList({"T006"}));
+  EXPECT_EQ(procedimiento(casos[19]), QStringList({"T001", "T004", "T005", "T009"}));
+  EXPECT_EQ(procedimiento(casos[20]), QStringList({"T005"}));
+  EXPECT_EQ(procedimiento(casos[21]), QStringList());
   // The bar code that matched is the one shown.
   EXPECT_EQ(uno("SELECT REF FROM CONSULTA_ARTICULOS_VTAS(?, 'S', 'CAJA', '%XY%', 'S', 3, '', '', '', '')",
                 {QDate(2026, 12, 15)})
