@@ -35,6 +35,10 @@ class Recibo : public ::testing::Test {
     e.conectar("CAJERO");
     kv::crear_modulos_datos(e.dm.get());
     kv::registrar_ventanas_ui();
+    // The prints after F2 have their own tests; here they open nothing, whatever an earlier test of this
+    // binary left registered.
+    for (const char* clase : {"Tfimprrecicaja", "Tfimprfactura"})
+      kv::registrar_ventana(clase, clase, [](QWidget*) -> QWidget* { return nullptr; });
     auto& p = e.dm->principal();
     p.caja = "1";
     p.prefijo_recibo = "RC";
