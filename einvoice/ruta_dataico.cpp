@@ -118,6 +118,8 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v) {
 
 void ruta_dataico(Envio& e) {
   e.proveedor_fe = "DATAICO";
+  // Without an address nothing is sent, logged or said: the document is not even built.
+  if (e.proveedor.url_fe.isEmpty()) return;
   const VistaFactura v(*e.db, e.id_factura);
   const QByteArray documento = documento_dataico(e, v);
   e.log_rest = "Enviar FACTURA " + v.texto("PREF") + v.texto("NUMERO");

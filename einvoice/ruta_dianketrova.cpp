@@ -187,6 +187,8 @@ QByteArray documento_dianketrova(Envio& e, const VistaFactura& v, QString& error
 
 void ruta_dianketrova(Envio& e) {
   e.proveedor_fe = "DIANKETROVA";
+  // Without an address nothing is sent, logged or said: the document is not even built.
+  if (e.proveedor.url_fe.isEmpty()) return;
   const VistaFactura v(*e.db, e.id_factura);
   QString error;
   const QByteArray documento = documento_dianketrova(e, v, error);

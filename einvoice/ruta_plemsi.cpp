@@ -464,6 +464,8 @@ QString mensaje_rechazo(const Envio& e, const kv::net::Respuesta& r) {
 
 void ruta_plemsi(Envio& e) {
   e.proveedor_fe = "PLEMSI";
+  // Without an address nothing is sent, logged or said: the document is not even built.
+  if (e.proveedor.url_fe.isEmpty()) return;
   const VistaFactura v(*e.db, e.id_factura);
   QString error;
   const QByteArray documento = documento_plemsi(e, v, error);
