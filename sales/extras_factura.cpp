@@ -5,6 +5,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/errores.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
@@ -12,6 +13,7 @@
 #include "sales/consultas_factura.h"
 #include "sales/filas_factura.h"
 #include "sales/imprfactura.h"
+#include "sales/items_extras.h"
 #include "sales/items_factura.h"
 
 using namespace kv::impresion;
@@ -21,6 +23,13 @@ namespace kv::ventas {
 ExtrasFactura::ExtrasFactura(Tfimprfactura& ventana) : w_(ventana) {
   CImprcert = new ClientDataSet("CImprcert", &ventana);
   CImporden = new ClientDataSet("CImporden", &ventana);
+  CImpSort = new ClientDataSet("CImpSort", &ventana);
+}
+
+QString ExtrasFactura::factura() const {
+  const ClientDataSet& filas = *w_.CImpfactura;
+  if (filas.vacio()) return {};
+  return kv::texto_valor(filas.valor(0, "PREF")).trimmed() + kv::texto_valor(filas.valor(0, "NUMERO")).trimmed();
 }
 
 void ExtrasFactura::informar(const QString& texto) {
@@ -39,6 +48,91 @@ void ExtrasFactura::al_crear() {
   w_.ckOrden->setChecked(orden == "SI");
   CImprcert->cerrar();
   if (certificados) abrir_certificado(*CImprcert, fdm->Ketrova, int(w_.id_documento));
+
+  const QString vale = fdm->configuracion("FACTURACION", "FACTURAS", "IMPRIMIR VALE PARA RECLAMAR FACTURA");
+  w_.ckVale->setVisible(vale == "SI");
+  w_.ckVale->setChecked(vale == "SI");
+
+  sorteo_ = fdm->configuracion("FACTURACION", "FACTURAS", "GENERAR BOLETAS DE SORTEO POR COMPRAS") == "SI";
+  siguiente_boleta_ = 0;
+  CImpSort->cerrar();
+  w_.ckSorteo->setVisible(sorteo_);
+  w_.ckSorteo->setChecked(false);
+  if (!sorteo_) return;
+  try {
+    abrir_sorteo(*CImpSort, fdm->Ketrova, int(w_.id_documento));
+  } catch (const std::exception& e) {
+    // Nothing of the tickets was kept: the next window tries again.
+    CImpSort->cerrar();
+    informar("No se pudieron generar las boletas de sorteo de la factura: " +
+             kv::traducir_error(QString::fromUtf8(e.what()), {}));
+    return;
+  }
+  w_.ckSorteo->setChecked(!CImpSort->vacio() && !kv::texto_valor(CImpSort->valor(0, "PREF")).trimmed().isEmpty());
+}
+
+bool ExtrasFactura::imprimir_sorteos() {
+  if (!sorteo_ || w_.ckSorteo->isHidden() || !w_.ckSorteo->isChecked() || !CImpSort->activo()) return true;
+  while (siguiente_boleta_ < CImpSort->registros()) {
+    const int fila = siguiente_boleta_++;
+    const QString prefijo = kv::texto_valor(CImpSort->valor(fila, "PREF")).trimmed();
+    const auto f = cargar_formato(fdm->Ketrova, 84, prefijo);
+    if (!f) {
+      informar("No se encontró el formato de impresión del sorteo con prefijo " + prefijo);
+      continue;
+    }
+    if (!imprimir_boleta(fila, *f)) return false;
+  }
+  return true;
+}
+
+bool ExtrasFactura::imprimir_boleta(int fila, const FormatoImpresion& f) {
+  Preparacion p;
+  p.codigo_impresora = f.formato.FORM_IMPRE;
+  p.previsualizar = w_.previsualizar == "SI";
+  p.ofrecer_opciones = p.previsualizar;
+  p.aplicar_horizontal = false;
+  p.titulo = "Sorteo factura de venta No. " + factura();
+  DatosImpresion datos;
+  datos.encabezado = [this, fila](const QString& d) {
+    if (es_item_comun_certificado(d)) return w_.item_comun(d);
+    return item_sorteo(*CImpSort, fila, fdm->Ketrova, d);
+  };
+  Variante v;
+  v.locale = QLocale();
+  v.imprimir_ceros = w_.imprimir_ceros;
+  v.numero = FormaNumero::CeroOculto;
+  v.pase_cierre = false;
+  return w_.imprimir_formato(f, v, std::move(datos), p) != ResultadoImpresion::SinImpresora;
+}
+
+bool ExtrasFactura::imprimir_vale() {
+  if (w_.ckVale->isHidden() || !w_.ckVale->isChecked() || w_.CImpfactura->vacio()) return true;
+  // An invoice grouped under another is claimed with that one's voucher.
+  if (!kv::valor_unico(fdm->Ketrova, "SELECT FACT_IDFMAR FROM FACTURAS WHERE FACT_ID = ?", {w_.id_documento}).isNull())
+    return true;
+  const auto f = cargar_formato(fdm->Ketrova, 30, kv::texto_valor(w_.CImpfactura->valor(0, "PREF")).trimmed());
+  if (!f) {
+    informar("No se encontró el formato de impresión del vale de entrega.");
+    return true;
+  }
+  Preparacion p;
+  p.codigo_impresora = f->formato.FORM_IMPRE;
+  p.previsualizar = w_.previsualizar == "SI";
+  p.ofrecer_opciones = p.previsualizar;
+  p.aplicar_horizontal = false;
+  p.titulo = "Vale entrega factura No. " + factura();
+  DatosImpresion datos;
+  datos.encabezado = [this](const QString& d) {
+    if (es_item_comun_certificado(d)) return w_.item_comun(d);
+    return item_vale(*w_.CImpfactura, fdm->Ketrova, int(w_.id_documento), d);
+  };
+  Variante v;
+  v.locale = QLocale();
+  v.imprimir_ceros = w_.imprimir_ceros;
+  v.numero = FormaNumero::CeroOculto;
+  v.pase_cierre = false;
+  return w_.imprimir_formato(*f, v, std::move(datos), p) != ResultadoImpresion::SinImpresora;
 }
 
 bool ExtrasFactura::imprimir_certificados() {
@@ -119,19 +213,26 @@ bool ExtrasFactura::imprimir_orden(const QString& bodega, const FormatoImpresion
       fdm->configuracion("FACTURACION", "DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   auto consultas = std::make_shared<ConsultasFactura>(fdm->Ketrova, int(w_.id_documento), *CImporden, aj);
   DatosImpresion datos;
-  datos.encabezado = [this, sumas, consultas](const QString& d) {
-    ContextoEncabezado c;
-    c.filas = CImporden;
-    c.sumas = sumas;
-    ValorItem v = consultas->encabezado(d);
-    if (v.clase() == ValorItem::Clase::Nada) v = item_encabezado(c, d);
-    if (v.clase() == ValorItem::Clase::Nada) v = w_.item_comun(d);
-    return v;
+  // The order's pages: one whatever its lines when the layout does not break pages.
+  const int nroitems = f.formato.FORM_PAGINAS == "S" ? f.formato.FORM_NROITEMS : CImporden->registros();
+  datos.encabezado = [this, sumas, consultas, nroitems](const QString& d) {
+    return item_encabezado_orden(*CImporden, d, [&](const QString& n) {
+      ContextoEncabezado c;
+      c.filas = CImporden;
+      c.sumas = sumas;
+      c.nroitems_formato = nroitems;
+      ValorItem v = consultas->encabezado(n);
+      if (v.clase() == ValorItem::Clase::Nada) v = item_encabezado(c, n);
+      if (v.clase() == ValorItem::Clase::Nada) v = w_.item_comun(n);
+      return v;
+    });
   };
   GrupoDetalle g = detalle_factura(*CImporden);
   g.valor = [base = g.valor, consultas](const QString& d, int fila) {
-    ValorItem v = consultas->detalle(d, fila);
-    return v.clase() != ValorItem::Clase::Nada ? v : base(d, fila);
+    return item_detalle_orden(d, [&] {
+      ValorItem v = consultas->detalle(d, fila);
+      return v.clase() != ValorItem::Clase::Nada ? v : base(d, fila);
+    });
   };
   datos.detalle = {std::move(g)};
   datos.anulado = w_.factura_anulada;

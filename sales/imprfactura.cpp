@@ -56,6 +56,8 @@ Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
                 casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera"),
                 casilla(ckcert, "ckcert", "Imprimir adicionalmente certificado de retención en la fuente e ICA"),
                 casilla(ckOrden, "ckOrden", "Imprimir orden de entrega por bodega"),
+                casilla(ckSorteo, "ckSorteo", "Imprimir boletas de sorteo"),
+                casilla(ckVale, "ckVale", "Imprimir vale de entrega"),
                 fila({etiqueta("Número de copias a imprimir:"), nuevo<QSpinBox>(Copias, "Copias",
                                                                                 [](QSpinBox* s) {
                                                                                   s->setMinimum(1);
@@ -116,6 +118,8 @@ bool Tfimprfactura::FormCreate() {
   Copias->setReadOnly(!fdm->valide_acceso("FACTURACION", 23));
   abrir_filas();
   extras_->al_crear();
+  // Room for every box the settings show.
+  setFixedHeight(std::max(190, sizeHint().height()));
   if (!factura_anulada) enviar_factura_electronica();
   return true;
 }
@@ -372,7 +376,7 @@ void Tfimprfactura::imprimir() {
     if (!QFileInfo::exists(copia)) una_impresion(*formato, true, copia, {});
   }
   segunda_impresora = false;
-  if (!extras_->imprimir_certificados()) return;
+  if (!extras_->imprimir_certificados() || !extras_->imprimir_sorteos() || !extras_->imprimir_vale()) return;
   etiquetas_articulos(prefijo, numero);
   if (!extras_->imprimir_ordenes()) return;
   // A printed run closes the window unless the user keeps it for more copies.

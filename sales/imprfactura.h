@@ -59,6 +59,8 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   QCheckBox* ckmoneda = nullptr;
   QCheckBox* ckcert = nullptr;
   QCheckBox* ckOrden = nullptr;
+  QCheckBox* ckSorteo = nullptr;
+  QCheckBox* ckVale = nullptr;
   kv::ventas::ExtrasFactura& extras() { return *extras_; }
   QSpinBox* Copias = nullptr;
   QPushButton* SpeedButton1 = nullptr;
