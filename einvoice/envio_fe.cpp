@@ -146,6 +146,15 @@ Ruta enviar(Envio& e) {
     case Ruta::ArchivoTexto:
       ruta_archivo_texto(e);
       break;
+    case Ruta::Dataico:
+      ruta_dataico(e);
+      break;
+    case Ruta::Dianketrova:
+      ruta_dianketrova(e);
+      break;
+    case Ruta::Plemsi:
+      ruta_plemsi(e);
+      break;
     default:
       ruta_no_disponible(e, r);
       break;

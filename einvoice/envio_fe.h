@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace kv {
@@ -66,6 +67,8 @@ struct Envio {
   QString tipo_envio_fe;    // FACTURA1: "Envio", "Adjunto" or "RepGrafica"
   QString anexo;            // the PDF the user picked to go with the invoice
   QString nombre_pdf;       // the rendered representation's name; empty after an upload
+  // How long a web route waits for its provider; zero: the client's own (90 s).
+  std::chrono::milliseconds tiempo_limite_fe{0};
 
   // The window's own parts: a message of the submission (Tfdm.mensaje_FE), a status-bar notice, the file
   // picker for the annex, and the invoice's rendering to the PDF "<installation>/<nombre>.PDF" on the

@@ -53,12 +53,13 @@ kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, const QString& url, c
   // The whole head, in the provider's order; Host and Content-Length are filled by the client.
   p.cabecera_completa = true;
   p.cabeceras.push_back({"Host", {}});
+  // DATAICO reads its token right after the host.
+  if (principal && k == "DATAICO") p.cabeceras.push_back({"auth-token", clave, true});
   bool con_tipo = false;
   for (const Cabecera& h : propias) con_tipo = con_tipo || h.nombre.compare("Content-Type", Qt::CaseInsensitive) == 0;
   if (!con_tipo)
     p.cabeceras.push_back({"Content-Type", principal ? "application/json" : "application/x-www-form-urlencoded"});
   for (Cabecera& h : propias) p.cabeceras.push_back(std::move(h));
-  if (principal && k == "DATAICO") p.cabeceras.push_back({"auth-token", clave, true});
   if (principal && k == "FACTURA1") p.cabeceras.push_back({"authorization", e.token_sesion_fe.toUtf8(), true});
   p.cabeceras.push_back({"Content-Length", {}});
   p.cabeceras.push_back({"Connection", "Keep-Alive"});
@@ -71,6 +72,7 @@ kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const
   kv::net::Peticion p = peticion_fe(e, c, url, cuerpo, std::move(propias));
   p.cuerpo_secreto = es_inicio_sesion;
   p.respuesta_secreta = es_inicio_sesion;
+  p.tiempo_limite = e.tiempo_limite_fe;
   e.cuerpo_fe = QString::fromUtf8(cuerpo);
   kv::net::ClienteHttps cliente(ajustes_cliente(c, e.dir_instalacion));
   const kv::net::Respuesta r = cliente.enviar(p);

@@ -12,6 +12,10 @@ namespace kv::fe {
 void ruta_libreria(Envio& e);
 // The tagged text file handed to an outside agent.
 void ruta_archivo_texto(Envio& e);
+// The JSON web routes (rutas_json.h has their documents).
+void ruta_dataico(Envio& e);
+void ruta_dianketrova(Envio& e);
+void ruta_plemsi(Envio& e);
 // A web route of a later version: says in the status bar that it is not available yet.
 void ruta_no_disponible(Envio& e, Ruta r);
 

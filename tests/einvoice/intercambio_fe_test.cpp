@@ -48,7 +48,7 @@ TEST_F(IntercambioFe, CabecerasPorProveedorYLargoEnBytes) {
   const std::vector<Caso> casos = {
       {"DATAICO",
        ClienteFe::Principal,
-       {host(), "Content-Type: application/json", "X-Ruta: 1", "auth-token: tok-secreto-123", largo,
+       {host(), "auth-token: tok-secreto-123", "Content-Type: application/json", "X-Ruta: 1", largo,
         "Connection: Keep-Alive", "Cache-Control: no-cache"},
        true},
       {"FACTURA1",

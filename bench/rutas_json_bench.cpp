@@ -1,0 +1,131 @@
+// The JSON web routes of the electronic invoice: each route's document for an invoice of 200 lines, from
+// its open print rows with the route's look-ups (goal: under 5 ms), and one whole submission to a loopback
+// HTTPS peer: print rows, document, TLS exchange, log and CUFE write-back (goal: under 60 ms).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <tuple>
+#include <vector>
+
+#include "data/dm.h"
+#include "data/fb.h"
+#include "einvoice/envio_fe.h"
+#include "einvoice/rutas_json.h"
+#include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
+
+namespace {
+
+constexpr int kLineas = 200;
+constexpr long long kFactura = 910;
+
+kv::test::Entorno& entorno() {
+  static std::unique_ptr<kv::test::Entorno> e = [] {
+    auto e = std::make_unique<kv::test::Entorno>();
+    e->conectar("CAJERO");
+    kv::test::instalar_ca(e->inst.directorio());
+    kv::ejecutar(e->dm->Ketrova,
+                 "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_VENCE, TERC_NIT, PTVT_ID, "
+                 "FACT_FORMAP, FACT_TOTAL, FACT_DTOMONTO, FACT_ADICIONAL) VALUES (?, 'FE', '00001500', CURRENT_DATE, "
+                 "CURRENT_DATE + 30, '52987654', 1, 1, 0, 100, 50)",
+                 {kFactura});
+    // The 19 % rate is code 1, one the print rows carry per code (SUMA1, IVA1).
+    kv::ejecutar(
+        e->dm->Ketrova,
+        "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
+    kv::ejecutar(e->dm->Ketrova, "UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+    const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
+    for (int i = 1; i <= kLineas; ++i)
+      kv::ejecutar(e->dm->Ketrova,
+                   "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
+                   "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_IMPBA, FADE_TIVA) "
+                   "VALUES (?, ?, ?, '01', ?, 1000, 5, 50, 19, ?, ?, ?, 1)",
+                   {kFactura, i, articulos[i % 6], 1 + i % 5, 180.5 * (1 + i % 5), i % 7 ? 0 : 1.5, i % 9 ? 0 : 0.6});
+    // PLEMSI's settings: no self-withholder yet, consumption tax in the line amounts, no tip.
+    for (const auto& [m, c, p, v] : std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE ICA", "2099/12/31"},
+             {"CARTERA", "SALDOS", "FECHA AUTORETENEDOR NO DESCONTAR RETENCIONES DEL SALDO PERO SI CONTABILIZARLAS",
+              "2099/12/31"},
+             {"FACTURACION", "FACTURAS", "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA",
+              "0"}})
+      kv::ejecutar(e->dm->Ketrova,
+                   "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                   "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+                   {m, c, p, v});
+    e->dm->cargue_configuracion();
+    return e;
+  }();
+  return *e;
+}
+
+kv::fe::Envio envio(kv::test::Entorno& e) {
+  kv::fe::Envio x;
+  x.db = &e.dm->Ketrova;
+  x.dir_instalacion = e.inst.directorio();
+  x.usuario = "CAJERO";
+  x.id_factura = kFactura;
+  x.prefijo = "FE";
+  x.numero = "00001500";
+  x.nit = "52987654";
+  x.punto_venta = 1;
+  x.mensaje = [](const QString&) {};
+  x.aviso = [](const QString&) {};
+  x.proveedor.token_fe = "cuenta";
+  x.proveedor.clave_fe = "token";
+  return x;
+}
+
+void BM_DocumentoFe200Lineas(benchmark::State& state) {
+  kv::test::Entorno& e = entorno();
+  const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura);
+  kv::fe::Envio x = envio(e);
+  qsizetype bytes = 0;
+  for (auto _ : state) {
+    QString error;
+    const QByteArray d = state.range(0) == 0   ? kv::fe::documento_dataico(x, v)
+                         : state.range(0) == 1 ? kv::fe::documento_dianketrova(x, v, error)
+                                               : kv::fe::documento_plemsi(x, v, error);
+    if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+    bytes = d.size();
+  }
+  state.SetLabel(state.range(0) == 0 ? "DATAICO" : state.range(0) == 1 ? "DIANKETROVA" : "PLEMSI");
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_DocumentoFe200Lineas)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The print rows every route reads first (part of the submission, not of the document).
+void BM_VistaFactura200Lineas(benchmark::State& state) {
+  kv::test::Entorno& e = entorno();
+  for (auto _ : state) {
+    const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura);
+    benchmark::DoNotOptimize(v.filas());
+  }
+}
+BENCHMARK(BM_VistaFactura200Lineas)->Unit(benchmark::kMillisecond);
+
+void BM_EnvioFeLoopback(benchmark::State& state) {
+  kv::test::Entorno& e = entorno();
+  kv::test::ServidorHttpsPrueba peer;
+  const bool dataico = state.range(0) == 0;
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = 'cuenta', AUTO_TOKENPSW = 'token', "
+               "AUTO_URL = ? WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'",
+               {dataico ? "DATAICO" : "DIANKETROVA",
+                dataico ? peer.url("/direct/dataico_api/v2/") : peer.url("/api/ubl2.1/invoice")});
+  for (auto _ : state) {
+    state.PauseTiming();
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFactura});
+    peer.responder({.estado = 201, .cuerpo = R"({"cufe":"cufe-bench","uuid":"u"})"});
+    kv::fe::Envio x = envio(e);
+    state.ResumeTiming();
+    kv::fe::enviar(x);
+  }
+  if (kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {kFactura}))
+          .trimmed() != "cufe-bench")
+    state.SkipWithError("el CUFE no quedó guardado");
+  state.SetLabel(dataico ? "DATAICO" : "DIANKETROVA");
+}
+BENCHMARK(BM_EnvioFeLoopback)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

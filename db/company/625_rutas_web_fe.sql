@@ -1,0 +1,69 @@
+/* The web routes of the electronic invoice: the provider codes of an
+   identification type and of a city, the parts of a third party's name and
+   its registration data the JSON documents carry. */
+
+/* The identification type as DATAICO names it ("CC", "NIT") and the
+   numeric code of the UBL-style services. */
+ALTER TABLE TIPO_ID ADD TIID_CODSHD VARCHAR(30);
+ALTER TABLE TIPO_ID ADD TIID_NOMFE VARCHAR(5);
+
+ALTER TABLE TERCEROS ADD TERC_ZONAPOSTAL VARCHAR(10);
+ALTER TABLE TERCEROS ADD TERC_MATRICULA VARCHAR(30);
+ALTER TABLE TERCEROS ADD TERC_NOMBRE1 VARCHAR(40);
+ALTER TABLE TERCEROS ADD TERC_NOMBRE2 VARCHAR(40);
+ALTER TABLE TERCEROS ADD TERC_APELLIDO1 VARCHAR(40);
+ALTER TABLE TERCEROS ADD TERC_APELLIDO2 VARCHAR(40);
+
+/* The services' own ids of a municipality and of a country. */
+ALTER TABLE CIUDADES ADD CIUD_CODPT VARCHAR(10);
+ALTER TABLE CIUDADES ADD CIUD_PAISPT VARCHAR(10);
+
+/* The factor an invoice's line amounts are sent with (1: as stored). */
+ALTER TABLE FACTURAS ADD FACT_FACTOR DOUBLE PRECISION DEFAULT 1;
+
+/* Texts the provider prints on every invoice: 1 the payment text (foot
+   note), 2 the company's text (head note). */
+CREATE TABLE OBSERVACIONES_FEL (
+  OBFE_ID      INTEGER NOT NULL,
+  OBFE_TEXTOP  VARCHAR(2000),
+  CONSTRAINT PK_OBSERVACIONES_FEL PRIMARY KEY (OBFE_ID)
+);
+
+COMMIT;
+
+SET TERM ^ ;
+
+/* The withholding data of an article's accounts: income-tax rate (percent)
+   and its minimum base, ICA rate (per thousand) and its minimum base. The
+   accounts of an article may already have their table; only what is missing
+   is added. */
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTABIL_ARTICULO')) THEN
+    EXECUTE STATEMENT 'CREATE TABLE CONTABIL_ARTICULO (ARTI_COD VARCHAR(15) NOT NULL, '
+      || 'COAR_RTFTE NUMERIC(9,4) DEFAULT 0, COAR_RTBASE NUMERIC(18,2) DEFAULT 0, '
+      || 'COAR_RTICA NUMERIC(9,4) DEFAULT 0, COAR_RTICAB NUMERIC(18,2) DEFAULT 0, '
+      || 'CONSTRAINT PK_CONTABIL_ARTICULO PRIMARY KEY (ARTI_COD))';
+  ELSE IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CONTABIL_ARTICULO'
+                       AND RDB$FIELD_NAME = 'COAR_RTFTE')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE CONTABIL_ARTICULO ADD COAR_RTFTE NUMERIC(9,4) DEFAULT 0, '
+      || 'ADD COAR_RTBASE NUMERIC(18,2) DEFAULT 0, ADD COAR_RTICA NUMERIC(9,4) DEFAULT 0, '
+      || 'ADD COAR_RTICAB NUMERIC(18,2) DEFAULT 0';
+END^
+
+/* The city of a third party: name, department, DANE code, country, and the
+   services' ids of the municipality (CODPT) and of the country (PAISPT). */
+CREATE OR ALTER PROCEDURE CIUDAD_TERCERO (NIT VARCHAR(20))
+RETURNS (CIU VARCHAR(40), DPTO VARCHAR(40), CODCIU VARCHAR(5), PAISCOD VARCHAR(2), PAISNOM VARCHAR(40),
+         CODPT VARCHAR(10), PAISPT VARCHAR(10))
+AS
+BEGIN
+  FOR SELECT COALESCE(C.CIUD_NOMBRE, T.TERC_CIU), C.CIUD_DPTO, C.CIUD_COD,
+             COALESCE(C.CIUD_PAIS, 'CO'), COALESCE(C.CIUD_NOMPAIS, 'Colombia'), C.CIUD_CODPT, C.CIUD_PAISPT
+        FROM TERCEROS T LEFT JOIN CIUDADES C ON C.CIUD_COD = T.CIUD_COD
+        WHERE T.TERC_NIT = :NIT
+        INTO :CIU, :DPTO, :CODCIU, :PAISCOD, :PAISNOM, :CODPT, :PAISPT
+  DO SUSPEND;
+END^
+
+SET TERM ; ^

@@ -1,0 +1,208 @@
+#include "einvoice/json_fe.h"
+
+#include <QTime>
+
+#include <cstring>
+#include <memory>
+
+#include "data/fb.h"
+#include "einvoice/intercambio_fe.h"
+
+namespace kv::fe {
+
+VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura) : v_("CImpfactura") {
+  v_.set_conexion(&db);
+  v_.set_sql("SELECT * FROM IMPR_FACTURA(:ID, 'N')");
+  v_.set_parametro("ID", id_factura);
+  v_.abrir();
+  for (int i = 0; i < v_.campos(); ++i) indices_.insert(v_.campo(i).nombre.toUpper(), i);
+}
+
+QVariant VistaFactura::valor(const QString& columna, int fila) const {
+  if (fila >= v_.registros()) return {};
+  auto i = indices_.constFind(columna);
+  if (i == indices_.cend()) i = indices_.constFind(columna.toUpper());
+  // Opened without filter or deletions: visible rows are the stored ones.
+  return i == indices_.cend() ? QVariant() : v_.valor_fila(fila, *i);
+}
+
+QString VistaFactura::texto(const QString& columna, int fila) const {
+  const QVariant v = valor(columna, fila);
+  return v.isNull() ? QString() : kv::texto_valor(v).trimmed();
+}
+
+Decimal VistaFactura::dec(const QString& columna, int fila) const { return kv::decimal_de(valor(columna, fila)); }
+
+QString VistaFactura::fecha(const QString& columna, int fila) const {
+  const QVariant v = valor(columna, fila);
+  if (v.isNull()) return {};
+  return v.toDate().toString("yyyy-MM-dd");
+}
+
+QString VistaFactura::hora(int fila) const {
+  const QVariant v = valor("HORA", fila);
+  return v.isNull() ? QString() : v.toTime().toString("HH:mm:ss");
+}
+
+Json numero(Decimal d) {
+  if (d.fraccion().esCero()) return Json(static_cast<long long>(d.entero()));
+  // A double of at most four decimals prints back as the same shortest decimal text.
+  return Json(d.toDouble());
+}
+
+Json dos_decimales(Decimal d, Redondeo modo) { return numero(d.redondeado(2, modo)); }
+
+Decimal cociente(Decimal a, Decimal b, int decimales, Redondeo modo) {
+  if (b.esCero()) return {};
+  // Exact quotient at 'decimales' places, then back to four.
+  __int128 escala = 1;
+  for (int i = 0; i < decimales; ++i) escala *= 10;
+  __int128 n = __int128(a.raw()) * escala;
+  __int128 d = b.raw();
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  const bool negativo = n < 0;
+  if (negativo) n = -n;
+  __int128 q = n / d;
+  const __int128 r = n % d;
+  if (modo != Redondeo::Truncar) {
+    if (2 * r > d || (2 * r == d && (modo == Redondeo::MitadArriba || q % 2 == 1))) ++q;
+  }
+  if (negativo) q = -q;
+  __int128 raw = q;
+  for (int i = decimales; i < Decimal::kPlaces; ++i) raw *= 10;
+  return Decimal::fromRaw(static_cast<int64_t>(raw));
+}
+
+namespace {
+
+// The serializer's output straight into the body, every line ending in CR LF (newlines inside strings are
+// escaped, so each raw newline ends a line of the layout).
+class SalidaCrLf : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit SalidaCrLf(QByteArray& b) : b_(b) {}
+  void write_character(char c) override {
+    if (c == '\n') b_.append('\r');
+    b_.append(c);
+  }
+  void write_characters(const char* s, std::size_t n) override {
+    const char* fin = s + n;
+    while (s < fin) {
+      const char* nl = static_cast<const char*>(std::memchr(s, '\n', std::size_t(fin - s)));
+      if (!nl) {
+        b_.append(s, qsizetype(fin - s));
+        return;
+      }
+      b_.append(s, qsizetype(nl - s));
+      b_.append("\r\n", 2);
+      s = nl + 1;
+    }
+  }
+
+ private:
+  QByteArray& b_;
+};
+
+}  // namespace
+
+QByteArray texto_documento(const Json& documento) {
+  QByteArray b;
+  b.reserve(1024 * 1024);  // a 200-line invoice takes about 160 KB: one allocation, no copies
+  nlohmann::detail::serializer<Json> s(std::make_shared<SalidaCrLf>(b), ' ', Json::error_handler_t::replace);
+  s.dump(documento, true, false, 2);
+  return b;
+}
+
+std::optional<Json> leer_respuesta(const QByteArray& cuerpo) {
+  Json j = Json::parse(cuerpo.begin(), cuerpo.end(), nullptr, false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
+
+QString buscar_texto(const Json& j, const char* nombre) {
+  if (j.is_object()) {
+    auto it = j.find(nombre);
+    if (it != j.end() && it->is_string()) return QString::fromStdString(it->get<std::string>());
+    for (const auto& [k, v] : j.items()) {
+      const QString s = buscar_texto(v, nombre);
+      if (!s.isEmpty()) return s;
+    }
+  } else if (j.is_array()) {
+    for (const auto& v : j) {
+      const QString s = buscar_texto(v, nombre);
+      if (!s.isEmpty()) return s;
+    }
+  }
+  return {};
+}
+
+bool codigo_valido(const QString& codigo, int largo) {
+  if (codigo.isEmpty() || codigo.size() > largo) return false;
+  for (const QChar c : codigo)
+    if (c.isSpace() || c.category() == QChar::Other_Control || c == u'"' || c == u'\'' || c == u'\\') return false;
+  return true;
+}
+
+QString nombre_factura(const Envio& e) { return "La factura electrónica " + e.prefijo + e.numero; }
+
+namespace {
+
+// The provider's credentials never reach a message, whatever the answer echoes.
+QString sin_credenciales(const Envio& e, QString m) {
+  for (const QString& s : {e.proveedor.clave_fe, e.proveedor.token_fe})
+    if (s.size() >= 4) m.replace(s, "***");
+  return m;
+}
+
+}  // namespace
+
+Intercambio enviar_documento(Envio& e, const QString& url, const QByteArray& documento,
+                             std::vector<kv::net::Cabecera> cabeceras, bool registrar_cuerpo) {
+  Intercambio r;
+  if (e.proveedor.url_fe.isEmpty()) return r;
+  if (!url.startsWith("https://", Qt::CaseInsensitive)) {
+    avisar(e, nombre_factura(e) + " no se envió: la dirección del proveedor " + e.proveedor_fe +
+                  " debe empezar por https://. Corríjala en la autorización de numeración.");
+    return r;
+  }
+  r.enviado = true;
+  r.respuesta = intercambiar(e, ClienteFe::Principal, url, documento, std::move(cabeceras), registrar_cuerpo);
+  return r;
+}
+
+void avisar(Envio& e, const QString& mensaje) {
+  if (e.mensaje) e.mensaje(sin_credenciales(e, mensaje));
+}
+
+void rechazar(Envio& e, const QString& mensaje) {
+  avisar(e, mensaje);
+  try {
+    bloquear_punto_venta(e);
+  } catch (const kv::DbError& error) {
+    avisar(e, "No se pudo bloquear el punto de venta: " + error.mensaje());
+  }
+}
+
+QString texto_fallo(const Envio& e, const kv::net::Respuesta& r) {
+  if (r.estado == 0)
+    return "Error enviando la factura electrónica " + e.prefijo + e.numero + " a " + e.proveedor_fe + ": " + r.error;
+  if (r.cuerpo.trimmed().isEmpty())
+    return "Error enviando la factura electrónica " + e.prefijo + e.numero + " a " + e.proveedor_fe +
+           ": respuesta HTTP " + QString::number(r.estado) + " sin texto.";
+  return r.texto();
+}
+
+bool guardar_cufe(Envio& e, const QString& sql, const QVariantList& parametros, const QString& cufe) {
+  try {
+    if (kv::ejecutar(*e.db, sql, parametros) == 1) return true;
+    avisar(e, nombre_factura(e) + " ya tenía CUFE; no se guardó el CUFE " + cufe + ".");
+  } catch (const kv::DbError& error) {
+    avisar(e, nombre_factura(e) + " fue aceptada por " + e.proveedor_fe + " con el CUFE " + cufe +
+                  ", pero no se pudo guardar: " + error.mensaje() + ". Anote el CUFE antes de imprimir de nuevo.");
+  }
+  return false;
+}
+
+}  // namespace kv::fe

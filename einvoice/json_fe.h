@@ -1,0 +1,94 @@
+// What the JSON web routes share: the invoice's print rows, amounts written as JSON numbers, the document as
+// text (one member per line, CR LF), the answer read with the same library, the CUFE checked before it is
+// stored, and the end of a submission (the refusal shown with the point of sale blocked when configured, the
+// code written back in one statement). A route builds its document and then:
+//   const kv::fe::Intercambio r = kv::fe::enviar_documento(e, url, documento, cabeceras, true);
+//   if (!r.enviado) return;                       // no address, or one that is not https: nothing sent
+//   if (!r.respuesta.exito()) return kv::fe::rechazar(e, mensaje);
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
+
+#include "data/dataset.h"
+#include "data/decimal.h"
+#include "einvoice/envio_fe.h"
+#include "net/cliente_https.h"
+
+namespace kv::fe {
+
+using Json = nlohmann::ordered_json;
+
+// The invoice's rows of IMPR_FACTURA (one per line, the header repeated on each), every row kept.
+class VistaFactura {
+ public:
+  VistaFactura(kv::Attachment& db, long long id_factura);
+  int filas() const { return v_.registros(); }
+  bool tiene(const QString& columna) const {
+    return indices_.contains(columna) || indices_.contains(columna.toUpper());
+  }
+  QVariant valor(const QString& columna, int fila = 0) const;
+  QString texto(const QString& columna, int fila = 0) const;  // trimmed; empty for NULL
+  Decimal dec(const QString& columna, int fila = 0) const;    // 0 for NULL
+  QString fecha(const QString& columna, int fila = 0) const;  // "yyyy-mm-dd"
+  QString hora(int fila = 0) const;                           // HORA as "HH:mm:ss"
+
+ private:
+  kv::ClientDataSet v_;
+  QHash<QString, int> indices_;  // upper-case column name -> field; a route reads many columns per row
+};
+
+// An amount as a JSON number: whole values as integers, others with as few decimals as they need.
+Json numero(Decimal d);
+// Rounded to two places: halves away from zero ("#0.00" of DATAICO) or to the even neighbour.
+Json dos_decimales(Decimal d, Redondeo modo = Redondeo::MitadPar);
+// a / b rounded exactly to the given places; 0 when b is 0.
+Decimal cociente(Decimal a, Decimal b, int decimales, Redondeo modo = Redondeo::MitadPar);
+
+// A JSON string from a database text (UTF-8 in the document).
+inline Json cadena(const QString& s) { return s.toStdString(); }
+
+// The document as it goes on the wire: UTF-8, one member per line, lines ending in CR LF.
+QByteArray texto_documento(const Json& documento);
+
+// The answer as JSON; empty when it is not JSON.
+std::optional<Json> leer_respuesta(const QByteArray& cuerpo);
+// The first string value of the member named nombre, searched depth-first; empty when none.
+QString buscar_texto(const Json& j, const char* nombre);
+
+// A code the provider returned that can be stored in a column of 'largo' characters: not empty, no blanks,
+// quotes or control characters.
+bool codigo_valido(const QString& codigo, int largo);
+
+struct Intercambio {
+  bool enviado = false;
+  kv::net::Respuesta respuesta;
+};
+// Posts the document to url on the main client (the route has set e.proveedor_fe and e.log_rest) and logs the
+// exchange. Not sent: an empty url (silently) or one that is not https (said, the invoice stays unsubmitted).
+Intercambio enviar_documento(Envio& e, const QString& url, const QByteArray& documento,
+                             std::vector<kv::net::Cabecera> cabeceras, bool registrar_cuerpo);
+
+// A refused or failed submission: the message (without the provider's credentials) and the point of sale
+// blocked when configured.
+void rechazar(Envio& e, const QString& mensaje);
+// A failure that is no refusal of the provider (an answer that cannot be stored): the message only.
+void avisar(Envio& e, const QString& mensaje);
+// What to show for a request that got no answer, or the answer's text.
+QString texto_fallo(const Envio& e, const kv::net::Respuesta& r);
+
+// Runs the write-back of an accepted invoice (one statement, only while the invoice has no CUFE); a failure
+// is said with the CUFE so it is not lost. True when the row was written.
+bool guardar_cufe(Envio& e, const QString& sql, const QVariantList& parametros, const QString& cufe);
+
+// "La factura electrónica FE1234" for the messages.
+QString nombre_factura(const Envio& e);
+
+}  // namespace kv::fe
