@@ -14,6 +14,9 @@
 #include <QTableView>
 #include <memory>
 
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -102,8 +105,55 @@ QString tipo_imagen(const QByteArray& d) {
   return {};
 }
 
+namespace {
+
+// A metafile is played by libwmf onto a true-colour GD image, copied into a QImage. Pixels are ARGB with GD's
+// 7-bit alpha (0 opaque, 127 transparent).
+QImage dibujar_wmf(const QByteArray& datos) {
+  wmfAPI* api = nullptr;
+  wmfAPI_Options opciones{};
+  opciones.function = wmf_gd_function;
+  if (wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG,
+                     &opciones) != wmf_E_None) {
+    if (api) wmf_api_destroy(api);
+    return {};
+  }
+  QImage img;
+  QByteArray copia = datos;  // libwmf reads from a writable buffer
+  if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(copia.data()), copia.size()) == wmf_E_None) {
+    wmfD_Rect marco;
+    unsigned int ancho = 0, alto = 0;
+    if (wmf_scan(api, 0, &marco) == wmf_E_None && wmf_display_size(api, &ancho, &alto, 96, 96) == wmf_E_None &&
+        ancho > 0 && alto > 0 && ancho <= 4000 && alto <= 4000) {
+      wmf_gd_t* gd = WMF_GD_GetData(api);
+      gd->type = wmf_gd_image;
+      gd->bbox = marco;
+      gd->width = ancho;
+      gd->height = alto;
+      if (wmf_play(api, 0, &marco) == wmf_E_None && gd->gd_image) {
+        const int* px = wmf_gd_image_pixels(gd->gd_image);
+        img = QImage(int(ancho), int(alto), QImage::Format_ARGB32);
+        for (unsigned int y = 0; y < alto; ++y) {
+          auto* fila = reinterpret_cast<QRgb*>(img.scanLine(int(y)));
+          for (unsigned int x = 0; x < ancho; ++x) {
+            const unsigned int p = static_cast<unsigned int>(px[y * ancho + x]);
+            const int alfa = 255 - int(((p >> 24) & 0x7F) * 255 / 127);
+            fila[x] = qRgba(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF), alfa);
+          }
+        }
+      }
+    }
+    wmf_mem_close(api);
+  }
+  wmf_api_destroy(api);
+  return img;
+}
+
+}  // namespace
+
 QImage dibujar_imagen(const QByteArray& datos) {
   const QString tipo = tipo_imagen(datos);
+  if (tipo == "WMF") return dibujar_wmf(datos);
   if (tipo != "BMP" && tipo != "JPEG") return {};
   QImage img;
   img.loadFromData(datos, tipo == "BMP" ? "BMP" : "JPEG");

@@ -11,7 +11,7 @@ PKGS=(
   libcups2-dev cups cups-bsd
   libxlsxwriter-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev openssl python3-aiosmtpd
-  libpoppler-qt6-dev poppler-utils unzip libzint-dev zbar-tools
+  libpoppler-qt6-dev poppler-utils unzip libzint-dev zbar-tools libwmf-dev
   fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   xvfb xauth
 )

@@ -5,6 +5,9 @@
 // manufacturers with their paste and members M and F.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -285,6 +288,52 @@ TEST_F(Grupos, ImagenesBmpYWmfSeGuardanTalCual) {
   EXPECT_EQ(uno("SELECT GRUP_IMAGEN FROM GRUPO WHERE GRUP_COD = '03'").toByteArray(), bytes_bmp);
   EXPECT_EQ(uno("SELECT SUBG_IMAGEN FROM SUBGRUPO WHERE GRUP_COD = '03' AND SUBG_COD = '001'").toByteArray(), wmf);
   EXPECT_EQ(catalogos::tipo_imagen(wmf), "WMF");
+}
+
+// A placeable metafile of 100×50 units at 96 a inch holding one red rectangle over the whole window.
+QByteArray metarchivo_rojo() {
+  QByteArray b;
+  auto w16 = [&](int v) {
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+  };
+  auto w32 = [&](unsigned int v) {
+    w16(int(v & 0xFFFF));
+    w16(int(v >> 16));
+  };
+  w32(0x9AC6CDD7);
+  for (int v : {0, 0, 0, 100, 50, 96}) w16(v);
+  w32(0);
+  int suma = 0;
+  for (int i = 0; i < 20; i += 2) suma ^= uchar(b[i]) | (uchar(b[i + 1]) << 8);
+  w16(suma);
+  // Each record: its function, then its parameters (the brush's colour is 0x000000FF, red).
+  const std::vector<std::vector<int>> registros = {{0x020B, 0, 0}, {0x020C, 50, 100},       {0x02FC, 0, 0x00FF, 0, 0},
+                                                   {0x012D, 0},    {0x041B, 50, 100, 0, 0}, {0}};
+  unsigned int palabras = 9, mayor = 0;
+  for (const auto& r : registros) {
+    palabras += unsigned(2 + r.size());
+    mayor = std::max(mayor, unsigned(2 + r.size()));
+  }
+  for (int v : {1, 9, 0x0300}) w16(v);
+  w32(palabras);
+  w16(1);
+  w32(mayor);
+  w16(0);
+  for (const auto& r : registros) {
+    w32(unsigned(2 + r.size()));
+    for (int v : r) w16(v);
+  }
+  return b;
+}
+
+TEST(ImagenesCatalogo, UnMetarchivoSeDibuja) {
+  const QImage img = catalogos::dibujar_imagen(metarchivo_rojo());
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width(), 100);
+  EXPECT_EQ(img.height(), 50);
+  EXPECT_EQ(QColor(img.pixel(50, 25)), QColor(Qt::red));
+  EXPECT_TRUE(catalogos::dibujar_imagen(QByteArray("\xD7\xCD\xC6\x9A roto", 10)).isNull()) << "a broken one";
 }
 
 // F2 on the server: without the right nothing is stored and the window stays; a refused subgroup keeps the
