@@ -75,22 +75,22 @@ Tfhistprecios::Tfhistprecios(QWidget* parent) : kv::Ventana(parent) {
   paginas->addWidget(DBGrid1);
   paginas->addWidget(DBChart1);
 
-  construir(this, columna({fila({etiqueta("Artículo:"),
-                                 campo(EArticulo, "EArticulo", {.ancho = 100, .solo_lectura = true}),
-                                 campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1),
-                                 etiqueta("Desde:"), fecha(EDesde, "EDesde"),
-                                 casilla(ckfiltros, "ckfiltros", "Habilitar filtros")}),
-                           control(paginas, "paginas").estirar(1),
-                           fila({boton(BHistorico, "BHistorico", "F5:Gráfico"), estirar(),
-                                 boton(BSalir, "BSalir", "Esc: Salir")})},
-                          4));
+  construir(
+      this,
+      columna({fila({etiqueta("Artículo:"), campo(EArticulo, "EArticulo", {.ancho = 100, .solo_lectura = true}),
+                     campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1), etiqueta("Desde:"),
+                     fecha(EDesde, "EDesde"), casilla(ckfiltros, "ckfiltros", "Habilitar filtros")}),
+               control(paginas, "paginas").estirar(1),
+               fila({boton(BHistorico, "BHistorico", "F5:Gráfico"), estirar(), boton(BSalir, "BSalir", "Esc: Salir")})},
+              4));
 
   menu_grafico = new QMenu(DBChart1);
   QAction* tres_d = menu_grafico->addAction("3D/2D");
   QAction* configurar = menu_grafico->addAction("Configurar impresora");
   QAction* imprimir = menu_grafico->addAction("Imprimir");
   // A line chart has no depth in Qt Charts: the 3D view is drawn as a shadowed plot area.
-  connect(tres_d, &QAction::triggered, this, [this] { grafico->setDropShadowEnabled(!grafico->isDropShadowEnabled()); });
+  connect(tres_d, &QAction::triggered, this,
+          [this] { grafico->setDropShadowEnabled(!grafico->isDropShadowEnabled()); });
   connect(configurar, &QAction::triggered, this, [this] { kv::proteger([this] { configurar_impresora(); }); });
   connect(imprimir, &QAction::triggered, this, [this] { kv::proteger([this] { imprimir_grafico(); }); });
   DBChart1->setContextMenuPolicy(Qt::CustomContextMenu);

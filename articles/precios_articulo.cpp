@@ -28,9 +28,9 @@ QString directorio(const kv::net::AjustesHttps& a) {
   return a.directorio.isEmpty() ? fdm->diraplicacion() : a.directorio;
 }
 
-const char* kColumnasReplica[] = {"LIPR_COD",    "ARTI_COD",  "PRAR_FIJO",      "PRAR_MARGEN",  "PRAR_UTIL",
-                                  "PRAR_AUTO",   "PRAR_CONSUMO", "PRAR_COMI",   "PRAR_COMIMONTO", "PRAR_CANTMIN",
-                                  "PRAR_DTO1",   "PRAR_DTO2", "PRAR_COMIC",     "PRAR_REDON",   "PRAR_ESCALAS"};
+const char* kColumnasReplica[] = {"LIPR_COD",  "ARTI_COD",     "PRAR_FIJO",  "PRAR_MARGEN",    "PRAR_UTIL",
+                                  "PRAR_AUTO", "PRAR_CONSUMO", "PRAR_COMI",  "PRAR_COMIMONTO", "PRAR_CANTMIN",
+                                  "PRAR_DTO1", "PRAR_DTO2",    "PRAR_COMIC", "PRAR_REDON",     "PRAR_ESCALAS"};
 
 // Member P: the rows of the lists sent replace the replica's rows of those lists (a list the branch hides
 // keeps the replica's row), then the article's columns.
@@ -174,8 +174,7 @@ bool grabe_precios(Grabacion& g) {
 
   fdm->protegido([&] {
     const QString lista = conf("FACTURACION", "CODIGO LISTA PRECIOS A REPLICAR A APLICACION MOVIL");
-    if (lista.isEmpty() || lista == "0" || conf("FACTURACION", "URL PRECIO ALTERNO APLICACION MOVIL").isEmpty())
-      return;
+    if (lista.isEmpty() || lista == "0" || conf("FACTURACION", "URL PRECIO ALTERNO APLICACION MOVIL").isEmpty()) return;
     const auto precio = precio_de_lista(ds, lista.toInt());
     if (!precio || (g.precio_movil_inicial && *g.precio_movil_inicial == *precio)) return;
     envie_precios_movil(g.articulo, g.ajustes);
@@ -207,13 +206,14 @@ int envie_precios_movil(const QString& articulo, const kv::net::AjustesHttps& aj
   if (url.isEmpty()) return 0;
   int aceptadas = 0;
   kv::net::RegistroPeticiones log(directorio(ajustes), kLogMovil);
+  // One client for every row: the connection is kept between them.
+  kv::net::ClienteHttps cliente(ajustes);
   for (const QVariantList& f :
        kv::filas(fdm->Ketrova, "SELECT CODIGO, PRECIO FROM PRESENTACIONES_ARTICULO(?)", {articulo})) {
     nlohmann::ordered_json j;
     j["id"] = texto(f.value(0)).toStdString();
     j["sku"] = texto(f.value(0)).toStdString();
     j["price"] = texto(f.value(1)).toStdString();
-    kv::net::ClienteHttps cliente(ajustes);
     kv::net::Peticion p;
     p.url = url;
     p.cuerpo = QByteArray::fromStdString(j.dump());

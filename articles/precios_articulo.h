@@ -57,7 +57,7 @@ struct Grabacion {
   kv::ClientDataSet* precios = nullptr;  // the article's price rows with their pending changes
   QString articulo;
   ColumnasArticulo actuales, iniciales;
-  QList<int> listas_enviadas;            // the lists the window shows (a branch may hide others)
+  QList<int> listas_enviadas;                   // the lists the window shows (a branch may hide others)
   std::optional<Decimal> precio_movil_inicial;  // of the mobile application's list when the window opened
   std::function<void(const QString&)> aviso;    // the window's status panel during the replication
   kv::net::AjustesHttps ajustes;

@@ -52,39 +52,39 @@ Tfpreciosart::Tfpreciosart(QWidget* parent) : kv::Ventana(parent) {
 
   construir(
       this,
-      columna(
-          {fila({etiqueta("Artículo:"), campo(EArticulo, "EArticulo", {.ancho = 110, .solo_lectura = true}),
-                 campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1)}),
-           fila({etiqueta("P.Mínimo:"), campo(EPrecioMin, "EPrecioMin", {.ancho = 90, .largo = 18, .monto = true}),
-                 etiqueta("+ Imptos:"),
-                 campo(EPrecioMinImp, "EPrecioMinImp", {.ancho = 90, .largo = 18, .monto = true}),
-                 etiqueta("P.Máximo:"), campo(EPrecioMax, "EPrecioMax", {.ancho = 90, .largo = 18, .monto = true}),
-                 campo(EPrecioMaxImp, "EPrecioMaxImp", {.ancho = 90, .solo_lectura = true, .monto = true}),
-                 etiqueta("Dto.Máximo:"), campo(EDtoMax, "EDtoMax", {.ancho = 60, .largo = 9, .monto = true}),
-                 estirar()}),
-           panel(PanelCostos, "PanelCostos",
-                 fila({etiqueta("C. promedio:"),
-                       campo(ECostoProm, "ECostoProm", {.ancho = 90, .solo_lectura = true, .monto = true}),
-                       campo(ECostoPromImp, "ECostoPromImp", {.ancho = 90, .solo_lectura = true, .monto = true}),
-                       etiqueta("Ultimo costo:"),
-                       campo(EUltCosto, "EUltCosto", {.ancho = 90, .solo_lectura = true, .monto = true}),
-                       campo(EUltCostoImp, "EUltCostoImp", {.ancho = 90, .solo_lectura = true, .monto = true}),
-                       etiqueta("Consumo:"),
-                       campo(EConsumo, "EConsumo", {.ancho = 70, .solo_lectura = true, .monto = true}),
-                       casilla(ckcostoneg, "ckcostoneg", "Costo negociación"), estirar()})),
-           control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-           panel(PanelRevision, "PanelRevision",
-                 columna({etiqueta("Revisión de Precios del artículo", {.negrita = true}),
-                          control(DBGridRevision, "DBGridRevision").estirar(1),
-                          fila({boton(PngSpeedButton3, "PngSpeedButton3", "F2:Aceptar"),
-                                boton(PngSpeedButton4, "PngSpeedButton4", "Esc:Cancelar"), estirar()})})),
-           panel(Panel5, "Panel5", fila({etiqueta(LPanel5, "LPanel5")})),
-           panel(Panel1, "Panel1",
-                 fila({boton(SpeedButton1, "SpeedButton1", "F2:Grabar"), boton(SpeedButton3, "SpeedButton3", "F5:Revisar"),
-                       boton(AdvGlowButton1, "AdvGlowButton1", "F6:Copiar todas"),
-                       boton(SpeedButton5, "SpeedButton5", "F8:Variación"), estirar(),
-                       boton(SpeedButton2, "SpeedButton2", "Esc:Salir")}))},
-          4));
+      columna({fila({etiqueta("Artículo:"), campo(EArticulo, "EArticulo", {.ancho = 110, .solo_lectura = true}),
+                     campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1)}),
+               fila({etiqueta("P.Mínimo:"), campo(EPrecioMin, "EPrecioMin", {.ancho = 90, .largo = 18, .monto = true}),
+                     etiqueta("+ Imptos:"),
+                     campo(EPrecioMinImp, "EPrecioMinImp", {.ancho = 90, .largo = 18, .monto = true}),
+                     etiqueta("P.Máximo:"), campo(EPrecioMax, "EPrecioMax", {.ancho = 90, .largo = 18, .monto = true}),
+                     campo(EPrecioMaxImp, "EPrecioMaxImp", {.ancho = 90, .solo_lectura = true, .monto = true}),
+                     etiqueta("Dto.Máximo:"), campo(EDtoMax, "EDtoMax", {.ancho = 60, .largo = 9, .monto = true}),
+                     estirar()}),
+               panel(PanelCostos, "PanelCostos",
+                     fila({etiqueta("C. promedio:"),
+                           campo(ECostoProm, "ECostoProm", {.ancho = 90, .solo_lectura = true, .monto = true}),
+                           campo(ECostoPromImp, "ECostoPromImp", {.ancho = 90, .solo_lectura = true, .monto = true}),
+                           etiqueta("Ultimo costo:"),
+                           campo(EUltCosto, "EUltCosto", {.ancho = 90, .solo_lectura = true, .monto = true}),
+                           campo(EUltCostoImp, "EUltCostoImp", {.ancho = 90, .solo_lectura = true, .monto = true}),
+                           etiqueta("Consumo:"),
+                           campo(EConsumo, "EConsumo", {.ancho = 70, .solo_lectura = true, .monto = true}),
+                           casilla(ckcostoneg, "ckcostoneg", "Costo negociación"), estirar()})),
+               control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
+               panel(PanelRevision, "PanelRevision",
+                     columna({etiqueta("Revisión de Precios del artículo", {.negrita = true}),
+                              control(DBGridRevision, "DBGridRevision").estirar(1),
+                              fila({boton(PngSpeedButton3, "PngSpeedButton3", "F2:Aceptar"),
+                                    boton(PngSpeedButton4, "PngSpeedButton4", "Esc:Cancelar"), estirar()})})),
+               panel(Panel5, "Panel5", fila({etiqueta(LPanel5, "LPanel5")})),
+               panel(Panel1, "Panel1",
+                     fila({boton(SpeedButton1, "SpeedButton1", "F2:Grabar"),
+                           boton(SpeedButton3, "SpeedButton3", "F5:Revisar"),
+                           boton(AdvGlowButton1, "AdvGlowButton1", "F6:Copiar todas"),
+                           boton(SpeedButton5, "SpeedButton5", "F8:Variación"), estirar(),
+                           boton(SpeedButton2, "SpeedButton2", "Esc:Salir")}))},
+              4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->navegador()->setObjectName("DBNavigator1");
   DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -107,10 +107,11 @@ Tfpreciosart::Tfpreciosart(QWidget* parent) : kv::Ventana(parent) {
       throw kv::Abortar();
     }
     for (const char* c : kCerosAlGrabar)
-      if (ds.valor(c).isNull()) ds.set_valor(c, c == QStringLiteral("PRAR_REDON") ? QVariant(0) : QVariant::fromValue(Decimal()));
+      if (ds.valor(c).isNull())
+        ds.set_valor(c, c == QStringLiteral("PRAR_REDON") ? QVariant(0) : QVariant::fromValue(Decimal()));
     // A row stored from here always holds its rounded price.
-    ds.set_valor("PRAR_FIJO", QVariant::fromValue(kv::precios::redondee(dec(ds.valor("PRAR_FIJO")),
-                                                                         ds.valor("PRAR_REDON").toInt())));
+    ds.set_valor("PRAR_FIJO", QVariant::fromValue(
+                                  kv::precios::redondee(dec(ds.valor("PRAR_FIJO")), ds.valor("PRAR_REDON").toInt())));
   };
   DBGrid1->modelo()->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
   DBGrid1->modelo()->celda_editable = [this](int fila, const QString& campo) {
@@ -127,10 +128,10 @@ Tfpreciosart::Tfpreciosart(QWidget* parent) : kv::Ventana(parent) {
                              "SELECT FIRST 1 AUDI_USUARIO, AUDI_FECHA, AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = 126 "
                              "AND AUDI_COD = ? AND AUDI_IDDOC = ? ORDER BY AUDI_ID DESC",
                              {articulo_, CPreciosart->valor("LIPR_COD")});
-    DBGrid1->setToolTip(f.empty() ? QString()
-                                  : "Modificado por " + texto(f[0][0]) + " en " +
-                                        f[0][1].toDate().toString("yyyy/MM/dd") + "-" +
-                                        f[0][2].toTime().toString("HH:mm:ss"));
+    DBGrid1->setToolTip(f.empty()
+                            ? QString()
+                            : "Modificado por " + texto(f[0][0]) + " en " + f[0][1].toDate().toString("yyyy/MM/dd") +
+                                  "-" + f[0][2].toTime().toString("HH:mm:ss"));
   });
 
   for (QLineEdit* e : {EPrecioMin, EPrecioMax})
@@ -173,8 +174,9 @@ bool Tfpreciosart::FormCreate() {
   kv::instalar_duracion_busquedas();
   kv::pintar_panel(Panel1);
   const QString modulo = TfdmArt::modulo_acceso();
-  QString sql_listas = "SELECT LIPR_COD, LIPR_NOM, LIPR_MARGEN, LIPR_UTIL, LIPR_COMI, LIPR_COMIMONTO, LIPR_AUTO, "
-                       "LIPR_REDON FROM LISTA_PRECIOS";
+  QString sql_listas =
+      "SELECT LIPR_COD, LIPR_NOM, LIPR_MARGEN, LIPR_UTIL, LIPR_COMI, LIPR_COMIMONTO, LIPR_AUTO, "
+      "LIPR_REDON FROM LISTA_PRECIOS";
   if (fdm->sucursal != 0) {
     sql_listas += " WHERE SUCU_ID = ? OR SUCU_ID = 0";
     CListas->set_parametros({fdm->sucursal});
@@ -189,26 +191,27 @@ bool Tfpreciosart::FormCreate() {
   ver_costos_ = fdm->configuracion("FACTURACION", "ARTICULOS", "VER COSTOS EN CONSULTA DE PRECIOS") == "SI";
   margen_o_utilidad_ =
       fdm->configuracion("FACTURACION", "ARTICULOS", "SUGERIR PRECIOS CON PORCENTAJE DE MARGEN O UTILIDAD").trimmed();
-  sugerir_siempre_ =
-      fdm->configuracion("FACTURACION", "ARTICULOS", "SUGERIR NUEVO PRECIO AL CAMBIAR PORCENTAJE DE UTILIDAD/MARGEN") ==
-      "SI";
-  porcentaje_al_digitar_ = fdm->configuracion("FACTURACION", "ARTICULOS",
-                                              "CALCULAR EL PORCENTAJE DE UTILIDAD/MARGEN AL DIGITAR PRECIO FIJO MANUAL") ==
-                           "SI";
+  sugerir_siempre_ = fdm->configuracion("FACTURACION", "ARTICULOS",
+                                        "SUGERIR NUEVO PRECIO AL CAMBIAR PORCENTAJE DE UTILIDAD/MARGEN") == "SI";
+  porcentaje_al_digitar_ =
+      fdm->configuracion("FACTURACION", "ARTICULOS",
+                         "CALCULAR EL PORCENTAJE DE UTILIDAD/MARGEN AL DIGITAR PRECIO FIJO MANUAL") == "SI";
   consumo_incluido_ = fdm->configuracion("FACTURACION", "ARTICULOS",
                                          "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA") == "SI";
   impuestos_.consumo_en_costo =
       fdm->configuracion("INVENTARIO", "ARTICULOS", "IMPOCONSUMO COMO MAYOR VALOR DEL COSTO") == "SI";
-  const QString fecha_neg = fdm->configuracion(
-      "COMPRAS", "DOCUMENTOS",
-      "FECHA A PARTIR DE LA CUAL CONTROLAR COSTO DE NEGOCIACION INDEPENDIENTE DEL COSTO FACTURADO").trimmed();
+  const QString fecha_neg =
+      fdm->configuracion("COMPRAS", "DOCUMENTOS",
+                         "FECHA A PARTIR DE LA CUAL CONTROLAR COSTO DE NEGOCIACION INDEPENDIENTE DEL COSTO FACTURADO")
+          .trimmed();
   ckcostoneg->setVisible(fecha_neg.isEmpty() || fecha_neg <= fdm->hoy().toString("yyyy/MM/dd"));
 
-  const auto f = kv::filas(fdm->Ketrova,
-                           "SELECT A.ARTI_UNIDAD, A.ARTI_DES, T.TAIV_PORC, A.ARTI_PRECIO, A.ARTI_DTOMAX, A.ARTI_CONSUMO, "
-                           "A.ARTI_PRMAX, A.ARTI_IMPUP, A.ARTI_IMPBA, A.ARTI_ISVTA FROM ARTICULO A "
-                           "LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE A.ARTI_COD = ?",
-                           {articulo_});
+  const auto f =
+      kv::filas(fdm->Ketrova,
+                "SELECT A.ARTI_UNIDAD, A.ARTI_DES, T.TAIV_PORC, A.ARTI_PRECIO, A.ARTI_DTOMAX, A.ARTI_CONSUMO, "
+                "A.ARTI_PRMAX, A.ARTI_IMPUP, A.ARTI_IMPBA, A.ARTI_ISVTA FROM ARTICULO A "
+                "LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE A.ARTI_COD = ?",
+                {articulo_});
   if (f.empty()) {
     kv::mostrar("El artículo " + articulo_ + " no existe.");
     return false;
@@ -288,9 +291,10 @@ void Tfpreciosart::FormActivate() {
 void Tfpreciosart::mostrar_costos() {
   const QDate hoy = fdm->hoy();
   const bool neg = ckcostoneg->isChecked();
-  const Decimal prom = neg ? fdmArt->costo_promedio_neg(articulo_, unidad_, hoy)
-                           : fdmArt->costo_promedio(articulo_, unidad_, hoy);
-  const Decimal ult = neg ? fdmArt->ultimo_costo_neg(articulo_, unidad_, hoy) : fdmArt->ultimo_costo(articulo_, unidad_, hoy);
+  const Decimal prom =
+      neg ? fdmArt->costo_promedio_neg(articulo_, unidad_, hoy) : fdmArt->costo_promedio(articulo_, unidad_, hoy);
+  const Decimal ult =
+      neg ? fdmArt->ultimo_costo_neg(articulo_, unidad_, hoy) : fdmArt->ultimo_costo(articulo_, unidad_, hoy);
   ECostoProm->setText(monto(prom));
   EUltCosto->setText(monto(ult));
   EConsumo->setText(monto(impuestos_.consumo));
@@ -310,7 +314,8 @@ void Tfpreciosart::ckcostonegClick() {
   if (ckcostoneg->isChecked()) {
     EPrecioMin->setText(monto(fdmArt->costo_promedio_neg(articulo_, unidad_, fdm->hoy())));
   } else {
-    const QVariant p = kv::valor_unico(fdm->Ketrova, "SELECT ARTI_PRECIO FROM ARTICULO WHERE ARTI_COD = ?", {articulo_});
+    const QVariant p =
+        kv::valor_unico(fdm->Ketrova, "SELECT ARTI_PRECIO FROM ARTICULO WHERE ARTI_COD = ?", {articulo_});
     EPrecioMin->setText(p.isNull() ? QString() : monto(dec(p)));
   }
   recalcular_articulo();
@@ -331,9 +336,9 @@ void Tfpreciosart::campo_cambiado(const QString& campo) {
 void Tfpreciosart::copiar_lista() {
   if (!CListas->localizar("LIPR_COD", CPreciosart->valor("LIPR_COD"))) return;
   // Each default is taken as if it were typed.
-  const std::pair<const char*, const char*> copias[] = {{"LIPR_MARGEN", "PRAR_MARGEN"}, {"LIPR_UTIL", "PRAR_UTIL"},
-                                                        {"LIPR_COMI", "PRAR_COMI"},     {"LIPR_COMIMONTO", "PRAR_COMIMONTO"},
-                                                        {"LIPR_AUTO", "PRAR_AUTO"},     {"LIPR_REDON", "PRAR_REDON"}};
+  const std::pair<const char*, const char*> copias[] = {
+      {"LIPR_MARGEN", "PRAR_MARGEN"},       {"LIPR_UTIL", "PRAR_UTIL"}, {"LIPR_COMI", "PRAR_COMI"},
+      {"LIPR_COMIMONTO", "PRAR_COMIMONTO"}, {"LIPR_AUTO", "PRAR_AUTO"}, {"LIPR_REDON", "PRAR_REDON"}};
   for (const auto& [desde, hacia] : copias) {
     CPreciosart->set_valor(hacia, CListas->valor(desde));
     campo_cambiado(hacia);

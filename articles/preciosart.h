@@ -50,11 +50,11 @@ class Tfpreciosart : public kv::Ventana {
   QFrame* Panel5;
   QLabel* LPanel5;
   QFrame* Panel1;
-  QPushButton* SpeedButton1;    // F2:Grabar
-  QPushButton* SpeedButton3;    // F5:Revisar
-  QPushButton* AdvGlowButton1;  // F6:Copiar todas
-  QPushButton* SpeedButton5;    // F8:Variación
-  QPushButton* SpeedButton2;    // Esc:Salir
+  QPushButton* SpeedButton1;     // F2:Grabar
+  QPushButton* SpeedButton3;     // F5:Revisar
+  QPushButton* AdvGlowButton1;   // F6:Copiar todas
+  QPushButton* SpeedButton5;     // F8:Variación
+  QPushButton* SpeedButton2;     // Esc:Salir
   QPushButton* PngSpeedButton3;  // F2:Aceptar (revision)
   QPushButton* PngSpeedButton4;  // Esc:Cancelar (revision)
 

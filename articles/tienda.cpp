@@ -110,8 +110,8 @@ QByteArray cuerpo_producto(const Producto& p, Forma forma) {
 
 QByteArray cuerpo_precio(qint64 variante, const QString& precio) {
   // The price goes as a plain number, exactly as stored.
-  QByteArray b = "{ \"variant\": {\r\n    \"id\": " + QByteArray::number(variante) + ",\r\n    \"price\": " +
-                 precio.toUtf8() + "\r\n   }\r\n}";
+  QByteArray b = "{ \"variant\": {\r\n    \"id\": " + QByteArray::number(variante) +
+                 ",\r\n    \"price\": " + precio.toUtf8() + "\r\n   }\r\n}";
   return b;
 }
 
@@ -121,8 +121,8 @@ Ids ids_respuesta(const QByteArray& respuesta, const char* objeto) {
   if (j.is_discarded() || !j.is_object() || !j.contains(objeto) || !j[objeto].is_object()) return r;
   const Json& o = j[objeto];
   if (o.contains("id")) r.id = numero(o["id"]);
-  if (o.contains("variants") && o["variants"].is_array() && !o["variants"].empty() &&
-      o["variants"][0].is_object() && o["variants"][0].contains("id"))
+  if (o.contains("variants") && o["variants"].is_array() && !o["variants"].empty() && o["variants"][0].is_object() &&
+      o["variants"][0].contains("id"))
     r.variante = numero(o["variants"][0]["id"]);
   return r;
 }
@@ -185,13 +185,15 @@ QString crear_producto(const QString& codigo, bool desde_nuevo, const kv::net::A
   auto a = acceso_configurado(&error);
   if (!a) return sin_acceso(error);
   const Producto p = lea_producto(codigo, desde_nuevo);
-  const auto r = enviar(*a, "products.json", cuerpo_producto(p, desde_nuevo ? Forma::CreacionNuevo : Forma::CreacionEditor),
-                        false, "Crear articulo " + codigo, ajustes);
+  const auto r =
+      enviar(*a, "products.json", cuerpo_producto(p, desde_nuevo ? Forma::CreacionNuevo : Forma::CreacionEditor), false,
+             "Crear articulo " + codigo, ajustes);
   const Ids ids = r.exito() ? ids_respuesta(r.cuerpo, "product") : Ids{};
   if (!ids.id) return mostrar("Error:" + r.texto());
   kv::Transaction t(fdm->Ketrova);
   kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_IDTIENDA = ? WHERE ARTI_COD = ?", {*ids.id, codigo});
-  if (ids.variante) kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_IDVARIANT = ? WHERE ARTI_COD = ?", {*ids.variante, codigo});
+  if (ids.variante)
+    kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_IDVARIANT = ? WHERE ARTI_COD = ?", {*ids.variante, codigo});
   t.commit();
   if (desde_nuevo) return {};
   return mostrar("Articulo correctamente creado en Shopify con ID " +

@@ -35,9 +35,7 @@ QString medida(const QVariantMap& m, const char* campo) {
   return v.isNull() ? QStringLiteral("0") : kv::texto_valor(v);
 }
 
-void blanco(pugi::xml_node padre, const char* texto = " ") {
-  padre.append_child(pugi::node_pcdata).set_value(texto);
-}
+void blanco(pugi::xml_node padre, const char* texto = " ") { padre.append_child(pugi::node_pcdata).set_value(texto); }
 
 }  // namespace
 
@@ -227,14 +225,14 @@ QString enviar_articulo(const QString& codigo, const kv::net::AjustesHttps& ajus
                          "WHERE ARTI_COD = ?",
                          {codigo});
   if (filas.empty()) return {};
-  static const char* kCols[] = {"ARTI_COD",  "ARTI_DES",   "ARTI_DESCORTA", "ARTI_UNIDAD", "GRUP_COD",
-                                "SUBG_COD",  "MARC_COD",   "FABR_COD",      "ARTI_FECHA",  "ARTI_PESO",
+  static const char* kCols[] = {"ARTI_COD",   "ARTI_DES",   "ARTI_DESCORTA", "ARTI_UNIDAD", "GRUP_COD",
+                                "SUBG_COD",   "MARC_COD",   "FABR_COD",      "ARTI_FECHA",  "ARTI_PESO",
                                 "ARTI_LARGO", "ARTI_ANCHO", "ARTI_ALTO"};
   for (int i = 0; i < 13; ++i) d.articulo[kCols[i]] = filas.front().value(i);
-  auto nombres = kv::filas(fdm->Ketrova,
-                           "SELECT NOMGRUP, NOMSUBG, NOMMARC, NOMFABR FROM NOMBRES_GRUPOS_INVENTARIO(?, ?, ?, ?)",
-                           {txt(d.articulo, "GRUP_COD"), txt(d.articulo, "SUBG_COD"), txt(d.articulo, "MARC_COD"),
-                            txt(d.articulo, "FABR_COD")});
+  auto nombres =
+      kv::filas(fdm->Ketrova, "SELECT NOMGRUP, NOMSUBG, NOMMARC, NOMFABR FROM NOMBRES_GRUPOS_INVENTARIO(?, ?, ?, ?)",
+                {txt(d.articulo, "GRUP_COD"), txt(d.articulo, "SUBG_COD"), txt(d.articulo, "MARC_COD"),
+                 txt(d.articulo, "FABR_COD")});
   if (!nombres.empty()) {
     d.nombres["NOMGRUP"] = nombres.front().value(0);
     d.nombres["NOMSUBG"] = nombres.front().value(1);
@@ -268,9 +266,9 @@ QString enviar_articulo(const QString& codigo, const kv::net::AjustesHttps& ajus
   } else {
     texto = texto_mensaje(cuerpo);
     if (texto.isEmpty())
-      texto = !r.error.isEmpty() ? "No se pudo enviar el artículo al WMS: " + r.error
-                                 : QString("El WMS respondió %1 %2 sin mensaje.").arg(r.estado).arg(
-                                       QString::fromUtf8(r.razon));
+      texto = !r.error.isEmpty()
+                  ? "No se pudo enviar el artículo al WMS: " + r.error
+                  : QString("El WMS respondió %1 %2 sin mensaje.").arg(r.estado).arg(QString::fromUtf8(r.razon));
   }
   kv::mostrar(texto);
   return texto;

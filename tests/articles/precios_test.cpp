@@ -22,6 +22,7 @@
 #include "data/dataset.h"
 #include "data/envios_articulo.h"
 #include "data/ventanas.h"
+#include "platform/secretos.h"
 #include "tests/data/dmart_prueba.h"
 #include "tests/net/red_prueba.h"
 #include "ui/grilla.h"
@@ -38,8 +39,8 @@ TEST(Precios, RedondeoPorCodigoConMitadesAlPar) {
     int codigo;
     const char* esperado;
   } casos[] = {
-      {"1025", 5, "1000"}, {"1075", 5, "1100"}, {"1030", 5, "1050"},       {"1250", 2, "1200"},
-      {"1350", 2, "1400"}, {"1251", 2, "1300"}, {"2.5", 0, "2"},           {"3.5", 0, "4"},
+      {"1025", 5, "1000"},         {"1075", 5, "1100"},         {"1030", 5, "1050"}, {"1250", 2, "1200"},
+      {"1350", 2, "1400"},         {"1251", 2, "1300"},         {"2.5", 0, "2"},     {"3.5", 0, "4"},
       {"1234.565", -2, "1234.56"}, {"1234.575", -2, "1234.58"}, {"999", 1, "1000"},
   };
   for (const Caso& c : casos)
@@ -53,9 +54,9 @@ TEST(Precios, ImpuestosDelPrecioMinimoEnAmbasConfiguraciones) {
   dentro.consumo_en_costo = true;
   precios::Impuestos saludable = fuera;
   saludable.isvta = true;
-  EXPECT_EQ(precios::precio_con_impuestos(d("1000"), fuera), d("1290"));       // 1000·1.19 + 100
-  EXPECT_EQ(precios::precio_con_impuestos(d("1000"), dentro), d("1171"));      // 900·1.19 + 100
-  EXPECT_EQ(precios::precio_con_impuestos(d("1000"), saludable), d("1440"));   // 1000·1.29 + 50 + 100
+  EXPECT_EQ(precios::precio_con_impuestos(d("1000"), fuera), d("1290"));      // 1000·1.19 + 100
+  EXPECT_EQ(precios::precio_con_impuestos(d("1000"), dentro), d("1171"));     // 900·1.19 + 100
+  EXPECT_EQ(precios::precio_con_impuestos(d("1000"), saludable), d("1440"));  // 1000·1.29 + 50 + 100
   // Typing the price with taxes gives back the price, whatever the consumption setting.
   EXPECT_EQ(precios::precio_sin_impuestos(d("1290"), fuera), d("1000"));
   EXPECT_EQ(precios::precio_sin_impuestos(d("1290"), dentro), d("1000"));
@@ -116,9 +117,13 @@ std::vector<std::pair<QString, QString>> elementos(const QByteArray& m) {
 
 TEST(Wms, MensajeSinSubgrupoMarcaNiFabricante) {
   wms::DatosArticulo dat;
-  dat.articulo = {{"ARTI_COD", "2001"},           {"ARTI_DES", "LECHE & AVENA <1L>"}, {"ARTI_UNIDAD", "BOTELL"},
-                  {"GRUP_COD", "02"},             {"ARTI_PESO", QVariant::fromValue(d("2500"))},
-                  {"ARTI_FECHA", QDate(2026, 3, 4)}, {"ARTI_LARGO", QVariant::fromValue(d("30"))}};
+  dat.articulo = {{"ARTI_COD", "2001"},
+                  {"ARTI_DES", "LECHE & AVENA <1L>"},
+                  {"ARTI_UNIDAD", "BOTELL"},
+                  {"GRUP_COD", "02"},
+                  {"ARTI_PESO", QVariant::fromValue(d("2500"))},
+                  {"ARTI_FECHA", QDate(2026, 3, 4)},
+                  {"ARTI_LARGO", QVariant::fromValue(d("30"))}};
   dat.nombres = {{"NOMGRUP", "BEBIDAS"}};
   const QByteArray m = wms::mensaje(dat, ',');
   EXPECT_TRUE(m.startsWith("<Envelope xmlns=\"http://schemas.xmlsoap.org/soap/envelope/\"> <Body> <validarArticulos"));
@@ -148,6 +153,7 @@ TEST(Wms, MensajeSinSubgrupoMarcaNiFabricante) {
 // The demo company with the test CA in its installation and the article windows registered.
 class Envios : public Articulos {
  protected:
+  explicit Envios(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) : Articulos(modo) {}
   void SetUp() override {
     Articulos::SetUp();
     registrar_ventanas_articles();
@@ -172,7 +178,8 @@ TEST_F(Envios, WmsAutenticaYRegistraSinClave) {
   ServidorHttpsPrueba wms;
   conf("INVENTARIO", "ARTICULOS", "URL WEBSERVICE WMS", wms.url("/ws/Articulos") + "|bodega|Cl4veWms|x");
   wms.responder({.cuerpo = "<r><estado>OK</estado></r>"});
-  wms.responder({.estado = 500, .cuerpo = "<r><estado>ERROR</estado><mensaje>Grupo &quot;02&quot; no existe</mensaje></r>"});
+  wms.responder(
+      {.estado = 500, .cuerpo = "<r><estado>ERROR</estado><mensaje>Grupo &quot;02&quot; no existe</mensaje></r>"});
   wms.responder({.estado = 401});
   EXPECT_EQ(wms::enviar_articulo("2001", ajustes), "Articulo correctamente actualizado en WMS");
   EXPECT_EQ(wms::enviar_articulo("2001", ajustes), "Grupo \"02\" no existe");
@@ -215,11 +222,13 @@ TEST_F(Envios, TiendaCreaGuardaIdsYActualizaConPut) {
   shop.responder({.estado = 201,
                   .cabeceras = {{"Content-Type", "application/json"}},
                   .cuerpo = R"({"product":{"id":632910392,"title":"x","variants":[{"id":808950810,"sku":"2001"}]}})"});
-  EXPECT_EQ(tienda::crear_producto("2001", false, ajustes), "Articulo correctamente creado en Shopify con ID 808950810");
+  EXPECT_EQ(tienda::crear_producto("2001", false, ajustes),
+            "Articulo correctamente creado en Shopify con ID 808950810");
   EXPECT_EQ(uno("SELECT ARTI_IDTIENDA FROM ARTICULO WHERE ARTI_COD = '2001'").toString(), "632910392");
   EXPECT_EQ(uno("SELECT ARTI_IDVARIANT FROM ARTICULO WHERE ARTI_COD = '2001'").toString(), "808950810");
   shop.responder({.cuerpo = R"({"product":{"id":632910392}})"});
-  EXPECT_EQ(tienda::actualizar_producto("2001", ajustes), "Articulo correctamente actualizado en Shopify con ID 632910392");
+  EXPECT_EQ(tienda::actualizar_producto("2001", ajustes),
+            "Articulo correctamente actualizado en Shopify con ID 632910392");
   const auto p = shop.peticiones();
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].linea, "POST /admin/products.json HTTP/1.1");
@@ -292,14 +301,16 @@ TEST_F(Envios, ProcedimientosYRastroDeCambios) {
   sql("UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = 1600 WHERE ARTI_COD = 'P1' AND LIPR_COD = 1");
   // Two changes of the price (insert, update), not the change of the margin alone.
   EXPECT_EQ(uno("SELECT COUNT(*) FROM CAMBIA_PRECIOS WHERE ARTI_COD = 'P1'").toInt(), 2);
-  EXPECT_EQ(uno("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 126 AND AUDI_COD = 'P1' AND AUDI_IDDOC = 1").toInt(), 2);
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 126 AND AUDI_COD = 'P1' AND AUDI_IDDOC = 1").toInt(),
+            2);
   // List 1 includes VAT: the cost 1000 with 19 % is 1190; a margin of 20 % gives 1487.50, a utility 1428.
   EXPECT_EQ(decimal_de(uno("SELECT PRECIO FROM SUGIERE_PRECIO('P1', 1, ?, 20, 'M')", {QDate(2026, 12, 15)})),
             d("1487.50"));
   EXPECT_EQ(decimal_de(uno("SELECT PRECIO FROM SUGIERE_PRECIO('P1', 1, ?, 20, 'U')", {QDate(2026, 12, 15)})),
             d("1428"));
-  const auto rev = filas(e.dm->Ketrova, "SELECT LISTA, ACTUAL, SUGERIDO, NUEVO, OK FROM REVISA_PRECIOS_ARTICULO('P1', ?)",
-                         {QDate(2026, 12, 15)});
+  const auto rev =
+      filas(e.dm->Ketrova, "SELECT LISTA, ACTUAL, SUGERIDO, NUEVO, OK FROM REVISA_PRECIOS_ARTICULO('P1', ?)",
+            {QDate(2026, 12, 15)});
   ASSERT_EQ(rev.size(), 1u);
   EXPECT_EQ(decimal_de(rev[0][2]), d("1487.50"));
   EXPECT_EQ(rev[0][4].toString(), "N");
@@ -310,7 +321,8 @@ TEST_F(Envios, ProcedimientosYRastroDeCambios) {
   EXPECT_EQ(pres[0][1].toString().trimmed(), "1600.00");
   EXPECT_EQ(pres[1][0].toString(), "P1-CAJX12");
   EXPECT_EQ(pres[1][1].toString().trimmed(), "19200.00");
-  const auto n = filas(e.dm->Ketrova, "SELECT NOMGRUP, NOMSUBG, NOMMARC, NOMFABR FROM NOMBRES_GRUPOS_INVENTARIO('02', '001', '', '')");
+  const auto n = filas(e.dm->Ketrova,
+                       "SELECT NOMGRUP, NOMSUBG, NOMMARC, NOMFABR FROM NOMBRES_GRUPOS_INVENTARIO('02', '001', '', '')");
   EXPECT_FALSE(n[0][0].toString().isEmpty());
   EXPECT_EQ(n[0][2].toString(), "");
 }
@@ -470,6 +482,70 @@ TEST_F(VentanaPrecios, HistoricoEnMilesYNombreDeExportacion) {
   EXPECT_EQ(h->Series1->count(), 0);
   EXPECT_EQ(h->CHistorico->registros(), 0);
   delete h.data();
+}
+
+// On the server with a second company: a desk of branch 1 sends only the rows of the lists it sees, so the
+// other company keeps its row of a list of branch 2; the revision's prices reach it too.
+class ReplicaPrecios : public Envios {
+ protected:
+  ReplicaPrecios() : Envios(InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    Envios::SetUp();
+    e.inst.agregar_compania("002");
+    const QString srv = e.inst.servidor();
+    sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+        "('002', 'COMERCIAL NORTE', ?, 'S')",
+        {srv});
+    conf("INVENTARIO", "ARTICULOS", "REPLICAR CAMBIOS EN ARTICULOS", "SI");
+    conf("INVENTARIO", "ARTICULOS", "REPLICAR CAMBIOS DE PRECIOS", "SI");
+    conf("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN");
+    secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
+    otra = std::make_unique<Attachment>();
+    otra->conectar(srv + "/datos/002/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+    const char* lista6 =
+        "INSERT INTO LISTA_PRECIOS (LIPR_COD, LIPR_NOM, SUCU_ID, LIPR_PREDET, LIPR_MODIF, LIPR_DIASEM) "
+        "VALUES (6, 'SUR', 2, 'N', 'S', 0)";
+    const char* fila6 = "INSERT INTO PRECIOS_ARTICULO (ARTI_COD, LIPR_COD, PRAR_FIJO) VALUES ('2001', 6, 2600)";
+    sql(lista6);
+    sql(fila6);
+    ejecutar(*otra, lista6);
+    ejecutar(*otra, fila6);
+  }
+  void TearDown() override {
+    Envios::TearDown();
+    otra.reset();
+  }
+  QString en_otra(int lista) {
+    const QVariant v =
+        valor_unico(*otra, "SELECT PRAR_FIJO FROM PRECIOS_ARTICULO WHERE ARTI_COD = '2001' AND LIPR_COD = ?", {lista});
+    return v.isNull() ? QString("-") : decimal_de(v).toString(0);
+  }
+  std::unique_ptr<Attachment> otra;
+};
+
+TEST_F(ReplicaPrecios, SoloLasListasEnviadasYLaRevision) {
+  e.dm->sucursal = 1;
+  e.dm->codigo_articulo_adic = "2001";
+  QPointer<Tfpreciosart> w = qobject_cast<Tfpreciosart*>(crear_ventana("Tfpreciosart"));
+  ASSERT_TRUE(w);
+  w->ajustes_red = ajustes;
+  w->show();
+  QApplication::setActiveWindow(w);
+  for (int i = 0; i < w->CPreciosart->registros(); ++i)
+    EXPECT_NE(w->CPreciosart->valor(i, "LIPR_COD").toInt(), 6) << "a list of another branch is not shown";
+  w->CPreciosart->localizar("LIPR_COD", 1);
+  w->CPreciosart->editar();
+  w->CPreciosart->set_valor("PRAR_REDON", 2);
+  w->CPreciosart->set_valor("PRAR_FIJO", QVariant::fromValue(d("2750")));
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(en_otra(1), "2800");  // rounded to hundreds, halves to even
+  EXPECT_EQ(en_otra(6), "2600");  // the other branch's list stays
+  delete w.data();
+  precios::aplique_revision("2001", {{2, d("2350")}});
+  EXPECT_EQ(en_otra(2), "2350");
+  EXPECT_EQ(decimal_de(uno("SELECT PRAR_FIJO FROM PRECIOS_ARTICULO WHERE ARTI_COD = '2001' AND LIPR_COD = 2")),
+            d("2350"));
 }
 
 }  // namespace
