@@ -52,7 +52,7 @@ Tfhistprecios::Tfhistprecios(QWidget* parent) : kv::Ventana(parent) {
   QLinearGradient fondo(0, 0, 0, 1);
   fondo.setCoordinateMode(QGradient::ObjectBoundingMode);
   fondo.setColorAt(0, Qt::white);
-  fondo.setColorAt(1, Qt::blue);
+  fondo.setColorAt(1, QColor(120, 150, 255));
   grafico->setBackgroundBrush(fondo);
   grafico->setPlotAreaBackgroundBrush(Qt::white);
   grafico->setPlotAreaBackgroundVisible(true);
@@ -60,6 +60,8 @@ Tfhistprecios::Tfhistprecios(QWidget* parent) : kv::Ventana(parent) {
   Series1->setName("Cartera");
   Series1->setColor(Qt::red);
   Series1->setPen(QPen(Qt::green, 2));
+  // A single change is a point, not a line.
+  Series1->setPointsVisible(true);
   grafico->addSeries(Series1);
   auto* eje_x = new QDateTimeAxis();
   eje_x->setFormat("yyyy/MM/dd");

@@ -42,6 +42,7 @@ Tfpreciosart::Tfpreciosart(QWidget* parent) : kv::Ventana(parent) {
   CPreciosart->set_conexion(&fdm->Ketrova);
   CPreciosart->set_sql("SELECT * FROM PRECIOS_ARTICULO WHERE ARTI_COD = ? ORDER BY LIPR_COD");
   CPreciosart->set_tabla_actualizacion("PRECIOS_ARTICULO", {"ARTI_COD", "LIPR_COD"});
+  CPreciosart->agregar_calculado("LISTA", QMetaType::QString, "Lista");
   CRevision = new kv::ClientDataSet("CRevision", this);
   CRevision->set_conexion(&fdm->Ketrova);
   CRevision->set_sql(
@@ -281,6 +282,8 @@ void Tfpreciosart::abrir_precios() {
                          {"PRAR_COMIC", "Com.Cob."},
                          {"PRAR_LISTABASE", "L.Base"},
                          {"PRAR_FACTORLB", "Factor LB"}});
+  DBGrid1->setColumnWidth(0, 45);
+  DBGrid1->setColumnWidth(1, 170);
 }
 
 void Tfpreciosart::FormActivate() {

@@ -349,6 +349,11 @@ class VentanaPrecios : public Envios {
       w->ajustes_red = ajustes;
       w->show();
       QApplication::setActiveWindow(w);
+      // KV_CAPTURAS=<folder>: a picture of the window as it opens, to look at its layout.
+      if (qEnvironmentVariableIsSet("KV_CAPTURAS")) {
+        QApplication::processEvents();
+        w->grab().save(qEnvironmentVariable("KV_CAPTURAS") + "/" + w->objectName() + ".png");
+      }
     }
     return w;
   }
@@ -383,6 +388,30 @@ TEST_F(VentanaPrecios, PrecioTecleadoSeRedondeaYSeGrabaConElArticulo) {
   EXPECT_EQ(fijo(1), "2200");  // code 2: halves to the even hundred
   EXPECT_EQ(decimal_de(uno("SELECT ARTI_DTOMAX FROM ARTICULO WHERE ARTI_COD = 'P1'")), d("7.5"));
   EXPECT_EQ(decimal_de(uno("SELECT ARTI_PRECIO FROM ARTICULO WHERE ARTI_COD = 'P1'")), d("1500"));
+}
+
+// A new row takes the chosen list's defaults as if typed (the suggestion needs a cost: P1 has one of 1000
+// with 19 % VAT on list 5, which includes VAT), and a typed price gives back the margin over the minimum price
+// with taxes.
+TEST_F(VentanaPrecios, ListaElegidaSugierePrecioYPrecioDaElMargen) {
+  movimiento("P1", "01", QDate(2026, 12, 1), "10", "1000");
+  sql("DELETE FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 5");
+  sql("UPDATE ARTICULO SET ARTI_PRECIO = 1000 WHERE ARTI_COD = 'P1'");
+  ASSERT_TRUE(abrir());
+  QApplication::setActiveWindow(w);
+  w->DBGrid1->setFocus();
+  QTest::keyClick(w->DBGrid1, Qt::Key_Insert);
+  const int f = w->DBGrid1->model()->rowCount() - 1;
+  celda(f, "LISTA", "APLICACION MOVIL");
+  EXPECT_EQ(w->CPreciosart->valor(f, "LIPR_COD").toInt(), 5);
+  EXPECT_EQ(decimal_de(w->CPreciosart->valor(f, "PRAR_MARGEN")), d("20"));
+  EXPECT_EQ(w->CPreciosart->valor(f, "PRAR_REDON").toInt(), 5);
+  // The utility's suggestion comes last and stays: 1190 · 1.25 = 1487.50, to the nearest fifty.
+  EXPECT_EQ(decimal_de(w->CPreciosart->valor(f, "PRAR_FIJO")), d("1500"));
+  // Typed price 1785 over the minimum with taxes 1190: a margin of 1/3.
+  celda(f, "PRAR_FIJO", "1785");
+  EXPECT_EQ(decimal_de(w->CPreciosart->valor(f, "PRAR_FIJO")), d("1800"));
+  EXPECT_EQ(decimal_de(w->CPreciosart->valor(f, "PRAR_MARGEN")), d("33.89"));
 }
 
 TEST_F(VentanaPrecios, GrabadoRehusadoDejaLaVentanaAbiertaYNadaAMedias) {
@@ -478,6 +507,11 @@ TEST_F(VentanaPrecios, HistoricoEnMilesYNombreDeExportacion) {
   EXPECT_EQ(h->DBGrid1->nombre_archivo, "histoprecios");
   h->BHistoricoClick();
   EXPECT_EQ(h->BHistorico->text(), "F5:Tabla");
+  if (qEnvironmentVariableIsSet("KV_CAPTURAS")) {
+    h->show();
+    QApplication::processEvents();
+    h->grab().save(qEnvironmentVariable("KV_CAPTURAS") + "/" + h->objectName() + ".png");
+  }
   h->EDesde->setDate(QDate(2027, 1, 1));
   EXPECT_EQ(h->Series1->count(), 0);
   EXPECT_EQ(h->CHistorico->registros(), 0);
