@@ -23,9 +23,15 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 void BM_MensajeWms(benchmark::State& state) {
   kv::wms::DatosArticulo d;
-  d.articulo = {{"ARTI_COD", "2001"},  {"ARTI_DES", "LECHE ENTERA & DESLACTOSADA"}, {"ARTI_UNIDAD", "BOTELLA"},
-                {"GRUP_COD", "02"},    {"SUBG_COD", "001"}, {"MARC_COD", "KET"}, {"FABR_COD", "F01"},
-                {"ARTI_PESO", QVariant::fromValue(*kv::Decimal::parse("1050"))}, {"ARTI_FECHA", QDate(2026, 1, 2)}};
+  d.articulo = {{"ARTI_COD", "2001"},
+                {"ARTI_DES", "LECHE ENTERA & DESLACTOSADA"},
+                {"ARTI_UNIDAD", "BOTELLA"},
+                {"GRUP_COD", "02"},
+                {"SUBG_COD", "001"},
+                {"MARC_COD", "KET"},
+                {"FABR_COD", "F01"},
+                {"ARTI_PESO", QVariant::fromValue(*kv::Decimal::parse("1050"))},
+                {"ARTI_FECHA", QDate(2026, 1, 2)}};
   d.nombres = {{"NOMGRUP", "LACTEOS"}, {"NOMSUBG", "LECHES"}, {"NOMMARC", "KETROVA"}, {"NOMFABR", "FABRICA"}};
   d.barra = "7701234567890";
   for (auto _ : state) benchmark::DoNotOptimize(kv::wms::mensaje(d, ','));
