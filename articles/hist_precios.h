@@ -16,7 +16,6 @@ class QStackedWidget;
 class QPrinter;
 class QMenu;
 
-namespace QtCharts {}
 class QChartView;
 class QChart;
 class QLineSeries;

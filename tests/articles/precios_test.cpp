@@ -327,7 +327,7 @@ TEST_F(Envios, ProcedimientosYRastroDeCambios) {
   EXPECT_EQ(n[0][2].toString(), "");
 }
 
-// The prices window on article P1 (lists 1 to 5 of the demo, no branch so every list shows).
+// The prices window on article P1 (lists 1, 2 and 90 of the demo, no branch so every list shows).
 class VentanaPrecios : public Envios {
  protected:
   void SetUp() override {
@@ -336,7 +336,7 @@ class VentanaPrecios : public Envios {
     articulo("P1");
     precio("P1", 1, "2000", false, "0", nullptr, 2);
     precio("P1", 2, "1900");
-    precio("P1", 5, "1800");
+    precio("P1", 90, "1800");
   }
   void TearDown() override {
     delete w.data();
@@ -395,7 +395,7 @@ TEST_F(VentanaPrecios, PrecioTecleadoSeRedondeaYSeGrabaConElArticulo) {
 // with taxes.
 TEST_F(VentanaPrecios, ListaElegidaSugierePrecioYPrecioDaElMargen) {
   movimiento("P1", "01", QDate(2026, 12, 1), "10", "1000");
-  sql("DELETE FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 5");
+  sql("DELETE FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 90");
   sql("UPDATE ARTICULO SET ARTI_PRECIO = 1000 WHERE ARTI_COD = 'P1'");
   ASSERT_TRUE(abrir());
   QApplication::setActiveWindow(w);
@@ -403,7 +403,7 @@ TEST_F(VentanaPrecios, ListaElegidaSugierePrecioYPrecioDaElMargen) {
   QTest::keyClick(w->DBGrid1, Qt::Key_Insert);
   const int f = w->DBGrid1->model()->rowCount() - 1;
   celda(f, "LISTA", "APLICACION MOVIL");
-  EXPECT_EQ(w->CPreciosart->valor(f, "LIPR_COD").toInt(), 5);
+  EXPECT_EQ(w->CPreciosart->valor(f, "LIPR_COD").toInt(), 90);
   EXPECT_EQ(decimal_de(w->CPreciosart->valor(f, "PRAR_MARGEN")), d("20"));
   EXPECT_EQ(w->CPreciosart->valor(f, "PRAR_REDON").toInt(), 5);
   // The utility's suggestion comes last and stays: 1190 · 1.25 = 1487.50, to the nearest fifty.
@@ -414,13 +414,36 @@ TEST_F(VentanaPrecios, ListaElegidaSugierePrecioYPrecioDaElMargen) {
   EXPECT_EQ(decimal_de(w->CPreciosart->valor(f, "PRAR_MARGEN")), d("33.89"));
 }
 
+// F5 lists the prices that differ from the suggestion; only the rows marked OK are written, and the window
+// reads its rows again.
+TEST_F(VentanaPrecios, RevisionAplicaSoloLasMarcadas) {
+  movimiento("P1", "01", QDate(2026, 12, 1), "10", "1000");
+  sql("UPDATE PRECIOS_ARTICULO SET PRAR_MARGEN = 20 WHERE ARTI_COD = 'P1' AND LIPR_COD IN (1, 2)");
+  ASSERT_TRUE(abrir());
+  tecla(Qt::Key_F5);
+  ASSERT_TRUE(w->PanelRevision->isVisible());
+  ASSERT_EQ(w->CRevision->registros(), 2);
+  EXPECT_EQ(decimal_de(w->CRevision->valor(0, "SUGERIDO")), d("1487.50"));
+  GrillaEdicion* g = w->DBGridRevision;
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(1, g->modelo()->columna("OK")));
+  QTest::keyClicks(QApplication::focusWidget(), "S");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  tecla(Qt::Key_F2);
+  EXPECT_FALSE(w->PanelRevision->isVisible());
+  EXPECT_EQ(fijo(1), "2000");
+  EXPECT_EQ(decimal_de(uno("SELECT PRAR_FIJO FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 2")),
+            d("1487.50"));
+  EXPECT_EQ(decimal_de(w->CPreciosart->valor(fila(2), "PRAR_FIJO")), d("1487.50"));
+}
+
 TEST_F(VentanaPrecios, GrabadoRehusadoDejaLaVentanaAbiertaYNadaAMedias) {
   ASSERT_TRUE(abrir());
   celda(fila(2), "PRAR_FIJO", "1950");
-  celda(fila(5), "PRAR_FIJO", "1700");
+  celda(fila(90), "PRAR_FIJO", "1700");
   w->EDtoMax->setText("9");
   // Another desk deletes the row of list 5 meanwhile: its update finds nothing after list 2's went in.
-  sql("DELETE FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 5");
+  sql("DELETE FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 90");
   olvidar_mensajes();
   tecla(Qt::Key_F2);
   ASSERT_FALSE(w.isNull());
@@ -429,10 +452,10 @@ TEST_F(VentanaPrecios, GrabadoRehusadoDejaLaVentanaAbiertaYNadaAMedias) {
   EXPECT_EQ(fijo(2), "1900");  // nothing of the save is stored
   EXPECT_TRUE(uno("SELECT ARTI_DTOMAX FROM ARTICULO WHERE ARTI_COD = 'P1'").isNull());
   EXPECT_EQ(decimal_de(w->CPreciosart->valor(fila(2), "PRAR_FIJO")), d("1950"));  // the rows are kept
-  precio("P1", 5, "1800");
+  precio("P1", 90, "1800");
   tecla(Qt::Key_F2);
   EXPECT_EQ(fijo(2), "1950");
-  EXPECT_EQ(fijo(5), "1700");
+  EXPECT_EQ(fijo(90), "1700");
   EXPECT_EQ(decimal_de(uno("SELECT ARTI_DTOMAX FROM ARTICULO WHERE ARTI_COD = 'P1'")), d("9"));
 }
 
@@ -447,15 +470,15 @@ TEST_F(VentanaPrecios, CopiarTodasSinListaPredeterminadaNoCambiaNada) {
   tecla(Qt::Key_F6);
   tecla(Qt::Key_F2);
   EXPECT_EQ(fijo(2), "2000");
-  EXPECT_EQ(fijo(5), "2000");
-  EXPECT_EQ(uno("SELECT PRAR_REDON FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 5").toInt(), 2);
+  EXPECT_EQ(fijo(90), "2000");
+  EXPECT_EQ(uno("SELECT PRAR_REDON FROM PRECIOS_ARTICULO WHERE ARTI_COD = 'P1' AND LIPR_COD = 90").toInt(), 2);
 }
 
 TEST_F(VentanaPrecios, GrabadoEnviaPrecioATiendaYMovilSoloSiCambio) {
   ServidorHttpsPrueba shop, movil;
   tienda(shop);
   conf("INVENTARIO", "ARTICULOS", "CODIGO DE LISTA DE PRECIOS PARA SHOPIFY", "1");
-  conf("FACTURACION", "ARTICULOS", "CODIGO LISTA PRECIOS A REPLICAR A APLICACION MOVIL", "5");
+  conf("FACTURACION", "ARTICULOS", "CODIGO LISTA PRECIOS A REPLICAR A APLICACION MOVIL", "90");
   conf("FACTURACION", "ARTICULOS", "URL PRECIO ALTERNO APLICACION MOVIL", movil.url("/precio"));
   sql("UPDATE ARTICULO SET ARTI_IDVARIANT = 808950810 WHERE ARTI_COD = 'P1'");
   // First save: nothing changed; the shop still gets its price, the mobile service nothing.
@@ -476,7 +499,7 @@ TEST_F(VentanaPrecios, GrabadoEnviaPrecioATiendaYMovilSoloSiCambio) {
   movil.responder({.estado = 400, .cabeceras = {{"Content-Type", "text/plain"}}, .cuerpo = "sku desconocido"});
   olvidar_mensajes();
   ASSERT_TRUE(abrir());
-  celda(fila(5), "PRAR_FIJO", "1850");
+  celda(fila(90), "PRAR_FIJO", "1850");
   tecla(Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.vio("Error:caido"));
   const auto m = movil.peticiones();
@@ -484,7 +507,7 @@ TEST_F(VentanaPrecios, GrabadoEnviaPrecioATiendaYMovilSoloSiCambio) {
   EXPECT_EQ(QString(m[0].cuerpo), R"({"id":"P1","sku":"P1","price":"1850.00"})");
   EXPECT_EQ(QString(m[1].cuerpo), R"({"id":"P1-CAJX12","sku":"P1-CAJX12","price":"22200.00"})");
   EXPECT_TRUE(e.dialogos.vio("sku desconocido"));
-  EXPECT_EQ(fijo(5), "1850");
+  EXPECT_EQ(fijo(90), "1850");
   EXPECT_FALSE(log("Inventario/LOGRESTSHOP.TXT").contains("Sup3rSecreta"));
   EXPECT_TRUE(QFile::exists(red.ruta() + "/LOGREST.TXT"));
 }
