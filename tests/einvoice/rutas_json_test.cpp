@@ -142,8 +142,7 @@ class RutasJson : public ::testing::Test {
     x.modo_debug_fe = debug;
     const kv::fe::VistaFactura v(e.dm->Ketrova, 62);
     QString error;
-    const QByteArray d =
-        r == Ruta::Dataico ? kv::fe::documento_dataico(x, v) : kv::fe::documento_dianketrova(x, v, error);
+    const QByteArray d = r == Ruta::Dataico ? kv::fe::documento_dataico(x, v) : kv::fe::documento_dianketrova(x, v);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return d;
   }
@@ -379,7 +378,7 @@ TEST_F(Dianketrova, EnviaConBearerYGuardaElCufe) {
   EXPECT_TRUE(log().contains("\"invoice_lines\"")) << log().toStdString();
 }
 
-TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnas) {
+TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnasPropias) {
   configurar("BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA", "SI");
   peer.responder({.estado = 400, .cuerpo = R"({"message":"El campo &quot;email&quot; es inválido"})"});
   auto x = envio();
@@ -395,14 +394,18 @@ TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnas) {
   EXPECT_EQ(columna("FACT_CUFE"), "");
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("respuesta sin CUFE"));
-  // A 19 % rate code the print rows have no columns for: named, and nothing leaves.
+  // A 19 % rate code the print rows have no per-code columns for: its lines still make the 19 % total.
   ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE) VALUES (21, 19, 'IVA 19 TIENDA')");
+  ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = 21 WHERE FACT_ID = 62 AND FADE_ITEM = 1");
   mensajes.clear();
+  peer.responder({.estado = 200, .cuerpo = R"({"cufe":"cufe-21"})"});
   auto z = envio();
   kv::fe::enviar(z);
-  ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].contains("tarifa de IVA 21 (19 %)")) << mensajes[0].toStdString();
-  EXPECT_EQ(peer.peticiones().size(), 2u);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  ASSERT_EQ(peer.peticiones().size(), 3u);
+  EXPECT_EQ(json(peer.peticiones()[2].cuerpo)["tax_totals"][0],
+            json(R"({"tax_id":1,"tax_amount":570,"percent":19,"taxable_amount":3000})"));
+  EXPECT_EQ(columna("FACT_CUFE"), "cufe-21");
 }
 
 // --- PLEMSI ------------------------------------------------------------------------------------------------
