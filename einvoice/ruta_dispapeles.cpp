@@ -79,9 +79,9 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   for (const auto& f : kv::filas(tra, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA"))
     tarifas.insert(txt(f[0]), {kv::decimal_de(f[1]), txt(f[2]) == "S"});
 
-  const auto fac = kv::filas(
-      tra, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_TIPOFE, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?",
-      {e.id_factura});
+  const auto fac =
+      kv::filas(tra, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_TIPOFE, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?",
+                {e.id_factura});
   auto fc = [&](int i) { return fac.empty() ? QVariant() : fac[0][i]; };
   const double factor_db = fc(0).isNull() ? 1.0 : fc(0).toDouble();
   const Decimal factor = Decimal::fromDouble(factor_db == 0 ? 1.0 : factor_db);
@@ -131,8 +131,8 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   if (!te(5).isEmpty()) a["matriculaMercantil"] = cadena(te(5));
 
   const QString tipo_documento = contingencia ? "5" : (pais != "CO" ? "4" : "1");
-  const QString nit_punto = txt(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?",
-                                                {v.valor("PUNTOVTA")}));
+  const QString nit_punto =
+      txt(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
 
   Json d;
   d["idEmpresa"] = cadena(kv::ajuste_instalacion("id_empresa_dispapeles"));
@@ -225,18 +225,19 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   }
   if (!campos.empty()) d["listaCamposAdicionales"] = std::move(campos);
 
-  const QString coddian = txt(kv::valor_unico(tra, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?",
-                                              {v.texto("FORMAP")}));
+  const QString coddian =
+      txt(kv::valor_unico(tra, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   d["listaMediosPagos"] = Json::array({{{"medioPago", coddian.isEmpty() ? Json(1) : numero_codigo(coddian)}}});
 
   // Percentages of the extra over the invoice total before it.
   const Decimal antes_extra = totalfac - extra;
   if (extra < Decimal() &&
       conf("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI")
-    d["listaDescuentos"] = Json::array({{{"codigoDescuento", "00"},
-                                         {"porcentajeDescuento", numero(cociente(-extra * Decimal(100), antes_extra, 2))},
-                                         {"descuento", dos_decimales(-extra)},
-                                         {"descripcion", "Descuento final"}}});
+    d["listaDescuentos"] =
+        Json::array({{{"codigoDescuento", "00"},
+                      {"porcentajeDescuento", numero(cociente(-extra * Decimal(100), antes_extra, 2))},
+                      {"descuento", dos_decimales(-extra)},
+                      {"descripcion", "Descuento final"}}});
   if (extra > Decimal())
     d["listaCargos"] = Json::array({{{"codigoCargo", "01"},
                                      {"descripcion", propina ? "Propina" : "Valor Extra"},
@@ -288,8 +289,8 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
     const bool excluido = t != tarifas.cend() && t->excluido;
     l["tipoImpuesto"] = excluido ? 2 : (v.dec("IVAPORC", i).esCero() ? 3 : 1);
     if (otra_moneda)
-      l["listaCamposAdicionales"] = Json::array({campo("Vlrunitariootradivisa", en_cop(prunit), 20),
-                                                 campo("Vlrsubtotalotradivisa", en_cop(subtotit), 20)});
+      l["listaCamposAdicionales"] = Json::array(
+          {campo("Vlrunitariootradivisa", en_cop(prunit), 20), campo("Vlrsubtotalotradivisa", en_cop(subtotit), 20)});
     const Decimal porc_dto = dto.esCero() ? dtoporc : dto + dtoporc;
     if (!porc_dto.esCero())
       l["listaDescuentos"] = Json::array({{{"codigoDescuento", "00"},
@@ -349,9 +350,8 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
     }
     return g;
   };
-  VistaFactura::Tarifa g0 = grupo([](const QString& cod, const TarifaIva& t) {
-    return t.porc.esCero() && cod != "0" && !t.excluido;
-  });
+  VistaFactura::Tarifa g0 =
+      grupo([](const QString& cod, const TarifaIva& t) { return t.porc.esCero() && cod != "0" && !t.excluido; });
   const auto t0 = tarifas.constFind("0");
   if (!(t0 != tarifas.cend() && t0->excluido)) g0.base += v.dec("SUMAEX");
   const auto g19 = grupo([](const QString&, const TarifaIva& t) { return t.porc == Decimal(19); });
@@ -395,16 +395,16 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
                               {"porcentaje", dos_decimales(porc_up)}},
                              false));
   const Decimal base_retencion = subtotal - totconsumo;
-  for (const auto& [codigo, monto, porc] : {std::tuple{"06", "RTEFTEMONTO", "RTEFTEPORC"},
-                                            std::tuple{"05", "RTEIVAMONTO", "RTEIVAPORC"},
-                                            std::tuple{"07", "RTEICAMONTO", "RTEICAPORC"}}) {
+  for (const auto& [codigo, monto, porc] :
+       {std::tuple{"06", "RTEFTEMONTO", "RTEFTEPORC"}, std::tuple{"05", "RTEIVAMONTO", "RTEIVAPORC"},
+        std::tuple{"07", "RTEICAMONTO", "RTEICAPORC"}}) {
     if (v.dec(monto).esCero()) continue;
-    todos.push_back(impuesto(codigo,
-                             {{"valorImpuestoRetencion", numero(v.dec(monto))},
-                              {"porcentaje", numero(v.dec(porc))},
-                              {"baseimponible", QString(codigo) == "05" ? numero(ivamonto)
-                                                                        : dos_decimales(base_retencion)}},
-                             true));
+    todos.push_back(
+        impuesto(codigo,
+                 {{"valorImpuestoRetencion", numero(v.dec(monto))},
+                  {"porcentaje", numero(v.dec(porc))},
+                  {"baseimponible", QString(codigo) == "05" ? numero(ivamonto) : dos_decimales(base_retencion)}},
+                 true));
   }
   d["listaImpuestos"] = std::move(todos);
   tra.commit();
@@ -465,12 +465,13 @@ void ruta_dispapeles(Envio& e) {
   QString error;
   const QByteArray documento = documento_dispapeles(e, v, error);
   if (!error.isEmpty()) return avisar(e, nombre_factura(e) + " no se envió a " + e.proveedor_fe + ": " + error);
+  // The log holds the exchange, not the document (it carries the provider's password).
   e.log_rest = "Enviar FACTURA " + v.texto("PREF") + v.texto("NUMERO");
   const Intercambio x = enviar_documento(e, e.proveedor.url_fe, documento,
                                          {{"Accept", "*/*"},
                                           {"Accept-Encoding", "gzip, deflate, br"},
                                           {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
-                                         true);
+                                         false);
   if (!x.enviado) return;
   const kv::net::Respuesta& r = x.respuesta;
   if (!r.exito()) return rechazar(e, mensaje_rechazo(e, r));

@@ -31,8 +31,7 @@ const char* const kCamino = "/DFFacturaElectronicaEnviarDocumentos/enviarDocumen
 
 class Dispapeles : public ::testing::Test {
  protected:
-  explicit Dispapeles(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido)
-      : e(modo) {}
+  explicit Dispapeles(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido) : e(modo) {}
   void SetUp() override {
     e.conectar("CAJERO");
     kv::test::instalar_ca(e.inst.directorio());
@@ -60,8 +59,8 @@ class Dispapeles : public ::testing::Test {
         {QString(R"(MARÍA "LA MONA" LÓPEZ \ RUIZ)")});
     ejecutar("INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (1, 'Pague en Banco Uno cta 123')");
     configurar("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA", "SI");
-    configurar("FACTURACION", "FACTURAS",
-               "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE", "NO");
+    configurar("FACTURACION", "FACTURAS", "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE",
+               "NO");
     configurar("FACTURACION", "FACTURAS", "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA",
                "10");
     configurar("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR", "BOLSA");
@@ -279,8 +278,10 @@ const std::vector<Caso> kCasos = {
      "/listaDetalle/1/listaImpuestos/0",
      R"({"codigoImpuestoRetencion":"04","porcentaje":8,"valorImpuestoRetencion":432,"baseimponible":5400,)"
      R"("isAutoRetenido":false})"},
-    {"sin orden de compra", {"UPDATE FACTURAS SET FACT_ORDENCLI = NULL WHERE FACT_ID = 62"},
-     "/listaOrdenesCompras", nullptr},
+    {"sin orden de compra",
+     {"UPDATE FACTURAS SET FACT_ORDENCLI = NULL WHERE FACT_ID = 62"},
+     "/listaOrdenesCompras",
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, DispapelesCaso, ::testing::ValuesIn(kCasos),
@@ -288,11 +289,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, DispapelesCaso, ::testing::ValuesIn(kCasos),
 
 // The request as the provider expects it: the request line of the provider's address, its nine header lines in
 // order with the Host of the address requested, the document as body; the code and the authority's date and
-// time stored; the log without the password or the token.
+// time stored; the log with the exchange but not the document, nor the password or the token.
 TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
   peer.responder({.estado = 200,
-                  .cuerpo = R"({"estadoProceso":1,"descripcionProceso":"Procesado","cufe":"cufe-disp-1",)"
-                            R"("consultaDian":"NumFac: FE1234\nFecFac: 2026-03-14\nHorFac: 09:06:10-05:00\nNitFac: 1"})"});
+                  .cuerpo =
+                      R"({"estadoProceso":1,"descripcionProceso":"Procesado","cufe":"cufe-disp-1",)"
+                      R"("consultaDian":"NumFac: FE1234\nFecFac: 2026-03-14\nHorFac: 09:06:10-05:00\nNitFac: 1"})"});
   auto x = envio();
   EXPECT_EQ(kv::fe::enviar(x), Ruta::Dispapeles);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
@@ -306,7 +308,7 @@ TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
   std::vector<QByteArray> nombres;
   for (const QByteArray& l : p[0].lineas) nombres.push_back(l.left(l.indexOf(':')));
   EXPECT_EQ(nombres, (std::vector<QByteArray>{"Host", "Content-Type", "Accept", "Accept-Encoding", "User-Agent",
-                                               "Content-Length", "Connection", "Cache-Control"}));
+                                              "Content-Length", "Connection", "Cache-Control"}));
   EXPECT_EQ(p[0].cabecera("Host"), "127.0.0.1:" + QByteArray::number(peer.puerto()));
   EXPECT_EQ(p[0].cabecera("Content-Type"), "application/json");
   EXPECT_EQ(p[0].cabecera("Accept"), "*/*");
@@ -318,7 +320,7 @@ TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
   EXPECT_EQ(json(p[0].cuerpo)["idEmpresa"], "8765");
   const QString l = log();
   EXPECT_TRUE(l.contains("Enviar FACTURA FE00001234"));
-  EXPECT_TRUE(l.contains("listaDetalle"));
+  EXPECT_FALSE(l.contains("listaDetalle"));
   EXPECT_FALSE(l.contains("clave-secreta-disp"));
   EXPECT_FALSE(l.contains("tok-empresa-disp"));
 
@@ -331,8 +333,8 @@ TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
 
 // Each answer: what is stored, the one message, whether the point of sale is blocked (configured to).
 TEST_F(Dispapeles, RespuestasYMensajes) {
-  configurar("FACTURACION", "FACTURAS", "BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA",
-             "SI");
+  configurar("FACTURACION", "FACTURAS",
+             "BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA", "SI");
   struct Caso {
     Servidor::Respuesta respuesta;
     const char* cufe;
@@ -347,7 +349,10 @@ TEST_F(Dispapeles, RespuestasYMensajes) {
        "",
        "Documento con errores\r\nRegla FAD06: fecha\r\nRegla FAJ43: nombre",
        false},
-      {{.estado = 200, .cuerpo = R"({"descripcionProceso":"sin estado","cufe":"c1"})"}, "", "respuesta sin CUFE", false},
+      {{.estado = 200, .cuerpo = R"({"descripcionProceso":"sin estado","cufe":"c1"})"},
+       "",
+       "respuesta sin CUFE",
+       false},
       {{.estado = 201, .cuerpo = R"({"estadoProceso":1,"cufe":""})"}, "", "respuesta sin CUFE", false},
       {{.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"a b"})"}, "", "respuesta sin CUFE", false},
       {{.estado = 200, .cuerpo = "<html>ok</html>"}, "", "respuesta sin CUFE", false},
@@ -494,8 +499,8 @@ class DispapelesServidor : public Dispapeles {
 
 TEST_F(DispapelesServidor, DosEquiposEnvianLaFacturaUnaVez) {
   const char* fecha = R"(,"consultaDian":"FecFac: 2026-03-14\nHorFac: 09:06:10-05:00"})";
-  peer.responder({.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-una-vez")" + QByteArray(fecha),
-                  .demora_ms = 700});
+  peer.responder(
+      {.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-una-vez")" + QByteArray(fecha), .demora_ms = 700});
   peer.responder({.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-dos-veces")" + QByteArray(fecha)});
   kv::Attachment otro;
   otro.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
