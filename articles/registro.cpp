@@ -3,11 +3,13 @@
 #include "articles/articulos.h"
 #include "articles/buscarti.h"
 #include "articles/cocina.h"
+#include "articles/datosadicart.h"
 #include "articles/editararti.h"
 #include "articles/grupinve.h"
 #include "articles/marcas.h"
 #include "articles/nuevoarti.h"
 #include "articles/perfiles.h"
+#include "articles/presentaciones.h"
 #include "articles/tarifiva.h"
 #include "data/ventanas.h"
 
@@ -31,6 +33,10 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfarticulococi", "Tiempos Cocina", fabrica_con_creacion<Tfarticulococi>());
   registrar_ventana("Tfcocineros", "Cocineros", fabrica_con_creacion<Tfcocineros>());
   registrar_ventana("Tfcocinafunc", "Funciones Cocina", fabrica_con_creacion<Tfcocinafunc>());
+  registrar_ventana("Tfunidadarticulo", "Presentaciones", fabrica_con_creacion<Tfunidadarticulo>());
+  registrar_ventana("Tfcodigosbarrart", "Códigos de barras", fabrica_con_creacion<Tfcodigosbarrart>());
+  registrar_ventana("Tfdatosadicart", "Datos adicionales artículo", fabrica_con_creacion<Tfdatosadicart>());
+  registrar_ventana("Tfnvaimgarti", "Nueva imagen al articulo", fabrica_con_creacion<Tfnvaimgarti>());
   // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
@@ -42,9 +48,6 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfartxcli", "Ventas del artículo por cliente");
   registrar_ventana("Tfbuscdocserial", "Búsqueda de lotes y seriales");
   registrar_ventana("Tflistartmas", "Lista de artículos");
-  registrar_ventana("Tfdatosadicart", "Datos adicionales del artículo");
-  registrar_ventana("Tfunidadarticulo", "Unidades del artículo");
-  registrar_ventana("Tfcodigosbarrart", "Códigos de barras del artículo");
   registrar_ventana("Tfpreciosart", "Precios del artículo");
   registrar_ventana("Tfcontabilart", "Contabilización del artículo");
   registrar_ventana("Tfarticulosprod", "Composición del artículo");
