@@ -1,8 +1,10 @@
 #include "articles/registro.h"
 
+#include "articles/alertas.h"
 #include "articles/articulos.h"
 #include "articles/buscarti.h"
 #include "articles/cocina.h"
+#include "articles/contabilart.h"
 #include "articles/datosadicart.h"
 #include "articles/editararti.h"
 #include "articles/grupinve.h"
@@ -37,6 +39,10 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfcodigosbarrart", "Códigos de barras", fabrica_con_creacion<Tfcodigosbarrart>());
   registrar_ventana("Tfdatosadicart", "Datos adicionales artículo", fabrica_con_creacion<Tfdatosadicart>());
   registrar_ventana("Tfnvaimgarti", "Nueva imagen al articulo", fabrica_con_creacion<Tfnvaimgarti>());
+  registrar_ventana("Tfcontabilart", "Contabilización artículo", fabrica_con_creacion<Tfcontabilart>());
+  registrar_ventana("Tfalertas", "Alertas artículo", fabrica_con_creacion<Tfalertas>());
+  registrar_ventana("Tfdocsarti", "Documentos por artículo", fabrica_con_creacion<Tfdocsarti>());
+  registrar_ventana("Tfnvodocarti", "Registrar documento al articulo", fabrica_con_creacion<Tfnvodocarti>());
   // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
@@ -49,11 +55,8 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfbuscdocserial", "Búsqueda de lotes y seriales");
   registrar_ventana("Tflistartmas", "Lista de artículos");
   registrar_ventana("Tfpreciosart", "Precios del artículo");
-  registrar_ventana("Tfcontabilart", "Contabilización del artículo");
   registrar_ventana("Tfarticulosprod", "Composición del artículo");
   registrar_ventana("Tfequivaleart", "Equivalencias del artículo");
-  registrar_ventana("Tfalertas", "Alertas del artículo");
-  registrar_ventana("Tfdocsarti", "Documentos del artículo");
 }
 
 }  // namespace kv
