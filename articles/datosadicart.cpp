@@ -51,8 +51,9 @@ Tfdatosadicart::Tfdatosadicart(QWidget* parent) : kv::Ventana(parent) {
   CArticulo = new kv::ClientDataSet("CArticulo", this);
   CArticulo->set_origen("QArticulo");
   CArticulo->set_conexion(&fdm->Ketrova);
-  CArticulo->set_sql("SELECT ARTI_COD, ARTI_DES, ARTI_PESO, ARTI_LARGO, ARTI_ANCHO, ARTI_ALTO, ARTI_OBS, "
-                     "ARTI_PESOAUTO, ARTI_DECIMALES FROM ARTICULO WHERE ARTI_COD = :COD");
+  CArticulo->set_sql(
+      "SELECT ARTI_COD, ARTI_DES, ARTI_PESO, ARTI_LARGO, ARTI_ANCHO, ARTI_ALTO, ARTI_OBS, "
+      "ARTI_PESOAUTO, ARTI_DECIMALES FROM ARTICULO WHERE ARTI_COD = :COD");
   CArticulo->set_tabla_actualizacion("ARTICULO", {"ARTI_COD"});
   CFotos = new kv::ClientDataSet("CFotos", this);
   CFotos->set_conexion(&fdm->Ketrova);
@@ -72,8 +73,7 @@ Tfdatosadicart::Tfdatosadicart(QWidget* parent) : kv::Ventana(parent) {
                                  etiqueta("Alto:"), campo(EAlto, "EAlto", {.ancho = 70}), etiqueta("cm."), estirar()}),
                            fila({casilla(CBPesoAuto, "CBPesoAuto", "Lee peso automáticamente"),
                                  casilla(CBDecimales, "CBDecimales", "Permitir decimales"), estirar()}),
-                           etiqueta("Descripción adicional del artículo:"),
-                           nuevo(MObs, "MObs").estirar(1),
+                           etiqueta("Descripción adicional del artículo:"), nuevo(MObs, "MObs").estirar(1),
                            fila({control(DBGrid1).estirar(1), control(Imagen).estirar(1)}).estirar(2),
                            panel(Panel1, "Panel1",
                                  fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBNuevo, "SBNuevo", "F5:Nuevo"),
@@ -247,9 +247,8 @@ void Tfnvaimgarti::SBGrabarClick() {
   for (int intento = 0;; ++intento) {
     try {
       kv::Transaction t(fdm->Ketrova);
-      const int item = kv::valor_unico(t, "SELECT MAX(FTAR_ITEM) FROM FOTOS_ARTICULO WHERE ARTI_COD = ?", {articulo_})
-                           .toInt() +
-                       1;
+      const int item =
+          kv::valor_unico(t, "SELECT MAX(FTAR_ITEM) FROM FOTOS_ARTICULO WHERE ARTI_COD = ?", {articulo_}).toInt() + 1;
       kv::ejecutar(t, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_NOMBRE, FTAR_IMAGEN) VALUES (?, ?, ?, ?)",
                    {articulo_, item, nombre, imagen_});
       t.commit();

@@ -65,8 +65,7 @@ PasoReplica paso_presentaciones(const QString& articulo, const std::vector<Prese
                  "UPDATE UNIDAD_ARTICULO SET UNAR_FACCAN = ?, UNAR_FACPRE = ? WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?",
                  {p.factor_cantidad, p.factor_precio, articulo, p.unidad});
       else
-        ejecutar(t,
-                 "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES (?, ?, ?, ?)",
+        ejecutar(t, "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES (?, ?, ?, ?)",
                  {articulo, p.unidad, p.factor_cantidad, p.factor_precio});
     }
     for (const auto& f : filas(t, "SELECT UNAR_UNIDAD FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?", {articulo}))
@@ -78,7 +77,8 @@ PasoReplica paso_presentaciones(const QString& articulo, const std::vector<Prese
 PasoReplica paso_barras(const QString& articulo, const std::vector<QVariantList>& barras) {
   return [articulo, barras](Transaction& t) {
     for (const QVariantList& f : barras)
-      ejecutar(t, "UPDATE OR INSERT INTO BARRAS_ARTICULO (ARTI_COD, COBA_COD, COBA_DES, COBA_UNIDAD) VALUES (?, ?, ?, ?)",
+      ejecutar(t,
+               "UPDATE OR INSERT INTO BARRAS_ARTICULO (ARTI_COD, COBA_COD, COBA_DES, COBA_UNIDAD) VALUES (?, ?, ?, ?)",
                {articulo, f.value(0), f.value(1), f.value(2)});
   };
 }
@@ -215,9 +215,9 @@ void Tfunidadarticulo::SpeedButton1Click() {
   if (!ok) return;
   if (kv::replicacion_activa()) {
     std::vector<kv::satelites::Presentacion> filas;
-    for (const auto& f : kv::filas(fdm->Ketrova,
-                                   "SELECT UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?",
-                                   {articulo_}))
+    for (const auto& f :
+         kv::filas(fdm->Ketrova, "SELECT UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?",
+                   {articulo_}))
       filas.push_back({texto(f[0]), f[1], f[2]});
     kv::replique_en_companias('U', articulo_, kv::satelites::paso_presentaciones(articulo_, filas),
                               kv::satelites::aviso_en(PanelEstado));

@@ -91,13 +91,11 @@ TEST_F(DatosAdicionales, ImagenesNumeradasBorradoYDatosDelArticulo) {
   volver(w);
   EXPECT_EQ(fotos("3401"), "1:FRENTE,2:LADO");
   EXPECT_EQ(w->CFotos->registros(), 2);
-  EXPECT_EQ(uno("SELECT FTAR_IMAGEN FROM FOTOS_ARTICULO WHERE ARTI_COD = '3401' AND FTAR_ITEM = 2").toByteArray(),
-            [&] {
-              QFile f(bmp);
-              f.open(QIODevice::ReadOnly);
-              return f.readAll();
-            }())
-      << "stored as loaded";
+  EXPECT_EQ(uno("SELECT FTAR_IMAGEN FROM FOTOS_ARTICULO WHERE ARTI_COD = '3401' AND FTAR_ITEM = 2").toByteArray(), [&] {
+    QFile f(bmp);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }()) << "stored as loaded";
 
   // Delete: without the right nothing is asked; No keeps it; Yes deletes at once, Esc does not bring it back.
   w->CFotos->ultimo();

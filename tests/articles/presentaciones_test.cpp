@@ -166,8 +166,9 @@ TEST_F(SatelitesReplica, PresentacionesBorradasSiguenYBarrasNo) {
     sql_cia(c,
             "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE, UNAR_VENTA) VALUES ('3301', "
             "'CAJX12', 12, 12, 'N')");
-  sql_cia("002", "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('3301', "
-                 "'SOLO2', 3, 3)");
+  sql_cia("002",
+          "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('3301', "
+          "'SOLO2', 3, 3)");
   auto* w = abrir<Tfunidadarticulo>("Tfunidadarticulo", "3301");
   ASSERT_TRUE(w);
   celda(w->DBGrid1, 0, "UNAR_FACCAN", "10");  // CAJX12 now holds 10
@@ -176,8 +177,9 @@ TEST_F(SatelitesReplica, PresentacionesBorradasSiguenYBarrasNo) {
   celda(w->DBGrid1, f, "UNAR_FACCAN", "6");
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_FALSE(w->isVisible());
-  const QString lista = "SELECT LIST(UNAR_UNIDAD || ':' || CAST(UNAR_FACCAN AS INTEGER) || ':' || UNAR_VENTA) FROM "
-                        "(SELECT * FROM UNIDAD_ARTICULO WHERE ARTI_COD = '3301' ORDER BY UNAR_UNIDAD)";
+  const QString lista =
+      "SELECT LIST(UNAR_UNIDAD || ':' || CAST(UNAR_FACCAN AS INTEGER) || ':' || UNAR_VENTA) FROM "
+      "(SELECT * FROM UNIDAD_ARTICULO WHERE ARTI_COD = '3301' ORDER BY UNAR_UNIDAD)";
   for (const char* c : {"002", "003"}) EXPECT_EQ(en_cia(c, lista).toString(), "CAJX12:10:N,PAQX6:6:S") << c;
 
   // CAJX12 deleted here is deleted there.
@@ -193,8 +195,9 @@ TEST_F(SatelitesReplica, PresentacionesBorradasSiguenYBarrasNo) {
   // Bar codes, with a company that cannot be reached.
   cerrada();
   for (const char* c : {"002", "003"})
-    sql_cia(c, "INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD) VALUES ('BORRADO', 'X', "
-               "'UND', '3301')");
+    sql_cia(c,
+            "INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD) VALUES ('BORRADO', 'X', "
+            "'UND', '3301')");
   sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD) VALUES ('BORRADO', 'X', 'UND', "
       "'3301')");
   auto* b = abrir<Tfcodigosbarrart>("Tfcodigosbarrart", "3301");
@@ -210,8 +213,9 @@ TEST_F(SatelitesReplica, PresentacionesBorradasSiguenYBarrasNo) {
   EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
   EXPECT_FALSE(b->isVisible());
   for (const char* c : {"002", "003"})
-    EXPECT_EQ(en_cia(c, "SELECT LIST(COBA_COD) FROM (SELECT COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = '3301' "
-                        "ORDER BY 1)")
+    EXPECT_EQ(en_cia(c,
+                     "SELECT LIST(COBA_COD) FROM (SELECT COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = '3301' "
+                     "ORDER BY 1)")
                   .toString(),
               "7703301,7703302,BORRADO")
         << c;
