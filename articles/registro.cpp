@@ -4,6 +4,7 @@
 #include "articles/articulos.h"
 #include "articles/buscarti.h"
 #include "articles/cocina.h"
+#include "articles/composicion.h"
 #include "articles/contabilart.h"
 #include "articles/datosadicart.h"
 #include "articles/editararti.h"
@@ -43,6 +44,7 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfalertas", "Alertas artículo", fabrica_con_creacion<Tfalertas>());
   registrar_ventana("Tfdocsarti", "Documentos por artículo", fabrica_con_creacion<Tfdocsarti>());
   registrar_ventana("Tfnvodocarti", "Registrar documento al articulo", fabrica_con_creacion<Tfnvodocarti>());
+  registrar_ventana("Tfarticulosprod", "Composición producto", fabrica_con_creacion<Tfarticulosprod>());
   // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
@@ -55,7 +57,6 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfbuscdocserial", "Búsqueda de lotes y seriales");
   registrar_ventana("Tflistartmas", "Lista de artículos");
   registrar_ventana("Tfpreciosart", "Precios del artículo");
-  registrar_ventana("Tfarticulosprod", "Composición del artículo");
   registrar_ventana("Tfequivaleart", "Equivalencias del artículo");
 }
 
