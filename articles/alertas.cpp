@@ -277,8 +277,9 @@ void Tfnvodocarti::SBGrabarClick() {
       const int item =
           kv::valor_unico(t, "SELECT MAX(ARDO_ITEM) FROM ARTICULO_DOCUMENTOS WHERE ARTI_COD = ?", {articulo_}).toInt() +
           1;
-      kv::ejecutar(t, "INSERT INTO ARTICULO_DOCUMENTOS (ARTI_COD, ARDO_ITEM, ARDO_ARCHIVO, ARDO_NOMBRE) VALUES (?, ?, ?, ?)",
-                   {articulo_, item, documento_, titulo});
+      kv::ejecutar(
+          t, "INSERT INTO ARTICULO_DOCUMENTOS (ARTI_COD, ARDO_ITEM, ARDO_ARCHIVO, ARDO_NOMBRE) VALUES (?, ?, ?, ?)",
+          {articulo_, item, documento_, titulo});
       t.commit();
       break;
     } catch (const kv::DbError& e) {

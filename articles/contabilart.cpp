@@ -79,20 +79,28 @@ struct Sugerencia {
   const char* tarifa;
 };
 const Sugerencia kSugerencias[] = {
-    {"COAR_CTAINV", "GRUP_CTAINVENT", "TAIV_CTAINV"},    {"COAR_CTACOMP", "GRUP_CTACOMP", "TAIV_CTACOMP"},
-    {"COAR_CTAIVAC", "GRUP_CTAIVACMP", "TAIV_CTAIVACMP"}, {"COAR_CTAIVAV", "GRUP_CTAIVAVNT", "TAIV_CTAIVAVNT"},
-    {"COAR_CTAVNT", "GRUP_CTAVENTAS", "TAIV_CTAVTA"},     {"COAR_CTADEV", "GRUP_CTADEV", "TAIV_CTADEV"},
-    {"COAR_CTAIVADV", "GRUP_CTAIVADV", "TAIV_CTAIVADV"},  {"COAR_CTAIVADC", "GRUP_CTAIVADC", "TAIV_CTAIVADC"},
-    {"COAR_CTACOS", "GRUP_CTACOSTOS", "TAIV_CTACOSTO"},   {"COAR_CTARTFTE", "GRUP_CTARTFTEC", nullptr},
-    {"COAR_CTARTFTEV", "GRUP_CTARTFTEV", nullptr},        {"COAR_RTBASE", "GRUP_RTFTEB", nullptr},
-    {"COAR_RTFTE", "GRUP_RTFTEP", nullptr},               {"COAR_RTICA", "GRUP_RTICA", nullptr},
-    {"COAR_RTICAB", "GRUP_RTICAB", nullptr},              {"COAR_CTARTICAV", "GRUP_CTARTICAV", nullptr},
+    {"COAR_CTAINV", "GRUP_CTAINVENT", "TAIV_CTAINV"},
+    {"COAR_CTACOMP", "GRUP_CTACOMP", "TAIV_CTACOMP"},
+    {"COAR_CTAIVAC", "GRUP_CTAIVACMP", "TAIV_CTAIVACMP"},
+    {"COAR_CTAIVAV", "GRUP_CTAIVAVNT", "TAIV_CTAIVAVNT"},
+    {"COAR_CTAVNT", "GRUP_CTAVENTAS", "TAIV_CTAVTA"},
+    {"COAR_CTADEV", "GRUP_CTADEV", "TAIV_CTADEV"},
+    {"COAR_CTAIVADV", "GRUP_CTAIVADV", "TAIV_CTAIVADV"},
+    {"COAR_CTAIVADC", "GRUP_CTAIVADC", "TAIV_CTAIVADC"},
+    {"COAR_CTACOS", "GRUP_CTACOSTOS", "TAIV_CTACOSTO"},
+    {"COAR_CTARTFTE", "GRUP_CTARTFTEC", nullptr},
+    {"COAR_CTARTFTEV", "GRUP_CTARTFTEV", nullptr},
+    {"COAR_RTBASE", "GRUP_RTFTEB", nullptr},
+    {"COAR_RTFTE", "GRUP_RTFTEP", nullptr},
+    {"COAR_RTICA", "GRUP_RTICA", nullptr},
+    {"COAR_RTICAB", "GRUP_RTICAB", nullptr},
+    {"COAR_CTARTICAV", "GRUP_CTARTICAV", nullptr},
 };
 
 // The columns member C sends, in its order.
-const QStringList kReplicadas = {"COAR_CTAINV",    "COAR_CTAIVAC",  "COAR_CTAIVAV", "COAR_CTACONS", "COAR_CTADEV",
-                                 "COAR_CTAVNT",    "COAR_CTACOS",   "COAR_CTARTFTEV", "COAR_CTARTFTE",
-                                 "COAR_RTBASE",    "COAR_RTFTE",    "COAR_RTICAB",  "COAR_RTICA"};
+const QStringList kReplicadas = {"COAR_CTAINV", "COAR_CTAIVAC", "COAR_CTAIVAV",   "COAR_CTACONS",  "COAR_CTADEV",
+                                 "COAR_CTAVNT", "COAR_CTACOS",  "COAR_CTARTFTEV", "COAR_CTARTFTE", "COAR_RTBASE",
+                                 "COAR_RTFTE",  "COAR_RTICAB",  "COAR_RTICA"};
 
 }  // namespace
 
@@ -103,8 +111,9 @@ PasoReplica paso_cuentas(const QString& articulo, const QVariantList& fila) {
     ejecutar(t, "DELETE FROM CONTABIL_ARTICULO WHERE ARTI_COD = ?", {articulo});
     QVariantList p{articulo};
     p += fila;
-    ejecutar(t, "INSERT INTO CONTABIL_ARTICULO (ARTI_COD, " + kReplicadas.join(", ") + ") VALUES (?" +
-                    QString(", ?").repeated(kReplicadas.size()) + ")",
+    ejecutar(t,
+             "INSERT INTO CONTABIL_ARTICULO (ARTI_COD, " + kReplicadas.join(", ") + ") VALUES (?" +
+                 QString(", ?").repeated(kReplicadas.size()) + ")",
              p);
   };
 }
@@ -127,13 +136,14 @@ Tfcontabilart::Tfcontabilart(QWidget* parent) : kv::Ventana(parent) {
   };
   CLocal = dataset("CLocal", "CONTABIL_ARTICULO");
   CNiif = dataset("CNiif", "CONTABIL_ARTICULO_NIIF");
-  construir(this, columna({nuevo(PageControl1, "PageControl1").estirar(1),
-                           etiqueta(PanelEstado, "PanelEstado", {}, {.oculto = true}),
-                           panel(Panel1, "Panel1",
-                                 fila({boton(SpeedButton1, "SpeedButton1", "F2: Grabar"),
-                                       boton(SBSugerir, "SBSugerir", "F5:Sugerir"), estirar(),
-                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                          4));
+  construir(
+      this,
+      columna(
+          {nuevo(PageControl1, "PageControl1").estirar(1), etiqueta(PanelEstado, "PanelEstado", {}, {.oculto = true}),
+           panel(Panel1, "Panel1",
+                 fila({boton(SpeedButton1, "SpeedButton1", "F2: Grabar"), boton(SBSugerir, "SBSugerir", "F5:Sugerir"),
+                       estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+          4));
   // The two tabs are built from the one table of columns: 25 rows each, in two columns of captions and edits.
   for (bool en_niif : {false, true}) {
     auto* hoja = new QWidget(PageControl1);
@@ -250,9 +260,9 @@ void Tfcontabilart::SBSugerirClick() {
   if (!kv::dialogos().pregunta(this, "Confirmación",
                                "Se reemplazaran las cuentas actuales por las del grupo o Tarifa de iva. Continuar?"))
     return;
-  const bool por_grupo =
-      fdm->configuracion("INVENTARIO", "ARTICULOS", "OPCION PARA CAMBIAR AUTOMATICAMENTE LAS CTAS CONTABLES DEL ARTICULO")
-          .trimmed() == "GRUPOS";
+  const bool por_grupo = fdm->configuracion("INVENTARIO", "ARTICULOS",
+                                            "OPCION PARA CAMBIAR AUTOMATICAMENTE LAS CTAS CONTABLES DEL ARTICULO")
+                             .trimmed() == "GRUPOS";
   QStringList origen, destino;
   for (const Sugerencia& s : kSugerencias) {
     const char* o = por_grupo ? s.grupo : s.tarifa;
@@ -261,9 +271,9 @@ void Tfcontabilart::SBSugerirClick() {
     destino << s.articulo;
   }
   const auto filas =
-      por_grupo ? kv::filas(fdm->Ketrova, "SELECT " + origen.join(", ") + " FROM GRUPO WHERE GRUP_COD = ?", {grupo_})
-                : kv::filas(fdm->Ketrova, "SELECT " + origen.join(", ") + " FROM TARIFA_IVA WHERE TAIV_COD = ?",
-                            {tarifa_});
+      por_grupo
+          ? kv::filas(fdm->Ketrova, "SELECT " + origen.join(", ") + " FROM GRUPO WHERE GRUP_COD = ?", {grupo_})
+          : kv::filas(fdm->Ketrova, "SELECT " + origen.join(", ") + " FROM TARIFA_IVA WHERE TAIV_COD = ?", {tarifa_});
   if (filas.empty()) return;  // no such group or rate: nothing changes
   enl_local_->escribir();
   enl_niif_->escribir();

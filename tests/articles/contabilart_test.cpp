@@ -116,7 +116,8 @@ TEST_F(Cuentas, CuentasTecleadasYDobleClic) {
     QLineEdit* campo;
     const char* clase;
   };
-  for (const Caso& c : {Caso{w->niif["COAR_CTAIVADC"], "Tfcuentasniif"}, Caso{w->local["COAR_CTAIVADC"], "Tfcuentas"}}) {
+  for (const Caso& c :
+       {Caso{w->niif["COAR_CTAIVADC"], "Tfcuentasniif"}, Caso{w->local["COAR_CTAIVADC"], "Tfcuentas"}}) {
     vista.clear();
     e.dialogos.al_ejecutar([&](QDialog* dlg) {
       vista = dlg->findChild<Tfcuentasniif*>() ? "Tfcuentasniif" : dlg->findChild<Tfcuentas*>() ? "Tfcuentas" : "?";
@@ -133,8 +134,8 @@ TEST_F(Cuentas, CuentasTecleadasYDobleClic) {
 
 class CuentasReplica : public SatelitesReplica {};
 
-// A NIIF row the database refuses (another desk stored one) stores neither row, leaves the window open and the flag unset; stored, the
-// local row reaches the other companies and their NIIF rows stay as they were.
+// A NIIF row the database refuses (another desk stored one) stores neither row, leaves the window open and the flag
+// unset; stored, the local row reaches the other companies and their NIIF rows stay as they were.
 TEST_F(CuentasReplica, AmbasFilasONingunaYLaLocalViaja) {
   articulo_en_todas("3701");
   sql_cia("002", "INSERT INTO CONTABIL_ARTICULO_NIIF (ARTI_COD, COAR_CTAVNT) VALUES ('3701', 'SUYA')");
@@ -164,8 +165,9 @@ TEST_F(CuentasReplica, AmbasFilasONingunaYLaLocalViaja) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(fdm->cuentas_articulo_listas);
   for (const char* c : {"002", "003"})
-    EXPECT_EQ(en_cia(c, "SELECT COAR_CTAVNT || '/' || CAST(COAR_RTFTE AS NUMERIC(9,1)) FROM CONTABIL_ARTICULO WHERE "
-                        "ARTI_COD = '3701'")
+    EXPECT_EQ(en_cia(c,
+                     "SELECT COAR_CTAVNT || '/' || CAST(COAR_RTFTE AS NUMERIC(9,1)) FROM CONTABIL_ARTICULO WHERE "
+                     "ARTI_COD = '3701'")
                   .toString(),
               "413505/3.5")
         << c;
