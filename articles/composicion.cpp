@@ -56,8 +56,8 @@ kv::ClientDataSet* detalle(QObject* padre, const QString& nombre, const QString&
 
 // The columns of the product's settings; the first six are written as 0 when empty, the next five only when
 // they hold a value, the flags always.
-const QStringList kCeroSiVacio = {"ARTI_CICLO", "ARTI_MERMA", "ARTI_PORCSOBR", "ARTI_UTILP", "ARTI_GASTOST",
-                                  "ARTI_OGASTOS"};
+const QStringList kCeroSiVacio = {"ARTI_CICLO", "ARTI_MERMA",   "ARTI_PORCSOBR",
+                                  "ARTI_UTILP", "ARTI_GASTOST", "ARTI_OGASTOS"};
 const QStringList kSoloConValor = {"ARTI_PORSEGMP", "ARTI_PORSEGMO", "ARTI_PORSEGOG", "ARTI_PORGFAB", "ARTI_OTROSG"};
 const QStringList kBanderas = {"ARTI_PRODCANT", "ARTI_REUSOB", "ARTI_SOBTOT", "ARTI_ENSAMBLE"};
 
@@ -121,7 +121,8 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
            fila({etiqueta("Ciclo:"), campo(ECiclo, "ECiclo", {.ancho = 60}), etiqueta("seg."), etiqueta("Merma:"),
                  campo(EMerma, "EMerma", {.ancho = 60}), etiqueta("%"), etiqueta("Código material sobrante:"),
                  campo(ESobrante, "ESobrante", {.ancho = 100, .largo = 15}), etiqueta("Porc:"),
-                 campo(EPorcSobr, "EPorcSobr", {.ancho = 60}), casilla(CBReusable, "CBReusable", "Reusable en la orden"),
+                 campo(EPorcSobr, "EPorcSobr", {.ancho = 60}),
+                 casilla(CBReusable, "CBReusable", "Reusable en la orden"),
                  casilla(CBTotalPeso, "CBTotalPeso", "Total peso"), estirar()}),
            fila({etiqueta("Matería prima  Porcentaje seguridad:"), campo(EPorSegMP, "EPorSegMP", {.ancho = 60}),
                  etiqueta("% Utilidad:"), campo(EUtilidad, "EUtilidad", {.ancho = 60}), etiqueta("G.transporte:"),
@@ -190,7 +191,8 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("ARTI_COD", producto_);
     const auto merma = kv::Decimal::parse(EMerma->text().trimmed());
     if (merma) ds.set_valor("ARPR_MERMA", QVariant::fromValue(*merma));
-    for (const char* c : {"ARPR_PREGUNTAR", "ARPR_QUITAR", "ARPR_BASE", "ARPR_NOMULT", "ARPR_LLEVAR"}) ds.set_valor(c, "N");
+    for (const char* c : {"ARPR_PREGUNTAR", "ARPR_QUITAR", "ARPR_BASE", "ARPR_NOMULT", "ARPR_LLEVAR"})
+      ds.set_valor(c, "N");
   };
   CComponentes->al_calcular = [](kv::ClientDataSet& ds) {
     QString d;
@@ -211,7 +213,8 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->modelo()->al_cambiar = [this](const QString& campo) {
     if (campo == "ARPR_CODBAR") ComponenteChange();
   };
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { buscar_articulo(false); }); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+          [this] { kv::proteger([this] { buscar_articulo(false); }); });
   connect(CComponentes, &kv::ClientDataSet::posicion_cambiada, this, [this] {
     if (PanelEquivalencias->isVisible()) kv::proteger([this] { SBEquivaleClick(); });
   });
@@ -220,7 +223,8 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   CEquivalencias->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
     const QVariant item = CComponentes->valor("ARPR_ITEM");
     int mayor_eq = 0;
-    for (int i = 0; i < CEquivalencias->registros(); ++i) mayor_eq = std::max(mayor_eq, CEquivalencias->valor(i, "PREQ_ITEM").toInt());
+    for (int i = 0; i < CEquivalencias->registros(); ++i)
+      mayor_eq = std::max(mayor_eq, CEquivalencias->valor(i, "PREQ_ITEM").toInt());
     ds.set_valor("ARTI_COD", producto_);
     ds.set_valor("ARPR_ITEM", item);
     ds.set_valor("PREQ_COMPONENTE", CComponentes->valor("ARPR_COMP"));
@@ -289,7 +293,8 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   DBGridOtros->modelo()->al_cambiar = [this](const QString& campo) {
     if (campo == "AROP_CANT" || campo == "AROP_PRUNIT") total(COtros, "AROP_CANT", "AROP_PRUNIT", "AROP_TOTAL");
   };
-  connect(DBGridManoObra, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { buscar_perfil(); }); });
+  connect(DBGridManoObra, &QAbstractItemView::doubleClicked, this,
+          [this] { kv::proteger([this] { buscar_perfil(); }); });
   connect(DBGridOtros, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { buscar_perfil(); }); });
 
   // Assembly steps.
@@ -371,8 +376,10 @@ void Tfarticulosprod::FormCreate() {
                          {"ARPR_PREGUNTAR", "Cambiar"},
                          {"ARPR_QUITAR", "Quitar"},
                          {"ARPR_LLEVAR", "Solo LLevar"}});
-  DBGridEquivalencias->set_columnas(
-      {{"PREQ_ITEM", "Item"}, {"PREQ_EQUIVALE", "Equivalencia"}, {"DESCEQ", "Descripción"}, {"PREQ_PRECIO", "Dif.Precio"}});
+  DBGridEquivalencias->set_columnas({{"PREQ_ITEM", "Item"},
+                                     {"PREQ_EQUIVALE", "Equivalencia"},
+                                     {"DESCEQ", "Descripción"},
+                                     {"PREQ_PRECIO", "Dif.Precio"}});
   DBGridManoObra->set_columnas({{"ARMO_ITEM", "Item"},
                                 {"ARMO_NOMCOMP", "Parte"},
                                 {"ARMO_CANCOMP", "#Parte"},
@@ -388,15 +395,17 @@ void Tfarticulosprod::FormCreate() {
                              {"AROP_PRUNIT", "P.Unitario"},
                              {"AROP_TOTAL", "Total"}});
   DBGridMontaje->set_columnas({{"PRMO_ITEM", "Item"}, {"PRMO_PROCESO", "Proceso"}, {"PRMO_MINUTOS", "Minutos"}});
-  DBGrid1->setColumnHidden(DBGrid1->modelo()->columna("ARPR_PRECIO"),
-                           fdm->configuracion("FACTURACION", "FACTURAS",
-                                              "FACTURAR ITEMS INDIVIDUALES DEL ENSAMBLE CON PRECIO DEL ENSAMBLE") != "SI");
+  DBGrid1->setColumnHidden(
+      DBGrid1->modelo()->columna("ARPR_PRECIO"),
+      fdm->configuracion("FACTURACION", "FACTURAS",
+                         "FACTURAR ITEMS INDIVIDUALES DEL ENSAMBLE CON PRECIO DEL ENSAMBLE") != "SI");
   const bool costos =
       fdm->configuracion("INVENTARIO", "ENSAMBLES", "PREGUNTAR COSTOS DE MANO DE OBRA POR PRODUCTO") == "SI";
-  for (QWidget* w : std::initializer_list<QWidget*>{GManoObra, GOtros, EUtilidad, EGastosT, EOGastos, EOtrosG,
-                                                    EPorSegMP, EPorGFab})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{GManoObra, GOtros, EUtilidad, EGastosT, EOGastos, EOtrosG, EPorSegMP, EPorGFab})
     w->setVisible(costos);
-  for (const char* c : {"ARPR_NOMCOMP", "ARPR_CANCOMP"}) DBGrid1->setColumnHidden(DBGrid1->modelo()->columna(c), !costos);
+  for (const char* c : {"ARPR_NOMCOMP", "ARPR_CANCOMP"})
+    DBGrid1->setColumnHidden(DBGrid1->modelo()->columna(c), !costos);
   if (!costos) resize(760, 520);
   const bool ordenes =
       fdm->configuracion("INVENTARIO", "ENSAMBLES", "HABILITAR EL CONTROL DE ORDENES DE PRODUCCION") == "SI";
@@ -450,7 +459,9 @@ void Tfarticulosprod::buscar_articulo(bool sobrante) {
   abrir_eleccion("TFBuscarti", [this] { FormActivate(); });
 }
 
-void Tfarticulosprod::buscar_perfil() { abrir_eleccion("Tfbuscprefiles", [this] { FormActivate(); }); }
+void Tfarticulosprod::buscar_perfil() {
+  abrir_eleccion("Tfbuscprefiles", [this] { FormActivate(); });
+}
 
 void Tfarticulosprod::ComponenteChange() {
   const QString codigo = texto(CComponentes->valor("ARPR_CODBAR"));
@@ -546,25 +557,22 @@ void Tfarticulosprod::SpeedButton1Click() {
   valores << producto_;
   CEquivalencias->quitar_filtro();
   // Everything in one transaction: a refused row stores nothing and the window stays with what was typed.
-  const bool ok = kv::catalogos::grabar({CComponentes, CEquivalencias, CMontaje, CManoObra, COtros}, {},
-                                        [&](kv::Transaction& t) {
-                                          kv::ejecutar(t,
-                                                       "DELETE FROM PRODUCTO_EQUIVALENCIAS E WHERE E.ARTI_COD = ? AND "
-                                                       "NOT EXISTS (SELECT 1 FROM ARTICULOS_PRODUCTO P WHERE "
-                                                       "P.ARTI_COD = E.ARTI_COD AND P.ARPR_ITEM = E.ARPR_ITEM)",
-                                                       {producto_});
-                                          kv::ejecutar(t,
-                                                       "update articulo set " + asignaciones.join(", ") +
-                                                           " where arti_cod = ?",
-                                                       valores);
-                                        });
+  const bool ok =
+      kv::catalogos::grabar({CComponentes, CEquivalencias, CMontaje, CManoObra, COtros}, {}, [&](kv::Transaction& t) {
+        kv::ejecutar(t,
+                     "DELETE FROM PRODUCTO_EQUIVALENCIAS E WHERE E.ARTI_COD = ? AND "
+                     "NOT EXISTS (SELECT 1 FROM ARTICULOS_PRODUCTO P WHERE "
+                     "P.ARTI_COD = E.ARTI_COD AND P.ARPR_ITEM = E.ARPR_ITEM)",
+                     {producto_});
+        kv::ejecutar(t, "update articulo set " + asignaciones.join(", ") + " where arti_cod = ?", valores);
+      });
   if (!ok) return;
   if (kv::replicacion_activa()) {
     std::vector<QVariantList> filas;
     for (int i = 0; i < CComponentes->registros(); ++i) {
       QVariantList f;
-      for (const char* c : {"ARPR_ITEM", "ARPR_CANT", "ARPR_UNIDAD", "ARPR_CODBAR", "ARPR_COMP", "ARPR_PORC", "ARPR_MERMA",
-                            "ARPR_BASE", "ARPR_PRECIO", "ARPR_NOMULT", "ARPR_PREGUNTAR", "ARPR_QUITAR"})
+      for (const char* c : {"ARPR_ITEM", "ARPR_CANT", "ARPR_UNIDAD", "ARPR_CODBAR", "ARPR_COMP", "ARPR_PORC",
+                            "ARPR_MERMA", "ARPR_BASE", "ARPR_PRECIO", "ARPR_NOMULT", "ARPR_PREGUNTAR", "ARPR_QUITAR"})
         f << CComponentes->valor(i, c);
       filas.push_back(f);
     }

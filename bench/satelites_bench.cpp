@@ -112,7 +112,8 @@ void BM_ComposicionGrabar200(benchmark::State& state) {
       };
       const QVariant uno = QVariant::fromValue(kv::Decimal(1));
       for (int i = 0; i < 200; ++i)
-        fila(w->CComponentes, {{"ARPR_CODBAR", "B001"}, {"ARPR_COMP", "B001"}, {"ARPR_UNIDAD", "UND"}, {"ARPR_CANT", uno}});
+        fila(w->CComponentes,
+             {{"ARPR_CODBAR", "B001"}, {"ARPR_COMP", "B001"}, {"ARPR_UNIDAD", "UND"}, {"ARPR_CANT", uno}});
       for (int i = 0; i < 50; ++i) fila(w->CManoObra, {{"ARMO_SERVICIO", "ARMADO"}, {"ARMO_CANT", uno}});
       for (int i = 0; i < 20; ++i) fila(w->CMontaje, {{"PRMO_PROCESO", "PASO"}, {"PRMO_MINUTOS", 2}});
       QElapsedTimer t;

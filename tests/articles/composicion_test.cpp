@@ -150,13 +150,44 @@ TEST_F(Composicion, ContadoresPropiosYNadaAMedias) {
   EXPECT_EQ(w->CMontaje->registros(), 3);
 }
 
+// "?" in the leftover material opens the article search, and its choice lands there, not in a component. A
+// new waste answered No leaves the components as they were; a component started later takes it.
+TEST_F(Composicion, SobranteConBusquedaYMermaSinAsignar) {
+  auto* w = abrir<Tfarticulosprod>("Tfarticulosprod", "3A01");
+  ASSERT_TRUE(w);
+  componente(w, 0, "3A02", "1");
+  escribir(w->ESobrante, "?");
+  QWidget* busqueda = nullptr;
+  for (QWidget* v : QApplication::topLevelWidgets())
+    if (v->inherits("TFBuscarti") && v->isVisible()) busqueda = v;
+  ASSERT_TRUE(busqueda) << "the article search is open";
+  fdm->codigo_articulo = "3A04";  // what the search hands back
+  busqueda->close();
+  QApplication::processEvents();
+  QApplication::setActiveWindow(w);
+  QApplication::processEvents();
+  EXPECT_EQ(w->ESobrante->text(), "3A04");
+  EXPECT_EQ(w->CComponentes->registros(), 1) << "not a component";
+  olvidar_mensajes();
+  escribir(w->ESobrante, "NOEXISTE");
+  EXPECT_EQ(cajas(), QStringList({"No se encontró el artículo NOEXISTE"}));
+  EXPECT_EQ(w->ESobrante->text(), "");
+
+  e.dialogos.responder(false);
+  escribir(w->EMerma, "4");
+  EXPECT_EQ(w->CComponentes->valor(0, "ARPR_MERMA").value<Decimal>(), d("2"));
+  const int f = nueva_linea(w->DBGrid1);
+  EXPECT_EQ(w->CComponentes->valor(f, "ARPR_MERMA").value<Decimal>(), d("4"));
+}
+
 class ComposicionReplica : public SatelitesReplica {};
 
 // Only the components travel, replacing the company's, with empty numbers as 0 and an empty base as 'N'.
 TEST_F(ComposicionReplica, SoloLosComponentesViajan) {
   for (const char* a : {"3B01", "3B02"}) articulo_en_todas(a);
-  sql_cia("002", "INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_COMP, ARPR_CANT, ARPR_UNIDAD) VALUES "
-                 "('3B01', 7, '3B02', 9, 'UND')");
+  sql_cia("002",
+          "INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_COMP, ARPR_CANT, ARPR_UNIDAD) VALUES "
+          "('3B01', 7, '3B02', 9, 'UND')");
   auto* w = abrir<Tfarticulosprod>("Tfarticulosprod", "3B01");
   ASSERT_TRUE(w);
   celda(w->DBGrid1, 0, "ARPR_CODBAR", "3B02");
@@ -168,8 +199,9 @@ TEST_F(ComposicionReplica, SoloLosComponentesViajan) {
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_FALSE(w->isVisible());
   for (const char* c : {"002", "003"}) {
-    EXPECT_EQ(en_cia(c, "SELECT LIST(ARPR_ITEM || ':' || ARPR_COMP || ':' || CAST(ARPR_CANT AS INTEGER) || ':' || "
-                        "CAST(ARPR_PORC AS INTEGER) || ':' || ARPR_BASE) FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = '3B01'")
+    EXPECT_EQ(en_cia(c,
+                     "SELECT LIST(ARPR_ITEM || ':' || ARPR_COMP || ':' || CAST(ARPR_CANT AS INTEGER) || ':' || "
+                     "CAST(ARPR_PORC AS INTEGER) || ':' || ARPR_BASE) FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = '3B01'")
                   .toString(),
               "1:3B02:2:0:N")
         << c;
