@@ -12,7 +12,7 @@
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class VisorPdf;
+class VisorDocumento;
 
 namespace kv {
 class ClientDataSet;
@@ -52,7 +52,7 @@ class Tfdocsarti : public kv::Ventana {
   kv::Grilla* DBGrid1;
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
-  VisorPdf* Visor;
+  VisorDocumento* Visor;
   QFrame* Panel1;
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
@@ -81,7 +81,7 @@ class Tfnvodocarti : public kv::Ventana {
   QLineEdit* EDescripcion;
   QLineEdit* ETitulo;  // "Título doc.:"
   QPushButton* BArchivo;
-  VisorPdf* Visor;
+  VisorDocumento* Visor;
   QFrame* Panel1;
   QPushButton* SBGrabar;
   QPushButton* SBSalir;

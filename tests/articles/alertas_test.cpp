@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "accounting/visorpdf.h"
 #include "articles/alertas.h"
+#include "articles/visor_documento.h"
 #include "tests/articles/satelites_prueba.h"
 #include "ui/grilla.h"
 
