@@ -1,8 +1,12 @@
 #include "articles/registro.h"
 
+#include "articles/alertas.h"
 #include "articles/articulos.h"
 #include "articles/buscarti.h"
 #include "articles/cocina.h"
+#include "articles/composicion.h"
+#include "articles/contabilart.h"
+#include "articles/datosadicart.h"
 #include "articles/editararti.h"
 #include "articles/grupinve.h"
 #include "articles/hist_precios.h"
@@ -10,6 +14,7 @@
 #include "articles/nuevoarti.h"
 #include "articles/perfiles.h"
 #include "articles/preciosart.h"
+#include "articles/presentaciones.h"
 #include "articles/tarifiva.h"
 #include "articles/tienda.h"
 #include "data/ventanas.h"
@@ -39,6 +44,15 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfcocinafunc", "Funciones Cocina", fabrica_con_creacion<Tfcocinafunc>());
   registrar_ventana("Tfpreciosart", "Precios artículo", fabrica_con_creacion<Tfpreciosart>());
   registrar_ventana("Tfhistprecios", "Histórico precios", fabrica_con_creacion<Tfhistprecios>());
+  registrar_ventana("Tfunidadarticulo", "Presentaciones", fabrica_con_creacion<Tfunidadarticulo>());
+  registrar_ventana("Tfcodigosbarrart", "Códigos de barras", fabrica_con_creacion<Tfcodigosbarrart>());
+  registrar_ventana("Tfdatosadicart", "Datos adicionales artículo", fabrica_con_creacion<Tfdatosadicart>());
+  registrar_ventana("Tfnvaimgarti", "Nueva imagen al articulo", fabrica_con_creacion<Tfnvaimgarti>());
+  registrar_ventana("Tfcontabilart", "Contabilización artículo", fabrica_con_creacion<Tfcontabilart>());
+  registrar_ventana("Tfalertas", "Alertas artículo", fabrica_con_creacion<Tfalertas>());
+  registrar_ventana("Tfdocsarti", "Documentos por artículo", fabrica_con_creacion<Tfdocsarti>());
+  registrar_ventana("Tfnvodocarti", "Registrar documento al articulo", fabrica_con_creacion<Tfnvodocarti>());
+  registrar_ventana("Tfarticulosprod", "Composición producto", fabrica_con_creacion<Tfarticulosprod>());
   // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
@@ -50,14 +64,7 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfartxcli", "Ventas del artículo por cliente");
   registrar_ventana("Tfbuscdocserial", "Búsqueda de lotes y seriales");
   registrar_ventana("Tflistartmas", "Lista de artículos");
-  registrar_ventana("Tfdatosadicart", "Datos adicionales del artículo");
-  registrar_ventana("Tfunidadarticulo", "Unidades del artículo");
-  registrar_ventana("Tfcodigosbarrart", "Códigos de barras del artículo");
-  registrar_ventana("Tfcontabilart", "Contabilización del artículo");
-  registrar_ventana("Tfarticulosprod", "Composición del artículo");
   registrar_ventana("Tfequivaleart", "Equivalencias del artículo");
-  registrar_ventana("Tfalertas", "Alertas del artículo");
-  registrar_ventana("Tfdocsarti", "Documentos del artículo");
 }
 
 }  // namespace kv

@@ -18,6 +18,7 @@
 
 #include "articles/editararti.h"
 #include "articles/paneles_articulo.h"
+#include "articles/presentaciones.h"
 #include "articles/registro.h"
 #include "data/dataset.h"
 #include "data/ventanas.h"
@@ -327,15 +328,18 @@ TEST_F(Editararti, VueltaDeUnSateliteRecargaSoloSinCambiosPendientes) {
   EXPECT_EQ(columna("ARTI_DESCORTA", "2003"), "CERVEZA 330 ML");
   EXPECT_EQ(ed->EDescorta->text(), "CERVEZA 330 ML");
 
-  // Stock: no stock control is told and nothing opens; a window not built yet says so.
+  // Stock: no stock control is told and nothing opens; F6 opens the packagings of the article.
   sql("UPDATE ARTICULO SET ARTI_EXIST = 'N' WHERE ARTI_COD = '2003'");
   tecla(Qt::Key_F2);
   olvidar_mensajes();
   tecla(Qt::Key_F8);
   EXPECT_EQ(cajas(), QStringList({"El artículo 2003 no tiene control de existencias."}));
   tecla(Qt::Key_F6);
-  EXPECT_TRUE(barra().contains("no está disponible todavía")) << barra().toStdString();
-  EXPECT_EQ(fdm->codigo_articulo_adic, "2003");
+  procesar();
+  auto* unidades = area.activeSubWindow() ? qobject_cast<Tfunidadarticulo*>(area.activeSubWindow()->widget()) : nullptr;
+  ASSERT_TRUE(unidades);
+  EXPECT_EQ(unidades->articulo(), "2003");
+  EXPECT_TRUE(fdm->codigo_articulo_adic.isEmpty());
 }
 
 TEST_F(Editararti, ExistenciasBloqueadasConMovimientoYReaccionesDeCampos) {

@@ -1,0 +1,106 @@
+// The composition of a product: its components (quantity or percentage, unit, waste, sale flags) with the
+// articles that may replace each, the labour by profile and minutes, other processes, the assembly steps and
+// the product's production settings. F2 stores all of it in one transaction (or nothing, and the window stays
+// open) and sends the components to the other companies.
+// Example: basket 5001 with 2 x 1001 and 1 x 1002, labour "ARMADO" of profile 1 (350 a minute) for 30 minutes:
+// unit price 350, total 10500.
+#pragma once
+
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+#include "data/replica.h"
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Enlaces;
+class GrillaEdicion;
+}  // namespace kv
+
+namespace kv::satelites {
+// Member R: the product's components replace the company's (empty percentage, waste and price as 0, an empty
+// base flag as 'N'). Each row: item, quantity, unit, typed code, component, percentage, waste, base, price,
+// no-multiply, ask, remove.
+PasoReplica paso_composicion(const QString& producto, const std::vector<QVariantList>& componentes);
+}  // namespace kv::satelites
+
+class Tfarticulosprod : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfarticulosprod(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CComponentes;
+  kv::ClientDataSet* CEquivalencias;
+  kv::ClientDataSet* CManoObra;
+  kv::ClientDataSet* COtros;
+  kv::ClientDataSet* CMontaje;
+  kv::ClientDataSet* CPerfiles;
+  kv::ClientDataSet* CProducto;  // the product's own settings, a buffer for the fields
+  kv::GrillaEdicion* DBGrid1;    // components
+  kv::GrillaEdicion* DBGridEquivalencias;
+  kv::GrillaEdicion* DBGridManoObra;
+  kv::GrillaEdicion* DBGridOtros;
+  kv::GrillaEdicion* DBGridMontaje;
+  QLineEdit* EProducto;
+  QCheckBox* CBProdCant;
+  QCheckBox* CBEnsamble;
+  QLineEdit* ECiclo;
+  QLineEdit* EMerma;
+  QLineEdit* ESobrante;
+  QLineEdit* EPorcSobr;
+  QCheckBox* CBReusable;
+  QCheckBox* CBTotalPeso;
+  QLineEdit* EUtilidad;
+  QLineEdit* EGastosT;
+  QLineEdit* EOGastos;
+  QLineEdit* EOtrosG;
+  QLineEdit* EPorSegMP;
+  QLineEdit* EPorSegMO;
+  QLineEdit* EPorSegOG;
+  QLineEdit* EPorGFab;
+  QGroupBox* GManoObra;
+  QGroupBox* GOtros;
+  QFrame* PanelEquivalencias;
+  QFrame* PanelMontaje;
+  QLabel* LComponente;
+  QLabel* PanelEstado;
+  QFrame* Panel1;
+  QPushButton* SpeedButton1;  // "F2: Grabar"
+  QPushButton* SBMontaje;
+  QPushButton* SBEquivale;
+  QPushButton* SBContinuaEq;
+  QPushButton* SBContinuaMo;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void FormActivate() override;
+  void SpeedButton1Click();
+  void SBEquivaleClick();
+  void buscar_articulo(bool sobrante);
+  void buscar_perfil();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void ComponenteChange();
+  void MermaExit();
+  void SobranteExit();
+  void total(kv::ClientDataSet* ds, const QString& cantidad, const QString& unitario, const QString& total);
+  int mayor(const QString& tabla, const QString& campo);
+  QString producto_;
+  int item_comp_ = 0, item_mo_ = 0, item_otro_ = 0, item_montaje_ = 0;
+  QString merma_mostrada_;
+  bool recargar_ = false;
+  bool buscando_sobrante_ = false;
+  kv::Enlaces* enlaces_ = nullptr;
+};

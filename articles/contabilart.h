@@ -1,0 +1,61 @@
+// The accounts of one article in both books, one tab each ("Colgap Dec.2649" and "NIIF"): the posting
+// procedures of the documents take each line's accounts from here. "F5:Sugerir" fills both rows from the
+// article's group or its VAT rate; F2 stores both rows together, or neither, and sends the local row to the
+// other companies. Example: article 1001 of group 02: F5 and Yes put the group's sales account 413505 into
+// "Ventas:" on both tabs; F2 stores both and sets Tfdm.cuentas_articulo_listas for the new-article window.
+#pragma once
+
+#include <QHash>
+
+#include "data/replica.h"
+#include "ui/ventana.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace kv {
+class ClientDataSet;
+class Enlaces;
+}  // namespace kv
+
+namespace kv::satelites {
+// Member C: the local row of the article's accounts replaces the company's (its NIIF row stays).
+PasoReplica paso_cuentas(const QString& articulo, const QVariantList& fila);
+}  // namespace kv::satelites
+
+class Tfcontabilart : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfcontabilart(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CLocal;
+  kv::ClientDataSet* CNiif;
+  QTabWidget* PageControl1;
+  QLabel* PanelEstado;
+  QFrame* Panel1;
+  QPushButton* SpeedButton1;  // "F2: Grabar"
+  QPushButton* SBSugerir;
+  QPushButton* SBSalir;
+  // The edit of a column on each tab, by column name.
+  QHash<QString, QLineEdit*> local, niif;
+
+  void FormCreate();
+  void SpeedButton1Click();
+  void SBSugerirClick();
+
+ protected:
+  void FormClose() override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void abrir_fila(kv::ClientDataSet* ds);
+  void cuenta_cambiada(const QString& campo);
+  void elegir_cuenta(const QString& campo, bool en_niif, const QString& inicial);
+  kv::Enlaces* enl_local_ = nullptr;
+  kv::Enlaces* enl_niif_ = nullptr;
+  QString articulo_, grupo_, tarifa_;
+  bool cambiando_ = false;
+};

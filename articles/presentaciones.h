@@ -1,0 +1,92 @@
+// The packagings and the bar codes of one article, each kept in a grid until F2 stores them in one
+// transaction and sends them to the other companies. Packagings: a box of 12 has quantity factor 12, and the
+// price factor follows it unless typed apart; a deleted packaging is deleted in the other companies too.
+// Bar codes: each stands for one unit of the article; a code that is already another article's bar code or
+// main code is refused while it is typed; a bar code deleted here stays in the other companies.
+// Example: article 1001 with unit UND gets CAJX12 (12, 12) and bar code 7701234 for CAJX12; F2 stores both and
+// the companies of REPLICA_COMPANIA receive them.
+#pragma once
+
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+#include "data/replica.h"
+#include "ui/ventana.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class GrillaEdicion;
+}  // namespace kv
+
+namespace kv::satelites {
+// What one packaging sends: unit, quantity factor, price factor.
+struct Presentacion {
+  QString unidad;
+  QVariant factor_cantidad, factor_precio;
+};
+// The packagings of an article as the company holds them now: updated or inserted in the other company, and
+// those the other company has beyond them deleted there.
+PasoReplica paso_presentaciones(const QString& articulo, const std::vector<Presentacion>& filas);
+// The bar codes (code, description, unit) of an article: updated or inserted; none is deleted.
+PasoReplica paso_barras(const QString& articulo, const std::vector<QVariantList>& filas);
+// The status panel of a window that replicates.
+OpcionesReplica aviso_en(QLabel* panel);
+}  // namespace kv::satelites
+
+class Tfunidadarticulo : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfunidadarticulo(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CUnidades;
+  kv::GrillaEdicion* DBGrid1;
+  QComboBox* CBUnidadCompra;  // "Unidad predet. compras:"
+  QLabel* PanelEstado;
+  QFrame* Panel1;
+  QPushButton* SpeedButton1;  // "F2: Grabar"
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void SpeedButton1Click();
+  const QString& articulo() const { return articulo_; }
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void UnidadChange(const QString& campo);
+  QString articulo_;
+  bool recargar_ = false;
+};
+
+class Tfcodigosbarrart : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfcodigosbarrart(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CBarras;
+  kv::ClientDataSet* CUnidades;  // the article's units, pick list of "Unidad"
+  kv::GrillaEdicion* DBGrid1;
+  QLabel* PanelEstado;
+  QFrame* Panel1;
+  QPushButton* SpeedButton1;  // "F2: Grabar"
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void SpeedButton1Click();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void CodigoChange();
+  QString articulo_;
+  QString descripcion_;
+};
