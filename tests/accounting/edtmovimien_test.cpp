@@ -209,8 +209,9 @@ TEST_F(Editor, EnModoImpresionNadaSeGuarda) {
   imprimir_al_abrir();
   tecla_ventana(Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 1"), auditoria);
-  // The demo prints type CC on the stored report, which this installation lacks: the print says so.
-  EXPECT_TRUE(e.dialogos.vio("comprobantes.rav")) << e.dialogos.textos().join(" | ").toStdString();
+  // The demo has no layout for type CC: the print says so.
+  EXPECT_TRUE(e.dialogos.vio("No se encontró el formato de impresión para el comprobante CC"))
+      << e.dialogos.textos().join(" | ").toStdString();
   QApplication::processEvents();
   EXPECT_FALSE(w) << "F2 in print mode closes the editor after the print";
 }
