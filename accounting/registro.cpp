@@ -6,8 +6,12 @@
 #include "accounting/cuentas.h"
 #include "accounting/cuentasniif.h"
 #include "accounting/edtmovimien.h"
+#include "accounting/imprcomproba.h"
+#include "accounting/normacuenta.h"
+#include "accounting/normas.h"
 #include "accounting/notasdoc.h"
 #include "accounting/nvanotadoc.h"
+#include "accounting/okmov.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -21,6 +25,10 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfnvanotadoc", "Registrar Nota al documento", fabrica_con_creacion<Tfnvanotadoc>());
   registrar_ventana("Tfedtmovimien", "Editar comprobantes contables", fabrica_con_creacion<Tfedtmovimien>());
   registrar_ventana("Tfconceptos", "Conceptos", fabrica_con_creacion<Tfconceptos>());
+  registrar_ventana("Tfimprcomproba", "Imprimir comprobante", fabrica_con_creacion<Tfimprcomproba>());
+  registrar_ventana("Tfokmov", "Aprobar movimientos", fabrica_con_creacion<Tfokmov>());
+  registrar_ventana("Tfnormas", "Normas NIIF", fabrica_con_creacion<Tfnormas>());
+  registrar_ventana("Tfnormacuenta", "Normatividad asociada a la cuenta", fabrica_con_creacion<Tfnormacuenta>());
   // Not built yet.
   registrar_ventana("Tfnvacuenta", "Nueva cuenta");
   registrar_ventana("Tfnvacuentaniif", "Nueva cuenta NIIF");
@@ -28,10 +36,8 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfmodcuentaniif", "Modificar cuenta NIIF");
   registrar_ventana("Tfsaldotercniif", "Saldos por tercero en NIIF");
   registrar_ventana("Tfauxiliarniif", "Auxiliar cuenta NIIF");
-  registrar_ventana("Tfnormacuenta", "Normatividad asociada a la cuenta");
   registrar_ventana("Tfbuscplantilla", "Búsqueda de plantillas");
   registrar_ventana("Tfactivos", "Activos fijos");
-  registrar_ventana("Tfimprcomproba", "Imprimir comprobante contable");
   registrar_ventana("Tfmovimien", "Registro de comprobantes contables");
 }
 

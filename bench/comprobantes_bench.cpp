@@ -1,6 +1,7 @@
 // Accounting vouchers with a large ledger behind them (1,000,000 voucher lines in both books, made once per run
-// by PSQL): opening a voucher of 500 lines per book in the editor, storing it in one apply, and one period balance
-// of an account. Goals, embedded: open < 150 ms, store < 50 ms, balance < 5 ms.
+// by PSQL): opening a voucher of 500 lines per book in the editor, storing it in one apply, one period balance
+// of an account, approving a range of 10,000 vouchers and printing a voucher of 30 lines to PDF. Goals, embedded:
+// open < 150 ms, store < 50 ms, balance < 5 ms, approval < 2 s, print < 20 ms per page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "accounting/edtmovimien.h"
+#include "accounting/imprcomproba.h"
 #include "accounting/registro.h"
 #include "customers/registro.h"
 #include "data/dataset.h"
@@ -159,5 +161,69 @@ void BM_SaldoTerceroMesNiif(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaldoTerceroMesNiif)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Approval of 10,000 vouchers of one type, prefix and range of numbers, each reset to 'N' before the run.
+void BM_AprobarRango10000(benchmark::State& state) {
+  try {
+    Libro& l = libro();
+    auto& db = l.entorno.dm->Ketrova;
+    const kv::RangoAprobacion rango{"CC", "AJ", "20250101", "20261331", "00000010", "00010009"};
+    for (auto _ : state) {
+      kv::ejecutar(db,
+                   "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_OK = 'N' WHERE TICO_COD = 'CC' AND PRCO_PREF = 'AJ' "
+                   "AND ENCO_NUMERO BETWEEN '00000010' AND '00010009'");
+      QElapsedTimer reloj;
+      reloj.start();
+      const int n = fdmcnt->apruebe_comprobantes(fdmcnt->comprobantes_rango(rango));
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      if (n != 10000) throw std::runtime_error("aprobados: " + std::to_string(n));
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_AprobarRango10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A voucher of 30 lines printed on the general layout of 25 lines (two pages) as a PDF file: rows, drawing and
+// file, per page.
+void BM_ImprimirComprobante30Lineas(benchmark::State& state) {
+  try {
+    Libro& l = libro();
+    auto& db = l.entorno.dm->Ketrova;
+    static int id = 0;
+    if (id == 0) {
+      id = kv::valor_unico(db, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
+      kv::ejecutar(db,
+                   "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
+                   "ENCO_CONCEPTO, TERC_NIT, ENCO_MONTO) VALUES (?, 'CE', 'CE', '000030', '20261215', 'TREINTA', "
+                   "'800123456', 2900)",
+                   {id});
+      kv::ejecutar(db,
+                   "EXECUTE BLOCK (C INTEGER = ?) AS DECLARE l INTEGER = 1; BEGIN WHILE (l <= 30) DO BEGIN "
+                   "INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, CODE_CONCEPTO, "
+                   "CODE_DEBITO, CODE_CREDITO) VALUES (:C, :l, IIF(:l = 30, '11100501', '5195' || LPAD(:l, 4, '0')), "
+                   "'800123456', 'LINEA ' || :l, IIF(:l < 30, 100, 0), IIF(:l = 30, 2900, 0)); "
+                   "l = l + 1; END END",
+                   {id});
+    }
+    int paginas = 0;
+    for (auto _ : state) {
+      fdmcnt->id_comprobante = QString::number(id);
+      std::unique_ptr<Tfimprcomproba> w(qobject_cast<Tfimprcomproba*>(kv::crear_ventana("Tfimprcomproba")));
+      if (!w) throw std::runtime_error("no abrió");
+      w->solo_pdf = true;
+      w->formato_general = true;
+      QElapsedTimer reloj;
+      reloj.start();
+      w->imprimir();
+      paginas = w->paginas_impresas();
+      if (paginas != 2) throw std::runtime_error("páginas: " + std::to_string(paginas));
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9 / paginas);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_ImprimirComprobante30Lineas)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -482,3 +482,97 @@ void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& cen
   proyectos.confirmar_cambios();
   centros.confirmar_cambios();
 }
+
+void Tfdmcnt::grabe_normas(kv::ClientDataSet& normas, kv::ClientDataSet& items) {
+  for (auto* ds : {&normas, &items})
+    if (ds->editando()) ds->grabar();
+  items.quitar_filtro();
+  en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
+    aplicar(normas, t, reportado);
+    aplicar(items, t, reportado);
+  });
+  normas.confirmar_cambios();
+  items.confirmar_cambios();
+}
+
+bool Tfdmcnt::enlace_norma(const QString& cuenta, int norma, int item) {
+  return kv::ejecutar(fdm->Ketrova,
+                      "INSERT INTO CUENTAS_NIIF_NORMA (CUEN_COD, NNIF_ID, NNID_ITEM) SELECT CAST(? AS VARCHAR(20)), "
+                      "CAST(? AS INTEGER), CAST(? AS INTEGER) FROM RDB$DATABASE "
+                      "WHERE NOT EXISTS (SELECT 1 FROM CUENTAS_NIIF_NORMA WHERE CUEN_COD = ? AND NNIF_ID = ? AND "
+                      "NNID_ITEM = ?)",
+                      {cuenta, norma, item, cuenta, norma, item}) > 0;
+}
+
+std::vector<int> Tfdmcnt::comprobantes_rango(const kv::RangoAprobacion& r) {
+  auto uno = [](QString desde, QString hasta) {
+    desde = desde.trimmed();
+    hasta = hasta.trimmed();
+    if (desde.isEmpty()) desde = hasta;
+    if (hasta.isEmpty()) hasta = desde;
+    return std::pair{desde, hasta};
+  };
+  QString sql = QStringLiteral(
+      "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO CE WHERE TICO_COD = ? AND ENCO_FECHA >= ? AND ENCO_FECHA <= ?");
+  QVariantList p{r.tipo.trimmed(), r.fecha_desde.trimmed(), r.fecha_hasta.trimmed()};
+  if (r.prefijo.trimmed() != "..." && !r.prefijo.trimmed().isEmpty()) {
+    sql += " AND PRCO_PREF = ?";
+    p << r.prefijo.trimmed();
+  }
+  const auto [num_desde, num_hasta] = uno(r.numero_desde, r.numero_hasta);
+  if (!num_desde.isEmpty()) {
+    sql += " AND ENCO_NUMERO >= ? AND ENCO_NUMERO <= ?";
+    p << num_desde << num_hasta;
+  }
+  const auto [nit_desde, nit_hasta] = uno(r.nit_desde, r.nit_hasta);
+  if (!nit_desde.isEmpty()) {
+    sql +=
+        " AND (EXISTS (SELECT 1 FROM COMPROBANTE_DETALLE D WHERE D.ENCO_CONSEC = CE.ENCO_CONSEC AND "
+        "D.TERC_NIT >= ? AND D.TERC_NIT <= ?) OR EXISTS (SELECT 1 FROM COMPROBANTE_DETALLE_NIIF D WHERE "
+        "D.ENCO_CONSEC = CE.ENCO_CONSEC AND D.TERC_NIT >= ? AND D.TERC_NIT <= ?))";
+    p << nit_desde << nit_hasta << nit_desde << nit_hasta;
+  }
+  std::vector<int> ids;
+  for (const auto& f : kv::filas(fdm->Ketrova, sql, p)) ids.push_back(f[0].toInt());
+  return ids;
+}
+
+int Tfdmcnt::apruebe_comprobantes(const std::vector<int>& ids, const std::function<void(int)>& avance) {
+  // Work is committed in batches, so what was approved before a failure stays approved. A voucher another desk
+  // holds makes this statement wait for it and then fail as a conflict: it is tried again in a fresh
+  // transaction, where it is found already reviewed (or is approved then).
+  constexpr size_t kLote = 500;
+  const QString sql = QStringLiteral(
+      "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_OK = 'S' WHERE ENCO_OK = 'N' AND "
+      "ENCO_CONSEC = ?");
+  int cambiados = 0;
+  std::vector<int> pendientes;
+  for (size_t inicio = 0; inicio < ids.size(); inicio += kLote) {
+    kv::Transaction t(fdm->Ketrova);
+    kv::Statement st(t, sql);
+    const size_t fin = std::min(ids.size(), inicio + kLote);
+    for (size_t i = inicio; i < fin; ++i) {
+      try {
+        st.bind(0, ids[i]);
+        st.ejecutar();
+        cambiados += int(st.filas_afectadas());
+      } catch (const kv::DbError& e) {
+        if (!e.es_conflicto()) throw;
+        pendientes.push_back(ids[i]);
+      }
+      if (avance) avance(int(i) + 1);
+    }
+    t.commit();
+  }
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!pendientes.empty()) {
+    const int id = pendientes.back();
+    try {
+      cambiados += int(kv::ejecutar(fdm->Ketrova, sql, {id}));
+      pendientes.pop_back();
+    } catch (const kv::DbError& e) {
+      if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
+    }
+  }
+  return cambiados;
+}

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "data/decimal.h"
 
@@ -54,6 +55,16 @@ enum class ResultadoBorrado {
   NoBorrado,  // made by another module, the user said No, or the database refused (each already told)
 };
 
+// The vouchers an approval by range marks as reviewed: one type, dates "yyyymmdd" compared as text (month 13
+// included), and optionally one prefix (empty or "..." is every prefix), a range of numbers and a range of
+// third parties found on the lines of either book. A range given by one end only is that single value.
+struct RangoAprobacion {
+  QString tipo, prefijo;
+  QString fecha_desde, fecha_hasta;
+  QString numero_desde, numero_hasta;
+  QString nit_desde, nit_hasta;
+};
+
 // The books of a prepared posting: lines below item 100000 are the local book, from 100000 the NIIF book.
 constexpr int kPrimerItemNiif = 100000;
 inline bool es_item_niif(int item) { return item >= kPrimerItemNiif; }
@@ -80,6 +91,7 @@ class Tfdmcnt : public QObject {
   // --- hand-overs (the opener or picker writes, the reader clears) --------------------------------------
   QString cuenta_elegida, cuenta_inicial, cuenta_consulta, id_comprobante;
   QString centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido, concepto_elegido;
+  QString norma_elegida, item_norma_elegido;  // NNIF_ID and NNID_ITEM of the standard item chosen
   bool eleccion_niif = false;
 
   // --- accounts, centres, vouchers -------------------------------------------------------------------------
@@ -125,6 +137,21 @@ class Tfdmcnt : public QObject {
   // books, the deleting user on the header (sello) and the header, in one transaction.
   kv::ResultadoBorrado borre_comprobante(int consec, int tiporef, const QString& tipo, const QString& prefijo,
                                          const QString& numero, bool sello = true);
+
+  // --- NIIF standards --------------------------------------------------------------------------------------
+  // Stores the standards and their items as the window holds them, in one transaction. A refusal is reported
+  // and throws kv::Abortar; the datasets keep their changes.
+  void grabe_normas(kv::ClientDataSet& normas, kv::ClientDataSet& items);
+  // Links a standard item to a NIIF account once; false when the account already had it.
+  bool enlace_norma(const QString& cuenta, int norma, int item);
+
+  // --- approval by range --------------------------------------------------------------------------------
+  // The keys of the vouchers the range selects, every value bound as a parameter.
+  std::vector<int> comprobantes_rango(const kv::RangoAprobacion& rango);
+  // Marks each voucher reviewed with its own statement and only while it is not ('N' to 'S'), so a second run,
+  // or another desk approving the same range at once, changes nothing twice and shows no lock error. `avance`
+  // hears how many were gone through. Returns how many this call changed.
+  int apruebe_comprobantes(const std::vector<int>& ids, const std::function<void(int hechos)>& avance = {});
 
   // Stores the projects and their centres as the window holds them, in one transaction. The centres are written
   // again whole, so a project's new code or its deletion carries its centres with it.

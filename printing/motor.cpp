@@ -324,22 +324,22 @@ void MotorFormato::imprime_contabilizacion(const QString& libro) {
 }
 
 void MotorFormato::pasan(bool con_respaldo, bool con_desplazamiento) {
-  if (var_.items_pasan.isEmpty()) return;
-  const DatoFormato* d = nullptr;
-  size_t indice = 0;
-  for (int k = 0; k < var_.items_pasan.size() && !d; ++k) {
+  for (int k = 0; k < var_.items_pasan.size(); ++k) {
+    const DatoFormato* d = nullptr;
+    size_t indice = 0;
     for (size_t i = 0; i < fi_.datos.size(); ++i)
       if (fi_.datos[i].DAFO_DATO == var_.items_pasan[k]) {
         d = &fi_.datos[i];
         indice = i;
         break;
       }
-    if (!con_respaldo) break;
+    if (d && d->imprime() && dato_valido_[indice]) {
+      int y = d->DAFO_POSY;
+      if (con_desplazamiento && d->posy_variable()) y += fi_.formato.FORM_ENTRELINEA * (lineas_pagina - 1);
+      imprima_cadena(QStringLiteral("PASAN"), ex(d->DAFO_POSX - 100), ey(y), *d);
+    }
+    if (!con_respaldo || (d && !var_.pasan_en_todos)) return;
   }
-  if (!d || !d->imprime() || !dato_valido_[indice]) return;
-  int y = d->DAFO_POSY;
-  if (con_desplazamiento && d->posy_variable()) y += fi_.formato.FORM_ENTRELINEA * (lineas_pagina - 1);
-  imprima_cadena(QStringLiteral("PASAN"), ex(d->DAFO_POSX - 100), ey(y), *d);
 }
 
 void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y) {

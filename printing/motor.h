@@ -42,9 +42,10 @@ struct Variante {
   FormaTexto texto = FormaTexto::Simple;
   FormaNumero numero = FormaNumero::VacioOmitido;
   bool imprimir_ceros = false;  // "IMPRIMIR CANTIDADES Y PRECIOS EN CERO" is "SI"
-  // Items looked up, in order, to print "PASAN" at a page break of the detail (the first found decides);
-  // empty: no "PASAN". The memo's page break uses only the first name.
+  // Items looked up, in order, to print "PASAN" at a page break of the detail (the first found decides,
+  // or every one found with pasan_en_todos); empty: no "PASAN". The memo's page break uses only the first name.
   QStringList items_pasan;
+  bool pasan_en_todos = false;      // "PASAN" beside each item of items_pasan, e.g. both totals of a voucher
   bool repetir_lineas = false;      // FOLI_REPITE rows are drawn again on every detail line
   QStringList libros;               // posting passes after the detail, e.g. {"A"} or {"C", "N"}
   bool pase_cierre = true;          // closing pass (DAFO_LIQUIDA / FOLI_LIQUIDA 'S') after the detail

@@ -12,6 +12,8 @@
 #                                opens DIR/datos/general.fdb in-process)
 #   DIR/impresoras.cfg           printer code, comma, printer name
 #   DIR/conexion.cfg             database location for replica connections
+#   DIR/contabilidad/Reportes/comprobantes.rav
+#                                the stored report of the voucher print
 #
 # TEMPLATE_DIR defaults to build/db of the source tree (the output of the
 # kv_templates target). Nothing that already exists is overwritten: an
@@ -100,3 +102,7 @@ fi
 write_file "$dir/SERVIDORES.cfg" "$dir"$'\r\n'
 write_file "$dir/impresoras.cfg" "1,recibos"$'\r\n'"2,facturas"$'\r\n'
 write_file "$dir/conexion.cfg" "$dir"$'\r\n'
+
+# The stored report the voucher print uses for voucher types not printed on a layout.
+mkdir -p -- "$dir/contabilidad/Reportes"
+write_file "$dir/contabilidad/Reportes/comprobantes.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/comprobantes.rav")"

@@ -1,6 +1,9 @@
 /* Company database: the print rows of a voucher, one per line of the book
    with the header repeated on every row, for the voucher print window.
 
+   A voucher without lines in the book gives one row: its header, with the
+   line's columns empty, so a header alone still prints.
+
    FTO says how the voucher type is printed: 'S' on the print layout of
    document type 1, anything else on the stored report. It is kept per
    voucher type in TICO_FORMATO. */
@@ -25,6 +28,7 @@ RETURNS (TIPO CHAR(3), PREF VARCHAR(4), NUMERO VARCHAR(8), FECHA CHAR(8), CONCEP
 AS
   DECLARE tiponue INTEGER;
   DECLARE tipoapl INTEGER;
+  DECLARE lineas INTEGER = 0;
 BEGIN
   SELECT E.TICO_COD, E.PRCO_PREF, E.ENCO_NUMERO, E.ENCO_FECHA, E.ENCO_CONCEPTO, E.ENCO_REFER, T.TICO_NOM,
          E.TERC_NIT, TE.TERC_NOM, E.ENCO_MONTO, COALESCE(T.TICO_FORMATO, 'S'), E.ENCO_OBS
@@ -58,8 +62,11 @@ BEGIN
     NOMARTIC = NULL;
     IF (ARTICULO IS NOT NULL) THEN
       EXECUTE STATEMENT ('SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = ?') (ARTICULO) INTO :NOMARTIC;
+    lineas = lineas + 1;
     SUSPEND;
   END
+  IF (lineas = 0) THEN
+    SUSPEND;
 END^
 
 CREATE PROCEDURE IMPR_COMPROBANTE (ID INTEGER)

@@ -116,6 +116,13 @@ class Editor : public ::testing::Test {
     QTest::keyClicks(destino, texto);
     QTest::keyClick(destino, Qt::Key_Return);
   }
+  // The print window that storing opens: F2 in it, as the user would.
+  void imprimir_al_abrir() {
+    e.dialogos.al_ejecutar([](QDialog* d) {
+      QTest::keyClick(d, Qt::Key_F2);
+      return int(QDialog::Rejected);
+    });
+  }
   // A new line at the end of the grid in view.
   void nueva_linea() {
     kv::GrillaEdicion* g = grilla();
@@ -199,9 +206,12 @@ TEST_F(Editor, EnModoImpresionNadaSeGuarda) {
   ASSERT_TRUE(w->modo_impresion());
   w->PageControl1->setCurrentIndex(1);
   w->PageControl1->setCurrentIndex(0);
+  imprimir_al_abrir();
   tecla_ventana(Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 1"), auditoria);
-  EXPECT_TRUE(e.dm->barra()->texto().contains("no está disponible")) << "the print of the next issue";
+  // The demo has no layout for type CC: the print says so.
+  EXPECT_TRUE(e.dialogos.vio("No se encontró el formato de impresión para el comprobante CC"))
+      << e.dialogos.textos().join(" | ").toStdString();
   QApplication::processEvents();
   EXPECT_FALSE(w) << "F2 in print mode closes the editor after the print";
 }
@@ -380,6 +390,7 @@ TEST_F(Editor, UnaPlantillaReemplazaLasLineasLocales) {
       << "the header's concept over the template's";
   EXPECT_EQ(w->Cdetniif->registros(), 2) << "the NIIF lines stay";
   EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
+  imprimir_al_abrir();
   tecla_ventana(Qt::Key_F2);
   EXPECT_EQ(kv::texto_valor(uno("SELECT LIST(CUEN_COD || ':' || CODE_ITEM) FROM (SELECT CUEN_COD, CODE_ITEM FROM "
                                 "COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM)",

@@ -268,6 +268,32 @@ TEST_F(Motor, SaltoDePaginaConPasan) {
   }
 }
 
+// A window that totals two columns asks for "PASAN" beside each total; the invoice's "first found decides"
+// stays as it was.
+TEST_F(Motor, PasanJuntoACadaTotal) {
+  for (bool todos : {true, false}) {
+    SCOPED_TRACE(todos ? "todos" : "el primero");
+    FormatoImpresion f = formato(5);
+    f.datos = {dato("DESCRIPCION", 100, 300, "S", 30), cierre(dato("TOTAL DEBITOS", 900, 1800, "N", 10)),
+               cierre(dato("TOTAL CREDITOS", 1300, 1800, "N", 10))};
+    Variante v = factura();
+    v.items_pasan = {"TOTAL DEBITOS", "TOTAL CREDITOS"};
+    v.pasan_en_todos = todos;
+    DatosImpresion d;
+    d.detalle = {filas_texto(numeradas("LINEA", 12))};
+    LectorPdf pdf = dibujar(f, v, std::move(d));
+    ASSERT_EQ(pdf.paginas(), 3);
+    for (int p : {0, 1}) {
+      ASSERT_EQ(pdf.contar(p, "PASAN"), todos ? 2 : 1) << "página " << p + 1;
+      EXPECT_NEAR(pdf.buscar(p, "PASAN")->left(), 800 * kPtX, 1.5);
+      if (todos) {
+        EXPECT_NEAR(pdf.buscar(p, "PASAN", 1)->left(), 1200 * kPtX, 1.5);
+      }
+    }
+    EXPECT_EQ(pdf.contar(2, "PASAN"), 0);
+  }
+}
+
 TEST_F(Motor, GruposLadoALadoYPrimeraLinea) {
   // Cash count style: 3 receivables and 5 payment documents on a 4-line layout.
   FormatoImpresion f = formato(4, "S");

@@ -1,0 +1,47 @@
+// The print of one accounting voucher, its local book or (with "Cuentas NIIF") its NIIF book. The voucher
+// type's flag in the print rows decides the way: on the print layout of document type 1 whose prefix is the
+// voucher type ("0000", the general layout, on F10), or on the stored report project
+// "contabilidad/Reportes/comprobantes.rav" of the installation folder. Example: a voucher "CE " of 30 lines on
+// a 25-line layout prints two pages, "PASAN" beside both totals on the first.
+//
+// Opened modally by the voucher windows after they wrote the key into Tfdmcnt.id_comprobante (left as it is);
+// it prints once and closes.
+#pragma once
+
+#include "printing/ventana_impresion.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfimprcomproba : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfimprcomproba(QWidget* padre = nullptr);
+
+  void FormCreate();
+  // F2, Enter, F10: prints the voucher of Tfdmcnt.id_comprobante and closes.
+  void imprimir() override;
+
+  kv::ClientDataSet* cimpr;
+  QLabel* Label1 = nullptr;
+  QCheckBox* CBniif = nullptr;  // "Cuentas NIIF"
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* SBSalir = nullptr;
+
+  // The stored report's file in the installation folder.
+  static QString ruta_reporte();
+
+ private:
+  void imprimir_formato_comprobante();
+  void imprimir_reporte();
+  kv::impresion::ValorItem encabezado(const QString& dato);
+  kv::impresion::ValorItem detalle(const QString& dato, int fila);
+  QString texto(int fila, const QString& columna) const;
+  qlonglong id_ = 0;
+  kv::Decimal suma_db_, suma_cr_;
+};

@@ -1,0 +1,52 @@
+// "Normatividad asociada a la cuenta": the NIIF standard items linked to one account of the NIIF chart, with the
+// text of the current one. "F5: Nuevo" opens the standards to choose an item, linked when the window is active
+// again (once: an item the account has is not linked twice); "F3:Eliminar" removes the current link after a
+// question. Only Esc has a key. Example: "F11:Norma" of the NIIF chart on 11050501 opens it with that account.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+class Navegador;
+}  // namespace kv
+
+class Tfnormacuenta : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfnormacuenta(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CNormas;
+  QLineEdit* Edit1;  // account
+  QLineEdit* Edit2;  // its NIIF name
+  QCheckBox* ckfiltro;
+  kv::Grilla* DBGrid1;
+  kv::Navegador* DBNavigator1;
+  QToolButton* Refrescar;
+  QPlainTextEdit* DBMemo1;
+  QFrame* Panel1;
+  QPushButton* SBNuevo;
+  QPushButton* SBEliminar;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void FormActivate() override;
+  void SBNuevoClick();
+  void SBEliminarClick();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void leer();
+  void mostrar_texto();
+  QString cuenta_;
+};

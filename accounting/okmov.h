@@ -1,0 +1,45 @@
+// "Aprobar movimientos": marks as reviewed every voucher of one type in a range of dates, optionally of one prefix
+// ("..." is every prefix), a range of numbers and a range of third parties found on the lines of either book.
+// F3 approves and closes the window; there is no question before and no summary after. Example: type CC, prefix
+// "...", dates 20260101 to 20261331 approve every CC voucher of 2026, the adjustments period included.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class Tfokmov : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfokmov(QWidget* parent = nullptr);
+
+  QComboBox* DBLookupComboBox1;  // voucher type, by name
+  QComboBox* DBLookupComboBox2;  // prefix, with "..."
+  QLineEdit* Edit1;              // dates from
+  QLineEdit* Edit2;              // dates to
+  QLineEdit* Edit3;              // numbers from
+  QLineEdit* Edit4;              // numbers to
+  QLineEdit* Edit5;              // third parties from
+  QLineEdit* Edit6;              // third parties to
+  QFrame* Panel2;                // "Aprobando movimientos ..."
+  QProgressBar* ProgressBar1;
+  QFrame* Panel1;
+  QPushButton* SBCambiar;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void FormActivate() override;
+  void DBLookupComboBox1Change();
+  void SBCambiarClick();  // F3
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  QLineEdit* tercero_pedido_ = nullptr;  // the third-party box that asked for a choice
+};
