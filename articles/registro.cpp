@@ -5,15 +5,21 @@
 #include "articles/cocina.h"
 #include "articles/editararti.h"
 #include "articles/grupinve.h"
+#include "articles/hist_precios.h"
 #include "articles/marcas.h"
 #include "articles/nuevoarti.h"
 #include "articles/perfiles.h"
+#include "articles/preciosart.h"
 #include "articles/tarifiva.h"
+#include "articles/tienda.h"
 #include "data/ventanas.h"
 
 namespace kv {
 
 void registrar_ventanas_articles() {
+  // The shop and the warehouse service receive the articles the windows save.
+  static tienda::EnviosWeb envios_web;
+  instalar_envios_articulo(&envios_web);
   registrar_ventana("TFBuscarti", "Busqueda de artículos", fabrica_con_creacion<TFBuscarti>());
   registrar_ventana("TFEditararti", "Consultar/Modificar artículo", fabrica_con_creacion<TFEditararti>());
   registrar_ventana("TFNuevoarti", "Nuevo artículo", fabrica_con_creacion<TFNuevoarti>());
@@ -31,6 +37,8 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfarticulococi", "Tiempos Cocina", fabrica_con_creacion<Tfarticulococi>());
   registrar_ventana("Tfcocineros", "Cocineros", fabrica_con_creacion<Tfcocineros>());
   registrar_ventana("Tfcocinafunc", "Funciones Cocina", fabrica_con_creacion<Tfcocinafunc>());
+  registrar_ventana("Tfpreciosart", "Precios artículo", fabrica_con_creacion<Tfpreciosart>());
+  registrar_ventana("Tfhistprecios", "Histórico precios", fabrica_con_creacion<Tfhistprecios>());
   // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
   registrar_ventana("Tfmovarti", "Movimiento de artículos");
@@ -45,7 +53,6 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfdatosadicart", "Datos adicionales del artículo");
   registrar_ventana("Tfunidadarticulo", "Unidades del artículo");
   registrar_ventana("Tfcodigosbarrart", "Códigos de barras del artículo");
-  registrar_ventana("Tfpreciosart", "Precios del artículo");
   registrar_ventana("Tfcontabilart", "Contabilización del artículo");
   registrar_ventana("Tfarticulosprod", "Composición del artículo");
   registrar_ventana("Tfequivaleart", "Equivalencias del artículo");

@@ -72,6 +72,7 @@ class TfdmArt : public QObject {
   QString vence_lote_consulta;
   QString bodega_consulta;
   QString lista_historial;
+  QString lista_precios_consulta;  // the price list whose history the prices window opens
   QString articulo_ventas_ano;
   QString criterio_busqueda_articulo;
   bool usa_decimales = true;  // the last validated article allows decimal quantities
