@@ -74,7 +74,8 @@ void correr(benchmark::State& state, Modo modo, int dias, const QString& texto, 
     ds.set_conexion(&e.dm->Ketrova);
     ds.set_sql("select * FROM BUSQUEDA_FACTURAS_REC(?, ?, ?, ?, ?, ?)");
     ds.set_parametros({1, kHoy.addDays(-dias), kHoy, texto, columna, cualquiera});
-    ds.abrir();  // warm-up
+    ds.leer_a_pedido = true;  // as the window reads it: the first packet, the rest as the grid scrolls
+    ds.abrir();               // warm-up
     int filas = 0;
     for (auto _ : state) {
       QElapsedTimer reloj;
@@ -82,7 +83,7 @@ void correr(benchmark::State& state, Modo modo, int dias, const QString& texto, 
       ds.cerrar();
       ds.abrir();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
-      filas = ds.registros();
+      filas = ds.registros_leidos();
     }
     state.counters["filas"] = filas;
   } catch (const std::exception& ex) {

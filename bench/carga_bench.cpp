@@ -930,12 +930,16 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
       QCoreApplication::processEvents();
     };
     buscar();  // warm-up
+    int leidas = 0;
     for (auto _ : state) {
       QElapsedTimer reloj;
       reloj.start();
       buscar();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      leidas = w->CBusccomp->registros_leidos();
     }
+    // The rows the grid got at Enter (the first packet), and every row the search finds.
+    state.counters["leidas"] = leidas;
     state.counters["filas"] = w->CBusccomp->registros();
     if (w->CBusccomp->registros() == 0)
       falla(QString("la búsqueda de \"%1\" no encontró facturas: su tiempo no mide nada").arg(m.texto));
@@ -945,8 +949,8 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
   }
 }
 
-// The floor: the same days' invoices of the place read by a plain select into the same kind of dataset, in the
-// same order, down the same index, without the procedure, its joins or the text.
+// The floor: the same days' invoices of the place read by a plain select into the same kind of dataset (its first
+// packet, as the window's), in the same order, down the same index, without the procedure, its joins or the text.
 void correr_piso_busqueda(benchmark::State& state, bool sucursal) {
   if (sin_servidor(state)) return;
   try {
@@ -959,6 +963,8 @@ void correr_piso_busqueda(benchmark::State& state, bool sucursal) {
                    .arg(sucursal ? "AND PTVT_ID = 1" : ""));
     const QDate hoy = QDate::currentDate();
     ds.set_parametros({hoy.addDays(-3), hoy});
+    ds.leer_a_pedido = true;
+    ds.registros_por_paquete = t.e->dm->registros_por_paquete;
     ds.abrir();
     for (auto _ : state) {
       QElapsedTimer reloj;
@@ -967,6 +973,7 @@ void correr_piso_busqueda(benchmark::State& state, bool sucursal) {
       ds.abrir();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     }
+    state.counters["leidas"] = ds.registros_leidos();
     state.counters["filas"] = ds.registros();
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());

@@ -43,6 +43,8 @@ Tfbuscfactura::Tfbuscfactura(QWidget* parent) : kv::Ventana(parent) {
   CBusccomp = new kv::ClientDataSet("CBusccomp", this);
   CBusccomp->set_conexion(&fdm->Ketrova);
   CBusccomp->set_sql(kSql);
+  // A year of a busy shop is a million invoices: the grid shows the first packet and reads on as it scrolls.
+  CBusccomp->leer_a_pedido = true;
   DBGrid1 = new kv::Grilla(CBusccomp, "Registro de Tercero", "Facturas", this);
 
   construir(this,

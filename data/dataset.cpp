@@ -64,11 +64,18 @@ QVariant Registro::original(const QString& campo) const {
   return i < 0 ? QVariant() : ds_.original_fila(fila_, i);
 }
 
+// The select of a set read on demand, with the read-only transaction it runs in.
+struct ClientDataSet::Lector {
+  explicit Lector(Attachment& att, const QString& sql) : tra(att, true), st(tra, sql) {}
+  Transaction tra;
+  Statement st;
+};
+
 ClientDataSet::ClientDataSet(const QString& nombre, QObject* parent) : QObject(parent), nombre_(nombre) {
   setObjectName(nombre);
 }
 
-ClientDataSet::~ClientDataSet() = default;
+ClientDataSet::~ClientDataSet() { terminar_lectura(); }
 
 QString ClientDataSet::origen() const {
   if (!origen_.isEmpty()) return origen_;
@@ -108,9 +115,39 @@ void ClientDataSet::set_tabla_actualizacion(const QString& tabla, const QStringL
 
 void ClientDataSet::abrir() {
   if (!att_) throw DbError(QString("%1: no tiene conexión con la base de datos").arg(nombre_));
-  Transaction tra(*att_, true);
-  abrir(tra);
-  tra.commit();
+  // A sorted or filtered set shows its first rows only once every row is known.
+  if (!leer_a_pedido || registros_por_paquete <= 0 || !orden_.isEmpty() || filtro_) {
+    Transaction tra(*att_, true);
+    abrir(tra);
+    tra.commit();
+    return;
+  }
+  if (activo()) cerrar();
+  if (antes_leer) antes_leer(*this);
+  struct AlSalir {
+    ClientDataSet* ds;
+    ~AlSalir() {
+      if (ds->despues_leer) ds->despues_leer(*ds);
+    }
+  } al_salir{this};
+  lector_ = std::make_unique<Lector>(*att_, sql_);
+  try {
+    Statement& s = lector_->st;
+    if (!params_.isEmpty()) s.bind_todos(params_);
+    for (const auto& [n, v] : params_nombrados_) s.bind(n, v);
+    s.ejecutar();
+    preparar_campos(s);
+    estado_ = EstadoDataSet::Navegando;
+    filas_.clear();
+    if (cargar(s, registros_por_paquete)) terminar_lectura();
+  } catch (...) {
+    terminar_lectura();
+    throw;
+  }
+  reconstruir_vista();
+  emit estructura_cambiada();
+  if (despues_abrir) despues_abrir(*this);
+  if (despues_desplazar) despues_desplazar(*this);
 }
 
 void ClientDataSet::abrir(Transaction& tra) {
@@ -128,6 +165,7 @@ void ClientDataSet::abrir(Transaction& tra) {
   s.ejecutar();
   preparar_campos(s);
   estado_ = EstadoDataSet::Navegando;
+  filas_.clear();
   cargar(s);
   reconstruir_vista();
   emit estructura_cambiada();
@@ -163,9 +201,9 @@ void ClientDataSet::preparar_campos(const Statement& s) {
   campos_ = std::move(nuevos);
 }
 
-void ClientDataSet::cargar(Statement& s) {
-  filas_.clear();
-  while (s.next()) {
+bool ClientDataSet::cargar(Statement& s, int maximo) {
+  for (int n = 0; maximo < 0 || n < maximo; ++n) {
+    if (!s.next()) return true;
     Fila f;
     f.valores = s.fila();
     for (size_t k = 0; k < calculados_.size(); ++k) f.valores << QVariant();
@@ -173,9 +211,79 @@ void ClientDataSet::cargar(Statement& s) {
     filas_.push_back(std::move(f));
     if (!calculados_.empty()) calcular(int(filas_.size()) - 1);
   }
+  return false;
+}
+
+void ClientDataSet::terminar_lectura() {
+  if (!lector_) return;
+  // A read-only transaction: ending it either way frees the same; a lost connection must not keep it alive here.
+  auto lector = std::move(lector_);
+  try {
+    lector->st.cerrar();
+    lector->tra.commit();
+  } catch (...) {
+  }
+}
+
+bool ClientDataSet::leer_paquete(int maximo) {
+  if (!lector_) return false;
+  if (antes_leer) antes_leer(*this);
+  struct AlSalir {
+    ClientDataSet* ds;
+    ~AlSalir() {
+      if (ds->despues_leer) ds->despues_leer(*ds);
+    }
+  } al_salir{this};
+  const int desde = int(filas_.size());
+  try {
+    if (cargar(lector_->st, maximo)) terminar_lectura();
+  } catch (...) {
+    // What was read stays; the rest can no longer be read.
+    terminar_lectura();
+    filas_.resize(desde);
+    throw;
+  }
+  std::vector<int> nuevas;
+  for (int i = desde; i < int(filas_.size()); ++i)
+    if (pasa_filtro(i)) nuevas.push_back(i);
+  if (nuevas.empty()) return false;
+  const int primera = int(vista_.size());
+  emit filas_por_agregar(primera, primera + int(nuevas.size()) - 1);
+  vista_.insert(vista_.end(), nuevas.begin(), nuevas.end());
+  if (cursor_ < 0) {
+    cursor_ = 0;
+    bof_ = true;
+    eof_ = false;
+  }
+  emit filas_agregadas();
+  return true;
+}
+
+bool ClientDataSet::mas_filas() {
+  while (lector_)
+    if (leer_paquete(registros_por_paquete)) return true;
+  return false;
+}
+
+void ClientDataSet::leer_todo() { leer_paquete(-1); }
+
+void ClientDataSet::completar() const {
+  if (lector_) const_cast<ClientDataSet*>(this)->leer_todo();
+}
+
+bool ClientDataSet::leer_hasta(int visible) {
+  while (visible >= int(vista_.size()) && mas_filas()) {
+  }
+  return visible < int(vista_.size());
+}
+
+int ClientDataSet::registros() const {
+  completar();
+  return int(vista_.size());
 }
 
 void ClientDataSet::cerrar() {
+  terminar_lectura();
   if (!activo()) return;
   filas_.clear();
   vista_.clear();
@@ -189,7 +297,10 @@ void ClientDataSet::cerrar() {
 void ClientDataSet::refrescar() {
   int pos = cursor_;
   abrir();
-  if (pos >= 0 && !vista_.empty()) mover(std::min(pos, registros() - 1));
+  if (pos >= 0 && !vista_.empty()) {
+    leer_hasta(pos);
+    mover(std::min(pos, int(vista_.size()) - 1));
+  }
 }
 
 uint64_t ClientDataSet::ejecutar_sql() {
@@ -212,6 +323,7 @@ void ClientDataSet::definir_campo(const Campo& c) {
 }
 
 void ClientDataSet::crear() {
+  terminar_lectura();
   filas_.clear();
   estado_ = EstadoDataSet::Navegando;
   reconstruir_vista();
@@ -305,14 +417,16 @@ void ClientDataSet::exigir_fila() const {
 void ClientDataSet::mover(int pos) {
   exigir_activo();
   if (editando()) grabar();
+  leer_hasta(pos);
   int anterior = cursor_;
+  const int n = int(vista_.size());
   if (vista_.empty()) {
     cursor_ = -1;
     eof_ = bof_ = true;
   } else {
     bof_ = pos < 0;
-    eof_ = pos >= registros();
-    cursor_ = std::clamp(pos, 0, registros() - 1);
+    eof_ = pos >= n;
+    cursor_ = std::clamp(pos, 0, n - 1);
   }
   if (cursor_ != anterior) {
     emit posicion_cambiada(cursor_);
@@ -327,7 +441,8 @@ void ClientDataSet::primero() {
 }
 
 void ClientDataSet::ultimo() {
-  mover(registros() - 1);
+  completar();
+  mover(int(vista_.size()) - 1);
   eof_ = true;
   bof_ = vista_.empty();
 }
@@ -348,7 +463,8 @@ bool ClientDataSet::localizar(const QStringList& campos, const QVariantList& val
     if (i < 0) return false;
     idx.push_back(i);
   }
-  for (int p = 0; p < registros(); ++p) {
+  // Rows not read yet are read a packet at a time until the row turns up.
+  for (int p = 0; leer_hasta(p); ++p) {
     const Fila& f = filas_[vista_[p]];
     bool ok = true;
     for (size_t k = 0; k < idx.size() && ok; ++k) ok = iguales(f.valores[idx[k]], valores.value(int(k)));
@@ -494,6 +610,7 @@ void ClientDataSet::reportar(std::function<void(ClientDataSet&, const std::excep
 
 void ClientDataSet::insertar() {
   exigir_activo();
+  completar();
   if (editando()) grabar();
   Fila f;
   for (const auto& c : campos_) f.valores << QVariant(QMetaType(c.tipo));
@@ -515,6 +632,7 @@ void ClientDataSet::insertar() {
 
 void ClientDataSet::agregar() {
   exigir_activo();
+  completar();
   if (editando()) grabar();
   cursor_ = registros();
   insertar();
@@ -523,6 +641,7 @@ void ClientDataSet::agregar() {
 void ClientDataSet::editar() {
   exigir_fila();
   if (editando()) return;
+  completar();
   fila_editada_ = vista_[cursor_];
   respaldo_ = filas_[fila_editada_];
   estado_ = EstadoDataSet::Editando;
@@ -584,6 +703,7 @@ void ClientDataSet::cancelar() {
 
 void ClientDataSet::borrar() {
   exigir_fila();
+  completar();
   try {
     if (antes_borrar) antes_borrar(*this);
   } catch (const Abortar&) {
@@ -634,6 +754,7 @@ int ClientDataSet::aplicar_cambios() {
 }
 
 void ClientDataSet::aplicar_cambios(Transaction& tra) {
+  completar();
   if (editando()) grabar();
   if (tabla_.isEmpty()) throw DbError(QString("%1: no tiene tabla de actualización").arg(nombre_));
   for (int i = 0; i < int(filas_.size()); ++i) {
@@ -738,6 +859,7 @@ void ClientDataSet::descartar_cambios() {
 // --- filter, order, aggregates -------------------------------------------------------------------------------
 void ClientDataSet::set_filtro(std::function<bool(const Registro&)> filtro) {
   if (editando()) grabar();
+  completar();
   filtro_ = std::move(filtro);
   if (activo()) {
     reconstruir_vista();
@@ -754,6 +876,7 @@ void ClientDataSet::set_filtro_igual(const QString& campo, const QVariant& valor
 void ClientDataSet::quitar_filtro() { set_filtro(nullptr); }
 
 void ClientDataSet::set_orden(const QStringList& campos) {
+  completar();
   orden_ = campos;
   if (activo()) {
     reconstruir_vista(fila_actual());
@@ -762,6 +885,7 @@ void ClientDataSet::set_orden(const QStringList& campos) {
 }
 
 Decimal ClientDataSet::suma(const QString& campo) const {
+  completar();
   int i = indice_campo(campo);
   Decimal s;
   if (i < 0) return s;
@@ -779,6 +903,7 @@ Decimal ClientDataSet::suma(const QString& campo) const {
 }
 
 int ClientDataSet::cuenta(const QString& campo) const {
+  completar();
   int i = indice_campo(campo);
   if (i < 0) return 0;
   return int(std::count_if(vista_.begin(), vista_.end(), [&](int f) { return !filas_[f].valores[i].isNull(); }));

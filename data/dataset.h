@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "data/decimal.h"
@@ -77,11 +78,19 @@ class ClientDataSet : public QObject {
   void set_origen(const QString& origen) { origen_ = origen; }
   QString origen() const;
   int registros_por_paquete = 1000;
+  // abrir() reads one packet and keeps the select and its read-only transaction open for the next ones, which the
+  // grid asks for as the user scrolls. Every operation that needs the whole set reads the rest first. Only for
+  // windows whose grids may show a partial set (the invoice search over a year of invoices).
+  bool leer_a_pedido = false;
 
   // --- open and close ------------------------------------------------------------------------------------
-  void abrir();                  // runs the select and loads every row
-  void abrir(Transaction& tra);  // the same inside the caller's transaction
-  void cerrar();
+  void abrir();                  // runs the select and loads every row (the first packet when read on demand)
+  void abrir(Transaction& tra);  // the same inside the caller's transaction, always every row
+  void cerrar();                 // ends a select still open, and its transaction
+  // Reads the next packet of an open select; false when no row was left. todo_leido(): nothing left to read.
+  bool mas_filas();
+  void leer_todo();
+  bool todo_leido() const { return !lector_; }
   void refrescar();  // reopen keeping the cursor on the same position where possible
   bool activo() const { return estado_ != EstadoDataSet::Inactivo; }
   uint64_t ejecutar_sql();  // runs sql() as a command (update, delete, execute procedure)
@@ -100,7 +109,8 @@ class ClientDataSet : public QObject {
   QStringList nombres_campos() const;
 
   // --- navigation over the visible rows (filter applied, deleted hidden) -----------------------------------
-  int registros() const { return int(vista_.size()); }
+  int registros() const;                                       // reads the rest of the set first
+  int registros_leidos() const { return int(vista_.size()); }  // what the grid shows so far
   bool vacio() const { return vista_.empty(); }
   int posicion() const { return cursor_; }  // 0-based, -1 when empty
   void primero();
@@ -184,6 +194,9 @@ class ClientDataSet : public QObject {
   void estructura_cambiada();  // opened, closed, fields or rows reordered
   void fila_cambiada(int visible);
   void posicion_cambiada(int visible);
+  // A packet read on demand: visible rows primera..ultima are about to be added at the end, then were added.
+  void filas_por_agregar(int primera, int ultima);
+  void filas_agregadas();
 
  private:
   enum class Cambio { Ninguno, Insertada, Modificada, Borrada };
@@ -193,7 +206,12 @@ class ClientDataSet : public QObject {
     Cambio cambio = Cambio::Ninguno;
   };
 
-  void cargar(Statement& s);
+  struct Lector;
+  bool cargar(Statement& s, int maximo = -1);  // appends up to maximo rows (-1: all); true at the end of the set
+  void terminar_lectura();
+  bool leer_paquete(int maximo);
+  void completar() const;  // the whole set, for operations that need it
+  bool leer_hasta(int visible);
   void preparar_campos(const Statement& s);
   void reconstruir_vista(int fila_preferida = -1);
   void mover(int pos);
@@ -228,6 +246,7 @@ class ClientDataSet : public QObject {
   bool calculando_ = false;
   std::function<bool(const Registro&)> filtro_;
   QStringList orden_;
+  std::unique_ptr<Lector> lector_;  // the select still open while read on demand
 };
 
 // A field's value shown as text: dates "yyyy/MM/dd", decimals with their places.

@@ -12,6 +12,17 @@ DataSetModel::DataSetModel(ClientDataSet* ds, QObject* parent) : QAbstractTableM
   connect(ds_, &ClientDataSet::fila_cambiada, this, [this](int fila) {
     if (fila >= 0 && fila < rowCount()) emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
   });
+  connect(ds_, &ClientDataSet::filas_por_agregar, this,
+          [this](int primera, int ultima) { beginInsertRows({}, primera, ultima); });
+  connect(ds_, &ClientDataSet::filas_agregadas, this, [this] { endInsertRows(); });
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && ds_->activo() && !ds_->todo_leido();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+  if (canFetchMore(parent)) ds_->mas_filas();
 }
 
 void DataSetModel::recalcular_columnas() {
@@ -33,7 +44,7 @@ void DataSetModel::set_columnas(const QStringList& campos) {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !ds_->activo() ? 0 : ds_->registros();
+  return parent.isValid() || !ds_->activo() ? 0 : ds_->registros_leidos();
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columnas_.size()); }

@@ -21,6 +21,9 @@ class DataSetModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  // A set read on demand grows by a packet when the view scrolls to its end.
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   // Column of a field among the visible ones, -1 when hidden or absent.
   int columna(const QString& campo) const;
   QString campo_de_columna(int columna) const;

@@ -28,6 +28,12 @@ namespace kv {
 
 namespace {
 
+// The rest of a set read on demand, before an operation on every row of the grid.
+void leer_todo(QAbstractItemModel* modelo) {
+  if (auto* m = qobject_cast<ModeloGrilla*>(modelo))
+    if (m->dataset()->activo() && !m->dataset()->todo_leido()) proteger([m] { m->dataset()->leer_todo(); });
+}
+
 bool es_numero(const QVariant& v) {
   int t = v.typeId();
   return t == qMetaTypeId<Decimal>() || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Short ||
@@ -84,9 +90,14 @@ Qt::ItemFlags ModeloGrilla::flags(const QModelIndex& index) const {
   return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
 }
 
+void ModeloGrilla::fetchMore(const QModelIndex& parent) {
+  proteger([&] { QIdentityProxyModel::fetchMore(parent); });
+}
+
 FiltroGrilla::FiltroGrilla(QObject* parent) : QSortFilterProxyModel(parent) {}
 
 void FiltroGrilla::set_filtro_columna(int columna, const QString& texto) {
+  if (!texto.isEmpty()) leer_todo(sourceModel());
   if (texto.isEmpty())
     filtros_.remove(columna);
   else
@@ -101,6 +112,11 @@ void FiltroGrilla::quitar_filtros() {
 }
 
 bool FiltroGrilla::filtrando() const { return !filtros_.isEmpty(); }
+
+void FiltroGrilla::sort(int columna, Qt::SortOrder orden) {
+  if (columna >= 0) leer_todo(sourceModel());
+  QSortFilterProxyModel::sort(columna, orden);
+}
 
 QVariant FiltroGrilla::data(const QModelIndex& index, int role) const {
   if (role == Qt::BackgroundRole && index.isValid()) {
@@ -207,7 +223,7 @@ void Grilla::seguir_cursor() {
   if (!i.isValid()) return;
   int fila = filtro_->mapToSource(i).row();
   ClientDataSet* ds = dataset();
-  if (ds->activo() && fila >= 0 && fila < ds->registros() && ds->posicion() != fila) ds->ir_a(fila);
+  if (ds->activo() && fila >= 0 && fila < ds->registros_leidos() && ds->posicion() != fila) ds->ir_a(fila);
 }
 
 void Grilla::reponer_cursor() {
@@ -296,6 +312,7 @@ TablaGrilla Grilla::tabla(bool solo_seleccion) const {
     if (vista.empty() && currentIndex().isValid()) vista.push_back(currentIndex().row());
     std::sort(vista.begin(), vista.end());
   } else {
+    leer_todo(modelo_);
     for (int r = 0; r < filtro_->rowCount(); ++r) vista.push_back(r);
   }
   for (int r : vista) {
@@ -337,6 +354,11 @@ void Grilla::Copiar1Click() {
 
 void Grilla::Seleccionartodo1Click() {
   if (permite_seleccionar_todo) selectAll();
+}
+
+void Grilla::selectAll() {
+  leer_todo(modelo_);
+  QTableView::selectAll();
 }
 
 void Grilla::Imprimir1Click() {

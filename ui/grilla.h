@@ -46,6 +46,8 @@ class ModeloGrilla : public QIdentityProxyModel {
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The next packet of a set read on demand; a failure is reported, the rows read stay.
+  void fetchMore(const QModelIndex& parent) override;
 
   // Text colour of a dataset row (the dataset's visible row index); invalid = default.
   std::function<QColor(int fila)> color_fila;
@@ -58,12 +60,14 @@ class ModeloGrilla : public QIdentityProxyModel {
   DataSetModel* base_;
 };
 
-// Sorting by column titles and the filter row's per-column texts; odd rows (first, third...) drawn silver.
+// Sorting by column titles and the filter row's per-column texts; odd rows (first, third...) drawn silver. Both
+// work on the whole set: a set read on demand is read to its end first.
 class FiltroGrilla : public QSortFilterProxyModel {
   Q_OBJECT
  public:
   explicit FiltroGrilla(QObject* parent = nullptr);
   void set_filtro_columna(int columna, const QString& texto);
+  void sort(int columna, Qt::SortOrder orden = Qt::AscendingOrder) override;
   void quitar_filtros();
   bool filtrando() const;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -104,7 +108,8 @@ class Grilla : public QTableView {
   QWidget* fila_filtros() const { return fila_filtros_; }
   QLineEdit* editor_filtro(const QString& campo) const;
 
-  // The grid as shown: every row, or only the selected ones (the current row when nothing is selected).
+  // The grid as shown: every row (a set read on demand is read to its end), or only the selected ones (the
+  // current row when nothing is selected).
   TablaGrilla tabla(bool solo_seleccion) const;
   // Dataset rows of the selection, in grid order.
   std::vector<int> filas_seleccionadas() const;
@@ -119,6 +124,9 @@ class Grilla : public QTableView {
   void Seleccionartodo1Click();
   void Imprimir1Click();
   void Guardarseleccin1Click();
+
+  // Ctrl+A and "Seleccionar todo" take every row, those of a set read on demand not read yet too.
+  void selectAll() override;
 
   // Today, replaceable by tests (the date printed after "Impreso: ").
   std::function<QDate()> hoy = [] { return QDate::currentDate(); };
