@@ -37,13 +37,18 @@ struct Linea {
 }  // namespace
 
 QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia) {
-  kv::Attachment& db = *e.db;
+  // Every look-up in one read-only transaction: two dozen queries, each otherwise its own transaction.
+  kv::Transaction db(*e.db, true);
   const ValoresPrincipal& cia = fdm->principal();
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QString folio = sin_ceros(numero);
   const QVariantList id{e.id_factura};
   auto uno = [&](const QString& sql, const QVariantList& p) { return txt(kv::valor_unico(db, sql, p)); };
-  auto suma = [&](const QString& sql) { return kv::decimal_de(kv::valor_unico(db, sql, id)); };
+  const auto factura = kv::filas(db,
+                                 "SELECT IIF(F.FACT_CONTADO = 'S', 1, 2), F.FACT_ORDENCLI, M.TIMO_CODISO FROM FACTURAS "
+                                 "F LEFT JOIN TIPOS_MONEDA M ON M.TIMO_COD = F.FACT_MONEDA WHERE F.FACT_ID = ?",
+                                 id);
+  auto fa = [&](int i) { return factura.empty() ? QString() : txt(factura[0][i]); };
 
   const auto r = kv::filas(db,
                            "SELECT IIF(TIID_NATUR = 'N', '2', '1'), TIID_CODIGO, IIF(TERC_REGIMEN = '05', '48', '49'), "
@@ -70,49 +75,59 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
   const QString dv = v.texto("DV"), dvdian = c(16);
   const QString digito = !dvdian.isEmpty() && dvdian != dv ? dvdian : dv;
 
-  // The VAT groups.
-  auto columnas = [&](const QString& sql, const QVariantList& p, Decimal& base, Decimal* iva) {
-    for (const auto& f : kv::filas(db, sql, p)) {
-      const QString codigo = txt(f[0]);
-      if (codigo.isEmpty()) continue;
-      base += v.dec("SUMA" + codigo);
-      if (iva) *iva += v.dec("IVA" + codigo);
-    }
-  };
-  const QString muestras =
-      "SELECT CAST(SUM((FADE_CANT * FADE_PRUNIT) * COALESCE(F.FACT_FACTOR, 1)) AS NUMERIC(18,2)), "
-      "CAST(SUM(FADE_IVAMONTO * COALESCE(F.FACT_FACTOR, 1)) AS NUMERIC(18,2)) FROM FACTURAS_DETALLE FD, FACTURAS F "
-      "WHERE FD.FACT_ID = F.FACT_ID AND F.FACT_ID = ? AND (FADE_CANT <> 0) AND (FADE_DTOPORC = 100)";
-  Decimal base0;
-  columnas("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = 0 AND TAIV_COD <> 0 AND TAIV_EXCLUIDO = 'N'", {}, base0,
-           nullptr);
-  if (!uno("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_COD = 0 AND TAIV_EXCLUIDO = 'N'", {}).isEmpty())
-    base0 += v.dec("SUMAEX");
+  // The VAT groups: every code of a rate adds its print-row columns SUMA<code> and IVA<code>.
   struct Grupo {
     Decimal base, iva;
   };
-  auto grupo = [&](int porcentaje) {
-    Grupo g;
-    columnas("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje}, g.base, &g.iva);
-    const auto sin = kv::filas(db, muestras + " AND (FADE_IVAPORC = ?) AND F.FACT_IVAINC = 'N'", {e.id_factura, porcentaje});
-    if (!sin.empty()) g.base += kv::decimal_de(sin[0][0]);
-    const auto con = kv::filas(db, muestras + " AND (FADE_IVAPORC = ?) AND F.FACT_IVAINC = 'S'", {e.id_factura, porcentaje});
-    if (!con.empty()) g.base += kv::decimal_de(con[0][0]) - kv::decimal_de(con[0][1]);
-    return g;
-  };
-  const Grupo g19 = grupo(19), g5 = grupo(5);
-  // Every 16 % code counts, as the 19 % and 5 % codes do.
-  Grupo g16;
-  columnas("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = 16", {}, g16.base, &g16.iva);
-
+  Decimal base0;
+  Grupo g19, g5, g16;  // every 16 % code counts, as the 19 % and 5 % codes do
+  for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
+    const QString codigo = txt(f[0]);
+    if (codigo.isEmpty()) continue;
+    const Decimal porcentaje = kv::decimal_de(f[1]);
+    const bool excluido = txt(f[2]) != "N";
+    if (codigo == "0") {
+      if (!excluido) base0 += v.dec("SUMAEX");
+    } else if (porcentaje.esCero()) {
+      if (!excluido) base0 += v.dec("SUMA" + codigo);
+    }
+    Grupo* g = porcentaje == Decimal(19)   ? &g19
+               : porcentaje == Decimal(5)  ? &g5
+               : porcentaje == Decimal(16) ? &g16
+                                           : nullptr;
+    if (!g) continue;
+    g->base += v.dec("SUMA" + codigo);
+    g->iva += v.dec("IVA" + codigo);
+  }
+  // Commercial samples (a 100 % line discount) at full price, by VAT rate and whether prices include VAT;
+  // each sum rounded to cents as the database rounds it.
+  const auto centavos = [](const QVariant& x) { return kv::decimal_de(x).redondeado(2, Redondeo::MitadArriba); };
+  Decimal muestras;
+  for (const auto& f : kv::filas(db,
+                                 "SELECT FD.FADE_IVAPORC, F.FACT_IVAINC, SUM((FD.FADE_CANT * FD.FADE_PRUNIT) * "
+                                 "COALESCE(F.FACT_FACTOR, 1)), SUM(FD.FADE_IVAMONTO * COALESCE(F.FACT_FACTOR, 1)) "
+                                 "FROM FACTURAS_DETALLE FD JOIN FACTURAS F ON F.FACT_ID = FD.FACT_ID WHERE "
+                                 "F.FACT_ID = ? AND FD.FADE_CANT <> 0 AND FD.FADE_DTOPORC = 100 GROUP BY 1, 2",
+                                 id)) {
+    muestras += kv::decimal_de(f[2]);
+    const Decimal porcentaje = kv::decimal_de(f[0]);
+    Grupo* g = porcentaje == Decimal(19) ? &g19 : porcentaje == Decimal(5) ? &g5 : nullptr;
+    if (!g) continue;
+    g->base += centavos(f[2]);
+    if (txt(f[1]) == "S") g->base -= centavos(f[3]);
+  }
+  // The taxed base: the net of the lines of a rate that is not excluded, of the lines with national
+  // consumption tax, and the samples.
+  const auto netos = kv::filas(db,
+                               QString("SELECT CAST(SUM(IIF(TA.TAIV_EXCLUIDO = 'N', %1, 0)) AS NUMERIC(18,2)), "
+                                       "CAST(SUM(IIF(F.FADE_CANT <> 0 AND F.FADE_INALCM <> 0, %1, 0)) AS "
+                                       "NUMERIC(18,2)) FROM FACTURAS_DETALLE F LEFT JOIN TARIFA_IVA TA ON "
+                                       "TA.TAIV_COD = F.FADE_TIVA WHERE F.FACT_ID = ?")
+                                   .arg(kNetoLinea),
+                               id);
   const Decimal base_impuesto =
-      suma(QString("SELECT CAST(SUM(%1) AS NUMERIC(18,2)) FROM FACTURAS_DETALLE F, TARIFA_IVA WHERE F.FADE_TIVA = "
-                   "TAIV_COD AND TAIV_EXCLUIDO = 'N' AND F.FACT_ID = ?")
-               .arg(kNetoLinea)) +
-      suma(QString("SELECT CAST(SUM(%1) AS NUMERIC(18,2)) FROM FACTURAS_DETALLE FD, FACTURAS F WHERE FD.FACT_ID = "
-                   "F.FACT_ID AND F.FACT_ID = ? AND (FADE_CANT <> 0) AND (FADE_INALCM <> 0)")
-               .arg(kNetoLinea)) +
-      suma(muestras);
+      (netos.empty() ? Decimal() : kv::decimal_de(netos[0][0]) + kv::decimal_de(netos[0][1])) +
+      muestras.redondeado(2, Redondeo::MitadArriba);
 
   const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), extra = v.dec("EXTRA"),
                 totalfac = v.dec("TOTALFAC"), consumo = v.dec("TOTCONSUMO"), bolsa = v.dec("TOTIMPBOLSA"),
@@ -128,8 +143,10 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
     if (!s.empty() && !txt(s[0][0]).isEmpty()) dir_sucursal = txt(s[0][0]);
     if (!s.empty() && !txt(s[0][1]).isEmpty()) tel_sucursal = txt(s[0][1]);
   }
-  const QString texto_pago = uno("SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 1", {});
-  const QString texto_cia = uno("SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2", {});
+  // The payment text (1) and the company's text (2) the provider prints.
+  QString texto_pago, texto_cia;
+  for (const auto& f : kv::filas(db, "SELECT OBFE_ID, OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID IN (1, 2)"))
+    (f[0].toInt() == 1 ? texto_pago : texto_cia) = txt(f[1]);
   const QString obs = v.crudo("OBS").trimmed();
 
   DocumentoXml d("Factura", "http://www.w3.org/2001/XMLSchema-instance");
@@ -178,11 +195,10 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
   el("fecha", contingencia ? ahora.date().toString("yyyy-MM-dd") : v.fecha("FECHA"));
   el("hora", contingencia ? ahora.time().toString("HH:mm:ss") : v.hora());
   el("xslt", "2");
-  QString moneda = uno(
-      "SELECT M.TIMO_CODISO FROM FACTURAS F, TIPOS_MONEDA M WHERE F.FACT_ID = ? AND F.FACT_MONEDA = M.TIMO_COD", id);
+  const QString moneda = fa(2);
   el("moneda", moneda.isEmpty() ? "COP" : moneda);
   el("subtotal", fijo(subtotal - consumo - bolsa - impba));
-  el("metodopago", uno("SELECT IIF(FACT_CONTADO = 'S', 1, 2) FROM FACTURAS WHERE FACT_ID = ?", id));
+  el("metodopago", fa(0));
   el("mediopago", uno("SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   el("fechavencimiento", v.fecha("VENCE"));
   el("terminospago", v.texto("DIASVENCE"));
@@ -219,8 +235,7 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
     const QVariant f = v.valor(columna);
     if (!f.isNull()) el(nombre, f.toDate().toString("yyyy/MM/dd"));
   }
-  const QString orden = uno("SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", id);
-  if (!orden.isEmpty()) el("ordenCompra", orden);
+  if (!fa(1).isEmpty()) el("ordenCompra", fa(1));
 
   // Detalle: what the print rows do not carry, for all lines at once.
   QHash<int, Linea> detalle;
@@ -266,7 +281,7 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
     e2("descripcion", descripcion);
     e2("identificacionproductos", v.texto("ARTICULO", i));
     e2("importe", fijo(subtotit));
-    e2("baseimpuestos", x.excluido ? "0.00"
+    e2("baseimpuestos", x.excluido                              ? "0.00"
                         : v.dec("DTOITPORC", i) == Decimal(100) ? fijo(prsiniva * cant)
                                                                 : fijo(subtotit));
     e2("impuestolinea", fijo(v.dec("IVAITMONTO", i)));
@@ -288,8 +303,7 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
     };
     if (!cons.esCero()) por_unidad(fijo(cant), dividido(cons, cant), cons, "02");
     if (!bol.esCero()) por_unidad(fijo(cant), dividido(bol, cant), bol, "22");
-    if (con_bebidas && !ba.esCero())
-      por_unidad(fijo(v.dec("ITIMPBAC", i)), fijo(v.dec("ITIMPBAU", i)), ba, "34");
+    if (con_bebidas && !ba.esCero()) por_unidad(fijo(v.dec("ITIMPBAC", i)), fijo(v.dec("ITIMPBAU", i)), ba, "34");
     if (!up.esCero()) {
       e2("baseimpuestos2", fijo(subtotit));
       e2("impuestolinea2", fijo(up));
@@ -419,8 +433,8 @@ QString miembro(const Json& j, const char* nombre) {
       if (it->is_number()) return QString::fromStdString(it->dump());
       if (it->is_array()) {
         QStringList partes;
-        for (const auto& x : *it) partes << (x.is_string() ? QString::fromStdString(x.get<std::string>())
-                                                            : QString::fromStdString(x.dump()));
+        for (const auto& x : *it)
+          partes << (x.is_string() ? QString::fromStdString(x.get<std::string>()) : QString::fromStdString(x.dump()));
         return partes.join("\n");
       }
     }
@@ -472,9 +486,9 @@ void RutaFactura1::guardar_respuesta(const QString& clase, const kv::net::Respue
 }
 
 kv::net::Respuesta RutaFactura1::enviar(const QString& camino, const Json& cuerpo) {
-  return intercambiar(e_, ClienteFe::Principal, url_factura1(e_, camino), QByteArray::fromStdString(cuerpo.dump()),
-                      {{"Content-Type", "application/json;charset=utf-8"},
-                       {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}});
+  return intercambiar(
+      e_, ClienteFe::Principal, url_factura1(e_, camino), QByteArray::fromStdString(cuerpo.dump()),
+      {{"Content-Type", "application/json;charset=utf-8"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}});
 }
 
 void RutaFactura1::correr() {
@@ -485,7 +499,8 @@ void RutaFactura1::correr() {
   numero_ = v.texto("NUMERO");
   folio_ = sin_ceros(numero_);
   const QString ruta = archivo(pref_ + folio_ + ".XML");
-  if (ruta.isEmpty()) return avisar(e_, nombre_factura(e_) + " no se envió: el prefijo no sirve como nombre de archivo.");
+  if (ruta.isEmpty())
+    return avisar(e_, nombre_factura(e_) + " no se envió: el prefijo no sirve como nombre de archivo.");
   const QByteArray documento = documento_factura1(e_, v, e_.proveedor.contingencia);
   {
     QFile f(ruta);
@@ -495,8 +510,9 @@ void RutaFactura1::correr() {
   if (e_.proveedor.url_fe.isEmpty()) return;
   const QUrl destino(url_factura1(e_, "/authV2"));
   if (destino.scheme().compare("https", Qt::CaseInsensitive) != 0 || destino.host().isEmpty())
-    return avisar(e_, nombre_factura(e_) + " no se envió: la dirección del proveedor FACTURA1 debe empezar por "
-                                           "https://. Corríjala en la autorización de numeración.");
+    return avisar(e_, nombre_factura(e_) +
+                          " no se envió: la dirección del proveedor FACTURA1 debe empezar por "
+                          "https://. Corríjala en la autorización de numeración.");
   e_.log_fe = "\\Facturacion\\" + kv::net::nombre_seguro("LOGREST" + pref_ + ".TXT");
 
   // The log-in: its body and its answer never reach the log.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QUrl>
 
 #include "data/dm.h"
@@ -28,7 +29,7 @@ QString fecha_de(const QVariant& v) { return v.isNull() ? QString() : v.toDate()
 struct Grupo {
   Decimal base, iva;
 };
-Grupo grupo_iva(kv::Attachment& db, const FilasFactura& v, int porcentaje) {
+Grupo grupo_iva(kv::Transaction& db, const FilasFactura& v, int porcentaje) {
   Grupo g;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
     const QString codigo = txt(f[0]);
@@ -123,7 +124,8 @@ QString archivo_facturatech(const Envio& e, const QString& prefijo, const QStrin
 }
 
 QByteArray documento_facturatech(Envio& e, const FilasFactura& v) {
-  kv::Attachment& db = *e.db;
+  // Every look-up in one read-only transaction.
+  kv::Transaction db(*e.db, true);
   const ValoresPrincipal& cia = fdm->principal();
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QVariantList id{e.id_factura};
@@ -423,7 +425,14 @@ QByteArray documento_facturatech(Envio& e, const FilasFactura& v) {
     elemento(mep, "MEP_3", v.fecha("VENCE"));
   }
 
-  // ITE
+  // ITE; the lines sold for a mandator, all at once.
+  QHash<int, QStringList> mandantes;
+  for (const auto& f : kv::filas(db,
+                                 "SELECT FD.FADE_ITEM, FD.FADE_MANDANTE, TI.TIID_COD, T.TERC_DV FROM "
+                                 "FACTURAS_DETALLE FD, TERCEROS T, TIPO_ID TI WHERE TI.TIID_COD = T.TERC_TIPOID AND "
+                                 "T.TERC_NIT = FD.FADE_MANDANTE AND FD.FACT_ID = ?",
+                                 id))
+    if (!txt(f[1]).isEmpty()) mandantes.insert(f[0].toInt(), {txt(f[1]), txt(f[2]), txt(f[3])});
   int n = 0;
   for (const int i : lineas) {
     const Decimal cant = v.dec("CANT", i), subtotit = v.dec("SUBTOTIT", i), prsiniva = v.dec("PRSINIVA", i),
@@ -470,16 +479,12 @@ QByteArray documento_facturatech(Envio& e, const FilasFactura& v) {
       elemento(ide, "IDE_6", fijo(v.dec("DTOITPORC", i)));
       elemento(ide, "IDE_7", fijo(cant * prsiniva));
     }
-    const auto mandante = kv::filas(db,
-                                    "SELECT FD.FADE_MANDANTE, TI.TIID_COD, T.TERC_DV FROM FACTURAS_DETALLE FD, "
-                                    "TERCEROS T, TIPO_ID TI WHERE TI.TIID_COD = T.TERC_TIPOID AND T.TERC_NIT = "
-                                    "FD.FADE_MANDANTE AND FD.FACT_ID = ? AND FD.FADE_ITEM = ?",
-                                    {e.id_factura, v.valor("ITEM", i)});
-    if (!mandante.empty() && !txt(mandante[0][0]).isEmpty()) {
+    const auto m = mandantes.constFind(v.valor("ITEM", i).toInt());
+    if (m != mandantes.cend()) {
       auto cmi = bloque(ite, "CMI");
-      elemento(cmi, "CMI_1", txt(mandante[0][0]));
-      elemento(cmi, "CMI_2", txt(mandante[0][1]));
-      elemento(cmi, "CMI_3", txt(mandante[0][2]));
+      elemento(cmi, "CMI_1", m->at(0));
+      elemento(cmi, "CMI_2", m->at(1));
+      elemento(cmi, "CMI_3", m->at(2));
     }
     if (!(subtotit.esCero() && (!cons.esCero() || !bol.esCero())))
       tii_porcentual(ite, "01", ivait, subtotit, fijo(v.dec("IVAPORC", i)));
@@ -528,26 +533,25 @@ void ruta_facturatech(Envio& e) {
   const FilasFactura v(*e.db, e.id_factura);
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO");
   const QString ruta = archivo_facturatech(e, pref, numero);
-  if (ruta.isEmpty())
-    return avisar(e, nombre_factura(e) + " no se envió: el prefijo no sirve como nombre de archivo.");
+  if (ruta.isEmpty()) return avisar(e, nombre_factura(e) + " no se envió: el prefijo no sirve como nombre de archivo.");
   const QByteArray documento = documento_facturatech(e, v);
   {
     QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size() ||
-        !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size() || !f.flush())
       return avisar(e, nombre_factura(e) + " no se envió: no se pudo escribir el archivo " + ruta + ".");
   }
   if (e.proveedor.url_fe.isEmpty()) return;
   const QUrl url(e.proveedor.url_fe);
   if (url.scheme().compare("https", Qt::CaseInsensitive) != 0 || url.host().isEmpty())
-    return avisar(e, nombre_factura(e) + " no se envió: la dirección del proveedor FACTURATECH debe empezar por "
-                                         "https://. Corríjala en la autorización de numeración.");
+    return avisar(e, nombre_factura(e) +
+                         " no se envió: la dirección del proveedor FACTURATECH debe empezar por "
+                         "https://. Corríjala en la autorización de numeración.");
   const QString base64 = QString::fromLatin1(documento.toBase64());
 
   // 1. The upload.
   e.log_rest = "Enviar FACTURA " + pref + numero;
-  const kv::net::Respuesta subida = llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile",
-                                           {{"xmlBase64", base64}});
+  const kv::net::Respuesta subida =
+      llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile", {{"xmlBase64", base64}});
   if (subida.estado != 200 && subida.estado != 201) return rechazar(e, decodificado(texto_fallo(e, subida)));
   const QString error = valor_soap(subida.cuerpo, "error");
   if (!error.isEmpty()) return avisar(e, decodificado(error));
@@ -572,8 +576,7 @@ void ruta_facturatech(Envio& e) {
   e.log_rest = "Descarga CUFE FACTURA " + pref + numero;
   const kv::net::Respuesta r =
       llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile", {{"prefijo", pref}, {"folio", sin_ceros(numero)}});
-  if (r.estado != 200 && r.estado != 201)
-    return avisar(e, "Error consultando CUFE:" + decodificado(texto_fallo(e, r)));
+  if (r.estado != 200 && r.estado != 201) return avisar(e, "Error consultando CUFE:" + decodificado(texto_fallo(e, r)));
   const QString cufe = valor_soap(r.cuerpo, "resourceData").trimmed();
   if (cufe.isEmpty()) {
     const QString error_cufe = valor_soap(r.cuerpo, "error");

@@ -94,10 +94,9 @@ class SalidaPlana : public pugi::xml_writer {
 
 QByteArray DocumentoXml::texto() const {
   QByteArray b;
-  b.reserve(64 * 1024);
+  b.reserve(512 * 1024);  // a 200-line invoice takes about 170 KB: one allocation, no copies
   SalidaCrLf salida(b);
-  doc_.save(salida, "\t",
-            pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
+  doc_.save(salida, "\t", pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
             pugi::encoding_utf8);
   return b;
 }

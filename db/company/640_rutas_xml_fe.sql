@@ -25,3 +25,8 @@ END^
 SET TERM ; ^
 
 COMMIT;
+
+/* Third parties stored before the country code existed are Colombian. */
+UPDATE TERCEROS SET PAIS_ID = '169' WHERE PAIS_ID IS NULL;
+
+COMMIT;

@@ -48,9 +48,9 @@ TEST(XmlFe, FormasDeLosValores) {
     QString obtenido, esperado;
   };
   const std::vector<Caso> casos = {
-      {kv::fe::fijo(Decimal::fromRaw(1250)), "0.13"},     // halves away from zero
-      {kv::fe::fijo(Decimal::fromRaw(-1250)), "-0.13"},   //
-      {kv::fe::fijo(Decimal(7)), "7.00"},                 //
+      {kv::fe::fijo(Decimal::fromRaw(1250)), "0.13"},    // halves away from zero
+      {kv::fe::fijo(Decimal::fromRaw(-1250)), "-0.13"},  //
+      {kv::fe::fijo(Decimal(7)), "7.00"},                //
       {kv::fe::fijo(Decimal::fromRaw(123456), 3), "12.346"},
       {kv::fe::fijo(Decimal::fromRaw(5), 4), "0.0005"},
       {kv::fe::agrupado(Decimal::fromRaw(12345678905)), "1,234,567.89"},  // 1234567.8905 -> .89 (4 places)
@@ -67,12 +67,12 @@ TEST(XmlFe, FormasDeLosValores) {
 }
 
 TEST(XmlFe, SobreSoapBienFormadoYRespuestasPorNombre) {
-  const QByteArray s = kv::fe::sobre_soap("FtechAction.uploadInvoiceFile", "https://ws.ftech.co/v2/",
-                                          {{"username", "usu&rio"}, {"password", R"(p<a"s&s>)"}, {"xmlBase64", "QUJD"}});
-  EXPECT_EQ(s,
-            R"(<Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/"> <Body> <FtechAction.uploadInvoiceFile )"
-            R"(xmlns="urn:https://ws.ftech.co/v2/"> <username>usu&amp;rio</username> <password>p&lt;a"s&amp;s&gt;)"
-            R"(</password> <xmlBase64>QUJD</xmlBase64> </FtechAction.uploadInvoiceFile> </Body> </Envelope>)");
+  const QByteArray s =
+      kv::fe::sobre_soap("FtechAction.uploadInvoiceFile", "https://ws.ftech.co/v2/",
+                         {{"username", "usu&rio"}, {"password", R"(p<a"s&s>)"}, {"xmlBase64", "QUJD"}});
+  EXPECT_EQ(s, R"(<Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/"> <Body> <FtechAction.uploadInvoiceFile )"
+               R"(xmlns="urn:https://ws.ftech.co/v2/"> <username>usu&amp;rio</username> <password>p&lt;a"s&amp;s&gt;)"
+               R"(</password> <xmlBase64>QUJD</xmlBase64> </FtechAction.uploadInvoiceFile> </Body> </Envelope>)");
   EXPECT_EQ(xmllint(s), "");
 
   const QByteArray respuesta =
@@ -161,9 +161,7 @@ class RutasXml : public ::testing::Test {
     return x;
   }
   // A file of the installation, its folders matched whatever their case (the routes write one "facturacion").
-  QString ruta(const QString& relativa) const {
-    return kv::net::ruta_en_instalacion(e.inst.directorio(), relativa);
-  }
+  QString ruta(const QString& relativa) const { return kv::net::ruta_en_instalacion(e.inst.directorio(), relativa); }
   QString leer(const QString& relativa) const {
     QFile f(ruta(relativa));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -244,51 +242,60 @@ struct CasoBorde {
   bool debug = false;
 };
 const std::vector<CasoBorde> kCasosBorde = {
-      {"dos códigos de 16 % suman base e IVA",
-       {"UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 1",
-        "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (2, 16, 'IVA 16 B', 'N')",
-        "UPDATE FACTURAS_DETALLE SET FADE_TIVA = 2, FADE_IVAPORC = 16, FADE_IVAMONTO = 864 WHERE FACT_ID = 62 AND "
-        "FADE_ITEM = 2"},
-       {"<IMP_2>8400.00</IMP_2>\r\n\t\t\t<IMP_3>COP</IMP_3>\r\n\t\t\t<IMP_4>1434.00</IMP_4>\r\n\t\t\t<IMP_5>COP</IMP_5>"
-        "\r\n\t\t\t<IMP_6>16.00</IMP_6>"},
-       {"<baseimpuestos>8400.00</baseimpuestos>\r\n\t\t\t<tasa>16.00</tasa>\r\n\t\t\t<tipoImpuesto>01</tipoImpuesto>"
-        "\r\n\t\t\t<importe>1434.00</importe>"},
-       {"<IMP_6>19.00</IMP_6>"},
-       {"<tasa>19.00</tasa>\r\n\t\t\t<tipoImpuesto>"}},
-      {"cliente sin país: exportación",
-       {"UPDATE TERCEROS SET PAIS_ID = NULL WHERE TERC_NIT = '52987654'"},
-       {"<ENC_9>02</ENC_9>"},
-       {"<tipocomprobante>01</tipocomprobante>"},
-       {},
-       {}},
-      {"cantidad 0 con impuesto al consumo: divisor 0",
-       {"UPDATE FACTURAS_DETALLE SET FADE_CANT = 0 WHERE FACT_ID = 62 AND FADE_ITEM = 2"},
-       {"<IIM_9>0.00</IIM_9>", "<IMP_9>0.00</IMP_9>"},
-       {"<ValorporUnidad>0.00</ValorporUnidad>"},
-       {"<IIM_1>01</IIM_1>\r\n\t\t\t\t<IIM_2>0.00</IIM_2>"},  // no VAT of a line without base and with consumption
-       {}},
-      {"modo de pruebas", {}, {"<ENC_20>2</ENC_20>"}, {}, {"<ENC_20>1</ENC_20>"}, {}, true},
-      {"nombre del cliente en las observaciones",
-       {"UPDATE FACTURAS SET FACT_OBS = 'NOMBRE: JUAN PÉREZ CC: 123' WHERE FACT_ID = 62",
-        "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) VALUES "
-        "('FACTURACION', 'FACTURAS', 'ENVIAR NOMBRE DEL CLIENTE EN OBSERVACIONES EN FACTURA ELECTRONICA', 'SI') "
-        "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)"},
-       {"<ADQ_6> JUAN PÉREZ CC</ADQ_6>", "<ILA_1> JUAN PÉREZ CC</ILA_1>"},
-       {},
-       {"LA MONA"},
-       {}},
-      {"número ante la DIAN y su dígito",
-       {"UPDATE TERCEROS SET TERC_NITCONTA = '900777666', TERC_DVDIAN = '4' WHERE TERC_NIT = '52987654'"},
-       {"<ADQ_2>52987654</ADQ_2>"},
-       {"<nitreceptor>900777666</nitreceptor>", "<digitoverificacion>4</digitoverificacion>"},
-       {},
-       {}},
-      {"solo el valor adicional: ni descuentos ni cargos",
-       {"UPDATE FACTURAS SET FACT_ADICIONAL = 80, FACT_DTOMONTO = 0, FACT_EXTRA = 0 WHERE FACT_ID = 62"},
-       {},
-       {},
-       {"<DSC>"},
-       {"<Descuentos>", "<Cargos>", "<totalcargos>"}},
+    {"dos códigos de 16 % suman base e IVA",
+     {"UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 1",
+      "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (2, 16, 'IVA 16 B', 'N')",
+      "UPDATE FACTURAS_DETALLE SET FADE_TIVA = 2, FADE_IVAPORC = 16, FADE_IVAMONTO = 864 WHERE FACT_ID = 62 AND "
+      "FADE_ITEM = 2"},
+     {"<IMP_2>8400.00</IMP_2>\r\n\t\t\t<IMP_3>COP</IMP_3>\r\n\t\t\t<IMP_4>1434.00</IMP_4>\r\n\t\t\t<IMP_5>COP</IMP_5>"
+      "\r\n\t\t\t<IMP_6>16.00</IMP_6>"},
+     {"<baseimpuestos>8400.00</baseimpuestos>\r\n\t\t\t<tasa>16.00</tasa>\r\n\t\t\t<tipoImpuesto>01</tipoImpuesto>"
+      "\r\n\t\t\t<importe>1434.00</importe>"},
+     {"<IMP_6>19.00</IMP_6>"},
+     {"<tasa>19.00</tasa>\r\n\t\t\t<tipoImpuesto>"}},
+    {"cliente sin país: exportación",
+     {"UPDATE TERCEROS SET PAIS_ID = NULL WHERE TERC_NIT = '52987654'"},
+     {"<ENC_9>02</ENC_9>"},
+     {"<tipocomprobante>01</tipocomprobante>"},
+     {},
+     {}},
+    {"cantidad 0 con impuesto al consumo: divisor 0",
+     {"UPDATE FACTURAS_DETALLE SET FADE_CANT = 0 WHERE FACT_ID = 62 AND FADE_ITEM = 2"},
+     {"<IIM_9>0.00</IIM_9>", "<IMP_9>0.00</IMP_9>"},
+     {"<ValorporUnidad>0.00</ValorporUnidad>"},
+     {"<IIM_1>01</IIM_1>\r\n\t\t\t\t<IIM_2>0.00</IIM_2>"},  // no VAT of a line without base and with consumption
+     {}},
+    {"modo de pruebas", {}, {"<ENC_20>2</ENC_20>"}, {}, {"<ENC_20>1</ENC_20>"}, {}, true},
+    {"nombre del cliente en las observaciones",
+     {"UPDATE FACTURAS SET FACT_OBS = 'NOMBRE: JUAN PÉREZ CC: 123' WHERE FACT_ID = 62",
+      "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) VALUES "
+      "('FACTURACION', 'FACTURAS', 'ENVIAR NOMBRE DEL CLIENTE EN OBSERVACIONES EN FACTURA ELECTRONICA', 'SI') "
+      "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)"},
+     {"<ADQ_6> JUAN PÉREZ CC</ADQ_6>", "<ILA_1> JUAN PÉREZ CC</ILA_1>"},
+     {},
+     {"LA MONA"},
+     {}},
+    {"número ante la DIAN y su dígito",
+     {"UPDATE TERCEROS SET TERC_NITCONTA = '900777666', TERC_DVDIAN = '4' WHERE TERC_NIT = '52987654'"},
+     {"<ADQ_2>52987654</ADQ_2>"},
+     {"<nitreceptor>900777666</nitreceptor>", "<digitoverificacion>4</digitoverificacion>"},
+     {},
+     {}},
+    {"fila de texto: sin ITE y sin huecos en la numeración",
+     {"INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD) SELECT '.t1', 'NOTA DE TEXTO', "
+      "ARTI_UNIDAD, GRUP_COD FROM ARTICULO WHERE ARTI_COD = '2001'",
+      "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT) "
+      "VALUES (62, 0, '.t1', '01', 0, 0)"},
+     {"<ENC_15>2</ENC_15>", "<ITE_1>1</ITE_1>", "<ITE_1>2</ITE_1>"},
+     {},
+     {"<ITE_18>.t1</ITE_18>", "<ITE_1>3</ITE_1>"},
+     {}},
+    {"solo el valor adicional: ni descuentos ni cargos",
+     {"UPDATE FACTURAS SET FACT_ADICIONAL = 80, FACT_DTOMONTO = 0, FACT_EXTRA = 0 WHERE FACT_ID = 62"},
+     {},
+     {},
+     {"<DSC>"},
+     {"<Descuentos>", "<Cargos>", "<totalcargos>"}},
 };
 
 class BordesXml : public RutasXml, public ::testing::WithParamInterface<CasoBorde> {};
@@ -317,8 +324,7 @@ Servidor::Respuesta soap(int estado, std::vector<std::pair<const char*, const ch
       R"(<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
       R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)"
       R"(<SOAP-ENV:Body><ns1:Respuesta><return>)";
-  for (const auto& [n, v] : valores)
-    b += QByteArray("<") + n + " xsi:type=\"xsd:string\">" + v + "</" + n + ">";
+  for (const auto& [n, v] : valores) b += QByteArray("<") + n + " xsi:type=\"xsd:string\">" + v + "</" + n + ">";
   b += "</return></ns1:Respuesta></SOAP-ENV:Body></SOAP-ENV:Envelope>";
   return {.estado = estado, .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}}, .cuerpo = b};
 }
@@ -372,8 +378,8 @@ TEST_F(Facturatech, SubeConsultaGuardaElCufeYBorraElArchivo) {
 
   // The log has the three exchanges and their bodies, never the password.
   const QString log = leer("Facturacion/LOGREST.TXT");
-  for (const char* s : {"Enviar FACTURA FE00001234", "TokenID FACTURA FE00001234", "Descarga CUFE FACTURA FE00001234",
-                        "usuario-ft"})
+  for (const char* s :
+       {"Enviar FACTURA FE00001234", "TokenID FACTURA FE00001234", "Descarga CUFE FACTURA FE00001234", "usuario-ft"})
     EXPECT_TRUE(log.contains(s)) << s;
   for (const char* s : {"secreta", "cl&amp;ve", "cl&ve"}) EXPECT_FALSE(log.contains(s)) << s << log.toStdString();
 }
@@ -411,33 +417,51 @@ TEST_P(RespuestasFacturatech, GuardaSoloDeUnaRespuestaClara) {
 const std::vector<CasoFacturatech> kCasosFacturatech = {
     {"subida rechazada con 500",
      {{.estado = 500, .cuerpo = "Error &lt;interno&gt; del servicio"}},
-     1, "Error <interno> del servicio", "", true},
+     1,
+     "Error <interno> del servicio",
+     "",
+     true},
     {"subida con error", {soap(200, {{"error", "Documento &amp; rechazado"}})}, 1, "Documento & rechazado", ""},
     {"subida ilegible: el estado se pide sin transacción",
      {{.estado = 200, .cuerpo = "<<no es xml"}, soap(200, {{"status", "IN_PROCESS"}})},
-     2, "IN_PROCESS", ""},
+     2,
+     "IN_PROCESS",
+     ""},
     {"estado vacío", {soap(200, {{"transaccionID", "T-1"}}), soap(200, {})}, 2, "no informó el estado", ""},
     {"consulta de estado fallida",
      {soap(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
-     2, "No se pudo consultar el estado", ""},
+     2,
+     "No se pudo consultar el estado",
+     ""},
     {"CUFE en una respuesta 500",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
       soap(500, {{"resourceData", "cufe-de-error"}})},
-     3, "Error consultando CUFE:", ""},
+     3,
+     "Error consultando CUFE:",
+     ""},
     {"CUFE con error",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
       soap(200, {{"error", "Documento no existe"}})},
-     3, "Error consultando CUFE:Documento no existe", ""},
+     3,
+     "Error consultando CUFE:Documento no existe",
+     ""},
     {"CUFE vacío sin error",
-     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {})}, 3, "", ""},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {})},
+     3,
+     "",
+     ""},
     {"CUFE ambiguo",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
       soap(201, {{"resourceData", "abc def"}})},
-     3, "respuesta sin CUFE", ""},
+     3,
+     "respuesta sin CUFE",
+     ""},
     {"CUFE con 201",
      {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
       soap(201, {{"resourceData", "cufe201"}})},
-     3, "", "cufe201"},
+     3,
+     "",
+     "cufe201"},
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatech, ::testing::ValuesIn(kCasosFacturatech),
                          [](const auto& i) { return "caso" + std::to_string(i.index); });
@@ -460,7 +484,8 @@ TEST_F(Facturatech, SinDireccionTiempoAgotadoYCertificadoAjeno) {
   x.tiempo_limite_fe = std::chrono::milliseconds(400);
   kv::fe::enviar(x);
   ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].startsWith("Error enviando la factura electrónica FE00001234 a FACTURATECH")) << mensajes[0].toStdString();
+  EXPECT_TRUE(mensajes[0].startsWith("Error enviando la factura electrónica FE00001234 a FACTURATECH"))
+      << mensajes[0].toStdString();
   EXPECT_EQ(peer.peticiones().at(0).linea, "POST /v2/demo/index.php?wsdl HTTP/1.1");
   EXPECT_EQ(columna("FACT_CUFE"), "");
 
@@ -564,9 +589,9 @@ TEST_F(Factura1, SesionDocumentoAnexoYRepresentacion) {
   EXPECT_EQ(p[0].lineas, (std::vector<QByteArray>{host, tipo, agente, largo(p[0].cuerpo), "Connection: Keep-Alive",
                                                   "Cache-Control: no-cache"}));
   for (size_t i = 1; i < p.size(); ++i)
-    EXPECT_EQ(p[i].lineas, (std::vector<QByteArray>{host, tipo, "authorization: tok-sesion-789", agente,
-                                                    largo(p[i].cuerpo), "Connection: Keep-Alive",
-                                                    "Cache-Control: no-cache"}));
+    EXPECT_EQ(p[i].lineas,
+              (std::vector<QByteArray>{host, tipo, "authorization: tok-sesion-789", agente, largo(p[i].cuerpo),
+                                       "Connection: Keep-Alive", "Cache-Control: no-cache"}));
   EXPECT_EQ(p[0].cuerpo, R"({"username":"usuario-f1","password":"clave-f1-secreta"})");
   // The document as written to its file, decoded by the peer; the annex and the representation likewise.
   const QString xml = leer("facturacion/FE1234.XML");
@@ -630,26 +655,49 @@ TEST_P(RespuestasFactura1, GuardaSoloUnCufeClaro) {
 }
 
 const std::vector<CasoFactura1> kCasosFactura1 = {
-    {"sesión rechazada", {json(401, R"({"message" : "Credenciales &amp; inválidas"})")},
-     "Error, respuesta:401-{\"message\" : \"Credenciales & inválidas\"}", "", false},
+    {"sesión rechazada",
+     {json(401, R"({"message" : "Credenciales &amp; inválidas"})")},
+     "Error, respuesta:401-{\"message\" : \"Credenciales & inválidas\"}",
+     "",
+     false},
     {"sesión sin token", {json(200, R"({"estado" : "ok"})")}, "no devolvió el token", "", false},
     {"documento rechazado", {kSesion, json(500, "falla interna")}, "falla interna", "", false},
-    {"factura nueva", {kSesion, json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-nuevo"})")}, "",
-     "cufe-nuevo", false},
+    {"factura nueva",
+     {kSesion, json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-nuevo"})")},
+     "",
+     "cufe-nuevo",
+     false},
     {"factura existente",
-     {kSesion, json(200, R"({"error" : "Factura existente en el sistema", "StatusCode" : "01", "cufe" : "cufe-viejo"})")},
-     "Factura previamente enviada con CUFE: cufe-viejo", "cufe-viejo", false},
-    {"intermitencia", {kSesion, json(200, R"({"error" : "Timeout DIAN", "StatusCode" : "666"})")},
-     "Se presentó una intermitencia en la comunicación con la DIAN, reintente enviar la factura.", "", true},
-    {"existente con 99", {kSesion, json(200, R"({"error" : "Factura existente con errores", "StatusCode" : "99"})")},
-     "Factura existente con errores", "", true},
-    {"error propio", {kSesion, json(200, R"({"error" : "NIT del receptor inválido", "StatusCode" : "99"})")},
-     "NIT del receptor inválido", "", true},
+     {kSesion,
+      json(200, R"({"error" : "Factura existente en el sistema", "StatusCode" : "01", "cufe" : "cufe-viejo"})")},
+     "Factura previamente enviada con CUFE: cufe-viejo",
+     "cufe-viejo",
+     false},
+    {"intermitencia",
+     {kSesion, json(200, R"({"error" : "Timeout DIAN", "StatusCode" : "666"})")},
+     "Se presentó una intermitencia en la comunicación con la DIAN, reintente enviar la factura.",
+     "",
+     true},
+    {"existente con 99",
+     {kSesion, json(200, R"({"error" : "Factura existente con errores", "StatusCode" : "99"})")},
+     "Factura existente con errores",
+     "",
+     true},
+    {"error propio",
+     {kSesion, json(200, R"({"error" : "NIT del receptor inválido", "StatusCode" : "99"})")},
+     "NIT del receptor inválido",
+     "",
+     true},
     {"rechazo con Respuesta",
      {kSesion, json(200, R"({"error" : "", "StatusCode" : "01", "Respuesta" : ["Regla FAD06: el CUFE no coincide"]})")},
-     "Regla FAD06: el CUFE no coincide", "", true},
-    {"aceptada sin CUFE", {kSesion, json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : ""})")},
-     "respuesta sin CUFE", "", true},
+     "Regla FAD06: el CUFE no coincide",
+     "",
+     true},
+    {"aceptada sin CUFE",
+     {kSesion, json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : ""})")},
+     "respuesta sin CUFE",
+     "",
+     true},
     {"respuesta que no es JSON", {kSesion, json(200, "<html>ok</html>")}, "respuesta sin CUFE", "", true},
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFactura1, ::testing::ValuesIn(kCasosFactura1),
@@ -674,9 +722,8 @@ TEST_P(AnexoFactura1, VariantesDelDialogo) {
   const CasoAnexo& c = GetParam();
   configurar("ANEXAR DOCUMENTO PDF A LA FACTURA ELECTRONICA", "SI");
   peer.responder(kSesion);
-  peer.responder(c.existente
-                     ? json(200, R"({"error" : "Factura existente", "StatusCode" : "01", "cufe" : "cufe-x"})")
-                     : json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-x"})"));
+  peer.responder(c.existente ? json(200, R"({"error" : "Factura existente", "StatusCode" : "01", "cufe" : "cufe-x"})")
+                             : json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-x"})"));
   for (const auto& r : c.despues) peer.responder(r);
   std::optional<QString> eleccion;
   if (c.eleccion == CasoAnexo::SinNombre) eleccion = QString("");
@@ -709,12 +756,28 @@ const std::vector<CasoAnexo> kCasosAnexo = {
     {"A con archivo", true, CasoAnexo::Archivo, {kAnexoBien, kPdfBien}, {"/v2/archFACT", "/v2/facPDF"}, ""},
     {"B cancelado", false, CasoAnexo::Cancela, {kPdfBien}, {"/v2/facPDF"}, ""},
     {"B archivo inexistente", false, CasoAnexo::Inexistente, {}, {}, ""},
-    {"B anexo con error", false, CasoAnexo::Archivo, {json(200, R"({"Error" : "Archivo muy grande"})")},
-     {"/v2/archFACT"}, "Error enviando adjunto: Archivo muy grande"},
-    {"B representación rechazada", false, CasoAnexo::SinNombre, {json(200, R"({"Resultado" : "Firma inválida"})")},
-     {"/v2/facPDF"}, "Error RepGrafica: Firma inválida", false, true},
-    {"B representación con 500", false, CasoAnexo::SinNombre, {json(500, "servicio &quot;caído&quot;")},
-     {"/v2/facPDF"}, "Error RepGrafica:servicio \"caído\"", true, true},
+    {"B anexo con error",
+     false,
+     CasoAnexo::Archivo,
+     {json(200, R"({"Error" : "Archivo muy grande"})")},
+     {"/v2/archFACT"},
+     "Error enviando adjunto: Archivo muy grande"},
+    {"B representación rechazada",
+     false,
+     CasoAnexo::SinNombre,
+     {json(200, R"({"Resultado" : "Firma inválida"})")},
+     {"/v2/facPDF"},
+     "Error RepGrafica: Firma inválida",
+     false,
+     true},
+    {"B representación con 500",
+     false,
+     CasoAnexo::SinNombre,
+     {json(500, "servicio &quot;caído&quot;")},
+     {"/v2/facPDF"},
+     "Error RepGrafica:servicio \"caído\"",
+     true,
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, AnexoFactura1, ::testing::ValuesIn(kCasosAnexo),
                          [](const auto& i) { return "caso" + std::to_string(i.index); });
