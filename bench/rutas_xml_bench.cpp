@@ -93,10 +93,10 @@ void BM_FacturatechLoopback(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
   kv::test::ServidorHttpsPrueba peer;
   const auto soap = [](const char* n, const char* v) {
-    return kv::test::ServidorHttpsPrueba::Respuesta{
-        .estado = 200,
-        .cuerpo = QByteArray("<Envelope><Body><r><") + n + " xsi:type=\"xsd:string\">" + v + "</" + n +
-                  "></r></Body></Envelope>"};
+    return kv::test::ServidorHttpsPrueba::Respuesta{.estado = 200,
+                                                    .cuerpo = QByteArray("<Envelope><Body><r><") + n +
+                                                              " xsi:type=\"xsd:string\">" + v + "</" + n +
+                                                              "></r></Body></Envelope>"};
   };
   for (auto _ : state) {
     state.PauseTiming();

@@ -783,15 +783,27 @@ INSTANTIATE_TEST_SUITE_P(Tabla, AnexoFactura1, ::testing::ValuesIn(kCasosAnexo),
                          [](const auto& i) { return "caso" + std::to_string(i.index); });
 
 TEST_F(Factura1, HostDeLaInstalacionYDireccionVacia) {
-  // The installation names the production host; the provider row's address only says where not to go.
+  // The installation names the test and production hosts; the debug flag picks one; the provider row's
+  // address only says that there is somewhere to send.
+  Servidor produccion;
   kv::test::CarpetasAjustes ajustes;
-  ajustes.escribir(ajustes.usuario, "[General]\nFactura1HostProduccion=" + peer.url("").toUtf8() + "\n");
+  ajustes.escribir(ajustes.usuario, "[General]\nFactura1HostPruebas=" + peer.url("").toUtf8() +
+                                        "\nFactura1HostProduccion=" + produccion.url("").toUtf8() + "\n");
   proveedor("FACTURA1", "https://factura1.invalid/api", "usuario-f1", "clave-f1-secreta", "N");
-  peer.responder(kSesion);
-  peer.responder(json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-h"})"));
+  produccion.responder(kSesion);
+  produccion.responder(json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-h"})"));
   auto x = envio_f1();
   kv::fe::enviar(x);
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-h");
+  EXPECT_EQ(produccion.peticiones().size(), 2u);
+  EXPECT_TRUE(peer.peticiones().empty());
+  ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+  peer.responder(kSesion);
+  peer.responder(json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-p"})"));
+  x = envio_f1();
+  x.modo_debug_fe = true;
+  kv::fe::enviar(x);
+  EXPECT_EQ(columna("FACT_CUFE"), "cufe-p");
   EXPECT_EQ(caminos(), (std::vector<QByteArray>{"/authV2", "/v2/factura"}));
 
   // No address: the document is written, nothing sent, logged or said.
