@@ -161,6 +161,9 @@ Ruta enviar(Envio& e) {
     case Ruta::Factura1:
       ruta_factura1(e);
       break;
+    case Ruta::Dispapeles:
+      ruta_dispapeles(e);
+      break;
     default:
       ruta_no_disponible(e, r);
       break;

@@ -89,15 +89,16 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
     if (codigo == "0") {
       if (!excluido) base0 += v.dec("SUMAEX");
     } else if (porcentaje.esCero()) {
-      if (!excluido) base0 += v.dec("SUMA" + codigo);
+      if (!excluido) base0 += v.tarifa(codigo).base;
     }
     Grupo* g = porcentaje == Decimal(19)   ? &g19
                : porcentaje == Decimal(5)  ? &g5
                : porcentaje == Decimal(16) ? &g16
                                            : nullptr;
     if (!g) continue;
-    g->base += v.dec("SUMA" + codigo);
-    g->iva += v.dec("IVA" + codigo);
+    const FilasFactura::Tarifa t = v.tarifa(codigo);
+    g->base += t.base;
+    g->iva += t.iva;
   }
   // Commercial samples (a 100 % line discount) at full price, by VAT rate and whether prices include VAT;
   // each sum rounded to cents as the database rounds it.
@@ -256,7 +257,6 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
   }
   const bool tres_decimales =
       fdm->configuracion("FACTURACION", "POS", "NUMERO MAXIMO DE DECIMALES EN FACTURAS POS") == "3";
-  const bool con_bebidas = v.tiene("ITIMPBAU");  // print rows that tell the sugared-drinks tax apart
   pugi::xml_node det = bloque(d.raiz(), "Detalle");
   for (int i = 0; i < v.filas(); ++i) {
     const QString n = QString::number(i + 1);
@@ -302,8 +302,11 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
       e2("baseimpuestos2", "0.00");
     };
     if (!cons.esCero()) por_unidad(fijo(cant), dividido(cons, cant), cons, "02");
-    if (!bol.esCero()) por_unidad(fijo(cant), dividido(bol, cant), bol, "22");
-    if (con_bebidas && !ba.esCero()) por_unidad(fijo(v.dec("ITIMPBAC", i)), fijo(v.dec("ITIMPBAU", i)), ba, "34");
+    // The print rows carry one per-unit tax of the line in both IMPBOLSA and ITIMPBA: a sugared drink's
+    // (ITIMPBAC, its taxed quantity, is set) or else the bag's.
+    const bool bebida = !v.dec("ITIMPBAC", i).esCero();
+    if (!bol.esCero() && !bebida) por_unidad(fijo(cant), dividido(bol, cant), bol, "22");
+    if (bebida && !ba.esCero()) por_unidad(fijo(v.dec("ITIMPBAC", i)), fijo(v.dec("ITIMPBAU", i)), ba, "34");
     if (!up.esCero()) {
       e2("baseimpuestos2", fijo(subtotit));
       e2("impuestolinea2", fijo(up));

@@ -34,8 +34,9 @@ Grupo grupo_iva(kv::Transaction& db, const FilasFactura& v, int porcentaje) {
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
     const QString codigo = txt(f[0]);
     if (codigo.isEmpty()) continue;
-    g.base += v.dec("SUMA" + codigo);
-    g.iva += v.dec("IVA" + codigo);
+    const FilasFactura::Tarifa t = v.tarifa(codigo);
+    g.base += t.base;
+    g.iva += t.iva;
   }
   return g;
 }

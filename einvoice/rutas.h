@@ -16,6 +16,7 @@ void ruta_archivo_texto(Envio& e);
 void ruta_dataico(Envio& e);
 void ruta_dianketrova(Envio& e);
 void ruta_plemsi(Envio& e);
+void ruta_dispapeles(Envio& e);
 // The XML web routes (ruta_facturatech.h, ruta_factura1.h have their documents).
 void ruta_facturatech(Envio& e);
 void ruta_factura1(Envio& e);

@@ -43,6 +43,22 @@ QString FilasFactura::hora(int fila) const {
   return v.isNull() ? QString() : v.toTime().toString("HH:mm:ss");
 }
 
+FilasFactura::Tarifa FilasFactura::tarifa(const QString& codigo) const {
+  Tarifa t;
+  if (tiene("SUMA" + codigo) && tiene("IVA" + codigo)) {
+    t.base = dec("SUMA" + codigo);
+    t.iva = dec("IVA" + codigo);
+    return t;
+  }
+  for (int i = 0; i < filas(); ++i) {
+    if (texto("TARIFA", i) != codigo) continue;
+    // A taxed line's base is its taxable part; an untaxed line counts whole.
+    t.base += dec("IVAPORC", i).esCero() ? dec("SUBTOTIT", i) : dec("BASE", i);
+    t.iva += dec("IVAITMONTO", i);
+  }
+  return t;
+}
+
 QString orden_items(const QString& ajuste) {
   if (ajuste == "GRUPO") return " ORDER BY GRUPO, ARTIDES";
   if (ajuste == "STAND") return " ORDER BY BODITEM, STAND, ARTIDES";

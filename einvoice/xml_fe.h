@@ -41,6 +41,12 @@ class FilasFactura {
   Decimal dec(const QString& columna, int fila = 0) const;    // 0 for NULL
   QString fecha(const QString& columna, int fila = 0) const;  // "yyyy-mm-dd"
   QString hora(int fila = 0) const;                           // HORA as "HH:mm:ss", whatever the locale
+  // Base and VAT of a VAT-rate code: its SUMA<code>/IVA<code> columns, or, for a code the print rows carry
+  // no such columns for, summed over the lines of that code (TARIFA).
+  struct Tarifa {
+    Decimal base, iva;
+  };
+  Tarifa tarifa(const QString& codigo) const;
 
  private:
   kv::ClientDataSet v_;

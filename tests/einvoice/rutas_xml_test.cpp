@@ -286,7 +286,7 @@ const std::vector<CasoBorde> kCasosBorde = {
       "ARTI_UNIDAD, GRUP_COD FROM ARTICULO WHERE ARTI_COD = '2001'",
       "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT) "
       "VALUES (62, 0, '.t1', '01', 0, 0)"},
-     {"<ENC_15>2</ENC_15>", "<ITE_1>1</ITE_1>", "<ITE_1>2</ITE_1>"},
+     {"<ENC_15>3</ENC_15>", "<ITE_1>1</ITE_1>", "<ITE_1>2</ITE_1>"},
      {},
      {"<ITE_18>.t1</ITE_18>", "<ITE_1>3</ITE_1>"},
      {}},
