@@ -155,6 +155,12 @@ Ruta enviar(Envio& e) {
     case Ruta::Plemsi:
       ruta_plemsi(e);
       break;
+    case Ruta::Facturatech:
+      ruta_facturatech(e);
+      break;
+    case Ruta::Factura1:
+      ruta_factura1(e);
+      break;
     case Ruta::Dispapeles:
       ruta_dispapeles(e);
       break;

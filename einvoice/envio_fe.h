@@ -63,6 +63,7 @@ struct Envio {
   QString proveedor_fe;     // the web route's key while it runs
   QString cuerpo_fe;        // the body of the web route's current request
   QString log_rest;         // the first line of the current exchange's log entry
+  QString log_fe;           // the request log of the route when not "\Facturacion\LOGREST.TXT"
   QString token_sesion_fe;  // FACTURA1: the token its log-in returned
   QString tipo_envio_fe;    // FACTURA1: "Envio", "Adjunto" or "RepGrafica"
   QString anexo;            // the PDF the user picked to go with the invoice
@@ -75,6 +76,7 @@ struct Envio {
   // layout of the electronic invoice (true when a layout existed and the file was written).
   std::function<void(const QString&)> mensaje;
   std::function<void(const QString&)> aviso;
+  // elegir_anexo gives a null text when the user cancels, an empty one when the dialog closed without a name.
   std::function<QString()> elegir_anexo;
   std::function<bool(const QString& nombre, bool por_items)> representar;
 };

@@ -59,8 +59,15 @@ kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, const QString& url, c
   for (const Cabecera& h : propias) con_tipo = con_tipo || h.nombre.compare("Content-Type", Qt::CaseInsensitive) == 0;
   if (!con_tipo)
     p.cabeceras.push_back({"Content-Type", principal ? "application/json" : "application/x-www-form-urlencoded"});
-  for (Cabecera& h : propias) p.cabeceras.push_back(std::move(h));
-  if (principal && k == "FACTURA1") p.cabeceras.push_back({"authorization", e.token_sesion_fe.toUtf8(), true});
+  // FACTURA1 reads its session token right after the content type.
+  if (!con_tipo && principal && k == "FACTURA1")
+    p.cabeceras.push_back({"authorization", e.token_sesion_fe.toUtf8(), true});
+  for (Cabecera& h : propias) {
+    const bool tipo = h.nombre.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    p.cabeceras.push_back(std::move(h));
+    if (tipo && principal && k == "FACTURA1")
+      p.cabeceras.push_back({"authorization", e.token_sesion_fe.toUtf8(), true});
+  }
   p.cabeceras.push_back({"Content-Length", {}});
   p.cabeceras.push_back({"Connection", "Keep-Alive"});
   p.cabeceras.push_back({"Cache-Control", "no-cache"});
@@ -78,7 +85,8 @@ kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const
   const kv::net::Respuesta r = cliente.enviar(p);
   QStringList lineas;
   if (registrar_cuerpo) lineas << kv::net::cuerpo_para_registro(cuerpo);
-  kv::net::RegistroPeticiones(e.dir_instalacion, kLogRest).anotar(e.log_rest + "\r\n" + r.traza, lineas);
+  kv::net::RegistroPeticiones(e.dir_instalacion, e.log_fe.isEmpty() ? QString(kLogRest) : e.log_fe)
+      .anotar(e.log_rest + "\r\n" + r.traza, lineas);
   return r;
 }
 

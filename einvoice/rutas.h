@@ -17,6 +17,9 @@ void ruta_dataico(Envio& e);
 void ruta_dianketrova(Envio& e);
 void ruta_plemsi(Envio& e);
 void ruta_dispapeles(Envio& e);
+// The XML web routes (ruta_facturatech.h, ruta_factura1.h have their documents).
+void ruta_facturatech(Envio& e);
+void ruta_factura1(Envio& e);
 // A web route of a later version: says in the status bar that it is not available yet.
 void ruta_no_disponible(Envio& e, Ruta r);
 

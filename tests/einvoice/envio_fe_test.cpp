@@ -285,14 +285,6 @@ TEST_F(EnvioFe, SinModuloNiCredencialesNoSeEnvia) {
   auto y = envio();
   EXPECT_EQ(kv::fe::enviar(y), Ruta::Ninguna);
   EXPECT_TRUE(mensajes.isEmpty());
-  // A web route of a later version says so in the status bar only.
-  ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'FACTURATECH' WHERE PREF_PRE = 'FE'");
-  auto z = envio();
-  EXPECT_EQ(kv::fe::enviar(z), Ruta::Facturatech);
-  EXPECT_TRUE(mensajes.isEmpty());
-  ASSERT_EQ(avisos.size(), 1);
-  EXPECT_TRUE(avisos[0].contains("no está disponible todavía"));
-  EXPECT_TRUE(llamadas().isEmpty());
 }
 
 TEST_F(EnvioFe, RepresentacionYAnexoSeSubenEnOrden) {

@@ -53,7 +53,7 @@ TEST_F(IntercambioFe, CabecerasPorProveedorYLargoEnBytes) {
        true},
       {"FACTURA1",
        ClienteFe::Principal,
-       {host(), "Content-Type: application/json", "X-Ruta: 1", "authorization: sesion-secreta-456", largo,
+       {host(), "Content-Type: application/json", "authorization: sesion-secreta-456", "X-Ruta: 1", largo,
         "Connection: Keep-Alive", "Cache-Control: no-cache"},
        true},
       {"FACTURA1",
