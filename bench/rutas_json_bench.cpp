@@ -76,6 +76,20 @@ kv::fe::Envio envio(kv::test::Entorno& e) {
   return x;
 }
 
+// Each route's key, the peer's path and an accepting answer.
+struct RutaBench {
+  const char* clave;
+  const char* camino;
+  const char* respuesta;
+};
+const RutaBench kRutas[] = {
+    {"DATAICO", "/direct/dataico_api/v2/", R"({"cufe":"cufe-bench","uuid":"u"})"},
+    {"DIANKETROVA", "/api/ubl2.1/invoice", R"({"cufe":"cufe-bench"})"},
+    {"PLEMSI", "/api/", R"({"success":true,"data":{"cude":"cufe-bench"}})"},
+    {"DISPAPELES", "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json",
+     R"({"estadoProceso":1,"cufe":"cufe-bench","consultaDian":"FecFac: 2026-03-14\nHorFac: 09:06:10-05:00"})"},
+};
+
 void BM_DocumentoFe200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
   const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura);
@@ -84,15 +98,16 @@ void BM_DocumentoFe200Lineas(benchmark::State& state) {
   for (auto _ : state) {
     QString error;
     const QByteArray d = state.range(0) == 0   ? kv::fe::documento_dataico(x, v)
-                         : state.range(0) == 1 ? kv::fe::documento_dianketrova(x, v, error)
-                                               : kv::fe::documento_plemsi(x, v, error);
+                         : state.range(0) == 1 ? kv::fe::documento_dianketrova(x, v)
+                         : state.range(0) == 2 ? kv::fe::documento_plemsi(x, v, error)
+                                               : kv::fe::documento_dispapeles(x, v, error);
     if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
     bytes = d.size();
   }
-  state.SetLabel(state.range(0) == 0 ? "DATAICO" : state.range(0) == 1 ? "DIANKETROVA" : "PLEMSI");
+  state.SetLabel(kRutas[state.range(0)].clave);
   state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_DocumentoFe200Lineas)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentoFe200Lineas)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The print rows every route reads first (part of the submission, not of the document).
 void BM_VistaFactura200Lineas(benchmark::State& state) {
@@ -107,16 +122,15 @@ BENCHMARK(BM_VistaFactura200Lineas)->Unit(benchmark::kMillisecond);
 void BM_EnvioFeLoopback(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
   kv::test::ServidorHttpsPrueba peer;
-  const bool dataico = state.range(0) == 0;
+  const RutaBench& r = kRutas[state.range(0)];
   kv::ejecutar(e.dm->Ketrova,
                "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = 'cuenta', AUTO_TOKENPSW = 'token', "
                "AUTO_URL = ? WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'",
-               {dataico ? "DATAICO" : "DIANKETROVA",
-                dataico ? peer.url("/direct/dataico_api/v2/") : peer.url("/api/ubl2.1/invoice")});
+               {r.clave, peer.url(r.camino)});
   for (auto _ : state) {
     state.PauseTiming();
     kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFactura});
-    peer.responder({.estado = 201, .cuerpo = R"({"cufe":"cufe-bench","uuid":"u"})"});
+    peer.responder({.estado = 201, .cuerpo = r.respuesta});
     kv::fe::Envio x = envio(e);
     state.ResumeTiming();
     kv::fe::enviar(x);
@@ -124,8 +138,8 @@ void BM_EnvioFeLoopback(benchmark::State& state) {
   if (kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {kFactura}))
           .trimmed() != "cufe-bench")
     state.SkipWithError("el CUFE no quedó guardado");
-  state.SetLabel(dataico ? "DATAICO" : "DIANKETROVA");
+  state.SetLabel(r.clave);
 }
-BENCHMARK(BM_EnvioFeLoopback)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnvioFeLoopback)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

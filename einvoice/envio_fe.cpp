@@ -155,6 +155,9 @@ Ruta enviar(Envio& e) {
     case Ruta::Plemsi:
       ruta_plemsi(e);
       break;
+    case Ruta::Dispapeles:
+      ruta_dispapeles(e);
+      break;
     default:
       ruta_no_disponible(e, r);
       break;

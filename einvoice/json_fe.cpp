@@ -44,6 +44,22 @@ QString VistaFactura::hora(int fila) const {
   return v.isNull() ? QString() : v.toTime().toString("HH:mm:ss");
 }
 
+VistaFactura::Tarifa VistaFactura::tarifa(const QString& codigo) const {
+  Tarifa t;
+  if (tiene("SUMA" + codigo) && tiene("IVA" + codigo)) {
+    t.base = dec("SUMA" + codigo);
+    t.iva = dec("IVA" + codigo);
+    return t;
+  }
+  for (int i = 0; i < filas(); ++i) {
+    if (texto("TARIFA", i) != codigo) continue;
+    // A taxed line's base is its taxable part; an untaxed line counts whole.
+    t.base += dec("IVAPORC", i).esCero() ? dec("SUBTOTIT", i) : dec("BASE", i);
+    t.iva += dec("IVAITMONTO", i);
+  }
+  return t;
+}
+
 Json numero(Decimal d) {
   if (d.fraccion().esCero()) return Json(static_cast<long long>(d.entero()));
   // A double of at most four decimals prints back as the same shortest decimal text.
@@ -192,6 +208,27 @@ QString texto_fallo(const Envio& e, const kv::net::Respuesta& r) {
     return "Error enviando la factura electrónica " + e.prefijo + e.numero + " a " + e.proveedor_fe +
            ": respuesta HTTP " + QString::number(r.estado) + " sin texto.";
   return r.texto();
+}
+
+QString mensaje_rechazo(const Envio& e, const kv::net::Respuesta& r) {
+  const auto j = leer_respuesta(r.cuerpo);
+  if (j && j->is_object()) {
+    const auto em = j->find("ErrorMessage");
+    if (em != j->end() && em->is_object() && em->contains("string") && (*em)["string"].is_array()) {
+      QStringList partes;
+      for (const auto& s : (*em)["string"])
+        partes << QString::fromStdString(s.is_string() ? s.get<std::string>() : s.dump());
+      return partes.join("\n");
+    }
+  }
+  if (r.estado == 502) return "Error code 502, bad gateway error. Reintente en unos minutos.";
+  if (j && j->is_object()) {
+    const auto m = j->find("message");
+    if (m != j->end() && m->is_string()) return QString::fromStdString(m->get<std::string>());
+    const auto er = j->find("errors");
+    if (er != j->end() && er->is_object() && !er->empty()) return QString::fromStdString(er->begin().key());
+  }
+  return texto_fallo(e, r);
 }
 
 bool guardar_cufe(Envio& e, const QString& sql, const QVariantList& parametros, const QString& cufe) {

@@ -39,6 +39,12 @@ class VistaFactura {
   Decimal dec(const QString& columna, int fila = 0) const;    // 0 for NULL
   QString fecha(const QString& columna, int fila = 0) const;  // "yyyy-mm-dd"
   QString hora(int fila = 0) const;                           // HORA as "HH:mm:ss"
+  // Base and VAT of a VAT-rate code: its SUMA<code>/IVA<code> columns, or, for a code the print rows carry
+  // no such columns for, summed over the lines of that code (TARIFA) the same way.
+  struct Tarifa {
+    Decimal base, iva;
+  };
+  Tarifa tarifa(const QString& codigo) const;
 
  private:
   kv::ClientDataSet v_;
@@ -83,6 +89,10 @@ void rechazar(Envio& e, const QString& mensaje);
 void avisar(Envio& e, const QString& mensaje);
 // What to show for a request that got no answer, or the answer's text.
 QString texto_fallo(const Envio& e, const kv::net::Respuesta& r);
+
+// The message of a refused request of PLEMSI or DISPAPELES, first that applies: the "ErrorMessage" list (one
+// entry per line), a bad gateway, the "message", the first field of "errors", else the whole answer.
+QString mensaje_rechazo(const Envio& e, const kv::net::Respuesta& r);
 
 // Runs the write-back of an accepted invoice (one statement, only while the invoice has no CUFE); a failure
 // is said with the CUFE so it is not lost. True when the row was written.

@@ -14,25 +14,22 @@ namespace {
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
-// Base and VAT of the rate codes of one percentage, summed from the print rows' SUMA<code>/IVA<code>.
+// Base and VAT of the rate codes of one percentage, summed from the print rows.
 struct Grupo {
   Decimal base, iva;
 };
 
-bool sumar_grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje, Grupo& g, QString& error) {
+Grupo sumar_grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje) {
+  Grupo g;
   const auto codigos = kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje});
   for (const auto& f : codigos) {
     const QString cod = txt(f[0]);
     if (cod.isEmpty()) continue;
-    if (!v.tiene("SUMA" + cod) || !v.tiene("IVA" + cod)) {
-      error = "La tarifa de IVA " + cod + " (" + QString::number(porcentaje) +
-              " %) no tiene base ni IVA en la factura impresa (SUMA" + cod + ", IVA" + cod + ").";
-      return false;
-    }
-    g.base += v.dec("SUMA" + cod);
-    g.iva += v.dec("IVA" + cod);
+    const VistaFactura::Tarifa t = v.tarifa(cod);
+    g.base += t.base;
+    g.iva += t.iva;
   }
-  return true;
+  return g;
 }
 
 Json impuesto(int id, Json monto, Json porcentaje, Json base) {
@@ -53,10 +50,9 @@ QString responsabilidad_dianketrova(const QString& resprut) {
   return resprut;
 }
 
-QByteArray documento_dianketrova(Envio& e, const VistaFactura& v, QString& error) {
+QByteArray documento_dianketrova(Envio& e, const VistaFactura& v) {
   kv::Attachment& db = *e.db;
-  Grupo g19, g5;
-  if (!sumar_grupo(db, v, 19, g19, error) || !sumar_grupo(db, v, 5, g5, error)) return {};
+  const Grupo g19 = sumar_grupo(db, v, 19), g5 = sumar_grupo(db, v, 5);
 
   const QString nit = v.texto("NIT");
   const QString orden =
@@ -190,9 +186,7 @@ void ruta_dianketrova(Envio& e) {
   // Without an address nothing is sent, logged or said: the document is not even built.
   if (e.proveedor.url_fe.isEmpty()) return;
   const VistaFactura v(*e.db, e.id_factura);
-  QString error;
-  const QByteArray documento = documento_dianketrova(e, v, error);
-  if (!error.isEmpty()) return avisar(e, nombre_factura(e) + " no se envió a " + e.proveedor_fe + ": " + error);
+  const QByteArray documento = documento_dianketrova(e, v);
   e.log_rest = "Enviar FACTURA " + v.texto("PREF") + v.texto("NUMERO");
   const Intercambio x = enviar_documento(e, e.proveedor.url_fe, documento, {}, true);
   if (!x.enviado) return;

@@ -52,7 +52,8 @@ QString responsabilidad_plemsi(const QString& resprut) {
 }
 
 QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Attachment& db = *e.db;
+  // Every look-up in one read-only transaction.
+  kv::Transaction db(*e.db, true);
   // Settings first: a malformed one stops the document before anything else.
   auto fecha_conf = [&](const char* propiedad, QDate& d) {
     const QString t = conf("CARTERA", "SALDOS", propiedad);
@@ -77,29 +78,26 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
     }
     propina = *p;
   }
-  // The rate groups of the tax totals, checked against the print rows' columns.
+  // The rate groups of the tax totals.
   struct Grupo {
     Decimal base, iva;
   };
-  auto grupo = [&](const QString& sql, Grupo& g) {
-    for (const auto& f : kv::filas(db, sql)) {
-      const QString cod = txt(f[0]);
-      if (cod.isEmpty()) continue;
-      if (!v.tiene("SUMA" + cod) || !v.tiene("IVA" + cod)) {
-        error = "La tarifa de IVA " + cod + " no tiene base ni IVA en la factura impresa (SUMA" + cod + ", IVA" + cod +
-                ").";
-        return false;
-      }
-      g.base += v.dec("SUMA" + cod);
-      g.iva += v.dec("IVA" + cod);
-    }
-    return true;
-  };
+  // The VAT rates are read once: the groups of 0 % (not excluded, but code 0), 19 % and 5 %.
   Grupo g0, g19, g5;
-  if (!grupo("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = 0 AND TAIV_COD <> 0 AND TAIV_EXCLUIDO = 'N'", g0) ||
-      !grupo("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = 19", g19) ||
-      !grupo("SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = 5", g5))
-    return {};
+  QString excluido0;
+  for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
+    const QString cod = txt(f[0]), excluido = txt(f[2]);
+    const Decimal porc = kv::decimal_de(f[1]);
+    if (cod == "0") excluido0 = excluido;
+    Grupo* g = porc == Decimal(19)                                ? &g19
+               : porc == Decimal(5)                               ? &g5
+               : (porc.esCero() && cod != "0" && excluido == "N") ? &g0
+                                                                  : nullptr;
+    if (!g || cod.isEmpty()) continue;
+    const VistaFactura::Tarifa t = v.tarifa(cod);
+    g->base += t.base;
+    g->iva += t.iva;
+  }
 
   const bool consumo_propio = conf("FACTURACION", "FACTURAS",
                                    "ENVIAR IMPUESTO AL CONSUMO LICORES Y CIGARRILLOS EN FACTURA ELECTRONICA") == "SI";
@@ -108,8 +106,10 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
       !paciente.isEmpty() && conf("FACTURACION", "FACTURAS",
                                   "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
   const QString descrito = es_paciente ? paciente : nit;
-  const double factor_db =
-      kv::valor_unico(db, "SELECT FACT_FACTOR FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}).toDouble();
+  const auto fac =
+      kv::filas(db, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura});
+  auto fc = [&](int i) { return fac.empty() ? QVariant() : fac[0][i]; };
+  const double factor_db = fc(0).toDouble();
   const Decimal factor = Decimal::fromDouble(factor_db == 0 ? 1.0 : factor_db);
 
   Json d;
@@ -122,8 +122,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
     d["additionalDocumentReference"] = {{"consecutive", cadena(v.texto("PREF") + v.texto("NUMERO"))},
                                         {"issue_date", cadena(v.fecha("FECHA"))}};
   }
-  const QString orden =
-      txt(kv::valor_unico(db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
+  const QString orden = txt(fc(1));
   if (!orden.isEmpty()) d["orderReference"] = {{"id_order", cadena(orden)}};
   d["send_email"] = "true";
 
@@ -198,8 +197,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   QString metodo =
       txt(kv::valor_unico(db, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   if (metodo.isEmpty()) metodo = "1";
-  const QString contado =
-      txt(kv::valor_unico(db, "SELECT FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
+  const QString contado = txt(fc(2));
   d["payment"] = {{"payment_method_id", numero_codigo(metodo)},
                   {"payment_form_id", contado == "S" ? 1 : 2},
                   {"payment_due_date", cadena(v.fecha("VENCE"))},
@@ -227,7 +225,14 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   }
 
   Decimal base_gratis;
-  QHash<QString, QString> excluidos_por_articulo;  // an article's rate is read once per invoice
+  // Whether each article's rate is excluded, read once for the invoice's articles.
+  QHash<QString, QString> excluidos_por_articulo;
+  for (const auto& f : kv::filas(db,
+                                 "SELECT DISTINCT A.ARTI_COD, T.TAIV_EXCLUIDO FROM FACTURAS_DETALLE FD JOIN ARTICULO "
+                                 "A ON A.ARTI_COD = FD.ARTI_COD JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE "
+                                 "FD.FACT_ID = ?",
+                                 {e.id_factura}))
+    excluidos_por_articulo.insert(txt(f[0]), txt(f[1]));
   Json items = Json::array();
   for (int i = 0; i < v.filas(); ++i) {
     const Decimal cant = v.dec("CANT", i), prunit = v.dec("PRUNIT", i), sin_iva = v.dec("PRSINIVA", i),
@@ -274,15 +279,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                    {"tax_amount", dos_decimales(inalc * factor)},
                    {"taxable_amount", dos_decimales(subtotit * factor)}});
     } else {
-      const QString articulo = v.texto("ARTICULO", i);
-      auto ex = excluidos_por_articulo.constFind(articulo);
-      if (ex == excluidos_por_articulo.cend())
-        ex = excluidos_por_articulo.insert(
-            articulo, txt(kv::valor_unico(db,
-                                          "SELECT T.TAIV_EXCLUIDO FROM ARTICULO A, TARIFA_IVA T WHERE "
-                                          "A.TAIV_COD = T.TAIV_COD AND A.ARTI_COD = ?",
-                                          {articulo})));
-      const QString excluido = *ex;
+      const QString excluido = excluidos_por_articulo.value(v.texto("ARTICULO", i));
       if (excluido != "S" && !(sin_iva * cant).esCero()) {
         const bool regalo = dto == Decimal(100);
         if (regalo) base_gratis += cant * sin_iva;
@@ -318,8 +315,9 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
       "CAST(CAST(AUTO_FINAL AS INTEGER) AS VARCHAR(8)) FROM AUTORIZACIONES WHERE TIDO_COD = 31 AND PREF_PRE = ? "
       "AND AUTO_NUMERO = ?",
       {v.texto("PREF"), v.texto("AUTORIZACION")})));
-  const QString cabeza = txt(kv::valor_unico(db, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
-  const QString pie = txt(kv::valor_unico(db, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 1"));
+  QString cabeza, pie;
+  for (const auto& f : kv::filas(db, "SELECT OBFE_ID, OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID IN (1, 2)"))
+    (f[0].toInt() == 2 ? cabeza : pie) = txt(f[1]);
   const QString obs = kv::ReemplazarEnterYTab(v.texto("OBS"));
   if (!cabeza.isEmpty() &&
       conf("FACTURACION", "FACTURAS", "ENVIAR NOTAS DE ENCABEZADO COMO NOTAS GENERALES DE LA FACTURA") == "NO") {
@@ -351,22 +349,19 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
 
   // Gift lines (100 % discount) of a rate: their gross value enters the rate's base, less their VAT when the
   // prices include it.
-  auto regalos = [&](int porcentaje) {
-    const auto f = kv::filas(db,
-                             "SELECT CAST(SUM((FD.FADE_CANT * FD.FADE_PRUNIT) * COALESCE(F.FACT_FACTOR, 1)) AS "
-                             "NUMERIC(18,2)), CAST(SUM(FD.FADE_IVAMONTO * COALESCE(F.FACT_FACTOR, 1)) AS "
-                             "NUMERIC(18,2)), MAX(F.FACT_IVAINC) FROM FACTURAS_DETALLE FD, FACTURAS F WHERE "
-                             "FD.FACT_ID = F.FACT_ID AND F.FACT_ID = ? AND FD.FADE_CANT <> 0 AND FD.FADE_DTOPORC = "
-                             "100 AND FD.FADE_IVAPORC = ?",
-                             {e.id_factura, porcentaje});
-    if (f.empty()) return Decimal();
-    const Decimal bruto = kv::decimal_de(f[0][0]), iva = kv::decimal_de(f[0][1]);
-    return txt(f[0][2]) == "S" ? bruto - iva : bruto;
-  };
-  const QString excluido0 = txt(kv::valor_unico(db, "SELECT TAIV_EXCLUIDO FROM TARIFA_IVA WHERE TAIV_COD = 0"));
+  const auto regalos = kv::filas(db,
+                                 "SELECT FD.FADE_IVAPORC, CAST(SUM((FD.FADE_CANT * FD.FADE_PRUNIT) * "
+                                 "COALESCE(F.FACT_FACTOR, 1)) AS NUMERIC(18,2)), CAST(SUM(FD.FADE_IVAMONTO * "
+                                 "COALESCE(F.FACT_FACTOR, 1)) AS NUMERIC(18,2)), MAX(F.FACT_IVAINC) FROM "
+                                 "FACTURAS_DETALLE FD, FACTURAS F WHERE FD.FACT_ID = F.FACT_ID AND F.FACT_ID = ? AND "
+                                 "FD.FADE_CANT <> 0 AND FD.FADE_DTOPORC = 100 AND FD.FADE_IVAPORC IN (19, 5) GROUP BY "
+                                 "FD.FADE_IVAPORC",
+                                 {e.id_factura});
   if (excluido0 != "S") g0.base += v.dec("SUMAEX");
-  g19.base += regalos(19);
-  g5.base += regalos(5);
+  for (const auto& f : regalos) {
+    const Decimal bruto = kv::decimal_de(f[1]), iva = kv::decimal_de(f[2]);
+    (kv::decimal_de(f[0]) == Decimal(19) ? g19 : g5).base += txt(f[3]) == "S" ? bruto - iva : bruto;
+  }
   Json todos = Json::array();
   for (const auto& [g, p] : {std::pair{g0, 0}, std::pair{g19, 19}, std::pair{g5, 5}})
     if (!g.base.esCero()) todos.push_back(impuesto(1, dos_decimales(g.iva), p, dos_decimales(g.base)));
@@ -432,35 +427,9 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
     d["allHoldingsTaxTotals"] = std::move(r);
     d["finalTotalToPay"] = numero(v.dec("TOTALPAGAR"));
   }
+  db.commit();
   return texto_documento(d);
 }
-
-namespace {
-
-// The message of a refused request, in PLEMSI's order: its error list, a bad gateway, its message, the first
-// field in error, else the whole answer.
-QString mensaje_rechazo(const Envio& e, const kv::net::Respuesta& r) {
-  const auto j = leer_respuesta(r.cuerpo);
-  if (j && j->is_object()) {
-    const auto em = j->find("ErrorMessage");
-    if (em != j->end() && em->is_object() && em->contains("string") && (*em)["string"].is_array()) {
-      QStringList partes;
-      for (const auto& s : (*em)["string"])
-        partes << QString::fromStdString(s.is_string() ? s.get<std::string>() : s.dump());
-      return partes.join("\n");
-    }
-  }
-  if (r.estado == 502) return "Error code 502, bad gateway error. Reintente en unos minutos.";
-  if (j && j->is_object()) {
-    const auto m = j->find("message");
-    if (m != j->end() && m->is_string()) return QString::fromStdString(m->get<std::string>());
-    const auto er = j->find("errors");
-    if (er != j->end() && er->is_object() && !er->empty()) return QString::fromStdString(er->begin().key());
-  }
-  return texto_fallo(e, r);
-}
-
-}  // namespace
 
 void ruta_plemsi(Envio& e) {
   e.proveedor_fe = "PLEMSI";

@@ -16,6 +16,7 @@ void ruta_archivo_texto(Envio& e);
 void ruta_dataico(Envio& e);
 void ruta_dianketrova(Envio& e);
 void ruta_plemsi(Envio& e);
+void ruta_dispapeles(Envio& e);
 // A web route of a later version: says in the status bar that it is not available yet.
 void ruta_no_disponible(Envio& e, Ruta r);
 

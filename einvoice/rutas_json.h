@@ -11,16 +11,19 @@ namespace kv::fe {
 
 QByteArray documento_dataico(Envio& e, const VistaFactura& v);
 
-// DIANKETROVA's document; a VAT-rate code of 19 or 5 % whose SUMA/IVA columns the print rows do not carry
-// leaves 'error' set (naming the code) and the document empty.
-QByteArray documento_dianketrova(Envio& e, const VistaFactura& v, QString& error);
+// DIANKETROVA's document.
+QByteArray documento_dianketrova(Envio& e, const VistaFactura& v);
 // DIANKETROVA's code of a tax responsibility ("O-23" -> "14"); others unchanged.
 QString responsabilidad_dianketrova(const QString& resprut);
 
-// PLEMSI's document; a malformed setting (the self-withholding dates, the tip percentage) or a VAT-rate code
-// without its SUMA/IVA columns leaves 'error' set (naming the key or code) and the document empty.
+// PLEMSI's document; a malformed setting (the self-withholding dates, the tip percentage) leaves 'error' set
+// (naming the key) and the document empty.
 QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error);
 // PLEMSI's code of a tax responsibility: as DIANKETROVA's, any other value 118.
 QString responsabilidad_plemsi(const QString& resprut);
+
+// DISPAPELES' document; a malformed tip percentage leaves 'error' set (naming the key) and the document empty.
+// The account id and user are the installation settings "id_empresa_dispapeles" and "usuario_dispapeles".
+QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error);
 
 }  // namespace kv::fe

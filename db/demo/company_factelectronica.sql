@@ -71,6 +71,10 @@ INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VE
   VALUES (31, 'FE', '18764000000007', DATE '2026-02-01', DATE '2028-02-01', '41000', '41999', 'DIANKETROVA', '');
 INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, AUTO_FINAL, AUTO_ARCHFE, AUTO_URL)
   VALUES (31, 'FE', '18764000000008', DATE '2026-02-01', DATE '2028-02-01', '42000', '42999', 'PLEMSI', '');
+/* DISPAPELES: its account id and user are the installation settings
+   "id_empresa_dispapeles" and "usuario_dispapeles". */
+INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, AUTO_FINAL, AUTO_ARCHFE, AUTO_URL)
+  VALUES (31, 'FE', '18764000000009', DATE '2026-02-01', DATE '2028-02-01', '43000', '43999', 'DISPAPELES', '');
 /* What PLEMSI's document reads: the consumption tax goes in the line
    amounts, no tip. Its two self-withholding dates (CARTERA/SALDOS) are the
    invoice view's, empty in the demo: a PLEMSI range given an address asks

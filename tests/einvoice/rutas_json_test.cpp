@@ -142,8 +142,7 @@ class RutasJson : public ::testing::Test {
     x.modo_debug_fe = debug;
     const kv::fe::VistaFactura v(e.dm->Ketrova, 62);
     QString error;
-    const QByteArray d =
-        r == Ruta::Dataico ? kv::fe::documento_dataico(x, v) : kv::fe::documento_dianketrova(x, v, error);
+    const QByteArray d = r == Ruta::Dataico ? kv::fe::documento_dataico(x, v) : kv::fe::documento_dianketrova(x, v);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return d;
   }
@@ -379,7 +378,7 @@ TEST_F(Dianketrova, EnviaConBearerYGuardaElCufe) {
   EXPECT_TRUE(log().contains("\"invoice_lines\"")) << log().toStdString();
 }
 
-TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnas) {
+TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnasPropias) {
   configurar("BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA", "SI");
   peer.responder({.estado = 400, .cuerpo = R"({"message":"El campo &quot;email&quot; es inválido"})"});
   auto x = envio();
@@ -395,14 +394,18 @@ TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnas) {
   EXPECT_EQ(columna("FACT_CUFE"), "");
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("respuesta sin CUFE"));
-  // A 19 % rate code the print rows have no columns for: named, and nothing leaves.
+  // A 19 % rate code the print rows have no per-code columns for: its lines still make the 19 % total.
   ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE) VALUES (21, 19, 'IVA 19 TIENDA')");
+  ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = 21 WHERE FACT_ID = 62 AND FADE_ITEM = 1");
   mensajes.clear();
+  peer.responder({.estado = 200, .cuerpo = R"({"cufe":"cufe-21"})"});
   auto z = envio();
   kv::fe::enviar(z);
-  ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].contains("tarifa de IVA 21 (19 %)")) << mensajes[0].toStdString();
-  EXPECT_EQ(peer.peticiones().size(), 2u);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  ASSERT_EQ(peer.peticiones().size(), 3u);
+  EXPECT_EQ(json(peer.peticiones()[2].cuerpo)["tax_totals"][0],
+            json(R"({"tax_id":1,"tax_amount":570,"percent":19,"taxable_amount":3000})"));
+  EXPECT_EQ(columna("FACT_CUFE"), "cufe-21");
 }
 
 // --- PLEMSI ------------------------------------------------------------------------------------------------
@@ -553,6 +556,69 @@ const std::vector<CasoPlemsi> kCasosPlemsi = {
      R"([{"tax_id":2,"unit_measure_id":70,"tax_amount":1.5,"per_unit_amount":0.5,)"
      R"("base_unit_measure":3},{"tax_id":10,"unit_measure_id":70,"tax_amount":0.6,)"
      R"("per_unit_amount":0.2,"base_unit_measure":3}])"},
+    {"retención en la fuente por artículo: la tarifa que no llega a su base mínima no va",
+     {"UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'DOCUMENTOS', 'CALCULAR RETENCIONES POR "
+      "ARTICULO', 'SI') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+      "UPDATE FACTURAS SET FACT_RTFTEMONTO = 303, FACT_RTFTEPOR = 2.5 WHERE FACT_ID = 62",
+      "INSERT INTO CONTABIL_ARTICULO (ARTI_COD, COAR_RTFTE, COAR_RTBASE) VALUES ('2001', 2.5, 0)",
+      "INSERT INTO CONTABIL_ARTICULO (ARTI_COD, COAR_RTFTE, COAR_RTBASE) VALUES ('2002', 4, 10000)"},
+     "/allHoldingsTaxTotals",
+     R"([{"tax_id":6,"tax_amount":75,"percent":2.5,"taxable_amount":3000},)"
+     R"({"tax_id":5,"tax_amount":85.5,"percent":15,"taxable_amount":570}])"},
+    {"ReteICA por artículo: una tarifa por mil para las dos líneas",
+     {"UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'DOCUMENTOS', 'CALCULAR RETENCIONES POR "
+      "ARTICULO', 'SI') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+      "UPDATE FACTURAS SET FACT_RTIVAMONTO = 0, FACT_RTICAMONTO = 84, FACT_RTICAPOR = 0.966 WHERE FACT_ID = 62",
+      "INSERT INTO CONTABIL_ARTICULO (ARTI_COD, COAR_RTICA) VALUES ('2001', 9.66)",
+      "INSERT INTO CONTABIL_ARTICULO (ARTI_COD, COAR_RTICA) VALUES ('2002', 9.66)"},
+     "/allHoldingsTaxTotals",
+     R"([{"tax_id":7,"tax_amount":84.04,"percent":0.966,"taxable_amount":8700}])"},
+    {"correo de la sucursal del cliente",
+     {"UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'FACTURAS', 'ENVIAR FACTURA ELECTRONICA AL EMAIL "
+      "DE LA SUCURSAL DEL CLIENTE', 'SI') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+      "UPDATE OR INSERT INTO CLIENTE_SUCURSALES (TERC_NIT, CLCU_COD, CLSU_DIR, CLSU_TEL, CLSU_EMAIL) VALUES "
+      "('52987654', '01', 'CRA 7 # 1-1', '601 5550000', 'sede@fe.example;otra@fe.example') MATCHING (TERC_NIT, "
+      "CLCU_COD)"},
+     "/customer",
+     R"({"identification_number":"52987654","name":"MARÍA &quot;LA MONA&quot; LÓPEZ - RUIZ",)"
+     R"("phone":"601 5550000","address":"CRA 7 # 1-1","email":"sede@fe.example",)"
+     R"("additional_emails":["otra@fe.example"],"type_document_identification_id":3,)"
+     R"("type_organization_id":2,"type_regime_id":1,"tax_id":1,"type_liability_id":14,"municipality_id":149})"},
+    {"cliente de detalle: su identificación y su correo",
+     {"UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'FACTURAS', 'ENVIAR NOTIFICACION FACTURA "
+      "ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE', 'SI') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+      "INSERT INTO TERCEROS (TERC_NIT, TERC_TIPOID, TERC_NOM, TERC_EMAILFE, TERC_CLIE) VALUES ('80111222', '13', "
+      "'PEDRO PÉREZ', 'pedro@fe.example', 'S')",
+      "UPDATE FACTURAS SET FACT_DETCLI = '80111222' WHERE FACT_ID = 62"},
+     "/customer/email",
+     R"("pedro@fe.example")"},
+    {"cliente de detalle: identificación",
+     {"UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'FACTURAS', 'ENVIAR NOTIFICACION FACTURA "
+      "ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE', 'SI') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+      "INSERT INTO TERCEROS (TERC_NIT, TERC_TIPOID, TERC_NOM, TERC_EMAILFE, TERC_CLIE) VALUES ('80111222', '13', "
+      "'PEDRO PÉREZ', 'pedro@fe.example', 'S')",
+      "UPDATE FACTURAS SET FACT_DETCLI = '80111222' WHERE FACT_ID = 62"},
+     "/customer/identification_number",
+     R"("80111222")"},
+    {"cliente de detalle sin el ajuste: el de la factura",
+     {"INSERT INTO TERCEROS (TERC_NIT, TERC_TIPOID, TERC_NOM, TERC_EMAILFE, TERC_CLIE) VALUES ('80111222', '13', "
+      "'PEDRO PÉREZ', 'pedro@fe.example', 'S')",
+      "UPDATE FACTURAS SET FACT_DETCLI = '80111222' WHERE FACT_ID = 62"},
+     "/customer/identification_number",
+     R"("52987654")"},
+    {"regalo: su valor entra en la base del 19 %",
+     {"UPDATE FACTURAS_DETALLE SET FADE_DTOPORC = 100, FADE_DTOMONTO = 3000 WHERE FACT_ID = 62 AND FADE_ITEM = 1"},
+     "/allTaxTotals/0",
+     R"({"tax_id":1,"tax_amount":570,"percent":19,"taxable_amount":3000})"},
+    {"regalo con IVA incluido: sin su IVA",
+     {"UPDATE FACTURAS_DETALLE SET FADE_DTOPORC = 100, FADE_DTOMONTO = 3000 WHERE FACT_ID = 62 AND FADE_ITEM = 1",
+      "UPDATE FACTURAS SET FACT_IVAINC = 'S' WHERE FACT_ID = 62"},
+     "/allTaxTotals/0",
+     R"({"tax_id":1,"tax_amount":570,"percent":19,"taxable_amount":2430})"},
+    {"regalo: la línea con su valor como base",
+     {"UPDATE FACTURAS_DETALLE SET FADE_DTOPORC = 100, FADE_DTOMONTO = 3000 WHERE FACT_ID = 62 AND FADE_ITEM = 1"},
+     "/items/0/tax_totals/0",
+     R"({"tax_id":1,"percent":19,"tax_amount":570,"taxable_amount":3000})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, PlemsiCaso, ::testing::ValuesIn(kCasosPlemsi),

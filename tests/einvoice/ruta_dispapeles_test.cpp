@@ -1,0 +1,525 @@
+// The DISPAPELES route on the demo invoice FE00001234 (id 62) and a local HTTPS peer: the document against its
+// golden copy and as a table of members that come and go with the invoice, the request line and the nine
+// header lines on the wire, what each answer stores and says, the contingency gate, two desks at once; and the
+// print rows' columns the route reads.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <thread>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "einvoice/envio_fe.h"
+#include "einvoice/json_fe.h"
+#include "einvoice/rutas_json.h"
+#include "tests/support/ajustes_prueba.h"
+#include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
+
+using kv::fe::Json;
+using kv::fe::Ruta;
+using Servidor = kv::test::ServidorHttpsPrueba;
+
+namespace {
+
+Json json(const char* texto) { return Json::parse(texto); }
+Json json(const QByteArray& texto) { return Json::parse(texto.begin(), texto.end()); }
+
+const char* const kCamino = "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json";
+
+class Dispapeles : public ::testing::Test {
+ protected:
+  explicit Dispapeles(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido) : e(modo) {}
+  void SetUp() override {
+    e.conectar("CAJERO");
+    kv::test::instalar_ca(e.inst.directorio());
+    ajustes.escribir(ajustes.usuario,
+                     "[General]\nid_empresa_dispapeles=8765\n"
+                     "usuario_dispapeles=3f2504e0-4f89-11d3-9a0c-0305e82c3301\n");
+    // The invoice: a fixed date and time, a discount and an additional charge, a footer discount after VAT of
+    // 50, a VAT withholding; a second line with consumption tax and a line discount; observations.
+    ejecutar(
+        "UPDATE FACTURAS SET FACT_FECHA = DATE '2026-03-14', FACT_VENCE = DATE '2026-04-13', FACT_CONTADO = 'N', "
+        "FACT_OBS = ?, FACT_ORDENCLI = 'OC-77', FACT_DTOMONTO = 100, FACT_ADICIONAL = 50, FACT_EXTRA = -50, "
+        "FACT_TOTAL = 9120, FACT_RTIVAPOR = 15, FACT_RTIVAMONTO = 85.5, FACT_TIPOFE = 10 WHERE FACT_ID = 62",
+        {QString("Entrega en\r\nportería\t 2º piso")});
+    ejecutar(
+        "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
+        "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO) "
+        "VALUES (62, 2, '2002', '01', 3, 2000, 10, 200, 0, 0, 1.5)");
+    // The demo's 19 % rate is code 19, beyond the print rows' per-code columns; the second line is exempt.
+    ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 19, 0) WHERE FACT_ID = 62");
+    ejecutar(
+        "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
+    ejecutar(
+        "UPDATE TERCEROS SET TERC_NOM = ?, TERC_EMAILFE = 'mflopez@fe.example', TERC_RESPRUT = 'O-23', "
+        "TERC_DIR = 'AV 68 # 30-10', TERC_ZONAPOSTAL = '110111' WHERE TERC_NIT = '52987654'",
+        {QString(R"(MARÍA "LA MONA" LÓPEZ \ RUIZ)")});
+    ejecutar("INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (1, 'Pague en Banco Uno cta 123')");
+    configurar("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA", "SI");
+    configurar("FACTURACION", "FACTURAS", "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE",
+               "NO");
+    configurar("FACTURACION", "FACTURAS", "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA",
+               "10");
+    configurar("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR", "BOLSA");
+    proveedor(peer.url(kCamino));
+  }
+  void ejecutar(const QString& sql, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, sql, p); }
+  QVariant valor(const QString& sql) { return kv::valor_unico(e.dm->Ketrova, sql); }
+  QString columna(const char* col) {
+    return kv::texto_valor(valor(QString("SELECT %1 FROM FACTURAS WHERE FACT_ID = 62").arg(col))).trimmed();
+  }
+  QString bloqueo() { return valor("SELECT PTVT_BLOQFE FROM PUNTO_VENTA WHERE PTVT_ID = 1").toString(); }
+  void configurar(const char* modulo, const char* categoria, const char* propiedad, const QString& v) {
+    ejecutar(
+        "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {modulo, categoria, propiedad, v});
+    e.dm->cargue_configuracion();
+  }
+  void proveedor(const QString& url) {
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'DISPAPELES', AUTO_TOKENEMP = 'tok-empresa-disp', "
+        "AUTO_TOKENPSW = 'clave-secreta-disp', AUTO_URL = ?, AUTO_RGPLAN = '7' "
+        "WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'",
+        {url});
+  }
+  kv::fe::Envio envio(kv::Attachment* db = nullptr) {
+    kv::fe::Envio x;
+    x.db = db ? db : &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.id_factura = 62;
+    x.prefijo = "FE";
+    x.numero = "00001234";
+    x.vendedor = "1";
+    x.nit = "52987654";
+    x.punto_venta = 1;
+    x.mensaje = [this](const QString& t) { mensajes << t; };
+    x.aviso = [this](const QString& t) { avisos << t; };
+    return x;
+  }
+  QString log() const {
+    QFile f(e.inst.ruta("Facturacion/LOGREST.TXT"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  QByteArray texto_doc(QString* error = nullptr) {
+    kv::fe::Envio x = envio();
+    x.proveedor = kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "00001234");
+    const kv::fe::VistaFactura v(e.dm->Ketrova, 62);
+    QString err;
+    const QByteArray d = kv::fe::documento_dispapeles(x, v, err);
+    if (error)
+      *error = err;
+    else
+      EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    return d;
+  }
+  Json doc() {
+    const QByteArray d = texto_doc();
+    return d.isEmpty() ? Json() : json(d);
+  }
+
+  kv::test::CarpetasAjustes ajustes;
+  kv::test::Entorno e;
+  Servidor peer;
+  QStringList mensajes, avisos;
+};
+
+Json oro(const char* nombre) {
+  QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
+  return json(f.readAll());
+}
+
+// The whole document (member order included): the escaped name, the 19 % rate of the demo's code 19 in the
+// invoice's VAT, the exempt line, consumption tax per unit, footer discount over the total before it, the VAT
+// withholding after the VAT groups; one member per line, CR LF.
+TEST_F(Dispapeles, DocumentoComoSuCopiaDeOro) {
+  const QByteArray d = texto_doc();
+  EXPECT_EQ(json(d), oro("FE1234_dispapeles.json")) << d.constData();
+  EXPECT_EQ(d.count("\r\n"), d.count("\n"));
+  EXPECT_TRUE(d.contains("\r\n  \"version\": \"21\",\r\n"));
+}
+
+// Members that come and go with the invoice, one row each on a fresh fixture: the statements that change it,
+// the member (a JSON pointer) and its value; no value: the member is absent.
+struct Caso {
+  const char* nombre;
+  std::vector<const char*> sql;
+  const char* puntero;
+  const char* valor;
+};
+
+class DispapelesCaso : public Dispapeles, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(DispapelesCaso, MiembroDelDocumento) {
+  const Caso& c = GetParam();
+  for (const char* sql : c.sql) ejecutar(sql);
+  e.dm->cargue_configuracion();
+  const Json d = doc();
+  const Json::json_pointer p(c.puntero);
+  if (!c.valor)
+    EXPECT_FALSE(d.contains(p)) << d.dump(2);
+  else
+    EXPECT_EQ(d.contains(p) ? d.at(p) : Json(), json(c.valor)) << d.dump(2);
+}
+
+const char* const kExterior[] = {
+    "INSERT INTO CIUDADES (CIUD_COD, CIUD_NOMBRE, CIUD_PAIS, CIUD_NOMPAIS) VALUES ('75001', 'PARIS', 'FR', 'Francia')",
+    "UPDATE TERCEROS SET CIUD_COD = '75001' WHERE TERC_NIT = '52987654'"};
+const char* const kContingencia =
+    "UPDATE AUTORIZACIONES SET AUTO_CONTINGENCIA = 'S' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'";
+const char* const kDolares = "UPDATE FACTURAS SET FACT_MONEDA = 'USD', FACT_TRM = 4000 WHERE FACT_ID = 62";
+
+const std::vector<Caso> kCasos = {
+    {"matrícula tras el tipo de obligación",
+     {"UPDATE TERCEROS SET TERC_MATRICULA = '01-234567' WHERE TERC_NIT = '52987654'"},
+     "/listaAdquirentes/0/matriculaMercantil",
+     R"("01-234567")"},
+    {"sin matrícula", {}, "/listaAdquirentes/0/matriculaMercantil", nullptr},
+    {"persona jurídica con dígito",
+     {"UPDATE TERCEROS SET TERC_TIPOID = '31', TERC_DV = 7 WHERE TERC_NIT = '52987654'"},
+     "/listaAdquirentes/0/digitoverificacion",
+     R"("7")"},
+    {"persona natural sin dígito", {}, "/listaAdquirentes/0/digitoverificacion", nullptr},
+    {"contingencia: aplicafel", {kContingencia}, "/aplicafel", R"("NO")"},
+    {"contingencia: tipo", {kContingencia}, "/tipodocumento", R"("5")"},
+    {"contingencia: plantilla", {kContingencia}, "/codigoPlantillaPdf", "7"},
+    {"contingencia: factura modificada",
+     {kContingencia},
+     "/listaFacturasModificadas",
+     R"([{"tipoDocumentoFacturaModificada":"5","prefijoFacturaModificada":"FE","consecutivoFacturaModificada":1234}])"},
+    {"sin contingencia: sin facturas modificadas", {}, "/listaFacturasModificadas", nullptr},
+    {"venta al punto de venta mismo",
+     {"UPDATE PUNTO_VENTA SET TERC_NIT = '52987654' WHERE PTVT_ID = 1"},
+     "/aplicafel",
+     R"("NO")"},
+    {"exterior: tipo", {kExterior[0], kExterior[1]}, "/tipodocumento", R"("4")"},
+    {"exterior: plantilla", {kExterior[0], kExterior[1]}, "/codigoPlantillaPdf", "19"},
+    {"TRM 1: sin tasa", {}, "/pago/trm", nullptr},
+    {"otra moneda: tasa", {kDolares}, "/pago/trm", R"("4000.00")"},
+    {"otra moneda: código", {kDolares}, "/pago/codigoMonedaCambio", R"("USD")"},
+    {"otra moneda: total neto con el total de la factura",
+     {kDolares},
+     "/listaCamposAdicionales/9",
+     R"({"nombreCampo":"TotalesCop.TotalNetoFacturaCop","valorCampo":"2.28","seccion":0,"orden":0})"},
+    {"otra moneda: valor de la línea",
+     {kDolares},
+     "/listaDetalle/1/listaCamposAdicionales/0",
+     R"({"nombreCampo":"Vlrunitariootradivisa","valorCampo":"0.50","seccion":0,"orden":20})"},
+    {"tipo de operación 9", {"UPDATE FACTURAS SET FACT_TIPOFE = 9 WHERE FACT_ID = 62"}, "/tipoOperacion", R"("09")"},
+    {"precio 0: precio fijo más bajo",
+     {"UPDATE FACTURAS_DETALLE SET FADE_PRUNIT = 0, FADE_DTOMONTO = 0, FADE_IVAMONTO = 0 WHERE FACT_ID = 62 AND "
+      "FADE_ITEM = 2",
+      "UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = IIF(LIPR_COD = 2, 2100, 0) WHERE ARTI_COD = '2002'"},
+     "/listaDetalle/1/valorunitario",
+     "2100"},
+    {"precio 0: muestra comercial",
+     {"UPDATE FACTURAS_DETALLE SET FADE_PRUNIT = 0, FADE_DTOMONTO = 0 WHERE FACT_ID = 62 AND FADE_ITEM = 2"},
+     "/listaDetalle/1/muestracomercial",
+     "2"},
+    {"precio 0 sin precio fijo: 1",
+     {"UPDATE FACTURAS_DETALLE SET FADE_PRUNIT = 0, FADE_DTOMONTO = 0 WHERE FACT_ID = 62 AND FADE_ITEM = 2",
+      "DELETE FROM PRECIOS_ARTICULO WHERE ARTI_COD = '2002'"},
+     "/listaDetalle/1/valorunitario",
+     "1"},
+    {"regalo: muestra con su precio",
+     {"UPDATE FACTURAS_DETALLE SET FADE_DTOPORC = 100, FADE_DTOMONTO = 2000 WHERE FACT_ID = 62 AND FADE_ITEM = 2"},
+     "/listaDetalle/1/valorunitario",
+     "2000"},
+    {"descuento de la factura y de la línea",
+     {"UPDATE FACTURAS SET FACT_DTOPOR = 2 WHERE FACT_ID = 62"},
+     "/listaDetalle/1/listaDescuentos/0",
+     R"({"codigoDescuento":"00","porcentajeDescuento":12,"descuento":720,"descripcion":"Descuento item"})"},
+    {"descuento solo de la factura",
+     {"UPDATE FACTURAS SET FACT_DTOPOR = 2 WHERE FACT_ID = 62"},
+     "/listaDetalle/0/listaDescuentos/0/porcentajeDescuento",
+     "2"},
+    {"propina sobre el total antes de ella",
+     {"UPDATE FACTURAS SET FACT_EXTRA = 95, FACT_TOTAL = 1045 WHERE FACT_ID = 62"},
+     "/listaCargos",
+     R"([{"codigoCargo":"01","descripcion":"Propina","porcentajeCargo":10,"valorCargo":95}])"},
+    {"valor extra sin propina configurada",
+     {"UPDATE FACTURAS SET FACT_EXTRA = 95, FACT_TOTAL = 1045 WHERE FACT_ID = 62",
+      "UPDATE CONFIGURACION SET CONF_VALOR = '0' WHERE CONF_PROPIEDAD = 'PORCENTAJE DE PROPINA A SUGERIR COMO VALOR "
+      "EXTRA EN LA FACTURA DE VENTA'"},
+     "/listaCargos/0/descripcion",
+     R"("Valor Extra")"},
+    {"descuento de pie sin configurar",
+     {"UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_PROPIEDAD = 'DESCUENTO DE PIE DE FACTURA COMO VALOR "
+      "EXTRA DESPUES DE IVA'"},
+     "/listaDescuentos",
+     nullptr},
+    {"consumo: divisor sin el artículo de las bolsas",
+     {"INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD) VALUES ('BOLSA', 'BOLSA', 'UND', "
+      "(SELECT GRUP_COD FROM ARTICULO WHERE ARTI_COD = '2002'))",
+      "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_CONSUMO) "
+      "VALUES (62, 3, 'BOLSA', '01', 5, 0, 2.5)"},
+     "/listaImpuestos/1",
+     R"({"codigoImpuestoRetencion":"02","porcentaje":0,"baseimponible":1.33,"valorImpuestoRetencion":4,)"
+     R"("isAutoRetenido":false})"},
+    {"bebida azucarada: 34, no bolsa",
+     {"UPDATE ARTICULO SET ARTI_ISVTA = 'S' WHERE ARTI_COD = '2002'",
+      "UPDATE FACTURAS_DETALLE SET FADE_IMPBA = 105 WHERE FACT_ID = 62 AND FADE_ITEM = 2"},
+     "/listaDetalle/1/listaImpuestos/2",
+     R"({"codigoImpuestoRetencion":"34","porcentaje":35,"baseimponible":3,"valorImpuestoRetencion":105,)"
+     R"("isAutoRetenido":false})"},
+    {"impuesto de bolsa por unidad",
+     {"UPDATE FACTURAS_DETALLE SET FADE_IMPBA = 0.6 WHERE FACT_ID = 62 AND FADE_ITEM = 2"},
+     "/listaDetalle/1/listaImpuestos/2",
+     R"({"codigoImpuestoRetencion":"10","porcentaje":0,"baseimponible":0.2,"valorImpuestoRetencion":0.6,)"
+     R"("isAutoRetenido":false})"},
+    {"consumo nacional de la línea",
+     {"UPDATE FACTURAS_DETALLE SET FADE_INALCM = 432, FADE_IVAPORC = 0, FADE_IVAMONTO = 0 WHERE FACT_ID = 62 AND "
+      "FADE_ITEM = 2"},
+     "/listaDetalle/1/listaImpuestos/0",
+     R"({"codigoImpuestoRetencion":"04","porcentaje":8,"valorImpuestoRetencion":432,"baseimponible":5400,)"
+     R"("isAutoRetenido":false})"},
+    {"sin orden de compra",
+     {"UPDATE FACTURAS SET FACT_ORDENCLI = NULL WHERE FACT_ID = 62"},
+     "/listaOrdenesCompras",
+     nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casos, DispapelesCaso, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+// The request as the provider expects it: the request line of the provider's address, its nine header lines in
+// order with the Host of the address requested, the document as body; the code and the authority's date and
+// time stored; the log with the exchange but not the document, nor the password or the token.
+TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
+  peer.responder({.estado = 200,
+                  .cuerpo =
+                      R"({"estadoProceso":1,"descripcionProceso":"Procesado","cufe":"cufe-disp-1",)"
+                      R"("consultaDian":"NumFac: FE1234\nFecFac: 2026-03-14\nHorFac: 09:06:10-05:00\nNitFac: 1"})"});
+  auto x = envio();
+  EXPECT_EQ(kv::fe::enviar(x), Ruta::Dispapeles);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_TRUE(avisos.isEmpty()) << avisos.join(" | ").toStdString();
+  EXPECT_EQ(columna("FACT_CUFE"), "cufe-disp-1");
+  EXPECT_EQ(valor("SELECT FACT_FECHADIAN FROM FACTURAS WHERE FACT_ID = 62").toDateTime(),
+            QDateTime(QDate(2026, 3, 14), QTime(9, 6, 10)));
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].linea, QByteArray("POST ") + kCamino + " HTTP/1.1");
+  std::vector<QByteArray> nombres;
+  for (const QByteArray& l : p[0].lineas) nombres.push_back(l.left(l.indexOf(':')));
+  EXPECT_EQ(nombres, (std::vector<QByteArray>{"Host", "Content-Type", "Accept", "Accept-Encoding", "User-Agent",
+                                              "Content-Length", "Connection", "Cache-Control"}));
+  EXPECT_EQ(p[0].cabecera("Host"), "127.0.0.1:" + QByteArray::number(peer.puerto()));
+  EXPECT_EQ(p[0].cabecera("Content-Type"), "application/json");
+  EXPECT_EQ(p[0].cabecera("Accept"), "*/*");
+  EXPECT_EQ(p[0].cabecera("Accept-Encoding"), "gzip, deflate, br");
+  EXPECT_EQ(p[0].cabecera("User-Agent"), "Apache-HttpClient/4.5.5 (Java/16.0.1)");
+  EXPECT_EQ(p[0].cabecera("Content-Length").toInt(), p[0].cuerpo.size());
+  EXPECT_EQ(json(p[0].cuerpo), doc());
+  EXPECT_EQ(json(p[0].cuerpo)["contrasenia"], "clave-secreta-disp");
+  EXPECT_EQ(json(p[0].cuerpo)["idEmpresa"], "8765");
+  const QString l = log();
+  EXPECT_TRUE(l.contains("Enviar FACTURA FE00001234"));
+  EXPECT_FALSE(l.contains("listaDetalle"));
+  EXPECT_FALSE(l.contains("clave-secreta-disp"));
+  EXPECT_FALSE(l.contains("tok-empresa-disp"));
+
+  // Printed again: already submitted, nothing sent.
+  auto y = envio();
+  y.cufe = columna("FACT_CUFE");
+  kv::fe::enviar(y);
+  EXPECT_EQ(peer.peticiones().size(), 1u);
+}
+
+// Each answer: what is stored, the one message, whether the point of sale is blocked (configured to).
+TEST_F(Dispapeles, RespuestasYMensajes) {
+  configurar("FACTURACION", "FACTURAS",
+             "BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA", "SI");
+  struct Caso {
+    Servidor::Respuesta respuesta;
+    const char* cufe;
+    const char* mensaje;  // empty: none
+    bool bloqueado;
+  };
+  const std::vector<Caso> casos = {
+      {{.estado = 200,
+        .cuerpo = R"({"estadoProceso":0,"descripcionProceso":"Documento con errores",)"
+                  R"("listaMensajesProceso":[{"descripcionMensaje":"Regla FAD06: fecha"},)"
+                  R"({"descripcionMensaje":"Regla FAJ43: nombre"}]})"},
+       "",
+       "Documento con errores\r\nRegla FAD06: fecha\r\nRegla FAJ43: nombre",
+       false},
+      {{.estado = 200, .cuerpo = R"({"descripcionProceso":"sin estado","cufe":"c1"})"},
+       "",
+       "respuesta sin CUFE",
+       false},
+      {{.estado = 201, .cuerpo = R"({"estadoProceso":1,"cufe":""})"}, "", "respuesta sin CUFE", false},
+      {{.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"a b"})"}, "", "respuesta sin CUFE", false},
+      {{.estado = 200, .cuerpo = "<html>ok</html>"}, "", "respuesta sin CUFE", false},
+      {{.estado = 400, .cuerpo = R"({"ErrorMessage":{"string":["Token inválido","Usuario inactivo"]},"message":"x"})"},
+       "",
+       "Token inválido\nUsuario inactivo",
+       true},
+      {{.estado = 502, .cuerpo = "<html>bad gateway</html>"},
+       "",
+       "Error code 502, bad gateway error. Reintente en unos minutos.",
+       true},
+      {{.estado = 401, .cuerpo = R"({"message":"No autorizado"})"}, "", "No autorizado", true},
+      {{.estado = 422, .cuerpo = R"({"errors":{"listaAdquirentes":["x"]}})"}, "", "listaAdquirentes", true},
+      {{.estado = 500, .cuerpo = "<html>falla</html>"}, "", "<html>falla</html>", true},
+      // Accepted, but the authority's date cannot be read: the code is kept (never sent twice), said apart.
+      {{.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-sin-fecha","consultaDian":"FecFac: ayer"})"},
+       "cufe-sin-fecha",
+       "",
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.respuesta.cuerpo.constData());
+    ejecutar("UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'N' WHERE PTVT_ID = 1");
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL, FACT_FECHADIAN = NULL WHERE FACT_ID = 62");
+    mensajes.clear();
+    avisos.clear();
+    peer.responder(c.respuesta);
+    auto x = envio();
+    kv::fe::enviar(x);
+    EXPECT_EQ(columna("FACT_CUFE"), c.cufe);
+    EXPECT_EQ(columna("FACT_FECHADIAN"), "");
+    if (*c.mensaje) {
+      ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+      EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje))) << mensajes[0].toStdString();
+    } else {
+      EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+      ASSERT_EQ(avisos.size(), 1);
+      EXPECT_TRUE(avisos[0].contains("fecha de la DIAN")) << avisos[0].toStdString();
+    }
+    EXPECT_EQ(bloqueo(), c.bloqueado ? "S" : "N");
+  }
+  EXPECT_EQ(peer.peticiones().size(), casos.size());
+}
+
+// The contingency gate, an address without https, an empty address, a time-out and a tip percentage that
+// cannot be read: nothing stored, and said (except the empty address, which is silent).
+TEST_F(Dispapeles, ContingenciaYFallasSinNadaAMedias) {
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_CONTINGENCIA = 'S' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
+  auto x = envio();
+  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  EXPECT_TRUE(peer.peticiones().empty());
+  peer.responder({.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-c"})"});
+  auto y = envio();
+  y.enviar_en_contingencia = true;
+  EXPECT_EQ(kv::fe::enviar(y), Ruta::Dispapeles);
+  ASSERT_EQ(peer.peticiones().size(), 1u);
+  EXPECT_EQ(json(peer.peticiones()[0].cuerpo)["tipodocumento"], "5");
+  EXPECT_EQ(columna("FACT_CUFE"), "cufe-c");
+  ejecutar("UPDATE AUTORIZACIONES SET AUTO_CONTINGENCIA = 'N' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
+
+  struct Falla {
+    const char* nombre;
+    std::function<void()> preparar;
+    const char* mensaje;  // empty: nothing said
+  };
+  const std::vector<Falla> fallas = {
+      {"sin https", [&] { proveedor("http" + peer.url(kCamino).mid(5)); }, "debe empezar por https://"},
+      {"sin dirección", [&] { proveedor(""); }, ""},
+      {"tiempo agotado",
+       [&] {
+         proveedor(peer.url(kCamino));
+         peer.responder({.sin_respuesta = true});
+       },
+       "Error enviando la factura electrónica FE00001234 a DISPAPELES"},
+      {"propina ilegible",
+       [&] {
+         ejecutar("UPDATE FACTURAS SET FACT_EXTRA = 95 WHERE FACT_ID = 62");
+         configurar("FACTURACION", "FACTURAS",
+                    "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA", "diez");
+       },
+       "PORCENTAJE DE PROPINA"},
+  };
+  for (const Falla& f : fallas) {
+    SCOPED_TRACE(f.nombre);
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+    f.preparar();
+    const auto antes = peer.peticiones().size();
+    const QString log_antes = log();
+    mensajes.clear();
+    auto z = envio();
+    z.tiempo_limite_fe = std::chrono::milliseconds(400);
+    kv::fe::enviar(z);
+    EXPECT_EQ(columna("FACT_CUFE"), "");
+    if (*f.mensaje) {
+      ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+      EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(f.mensaje))) << mensajes[0].toStdString();
+    } else {
+      EXPECT_TRUE(mensajes.isEmpty());
+      EXPECT_EQ(log(), log_antes);
+    }
+    if (QString(f.nombre) != "tiempo agotado") {
+      EXPECT_EQ(peer.peticiones().size(), antes);
+    }
+  }
+}
+
+// The print rows' columns the route reads, from the stored lines: the currency, the number of lines, each
+// line's rate code, national consumption rate and sugared-drinks unit tax and units.
+TEST_F(Dispapeles, ColumnasDeLaFacturaImpresa) {
+  ejecutar("UPDATE FACTURAS SET FACT_MONEDA = NULL WHERE FACT_ID = 62");
+  ejecutar("UPDATE ARTICULO SET ARTI_ISVTA = 'S' WHERE ARTI_COD = '2002'");
+  ejecutar("UPDATE FACTURAS_DETALLE SET FADE_IMPBA = 105, FADE_INALCM = 432 WHERE FACT_ID = 62 AND FADE_ITEM = 2");
+  ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = NULL WHERE FACT_ID = 62 AND FADE_ITEM = 1");
+  const auto f = kv::filas(e.dm->Ketrova,
+                           "SELECT MONEDA, NUMITEMS, TARIFA, INALCP, ITIMPBAU, ITIMPBAC, MONEDAFAC, TOTAL "
+                           "FROM IMPR_FACTURA(62, 'N')");
+  ASSERT_EQ(f.size(), 2u);
+  const QVariant articulo_tarifa = valor("SELECT TAIV_COD FROM ARTICULO WHERE ARTI_COD = '2001'");
+  EXPECT_EQ(kv::texto_valor(f[0][0]), "COP");
+  EXPECT_EQ(f[0][1].toInt(), 2);
+  EXPECT_EQ(f[0][2].toInt(), articulo_tarifa.toInt());  // no code of its own: the article's
+  EXPECT_EQ(f[1][2].toInt(), 0);
+  EXPECT_EQ(kv::decimal_de(f[0][3]), kv::Decimal());
+  EXPECT_EQ(kv::decimal_de(f[1][3]), kv::Decimal(8));  // 432 over 5400
+  EXPECT_EQ(kv::decimal_de(f[0][4]), kv::Decimal());
+  EXPECT_EQ(kv::decimal_de(f[1][4]), kv::Decimal(35));  // 105 over 3 units
+  EXPECT_EQ(kv::decimal_de(f[1][5]), kv::Decimal(3));
+  // The columns that were there keep their values.
+  EXPECT_EQ(kv::decimal_de(f[1][7]), kv::Decimal::fromRaw(59385000));  // 5400 + 1.5 + 105 + 432
+  ejecutar("UPDATE FACTURAS SET FACT_MONEDA = 'USD', FACT_TRM = 4000 WHERE FACT_ID = 62");
+  EXPECT_EQ(kv::texto_valor(kv::filas(e.dm->Ketrova, "SELECT MONEDA FROM IMPR_FACTURA(62, 'S')")[0][0]), "USD");
+}
+
+// --- two desks on the server -------------------------------------------------------------------------------
+
+class DispapelesServidor : public Dispapeles {
+ protected:
+  DispapelesServidor() : Dispapeles(kv::test::InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    Dispapeles::SetUp();
+  }
+};
+
+TEST_F(DispapelesServidor, DosEquiposEnvianLaFacturaUnaVez) {
+  const char* fecha = R"(,"consultaDian":"FecFac: 2026-03-14\nHorFac: 09:06:10-05:00"})";
+  peer.responder(
+      {.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-una-vez")" + QByteArray(fecha), .demora_ms = 700});
+  peer.responder({.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-dos-veces")" + QByteArray(fecha)});
+  kv::Attachment otro;
+  otro.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  QStringList mensajes_otro;
+  std::thread primero([&] {
+    auto x = envio(&otro);
+    x.mensaje = [&](const QString& t) { mensajes_otro << t; };
+    x.aviso = [&](const QString& t) { mensajes_otro << t; };
+    kv::fe::enviar(x);
+  });
+  for (int i = 0; i < 200 && peer.peticiones().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto y = envio();
+  kv::fe::enviar(y);
+  primero.join();
+  EXPECT_EQ(peer.peticiones().size(), 1u);
+  EXPECT_TRUE(mensajes_otro.isEmpty()) << mensajes_otro.join(" | ").toStdString();
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("se está enviando desde otro equipo")) << mensajes[0].toStdString();
+  EXPECT_EQ(columna("FACT_CUFE"), "cufe-una-vez");
+}
+
+}  // namespace
