@@ -1,7 +1,9 @@
 /* Demo company: the headers of the stock documents the demo's movements
    name (the opening entry, three purchases), and a transfer to the north
-   warehouse, a stock adjustment and an internal issue, so the movements
-   window lists every kind with its document. */
+   warehouse and a stock adjustment, so the movements window lists entries,
+   purchases, sales, transfers and adjustments with their documents (no
+   inventory issue: the companies that receive the invoices' issues start
+   without any). */
 INSERT INTO ENTRADAS (ENTR_ID, PREF_PRE, ENTR_NUMERO, ENTR_FECHA, BODE_COD, ENTR_CONC)
   VALUES (1, '0000', '000001', DATEADD(-60 DAY TO CURRENT_DATE), '01', 'INVENTARIO INICIAL');
 INSERT INTO FACTURAS_COMPRA (FACO_ID, PREF_PRE, FACO_NUMERO, FACO_FECHA, TERC_NIT, FACO_NOMPROV, FACO_CONC)
@@ -23,10 +25,6 @@ INSERT INTO AJUSTES (AJUS_ID, PREF_PRE, AJUS_NUMERO, AJUS_FECHA, BODE_COD, AJUS_
 INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_CANTIDAD)
   VALUES ('4001', '01', DATEADD(-6 DAY TO CURRENT_DATE), 14, 1, -3);
 
-INSERT INTO SALIDAS (SALI_ID, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC)
-  VALUES (500, '0000', '01', '000500', DATEADD(-4 DAY TO CURRENT_DATE), 'ASEO DEL LOCAL');
-INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_CANTIDAD)
-  VALUES ('4001', '01', DATEADD(-4 DAY TO CURRENT_DATE), 12, 500, -6);
 COMMIT;
 
 /* Article labels: the layout "0000" of type 36, three labels across and ten
