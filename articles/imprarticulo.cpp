@@ -145,12 +145,13 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
         case Valor::Tipo::Code39: {
           // One inch by half an inch of the sheet.
           const QImage img = impresion::code39(v.texto, 25, 10);
-          if (!img.isNull()) r.imagen(QRectF(o, QSizeF(1.0, 0.5)), img);
+          if (!img.isNull()) r.imagen(QRectF(o, QSizeF(1.0, 0.5)), img.convertToFormat(QImage::Format_Mono));
           break;
         }
         case Valor::Tipo::Qr:
         case Valor::Tipo::QrEmpresa: {
-          const QImage img = impresion::en_lienzo_blanco(impresion::qr(v.texto));
+          // One bit a pixel: a sheet of labels holds hundreds of symbols and the file stays small.
+          const QImage img = impresion::en_lienzo_blanco(impresion::qr(v.texto)).convertToFormat(QImage::Format_Mono);
           const int alto = v.tipo == Valor::Tipo::Qr ? d->DAFO_FSIZE : d->DAFO_LONG;
           if (!v.texto.isEmpty() && d->DAFO_LONG > 0 && alto > 0)
             r.imagen(QRectF(o, QSizeF(d->DAFO_LONG * sx, alto * sy)), img);
