@@ -8,9 +8,13 @@
 #include "articles/contabilart.h"
 #include "articles/datosadicart.h"
 #include "articles/editararti.h"
+#include "articles/existencias.h"
 #include "articles/grupinve.h"
 #include "articles/hist_precios.h"
+#include "articles/imprarticulo.h"
+#include "articles/lotes_seriales.h"
 #include "articles/marcas.h"
+#include "articles/movarti.h"
 #include "articles/nuevoarti.h"
 #include "articles/perfiles.h"
 #include "articles/preciosart.h"
@@ -53,16 +57,20 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfdocsarti", "Documentos por artículo", fabrica_con_creacion<Tfdocsarti>());
   registrar_ventana("Tfnvodocarti", "Registrar documento al articulo", fabrica_con_creacion<Tfnvodocarti>());
   registrar_ventana("Tfarticulosprod", "Composición producto", fabrica_con_creacion<Tfarticulosprod>());
+  registrar_ventana("Tfmovarti", "Movimiento por artículo", fabrica_con_creacion<Tfmovarti>());
+  registrar_ventana("TFExistencias", "Existencias", fabrica_con_creacion<TFExistencias>());
+  registrar_ventana("Tfreservart", "Reservas por artículo", fabrica_con_creacion<Tfreservart>());
+  registrar_ventana("Tfordeninvart", "Ordenes por artículo", fabrica_con_creacion<Tfordeninvart>());
+  registrar_ventana("Tfimprarticulo", "Imprimir rótulo artículo", fabrica_con_creacion<Tfimprarticulo>());
+  registrar_ventana("Tfmovlote", "Movimiento por lote", fabrica_con_creacion<Tfmovlote>());
+  registrar_ventana("Tfdocserial", "Documentos serial", fabrica_con_creacion<Tfdocserial>());
+  registrar_ventana("Tfbuscdocserial", "Busqueda documentos lote/serial", fabrica_con_creacion<Tfbuscdocserial>());
   // Not built yet: the inquiries the search opens and the article's
   // satellite windows and catalogues the editor opens.
-  registrar_ventana("Tfmovarti", "Movimiento de artículos");
-  registrar_ventana("TFExistencias", "Existencias");
   registrar_ventana("TFExistercero", "Existencias en poder de terceros");
   registrar_ventana("Tfconsprecios", "Consulta de precios");
-  registrar_ventana("Tfimprarticulo", "Rótulos de artículos");
   registrar_ventana("Tfvtasanualesa", "Ventas anuales del artículo");
   registrar_ventana("Tfartxcli", "Ventas del artículo por cliente");
-  registrar_ventana("Tfbuscdocserial", "Búsqueda de lotes y seriales");
   registrar_ventana("Tflistartmas", "Lista de artículos");
   registrar_ventana("Tfequivaleart", "Equivalencias del artículo");
 }

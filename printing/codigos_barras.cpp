@@ -95,6 +95,14 @@ QImage code128(const QString& texto, int alto, int margen) {
   return img;
 }
 
+QImage code39(const QString& texto, int alto, int margen) {
+  return dibujar(BARCODE_CODE39, texto, [&](zint_symbol& s) {
+    s.show_hrt = 0;
+    s.height = float(alto);
+    s.whitespace_width = margen;
+  });
+}
+
 QImage qr(const QString& texto) {
   return dibujar(BARCODE_QRCODE, texto, [](zint_symbol& s) { s.output_options |= BARCODE_QUIET_ZONES; });
 }

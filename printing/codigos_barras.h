@@ -12,6 +12,10 @@ namespace kv::impresion {
 // each side so a reader finds its start. Null picture when the text cannot be encoded (or is empty).
 QImage code128(const QString& texto, int alto = 50, int margen = 10);
 
+// Code 39 (no readable text), `alto` pixels high with `margen` blank modules on each side, for article labels.
+// Null picture when the text cannot be encoded (or is empty).
+QImage code39(const QString& texto, int alto = 25, int margen = 10);
+
 // QR (ISO/IEC 18004) with automatic mode choice, the encoder's default error correction and a quiet zone of
 // 4 modules. Null picture when the text cannot be encoded (or is empty).
 QImage qr(const QString& texto);

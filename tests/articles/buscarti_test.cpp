@@ -193,7 +193,7 @@ TEST_F(Buscarti, TextoYCodigoDelQueAbreYTeclas) {
   QTest::keyClick(busqueda->DBGrid1, Qt::Key_F8);
   EXPECT_EQ(cajas(), QStringList({"El artículo 9001 no tiene control de existencias."}));
   // A window not built yet says so and the search stays.
-  QTest::keyClick(busqueda->DBGrid1, Qt::Key_F7);
+  QTest::keyClick(busqueda->DBGrid1, Qt::Key_F9);
   EXPECT_TRUE(barra().contains("no está disponible todavía")) << barra().toStdString();
   // F2 from the grid goes to the box; Shift+F12 too.
   QTest::keyClick(busqueda->DBGrid1, Qt::Key_F2);

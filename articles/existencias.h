@@ -1,0 +1,140 @@
+// The stock of one article in every warehouse at a cut-off date and in one of its units, with its average and
+// last cost (also with taxes), the lots or serial numbers of a warehouse, and the two lists that open from it:
+// the reservations and the purchase orders still to arrive. A second company's warehouses can be shown below
+// the own ones. Example: cola 2001 in boxes of 12 on today's date: the main warehouse holds 10 boxes, 3.33 of
+// them reserved; "Costo promedio" 18,000.00, with VAT 21,420.00.
+#pragma once
+
+#include <QColor>
+#include <QDate>
+
+#include "data/decimal.h"
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+
+// A unit cost shown with taxes: (cost - consumption) x (1 + VAT/100) when the consumption tax is a greater
+// value of the cost, cost x (1 + VAT/100) otherwise; plus the consumption tax, rounded to cents (a half to
+// the even cent), times the unit's factor.
+Decimal costo_con_impuestos(Decimal costo, Decimal iva, Decimal consumo, bool consumo_mayor_costo, Decimal factor);
+}  // namespace kv
+
+class TFExistencias : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit TFExistencias(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CArticulo;
+  kv::ClientDataSet* CExistencias;
+  kv::ClientDataSet* CLotes;
+  kv::ClientDataSet* CSeriales;
+  kv::Grilla* DBGrid1;
+  kv::Grilla* DBGrid2;
+  kv::Grilla* DBGrid3;
+  QLineEdit* Descripcion;
+  QComboBox* CBUnidad;
+  QDateEdit* FecExist;
+  QLabel* SumExistencia;
+  QLabel* SumReservado;
+  QLabel* SumDisponible;
+  QLabel* SumOrdenado;
+  QLabel* LbPromedio;
+  QLabel* LbUltimo;
+  QLabel* LbImpuestos;
+  QLineEdit* EdPromedio;
+  QLineEdit* EdUltimo;
+  QLineEdit* EdPromedioImp;
+  QLineEdit* EdUltimoImp;
+  QFrame* PLotes;
+  QLabel* SumLotes;
+  QPushButton* SBMovLote;
+  QPushButton* SBSalirLotes;
+  QFrame* PSeriales;
+  QCheckBox* ckSinExistencia;
+  QPushButton* SBMovSerial;
+  QPushButton* SBCerrarSeriales;
+  QPushButton* SBLotes;
+  QPushButton* SBReservas;
+  QPushButton* SBOrdenes;
+  QPushButton* SBSalir;
+  QFrame* Panel1;
+
+  // Takes the article, the date and the warehouse to highlight from the data modules (and clears them);
+  // refuses an article without stock control.
+  bool FormCreate();
+  void FormActivate() override;
+
+  void compone_query();
+  void SBLotesClick();
+  void SBReservasClick();
+  void SBOrdenesClick();
+  void SBMovLoteClick();
+  void SBMovSerialClick();
+  // Background of a stock row: yellow for the warehouse the opener named.
+  QColor color_fondo(int fila) const;
+  const QString& articulo() const { return articulo_; }
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void abrir_seriales();
+  void agregar_segunda_compania(const QString& sql, const QVariantList& parametros);
+  void sumar();
+  QString modulo_;
+  QString articulo_;
+  QString bodega_resaltada_;
+  bool abierta_ = false;
+};
+
+// The reservations of an article in force at a date, in the warehouse of the stock row it was opened from.
+class Tfreservart : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfreservart(QWidget* parent = nullptr);
+  kv::ClientDataSet* CReservas;
+  kv::ClientDataSet* CTipodoc;
+  kv::Grilla* DBGrid1;
+  QPushButton* SBConsultar;
+  QPushButton* SBSalir;
+  QFrame* Panel1;
+  void FormCreate();
+  void SBConsultarClick();
+
+ protected:
+  void FormClose() override;
+};
+
+// The purchase orders of an article still to arrive at a date, in every warehouse.
+class Tfordeninvart : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfordeninvart(QWidget* parent = nullptr);
+  kv::ClientDataSet* COrdenes;
+  kv::ClientDataSet* CTipodoc;
+  kv::Grilla* DBGrid1;
+  QPushButton* SBConsultar;
+  QPushButton* SBSalir;
+  QFrame* Panel1;
+  void FormCreate();
+  void SBConsultarClick();
+  // A click on a column title: the rows again for the same article and date, ordered by that column.
+  void ordenar_por(const QString& campo);
+
+ protected:
+  void FormClose() override;
+
+ private:
+  QString articulo_;
+  QDate fecha_;
+};

@@ -1,0 +1,206 @@
+#include "articles/movarti.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmart.h"
+#include "data/dmimport.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
+
+using namespace kv::ui;
+
+namespace {
+
+const QStringList kColumnasKardex = {"COSTOENT", "COSTOSAL", "SALDOP"};
+
+struct VistaDocumento {
+  int tipo;
+  QString* campo;
+  const char* clase;
+};
+
+// The view of each document type that moves stock, and the field its key is handed in.
+std::vector<VistaDocumento> vistas() {
+  return {
+      {11, &fdmInv->id_entrada, "Tfedtentrada"},         {12, &fdmInv->id_salida, "Tfedtsalidas"},
+      {13, &fdmInv->id_traslado, "Tfedttraslado"},       {14, &fdmInv->id_ajuste, "Tfedtajuste"},
+      {15, &fdmInv->id_ensamble, "Tfedtensambles"},      {16, &fdmInv->id_desensamble, "Tfedtdesensamble"},
+      {21, &fdmfact->id_factura, "Tfconsfactcomp"},      {22, &fdmfact->id_remision, "Tfconsremiprov"},
+      {24, &fdmfact->id_devolucion, "Tfconsdevolcomp"},  {27, &fdmInv->id_plan_produccion, "Tfedtplanproduc"},
+      {31, &fdmfact->id_factura, "Tfconsfactventa"},     {32, &fdmfact->id_remision, "Tfconsremision"},
+      {33, &fdmfact->id_devolucion, "Tfconsdevolucion"}, {137, &fdmimport->id_facturai, "TFconsfactpro"},
+  };
+}
+
+QDate primer_dia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+}  // namespace
+
+Tfmovarti::Tfmovarti(QWidget* parent) : kv::Ventana(parent) {
+  setObjectName("fmovarti");
+  setWindowTitle("Movimiento por artículo");
+  setWindowFlag(Qt::Window);
+  colocacion = kv::Colocacion::escalonada(145, 150);
+  resize(900, 480);
+
+  CMovarti = new kv::ClientDataSet("CMovarti", this);
+  CMovarti->set_conexion(&fdm->Ketrova);
+  CMovarti->set_sql("select * FROM MOVARTI_CANTIDADES(?, ?, ?, ?, ?, ?)");
+  CTipodoc = new kv::ClientDataSet("CTipodoc", this);
+  CTipodoc->set_conexion(&fdm->Ketrova);
+  CTipodoc->set_sql("SELECT * FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO");
+  DBGrid1 = new kv::Grilla(CMovarti, "Movimiento por artículo", "ConsMovArti", this);
+
+  construir(
+      this,
+      columna(
+          {panel("Panel2", rejilla({
+                               {etiqueta("Fecha desde:"), fecha(FecIni, "FecIni"), etiqueta("Fecha hasta:"),
+                                fecha(FecFin, "FecFin"), boton(SBCalcula, "SBCalcula", "F2:Calcula")},
+                               {etiqueta("Artículo:"), campo(Articulo, "Articulo", {.solo_lectura = true}).estirar(1),
+                                nada(), nada(), nada()},
+                               {casilla(ckfiltro, "ckfiltro", "Habilitar filtros"),
+                                casilla(ckkardex, "ckkardex", "Mostrar kardex"),
+                                casilla(ckniif, "ckniif", "Costos NIIF"), nada(), nada()},
+                           })),
+           control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
+           panel("Pie", fila({etiqueta("Totales"), estirar(), etiqueta("Entradas:"),
+                              etiqueta(SumEntradas, "SumEntradas", {}, {.monto = true}), espacio(12),
+                              etiqueta("Salidas:"), etiqueta(SumSalidas, "SumSalidas", {}, {.monto = true})},
+                             0)),
+           panel(
+               Panel1, "Panel1",
+               fila({boton(SBActualizar, "SBActualizar", "F5:Actualizar"),
+                     boton(SBConsultar, "SBConsultar", "F4:Consultar"), boton(SBVentasAno, "SBVentasAno", "F9:Vta Año"),
+                     estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+          4));
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->titulos = {{"TIPODOC", "Tipo doc."},  {"PREFIJO", "Prefijo"},     {"NUMERO", "Número"},
+                      {"FECHA", "Fecha"},        {"CONCEPTO", "Concepto"},   {"CODBOD", "Bod"},
+                      {"CANTENT", "Entradas"},   {"COSTOENT", "Costo Ent."}, {"CANTSAL", "Salidas"},
+                      {"COSTOSAL", "Costo Sal"}, {"SALDOC", "Existencia"},   {"SALDOP", "Valor"}};
+  DBGrid1->verticalHeader()->setVisible(true);  // numbered rows
+  DBGrid1->setSortingEnabled(true);
+  DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  // The selected cells: blue and yellow while the grid has the focus, grey and white when it has not.
+  QPalette p = DBGrid1->palette();
+  p.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 255));
+  p.setColor(QPalette::Active, QPalette::HighlightedText, QColor(255, 255, 0));
+  p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(128, 128, 128));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(255, 255, 255));
+  DBGrid1->setPalette(p);
+  CMovarti->despues_abrir = [](kv::ClientDataSet& ds) {
+    for (const char* c : {"CANTENT", "COSTOENT", "CANTSAL", "COSTOSAL", "SALDOC", "SALDOP"}) ds.campo(c).decimales = 2;
+  };
+  columnas_kardex();
+
+  teclas->agregar(Qt::Key_F2, [this] { actualice_movimiento(); });
+  teclas->agregar(Qt::Key_F5, [this] { actualice_movimiento(); });
+  teclas->agregar(Qt::Key_F4, [this] { SBConsultarClick(); });
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  kv::al_pulsar(SBCalcula, [this] { actualice_movimiento(); });
+  kv::al_pulsar(SBActualizar, [this] { actualice_movimiento(); });
+  kv::al_pulsar(SBConsultar, [this] { SBConsultarClick(); });
+  kv::al_pulsar(SBVentasAno, [this] { SBVentasAnoClick(); });
+  kv::al_pulsar(SBSalir, [this] { cerrar(); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { SBConsultarClick(); }); });
+  connect(ckfiltro, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
+  connect(ckkardex, &QCheckBox::toggled, this, [this] { columnas_kardex(); });
+  connect(CMovarti, &kv::ClientDataSet::estructura_cambiada, this, [this] { sumar(); });
+  sumar();
+}
+
+void Tfmovarti::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  kv::pintar_panel(Panel1);
+  articulo_ = fdm->codigo_articulo;
+  QString descripcion;
+  fdmArt->desc_articulo(articulo_, descripcion);
+  Articulo->setText(descripcion);
+  Articulo->setCursorPosition(0);
+
+  const QDate hoy = QDate::currentDate();
+  QDate desde = QDate::fromString(fdm->fecha_inicial.trimmed(), "yyyy/MM/dd");
+  QDate hasta = QDate::fromString(fdm->fecha_final.trimmed(), "yyyy/MM/dd");
+  if (!desde.isValid()) desde = primer_dia(hoy);
+  if (!hasta.isValid()) hasta = primer_dia(hoy).addMonths(1).addDays(-1);
+  FecIni->setDate(desde);
+  FecFin->setDate(hasta);
+  fdm->codigo_articulo.clear();
+  fdm->fecha_inicial.clear();
+  fdm->fecha_final.clear();
+  CTipodoc->abrir();
+}
+
+void Tfmovarti::columnas_kardex() {
+  const bool kardex = ckkardex->isChecked();
+  for (const QString& c : kColumnasKardex) {
+    if (kardex)
+      DBGrid1->ocultos.remove(c);
+    else
+      DBGrid1->ocultos.insert(c);
+  }
+  DBGrid1->ocultos.insert("IDMOV");
+  DBGrid1->aplicar_columnas();
+  ckniif->setEnabled(kardex);  // keeps its tick, which the next calculation still sends
+}
+
+void Tfmovarti::actualice_movimiento() {
+  CMovarti->cerrar();
+  CMovarti->set_parametros({articulo_, FecIni->date(), FecFin->date(), ckkardex->isChecked() ? "S" : "N",
+                            ckniif->isChecked() ? "S" : "N", fdm->sucursal});
+  CMovarti->abrir();
+  sumar();
+}
+
+void Tfmovarti::sumar() {
+  const bool activo = CMovarti->activo();
+  SumEntradas->setText((activo ? CMovarti->suma("CANTENT") : kv::Decimal()).toGrouped(2));
+  SumSalidas->setText((activo ? CMovarti->suma("CANTSAL") : kv::Decimal()).toGrouped(2));
+}
+
+bool kv::abrir_documento_movimiento(kv::Ventana* w, int tipo, const QString& id, bool lotes_y_seriales) {
+  if (lotes_y_seriales && (tipo == 27 || tipo == 137)) return false;
+  for (const VistaDocumento& v : vistas()) {
+    if (v.tipo != tipo) continue;
+    *v.campo = id;
+    if (w->abrir_hija(v.clase)) return true;
+    v.campo->clear();  // no window took the key
+    return false;
+  }
+  return false;
+}
+
+bool Tfmovarti::abrir_documento(int tipo, const QString& id) { return kv::abrir_documento_movimiento(this, tipo, id); }
+
+void Tfmovarti::SBConsultarClick() {
+  if (!CMovarti->activo() || CMovarti->vacio() || CMovarti->es_nulo("IDMOV")) return;
+  if (!CTipodoc->activo() || !CTipodoc->localizar("TIDO_NOMCORTO", CMovarti->texto("TIPODOC"))) return;
+  abrir_documento(int(CTipodoc->entero("TIDO_COD")), CMovarti->texto("IDMOV"));
+}
+
+void Tfmovarti::SBVentasAnoClick() {
+  if (!fdm->valide_acceso("FACTURACION", 9)) {
+    kv::mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
+    cerrar();
+    return;
+  }
+  fdmArt->articulo_ventas_ano = articulo_;
+  abrir_hija("Tfvtasanualesa");
+}
+
+void Tfmovarti::FormClose() {
+  CMovarti->cerrar();
+  CTipodoc->cerrar();
+}

@@ -1,0 +1,253 @@
+/* Company database: the movements of one article between two dates, read
+   from the stock ledger (410_bodegas_existencias.sql) with the header of
+   the document that made each one.
+
+   MOVARTI_CANTIDADES(article, from, to, kardex 'S'/'N', NIIF 'S'/'N',
+   branch): the warehouses of the branch (every warehouse when the branch
+   is 0; a warehouse of no branch belongs to all). The first row carries
+   the balance before the period ("SALDO ANTERIOR", no document) when the
+   article moved before it; then one row per movement in date and entry
+   order, with the running stock in the main unit.
+
+   With the kardex the rows carry values in the local book, or the NIIF book
+   with NIIF 'S', as a perpetual weighted average over the warehouses
+   listed:
+   - the period opens at the stock valued at the average cost of the
+     entries up to the day before (COSTO_PROMEDIO_UNIDAD);
+   - an entry with a cost adds quantity x its cost; an entry without one (a
+     transfer in, a return) adds quantity x the running average;
+   - an issue takes quantity x the running average, or the whole remaining
+     value when it empties the stock, so no rounding residue stays;
+   - the running average is value / stock while stock is positive, and
+     stays as it was otherwise (an entry into negative stock starts again
+     from its own cost).
+   COSTOENT and COSTOSAL are the values of the row, SALDOP the running
+   value: SALDOP = previous SALDOP + COSTOENT - COSTOSAL on every row.
+
+   DOCUMENTO_MOVIMIENTO gives the header of a document by type and key;
+   MOVLOTES_DESDE_HASTA, DOCUMENTOS_LOTE and DOCUMENTOS_SERIAL follow a lot
+   or a serial number through the documents that moved it. */
+
+SET TERM ^ ;
+
+CREATE PROCEDURE MOVARTI_CANTIDADES (ARTICULO VARCHAR(15), DESDE DATE, HASTA DATE, KARDEX CHAR(1),
+                                     NIIF CHAR(1), SUCURSAL INTEGER)
+RETURNS (TIPODOC VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECHA DATE, CONCEPTO VARCHAR(60),
+         CODBOD VARCHAR(2), CANTENT NUMERIC(18,4), COSTOENT NUMERIC(18,4), CANTSAL NUMERIC(18,4),
+         COSTOSAL NUMERIC(18,4), SALDOC NUMERIC(18,4), SALDOP NUMERIC(18,4), IDMOV INTEGER)
+AS
+  DECLARE con_costos SMALLINT;
+  DECLARE sucu INTEGER;
+  DECLARE bodega VARCHAR(2);
+  DECLARE saldo NUMERIC(18,4);
+  DECLARE hubo CHAR(1);
+  DECLARE anterior SMALLINT = 0;
+  DECLARE valor NUMERIC(18,4) = 0;
+  DECLARE promedio NUMERIC(18,4);
+  DECLARE q NUMERIC(18,4);
+  DECLARE costo NUMERIC(18,4);
+  DECLARE costo_niif NUMERIC(18,4);
+  DECLARE unitario NUMERIC(18,4);
+  DECLARE dia_anterior DATE;
+BEGIN
+  con_costos = IIF(KARDEX = 'S', 1, 0);
+  sucu = COALESCE(SUCURSAL, 0);
+  dia_anterior = DATEADD(-1 DAY TO DESDE);
+
+  SALDOC = 0;
+  FOR SELECT BODE_COD FROM BODEGA WHERE :sucu = 0 OR SUCU_ID IS NULL OR SUCU_ID = :sucu INTO :bodega DO
+  BEGIN
+    SELECT SALDO, HAY_MOVIMIENTO FROM SALDO_INVENTARIO(:ARTICULO, :bodega, :dia_anterior) INTO :saldo, :hubo;
+    IF (hubo = 'S') THEN
+    BEGIN
+      anterior = 1;
+      SALDOC = SALDOC + saldo;
+    END
+  END
+
+  promedio = NULL;
+  IF (con_costos = 1) THEN
+  BEGIN
+    IF (NIIF = 'S') THEN
+      SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD_NIIF(:ARTICULO, :dia_anterior, NULL) INTO :promedio;
+    ELSE
+      SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD(:ARTICULO, :dia_anterior, NULL) INTO :promedio;
+    valor = COALESCE(PRODUCTO_MONTO(SALDOC, promedio), 0);
+  END
+
+  IF (anterior = 1) THEN
+  BEGIN
+    TIPODOC = NULL; PREFIJO = NULL; NUMERO = NULL; CODBOD = NULL; IDMOV = NULL;
+    FECHA = DESDE;
+    CONCEPTO = 'SALDO ANTERIOR';
+    CANTENT = 0;
+    CANTSAL = 0;
+    COSTOENT = IIF(con_costos = 1, 0, NULL);
+    COSTOSAL = IIF(con_costos = 1, 0, NULL);
+    SALDOP = IIF(con_costos = 1, valor, NULL);
+    SUSPEND;
+  END
+
+  FOR SELECT T.TIDO_NOMCORTO, M.MVAR_IDREF, M.MVAR_FECHA, M.BODE_COD, M.MVAR_CANTIDAD, M.MVAR_COSTO,
+             M.MVAR_COSTONIIF,
+             COALESCE(F.PREF_PRE, E.PREF_PRE, S.PREF_PRE, R.PREF_PRE, A.PREF_PRE, C.PREF_PRE, D.PREF_PRE),
+             COALESCE(F.FACT_NUMERO, E.ENTR_NUMERO, S.SALI_NUMERO, R.TRIN_NUMERO, A.AJUS_NUMERO, C.FACO_NUMERO,
+                      D.DECO_NUMERO),
+             LEFT(COALESCE(F.FACT_NOMCLIENTE, E.ENTR_CONC, S.SALI_CONC, R.TRIN_CONC, A.AJUS_CONC,
+                           C.FACO_CONC, C.FACO_NOMPROV, D.DECO_CONC, D.DECO_NOMPROV, T.TIDO_NOMLARGO), 60)
+        FROM MOVIMIENTO_ARTICULO M
+        JOIN BODEGA B ON B.BODE_COD = M.BODE_COD
+        LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = M.MVAR_TIPODOC
+        LEFT JOIN FACTURAS F ON M.MVAR_TIPODOC = 31 AND F.FACT_ID = M.MVAR_IDREF
+        LEFT JOIN ENTRADAS E ON M.MVAR_TIPODOC = 11 AND E.ENTR_ID = M.MVAR_IDREF
+        LEFT JOIN SALIDAS S ON M.MVAR_TIPODOC = 12 AND S.SALI_ID = M.MVAR_IDREF
+        LEFT JOIN TRASLADOS_INVENTARIO R ON M.MVAR_TIPODOC = 13 AND R.TRIN_ID = M.MVAR_IDREF
+        LEFT JOIN AJUSTES A ON M.MVAR_TIPODOC = 14 AND A.AJUS_ID = M.MVAR_IDREF
+        LEFT JOIN FACTURAS_COMPRA C ON M.MVAR_TIPODOC = 21 AND C.FACO_ID = M.MVAR_IDREF
+        LEFT JOIN DEVOLUCIONES_COMPRA D ON M.MVAR_TIPODOC = 24 AND D.DECO_ID = M.MVAR_IDREF
+       WHERE M.ARTI_COD = :ARTICULO AND M.MVAR_FECHA >= :DESDE AND M.MVAR_FECHA <= :HASTA
+         AND (:sucu = 0 OR B.SUCU_ID IS NULL OR B.SUCU_ID = :sucu)
+       ORDER BY M.MVAR_FECHA, M.MVAR_CONS
+        INTO :TIPODOC, :IDMOV, :FECHA, :CODBOD, :q, :costo, :costo_niif, :PREFIJO, :NUMERO, :CONCEPTO DO
+  BEGIN
+    CANTENT = IIF(q > 0, q, 0);
+    CANTSAL = IIF(q < 0, -q, 0);
+    SALDOC = SALDOC + q;
+    COSTOENT = NULL;
+    COSTOSAL = NULL;
+    SALDOP = NULL;
+    IF (con_costos = 1) THEN
+    BEGIN
+      COSTOENT = 0;
+      COSTOSAL = 0;
+      IF (q > 0) THEN
+      BEGIN
+        unitario = IIF(NIIF = 'S', COALESCE(costo_niif, costo), costo);
+        IF (unitario IS NULL) THEN
+          COSTOENT = COALESCE(PRODUCTO_MONTO(q, promedio), 0);
+        ELSE
+          COSTOENT = PRODUCTO_MONTO(q, unitario);
+        valor = valor + COSTOENT;
+        IF (SALDOC > 0 AND SALDOC - q >= 0) THEN
+          promedio = COCIENTE(valor, SALDOC);
+        ELSE IF (unitario IS NOT NULL) THEN
+          promedio = unitario;
+      END
+      ELSE IF (q < 0) THEN
+      BEGIN
+        IF (SALDOC = 0) THEN
+          COSTOSAL = valor;
+        ELSE
+          COSTOSAL = COALESCE(PRODUCTO_MONTO(-q, promedio), 0);
+        valor = valor - COSTOSAL;
+      END
+      SALDOP = valor;
+    END
+    SUSPEND;
+  END
+END^
+
+
+/* The header of a document that moves stock: prefix, number, concept (the
+   customer's or supplier's name when the document has no concept; the
+   type's name when its header is not kept here) and third party. */
+CREATE PROCEDURE DOCUMENTO_MOVIMIENTO (TIPO INTEGER, ID INTEGER)
+RETURNS (NOMTIPO VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), CONCEPTO VARCHAR(60), NIT VARCHAR(20))
+AS
+BEGIN
+  NOMTIPO = NULL; PREFIJO = NULL; NUMERO = NULL; CONCEPTO = NULL; NIT = NULL;
+  SELECT TIDO_NOMCORTO, TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPO INTO :NOMTIPO, :CONCEPTO;
+  IF (TIPO = 31) THEN
+    SELECT PREF_PRE, FACT_NUMERO, LEFT(FACT_NOMCLIENTE, 60), TERC_NIT FROM FACTURAS WHERE FACT_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 11) THEN
+    SELECT PREF_PRE, ENTR_NUMERO, COALESCE(ENTR_CONC, :CONCEPTO), TERC_NIT FROM ENTRADAS WHERE ENTR_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 12) THEN
+    SELECT PREF_PRE, SALI_NUMERO, COALESCE(SALI_CONC, :CONCEPTO), TERC_NIT FROM SALIDAS WHERE SALI_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 13) THEN
+    SELECT PREF_PRE, TRIN_NUMERO, COALESCE(TRIN_CONC, :CONCEPTO) FROM TRASLADOS_INVENTARIO WHERE TRIN_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO;
+  ELSE IF (TIPO = 14) THEN
+    SELECT PREF_PRE, AJUS_NUMERO, COALESCE(AJUS_CONC, :CONCEPTO) FROM AJUSTES WHERE AJUS_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO;
+  ELSE IF (TIPO = 21) THEN
+    SELECT PREF_PRE, FACO_NUMERO, COALESCE(FACO_CONC, FACO_NOMPROV, :CONCEPTO), TERC_NIT FROM FACTURAS_COMPRA
+     WHERE FACO_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 24) THEN
+    SELECT PREF_PRE, DECO_NUMERO, COALESCE(DECO_CONC, DECO_NOMPROV, :CONCEPTO), TERC_NIT FROM DEVOLUCIONES_COMPRA
+     WHERE DECO_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
+  SUSPEND;
+END^
+
+/* The movements of one lot of an article in one warehouse between two
+   dates, in the warehouses of the branch (all with branch 0): entries and
+   issues in the main unit; IDMOV the document's key, NIT its third party,
+   CONS the ledger row. */
+CREATE PROCEDURE MOVLOTES_DESDE_HASTA (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), LOTE VARCHAR(50), DESDE DATE,
+                                       HASTA DATE, SUCURSAL INTEGER)
+RETURNS (TIPODOC VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECHA DATE, CONCEPTO VARCHAR(60),
+         CANTENT NUMERIC(18,4), CANTSAL NUMERIC(18,4), IDMOV INTEGER, NIT VARCHAR(20), CONS INTEGER)
+AS
+  DECLARE tipo INTEGER;
+  DECLARE q NUMERIC(18,4);
+BEGIN
+  FOR SELECT M.MVAR_TIPODOC, M.MVAR_IDREF, M.MVAR_FECHA, M.MVAR_CANTIDAD, M.MVAR_CONS
+        FROM MOVIMIENTO_ARTICULO M JOIN BODEGA B ON B.BODE_COD = M.BODE_COD
+       WHERE M.ARTI_COD = :ARTICULO AND M.BODE_COD = :BODEGA AND M.LOTE_NRO = :LOTE
+         AND M.MVAR_FECHA >= :DESDE AND M.MVAR_FECHA <= :HASTA
+         AND (COALESCE(:SUCURSAL, 0) = 0 OR B.SUCU_ID IS NULL OR B.SUCU_ID = :SUCURSAL)
+       ORDER BY M.MVAR_FECHA, M.MVAR_CONS
+        INTO :tipo, :IDMOV, :FECHA, :q, :CONS DO
+  BEGIN
+    SELECT NOMTIPO, PREFIJO, NUMERO, CONCEPTO, NIT FROM DOCUMENTO_MOVIMIENTO(:tipo, :IDMOV)
+      INTO :TIPODOC, :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
+    CANTENT = IIF(q > 0, q, 0);
+    CANTSAL = IIF(q < 0, -q, 0);
+    SUSPEND;
+  END
+END^
+
+/* The documents that moved a lot of an article (the stock ledger's rows of
+   the lot, one per document and warehouse). */
+CREATE PROCEDURE DOCUMENTOS_LOTE (ARTICULO VARCHAR(15), LOTE VARCHAR(50))
+RETURNS (NOMTIPO VARCHAR(8), PREF VARCHAR(4), NUMERO VARCHAR(10), FECHA DATE, CODBOD VARCHAR(2), ENTRADA CHAR(1),
+         TIPO INTEGER, IDDOC INTEGER)
+AS
+  DECLARE q NUMERIC(18,4);
+BEGIN
+  FOR SELECT MVAR_TIPODOC, MVAR_IDREF, BODE_COD, MIN(MVAR_FECHA), SUM(MVAR_CANTIDAD)
+        FROM MOVIMIENTO_ARTICULO
+       WHERE ARTI_COD = :ARTICULO AND LOTE_NRO = :LOTE
+       GROUP BY MVAR_TIPODOC, MVAR_IDREF, BODE_COD
+        INTO :TIPO, :IDDOC, :CODBOD, :FECHA, :q DO
+  BEGIN
+    SELECT NOMTIPO, PREFIJO, NUMERO FROM DOCUMENTO_MOVIMIENTO(:TIPO, :IDDOC) INTO :NOMTIPO, :PREF, :NUMERO;
+    ENTRADA = IIF(q > 0, 'S', 'N');
+    SUSPEND;
+  END
+END^
+
+/* The documents that moved a serial number of an article, or of any
+   article when ARTICULO is empty. */
+CREATE PROCEDURE DOCUMENTOS_SERIAL (ARTICULO VARCHAR(15), SERIAL VARCHAR(15))
+RETURNS (NOMTIPO VARCHAR(8), PREF VARCHAR(4), NUMERO VARCHAR(10), FECHA DATE, CODBOD VARCHAR(2), ENTRADA CHAR(1),
+         TIPO INTEGER, IDDOC INTEGER)
+AS
+BEGIN
+  FOR SELECT MVSE_TIPODOC, MVSE_IDREF, BODE_COD, MVSE_FECHA, MVSE_ENTRADA
+        FROM MOVIMIENTO_SERIALES
+       WHERE SEAR_COD = :SERIAL AND (COALESCE(:ARTICULO, '') = '' OR ARTI_COD = :ARTICULO)
+        INTO :TIPO, :IDDOC, :CODBOD, :FECHA, :ENTRADA DO
+  BEGIN
+    SELECT NOMTIPO, PREFIJO, NUMERO FROM DOCUMENTO_MOVIMIENTO(:TIPO, :IDDOC) INTO :NOMTIPO, :PREF, :NUMERO;
+    SUSPEND;
+  END
+END^
+
+SET TERM ; ^
+
+COMMIT;
