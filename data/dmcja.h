@@ -69,7 +69,9 @@ class Tfdmcja : public QObject {
   // Attempts of a posting, after the receipt is stored, that meets another desk's lock on a counter row.
   int intentos_grabar = 5;
   // How long F2 keeps trying while other desks hold the receipt's counter rows before the cashier is told.
-  std::chrono::milliseconds espera_otra_caja{2500};
+  // Firebird wakes every desk waiting on a counter at each commit and the first to retry wins, so on a busy
+  // prefix one desk can lose several turns in a row: the wait is long enough for eight desks under load.
+  std::chrono::milliseconds espera_otra_caja{10000};
 
  private:
   int grabar_recibo(DocumentoReciboCaja& doc);
