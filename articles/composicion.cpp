@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "articles/catalogos.h"
+#include "articles/presentaciones.h"
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/dm.h"
@@ -547,11 +548,7 @@ void Tfarticulosprod::SpeedButton1Click() {
   c.mano_obra = CManoObra;
   c.otros = COtros;
   c.ajustes = CProducto;
-  c.aviso = [this](const QString& t) {
-    PanelEstado->setText(t);
-    PanelEstado->setVisible(!t.isEmpty());
-    PanelEstado->repaint();
-  };
+  c.aviso = kv::satelites::aviso_en(PanelEstado);
   // A refusal was told; the window stays with what was typed.
   if (fdmArt->grabe_composicion(c)) cerrar();
 }

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "articles/catalogos.h"
+#include "articles/presentaciones.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -281,12 +282,7 @@ void Tfcontabilart::SpeedButton1Click() {
   enl_niif_->escribir();
   if (enl_local_->pendiente() || enl_niif_->pendiente()) return;  // a rate that is no number was told
   // Both rows together or neither: a refused NIIF row leaves the local one unstored and the window open.
-  auto aviso = [this](const QString& t) {
-    PanelEstado->setText(t);
-    PanelEstado->setVisible(!t.isEmpty());
-    PanelEstado->repaint();
-  };
-  if (!fdmArt->grabe_cuentas(articulo_, CLocal, CNiif, aviso)) {
+  if (!fdmArt->grabe_cuentas(articulo_, CLocal, CNiif, kv::satelites::aviso_en(PanelEstado))) {
     for (kv::ClientDataSet* ds : {CLocal, CNiif})
       if (!ds->editando()) ds->editar();
     return;

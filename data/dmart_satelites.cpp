@@ -78,9 +78,9 @@ std::function<void(Transaction&)> paso_barras(const QString& articulo, const std
 }
 
 const QStringList& columnas_cuentas_replicadas() {
-  static const QStringList columnas = {"COAR_CTAINV",    "COAR_CTAIVAC",  "COAR_CTAIVAV", "COAR_CTACONS", "COAR_CTADEV",
-                                       "COAR_CTAVNT",    "COAR_CTACOS",   "COAR_CTARTFTEV", "COAR_CTARTFTE",
-                                       "COAR_RTBASE",    "COAR_RTFTE",    "COAR_RTICAB",  "COAR_RTICA"};
+  static const QStringList columnas = {"COAR_CTAINV", "COAR_CTAIVAC", "COAR_CTAIVAV",   "COAR_CTACONS",  "COAR_CTADEV",
+                                       "COAR_CTAVNT", "COAR_CTACOS",  "COAR_CTARTFTEV", "COAR_CTARTFTE", "COAR_RTBASE",
+                                       "COAR_RTFTE",  "COAR_RTICAB",  "COAR_RTICA"};
   return columnas;
 }
 
