@@ -3,12 +3,32 @@
 #include <QDate>
 #include <QTime>
 
+#include <malloc.h>
+
+#include <mutex>
+
 #include "data/fb.h"
 
 namespace kv::fe {
 
+namespace {
+
+// A route's document of a few hundred lines takes some MB of nodes, text and Base64 that are freed right after
+// the upload. glibc would hand that memory back to the kernel and fault it in again for the next invoice,
+// which under load costs more than building the document; the process keeps it for the next one instead.
+void conservar_memoria() {
+  static std::once_flag una_vez;
+  std::call_once(una_vez, [] {
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  });
+}
+
+}  // namespace
+
 VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura, const QString& orden, bool moneda_extranjera)
     : v_("CImpfactura") {
+  conservar_memoria();  // every route starts from its print rows
   v_.set_conexion(&db);
   // orden comes from orden_items' fixed list, never from outside.
   v_.set_sql(QStringLiteral("SELECT * FROM IMPR_FACTURA(:ID, :MONEDA)") + orden);
