@@ -20,14 +20,16 @@ std::unique_ptr<kv::test::Entorno> entorno_rutas(const FacturaRutas& f) {
                               "CURRENT_DATE + 30, '52987654', 1, 1, 0, 100%2)")
                    .arg(QString::fromLatin1(f.columnas), marcas),
                cabecera);
-  kv::ejecutar(e->dm->Ketrova,
-               "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
+  kv::ejecutar(
+      e->dm->Ketrova,
+      "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
   const QString columna = f.columna_linea ? QStringLiteral(", ") + QString::fromLatin1(f.columna_linea) : QString();
-  const QString sql = QStringLiteral(
-                          "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
-                          "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_TIVA%1) VALUES "
-                          "(?, ?, ?, '01', ?, 1000, 5, 50, 19, ?, ?, 1%2)")
-                          .arg(columna, f.columna_linea ? QStringLiteral(", ?") : QString());
+  const QString sql =
+      QStringLiteral(
+          "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
+          "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_TIVA%1) VALUES "
+          "(?, ?, ?, '01', ?, 1000, 5, 50, 19, ?, ?, 1%2)")
+          .arg(columna, f.columna_linea ? QStringLiteral(", ?") : QString());
   const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
   for (int i = 1; i <= kLineasRutas; ++i) {
     QVariantList p{f.id, i, articulos[i % 6], 1 + i % 5, 180.5 * (1 + i % 5), i % 7 ? 0 : 1.5};
