@@ -3,11 +3,10 @@
 // HTTPS peer: print rows, document, TLS exchange, log and CUFE write-back (goal: under 60 ms).
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
 #include <tuple>
 #include <vector>
 
+#include "bench/rutas_fixture.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "einvoice/envio_fe.h"
@@ -17,31 +16,18 @@
 
 namespace {
 
-constexpr int kLineas = 200;
-constexpr long long kFactura = 910;
+const kv::bench::FacturaRutas kFactura{.id = 910,
+                                       .numero = "00001500",
+                                       .columnas = ", FACT_ADICIONAL",
+                                       .valores = {50},
+                                       .columna_linea = "FADE_IMPBA",
+                                       .valor_linea = [](int i) { return QVariant(i % 9 ? 0 : 0.6); }};
 
 kv::test::Entorno& entorno() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
-    auto e = std::make_unique<kv::test::Entorno>();
-    e->conectar("CAJERO");
-    kv::test::instalar_ca(e->inst.directorio());
-    kv::ejecutar(e->dm->Ketrova,
-                 "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_VENCE, TERC_NIT, PTVT_ID, "
-                 "FACT_FORMAP, FACT_TOTAL, FACT_DTOMONTO, FACT_ADICIONAL) VALUES (?, 'FE', '00001500', CURRENT_DATE, "
-                 "CURRENT_DATE + 30, '52987654', 1, 1, 0, 100, 50)",
-                 {kFactura});
-    // The 19 % rate is code 1, one the print rows carry per code (SUMA1, IVA1).
-    kv::ejecutar(
-        e->dm->Ketrova,
-        "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
+    auto e = kv::bench::entorno_rutas(kFactura);
+    // The demo's 19 % code becomes a 16 % one: the 19 % group is code 1 alone.
     kv::ejecutar(e->dm->Ketrova, "UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
-    const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
-    for (int i = 1; i <= kLineas; ++i)
-      kv::ejecutar(e->dm->Ketrova,
-                   "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
-                   "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_IMPBA, FADE_TIVA) "
-                   "VALUES (?, ?, ?, '01', ?, 1000, 5, 50, 19, ?, ?, ?, 1)",
-                   {kFactura, i, articulos[i % 6], 1 + i % 5, 180.5 * (1 + i % 5), i % 7 ? 0 : 1.5, i % 9 ? 0 : 0.6});
     // PLEMSI's settings: no self-withholder yet, consumption tax in the line amounts, no tip.
     for (const auto& [m, c, p, v] : std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
              {"CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE ICA", "2099/12/31"},
@@ -59,22 +45,7 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-kv::fe::Envio envio(kv::test::Entorno& e) {
-  kv::fe::Envio x;
-  x.db = &e.dm->Ketrova;
-  x.dir_instalacion = e.inst.directorio();
-  x.usuario = "CAJERO";
-  x.id_factura = kFactura;
-  x.prefijo = "FE";
-  x.numero = "00001500";
-  x.nit = "52987654";
-  x.punto_venta = 1;
-  x.mensaje = [](const QString&) {};
-  x.aviso = [](const QString&) {};
-  x.proveedor.token_fe = "cuenta";
-  x.proveedor.clave_fe = "token";
-  return x;
-}
+kv::fe::Envio envio(kv::test::Entorno& e) { return kv::bench::envio_rutas(e, kFactura, "cuenta", "token"); }
 
 // Each route's key, the peer's path and an accepting answer.
 struct RutaBench {
@@ -92,7 +63,7 @@ const RutaBench kRutas[] = {
 
 void BM_DocumentoFe200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
-  const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura);
+  const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura.id);
   kv::fe::Envio x = envio(e);
   qsizetype bytes = 0;
   for (auto _ : state) {
@@ -113,7 +84,7 @@ BENCHMARK(BM_DocumentoFe200Lineas)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchma
 void BM_VistaFactura200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
   for (auto _ : state) {
-    const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura);
+    const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura.id);
     benchmark::DoNotOptimize(v.filas());
   }
 }
@@ -129,13 +100,13 @@ void BM_EnvioFeLoopback(benchmark::State& state) {
                {r.clave, peer.url(r.camino)});
   for (auto _ : state) {
     state.PauseTiming();
-    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFactura});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFactura.id});
     peer.responder({.estado = 201, .cuerpo = r.respuesta});
     kv::fe::Envio x = envio(e);
     state.ResumeTiming();
     kv::fe::enviar(x);
   }
-  if (kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {kFactura}))
+  if (kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {kFactura.id}))
           .trimmed() != "cufe-bench")
     state.SkipWithError("el CUFE no quedó guardado");
   state.SetLabel(r.clave);

@@ -58,6 +58,8 @@ struct Envio {
   QString email_fe;  // TERC_EMAILFE of the customer
   bool modo_debug_fe = false;
   bool enviar_en_contingencia = false;
+  // The window's "Imprimir factura en moneda extranjera": the print rows in the invoice's foreign currency.
+  bool moneda_extranjera = false;
 
   Proveedor proveedor;
   QString proveedor_fe;     // the web route's key while it runs

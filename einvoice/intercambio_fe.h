@@ -34,12 +34,16 @@ kv::net::AjustesHttps ajustes_cliente(ClienteFe c, const QString& dir_instalacio
 kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
                               std::vector<kv::net::Cabecera> propias);
 
-// Sends the request and appends the exchange to the request log: date, time, e.log_rest and the client's
-// trace (headers without tokens, progress, completion and the answer when textual), then the body when asked
+// Sends the request on the process's client for that kind, installation and server (its connection and root
+// bundle are kept between requests) and appends the exchange to the request log: date, time, e.log_rest and the
+// client's trace (headers without tokens, progress, completion and the answer when textual), then the body when asked
 // (a log-in body without its password).
 kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
                                 std::vector<kv::net::Cabecera> propias, bool registrar_cuerpo = false,
                                 bool es_inicio_sesion = false);
+
+// Closes the kept clients and their connections (a test or a benchmark that starts afresh).
+void cerrar_clientes_fe();
 
 // The request log of the web routes.
 inline constexpr const char* kLogRest = "\\Facturacion\\LOGREST.TXT";

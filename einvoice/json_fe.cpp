@@ -10,60 +10,16 @@
 
 namespace kv::fe {
 
-VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura) : v_("CImpfactura") {
-  v_.set_conexion(&db);
-  v_.set_sql("SELECT * FROM IMPR_FACTURA(:ID, 'N')");
-  v_.set_parametro("ID", id_factura);
-  v_.abrir();
-  for (int i = 0; i < v_.campos(); ++i) indices_.insert(v_.campo(i).nombre.toUpper(), i);
-}
-
-QVariant VistaFactura::valor(const QString& columna, int fila) const {
-  if (fila >= v_.registros()) return {};
-  auto i = indices_.constFind(columna);
-  if (i == indices_.cend()) i = indices_.constFind(columna.toUpper());
-  // Opened without filter or deletions: visible rows are the stored ones.
-  return i == indices_.cend() ? QVariant() : v_.valor_fila(fila, *i);
-}
-
-QString VistaFactura::texto(const QString& columna, int fila) const {
-  const QVariant v = valor(columna, fila);
-  return v.isNull() ? QString() : kv::texto_valor(v).trimmed();
-}
-
-Decimal VistaFactura::dec(const QString& columna, int fila) const { return kv::decimal_de(valor(columna, fila)); }
-
-QString VistaFactura::fecha(const QString& columna, int fila) const {
-  const QVariant v = valor(columna, fila);
-  if (v.isNull()) return {};
-  return v.toDate().toString("yyyy-MM-dd");
-}
-
-QString VistaFactura::hora(int fila) const {
-  const QVariant v = valor("HORA", fila);
-  return v.isNull() ? QString() : v.toTime().toString("HH:mm:ss");
-}
-
-VistaFactura::Tarifa VistaFactura::tarifa(const QString& codigo) const {
-  Tarifa t;
-  if (tiene("SUMA" + codigo) && tiene("IVA" + codigo)) {
-    t.base = dec("SUMA" + codigo);
-    t.iva = dec("IVA" + codigo);
-    return t;
-  }
-  for (int i = 0; i < filas(); ++i) {
-    if (texto("TARIFA", i) != codigo) continue;
-    // A taxed line's base is its taxable part; an untaxed line counts whole.
-    t.base += dec("IVAPORC", i).esCero() ? dec("SUBTOTIT", i) : dec("BASE", i);
-    t.iva += dec("IVAITMONTO", i);
-  }
-  return t;
-}
-
 Json numero(Decimal d) {
   if (d.fraccion().esCero()) return Json(static_cast<long long>(d.entero()));
   // A double of at most four decimals prints back as the same shortest decimal text.
   return Json(d.toDouble());
+}
+
+Json numero_codigo(const QString& codigo) {
+  bool ok = false;
+  const qlonglong n = codigo.trimmed().toLongLong(&ok);
+  return ok ? Json(n) : cadena(codigo);
 }
 
 Json dos_decimales(Decimal d, Redondeo modo) { return numero(d.redondeado(2, modo)); }
@@ -103,25 +59,27 @@ class SalidaCrLf : public nlohmann::detail::output_adapter_protocol<char> {
     if (c == '\n') b_.append('\r');
     b_.append(c);
   }
-  void write_characters(const char* s, std::size_t n) override {
-    const char* fin = s + n;
-    while (s < fin) {
-      const char* nl = static_cast<const char*>(std::memchr(s, '\n', std::size_t(fin - s)));
-      if (!nl) {
-        b_.append(s, qsizetype(fin - s));
-        return;
-      }
-      b_.append(s, qsizetype(nl - s));
-      b_.append("\r\n", 2);
-      s = nl + 1;
-    }
-  }
+  void write_characters(const char* s, std::size_t n) override { anexar_crlf(b_, s, n); }
 
  private:
   QByteArray& b_;
 };
 
 }  // namespace
+
+void anexar_crlf(QByteArray& b, const char* s, std::size_t n) {
+  const char* fin = s + n;
+  while (s < fin) {
+    const char* nl = static_cast<const char*>(std::memchr(s, '\n', std::size_t(fin - s)));
+    if (!nl) {
+      b.append(s, qsizetype(fin - s));
+      return;
+    }
+    b.append(s, qsizetype(nl - s));
+    b.append("\r\n", 2);
+    s = nl + 1;
+  }
+}
 
 QByteArray texto_documento(const Json& documento) {
   QByteArray b;

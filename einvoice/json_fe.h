@@ -1,14 +1,13 @@
-// What the JSON web routes share: the invoice's print rows, amounts written as JSON numbers, the document as
-// text (one member per line, CR LF), the answer read with the same library, the CUFE checked before it is
-// stored, and the end of a submission (the refusal shown with the point of sale blocked when configured, the
-// code written back in one statement). A route builds its document and then:
+// What the JSON web routes share besides the print rows (VistaFactura): amounts written as JSON numbers, the
+// document as text (one member per line, CR LF), the answer read with the same library, the CUFE checked
+// before it is stored, and the end of a submission (the refusal shown with the point of sale blocked when
+// configured, the code written back in one statement). A route builds its document and then:
 //   const kv::fe::Intercambio r = kv::fe::enviar_documento(e, url, documento, cabeceras, true);
 //   if (!r.enviado) return;                       // no address, or one that is not https: nothing sent
 //   if (!r.respuesta.exito()) return kv::fe::rechazar(e, mensaje);
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -17,39 +16,14 @@
 #include <optional>
 #include <vector>
 
-#include "data/dataset.h"
 #include "data/decimal.h"
 #include "einvoice/envio_fe.h"
+#include "einvoice/vista_factura.h"
 #include "net/cliente_https.h"
 
 namespace kv::fe {
 
 using Json = nlohmann::ordered_json;
-
-// The invoice's rows of IMPR_FACTURA (one per line, the header repeated on each), every row kept.
-class VistaFactura {
- public:
-  VistaFactura(kv::Attachment& db, long long id_factura);
-  int filas() const { return v_.registros(); }
-  bool tiene(const QString& columna) const {
-    return indices_.contains(columna) || indices_.contains(columna.toUpper());
-  }
-  QVariant valor(const QString& columna, int fila = 0) const;
-  QString texto(const QString& columna, int fila = 0) const;  // trimmed; empty for NULL
-  Decimal dec(const QString& columna, int fila = 0) const;    // 0 for NULL
-  QString fecha(const QString& columna, int fila = 0) const;  // "yyyy-mm-dd"
-  QString hora(int fila = 0) const;                           // HORA as "HH:mm:ss"
-  // Base and VAT of a VAT-rate code: its SUMA<code>/IVA<code> columns, or, for a code the print rows carry
-  // no such columns for, summed over the lines of that code (TARIFA) the same way.
-  struct Tarifa {
-    Decimal base, iva;
-  };
-  Tarifa tarifa(const QString& codigo) const;
-
- private:
-  kv::ClientDataSet v_;
-  QHash<QString, int> indices_;  // upper-case column name -> field; a route reads many columns per row
-};
 
 // An amount as a JSON number: whole values as integers, others with as few decimals as they need.
 Json numero(Decimal d);
@@ -58,8 +32,14 @@ Json dos_decimales(Decimal d, Redondeo modo = Redondeo::MitadPar);
 // a / b rounded exactly to the given places; 0 when b is 0.
 Decimal cociente(Decimal a, Decimal b, int decimales, Redondeo modo = Redondeo::MitadPar);
 
+// A code the provider expects as a JSON number ("13", "149"); the text itself when it is none.
+Json numero_codigo(const QString& codigo);
+
 // A JSON string from a database text (UTF-8 in the document).
 inline Json cadena(const QString& s) { return s.toStdString(); }
+
+// Appends n bytes of text to b, every "\n" written as CR LF (the line ends of the routes' documents).
+void anexar_crlf(QByteArray& b, const char* s, std::size_t n);
 
 // The document as it goes on the wire: UTF-8, one member per line, lines ending in CR LF.
 QByteArray texto_documento(const Json& documento);

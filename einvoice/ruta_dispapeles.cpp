@@ -29,13 +29,6 @@ QString conf(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm->configuracion(modulo, categoria, propiedad).trimmed();
 }
 
-// A code the provider expects as a number ("13", "7"); the text itself when it is none.
-Json numero_codigo(const QString& codigo) {
-  bool ok = false;
-  const qlonglong n = codigo.trimmed().toLongLong(&ok);
-  return ok ? Json(n) : cadena(codigo);
-}
-
 // "Two decimals" as a string member: "1234.50".
 Json texto_dos(Decimal d) { return cadena(d.redondeado(2, Redondeo::MitadPar).toString(2)); }
 

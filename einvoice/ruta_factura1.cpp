@@ -36,7 +36,7 @@ struct Linea {
 
 }  // namespace
 
-QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia) {
+QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia) {
   // Every look-up in one read-only transaction: two dozen queries, each otherwise its own transaction.
   kv::Transaction db(*e.db, true);
   const ValoresPrincipal& cia = fdm->principal();
@@ -96,7 +96,7 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
                : porcentaje == Decimal(16) ? &g16
                                            : nullptr;
     if (!g) continue;
-    const FilasFactura::Tarifa t = v.tarifa(codigo);
+    const VistaFactura::Tarifa t = v.tarifa(codigo);
     g->base += t.base;
     g->iva += t.iva;
   }
@@ -370,14 +370,25 @@ QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia
       unitario(dividido(m, q), "02", fijo(q), fijo(m));
     }
   }
-  if (!bolsa.esCero()) {
+  // The print rows' bag total holds the sugared drinks' tax too: the drinks go in their own entry "34", as on
+  // their lines, so no amount is reported twice or under the bag's code.
+  Decimal bebidas, bebidas_unidades, bebidas_por_unidad;
+  for (int i = 0; i < v.filas(); ++i) {
+    if (v.dec("ITIMPBAC", i).esCero()) continue;
+    bebidas += v.dec("ITIMPBA", i);
+    bebidas_unidades += v.dec("ITIMPBAC", i);
+    if (bebidas_por_unidad < v.dec("ITIMPBAU", i)) bebidas_por_unidad = v.dec("ITIMPBAU", i);
+  }
+  const Decimal solo_bolsa = bolsa - bebidas;
+  if (!solo_bolsa.esCero()) {
     const Decimal q = kv::decimal_de(kv::valor_unico(db,
                                                      "SELECT CAST(SUM(FADE_CANT) AS NUMERIC(18,4)) FROM "
                                                      "FACTURAS_DETALLE WHERE FACT_ID = ? AND FADE_CONSUMO <> 0 AND "
                                                      "ARTI_COD = ?",
                                                      {e.id_factura, articulo_bolsa}));
-    unitario(dividido(bolsa, q), "22", fijo(q), fijo(bolsa));
+    unitario(dividido(solo_bolsa, q), "22", fijo(q), fijo(solo_bolsa));
   }
+  if (!bebidas.esCero()) unitario(fijo(bebidas_por_unidad), "34", fijo(bebidas_unidades), fijo(bebidas));
   auto retencion = [&](const char* tipo, Decimal base, Decimal monto, const QString& tasa) {
     pugi::xml_node x = entrada();
     elemento(x, "tipoImpuesto", tipo);
@@ -497,7 +508,8 @@ kv::net::Respuesta RutaFactura1::enviar(const QString& camino, const Json& cuerp
 void RutaFactura1::correr() {
   kv::Attachment& db = *e_.db;
   e_.proveedor_fe = "FACTURA1";
-  const FilasFactura v(db, e_.id_factura, orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")));
+  const VistaFactura v(db, e_.id_factura, orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")),
+                       e_.moneda_extranjera);
   pref_ = v.texto("PREF");
   numero_ = v.texto("NUMERO");
   folio_ = sin_ceros(numero_);

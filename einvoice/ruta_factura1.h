@@ -11,10 +11,10 @@
 
 namespace kv::fe {
 
-class FilasFactura;
+class VistaFactura;
 
 // The document as the route writes it (UTF-8, CR LF); contingencia: the provider row's range is one.
-QByteArray documento_factura1(Envio& e, const FilasFactura& v, bool contingencia);
+QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia);
 
 // The provider's address for a path ("/authV2"): the installation's test or production host of FACTURA1
 // ("Factura1HostPruebas", "Factura1HostProduccion", e.g. "https://api.proveedor.co"), chosen by the debug

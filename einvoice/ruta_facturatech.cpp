@@ -29,12 +29,12 @@ QString fecha_de(const QVariant& v) { return v.isNull() ? QString() : v.toDate()
 struct Grupo {
   Decimal base, iva;
 };
-Grupo grupo_iva(kv::Transaction& db, const FilasFactura& v, int porcentaje) {
+Grupo grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
   Grupo g;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
     const QString codigo = txt(f[0]);
     if (codigo.isEmpty()) continue;
-    const FilasFactura::Tarifa t = v.tarifa(codigo);
+    const VistaFactura::Tarifa t = v.tarifa(codigo);
     g.base += t.base;
     g.iva += t.iva;
   }
@@ -73,7 +73,8 @@ void imp_por_unidad(pugi::xml_node tim, const char* codigo, Decimal cantidad, co
   elemento(i, "IMP_9", dividido(valor, cantidad));
 }
 
-void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal monto, Decimal cantidad) {
+// A line's tax: its TII and the IIM up to the amount's currency; the caller adds the base and the rate.
+pugi::xml_node tii(pugi::xml_node ite, const char* codigo, Decimal monto) {
   auto t = bloque(ite, "TII");
   elemento(t, "TII_1", fijo(monto));
   elemento(t, "TII_2", "COP");
@@ -82,6 +83,11 @@ void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal monto, Decim
   elemento(m, "IIM_1", codigo);
   elemento(m, "IIM_2", fijo(monto));
   elemento(m, "IIM_3", "COP");
+  return m;
+}
+
+void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal monto, Decimal cantidad) {
+  auto m = tii(ite, codigo, monto);
   elemento(m, "IIM_4", "0.00");
   elemento(m, "IIM_5", "COP");
   elemento(m, "IIM_7", plano(cantidad));
@@ -91,14 +97,7 @@ void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal monto, Decim
 }
 
 void tii_porcentual(pugi::xml_node ite, const char* codigo, Decimal monto, Decimal base, const QString& tasa) {
-  auto t = bloque(ite, "TII");
-  elemento(t, "TII_1", fijo(monto));
-  elemento(t, "TII_2", "COP");
-  elemento(t, "TII_3", "false");
-  auto m = bloque(t, "IIM");
-  elemento(m, "IIM_1", codigo);
-  elemento(m, "IIM_2", fijo(monto));
-  elemento(m, "IIM_3", "COP");
+  auto m = tii(ite, codigo, monto);
   elemento(m, "IIM_4", fijo(base));
   elemento(m, "IIM_5", "COP");
   elemento(m, "IIM_6", tasa);
@@ -124,7 +123,7 @@ QString archivo_facturatech(const Envio& e, const QString& prefijo, const QStrin
   return kv::net::ruta_segura(carpeta, nombre);
 }
 
-QByteArray documento_facturatech(Envio& e, const FilasFactura& v) {
+QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
   // Every look-up in one read-only transaction.
   kv::Transaction db(*e.db, true);
   const ValoresPrincipal& cia = fdm->principal();
@@ -531,7 +530,7 @@ QString decodificado(const QString& s) { return kv::Htmldecode(s); }
 
 void ruta_facturatech(Envio& e) {
   e.proveedor_fe = "FACTURATECH";
-  const FilasFactura v(*e.db, e.id_factura);
+  const VistaFactura v(*e.db, e.id_factura);
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO");
   const QString ruta = archivo_facturatech(e, pref, numero);
   if (ruta.isEmpty()) return avisar(e, nombre_factura(e) + " no se envió: el prefijo no sirve como nombre de archivo.");

@@ -9,10 +9,10 @@
 
 namespace kv::fe {
 
-class FilasFactura;
+class VistaFactura;
 
 // The document as the route writes it (UTF-8, CR LF).
-QByteArray documento_facturatech(Envio& e, const FilasFactura& v);
+QByteArray documento_facturatech(Envio& e, const VistaFactura& v);
 
 // The file of the document: "<installation>/facturacion/<prefix><number without zeros>.XML"; empty when the
 // prefix cannot make a file name.

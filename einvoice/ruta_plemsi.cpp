@@ -23,13 +23,6 @@ QString conf(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm->configuracion(modulo, categoria, propiedad).trimmed();
 }
 
-// A JSON number from a code the provider expects as one ("3", "149"); the text itself when it is none.
-Json numero_codigo(const QString& codigo) {
-  bool ok = false;
-  const qlonglong n = codigo.toLongLong(&ok);
-  return ok ? Json(n) : cadena(codigo);
-}
-
 // The line total as the print rows give it, from the stored line.
 const char* const kTotalLinea =
     "(FD.FADE_CANT * (FD.FADE_PRUNIT - FD.FADE_DTOMONTO) - FD.FADE_DTOM1 - FD.FADE_DTOM2 - FD.FADE_DTOM3 + "

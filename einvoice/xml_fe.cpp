@@ -1,71 +1,10 @@
 #include "einvoice/xml_fe.h"
 
-#include <QDate>
-#include <QTime>
-
 #include <cstring>
 
-#include "data/fb.h"
 #include "einvoice/json_fe.h"
 
 namespace kv::fe {
-
-FilasFactura::FilasFactura(kv::Attachment& db, long long id_factura, const QString& orden) : v_("CImpfactura") {
-  v_.set_conexion(&db);
-  v_.set_sql("SELECT * FROM IMPR_FACTURA(:ID, 'N')" + orden);
-  v_.set_parametro("ID", id_factura);
-  v_.abrir();
-  for (int i = 0; i < v_.campos(); ++i) indices_.insert(v_.campo(i).nombre.toUpper(), i);
-}
-
-QVariant FilasFactura::valor(const QString& columna, int fila) const {
-  if (fila >= v_.registros()) return {};
-  const auto i = indices_.constFind(columna.toUpper());
-  return i == indices_.cend() ? QVariant() : v_.valor_fila(fila, *i);
-}
-
-QString FilasFactura::texto(const QString& columna, int fila) const { return crudo(columna, fila).trimmed(); }
-
-QString FilasFactura::crudo(const QString& columna, int fila) const {
-  const QVariant v = valor(columna, fila);
-  return v.isNull() ? QString() : kv::texto_valor(v);
-}
-
-Decimal FilasFactura::dec(const QString& columna, int fila) const { return kv::decimal_de(valor(columna, fila)); }
-
-QString FilasFactura::fecha(const QString& columna, int fila) const {
-  const QVariant v = valor(columna, fila);
-  return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd");
-}
-
-QString FilasFactura::hora(int fila) const {
-  const QVariant v = valor("HORA", fila);
-  return v.isNull() ? QString() : v.toTime().toString("HH:mm:ss");
-}
-
-FilasFactura::Tarifa FilasFactura::tarifa(const QString& codigo) const {
-  Tarifa t;
-  if (tiene("SUMA" + codigo) && tiene("IVA" + codigo)) {
-    t.base = dec("SUMA" + codigo);
-    t.iva = dec("IVA" + codigo);
-    return t;
-  }
-  for (int i = 0; i < filas(); ++i) {
-    if (texto("TARIFA", i) != codigo) continue;
-    // A taxed line's base is its taxable part; an untaxed line counts whole.
-    t.base += dec("IVAPORC", i).esCero() ? dec("SUBTOTIT", i) : dec("BASE", i);
-    t.iva += dec("IVAITMONTO", i);
-  }
-  return t;
-}
-
-QString orden_items(const QString& ajuste) {
-  if (ajuste == "GRUPO") return " ORDER BY GRUPO, ARTIDES";
-  if (ajuste == "STAND") return " ORDER BY BODITEM, STAND, ARTIDES";
-  if (ajuste == "BODEGA") return " ORDER BY BODITEM, ARTIDES";
-  if (ajuste == "NOMVENDREM") return " ORDER BY NOMVENDREM, IDORI";
-  return {};
-}
 
 DocumentoXml::DocumentoXml(const char* raiz, const char* espacio) {
   raiz_ = doc_.append_child(raiz);
@@ -78,20 +17,7 @@ namespace {
 class SalidaCrLf : public pugi::xml_writer {
  public:
   explicit SalidaCrLf(QByteArray& b) : b_(b) {}
-  void write(const void* datos, size_t n) override {
-    const char* s = static_cast<const char*>(datos);
-    const char* fin = s + n;
-    while (s < fin) {
-      const char* nl = static_cast<const char*>(std::memchr(s, '\n', size_t(fin - s)));
-      if (!nl) {
-        b_.append(s, qsizetype(fin - s));
-        return;
-      }
-      b_.append(s, qsizetype(nl - s));
-      b_.append("\r\n", 2);
-      s = nl + 1;
-    }
-  }
+  void write(const void* datos, size_t n) override { anexar_crlf(b_, static_cast<const char*>(datos), n); }
 
  private:
   QByteArray& b_;

@@ -1,7 +1,6 @@
-// What the XML web routes (FACTURATECH, FACTURA1) share: the invoice's print rows in the order the invoice
-// prints them, the document written by pugixml (UTF-8, no declaration, one element per line, CR LF, every value
-// escaped once by the library), the value forms of the documents, the SOAP envelope of FACTURATECH and the
-// reading of its answers by element name. Example:
+// What the XML web routes (FACTURATECH, FACTURA1) share: the document written by pugixml (UTF-8, no declaration, one
+// element per line, CR LF, every value escaped once by the library), the value forms of the documents, the SOAP
+// envelope of FACTURATECH and the reading of its answers by element name. Example:
 //   kv::fe::DocumentoXml d("FACTURA");
 //   auto enc = kv::fe::bloque(d.raiz(), "ENC");
 //   kv::fe::elemento(enc, "ENC_1", "INVOIC");
@@ -9,52 +8,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
-#include <QVariant>
 
 #include <pugixml.hpp>
 
 #include <utility>
 #include <vector>
 
-#include "data/dataset.h"
 #include "data/decimal.h"
 
-namespace kv {
-class Attachment;
-}
-
 namespace kv::fe {
-
-// The invoice's rows of IMPR_FACTURA, one per line with the header repeated; a column the procedure does
-// not give reads as NULL (0, empty).
-class FilasFactura {
- public:
-  // orden: "" or an ORDER BY clause from the installation's fixed list (orden_items).
-  FilasFactura(kv::Attachment& db, long long id_factura, const QString& orden = {});
-  int filas() const { return v_.registros(); }
-  bool tiene(const QString& columna) const { return indices_.contains(columna.toUpper()); }
-  QVariant valor(const QString& columna, int fila = 0) const;
-  QString texto(const QString& columna, int fila = 0) const;  // trimmed; empty for NULL
-  QString crudo(const QString& columna, int fila = 0) const;  // untrimmed (a memo keeps its line breaks)
-  Decimal dec(const QString& columna, int fila = 0) const;    // 0 for NULL
-  QString fecha(const QString& columna, int fila = 0) const;  // "yyyy-mm-dd"
-  QString hora(int fila = 0) const;                           // HORA as "HH:mm:ss", whatever the locale
-  // Base and VAT of a VAT-rate code: its SUMA<code>/IVA<code> columns, or, for a code the print rows carry
-  // no such columns for, summed over the lines of that code (TARIFA).
-  struct Tarifa {
-    Decimal base, iva;
-  };
-  Tarifa tarifa(const QString& codigo) const;
-
- private:
-  kv::ClientDataSet v_;
-  QHash<QString, int> indices_;
-};
-
-// The ORDER BY of the print rows that "ORDENAR ITEMS POR CODIGO DE ARTICULO" asks for; empty for any other value.
-QString orden_items(const QString& ajuste);
 
 // A document of pugixml written as the providers read it.
 class DocumentoXml {

@@ -174,6 +174,7 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
   e.tipo_fe = tipo_fe;
   e.modo_debug_fe = conf("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
   e.enviar_en_contingencia = fdmfact->enviar_fe_en_contingencia;
+  e.moneda_extranjera = ckmoneda->isChecked();
   e.mensaje = [](const QString& t) { fdm->mensaje_FE(t); };
   e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
   e.elegir_anexo = [this] {

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "einvoice/intercambio_fe.h"
 #include "tests/support/servidor_https.h"
@@ -137,6 +142,108 @@ TEST_F(IntercambioFe, RegistroDeRespuestasYFallas) {
   EXPECT_FALSE(r.exito());
   EXPECT_TRUE(falso.peticiones().empty());
   EXPECT_TRUE(log().contains("Request failed")) << log().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The kept client: a route's requests to one server share one TLS connection; a connection the server dropped
+// is reopened once; each request carries its own head only.
+TEST_F(IntercambioFe, ConexionConservadaReabiertaUnaVezYSinCabecerasAjenas) {
+  kv::fe::cerrar_clientes_fe();
+  const auto ok = [](const char* cuerpo) {
+    return Servidor::Respuesta{.estado = 200, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
+  };
+  e.proveedor_fe = "FACTURA1";
+  e.token_sesion_fe = "sesion-caja-1";
+  peer.responder(ok("1"));
+  peer.responder(ok("2"));
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/v2/factura"), "{}", {}).exito());
+  // Another desk's session on the same kept connection: its own token only.
+  kv::fe::Envio otra = e;
+  otra.token_sesion_fe = "sesion-caja-2";
+  const auto r2 = kv::fe::intercambiar(otra, ClienteFe::Principal, peer.url("/v2/factura"), "{}", {});
+  ASSERT_TRUE(r2.exito()) << r2.error.toStdString();
+  EXPECT_TRUE(r2.traza.contains("Re-using existing connection")) << r2.traza.toStdString();
+  EXPECT_FALSE(r2.traza.contains("SSL connection using")) << r2.traza.toStdString();
+  // A provider without a token after one with it: no Authorization left over.
+  e.proveedor_fe = "PLEMSI";
+  peer.responder(ok("3"));
+  peer.responder(ok("4"));
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), "{}", {}).exito());
+  e.proveedor_fe = "OTRO";
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), "{}", {}).exito());
+  auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[0].cabecera("authorization"), "sesion-caja-1");
+  EXPECT_EQ(p[1].cabecera("authorization"), "sesion-caja-2");
+  EXPECT_EQ(p[2].cabecera("Authorization"), "Bearer tok-secreto-123");
+  EXPECT_FALSE(p[3].tiene("Authorization"));
+
+  // The server drops the kept connection after reading the request: the request goes again, once, on a new
+  // connection, and gets its answer.
+  peer.responder({.cortar = true});
+  peer.responder(ok("5"));
+  const auto r5 = kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), R"({"n":5})", {});
+  ASSERT_TRUE(r5.exito()) << r5.error.toStdString();
+  EXPECT_EQ(r5.cuerpo, "5");
+  p = peer.peticiones();
+  ASSERT_EQ(p.size(), 6u);
+  EXPECT_EQ(p[4].cuerpo, R"({"n":5})");
+  EXPECT_EQ(p[5].cuerpo, R"({"n":5})");
+  // Dropped again on the new connection: a failure, not a third try.
+  peer.responder({.cortar = true});
+  peer.responder({.cortar = true});
+  peer.responder(ok("sobra"));
+  const auto r6 = kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), "{}", {});
+  EXPECT_FALSE(r6.exito());
+  EXPECT_TRUE(r6.error.contains("cerró la conexión sin responder")) << r6.error.toStdString();
+  EXPECT_EQ(peer.peticiones().size(), 8u);
+}
+
+// The kept client never skips a check: another server is verified on its own connection, and a root bundle
+// replaced on disk is read again.
+TEST_F(IntercambioFe, CertificadoVerificadoEnCadaConexionNueva) {
+  kv::fe::cerrar_clientes_fe();
+  e.proveedor_fe = "DATAICO";
+  peer.responder({.estado = 200, .cuerpo = "{}"});
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/doc"), "{}", {}).exito());
+  Servidor otro_nombre(Servidor::Certificado::OtroNombre);
+  const auto r = kv::fe::intercambiar(e, ClienteFe::Principal, otro_nombre.url("/doc"), "{}", {});
+  EXPECT_FALSE(r.exito());
+  EXPECT_TRUE(otro_nombre.peticiones().empty());
+
+  // The bundle now trusts another root only: the same server, its connection still open, is refused.
+  QFile::remove(dir.path() + "/RootCaCertsBundle.pem");
+  ASSERT_TRUE(
+      QFile::copy(kv::test::carpeta_certificados() + "/no_confiable.pem", dir.path() + "/RootCaCertsBundle.pem"));
+  peer.responder({.estado = 200, .cuerpo = "{}"});
+  const auto r2 = kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/doc"), "{}", {});
+  EXPECT_FALSE(r2.exito());
+  EXPECT_TRUE(r2.error.contains("certificado")) << r2.error.toStdString();
+  EXPECT_EQ(peer.peticiones().size(), 1u);
+}
+
+// Two desks' threads at once on one server: each request its own client, every answer to its request.
+TEST_F(IntercambioFe, DosCajasALaVez) {
+  kv::fe::cerrar_clientes_fe();
+  e.proveedor_fe = "DATAICO";
+  for (int i = 0; i < 10; ++i) peer.responder({.estado = 200, .cuerpo = "{}", .demora_ms = 5});
+  std::atomic<int> bien{0};
+  const auto caja = [&](int n) {
+    kv::fe::Envio x = e;
+    x.log_rest = "Caja " + QString::number(n);
+    for (int i = 0; i < 5; ++i)
+      if (kv::fe::intercambiar(x, ClienteFe::Principal, peer.url("/doc"), QByteArray::number(n), {}).exito()) ++bien;
+  };
+  std::thread a(caja, 1), b(caja, 2);
+  a.join();
+  b.join();
+  EXPECT_EQ(bien, 10);
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 10u);
+  EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const auto& x) { return x.cuerpo == "1"; }), 5);
 }
 
 }  // namespace

@@ -170,11 +170,11 @@ class RutasXml : public ::testing::Test {
   QByteArray facturatech(bool debug = false) {
     kv::fe::Envio x = envio();
     x.modo_debug_fe = debug;
-    return kv::fe::documento_facturatech(x, kv::fe::FilasFactura(e.dm->Ketrova, 62));
+    return kv::fe::documento_facturatech(x, kv::fe::VistaFactura(e.dm->Ketrova, 62));
   }
   QByteArray factura1(bool contingencia = false) {
     kv::fe::Envio x = envio();
-    return kv::fe::documento_factura1(x, kv::fe::FilasFactura(e.dm->Ketrova, 62), contingencia);
+    return kv::fe::documento_factura1(x, kv::fe::VistaFactura(e.dm->Ketrova, 62), contingencia);
   }
 
   kv::test::Entorno e;
@@ -290,6 +290,47 @@ const std::vector<CasoBorde> kCasosBorde = {
      {},
      {"<ITE_18>.t1</ITE_18>", "<ITE_1>3</ITE_1>"},
      {}},
+    {"muestra comercial: línea con descuento del 100 % a precio pleno en la base gravada",
+     {"INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_DTOPORC, "
+      "FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_TIVA) VALUES (62, 3, '1002', '01', 2, 500, 100, "
+      "500, 19, 0, 0, 1)"},
+     {},
+     {"<baseimpuesto>4000.00</baseimpuesto>", "<extra7>4,000.00</extra7>",
+      "<baseimpuestos>1000.00</baseimpuestos>\r\n\t\t\t<impuestolinea>",
+      "<baseimpuestos>4000.00</baseimpuestos>\r\n\t\t\t<tasa>19.00</tasa>"},
+     {},
+     {"<baseimpuesto>3000.00</baseimpuesto>"}},
+    {"muestra comercial con IVA incluido: la base sin su IVA",
+     {"INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_DTOPORC, "
+      "FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_TIVA) VALUES (62, 3, '1002', '01', 2, 595, 100, "
+      "595, 19, 190, 0, 1)",
+      "UPDATE FACTURAS SET FACT_IVAINC = 'S' WHERE FACT_ID = 62"},
+     {},
+     {"<baseimpuesto>4190.00</baseimpuesto>"},
+     {},
+     {}},
+    {"bebida azucarada: grupo 34 en la línea y en los impuestos, no bolsa",
+     {"UPDATE ARTICULO SET ARTI_ISVTA = 'S' WHERE ARTI_COD = '2002'",
+      "UPDATE FACTURAS_DETALLE SET FADE_IMPBA = 330 WHERE FACT_ID = 62 AND FADE_ITEM = 2"},
+     {},
+     {"<UnidadMedidaBase>3.00</UnidadMedidaBase>\r\n\t\t\t<ValorporUnidad>110.00</ValorporUnidad>\r\n\t\t\t"
+      "<impuestolinea2>330.00</impuestolinea2>\r\n\t\t\t<tasa2>0.00</tasa2>\r\n\t\t\t<tipo2>34</tipo2>",
+      "<ValorporUnidad>110.00</ValorporUnidad>\r\n\t\t\t<tipoImpuesto>34</tipoImpuesto>\r\n\t\t\t"
+      "<UnidadMedidaBase>3.00</UnidadMedidaBase>\r\n\t\t\t<importe>330.00</importe>"},
+     {},
+     {"<tipo2>22</tipo2>", "<tipoImpuesto>22</tipoImpuesto>"}},
+    {"impuesto de bolsa: grupo 22, no 34",
+     {"UPDATE FACTURAS_DETALLE SET FADE_IMPBA = 150 WHERE FACT_ID = 62 AND FADE_ITEM = 2",
+      "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) VALUES "
+      "('FACTURACION', 'POS', 'CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR', '2002') "
+      "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)"},
+     {},
+     {"<ValorporUnidad>50.00</ValorporUnidad>\r\n\t\t\t<impuestolinea2>150.00</impuestolinea2>\r\n\t\t\t"
+      "<tasa2>0.00</tasa2>\r\n\t\t\t<tipo2>22</tipo2>",
+      "<ValorporUnidad>50.00</ValorporUnidad>\r\n\t\t\t<tipoImpuesto>22</tipoImpuesto>\r\n\t\t\t"
+      "<UnidadMedidaBase>3.00</UnidadMedidaBase>\r\n\t\t\t<importe>150.00</importe>"},
+     {},
+     {"<tipo2>34</tipo2>", "<tipoImpuesto>34</tipoImpuesto>"}},
     {"solo el valor adicional: ni descuentos ni cargos",
      {"UPDATE FACTURAS SET FACT_ADICIONAL = 80, FACT_DTOMONTO = 0, FACT_EXTRA = 0 WHERE FACT_ID = 62"},
      {},
@@ -781,6 +822,25 @@ const std::vector<CasoAnexo> kCasosAnexo = {
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, AnexoFactura1, ::testing::ValuesIn(kCasosAnexo),
                          [](const auto& i) { return "caso" + std::to_string(i.index); });
+
+// The print window's "Imprimir factura en moneda extranjera" reaches the route: the document carries the print
+// rows in the invoice's currency.
+TEST_F(Factura1, MonedaExtranjeraDeLaVentana) {
+  ejecutar("UPDATE FACTURAS SET FACT_MONEDA = 'USD', FACT_TRM = 4000 WHERE FACT_ID = 62");
+  proveedor("FACTURA1", "", "usuario-f1", "clave-f1-secreta", "N");
+  for (const bool extranjera : {false, true}) {
+    SCOPED_TRACE(extranjera ? "dólares" : "pesos");
+    auto x = envio_f1();
+    x.moneda_extranjera = extranjera;
+    EXPECT_EQ(kv::fe::enviar(x), Ruta::Factura1);
+    const QString xml = leer("facturacion/FE1234.XML");
+    for (const char* s : {"<importe>3000.00</importe>", "<importe>5400.00</importe>", "<total>8971.50</total>"})
+      EXPECT_EQ(xml.contains(s), !extranjera) << s << "\n" << xml.toStdString();
+    for (const char* s : {"<importe>0.75</importe>", "<importe>1.35</importe>", "<total>2.24</total>"})
+      EXPECT_EQ(xml.contains(s), extranjera) << s << "\n" << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<tasacambio>4000.00</tasacambio>"));
+  }
+}
 
 TEST_F(Factura1, HostDeLaInstalacionYDireccionVacia) {
   // The installation names the test and production hosts; the debug flag picks one; the provider row's

@@ -219,6 +219,7 @@ void ServidorHttpsPrueba::atender(int conexion) {
         respuestas_.pop_front();
       }
     }
+    if (respuesta.cortar) break;
     if (respuesta.sin_respuesta) {
       dormir(fin_, 1 << 30);
       break;

@@ -35,6 +35,7 @@ class ServidorHttpsPrueba {
     QByteArray cuerpo;
     int demora_ms = 0;           // waits this long before answering
     bool sin_respuesta = false;  // never answers (the connection stays open until the server ends)
+    bool cortar = false;         // reads the request, then closes the connection without answering
   };
 
   struct Peticion {

@@ -1,0 +1,92 @@
+#include "einvoice/vista_factura.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <malloc.h>
+
+#include <mutex>
+
+#include "data/fb.h"
+
+namespace kv::fe {
+
+namespace {
+
+// A route's document of a few hundred lines takes some MB of nodes, text and Base64 that are freed right after
+// the upload. glibc would hand that memory back to the kernel and fault it in again for the next invoice,
+// which under load costs more than building the document; the process keeps it for the next one instead.
+void conservar_memoria() {
+  static std::once_flag una_vez;
+  std::call_once(una_vez, [] {
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  });
+}
+
+}  // namespace
+
+VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura, const QString& orden, bool moneda_extranjera)
+    : v_("CImpfactura") {
+  conservar_memoria();  // every route starts from its print rows
+  v_.set_conexion(&db);
+  // orden comes from orden_items' fixed list, never from outside.
+  v_.set_sql(QStringLiteral("SELECT * FROM IMPR_FACTURA(:ID, :MONEDA)") + orden);
+  v_.set_parametro("ID", id_factura);
+  v_.set_parametro("MONEDA", moneda_extranjera ? QStringLiteral("S") : QStringLiteral("N"));
+  v_.abrir();
+  for (int i = 0; i < v_.campos(); ++i) indices_.insert(v_.campo(i).nombre.toUpper(), i);
+}
+
+QVariant VistaFactura::valor(const QString& columna, int fila) const {
+  if (fila >= v_.registros()) return {};
+  auto i = indices_.constFind(columna);
+  if (i == indices_.cend()) i = indices_.constFind(columna.toUpper());
+  // Opened without filter or deletions: visible rows are the stored ones.
+  return i == indices_.cend() ? QVariant() : v_.valor_fila(fila, *i);
+}
+
+QString VistaFactura::texto(const QString& columna, int fila) const { return crudo(columna, fila).trimmed(); }
+
+QString VistaFactura::crudo(const QString& columna, int fila) const {
+  const QVariant v = valor(columna, fila);
+  return v.isNull() ? QString() : kv::texto_valor(v);
+}
+
+Decimal VistaFactura::dec(const QString& columna, int fila) const { return kv::decimal_de(valor(columna, fila)); }
+
+QString VistaFactura::fecha(const QString& columna, int fila) const {
+  const QVariant v = valor(columna, fila);
+  return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd");
+}
+
+QString VistaFactura::hora(int fila) const {
+  const QVariant v = valor("HORA", fila);
+  return v.isNull() ? QString() : v.toTime().toString("HH:mm:ss");
+}
+
+VistaFactura::Tarifa VistaFactura::tarifa(const QString& codigo) const {
+  Tarifa t;
+  if (tiene("SUMA" + codigo) && tiene("IVA" + codigo)) {
+    t.base = dec("SUMA" + codigo);
+    t.iva = dec("IVA" + codigo);
+    return t;
+  }
+  for (int i = 0; i < filas(); ++i) {
+    if (texto("TARIFA", i) != codigo) continue;
+    // A taxed line's base is its taxable part; an untaxed line counts whole.
+    t.base += dec("IVAPORC", i).esCero() ? dec("SUBTOTIT", i) : dec("BASE", i);
+    t.iva += dec("IVAITMONTO", i);
+  }
+  return t;
+}
+
+QString orden_items(const QString& ajuste) {
+  if (ajuste == "GRUPO") return " ORDER BY GRUPO, ARTIDES";
+  if (ajuste == "STAND") return " ORDER BY BODITEM, STAND, ARTIDES";
+  if (ajuste == "BODEGA") return " ORDER BY BODITEM, ARTIDES";
+  if (ajuste == "NOMVENDREM") return " ORDER BY NOMVENDREM, IDORI";
+  return {};
+}
+
+}  // namespace kv::fe

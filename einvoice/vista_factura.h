@@ -1,0 +1,51 @@
+// The invoice's print rows as every e-invoice route reads them: IMPR_FACTURA, one row per line with the
+// header repeated on each, in the order the invoice prints (when asked) and in the invoice's currency or the
+// foreign one. A column the procedure does not give reads as NULL (0, empty). Example:
+//   const kv::fe::VistaFactura v(db, id_factura, kv::fe::orden_items(ajuste), e.moneda_extranjera);
+//   for (int i = 0; i < v.filas(); ++i) total += v.dec("SUBTOTIT", i);
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include "data/dataset.h"
+#include "data/decimal.h"
+
+namespace kv {
+class Attachment;
+}
+
+namespace kv::fe {
+
+class VistaFactura {
+ public:
+  // orden: "" or an ORDER BY clause of orden_items; moneda_extranjera: the amounts in the invoice's foreign
+  // currency (the print window's "Imprimir factura en moneda extranjera").
+  VistaFactura(kv::Attachment& db, long long id_factura, const QString& orden = {}, bool moneda_extranjera = false);
+  int filas() const { return v_.registros(); }
+  bool tiene(const QString& columna) const {
+    return indices_.contains(columna) || indices_.contains(columna.toUpper());
+  }
+  QVariant valor(const QString& columna, int fila = 0) const;
+  QString texto(const QString& columna, int fila = 0) const;  // trimmed; empty for NULL
+  QString crudo(const QString& columna, int fila = 0) const;  // untrimmed (a memo keeps its line breaks)
+  Decimal dec(const QString& columna, int fila = 0) const;    // 0 for NULL
+  QString fecha(const QString& columna, int fila = 0) const;  // "yyyy-mm-dd"
+  QString hora(int fila = 0) const;                           // HORA as "HH:mm:ss", whatever the locale
+  // Base and VAT of a VAT-rate code: its SUMA<code>/IVA<code> columns, or, for a code the print rows carry
+  // no such columns for, summed over the lines of that code (TARIFA) the same way.
+  struct Tarifa {
+    Decimal base, iva;
+  };
+  Tarifa tarifa(const QString& codigo) const;
+
+ private:
+  kv::ClientDataSet v_;
+  QHash<QString, int> indices_;  // upper-case column name -> field; a route reads many columns per row
+};
+
+// The ORDER BY of the print rows that "ORDENAR ITEMS POR CODIGO DE ARTICULO" asks for; empty for any other value.
+QString orden_items(const QString& ajuste);
+
+}  // namespace kv::fe
