@@ -52,6 +52,7 @@ AS
   DECLARE costo NUMERIC(18,4);
   DECLARE costo_niif NUMERIC(18,4);
   DECLARE unitario NUMERIC(18,4);
+  DECLARE u NUMERIC(18,4);
   DECLARE dia_anterior DATE;
   DECLARE tipo INTEGER;
   DECLARE tipo_ant INTEGER;
@@ -157,13 +158,15 @@ BEGIN
       IF (q > 0) THEN
       BEGIN
         unitario = IIF(NIIF = 'S', COALESCE(costo_niif, costo), costo);
-        IF (unitario IS NULL) THEN
-          COSTOENT = COALESCE(PRODUCTO_MONTO(q, promedio), 0);
+        /* PRODUCTO_MONTO and COCIENTE written out: this runs once a movement. */
+        u = COALESCE(unitario, promedio, 0);
+        IF (ABS(CAST(q AS DOUBLE PRECISION) * u) < 9.0e10) THEN
+          COSTOENT = q * u;
         ELSE
-          COSTOENT = PRODUCTO_MONTO(q, unitario);
+          COSTOENT = CAST(CAST(q AS DOUBLE PRECISION) * u AS NUMERIC(18,4));
         valor = valor + COSTOENT;
         IF (SALDOC > 0 AND SALDOC - q >= 0) THEN
-          promedio = COCIENTE(valor, SALDOC);
+          promedio = CAST(CAST(valor AS DOUBLE PRECISION) / SALDOC AS NUMERIC(18,4));
         ELSE IF (unitario IS NOT NULL) THEN
           promedio = unitario;
       END
@@ -171,8 +174,12 @@ BEGIN
       BEGIN
         IF (SALDOC = 0) THEN
           COSTOSAL = valor;
+        ELSE IF (promedio IS NULL) THEN
+          COSTOSAL = 0;
+        ELSE IF (ABS(CAST(q AS DOUBLE PRECISION) * promedio) < 9.0e10) THEN
+          COSTOSAL = -q * promedio;
         ELSE
-          COSTOSAL = COALESCE(PRODUCTO_MONTO(-q, promedio), 0);
+          COSTOSAL = CAST(-CAST(q AS DOUBLE PRECISION) * promedio AS NUMERIC(18,4));
         valor = valor - COSTOSAL;
       END
       SALDOP = valor;
