@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -37,12 +39,18 @@ namespace {
 constexpr int kAnchoModelo = 1500;
 constexpr int kAltoModelo = 2000;
 
-void elegir_fuente(impresion::Instantanea& r, const impresion::Formato& f, const QString& nombre, int tamano) {
+// The font of an element, set only when it differs from the one in use on the page (a sheet of hundreds of
+// labels would otherwise change the font several times a label).
+void elegir_fuente(impresion::Instantanea& r, const impresion::Formato& f, const QString& nombre, int tamano,
+                   std::optional<impresion::FuenteDibujo>& actual) {
   QString familia = nombre.isEmpty() ? f.FORM_FONT : nombre;
   if (familia.isEmpty()) familia = QStringLiteral("Arial");
   int puntos = tamano > 0 ? tamano : f.FORM_FSIZE;
   if (puntos <= 0) puntos = 10;
-  r.fuente({familia, double(puntos), false});
+  const impresion::FuenteDibujo fuente{familia, double(puntos), false};
+  if (actual == fuente) return;
+  r.fuente(fuente);
+  actual = fuente;
 }
 
 }  // namespace
@@ -94,6 +102,9 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
   int columna = p.col_inicio - 1;
   int fila = 0;
   int desplazamiento = f.FORM_FSIZE * (p.fila_inicio - 1);
+  std::optional<impresion::FuenteDibujo> fuente;  // each page starts with none
+  // The symbols of one article repeat on each of its labels: encoded once, kept as one picture.
+  QHash<QString, QImage> barras, qrs;
   for (const Valores& valores : rotulos) {
     if (columna >= por_fila) {
       columna = 0;
@@ -104,6 +115,7 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
       int abajo = y + desplazamiento + f.FORM_FSIZE * fila;
       if (abajo > kAltoModelo) {
         r.nueva_pagina();
+        fuente.reset();
         desplazamiento = 0;
         fila = 0;
         abajo = y;
@@ -124,34 +136,41 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
     }
     for (const auto* l : textos) {
       const QPointF o = punto(l->FOLI_POSX, l->FOLI_POSY);
-      elegir_fuente(r, f, l->FOLI_FONT, l->FOLI_FSIZE);
+      elegir_fuente(r, f, l->FOLI_FONT, l->FOLI_FSIZE, fuente);
       r.texto(o, l->FOLI_CADENA);
     }
     for (const auto* d : items) {
       const Valor v = valores(d->DAFO_DATO);
       if (v.tipo == Valor::Tipo::Nada) continue;
       const QPointF o = punto(d->DAFO_POSX, d->DAFO_POSY);
-      elegir_fuente(r, f, d->DAFO_FONT, d->DAFO_FSIZE);
       switch (v.tipo) {
         case Valor::Tipo::Texto: {
+          elegir_fuente(r, f, d->DAFO_FONT, d->DAFO_FSIZE, fuente);
           const QString pieza = impresion::pieza_simple(v.texto, d->DAFO_LONG, d->DAFO_INI);
           if (!pieza.isEmpty()) r.texto(o, pieza);
           break;
         }
         case Valor::Tipo::Numero:
+          elegir_fuente(r, f, d->DAFO_FONT, d->DAFO_FSIZE, fuente);
           r.texto_derecha(
               o, impresion::formatear_numero(v.numero, impresion::decimales_item(d->DAFO_FORMATO), v.moneda, p.locale));
           break;
         case Valor::Tipo::Code39: {
           // One inch by half an inch of the sheet.
-          const QImage img = impresion::code39(v.texto, 25, 10);
-          if (!img.isNull()) r.imagen(QRectF(o, QSizeF(1.0, 0.5)), img.convertToFormat(QImage::Format_Mono));
+          auto it = barras.constFind(v.texto);
+          if (it == barras.constEnd())
+            it = barras.insert(v.texto, impresion::code39(v.texto, 25, 10).convertToFormat(QImage::Format_Mono));
+          if (!it->isNull()) r.imagen(QRectF(o, QSizeF(1.0, 0.5)), *it);
           break;
         }
         case Valor::Tipo::Qr:
         case Valor::Tipo::QrEmpresa: {
           // One bit a pixel: a sheet of labels holds hundreds of symbols and the file stays small.
-          const QImage img = impresion::en_lienzo_blanco(impresion::qr(v.texto)).convertToFormat(QImage::Format_Mono);
+          auto it = qrs.constFind(v.texto);
+          if (it == qrs.constEnd())
+            it = qrs.insert(v.texto,
+                            impresion::en_lienzo_blanco(impresion::qr(v.texto)).convertToFormat(QImage::Format_Mono));
+          const QImage& img = *it;
           const int alto = v.tipo == Valor::Tipo::Qr ? d->DAFO_FSIZE : d->DAFO_LONG;
           if (!v.texto.isEmpty() && d->DAFO_LONG > 0 && alto > 0)
             r.imagen(QRectF(o, QSizeF(d->DAFO_LONG * sx, alto * sy)), img);
@@ -314,6 +333,11 @@ bool Tfimprarticulo::FormCreate() {
   fuente(fdmInv->id_salida, 12,
          "SELECT D.ARTI_COD, D.SADE_CANT, D.SADE_ITEM FROM SALIDAS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = "
          "D.ARTI_COD WHERE D.SALI_ID = ? AND A.ARTI_IMPLABF = 'S' ORDER BY D.SADE_ITEM",
+         false);
+  // A price revision: one label for each article whose price changed.
+  fuente(fdmfact->id_revision_precios, 39,
+         "SELECT ARTI_COD, 1, RVPD_ITEM FROM REVPRECIOS_DETALLE WHERE RVPR_ID = ? AND RVPD_PRECIONUE IS DISTINCT FROM "
+         "RVPD_PRECIOANT ORDER BY RVPD_ITEM",
          false);
   fuente(fdmfact->id_factura_impr, 31,
          "SELECT D.ARTI_COD, D.FADE_CANT, D.FADE_ITEM FROM FACTURAS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = "

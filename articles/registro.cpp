@@ -6,6 +6,7 @@
 #include "articles/cocina.h"
 #include "articles/composicion.h"
 #include "articles/contabilart.h"
+#include "articles/costos_terceros.h"
 #include "articles/datosadicart.h"
 #include "articles/editararti.h"
 #include "articles/existencias.h"
@@ -21,6 +22,7 @@
 #include "articles/presentaciones.h"
 #include "articles/tarifiva.h"
 #include "articles/tienda.h"
+#include "articles/ventas_precios.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -65,14 +67,15 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfmovlote", "Movimiento por lote", fabrica_con_creacion<Tfmovlote>());
   registrar_ventana("Tfdocserial", "Documentos serial", fabrica_con_creacion<Tfdocserial>());
   registrar_ventana("Tfbuscdocserial", "Busqueda documentos lote/serial", fabrica_con_creacion<Tfbuscdocserial>());
-  // Not built yet: the inquiries the search opens and the article's
-  // satellite windows and catalogues the editor opens.
-  registrar_ventana("TFExistercero", "Existencias en poder de terceros");
-  registrar_ventana("Tfconsprecios", "Consulta de precios");
-  registrar_ventana("Tfvtasanualesa", "Ventas anuales del artículo");
-  registrar_ventana("Tfartxcli", "Ventas del artículo por cliente");
-  registrar_ventana("Tflistartmas", "Lista de artículos");
-  registrar_ventana("Tfequivaleart", "Equivalencias del artículo");
+  registrar_ventana("TFExistercero", "Existencias por tercero", fabrica_con_creacion<TFExistercero>());
+  registrar_ventana("Tfhistcostos", "Histórico costos", fabrica_con_creacion<Tfhistcostos>());
+  registrar_ventana("Tfequivaleart", "Equivalencias", fabrica_con_creacion<Tfequivaleart>());
+  registrar_ventana("Tfconsprecios", "Consulta de Precios", fabrica_con_creacion<Tfconsprecios>());
+  registrar_ventana("Tfvtasanualesa", "Ventas anuales por artículo", fabrica_con_creacion<Tfvtasanualesa>());
+  registrar_ventana("Tfartxcli", "Ventas por cliente", fabrica_con_creacion<Tfartxcli>());
+  registrar_ventana("Tflistartmas", "Listas de artículos", fabrica_con_creacion<Tflistartmas>());
+  // Not built yet: the customers area's sales detail of one article to one customer.
+  if (!ventana_disponible("Tfdetallevtas")) registrar_ventana("Tfdetallevtas", "Detalle de ventas por cliente");
 }
 
 }  // namespace kv

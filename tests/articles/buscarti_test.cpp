@@ -192,9 +192,13 @@ TEST_F(Buscarti, TextoYCodigoDelQueAbreYTeclas) {
   ir_a("9001");
   QTest::keyClick(busqueda->DBGrid1, Qt::Key_F8);
   EXPECT_EQ(cajas(), QStringList({"El artículo 9001 no tiene control de existencias."}));
-  // A window not built yet says so and the search stays.
+  // F9: the prices of the current article, and the search stays.
+  kv::registrar_ventana("Tfconsprecios", "Consulta de Precios", [](QWidget*) -> QWidget* {
+    abiertas() << "Tfconsprecios " + fdm->codigo_articulo_adic;
+    return nullptr;
+  });
   QTest::keyClick(busqueda->DBGrid1, Qt::Key_F9);
-  EXPECT_TRUE(barra().contains("no está disponible todavía")) << barra().toStdString();
+  EXPECT_EQ(abiertas().value(2), "Tfconsprecios 9001");
   // F2 from the grid goes to the box; Shift+F12 too.
   QTest::keyClick(busqueda->DBGrid1, Qt::Key_F2);
   EXPECT_TRUE(busqueda->EBuscar->hasFocus());

@@ -22,6 +22,7 @@
 #include "printing/instantanea.h"
 #include "printing/sistema_impresion.h"
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/cola_cruda.h"
 #include "tests/support/pdf_lectura.h"
 #include "ui/grilla_edicion.h"
 
@@ -179,6 +180,31 @@ TEST_F(Imprarticulo, CantidadCuatroDaCuatroRotulosNumeradosYSeLeenSusCodigos) {
   EXPECT_TRUE(qr.contains("\nObservaciones=")) << qr.toStdString();
 }
 
+// On the layout's printer: the job reaches the queue whole, with its texts and both symbols readable.
+TEST_F(Imprarticulo, ImprimeEnLaColaDeLaImpresora) {
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  e.inst.escribir_archivo("impresoras.cfg", "1," + cola.nombre.toUtf8() + "\r\n");
+  sql("UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 36 AND PREF_PRE = 'ET'");
+  conf("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+  fdm->codigo_articulo = "2001";
+  ASSERT_TRUE(abrir());
+  cantidad("2");
+  QMetaObject::invokeMethod(ventana, "SpeedButton1Click");
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join('|').toStdString();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ventana) << "printed and closed";
+  auto trabajo = cola.siguiente();
+  ASSERT_TRUE(trabajo && trabajo->valido());
+  EXPECT_EQ(trabajo->contar(0, "2001"), 2);
+  QString barras, qr;
+  for (const auto& c : leer_codigos(trabajo->imagen(0, 300, QRect(0, 0, 850, 1000))))
+    (c.tipo == "QR-Code" ? qr : barras) = c.texto;
+  EXPECT_EQ(barras, "2001");
+  EXPECT_TRUE(qr.startsWith("Codigo=2001\n")) << qr.toStdString();
+}
+
 TEST_F(Imprarticulo, FuentesDeDocumento) {
   // A purchase invoice: 2.7 units give 2 labels, or 1 with "UNO".
   sql("INSERT INTO FACTURAS_COMPRA (FACO_ID, PREF_PRE, FACO_NUMERO, FACO_FECHA, TERC_NIT) "
@@ -234,6 +260,21 @@ TEST_F(Imprarticulo, FuentesDeDocumento) {
   ASSERT_TRUE(abrir());
   EXPECT_EQ(ventana->CRotulos->registros(), 1);
   EXPECT_EQ(QDir(e.inst.directorio()).relativeFilePath(imprimir_pdf()), "inventario/artsaSA000077.PDF");
+  delete ventana;
+
+  // A price revision: one label for each article whose price changed, the unchanged one none.
+  sql("INSERT INTO REVISION_PRECIOS (RVPR_ID, RVPR_FECHA, LIPR_COD) VALUES (39, DATE '2026-12-01', 1)");
+  sql("INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_PRECIOANT, RVPD_PRECIONUE) VALUES "
+      "(39, 1, '2001', 2500, 2600)");
+  sql("INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_PRECIOANT, RVPD_PRECIONUE) VALUES "
+      "(39, 2, '2002', 1200, 1200)");
+  sql("INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_PRECIOANT, RVPD_PRECIONUE) VALUES "
+      "(39, 3, '2003', NULL, 2700)");
+  fdmfact->id_revision_precios = "39";
+  ASSERT_TRUE(abrir());
+  EXPECT_TRUE(fdmfact->id_revision_precios.isEmpty());
+  imprimir_pdf();
+  EXPECT_EQ(ventana->ultimas_etiquetas(), QStringList({"2001 1 1", "2003 3 1"}));
 }
 
 TEST_F(Imprarticulo, RechazosAntesDeImprimir) {

@@ -163,9 +163,8 @@ TEST_F(Cruces, LaListaDePendientesAunNoEstaDisponible) {
 // rows are put straight into the list because nothing in this database produces them yet.
 TEST_F(Cruces, CorreoDePendientes) {
   e->como_dueno(
-      {"CREATE TABLE REMISIONES_VENTA (REVT_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
-       "REVT_NUMERO VARCHAR(10), REVT_TOTAL NUMERIC(18,4))",
-       "INSERT INTO REMISIONES_VENTA VALUES (7, 'RM', '000042', 1000)"});
+      {"INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT, REVT_TOTAL) "
+       "VALUES (7, 'RM', '000042', DATE '2026-11-17', '800123456', 1000)"});
   cruce(32, 7, 31, 3);
   ASSERT_TRUE(abrir("32", "7"));
   auto pendiente = [&](const char* arti, const char* cantori, const char* cant, const char* unidad, const char* des,

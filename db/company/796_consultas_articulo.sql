@@ -1,0 +1,203 @@
+/* Company database: the article inquiries on costs, stock held by third
+   parties, sales and prices.
+
+   SALDO_TERCEROS_FECHA(article, from, to): per customer and branch, what
+   the customer holds of an article whose stock is held by third parties:
+   the delivery notes (type 32) put quantities in the customer's hands, the
+   sales returns (type 33) take them back, both read from the stock ledger
+   in the main unit, voided documents left out. INICIAL is what was held
+   before the period, SALDO = INICIAL + REMISIONES - DEVOLUCIONES.
+
+   VARIACION_COSTOS(article, from, currency): every change of the last cost
+   from the date on, in the main unit: one row per costed entry whose cost
+   differs from the last cost before it (the first row of the period
+   compares with the last cost before the date). With currency 1 a purchase
+   invoice in a foreign currency shows its cost in that currency (cost /
+   FACO_TRM); with 0 everything is in the local currency.
+
+   VENTAS_ANUALES_ARTICULO(article, date): the net sales (lines before VAT,
+   after discounts) of the article in each of the twelve months that end
+   with the date's month, "yyyy/mm", months without sales at 0.
+
+   PRECIOS_UNIDAD(article, unit): the article's price in every list, in the
+   unit (the main unit's price times the unit's price factor): base,
+   VAT and total; a list whose prices include VAT (LIPR_MODIF 'S') holds
+   the total and the base is taken out of it.
+
+   CLIENTES_ARTICULO(from, to, article, branch): the article's sales per
+   customer and customer branch in the dates, from the invoices of the
+   branch's prefixes (every branch with 0; a prefix of no branch belongs to
+   all): quantity in the main unit, base, VAT and total, with the
+   customer's telephone, city and zone. */
+
+SET TERM ^ ;
+
+CREATE PROCEDURE SALDO_TERCEROS_FECHA (ARTICULO VARCHAR(15), DESDE DATE, HASTA DATE)
+RETURNS (NIT VARCHAR(20), CODSUC VARCHAR(10), NOMBRE VARCHAR(60), INICIAL NUMERIC(18,4),
+         REMISIONES NUMERIC(18,4), DEVOLUCIONES NUMERIC(18,4), SALDO NUMERIC(18,4))
+AS
+BEGIN
+  FOR SELECT NIT, SUC,
+             SUM(IIF(FECHA < :DESDE, ENTREGA - DEVUELVE, 0)),
+             SUM(IIF(FECHA >= :DESDE, ENTREGA, 0)),
+             SUM(IIF(FECHA >= :DESDE, DEVUELVE, 0))
+        FROM (SELECT R.TERC_NIT AS NIT, R.REVT_SUCURSAL AS SUC, M.MVAR_FECHA AS FECHA,
+                     -M.MVAR_CANTIDAD AS ENTREGA, CAST(0 AS NUMERIC(18,4)) AS DEVUELVE
+                FROM MOVIMIENTO_ARTICULO M JOIN REMISIONES_VENTA R ON R.REVT_ID = M.MVAR_IDREF
+               WHERE M.ARTI_COD = :ARTICULO AND M.MVAR_TIPODOC = 32 AND M.MVAR_FECHA <= :HASTA
+                 AND R.REVT_ANULADO = 'N'
+              UNION ALL
+              SELECT D.TERC_NIT, D.DEVT_SUCURSAL, M.MVAR_FECHA, CAST(0 AS NUMERIC(18,4)), M.MVAR_CANTIDAD
+                FROM MOVIMIENTO_ARTICULO M JOIN DEVOLUCIONES_VENTAS D ON D.DEVT_ID = M.MVAR_IDREF
+               WHERE M.ARTI_COD = :ARTICULO AND M.MVAR_TIPODOC = 33 AND M.MVAR_FECHA <= :HASTA
+                 AND D.DEVT_ANULADO = 'N')
+       GROUP BY NIT, SUC
+        INTO :NIT, :CODSUC, :INICIAL, :REMISIONES, :DEVOLUCIONES DO
+  BEGIN
+    SALDO = INICIAL + REMISIONES - DEVOLUCIONES;
+    IF (INICIAL <> 0 OR REMISIONES <> 0 OR DEVOLUCIONES <> 0) THEN
+    BEGIN
+      NOMBRE = NULL;
+      SELECT LEFT(TERC_NOM, 60) FROM TERCEROS WHERE TERC_NIT = :NIT INTO :NOMBRE;
+      SUSPEND;
+    END
+  END
+END^
+
+CREATE PROCEDURE VARIACION_COSTOS (ARTICULO VARCHAR(15), DESDE DATE, MONEDA INTEGER)
+RETURNS (FECHA DATE, COSTO NUMERIC(15,2), TIPODOC VARCHAR(8), NUMERODOC VARCHAR(16), TIPO INTEGER, ID INTEGER)
+AS
+  DECLARE anterior NUMERIC(18,4);
+  DECLARE c NUMERIC(18,4);
+  DECLARE trm NUMERIC(18,4);
+  DECLARE moneda_doc VARCHAR(3);
+  DECLARE pref VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+BEGIN
+  anterior = NULL;
+  SELECT FIRST 1 MVAR_COSTO FROM MOVIMIENTO_ARTICULO
+   WHERE ARTI_COD = :ARTICULO AND MVAR_ENTRADA = 'S' AND MVAR_FECHA < :DESDE
+   ORDER BY ARTI_COD DESC, MVAR_ENTRADA DESC, MVAR_FECHA DESC, MVAR_CONS DESC
+    INTO :anterior;
+  FOR SELECT MVAR_FECHA, MVAR_COSTO, MVAR_TIPODOC, MVAR_IDREF FROM MOVIMIENTO_ARTICULO
+       WHERE ARTI_COD = :ARTICULO AND MVAR_ENTRADA = 'S' AND MVAR_FECHA >= :DESDE
+       ORDER BY ARTI_COD, MVAR_ENTRADA, MVAR_FECHA, MVAR_CONS
+        INTO :FECHA, :c, :TIPO, :ID DO
+  BEGIN
+    IF (anterior IS NULL OR c <> anterior) THEN
+    BEGIN
+      TIPODOC = NULL; pref = NULL; numero = NULL;
+      SELECT NOMTIPO, PREFIJO, NUMERO FROM DOCUMENTO_MOVIMIENTO(:TIPO, :ID) INTO :TIPODOC, :pref, :numero;
+      NUMERODOC = TRIM(COALESCE(pref || ' ', '') || COALESCE(numero, ''));
+      COSTO = c;
+      IF (MONEDA = 1 AND TIPO = 21) THEN
+      BEGIN
+        trm = NULL; moneda_doc = NULL;
+        SELECT FACO_TRM, FACO_MONEDA FROM FACTURAS_COMPRA WHERE FACO_ID = :ID INTO :trm, :moneda_doc;
+        IF (COALESCE(moneda_doc, 'COP') <> 'COP' AND COALESCE(trm, 0) > 0) THEN
+          COSTO = COCIENTE(c, trm);
+      END
+      SUSPEND;
+    END
+    anterior = c;
+  END
+END^
+
+CREATE PROCEDURE VENTAS_ANUALES_ARTICULO (ARTICULO VARCHAR(15), FECHA DATE)
+RETURNS (PERIODO VARCHAR(8), TOTAL NUMERIC(15,2))
+AS
+  DECLARE inicio DATE;
+  DECLARE fin DATE;
+  DECLARE n INTEGER;
+BEGIN
+  inicio = DATEADD(-11 MONTH TO DATEADD(1 - EXTRACT(DAY FROM FECHA) DAY TO FECHA));
+  n = 0;
+  WHILE (n < 12) DO
+  BEGIN
+    fin = DATEADD(1 MONTH TO inicio);
+    SELECT COALESCE(SUM(D.FADE_CANT * (D.FADE_PRUNIT - D.FADE_DTOMONTO) - D.FADE_DTOM1 - D.FADE_DTOM2
+                        - D.FADE_DTOM3), 0)
+      FROM FACTURAS F JOIN FACTURAS_DETALLE D ON D.FACT_ID = F.FACT_ID
+     WHERE D.ARTI_COD = :ARTICULO AND F.FACT_FECHA >= :inicio AND F.FACT_FECHA < :fin AND F.FACT_ANULADO = 'N'
+      INTO :TOTAL;
+    PERIODO = EXTRACT(YEAR FROM inicio) || '/' || LPAD(EXTRACT(MONTH FROM inicio), 2, '0');
+    SUSPEND;
+    inicio = fin;
+    n = n + 1;
+  END
+END^
+
+CREATE PROCEDURE PRECIOS_UNIDAD (ARTICULO VARCHAR(15), UNIDAD VARCHAR(8))
+RETURNS (LISTA INTEGER, PRECIOB NUMERIC(18,4), IVAPORC NUMERIC(9,4), IVAMONTO NUMERIC(18,4),
+         PRECIOT NUMERIC(18,4), AUTOM CHAR(1), DIG SMALLINT, CANTMIN NUMERIC(18,4), RENTA NUMERIC(15,4),
+         UTIL NUMERIC(15,4), COMIPORC NUMERIC(15,4), SUBEMPRESA INTEGER)
+AS
+  DECLARE factor NUMERIC(15,4);
+  DECLARE fijo NUMERIC(18,4);
+  DECLARE con_iva CHAR(1);
+BEGIN
+  factor = NULL;
+  SELECT FIRST 1 FACTOR FROM FACTOR_UNIDAD_PRE(:ARTICULO, :UNIDAD) INTO :factor;
+  IF (factor IS NULL) THEN
+    EXIT;
+  IVAPORC = 0;
+  SELECT COALESCE(T.TAIV_PORC, 0) FROM ARTICULO A LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD
+   WHERE A.ARTI_COD = :ARTICULO
+    INTO :IVAPORC;
+  FOR SELECT P.LIPR_COD, COALESCE(P.PRAR_FIJO, 0), COALESCE(L.LIPR_MODIF, 'N'), COALESCE(P.PRAR_AUTO, 'N'),
+             COALESCE(P.PRAR_REDON, L.LIPR_REDON), COALESCE(P.PRAR_CANTMIN, 0), P.PRAR_MARGEN, P.PRAR_UTIL,
+             P.PRAR_COMI, COALESCE(L.SUCU_ID, 0)
+        FROM PRECIOS_ARTICULO P JOIN LISTA_PRECIOS L ON L.LIPR_COD = P.LIPR_COD
+       WHERE P.ARTI_COD = :ARTICULO
+        INTO :LISTA, :fijo, :con_iva, :AUTOM, :DIG, :CANTMIN, :RENTA, :UTIL, :COMIPORC, :SUBEMPRESA DO
+  BEGIN
+    IF (con_iva = 'S') THEN
+    BEGIN
+      PRECIOT = PRODUCTO_MONTO(fijo, factor);
+      PRECIOB = COCIENTE(PRECIOT, 1 + IVAPORC / 100);
+      IVAMONTO = PRECIOT - PRECIOB;
+    END
+    ELSE
+    BEGIN
+      PRECIOB = PRODUCTO_MONTO(fijo, factor);
+      IVAMONTO = PRODUCTO_MONTO(PRECIOB, IVAPORC / 100);
+      PRECIOT = PRECIOB + IVAMONTO;
+    END
+    SUSPEND;
+  END
+END^
+
+CREATE PROCEDURE CLIENTES_ARTICULO (DESDE DATE, HASTA DATE, ARTICULO VARCHAR(15), SUCU INTEGER)
+RETURNS (NIT VARCHAR(20), NOMBRE VARCHAR(60), SUCURSAL VARCHAR(10), DV VARCHAR(1), TELEFONO VARCHAR(40),
+         CIUDAD VARCHAR(40), CODZONA VARCHAR(2), CANTIDAD NUMERIC(18,4), BASE NUMERIC(18,4), IVA NUMERIC(18,4),
+         TOTAL NUMERIC(18,4), CODCLI VARCHAR(20), NOMZONA VARCHAR(30))
+AS
+BEGIN
+  FOR SELECT F.TERC_NIT, F.FACT_SUCURSAL,
+             SUM(D.FADE_CANT * COALESCE(D.FADE_FACTOR, 1)),
+             SUM(D.FADE_CANT * (D.FADE_PRUNIT - D.FADE_DTOMONTO) - D.FADE_DTOM1 - D.FADE_DTOM2 - D.FADE_DTOM3),
+             SUM(D.FADE_IVAMONTO),
+             SUM(COALESCE(D.FADE_CONSUMO, 0) + COALESCE(D.FADE_INALCM, 0) + COALESCE(D.FADE_IMPBA, 0))
+        FROM FACTURAS F JOIN FACTURAS_DETALLE D ON D.FACT_ID = F.FACT_ID
+        LEFT JOIN PREFIJOS P ON P.TIDO_COD = F.TIDO_COD AND P.PREF_PRE = F.PREF_PRE
+       WHERE D.ARTI_COD = :ARTICULO AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA AND F.FACT_ANULADO = 'N'
+         AND (COALESCE(:SUCU, 0) = 0 OR COALESCE(P.SUCU_ID, 0) IN (0, :SUCU))
+       GROUP BY F.TERC_NIT, F.FACT_SUCURSAL
+        INTO :NIT, :SUCURSAL, :CANTIDAD, :BASE, :IVA, :TOTAL DO
+  BEGIN
+    TOTAL = BASE + IVA + TOTAL;
+    CODCLI = NIT;
+    NOMBRE = NULL; DV = NULL; TELEFONO = NULL; CIUDAD = NULL; CODZONA = NULL; NOMZONA = NULL;
+    SELECT LEFT(T.TERC_NOM, 60), T.TERC_DV, COALESCE(S.CLSU_TEL, T.TERC_TEL),
+           COALESCE(S.CLSU_CIUDAD, T.TERC_CIU), S.ZONA_COD
+      FROM TERCEROS T
+      LEFT JOIN CLIENTE_SUCURSALES S ON S.TERC_NIT = T.TERC_NIT AND S.CLCU_COD = :SUCURSAL
+     WHERE T.TERC_NIT = :NIT
+      INTO :NOMBRE, :DV, :TELEFONO, :CIUDAD, :CODZONA;
+    SUSPEND;
+  END
+END^
+
+SET TERM ; ^
+
+COMMIT;
