@@ -40,40 +40,38 @@ Tfbuscomproba::Tfbuscomproba(QWidget* parent) : kv::Ventana(parent) {
   // A type's year may hold tens of thousands of vouchers: the grid reads them as the user scrolls.
   QComproba->leer_a_pedido = true;
   DBGrid1 = new kv::Grilla(QComproba, "Comprobantes contables %[Today]", "BuscCompro", this);
-  DBGrid1->titulos = {{"ENCO_FECHA", "Fecha"},       {"TICO_COD", "Tipo"},  {"PRCO_PREF", "Prefijo"},
-                      {"ENCO_NUMERO", "Número"},     {"ENCO_CONCEPTO", "Concepto"},
-                      {"ENCO_REFER", "Ref."},        {"ENCO_OK", "OK"}};
+  DBGrid1->titulos = {{"ENCO_FECHA", "Fecha"},   {"TICO_COD", "Tipo"},          {"PRCO_PREF", "Prefijo"},
+                      {"ENCO_NUMERO", "Número"}, {"ENCO_CONCEPTO", "Concepto"}, {"ENCO_REFER", "Ref."},
+                      {"ENCO_OK", "OK"}};
   DBNavigator1 = new kv::Navegador(QComproba, this);
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
   QToolButton* refrescar = nullptr;
 
-  construir(this, columna({
-                      fila({etiqueta("Tipo:"), lista(LTipo, "LTipo", {.ancho = 200}), etiqueta("Prefijo:"),
-                            campo(EPrefijo, "EPrefijo", {.ancho = 50, .largo = 4}), etiqueta("Número:"),
-                            campo(ENumero, "ENumero", {.ancho = 70, .largo = 8}), etiqueta("Fecha desde:"),
-                            campo(EFechaini, "EFechaini", {.ancho = 70, .largo = 8}), etiqueta("Fecha hasta:"),
-                            campo(EFechafin, "EFechafin", {.ancho = 70, .largo = 8})}),
-                      fila({etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}).estirar(2),
-                            etiqueta("Referencia:"), campo(EReferencia, "EReferencia", {.ancho = 90, .largo = 8}),
-                            boton(SpeedButton5, "SpeedButton5", "Buscar"),
-                            casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
-                      control(DBGrid1, "DBGrid1").estirar(1),
-                      fila({control(DBNavigator1, "DBNavigator1"),
-                            nuevo<QToolButton>(refrescar, "Refrescar",
-                                               [](QToolButton* b) {
-                                                 b->setText("Refrescar");
-                                                 b->setFocusPolicy(Qt::NoFocus);
-                                               }),
-                            estirar()}),
-                      panel(Panel1, "Panel1",
-                            fila({boton(SBImprimir, "SBImprimir", "F2:Imprimir"),
-                                  boton(SBModificar, "SBModificar", "F4:Modificar"),
-                                  boton(SBEliminar, "SBEliminar", "F3:Eliminar"),
-                                  boton(SBRevisado, "SBRevisado", "F9:Revisado"),
-                                  boton(SBOkrango, "SBOkrango", "F11:OK rango"),
-                                  boton(SBDoctos, "SBDoctos", "F8:Doctos"), estirar(),
-                                  boton(SBSalir, "SBSalir", "Esc:Salir")})),
-                  }));
+  construir(
+      this,
+      columna({
+          fila({etiqueta("Tipo:"), lista(LTipo, "LTipo", {.ancho = 200}), etiqueta("Prefijo:"),
+                campo(EPrefijo, "EPrefijo", {.ancho = 50, .largo = 4}), etiqueta("Número:"),
+                campo(ENumero, "ENumero", {.ancho = 70, .largo = 8}), etiqueta("Fecha desde:"),
+                campo(EFechaini, "EFechaini", {.ancho = 70, .largo = 8}), etiqueta("Fecha hasta:"),
+                campo(EFechafin, "EFechafin", {.ancho = 70, .largo = 8})}),
+          fila({etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}).estirar(2), etiqueta("Referencia:"),
+                campo(EReferencia, "EReferencia", {.ancho = 90, .largo = 8}),
+                boton(SpeedButton5, "SpeedButton5", "Buscar"), casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
+          control(DBGrid1, "DBGrid1").estirar(1),
+          fila({control(DBNavigator1, "DBNavigator1"),
+                nuevo<QToolButton>(refrescar, "Refrescar",
+                                   [](QToolButton* b) {
+                                     b->setText("Refrescar");
+                                     b->setFocusPolicy(Qt::NoFocus);
+                                   }),
+                estirar()}),
+          panel(Panel1, "Panel1",
+                fila({boton(SBImprimir, "SBImprimir", "F2:Imprimir"), boton(SBModificar, "SBModificar", "F4:Modificar"),
+                      boton(SBEliminar, "SBEliminar", "F3:Eliminar"), boton(SBRevisado, "SBRevisado", "F9:Revisado"),
+                      boton(SBOkrango, "SBOkrango", "F11:OK rango"), boton(SBDoctos, "SBDoctos", "F8:Doctos"),
+                      estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+      }));
 
   teclas->agregar(Qt::Key_F2, [this] { SBImprimirClick(); });
   teclas->agregar(Qt::Key_F3, [this] { SBEliminarClick(); });
@@ -160,7 +158,8 @@ void Tfbuscomproba::SpeedButton5Click() {
       "ENCO_TIPOREF FROM COMPROBANTE_ENCABEZADO" +
       (c.isEmpty() ? QString() : " WHERE " + c.join(" AND ")) +
       // With one type both orders are the same; the descending one walks the type-and-date index.
-      (c.value(0) == "TICO_COD = ?" ? " ORDER BY TICO_COD DESC, ENCO_FECHA DESC" : " ORDER BY TICO_COD, ENCO_FECHA DESC"));
+      (c.value(0) == "TICO_COD = ?" ? " ORDER BY TICO_COD DESC, ENCO_FECHA DESC"
+                                    : " ORDER BY TICO_COD, ENCO_FECHA DESC"));
   QComproba->set_parametros(p);
   QComproba->abrir();
   DBGrid1->ocultos = {"ENCO_CONSEC", "ENCO_TIPOREF"};
@@ -193,8 +192,9 @@ void Tfbuscomproba::SBImprimirClick() {
 
 void Tfbuscomproba::SBEliminarClick() {
   if (!clave()) return;
-  const kv::ResultadoBorrado r = fdmcnt->borre_comprobante(clave(), QComproba->valor("ENCO_TIPOREF").toInt(),
-                                                           valor_fila("TICO_COD"), valor_fila("PRCO_PREF"), valor_fila("ENCO_NUMERO"));
+  const kv::ResultadoBorrado r =
+      fdmcnt->borre_comprobante(clave(), QComproba->valor("ENCO_TIPOREF").toInt(), valor_fila("TICO_COD"),
+                                valor_fila("PRCO_PREF"), valor_fila("ENCO_NUMERO"));
   if (r == kv::ResultadoBorrado::SinAcceso) {
     cerrar();
     return;

@@ -44,8 +44,7 @@ Tfbuscplantilla::Tfbuscplantilla(QWidget* parent) : kv::Ventana(parent) {
       "QTableView::item:selected:active { background: blue; color: yellow; }"
       "QTableView::item:selected:!active { background: grey; color: white; }");
   DBNavigator1 = new kv::Navegador(QPlantilla, this);
-  for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar})
-    b->hide();
+  for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
 
   construir(this, columna({
                       fila({etiqueta("Tipo:"), lista(LTipo, "LTipo", {.ancho = 220}), etiqueta("Prefijo:"),

@@ -102,11 +102,12 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
                              etiqueta("Concepto:"), campo(DBEdit4, "DBEdit4", {.largo = 60}).estirar(1),
                              casilla(DBCheckBox1, "DBCheckBox1", "Descontable"), etiqueta("Monto:"),
                              campo(DBEdit5, "DBEdit5", {.ancho = 110, .monto = true})}),
+                       // The observations share the third party's row: the line grid gets the room.
                        fila({etiqueta("Tercero:"), campo(DBEdit6, "DBEdit6", {.ancho = 110, .largo = 20}),
-                             campo(DBEdit7, "DBEdit7", fijo).estirar(1), etiqueta(LMandante, "LMandante", "Mandante:"),
+                             campo(DBEdit7, "DBEdit7", fijo).estirar(2), etiqueta(LMandante, "LMandante", "Mandante:"),
                              campo(DBEdit8, "DBEdit8", {.ancho = 110, .largo = 20}),
-                             campo(EMandante, "EMandante", fijo).estirar(1)}),
-                       fila({etiqueta("Observac:"), campo(DBEdit9, "DBEdit9").estirar(1),
+                             campo(EMandante, "EMandante", fijo).estirar(1), etiqueta("Observac:"),
+                             campo(DBEdit9, "DBEdit9").estirar(2),
                              casilla(DBCheckBox2, "DBCheckBox2", "Generar comprobante NIIF"),
                              casilla(CBFiltro, "CBFiltro", "Filtro")})},
                       2)),
@@ -152,8 +153,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
     QWidget* panel_linea = new QWidget(destino);
     construir_capa(
         panel_linea,
-        columna({es_niif ? campo(audit_niif, "Edit3", {.solo_lectura = true}) : etiqueta(audit, "LabAudit"),
-                 fila({etiqueta("Cuenta:"), campo(nc, "ENomcuenta" + s, {.solo_lectura = true}).estirar(1),
+        columna({fila({etiqueta("Cuenta:"), campo(nc, "ENomcuenta" + s, {.solo_lectura = true}).estirar(1),
                        etiqueta("Tercero:"), campo(nt, "ENomtercero" + s, {.solo_lectura = true}).estirar(1),
                        etiqueta("Centro costo:"), campo(nce, "ENomcentro" + s, {.solo_lectura = true}).estirar(1)}),
                  fila({etiqueta("Saldo:"),
@@ -174,6 +174,17 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
     }
     l->addWidget(g->con_pie_y_navegador(es_niif ? "PanelNiif" : "PanelLocal"), 1);
     l->addWidget(panel_linea);
+    // Who changed the book last, at the right of the navigator.
+    if (es_niif) {
+      audit_niif = new QLineEdit(destino);
+      audit_niif->setObjectName("Edit3");
+      aplicar(audit_niif, {.ancho = 420, .solo_lectura = true});
+      g->navegador()->layout()->addWidget(audit_niif);
+    } else {
+      audit = new QLabel(destino);
+      audit->setObjectName("LabAudit");
+      g->navegador()->layout()->addWidget(audit);
+    }
     PageControl1->addTab(destino, titulo);
     kv::LineasComprobante* libro = new kv::LineasComprobante(es_niif, es_niif ? Cdetniif : CDetalle, g, this,
                                                              kv::DiferenciasLineas{.editor = !entrada_});
@@ -396,6 +407,7 @@ bool Tfedtmovimien::FormCreate() {
     kv::mostrar("No se encontró el comprobante solicitado.");
     return false;
   }
+  ajustar_columnas();
   local->numerar(consec_);
   niif->numerar(consec_);
   for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) kv::ofrecer_lista(g, "CONC_COD", categorias_);
@@ -484,6 +496,33 @@ void Tfedtmovimien::cargar_listas() {
   }
 }
 
+// Widths that fit 1366 pixels without a horizontal scroll bar; the concept takes what is left. The columns exist
+// once the lines were opened.
+void Tfedtmovimien::ajustar_columnas() {
+  const std::pair<const char*, int> anchos[] = {{"CUEN_COD", 95},      {"TERC_NIT", 95},        {"PROY_COD", 50},
+                                                {"CENT_COD", 50},      {"CONC_COD", 65},        {"CODE_REFER", 70},
+                                                {"CODE_BASE", 90},     {"CODE_PORC", 55},       {"CODE_DEBITO", 105},
+                                                {"CODE_CREDITO", 105}, {"CODE_DESCONTABLE", 40}};
+  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) {
+    QHeaderView* h = g->horizontalHeader();
+    auto valida = [&](int c) { return c >= 0 && c < h->count(); };
+    for (auto [nombre, ancho] : anchos)
+      if (valida(g->modelo()->columna(nombre))) g->setColumnWidth(g->modelo()->columna(nombre), ancho);
+    g->viewport()->installEventFilter(this);
+    ancho_concepto(g);
+  }
+}
+
+// The concept column takes the width the others leave (set, so that the footer's sums follow their columns).
+void Tfedtmovimien::ancho_concepto(kv::GrillaEdicion* g) {
+  const int concepto = g->modelo()->columna("CODE_CONCEPTO");
+  if (concepto < 0 || concepto >= g->horizontalHeader()->count()) return;
+  int otras = 0;
+  for (int c = 0; c < g->horizontalHeader()->count(); ++c)
+    if (c != concepto && !g->isColumnHidden(c)) otras += g->columnWidth(c);
+  g->setColumnWidth(concepto, std::max(g->viewport()->width() - otras, 150));
+}
+
 void Tfedtmovimien::abrir_comprobante() {
   CMovimiento->set_parametro("ID", consec_);
   CMovimiento->abrir();
@@ -558,6 +597,10 @@ void Tfedtmovimien::elegir_tercero(bool mandante, const QString& inicial) {
 }
 
 bool Tfedtmovimien::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::Resize) {
+    for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2})
+      if (objeto == g->viewport()) ancho_concepto(g);
+  }
   if (evento->type() == QEvent::MouseButtonDblClick && (objeto == DBEdit6 || objeto == DBEdit8) && !impresion_ &&
       CMovimiento->activo() && !CMovimiento->vacio()) {
     kv::proteger([&] { elegir_tercero(objeto == DBEdit8, QString()); });

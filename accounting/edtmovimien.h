@@ -127,6 +127,8 @@ class Tfedtmovimien : public kv::Ventana {
   bool leer_configuracion();
   // The categories of the category cells and the document types of the document box.
   void cargar_listas();
+  void ajustar_columnas();
+  void ancho_concepto(kv::GrillaEdicion* g);
   void CMovimientoAfterEdit();
   void abrir_comprobante();
   bool cuadra(bool con_niif, bool con_local);

@@ -99,6 +99,7 @@ bool Tfmovimien::FormCreate() {
   } else {
     recuperar_comprobante();
   }
+  ajustar_columnas();
   return true;
 }
 
@@ -181,9 +182,9 @@ QString Tfmovimien::tipo() const { return CBTipo->currentData().toString(); }
 
 // The number the prefix proposes now (another desk or the number check may have moved it).
 QString Tfmovimien::siguiente_numero(bool* automatico) const {
-  const auto f = kv::filas(fdm->Ketrova,
-                           "SELECT PREF_NUMERO, PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
-                           {tipo(), CBPrefijo->currentText()});
+  const auto f =
+      kv::filas(fdm->Ketrova, "SELECT PREF_NUMERO, PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                {tipo(), CBPrefijo->currentText()});
   if (automatico) *automatico = !f.empty() && texto(f.front()[1]) == "S";
   return f.empty() ? QString() : texto(f.front()[0]);
 }
@@ -196,10 +197,10 @@ void Tfmovimien::tipo_cambiado(bool conservar) {
     CMovimiento->set_valor("TICO_COD", tipo().isEmpty() ? QVariant() : QVariant(tipo()));
     CMovimiento->set_valor("ENCO_NUMERO", QVariant());
   }
-  for (const QVariantList& f : kv::filas(
-           fdm->Ketrova,
-           "SELECT PRCO_PREF FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_ACTIVO = 'S' ORDER BY PRCO_PREF",
-           {tipo()}))
+  for (const QVariantList& f :
+       kv::filas(fdm->Ketrova,
+                 "SELECT PRCO_PREF FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_ACTIVO = 'S' ORDER BY PRCO_PREF",
+                 {tipo()}))
     CBPrefijo->addItem(texto(f[0]));
   if (CBPrefijo->count() == 0) {
     CBPrefijo->setEnabled(false);

@@ -103,10 +103,12 @@ TEST_F(Busqueda, FiltrosComoTabla) {
     const char* esperados;
     bool otros_tipos;
   } casos[] = {
-      {"el tipo entregado y el año con el periodo 13", "", "", "", "20260101", "20261331", "", "", "000100,000300,000200,000001", false},
+      {"el tipo entregado y el año con el periodo 13", "", "", "", "20260101", "20261331", "", "",
+       "000100,000300,000200,000001", false},
       {"solo la referencia", "Todos", "", "", "", "", "", "R-", "000200,000001,000050", false},
       {"prefijo y concepto", "Todos", "B1", "", "", "", "ENERO", "", "000001", false},
-      {"un numero desde", "BUSQUEDA DE PRUEBA", "", "000100", "20260101", "20261331", "", "", "000100,000300,000200", false},
+      {"un numero desde", "BUSQUEDA DE PRUEBA", "", "000100", "20260101", "20261331", "", "", "000100,000300,000200",
+       false},
       {"un % tecleado es un %", "BUSQUEDA DE PRUEBA", "", "", "", "", "50%", "", "000100", false},
       {"un _ tecleado es un _", "BUSQUEDA DE PRUEBA", "", "", "", "", "", "J_", "000100", false},
       {"una comilla tecleada", "BUSQUEDA DE PRUEBA", "", "", "", "", "D'ORO", "", "000200", false},

@@ -7,12 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "accounting/lineas_comprobante.h"
@@ -155,10 +159,9 @@ void dejar_inconcluso(kv::Attachment& db) {
                "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
                "ENCO_CONCEPTO) VALUES (0, 'CE ', 'CE', '000050', '20261203', 'A MEDIAS')");
   for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"})
-    kv::ejecutar(db,
-                 QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
-                         "VALUES (0, 4, '11050501', 70, 0)")
-                     .arg(tabla));
+    kv::ejecutar(db, QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
+                             "VALUES (0, 4, '11050501', 70, 0)")
+                         .arg(tabla));
 }
 
 TEST_F(Entrada, InconclusoSeBorraORecupera) {
@@ -167,8 +170,9 @@ TEST_F(Entrada, InconclusoSeBorraORecupera) {
   dejar_inconcluso(e.dm->Ketrova);
   e.dialogos.elegir_opcion(0);
   ASSERT_TRUE(abrir());
-  EXPECT_TRUE(e.dialogos.vio("Se encontró un comprobante previo que no está correctamente registrado. Desea "
-                             "Eliminarlo o Recuperarlo?"));
+  EXPECT_TRUE(
+      e.dialogos.vio("Se encontró un comprobante previo que no está correctamente registrado. Desea "
+                     "Eliminarlo o Recuperarlo?"));
   EXPECT_EQ(cabeceras(), antes);
   EXPECT_EQ(todas_las_lineas(), lineas_antes);
   EXPECT_EQ(w->CDetalle->registros(), 0);
@@ -254,8 +258,7 @@ TEST_F(Entrada, F2GuardaImprimeYSigueConElMismoTipo) {
   acceso(30, false);
   e.dialogos.limpiar_registro();
   EXPECT_FALSE(abrir());
-  EXPECT_EQ(e.dialogos.textos(),
-            QStringList("Acceso no permitido. comuníquese con el administrador del sistema."));
+  EXPECT_EQ(e.dialogos.textos(), QStringList("Acceso no permitido. comuníquese con el administrador del sistema."));
 }
 
 TEST_F(Entrada, DescuadresYPrefijosNoGuardanNada) {
@@ -268,8 +271,7 @@ TEST_F(Entrada, DescuadresYPrefijosNoGuardanNada) {
   };
   const int antes = cabeceras();
   for (const auto& c : casos) {
-    conf("GENERAL", "MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS",
-         "2649");
+    conf("GENERAL", "MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS", "2649");
     ASSERT_TRUE(abrir());
     EXPECT_FALSE(w->pagina_niif());
     linea("11050501", "100", "");
@@ -333,6 +335,29 @@ TEST_F(Entrada, ElCambioDePaginaGuarda) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {clave}), 2);
 }
 
+// At 1366x768 the main window leaves its MDI area about 1366x600 (menu, its header panel, status bar); the entry
+// and the editor take that less 140 each way, less their frame's title. Their line grids still show several lines.
+TEST_F(Entrada, LaGrillaTieneLugarA1366x768) {
+  const QSize contenido(1366 - 140, 600 - 140 - 30);
+  auto lineas_visibles = [&](QWidget* ventana, kv::GrillaEdicion* g) {
+    ventana->resize(contenido);
+    ventana->show();
+    QApplication::processEvents();
+    if (const char* ruta = getenv("KETROVA_CAPTURA_COMPROBANTE"))
+      ventana->grab().save(QString(ruta) + "-" + ventana->objectName() + ".png");
+    return (g->viewport()->height()) / g->verticalHeader()->defaultSectionSize();
+  };
+  ASSERT_TRUE(abrir());
+  EXPECT_GE(lineas_visibles(w, w->DBGridEh1), 6);
+  fdmcnt->id_comprobante =
+      kv::texto_valor(uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'CC' AND ENCO_NUMERO = "
+                          "'000001'"));
+  std::unique_ptr<Tfedtmovimien> editor(qobject_cast<Tfedtmovimien*>(kv::crear_ventana("Tfedtmovimien")));
+  ASSERT_TRUE(editor);
+  EXPECT_GE(lineas_visibles(editor.get(), editor->DBGridEh1), 6);
+  EXPECT_FALSE(editor->DBGridEh1->horizontalScrollBar()->isVisible()) << "every column in sight";
+}
+
 // A failure at each step of the store: nothing stored, the voucher stays on screen, and once mended F2 stores it
 // once.
 TEST_F(Entrada, UnaFallaEnCadaPasoNoGuardaNada) {
@@ -377,8 +402,9 @@ TEST_F(Entrada, UnaFallaEnCadaPasoNoGuardaNada) {
   w->PageControl1->blockSignals(false);
   linea("11050501", "10", "");
   linea("11050503", "", "10");
-  e.como_dueno({"CREATE TRIGGER PRUEBA_NIIF FOR COMPROBANTE_DETALLE_NIIF BEFORE INSERT AS BEGIN "
-                "NEW.CODE_ITEM = 1 / 0; END"});
+  e.como_dueno(
+      {"CREATE TRIGGER PRUEBA_NIIF FOR COMPROBANTE_DETALLE_NIIF BEFORE INSERT AS BEGIN "
+       "NEW.CODE_ITEM = 1 / 0; END"});
   e.dialogos.limpiar_registro();
   tecla_ventana(Qt::Key_F2);
   EXPECT_EQ(e.dialogos.textos().size(), 1) << "the refusal told once";
@@ -391,9 +417,9 @@ TEST_F(Entrada, UnaFallaEnCadaPasoNoGuardaNada) {
   tecla_ventana(Qt::Key_F2);
   const int clave = contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONCEPTO = 'CON FALLAS'");
   ASSERT_GT(clave, 0);
-  EXPECT_EQ(lista_de("SELECT ENCO_NUMERO || ' ' || ENCO_FECHA FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?",
-                     {clave}),
-            "000077 20261202");
+  EXPECT_EQ(
+      lista_de("SELECT ENCO_NUMERO || ' ' || ENCO_FECHA FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {clave}),
+      "000077 20261202");
   EXPECT_EQ(todas_las_lineas(), lineas_antes + 4);
 }
 
