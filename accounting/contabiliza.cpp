@@ -1,6 +1,9 @@
 #include "accounting/contabiliza.h"
 
+#include "accounting/buscplantilla.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -583,8 +586,50 @@ void Tfcontabiliza::sugerir_cuadre() {
 void Tfcontabiliza::SBPlantillaClick() {
   // The template search lists the templates of the entry's voucher type and leaves the chosen one in
   // Tfdmcnt.plantilla_elegida.
-  if (QWidget* w = kv::crear_ventana("Tfbuscplantilla", this)) kv::ejecutar_modal(w);
   fdmcnt->plantilla_elegida.clear();
+  fdm->modo_seleccion = true;
+  QWidget* w = kv::crear_ventana("Tfbuscplantilla", this);
+  fdm->modo_seleccion = false;
+  if (!w) return;
+  if (auto* busqueda = qobject_cast<Tfbuscplantilla*>(w)) {
+    busqueda->elegir_tipo(texto_cabecera("CNTB_TIPOCOMP"));
+    busqueda->SpeedButton5Click();
+  }
+  kv::ejecutar_modal(w);
+  const QString plantilla = fdmcnt->plantilla_elegida;
+  fdmcnt->plantilla_elegida.clear();
+  if (plantilla.isEmpty()) return;
+  // The book in view takes the template's lines of that book, in place of its own.
+  const bool niif = libro_niif();
+  if (CContadetalle->editando()) CContadetalle->cancelar();
+  if (!CContadetalle->vacio() &&
+      !kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+                               "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?"))
+    return;
+  const auto lineas = kv::filas(
+      fdm->Ketrova,
+      QString("SELECT CUEN_COD, TERC_NIT, PROY_COD, CENT_COD, PLDE_CONCEPTO, PLDE_DEBITOS, PLDE_CREDITOS, PLDE_BASE, "
+              "PLDE_PORC FROM %1 WHERE PLAN_ID = ? ORDER BY PLDE_ITEM")
+          .arg(niif ? "PLANTILLA_DETALLE_NIIF" : "PLANTILLA_DETALLE"),
+      {plantilla.toInt()});
+  while (!CContadetalle->vacio()) {
+    CContadetalle->primero();
+    CContadetalle->borrar();
+  }
+  for (const QVariantList& f : lineas) {
+    CContadetalle->agregar();
+    const char* campos[] = {"CNDE_CUENTA",  "CNDE_TERC",     "CNDE_PROY", "CNDE_CENTRO", "CNDE_CONC",
+                            "CNDE_DEBITOS", "CNDE_CREDITOS", "CNDE_BASE", "CNDE_PORC"};
+    for (int i = 0; i < 9; ++i) CContadetalle->set_valor(campos[i], f[i]);
+    if (!f[4].isNull()) {
+      if (!CContabiliza->editando()) CContabiliza->editar();
+      CContabiliza->set_valor("CNTB_CONCEPTO", f[4]);
+    }
+    CContadetalle->grabar();
+  }
+  DBEdit5->setText(texto_cabecera("CNTB_CONCEPTO"));
+  CContadetalle->primero();
+  mostrar_nombres();
 }
 
 void Tfcontabiliza::SBActivoClick() {

@@ -51,9 +51,11 @@ kv::ClientDataSet* lineas(const QString& nombre, const QString& tabla, QObject* 
 
 }  // namespace
 
-Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
-  setObjectName("fedtmovimien");
-  setWindowTitle("Editar comprobantes contables");
+Tfedtmovimien::Tfedtmovimien(QWidget* parent) : Tfedtmovimien(parent, false) {}
+
+Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent), entrada_(entrada) {
+  setObjectName(entrada ? "fmovimien" : "fedtmovimien");
+  setWindowTitle(entrada ? "Comprobantes contables" : "Editar comprobantes contables");
   colocacion = kv::Colocacion::escalonada(140, 140);
   resize(1000, 600);
 
@@ -75,27 +77,40 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
       this,
       columna(
           {
-              panel(Panel1, "Panel1",
-                    columna({fila({etiqueta("Tipo:"), campo(ETipo, "ETipo", {.ancho = 200, .solo_lectura = true}),
+              panel(
+                  Panel1, "Panel1",
+                  columna(
+                      {entrada
+                           ? fila({etiqueta("Tipo:"), lista(CBTipo, "CBTipo", {.ancho = 220}),
+                                   campo(EAno, "EAno", {.ancho = 45, .solo_lectura = true}),
+                                   campo(EMes, "EMes", {.ancho = 90, .solo_lectura = true}),
+                                   boton(SBMesmenos, "SBMesmenos", "<", {.ancho = 24, .sin_foco = true}),
+                                   boton(SBMesmas, "SBMesmas", ">", {.ancho = 24, .sin_foco = true}), etiqueta("Día:"),
+                                   campo(EDia, "EDia", {.ancho = 30, .largo = 2}),
+                                   boton(SBBuscar, "SBBuscar", "Buscar", {.sin_foco = true}),
+                                   boton(SBPlantilla, "SBPlantilla", "Plantilla", {.sin_foco = true}), estirar(),
+                                   etiqueta("Número:"), lista(CBPrefijo, "CBPrefijo", {.ancho = 70}),
+                                   campo(DBEdit2, "DBEdit2", {.ancho = 70, .largo = 8})})
+                           : fila({etiqueta("Tipo:"), campo(ETipo, "ETipo", {.ancho = 200, .solo_lectura = true}),
                                    etiqueta("Número:"), campo(DBEdit1, "DBEdit1", {.ancho = 45, .solo_lectura = true}),
                                    campo(DBEdit2, "DBEdit2", {.ancho = 70, .solo_lectura = true}), etiqueta("Año:"),
                                    campo(EAno, "EAno", {.ancho = 45, .solo_lectura = true}),
                                    campo(EMes, "EMes", {.ancho = 90, .solo_lectura = true}), etiqueta("Día:"),
                                    campo(EDia, "EDia", {.ancho = 30, .solo_lectura = true}), estirar(),
                                    campo(Edit1, "Edit1", {.ancho = 260, .solo_lectura = true})}),
-                             fila({etiqueta("Referencia:"), campo(DBEdit3, "DBEdit3", {.ancho = 90, .largo = 8}),
-                                   etiqueta("Concepto:"), campo(DBEdit4, "DBEdit4", {.largo = 60}).estirar(1),
-                                   casilla(DBCheckBox1, "DBCheckBox1", "Descontable"), etiqueta("Monto:"),
-                                   campo(DBEdit5, "DBEdit5", {.ancho = 110, .monto = true})}),
-                             fila({etiqueta("Tercero:"), campo(DBEdit6, "DBEdit6", {.ancho = 110, .largo = 20}),
-                                   campo(DBEdit7, "DBEdit7", fijo).estirar(1),
-                                   etiqueta(LMandante, "LMandante", "Mandante:"),
-                                   campo(DBEdit8, "DBEdit8", {.ancho = 110, .largo = 20}),
-                                   campo(EMandante, "EMandante", fijo).estirar(1)}),
-                             fila({etiqueta("Observac:"), campo(DBEdit9, "DBEdit9").estirar(1),
-                                   casilla(DBCheckBox2, "DBCheckBox2", "Generar comprobante NIIF"),
-                                   casilla(CBFiltro, "CBFiltro", "Filtro")})},
-                            2)),
+                       fila({etiqueta("Referencia:"), campo(DBEdit3, "DBEdit3", {.ancho = 90, .largo = 8}),
+                             etiqueta("Concepto:"), campo(DBEdit4, "DBEdit4", {.largo = 60}).estirar(1),
+                             casilla(DBCheckBox1, "DBCheckBox1", "Descontable"), etiqueta("Monto:"),
+                             campo(DBEdit5, "DBEdit5", {.ancho = 110, .monto = true})}),
+                       // The observations share the third party's row: the line grid gets the room.
+                       fila({etiqueta("Tercero:"), campo(DBEdit6, "DBEdit6", {.ancho = 110, .largo = 20}),
+                             campo(DBEdit7, "DBEdit7", fijo).estirar(2), etiqueta(LMandante, "LMandante", "Mandante:"),
+                             campo(DBEdit8, "DBEdit8", {.ancho = 110, .largo = 20}),
+                             campo(EMandante, "EMandante", fijo).estirar(1), etiqueta("Observac:"),
+                             campo(DBEdit9, "DBEdit9").estirar(2),
+                             casilla(DBCheckBox2, "DBCheckBox2", "Generar comprobante NIIF"),
+                             casilla(CBFiltro, "CBFiltro", "Filtro")})},
+                      2)),
               nuevo<QTabWidget>(PageControl1, "PageControl1").estirar(1),
               grupo(GArticulo, "GArticulo", "Activo fijo",
                     fila({etiqueta("Código:"), campo(EArticulo, "EArticulo", {.ancho = 120, .solo_lectura = true}),
@@ -110,12 +125,18 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
                           boton(BContinuarDoc, "BContinuarDoc", "Continuar")})),
               fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), boton(SBBorrar, "SBBorrar", "F3:Borrar"),
                     boton(AdvGlowButton3, "AdvGlowButton3", "F8:Doctos"),
-                    boton(SBPlantilla, "SBPlantilla", "Plantilla"), estirar(),
+                    entrada ? nada() : boton(SBPlantilla, "SBPlantilla", "Plantilla"), estirar(),
                     boton(SBCancel, "SBCancel", "Esc:Cancelar")}),
           },
           4));
   GArticulo->hide();
   GDocumento->hide();
+  if (entrada) {
+    SBBorrar->hide();
+    AdvGlowButton3->hide();
+    SBPlantilla->setToolTip("Plantilla (F11)");
+    SBBuscar->setToolTip("Buscar comprobantes");
+  }
   EArticulo->setFocusPolicy(Qt::StrongFocus);
 
   // The pages: grid, names of the line, balances, totals and differences.
@@ -132,8 +153,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
     QWidget* panel_linea = new QWidget(destino);
     construir_capa(
         panel_linea,
-        columna({es_niif ? campo(audit_niif, "Edit3", {.solo_lectura = true}) : etiqueta(audit, "LabAudit"),
-                 fila({etiqueta("Cuenta:"), campo(nc, "ENomcuenta" + s, {.solo_lectura = true}).estirar(1),
+        columna({fila({etiqueta("Cuenta:"), campo(nc, "ENomcuenta" + s, {.solo_lectura = true}).estirar(1),
                        etiqueta("Tercero:"), campo(nt, "ENomtercero" + s, {.solo_lectura = true}).estirar(1),
                        etiqueta("Centro costo:"), campo(nce, "ENomcentro" + s, {.solo_lectura = true}).estirar(1)}),
                  fila({etiqueta("Saldo:"),
@@ -154,9 +174,20 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
     }
     l->addWidget(g->con_pie_y_navegador(es_niif ? "PanelNiif" : "PanelLocal"), 1);
     l->addWidget(panel_linea);
+    // Who changed the book last, at the right of the navigator.
+    if (es_niif) {
+      audit_niif = new QLineEdit(destino);
+      audit_niif->setObjectName("Edit3");
+      aplicar(audit_niif, {.ancho = 420, .solo_lectura = true});
+      g->navegador()->layout()->addWidget(audit_niif);
+    } else {
+      audit = new QLabel(destino);
+      audit->setObjectName("LabAudit");
+      g->navegador()->layout()->addWidget(audit);
+    }
     PageControl1->addTab(destino, titulo);
     kv::LineasComprobante* libro = new kv::LineasComprobante(es_niif, es_niif ? Cdetniif : CDetalle, g, this,
-                                                             kv::DiferenciasLineas{.editor = true});
+                                                             kv::DiferenciasLineas{.editor = !entrada_});
     libro->ENomcuenta = nc;
     libro->ENomtercero = nt;
     libro->ENomcentro = nce;
@@ -282,7 +313,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent) : kv::Ventana(parent) {
   });
   kv::al_pulsar(SBArticulo, [this] { SBArticuloClick(); });
 
-  enlaces_->campo(DBEdit1, "PRCO_PREF");
+  if (DBEdit1) enlaces_->campo(DBEdit1, "PRCO_PREF");
   enlaces_->campo(DBEdit2, "ENCO_NUMERO");
   enlaces_->campo(DBEdit3, "ENCO_REFER");
   enlaces_->campo(DBEdit4, "ENCO_CONCEPTO");
@@ -356,52 +387,8 @@ bool Tfedtmovimien::FormCreate() {
   kv::pintar_panel(Panel1);
   consec_ = fdmcnt->id_comprobante.trimmed().toInt();
   fdmcnt->id_comprobante.clear();
-
-  const QString redondeo =
-      fdm->configuracion(kModulo, "GENERAL", "REDONDEO AL MULTIPLO DE DIEZ EN COMPROBANTES").trimmed();
-  bool entero = true;
-  const int n = redondeo.isEmpty() ? 0 : redondeo.toInt(&entero);
-  if (!entero) {
-    kv::mostrar("'" + redondeo + "' no es un valor entero válido");
-    return false;
-  }
-  const bool saldos = fdm->configuracion(kModulo, "COMPROBANTES",
-                                         "MOSTRAR SALDO POR CUENTA Y POR TERCERO AL DIGITAR MOVIMIENTOS") == "SI";
-  descuadre_permitido_ = fdm->configuracion(kModulo, "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS") == "SI";
-  const bool porcentaje =
-      fdm->configuracion(kModulo, "COMPROBANTES", "INHABILITAR PORCENTAJE EN CUENTAS DE RETENCION") == "SI";
-  const bool centros = fdm->configuracion(kModulo, "COMPROBANTES", "FILTRAR CENTROS DE COSTO POR AGENCIA") == "SI";
-  const bool mandante =
-      fdm->configuracion(kModulo, "COMPROBANTES", "PREGUNTAR MANDANTE EN COMPROBANTES CONTABLES") == "SI";
-  for (kv::LineasComprobante* l : {local, niif}) {
-    l->redondeo = n;
-    l->mostrar_saldos = saldos;
-    l->porcentaje_inhabilitado = porcentaje;
-    l->filtrar_centros = centros;
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{LMandante, DBEdit8, EMandante}) w->setVisible(mandante);
-  pagina_inicial_ =
-      fdm->configuracion(kModulo, "GENERAL",
-                         "MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS") ==
-              "2649"
-          ? 0
-          : 1;
-
-  // The lists: categories for the category cells, receivables and payables document types for the document box.
-  QStringList categorias;
-  {
-    kv::Transaction t(fdm->Ketrova, true);
-    kv::Statement q(t, "SELECT CONC_COD FROM CONCEPTO_CONTABLE ORDER BY CONC_COD");
-    q.ejecutar();
-    while (q.next()) categorias << texto(q.valor(0));
-    kv::Statement d(t,
-                    "SELECT TIDO_COD, TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_CART = 'S' OR TIDO_CXP = 'S' "
-                    "ORDER BY TIDO_NOMLARGO");
-    d.ejecutar();
-    for (QComboBox* c : {ETiponue, ETipoapl}) c->addItem(QString());
-    while (d.next())
-      for (QComboBox* c : {ETiponue, ETipoapl}) c->addItem(texto(d.valor(1)), d.valor(0).toInt());
-  }
+  if (!leer_configuracion()) return false;
+  cargar_listas();
 
   // Who changed the voucher last, in each book.
   auto auditoria = [this](int tipo) {
@@ -420,9 +407,10 @@ bool Tfedtmovimien::FormCreate() {
     kv::mostrar("No se encontró el comprobante solicitado.");
     return false;
   }
+  ajustar_columnas();
   local->numerar(consec_);
   niif->numerar(consec_);
-  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) kv::ofrecer_lista(g, "CONC_COD", categorias);
+  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) kv::ofrecer_lista(g, "CONC_COD", categorias_);
   puede_grabar_ = fdm->acceso_editacomproba(fdm->usuario, kModulo, 30);
 
   const int tiporef = CMovimiento->valor("ENCO_TIPOREF").toInt();
@@ -456,6 +444,85 @@ bool Tfedtmovimien::FormCreate() {
   return true;
 }
 
+bool Tfedtmovimien::leer_configuracion() {
+  const QString redondeo =
+      fdm->configuracion(kModulo, "GENERAL", "REDONDEO AL MULTIPLO DE DIEZ EN COMPROBANTES").trimmed();
+  bool entero = true;
+  const int n = redondeo.isEmpty() ? 0 : redondeo.toInt(&entero);
+  if (!entero) {
+    kv::mostrar("'" + redondeo + "' no es un valor entero válido");
+    return false;
+  }
+  const bool saldos = fdm->configuracion(kModulo, "COMPROBANTES",
+                                         "MOSTRAR SALDO POR CUENTA Y POR TERCERO AL DIGITAR MOVIMIENTOS") == "SI";
+  descuadre_permitido_ = fdm->configuracion(kModulo, "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS") == "SI";
+  const bool porcentaje =
+      fdm->configuracion(kModulo, "COMPROBANTES", "INHABILITAR PORCENTAJE EN CUENTAS DE RETENCION") == "SI";
+  const bool centros = fdm->configuracion(kModulo, "COMPROBANTES", "FILTRAR CENTROS DE COSTO POR AGENCIA") == "SI";
+  const bool mandante =
+      fdm->configuracion(kModulo, "COMPROBANTES", "PREGUNTAR MANDANTE EN COMPROBANTES CONTABLES") == "SI";
+  for (kv::LineasComprobante* l : {local, niif}) {
+    l->redondeo = n;
+    l->mostrar_saldos = saldos;
+    l->porcentaje_inhabilitado = porcentaje;
+    l->filtrar_centros = centros;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{LMandante, DBEdit8, EMandante}) w->setVisible(mandante);
+  pagina_inicial_ =
+      fdm->configuracion(kModulo, "GENERAL",
+                         "MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS") ==
+              "2649"
+          ? 0
+          : 1;
+
+  return true;
+}
+
+void Tfedtmovimien::cargar_listas() {
+  // The lists: categories for the category cells, receivables and payables document types for the document box.
+  categorias_.clear();
+  {
+    kv::Transaction t(fdm->Ketrova, true);
+    kv::Statement q(t, "SELECT CONC_COD FROM CONCEPTO_CONTABLE ORDER BY CONC_COD");
+    q.ejecutar();
+    while (q.next()) categorias_ << texto(q.valor(0));
+    kv::Statement d(t,
+                    "SELECT TIDO_COD, TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_CART = 'S' OR TIDO_CXP = 'S' "
+                    "ORDER BY TIDO_NOMLARGO");
+    d.ejecutar();
+    for (QComboBox* c : {ETiponue, ETipoapl}) c->addItem(QString());
+    while (d.next())
+      for (QComboBox* c : {ETiponue, ETipoapl}) c->addItem(texto(d.valor(1)), d.valor(0).toInt());
+  }
+}
+
+// Widths that fit 1366 pixels without a horizontal scroll bar; the concept takes what is left. The columns exist
+// once the lines were opened.
+void Tfedtmovimien::ajustar_columnas() {
+  const std::pair<const char*, int> anchos[] = {{"CUEN_COD", 95},      {"TERC_NIT", 95},        {"PROY_COD", 50},
+                                                {"CENT_COD", 50},      {"CONC_COD", 65},        {"CODE_REFER", 70},
+                                                {"CODE_BASE", 90},     {"CODE_PORC", 55},       {"CODE_DEBITO", 105},
+                                                {"CODE_CREDITO", 105}, {"CODE_DESCONTABLE", 40}};
+  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) {
+    QHeaderView* h = g->horizontalHeader();
+    auto valida = [&](int c) { return c >= 0 && c < h->count(); };
+    for (auto [nombre, ancho] : anchos)
+      if (valida(g->modelo()->columna(nombre))) g->setColumnWidth(g->modelo()->columna(nombre), ancho);
+    g->viewport()->installEventFilter(this);
+    ancho_concepto(g);
+  }
+}
+
+// The concept column takes the width the others leave (set, so that the footer's sums follow their columns).
+void Tfedtmovimien::ancho_concepto(kv::GrillaEdicion* g) {
+  const int concepto = g->modelo()->columna("CODE_CONCEPTO");
+  if (concepto < 0 || concepto >= g->horizontalHeader()->count()) return;
+  int otras = 0;
+  for (int c = 0; c < g->horizontalHeader()->count(); ++c)
+    if (c != concepto && !g->isColumnHidden(c)) otras += g->columnWidth(c);
+  g->setColumnWidth(concepto, std::max(g->viewport()->width() - otras, 150));
+}
+
 void Tfedtmovimien::abrir_comprobante() {
   CMovimiento->set_parametro("ID", consec_);
   CMovimiento->abrir();
@@ -472,6 +539,12 @@ void Tfedtmovimien::abrir_comprobante() {
 void Tfedtmovimien::CMovimientoAfterEdit() {
   local->revalidar = niif->revalidar = false;
   CMovimiento->set_valor("ENCO_USUARIO", fdm->usuario);
+  // A voucher being entered is the user's own and takes no lock: the entry checks nothing of it here.
+  if (entrada_) {
+    local->nit_defecto = texto(CMovimiento->valor("TERC_NIT"));
+    for (kv::LineasComprobante* l : {local, niif}) l->limpiar_diferencias();
+    return;
+  }
   const bool admin = fdm->acceso_editacomproba(fdm->usuario, kModulo, 33);
   const QString fecha = texto(CMovimiento->valor("ENCO_FECHA"));
   auto bloqueada = [&](const char* propia) {
@@ -524,6 +597,10 @@ void Tfedtmovimien::elegir_tercero(bool mandante, const QString& inicial) {
 }
 
 bool Tfedtmovimien::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::Resize) {
+    for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2})
+      if (objeto == g->viewport()) ancho_concepto(g);
+  }
   if (evento->type() == QEvent::MouseButtonDblClick && (objeto == DBEdit6 || objeto == DBEdit8) && !impresion_ &&
       CMovimiento->activo() && !CMovimiento->vacio()) {
     kv::proteger([&] { elegir_tercero(objeto == DBEdit8, QString()); });
@@ -697,7 +774,7 @@ bool Tfedtmovimien::cuadra(bool con_local, bool con_niif) {
 bool Tfedtmovimien::guardar() {
   enlaces_->escribir();
   try {
-    fdmcnt->grabe_comprobante(*CMovimiento, *CDetalle, *Cdetniif);
+    consec_ = fdmcnt->grabe_comprobante(*CMovimiento, *CDetalle, *Cdetniif);
   } catch (const kv::Abortar&) {
     // The voucher stays on screen as it was typed.
     if (!CMovimiento->editando()) CMovimiento->editar();
@@ -846,51 +923,72 @@ void Tfedtmovimien::SBPlantillaClick() {
 // --- templates and the NIIF replication
 // ----------------------------------------------------------------------------------
 
+// The template replaces the lines of both books (after asking when either has lines) and gives the header its
+// concept (unless one was typed) and reference. A line the checks refuse stops it there; the template stays
+// chosen and the next activation asks again.
 void Tfedtmovimien::aplicar_plantilla() {
   const QString plantilla = fdmcnt->plantilla_elegida;
-  if (!local_editable_) {
+  if (!local_editable_ && !niif_editable_) {
     fdmcnt->plantilla_elegida.clear();
     return;
   }
-  if (!local->grabar_pendiente()) return;
-  if (!CDetalle->vacio()) {
-    if (!kv::dialogos().pregunta(
-            this, QApplication::applicationDisplayName(),
-            "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?")) {
-      fdmcnt->plantilla_elegida.clear();
-      return;
-    }
-    while (!CDetalle->vacio()) {
-      CDetalle->primero();
-      CDetalle->borrar();
-    }
+  if (!local->grabar_pendiente() || !niif->grabar_pendiente()) return;
+  if ((!CDetalle->vacio() || !Cdetniif->vacio()) &&
+      !kv::dialogos().pregunta(
+          this, QApplication::applicationDisplayName(),
+          "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?")) {
+    fdmcnt->plantilla_elegida.clear();
+    return;
   }
-  local->contador = 0;
-  const QString concepto = texto(CMovimiento->valor("ENCO_CONCEPTO"));
-  const auto filas =
-      kv::filas(fdm->Ketrova,
-                "SELECT CUEN_COD, TERC_NIT, PROY_COD, CENT_COD, PLDE_CONCEPTO, PLDE_REFER, PLDE_DEBITOS, "
-                "PLDE_CREDITOS, PLDE_BASE, PLDE_PORC, ARTI_COD FROM PLANTILLA_DETALLE "
-                "WHERE PLAN_ID = ? ORDER BY PLDE_ITEM",
+  const auto cabecera =
+      kv::filas(fdm->Ketrova, "SELECT PLAN_CONCEPTO, PLAN_REFER FROM PLANTILLA_ENCABEZADO WHERE PLAN_ID = ?",
                 {plantilla.toInt()});
-  for (const QVariantList& f : filas) {
-    CDetalle->agregar();
-    local->asignar("CUEN_COD", f[0]);
-    local->asignar("TERC_NIT", f[1]);
-    local->asignar("PROY_COD", f[2]);
-    local->asignar("CENT_COD", f[3]);
-    local->asignar("CODE_CONCEPTO", concepto.isEmpty() ? f[4] : QVariant(concepto));
-    local->asignar("CODE_REFER", f[5]);
-    local->asignar("CODE_DEBITO", f[6]);
-    local->asignar("CODE_CREDITO", f[7]);
-    local->asignar("CODE_BASE", f[8]);
-    local->asignar("CODE_PORC", f[9]);
-    local->asignar("ARTI_COD", f[10]);
-    // A refused line stops here; the template stays chosen and the next activation asks again.
-    if (!local->grabar_pendiente()) return;
+  if (cabecera.empty()) {
+    fdmcnt->plantilla_elegida.clear();
+    kv::mostrar("No se encontró la plantilla " + plantilla + ".");
+    return;
+  }
+  enlaces_->escribir();
+  const QString concepto = texto(CMovimiento->valor("ENCO_CONCEPTO"));
+  if (!CMovimiento->editando()) CMovimiento->editar();
+  CMovimiento->set_valor("ENCO_CONCEPTO", concepto.isEmpty() ? cabecera.front()[0] : QVariant(concepto));
+  CMovimiento->set_valor("ENCO_REFER", cabecera.front()[1]);
+  enlaces_->mostrar();
+  for (kv::LineasComprobante* libro : {local, niif}) {
+    if (!(libro->niif ? niif_editable_ : local_editable_)) continue;
+    kv::ClientDataSet* ds = libro->lineas;
+    while (!ds->vacio()) {
+      ds->primero();
+      ds->borrar();
+    }
+    libro->contador = 0;
+  }
+  for (kv::LineasComprobante* libro : {local, niif}) {
+    if (!(libro->niif ? niif_editable_ : local_editable_)) continue;
+    const auto filas =
+        kv::filas(fdm->Ketrova,
+                  QString("SELECT CUEN_COD, TERC_NIT, PROY_COD, CENT_COD, PLDE_CONCEPTO, PLDE_REFER, PLDE_DEBITOS, "
+                          "PLDE_CREDITOS, PLDE_BASE, PLDE_PORC, ARTI_COD FROM %1 WHERE PLAN_ID = ? ORDER BY PLDE_ITEM")
+                      .arg(libro->niif ? "PLANTILLA_DETALLE_NIIF" : "PLANTILLA_DETALLE"),
+                  {plantilla.toInt()});
+    for (const QVariantList& f : filas) {
+      libro->lineas->agregar();
+      libro->asignar("CUEN_COD", f[0]);
+      libro->asignar("TERC_NIT", f[1]);
+      libro->asignar("PROY_COD", f[2]);
+      libro->asignar("CENT_COD", f[3]);
+      libro->asignar("CODE_CONCEPTO", concepto.isEmpty() ? f[4] : QVariant(concepto));
+      libro->asignar("CODE_REFER", f[5]);
+      libro->asignar("CODE_DEBITO", f[6]);
+      libro->asignar("CODE_CREDITO", f[7]);
+      libro->asignar("CODE_BASE", f[8]);
+      libro->asignar("CODE_PORC", f[9]);
+      libro->asignar("ARTI_COD", f[10]);
+      if (!libro->grabar_pendiente()) return;
+    }
+    libro->totales();
   }
   fdmcnt->plantilla_elegida.clear();
-  local->totales();
 }
 
 void Tfedtmovimien::ReplicaraNIIF1Click() {

@@ -8,6 +8,8 @@
 // window; the user adds a local line 130505 for 50,000, presses F5 on a new 110505 line and then F2.
 #pragma once
 
+#include <QStringList>
+
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -41,9 +43,9 @@ class Tfedtmovimien : public kv::Ventana {
   kv::LineasComprobante* niif;
 
   QFrame* Panel1;
-  QLineEdit* ETipo;
-  QLineEdit* DBEdit1;  // prefix
-  QLineEdit* DBEdit2;  // number
+  QLineEdit* ETipo = nullptr;    // the editor only
+  QLineEdit* DBEdit1 = nullptr;  // prefix (the editor only)
+  QLineEdit* DBEdit2;            // number
   QLineEdit* EAno;
   QLineEdit* EMes;
   QLineEdit* EDia;
@@ -56,10 +58,10 @@ class Tfedtmovimien : public kv::Ventana {
   QLabel* LMandante;
   QLineEdit* DBEdit8;  // principal
   QLineEdit* EMandante;
-  QLineEdit* DBEdit9;      // observations
-  QCheckBox* DBCheckBox2;  // "Generar comprobante NIIF"
-  QCheckBox* CBFiltro;     // "Filtro": the filter row of the local grid
-  QLineEdit* Edit1;        // "Id:"
+  QLineEdit* DBEdit9;          // observations
+  QCheckBox* DBCheckBox2;      // "Generar comprobante NIIF"
+  QCheckBox* CBFiltro;         // "Filtro": the filter row of the local grid
+  QLineEdit* Edit1 = nullptr;  // "Id:" (the editor only)
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
   QWidget* TabSheet2;
@@ -99,9 +101,9 @@ class Tfedtmovimien : public kv::Ventana {
   bool pagina_niif() const;
   kv::LineasComprobante* libro() const;  // the book of the page shown
 
-  void SBGrabarClick();  // F2
-  void SBBorrarClick();  // F3
-  void SBCancelClick();  // Esc
+  virtual void SBGrabarClick();  // F2
+  void SBBorrarClick();          // F3
+  void SBCancelClick();          // Esc
   void AdvGlowButton3Click();
   void SBPlantillaClick();
   void ReplicaraNIIF1Click();
@@ -112,15 +114,36 @@ class Tfedtmovimien : public kv::Ventana {
   bool TabSheet2Exit();
 
  protected:
+  // The voucher entry builds on this window: the same grids, line rules, hand-backs, template, store and page
+  // changes; `entrada` gives the header of a new voucher (type and prefix lists, the number typed, the period
+  // arrows, the day) instead of the one shown.
+  Tfedtmovimien(QWidget* parent, bool entrada);
+
   bool FormCloseQuery() override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void FormClose() override;
 
- private:
+  // The configuration both windows read; false when it cannot be used (told).
+  bool leer_configuracion();
+  // The categories of the category cells and the document types of the document box.
+  void cargar_listas();
+  void ajustar_columnas();
+  void ancho_concepto(kv::GrillaEdicion* g);
   void CMovimientoAfterEdit();
   void abrir_comprobante();
   bool cuadra(bool con_niif, bool con_local);
-  bool guardar();
+  // Stores header and lines of both books in one transaction; the voucher's key is kept. Throws kv::Abortar.
+  virtual bool guardar();
+
+  // The entry's header (null in the editor).
+  QComboBox* CBTipo = nullptr;
+  QComboBox* CBPrefijo = nullptr;
+  QPushButton* SBMesmenos = nullptr;
+  QPushButton* SBMesmas = nullptr;
+  QPushButton* SBBuscar = nullptr;
+  const bool entrada_;
+
+ private:
   void imprimir_y_cerrar();
   void tercero_cambiado();
   void mandante_cambiado();
@@ -129,6 +152,7 @@ class Tfedtmovimien : public kv::Ventana {
   void SBArticuloClick();
   void pagina_cambiada(int indice);
 
+ protected:
   kv::Enlaces* enlaces_;
   int consec_ = 0;
   bool local_editable_ = true;
@@ -140,5 +164,8 @@ class Tfedtmovimien : public kv::Ventana {
   bool cerrando_ = false;
   int pagina_ = 0;
   int pagina_inicial_ = 0;
+  QStringList categorias_;
+
+ private:
   kv::LineasComprobante* libro_documento_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "accounting/registro.h"
 
+#include "accounting/buscomproba.h"
+#include "accounting/buscplantilla.h"
 #include "accounting/centros.h"
 #include "accounting/conceptos.h"
 #include "accounting/contabiliza.h"
@@ -7,6 +9,7 @@
 #include "accounting/cuentasniif.h"
 #include "accounting/edtmovimien.h"
 #include "accounting/imprcomproba.h"
+#include "accounting/movimien.h"
 #include "accounting/normacuenta.h"
 #include "accounting/normas.h"
 #include "accounting/notasdoc.h"
@@ -29,16 +32,18 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfokmov", "Aprobar movimientos", fabrica_con_creacion<Tfokmov>());
   registrar_ventana("Tfnormas", "Normas NIIF", fabrica_con_creacion<Tfnormas>());
   registrar_ventana("Tfnormacuenta", "Normatividad asociada a la cuenta", fabrica_con_creacion<Tfnormacuenta>());
+  registrar_ventana("Tfmovimien", "Comprobantes contables", fabrica_con_creacion<Tfmovimien>());
+  registrar_ventana("Tfbuscplantilla", "Búsqueda de plantillas", fabrica_con_creacion<Tfbuscplantilla>());
+  registrar_ventana("Tfbuscomproba", "Búsqueda de comprobantes", fabrica_con_creacion<Tfbuscomproba>());
   // Not built yet.
   registrar_ventana("Tfnvacuenta", "Nueva cuenta");
   registrar_ventana("Tfnvacuentaniif", "Nueva cuenta NIIF");
   registrar_ventana("Tfmodcuenta", "Modificar cuenta");
   registrar_ventana("Tfmodcuentaniif", "Modificar cuenta NIIF");
   registrar_ventana("Tfsaldotercniif", "Saldos por tercero en NIIF");
+  registrar_ventana("Tfauxiliar", "Auxiliar cuenta");
   registrar_ventana("Tfauxiliarniif", "Auxiliar cuenta NIIF");
-  registrar_ventana("Tfbuscplantilla", "Búsqueda de plantillas");
   registrar_ventana("Tfactivos", "Activos fijos");
-  registrar_ventana("Tfmovimien", "Registro de comprobantes contables");
 }
 
 }  // namespace kv

@@ -1,19 +1,23 @@
 // Accounting vouchers with a large ledger behind them (1,000,000 voucher lines in both books, made once per run
-// by PSQL): opening a voucher of 500 lines per book in the editor, storing it in one apply, one period balance
-// of an account, approving a range of 10,000 vouchers and printing a voucher of 30 lines to PDF. Goals, embedded:
-// open < 150 ms, store < 50 ms, balance < 5 ms, approval < 2 s, print < 20 ms per page.
+// by PSQL, and 100,000 more headers of another type): opening a voucher of 500 lines per book in the editor,
+// storing it in one apply, one period balance of an account, approving a range of 10,000 vouchers, printing a
+// voucher of 30 lines to PDF, and the voucher search by type and year over the 200,000 vouchers. Goals, embedded:
+// open < 150 ms, store < 50 ms, balance < 5 ms, approval < 2 s, print < 20 ms per page, search < 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <memory>
 
+#include "accounting/buscomproba.h"
 #include "accounting/edtmovimien.h"
 #include "accounting/imprcomproba.h"
 #include "accounting/registro.h"
 #include "customers/registro.h"
 #include "data/dataset.h"
+#include "data/dm.h"
 #include "data/dmcnt.h"
+#include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
@@ -54,6 +58,14 @@ struct Libro {
                  "CODE_CREDITO) VALUES (:c, :l, '5195' || LPAD(MOD(:v * 5 + :l, 200), 4, '0'), '800123456', "
                  "IIF(:l < 5, 100, 0), IIF(:l = 5, 400, 0)); "
                  "l = l + 1; END v = v + 1; END END");
+    // Headers alone of a second type, to reach 200,000 vouchers for the search.
+    kv::ejecutar(db,
+                 "EXECUTE BLOCK AS DECLARE v INTEGER = 0; DECLARE f CHAR(8); BEGIN "
+                 "WHILE (v < 100000) DO BEGIN "
+                 "f = (2025 + MOD(v, 2)) || LPAD(1 + MOD(v / 2, 13), 2, '0') || LPAD(1 + MOD(v, 28), 2, '0'); "
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
+                 "ENCO_CONCEPTO) VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CE', 'CE', LPAD(:v + 10, 8, '0'), :f, "
+                 "'OTRO TIPO'); v = v + 1; END END");
     consec = kv::valor_unico(db, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
     kv::ejecutar(db,
                  "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
@@ -73,6 +85,13 @@ struct Libro {
   kv::test::Entorno entorno;
   int consec = 0;
 };
+
+// ADMIN may open the voucher search.
+void acceso_busqueda() {
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+               "VALUES ('ADMIN', 'CONTABILIDAD', 31, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
+}
 
 Libro& libro() {
   static auto l = std::make_unique<Libro>();
@@ -225,5 +244,30 @@ void BM_ImprimirComprobante30Lineas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImprimirComprobante30Lineas)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The voucher search of one type over the user's year (about 50,000 of the 200,000 vouchers): "Buscar" until the
+// list shows its first rows, newest first.
+void BM_BuscarComprobantesTipoAno(benchmark::State& state) {
+  try {
+    libro();
+    acceso_busqueda();
+    fdmcnt->ano_contable = "2026";
+    fdmcnt->tipo_comprobante = "CC";
+    std::unique_ptr<Tfbuscomproba> w(qobject_cast<Tfbuscomproba*>(kv::crear_ventana("Tfbuscomproba")));
+    if (!w) throw std::runtime_error("no abrió");
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      w->SpeedButton5Click();
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      if (w->QComproba->registros_leidos() == 0) throw std::runtime_error("sin filas");
+      if (kv::texto_valor(w->QComproba->valor("ENCO_FECHA")).left(4) != "2026")
+        throw std::runtime_error("primera fila fuera del año");
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_BuscarComprobantesTipoAno)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

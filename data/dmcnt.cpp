@@ -1,7 +1,9 @@
 #include "data/dmcnt.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 
 #include "data/dataset.h"
@@ -91,6 +93,17 @@ QString Tfdmcnt::compone_fecha(int dia) {
 QString Tfdmcnt::compone_fecha_admin(int dia) {
   const QString f = compone_fecha(dia);
   return f.left(4) + "/" + f.mid(4, 2) + "/" + f.mid(6, 2);
+}
+
+void Tfdmcnt::cargue_periodo() {
+  if (!ano_contable.isEmpty()) return;
+  const auto f =
+      kv::filas(fdm->Ketrova, "SELECT USER_ANOCNT, USER_PERCNT FROM USUARIO WHERE USER_COD = ?", {fdm->usuario});
+  const QDate hoy = QDate::currentDate();
+  const QString ano = f.empty() ? QString() : texto(f.front()[0]);
+  const bool hay = !ano.isEmpty() && !f.front()[1].isNull();
+  ano_contable = hay ? ano : QString::number(hoy.year());
+  mes_contable = hay ? std::clamp(f.front()[1].toInt(), 0, 12) : hoy.month() - 1;
 }
 
 void Tfdmcnt::mes_menos() {

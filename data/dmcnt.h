@@ -84,12 +84,16 @@ class Tfdmcnt : public QObject {
   // day. The adjustments period is month 13.
   QString compone_fecha(int dia);
   QString compone_fecha_admin(int dia);
+  // The user's period as stored in the user's row, read once (while ano_contable is empty); a user without one
+  // starts at today's month.
+  void cargue_periodo();
   // One month back (never before "ANO DE INICIO"/"MES DE INICIO") or forward; stored in the user's row.
   void mes_menos();
   void mes_mas();
 
   // --- hand-overs (the opener or picker writes, the reader clears) --------------------------------------
   QString cuenta_elegida, cuenta_inicial, cuenta_consulta, id_comprobante;
+  QString tipo_comprobante;  // the voucher type the voucher search starts with
   QString centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido, concepto_elegido;
   QString norma_elegida, item_norma_elegido;  // NNIF_ID and NNID_ITEM of the standard item chosen
   bool eleccion_niif = false;

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "accounting/buscplantilla.h"
 #include "accounting/contabiliza.h"
 #include "accounting/cuentas.h"
 #include "accounting/registro.h"
@@ -339,21 +340,45 @@ TEST_F(Revision, PickerCanceladoYEscDejanLaLineaComoEstaba) {
   EXPECT_TRUE(w->isVisible());
 }
 
-// The template search and the asset picker come later: their keys say so in the status bar and leave the entry
-// as it was.
-TEST_F(Revision, PlantillaYActivoAunNoDisponibles) {
+// F9 drives the template search with the entry's voucher type; the chosen template replaces the lines of the book
+// in view (after asking), each line's concept going to the header. The asset picker comes later: its button says
+// so in the status bar.
+TEST_F(Revision, F9TraeLaPlantillaAlLibroEnVista) {
+  sql("INSERT INTO PLANTILLA_ENCABEZADO (PLAN_ID, TICO_COD, PRCO_PREF, PLAN_CONCEPTO) VALUES (7, 'RC', 'RC', "
+      "'RECAUDO')");
+  sql("INSERT INTO PLANTILLA_DETALLE (PLAN_ID, PLDE_ITEM, CUEN_COD, PLDE_CONCEPTO, PLDE_DEBITOS, PLDE_CREDITOS) "
+      "VALUES (7, 1, '11050501', 'RECAUDO CAJA', 500, 0)");
+  sql("INSERT INTO PLANTILLA_DETALLE (PLAN_ID, PLDE_ITEM, CUEN_COD, PLDE_CONCEPTO, PLDE_DEBITOS, PLDE_CREDITOS, "
+      "TERC_NIT) VALUES (7, 2, '130505', 'RECAUDO CLIENTE', 0, 500, '800123456')");
   ASSERT_TRUE(abrir());
-  const QString activo = w->EActivo->text();
+  QStringList listadas;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* b = d->findChild<Tfbuscplantilla*>();
+    if (!b) return int(QDialog::Rejected);
+    for (int i = 0; i < b->QPlantilla->registros(); ++i)
+      listadas << kv::texto_valor(b->QPlantilla->valor(i, "PLAN_ID"));
+    b->DBGrid1->setFocus();
+    QTest::keyClick(b->DBGrid1, Qt::Key_Return);
+    return resultado(d);
+  });
+  e.dialogos.responder(true);
   QTest::keyClick(w, Qt::Key_F9);
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfbuscplantilla")))
-      << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(listadas, QStringList("7")) << "the entry's type only";
+  EXPECT_TRUE(e.dialogos.vio("Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?"));
   EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
+  ASSERT_EQ(grilla()->model()->rowCount(), 2);
+  EXPECT_EQ(en_grilla(0, "CNDE_CUENTA"), "11050501");
+  EXPECT_EQ(en_grilla(1, "CNDE_TERC"), "800123456");
+  EXPECT_EQ(w->DBEdit5->text(), "RECAUDO CLIENTE");
+  w->mostrar_libro(true);
+  EXPECT_EQ(grilla()->model()->rowCount(), 2) << "the NIIF book as it was";
+
+  const QString activo = w->EActivo->text();
   w->SBActivo->click();
   EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfactivos")))
       << fdm->barra()->texto().toStdString();
   EXPECT_EQ(w->EActivo->text(), activo);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(e.dialogos.textos().isEmpty());
 }
 
 }  // namespace

@@ -379,7 +379,7 @@ TEST_F(Editor, ElTerceroElegidoVaDondeEstaElFoco) {
   EXPECT_EQ(kv::texto_valor(w->Cdetniif->valor("CUEN_COD")).trimmed(), "11050503");
 }
 
-TEST_F(Editor, UnaPlantillaReemplazaLasLineasLocales) {
+TEST_F(Editor, UnaPlantillaReemplazaLasLineasDeAmbosLibros) {
   ASSERT_TRUE(abrir());
   fdmcnt->plantilla_elegida = "1";
   e.dialogos.responder(true);  // lose the typed lines
@@ -388,7 +388,7 @@ TEST_F(Editor, UnaPlantillaReemplazaLasLineasLocales) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(w->CDetalle->valor(i, "CODE_ITEM").toInt(), i + 1);
   EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "CODE_CONCEPTO")), "ENERGIA DICIEMBRE SEDE PRINCIPAL")
       << "the header's concept over the template's";
-  EXPECT_EQ(w->Cdetniif->registros(), 2) << "the NIIF lines stay";
+  EXPECT_EQ(w->Cdetniif->registros(), 3) << "the template's NIIF lines in place of the voucher's";
   EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
   imprimir_al_abrir();
   tecla_ventana(Qt::Key_F2);
@@ -396,7 +396,7 @@ TEST_F(Editor, UnaPlantillaReemplazaLasLineasLocales) {
                                 "COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM)",
                                 {consec})),
             "513525:1,513530:2,11100501:3");
-  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec}), 2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec}), 3);
 }
 
 TEST_F(Editor, ReplicarANiif) {

@@ -1,0 +1,50 @@
+// "Búsqueda de plantillas": the voucher templates filtered by type ("Todos" for every type), prefix, and words of
+// the concept and the reference; "Seleccionar" (Enter, double click) hands the chosen template's key back in
+// Tfdmcnt.plantilla_elegida and closes. The voucher entry and the editor open it as a companion and apply the
+// template on their next activation; the posting review sets the type, runs the search and shows it modally.
+// Example: type "COMPROBANTES DE EGRESO", concept "NOMINA": the payroll templates of type CE.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+class Navegador;
+}  // namespace kv
+
+class Tfbuscplantilla : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfbuscplantilla(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* QPlantilla;
+  QComboBox* LTipo;  // "Todos" (code "__") and the voucher types, by name
+  QLineEdit* EPrefijo;
+  QLineEdit* EConcepto;
+  QLineEdit* EReferencia;
+  kv::Grilla* DBGrid1;
+  kv::Navegador* DBNavigator1;
+  QFrame* Panel1;
+  QPushButton* SpeedButton5;  // "Buscar"
+  QPushButton* SBSeleccionar;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void FormActivate() override;
+  // Selects the type by its code (the opener's hand-over); false when there is no such type.
+  bool elegir_tipo(const QString& codigo);
+  void SpeedButton5Click();
+  void SBSeleccionarClick();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  bool modo_seleccion_ = false;
+};

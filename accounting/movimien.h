@@ -1,0 +1,55 @@
+// "Comprobantes contables": new accounting vouchers typed in both books. It is the voucher editor's window with
+// the header of a voucher still to be numbered: the type and prefix lists, the number with its check, the user's
+// period with its arrows and the day. The lines, their rules, the hand-backs, the template and the store of both
+// books in one transaction are the editor's. F2 stores, prints and starts the next voucher of the same type; a
+// change of page stores the book left. A voucher left unfinished (key 0) is offered for deletion or recovery
+// when the window opens.
+// Example: type "CE ", prefix "CE" proposes "000002"; the user types the concept, a local line 510506 debit
+// 1,000,000 and 111005 credit 1,000,000, presses F2: the voucher CE 000002 is stored and printed, and the window
+// proposes CE 000003.
+#pragma once
+
+#include <vector>
+
+#include "accounting/edtmovimien.h"
+
+class Tfmovimien : public Tfedtmovimien {
+  Q_OBJECT
+ public:
+  explicit Tfmovimien(QWidget* parent = nullptr);
+
+  using Tfedtmovimien::CBPrefijo;
+  using Tfedtmovimien::CBTipo;
+  using Tfedtmovimien::SBBuscar;
+  using Tfedtmovimien::SBMesmas;
+  using Tfedtmovimien::SBMesmenos;
+
+  // Access, configuration, the lists, and the voucher left with key 0 (deleted or recovered as the user says).
+  bool FormCreate();
+
+  void SBGrabarClick() override;
+  void SBBuscarClick();
+  void mes_menos();
+  void mes_mas();
+  // The key of the voucher on screen; 0 until it is stored.
+  int clave() const { return consec_; }
+
+ protected:
+  bool FormCloseQuery() override;
+  bool guardar() override;
+
+ private:
+  void nuevo_comprobante();
+  void recuperar_comprobante();
+  void borrar_inconclusos();
+  void tipo_cambiado(bool conservar);
+  void prefijo_cambiado(bool conservar);
+  void numero_cambiado();
+  bool dia_dejado();
+  void mostrar_periodo();
+  QString siguiente_numero(bool* automatico = nullptr) const;
+  QString tipo() const;
+
+  QString tipo_ultimo_;  // the type of the last voucher stored here, proposed for the next
+  bool en_numero_ = false;
+};
