@@ -268,25 +268,9 @@ void Tfnvodocarti::SBGrabarClick() {
     BArchivo->setFocus();
     return;
   }
-  // The next item of the article, taken in the transaction that stores it; a desk that attached a document to
-  // the same article meanwhile makes it take the next one.
-  for (int intento = 0;; ++intento) {
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      const int item =
-          kv::valor_unico(t, "SELECT MAX(ARDO_ITEM) FROM ARTICULO_DOCUMENTOS WHERE ARTI_COD = ?", {articulo_}).toInt() +
-          1;
-      kv::ejecutar(
-          t, "INSERT INTO ARTICULO_DOCUMENTOS (ARTI_COD, ARDO_ITEM, ARDO_ARCHIVO, ARDO_NOMBRE) VALUES (?, ?, ?, ?)",
-          {articulo_, item, documento_, titulo});
-      t.commit();
-      break;
-    } catch (const kv::DbError& e) {
-      if (intento < 3 && (e.sqlcode() == -803 || e.es_conflicto())) continue;
-      fdm->ManejarError(nullptr, nullptr, e);
-      return;  // the window stays with the title and the file
-    }
-  }
+  // A refusal is shown by the key's error handling; the window stays with the title and the file.
+  fdmArt->inserte_item_articulo("ARTICULO_DOCUMENTOS", "ARDO_ITEM", articulo_, {"ARDO_ARCHIVO", "ARDO_NOMBRE"},
+                                {documento_, titulo});
   cerrar();
 }
 

@@ -19,6 +19,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/fb.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
@@ -31,29 +32,7 @@ namespace kv::catalogos {
 
 bool grabar(std::initializer_list<ClientDataSet*> datasets, const std::function<void(Transaction&)>& antes,
             const std::function<void(Transaction&)>& despues) {
-  for (auto* ds : datasets)
-    if (ds->editando()) ds->grabar();
-  ClientDataSet* aplicando = nullptr;
-  bool reportado = false;
-  try {
-    Transaction t(fdm->Ketrova);
-    if (antes) antes(t);
-    for (auto* ds : datasets) {
-      aplicando = ds;
-      // A dataset with its own apply-error hook (the windows' datasets) has shown the error already.
-      reportado = bool(ds->error_actualizacion);
-      ds->aplicar_cambios(t);
-      reportado = false;
-    }
-    aplicando = nullptr;
-    if (despues) despues(t);
-    t.commit();
-  } catch (const DbError& e) {
-    if (!reportado) fdm->ManejarError(aplicando, aplicando, e);
-    return false;
-  }
-  for (auto* ds : datasets) ds->confirmar_cambios();
-  return true;
+  return aplique_juntos(datasets, antes, despues);
 }
 
 void ejecutar_en_bloques(Transaction& t, const QString& sentencia, const QStringList& tipos,

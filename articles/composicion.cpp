@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "articles/catalogos.h"
+#include "articles/presentaciones.h"
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/dm.h"
@@ -54,35 +55,7 @@ kv::ClientDataSet* detalle(QObject* padre, const QString& nombre, const QString&
   return ds;
 }
 
-// The columns of the product's settings; the first six are written as 0 when empty, the next five only when
-// they hold a value, the flags always.
-const QStringList kCeroSiVacio = {"ARTI_CICLO", "ARTI_MERMA",   "ARTI_PORCSOBR",
-                                  "ARTI_UTILP", "ARTI_GASTOST", "ARTI_OGASTOS"};
-const QStringList kSoloConValor = {"ARTI_PORSEGMP", "ARTI_PORSEGMO", "ARTI_PORSEGOG", "ARTI_PORGFAB", "ARTI_OTROSG"};
-const QStringList kBanderas = {"ARTI_PRODCANT", "ARTI_REUSOB", "ARTI_SOBTOT", "ARTI_ENSAMBLE"};
-
 }  // namespace
-
-namespace kv::satelites {
-
-PasoReplica paso_composicion(const QString& producto, const std::vector<QVariantList>& componentes) {
-  return [producto, componentes](Transaction& t) {
-    ejecutar(t, "DELETE FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = ?", {producto});
-    for (QVariantList f : componentes) {
-      for (int i : {5, 6, 8})
-        if (f[i].isNull()) f[i] = QVariant::fromValue(Decimal(0));
-      if (texto(f[7]).isEmpty()) f[7] = "N";
-      f.prepend(producto);
-      ejecutar(t,
-               "INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_CANT, ARPR_UNIDAD, ARPR_CODBAR, ARPR_COMP, "
-               "ARPR_PORC, ARPR_MERMA, ARPR_BASE, ARPR_PRECIO, ARPR_NOMULT, ARPR_PREGUNTAR, ARPR_QUITAR) VALUES (?, ?, "
-               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               f);
-    }
-  };
-}
-
-}  // namespace kv::satelites
 
 Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("farticulosprod");
@@ -101,6 +74,12 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   CPerfiles = new kv::ClientDataSet("CPerfiles", this);
   CPerfiles->set_conexion(&fdm->Ketrova);
   CPerfiles->set_sql("SELECT PRRH_ID, PRRH_NOMBRE, PRRH_VRMINUTO FROM PERFIL_PRODUCCION ORDER BY PRRH_NOMBRE");
+  CUnidadesComp = new kv::ClientDataSet("CUnidadesComp", this);
+  kv::Campo unidad;
+  unidad.nombre = "UNIDAD";
+  unidad.tipo = QMetaType::QString;
+  CUnidadesComp->definir_campo(unidad);
+  CUnidadesComp->crear();
   CProducto = new kv::ClientDataSet("CProducto", this);
   CProducto->set_conexion(&fdm->Ketrova);
   CProducto->set_sql(
@@ -216,6 +195,7 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
           [this] { kv::proteger([this] { buscar_articulo(false); }); });
   connect(CComponentes, &kv::ClientDataSet::posicion_cambiada, this, [this] {
+    kv::proteger([this] { UnidadesComponente(); });
     if (PanelEquivalencias->isVisible()) kv::proteger([this] { SBEquivaleClick(); });
   });
 
@@ -376,6 +356,7 @@ void Tfarticulosprod::FormCreate() {
                          {"ARPR_PREGUNTAR", "Cambiar"},
                          {"ARPR_QUITAR", "Quitar"},
                          {"ARPR_LLEVAR", "Solo LLevar"}});
+  UnidadesComponente();
   DBGridEquivalencias->set_columnas({{"PREQ_ITEM", "Item"},
                                      {"PREQ_EQUIVALE", "Equivalencia"},
                                      {"DESCEQ", "Descripción"},
@@ -479,6 +460,28 @@ void Tfarticulosprod::ComponenteChange() {
   }
   CComponentes->set_valor("ARPR_COMP", f.front().at(1));
   CComponentes->set_valor("ARPR_UNIDAD", f.front().at(2));
+  UnidadesComponente();
+}
+
+void Tfarticulosprod::UnidadesComponente() {
+  QStringList propias;
+  const QString comp = CComponentes->activo() && !CComponentes->vacio() ? texto(CComponentes->valor("ARPR_COMP")) : "";
+  if (!comp.isEmpty()) fdmArt->lista_unidades(comp, propias);
+  // The list holds every unit the rows show, so that each row keeps showing its own; only the current
+  // component's units are offered.
+  QStringList todas = propias;
+  for (int i = 0; CComponentes->activo() && i < CComponentes->registros(); ++i) {
+    const QString u = texto(CComponentes->valor(i, "ARPR_UNIDAD"));
+    if (!u.isEmpty() && !todas.contains(u)) todas << u;
+  }
+  CUnidadesComp->crear();
+  for (const QString& u : todas) {
+    CUnidadesComp->agregar();
+    CUnidadesComp->set_valor("UNIDAD", u);
+    CUnidadesComp->grabar();
+  }
+  if (propias.isEmpty()) propias << QString();  // nothing to offer before the component is known
+  DBGrid1->modelo()->set_busqueda("ARPR_UNIDAD", {"ARPR_UNIDAD", CUnidadesComp, "UNIDAD", "UNIDAD", propias});
 }
 
 void Tfarticulosprod::total(kv::ClientDataSet* ds, const QString& cantidad, const QString& unitario,
@@ -536,55 +539,18 @@ void Tfarticulosprod::SpeedButton1Click() {
     if (!publicar(ds)) return;
   enlaces_->escribir();
   if (enlaces_->pendiente()) return;  // a value that is no number was told and stays to be mended
-  // The product's settings: empty amounts as 0, the percentages only when they hold a value.
-  QStringList asignaciones;
-  QVariantList valores;
-  for (const QString& c : kCeroSiVacio) {
-    asignaciones << c + " = ?";
-    valores << (CProducto->es_nulo(c) ? QVariant(0) : CProducto->valor(c));
-  }
-  asignaciones << "ARTI_SOBRANTE = ?";
-  valores << CProducto->valor("ARTI_SOBRANTE");
-  for (const QString& c : kSoloConValor)
-    if (!CProducto->es_nulo(c)) {
-      asignaciones << c + " = ?";
-      valores << CProducto->valor(c);
-    }
-  for (const QString& c : kBanderas) {
-    asignaciones << c + " = ?";
-    valores << (texto(CProducto->valor(c)) == "S" ? "S" : "N");
-  }
-  valores << producto_;
   CEquivalencias->quitar_filtro();
-  // Everything in one transaction: a refused row stores nothing and the window stays with what was typed.
-  const bool ok =
-      kv::catalogos::grabar({CComponentes, CEquivalencias, CMontaje, CManoObra, COtros}, {}, [&](kv::Transaction& t) {
-        kv::ejecutar(t,
-                     "DELETE FROM PRODUCTO_EQUIVALENCIAS E WHERE E.ARTI_COD = ? AND "
-                     "NOT EXISTS (SELECT 1 FROM ARTICULOS_PRODUCTO P WHERE "
-                     "P.ARTI_COD = E.ARTI_COD AND P.ARPR_ITEM = E.ARPR_ITEM)",
-                     {producto_});
-        kv::ejecutar(t, "update articulo set " + asignaciones.join(", ") + " where arti_cod = ?", valores);
-      });
-  if (!ok) return;
-  if (kv::replicacion_activa()) {
-    std::vector<QVariantList> filas;
-    for (int i = 0; i < CComponentes->registros(); ++i) {
-      QVariantList f;
-      for (const char* c : {"ARPR_ITEM", "ARPR_CANT", "ARPR_UNIDAD", "ARPR_CODBAR", "ARPR_COMP", "ARPR_PORC",
-                            "ARPR_MERMA", "ARPR_BASE", "ARPR_PRECIO", "ARPR_NOMULT", "ARPR_PREGUNTAR", "ARPR_QUITAR"})
-        f << CComponentes->valor(i, c);
-      filas.push_back(f);
-    }
-    kv::OpcionesReplica op;
-    op.aviso = [this](const QString& t) {
-      PanelEstado->setText(t);
-      PanelEstado->setVisible(!t.isEmpty());
-      PanelEstado->repaint();
-    };
-    kv::replique_en_companias('R', producto_, kv::satelites::paso_composicion(producto_, filas), op);
-  }
-  cerrar();
+  kv::ComposicionProducto c;
+  c.producto = producto_;
+  c.componentes = CComponentes;
+  c.equivalencias = CEquivalencias;
+  c.montaje = CMontaje;
+  c.mano_obra = CManoObra;
+  c.otros = COtros;
+  c.ajustes = CProducto;
+  c.aviso = kv::satelites::aviso_en(PanelEstado);
+  // A refusal was told; the window stays with what was typed.
+  if (fdmArt->grabe_composicion(c)) cerrar();
 }
 
 void Tfarticulosprod::FormClose() {

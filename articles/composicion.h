@@ -6,11 +6,6 @@
 // unit price 350, total 10500.
 #pragma once
 
-#include <QStringList>
-#include <QVariantList>
-#include <vector>
-
-#include "data/replica.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -26,13 +21,6 @@ class Enlaces;
 class GrillaEdicion;
 }  // namespace kv
 
-namespace kv::satelites {
-// Member R: the product's components replace the company's (empty percentage, waste and price as 0, an empty
-// base flag as 'N'). Each row: item, quantity, unit, typed code, component, percentage, waste, base, price,
-// no-multiply, ask, remove.
-PasoReplica paso_composicion(const QString& producto, const std::vector<QVariantList>& componentes);
-}  // namespace kv::satelites
-
 class Tfarticulosprod : public kv::Ventana {
   Q_OBJECT
  public:
@@ -44,8 +32,9 @@ class Tfarticulosprod : public kv::Ventana {
   kv::ClientDataSet* COtros;
   kv::ClientDataSet* CMontaje;
   kv::ClientDataSet* CPerfiles;
-  kv::ClientDataSet* CProducto;  // the product's own settings, a buffer for the fields
-  kv::GrillaEdicion* DBGrid1;    // components
+  kv::ClientDataSet* CUnidadesComp;  // the pick list of "Unidad": the current component's units
+  kv::ClientDataSet* CProducto;      // the product's own settings, a buffer for the fields
+  kv::GrillaEdicion* DBGrid1;        // components
   kv::GrillaEdicion* DBGridEquivalencias;
   kv::GrillaEdicion* DBGridManoObra;
   kv::GrillaEdicion* DBGridOtros;
@@ -93,6 +82,7 @@ class Tfarticulosprod : public kv::Ventana {
 
  private:
   void ComponenteChange();
+  void UnidadesComponente();
   void MermaExit();
   void SobranteExit();
   void total(kv::ClientDataSet* ds, const QString& cantidad, const QString& unitario, const QString& total);

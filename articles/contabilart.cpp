@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "articles/catalogos.h"
+#include "articles/presentaciones.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -97,28 +98,7 @@ const Sugerencia kSugerencias[] = {
     {"COAR_CTARTICAV", "GRUP_CTARTICAV", nullptr},
 };
 
-// The columns member C sends, in its order.
-const QStringList kReplicadas = {"COAR_CTAINV", "COAR_CTAIVAC", "COAR_CTAIVAV",   "COAR_CTACONS",  "COAR_CTADEV",
-                                 "COAR_CTAVNT", "COAR_CTACOS",  "COAR_CTARTFTEV", "COAR_CTARTFTE", "COAR_RTBASE",
-                                 "COAR_RTFTE",  "COAR_RTICAB",  "COAR_RTICA"};
-
 }  // namespace
-
-namespace kv::satelites {
-
-PasoReplica paso_cuentas(const QString& articulo, const QVariantList& fila) {
-  return [articulo, fila](Transaction& t) {
-    ejecutar(t, "DELETE FROM CONTABIL_ARTICULO WHERE ARTI_COD = ?", {articulo});
-    QVariantList p{articulo};
-    p += fila;
-    ejecutar(t,
-             "INSERT INTO CONTABIL_ARTICULO (ARTI_COD, " + kReplicadas.join(", ") + ") VALUES (?" +
-                 QString(", ?").repeated(kReplicadas.size()) + ")",
-             p);
-  };
-}
-
-}  // namespace kv::satelites
 
 Tfcontabilart::Tfcontabilart(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fcontabilart");
@@ -302,22 +282,10 @@ void Tfcontabilart::SpeedButton1Click() {
   enl_niif_->escribir();
   if (enl_local_->pendiente() || enl_niif_->pendiente()) return;  // a rate that is no number was told
   // Both rows together or neither: a refused NIIF row leaves the local one unstored and the window open.
-  if (!kv::catalogos::grabar({CLocal, CNiif})) {
+  if (!fdmArt->grabe_cuentas(articulo_, CLocal, CNiif, kv::satelites::aviso_en(PanelEstado))) {
     for (kv::ClientDataSet* ds : {CLocal, CNiif})
       if (!ds->editando()) ds->editar();
     return;
-  }
-  fdm->cuentas_articulo_listas = true;
-  if (kv::replicacion_activa()) {
-    QVariantList fila;
-    for (const QString& c : kReplicadas) fila << CLocal->valor(c);
-    kv::OpcionesReplica op;
-    op.aviso = [this](const QString& t) {
-      PanelEstado->setText(t);
-      PanelEstado->setVisible(!t.isEmpty());
-      PanelEstado->repaint();
-    };
-    kv::replique_en_companias('C', articulo_, kv::satelites::paso_cuentas(articulo_, fila), op);
   }
   cerrar();
 }

@@ -21,11 +21,6 @@ class ClientDataSet;
 class Enlaces;
 }  // namespace kv
 
-namespace kv::satelites {
-// Member C: the local row of the article's accounts replaces the company's (its NIIF row stays).
-PasoReplica paso_cuentas(const QString& articulo, const QVariantList& fila);
-}  // namespace kv::satelites
-
 class Tfcontabilart : public kv::Ventana {
   Q_OBJECT
  public:

@@ -242,22 +242,8 @@ void Tfnvaimgarti::SBGrabarClick() {
     BImagen->setFocus();
     return;
   }
-  // The next item of the article, taken in the transaction that stores it; a desk that stored a picture of
-  // the same article meanwhile makes it take the next one.
-  for (int intento = 0;; ++intento) {
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      const int item =
-          kv::valor_unico(t, "SELECT MAX(FTAR_ITEM) FROM FOTOS_ARTICULO WHERE ARTI_COD = ?", {articulo_}).toInt() + 1;
-      kv::ejecutar(t, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_NOMBRE, FTAR_IMAGEN) VALUES (?, ?, ?, ?)",
-                   {articulo_, item, nombre, imagen_});
-      t.commit();
-      break;
-    } catch (const kv::DbError& e) {
-      if (intento < 3 && (e.sqlcode() == -803 || e.es_conflicto())) continue;
-      fdm->ManejarError(nullptr, nullptr, e);
-      return;  // the window stays with the name and the picture
-    }
-  }
+  // A refusal is shown by the key's error handling; the window stays with the name and the picture.
+  fdmArt->inserte_item_articulo("FOTOS_ARTICULO", "FTAR_ITEM", articulo_, {"FTAR_NOMBRE", "FTAR_IMAGEN"},
+                                {nombre, imagen_});
   cerrar();
 }

@@ -52,45 +52,12 @@ QString descripcion(const QString& articulo) {
 
 namespace kv::satelites {
 
-PasoReplica paso_presentaciones(const QString& articulo, const std::vector<Presentacion>& presentaciones) {
-  return [articulo, presentaciones](Transaction& t) {
-    QSet<QString> locales;
-    for (const Presentacion& p : presentaciones) {
-      locales.insert(p.unidad);
-      // The flags and the warehouse are the company's own: only the factors travel.
-      if (valor_unico(t, "SELECT COUNT(*) FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?",
-                      {articulo, p.unidad})
-              .toInt() > 0)
-        ejecutar(t,
-                 "UPDATE UNIDAD_ARTICULO SET UNAR_FACCAN = ?, UNAR_FACPRE = ? WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?",
-                 {p.factor_cantidad, p.factor_precio, articulo, p.unidad});
-      else
-        ejecutar(t, "INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES (?, ?, ?, ?)",
-                 {articulo, p.unidad, p.factor_cantidad, p.factor_precio});
-    }
-    for (const auto& f : filas(t, "SELECT UNAR_UNIDAD FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?", {articulo}))
-      if (!locales.contains(texto(f[0])))
-        ejecutar(t, "DELETE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?", {articulo, f[0]});
-  };
-}
-
-PasoReplica paso_barras(const QString& articulo, const std::vector<QVariantList>& barras) {
-  return [articulo, barras](Transaction& t) {
-    for (const QVariantList& f : barras)
-      ejecutar(t,
-               "UPDATE OR INSERT INTO BARRAS_ARTICULO (ARTI_COD, COBA_COD, COBA_DES, COBA_UNIDAD) VALUES (?, ?, ?, ?)",
-               {articulo, f.value(0), f.value(1), f.value(2)});
-  };
-}
-
-OpcionesReplica aviso_en(QLabel* panel) {
-  OpcionesReplica op;
-  op.aviso = [panel](const QString& t) {
+std::function<void(const QString&)> aviso_en(QLabel* panel) {
+  return [panel](const QString& t) {
     panel->setText(t);
     panel->setVisible(!t.isEmpty());
     panel->repaint();
   };
-  return op;
 }
 
 }  // namespace kv::satelites
@@ -208,21 +175,7 @@ void Tfunidadarticulo::SpeedButton1Click() {
   const QString compra = CBUnidadCompra->currentText().trimmed();
   // The rows and the default purchase unit are stored together; a refused row keeps the window open with
   // what was typed.
-  const bool ok = kv::catalogos::grabar({CUnidades}, {}, [&](kv::Transaction& t) {
-    if (!compra.isEmpty())
-      kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_UNDCMP = ? WHERE ARTI_COD = ?", {compra, articulo_});
-  });
-  if (!ok) return;
-  if (kv::replicacion_activa()) {
-    std::vector<kv::satelites::Presentacion> filas;
-    for (const auto& f :
-         kv::filas(fdm->Ketrova, "SELECT UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?",
-                   {articulo_}))
-      filas.push_back({texto(f[0]), f[1], f[2]});
-    kv::replique_en_companias('U', articulo_, kv::satelites::paso_presentaciones(articulo_, filas),
-                              kv::satelites::aviso_en(PanelEstado));
-  }
-  cerrar();
+  if (fdmArt->grabe_presentaciones(articulo_, CUnidades, compra, kv::satelites::aviso_en(PanelEstado))) cerrar();
 }
 
 void Tfunidadarticulo::FormClose() {
@@ -335,16 +288,7 @@ void Tfcodigosbarrart::CodigoChange() {
 
 void Tfcodigosbarrart::SpeedButton1Click() {
   if (!acceso_grabar() || !publicar(CBarras)) return;
-  if (!kv::catalogos::grabar({CBarras})) return;
-  if (kv::replicacion_activa()) {
-    const QString clave = CBarras->vacio() ? articulo_ : texto(CBarras->valor("COBA_COD"));
-    std::vector<QVariantList> filas;
-    for (int i = 0; i < CBarras->registros(); ++i)
-      filas.push_back({CBarras->valor(i, "COBA_COD"), CBarras->valor(i, "COBA_DES"), CBarras->valor(i, "COBA_UNIDAD")});
-    kv::replique_en_companias('B', clave, kv::satelites::paso_barras(articulo_, filas),
-                              kv::satelites::aviso_en(PanelEstado));
-  }
-  cerrar();
+  if (fdmArt->grabe_barras(articulo_, CBarras, kv::satelites::aviso_en(PanelEstado))) cerrar();
 }
 
 void Tfcodigosbarrart::FormClose() {

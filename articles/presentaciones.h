@@ -7,11 +7,9 @@
 // the companies of REPLICA_COMPANIA receive them.
 #pragma once
 
-#include <QStringList>
-#include <QVariantList>
-#include <vector>
+#include <QString>
+#include <functional>
 
-#include "data/replica.h"
 #include "ui/ventana.h"
 
 class QComboBox;
@@ -26,18 +24,8 @@ class GrillaEdicion;
 }  // namespace kv
 
 namespace kv::satelites {
-// What one packaging sends: unit, quantity factor, price factor.
-struct Presentacion {
-  QString unidad;
-  QVariant factor_cantidad, factor_precio;
-};
-// The packagings of an article as the company holds them now: updated or inserted in the other company, and
-// those the other company has beyond them deleted there.
-PasoReplica paso_presentaciones(const QString& articulo, const std::vector<Presentacion>& filas);
-// The bar codes (code, description, unit) of an article: updated or inserted; none is deleted.
-PasoReplica paso_barras(const QString& articulo, const std::vector<QVariantList>& filas);
-// The status panel of a window that replicates.
-OpcionesReplica aviso_en(QLabel* panel);
+// The status panel of a window that replicates, as the save's notice.
+std::function<void(const QString&)> aviso_en(QLabel* panel);
 }  // namespace kv::satelites
 
 class Tfunidadarticulo : public kv::Ventana {

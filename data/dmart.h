@@ -13,6 +13,8 @@
 #include <QTime>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "data/dataset.h"
 #include "data/decimal.h"
@@ -58,6 +60,48 @@ struct NuevoArticulo {
 };
 
 enum class Grabacion { Grabado, Rehusado, Fallido };
+
+// What the composition window hands to its save: its five detail sets (pending rows, the equivalences
+// unfiltered) and the product's row of settings over ARTICULO, all posted.
+struct ComposicionProducto {
+  QString producto;
+  ClientDataSet* componentes = nullptr;
+  ClientDataSet* equivalencias = nullptr;
+  ClientDataSet* montaje = nullptr;
+  ClientDataSet* mano_obra = nullptr;
+  ClientDataSet* otros = nullptr;
+  ClientDataSet* ajustes = nullptr;
+  std::function<void(const QString&)> aviso;  // the window's status panel during the replication
+};
+
+class Transaction;
+
+// Applies the sets in the order given, between what `antes` and `despues` write, in ONE transaction. A refusal
+// is told (by the set's own apply-error handler, else by the central one) and false is returned: nothing
+// stored, every change still pending. Example: the groups window's new group and its two subgroups.
+bool aplique_juntos(std::initializer_list<ClientDataSet*> sets, const std::function<void(Transaction&)>& antes = {},
+                    const std::function<void(Transaction&)>& despues = {});
+
+// --- what the satellites send to the other companies (members of the replication) ----------------------------
+// Member R: the product's components replace the company's (empty percentage, waste and price as 0, an empty
+// base flag as 'N'). Each row: item, quantity, unit, typed code, component, percentage, waste, base, price,
+// no-multiply, ask, remove.
+std::function<void(Transaction&)> paso_composicion(const QString& producto,
+                                                   const std::vector<QVariantList>& componentes);
+// What one packaging sends: unit, quantity factor, price factor.
+struct Presentacion {
+  QString unidad;
+  QVariant factor_cantidad, factor_precio;
+};
+// Member U: the packagings of an article as the company holds them now: updated or inserted in the other
+// company, and those the other company has beyond them deleted there (flags and warehouse stay its own).
+std::function<void(Transaction&)> paso_presentaciones(const QString& articulo, const std::vector<Presentacion>& filas);
+// Member B: the bar codes (code, description, unit) of an article: updated or inserted; none is deleted.
+std::function<void(Transaction&)> paso_barras(const QString& articulo, const std::vector<QVariantList>& filas);
+// Member C: the local row of the article's accounts replaces the company's (its NIIF row stays). The values
+// in the order of columnas_cuentas_replicadas().
+std::function<void(Transaction&)> paso_cuentas(const QString& articulo, const QVariantList& fila);
+const QStringList& columnas_cuentas_replicadas();
 
 }  // namespace kv
 
@@ -224,6 +268,30 @@ class TfdmArt : public QObject {
   QString articulo_vecino(const QString& codigo, const QString& descripcion, bool por_codigo, bool siguiente);
   // The first article whose description comes after the text (letter case aside); empty when none.
   QString articulo_por_descripcion(const QString& texto);
+
+  // --- the article's satellites ------------------------------------------------------------------------------
+  // Stores one new numbered row of an article's detail table (a picture, an attached document) under the
+  // article's highest item + 1, e.g. FOTOS_ARTICULO with items 1 and 2 gets item 3; another desk storing a row
+  // of the same article at once makes this one take the next item. `tabla` and the columns are the program's
+  // own names; the values are parameters. Returns the item; a refusal is thrown with nothing stored.
+  // The composition's save: components, their equivalences (those of deleted components go with them), assembly
+  // steps, labour, other processes and the product's settings (empty amounts as 0, the safety and factory
+  // percentages only when given, the flags 'S' or 'N') in ONE transaction; then member R. False when refused
+  // (told, nothing stored, every row still pending).
+  bool grabe_composicion(const kv::ComposicionProducto& c);
+  // The packagings' save: the rows and the article's default purchase unit (when given) in one transaction,
+  // then member U with the packagings as stored. False when refused (told, nothing stored).
+  bool grabe_presentaciones(const QString& articulo, kv::ClientDataSet* unidades, const QString& unidad_compra,
+                            const std::function<void(const QString&)>& aviso = {});
+  // The bar codes' save, then member B queued under the current row's code (the article's when none).
+  bool grabe_barras(const QString& articulo, kv::ClientDataSet* barras,
+                    const std::function<void(const QString&)>& aviso = {});
+  // Both account rows of an article (local and NIIF) in one transaction or neither; then
+  // Tfdm::cuentas_articulo_listas and member C with the local row.
+  bool grabe_cuentas(const QString& articulo, kv::ClientDataSet* local, kv::ClientDataSet* niif,
+                     const std::function<void(const QString&)>& aviso = {});
+  int inserte_item_articulo(const QString& tabla, const QString& columna_item, const QString& articulo,
+                            const QStringList& columnas, const QVariantList& valores);
 
  private:
   struct Variante;

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QRegularExpression>
+#include <list>
+#include <memory>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -53,6 +56,92 @@ class Actualizacion {
   QStringList cols_;
   QVariantList valores_;
 };
+
+// The attachments to the other companies stay open for the process: opening an encrypted server attachment
+// costs far more than the statements a save sends. Keyed by database and user; the password is kept to
+// notice a changed one. They are closed when the session's data module goes away.
+class ConexionesReplica {
+ public:
+  struct Conexion {
+    QString ruta, usuario, clave;
+    std::unique_ptr<Attachment> att = std::make_unique<Attachment>();
+  };
+
+  // The open attachment of the company, or a new one; `reusada` says whether it was open before.
+  Attachment& de(const CompaniaReplica& destino, const CuentaReplica& cuenta, bool& reusada) {
+    del_dueno_actual();
+    const QString ruta = ruta_replica(destino.servidor, destino.codigo, fdm->principal().separador);
+    for (auto it = conexiones_.begin(); it != conexiones_.end(); ++it) {
+      if (it->ruta != ruta || it->usuario != cuenta.usuario) continue;
+      if (it->clave == cuenta.clave && it->att->conectado()) {
+        conexiones_.splice(conexiones_.begin(), conexiones_, it);  // most recently used first
+        reusada = true;
+        return *conexiones_.front().att;
+      }
+      cerrar(it);
+      break;
+    }
+    reusada = false;
+    Conexion c{ruta, cuenta.usuario, cuenta.clave};
+    conectar_replica(*c.att, destino, cuenta);
+    conexiones_.push_front(std::move(c));
+    while (conexiones_.size() > kMaximo) cerrar(std::prev(conexiones_.end()));
+    return *conexiones_.front().att;
+  }
+
+  void descartar(Attachment& att) {
+    for (auto it = conexiones_.begin(); it != conexiones_.end(); ++it)
+      if (it->att.get() == &att) {
+        cerrar(it);
+        return;
+      }
+  }
+
+  void cerrar_todas() {
+    while (!conexiones_.empty()) cerrar(conexiones_.begin());
+  }
+
+  int abiertas() const { return int(conexiones_.size()); }
+
+ private:
+  static constexpr size_t kMaximo = 8;
+
+  void cerrar(std::list<Conexion>::iterator it) {
+    try {
+      it->att->desconectar();
+    } catch (const DbError&) {
+      // A broken attachment cannot be detached cleanly; it is released all the same.
+    }
+    conexiones_.erase(it);
+  }
+
+  // A new session (another data module) starts with no attachments of the one before.
+  void del_dueno_actual() {
+    if (dueno_ == fdm) return;
+    cerrar_todas();
+    dueno_ = fdm;
+    if (fdm) QObject::connect(fdm, &QObject::destroyed, [this] { cerrar_todas(); });
+  }
+
+  std::list<Conexion> conexiones_;
+  QPointer<QObject> dueno_;
+};
+
+ConexionesReplica& conexiones() {
+  // Never destroyed: at exit the data module has closed them, and the client library may be gone by then.
+  static auto* c = new ConexionesReplica;
+  return *c;
+}
+
+// The attachment itself is gone (server restarted, network lost, attachment ended by the administrator), as
+// opposed to a statement the company refused.
+bool conexion_perdida(const DbError& e) {
+  constexpr intptr_t kShutdown = 335544528, kNetworkError = 335544721, kNetRead = 335544726, kNetWrite = 335544727,
+                     kLostConnection = 335544741, kAttShutdown = 335544856, kNetConnect = 335544722;
+  for (intptr_t c : {kShutdown, kNetworkError, kNetRead, kNetWrite, kLostConnection, kAttShutdown, kNetConnect})
+    if (e.tiene_codigo(c)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -111,6 +200,10 @@ void conectar_replica(Attachment& con, const CompaniaReplica& destino, const Cue
                o);
 }
 
+int conexiones_replica_abiertas() { return conexiones().abiertas(); }
+
+void cerrar_conexiones_replica() { conexiones().cerrar_todas(); }
+
 ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const PasoReplica& paso,
                                        const OpcionesReplica& opciones) {
   ResultadoReplica r;
@@ -133,30 +226,15 @@ ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const 
   }
 
   const CuentaReplica cuenta = cuenta_replica();
-  Attachment& con = fdm->ConReplica;
   for (const auto& d : destinos) {
-    try {
-      con.desconectar();
-    } catch (const DbError&) {
-    }
-    try {
-      conectar_replica(con, d, cuenta);
-    } catch (const std::exception& e) {
+    auto no_conecta = [&](const std::exception& e) {
       const auto* dbe = dynamic_cast<const DbError*>(&e);
       anotar_error("No se pudo entablar la conexión con " + d.nombre + ": " +
                    (dbe ? dbe->mensaje() : QString::fromUtf8(e.what())));
       if (!opciones.encolar_siempre) encolar(d);
       mostrar("No se pudo entablar la conexión con " + d.nombre);
-      continue;
-    }
-    if (opciones.aviso) opciones.aviso("Actualizando información en la compañia " + d.nombre + " ...");
-    try {
-      Transaction t(con);
-      paso(t);
-      t.commit();
-      r.actualizadas << d.codigo;
-    } catch (const std::exception& e) {
-      // The company keeps nothing of the member: the transaction is rolled back as it goes out of scope.
+    };
+    auto rehusa = [&](const std::exception& e) {
       const auto* dbe = dynamic_cast<const DbError*>(&e);
       QString m = dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
       anotar_error("No se pudo actualizar la información en la compañia " + d.nombre + ": " + m);
@@ -164,10 +242,36 @@ ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const 
       ContextoError ctx;
       ctx.de_base_datos = dbe != nullptr;
       mostrar("No se pudo actualizar la información en la compañia " + d.nombre + ". " + traducir_error(m, ctx));
-    }
-    try {
-      con.desconectar();
-    } catch (const DbError&) {
+    };
+    // A kept attachment found broken before the commit is dropped and opened again, once: the company got
+    // nothing of the member yet.
+    for (bool primera_vez = true;; primera_vez = false) {
+      Attachment* con = nullptr;
+      bool reusada = false;
+      try {
+        con = &conexiones().de(d, cuenta, reusada);
+      } catch (const std::exception& e) {
+        no_conecta(e);
+        break;
+      }
+      if (primera_vez && opciones.aviso) opciones.aviso("Actualizando información en la compañia " + d.nombre + " ...");
+      bool confirmando = false;
+      try {
+        Transaction t(*con);
+        paso(t);
+        confirmando = true;
+        t.commit();
+        r.actualizadas << d.codigo;
+        break;
+      } catch (const std::exception& e) {
+        // The company keeps nothing of the member: the transaction is rolled back as it goes out of scope.
+        const auto* dbe = dynamic_cast<const DbError*>(&e);
+        const bool perdida = dbe && conexion_perdida(*dbe);
+        if (perdida) conexiones().descartar(*con);
+        if (perdida && reusada && primera_vez && !confirmando) continue;
+        rehusa(e);
+        break;
+      }
     }
   }
   if (opciones.aviso) opciones.aviso(QString());

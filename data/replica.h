@@ -82,6 +82,11 @@ struct ResultadoReplica {
   QStringList encoladas;
 };
 
+// The attachments to the other companies are kept open between saves (one per database and user, a few at
+// most) and closed with the session's data module; a kept one found broken is opened again once.
+int conexiones_replica_abiertas();
+void cerrar_conexiones_replica();
+
 // The one routine of every member: letter (A, G, M, F, U, B, C, R, P, d), queue key, and the member's
 // statements. The caller has saved its own change and tested replicacion_activa().
 ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const PasoReplica& paso,

@@ -60,9 +60,17 @@ TEST_F(Composicion, ComponentesManoDeObraYMontajeEnUnaTransaccion) {
   componente(w, f, "ZZZ9", "");
   EXPECT_EQ(cajas(), QStringList({"Código no encontrado"}));
   EXPECT_TRUE(w->CComponentes->es_nulo("ARPR_COMP"));
+  // The unit is picked from the component's own units; the other rows keep showing theirs.
+  sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('3A03', 'CAJX6', 6, 6)");
   componente(w, f, "3A03", "2");
+  EXPECT_EQ(w->DBGrid1->modelo()->opciones("ARPR_UNIDAD"), QStringList({"UND", "CAJX6"}));
+  celda(w->DBGrid1, f, "ARPR_UNIDAD", "CAJX6");
+  EXPECT_EQ(w->CComponentes->texto("ARPR_UNIDAD"), "CAJX6");
+  EXPECT_EQ(en(w->DBGrid1, 0, "ARPR_UNIDAD"), "UND");
   f = nueva_linea(w->DBGrid1);
   componente(w, f, "3A04", "1");
+  EXPECT_EQ(w->DBGrid1->modelo()->opciones("ARPR_UNIDAD"), QStringList({"UND"}));
+  EXPECT_EQ(en(w->DBGrid1, f - 1, "ARPR_UNIDAD"), "CAJX6");
 
   // The product's waste from 2 to 3, Yes: every component takes it.
   e.dialogos.responder(true);
@@ -109,6 +117,10 @@ TEST_F(Composicion, ComponentesManoDeObraYMontajeEnUnaTransaccion) {
                 "FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = '3A01' ORDER BY ARPR_ITEM)")
                 .toString(),
             "1:3A02:3,2:3A03:3,3:3A04:3");
+  EXPECT_EQ(uno("SELECT LIST(ARPR_UNIDAD, ',') FROM (SELECT * FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = '3A01' ORDER "
+                "BY ARPR_ITEM)")
+                .toString(),
+            "UND,CAJX6,UND");
   EXPECT_EQ(uno("SELECT ARPR_ITEM || ':' || PREQ_COMPONENTE || ':' || PREQ_ITEM || ':' || PREQ_EQUIVALE FROM "
                 "PRODUCTO_EQUIVALENCIAS WHERE ARTI_COD = '3A01'")
                 .toString(),

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "articles/datosadicart.h"
 #include "tests/articles/satelites_prueba.h"
@@ -155,6 +157,39 @@ TEST_F(DatosAdicionales, ImagenRechazadaDejaLaVentanaAbierta) {
   QTest::keyClick(n, Qt::Key_Escape);
   EXPECT_FALSE(n->isVisible());
   EXPECT_EQ(uno("SELECT COUNT(*) FROM FOTOS_ARTICULO WHERE ARTI_COD = '3402'").toInt(), 0);
+}
+
+// The next item of an article's detail row is its own highest + 1 (other articles' rows do not count); a desk
+// that stores the same item first makes this one take the next; a refused row stores nothing.
+TEST_F(DatosAdicionales, ItemSiguienteConOtroPuestoALaVez) {
+  articulo_solo("3403");
+  articulo_solo("3404");
+  sql("INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_NOMBRE) VALUES ('3404', 7, 'OTRO')");
+  auto nueva = [&](const QString& nombre) {
+    return fdmArt->inserte_item_articulo("FOTOS_ARTICULO", "FTAR_ITEM", "3403", {"FTAR_NOMBRE", "FTAR_IMAGEN"},
+                                         {nombre, QByteArray("BM")});
+  };
+  EXPECT_EQ(nueva("UNO"), 1);
+  EXPECT_EQ(nueva("DOS"), 2);
+
+  // Another desk has item 3 pending; it commits while this insert waits on it.
+  Attachment otro;
+  otro.conectar(e.dm->Ketrova.ruta(), e.dm->Ketrova.usuario(), e.clave(e.dm->Ketrova.usuario()));
+  Transaction t(otro);
+  ejecutar(t, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_NOMBRE) VALUES ('3403', 3, 'OTRO PUESTO')");
+  std::thread confirma([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.commit();
+  });
+  const int item = nueva("TRES");
+  confirma.join();
+  EXPECT_EQ(item, 4);
+
+  EXPECT_THROW(nueva(QString(61, 'X')), DbError);
+  EXPECT_EQ(uno("SELECT LIST(FTAR_ITEM || ':' || FTAR_NOMBRE, ',') FROM (SELECT * FROM FOTOS_ARTICULO WHERE ARTI_COD "
+                "= '3403' ORDER BY FTAR_ITEM)")
+                .toString(),
+            "1:UNO,2:DOS,3:OTRO PUESTO,4:TRES");
 }
 
 }  // namespace

@@ -2,7 +2,17 @@
 // a third whose server port is closed.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "data/replica.h"
 #include "platform/secretos.h"
@@ -10,6 +20,90 @@
 
 namespace kv::test {
 namespace {
+
+// A relay on 127.0.0.1 in front of the Firebird server, whose open connections the test can cut as a lost
+// network or a restarted server would.
+class Relevo {
+ public:
+  explicit Relevo(int destino) : destino_(destino) {
+    escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(escucha_, 8);
+    socklen_t n = sizeof a;
+    ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &n);
+    puerto_ = ntohs(a.sin_port);
+    hilo_ = std::thread([this] { correr(); });
+  }
+  ~Relevo() {
+    fin_ = true;
+    hilo_.join();
+    cortar();
+    ::close(escucha_);
+  }
+  int puerto() const { return puerto_; }
+  // Every connection passing now is closed at both ends.
+  void cortar() {
+    std::lock_guard<std::mutex> g(m_);
+    for (auto& [a, b] : pares_) {
+      ::shutdown(a, SHUT_RDWR);
+      ::shutdown(b, SHUT_RDWR);
+    }
+  }
+
+ private:
+  void correr() {
+    char buf[65536];
+    while (!fin_) {
+      std::vector<pollfd> fds{{escucha_, POLLIN, 0}};
+      {
+        std::lock_guard<std::mutex> g(m_);
+        for (auto& [a, b] : pares_) {
+          fds.push_back({a, POLLIN, 0});
+          fds.push_back({b, POLLIN, 0});
+        }
+      }
+      if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+      std::lock_guard<std::mutex> g(m_);
+      if (fds[0].revents & POLLIN) {
+        const int cliente = ::accept(escucha_, nullptr, nullptr);
+        const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(destino_);
+        if (::connect(servidor, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+          pares_.push_back({cliente, servidor});
+        } else {
+          ::close(cliente);
+          ::close(servidor);
+        }
+      }
+      for (size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const int de = fds[i].fd;
+        auto par =
+            std::find_if(pares_.begin(), pares_.end(), [de](auto& p) { return p.first == de || p.second == de; });
+        if (par == pares_.end()) continue;
+        const int a = par->first == de ? par->second : par->first;
+        const ssize_t n = ::recv(de, buf, sizeof buf, 0);
+        if (n <= 0 || ::send(a, buf, size_t(n), MSG_NOSIGNAL) != n) {
+          ::close(par->first);
+          ::close(par->second);
+          pares_.erase(par);
+        }
+      }
+    }
+  }
+
+  int destino_, escucha_ = -1, puerto_ = 0;
+  std::atomic<bool> fin_{false};
+  std::mutex m_;
+  std::vector<std::pair<int, int>> pares_;
+  std::thread hilo_;
+};
 
 TEST(RutaReplica, CodigoSimpleYServidor) {
   EXPECT_EQ(ruta_replica("127.0.0.1:/srv/k", "002"), "127.0.0.1:/srv/k/datos/002/ketrova.fdb");
@@ -145,6 +239,57 @@ TEST_F(Replica, BorradoEncolaCadaCompaniaActiva) {
   EXPECT_EQ(cola(), QStringList({"002 d 5002", "003 d 5002", "004 d 5002"}));
   EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
   EXPECT_EQ(avisos.last(), "");
+}
+
+// The attachments to the companies are kept between saves; one cut from under it (a lost network, a restarted
+// server) is opened again and the save still reaches the company, with nothing queued or told.
+TEST_F(Replica, ConexionesGuardadasYRehechasSiSeCortan) {
+  Relevo relevo(qEnvironmentVariable("KETROVA_FB_PUERTO", "3050").toInt());
+  const QString carpeta = e.inst.servidor().mid(e.inst.servidor().indexOf(':') + 1);
+  sql("UPDATE REPLICA_COMPANIA SET RPCO_ACTIVA = 'N' WHERE RPCO_COD = '004'");
+  sql("UPDATE REPLICA_COMPANIA SET RPCO_SERVIDOR = ? WHERE RPCO_COD = '002'",
+      {QString("127.0.0.1/%1:%2").arg(relevo.puerto()).arg(carpeta)});
+  articulo("5010");
+  for (const char* c : {"002", "003"})
+    ejecutar(*companias[c],
+             "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
+             "VALUES ('5010', 'ARTICULO 5010', 'UND', '02', '001', 19)");
+  // The attachments of the replication in a company: every one but the test's own.
+  auto otras = [&](const char* cia) {
+    return en(cia,
+              "SELECT LIST(MON$ATTACHMENT_ID) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+              "AND MON$SYSTEM_FLAG = 0")
+        .toString();
+  };
+  auto replique = [&](const QString& des) {
+    sql("UPDATE ARTICULO SET ARTI_DES = ? WHERE ARTI_COD = '5010'", {des});
+    return replique_en_companias(
+        'A', "5010",
+        paso_articulo(articulo_guardado(e.dm->Ketrova, "5010"), FormaReplicaArticulo::ActualizacionEditor, false));
+  };
+
+  EXPECT_EQ(replique("PRIMERA").actualizadas, QStringList({"002", "003"}));
+  EXPECT_EQ(conexiones_replica_abiertas(), 2);
+  const QString en_002 = otras("002"), en_003 = otras("003");
+  EXPECT_FALSE(en_002.isEmpty());
+  EXPECT_FALSE(en_002.contains(','));
+  EXPECT_EQ(replique("SEGUNDA").actualizadas, QStringList({"002", "003"}));
+  EXPECT_EQ(otras("002"), en_002) << "the same attachment serves the next save";
+  EXPECT_EQ(otras("003"), en_003);
+
+  relevo.cortar();
+  EXPECT_EQ(replique("TERCERA").actualizadas, QStringList({"002", "003"}));
+  EXPECT_EQ(en("002", "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = '5010'").toString(), "TERCERA");
+  EXPECT_EQ(en("003", "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = '5010'").toString(), "TERCERA");
+  EXPECT_NE(otras("002"), en_002);
+  EXPECT_EQ(otras("003"), en_003);
+  EXPECT_TRUE(cola().isEmpty());
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("\n").toStdString();
+
+  // Closed with the session.
+  cerrar_conexiones_replica();
+  EXPECT_EQ(conexiones_replica_abiertas(), 0);
+  EXPECT_TRUE(otras("003").isEmpty());
 }
 
 // Replication off: nothing is sent and nothing is queued.
