@@ -65,8 +65,14 @@ QVariant Registro::original(const QString& campo) const {
 }
 
 // The select of a set read on demand, with the read-only transaction it runs in.
+// The connection ends it before it detaches.
 struct ClientDataSet::Lector {
-  explicit Lector(Attachment& att, const QString& sql) : tra(att, true), st(tra, sql) {}
+  Lector(Attachment& att, const QString& sql, ClientDataSet* ds) : tra(att, true), st(tra, sql) {
+    att.vigilar_lectura(this, [ds] { ds->terminar_lectura(); });
+  }
+  ~Lector() { tra.attachment().dejar_lectura(this); }
+  Lector(const Lector&) = delete;
+  Lector& operator=(const Lector&) = delete;
   Transaction tra;
   Statement st;
 };
@@ -130,7 +136,7 @@ void ClientDataSet::abrir() {
       if (ds->despues_leer) ds->despues_leer(*ds);
     }
   } al_salir{this};
-  lector_ = std::make_unique<Lector>(*att_, sql_);
+  lector_ = std::make_unique<Lector>(*att_, sql_, this);
   try {
     Statement& s = lector_->st;
     if (!params_.isEmpty()) s.bind_todos(params_);

@@ -309,7 +309,24 @@ void Attachment::conectar(const QString& ruta, const QString& usuario, const QSt
   usuario_ = usuario;
 }
 
+void Attachment::vigilar_lectura(const void* dueno, std::function<void()> terminar) {
+  lecturas_.emplace_back(dueno, std::move(terminar));
+}
+
+void Attachment::dejar_lectura(const void* dueno) {
+  std::erase_if(lecturas_, [dueno](const auto& l) { return l.first == dueno; });
+}
+
 void Attachment::desconectar() {
+  // Taken out first: ending a read unregisters it.
+  auto lecturas = std::move(lecturas_);
+  lecturas_.clear();
+  for (auto& l : lecturas) {
+    try {
+      l.second();
+    } catch (...) {
+    }
+  }
   if (!att_) return;
   IAttachment* a = att_;
   att_ = nullptr;

@@ -12,8 +12,10 @@
 #include <QTime>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "data/decimal.h"
@@ -82,10 +84,16 @@ class Attachment {
 
   Firebird::IAttachment* raw() const { return att_; }
 
+  // A read left open across calls (a dataset read on demand) registers how to end it, so desconectar() ends it
+  // first: the engine refuses to detach with a transaction still open.
+  void vigilar_lectura(const void* dueno, std::function<void()> terminar);
+  void dejar_lectura(const void* dueno);
+
  private:
   Firebird::IAttachment* att_ = nullptr;
   QString ruta_;
   QString usuario_;
+  std::vector<std::pair<const void*, std::function<void()>>> lecturas_;
 };
 
 class Transaction {

@@ -101,6 +101,11 @@ bool ejecutar_selector(const QString& clase, QWidget* dueno, const QStringList& 
 
 Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
   setAttribute(Qt::WA_DeleteOnClose);
+  for (QWidget* p = padre; p; p = p->parentWidget())
+    if (auto* v = qobject_cast<Ventana*>(p)) {
+      abridora_ = v;
+      break;
+    }
   teclas = new TablaTeclas(this, regla);
   preparar_teclas(teclas);
   teclas->ejecutor = [this](const std::function<void()>& accion) {
@@ -211,8 +216,25 @@ void Ventana::closeEvent(QCloseEvent* e) {
   e->accept();
   cerrada_ = true;
   emit cerrada();
+  devolver_foco();
   // The frame goes with the window: an empty frame would keep the main window from closing.
   if (QMdiSubWindow* m = marco()) m->close();
+}
+
+void Ventana::devolver_foco() {
+  // Left to itself the MDI area would activate the next child in its own order (often the counter, whose keys
+  // then act on another document): the opener is made active while this one still is, so nothing else is.
+  Ventana* a = abridora_;
+  if (!a || a->cerrada_) return;
+  QMdiSubWindow* m = marco();
+  const bool activa = m && m->mdiArea() ? m->mdiArea()->activeSubWindow() == m : isActiveWindow();
+  if (!activa) return;
+  if (QMdiSubWindow* ma = a->marco(); ma && ma->mdiArea()) {
+    if (!m || m->mdiArea() != ma->mdiArea()) ma->window()->activateWindow();
+    ma->mdiArea()->setActiveSubWindow(ma);
+  } else {
+    a->window()->activateWindow();
+  }
 }
 
 // --- modal windows -----------------------------------------------------------------------------------------

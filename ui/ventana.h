@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -103,9 +104,12 @@ class Ventana : public QWidget {
   void activacion();
   void volver();
   void entregar_eleccion();
+  void devolver_foco();
   bool colocada_ = false;
   bool cerrada_ = false;
   std::function<void()> al_volver_;
+  // The window this one was opened from: it takes the keys back when this one closes.
+  QPointer<Ventana> abridora_;
 };
 
 // A modal window (log-in, choosers, messages): the same keys and Enter as Tab.

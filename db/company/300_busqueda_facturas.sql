@@ -16,13 +16,37 @@
 
    COPIAS is how many times the invoice has been printed (0: never).
 
-   The range is walked newest first down IX_FACTURAS_FECHA_DESC (no sort
-   of wide rows); the text and the branch are matched before the customer's
-   city and the copies are looked up, by primary key, for the rows that
-   pass, so the cost follows the invoices of the range, not the size of the
-   table. */
+   Text matched from the start of the number, the customer, the customer's
+   order or the reference finds few invoices among thousands a day: those
+   are reached through indices on the day followed by the column's text,
+   one day after the other, newest first, so the cost follows the invoices
+   found. A salesperson's invoices are read newest first down an index of
+   the code and the date. The other searches walk the range newest first down
+   IX_FACTURAS_FECHA_DESC (no sort of wide rows); the text and the branch
+   are matched before the customer's city and the copies are looked up, by
+   primary key, for the rows that pass, so the cost follows the invoices of
+   the range, not the size of the table. */
 
 CREATE DESCENDING INDEX IX_FACTURAS_FECHA_DESC ON FACTURAS (FACT_FECHA, FACT_ID);
+
+/* The day as 'YYYY-MM-DD', then the text as the search compares it. */
+CREATE INDEX IX_FACTURAS_DIA_NUMERO ON FACTURAS
+  COMPUTED BY (CAST(FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(FACT_NUMERO));
+CREATE INDEX IX_FACTURAS_DIA_PREFNUMERO ON FACTURAS
+  COMPUTED BY (CAST(FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(PREF_PRE || FACT_NUMERO));
+CREATE INDEX IX_FACTURAS_DIA_NUMERO_SC ON FACTURAS
+  COMPUTED BY (CAST(FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM FACT_NUMERO));
+CREATE INDEX IX_FACTURAS_DIA_PREFNUMERO_SC ON FACTURAS
+  COMPUTED BY (CAST(FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+               || UPPER(PREF_PRE || TRIM(LEADING '0' FROM FACT_NUMERO)));
+CREATE INDEX IX_FACTURAS_DIA_CLIENTE ON FACTURAS
+  COMPUTED BY (CAST(FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(FACT_NOMCLIENTE));
+CREATE INDEX IX_FACTURAS_DIA_REFERENCIA ON FACTURAS
+  COMPUTED BY (CAST(FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(FACT_DETCLINOM));
+/* A salesperson's invoices newest first, read only as far as the grid asks. */
+CREATE DESCENDING INDEX IX_FACTURAS_VENDEDOR_FECHA ON FACTURAS (VEND_COD, FACT_FECHA, FACT_ID);
+CREATE INDEX IX_FACTURAS_DIA_ORDEN ON FACTURAS
+  COMPUTED BY (CAST(FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(FACT_ORDENCLI));
 
 SET TERM ^ ;
 
@@ -61,6 +85,153 @@ AS
   DECLARE ultimo_pref VARCHAR(4);
   DECLARE leido_punto SMALLINT = 0;
   DECLARE leido_pref SMALLINT = 0;
+
+  /* The invoice rows that match, newest first, before the branch is known. */
+  DECLARE PROCEDURE FILAS (
+      DESDE DATE, HASTA DATE, PUNTO INTEGER, PATRON VARCHAR(100), SIN_CEROS VARCHAR(100), COL VARCHAR(31),
+      TODO SMALLINT)
+  RETURNS (
+      FACT_ID INTEGER, PREF_PRE VARCHAR(4), FACT_NUMERO VARCHAR(10), FACT_FECHA DATE,
+      FACT_NOMCLIENTE VARCHAR(100), VEND_COD INTEGER, PTVT_ID INTEGER, FACT_DETCLINOM VARCHAR(60),
+      FACT_IVAMONTO NUMERIC(15,2), FACT_TOTAL NUMERIC(15,2), FACT_CUFE VARCHAR(120), FACT_ESTADO SMALLINT,
+      FACT_ANULADO CHAR(1), FACT_ESTOBS VARCHAR(200), TERC_NIT VARCHAR(20))
+  AS
+    DECLARE dia DATE;
+    DECLARE clave VARCHAR(111);
+    DECLARE clave_sc VARCHAR(111);
+    DECLARE vendedor INTEGER;
+  BEGIN
+    IF (PATRON <> '' AND TODO = 0 AND COL = 'vend_cod') THEN
+    BEGIN
+      BEGIN
+        vendedor = CAST(PATRON AS INTEGER);
+        WHEN ANY DO
+          vendedor = NULL;
+      END
+      /* Only the code written as the code itself is equal: '02' or '+2' find nothing. */
+      IF (vendedor IS NULL OR CAST(vendedor AS VARCHAR(11)) <> PATRON) THEN
+        EXIT;
+      FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                 F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                 F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+          FROM FACTURAS F
+          WHERE F.VEND_COD = :vendedor AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA
+            AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+          ORDER BY F.VEND_COD DESC, F.FACT_FECHA DESC, F.FACT_ID DESC
+          INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+               :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+               :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+        SUSPEND;
+      EXIT;
+    END
+
+    IF (PATRON <> '' AND TODO = 0 AND COL IN ('fact_numero', 'fact_nomcliente', 'fact_detclinom', 'fact_ordencli'))
+    THEN
+    BEGIN
+      /* Only days that have invoices are visited. */
+      dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
+      WHILE (dia IS NOT NULL) DO
+      BEGIN
+        clave = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1) || PATRON;
+        clave_sc = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1) || SIN_CEROS;
+        IF (COL = 'fact_numero') THEN
+          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+              FROM FACTURAS F
+              WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
+                       STARTING WITH :clave
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
+                          STARTING WITH :clave
+                     OR (:SIN_CEROS <> ''
+                         AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                               || TRIM(LEADING '0' FROM F.FACT_NUMERO) STARTING WITH :clave_sc)
+                     OR (:SIN_CEROS <> ''
+                         AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                               || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :clave))
+                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+              ORDER BY F.FACT_ID DESC
+              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+            SUSPEND;
+        ELSE IF (COL = 'fact_nomcliente') THEN
+          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+              FROM FACTURAS F
+              WHERE CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
+                    STARTING WITH :clave
+                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+              ORDER BY F.FACT_ID DESC
+              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+            SUSPEND;
+        ELSE IF (COL = 'fact_detclinom') THEN
+          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+              FROM FACTURAS F
+              WHERE CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
+                    STARTING WITH :clave
+                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+              ORDER BY F.FACT_ID DESC
+              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+            SUSPEND;
+        ELSE
+          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+              FROM FACTURAS F
+              WHERE CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
+                    STARTING WITH :clave
+                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+              ORDER BY F.FACT_ID DESC
+              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+            SUSPEND;
+        dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA >= :DESDE AND F.FACT_FECHA < :dia);
+      END
+      EXIT;
+    END
+
+    FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+               F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+               F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+        FROM FACTURAS F
+        WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
+          AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+          AND (:PATRON = ''
+            OR (:COL = 'fact_numero' AND :TODO = 1
+                AND (F.FACT_NUMERO CONTAINING :PATRON OR (F.PREF_PRE || F.FACT_NUMERO) CONTAINING :PATRON))
+            OR (:COL = 'fact_numero' AND :TODO = 0
+                AND (UPPER(F.FACT_NUMERO) STARTING WITH :PATRON
+                     OR UPPER(F.PREF_PRE || F.FACT_NUMERO) STARTING WITH :PATRON
+                     OR (:SIN_CEROS <> ''
+                         AND (TRIM(LEADING '0' FROM F.FACT_NUMERO) STARTING WITH :SIN_CEROS
+                              OR UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :PATRON))))
+            OR (:COL = 'fact_nomcliente'
+                AND ((:TODO = 1 AND F.FACT_NOMCLIENTE CONTAINING :PATRON)
+                     OR (:TODO = 0 AND UPPER(F.FACT_NOMCLIENTE) STARTING WITH :PATRON)))
+            OR (:COL = 'fact_detclinom'
+                AND ((:TODO = 1 AND F.FACT_DETCLINOM CONTAINING :PATRON)
+                     OR (:TODO = 0 AND UPPER(F.FACT_DETCLINOM) STARTING WITH :PATRON)))
+            OR (:COL = 'fact_ordencli'
+                AND ((:TODO = 1 AND F.FACT_ORDENCLI CONTAINING :PATRON)
+                     OR (:TODO = 0 AND UPPER(F.FACT_ORDENCLI) STARTING WITH :PATRON)))
+            OR (:COL = 'vend_cod'
+                AND ((:TODO = 1 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :PATRON)
+                     OR (:TODO = 0 AND CAST(F.VEND_COD AS VARCHAR(11)) = :PATRON))))
+        ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
+        INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+             :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+             :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+      SUSPEND;
+  END
 BEGIN
   col = LOWER(TRIM(COALESCE(COLUMNA, '')));
   IF (col NOT IN ('fact_numero', 'fact_nomcliente', 'fact_detclinom', 'fact_ordencli', 'vend_cod')) THEN
@@ -73,37 +244,12 @@ BEGIN
   sucursal = IIF(COALESCE(LUGAR, 0) > 0, LUGAR, NULL);
   punto = IIF(COALESCE(LUGAR, 0) < 0, -LUGAR, NULL);
 
-  /* Only the invoice row is read down the range; the rest is looked up for
-     the rows that pass. Points of sale and prefixes are few and repeat from
-     one invoice to the next, so the last ones read are kept. */
-  FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-             F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-             F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-      FROM FACTURAS F
-      WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
-        AND (:punto IS NULL OR F.PTVT_ID = :punto)
-        AND (:patron = ''
-          OR (:col = 'fact_numero' AND :todo = 1
-              AND (F.FACT_NUMERO CONTAINING :patron OR (F.PREF_PRE || F.FACT_NUMERO) CONTAINING :patron))
-          OR (:col = 'fact_numero' AND :todo = 0
-              AND (UPPER(F.FACT_NUMERO) STARTING WITH :patron
-                   OR UPPER(F.PREF_PRE || F.FACT_NUMERO) STARTING WITH :patron
-                   OR (:sin_ceros <> ''
-                       AND (TRIM(LEADING '0' FROM F.FACT_NUMERO) STARTING WITH :sin_ceros
-                            OR UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :patron))))
-          OR (:col = 'fact_nomcliente'
-              AND ((:todo = 1 AND F.FACT_NOMCLIENTE CONTAINING :patron)
-                   OR (:todo = 0 AND UPPER(F.FACT_NOMCLIENTE) STARTING WITH :patron)))
-          OR (:col = 'fact_detclinom'
-              AND ((:todo = 1 AND F.FACT_DETCLINOM CONTAINING :patron)
-                   OR (:todo = 0 AND UPPER(F.FACT_DETCLINOM) STARTING WITH :patron)))
-          OR (:col = 'fact_ordencli'
-              AND ((:todo = 1 AND F.FACT_ORDENCLI CONTAINING :patron)
-                   OR (:todo = 0 AND UPPER(F.FACT_ORDENCLI) STARTING WITH :patron)))
-          OR (:col = 'vend_cod'
-              AND ((:todo = 1 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :patron)
-                   OR (:todo = 0 AND CAST(F.VEND_COD AS VARCHAR(11)) = :patron))))
-      ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
+  /* Points of sale and prefixes are few and repeat from one invoice to the
+     next, so the last ones read are kept. */
+  FOR SELECT FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_NOMCLIENTE, VEND_COD, PTVT_ID,
+             FACT_DETCLINOM, FACT_IVAMONTO, FACT_TOTAL, FACT_CUFE, FACT_ESTADO,
+             FACT_ANULADO, FACT_ESTOBS, TERC_NIT
+      FROM FILAS(:DESDE, :HASTA, :punto, :patron, :sin_ceros, :col, :todo)
       INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :ptvt,
            :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
            :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO

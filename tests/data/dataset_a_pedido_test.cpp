@@ -156,6 +156,43 @@ TEST_F(DataSetAPedido, CerrarOReabrirADeMitadTerminaLaTransaccionYDejaCambiarLaT
   EXPECT_NO_THROW(kv::ejecutar(att, "DROP TABLE LINEA"));
 }
 
+TEST_F(DataSetAPedido, DesconectarAMitadDeLecturaTerminaLasLecturasYCierraLaConexion) {
+  auto otro = std::make_unique<ClientDataSet>("COtro");
+  abrir(*otro);
+  otro->mas_filas();
+  ASSERT_EQ(transacciones_abiertas(), 2);
+  ASSERT_NO_THROW(att.desconectar());
+  EXPECT_FALSE(att.conectado());
+  // Both sets keep what they had read and read no further.
+  EXPECT_TRUE(ds.todo_leido());
+  EXPECT_EQ(ds.registros_leidos(), 1000);
+  EXPECT_EQ(otro->registros_leidos(), 2000);
+  EXPECT_FALSE(ds.mas_filas());
+  otro.reset();
+  // The same connection object opens again, with nothing of the old reads in it.
+  att.conectar(inst.ruta_compania(), "SYSDBA", "local");
+  EXPECT_EQ(transacciones_abiertas(), 0);
+  ds.abrir();
+  EXPECT_EQ(ds.registros_leidos(), 1000);
+  EXPECT_EQ(transacciones_abiertas(), 1);
+  // A connection freed before its set ends the set's read; the set is freed after it without touching it.
+  {
+    ClientDataSet tardio("CTardio");
+    {
+      kv::Attachment breve;
+      breve.conectar(inst.ruta_compania(), "SYSDBA", "local");
+      tardio.set_conexion(&breve);
+      tardio.set_sql("SELECT ID FROM LINEA");
+      tardio.leer_a_pedido = true;
+      tardio.registros_por_paquete = 10;
+      tardio.abrir();
+      ASSERT_FALSE(tardio.todo_leido());
+    }
+    EXPECT_TRUE(tardio.todo_leido());
+    EXPECT_EQ(tardio.registros_leidos(), 10);
+  }
+}
+
 TEST_F(DataSetAPedido, SinLecturaAPedidoOConOrdenPrevioSeLeeTodoAlAbrir) {
   ClientDataSet entero("CEntero");
   entero.set_conexion(&att);

@@ -236,6 +236,50 @@ TEST_F(Base, LaEleccionVuelveALaVentanaQueAbrioLaBusqueda) {
   EXPECT_GT(receptor->activaciones, 0) << "activation inside the MDI area reaches the window";
 }
 
+TEST_F(Base, AlCerrarUnaVentanaAbiertaDesdeOtraLasTeclasVuelvenASuAbridora) {
+  kv::registrar_ventana("TfHijaPrueba", "Hija de prueba", [](QWidget* padre) -> QWidget* {
+    auto* h = new Prueba(ModificadoresTeclas::Ninguno, padre);
+    h->setObjectName("Hija");
+    h->teclas->agregar(Qt::Key_Escape, [h] { h->cerrar(); });
+    return h;
+  });
+  // The counter was opened first, so the area's own order would bring it back.
+  auto* contador = new Prueba;
+  contador->setObjectName("Contador");
+  kv::mostrar_hija(contador);
+  auto* vista = new Prueba;
+  vista->setObjectName("Vista");
+  vista->teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [vista] { vista->abrir_hija("TfHijaPrueba"); });
+  kv::mostrar_hija(vista);
+  area.setActiveSubWindow(vista->marco());
+  vista->B->setFocus();
+  procesar();
+  auto teclear = [](Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClick(foco, tecla, mod);
+    procesar();
+  };
+  for (int vez = 0; vez < 2; ++vez) {
+    teclear(Qt::Key_F6, Qt::ShiftModifier);
+    ASSERT_NE(area.activeSubWindow(), nullptr);
+    ASSERT_EQ(area.activeSubWindow()->widget()->objectName(), "Hija");
+    // The cashier clicks into its field (the window's own first field when it has one).
+    auto* hija = dynamic_cast<Prueba*>(area.activeSubWindow()->widget());
+    ASSERT_NE(hija, nullptr);
+    QTest::mouseClick(hija->A, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), hija->A);
+    teclear(Qt::Key_Escape);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    EXPECT_EQ(area.activeSubWindow(), vista->marco()) << vez;
+    teclear(Qt::Key_F2);
+    EXPECT_EQ(vista->acciones, QStringList{"F2"}) << vez;
+    EXPECT_TRUE(contador->acciones.isEmpty()) << "the counter took the key, " << vez;
+    EXPECT_EQ(QApplication::focusWidget(), vista->B) << "the field the user left";
+    vista->acciones.clear();
+  }
+}
+
 TEST_F(Base, UnaVentanaModalBloqueaHastaCerrarseYPasaPorLaCostura) {
   kv::registrar_ventana("TfModalPrueba", "Modal de prueba", [](QWidget* padre) -> QWidget* {
     auto* w = new Prueba(ModificadoresTeclas::Ninguno, padre);
