@@ -80,6 +80,12 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   unidad.tipo = QMetaType::QString;
   CUnidadesComp->definir_campo(unidad);
   CUnidadesComp->crear();
+  CEquivalentes = new kv::ClientDataSet("CEquivalentes", this);
+  kv::Campo equivale;
+  equivale.nombre = "EQUIVALE";
+  equivale.tipo = QMetaType::QString;
+  CEquivalentes->definir_campo(equivale);
+  CEquivalentes->crear();
   CProducto = new kv::ClientDataSet("CProducto", this);
   CProducto->set_conexion(&fdm->Ketrova);
   CProducto->set_sql(
@@ -484,6 +490,25 @@ void Tfarticulosprod::UnidadesComponente() {
   DBGrid1->modelo()->set_busqueda("ARPR_UNIDAD", {"ARPR_UNIDAD", CUnidadesComp, "UNIDAD", "UNIDAD", propias});
 }
 
+void Tfarticulosprod::EquivalentesComponente() {
+  QStringList propias = fdmArt->lista_equivalentes(texto(CComponentes->valor("ARPR_COMP")));
+  // As with the units: the list also holds what the rows already show, only the declared ones are offered.
+  QStringList todas = propias;
+  for (int i = 0; CEquivalencias->activo() && i < CEquivalencias->registros(); ++i) {
+    const QString e = texto(CEquivalencias->valor(i, "PREQ_EQUIVALE"));
+    if (!e.isEmpty() && !todas.contains(e)) todas << e;
+  }
+  CEquivalentes->crear();
+  for (const QString& e : todas) {
+    CEquivalentes->agregar();
+    CEquivalentes->set_valor("EQUIVALE", e);
+    CEquivalentes->grabar();
+  }
+  if (propias.isEmpty()) propias << QString();
+  DBGridEquivalencias->modelo()->set_busqueda("PREQ_EQUIVALE",
+                                              {"PREQ_EQUIVALE", CEquivalentes, "EQUIVALE", "EQUIVALE", propias});
+}
+
 void Tfarticulosprod::total(kv::ClientDataSet* ds, const QString& cantidad, const QString& unitario,
                             const QString& campo_total) {
   const kv::Decimal t = (ds->decimal(cantidad) * ds->decimal(unitario)).redondeado(2, kv::Redondeo::MitadPar);
@@ -525,6 +550,7 @@ void Tfarticulosprod::SBEquivaleClick() {
   QString des;
   fdmArt->desc_articulo(texto(CComponentes->valor("ARPR_COMP")), des);
   LComponente->setText("Equivalencias de " + des);
+  EquivalentesComponente();
   PanelEquivalencias->show();
   if (CEquivalencias->vacio()) CEquivalencias->agregar();
   DBGridEquivalencias->setFocus();

@@ -33,6 +33,7 @@ class Tfarticulosprod : public kv::Ventana {
   kv::ClientDataSet* CMontaje;
   kv::ClientDataSet* CPerfiles;
   kv::ClientDataSet* CUnidadesComp;  // the pick list of "Unidad": the current component's units
+  kv::ClientDataSet* CEquivalentes;  // the pick list of "Equivalencia": the articles declared equivalent
   kv::ClientDataSet* CProducto;      // the product's own settings, a buffer for the fields
   kv::GrillaEdicion* DBGrid1;        // components
   kv::GrillaEdicion* DBGridEquivalencias;
@@ -83,6 +84,7 @@ class Tfarticulosprod : public kv::Ventana {
  private:
   void ComponenteChange();
   void UnidadesComponente();
+  void EquivalentesComponente();
   void MermaExit();
   void SobranteExit();
   void total(kv::ClientDataSet* ds, const QString& cantidad, const QString& unitario, const QString& total);

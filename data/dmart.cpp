@@ -572,6 +572,16 @@ void TfdmArt::unidades(const char* procedimiento, const QString& articulo, QStri
 
 void TfdmArt::lista_unidades(const QString& articulo, QStringList& lista) { unidades("UNIDADES", articulo, lista); }
 
+QStringList TfdmArt::lista_equivalentes(const QString& articulo) {
+  QStringList r;
+  for (const auto& f : kv::filas(fdm->Ketrova,
+                                 "SELECT AE.AREQ_EQUIVALE FROM ARTICULO_EQUIVALENCIA AE JOIN ARTICULO A ON A.ARTI_COD = "
+                                 "AE.AREQ_EQUIVALE WHERE AE.ARTI_COD = ? ORDER BY AE.AREQ_ITEM",
+                                 {articulo}))
+    r << f.at(0).toString();
+  return r;
+}
+
 void TfdmArt::lista_unidadesv(const QString& articulo, QStringList& lista) {
   const bool ventas = fdm->modulo == "FACTURACION" &&
                       si("FACTURACION", "DOCUMENTOS", "MOSTRAR SOLO UNIDADES MARCADAS PARA VENTA EN DOCUMENTOS");

@@ -199,6 +199,8 @@ class TfdmArt : public QObject {
   // --- units, lots, price lists, warehouses --------------------------------------------------------------------
   void lista_unidades(const QString& articulo, QStringList& lista);
   void lista_unidadesv(const QString& articulo, QStringList& lista);
+  // The articles declared equivalent to one, in the order they were declared.
+  QStringList lista_equivalentes(const QString& articulo);
   void valide_unidad(const QString& articulo, const kv::CampoLinea& unidad);
   kv::Decimal factor_unidad(const QString& articulo, const QString& unidad);
   void lista_lotes(const QString& articulo, const QString& bodega, kv::Decimal cantidad, QStringList& lista);

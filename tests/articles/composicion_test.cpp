@@ -1,5 +1,6 @@
 // The composition of a product, by keys: a component needs a quantity or a percentage, an unknown code is told,
-// the product's new waste reaches every component when asked, a labour line takes its profile's value a minute
+// the product's new waste reaches every component when asked, an equivalence is picked among the component's
+// declared equivalents, a labour line takes its profile's value a minute
 // (350 x 30 = 10500), each item counter goes on from its own table's highest item, and F2 stores components,
 // equivalences, steps, labour and the product's settings in one transaction, or nothing.
 #include <QCheckBox>
@@ -78,10 +79,14 @@ TEST_F(Composicion, ComponentesManoDeObraYMontajeEnUnaTransaccion) {
   EXPECT_TRUE(e.dialogos.vio("Desea asignar la nueva merma a todos los componentes?"));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(w->CComponentes->valor(i, "ARPR_MERMA").value<Decimal>(), d("3")) << i;
 
-  // The replacement of the first component.
+  // The replacement of the first component, picked among the articles declared equivalent to it.
+  sql("INSERT INTO ARTICULO_EQUIVALENCIA (ARTI_COD, AREQ_ITEM, AREQ_EQUIVALE) VALUES ('3A02', 1, '3A04')");
+  sql("INSERT INTO ARTICULO_EQUIVALENCIA (ARTI_COD, AREQ_ITEM, AREQ_EQUIVALE) VALUES ('3A02', 2, '3A03')");
+  sql("INSERT INTO ARTICULO_EQUIVALENCIA (ARTI_COD, AREQ_ITEM, AREQ_EQUIVALE) VALUES ('3A03', 1, '3A01')");
   w->CComponentes->primero();
   w->SBEquivale->click();
   ASSERT_TRUE(w->PanelEquivalencias->isVisible());
+  EXPECT_EQ(w->DBGridEquivalencias->modelo()->opciones("PREQ_EQUIVALE"), QStringList({"3A04", "3A03"}));
   celda(w->DBGridEquivalencias, 0, "PREQ_EQUIVALE", "3A04");
   EXPECT_EQ(w->CEquivalencias->texto("DESCEQ"), "ARTICULO 3A04");
   w->SBContinuaEq->click();
