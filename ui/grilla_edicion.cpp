@@ -254,8 +254,10 @@ void Navegador::actualizar() {
   const bool hay = activo && !ds_->vacio();
   Primero->setEnabled(hay && ds_->posicion() > 0);
   Anterior->setEnabled(hay && ds_->posicion() > 0);
-  Siguiente->setEnabled(hay && ds_->posicion() < ds_->registros() - 1);
-  Ultimo->setEnabled(hay && ds_->posicion() < ds_->registros() - 1);
+  // A set read on demand is not read to its end for this: rows still to read also lie ahead.
+  const bool mas = hay && (ds_->posicion() < ds_->registros_leidos() - 1 || !ds_->todo_leido());
+  Siguiente->setEnabled(mas);
+  Ultimo->setEnabled(mas);
   Insertar->setEnabled(activo);
   Borrar->setEnabled(hay);
   Cancelar->setEnabled(activo && ds_->editando());

@@ -1,6 +1,6 @@
 // A list grid over a set read on demand (2,500 rows, packets of 1,000), driven by keys, the scroll bar and the
 // column titles: scrolling to the end reads the next packet and the cursor follows; sorting, the filter row,
-// select all and the print take every row, those not read yet too.
+// select all and the print take every row, those not read yet too; the navigator reads the rest only when asked.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
@@ -13,6 +13,7 @@
 #include "data/dataset.h"
 #include "tests/support/instalacion_prueba.h"
 #include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
 
 using kv::test::InstalacionPrueba;
 
@@ -131,6 +132,24 @@ TEST_F(GrillaAPedido, OrdenFiltroSeleccionEImpresionTomanTodasLasFilas) {
     grilla->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grilla->filtro()->sort(-1);
   }
+}
+
+// The navigator beside a list read on demand enables "next" and "last" without reading the rest; "last" then
+// reads it.
+TEST_F(GrillaAPedido, ElNavegadorNoLeeElRestoHastaQueSeLoPidan) {
+  kv::Navegador nav(&ds);
+  ds.refrescar();
+  EXPECT_EQ(ds.registros_leidos(), 1000);
+  EXPECT_FALSE(ds.todo_leido());
+  EXPECT_TRUE(nav.Siguiente->isEnabled());
+  EXPECT_TRUE(nav.Ultimo->isEnabled());
+  EXPECT_FALSE(nav.Anterior->isEnabled());
+  nav.Ultimo->click();
+  EXPECT_TRUE(ds.todo_leido());
+  EXPECT_EQ(ds.entero("ID"), kFilas);
+  EXPECT_FALSE(nav.Siguiente->isEnabled());
+  EXPECT_FALSE(nav.Ultimo->isEnabled());
+  EXPECT_TRUE(nav.Anterior->isEnabled());
 }
 
 }  // namespace
