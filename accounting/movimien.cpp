@@ -108,12 +108,7 @@ void Tfmovimien::borrar_inconclusos() {
     ds->cancelar();
     ds->descartar_cambios();
   }
-  // Lines and header together, or nothing.
-  kv::Transaction t(fdm->Ketrova);
-  kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = 0");
-  kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = 0");
-  kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = 0");
-  t.commit();
+  fdmcnt->borre_comprobante_inconcluso();
 }
 
 void Tfmovimien::recuperar_comprobante() {

@@ -376,25 +376,7 @@ kv::impresion::SistemaImpresion* Tfhistcostos::impresion() {
 
 void Tfhistcostos::configurar_impresora() { kv::dialogos().configurar_impresora(this, impresion()->impresora_qt()); }
 
-void Tfhistcostos::imprimir_grafico() {
-  QPrinter* p = impresion()->impresora_qt();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Cursor {
-    ~Cursor() { QApplication::restoreOverrideCursor(); }
-  } cursor;
-  QPainter pintor;
-  if (!pintor.begin(p)) throw std::runtime_error("No se pudo iniciar la impresión del gráfico.");
-  const QRect pagina = p->pageLayout().paintRectPixels(p->resolution());
-  const int w = pagina.width(), h = pagina.height();
-  const QRectF zona(QPointF(w / 10, h / 3), QPointF(w - w / 10, h - h / 10));
-  try {
-    DBChart1->render(&pintor, zona);
-  } catch (...) {
-    p->abort();
-    throw;
-  }
-  pintor.end();
-}
+void Tfhistcostos::imprimir_grafico() { impresion()->imprimir_vista(DBChart1); }
 
 void Tfhistcostos::FormClose() {
   CCostos->cerrar();

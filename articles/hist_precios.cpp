@@ -172,21 +172,5 @@ void Tfhistprecios::configurar_impresora() {
 
 void Tfhistprecios::imprimir_grafico() {
   if (!impresion_) impresion_ = std::make_unique<kv::impresion::SistemaImpresion>();
-  QPrinter* p = impresion_->impresora_qt();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Cursor {
-    ~Cursor() { QApplication::restoreOverrideCursor(); }
-  } cursor;
-  QPainter pintor;
-  if (!pintor.begin(p)) throw std::runtime_error("No se pudo iniciar la impresión del gráfico.");
-  const QRect pagina = p->pageLayout().paintRectPixels(p->resolution());
-  const QRectF zona(pagina.width() / 10.0, pagina.height() / 3.0, pagina.width() * 0.8,
-                    pagina.height() * (0.9 - 1.0 / 3.0));
-  try {
-    DBChart1->render(&pintor, zona);
-  } catch (...) {
-    p->abort();
-    throw;
-  }
-  pintor.end();
+  impresion_->imprimir_vista(DBChart1);
 }

@@ -440,6 +440,14 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
   return consec;
 }
 
+void Tfdmcnt::borre_comprobante_inconcluso() {
+  kv::Transaction t(fdm->Ketrova);
+  kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = 0");
+  kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = 0");
+  kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = 0");
+  t.commit();
+}
+
 kv::ResultadoBorrado Tfdmcnt::borre_comprobante(int consec, int tiporef, const QString& tipo, const QString& prefijo,
                                                 const QString& numero, bool sello) {
   if (!fdm->valide_acceso("CONTABILIDAD", 32)) {

@@ -139,6 +139,8 @@ class Tfdmcnt : public QObject {
   // The deletion protocol of every voucher window: option 32, a voucher made by another module refused
   // ("Debe utilizar la opcion <document> para borrar el comprobante"), the question, then the lines of both
   // books, the deleting user on the header (sello) and the header, in one transaction.
+  // Deletes the unfinished voucher kept under key 0: lines of both books and header together, or nothing.
+  void borre_comprobante_inconcluso();
   kv::ResultadoBorrado borre_comprobante(int consec, int tiporef, const QString& tipo, const QString& prefijo,
                                          const QString& numero, bool sello = true);
 

@@ -1,7 +1,9 @@
 #include "printing/sistema_impresion.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -32,6 +34,26 @@ Renderizador renderizador_pdf() {
 
 SistemaImpresion::SistemaImpresion() = default;
 SistemaImpresion::~SistemaImpresion() = default;
+
+void SistemaImpresion::imprimir_vista(QGraphicsView* vista) {
+  QPrinter* p = impresora_qt();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Cursor {
+    ~Cursor() { QApplication::restoreOverrideCursor(); }
+  } cursor;
+  QPainter pintor;
+  if (!pintor.begin(p)) throw std::runtime_error("No se pudo iniciar la impresión del gráfico.");
+  const QRect pagina = p->pageLayout().paintRectPixels(p->resolution());
+  const QRectF zona(pagina.width() / 10.0, pagina.height() / 3.0, pagina.width() * 0.8,
+                    pagina.height() * (0.9 - 1.0 / 3.0));
+  try {
+    vista->render(&pintor, zona);
+  } catch (...) {
+    p->abort();
+    throw;
+  }
+  pintor.end();
+}
 
 QString SistemaImpresion::cola_efectiva() const {
   if (!impresora.isEmpty()) return impresora;

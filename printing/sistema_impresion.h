@@ -19,6 +19,8 @@
 
 class QWidget;
 
+class QGraphicsView;
+
 namespace kv::impresion {
 
 struct Formato;
@@ -82,6 +84,9 @@ class SistemaImpresion {
   bool permite(unsigned opcion) const { return (opciones & opcion) != 0; }
   // The printer the dialog shows and sets up, following `impresora`.
   QPrinter* impresora_qt();
+  // Draws a widget (a chart) straight on that printer, below the page's first third with a tenth of margin;
+  // throws std::runtime_error when the printer cannot start.
+  void imprimir_vista(QGraphicsView* vista);
   // The queue a printer run would use.
   QString cola_efectiva() const;
 
