@@ -343,13 +343,17 @@ bool Tfimprarticulo::FormCreate() {
          "SELECT D.ARTI_COD, D.FADE_CANT, D.FADE_ITEM FROM FACTURAS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = "
          "D.ARTI_COD WHERE D.FACT_ID = ? AND A.ARTI_IMPLABF = 'S' ORDER BY D.FADE_ITEM",
          true);
+  fuente(fdmfact->id_remision_impr, 32,
+         "SELECT D.ARTI_COD, D.RVDE_CANT, D.RVDE_ITEM FROM REMISIONES_VENTA_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = "
+         "D.ARTI_COD WHERE D.REVT_ID = ? AND A.ARTI_IMPLABF = 'S' ORDER BY D.RVDE_ITEM",
+         true);
   fdm->codigo_articulo.clear();
   fdmcmp->id_factura_impr.clear();
   fdmInv->id_entrada.clear();
   fdmInv->id_salida.clear();
   fdmfact->id_revision_precios.clear();
   fdmfact->id_factura_impr.clear();
-  fdmcmp->id_remision_impr.clear();
+  fdmfact->id_remision_impr.clear();
   CRotulos->primero();
 
   EdFila->setText("1");

@@ -28,7 +28,7 @@ class Tfdmfact : public QObject {
  public:
   explicit Tfdmfact(QObject* parent = nullptr);
   QString id_factura, id_remision, id_pedido, id_devolucion, id_cotizacion, id_credito;
-  QString id_factura_impr;
+  QString id_factura_impr, id_remision_impr;
   QString id_revision_precios;
   bool impresion_automatica = false;
   // Submit the invoice electronically even when automatic submission is off (cleared by the print window),

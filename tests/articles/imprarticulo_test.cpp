@@ -275,6 +275,20 @@ TEST_F(Imprarticulo, FuentesDeDocumento) {
   EXPECT_TRUE(fdmfact->id_revision_precios.isEmpty());
   imprimir_pdf();
   EXPECT_EQ(ventana->ultimas_etiquetas(), QStringList({"2001 1 1", "2003 3 1"}));
+  delete ventana;
+
+  // A customer delivery note: marked articles only, by the whole part of the quantity.
+  sql("UPDATE ARTICULO SET ARTI_IMPLABF = 'S' WHERE ARTI_COD = '2001'");
+  sql("UPDATE ARTICULO SET ARTI_IMPLABF = 'N' WHERE ARTI_COD = '2002'");
+  sql("INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT) "
+      "VALUES (32, 'RV', '000032', DATE '2026-12-01', '890903938')");
+  sql("INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, RVDE_CANT) VALUES (32, 1, '2002', 5)");
+  sql("INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, RVDE_CANT) VALUES (32, 2, '2001', 2.9)");
+  fdmfact->id_remision_impr = "32";
+  ASSERT_TRUE(abrir());
+  EXPECT_TRUE(fdmfact->id_remision_impr.isEmpty());
+  imprimir_pdf();
+  EXPECT_EQ(ventana->ultimas_etiquetas(), QStringList({"2001 2 2", "2001 2 1"}));
 }
 
 TEST_F(Imprarticulo, RechazosAntesDeImprimir) {
