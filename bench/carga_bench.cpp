@@ -409,11 +409,12 @@ double percentil(std::vector<double> v, double p) {
 
 // --- the desk itself (child process) -------------------------------------------------------------------------------
 
-// The receipt rows of one payment in full, by plain prepared statements in one transaction: header (its number
-// taken by the database's trigger under the prefix's lock), cash line, paid invoice, the invoice's received amount, and
-// the voucher with its number taken under the voucher prefix's lock and two lines in each book. A lock conflict on the
-// header is retried in place; one further on starts the transaction again after a pause. Returns the receipt's id;
-// 'reintentos' counts the conflicts.
+// The receipt rows of one payment in full, by plain prepared statements in one transaction: paid invoice and its
+// received amount, header waiting for its number, cash line, and the voucher with two lines in each book and a
+// provisional number; then, last, the receipt's number (taken by the database's trigger under the prefix's lock)
+// written into the voucher's reference, and the voucher's number taken under the voucher prefix's lock. A lock
+// conflict on a counter is retried in place; one further on starts the transaction again after a pause. Returns the
+// receipt's id; 'reintentos' counts the conflicts.
 int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVariantList& f, int& reintentos) {
   // f: FACT_ID, TERC_NIT, FACT_NOMCLIENTE, PREF_PRE, FACT_NUMERO, balance in money, withholding
   const QVariant monto = f[5];
@@ -424,10 +425,13 @@ int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVari
       const int id = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_RECIBOS_CAJA_ID FROM RDB$DATABASE").toInt();
       // The same statements in the same order as the flow: the invoice first and the receipt's number last, each
       // lock conflict retried in place.
-      auto en_su_turno = [&](const QString& sql, const QVariantList& valores) {
+      auto en_su_turno = [&](const QString& sql, const QVariantList& valores, QString* devuelto = nullptr) {
         for (;;) {
           try {
-            kv::ejecutar(t, sql, valores);
+            if (devuelto)
+              *devuelto = kv::texto_valor(kv::valor_unico(t, sql, valores)).trimmed();
+            else
+              kv::ejecutar(t, sql, valores);
             return;
           } catch (const kv::DbError& e) {
             if (!e.es_conflicto()) throw;
@@ -446,36 +450,39 @@ int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVari
                    "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
                    "RCDE_NUMERO, RCDE_ABONO, RCDE_RTFTE) VALUES (?, 1, 31, ?, ?, ?, ?, ?)",
                    {id, f[0], f[3], f[4], monto, f[6]});
-      en_su_turno("UPDATE RECIBOS_CAJA SET NUMOK = 'N' WHERE RECA_ID = ?", {id});
       kv::ejecutar(t,
                    "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
                    "VALUES (?, 1, 1, CURRENT_DATE, ?)",
                    {id, monto});
-      kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'RC' AND PRCO_PREF = ?",
-                   {prefijo});
-      const QString numero = kv::texto_valor(kv::valor_unico(
-          t, "SELECT TRIM(PREF_NUMERO) FROM PREFIJOS_CONTA WHERE TICO_COD = 'RC' AND PRCO_PREF = ?", {prefijo}));
-      kv::ejecutar(t,
-                   "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(PREF_NUMERO) "
-                   "WHERE TICO_COD = 'RC' AND PRCO_PREF = ?",
-                   {prefijo});
       const int consec = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
       kv::ejecutar(t,
                    "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
-                   "ENCO_TIPOREF, ENCO_IDREF, TERC_NIT, ENCO_MONTO) VALUES (?, 'RC', ?, ?, ?, 61, ?, ?, ?)",
-                   {consec, prefijo, numero, QDate::currentDate().toString("yyyyMMdd"), id, f[1], credito});
+                   "ENCO_TIPOREF, ENCO_IDREF, TERC_NIT, ENCO_MONTO, ENCO_REFER) "
+                   "VALUES (?, 'RC', ?, NUMERO_PROVISIONAL(?), ?, 61, ?, ?, ?, NUMERO_PROVISIONAL(?))",
+                   {consec, prefijo, consec, QDate::currentDate().toString("yyyyMMdd"), id, f[1], credito, id});
       for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
         kv::ejecutar(t,
-                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
-                             "VALUES (?, 1, '11050501', ?, 0)")
+                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO, "
+                             "CODE_REFER) VALUES (?, 1, '11050501', ?, 0, NUMERO_PROVISIONAL(?))")
                          .arg(tabla),
-                     {consec, monto});
+                     {consec, monto, id});
         kv::ejecutar(t,
-                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO, TERC_NIT) "
-                             "VALUES (?, 2, '130505', 0, ?, ?)")
+                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO, TERC_NIT, "
+                             "CODE_REFER) VALUES (?, 2, '130505', 0, ?, ?, NUMERO_PROVISIONAL(?))")
                          .arg(tabla),
-                     {consec, monto, f[1]});
+                     {consec, monto, f[1], id});
       }
+      QString numero;
+      en_su_turno("UPDATE RECIBOS_CAJA SET NUMOK = 'N' WHERE RECA_ID = ? RETURNING RECA_NUMERO", {id}, &numero);
+      kv::ejecutar(t, "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_REFER = ? WHERE ENCO_CONSEC = ?", {numero, consec});
+      for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"})
+        kv::ejecutar(t, QString("UPDATE %1 SET CODE_REFER = ? WHERE ENCO_CONSEC = ?").arg(tabla), {numero, consec});
+      QString comprobante;
+      en_su_turno(
+          "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(PREF_NUMERO) "
+          "WHERE TICO_COD = 'RC' AND PRCO_PREF = ? RETURNING OLD.PREF_NUMERO",
+          {prefijo}, &comprobante);
+      kv::ejecutar(t, "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_NUMERO = ? WHERE ENCO_CONSEC = ?", {comprobante, consec});
       t.commit();
       return id;
     } catch (const kv::DbError& e) {

@@ -107,15 +107,18 @@ int Tfdmcja::contabilice_recicaja(int id_doc, const QString& prefijo, int id_int
 namespace kv {
 
 const QStringList& pasos_recibo_caja() {
-  static const QStringList pasos = {"interfaz",        "clave",          "factura",        "saldo",   "recibo",
-                                    "detalle",         "cruces",         "formas de pago", "numero",  "pagos",
-                                    "contabilizacion", "consignaciones", "confirmar",      "revision"};
+  static const QStringList pasos = {"interfaz",       "clave",  "factura",        "saldo",   "recibo",
+                                    "detalle",        "cruces", "formas de pago", "pagos",   "contabilizacion",
+                                    "consignaciones", "numero", "confirmar",      "revision"};
   return pasos;
 }
 
 }  // namespace kv
 
 namespace {
+
+// Stands for the receipt's number in the messages written before it is taken.
+const QString kNumeroPorTomar = QStringLiteral("\u0001");
 
 // A document's prefix and number as people read them ("RC000012"); prefix "0000" means none.
 QString numero_visible(const QString& prefijo, const QString& numero) {
@@ -202,7 +205,7 @@ QString sin_contabilizar(const QString& documento, const QString& causa) {
 }
 
 // Prepares the posting of one document inside the flow's transaction and, unless it asks for the review, turns
-// it into its voucher there too.
+// it into its voucher there too, numbered at the end of the store (NUMERE_RECIBO_CAJA).
 void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, int interfaz, const QDate& fecha,
                     const QString& documento, Posteo& posteo) {
   kv::Contabilizacion c;
@@ -219,7 +222,8 @@ void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, in
     posteo.diferidas.push_back({tipo, id, c.id, documento});
     return;
   }
-  if (auto fallo = en_punto_de_guardado(t, [&] { kv::contabiliza_pendiente(t, c.id); })) {
+  if (auto fallo = en_punto_de_guardado(
+          t, [&] { kv::ejecutar(t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?, 'S')", {c.id}); })) {
     registre_error(t, tipo, id, 90, *fallo);
     posteo.mensajes << sin_contabilizar(documento, *fallo);
   }
@@ -386,7 +390,6 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   r.set_valor_fila(fila_recibo, "RECA_MONTO", QVariant::fromValue(monto));
 
   Posteo posteo;
-  QString documento;
   // What the receipt showed before F2: each attempt starts from it again, and a refused F2 leaves it as it was.
   const QString numok = r.texto("NUMOK");
   const QVariant numero = r.valor("RECA_NUMERO");
@@ -449,9 +452,11 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
         r.set_valor_fila(fila_recibo, "RECA_CONC", kv::concepto_recibo(cancela, pref_factura, num_factura));
       }
 
-      // The prefix row is the receipts' counter, which every desk of the prefix waits for: the number is taken
-      // after the rows that do not carry it, so that the counter is held only for the end of the store. A new
-      // receipt is written waiting for it (NUMOK 'P'); a number already confirmed is stored as it stands.
+      // The prefix row is the receipts' counter, which every desk of the prefix waits for, and the voucher prefix's
+      // row the vouchers' one: both are taken last, right before the commit, so that a desk holds them only for
+      // that moment. Until then a new receipt is written waiting for its number (NUMOK 'P', a provisional number
+      // of its own) and its voucher with a provisional number too; a number already confirmed is stored as it
+      // stands.
       r.set_valor_fila(fila_recibo, "NUMOK", numerar ? "P" : numok);
       r.set_valor_fila(fila_recibo, "RECA_NUMERO", numero);
       paso("recibo");
@@ -475,28 +480,15 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
                           p.valor(i, "RCPA_MONTO")});
       }
 
-      if (numerar) {
-        // The receipt's trigger locks the prefix row and takes the number; a conflict on that row undoes this
-        // statement only, so it is sent again in place. The number the receipt showed is kept only when its
-        // prefix has no counter.
-        QVariant tomado;
-        en_su_turno("numero", [&] {
-          tomado = kv::valor_unico(
-              t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ? RETURNING RECA_NUMERO",
-              {numero, id});
-        });
-        r.set_valor_fila(fila_recibo, "RECA_NUMERO", kv::texto_valor(tomado).trimmed());
-        r.set_valor_fila(fila_recibo, "NUMOK", numok);
-      } else {
-        paso("numero");
-      }
-      documento = "El recibo " + numero_visible(prefijo, r.texto("RECA_NUMERO"));
-      // Payment lines go after the number: a payment deposited straight into a bank names the receipt.
+      // A payment deposited straight into a bank names the receipt by its provisional number until the end.
       paso("pagos");
       p.aplicar_cambios(t);
 
+      // The messages name the receipt by its number, known only at the end: they carry a mark in its place.
+      const QString documento_provisional =
+          "El recibo " + (numerar ? kNumeroPorTomar : numero_visible(prefijo, r.texto("RECA_NUMERO")));
       paso("contabilizacion");
-      contabilice_en(t, "contabilice_recibo", 61, id, doc.id_interfaz, fecha, documento, posteo);
+      contabilice_en(t, "contabilice_recibo", 61, id, doc.id_interfaz, fecha, documento_provisional, posteo);
       const bool revisar_recibo = posteo.revisar;
       // Deposits the database made for payment forms that go straight into a bank.
       paso("consignaciones");
@@ -519,6 +511,27 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
         }
       }
       posteo.revisar = revisar_recibo;
+
+      // The receipt takes its number and hands it to what carries it, and the vouchers take theirs; a conflict
+      // on either counter undoes this statement only, so it is sent again in place. The number the receipt
+      // showed is kept only when its prefix has no counter.
+      std::vector<QVariantList> numerado;
+      en_su_turno("numero", [&] {
+        numerado = kv::filas(t, "EXECUTE PROCEDURE NUMERE_RECIBO_CAJA(?, ?)", {id, numero});
+      });
+      if (numerado.empty()) throw std::runtime_error("NUMERE_RECIBO_CAJA no devolvió el número del recibo");
+      const QString tomado = kv::texto_valor(numerado[0][0]).trimmed();
+      const QString provisional = numero_visible(prefijo, kv::texto_valor(numerado[0][1]));
+      r.set_valor_fila(fila_recibo, "RECA_NUMERO", tomado);
+      r.set_valor_fila(fila_recibo, "NUMOK", numok);
+      const QString visible = numero_visible(prefijo, tomado);
+      auto con_numero = [&](QString texto) {
+        texto.replace(kNumeroPorTomar, visible);
+        if (!provisional.isEmpty() && provisional != visible) texto.replace(provisional, visible);
+        return texto;
+      };
+      for (auto& texto : posteo.mensajes) texto = con_numero(texto);
+      for (auto& dif : posteo.diferidas) dif.documento = con_numero(dif.documento);
 
       paso("confirmar");
       t.commit();

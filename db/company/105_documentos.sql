@@ -56,6 +56,27 @@ BEGIN
   INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER) VALUES (:TIPO, :ID, :OPER);
 END^
 
+/* The number a document holds while it waits for its real one (taken at
+   the end of its store): '*' and its key in base 36, at most 8 characters
+   for any key, so that two documents being stored at once never hold the
+   same one and no real number (digits) is ever equal to it. */
+CREATE FUNCTION NUMERO_PROVISIONAL (CLAVE BIGINT)
+RETURNS VARCHAR(14)
+AS
+  DECLARE n BIGINT;
+  DECLARE r VARCHAR(14) = '';
+BEGIN
+  n = ABS(COALESCE(CLAVE, 0));
+  r = SUBSTRING('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ' FROM MOD(n, 36) + 1 FOR 1);
+  n = n / 36;
+  WHILE (n > 0) DO
+  BEGIN
+    r = SUBSTRING('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ' FROM MOD(n, 36) + 1 FOR 1) || r;
+    n = n / 36;
+  END
+  RETURN '*' || r;
+END^
+
 /* The number a new document of type TIPO and prefix PREF takes. When the
    prefix numbers by itself (PREF_AUTO 'S'), or the number proposed is
    empty or is the prefix's next number, the next number still free in the

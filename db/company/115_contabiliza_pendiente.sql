@@ -5,13 +5,35 @@
 
 SET TERM ^ ;
 
+/* The next free number of voucher type TIPOCOMP and prefix PREFCNT; the
+   counter moves past it. The first statement locks the counter row until
+   the commit, so two postings never share a number. */
+CREATE PROCEDURE TOME_NUMERO_COMPROBANTE (TIPOCOMP CHAR(3), PREFCNT VARCHAR(4))
+RETURNS (NUMERO VARCHAR(8))
+AS
+BEGIN
+  UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = :TIPOCOMP AND PRCO_PREF = :PREFCNT
+  RETURNING TRIM(PREF_NUMERO) INTO :NUMERO;
+  WHILE (EXISTS (SELECT 1 FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = :TIPOCOMP
+                 AND PRCO_PREF = :PREFCNT AND ENCO_NUMERO = :NUMERO)) DO
+    NUMERO = SIGUIENTE_NUMERO(NUMERO);
+  UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(:NUMERO)
+  WHERE TICO_COD = :TIPOCOMP AND PRCO_PREF = :PREFCNT;
+END^
+
 /* Turns the prepared entry IDCNT into its document's voucher. Refuses an
    entry whose debits and credits differ in either book, unless the
    company allows unbalanced vouchers. The voucher takes
    the next free number of its type and prefix; an earlier voucher of the
    same document is replaced and keeps its key (and its number when type
-   and prefix did not change). */
-CREATE PROCEDURE CONTABILIZA_PENDIENTE (IDCNT INTEGER)
+   and prefix did not change).
+   NUMERO_AL_FINAL 'S': a document whose store ends by taking numbers
+   (the counter receipt) leaves a new voucher with a provisional number
+   (NUMERO_PROVISIONAL) and takes the real one with NUMERE_COMPROBANTE just
+   before its commit, so that the voucher counter is not held while the
+   rest of the document is written. The counter is checked here all the
+   same: a counter that cannot go on refuses the posting, not the store. */
+CREATE PROCEDURE CONTABILIZA_PENDIENTE (IDCNT INTEGER, NUMERO_AL_FINAL CHAR(1) = 'N')
 AS
   DECLARE tiporef INTEGER;
   DECLARE idref INTEGER;
@@ -35,6 +57,7 @@ AS
   DECLARE numero VARCHAR(8);
   DECLARE nomterc VARCHAR(100);
   DECLARE descuadrados VARCHAR(100);
+  DECLARE nuevo SMALLINT = 1;
 BEGIN
   SELECT CNTB_TIPOREF, CNTB_IDREF, CNTB_FECHA, CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_CONCEPTO, CNTB_NUMREF,
          TERC_NIT, CNTB_MANDANTE,
@@ -88,26 +111,26 @@ BEGIN
       numero = NULL;
   END
 
-  IF (numero IS NULL) THEN
+  IF (consec IS NULL) THEN
+    consec = NEXT VALUE FOR GEN_COMPROBANTE_ID;
+  ELSE
+    nuevo = 0;
+  IF (numero IS NULL AND NUMERO_AL_FINAL = 'S') THEN
   BEGIN
-    /* the update locks the counter, so two postings never share a number */
-    UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = :tipocomp AND PRCO_PREF = :prefcnt;
-    SELECT TRIM(PREF_NUMERO) FROM PREFIJOS_CONTA WHERE TICO_COD = :tipocomp AND PRCO_PREF = :prefcnt
+    /* read without its lock: a counter that is not a number stops here */
+    SELECT SIGUIENTE_NUMERO(PREF_NUMERO) FROM PREFIJOS_CONTA WHERE TICO_COD = :tipocomp AND PRCO_PREF = :prefcnt
     INTO :numero;
-    WHILE (EXISTS (SELECT 1 FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = :tipocomp
-                   AND PRCO_PREF = :prefcnt AND ENCO_NUMERO = :numero)) DO
-      numero = SIGUIENTE_NUMERO(numero);
-    UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(:numero)
-    WHERE TICO_COD = :tipocomp AND PRCO_PREF = :prefcnt;
+    numero = NUMERO_PROVISIONAL(consec);
   END
+  ELSE IF (numero IS NULL) THEN
+    EXECUTE PROCEDURE TOME_NUMERO_COMPROBANTE :tipocomp, :prefcnt RETURNING_VALUES :numero;
 
   nomterc = NULL;
   IF (nit IS NOT NULL) THEN
     SELECT FIRST 1 LEFT(TERC_NOM, 100) FROM TERCEROS WHERE TERC_NIT = :nit INTO :nomterc;
 
-  IF (consec IS NULL) THEN
+  IF (nuevo = 1) THEN
   BEGIN
-    consec = NEXT VALUE FOR GEN_COMPROBANTE_ID;
     INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA,
         ENCO_CONCEPTO, ENCO_REFER, ENCO_TIPOREF, ENCO_IDREF, ENCO_USUARIO, TERC_NIT, ENCO_NOMTERC,
         ENCO_MONTO, ENCO_DESCONTABLE, ENCO_MANDANTE, ENCO_REPNIIF, ENCO_OK)
@@ -140,6 +163,27 @@ BEGIN
   FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
 
   UPDATE CONTABILIZACION SET CNTB_NUMERO = :numero, CNTB_PROCESADO = 'S' WHERE CNTB_ID = :IDCNT;
+END^
+
+/* The voucher of document (TIPOREF, IDREF) left with its provisional
+   number by CONTABILIZA_PENDIENTE (NUMERO_AL_FINAL 'S') takes the next free
+   number of its type and prefix, on the voucher and on its entry. */
+CREATE PROCEDURE NUMERE_COMPROBANTE (TIPOREF INTEGER, IDREF INTEGER)
+AS
+  DECLARE consec INTEGER;
+  DECLARE tipocomp CHAR(3);
+  DECLARE prefcnt VARCHAR(4);
+  DECLARE numero VARCHAR(8);
+BEGIN
+  FOR SELECT ENCO_CONSEC, TICO_COD, PRCO_PREF FROM COMPROBANTE_ENCABEZADO
+      WHERE ENCO_TIPOREF = :TIPOREF AND ENCO_IDREF = :IDREF AND ENCO_NUMERO STARTING WITH '*'
+      INTO :consec, :tipocomp, :prefcnt DO
+  BEGIN
+    EXECUTE PROCEDURE TOME_NUMERO_COMPROBANTE :tipocomp, :prefcnt RETURNING_VALUES :numero;
+    UPDATE COMPROBANTE_ENCABEZADO SET ENCO_NUMERO = :numero WHERE ENCO_CONSEC = :consec;
+    UPDATE CONTABILIZACION SET CNTB_NUMERO = :numero
+    WHERE CNTB_TIPOREF = :TIPOREF AND CNTB_IDREF = :IDREF AND CNTB_NUMERO STARTING WITH '*';
+  END
 END^
 
 SET TERM ; ^

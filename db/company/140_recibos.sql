@@ -279,11 +279,11 @@ AS
   DECLARE actual VARCHAR(10);
 BEGIN
   NUMERO = PROPUESTO;
-  UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF;
+  /* locks the counter and reads it in one statement */
+  UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF
+  RETURNING PREF_AUTO, TRIM(PREF_ACTUAL) INTO :automatico, :actual;
   IF (ROW_COUNT = 0) THEN
     EXIT;
-  SELECT PREF_AUTO, TRIM(PREF_ACTUAL) FROM PREFIJOS WHERE TIDO_COD = :TIPO AND PREF_PRE = :PREF
-  INTO :automatico, :actual;
   IF (automatico = 'S' OR TRIM(COALESCE(PROPUESTO, '')) = '' OR TRIM(PROPUESTO) = actual) THEN
   BEGIN
     NUMERO = actual;
@@ -296,16 +296,18 @@ END^
 
 /* Confirms the number of a new receipt on the prefix's counter.
    A receipt inserted with NUMOK 'P' takes its number later, in the same
-   transaction (RECIBOS_CAJA_BU): the counter is then locked only for the
-   end of the store, not while its rows are written. Until then it holds a
-   number of its own that no real number can be. */
+   transaction (RECIBOS_CAJA_BU, through NUMERE_RECIBO_CAJA): the counter is
+   then locked only for the end of the store, not while its rows are written
+   and posted. Until then it holds a number of its own that no real number
+   can be (NUMERO_PROVISIONAL), which its posting and its deposits carry until
+   the real one replaces it. */
 CREATE TRIGGER RECIBOS_CAJA_BI FOR RECIBOS_CAJA
 ACTIVE BEFORE INSERT POSITION 0
 AS
   DECLARE numero VARCHAR(10);
 BEGIN
   IF (NEW.NUMOK = 'P') THEN
-    NEW.RECA_NUMERO = '*' || RIGHT(CAST(NEW.RECA_ID AS VARCHAR(11)), 9);
+    NEW.RECA_NUMERO = NUMERO_PROVISIONAL(NEW.RECA_ID);
   ELSE IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
   BEGIN
     EXECUTE PROCEDURE TOME_NUMERO_RECIBO NEW.TIDO_COD, NEW.PREF_PRE, NEW.RECA_NUMERO RETURNING_VALUES :numero;

@@ -184,6 +184,65 @@ BEGIN
   RETURN IIF(REVISA = 'S' OR NERRORES > 0, 'S', 'N');
 END^
 
+/* A document posted while its number was still provisional (one that
+   takes its number at the end of its store, so that its counter is held
+   only for the commit): the number it took replaces the provisional one
+   wherever the posting wrote it. Reference columns hold the number itself
+   (cut to their width); the entry's reference and the concepts hold it as
+   NUMERO_DOCUMENTO(prefix, number); the errors of the posting name it so
+   too. Only rows of the document are read, through their keys. */
+CREATE PROCEDURE RENUMERE_CONTABILIZACION (TIPO INTEGER, ID INTEGER, PREF VARCHAR(4), PROVISIONAL VARCHAR(10),
+    NUMERO VARCHAR(10))
+AS
+  DECLARE idcnt INTEGER;
+  DECLARE consec INTEGER;
+  DECLARE antes VARCHAR(14);
+  DECLARE ahora VARCHAR(14);
+  DECLARE ref_antes VARCHAR(8);
+  DECLARE ref_ahora VARCHAR(8);
+BEGIN
+  IF (PROVISIONAL IS NOT DISTINCT FROM NUMERO) THEN
+    EXIT;
+  antes = NUMERO_DOCUMENTO(PREF, PROVISIONAL);
+  ahora = NUMERO_DOCUMENTO(PREF, NUMERO);
+  ref_antes = LEFT(PROVISIONAL, 8);
+  ref_ahora = LEFT(NUMERO, 8);
+
+  FOR SELECT CNTB_ID FROM CONTABILIZACION WHERE CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID INTO :idcnt DO
+  BEGIN
+    UPDATE CONTABILIZACION
+    SET CNTB_NUMREF = IIF(CNTB_NUMREF = :PROVISIONAL, :NUMERO, CNTB_NUMREF),
+        CNTB_REF = IIF(CNTB_REF = :antes, :ahora, CNTB_REF),
+        CNTB_CONCEPTO = LEFT(REPLACE(CNTB_CONCEPTO, :antes, :ahora), 60)
+    WHERE CNTB_ID = :idcnt;
+    UPDATE CONTABILIZACION_DET
+    SET CNDE_REF = IIF(CNDE_REF = :ref_antes, :ref_ahora, CNDE_REF),
+        CNDE_CONC = LEFT(REPLACE(CNDE_CONC, :antes, :ahora), 60)
+    WHERE CNTB_ID = :idcnt AND (CNDE_REF = :ref_antes OR POSITION(:antes IN CNDE_CONC) > 0);
+  END
+
+  FOR SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = :TIPO AND ENCO_IDREF = :ID
+      INTO :consec DO
+  BEGIN
+    UPDATE COMPROBANTE_ENCABEZADO
+    SET ENCO_REFER = IIF(ENCO_REFER = :ref_antes, :ref_ahora, ENCO_REFER),
+        ENCO_CONCEPTO = LEFT(REPLACE(ENCO_CONCEPTO, :antes, :ahora), 60)
+    WHERE ENCO_CONSEC = :consec;
+    UPDATE COMPROBANTE_DETALLE
+    SET CODE_REFER = IIF(CODE_REFER = :ref_antes, :ref_ahora, CODE_REFER),
+        CODE_CONCEPTO = LEFT(REPLACE(CODE_CONCEPTO, :antes, :ahora), 60)
+    WHERE ENCO_CONSEC = :consec AND (CODE_REFER = :ref_antes OR POSITION(:antes IN CODE_CONCEPTO) > 0);
+    UPDATE COMPROBANTE_DETALLE_NIIF
+    SET CODE_REFER = IIF(CODE_REFER = :ref_antes, :ref_ahora, CODE_REFER),
+        CODE_CONCEPTO = LEFT(REPLACE(CODE_CONCEPTO, :antes, :ahora), 60)
+    WHERE ENCO_CONSEC = :consec AND (CODE_REFER = :ref_antes OR POSITION(:antes IN CODE_CONCEPTO) > 0);
+  END
+
+  UPDATE ERRORES SET ERRO_CADENA = LEFT(REPLACE(ERRO_CADENA, :antes, :ahora), 250)
+  WHERE ERRO_TIPODOC IN (:TIPO, TIPO_ERROR_CONTABLE(:TIPO, 'C'), TIPO_ERROR_CONTABLE(:TIPO, 'N'))
+    AND ERRO_IDDOC = :ID AND ERRO_TIPOORI = :TIPO AND POSITION(:antes IN ERRO_CADENA) > 0;
+END^
+
 SET TERM ; ^
 
 COMMIT;

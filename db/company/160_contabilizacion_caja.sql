@@ -398,6 +398,65 @@ BEGIN
   SUSPEND;
 END^
 
+/* The end of a counter receipt's store (Tfdmcja::grabar_recibo_caja),
+   right before its commit. A receipt written waiting for its number (NUMOK
+   'P') takes it now (RECIBOS_CAJA_BU; NUMERO_VISTO, the number it showed,
+   is kept only when its prefix has no counter), and the number reaches
+   everything written meanwhile with the provisional one: the receipt's
+   entry and voucher (RENUMERE_CONTABILIZACION) and its errors kept under
+   41, and the concept of each deposit the database made for its payment
+   lines, with that deposit's entry and voucher. Then every voucher the
+   store posted takes its number (NUMERE_COMPROBANTE). The receipt's counter
+   and then the vouchers' are locked from here to the commit, and only
+   from here. A receipt that already had its number takes none. */
+CREATE PROCEDURE NUMERE_RECIBO_CAJA (ID INTEGER, NUMERO_VISTO VARCHAR(10))
+RETURNS (NUMERO VARCHAR(10), PROVISIONAL VARCHAR(10))
+AS
+  DECLARE pref VARCHAR(4);
+  DECLARE numok CHAR(1);
+  DECLARE tipo INTEGER;
+  DECLARE deposito INTEGER;
+  DECLARE antes VARCHAR(30);
+  DECLARE ahora VARCHAR(30);
+BEGIN
+  SELECT PREF_PRE, RECA_NUMERO, NUMOK FROM RECIBOS_CAJA WHERE RECA_ID = :ID INTO :pref, :PROVISIONAL, :numok;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION E_KETROVA 'No se encontró el recibo de caja ' || COALESCE(ID, 0) || '.';
+  NUMERO = PROVISIONAL;
+  IF (numok = 'P') THEN
+  BEGIN
+    UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = :NUMERO_VISTO WHERE RECA_ID = :ID
+    RETURNING RECA_NUMERO INTO :NUMERO;
+    EXECUTE PROCEDURE RENUMERE_CONTABILIZACION 61, :ID, :pref, :PROVISIONAL, :NUMERO;
+    UPDATE ERRORES
+    SET ERRO_CADENA = LEFT(REPLACE(ERRO_CADENA, NUMERO_DOCUMENTO(:pref, :PROVISIONAL),
+                                   NUMERO_DOCUMENTO(:pref, :NUMERO)), 250)
+    WHERE ERRO_TIPODOC = 41 AND ERRO_IDDOC = :ID AND ERRO_TIPOORI = 61
+      AND POSITION(NUMERO_DOCUMENTO(:pref, :PROVISIONAL) IN ERRO_CADENA) > 0;
+    /* the deposits' concept: "<payment form> recibo <prefix><number>" (CONSIGNE_PAGO_AUTOMATICO) */
+    antes = ' recibo ' || pref || PROVISIONAL;
+    ahora = ' recibo ' || pref || NUMERO;
+    FOR SELECT COFA_TIPODES, COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = :ID
+        INTO :tipo, :deposito DO
+    BEGIN
+      IF (tipo = 71) THEN
+        UPDATE CONSIGNA SET CONS_CONC = LEFT(REPLACE(CONS_CONC, :antes, :ahora), 60) WHERE CONS_ID = :deposito;
+      ELSE
+        UPDATE CONSIGNA_TARJETAS SET COTA_CONC = LEFT(REPLACE(COTA_CONC, :antes, :ahora), 60)
+        WHERE COTA_ID = :deposito;
+      UPDATE CONTABILIZACION SET CNTB_CONCEPTO = LEFT(REPLACE(CNTB_CONCEPTO, :antes, :ahora), 60)
+      WHERE CNTB_TIPOREF = :tipo AND CNTB_IDREF = :deposito;
+      UPDATE COMPROBANTE_ENCABEZADO SET ENCO_CONCEPTO = LEFT(REPLACE(ENCO_CONCEPTO, :antes, :ahora), 60)
+      WHERE ENCO_TIPOREF = :tipo AND ENCO_IDREF = :deposito;
+    END
+  END
+  EXECUTE PROCEDURE NUMERE_COMPROBANTE 61, :ID;
+  FOR SELECT COFA_TIPODES, COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = :ID
+      INTO :tipo, :deposito DO
+    EXECUTE PROCEDURE NUMERE_COMPROBANTE :tipo, :deposito;
+  SUSPEND;
+END^
+
 SET TERM ; ^
 
 COMMIT;

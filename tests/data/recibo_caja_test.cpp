@@ -200,10 +200,36 @@ TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
                 {id})
                 .toString(),
             "TARJETA VISA recibo RC000001");
-  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNDE_DOCNUMERO STARTING WITH '*' "
-                   "OR CNDE_REF CONTAINING '*'"),
-            0);
+  // Nothing keeps a provisional number: not the receipt's entry and voucher, nor the deposit and its voucher, and
+  // each voucher took a number of its own prefix.
+  for (const char* sql :
+       {"SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNDE_DOCNUMERO STARTING WITH '*' OR CNDE_REF CONTAINING '*' "
+        "OR CNDE_CONC CONTAINING '*'",
+        "SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_NUMREF CONTAINING '*' OR CNTB_REF CONTAINING '*' "
+        "OR CNTB_CONCEPTO CONTAINING '*' OR CNTB_NUMERO CONTAINING '*'",
+        "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO CONTAINING '*' OR ENCO_REFER CONTAINING '*' "
+        "OR ENCO_CONCEPTO CONTAINING '*'",
+        "SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE CODE_REFER CONTAINING '*' OR CODE_CONCEPTO CONTAINING '*'",
+        "SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE CODE_REFER CONTAINING '*' OR CODE_CONCEPTO CONTAINING '*'",
+        "SELECT COUNT(*) FROM ERRORES WHERE ERRO_CADENA CONTAINING '*'"})
+    EXPECT_EQ(contar(sql), 0) << sql;
+  EXPECT_EQ(uno("SELECT LIST(E.ENCO_NUMERO || ':' || C.CNTB_NUMERO) FROM COMPROBANTE_ENCABEZADO E "
+                "JOIN CONTABILIZACION C ON C.CNTB_TIPOREF = E.ENCO_TIPOREF AND C.CNTB_IDREF = E.ENCO_IDREF "
+                "WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ?",
+                {id})
+                .toString(),
+            "000001:000001");
+  EXPECT_EQ(uno("SELECT E.ENCO_CONCEPTO FROM COMPROBANTE_ENCABEZADO E JOIN CONSIGNA_TARJETAS_DET D "
+                "ON D.COTA_ID = E.ENCO_IDREF WHERE E.ENCO_TIPOREF = 64 AND D.RECA_ID = ?",
+                {id})
+                .toString(),
+            "TARJETA VISA recibo RC000001");
   EXPECT_EQ(uno("SELECT LIST(AUDI_OPER) FROM AUDITORIA WHERE TIDO_COD = 61 AND AUDI_IDDOC = ?", {id}).toString(), "I");
+  EXPECT_EQ(uno("SELECT LIST(A.AUDI_OPER) FROM AUDITORIA A JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = "
+                "A.AUDI_IDDOC WHERE A.TIDO_COD = 1 AND E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ?",
+                {id})
+                .toString(),
+            "I");
 
   ReciboCajaPrueba s;
   ASSERT_TRUE(s.factura("FV", "00000004"));
@@ -231,7 +257,7 @@ TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
                  {id, prefijo, numero, numok});
     if (numok == "P") {
       EXPECT_EQ(kv::valor_unico(t, "SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(),
-                "*" + QString::number(id));
+                "*" + QString::number(id, 36).toUpper());
       kv::ejecutar(t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ?", {numero, id});
     }
     t.commit();
@@ -257,6 +283,54 @@ TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
     SCOPED_TRACE(std::string(c.prefijo) + " " + c.numero);
     EXPECT_EQ(insertar(c.prefijo, c.numero, c.numok), c.queda);
   }
+}
+
+// The provisional number of a document being stored is its key in base 36 after '*': never a real number (digits),
+// never the same for two keys, and short enough for every number column (8 characters for the largest key).
+TEST_F(ReciboCaja, NumeroProvisionalUnicoYCorto) {
+  struct Caso {
+    qint64 clave;
+    const char* numero;
+  } casos[] = {{0, "*0"}, {35, "*Z"}, {36, "*10"}, {1000000, "*LFLS"}, {2147483647, "*ZIK0ZJ"}};
+  for (const auto& c : casos)
+    EXPECT_EQ(uno("SELECT NUMERO_PROVISIONAL(?) FROM RDB$DATABASE", {c.clave}).toString(), c.numero) << c.clave;
+}
+
+// The counters of the receipt's prefix and of its voucher prefix are free while the receipt, its lines, its
+// payments and its voucher are written: another desk takes and gives them back at once. Only the last statement
+// before the commit takes them.
+TEST_F(ReciboCaja, LosContadoresSeTomanSoloAlFinal) {
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000002"));
+  r.entregar(d("20000"));
+  r.lineas({{1, d("10000")}, {3, d("10000"), "07", "123456", "0001"}});
+  otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  std::promise<void> libres;
+  auto listo = libres.get_future();
+  bool esperando = true;
+  fdmcja->antes_de_paso = [&](const char* p) {
+    if (QString(p) != "numero" || !hilos.empty()) return;
+    hilos.emplace_back([this, &libres] {
+      try {
+        kv::Transaction t(otra);
+        kv::ejecutar(t, "UPDATE PREFIJOS SET PREF_ACTUAL = PREF_ACTUAL WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'");
+        kv::ejecutar(t,
+                     "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'RC' AND PRCO_PREF = 'RC'");
+        t.rollback();
+        libres.set_value();
+      } catch (const std::exception&) {
+        libres.set_value();  // met this desk's lock once it committed: the wait below has already failed
+      }
+    });
+    esperando = listo.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+  };
+  const int id = r.grabar();
+  EXPECT_FALSE(esperando) << "otra caja esperó por un contador que este recibo tenía tomado";
+  espere_completo(id);
+  EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000001");
+  EXPECT_EQ(
+      uno("SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toString(),
+      "000001");
 }
 
 TEST_F(ReciboCaja, RechazosNoGuardanNada) {
@@ -502,13 +576,14 @@ TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
 }
 
 // The voucher's counter (PREFIJOS_CONTA) is shared with every document posting to the same voucher prefix: a
-// conflict there while the receipt posts is retried like any other, never taken for a refused posting.
+// conflict there when the receipt's voucher takes its number is retried like any other, never taken for a refused
+// posting.
 TEST_F(ReciboCaja, ConflictoEnElContadorDeComprobantesSeReintenta) {
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000004"));
   if (!otra.conectado()) otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
   fdmcja->antes_de_paso = [&](const char* p) {
-    if (QString(p) != "contabilizacion" || !hilos.empty()) return;
+    if (QString(p) != "numero" || !hilos.empty()) return;
     std::promise<void> tomado;
     auto listo = tomado.get_future();
     hilos.emplace_back([this, &tomado] {
@@ -545,6 +620,16 @@ TEST_F(ReciboCaja, ContabilizacionRechazadaDejaElReciboParaRevisar) {
   EXPECT_TRUE(e.dialogos.vio("El recibo RC000001 quedó grabado sin contabilizar: "));
   EXPECT_EQ(
       contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 61 AND ERRO_IDDOC = ? AND ERRO_CODIGO = 90", {id}), 1);
+  // The refusal was written while the receipt still had its provisional number: it names the one it took.
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_IDDOC = ? AND ERRO_TIPOORI = 61 AND ERRO_CADENA CONTAINING "
+                   "'*'",
+                   {id}),
+            0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_IDDOC = ? AND ERRO_CODIGO = 90 AND ERRO_CADENA CONTAINING "
+                   "'RC000001'",
+                   {id}),
+            1);
+  for (const auto& texto : e.dialogos.textos()) EXPECT_FALSE(texto.contains('*')) << texto.toStdString();
   EXPECT_TRUE(e.dm->revisar_contabilizacion);
 
   e.dialogos.limpiar_registro();
