@@ -14,8 +14,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -30,6 +33,31 @@ using namespace kv::ui;
 namespace {
 
 const char* const kSql = "select * FROM BUSQUEDA_FACTURAS_REC(?, ?, ?, ?, ?, ?)";
+
+// The rows the grid can show: no more than its screen's height holds, and one more, so that the view does not ask
+// for the next packet before the cashier scrolls.
+int filas_a_la_vista(const QTableView* grilla) {
+  const QScreen* pantalla = grilla->screen();
+  const int alto = pantalla ? pantalla->availableGeometry().height() : 1080;
+  return alto / std::max(1, grilla->verticalHeader()->defaultSectionSize()) + 1;
+}
+
+// While it lives, the result reads a first packet only as large as the grid can show, so the cashier sees the
+// first rows as soon as they are found; the packets the grid asks for as it scrolls keep their usual size.
+class PrimerPaqueteALaVista {
+ public:
+  PrimerPaqueteALaVista(kv::ClientDataSet* ds, const QTableView* grilla)
+      : ds_(ds), paquete_(ds->registros_por_paquete) {
+    ds_->registros_por_paquete = std::min(paquete_, filas_a_la_vista(grilla));
+  }
+  ~PrimerPaqueteALaVista() { ds_->registros_por_paquete = paquete_; }
+  PrimerPaqueteALaVista(const PrimerPaqueteALaVista&) = delete;
+  PrimerPaqueteALaVista& operator=(const PrimerPaqueteALaVista&) = delete;
+
+ private:
+  kv::ClientDataSet* ds_;
+  int paquete_;
+};
 
 }  // namespace
 
@@ -191,13 +219,17 @@ void Tfbuscfactura::buscar(int lugar) {
   CBusccomp->set_parametros({lugar, FecIni->date(), FecFin->date(), TxBuscar->text(), columna_busqueda(),
                              CkDesorden->isChecked() ? "S" : "N"});
   CBusccomp->cerrar();
+  PrimerPaqueteALaVista primeras(CBusccomp, DBGrid1);
   CBusccomp->abrir();
 }
 
 void Tfbuscfactura::Timer1Timer() {
   if (!CBusccomp->activo()) return;
   QVariant id = CBusccomp->vacio() ? QVariant() : CBusccomp->valor("FACT_ID");
-  CBusccomp->refrescar();
+  {
+    PrimerPaqueteALaVista primeras(CBusccomp, DBGrid1);
+    CBusccomp->refrescar();
+  }
   if (id.isValid()) CBusccomp->localizar("FACT_ID", id);
 }
 

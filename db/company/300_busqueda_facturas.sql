@@ -16,16 +16,18 @@
 
    COPIAS is how many times the invoice has been printed (0: never).
 
-   Text matched from the start of the number, the customer, the customer's
-   order or the reference finds few invoices among thousands a day: those
-   are reached through indices on the day followed by the column's text,
-   one day after the other, newest first, so the cost follows the invoices
-   found. A salesperson's invoices are read newest first down an index of
-   the code and the date. The other searches walk the range newest first down
-   IX_FACTURAS_FECHA_DESC (no sort of wide rows); the text and the branch
-   are matched before the customer's city and the copies are looked up, by
-   primary key, for the rows that pass, so the cost follows the invoices of
-   the range, not the size of the table. */
+   The rows come newest first and each is found as the reader asks for it,
+   so the first rows the cashier sees cost what they are, whatever the size
+   of the range or of the table:
+   - text from the start of the number, the customer, the customer's order
+     or the reference: indices on the day followed by the column's text,
+     one day after the other, newest first;
+   - a salesperson's code: down an index of the code and the date;
+   - text in any position, or no text: down IX_FACTURAS_FECHA_DESC, the text
+     tested on each invoice of the range.
+   The place is tested inside each of these reads, so invoices of other
+   branches never leave them; the point's name, the customer's city and the
+   copies are joined to the rows kept. */
 
 CREATE DESCENDING INDEX IX_FACTURAS_FECHA_DESC ON FACTURAS (FACT_FECHA, FACT_ID);
 
@@ -77,30 +79,31 @@ AS
   DECLARE todo SMALLINT;
   DECLARE sucursal INTEGER;
   DECLARE punto INTEGER;
-  DECLARE sucu_punto INTEGER;
-  DECLARE sucu_pref INTEGER;
-  DECLARE ptvt INTEGER;
-  DECLARE nombre_punto VARCHAR(60);
-  DECLARE ultimo_punto INTEGER;
-  DECLARE ultimo_pref VARCHAR(4);
-  DECLARE leido_punto SMALLINT = 0;
-  DECLARE leido_pref SMALLINT = 0;
 
-  /* The invoice rows that match, newest first, before the branch is known. */
+  /* The invoices of the place whose text matches, in the order shown:
+     newest day first and, within a day, newest invoice first. */
   DECLARE PROCEDURE FILAS (
-      DESDE DATE, HASTA DATE, PUNTO INTEGER, PATRON VARCHAR(100), SIN_CEROS VARCHAR(100), COL VARCHAR(31),
-      TODO SMALLINT)
+      DESDE DATE, HASTA DATE, SUCURSAL INTEGER, PUNTO INTEGER, PATRON VARCHAR(100), SIN_CEROS VARCHAR(100),
+      COL VARCHAR(31), TODO SMALLINT)
   RETURNS (
       FACT_ID INTEGER, PREF_PRE VARCHAR(4), FACT_NUMERO VARCHAR(10), FACT_FECHA DATE,
       FACT_NOMCLIENTE VARCHAR(100), VEND_COD INTEGER, PTVT_ID INTEGER, FACT_DETCLINOM VARCHAR(60),
       FACT_IVAMONTO NUMERIC(15,2), FACT_TOTAL NUMERIC(15,2), FACT_CUFE VARCHAR(120), FACT_ESTADO SMALLINT,
       FACT_ANULADO CHAR(1), FACT_ESTOBS VARCHAR(200), TERC_NIT VARCHAR(20))
   AS
-    DECLARE dia DATE;
-    DECLARE clave VARCHAR(111);
-    DECLARE clave_sc VARCHAR(111);
     DECLARE vendedor INTEGER;
+    DECLARE dia DATE;
+    DECLARE prefijo_dia CHAR(10) CHARACTER SET ISO8859_1;
+    DECLARE numero VARCHAR(111);
+    DECLARE numero_sc VARCHAR(111);
+    DECLARE pref_numero_sc VARCHAR(111);
+    DECLARE cliente VARCHAR(111);
+    DECLARE referencia VARCHAR(111);
+    DECLARE orden VARCHAR(111);
   BEGIN
+    /* A salesperson's invoices, down the index of the code and the date
+       (named: the statistics of an index built on an empty table would
+       have the engine sort every invoice of the range first). */
     IF (PATRON <> '' AND TODO = 0 AND COL = 'vend_cod') THEN
     BEGIN
       BEGIN
@@ -117,6 +120,11 @@ AS
           FROM FACTURAS F
           WHERE F.VEND_COD = :vendedor AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA
             AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+            AND (:SUCURSAL IS NULL
+                 OR COALESCE((SELECT P.SUCU_ID FROM PUNTO_VENTA P WHERE P.PTVT_ID = F.PTVT_ID),
+                             (SELECT R.SUCU_ID FROM PREFIJOS R WHERE R.TIDO_COD = 31 AND R.PREF_PRE = F.PREF_PRE),
+                             0) = :SUCURSAL)
+          PLAN (F ORDER IX_FACTURAS_VENDEDOR_FECHA)
           ORDER BY F.VEND_COD DESC, F.FACT_FECHA DESC, F.FACT_ID DESC
           INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
                :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
@@ -125,80 +133,61 @@ AS
       EXIT;
     END
 
-    IF (PATRON <> '' AND TODO = 0 AND COL IN ('fact_numero', 'fact_nomcliente', 'fact_detclinom', 'fact_ordencli'))
-    THEN
+    /* Text from the start: day by day, only days that have invoices, through
+       the indices of the day followed by the text. The one searched column
+       gets the day and the text as its key; the others a key that no invoice
+       has (every key starts with its day's digits), so their indices find
+       nothing. */
+    IF (PATRON <> '' AND TODO = 0) THEN
     BEGIN
-      /* Only days that have invoices are visited. */
       dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
       WHILE (dia IS NOT NULL) DO
       BEGIN
-        clave = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1) || PATRON;
-        clave_sc = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1) || SIN_CEROS;
-        IF (COL = 'fact_numero') THEN
-          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-              FROM FACTURAS F
-              WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
-                       STARTING WITH :clave
-                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
-                          STARTING WITH :clave
-                     OR (:SIN_CEROS <> ''
-                         AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
-                               || TRIM(LEADING '0' FROM F.FACT_NUMERO) STARTING WITH :clave_sc)
-                     OR (:SIN_CEROS <> ''
-                         AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
-                               || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :clave))
-                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-              ORDER BY F.FACT_ID DESC
-              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-            SUSPEND;
-        ELSE IF (COL = 'fact_nomcliente') THEN
-          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-              FROM FACTURAS F
-              WHERE CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
-                    STARTING WITH :clave
-                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-              ORDER BY F.FACT_ID DESC
-              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-            SUSPEND;
-        ELSE IF (COL = 'fact_detclinom') THEN
-          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-              FROM FACTURAS F
-              WHERE CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
-                    STARTING WITH :clave
-                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-              ORDER BY F.FACT_ID DESC
-              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-            SUSPEND;
-        ELSE
-          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-              FROM FACTURAS F
-              WHERE CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
-                    STARTING WITH :clave
-                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-              ORDER BY F.FACT_ID DESC
-              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-            SUSPEND;
-        dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA >= :DESDE AND F.FACT_FECHA < :dia);
+        prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
+        numero = IIF(COL = 'fact_numero', prefijo_dia || PATRON, '~');
+        numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
+        pref_numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
+        cliente = IIF(COL = 'fact_nomcliente', prefijo_dia || PATRON, '~');
+        referencia = IIF(COL = 'fact_detclinom', prefijo_dia || PATRON, '~');
+        orden = IIF(COL = 'fact_ordencli', prefijo_dia || PATRON, '~');
+        FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                   F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                   F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+            FROM FACTURAS F
+            WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
+                     STARTING WITH :numero
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
+                        STARTING WITH :numero
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
+                        STARTING WITH :numero_sc
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                        || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
+                        STARTING WITH :cliente
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
+                        STARTING WITH :referencia
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
+                        STARTING WITH :orden)
+              AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+              AND (:SUCURSAL IS NULL
+                   OR COALESCE((SELECT P.SUCU_ID FROM PUNTO_VENTA P WHERE P.PTVT_ID = F.PTVT_ID),
+                               (SELECT R.SUCU_ID FROM PREFIJOS R WHERE R.TIDO_COD = 31 AND R.PREF_PRE = F.PREF_PRE),
+                               0) = :SUCURSAL)
+            ORDER BY F.FACT_ID DESC
+            INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+                 :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                 :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+          SUSPEND;
+        /* (Dates are whole days: "up to the day before" lets the index start
+           right there instead of stepping over the day's own invoices.) */
+        dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :dia - 1);
       END
       EXIT;
     END
 
+    /* Text in any position, or no text: the range newest first, down the
+       descending index of the date, as far as the reader asks. The text is
+       tested before the branch, which costs a look-up. */
     FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
                F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
                F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
@@ -206,26 +195,17 @@ AS
         WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
           AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
           AND (:PATRON = ''
-            OR (:COL = 'fact_numero' AND :TODO = 1
+            OR (:COL = 'fact_numero'
                 AND (F.FACT_NUMERO CONTAINING :PATRON OR (F.PREF_PRE || F.FACT_NUMERO) CONTAINING :PATRON))
-            OR (:COL = 'fact_numero' AND :TODO = 0
-                AND (UPPER(F.FACT_NUMERO) STARTING WITH :PATRON
-                     OR UPPER(F.PREF_PRE || F.FACT_NUMERO) STARTING WITH :PATRON
-                     OR (:SIN_CEROS <> ''
-                         AND (TRIM(LEADING '0' FROM F.FACT_NUMERO) STARTING WITH :SIN_CEROS
-                              OR UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :PATRON))))
-            OR (:COL = 'fact_nomcliente'
-                AND ((:TODO = 1 AND F.FACT_NOMCLIENTE CONTAINING :PATRON)
-                     OR (:TODO = 0 AND UPPER(F.FACT_NOMCLIENTE) STARTING WITH :PATRON)))
-            OR (:COL = 'fact_detclinom'
-                AND ((:TODO = 1 AND F.FACT_DETCLINOM CONTAINING :PATRON)
-                     OR (:TODO = 0 AND UPPER(F.FACT_DETCLINOM) STARTING WITH :PATRON)))
-            OR (:COL = 'fact_ordencli'
-                AND ((:TODO = 1 AND F.FACT_ORDENCLI CONTAINING :PATRON)
-                     OR (:TODO = 0 AND UPPER(F.FACT_ORDENCLI) STARTING WITH :PATRON)))
-            OR (:COL = 'vend_cod'
-                AND ((:TODO = 1 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :PATRON)
-                     OR (:TODO = 0 AND CAST(F.VEND_COD AS VARCHAR(11)) = :PATRON))))
+            OR (:COL = 'fact_nomcliente' AND F.FACT_NOMCLIENTE CONTAINING :PATRON)
+            OR (:COL = 'fact_detclinom' AND F.FACT_DETCLINOM CONTAINING :PATRON)
+            OR (:COL = 'fact_ordencli' AND F.FACT_ORDENCLI CONTAINING :PATRON)
+            OR (:COL = 'vend_cod' AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :PATRON))
+          AND (:SUCURSAL IS NULL
+               OR COALESCE((SELECT P.SUCU_ID FROM PUNTO_VENTA P WHERE P.PTVT_ID = F.PTVT_ID),
+                           (SELECT R.SUCU_ID FROM PREFIJOS R WHERE R.TIDO_COD = 31 AND R.PREF_PRE = F.PREF_PRE),
+                           0) = :SUCURSAL)
+        PLAN (F ORDER IX_FACTURAS_FECHA_DESC)
         ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
         INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
              :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
@@ -244,43 +224,19 @@ BEGIN
   sucursal = IIF(COALESCE(LUGAR, 0) > 0, LUGAR, NULL);
   punto = IIF(COALESCE(LUGAR, 0) < 0, -LUGAR, NULL);
 
-  /* Points of sale and prefixes are few and repeat from one invoice to the
-     next, so the last ones read are kept. */
-  FOR SELECT FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_NOMCLIENTE, VEND_COD, PTVT_ID,
-             FACT_DETCLINOM, FACT_IVAMONTO, FACT_TOTAL, FACT_CUFE, FACT_ESTADO,
-             FACT_ANULADO, FACT_ESTOBS, TERC_NIT
-      FROM FILAS(:DESDE, :HASTA, :punto, :patron, :sin_ceros, :col, :todo)
-      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :ptvt,
-           :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-           :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-  BEGIN
-    IF (leido_punto = 0 OR ptvt IS DISTINCT FROM ultimo_punto) THEN
-    BEGIN
-      nombre_punto = NULL;
-      sucu_punto = NULL;
-      SELECT PTVT_NOM, SUCU_ID FROM PUNTO_VENTA WHERE PTVT_ID = :ptvt INTO :nombre_punto, :sucu_punto;
-      ultimo_punto = ptvt;
-      leido_punto = 1;
-    END
-    IF (sucursal IS NOT NULL AND sucu_punto IS NULL
-        AND (leido_pref = 0 OR PREF_PRE IS DISTINCT FROM ultimo_pref)) THEN
-    BEGIN
-      sucu_pref = NULL;
-      SELECT SUCU_ID FROM PREFIJOS WHERE TIDO_COD = 31 AND PREF_PRE = :PREF_PRE INTO :sucu_pref;
-      ultimo_pref = PREF_PRE;
-      leido_pref = 1;
-    END
-    IF (sucursal IS NULL OR COALESCE(sucu_punto, sucu_pref, 0) = sucursal) THEN
-    BEGIN
-      PTVT_NOM = nombre_punto;
-      CIUD_COD = NULL;
-      SELECT TERC_CIU FROM TERCEROS WHERE TERC_NIT = :TERC_NIT INTO :CIUD_COD;
-      COPIAS = 0;
-      SELECT COALESCE(CPDO_COPIAS, 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 31 AND CPDO_IDDOC = :FACT_ID
-        INTO :COPIAS;
-      SUSPEND;
-    END
-  END
+  /* Each invoice found, with its point's name, its customer's city and its
+     copies, in the order found. */
+  FOR SELECT X.FACT_ID, X.PREF_PRE, X.FACT_NUMERO, X.FACT_FECHA, X.FACT_NOMCLIENTE, X.VEND_COD, P.PTVT_NOM,
+             X.FACT_DETCLINOM, T.TERC_CIU, X.FACT_IVAMONTO, X.FACT_TOTAL, X.FACT_CUFE, X.FACT_ESTADO,
+             X.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), X.FACT_ESTOBS, X.TERC_NIT
+      FROM FILAS(:DESDE, :HASTA, :sucursal, :punto, :patron, :sin_ceros, :col, :todo) X
+      LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = X.PTVT_ID
+      LEFT JOIN TERCEROS T ON T.TERC_NIT = X.TERC_NIT
+      LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = X.FACT_ID
+      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_NOM,
+           :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+           :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
+    SUSPEND;
 END^
 
 SET TERM ; ^

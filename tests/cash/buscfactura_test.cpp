@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -373,6 +374,46 @@ TEST_F(BuscFactura, ColoresDeLasFilas) {
             int(Qt::Checked));
   EXPECT_EQ(t.titulos, QStringList({"Prefijo", "Número", "Fecha", "Tercero", "Vend.", "Punto", "Ciudad", "IVA", "Total",
                                     "CUFE", "Est.", "Anul.", "Copias"}));
+}
+
+TEST_F(BuscFactura, LeeLasFilasQueLaGrillaMuestraYLasDemasAlDesplazarse) {
+  // A busy day: more invoices than any grid shows at once.
+  kv::ejecutar(fdm->Ketrova,
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 300) DO BEGIN "
+               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, PTVT_ID, "
+               "FACT_TOTAL) VALUES (1000 + :I, 'FV', LPAD(1000 + :I, 8, '0'), DATE '2026-11-16', '222222222222', "
+               "'CONSUMIDOR FINAL', 1, 1000); I = I + 1; END END");
+  QList<int> todas;
+  for (const auto& f :
+       kv::filas(fdm->Ketrova, "SELECT FACT_ID FROM BUSQUEDA_FACTURAS_REC(1, ?, ?, '', 'fact_nomcliente', 'S')",
+                 {QDate(2026, 11, 14), QDate(2026, 11, 17)}))
+    todas << f.at(0).toInt();
+  ASSERT_EQ(todas.size(), 304);
+
+  ASSERT_TRUE(abrir());
+  ventana->resize(900, 500);
+  buscar(1, "", true);
+  QCoreApplication::processEvents();
+  kv::ClientDataSet* ds = ventana->CBusccomp;
+  kv::Grilla* grilla = ventana->DBGrid1;
+  const int a_la_vista = grilla->viewport()->height() / grilla->verticalHeader()->defaultSectionSize();
+  EXPECT_GT(ds->registros_leidos(), a_la_vista) << "every row the grid shows is read";
+  EXPECT_LT(ds->registros_leidos(), 100) << "but not a whole packet";
+
+  // The last row read asks for the next packet, of the usual size: here the rest.
+  grilla->setFocus();
+  QTest::keyClick(grilla, Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ds->registros_leidos(), 304);
+  QList<int> leidas;
+  for (int i = 0; i < ds->registros_leidos(); ++i) leidas << ds->valor(i, "FACT_ID").toInt();
+  EXPECT_EQ(leidas, todas) << "each invoice once, in the procedure's order";
+
+  // A refresh starts again from a small packet and still keeps the cashier on the last row.
+  QTest::keyClick(grilla, Qt::Key_End, Qt::ControlModifier);
+  const QVariant ultima = ds->valor("FACT_ID");
+  ventana->Timer1Timer();
+  EXPECT_EQ(ds->valor("FACT_ID"), ultima);
 }
 
 }  // namespace
