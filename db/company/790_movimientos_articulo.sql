@@ -51,16 +51,35 @@ AS
   DECLARE q NUMERIC(18,4);
   DECLARE costo NUMERIC(18,4);
   DECLARE costo_niif NUMERIC(18,4);
+  DECLARE libro_niif SMALLINT;
   DECLARE unitario NUMERIC(18,4);
+  /* |q| below it keeps q x promedio within the exact range (PRODUCTO_MONTO). */
+  DECLARE limite NUMERIC(18,4);
   DECLARE u NUMERIC(18,4);
   DECLARE dia_anterior DATE;
   DECLARE tipo INTEGER;
-  DECLARE tipo_ant INTEGER;
+  /* The document of the previous row (tipo_ant, id_ant: its header is in the
+     output columns) and the one before it (..._otro); -1 is no type. */
+  DECLARE tipo_ant INTEGER = -1;
   DECLARE id_ant INTEGER;
-  DECLARE nomtipo VARCHAR(8);
   DECLARE nomlargo VARCHAR(30);
+  DECLARE tipo_otro INTEGER = -1;
+  DECLARE id_otro INTEGER;
+  DECLARE nomtipo_otro VARCHAR(8);
+  DECLARE nomlargo_otro VARCHAR(30);
+  DECLARE prefijo_otro VARCHAR(4);
+  DECLARE numero_otro VARCHAR(10);
+  DECLARE concepto_otro VARCHAR(60);
+  DECLARE t_tipo INTEGER;
+  DECLARE t_id INTEGER;
+  DECLARE t_nomtipo VARCHAR(8);
+  DECLARE t_nomlargo VARCHAR(30);
+  DECLARE t_prefijo VARCHAR(4);
+  DECLARE t_numero VARCHAR(10);
+  DECLARE t_concepto VARCHAR(60);
 BEGIN
   con_costos = IIF(KARDEX = 'S', 1, 0);
+  libro_niif = IIF(NIIF = 'S', 1, 0);
   sucu = COALESCE(SUCURSAL, 0);
   dia_anterior = DATEADD(-1 DAY TO DESDE);
 
@@ -83,21 +102,23 @@ BEGIN
     ELSE
       SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD(:ARTICULO, :dia_anterior, NULL) INTO :promedio;
     valor = COALESCE(PRODUCTO_MONTO(SALDOC, promedio), 0);
+    limite = IIF(COALESCE(promedio, 0) = 0, 900000000000000, CAST(8.9e10 / ABS(promedio) AS NUMERIC(18,4)));
   END
 
+  TIPODOC = NULL; PREFIJO = NULL; NUMERO = NULL; CODBOD = NULL; IDMOV = NULL;
+  COSTOENT = IIF(con_costos = 1, 0, NULL);
+  COSTOSAL = IIF(con_costos = 1, 0, NULL);
+  SALDOP = IIF(con_costos = 1, valor, NULL);
   IF (anterior = 1) THEN
   BEGIN
-    TIPODOC = NULL; PREFIJO = NULL; NUMERO = NULL; CODBOD = NULL; IDMOV = NULL;
     FECHA = DESDE;
     CONCEPTO = 'SALDO ANTERIOR';
     CANTENT = 0;
     CANTSAL = 0;
-    COSTOENT = IIF(con_costos = 1, 0, NULL);
-    COSTOSAL = IIF(con_costos = 1, 0, NULL);
-    SALDOP = IIF(con_costos = 1, valor, NULL);
     SUSPEND;
   END
 
+  /* Without the kardex COSTOENT, COSTOSAL and SALDOP stay empty on every row. */
   FOR SELECT M.MVAR_TIPODOC, M.MVAR_IDREF, M.MVAR_FECHA, M.BODE_COD, M.MVAR_CANTIDAD, M.MVAR_COSTO,
              M.MVAR_COSTONIIF
         FROM MOVIMIENTO_ARTICULO M
@@ -107,82 +128,119 @@ BEGIN
        ORDER BY M.ARTI_COD, M.MVAR_FECHA, M.MVAR_CONS
         INTO :tipo, :IDMOV, :FECHA, :CODBOD, :q, :costo, :costo_niif DO
   BEGIN
-    /* Consecutive rows of one document (its lines) read its header once. */
+    /* A document's header is read once while its rows follow each other, and
+       again only when neither of the last two documents is the row's (a
+       sale's lines between the lines of a purchase read each header once). */
     IF (tipo IS DISTINCT FROM tipo_ant OR IDMOV IS DISTINCT FROM id_ant) THEN
     BEGIN
-      IF (tipo IS DISTINCT FROM tipo_ant) THEN
+      IF (tipo IS NOT DISTINCT FROM tipo_otro AND IDMOV IS NOT DISTINCT FROM id_otro) THEN
       BEGIN
-        nomtipo = NULL; nomlargo = NULL;
-        SELECT TIDO_NOMCORTO, TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :tipo INTO :nomtipo, :nomlargo;
+        t_tipo = tipo_ant; t_id = id_ant; t_nomtipo = TIPODOC; t_nomlargo = nomlargo;
+        t_prefijo = PREFIJO; t_numero = NUMERO; t_concepto = CONCEPTO;
+        TIPODOC = nomtipo_otro; nomlargo = nomlargo_otro;
+        PREFIJO = prefijo_otro; NUMERO = numero_otro; CONCEPTO = concepto_otro;
+        tipo_otro = t_tipo; id_otro = t_id; nomtipo_otro = t_nomtipo; nomlargo_otro = t_nomlargo;
+        prefijo_otro = t_prefijo; numero_otro = t_numero; concepto_otro = t_concepto;
       END
-      PREFIJO = NULL; NUMERO = NULL; CONCEPTO = NULL;
-      IF (tipo = 31) THEN
-        SELECT PREF_PRE, FACT_NUMERO, FACT_NOMCLIENTE FROM FACTURAS WHERE FACT_ID = :IDMOV
-          INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 11) THEN
-        SELECT PREF_PRE, ENTR_NUMERO, ENTR_CONC FROM ENTRADAS WHERE ENTR_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 12) THEN
-        SELECT PREF_PRE, SALI_NUMERO, SALI_CONC FROM SALIDAS WHERE SALI_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 13) THEN
-        SELECT PREF_PRE, TRIN_NUMERO, TRIN_CONC FROM TRASLADOS_INVENTARIO WHERE TRIN_ID = :IDMOV
-          INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 14) THEN
-        SELECT PREF_PRE, AJUS_NUMERO, AJUS_CONC FROM AJUSTES WHERE AJUS_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 21) THEN
-        SELECT PREF_PRE, FACO_NUMERO, COALESCE(FACO_CONC, FACO_NOMPROV) FROM FACTURAS_COMPRA WHERE FACO_ID = :IDMOV
-          INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 24) THEN
-        SELECT PREF_PRE, DECO_NUMERO, COALESCE(DECO_CONC, DECO_NOMPROV) FROM DEVOLUCIONES_COMPRA WHERE DECO_ID = :IDMOV
-          INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 32) THEN
-        SELECT PREF_PRE, REVT_NUMERO, COALESCE(REVT_CONC, REVT_NOMCLIENTE) FROM REMISIONES_VENTA WHERE REVT_ID = :IDMOV
-          INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      ELSE IF (tipo = 33) THEN
-        SELECT PREF_PRE, DEVT_NUMERO, COALESCE(DEVT_CONC, DEVT_NOMCLIENTE) FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :IDMOV
-          INTO :PREFIJO, :NUMERO, :CONCEPTO;
-      CONCEPTO = LEFT(COALESCE(CONCEPTO, nomlargo), 60);
+      ELSE
+      BEGIN
+        /* The type's names: the previous row's, the one before's, or read. */
+        IF (tipo IS NOT DISTINCT FROM tipo_ant) THEN
+        BEGIN
+          t_nomtipo = TIPODOC; t_nomlargo = nomlargo;
+        END
+        ELSE IF (tipo IS NOT DISTINCT FROM tipo_otro) THEN
+        BEGIN
+          t_nomtipo = nomtipo_otro; t_nomlargo = nomlargo_otro;
+        END
+        ELSE
+        BEGIN
+          t_nomtipo = NULL; t_nomlargo = NULL;
+          SELECT TIDO_NOMCORTO, TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :tipo
+            INTO :t_nomtipo, :t_nomlargo;
+        END
+        tipo_otro = tipo_ant; id_otro = id_ant; nomtipo_otro = TIPODOC; nomlargo_otro = nomlargo;
+        prefijo_otro = PREFIJO; numero_otro = NUMERO; concepto_otro = CONCEPTO;
+        TIPODOC = t_nomtipo; nomlargo = t_nomlargo;
+        PREFIJO = NULL; NUMERO = NULL; CONCEPTO = NULL;
+        IF (tipo = 31) THEN
+          SELECT PREF_PRE, FACT_NUMERO, FACT_NOMCLIENTE FROM FACTURAS WHERE FACT_ID = :IDMOV
+            INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 21) THEN
+          SELECT PREF_PRE, FACO_NUMERO, COALESCE(FACO_CONC, FACO_NOMPROV) FROM FACTURAS_COMPRA WHERE FACO_ID = :IDMOV
+            INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 11) THEN
+          SELECT PREF_PRE, ENTR_NUMERO, ENTR_CONC FROM ENTRADAS WHERE ENTR_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 12) THEN
+          SELECT PREF_PRE, SALI_NUMERO, SALI_CONC FROM SALIDAS WHERE SALI_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 13) THEN
+          SELECT PREF_PRE, TRIN_NUMERO, TRIN_CONC FROM TRASLADOS_INVENTARIO WHERE TRIN_ID = :IDMOV
+            INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 14) THEN
+          SELECT PREF_PRE, AJUS_NUMERO, AJUS_CONC FROM AJUSTES WHERE AJUS_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 24) THEN
+          SELECT PREF_PRE, DECO_NUMERO, COALESCE(DECO_CONC, DECO_NOMPROV) FROM DEVOLUCIONES_COMPRA WHERE DECO_ID = :IDMOV
+            INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 32) THEN
+          SELECT PREF_PRE, REVT_NUMERO, COALESCE(REVT_CONC, REVT_NOMCLIENTE) FROM REMISIONES_VENTA WHERE REVT_ID = :IDMOV
+            INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        ELSE IF (tipo = 33) THEN
+          SELECT PREF_PRE, DEVT_NUMERO, COALESCE(DEVT_CONC, DEVT_NOMCLIENTE) FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :IDMOV
+            INTO :PREFIJO, :NUMERO, :CONCEPTO;
+        CONCEPTO = LEFT(COALESCE(CONCEPTO, nomlargo), 60);
+      END
       tipo_ant = tipo;
       id_ant = IDMOV;
     END
-    TIPODOC = nomtipo;
-    CANTENT = IIF(q > 0, q, 0);
-    CANTSAL = IIF(q < 0, -q, 0);
     SALDOC = SALDOC + q;
-    COSTOENT = NULL;
-    COSTOSAL = NULL;
-    SALDOP = NULL;
-    IF (con_costos = 1) THEN
+    IF (q > 0) THEN
     BEGIN
-      COSTOENT = 0;
-      COSTOSAL = 0;
-      IF (q > 0) THEN
+      CANTENT = q;
+      CANTSAL = 0;
+      IF (con_costos = 1) THEN
       BEGIN
-        unitario = IIF(NIIF = 'S', COALESCE(costo_niif, costo), costo);
         /* PRODUCTO_MONTO and COCIENTE written out: this runs once a movement. */
+        IF (libro_niif = 1) THEN
+          unitario = COALESCE(costo_niif, costo);
+        ELSE
+          unitario = costo;
         u = COALESCE(unitario, promedio, 0);
         IF (ABS(CAST(q AS DOUBLE PRECISION) * u) < 9.0e10) THEN
           COSTOENT = q * u;
         ELSE
           COSTOENT = CAST(CAST(q AS DOUBLE PRECISION) * u AS NUMERIC(18,4));
+        COSTOSAL = 0;
         valor = valor + COSTOENT;
         IF (SALDOC > 0 AND SALDOC - q >= 0) THEN
           promedio = CAST(CAST(valor AS DOUBLE PRECISION) / SALDOC AS NUMERIC(18,4));
         ELSE IF (unitario IS NOT NULL) THEN
           promedio = unitario;
+        limite = IIF(COALESCE(promedio, 0) = 0, 900000000000000, CAST(8.9e10 / ABS(promedio) AS NUMERIC(18,4)));
+        SALDOP = valor;
       END
-      ELSE IF (q < 0) THEN
+    END
+    ELSE
+    BEGIN
+      CANTENT = 0;
+      CANTSAL = -q;
+      IF (con_costos = 1) THEN
       BEGIN
-        IF (SALDOC = 0) THEN
+        COSTOENT = 0;
+        IF (q = 0) THEN
+          COSTOSAL = 0;
+        ELSE IF (SALDOC = 0) THEN
           COSTOSAL = valor;
         ELSE IF (promedio IS NULL) THEN
           COSTOSAL = 0;
+        ELSE IF (CANTSAL < limite) THEN
+          COSTOSAL = CANTSAL * promedio;
         ELSE IF (ABS(CAST(q AS DOUBLE PRECISION) * promedio) < 9.0e10) THEN
           COSTOSAL = -q * promedio;
         ELSE
           COSTOSAL = CAST(-CAST(q AS DOUBLE PRECISION) * promedio AS NUMERIC(18,4));
         valor = valor - COSTOSAL;
+        SALDOP = valor;
       END
-      SALDOP = valor;
     END
     SUSPEND;
   END

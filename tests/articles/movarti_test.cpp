@@ -72,11 +72,12 @@ class Movarti : public Articulos {
   }
 
   // The procedure's rows as "type prefix number date concept warehouse in cost-in out cost-out stock value".
-  QStringList filas(const QDate& desde, const char* kardex, const char* niif, int sucursal) {
+  QStringList filas(const QDate& desde, const char* kardex, const char* niif, int sucursal,
+                    const QDate& hasta = QDate(2026, 3, 31)) {
     ClientDataSet ds("M");
     ds.set_conexion(&e.dm->Ketrova);
     ds.set_sql("select * FROM MOVARTI_CANTIDADES('K1', ?, ?, ?, ?, ?)");
-    ds.set_parametros({desde, QDate(2026, 3, 31), kardex, niif, sucursal});
+    ds.set_parametros({desde, hasta, kardex, niif, sucursal});
     ds.abrir();
     QStringList r;
     auto n = [&](const char* c) { return ds.es_nulo(c) ? QString("-") : ds.decimal(c).toString(4); };
@@ -155,6 +156,40 @@ TEST_F(Movarti, ArgumentosDeLibroSucursalYPeriodo) {
     ASSERT_EQ(r.size(), c.filas) << c.nombre << "\n" << r.join('\n').toStdString();
     EXPECT_EQ(r[c.fila], c.esperada) << c.nombre;
   }
+}
+
+TEST_F(Movarti, CadaFilaLlevaLaCabeceraDeSuDocumento) {
+  // Lines of documents taken in turns (a sale, a purchase, the sale again, a transfer, ...), two entries of one
+  // type, and a movement without a document right after the opening balance: no row shows another's header.
+  sql("INSERT INTO ENTRADAS (ENTR_ID, PREF_PRE, ENTR_NUMERO, ENTR_FECHA, BODE_COD, ENTR_CONC) "
+      "VALUES (902, 'EI', '000002', DATE '2026-05-04', '01', 'SEGUNDA ENTRADA')");
+  sql("INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_CANTIDAD) "
+      "VALUES ('K1', '01', DATE '2026-05-02', 1)");
+  mov(31, 60, "01", QDate(2026, 5, 2), "-1");
+  mov(21, 907, "01", QDate(2026, 5, 2), "2");
+  mov(31, 60, "01", QDate(2026, 5, 2), "-1");
+  mov(13, 904, "02", QDate(2026, 5, 3), "1");
+  mov(21, 907, "01", QDate(2026, 5, 3), "1");
+  mov(31, 60, "01", QDate(2026, 5, 3), "-1");
+  mov(11, 901, "01", QDate(2026, 5, 4), "1");
+  mov(11, 902, "01", QDate(2026, 5, 4), "1");
+  mov(31, 60, "01", QDate(2026, 5, 4), "-1");
+  const char* venta = "FACTURA FV 00000009 %1 FERRETERIA EL TORNILLO S.A.S. 01 0.0000 - 1.0000 - %2 -";
+  const char* compra = "FACTCOMP FC 000070 %1 DISTRIBUIDORA DEL CARIBE 01 %2 - 0.0000 - %3 -";
+  EXPECT_EQ(filas(QDate(2026, 5, 1), "N", "N", 0, QDate(2026, 5, 31)),
+            QStringList({
+                "05-01 SALDO ANTERIOR 0.0000 - 0.0000 - 1.0000 -",
+                "05-02 01 1.0000 - 0.0000 - 2.0000 -",
+                QString(venta).arg("05-02", "1.0000"),
+                QString(compra).arg("05-02", "2.0000", "3.0000"),
+                QString(venta).arg("05-02", "2.0000"),
+                "TRASLADO TR 000004 05-03 A LA BODEGA NORTE 02 1.0000 - 0.0000 - 3.0000 -",
+                QString(compra).arg("05-03", "1.0000", "4.0000"),
+                QString(venta).arg("05-03", "3.0000"),
+                "ENTRADA EI 000001 05-04 INVENTARIO INICIAL 01 1.0000 - 0.0000 - 4.0000 -",
+                "ENTRADA EI 000002 05-04 SEGUNDA ENTRADA 01 1.0000 - 0.0000 - 5.0000 -",
+                QString(venta).arg("05-04", "4.0000"),
+            }));
 }
 
 TEST_F(Movarti, SinFechasMuestraElMesYNoConsultaHastaF2) {
