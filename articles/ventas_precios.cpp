@@ -365,15 +365,7 @@ void Tflistartmas::SBAgregarClick() {
     ~Ocultar() { l->hide(); }
   } ocultar{PAgregando};
   // Every list or none: a failure leaves all the lists as they were and the window open.
-  kv::Transaction t(fdm->Ketrova);
-  for (int lista : listas) {
-    const int ya = kv::valor_unico(t, "SELECT COUNT(*) FROM LISTA_ARTICULOS_DET WHERE LIAR_ID = ? AND ARTI_COD = ?",
-                                   {lista, articulo_})
-                       .toInt();
-    if (ya == 0)
-      kv::ejecutar(t, "INSERT INTO LISTA_ARTICULOS_DET (LIAR_ID, ARTI_COD) VALUES (?, ?)", {lista, articulo_});
-  }
-  t.commit();
+  fdmArt->agregue_a_listas(articulo_, listas);
   CListas->cerrar();
   cerrar();
 }
