@@ -7,18 +7,11 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 
+#include "articles/graficas.h"
 #include "articles/movarti.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -26,7 +19,6 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
-#include "printing/sistema_impresion.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -242,22 +234,11 @@ Tfhistcostos::Tfhistcostos(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->setAlternatingRowColors(true);
   DBGrid1->setStyleSheet("alternate-background-color: silver;");
 
-  grafico = new QChart();
-  grafico->legend()->hide();
-  Series1 = new QLineSeries();
-  Series1->setPen(QPen(Qt::red, 2));
-  Series1->setPointsVisible(true);
-  grafico->addSeries(Series1);
-  auto* eje_x = new QDateTimeAxis();
-  eje_x->setFormat(kFormatoFecha);
-  auto* eje_y = new QValueAxis();
-  grafico->addAxis(eje_x, Qt::AlignBottom);
-  grafico->addAxis(eje_y, Qt::AlignLeft);
-  Series1->attachAxis(eje_x);
-  Series1->attachAxis(eje_y);
-  DBChart1 = new QChartView(grafico, this);
+  DBChart1 = new kv::GraficoLinea(kv::GraficoLinea::Eje::Fechas, {}, this);
   DBChart1->setObjectName("DBChart1");
-  DBChart1->setRenderHint(QPainter::Antialiasing);
+  grafico = DBChart1->grafico();
+  Series1 = DBChart1->serie();
+  menu_grafico = DBChart1->menu();
   paginas = new QStackedWidget(this);
   paginas->addWidget(DBGrid1);
   paginas->addWidget(DBChart1);
@@ -273,19 +254,6 @@ Tfhistcostos::Tfhistcostos(QWidget* parent) : kv::Ventana(parent) {
                      estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})},
               4));
 
-  menu_grafico = new QMenu(DBChart1);
-  QAction* tres_d = menu_grafico->addAction("3D/2D");
-  QAction* configurar = menu_grafico->addAction("Configurar impresora");
-  QAction* imprimir = menu_grafico->addAction("Imprimir");
-  // Qt Charts draws no depth for a line: the 3D view is the shadowed plot area.
-  connect(tres_d, &QAction::triggered, this,
-          [this] { grafico->setDropShadowEnabled(!grafico->isDropShadowEnabled()); });
-  connect(configurar, &QAction::triggered, this, [this] { kv::proteger([this] { configurar_impresora(); }); });
-  connect(imprimir, &QAction::triggered, this, [this] { kv::proteger([this] { imprimir_grafico(); }); });
-  DBChart1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(DBChart1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { menu_grafico->exec(DBChart1->mapToGlobal(p)); });
-
   teclas->agregar(Qt::Key_F4, [this] { SBConsultarClick(); });
   teclas->agregar(Qt::Key_F5, [this] { leer(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
@@ -295,8 +263,6 @@ Tfhistcostos::Tfhistcostos(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { SBConsultarClick(); }); });
 }
-
-Tfhistcostos::~Tfhistcostos() = default;
 
 void Tfhistcostos::FormCreate() {
   fdm->ConfigurarProviders(this);
@@ -329,25 +295,7 @@ void Tfhistcostos::leer() {
   CCostos->abrir();
   DBGrid1->aplicar_columnas();
   // Neto = COSTO, by date ascending (the rows already come in that order).
-  Series1->clear();
-  QDateTime min, max;
-  double bajo = 0, alto = 0;
-  for (int i = 0; i < CCostos->registros(); ++i) {
-    const QDateTime x(CCostos->valor(i, "FECHA").toDate(), QTime(0, 0));
-    const double y = kv::decimal_de(CCostos->valor(i, "COSTO")).toDouble();
-    Series1->append(double(x.toMSecsSinceEpoch()), y);
-    if (!min.isValid() || x < min) min = x;
-    if (!max.isValid() || x > max) max = x;
-    bajo = i == 0 ? y : std::min(bajo, y);
-    alto = std::max(alto, y);
-  }
-  for (QAbstractAxis* e : grafico->axes()) {
-    if (auto* fx = qobject_cast<QDateTimeAxis*>(e)) {
-      if (min.isValid()) fx->setRange(min.addDays(-1), max.addDays(1));
-    } else if (auto* fy = qobject_cast<QValueAxis*>(e)) {
-      fy->setRange(std::min(0.0, bajo), alto > 0 ? alto * 1.1 : 1);
-    }
-  }
+  DBChart1->mostrar(*CCostos, "FECHA", "COSTO");
 }
 
 void Tfhistcostos::SBConsultarClick() {
@@ -369,14 +317,11 @@ void Tfhistcostos::BHistoricoClick() {
   }
 }
 
-kv::impresion::SistemaImpresion* Tfhistcostos::impresion() {
-  if (!impresion_) impresion_ = std::make_unique<kv::impresion::SistemaImpresion>();
-  return impresion_.get();
-}
+kv::impresion::SistemaImpresion* Tfhistcostos::impresion() { return DBChart1->impresion(); }
 
-void Tfhistcostos::configurar_impresora() { kv::dialogos().configurar_impresora(this, impresion()->impresora_qt()); }
+void Tfhistcostos::configurar_impresora() { DBChart1->configurar_impresora(); }
 
-void Tfhistcostos::imprimir_grafico() { impresion()->imprimir_vista(DBChart1); }
+void Tfhistcostos::imprimir_grafico() { DBChart1->imprimir(); }
 
 void Tfhistcostos::FormClose() {
   CCostos->cerrar();

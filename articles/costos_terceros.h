@@ -21,11 +21,11 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class QChart;
-class QChartView;
 class QLineSeries;
 
 namespace kv {
 class ClientDataSet;
+class GraficoLinea;
 class Grilla;
 class GrillaEdicion;
 namespace impresion {
@@ -81,12 +81,11 @@ class Tfhistcostos : public kv::Ventana {
   Q_OBJECT
  public:
   explicit Tfhistcostos(QWidget* parent = nullptr);
-  ~Tfhistcostos() override;
 
   kv::ClientDataSet* CCostos;
   kv::ClientDataSet* CTipodoc;
   kv::Grilla* DBGrid1;
-  QChartView* DBChart1;
+  kv::GraficoLinea* DBChart1;
   QChart* grafico;
   QLineSeries* Series1;
   QStackedWidget* paginas;
@@ -115,7 +114,6 @@ class Tfhistcostos : public kv::Ventana {
 
  private:
   QString articulo_;
-  std::unique_ptr<kv::impresion::SistemaImpresion> impresion_;
 };
 
 class Tfequivaleart : public kv::Ventana {

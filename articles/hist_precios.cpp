@@ -4,22 +4,14 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 
+#include "articles/graficas.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/fb.h"
-#include "platform/dialogos.h"
-#include "printing/sistema_impresion.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -46,33 +38,18 @@ Tfhistprecios::Tfhistprecios(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->setStyleSheet("alternate-background-color: silver;");
   DBGrid1->setSortingEnabled(true);
 
-  grafico = new QChart();
-  grafico->setTitle("Histórico cartera");
-  grafico->legend()->hide();
-  QLinearGradient fondo(0, 0, 0, 1);
-  fondo.setCoordinateMode(QGradient::ObjectBoundingMode);
-  fondo.setColorAt(0, Qt::white);
-  fondo.setColorAt(1, QColor(120, 150, 255));
-  grafico->setBackgroundBrush(fondo);
-  grafico->setPlotAreaBackgroundBrush(Qt::white);
-  grafico->setPlotAreaBackgroundVisible(true);
-  Series1 = new QLineSeries();
-  Series1->setName("Cartera");
-  Series1->setColor(Qt::red);
-  Series1->setPen(QPen(Qt::green, 2));
   // A single change is a point, not a line.
-  Series1->setPointsVisible(true);
-  grafico->addSeries(Series1);
-  auto* eje_x = new QDateTimeAxis();
-  eje_x->setFormat("yyyy/MM/dd");
-  auto* eje_y = new QValueAxis();
-  grafico->addAxis(eje_x, Qt::AlignBottom);
-  grafico->addAxis(eje_y, Qt::AlignLeft);
-  Series1->attachAxis(eje_x);
-  Series1->attachAxis(eje_y);
-  DBChart1 = new QChartView(grafico, this);
+  DBChart1 = new kv::GraficoLinea(kv::GraficoLinea::Eje::Fechas,
+                                  {.titulo = "Histórico cartera",
+                                   .nombre_serie = "Cartera",
+                                   .pluma = QPen(Qt::green, 2),
+                                   .color = Qt::red,
+                                   .fondo_degradado = true},
+                                  this);
   DBChart1->setObjectName("DBChart1");
-  DBChart1->setRenderHint(QPainter::Antialiasing);
+  grafico = DBChart1->grafico();
+  Series1 = DBChart1->serie();
+  menu_grafico = DBChart1->menu();
   paginas = new QStackedWidget(this);
   paginas->addWidget(DBGrid1);
   paginas->addWidget(DBChart1);
@@ -86,27 +63,12 @@ Tfhistprecios::Tfhistprecios(QWidget* parent) : kv::Ventana(parent) {
                fila({boton(BHistorico, "BHistorico", "F5:Gráfico"), estirar(), boton(BSalir, "BSalir", "Esc: Salir")})},
               4));
 
-  menu_grafico = new QMenu(DBChart1);
-  QAction* tres_d = menu_grafico->addAction("3D/2D");
-  QAction* configurar = menu_grafico->addAction("Configurar impresora");
-  QAction* imprimir = menu_grafico->addAction("Imprimir");
-  // A line chart has no depth in Qt Charts: the 3D view is drawn as a shadowed plot area.
-  connect(tres_d, &QAction::triggered, this,
-          [this] { grafico->setDropShadowEnabled(!grafico->isDropShadowEnabled()); });
-  connect(configurar, &QAction::triggered, this, [this] { kv::proteger([this] { configurar_impresora(); }); });
-  connect(imprimir, &QAction::triggered, this, [this] { kv::proteger([this] { imprimir_grafico(); }); });
-  DBChart1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(DBChart1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { menu_grafico->exec(DBChart1->mapToGlobal(p)); });
-
   connect(EDesde, &QDateEdit::dateChanged, this, [this] { kv::proteger([this] { leer(); }); });
   connect(ckfiltros, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(BHistorico, [this] { BHistoricoClick(); });
   kv::al_pulsar(BSalir, [this] { cerrar(); });
 }
-
-Tfhistprecios::~Tfhistprecios() = default;
 
 void Tfhistprecios::FormCreate() {
   fdm->ConfigurarProviders(this);
@@ -132,25 +94,7 @@ void Tfhistprecios::leer() {
   CHistorico->set_parametros({articulo_, ok ? lista : -1, EDesde->date()});
   CHistorico->abrir();
   DBGrid1->aplicar_columnas();
-  Series1->clear();
-  QDateTime min, max;
-  double alto = 0;
-  for (int i = 0; i < CHistorico->registros(); ++i) {
-    const QDateTime x(CHistorico->valor(i, "CAPR_FECHA").toDate(), QTime(0, 0));
-    const double y = kv::decimal_de(CHistorico->valor(i, "NETO")).toDouble();
-    Series1->append(double(x.toMSecsSinceEpoch()), y);
-    if (!min.isValid() || x < min) min = x;
-    if (!max.isValid() || x > max) max = x;
-    alto = std::max(alto, y);
-  }
-  const auto ejes = grafico->axes();
-  for (QAbstractAxis* e : ejes) {
-    if (auto* fx = qobject_cast<QDateTimeAxis*>(e)) {
-      if (min.isValid()) fx->setRange(min.addDays(-1), max.addDays(1));
-    } else if (auto* fy = qobject_cast<QValueAxis*>(e)) {
-      fy->setRange(0, alto > 0 ? alto * 1.1 : 1);
-    }
-  }
+  DBChart1->mostrar(*CHistorico, "CAPR_FECHA", "NETO");
 }
 
 bool Tfhistprecios::mostrando_grafico() const { return paginas->currentWidget() == DBChart1; }
@@ -165,12 +109,6 @@ void Tfhistprecios::BHistoricoClick() {
   }
 }
 
-void Tfhistprecios::configurar_impresora() {
-  if (!impresion_) impresion_ = std::make_unique<kv::impresion::SistemaImpresion>();
-  kv::dialogos().configurar_impresora(this, impresion_->impresora_qt());
-}
+void Tfhistprecios::configurar_impresora() { DBChart1->configurar_impresora(); }
 
-void Tfhistprecios::imprimir_grafico() {
-  if (!impresion_) impresion_ = std::make_unique<kv::impresion::SistemaImpresion>();
-  impresion_->imprimir_vista(DBChart1);
-}
+void Tfhistprecios::imprimir_grafico() { DBChart1->imprimir(); }

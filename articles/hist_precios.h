@@ -3,8 +3,6 @@
 // default printer. Example: a change to 1,250,000.00 is plotted at 1,250.
 #pragma once
 
-#include <memory>
-
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -13,30 +11,25 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QPrinter;
 class QMenu;
 
-class QChartView;
 class QChart;
 class QLineSeries;
 
 namespace kv {
 class ClientDataSet;
+class GraficoLinea;
 class Grilla;
-namespace impresion {
-class SistemaImpresion;
-}
 }  // namespace kv
 
 class Tfhistprecios : public kv::Ventana {
   Q_OBJECT
  public:
   explicit Tfhistprecios(QWidget* parent = nullptr);
-  ~Tfhistprecios() override;
 
   kv::ClientDataSet* CHistorico;
   kv::Grilla* DBGrid1;
-  QChartView* DBChart1;
+  kv::GraficoLinea* DBChart1;
   QChart* grafico;
   QLineSeries* Series1;
   QStackedWidget* paginas;
@@ -59,5 +52,4 @@ class Tfhistprecios : public kv::Ventana {
 
  private:
   QString articulo_, lista_;
-  std::unique_ptr<kv::impresion::SistemaImpresion> impresion_;
 };

@@ -5,6 +5,7 @@
 #include "articles/tienda.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/fb.h"
 #include "data/replica.h"
 #include "net/registro_peticiones.h"
@@ -17,12 +18,6 @@ namespace {
 QString conf(const char* modulo, const char* clave) { return fdm->configuracion(modulo, "ARTICULOS", clave).trimmed(); }
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
-
-bool distinto(const QVariant& a, const QVariant& b) {
-  if (a.isNull() != b.isNull()) return true;
-  if (a.isNull()) return false;
-  return kv::decimal_de(a) != kv::decimal_de(b);
-}
 
 QString directorio(const kv::net::AjustesHttps& a) {
   return a.directorio.isEmpty() ? fdm->diraplicacion() : a.directorio;
@@ -122,27 +117,7 @@ std::optional<int> lista_predeterminada() {
 bool grabe_precios(Grabacion& g) {
   kv::ClientDataSet& ds = *g.precios;
   const ColumnasArticulo& a = g.actuales;
-  const ColumnasArticulo& i = g.iniciales;
-  // The report of a refused row is ours: the window stays open with its rows.
-  auto informe = std::move(ds.error_actualizacion);
-  ds.error_actualizacion = nullptr;
-  try {
-    kv::Transaction t(fdm->Ketrova);
-    ds.aplicar_cambios(t);
-    if (distinto(a.precio_minimo, i.precio_minimo))
-      kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_PRECIO = ? WHERE ARTI_COD = ?", {a.precio_minimo, g.articulo});
-    if (distinto(a.precio_maximo, i.precio_maximo) && !a.precio_maximo.isNull())
-      kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_PRMAX = ? WHERE ARTI_COD = ?", {a.precio_maximo, g.articulo});
-    if (distinto(a.descuento_maximo, i.descuento_maximo))
-      kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_DTOMAX = ? WHERE ARTI_COD = ?", {a.descuento_maximo, g.articulo});
-    t.commit();
-    ds.confirmar_cambios();
-  } catch (const kv::DbError& e) {
-    ds.error_actualizacion = std::move(informe);
-    fdm->ManejarError(&ds, &ds, e);
-    return false;
-  }
-  ds.error_actualizacion = std::move(informe);
+  if (!fdmArt->grabe_precios_articulo(g.articulo, g.precios, a, g.iniciales)) return false;
 
   // Online shop: the variant's price, on every save while its list has a row.
   fdm->protegido([&] {
@@ -185,20 +160,11 @@ bool grabe_precios(Grabacion& g) {
 void aplique_revision(const QString& articulo, const QList<std::pair<int, Decimal>>& nuevos,
                       const std::function<void(const QString&)>& aviso) {
   if (nuevos.isEmpty()) return;
-  auto paso = [=](kv::Transaction& t) {
-    for (const auto& [lista, precio] : nuevos)
-      kv::ejecutar(t, "UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = ? WHERE ARTI_COD = ? AND LIPR_COD = ?",
-                   {QVariant::fromValue(precio), articulo, lista});
-  };
-  {
-    kv::Transaction t(fdm->Ketrova);
-    paso(t);
-    t.commit();
-  }
+  fdmArt->grabe_revision_precios(articulo, nuevos);
   if (!replica_precios()) return;
   kv::OpcionesReplica o;
   o.aviso = aviso;
-  kv::replique_en_companias('P', articulo, paso, o);
+  kv::replique_en_companias('P', articulo, kv::paso_revision_precios(articulo, nuevos), o);
 }
 
 int envie_precios_movil(const QString& articulo, const kv::net::AjustesHttps& ajustes) {

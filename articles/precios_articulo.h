@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "data/decimal.h"
+#include "data/dmart.h"
 #include "net/cliente_https.h"
 
 namespace kv {
@@ -48,9 +49,7 @@ std::optional<Decimal> porcentaje_de_precio(Decimal precio, Decimal base, Decima
                                             bool consumo_incluido);
 
 // The article's three columns that the window edits.
-struct ColumnasArticulo {
-  QVariant precio_minimo, precio_maximo, descuento_maximo;
-};
+using ColumnasArticulo = kv::ColumnasPrecios;
 
 // What a save needs besides the rows.
 struct Grabacion {
@@ -63,13 +62,13 @@ struct Grabacion {
   kv::net::AjustesHttps ajustes;
 };
 
-// The save: the rows and the article's changed columns in one transaction, then the shop's variant price,
-// the other companies (member P) and the mobile application. False when the database refused the rows (shown
-// through the central error handler; nothing was stored, sent or replicated).
+// The save: the rows and the article's changed columns in one transaction (TfdmArt::grabe_precios_articulo),
+// then the shop's variant price, the other companies (member P) and the mobile application. False when the
+// database refused the rows (shown through the central error handler; nothing was stored, sent or replicated).
 bool grabe_precios(Grabacion& g);
 
-// The price update of the revision: each (list, new price) of the article in one transaction, then in the
-// other companies when prices are replicated.
+// The price update of the revision: each (list, new price) of the article in one transaction
+// (TfdmArt::grabe_revision_precios), then in the other companies when prices are replicated.
 void aplique_revision(const QString& articulo, const QList<std::pair<int, Decimal>>& nuevos,
                       const std::function<void(const QString&)>& aviso = {});
 

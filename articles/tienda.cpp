@@ -5,6 +5,7 @@
 #include "articles/wms.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/fb.h"
 #include "net/registro_peticiones.h"
 #include "platform/dialogos.h"
@@ -190,11 +191,7 @@ QString crear_producto(const QString& codigo, bool desde_nuevo, const kv::net::A
              "Crear articulo " + codigo, ajustes);
   const Ids ids = r.exito() ? ids_respuesta(r.cuerpo, "product") : Ids{};
   if (!ids.id) return mostrar("Error:" + r.texto());
-  kv::Transaction t(fdm->Ketrova);
-  kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_IDTIENDA = ? WHERE ARTI_COD = ?", {*ids.id, codigo});
-  if (ids.variante)
-    kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_IDVARIANT = ? WHERE ARTI_COD = ?", {*ids.variante, codigo});
-  t.commit();
+  fdmArt->guarde_ids_tienda(codigo, *ids.id, ids.variante);
   if (desde_nuevo) return {};
   return mostrar("Articulo correctamente creado en Shopify con ID " +
                  (ids.variante ? QString::number(*ids.variante) : QString()));

@@ -8,13 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
-#include <QtCharts/QValueAxis>
 
+#include "articles/graficas.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -85,32 +80,19 @@ Tfvtasanualesa::Tfvtasanualesa(QWidget* parent) : kv::Ventana(parent, kv::Modifi
   CVentas->set_conexion(&fdm->Ketrova);
   CVentas->set_sql("select * from ventas_anuales_articulo(?, ?) order by periodo");
 
-  grafico = new QChart();
-  grafico->setTitle("Ventas anuales artículo");
-  grafico->legend()->hide();
-  Series1 = new QLineSeries();
-  Series1->setName("Ventas");
-  Series1->setPen(QPen(Qt::red, 2));
-  Series1->setPointLabelsVisible(true);
-  Series1->setPointLabelsFormat("@yPoint");
-  Series1->setPointLabelsClipping(false);
-  Marcas = new QScatterSeries();
-  Marcas->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-  Marcas->setMarkerSize(7);
-  Marcas->setColor(Qt::red);
-  grafico->addSeries(Series1);
-  grafico->addSeries(Marcas);
-  auto* eje_x = new QBarCategoryAxis();
-  auto* eje_y = new QValueAxis();
-  eje_y->setLabelFormat("%.0f");
-  grafico->addAxis(eje_x, Qt::AlignBottom);
-  grafico->addAxis(eje_y, Qt::AlignLeft);
-  for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{Series1, Marcas}) {
-    s->attachAxis(eje_x);
-    s->attachAxis(eje_y);
-  }
-  DBChart1 = new QChartView(grafico, this);
-  DBChart1->setRenderHint(QPainter::Antialiasing);
+  DBChart1 = new kv::GraficoLinea(kv::GraficoLinea::Eje::Periodos,
+                                  {.titulo = "Ventas anuales artículo",
+                                   .nombre_serie = "Ventas",
+                                   .puntos = false,
+                                   .etiquetas = true,
+                                   .marcas_cuadradas = true,
+                                   .menu = false,
+                                   .margen_superior = 1.15,
+                                   .formato_valores = "%.0f"},
+                                  this);
+  grafico = DBChart1->grafico();
+  Series1 = DBChart1->serie();
+  Marcas = DBChart1->marcas();
 
   construir(this,
             columna({fila({etiqueta("Artículo:"), campo(Articulo, "Articulo", {.ancho = 110, .solo_lectura = true}),
@@ -131,20 +113,7 @@ void Tfvtasanualesa::FormCreate() {
   CVentas->abrir();
   fdmArt->articulo_ventas_ano.clear();
 
-  QStringList periodos;
-  double alto = 0, bajo = 0;
-  for (int i = 0; i < CVentas->registros(); ++i) {
-    periodos << CVentas->valor(i, "PERIODO").toString().trimmed();
-    const double neto = kv::decimal_de(CVentas->valor(i, "TOTAL")).toDouble();
-    Series1->append(i, neto);
-    Marcas->append(i, neto);
-    alto = std::max(alto, neto);
-    bajo = std::min(bajo, neto);
-  }
-  for (QAbstractAxis* e : grafico->axes()) {
-    if (auto* fx = qobject_cast<QBarCategoryAxis*>(e)) fx->append(periodos);
-    if (auto* fy = qobject_cast<QValueAxis*>(e)) fy->setRange(bajo, alto > 0 ? alto * 1.15 : 1);
-  }
+  DBChart1->mostrar(*CVentas, "PERIODO", "TOTAL");
 }
 
 // --- Tfconsprecios ---------------------------------------------------------------------------------------------------
@@ -396,15 +365,7 @@ void Tflistartmas::SBAgregarClick() {
     ~Ocultar() { l->hide(); }
   } ocultar{PAgregando};
   // Every list or none: a failure leaves all the lists as they were and the window open.
-  kv::Transaction t(fdm->Ketrova);
-  for (int lista : listas) {
-    const int ya = kv::valor_unico(t, "SELECT COUNT(*) FROM LISTA_ARTICULOS_DET WHERE LIAR_ID = ? AND ARTI_COD = ?",
-                                   {lista, articulo_})
-                       .toInt();
-    if (ya == 0)
-      kv::ejecutar(t, "INSERT INTO LISTA_ARTICULOS_DET (LIAR_ID, ARTI_COD) VALUES (?, ?)", {lista, articulo_});
-  }
-  t.commit();
+  fdmArt->agregue_a_listas(articulo_, listas);
   CListas->cerrar();
   cerrar();
 }

@@ -16,12 +16,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QChart;
-class QChartView;
 class QLineSeries;
 class QScatterSeries;
 
 namespace kv {
 class ClientDataSet;
+class GraficoLinea;
 class Grilla;
 
 // The total of a price row as the prices inquiry shows it, by the rounding code of the setting: 5 the nearest
@@ -37,7 +37,7 @@ class Tfvtasanualesa : public kv::Ventana {
   kv::ClientDataSet* CVentas;
   QLineEdit* Articulo;
   QLineEdit* Descripcion;
-  QChartView* DBChart1;
+  kv::GraficoLinea* DBChart1;
   QChart* grafico;
   QLineSeries* Series1;
   QScatterSeries* Marcas;

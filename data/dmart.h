@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "data/dataset.h"
@@ -74,6 +76,11 @@ struct ComposicionProducto {
   std::function<void(const QString&)> aviso;  // the window's status panel during the replication
 };
 
+// The article's columns the prices window edits besides its rows: minimum price, maximum price, largest discount.
+struct ColumnasPrecios {
+  QVariant precio_minimo, precio_maximo, descuento_maximo;
+};
+
 class Transaction;
 
 // Applies the sets in the order given, between what `antes` and `despues` write, in ONE transaction. A refusal
@@ -102,6 +109,9 @@ std::function<void(Transaction&)> paso_barras(const QString& articulo, const std
 // in the order of columnas_cuentas_replicadas().
 std::function<void(Transaction&)> paso_cuentas(const QString& articulo, const QVariantList& fila);
 const QStringList& columnas_cuentas_replicadas();
+// Member P of a price revision: each (list, new price) of the article written over the list's row.
+std::function<void(Transaction&)> paso_revision_precios(const QString& articulo,
+                                                        const QList<std::pair<int, Decimal>>& nuevos);
 
 }  // namespace kv
 
@@ -294,6 +304,21 @@ class TfdmArt : public QObject {
                      const std::function<void(const QString&)>& aviso = {});
   int inserte_item_articulo(const QString& tabla, const QString& columna_item, const QString& articulo,
                             const QStringList& columnas, const QVariantList& valores);
+  // The prices window's store: the price rows' pending changes and the article's columns that changed (the
+  // minimum price, the maximum price when given, the largest discount) in ONE transaction. A refusal is told
+  // by the central handler (not by the rows' own apply-error handler) and false is returned: nothing stored,
+  // every change still pending. Example: list 2 at 1,950 and a discount of 9 % go in together or not at all.
+  bool grabe_precios_articulo(const QString& articulo, kv::ClientDataSet* precios, const kv::ColumnasPrecios& actuales,
+                              const kv::ColumnasPrecios& iniciales);
+  // The prices a revision accepted, every (list, new price) of the article in one transaction; a refusal is
+  // thrown with none stored.
+  void grabe_revision_precios(const QString& articulo, const QList<std::pair<int, kv::Decimal>>& nuevos);
+  // Adds the article to each article list (LISTA_ARTICULOS) that does not hold it yet, every list in one
+  // transaction; a refusal is thrown with none added.
+  void agregue_a_listas(const QString& articulo, const QList<int>& listas);
+  // The online shop's ids of a product created there: the product's and, when the shop gave one, its
+  // variant's, in one transaction; a refusal is thrown with neither stored.
+  void guarde_ids_tienda(const QString& articulo, qint64 producto, std::optional<qint64> variante);
 
  private:
   struct Variante;

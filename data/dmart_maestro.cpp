@@ -219,6 +219,23 @@ int TfdmArt::consolide_articulos(const QStringList& codigos) {
   return id;
 }
 
+void TfdmArt::agregue_a_listas(const QString& articulo, const QList<int>& listas) {
+  kv::Transaction t(fdm->Ketrova);
+  for (int lista : listas)
+    if (kv::valor_unico(t, "SELECT COUNT(*) FROM LISTA_ARTICULOS_DET WHERE LIAR_ID = ? AND ARTI_COD = ?",
+                        {lista, articulo})
+            .toInt() == 0)
+      kv::ejecutar(t, "INSERT INTO LISTA_ARTICULOS_DET (LIAR_ID, ARTI_COD) VALUES (?, ?)", {lista, articulo});
+  t.commit();
+}
+
+void TfdmArt::guarde_ids_tienda(const QString& articulo, qint64 producto, std::optional<qint64> variante) {
+  kv::Transaction t(fdm->Ketrova);
+  kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_IDTIENDA = ? WHERE ARTI_COD = ?", {producto, articulo});
+  if (variante) kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_IDVARIANT = ? WHERE ARTI_COD = ?", {*variante, articulo});
+  t.commit();
+}
+
 QString TfdmArt::articulo_vecino(const QString& codigo, const QString& descripcion, bool por_codigo, bool siguiente) {
   QString sql;
   QVariantList p;

@@ -95,6 +95,15 @@ std::function<void(Transaction&)> paso_cuentas(const QString& articulo, const QV
   };
 }
 
+std::function<void(Transaction&)> paso_revision_precios(const QString& articulo,
+                                                        const QList<std::pair<int, Decimal>>& nuevos) {
+  return [articulo, nuevos](Transaction& t) {
+    for (const auto& [lista, precio] : nuevos)
+      ejecutar(t, "UPDATE PRECIOS_ARTICULO SET PRAR_FIJO = ? WHERE ARTI_COD = ? AND LIPR_COD = ?",
+               {QVariant::fromValue(precio), articulo, lista});
+  };
+}
+
 bool aplique_juntos(std::initializer_list<ClientDataSet*> sets, const std::function<void(Transaction&)>& antes,
                     const std::function<void(Transaction&)>& despues) {
   for (auto* ds : sets)
@@ -226,4 +235,54 @@ int TfdmArt::inserte_item_articulo(const QString& tabla, const QString& columna_
       throw;
     }
   }
+}
+
+namespace {
+
+bool distinto(const QVariant& a, const QVariant& b) {
+  if (a.isNull() != b.isNull()) return true;
+  if (a.isNull()) return false;
+  return kv::decimal_de(a) != kv::decimal_de(b);
+}
+
+}  // namespace
+
+bool TfdmArt::grabe_precios_articulo(const QString& articulo, kv::ClientDataSet* precios,
+                                     const kv::ColumnasPrecios& actuales, const kv::ColumnasPrecios& iniciales) {
+  kv::ClientDataSet& ds = *precios;
+  const kv::ColumnasPrecios& a = actuales;
+  const kv::ColumnasPrecios& i = iniciales;
+  // The report of a refused row is ours, told once: the rows' own handler is put back whatever happens.
+  struct Informe {
+    kv::ClientDataSet& ds;
+    decltype(kv::ClientDataSet::error_actualizacion) guardado;
+    explicit Informe(kv::ClientDataSet& d) : ds(d), guardado(std::move(d.error_actualizacion)) {
+      ds.error_actualizacion = nullptr;
+    }
+    ~Informe() { ds.error_actualizacion = std::move(guardado); }
+  };
+  try {
+    Informe informe(ds);
+    kv::Transaction t(fdm->Ketrova);
+    ds.aplicar_cambios(t);
+    if (distinto(a.precio_minimo, i.precio_minimo))
+      kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_PRECIO = ? WHERE ARTI_COD = ?", {a.precio_minimo, articulo});
+    if (distinto(a.precio_maximo, i.precio_maximo) && !a.precio_maximo.isNull())
+      kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_PRMAX = ? WHERE ARTI_COD = ?", {a.precio_maximo, articulo});
+    if (distinto(a.descuento_maximo, i.descuento_maximo))
+      kv::ejecutar(t, "UPDATE ARTICULO SET ARTI_DTOMAX = ? WHERE ARTI_COD = ?", {a.descuento_maximo, articulo});
+    t.commit();
+  } catch (const kv::DbError& e) {
+    fdm->ManejarError(&ds, &ds, e);
+    return false;
+  }
+  ds.confirmar_cambios();
+  return true;
+}
+
+void TfdmArt::grabe_revision_precios(const QString& articulo, const QList<std::pair<int, kv::Decimal>>& nuevos) {
+  if (nuevos.isEmpty()) return;
+  kv::Transaction t(fdm->Ketrova);
+  kv::paso_revision_precios(articulo, nuevos)(t);
+  t.commit();
 }

@@ -151,6 +151,24 @@ TEST_F(CostosTerceros, SaldosPorTerceroYCostosDelMes) {
             "800123456|01|FERRETERIA EL TORNILLO S.A.S.|0.0000|25.0000|3.0000|22.0000");
 }
 
+// The demo's returnable crate: ten delivered to the hardware store and three back, six to the supermarket's
+// second branch; its last cost comes from the opening entry. The demo's dates are relative to the day it was
+// made, so the window is asked for this month.
+TEST_F(CostosTerceros, CanastaDeLaDemoEnManosDeDosClientes) {
+  fdm->codigo_articulo_exist = "2004";
+  fdm->fecha_existencia = QDate::currentDate().toString("yyyy/MM/dd");
+  existercero = qobject_cast<TFExistercero*>(crear_ventana("TFExistercero"));
+  ASSERT_TRUE(existercero);
+  QStringList saldos;
+  for (int i = 0; i < existercero->CTerceros->registros(); ++i)
+    saldos << existercero->CTerceros->valor(i, "NIT").toString().trimmed() + "|" +
+                  existercero->CTerceros->valor(i, "CODSUC").toString().trimmed() + "|" +
+                  decimal_de(existercero->CTerceros->valor(i, "SALDO")).toString(0);
+  EXPECT_EQ(saldos, QStringList({"800123456|01|7", "900555777|02|6"}));
+  EXPECT_EQ(existercero->EdUltimo->text(), "18,500.00");
+  EXPECT_EQ(existercero->EdUltimoN->text(), "18,800.00");
+}
+
 TEST_F(CostosTerceros, PrecioUnitarioConIvaIncluidoYVacio) {
   fdmcmp->precios_iva_incluido = "S";
   ASSERT_TRUE(abrir_existercero("2026/12/15"));

@@ -264,6 +264,15 @@ TEST_F(Envios, TiendaConIdQueNoEsNumeroOErrorNoGuardaNada) {
   conf("INVENTARIO", "ARTICULOS", "API KEY SHOPIFY", "k:p@evil.com/");
   EXPECT_TRUE(tienda::crear_producto("2001", false, ajustes).contains("no es válida"));
   EXPECT_EQ(shop.peticiones().size(), 3u);
+
+  // The database refuses the variant's id after the product's went in: neither id is kept.
+  tienda(shop);
+  e.como_dueno({"CREATE EXCEPTION E_PRUEBA_TIENDA 'variante rechazada'",
+                "CREATE TRIGGER T_PRUEBA_TIENDA FOR ARTICULO BEFORE UPDATE AS BEGIN "
+                "IF (NEW.ARTI_IDVARIANT IS DISTINCT FROM OLD.ARTI_IDVARIANT) THEN EXCEPTION E_PRUEBA_TIENDA; END"});
+  shop.responder({.estado = 201, .cuerpo = R"({"product":{"id":632910392,"variants":[{"id":808950810}]}})"});
+  EXPECT_THROW(tienda::crear_producto("2001", false, ajustes), DbError);
+  EXPECT_TRUE(uno("SELECT ARTI_IDTIENDA FROM ARTICULO WHERE ARTI_COD = '2001'").isNull());
 }
 
 // The editor's choice through the installed pushes: an article with a shop id and unchanged description,
@@ -457,6 +466,46 @@ TEST_F(VentanaPrecios, GrabadoRehusadoDejaLaVentanaAbiertaYNadaAMedias) {
   EXPECT_EQ(fijo(2), "1950");
   EXPECT_EQ(fijo(90), "1700");
   EXPECT_EQ(decimal_de(uno("SELECT ARTI_DTOMAX FROM ARTICULO WHERE ARTI_COD = 'P1'")), d("9"));
+}
+
+// A refusal after part of a store went in keeps none of it: the revision's second list, and the article's
+// discount after the price rows.
+TEST_F(VentanaPrecios, RevisionYColumnasDelArticuloSinMitadesAnteUnFallo) {
+  movimiento("P1", "01", QDate(2026, 12, 1), "10", "1000");
+  sql("UPDATE PRECIOS_ARTICULO SET PRAR_MARGEN = 20 WHERE ARTI_COD = 'P1' AND LIPR_COD IN (1, 2)");
+  e.como_dueno({"CREATE EXCEPTION E_PRUEBA_PRECIOS 'bloqueado'",
+                "CREATE TRIGGER T_PRUEBA_LISTA FOR PRECIOS_ARTICULO BEFORE UPDATE AS BEGIN "
+                "IF (NEW.LIPR_COD = 2 AND NEW.PRAR_FIJO <> OLD.PRAR_FIJO) THEN EXCEPTION E_PRUEBA_PRECIOS; END",
+                "CREATE TRIGGER T_PRUEBA_DTOMAX FOR ARTICULO BEFORE UPDATE AS BEGIN "
+                "IF (NEW.ARTI_DTOMAX IS DISTINCT FROM OLD.ARTI_DTOMAX) THEN EXCEPTION E_PRUEBA_PRECIOS; END"});
+  ASSERT_TRUE(abrir());
+  tecla(Qt::Key_F5);
+  ASSERT_EQ(w->CRevision->registros(), 2);
+  GrillaEdicion* g = w->DBGridRevision;
+  for (int f : {0, 1}) {
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(f, g->modelo()->columna("OK")));
+    QTest::keyClicks(QApplication::focusWidget(), "S");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  olvidar_mensajes();
+  tecla(Qt::Key_F2);
+  EXPECT_FALSE(cajas().isEmpty());
+  EXPECT_TRUE(w->PanelRevision->isVisible());
+  EXPECT_EQ(fijo(1), "2000") << "list 1 went in before list 2 was refused";
+  EXPECT_EQ(fijo(2), "1900");
+
+  w->PngSpeedButton4->click();
+  ASSERT_FALSE(w->PanelRevision->isVisible());
+  celda(fila(1), "PRAR_FIJO", "2250");
+  w->EDtoMax->setText("9");
+  olvidar_mensajes();
+  tecla(Qt::Key_F2);
+  ASSERT_FALSE(w.isNull());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(cajas().isEmpty());
+  EXPECT_EQ(fijo(1), "2000") << "the price row went in before the discount was refused";
+  EXPECT_EQ(decimal_de(w->CPreciosart->valor(fila(1), "PRAR_FIJO")), d("2200")) << "the rows are kept";
 }
 
 TEST_F(VentanaPrecios, CopiarTodasSinListaPredeterminadaNoCambiaNada) {
