@@ -161,7 +161,9 @@ TEST(CodigosBarras, PinturaEnBlancoYNegroAUnBitConLosMismosPixeles) {
 TEST(CodigosBarras, SimboloEnElPdfUnaVezSinJpegYLegible) {
   const QString texto = "Codigo=A10001\r\nDescripcion=ARTICULO DE PRUEBA";
   const QImage simbolo = en_lienzo_blanco(qr(texto));
-  const QImage mono = simbolo.convertToFormat(QImage::Format_Mono);
+  // Qt's own one-bit conversion of the same symbol in full colour: white is its first colour.
+  const QImage mono = simbolo.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Mono);
+  ASSERT_EQ(mono.color(0), qRgb(255, 255, 255));
   Instantanea r;
   r.tamano = QSizeF(8.5, 11);
   r.nueva_pagina();
