@@ -74,12 +74,16 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
   const int por_fila = std::max(1, f.FORM_NROITEMS);
 
   std::vector<const impresion::LineaFormato*> figuras, textos;
+  // The layout's pictures, decoded once: every label draws the same picture.
+  std::vector<QImage> dibujos;
   for (const auto& l : fi.lineas) {
     if (l.cierre()) continue;
-    if (l.FOLI_TIPO == "T")
+    if (l.FOLI_TIPO == "T") {
       textos.push_back(&l);
-    else if (l.FOLI_TIPO == "L" || l.FOLI_TIPO == "C" || l.FOLI_TIPO == "G")
+    } else if (l.FOLI_TIPO == "L" || l.FOLI_TIPO == "C" || l.FOLI_TIPO == "G") {
       figuras.push_back(&l);
+      dibujos.push_back(l.FOLI_TIPO == "G" ? QImage::fromData(l.FOLI_IMAGEN) : QImage());
+    }
   }
   std::vector<const impresion::DatoFormato*> items;
   const impresion::DatoFormato* logo = nullptr;
@@ -103,7 +107,8 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
   int fila = 0;
   int desplazamiento = f.FORM_FSIZE * (p.fila_inicio - 1);
   std::optional<impresion::FuenteDibujo> fuente;  // each page starts with none
-  // The symbols of one article repeat on each of its labels: encoded once, kept as one picture.
+  // The symbols of one article repeat on each of its labels: encoded once, kept as one picture (one object of the
+  // PDF, at one bit a pixel).
   QHash<QString, QImage> barras, qrs;
   for (const Valores& valores : rotulos) {
     if (columna >= por_fila) {
@@ -122,16 +127,16 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
       }
       return QPointF((x + f.FORM_ENTRELINEA * columna) * sx, abajo * sy);
     };
-    for (const auto* l : figuras) {
+    for (size_t k = 0; k < figuras.size(); ++k) {
+      const auto* l = figuras[k];
       const QPointF o = punto(l->FOLI_POSX, l->FOLI_POSY);
       const QPointF fin(o.x() + l->FOLI_X * sx, o.y() + l->FOLI_Y * sy);
       if (l->FOLI_TIPO == "L") {
         r.linea(o, fin);
       } else if (l->FOLI_TIPO == "C") {
         r.rectangulo(o, fin);
-      } else {
-        const QImage img = QImage::fromData(l->FOLI_IMAGEN);
-        if (!img.isNull()) r.imagen(QRectF(o, fin), img);
+      } else if (!dibujos[k].isNull()) {
+        r.imagen(QRectF(o, fin), dibujos[k]);
       }
     }
     for (const auto* l : textos) {
@@ -159,17 +164,14 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
           // One inch by half an inch of the sheet.
           auto it = barras.constFind(v.texto);
           if (it == barras.constEnd())
-            it = barras.insert(v.texto, impresion::code39(v.texto, 25, 10).convertToFormat(QImage::Format_Mono));
+            it = barras.insert(v.texto, impresion::code39(v.texto, 25, 10));
           if (!it->isNull()) r.imagen(QRectF(o, QSizeF(1.0, 0.5)), *it);
           break;
         }
         case Valor::Tipo::Qr:
         case Valor::Tipo::QrEmpresa: {
-          // One bit a pixel: a sheet of labels holds hundreds of symbols and the file stays small.
           auto it = qrs.constFind(v.texto);
-          if (it == qrs.constEnd())
-            it = qrs.insert(v.texto,
-                            impresion::en_lienzo_blanco(impresion::qr(v.texto)).convertToFormat(QImage::Format_Mono));
+          if (it == qrs.constEnd()) it = qrs.insert(v.texto, impresion::en_lienzo_blanco(impresion::qr(v.texto)));
           const QImage& img = *it;
           const int alto = v.tipo == Valor::Tipo::Qr ? d->DAFO_FSIZE : d->DAFO_LONG;
           if (!v.texto.isEmpty() && d->DAFO_LONG > 0 && alto > 0)
@@ -450,6 +452,7 @@ QString Tfimprarticulo::ruta_pdf() const {
 // The document data the items read, once per print.
 void Tfimprarticulo::cargar_documento() {
   documento_.clear();
+  lecturas_.clear();
   if (tipo_doc_ == 0) return;
   try {
     documento_["NUMERO"] = fdm->num_documento(tipo_doc_, id_doc_);
@@ -484,6 +487,17 @@ void Tfimprarticulo::cargar_documento() {
   }
 }
 
+QVariantList Tfimprarticulo::fila_una_vez(const char* sql, const QVariantList& parametros) {
+  QString clave = QString::fromLatin1(sql);
+  for (const QVariant& p : parametros) clave += QChar(0x1f) + p.toString();
+  auto it = lecturas_.constFind(clave);
+  if (it == lecturas_.constEnd()) {
+    const auto f = kv::filas(fdm->Ketrova, sql, parametros);
+    it = lecturas_.insert(clave, f.empty() ? QVariantList() : f.front());
+  }
+  return *it;
+}
+
 Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QString& item) {
   auto col = [&](const char* c) { return ds.valor(fila, c); };
   auto texto = [](const QString& t) {
@@ -502,10 +516,7 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
     v.moneda = moneda;
     return v;
   };
-  auto linea = [&](const char* sql) {
-    const auto f = kv::filas(fdm->Ketrova, sql, {id_doc_, col("ITEM")});
-    return f.empty() ? QVariantList() : f.front();
-  };
+  auto linea = [&](const char* sql) { return fila_una_vez(sql, {id_doc_, col("ITEM")}); };
   const auto& p = fdm->principal();
 
   if (item == "CODIGO") return texto(txt(col("ARTICULO")));
@@ -588,8 +599,9 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
   if (item == "LISTA2") return texto(elegido(CBLista2).isEmpty() ? QString("0") : elegido(CBLista2));
   if (item == "NOMBRE LISTA2") {
     if (elegido(CBLista2).isEmpty()) return {};
-    return texto(txt(kv::valor_unico(fdm->Ketrova, "SELECT LIPR_NOM FROM LISTA_PRECIOS WHERE LIPR_COD = ?",
-                                     {elegido(CBLista2).toInt()})));
+    return texto(
+        txt(fila_una_vez("SELECT LIPR_NOM FROM LISTA_PRECIOS WHERE LIPR_COD = ?", {elegido(CBLista2).toInt()})
+                .value(0)));
   }
   if (item == "FECHA") return texto(col("FECHA").toDate().toString(kFormatoFecha));
   if (item == "FECHA LETRAS") return texto(kv::impresion::fecha_letras(col("FECHA").toDate()));
@@ -599,22 +611,21 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
   if (item == "FECHA IMPRESION") return texto(fdm->hoy().toString(kFormatoFecha));
   if (item == "HORA IMPRESION") return texto(QTime::currentTime().toString("hh:mm:ss"));
   if (item == "FECHA REGISTRO" || item == "HORA REGISTRO" || item == "USUARIO REGISTRO") {
-    const auto f = kv::filas(fdm->Ketrova,
-                             "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 101 "
-                             "AND AUDI_OPER = 'I' AND AUDI_COD = ? ORDER BY AUDI_ID DESC",
-                             {txt(col("ARTICULO"))});
-    if (f.empty()) return {};
-    if (item == "FECHA REGISTRO") return texto(f.front().value(0).toDate().toString(kFormatoFecha));
-    if (item == "HORA REGISTRO") return texto(f.front().value(1).toTime().toString("hh:mm:ss"));
-    return texto(txt(f.front().value(2)));
+    const QVariantList f = fila_una_vez(
+        "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 101 "
+        "AND AUDI_OPER = 'I' AND AUDI_COD = ? ORDER BY AUDI_ID DESC",
+        {txt(col("ARTICULO"))});
+    if (f.isEmpty()) return {};
+    if (item == "FECHA REGISTRO") return texto(f.value(0).toDate().toString(kFormatoFecha));
+    if (item == "HORA REGISTRO") return texto(f.value(1).toTime().toString("hh:mm:ss"));
+    return texto(txt(f.value(2)));
   }
   if (item == "NOMBRE COMPANIA" || item == "DIR COMPANIA" || item == "TELS COMPANIA") {
     const int i = item == "NOMBRE COMPANIA" ? 0 : item == "DIR COMPANIA" ? 1 : 2;
     if (fdm->sucursal > 0) {
-      const auto f = kv::filas(fdm->Ketrova,
-                               "SELECT SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES WHERE SUCU_ID = ?",
-                               {fdm->sucursal});
-      return f.empty() ? Valor() : texto(txt(f.front().value(i)));
+      const QVariantList f = fila_una_vez(
+          "SELECT SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES WHERE SUCU_ID = ?", {fdm->sucursal});
+      return f.isEmpty() ? Valor() : texto(txt(f.value(i)));
     }
     return texto(i == 0 ? p.nombre_compania : i == 1 ? p.direccion_compania : p.telefonos_compania);
   }
@@ -637,8 +648,9 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
   }
   if (item == "NUMERO SERIAL") {
     if (tipo_doc_ == 0) return {};
-    return texto(txt(kv::valor_unico(fdm->Ketrova, "SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(?, ?, ?)",
-                                     {tipo_doc_, id_doc_, col("ITEM")})));
+    return texto(txt(
+        fila_una_vez("SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(?, ?, ?)", {tipo_doc_, id_doc_, col("ITEM")})
+            .value(0)));
   }
   if (item == "NUMERO LOTE") {
     const char* sql = nullptr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <functional>
@@ -117,6 +118,8 @@ class Tfimprarticulo : public kv::Ventana {
   void leer_fuente(const QString& sql, const QVariant& id, bool por_cantidad);
   kv::rotulos::Valor valor_item(const kv::ClientDataSet& filas, int fila, const QString& item);
   void cargar_documento();
+  // The first row of a query, read once per print: the labels of one article, line or branch ask again.
+  QVariantList fila_una_vez(const char* sql, const QVariantList& parametros);
 
   int tipo_doc_ = 0;
   qlonglong id_doc_ = 0;
@@ -124,4 +127,5 @@ class Tfimprarticulo : public kv::Ventana {
   QStringList ultimas_;
   // Document data the items read, taken once per print.
   QVariantMap documento_;
+  QHash<QString, QVariantList> lecturas_;
 };

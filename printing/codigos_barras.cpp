@@ -2,8 +2,9 @@
 
 #include <zint.h>
 
-#include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,10 @@ QImage dibujar(int simbologia, const QString& texto, auto&& ajustar) {
   if (r >= ZINT_ERROR || !s->bitmap || s->bitmap_width <= 0 || s->bitmap_height <= 0) return {};
   QImage img(s->bitmap_width, s->bitmap_height, QImage::Format_RGB32);
   const unsigned char* p = s->bitmap;
-  for (int y = 0; y < s->bitmap_height; ++y)
-    for (int x = 0; x < s->bitmap_width; ++x, p += 3) img.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+  for (int y = 0; y < s->bitmap_height; ++y) {
+    QRgb* linea = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < s->bitmap_width; ++x, p += 3) linea[x] = qRgb(p[0], p[1], p[2]);
+  }
   return img;
 }
 
@@ -108,14 +111,38 @@ QImage qr(const QString& texto) {
 }
 
 QImage en_lienzo_blanco(const QImage& simbolo, int ancho, int alto) {
-  QImage lienzo(ancho, alto, QImage::Format_RGB32);
-  lienzo.fill(Qt::white);
-  if (simbolo.isNull()) return lienzo;
-  const double escala = double(ancho) / simbolo.width();
-  QPainter p(&lienzo);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.drawImage(QRect(0, 0, int(std::lround(simbolo.width() * escala)), int(std::lround(simbolo.height() * escala))),
-              simbolo);
+  // One bit a pixel, black first (as the drawing list keeps black-and-white pictures). Each pixel of the canvas
+  // takes the symbol's pixel found by stepping in 16.16 fixed point from half a pixel in, the way Qt's painter
+  // scales a picture without smoothing: the pixels are the ones a painter would draw, without one.
+  QImage lienzo(ancho, alto, QImage::Format_Mono);
+  lienzo.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  lienzo.fill(1);
+  if (simbolo.isNull() || ancho <= 0 || alto <= 0) return lienzo;
+  const QImage s = simbolo.convertToFormat(QImage::Format_RGB32);
+  const double escala = double(ancho) / s.width();
+  const int w = int(std::lround(s.width() * escala)), h = int(std::lround(s.height() * escala));
+  if (w <= 0 || h <= 0) return lienzo;
+  const auto paso = [](int origen, int destino) { return quint32(0x00010000 / (double(destino) / origen)); };
+  const quint32 px = paso(s.width(), w), py = paso(s.height(), h);
+  const int ancho_s = s.width(), alto_s = s.height(), columnas = std::min(w, ancho), filas = std::min(h, alto);
+  // The symbol's column for each column of the canvas.
+  std::vector<int> columna(static_cast<size_t>(columnas));
+  quint32 sx = quint32(std::ceil(0.5 * px) - 1);
+  for (int x = 0; x < columnas; ++x, sx += px) columna[size_t(x)] = std::min(int(sx >> 16), ancho_s - 1);
+  quint32 sy = quint32(std::ceil(0.5 * py) - 1);
+  int fila_anterior = -1;
+  for (int y = 0; y < filas; ++y, sy += py) {
+    const int fila = std::min(int(sy >> 16), alto_s - 1);
+    uchar* linea = lienzo.scanLine(y);
+    if (fila == fila_anterior) {  // the same row of the symbol as the line above
+      std::memcpy(linea, lienzo.constScanLine(y - 1), size_t(lienzo.bytesPerLine()));
+      continue;
+    }
+    fila_anterior = fila;
+    const QRgb* fuente = reinterpret_cast<const QRgb*>(s.constScanLine(fila));
+    for (int x = 0; x < columnas; ++x)
+      if (qGray(fuente[columna[size_t(x)]]) < 128) linea[x >> 3] &= uchar(~(0x80 >> (x & 7)));
+  }
   return lienzo;
 }
 

@@ -24,4 +24,9 @@ QImage qr(const QString& texto);
 // the symbol's width (rounded to whole pixels, without smoothing), as the electronic invoice's QR is printed.
 QImage en_lienzo_blanco(const QImage& simbolo, int ancho = 250, int alto = 270);
 
+// The picture at one bit a pixel, black the first colour and white the second, when every pixel is opaque pure
+// black or pure white; otherwise the picture itself. Drawn anywhere it gives the same pixels. The drawing list
+// keeps every picture it is given this way.
+QImage bitonal(const QImage& imagen);
+
 }  // namespace kv::impresion

@@ -7,6 +7,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
+
+#include "printing/codigos_barras.h"
 
 namespace kv::impresion {
 
@@ -14,6 +17,52 @@ namespace {
 constexpr quint32 kMagia = 0x4b564e44;  // "KVND"
 constexpr quint16 kVersion = 2;         // 2: colours, filled boxes and bold fonts
 }  // namespace
+
+QImage bitonal(const QImage& img) {
+  constexpr QRgb kNegro = 0xff000000, kBlanco = 0xffffffff;
+  if (img.isNull()) return img;
+  const int w = img.width(), h = img.height();
+  if (img.depth() == 1) {
+    const QList<QRgb> tabla = img.colorTable();
+    if (tabla.size() != 2) return img;
+    if (tabla[0] == kNegro && tabla[1] == kBlanco) return img;
+    if (tabla[0] != kBlanco || tabla[1] != kNegro) return img;
+    // The same bits with the colours swapped.
+    QImage r = img.convertToFormat(QImage::Format_Mono);
+    const int bytes = (w + 7) / 8;
+    for (int y = 0; y < h; ++y) {
+      uchar* linea = r.scanLine(y);
+      for (int x = 0; x < bytes; ++x) linea[x] = uchar(~linea[x]);
+    }
+    r.setColorTable({kNegro, kBlanco});
+    return r;
+  }
+  switch (img.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+      break;
+    default:
+      return img;
+  }
+  for (int y = 0; y < h; ++y) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < w; ++x)
+      if (p[x] != kNegro && p[x] != kBlanco) return img;
+  }
+  QImage r(w, h, QImage::Format_Mono);
+  r.setColorTable({kNegro, kBlanco});
+  for (int y = 0; y < h; ++y) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    uchar* linea = r.scanLine(y);
+    std::fill(linea, linea + r.bytesPerLine(), uchar(0));
+    for (int x = 0; x < w; ++x)
+      if (p[x] == kBlanco) linea[x >> 3] |= uchar(0x80 >> (x & 7));
+  }
+  r.setDotsPerMeterX(img.dotsPerMeterX());
+  r.setDotsPerMeterY(img.dotsPerMeterY());
+  return r;
+}
 
 void Instantanea::nueva_pagina() {
   paginas_.emplace_back();
@@ -67,12 +116,15 @@ void Instantanea::rectangulo(QPointF e1, QPointF e2) {
   actual().push_back({PasoDibujo::Tipo::Rectangulo, e1.x(), e1.y(), e2.x(), e2.y(), -1});
 }
 
+// The same picture (same QImage) drawn again is kept once. A picture of pure black and white (a bar code, a QR
+// symbol) is kept at one bit a pixel with black first, which the PDF writer stores as a small lossless bitmap; any
+// other picture it would store as a JPEG of the whole picture, the slowest step of a sheet of labels.
 void Instantanea::imagen(const QRectF& r, const QImage& img) {
   int i = -1;
-  for (size_t k = 0; k < claves_imagenes_.size(); ++k)
+  for (size_t k = 0; k < claves_imagenes_.size() && i < 0; ++k)
     if (claves_imagenes_[k] == img.cacheKey()) i = int(k);
   if (i < 0) {
-    imagenes_.push_back(img);
+    imagenes_.push_back(bitonal(img));
     claves_imagenes_.push_back(img.cacheKey());
     i = int(imagenes_.size()) - 1;
   }
@@ -215,7 +267,7 @@ bool Instantanea::cargar(const QString& ruta, Instantanea& destino) {
     i >> png;
     QImage img = QImage::fromData(png, "PNG");
     r.claves_imagenes_.push_back(img.cacheKey());
-    r.imagenes_.push_back(std::move(img));
+    r.imagenes_.push_back(bitonal(img));
   }
   i >> n;
   for (quint32 k = 0; k < n && i.status() == QDataStream::Ok; ++k) {

@@ -165,6 +165,11 @@ TEST_F(Imprarticulo, CantidadCuatroDaCuatroRotulosNumeradosYSeLeenSusCodigos) {
   EXPECT_EQ(ventana->ultimas_etiquetas(), QStringList({"2001 1 4", "2001 1 3", "2001 1 2", "2001 1 1"}));
   EXPECT_FALSE(ventana->imprimir_a_pdf);
   ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  QFile archivo(pdf);
+  ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+  const QByteArray bytes = archivo.readAll();
+  EXPECT_EQ(bytes.count("/Subtype /Image"), 2) << "one Code 39 and one QR for the four labels of one article";
+  EXPECT_FALSE(bytes.contains("/DCTDecode")) << "symbols are one-bit bitmaps, never JPEG";
   LectorPdf l(pdf);
   const QStringList r = l.renglones(0);
   EXPECT_EQ(l.contar(0, "2001"), 4) << r.join('\n').toStdString();

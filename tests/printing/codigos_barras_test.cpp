@@ -1,7 +1,8 @@
-// Bar codes and QR symbols: drawn by libzint, placed by the engine in the box their value asks for, printed
-// to PDF and read back from the rendered page with zbarimg.
+// Bar codes and QR symbols: drawn by libzint, placed by the engine in the box their value asks for, kept as
+// one-bit pictures, printed to PDF and read back from the rendered page with zbarimg.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "printing/codigos_barras.h"
@@ -115,4 +116,72 @@ TEST(CodigosBarras, LienzoBlancoYTextosQueNoSeCodifican) {
   EXPECT_TRUE(qr("").isNull());
   EXPECT_TRUE(code128("").isNull());
   EXPECT_TRUE(en_lienzo_blanco(QImage()).size() == QSize(250, 270));
+}
+
+// A picture of pure black and white is kept as one bit a pixel with black first, the same pixels; a picture with
+// any other colour or any transparency stays as it was given.
+TEST(CodigosBarras, PinturaEnBlancoYNegroAUnBitConLosMismosPixeles) {
+  QImage rgb(37, 5, QImage::Format_RGB32);  // a width that is not a whole number of bytes
+  rgb.fill(Qt::white);
+  for (int x = 0; x < 37; x += 3) rgb.setPixel(x, x % 5, qRgb(0, 0, 0));
+  QImage gris = rgb.copy();
+  gris.setPixel(1, 1, qRgb(128, 128, 128));
+  QImage transparente = rgb.convertToFormat(QImage::Format_ARGB32);
+  transparente.setPixel(2, 2, qRgba(0, 0, 0, 0));
+  QImage otra_tabla = rgb.convertToFormat(QImage::Format_Mono);
+  otra_tabla.setColorTable({qRgb(0, 0, 255), qRgb(255, 255, 255)});
+  struct Caso {
+    const char* nombre;
+    QImage imagen;
+    bool a_un_bit;
+  };
+  const Caso casos[] = {
+      {"RGB32", rgb, true},
+      {"ARGB32", rgb.convertToFormat(QImage::Format_ARGB32), true},
+      {"un bit con el blanco primero", rgb.convertToFormat(QImage::Format_Mono), true},
+      {"un bit LSB con el blanco primero", rgb.convertToFormat(QImage::Format_MonoLSB), true},
+      {"un gris", gris, false},
+      {"un pixel transparente", transparente, false},
+      {"un bit azul y blanco", otra_tabla, false},
+  };
+  for (const Caso& c : casos) {
+    const QImage b = bitonal(c.imagen);
+    if (c.a_un_bit) {
+      EXPECT_EQ(b.depth(), 1) << c.nombre;
+      EXPECT_EQ(b.colorTable(), QList<QRgb>({qRgb(0, 0, 0), qRgb(255, 255, 255)})) << c.nombre;
+    } else {
+      EXPECT_EQ(b.cacheKey(), c.imagen.cacheKey()) << c.nombre;
+    }
+    EXPECT_EQ(b.convertToFormat(QImage::Format_ARGB32), c.imagen.convertToFormat(QImage::Format_ARGB32)) << c.nombre;
+  }
+}
+
+// In the PDF a symbol is a one-bit lossless bitmap (no JPEG), written once however often it is drawn, and it is
+// read back from the page.
+TEST(CodigosBarras, SimboloEnElPdfUnaVezSinJpegYLegible) {
+  const QString texto = "Codigo=A10001\r\nDescripcion=ARTICULO DE PRUEBA";
+  const QImage simbolo = en_lienzo_blanco(qr(texto));
+  // Qt's own one-bit conversion of the same symbol in full colour: white is its first colour.
+  const QImage mono = simbolo.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Mono);
+  ASSERT_EQ(mono.color(0), qRgb(255, 255, 255));
+  Instantanea r;
+  r.tamano = QSizeF(8.5, 11);
+  r.nueva_pagina();
+  r.imagen(QRectF(1, 1, 1.5, 1.62), simbolo);
+  r.imagen(QRectF(4, 1, 1.5, 1.62), simbolo);
+  r.imagen(QRectF(1, 4, 1.5, 1.62), mono);
+  QTemporaryDir dir;
+  ASSERT_TRUE(escribir_pdf(r, dir.filePath("s.pdf")));
+  QFile f(dir.filePath("s.pdf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray pdf = f.readAll();
+  EXPECT_EQ(pdf.count("/Subtype /Image"), 2) << "the same picture twice is one object";
+  EXPECT_EQ(pdf.count("/BitsPerComponent 1"), 2);
+  EXPECT_FALSE(pdf.contains("/DCTDecode"));
+  const QImage pagina = LectorPdf(dir.filePath("s.pdf")).imagen(0, 300);
+  for (const QRect& zona : {QRect(280, 280, 500, 520), QRect(1180, 280, 500, 520), QRect(280, 1180, 500, 520)}) {
+    const auto leidos = kv::test::leer_codigos(pagina.copy(zona));
+    ASSERT_EQ(leidos.size(), 1u);
+    EXPECT_EQ(leidos[0].texto, QString(texto).replace("\r\n", "\n"));
+  }
 }
