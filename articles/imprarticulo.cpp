@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
@@ -270,6 +271,8 @@ Tfimprarticulo::Tfimprarticulo(QWidget* parent) : kv::Ventana(parent, kv::Modifi
   DBGridEh1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
   DBGridEh1->set_columnas({{"Articulo", "Artículo"}, {"NomArt", "Descripción"}, {"Cantidad", "Cantidad"}});
+  // The description takes the room the code and the quantity leave.
+  DBGridEh1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   DBGridEh1->modelo()->celda_editable = [](int, const QString& campo) { return campo != "NomArt"; };
   DBGridEh1->modelo()->al_cambiar = [this](const QString& campo) {
     if (campo != "Articulo") return;
@@ -377,7 +380,10 @@ bool Tfimprarticulo::FormCreate() {
                  "SELECT PREF_PRE FROM PREFIJOS WHERE TIDO_COD = 36 AND PREF_ACTIVO = 'S' ORDER BY PREF_PRE", {}))
     CBPrefijo->addItem(txt(f.value(0)));
   if (CBPrefijo->count() == 0) kv::mostrar("Debe crear antes un prefijo válido para el documento.");
-  if (!fdmArt->titulo_rotulos.isEmpty()) EdTexto->setText(fdmArt->titulo_rotulos);
+  if (!fdmArt->titulo_rotulos.isEmpty()) {
+    EdTexto->setText(fdmArt->titulo_rotulos);
+    EdTexto->setCursorPosition(0);  // shown from its start
+  }
   fdmArt->titulo_rotulos.clear();
   return true;
 }
