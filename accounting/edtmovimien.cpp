@@ -887,9 +887,12 @@ bool Tfedtmovimien::FormCloseQuery() {
                 kv::texto_valor(CMovimiento->original_fila(CMovimiento->fila_actual(), i));
     }
   }
-  if (!cambios) return true;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
-                               "Desea salir del comprobante y perder los movimientos que no ha grabado?"))
+  return !cambios || descarte_lineas(true);
+}
+
+bool Tfedtmovimien::descarte_lineas(bool preguntar) {
+  if (preguntar && !kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+                                            "Desea salir del comprobante y perder los movimientos que no ha grabado?"))
     return false;
   for (kv::ClientDataSet* ds : {CDetalle, Cdetniif, CMovimiento}) {
     ds->cancelar();

@@ -153,6 +153,9 @@ class Tfedtmovimien : public kv::Ventana {
   void pagina_cambiada(int indice);
 
  protected:
+  // Discards what is not stored and lets the window close; with preguntar, only when the user agrees.
+  bool descarte_lineas(bool preguntar);
+
   kv::Enlaces* enlaces_;
   int consec_ = 0;
   bool local_editable_ = true;

@@ -304,16 +304,7 @@ void Tfmovimien::SBGrabarClick() {
 bool Tfmovimien::FormCloseQuery() {
   if (cerrando_) return true;
   enlaces_->escribir();
-  const bool lineas = CDetalle->registros() > 0 || Cdetniif->registros() > 0;
-  if (lineas && !kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
-                                         "Desea salir del comprobante y perder los movimientos que no ha grabado?"))
-    return false;
-  for (kv::ClientDataSet* ds : {CDetalle, Cdetniif, CMovimiento}) {
-    ds->cancelar();
-    ds->descartar_cambios();
-  }
-  cerrando_ = true;
-  return true;
+  return descarte_lineas(CDetalle->registros() > 0 || Cdetniif->registros() > 0);
 }
 
 void Tfmovimien::SBBuscarClick() {
