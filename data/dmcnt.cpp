@@ -332,20 +332,12 @@ void aplicar(kv::ClientDataSet& ds, kv::Transaction& t, bool& reportado) {
 
 }  // namespace
 
-void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas, int tipo, int id) {
+void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas) {
   for (auto* ds : {&encabezado, &lineas})
     if (ds->editando()) ds->grabar();
   en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
     aplicar(encabezado, t, reportado);
     aplicar(lineas, t, reportado);
-    // The document's voucher made from the entry before the review: CONTABILIZA_PENDIENTE makes the new one.
-    for (const auto& f :
-         kv::filas(t, "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?",
-                   {tipo, id})) {
-      kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {f[0]});
-      kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {f[0]});
-      kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {f[0]});
-    }
   });
   encabezado.confirmar_cambios();
   lineas.confirmar_cambios();
