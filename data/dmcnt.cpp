@@ -347,17 +347,15 @@ void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDat
 
 namespace {
 
-// Gives every row of a line set the voucher's key (a new voucher's lines are typed under key 0).
+// Gives every row of a line set the voucher's key (a new voucher's lines are typed under key 0). The cursor stays
+// where it is: a move would run the window's checks of the line it lands on, with their messages, while the store
+// holds the prefix row.
 void poner_clave(kv::ClientDataSet& ds, int consec) {
-  const int posicion = ds.posicion();
-  bool movido = false;
-  for (int i = 0; i < ds.registros(); ++i) {
-    if (ds.valor(i, "ENCO_CONSEC").toInt() == consec) continue;
-    ds.ir_a(i);
-    movido = true;
-    ds.set_valor_fila(ds.fila_actual(), "ENCO_CONSEC", consec);
+  const int columna = ds.indice_campo("ENCO_CONSEC");
+  for (int f = 0; f < ds.filas_guardadas(); ++f) {
+    if (ds.cambio_fila(f) == kv::TipoActualizacion::Borrar || ds.valor_fila(f, columna).toInt() == consec) continue;
+    ds.set_valor_fila(f, "ENCO_CONSEC", consec);
   }
-  if (movido && posicion >= 0) ds.ir_a(posicion);
 }
 
 }  // namespace
@@ -400,6 +398,8 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
     };
     if (ocupado(numero)) {
       if (!automatico) {
+        // Told once the prefix row is free again: every desk storing this type and prefix waits on it.
+        t.rollback();
         kv::mostrar("Comprobante " + numero + " previamente registrado.");
         throw kv::Abortar();
       }
