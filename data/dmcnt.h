@@ -160,8 +160,10 @@ class Tfdmcnt : public QObject {
   // hears how many were gone through. Returns how many this call changed.
   int apruebe_comprobantes(const std::vector<int>& ids, const std::function<void(int hechos)>& avance = {});
 
-  // Stores the projects and their centres as the window holds them, in one transaction. The centres are written
-  // again whole, so a project's new code or its deletion carries its centres with it.
+  // Stores what the window changed in the projects and their centres, in one transaction: a centre another desk
+  // added meanwhile stays. A project's new code carries its stored centres along; a project is deleted with the
+  // centres the window deleted, and the database refuses it while another desk's centre remains. A refusal is
+  // reported once the transaction is rolled back and throws kv::Abortar; the datasets keep their changes.
   void grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& centros);
 
  private:
