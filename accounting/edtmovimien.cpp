@@ -947,10 +947,9 @@ void Tfedtmovimien::aplicar_plantilla() {
     if (!libro->grabar_pendiente()) return;
   const bool con_lineas =
       std::any_of(libros.begin(), libros.end(), [](kv::LineasComprobante* l) { return !l->lineas->vacio(); });
-  if (con_lineas &&
-      !kv::dialogos().pregunta(
-          this, QApplication::applicationDisplayName(),
-          "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?")) {
+  if (con_lineas && !kv::dialogos().pregunta(
+                        this, QApplication::applicationDisplayName(),
+                        "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?")) {
     fdmcnt->plantilla_elegida.clear();
     return;
   }

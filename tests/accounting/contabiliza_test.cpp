@@ -215,7 +215,8 @@ TEST_F(Revision, CuentaElegidaConInterrogacionF5CuadraYF2Graba) {
   EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 3").value<Decimal>(),
             d("1000"));
   // The document's voucher stays until the caller's CONTABILIZA_PENDIENTE replaces it with the reviewed entry.
-  const QVariant clave = uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = 777");
+  const QVariant clave =
+      uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = 777");
   EXPECT_EQ(lineas_comprobante(), 2);
   sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(50)");
   EXPECT_EQ(uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = 777"), clave);

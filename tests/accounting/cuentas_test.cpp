@@ -309,9 +309,9 @@ TEST_F(Cuentas, CentrosGuardaSoloLosCambiosDeLaVentana) {
   EXPECT_EQ(centros(),
             "01/01:GERENCIA 01/09:OTRA CAJA 02/01:MOSTRADOR PRINCIPAL 02/02:MOSTRADOR NORTE 02/03:MOSTRADOR SUR "
             "04/01:BODEGA CENTRAL 04/05:PATIO");
-  EXPECT_EQ(uno("SELECT LIST(PROY_COD || ':' || PROY_NOM, ' ') FROM (SELECT * FROM PROYECTOS ORDER BY PROY_COD)")
-                .toString(),
-            "01:ADMINISTRACION 02:VENTAS 04:BODEGA");
+  EXPECT_EQ(
+      uno("SELECT LIST(PROY_COD || ':' || PROY_NOM, ' ') FROM (SELECT * FROM PROYECTOS ORDER BY PROY_COD)").toString(),
+      "01:ADMINISTRACION 02:VENTAS 04:BODEGA");
 
   // A project deleted with its centres while another desk gave it one more: refused and told, nothing stored.
   const QString antes = centros();

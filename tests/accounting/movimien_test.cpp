@@ -469,7 +469,8 @@ TEST_F(EntradaEnServidor, DosCajasNumeranElMismoPrefijo) {
 TEST_F(EntradaEnServidor, NingunAvisoRetieneElPrefijo) {
   kv::Attachment otra;
   otra.conectar(e.dm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
-  const QString prefijo = "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'CC' AND PRCO_PREF = 'CC'";
+  const QString prefijo =
+      "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'CC' AND PRCO_PREF = 'CC'";
   QStringList libre;
   e.dialogos.al_mostrar([&](const kv::test::Interaccion& i) {
     if (!kv::test::escribe_sin_esperar(otra, prefijo)) libre << i.texto;
@@ -500,7 +501,8 @@ TEST_F(EntradaEnServidor, NingunAvisoRetieneElPrefijo) {
   e.dialogos.limpiar_registro();
   tecla_ventana(Qt::Key_F2);
   EXPECT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join("|").toStdString();
-  EXPECT_TRUE(e.dialogos.vio("FOREIGN KEY") || e.dialogos.vio("11050598")) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_TRUE(e.dialogos.vio("FOREIGN KEY") || e.dialogos.vio("11050598"))
+      << e.dialogos.textos().join("|").toStdString();
   EXPECT_TRUE(libre.isEmpty()) << "shown while the prefix was held: " << libre.join(" | ").toStdString();
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONCEPTO = 'DOS CAJAS'"), 0);
   e.dialogos.al_mostrar({});

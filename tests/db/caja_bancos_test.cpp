@@ -212,10 +212,10 @@ TEST_F(CajaBancos, FormasQueVanAlBancoSeConsignanSolas) {
 // (259.51 of ICA at 0.414 % would give 62,683.57).
 TEST_F(CajaBancos, RetencionesDeTarjetasConLaBaseDeSuCalculo) {
   int id = guarde(recibo({{3, "74594", "01", "4111", "778", "11910"}}, "74594"));
-  const int tarjetas =
-      uno("SELECT COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ? AND COFA_TIPODES = 64",
-          {id})
-          .toInt();
+  const int tarjetas = uno("SELECT COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ? "
+                           "AND COFA_TIPODES = 64",
+                           {id})
+                           .toInt();
   ASSERT_GT(tarjetas, 0);
   contabilice_todo("CONTABIL_CONSIGNATAR", tarjetas, 5);
   struct Linea {
