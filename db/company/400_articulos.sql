@@ -300,6 +300,9 @@ CREATE TABLE ARTICULO (
 );
 
 CREATE INDEX IX_ARTICULO_DES ON ARTICULO (ARTI_DES);
+/* The editor's quick search by description compares and walks the
+   descriptions upper-cased ("alfajor" comes before "BETUN"). */
+CREATE INDEX IX_ARTICULO_DES_MAYUSCULAS ON ARTICULO COMPUTED BY (UPPER(ARTI_DES));
 CREATE INDEX IX_ARTICULO_MARCA ON ARTICULO (MARC_COD);
 
 /* Packagings: UNAR_FACCAN base units in one packaging, UNAR_FACPRE the
@@ -372,6 +375,22 @@ CREATE TABLE CONSOLIDE_ARTICULOS (
 );
 
 SET TERM ^ ;
+
+/* Who created an article and who changed it last: AUDITORIA rows of type
+   101 with AUDI_COD the article, 'I' when the row is created and 'U' each
+   time it is changed, whatever window, replica or import stores it (the
+   article editor's "Ult.modificación:" and the labels' "FECHA REGISTRO"
+   read them). A renamed brand only refreshes its articles' search text,
+   which is no change of theirs: its trigger says so in the transaction's
+   context. */
+CREATE TRIGGER ARTICULO_AUDITORIA FOR ARTICULO ACTIVE AFTER INSERT OR UPDATE POSITION 20
+AS
+BEGIN
+  IF (UPDATING AND RDB$GET_CONTEXT('USER_TRANSACTION', 'ARTICULO_SOLO_BUSQUEDA') = 'S') THEN
+    EXIT;
+  INSERT INTO AUDITORIA (TIDO_COD, AUDI_COD, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO)
+  VALUES (101, NEW.ARTI_COD, IIF(INSERTING, 'I', 'U'), CURRENT_DATE, CURRENT_TIME, CURRENT_USER);
+END^
 
 CREATE PROCEDURE CAMBIE_ID_CONSART
 RETURNS (ID INTEGER)
