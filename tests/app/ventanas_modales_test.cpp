@@ -240,7 +240,7 @@ TEST_F(VentanasModales, LaFormaRapidaDesdeLaListaDeArticulosDelComprobante) {
     teclear(QApplication::focusWidget(), Qt::Key_Return);
     teclear(QApplication::focusWidget(), Qt::Key_Return);  // the unit as it comes
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "CBGrupo");
-    teclear(QApplication::focusWidget(), Qt::Key_Down);     // the first group
+    teclear(QApplication::focusWidget(), Qt::Key_Down);  // the first group
     teclear(QApplication::focusWidget(), Qt::Key_F2);
     return int(QDialog::Accepted);
   });

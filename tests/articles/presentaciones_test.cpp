@@ -121,7 +121,10 @@ TEST_F(Presentaciones, LasMarcasSNSeGuardanEnMayusculas) {
     const char* queda;
   };
   const Caso casos[] = {
-      {"UNAR_COMPRA", "n", "N"}, {"UNAR_VENTA", "s", "S"}, {"UNAR_ACTIVA", "x", "S"}, {"UNAR_RESALTAR", "", "N"},
+      {"UNAR_COMPRA", "n", "N"},
+      {"UNAR_VENTA", "s", "S"},
+      {"UNAR_ACTIVA", "x", "S"},
+      {"UNAR_RESALTAR", "", "N"},
   };
   for (const Caso& c : casos) {
     celda(w->DBGrid1, 0, c.campo, c.tecleado);
