@@ -63,6 +63,9 @@ class ModeloEdicion : public DataSetModel {
   // Whether a cell may be typed into (a column that only some kinds of rows use); empty: every cell.
   std::function<bool(int fila, const QString& campo)> celda_editable;
   QSet<QString> negativos;  // amount columns that take a leading "-"
+  // Yes/no flag columns ('S'/'N'): typed in either case and stored upper-cased; an empty cell is 'N'; any other
+  // value is refused with a message.
+  QSet<QString> si_no;
 
  private:
   QHash<QString, Busqueda> busquedas_;
