@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,17 +18,6 @@
 #include "ui/ventana.h"
 
 namespace kv {
-
-std::optional<Decimal> leer_monto(const QString& texto, bool negativo) {
-  static const QRegularExpression formato(R"(^(\d{1,3}(,\d{3})+|\d+)(\.\d{1,2})?$)");
-  QString t = texto.trimmed();
-  bool menos = negativo && t.startsWith('-');
-  if (menos) t = t.mid(1).trimmed();
-  if (!formato.match(t).hasMatch()) return std::nullopt;
-  auto d = Decimal::parse(QString(t).remove(','));
-  if (!d || *d >= Decimal(1000000000000LL)) return std::nullopt;
-  return menos ? -*d : *d;
-}
 
 // --- model -------------------------------------------------------------------------------------------------
 
