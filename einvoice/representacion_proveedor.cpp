@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <cups/cups.h>
@@ -14,7 +16,9 @@
 #include "einvoice/envio_fe.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/modulo_proveedor.h"
+#include "einvoice/ruta_facturatech.h"
 #include "einvoice/rutas.h"
+#include "einvoice/xml_fe.h"
 #include "net/descarga_pdf.h"
 #include "net/nombres_seguros.h"
 #include "net/registro_peticiones.h"
@@ -39,6 +43,34 @@ void imprimir(const ImpresionProveedor& p, const QString& ruta) {
 QString direccion_pdf(const QByteArray& respuesta) {
   const QJsonDocument d = QJsonDocument::fromJson(respuesta);
   return d.isObject() ? d.object().value("pdf_url").toString().trimmed() : QString();
+}
+
+// FACTURATECH's own PDF of the invoice: its "downloadPDFFile" operation answers the file in Base64, or an error.
+void representacion_facturatech(const ImpresionProveedor& p, Envio& e, const QString& documento) {
+  e.proveedor_fe = "FACTURATECH";
+  e.modo_debug_fe = conf_fe("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
+  e.log_rest = "Descarga PDF FACTURA " + p.prefijo + p.numero;
+  const QString factura = "la factura " + p.prefijo + p.numero;
+  // The log keeps the exchange only: the body carries the password.
+  const kv::net::Respuesta r =
+      llamada_facturatech(e, ClienteFe::Secundario, "FtechAction.downloadPDFFile",
+                          {{"prefijo", p.prefijo}, {"folio", sin_ceros(p.numero)}}, false);
+  const QString error = valor_soap(r.cuerpo, "error");
+  if (!error.isEmpty()) return p.mensaje(error);
+  if (!r.exito())
+    return p.mensaje("No se pudo descargar la representación gráfica de " + factura + " de FACTURATECH: " +
+                     (r.estado == 0 ? r.error : "respuesta HTTP " + QString::number(r.estado) + "."));
+  QString base64 = valor_soap(r.cuerpo, "resourceData");
+  base64.remove(QRegularExpression("\\s"));
+  const auto pdf = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!pdf || !pdf.decoded.startsWith("%PDF-"))
+    return p.mensaje("FACTURATECH no entregó la representación gráfica de " + factura + " como archivo PDF.");
+  const QString ruta = kv::net::ruta_segura(p.dir_instalacion, "FV" + documento + ".pdf");
+  QSaveFile archivo(ruta);
+  if (!archivo.open(QIODevice::WriteOnly) || archivo.write(*pdf) != pdf.decoded.size() || !archivo.commit())
+    return p.mensaje("No se pudo escribir el archivo " + ruta);
+  guardar(p, ruta);
+  imprimir(p, ruta);
 }
 
 }  // namespace
@@ -131,8 +163,7 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
     imprimir(p, ruta);
     return true;
   }
-  if (r == Ruta::Facturatech && p.aviso)
-    p.aviso("La representación gráfica de FACTURATECH no está disponible todavía.");
+  if (r == Ruta::Facturatech) representacion_facturatech(p, e, documento);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The print command's other path for an invoice already submitted: when configured, the provider's graphical
 // representation is printed instead of the program's layout: the PDF kept in the invoice row, else the one
-// the provider gives (through its library's module, or downloaded over verified HTTPS from the address its
-// service answers), kept in the invoice row when configured and sent to the printer queue as a PDF.
+// the provider gives (through its library's module, in the answer of FACTURATECH's SOAP service, or downloaded
+// over verified HTTPS from the address its service answers), kept in the invoice row when configured and sent to
+// the printer queue as a PDF.
 #pragma once
 
 #include <QString>

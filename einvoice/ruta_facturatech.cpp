@@ -510,7 +510,7 @@ namespace {
 
 // The request of one SOAP operation: the provider's path on the host of url_fe, and its head.
 kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
-                          const std::vector<std::pair<const char*, QString>>& hijos) {
+                          const std::vector<std::pair<const char*, QString>>& hijos, bool registrar_cuerpo = true) {
   std::vector<std::pair<const char*, QString>> todos{{"username", e.proveedor.token_fe},
                                                      {"password", e.proveedor.clave_fe}};
   todos.insert(todos.end(), hijos.begin(), hijos.end());
@@ -520,13 +520,20 @@ kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
   url.setQuery("wsdl");
   url.setFragment({});
   return intercambiar(e, cliente, url.toString(QUrl::FullyEncoded), cuerpo,
-                      {{"Content-Type", "text/xml"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}}, true);
+                      {{"Content-Type", "text/xml"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
+                      registrar_cuerpo);
 }
 
 // The provider's text for a message: its answer's error, status or whole body.
 QString decodificado(const QString& s) { return kv::Htmldecode(s); }
 
 }  // namespace
+
+kv::net::Respuesta llamada_facturatech(Envio& e, ClienteFe cliente, const char* operacion,
+                                       const std::vector<std::pair<const char*, QString>>& hijos,
+                                       bool registrar_cuerpo) {
+  return llamar(e, cliente, operacion, hijos, registrar_cuerpo);
+}
 
 void ruta_facturatech(Envio& e) {
   e.proveedor_fe = "FACTURATECH";

@@ -45,11 +45,13 @@ QString orden_items(const QString& valor, bool con_bodega_grupo) {
 }
 
 SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera, const QString& orden,
-                               bool descuentos_adicionales, const std::optional<QString>& bodega) {
+                               bool descuentos_adicionales, const std::optional<QString>& bodega,
+                               bool lineas_de_texto) {
   ds.cerrar();
   ds.set_conexion(&att);
   // The order clause is one of the fixed texts above; the id, the flag and the warehouse go as parameters.
-  QString sql = "SELECT * FROM IMPR_FACTURA(?, ?) WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '";
+  QString sql = lineas_de_texto ? "SELECT * FROM IMPR_FACTURA(?, ?) WHERE 1 = 1"
+                                : "SELECT * FROM IMPR_FACTURA(?, ?) WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '";
   QVariantList parametros{id, moneda_extranjera ? "S" : "N"};
   if (bodega) {
     sql += " AND COALESCE(BODITEM, '') = ?";

@@ -43,9 +43,10 @@ QString orden_items(const QString& valor, bool con_bodega_grupo = true);
 // fields ConsumoUnit, totalsincons, Subtotalneto, Netomasiva, Subtotitlsindto, Subtmasdto, Netomasimptos,
 // Totalsinextra and Volumen filled on every row. Returns the sums over the rows. With `bodega` only the lines of
 // that warehouse are read (a delivery order), the sums then covering only them, and "BODEGA+GRUPO" keeps the
-// procedure's order.
+// procedure's order. With `lineas_de_texto` the text lines are read too (the graphical representation).
 SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera, const QString& orden,
-                               bool descuentos_adicionales, const std::optional<QString>& bodega = std::nullopt);
+                               bool descuentos_adicionales, const std::optional<QString>& bodega = std::nullopt,
+                               bool lineas_de_texto = false);
 
 // What decides the layout of an invoice print.
 struct EleccionFormato {

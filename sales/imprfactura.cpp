@@ -88,6 +88,10 @@ bool Tfimprfactura::FormCreate() {
   solo_pdf = false;
   segunda_impresora = false;
   nombre_pdf.clear();
+  // Without a printer the window still prepares the invoice and submits it (a PDF needs no printer); it
+  // closes as soon as it shows.
+  sin_impresora = colas_instaladas().empty();
+  if (sin_impresora) informar(this, kSinImpresoras);
   const auto fila = kv::filas(
       fdm->Ketrova, "SELECT FACT_ANULADO, FACT_TRM, FACT_TRANSMIT, FACT_TIPOFE FROM FACTURAS WHERE FACT_ID = ?",
       {id_documento});
@@ -95,10 +99,6 @@ bool Tfimprfactura::FormCreate() {
     informar(
         this,
         "La factura no se ha terminado de cerrar en el POS. No podrá imprimirla hasta que se cierre correctamente.");
-    return false;
-  }
-  if (colas_instaladas().empty()) {
-    informar(this, kSinImpresoras);
     return false;
   }
   if (!fila.empty()) {
@@ -122,6 +122,11 @@ bool Tfimprfactura::FormCreate() {
   setFixedHeight(std::max(190, sizeHint().height()));
   if (!factura_anulada) enviar_factura_electronica();
   return true;
+}
+
+void Tfimprfactura::showEvent(QShowEvent* e) {
+  VentanaImpresion::showEvent(e);
+  if (sin_impresora) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 // The electronic invoice's submission before the window shows: at most one route, never a stop to the print.
@@ -180,21 +185,51 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
   e.elegir_anexo = [this] {
     return kv::dialogos().archivo_abrir(this, "Anexo de la factura electrónica", {}, "Archivos pdf (*.pdf)");
   };
-  // The representation is this window's print written to a PDF.
-  e.representar = [this](const QString& nombre, bool) {
-    const bool enviando = enviando_fe;
-    enviando_fe = false;
+  // The representation is the invoice alone rendered to a PDF: none of the print command's copies, counter or
+  // extras, which belong to the user's F2.
+  e.representar = [this, &e](const QString& nombre, bool por_items) {
     nombre_pdf = nombre;
-    solo_pdf = true;
-    imprimir();
-    solo_pdf = false;
-    enviando_fe = enviando;
-    return QFileInfo::exists(ruta_pdf(fdm->diraplicacion(), nombre));
+    return representar(nombre, por_items          ? Representacion::Aceptada
+                                : e.cufe.isEmpty() ? Representacion::Factura1
+                                                   : Representacion::Guardada);
   };
   enviando_fe = true;
   kv::fe::enviar(e);
   enviando_fe = false;
   nombre_pdf = e.nombre_pdf;
+}
+
+bool Tfimprfactura::representar(const QString& nombre, Representacion clase) {
+  const auto f =
+      kv::filas(fdm->Ketrova, "SELECT PREF_PRE, FACT_TIPOFE FROM FACTURAS WHERE FACT_ID = ?", {id_documento});
+  if (f.empty()) return false;
+  const QString prefijo = kv::texto_valor(f[0][0]).trimmed();
+  // Every line of the invoice, its text lines too.
+  sumas = kv::ventas::abrir_filas_factura(*CImpfactura, fdm->Ketrova, int(id_documento), ckmoneda->isChecked(),
+                                          conf("ORDENAR ITEMS POR CODIGO DE ARTICULO"), descuentos_adicionales,
+                                          std::nullopt, true);
+  const QString propio = prefijo_representacion(fdm->Ketrova, kTipoFactura, prefijo);
+  QString clave = propio;
+  OrdenDatos orden = OrdenDatos::PorPosY;
+  if (clase == Representacion::Aceptada) {
+    if (!f[0][1].isNull() && f[0][1].toInt() == 9)
+      clave = "AIU";
+    else if (formato_por_items)
+      clave = kv::ventas::prefijo_por_items(fdm->Ketrova, prefijo, CImpfactura->registros());
+    else if (formato_general)
+      clave = kPrefijoGeneral;
+    else if (ckmoneda->isChecked())
+      clave = "EXTR";
+  } else if (clase == Representacion::Factura1) {
+    if (ckmoneda->isChecked()) clave = "EXTR";
+  } else {
+    orden = OrdenDatos::PorLiquida;
+  }
+  const auto formato = clave.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, kTipoFactura, clave, orden);
+  const QString ruta = ruta_pdf(fdm->diraplicacion(), nombre);
+  const bool hecha = formato && una_impresion(*formato, true, ruta, {}) == ResultadoImpresion::Impreso;
+  abrir_filas();
+  return hecha && QFileInfo::exists(ruta);
 }
 
 void Tfimprfactura::abrir_filas() {

@@ -30,8 +30,9 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   explicit Tfimprfactura(QWidget* padre = nullptr);
   ~Tfimprfactura() override;
 
-  // Reads the invoice named by Tfdmfact.id_factura_impr and its print rows; false (the window is not opened)
-  // when the invoice is still being closed at the point of sale or the workstation has no printer.
+  // Reads the invoice named by Tfdmfact.id_factura_impr and its print rows, and submits the electronic invoice;
+  // false (the window is not opened) when the invoice is still being closed at the point of sale. A workstation
+  // without printer is told so, prepares and submits all the same, and the window closes as soon as it shows.
   bool FormCreate();
 
   // The print command ("F2: Imprimir").
@@ -51,6 +52,7 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   bool enviando_fe = false;
   int tipo_fe = 10;
   QString prefijo_elegido;  // the layout of the last run
+  bool sin_impresora = false;  // no printer when the window was created: it closes when shown
 
   kv::ClientDataSet* CImpfactura;
   kv::ventas::SumasFilas sumas;
@@ -70,11 +72,19 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
 
  protected:
   std::optional<kv::impresion::CorreoDocumento> correo_documento() override;
+  void showEvent(QShowEvent* e) override;
 
  private:
+  // Which submission asks for the graphical representation; each draws it on its own layout.
+  enum class Representacion {
+    Aceptada,  // the library accepted the invoice: the print's layout choice
+    Factura1,  // FACTURA1's upload: the representation's layout, or the foreign-currency one when ticked
+    Guardada,  // kept for an invoice submitted before: the representation's layout, items in closing order
+  };
   void abrir_filas();
   void enviar_factura_electronica();
   void enviar_fe(const QVariant& cufe, int punto_venta);
+  bool representar(const QString& nombre, Representacion clase);
   bool representacion_proveedor(const QString& prefijo, const QString& numero);
   bool puede_imprimir();
   QString texto(const QString& columna) const;

@@ -1,6 +1,7 @@
 // The provider's graphical representation printed instead of the layout for an invoice already submitted:
 // the PDF kept in the invoice row, the library's download (kept when configured), the service's address
-// downloaded over verified HTTPS, and the paths that leave the layout print alone.
+// downloaded over verified HTTPS, FACTURATECH's SOAP download against golden request bytes, and the paths that
+// leave the layout print alone.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -138,6 +139,83 @@ TEST_F(RepresentacionFe, ElServicioDaLaDireccionYSeDescargaVerificada) {
   EXPECT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(falso.peticiones().empty());
   EXPECT_TRUE(repgra().isEmpty());
+}
+
+// A SOAP answer of FACTURATECH with its string elements.
+Servidor::Respuesta soap(int estado, const std::vector<std::pair<QByteArray, QByteArray>>& valores) {
+  QByteArray b =
+      R"(<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
+      R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)"
+      R"(<SOAP-ENV:Body><ns1:downloadPDFFileResponse><return>)";
+  for (const auto& [n, v] : valores) b += "<" + n + " xsi:type=\"xsd:string\">" + v + "</" + n + ">";
+  b += "</return></ns1:downloadPDFFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return {.estado = estado, .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}}, .cuerpo = b};
+}
+
+// FACTURATECH's representation: one downloadPDFFile call on the second client, its Base64 answer written as
+// "FV" + prefix + number, kept and printed; an error, a failed call or an answer that is no PDF keeps nothing.
+TEST_F(RepresentacionFe, FacturatechLaDescargaPorSoap) {
+  kv::test::instalar_ca(e.inst.directorio());
+  Servidor peer;
+  ejecutar(
+      "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'FACTURATECH', AUTO_TOKENEMP = 'usuario-ft', "
+      "AUTO_TOKENPSW = 'clave-ft-secreta', AUTO_URL = ? WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'",
+      {peer.url("/ws/")});
+  const QByteArray pdf = "%PDF-1.4\n% representacion de FACTURATECH\n%%EOF\n";
+  struct Caso {
+    const char* nombre;
+    bool debug;
+    Servidor::Respuesta respuesta;
+    QString mensaje;  // the one message; empty: none
+    bool guardado;
+  };
+  const std::vector<Caso> casos = {
+      {"descargada", false, soap(200, {{"code", "201"}, {"resourceData", pdf.toBase64()}}), "", true},
+      {"modo de pruebas", true, soap(200, {{"resourceData", pdf.toBase64()}}), "", true},
+      {"error del proveedor", false, soap(200, {{"error", "Documento FE1234 no encontrado &amp; sin firma"}}),
+       "Documento FE1234 no encontrado & sin firma", false},
+      {"fallo del servicio", false, {.estado = 500, .cuerpo = "caido"},
+       "No se pudo descargar la representación gráfica de la factura FE00001234 de FACTURATECH: respuesta HTTP 500.",
+       false},
+      {"no es un PDF", false, soap(200, {{"resourceData", QByteArray("<html>hola</html>").toBase64()}}),
+       "FACTURATECH no entregó la representación gráfica de la factura FE00001234 como archivo PDF.", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecutar("UPDATE FACTURAS SET FACT_REPGRA = NULL WHERE FACT_ID = 62");
+    configurar("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", c.debug ? "SI" : "NO");
+    QFile::remove(e.inst.ruta("FVFE1234.pdf"));
+    mensajes.clear();
+    const size_t antes = peer.peticiones().size();
+    peer.responder(c.respuesta);
+    EXPECT_TRUE(kv::fe::imprimir_representacion_proveedor(impresion()));
+    EXPECT_EQ(mensajes.join(" | "), c.mensaje);
+    EXPECT_EQ(repgra(), c.guardado ? pdf : QByteArray());
+    QFile archivo(e.inst.ruta("FVFE1234.pdf"));
+    EXPECT_EQ(archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray(), c.guardado ? pdf : QByteArray());
+
+    ASSERT_EQ(peer.peticiones().size(), antes + 1);
+    const auto r = peer.peticiones().back();
+    EXPECT_EQ(r.linea, c.debug ? "POST /v2/demo/index.php?wsdl HTTP/1.1" : "POST /v2/pro/index.php?wsdl HTTP/1.1");
+    const QByteArray cuerpo =
+        R"(<Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/"> <Body> <FtechAction.downloadPDFFile )"
+        R"(xmlns="urn:)" + peer.url("/ws/").toUtf8() +
+        R"("> <username>usuario-ft</username> <password>clave-ft-secreta</password> <prefijo>FE</prefijo> )"
+        R"(<folio>1234</folio> </FtechAction.downloadPDFFile> </Body> </Envelope>)";
+    EXPECT_EQ(r.cuerpo, cuerpo);
+    // The head of the second client (curl writes Host first); no SOAPAction.
+    EXPECT_EQ(r.lineas, (std::vector<QByteArray>{"Host: 127.0.0.1:" + QByteArray::number(peer.puerto()),
+                                                 "Content-Type: text/xml",
+                                                 "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
+                                                 "Content-Length: " + QByteArray::number(cuerpo.size()),
+                                                 "Connection: Keep-Alive", "Cache-Control: no-cache"}));
+  }
+  // Each exchange in the log, never the body with the user and password.
+  QFile log(e.inst.directorio() + "/Facturacion/LOGREST.TXT");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray texto = log.readAll();
+  EXPECT_EQ(texto.count("Descarga PDF FACTURA FE00001234"), qsizetype(casos.size()));
+  for (const char* s : {"clave-ft-secreta", "usuario-ft", "<prefijo>"}) EXPECT_FALSE(texto.contains(s)) << s;
 }
 
 }  // namespace

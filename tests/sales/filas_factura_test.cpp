@@ -174,6 +174,9 @@ TEST_F(FilasFactura, MonedaExtranjeraFacturaInexistenteYLineasDeTextoOcultas) {
   abrir_filas_factura(ds, att(), 9, false, "", false);
   ASSERT_EQ(ds.registros(), 1);
   EXPECT_EQ(ds.texto("ARTICULO"), "2003");
+  // The graphical representation reads it too.
+  abrir_filas_factura(ds, att(), 9, false, "", false, std::nullopt, true);
+  EXPECT_EQ(ds.registros(), 2);
 }
 
 TEST_F(FilasFactura, OrdenConfigurado) {
