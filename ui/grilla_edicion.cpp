@@ -21,17 +21,6 @@
 
 namespace kv {
 
-std::optional<Decimal> leer_monto(const QString& texto, bool negativo) {
-  static const QRegularExpression formato(R"(^(\d{1,3}(,\d{3})+|\d+)(\.\d{1,2})?$)");
-  QString t = texto.trimmed();
-  bool menos = negativo && t.startsWith('-');
-  if (menos) t = t.mid(1).trimmed();
-  if (!formato.match(t).hasMatch()) return std::nullopt;
-  auto d = Decimal::parse(QString(t).remove(','));
-  if (!d || *d >= Decimal(1000000000000LL)) return std::nullopt;
-  return menos ? -*d : *d;
-}
-
 // --- model -------------------------------------------------------------------------------------------------
 
 ModeloEdicion::ModeloEdicion(ClientDataSet* ds, QObject* parent) : DataSetModel(ds, parent) { editable = true; }
