@@ -362,6 +362,7 @@ void Tfarticulosprod::FormCreate() {
                          {"ARPR_PREGUNTAR", "Cambiar"},
                          {"ARPR_QUITAR", "Quitar"},
                          {"ARPR_LLEVAR", "Solo LLevar"}});
+  DBGrid1->modelo()->si_no = {"ARPR_BASE", "ARPR_NOMULT", "ARPR_PREGUNTAR", "ARPR_QUITAR", "ARPR_LLEVAR"};
   UnidadesComponente();
   DBGridEquivalencias->set_columnas({{"PREQ_ITEM", "Item"},
                                      {"PREQ_EQUIVALE", "Equivalencia"},

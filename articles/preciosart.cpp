@@ -282,6 +282,7 @@ void Tfpreciosart::abrir_precios() {
                          {"PRAR_COMIC", "Com.Cob."},
                          {"PRAR_LISTABASE", "L.Base"},
                          {"PRAR_FACTORLB", "Factor LB"}});
+  DBGrid1->modelo()->si_no = {"PRAR_AUTO", "PRAR_ESCALAS"};
   DBGrid1->setColumnWidth(0, 45);
   DBGrid1->setColumnWidth(1, 170);
 }
@@ -473,6 +474,7 @@ void Tfpreciosart::SpeedButton3Click() {
                                 {"DIFERENCIA", "Dif."},
                                 {"NUEVO", "Nuevo pr."},
                                 {"OK", "OK"}});
+  DBGridRevision->modelo()->si_no = {"OK"};
   DBGridRevision->modelo()->celda_editable = [](int, const QString& campo) {
     return campo == "NUEVO" || campo == "OK";
   };

@@ -146,6 +146,7 @@ void Tfunidadarticulo::FormCreate() {
                          {"UNAR_BODEGA", "Bod."},
                          {"UNAR_ACTIVA", "Activa"},
                          {"UNAR_RESALTAR", "Resaltar"}});
+  DBGrid1->modelo()->si_no = {"UNAR_COMPRA", "UNAR_VENTA", "UNAR_ACTIVA", "UNAR_RESALTAR"};
   if (CUnidades->vacio()) {
     CUnidades->agregar();
   } else {
@@ -250,6 +251,7 @@ void Tfcodigosbarrart::FormCreate() {
                          {"COBA_DES", "Descripción"},
                          {"COBA_UNIDAD", "Unidad"},
                          {"COBA_ACTIVO", "Activo"}});
+  DBGrid1->modelo()->si_no = {"COBA_ACTIVO"};
   DBGrid1->modelo()->set_busqueda("COBA_UNIDAD", {"COBA_UNIDAD", CUnidades, "UNIDAD", "UNIDAD", {}});
   DBGrid1->setColumnWidth(0, 130);
   DBGrid1->setColumnWidth(1, 240);

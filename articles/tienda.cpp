@@ -179,6 +179,15 @@ QString mostrar(const QString& t) {
 
 QString sin_acceso(const QString& error) { return error.isEmpty() ? QString() : mostrar(error); }
 
+// What follows "Error:" when the shop did not take a push: its answer, or why none came (no answer in time, a
+// certificate not trusted, a refusal without text such as 401).
+QString fallo(const kv::net::Respuesta& r) {
+  if (!r.error.isEmpty()) return r.error;
+  if (r.cuerpo.trimmed().isEmpty())
+    return "Shopify respondió " + QString::number(r.estado) + " " + QString::fromUtf8(r.razon) + " sin mensaje.";
+  return r.texto();
+}
+
 }  // namespace
 
 QString crear_producto(const QString& codigo, bool desde_nuevo, const kv::net::AjustesHttps& ajustes) {
@@ -190,7 +199,7 @@ QString crear_producto(const QString& codigo, bool desde_nuevo, const kv::net::A
       enviar(*a, "products.json", cuerpo_producto(p, desde_nuevo ? Forma::CreacionNuevo : Forma::CreacionEditor), false,
              "Crear articulo " + codigo, ajustes);
   const Ids ids = r.exito() ? ids_respuesta(r.cuerpo, "product") : Ids{};
-  if (!ids.id) return mostrar("Error:" + r.texto());
+  if (!ids.id) return mostrar("Error:" + fallo(r));
   fdmArt->guarde_ids_tienda(codigo, *ids.id, ids.variante);
   if (desde_nuevo) return {};
   return mostrar("Articulo correctamente creado en Shopify con ID " +
@@ -205,7 +214,7 @@ QString actualizar_producto(const QString& codigo, const kv::net::AjustesHttps& 
   const auto r = enviar(*a, "products/" + texto(p.id_tienda) + ".json", cuerpo_producto(p, Forma::Actualizacion), true,
                         "Actualizar articulo " + codigo, ajustes);
   const Ids ids = r.exito() ? ids_respuesta(r.cuerpo, "product") : Ids{};
-  if (!ids.id) return mostrar("Error:" + r.texto());
+  if (!ids.id) return mostrar("Error:" + fallo(r));
   return mostrar("Articulo correctamente actualizado en Shopify con ID " + QString::number(*ids.id));
 }
 
@@ -220,7 +229,7 @@ QString enviar_precio(const QString& codigo, const QVariant& variante, const kv:
   const auto r = enviar(*a, "variants/" + QString::number(id) + ".json", cuerpo_precio(id, precio.toString(2)), true,
                         "Actualizar precio " + codigo, ajustes);
   const Ids ids = r.exito() ? ids_respuesta(r.cuerpo, "variant") : Ids{};
-  if (!ids.id) return mostrar("Error:" + r.texto());
+  if (!ids.id) return mostrar("Error:" + fallo(r));
   return mostrar("Precio correctamente actualizado en Shopify con ID " + QString::number(*ids.id));
 }
 

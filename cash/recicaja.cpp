@@ -267,9 +267,16 @@ void Tfrecicaja::validar_pago(kv::ClientDataSet& ds) {
 
 void Tfrecicaja::poner_monto(QLineEdit* campo, Decimal v) { campo->setText(v.toGrouped(2)); }
 
+kv::CampoMonto Tfrecicaja::campo_monto(const QLineEdit* campo) const {
+  if (campo == DBEdit7) return kv::CampoMonto::Excedente;
+  if (campo == ERtfte || campo == ERtiva || campo == ERtica || campo == ERcree) return kv::CampoMonto::Retencion;
+  // The amounts the window shows are read as the amount handed over.
+  return kv::CampoMonto::Recibido;
+}
+
 std::optional<Decimal> Tfrecicaja::monto(QLineEdit* campo) const {
   if (campo->text().trimmed().isEmpty()) return std::nullopt;
-  return kv::leer_monto(campo->text(), campo == DBEdit7);
+  return kv::lea_monto(campo_monto(campo), campo->text());
 }
 
 Decimal Tfrecicaja::suma_pagos() const { return CRecipago->suma("RCPA_MONTO"); }
@@ -451,9 +458,7 @@ void Tfrecicaja::salir_de_recibido() {
     mostrar_exedente();
     return;
   }
-  if (!monto(Recibido))
-    fdm->mostrar_advertencia("Monto recibido no válido: " + texto +
-                             ". Escriba el valor en números, por ejemplo 50000.75");
+  if (!monto(Recibido)) fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Recibido, texto));
 }
 
 bool Tfrecicaja::exedente_valido(Decimal valor) const {
@@ -468,9 +473,9 @@ void Tfrecicaja::salir_de_exedente() {
     mostrar_exedente();
     return;
   }
-  auto valor = kv::leer_monto(texto, true);
+  auto valor = monto(DBEdit7);
   if (!valor) {
-    fdm->mostrar_advertencia("Excedente no válido: " + texto);
+    fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Excedente, texto));
   } else if (auto error = kv::revise_exedente(*monto(Neto), *valor)) {
     kv::mostrar(*error);
   }
@@ -481,7 +486,7 @@ void Tfrecicaja::DBEdit7Change() {
   if (actualizando_) return;
   auto texto = DBEdit7->text().trimmed();
   if (texto == "-") return;
-  auto valor = texto.isEmpty() ? std::optional<Decimal>(Decimal()) : kv::leer_monto(texto, true);
+  auto valor = texto.isEmpty() ? std::optional<Decimal>(Decimal()) : monto(DBEdit7);
   // What is not an amount yet, or a negative surplus beyond the forgiven cents, waits for the field to be left.
   if (!valor || !exedente_valido(*valor)) return;
   exedente_ = *valor;
@@ -611,9 +616,12 @@ void Tfrecicaja::grabar_recibo() {
     kv::mostrar("El monto del recibo no puede ser cero.");
     return;
   }
-  if (!Recibido->text().trimmed().isEmpty() && !monto(Recibido)) {
-    kv::mostrar("Monto recibido no válido: " + Recibido->text() +
-                ". Escriba el valor en números, por ejemplo 50000.75");
+  // Every amount field is stored as it reads: a text that is not an amount, or a surplus beyond the forgiven
+  // cents, is refused as leaving the field refuses it, however far the typing got.
+  kv::TextosMontos textos{
+      Recibido->text(), DBEdit7->text(), {ERtfte->text(), ERtiva->text(), ERtica->text(), ERcree->text()}};
+  if (auto error = kv::revise_montos(textos, monto(Neto))) {
+    kv::mostrar(*error);
     return;
   }
   // The cash module checks, stores and posts the receipt in one unit of work; a refusal leaves it here as it
@@ -708,10 +716,10 @@ bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
     if (saliendo && o == DBEdit7) kv::proteger([this] { salir_de_exedente(); });
     auto* retencion = qobject_cast<QLineEdit*>(o);
     if (saliendo && (o == ERtfte || o == ERtiva || o == ERtica || o == ERcree) && retencion) {
-      // A withholding that is not an amount counts as 0: the cashier is told so.
+      // A withholding that is not an amount is told at once; F2 refuses it.
       const QString texto = retencion->text().trimmed();
       if (!texto.isEmpty() && !monto(retencion))
-        fdm->mostrar_advertencia("Retención no válida: " + texto + ". Se toma como 0.00");
+        fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Retencion, texto));
     }
   } else if (e->type() == QEvent::FocusIn && o == DBEdit7) {
     if (kv::decimal_de(CRecicaja->valor("RECA_EXEDENTE")).esCero()) DBEdit7->clear();

@@ -7,6 +7,7 @@
 
 #include "data/dataset.h"
 #include "data/decimal.h"
+#include "data/reglas_recibo.h"
 #include "ui/grilla_edicion.h"
 #include "ui/ventana.h"
 
@@ -75,6 +76,7 @@ class Tfrecicaja : public kv::Ventana {
  private:
   void nuevo_recibo();
   void poner_monto(QLineEdit* campo, kv::Decimal v);
+  kv::CampoMonto campo_monto(const QLineEdit* campo) const;
   std::optional<kv::Decimal> monto(QLineEdit* campo) const;
   kv::Decimal suma_pagos() const;
   void linea_efectivo(kv::Decimal monto);

@@ -1,5 +1,6 @@
 #include "data/decimal.h"
 
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace kv {
@@ -140,6 +141,17 @@ Decimal operator/(Decimal a, Decimal b) {
     d = -d;
   }
   return Decimal::fromRaw(ajustar(dividir(n, d, Redondeo::MitadArriba)));
+}
+
+std::optional<Decimal> leer_monto(const QString& texto, bool negativo) {
+  static const QRegularExpression formato(R"(^(\d{1,3}(,\d{3})+|\d+)(\.\d{1,2})?$)");
+  QString t = texto.trimmed();
+  bool menos = negativo && t.startsWith('-');
+  if (menos) t = t.mid(1).trimmed();
+  if (!formato.match(t).hasMatch()) return std::nullopt;
+  auto d = Decimal::parse(QString(t).remove(','));
+  if (!d || *d >= Decimal(1000000000000LL)) return std::nullopt;
+  return menos ? -*d : *d;
 }
 
 }  // namespace kv

@@ -72,6 +72,10 @@ class Decimal {
   int64_t raw_ = 0;
 };
 
+// An amount typed by a user ("60000", "60,000.00", "50000.75"): nothing for letters, several decimal points,
+// badly grouped thousands, more than two decimals or a billion pesos or more; a leading "-" only when allowed.
+std::optional<Decimal> leer_monto(const QString& texto, bool negativo = false);
+
 }  // namespace kv
 
 Q_DECLARE_METATYPE(kv::Decimal)

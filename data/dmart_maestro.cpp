@@ -255,9 +255,11 @@ QString TfdmArt::articulo_vecino(const QString& codigo, const QString& descripci
 }
 
 QString TfdmArt::articulo_por_descripcion(const QString& texto_) {
+  // Compared and walked alike, upper-cased: "a" finds "alfajor de maní" before "BETUN NEGRO" (the order is the
+  // expression index's, read from its first key after the text).
   return kv::valor_unico(fdm->Ketrova,
-                         "SELECT FIRST 1 ARTI_COD FROM ARTICULO WHERE UPPER(ARTI_DES) > UPPER(?) ORDER BY ARTI_DES, "
-                         "ARTI_COD",
+                         "SELECT FIRST 1 ARTI_COD FROM ARTICULO WHERE UPPER(ARTI_DES) > UPPER(?) ORDER BY "
+                         "UPPER(ARTI_DES)",
                          {texto_})
       .toString()
       .trimmed();

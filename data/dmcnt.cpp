@@ -181,8 +181,9 @@ bool Tfdmcnt::valide(bool niif, const QString& cuenta) {
                                    "La cuenta" + nif + " especificada no existe. Desea Crearla?"))
         return false;
       cuenta_elegida = cuenta.trimmed();
-      // The caller goes on with the code at once; a window that cannot open leaves no account to go on with.
-      QWidget* w = kv::crear_ventana(niif ? "Tfnvacuentaniif" : "Tfnvacuenta");
+      // The caller goes on with the code at once; a window that cannot open leaves no account to go on with. The
+      // window the account was typed in opens it: from a modal one (the posting review) it runs modally on top.
+      QWidget* w = kv::crear_ventana(niif ? "Tfnvacuentaniif" : "Tfnvacuenta", QApplication::activeWindow());
       if (!w) {
         cuenta_elegida.clear();
         return false;

@@ -45,6 +45,31 @@ std::optional<QString> revise_exedente(Decimal neto, Decimal exedente) {
   return texto;
 }
 
+std::optional<Decimal> lea_monto(CampoMonto campo, const QString& texto) {
+  return leer_monto(texto, campo == CampoMonto::Excedente);
+}
+
+QString monto_no_valido(CampoMonto campo, const QString& texto) {
+  static const char* const nombres[] = {"Monto recibido no válido: ", "Excedente no válido: ", "Retención no válida: "};
+  return nombres[static_cast<int>(campo)] + texto.trimmed() + ". Escriba el valor en números, por ejemplo 50000.75";
+}
+
+std::optional<QString> revise_montos(const TextosMontos& textos, std::optional<Decimal> neto) {
+  const std::pair<CampoMonto, const QString*> campos[] = {
+      {CampoMonto::Recibido, &textos.recibido},        {CampoMonto::Retencion, &textos.retenciones[0]},
+      {CampoMonto::Retencion, &textos.retenciones[1]}, {CampoMonto::Retencion, &textos.retenciones[2]},
+      {CampoMonto::Retencion, &textos.retenciones[3]}, {CampoMonto::Excedente, &textos.exedente},
+  };
+  for (const auto& [campo, texto] : campos) {
+    if (texto->trimmed().isEmpty()) continue;
+    const auto valor = lea_monto(campo, *texto);
+    if (!valor) return monto_no_valido(campo, *texto);
+    if (campo == CampoMonto::Excedente && neto)
+      if (auto error = revise_exedente(*neto, *valor)) return error;
+  }
+  return std::nullopt;
+}
+
 QString concepto_recibo(bool cancela, const QString& prefijo, const QString& numero) {
   const QString palabra = cancela ? "Cancela factura " : "Abono a factura ";
   return (palabra + prefijo.trimmed() + complete_numero_n(numero.trimmed(), 8)).left(60);

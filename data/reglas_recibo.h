@@ -36,6 +36,30 @@ MontosRecibo montos_recibo(Decimal neto, Decimal exedente, Decimal recibido);
 // that refuses it, or nothing when it is acceptable.
 std::optional<QString> revise_exedente(Decimal neto, Decimal exedente);
 
+// The fields of the receipt in which the cashier types an amount. Each is read by one parse, and refused with
+// one message, whether the field is left or F2 is pressed while it still holds the text.
+enum class CampoMonto { Recibido, Excedente, Retencion };
+
+// The amount a field's text holds: nothing when it is not an amount. Only the surplus may be negative; an empty
+// field holds nothing (the caller says what empty means).
+std::optional<Decimal> lea_monto(CampoMonto campo, const QString& texto);
+
+// The message that refuses the text of an amount field. "Monto recibido no válido: abc. Escriba el valor en
+// números, por ejemplo 50000.75"
+QString monto_no_valido(CampoMonto campo, const QString& texto);
+
+// The text of every amount field of the receipt as it stands when F2 is pressed.
+struct TextosMontos {
+  QString recibido;
+  QString exedente;
+  QString retenciones[4];  // Ret. fuente, Ret. IVA, Ret. ICA, Ret. CREE
+};
+
+// F2's check of the amount fields against balance 'neto' (nothing while no invoice is read): the message of the
+// first field whose text is not an amount, or of a surplus beyond the forgiven cents; nothing when every field
+// holds what will be stored. An empty field is no amount to check.
+std::optional<QString> revise_montos(const TextosMontos& textos, std::optional<Decimal> neto);
+
 // The concept of the receipt: the word, then the invoice's prefix and its number padded to 8 digits, cut to the
 // 60 characters of RECA_CONC. "Cancela factura FV00000004".
 QString concepto_recibo(bool cancela, const QString& prefijo, const QString& numero);

@@ -181,14 +181,55 @@ bool servidor_remoto(const QString& servidor) {
   return !(dos_puntos == 1 && s.at(0).isLetter());
 }
 
+void traslade_clave_replica() {
+  const QVariantList clave_conf{kInventario, kArticulos, "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"};
+  const QString vieja = texto_valor(valor_unico(fdm->Ketrova,
+                                                "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = ? AND "
+                                                "CONF_CATEGORIA = ? AND CONF_PROPIEDAD = ?",
+                                                clave_conf));
+  if (vieja.trimmed().isEmpty()) return;
+  marcar_secreto(vieja.trimmed());
+  const Secretos s = secretos();
+  const bool ya_habia = !s.valor("REPLICACION", "CLAVE").isEmpty();
+  if (!ya_habia) {
+    try {
+      s.guardar("REPLICACION", "CLAVE", vieja.trimmed());
+    } catch (const std::exception& e) {
+      // The password stays in the table until it can be kept safely; replication does not use it meanwhile.
+      mostrar(
+          "No se pudo trasladar la clave de replicación de artículos a la configuración protegida "
+          "(secretos.cfg, sección REPLICACION): " +
+          QString::fromUtf8(e.what()) + ". La replicación no usa la clave guardada en la configuración.");
+      return;
+    }
+  }
+  try {
+    Transaction t(fdm->Ketrova);
+    ejecutar(t,
+             "UPDATE CONFIGURACION SET CONF_VALOR = '' WHERE CONF_MODULO = ? AND CONF_CATEGORIA = ? AND "
+             "CONF_PROPIEDAD = ?",
+             clave_conf);
+    t.commit();
+  } catch (const std::exception& e) {
+    // The secrets hold it now: the next replication clears the table.
+    const auto* dbe = dynamic_cast<const DbError*>(&e);
+    anotar_error("No se pudo borrar la clave de replicación de la configuración: " +
+                 (dbe ? dbe->mensaje() : QString::fromUtf8(e.what())));
+    return;
+  }
+  fdm->cargue_configuracion();
+  mostrar(ya_habia ? QString("La clave de replicación de artículos guardada en la configuración de la compañía se "
+                             "borró; se usa la de la configuración protegida (secretos.cfg, sección REPLICACION).")
+                   : QString("La clave de replicación de artículos se trasladó de la configuración de la compañía "
+                             "a la configuración protegida (secretos.cfg, sección REPLICACION) y se borró de la "
+                             "configuración."));
+}
+
 CuentaReplica cuenta_replica() {
   CuentaReplica c;
   c.usuario = fdm->configuracion(kInventario, kArticulos, "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS");
+  traslade_clave_replica();
   c.clave = secretos().valor("REPLICACION", "CLAVE");
-  if (c.clave.isEmpty()) {
-    c.clave = fdm->configuracion(kInventario, kArticulos, "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS");
-    marcar_secreto(c.clave);
-  }
   return c;
 }
 

@@ -13,6 +13,7 @@ namespace kv {
 namespace {
 
 const char* const kResultado = "kv_resultado_modal";
+const char* const kMarco = "kv_marco_modal";
 
 struct Entrada {
   QString titulo;
@@ -33,6 +34,7 @@ std::function<void(QWidget*)>& contenedor() {
 class MarcoModal : public QDialog {
  public:
   explicit MarcoModal(QWidget* ventana) : ventana_(ventana) {
+    setProperty(kMarco, true);
     setObjectName(ventana->objectName());
     setWindowTitle(ventana->windowTitle());
     auto* l = new QVBoxLayout(this);
@@ -94,11 +96,23 @@ int ejecutar_modal(QWidget* ventana) {
 
 void fijar_resultado_modal(QWidget* ventana, int resultado) { ventana->setProperty(kResultado, resultado); }
 
-void mostrar_hija(QWidget* ventana) {
+bool dentro_de_modal(const QWidget* w) { return w && qobject_cast<const QDialog*>(w->window()); }
+
+bool en_marco_modal(const QWidget* ventana) {
+  const QWidget* p = ventana ? ventana->parentWidget() : nullptr;
+  return p && p->isWindow() && p->property(kMarco).toBool();
+}
+
+bool mostrar_hija(QWidget* ventana) {
+  if (dentro_de_modal(ventana->parentWidget())) {
+    ejecutar_modal(ventana);
+    return true;
+  }
   if (contenedor())
     contenedor()(ventana);
   else
     ventana->show();
+  return false;
 }
 
 void set_contenedor_hijas(std::function<void(QWidget*)> agregar) { contenedor() = std::move(agregar); }

@@ -54,8 +54,15 @@ int ejecutar_modal(QWidget* ventana);
 // The result the modal run of a window that is not a dialog ends with when the window closes: Accepted unless the
 // window set another (a picker closed without a choice gives Rejected).
 void fijar_resultado_modal(QWidget* ventana, int resultado);
-// Shows a created window as a child of the main window (or on its own when there is none).
-void mostrar_hija(QWidget* ventana);
+// Shows a created window as a child of the main window (or on its own when there is none). A window opened from
+// inside a modal run (its opener's window is a dialog) would sit behind that dialog, where no key reaches it: it
+// runs modally itself instead, and the call returns when it has closed and is freed (then true).
+bool mostrar_hija(QWidget* ventana);
+// True when the widget works inside a modal run: its window is a dialog (one of the program's modal windows, or the
+// one a window that is not a dialog runs in). What it opens must run modally too.
+bool dentro_de_modal(const QWidget* w);
+// True when the window is what a modal run shows in the dialog it made for it: that dialog's activation is its own.
+bool en_marco_modal(const QWidget* ventana);
 // The main window installs how it takes children.
 void set_contenedor_hijas(std::function<void(QWidget*)> agregar);
 // The status-bar notice for a window that is not available yet.

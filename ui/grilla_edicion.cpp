@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,17 +20,6 @@
 #include "ui/ventana.h"
 
 namespace kv {
-
-std::optional<Decimal> leer_monto(const QString& texto, bool negativo) {
-  static const QRegularExpression formato(R"(^(\d{1,3}(,\d{3})+|\d+)(\.\d{1,2})?$)");
-  QString t = texto.trimmed();
-  bool menos = negativo && t.startsWith('-');
-  if (menos) t = t.mid(1).trimmed();
-  if (!formato.match(t).hasMatch()) return std::nullopt;
-  auto d = Decimal::parse(QString(t).remove(','));
-  if (!d || *d >= Decimal(1000000000000LL)) return std::nullopt;
-  return menos ? -*d : *d;
-}
 
 // --- model -------------------------------------------------------------------------------------------------
 
@@ -102,7 +92,14 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
     } else {
       const Campo* c = ds->buscar_campo(columna);
       if (!c) return;
-      if (texto.isEmpty()) {
+      if (si_no.contains(columna)) {
+        const QString marca = texto.toUpper();
+        if (!marca.isEmpty() && marca != "S" && marca != "N") {
+          kv::mostrar("Valor no válido en " + c->titulo + ": " + texto + ". Escriba S o N");
+          return;
+        }
+        nuevo = marca.isEmpty() ? QStringLiteral("N") : marca;
+      } else if (texto.isEmpty()) {
         nuevo = QVariant();
       } else if (c->tipo == qMetaTypeId<Decimal>()) {
         auto m = leer_monto(texto, negativos.contains(columna));
@@ -154,6 +151,15 @@ class DelegadoEdicion : public QStyledItemDelegate {
     }
     QWidget* w = QStyledItemDelegate::createEditor(padre, o, i);
     w->setObjectName("Editor_" + campo);
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && modelo_->si_no.contains(campo)) {
+      // One letter, S or N, shown as it is stored whatever the keyboard's case.
+      e->setMaxLength(1);
+      e->setValidator(new QRegularExpressionValidator(QRegularExpression("[SsNn]"), e));
+      connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t != t.toUpper()) e->setText(t.toUpper());
+      });
+      return w;
+    }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       const Campo* c = modelo_->dataset()->buscar_campo(campo);
       if (c && c->tipo == qMetaTypeId<Decimal>()) e->setAlignment(Qt::AlignRight);

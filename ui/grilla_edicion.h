@@ -22,10 +22,6 @@ namespace kv {
 
 class ClientDataSet;
 
-// An amount typed by a user ("60000", "60,000.00", "50000.75"): nothing for letters, several decimal points,
-// badly grouped thousands, more than two decimals or a billion pesos or more; a leading "-" only when allowed.
-std::optional<Decimal> leer_monto(const QString& texto, bool negativo = false);
-
 // A column that shows a name looked up in a list by the row's key field, and is edited by picking the name.
 struct Busqueda {
   QString campo_clave;   // the row's field that is stored (FOPA_ID)
@@ -63,6 +59,9 @@ class ModeloEdicion : public DataSetModel {
   // Whether a cell may be typed into (a column that only some kinds of rows use); empty: every cell.
   std::function<bool(int fila, const QString& campo)> celda_editable;
   QSet<QString> negativos;  // amount columns that take a leading "-"
+  // Yes/no flag columns ('S'/'N'): typed in either case and stored upper-cased; an empty cell is 'N'; any other
+  // value is refused with a message.
+  QSet<QString> si_no;
 
  private:
   QHash<QString, Busqueda> busquedas_;

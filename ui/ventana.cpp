@@ -117,23 +117,27 @@ Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
 
 QMdiSubWindow* Ventana::marco() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
-QWidget* Ventana::abrir_hija(const QString& clase) {
+bool Ventana::abrir_hija(const QString& clase) {
   QWidget* w = crear_ventana(clase, this);
-  if (w) mostrar_hija(w);
-  return w;
+  if (!w) return false;
+  // A modal run has ended by now: this window is the active one again.
+  if (mostrar_hija(w)) activacion();
+  return true;
 }
 
-QWidget* Ventana::abrir_eleccion(const QString& clase, std::function<void()> al_volver) {
+bool Ventana::abrir_eleccion(const QString& clase, std::function<void()> al_volver) {
   QWidget* w = crear_ventana(clase, this);
-  if (!w) return nullptr;
+  if (!w) return false;
   al_volver_ = std::move(al_volver);
-  // Queued: the search has finished closing (and its frame is gone) before this window takes over.
-  if (auto* v = qobject_cast<Ventana*>(w))
-    connect(v, &Ventana::cerrada, this, &Ventana::volver, Qt::QueuedConnection);
-  else
-    connect(w, &QObject::destroyed, this, &Ventana::volver, Qt::QueuedConnection);
-  mostrar_hija(w);
-  return w;
+  if (!dentro_de_modal(this)) {
+    // Queued: the search has finished closing (and its frame is gone) before this window takes over.
+    if (auto* v = qobject_cast<Ventana*>(w))
+      connect(v, &Ventana::cerrada, this, &Ventana::volver, Qt::QueuedConnection);
+    else
+      connect(w, &QObject::destroyed, this, &Ventana::volver, Qt::QueuedConnection);
+  }
+  if (mostrar_hija(w)) activacion();
+  return true;
 }
 
 void Ventana::volver() {
@@ -182,6 +186,9 @@ void Ventana::showEvent(QShowEvent* e) {
   if (colocada_) return;
   colocada_ = true;
   QMdiSubWindow* m = marco();
+  // In a modal run the window is active from its first showing, as a new MDI child is; later activations of its
+  // dialog (back from a message box) are not the window's: only a window it opened coming back is.
+  if (!m && en_marco_modal(this)) activacion();
   if (!m) return;
   connect(m, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
     if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive)) activacion();

@@ -67,12 +67,13 @@ class Ventana : public QWidget {
   TablaTeclas* teclas;
   Colocacion colocacion;
 
-  // Opens a window of the registry by class name as a child of the main window; nullptr when it is not
-  // available (the status bar said so).
-  QWidget* abrir_hija(const QString& clase);
+  // Opens a window of the registry by class name as a child of the main window; false when it is not available
+  // (the status bar said so). When this window runs modally the other one runs modally too, on top of it: the
+  // call returns when it has closed, and this window is then activated again (FormActivate).
+  bool abrir_hija(const QString& clase);
   // The same for a search or picker: when it closes this window becomes the active one again and al_volver runs
   // (it reads the choice the search left in its data module's field).
-  QWidget* abrir_eleccion(const QString& clase, std::function<void()> al_volver);
+  bool abrir_eleccion(const QString& clase, std::function<void()> al_volver);
 
   // Closes the window together with its MDI frame.
   void cerrar();
@@ -82,7 +83,7 @@ class Ventana : public QWidget {
   QMdiSubWindow* marco() const;
 
   // Runs on every activation: when the window becomes the active MDI child, or the active window when it
-  // stands alone.
+  // stands alone; in a modal run, when it is shown and when a window it opened has closed.
   virtual void FormActivate() {}
 
  signals:

@@ -89,8 +89,9 @@ class Buscarti : public Articulos {
   }
 
   TFBuscarti* abrir_desde(kv::Ventana* opener) {
-    auto* w = opener->abrir_eleccion("TFBuscarti", [opener] { opener->FormActivate(); });
-    busqueda = qobject_cast<TFBuscarti*>(w);
+    busqueda = nullptr;
+    if (opener->abrir_eleccion("TFBuscarti", [opener] { opener->FormActivate(); }) && area.activeSubWindow())
+      busqueda = qobject_cast<TFBuscarti*>(area.activeSubWindow()->widget());
     procesar();
     return busqueda;
   }

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSizeGrip>
 #include <QTest>
 
@@ -303,6 +304,52 @@ TEST_F(Editararti, PasosPorLaColumnaDeLaBusquedaYBusquedaRapida) {
   sql("DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'INVENTARIO' AND ACUS_OPCION = 130");
   ed->BGrupo->click();
   EXPECT_TRUE(cerrado());
+}
+
+// The quick search compares the descriptions upper-cased and walks them in that same order: "al" finds
+// "alfajor de maní", not the raw order's "ARROZ..." that only sorts first because capitals come before small
+// letters.
+TEST_F(Editararti, BusquedaRapidaComparaYRecorreEnMayusculas) {
+  sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES "
+      "('9101', 'alfajor de maní', 'UND', '02', '001', 19)");
+  sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES "
+      "('9102', 'BETUN NEGRO', 'UND', '02', '001', 19)");
+  ASSERT_TRUE(abrir("2001"));
+  struct Caso {
+    const char* texto;
+    const char* codigo;
+  };
+  for (const Caso& c : {Caso{"al", "9101"}, Caso{"ALF", "9101"}, Caso{"b", "9102"}, Caso{"arroz", "1001"}}) {
+    tecla(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(ed->EBusqueda->isVisible());
+    QTest::keyClicks(ed->EBusqueda, c.texto);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(ed->ECodigo->text(), c.codigo) << c.texto;
+  }
+}
+
+// "Ult.modificación:" reads what the database records of the article: who created it and who changed it last,
+// whatever stored it; a renamed brand is no change of its articles.
+TEST_F(Editararti, LaUltimaModificacionLaRegistraLaBaseDeDatos) {
+  articulo("9201", "MARC_COD", {"KET"});
+  auto registros = [this] {
+    return uno("SELECT LIST(AUDI_OPER || ':' || AUDI_USUARIO) FROM (SELECT AUDI_OPER, AUDI_USUARIO FROM AUDITORIA "
+               "WHERE TIDO_COD = 101 AND AUDI_COD = '9201' ORDER BY AUDI_ID)")
+        .toString();
+  };
+  EXPECT_EQ(registros(), "I:CAJERO");
+  ASSERT_TRUE(abrir("9201"));
+  static const QRegularExpression registro(R"(^Ult\.modificación: Registro: \d{4}-\d\d-\d\d-\d\d:\d\d:\d\d CAJERO$)");
+  EXPECT_TRUE(registro.match(ed->LUltmod->text()).hasMatch()) << ed->LUltmod->text().toStdString();
+
+  escribir(ed->EDescorta, "NUEVA");
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(columna("ARTI_DESCORTA", "9201"), "NUEVA");
+  EXPECT_EQ(registros(), "I:CAJERO,U:CAJERO");
+  sql("UPDATE MARCAS SET MARC_NOM = 'KETROVA RENOMBRADA' WHERE MARC_COD = 'KET'");
+  EXPECT_EQ(registros(), "I:CAJERO,U:CAJERO") << "the brand's name is not the article's change";
+  sql("UPDATE ARTICULO SET ARTI_DESCORTA = 'OTRA' WHERE ARTI_COD = '9201'");
+  EXPECT_EQ(registros(), "I:CAJERO,U:CAJERO,U:CAJERO") << "a later change of the article is recorded again";
 }
 
 TEST_F(Editararti, VueltaDeUnSateliteRecargaSoloSinCambiosPendientes) {

@@ -186,6 +186,18 @@ TEST_F(Imprarticulo, CantidadCuatroDaCuatroRotulosNumeradosYSeLeenSusCodigos) {
 }
 
 // On the layout's printer: the job reaches the queue whole, with its texts and both symbols readable.
+// "USUARIO REGISTRO" prints who created the article: the database records it, whatever window stored the row.
+TEST_F(Imprarticulo, ElUsuarioDeRegistroLoDejaLaBaseDeDatos) {
+  articulo("9301");
+  dato("USUARIO REGISTRO", 300, 150, 10);
+  fdm->codigo_articulo = "9301";
+  ASSERT_TRUE(abrir());
+  const QString pdf = imprimir_pdf();
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join('|').toStdString();
+  LectorPdf l(pdf);
+  EXPECT_EQ(l.contar(0, "CAJERO"), 1) << l.renglones(0).join('\n').toStdString();
+}
+
 TEST_F(Imprarticulo, ImprimeEnLaColaDeLaImpresora) {
   if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   ColaCruda cola;

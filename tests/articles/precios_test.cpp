@@ -275,6 +275,42 @@ TEST_F(Envios, TiendaConIdQueNoEsNumeroOErrorNoGuardaNada) {
   EXPECT_TRUE(uno("SELECT ARTI_IDTIENDA FROM ARTICULO WHERE ARTI_COD = '2001'").isNull());
 }
 
+// The shop refused (401 without text), silent past the time limit, or behind a certificate the installation does
+// not trust: each push says why it failed, keeps no id, and logs no credentials.
+TEST_F(Envios, TiendaSinAutorizacionSinRespuestaOConCertificadoAjenoDiceQueFallo) {
+  sql("UPDATE ARTICULO SET ARTI_IDTIENDA = NULL, ARTI_IDVARIANT = NULL WHERE ARTI_COD = '2001'");
+  ServidorHttpsPrueba shop;
+  tienda(shop);
+  shop.responder({.estado = 401});
+  shop.responder({.estado = 401});
+  EXPECT_EQ(tienda::crear_producto("2001", false, ajustes), "Error:Shopify respondió 401 Unauthorized sin mensaje.");
+  EXPECT_EQ(tienda::enviar_precio("2001", 808950810, Decimal(2000), ajustes),
+            "Error:Shopify respondió 401 Unauthorized sin mensaje.");
+  EXPECT_EQ(shop.peticiones().size(), 2u);
+
+  ServidorHttpsPrueba ajeno(Certificado::NoConfiable);
+  tienda(ajeno);
+  const QString certificado = tienda::crear_producto("2001", false, ajustes);
+  EXPECT_TRUE(certificado.startsWith("Error:") && certificado.size() > 20) << certificado.toStdString();
+  EXPECT_TRUE(ajeno.peticiones().empty());
+
+  ServidorHttpsPrueba lento;
+  lento.responder({.sin_respuesta = true});
+  tienda(lento);
+  ajustes.tiempo_limite = std::chrono::milliseconds(400);
+  const QString espera = tienda::crear_producto("2001", false, ajustes);
+  EXPECT_TRUE(espera.startsWith("Error:") && espera.size() > 20) << espera.toStdString();
+  EXPECT_NE(espera, certificado) << "each failure names its own cause";
+
+  EXPECT_EQ(cajas(), QStringList({"Error:Shopify respondió 401 Unauthorized sin mensaje.",
+                                  "Error:Shopify respondió 401 Unauthorized sin mensaje.", certificado, espera}));
+  EXPECT_TRUE(uno("SELECT ARTI_IDTIENDA FROM ARTICULO WHERE ARTI_COD = '2001'").isNull());
+  const QString l = log("Inventario/LOGRESTSHOP.TXT");
+  EXPECT_EQ(l.count("Crear articulo 2001"), 3);
+  EXPECT_FALSE(l.contains("Sup3rSecreta"));
+  EXPECT_FALSE(l.contains(QByteArray("clave:Sup3rSecreta").toBase64()));
+}
+
 // The editor's choice through the installed pushes: an article with a shop id and unchanged description,
 // group and brand sends nothing.
 TEST_F(Envios, EditorNoEnviaSinCambiosYActualizaConCambios) {
@@ -559,6 +595,39 @@ TEST_F(VentanaPrecios, GrabadoEnviaPrecioATiendaYMovilSoloSiCambio) {
   EXPECT_EQ(fijo(90), "1850");
   EXPECT_FALSE(log("Inventario/LOGRESTSHOP.TXT").contains("Sup3rSecreta"));
   EXPECT_TRUE(QFile::exists(red.ruta() + "/LOGREST.TXT"));
+}
+
+// The mobile application's service refused (401), silent past the time limit, or behind a certificate the
+// installation does not trust: no sale unit counts as taken and each failure is shown.
+TEST_F(VentanaPrecios, MovilSinAutorizacionSinRespuestaOConCertificadoAjenoDiceQueFallo) {
+  conf("FACTURACION", "ARTICULOS", "CODIGO LISTA PRECIOS A REPLICAR A APLICACION MOVIL", "90");
+  ServidorHttpsPrueba movil;
+  movil.responder({.estado = 401});
+  movil.responder({.estado = 401});
+  conf("FACTURACION", "ARTICULOS", "URL PRECIO ALTERNO APLICACION MOVIL", movil.url("/precio"));
+  EXPECT_EQ(precios::envie_precios_movil("P1", ajustes), 0);
+  EXPECT_EQ(movil.peticiones().size(), 2u) << "both sale units were tried";
+  ASSERT_EQ(cajas().size(), 2);
+  for (const QString& t : cajas()) EXPECT_TRUE(t.contains("StatusCode 401")) << t.toStdString();
+
+  ServidorHttpsPrueba ajeno(Certificado::NoConfiable);
+  conf("FACTURACION", "ARTICULOS", "URL PRECIO ALTERNO APLICACION MOVIL", ajeno.url("/precio"));
+  olvidar_mensajes();
+  EXPECT_EQ(precios::envie_precios_movil("P1", ajustes), 0);
+  EXPECT_TRUE(ajeno.peticiones().empty());
+  ASSERT_EQ(cajas().size(), 2);
+  for (const QString& t : cajas()) EXPECT_TRUE(t.contains("Request failed")) << t.toStdString();
+
+  ServidorHttpsPrueba lento;
+  lento.responder({.sin_respuesta = true});
+  lento.responder({.sin_respuesta = true});
+  conf("FACTURACION", "ARTICULOS", "URL PRECIO ALTERNO APLICACION MOVIL", lento.url("/precio"));
+  ajustes.tiempo_limite = std::chrono::milliseconds(400);
+  olvidar_mensajes();
+  EXPECT_EQ(precios::envie_precios_movil("P1", ajustes), 0);
+  ASSERT_EQ(cajas().size(), 2);
+  for (const QString& t : cajas()) EXPECT_TRUE(t.contains("Request failed")) << t.toStdString();
+  EXPECT_EQ(log("LOGREST.TXT").count("Request failed"), 4);
 }
 
 TEST_F(VentanaPrecios, HistoricoEnMilesYNombreDeExportacion) {

@@ -107,6 +107,62 @@ TEST_F(Presentaciones, UnaFilaRechazadaNoGuardaNadaYLaVentanaSigue) {
   EXPECT_EQ(uno("SELECT ARTI_UNDCMP FROM ARTICULO WHERE ARTI_COD = '3102'").toString(), "CAJX12");
 }
 
+// The yes/no flags of a packaging typed in lower case: stored upper-cased, so "s" keeps the packaging in the
+// sales and in the price push; a letter that is neither does not enter the cell, and an emptied one is "N".
+TEST_F(Presentaciones, LasMarcasSNSeGuardanEnMayusculas) {
+  articulo_solo("3103");
+  auto* w = abrir<Tfunidadarticulo>("Tfunidadarticulo", "3103");
+  ASSERT_TRUE(w);
+  celda(w->DBGrid1, 0, "UNAR_UNIDAD", "CAJX6");
+  celda(w->DBGrid1, 0, "UNAR_FACCAN", "6");
+  struct Caso {
+    const char* campo;
+    const char* tecleado;
+    const char* queda;
+  };
+  const Caso casos[] = {
+      {"UNAR_COMPRA", "n", "N"},
+      {"UNAR_VENTA", "s", "S"},
+      {"UNAR_ACTIVA", "x", "S"},
+      {"UNAR_RESALTAR", "", "N"},
+  };
+  for (const Caso& c : casos) {
+    celda(w->DBGrid1, 0, c.campo, c.tecleado);
+    EXPECT_EQ(en(w->DBGrid1, 0, c.campo), c.queda) << c.campo << " " << c.tecleado;
+  }
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(uno("SELECT UNAR_COMPRA || UNAR_VENTA || UNAR_ACTIVA || UNAR_RESALTAR FROM UNIDAD_ARTICULO WHERE "
+                "ARTI_COD = '3103'")
+                .toString(),
+            "NSSN");
+}
+
+// Whatever stores them (an import, another program, a replica), the flags are S or N: the database refuses the
+// rest.
+TEST_F(Presentaciones, LaBaseRechazaMarcasQueNoSonSN) {
+  articulo("3104");  // with CAJX12
+  sql("INSERT INTO BARRAS_ARTICULO (COBA_COD, COBA_DES, COBA_UNIDAD, ARTI_COD) VALUES ('7703104', 'X', 'UND', '3104')");
+  sql("INSERT INTO PRECIOS_ARTICULO (ARTI_COD, LIPR_COD, PRAR_FIJO) VALUES ('3104', 1, 1000)");
+  sql("INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_COMP, ARPR_CANT, ARPR_UNIDAD) VALUES ('3104', 1, "
+      "'1001', 1, 'UND')");
+  const QString columnas[][2] = {
+      {"UNIDAD_ARTICULO", "UNAR_COMPRA"},    {"UNIDAD_ARTICULO", "UNAR_VENTA"},
+      {"UNIDAD_ARTICULO", "UNAR_ACTIVA"},    {"UNIDAD_ARTICULO", "UNAR_RESALTAR"},
+      {"BARRAS_ARTICULO", "COBA_ACTIVO"},    {"PRECIOS_ARTICULO", "PRAR_AUTO"},
+      {"PRECIOS_ARTICULO", "PRAR_ESCALAS"},  {"ARTICULOS_PRODUCTO", "ARPR_BASE"},
+      {"ARTICULOS_PRODUCTO", "ARPR_NOMULT"}, {"ARTICULOS_PRODUCTO", "ARPR_PREGUNTAR"},
+      {"ARTICULOS_PRODUCTO", "ARPR_QUITAR"}, {"ARTICULOS_PRODUCTO", "ARPR_LLEVAR"},
+  };
+  for (const auto& c : columnas) {
+    const QString cambio = "UPDATE " + c[0] + " SET " + c[1] + " = ? WHERE ARTI_COD = '3104'";
+    EXPECT_THROW(sql(cambio, {"s"}), DbError) << c[1].toStdString();
+    EXPECT_THROW(sql(cambio, {"X"}), DbError) << c[1].toStdString();
+    EXPECT_NO_THROW(sql(cambio, {"N"})) << c[1].toStdString();
+  }
+}
+
 using Barras = Satelites;
 
 TEST_F(Barras, FilaNuevaYCodigosYaUsados) {

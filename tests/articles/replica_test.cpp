@@ -7,7 +7,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -105,6 +111,130 @@ class Relevo {
   std::thread hilo_;
 };
 
+// A Firebird server of the test's own on 127.0.0.1 whose firebird.conf turns wire encryption off
+// (WireCrypt = Disabled), as an old or misconfigured server of another company may run: a root folder of its
+// own (the system's files linked, the character sets copied, its own firebird.conf and security database with
+// the user ADMIN), its own lock folder and port, and the demo company "006" in its data folder. Stopped by its
+// process id when the test ends.
+class ServidorSinCifrado {
+ public:
+  explicit ServidorSinCifrado(const QString& clave_admin) { listo_ = preparar(clave_admin); }
+  ~ServidorSinCifrado() {
+    if (servidor_.state() == QProcess::NotRunning) return;
+    servidor_.terminate();
+    if (!servidor_.waitForFinished(15000)) {
+      servidor_.kill();
+      servidor_.waitForFinished(5000);
+    }
+  }
+  bool listo() const { return listo_; }
+  const QString& motivo() const { return motivo_; }
+  // RPCO_SERVIDOR of a company on this server.
+  QString servidor() const { return "127.0.0.1/" + QString::number(puerto_) + ":" + dir_.path(); }
+
+ private:
+  bool fallo(const QString& m) {
+    motivo_ = m;
+    return false;
+  }
+  bool preparar(const QString& clave_admin) {
+    if (!dir_.isValid()) return fallo("sin carpeta temporal");
+    const QString raiz_sistema = raiz_del_sistema();
+    if (raiz_sistema.isEmpty() || !QFile::exists("/usr/sbin/firebird"))
+      return fallo("falta el servidor Firebird (firebird3.0-server)");
+    const QString isql = QStandardPaths::findExecutable("isql-fb");
+    if (isql.isEmpty()) return fallo("falta isql-fb");
+    const QString raiz = dir_.filePath("raiz");
+    QDir().mkpath(raiz + "/intl");
+    QDir().mkpath(dir_.filePath("lock"));
+    QDir().mkpath(dir_.filePath("datos/006"));
+    for (const QFileInfo& f : QDir(raiz_sistema).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (f.fileName() == "firebird.conf" || f.fileName() == "databases.conf") continue;
+      // The character sets' module must sit under this root itself, not behind a link.
+      if (f.fileName() == "intl") {
+        for (const QFileInfo& i : QDir(f.canonicalFilePath()).entryInfoList(QDir::Files))
+          QFile::copy(i.canonicalFilePath(), raiz + "/intl/" + i.fileName());
+        continue;
+      }
+      QFile::link(f.canonicalFilePath(), raiz + "/" + f.fileName());
+    }
+    puerto_ = puerto_libre();
+    QFile sistema(QFileInfo(raiz_sistema + "/firebird.conf").canonicalFilePath());
+    if (!sistema.open(QIODevice::ReadOnly)) return fallo("no se lee firebird.conf del sistema");
+    QByteArray conf;
+    static const QRegularExpression propia(
+        R"(^\s*(RemoteBindAddress|RemoteServicePort|RemoteServiceName|WireCrypt|SecurityDatabase)\s*=)");
+    for (const QByteArray& linea : sistema.readAll().split('\n'))
+      if (!propia.match(QString::fromUtf8(linea)).hasMatch()) conf += linea + '\n';
+    conf += "RemoteBindAddress = 127.0.0.1\nRemoteServicePort = " + QByteArray::number(puerto_) +
+            "\nWireCrypt = Disabled\nSecurityDatabase = " + dir_.filePath("security3.fdb").toUtf8() + "\n";
+    QFile propio(raiz + "/firebird.conf");
+    if (!propio.open(QIODevice::WriteOnly) || propio.write(conf) != conf.size()) return fallo("firebird.conf");
+    propio.close();
+
+    QProcessEnvironment entorno;
+    entorno.insert("PATH", "/usr/sbin:/usr/bin:/sbin:/bin");
+    entorno.insert("FIREBIRD", raiz);
+    entorno.insert("FIREBIRD_LOCK", dir_.filePath("lock"));
+    // The security database and its user, embedded under this root; the password goes on standard input.
+    QProcess crear;
+    crear.setProcessEnvironment(entorno);
+    crear.start(isql, {"-q", "-bail"});
+    QString clave = clave_admin;
+    clave.replace("'", "''");
+    crear.write(("CREATE DATABASE '" + dir_.filePath("security3.fdb") +
+                 "' USER 'SYSDBA';\nCREATE USER \"ADMIN\" "
+                 "PASSWORD '" +
+                 clave + "' USING PLUGIN Srp;\nCOMMIT;\n")
+                    .toUtf8());
+    crear.closeWriteChannel();
+    if (!crear.waitForFinished(30000) || crear.exitCode() != 0)
+      return fallo("base de seguridad: " + QString::fromUtf8(crear.readAllStandardError()));
+    if (!QFile::copy(QString(KV_TEMPLATE_DIR) + "/company-demo.fdb", dir_.filePath("datos/006/ketrova.fdb")))
+      return fallo("copia de la compañía");
+
+    servidor_.setProcessEnvironment(entorno);
+    servidor_.setWorkingDirectory(dir_.path());
+    servidor_.start("/usr/sbin/firebird", {});
+    if (!servidor_.waitForStarted(10000)) return fallo("el servidor no arranca");
+    for (int i = 0; i < 100 && !atiende(); ++i) QThread::msleep(100);
+    if (!atiende()) return fallo("el servidor no atiende en 127.0.0.1:" + QString::number(puerto_));
+    return true;
+  }
+  static QString raiz_del_sistema() {
+    for (const QFileInfo& d : QDir("/usr/lib").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+      if (QFile::exists(d.filePath() + "/firebird/3.0/firebird.msg")) return d.filePath() + "/firebird/3.0";
+    return QFile::exists("/usr/lib/firebird/3.0/firebird.msg") ? "/usr/lib/firebird/3.0" : QString();
+  }
+  static int puerto_libre() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+  }
+  bool atiende() const {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(puerto_));
+    const bool si = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return si;
+  }
+
+  QTemporaryDir dir_;
+  QProcess servidor_;
+  int puerto_ = 0;
+  bool listo_ = false;
+  QString motivo_;
+};
+
 TEST(RutaReplica, CodigoSimpleYServidor) {
   EXPECT_EQ(ruta_replica("127.0.0.1:/srv/k", "002"), "127.0.0.1:/srv/k/datos/002/ketrova.fdb");
   EXPECT_EQ(ruta_replica("/srv/k", "A-1"), "/srv/k/datos/A-1/ketrova.fdb");
@@ -198,11 +328,89 @@ TEST_F(Replica, ArticuloNuevoConUnaCompaniaQueRehusaYOtraCaida) {
   EXPECT_EQ(m[1], "No se pudo entablar la conexión con COMERCIAL CERRADA");
   EXPECT_EQ(avisos, QStringList({"Actualizando información en la compañia COMERCIAL NORTE ...",
                                  "Actualizando información en la compañia COMERCIAL SUR ...", ""}));
-  // The password reaches no log.
+  // Both failures are logged, and the password with neither.
   QFile errores(e.inst.ruta("ERRORES.TXT"));
-  if (errores.open(QIODevice::ReadOnly)) {
-    EXPECT_FALSE(errores.readAll().contains(e.clave("ADMIN").toUtf8()));
-  }
+  ASSERT_TRUE(errores.open(QIODevice::ReadOnly)) << "the failures go to ERRORES.TXT";
+  const QByteArray registro = errores.readAll();
+  EXPECT_TRUE(registro.contains("No se pudo actualizar la información en la compañia COMERCIAL SUR"))
+      << registro.constData();
+  EXPECT_TRUE(registro.contains("No se pudo entablar la conexión con COMERCIAL CERRADA")) << registro.constData();
+  EXPECT_FALSE(registro.contains(e.clave("ADMIN").toUtf8()));
+}
+
+// The replication password is read from the installation's secrets only. One left in the company's
+// configuration by an older installation is moved there on the next replication, cleared from the table, and
+// the user is told once.
+TEST_F(Replica, LaClaveDeLaConfiguracionPasaUnaVezALaConfiguracionProtegida) {
+  const QString clave_conf = "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS";
+  const QString en_tabla =
+      "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'INVENTARIO' AND CONF_CATEGORIA = 'ARTICULOS' "
+      "AND CONF_PROPIEDAD = '" +
+      clave_conf + "'";
+  const QString trasladada =
+      "La clave de replicación de artículos se trasladó de la configuración de la compañía a la configuración "
+      "protegida (secretos.cfg, sección REPLICACION) y se borró de la configuración.";
+  articulo("7302");
+  const auto replicar = [&] {
+    return replique_en_companias(
+        'A', "7302", paso_articulo(articulo_guardado(e.dm->Ketrova, "7302"), FormaReplicaArticulo::Insercion, false));
+  };
+
+  // Secrets that cannot be written: the password stays in the table and is not used.
+  secretos().guardar("REPLICACION", "CLAVE", "");
+  conf("INVENTARIO", "ARTICULOS", clave_conf, e.clave("ADMIN"));
+  QFile::remove(e.inst.ruta("secretos.cfg"));
+  ASSERT_TRUE(QDir().mkdir(e.inst.ruta("secretos.cfg")));
+  auto r = replicar();
+  EXPECT_TRUE(r.actualizadas.isEmpty());
+  EXPECT_EQ(r.encoladas, QStringList({"002", "003", "004"}));
+  ASSERT_FALSE(cajas().isEmpty());
+  EXPECT_TRUE(
+      cajas()[0].startsWith("No se pudo trasladar la clave de replicación de artículos a la configuración "
+                            "protegida (secretos.cfg, sección REPLICACION): "))
+      << cajas()[0].toStdString();
+  EXPECT_EQ(uno(en_tabla).toString(), e.clave("ADMIN"));
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '7302'").toInt(), 0);
+
+  // Writable secrets: moved, cleared, told, and used at once.
+  ASSERT_TRUE(QDir().rmdir(e.inst.ruta("secretos.cfg")));
+  olvidar_mensajes();
+  r = replicar();
+  EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
+  EXPECT_EQ(cajas(), QStringList({trasladada, "No se pudo entablar la conexión con COMERCIAL CERRADA"}));
+  EXPECT_EQ(secretos().valor("REPLICACION", "CLAVE"), e.clave("ADMIN"));
+  EXPECT_EQ(uno(en_tabla).toString(), "");
+  EXPECT_EQ(e.dm->configuracion("INVENTARIO", "ARTICULOS", clave_conf), "");
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '7302'").toInt(), 1);
+
+  // Once: the next replication says nothing of it.
+  olvidar_mensajes();
+  replique_en_companias(
+      'A', "7302",
+      paso_articulo(articulo_guardado(e.dm->Ketrova, "7302"), FormaReplicaArticulo::ActualizacionEditor, false));
+  EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
+
+  // A stale password in the table when the secrets hold one: dropped, the secrets' one kept and used.
+  conf("INVENTARIO", "ARTICULOS", clave_conf, "clave-vieja-7302");
+  olvidar_mensajes();
+  sql("UPDATE ARTICULO SET ARTI_DES = 'ARTICULO 7302 CAMBIADO' WHERE ARTI_COD = '7302'");
+  r = replique_en_companias(
+      'A', "7302",
+      paso_articulo(articulo_guardado(e.dm->Ketrova, "7302"), FormaReplicaArticulo::ActualizacionEditor, false));
+  EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
+  EXPECT_EQ(cajas(), QStringList({"La clave de replicación de artículos guardada en la configuración de la compañía "
+                                  "se borró; se usa la de la configuración protegida (secretos.cfg, sección "
+                                  "REPLICACION).",
+                                  "No se pudo entablar la conexión con COMERCIAL CERRADA"}));
+  EXPECT_EQ(secretos().valor("REPLICACION", "CLAVE"), e.clave("ADMIN"));
+  EXPECT_EQ(uno(en_tabla).toString(), "");
+  EXPECT_EQ(en("002", "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = '7302'").toString(), "ARTICULO 7302 CAMBIADO");
+
+  QFile errores(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(errores.open(QIODevice::ReadOnly));
+  const QByteArray registro = errores.readAll();
+  EXPECT_FALSE(registro.contains(e.clave("ADMIN").toUtf8()));
+  EXPECT_FALSE(registro.contains("clave-vieja-7302"));
 }
 
 // The editor's form changes only what a target already has, and the inactive company gets nothing.
@@ -304,6 +512,39 @@ TEST_F(Replica, ApagadaNoEnviaNiEncola) {
   EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5003'").toInt(), 1);
   EXPECT_TRUE(cola().isEmpty());
   EXPECT_TRUE(cajas().isEmpty());
+}
+
+// Another company's server that does not encrypt the wire gets neither the password nor the data: the account
+// logs in there without encryption, but the replication refuses the connection, queues the company and says so.
+TEST_F(Replica, UnServidorSinCifradoNoRecibeLaReplica) {
+  ServidorSinCifrado otro(e.clave("ADMIN"));
+  ASSERT_TRUE(otro.listo()) << otro.motivo().toStdString();
+  const QString ruta = otro.servidor() + "/datos/006/ketrova.fdb";
+  Attachment sin_cifrar;
+  sin_cifrar.conectar(ruta, "ADMIN", e.clave("ADMIN"));
+  ASSERT_TRUE(sin_cifrar.conectado()) << "the server and its account work without encryption";
+  Attachment cifrada;
+  OpcionesConexion exigir;
+  exigir.cifrado_requerido = true;
+  EXPECT_THROW(cifrada.conectar(ruta, "ADMIN", e.clave("ADMIN"), exigir), DbError);
+
+  sql("UPDATE REPLICA_COMPANIA SET RPCO_ACTIVA = 'N'");
+  sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES "
+      "('006', 'COMERCIAL SIN CIFRADO', ?, 'S')",
+      {otro.servidor()});
+  articulo("7303");
+  auto r = replique_en_companias(
+      'A', "7303", paso_articulo(articulo_guardado(e.dm->Ketrova, "7303"), FormaReplicaArticulo::Insercion, false));
+  EXPECT_TRUE(r.actualizadas.isEmpty());
+  EXPECT_EQ(r.encoladas, QStringList({"006"}));
+  EXPECT_EQ(cola(), QStringList({"006 A 7303"}));
+  EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL SIN CIFRADO"}));
+  EXPECT_EQ(valor_unico(sin_cifrar, "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '7303'").toInt(), 0);
+  QFile errores(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(errores.open(QIODevice::ReadOnly));
+  const QByteArray registro = errores.readAll();
+  EXPECT_TRUE(registro.contains("No se pudo entablar la conexión con COMERCIAL SIN CIFRADO")) << registro.constData();
+  EXPECT_TRUE(registro.toLower().contains("encryption")) << registro.constData();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // crossings and the panels that take F2 and Esc while they have the focus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "accounting/edtmovimien.h"
+#include "accounting/registro.h"
 #include "cash/consrecicaja.h"
 #include "cash/registro.h"
 #include "data/dataset.h"
@@ -208,7 +211,7 @@ TEST_F(ConsRecibo, ReimprimeYAbreLasNotasConLoQueEntrega) {
                                      "Tfnotasdoc 61/" + QString::number(id)}));
 }
 
-TEST_F(ConsRecibo, F11ContabilizaUnaSolaVezYLuegoPideElComprobante) {
+TEST_F(ConsRecibo, F11ContabilizaUnaSolaVezYLuegoAbreElComprobante) {
   ASSERT_EQ(comprobantes(), 1) << "the counter posted the receipt";
   // A receipt whose posting was lost: F11 posts it (no review window in this program: at once).
   kv::ejecutar(fdm->Ketrova, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
@@ -224,15 +227,31 @@ TEST_F(ConsRecibo, F11ContabilizaUnaSolaVezYLuegoPideElComprobante) {
   EXPECT_EQ(debe_haber[0][0].value<Decimal>(), debe_haber[0][1].value<Decimal>());
   EXPECT_EQ(debe_haber[0][0].value<Decimal>(), Decimal(23800));
 
-  // Again: the voucher exists, so its editor is asked for (not built in this program) and nothing is posted.
+  // Again: the voucher exists, so F11 opens it in the voucher editor and posts nothing.
+  kv::registrar_ventanas_accounting();
   kv::ejecutar(fdm->Ketrova,
                "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
                "VALUES ('CAJERO', 'CONTABILIDAD', 31, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
+  const int consec = kv::valor_unico(fdm->Ketrova,
+                                     "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND "
+                                     "ENCO_IDREF = ?",
+                                     {id})
+                         .toInt();
   e.dialogos.limpiar_registro();
   QTest::keyClick(w->SBImprimir, Qt::Key_F11);
   EXPECT_EQ(comprobantes(), 1);
-  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible")) << fdm->barra()->texto().toStdString();
-  EXPECT_TRUE(fdmcnt->id_comprobante.isEmpty());
+  QPointer<Tfedtmovimien> editor = w->findChild<Tfedtmovimien*>();
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (!editor) editor = qobject_cast<Tfedtmovimien*>(t);
+  ASSERT_TRUE(editor) << fdm->barra()->texto().toStdString() << " | " << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(editor->CMovimiento->valor("ENCO_CONSEC").toInt(), consec);
+  EXPECT_EQ(editor->CMovimiento->valor("ENCO_TIPOREF").toInt(), 61);
+  EXPECT_EQ(editor->CMovimiento->valor("ENCO_IDREF").toLongLong(), id);
+  EXPECT_EQ(editor->CDetalle->suma("CODE_DEBITO"), Decimal(23800));
+  EXPECT_EQ(editor->CDetalle->suma("CODE_CREDITO"), Decimal(23800));
+  EXPECT_TRUE(fdmcnt->id_comprobante.isEmpty()) << "the editor took the voucher's key";
+  EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
+  delete editor.data();
 
   // Without the right to edit vouchers: the message, nothing opened.
   kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO WHERE ACUS_MODULO = 'CONTABILIDAD' AND ACUS_OPCION = 31");

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <map>
 
 #include "cash/cuadcaja.h"
 #include "cash/registro.h"
+#include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/data/recibo_caja_prueba.h"
@@ -101,6 +103,237 @@ TEST_F(Cuadre, TotalesDelDiaCuadranConLosRecibosGuardados) {
   EXPECT_EQ(
       kv::valor_unico(e.dm->Ketrova, "SELECT INGTOTAL FROM CUADRE_UNA_CAJA(CURRENT_DATE - 1, 1)").value<Decimal>(),
       Decimal());
+}
+
+// A whole day at register 1 (2021-06-15) with every kind of movement the cash count totals, stored as the other
+// windows store them: invoices of the day (cash, credit, cancelled, and one of a user of no register), receipts
+// for the day's sales, for an older invoice with a financial discount, an advance, a provisional receipt paid in
+// five forms, a cancelled receipt and a cancelled payment line; payments of payables and expenses, a transfer
+// out and one in, a bank deposit and a cancelled one; the deposits the database makes for the card and transfer
+// lines; and the day before, the cash the register starts with. Every total is checked against figures worked
+// out by hand here, so a column the procedure forgets or counts twice shows.
+class CuadreDia : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar("CAJERO");
+    kv::crear_modulos_datos(e.dm.get());
+    kv::Transaction t(e.dm->Ketrova);
+    for (const QString& s : dia()) kv::ejecutar(t, s);
+    t.commit();
+  }
+  static QStringList dia() {
+    const QString f = "DATE '2021-06-15'", antes = "DATE '2021-06-14'", viejo = "DATE '2021-05-15'";
+    const QString cliente = "'52987654', 'MARIA FERNANDA LOPEZ RUIZ'";
+    QStringList s;
+    // Two more payment forms, so forms 10 and 29 have their columns too.
+    s << "INSERT INTO FORMAS_PAGO (FOPA_ID, FOPA_NOM, FOPA_ACTIVO, SUCU_ID, FOPA_CONSECUTIVO, FOPA_CONSIGNA) VALUES "
+         "(10, 'CONSIGNACION', 'S', 0, 'N', 'N')"
+      << "INSERT INTO FORMAS_PAGO (FOPA_ID, FOPA_NOM, FOPA_ACTIVO, SUCU_ID, FOPA_CONSECUTIVO, FOPA_CONSIGNA) VALUES "
+         "(29, 'CREDITO TIENDA', 'S', 0, 'N', 'N')";
+    // Invoices: F0 a month old (80,000 on credit); of the day F1 cash 119,000 with 2,500 income-tax withholding,
+    // F2 credit 238,000 with 5,000 VAT withholding, F3 cancelled, and F9 of ADMIN (no register).
+    const auto factura = [&](int id, const char* numero, const QString& fecha, const char* usuario, const char* contado,
+                             const char* total, const char* rtfte, const char* rtiva, const char* anulado) {
+      return QString(
+                 "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
+                 "FACT_USUARIO, FACT_CONTADO, FACT_TOTAL, FACT_RTFTEMONTO, FACT_RTIVAMONTO, FACT_ANULADO) VALUES "
+                 "(%1, 'FV', '%2', %3, %4, '%5', '%6', %7, %8, %9, '%10')")
+          .arg(id)
+          .arg(numero, fecha, cliente, usuario, contado, total, rtfte, rtiva)
+          .arg(anulado);
+    };
+    s << factura(900, "90000000", viejo, "CAJERO", "N", "80000", "0", "0", "N")
+      << factura(901, "90000001", f, "CAJERO", "S", "119000", "2500", "0", "N")
+      << factura(902, "90000002", f, "CAJERO", "N", "238000", "0", "5000", "N")
+      << factura(903, "90000003", f, "CAJERO", "S", "50000", "0", "0", "S")
+      << factura(909, "90000009", f, "ADMIN", "S", "70000", "0", "0", "N");
+    // Receipts, numbered by the database in this order: RC000001 the day before, RC000002 to RC000007 the day.
+    const auto recibo = [&](int id, int caja, const char* pref, const QString& fecha, const char* monto,
+                            const char* dtof, const char* provisional, const char* anulado) {
+      return QString(
+                 "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, "
+                 "RECA_MONTO, RECA_DTOF, RECA_PROVISIONAL, RECA_ANULADO, TERC_NIT, RECA_NOMTERC, COBR_COD, "
+                 "RECA_USUARIO) VALUES (%1, %2, 61, '%3', '', %4, %5, %6, %7, '%8', %9, 1, 'CAJERO')")
+          .arg(id)
+          .arg(caja)
+          .arg(pref, fecha, monto, dtof, provisional, anulado, cliente);
+    };
+    const auto pago = [&](int recibo, int item, int forma, const char* monto, const char* numero,
+                          const char* anulado = "N") {
+      return QString(
+                 "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, "
+                 "RCPA_NUMERO, RCPA_FECHA, RCPA_MONTO, RCPA_ANULADO) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, '%9')")
+          .arg(recibo)
+          .arg(item)
+          .arg(forma)
+          .arg(forma == 1 ? "NULL" : "'07'", forma == 1 ? "NULL" : "'1234'",
+               numero ? QString("'%1'").arg(numero) : QString("NULL"), f, monto, anulado);
+    };
+    const auto pagado = [&](int recibo, int factura, const char* numero, const char* abono, const char* rtfte,
+                            const char* rtiva, const char* dtof) {
+      return QString(
+                 "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
+                 "RCDE_NUMERO, RCDE_ABONO, RCDE_RTFTE, RCDE_RTIVA, RCDE_DTOF, RCDE_COMIP) VALUES "
+                 "(%1, 1, 31, %2, 'FV', '%3', %4, %5, %6, %7, 'Q')")
+          .arg(recibo)
+          .arg(factura)
+          .arg(numero, abono, rtfte, rtiva, dtof);
+    };
+    // The day before: 100,000 in cash, the register's opening cash.
+    s << recibo(800, 1, "RC", antes, "100000", "0", "NULL", "N") << pago(800, 1, 1, "100000", nullptr);
+    // R1 settles F1: 100,000 cash and 16,500 on VISA (deposited by the database), a 7,000 cash line cancelled.
+    s << recibo(801, 1, "RC", f, "116500", "0", "NULL", "N") << pago(801, 1, 1, "100000", nullptr)
+      << pago(801, 2, 3, "16500", "VISA-4401") << pago(801, 3, 1, "7000", nullptr, "S")
+      << pagado(801, 901, "90000001", "116500", "2500", "0", "0");
+    // R2 (provisional P-0003) pays 100,000 of F2: a 60,000 cheque kept in the register and a 40,000 transfer.
+    s << recibo(802, 1, "RC", f, "100000", "0", "'P-0003'", "N") << pago(802, 1, 2, "60000", "555101")
+      << pago(802, 2, 5, "40000", "TR-9001") << pagado(802, 902, "90000002", "100000", "0", "5000", "0");
+    // R3 pays 30,000 of the old F0 in cash with a 1,000 financial discount.
+    s << recibo(803, 1, "RC", f, "30000", "1000", "NULL", "N") << pago(803, 1, 1, "30000", nullptr)
+      << pagado(803, 900, "90000000", "30000", "0", "0", "1000");
+    // R4 an advance of 46,186 net (no paid document) on MasterCard, which waits in the register.
+    s << recibo(804, 1, "RC", f, "50000", "0", "NULL", "N") << pago(804, 1, 4, "50000", "MC-7701");
+    s << "INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, ANCL_FECHA, TERC_NIT, ANCL_BASE, "
+         "ANCL_IVAMONTO, ANCL_RTFTEMONTO, ANCL_RTICAMONTO, RECA_ID) VALUES (901, '0000', '000901', " +
+             f + ", '52987654', 40000, 7600, 1000, 414, 804)";
+    // R5 (provisional P-0007), other income of 25,000: cash, a register voucher, forms 10 and 29; an advance
+    // cancelled on it counts nothing.
+    s << recibo(805, 1, "RC", f, "25000", "0", "'P-0007'", "N") << pago(805, 1, 1, "20000", nullptr)
+      << pago(805, 2, 7, "2000", "000001") << pago(805, 3, 10, "2000", "CG-1") << pago(805, 4, 29, "1000", "CT-1");
+    s << "INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, ANCL_FECHA, TERC_NIT, ANCL_BASE, "
+         "ANCL_ANULADO, RECA_ID) VALUES (902, '0000', '000902', " +
+             f + ", '52987654', 10000, 'S', 805)";
+    // R6 cancelled: its number counts, its money does not.
+    s << recibo(806, 1, "RC", f, "70000", "0", "NULL", "S") << pago(806, 1, 1, "70000", nullptr)
+      << pagado(806, 900, "90000000", "70000", "0", "0", "0");
+    // Another register's receipt of the day.
+    s << recibo(807, 2, "RCN", f, "999", "0", "NULL", "N") << pago(807, 1, 1, "999", nullptr);
+    // Payments: E1 payables 15,000 cash and an 8,000 cheque; E2 expenses 4,500 (a 1,000 line cancelled); E3 a
+    // transfer of 30,000 to register 2; E4 a transfer of 12,000 from register 2; E5 cancelled.
+    const auto egreso = [&](int id, const char* numero, const char* tipo, int caja, const char* anulado) {
+      return QString(
+                 "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, "
+                 "EGRE_CONC, EGRE_TIPO, CAJA_ID, EGRE_ANULADO) VALUES (%1, 'CE', '%2', 'S', %3, '890903938', "
+                 "'BANCOLOMBIA S.A.', 'EGRESO %2', '%4', %5, '%6')")
+          .arg(id)
+          .arg(numero, f, tipo)
+          .arg(caja)
+          .arg(anulado);
+    };
+    const auto salida = [&](int egreso, int item, int caja, int forma, const char* monto, const char* anulado = "N") {
+      return QString(
+                 "INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_FECHA, EGCA_MONTO, "
+                 "EGCA_ANULADO) VALUES (%1, %2, %3, %4, %5, %6, '%7')")
+          .arg(egreso)
+          .arg(item)
+          .arg(caja)
+          .arg(forma)
+          .arg(f, monto, anulado);
+    };
+    s << egreso(901, "000010", "1", 1, "N") << salida(901, 1, 1, 1, "15000") << salida(901, 2, 1, 2, "8000")
+      << egreso(902, "000011", "3", 1, "N") << salida(902, 1, 1, 1, "4500") << salida(902, 2, 1, 1, "1000", "S")
+      << egreso(903, "000012", "2", 2, "N") << salida(903, 1, 1, 1, "30000") << egreso(904, "000013", "2", 1, "N")
+      << salida(904, 1, 2, 1, "12000") << egreso(905, "000014", "1", 1, "S") << salida(905, 1, 1, 1, "9999");
+    // A bank deposit of 50,000 in cash, and a cancelled one.
+    s << "INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CAJA_ID) VALUES "
+         "(901, 1, 'DEP', '000001', 'S', " +
+             f + ", 1)"
+      << "INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_FECHA, CSDE_MONTO) VALUES (901, 1, 1, " + f +
+             ", 50000)"
+      << "INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CAJA_ID, CONS_ANULADO) "
+         "VALUES (902, 1, 'DEP', '000002', 'S', " +
+             f + ", 1, 'S')"
+      << "INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_FECHA, CSDE_MONTO) VALUES (902, 1, 1, " + f +
+             ", 7777)";
+    return s;
+  }
+  std::vector<QVariantList> filas(const QString& sql) { return kv::filas(e.dm->Ketrova, sql); }
+
+  Entorno e;
+};
+
+TEST_F(CuadreDia, CadaTotalCuadraConLoCalculadoAMano) {
+  // Sales 357,000 (119,000 cash + 238,000 credit), 7,500 withheld, 224,000 of them applied by R1 and R2.
+  // Income 321,500: the day's sales 216,500 (R1, R2), receivables 30,000 (R3), other 75,000 (R4, R5).
+  // Cash in: 100,000 sales, 30,000 receivables, 20,000 other; cash out: 15,000 + 4,500 paid.
+  // Cash of the register: 100,000 at the start; 250,000 in, 50,000 deposited, 49,500 out, 12,000 received.
+  const std::map<QString, QString> esperado = {
+      {"FACTMIN", "FV90000001"}, {"FACTMAX", "FV90000003"}, {"DEVTMIN", ""},           {"DEVTMAX", ""},
+      {"RECIMIN", "RC000002"},   {"RECIMAX", "RC000007"},   {"EGREMIN", "CE000010"},   {"EGREMAX", "CE000014"},
+      {"RECPMIN", "P-0003"},     {"RECPMAX", "P-0007"},     {"RECPROV", "125000"},     {"INGVTAEF", "100000"},
+      {"INGCXCEF", "30000"},     {"FORMAOT", "171500"},     {"VTACONTADO", "119000"},  {"VTACREDITO", "238000"},
+      {"VTAAPLICA", "224000"},   {"VTATOTAL", "357000"},    {"VTARETS", "7500"},       {"DEVCONTADO", "0"},
+      {"DEVCREDITO", "0"},       {"DEVEGRESO", "0"},        {"DEVTOTAL", "0"},         {"DEVRETS", "0"},
+      {"DEVOTRODIA", "0"},       {"NETOCONTADO", "119000"}, {"NETOCREDITO", "238000"}, {"NETOTOTAL", "357000"},
+      {"NETORETS", "7500"},      {"INGCONTADO", "216500"},  {"INGDESCTO", "1000"},     {"INGCXC", "30000"},
+      {"INGOTROS", "75000"},     {"INGTOTAL", "321500"},    {"ANTICIPOS", "46186"},    {"EGRCXP", "23000"},
+      {"EGROTROS", "4500"},      {"EGRTOTAL", "27500"},     {"CONSIGNA", "106500"},    {"TRASLADOIN", "12000"},
+      {"TRASLADOEG", "30000"},   {"SALDOINI", "100000"},    {"SALDOFIN", "162500"},    {"TOTDIA", "294000"},
+      {"MOVDIA", "62500"},       {"NETOEF", "130500"},      {"FORMAP1", "150000"},     {"FORMAP2", "60000"},
+      {"FORMAP3", "16500"},      {"FORMAP4", "50000"},      {"FORMAP5", "40000"},      {"FORMAP6", "0"},
+      {"FORMAP7", "2000"},       {"FORMAP8", "0"},          {"FORMAP9", "0"},          {"FORMAP0", "2000"},
+      {"FORMAP11", "0"},         {"FORMAP12", "0"},         {"FORMAP13", "0"},         {"FORMAP14", "0"},
+      {"FORMAP15", "0"},         {"FORMAP16", "0"},         {"FORMAP17", "0"},         {"FORMAP18", "0"},
+      {"FORMAP19", "0"},         {"FORMAP20", "0"},         {"FORMAP21", "0"},         {"FORMAP22", "0"},
+      {"FORMAP23", "0"},         {"FORMAP24", "0"},         {"FORMAP25", "0"},         {"FORMAP26", "0"},
+      {"FORMAP27", "0"},         {"FORMAP28", "0"},         {"FORMAP29", "1000"},
+  };
+  kv::Transaction t(e.dm->Ketrova, true);
+  kv::Statement st(t, "SELECT * FROM CUADRE_UNA_CAJA(DATE '2021-06-15', 1)");
+  st.ejecutar();
+  ASSERT_TRUE(st.next());
+  ASSERT_EQ(st.columnas(), int(esperado.size())) << "every column of the cash count has its figure here";
+  for (int i = 0; i < st.columnas(); ++i) {
+    const QString columna = st.columna(i).nombre;
+    auto it = esperado.find(columna);
+    ASSERT_NE(it, esperado.end()) << columna.toStdString();
+    const QVariant v = st.valor(i);
+    if (v.userType() == qMetaTypeId<Decimal>())
+      EXPECT_EQ(v.value<Decimal>().toString(2).toStdString(),
+                d(it->second.toLatin1().constData()).toString(2).toStdString())
+          << columna.toStdString();
+    else
+      EXPECT_EQ(v.toString().trimmed().toStdString(), it->second.toStdString()) << columna.toStdString();
+  }
+  EXPECT_FALSE(st.next());
+
+  // The payment documents received: every non-cash line of the day's receipts, by receipt and line.
+  const auto fpago = filas(
+      "SELECT TRIM(CHETIPO), TRIM(CHERECIBO), TRIM(CHENUMERO), CHEMONTO FROM "
+      "CUADRE_UNA_CAJA_FPAGO(DATE '2021-06-15', 1)");
+  QStringList lineas;
+  for (const auto& r : fpago)
+    lineas << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].value<Decimal>().toString(2);
+  EXPECT_EQ(lineas, QStringList({"TARJETA VI|RC000002|VISA-4401|16500.00", "CHEQUE|RC000003|555101|60000.00",
+                                 "TRANSFEREN|RC000003|TR-9001|40000.00", "TARJETA MA|RC000005|MC-7701|50000.00",
+                                 "VALE|RC000006|000001|2000.00", "CONSIGNACI|RC000006|CG-1|2000.00",
+                                 "CREDITO TI|RC000006|CT-1|1000.00"}));
+  // The documents settled and those left with a balance at the end of the day.
+  const auto detalle = filas(
+      "SELECT TRIM(CXCTIPO), TRIM(CXCNUMERO), TRIM(CXCNIT), CXCMONTO FROM "
+      "CUADRE_UNA_CAJA_DETALLE(DATE '2021-06-15', 1)");
+  ASSERT_EQ(detalle.size(), 1u);
+  EXPECT_EQ(detalle[0][0].toString() + "|" + detalle[0][1].toString() + "|" + detalle[0][2].toString(),
+            "FACTURA|FV90000001|52987654");
+  EXPECT_EQ(detalle[0][3].value<Decimal>(), d("116500"));
+  const auto abonos = filas(
+      "SELECT TRIM(AXCNUMERO), AXCMONTO, AXCSALDO FROM "
+      "CUADRE_UNA_CAJA_ABONOS(DATE '2021-06-15', 1)");
+  ASSERT_EQ(abonos.size(), 2u);
+  EXPECT_EQ(abonos[0][0].toString(), "FV90000002");
+  EXPECT_EQ(abonos[0][1].value<Decimal>(), d("100000"));
+  EXPECT_EQ(abonos[0][2].value<Decimal>(), d("133000")) << "238,000 less 100,000 paid and 5,000 withheld";
+  EXPECT_EQ(abonos[1][0].toString(), "FV90000000");
+  EXPECT_EQ(abonos[1][1].value<Decimal>(), d("30000"));
+  EXPECT_EQ(abonos[1][2].value<Decimal>(), d("49000")) << "80,000 less 30,000 paid and 1,000 discounted";
+  // The payments with what each took from this register.
+  const auto egresos = filas(
+      "SELECT TRIM(EGRTIPO), TRIM(EGRNUM), EGRMONTO FROM "
+      "CUADRE_UNA_CAJA_EGRESOS(DATE '2021-06-15', 1)");
+  QStringList pagos;
+  for (const auto& r : egresos)
+    pagos << r[0].toString() + "|" + r[1].toString() + "|" + r[2].value<Decimal>().toString(2);
+  EXPECT_EQ(pagos, QStringList({"EGRESO|CE000010|23000.00", "EGRESO|CE000011|4500.00", "EGRESO|CE000012|30000.00"}));
 }
 
 TEST_F(Cuadre, ImprimeLaCajaElegidaConElDetalleEnDosPaginas) {

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QTest>
+#include <cmath>
 
 #include "cash/imprconsignabco.h"
 #include "cash/imprrecicaja.h"
@@ -308,11 +309,21 @@ TEST_F(ImprRecibo, LaConsignacionDelReciboSeImprimeDespues) {
   const auto total = p.buscar(0, "23,800");
   const auto cheque = p.buscar(0, "TR-778");
   ASSERT_TRUE(total && cheque) << p.renglones(0).join(" | ").toStdString();
-  // The cheque goes on detail line 1 and the total moves down by that line (and once more, as it always does).
-  EXPECT_NEAR(cheque->top() - p.buscar(0, "23,800", 1).value_or(QRectF()).top(), 0, 1);
-  EXPECT_GT(total->top(), 0);
-  EXPECT_TRUE(p.renglones(0).join(" ").contains("11050520") || p.renglones(0).size() > 3)
-      << p.renglones(0).join(" | ").toStdString();
+  // Where the layout puts each item, in layout units of this sheet (1500 by 2000, inches per unit rounded to
+  // four places): the cheque on detail line 1 (300 + 40), the total where the layout says (pass 0 moves it by no
+  // line), and the deposit's posting lines from line 1 of their own counter (1000 + 40, 1000 + 80): the bank's
+  // account debited, the transfer form's account credited.
+  const auto unidad = [](double puntos, int unidades) { return std::round(puntos / 72 / unidades * 1e4) / 1e4 * 72; };
+  const double ux = unidad(p.tamano(0).width(), 1500), uy = unidad(p.tamano(0).height(), 2000);
+  EXPECT_NEAR(cheque->left(), 100 * ux, 0.5);
+  EXPECT_NEAR(cheque->top() - p.buscar(0, "23,800", 1).value_or(QRectF()).top(), 0, 0.5) << "amount on its line";
+  EXPECT_NEAR(total->top() - cheque->top(), (100 - 340) * uy, 0.5);
+  const auto banco = p.buscar(0, "11100502");
+  const auto forma = p.buscar(0, "11050520");
+  ASSERT_TRUE(banco && forma) << p.renglones(0).join(" | ").toStdString();
+  EXPECT_NEAR(banco->left(), 100 * ux, 0.5);
+  EXPECT_NEAR(banco->top() - cheque->top(), (1040 - 340) * uy, 0.5);
+  EXPECT_NEAR(forma->top() - cheque->top(), (1080 - 340) * uy, 0.5);
 }
 
 }  // namespace

@@ -258,6 +258,46 @@ TEST_F(Recibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
   EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d("50500.75"));
 }
 
+// F2 pressed while an amount field still holds what was typed checks it as leaving the field does: no surplus
+// kept from an earlier keystroke ("1.2" of "1.2.3") and no proposed surplus stored under a refused one.
+TEST_F(Recibo, F2RevisaElExcedenteYLasRetencionesSinSalirDelCampo) {
+  abrir();
+  factura("2");  // balance 50,000.75
+  const QString cola = ". Escriba el valor en números, por ejemplo 50000.75";
+  struct Caso {
+    QLineEdit* campo;
+    QString texto, mensaje;
+  } casos[] = {
+      {w->DBEdit7, "-49000",
+       "Excedente no válido: -49,000.00. Solo se pueden perdonar los centavos del saldo de la factura: hasta -0.75."},
+      {w->DBEdit7, "-1",
+       "Excedente no válido: -1.00. Solo se pueden perdonar los centavos del saldo de la factura: hasta -0.75."},
+      {w->DBEdit7, "abc", "Excedente no válido: abc" + cola},
+      {w->DBEdit7, "1.2.3", "Excedente no válido: 1.2.3" + cola},
+      {w->ERtica, "1.2.3", "Retención no válida: 1.2.3" + cola},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto.toStdString());
+    e.dialogos.limpiar_registro();
+    c.campo->setFocus();
+    c.campo->selectAll();
+    QTest::keyClicks(c.campo, c.texto);
+    QTest::keyClick(c.campo, Qt::Key_F2);
+    EXPECT_EQ(e.dialogos.textos(), QStringList{c.mensaje});
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
+    EXPECT_EQ(c.campo->text(), c.texto) << "the text stays for the cashier to mend";
+    teclear(c.campo, c.campo == w->DBEdit7 ? "-0.75" : "0");
+  }
+  // Mended (the amount handed over typed again after the withholding edit), F2 stores what the fields say.
+  teclear(w->Recibido, "50000");
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w->Recibido, Qt::Key_F2);
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.75"));
+  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("50000"));
+  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("50000.75"));
+}
+
 TEST_F(Recibo, AlAbrirSeListanLosRecibosQueQuedaronSinContabilizar) {
   // A posting the database refuses leaves the receipt stored without its voucher.
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'EXCEDENTE'");

@@ -2,6 +2,8 @@
 // rule), and the customer and third-party checks the documents rely on.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "data/dataset.h"
 #include "data/dmter.h"
 #include "data/modulos.h"
@@ -61,6 +63,23 @@ TEST_F(Terceros, LaBaseCalculaElMismoDigitoQueElPrograma) {
     EXPECT_EQ(fdmter->dv_terc(c.nit), c.dv) << c.nit;
     EXPECT_EQ(fdmter->dv(c.nit), c.dv) << c.nit;
   }
+}
+
+// Whatever check digit the demo stores by hand (on the third party or the company) is the DIAN's: an electronic
+// invoice to a customer with a wrong one is refused by the provider.
+TEST_F(Terceros, ElDemoGuardaElDigitoDeLaDian) {
+  int revisados = 0;
+  for (const auto& f : kv::filas(e.dm->Ketrova, "SELECT TERC_NIT, TERC_DV FROM TERCEROS WHERE TERC_DV IS NOT NULL")) {
+    const QString nit = f[0].toString().trimmed();
+    if (nit.isEmpty() || nit.contains(QRegularExpression("[^0-9]"))) continue;
+    EXPECT_EQ(f[1].toInt(), kv::digito_verificacion(nit)) << nit.toStdString();
+    ++revisados;
+  }
+  EXPECT_GT(revisados, 1);
+  for (const auto& f : kv::filas(e.dm->ConGeneral, "SELECT COMP_NIT, COMP_DV FROM COMPANIA"))
+    EXPECT_EQ(f[1].toString().trimmed().toInt(), kv::digito_verificacion(f[0].toString()))
+        << f[0].toString().toStdString();
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT TERC_DV FROM TERCEROS WHERE TERC_NIT = '901234567'").toInt(), 7);
 }
 
 TEST_F(Terceros, NombresYValidacionDeTerceros) {

@@ -79,6 +79,44 @@ TEST(ReglasRecibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
             "-0.75.");
 }
 
+// F2 refuses every amount field as leaving it does: text that is not an amount, or a surplus that forgives more
+// than the cents of the balance, whatever the field shows half-typed.
+TEST(ReglasRecibo, F2RevisaCadaCampoDeMonto) {
+  const QString cola = ". Escriba el valor en números, por ejemplo 50000.75";
+  struct Caso {
+    kv::TextosMontos textos;
+    const char* neto;  // nullptr: no invoice read
+    QString mensaje;   // empty: accepted
+  } casos[] = {
+      {{"50,000.00", "-0.75", {"0.00", "0.00", "0.00", "0.00"}}, "50000.75", ""},
+      {{"60000", "", {"", "", "", ""}}, "50000.75", ""},
+      {{"50000", "500", {"1,200.00", "0", "0", "0"}}, "50000.75", ""},
+      {{"50000", "-49000", {}},
+       "50000.75",
+       "Excedente no válido: -49,000.00. Solo se pueden perdonar los centavos del saldo de la factura: hasta -0.75."},
+      {{"50000", "-1", {}},
+       "50000.75",
+       "Excedente no válido: -1.00. Solo se pueden perdonar los centavos del saldo de la factura: hasta -0.75."},
+      {{"50000", "abc", {}}, "50000.75", "Excedente no válido: abc" + cola},
+      {{"50000", "1.2.3", {}}, "50000.75", "Excedente no válido: 1.2.3" + cola},
+      {{"50000", "-", {}}, "50000.75", "Excedente no válido: -" + cola},
+      {{"60.000,00", "-0.75", {}}, "50000.75", "Monto recibido no válido: 60.000,00" + cola},
+      {{"-5", "", {}}, "50000.75", "Monto recibido no válido: -5" + cola},
+      {{"50000", "", {"", "", "1.2.3", ""}}, "50000.75", "Retención no válida: 1.2.3" + cola},
+      {{"50000", "", {"", "", "", "-100"}}, "50000.75", "Retención no válida: -100" + cola},
+      // the first field in the order the cashier tabs through them
+      {{"x", "y", {"z", "", "", ""}}, "50000.75", "Monto recibido no válido: x" + cola},
+      // without an invoice there is no balance to forgive cents of, but text is still no amount
+      {{"", "-5", {}}, nullptr, ""},
+      {{"", "abc", {}}, nullptr, "Excedente no válido: abc" + cola},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE((c.textos.recibido + " / " + c.textos.exedente).toStdString());
+    auto error = kv::revise_montos(c.textos, c.neto ? std::optional<Decimal>(d(c.neto)) : std::nullopt);
+    EXPECT_EQ(error.value_or(QString()), c.mensaje);
+  }
+}
+
 TEST(ReglasRecibo, ConceptoConElNumeroRellenado) {
   EXPECT_EQ(kv::concepto_recibo(true, "FV", "4"), "Cancela factura FV00000004");
   EXPECT_EQ(kv::concepto_recibo(false, "FV ", "00000004"), "Abono a factura FV00000004");

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "data/dmcnt.h"
+#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
@@ -209,9 +211,10 @@ TEST_F(Base, LaEleccionVuelveALaVentanaQueAbrioLaBusqueda) {
   receptor->setObjectName("Receptor");
   otra->setObjectName("Otra");
 
-  auto* busqueda = dynamic_cast<Prueba*>(receptor->abrir_eleccion("TfBusquedaPrueba", entregar(receptor)));
+  ASSERT_TRUE(receptor->abrir_eleccion("TfBusquedaPrueba", entregar(receptor)));
+  auto* busqueda = dynamic_cast<Prueba*>(area.activeSubWindow()->widget());
   ASSERT_NE(busqueda, nullptr);
-  EXPECT_EQ(area.activeSubWindow(), busqueda->marco());
+  EXPECT_EQ(busqueda->objectName(), "Busqueda") << "the search is the active window";
   // The user looks at the other window meanwhile, then goes back to the search and chooses.
   area.setActiveSubWindow(otra->marco());
   area.setActiveSubWindow(busqueda->marco());
@@ -225,7 +228,8 @@ TEST_F(Base, LaEleccionVuelveALaVentanaQueAbrioLaBusqueda) {
 
   // A search closed without a choice hands back nothing, and later activations ask for nothing.
   recibidas.clear();
-  auto* segunda = dynamic_cast<Prueba*>(receptor->abrir_eleccion("TfBusquedaPrueba", entregar(receptor)));
+  ASSERT_TRUE(receptor->abrir_eleccion("TfBusquedaPrueba", entregar(receptor)));
+  auto* segunda = dynamic_cast<Prueba*>(area.activeSubWindow()->widget());
   ASSERT_NE(segunda, nullptr);
   segunda->cerrar();
   procesar();
@@ -301,6 +305,127 @@ TEST_F(Base, UnaVentanaModalBloqueaHastaCerrarseYPasaPorLaCostura) {
   ASSERT_EQ(e.dialogos.registro().size(), 1u);
   EXPECT_EQ(e.dialogos.registro()[0].texto, "ModalPrueba");
   EXPECT_TRUE(viva.isNull()) << "the window is freed when the run ends";
+}
+
+// A window running modally (the labels window opened from the invoice view) that opens a search or a form: an MDI
+// child would sit behind the dialog where no key reaches it, so each runs modally on top, and the search's choice
+// still reaches the window that opened it.
+TEST_F(Base, DesdeUnaVentanaModalLaBusquedaYLasFormasCorrenModalesEncima) {
+  static QString eleccion;
+  eleccion.clear();
+  kv::registrar_ventana("TfBusquedaModal", "Búsqueda de prueba", [](QWidget* padre) -> QWidget* {
+    auto* b = new Prueba(ModificadoresTeclas::Ninguno, padre);
+    b->setObjectName("Busqueda");
+    b->teclas->agregar(Qt::Key_Return, [b] {
+      eleccion = b->A->text();
+      b->cerrar();
+    });
+    return b;
+  });
+  kv::registrar_ventana("TfFormaModal", "Forma de prueba", [](QWidget* padre) -> QWidget* {
+    auto* f = new Prueba(ModificadoresTeclas::Ninguno, padre);
+    f->setObjectName("Forma");
+    f->teclas->agregar(Qt::Key_Escape, [f] { f->cerrar(); });
+    return f;
+  });
+  QStringList recibidas;
+  kv::registrar_ventana("TfRotulosModal", "Rótulos de prueba", [&recibidas](QWidget* padre) -> QWidget* {
+    auto* r = new Prueba(ModificadoresTeclas::Ninguno, padre);
+    r->setObjectName("Rotulos");
+    r->teclas->agregar(Qt::Key_F7, [r, &recibidas] {
+      r->abrir_eleccion("TfBusquedaModal", [&recibidas] { recibidas << "eleccion:" + eleccion; });
+    });
+    r->teclas->agregar(Qt::Key_F5, [r] { r->abrir_hija("TfFormaModal"); });
+    r->teclas->agregar(Qt::Key_Escape, [r] { r->cerrar(); });
+    return r;
+  });
+
+  // The runs in the order they start. The labels window: F7, then F5, then Esc.
+  int activaciones_antes = 0, activaciones_tras_busqueda = 0, activaciones_tras_forma = 0;
+  QStringList recibidas_tras_busqueda;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* r = dynamic_cast<Prueba*>(d->findChild<QWidget*>("Rotulos"));
+    EXPECT_NE(r, nullptr);
+    if (!r) return int(QDialog::Rejected);
+    activaciones_antes = r->activaciones;
+    QTest::keyClick(r->A, Qt::Key_F7);
+    recibidas_tras_busqueda = recibidas;
+    activaciones_tras_busqueda = r->activaciones;
+    QTest::keyClick(r->A, Qt::Key_F5);
+    activaciones_tras_forma = r->activaciones;
+    QTest::keyClick(r->A, Qt::Key_Escape);
+    return int(QDialog::Accepted);
+  });
+  // The search, on top of it: the user types the code and Enter.
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* b = dynamic_cast<Prueba*>(d->findChild<QWidget*>("Busqueda"));
+    EXPECT_NE(b, nullptr);
+    if (!b) return int(QDialog::Rejected);
+    EXPECT_EQ(b->activaciones, 1) << "shown is active, as a new MDI child is";
+    QTest::keyClicks(b->A, "1001");
+    QTest::keyClick(b->A, Qt::Key_Return);
+    return int(QDialog::Accepted);
+  });
+  // The form: Esc.
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = dynamic_cast<Prueba*>(d->findChild<QWidget*>("Forma"));
+    EXPECT_NE(f, nullptr);
+    if (f) QTest::keyClick(f->A, Qt::Key_Escape);
+    return int(QDialog::Accepted);
+  });
+
+  auto* vista = new Prueba;  // the invoice view, an MDI child
+  kv::mostrar_hija(vista);
+  EXPECT_EQ(kv::ejecutar_modal(kv::crear_ventana("TfRotulosModal", vista)), int(QDialog::Accepted));
+  procesar();
+
+  QStringList corridas;
+  for (const auto& i : e.dialogos.registro())
+    if (i.tipo == "ejecutar") corridas << i.texto;
+  EXPECT_EQ(corridas, QStringList({"Rotulos", "Busqueda", "Forma"}));
+  EXPECT_EQ(area.subWindowList().size(), 1) << "nothing opened behind the dialogs";
+  EXPECT_EQ(recibidas_tras_busqueda, QStringList{"eleccion:1001"}) << "the choice is handed back when the search ends";
+  EXPECT_EQ(recibidas, QStringList{"eleccion:1001"}) << "once";
+  EXPECT_EQ(activaciones_antes, 1);
+  EXPECT_EQ(activaciones_tras_busqueda, 2) << "back from the search the window is active again";
+  EXPECT_EQ(activaciones_tras_forma, 3);
+}
+
+// A data module that opens a window has no opener to hand: the window the user works in is. The posting review
+// (a modal window) asks to create a missing account; the account window runs on top of it, not behind.
+TEST_F(Base, LaCuentaNuevaQuePideUnaVentanaModalCorreEncima) {
+  e.conectar();
+  kv::crear_modulos_datos(e.dm.get());
+  e.dm->principal().es_administrador = true;
+  kv::registrar_ventana("Tfnvacuenta", "Nueva cuenta", [](QWidget* padre) -> QWidget* {
+    auto* w = new Prueba(ModificadoresTeclas::Ninguno, padre);
+    w->setObjectName("NuevaCuenta");
+    w->teclas->agregar(Qt::Key_Escape, [w] { w->cerrar(); });
+    return w;
+  });
+  kv::registrar_ventana("TfRevisionModal", "Revisión de prueba", [](QWidget* padre) -> QWidget* {
+    auto* w = new Prueba(ModificadoresTeclas::Ninguno, padre);
+    w->setObjectName("Revision");
+    w->teclas->agregar(Qt::Key_F7, [] { fdmcnt->valide_cuenta("11050599"); });
+    return w;
+  });
+  e.dialogos.al_ejecutar([](QDialog* d) {
+    QApplication::setActiveWindow(d);
+    QTest::keyClick(d->findChild<QLineEdit*>("A"), Qt::Key_F7);
+    return int(QDialog::Accepted);
+  });
+  e.dialogos.responder(true);  // "La cuenta especificada no existe. Desea Crearla?"
+  e.dialogos.al_ejecutar([](QDialog* d) {
+    QTest::keyClick(d->findChild<QLineEdit*>("A"), Qt::Key_Escape);
+    return int(QDialog::Accepted);
+  });
+  kv::ejecutar_modal(kv::crear_ventana("TfRevisionModal"));
+  procesar();
+  QStringList corridas;
+  for (const auto& i : e.dialogos.registro())
+    if (i.tipo == "ejecutar") corridas << i.texto;
+  EXPECT_EQ(corridas, QStringList({"Revision", "NuevaCuenta"}));
+  EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 TEST_F(Base, UnaVentanaSinFabricaDiceSuTituloEnLaBarra) {
