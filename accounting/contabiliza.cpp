@@ -666,8 +666,9 @@ void Tfcontabiliza::BitBtn1Click() {
       CContadetalle->grabar();
   }
   if (CContabiliza->editando()) CContabiliza->grabar();
-  if (!CContadetalle->vacio() &&
-      fdm->configuracion("CONTABILIDAD", "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS") != "SI") {
+  // Both books, whichever tab is shown: CONTABILIZA_PENDIENTE would refuse an entry that does not balance in
+  // either, and the document would stay without its voucher. A book without lines balances.
+  if (fdm->configuracion("CONTABILIDAD", "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS") != "SI") {
     Decimal debitos, creditos;
     totales(false, debitos, creditos);
     if (debitos != creditos) {
@@ -685,7 +686,7 @@ void Tfcontabiliza::BitBtn1Click() {
     }
   }
   try {
-    fdmcnt->grabe_contabilizacion(*CContabiliza, *CContadetalle, tipo_, id_);
+    fdmcnt->grabe_contabilizacion(*CContabiliza, *CContadetalle);
   } catch (...) {
     detener();
     grilla()->setFocus();

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "accounting/lineas_comprobante.h"
 #include "accounting/menu_lineas.h"
@@ -560,6 +562,8 @@ void Tfedtmovimien::CMovimientoAfterEdit() {
     local_editable_ = false;
     impresion_ = true;
   }
+  // F2 prints and stores nothing in print mode: a line typed into either book would be lost without a word.
+  if (impresion_) niif_editable_ = false;
   for (kv::LineasComprobante* l : {local, niif}) {
     const bool editable = l->niif ? niif_editable_ : local_editable_;
     l->grilla->modelo()->editable = editable;
@@ -926,20 +930,26 @@ void Tfedtmovimien::SBPlantillaClick() {
 // --- templates and the NIIF replication
 // ----------------------------------------------------------------------------------
 
-// The template replaces the lines of both books (after asking when either has lines) and gives the header its
-// concept (unless one was typed) and reference. A line the checks refuse stops it there; the template stays
-// chosen and the next activation asks again.
+// The voucher entry: the template replaces the lines of both books (after asking when either has lines) and gives
+// the header its concept (unless one was typed) and reference. The editor: the template replaces the local lines
+// only (after asking when there are some); the header and the NIIF lines stay as they are. A line the checks
+// refuse stops it there; the template stays chosen and the next activation asks again.
 void Tfedtmovimien::aplicar_plantilla() {
   const QString plantilla = fdmcnt->plantilla_elegida;
-  if (!local_editable_ && !niif_editable_) {
+  const std::vector<kv::LineasComprobante*> libros =
+      entrada_ ? std::vector<kv::LineasComprobante*>{local, niif} : std::vector<kv::LineasComprobante*>{local};
+  auto editable = [this](kv::LineasComprobante* libro) { return libro->niif ? niif_editable_ : local_editable_; };
+  if (std::none_of(libros.begin(), libros.end(), editable)) {
     fdmcnt->plantilla_elegida.clear();
     return;
   }
-  if (!local->grabar_pendiente() || !niif->grabar_pendiente()) return;
-  if ((!CDetalle->vacio() || !Cdetniif->vacio()) &&
-      !kv::dialogos().pregunta(
-          this, QApplication::applicationDisplayName(),
-          "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?")) {
+  for (kv::LineasComprobante* libro : libros)
+    if (!libro->grabar_pendiente()) return;
+  const bool con_lineas =
+      std::any_of(libros.begin(), libros.end(), [](kv::LineasComprobante* l) { return !l->lineas->vacio(); });
+  if (con_lineas && !kv::dialogos().pregunta(
+                        this, QApplication::applicationDisplayName(),
+                        "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?")) {
     fdmcnt->plantilla_elegida.clear();
     return;
   }
@@ -953,12 +963,14 @@ void Tfedtmovimien::aplicar_plantilla() {
   }
   enlaces_->escribir();
   const QString concepto = texto(CMovimiento->valor("ENCO_CONCEPTO"));
-  if (!CMovimiento->editando()) CMovimiento->editar();
-  CMovimiento->set_valor("ENCO_CONCEPTO", concepto.isEmpty() ? cabecera.front()[0] : QVariant(concepto));
-  CMovimiento->set_valor("ENCO_REFER", cabecera.front()[1]);
-  enlaces_->mostrar();
-  for (kv::LineasComprobante* libro : {local, niif}) {
-    if (!(libro->niif ? niif_editable_ : local_editable_)) continue;
+  if (entrada_) {
+    if (!CMovimiento->editando()) CMovimiento->editar();
+    CMovimiento->set_valor("ENCO_CONCEPTO", concepto.isEmpty() ? cabecera.front()[0] : QVariant(concepto));
+    CMovimiento->set_valor("ENCO_REFER", cabecera.front()[1]);
+    enlaces_->mostrar();
+  }
+  for (kv::LineasComprobante* libro : libros) {
+    if (!editable(libro)) continue;
     kv::ClientDataSet* ds = libro->lineas;
     while (!ds->vacio()) {
       ds->primero();
@@ -966,8 +978,8 @@ void Tfedtmovimien::aplicar_plantilla() {
     }
     libro->contador = 0;
   }
-  for (kv::LineasComprobante* libro : {local, niif}) {
-    if (!(libro->niif ? niif_editable_ : local_editable_)) continue;
+  for (kv::LineasComprobante* libro : libros) {
+    if (!editable(libro)) continue;
     const auto filas =
         kv::filas(fdm->Ketrova,
                   QString("SELECT CUEN_COD, TERC_NIT, PROY_COD, CENT_COD, PLDE_CONCEPTO, PLDE_REFER, PLDE_DEBITOS, "

@@ -738,6 +738,20 @@ int ClientDataSet::cambios_pendientes() const {
   return int(std::count_if(filas_.begin(), filas_.end(), [](const Fila& f) { return f.cambio != Cambio::Ninguno; }));
 }
 
+std::optional<TipoActualizacion> ClientDataSet::cambio_fila(int fila) const {
+  switch (filas_.at(fila).cambio) {
+    case Cambio::Insertada:
+      return TipoActualizacion::Insertar;
+    case Cambio::Modificada:
+      return TipoActualizacion::Modificar;
+    case Cambio::Borrada:
+      return TipoActualizacion::Borrar;
+    case Cambio::Ninguno:
+      break;
+  }
+  return std::nullopt;
+}
+
 bool ClientDataSet::insertada() const {
   if (estado_ == EstadoDataSet::Insertando) return true;
   int f = fila_actual();
@@ -772,7 +786,14 @@ void ClientDataSet::aplicar_cambios(Transaction& tra) {
       if (antes_actualizar) antes_actualizar(*this, tra, i, tipo);
       aplicar_fila(tra, i);
     } catch (const DbError& e) {
-      if (error_actualizacion) error_actualizacion(*this, e, tipo);
+      if (error_actualizacion) {
+        // The handler shows the error: the rows written so far must not hold their locks while it is up.
+        try {
+          tra.rollback();
+        } catch (const DbError&) {
+        }
+        error_actualizacion(*this, e, tipo);
+      }
       throw;
     }
   }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/decimal.h"
@@ -146,13 +147,18 @@ class ClientDataSet : public QObject {
 
   // --- change log ----------------------------------------------------------------------------------------
   int cambios_pendientes() const;
+  // Every stored row, deleted ones included, and its pending change (nothing when it is as read), for a store
+  // that writes the rows itself; their values come from valor_fila and original_fila.
+  int filas_guardadas() const { return int(filas_.size()); }
+  std::optional<TipoActualizacion> cambio_fila(int fila) const;
   // The current row is new: being inserted, or posted and not applied yet.
   bool insertada() const;
   // Applies the pending changes in one transaction of their own; returns the number of errors (0 or 1: the
   // first error stops and rolls back everything, and the changes stay pending).
   int aplicar_cambios();
   // Applies inside the caller's transaction and throws on the first error; the caller commits and then calls
-  // confirmar_cambios().
+  // confirmar_cambios(). With an error_actualizacion handler the caller's transaction is rolled back before the
+  // handler reports, so no dialog is up while it holds locks; a caller that retries clears the handler.
   void aplicar_cambios(Transaction& tra);
   void confirmar_cambios();  // forget the change log: rows as they are now are the stored ones
   void descartar_cambios();  // undo every pending change
@@ -179,7 +185,7 @@ class ClientDataSet : public QObject {
   std::function<void(ClientDataSet&)> despues_leer;       // AfterGetRecords
   // OnEditError / OnPostError / OnDeleteError: the handler reports and chooses the action.
   std::function<void(ClientDataSet&, const std::exception&, AccionError&)> error_edicion, error_grabar, error_borrar;
-  // Provider OnUpdateError while applying.
+  // Provider OnUpdateError while applying, once the transaction is rolled back.
   std::function<void(ClientDataSet&, const DbError&, TipoActualizacion)> error_actualizacion;
   // BeforeUpdateRecord: may change the row's values (e.g. give a new document its key) before it is written.
   std::function<void(ClientDataSet&, Transaction&, int fila, TipoActualizacion)> antes_actualizar;

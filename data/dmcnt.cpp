@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QMap>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -333,20 +334,12 @@ void aplicar(kv::ClientDataSet& ds, kv::Transaction& t, bool& reportado) {
 
 }  // namespace
 
-void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas, int tipo, int id) {
+void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas) {
   for (auto* ds : {&encabezado, &lineas})
     if (ds->editando()) ds->grabar();
   en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
     aplicar(encabezado, t, reportado);
     aplicar(lineas, t, reportado);
-    // The document's voucher made from the entry before the review: CONTABILIZA_PENDIENTE makes the new one.
-    for (const auto& f :
-         kv::filas(t, "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?",
-                   {tipo, id})) {
-      kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {f[0]});
-      kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {f[0]});
-      kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {f[0]});
-    }
   });
   encabezado.confirmar_cambios();
   lineas.confirmar_cambios();
@@ -356,17 +349,15 @@ void Tfdmcnt::grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDat
 
 namespace {
 
-// Gives every row of a line set the voucher's key (a new voucher's lines are typed under key 0).
+// Gives every row of a line set the voucher's key (a new voucher's lines are typed under key 0). The cursor stays
+// where it is: a move would run the window's checks of the line it lands on, with their messages, while the store
+// holds the prefix row.
 void poner_clave(kv::ClientDataSet& ds, int consec) {
-  const int posicion = ds.posicion();
-  bool movido = false;
-  for (int i = 0; i < ds.registros(); ++i) {
-    if (ds.valor(i, "ENCO_CONSEC").toInt() == consec) continue;
-    ds.ir_a(i);
-    movido = true;
-    ds.set_valor_fila(ds.fila_actual(), "ENCO_CONSEC", consec);
+  const int columna = ds.indice_campo("ENCO_CONSEC");
+  for (int f = 0; f < ds.filas_guardadas(); ++f) {
+    if (ds.cambio_fila(f) == kv::TipoActualizacion::Borrar || ds.valor_fila(f, columna).toInt() == consec) continue;
+    ds.set_valor_fila(f, "ENCO_CONSEC", consec);
   }
-  if (movido && posicion >= 0) ds.ir_a(posicion);
 }
 
 }  // namespace
@@ -409,6 +400,8 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
     };
     if (ocupado(numero)) {
       if (!automatico) {
+        // Told once the prefix row is free again: every desk storing this type and prefix waits on it.
+        t.rollback();
         kv::mostrar("Comprobante " + numero + " previamente registrado.");
         throw kv::Abortar();
       }
@@ -484,23 +477,89 @@ void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& cen
   for (auto* ds : {&proyectos, &centros})
     if (ds->editando()) ds->grabar();
   if (proyectos.cambios_pendientes() == 0 && centros.cambios_pendientes() == 0) return;
-  // Every centre, whatever branch the window shows.
-  centros.quitar_filtro();
-  en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
-    kv::ejecutar(t, "DELETE FROM CENTROS");
-    aplicar(proyectos, t, reportado);
-    try {
-      for (int i = 0; i < centros.registros(); ++i)
-        kv::ejecutar(t, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM, SUCU_ID) VALUES (?, ?, ?, ?)",
-                     {centros.valor(i, "PROY_COD"), centros.valor(i, "CENT_COD"), centros.valor(i, "CENT_NOM"),
-                      centros.valor(i, "SUCU_ID").isNull() ? QVariant(0) : centros.valor(i, "SUCU_ID")});
-    } catch (const kv::DbError& e) {
-      // Reported as the centres' apply, so a repeated code reads as such.
-      fdm->ManejarError(&centros, &centros, e);
-      reportado = true;
-      throw;
+  auto valor = [](kv::ClientDataSet& ds, int fila, const char* campo) {
+    return ds.valor_fila(fila, ds.indice_campo(campo));
+  };
+  auto original = [](kv::ClientDataSet& ds, int fila, const char* campo) {
+    return ds.original_fila(fila, ds.indice_campo(campo));
+  };
+  auto filas_con = [](kv::ClientDataSet& ds, kv::TipoActualizacion tipo) {
+    std::vector<int> filas;
+    for (int i = 0; i < ds.filas_guardadas(); ++i)
+      if (ds.cambio_fila(i) == tipo) filas.push_back(i);
+    return filas;
+  };
+  // A project's new code: the project is written again under it and takes its centres along, those another desk
+  // added meanwhile too; the centres of the window are then found under the new code.
+  QMap<QString, QString> renombrados;
+  for (int f : filas_con(proyectos, kv::TipoActualizacion::Modificar)) {
+    const QString antes = texto(original(proyectos, f, "PROY_COD")), ahora = texto(valor(proyectos, f, "PROY_COD"));
+    if (antes != ahora) renombrados.insert(antes, ahora);
+  }
+  auto proyecto_actual = [&](const QVariant& codigo) { return renombrados.value(texto(codigo), texto(codigo)); };
+  auto sucursal = [](const QVariant& v) { return v.isNull() ? QVariant(0) : v; };
+
+  // Only what the window changed is written: rows another desk stored meanwhile stay as they are.
+  kv::ClientDataSet* aplicando = &proyectos;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    for (int f : filas_con(proyectos, kv::TipoActualizacion::Insertar))
+      kv::ejecutar(t, "INSERT INTO PROYECTOS (PROY_COD, PROY_NOM) VALUES (?, ?)",
+                   {valor(proyectos, f, "PROY_COD"), valor(proyectos, f, "PROY_NOM")});
+    for (int f : filas_con(proyectos, kv::TipoActualizacion::Modificar)) {
+      const QString antes = texto(original(proyectos, f, "PROY_COD"));
+      if (!renombrados.contains(antes)) continue;
+      kv::ejecutar(t, "INSERT INTO PROYECTOS (PROY_COD, PROY_NOM) VALUES (?, ?)",
+                   {valor(proyectos, f, "PROY_COD"), valor(proyectos, f, "PROY_NOM")});
+      kv::ejecutar(t, "UPDATE CENTROS SET PROY_COD = ? WHERE PROY_COD = ?", {renombrados.value(antes), antes});
     }
-  });
+
+    aplicando = &centros;
+    for (int f : filas_con(centros, kv::TipoActualizacion::Borrar))
+      kv::ejecutar(t, "DELETE FROM CENTROS WHERE PROY_COD = ? AND CENT_COD = ?",
+                   {proyecto_actual(original(centros, f, "PROY_COD")), original(centros, f, "CENT_COD")});
+    for (int f : filas_con(centros, kv::TipoActualizacion::Modificar)) {
+      const QString proyecto = proyecto_actual(original(centros, f, "PROY_COD"));
+      QStringList columnas;
+      QVariantList valores;
+      auto cambio = [&](const char* campo, const QVariant& antes, const QVariant& ahora) {
+        if (texto(antes) == texto(ahora) && antes.isNull() == ahora.isNull()) return;
+        columnas << QString(campo) + " = ?";
+        valores << ahora;
+      };
+      cambio("PROY_COD", proyecto, valor(centros, f, "PROY_COD"));
+      cambio("CENT_COD", original(centros, f, "CENT_COD"), valor(centros, f, "CENT_COD"));
+      cambio("CENT_NOM", original(centros, f, "CENT_NOM"), valor(centros, f, "CENT_NOM"));
+      cambio("SUCU_ID", sucursal(original(centros, f, "SUCU_ID")), sucursal(valor(centros, f, "SUCU_ID")));
+      if (columnas.isEmpty()) continue;
+      valores << proyecto << original(centros, f, "CENT_COD");
+      if (kv::ejecutar(t, "UPDATE CENTROS SET " + columnas.join(", ") + " WHERE PROY_COD = ? AND CENT_COD = ?",
+                       valores) == 0)
+        throw kv::DbError("Record not found or changed by another user (CENTROS)");
+    }
+    for (int f : filas_con(centros, kv::TipoActualizacion::Insertar))
+      kv::ejecutar(t, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM, SUCU_ID) VALUES (?, ?, ?, ?)",
+                   {valor(centros, f, "PROY_COD"), valor(centros, f, "CENT_COD"), valor(centros, f, "CENT_NOM"),
+                    sucursal(valor(centros, f, "SUCU_ID"))});
+
+    aplicando = &proyectos;
+    for (int f : filas_con(proyectos, kv::TipoActualizacion::Modificar)) {
+      const QString antes = texto(original(proyectos, f, "PROY_COD"));
+      if (renombrados.contains(antes))
+        kv::ejecutar(t, "DELETE FROM PROYECTOS WHERE PROY_COD = ?", {antes});
+      else if (kv::ejecutar(t, "UPDATE PROYECTOS SET PROY_NOM = ? WHERE PROY_COD = ?",
+                            {valor(proyectos, f, "PROY_NOM"), antes}) == 0)
+        throw kv::DbError("Record not found or changed by another user (PROYECTOS)");
+    }
+    // A centre another desk gave the project meanwhile keeps it: the database refuses the deletion.
+    for (int f : filas_con(proyectos, kv::TipoActualizacion::Borrar))
+      kv::ejecutar(t, "DELETE FROM PROYECTOS WHERE PROY_COD = ?", {original(proyectos, f, "PROY_COD")});
+    t.commit();
+  } catch (const kv::DbError& e) {
+    // Reported once nothing is held, as the apply of the set it failed on, so a repeated code reads as such.
+    fdm->ManejarError(aplicando, aplicando, e);
+    throw kv::Abortar();
+  }
   proyectos.confirmar_cambios();
   centros.confirmar_cambios();
 }

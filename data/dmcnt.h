@@ -124,10 +124,11 @@ class Tfdmcnt : public QObject {
   QString revise_linea(const kv::LineaContable& linea);
 
   // --- a reviewed posting --------------------------------------------------------------------------------
-  // Stores the reviewed entry of a document (its header row and its lines in both books) and deletes the
-  // document's previous voucher, in one transaction: all of it or nothing. A refusal of the database is reported
-  // and throws kv::Abortar with the datasets' changes still pending.
-  void grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas, int tipo, int id);
+  // Stores the reviewed entry of a document (its header row and its lines in both books) in one transaction: all
+  // of it or nothing. The document's previous voucher stays until CONTABILIZA_PENDIENTE replaces it with the one
+  // made from this entry, so a posting it refuses never leaves the document without a voucher. A refusal of the
+  // database is reported and throws kv::Abortar with the datasets' changes still pending.
+  void grabe_contabilizacion(kv::ClientDataSet& encabezado, kv::ClientDataSet& lineas);
   // --- vouchers of both books ------------------------------------------------------------------------------
   // Stores a voucher as a window holds it (header, local lines, NIIF lines) in one transaction and returns its
   // key. A voucher still without key takes one from CAMBIE_ID_COMPROBA and hands it to its lines. The number is
@@ -159,8 +160,10 @@ class Tfdmcnt : public QObject {
   // hears how many were gone through. Returns how many this call changed.
   int apruebe_comprobantes(const std::vector<int>& ids, const std::function<void(int hechos)>& avance = {});
 
-  // Stores the projects and their centres as the window holds them, in one transaction. The centres are written
-  // again whole, so a project's new code or its deletion carries its centres with it.
+  // Stores what the window changed in the projects and their centres, in one transaction: a centre another desk
+  // added meanwhile stays. A project's new code carries its stored centres along; a project is deleted with the
+  // centres the window deleted, and the database refuses it while another desk's centre remains. A refusal is
+  // reported once the transaction is rolled back and throws kv::Abortar; the datasets keep their changes.
   void grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& centros);
 
  private:

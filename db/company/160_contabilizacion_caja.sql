@@ -25,6 +25,42 @@
 
 SET TERM ^ ;
 
+/* The bases on which a sales invoice's withholdings were computed: BASE,
+   of the income-tax and ICA withholdings, is the lines' value after their
+   discounts less the invoice's own discount; BASE_IVA, of the VAT
+   withholding, is the invoice's VAT (each null when the invoice has no
+   lines or no VAT); with the withholdings themselves. No row for an
+   unknown invoice. Empty here; 655_contabilizacion_factura.sql
+   gives it its body once the invoice lines exist. */
+CREATE PROCEDURE BASES_RETENCION_FACTURA (ID INTEGER)
+RETURNS (BASE NUMERIC(18,2), BASE_IVA NUMERIC(18,2), RTFTE NUMERIC(18,2), RTIVA NUMERIC(18,2),
+         RTICA NUMERIC(18,2))
+AS
+BEGIN
+  /* no row until then */
+  IF (1 = 0) THEN
+    SUSPEND;
+END^
+
+/* The base of a withholding W taken on a document whose own withholding
+   W_DOC was computed on BASE_DOC: the share of that base that W is of W_DOC
+   (the whole base when W is all of it, as an invoice's own posting or a
+   receipt that takes the whole withholding); without BASE_DOC, W worked
+   back from the document's rate; nothing without a rate either. */
+CREATE PROCEDURE BASE_RETENCION (W NUMERIC(18,2), BASE_DOC NUMERIC(18,2), W_DOC NUMERIC(18,2),
+    PORC NUMERIC(9,4))
+RETURNS (BASE NUMERIC(18,2))
+AS
+BEGIN
+  BASE = NULL;
+  IF (COALESCE(W, 0) = 0) THEN
+    EXIT;
+  IF (BASE_DOC IS NOT NULL AND COALESCE(W_DOC, 0) <> 0) THEN
+    BASE = IIF(W = W_DOC, BASE_DOC, ROUND(BASE_DOC * W / W_DOC, 2));
+  ELSE IF (COALESCE(PORC, 0) > 0) THEN
+    BASE = ROUND(W * 100 / PORC, 2);
+END^
+
 CREATE PROCEDURE PREPARE_LIBRO_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
     LIBRO CHAR(1), TIPOERR INTEGER)
 RETURNS (NERRORES INTEGER)
@@ -65,6 +101,12 @@ AS
   DECLARE p_rtica NUMERIC(9,4);
   DECLARE p_rcree NUMERIC(9,4);
   DECLARE p_dtof NUMERIC(9,4);
+  DECLARE f_base NUMERIC(18,2);
+  DECLARE f_base_iva NUMERIC(18,2);
+  DECLARE f_rtfte NUMERIC(18,2);
+  DECLARE f_rtiva NUMERIC(18,2);
+  DECLARE f_rtica NUMERIC(18,2);
+  DECLARE base NUMERIC(18,2);
 BEGIN
   NERRORES = 0;
   SELECT R.TERC_NIT, R.PREF_PRE, R.RECA_NUMERO, R.RECA_CONC, COALESCE(R.RECA_EXEDENTE, 0),
@@ -123,27 +165,39 @@ BEGIN
     p_rtica = 0;
     p_rcree = 0;
     p_dtof = 0;
+    f_base = NULL;
+    f_base_iva = NULL;
+    f_rtfte = NULL;
+    f_rtiva = NULL;
+    f_rtica = NULL;
     IF (tipodoc = 31) THEN
+    BEGIN
       SELECT COALESCE(FACT_RTFTEPOR, 0), COALESCE(FACT_RTIVAPOR, 0), COALESCE(FACT_RTICAPOR, 0),
              COALESCE(FACT_RTCREE, 0), COALESCE(FACT_DTOFPOR, 0)
       FROM FACTURAS WHERE FACT_ID = :iddoc
       INTO :p_rtfte, :p_rtiva, :p_rtica, :p_rcree, :p_dtof;
+      SELECT BASE, BASE_IVA, RTFTE, RTIVA, RTICA FROM BASES_RETENCION_FACTURA(:iddoc)
+      INTO :f_base, :f_base_iva, :f_rtfte, :f_rtiva, :f_rtica;
+    END
 
     EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE BASE_RETENCION :rtfte, :f_base, :f_rtfte, :p_rtfte RETURNING_VALUES :base;
     EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit, :proy, :centro,
-      'Ret. fuente ' || doc, :numero, IIF(:p_rtfte > 0, :rtfte * 100 / :p_rtfte, NULL), :p_rtfte,
+      'Ret. fuente ' || doc, :numero, :base, :p_rtfte,
       :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 21, 'retención en la fuente' || :interfaz
       RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
     EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE BASE_RETENCION :rtiva, :f_base_iva, :f_rtiva, :p_rtiva RETURNING_VALUES :base;
     EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit, :proy, :centro,
-      'Ret. IVA ' || doc, :numero, IIF(:p_rtiva > 0, :rtiva * 100 / :p_rtiva, NULL), :p_rtiva,
+      'Ret. IVA ' || doc, :numero, :base, :p_rtiva,
       :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 22, 'retención de IVA' || :interfaz
       RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
     EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE BASE_RETENCION :rtica, :f_base, :f_rtica, :p_rtica RETURNING_VALUES :base;
     EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit, :proy, :centro,
-      'Ret. ICA ' || doc, :numero, IIF(:p_rtica > 0, :rtica * 100 / :p_rtica, NULL), :p_rtica,
+      'Ret. ICA ' || doc, :numero, :base, :p_rtica,
       :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 23, 'retención de ICA' || :interfaz
       RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
@@ -273,6 +327,8 @@ AS
   DECLARE proy VARCHAR(4);
   DECLARE centro VARCHAR(4);
   DECLARE total NUMERIC(15,2);
+  DECLARE base NUMERIC(15,2);
+  DECLARE base_iva NUMERIC(15,2);
   DECLARE cta VARCHAR(20);
   DECLARE descripcion VARCHAR(120);
   DECLARE fopa INTEGER;
@@ -296,7 +352,12 @@ BEGIN
        :cta_banco, :niif_banco, :nro_cuenta, :nit_banco, :proy, :centro;
   SELECT INCJ_NOMBRE FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :interfaz;
   interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
-  SELECT COALESCE(SUM(COTD_MONTO), 0) FROM CONSIGNA_TARJETAS_DET WHERE COTA_ID = :ID_DOC INTO :total;
+  /* The network withholds income tax and ICA on the vouchers less their VAT, and the VAT withholding on
+     that VAT (CONSIGNE_PAGO_AUTOMATICO): those are the lines' bases (one worked back from a rounded
+     withholding would be off by cents). */
+  SELECT COALESCE(SUM(COTD_MONTO), 0), COALESCE(SUM(COALESCE(COTD_IVAMONTO, 0)), 0)
+  FROM CONSIGNA_TARJETAS_DET WHERE COTA_ID = :ID_DOC INTO :total, :base_iva;
+  base = total - base_iva;
 
   EXECUTE PROCEDURE CUENTA_DEL_LIBRO :cta_banco, :niif_banco, :LIBRO RETURNING_VALUES :cta;
   IF (cta IS NOT NULL) THEN
@@ -321,21 +382,21 @@ BEGIN
   EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
   EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit_banco, :proy, :centro,
     'Ret. fuente tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero,
-    IIF(:p_rtfte > 0, :rtfte * 100 / :p_rtfte, NULL), :p_rtfte, NULL, NULL,
+    :base, :p_rtfte, NULL, NULL,
     :TIPOERR, :ID_DOC, 64, 21, 'retención en la fuente' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
   EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
   EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit_banco, :proy, :centro,
     'Ret. IVA tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero,
-    IIF(:p_rtiva > 0, :rtiva * 100 / :p_rtiva, NULL), :p_rtiva, NULL, NULL,
+    :base_iva, :p_rtiva, NULL, NULL,
     :TIPOERR, :ID_DOC, 64, 22, 'retención de IVA' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
   EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
   EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit_banco, :proy, :centro,
     'Ret. ICA tarjetas ' || NUMERO_DOCUMENTO(:pref, :numero), :numero,
-    IIF(:p_rtica > 0, :rtica * 100 / :p_rtica, NULL), :p_rtica, NULL, NULL,
+    :base, :p_rtica, NULL, NULL,
     :TIPOERR, :ID_DOC, 64, 23, 'retención de ICA' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;

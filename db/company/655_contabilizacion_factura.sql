@@ -24,6 +24,30 @@
 
 SET TERM ^ ;
 
+/* The withholdings' bases of an invoice (declared in
+   160_contabilizacion_caja.sql, whose receipts post them too). */
+ALTER PROCEDURE BASES_RETENCION_FACTURA (ID INTEGER)
+RETURNS (BASE NUMERIC(18,2), BASE_IVA NUMERIC(18,2), RTFTE NUMERIC(18,2), RTIVA NUMERIC(18,2),
+         RTICA NUMERIC(18,2))
+AS
+  DECLARE dto NUMERIC(18,4);
+  DECLARE lineas NUMERIC(18,4);
+BEGIN
+  SELECT COALESCE(FACT_DTOMONTO, 0), NULLIF(FACT_IVAMONTO, 0), COALESCE(FACT_RTFTEMONTO, 0),
+         COALESCE(FACT_RTIVAMONTO, 0), COALESCE(FACT_RTICAMONTO, 0)
+  FROM FACTURAS WHERE FACT_ID = :ID
+  INTO :dto, :BASE_IVA, :RTFTE, :RTIVA, :RTICA;
+  IF (ROW_COUNT = 0) THEN
+    EXIT;
+  /* an invoice without lines gives no base */
+  SELECT SUM(CAST(FADE_CANT * (FADE_PRUNIT - COALESCE(FADE_DTOMONTO, 0)) - COALESCE(FADE_DTOM1, 0)
+                  - COALESCE(FADE_DTOM2, 0) - COALESCE(FADE_DTOM3, 0) AS NUMERIC(18,4)))
+  FROM FACTURAS_DETALLE WHERE FACT_ID = :ID
+  INTO :lineas;
+  BASE = NULLIF(ROUND(lineas - dto, 2), 0);
+  SUSPEND;
+END^
+
 CREATE PROCEDURE PREPARE_LIBRO_FACTURA (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
     LIBRO CHAR(1), TIPOERR INTEGER)
 RETURNS (NERRORES INTEGER)
@@ -58,6 +82,9 @@ AS
   DECLARE porc NUMERIC(9,4);
   DECLARE base NUMERIC(18,4);
   DECLARE iva NUMERIC(18,4);
+  DECLARE base_ret NUMERIC(18,2);
+  DECLARE base_rtiva NUMERIC(18,2);
+  DECLARE base_linea NUMERIC(18,2);
   DECLARE concepto VARCHAR(20);
 BEGIN
   NERRORES = 0;
@@ -84,27 +111,32 @@ BEGIN
   FROM FACTURAS_DETALLE WHERE FACT_ID = :ID_DOC
   INTO :ingresos, :consumo, :impup, :impba, :costo, :iva_total;
 
-  /* receivable and the withholdings the customer keeps */
+  SELECT BASE, BASE_IVA FROM BASES_RETENCION_FACTURA(:ID_DOC) INTO :base_ret, :base_rtiva;
+
+  /* receivable and the withholdings the customer keeps, each with the base it was computed on */
   EXECUTE PROCEDURE CUENTA_INTERFAZ_VENTAS :ID_INTERFAZ, 'CLIENTES', :LIBRO RETURNING_VALUES :cta;
   EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :total - :rtfte - :rtiva - :rtica, 'D', :nit, :proy, :centro,
     'Factura ' || :doc, :numero, NULL, NULL, 31, :numero, :TIPOERR, :ID_DOC, 31, 30, 'clientes' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
   EXECUTE PROCEDURE CUENTA_INTERFAZ_VENTAS :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE BASE_RETENCION :rtfte, :base_ret, :rtfte, :p_rtfte RETURNING_VALUES :base_linea;
   EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit, :proy, :centro,
-    'Ret. fuente ' || :doc, :numero, IIF(:p_rtfte > 0, :rtfte * 100 / :p_rtfte, NULL), :p_rtfte,
+    'Ret. fuente ' || :doc, :numero, :base_linea, :p_rtfte,
     31, :numero, :TIPOERR, :ID_DOC, 31, 31, 'retención en la fuente' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
   EXECUTE PROCEDURE CUENTA_INTERFAZ_VENTAS :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE BASE_RETENCION :rtiva, :base_rtiva, :rtiva, :p_rtiva RETURNING_VALUES :base_linea;
   EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit, :proy, :centro,
-    'Ret. IVA ' || :doc, :numero, IIF(:p_rtiva > 0, :rtiva * 100 / :p_rtiva, NULL), :p_rtiva,
+    'Ret. IVA ' || :doc, :numero, :base_linea, :p_rtiva,
     31, :numero, :TIPOERR, :ID_DOC, 31, 32, 'retención de IVA' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
   EXECUTE PROCEDURE CUENTA_INTERFAZ_VENTAS :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
+  EXECUTE PROCEDURE BASE_RETENCION :rtica, :base_ret, :rtica, :p_rtica RETURNING_VALUES :base_linea;
   EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit, :proy, :centro,
-    'Ret. ICA ' || :doc, :numero, IIF(:p_rtica > 0, :rtica * 100 / :p_rtica, NULL), :p_rtica,
+    'Ret. ICA ' || :doc, :numero, :base_linea, :p_rtica,
     31, :numero, :TIPOERR, :ID_DOC, 31, 33, 'retención de ICA' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;

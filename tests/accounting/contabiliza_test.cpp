@@ -123,6 +123,13 @@ class Revision : public ::testing::Test {
                    .arg(niif ? ">=" : "<"))
         .toInt();
   }
+  // Local lines of the document's voucher (-1: it has none).
+  int lineas_comprobante() {
+    if (!hay_comprobante()) return -1;
+    return uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE D JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = "
+               "D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = 777")
+        .toInt();
+  }
   bool hay_comprobante() {
     return !uno("SELECT FIRST 1 1 FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = 777").isNull();
   }
@@ -207,9 +214,56 @@ TEST_F(Revision, CuentaElegidaConInterrogacionF5CuadraYF2Graba) {
   EXPECT_EQ(lineas_guardadas(false), 3);
   EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 3").value<Decimal>(),
             d("1000"));
-  EXPECT_FALSE(hay_comprobante()) << "the document's old voucher is gone; the caller makes the new one";
+  // The document's voucher stays until the caller's CONTABILIZA_PENDIENTE replaces it with the reviewed entry.
+  const QVariant clave =
+      uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = 777");
+  EXPECT_EQ(lineas_comprobante(), 2);
   sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(50)");
-  EXPECT_TRUE(hay_comprobante());
+  EXPECT_EQ(uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = 777"), clave);
+  EXPECT_EQ(lineas_comprobante(), 3);
+}
+
+// The NIIF tab shown first and no NIIF line: F2 still checks the local book, shows it, and stores nothing; the
+// document keeps its voucher.
+TEST_F(Revision, F2RevisaAmbosLibrosSeaCualSeaLaPestana) {
+  sql("DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM >= 100000");
+  for (auto [propiedad, valor] :
+       {std::pair{"GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS", "INTERFAZ"},
+        std::pair{"MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS", "NIIF"}})
+    sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'GENERAL', ?, ?)",
+        {QString(propiedad), QString(valor)});
+  fdm->cargue_configuracion();
+  ASSERT_TRUE(abrir());
+  ASSERT_TRUE(w->libro_niif());
+  EXPECT_EQ(grilla()->model()->rowCount(), 0);
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("No puede grabar un comprobante descuadrado"));
+  EXPECT_FALSE(w->libro_niif()) << "the book that does not balance is shown";
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 2").value<Decimal>(),
+            d("99000"));
+  EXPECT_EQ(lineas_comprobante(), 2) << "the document's voucher as it was";
+
+  // Balanced, but the posting refuses the entry (its voucher prefix is gone): the old voucher still stands.
+  celda(1, "CNDE_CREDITOS", "100000");
+  sql("UPDATE CONTABILIZACION SET CNTB_PREFCNT = 'ZZ' WHERE CNTB_ID = 50");
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(w->result(), QDialog::Accepted) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_THROW(sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(50)"), kv::DbError);
+  EXPECT_EQ(lineas_comprobante(), 2);
+  sql("UPDATE CONTABILIZACION SET CNTB_PREFCNT = 'RC' WHERE CNTB_ID = 50");
+  sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(50)");
+  EXPECT_EQ(lineas_comprobante(), 2);
+  EXPECT_EQ(uno("SELECT SUM(D.CODE_CREDITO) FROM COMPROBANTE_DETALLE D JOIN COMPROBANTE_ENCABEZADO E ON "
+                "E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = 777")
+                .value<Decimal>(),
+            d("100000"));
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF D JOIN COMPROBANTE_ENCABEZADO E ON "
+                "E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = 777")
+                .toInt(),
+            0)
+      << "the reviewed entry has no NIIF lines";
 }
 
 TEST_F(Revision, TerceroConComillaDesconocidoEInterrogacion) {
@@ -316,7 +370,7 @@ TEST_F(Revision, SinRevisionSeGrabaSolaONoSeMuestra) {
   ASSERT_TRUE(abrir(false));
   QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 2000);
   EXPECT_EQ(w->result(), QDialog::Accepted);
-  EXPECT_FALSE(hay_comprobante());
+  EXPECT_TRUE(hay_comprobante()) << "replaced only by the caller's CONTABILIZA_PENDIENTE";
   delete w.data();
 
   // No local line and no review: nothing to show.

@@ -248,4 +248,87 @@ TEST_F(Cuentas, CentrosSeGrabanConF2TodosONinguno) {
   EXPECT_EQ(uno("SELECT SUCU_ID FROM CENTROS WHERE PROY_COD = '03' AND CENT_COD = '02'").toInt(), 0);
 }
 
+// F2 writes only what the window changed: centres another desk added meanwhile stay, and follow their project
+// when the window gives it a new code.
+TEST_F(Cuentas, CentrosGuardaSoloLosCambiosDeLaVentana) {
+  auto centros = [this] {
+    return uno("SELECT LIST(TRIM(PROY_COD) || '/' || TRIM(CENT_COD) || ':' || TRIM(CENT_NOM), ' ') FROM "
+               "(SELECT * FROM CENTROS ORDER BY PROY_COD, CENT_COD)")
+        .toString();
+  };
+  kv::ejecutar(
+      fdm->Ketrova,
+      "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES (?, 'CONTABILIDAD', 20, 'S')",
+      {fdm->usuario});
+  // Types over a cell of a grid, ending with Enter.
+  auto celda = [](kv::GrillaEdicion* g, int fila, const QString& campo, const QString& texto) {
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(fila, g->modelo()->columna(campo)));
+    g->QAbstractItemView::edit(g->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << campo.toStdString();
+    editor->selectAll();
+    QTest::keyClicks(editor, texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+  };
+  auto fila_de = [](kv::ClientDataSet* ds, const QString& codigo, const char* campo) {
+    for (int i = 0; i < ds->registros(); ++i)
+      if (kv::texto_valor(ds->valor(i, campo)).trimmed() == codigo) return i;
+    return -1;
+  };
+
+  auto* w = abrir<Tfcentros>("Tfcentros");
+  ASSERT_TRUE(w);
+  // Another desk, after the window read the table.
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM) VALUES ('01', '09', 'OTRA CAJA')");
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM) VALUES ('03', '05', 'PATIO')");
+
+  // Project 03 becomes 04.
+  celda(w->DBGrid1, fila_de(w->TProyectos, "03", "PROY_COD"), "PROY_COD", "04");
+  ASSERT_TRUE(w->DBGrid1->grabar_linea());
+  // Of project 01: centre 01 renamed, centre 02 deleted.
+  w->TProyectos->localizar("PROY_COD", "01");
+  celda(w->DBGrid2, fila_de(w->TCentros, "01", "CENT_COD"), "CENT_NOM", "GERENCIA");
+  ASSERT_TRUE(w->DBGrid2->grabar_linea());
+  w->DBGrid2->setFocus();
+  w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(fila_de(w->TCentros, "02", "CENT_COD"), 0));
+  e.dialogos.responder(true);
+  QTest::keyClick(w->DBGrid2, Qt::Key_Delete, Qt::ControlModifier);
+  // Of project 02: a new centre.
+  w->TProyectos->localizar("PROY_COD", "02");
+  w->DBGrid2->setFocus();
+  w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(w->DBGrid2->model()->rowCount() - 1, 0));
+  QTest::keyClick(w->DBGrid2, Qt::Key_Down);
+  celda(w->DBGrid2, w->TCentros->posicion(), "CENT_COD", "03");
+  celda(w->DBGrid2, w->TCentros->posicion(), "CENT_NOM", "MOSTRADOR SUR");
+
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w->DBGrid2, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(centros(),
+            "01/01:GERENCIA 01/09:OTRA CAJA 02/01:MOSTRADOR PRINCIPAL 02/02:MOSTRADOR NORTE 02/03:MOSTRADOR SUR "
+            "04/01:BODEGA CENTRAL 04/05:PATIO");
+  EXPECT_EQ(
+      uno("SELECT LIST(PROY_COD || ':' || PROY_NOM, ' ') FROM (SELECT * FROM PROYECTOS ORDER BY PROY_COD)").toString(),
+      "01:ADMINISTRACION 02:VENTAS 04:BODEGA");
+
+  // A project deleted with its centres while another desk gave it one more: refused and told, nothing stored.
+  const QString antes = centros();
+  auto* v = abrir<Tfcentros>("Tfcentros");
+  ASSERT_TRUE(v);
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO CENTROS (PROY_COD, CENT_COD, CENT_NOM) VALUES ('02', '09', 'KIOSCO')");
+  v->DBGrid1->setFocus();
+  v->DBGrid1->setCurrentIndex(v->DBGrid1->model()->index(fila_de(v->TProyectos, "02", "PROY_COD"), 0));
+  e.dialogos.responder(true);
+  QTest::keyClick(v->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(v->DBGrid1, Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join("|").toStdString();
+  QString esperado = antes;
+  esperado.replace("02/03:MOSTRADOR SUR", "02/03:MOSTRADOR SUR 02/09:KIOSCO");
+  EXPECT_EQ(centros(), esperado);
+  EXPECT_FALSE(uno("SELECT 1 FROM PROYECTOS WHERE PROY_COD = '02'").isNull());
+}
+
 }  // namespace

@@ -180,7 +180,8 @@ TEST_F(Editor, FechasDeBloqueoYModos) {
       {"la del administrador bloquea ambos libros", "20261105", true, 0, false, false, "F2:Imprime"},
       {"sin la opcion 33 el NIIF sigue abierto", "20261105", false, 0, false, true, "F2:Grabar"},
       {"ambos libros bloqueados", "20261001", false, 0, false, false, "F2:Imprime"},
-      {"de otro modulo", "20261201", false, 31, false, true, "F2:Imprime"},
+      // F2 prints and stores nothing: neither book takes lines.
+      {"de otro modulo", "20261201", false, 31, false, false, "F2:Imprime"},
   };
   conf("GENERAL", "FECHA DE BLOQUEO", "20261115");
   conf("GENERAL", "FECHA DE BLOQUEO NIIF", "20261101");
@@ -379,24 +380,70 @@ TEST_F(Editor, ElTerceroElegidoVaDondeEstaElFoco) {
   EXPECT_EQ(kv::texto_valor(w->Cdetniif->valor("CUEN_COD")).trimmed(), "11050503");
 }
 
-TEST_F(Editor, UnaPlantillaReemplazaLasLineasDeAmbosLibros) {
+// The template replaces the local lines only, numbered from 1; the header and the NIIF lines stay as they were.
+TEST_F(Editor, UnaPlantillaReemplazaSoloLasLineasLocales) {
+  auto lineas_de = [&](const char* tabla) {
+    return kv::texto_valor(uno(QString("SELECT LIST(CUEN_COD || ':' || CODE_ITEM || ':' || CAST(CODE_DEBITO AS "
+                                       "INTEGER)) FROM (SELECT * FROM %1 WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM)")
+                                   .arg(tabla),
+                               {consec}));
+  };
+  const QString niif_antes = lineas_de("COMPROBANTE_DETALLE_NIIF");
+  ASSERT_EQ(niif_antes, "513530:1:350000,11100501:2:0");
   ASSERT_TRUE(abrir());
+  // Chosen while the NIIF page is shown: still the local lines only.
+  w->PageControl1->setCurrentIndex(1);
   fdmcnt->plantilla_elegida = "1";
   e.dialogos.responder(true);  // lose the typed lines
   w->FormActivate();
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList("Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?"));
   ASSERT_EQ(w->CDetalle->registros(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(w->CDetalle->valor(i, "CODE_ITEM").toInt(), i + 1);
   EXPECT_EQ(kv::texto_valor(w->CDetalle->valor(0, "CODE_CONCEPTO")), "ENERGIA DICIEMBRE SEDE PRINCIPAL")
       << "the header's concept over the template's";
-  EXPECT_EQ(w->Cdetniif->registros(), 3) << "the template's NIIF lines in place of the voucher's";
+  EXPECT_EQ(w->Cdetniif->registros(), 2) << "the voucher's own NIIF lines";
+  EXPECT_EQ(w->DBEdit3->text(), "FE-8812") << "the header's reference, not the template's";
+  EXPECT_EQ(w->DBEdit4->text(), "ENERGIA DICIEMBRE SEDE PRINCIPAL");
   EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
   imprimir_al_abrir();
   tecla_ventana(Qt::Key_F2);
-  EXPECT_EQ(kv::texto_valor(uno("SELECT LIST(CUEN_COD || ':' || CODE_ITEM) FROM (SELECT CUEN_COD, CODE_ITEM FROM "
-                                "COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM)",
-                                {consec})),
-            "513525:1,513530:2,11100501:3");
-  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec}), 3);
+  EXPECT_EQ(lineas_de("COMPROBANTE_DETALLE"), "513525:1:120000,513530:2:230000,11100501:3:0");
+  EXPECT_EQ(lineas_de("COMPROBANTE_DETALLE_NIIF"), niif_antes);
+  EXPECT_EQ(kv::texto_valor(uno("SELECT ENCO_REFER FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {consec})),
+            "FE-8812");
+
+  // A voucher without local lines takes the template without asking, and keeps its NIIF lines all the same.
+  sql("DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec});
+  ASSERT_TRUE(abrir());
+  e.dialogos.limpiar_registro();
+  fdmcnt->plantilla_elegida = "1";
+  w->FormActivate();
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(w->CDetalle->registros(), 3);
+  EXPECT_EQ(w->Cdetniif->registros(), 2);
+}
+
+// A voucher another module made opens in print mode: no line can be typed into either book, so F2 (print) loses
+// nothing.
+TEST_F(Editor, EnModoImpresionNingunLibroTomaLineas) {
+  sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_TIPOREF = 31 WHERE ENCO_CONSEC = ?", {consec});
+  ASSERT_TRUE(abrir());
+  ASSERT_TRUE(w->modo_impresion());
+  for (int pagina : {0, 1}) {
+    SCOPED_TRACE(pagina);
+    w->PageControl1->setCurrentIndex(pagina);
+    kv::GrillaEdicion* g = grilla();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, g->modelo()->columna("CODE_DEBITO")));
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Insert);
+    EXPECT_EQ(lineas()->registros(), 2) << "no new line";
+    EXPECT_FALSE(lineas()->editando());
+    g->QAbstractItemView::edit(g->currentIndex());
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "no cell opens";
+    EXPECT_FALSE(g->navegador()->isEnabled());
+  }
 }
 
 TEST_F(Editor, ReplicarANiif) {

@@ -29,6 +29,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/instalacion_prueba.h"
 #include "ui/grilla_edicion.h"
@@ -461,6 +462,50 @@ TEST_F(EntradaEnServidor, DosCajasNumeranElMismoPrefijo) {
                      "COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'CE' AND ENCO_CONCEPTO LIKE 'CAJA %' "
                      "ORDER BY ENCO_NUMERO)"),
             "CAJA UNO:000002,CAJA DOS:000003");
+}
+
+// No message of the store is up while its transaction holds the prefix row: a second desk storing a voucher of
+// the same type and prefix never waits on the first desk's dialog.
+TEST_F(EntradaEnServidor, NingunAvisoRetieneElPrefijo) {
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  const QString prefijo =
+      "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'CC' AND PRCO_PREF = 'CC'";
+  QStringList libre;
+  e.dialogos.al_mostrar([&](const kv::test::Interaccion& i) {
+    if (!kv::test::escribe_sin_esperar(otra, prefijo)) libre << i.texto;
+  });
+  kv::ejecutar(otra, "INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('11050598', 'CAJA DE PASO')");
+  ASSERT_TRUE(abrir());
+  elegir_tipo("COMPROBANTES DE CONTABILIDAD");
+  w->CBPrefijo->setCurrentIndex(w->CBPrefijo->findText("CC"));
+  emit w->CBPrefijo->activated(w->CBPrefijo->currentIndex());
+  escribir(w->DBEdit2, "77");
+  escribir(w->DBEdit4, "DOS CAJAS");
+  w->PageControl1->blockSignals(true);
+  w->PageControl1->setCurrentIndex(0);
+  w->PageControl1->blockSignals(false);
+  linea("11050598", "10", "");
+  linea("11050503", "", "10");
+  // The typed number, taken by another desk meanwhile.
+  kv::ejecutar(otra,
+               "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+               "VALUES (GEN_ID(GEN_COMPROBANTE_ID, 1), 'CC', 'CC', '000077', '20261201')");
+  e.dialogos.limpiar_registro();
+  tecla_ventana(Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos(), QStringList("Comprobante 000077 previamente registrado."));
+  kv::ejecutar(otra, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO = '000077'");
+  // The database refuses the lines (another desk deleted their account meanwhile): the error is told by the
+  // dataset's own handler.
+  kv::ejecutar(otra, "DELETE FROM CUENTAS WHERE CUEN_COD = '11050598'");
+  e.dialogos.limpiar_registro();
+  tecla_ventana(Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_TRUE(e.dialogos.vio("FOREIGN KEY") || e.dialogos.vio("11050598"))
+      << e.dialogos.textos().join("|").toStdString();
+  EXPECT_TRUE(libre.isEmpty()) << "shown while the prefix was held: " << libre.join(" | ").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONCEPTO = 'DOS CAJAS'"), 0);
+  e.dialogos.al_mostrar({});
 }
 
 }  // namespace

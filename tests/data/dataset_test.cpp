@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/dataset.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/instalacion_prueba.h"
 
 using kv::ClientDataSet;
@@ -55,21 +56,50 @@ TEST_F(DataSet, EdicionesLocalesSeAplicanEnUnaTransaccion) {
   EXPECT_EQ(f[1][1].value<Decimal>().toString(), "0.3");
 }
 
+// The handler reports once the apply is undone: while it shows the error another desk can write the rows applied
+// before the failing one.
 TEST_F(DataSet, UnErrorAlAplicarDeshaceTodoYConservaLosCambios) {
+  ASSERT_TRUE(ds.localizar("ID", 2));
+  ds.editar();
+  ds.set_valor("NOMBRE", "DOS BIS");
+  ds.grabar();
   ds.agregar();
   ds.set_valor("ID", 3);
   ds.set_valor("NOMBRE", "TRES");
   ds.grabar();
   ds.agregar();
-  ds.set_valor("ID", 1);  // duplicate key: the second row fails
+  ds.set_valor("ID", 1);  // duplicate key: the last row fails
   ds.set_valor("NOMBRE", "OTRO");
   ds.grabar();
+  kv::Attachment otra;
+  otra.conectar(inst.ruta_compania(), "SYSDBA", "local");
   QString error;
-  ds.error_actualizacion = [&](ClientDataSet&, const kv::DbError& e, kv::TipoActualizacion) { error = e.mensaje(); };
+  bool libre = false;
+  ds.error_actualizacion = [&](ClientDataSet&, const kv::DbError& e, kv::TipoActualizacion tipo) {
+    error = e.mensaje();
+    EXPECT_EQ(tipo, kv::TipoActualizacion::Insertar);
+    libre = kv::test::escribe_sin_esperar(otra, "UPDATE LINEA SET NOMBRE = 'OTRA CAJA' WHERE ID = 2");
+  };
   EXPECT_EQ(ds.aplicar_cambios(), 1);
   EXPECT_TRUE(error.contains("PRIMARY")) << error.toStdString();
-  EXPECT_EQ(contar(), 2) << "the first row must not stay stored";
-  EXPECT_EQ(ds.cambios_pendientes(), 2);
+  EXPECT_TRUE(libre) << "the handler ran while the apply held the row";
+  EXPECT_EQ(contar(), 2) << "the inserted row must not stay stored";
+  EXPECT_EQ(kv::valor_unico(att, "SELECT NOMBRE FROM LINEA WHERE ID = 2").toString(), "DOS");
+  EXPECT_EQ(ds.cambios_pendientes(), 3);
+
+  // Inside the caller's transaction the handler finds it rolled back too.
+  {
+    kv::Transaction t(att);
+    libre = false;
+    EXPECT_THROW(ds.aplicar_cambios(t), kv::DbError);
+    EXPECT_FALSE(t.activa());
+    EXPECT_TRUE(libre);
+  }
+  // A caller that retries clears the handler: its transaction stays its own to undo.
+  ds.error_actualizacion = nullptr;
+  kv::Transaction t(att);
+  EXPECT_THROW(ds.aplicar_cambios(t), kv::DbError);
+  EXPECT_TRUE(t.activa());
 }
 
 TEST_F(DataSet, CampoRequeridoVacioImpideGrabar) {

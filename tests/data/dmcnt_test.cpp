@@ -189,7 +189,7 @@ TEST_F(Contabilidad, NumeroDeComprobanteOcupado) {
   EXPECT_TRUE(e.dialogos.vio("Comprobante 000121 previamente registrado. Consultar?"));
 }
 
-// A reviewed entry of document 61/777: stored with its lines and the document's earlier voucher removed, or
+// A reviewed entry of document 61/777: stored with its lines (the document keeps its earlier voucher), or
 // nothing at all.
 class EntradaRevisada : public Contabilidad {
  protected:
@@ -250,27 +250,28 @@ class EntradaRevisada : public Contabilidad {
   kv::ClientDataSet* det = nullptr;
 };
 
-TEST_F(EntradaRevisada, GrabaLasLineasYQuitaElComprobanteAnterior) {
+// The reviewed lines are stored; the document keeps its voucher until the pending step replaces it with one made
+// from them, under the same key.
+TEST_F(EntradaRevisada, GrabaLasLineasYElComprobanteSeReemplazaAlContabilizar) {
   corregir(3);
-  fdmcnt->grabe_contabilizacion(*enc, *det, 61, 777);
+  fdmcnt->grabe_contabilizacion(*enc, *det);
   EXPECT_EQ(lineas(), 5);
   EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 2").value<Decimal>(),
             d("60000"));
-  EXPECT_FALSE(hay_voucher());
-  EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {voucher}).toInt(), 0);
-  EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {voucher}).toInt(), 0);
+  EXPECT_TRUE(hay_voucher());
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {voucher}).toInt(), 2);
   EXPECT_EQ(det->cambios_pendientes(), 0);
-  // The pending step makes the new voucher from the reviewed lines.
   sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(50)");
   EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE D JOIN COMPROBANTE_ENCABEZADO E "
                 "ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = 777")
                 .toInt(),
             3);
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {voucher}).toInt(), 3);
 }
 
 TEST_F(EntradaRevisada, UnRechazoNoDejaNadaAMedias) {
   corregir(1);  // an item the entry has: the table refuses the line
-  EXPECT_THROW(fdmcnt->grabe_contabilizacion(*enc, *det, 61, 777), kv::Abortar);
+  EXPECT_THROW(fdmcnt->grabe_contabilizacion(*enc, *det), kv::Abortar);
   EXPECT_FALSE(e.dialogos.registro().empty()) << "the refusal is shown";
   EXPECT_EQ(lineas(), 4);
   EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 2").value<Decimal>(),

@@ -207,6 +207,45 @@ TEST_F(CajaBancos, FormasQueVanAlBancoSeConsignanSolas) {
   EXPECT_EQ(uno("SELECT COUNT(*) FROM DOCUMENTOS_PAGO_CAJA").toInt(), 0);
 }
 
+// The card deposit's withholding lines carry the bases the network computed them on: the vouchers less their VAT
+// for income tax and ICA, the VAT for the VAT withholding; never a base worked back from a rounded withholding
+// (259.51 of ICA at 0.414 % would give 62,683.57).
+TEST_F(CajaBancos, RetencionesDeTarjetasConLaBaseDeSuCalculo) {
+  int id = guarde(recibo({{3, "74594", "01", "4111", "778", "11910"}}, "74594"));
+  const int tarjetas = uno("SELECT COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ? "
+                           "AND COFA_TIPODES = 64",
+                           {id})
+                           .toInt();
+  ASSERT_GT(tarjetas, 0);
+  contabilice_todo("CONTABIL_CONSIGNATAR", tarjetas, 5);
+  struct Linea {
+    const char* cuenta;
+    const char* base;
+    const char* porcentaje;
+    const char* valor;
+  } esperadas[] = {
+      {"135515", "62684", "1.5", "940.26"},
+      {"135517", "11910", "15", "1786.5"},
+      {"135518", "62684", "0.414", "259.51"},
+  };
+  for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+    auto f = todas(QString("SELECT D.CUEN_COD, D.CODE_BASE, D.CODE_PORC, D.CODE_DEBITO FROM %1 D "
+                           "JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
+                           "WHERE E.ENCO_TIPOREF = 64 AND E.ENCO_IDREF = ? AND D.CODE_BASE IS NOT NULL "
+                           "ORDER BY D.CUEN_COD")
+                       .arg(tabla),
+                   {tarjetas});
+    ASSERT_EQ(f.size(), 3u) << tabla;
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(std::string(tabla) + " " + esperadas[i].cuenta);
+      EXPECT_EQ(f[i][0].toString(), esperadas[i].cuenta);
+      EXPECT_EQ(a_dec(f[i][1]), dec(esperadas[i].base));
+      EXPECT_EQ(a_dec(f[i][2]), dec(esperadas[i].porcentaje));
+      EXPECT_EQ(a_dec(f[i][3]), dec(esperadas[i].valor));
+    }
+  }
+}
+
 TEST_F(CajaBancos, EfectivoDeLaCajaAntesDeUnaFecha) {
   Recibo a = recibo({{1, "30000.75"}, {2, "20000", "07", "123456", "0001"}}, "50000.75");
   guarde(a);

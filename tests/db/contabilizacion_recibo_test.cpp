@@ -136,6 +136,60 @@ TEST_F(ContabilizacionRecibo, ExcedenteNegativoYDescuentoFinancieroSegunElLibro)
   for (bool n : {false, true}) EXPECT_EQ(sumas(61, id2, n).debitos, dec("238000")) << n;
 }
 
+// The withholdings a receipt takes carry the base the invoice computed them on (its lines' value for income tax and
+// ICA, its VAT for the VAT withholding), or that base's share when the receipt takes part of one; the invoice's own
+// voucher carries the same bases. Worked back from the rounded amounts they would be 62,683.57 and 11,909.93.
+TEST_F(ContabilizacionRecibo, RetencionesConLaBaseDeLaFactura) {
+  sql("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_VENCE, TERC_NIT, FACT_NOMCLIENTE, "
+      "VEND_COD, COBR_COD, PTVT_ID, FACT_USUARIO, FACT_FORMAP, FACT_IVAMONTO, FACT_TOTAL, FACT_RTFTEPOR, "
+      "FACT_RTFTEMONTO, FACT_RTIVAPOR, FACT_RTIVAMONTO, FACT_RTICAPOR, FACT_RTICAMONTO) VALUES (900, 'FV', '00000900', "
+      "DATE '2026-11-16', DATE '2026-12-16', '800123456', 'FERRETERIA EL TORNILLO S.A.S.', 1, 1, 1, 'CAJERO', 1, "
+      "11909.96, 74593.96, 2.5, 1567.1, 15, 1786.49, 0.414, 259.51)");
+  sql("INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_IVAPORC, "
+      "FADE_IVAMONTO) VALUES (900, 1, '2001', '01', 4, 15671, 19, 11909.96)");
+  struct Caso {
+    const char* caso;
+    const char *rtfte, *rtiva, *rtica;
+    const char *base, *base_iva;
+  } casos[] = {
+      {"toda la retencion", "1567.1", "1786.49", "259.51", "62684", "11909.96"},
+      {"la mitad de la retencion en la fuente", "783.55", "0", "0", "31342", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Recibo r;
+    r.nit = "800123456";
+    r.pagos = {{1, "70000"}};
+    r.pagados = {{31, 900, "FV", "00000900", "70000", c.rtfte, c.rtiva, c.rtica}};
+    int id = guarde(r);
+    contabilice_todo("CONTABIL_RECICAJA", id, 1);
+    for (bool niif : {false, true}) {
+      auto f = todas(QString("SELECT D.CUEN_COD, D.CODE_BASE FROM %1 D JOIN COMPROBANTE_ENCABEZADO E ON "
+                             "E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ? "
+                             "AND D.CODE_BASE IS NOT NULL ORDER BY D.CUEN_COD")
+                         .arg(niif ? "COMPROBANTE_DETALLE_NIIF" : "COMPROBANTE_DETALLE"),
+                     {id});
+      QStringList bases;
+      for (const auto& l : f) bases << l[0].toString() + ":" + kv::test::a_dec(l[1]).toString();
+      QStringList esperadas{QString("135515:") + c.base};
+      if (c.base_iva) esperadas << QString("135517:") + c.base_iva << QString("135518:") + c.base;
+      EXPECT_EQ(bases, esperadas) << niif;
+    }
+  }
+
+  // The invoice's own entry, both books (one procedure writes them).
+  Posteo factura = contabilice("CONTABIL_FACTURA", 900, 1);
+  ASSERT_GT(factura.idcnt, 0);
+  auto f = todas(
+      "SELECT CNDE_BASE FROM CONTABILIZACION_DET WHERE CNTB_ID = ? AND CNDE_PORC IN (2.5, 15, 0.414) "
+      "ORDER BY CNDE_ITEM",
+      {factura.idcnt});
+  QStringList bases;
+  for (const auto& l : f) bases << kv::test::a_dec(l[0]).toString();
+  EXPECT_EQ(bases, QStringList({"62684", "11909.96", "62684", "62684", "11909.96", "62684"}))
+      << "income tax, VAT and ICA in each book";
+}
+
 TEST_F(ContabilizacionRecibo, ContabilizarDeNuevoReemplazaEntradaYComprobante) {
   int id = guarde(recibo_fv1());
   contabilice_todo("CONTABIL_RECICAJA", id, 1);

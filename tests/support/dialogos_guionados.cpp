@@ -49,16 +49,24 @@ bool DialogosGuionados::vio(const QString& fragmento) const {
   return false;
 }
 
+void DialogosGuionados::mostrado() {
+  // A copy: the action may be replaced while it runs.
+  if (auto accion = al_mostrar_) accion(registro_.back());
+}
+
 void DialogosGuionados::mensaje(QWidget*, kv::TipoMensaje tipo, const QString& titulo, const QString& texto) {
   registro_.push_back({nombre_tipo(tipo), titulo, texto});
+  mostrado();
 }
 
 void DialogosGuionados::aviso_temporal(QWidget*, kv::TipoMensaje, const QString& titulo, const QString& texto, int) {
   registro_.push_back({QStringLiteral("aviso"), titulo, texto});
+  mostrado();
 }
 
 bool DialogosGuionados::pregunta(QWidget*, const QString& titulo, const QString& texto) {
   registro_.push_back({QStringLiteral("pregunta"), titulo, texto});
+  mostrado();
   if (respuestas_.empty()) {
     ADD_FAILURE() << "Pregunta sin respuesta guionada: \"" << texto_std(titulo) << "\" - \"" << texto_std(texto)
                   << "\"; se responde No";

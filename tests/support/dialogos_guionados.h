@@ -40,6 +40,9 @@ class DialogosGuionados : public kv::Dialogos {
   void al_ejecutar(Manejador manejador) { manejadores_.push_back(std::move(manejador)); }
   void dar_archivo(const QString& ruta) { archivos_.push_back(ruta); }
   void responder_impresora(bool aceptar) { impresoras_.push_back(aceptar); }
+  // Runs while each message, notice or question is up (before its answer), e.g. to check what another desk can
+  // do at that moment.
+  void al_mostrar(std::function<void(const Interaccion&)> accion) { al_mostrar_ = std::move(accion); }
 
   // Everything shown or asked, in order.
   const std::vector<Interaccion>& registro() const { return registro_; }
@@ -66,6 +69,9 @@ class DialogosGuionados : public kv::Dialogos {
   std::deque<Manejador> manejadores_;
   std::deque<QString> archivos_;
   std::deque<bool> impresoras_;
+  std::function<void(const Interaccion&)> al_mostrar_;
+
+  void mostrado();
 };
 
 }  // namespace kv::test
