@@ -14,11 +14,14 @@ export KETROVA_TEST_CLAVE_CAJERO=${KETROVA_TEST_CLAVE_CAJERO:-$(head -c 12 /dev/
 export KETROVA_TEST_CLAVE_ADMIN=${KETROVA_TEST_CLAVE_ADMIN:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
 salida=$(mktemp)
 # A server that was already running (another test run) is left running.
+KETROVA_FB_PUERTO=$(bash scripts/fbserver.sh puerto)
+export KETROVA_FB_PUERTO
 parar=true
 bash scripts/fbserver.sh status >/dev/null && parar=false
 trap 'rm -f -- "$salida"; if $parar; then bash scripts/fbserver.sh stop || true; fi' EXIT
 bash scripts/fbserver.sh start
 export KETROVA_FBSERVER=127.0.0.1
+[[ $KETROVA_FB_PUERTO == 3050 ]] || KETROVA_FBSERVER=127.0.0.1/$KETROVA_FB_PUERTO
 # The program exits non-zero when a check of the stored rows found a fault: the summary is printed first.
 set +o pipefail
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/ketrova_bench" --benchmark_color=false "$@" | tee "$salida"

@@ -5,7 +5,11 @@
 #   fbserver.sh start    start it (nothing happens when it already runs) and
 #                        create or update the users CAJERO and ADMIN
 #   fbserver.sh stop     stop the server this script started
-#   fbserver.sh status   exit 0 when it runs, 3 when it does not
+#   fbserver.sh status   exit 0 when it runs, 3 when it does not, 4 when
+#                        another server (not started here) holds the port
+#   fbserver.sh puerto   the port to use: KETROVA_FB_PUERTO when set, else
+#                        3050 or, when another server holds it (Debian's
+#                        firebird3.0 service, say), the first free one above
 #
 # start needs root and the passwords of the two users in
 #   KETROVA_TEST_CLAVE_CAJERO and KETROVA_TEST_CLAVE_ADMIN
@@ -15,9 +19,12 @@
 #
 #   KETROVA_FB_PUERTO    port (default 3050)
 #   KETROVA_FB_DIR       folder of the pid files, the lock folder and the
-#                        server's own configuration (default /run/firebird3.0)
+#                        server's own configuration (default /run/ketrova-firebird)
 #   KETROVA_FB_USUARIOS  database through which the users are created
 #                        (default /var/lib/firebird/3.0/data/ketrova-usuarios.fdb)
+#   KETROVA_FB_SEGURIDAD the server's own security database, made anew at
+#                        every start (default
+#                        /var/lib/firebird/3.0/data/ketrova-seguridad.fdb)
 #   KETROVA_FB_ESPERA    seconds a start waits for the server to answer (20)
 #
 # Address. The server listens on 127.0.0.1 only, whatever the system's
@@ -26,6 +33,15 @@
 # firebird.conf is the system's with RemoteBindAddress = 127.0.0.1 and the
 # port above; every other entry links to the system's root. (The system's
 # "localhost" would be [::1] on a machine whose /etc/hosts lists ::1 first.)
+#
+# The system's service. Debian's firebird3.0 service (started when the
+# package is installed on a machine with systemd) keeps the system's security
+# database open: a second server on it could not create users. So this server
+# has a security database of its own (SecurityDatabase in its firebird.conf,
+# security.db in its databases.conf), with the system's SYSDBA password, and
+# neither reads nor changes the system's users. The system's service is left
+# running or stopped as it was; when it holds the port, "puerto" names another
+# and start refuses the taken one.
 #
 # Lock folders. The server runs as user firebird with a lock folder of its
 # own, $KETROVA_FB_DIR/ketrova-lock (FIREBIRD_LOCK in the server's environment
@@ -48,12 +64,13 @@ set -euo pipefail
 
 HOST=127.0.0.1
 PORT=${KETROVA_FB_PUERTO:-3050}
-RUN_DIR=${KETROVA_FB_DIR:-/run/firebird3.0}
+RUN_DIR=${KETROVA_FB_DIR:-/run/ketrova-firebird}
 LOCK_DIR=$RUN_DIR/ketrova-lock
 ROOT_DIR=$RUN_DIR/ketrova-raiz
 PID_FILE=$RUN_DIR/ketrova-firebird.pid     # fbguard writes the server's pid here
 GUARD_PID_FILE=$RUN_DIR/ketrova-fbguard.pid
 USERS_DB=${KETROVA_FB_USUARIOS:-/var/lib/firebird/3.0/data/ketrova-usuarios.fdb}
+SECURITY_DB=${KETROVA_FB_SEGURIDAD:-/var/lib/firebird/3.0/data/ketrova-seguridad.fdb}
 WAIT_SECONDS=${KETROVA_FB_ESPERA:-20}
 PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 FBGUARD=${FBGUARD:-/usr/sbin/fbguard}
@@ -64,7 +81,7 @@ fail() { echo "fbserver: $*" >&2; exit 1; }
 
 # A connection that neither succeeds nor fails (packets dropped) counts as
 # closed after a second; on loopback an answer takes milliseconds.
-port_open() { timeout 1 bash -c 'exec 3<>"/dev/tcp/$0/$1"' "$HOST" "$PORT" 2>/dev/null; }
+port_open() { timeout 1 bash -c 'exec 3<>"/dev/tcp/$0/$1"' "$HOST" "${1:-$PORT}" 2>/dev/null; }
 
 # pid of a live (not zombie) process with the given command name, or nothing
 live_pid() {
@@ -122,7 +139,7 @@ write_root() {
   install -d -o root -g firebird -m 0750 "$ROOT_DIR"
   for entry in "$system"/*; do
     name=${entry##*/}
-    [[ $name == firebird.conf || $name == intl ]] && continue
+    [[ $name == firebird.conf || $name == databases.conf || $name == intl ]] && continue
     ln -s "$(readlink -f "$entry")" "$ROOT_DIR/$name"
   done
   # The character sets' module is registered under its real path while the
@@ -140,9 +157,33 @@ write_root() {
     echo "# The test server of scripts/fbserver.sh: loopback over IPv4 only."
     echo "RemoteBindAddress = $HOST"
     echo "RemoteServicePort = $PORT"
+    echo "SecurityDatabase = $SECURITY_DB"
   } >"$ROOT_DIR/firebird.conf"
-  chown root:firebird "$ROOT_DIR/firebird.conf"
-  chmod 0640 "$ROOT_DIR/firebird.conf"
+  sed -E "s|^([[:space:]]*security\.db[[:space:]]*=).*|\1 $SECURITY_DB|" "$system/databases.conf" \
+    >"$ROOT_DIR/databases.conf"
+  chown root:firebird "$ROOT_DIR/firebird.conf" "$ROOT_DIR/databases.conf"
+  chmod 0640 "$ROOT_DIR/firebird.conf" "$ROOT_DIR/databases.conf"
+}
+
+# The server's own security database, made anew with SYSDBA alone, through
+# the embedded engine on the server's root (so its SecurityDatabase is the
+# one being made) and lock folder; the server is not running yet.
+write_security_db() {
+  rm -f -- "$SECURITY_DB"
+  local out rc=0
+  out=$(cd / && FIREBIRD="$ROOT_DIR" FIREBIRD_LOCK="$LOCK_DIR" "$ISQL" -q -bail 2>&1 <<EOF
+CREATE DATABASE '$SECURITY_DB' USER 'SYSDBA';
+CREATE USER SYSDBA PASSWORD $(sql_quote "$SYSDBA_PASSWORD") USING PLUGIN Srp;
+COMMIT;
+EOF
+  ) || rc=$?
+  if [[ $rc -ne 0 ]] || grep -q 'Statement failed' <<<"$out"; then
+    echo "$out" >&2
+    rm -f -- "$SECURITY_DB"
+    return 1
+  fi
+  chown firebird:firebird "$SECURITY_DB"
+  chmod 0660 "$SECURITY_DB"
 }
 
 sysdba_password() {
@@ -204,14 +245,15 @@ start() {
   command -v "$ISQL" >/dev/null || fail "no se encontró $ISQL"
   SYSDBA_PASSWORD=$(sysdba_password)
 
-  local pid guard
+  local pid guard started=0
   if pid=$(server_pid); then
     say "el servidor ya está en marcha (pid $pid)"
   elif port_open; then
-    say "otro proceso atiende $HOST:$PORT; se usa tal como está"
+    fail "otro servidor, que este script no inició, atiende $HOST:$PORT (¿el servicio firebird3.0 del sistema?); elija otro puerto con KETROVA_FB_PUERTO"
   else
     install -d -o firebird -g firebird -m 0770 "$RUN_DIR" "$LOCK_DIR"
     write_root
+    write_security_db || fail "no se pudo crear la base de seguridad $SECURITY_DB"
     rm -f -- "$PID_FILE" "$GUARD_PID_FILE"
     # The guard runs in the foreground of a session of its own, so its pid is
     # the one recorded here (setsid, setpriv and env replace themselves by
@@ -233,21 +275,45 @@ start() {
       stop_processes "$guard" "$(cat "$PID_FILE" 2>/dev/null || true)" 2
       fail "el servidor no responde en $HOST:$PORT; se detuvo lo que se había iniciado (vea /var/log/firebird)"
     fi
+    started=1
     say "servidor en marcha en $HOST:$PORT (pid $pid)"
   fi
 
+  # A server this start brought up is stopped again when the users cannot be
+  # made: nothing is left listening by a failed start.
+  users_failed() {
+    if [[ $started -eq 1 ]]; then
+      stop_processes "$guard" "$(cat "$PID_FILE" 2>/dev/null || true)"
+      fail "$1; se detuvo el servidor que se había iniciado"
+    fi
+    fail "$1"
+  }
   # Users are created through any database of the server; this one exists
   # only for that.
   if [[ ! -e $USERS_DB ]]; then
     sysdba_isql "" <<<"CREATE DATABASE '$HOST/$PORT:$USERS_DB' DEFAULT CHARACTER SET ISO8859_1;" ||
-      fail "no se pudo crear $USERS_DB"
+      users_failed "no se pudo crear $USERS_DB"
   fi
-  sysdba_isql "$USERS_DB" <<EOF || fail "no se pudieron crear los usuarios"
+  sysdba_isql "$USERS_DB" <<EOF || users_failed "no se pudieron crear los usuarios"
 CREATE OR ALTER USER CAJERO PASSWORD $(sql_quote "$KETROVA_TEST_CLAVE_CAJERO");
 CREATE OR ALTER USER "ADMIN" PASSWORD $(sql_quote "$KETROVA_TEST_CLAVE_ADMIN");
 COMMIT;
 EOF
   say "usuarios CAJERO y ADMIN al día"
+}
+
+# The port a start should use (see "puerto" above).
+puerto() {
+  if [[ -n ${KETROVA_FB_PUERTO:-} ]]; then
+    echo "$PORT"
+    return 0
+  fi
+  local p
+  for ((p = 3050; p < 3100; p++)); do
+    if [[ $p -eq $PORT ]] && server_pid >/dev/null; then echo "$p"; return 0; fi
+    port_open "$p" || { echo "$p"; return 0; }
+  done
+  fail "no hay un puerto libre en $HOST entre 3050 y 3099"
 }
 
 stop() {
@@ -277,6 +343,7 @@ status() {
     say "en marcha en $HOST:$PORT (pid $pid)"
   elif port_open; then
     say "$HOST:$PORT lo atiende un servidor que este script no inició"
+    return 4
   else
     say "detenido"
     return 3
@@ -287,5 +354,6 @@ case ${1:-} in
   start) start ;;
   stop) stop ;;
   status) status ;;
-  *) echo "uso: fbserver.sh start|stop|status" >&2; exit 2 ;;
+  puerto) puerto ;;
+  *) echo "uso: fbserver.sh start|stop|status|puerto" >&2; exit 2 ;;
 esac

@@ -17,9 +17,14 @@ ninja -C build
 # Passwords of the server's test users: new for every run, known only to this run.
 export KETROVA_TEST_CLAVE_CAJERO=${KETROVA_TEST_CLAVE_CAJERO:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
 export KETROVA_TEST_CLAVE_ADMIN=${KETROVA_TEST_CLAVE_ADMIN:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
-bash scripts/fbserver.sh start
+# Port 3050 unless another server (the system's firebird3.0 service, say) holds it: then the first free one.
+KETROVA_FB_PUERTO=$(bash scripts/fbserver.sh puerto)
+export KETROVA_FB_PUERTO
+# Armed before the start: a start that fails after its server came up leaves nothing running.
 trap 'bash "$RAIZ/scripts/fbserver.sh" stop || true; bash "$RAIZ/scripts/cups.sh" stop || true' EXIT
+bash scripts/fbserver.sh start
 export KETROVA_FBSERVER=127.0.0.1
+[[ $KETROVA_FB_PUERTO == 3050 ]] || KETROVA_FBSERVER=127.0.0.1/$KETROVA_FB_PUERTO
 # A print scheduler of the test run's own, with a raw queue to a socket on 127.0.0.1.
 bash scripts/cups.sh start
 eval "$(bash scripts/cups.sh env)"

@@ -2,8 +2,11 @@
 # scripts/fbserver.sh on a machine of its own: a mount and network namespace with an empty Firebird state (a
 # security database and SYSDBA password of its own, empty run and data folders) and an /etc/hosts that lists
 # ::1 first for localhost, as a stock Debian 12 does. It checks that the server answers on 127.0.0.1 whatever
-# "localhost" is, that the users are created, that stop leaves nothing running, and that a start whose server
-# never answers stops what it started. The machine's own Firebird server is neither seen nor touched.
+# "localhost" is, that the users are created while the system's own firebird3.0 service runs and holds the
+# system's security database (and that the system's users and service are left as they were), that stop leaves
+# nothing of its own running, that a port another server holds is refused and "puerto" names a free one, and that
+# a start whose server never answers stops what it started. The machine's own Firebird server is neither seen nor
+# touched.
 # Exit 77: skipped (not root, no namespaces, no Firebird server package).
 set -euo pipefail
 
@@ -30,7 +33,8 @@ export KETROVA_FB_DIR=$T/run KETROVA_FB_PUERTO=3057
 export KETROVA_TEST_CLAVE_CAJERO=cajero-prueba KETROVA_TEST_CLAVE_ADMIN=admin-prueba
 
 # Live fbguard and firebird processes: in this process namespace, only the test's own.
-nuestros() { ps -C fbguard,firebird -o pid=,stat= | awk '$2 !~ /^Z/ {print $1}'; }
+# (the system's service, started below, is left out by its pids)
+nuestros() { ps -C fbguard,firebird -o pid=,stat= | awk '$2 !~ /^Z/ {print $1}' | grep -vxF -f "$T/sistema" || true; }
 
 limpiar() {
   bash "$SCRIPT" stop >/dev/null 2>&1 || true
@@ -39,8 +43,11 @@ limpiar() {
 trap limpiar EXIT
 
 ip link set lo up
-mount -t tmpfs tmpfs /run/firebird3.0  # the guard's own lock file lives here
+mount -t tmpfs tmpfs /run/firebird3.0  # the system service's own lock file lives here
+mkdir -p /tmp/firebird
+mount -t tmpfs tmpfs /tmp/firebird     # and its lock folder
 mkdir -p "$T/var/system" "$T/var/data" "$T/lock"
+: >"$T/sistema"
 chown -R firebird:firebird "$T/var"
 mount --bind "$T/var" /var/lib/firebird/3.0
 printf '::1 localhost\n127.0.0.1 localhost\n' >"$T/hosts"
@@ -55,8 +62,27 @@ SQL
 chown firebird:firebird /var/lib/firebird/3.0/system/security3.fdb
 [[ $(getent hosts localhost | head -n 1) == ::1* ]] || fallo "localhost no es ::1 en esta prueba"
 
+# --- the system's firebird3.0 service, as Debian starts it at install: on localhost:3050 ([::1] here), holding
+# the system's security database through an open connection -----------------------------------------------------
+chown firebird:firebird /run/firebird3.0
+su -s /bin/sh firebird -c "/usr/sbin/fbguard -daemon -forever"
+for ((i = 0; i < 100; i++)); do ss -ltn | grep -q "\[::1\]:3050 " && break; sleep 0.2; done
+ss -ltn | grep -q "\[::1\]:3050 " || fallo "el servicio del sistema no arrancó: $(ss -ltn)"
+ps -C fbguard,firebird -o pid= | tr -d ' ' >"$T/sistema"
+ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q <<<"CREATE DATABASE 'localhost:/var/lib/firebird/3.0/data/sistema.fdb';" ||
+  fallo "el servicio del sistema no crea bases"
+mkfifo "$T/conexion"
+ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q localhost:/var/lib/firebird/3.0/data/sistema.fdb \
+  <"$T/conexion" >/dev/null 2>&1 &
+exec 7>"$T/conexion"
+echo "SELECT 1 FROM RDB\$DATABASE;" >&7
+usuarios_sistema() {
+  FIREBIRD_LOCK=$T/lock isql-fb -q -u SYSDBA /var/lib/firebird/3.0/system/security3.fdb <<<"SELECT SEC\$USER_NAME FROM SEC\$USERS;" 2>&1 |
+    tr -s ' \n' ' '
+}
+
 # --- start, users, status ---------------------------------------------------------------------------------
-bash "$SCRIPT" start || fallo "start"
+bash "$SCRIPT" start || fallo "start con el servicio del sistema en marcha"
 ss -ltn | grep -q "127.0.0.1:$KETROVA_FB_PUERTO " || fallo "no escucha en 127.0.0.1:$KETROVA_FB_PUERTO: $(ss -ltn)"
 ss -ltn | grep -q "\[::1\]:$KETROVA_FB_PUERTO " && fallo "escucha en [::1]"
 usuario=$(echo "SELECT CURRENT_USER FROM RDB\$DATABASE;" |
@@ -78,6 +104,38 @@ bash "$SCRIPT" stop || fallo "stop"
 rc=0
 bash "$SCRIPT" status >/dev/null || rc=$?
 [[ $rc -eq 3 ]] || fallo "status de un servidor detenido dio $rc"
+
+# --- the system's service is as it was: running, its users untouched ----------------------------------------
+for pid in $(cat "$T/sistema"); do kill -0 "$pid" 2>/dev/null || fallo "el servicio del sistema se detuvo ($pid)"; done
+ss -ltn | grep -q "\[::1\]:3050 " || fallo "el servicio del sistema ya no escucha"
+exec 7>&-
+wait
+usuarios=$(usuarios_sistema)
+grep -q SYSDBA <<<"$usuarios" || fallo "no se leyeron los usuarios del sistema: $usuarios"
+grep -Eq 'CAJERO|ADMIN' <<<"$usuarios" && fallo "se tocaron los usuarios del sistema: $usuarios"
+
+# --- a port another server holds -----------------------------------------------------------------------------
+python3 - <<'PY' &
+import socket, time
+ss = []
+for p in (3050, 3058):
+    s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", p)); s.listen(); ss.append(s)
+time.sleep(60)
+PY
+for ((i = 0; i < 50; i++)); do ss -ltn | grep -q "127.0.0.1:3058 " && break; sleep 0.1; done
+rc=0
+KETROVA_FB_PUERTO=3058 bash "$SCRIPT" start 2>"$T/error" || rc=$?
+[[ $rc -ne 0 ]] || fallo "start en un puerto ajeno terminó bien"
+grep -q "otro servidor" "$T/error" || fallo "mensaje del puerto ajeno: $(cat "$T/error")"
+[[ -z $(nuestros) ]] || fallo "start en un puerto ajeno dejó procesos: $(nuestros)"
+rc=0
+KETROVA_FB_PUERTO=3058 bash "$SCRIPT" status >/dev/null || rc=$?
+[[ $rc -eq 4 ]] || fallo "status de un puerto ajeno dio $rc"
+libre=$(env -u KETROVA_FB_PUERTO bash "$SCRIPT" puerto) || fallo "puerto"
+[[ $libre == 3051 ]] || fallo "puerto con 3050 ocupado dio $libre"
+kill $(jobs -p) 2>/dev/null || true
+wait 2>/dev/null || true
 
 # --- a start whose server never answers ----------------------------------------------------------------------
 ip link set lo down

@@ -83,7 +83,9 @@ InstalacionPrueba::InstalacionPrueba(Modo modo, Datos datos) : modo_(modo) {
     copiar(plantillas / (demo ? "general-demo.fdb" : "general.fdb"), raiz / "datos" / "general.fdb");
     copiar(plantillas / (demo ? "company-demo.fdb" : "company.fdb"), raiz / "datos" / kCompania / "ketrova.fdb");
 
-    servidor_ = modo == Modo::Servidor ? QStringLiteral("127.0.0.1:") + directorio_ : directorio_;
+    // KETROVA_FBSERVER is the test server's host, with "/port" when it is not on 3050.
+    servidor_ = modo == Modo::Servidor ? qEnvironmentVariable("KETROVA_FBSERVER", "127.0.0.1") + ":" + directorio_
+                                       : directorio_;
     escribir(raiz / "SERVIDORES.cfg", servidor_.toUtf8() + "\r\n");
     escribir(raiz / "impresoras.cfg", "1,recibos\r\n2,facturas\r\n");
 
