@@ -164,8 +164,7 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
         case Valor::Tipo::Code39: {
           // One inch by half an inch of the sheet.
           auto it = barras.constFind(v.texto);
-          if (it == barras.constEnd())
-            it = barras.insert(v.texto, impresion::code39(v.texto, 25, 10));
+          if (it == barras.constEnd()) it = barras.insert(v.texto, impresion::code39(v.texto, 25, 10));
           if (!it->isNull()) r.imagen(QRectF(o, QSizeF(1.0, 0.5)), *it);
           break;
         }
@@ -605,9 +604,8 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
   if (item == "LISTA2") return texto(elegido(CBLista2).isEmpty() ? QString("0") : elegido(CBLista2));
   if (item == "NOMBRE LISTA2") {
     if (elegido(CBLista2).isEmpty()) return {};
-    return texto(
-        txt(fila_una_vez("SELECT LIPR_NOM FROM LISTA_PRECIOS WHERE LIPR_COD = ?", {elegido(CBLista2).toInt()})
-                .value(0)));
+    return texto(txt(
+        fila_una_vez("SELECT LIPR_NOM FROM LISTA_PRECIOS WHERE LIPR_COD = ?", {elegido(CBLista2).toInt()}).value(0)));
   }
   if (item == "FECHA") return texto(col("FECHA").toDate().toString(kFormatoFecha));
   if (item == "FECHA LETRAS") return texto(kv::impresion::fecha_letras(col("FECHA").toDate()));
@@ -654,9 +652,9 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
   }
   if (item == "NUMERO SERIAL") {
     if (tipo_doc_ == 0) return {};
-    return texto(txt(
-        fila_una_vez("SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(?, ?, ?)", {tipo_doc_, id_doc_, col("ITEM")})
-            .value(0)));
+    return texto(
+        txt(fila_una_vez("SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(?, ?, ?)", {tipo_doc_, id_doc_, col("ITEM")})
+                .value(0)));
   }
   if (item == "NUMERO LOTE") {
     const char* sql = nullptr;

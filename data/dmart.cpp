@@ -574,10 +574,11 @@ void TfdmArt::lista_unidades(const QString& articulo, QStringList& lista) { unid
 
 QStringList TfdmArt::lista_equivalentes(const QString& articulo) {
   QStringList r;
-  for (const auto& f : kv::filas(fdm->Ketrova,
-                                 "SELECT AE.AREQ_EQUIVALE FROM ARTICULO_EQUIVALENCIA AE JOIN ARTICULO A ON A.ARTI_COD = "
-                                 "AE.AREQ_EQUIVALE WHERE AE.ARTI_COD = ? ORDER BY AE.AREQ_ITEM",
-                                 {articulo}))
+  for (const auto& f :
+       kv::filas(fdm->Ketrova,
+                 "SELECT AE.AREQ_EQUIVALE FROM ARTICULO_EQUIVALENCIA AE JOIN ARTICULO A ON A.ARTI_COD = "
+                 "AE.AREQ_EQUIVALE WHERE AE.ARTI_COD = ? ORDER BY AE.AREQ_ITEM",
+                 {articulo}))
     r << f.at(0).toString();
   return r;
 }

@@ -52,9 +52,8 @@ void representacion_facturatech(const ImpresionProveedor& p, Envio& e, const QSt
   e.log_rest = "Descarga PDF FACTURA " + p.prefijo + p.numero;
   const QString factura = "la factura " + p.prefijo + p.numero;
   // The log keeps the exchange only: the body carries the password.
-  const kv::net::Respuesta r =
-      llamada_facturatech(e, ClienteFe::Secundario, "FtechAction.downloadPDFFile",
-                          {{"prefijo", p.prefijo}, {"folio", sin_ceros(p.numero)}}, false);
+  const kv::net::Respuesta r = llamada_facturatech(e, ClienteFe::Secundario, "FtechAction.downloadPDFFile",
+                                                   {{"prefijo", p.prefijo}, {"folio", sin_ceros(p.numero)}}, false);
   const QString error = valor_soap(r.cuerpo, "error");
   if (!error.isEmpty()) return p.mensaje(error);
   if (!r.exito())

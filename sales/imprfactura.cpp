@@ -126,7 +126,9 @@ bool Tfimprfactura::FormCreate() {
 
 void Tfimprfactura::showEvent(QShowEvent* e) {
   VentanaImpresion::showEvent(e);
-  if (sin_impresora) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  if (sin_impresora)
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 // The electronic invoice's submission before the window shows: at most one route, never a stop to the print.
@@ -190,8 +192,8 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
   e.representar = [this, &e](const QString& nombre, bool por_items) {
     nombre_pdf = nombre;
     return representar(nombre, por_items          ? Representacion::Aceptada
-                                : e.cufe.isEmpty() ? Representacion::Factura1
-                                                   : Representacion::Guardada);
+                               : e.cufe.isEmpty() ? Representacion::Factura1
+                                                  : Representacion::Guardada);
   };
   enviando_fe = true;
   kv::fe::enviar(e);

@@ -51,7 +51,7 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   bool segunda_impresora = false;
   bool enviando_fe = false;
   int tipo_fe = 10;
-  QString prefijo_elegido;  // the layout of the last run
+  QString prefijo_elegido;     // the layout of the last run
   bool sin_impresora = false;  // no printer when the window was created: it closes when shown
 
   kv::ClientDataSet* CImpfactura;

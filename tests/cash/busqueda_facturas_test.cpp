@@ -46,8 +46,7 @@ class BusquedaFacturas : public ::testing::Test {
                    "UPDATE FACTURAS SET FACT_FECHA = ?, FACT_NUMERO = ?, FACT_NOMCLIENTE = ?, FACT_ORDENCLI = ?, "
                    "FACT_DETCLINOM = ?, PTVT_ID = ? WHERE FACT_ID = ?",
                    {QDate::fromString(a.fecha, Qt::ISODate), a.numero, QString::fromUtf8(a.cliente),
-                    a.orden ? QVariant(QString(a.orden)) : QVariant(), QString::fromUtf8(a.referencia), a.punto,
-                    a.id});
+                    a.orden ? QVariant(QString(a.orden)) : QVariant(), QString::fromUtf8(a.referencia), a.punto, a.id});
   }
 
   // What the procedure lists, as invoice ids in its order.
@@ -70,14 +69,13 @@ class BusquedaFacturas : public ::testing::Test {
         : columna == "vend_cod" ? "CAST(F.VEND_COD AS VARCHAR(11)) = X.P"
                                 : QString("UPPER(F.%1) STARTING WITH X.P").arg(columna.toUpper());
     QList<int> r;
-    for (const auto& f :
-         kv::filas(fdm->Ketrova,
-                   "SELECT F.FACT_ID FROM FACTURAS F "
-                   "CROSS JOIN (SELECT UPPER(TRIM(CAST(? AS VARCHAR(100)))) P FROM RDB$DATABASE) X "
-                   "WHERE F.FACT_FECHA BETWEEN ? AND ? AND (CAST(? AS INTEGER) >= 0 OR F.PTVT_ID = -?) "
-                   "AND (X.P = '' OR " +
-                       prueba + ") ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC",
-                   {texto, kDesde, kHasta, lugar, lugar}))
+    for (const auto& f : kv::filas(fdm->Ketrova,
+                                   "SELECT F.FACT_ID FROM FACTURAS F "
+                                   "CROSS JOIN (SELECT UPPER(TRIM(CAST(? AS VARCHAR(100)))) P FROM RDB$DATABASE) X "
+                                   "WHERE F.FACT_FECHA BETWEEN ? AND ? AND (CAST(? AS INTEGER) >= 0 OR F.PTVT_ID = -?) "
+                                   "AND (X.P = '' OR " +
+                                       prueba + ") ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC",
+                                   {texto, kDesde, kHasta, lugar, lugar}))
       r << f.at(0).toInt();
     return r;
   }
@@ -128,8 +126,7 @@ TEST_F(BusquedaFacturas, DesdeElInicioEncuentraLoMismoQueProbarCadaFacturaDelRan
     for (const auto& c : casos) {
       const QString texto = QString::fromUtf8(c.texto);
       const QList<int> hallada = procedimiento(lugar, texto, c.columna);
-      EXPECT_EQ(hallada, todas_probadas(lugar, texto, c.columna))
-          << c.columna << " '" << c.texto << "' en " << lugar;
+      EXPECT_EQ(hallada, todas_probadas(lugar, texto, c.columna)) << c.columna << " '" << c.texto << "' en " << lugar;
       if (lugar == 0 && !c.esperadas.isEmpty()) {
         EXPECT_EQ(hallada, c.esperadas) << c.columna << " '" << c.texto << "'";
       }

@@ -545,8 +545,9 @@ TEST_F(ConsFacturaServidor, F11EnDosCajasALaVezDejaUnComprobante) {
   const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_FACTURA(60, 1)").toInt();
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  // The other desk commits well after F11 has met its held rows, even on a loaded machine.
   std::thread confirma([&t] {
-    QThread::msleep(400);
+    QThread::msleep(1500);
     t->commit();
   });
   QTest::keyClick(w->DBGrid1, Qt::Key_F11);

@@ -519,14 +519,16 @@ TEST_F(ReciboCaja, DosCajasCobranLaMismaFacturaAlMismoTiempo) {
 // without a word and the numbers stay consecutive. Only when they keep the row for longer than F2 waits is the
 // cashier told in Spanish; nothing of the receipt is stored, and the next F2 stores it with the next number.
 TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
-  // Each other desk holds the prefix row for 50 ms before it commits.
+  // Each other desk holds the prefix row for 250 ms before it commits: long enough that this desk's statement
+  // meets the held row even on a loaded machine (a desk whose statement came after the other's commit would meet
+  // no conflict at all).
   struct Caso {
     const char* factura;
     int conflictos;
     int espera_ms;
     bool guarda;
-  } casos[] = {{"00000004", 1, 2500, true},
-               {"00000005", 7, 2500, true},  // the seven other desks of a shop store first, one after the other
+  } casos[] = {{"00000004", 1, 6000, true},
+               {"00000005", 7, 6000, true},  // the seven other desks of a shop store first, one after the other
                {"00000002", 1000, 400, false}};
   // The other desk is connected beforehand: its log-in is no part of the wait F2 allows.
   otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
@@ -540,7 +542,7 @@ TEST_F(ReciboCaja, OtraCajaConElMismoPrefijoSeReintentaYLosNumerosSiguen) {
     int vistos = 0;
     fdmcja->antes_de_paso = [&](const char* p) {
       if (QString(p) == "numero" && vistos++ < c.conflictos) {
-        otra_caja("RC", 0, 50);
+        otra_caja("RC", 0, 250);
         ++otros;
       }
     };

@@ -174,7 +174,9 @@ TEST_F(RepresentacionFe, FacturatechLaDescargaPorSoap) {
       {"modo de pruebas", true, soap(200, {{"resourceData", pdf.toBase64()}}), "", true},
       {"error del proveedor", false, soap(200, {{"error", "Documento FE1234 no encontrado &amp; sin firma"}}),
        "Documento FE1234 no encontrado & sin firma", false},
-      {"fallo del servicio", false, {.estado = 500, .cuerpo = "caido"},
+      {"fallo del servicio",
+       false,
+       {.estado = 500, .cuerpo = "caido"},
        "No se pudo descargar la representación gráfica de la factura FE00001234 de FACTURATECH: respuesta HTTP 500.",
        false},
       {"no es un PDF", false, soap(200, {{"resourceData", QByteArray("<html>hola</html>").toBase64()}}),
@@ -199,16 +201,17 @@ TEST_F(RepresentacionFe, FacturatechLaDescargaPorSoap) {
     EXPECT_EQ(r.linea, c.debug ? "POST /v2/demo/index.php?wsdl HTTP/1.1" : "POST /v2/pro/index.php?wsdl HTTP/1.1");
     const QByteArray cuerpo =
         R"(<Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/"> <Body> <FtechAction.downloadPDFFile )"
-        R"(xmlns="urn:)" + peer.url("/ws/").toUtf8() +
+        R"(xmlns="urn:)" +
+        peer.url("/ws/").toUtf8() +
         R"("> <username>usuario-ft</username> <password>clave-ft-secreta</password> <prefijo>FE</prefijo> )"
         R"(<folio>1234</folio> </FtechAction.downloadPDFFile> </Body> </Envelope>)";
     EXPECT_EQ(r.cuerpo, cuerpo);
     // The head of the second client (curl writes Host first); no SOAPAction.
-    EXPECT_EQ(r.lineas, (std::vector<QByteArray>{"Host: 127.0.0.1:" + QByteArray::number(peer.puerto()),
-                                                 "Content-Type: text/xml",
-                                                 "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
-                                                 "Content-Length: " + QByteArray::number(cuerpo.size()),
-                                                 "Connection: Keep-Alive", "Cache-Control: no-cache"}));
+    EXPECT_EQ(r.lineas,
+              (std::vector<QByteArray>{"Host: 127.0.0.1:" + QByteArray::number(peer.puerto()), "Content-Type: text/xml",
+                                       "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
+                                       "Content-Length: " + QByteArray::number(cuerpo.size()), "Connection: Keep-Alive",
+                                       "Cache-Control: no-cache"}));
   }
   // Each exchange in the log, never the body with the user and password.
   QFile log(e.inst.directorio() + "/Facturacion/LOGREST.TXT");

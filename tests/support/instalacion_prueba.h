@@ -14,7 +14,8 @@ namespace kv::test {
 // (with the demo data, or the schema only on request).
 //
 // Embebido: servidor() is DIR itself; the databases open in-process.
-// Servidor: servidor() is KETROVA_FBSERVER ("127.0.0.1", or "127.0.0.1/PORT") + ":" + DIR, for the Firebird server started
+// Servidor: servidor() is KETROVA_FBSERVER ("127.0.0.1", or "127.0.0.1/PORT") + ":" + DIR, for the Firebird server
+// started
 //   by scripts/fbserver.sh; the folder belongs to the user firebird. Log in
 //   as CAJERO or ADMIN with the passwords of KETROVA_TEST_CLAVE_CAJERO and
 //   KETROVA_TEST_CLAVE_ADMIN.
