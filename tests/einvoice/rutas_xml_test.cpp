@@ -693,9 +693,10 @@ TEST_F(Factura1, SesionDocumentoAnexoYRepresentacion) {
   // The document as written to its file, decoded by the peer; the annex and the representation likewise.
   const QString xml = leer("facturacion/FE1234.XML");
   ASSERT_FALSE(xml.isEmpty());
-  EXPECT_EQ(cuerpo_json(p[1].cuerpo)["usuario"], "usuario-f1");
-  EXPECT_EQ(cuerpo_json(p[1].cuerpo)["contrasena"], "clave-f1-secreta");
-  EXPECT_EQ(cuerpo_json(p[1].cuerpo)["sucursal"], "");
+  // The document request byte for byte, its members in order, the golden document inside.
+  QFile oro(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/FE1234_factura1_envio.json"));
+  ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
+  EXPECT_EQ(p[1].cuerpo, oro.readAll());
   EXPECT_EQ(QByteArray::fromBase64(campo(p[1].cuerpo, "base64doc")), xml.toUtf8());
   EXPECT_EQ(xml.toUtf8(), factura1());
   EXPECT_EQ(QByteArray::fromBase64(campo(p[2].cuerpo, "base64")), "%PDF-1.4 anexo de la factura");
