@@ -157,10 +157,10 @@ QString clave_cliente(ClienteFe c, const QString& dir, const QString& url) {
 void cerrar_clientes_fe() { clientes().cerrar(); }
 
 kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
-                                std::vector<Cabecera> propias, bool registrar_cuerpo, bool es_inicio_sesion) {
+                                std::vector<Cabecera> propias, bool registrar_cuerpo, CuerpoFe tipo) {
   kv::net::Peticion p = peticion_fe(e, c, url, cuerpo, std::move(propias));
-  p.cuerpo_secreto = es_inicio_sesion;
-  p.respuesta_secreta = es_inicio_sesion;
+  p.cuerpo_secreto = tipo != CuerpoFe::Comun;
+  p.respuesta_secreta = tipo == CuerpoFe::InicioSesion;
   p.tiempo_limite = e.tiempo_limite_fe;
   e.cuerpo_fe = QString::fromUtf8(cuerpo);
   const QString clave = clave_cliente(c, e.dir_instalacion, url);

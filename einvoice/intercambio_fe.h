@@ -34,13 +34,23 @@ kv::net::AjustesHttps ajustes_cliente(ClienteFe c, const QString& dir_instalacio
 kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
                               std::vector<kv::net::Cabecera> propias);
 
+// What a request body carries besides the document.
+enum class CuerpoFe {
+  Comun,
+  // The provider's user and password (FACTURATECH's envelope, DISPAPELES' "contrasenia" and "token", FACTURA1's
+  // "contrasena"): a redirection to another host ends the request instead of sending them there.
+  ConCredenciales,
+  // A log-in: as ConCredenciales, and its answer (the session token) stays out of the log.
+  InicioSesion,
+};
+
 // Sends the request on the process's client for that kind, installation and server (its connection and root
 // bundle are kept between requests) and appends the exchange to the request log: date, time, e.log_rest and the
 // client's trace (headers without tokens, progress, completion and the answer when textual), then the body when asked
-// (a log-in body without its password).
+// (without its password).
 kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
                                 std::vector<kv::net::Cabecera> propias, bool registrar_cuerpo = false,
-                                bool es_inicio_sesion = false);
+                                CuerpoFe tipo = CuerpoFe::Comun);
 
 // Closes the kept clients and their connections (a test or a benchmark that starts afresh).
 void cerrar_clientes_fe();

@@ -119,6 +119,73 @@ bool codigo_valido(const QString& codigo, int largo) {
   return true;
 }
 
+namespace {
+
+QString texto_miembro(const Json& x) {
+  if (x.is_string()) return QString::fromStdString(x.get<std::string>()).trimmed();
+  if (x.is_number_integer() || x.is_number_unsigned()) return QString::fromStdString(x.dump());
+  if (x.is_number_float()) {
+    const double d = x.get<double>();
+    if (d == static_cast<double>(static_cast<long long>(d))) return QString::number(static_cast<long long>(d));
+    return QString::fromStdString(x.dump());
+  }
+  return {};
+}
+
+// The number as a number: blanks, a leading copy of the prefix and leading zeros do not count.
+QString numero_comparable(QString n, const QString& prefijo) {
+  n = n.trimmed();
+  if (!prefijo.isEmpty() && n.startsWith(prefijo, Qt::CaseInsensitive)) {
+    const QString resto = n.mid(prefijo.size()).trimmed();
+    bool ok = false;
+    resto.toULongLong(&ok);
+    if (ok) n = resto;
+  }
+  bool ok = false;
+  const qulonglong v = n.toULongLong(&ok);
+  return ok ? QString::number(v) : n.toUpper();
+}
+
+}  // namespace
+
+DocumentoNombrado documento_nombrado(const Json& j, const char* clave_prefijo, const char* clave_numero) {
+  DocumentoNombrado d;
+  bool con_prefijo = false, con_numero = false;
+  std::vector<const Json*> nivel{&j};
+  while (!nivel.empty() && !(con_prefijo && con_numero)) {
+    std::vector<const Json*> siguiente;
+    for (const Json* o : nivel) {
+      if (!o->is_object()) continue;
+      for (const auto& [k, x] : o->items()) {
+        if (!con_prefijo && k == clave_prefijo && (x.is_string() || x.is_number())) {
+          d.prefijo = texto_miembro(x);
+          con_prefijo = true;
+        } else if (!con_numero && k == clave_numero && (x.is_string() || x.is_number())) {
+          d.numero = texto_miembro(x);
+          con_numero = true;
+        } else if (x.is_object()) {
+          siguiente.push_back(&x);
+        }
+      }
+    }
+    nivel = std::move(siguiente);
+  }
+  return d;
+}
+
+QString otro_documento(const Envio& e, const QString& prefijo, const QString& numero, const DocumentoNombrado& d) {
+  const bool otro_prefijo = !d.prefijo.isEmpty() && d.prefijo.compare(prefijo.trimmed(), Qt::CaseInsensitive) != 0;
+  const bool otro_numero =
+      !d.numero.isEmpty() && numero_comparable(d.numero, d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) !=
+                                 numero_comparable(numero, prefijo.trimmed());
+  if (!otro_prefijo && !otro_numero) return {};
+  const QString nombrada =
+      (d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) + (d.numero.isEmpty() ? numero : d.numero);
+  return nombre_factura(e) + " no quedó enviada: la respuesta de " + e.proveedor_fe + " es de la factura " + nombrada +
+         ", no de la enviada (" + prefijo.trimmed() + numero_comparable(numero, prefijo.trimmed()) +
+         "); no se guardó su CUFE.";
+}
+
 QString nombre_factura(const Envio& e) { return "La factura electrónica " + e.prefijo + e.numero; }
 
 namespace {
@@ -133,7 +200,7 @@ QString sin_credenciales(const Envio& e, QString m) {
 }  // namespace
 
 Intercambio enviar_documento(Envio& e, const QString& url, const QByteArray& documento,
-                             std::vector<kv::net::Cabecera> cabeceras, bool registrar_cuerpo) {
+                             std::vector<kv::net::Cabecera> cabeceras, bool registrar_cuerpo, CuerpoFe tipo) {
   Intercambio r;
   if (e.proveedor.url_fe.isEmpty()) return r;
   if (!url.startsWith("https://", Qt::CaseInsensitive)) {
@@ -142,7 +209,7 @@ Intercambio enviar_documento(Envio& e, const QString& url, const QByteArray& doc
     return r;
   }
   r.enviado = true;
-  r.respuesta = intercambiar(e, ClienteFe::Principal, url, documento, std::move(cabeceras), registrar_cuerpo);
+  r.respuesta = intercambiar(e, ClienteFe::Principal, url, documento, std::move(cabeceras), registrar_cuerpo, tipo);
   return r;
 }
 
@@ -160,7 +227,8 @@ void rechazar(Envio& e, const QString& mensaje) {
 }
 
 QString texto_fallo(const Envio& e, const kv::net::Respuesta& r) {
-  if (r.estado == 0)
+  // No answer, or one the client would not take (a redirection to another host, an answer too large).
+  if (r.estado == 0 || !r.error.isEmpty())
     return "Error enviando la factura electrónica " + e.prefijo + e.numero + " a " + e.proveedor_fe + ": " + r.error;
   if (r.cuerpo.trimmed().isEmpty())
     return "Error enviando la factura electrónica " + e.prefijo + e.numero + " a " + e.proveedor_fe +

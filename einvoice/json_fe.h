@@ -18,6 +18,7 @@
 
 #include "data/decimal.h"
 #include "einvoice/envio_fe.h"
+#include "einvoice/intercambio_fe.h"
 #include "einvoice/vista_factura.h"
 #include "net/cliente_https.h"
 
@@ -59,8 +60,10 @@ struct Intercambio {
 };
 // Posts the document to url on the main client (the route has set e.proveedor_fe and e.log_rest) and logs the
 // exchange. Not sent: an empty url (silently) or one that is not https (said, the invoice stays unsubmitted).
+// A document that carries the provider's credentials is never sent on to another host.
 Intercambio enviar_documento(Envio& e, const QString& url, const QByteArray& documento,
-                             std::vector<kv::net::Cabecera> cabeceras, bool registrar_cuerpo);
+                             std::vector<kv::net::Cabecera> cabeceras, bool registrar_cuerpo,
+                             CuerpoFe tipo = CuerpoFe::Comun);
 
 // A refused or failed submission: the message (without the provider's credentials) and the point of sale
 // blocked when configured.
@@ -77,6 +80,17 @@ QString mensaje_rechazo(const Envio& e, const kv::net::Respuesta& r);
 // Runs the write-back of an accepted invoice (one statement, only while the invoice has no CUFE); a failure
 // is said with the CUFE so it is not lost. True when the row was written.
 bool guardar_cufe(Envio& e, const QString& sql, const QVariantList& parametros, const QString& cufe);
+
+// The document an answer names, as the answer writes its prefix and number; both empty when it names none.
+struct DocumentoNombrado {
+  QString prefijo, numero;
+};
+// The first members of those names in a JSON answer, nearest the top first and outside arrays (the lines of a
+// document echoed back name no document of their own); a number member is taken as written.
+DocumentoNombrado documento_nombrado(const Json& j, const char* clave_prefijo, const char* clave_numero);
+// Why an answer's code must not go on this invoice: it names another document, a prefix or a number (compared
+// as numbers, without leading zeros) other than the ones sent. Empty when it names this one or none.
+QString otro_documento(const Envio& e, const QString& prefijo, const QString& numero, const DocumentoNombrado& d);
 
 // "La factura electrónica FE1234" for the messages.
 QString nombre_factura(const Envio& e);

@@ -134,6 +134,10 @@ void ruta_dataico(Envio& e) {
   const QString uuid = j ? buscar_texto(*j, "uuid") : QString();
   if (!codigo_valido(cufe, 120) || (!uuid.isEmpty() && !codigo_valido(uuid, 60)))
     return avisar(e, nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de " + e.proveedor_fe + ".");
+  if (const QString m =
+          otro_documento(e, v.texto("PREF"), sin_ceros(v.texto("NUMERO")), documento_nombrado(*j, "prefix", "number"));
+      !m.isEmpty())
+    return avisar(e, m);
   guardar_cufe(e,
                "UPDATE FACTURAS SET FACT_CUFE = ?, FACT_UUID = ? WHERE FACT_ID = ? AND "
                "COALESCE(FACT_CUFE, '') = ''",

@@ -1,6 +1,8 @@
 // The DIANKETROVA route: the invoice as a UBL-style JSON document (customer, payment form, totals, tax totals,
 // withholdings, lines), posted to the provider row's address with its bearer token; an accepted answer's
 // "cufe" is stored.
+#include <iterator>
+
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/textos.h"
@@ -30,6 +32,26 @@ Grupo sumar_grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje) {
     g.iva += t.iva;
   }
   return g;
+}
+
+// The code of an accepted answer: the "cufe" member that the "QRStr" member follows, as the service writes it;
+// empty otherwise.
+QString cufe_con_qr(const Json& j) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "cufe" && it->is_string()) {
+        auto siguiente = std::next(it);
+        if (siguiente != j.end() && siguiente.key() == "QRStr") return QString::fromStdString(it->get<std::string>());
+      }
+    }
+  }
+  if (j.is_structured()) {
+    for (const auto& x : j) {
+      const QString s = cufe_con_qr(x);
+      if (!s.isEmpty()) return s;
+    }
+  }
+  return {};
 }
 
 Json impuesto(int id, Json monto, Json porcentaje, Json base) {
@@ -178,7 +200,8 @@ QByteArray documento_dianketrova(Envio& e, const VistaFactura& v) {
     lineas.push_back(std::move(l));
   }
   d["invoice_lines"] = std::move(lineas);
-  return texto_documento(d);
+  // Every line of the document goes after a CR LF, the opening brace too.
+  return "\r\n" + texto_documento(d);
 }
 
 void ruta_dianketrova(Envio& e) {
@@ -193,9 +216,14 @@ void ruta_dianketrova(Envio& e) {
   const kv::net::Respuesta& r = x.respuesta;
   if (!r.exito()) return rechazar(e, kv::Htmldecode(texto_fallo(e, r)));
   const auto j = leer_respuesta(r.cuerpo);
-  const QString cufe = j ? buscar_texto(*j, "cufe") : QString();
+  const QString cufe = j ? cufe_con_qr(*j) : QString();
   if (!codigo_valido(cufe, 120))
     return avisar(e, nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de " + e.proveedor_fe + ".");
+  // The number as sent: in test mode with its "9" in front.
+  const QString numero = (e.modo_debug_fe ? "9" : "") + sin_ceros(v.texto("NUMERO"));
+  if (const QString m = otro_documento(e, v.texto("PREF"), numero, documento_nombrado(*j, "prefix", "number"));
+      !m.isEmpty())
+    return avisar(e, m);
   guardar_cufe(e, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = ? AND COALESCE(FACT_CUFE, '') = ''",
                {cufe, e.id_factura}, cufe);
 }

@@ -464,7 +464,7 @@ void ruta_dispapeles(Envio& e) {
                                          {{"Accept", "*/*"},
                                           {"Accept-Encoding", "gzip, deflate, br"},
                                           {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
-                                         false);
+                                         false, CuerpoFe::ConCredenciales);
   if (!x.enviado) return;
   const kv::net::Respuesta& r = x.respuesta;
   if (!r.exito()) return rechazar(e, mensaje_rechazo(e, r));
@@ -488,6 +488,10 @@ void ruta_dispapeles(Envio& e) {
   const QString cufe = buscar_texto(*j, "cufe");
   if (!codigo_valido(cufe, 120))
     return avisar(e, nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de " + e.proveedor_fe + ".");
+  if (const QString m = otro_documento(e, v.texto("PREF"), sin_ceros(v.texto("NUMERO")),
+                                       documento_nombrado(*j, "prefijo", "consecutivo"));
+      !m.isEmpty())
+    return avisar(e, m);
   // An accepted invoice is never sent again: its code is kept even when the date cannot be read.
   const QDateTime fecha = fecha_dian(*j);
   if (!guardar_cufe(e,

@@ -426,10 +426,19 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
   return d.texto();
 }
 
+namespace {
+
+const char* ajuste_host_factura1(const Envio& e) {
+  return e.modo_debug_fe ? "Factura1HostPruebas" : "Factura1HostProduccion";
+}
+
+}  // namespace
+
 QString url_factura1(const Envio& e, const QString& camino) {
-  QString base = kv::ajuste_instalacion(e.modo_debug_fe ? "Factura1HostPruebas" : "Factura1HostProduccion").trimmed();
+  QString base = kv::ajuste_instalacion(ajuste_host_factura1(e)).trimmed();
+  // A host written without its scheme ("api.proveedor.co:8443") is the provider's https address.
+  if (!base.isEmpty() && !base.contains("://")) base = "https://" + base;
   QUrl u(base.isEmpty() ? e.proveedor.url_fe : base);
-  if (u.scheme().isEmpty() && !base.isEmpty()) u = QUrl("https://" + base);
   u.setPath(camino);
   u.setQuery(QString());
   u.setFragment(QString());
@@ -473,7 +482,7 @@ class RutaFactura1 {
   void correr();
 
  private:
-  kv::net::Respuesta enviar(const QString& camino, const Json& cuerpo);
+  kv::net::Respuesta enviar(const QString& camino, const Json& cuerpo, CuerpoFe tipo);
   QString archivo(const QString& nombre) const;
   void guardar_respuesta(const QString& clase, const kv::net::Respuesta& r) const;
   void leer_documento(const kv::net::Respuesta& r);
@@ -499,10 +508,11 @@ void RutaFactura1::guardar_respuesta(const QString& clase, const kv::net::Respue
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(texto.toUtf8());
 }
 
-kv::net::Respuesta RutaFactura1::enviar(const QString& camino, const Json& cuerpo) {
+kv::net::Respuesta RutaFactura1::enviar(const QString& camino, const Json& cuerpo, CuerpoFe tipo) {
   return intercambiar(
       e_, ClienteFe::Principal, url_factura1(e_, camino), QByteArray::fromStdString(cuerpo.dump()),
-      {{"Content-Type", "application/json;charset=utf-8"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}});
+      {{"Content-Type", "application/json;charset=utf-8"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
+      false, tipo);
 }
 
 void RutaFactura1::correr() {
@@ -524,10 +534,17 @@ void RutaFactura1::correr() {
   }
   if (e_.proveedor.url_fe.isEmpty()) return;
   const QUrl destino(url_factura1(e_, "/authV2"));
-  if (destino.scheme().compare("https", Qt::CaseInsensitive) != 0 || destino.host().isEmpty())
+  if (destino.scheme().compare("https", Qt::CaseInsensitive) != 0 || destino.host().isEmpty()) {
+    const QString ajuste = ajuste_host_factura1(e_);
+    const QString host = kv::ajuste_instalacion(ajuste).trimmed();
+    if (!host.isEmpty())
+      return avisar(e_, nombre_factura(e_) + " no se envió: el ajuste " + ajuste + " de la instalación (" + host +
+                            ") no es una dirección https del proveedor FACTURA1. Corríjalo en el archivo de ajustes "
+                            "de la instalación.");
     return avisar(e_, nombre_factura(e_) +
                           " no se envió: la dirección del proveedor FACTURA1 debe empezar por "
                           "https://. Corríjala en la autorización de numeración.");
+  }
   e_.log_fe = "\\Facturacion\\" + kv::net::nombre_seguro("LOGREST" + pref_ + ".TXT");
 
   // The log-in: its body and its answer never reach the log.
@@ -538,9 +555,9 @@ void RutaFactura1::correr() {
   const kv::net::Respuesta r = intercambiar(
       e_, ClienteFe::Secundario, url_factura1(e_, "/authV2"), QByteArray::fromStdString(login.dump()),
       {{"Content-Type", "application/json;charset=utf-8"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
-      false, true);
+      false, CuerpoFe::InicioSesion);
   if (!aceptada(r)) {
-    if (r.estado == 0) return avisar(e_, texto_fallo(e_, r));
+    if (r.estado == 0 || !r.error.isEmpty()) return avisar(e_, texto_fallo(e_, r));
     return avisar(e_, "Error, respuesta:" + QString::number(r.estado) + "-" + kv::Htmldecode(r.texto()));
   }
   const auto j = leer_respuesta(r.cuerpo);
@@ -556,7 +573,7 @@ void RutaFactura1::correr() {
   doc["contrasena"] = cadena(e_.proveedor.clave_fe);
   doc["sucursal"] = "";
   doc["base64doc"] = documento.toBase64().toStdString();
-  const kv::net::Respuesta rd = enviar("/v2/factura", doc);
+  const kv::net::Respuesta rd = enviar("/v2/factura", doc, CuerpoFe::ConCredenciales);
   if (!aceptada(rd)) return avisar(e_, kv::Htmldecode(texto_fallo(e_, rd)));
   guardar_respuesta("FV", rd);
   leer_documento(rd);
@@ -581,6 +598,8 @@ void RutaFactura1::leer_documento(const kv::net::Respuesta& r) {
     return;
   }
   if (!codigo_valido(cufe, 120)) return avisar(e_, sin_cufe);
+  if (const QString m = otro_documento(e_, pref_, folio_, documento_nombrado(*j, "prefijo", "folio")); !m.isEmpty())
+    return avisar(e_, m);
   if (!guardar_cufe(e_, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = ? AND COALESCE(FACT_CUFE, '') = ''",
                     {cufe, e_.id_factura}, cufe))
     return;
@@ -613,7 +632,7 @@ void RutaFactura1::anexo(bool previa) {
   cuerpo["base64"] = f.readAll().toBase64().toStdString();
   cuerpo["nombre"] = cadena(QFileInfo(nombre).absoluteFilePath());
   cuerpo["cufe"] = cadena(cufe_);
-  const kv::net::Respuesta r = enviar("/v2/archFACT", cuerpo);
+  const kv::net::Respuesta r = enviar("/v2/archFACT", cuerpo, CuerpoFe::Comun);
   if (!aceptada(r)) return avisar(e_, kv::Htmldecode(texto_fallo(e_, r)));
   guardar_respuesta("Adj", r);
   const auto j = leer_respuesta(r.cuerpo);
@@ -639,7 +658,7 @@ void RutaFactura1::representacion() {
   cuerpo["contrasena"] = cadena(e_.proveedor.clave_fe);
   cuerpo["pdf64"] = datos.toBase64().toStdString();
   cuerpo["cufe"] = cadena(cufe_);
-  const kv::net::Respuesta r = enviar("/v2/facPDF", cuerpo);
+  const kv::net::Respuesta r = enviar("/v2/facPDF", cuerpo, CuerpoFe::ConCredenciales);
   if (!aceptada(r)) {
     avisar(e_, "Error RepGrafica:" + kv::Htmldecode(texto_fallo(e_, r)));
     guardar_respuesta("PDF", r);

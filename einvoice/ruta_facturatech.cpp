@@ -521,7 +521,7 @@ kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
   url.setFragment({});
   return intercambiar(e, cliente, url.toString(QUrl::FullyEncoded), cuerpo,
                       {{"Content-Type", "text/xml"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
-                      registrar_cuerpo);
+                      registrar_cuerpo, CuerpoFe::ConCredenciales);
 }
 
 // The provider's text for a message: its answer's error, status or whole body.
@@ -579,19 +579,24 @@ void ruta_facturatech(Envio& e) {
     return avisar(e, decodificado(status));
   }
 
-  // 3. The CUFE, stored only from an accepted answer.
+  // 3. The CUFE, stored only from an accepted answer; its log entry has no body line.
   e.log_rest = "Descarga CUFE FACTURA " + pref + numero;
-  const kv::net::Respuesta r =
-      llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile", {{"prefijo", pref}, {"folio", sin_ceros(numero)}});
+  const kv::net::Respuesta r = llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile",
+                                      {{"prefijo", pref}, {"folio", sin_ceros(numero)}}, false);
   if (r.estado != 200 && r.estado != 201) return avisar(e, "Error consultando CUFE:" + decodificado(texto_fallo(e, r)));
   const QString cufe = valor_soap(r.cuerpo, "resourceData").trimmed();
   if (cufe.isEmpty()) {
     const QString error_cufe = valor_soap(r.cuerpo, "error");
-    if (!error_cufe.isEmpty()) avisar(e, "Error consultando CUFE:" + decodificado(error_cufe));
-    return;
+    if (!error_cufe.isEmpty()) return avisar(e, "Error consultando CUFE:" + decodificado(error_cufe));
   }
+  // An empty answer, one without the code or one cut short is said as on every route.
   if (!codigo_valido(cufe, 120))
     return avisar(e, nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de FACTURATECH.");
+  if (const QString m = otro_documento(
+          e, pref, sin_ceros(numero),
+          DocumentoNombrado{valor_soap(r.cuerpo, "prefijo").trimmed(), valor_soap(r.cuerpo, "folio").trimmed()});
+      !m.isEmpty())
+    return avisar(e, m);
   if (guardar_cufe(e, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = ? AND COALESCE(FACT_CUFE, '') = ''",
                    {cufe, e.id_factura}, cufe))
     QFile::remove(ruta);

@@ -442,6 +442,10 @@ void ruta_plemsi(Envio& e) {
   const QString cude = j ? buscar_texto(*j, "cude") : QString();
   if (!exito || !codigo_valido(cude, 120))
     return avisar(e, nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de " + e.proveedor_fe + ".");
+  if (const QString m =
+          otro_documento(e, v.texto("PREF"), sin_ceros(v.texto("NUMERO")), documento_nombrado(*j, "prefix", "number"));
+      !m.isEmpty())
+    return avisar(e, m);
   guardar_cufe(e, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = ? AND COALESCE(FACT_CUFE, '') = ''",
                {cude, e.id_factura}, cude);
 }

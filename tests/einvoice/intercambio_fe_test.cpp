@@ -122,7 +122,8 @@ TEST_F(IntercambioFe, RegistroDeRespuestasYFallas) {
   // A log-in: its password is not logged, nor the token it returns.
   e.proveedor_fe = "FACTURA1";
   EXPECT_TRUE(kv::fe::intercambiar(e, ClienteFe::Secundario, peer.url("/authV2"),
-                                   R"({"usuario":"empresa","password":"clave-de-acceso"})", {}, true, true)
+                                   R"({"usuario":"empresa","password":"clave-de-acceso"})", {}, true,
+                                   kv::fe::CuerpoFe::InicioSesion)
                   .exito());
   const QString l = log();
   EXPECT_TRUE(l.contains("<Non-textual content received: application/pdf>")) << l.toStdString();

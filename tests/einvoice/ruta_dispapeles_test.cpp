@@ -293,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, DispapelesCaso, ::testing::ValuesIn(kCasos),
 TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
   peer.responder({.estado = 200,
                   .cuerpo =
-                      R"({"estadoProceso":1,"descripcionProceso":"Procesado","cufe":"cufe-disp-1",)"
+                      R"({"estadoProceso":1,"descripcionProceso":"Procesado","prefijo":"FE","consecutivo":"01234",)"
+                      R"("cufe":"cufe-disp-1",)"
                       R"("consultaDian":"NumFac: FE1234\nFecFac: 2026-03-14\nHorFac: 09:06:10-05:00\nNitFac: 1"})"});
   auto x = envio();
   EXPECT_EQ(kv::fe::enviar(x), Ruta::Dispapeles);
@@ -331,6 +332,24 @@ TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
   EXPECT_EQ(peer.peticiones().size(), 1u);
 }
 
+// The document carries the password and the token: a redirection to another host ends the submission with a
+// message and the other host receives nothing.
+TEST_F(Dispapeles, CredencialesNoSiguenUnaRedireccionAOtroServidor) {
+  Servidor otro;
+  for (const int estado : {307, 308}) {
+    SCOPED_TRACE(estado);
+    mensajes.clear();
+    peer.responder({.estado = estado, .cabeceras = {{"Location", otro.url(kCamino).toUtf8()}}});
+    otro.responder({.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-ajeno"})"});
+    auto x = envio();
+    kv::fe::enviar(x);
+    EXPECT_TRUE(otro.peticiones().empty());
+    EXPECT_EQ(columna("FACT_CUFE"), "");
+    ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+    EXPECT_TRUE(mensajes[0].contains("no se envían las credenciales a otro servidor")) << mensajes[0].toStdString();
+  }
+}
+
 // Each answer: what is stored, the one message, whether the point of sale is blocked (configured to).
 TEST_F(Dispapeles, RespuestasYMensajes) {
   configurar("FACTURACION", "FACTURAS",
@@ -356,6 +375,10 @@ TEST_F(Dispapeles, RespuestasYMensajes) {
       {{.estado = 201, .cuerpo = R"({"estadoProceso":1,"cufe":""})"}, "", "respuesta sin CUFE", false},
       {{.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"a b"})"}, "", "respuesta sin CUFE", false},
       {{.estado = 200, .cuerpo = "<html>ok</html>"}, "", "respuesta sin CUFE", false},
+      {{.estado = 200, .cuerpo = R"({"estadoProceso":1,"prefijo":"FE","consecutivo":1235,"cufe":"cufe-otra"})"},
+       "",
+       "es de la factura FE1235",
+       false},
       {{.estado = 400, .cuerpo = R"({"ErrorMessage":{"string":["Token inválido","Usuario inactivo"]},"message":"x"})"},
        "",
        "Token inválido\nUsuario inactivo",

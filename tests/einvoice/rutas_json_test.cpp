@@ -152,11 +152,12 @@ class RutasJson : public ::testing::Test {
   QStringList mensajes;
 };
 
-Json oro(const char* nombre) {
+QByteArray bytes_oro(const char* nombre) {
   QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
-  return json(f.readAll());
+  return f.readAll();
 }
+Json oro(const char* nombre) { return json(bytes_oro(nombre)); }
 
 // Both documents against their golden copies (discount and charge, a line with consumption and bag taxes
 // and a line discount, a name that needs escaping, observations on several lines), member order included,
@@ -167,9 +168,9 @@ TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   EXPECT_EQ(json(dataico), oro("FE1234_dataico.json")) << dataico.constData();
   EXPECT_EQ(dataico.count("\r\n"), dataico.count("\n"));
   EXPECT_TRUE(dataico.contains("\r\n    \"env\": \"PRUEBAS\",\r\n"));
+  // DIANKETROVA's body byte for byte: each line after a CR LF, the opening brace too.
   const QByteArray dk = documento(Ruta::Dianketrova, true);
-  EXPECT_EQ(json(dk), oro("FE1234_dianketrova.json")) << dk.constData();
-  EXPECT_EQ(dk.count("\r\n"), dk.count("\n"));
+  EXPECT_EQ(dk, bytes_oro("FE1234_dianketrova.json")) << dk.constData();
 
   // Without debug: production and the plain number; no discount nor charge: no such members; a legal person
   // gets its check digit; a free line its original price; a customer abroad its country.
@@ -257,6 +258,19 @@ TEST_F(Dataico, RespuestasFallasYBloqueo) {
       {"cufe largo", json_http(200, "{\"cufe\":\"" + QByteArray(121, 'a') + "\"}"), true, "", "respuesta sin CUFE",
        false},
       {"html con 200", {.estado = 200, .cuerpo = "<html>ok</html>"}, true, "", "respuesta sin CUFE", false},
+      // The document the answer names: the one sent (its number with or without leading zeros), or another.
+      {"la misma con ceros", json_http(200, R"({"prefix":"FE","number":"00001234","cufe":"cufe-misma"})"), true,
+       "cufe-misma", "", false},
+      {"la misma en número", json_http(200, R"({"invoice":{"number":1234,"cufe":"cufe-n"}})"), true, "cufe-n", "",
+       false},
+      {"otro número", json_http(201, R"({"prefix":"FE","number":1235,"cufe":"cufe-otra","uuid":"u"})"), true, "",
+       "es de la factura FE1235", false},
+      {"otro número con ceros", json_http(201, R"({"invoice":{"number":"0001233","cufe":"cufe-otra"}})"), true, "",
+       "es de la factura FE0001233", false},
+      {"otro prefijo", json_http(200, R"({"numbering":{"prefix":"FX"},"number":1234,"cufe":"cufe-otra"})"), true, "",
+       "es de la factura FX1234", false},
+      {"número solo en las líneas", json_http(200, R"({"cufe":"cufe-lineas","items":[{"number":7}]})"), true,
+       "cufe-lineas", "", false},
       {"401", json_http(401, R"({"message":"token &quot;tok-secreto-dataico&quot; no válido"})"), true, "",
        R"({"message":"token "***" no válido"})", true},
       {"401 sin bloqueo", json_http(401, R"({"message":"no"})"), false, "", R"({"message":"no"})", false},
@@ -363,8 +377,9 @@ class Dianketrova : public RutasJson {
 };
 
 TEST_F(Dianketrova, EnviaConBearerYGuardaElCufe) {
-  peer.responder({.estado = 201, .cuerpo = R"({"cufe":"dk-cufe-1","QRStr":"https://x"})"});
+  peer.responder({.estado = 201, .cuerpo = R"({"number":91234,"prefix":"FE","cufe":"dk-cufe-1","QRStr":"https://x"})"});
   auto x = envio();
+  x.modo_debug_fe = true;
   EXPECT_EQ(kv::fe::enviar(x), Ruta::Dianketrova);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(columna("FACT_CUFE"), "dk-cufe-1");
@@ -373,7 +388,7 @@ TEST_F(Dianketrova, EnviaConBearerYGuardaElCufe) {
   EXPECT_EQ(p[0].linea, "POST /api/ubl2.1/invoice HTTP/1.1");
   EXPECT_EQ(p[0].cabecera("Authorization"), "Bearer tok-secreto-dk");
   EXPECT_EQ(p[0].cabecera("Content-Type"), "application/json");
-  EXPECT_EQ(p[0].cuerpo, documento(Ruta::Dianketrova));
+  EXPECT_EQ(p[0].cuerpo, bytes_oro("FE1234_dianketrova.json"));
   EXPECT_FALSE(log().contains("tok-secreto-dk"));
   EXPECT_TRUE(log().contains("\"invoice_lines\"")) << log().toStdString();
 }
@@ -386,24 +401,44 @@ TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnasPropias) {
   EXPECT_EQ(mensajes, QStringList{R"({"message":"El campo "email" es inválido"})"});
   EXPECT_EQ(bloqueo(), "S");
   EXPECT_EQ(columna("FACT_CUFE"), "");
-  // Accepted without the code: nothing stored, and said.
-  mensajes.clear();
-  peer.responder({.estado = 200, .cuerpo = R"({"QRStr":"https://x"})"});
-  auto y = envio();
-  kv::fe::enviar(y);
-  EXPECT_EQ(columna("FACT_CUFE"), "");
-  ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].contains("respuesta sin CUFE"));
+  // Accepted without the code, or with a code that the "QRStr" member does not follow: nothing stored, and said.
+  for (const char* cuerpo : {R"({"QRStr":"https://x"})", R"({"cufe":"dk-sin-qr"})",
+                             R"({"cufe":"dk-qr-lejos","uuid":"u","QRStr":"https://x"})"}) {
+    SCOPED_TRACE(cuerpo);
+    mensajes.clear();
+    peer.responder({.estado = 200, .cuerpo = cuerpo});
+    auto y = envio();
+    kv::fe::enviar(y);
+    EXPECT_EQ(columna("FACT_CUFE"), "");
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_TRUE(mensajes[0].contains("respuesta sin CUFE"));
+  }
+  // An answer for another document: in test mode the number sent is 91234.
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    mensajes.clear();
+    peer.responder({.estado = 200, .cuerpo = R"({"number":1234,"prefix":"FE","cufe":"dk-otra","QRStr":"x"})"});
+    auto w = envio();
+    w.modo_debug_fe = debug;
+    kv::fe::enviar(w);
+    EXPECT_EQ(columna("FACT_CUFE"), debug ? "" : "dk-otra");
+    ASSERT_EQ(mensajes.size(), debug ? 1 : 0) << mensajes.join(" | ").toStdString();
+    if (debug) {
+      EXPECT_TRUE(mensajes[0].contains("es de la factura FE1234, no de la enviada (FE91234)"))
+          << mensajes[0].toStdString();
+    }
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+  }
   // A 19 % rate code the print rows have no per-code columns for: its lines still make the 19 % total.
   ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE) VALUES (21, 19, 'IVA 19 TIENDA')");
   ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = 21 WHERE FACT_ID = 62 AND FADE_ITEM = 1");
   mensajes.clear();
-  peer.responder({.estado = 200, .cuerpo = R"({"cufe":"cufe-21"})"});
+  peer.responder({.estado = 200, .cuerpo = R"({"cufe":"cufe-21","QRStr":"x"})"});
   auto z = envio();
   kv::fe::enviar(z);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
-  ASSERT_EQ(peer.peticiones().size(), 3u);
-  EXPECT_EQ(json(peer.peticiones()[2].cuerpo)["tax_totals"][0],
+  ASSERT_EQ(peer.peticiones().size(), 7u);
+  EXPECT_EQ(json(peer.peticiones()[6].cuerpo)["tax_totals"][0],
             json(R"({"tax_id":1,"tax_amount":570,"percent":19,"taxable_amount":3000})"));
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-21");
 }
@@ -625,7 +660,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, PlemsiCaso, ::testing::ValuesIn(kCasosPlemsi),
                          [](const ::testing::TestParamInfo<CasoPlemsi>& i) { return std::to_string(i.index); });
 
 TEST_F(Plemsi, EnviaConBearerYGuardaElCude) {
-  peer.responder({.estado = 200, .cuerpo = R"({"success":true,"data":{"cude":"cude-plemsi-1","qr":"x"}})"});
+  peer.responder(
+      {.estado = 200, .cuerpo = R"({"success":true,"data":{"number":"001234","cude":"cude-plemsi-1","qr":"x"}})"});
   auto x = envio();
   EXPECT_EQ(kv::fe::enviar(x), Ruta::Plemsi);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
@@ -650,6 +686,9 @@ TEST_F(Plemsi, RespuestasYMensajes) {
   const std::vector<Caso> casos = {
       {{.estado = 200, .cuerpo = R"({"success":false,"data":{"cude":"c1"}})"}, "respuesta sin CUFE", false},
       {{.estado = 201, .cuerpo = R"({"success":true,"data":{"cude":""}})"}, "respuesta sin CUFE", false},
+      {{.estado = 200, .cuerpo = R"({"success":true,"data":{"prefix":"FE","number":"1243","cude":"c2"}})"},
+       "es de la factura FE1243",
+       false},
       {{.estado = 400, .cuerpo = R"({"ErrorMessage":{"string":["Regla 90: número repetido"]},"message":"x"})"},
        "Regla 90: número repetido",
        true},

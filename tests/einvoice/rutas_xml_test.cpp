@@ -423,6 +423,10 @@ TEST_F(Facturatech, SubeConsultaGuardaElCufeYBorraElArchivo) {
        {"Enviar FACTURA FE00001234", "TokenID FACTURA FE00001234", "Descarga CUFE FACTURA FE00001234", "usuario-ft"})
     EXPECT_TRUE(log.contains(s)) << s;
   for (const char* s : {"secreta", "cl&amp;ve", "cl&ve"}) EXPECT_FALSE(log.contains(s)) << s << log.toStdString();
+  // The upload and the status query log their bodies; the CUFE query does not.
+  EXPECT_TRUE(log.contains("<FtechAction.uploadInvoiceFile ")) << log.toStdString();
+  EXPECT_TRUE(log.contains("<FtechAction.documentStatusFile ")) << log.toStdString();
+  EXPECT_FALSE(log.contains("FtechAction.getCUFEFile")) << log.toStdString();
 }
 
 struct CasoFacturatech {
@@ -487,9 +491,26 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
      "Error consultando CUFE:Documento no existe",
      ""},
     {"CUFE vacío sin error",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {{"resourceData", ""}})},
+     3,
+     "respuesta sin CUFE",
+     ""},
+    {"respuesta del CUFE sin la clave",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {})},
      3,
-     "",
+     "respuesta sin CUFE",
+     ""},
+    {"respuesta del CUFE vacía",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), {.estado = 200}},
+     3,
+     "respuesta sin CUFE",
+     ""},
+    {"respuesta del CUFE cortada",
+     {soap(200, {{"transaccionID", "T-1"}}),
+      soap(200, {{"status", "SIGNED_XML"}}),
+      {.estado = 200, .cuerpo = soap(200, {{"resourceData", "cufe-cortado"}}).cuerpo.left(297)}},
+     3,
+     "respuesta sin CUFE",
      ""},
     {"CUFE ambiguo",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
@@ -497,6 +518,18 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
      3,
      "respuesta sin CUFE",
      ""},
+    {"CUFE de otro folio",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"prefijo", "FE"}, {"folio", "1235"}, {"resourceData", "cufe-otro"}})},
+     3,
+     "es de la factura FE1235",
+     ""},
+    {"CUFE del mismo folio con ceros",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"prefijo", "FE"}, {"folio", "00001234"}, {"resourceData", "cufe-mismo"}})},
+     3,
+     "",
+     "cufe-mismo"},
     {"CUFE con 201",
      {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
       soap(201, {{"resourceData", "cufe201"}})},
@@ -541,6 +574,29 @@ TEST_F(Facturatech, SinDireccionTiempoAgotadoYCertificadoAjeno) {
   EXPECT_EQ(columna("FACT_CUFE"), "");
   EXPECT_TRUE(existe(kArchivo));
   EXPECT_FALSE(leer("Facturacion/LOGREST.TXT").contains("secreta"));
+}
+
+// Every call carries the user and password in its envelope: a redirection to another host ends the submission
+// with a message, whichever call it answers, and the other host receives nothing.
+TEST_F(Facturatech, CredencialesNoSiguenUnaRedireccionAOtroServidor) {
+  Servidor otro;
+  for (size_t paso = 0; paso < 3; ++paso) {
+    SCOPED_TRACE(paso);
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+    mensajes.clear();
+    const std::vector<Servidor::Respuesta> antes = {soap(200, {{"transaccionID", "T-1"}}),
+                                                    soap(200, {{"status", "SIGNED_XML"}})};
+    for (size_t i = 0; i < paso; ++i) peer.responder(antes[i]);
+    peer.responder({.estado = paso == 1 ? 308 : 307, .cabeceras = {{"Location", otro.url("/ws/").toUtf8()}}});
+    otro.responder(soap(200, {{"resourceData", "cufe-ajeno"}}));
+    auto x = envio();
+    kv::fe::enviar(x);
+    EXPECT_TRUE(otro.peticiones().empty());
+    EXPECT_EQ(columna("FACT_CUFE"), "");
+    ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+    EXPECT_TRUE(mensajes[0].contains("no se envían las credenciales a otro servidor")) << mensajes[0].toStdString();
+    EXPECT_TRUE(existe(kArchivo));
+  }
 }
 
 // --- FACTURA1 -----------------------------------------------------------------------------------------------
@@ -637,9 +693,10 @@ TEST_F(Factura1, SesionDocumentoAnexoYRepresentacion) {
   // The document as written to its file, decoded by the peer; the annex and the representation likewise.
   const QString xml = leer("facturacion/FE1234.XML");
   ASSERT_FALSE(xml.isEmpty());
-  EXPECT_EQ(cuerpo_json(p[1].cuerpo)["usuario"], "usuario-f1");
-  EXPECT_EQ(cuerpo_json(p[1].cuerpo)["contrasena"], "clave-f1-secreta");
-  EXPECT_EQ(cuerpo_json(p[1].cuerpo)["sucursal"], "");
+  // The document request byte for byte, its members in order, the golden document inside.
+  QFile oro(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/FE1234_factura1_envio.json"));
+  ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
+  EXPECT_EQ(p[1].cuerpo, oro.readAll());
   EXPECT_EQ(QByteArray::fromBase64(campo(p[1].cuerpo, "base64doc")), xml.toUtf8());
   EXPECT_EQ(xml.toUtf8(), factura1());
   EXPECT_EQ(QByteArray::fromBase64(campo(p[2].cuerpo, "base64")), "%PDF-1.4 anexo de la factura");
@@ -664,6 +721,39 @@ TEST_F(Factura1, SesionDocumentoAnexoYRepresentacion) {
   for (const char* s : {"clave-f1-secreta", "tok-sesion-789", "authorization", "usuario-f1\",\"password"})
     EXPECT_FALSE(log.contains(s)) << s << "\n" << log.toStdString();
   EXPECT_FALSE(existe("Facturacion/LOGREST.TXT"));
+}
+
+// The document and the representation carry the user and password: a redirection to another host ends the
+// request with a message and the other host receives nothing (the log-in is refused likewise).
+TEST_F(Factura1, CredencialesNoSiguenUnaRedireccionAOtroServidor) {
+  Servidor otro;
+  const Servidor::Respuesta aceptada = json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-f1-r"})");
+  struct Caso {
+    const char* nombre;
+    std::vector<Servidor::Respuesta> antes;  // the answers before the redirection
+    const char* cufe;                        // stored in the end
+    const char* mensaje;
+  };
+  const std::vector<Caso> casos = {
+      {"inicio de sesión", {}, "", "no se envían las credenciales a otro servidor"},
+      {"documento", {kSesion}, "", "no se envían las credenciales a otro servidor"},
+      {"representación", {kSesion, aceptada}, "cufe-f1-r", "Error RepGrafica:"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+    mensajes.clear();
+    for (const auto& r : c.antes) peer.responder(r);
+    peer.responder({.estado = 307, .cabeceras = {{"Location", otro.url("/v2/x").toUtf8()}}});
+    otro.responder(aceptada);
+    auto x = envio_f1();
+    kv::fe::enviar(x);
+    EXPECT_TRUE(otro.peticiones().empty());
+    EXPECT_EQ(columna("FACT_CUFE"), c.cufe);
+    ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+    EXPECT_TRUE(mensajes[0].contains(c.mensaje)) << mensajes[0].toStdString();
+    EXPECT_TRUE(mensajes[0].contains("no se envían las credenciales a otro servidor")) << mensajes[0].toStdString();
+  }
 }
 
 struct CasoFactura1 {
@@ -740,6 +830,21 @@ const std::vector<CasoFactura1> kCasosFactura1 = {
      "",
      true},
     {"respuesta que no es JSON", {kSesion, json(200, "<html>ok</html>")}, "respuesta sin CUFE", "", true},
+    {"CUFE de otro folio",
+     {kSesion, json(200, R"({"error" : "", "StatusCode" : "00", "prefijo" : "FE", "folio" : "1236", "cufe" : "c-o"})")},
+     "es de la factura FE1236",
+     "",
+     true},
+    {"existente de otro folio",
+     {kSesion, json(200, R"({"error" : "Factura existente", "StatusCode" : "01", "folio" : 999, "cufe" : "c-o"})")},
+     "es de la factura FE999",
+     "",
+     true},
+    {"CUFE del mismo folio",
+     {kSesion, json(200, R"({"error" : "", "StatusCode" : "00", "prefijo" : "FE", "folio" : 1234, "cufe" : "c-m"})")},
+     "",
+     "c-m",
+     false},
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFactura1, ::testing::ValuesIn(kCasosFactura1),
                          [](const auto& i) { return "caso" + std::to_string(i.index); });
@@ -878,6 +983,34 @@ TEST_F(Factura1, HostDeLaInstalacionYDireccionVacia) {
   EXPECT_EQ(peer.peticiones().size(), 2u);
   EXPECT_TRUE(mensajes.isEmpty());
   EXPECT_FALSE(existe("Facturacion/LOGRESTFE.TXT"));
+}
+
+// A host setting written without its scheme is the provider's https address; one with another scheme is named
+// in the message, not the numbering authorisation.
+TEST_F(Factura1, HostDeLaInstalacionSinEsquema) {
+  kv::test::CarpetasAjustes ajustes;
+  proveedor("FACTURA1", "https://factura1.invalid/api", "usuario-f1", "clave-f1-secreta", "N");
+  ajustes.escribir(ajustes.usuario, "[General]\nFactura1HostProduccion=api.factura1.example:8443\n");
+  auto x = envio_f1();
+  EXPECT_EQ(kv::fe::url_factura1(x, "/authV2"), "https://api.factura1.example:8443/authV2");
+  // The peer named by address and port alone takes the whole submission.
+  ajustes.escribir(ajustes.usuario,
+                   "[General]\nFactura1HostProduccion=127.0.0.1:" + QByteArray::number(peer.puerto()) + "\n");
+  peer.responder(kSesion);
+  peer.responder(json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-sin-esquema"})"));
+  kv::fe::enviar(x);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_EQ(columna("FACT_CUFE"), "cufe-sin-esquema");
+  // Another scheme: the setting is named, nothing is sent.
+  ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+  ajustes.escribir(ajustes.usuario,
+                   "[General]\nFactura1HostProduccion=http://127.0.0.1:" + QByteArray::number(peer.puerto()) + "\n");
+  x = envio_f1();
+  kv::fe::enviar(x);
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("el ajuste Factura1HostProduccion de la instalación")) << mensajes[0].toStdString();
+  EXPECT_FALSE(mensajes[0].contains("autorización de numeración")) << mensajes[0].toStdString();
+  EXPECT_EQ(peer.peticiones().size(), 2u);
 }
 
 }  // namespace
