@@ -114,7 +114,7 @@ void Tfimprconsignabco::imprimir() {
     close();
     return;
   }
-  previsualizar = fdm->configuracion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+  previsualizar = fdm->configuracion_o(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   Preparacion p;
   p.codigo_impresora = f->formato.FORM_IMPRE;
   p.previsualizar = previsualizar == "SI";

@@ -143,8 +143,8 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
   ultimo_resultado_ = r;
   // A copy is counted only when it was printed (or written): a cancelled dialog prints nothing.
   if (r == ResultadoImpresion::Impreso && fdm && !modulo_copias.isEmpty() && tipo_documento != 0 && id_documento != 0 &&
-      fdm->configuracion(modulo_copias, "DOCUMENTOS",
-                         "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.") == "SI")
+      fdm->configuracion_o(modulo_copias, "DOCUMENTOS",
+                           "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "NO") == "SI")
     kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo_documento, id_documento});
   return r;
 }
@@ -203,7 +203,8 @@ ValorItem VentanaImpresion::item_comun(const QString& d) {
 
 void VentanaImpresion::fin_de_comando() {
   if (fdm && !modulo_espera.isEmpty() &&
-      fdm->configuracion(modulo_espera, "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO") == "SI")
+      fdm->configuracion_o(modulo_espera, "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO", "NO") ==
+          "SI")
     return;
   if (!en_correo_) close();
 }
@@ -263,8 +264,8 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
   const QString pdf = generar_pdf();
   if (pdf.isEmpty()) return;
 
-  const QString copia = fdm->configuracion("FACTURACION", "GENERAL",
-                                           "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+  const QString copia = fdm->configuracion_o("FACTURACION", "GENERAL",
+                                             "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
   kv::net::MensajeCorreo m;
   m.para = para;
   if (copia.contains(u'@')) m.copia = kv::net::direcciones(copia);

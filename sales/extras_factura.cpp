@@ -43,17 +43,17 @@ void ExtrasFactura::al_crear() {
   w_.ckcert->setVisible(certificados);
   w_.ckcert->setChecked(certificados);
   const QString orden =
-      fdm->configuracion("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR");
+      fdm->configuracion_o("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR");
   w_.ckOrden->setVisible(orden != "NO");
   w_.ckOrden->setChecked(orden == "SI");
   CImprcert->cerrar();
   if (certificados) abrir_certificado(*CImprcert, fdm->Ketrova, int(w_.id_documento));
 
-  const QString vale = fdm->configuracion("FACTURACION", "FACTURAS", "IMPRIMIR VALE PARA RECLAMAR FACTURA");
+  const QString vale = fdm->configuracion_o("FACTURACION", "FACTURAS", "IMPRIMIR VALE PARA RECLAMAR FACTURA");
   w_.ckVale->setVisible(vale == "SI");
   w_.ckVale->setChecked(vale == "SI");
 
-  sorteo_ = fdm->configuracion("FACTURACION", "FACTURAS", "GENERAR BOLETAS DE SORTEO POR COMPRAS") == "SI";
+  sorteo_ = fdm->configuracion_o("FACTURACION", "FACTURAS", "GENERAR BOLETAS DE SORTEO POR COMPRAS") == "SI";
   siguiente_boleta_ = 0;
   CImpSort->cerrar();
   w_.ckSorteo->setVisible(sorteo_);
@@ -195,7 +195,7 @@ bool ExtrasFactura::imprimir_ordenes() {
 }
 
 bool ExtrasFactura::imprimir_orden(const QString& bodega, const FormatoImpresion& f) {
-  auto conf = [](const char* p) { return fdm->configuracion("FACTURACION", "FACTURAS", p); };
+  auto conf = [](const char* p) { return fdm->configuracion_o("FACTURACION", "FACTURAS", p); };
   // The invoice's own row calculation, over this warehouse's lines: its sums are the order's.
   const SumasFilas sumas =
       abrir_filas_factura(*CImporden, fdm->Ketrova, int(w_.id_documento), w_.ckmoneda->isChecked(),
@@ -210,7 +210,7 @@ bool ExtrasFactura::imprimir_orden(const QString& bodega, const FormatoImpresion
   p.titulo = titulo_orden(bodega, texto("PREF") + texto("NUMERO"));
   AjustesConsultas aj;
   aj.observaciones_memo =
-      fdm->configuracion("FACTURACION", "DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+      fdm->configuracion_o("FACTURACION", "DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   auto consultas = std::make_shared<ConsultasFactura>(fdm->Ketrova, int(w_.id_documento), *CImporden, aj);
   DatosImpresion datos;
   // The order's pages: one whatever its lines when the layout does not break pages.
