@@ -139,8 +139,8 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
     ASSERT_TRUE(p && p->valido()) << mensajes().toStdString();
     EXPECT_TRUE(texto(*p).contains(f.numero)) << texto(*p).toStdString();
     // F11 in the invoice view posts it through the sales interface of its prefix.
-    EXPECT_GT(kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM INTERFAZ_VENTAS WHERE TIDO_COD = 31 AND PREF_PRE = ?",
-                              {f.prefijo})
+    EXPECT_GT(kv::valor_unico(e.dm->Ketrova,
+                              "SELECT COUNT(*) FROM INTERFAZ_VENTAS WHERE TIDO_COD = 31 AND PREF_PRE = ?", {f.prefijo})
                   .toInt(),
               0);
   }
@@ -155,8 +155,7 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
   ASSERT_TRUE(cola.creada);
   for (const QString tipo : {"FV", "RC"}) {
     SCOPED_TRACE(tipo.toStdString());
-    const int id =
-        kv::valor_unico(e.dm->Ketrova, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
+    const int id = kv::valor_unico(e.dm->Ketrova, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
     sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
         "ENCO_CONCEPTO, ENCO_USUARIO, TERC_NIT, ENCO_MONTO, ENCO_DESCONTABLE, ENCO_REPNIIF, ENCO_OK) VALUES (?, ?, ?, "
         "'900001', '20261217', 'COMPROBANTE DEL DEMO', 'ADMIN', '900555777', 100, 'S', 'S', 'N')",
