@@ -144,12 +144,6 @@ QString Tfdm::configuracion(const QString& mod, const QString& cat, const QStrin
   return v;
 }
 
-QString Tfdm::configuracion_o(const QString& mod, const QString& cat, const QString& prop,
-                              const QString& defecto) const {
-  auto it = configuracion_.constFind(clave_conf(mod, cat, prop));
-  return it == configuracion_.constEnd() ? defecto : it.value();
-}
-
 int Tfdm::configuracion_entera(const QString& mod, const QString& cat, const QString& prop) {
   QString v = configuracion(mod, cat, prop);
   bool ok = false;

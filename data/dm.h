@@ -91,10 +91,6 @@ class Tfdm : public QObject {
   void cargue_configuracion();
   void configuracion(const QString& modulo, const QString& categoria, QString& valor, const QString& propiedad);
   QString configuracion(const QString& modulo, const QString& categoria, const QString& propiedad);
-  // A setting a print reads: a missing row takes `defecto`, the value the print acts on when the setting is
-  // not made, without the error box (a print never stops on a setting nobody made).
-  QString configuracion_o(const QString& modulo, const QString& categoria, const QString& propiedad,
-                          const QString& defecto = QString()) const;
   // The value as an integer; a missing or non-numeric value is reported and raises a conversion error.
   int configuracion_entera(const QString& modulo, const QString& categoria, const QString& propiedad);
   bool valide_acceso(const QString& modulo, int opcion);

@@ -7,6 +7,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "printing/textos_formato.h"
+#include "printing/ventana_impresion.h"
 
 using kv::impresion::ValorItem;
 
@@ -14,7 +15,9 @@ namespace kv::ventas {
 
 namespace {
 
-QString conf(const char* propiedad) { return fdm->configuracion_o("FACTURACION", "FACTURAS", propiedad); }
+QString conf(const char* propiedad) {
+  return kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS", propiedad);
+}
 
 Decimal decimal_fila(const ClientDataSet& ds, const char* columna) {
   if (ds.vacio() || !ds.buscar_campo(columna)) return Decimal();
