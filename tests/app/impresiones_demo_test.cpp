@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <optional>
+#include <string>
 
 #include "app/registro_ventanas.h"
 #include "cash/cuadcaja.h"
@@ -49,19 +51,17 @@ class ImpresionesDemo : public ::testing::TestWithParam<Usuario> {
     e.dm->sucursal = GetParam().sucursal;
   }
 
-  // Runs the print window `clase` in PDF-only mode; the PDF it wrote (nullopt when none) and no message shown.
-  std::optional<LectorPdf> pdf(const QString& clase, const QString& archivo = {}) {
+  // Runs the print window `clase` in PDF-only mode; the PDF it wrote, nullopt when none.
+  std::optional<LectorPdf> pdf(const QString& clase) {
     e.dialogos.limpiar_registro();
     QPointer<kv::impresion::VentanaImpresion> w =
         qobject_cast<kv::impresion::VentanaImpresion*>(kv::crear_ventana(clase, nullptr));
     if (!w) return std::nullopt;
     w->show();
     w->solo_pdf = true;
-    if (!archivo.isEmpty()) w->nombre_pdf = archivo;
     w->imprimir();
-    const QString nombre = (archivo.isEmpty() ? w.data() ? w->nombre_pdf : QString() : archivo) + ".PDF";
+    const QString ruta = e.inst.ruta((w ? w->nombre_pdf : QString()) + ".PDF");
     delete w.data();
-    const QString ruta = e.inst.ruta(nombre);
     if (!QFile::exists(ruta)) return std::nullopt;
     return LectorPdf(ruta);
   }
@@ -70,7 +70,7 @@ class ImpresionesDemo : public ::testing::TestWithParam<Usuario> {
     for (int i = 0; i < p.paginas(); ++i) t += p.renglones(i).join(" / ") + " / ";
     return t;
   }
-  QString mensajes() const { return e.dialogos.textos().join(" | "); }
+  std::string mensajes() const { return e.dialogos.textos().join(" | ").toStdString(); }
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, s, p); }
 
   Entorno e;
@@ -98,7 +98,7 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
     fdmcja->cambio_recibo = Decimal();
     auto p = pdf("Tfimprrecicaja");
     EXPECT_EQ(mensajes(), "");
-    ASSERT_TRUE(p && p->valido()) << mensajes().toStdString();
+    ASSERT_TRUE(p && p->valido()) << mensajes();
     const QString t = texto(*p);
     EXPECT_TRUE(t.contains("RECIBO DE CAJA")) << t.toStdString();
     EXPECT_TRUE(t.contains(prefijo)) << t.toStdString();
@@ -118,7 +118,7 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
     delete w.data();
     EXPECT_EQ(mensajes(), "");
     LectorPdf p(e.inst.ruta("cuadre.PDF"));
-    ASSERT_TRUE(p.valido()) << mensajes().toStdString();
+    ASSERT_TRUE(p.valido()) << mensajes();
     EXPECT_TRUE(texto(p).contains("CUADRE DE CAJA")) << texto(p).toStdString();
   }
 
@@ -135,8 +135,8 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
     ASSERT_NE(id, 0);
     fdmfact->id_factura_impr = QString::number(id);
     auto p = pdf("Tfimprfactura");
-    EXPECT_FALSE(mensajes().contains("No se encontr")) << mensajes().toStdString();
-    ASSERT_TRUE(p && p->valido()) << mensajes().toStdString();
+    EXPECT_EQ(mensajes().find("No se encontr"), std::string::npos) << mensajes();
+    ASSERT_TRUE(p && p->valido()) << mensajes();
     EXPECT_TRUE(texto(*p).contains(f.numero)) << texto(*p).toStdString();
     // F11 in the invoice view posts it through the sales interface of its prefix.
     EXPECT_GT(kv::valor_unico(e.dm->Ketrova,
@@ -177,7 +177,7 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
     QStringList vistos = e.dialogos.textos();
     vistos.removeAll("TdtSetupForm");
     EXPECT_EQ(vistos.join(" | "), "");
-    ASSERT_TRUE(p && p->valido()) << mensajes().toStdString();
+    ASSERT_TRUE(p && p->valido()) << mensajes();
     const QString t = texto(*p);
     EXPECT_TRUE(t.contains("COMPROBANTE DEL DEMO")) << t.toStdString();
     // The stored report prints the voucher's "yyyymmdd" date as a date; the layout prints it as stored.
