@@ -16,7 +16,6 @@
 #include "data/dm.h"
 #include "data/dmcja.h"
 #include "data/dmcnt.h"
-#include "data/dmfact.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
@@ -93,6 +92,11 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
     kv::test::ReciboCajaPrueba recibo(prefijo, u.caja);
     ASSERT_TRUE(recibo.factura(u.factura_pagada.left(u.factura_pagada.size() - 8), u.factura_pagada.right(8)));
     recibo.entregar(Decimal(1000));
+    // The interface an earlier F2 chose where the prefix has several (RCA).
+    recibo.doc.id_interfaz =
+        kv::valor_unico(e.dm->Ketrova, "SELECT MIN(INCJ_ID) FROM INTERFAZ_CAJA WHERE TIDO_COD = 61 AND PREF_PRE = ?",
+                        {prefijo})
+            .toInt();
     const int id = recibo.grabar();
     fdmcja->id_recibo_impr = QString::number(id);
     fdmcja->cambio_recibo = Decimal();
@@ -181,7 +185,9 @@ TEST_P(ImpresionesDemo, CadaImpresionConSuFormatoYSusAjustes) {
     const QString t = texto(*p);
     EXPECT_TRUE(t.contains("COMPROBANTE DEL DEMO")) << t.toStdString();
     // The stored report prints the voucher's "yyyymmdd" date as a date; the layout prints it as stored.
-    if (tipo == "RC") EXPECT_TRUE(t.contains("2026/12/17")) << t.toStdString();
+    if (tipo == "RC") {
+      EXPECT_TRUE(t.contains("2026/12/17")) << t.toStdString();
+    }
   }
 }
 
