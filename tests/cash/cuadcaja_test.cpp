@@ -304,10 +304,10 @@ TEST_F(CuadreDia, CadaTotalCuadraConLoCalculadoAMano) {
   QStringList lineas;
   for (const auto& r : fpago)
     lineas << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].value<Decimal>().toString(2);
-  EXPECT_EQ(lineas, QStringList({"TARJETA VI|RC000002|VISA-4401|16500.00", "CHEQUE|RC000003|555101|60000.00",
-                                 "TRANSFEREN|RC000003|TR-9001|40000.00", "TARJETA MA|RC000005|MC-7701|50000.00",
-                                 "VALE|RC000006|000001|2000.00", "CONSIGNACI|RC000006|CG-1|2000.00",
-                                 "CREDITO TI|RC000006|CT-1|1000.00"}));
+  EXPECT_EQ(lineas, QStringList({"TARJETA VISA|RC000002|VISA-4401|16500.00", "CHEQUE|RC000003|555101|60000.00",
+                                 "TRANSFERENCIA|RC000003|TR-9001|40000.00",
+                                 "TARJETA MASTERCARD|RC000005|MC-7701|50000.00", "VALE|RC000006|000001|2000.00",
+                                 "CONSIGNACION|RC000006|CG-1|2000.00", "CREDITO TIENDA|RC000006|CT-1|1000.00"}));
   // The documents settled and those left with a balance at the end of the day.
   const auto detalle = filas(
       "SELECT TRIM(CXCTIPO), TRIM(CXCNUMERO), TRIM(CXCNIT), CXCMONTO FROM "
