@@ -201,8 +201,9 @@ void Tfimprcomproba::imprimir_reporte() {
     fdm->ManejarError(nullptr, nullptr, e);
     return;
   }
-  const bool carta = fdm->configuracion("CONTABILIDAD", "COMPROBANTES",
-                                        "TAMANO DEL PAPEL PARA IMPRIMIR COMPROBANTES CONTABLES") == "CARTA";
+  const bool carta =
+      kv::impresion::configuracion_impresion("CONTABILIDAD", "COMPROBANTES",
+                                             "TAMANO DEL PAPEL PARA IMPRIMIR COMPROBANTES CONTABLES") == "CARTA";
   const QString nombre = carta ? QStringLiteral("Comprobante") : QStringLiteral("Comprobantemed");
   ReporteDefinido* r = proyecto.reporte(nombre);
   PaginaReporte* pagina = r ? r->pagina(nombre + ".Page1") : nullptr;

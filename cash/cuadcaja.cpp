@@ -196,7 +196,8 @@ void Tfcuadcaja::imprimir() {
     close();
     return;
   }
-  previsualizar = fdm->configuracion("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+  previsualizar =
+      kv::impresion::configuracion_impresion("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   Preparacion p;
   p.codigo_impresora = f->formato.FORM_IMPRE;
   p.previsualizar = previsualizar == "SI";

@@ -114,7 +114,8 @@ void Tfimprconsignabco::imprimir() {
     close();
     return;
   }
-  previsualizar = fdm->configuracion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+  previsualizar =
+      kv::impresion::configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   Preparacion p;
   p.codigo_impresora = f->formato.FORM_IMPRE;
   p.previsualizar = previsualizar == "SI";

@@ -134,7 +134,8 @@ bool Tfimprrecicaja::FormCreate() {
     fdmcja->id_recibo_impr.clear();
     return false;
   }
-  previsualizar = fdm->configuracion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+  previsualizar =
+      kv::impresion::configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   id_documento = id_recibo.toLongLong();
   recibo_anulado =
       kv::texto_valor(

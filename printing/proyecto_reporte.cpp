@@ -1,5 +1,6 @@
 #include "printing/proyecto_reporte.h"
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@ namespace {
 const QString kCampo = QStringLiteral("campo:");
 const QString kParametro = QStringLiteral("parametro:");
 const QString kSuma = QStringLiteral("suma:");
+// A column of dates kept as "yyyymmdd" text, printed as a date.
+const QString kFecha = QStringLiteral("fecha:");
 const QString kPagina = QStringLiteral("NUMERO PAGINA");
 
 [[noreturn]] void fallar(const QString& ruta, const QString& motivo) {
@@ -35,7 +38,7 @@ DatoFormato componente_dato(const QJsonObject& c, const QString& clase) {
   d.DAFO_POSYVAR = "N";
   const QString banda = c.value("banda").toString("encabezado");
   if (clase == "campo") {
-    d.DAFO_DATO = kCampo + c.value("campo").toString().toUpper();
+    d.DAFO_DATO = (c.value("formato").toString() == "fecha" ? kFecha : kCampo) + c.value("campo").toString().toUpper();
     if (banda == "detalle") d.DAFO_REPITE = "S";
   } else if (clase == "parametro") {
     d.DAFO_DATO = kParametro + c.value("parametro").toString();
@@ -56,6 +59,15 @@ std::optional<Decimal> decimal(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return std::nullopt;
   if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
   return Decimal::parse(kv::texto_valor(v).trimmed());
+}
+
+// "20261217" as "2026/12/17", the short date form of every print; a text that is not such a date as it is.
+ValorItem fecha(const QVariant& v) {
+  if (v.isNull()) return ValorItem::nada();
+  const QString t = kv::texto_valor(v).trimmed();
+  const QDate d = v.userType() == QMetaType::QDate ? v.toDate() : QDate::fromString(t, "yyyyMMdd");
+  if (d.isValid()) return ValorItem::texto(d.toString("yyyy/MM/dd"));
+  return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
 }
 
 ValorItem valor(const QVariant& v, bool numero) {
@@ -180,11 +192,20 @@ DatosImpresion datos_reporte(const ClientDataSet& filas, const QHash<QString, QS
       if (ds->registros() == 0 || !ds->buscar_campo(columna)) return ValorItem::nada();
       return valor(ds->valor(0, columna), es_numero(columna));
     }
+    if (dato.startsWith(kFecha)) {
+      const QString columna = dato.mid(kFecha.size());
+      if (ds->registros() == 0 || !ds->buscar_campo(columna)) return ValorItem::nada();
+      return fecha(ds->valor(0, columna));
+    }
     return ValorItem::nada();
   };
   GrupoDetalle g;
   g.filas = ds->activo() ? ds->registros() : 0;
   g.valor = [ds, es_numero](const QString& dato, int fila) {
+    if (dato.startsWith(kFecha)) {
+      const QString columna = dato.mid(kFecha.size());
+      return ds->buscar_campo(columna) ? fecha(ds->valor(fila, columna)) : ValorItem::nada();
+    }
     if (!dato.startsWith(kCampo)) return ValorItem::nada();
     const QString columna = dato.mid(kCampo.size());
     if (!ds->buscar_campo(columna)) return ValorItem::nada();

@@ -18,7 +18,8 @@
 // Classes: "texto" (fixed text), "linea", "caja", "parametro", "campo" (a column of the rows: "banda"
 // "encabezado" reads the first row, "detalle" every row, "pie" the first row below the last detail line),
 // "suma" (a column summed over the rows, below the last detail line) and "pagina" (the page number).
-// Numbers print right-aligned at x with "decimales" decimals; texts from x, cut to "largo" characters.
+// Numbers print right-aligned at x with "decimales" decimals; texts from x, cut to "largo" characters. A "campo"
+// with "formato": "fecha" holds dates as "yyyymmdd" text and prints them as "yyyy/mm/dd".
 #pragma once
 
 #include <QHash>

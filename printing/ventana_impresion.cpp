@@ -16,6 +16,17 @@
 
 namespace kv::impresion {
 
+QString configuracion_impresion(const QString& modulo, const QString& categoria, const QString& propiedad,
+                                const QString& defecto) {
+  if (!fdm) return defecto;
+  const ClientDataSet& c = *fdm->CConfiguracion;
+  for (int i = 0; i < c.registros(); ++i)
+    if (c.valor(i, "CONF_MODULO").toString() == modulo && c.valor(i, "CONF_CATEGORIA").toString() == categoria &&
+        c.valor(i, "CONF_PROPIEDAD").toString() == propiedad)
+      return c.valor(i, "CONF_VALOR").toString();
+  return defecto;
+}
+
 namespace {
 
 // The maker's address in the footer of every message, unless the installation's settings give another.
@@ -143,8 +154,8 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
   ultimo_resultado_ = r;
   // A copy is counted only when it was printed (or written): a cancelled dialog prints nothing.
   if (r == ResultadoImpresion::Impreso && fdm && !modulo_copias.isEmpty() && tipo_documento != 0 && id_documento != 0 &&
-      fdm->configuracion(modulo_copias, "DOCUMENTOS",
-                         "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.") == "SI")
+      configuracion_impresion(modulo_copias, "DOCUMENTOS",
+                              "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "NO") == "SI")
     kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo_documento, id_documento});
   return r;
 }
@@ -203,7 +214,8 @@ ValorItem VentanaImpresion::item_comun(const QString& d) {
 
 void VentanaImpresion::fin_de_comando() {
   if (fdm && !modulo_espera.isEmpty() &&
-      fdm->configuracion(modulo_espera, "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO") == "SI")
+      configuracion_impresion(modulo_espera, "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO", "NO") ==
+          "SI")
     return;
   if (!en_correo_) close();
 }
@@ -263,8 +275,8 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
   const QString pdf = generar_pdf();
   if (pdf.isEmpty()) return;
 
-  const QString copia = fdm->configuracion("FACTURACION", "GENERAL",
-                                           "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+  const QString copia = configuracion_impresion("FACTURACION", "GENERAL",
+                                                "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
   kv::net::MensajeCorreo m;
   m.para = para;
   if (copia.contains(u'@')) m.copia = kv::net::direcciones(copia);

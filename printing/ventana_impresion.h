@@ -51,6 +51,12 @@ struct CorreoDocumento {
 // The message's body: the window's sentence, two empty lines, a rule and the footer with the maker's address.
 QString cuerpo_correo(const QString& frase);
 
+// A setting a print reads, from the configuration loaded at log-in: a missing row takes `defecto`, the value the
+// print acts on when nobody made the setting, without the error box of Tfdm::configuracion (a print never stops
+// on a setting).
+QString configuracion_impresion(const QString& modulo, const QString& categoria, const QString& propiedad,
+                                const QString& defecto = QString());
+
 class VentanaImpresion : public QDialog {
   Q_OBJECT
  public:

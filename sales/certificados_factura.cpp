@@ -6,6 +6,8 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "printing/textos_formato.h"
+#include "printing/ventana_impresion.h"
 
 using kv::impresion::ValorItem;
 
@@ -13,7 +15,9 @@ namespace kv::ventas {
 
 namespace {
 
-QString conf(const char* propiedad) { return fdm->configuracion("FACTURACION", "FACTURAS", propiedad); }
+QString conf(const char* propiedad) {
+  return kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS", propiedad);
+}
 
 Decimal decimal_fila(const ClientDataSet& ds, const char* columna) {
   if (ds.vacio() || !ds.buscar_campo(columna)) return Decimal();
@@ -130,7 +134,7 @@ ValorItem item_certificado(Certificado c, const ClientDataSet& ds, const QString
   if (v.clase() != ValorItem::Clase::Nada) return v;
   if (d == "FECHA LETRAS") {
     const QDate fecha = ds.valor(0, "FECHA").toDate();
-    return fecha.isValid() ? ValorItem::texto(QLocale().toString(fecha, "dddd, MMMM d, yyyy")) : ValorItem::nada();
+    return fecha.isValid() ? ValorItem::texto(kv::impresion::fecha_letras(fecha)) : ValorItem::nada();
   }
   if (d == "TOTAL LETRAS") {
     // Each certificate spells the amount it certifies.

@@ -10,6 +10,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "printing/formato.h"
+#include "printing/ventana_impresion.h"
 #include "sales/consultas_factura.h"
 #include "sales/filas_factura.h"
 #include "sales/imprfactura.h"
@@ -42,18 +43,20 @@ void ExtrasFactura::al_crear() {
   const bool certificados = ofrecer_certificados(ajustes_, retenciones_);
   w_.ckcert->setVisible(certificados);
   w_.ckcert->setChecked(certificados);
-  const QString orden =
-      fdm->configuracion("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR");
+  const QString orden = kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS",
+                                                               "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR");
   w_.ckOrden->setVisible(orden != "NO");
   w_.ckOrden->setChecked(orden == "SI");
   CImprcert->cerrar();
   if (certificados) abrir_certificado(*CImprcert, fdm->Ketrova, int(w_.id_documento));
 
-  const QString vale = fdm->configuracion("FACTURACION", "FACTURAS", "IMPRIMIR VALE PARA RECLAMAR FACTURA");
+  const QString vale =
+      kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS", "IMPRIMIR VALE PARA RECLAMAR FACTURA");
   w_.ckVale->setVisible(vale == "SI");
   w_.ckVale->setChecked(vale == "SI");
 
-  sorteo_ = fdm->configuracion("FACTURACION", "FACTURAS", "GENERAR BOLETAS DE SORTEO POR COMPRAS") == "SI";
+  sorteo_ = kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS",
+                                                   "GENERAR BOLETAS DE SORTEO POR COMPRAS") == "SI";
   siguiente_boleta_ = 0;
   CImpSort->cerrar();
   w_.ckSorteo->setVisible(sorteo_);
@@ -195,7 +198,7 @@ bool ExtrasFactura::imprimir_ordenes() {
 }
 
 bool ExtrasFactura::imprimir_orden(const QString& bodega, const FormatoImpresion& f) {
-  auto conf = [](const char* p) { return fdm->configuracion("FACTURACION", "FACTURAS", p); };
+  auto conf = [](const char* p) { return kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS", p); };
   // The invoice's own row calculation, over this warehouse's lines: its sums are the order's.
   const SumasFilas sumas =
       abrir_filas_factura(*CImporden, fdm->Ketrova, int(w_.id_documento), w_.ckmoneda->isChecked(),
@@ -209,8 +212,8 @@ bool ExtrasFactura::imprimir_orden(const QString& bodega, const FormatoImpresion
   p.aplicar_horizontal = false;
   p.titulo = titulo_orden(bodega, texto("PREF") + texto("NUMERO"));
   AjustesConsultas aj;
-  aj.observaciones_memo =
-      fdm->configuracion("FACTURACION", "DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  aj.observaciones_memo = kv::impresion::configuracion_impresion("FACTURACION", "DOCUMENTOS",
+                                                                 "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   auto consultas = std::make_shared<ConsultasFactura>(fdm->Ketrova, int(w_.id_documento), *CImporden, aj);
   DatosImpresion datos;
   // The order's pages: one whatever its lines when the layout does not break pages.

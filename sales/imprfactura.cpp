@@ -36,8 +36,13 @@ namespace {
 constexpr int kTipoFactura = 31;
 constexpr int kTipoAuditoriaImpresion = 231;
 
-QString conf(const char* propiedad) { return fdm->configuracion("FACTURACION", "FACTURAS", propiedad); }
-QString conf_doc(const char* propiedad) { return fdm->configuracion("FACTURACION", "DOCUMENTOS", propiedad); }
+// Settings the print reads: a missing one acts as not made.
+QString conf(const char* propiedad) {
+  return kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS", propiedad);
+}
+QString conf_doc(const char* propiedad) {
+  return kv::impresion::configuracion_impresion("FACTURACION", "DOCUMENTOS", propiedad);
+}
 
 void informar(QWidget* padre, const QString& texto) {
   kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
@@ -106,7 +111,8 @@ bool Tfimprfactura::FormCreate() {
     tipo_fe = fila[0][3].isNull() ? 10 : fila[0][3].toInt();
   }
   const double trm = fila.empty() || fila[0][1].isNull() ? 1.0 : fila[0][1].toDouble();
-  previsualizar = fdm->configuracion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS");
+  previsualizar =
+      kv::impresion::configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   imprimir_ceros = conf_doc("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
   descuentos_adicionales = conf("COLUMNAS DE DESCUENTO POR ITEM ADICIONALES") == "SI";
   formato_por_items = conf("SELECCIONAR FORMATO DE IMPRESION SEGUN NUMERO DE ITEMS") == "SI";

@@ -8,6 +8,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "printing/textos_formato.h"
 
 using kv::impresion::ItemColumna;
 using kv::impresion::TipoColumna;
@@ -26,7 +27,7 @@ QString texto_de(const ClientDataSet& ds, int fila, const char* columna) {
 
 ValorItem fecha_letras(const ClientDataSet& ds, int fila, const char* columna) {
   const QDate fecha = ds.valor(fila, columna).toDate();
-  return fecha.isValid() ? ValorItem::texto(QLocale().toString(fecha, "dddd, MMMM d, yyyy")) : ValorItem::nada();
+  return fecha.isValid() ? ValorItem::texto(kv::impresion::fecha_letras(fecha)) : ValorItem::nada();
 }
 
 // The entries of a vocabulary whose column the rows carry: the others print nothing.

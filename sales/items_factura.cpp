@@ -7,6 +7,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "printing/textos_formato.h"
 
 using kv::impresion::GrupoDetalle;
 using kv::impresion::ItemColumna;
@@ -210,7 +211,7 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
 
   auto fecha_letras = [&](const char* col) {
     const QDate fecha = ds.valor(f, col).toDate();
-    return texto_o_nada(fecha.isValid() ? QLocale().toString(fecha, "dddd, MMMM d, yyyy") : QString());
+    return texto_o_nada(fecha.isValid() ? kv::impresion::fecha_letras(fecha) : QString());
   };
   if (d == "FECHA LETRAS") return fecha_letras("FECHA");
   if (d == "VENCE LETRAS") return fecha_letras("VENCE");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "accounting/imprcomproba.h"
@@ -215,6 +216,9 @@ TEST_F(ImprComprobante, ReporteGuardadoPorTamanoDePapel) {
     EXPECT_TRUE(t.contains(e.dm->nombre_usuario)) << t.toStdString();
     EXPECT_EQ(t.contains("LINEA03"), c.lineas == 3);
     EXPECT_TRUE(t.contains("LINEA01"));
+    // The voucher keeps its date as "yyyymmdd"; the report prints it as a date.
+    EXPECT_TRUE(t.contains(QRegularExpression("Fecha: \\d{4}/\\d{2}/\\d{2}"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QRegularExpression("Fecha: \\d{8}"))) << t.toStdString();
   }
 }
 

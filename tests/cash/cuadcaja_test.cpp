@@ -304,10 +304,10 @@ TEST_F(CuadreDia, CadaTotalCuadraConLoCalculadoAMano) {
   QStringList lineas;
   for (const auto& r : fpago)
     lineas << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].value<Decimal>().toString(2);
-  EXPECT_EQ(lineas, QStringList({"TARJETA VI|RC000002|VISA-4401|16500.00", "CHEQUE|RC000003|555101|60000.00",
-                                 "TRANSFEREN|RC000003|TR-9001|40000.00", "TARJETA MA|RC000005|MC-7701|50000.00",
-                                 "VALE|RC000006|000001|2000.00", "CONSIGNACI|RC000006|CG-1|2000.00",
-                                 "CREDITO TI|RC000006|CT-1|1000.00"}));
+  EXPECT_EQ(lineas, QStringList({"TARJETA VISA|RC000002|VISA-4401|16500.00", "CHEQUE|RC000003|555101|60000.00",
+                                 "TRANSFERENCIA|RC000003|TR-9001|40000.00",
+                                 "TARJETA MASTERCARD|RC000005|MC-7701|50000.00", "VALE|RC000006|000001|2000.00",
+                                 "CONSIGNACION|RC000006|CG-1|2000.00", "CREDITO TIENDA|RC000006|CT-1|1000.00"}));
   // The documents settled and those left with a balance at the end of the day.
   const auto detalle = filas(
       "SELECT TRIM(CXCTIPO), TRIM(CXCNUMERO), TRIM(CXCNIT), CXCMONTO FROM "
@@ -398,6 +398,28 @@ TEST_F(Cuadre, ImprimeLaCajaElegidaConElDetalleEnDosPaginas) {
   EXPECT_TRUE(dos.contains("555002 10,000.00")) << dos.join(" | ").toStdString();
   EXPECT_TRUE(dos.contains("2")) << "page number";
   EXPECT_TRUE(dos.contains("83,800.00")) << "the totals on every page";
+}
+
+// The demo's own layout of the cash count: the payments on account are listed beside the receivables settled,
+// and a transfer prints under its whole name and in its own slot.
+TEST_F(Cuadre, ElFormatoDelDemoListaAbonosYTransferencias) {
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  pagar("3", d("15000"), {{5, d("15000"), "07", "0098765432", "TR-55120"}});
+  QPointer<Tfcuadcaja> w = qobject_cast<Tfcuadcaja*>(kv::crear_ventana("Tfcuadcaja", nullptr));
+  ASSERT_TRUE(w);
+  w->show();
+  w->solo_pdf = true;
+  w->nombre_pdf = "cuadre";
+  QTest::keyClick(w, Qt::Key_F2);
+  LectorPdf p(e.inst.ruta("cuadre.PDF"));
+  ASSERT_TRUE(p.valido()) << e.dialogos.textos().join(" | ").toStdString();
+  QString t;
+  for (int i = 0; i < p.paginas(); ++i) t += p.renglones(i).join(" / ") + " / ";
+  EXPECT_TRUE(t.contains("TRANSFERENCIA TR-55120") || t.contains("TRANSFERENCIA 15,000.00")) << t.toStdString();
+  EXPECT_FALSE(t.contains("TRANSFEREN ")) << t.toStdString();
+  EXPECT_TRUE(t.contains("Transferencia: 15,000.00")) << "its slot among the payment forms: " << t.toStdString();
+  EXPECT_TRUE(t.contains("10,000.00 37,600.00"))
+      << "the payment on account of invoice 8 and its balance: " << t.toStdString();
 }
 
 }  // namespace

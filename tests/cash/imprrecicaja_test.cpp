@@ -158,6 +158,7 @@ TEST_F(ImprRecibo, CopiasContadasYMarcaDeAuditoria) {
 }
 
 TEST_F(ImprRecibo, SinControlDeCopiasNoCuentaYCierraTrasImprimir) {
+  configurar("CAJA", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "NO");
   formato("RC", {{"NOMBRE COPIA"}, {"PREFIJO"}});
   ASSERT_NE(abrir(), nullptr);
   pdf();
@@ -165,6 +166,26 @@ TEST_F(ImprRecibo, SinControlDeCopiasNoCuentaYCierraTrasImprimir) {
   EXPECT_EQ(kv::valor_unico(e.dm->Ketrova,
                             "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE "
                             "TIDO_COD = 61 AND CPDO_IDDOC = ?",
+                            {id})
+                .toInt(),
+            0);
+}
+
+// Settings the print reads that nobody made act as not made, without a message: no copy counted, no waiting,
+// no preview.
+TEST_F(ImprRecibo, AjustesQueFaltanValenLoQueValenSinHacerlos) {
+  kv::ejecutar(e.dm->Ketrova,
+               "DELETE FROM CONFIGURACION WHERE CONF_MODULO = 'CAJA' AND CONF_CATEGORIA IN "
+               "('DOCUMENTOS', 'GENERAL')");
+  e.dm->cargue_configuracion();
+  formato("RC", {{"PREFIJO"}});
+  ASSERT_NE(abrir(), nullptr);
+  EXPECT_EQ(pdf().renglones(0), QStringList{"RC"});
+  EXPECT_EQ(e.dialogos.textos(), QStringList{});
+  EXPECT_FALSE(w && w->isVisible()) << "closes after the print";
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova,
+                            "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 61 AND "
+                            "CPDO_IDDOC = ?",
                             {id})
                 .toInt(),
             0);
@@ -182,6 +203,23 @@ TEST_F(ImprRecibo, F10ImprimeEnElFormatoGeneralTambienEnLaSiguienteCopia) {
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(LectorPdf(ruta()).buscar(0, "RECIBO DE CAJA"));
   EXPECT_EQ(w->prefijo_formato, "0000");
+}
+
+// The demo's general layout prints the posting amounts with their cents, as the payment line shows them.
+TEST_F(ImprRecibo, ElFormatoDelDemoImprimeLosCentavosDeLaContabilizacion) {
+  recibo->nuevo();
+  ASSERT_TRUE(recibo->factura("FV", "00000005"));
+  recibo->entregar(*Decimal::parse("20000.50"));
+  recibo->lineas({{2, *Decimal::parse("20000.50"), "07", "1234", "555010"}});
+  id = recibo->grabar();
+  ASSERT_NE(abrir(), nullptr);
+  w->solo_pdf = true;
+  QTest::keyClick(w, Qt::Key_F10);
+  LectorPdf p(ruta());
+  ASSERT_TRUE(p.valido()) << e.dialogos.textos().join(" | ").toStdString();
+  const QString t = p.renglones(0).join(" / ");
+  EXPECT_FALSE(t.contains("20,001")) << t.toStdString();
+  EXPECT_GE(t.count("20,000.50"), 4) << "paid document, payment line, debit and credit: " << t.toStdString();
 }
 
 TEST_F(ImprRecibo, PaginasTotalesCuentaLasLineasContables) {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPointer>
 #include <QThread>
 #include <thread>
@@ -181,6 +182,26 @@ TEST_F(ExtrasFactura, ItemsDeCadaCertificado) {
       EXPECT_TRUE(r.contains(s)) << s.toStdString() << " in " << r.join(" / ").toStdString();
     for (const QString& s : c.ausentes) EXPECT_FALSE(r.contains(s)) << s.toStdString();
   }
+}
+
+// A desktop in another language (here the C locale, as LANG=C gives) still prints dates in Spanish.
+TEST_F(ExtrasFactura, FechaEnLetrasEnEspanolConCualquierIdiomaDelEscritorio) {
+  const QLocale anterior;
+  QLocale::setDefault(QLocale::c());
+  struct Restaurar {
+    QLocale l;
+    ~Restaurar() { QLocale::setDefault(l); }
+  } restaurar{anterior};
+  configurar(kRetencion, "SI");
+  configurar(kReteica, "NO");
+  configurar(kReteiva, "NO");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_FECHA = DATE '2026-12-17' WHERE FACT_ID = 60");
+  formato(82, "RF", {"FECHA LETRAS", "FECHA"});
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  ASSERT_EQ(certificados_pdf(), QStringList{"CertFVFV9.PDF"}) << mensajes();
+  LectorPdf p(e.inst.ruta("CertFVFV9.PDF"));
+  ASSERT_TRUE(p.valido());
+  EXPECT_EQ(p.renglones(0), (QStringList{"jueves, diciembre 17, 2026", "2026/12/17"}));
 }
 
 // The PDF-only names start with "Cert", "CertICA" or "CertIVA" and the invoice's PDF name, which may come from
