@@ -301,6 +301,12 @@ void Tfdm::mensaje_error(const QString& texto) {
 }
 
 void Tfdm::mensaje_FE(const QString& texto) {
+  if (registrar_mensajes_fe) {
+    // Logged first: the warning reads a setting, and the message must be kept whatever that does.
+    if (auto dir = kv::directorio_instalacion()) kv::registrar_mensaje_fe(*dir, texto, QDateTime::currentDateTime());
+    mostrar_advertencia(texto);
+    return;
+  }
   kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Informacion, QApplication::applicationDisplayName(), texto);
 }
 

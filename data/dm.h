@@ -57,6 +57,8 @@ class Tfdm : public QObject {
   std::array<QString, 15> meses;  // 1..14
   int registros_por_paquete = 1000;
   bool suprimir_aviso_datos = false;
+  // mensaje_FE logs instead of asking for a click: a status-bar warning and a line in "ERRORESFE.TXT".
+  bool registrar_mensajes_fe = false;
   bool revisar_contabilizacion = false;
   int tipo_doc_contab = 0;
   int id_doc_contab = 0;
@@ -109,6 +111,7 @@ class Tfdm : public QObject {
   void mostrar_mensaje();
   void quitar_mensaje();
   void mensaje_error(const QString& texto);
+  // An electronic-invoice message: a message box, or its logging form when registrar_mensajes_fe is set.
   void mensaje_FE(const QString& texto);
   kv::BarraEstado* barra() const { return barra_; }
   // Shows the translated text and the raw message; the program installs its error dialog here.

@@ -14,6 +14,7 @@
 #include "einvoice/cp1252.h"
 #include "einvoice/ruta_texto.h"
 #include "einvoice/rutas.h"
+#include "einvoice/vista_factura.h"
 #include "net/nombres_seguros.h"
 #include "platform/registro_errores.h"
 
@@ -23,10 +24,9 @@ namespace {
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
-// "yyyy/mm/dd" of the database layer as "yyyy-mm-dd".
+// "yyyy/mm/dd" of the database layer as "yyyy-mm-dd", cut by position as the agent expects: no date gives "--".
 QString fecha(const QVariant& v) {
   const QString t = kv::texto_valor(v);
-  if (t.size() < 10) return t;
   return t.left(4) + "-" + t.mid(5, 2) + "-" + t.mid(8, 2);
 }
 
@@ -41,8 +41,12 @@ QString nombre_archivo_texto(const QString& prefijo, const QString& numero) {
 QString documento_texto(Envio& e) {
   kv::ClientDataSet v("CImpfactura");
   v.set_conexion(e.db);
-  v.set_sql("SELECT * FROM IMPR_FACTURA(:ID, 'N') WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '");
+  // The print rows as the printed invoice lists them: its order, and its currency when the window prints the
+  // invoice in the foreign one. The order clause is one of orden_items' fixed texts.
+  v.set_sql("SELECT * FROM IMPR_FACTURA(:ID, :MONEDA) WHERE SUBSTRING(ARTICULO FROM 1 FOR 4) <> '    '" +
+            orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")));
   v.set_parametro("ID", e.id_factura);
+  v.set_parametro("MONEDA", e.moneda_extranjera ? QStringLiteral("S") : QStringLiteral("N"));
   v.abrir();
   // Header columns from the first row; a column the print rows do not carry is empty.
   auto cv = [&](const char* col) { return v.vacio() || v.indice_campo(col) < 0 ? QVariant() : v.valor(0, col); };
@@ -54,7 +58,9 @@ QString documento_texto(Envio& e) {
                                 {e.id_factura});
   QString iso = moneda.empty() ? QString() : texto(moneda[0][0]);
   if (iso.isEmpty()) iso = "COP";
-  const double trm = moneda.empty() || moneda[0][1].isNull() ? 1.0 : moneda[0][1].toDouble();
+  // The rate is kept to 4 decimals, and written in the shortest form like every other number ("3950.1234", "1").
+  const kv::Decimal trm =
+      moneda.empty() || moneda[0][1].isNull() ? kv::Decimal(1) : kv::Decimal::fromDouble(moneda[0][1].toDouble());
   const auto cliente = kv::filas(*e.db,
                                  "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_RESPRUT, "
                                  "T.TERC_REGIMEN, T.CIUD_COD FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
@@ -99,7 +105,7 @@ QString documento_texto(Envio& e) {
   l << "TerceroContactoTelefono" + QString("\t").repeated(5) + QString(8, ' ') + "|" + c("TELEFONO");
   l << etiqueta("TipoCambioMonedaDesde", 41) + iso;
   l << etiqueta("TipoCambioMonedaHacia", 41) + "COP";
-  l << etiqueta("TipoCambioFactor", 41) + QString::number(trm, 'f', 2);
+  l << etiqueta("TipoCambioFactor", 41) + trm.toString();
   l << etiqueta("TipoCambioFecha", 41) + fecha_fac;
   l << etiqueta("NetoLineas", 41) + c("SUBTOTAL");
   l << etiqueta("TotalBaseImponible", 41) + c("SUBTOTAL");
@@ -122,7 +128,8 @@ QString documento_texto(Envio& e) {
   l << "PagoMetodo|PagoMedioCodigo|PagoFecha |PagoID";
   l << "2         |41             |" + fecha(cv("VENCE")) + "|1";
 
-  // Taxes by rate, summed over the printed lines of each rate.
+  // Taxes by rate, summed over the printed lines of each rate (whatever code the installation gave the rate);
+  // a line taxed on part of its value counts with its taxed part.
   l << "<IMPUESTO O RETENCION>";
   l << "ImpRetTipo\t|ImpRetCodigo|ImpRetNombre|ImpRetTasa  |ImpRetBase  |ImpRetValor";
   const QString cabeza_imp = "IMPUESTO   \t|01          |IVA         |";
@@ -131,7 +138,7 @@ QString documento_texto(Envio& e) {
     kv::Decimal base, iva;
     for (int i = 0; i < v.registros(); ++i)
       if (kv::decimal_de(v.valor(i, "IVAPORC")) == kv::Decimal(tasa)) {
-        base += kv::decimal_de(v.valor(i, "SUBTOTIT"));
+        base += kv::decimal_de(v.valor(i, "BASE"));
         iva += kv::decimal_de(v.valor(i, "IVAITMONTO"));
       }
     if (iva != kv::Decimal())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "data/dm.h"
 #include "tests/support/entorno.h"
@@ -155,6 +156,31 @@ TEST_F(Traductor, CamposRequeridosConSusTitulos) {
   EXPECT_TRUE(t.contains("CAJA_ID, ")) << t.toStdString();
   EXPECT_TRUE(t.contains("Nombre de la caja, ")) << t.toStdString();
   EXPECT_TRUE(t.endsWith(",  son obligatorios.")) << t.toStdString();
+}
+
+// An electronic-invoice message asks for a click, or, on a desk that logs them, warns in the status bar and
+// leaves its line in "ERRORESFE.TXT" without stopping anybody.
+TEST(MensajesFe, CuadroDeMensajeORegistroEnErroresFe) {
+  Entorno e;
+  e.conectar();
+  e.dm->mensaje_FE("Factura rechazada");
+  EXPECT_EQ(e.dialogos.textos(), QStringList{"Factura rechazada"});
+  EXPECT_FALSE(QFile::exists(e.inst.ruta("ERRORESFE.TXT")));
+
+  e.dialogos.limpiar_registro();
+  e.dm->registrar_mensajes_fe = true;
+  e.dm->mensaje_FE("Factura no validada, código 99");
+  EXPECT_TRUE(e.dialogos.registro().empty());
+  EXPECT_EQ(e.dm->barra()->texto(), "Advertencia: Factura no validada, código 99");
+  QFile f(e.inst.ruta("ERRORESFE.TXT"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString linea = QString::fromUtf8(f.readAll());
+  // "yyyy/mm/dd,hh:mm:ss," and the text, one line.
+  EXPECT_TRUE(QRegularExpression(R"(^\d{4}/\d\d/\d\d,\d\d:\d\d:\d\d,Factura no validada, código 99\n$)")
+                  .match(linea)
+                  .hasMatch())
+      << linea.toStdString();
+  EXPECT_FALSE(QFile::exists(e.inst.ruta("ERRORES.TXT")));
 }
 
 TEST(TraductorBd, ExcepcionDeUnProcedimientoMuestraSuTextoConTildes) {

@@ -444,6 +444,32 @@ TEST_F(ArchivoTextoFe, EntregaElArchivoComoElOriginal) {
   EXPECT_TRUE(recogido().isEmpty());
 }
 
+// A coffee of the groceries group sold for 24001 and taxed at 5 % on half its value, beside the soda; in
+// dollars at 3950.1234, without due date, the items ordered by group. The file lists the lines as the printed
+// invoice does, the 5 % base is the taxed half, the rate keeps its 4 decimals and the empty date is "--"; with
+// the window's "Imprimir factura en moneda extranjera" ticked every amount is in dollars.
+TEST_F(ArchivoTextoFe, TarifasMonedaYOrdenComoLaFacturaImpresa) {
+  ejecutar(
+      "UPDATE FACTURAS SET FACT_VENCE = NULL, FACT_MONEDA = 'USD', FACT_TRM = 3950.1234, FACT_IVAMONTO = 1170.03, "
+      "FACT_TOTAL = 28171.03 WHERE FACT_ID = 62");
+  ejecutar(
+      "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_IVAPORC, "
+      "FADE_IVAMONTO, FADE_PORCBASE) VALUES (62, 2, '1002', '01', 1, 24001, 5, 600.03, 50)");
+  configurar("ORDENAR ITEMS POR CODIGO DE ARTICULO", "GRUPO");
+  for (const auto& [extranjera, archivo] :
+       {std::pair{false, "FE1234_tarifas.txt"}, std::pair{true, "FE1234_tarifas_dolares.txt"}}) {
+    SCOPED_TRACE(archivo);
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+    auto x = envio();
+    x.moneda_extranjera = extranjera;
+    EXPECT_EQ(kv::fe::enviar(x), Ruta::ArchivoTexto);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    QFile oro(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + archivo);
+    ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recogido(), oro.readAll());
+  }
+}
+
 TEST_F(ArchivoTextoFe, NombreDelArchivo) {
   EXPECT_EQ(kv::fe::nombre_archivo_texto("FE-", "000123"), "FE123.txt");
   EXPECT_EQ(kv::fe::nombre_archivo_texto("F-E", "7"), "F E7.txt");

@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
 
 #include "platform/registro_errores.h"
 
@@ -53,6 +58,36 @@ TEST(RegistroErrores, AgregaAUnArchivoExistenteEnUtf8) {
   kv::registrar_error(dir.path(), "ÑOÑO", "Código inválido", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
   EXPECT_EQ(leer(ruta),
             QByteArray("linea anterior\n") + QStringLiteral("2026/01/02,03:04:05,ÑOÑO,Código inválido\n").toUtf8());
+}
+
+TEST(RegistroMensajesFe, FechaHoraYMensajeEnErroresFe) {
+  QTemporaryDir dir;
+  const mode_t antes = ::umask(0);
+  kv::registrar_mensaje_fe(dir.path(), "Factura no validada, código 99", QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
+  ::umask(antes);
+  kv::registrar_mensaje_fe(dir.path(), "segunda", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+  EXPECT_EQ(
+      leer(dir.filePath("ERRORESFE.TXT")),
+      QStringLiteral("2026/03/04,09:05:07,Factura no validada, código 99\n2026/12/31,23:59:58,segunda\n").toUtf8());
+  EXPECT_FALSE(QFile::exists(dir.filePath("ERRORES.TXT")));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("ERRORESFE.TXT")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+}
+
+// A FIFO nobody reads, put where a log goes, must not hang the desk that reports an error.
+TEST(RegistroErrores, UnFifoEnLugarDelRegistroNoDetieneAlEquipo) {
+  const std::vector<std::pair<const char*, std::function<void(const QString&)>>> registros = {
+      {"ERRORES.TXT", [](const QString& d) { kv::registrar_error(d, "CAJERO1", "x", QDateTime::currentDateTime()); }},
+      {"ERRORESFE.TXT", [](const QString& d) { kv::registrar_mensaje_fe(d, "x", QDateTime::currentDateTime()); }},
+  };
+  for (const auto& [archivo, registrar] : registros) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(archivo)).constData(), 0660), 0);
+    const auto inicio = std::chrono::steady_clock::now();
+    registrar(dir.path());
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2)) << archivo;
+  }
 }
 
 }  // namespace
