@@ -57,7 +57,7 @@ void BarraEstado::quitar_mensaje() {
   poner(QString(), kColorReposo);
 }
 
-void BarraEstado::texto_error(const QString& texto) { poner(texto, color_); }
+void BarraEstado::texto_error(const QString& raw) { poner(raw, color_); }
 
 void BarraEstado::timer_vencido() {
   timer_->stop();
