@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "data/dm.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
@@ -78,7 +80,10 @@ Tfacceso::~Tfacceso() {
 
 void Tfacceso::FormCreate() {
   QString dir = fdm->diraplicacion();
-  Servidor->addItems(kv::leer_servidores(kv::ruta_instalacion(dir, "SERVIDORES.cfg")));
+  const QString ruta = kv::ruta_instalacion(dir, "SERVIDORES.cfg");
+  QString motivo;
+  Servidor->addItems(kv::leer_servidores(ruta, &motivo));
+  if (!motivo.isEmpty()) motivo_servidores_ = ruta + ": " + motivo;
   if (Servidor->count() > 0) Servidor->setCurrentIndex(0);
   Fecha->setDate(fdm->hoy());
   // The server comes preselected: the cashier starts with the user code.
@@ -130,6 +135,11 @@ void Tfacceso::TClaveExit() {
   p.es_administrador = false;
   TNomUsr->clear();
   reiniciar_compania();
+
+  // A server list that is there and could not be read would send the log-in to a database beside the program;
+  // the file and the reason are what the user needs to hear.
+  if (Servidor->count() == 0 && !motivo_servidores_.isEmpty())
+    throw std::runtime_error(("No se pudo leer el archivo de servidores " + motivo_servidores_ + ".").toStdString());
 
   QString usuario = TUsuario->text();
   QString clave = TClave->text();

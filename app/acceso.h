@@ -56,4 +56,6 @@ class Tfacceso : public kv::Dialogo {
   void llenar(QComboBox* combo, kv::ClientDataSet* ds, const QString& clave, const QString& texto);
   void mostrar_mensaje(const QString& texto);
   bool en_salida_ = false;
+  // Why "SERVIDORES.cfg" could not be read at creation; empty when it was read or is missing.
+  QString motivo_servidores_;
 };

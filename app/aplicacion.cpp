@@ -3,12 +3,15 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -22,6 +25,48 @@ namespace {
 int g_tubo[2] = {-1, -1};
 
 volatile sig_atomic_t g_senal_pendiente = 0;
+volatile sig_atomic_t g_senal = 0;
+
+// The orderly end runs on the main thread, in its event loop. When that thread is held elsewhere (a write to a
+// file that never returns, a stalled network share) the request would wait forever, so a watcher thread gives
+// it a deadline: the event loop must take the request within kPlazoRecepcion and the program must have ended
+// kPlazoCierre after that; otherwise the program ends at once, as without a handler.
+constexpr std::chrono::seconds kPlazoRecepcion{5};
+constexpr std::chrono::seconds kPlazoCierre{30};
+sem_t g_vigia_senal;     // posted by the signal handler (sem_post is async-signal-safe)
+sem_t g_vigia_recibida;  // posted when the event loop took the request
+bool g_vigia_activo = false;
+
+[[noreturn]] void terminar_ya() {
+  const int senal = g_senal != 0 ? int(g_senal) : SIGTERM;
+  ::signal(senal, SIG_DFL);
+  ::raise(senal);
+  std::_Exit(128 + senal);
+}
+
+bool esperar(sem_t* semaforo, std::chrono::seconds plazo) {
+  timespec limite{};
+  ::clock_gettime(CLOCK_REALTIME, &limite);
+  limite.tv_sec += plazo.count();
+  for (;;) {
+    if (::sem_timedwait(semaforo, &limite) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+void vigilar_fin() {
+  while (::sem_wait(&g_vigia_senal) != 0) {
+  }
+  if (esperar(&g_vigia_recibida, kPlazoRecepcion)) std::this_thread::sleep_for(kPlazoCierre);
+  terminar_ya();
+}
+
+void iniciar_vigia() {
+  if (g_vigia_activo) return;
+  if (::sem_init(&g_vigia_senal, 0, 0) != 0 || ::sem_init(&g_vigia_recibida, 0, 0) != 0) return;
+  std::thread(vigilar_fin).detach();
+  g_vigia_activo = true;
+}
 
 extern "C" void al_recibir_senal(int senal) {
   // A second signal while the first is still being handled ends the program at once, as without a handler.
@@ -31,9 +76,11 @@ extern "C" void al_recibir_senal(int senal) {
     return;
   }
   g_senal_pendiente = 1;
+  g_senal = senal;
   const int guardado = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(g_tubo[1], &byte, 1);
+  if (g_vigia_activo) ::sem_post(&g_vigia_senal);
   errno = guardado;
 }
 
@@ -42,6 +89,7 @@ void instalar_senales() {
     g_tubo[0] = g_tubo[1] = -1;
     return;
   }
+  iniciar_vigia();
   struct sigaction accion {};
   accion.sa_handler = al_recibir_senal;
   sigemptyset(&accion.sa_mask);
@@ -105,6 +153,7 @@ void Aplicacion::senal_recibida() {
   char bytes[16];
   while (::read(g_tubo[0], bytes, sizeof bytes) > 0) {
   }
+  if (g_vigia_activo) ::sem_post(&g_vigia_recibida);
   // Every event loop ends, modal ones included; main() then closes the windows and the connections.
   QCoreApplication::exit(0);
 }

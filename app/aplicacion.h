@@ -2,7 +2,8 @@
 // reported by the central error handler, so the program keeps running. It also ends the program cleanly on
 // SIGTERM (the session logging out, a service manager) and SIGINT (Ctrl+C in a terminal): the event loop
 // stops and every window and connection closes as on Archivo › Salir, instead of Firebird's client shutting
-// the connections under a program that keeps running.
+// the connections under a program that keeps running. A program whose main thread is held elsewhere (a write
+// that never returns) and so never takes the request ends at once after a few seconds.
 #pragma once
 
 #include <QApplication>

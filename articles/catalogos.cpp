@@ -16,6 +16,9 @@
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
+#include <libwmf/gd/gd.h>
+
+#include <cstdlib>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -86,6 +89,30 @@ QString tipo_imagen(const QByteArray& d) {
 
 namespace {
 
+// A play into a GD image hands the image over to the caller: libwmf no longer frees it, and the GD it carries
+// does not export gdImageDestroy. This frees what that GD's image creation allocated, as its gdImageDestroy
+// does (every block comes from malloc).
+void liberar_imagen_gd(void* imagen) {
+  auto* im = static_cast<gdImage*>(imagen);
+  if (!im) return;
+  if (im->pixels) {
+    for (int i = 0; i < im->sy; ++i) std::free(im->pixels[i]);
+    std::free(im->pixels);
+  }
+  if (im->tpixels) {
+    // The rows point into one block.
+    std::free(im->_tpixels);
+    std::free(im->tpixels);
+  }
+  std::free(im->polyInts);
+  std::free(im->style);
+  if (im->clip) {
+    std::free(im->clip->list);
+    std::free(im->clip);
+  }
+  std::free(im);
+}
+
 // A metafile is played by libwmf onto a true-colour GD image, copied into a QImage. Pixels are ARGB with GD's
 // 7-bit alpha (0 opaque, 127 transparent).
 QImage dibujar_wmf(const QByteArray& datos) {
@@ -121,6 +148,8 @@ QImage dibujar_wmf(const QByteArray& datos) {
           }
         }
       }
+      liberar_imagen_gd(gd->gd_image);
+      gd->gd_image = nullptr;
     }
     wmf_mem_close(api);
   }

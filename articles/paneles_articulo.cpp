@@ -227,7 +227,10 @@ void PanelEspecificaciones::al_abrir() {
 }
 
 bool PanelEspecificaciones::eventFilter(QObject* o, QEvent* e) {
-  if (o == LTitulo && parentWidget()) {
+  const bool de_raton = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                        e->type() == QEvent::MouseButtonRelease;
+  if (o == LTitulo && parentWidget() && de_raton) {
+    // Only a mouse event is one: the title label gets paint, resize and show events too.
     auto* m = static_cast<QMouseEvent*>(e);
     if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
       arrastre_ = mapToParent(LTitulo->mapTo(this, m->position().toPoint())) - pos();

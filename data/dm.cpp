@@ -243,7 +243,6 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
 
   // The log must never make matters worse: without an installation folder there is nowhere to write it.
   if (auto dir = kv::directorio_instalacion()) kv::registrar_error(*dir, usuario, m, QDateTime::currentDateTime());
-  barra_->texto_error(m);
 
   kv::ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
@@ -252,10 +251,6 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
     ctx.tabla = proveedor->origen().mid(1);
   } else if (ds) {
     ctx.origen = kv::OrigenError::ClienteDataSet;
-    try {
-      mostrar_advertencia(ds->nombre() + ": " + m);
-    } catch (const std::exception&) {
-    }
     for (int i = 0; i < ds->campos(); ++i) {
       const kv::Campo& c = ds->campo(i);
       if (c.requerido && !c.calculado && ds->posicion() >= 0 && ds->valor(c.nombre).isNull())
@@ -263,7 +258,15 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
       if (c.clave) ctx.titulos_indice << nombre_campo(c.nombre);
     }
   }
-  QString t = kv::traducir_error(m, ctx);
+  const QString t = kv::traducir_error(m, ctx);
+  // The status bar says what the dialog says; the engine's own wording stays in the log.
+  barra_->texto_error(t);
+  if (ctx.origen == kv::OrigenError::ClienteDataSet) {
+    try {
+      mostrar_advertencia(ds->nombre() + ": " + t);
+    } catch (const std::exception&) {
+    }
+  }
   QApplication::beep();
   if (mostrar_dialogo_error)
     mostrar_dialogo_error(t, m);

@@ -16,12 +16,14 @@ inline constexpr qint64 kLimiteArchivoInstalacion = 256 * 1024;
 // The bytes of a small file of the installation: a regular file (or a link to one) of at most
 // kLimiteArchivoInstalacion bytes. nullopt for anything else (missing, unreadable, a folder, a FIFO, a
 // device such as /dev/zero, too large), so a misplaced file can neither block the program nor fill its memory.
-std::optional<QByteArray> leer_archivo_instalacion(const QString& ruta);
+// With motivo, nullopt also says why in Spanish, to follow the file's path in a message ("es una carpeta");
+// motivo is left empty when the file does not exist.
+std::optional<QByteArray> leer_archivo_instalacion(const QString& ruta, QString* motivo = nullptr);
 
 // One entry per line of "SERVIDORES.cfg". Lines end in CR LF, LF or a lone CR; a last line without a line end
 // counts, an empty line gives an empty entry, a line is cut to 255 characters. A file that cannot be read
-// (see leer_archivo_instalacion) gives no entries.
-QStringList leer_servidores(const QString& ruta);
+// (see leer_archivo_instalacion, which fills motivo) gives no entries.
+QStringList leer_servidores(const QString& ruta, QString* motivo = nullptr);
 
 // The whole of "conexion.cfg" less one final line end (CR LF, LF or CR); nullopt when it cannot be read.
 std::optional<QString> leer_conexion(const QString& ruta);

@@ -11,10 +11,10 @@
 namespace kv {
 
 // Appends one line to directorio + "/ERRORES.TXT", creating the file when missing (readable and writable by
-// its owner and group only, and only a regular file: a FIFO or device in its place is skipped without waiting);
-// the file is opened and closed for every line. The message goes last and unquoted, so it
-// may hold commas and line breaks. A log that cannot be written is skipped: logging must never stop the error from
-// being shown.
+// its owner and group only; a log readable by others is narrowed to owner and group); the file is opened and
+// closed for every line. The message goes last and unquoted, so it may hold commas and line breaks. Only a
+// regular file is written and nothing waits: a FIFO or a device in the log's place is skipped, as is a log that
+// cannot be written, since logging must never stop the error from being shown.
 void registrar_error(const QString& directorio, const QString& usuario, const QString& mensaje,
                      const QDateTime& cuando);
 

@@ -1,9 +1,10 @@
 #include "platform/secretos.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -12,29 +13,66 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/archivos_cfg.h"
 #include "platform/instalacion.h"
 
 namespace kv {
 
 namespace {
 
-constexpr qint64 kTamanoMaximo = 1 << 20;
-
 [[noreturn]] void fallar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
 
-// Lines as stored, each without its line end; a missing file gives none.
-QStringList leer_lineas(const QString& ruta) {
+QString nombre_dato(const QString& seccion, const QString& clave) {
+  return "el dato protegido " + clave.trimmed() + " de la sección [" + seccion.trimmed() + "]";
+}
+
+// The file's text. It is read as the other installation files are (Latin-1, the desks' ANSI code page); a file
+// that is valid UTF-8 and holds a character beyond ASCII was written in UTF-8 (by an editor, or by an earlier
+// version of this program) and is read so. A Latin-1 text is valid UTF-8 only by accident ("Ã±"), which the
+// writer below avoids.
+QString decodificar(const QByteArray& datos) {
+  const bool ascii = std::all_of(datos.begin(), datos.end(), [](char c) { return uchar(c) < 0x80; });
+  if (!ascii) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8(datos);
+    if (!utf8.hasError()) return texto;
+  }
+  return QString::fromLatin1(datos);
+}
+
+// Latin-1 when the text reads back the same from it; UTF-8 otherwise (a character beyond Latin-1).
+QByteArray codificar(const QString& texto) {
+  const QByteArray latin1 = texto.toLatin1();
+  return decodificar(latin1) == texto ? latin1 : texto.toUtf8();
+}
+
+// A value holding control characters was not written as text of the file's encoding (a "€" of the ANSI
+// code page, a file in UTF-16): using it would send a wrong secret without a word.
+bool legible(const QString& valor) {
+  return std::none_of(valor.begin(), valor.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F) || u == 0xFFFD;
+  });
+}
+
+// Lines as stored, each without its line end; a missing file gives none. A file that is there and cannot be
+// read throws, naming the value asked for and why (`accion` is "leer" or "guardar").
+QStringList leer_lineas(const QString& ruta, const QString& dato, const char* accion) {
   if (ruta.isEmpty()) return {};
   const QByteArray local = QFile::encodeName(ruta);
   struct stat info {};
-  if (::stat(local.constData(), &info) != 0) return {};
-  // A FIFO or a device in its place would hang or never end; nothing but a small regular file is read.
-  if (!S_ISREG(info.st_mode) || info.st_size > kTamanoMaximo) return {};
-  if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid()) ::chmod(local.constData(), 0600);
+  if (::stat(local.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 &&
+      info.st_uid == ::geteuid())
+    ::chmod(local.constData(), 0600);
 
-  QFile archivo(ruta);
-  if (!archivo.open(QIODevice::ReadOnly)) return {};
-  QStringList lineas = QString::fromUtf8(archivo.read(kTamanoMaximo)).split(u'\n');
+  // A FIFO or a device in its place would hang or never end; nothing but a small regular file is read.
+  QString motivo;
+  const auto datos = leer_archivo_instalacion(ruta, &motivo);
+  if (!datos) {
+    if (motivo.isEmpty()) return {};
+    fallar(QStringLiteral("No se pudo %1 %2: el archivo %3 %4.").arg(QLatin1String(accion), dato, ruta, motivo));
+  }
+  QStringList lineas = decodificar(*datos).split(u'\n');
   if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
   for (QString& linea : lineas) {
     if (linea.endsWith(u'\r')) linea.chop(1);
@@ -105,7 +143,7 @@ QString Secretos::valor(const QString& seccion, const QString& clave) const {
   QString actual;
   QString nombre;
   QString encontrado;
-  for (const QString& linea : leer_lineas(ruta_)) {
+  for (const QString& linea : leer_lineas(ruta_, nombre_dato(seccion, clave), "leer")) {
     QString k;
     QString v;
     if (es_seccion(linea, &nombre))
@@ -114,6 +152,12 @@ QString Secretos::valor(const QString& seccion, const QString& clave) const {
       encontrado = v;
   }
   marcar_secreto(encontrado);
+  if (!legible(encontrado)) {
+    // The value itself never goes into the message.
+    fallar(QStringLiteral("No se pudo leer %1 en %2: tiene caracteres que no son texto. Escríbalo de nuevo con "
+                          "letras, números y signos del alfabeto latino, y guarde el archivo en ANSI (Latin-1).")
+               .arg(nombre_dato(seccion, clave), ruta_));
+  }
   return encontrado;
 }
 
@@ -125,7 +169,8 @@ void Secretos::guardar(const QString& seccion, const QString& clave, const QStri
     fallar(QStringLiteral("La sección, la clave o el valor de un dato protegido no es válido."));
   }
 
-  QStringList lineas = leer_lineas(ruta_);
+  // A file that is there and cannot be read is never replaced: the other secrets in it would be lost.
+  QStringList lineas = leer_lineas(ruta_, nombre_dato(seccion, clave), "guardar");
   QString actual;
   QString nombre;
   qsizetype fin_seccion = -1;  // where a new key of the section goes
@@ -156,7 +201,7 @@ void Secretos::guardar(const QString& seccion, const QString& clave, const QStri
       lineas << u'[' + seccion.trimmed() + u']' << entrada;
     }
   }
-  escribir_protegido(ruta_, (lineas.join(u'\n') + u'\n').toUtf8());
+  escribir_protegido(ruta_, codificar(lineas.join(u'\n') + u'\n'));
   marcar_secreto(valor);
 }
 

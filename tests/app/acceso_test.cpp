@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -245,6 +250,54 @@ TEST_F(Acceso, EnElServidorConClaveCorrectaEIncorrecta) {
   EXPECT_EQ(fdm->usuario, "CAJERO");
   EXPECT_EQ(principal->TPref->text(), "RC");
   EXPECT_EQ(fdm->Ketrova.usuario_actual(), "CAJERO");
+}
+
+// A server list that could not be read left the list empty, and the log-in failed on "/datos/general.fdb" with
+// the engine's English text in the status bar. The file and the reason are said, in the dialog and the status
+// bar alike; a missing file still fails on the database, in Spanish in both.
+TEST_F(Acceso, UnArchivoDeServidoresIlegibleSeNombraEnElDialogoYLaBarra) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(const QString&)> poner;
+    QString motivo;  // empty: the file is missing
+  };
+  const Caso casos[] = {
+      {"FIFO", [](const QString& r) { ASSERT_EQ(::mkfifo(QFile::encodeName(r).constData(), 0600), 0); },
+       "es una tubería (FIFO), no un archivo común"},
+      {"carpeta", [](const QString& r) { ASSERT_TRUE(QDir().mkdir(r)); }, "es una carpeta, no un archivo"},
+      {"3 MB",
+       [](const QString& r) {
+         QFile f(r);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("127.0.0.1:\r\n" + QByteArray(3 << 20, ' '));
+       },
+       "pasa del tamaño máximo de 256 KB"},
+      {"sin archivo", [](const QString&) {}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    crear();
+    const QString ruta = e->inst.ruta("SERVIDORES.cfg");
+    ASSERT_TRUE(QFile::remove(ruta));
+    c.poner(ruta);
+    const QString esperado = c.motivo.isEmpty()
+                                 ? QString("No se encontró el archivo o la ruta /datos/general.fdb")
+                                 : "Se presento el siguiente error: No se pudo leer el archivo de servidores " + ruta +
+                                       ": " + c.motivo + ".";
+    Datos d;
+    d.entrar = false;
+    activar(d, [&](Tfacceso* a) {
+      EXPECT_EQ(a->Servidor->count(), 0);
+      EXPECT_TRUE(e->dialogos.vio(esperado)) << e->dialogos.textos().join(" | ").toStdString();
+      EXPECT_EQ(fdm->barra()->texto(), esperado);
+      EXPECT_FALSE(fdm->ConGeneral.conectado());
+      QTest::keyClick(a, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(terminado);
+    principal.reset();
+    e.reset();
+    terminado = false;
+  }
 }
 
 TEST_F(Acceso, CerrarConVentanasAbiertasSeRechazaYEscDejaSalir) {

@@ -2,11 +2,14 @@
 // Spanish (the program and scripts/run.sh) instead of Qt's abort; SIGTERM and SIGINT end it in order.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "tests/support/instalacion_prueba.h"
 
@@ -73,6 +76,35 @@ TEST(FinPorSenal, TerminaEnOrdenConLaConexionIntacta) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(salida.contains("fin")) << salida.toStdString();
   }
+}
+
+// A desk held in a write that never returns (a FIFO in a file's place, a stalled share) never reached its event
+// loop again, so SIGTERM, which only asks the loop to end, no longer ended the program.
+TEST(FinPorSenal, TerminaAunqueUnaEscrituraNoVuelva) {
+  InstalacionPrueba inst(InstalacionPrueba::Modo::Embebido, InstalacionPrueba::Datos::SoloEsquema);
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("ERRORES.TXT");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(KV_PROGRAMA_FIN_POR_SENAL, {inst.ruta_general(), fifo});
+  QByteArray salida;
+  while (!salida.contains("listo") && p.waitForReadyRead(20000)) salida += p.readAllStandardOutput();
+  ASSERT_TRUE(salida.contains("listo")) << p.readAllStandardError().toStdString();
+  // Give it the time to reach the write.
+  EXPECT_FALSE(p.waitForFinished(300));
+  QElapsedTimer reloj;
+  reloj.start();
+  ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+  const bool termino = p.waitForFinished(30000);
+  if (!termino) p.kill();
+  ASSERT_TRUE(termino) << "sigue en marcha tras la señal";
+  EXPECT_LT(reloj.elapsed(), 20000);
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "terminada por la señal, no en orden";
+  EXPECT_EQ(p.exitCode(), SIGTERM);
+  EXPECT_FALSE(p.readAllStandardOutput().contains("fin"));
 }
 
 }  // namespace

@@ -209,6 +209,8 @@ TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {
     EXPECT_FALSE(e.dm->protegido([&] { e.dm->conectar_general(c.servidor, "CAJERO", "x"); }));
     ASSERT_FALSE(e.dialogos.registro().empty());
     EXPECT_EQ(e.dialogos.registro().back().texto, c.esperado);
+    // The status bar once showed the engine's English text beside the dialog's Spanish one.
+    EXPECT_EQ(e.dm->barra()->texto(), c.esperado);
   }
   QFile f(e.inst.ruta("ERRORES.TXT"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -119,10 +119,25 @@ TEST_F(ArchivosCfg, SoloSeLeenArchivosRegularesPequenos) {
 
   QElapsedTimer reloj;
   reloj.start();
-  for (const QString& ruta : {fifo, cero, grande, dir_.path()}) {
+  struct Caso {
+    QString ruta;
+    QString motivo;  // what the message says after the file's path
+  };
+  const Caso casos[] = {
+      {fifo, "es una tubería (FIFO), no un archivo común"},
+      {cero, "no es un archivo común"},
+      {grande, "pasa del tamaño máximo de 256 KB"},
+      {dir_.path(), "es una carpeta, no un archivo"},
+      {dir_.filePath("no-existe.cfg"), ""},
+  };
+  for (const auto& [ruta, esperado] : casos) {
     SCOPED_TRACE(ruta.toStdString());
-    EXPECT_EQ(kv::leer_archivo_instalacion(ruta), std::nullopt);
-    EXPECT_TRUE(kv::leer_servidores(ruta).isEmpty());
+    QString motivo = "sin tocar";
+    EXPECT_EQ(kv::leer_archivo_instalacion(ruta, &motivo), std::nullopt);
+    EXPECT_EQ(motivo, esperado);
+    motivo = "sin tocar";
+    EXPECT_TRUE(kv::leer_servidores(ruta, &motivo).isEmpty());
+    EXPECT_EQ(motivo, esperado);
     EXPECT_EQ(kv::leer_conexion(ruta), std::nullopt);
     EXPECT_FALSE(kv::nombre_impresora(ruta, "1").abierto);
   }

@@ -4,10 +4,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-#include <sys/types.h>
+#include <QElapsedTimer>
 
 #include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
@@ -45,6 +51,63 @@ TEST(RegistroErrores, ElArchivoNuevoEsSoloDelDuenoYSuGrupo) {
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("ERRORES.TXT")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0660u);
+}
+
+mode_t modo(const QString& ruta) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// A FIFO in the log's place held the desk at its first error: opening it for writing waits for a reader, and
+// a reader that never reads fills it. Only a regular file is written; the error is still shown.
+TEST(RegistroErrores, UnFifoEnSuLugarNoDetieneElPuesto) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("ERRORES.TXT");
+  const QByteArray local = QFile::encodeName(ruta);
+  ASSERT_EQ(::mkfifo(local.constData(), 0660), 0);
+  for (bool con_lector : {false, true}) {
+    SCOPED_TRACE(con_lector ? "con un lector que no lee" : "sin lector");
+    const int lector = con_lector ? ::open(local.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    auto escritura = std::async(std::launch::async, [&] {
+      // Far more than a pipe holds.
+      for (int i = 0; i < 2000; ++i)
+        kv::registrar_error(dir.path(), "CAJERO1", QString(200, u'x'), QDateTime::currentDateTime());
+    });
+    const bool volvio = escritura.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // A blocked writer is let go so the test can end: a reader that drains the FIFO.
+    const int drenaje = ::open(local.constData(), O_RDONLY | O_NONBLOCK);
+    char bloque[65536];
+    while (!volvio && escritura.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+      [[maybe_unused]] const ssize_t n = ::read(drenaje, bloque, sizeof bloque);
+    }
+    ::close(drenaje);
+    if (lector >= 0) ::close(lector);
+    EXPECT_TRUE(volvio) << "registrar_error quedó detenido en la FIFO";
+  }
+  EXPECT_TRUE(S_ISFIFO(modo(ruta)));
+}
+
+// A log an older version left readable by every account is narrowed to its owner and group, as the secrets
+// file is narrowed to its owner; what it held stays.
+TEST(RegistroErrores, UnArchivoAbiertoAOtrosSeCierraAlDuenoYSuGrupo) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("ERRORES.TXT");
+  struct Caso {
+    mode_t antes;
+    mode_t despues;
+  };
+  for (const Caso& c : {Caso{0644, 0640}, Caso{0666, 0660}, Caso{0600, 0600}, Caso{0660, 0660}}) {
+    SCOPED_TRACE(c.antes);
+    {
+      QFile f(ruta);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("linea anterior\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), c.antes), 0);
+    kv::registrar_error(dir.path(), "CAJERO1", "mensaje", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(modo(ruta) & 0777, c.despues);
+    EXPECT_EQ(leer(ruta), "linea anterior\n2026/01/02,03:04:05,CAJERO1,mensaje\n");
+  }
 }
 
 TEST(RegistroErrores, AgregaAUnArchivoExistenteEnUtf8) {

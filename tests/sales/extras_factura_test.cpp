@@ -263,8 +263,10 @@ TEST_F(ExtrasFactura, OrdenesDeEntregaPorBodega) {
   const QStringList p1 = orden1->renglones(0), p2 = orden1->renglones(1);
   for (const char* s : {"1", "1001", "2001", "PASAN"})
     EXPECT_TRUE(p1.contains(s)) << s << " in " << p1.join(" / ").toStdString();
-  for (const char* s : {"2", "1003", "37", letras("245710").simplified().toUtf8().constData()})
-    EXPECT_TRUE(p2.contains(s)) << s << " in " << p2.join(" / ").toStdString();
+  // The amount in words is kept in a QString: a pointer into a temporary's bytes would dangle.
+  const QString en_letras = letras("245710").simplified();
+  for (const QString& s : {QStringLiteral("2"), QStringLiteral("1003"), QStringLiteral("37"), en_letras})
+    EXPECT_TRUE(p2.contains(s)) << s.toStdString() << " in " << p2.join(" / ").toStdString();
   EXPECT_FALSE(p1.contains("2003") || p2.contains("2003")) << "a line of warehouse 02";
   auto orden2 = cola.siguiente();
   ASSERT_TRUE(orden2 && orden2->valido());
