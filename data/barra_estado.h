@@ -40,7 +40,7 @@ class BarraEstado : public QObject {
   void mostrar_mensaje(bool suprimido);
   // After a fetch: back to idle, only from the blue notice.
   void quitar_mensaje();
-  // The raw text of the last error; the colour stays as it is.
+  // The text of the last error, as the error dialog shows it; the colour stays as it is.
   void texto_error(const QString& raw);
   // End of a warning or reminder: idle, empty, timer stopped.
   void timer_vencido();
