@@ -190,18 +190,18 @@ void traslade_clave_replica() {
   if (vieja.trimmed().isEmpty()) return;
   marcar_secreto(vieja.trimmed());
   const Secretos s = secretos();
-  const bool ya_habia = !s.valor("REPLICACION", "CLAVE").isEmpty();
-  if (!ya_habia) {
-    try {
-      s.guardar("REPLICACION", "CLAVE", vieja.trimmed());
-    } catch (const std::exception& e) {
-      // The password stays in the table until it can be kept safely; replication does not use it meanwhile.
-      mostrar(
-          "No se pudo trasladar la clave de replicación de artículos a la configuración protegida "
-          "(secretos.cfg, sección REPLICACION): " +
-          QString::fromUtf8(e.what()) + ". La replicación no usa la clave guardada en la configuración.");
-      return;
-    }
+  bool ya_habia = false;
+  try {
+    // A secrets file that cannot be read cannot take the password either.
+    ya_habia = !s.valor("REPLICACION", "CLAVE").isEmpty();
+    if (!ya_habia) s.guardar("REPLICACION", "CLAVE", vieja.trimmed());
+  } catch (const std::exception& e) {
+    // The password stays in the table until it can be kept safely; replication does not use it meanwhile.
+    mostrar(
+        "No se pudo trasladar la clave de replicación de artículos a la configuración protegida "
+        "(secretos.cfg, sección REPLICACION): " +
+        QString::fromUtf8(e.what()) + ". La replicación no usa la clave guardada en la configuración.");
+    return;
   }
   try {
     Transaction t(fdm->Ketrova);
@@ -229,7 +229,12 @@ CuentaReplica cuenta_replica() {
   CuentaReplica c;
   c.usuario = fdm->configuracion(kInventario, kArticulos, "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS");
   traslade_clave_replica();
-  c.clave = secretos().valor("REPLICACION", "CLAVE");
+  try {
+    c.clave = secretos().valor("REPLICACION", "CLAVE");
+  } catch (const std::exception& e) {
+    // Without its password the copies are queued for the next replication, not lost; the reason is kept.
+    anotar_error(QString::fromUtf8(e.what()));
+  }
   return c;
 }
 

@@ -207,10 +207,11 @@ TEST_F(Editor, EnModoImpresionNadaSeGuarda) {
   ASSERT_TRUE(w->modo_impresion());
   w->PageControl1->setCurrentIndex(1);
   w->PageControl1->setCurrentIndex(0);
+  // Without a layout for type CC the print says so, and the window has stored nothing before it.
+  sql("DELETE FROM FORMATOS WHERE TIDO_COD = 1 AND PREF_PRE = 'CC'");
   imprimir_al_abrir();
   tecla_ventana(Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 1"), auditoria);
-  // The demo has no layout for type CC: the print says so.
   EXPECT_TRUE(e.dialogos.vio("No se encontró el formato de impresión para el comprobante CC"))
       << e.dialogos.textos().join(" | ").toStdString();
   QApplication::processEvents();
@@ -406,6 +407,7 @@ TEST_F(Editor, UnaPlantillaReemplazaSoloLasLineasLocales) {
   EXPECT_EQ(w->DBEdit3->text(), "FE-8812") << "the header's reference, not the template's";
   EXPECT_EQ(w->DBEdit4->text(), "ENERGIA DICIEMBRE SEDE PRINCIPAL");
   EXPECT_TRUE(fdmcnt->plantilla_elegida.isEmpty());
+  sql("DELETE FROM FORMATOS WHERE TIDO_COD = 1 AND PREF_PRE = 'CC'");  // the store is checked, not the print
   imprimir_al_abrir();
   tecla_ventana(Qt::Key_F2);
   EXPECT_EQ(lineas_de("COMPROBANTE_DETALLE"), "513525:1:120000,513530:2:230000,11100501:3:0");
