@@ -76,9 +76,10 @@ ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q localhost:/var/lib/firebir
   <"$T/conexion" >/dev/null 2>&1 &
 exec 7>"$T/conexion"
 echo "SELECT 1 FROM RDB\$DATABASE;" >&7
+# The system's users, as the system's service itself lists them to SYSDBA.
 usuarios_sistema() {
-  FIREBIRD_LOCK=$T/lock isql-fb -q -u SYSDBA /var/lib/firebird/3.0/system/security3.fdb <<<"SELECT SEC\$USER_NAME FROM SEC\$USERS;" 2>&1 |
-    tr -s ' \n' ' '
+  ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q localhost:/var/lib/firebird/3.0/data/sistema.fdb \
+    <<<"SELECT SEC\$USER_NAME FROM SEC\$USERS;" 2>&1 | tr -s ' \n' ' ' || true
 }
 
 # --- start, users, status ---------------------------------------------------------------------------------
@@ -108,9 +109,9 @@ bash "$SCRIPT" status >/dev/null || rc=$?
 # --- the system's service is as it was: running, its users untouched ----------------------------------------
 for pid in $(cat "$T/sistema"); do kill -0 "$pid" 2>/dev/null || fallo "el servicio del sistema se detuvo ($pid)"; done
 ss -ltn | grep -q "\[::1\]:3050 " || fallo "el servicio del sistema ya no escucha"
+usuarios=$(usuarios_sistema)
 exec 7>&-
 wait
-usuarios=$(usuarios_sistema)
 grep -q SYSDBA <<<"$usuarios" || fallo "no se leyeron los usuarios del sistema: $usuarios"
 grep -Eq 'CAJERO|ADMIN' <<<"$usuarios" && fallo "se tocaron los usuarios del sistema: $usuarios"
 
