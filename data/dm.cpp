@@ -138,6 +138,11 @@ void Tfdm::configuracion(const QString& mod, const QString& cat, QString& valor,
   valor = it.value();
 }
 
+QString Tfdm::configuracion_o_defecto(const QString& mod, const QString& cat, const QString& prop,
+                                      const QString& defecto) const {
+  return configuracion_.value(clave_conf(mod, cat, prop), defecto);
+}
+
 QString Tfdm::configuracion(const QString& mod, const QString& cat, const QString& prop) {
   QString v;
   configuracion(mod, cat, v, prop);

@@ -93,6 +93,9 @@ class Tfdm : public QObject {
   void cargue_configuracion();
   void configuracion(const QString& modulo, const QString& categoria, QString& valor, const QString& propiedad);
   QString configuracion(const QString& modulo, const QString& categoria, const QString& propiedad);
+  // The loaded value, or 'defecto' without a word when the installation has no such row.
+  QString configuracion_o_defecto(const QString& modulo, const QString& categoria, const QString& propiedad,
+                                  const QString& defecto) const;
   // The value as an integer; a missing or non-numeric value is reported and raises a conversion error.
   int configuracion_entera(const QString& modulo, const QString& categoria, const QString& propiedad);
   bool valide_acceso(const QString& modulo, int opcion);

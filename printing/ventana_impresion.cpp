@@ -18,13 +18,7 @@ namespace kv::impresion {
 
 QString configuracion_impresion(const QString& modulo, const QString& categoria, const QString& propiedad,
                                 const QString& defecto) {
-  if (!fdm) return defecto;
-  const ClientDataSet& c = *fdm->CConfiguracion;
-  for (int i = 0; i < c.registros(); ++i)
-    if (c.valor(i, "CONF_MODULO").toString() == modulo && c.valor(i, "CONF_CATEGORIA").toString() == categoria &&
-        c.valor(i, "CONF_PROPIEDAD").toString() == propiedad)
-      return c.valor(i, "CONF_VALOR").toString();
-  return defecto;
+  return fdm ? fdm->configuracion_o_defecto(modulo, categoria, propiedad, defecto) : defecto;
 }
 
 namespace {
