@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "data/errores.h"
 #include "data/numeracion.h"
@@ -66,7 +67,7 @@ void Tfdm::set_principal(ValoresPrincipal* p) { principal_ = p ? p : &propios_; 
 QString Tfdm::diraplicacion() {
   auto d = kv::directorio_instalacion();
   if (!d) {
-    kv::mostrar_error(QApplication::applicationDisplayName(),
+    kv::mostrar_error(kv::nombre_programa(),
                       "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\KVO\\Ketrova2026\\Directorio");
     return QString();
   }
@@ -130,7 +131,7 @@ void Tfdm::configuracion(const QString& mod, const QString& cat, QString& valor,
   auto& c = configuracion_;
   auto it = c.constFind(clave_conf(mod, cat, prop));
   if (it == c.constEnd()) {
-    kv::mostrar_error(QApplication::applicationDisplayName(),
+    kv::mostrar_error(kv::nombre_programa(),
                       "No se encontró la configuración " + mod + "-" + cat + "-" + prop);
     valor.clear();
     return;
@@ -240,10 +241,14 @@ void Tfdm::ManejarClientError(kv::ClientDataSet& ds, const std::exception& e, kv
 void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, const std::exception& e) {
   const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
   QString m = dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
+  // The log, the status bar and the dialog's raw text name a field by its caption, in Spanish; the
+  // translation below still reads the dataset's own wording.
+  const QString visible = texto_para_usuario(m, ds);
 
   // The log must never make matters worse: without an installation folder there is nowhere to write it.
-  if (auto dir = kv::directorio_instalacion()) kv::registrar_error(*dir, usuario, m, QDateTime::currentDateTime());
-  barra_->texto_error(m);
+  if (auto dir = kv::directorio_instalacion())
+    kv::registrar_error(*dir, usuario, visible, QDateTime::currentDateTime());
+  barra_->texto_error(visible);
 
   kv::ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
@@ -253,20 +258,20 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
   } else if (ds) {
     ctx.origen = kv::OrigenError::ClienteDataSet;
     try {
-      mostrar_advertencia(ds->nombre() + ": " + m);
+      mostrar_advertencia(visible);
     } catch (const std::exception&) {
     }
     for (int i = 0; i < ds->campos(); ++i) {
       const kv::Campo& c = ds->campo(i);
       if (c.requerido && !c.calculado && ds->posicion() >= 0 && ds->valor(c.nombre).isNull())
-        ctx.titulos_requeridos << nombre_campo(c.nombre);
-      if (c.clave) ctx.titulos_indice << nombre_campo(c.nombre);
+        ctx.titulos_requeridos << titulo_campo(ds, c.nombre);
+      if (c.clave) ctx.titulos_indice << titulo_campo(ds, c.nombre);
     }
   }
   QString t = kv::traducir_error(m, ctx);
   QApplication::beep();
   if (mostrar_dialogo_error)
-    mostrar_dialogo_error(t, m);
+    mostrar_dialogo_error(t, visible);
   else
     kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", t);
 }
@@ -301,7 +306,7 @@ void Tfdm::mensaje_error(const QString& texto) {
 }
 
 void Tfdm::mensaje_FE(const QString& texto) {
-  kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Informacion, QApplication::applicationDisplayName(), texto);
+  kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 // --- document numbers ----------------------------------------------------------------------------------------
@@ -363,7 +368,7 @@ bool Tfdm::valide_numero(int tipo, const QString& prefijo, const QString& propue
     numero = siguiente;
     return true;
   }
-  if (kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+  if (kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
                               "Documento " + numero + " previamente registrado. Consultar?"))
     return true;
   limpiar();
@@ -444,10 +449,26 @@ QString Tfdm::nombre_campo(const QString& campo) {
   return it == c.constEnd() ? campo : it.value();
 }
 
+QString Tfdm::titulo_campo(const kv::ClientDataSet* ds, const QString& campo) {
+  const QString t = nombre_campo(campo);
+  if (t != campo || !ds) return t;
+  // Without a caption in the company's list, the one the window gave the field.
+  const kv::Campo* c = ds->buscar_campo(campo);
+  return c && !c->titulo.trimmed().isEmpty() ? c->titulo.trimmed() : campo;
+}
+
+QString Tfdm::texto_para_usuario(const QString& mensaje, const kv::ClientDataSet* ds) {
+  // The dataset's own wording for a required field left empty (ClientDataSet::grabar).
+  static const QRegularExpression requerido(QStringLiteral("^Field '([^']+)' must have a value$"));
+  const auto r = requerido.match(mensaje);
+  if (r.hasMatch()) return "Falta el valor del campo " + titulo_campo(ds, r.captured(1)) + ".";
+  return mensaje;
+}
+
 QString Tfdm::valide_usuario(const QString& codigo) {
   QVariant v = kv::valor_unico(ConGeneral, "SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = ?", {codigo});
   if (v.isNull()) {
-    kv::mostrar_error(QApplication::applicationDisplayName(), "Nombre de usuario incorrecto");
+    kv::mostrar_error(kv::nombre_programa(), "Nombre de usuario incorrecto");
     return QString();
   }
   return v.toString();
