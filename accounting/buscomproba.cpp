@@ -209,7 +209,7 @@ void Tfbuscomproba::SBRevisadoClick() {
     return;
   }
   if (!clave() || valor_fila("ENCO_OK") != "N") return;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Esta seguro de marcar como revisado el comprobante " + valor_fila("TICO_COD") + "-" +
                                    valor_fila("PRCO_PREF") + valor_fila("ENCO_NUMERO") + "?"))
     return;

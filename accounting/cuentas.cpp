@@ -96,7 +96,7 @@ void Tfcuentas::SBBorrarClick() {
     kv::mostrar("La cuenta '" + codigo + "' ya tiene movimientos y no puede ser eliminada.");
     return;
   }
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea borrar definitivamente la cuenta " + codigo + " ?"))
     return;
   kv::ejecutar(fdm->Ketrova, "DELETE FROM CUENTAS WHERE CUEN_COD = ?", {codigo});

@@ -182,7 +182,7 @@ bool LineasComprobante::validar_tercero(bool preguntar) {
   const QString nombre = fdmter->nom_tercero(nit);
   if (nombre.isEmpty()) {
     if (!preguntar) return false;
-    if (dialogos().pregunta(ventana_, QApplication::applicationDisplayName(),
+    if (dialogos().pregunta(ventana_, kv::nombre_programa(),
                             "Tercero no encontrado. Desea crearlo?")) {
       fdmter->nit_elegido = nit;
       if (QWidget* w = crear_ventana("Tfnvotercero", ventana_))

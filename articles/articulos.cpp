@@ -168,7 +168,7 @@ void Tfarticulos::SBBorrarClick() {
   if (!CArticulos->activo() || CArticulos->vacio()) return;
   const QString codigo = CArticulos->texto("ARTI_COD").trimmed();
   if (!acceso(2)) return;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea borrar definitivamente el artículo " + codigo + " ?"))
     return;
   kv::ejecutar(fdm->Ketrova, "delete from articulo where arti_cod = ?", {codigo});

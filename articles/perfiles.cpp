@@ -147,7 +147,7 @@ void Tfbuscprefiles::SBModificarClick() {
 void Tfbuscprefiles::SBBorrarClick() {
   if (!CPerfiles->activo() || CPerfiles->vacio()) return;
   const QVariant codigo = CPerfiles->valor("PRRH_ID");
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea borrar el perfil " + kv::texto_valor(codigo) + " ?"))
     return;
   if (!acceso_perfiles()) return;
@@ -205,7 +205,7 @@ void FormaPerfil::SBGrabarClick() {
 }
 
 void FormaPerfil::SBCancelarClick() {
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Si cancela ahora perderá los datos no grabados, continuar?"))
     return;
   cerrar();

@@ -252,6 +252,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                       {"FADE_DTO1", "Dto1"},
                       {"FADE_DTO2", "Dto2"},
                       {"FADE_DTO3", "Dto3"}};
+  // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
+  DBGrid1->lineas_a_la_vista(5);
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
   DBGridUtilidad->titulos = {{"FADE_CODBAR", "Artículo"}, {"FADE_CANT", "Cantidad"},     {"FADE_UNIDAD", "Unidad"},
                              {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};

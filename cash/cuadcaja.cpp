@@ -192,7 +192,7 @@ void Tfcuadcaja::imprimir() {
   }
   const auto f = primer_formato(fdm->Ketrova, kTipoCuadre);
   if (!f) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), kSinFormato);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
     close();
     return;
   }

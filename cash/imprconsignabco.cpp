@@ -110,7 +110,7 @@ ValorItem Tfimprconsignabco::encabezado(const QString& d, int entrelinea) {
 void Tfimprconsignabco::imprimir() {
   const auto f = cargar_formato(fdm->Ketrova, kTipoConsignacion, texto("PREF"));
   if (!f) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), kSinFormato);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
     close();
     return;
   }

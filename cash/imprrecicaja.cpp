@@ -129,7 +129,7 @@ bool Tfimprrecicaja::FormCreate() {
   cambio = fdmcja->cambio_recibo;
   formato_general = false;
   if (colas_instaladas().empty()) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                            kSinImpresoras);
     fdmcja->id_recibo_impr.clear();
     return false;
@@ -256,7 +256,7 @@ void Tfimprrecicaja::imprimir() {
   prefijo_formato = kv::impresion::prefijo_formato(formato_general, texto("PREFIJO"));
   const auto f = cargar_formato(fdm->Ketrova, kTipoRecibo, prefijo_formato);
   if (!f) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), kSinFormato);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
     fin_de_comando();
     return;
   }

@@ -205,7 +205,7 @@ void Tfterceros::SBBorrarClick() {
   const QString nit =
       CTerceros->activo() && !CTerceros->vacio() ? kv::texto_valor(CTerceros->valor("TERC_NIT")).trimmed() : QString();
   if (nit.isEmpty()) return;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea borrar definitivamente el tercero con NIT " + nit + " ?"))
     return;
   kv::ejecutar(fdm->Ketrova, "DELETE FROM TERCEROS WHERE TERC_NIT = ?", {nit});

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <cmath>
 
@@ -68,12 +69,15 @@ VentanaImpresion::~VentanaImpresion() = default;
 void VentanaImpresion::SBSalirClick() { close(); }
 
 void VentanaImpresion::colocar_centrada(int ancho, int alto, int a, int b) {
+  tamano_ = QSize(ancho, alto);
   setFixedSize(ancho, alto);
   margen_alto_ = a;
   margen_ancho_ = b;
 }
 
 void VentanaImpresion::showEvent(QShowEvent* e) {
+  // What the creation left visible decides the room the texts need.
+  if (tamano_.isValid() && layout()) setFixedSize(tamano_.expandedTo(layout()->totalSizeHint()));
   if (margen_alto_ >= 0) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* area = w->isVisible() ? w->findChild<QMdiArea*>() : nullptr;
@@ -122,7 +126,7 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
     };
     if (!RvSystem1.ejecutar(dibujar, this, &paginas_)) r = ResultadoImpresion::Cancelado;
   } catch (const ErrorFormato& e) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(), e.mensaje());
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), e.mensaje());
     r = ResultadoImpresion::Fallo;
   } catch (const kv::Abortar&) {
     r = ResultadoImpresion::Fallo;
@@ -131,7 +135,7 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
     if (fdm)
       fdm->ManejarError(nullptr, nullptr, e);
     else
-      kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(),
+      kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(),
                              QString::fromStdString(e.what()));
     r = ResultadoImpresion::Fallo;
   }
@@ -249,13 +253,13 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
       fdm->mostrar_advertencia(
           QStringLiteral("La contraseña de correo del usuario se guardó con otra clave de acceso; "
                          "regístrela de nuevo."));
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                            kSinCuentaCorreo);
     return;
   }
   const QStringList para = kv::net::direcciones(documento.destinatarios);
   if (para.isEmpty()) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                            "El cliente " + documento.nombre_cliente.trimmed() +
                                " no tiene una dirección de correo electrónico registrada.");
     return;
@@ -280,11 +284,11 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
   try {
     correo.enviar(m);
   } catch (const kv::net::ErrorRed& e) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(),
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(),
                            "ERROR: " + e.mensaje());
     return;
   }
-  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                          "Se envió el documento por correo a " + m.para.join(", ") + ".");
 }
 

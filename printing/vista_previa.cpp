@@ -129,7 +129,7 @@ bool TFormMyPreview::LoadPreviewFile(const QString& ruta) {
   }
   reporte_ = r;
   ReportFileName = ruta;
-  setWindowTitle(QGuiApplication::applicationDisplayName() + " - [ " + QFileInfo(ruta).fileName() + " ]");
+  setWindowTitle(kv::nombre_programa() + " - [ " + QFileInfo(ruta).fileName() + " ]");
   pagina_ = 1;
   actualizar_paginas();
   dibujar();

@@ -33,7 +33,7 @@ QString ExtrasFactura::factura() const {
 }
 
 void ExtrasFactura::informar(const QString& texto) {
-  kv::dialogos().mensaje(&w_, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+  kv::dialogos().mensaje(&w_, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 void ExtrasFactura::al_crear() {

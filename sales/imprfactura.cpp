@@ -40,7 +40,7 @@ QString conf(const char* propiedad) { return fdm->configuracion("FACTURACION", "
 QString conf_doc(const char* propiedad) { return fdm->configuracion("FACTURACION", "DOCUMENTOS", propiedad); }
 
 void informar(QWidget* padre, const QString& texto) {
-  kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+  kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
@@ -184,9 +185,10 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
 
   fila_filtros_ = new QWidget(this);
   fila_filtros_->setObjectName("FilaFiltros");
-  auto* h = new QHBoxLayout(fila_filtros_);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(0);
+  // The filter boxes sit over the grid's cells, each at its column's place: the strip that holds them starts
+  // where the cells start (after the frame and the row header) and is as wide as what the grid shows of them.
+  visor_filtros_ = new QWidget(fila_filtros_);
+  visor_filtros_->setObjectName("VisorFiltros");
   fila_filtros_->hide();
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { seguir_cursor(); });
@@ -198,6 +200,8 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   connect(filtro_, &QAbstractItemModel::layoutChanged, this, [this] { reponer_cursor(); });
   connect(ds, &ClientDataSet::posicion_cambiada, this, [this] { reponer_cursor(); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ajustar_filtros(); });
+  connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { colocar_filtros(); });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar_filtros(); });
   ajustar_filtros();
 }
 
@@ -244,26 +248,49 @@ void Grilla::reponer_cursor() {
 
 void Grilla::ajustar_filtros() {
   int n = filtro_->columnCount();
-  auto* h = static_cast<QHBoxLayout*>(fila_filtros_->layout());
   if (int(editores_.size()) != n) {
     for (QLineEdit* e : editores_) delete e;
     editores_.clear();
-    while (QLayoutItem* item = h->takeAt(0)) delete item;
-    h->addSpacing(verticalHeader()->isVisible() ? verticalHeader()->sizeHint().width() : 0);
     for (int c = 0; c < n; ++c) {
-      auto* e = new QLineEdit(fila_filtros_);
+      auto* e = new QLineEdit(visor_filtros_);
       e->setObjectName("Filtro_" + modelo_->campo_de_columna(c));
       e->setClearButtonEnabled(false);
       connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { filtro_->set_filtro_columna(c, t); });
-      h->addWidget(e);
       editores_.push_back(e);
     }
-    h->addStretch(1);
   }
-  for (int c = 0; c < n; ++c) {
-    editores_[c]->setVisible(!isColumnHidden(c));
-    editores_[c]->setFixedWidth(std::max(columnWidth(c), 8));
+  colocar_filtros();
+}
+
+void Grilla::colocar_filtros() {
+  const int alto = QLineEdit().sizeHint().height();
+  fila_filtros_->setFixedHeight(alto);
+  const int izquierda = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+  visor_filtros_->setGeometry(izquierda, 0, std::max(viewport()->width(), 0), alto);
+  for (int c = 0; c < int(editores_.size()); ++c) {
+    QLineEdit* e = editores_[c];
+    e->setVisible(!isColumnHidden(c));
+    e->setGeometry(columnViewportPosition(c), 0, columnWidth(c), alto);
   }
+}
+
+void Grilla::lineas_a_la_vista(int n) {
+  const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  // The titles' height before the dataset gives the header its columns.
+  const int titulos = std::max(horizontalHeader()->sizeHint().height(),
+                               horizontalHeader()->fontMetrics().height() +
+                                   2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 2);
+  setMinimumHeight(2 * frameWidth() + titulos + n * verticalHeader()->defaultSectionSize() + barra);
+}
+
+void Grilla::updateGeometries() {
+  QTableView::updateGeometries();
+  colocar_filtros();
+}
+
+void Grilla::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  colocar_filtros();
 }
 
 void Grilla::mostrar_filtros(bool si) {

@@ -178,7 +178,36 @@ bool Ventana::event(QEvent* e) {
   // An MDI child learns of its activation from its frame (see showEvent); a window of its own from the
   // window system.
   if (e->type() == QEvent::WindowActivate && isWindow()) activacion();
+  if (e->type() == QEvent::LayoutRequest) {
+    // The layout has taken the new contents by now (a panel shown or hidden).
+    const bool r = QWidget::event(e);
+    ajustar_al_contenido();
+    return r;
+  }
   return QWidget::event(e);
+}
+
+void Ventana::ajustar_al_contenido() {
+  QMdiSubWindow* m = marco();
+  if (!colocada_ || !m || !m->mdiArea() || !layout() || colocacion.tipo == Colocacion::Tipo::Libre) return;
+  // A window never squeezes its fields below their height: it grows, inside the main window's client area, as far
+  // as its contents need, and goes back to its placed size once they fit there again.
+  const QSize borde = m->size() - size();
+  const QSize cliente = m->mdiArea()->viewport()->size();
+  const QSize necesita = layout()->totalMinimumSize() + borde;
+  const QSize tope = cliente.expandedTo(colocado_.size());
+  const QSize objetivo = colocado_.size().expandedTo(necesita).boundedTo(tope);
+  if (objetivo == colocado_.size()) {
+    if (agrandada_) m->setGeometry(colocado_);
+    agrandada_ = false;
+    return;
+  }
+  if (objetivo == m->size()) return;
+  QRect g(m->pos(), objetivo);
+  if (g.right() >= cliente.width()) g.moveLeft(std::max(cliente.width() - g.width(), 0));
+  if (g.bottom() >= cliente.height()) g.moveTop(std::max(cliente.height() - g.height(), 0));
+  m->setGeometry(g);
+  agrandada_ = true;
 }
 
 void Ventana::showEvent(QShowEvent* e) {
@@ -205,7 +234,9 @@ void Ventana::colocar() {
   int hijas = 0;
   for (QMdiSubWindow* s : area->subWindowList())
     if (s != m) ++hijas;
-  m->setGeometry(colocacion.geometria(area->viewport()->size(), hijas));
+  colocado_ = colocacion.geometria(area->viewport()->size(), hijas);
+  m->setGeometry(colocado_);
+  ajustar_al_contenido();
 }
 
 void Ventana::closeEvent(QCloseEvent* e) {
