@@ -15,6 +15,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"

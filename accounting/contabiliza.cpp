@@ -22,6 +22,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
 
@@ -416,8 +417,7 @@ void Tfcontabiliza::campo_cambiado(const QString& campo) {
           kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {v}));
       if (!nombre.isEmpty()) {
         ENomtercero->setText(nombre.trimmed());
-      } else if (kv::dialogos().pregunta(this, kv::nombre_programa(),
-                                         "Tercero no encontrado. Desea crearlo?")) {
+      } else if (kv::dialogos().pregunta(this, kv::nombre_programa(), "Tercero no encontrado. Desea crearlo?")) {
         fdmter->nit_elegido = v;
         if (QWidget* w = kv::crear_ventana("Tfnvotercero", this))
           kv::mostrar_hija(w);

@@ -14,6 +14,7 @@
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"

@@ -27,6 +27,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"
 #include "ui/grilla_edicion.h"
@@ -624,8 +625,7 @@ void Tfedtmovimien::tercero_cambiado() {
   const QString nombre = fdmter->nom_tercero(nit);
   CMovimiento->set_valor("ENCO_NOMTERC", o_nulo(nombre));
   if (nombre.isEmpty()) {
-    if (kv::dialogos().pregunta(this, kv::nombre_programa(),
-                                "Tercero no encontrado. Desea crearlo?")) {
+    if (kv::dialogos().pregunta(this, kv::nombre_programa(), "Tercero no encontrado. Desea crearlo?")) {
       fdmter->nit_elegido = nit;
       if (QWidget* w = kv::crear_ventana("Tfnvotercero", this))
         kv::mostrar_hija(w);

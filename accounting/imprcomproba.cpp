@@ -12,6 +12,7 @@
 #include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/proyecto_reporte.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"

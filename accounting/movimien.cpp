@@ -16,6 +16,7 @@
 #include "data/numeracion.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/enlace.h"
 #include "ui/grilla_edicion.h"
 

@@ -15,6 +15,7 @@
 #include "data/dmart.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"

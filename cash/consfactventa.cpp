@@ -5,10 +5,12 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <cstring>
 #include <optional>
 
@@ -253,7 +255,13 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                       {"FADE_DTO2", "Dto2"},
                       {"FADE_DTO3", "Dto3"}};
   // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
-  DBGrid1->lineas_a_la_vista(5);
+  {
+    const int barra = DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
+    const int titulos = DBGrid1->horizontalHeader()->fontMetrics().height() +
+                        2 * DBGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, DBGrid1) + 2;
+    DBGrid1->setMinimumHeight(2 * DBGrid1->frameWidth() + titulos +
+                              5 * DBGrid1->verticalHeader()->defaultSectionSize() + barra);
+  }
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
   DBGridUtilidad->titulos = {{"FADE_CODBAR", "Artículo"}, {"FADE_CANT", "Cantidad"},     {"FADE_UNIDAD", "Unidad"},
                              {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};

@@ -11,6 +11,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"

@@ -12,6 +12,7 @@
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "platform/registro_errores.h"
 
 Tfdm* fdm = nullptr;
@@ -131,8 +132,7 @@ void Tfdm::configuracion(const QString& mod, const QString& cat, QString& valor,
   auto& c = configuracion_;
   auto it = c.constFind(clave_conf(mod, cat, prop));
   if (it == c.constEnd()) {
-    kv::mostrar_error(kv::nombre_programa(),
-                      "No se encontró la configuración " + mod + "-" + cat + "-" + prop);
+    kv::mostrar_error(kv::nombre_programa(), "No se encontró la configuración " + mod + "-" + cat + "-" + prop);
     valor.clear();
     return;
   }
@@ -238,12 +238,34 @@ void Tfdm::ManejarClientError(kv::ClientDataSet& ds, const std::exception& e, kv
   ManejarError(nullptr, &ds, e);
 }
 
+namespace {
+
+// The caption users see for a field of the dataset: its row in NOMBRES_CAMPOS, else the caption the window gave
+// the field, else its name.
+QString titulo_campo(Tfdm& dm, const kv::ClientDataSet* ds, const QString& campo) {
+  const QString t = dm.nombre_campo(campo);
+  if (t != campo || !ds) return t;
+  const kv::Campo* c = ds->buscar_campo(campo);
+  return c && !c->titulo.trimmed().isEmpty() ? c->titulo.trimmed() : campo;
+}
+
+// A message as the user, the status bar and ERRORES.TXT get it: the dataset's own wording for a required field
+// left empty (ClientDataSet::grabar) names the field by its caption, in Spanish.
+QString texto_para_usuario(Tfdm& dm, const QString& mensaje, const kv::ClientDataSet* ds) {
+  static const QRegularExpression requerido(QStringLiteral("^Field '([^']+)' must have a value$"));
+  const auto r = requerido.match(mensaje);
+  if (r.hasMatch()) return "Falta el valor del campo " + titulo_campo(dm, ds, r.captured(1)) + ".";
+  return mensaje;
+}
+
+}  // namespace
+
 void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, const std::exception& e) {
   const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
   QString m = dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
   // The log, the status bar and the dialog's raw text name a field by its caption, in Spanish; the
   // translation below still reads the dataset's own wording.
-  const QString visible = texto_para_usuario(m, ds);
+  const QString visible = texto_para_usuario(*this, m, ds);
 
   // The log must never make matters worse: without an installation folder there is nowhere to write it.
   if (auto dir = kv::directorio_instalacion())
@@ -264,8 +286,8 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
     for (int i = 0; i < ds->campos(); ++i) {
       const kv::Campo& c = ds->campo(i);
       if (c.requerido && !c.calculado && ds->posicion() >= 0 && ds->valor(c.nombre).isNull())
-        ctx.titulos_requeridos << titulo_campo(ds, c.nombre);
-      if (c.clave) ctx.titulos_indice << titulo_campo(ds, c.nombre);
+        ctx.titulos_requeridos << titulo_campo(*this, ds, c.nombre);
+      if (c.clave) ctx.titulos_indice << titulo_campo(*this, ds, c.nombre);
     }
   }
   QString t = kv::traducir_error(m, ctx);
@@ -447,22 +469,6 @@ QString Tfdm::nombre_campo(const QString& campo) {
   }
   auto it = c.constFind(campo);
   return it == c.constEnd() ? campo : it.value();
-}
-
-QString Tfdm::titulo_campo(const kv::ClientDataSet* ds, const QString& campo) {
-  const QString t = nombre_campo(campo);
-  if (t != campo || !ds) return t;
-  // Without a caption in the company's list, the one the window gave the field.
-  const kv::Campo* c = ds->buscar_campo(campo);
-  return c && !c->titulo.trimmed().isEmpty() ? c->titulo.trimmed() : campo;
-}
-
-QString Tfdm::texto_para_usuario(const QString& mensaje, const kv::ClientDataSet* ds) {
-  // The dataset's own wording for a required field left empty (ClientDataSet::grabar).
-  static const QRegularExpression requerido(QStringLiteral("^Field '([^']+)' must have a value$"));
-  const auto r = requerido.match(mensaje);
-  if (r.hasMatch()) return "Falta el valor del campo " + titulo_campo(ds, r.captured(1)) + ".";
-  return mensaje;
 }
 
 QString Tfdm::valide_usuario(const QString& codigo) {

@@ -141,11 +141,6 @@ class Tfdm : public QObject {
   bool ValidarEmail(const QString& direccion, QString& mensaje);
   QString razon_anulacion(int tipo, qlonglong id);
   QString nombre_campo(const QString& campo);
-  // The caption users see for a field of the dataset: its row in NOMBRES_CAMPOS, else the caption the window
-  // gave the field, else its name.
-  QString titulo_campo(const kv::ClientDataSet* ds, const QString& campo);
-  // A message as the user, the status bar and ERRORES.TXT get it: a required field is named by its caption.
-  QString texto_para_usuario(const QString& mensaje, const kv::ClientDataSet* ds);
   QString valide_usuario(const QString& codigo);
 
  private:

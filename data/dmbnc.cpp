@@ -3,6 +3,7 @@
 #include "data/dm.h"
 #include "data/numeracion.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "data/numeracion.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 
 namespace kv {
 

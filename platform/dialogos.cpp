@@ -1,4 +1,5 @@
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 
 #include <QApplication>
 #include <QDialog>

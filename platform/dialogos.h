@@ -58,10 +58,6 @@ class DialogosQt : public Dialogos {
 Dialogos& dialogos();
 void instalar_dialogos(Dialogos* seam);
 
-// The program's name, the caption of its plain notices and questions. Window titles are the windows' own: the
-// window system is not told to append it to them.
-QString nombre_programa();
-
 // An information box captioned with the application's name, for plain notices.
 void mostrar(const QString& texto);
 void mostrar_error(const QString& titulo, const QString& texto);

@@ -12,6 +12,7 @@
 #include "data/dm.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/formato.h"
 #include "printing/setupform.h"
 #include "printing/vista_previa.h"
@@ -203,8 +204,7 @@ bool preparar(SistemaImpresion& s, const Formato& f, const Preparacion& p, QWidg
   s.volver_a_impresora();
   s.colas = colas_instaladas();
   if (!s.hay_impresora() && !p.solo_pdf) {
-    kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, kv::nombre_programa(),
-                           kSinImpresoras);
+    kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinImpresoras);
     return false;
   }
   s.papel.reset();

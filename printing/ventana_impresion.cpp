@@ -14,6 +14,7 @@
 #include "net/error_red.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 
 namespace kv::impresion {
 
@@ -69,7 +70,8 @@ VentanaImpresion::~VentanaImpresion() = default;
 void VentanaImpresion::SBSalirClick() { close(); }
 
 void VentanaImpresion::colocar_centrada(int ancho, int alto, int a, int b) {
-  tamano_ = QSize(ancho, alto);
+  // The least size: when the window shows, it grows to what its texts need to be read whole.
+  setProperty("kv_tamano", QSize(ancho, alto));
   setFixedSize(ancho, alto);
   margen_alto_ = a;
   margen_ancho_ = b;
@@ -77,7 +79,8 @@ void VentanaImpresion::colocar_centrada(int ancho, int alto, int a, int b) {
 
 void VentanaImpresion::showEvent(QShowEvent* e) {
   // What the creation left visible decides the room the texts need.
-  if (tamano_.isValid() && layout()) setFixedSize(tamano_.expandedTo(layout()->totalSizeHint()));
+  if (const QSize t = property("kv_tamano").toSize(); t.isValid() && layout())
+    setFixedSize(t.expandedTo(layout()->totalSizeHint()));
   if (margen_alto_ >= 0) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* area = w->isVisible() ? w->findChild<QMdiArea*>() : nullptr;
@@ -135,8 +138,7 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
     if (fdm)
       fdm->ManejarError(nullptr, nullptr, e);
     else
-      kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(),
-                             QString::fromStdString(e.what()));
+      kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), QString::fromStdString(e.what()));
     r = ResultadoImpresion::Fallo;
   }
   if (motor_) {
@@ -253,8 +255,7 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
       fdm->mostrar_advertencia(
           QStringLiteral("La contraseña de correo del usuario se guardó con otra clave de acceso; "
                          "regístrela de nuevo."));
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
-                           kSinCuentaCorreo);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinCuentaCorreo);
     return;
   }
   const QStringList para = kv::net::direcciones(documento.destinatarios);
@@ -284,8 +285,7 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
   try {
     correo.enviar(m);
   } catch (const kv::net::ErrorRed& e) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(),
-                           "ERROR: " + e.mensaje());
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), "ERROR: " + e.mensaje());
     return;
   }
   kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),

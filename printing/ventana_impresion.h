@@ -118,8 +118,7 @@ class VentanaImpresion : public QDialog {
   void AdvGlowButton1Click();
 
   // A window of fixed size centred in the main window's client area: top = ceil((client height - height - a) /
-  // 2), left = ceil((client width - width - b) / 2). The size is the least it takes: when it shows, it grows to
-  // what its texts need to be read whole.
+  // 2), left = ceil((client width - width - b) / 2).
   void colocar_centrada(int ancho, int alto, int a, int b);
 
  protected:
@@ -137,7 +136,6 @@ class VentanaImpresion : public QDialog {
   bool en_correo_ = false;
   std::optional<ResultadoImpresion> ultimo_resultado_;
   int margen_alto_ = -1, margen_ancho_ = -1;
-  QSize tamano_;
   std::optional<QHash<QString, QString>> sucursal_;
   std::optional<std::optional<RegistroAuditoria>> auditoria_;
 };

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "printing/instantanea.h"
 #include "printing/sistema_impresion.h"
 

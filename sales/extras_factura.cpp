@@ -9,6 +9,7 @@
 #include "data/fb.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/formato.h"
 #include "sales/consultas_factura.h"
 #include "sales/filas_factura.h"

@@ -20,6 +20,7 @@
 #include "einvoice/representacion_proveedor.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/impresoras.h"
 #include "sales/consultas_factura.h"
 #include "sales/extras_factura.h"
@@ -126,7 +127,9 @@ bool Tfimprfactura::FormCreate() {
 
 void Tfimprfactura::showEvent(QShowEvent* e) {
   VentanaImpresion::showEvent(e);
-  if (sin_impresora) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  if (sin_impresora)
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 // The electronic invoice's submission before the window shows: at most one route, never a stop to the print.
@@ -190,8 +193,8 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
   e.representar = [this, &e](const QString& nombre, bool por_items) {
     nombre_pdf = nombre;
     return representar(nombre, por_items          ? Representacion::Aceptada
-                                : e.cufe.isEmpty() ? Representacion::Factura1
-                                                   : Representacion::Guardada);
+                               : e.cufe.isEmpty() ? Representacion::Factura1
+                                                  : Representacion::Guardada);
   };
   enviando_fe = true;
   kv::fe::enviar(e);

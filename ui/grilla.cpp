@@ -154,6 +154,50 @@ bool FiltroGrilla::lessThan(const QModelIndex& a, const QModelIndex& b) const {
 
 // --- the grid ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The filter boxes sit over the grid's cells, each at its column's place: the strip that holds them starts where
+// the cells start (after the frame and the row header) and is as wide as what the grid shows of them. It follows
+// the columns as they are widened, moved or scrolled sideways, and the grid as it is resized.
+class ColocadorFiltros : public QObject {
+ public:
+  ColocadorFiltros(Grilla* g, QWidget* fila) : QObject(g), g_(g), fila_(fila) {
+    visor_ = new QWidget(fila);
+    visor_->setObjectName("VisorFiltros");
+    g->viewport()->installEventFilter(this);
+    g->verticalHeader()->installEventFilter(this);
+    connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { colocar(); });
+    connect(g->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { colocar(); });
+    connect(g->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { colocar(); });
+    connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar(); });
+  }
+  QWidget* visor() const { return visor_; }
+  void colocar() {
+    const int alto = QLineEdit().sizeHint().height();
+    fila_->setFixedHeight(alto);
+    const int izquierda = g_->frameWidth() + (g_->verticalHeader()->isVisible() ? g_->verticalHeader()->width() : 0);
+    visor_->setGeometry(izquierda, 0, std::max(g_->viewport()->width(), 0), alto);
+    for (QLineEdit* e : visor_->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+      const int c = e->property("kv_columna").toInt();
+      e->setVisible(!g_->isColumnHidden(c));
+      e->setGeometry(g_->columnViewportPosition(c), 0, g_->columnWidth(c), alto);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::Hide) colocar();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  Grilla* g_;
+  QWidget* fila_;
+  QWidget* visor_;
+};
+
+}  // namespace
+
 Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre)
     : QTableView(padre), titulo_impresion(titulo), nombre_archivo(archivo) {
   modelo_ = new ModeloGrilla(ds, this);
@@ -185,10 +229,7 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
 
   fila_filtros_ = new QWidget(this);
   fila_filtros_->setObjectName("FilaFiltros");
-  // The filter boxes sit over the grid's cells, each at its column's place: the strip that holds them starts
-  // where the cells start (after the frame and the row header) and is as wide as what the grid shows of them.
-  visor_filtros_ = new QWidget(fila_filtros_);
-  visor_filtros_->setObjectName("VisorFiltros");
+  new ColocadorFiltros(this, fila_filtros_);
   fila_filtros_->hide();
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { seguir_cursor(); });
@@ -200,8 +241,6 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   connect(filtro_, &QAbstractItemModel::layoutChanged, this, [this] { reponer_cursor(); });
   connect(ds, &ClientDataSet::posicion_cambiada, this, [this] { reponer_cursor(); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ajustar_filtros(); });
-  connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { colocar_filtros(); });
-  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar_filtros(); });
   ajustar_filtros();
 }
 
@@ -247,50 +286,23 @@ void Grilla::reponer_cursor() {
 }
 
 void Grilla::ajustar_filtros() {
+  ColocadorFiltros* colocador = nullptr;
+  for (QObject* o : children())
+    if (auto* c = dynamic_cast<ColocadorFiltros*>(o)) colocador = c;
   int n = filtro_->columnCount();
   if (int(editores_.size()) != n) {
     for (QLineEdit* e : editores_) delete e;
     editores_.clear();
     for (int c = 0; c < n; ++c) {
-      auto* e = new QLineEdit(visor_filtros_);
+      auto* e = new QLineEdit(colocador->visor());
       e->setObjectName("Filtro_" + modelo_->campo_de_columna(c));
+      e->setProperty("kv_columna", c);
       e->setClearButtonEnabled(false);
       connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { filtro_->set_filtro_columna(c, t); });
       editores_.push_back(e);
     }
   }
-  colocar_filtros();
-}
-
-void Grilla::colocar_filtros() {
-  const int alto = QLineEdit().sizeHint().height();
-  fila_filtros_->setFixedHeight(alto);
-  const int izquierda = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
-  visor_filtros_->setGeometry(izquierda, 0, std::max(viewport()->width(), 0), alto);
-  for (int c = 0; c < int(editores_.size()); ++c) {
-    QLineEdit* e = editores_[c];
-    e->setVisible(!isColumnHidden(c));
-    e->setGeometry(columnViewportPosition(c), 0, columnWidth(c), alto);
-  }
-}
-
-void Grilla::lineas_a_la_vista(int n) {
-  const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-  // The titles' height before the dataset gives the header its columns.
-  const int titulos = std::max(horizontalHeader()->sizeHint().height(),
-                               horizontalHeader()->fontMetrics().height() +
-                                   2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 2);
-  setMinimumHeight(2 * frameWidth() + titulos + n * verticalHeader()->defaultSectionSize() + barra);
-}
-
-void Grilla::updateGeometries() {
-  QTableView::updateGeometries();
-  colocar_filtros();
-}
-
-void Grilla::resizeEvent(QResizeEvent* e) {
-  QTableView::resizeEvent(e);
-  colocar_filtros();
+  colocador->colocar();
 }
 
 void Grilla::mostrar_filtros(bool si) {

@@ -102,9 +102,6 @@ class Grilla : public QTableView {
   bool permite_copiar = true;
   bool permite_seleccionar_todo = true;
 
-  // The grid is never lower than `n` lines with its titles and a sideways scroll bar: the window makes room.
-  void lineas_a_la_vista(int n);
-
   // The filter row: one text per column above the grid, shown or hidden with the window's check box.
   void mostrar_filtros(bool si);
   bool filtros_visibles() const;
@@ -136,19 +133,15 @@ class Grilla : public QTableView {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
-  void updateGeometries() override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void seguir_cursor();
   void reponer_cursor();
   void ajustar_filtros();
-  void colocar_filtros();
   bool anchos_ajustados_ = false;
   ModeloGrilla* modelo_;
   FiltroGrilla* filtro_;
   QWidget* fila_filtros_;
-  QWidget* visor_filtros_;
   std::vector<QLineEdit*> editores_;
 };
 

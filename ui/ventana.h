@@ -102,15 +102,12 @@ class Ventana : public QWidget {
 
  private:
   void colocar();
-  void ajustar_al_contenido();
   void activacion();
   void volver();
   void entregar_eleccion();
   void devolver_foco();
   bool colocada_ = false;
   bool cerrada_ = false;
-  QRect colocado_;          // the frame's geometry by the window's own formula
-  bool agrandada_ = false;  // grown past it for its contents
   std::function<void()> al_volver_;
   // The window this one was opened from: it takes the keys back when this one closes.
   QPointer<Ventana> abridora_;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 
 TEST(TextosQt, LosDialogosDeQtHablanEspanol) {
   QDialogButtonBox botones(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);

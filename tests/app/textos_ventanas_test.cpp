@@ -114,7 +114,9 @@ class TextosVentanas : public ::testing::Test {
       visto = true;
       EXPECT_EQ(d->objectName(), nombre);
       EXPECT_EQ(lista(textos_cortados(d)), "") << nombre.toStdString();
-      if (auto* l = d->findChild<QLabel*>("Label1")) EXPECT_TRUE(l->text().contains("presione Imprimir para generar"));
+      if (auto* l = d->findChild<QLabel*>("Label1")) {
+        EXPECT_TRUE(l->text().contains("presione Imprimir para generar"));
+      }
       return int(QDialog::Rejected);
     });
     teclear(ventana, tecla);

@@ -22,6 +22,7 @@
 
 #include "data/fb.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "printing/setupform.h"
 #include "printing/ventana_impresion.h"
 #include "printing/vista_previa.h"

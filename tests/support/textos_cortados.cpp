@@ -1,7 +1,9 @@
 #include "tests/support/textos_cortados.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -106,7 +108,8 @@ QStringList textos_cortados(QWidget* ventana) {
       necesita = QSize(ancho_texto(b, texto), alto_texto(b, texto));
       tiene = contenido_boton(b).size();
       if (qobject_cast<QPushButton*>(b)) tiene.setHeight(b->height());
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+                                                      !qobject_cast<QComboBox*>(w->parentWidget())) {
       // A field's text is as long as the data: only its height is the layout's.
       texto = e->text();
       necesita = QSize(0, e->minimumSizeHint().height());

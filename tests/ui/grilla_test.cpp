@@ -291,10 +291,11 @@ TEST(GrillaFiltros, CadaCajaDeFiltroQuedaSobreSuColumna) {
                         QSize(g->columnWidth(c), 1));
       const QRect caja(e->mapTo(&ventana, QPoint(0, 0)), e->size());
       // What the user sees of the box: the part its strip shows.
-      const QRect vista_caja = caja & QRect(e->parentWidget()->mapTo(&ventana, QPoint(0, 0)), e->parentWidget()->size());
+      const QRect vista_caja =
+          caja & QRect(e->parentWidget()->mapTo(&ventana, QPoint(0, 0)), e->parentWidget()->size());
       const bool celda_visible = (celda & visor).width() > 0;
-      if (caja.left() != celda.left() || caja.width() != celda.width() ||
-          (vista_caja.width() > 0) != celda_visible || vista_caja.left() < visor.left())
+      if (caja.left() != celda.left() || caja.width() != celda.width() || (vista_caja.width() > 0) != celda_visible ||
+          vista_caja.left() < visor.left())
         r << QStringLiteral("%1: caja %2+%3, columna %4+%5")
                  .arg(f.ds.campo(c).nombre)
                  .arg(caja.left())
