@@ -22,7 +22,7 @@ TEST(TextosQt, LosDialogosDeQtHablanEspanol) {
   archivo.setAcceptMode(QFileDialog::AcceptOpen);
   QStringList textos;
   for (QLabel* l : archivo.findChildren<QLabel*>()) textos << l->text();
-  EXPECT_TRUE(textos.contains("Buscar en:") || textos.contains("&Buscar en:")) << textos.join(" | ").toStdString();
+  EXPECT_TRUE(textos.contains("Ver en:")) << textos.join(" | ").toStdString();
   EXPECT_FALSE(textos.contains("Look in:")) << textos.join(" | ").toStdString();
 }
 

@@ -293,15 +293,16 @@ TEST(GrillaFiltros, CadaCajaDeFiltroQuedaSobreSuColumna) {
       // What the user sees of the box: the part its strip shows.
       const QRect vista_caja =
           caja & QRect(e->parentWidget()->mapTo(&ventana, QPoint(0, 0)), e->parentWidget()->size());
-      const bool celda_visible = (celda & visor).width() > 0;
       if (caja.left() != celda.left() || caja.width() != celda.width() || (vista_caja.width() > 0) != celda_visible ||
           vista_caja.left() < visor.left())
-        r << QStringLiteral("%1: caja %2+%3, columna %4+%5")
+        r << QStringLiteral("%1: caja %2+%3 (vista %6+%7), columna %4+%5")
                  .arg(f.ds.campo(c).nombre)
                  .arg(caja.left())
                  .arg(caja.width())
                  .arg(celda.left())
-                 .arg(celda.width());
+                 .arg(celda.width())
+                 .arg(vista_caja.left())
+                 .arg(vista_caja.width());
     }
     return r.join(" | ").toStdString();
   };
