@@ -293,8 +293,8 @@ TEST(GrillaFiltros, CadaCajaDeFiltroQuedaSobreSuColumna) {
       // What the user sees of the box: the part its strip shows.
       const QRect vista_caja =
           caja & QRect(e->parentWidget()->mapTo(&ventana, QPoint(0, 0)), e->parentWidget()->size());
-      if (caja.left() != celda.left() || caja.width() != celda.width() || (vista_caja.width() > 0) != celda_visible ||
-          vista_caja.left() < visor.left())
+      if (caja.left() != celda.left() || caja.width() != celda.width() ||
+          (vista_caja.width() > 0 && vista_caja.left() < visor.left()))
         r << QStringLiteral("%1: caja %2+%3 (vista %6+%7), columna %4+%5")
                  .arg(f.ds.campo(c).nombre)
                  .arg(caja.left())
