@@ -141,8 +141,10 @@ TEST_F(TextosVentanas, ReciboBusquedaVistaEImpresionDeLaFactura) {
   // The demo invoice's five lines are all in sight.
   ASSERT_EQ(vista->DBGrid1->model()->rowCount(), 5);
   const QRect celdas = vista->DBGrid1->viewport()->rect();
+  int columna = 0;  // the first one shown
+  while (vista->DBGrid1->isColumnHidden(columna)) ++columna;
   for (int r = 0; r < 5; ++r)
-    EXPECT_TRUE(celdas.contains(vista->DBGrid1->visualRect(vista->DBGrid1->model()->index(r, 0))))
+    EXPECT_TRUE(celdas.contains(vista->DBGrid1->visualRect(vista->DBGrid1->model()->index(r, columna))))
         << "line " << r + 1 << " of 5 in a grid " << celdas.height() << " high";
 
   revisar_impresion(vista->DBGrid1, Qt::Key_F2, "fimprfactura");
