@@ -15,6 +15,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -209,7 +210,7 @@ void Tfbuscomproba::SBRevisadoClick() {
     return;
   }
   if (!clave() || valor_fila("ENCO_OK") != "N") return;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Esta seguro de marcar como revisado el comprobante " + valor_fila("TICO_COD") + "-" +
                                    valor_fila("PRCO_PREF") + valor_fila("ENCO_NUMERO") + "?"))
     return;

@@ -22,6 +22,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
 
@@ -416,8 +417,7 @@ void Tfcontabiliza::campo_cambiado(const QString& campo) {
           kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {v}));
       if (!nombre.isEmpty()) {
         ENomtercero->setText(nombre.trimmed());
-      } else if (kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
-                                         "Tercero no encontrado. Desea crearlo?")) {
+      } else if (kv::dialogos().pregunta(this, kv::nombre_programa(), "Tercero no encontrado. Desea crearlo?")) {
         fdmter->nit_elegido = v;
         if (QWidget* w = kv::crear_ventana("Tfnvotercero", this))
           kv::mostrar_hija(w);
@@ -603,7 +603,7 @@ void Tfcontabiliza::SBPlantillaClick() {
   const bool niif = libro_niif();
   if (CContadetalle->editando()) CContadetalle->cancelar();
   if (!CContadetalle->vacio() &&
-      !kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+      !kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?"))
     return;
   const auto lineas = kv::filas(
@@ -701,7 +701,7 @@ bool Tfcontabiliza::salir_sin_grabar() {
   const bool cambios = CContabiliza->editando() || CContadetalle->editando() ||
                        CContabiliza->cambios_pendientes() > 0 || CContadetalle->cambios_pendientes() > 0;
   if (!cambios) return true;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea salir del comprobante y perder los movimientos que no ha grabado?"))
     return false;
   for (kv::ClientDataSet* ds : {CContadetalle, CContabiliza}) {

@@ -14,6 +14,7 @@
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -96,8 +97,7 @@ void Tfcuentas::SBBorrarClick() {
     kv::mostrar("La cuenta '" + codigo + "' ya tiene movimientos y no puede ser eliminada.");
     return;
   }
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
-                               "Desea borrar definitivamente la cuenta " + codigo + " ?"))
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(), "Desea borrar definitivamente la cuenta " + codigo + " ?"))
     return;
   kv::ejecutar(fdm->Ketrova, "DELETE FROM CUENTAS WHERE CUEN_COD = ?", {codigo});
   CCuentas->refrescar();

@@ -14,6 +14,7 @@
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -139,7 +140,7 @@ void Tfcuentasniif::SBBorrarClick() {
   }
   const QString codigo = codigo_actual();
   if (codigo.isEmpty()) return;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea borrar definitivamente la cuenta NIIF " + codigo + " ?"))
     return;
   kv::ejecutar(fdm->Ketrova, "DELETE FROM CUENTAS_NIIF WHERE CUEN_COD = ?", {codigo});

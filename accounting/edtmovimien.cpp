@@ -27,6 +27,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"
 #include "ui/grilla_edicion.h"
@@ -624,8 +625,7 @@ void Tfedtmovimien::tercero_cambiado() {
   const QString nombre = fdmter->nom_tercero(nit);
   CMovimiento->set_valor("ENCO_NOMTERC", o_nulo(nombre));
   if (nombre.isEmpty()) {
-    if (kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
-                                "Tercero no encontrado. Desea crearlo?")) {
+    if (kv::dialogos().pregunta(this, kv::nombre_programa(), "Tercero no encontrado. Desea crearlo?")) {
       fdmter->nit_elegido = nit;
       if (QWidget* w = kv::crear_ventana("Tfnvotercero", this))
         kv::mostrar_hija(w);
@@ -895,7 +895,7 @@ bool Tfedtmovimien::FormCloseQuery() {
 }
 
 bool Tfedtmovimien::descarte_lineas(bool preguntar) {
-  if (preguntar && !kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (preguntar && !kv::dialogos().pregunta(this, kv::nombre_programa(),
                                             "Desea salir del comprobante y perder los movimientos que no ha grabado?"))
     return false;
   for (kv::ClientDataSet* ds : {CDetalle, Cdetniif, CMovimiento}) {
@@ -948,7 +948,7 @@ void Tfedtmovimien::aplicar_plantilla() {
   const bool con_lineas =
       std::any_of(libros.begin(), libros.end(), [](kv::LineasComprobante* l) { return !l->lineas->vacio(); });
   if (con_lineas && !kv::dialogos().pregunta(
-                        this, QApplication::applicationDisplayName(),
+                        this, kv::nombre_programa(),
                         "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?")) {
     fdmcnt->plantilla_elegida.clear();
     return;
@@ -1012,7 +1012,7 @@ void Tfedtmovimien::ReplicaraNIIF1Click() {
     kv::mostrar("El comprobante debe tener el check de replicar a NIIF antes de usar esta opción.");
     return;
   }
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Esta seguro de descartar la información de NIIF y reemplazarla por la equivalencia?"))
     return;
   if (!local->grabar_pendiente()) return;

@@ -12,6 +12,7 @@
 #include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/proyecto_reporte.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -103,7 +104,7 @@ void Tfimprcomproba::imprimir() {
   cimpr->abrir();
   if (cimpr->registros() == 0) {
     // An unknown key: a report run without rows would print an empty sheet. (A header alone has its row.)
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                            QStringLiteral("No se encontró el comprobante."));
     close();
     return;
@@ -161,7 +162,7 @@ void Tfimprcomproba::imprimir_formato_comprobante() {
   // it is the only prefix the layouts of type 1 are kept under.
   const auto f = cargar_formato(fdm->Ketrova, kTipoComprobante, prefijo_formato(formato_general, tipo));
   if (!f) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                            "No se encontró el formato de impresión para el comprobante " + tipo);
     return;
   }

@@ -11,6 +11,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/grilla_edicion.h"
 #include "ui/ventana.h"
 
@@ -182,8 +183,7 @@ bool LineasComprobante::validar_tercero(bool preguntar) {
   const QString nombre = fdmter->nom_tercero(nit);
   if (nombre.isEmpty()) {
     if (!preguntar) return false;
-    if (dialogos().pregunta(ventana_, QApplication::applicationDisplayName(),
-                            "Tercero no encontrado. Desea crearlo?")) {
+    if (dialogos().pregunta(ventana_, kv::nombre_programa(), "Tercero no encontrado. Desea crearlo?")) {
       fdmter->nit_elegido = nit;
       if (QWidget* w = crear_ventana("Tfnvotercero", ventana_))
         mostrar_hija(w);

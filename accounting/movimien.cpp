@@ -16,6 +16,7 @@
 #include "data/numeracion.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/enlace.h"
 #include "ui/grilla_edicion.h"
 
@@ -90,7 +91,7 @@ bool Tfmovimien::FormCreate() {
   abrir_comprobante();
   if (CMovimiento->vacio()) {
     nuevo_comprobante();
-  } else if (kv::dialogos().elegir(this, QApplication::applicationDisplayName(),
+  } else if (kv::dialogos().elegir(this, kv::nombre_programa(),
                                    "Se encontró un comprobante previo que no está correctamente registrado. Desea "
                                    "Eliminarlo o Recuperarlo?",
                                    {"Eliminar", "Recuperar"}) == 0) {

@@ -86,6 +86,10 @@ bool Tfnvanotadoc::FormCreate() {
 
   TNotas->set_parametros({0});
   TNotas->abrir();
+  // A refused note names its fields as the window does.
+  TNotas->campo("NODO_TIPO").titulo = "Tipo nota";
+  TNotas->campo("NODO_RESUMEN").titulo = "Nota";
+  TNotas->campo("NODO_IMAGEN").titulo = "Documento";
   TNotas->agregar();
   TNotas->set_valor("NODO_ID", 0);
   TNotas->set_valor("TIDO_COD", t);

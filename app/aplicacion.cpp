@@ -1,6 +1,9 @@
 #include "app/aplicacion.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 #include <fcntl.h>
 #include <semaphore.h>
@@ -140,8 +143,15 @@ void VigiaPantalla::terminar_vigilancia() {
 Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {
   terminar_vigilancia();
   setApplicationName("Ketrova");
-  setApplicationDisplayName("Ketrova Recibo mostrador 2026");
+  // No display name: Qt would append it to every window's title, and a small dialog's own title would be lost
+  // behind it. Messages take the program's name from kv::nombre_programa().
   setOrganizationName("KVO");
+  // Qt's own dialogs (printer set-up, file dialogs, the buttons of message boxes) speak Spanish, whatever the
+  // desktop's language; without Debian's translations installed they stay in English.
+  auto* traductor = new QTranslator(this);
+  if (traductor->load(QLocale(QLocale::Spanish, QLocale::Colombia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(traductor);
   instalar_senales();
   if (g_tubo[0] >= 0) {
     senales_ = new QSocketNotifier(g_tubo[0], QSocketNotifier::Read, this);

@@ -29,6 +29,13 @@ void registrar_ventanas_areas() {
   registrar_ventana("Tfconsegresos", "Consulta de egresos");
   registrar_ventana("Tfnotasdebito2", "Consulta Cargos en Cuenta");
   registrar_ventana("Tfnotascredito2", "Consulta Descuentos en Cuenta");
+  registrar_ventana("Tfedtajuste", "Ajuste de existencias");
+  registrar_ventana("Tfedtensambles", "Ensamble de productos");
+  registrar_ventana("Tfedtdesensamble", "Desensamble de productos");
+  registrar_ventana("Tfedtordenmcia", "Consulta de ordenes de mercancía");
+  registrar_ventana("Tfedtplanproduc", "Consulta plan de producción");
+  registrar_ventana("TFconsfactpro", "Consulta Factura");
+  registrar_ventana("Tfedtreservas", "Reservas de mercancía");
 #define KV_AREA(area) registrar_ventanas_##area();
 #include "app/areas.inc"
 #undef KV_AREA

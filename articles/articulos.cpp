@@ -15,6 +15,7 @@
 #include "data/dmart.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"
@@ -168,7 +169,7 @@ void Tfarticulos::SBBorrarClick() {
   if (!CArticulos->activo() || CArticulos->vacio()) return;
   const QString codigo = CArticulos->texto("ARTI_COD").trimmed();
   if (!acceso(2)) return;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea borrar definitivamente el artículo " + codigo + " ?"))
     return;
   kv::ejecutar(fdm->Ketrova, "delete from articulo where arti_cod = ?", {codigo});

@@ -14,6 +14,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"
@@ -147,8 +148,7 @@ void Tfbuscprefiles::SBModificarClick() {
 void Tfbuscprefiles::SBBorrarClick() {
   if (!CPerfiles->activo() || CPerfiles->vacio()) return;
   const QVariant codigo = CPerfiles->valor("PRRH_ID");
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
-                               "Desea borrar el perfil " + kv::texto_valor(codigo) + " ?"))
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(), "Desea borrar el perfil " + kv::texto_valor(codigo) + " ?"))
     return;
   if (!acceso_perfiles()) return;
   kv::ejecutar(fdm->Ketrova, "delete from PERFIL_PRODUCCION where PRRH_ID = ?", {codigo});
@@ -205,7 +205,7 @@ void FormaPerfil::SBGrabarClick() {
 }
 
 void FormaPerfil::SBCancelarClick() {
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Si cancela ahora perderá los datos no grabados, continuar?"))
     return;
   cerrar();

@@ -4,11 +4,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <cstring>
 #include <optional>
 
@@ -252,6 +255,14 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                       {"FADE_DTO1", "Dto1"},
                       {"FADE_DTO2", "Dto2"},
                       {"FADE_DTO3", "Dto3"}};
+  // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
+  {
+    const int barra = DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
+    const int titulos = DBGrid1->horizontalHeader()->fontMetrics().height() +
+                        2 * DBGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, DBGrid1) + 2;
+    DBGrid1->setMinimumHeight(2 * DBGrid1->frameWidth() + titulos +
+                              5 * DBGrid1->verticalHeader()->defaultSectionSize() + barra);
+  }
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
   DBGridUtilidad->titulos = {{"FADE_CODBAR", "Artículo"}, {"FADE_CANT", "Cantidad"},     {"FADE_UNIDAD", "Unidad"},
                              {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
@@ -262,112 +273,119 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   auto total = [&](QLineEdit*& e, const char* nombre) { return campo(e, nombre, rm); };
   construir(
       this,
-      columna({
-          rejilla({
-              {etiqueta("Factura:"), campo(ENumero, "ENumero", ro), etiqueta("Fecha:"), campo(EFecha, "EFecha", ro),
-               etiqueta("Vence:"), campo(EVence, "EVence", ro)},
-              {etiqueta("Cliente:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
-               etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro)},
-              {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Punto de venta:"),
-               campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Forma pago:"), campo(EFormaPago, "EFormaPago", ro)},
-              {etiqueta(LCotizacion, "LCotizacion", "Cotización:"), campo(ECotizacion, "ECotizacion", ro),
-               etiqueta(LPedido, "LPedido", "Pedido:"), campo(EPedido, "EPedido", ro),
-               etiqueta(LRemision, "LRemision", "Remisión:"), campo(ERemision, "ERemision", ro)},
-              {casilla(CIvaInc, "CIvaInc", "Imptos incluídos"), casilla(CContado, "CContado", "F.E. Contado"),
-               etiqueta("Tipo:"), campo(ETipoFE, "ETipoFE", ro), etiqueta(LOrdenCli, "LOrdenCli", "Orden compra:"),
-               campo(EOrdenCli, "EOrdenCli", ro)},
-              {etiqueta(LMoneda, "LMoneda", "Moneda:"), campo(EMoneda, "EMoneda", ro), etiqueta("Tasa cambio:"),
-               campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", ro)},
-              {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro), nada(), nada(),
-               etiqueta("Ref:"), campo(ERef, "ERef", ro)},
-          }),
-          panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
-          control(DBGrid1, "DBGrid1").estirar(1),
-          grupo(
-              PLinea, "PLinea", "Detalle del renglón",
-              rejilla({{etiqueta("Bodega:"), campo(EBodegaLinea, "EBodegaLinea", ro), etiqueta("Referencia:"),
-                        campo(EReferencia, "EReferencia", ro), etiqueta("Lote:"), campo(ELoteLinea, "ELoteLinea", ro)},
-                       {etiqueta("Observaciones:"),
-                        nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
-                                              [](QPlainTextEdit* e) {
-                                                e->setReadOnly(true);
-                                                e->setMaximumHeight(40);
-                                              }),
-                        nada(), nada(), nada(), boton(SBContinuaLinea, "SBContinuaLinea", "F5:Continuar")}})),
-          grupo(PPesoVolumen, "PPesoVolumen", "Peso y Volumen",
-                fila({etiqueta("Peso Total:"), campo(EPesoTotal, "EPesoTotal", rm), etiqueta("Kg"),
-                      etiqueta("Volumen:"), campo(EVolumen, "EVolumen", rm), etiqueta("dm3"), estirar(),
-                      boton(SBContinuaPeso, "SBContinuaPeso", "F5:Continua")})),
-          grupo(PUtilidad, "PUtilidad", "Utilidad por documento",
-                columna({control(DBGridUtilidad, "DBGridUtilidad").estirar(1),
-                         fila({estirar(), boton(SBContinuaUtilidad, "SBContinuaUtilidad", "F5:Continua")})}))
-              .estirar(1),
-          grupo(PBases, "PBases", "Bases de IVA",
-                columna({control(DBGridBases, "DBGridBases"),
-                         fila({estirar(), boton(SBContinuaBases, "SBContinuaBases", "F2:Continua")})})),
-          grupo(PSalud, "PSalud", "Datos adicionales sector salud",
-                rejilla({{etiqueta("Código prestador servicio:"), campo(EPrestador, "EPrestador", ro),
-                          etiqueta("Modalidad de pago"), campo(EModPago, "EModPago", ro)},
-                         {etiqueta("Cobertura - plan servicios:"), campo(ECoPlan, "ECoPlan", ro),
-                          etiqueta("Número de contrato:"), campo(ENroCont, "ENroCont", ro)},
-                         {etiqueta("Número de póliza:"), campo(ENroPoli, "ENroPoli", ro), etiqueta("Copago:"),
-                          campo(ECopago, "ECopago", rm)},
-                         {etiqueta("Cuota moderadora:"), campo(ECuotaM, "ECuotaM", rm), etiqueta("Pagos compartidos:"),
-                          campo(EPagoCom, "EPagoCom", rm)},
-                         {etiqueta("Anticipos:"), campo(EAnticipoSalud, "EAnticipoSalud", rm),
-                          etiqueta("Fecha inicio periodo:"), campo(EFecIni, "EFecIni", ro)},
-                         {etiqueta("Fecha final:"), campo(EFecFin, "EFecFin", ro), etiqueta("Tipo operación:"),
-                          campo(ETipoOper, "ETipoOper", ro)},
-                         {etiqueta("Número Prescripción:"), campo(ENroMipres, "ENroMipres", ro),
-                          etiqueta("ID de entrega"), campo(EIdEntrega, "EIdEntrega", ro)},
-                         {etiqueta("Causa NO contrato:"), campo(ECausaNoCont, "ECausaNoCont", ro), nada(),
-                          boton(SBContinuaSalud, "SBContinuaSalud", "F5:Continuar")}})),
-          grupo(PReferencia, "PReferencia", "Referencia factura",
-                columna({rejilla({{etiqueta("Identificación:"), campo(EDetCli, "EDetCli", ro), etiqueta("Nombre:"),
-                                   campo(EDetCliNom, "EDetCliNom", ro)}}),
-                         panel(PReferenciaCompleta, "PReferenciaCompleta",
-                               rejilla({{etiqueta("Dirección:"), campo(EDetCliDir, "EDetCliDir", ro),
-                                         etiqueta("Ciudad:"), campo(EDetCliCiu, "EDetCliCiu", ro)},
-                                        {etiqueta("Teléfono:"), campo(EDetCliTel, "EDetCliTel", ro),
-                                         etiqueta("E-mail:"), campo(EDetEmail, "EDetEmail", ro)},
-                                        {etiqueta("Régimen:"), campo(EDetCliRegimen, "EDetCliRegimen", ro),
-                                         etiqueta("Categoría:"), campo(EDetCliCategoria, "EDetCliCategoria", ro)}})),
-                         fila({estirar(), boton(SBContinuaReferencia, "SBContinuaReferencia", "F5:Continuar")})})),
-          fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
-                                                                  [](QPlainTextEdit* e) {
-                                                                    e->setReadOnly(true);
-                                                                    e->setMaximumHeight(40);
-                                                                    e->setFocusPolicy(Qt::NoFocus);
-                                                                  })
-                                                .estirar(1)}),
-          rejilla({
-              {etiqueta(LSubtotal, "LSubtotal", "Suma Mercancía:"), total(Subtotal, "Subtotal"), etiqueta("Descuento:"),
-               total(EDescuento, "EDescuento"), etiqueta("Ret. Fuente:"), total(ERtfte, "ERtfte")},
-              {etiqueta(LIngTercero, "LIngTercero", "Ingreso terceros:"), total(IngTercero, "IngTercero"),
-               etiqueta("I. V. A."), fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.sin_foco = true})}),
-               etiqueta("Ret. I.V.A.:"), total(ERtiva, "ERtiva")},
-              {etiqueta(LInalc, "LInalc", "I. Nal al consumo:"), total(EInalc, "EInalc"),
-               etiqueta(LImpUP, "LImpUP", "Imp. Ultraprocesados:"), total(EImpUP, "EImpUP"), etiqueta("Ret. ICA:"),
-               total(ERtica, "ERtica")},
-              {etiqueta(LImpBA, "LImpBA", "Imp. Beb. azucaradas:"), total(EImpBA, "EImpBA"), etiqueta("T O T A L :"),
-               total(ETotal, "ETotal"), etiqueta("AutoRenta:"), total(ERcree, "ERcree")},
-              {etiqueta(LAnticipo, "LAnticipo", "Anticipo:"), total(EAnticipo, "EAnticipo"),
-               etiqueta(LGarantia, "LGarantia", "Ret. Garantia:"), total(EGarantia, "EGarantia"), etiqueta("Recibido:"),
-               total(ERecibido, "ERecibido")},
-              {nada(), nada(), etiqueta("Neto a pagar:"), total(Neto, "Neto"), etiqueta("Cambio:"),
-               total(Cambio, "Cambio")},
-          }),
-          etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"),
-          panel(
-              Panel1, "Panel1",
-              fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"), boton(SBCruces, "SBCruces", "F7:Cruces"),
-                    boton(SBRotulos, "SBRotulos", "F8: Rótulos"),
-                    boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"), boton(SBNotas, "SBNotas", "F12:Notas"),
-                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente"),
-                    boton(SBSalud, "SBSalud", "Sector salud"), boton(SBReplicaInv, "SBReplicaInv", "Replica Inv"),
-                    boton(SBReplicaFac, "SBReplicaFac", "Replica Fac"), boton(SBRegWeb, "SBRegWeb", "F7:Reg.WEB"),
-                    estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
-      }));
+      columna(
+          {
+              rejilla({
+                  {etiqueta("Factura:"), campo(ENumero, "ENumero", ro), etiqueta("Fecha:"), campo(EFecha, "EFecha", ro),
+                   etiqueta("Vence:"), campo(EVence, "EVence", ro)},
+                  {etiqueta("Cliente:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
+                   etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro)},
+                  {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Punto de venta:"),
+                   campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Forma pago:"), campo(EFormaPago, "EFormaPago", ro)},
+                  {etiqueta(LCotizacion, "LCotizacion", "Cotización:"), campo(ECotizacion, "ECotizacion", ro),
+                   etiqueta(LPedido, "LPedido", "Pedido:"), campo(EPedido, "EPedido", ro),
+                   etiqueta(LRemision, "LRemision", "Remisión:"), campo(ERemision, "ERemision", ro)},
+                  {casilla(CIvaInc, "CIvaInc", "Imptos incluídos"), casilla(CContado, "CContado", "F.E. Contado"),
+                   etiqueta("Tipo:"), campo(ETipoFE, "ETipoFE", ro), etiqueta(LOrdenCli, "LOrdenCli", "Orden compra:"),
+                   campo(EOrdenCli, "EOrdenCli", ro)},
+                  {etiqueta(LMoneda, "LMoneda", "Moneda:"), campo(EMoneda, "EMoneda", ro), etiqueta("Tasa cambio:"),
+                   campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", ro)},
+                  {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro), nada(), nada(),
+                   etiqueta("Ref:"), campo(ERef, "ERef", ro)},
+              }),
+              panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
+              control(DBGrid1, "DBGrid1").estirar(1),
+              grupo(PLinea, "PLinea", "Detalle del renglón",
+                    rejilla({{etiqueta("Bodega:"), campo(EBodegaLinea, "EBodegaLinea", ro), etiqueta("Referencia:"),
+                              campo(EReferencia, "EReferencia", ro), etiqueta("Lote:"),
+                              campo(ELoteLinea, "ELoteLinea", ro)},
+                             {etiqueta("Observaciones:"),
+                              nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
+                                                    [](QPlainTextEdit* e) {
+                                                      e->setReadOnly(true);
+                                                      e->setMaximumHeight(40);
+                                                    }),
+                              nada(), nada(), nada(), boton(SBContinuaLinea, "SBContinuaLinea", "F5:Continuar")}})),
+              grupo(PPesoVolumen, "PPesoVolumen", "Peso y Volumen",
+                    fila({etiqueta("Peso Total:"), campo(EPesoTotal, "EPesoTotal", rm), etiqueta("Kg"),
+                          etiqueta("Volumen:"), campo(EVolumen, "EVolumen", rm), etiqueta("dm3"), estirar(),
+                          boton(SBContinuaPeso, "SBContinuaPeso", "F5:Continua")})),
+              grupo(PUtilidad, "PUtilidad", "Utilidad por documento",
+                    columna({control(DBGridUtilidad, "DBGridUtilidad").estirar(1),
+                             fila({estirar(), boton(SBContinuaUtilidad, "SBContinuaUtilidad", "F5:Continua")})}))
+                  .estirar(1),
+              grupo(PBases, "PBases", "Bases de IVA",
+                    columna({control(DBGridBases, "DBGridBases"),
+                             fila({estirar(), boton(SBContinuaBases, "SBContinuaBases", "F2:Continua")})})),
+              grupo(PSalud, "PSalud", "Datos adicionales sector salud",
+                    rejilla({{etiqueta("Código prestador servicio:"), campo(EPrestador, "EPrestador", ro),
+                              etiqueta("Modalidad de pago"), campo(EModPago, "EModPago", ro)},
+                             {etiqueta("Cobertura - plan servicios:"), campo(ECoPlan, "ECoPlan", ro),
+                              etiqueta("Número de contrato:"), campo(ENroCont, "ENroCont", ro)},
+                             {etiqueta("Número de póliza:"), campo(ENroPoli, "ENroPoli", ro), etiqueta("Copago:"),
+                              campo(ECopago, "ECopago", rm)},
+                             {etiqueta("Cuota moderadora:"), campo(ECuotaM, "ECuotaM", rm),
+                              etiqueta("Pagos compartidos:"), campo(EPagoCom, "EPagoCom", rm)},
+                             {etiqueta("Anticipos:"), campo(EAnticipoSalud, "EAnticipoSalud", rm),
+                              etiqueta("Fecha inicio periodo:"), campo(EFecIni, "EFecIni", ro)},
+                             {etiqueta("Fecha final:"), campo(EFecFin, "EFecFin", ro), etiqueta("Tipo operación:"),
+                              campo(ETipoOper, "ETipoOper", ro)},
+                             {etiqueta("Número Prescripción:"), campo(ENroMipres, "ENroMipres", ro),
+                              etiqueta("ID de entrega"), campo(EIdEntrega, "EIdEntrega", ro)},
+                             {etiqueta("Causa NO contrato:"), campo(ECausaNoCont, "ECausaNoCont", ro), nada(),
+                              boton(SBContinuaSalud, "SBContinuaSalud", "F5:Continuar")}})),
+              grupo(
+                  PReferencia, "PReferencia", "Referencia factura",
+                  columna({rejilla({{etiqueta("Identificación:"), campo(EDetCli, "EDetCli", ro), etiqueta("Nombre:"),
+                                     campo(EDetCliNom, "EDetCliNom", ro)}}),
+                           panel(PReferenciaCompleta, "PReferenciaCompleta",
+                                 rejilla({{etiqueta("Dirección:"), campo(EDetCliDir, "EDetCliDir", ro),
+                                           etiqueta("Ciudad:"), campo(EDetCliCiu, "EDetCliCiu", ro)},
+                                          {etiqueta("Teléfono:"), campo(EDetCliTel, "EDetCliTel", ro),
+                                           etiqueta("E-mail:"), campo(EDetEmail, "EDetEmail", ro)},
+                                          {etiqueta("Régimen:"), campo(EDetCliRegimen, "EDetCliRegimen", ro),
+                                           etiqueta("Categoría:"), campo(EDetCliCategoria, "EDetCliCategoria", ro)}})),
+                           fila({estirar(), boton(SBContinuaReferencia, "SBContinuaReferencia", "F5:Continuar")})})),
+              fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                                      [](QPlainTextEdit* e) {
+                                                                        e->setReadOnly(true);
+                                                                        e->setMaximumHeight(40);
+                                                                        e->setFocusPolicy(Qt::NoFocus);
+                                                                      })
+                                                    .estirar(1)}),
+              rejilla({
+                  {etiqueta(LSubtotal, "LSubtotal", "Suma Mercancía:"), total(Subtotal, "Subtotal"),
+                   etiqueta("Descuento:"), total(EDescuento, "EDescuento"), etiqueta("Ret. Fuente:"),
+                   total(ERtfte, "ERtfte")},
+                  {etiqueta(LIngTercero, "LIngTercero", "Ingreso terceros:"), total(IngTercero, "IngTercero"),
+                   etiqueta("I. V. A."),
+                   fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.sin_foco = true})}),
+                   etiqueta("Ret. I.V.A.:"), total(ERtiva, "ERtiva")},
+                  {etiqueta(LInalc, "LInalc", "I. Nal al consumo:"), total(EInalc, "EInalc"),
+                   etiqueta(LImpUP, "LImpUP", "Imp. Ultraprocesados:"), total(EImpUP, "EImpUP"), etiqueta("Ret. ICA:"),
+                   total(ERtica, "ERtica")},
+                  {etiqueta(LImpBA, "LImpBA", "Imp. Beb. azucaradas:"), total(EImpBA, "EImpBA"),
+                   etiqueta("T O T A L :"), total(ETotal, "ETotal"), etiqueta("AutoRenta:"), total(ERcree, "ERcree")},
+                  {etiqueta(LAnticipo, "LAnticipo", "Anticipo:"), total(EAnticipo, "EAnticipo"),
+                   etiqueta(LGarantia, "LGarantia", "Ret. Garantia:"), total(EGarantia, "EGarantia"),
+                   etiqueta("Recibido:"), total(ERecibido, "ERecibido")},
+                  {nada(), nada(), etiqueta("Neto a pagar:"), total(Neto, "Neto"), etiqueta("Cambio:"),
+                   total(Cambio, "Cambio")},
+              }),
+              etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"),
+              panel(Panel1, "Panel1",
+                    fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"), boton(SBCruces, "SBCruces", "F7:Cruces"),
+                          boton(SBRotulos, "SBRotulos", "F8: Rótulos"),
+                          boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"),
+                          boton(SBNotas, "SBNotas", "F12:Notas"),
+                          boton(SBEditarCliente, "SBEditarCliente", "Editar cliente"),
+                          boton(SBSalud, "SBSalud", "Sector salud"), boton(SBReplicaInv, "SBReplicaInv", "Replica Inv"),
+                          boton(SBReplicaFac, "SBReplicaFac", "Replica Fac"), boton(SBRegWeb, "SBRegWeb", "F7:Reg.WEB"),
+                          estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+          },
+          4));
+  // Header and totals rows sit closer, so the lines keep their room within the counter's screen.
+  for (auto* g : layout()->findChildren<QGridLayout*>()) g->setVerticalSpacing(4);
   CIvaInc->setEnabled(false);
   CContado->setEnabled(false);
   for (QWidget* w :

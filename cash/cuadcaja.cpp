@@ -11,6 +11,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -192,7 +193,7 @@ void Tfcuadcaja::imprimir() {
   }
   const auto f = primer_formato(fdm->Ketrova, kTipoCuadre);
   if (!f) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), kSinFormato);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
     close();
     return;
   }

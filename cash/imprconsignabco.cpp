@@ -11,6 +11,7 @@
 #include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
 
@@ -110,7 +111,7 @@ ValorItem Tfimprconsignabco::encabezado(const QString& d, int entrelinea) {
 void Tfimprconsignabco::imprimir() {
   const auto f = cargar_formato(fdm->Ketrova, kTipoConsignacion, texto("PREF"));
   if (!f) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), kSinFormato);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
     close();
     return;
   }

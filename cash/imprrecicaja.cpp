@@ -14,6 +14,7 @@
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/impresoras.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
@@ -129,8 +130,7 @@ bool Tfimprrecicaja::FormCreate() {
   cambio = fdmcja->cambio_recibo;
   formato_general = false;
   if (colas_instaladas().empty()) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
-                           kSinImpresoras);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinImpresoras);
     fdmcja->id_recibo_impr.clear();
     return false;
   }
@@ -257,7 +257,7 @@ void Tfimprrecicaja::imprimir() {
   prefijo_formato = kv::impresion::prefijo_formato(formato_general, texto("PREFIJO"));
   const auto f = cargar_formato(fdm->Ketrova, kTipoRecibo, prefijo_formato);
   if (!f) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), kSinFormato);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
     fin_de_comando();
     return;
   }

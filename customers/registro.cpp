@@ -15,6 +15,7 @@ void registrar_ventanas_customers() {
   registrar_ventana("Tfconscausacredito", "Causar Crédito");
   registrar_ventana("Tfnvotercero", "Nuevo tercero");
   registrar_ventana("Tfmodtercero", "Modificar tercero");
+  registrar_ventana("Tfmodcliente", "Modificar cliente");
 }
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "ui/busqueda.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -205,7 +206,7 @@ void Tfterceros::SBBorrarClick() {
   const QString nit =
       CTerceros->activo() && !CTerceros->vacio() ? kv::texto_valor(CTerceros->valor("TERC_NIT")).trimmed() : QString();
   if (nit.isEmpty()) return;
-  if (!kv::dialogos().pregunta(this, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Desea borrar definitivamente el tercero con NIT " + nit + " ?"))
     return;
   kv::ejecutar(fdm->Ketrova, "DELETE FROM TERCEROS WHERE TERC_NIT = ?", {nit});

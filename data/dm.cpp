@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "data/errores.h"
 #include "data/numeracion.h"
@@ -11,6 +12,7 @@
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "platform/registro_errores.h"
 
 Tfdm* fdm = nullptr;
@@ -66,7 +68,7 @@ void Tfdm::set_principal(ValoresPrincipal* p) { principal_ = p ? p : &propios_; 
 QString Tfdm::diraplicacion() {
   auto d = kv::directorio_instalacion();
   if (!d) {
-    kv::mostrar_error(QApplication::applicationDisplayName(),
+    kv::mostrar_error(kv::nombre_programa(),
                       "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\KVO\\Ketrova2026\\Directorio");
     return QString();
   }
@@ -130,8 +132,7 @@ void Tfdm::configuracion(const QString& mod, const QString& cat, QString& valor,
   auto& c = configuracion_;
   auto it = c.constFind(clave_conf(mod, cat, prop));
   if (it == c.constEnd()) {
-    kv::mostrar_error(QApplication::applicationDisplayName(),
-                      "No se encontró la configuración " + mod + "-" + cat + "-" + prop);
+    kv::mostrar_error(kv::nombre_programa(), "No se encontró la configuración " + mod + "-" + cat + "-" + prop);
     valor.clear();
     return;
   }
@@ -242,12 +243,38 @@ void Tfdm::ManejarClientError(kv::ClientDataSet& ds, const std::exception& e, kv
   ManejarError(nullptr, &ds, e);
 }
 
+namespace {
+
+// The caption users see for a field of the dataset: its row in NOMBRES_CAMPOS, else the caption the window gave
+// the field, else its name.
+QString titulo_campo(Tfdm& dm, const kv::ClientDataSet* ds, const QString& campo) {
+  const QString t = dm.nombre_campo(campo);
+  if (t != campo || !ds) return t;
+  const kv::Campo* c = ds->buscar_campo(campo);
+  return c && !c->titulo.trimmed().isEmpty() ? c->titulo.trimmed() : campo;
+}
+
+// A message as the user, the status bar and ERRORES.TXT get it: the dataset's own wording for a required field
+// left empty (ClientDataSet::grabar) names the field by its caption, in Spanish.
+QString texto_para_usuario(Tfdm& dm, const QString& mensaje, const kv::ClientDataSet* ds) {
+  static const QRegularExpression requerido(QStringLiteral("^Field '([^']+)' must have a value$"));
+  const auto r = requerido.match(mensaje);
+  if (r.hasMatch()) return "Falta el valor del campo " + titulo_campo(dm, ds, r.captured(1)) + ".";
+  return mensaje;
+}
+
+}  // namespace
+
 void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, const std::exception& e) {
   const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
   QString m = dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
+  // The log and the dialog's raw text name a field by its caption, in Spanish; the
+  // translation below still reads the dataset's own wording.
+  const QString visible = texto_para_usuario(*this, m, ds);
 
   // The log must never make matters worse: without an installation folder there is nowhere to write it.
-  if (auto dir = kv::directorio_instalacion()) kv::registrar_error(*dir, usuario, m, QDateTime::currentDateTime());
+  if (auto dir = kv::directorio_instalacion())
+    kv::registrar_error(*dir, usuario, visible, QDateTime::currentDateTime());
 
   kv::ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
@@ -259,8 +286,8 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
     for (int i = 0; i < ds->campos(); ++i) {
       const kv::Campo& c = ds->campo(i);
       if (c.requerido && !c.calculado && ds->posicion() >= 0 && ds->valor(c.nombre).isNull())
-        ctx.titulos_requeridos << nombre_campo(c.nombre);
-      if (c.clave) ctx.titulos_indice << nombre_campo(c.nombre);
+        ctx.titulos_requeridos << titulo_campo(*this, ds, c.nombre);
+      if (c.clave) ctx.titulos_indice << titulo_campo(*this, ds, c.nombre);
     }
   }
   const QString t = kv::traducir_error(m, ctx);
@@ -274,7 +301,7 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
   }
   QApplication::beep();
   if (mostrar_dialogo_error)
-    mostrar_dialogo_error(t, m);
+    mostrar_dialogo_error(t, visible);
   else
     kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", t);
 }
@@ -315,7 +342,7 @@ void Tfdm::mensaje_FE(const QString& texto) {
     mostrar_advertencia(texto);
     return;
   }
-  kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Informacion, QApplication::applicationDisplayName(), texto);
+  kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 // --- document numbers ----------------------------------------------------------------------------------------
@@ -377,7 +404,7 @@ bool Tfdm::valide_numero(int tipo, const QString& prefijo, const QString& propue
     numero = siguiente;
     return true;
   }
-  if (kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+  if (kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
                               "Documento " + numero + " previamente registrado. Consultar?"))
     return true;
   limpiar();
@@ -461,7 +488,7 @@ QString Tfdm::nombre_campo(const QString& campo) {
 QString Tfdm::valide_usuario(const QString& codigo) {
   QVariant v = kv::valor_unico(ConGeneral, "SELECT USUA_NOMBRE FROM USUARIO WHERE USUA_COD = ?", {codigo});
   if (v.isNull()) {
-    kv::mostrar_error(QApplication::applicationDisplayName(), "Nombre de usuario incorrecto");
+    kv::mostrar_error(kv::nombre_programa(), "Nombre de usuario incorrecto");
     return QString();
   }
   return v.toString();

@@ -3,6 +3,7 @@
 #include "data/dm.h"
 #include "data/numeracion.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool Tfdmbnc::valide_numerobnco(int tipo, int cuenta, const QString& prefijo, QS
   limpiar();
   if (!existe_numerobco(tipo, cuenta, numero, prefijo)) return true;
   if (numero != actual) {
-    if (kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+    if (kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
                                 "Documento " + numero + " previamente registrado. Consultar?"))
       return true;
     limpiar();

@@ -13,6 +13,7 @@
 #include "data/numeracion.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 
 namespace kv {
 
@@ -177,7 +178,7 @@ bool Tfdmcnt::valide(bool niif, const QString& cuenta) {
         kv::mostrar(kSinAcceso);
         return false;
       }
-      if (!kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+      if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
                                    "La cuenta" + nif + " especificada no existe. Desea Crearla?"))
         return false;
       cuenta_elegida = cuenta.trimmed();
@@ -244,7 +245,7 @@ bool Tfdmcnt::valide_NumComConta(const QString& tipo, const QString& prefijo, co
   id_comprobante.clear();
   if (!existe_ComContable(tipo, prefijo, numero)) return true;
   if (kv::complete_numero(numero.trimmed()) != kv::complete_numero(siguiente.trimmed())) {
-    if (kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+    if (kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
                                 "Comprobante " + numero + " previamente registrado. Consultar?"))
       return true;
     id_comprobante.clear();
@@ -453,7 +454,7 @@ kv::ResultadoBorrado Tfdmcnt::borre_comprobante(int consec, int tiporef, const Q
     kv::mostrar("Debe utilizar la opcion " + nombre + " para borrar el comprobante");
     return kv::ResultadoBorrado::NoBorrado;
   }
-  if (!kv::dialogos().pregunta(nullptr, QApplication::applicationDisplayName(),
+  if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
                                "Desea borrar definitivamente el comprobante " + tipo.trimmed() + " " +
                                    prefijo.trimmed() + " " + numero.trimmed() + "?"))
     return kv::ResultadoBorrado::NoBorrado;

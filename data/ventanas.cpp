@@ -135,7 +135,10 @@ QString titulo_ventana(const QString& clase) {
 }
 
 QString texto_no_disponible(const QString& clase) {
-  return "La ventana " + titulo_ventana(clase).trimmed() + " no está disponible todavía.";
+  // A class name is no text for users: a window nobody registered is named by what it is.
+  auto it = registros().constFind(clase);
+  if (it == registros().constEnd() || it->titulo.trimmed().isEmpty()) return "Esta ventana no está disponible todavía.";
+  return "La ventana " + it->titulo.trimmed() + " no está disponible todavía.";
 }
 
 QWidget* crear_ventana(const QString& clase, QWidget* padre) {

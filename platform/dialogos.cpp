@@ -1,4 +1,5 @@
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -150,8 +151,10 @@ Dialogos& dialogos() {
 
 void instalar_dialogos(Dialogos* seam) { g_instalado = seam; }
 
+QString nombre_programa() { return QStringLiteral("Ketrova Recibo mostrador 2026"); }
+
 void mostrar(const QString& texto) {
-  dialogos().mensaje(nullptr, TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+  dialogos().mensaje(nullptr, TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 void mostrar_error(const QString& titulo, const QString& texto) {

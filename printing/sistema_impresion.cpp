@@ -12,6 +12,7 @@
 #include "data/dm.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/formato.h"
 #include "printing/setupform.h"
 #include "printing/vista_previa.h"
@@ -129,7 +130,7 @@ bool escribir_pdf(const Instantanea& r, const QString& ruta) {
   QPdfWriter w(ruta);
   w.setResolution(kResolucionPdf);
   w.setTitle(r.titulo);
-  w.setCreator(QGuiApplication::applicationDisplayName());
+  w.setCreator(kv::nombre_programa());
   const QPageSize tam(r.tamano, QPageSize::Inch, QString(), QPageSize::ExactMatch);
   // The sheet as it is oriented: a landscape sheet is simply wider than high.
   w.setPageLayout(QPageLayout(tam, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -203,8 +204,7 @@ bool preparar(SistemaImpresion& s, const Formato& f, const Preparacion& p, QWidg
   s.volver_a_impresora();
   s.colas = colas_instaladas();
   if (!s.hay_impresora() && !p.solo_pdf) {
-    kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
-                           kSinImpresoras);
+    kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinImpresoras);
     return false;
   }
   s.papel.reset();

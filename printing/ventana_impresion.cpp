@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "net/error_red.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 
 namespace kv::impresion {
 
@@ -73,12 +75,17 @@ VentanaImpresion::~VentanaImpresion() = default;
 void VentanaImpresion::SBSalirClick() { close(); }
 
 void VentanaImpresion::colocar_centrada(int ancho, int alto, int a, int b) {
+  // The least size: when the window shows, it grows to what its texts need to be read whole.
+  setProperty("kv_tamano", QSize(ancho, alto));
   setFixedSize(ancho, alto);
   margen_alto_ = a;
   margen_ancho_ = b;
 }
 
 void VentanaImpresion::showEvent(QShowEvent* e) {
+  // What the creation left visible decides the room the texts need.
+  if (const QSize t = property("kv_tamano").toSize(); t.isValid() && layout())
+    setFixedSize(t.expandedTo(layout()->totalSizeHint()));
   if (margen_alto_ >= 0) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* area = w->isVisible() ? w->findChild<QMdiArea*>() : nullptr;
@@ -127,7 +134,7 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
     };
     if (!RvSystem1.ejecutar(dibujar, this, &paginas_)) r = ResultadoImpresion::Cancelado;
   } catch (const ErrorFormato& e) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(), e.mensaje());
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), e.mensaje());
     r = ResultadoImpresion::Fallo;
   } catch (const kv::Abortar&) {
     r = ResultadoImpresion::Fallo;
@@ -136,8 +143,7 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
     if (fdm)
       fdm->ManejarError(nullptr, nullptr, e);
     else
-      kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(),
-                             QString::fromStdString(e.what()));
+      kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), QString::fromStdString(e.what()));
     r = ResultadoImpresion::Fallo;
   }
   if (motor_) {
@@ -255,13 +261,12 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
       fdm->mostrar_advertencia(
           QStringLiteral("La contraseña de correo del usuario se guardó con otra clave de acceso; "
                          "regístrela de nuevo."));
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
-                           kSinCuentaCorreo);
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinCuentaCorreo);
     return;
   }
   const QStringList para = kv::net::direcciones(documento.destinatarios);
   if (para.isEmpty()) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                            "El cliente " + documento.nombre_cliente.trimmed() +
                                " no tiene una dirección de correo electrónico registrada.");
     return;
@@ -286,11 +291,10 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
   try {
     correo.enviar(m);
   } catch (const kv::net::ErrorRed& e) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, QGuiApplication::applicationDisplayName(),
-                           "ERROR: " + e.mensaje());
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), "ERROR: " + e.mensaje());
     return;
   }
-  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(),
+  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                          "Se envió el documento por correo a " + m.para.join(", ") + ".");
 }
 

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "printing/instantanea.h"
 #include "printing/sistema_impresion.h"
 
@@ -129,7 +130,7 @@ bool TFormMyPreview::LoadPreviewFile(const QString& ruta) {
   }
   reporte_ = r;
   ReportFileName = ruta;
-  setWindowTitle(QGuiApplication::applicationDisplayName() + " - [ " + QFileInfo(ruta).fileName() + " ]");
+  setWindowTitle(kv::nombre_programa() + " - [ " + QFileInfo(ruta).fileName() + " ]");
   pagina_ = 1;
   actualizar_paginas();
   dibujar();

@@ -9,6 +9,7 @@
 #include "data/fb.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/formato.h"
 #include "printing/ventana_impresion.h"
 #include "sales/consultas_factura.h"
@@ -34,7 +35,7 @@ QString ExtrasFactura::factura() const {
 }
 
 void ExtrasFactura::informar(const QString& texto) {
-  kv::dialogos().mensaje(&w_, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+  kv::dialogos().mensaje(&w_, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 void ExtrasFactura::al_crear() {

@@ -20,6 +20,7 @@
 #include "einvoice/representacion_proveedor.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "platform/programa.h"
 #include "printing/impresoras.h"
 #include "sales/consultas_factura.h"
 #include "sales/extras_factura.h"
@@ -45,7 +46,7 @@ QString conf_doc(const char* propiedad) {
 }
 
 void informar(QWidget* padre, const QString& texto) {
-  kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, QGuiApplication::applicationDisplayName(), texto);
+  kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ PKGS=(
   libxlsxwriter-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev openssl python3-aiosmtpd
   libpoppler-qt6-dev poppler-utils unzip libzint-dev zbar-tools libwmf-dev
+  qt6-translations-l10n
   qt6-charts-dev libqt6opengl6-dev libpugixml-dev libxml2-utils
   fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   xvfb xauth

@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
@@ -153,6 +154,50 @@ bool FiltroGrilla::lessThan(const QModelIndex& a, const QModelIndex& b) const {
 
 // --- the grid ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The filter boxes sit over the grid's cells, each at its column's place: the strip that holds them starts where
+// the cells start (after the frame and the row header) and is as wide as what the grid shows of them. It follows
+// the columns as they are widened, moved or scrolled sideways, and the grid as it is resized.
+class ColocadorFiltros : public QObject {
+ public:
+  ColocadorFiltros(Grilla* g, QWidget* fila) : QObject(g), g_(g), fila_(fila) {
+    visor_ = new QWidget(fila);
+    visor_->setObjectName("VisorFiltros");
+    g->viewport()->installEventFilter(this);
+    g->verticalHeader()->installEventFilter(this);
+    connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { colocar(); });
+    connect(g->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { colocar(); });
+    connect(g->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { colocar(); });
+    connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar(); });
+  }
+  QWidget* visor() const { return visor_; }
+  void colocar() {
+    const int alto = QLineEdit().sizeHint().height();
+    fila_->setFixedHeight(alto);
+    const int izquierda = g_->frameWidth() + (g_->verticalHeader()->isVisible() ? g_->verticalHeader()->width() : 0);
+    visor_->setGeometry(izquierda, 0, std::max(g_->viewport()->width(), 0), alto);
+    for (QLineEdit* e : visor_->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+      const int c = e->property("kv_columna").toInt();
+      e->setVisible(!g_->isColumnHidden(c));
+      e->setGeometry(g_->columnViewportPosition(c), 0, g_->columnWidth(c), alto);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::Hide) colocar();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  Grilla* g_;
+  QWidget* fila_;
+  QWidget* visor_;
+};
+
+}  // namespace
+
 Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre)
     : QTableView(padre), titulo_impresion(titulo), nombre_archivo(archivo) {
   modelo_ = new ModeloGrilla(ds, this);
@@ -184,9 +229,7 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
 
   fila_filtros_ = new QWidget(this);
   fila_filtros_->setObjectName("FilaFiltros");
-  auto* h = new QHBoxLayout(fila_filtros_);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(0);
+  new ColocadorFiltros(this, fila_filtros_);
   fila_filtros_->hide();
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { seguir_cursor(); });
@@ -243,27 +286,23 @@ void Grilla::reponer_cursor() {
 }
 
 void Grilla::ajustar_filtros() {
+  ColocadorFiltros* colocador = nullptr;
+  for (QObject* o : children())
+    if (auto* c = dynamic_cast<ColocadorFiltros*>(o)) colocador = c;
   int n = filtro_->columnCount();
-  auto* h = static_cast<QHBoxLayout*>(fila_filtros_->layout());
   if (int(editores_.size()) != n) {
     for (QLineEdit* e : editores_) delete e;
     editores_.clear();
-    while (QLayoutItem* item = h->takeAt(0)) delete item;
-    h->addSpacing(verticalHeader()->isVisible() ? verticalHeader()->sizeHint().width() : 0);
     for (int c = 0; c < n; ++c) {
-      auto* e = new QLineEdit(fila_filtros_);
+      auto* e = new QLineEdit(colocador->visor());
       e->setObjectName("Filtro_" + modelo_->campo_de_columna(c));
+      e->setProperty("kv_columna", c);
       e->setClearButtonEnabled(false);
       connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { filtro_->set_filtro_columna(c, t); });
-      h->addWidget(e);
       editores_.push_back(e);
     }
-    h->addStretch(1);
   }
-  for (int c = 0; c < n; ++c) {
-    editores_[c]->setVisible(!isColumnHidden(c));
-    editores_[c]->setFixedWidth(std::max(columnWidth(c), 8));
-  }
+  colocador->colocar();
 }
 
 void Grilla::mostrar_filtros(bool si) {

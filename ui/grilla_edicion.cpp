@@ -303,6 +303,7 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   connect(ds_, &ClientDataSet::posicion_cambiada, this, [this] { reponer(); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { colocar_pie(); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar_pie(); });
+  connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { colocar_pie(); });
 }
 
 void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& columnas) {
@@ -357,10 +358,13 @@ void GrillaEdicion::ajustar_pie() {
 
 void GrillaEdicion::colocar_pie() {
   const int x0 = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+  // Each total stands under its column, within what the grid shows of the columns.
+  const QRect vista(x0, 0, viewport()->width(), pie_->height());
   for (QLabel* l : pie_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
     const int c = l->property("columna").toInt();
-    l->setGeometry(x0 + columnViewportPosition(c), 0, std::max(columnWidth(c), 1), pie_->height());
-    l->setVisible(!isColumnHidden(c));
+    const QRect r = QRect(x0 + columnViewportPosition(c), 0, std::max(columnWidth(c), 1), pie_->height()) & vista;
+    l->setGeometry(r);
+    l->setVisible(!isColumnHidden(c) && !r.isEmpty());
   }
 }
 

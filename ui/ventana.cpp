@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -99,6 +100,37 @@ bool ejecutar_selector(const QString& clase, QWidget* dueno, const QStringList& 
 
 // --- ordinary windows --------------------------------------------------------------------------------------
 
+namespace {
+
+// The frame's geometry by the window's own formula, and whether the window grew past it for its contents.
+const char* const kColocado = "kv_colocado";
+const char* const kAgrandada = "kv_agrandada";
+
+// A window never squeezes its fields below their height: it grows, inside the main window's client area, as far as
+// its contents need, and goes back to its placed geometry once they fit there again.
+void ajustar_al_contenido(QWidget* w) {
+  auto* m = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  const QRect colocado = w->property(kColocado).toRect();
+  if (!m || !m->mdiArea() || !w->layout() || !colocado.isValid()) return;
+  const QSize borde = m->size() - w->size();
+  const QSize cliente = m->mdiArea()->viewport()->size();
+  const QSize necesita = w->layout()->totalMinimumSize() + borde;
+  const QSize objetivo = colocado.size().expandedTo(necesita).boundedTo(cliente.expandedTo(colocado.size()));
+  if (objetivo == colocado.size()) {
+    if (w->property(kAgrandada).toBool()) m->setGeometry(colocado);
+    w->setProperty(kAgrandada, false);
+    return;
+  }
+  if (objetivo == m->size()) return;
+  QRect g(m->pos(), objetivo);
+  if (g.right() >= cliente.width()) g.moveLeft(std::max(cliente.width() - g.width(), 0));
+  if (g.bottom() >= cliente.height()) g.moveTop(std::max(cliente.height() - g.height(), 0));
+  m->setGeometry(g);
+  w->setProperty(kAgrandada, true);
+}
+
+}  // namespace
+
 Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
   setAttribute(Qt::WA_DeleteOnClose);
   for (QWidget* p = padre; p; p = p->parentWidget())
@@ -178,6 +210,12 @@ bool Ventana::event(QEvent* e) {
   // An MDI child learns of its activation from its frame (see showEvent); a window of its own from the
   // window system.
   if (e->type() == QEvent::WindowActivate && isWindow()) activacion();
+  if (e->type() == QEvent::LayoutRequest) {
+    // The layout has taken the new contents by now (a panel shown or hidden).
+    const bool r = QWidget::event(e);
+    if (colocada_ && colocacion.tipo != Colocacion::Tipo::Libre) ajustar_al_contenido(this);
+    return r;
+  }
   return QWidget::event(e);
 }
 
@@ -205,7 +243,10 @@ void Ventana::colocar() {
   int hijas = 0;
   for (QMdiSubWindow* s : area->subWindowList())
     if (s != m) ++hijas;
-  m->setGeometry(colocacion.geometria(area->viewport()->size(), hijas));
+  const QRect g = colocacion.geometria(area->viewport()->size(), hijas);
+  setProperty(kColocado, g);
+  m->setGeometry(g);
+  ajustar_al_contenido(this);
 }
 
 void Ventana::closeEvent(QCloseEvent* e) {

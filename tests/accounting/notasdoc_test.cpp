@@ -18,6 +18,7 @@
 #include "accounting/nvanotadoc.h"
 #include "accounting/registro.h"
 #include "accounting/visorpdf.h"
+#include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/modulos.h"
@@ -192,7 +193,19 @@ TEST_F(Notas, SinTipoNoSeGuardaYElSegundoF2UsaElMismoNumero) {
   QTest::keyClicks(n->DBEdit1, "SIN TIPO");
   QTest::keyClick(n->DBEdit1, Qt::Key_F2);
   ASSERT_TRUE(n && n->isVisible()) << "the window stays open";
-  EXPECT_TRUE(e.dialogos.vio("NODO_TIPO")) << e.dialogos.textos().join(" | ").toStdString();
+  // The user reads the field's caption, never its column: in the message, the status line and the error log.
+  EXPECT_TRUE(e.dialogos.vio("Los campos Tipo nota,  son obligatorios."))
+      << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_FALSE(e.dialogos.textos().join(" | ").contains("NODO_")) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(fdm->barra()->texto(), "Advertencia: Falta el valor del campo Tipo nota.")
+      << fdm->barra()->texto().toStdString();
+  {
+    QFile errores(e.inst.ruta("ERRORES.TXT"));
+    ASSERT_TRUE(errores.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(errores.readAll());
+    EXPECT_TRUE(log.contains(",Falta el valor del campo Tipo nota.")) << log.toStdString();
+    EXPECT_FALSE(log.contains("NODO_TIPO")) << log.toStdString();
+  }
   const int drawn = n->TNotas->valor("NODO_ID").toInt();
   EXPECT_GT(drawn, 0);
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM NOTAS_DOCUMENTO").toInt(), 0);

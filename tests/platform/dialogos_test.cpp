@@ -63,7 +63,6 @@ TEST(DialogosGuionados, ContestaPreguntasEnOrdenYRegistraLoMostrado) {
 
 TEST(DialogosGuionados, MostrarUsaElNombreDeLaAplicacionComoTitulo) {
   DialogosGuionados guion;
-  QGuiApplication::setApplicationDisplayName("Ketrova Recibo mostrador 2026");
   kv::mostrar("Cierre antes todas las ventanas abiertas.");
   ASSERT_EQ(guion.registro().size(), 1u);
   EXPECT_EQ(guion.registro()[0].tipo, "informacion");

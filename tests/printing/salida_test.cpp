@@ -21,6 +21,8 @@
 #include <QToolButton>
 
 #include "data/fb.h"
+#include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "printing/setupform.h"
 #include "printing/ventana_impresion.h"
 #include "printing/vista_previa.h"
@@ -451,7 +453,7 @@ TEST_F(Salida, VistaPreliminarTeclasYBotones) {
     EXPECT_EQ(v->zoom(), 100);
     // opening a report file
     v->btnAbrir->click();
-    EXPECT_EQ(v->windowTitle(), QGuiApplication::applicationDisplayName() + " - [ cuadre.ndr ]");
+    EXPECT_EQ(v->windowTitle(), kv::nombre_programa() + " - [ cuadre.ndr ]");
     EXPECT_EQ(v->Label1->text(), "de 1");
     QTest::keyClicks(v, "x");
     EXPECT_FALSE(v->isVisible());

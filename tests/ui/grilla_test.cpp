@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include "data/dataset.h"
 #include "data/decimal.h"
@@ -262,6 +266,57 @@ TEST(GrillaMenu, ElCursorDelDatasetSigueALaGrillaYLaFilaDeFiltros) {
   QModelIndex anulado = f.grilla->model()->index(2, 4);
   EXPECT_EQ(f.grilla->model()->data(anulado, Qt::CheckStateRole).toInt(), int(Qt::Checked));
   EXPECT_EQ(f.grilla->tabla(false).filas.at(2).at(4).texto, "S");
+}
+
+// The filter boxes stand over their columns: same left edge and width as the column's cells, with the row header
+// shown, after a column is widened or moved, and while the grid is scrolled sideways (a box whose column is out of
+// sight is out of sight too).
+TEST(GrillaFiltros, CadaCajaDeFiltroQuedaSobreSuColumna) {
+  Facturas f;
+  QWidget ventana;
+  auto* g = new kv::Grilla(&f.ds, "Facturas", "Facturas");
+  auto* l = new QVBoxLayout(&ventana);
+  l->addWidget(kv::grilla_con_filtros(g, &ventana));
+  ventana.resize(420, 260);
+  g->verticalHeader()->show();
+  ventana.show();
+  g->mostrar_filtros(true);
+  QCoreApplication::processEvents();
+  auto desalineadas = [&] {
+    QStringList r;
+    const QRect visor(g->viewport()->mapTo(&ventana, QPoint(0, 0)), g->viewport()->size());
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+      QLineEdit* e = g->editor_filtro(f.ds.campo(c).nombre);
+      const QRect celda(g->viewport()->mapTo(&ventana, QPoint(g->columnViewportPosition(c), 0)),
+                        QSize(g->columnWidth(c), 1));
+      const QRect caja(e->mapTo(&ventana, QPoint(0, 0)), e->size());
+      // What the user sees of the box: the part its strip shows.
+      const QRect vista_caja =
+          caja & QRect(e->parentWidget()->mapTo(&ventana, QPoint(0, 0)), e->parentWidget()->size());
+      if (caja.left() != celda.left() || caja.width() != celda.width() ||
+          (vista_caja.width() > 0 && vista_caja.left() < visor.left()))
+        r << QStringLiteral("%1: caja %2+%3 (vista %6+%7), columna %4+%5")
+                 .arg(f.ds.campo(c).nombre)
+                 .arg(caja.left())
+                 .arg(caja.width())
+                 .arg(celda.left())
+                 .arg(celda.width())
+                 .arg(vista_caja.left())
+                 .arg(vista_caja.width());
+    }
+    return r.join(" | ").toStdString();
+  };
+  EXPECT_EQ(desalineadas(), "");
+  g->setColumnWidth(1, 260);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(desalineadas(), "");
+  g->horizontalHeader()->moveSection(0, 3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(desalineadas(), "");
+  g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_GT(g->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(desalineadas(), "");
 }
 
 }  // namespace
