@@ -118,8 +118,8 @@ TEST_F(Acceso, UsuariosYCobradorAlEntrar) {
     QString usuario_final;
     QString cobrador_final;
   } casos[] = {
-      {"NOEXISTE", "NO", false, "El nombre de Usuario o la clave son incorrectas.|Debe indicar antes el código del usuario.",
-       "", ""},
+      {"NOEXISTE", "NO", false,
+       "El nombre de Usuario o la clave son incorrectas.|Debe indicar antes el código del usuario.", "", ""},
       {"CAJERO", "NO", true, "Debe indicar el Cobrador de los recibos.", "CAJERO", "1"},
       {"CAJERO", "SI", true, "", "CAJERO", ""},
       {"cajero", "NO", false, "", "CAJERO", "1"},
