@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <cmath>
 
 #include "data/dm.h"
@@ -116,12 +117,23 @@ class RetornoFoco : public QObject {
     QWidget* activa = QApplication::activeWindow();
     if (activa && activa != dialogo && activa != ventana && activa->isVisible()) return;
     devuelta_ = ventana;
-    // The control the window means to have the focus (it may have chosen another one while the dialog was up),
-    // else the one that had it.
-    QWidget* foco = ventana->focusWidget();
-    if (!foco || !foco->isVisible() || !foco->isEnabled()) foco = o.foco;
-    if (foco && foco->isVisible() && foco->isEnabled() && foco->window() == ventana) foco->setFocus();
-    ventana->activateWindow();
+    // After the code that ran the dialog has taken its answer (a picker puts the chosen value in the cell being
+    // edited and gives it the keys): only keys that went nowhere are given back.
+    QPointer<QWidget> antes = o.foco;
+    QPointer<QWidget> destino = ventana;
+    QTimer::singleShot(0, ventana, [destino, antes] {
+      QWidget* ventana = destino;
+      if (!ventana || !ventana->isVisible()) return;
+      QWidget* actual = QApplication::focusWidget();
+      if (actual && actual->isVisible() && actual->window() == ventana) return;
+      QWidget* activa = QApplication::activeWindow();
+      if (activa && activa != ventana && activa->isVisible() && !qobject_cast<QDialog*>(activa)) return;
+      // The control the window means to have the focus, else the one that had it.
+      QWidget* foco = ventana->focusWidget();
+      if (!foco || !foco->isVisible() || !foco->isEnabled()) foco = antes;
+      if (foco && foco->isVisible() && foco->isEnabled() && foco->window() == ventana) foco->setFocus();
+      ventana->activateWindow();
+    });
   }
 
   QHash<QDialog*, Origen> origenes_;
