@@ -351,6 +351,9 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
     });
   };
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
+  // "F3:Borrar" and "F8:Doctos" answer the keys their captions show.
+  teclas->agregar(Qt::Key_F3, [this] { SBBorrarClick(); });
+  teclas->agregar(Qt::Key_F8, [this] { AdvGlowButton3Click(); });
   teclas->agregar(Qt::Key_F5, [this] { libro()->sugerir(); });
   teclas->agregar(Qt::Key_F6, [this] {
     if (kv::ejecutar_selector("Tfterceros", this)) tomar_elecciones();
@@ -827,6 +830,9 @@ bool Tfedtmovimien::TabSheet2Enter() {
   if (!local->grabar_pendiente()) return false;
   if (CDetalle->vacio()) return false;
   if (!cuadra(true, false)) {
+    // The NIIF page does not open over a local book out of balance: the user stays on the local lines.
+    pagina_ = 0;
+    PageControl1->setCurrentIndex(0);
     CDetalle->ultimo();
     CDetalle->editar();
     return false;
@@ -935,6 +941,14 @@ void Tfedtmovimien::SBPlantillaClick() {
 // only (after asking when there are some); the header and the NIIF lines stay as they are. A line the checks
 // refuse stops it there; the template stays chosen and the next activation asks again.
 void Tfedtmovimien::aplicar_plantilla() {
+  // The question below lets the window be activated again (the message box hands the keys back), and every
+  // activation looks for a chosen template: the one being applied is not applied twice.
+  if (aplicando_plantilla_) return;
+  aplicando_plantilla_ = true;
+  struct Fin {
+    bool& b;
+    ~Fin() { b = false; }
+  } fin{aplicando_plantilla_};
   const QString plantilla = fdmcnt->plantilla_elegida;
   const std::vector<kv::LineasComprobante*> libros =
       entrada_ ? std::vector<kv::LineasComprobante*>{local, niif} : std::vector<kv::LineasComprobante*>{local};

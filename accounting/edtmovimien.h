@@ -165,6 +165,7 @@ class Tfedtmovimien : public kv::Ventana {
   bool descuadre_permitido_ = false;
   bool foco_grilla_ = false;
   bool cerrando_ = false;
+  bool aplicando_plantilla_ = false;
   int pagina_ = 0;
   int pagina_inicial_ = 0;
   QStringList categorias_;

@@ -71,6 +71,8 @@ Tfnotasdoc::Tfnotasdoc(QWidget* parent) : kv::Ventana(parent) {
                   }));
 
   teclas->agregar(Qt::Key_F5, [this] { SBNuevaClick(); });
+  // "F3:Borrar" answers the key its caption shows.
+  teclas->agregar(Qt::Key_F3, [this] { SBBorrarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBNueva, [this] { SBNuevaClick(); });
   kv::al_pulsar(SBBorrar, [this] { SBBorrarClick(); });

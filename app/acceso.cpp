@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "data/dm.h"
+#include "data/replica.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
@@ -149,6 +150,16 @@ void Tfacceso::TClaveExit() {
 
   auto f = kv::filas(fdm->ConGeneral, "SELECT USUA_NOMBRE, USUA_ADMIN FROM USUARIO WHERE USUA_COD = ?",
                      {p.usuario_acceso.toUpper()});
+  if (f.empty() && !kv::servidor_remoto(Servidor->currentText())) {
+    // Opened embedded, no engine checks who connects: only the users of the general database come in. On a
+    // server the engine itself has checked the user and the password.
+    fdm->ConGeneral.desconectar();
+    p.usuario_acceso.clear();
+    p.clave_usuario.clear();
+    mostrar_mensaje("El nombre de Usuario o la clave son incorrectas.");
+    TUsuario->setFocus();
+    return;
+  }
   if (!f.empty()) {
     TNomUsr->setText(f[0][0].toString());
     p.es_administrador = f[0][1].toString() == "S";
@@ -261,6 +272,14 @@ void Tfacceso::BitBtn1Click() {
   if (!BitBtn1->isEnabled()) return;
   if (LPref->currentText().isEmpty() || LPrfac->currentText().isEmpty()) {
     mostrar_mensaje("Debe indicar los prefijos de recibo y factura.");
+    return;
+  }
+  // Without the collector flag every receipt takes the collector chosen here, and refuses to be stored without
+  // one: the cashier chooses it now, not after the first receipt.
+  if (LCobr->currentData().toString().isEmpty() &&
+      fdm->configuracion("CAJA", "RECIBOS", "PREGUNTAR COBRADOR INDEPENDIENTE PARA CADA DOCUMENTO") != "SI") {
+    mostrar_mensaje("Debe indicar el Cobrador de los recibos.");
+    LCobr->setFocus();
     return;
   }
   auto& p = fdm->principal();

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -97,10 +98,13 @@ void Tfprincipal::crear_menu() {
   for (const char* t :
        {" &Remisiones    ", " &Pedidos          ", " &Devoluciones   ", " &Cotizaciones    ", "&Facturas"})
     documentos->addAction(t);
-  mb->addMenu("&Vendedores")->addAction("&Vendedores");
+  // Alt+V belongs to "&Ventana".
+  mb->addMenu("V&endedores")->addAction("&Vendedores");
   QMenu* informes = mb->addMenu("&Informes");
   Cierre1 = informes->addAction("&Cierre", this, [this] { fdm->protegido([this] { Cierre1Click(); }); });
   Cierre1->setShortcut(QKeySequence("Ctrl+E"));
+  // A text field takes Ctrl+E as "end of line" before the menu sees it: in this window the cash count wins.
+  qApp->installEventFilter(this);
   QMenu* ventana = mb->addMenu("&Ventana");
   acciones_ventana_ << ventana->addAction("&Organizar", mdi, &QMdiArea::tileSubWindows);
   acciones_ventana_ << ventana->addAction("C&ascada", mdi, &QMdiArea::cascadeSubWindows);
@@ -217,6 +221,21 @@ void Tfprincipal::Cierre1Click() {
     return;
   }
   if (QWidget* w = kv::crear_ventana("Tfcuadcaja", this)) kv::ejecutar_modal(w);
+}
+
+bool Tfprincipal::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w->window() == this && k->key() == Qt::Key_E &&
+        (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+            Qt::ControlModifier) {
+      // Not taken by the field: the shortcut runs.
+      e->ignore();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(o, e);
 }
 
 void Tfprincipal::closeEvent(QCloseEvent* e) {

@@ -50,6 +50,7 @@ class Tfprincipal : public QMainWindow, public ValoresPrincipal {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
  private:

@@ -152,6 +152,9 @@ Tfconsrecicaja::Tfconsrecicaja(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F2, [this] { F2(); });
   teclas->agregar(Qt::Key_F11, [this] { SBContabilidadClick(); });
   teclas->agregar(Qt::Key_F12, [this] { SBNotasClick(); });
+  // The keys the buttons show do what the buttons do.
+  teclas->agregar(Qt::Key_F8, [this] { SBCrucesClick(); });
+  teclas->agregar(Qt::Key_F7, [this] { SBCruceCuentasClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { Esc(); });
   kv::al_pulsar(SBImprimir, [this] { SBImprimirClick(); });
   kv::al_pulsar(SBContabilidad, [this] { SBContabilidadClick(); });

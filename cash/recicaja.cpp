@@ -413,8 +413,10 @@ void Tfrecicaja::RecibidoChange() {
   auto neto = monto(Neto);
   if (Recibido->text().trimmed().isEmpty() || !neto) return;
   auto recibido = monto(Recibido);
-  // Text that is not an amount (yet) changes nothing; leaving the field or F2 says so.
-  if (!recibido) return;
+  // A text that is not an amount previews nothing of its own, not even what an earlier keystroke read ("1.2" of
+  // "1.2.3"): the receipt shows what the invoice proposes until the field holds an amount. Leaving the field or F2
+  // says why the text is refused.
+  if (!recibido) recibido = *neto + exedente_;
   auto& r = *CRecicaja;
   auto& d = *CRecidetalle;
   if (!r.editando()) r.editar();
@@ -611,17 +613,18 @@ void Tfrecicaja::BitBtn1Click() {
 }
 
 void Tfrecicaja::grabar_recibo() {
-  // A receipt of 0 is refused before anything else, the record checks included.
-  if (kv::decimal_de(CRecicaja->valor("RECA_MONTO")).esCero()) {
-    kv::mostrar("El monto del recibo no puede ser cero.");
-    return;
-  }
   // Every amount field is stored as it reads: a text that is not an amount, or a surplus beyond the forgiven
-  // cents, is refused as leaving the field refuses it, however far the typing got.
+  // cents, is refused as leaving the field refuses it, however far the typing got. That comes first: "abc" is
+  // no amount, not an amount of zero.
   kv::TextosMontos textos{
       Recibido->text(), DBEdit7->text(), {ERtfte->text(), ERtiva->text(), ERtica->text(), ERcree->text()}};
   if (auto error = kv::revise_montos(textos, monto(Neto))) {
     kv::mostrar(*error);
+    return;
+  }
+  // A receipt of 0 is refused before anything else, the record checks included.
+  if (kv::decimal_de(CRecicaja->valor("RECA_MONTO")).esCero()) {
+    kv::mostrar("El monto del recibo no puede ser cero.");
     return;
   }
   // The cash module checks, stores and posts the receipt in one unit of work; a refusal leaves it here as it

@@ -51,7 +51,8 @@ Tfabonoscli::Tfabonoscli(QWidget* parent) : kv::Ventana(parent) {
   DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   DBGridEh1->setSortingEnabled(true);
 
-  // "F4: Consultar" acts on its click only; Esc closes.
+  // The key a button shows does what the button does; Esc closes.
+  teclas->agregar(Qt::Key_F4, [this] { SBConsultarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBConsultar, [this] { SBConsultarClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });

@@ -77,6 +77,8 @@ Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
   kv::al_pulsar(AdvGlowButton1, [this] { AdvGlowButton1Click(); });
   kv::al_pulsar(AdvGlowButton2, [this] { AdvGlowButton2Click(); });
   kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
+  // The messaging button answers the key its caption shows.
+  teclas->agregar(Qt::Key_F7, [this] { AdvGlowButton2Click(); });
   connect(ckmoneda, &QCheckBox::clicked, this, [this] { ckmonedaClick(); });
   colocar_centrada(420, 190, 140, 125);
   tipo_documento = kTipoFactura;

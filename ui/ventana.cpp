@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <cmath>
 
 #include "data/dm.h"
@@ -53,6 +55,112 @@ QRect Colocacion::geometria(QSize cliente, int hijas) const {
   }
   return {};
 }
+
+// --- focus after a modal window ---------------------------------------------------------------------------
+
+namespace {
+
+// Gives the keys back to the window a modal window was opened from once it closes (a print, its options, a
+// message, a search run modally): left to the window system the keyboard may stay with the window that went
+// away, and keys go nowhere until a click. One watcher serves every dialog of the program.
+class RetornoFoco : public QObject {
+ public:
+  static void instalar() {
+    static RetornoFoco* unico = nullptr;
+    if (unico) return;
+    unico = new RetornoFoco(qApp);
+    qApp->installEventFilter(unico);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return false;
+    auto* dialogo = qobject_cast<QDialog*>(o);
+    if (!dialogo || !dialogo->isWindow()) return false;
+    if (e->type() == QEvent::Show)
+      mostrado(dialogo);
+    else
+      ocultado(dialogo);
+    return false;
+  }
+
+ private:
+  using QObject::QObject;
+
+  struct Origen {
+    QPointer<QWidget> ventana;  // the window that had the keys
+    QPointer<QWidget> foco;     // the control that had them
+  };
+
+  void mostrado(QDialog* dialogo) {
+    if (origenes_.contains(dialogo)) return;
+    Origen o;
+    QWidget* activa = QApplication::activeWindow();
+    if (activa && activa != dialogo && activa->isVisible()) {
+      o.ventana = activa;
+      o.foco = QApplication::focusWidget();
+    } else if (dialogo->parentWidget() && dialogo->parentWidget()->window()->isVisible()) {
+      o.ventana = dialogo->parentWidget()->window();
+    } else {
+      // Opened while the keys were on their way back from another dialog: they go on to where that one sent them.
+      o.ventana = devuelta_;
+    }
+    if (!o.ventana) return;
+    origenes_.insert(dialogo, o);
+    connect(dialogo, &QObject::destroyed, this, [this, dialogo] { origenes_.remove(dialogo); });
+  }
+
+  void ocultado(QDialog* dialogo) {
+    const Origen o = origenes_.take(dialogo);
+    QWidget* ventana = o.ventana;
+    if (!ventana || !ventana->isVisible() || ventana == dialogo) return;
+    // Another window that took the keys meanwhile keeps them.
+    QWidget* activa = QApplication::activeWindow();
+    if (activa && activa != dialogo && activa != ventana && activa->isVisible()) return;
+    devuelta_ = ventana;
+    // After the code that ran the dialog has taken its answer (a picker puts the chosen value in the cell being
+    // edited and gives it the keys): only keys that went nowhere are given back.
+    QPointer<QWidget> antes = o.foco;
+    QPointer<QWidget> destino = ventana;
+    QTimer::singleShot(0, ventana, [destino, antes] {
+      QWidget* ventana = destino;
+      if (!ventana || !ventana->isVisible()) return;
+      QWidget* actual = QApplication::focusWidget();
+      if (actual && actual->isVisible() && actual->window() == ventana) return;
+      QWidget* activa = QApplication::activeWindow();
+      if (activa && activa != ventana && activa->isVisible() && !qobject_cast<QDialog*>(activa)) return;
+      // The control the window means to have the focus, else the one that had it.
+      QWidget* foco = ventana->focusWidget();
+      if (!foco || !foco->isVisible() || !foco->isEnabled()) foco = antes;
+      if (foco && foco->isVisible() && foco->isEnabled() && foco->window() == ventana) foco->setFocus();
+      ventana->activateWindow();
+    });
+  }
+
+  QHash<QDialog*, Origen> origenes_;
+  QPointer<QWidget> devuelta_;
+};
+
+// The active window keeps the keys even when the control that had them went away (hidden or freed): its own
+// focus control, else its first one, takes them.
+void asegurar_foco(Ventana* v) {
+  QWidget* f = QApplication::focusWidget();
+  if (f && (f == v || v->isAncestorOf(f) || f->window() != v->window())) return;
+  if (QMdiSubWindow* m = v->marco(); m && m->mdiArea() && m->mdiArea()->activeSubWindow() != m) return;
+  if (!v->window()->isActiveWindow()) return;
+  QWidget* objetivo = v->focusWidget();
+  if (!objetivo || !objetivo->isVisible() || !objetivo->isEnabled()) {
+    objetivo = nullptr;
+    for (QWidget* w = v->nextInFocusChain(); w && w != v; w = w->nextInFocusChain())
+      if (v->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        objetivo = w;
+        break;
+      }
+  }
+  if (objetivo) objetivo->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+}  // namespace
 
 // --- shared set-up -----------------------------------------------------------------------------------------
 
@@ -132,6 +240,7 @@ void ajustar_al_contenido(QWidget* w) {
 }  // namespace
 
 Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
+  RetornoFoco::instalar();
   setAttribute(Qt::WA_DeleteOnClose);
   for (QWidget* p = padre; p; p = p->parentWidget())
     if (auto* v = qobject_cast<Ventana*>(p)) {
@@ -192,6 +301,7 @@ void Ventana::entregar_eleccion() {
 void Ventana::activacion() {
   proteger([this] { FormActivate(); });
   entregar_eleccion();
+  asegurar_foco(this);
 }
 
 void Ventana::cerrar_con(int resultado) {
@@ -288,6 +398,7 @@ void Ventana::devolver_foco() {
 // --- modal windows -----------------------------------------------------------------------------------------
 
 Dialogo::Dialogo(QWidget* padre, ModificadoresTeclas regla) : QDialog(padre) {
+  RetornoFoco::instalar();
   teclas = new TablaTeclas(this, regla);
   preparar_teclas(teclas);
 }

@@ -347,8 +347,14 @@ TEST_F(Editor, ComillasYValoresPorDefecto) {
   EXPECT_EQ(valor("CODE_REFER"), "R7");
   EXPECT_EQ(lineas()->valor("CODE_ITEM").toInt(), 4) << "after the stored lines 1 and 2 and the new 3";
   ASSERT_TRUE(w->local->grabar_pendiente());
+  // The local book balanced, so that the NIIF page opens.
+  nueva_linea();
+  celda("CUEN_COD", "11050501");
+  celda("CODE_CREDITO", "6");
+  ASSERT_TRUE(w->local->grabar_pendiente());
   // A NIIF line takes its ditto from the NIIF lines.
   w->PageControl1->setCurrentIndex(1);
+  ASSERT_EQ(w->PageControl1->currentIndex(), 1) << e.dialogos.textos().join(" | ").toStdString();
   nueva_linea();
   celda("CUEN_COD", "11050501");
   celda("CODE_CONCEPTO", "\"");

@@ -219,7 +219,7 @@ TEST_F(Notas, SinTipoNoSeGuardaYElSegundoF2UsaElMismoNumero) {
       << "no second number drawn";
 }
 
-TEST_F(Notas, BorrarPreguntaYF3NoEsTecla) {
+TEST_F(Notas, BorrarPreguntaConElBotonYConF3) {
   QPointer<Tfnotasdoc> l = lista("61", "15");
   QTest::mouseClick(l->SBBorrar, Qt::LeftButton);  // empty list: nothing asked
   EXPECT_TRUE(e.dialogos.registro().empty());
@@ -228,8 +228,12 @@ TEST_F(Notas, BorrarPreguntaYF3NoEsTecla) {
   nota(1, 1, "PRIMERA", QVariant());
   nota(2, 1, "SEGUNDA", QVariant());
   l = lista("61", "15");
+  // F3, the key its button shows, asks as the button does; answered No, nothing is deleted.
+  e.dialogos.responder(false);
   QTest::keyClick(l->DBGrid1, Qt::Key_F3);
-  EXPECT_TRUE(e.dialogos.registro().empty()) << "F3 is not a key of this window";
+  EXPECT_TRUE(e.dialogos.vio("Desea borrar definitivamente la nota PRIMERA de 2026/12/01?"))
+      << e.dialogos.textos().join(" | ").toStdString();
+  e.dialogos.limpiar_registro();
   e.dialogos.responder(false);
   QTest::mouseClick(l->SBBorrar, Qt::LeftButton);
   EXPECT_TRUE(e.dialogos.vio("Desea borrar definitivamente la nota PRIMERA de 2026/12/01?"))

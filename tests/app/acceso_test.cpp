@@ -33,8 +33,17 @@ struct Datos {
   QString usuario = "CAJERO";
   QString clave;  // empty: the test user's own
   QString compania = "001";
+  // Chosen before F2 when the test chose none.
+  QString cobrador = "COBRADOR PRINCIPAL";
   bool entrar = true;
 };
+
+// Picks an entry of a list by keys, as the cashier does.
+void elegir(QComboBox* lista, const QString& texto) {
+  lista->setFocus();
+  QTest::keyClick(lista, Qt::Key_Home);
+  for (int i = 0; i < lista->count() && lista->currentText() != texto; ++i) QTest::keyClick(lista, Qt::Key_Down);
+}
 
 // Types the fields and leaves them as the cashier would (Enter moves to the next control).
 void escribir(Tfacceso*, QLineEdit* campo, const QString& texto) {
@@ -63,7 +72,11 @@ class Acceso : public ::testing::Test {
       escribir(a, a->TClave, d.clave.isEmpty() ? e->clave(d.usuario) : d.clave);
       escribir(a, a->TCia, d.compania);
       if (en_ventana) en_ventana(a);
-      if (d.entrar) QTest::keyClick(a, Qt::Key_F2);
+      if (d.entrar) {
+        if (!a->isVisible()) return a->result();
+        if (a->LCobr->currentText().isEmpty() && !d.cobrador.isEmpty()) elegir(a->LCobr, d.cobrador);
+        QTest::keyClick(a, Qt::Key_F2);
+      }
       return a->result();
     });
     principal->FormActivate();
@@ -83,7 +96,7 @@ TEST_F(Acceso, CajeroEntraYLaVentanaPrincipalMuestraLosValores) {
   EXPECT_EQ(principal->TPref->text(), "RC");
   EXPECT_EQ(principal->prefijo_factura, "FV");
   EXPECT_EQ(principal->caja, "1");
-  EXPECT_EQ(principal->cobrador, "") << "no collector was chosen";
+  EXPECT_EQ(principal->cobrador, "1") << "the collector chosen";
   EXPECT_EQ(principal->punto_venta, "1");
   EXPECT_EQ(fdm->sucursal, 1);
   EXPECT_EQ(fdm->fecha_trabajo, QDate::currentDate().toString("yyyy/MM/dd"));
@@ -97,6 +110,58 @@ TEST_F(Acceso, CajeroEntraYLaVentanaPrincipalMuestraLosValores) {
   // A second activation does not log in again.
   principal->FormActivate();
   EXPECT_TRUE(e->dialogos.registro().size() == 1);
+}
+
+// Who may enter, and with which collector: embedded, no engine checks the user, so only the users of the
+// general database come in; without the collector flag the receipts need the collector chosen here.
+TEST_F(Acceso, UsuariosYCobradorAlEntrar) {
+  struct Caso {
+    QString usuario;
+    QString independiente;  // "PREGUNTAR COBRADOR INDEPENDIENTE PARA CADA DOCUMENTO"
+    bool primero_sin_cobrador;
+    QString mensaje;  // empty: none
+    QString usuario_final;
+    QString cobrador_final;
+  } casos[] = {
+      {"NOEXISTE", "NO", false,
+       "El nombre de Usuario o la clave son incorrectas.|Debe indicar antes el código del usuario.", "", ""},
+      {"CAJERO", "NO", true, "Debe indicar el Cobrador de los recibos.", "CAJERO", "1"},
+      {"CAJERO", "SI", true, "", "CAJERO", ""},
+      {"cajero", "NO", false, "", "CAJERO", "1"},
+      {"ADMIN", "NO", false, "", "ADMIN", "1"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE((c.usuario + " " + c.independiente).toStdString());
+    crear();
+    terminado = false;
+    e->como_dueno({"UPDATE CONFIGURACION SET CONF_VALOR = '" + c.independiente +
+                   "' WHERE CONF_PROPIEDAD = 'PREGUNTAR COBRADOR INDEPENDIENTE PARA CADA DOCUMENTO'"});
+    Datos d;
+    d.usuario = c.usuario;
+    if (c.usuario == "NOEXISTE") d.clave = "cualquiera";
+    activar(d, [&](Tfacceso* a) {
+      if (c.usuario == "NOEXISTE") {
+        EXPECT_FALSE(a->BitBtn1->isEnabled()) << "no company is opened for an unknown user";
+        EXPECT_TRUE(principal->usuario_acceso.isEmpty());
+        EXPECT_FALSE(fdm->ConGeneral.conectado());
+      }
+      if (c.primero_sin_cobrador) {
+        QTest::keyClick(a, Qt::Key_F2);
+        EXPECT_TRUE(c.mensaje.isEmpty() ? !a->isVisible() : a->isVisible());
+      }
+    });
+    QStringList mensajes;
+    for (const auto& i : e->dialogos.registro())
+      if (i.tipo != "ejecutar") mensajes << i.texto;
+    EXPECT_EQ(mensajes.join("|"), c.mensaje);
+    EXPECT_EQ(terminado, c.usuario_final.isEmpty());
+    EXPECT_EQ(fdm->usuario, c.usuario_final);
+    if (!terminado) {
+      EXPECT_EQ(principal->cobrador, c.cobrador_final);
+    }
+    principal.reset();
+    e.reset();
+  }
 }
 
 TEST_F(Acceso, ElCobradorEsElElegidoYLosNombresSeVenDesdeSuInicio) {
@@ -192,6 +257,7 @@ TEST_F(Acceso, UnSegundoIntentoNoConservaElAdministradorAnterior) {
     EXPECT_FALSE(principal->es_administrador);
     EXPECT_FALSE(a->BitBtn1->isEnabled()) << "the company must be opened again for the new user";
     escribir(a, a->TCia, "001");
+    elegir(a->LCobr, "COBRADOR PRINCIPAL");
     QTest::keyClick(a, Qt::Key_F2);
   });
   EXPECT_EQ(fdm->usuario, "CAJERO");
@@ -245,6 +311,7 @@ TEST_F(Acceso, EnElServidorConClaveCorrectaEIncorrecta) {
     EXPECT_TRUE(principal->usuario_acceso.isEmpty());
     escribir(a, a->TClave, e->clave("CAJERO"));
     escribir(a, a->TCia, "001");
+    elegir(a->LCobr, "COBRADOR PRINCIPAL");
     QTest::keyClick(a, Qt::Key_F2);
   });
   EXPECT_EQ(fdm->usuario, "CAJERO");

@@ -53,6 +53,9 @@ class VentanasModales : public ::testing::Test {
         QTest::keyClicks(campo, texto);
         QTest::keyClick(campo, Qt::Key_Return);
       }
+      // The receipts take the collector chosen here.
+      a->LCobr->setFocus();
+      QTest::keyClick(a->LCobr, Qt::Key_Down);
       QTest::keyClick(a, Qt::Key_F2);
       return a->result();
     });

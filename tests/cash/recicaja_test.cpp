@@ -180,6 +180,34 @@ TEST_F(Recibo, UnMontoAMedioEscribirNoSeReportaHastaSalirDelCampo) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
 }
 
+// A text that is not an amount is refused by F2 with its own message, however the field got there (left empty
+// before, so the receipt held no amount); while it is typed nothing of it, nor of what an earlier keystroke read,
+// shows in the payment grid or the concept.
+TEST_F(Recibo, UnTextoQueNoEsMontoNoSeMuestraYF2LoRechaza) {
+  abrir();
+  factura("2");
+  const QString concepto = w->LConcepto->text();
+  ASSERT_TRUE(concepto.startsWith("Cancela factura ")) << concepto.toStdString();
+  for (const QString texto : {"abc", "-500", "1.2.3"}) {
+    SCOPED_TRACE(texto.toStdString());
+    w->Recibido->setFocus();
+    w->Recibido->selectAll();
+    QTest::keyClick(w->Recibido, Qt::Key_Backspace);
+    QTest::keyClick(w->Recibido, Qt::Key_Tab);
+    w->Recibido->setFocus();
+    QTest::keyClicks(w->Recibido, texto);
+    ASSERT_EQ(w->Recibido->text(), texto);
+    ASSERT_EQ(w->GPago->model()->rowCount(), 1);
+    EXPECT_EQ(en_grilla(0, "RCPA_MONTO"), "50,000.00") << "the invoice's proposal, not a value of the text";
+    EXPECT_EQ(w->LConcepto->text(), concepto);
+    e.dialogos.limpiar_registro();
+    QTest::keyClick(w->Recibido, Qt::Key_F2);
+    EXPECT_EQ(e.dialogos.textos(), QStringList("Monto recibido no válido: " + texto +
+                                               ". Escriba el valor en números, por ejemplo 50000.75"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
+  }
+}
+
 TEST_F(Recibo, UnMontoBorradoNoGuardaElUltimoEscrito) {
   abrir();
   factura("2");

@@ -115,8 +115,9 @@ TEST_F(Abonos, ConsultarAbreLaVistaDelDocumentoAplicado) {
   });
   recibo(100, "000010", QDate(2026, 11, 20), 2, "79123456", "20000", "0", "0");
   ASSERT_TRUE(abrir("31", "2"));
-  QTest::keyClick(ventana, Qt::Key_F4);  // the button acts on click only
-  EXPECT_TRUE(abiertas().isEmpty());
+  QTest::keyClick(ventana, Qt::Key_F4);  // the key its button shows acts as the button
+  EXPECT_EQ(abiertas(), QStringList{"Tfconsrecicaja 100"});
+  abiertas().clear();
   ventana->SBConsultar->click();
   EXPECT_EQ(abiertas(), QStringList{"Tfconsrecicaja 100"});
 
