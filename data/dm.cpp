@@ -295,7 +295,8 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
   barra_->texto_error(t);
   if (ctx.origen == kv::OrigenError::ClienteDataSet) {
     try {
-      mostrar_advertencia(ds->nombre() + ": " + t);
+      // Said with the field's caption, as the user knows it; the dataset's own name means nothing to them.
+      mostrar_advertencia(visible);
     } catch (const std::exception&) {
     }
   }

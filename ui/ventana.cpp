@@ -301,7 +301,8 @@ void Ventana::entregar_eleccion() {
 void Ventana::activacion() {
   proteger([this] { FormActivate(); });
   entregar_eleccion();
-  asegurar_foco(this);
+  // After the frame has given back the control it remembers: only keys that went nowhere are placed.
+  QTimer::singleShot(0, this, [this] { asegurar_foco(this); });
 }
 
 void Ventana::cerrar_con(int resultado) {

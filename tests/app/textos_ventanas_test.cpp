@@ -56,6 +56,8 @@ class TextosVentanas : public ::testing::Test {
         QTest::keyClicks(campo, texto);
         QTest::keyClick(campo, Qt::Key_Return);
       }
+      a->LCobr->setFocus();
+      QTest::keyClick(a->LCobr, Qt::Key_Down);
       QTest::keyClick(a, Qt::Key_F2);
       return a->result();
     });
