@@ -215,22 +215,62 @@ BEGIN
   RETURN IIF(TIPO IN (42, 45), 1, 0);
 END^
 
-/* The origin row of an invoice, rebuilt whenever the invoice changes; a
-   cancelled invoice has none. */
+/* The origin row of an invoice, kept equal to the invoice; a cancelled
+   invoice has none. The row is changed in place, and only when one of its
+   values differs: a desk reading the invoice's balance while another stores
+   it (read committed) then always finds exactly one origin row, the one
+   before or the one after. */
 CREATE PROCEDURE REGISTRE_MOVCLI_FACTURA (ID INTEGER)
 AS
+  DECLARE anulado CHAR(1);
+  DECLARE prefijo VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+  DECLARE sucursal VARCHAR(10);
+  DECLARE nit VARCHAR(20);
+  DECLARE fecha DATE;
+  DECLARE vence DATE;
+  DECLARE debito NUMERIC(18,4);
+  DECLARE rtfte NUMERIC(18,4);
+  DECLARE rtiva NUMERIC(18,4);
+  DECLARE rtica NUMERIC(18,4);
+  DECLARE rcree NUMERIC(18,4);
+  DECLARE dtof NUMERIC(18,4);
+  DECLARE dtoffecha DATE;
 BEGIN
-  DELETE FROM MOVIMIENTO_CLIENTES
-  WHERE MVCL_TIPOREF = 31 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 31 AND MVCL_IDMOV = :ID;
-  INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, MVCL_SUCURSAL,
-      TERC_NIT, MVCL_FECHA, MVCL_VENCE, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO,
-      MVCL_RTFTE, MVCL_RTIVA, MVCL_RTICA, MVCL_RCREE, MVCL_DTOF, MVCL_DTOFFECHA)
-  SELECT 31, FACT_ID, PREF_PRE, FACT_NUMERO, COALESCE(FACT_SUCURSAL, '01'), TERC_NIT, FACT_FECHA,
-      FACT_VENCE, 31, FACT_ID, 0,
-      FACT_TOTAL - COALESCE(FACT_ANTICIPO, 0) - COALESCE(FACT_GARANTIA, 0), 0,
+  anulado = NULL;
+  SELECT FACT_ANULADO, PREF_PRE, FACT_NUMERO, COALESCE(FACT_SUCURSAL, '01'), TERC_NIT, FACT_FECHA, FACT_VENCE,
+      FACT_TOTAL - COALESCE(FACT_ANTICIPO, 0) - COALESCE(FACT_GARANTIA, 0),
       COALESCE(FACT_RTFTEMONTO, 0), COALESCE(FACT_RTIVAMONTO, 0), COALESCE(FACT_RTICAMONTO, 0),
       COALESCE(FACT_RTCREEM, 0), COALESCE(FACT_DTOFMONTO, 0), FACT_DTOFFECHA
-  FROM FACTURAS WHERE FACT_ID = :ID AND FACT_ANULADO = 'N';
+  FROM FACTURAS WHERE FACT_ID = :ID
+  INTO :anulado, :prefijo, :numero, :sucursal, :nit, :fecha, :vence, :debito, :rtfte, :rtiva, :rtica, :rcree,
+       :dtof, :dtoffecha;
+  IF (anulado IS DISTINCT FROM 'N') THEN
+  BEGIN
+    DELETE FROM MOVIMIENTO_CLIENTES
+    WHERE MVCL_TIPOREF = 31 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 31 AND MVCL_IDMOV = :ID;
+    EXIT;
+  END
+  UPDATE MOVIMIENTO_CLIENTES SET MVCL_PREFIJO = :prefijo, MVCL_NUMERO = :numero, MVCL_SUCURSAL = :sucursal,
+      TERC_NIT = :nit, MVCL_FECHA = :fecha, MVCL_VENCE = :vence, MVCL_DEBITO = :debito, MVCL_CREDITO = 0,
+      MVCL_RTFTE = :rtfte, MVCL_RTIVA = :rtiva, MVCL_RTICA = :rtica, MVCL_RCREE = :rcree, MVCL_DTOF = :dtof,
+      MVCL_DTOFFECHA = :dtoffecha
+  WHERE MVCL_TIPOREF = 31 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 31 AND MVCL_IDMOV = :ID AND MVCL_ITEMMOV = 0
+    AND (MVCL_PREFIJO IS DISTINCT FROM :prefijo OR MVCL_NUMERO IS DISTINCT FROM :numero
+         OR MVCL_SUCURSAL IS DISTINCT FROM :sucursal OR TERC_NIT IS DISTINCT FROM :nit
+         OR MVCL_FECHA IS DISTINCT FROM :fecha OR MVCL_VENCE IS DISTINCT FROM :vence
+         OR MVCL_DEBITO IS DISTINCT FROM :debito OR MVCL_CREDITO <> 0
+         OR MVCL_RTFTE IS DISTINCT FROM :rtfte OR MVCL_RTIVA IS DISTINCT FROM :rtiva
+         OR MVCL_RTICA IS DISTINCT FROM :rtica OR MVCL_RCREE IS DISTINCT FROM :rcree
+         OR MVCL_DTOF IS DISTINCT FROM :dtof OR MVCL_DTOFFECHA IS DISTINCT FROM :dtoffecha);
+  IF (ROW_COUNT = 0 AND NOT EXISTS (SELECT 1 FROM MOVIMIENTO_CLIENTES
+                                     WHERE MVCL_TIPOREF = 31 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 31
+                                       AND MVCL_IDMOV = :ID AND MVCL_ITEMMOV = 0)) THEN
+    INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, MVCL_SUCURSAL,
+        TERC_NIT, MVCL_FECHA, MVCL_VENCE, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO,
+        MVCL_RTFTE, MVCL_RTIVA, MVCL_RTICA, MVCL_RCREE, MVCL_DTOF, MVCL_DTOFFECHA)
+    VALUES (31, :ID, :prefijo, :numero, :sucursal, :nit, :fecha, :vence, 31, :ID, 0, :debito, 0,
+        :rtfte, :rtiva, :rtica, :rcree, :dtof, :dtoffecha);
 END^
 
 /* The origin row of an advance: the net amount the customer has in its

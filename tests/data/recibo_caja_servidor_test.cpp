@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
@@ -218,6 +220,58 @@ TEST_F(CajasEnServidor, DosCajasDelMismoPrefijoAlMismoTiempo) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4"), 1);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61"), 21);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_PROCESADO <> 'S'"), 0);
+}
+
+// A desk looking an invoice up while another desk changes it (its received amount on every store, its total now and
+// then) always finds it and reads one of its two true balances: never "no such document", paid, doubled or negative.
+TEST_F(CajasEnServidor, ConsultaDeFacturaMientrasOtraCajaLaCambia) {
+  kv::ejecutar(e->dm->Ketrova,
+               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
+               "COBR_COD, FACT_TOTAL) VALUES (300, 'FV', '00000300', CURRENT_DATE - 1, '222222222222', "
+               "'CONSUMIDOR FINAL', 1, 46000)");
+  const Decimal antes(46000), despues(52500);
+
+  std::atomic<bool> fin{false};
+  std::string falla_escritor;
+  std::thread escritor([&] {
+    try {
+      kv::Attachment att;
+      att.conectar(e->inst.ruta_compania(), "CAJERO", e->clave("CAJERO"));
+      for (int i = 0; i < 300; ++i) {
+        kv::Transaction t(att);
+        kv::ejecutar(
+            t, "UPDATE FACTURAS SET FACT_RECIBIDO = ?, FACT_TOTAL = ? WHERE FACT_ID = 300",
+            {QVariant::fromValue(Decimal(i % 2 ? 46000 : 0)), QVariant::fromValue((i / 3) % 2 ? despues : antes)});
+        t.commit();
+      }
+    } catch (const std::exception& ex) {
+      falla_escritor = ex.what();
+    }
+    fin = true;
+  });
+
+  kv::Attachment lector;
+  lector.conectar(e->inst.ruta_compania(), "CAJERO", e->clave("CAJERO"));
+  int lecturas = 0;
+  QStringList vistas;
+  while (!fin || lecturas < 20) {
+    auto b = kv::filas(lector,
+                       "SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(31, 'FV', '300', '222222222222', "
+                       "CURRENT_DATE)");
+    const Decimal saldo = kv::decimal_de(b[0][2]);
+    if (b[0][0].toInt() != 300 || b[0][1].toInt() != 0 || (saldo != antes && saldo != despues))
+      vistas
+          << QString("busqueda: id %1 error %2 saldo %3").arg(b[0][0].toString(), b[0][1].toString(), saldo.toString());
+    const Decimal total = kv::decimal_de(kv::valor_unico(lector,
+                                                         "SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, "
+                                                         "CURRENT_DATE, 0)"));
+    if (total != antes && total != despues) vistas << "saldo: " + total.toString();
+    ++lecturas;
+  }
+  escritor.join();
+  EXPECT_EQ(falla_escritor, "");
+  EXPECT_TRUE(vistas.isEmpty()) << vistas.size() << " de " << lecturas
+                                << " lecturas: " << vistas.mid(0, 5).join("; ").toStdString();
 }
 
 }  // namespace
