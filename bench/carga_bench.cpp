@@ -3,8 +3,10 @@
 //  - eight desks, each a child process of this program with its own connection, storing 500 receipts each
 //    through F2 of the cash module (Tfdmcja::grabar_recibo_caja over the receipt window's four datasets), first
 //    all of one prefix, then each of its own: receipts per second, F2 time (median and 99th percentile), refused
-//    F2s and lock conflicts retried. Floor: the same desks writing each receipt's rows (header, payment line, paid
-//    invoice, received amount, voucher with two lines per book) by plain prepared statements in one transaction.
+//    F2s, lock conflicts retried and pages written per F2. Floor: the same desks writing each receipt's rows
+//    (header, payment line, paid invoice, received amount, voucher with two lines per book) by plain prepared
+//    statements in one transaction. Both run with forced writes off (as the templates) and then on (as every
+//    installation).
 //  - the eight desks paying the same ten invoices at once: each invoice paid once, the other desks told.
 //  - the invoice search window in every mode over the million invoices. Floor: the same rows by a plain select.
 // After each load the stored rows are checked by SQL: a duplicate or missing number, a receipt without its voucher
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "bench/carga.h"
+#include "bench/escritura.h"
 #include "cash/buscfactura.h"
 #include "cash/registro.h"
 #include "data/dataset.h"
@@ -211,12 +214,14 @@ struct Tienda {
   std::unique_ptr<kv::test::Entorno> e;
   double segundos_clientes = 0;
   double segundos_facturas = 0;
+  bool conectada = false;  // the benchmark's own cashier logged in (the searches)
+  bool forzada = false;    // forced writes of the company
 };
 
 std::unique_ptr<Tienda> la_tienda;
 
 // The company, generated once for every benchmark of this file: embedded on the file itself, as its owner, before
-// the server opens it; then the benchmark's own cashier logs in on the server.
+// the server opens it, with forced writes off as the templates have them.
 Tienda& tienda() {
   if (la_tienda) return *la_tienda;
   auto t = std::make_unique<Tienda>();
@@ -241,10 +246,35 @@ Tienda& tienda() {
     t->segundos_facturas = reloj.nsecsElapsed() / 1e9;
     kv::ejecutar(dueno, QString("ALTER SEQUENCE GEN_FACTURAS_ID RESTART WITH %1").arg(id_factura(kFacturas)));
   }
-  t->e->conectar("CAJERO", "001");
-  kv::crear_modulos_datos(t->e->dm.get());
   la_tienda = std::move(t);
   return *la_tienda;
+}
+
+// The company with the benchmark's own cashier logged in on the server, with the data modules (the searches).
+// From then on the server holds the company open until the run ends.
+Tienda& tienda_conectada() {
+  Tienda& t = tienda();
+  if (!t.conectada) {
+    t.e->conectar("CAJERO", "001");
+    kv::crear_modulos_datos(t.e->dm.get());
+    t.conectada = true;
+  }
+  return t;
+}
+
+// Forced writes of the company on or off: set on the file while no connection holds it (the loads open their own
+// connections and close them when they end).
+void escritura_de(Tienda& t, bool forzada) {
+  if (t.forzada == forzada) return;
+  if (t.conectada)
+    throw std::runtime_error("la empresa de la carga ya está abierta: no se puede cambiar su escritura forzada");
+  kv::bench::escritura_forzada(t.e->inst.ruta_compania(), forzada);
+  t.forzada = forzada;
+}
+
+// A connection of the benchmark's cashier for the checks of one load, closed when the load ends.
+void conectar_revision(Tienda& t, kv::Attachment& a) {
+  a.conectar(t.e->inst.ruta_compania(), "CAJERO", t.e->clave("CAJERO"));
 }
 
 bool sin_servidor(benchmark::State& state) {
@@ -772,12 +802,14 @@ void contadores(benchmark::State& state, const Corrida& r) {
 }
 
 // Eight desks storing their 500 receipts each: 'propios' gives each desk its prefix, otherwise all share "RC"
-// (the floor: "PS" or its own). Invoices: block 'bloque' of the paid ones.
-void correr_carga(benchmark::State& state, const QString& modo, bool propios, int bloque) {
+// (the floor: "PS" or its own). Invoices: block 'bloque' of the paid ones. Counters beside the times: the pages
+// the database wrote per receipt stored (every connection's, the checks' reads excluded).
+void correr_carga(benchmark::State& state, const QString& modo, bool propios, int bloque, bool forzada) {
   if (sin_servidor(state)) return;
   const int fallas_antes = fallas_encontradas;
   try {
     Tienda& t = tienda();
+    escritura_de(t, forzada);
     const bool piso = modo == "piso";
     std::vector<Caja> cajas;
     QStringList prefijos;
@@ -786,14 +818,20 @@ void correr_carga(benchmark::State& state, const QString& modo, bool propios, in
       cajas.push_back({modo, p, caja_id(k), kPrimeraPagada + (bloque * kCajas + k) * kRecibosPorCaja, kRecibosPorCaja});
       if (!prefijos.contains(p)) prefijos << p;
     }
-    kv::Attachment& a = t.e->dm->Ketrova;
+    kv::Attachment a;
+    conectar_revision(t, a);
     const int antes = recibos_de(a, prefijos);
     Corrida r;
+    kv::bench::Paginas inicio, fin;
     for (auto _ : state) {
+      inicio = kv::bench::paginas(a);
       r = correr_cajas(t, cajas);
+      fin = kv::bench::paginas(a);
       state.SetIterationTime(r.segundos);
     }
     contadores(state, r);
+    state.counters["forzada"] = forzada ? 1 : 0;
+    if (r.grabados() > 0) state.counters["paginas_f2"] = double(fin.escritas - inicio.escritas) / r.grabados();
     if (!r.facturas_rechazadas.empty()) falla("factura de la carga rechazada al leerla", r.facturas_rechazadas);
     revisar_corrida(a, r, antes, prefijos);
     state.counters["fallas"] = fallas_encontradas - fallas_antes;
@@ -803,10 +841,15 @@ void correr_carga(benchmark::State& state, const QString& modo, bool propios, in
   }
 }
 
-void BM_CargaPisoUnPrefijo(benchmark::State& s) { correr_carga(s, "piso", false, 0); }
-void BM_CargaCajasUnPrefijo(benchmark::State& s) { correr_carga(s, "flujo", false, 1); }
-void BM_CargaPisoSusPrefijos(benchmark::State& s) { correr_carga(s, "piso", true, 2); }
-void BM_CargaCajasSusPrefijos(benchmark::State& s) { correr_carga(s, "flujo", true, 3); }
+// Forced writes off (the templates), then on (every installation): each run pays its own invoices.
+void BM_CargaPisoUnPrefijoAsincrona(benchmark::State& s) { correr_carga(s, "piso", false, 0, false); }
+void BM_CargaCajasUnPrefijoAsincrona(benchmark::State& s) { correr_carga(s, "flujo", false, 1, false); }
+void BM_CargaPisoSusPrefijosAsincrona(benchmark::State& s) { correr_carga(s, "piso", true, 2, false); }
+void BM_CargaCajasSusPrefijosAsincrona(benchmark::State& s) { correr_carga(s, "flujo", true, 3, false); }
+void BM_CargaPisoUnPrefijo(benchmark::State& s) { correr_carga(s, "piso", false, 5, true); }
+void BM_CargaCajasUnPrefijo(benchmark::State& s) { correr_carga(s, "flujo", false, 6, true); }
+void BM_CargaPisoSusPrefijos(benchmark::State& s) { correr_carga(s, "piso", true, 7, true); }
+void BM_CargaCajasSusPrefijos(benchmark::State& s) { correr_carga(s, "flujo", true, 8, true); }
 
 // The eight desks, all on "RC", each with the same ten invoices read while open, then F2 on each at once: one
 // receipt per invoice; every other F2 told that the invoice is paid (or its new balance) and nothing stored.
@@ -815,10 +858,12 @@ void BM_CargaDiezFacturas(benchmark::State& state) {
   const int fallas_antes = fallas_encontradas;
   try {
     Tienda& t = tienda();
+    escritura_de(t, true);
     const int desde = kPrimeraPagada + 4 * kCajas * kRecibosPorCaja;
     std::vector<Caja> cajas;
     for (int k = 0; k < kCajas; ++k) cajas.push_back({"disputa", "RC", caja_id(k), desde, kFacturasDisputadas});
-    kv::Attachment& a = t.e->dm->Ketrova;
+    kv::Attachment a;
+    conectar_revision(t, a);
     const int antes = recibos_de(a, {"RC"});
     Corrida r;
     for (auto _ : state) {
@@ -879,6 +924,10 @@ void BM_CargaGeneracion(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CargaGeneracion)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CargaPisoUnPrefijoAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CargaCajasUnPrefijoAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CargaPisoSusPrefijosAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CargaCajasSusPrefijosAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaPisoUnPrefijo)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaCajasUnPrefijo)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaPisoSusPrefijos)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -911,7 +960,7 @@ struct ModoBusqueda {
 void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
   if (sin_servidor(state)) return;
   try {
-    tienda();
+    tienda_conectada();
     kv::registrar_ventanas_cash();
     ajuste("RESALTAR FACTURAS SIN IMPRIMIR EN BUSQUEDA DE FACTURAS", "SI");
     ajuste("NUMERO DE SEGUNDOS PARA REFRESCAR AUTOMATICAMENTE CONSULTA DE FACTURAS", "0");
@@ -961,7 +1010,7 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
 void correr_piso_busqueda(benchmark::State& state, bool sucursal) {
   if (sin_servidor(state)) return;
   try {
-    Tienda& t = tienda();
+    Tienda& t = tienda_conectada();
     kv::ClientDataSet ds("CPiso");
     ds.set_conexion(&t.e->dm->Ketrova);
     ds.set_sql(QString("SELECT FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_NOMCLIENTE, VEND_COD, FACT_DETCLINOM, "

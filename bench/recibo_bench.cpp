@@ -1,10 +1,12 @@
 // The counter's hot path: posting a stored receipt, F2 (the cash module storing and posting the receipt in one
-// transaction), and the floor those are measured against (the same rows written by plain prepared statements in
-// one transaction).
+// transaction), and the floor F2 is measured against (the receipt's own rows written by plain prepared statements
+// in one transaction into tables with only their primary keys). F2 and its floor run with forced writes off (the
+// templates) and on (every installation), and report the pages each writes and fetches beside the time.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 
+#include "bench/escritura.h"
 #include "data/contabilizacion.h"
 #include "data/dmcja.h"
 #include "data/modulos.h"
@@ -16,9 +18,36 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 namespace {
 
-// A logged-in cashier on a fresh copy of the demo company, with the data modules.
+// The floor's tables: the receipt's rows with only their primary keys (no trigger, no other index).
+const char* const kTablasPiso[] = {
+    "CREATE TABLE PISO_RECIBO (RECA_ID INTEGER NOT NULL PRIMARY KEY, CAJA_ID INTEGER, PREF_PRE VARCHAR(4), "
+    "RECA_NUMERO VARCHAR(10), RECA_FECHA DATE, TERC_NIT VARCHAR(20), COBR_COD INTEGER, RECA_MONTO NUMERIC(15,2), "
+    "RECA_CONC VARCHAR(60))",
+    "CREATE TABLE PISO_RECIBO_PAGO (RECA_ID INTEGER NOT NULL, RCPA_ITEM INTEGER NOT NULL, FOPA_ID INTEGER, "
+    "RCPA_FECHA DATE, RCPA_MONTO NUMERIC(15,2), PRIMARY KEY (RECA_ID, RCPA_ITEM))",
+    "CREATE TABLE PISO_RECIBO_DETALLE (RECA_ID INTEGER NOT NULL, RCDE_ITEM INTEGER NOT NULL, RCDE_TIPODOC INTEGER, "
+    "RCDE_IDDOC INTEGER, RCDE_PREFIJO VARCHAR(4), RCDE_NUMERO VARCHAR(10), RCDE_ABONO NUMERIC(15,2), "
+    "PRIMARY KEY (RECA_ID, RCDE_ITEM))",
+    "CREATE TABLE PISO_FACTURA (FACT_ID INTEGER NOT NULL PRIMARY KEY, FACT_RECIBIDO NUMERIC(18,4))",
+    "CREATE TABLE PISO_COMPROBANTE_LINEA (ENCO_CONSEC INTEGER NOT NULL, CODE_LIBRO CHAR(1) NOT NULL, "
+    "CODE_ITEM INTEGER NOT NULL, CUEN_COD VARCHAR(20), TERC_NIT VARCHAR(20), CODE_FECHA CHAR(8), "
+    "CODE_DEBITO NUMERIC(18,2), CODE_CREDITO NUMERIC(18,2), PRIMARY KEY (ENCO_CONSEC, CODE_LIBRO, CODE_ITEM))",
+};
+
+// A logged-in cashier on a fresh copy of the demo company, with the data modules. The company's forced writes and
+// the floor's tables are set on the file itself, before any connection (a server would hold it open).
 struct Caja {
-  explicit Caja(Modo modo) : entorno(modo) {
+  explicit Caja(Modo modo, bool forzada = false, bool piso = false) : entorno(modo) {
+    if (piso) {
+      kv::Attachment dueno;
+      dueno.conectar(kv::bench::archivo_local(entorno.inst.ruta_compania()), "SYSDBA", "local");
+      for (const char* sql : kTablasPiso) kv::ejecutar(dueno, sql);
+      for (const char* tabla :
+           {"PISO_RECIBO", "PISO_RECIBO_PAGO", "PISO_RECIBO_DETALLE", "PISO_FACTURA", "PISO_COMPROBANTE_LINEA"})
+        kv::ejecutar(dueno, QString("GRANT ALL ON %1 TO PUBLIC").arg(tabla));
+      kv::ejecutar(dueno, "INSERT INTO PISO_FACTURA (FACT_ID, FACT_RECIBIDO) VALUES (3, 0)");
+    }
+    kv::bench::escritura_forzada(entorno.inst.ruta_compania(), forzada);
     entorno.conectar("CAJERO", "001");
     kv::crear_modulos_datos(entorno.dm.get());
     auto& p = entorno.dm->principal();
@@ -73,83 +102,93 @@ BENCHMARK(BM_ContabilizarReciboServidor)->UseManualTime()->Unit(benchmark::kMill
 
 // F2: validate, key, lock the prefix and the invoice, re-read the balance, store, copy the payment forms, post
 // both books and make the voucher, in one transaction (printing and the drawer are the window's).
-void correr_f2(benchmark::State& state, Modo modo) {
+// Counters: pages written to disk and fetched from the cache per F2.
+void correr_f2(benchmark::State& state, Modo modo, bool forzada) {
   if (sin_servidor(state, modo)) return;
   try {
-    Caja caja(modo);
+    Caja caja(modo, forzada);
     kv::test::ReciboCajaPrueba r;
     caja.preparar(r);
     r.grabar();  // warm-up
+    kv::bench::ContadorPaginas paginas(fdm->Ketrova);
     for (auto _ : state) {
       caja.preparar(r);
+      paginas.antes();
       QElapsedTimer reloj;
       reloj.start();
       r.grabar();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      paginas.despues();
     }
+    state.counters["paginas_escritas"] = paginas.escritas_por_vez();
+    state.counters["paginas_consultadas"] = paginas.consultadas_por_vez();
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
 }
-void BM_F2ReciboEmbebido(benchmark::State& s) { correr_f2(s, Modo::Embebido); }
-void BM_F2ReciboServidor(benchmark::State& s) { correr_f2(s, Modo::Servidor); }
+void BM_F2ReciboEmbebido(benchmark::State& s) { correr_f2(s, Modo::Embebido, false); }
+void BM_F2ReciboEmbebidoForzada(benchmark::State& s) { correr_f2(s, Modo::Embebido, true); }
+void BM_F2ReciboServidor(benchmark::State& s) { correr_f2(s, Modo::Servidor, false); }
+void BM_F2ReciboServidorForzada(benchmark::State& s) { correr_f2(s, Modo::Servidor, true); }
 BENCHMARK(BM_F2ReciboEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F2ReciboEmbebidoForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F2ReciboServidor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F2ReciboServidorForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The floor: the receipt's own rows (header, payment line, paid document, the invoice's received amount and
-// the voucher with two lines per book) by plain prepared statements in one transaction with one commit.
-void correr_piso(benchmark::State& state, Modo modo) {
+// The floor: the receipt's own rows (header, two payment lines, the paid document, the invoice's received amount and
+// the voucher's eight lines, four in each book) by plain prepared statements into tables with only their primary
+// keys, in one transaction with one commit.
+void correr_piso(benchmark::State& state, Modo modo, bool forzada) {
   if (sin_servidor(state, modo)) return;
   try {
-    Caja caja(modo);
+    Caja caja(modo, forzada, true);
     auto& k = fdm->Ketrova;
+    kv::bench::ContadorPaginas paginas(k);
     for (auto _ : state) {
+      paginas.antes();
       QElapsedTimer reloj;
       reloj.start();
       kv::Transaction t(k);
       int id = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_RECIBOS_CAJA_ID FROM RDB$DATABASE").toInt();
-      kv::ejecutar(
-          t,
-          "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, TERC_NIT, "
-          "COBR_COD, RECA_MONTO, RECA_CONC) VALUES (?, 1, 61, 'RC', '000001', CURRENT_DATE, '900555777', 1, 100, "
-          "'Abono a factura FV00000003')",
-          {id});
       kv::ejecutar(t,
-                   "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
-                   "VALUES (?, 1, 1, CURRENT_DATE, 100)",
-                   {id});
+                   "INSERT INTO PISO_RECIBO (RECA_ID, CAJA_ID, PREF_PRE, RECA_NUMERO, RECA_FECHA, TERC_NIT, COBR_COD, "
+                   "RECA_MONTO, RECA_CONC) VALUES (?, 1, 'RC', ?, CURRENT_DATE, '900555777', 1, 100, "
+                   "'Abono a factura FV00000003')",
+                   {id, QString::number(id)});
+      for (int item : {1, 2})
+        kv::ejecutar(t,
+                     "INSERT INTO PISO_RECIBO_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO) "
+                     "VALUES (?, ?, 1, CURRENT_DATE, 50)",
+                     {id, item});
       kv::ejecutar(t,
-                   "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
+                   "INSERT INTO PISO_RECIBO_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
                    "RCDE_NUMERO, RCDE_ABONO) VALUES (?, 1, 31, 3, 'FV', '00000003', 100)",
                    {id});
-      kv::ejecutar(t, "UPDATE FACTURAS SET FACT_RECIBIDO = ? WHERE FACT_ID = 3", {100});
-      int consec = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
-      kv::ejecutar(t,
-                   "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
-                   "ENCO_TIPOREF, ENCO_IDREF) VALUES (?, 'RC', 'RC', ?, '20261216', 61, ?)",
-                   {consec, QString::number(consec), id});
-      for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
-        kv::ejecutar(t,
-                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
-                             "VALUES (?, 1, '11050501', 100, 0)")
-                         .arg(tabla),
-                     {consec});
-        kv::ejecutar(t,
-                     QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
-                             "VALUES (?, 2, '130505', 0, 100)")
-                         .arg(tabla),
-                     {consec});
-      }
+      kv::ejecutar(t, "UPDATE PISO_FACTURA SET FACT_RECIBIDO = ? WHERE FACT_ID = 3", {100});
+      for (const char* libro : {"L", "N"})
+        for (int item = 1; item <= 4; ++item)
+          kv::ejecutar(t,
+                       "INSERT INTO PISO_COMPROBANTE_LINEA (ENCO_CONSEC, CODE_LIBRO, CODE_ITEM, CUEN_COD, TERC_NIT, "
+                       "CODE_FECHA, CODE_DEBITO, CODE_CREDITO) VALUES (?, ?, ?, ?, '900555777', '20261216', ?, ?)",
+                       {id, QString(libro), item, QString(item <= 2 ? "11050501" : "130505"), item <= 2 ? 50 : 0,
+                        item <= 2 ? 0 : 50});
       t.commit();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      paginas.despues();
     }
+    state.counters["paginas_escritas"] = paginas.escritas_por_vez();
+    state.counters["paginas_consultadas"] = paginas.consultadas_por_vez();
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
 }
-void BM_PisoReciboEmbebido(benchmark::State& s) { correr_piso(s, Modo::Embebido); }
-void BM_PisoReciboServidor(benchmark::State& s) { correr_piso(s, Modo::Servidor); }
+void BM_PisoReciboEmbebido(benchmark::State& s) { correr_piso(s, Modo::Embebido, false); }
+void BM_PisoReciboEmbebidoForzada(benchmark::State& s) { correr_piso(s, Modo::Embebido, true); }
+void BM_PisoReciboServidor(benchmark::State& s) { correr_piso(s, Modo::Servidor, false); }
+void BM_PisoReciboServidorForzada(benchmark::State& s) { correr_piso(s, Modo::Servidor, true); }
 BENCHMARK(BM_PisoReciboEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PisoReciboEmbebidoForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PisoReciboServidor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PisoReciboServidorForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

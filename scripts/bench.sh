@@ -2,7 +2,8 @@
 # Builds and runs the benchmarks (start-up to the log-in window, log-in embedded and on the loopback server,
 # amounts in words, the article search, the day's cash count) and prints each goal with the measured value.
 # Extra arguments go to ketrova_bench
-# (e.g. --benchmark_filter=Acceso). Needs root, like scripts/test.sh, to start the Firebird server.
+# (e.g. --benchmark_filter=Acceso). Needs root, like scripts/test.sh, to start the Firebird server and the print
+# scheduler of the test run (the cash count's PDF goes through its queue).
 # The load benchmarks (eight desks on the server, a million invoices) take several minutes:
 # --benchmark_filter='-Carga|Busqueda1M' leaves them out, --benchmark_filter='Carga|Busqueda1M' runs only them.
 set -euo pipefail
@@ -18,10 +19,17 @@ KETROVA_FB_PUERTO=$(bash scripts/fbserver.sh puerto)
 export KETROVA_FB_PUERTO
 parar=true
 bash scripts/fbserver.sh status >/dev/null && parar=false
-trap 'rm -f -- "$salida"; if $parar; then bash scripts/fbserver.sh stop || true; fi' EXIT
+# The same for the print scheduler: one that runs (a test run's, the coordinator's) is used and left running.
+parar_cups=true
+bash scripts/cups.sh status >/dev/null 2>&1 && parar_cups=false
+trap 'rm -f -- "$salida"; if $parar; then bash scripts/fbserver.sh stop || true; fi
+      if $parar_cups; then bash scripts/cups.sh stop || true; fi' EXIT
 bash scripts/fbserver.sh start
 export KETROVA_FBSERVER=127.0.0.1
 [[ $KETROVA_FB_PUERTO == 3050 ]] || KETROVA_FBSERVER=127.0.0.1/$KETROVA_FB_PUERTO
+bash scripts/cups.sh start
+eval "$(bash scripts/cups.sh env)"
+export KETROVA_CUPS=1
 # The program exits non-zero when a check of the stored rows found a fault: the summary is printed first.
 set +o pipefail
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/ketrova_bench" --benchmark_color=false "$@" | tee "$salida"
@@ -50,10 +58,6 @@ resumen BM_AccesoServidor "Acceso en el servidor 127.0.0.1" -
 for i in 0 1 2 3; do resumen "BM_NumeroALetras/$i" "numero_a_letras, monto $((i + 1)) de 4, por llamada" -; done
 resumen BM_ContabilizarReciboEmbebido "Contabilizar recibo + NIIF + pendiente, embebido" 10
 resumen BM_ContabilizarReciboServidor "Contabilizar recibo + NIIF + pendiente, servidor" -
-resumen BM_PisoReciboEmbebido "Piso: filas del recibo en una transaccion, embebido" -
-resumen BM_F2ReciboEmbebido "F2 hasta el siguiente recibo, embebido (meta 5x piso)" -
-resumen BM_PisoReciboServidor "Piso: filas del recibo en una transaccion, servidor" -
-resumen BM_F2ReciboServidor "F2 hasta el siguiente recibo, servidor (meta 5x piso)" -
 resumen BM_BusquedaFacturasRango "Busqueda de facturas, 4 dias de 100.000" 100
 resumen BM_BusquedaFacturasTercero "Busqueda de facturas por tercero, 100.000" 100
 resumen BM_BusquedaFacturasNumero "Busqueda de facturas por numero, 100.000" 100
@@ -101,17 +105,33 @@ cifra() {  # caption, benchmark, counter, unit, floor benchmark or "-", goal
     }' "$salida"
 }
 echo
+echo "F2 de un recibo (una caja); piso: las filas del recibo con sentencias preparadas en tablas con solo su llave"
+for caso in Embebido:"embebido" Servidor:"servidor"; do
+  b=${caso%%:*} d=${caso#*:}
+  for escritura in Forzada:"escritura forzada" "":"escritura asincrona"; do
+    f=${escritura%%:*} e=${escritura#*:}
+    cifra "F2, $d, $e" "BM_F2Recibo$b$f" tiempo ms "BM_PisoRecibo$b$f" -
+    cifra "F2, $d, $e: paginas escritas" "BM_F2Recibo$b$f" paginas_escritas "" "BM_PisoRecibo$b$f" -
+    cifra "F2, $d, $e: paginas consultadas" "BM_F2Recibo$b$f" paginas_consultadas "" "BM_PisoRecibo$b$f" -
+  done
+done
+
+echo
 echo "Carga en el servidor 127.0.0.1: 8 cajas (procesos) x 500 recibos por F2; piso: las mismas filas con sentencias preparadas"
 resumen BM_CargaGeneracion "Generar 1.000.000 facturas de un año (embebido)" -
-for caso in UnPrefijo:"un prefijo" SusPrefijos:"prefijo propio"; do
-  b=${caso%%:*} d=${caso#*:}
-  cifra "8 cajas, $d: recibos por segundo" "BM_CargaCajas$b" recibos_s "" "BM_CargaPiso$b" -
-  cifra "8 cajas, $d: F2 mediana" "BM_CargaCajas$b" f2_mediana_ms ms "BM_CargaPiso$b" -
-  cifra "8 cajas, $d: F2 percentil 99" "BM_CargaCajas$b" f2_p99_ms ms "BM_CargaPiso$b" "<100"
-  cifra "8 cajas, $d: F2 rechazados" "BM_CargaCajas$b" rechazados "" - "=0"
-  cifra "8 cajas, $d: conflictos de bloqueo reintentados" "BM_CargaCajas$b" reintentos "" "BM_CargaPiso$b" -
-  cifra "8 cajas, $d: fallas en la base (ver FALLA)" "BM_CargaCajas$b" fallas "" - "=0"
-  cifra "8 cajas, $d: fallas del piso (ver FALLA)" "BM_CargaPiso$b" fallas "" - "=0"
+for escritura in "":"escritura forzada" Asincrona:"escritura asincrona"; do
+  f=${escritura%%:*} e=${escritura#*:}
+  for caso in UnPrefijo:"un prefijo" SusPrefijos:"prefijo propio"; do
+    b=${caso%%:*}$f d="${caso#*:}, $e"
+    cifra "8 cajas, $d: recibos por segundo" "BM_CargaCajas$b" recibos_s "" "BM_CargaPiso$b" -
+    cifra "8 cajas, $d: F2 mediana" "BM_CargaCajas$b" f2_mediana_ms ms "BM_CargaPiso$b" -
+    cifra "8 cajas, $d: F2 percentil 99" "BM_CargaCajas$b" f2_p99_ms ms "BM_CargaPiso$b" "<100"
+    cifra "8 cajas, $d: paginas escritas por F2" "BM_CargaCajas$b" paginas_f2 "" "BM_CargaPiso$b" -
+    cifra "8 cajas, $d: F2 rechazados" "BM_CargaCajas$b" rechazados "" - "=0"
+    cifra "8 cajas, $d: conflictos de bloqueo reintentados" "BM_CargaCajas$b" reintentos "" "BM_CargaPiso$b" -
+    cifra "8 cajas, $d: fallas en la base (ver FALLA)" "BM_CargaCajas$b" fallas "" - "=0"
+    cifra "8 cajas, $d: fallas del piso (ver FALLA)" "BM_CargaPiso$b" fallas "" - "=0"
+  done
 done
 cifra "8 cajas, las mismas 10 facturas: pagadas" BM_CargaDiezFacturas pagadas "" - "=10"
 cifra "8 cajas, las mismas 10 facturas: avisadas del saldo" BM_CargaDiezFacturas avisadas "" - "=70"
