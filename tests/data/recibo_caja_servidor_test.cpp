@@ -229,6 +229,20 @@ TEST_F(CajasEnServidor, ConsultaDeFacturaMientrasOtraCajaLaCambia) {
                "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
                "COBR_COD, FACT_TOTAL) VALUES (300, 'FV', '00000300', CURRENT_DATE - 1, '222222222222', "
                "'CONSUMIDOR FINAL', 1, 46000)");
+  // Rows of the invoice in the ledger that change nothing of its balance: a look-up reads them between the
+  // invoice's row as it was and as it is, as it reads an invoice's payments.
+  kv::ejecutar(e->dm->Ketrova, R"(
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 0;
+BEGIN
+  WHILE (i < 2000) DO
+  BEGIN
+    i = i + 1;
+    INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, TERC_NIT, MVCL_FECHA,
+        MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO)
+    VALUES (31, 300, 'FV', '00000300', '222222222222', CURRENT_DATE - 1, 61, 900000 + :i, 1, 0, 0);
+  END
+END)");
   const Decimal antes(46000), despues(52500);
 
   std::atomic<bool> fin{false};
