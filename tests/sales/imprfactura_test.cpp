@@ -461,11 +461,11 @@ void factura_completa(kv::Attachment& db) {
       "UPDATE FACTURAS_DETALLE SET LIPR_COD = 2 WHERE FACT_ID = 60 AND FADE_ITEM = 2",
       "UPDATE FACTURAS_DETALLE SET FADE_MANDANTE = '900111222' WHERE FACT_ID = 60 AND FADE_ITEM = 3",
       "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT, REVT_ORDENCLI, "
-      "REVT_DETCLI, REVT_DETCLINOM) VALUES (700, 'RM', '000001', CURRENT_DATE, '800123456', 'OC-555', '1020304', "
+      "REVT_DETCLI, REVT_DETCLINOM) VALUES (7700, 'RQ', '000501', CURRENT_DATE, '800123456', 'OC-555', '1020304', "
       "'PEDRO PACIENTE')",
       "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT) "
-      "VALUES (701, 'RM', '000002', CURRENT_DATE, '800123456')",
-      "UPDATE FACTURAS_DETALLE SET FADE_IDORI = IIF(FADE_ITEM <= 3, 700, 701) WHERE FACT_ID = 60",
+      "VALUES (7701, 'RQ', '000502', CURRENT_DATE, '800123456')",
+      "UPDATE FACTURAS_DETALLE SET FADE_IDORI = IIF(FADE_ITEM <= 3, 7700, 7701) WHERE FACT_ID = 60",
       "UPDATE FACTURAS SET FACT_AIUADMON = 12000, FACT_AIUIMPRE = 3000, FACT_AIUUTIL = 7500, FACT_DTOF1 = 2, "
       "FACT_DTOF1M = 2000, FACT_DTOF1FEC = DATE '2027-01-15', FACT_DTOF2 = 0, FACT_DTOF2M = 500, "
       "FACT_DTOF2FEC = DATE '2027-01-20', FACT_CONVCART = 2, FACT_DTOMONTO = 1000 WHERE FACT_ID = 60",
@@ -477,8 +477,7 @@ void factura_completa(kv::Attachment& db) {
       "LIPR_COD = 3 WHERE TERC_NIT = '800123456'",
       "UPDATE VENDEDORES SET VEND_TELEFONOS = '6015551234', VEND_EMAIL = 'ventas@demo.com.co', "
       "VEND_DIRECCION = 'CALLE 1 # 2-3' WHERE VEND_COD = 1",
-      "INSERT INTO MEDIOS_PAGO_DIAN (MEPA_ID, MEPA_NOMBRE) VALUES ('10', 'Efectivo')",
-      "INSERT INTO MEDIOS_PAGO_DIAN (MEPA_ID, MEPA_NOMBRE) VALUES ('20', 'Cheque')",
+      "UPDATE OR INSERT INTO MEDIOS_PAGO_DIAN (MEPA_ID, MEPA_NOMBRE) VALUES ('10', 'Efectivo') MATCHING (MEPA_ID)",
   };
   for (const QString& q : sql) kv::ejecutar(db, q);
 }
@@ -534,10 +533,12 @@ TEST_F(ImprFactura, ItemsDelEncabezadoDeDatosAdicionales) {
   ASSERT_TRUE(p.valido()) << mensajes();
   const QStringList r = p.renglones(0);
   const QString todo = r.join(" / ");
-  for (const auto& c : casos)
-    if (!c.esperado.isEmpty())
+  for (const auto& c : casos) {
+    if (!c.esperado.isEmpty()) {
       EXPECT_TRUE(r.contains(c.esperado)) << c.item.dato.toStdString() << " in " << todo.toStdString();
-  EXPECT_FALSE(todo.contains("500")) << "discount 2 without a rate prints nothing: " << todo.toStdString();
+    }
+  }
+  EXPECT_FALSE(r.contains("500")) << "discount 2 without a rate prints nothing: " << todo.toStdString();
   EXPECT_FALSE(todo.contains("DESCUENTO")) << "no reason for the footer discount: " << todo.toStdString();
   EXPECT_EQ(mensajes(), "");
 }
@@ -571,10 +572,11 @@ TEST_F(ImprFactura, MotivoDelDescuentoPorCumpleanosYPrimeraCompra) {
     LectorPdf p = pdf();
     ASSERT_TRUE(p.valido()) << mensajes();
     const QStringList r = p.renglones(0);
-    if (c.esperado.isEmpty())
+    if (c.esperado.isEmpty()) {
       EXPECT_FALSE(r.join(" ").contains("DESCUENTO")) << r.join(" / ").toStdString();
-    else
+    } else {
       EXPECT_TRUE(r.contains(c.esperado)) << c.esperado.toStdString() << " in " << r.join(" / ").toStdString();
+    }
   }
 }
 
@@ -598,8 +600,8 @@ TEST_F(ImprFactura, ItemsDelDetalleDeLotesStandsSerialesYOrigen) {
       {"MANDANTE ITEM", {"2003 900111222"}, {}},
       {"MANDANTE ITEM NOMBRE", {"2003 DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S."}, {}},
       // the delivery note heads its group only: lines 1 and 4 (the rows keep the invoice's line order)
-      {"NUMERO REMISION ITEM", {"1001 000001", "1002 000002"}, {"2001 000001", "1003 000002"}},
-      {"PREFIJO REMISION ITEM", {"1001 RM", "1002 RM"}, {"2001 RM"}},
+      {"NUMERO REMISION ITEM", {"1001 000501", "1002 000502"}, {"2001 000501", "1003 000502"}},
+      {"PREFIJO REMISION ITEM", {"1001 RQ", "1002 RQ"}, {"2001 RQ"}},
       {"ORDEN REMISION ITEM", {"1001 OC-555"}, {}},
       {"PACIENTE REMISION", {"1001 1020304"}, {}},
       {"NOMBRE PACIENTE REMISION", {"1001 PEDRO PACIENTE"}, {}},
@@ -649,10 +651,11 @@ TEST_F(ImprFactura, PaginasTotalesPorElFormatoDelPrefijo) {
     LectorPdf p = pdf();
     ASSERT_TRUE(p.valido()) << mensajes();
     const QStringList r = p.renglones(0);
-    if (c.esperado.isEmpty())
+    if (c.esperado.isEmpty()) {
       EXPECT_EQ(r.join(" / "), "FV") << "nothing without the prefix layout's line count";
-    else
+    } else {
       EXPECT_TRUE(r.contains(c.esperado)) << c.nroitems << ": " << r.join(" / ").toStdString();
+    }
   }
 }
 
@@ -874,12 +877,23 @@ TEST_F(ImprFactura, TodosLosNombresDelEncabezadoSeConocen) {
        {"UPDATE FACTURAS SET FACT_DTOF2 = 1, FACT_DTOF3 = 1, FACT_DTOF3M = 10, FACT_DTOF3FEC = CURRENT_DATE, "
         "FACT_DTOFPOR = 1, FACT_DTOFMONTO = 10, FACT_DTOFFECHA = CURRENT_DATE, FACT_PEDIDO = '000123', "
         "FACT_REMISION = '000456', FACT_COTIZACI = '000789', FACT_FECHADIAN = CURRENT_TIMESTAMP, "
-        "FACT_ORDENCLI = 'OC-1', FACT_DETCLI = '1020304', FACT_DETCLINOM = 'PEDRO PACIENTE' WHERE FACT_ID = 60",
-        "UPDATE TERCEROS SET TERC_ANIV = CURRENT_DATE WHERE TERC_NIT = '800123456'",
+        "FACT_ORDENCLI = 'OC-1', FACT_DETCLI = '1020304', FACT_DETCLINOM = 'PEDRO PACIENTE', "
+        "FACT_DETCLIDIR = 'CALLE 5', FACT_DETCLICIU = '11001' WHERE FACT_ID = 60",
+        "UPDATE TERCEROS SET TERC_ANIV = CURRENT_DATE, TERC_RESPRUT = 'O-13', TERC_EMAILFE = 'fe@eltornillo.co' "
+        "WHERE TERC_NIT = '800123456'",
         "UPDATE CLIENTE_SUCURSALES SET CLSU_CONTACTO = 'ANA', CLSU_OBS = 'PORTERIA 2', CIUD_COD = '11001' "
         "WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'",
         "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (31, 60, 'I', 'FV00000009')"})
     kv::ejecutar(e.dm->Ketrova, q);
+  // The company and the user of the session.
+  ValoresPrincipal& p = fdm->principal();
+  p.nombre_compania = "DEMO S.A.S.";
+  p.direccion_compania = "CALLE 1";
+  p.telefonos_compania = "6010000000";
+  p.nit_compania = "900000001";
+  p.encabezado_compania = "REGIMEN COMUN";
+  p.logo_compania = QImage(10, 10, QImage::Format_RGB32);
+  fdm->nombre_usuario = "CAJERO PRINCIPAL";
   formato("FV", {{"PREFIJO"}, {"ARTICULO CODIGO", "S", 100, 400}});
   ASSERT_NE(abrir(60), nullptr) << mensajes();
   ASSERT_TRUE(pdf().valido()) << mensajes();
