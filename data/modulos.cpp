@@ -55,6 +55,16 @@ int Tfdmfact::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   return kv::abre_interfaz_area(this, kVentas, tipo, prefijo, preguntar);
 }
 
+kv::Decimal Tfdmfact::recargo_cliente(const QString& nit, const QString& sucursal) {
+  return kv::decimal_de(
+      kv::valor_unico(fdm->Ketrova, "SELECT CLSU_RECARGO FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?",
+                      {nit, sucursal}));
+}
+
+kv::Decimal Tfdmfact::descuento_cliente(const QString& nit) {
+  return kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT CLIE_DTOPOR FROM CLIENTES WHERE TERC_NIT = ?", {nit}));
+}
+
 int Tfdmfact::contabilice_factura(int id_doc, int id_interfaz, const QDate& fecha) {
   QVariant contado = kv::valor_unico(fdm->Ketrova,
                                      "SELECT FIRST 1 A.AUTO_CONTADO FROM AUTORIZACIONES A JOIN FACTURAS F "

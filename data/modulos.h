@@ -28,7 +28,10 @@ class Tfdmfact : public QObject {
  public:
   explicit Tfdmfact(QObject* parent = nullptr);
   QString id_factura, id_remision, id_pedido, id_devolucion, id_cotizacion, id_credito;
-  QString id_factura_impr, id_remision_impr;
+  // The sales document the next print window prints (it reads the field and clears it).
+  QString id_factura_impr, id_remision_impr, id_pedido_impr, id_devolucion_impr, id_cotizacion_impr;
+  QString id_pendiente_impr, id_bono_impr;
+  QDate fecha_pendiente_impr;
   QString id_revision_precios;
   bool impresion_automatica = false;
   // Submit the invoice electronically even when automatic submission is off (cleared by the print window),
@@ -43,6 +46,10 @@ class Tfdmfact : public QObject {
   KV_CONTABILICE(contabilice_remiclie)
   KV_CONTABILICE(contabilice_rutero)
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+  // The surcharge of a customer's branch (CLSU_RECARGO) and the customer's usual discount rate (CLIE_DTOPOR)
+  // that orders and quotations price with; 0 when the branch or customer does not exist or has none.
+  kv::Decimal recargo_cliente(const QString& nit, const QString& sucursal);
+  kv::Decimal descuento_cliente(const QString& nit);
 };
 
 class TfdmInv : public QObject {

@@ -18,6 +18,7 @@ namespace {
 ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
 QString texto(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   if (v.typeId() == QMetaType::QDateTime) {
     const QDateTime t = v.toDateTime();
     return t.time() == QTime(0, 0) ? t.toString("yyyy/MM/dd") : t.toString("yyyy/MM/dd HH:mm:ss");
@@ -82,16 +83,19 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
   const int f = std::max(0, filas_.posicion());
   if (!factura_) {
     auto r = kv::filas(
-        db_, "SELECT FACT_FECHADIAN, TERC_NIT, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {id_});
-    factura_ = r.empty() ? QVariantList{{}, {}, {}, {}} : r[0];
+        db_,
+        "SELECT FACT_FECHADIAN, TERC_NIT, FACT_ORDENCLI, FACT_CONTADO, FACT_CONVCART, FACT_DETCLIDIR, FACT_DETCLICIU "
+        "FROM FACTURAS WHERE FACT_ID = ?",
+        {id_});
+    factura_ = r.empty() ? QVariantList(7) : r[0];
   }
   auto tercero = [&](int i) -> QString {
     if (!tercero_) {
       auto r = kv::filas(db_,
                          "SELECT TERC_DV, TERC_NOM, TERC_DIR, TERC_CIU, TERC_TEL, TERC_RESPRUT, TERC_EMAIL, "
-                         "TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?",
+                         "TERC_EMAILFE, TERC_ACTIVIDAD, TERC_OBS, TERC_ANIV, CIUD_COD FROM TERCEROS WHERE TERC_NIT = ?",
                          {texto((*factura_)[1])});
-      tercero_ = r.empty() ? QVariantList(8) : r[0];
+      tercero_ = r.empty() ? QVariantList(12) : r[0];
     }
     return texto((*tercero_)[i]);
   };
@@ -117,11 +121,61 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                                        "TERCERO TELEFONO PRINCIPAL",
                                        "TERCERO RESPONSABILIDADES",
                                        "TERCERO CORREO",
-                                       "CORREO FACTURA ELECTRONICA"};
+                                       "CORREO FACTURA ELECTRONICA",
+                                       "TERCERO ACTIVIDAD ECONOMICA",
+                                       "CLIENTE OBSERVACIONES",
+                                       "CLIENTE ANIVERSARIO",
+                                       "TERCERO CODIGO CIUDAD"};
   if (const qsizetype i = kTercero.indexOf(d); i >= 0) return texto_o_nada(tercero(int(i)));
   if (d == "CONTACTO SUCURSAL") return texto_o_nada(sucursal(0));
   if (d == "OBSERVACIONES SUCURSAL") return texto_o_nada(sucursal(1));
   if (d == "SUCURSAL CODIGO CIUDAD") return texto_o_nada(sucursal(2));
+  static const QStringList kCliente = {"TERCERO CONDICIONES", "CORREO CARTERA", "CLIENTE LISTA"};
+  if (const qsizetype i = kCliente.indexOf(d); i >= 0) {
+    if (!cliente_) {
+      auto r = kv::filas(db_,
+                         "SELECT C.CLIE_INSTRUCCIONES, C.CLIE_MAILCART, L.LIPR_NOM FROM CLIENTES C LEFT JOIN "
+                         "LISTA_PRECIOS L ON L.LIPR_COD = C.LIPR_COD WHERE C.TERC_NIT = ?",
+                         {texto((*factura_)[1])});
+      cliente_ = r.empty() ? QVariantList(3) : r[0];
+    }
+    return texto_o_nada(texto((*cliente_)[i]));
+  }
+  static const QStringList kVendedor = {"VENDEDOR TELEFONOS", "VENDEDOR CORREO", "VENDEDOR DIRECCION"};
+  if (const qsizetype i = kVendedor.indexOf(d); i >= 0) {
+    if (!vendedor_) {
+      auto r = kv::filas(db_, "SELECT VEND_TELEFONOS, VEND_EMAIL, VEND_DIRECCION FROM VENDEDORES WHERE VEND_COD = ?",
+                         {filas_.valor(f, "VENDEDOR")});
+      vendedor_ = r.empty() ? QVariantList(3) : r[0];
+    }
+    return texto_o_nada(texto((*vendedor_)[i]));
+  }
+  static const QStringList kSalud = {"FECHA INICIO PERIODO", "FECHA FINAL PERIODO", "ID DE ENTREGA"};
+  if (const qsizetype i = kSalud.indexOf(d); i >= 0) {
+    if (!salud_) {
+      auto r = kv::filas(db_, "SELECT FASS_FECINI, FASS_FECFIN, FASS_IDENTREGA FROM FACTURAS_SALUD WHERE FACT_ID = ?",
+                         {id_});
+      salud_ = r.empty() ? QVariantList(3) : r[0];
+    }
+    return texto_o_nada(texto((*salud_)[i]));
+  }
+  if (d == "CONVENIO") return texto_o_nada(texto((*factura_)[4]));
+  if (d == "REFERENCIA DIRECCION") return texto_o_nada(texto((*factura_)[5]));
+  if (d == "REFERENCIA CIUDAD") return texto_o_nada(texto((*factura_)[6]));
+  if (d == "CONVENIO NOMBRE") {
+    if ((*factura_)[4].isNull()) return ValorItem::nada();
+    return texto_o_nada(
+        texto(kv::valor_unico(db_, "SELECT CNCV_NOMBRE FROM CONVENIOS_CARTERA WHERE CNVC_ID = ?", {(*factura_)[4]})));
+  }
+  if (d == "FORMA PAGO DIAN") {
+    const QString forma = columna(f, "FORMAP");
+    if (forma.isEmpty()) return ValorItem::nada();
+    return texto_o_nada(
+        texto(kv::valor_unico(db_,
+                              "SELECT FIRST 1 M.MEPA_NOMBRE FROM FORMAS_PAGO F JOIN MEDIOS_PAGO_DIAN M ON "
+                              "M.MEPA_ID = F.FOPA_CODDIAN WHERE F.FOPA_NOM = ? ORDER BY F.FOPA_ID",
+                              {forma})));
+  }
   for (auto [item, tipo] : {std::pair{"COTIZACION", 35}, std::pair{"PEDIDO", 34}, std::pair{"REMISION", 32}}) {
     if (d != item) continue;
     const QString c = cruces(tipo);
@@ -209,6 +263,35 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
                                               "SELECT T.TAIV_CODNOM FROM FACTURAS_DETALLE D JOIN TARIFA_IVA T ON "
                                               "T.TAIV_COD = D.FADE_TIVA WHERE D.FACT_ID = ? AND D.FADE_ITEM = ?",
                                               {id_, filas_.valor(fila, "ITEM")})));
+  }
+  if (d == "MANDANTE ITEM" || d == "MANDANTE ITEM NOMBRE") {
+    const int item = filas_.valor(fila, "ITEM").toInt();
+    auto it = mandantes_.find(item);
+    if (it == mandantes_.end()) {
+      auto r = kv::filas(db_,
+                         "SELECT D.FADE_MANDANTE, T.TERC_NOM FROM FACTURAS_DETALLE D LEFT JOIN TERCEROS T ON "
+                         "T.TERC_NIT = D.FADE_MANDANTE WHERE D.FACT_ID = ? AND D.FADE_ITEM = ?",
+                         {id_, item});
+      it = mandantes_.insert(item, r.empty() ? QVariantList(2) : r[0]);
+    }
+    return texto_o_nada(texto((*it)[d == "MANDANTE ITEM" ? 0 : 1]));
+  }
+  // The delivery note a line came from heads its group of lines: printed only where the origin changes.
+  static const QStringList kRemision = {"PREFIJO REMISION ITEM", "NUMERO REMISION ITEM", "ORDEN REMISION ITEM",
+                                        "PACIENTE REMISION", "NOMBRE PACIENTE REMISION"};
+  if (const qsizetype i = kRemision.indexOf(d); i >= 0) {
+    const int origen = filas_.valor(fila, "IDORI").toInt();
+    const int anterior = fila > 0 ? filas_.valor(fila - 1, "IDORI").toInt() : 0;
+    if (origen == 0 || origen == anterior) return ValorItem::nada();
+    auto it = remisiones_.find(origen);
+    if (it == remisiones_.end()) {
+      auto r = kv::filas(db_,
+                         "SELECT PREF_PRE, REVT_NUMERO, REVT_ORDENCLI, REVT_DETCLI, REVT_DETCLINOM FROM "
+                         "REMISIONES_VENTA WHERE REVT_ID = ?",
+                         {origen});
+      it = remisiones_.insert(origen, r.empty() ? QVariantList(5) : r[0]);
+    }
+    return texto_o_nada(texto((*it)[int(i)]));
   }
   if (d == "ARTICULO FOTO") {
     if (art.isEmpty()) return ValorItem::nada();

@@ -1,7 +1,8 @@
 // The invoice's print items that read the company database or draw a picture: the header look-ups keyed by
-// the invoice, its customer and its crossings, the DIAN QR and the CUFE bar code, the observations as a memo,
-// and the detail items read per article (health-register data, risk level, bar code, photo, the article's QR,
-// the additional description and the line observations as text blocks). Every value reaches SQL as a
+// the invoice, its customer, salesperson, agreement, health-sector data and crossings, the DIAN QR and the CUFE
+// bar code, the observations as a memo, and the detail items read per line (health-register data, risk level,
+// bar code, photo, the article's QR, the principal of a mandate line, the delivery note a line came from, the
+// additional description and the line observations as text blocks). Every value reaches SQL as a
 // parameter; a look-up that finds nothing prints nothing.
 #pragma once
 
@@ -54,7 +55,8 @@ class ConsultasFactura {
   int id_;
   const ClientDataSet& filas_;
   AjustesConsultas aj_;
-  std::optional<QVariantList> factura_, tercero_, sucursal_;
+  std::optional<QVariantList> factura_, tercero_, sucursal_, cliente_, vendedor_, salud_;
+  QHash<int, QVariantList> mandantes_, remisiones_;  // by line item, by delivery note
   QHash<QString, QVariantList> articulos_;
   QHash<QString, QImage> fotos_;
 };

@@ -289,6 +289,9 @@ ValorItem Tfimprfactura::encabezado(const QString& d) {
   c.sumas = sumas;
   c.segunda_impresora = segunda_impresora;
   c.mensaje_segunda = conf("MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA");
+  c.nroitems_formato = nroitems_propio_;
+  // The invoice counts its pages by its own prefix's layout, whatever layout prints.
+  if (d == "PAGINAS TOTALES") return kv::ventas::item_encabezado(c, d);
   ValorItem v = consultas_ ? consultas_->encabezado(d) : ValorItem::nada();
   if (v.clase() != ValorItem::Clase::Nada) return v;
   v = kv::ventas::item_encabezado(c, d);
@@ -320,6 +323,12 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   aj.nit_compania = fdm->principal().nit_compania;
   aj.link_pago = kv::ajuste_instalacion("LinkPago");
   consultas_ = std::make_unique<kv::ventas::ConsultasFactura>(fdm->Ketrova, int(id_documento), *CImpfactura, aj);
+  nroitems_propio_ =
+      kv::valor_unico(fdm->Ketrova,
+                      "SELECT F.FORM_NROITEMS FROM FORMATOS F JOIN FACTURAS A ON A.PREF_PRE = F.PREF_PRE "
+                      "WHERE F.TIDO_COD = 31 AND A.FACT_ID = ?",
+                      {id_documento})
+          .toInt();
   GrupoDetalle g = kv::ventas::detalle_factura(*CImpfactura);
   g.valor = [base = g.valor, c = consultas_.get()](const QString& d, int fila) {
     ValorItem v = c->detalle(d, fila);

@@ -64,6 +64,8 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   QCheckBox* ckSorteo = nullptr;
   QCheckBox* ckVale = nullptr;
   kv::ventas::ExtrasFactura& extras() { return *extras_; }
+  // The value of a header item on the rows of the last print run.
+  kv::impresion::ValorItem encabezado(const QString& dato);
   QSpinBox* Copias = nullptr;
   QPushButton* SpeedButton1 = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;
@@ -88,12 +90,12 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   bool representacion_proveedor(const QString& prefijo, const QString& numero);
   bool puede_imprimir();
   QString texto(const QString& columna) const;
-  kv::impresion::ValorItem encabezado(const QString& dato);
   kv::impresion::ResultadoImpresion una_impresion(const kv::impresion::FormatoImpresion& f, bool pdf,
                                                   const QString& ruta, const QString& impresora);
   void cuente_copia();
   void etiquetas_articulos(const QString& prefijo, const QString& numero);
 
+  int nroitems_propio_ = 0;                                  // FORM_NROITEMS of the layout of the invoice's own prefix
   std::unique_ptr<kv::ventas::ConsultasFactura> consultas_;  // the run's database look-ups and pictures
   std::unique_ptr<kv::ventas::ExtrasFactura> extras_;        // certificates and other prints after the invoice
 };

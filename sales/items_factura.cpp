@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <memory>
 
@@ -105,6 +106,12 @@ const std::vector<ItemColumna> kEncabezado = [] {
       {"CARGOS PERIODO", "CARGOS", TipoColumna::Numero},
       {"REFERENCIA CLIENTE", "PACIENTE"},
       {"REFERENCIA NOMBRE", "NOMPACIENTE"},
+      {"AIU ADMINISTRACION", "AIUADMON", TipoColumna::Moneda},
+      {"AIU IMPREVISTOS", "AIUIMPRE", TipoColumna::Moneda},
+      {"AIU UTILIDAD", "AIUUTIL", TipoColumna::Moneda},
+      // The invoice's warehouse is the one of the line the header stands on.
+      {"BODEGA", "BODITEM"},
+      {"NOMBRE BODEGA", "NOMBODEGA"},
   };
   for (int i = 0; i <= 14; ++i) {
     v.push_back({QString("SUMA TARIFA %1").arg(i), QString("SUMA%1").arg(i), TipoColumna::Moneda});
@@ -116,6 +123,7 @@ const std::vector<ItemColumna> kEncabezado = [] {
     v.push_back({QString("MONTO PAGO EXTRANJERA %1").arg(i), QString("MONTOPAGOE%1").arg(i), TipoColumna::Moneda});
   }
   for (int i = 1; i <= 3; ++i) {
+    v.push_back({QString("DESCUENTO FINANCIERO %1 PORC.").arg(i), QString("DTOF%1P").arg(i), TipoColumna::Numero});
     v.push_back({QString("DESCUENTO %1 ITEM").arg(i), QString("DTOITEM%1").arg(i), TipoColumna::Moneda});
     v.push_back({QString("SUMA DESCUENTO %1").arg(i), QString("DTOIT%1M").arg(i), TipoColumna::Moneda});
   }
@@ -255,17 +263,25 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
     const QVariant v = ds.valor(f, d == "VENDEDOR" ? "VENDEDOR" : "PUNTOVTA");
     return ValorItem::texto(QString::number(v.isNull() ? 0 : v.toLongLong()));
   }
-  // The financial discount 0 (the invoice's own): what is left to pay when paid by its date.
-  if (d == "DESCUENTO FINANCIERO 0 MONTO" || d == "DESCUENTO FINANCIERO 0 PAGAR" ||
-      d == "DESCUENTO FINANCIERO 0 NETO" || d == "DESCUENTO FINANCIERO 0 FECHA") {
-    const QDate fecha = ds.valor(f, "FECHADTO").toDate();
-    const Decimal porc = decimal_de(ds, f, "DTOFPORC").value_or(Decimal());
+  // The prompt-payment discounts (0: the invoice's own, 1 to 3 the additional ones): what is left to pay when
+  // paid by each one's date; nothing unless that discount has a date and a rate.
+  if (d.startsWith("DESCUENTO FINANCIERO ")) {
+    static const QRegularExpression forma("^DESCUENTO FINANCIERO ([0-3]) (MONTO|PAGAR|NETO|FECHA)$");
+    const QRegularExpressionMatch m = forma.match(d);
+    if (!m.hasMatch()) return ValorItem::nada();
+    const int n = m.captured(1).toInt();
+    const QString que = m.captured(2);
+    const QByteArray col_fecha = n == 0 ? "FECHADTO" : QByteArray("DTOF") + QByteArray::number(n) + "F";
+    const QByteArray col_porc = n == 0 ? "DTOFPORC" : QByteArray("DTOF") + QByteArray::number(n) + "P";
+    const QByteArray col_monto = n == 0 ? "DTOFMONTO" : QByteArray("DTOF") + QByteArray::number(n) + "M";
+    const QDate fecha = ds.valor(f, col_fecha.constData()).toDate();
+    const Decimal porc = decimal_de(ds, f, col_porc.constData()).value_or(Decimal());
     if (!fecha.isValid() || porc.esCero()) return ValorItem::nada();
-    const Decimal monto = decimal_de(ds, f, "DTOFMONTO").value_or(Decimal());
+    const Decimal monto = decimal_de(ds, f, col_monto.constData()).value_or(Decimal());
     const Decimal total = decimal_de(ds, f, "TOTALFAC").value_or(Decimal());
-    if (d.endsWith("MONTO")) return ValorItem::numero(monto, true);
-    if (d.endsWith("PAGAR")) return ValorItem::numero(total - monto, true);
-    if (d.endsWith("NETO")) {
+    if (que == "MONTO") return ValorItem::numero(monto, true);
+    if (que == "PAGAR") return ValorItem::numero(total - monto, true);
+    if (que == "NETO") {
       Decimal neto = total - monto;
       for (const char* r : {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"})
         neto = neto - decimal_de(ds, f, r).value_or(Decimal());
@@ -273,6 +289,13 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
     }
     return ValorItem::texto("Si paga antes de " + fecha.toString("yyyy/MM/dd") + " descuente " + porc.toString(1) +
                             "%  Valor a pagar ");
+  }
+  // Both reasons print together when both apply, one after the other rather than over each other.
+  if (d == "MOTIVO DESCUENTO") {
+    QStringList motivos;
+    if (texto_de(ds, f, "CUMPLE") == "S") motivos << QStringLiteral("DESCUENTO CUMPLEAÑOS");
+    if (texto_de(ds, f, "COMPRA1") == "S") motivos << QStringLiteral("DESCUENTO PRIMERA COMPRA");
+    return texto_o_nada(motivos.join(" - "));
   }
   if (d == "PUNTOS FECHA VENCE") {
     const QDate fecha = ds.valor(f, "FECHA").toDate();

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "data/dm.h"
 #include "data/fb.h"
@@ -43,15 +46,24 @@ QString telefono_mensajeria(const QString& telefono, const QString& prefijo_pais
 
 QByteArray cuerpo_notificacion_factura(const QString& nit, const QString& telefono, const QString& factura,
                                        Decimal total, const QString& archivo, const QByteArray& pdf) {
-  QJsonObject o;
-  o["clientId"] = nit;
-  o["phone"] = telefono;
-  o["invoiceNumber"] = factura;
-  // JSON numbers are binary floating point; two decimals of an invoice total survive that exactly enough.
-  o["amount"] = total.redondeado(2).toDouble();
-  o["fileName"] = archivo;
-  o["pdfBase64"] = QString::fromLatin1(pdf.toBase64());
-  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+  auto cadena = [](const QString& t) {
+    return nlohmann::ordered_json(t.toStdString())
+        .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  };
+  // The members in the service's order, each value already as JSON; the amount is written from the exact
+  // decimal (a point before the decimals, no binary rounding).
+  const std::vector<std::pair<const char*, std::string>> miembros = {
+      {"clientId", cadena(nit)},          {"phone", cadena(telefono)},
+      {"invoiceNumber", cadena(factura)}, {"amount", total.redondeado(2).toString().toStdString()},
+      {"fileName", cadena(archivo)},      {"pdfBase64", cadena(QString::fromLatin1(pdf.toBase64()))},
+  };
+  std::string cuerpo = "{ ";
+  for (std::size_t i = 0; i < miembros.size(); ++i) {
+    if (i > 0) cuerpo += ", ";
+    cuerpo += cadena(miembros[i].first) + ": " + miembros[i].second;
+  }
+  cuerpo += " }";
+  return QByteArray::fromStdString(cuerpo);
 }
 
 void olvidar_token_mensajeria() { token_actual() = {}; }

@@ -4,6 +4,8 @@
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
+#include "data/fb.h"
+#include "data/modulos.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
@@ -145,3 +147,28 @@ TEST_F(ModulosArea, FechaAnteriorAlBloqueoDeLaCaja) {
 }
 
 }  // namespace
+
+// The sales module's customer look-ups: the branch surcharge and the customer's discount, 0 for a branch or
+// customer without one and for one that does not exist.
+TEST_F(ModulosArea, RecargoYDescuentoDelCliente) {
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE CLIENTE_SUCURSALES SET CLSU_RECARGO = 1500.5 WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'");
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO CLIENTE_SUCURSALES (TERC_NIT, CLCU_COD, CLSU_RECARGO) VALUES ('800123456', '02', NULL)");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE CLIENTES SET CLIE_DTOPOR = 7.5 WHERE TERC_NIT = '800123456'");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE CLIENTES SET CLIE_DTOPOR = NULL WHERE TERC_NIT = '79123456'");
+  struct Caso {
+    QString nit, sucursal;
+    const char* recargo;
+    const char* descuento;
+  };
+  for (const Caso& c : std::vector<Caso>{{"800123456", "01", "1500.5", "7.5"},
+                                         {"800123456", "02", "0", "7.5"},
+                                         {"800123456", "99", "0", "7.5"},
+                                         {"79123456", "01", "0", "0"},
+                                         {"000000001", "01", "0", "0"}}) {
+    EXPECT_EQ(fdmfact->recargo_cliente(c.nit, c.sucursal), *Decimal::parse(c.recargo))
+        << c.nit.toStdString() << " " << c.sucursal.toStdString();
+    EXPECT_EQ(fdmfact->descuento_cliente(c.nit), *Decimal::parse(c.descuento)) << c.nit.toStdString();
+  }
+}

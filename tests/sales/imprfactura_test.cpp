@@ -438,3 +438,481 @@ TEST_F(ImprFactura, ObservacionesDeLineaContinuanEnLaPaginaSiguiente) {
 }
 
 }  // namespace
+namespace {
+
+// Invoice 60 with every kind of data the items read: a lot with its expiry, stands, serials, price lists, box
+// packagings, AIU amounts, the additional prompt-payment discounts, health-sector data, two delivery notes as
+// origin, a line sold for a principal, the customer's and salesperson's extra data, a DIAN payment means and a
+// receivables agreement.
+void factura_completa(kv::Attachment& db) {
+  const QStringList sql = {
+      "INSERT INTO LOTES (LOTE_ID, ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) "
+      "VALUES (900, '2003', '02', 'L2026-11', DATE '2027-05-31')",
+      // the same lot number in another warehouse expires on another day and must not be taken
+      "INSERT INTO LOTES (LOTE_ID, ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) "
+      "VALUES (901, '2003', '01', 'L2026-11', DATE '2027-01-01')",
+      "INSERT INTO MOVIMIENTO_SERIALES (ARTI_COD, SEAR_COD, BODE_COD, MVSE_FECHA, MVSE_TIPODOC, MVSE_IDREF, "
+      "MVSE_ITEM, MVSE_ENTRADA) VALUES ('1003', 'SN-002', '01', CURRENT_DATE, 31, 60, 5, 'N')",
+      "INSERT INTO MOVIMIENTO_SERIALES (ARTI_COD, SEAR_COD, BODE_COD, MVSE_FECHA, MVSE_TIPODOC, MVSE_IDREF, "
+      "MVSE_ITEM, MVSE_ENTRADA) VALUES ('1003', 'SN-001', '01', CURRENT_DATE, 31, 60, 5, 'N')",
+      // serials of another document's line with the same item number stay off this invoice
+      "INSERT INTO MOVIMIENTO_SERIALES (ARTI_COD, SEAR_COD, BODE_COD, MVSE_FECHA, MVSE_TIPODOC, MVSE_IDREF, "
+      "MVSE_ITEM, MVSE_ENTRADA) VALUES ('1003', 'SN-999', '01', CURRENT_DATE, 31, 9, 5, 'N')",
+      "UPDATE FACTURAS_DETALLE SET LIPR_COD = 2 WHERE FACT_ID = 60 AND FADE_ITEM = 2",
+      "UPDATE FACTURAS_DETALLE SET FADE_MANDANTE = '900111222' WHERE FACT_ID = 60 AND FADE_ITEM = 3",
+      "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT, REVT_ORDENCLI, "
+      "REVT_DETCLI, REVT_DETCLINOM) VALUES (7700, 'RQ', '000501', CURRENT_DATE, '800123456', 'OC-555', '1020304', "
+      "'PEDRO PACIENTE')",
+      "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT) "
+      "VALUES (7701, 'RQ', '000502', CURRENT_DATE, '800123456')",
+      "UPDATE FACTURAS_DETALLE SET FADE_IDORI = IIF(FADE_ITEM <= 3, 7700, 7701) WHERE FACT_ID = 60",
+      "UPDATE FACTURAS SET FACT_AIUADMON = 12000, FACT_AIUIMPRE = 3000, FACT_AIUUTIL = 7500, FACT_DTOF1 = 2, "
+      "FACT_DTOF1M = 2000, FACT_DTOF1FEC = DATE '2027-01-15', FACT_DTOF2 = 0, FACT_DTOF2M = 500, "
+      "FACT_DTOF2FEC = DATE '2027-01-20', FACT_CONVCART = 2, FACT_DTOMONTO = 1000 WHERE FACT_ID = 60",
+      "INSERT INTO FACTURAS_SALUD (FACT_ID, FASS_FECINI, FASS_FECFIN, FASS_IDENTREGA) "
+      "VALUES (60, DATE '2026-12-01', DATE '2026-12-31', 'ENT-778')",
+      "UPDATE TERCEROS SET TERC_ACTIVIDAD = '4752', TERC_OBS = 'CLIENTE PUNTUAL', TERC_ANIV = DATE '1990-01-01', "
+      "CIUD_COD = '11001' WHERE TERC_NIT = '800123456'",
+      "UPDATE CLIENTES SET CLIE_MAILCART = 'cartera@eltornillo.com.co', CLIE_INSTRUCCIONES = 'PAGO A 30 DIAS', "
+      "LIPR_COD = 3 WHERE TERC_NIT = '800123456'",
+      "UPDATE VENDEDORES SET VEND_TELEFONOS = '6015551234', VEND_EMAIL = 'ventas@demo.com.co', "
+      "VEND_DIRECCION = 'CALLE 1 # 2-3' WHERE VEND_COD = 1",
+      "UPDATE OR INSERT INTO MEDIOS_PAGO_DIAN (MEPA_ID, MEPA_NOMBRE) VALUES ('10', 'Efectivo') MATCHING (MEPA_ID)",
+  };
+  for (const QString& q : sql) kv::ejecutar(db, q);
+}
+
+}  // namespace
+
+// The header items of the invoice's extra terms, customer, salesperson and health-sector data on a fixture that
+// has each of them.
+TEST_F(ImprFactura, ItemsDelEncabezadoDeDatosAdicionales) {
+  factura_completa(e.dm->Ketrova);
+  struct Caso {
+    Item item;
+    QString esperado;  // on a line of its own; empty: the item prints nothing
+  };
+  const std::vector<Caso> casos = {
+      {{"AIU ADMINISTRACION", "N", 1400}, "12,000"},
+      {{"AIU IMPREVISTOS", "N", 1400}, "3,000"},
+      {{"AIU UTILIDAD", "N", 1400}, "7,500"},
+      {{"DESCUENTO FINANCIERO 1 PORC.", "N", 1400}, "2"},
+      {{"DESCUENTO FINANCIERO 1 MONTO", "N", 1400}, "2,000"},
+      {{"DESCUENTO FINANCIERO 1 PAGAR", "N", 1400}, "243,710"},
+      // less the withholdings 5,337.5, 4,246.5 and 2,062.41
+      {{"DESCUENTO FINANCIERO 1 NETO", "N", 1400}, "232,064"},
+      {{"DESCUENTO FINANCIERO 1 FECHA"}, "Si paga antes de 2027/01/15 descuente 2.0% Valor a pagar"},
+      // discount 2 has a date but no rate: none of its four items prints
+      {{"DESCUENTO FINANCIERO 2 MONTO", "N", 1400}, ""},
+      {{"DESCUENTO FINANCIERO 2 FECHA"}, ""},
+      {{"MOTIVO DESCUENTO"}, ""},
+      {{"TERCERO ACTIVIDAD ECONOMICA"}, "4752"},
+      {{"CLIENTE OBSERVACIONES"}, "CLIENTE PUNTUAL"},
+      {{"CLIENTE ANIVERSARIO"}, "1990/01/01"},
+      {{"TERCERO CODIGO CIUDAD"}, "11001"},
+      {{"TERCERO CONDICIONES"}, "PAGO A 30 DIAS"},
+      {{"CORREO CARTERA"}, "cartera@eltornillo.com.co"},
+      {{"CLIENTE LISTA"}, "MAYORISTA DESDE 100"},
+      {{"VENDEDOR TELEFONOS"}, "6015551234"},
+      {{"VENDEDOR CORREO"}, "ventas@demo.com.co"},
+      {{"VENDEDOR DIRECCION"}, "CALLE 1 # 2-3"},
+      {{"FORMA PAGO DIAN"}, "Efectivo"},
+      {{"CONVENIO"}, "2"},
+      {{"CONVENIO NOMBRE"}, "CONVENIO COOPERATIVA"},
+      {{"FECHA INICIO PERIODO"}, "2026/12/01"},
+      {{"FECHA FINAL PERIODO"}, "2026/12/31"},
+      {{"ID DE ENTREGA"}, "ENT-778"},
+      {{"SUMA ALTERNATIVAS", "N", 1400}, "3"},
+      {{"SUMA PRINCIPALES", "N", 1400}, "18"},
+  };
+  std::vector<Item> items;
+  for (const auto& c : casos) items.push_back(c.item);
+  formato("FV", items);
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QStringList r = p.renglones(0);
+  const QString todo = r.join(" / ");
+  for (const auto& c : casos) {
+    if (!c.esperado.isEmpty()) {
+      EXPECT_TRUE(r.contains(c.esperado)) << c.item.dato.toStdString() << " in " << todo.toStdString();
+    }
+  }
+  EXPECT_FALSE(r.contains("500")) << "discount 2 without a rate prints nothing: " << todo.toStdString();
+  EXPECT_FALSE(todo.contains("DESCUENTO")) << "no reason for the footer discount: " << todo.toStdString();
+  EXPECT_EQ(mensajes(), "");
+}
+
+// The reason of a footer discount: the customer's anniversary, its first purchase, both, or neither.
+TEST_F(ImprFactura, MotivoDelDescuentoPorCumpleanosYPrimeraCompra) {
+  struct Caso {
+    const char* aniversario;  // SQL date of TERC_ANIV
+    bool primera;             // no earlier invoice of the customer
+    int descuento;
+    QString esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"DATEADD(-30 YEAR TO CURRENT_DATE)", false, 1000, "DESCUENTO CUMPLEAÑOS"},
+      {"DATE '1990-01-01'", true, 1000, "DESCUENTO PRIMERA COMPRA"},
+      {"DATEADD(-30 YEAR TO CURRENT_DATE)", true, 1000, "DESCUENTO CUMPLEAÑOS - DESCUENTO PRIMERA COMPRA"},
+      {"DATEADD(-30 YEAR TO CURRENT_DATE)", true, 0, ""},
+  };
+  formato("FV", {{"PREFIJO"}, {"MOTIVO DESCUENTO"}});
+  for (const Caso& c : casos) {
+    kv::ejecutar(e.dm->Ketrova,
+                 QString("UPDATE TERCEROS SET TERC_ANIV = %1 WHERE TERC_NIT = '800123456'").arg(c.aniversario));
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_DTOMONTO = ? WHERE FACT_ID = 60", {c.descuento});
+    // The customer's other invoices are earlier or moved to another customer.
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE FACTURAS SET TERC_NIT = ? WHERE FACT_ID <> 60 AND TERC_NIT IN ('800123456', '900555777')",
+                 {c.primera ? "900555777" : "800123456"});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_FECHA = DATEADD(-1 DAY TO CURRENT_DATE) WHERE FACT_ID <> 60");
+    delete w.data();
+    ASSERT_NE(abrir(60), nullptr) << mensajes();
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    const QStringList r = p.renglones(0);
+    if (c.esperado.isEmpty()) {
+      EXPECT_FALSE(r.join(" ").contains("DESCUENTO")) << r.join(" / ").toStdString();
+    } else {
+      EXPECT_TRUE(r.contains(c.esperado)) << c.esperado.toStdString() << " in " << r.join(" / ").toStdString();
+    }
+  }
+}
+
+// Detail items computed from the stored invoice: each on the same line as the article code of its row.
+TEST_F(ImprFactura, ItemsDelDetalleDeLotesStandsSerialesYOrigen) {
+  factura_completa(e.dm->Ketrova);
+  struct Caso {
+    QString dato;
+    QStringList esperados;  // "<article> <value>" lines that must be printed
+    QStringList ausentes;   // words that must not be printed
+  };
+  const std::vector<Caso> casos = {
+      {"LOTE VENCE", {"2003 2027/05/31"}, {"2027/01/01"}},
+      {"STAND ITEM", {"1001 PASILLO 1", "2001 PASILLO 3 - NEVERA"}, {}},
+      {"SERIALES", {"1003 SN-001, SN-002"}, {"SN-999"}},
+      {"LISTA PRECIOS", {"2001 2"}, {}},
+      {"UNIDAD ALTERNATIVA", {"2001 CAJX12", "1001 PACAX25"}, {}},
+      // 24 units in boxes of 12: two boxes and none left; 10 units under a pack of 25: no pack, 10 units
+      {"CANTIDAD CAJAS", {"2001 2", "2003 1"}, {}},
+      {"CANTIDAD UNIDADES", {"1001 10", "1002 5"}, {}},
+      {"MANDANTE ITEM", {"2003 900111222"}, {}},
+      {"MANDANTE ITEM NOMBRE", {"2003 DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S."}, {}},
+      // the delivery note heads its group only: lines 1 and 4 (the rows keep the invoice's line order)
+      {"NUMERO REMISION ITEM", {"1001 000501", "1002 000502"}, {"2001 000501", "1003 000502"}},
+      {"PREFIJO REMISION ITEM", {"1001 RQ", "1002 RQ"}, {"2001 RQ"}},
+      {"ORDEN REMISION ITEM", {"1001 OC-555"}, {}},
+      {"PACIENTE REMISION", {"1001 1020304"}, {}},
+      {"NOMBRE PACIENTE REMISION", {"1001 PEDRO PACIENTE"}, {}},
+  };
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  for (const Caso& c : casos) {
+    formato("FV", {{"ARTICULO CODIGO", "S", 100, 400}, {c.dato, "S", 400, 400, 150}});
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    const QStringList r = p.renglones(0);
+    const QString todo = r.join(" / ");
+    for (const QString& l : c.esperados)
+      EXPECT_TRUE(r.contains(l)) << c.dato.toStdString() << ": " << l.toStdString() << " in " << todo.toStdString();
+    for (const QString& a : c.ausentes)
+      EXPECT_FALSE(todo.contains(a)) << c.dato.toStdString() << ": " << a.toStdString() << " in " << todo.toStdString();
+  }
+  EXPECT_EQ(mensajes(), "");
+}
+
+// "ORDENAR ITEMS POR CODIGO DE ARTICULO" "STAND" sorts the lines by warehouse and the stands now stored.
+TEST_F(ImprFactura, OrdenPorStandSobreLosStandsGuardados) {
+  kv::ejecutar(e.dm->Ketrova, "INSERT INTO STANDS (ARTI_COD, STAND_BODEGA, STAND_COD) VALUES ('1003', '01', 'A0')");
+  configurar("FACTURAS", "ORDENAR ITEMS POR CODIGO DE ARTICULO", "STAND");
+  formato("FV", {{"ARTICULO CODIGO", "S", 100, 400}});
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  QStringList codigos;
+  for (const QString& l : p.renglones(0))
+    if (QStringList{"1001", "1002", "1003", "2001", "2003"}.contains(l)) codigos << l;
+  // warehouse 01: A0, PASILLO 1, PASILLO 3 - NEVERA; then warehouse 02 by description
+  EXPECT_EQ(codigos.join(","), "1003,1001,2001,1002,2003");
+}
+
+// "PAGINAS TOTALES" counts by the layout of the invoice's own prefix, whatever layout prints.
+TEST_F(ImprFactura, PaginasTotalesPorElFormatoDelPrefijo) {
+  struct Caso {
+    int nroitems;
+    QString esperado;
+  };
+  for (const Caso& c : std::vector<Caso>{{2, "3"}, {5, "1"}, {0, ""}}) {
+    formato("FV", {{"PREFIJO"}, {"PAGINAS TOTALES", "N", 100, 200}, {"ARTICULO CODIGO", "S", 100, 400}}, c.nroitems);
+    formato("0000", {{"PREFIJO"}, {"PAGINAS TOTALES", "N", 100, 200}}, 20);
+    delete w.data();
+    ASSERT_NE(abrir(60), nullptr) << mensajes();
+    w->formato_general = true;  // F10: the general layout prints
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    const QStringList r = p.renglones(0);
+    if (c.esperado.isEmpty()) {
+      EXPECT_EQ(r.join(" / "), "FV") << "nothing without the prefix layout's line count";
+    } else {
+      EXPECT_TRUE(r.contains(c.esperado)) << c.nroitems << ": " << r.join(" / ").toStdString();
+    }
+  }
+}
+
+// Every header name of the sales-invoice vocabulary prints on the invoice with every kind of data, but for the
+// names whose data waits for a later table (each named in docs/pendientes.md) and those that print only under
+// a setting or a second printer.
+TEST_F(ImprFactura, TodosLosNombresDelEncabezadoSeConocen) {
+  QStringList nombres = {"PREFIJO",
+                         "NUMERO",
+                         "FECHA",
+                         "VENCE",
+                         "DIAS VENCE",
+                         "CONTADO CREDITO",
+                         "FECHA ENTREGA",
+                         "NIT",
+                         "CLIENTE NOMBRE",
+                         "CLIENTE SUCURSAL",
+                         "DV",
+                         "TERCERO DIRECCION",
+                         "TERCERO CIUDAD",
+                         "TERCERO TELEFONO",
+                         "TERCERO CONTACTO",
+                         "TERCERO FAX",
+                         "TERCERO CELULAR",
+                         "CLIENTE CODIGO",
+                         "ZONA CODIGO",
+                         "ZONA NOMBRE",
+                         "VALE",
+                         "FACTURAS MARCA",
+                         "VENDEDOR",
+                         "NOMBRE VENDEDOR",
+                         "PUNTO DE VENTA",
+                         "NOMBRE PUNTO VENTA",
+                         "BODEGA",
+                         "NOMBRE BODEGA",
+                         "REFERENCIA CLIENTE",
+                         "REFERENCIA NOMBRE",
+                         "REFERENCIA DIRECCION",
+                         "REFERENCIA CIUDAD",
+                         "REFERENCIA TELEFONO",
+                         "REFERENCIA TRANSACCION",
+                         "DESPACHAR A",
+                         "TRANSPORTADOR",
+                         "CONVENIO",
+                         "COMISION_MONTO",
+                         "MONEDA",
+                         "DESCUENTO FINANCIERO FECHA",
+                         "CODIGO RECAUDO LEE",
+                         "CUFE",
+                         "FECHA INICIAL",
+                         "FECHA FINAL",
+                         "HORA REGISTRO",
+                         "FORMA PAGO",
+                         "SUBTOTAL",
+                         "INGRESOS DE TERCEROS",
+                         "INGRESOS PROPIOS",
+                         "SUBTOTAL SIN IMPTOS",
+                         "SUBTOTAL NETO",
+                         "SUBTOTAL MAS DESCUENTO ITEM",
+                         "DESCUENTO PIE MONTO",
+                         "VALOR ADICIONAL",
+                         "IVA TOTAL",
+                         "SALDO FACTURA",
+                         "DECRETO 2799",
+                         "RETEFUENTE MONTO",
+                         "RETENCION IVA MONTO",
+                         "RETENCION ICA MONTO",
+                         "RETENCION CREE MONTO",
+                         "VALOR EXTRA",
+                         "TOTAL SIN EXTRA",
+                         "ANTICIPO",
+                         "RETEGARANTIA",
+                         "DESCUENTO FINANCIERO MONTO",
+                         "AIU ADMINISTRACION",
+                         "AIU IMPREVISTOS",
+                         "AIU UTILIDAD",
+                         "TOTAL FACTURA",
+                         "TOTAL A PAGAR",
+                         "TOTAL NETO",
+                         "TOTAL CONSUMO",
+                         "TOTAL IMPUESTO BOLSA",
+                         "BASE INALC",
+                         "TOTAL INALC",
+                         "TOTAL IMP BEBIDAS AZUCARADAS",
+                         "TOTAL IMP ULTRAPROCESADOS",
+                         "TOTAL AHORRO",
+                         "TOTAL BASE",
+                         "SUMA DESCUENTOS ITEM",
+                         "TOTAL DESCUENTOS ITEM",
+                         "SUMA EXENTOS",
+                         "SUMA GRAVADOS",
+                         "SUMA DESCUENTOS 123",
+                         "RECIBIDO",
+                         "CAMBIO",
+                         "TRM",
+                         "DESCUENTO FINANCIERO PORC.",
+                         "DESCUENTO FINANCIERO 0 PORC.",
+                         "PESO FACTURA",
+                         "SUMA CANTIDADES",
+                         "SUMA CAJAS",
+                         "SUMA PRINCIPALES",
+                         "SUMA ALTERNATIVAS",
+                         "SUMA PESO",
+                         "SUMA VOLUMEN",
+                         "CARTERA INICIAL",
+                         "CARTERA FINAL",
+                         "ABONOS PERIODO",
+                         "CARGOS PERIODO",
+                         "PUNTOS CLIENTE",
+                         "PUNTOS ACUMULADOS",
+                         "PUNTOS POR VENCER",
+                         "COMISION_PORCENTAJE",
+                         "DESCUENTO PIE PORCENTAJE",
+                         "RETEFUENTE PORCENTAJE",
+                         "RETENCION IVA PORCENTAJE",
+                         "RETENCION ICA PORCENTAJE",
+                         "RETENCION CREE PORCENTAJE",
+                         "FECHA LETRAS",
+                         "VENCE LETRAS",
+                         "ENTREGA LETRAS",
+                         "NUMERO BARRAS",
+                         "NUMERO COMPLETO BARRAS",
+                         "NIT BARRAS",
+                         "CONTADO/CREDITO",
+                         "MOTIVO DESCUENTO",
+                         "MENSAJE SEGUNDA IMPRESORA",
+                         "PROVEEDOR TECNOLOGIGO",
+                         "TOTAL FACTURA LETRAS",
+                         "TOTAL A PAGAR LETRAS",
+                         "TOTAL NETO LETRAS",
+                         "NOMBRE COPIA",
+                         "NUMERO PAGINA",
+                         "PAGINAS TOTALES",
+                         "PUNTOS FECHA VENCE",
+                         "NOMBRE USUARIO",
+                         "CODIGO USUARIO",
+                         "NOMBRE COMPANIA",
+                         "DIR COMPANIA",
+                         "TELS COMPANIA",
+                         "NIT COMPANIA",
+                         "ENCABEZA COMPANIA",
+                         "FECHA DIAN",
+                         "NIT ORIGINAL",
+                         "DV ORIGINAL",
+                         "TERCERO NOMBRE",
+                         "CONTACTO SUCURSAL",
+                         "OBSERVACIONES SUCURSAL",
+                         "TERCERO DIRECCION PRINCIPAL",
+                         "TERCERO CIUDAD PRINCIPAL",
+                         "TERCERO TELEFONO PRINCIPAL",
+                         "TERCERO ACTIVIDAD ECONOMICA",
+                         "TERCERO RESPONSABILIDADES",
+                         "TERCERO CORREO",
+                         "CORREO FACTURA ELECTRONICA",
+                         "CLIENTE OBSERVACIONES",
+                         "CLIENTE ANIVERSARIO",
+                         "TERCERO CODIGO CIUDAD",
+                         "TERCERO CONDICIONES",
+                         "CORREO CARTERA",
+                         "CLIENTE GRUPO",
+                         "SUCURSAL GRUPO",
+                         "SUCURSAL CODIGO CIUDAD",
+                         "CLIENTE LISTA",
+                         "ORDEN CLIENTE",
+                         "NUMERO ORIGINAL PEDIDO",
+                         "PEDIDO CANAL",
+                         "VENDEDOR TELEFONOS",
+                         "VENDEDOR CORREO",
+                         "VENDEDOR DIRECCION",
+                         "TIPO ENTREGA",
+                         "REFERENCIA CORREO",
+                         "REFERENCIA MIPRES",
+                         "REFERENCIA REGIMEN",
+                         "REFERENCIA CATEGORIA",
+                         "ORDEN DEL CLIENTE",
+                         "FECHA INICIO PERIODO",
+                         "FECHA FINAL PERIODO",
+                         "ID DE ENTREGA",
+                         "CONVENIO NOMBRE",
+                         "COTIZACION",
+                         "PEDIDO",
+                         "REMISION",
+                         "NUMERO AUTORIZACION",
+                         "FORMA PAGO DIAN",
+                         "METODO PAGO DIAN",
+                         "NUMERO DE ITEMS",
+                         "FECHA REGISTRO",
+                         "USUARIO REGISTRO",
+                         "SUBTOTAL MONEDA EXTRANJERA",
+                         "TOTAL MONEDA EXTRANJERA",
+                         "CUOTA VENCE",
+                         "CUOTA MONTO",
+                         "OBSERVACIONES",
+                         "LINK DE PAGO",
+                         "CODIGO RECAUDO",
+                         "CODIGO CUFE",
+                         "CODIGO QR",
+                         "LOGO COMPANIA"};
+  for (int i = 1; i <= 6; ++i)
+    nombres << QString("FORMA PAGO %1").arg(i) << QString("MONTO PAGO %1").arg(i)
+            << QString("MONTO PAGO EXTRANJERA %1").arg(i);
+  for (int i = 0; i <= 14; ++i) nombres << QString("SUMA TARIFA %1").arg(i) << QString("IVA TARIFA %1").arg(i);
+  for (int i = 1; i <= 3; ++i)
+    nombres << QString("DESCUENTO %1 ITEM").arg(i) << QString("SUMA DESCUENTO %1").arg(i)
+            << QString("DESCUENTO FINANCIERO %1 PORC.").arg(i);
+  for (int i = 0; i <= 3; ++i)
+    for (const char* q : {"MONTO", "PAGAR", "NETO", "FECHA"})
+      nombres << QString("DESCUENTO FINANCIERO %1 %2").arg(i).arg(q);
+  ASSERT_EQ(nombres.size(), 264);
+
+  // Printed only under a setting or on a second printer's copy.
+  const QStringList condicionales = {"MENSAJE SEGUNDA IMPRESORA", "PROVEEDOR TECNOLOGIGO", "LINK DE PAGO"};
+  factura_completa(e.dm->Ketrova);
+  for (int i = 1; i <= 6; ++i)
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO) VALUES (60, ?, 1, 100)",
+                 {i});
+  for (const char* q :
+       {"UPDATE FACTURAS SET FACT_DTOF2 = 1, FACT_DTOF3 = 1, FACT_DTOF3M = 10, FACT_DTOF3FEC = CURRENT_DATE, "
+        "FACT_DTOFPOR = 1, FACT_DTOFMONTO = 10, FACT_DTOFFECHA = CURRENT_DATE, FACT_PEDIDO = '000123', "
+        "FACT_REMISION = '000456', FACT_COTIZACI = '000789', FACT_FECHADIAN = CURRENT_TIMESTAMP, "
+        "FACT_ORDENCLI = 'OC-1', FACT_DETCLI = '1020304', FACT_DETCLINOM = 'PEDRO PACIENTE', "
+        "FACT_DETCLIDIR = 'CALLE 5', FACT_DETCLICIU = '11001' WHERE FACT_ID = 60",
+        "UPDATE TERCEROS SET TERC_ANIV = CURRENT_DATE, TERC_RESPRUT = 'O-13', TERC_EMAILFE = 'fe@eltornillo.co' "
+        "WHERE TERC_NIT = '800123456'",
+        "UPDATE CLIENTE_SUCURSALES SET CLSU_CONTACTO = 'ANA', CLSU_OBS = 'PORTERIA 2', CIUD_COD = '11001' "
+        "WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'",
+        "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (31, 60, 'I', 'FV00000009')"})
+    kv::ejecutar(e.dm->Ketrova, q);
+  // The company and the user of the session.
+  ValoresPrincipal& p = fdm->principal();
+  p.nombre_compania = "DEMO S.A.S.";
+  p.direccion_compania = "CALLE 1";
+  p.telefonos_compania = "6010000000";
+  p.nit_compania = "900000001";
+  p.encabezado_compania = "REGIMEN COMUN";
+  p.logo_compania = QImage(10, 10, QImage::Format_RGB32);
+  fdm->nombre_usuario = "CAJERO PRINCIPAL";
+  formato("FV", {{"PREFIJO"}, {"ARTICULO CODIGO", "S", 100, 400}});
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  ASSERT_TRUE(pdf().valido()) << mensajes();
+
+  QFile f(QString(KV_SOURCE_DIR) + "/docs/pendientes.md");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString pendientes = QString::fromUtf8(f.readAll());
+  QStringList sin_valor;
+  for (const QString& n : nombres) {
+    if (condicionales.contains(n)) continue;
+    if (w->encabezado(n).clase() == kv::impresion::ValorItem::Clase::Nada && !pendientes.contains("\"" + n + "\""))
+      sin_valor << n;
+  }
+  EXPECT_TRUE(sin_valor.isEmpty()) << "names neither printed nor waiting in docs/pendientes.md: "
+                                   << sin_valor.join(", ").toStdString();
+  // A name the list says waits and that prints already belongs off the list.
+  QStringList ya_impresos;
+  for (const QString& n : nombres)
+    if (pendientes.contains("\"" + n + "\"") && w->encabezado(n).clase() != kv::impresion::ValorItem::Clase::Nada)
+      ya_impresos << n;
+  EXPECT_TRUE(ya_impresos.isEmpty()) << "printed but still listed as waiting: " << ya_impresos.join(", ").toStdString();
+}

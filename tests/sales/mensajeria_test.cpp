@@ -71,15 +71,27 @@ class Mensajeria : public ::testing::Test {
 TEST(MensajeriaFormato, TelefonoYCuerpo) {
   EXPECT_EQ(telefono_mensajeria("3104567890", "57"), "573104567890");
   EXPECT_EQ(telefono_mensajeria("+13055550100", "57"), "+13055550100");
-  const QJsonObject o =
-      QJsonDocument::fromJson(cuerpo_notificacion_factura("900111222", "573104567890", "FV00000009",
-                                                          *Decimal::parse("245710.50"), "FVFV9.PDF", "%PDF"))
-          .object();
-  EXPECT_EQ(o.keys().size(), 6);
-  EXPECT_EQ(o["clientId"].toString(), "900111222");
-  EXPECT_EQ(o["invoiceNumber"].toString(), "FV00000009");
-  EXPECT_EQ(o["amount"].toDouble(), 245710.5);
-  EXPECT_EQ(QByteArray::fromBase64(o["pdfBase64"].toString().toLatin1()), "%PDF");
+  // The service reads the members in this order, on one line, a blank after each colon and comma and inside the
+  // braces; the amount with a point before its decimals.
+  struct Caso {
+    const char* total;
+    QByteArray cuerpo;
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"245710.50", R"({ "clientId": "900111222", "phone": "573104567890", "invoiceNumber": "FV00000009", )"
+                         R"("amount": 245710.5, "fileName": "FVFV9.PDF", "pdfBase64": "JVBERg==" })"},
+           {"245710", R"({ "clientId": "900111222", "phone": "573104567890", "invoiceNumber": "FV00000009", )"
+                      R"("amount": 245710, "fileName": "FVFV9.PDF", "pdfBase64": "JVBERg==" })"},
+           {"0.1", R"({ "clientId": "900111222", "phone": "573104567890", "invoiceNumber": "FV00000009", )"
+                   R"("amount": 0.1, "fileName": "FVFV9.PDF", "pdfBase64": "JVBERg==" })"},
+       })
+    EXPECT_EQ(cuerpo_notificacion_factura("900111222", "573104567890", "FV00000009", *Decimal::parse(c.total),
+                                          "FVFV9.PDF", "%PDF"),
+              c.cuerpo);
+  // Text from the database is escaped as JSON strings.
+  EXPECT_EQ(cuerpo_notificacion_factura("900\"1", "57", "FV1", Decimal(), "A.PDF", ""),
+            QByteArray(R"({ "clientId": "900\"1", "phone": "57", "invoiceNumber": "FV1", "amount": 0, )"
+                       R"("fileName": "A.PDF", "pdfBase64": "" })"));
 }
 
 TEST_F(Mensajeria, IniciaSesionUnaVezYEnviaDosFacturas) {

@@ -1,0 +1,51 @@
+/* What the printed sales invoice shows of its customer, its salesperson and
+   its own terms beyond what the counter stores:
+   - the customer's economic activity (CIIU code), observations and
+     anniversary, the receivables e-mail, the conditions agreed with it and
+     its price list;
+   - the salesperson's phones, e-mail and address;
+   - the three additional prompt-payment discounts of an invoice (rate,
+     amount, last day to pay), the administration, contingencies and profit
+     amounts of an AIU invoice (FACT_TIPOFE 9), and the price list each line
+     was priced with.
+   Added only when missing, so another branch that adds them first still
+   installs. */
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+  DECLARE tabla VARCHAR(31);
+  DECLARE campo VARCHAR(31);
+  DECLARE tipo VARCHAR(40);
+BEGIN
+  FOR SELECT TRIM(T), TRIM(C), TRIM(D) FROM (
+        SELECT 'TERCEROS' AS T, 'TERC_ACTIVIDAD' AS C, 'VARCHAR(10)' AS D FROM RDB$DATABASE
+        UNION ALL SELECT 'TERCEROS', 'TERC_OBS', 'VARCHAR(500)' FROM RDB$DATABASE
+        UNION ALL SELECT 'TERCEROS', 'TERC_ANIV', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'CLIENTES', 'CLIE_MAILCART', 'VARCHAR(100)' FROM RDB$DATABASE
+        UNION ALL SELECT 'CLIENTES', 'CLIE_INSTRUCCIONES', 'VARCHAR(500)' FROM RDB$DATABASE
+        UNION ALL SELECT 'CLIENTES', 'LIPR_COD', 'INTEGER' FROM RDB$DATABASE
+        UNION ALL SELECT 'VENDEDORES', 'VEND_TELEFONOS', 'VARCHAR(40)' FROM RDB$DATABASE
+        UNION ALL SELECT 'VENDEDORES', 'VEND_EMAIL', 'VARCHAR(100)' FROM RDB$DATABASE
+        UNION ALL SELECT 'VENDEDORES', 'VEND_DIRECCION', 'VARCHAR(140)' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF1', 'NUMERIC(9,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF2', 'NUMERIC(9,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF3', 'NUMERIC(9,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF1M', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF2M', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF3M', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF1FEC', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF2FEC', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DTOF3FEC', 'DATE' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_AIUADMON', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_AIUIMPRE', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_AIUUTIL', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS_DETALLE', 'LIPR_COD', 'INTEGER' FROM RDB$DATABASE
+      ) INTO :tabla, :campo, :tipo DO
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :tabla
+                    AND RDB$FIELD_NAME = :campo)) THEN
+      EXECUTE STATEMENT 'ALTER TABLE ' || tabla || ' ADD ' || campo || ' ' || tipo;
+END^
+
+SET TERM ; ^
+
+COMMIT;
