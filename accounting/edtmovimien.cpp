@@ -416,7 +416,7 @@ bool Tfedtmovimien::FormCreate() {
   ajustar_columnas();
   local->numerar(consec_);
   niif->numerar(consec_);
-  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) kv::ofrecer_lista(g, "CONC_COD", categorias_);
+  for (kv::LineasComprobante* l : {local, niif}) l->ofrecer_listas(categorias_);
   puede_grabar_ = fdm->acceso_editacomproba(fdm->usuario, kModulo, 30);
 
   const int tiporef = CMovimiento->valor("ENCO_TIPOREF").toInt();

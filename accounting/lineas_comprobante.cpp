@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include "accounting/menu_lineas.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
@@ -103,8 +104,15 @@ void LineasComprobante::antes_grabar() {
   ultima_referencia = texto("CODE_REFER");
   const QString nit = texto("TERC_NIT");
   if (niif || d_.editor || texto_valor(cabecera("TERC_NIT")).trimmed().isEmpty()) nit_defecto = nit;
+  // The values of a line that is posted go first in the lists of values used last.
+  auto usados = [this] {
+    for (auto it = usados_.cbegin(); it != usados_.cend(); ++it) it.value()->usar(texto(it.key()));
+  };
   auto d = fdmcnt->datos_cuenta(cuenta, niif);
-  if (!d) return;
+  if (!d) {
+    usados();
+    return;
+  }
   QString error;
   const QString sin_nit = "Debe indicar un NIT para el movimiento.";
   if (d->retencion) {
@@ -121,6 +129,17 @@ void LineasComprobante::antes_grabar() {
   if (!error.isEmpty()) {
     mostrar(error);
     throw Abortar();
+  }
+  usados();
+}
+
+void LineasComprobante::ofrecer_listas(const QStringList& categorias) {
+  const std::pair<const char*, int> columnas[] = {
+      {"TERC_NIT", 7}, {"PROY_COD", 3}, {"CENT_COD", 3}, {"CODE_CONCEPTO", 10}, {"CONC_COD", 7}};
+  for (const auto& [campo, limite] : columnas) {
+    auto l = valores_usados(ventana_->objectName() + (niif ? "/NIIF/" : "/LOCAL/") + campo, limite);
+    usados_.insert(campo, l);
+    ofrecer_lista(grilla, campo, QString(campo) == "CONC_COD" ? categorias : QStringList(), l);
   }
 }
 

@@ -9,10 +9,12 @@
 // debits 300 and credits 100 puts 200 in its credit.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "data/decimal.h"
@@ -24,6 +26,7 @@ namespace kv {
 
 class ClientDataSet;
 class GrillaEdicion;
+struct ValoresUsados;
 
 // Where the windows that type voucher lines differ.
 struct DiferenciasLineas {
@@ -75,6 +78,11 @@ class LineasComprobante : public QObject {
   QString nit_defecto;     // third party of a new line of an account that asks for one
   bool revalidar = false;  // re-checks and totals when the cursor moves to another line
 
+  // The cells of third party (7), project (3), centre (3), concept (10) and category (7) offer the values used
+  // last in this book of this kind of window, the category then every code of `categorias`. A line posted
+  // puts its values first.
+  void ofrecer_listas(const QStringList& categorias);
+
   // The counter after the highest line stored for the voucher.
   void numerar(int consec);
   // A line in edit is posted when it has an account and cancelled without one; false when its checks refused
@@ -114,6 +122,7 @@ class LineasComprobante : public QObject {
 
   QWidget* ventana_;
   DiferenciasLineas d_;
+  QHash<QString, std::shared_ptr<ValoresUsados>> usados_;
   bool en_regla_ = false;
 };
 

@@ -20,6 +20,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "printing/instantanea.h"
@@ -31,32 +33,45 @@ namespace kv {
 
 namespace {
 
-// An editable list: the codes are offered, and typing one works as in a plain cell. Enter ends the cell at once,
-// as in the grid's other cells.
+// An editable list: the values are offered, and typing one works as in a plain cell. Enter ends the cell at once,
+// as in the grid's other cells. The values are asked for each time the cell opens (a list of values used last
+// changes as lines are posted).
 class DelegadoLista : public QStyledItemDelegate {
  public:
-  DelegadoLista(const QString& campo, const QStringList& opciones, QObject* padre)
-      : QStyledItemDelegate(padre), campo_(campo), opciones_(opciones) {}
+  DelegadoLista(const QString& campo, std::function<QStringList()> opciones, bool completar, QObject* padre)
+      : QStyledItemDelegate(padre), campo_(campo), opciones_(std::move(opciones)), completar_(completar) {}
 
   QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem&, const QModelIndex&) const override {
     auto* c = new QComboBox(padre);
     c->setObjectName("Editor_" + campo_);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(opciones_);
-    // Completed in the cell itself: a pop-up would take the Enter that ends the cell.
-    c->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    c->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    c->addItems(opciones_());
+    // As long as the field takes, as in a plain cell.
+    if (auto* g = qobject_cast<GrillaEdicion*>(parent()))
+      if (const Campo* f = g->dataset()->buscar_campo(campo_); f && f->longitud > 0 && f->tipo == QMetaType::QString)
+        c->lineEdit()->setMaxLength(f->longitud);
+    if (completar_) {
+      // Completed in the cell itself: a pop-up would take the Enter that ends the cell.
+      c->completer()->setCompletionMode(QCompleter::InlineCompletion);
+      c->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    } else {
+      // Free text (a NIT, a concept): what is typed stays as typed; the list is picked with the arrows or F4.
+      c->setCompleter(nullptr);
+    }
     return c;
   }
   void setEditorData(QWidget* editor, const QModelIndex& i) const override {
     auto* c = static_cast<QComboBox*>(editor);
-    c->setEditText(i.data(Qt::EditRole).toString().trimmed());
+    // The arrow keys move through the list from the cell's value: from an empty cell, Down gives the first.
+    const QString valor = i.data(Qt::EditRole).toString().trimmed();
+    c->setCurrentIndex(c->findText(valor));
+    c->setEditText(valor);
     c->lineEdit()->selectAll();
   }
   void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
     const QString t = static_cast<QComboBox*>(editor)->currentText().trimmed();
-    if (t != i.data(Qt::EditRole).toString().trimmed()) m->setData(i, t.toUpper());
+    if (t != i.data(Qt::EditRole).toString().trimmed()) m->setData(i, completar_ ? t.toUpper() : t);
   }
 
  protected:
@@ -75,7 +90,8 @@ class DelegadoLista : public QStyledItemDelegate {
 
  private:
   QString campo_;
-  QStringList opciones_;
+  std::function<QStringList()> opciones_;
+  bool completar_;
 };
 
 std::vector<int> columnas_visibles(const GrillaEdicion* g) {
@@ -87,8 +103,52 @@ std::vector<int> columnas_visibles(const GrillaEdicion* g) {
 
 }  // namespace
 
-void ofrecer_lista(GrillaEdicion* grilla, const QString& campo, const QStringList& opciones) {
-  grilla->setItemDelegateForColumn(grilla->modelo()->columna(campo), new DelegadoLista(campo, opciones, grilla));
+void ValoresUsados::usar(const QString& valor) {
+  const QString v = valor.trimmed();
+  if (v.isEmpty()) return;
+  valores.removeAll(v);
+  valores.prepend(v);
+  while (valores.size() > limite) valores.removeLast();
+}
+
+namespace {
+
+// The lists of the session: they live with the accounting data module, so a new log-in starts them empty.
+class ListasUsadas : public QObject {
+ public:
+  using QObject::QObject;
+  std::map<QString, std::shared_ptr<ValoresUsados>> listas;
+};
+
+}  // namespace
+
+std::shared_ptr<ValoresUsados> valores_usados(const QString& clave, int limite) {
+  QObject* dueno = fdmcnt;
+  if (!dueno) return std::make_shared<ValoresUsados>(ValoresUsados{limite, {}});
+  auto* sesion =
+      static_cast<ListasUsadas*>(dueno->findChild<QObject*>("ValoresUsadosSesion", Qt::FindDirectChildrenOnly));
+  if (!sesion) {
+    sesion = new ListasUsadas(dueno);
+    sesion->setObjectName("ValoresUsadosSesion");
+  }
+  auto& l = sesion->listas[clave];
+  if (!l) l = std::make_shared<ValoresUsados>();
+  l->limite = limite;
+  return l;
+}
+
+void ofrecer_lista(GrillaEdicion* grilla, const QString& campo, const QStringList& opciones,
+                   std::shared_ptr<ValoresUsados> usados) {
+  const bool completar = !opciones.isEmpty();
+  auto lista = [opciones, usados] {
+    if (!usados) return opciones;
+    QStringList r = usados->valores;
+    for (const QString& o : opciones)
+      if (!r.contains(o)) r << o;
+    return r;
+  };
+  grilla->setItemDelegateForColumn(grilla->modelo()->columna(campo),
+                                   new DelegadoLista(campo, lista, completar, grilla));
 }
 
 TablaGrilla tabla_lineas(const GrillaEdicion* g, bool solo_seleccion) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/tabla.h"
@@ -21,8 +22,22 @@ namespace kv {
 
 class GrillaEdicion;
 
-// The cell of `campo` is typed into a list that offers `opciones` (the codes may still be typed).
-void ofrecer_lista(GrillaEdicion* grilla, const QString& campo, const QStringList& opciones);
+// The values of a column used last: the newest first, none repeated, at most `limite`.
+struct ValoresUsados {
+  int limite = 0;
+  QStringList valores;
+  void usar(const QString& valor);
+};
+
+// The list of values used last named `clave` (window, book and column), kept for the session (with the accounting
+// data module), so that the next voucher typed in that kind of window offers what the last ones used.
+std::shared_ptr<ValoresUsados> valores_usados(const QString& clave, int limite);
+
+// The cell of `campo` is typed into a list that offers the values used last (when given) and then `opciones`;
+// anything may still be typed. A list of codes (`opciones` not empty) completes what is typed and upper-cases it;
+// one of values used last alone keeps the text as typed.
+void ofrecer_lista(GrillaEdicion* grilla, const QString& campo, const QStringList& opciones,
+                   std::shared_ptr<ValoresUsados> usados = nullptr);
 
 // The grid as shown (shown columns, rows not hidden by the filter row): every row, or only the rows of the
 // selected cells (the current row when nothing is selected).

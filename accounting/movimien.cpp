@@ -77,7 +77,7 @@ bool Tfmovimien::FormCreate() {
   if (!leer_configuracion()) return false;
   puede_grabar_ = true;
   cargar_listas();
-  for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) kv::ofrecer_lista(g, "CONC_COD", categorias_);
+  for (kv::LineasComprobante* l : {local, niif}) l->ofrecer_listas(categorias_);
   fdmcnt->cargue_periodo();
   mostrar_periodo();
   for (const QVariantList& f :

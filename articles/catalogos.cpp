@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QTableView>
 #include <memory>
+#include <set>
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
@@ -232,8 +233,28 @@ void guardar_grilla(QTableView* g, const QString& archivo) {
 QMenu* menu_grilla(QTableView* g, const QString& titulo, const QString& archivo) {
   auto* menu = new QMenu(g);
   menu->setObjectName("MenuGrilla");
-  QObject::connect(menu->addAction("&Copiar"), &QAction::triggered, g,
-                   [g] { QApplication::clipboard()->setText(g->currentIndex().data(Qt::DisplayRole).toString()); });
+  QObject::connect(menu->addAction("&Copiar"), &QAction::triggered, g, [g] {
+    // Several cells selected: their rows, each a tab-separated line of the selected shown columns, as a
+    // spreadsheet takes them (and the grids' "&Pegar" pastes them); else the current cell.
+    const QModelIndexList sel = g->selectionModel() ? g->selectionModel()->selectedIndexes() : QModelIndexList();
+    if (sel.size() < 2) {
+      QApplication::clipboard()->setText(g->currentIndex().data(Qt::DisplayRole).toString());
+      return;
+    }
+    std::set<int> filas, columnas;
+    for (const QModelIndex& i : sel) {
+      if (g->isColumnHidden(i.column()) || g->isRowHidden(i.row())) continue;
+      filas.insert(i.row());
+      columnas.insert(i.column());
+    }
+    QStringList lineas;
+    for (int f : filas) {
+      QStringList celdas;
+      for (int c : columnas) celdas << g->model()->index(f, c).data(Qt::EditRole).toString().trimmed();
+      lineas << celdas.join('\t');
+    }
+    QApplication::clipboard()->setText(lineas.join('\n'));
+  });
   QObject::connect(menu->addAction("Se&lecccionar todo"), &QAction::triggered, g, [g] { g->selectAll(); });
   QObject::connect(menu->addAction("&Imprimir"), &QAction::triggered, g,
                    [g, titulo] { proteger([g, titulo] { imprimir_grilla(g, titulo); }); });

@@ -1,10 +1,14 @@
 #include "articles/composicion.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "articles/catalogos.h"
@@ -147,8 +151,14 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   DBGridMontaje->setObjectName("DBGridMontaje");
   PanelEquivalencias->hide();
   PanelMontaje->hide();
-  for (auto* g : {DBGrid1, DBGridEquivalencias, DBGridManoObra, DBGridOtros, DBGridMontaje})
-    kv::catalogos::menu_grilla(g, "Composición producto", "CompProducto");
+  for (auto* g : {DBGrid1, DBGridEquivalencias, DBGridManoObra, DBGridOtros, DBGridMontaje}) {
+    // Rows are selected to be copied, and pasted into this product or another one.
+    g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QMenu* menu = kv::catalogos::menu_grilla(g, "Composición producto", "CompProducto");
+    QAction* pegar = menu->addAction("&Pegar");
+    pegar->setObjectName("Pegar");
+    connect(pegar, &QAction::triggered, this, [this, g] { kv::proteger([this, g] { this->pegar(g); }); });
+  }
 
   enlaces_ = new kv::Enlaces(CProducto, this);
   enlaces_->casilla(CBProdCant, "ARTI_PRODCANT");
@@ -324,6 +334,35 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
     PanelEquivalencias->hide();
   });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
+}
+
+void Tfarticulosprod::pegar(kv::GrillaEdicion* g) {
+  g->terminar_edicion();
+  // A line without its key is dropped by the posting, silently; one the rules refuse stays in edit.
+  auto grabada = [g] { return g->grabar_linea() || !g->dataset()->editando(); };
+  if (g->dataset()->editando() && !grabada()) return;
+  QString texto = QApplication::clipboard()->text();
+  texto.replace("\r\n", "\n");
+  while (texto.endsWith('\n')) texto.chop(1);
+  if (texto.isEmpty()) return;
+  std::vector<int> columnas;
+  for (int c = 0; c < g->model()->columnCount(); ++c)
+    if (!g->isColumnHidden(c)) columnas.push_back(c);
+  for (const QString& linea : texto.split('\n')) {
+    g->insertar_linea();
+    const int fila = g->model()->rowCount() - 1;
+    auto c = columnas.begin();
+    for (const QString& celda : linea.split('\t')) {
+      if (c == columnas.end()) break;
+      const int columna = *c++;
+      // The item number is the new line's own.
+      if (g->modelo()->campo_de_columna(columna).endsWith("_ITEM")) continue;
+      const QModelIndex i = g->model()->index(fila, columna);
+      if (!(i.flags() & Qt::ItemIsEditable) || i.data(Qt::EditRole).toString().trimmed() == celda.trimmed()) continue;
+      g->model()->setData(i, celda.trimmed());
+    }
+    if (!grabada()) return;
+  }
 }
 
 int Tfarticulosprod::mayor(const QString& tabla, const QString& campo) {

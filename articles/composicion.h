@@ -77,6 +77,11 @@ class Tfarticulosprod : public kv::Ventana {
   void SBEquivaleClick();
   void buscar_articulo(bool sobrante);
   void buscar_perfil();
+  // "&Pegar": the line being edited is posted (cancelled without its key), then each row of the clipboard is a
+  // new line, its tab-separated cells typed into the shown columns in order (a cell that cannot be typed into and
+  // the item number, the new line's own, are skipped) through the same rules as typing; a line the rules refuse stops
+  // the paste there.
+  void pegar(kv::GrillaEdicion* grilla);
 
  protected:
   void FormClose() override;

@@ -156,10 +156,15 @@ struct ColumnaConfigurada {
 
 const std::vector<ColumnaConfigurada>& columnas_configuradas() {
   static const std::vector<ColumnaConfigurada> c = {
+      {"FACTURACION", "FACTURAS", "MOSTRAR MANDANTE EN DETALLE DE LA FACTURA", {"FADE_MANDANTE"}},
       {"FACTURACION", "FACTURAS", "MOSTRAR PRECIO DE REFERENCIA EN FACTURAS", {"FADE_PRECIOREF"}},
       {"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
       {"FACTURACION", "DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", {"FADE_CAJAS"}},
       {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"FADE_FACTOR"}},
+      {"INVENTARIO",
+       "ARTICULOS",
+       "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO",
+       {"FADE_ENTENVASE"}},
       {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"FADE_LOTE", "VLOTE"}},
       {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"FADE_DTOPORC"}},
       {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"FADE_IMPUPP"}},
@@ -203,24 +208,27 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
       "CDetalle",
       "SELECT D.FADE_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.FADE_CODBAR), ''), D.ARTI_COD) AS FADE_CODBAR, "
       "COALESCE(D.FADE_DESC, A.ARTI_DES) AS FADE_DESC, D.BODE_COD, "
-      "B.BODE_NOM AS NOMBODEGA, D.FADE_CANT, D.FADE_UNIDAD, D.FADE_CAJAS, D.FADE_FACTOR, D.FADE_LOTE, "
+      "B.BODE_NOM AS NOMBODEGA, D.FADE_CANT, D.FADE_UNIDAD, D.FADE_CAJAS, D.FADE_FACTOR, D.FADE_ENTENVASE, "
+      "D.FADE_LOTE, "
       "(SELECT FIRST 1 L.LOTE_VENCE FROM LOTES L WHERE L.ARTI_COD = D.ARTI_COD AND L.BODE_COD = D.BODE_COD "
       "AND L.LOTE_NRO = D.FADE_LOTE ORDER BY L.LOTE_ID) AS VLOTE, "
+      "(SELECT LP.LIPR_NOM FROM LISTA_PRECIOS LP WHERE LP.LIPR_COD = D.LIPR_COD) AS NOMLISTA, "
       "D.FADE_PRECIOREF, D.FADE_PRUNIT, D.FADE_DTOPORC, D.FADE_DTOMONTO, "
       "CAST(IIF(D.FADE_CANT <> 0, D.FADE_PRUNIT - COALESCE(D.FADE_DTOMONTO, 0) - (COALESCE(D.FADE_DTOM1, 0) + "
       "COALESCE(D.FADE_DTOM2, 0) + COALESCE(D.FADE_DTOM3, 0)) / D.FADE_CANT, NULL) AS NUMERIC(18,2)) AS PRNETO, "
       "CAST(IIF(COALESCE(D.FADE_IVAPORC, 0) <> 0, " +
           sub +
           " * CAST(COALESCE(D.FADE_PORCBASE, 100) / 100 AS NUMERIC(9,6)), 0) AS NUMERIC(18,2)) AS FADE_BASE, "
-          "D.FADE_PORCBASE, D.FADE_IVAPORC, "
+          "D.FADE_PORCBASE, D.FADE_TIVA, D.FADE_IVAPORC, "
           "IIF(D.FADE_REFERENCIA = '.t', 0, COALESCE(D.FADE_IVAMONTO, 0)) AS FADE_IVAMONTO, D.FADE_CONSUMO, "
           "D.FADE_IMPUPP, D.FADE_IMPUPM, D.FADE_IMPBA, D.FADE_INALCM, "
           "CAST(IIF(D.FADE_REFERENCIA = '.t', 0, " +
           sub +
           " + COALESCE(D.FADE_IVAMONTO, 0) + COALESCE(D.FADE_CONSUMO, 0) + COALESCE(D.FADE_IMPBA, 0) "
           "+ COALESCE(D.FADE_INALCM, 0) + COALESCE(D.FADE_IMPUPM, 0)) AS NUMERIC(18,2)) AS FADE_TOTAL, "
-          "D.FADE_DTO1, D.FADE_DTO2, D.FADE_DTO3, D.FADE_DTOM1, D.FADE_DTOM2, D.FADE_DTOM3, D.FADE_REFERENCIA, "
-          "D.FADE_OBS FROM FACTURAS_DETALLE D LEFT JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD "
+          "D.FADE_DTO1, D.FADE_DTO2, D.FADE_DTO3, D.FADE_MANDANTE, D.FADE_DTOM1, D.FADE_DTOM2, D.FADE_DTOM3, "
+          "D.FADE_REFERENCIA, D.FADE_OBS, D.FADE_IDPEND, D.FADE_ITEMPEND FROM FACTURAS_DETALLE D LEFT JOIN ARTICULO A "
+          "ON A.ARTI_COD = D.ARTI_COD "
           "LEFT JOIN BODEGA B ON B.BODE_COD = D.BODE_COD WHERE D.FACT_ID = ? ORDER BY D.FADE_ITEM");
   CDetalle->agregar_calculado("FADE_COSTO", qMetaTypeId<Decimal>(), "Costo unit.");
   CDetalle->agregar_calculado("FADE_UTILIDAD", qMetaTypeId<Decimal>(), "Utilidad");
@@ -230,31 +238,21 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   CBases = nuevo_ds("CBases", "SELECT * FROM BASES_DOCUMENTO(31, ?)");
 
   DBGrid1 = new kv::Grilla(CDetalle, "Factura de venta", "factura", this);
-  DBGrid1->titulos = {{"FADE_CODBAR", "Artículo"},
-                      {"FADE_DESC", "Descripción"},
-                      {"BODE_COD", "Bod."},
-                      {"FADE_CANT", "Cantidad"},
-                      {"FADE_UNIDAD", "Unidad"},
-                      {"FADE_CAJAS", "Cajas"},
-                      {"FADE_FACTOR", "Factor"},
-                      {"FADE_LOTE", "Lote"},
-                      {"VLOTE", "Vence"},
-                      {"FADE_PRECIOREF", "Pr.Referencia"},
-                      {"FADE_PRUNIT", "Pr.Unitario"},
-                      {"FADE_DTOPORC", "Dto%"},
-                      {"PRNETO", "Pr. Neto"},
-                      {"FADE_BASE", "Vr.Facturado"},
-                      {"FADE_PORCBASE", "%Pago"},
-                      {"FADE_IVAPORC", "%IVA"},
-                      {"FADE_IVAMONTO", "I.V.A."},
-                      {"FADE_CONSUMO", "Consumo"},
-                      {"FADE_IMPUPP", "Imp.UP%"},
-                      {"FADE_IMPUPM", "Imp.UltraP."},
-                      {"FADE_IMPBA", "Imp.Beb.Az."},
-                      {"FADE_TOTAL", "Total"},
-                      {"FADE_DTO1", "Dto1"},
-                      {"FADE_DTO2", "Dto2"},
-                      {"FADE_DTO3", "Dto3"}};
+  DBGrid1->titulos = {{"FADE_CODBAR", "Artículo"},    {"FADE_DESC", "Descripción"},
+                      {"BODE_COD", "Bod."},           {"FADE_CANT", "Cantidad"},
+                      {"FADE_UNIDAD", "Unidad"},      {"FADE_CAJAS", "Cajas"},
+                      {"FADE_FACTOR", "Factor"},      {"FADE_ENTENVASE", "Ent.Envase"},
+                      {"FADE_LOTE", "Lote"},          {"VLOTE", "Vence"},
+                      {"NOMLISTA", "Lista"},          {"FADE_PRECIOREF", "Pr.Referencia"},
+                      {"FADE_PRUNIT", "Pr.Unitario"}, {"FADE_DTOPORC", "Dto%"},
+                      {"PRNETO", "Pr. Neto"},         {"FADE_BASE", "Vr.Facturado"},
+                      {"FADE_PORCBASE", "%Pago"},     {"FADE_TIVA", "T.Iva"},
+                      {"FADE_IVAPORC", "%IVA"},       {"FADE_IVAMONTO", "I.V.A."},
+                      {"FADE_CONSUMO", "Consumo"},    {"FADE_IMPUPP", "Imp.UP%"},
+                      {"FADE_IMPUPM", "Imp.UltraP."}, {"FADE_IMPBA", "Imp.Beb.Az."},
+                      {"FADE_TOTAL", "Total"},        {"FADE_DTO1", "Dto1"},
+                      {"FADE_DTO2", "Dto2"},          {"FADE_DTO3", "Dto3"},
+                      {"FADE_MANDANTE", "Mandante"}};
   // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
   {
     const int barra = DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
@@ -292,6 +290,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                    campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", ro)},
                   {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro), nada(), nada(),
                    etiqueta("Ref:"), campo(ERef, "ERef", ro)},
+                  {etiqueta(LAutoServ, "LAutoServ", "A.Servicio:"), campo(EAutoServ, "EAutoServ", ro),
+                   etiqueta(LVale, "LVale", "Marca:"), campo(EVale, "EVale", ro), nada(), nada()},
               }),
               panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
               control(DBGrid1, "DBGrid1").estirar(1),
@@ -306,6 +306,10 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                                                       e->setMaximumHeight(40);
                                                     }),
                               nada(), nada(), nada(), boton(SBContinuaLinea, "SBContinuaLinea", "F5:Continuar")}})),
+              grupo(PPendiente, "PPendiente", "Pendiente entregar",
+                    fila({etiqueta("Pendiente:"), campo(EPendiente, "EPendiente", ro), etiqueta("Item:"),
+                          campo(EItemPendiente, "EItemPendiente", ro), estirar(),
+                          boton(SBContinuaPendiente, "SBContinuaPendiente", "F5:Continuar")})),
               grupo(PPesoVolumen, "PPesoVolumen", "Peso y Volumen",
                     fila({etiqueta("Peso Total:"), campo(EPesoTotal, "EPesoTotal", rm), etiqueta("Kg"),
                           etiqueta("Volumen:"), campo(EVolumen, "EVolumen", rm), etiqueta("dm3"), estirar(),
@@ -369,8 +373,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                   {etiqueta(LAnticipo, "LAnticipo", "Anticipo:"), total(EAnticipo, "EAnticipo"),
                    etiqueta(LGarantia, "LGarantia", "Ret. Garantia:"), total(EGarantia, "EGarantia"),
                    etiqueta("Recibido:"), total(ERecibido, "ERecibido")},
-                  {nada(), nada(), etiqueta("Neto a pagar:"), total(Neto, "Neto"), etiqueta("Cambio:"),
-                   total(Cambio, "Cambio")},
+                  {etiqueta(LDec2799, "LDec2799", "Decreto 2799"), total(EDec2799, "EDec2799"),
+                   etiqueta("Neto a pagar:"), total(Neto, "Neto"), etiqueta("Cambio:"), total(Cambio, "Cambio")},
               }),
               etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"),
               panel(Panel1, "Panel1",
@@ -389,11 +393,11 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   CIvaInc->setEnabled(false);
   CContado->setEnabled(false);
   for (QWidget* w :
-       {static_cast<QWidget*>(anulado), static_cast<QWidget*>(PLinea), static_cast<QWidget*>(PPesoVolumen),
-        static_cast<QWidget*>(PUtilidad), static_cast<QWidget*>(PBases), static_cast<QWidget*>(PSalud),
-        static_cast<QWidget*>(PReferencia), static_cast<QWidget*>(SBSalud), static_cast<QWidget*>(SBReplicaInv),
-        static_cast<QWidget*>(SBReplicaFac), static_cast<QWidget*>(SBRegWeb), static_cast<QWidget*>(LConvenio),
-        static_cast<QWidget*>(EConvenio)})
+       {static_cast<QWidget*>(anulado), static_cast<QWidget*>(PLinea), static_cast<QWidget*>(PPendiente),
+        static_cast<QWidget*>(PPesoVolumen), static_cast<QWidget*>(PUtilidad), static_cast<QWidget*>(PBases),
+        static_cast<QWidget*>(PSalud), static_cast<QWidget*>(PReferencia), static_cast<QWidget*>(SBSalud),
+        static_cast<QWidget*>(SBReplicaInv), static_cast<QWidget*>(SBReplicaFac), static_cast<QWidget*>(SBRegWeb),
+        static_cast<QWidget*>(LConvenio), static_cast<QWidget*>(EConvenio)})
     w->hide();
 
   teclas->agregar(Qt::Key_F2, [this] {
@@ -414,7 +418,9 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
     if (!abrir_hija("Tfdatosadicart")) fdm->codigo_articulo_adic.clear();
   });
   teclas->agregar(Qt::Key_F8, Qt::ShiftModifier, [this] { peso_y_volumen(); });
+  teclas->agregar(Qt::Key_F10, Qt::ShiftModifier, [this] { mandante(); });
   teclas->agregar(Qt::Key_F11, Qt::ShiftModifier, [this] { utilidad(); });
+  teclas->agregar(Qt::Key_F12, Qt::ShiftModifier, [this] { pendiente(); });
   kv::al_pulsar(SBImprimir, [this] { SBImprimirClick(); });
   kv::al_pulsar(SBCruces, [this] { SBCrucesClick(); });
   kv::al_pulsar(SBRotulos, [this] { SBRotulosClick(); });
@@ -427,6 +433,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBContinuaUtilidad, [this] { PUtilidad->hide(); });
   kv::al_pulsar(SBContinuaBases, [this] { PBases->hide(); });
   kv::al_pulsar(SBContinuaLinea, [this] { PLinea->hide(); });
+  kv::al_pulsar(SBContinuaPendiente, [this] { PPendiente->hide(); });
   kv::al_pulsar(SBSalud, [this] { SBSaludClick(); });
   kv::al_pulsar(SBReplicaInv, [this] { SBReplicaInvClick(); });
   kv::al_pulsar(SBReplicaFac, [this] { SBReplicaFacClick(); });
@@ -509,6 +516,15 @@ bool Tfconsfactventa::aplicar_configuracion() {
   const bool moneda = si("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA");
   LMoneda->setVisible(moneda);
   EMoneda->setVisible(moneda);
+  const bool autoserv = si("FACTURACION", "FACTURAS", "PREGUNTAR NUMERO DE AUTORIZACION EN FACTURAS");
+  LAutoServ->setVisible(autoserv);
+  EAutoServ->setVisible(autoserv);
+  const bool vale = si("FACTURACION", "FACTURAS", "IMPRIMIR VALE PARA RECLAMAR FACTURA");
+  LVale->setVisible(vale);
+  EVale->setVisible(vale);
+  const bool dec2799 = si("FACTURACION", "FACTURAS", "DESCONTAR IVA DE PRODUCTOS DECRETO 2799");
+  LDec2799->setVisible(dec2799);
+  EDec2799->setVisible(dec2799);
   const bool convenio = si("FACTURACION", "FACTURAS", "PREGUNTAR CONVENIO DE CARTERA EN FACTURAS");
   LConvenio->setVisible(convenio);
   EConvenio->setVisible(convenio);
@@ -520,9 +536,10 @@ bool Tfconsfactventa::aplicar_configuracion() {
 }
 
 void Tfconsfactventa::columnas_por_configuracion() {
-  QSet<QString> ocultos = {"FADE_ITEM",  "ARTI_COD",      "NOMBODEGA",  "FADE_DTOMONTO",   "FADE_INALCM",
-                           "FADE_DTOM1", "FADE_DTOM2",    "FADE_DTOM3", "FADE_REFERENCIA", "FADE_OBS",
-                           "FADE_COSTO", "FADE_UTILIDAD", "FADE_PESO",  "FADE_VOLUMEN"};
+  QSet<QString> ocultos = {"FADE_ITEM",       "ARTI_COD",     "NOMBODEGA",   "FADE_DTOMONTO",
+                           "FADE_INALCM",     "FADE_DTOM1",   "FADE_DTOM2",  "FADE_DTOM3",
+                           "FADE_REFERENCIA", "FADE_OBS",     "FADE_COSTO",  "FADE_UTILIDAD",
+                           "FADE_PESO",       "FADE_VOLUMEN", "FADE_IDPEND", "FADE_ITEMPEND"};
   for (const auto& c : columnas_configuradas())
     if (fdm->configuracion(c.modulo, c.categoria, c.clave) != "SI")
       for (const QString& col : c.columnas) ocultos.insert(col);
@@ -663,6 +680,9 @@ void Tfconsfactventa::mostrar_factura() {
   EFormaPago->setCursorPosition(0);
   EConvenio->setText(f.texto("CNCV_NOMBRE").trimmed());
   EOrdenCli->setText(f.texto("FACT_ORDENCLI").trimmed());
+  EAutoServ->setText(f.texto("FACT_AUTOSERV").trimmed());
+  EVale->setText(f.texto("FACT_VALE").trimmed());
+  EDec2799->setText(monto(dec(f.valor("FACT_DEC2799"))));
   EMoneda->setText(f.texto("FACT_MONEDA").trimmed());
   const QVariant trm = f.valor("FACT_TRM");
   ETasa->setText(monto(trm.isNull() ? Decimal(1) : Decimal::fromDouble(trm.toDouble())));
@@ -812,6 +832,8 @@ void Tfconsfactventa::F5() {
     PUtilidad->hide();
   } else if (PLinea->isVisible()) {
     PLinea->hide();
+  } else if (PPendiente->isVisible()) {
+    PPendiente->hide();
   } else if (!CDetalle->vacio()) {
     EBodegaLinea->setText(CDetalle->texto("BODE_COD").trimmed() + " " + CDetalle->texto("NOMBODEGA").trimmed());
     EReferencia->setText(CDetalle->texto("FADE_REFERENCIA").trimmed());
@@ -824,7 +846,8 @@ void Tfconsfactventa::F5() {
 }
 
 void Tfconsfactventa::Esc() {
-  const std::initializer_list<QWidget*> paneles = {PPesoVolumen, PUtilidad, PBases, PLinea, PSalud, PReferencia};
+  const std::initializer_list<QWidget*> paneles = {PPesoVolumen, PUtilidad,   PBases,    PLinea,
+                                                   PSalud,       PReferencia, PPendiente};
   if (std::any_of(paneles.begin(), paneles.end(), [](QWidget* p) { return p->isVisible(); })) {
     for (QWidget* p : paneles) p->hide();
     DBGrid1->setFocus();
@@ -843,6 +866,26 @@ void Tfconsfactventa::peso_y_volumen() {
   EVolumen->setText(QLocale::c().toString(volumen, 'f', 3));
   PPesoVolumen->show();
   SBContinuaPeso->setFocus();
+}
+
+void Tfconsfactventa::mandante() {
+  // Shift+F10 shows or hides the principal each line was sold for.
+  if (DBGrid1->ocultos.contains("FADE_MANDANTE"))
+    DBGrid1->ocultos.remove("FADE_MANDANTE");
+  else
+    DBGrid1->ocultos.insert("FADE_MANDANTE");
+  DBGrid1->aplicar_columnas();
+}
+
+void Tfconsfactventa::pendiente() {
+  // The backorder the current line left: only a line that left one shows it.
+  if (CDetalle->vacio() || CDetalle->fila_actual() < 0) return;
+  const QString id = CDetalle->texto("FADE_IDPEND").trimmed();
+  if (id.isEmpty() || id == "0") return;
+  EPendiente->setText(fdm->num_documento(40, id.toLongLong()).trimmed());
+  EItemPendiente->setText(CDetalle->texto("FADE_ITEMPEND").trimmed());
+  PPendiente->show();
+  SBContinuaPendiente->setFocus();
 }
 
 void Tfconsfactventa::utilidad() {

@@ -56,6 +56,10 @@ class Tfconsfactventa : public kv::Ventana {
   QCheckBox* CContado;
   QLineEdit* ETipoFE;
   QLineEdit* EFormaPago;
+  QLabel* LAutoServ;
+  QLineEdit* EAutoServ;  // "A.Servicio:"
+  QLabel* LVale;
+  QLineEdit* EVale;  // "Marca:"
   QLabel* LConvenio;
   QLineEdit* EConvenio;  // "Convenio:"
   QLabel* LOrdenCli;
@@ -98,10 +102,16 @@ class Tfconsfactventa : public kv::Ventana {
   QLabel* LGarantia;
   QLineEdit* EGarantia;
   QLineEdit* ERecibido;
+  QLabel* LDec2799;
+  QLineEdit* EDec2799;  // "Decreto 2799"
   QLineEdit* Neto;
   QLineEdit* Cambio;
 
   // Panels
+  QGroupBox* PPendiente;  // "Pendiente entregar"
+  QLineEdit* EPendiente;
+  QLineEdit* EItemPendiente;
+  QPushButton* SBContinuaPendiente;
   QGroupBox* PPesoVolumen;  // "Peso y Volumen"
   QLineEdit* EPesoTotal;
   QLineEdit* EVolumen;
@@ -177,6 +187,8 @@ class Tfconsfactventa : public kv::Ventana {
   void referencia(bool completa);  // the "Referencia factura" panel
   void peso_y_volumen();           // Shift+F8
   void utilidad();                 // Shift+F11
+  void mandante();                 // Shift+F10
+  void pendiente();                // Shift+F12
 
  protected:
   void FormActivate() override;

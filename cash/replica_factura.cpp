@@ -17,7 +17,13 @@
 
 namespace kv {
 
+std::function<void(const char* paso)> antes_de_paso_copia;
+
 namespace {
+
+void paso(const char* nombre) {
+  if (antes_de_paso_copia) antes_de_paso_copia(nombre);
+}
 
 // A server that does not answer is given up after this long: the cashier waits at the desk.
 constexpr int kEsperaServidor = 8;
@@ -144,6 +150,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
   Attachment& con = fdm->ConReplica;
   const CuentaReplica cuenta = cuenta_replica();
   try {
+    paso("conectar");
     conectar(con, ruta, cuenta);
   } catch (const std::exception& e) {
     anotar_error("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
@@ -155,9 +162,10 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
   Copia r = Copia::Hecha;
   try {
     Transaction t(con);
-    if (trabajo(t))
+    if (trabajo(t)) {
+      paso("confirmar");
       t.commit();
-    else
+    } else
       r = Copia::Existia;
   } catch (const std::exception& e) {
     // The destination keeps nothing: its transaction rolled back as it went out of scope.
@@ -272,10 +280,13 @@ ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
 
   const QString documento = "la salida de la factura " + pref + numero;
   const Copia c = copiar_en(ruta, "INV", id, pref + numero, documento, "UQ_SALIDAS_ORIGEN", [&](Transaction& t) {
+    paso("buscar");
     const QVariant previa = valor_unico(
         t, "SELECT SALI_ID FROM SALIDAS WHERE SALI_TIPOREF = 31 AND SALI_IDREF = ? AND PREF_PRE = ?", {id, pref});
     if (!previa.isNull() && previa.toLongLong() != 0) return false;
+    paso("clave");
     const qlonglong sali = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_SALIDA").toLongLong();
+    paso("encabezado");
     ejecutar(t,
              "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, "
              "SALI_REFER, SALI_IMPTOS, SALI_NOMTERC, SALI_ANULADO, SALI_TRANSMIT, SALI_OBS, TERC_NIT, SALI_USUARIO, "
@@ -288,6 +299,7 @@ ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
                     "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
                     "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
+    paso("lineas");
     for (size_t i = 0; i < lineas.size(); ++i) {
       const Fila& l = lineas[i];
       const Decimal cant = l.valor("FADE_CANT").isNull() ? Decimal() : decimal_de(l.valor("FADE_CANT"));
@@ -299,6 +311,9 @@ ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
                         QVariant::fromValue((cant * costo).redondeado(2))});
       linea.ejecutar();
     }
+    // The goods leave the stock company's warehouses with the issue.
+    paso("movimientos");
+    ejecutar(t, "EXECUTE PROCEDURE MUEVA_SALIDA(?)", {sali});
     return true;
   });
   anotar(r, c, ruta);
@@ -339,18 +354,22 @@ ResultadoCopiaFactura replique_factura(qlonglong id) {
     }
     const Copia c = copiar_en(
         ruta, cia, id, pref + numero, "la factura " + pref + numero, "UQ_FACTURAS_NUMERO", [&](Transaction& t) {
+          paso("buscar");
           // The copy is stored under the destination's prefix: that is where a copy made before stands.
           const QVariant previa =
               valor_unico(t, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = ? AND FACT_NUMERO = ?", {prefdes, numero});
           if (!previa.isNull() && previa.toLongLong() != 0) return false;
+          paso("clave");
           const QVariant nuevo = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_FACTURA");
           Fila cab = fac.front();
           cab.poner("FACT_ID", nuevo);
           cab.poner("PREF_PRE", prefdes);
           cab.poner("PTVT_ID", d[3]);
+          paso("encabezado");
           insertar(t, "FACTURAS", {cab}, columnas_destino(t, "FACTURAS"));
           std::vector<Fila> copia = lineas;
           for (Fila& l : copia) l.poner("FACT_ID", nuevo);
+          paso("lineas");
           insertar(t, "FACTURAS_DETALLE", copia, columnas_destino(t, "FACTURAS_DETALLE"));
           return true;
         });

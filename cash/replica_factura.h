@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kv {
 
@@ -33,8 +34,14 @@ bool hay_destinos_replica_ventas();
 QString ruta_compania_existencias(const QString& codigo, const QString& ubicacion);
 
 // "Replica Inv" of invoice id. Does nothing when the invoice moved no stock (no MOVIMIENTO_ARTICULO row of type
-// 31) or no stock company is configured.
+// 31) or no stock company is configured. The issue, its lines and its stock movements (MUEVA_SALIDA in the
+// stock company) are one transaction there: that company's stock drops exactly when the issue is stored.
 ResultadoCopiaFactura replique_salida_factura(qlonglong id);
+
+// The steps of a copy into one destination, in order, as antes_de_paso_copia names them: "conectar", "buscar"
+// (the copy made before), "clave", "encabezado", "lineas", "movimientos" (the issue only), "confirmar".
+// Tests stop a copy here: called with the name of each step before it runs.
+extern std::function<void(const char* paso)> antes_de_paso_copia;
 
 // "Replica Fac" of invoice id to each destination of its prefix and point of sale.
 ResultadoCopiaFactura replique_factura(qlonglong id);

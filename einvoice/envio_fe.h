@@ -81,6 +81,9 @@ struct Envio {
   // elegir_anexo gives a null text when the user cancels, an empty one when the dialog closed without a name.
   std::function<QString()> elegir_anexo;
   std::function<bool(const QString& nombre, bool por_items)> representar;
+  // The labels of the invoice's articles marked for them, printed by the labels window to its automatic PDF,
+  // "<installation>/facturacion/artfv<prefix><number>.PDF".
+  std::function<void()> rotulos_pdf;
 };
 
 // The frame from the provider row on: reads the row, and for an invoice already submitted keeps its

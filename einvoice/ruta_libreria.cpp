@@ -123,6 +123,46 @@ QString ruta_pdf(const Envio& e, const QString& nombre) {
   return kv::net::ruta_segura(e.dir_instalacion, nombre + ".PDF");
 }
 
+// One annex upload (kind "2") with its messages.
+void subir_adjunto(Envio& e, ModuloProveedor& m, const QString& carpeta, const QString& ultimo, const QString& nombre,
+                   const QString& ruta) {
+  const Subida s = subir(e, m, carpeta, ultimo, nombre, "2", ruta);
+  if (s.sin_respuesta)
+    e.mensaje("Error enviando archivo adjunto " + nombre + ". No se generó archivo de respuesta.");
+  else if (!s.aceptada)
+    e.mensaje("Error enviando archivo adjunto " + nombre + "\n" + s.linea);
+}
+
+// The labels of the invoice's marked articles, printed to PDF and uploaded, then the fixed PDF of the invoices
+// with labels; each the last file only when nothing follows it (the fixed PDF, the representation, a picked
+// annex).
+void anexos_rotulos(Envio& e, ModuloProveedor& m, const QString& carpeta, bool elegido) {
+  if (conf_fe("IMPRIMIR AUTOMATICAMENTE ROTULOS DE ARTICULOS FACTURADOS MARCADOS") != "SI" ||
+      conf_fe("ENVIAR PDF CON ROTULOS DE ARTICULOS ADJUNTO A FACTURA ELECTRONICA") != "SI")
+    return;
+  const QVariant marcados = kv::valor_unico(*e.db,
+                                            "SELECT COUNT(*) FROM FACTURAS_DETALLE D JOIN ARTICULO A ON "
+                                            "A.ARTI_COD = D.ARTI_COD WHERE D.FACT_ID = ? AND A.ARTI_IMPLABF = 'S'",
+                                            {e.id_factura});
+  if (marcados.toInt() == 0) return;
+  const QString nombre = "artfv" + e.prefijo + e.numero;
+  const QString carpeta_rotulos = kv::net::ruta_en_instalacion(e.dir_instalacion, "\\facturacion");
+  const QString rotulos =
+      carpeta_rotulos.isEmpty() ? QString() : kv::net::ruta_segura(carpeta_rotulos, nombre + ".PDF");
+  // A file of an earlier print must not go as this invoice's labels.
+  if (!rotulos.isEmpty() && QFile::exists(rotulos)) QFile::remove(rotulos);
+  if (e.rotulos_pdf) e.rotulos_pdf();
+  const QString fijo = conf_fe("ARCHIVO PDF A ADJUNTAR A LAS FACTURAS ELECTRONICAS CON ROTULOS DE ARTICULOS").trimmed();
+  const bool sigue_representacion = e.proveedor.repgra_fe == "S" || elegido;
+  if (!rotulos.isEmpty() && QFileInfo::exists(rotulos))
+    subir_adjunto(e, m, carpeta, !fijo.isEmpty() || sigue_representacion ? "0" : "1", nombre, rotulos);
+  if (!fijo.isEmpty()) {
+    // Written without its ".pdf"; named by its file-name part, whichever separator the path uses.
+    const QString ruta = QString(fijo).replace('\\', '/') + ".pdf";
+    subir_adjunto(e, m, carpeta, sigue_representacion ? "0" : "1", ruta.section('/', -1).chopped(4), ruta);
+  }
+}
+
 }  // namespace
 
 QString carpeta_trabajo(const Envio& e) {
@@ -233,6 +273,9 @@ bool pasos_linea_aceptada(Envio& e, const QStringList& campos, const QString& co
   const bool elegido = !e.anexo.isEmpty() && QFileInfo::exists(e.anexo);
   const QString nombre_anexo =
       QFileInfo(e.anexo).fileName().chopped(std::min<qsizetype>(4, QFileInfo(e.anexo).fileName().size()));
+
+  // A. The labels PDF of the marked articles and the fixed PDF, ahead of the representation and the picked annex.
+  anexos_rotulos(e, modulo, carpeta, elegido);
 
   auto subir_anexo = [&](const QString& falla_sin_respuesta) {
     const Subida s = subir(e, modulo, carpeta, "1", nombre_anexo, "2", e.anexo);

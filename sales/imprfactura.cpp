@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -203,6 +204,17 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
     return representar(nombre, por_items          ? Representacion::Aceptada
                                : e.cufe.isEmpty() ? Representacion::Factura1
                                                   : Representacion::Guardada);
+  };
+  // The labels window, hidden, prints the marked articles of this invoice to its automatic PDF.
+  e.rotulos_pdf = [this, &e] {
+    fdmfact->id_factura_impr = id_factura;
+    fdmArt->titulo_rotulos = e.prefijo + e.numero;
+    QPointer<QWidget> w = kv::crear_ventana("Tfimprarticulo", this);
+    fdmfact->id_factura_impr.clear();
+    if (!w) return;
+    w->setProperty("imprimir_a_pdf", true);
+    QMetaObject::invokeMethod(w, "SpeedButton1Click");
+    delete w.data();
   };
   enviando_fe = true;
   kv::fe::enviar(e);

@@ -644,6 +644,99 @@ TEST_F(Editor, LaCategoriaSeEligeDeLaLista) {
   EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
 }
 
+TEST(ValoresUsados, ElMasRecienteAdelanteSinRepetirHastaElLimite) {
+  struct Caso {
+    QStringList usados;
+    QStringList lista;
+  } casos[] = {
+      {{"A"}, {"A"}},
+      {{"A", "B", "C", "D"}, {"D", "C", "B"}},
+      {{"A", "B", "A"}, {"A", "B"}},
+      {{"A", "", " ", "B "}, {"B", "A"}},
+  };
+  for (const Caso& c : casos) {
+    kv::ValoresUsados v{3, {}};
+    for (const QString& u : c.usados) v.usar(u);
+    EXPECT_EQ(v.valores, c.lista) << c.usados.join(",").toStdString();
+  }
+}
+
+// The values of the lines posted in one voucher are offered first, newest first, in the cells of the next voucher
+// opened in the editor: third party, project, centre, concept, and category (then every other code). Picked with
+// the arrow key and Enter, a value goes into the line as typed. The NIIF grid keeps lists of its own.
+TEST_F(Editor, ValoresUsadosEntreDosComprobantes) {
+  sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, ENCO_CONCEPTO, "
+      "ENCO_REFER, ENCO_TIPOREF, ENCO_IDREF, ENCO_USUARIO, ENCO_DESCONTABLE, ENCO_REPNIIF, ENCO_OK) SELECT "
+      "NEXT VALUE FOR GEN_COMPROBANTE_ID, TICO_COD, PRCO_PREF, '000090', ENCO_FECHA, 'SEGUNDO', 'S2', 0, 0, "
+      "ENCO_USUARIO, 'S', 'N', 'N' FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?",
+      {consec});
+  const int segundo = uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO = '000090'").toInt();
+  ASSERT_TRUE(abrir());
+  struct Linea {
+    const char *nit, *proyecto, *centro, *concepto, *categoria;
+  };
+  for (const Linea& l :
+       {Linea{"79123456", "02", "01", "ASEO", "FIN"}, Linea{"52987654", "01", "02", "CAFETERIA", "VEN"}}) {
+    nueva_linea();
+    celda("CUEN_COD", "513530");
+    celda("TERC_NIT", l.nit);
+    celda("PROY_COD", l.proyecto);
+    celda("CENT_COD", l.centro);
+    celda("CODE_CONCEPTO", l.concepto);
+    celda("CONC_COD", l.categoria);
+    celda("CODE_DEBITO", "7");
+    ASSERT_TRUE(w->local->grabar_pendiente()) << e.dialogos.textos().join("|").toStdString();
+  }
+
+  ASSERT_TRUE(abrir(segundo));
+  nueva_linea();
+  celda("CUEN_COD", "513530");
+  // The list a cell of the new line offers, its editor left open on it.
+  auto lista = [this](const QString& campo) -> QComboBox* {
+    kv::GrillaEdicion* g = grilla();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(std::max(lineas()->posicion(), 0), g->modelo()->columna(campo)));
+    g->QAbstractItemView::edit(g->currentIndex());
+    QWidget* foco = QApplication::focusWidget();
+    return qobject_cast<QComboBox*>(foco ? (qobject_cast<QComboBox*>(foco) ? foco : foco->parentWidget()) : nullptr);
+  };
+  auto textos = [](QComboBox* c) {
+    QStringList r;
+    for (int i = 0; c && i < c->count(); ++i) r << c->itemText(i);
+    return r;
+  };
+  struct Caso {
+    const char* campo;
+    QStringList primeros;
+  } casos[] = {
+      {"TERC_NIT", {"52987654", "79123456"}},   {"PROY_COD", {"01", "02"}},          {"CENT_COD", {"02", "01"}},
+      {"CODE_CONCEPTO", {"CAFETERIA", "ASEO"}}, {"CONC_COD", {"VEN", "FIN", "ADM"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    QComboBox* l = lista(c.campo);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(textos(l).mid(0, c.primeros.size()), c.primeros);
+    QTest::keyClick(l, Qt::Key_Escape);
+  }
+  // The newest third party, picked by keys.
+  QComboBox* nits = lista("TERC_NIT");
+  ASSERT_TRUE(nits);
+  QTest::keyClick(nits, Qt::Key_Down);
+  QTest::keyClick(nits, Qt::Key_Return);
+  EXPECT_EQ(valor("TERC_NIT"), "52987654");
+  EXPECT_EQ(w->local->ENomtercero->text(), "MARIA FERNANDA LOPEZ RUIZ");
+
+  // The NIIF grid did not see the local lines.
+  w->PageControl1->setCurrentIndex(1);
+  nueva_linea();
+  celda("CUEN_COD", "513530");
+  QComboBox* niif = lista("CONC_COD");
+  ASSERT_TRUE(niif);
+  EXPECT_EQ(textos(niif), QStringList({"ADM", "FIN", "VEN"}));
+  QTest::keyClick(niif, Qt::Key_Escape);
+}
+
 // The grids' pop-up menu: copy, paste and cut of cells through the line rules, save of the selection, nothing
 // pasted where the book may not change.
 TEST_F(Editor, ElMenuDeLasGrillas) {

@@ -260,4 +260,48 @@ TEST_F(VentanasModales, LaFormaRapidaDesdeLaListaDeArticulosDelComprobante) {
   e->dialogos.responder(true);  // the voucher's unstored line is let go on closing
 }
 
+// The invoice view reached from the counter: Shift+F10 shows the principal of each line and hides it again;
+// Shift+F12 on a line that left a backorder shows its number and line, on one that left none nothing; F5 and
+// Esc close the panel and leave the view open.
+TEST_F(VentanasModales, MandanteYPendienteEnLaVistaDeLaFactura) {
+  // The backorders' own table comes with their window; here, the rows the view reads of it.
+  e->como_dueno({"CREATE TABLE PENDIENTE_VENTAS (PEND_ID INTEGER, PREF_PRE VARCHAR(4), PEND_NUMERO VARCHAR(10))",
+                 "INSERT INTO PENDIENTE_VENTAS VALUES (77, 'PV', '00000031')"});
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE FACTURAS_DETALLE SET FADE_MANDANTE = '900555111', FADE_IDPEND = 77, FADE_ITEMPEND = 3 "
+               "WHERE FACT_ID = 60 AND FADE_ITEM = 2");
+  Tfconsfactventa* vista = abrir_vista_factura("00000009");
+  ASSERT_NE(vista, nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), vista->DBGrid1);
+  auto columnas = [vista] { return vista->DBGrid1->tabla(false).titulos; };
+  ASSERT_FALSE(columnas().contains("Mandante"));
+  auto tecla = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, m);
+    procesar();
+  };
+  tecla(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(columnas().contains("Mandante"));
+  tecla(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_FALSE(columnas().contains("Mandante"));
+
+  // The first line left no backorder.
+  tecla(Qt::Key_F12, Qt::ShiftModifier);
+  EXPECT_FALSE(vista->PPendiente->isVisible());
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_F12, Qt::ShiftModifier);
+  ASSERT_TRUE(vista->PPendiente->isVisible());
+  EXPECT_EQ(vista->PPendiente->title(), "Pendiente entregar");
+  EXPECT_EQ(vista->EPendiente->text(), "PV00000031");
+  EXPECT_EQ(vista->EItemPendiente->text(), "3");
+  tecla(Qt::Key_F5);
+  EXPECT_FALSE(vista->PPendiente->isVisible());
+  vista->DBGrid1->setFocus();
+  tecla(Qt::Key_F12, Qt::ShiftModifier);
+  EXPECT_TRUE(vista->PPendiente->isVisible());
+  tecla(Qt::Key_Escape);
+  EXPECT_FALSE(vista->PPendiente->isVisible());
+  EXPECT_EQ(activa<Tfconsfactventa>(), vista);
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(" | ").toStdString();
+}
+
 }  // namespace

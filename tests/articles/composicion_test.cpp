@@ -3,9 +3,12 @@
 // declared equivalents, a labour line takes its profile's value a minute
 // (350 x 30 = 10500), each item counter goes on from its own table's highest item, and F2 stores components,
 // equivalences, steps, labour and the product's settings in one transaction, or nothing.
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "articles/composicion.h"
@@ -165,6 +168,76 @@ TEST_F(Composicion, ContadoresPropiosYNadaAMedias) {
   EXPECT_EQ(uno("SELECT COUNT(*) FROM PRODUCTO_MONTAJE WHERE ARTI_COD = '3A01'").toInt(), 2) << "nothing half-way";
   EXPECT_EQ(w->CComponentes->registros(), 1);
   EXPECT_EQ(w->CMontaje->registros(), 3);
+}
+
+// The components of one product, selected and copied from its grid's menu, pasted from the menu into another
+// product's grid: each row becomes a new line through the typing rules (its code found, its own item number) and
+// F2 stores them. A pasted row the rules refuse stops the paste there, with the rule's message, and the rows
+// before it stay.
+TEST_F(Composicion, PegarFilasCopiadasDeOtroProducto) {
+  articulo_solo("3A05");
+  articulo_solo("3A06");
+  sql("INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_COMP, ARPR_CODBAR, ARPR_CANT, ARPR_UNIDAD) VALUES "
+      "('3A01', 1, '3A02', '3A02', 1, 'UND')");
+  sql("INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_COMP, ARPR_CODBAR, ARPR_CANT, ARPR_UNIDAD, "
+      "ARPR_PORC) VALUES ('3A01', 2, '3A03', '3A03', 2.5, 'UND', 10)");
+  auto menu = [](GrillaEdicion* g, const QString& accion) {
+    auto* m = g->findChild<QMenu*>("MenuGrilla");
+    ASSERT_NE(m, nullptr);
+    for (QAction* a : m->actions())
+      if (a->text() == accion) return a->trigger();
+    FAIL() << accion.toStdString();
+  };
+  auto* origen = abrir<Tfarticulosprod>("Tfarticulosprod", "3A01");
+  ASSERT_TRUE(origen);
+  ASSERT_EQ(origen->CComponentes->registros(), 2);
+  origen->DBGrid1->setFocus();
+  menu(origen->DBGrid1, "Se&lecccionar todo");
+  menu(origen->DBGrid1, "&Copiar");
+  const QString copiado = QApplication::clipboard()->text();
+  EXPECT_EQ(copiado.count('\n'), 1) << copiado.toStdString();
+  EXPECT_TRUE(copiado.contains("ARTICULO 3A03")) << "the rows as shown";
+  QTest::keyClick(origen, Qt::Key_Escape);
+
+  auto* w = abrir<Tfarticulosprod>("Tfarticulosprod", "3A05");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->CComponentes->registros(), 1);  // the new empty line, dropped by the paste
+  olvidar_mensajes();
+  w->DBGrid1->setFocus();
+  menu(w->DBGrid1, "&Pegar");
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  ASSERT_EQ(w->CComponentes->registros(), 2);
+  EXPECT_EQ(en(w->DBGrid1, 1, "DESC"), "ARTICULO 3A03");
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join("|").toStdString();
+  // In their order, each under an item of its own.
+  EXPECT_EQ(uno("SELECT LIST(ARPR_COMP || ':' || CAST(ARPR_CANT AS NUMERIC(9,1)) || ':' || "
+                "CAST(COALESCE(ARPR_PORC, 0) AS INTEGER), ',') FROM (SELECT * FROM ARTICULOS_PRODUCTO WHERE "
+                "ARTI_COD = '3A05' ORDER BY ARPR_ITEM)")
+                .toString(),
+            "3A02:1.0:0,3A03:2.5:10");
+  EXPECT_EQ(uno("SELECT COUNT(DISTINCT ARPR_ITEM) FROM ARTICULOS_PRODUCTO WHERE ARTI_COD = '3A05'").toInt(), 2);
+
+  // A row without quantity or percentage: refused with its message; the row before it is in, the one after not.
+  QStringList mostradas;
+  for (int c = 0; c < w->DBGrid1->model()->columnCount(); ++c)
+    if (!w->DBGrid1->isColumnHidden(c)) mostradas << w->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+  QStringList sin_cantidad = copiado.section('\n', 1, 1).split('\t');
+  ASSERT_EQ(sin_cantidad.size(), mostradas.size());
+  sin_cantidad[mostradas.indexOf("Cantidad")].clear();
+  sin_cantidad[mostradas.indexOf("Porc.")].clear();
+  QApplication::clipboard()->setText(copiado.section('\n', 0, 0) + "\n" + sin_cantidad.join('\t') + "\n" +
+                                     copiado.section('\n', 0, 0));
+  w = abrir<Tfarticulosprod>("Tfarticulosprod", "3A06");
+  ASSERT_TRUE(w);
+  olvidar_mensajes();
+  w->DBGrid1->setFocus();
+  menu(w->DBGrid1, "&Pegar");
+  EXPECT_EQ(cajas(), QStringList({"Debe indicar una cantidad o un porcentaje para el componente."}));
+  EXPECT_EQ(w->CComponentes->registros(), 2);
+  EXPECT_EQ(en(w->DBGrid1, 0, "ARPR_CODBAR"), "3A02");
+  EXPECT_EQ(en(w->DBGrid1, 1, "ARPR_CODBAR"), "3A03");
+  EXPECT_TRUE(w->CComponentes->editando()) << "the refused row waits to be completed";
 }
 
 // "?" in the leftover material opens the article search, and its choice lands there, not in a component. A

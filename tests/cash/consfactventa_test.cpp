@@ -220,6 +220,13 @@ TEST_F(ConsFactura, ColumnasSegunLaConfiguracion) {
     QStringList desaparecen;
   };
   const Caso casos[] = {
+      {"FACTURACION", "FACTURAS", "MOSTRAR MANDANTE EN DETALLE DE LA FACTURA", "SI", {"Mandante"}, {}},
+      {"INVENTARIO",
+       "ARTICULOS",
+       "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO",
+       "SI",
+       {"Ent.Envase"},
+       {}},
       {"FACTURACION", "FACTURAS", "MOSTRAR PRECIO DE REFERENCIA EN FACTURAS", "SI", {"Pr.Referencia"}, {}},
       {"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", "NO", {}, {"Bod."}},
       {"FACTURACION", "DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", "SI", {"Cajas"}, {}},
@@ -242,7 +249,7 @@ TEST_F(ConsFactura, ColumnasSegunLaConfiguracion) {
   };
   ASSERT_TRUE(abrir(60));
   const QStringList base = columnas();
-  for (const char* siempre : {"Artículo", "Cantidad", "Unidad", "%IVA", "I.V.A.", "Total"})
+  for (const char* siempre : {"Artículo", "Cantidad", "Unidad", "Lista", "T.Iva", "%IVA", "I.V.A.", "Total"})
     EXPECT_TRUE(base.contains(siempre)) << siempre;
   delete w.data();
   for (const Caso& c : casos) {
@@ -262,6 +269,69 @@ TEST_F(ConsFactura, ColumnasSegunLaConfiguracion) {
     delete w.data();
     configurar(c.modulo, c.categoria, c.clave, antes);
   }
+}
+
+// The header's and totals' fields that a setting shows, with what the invoice stores in them; and the line
+// columns of price list, VAT rate code, containers and principal with their values.
+TEST_F(ConsFactura, CamposYColumnasDeLaFacturaSegunLaConfiguracion) {
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE FACTURAS SET FACT_DEC2799 = 1234.5, FACT_AUTOSERV = 'AUT-778', FACT_VALE = 'VALE 12' "
+               "WHERE FACT_ID = 60");
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE FACTURAS_DETALLE SET LIPR_COD = (SELECT MIN(LIPR_COD) FROM LISTA_PRECIOS), FADE_TIVA = 19, "
+               "FADE_ENTENVASE = 2, FADE_MANDANTE = '900555111' WHERE FACT_ID = 60 AND FADE_ITEM = 1");
+  const QString lista =
+      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT LIPR_NOM FROM LISTA_PRECIOS ORDER BY LIPR_COD ROWS 1"))
+          .trimmed();
+  ASSERT_FALSE(lista.isEmpty());
+  struct Caso {
+    const char* clave;
+    std::function<QLabel*(Tfconsfactventa*)> etiqueta;
+    std::function<QLineEdit*(Tfconsfactventa*)> campo;
+    const char* texto;
+    const char* valor;
+  };
+  const Caso casos[] = {
+      {"DESCONTAR IVA DE PRODUCTOS DECRETO 2799", [](auto* v) { return v->LDec2799; },
+       [](auto* v) { return v->EDec2799; }, "Decreto 2799", "1,234.50"},
+      {"PREGUNTAR NUMERO DE AUTORIZACION EN FACTURAS", [](auto* v) { return v->LAutoServ; },
+       [](auto* v) { return v->EAutoServ; }, "A.Servicio:", "AUT-778"},
+      {"IMPRIMIR VALE PARA RECLAMAR FACTURA", [](auto* v) { return v->LVale; }, [](auto* v) { return v->EVale; },
+       "Marca:", "VALE 12"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.clave);
+    for (const char* valor : {"NO", "SI"}) {
+      configurar("FACTURACION", "FACTURAS", c.clave, valor);
+      ASSERT_TRUE(abrir(60)) << e.dialogos.textos().join(" | ").toStdString();
+      const bool si = QString(valor) == "SI";
+      EXPECT_EQ(c.etiqueta(w)->isVisible(), si);
+      EXPECT_EQ(c.campo(w)->isVisible(), si);
+      EXPECT_EQ(c.etiqueta(w)->text(), c.texto);
+      EXPECT_EQ(c.campo(w)->text(), c.valor);
+      delete w.data();
+    }
+  }
+  configurar("FACTURACION", "FACTURAS", "MOSTRAR MANDANTE EN DETALLE DE LA FACTURA", "SI");
+  configurar("INVENTARIO", "ARTICULOS", "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO", "SI");
+  ASSERT_TRUE(abrir(60));
+  const kv::TablaGrilla t = w->DBGrid1->tabla(false);
+  auto celda = [&t](int fila, const char* titulo) {
+    const qsizetype c = t.titulos.indexOf(titulo);
+    return c < 0 ? QString("<sin columna>") : t.filas[size_t(fila)][size_t(c)].texto;
+  };
+  EXPECT_EQ(celda(0, "Lista"), lista);
+  EXPECT_EQ(celda(0, "T.Iva"), "19");
+  EXPECT_EQ(celda(0, "Mandante"), "900555111");
+  EXPECT_EQ(celda(1, "Mandante"), "");
+  EXPECT_TRUE(celda(0, "Ent.Envase").startsWith("2")) << celda(0, "Ent.Envase").toStdString();
+  // The grid's order: containers after the factor, the list after the lot's expiry, the rate code before %IVA,
+  // the principal last.
+  EXPECT_LT(t.titulos.indexOf("Ent.Envase"), t.titulos.indexOf("Lote"));
+  EXPECT_LT(t.titulos.indexOf("Vence"), t.titulos.indexOf("Lista"));
+  EXPECT_EQ(t.titulos.indexOf("T.Iva") + 1, t.titulos.indexOf("%IVA"));
+  EXPECT_EQ(t.titulos.last(), "Mandante");
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
 }
 
 TEST_F(ConsFactura, ImprimeNotasYCrucesConLaFacturaDeLaVista) {

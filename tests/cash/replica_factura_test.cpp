@@ -53,6 +53,24 @@ class CopiaFactura : public ::testing::Test {
   }
   void sql(const QString& t, const QVariantList& p = {}) { ejecutar(fdm->Ketrova, t, p); }
   QVariant en(const char* cia, const QString& t, const QVariantList& p = {}) { return valor_unico(*cias[cia], t, p); }
+  // Stock of an article in warehouse 01 of a company today, in its main unit, from that company's own ledger.
+  Decimal saldo(const char* cia, const char* articulo) {
+    return decimal_de(en(cia, "SELECT SALDO FROM SALDO_INVENTARIO(?, '01', CURRENT_DATE)", {articulo}));
+  }
+  // "Replica Inv" to company 002 for an invoice of two lines: two boxes of 12 of 2001 and one 9901, which 002
+  // also sells; the invoice moved stock here.
+  void salida_a_002(int id) {
+    conf("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "SI");
+    conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", "002");
+    factura_con_articulo_propio(id);
+    sql("UPDATE FACTURAS_DETALLE SET FADE_UNIDAD = 'CAJX12', FADE_CANT = 2 WHERE FACT_ID = ? AND FADE_ITEM = 1", {id});
+    ejecutar(*cias["002"],
+             "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD, ARTI_PRECIO) "
+             "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 19, 100)");
+    sql("INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_CANTIDAD) "
+        "VALUES ('2001', '01', CURRENT_DATE, 31, ?, -24)",
+        {id});
+  }
   void destino(const char* cod, const QString& servidor, const char* prefdes, int ptvtdes, const char* pref = "FV",
                int ptvt = 1) {
     sql("INSERT INTO REPLICA_VENTAS (RPVE_COD, RPVE_PREF, RPVE_PTVT, RPVE_SERVIDOR, RPVE_PREFDES, RPVE_PTVTDES) "
@@ -200,24 +218,22 @@ TEST_F(CopiaFactura, DosCajasALaVezEscribenUnaCopia) {
 }
 
 // "Replica Inv": the stock issue of an invoice with an 8-character number goes to the stock company with the
-// last 6 characters, its concept, and each line's average cost; a second press finds it; an invoice that
+// last 6 characters, its concept, and each line's average cost, and that company's stock drops by what the
+// invoice sold (two boxes of 12 are 24 units); a second press finds it and moves nothing again; an invoice that
 // moved no stock is not copied at all.
 TEST_F(CopiaFactura, SalidaDeInventarioEnLaCompaniaDeExistencias) {
-  conf("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "SI");
-  conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", "002");
+  salida_a_002(702);
   ASSERT_TRUE(replica_inventario_activa());
-  factura_con_articulo_propio(702);
-  ejecutar(*cias["002"],
-           "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD, ARTI_PRECIO) "
-           "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 19, 100)");
+  sql("DELETE FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 31 AND MVAR_IDREF = 702");
 
   // No stock movement yet: nothing is copied.
   EXPECT_TRUE(replique_salida_factura(702).copiadas.isEmpty());
   EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS").toInt(), 0);
 
   sql("INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_CANTIDAD) "
-      "VALUES ('2001', '01', CURRENT_DATE, 31, 702, -1)");
-  const Decimal costo = fdmArt->costo_promedio("2001", "UND", QDate::currentDate()).redondeado(2);
+      "VALUES ('2001', '01', CURRENT_DATE, 31, 702, -24)");
+  const Decimal antes_2001 = saldo("002", "2001"), antes_9901 = saldo("002", "9901");
+  const Decimal costo = fdmArt->costo_promedio("2001", "CAJX12", QDate::currentDate()).redondeado(2);
   ResultadoCopiaFactura r = replique_salida_factura(702);
   ASSERT_EQ(r.copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
   const auto s = filas(*cias["002"],
@@ -242,13 +258,48 @@ TEST_F(CopiaFactura, SalidaDeInventarioEnLaCompaniaDeExistencias) {
   EXPECT_EQ(l[0][0].toString(), "2001");
   EXPECT_GT(costo, Decimal());
   EXPECT_EQ(decimal_de(l[0][2]), costo);
-  EXPECT_EQ(decimal_de(l[0][3]), costo);
+  EXPECT_EQ(decimal_de(l[0][3]), costo * Decimal(2));
   EXPECT_EQ(decimal_de(l[1][4]), Decimal(950));
+  // The stock company's own stock fell with the issue: 24 units of 2001, one of 9901.
+  EXPECT_EQ(saldo("002", "2001"), antes_2001 - Decimal(24));
+  EXPECT_EQ(saldo("002", "9901"), antes_9901 - Decimal(1));
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 12 AND MVAR_IDREF = ?", {s[0][0]})
+                .toInt(),
+            2);
 
   r = replique_salida_factura(702);
   EXPECT_EQ(r.existentes.size(), 1);
   EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS").toInt(), 1);
+  EXPECT_EQ(saldo("002", "2001"), antes_2001 - Decimal(24));
   EXPECT_TRUE(cola().isEmpty());
+}
+
+// "Replica Inv" stopped at each of its steps leaves nothing in the stock company (no issue, no line, no stock
+// movement), queues the copy and tells it; the next press then copies it whole, once.
+TEST_F(CopiaFactura, SalidaCortadaEnCadaPasoNoDejaNadaAMedias) {
+  salida_a_002(704);
+  const Decimal antes = saldo("002", "2001");
+  int intentos = 0;
+  for (const char* corte : {"conectar", "buscar", "clave", "encabezado", "lineas", "movimientos", "confirmar"}) {
+    SCOPED_TRACE(corte);
+    e.dialogos.limpiar_registro();
+    antes_de_paso_copia = [corte](const char* p) {
+      if (QString(p) == corte) throw std::runtime_error("corte de prueba");
+    };
+    const ResultadoCopiaFactura r = replique_salida_factura(704);
+    antes_de_paso_copia = nullptr;
+    ++intentos;
+    EXPECT_EQ(r.encoladas.size(), 1);
+    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS").toInt(), 0);
+    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS_DETALLE").toInt(), 0);
+    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 12").toInt(), 0);
+    EXPECT_EQ(saldo("002", "2001"), antes);
+    EXPECT_EQ(cola().size(), intentos);
+    EXPECT_EQ(e.dialogos.textos().size(), 1);
+  }
+  const ResultadoCopiaFactura r = replique_salida_factura(704);
+  EXPECT_EQ(r.copiadas.size(), 1);
+  EXPECT_EQ(saldo("002", "2001"), antes - Decimal(24));
 }
 
 // A stock company that cannot be reached, named by its full path, is queued as "INV".

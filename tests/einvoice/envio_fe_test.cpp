@@ -318,6 +318,86 @@ TEST_F(EnvioFe, RepresentacionYAnexoSeSubenEnOrden) {
   EXPECT_EQ(cufe(), "CUFE1");
 }
 
+// The annexes of an invoice with labelled articles: the labels window's PDF, then the fixed PDF, each arriving at
+// the provider byte for byte, the labels with "not the last file" and the fixed one last. A labels file an earlier
+// print left is never sent as this one's; without marked articles, or with either setting off, nothing goes.
+TEST_F(EnvioFe, RotulosYArchivoFijoSeSubenConSusBytes) {
+  QDir recibidos(dir.filePath("recibidos"));
+  ASSERT_TRUE(recibidos.mkpath("."));
+  qputenv("KV_FE_RECIBIDOS", QFile::encodeName(recibidos.path()));
+  configurar("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA", "https://proveedor.example/adjuntos");
+  const QByteArray fijo_bytes("%PDF-1.4\n% condiciones de venta\n%%EOF\n");
+  const QByteArray rotulos_bytes("%PDF-1.4\n% rotulos 2001\n%%EOF\n");
+  QFile fijo(dir.filePath("condiciones.pdf"));
+  ASSERT_TRUE(fijo.open(QIODevice::WriteOnly));
+  fijo.write(fijo_bytes);
+  fijo.close();
+  const QString rotulos = e.inst.directorio() + "/facturacion/artfvFE00001234.PDF";
+  struct Caso {
+    const char* nombre;
+    bool marcado, imprimir, enviar, imprime;
+    QStringList subidas;  // name, last-file flag, kind
+  } casos[] = {
+      {"rotulos y fijo", true, true, true, true, {"artfvFE00001234 0 2", "condiciones 1 2"}},
+      {"el archivo viejo no se envia", true, true, true, false, {"condiciones 1 2"}},
+      {"sin articulos marcados", false, true, true, true, {}},
+      {"sin imprimir rotulos", true, false, true, true, {}},
+      {"sin enviarlos", true, true, false, true, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QFile::remove(dir.filePath("llamadas.txt"));
+    for (const QString& f : recibidos.entryList(QDir::Files)) recibidos.remove(f);
+    ejecutar("UPDATE ARTICULO SET ARTI_IMPLABF = ? WHERE ARTI_COD = '2001'", {c.marcado ? "S" : "N"});
+    configurar("IMPRIMIR AUTOMATICAMENTE ROTULOS DE ARTICULOS FACTURADOS MARCADOS", c.imprimir ? "SI" : "NO");
+    configurar("ENVIAR PDF CON ROTULOS DE ARTICULOS ADJUNTO A FACTURA ELECTRONICA", c.enviar ? "SI" : "NO");
+    configurar("ARCHIVO PDF A ADJUNTAR A LAS FACTURAS ELECTRONICAS CON ROTULOS DE ARTICULOS",
+               dir.filePath("condiciones"));
+    // A labels file of an earlier print of this invoice.
+    QDir().mkpath(e.inst.directorio() + "/facturacion");
+    QFile viejo(rotulos);
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("%PDF-1.4 viejo");
+    viejo.close();
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL, FACT_FECHADIAN = NULL WHERE FACT_ID = 62");
+    guion("0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||1|FVFE1234\n");
+    mensajes.clear();
+    int impresiones = 0;
+    auto x = envio();
+    // The labels window's PDF mode, as the print window runs it.
+    x.rotulos_pdf = [&] {
+      ++impresiones;
+      if (!c.imprime) return;
+      QFile f(rotulos);
+      if (f.open(QIODevice::WriteOnly)) f.write(rotulos_bytes);
+    };
+    kv::fe::enviar(x);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    EXPECT_EQ(cufe(), "CUFE1");
+    QStringList subidas;
+    for (int i = 0;; ++i) {
+      const QStringList a = argumentos("EnviarArchivo", i);
+      if (a.isEmpty()) break;
+      EXPECT_EQ(a.mid(1, 4), (QStringList{"https://proveedor.example/adjuntos", "empresa", "clave-hka", "FE1234"}));
+      subidas << a[7] + " " + a[5] + " " + a[8];
+    }
+    EXPECT_EQ(subidas, c.subidas);
+    EXPECT_EQ(impresiones, c.marcado && c.imprimir && c.enviar ? 1 : 0);
+    if (c.subidas.isEmpty()) continue;
+    QFile llegado(recibidos.filePath("condiciones.pdf"));
+    ASSERT_TRUE(llegado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(llegado.readAll(), fijo_bytes);
+    QFile etiquetas(recibidos.filePath("artfvFE00001234.pdf"));
+    if (c.imprime) {
+      ASSERT_TRUE(etiquetas.open(QIODevice::ReadOnly));
+      EXPECT_EQ(etiquetas.readAll(), rotulos_bytes);
+    } else {
+      EXPECT_FALSE(etiquetas.exists());
+    }
+  }
+  qunsetenv("KV_FE_RECIBIDOS");
+}
+
 TEST_F(EnvioFe, RepresentacionRechazadaNoEnviaElAnexo) {
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE PREF_PRE = 'FE'");
   qputenv("KV_FE_ADJUNTO", "0|500|Archivo invalido");

@@ -2,7 +2,9 @@
 // written as the answer of EnviarCustom ("SIN ARCHIVO" as its first line: no answer at all); KV_FE_ADJUNTO
 // is the answer line of each EnviarArchivo ("200" when unset, "SIN ARCHIVO": none); KV_FE_PDF the provider's
 // PDF that DescargarPDF leaves (none when unset). Every call is appended to
-// KV_FE_LLAMADAS: the function, the current folder and the arguments, one per line.
+// KV_FE_LLAMADAS: the function, the current folder and the arguments, one per line. KV_FE_RECIBIDOS names a
+// folder where each file EnviarArchivo uploads arrives, as the provider receives it: "<name>.pdf" with the
+// bytes read from its path.
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,6 +63,10 @@ int EnviarArchivo(const char* url, const char* usuario, const char* clave, const
                   int prueba) {
   anotar("EnviarArchivo",
          {url, usuario, clave, documento, ultimo, tipo, nombre, clase, correo, ruta, prueba ? "1" : "0"});
+  if (const char* recibidos = std::getenv("KV_FE_RECIBIDOS"); recibidos && ruta && nombre) {
+    std::ifstream origen(ruta, std::ios::binary);
+    if (origen) std::ofstream(std::string(recibidos) + "/" + nombre + ".pdf", std::ios::binary) << origen.rdbuf();
+  }
   const char* guion = std::getenv("KV_FE_ADJUNTO");
   const std::string linea = guion ? guion : "0|200|OK";
   if (linea == "SIN ARCHIVO") return 0;
