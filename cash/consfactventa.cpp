@@ -288,10 +288,14 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                    campo(EOrdenCli, "EOrdenCli", ro)},
                   {etiqueta(LMoneda, "LMoneda", "Moneda:"), campo(EMoneda, "EMoneda", ro), etiqueta("Tasa cambio:"),
                    campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", ro)},
-                  {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro), nada(), nada(),
+                  // The service authorisation and the mark share the convenio's row: a row more would take a
+                  // line of the grid at the counter's screen size.
+                  {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro),
+                   etiqueta(LAutoServ, "LAutoServ", "A.Servicio:"),
+                   fila({campo(EAutoServ, "EAutoServ", ro), etiqueta(LVale, "LVale", "Marca:"),
+                         campo(EVale, "EVale", ro)},
+                        0),
                    etiqueta("Ref:"), campo(ERef, "ERef", ro)},
-                  {etiqueta(LAutoServ, "LAutoServ", "A.Servicio:"), campo(EAutoServ, "EAutoServ", ro),
-                   etiqueta(LVale, "LVale", "Marca:"), campo(EVale, "EVale", ro), nada(), nada()},
               }),
               panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
               control(DBGrid1, "DBGrid1").estirar(1),
