@@ -302,15 +302,23 @@ RETURNS (TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(6
          SALDO NUMERIC(15,2))
 AS
   DECLARE id_doc INTEGER;
+  DECLARE tipo_doc INTEGER;
+  DECLARE tipo_leido INTEGER;
+  DECLARE leido SMALLINT = 0;
+  DECLARE nombre_tipo VARCHAR(10);
   DECLARE prefijo VARCHAR(4);
   DECLARE numero_doc VARCHAR(10);
 BEGIN
   /* Every document the day's receipts of the register paid, with what is
      left of it at the end of the day; the two lists below split them. The
      balance of each document is read once (S): a busy register pays the
-     same invoices many times a day. */
-  FOR SELECT COALESCE(D.RCDE_IDDOC, 0), TD.TIDO_NOMCORTO, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
-             LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''), T.TERC_NOM), 60), D.RCDE_ABONO, S.SALDO
+     same invoices many times a day. The customer's name is read only when
+     the receipt does not carry it, and the document type's short name only
+     when it changes from the line before. */
+  FOR SELECT COALESCE(D.RCDE_IDDOC, 0), D.RCDE_TIPODOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
+             LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''),
+                           (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = R.TERC_NIT)), 60),
+             D.RCDE_ABONO, S.SALDO
       FROM RECIBOS_CAJA R
       JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
       JOIN (SELECT X.TIPO, X.ID, (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(X.TIPO, X.ID, :FECHA, 0) P) AS SALDO
@@ -319,13 +327,18 @@ BEGIN
                   WHERE R2.CAJA_ID = :CAJA AND R2.RECA_FECHA = :FECHA AND R2.RECA_ANULADO = 'N'
                     AND R2.RECA_ID <> 0 AND COALESCE(D2.RCDE_ANULADO, 'N') <> 'S') X) S
         ON S.TIPO = COALESCE(D.RCDE_TIPODOC, 0) AND S.ID = COALESCE(D.RCDE_IDDOC, 0)
-      LEFT JOIN TIPO_DOCUMENTO TD ON TD.TIDO_COD = D.RCDE_TIPODOC
-      LEFT JOIN TERCEROS T ON T.TERC_NIT = R.TERC_NIT
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
       ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
-      INTO :id_doc, :TIPO, :prefijo, :numero_doc, :NIT, :NOMBRE, :MONTO, :SALDO DO
+      INTO :id_doc, :tipo_doc, :prefijo, :numero_doc, :NIT, :NOMBRE, :MONTO, :SALDO DO
   BEGIN
+    IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
+    BEGIN
+      nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
+      tipo_leido = tipo_doc;
+      leido = 1;
+    END
+    TIPO = nombre_tipo;
     NUMERO = NUMERO_IMPRESO(prefijo, numero_doc);
     SALDO = IIF(id_doc = 0, 0, COALESCE(SALDO, 0));
     SUSPEND;
