@@ -306,19 +306,19 @@ AS
   DECLARE tipo_leido INTEGER;
   DECLARE leido SMALLINT = 0;
   DECLARE nombre_tipo VARCHAR(10);
+  DECLARE nombre_recibo TYPE OF COLUMN RECIBOS_CAJA.RECA_NOMTERC;
   DECLARE prefijo VARCHAR(4);
   DECLARE numero_doc VARCHAR(10);
 BEGIN
   /* Every document the day's receipts of the register paid, with what is
      left of it at the end of the day; the two lists below split them. The
      balance of each document is read once (S): a busy register pays the
-     same invoices many times a day. The customer's name is read only when
-     the receipt does not carry it, and the document type's short name only
-     when it changes from the line before. */
+     same invoices many times a day. The lines are sorted as narrow as they
+     can be: the customer's name is read after the sort and only when the
+     receipt does not carry it, the document type's short name only when it
+     changes from the line before. */
   FOR SELECT COALESCE(D.RCDE_IDDOC, 0), D.RCDE_TIPODOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
-             LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''),
-                           (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = R.TERC_NIT)), 60),
-             D.RCDE_ABONO, S.SALDO
+             R.RECA_NOMTERC, D.RCDE_ABONO, S.SALDO
       FROM RECIBOS_CAJA R
       JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
       JOIN (SELECT X.TIPO, X.ID, (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(X.TIPO, X.ID, :FECHA, 0) P) AS SALDO
@@ -330,8 +330,10 @@ BEGIN
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
       ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
-      INTO :id_doc, :tipo_doc, :prefijo, :numero_doc, :NIT, :NOMBRE, :MONTO, :SALDO DO
+      INTO :id_doc, :tipo_doc, :prefijo, :numero_doc, :NIT, :nombre_recibo, :MONTO, :SALDO DO
   BEGIN
+    NOMBRE = LEFT(COALESCE(NULLIF(TRIM(nombre_recibo), ''),
+                           (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :NIT)), 60);
     IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
     BEGIN
       nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
