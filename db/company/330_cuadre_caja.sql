@@ -79,8 +79,8 @@ AS
   DECLARE forma INTEGER;
   DECLARE id_recibo INTEGER;
   DECLARE id_pago INTEGER;
-  DECLARE pago_efectivo NUMERIC(18,4);
-  DECLARE pago_otras NUMERIC(18,4);
+  DECLARE pago_forma INTEGER;
+  DECLARE pago_monto NUMERIC(18,4);
   DECLARE quedan_pagos SMALLINT = 1;
   DECLARE recibos CURSOR FOR (
     SELECT R.RECA_ID, R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL,
@@ -92,13 +92,14 @@ AS
     GROUP BY R.RECA_ID, R.RECA_MONTO, R.RECA_DTOF, R.RECA_PROVISIONAL
     ORDER BY R.RECA_ID);
   DECLARE pagos CURSOR FOR (
-    SELECT R.RECA_ID, SUM(IIF(P.FOPA_ID = 1, P.RCPA_MONTO, 0)) AS EFECTIVO,
-           SUM(IIF(P.FOPA_ID <> 1, P.RCPA_MONTO, 0)) AS OTRAS
+    SELECT R.RECA_ID, P.FOPA_ID, P.RCPA_MONTO
     FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID
     WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
       AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
-    GROUP BY R.RECA_ID
     ORDER BY R.RECA_ID);
+  DECLARE salidas NUMERIC(18,4);
+  DECLARE pagos_efectivo NUMERIC(18,4);
+  DECLARE traslados_efectivo NUMERIC(18,4);
 BEGIN
   /* Ranges of numbers: every document of the day, cancelled ones too. */
   SELECT MIN(NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO)), MAX(NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO))
@@ -156,12 +157,17 @@ BEGIN
   INGOTROS = 0;
   INGDESCTO = 0;
   RECPROV = 0;
+  /* Income by payment form, filled while the payment lines are walked. */
+  FORMAP1 = 0; FORMAP2 = 0; FORMAP3 = 0; FORMAP4 = 0; FORMAP5 = 0; FORMAP6 = 0; FORMAP7 = 0; FORMAP8 = 0;
+  FORMAP9 = 0; FORMAP0 = 0; FORMAP11 = 0; FORMAP12 = 0; FORMAP13 = 0; FORMAP14 = 0; FORMAP15 = 0;
+  FORMAP16 = 0; FORMAP17 = 0; FORMAP18 = 0; FORMAP19 = 0; FORMAP20 = 0; FORMAP21 = 0; FORMAP22 = 0;
+  FORMAP23 = 0; FORMAP24 = 0; FORMAP25 = 0; FORMAP26 = 0; FORMAP27 = 0; FORMAP28 = 0; FORMAP29 = 0;
   /* Two sorted passes walked side by side (the receipts with their
-     documents, and their payment lines), rather than four look-ups for each
-     of the day's receipts. */
+     documents, and their payment lines), rather than look-ups for each of
+     the day's receipts; the payment lines also give the sums by form. */
   OPEN recibos;
   OPEN pagos;
-  FETCH pagos INTO :id_pago, :pago_efectivo, :pago_otras;
+  FETCH pagos INTO :id_pago, :pago_forma, :pago_monto;
   IF (ROW_COUNT = 0) THEN
     quedan_pagos = 0;
   WHILE (1 = 1) DO
@@ -169,18 +175,50 @@ BEGIN
     FETCH recibos INTO :id_recibo, :monto, :descuento, :provisional, :documentos, :ventas_dia;
     IF (ROW_COUNT = 0) THEN
       LEAVE;
-    WHILE (quedan_pagos = 1 AND id_pago < id_recibo) DO
-    BEGIN
-      FETCH pagos INTO :id_pago, :pago_efectivo, :pago_otras;
-      IF (ROW_COUNT = 0) THEN
-        quedan_pagos = 0;
-    END
     efectivo = 0;
     otras = 0;
-    IF (quedan_pagos = 1 AND id_pago = id_recibo) THEN
+    WHILE (quedan_pagos = 1 AND id_pago <= id_recibo) DO
     BEGIN
-      efectivo = COALESCE(pago_efectivo, 0);
-      otras = COALESCE(pago_otras, 0);
+      pago_monto = COALESCE(pago_monto, 0);
+      IF (id_pago = id_recibo) THEN
+      BEGIN
+        IF (pago_forma = 1) THEN
+          efectivo = efectivo + pago_monto;
+        ELSE IF (pago_forma <> 1) THEN
+          otras = otras + pago_monto;
+      END
+      IF (pago_forma = 1) THEN FORMAP1 = FORMAP1 + pago_monto;
+      ELSE IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
+      ELSE IF (pago_forma = 3) THEN FORMAP3 = FORMAP3 + pago_monto;
+      ELSE IF (pago_forma = 4) THEN FORMAP4 = FORMAP4 + pago_monto;
+      ELSE IF (pago_forma = 5) THEN FORMAP5 = FORMAP5 + pago_monto;
+      ELSE IF (pago_forma = 6) THEN FORMAP6 = FORMAP6 + pago_monto;
+      ELSE IF (pago_forma = 7) THEN FORMAP7 = FORMAP7 + pago_monto;
+      ELSE IF (pago_forma = 8) THEN FORMAP8 = FORMAP8 + pago_monto;
+      ELSE IF (pago_forma = 9) THEN FORMAP9 = FORMAP9 + pago_monto;
+      ELSE IF (pago_forma = 10) THEN FORMAP0 = FORMAP0 + pago_monto;
+      ELSE IF (pago_forma = 11) THEN FORMAP11 = FORMAP11 + pago_monto;
+      ELSE IF (pago_forma = 12) THEN FORMAP12 = FORMAP12 + pago_monto;
+      ELSE IF (pago_forma = 13) THEN FORMAP13 = FORMAP13 + pago_monto;
+      ELSE IF (pago_forma = 14) THEN FORMAP14 = FORMAP14 + pago_monto;
+      ELSE IF (pago_forma = 15) THEN FORMAP15 = FORMAP15 + pago_monto;
+      ELSE IF (pago_forma = 16) THEN FORMAP16 = FORMAP16 + pago_monto;
+      ELSE IF (pago_forma = 17) THEN FORMAP17 = FORMAP17 + pago_monto;
+      ELSE IF (pago_forma = 18) THEN FORMAP18 = FORMAP18 + pago_monto;
+      ELSE IF (pago_forma = 19) THEN FORMAP19 = FORMAP19 + pago_monto;
+      ELSE IF (pago_forma = 20) THEN FORMAP20 = FORMAP20 + pago_monto;
+      ELSE IF (pago_forma = 21) THEN FORMAP21 = FORMAP21 + pago_monto;
+      ELSE IF (pago_forma = 22) THEN FORMAP22 = FORMAP22 + pago_monto;
+      ELSE IF (pago_forma = 23) THEN FORMAP23 = FORMAP23 + pago_monto;
+      ELSE IF (pago_forma = 24) THEN FORMAP24 = FORMAP24 + pago_monto;
+      ELSE IF (pago_forma = 25) THEN FORMAP25 = FORMAP25 + pago_monto;
+      ELSE IF (pago_forma = 26) THEN FORMAP26 = FORMAP26 + pago_monto;
+      ELSE IF (pago_forma = 27) THEN FORMAP27 = FORMAP27 + pago_monto;
+      ELSE IF (pago_forma = 28) THEN FORMAP28 = FORMAP28 + pago_monto;
+      ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
+      FETCH pagos INTO :id_pago, :pago_forma, :pago_monto;
+      IF (ROW_COUNT = 0) THEN
+        quedan_pagos = 0;
     END
     monto = COALESCE(monto, 0);
     IF (documentos = 0) THEN
@@ -219,81 +257,40 @@ BEGIN
   WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND A.ANCL_ANULADO = 'N'
   INTO :ANTICIPOS;
 
-  /* Income by payment form. */
-  FORMAP1 = 0; FORMAP2 = 0; FORMAP3 = 0; FORMAP4 = 0; FORMAP5 = 0; FORMAP6 = 0; FORMAP7 = 0; FORMAP8 = 0;
-  FORMAP9 = 0; FORMAP0 = 0; FORMAP11 = 0; FORMAP12 = 0; FORMAP13 = 0; FORMAP14 = 0; FORMAP15 = 0;
-  FORMAP16 = 0; FORMAP17 = 0; FORMAP18 = 0; FORMAP19 = 0; FORMAP20 = 0; FORMAP21 = 0; FORMAP22 = 0;
-  FORMAP23 = 0; FORMAP24 = 0; FORMAP25 = 0; FORMAP26 = 0; FORMAP27 = 0; FORMAP28 = 0; FORMAP29 = 0;
-  FOR SELECT P.FOPA_ID, COALESCE(SUM(P.RCPA_MONTO), 0)
-      FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID
-      WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-        AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
-      GROUP BY P.FOPA_ID
-      INTO :forma, :monto DO
-  BEGIN
-    IF (forma = 1) THEN FORMAP1 = monto;
-    ELSE IF (forma = 2) THEN FORMAP2 = monto;
-    ELSE IF (forma = 3) THEN FORMAP3 = monto;
-    ELSE IF (forma = 4) THEN FORMAP4 = monto;
-    ELSE IF (forma = 5) THEN FORMAP5 = monto;
-    ELSE IF (forma = 6) THEN FORMAP6 = monto;
-    ELSE IF (forma = 7) THEN FORMAP7 = monto;
-    ELSE IF (forma = 8) THEN FORMAP8 = monto;
-    ELSE IF (forma = 9) THEN FORMAP9 = monto;
-    ELSE IF (forma = 10) THEN FORMAP0 = monto;
-    ELSE IF (forma = 11) THEN FORMAP11 = monto;
-    ELSE IF (forma = 12) THEN FORMAP12 = monto;
-    ELSE IF (forma = 13) THEN FORMAP13 = monto;
-    ELSE IF (forma = 14) THEN FORMAP14 = monto;
-    ELSE IF (forma = 15) THEN FORMAP15 = monto;
-    ELSE IF (forma = 16) THEN FORMAP16 = monto;
-    ELSE IF (forma = 17) THEN FORMAP17 = monto;
-    ELSE IF (forma = 18) THEN FORMAP18 = monto;
-    ELSE IF (forma = 19) THEN FORMAP19 = monto;
-    ELSE IF (forma = 20) THEN FORMAP20 = monto;
-    ELSE IF (forma = 21) THEN FORMAP21 = monto;
-    ELSE IF (forma = 22) THEN FORMAP22 = monto;
-    ELSE IF (forma = 23) THEN FORMAP23 = monto;
-    ELSE IF (forma = 24) THEN FORMAP24 = monto;
-    ELSE IF (forma = 25) THEN FORMAP25 = monto;
-    ELSE IF (forma = 26) THEN FORMAP26 = monto;
-    ELSE IF (forma = 27) THEN FORMAP27 = monto;
-    ELSE IF (forma = 28) THEN FORMAP28 = monto;
-    ELSE IF (forma = 29) THEN FORMAP29 = monto;
-  END
-
   /* Payments and transfers: the cash lines that left this register, and
      transfers from other registers into it. */
   SELECT COALESCE(SUM(IIF(E.EGRE_TIPO = '1', L.EGCA_MONTO, 0)), 0),
          COALESCE(SUM(IIF(E.EGRE_TIPO = '3', L.EGCA_MONTO, 0)), 0),
          COALESCE(SUM(IIF(E.EGRE_TIPO = '2' AND COALESCE(E.CAJA_ID, 0) <> :CAJA, L.EGCA_MONTO, 0)), 0),
-         COALESCE(SUM(IIF(E.EGRE_TIPO <> '2' AND L.FOPA_ID = 1, L.EGCA_MONTO, 0)), 0)
+         COALESCE(SUM(IIF(E.EGRE_TIPO <> '2' AND L.FOPA_ID = 1, L.EGCA_MONTO, 0)), 0),
+         COALESCE(SUM(IIF(L.FOPA_ID = 1, L.EGCA_MONTO, 0)), 0)
   FROM EGRESOS E JOIN EGRESOS_CAJA L ON L.EGRE_ID = E.EGRE_ID
   WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND L.CAJA_ID = :CAJA
     AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
-  INTO :EGRCXP, :EGROTROS, :TRASLADOEG, :pagado_efectivo;
+  INTO :EGRCXP, :EGROTROS, :TRASLADOEG, :pagado_efectivo, :pagos_efectivo;
   EGRTOTAL = EGRCXP + EGROTROS;
-  SELECT COALESCE(SUM(L.EGCA_MONTO), 0)
+  SELECT COALESCE(SUM(L.EGCA_MONTO), 0), COALESCE(SUM(IIF(L.FOPA_ID = 1, L.EGCA_MONTO, 0)), 0)
   FROM EGRESOS E JOIN EGRESOS_CAJA L ON L.EGRE_ID = E.EGRE_ID
   WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND E.EGRE_TIPO = '2' AND E.CAJA_ID = :CAJA
     AND L.CAJA_ID <> :CAJA AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
-  INTO :TRASLADOIN;
+  INTO :TRASLADOIN, :traslados_efectivo;
 
   /* Deposits: bank and card deposits that took money or documents out. */
-  SELECT COALESCE(SUM(D.CSDE_MONTO), 0)
+  SELECT COALESCE(SUM(D.CSDE_MONTO), 0), COALESCE(SUM(IIF(D.FOPA_ID = 1, D.CSDE_MONTO, 0)), 0)
   FROM CONSIGNA C JOIN CONSIGNA_DETALLE D ON D.CONS_ID = C.CONS_ID
   WHERE C.CAJA_ID = :CAJA AND C.CONS_FECHA = :FECHA AND C.CONS_ANULADO = 'N'
-  INTO :CONSIGNA;
+  INTO :CONSIGNA, :salidas;
   SELECT :CONSIGNA + COALESCE(SUM(D.COTD_MONTO), 0)
   FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D ON D.COTA_ID = C.COTA_ID
   WHERE C.CAJA_ID = :CAJA AND C.COTA_FECHA = :FECHA AND C.COTA_ANULADO = 'N'
   INTO :CONSIGNA;
 
-  /* Balances of the register's cash. */
+  /* Balances of the register's cash: the one before the day, and the day's
+     own cash lines on top of it (what SALDO_EN_EFECTIVO counts, for the
+     day alone), rather than the register's whole history read again. */
   SELECT SALDO FROM SALDO_EN_EFECTIVO(:CAJA, :FECHA) INTO :SALDOINI;
-  SELECT SALDO FROM SALDO_EN_EFECTIVO(:CAJA, DATEADD(1 DAY TO :FECHA)) INTO :SALDOFIN;
   SALDOINI = COALESCE(SALDOINI, 0);
-  SALDOFIN = COALESCE(SALDOFIN, 0);
+  SALDOFIN = SALDOINI + FORMAP1 - salidas - pagos_efectivo + traslados_efectivo;
   MOVDIA = SALDOFIN - SALDOINI;
   NETOEF = INGVTAEF + INGCXCEF + efectivo_otros - pagado_efectivo;
   TOTDIA = INGTOTAL - EGRTOTAL;
@@ -305,15 +302,23 @@ RETURNS (TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(6
          SALDO NUMERIC(15,2))
 AS
   DECLARE id_doc INTEGER;
+  DECLARE tipo_doc INTEGER;
+  DECLARE tipo_leido INTEGER;
+  DECLARE leido SMALLINT = 0;
+  DECLARE nombre_tipo VARCHAR(10);
+  DECLARE nombre_recibo TYPE OF COLUMN RECIBOS_CAJA.RECA_NOMTERC;
   DECLARE prefijo VARCHAR(4);
   DECLARE numero_doc VARCHAR(10);
 BEGIN
   /* Every document the day's receipts of the register paid, with what is
      left of it at the end of the day; the two lists below split them. The
      balance of each document is read once (S): a busy register pays the
-     same invoices many times a day. */
-  FOR SELECT COALESCE(D.RCDE_IDDOC, 0), TD.TIDO_NOMCORTO, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
-             LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''), T.TERC_NOM), 60), D.RCDE_ABONO, S.SALDO
+     same invoices many times a day. The lines are sorted as narrow as they
+     can be: the customer's name is read after the sort and only when the
+     receipt does not carry it, the document type's short name only when it
+     changes from the line before. */
+  FOR SELECT COALESCE(D.RCDE_IDDOC, 0), D.RCDE_TIPODOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
+             R.RECA_NOMTERC, D.RCDE_ABONO, S.SALDO
       FROM RECIBOS_CAJA R
       JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
       JOIN (SELECT X.TIPO, X.ID, (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(X.TIPO, X.ID, :FECHA, 0) P) AS SALDO
@@ -322,13 +327,20 @@ BEGIN
                   WHERE R2.CAJA_ID = :CAJA AND R2.RECA_FECHA = :FECHA AND R2.RECA_ANULADO = 'N'
                     AND R2.RECA_ID <> 0 AND COALESCE(D2.RCDE_ANULADO, 'N') <> 'S') X) S
         ON S.TIPO = COALESCE(D.RCDE_TIPODOC, 0) AND S.ID = COALESCE(D.RCDE_IDDOC, 0)
-      LEFT JOIN TIPO_DOCUMENTO TD ON TD.TIDO_COD = D.RCDE_TIPODOC
-      LEFT JOIN TERCEROS T ON T.TERC_NIT = R.TERC_NIT
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
       ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
-      INTO :id_doc, :TIPO, :prefijo, :numero_doc, :NIT, :NOMBRE, :MONTO, :SALDO DO
+      INTO :id_doc, :tipo_doc, :prefijo, :numero_doc, :NIT, :nombre_recibo, :MONTO, :SALDO DO
   BEGIN
+    NOMBRE = LEFT(COALESCE(NULLIF(TRIM(nombre_recibo), ''),
+                           (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :NIT)), 60);
+    IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
+    BEGIN
+      nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
+      tipo_leido = tipo_doc;
+      leido = 1;
+    END
+    TIPO = nombre_tipo;
     NUMERO = NUMERO_IMPRESO(prefijo, numero_doc);
     SALDO = IIF(id_doc = 0, 0, COALESCE(SALDO, 0));
     SUSPEND;
