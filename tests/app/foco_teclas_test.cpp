@@ -29,6 +29,7 @@
 #include "data/dmcnt.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "tests/app/acceso_teclado.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -49,16 +50,7 @@ class FocoYTeclas : public ::testing::Test {
       auto* a = qobject_cast<Tfacceso*>(d);
       if (!a) return int(QDialog::Rejected);
       QApplication::setActiveWindow(a);
-      for (auto [campo, texto] : {std::pair{a->TUsuario, QString("CAJERO")}, std::pair{a->TClave, e->clave("CAJERO")},
-                                  std::pair{a->TCia, QString("001")}}) {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-        QTest::keyClick(campo, Qt::Key_Return);
-      }
-      a->LCobr->setFocus();
-      QTest::keyClick(a->LCobr, Qt::Key_Down);
-      QTest::keyClick(a, Qt::Key_F2);
+      kv::test::entrar_como_cajero(a, *e);
       return a->result();
     });
     principal->FormActivate();

@@ -25,6 +25,7 @@
 #include "customers/abonoscli.h"
 #include "data/dataset.h"
 #include "data/modulos.h"
+#include "tests/app/acceso_teclado.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
@@ -49,16 +50,7 @@ class TextosVentanas : public ::testing::Test {
       if (!a) return int(QDialog::Rejected);
       QApplication::setActiveWindow(a);
       EXPECT_EQ(lista(textos_cortados(a)), "") << "log-in";
-      for (auto [campo, texto] : {std::pair{a->TUsuario, QString("CAJERO")}, std::pair{a->TClave, e->clave("CAJERO")},
-                                  std::pair{a->TCia, QString("001")}}) {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-        QTest::keyClick(campo, Qt::Key_Return);
-      }
-      a->LCobr->setFocus();
-      QTest::keyClick(a->LCobr, Qt::Key_Down);
-      QTest::keyClick(a, Qt::Key_F2);
+      kv::test::entrar_como_cajero(a, *e);
       return a->result();
     });
     // The screen of the counter's computers, the main window maximized on it.

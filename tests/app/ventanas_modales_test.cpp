@@ -25,6 +25,7 @@
 #include "data/dataset.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "tests/app/acceso_teclado.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -46,17 +47,7 @@ class VentanasModales : public ::testing::Test {
       auto* a = qobject_cast<Tfacceso*>(d);
       if (!a) return int(QDialog::Rejected);
       QApplication::setActiveWindow(a);
-      for (auto [campo, texto] : {std::pair{a->TUsuario, QString("CAJERO")}, std::pair{a->TClave, e->clave("CAJERO")},
-                                  std::pair{a->TCia, QString("001")}}) {
-        campo->setFocus();
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-        QTest::keyClick(campo, Qt::Key_Return);
-      }
-      // The receipts take the collector chosen here.
-      a->LCobr->setFocus();
-      QTest::keyClick(a->LCobr, Qt::Key_Down);
-      QTest::keyClick(a, Qt::Key_F2);
+      kv::test::entrar_como_cajero(a, *e);
       return a->result();
     });
     principal->FormActivate();

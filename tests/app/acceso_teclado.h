@@ -1,0 +1,29 @@
+#pragma once
+
+// The log-in as the cashier types it: user, password and company by keys, the first collector, F2.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/acceso.h"
+#include "tests/support/entorno.h"
+
+namespace kv::test {
+
+inline void entrar_como_cajero(Tfacceso* a, Entorno& e) {
+  for (auto [campo, texto] : {std::pair{a->TUsuario, QString("CAJERO")}, std::pair{a->TClave, e.clave("CAJERO")},
+                              std::pair{a->TCia, QString("001")}}) {
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Return);
+  }
+  // The receipts take the collector chosen here.
+  a->LCobr->setFocus();
+  QTest::keyClick(a->LCobr, Qt::Key_Down);
+  QTest::keyClick(a, Qt::Key_F2);
+}
+
+}  // namespace kv::test
