@@ -8,8 +8,7 @@
      amount, last day to pay), the administration, contingencies and profit
      amounts of an AIU invoice (FACT_TIPOFE 9), and the price list each line
      was priced with.
-   Added only when missing, so another branch that adds them first still
-   installs. */
+   Added only when missing. */
 SET TERM ^ ;
 
 EXECUTE BLOCK AS
