@@ -6,7 +6,8 @@
    - the salesperson's phones, e-mail and address;
    - the three additional prompt-payment discounts of an invoice (rate,
      amount, last day to pay), the administration, contingencies and profit
-     amounts of an AIU invoice (FACT_TIPOFE 9), and the price list each line
+     amounts of an AIU invoice (FACT_TIPOFE 9), the VAT discounted under
+     Decree 2799 and the claim-voucher mark, and the price list each line
      was priced with.
    Added only when missing. */
 SET TERM ^ ;
@@ -38,6 +39,8 @@ BEGIN
         UNION ALL SELECT 'FACTURAS', 'FACT_AIUADMON', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
         UNION ALL SELECT 'FACTURAS', 'FACT_AIUIMPRE', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
         UNION ALL SELECT 'FACTURAS', 'FACT_AIUUTIL', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_DEC2799', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
+        UNION ALL SELECT 'FACTURAS', 'FACT_VALE', 'VARCHAR(30)' FROM RDB$DATABASE
         UNION ALL SELECT 'FACTURAS_DETALLE', 'LIPR_COD', 'INTEGER' FROM RDB$DATABASE
       ) INTO :tabla, :campo, :tipo DO
     IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :tabla

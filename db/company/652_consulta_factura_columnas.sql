@@ -1,7 +1,8 @@
 /* Company database: what the sales-invoice view shows of an invoice beyond
-   its amounts. On the header: the VAT discounted under Decree 2799
-   (FACT_DEC2799), the service authorisation number (FACT_AUTOSERV) and the
-   claim-voucher mark (FACT_VALE). On each line: the returnable containers
+   its amounts. On the header: the service authorisation number
+   (FACT_AUTOSERV); the VAT discounted under Decree 2799 (FACT_DEC2799) and
+   the claim-voucher mark (FACT_VALE) come with the print's columns. On each
+   line: the returnable containers
    delivered (FADE_ENTENVASE) and the backorder it left (FADE_IDPEND, the
    PENDIENTE_VENTAS id, and FADE_ITEMPEND, its line there); the line's price
    list (LIPR_COD) comes with the print's columns. Added only when missing,
@@ -14,9 +15,7 @@ EXECUTE BLOCK AS
   DECLARE tipo VARCHAR(40);
 BEGIN
   FOR SELECT TRIM(T), TRIM(C), TRIM(D) FROM (
-        SELECT 'FACTURAS' AS T, 'FACT_DEC2799' AS C, 'NUMERIC(18,4) DEFAULT 0' AS D FROM RDB$DATABASE
-        UNION ALL SELECT 'FACTURAS', 'FACT_AUTOSERV', 'VARCHAR(30)' FROM RDB$DATABASE
-        UNION ALL SELECT 'FACTURAS', 'FACT_VALE', 'VARCHAR(30)' FROM RDB$DATABASE
+        SELECT 'FACTURAS' AS T, 'FACT_AUTOSERV' AS C, 'VARCHAR(30)' AS D FROM RDB$DATABASE
         UNION ALL SELECT 'FACTURAS_DETALLE', 'FADE_ENTENVASE', 'NUMERIC(18,4) DEFAULT 0' FROM RDB$DATABASE
         UNION ALL SELECT 'FACTURAS_DETALLE', 'FADE_IDPEND', 'INTEGER' FROM RDB$DATABASE
         UNION ALL SELECT 'FACTURAS_DETALLE', 'FADE_ITEMPEND', 'INTEGER' FROM RDB$DATABASE

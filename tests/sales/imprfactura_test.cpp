@@ -468,7 +468,8 @@ void factura_completa(kv::Attachment& db) {
       "UPDATE FACTURAS_DETALLE SET FADE_IDORI = IIF(FADE_ITEM <= 3, 7700, 7701) WHERE FACT_ID = 60",
       "UPDATE FACTURAS SET FACT_AIUADMON = 12000, FACT_AIUIMPRE = 3000, FACT_AIUUTIL = 7500, FACT_DTOF1 = 2, "
       "FACT_DTOF1M = 2000, FACT_DTOF1FEC = DATE '2027-01-15', FACT_DTOF2 = 0, FACT_DTOF2M = 500, "
-      "FACT_DTOF2FEC = DATE '2027-01-20', FACT_CONVCART = 2, FACT_DTOMONTO = 1000 WHERE FACT_ID = 60",
+      "FACT_DTOF2FEC = DATE '2027-01-20', FACT_CONVCART = 2, FACT_DTOMONTO = 1000, FACT_DEC2799 = 4321.5, "
+      "FACT_VALE = 'MARCA-17' WHERE FACT_ID = 60",
       "INSERT INTO FACTURAS_SALUD (FACT_ID, FASS_FECINI, FASS_FECFIN, FASS_IDENTREGA) "
       "VALUES (60, DATE '2026-12-01', DATE '2026-12-31', 'ENT-778')",
       "UPDATE TERCEROS SET TERC_ACTIVIDAD = '4752', TERC_OBS = 'CLIENTE PUNTUAL', TERC_ANIV = DATE '1990-01-01', "
@@ -524,7 +525,14 @@ TEST_F(ImprFactura, ItemsDelEncabezadoDeDatosAdicionales) {
       {{"ID DE ENTREGA"}, "ENT-778"},
       {{"SUMA ALTERNATIVAS", "N", 1400}, "3"},
       {{"SUMA PRINCIPALES", "N", 1400}, "18"},
+      {{"DECRETO 2799", "N", 1400}, "4,322"},
+      {{"VALE"}, "MARCA-17"},
+      // group 02 is lines 2 and 3 with their taxes: 71,000 + 13,490 and 48,000 + 9,120 + 2,400; the own income is
+      // the subtotal 213,500 without them
+      {{"INGRESOS DE TERCEROS", "N", 1400}, "144,010"},
+      {{"INGRESOS PROPIOS", "N", 1400}, "69,490"},
   };
+  configurar("FACTURAS", "GRUPO DE MERCANCIA PARA INGRESOS DE TERCEROS", "02");
   std::vector<Item> items;
   for (const auto& c : casos) items.push_back(c.item);
   formato("FV", items);
@@ -541,6 +549,20 @@ TEST_F(ImprFactura, ItemsDelEncabezadoDeDatosAdicionales) {
   EXPECT_FALSE(r.contains("500")) << "discount 2 without a rate prints nothing: " << todo.toStdString();
   EXPECT_FALSE(todo.contains("DESCUENTO")) << "no reason for the footer discount: " << todo.toStdString();
   EXPECT_EQ(mensajes(), "");
+}
+
+// An invoice grouped under another prints that one's prefix and number; the one it is grouped under prints none.
+TEST_F(ImprFactura, FacturaMarcaDeUnaFacturaAgrupada) {
+  formato("FV", {{"NUMERO", "N", 100}, {"FACTURAS MARCA", "N", 100}});
+  ASSERT_NE(abrir(9), nullptr) << mensajes();
+  LectorPdf agrupada = pdf();
+  ASSERT_TRUE(agrupada.valido()) << mensajes();
+  EXPECT_TRUE(agrupada.renglones(0).contains("FV00000009")) << agrupada.renglones(0).join(" / ").toStdString();
+  delete w.data();
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  LectorPdf marca = pdf();
+  ASSERT_TRUE(marca.valido()) << mensajes();
+  EXPECT_EQ(marca.renglones(0).join(" / "), "00000009") << mensajes();
 }
 
 // The reason of a footer discount: the customer's anniversary, its first purchase, both, or neither.
