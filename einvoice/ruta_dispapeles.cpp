@@ -81,6 +81,12 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   const bool contingencia = e.proveedor.contingencia;
   const Decimal trm = v.dec("TRM").esCero() ? Decimal(1) : v.dec("TRM");
   const bool otra_moneda = trm != Decimal(1);
+  // The provider reads the currency's ISO code, not the company's own code for it.
+  const QString moneda_iso = [&] {
+    const QString iso =
+        txt(kv::valor_unico(tra, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDAFAC")}));
+    return iso.isEmpty() ? v.texto("MONEDA") : iso;
+  }();
   const QString pref = v.texto("PREF"), numero_txt = v.texto("NUMERO"), nit = v.texto("NIT"),
                 paciente = v.texto("PACIENTE");
   const qlonglong consecutivo = sin_ceros(numero_txt).toLongLong();
@@ -190,7 +196,7 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   if (otra_moneda) {
     pago["trm"] = texto_dos(trm);
     pago["fechaTasaCambio"] = cadena(v.fecha("FECHA"));
-    pago["codigoMonedaCambio"] = cadena(v.texto("MONEDA"));
+    pago["codigoMonedaCambio"] = cadena(moneda_iso);
   }
   if (extra < Decimal()) pago["totalDescuento"] = dos_decimales(-extra);
   if (extra > Decimal()) pago["totalCargos"] = dos_decimales(extra);
@@ -207,7 +213,7 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   auto en_cop = [&](Decimal x) { return cociente(x, trm, 2).toString(2); };
   if (otra_moneda) {
     campos.push_back(campo("TotalesCop.FctConvCop", trm.redondeado(2, Redondeo::MitadPar).toString(2), 0));
-    campos.push_back(campo("TotalesCop.MonedaCop", v.texto("MONEDA"), 0));
+    campos.push_back(campo("TotalesCop.MonedaCop", moneda_iso, 0));
     campos.push_back(campo("TotalesCop.SubTotalCop", en_cop(subtotal), 0));
     campos.push_back(campo("TotalesCop.MntDctoCop", en_cop(descuento), 0));
     campos.push_back(campo("TotalesCop.MntRcgoCop", en_cop(extra), 0));
