@@ -33,7 +33,8 @@ END^
    at a date, in UNIDAD (the main unit when the article does not have it);
    no row when the article never had stock movements there. Reserved: lines
    of reservations in force at the date, less what they released. Ordered:
-   purchase orders still to arrive (none are kept yet). */
+   what the purchase orders made by the date and not cancelled still bring
+   to the warehouse. */
 CREATE PROCEDURE EXISTENCIAS_UNIDAD_BOD (ARTICULO VARCHAR(15), FECHA DATE, UNIDAD VARCHAR(8), COD_BODEGA VARCHAR(2))
 RETURNS (BODEGA VARCHAR(2), EXISTENCIA NUMERIC(18,4), RESERVADO NUMERIC(18,4), ORDENADO NUMERIC(18,4),
          STAND VARCHAR(20))
@@ -42,6 +43,7 @@ AS
   DECLARE hubo CHAR(1);
   DECLARE factor NUMERIC(15,4);
   DECLARE reservas NUMERIC(18,4);
+  DECLARE ordenes NUMERIC(18,4);
 BEGIN
   SELECT SALDO, HAY_MOVIMIENTO FROM SALDO_INVENTARIO(:ARTICULO, :COD_BODEGA, :FECHA) INTO :saldo, :hubo;
   IF (hubo <> 'S') THEN
@@ -59,7 +61,12 @@ BEGIN
   BODEGA = COD_BODEGA;
   EXISTENCIA = COCIENTE(saldo, factor);
   RESERVADO = COCIENTE(reservas, factor);
-  ORDENADO = 0;
+  SELECT COALESCE(SUM(PRODUCTO_MONTO(D.ORDE_CANT - D.ORDE_RECIBIDA, COALESCE(D.ORDE_FACTOR, 1))), 0)
+    FROM ORDENES_COMPRA_DETALLE D JOIN ORDENES_COMPRA O ON O.ORCO_ID = D.ORCO_ID
+   WHERE D.ARTI_COD = :ARTICULO AND D.BODE_COD = :COD_BODEGA AND O.ORCO_ANULADO <> 'S' AND O.ORCO_FECHA <= :FECHA
+     AND D.ORDE_CANT - D.ORDE_RECIBIDA > 0
+    INTO :ordenes;
+  ORDENADO = COCIENTE(ordenes, factor);
   STAND = NULL;
   SELECT STAND_COD FROM STANDS WHERE ARTI_COD = :ARTICULO AND STAND_BODEGA = :COD_BODEGA INTO :STAND;
   SUSPEND;

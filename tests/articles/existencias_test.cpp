@@ -184,11 +184,18 @@ TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
     ejecutar(otra,
              "INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_CANTIDAD) "
              "VALUES ('E1', '01', DATE '2026-12-01', 7)");
+    // what its own purchase order still brings shows on its row
+    ejecutar(otra,
+             "INSERT INTO ORDENES_COMPRA (ORCO_ID, PREF_PRE, ORCO_NUMERO, ORCO_FECHA, TERC_NIT) "
+             "VALUES (1, 'OC', '1', DATE '2026-12-01', '890903938')");
+    ejecutar(otra,
+             "INSERT INTO ORDENES_COMPRA_DETALLE (ORCO_ID, ORDE_ITEM, ARTI_COD, BODE_COD, ORDE_CANT, ORDE_RECIBIDA) "
+             "VALUES (1, 1, 'E1', '01', 5, 2)");
   }
   conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", "002");
   ASSERT_TRUE(abrir("E1"));
   EXPECT_EQ(filas(ventana->DBGrid1), QStringList({"01|BODEGA PRINCIPAL||120.00|12.00|108.00|5.00",
-                                                  "01|||7.00|0.00||0.00", "02|BODEGA NORTE||24.00|0.00|24.00|72.00"}));
+                                                  "01|||7.00|0.00||3.00", "02|BODEGA NORTE||24.00|0.00|24.00|72.00"}));
   EXPECT_EQ(ventana->SumExistencia->text(), "151.00");
   EXPECT_EQ(ventana->CExistencias->cambios_pendientes(), 0);
   delete ventana;
