@@ -2,8 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,6 +15,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -20,6 +25,7 @@
 #include "data/modelo.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "printing/instantanea.h"
 #include "printing/vista_previa.h"
 #include "ui/tabla.h"
@@ -222,6 +228,12 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   Imprimir1->setObjectName("Imprimir1");
   Guardarseleccin1 = menu->addAction("&Guardar selección");
   Guardarseleccin1->setObjectName("Guardarseleccin1");
+  Buscar1 = menu->addAction("&Buscar...");
+  Buscar1->setObjectName("Buscar1");
+  Buscar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  Buscar1->setShortcutContext(Qt::WidgetShortcut);
+  addAction(Buscar1);
+  connect(Buscar1, &QAction::triggered, this, [this] { proteger([this] { Buscar1Click(); }); });
   connect(Copiar1, &QAction::triggered, this, [this] { proteger([this] { Copiar1Click(); }); });
   connect(Seleccionartodo1, &QAction::triggered, this, [this] { proteger([this] { Seleccionartodo1Click(); }); });
   connect(Imprimir1, &QAction::triggered, this, [this] { proteger([this] { Imprimir1Click(); }); });
@@ -421,6 +433,90 @@ void Grilla::Guardarseleccin1Click() {
   if (tipo < 0 || tipo >= filtros_archivo().size()) return;
   auto formato = FormatoArchivo(tipo);
   guardar_tabla(tabla(true), formato, nombre_con_extension(nombre, formato));
+}
+
+void Grilla::Buscar1Click() {
+  if (!buscar_) {
+    buscar_ = new QDialog(this, Qt::Tool);
+    buscar_->setObjectName("DialogoBuscar");
+    buscar_->setWindowTitle("Buscar");
+    auto* texto = new QLineEdit(buscar_);
+    texto->setObjectName("TextoBuscar");
+    auto* columna = new QComboBox(buscar_);
+    columna->setObjectName("ColumnaBuscar");
+    auto* mayusculas = new QCheckBox("&Mayúsculas y minúsculas", buscar_);
+    mayusculas->setObjectName("MayusculasBuscar");
+    auto* siguiente = new QPushButton("Buscar &siguiente", buscar_);
+    siguiente->setObjectName("BuscarSiguiente");
+    siguiente->setDefault(true);
+    auto* cerrar = new QPushButton("&Cerrar", buscar_);
+    cerrar->setObjectName("CerrarBuscar");
+    auto* formulario = new QFormLayout;
+    formulario->addRow("&Texto:", texto);
+    formulario->addRow("&Columna:", columna);
+    formulario->addRow(QString(), mayusculas);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(siguiente);
+    botones->addWidget(cerrar);
+    auto* v = new QVBoxLayout(buscar_);
+    v->addLayout(formulario);
+    v->addLayout(botones);
+    connect(cerrar, &QPushButton::clicked, buscar_, &QDialog::close);
+    connect(siguiente, &QPushButton::clicked, this, [this, texto, columna, mayusculas] {
+      proteger([&] {
+        if (texto->text().isEmpty()) return;
+        if (!buscar_siguiente(texto->text(), columna->currentData().toInt(), mayusculas->isChecked()))
+          dialogos().mensaje(buscar_, TipoMensaje::Informacion, nombre_programa(),
+                             QString("No se encontró \"%1\".").arg(texto->text()));
+      });
+    });
+  }
+  // The shown columns in the order the grid shows them; the choice made before stays when it is still there.
+  auto* columna = buscar_->findChild<QComboBox*>("ColumnaBuscar");
+  const int antes = columna->currentData().isValid() ? columna->currentData().toInt() : -1;
+  columna->clear();
+  columna->addItem("Todas las columnas", -1);
+  QHeaderView* cab = horizontalHeader();
+  for (int v = 0; v < cab->count(); ++v) {
+    const int c = cab->logicalIndex(v);
+    if (!isColumnHidden(c)) columna->addItem(filtro_->headerData(c, Qt::Horizontal).toString(), c);
+  }
+  columna->setCurrentIndex(std::max(0, columna->findData(antes)));
+  buscar_->show();
+  buscar_->raise();
+  buscar_->activateWindow();
+  auto* texto = buscar_->findChild<QLineEdit*>("TextoBuscar");
+  texto->setFocus();
+  texto->selectAll();
+}
+
+bool Grilla::buscar_siguiente(const QString& texto, int columna, bool mayusculas) {
+  leer_todo(modelo_);
+  const int filas = filtro_->rowCount();
+  if (filas == 0 || texto.isEmpty()) return false;
+  std::vector<int> columnas;
+  if (columna >= 0) {
+    columnas.push_back(columna);
+  } else {
+    QHeaderView* cab = horizontalHeader();
+    for (int v = 0; v < cab->count(); ++v)
+      if (!isColumnHidden(cab->logicalIndex(v))) columnas.push_back(cab->logicalIndex(v));
+  }
+  const Qt::CaseSensitivity cs = mayusculas ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const int desde = currentIndex().isValid() ? currentIndex().row() + 1 : 0;
+  for (int k = 0; k < filas; ++k) {
+    const int r = (desde + k) % filas;
+    for (int c : columnas) {
+      const QModelIndex i = filtro_->index(r, c);
+      if (filtro_->data(i, Qt::DisplayRole).toString().contains(texto, cs)) {
+        setCurrentIndex(i);
+        scrollTo(i);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void Grilla::contextMenuEvent(QContextMenuEvent* e) {

@@ -1,7 +1,7 @@
 // The result grid of the list windows (invoice search, receipt query, invoice view, payments, cross-references)
-// and its one pop-up menu: copy, select all, print with a preview, and save the selection as text, CSV, HTML,
-// RTF or a spreadsheet. Example: the cashier selects three invoices, "&Guardar selección", type CSV, name
-// "Facturas": the file "Facturas.csv" gets the titles and the three rows as the grid shows them.
+// and its one pop-up menu: copy, select all, print with a preview, save the selection as text, CSV, HTML, RTF or
+// a spreadsheet, and find a text (Ctrl+F). Example: the cashier selects three invoices, "&Guardar selección", type
+// CSV, name "Facturas": the file "Facturas.csv" gets the titles and the three rows as the grid shows them.
 #pragma once
 
 #include <QDate>
@@ -20,6 +20,7 @@
 #include "ui/tabla.h"
 
 class QAction;
+class QDialog;
 class QLineEdit;
 class QMenu;
 
@@ -120,10 +121,18 @@ class Grilla : public QTableView {
   QAction* Seleccionartodo1;
   QAction* Imprimir1;
   QAction* Guardarseleccin1;
+  QAction* Buscar1;
   void Copiar1Click();
   void Seleccionartodo1Click();
   void Imprimir1Click();
   void Guardarseleccin1Click();
+  // "&Buscar..." (Ctrl+F on the grid): the find dialog, which stays open beside the grid.
+  void Buscar1Click();
+  QDialog* dialogo_buscar() const { return buscar_; }
+  // The find dialog's step: from the row after the current one (the first when there is none) to the end and
+  // then from the top, the first row whose shown text holds `texto` in the column `columna` (-1: any shown
+  // column) becomes the current one; false when no row has it. A set read on demand is read to its end first.
+  bool buscar_siguiente(const QString& texto, int columna, bool mayusculas);
 
   // Ctrl+A and "Seleccionar todo" take every row, those of a set read on demand not read yet too.
   void selectAll() override;
@@ -139,6 +148,7 @@ class Grilla : public QTableView {
   void reponer_cursor();
   void ajustar_filtros();
   bool anchos_ajustados_ = false;
+  QDialog* buscar_ = nullptr;
   ModeloGrilla* modelo_;
   FiltroGrilla* filtro_;
   QWidget* fila_filtros_;

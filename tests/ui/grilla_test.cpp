@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
@@ -266,6 +270,60 @@ TEST(GrillaMenu, ElCursorDelDatasetSigueALaGrillaYLaFilaDeFiltros) {
   QModelIndex anulado = f.grilla->model()->index(2, 4);
   EXPECT_EQ(f.grilla->model()->data(anulado, Qt::CheckStateRole).toInt(), int(Qt::Checked));
   EXPECT_EQ(f.grilla->tabla(false).filas.at(2).at(4).texto, "S");
+}
+
+// Ctrl+F on the grid opens the find dialog; Enter finds the next row holding the text in the chosen column, from
+// the top again after the last row, and a text no row holds is told.
+TEST(GrillaMenu, DialogoBuscarConCtrlFYEnter) {
+  Facturas f;
+  kv::test::DialogosGuionados d;
+  f.grilla->show();
+  f.grilla->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.grilla.get()));
+  f.grilla->setFocus();
+  f.grilla->setCurrentIndex(f.grilla->model()->index(0, 0));
+  QTest::keyClick(f.grilla.get(), Qt::Key_F, Qt::ControlModifier);
+  QDialog* buscar = f.grilla->dialogo_buscar();
+  ASSERT_NE(buscar, nullptr);
+  ASSERT_TRUE(buscar->isVisible());
+  auto* texto = buscar->findChild<QLineEdit*>("TextoBuscar");
+  auto* columna = buscar->findChild<QComboBox*>("ColumnaBuscar");
+  auto* mayusculas = buscar->findChild<QCheckBox*>("MayusculasBuscar");
+  ASSERT_TRUE(texto && columna && mayusculas);
+  EXPECT_EQ(columna->count(), 6) << "every shown column and all of them";
+
+  auto fila = [&] { return f.grilla->currentIndex().row(); };
+  QTest::keyClicks(texto, "perez");
+  QTest::keyClick(texto, Qt::Key_Return);
+  EXPECT_EQ(fila(), 1);
+  EXPECT_EQ(f.ds.texto("FACT_NUMERO"), "00000002") << "the dataset's cursor follows the row found";
+
+  // In "Número" only: 0000000 is on every row; the next one, then the first again.
+  columna->setCurrentIndex(columna->findText("Número"));
+  texto->clear();
+  QTest::keyClicks(texto, "0000000");
+  QTest::keyClick(texto, Qt::Key_Return);
+  EXPECT_EQ(fila(), 2);
+  QTest::keyClick(texto, Qt::Key_Return);
+  EXPECT_EQ(fila(), 0);
+  // "PEREZ" is not in "Número"
+  texto->clear();
+  QTest::keyClicks(texto, "PEREZ");
+  QTest::keyClick(texto, Qt::Key_Return);
+  EXPECT_EQ(fila(), 0);
+  EXPECT_TRUE(d.vio("No se encontró \"PEREZ\".")) << d.textos().join(" | ").toStdString();
+
+  // Any column, case respected: "perez" is not there written so, "PEREZ" is.
+  columna->setCurrentIndex(0);
+  mayusculas->setChecked(true);
+  texto->clear();
+  QTest::keyClicks(texto, "perez");
+  QTest::keyClick(texto, Qt::Key_Return);
+  EXPECT_EQ(fila(), 0);
+  texto->clear();
+  QTest::keyClicks(texto, "PEREZ");
+  QTest::keyClick(texto, Qt::Key_Return);
+  EXPECT_EQ(fila(), 1);
 }
 
 // The filter boxes stand over their columns: same left edge and width as the column's cells, with the row header
