@@ -380,6 +380,11 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                   {etiqueta(LDec2799, "LDec2799", "Decreto 2799"), total(EDec2799, "EDec2799"),
                    etiqueta("Neto a pagar:"), total(Neto, "Neto"), etiqueta("Cambio:"), total(Cambio, "Cambio")},
               }),
+              panel(PDtoFinanciero, "PDtoFinanciero",
+                    fila({etiqueta(LDtoFinanciero, "LDtoFinanciero", "Si paga antes de:"),
+                          campo(EDtoFinanciero, "EDtoFinanciero", ro).estirar(1), etiqueta(LFlete, "LFlete", "Flete:"),
+                          total(EFlete, "EFlete")},
+                         0)),
               etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"),
               panel(Panel1, "Panel1",
                     fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"), boton(SBCruces, "SBCruces", "F7:Cruces"),
@@ -705,6 +710,27 @@ void Tfconsfactventa::mostrar_factura() {
   EAnticipo->setText(monto(dec(f.valor("FACT_ANTICIPO"))));
   EGarantia->setText(monto(dec(f.valor("FACT_GARANTIA"))));
   ERecibido->setText(monto(dec(f.valor("FACT_RECIBIDO"))));
+
+  // Prompt-payment discounts: the main one and the three additional ones that have a rate.
+  QStringList descuentos;
+  auto descuento = [&](const char* porc, const char* valor, const char* hasta) {
+    const Decimal p = dec(f.valor(porc));
+    if (p.esCero()) return;
+    descuentos << fecha(f.valor(hasta)) + ": " + p.toString(2) + "% " + monto(dec(f.valor(valor)));
+  };
+  descuento("FACT_DTOFPOR", "FACT_DTOFMONTO", "FACT_DTOFFECHA");
+  descuento("FACT_DTOF1", "FACT_DTOF1M", "FACT_DTOF1FEC");
+  descuento("FACT_DTOF2", "FACT_DTOF2M", "FACT_DTOF2FEC");
+  descuento("FACT_DTOF3", "FACT_DTOF3M", "FACT_DTOF3FEC");
+  EDtoFinanciero->setText(descuentos.join(";  "));
+  EDtoFinanciero->setCursorPosition(0);
+  const Decimal flete = dec(f.valor("FACT_VRFLETE"));
+  EFlete->setText(monto(flete));
+  LDtoFinanciero->setVisible(!descuentos.isEmpty());
+  EDtoFinanciero->setVisible(!descuentos.isEmpty());
+  LFlete->setVisible(!flete.esCero());
+  EFlete->setVisible(!flete.esCero());
+  PDtoFinanciero->setVisible(!descuentos.isEmpty() || !flete.esCero());
 
   // The references show when the invoice carries any (the numbering does not say which it asks for).
   for (QWidget* w :

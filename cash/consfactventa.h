@@ -104,6 +104,13 @@ class Tfconsfactventa : public kv::Ventana {
   QLineEdit* ERecibido;
   QLabel* LDec2799;
   QLineEdit* EDec2799;  // "Decreto 2799"
+  // The prompt-payment discounts (each one's last day, rate and amount) and the freight; the row shows when the
+  // invoice has any.
+  QFrame* PDtoFinanciero;
+  QLabel* LDtoFinanciero;
+  QLineEdit* EDtoFinanciero;
+  QLabel* LFlete;
+  QLineEdit* EFlete;
   QLineEdit* Neto;
   QLineEdit* Cambio;
 

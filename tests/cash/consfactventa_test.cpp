@@ -120,6 +120,30 @@ TEST_F(ConsFactura, TotalesDeLaFacturaYLoQueElClientePaga) {
   EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
 }
 
+// The prompt-payment discounts that have a rate, each with its last day and amount, and the freight: the row
+// shows only on an invoice that has any.
+TEST_F(ConsFactura, DescuentosPorProntoPagoYFlete) {
+  factura_119(501, QDate(2026, 12, 10), "119000");
+  ASSERT_TRUE(abrir(501));
+  EXPECT_TRUE(w->PDtoFinanciero->isHidden());
+  delete w.data();
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE FACTURAS SET FACT_DTOFPOR = 3, FACT_DTOFMONTO = 3000, FACT_DTOFFECHA = DATE '2026-12-20', "
+               "FACT_DTOF1 = 1.5, FACT_DTOF1M = 1500, FACT_DTOF1FEC = DATE '2026-12-31', FACT_DTOF2 = 0, "
+               "FACT_DTOF2M = 700, FACT_DTOF2FEC = DATE '2027-01-05', FACT_VRFLETE = 12500 WHERE FACT_ID = 501");
+  ASSERT_TRUE(abrir(501));
+  EXPECT_FALSE(w->PDtoFinanciero->isHidden());
+  EXPECT_EQ(w->EDtoFinanciero->text(), "2026/12/20: 3.00% 3,000.00;  2026/12/31: 1.50% 1,500.00");
+  EXPECT_EQ(w->EFlete->text(), "12,500.00");
+  delete w.data();
+  // freight only: the discounts' field goes
+  kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_DTOFPOR = 0, FACT_DTOF1 = 0 WHERE FACT_ID = 501");
+  ASSERT_TRUE(abrir(501));
+  EXPECT_FALSE(w->PDtoFinanciero->isHidden());
+  EXPECT_TRUE(w->EDtoFinanciero->isHidden());
+  EXPECT_FALSE(w->EFlete->isHidden());
+}
+
 TEST_F(ConsFactura, LineasConPrecioNetoCostoPesoYBasesDeIva) {
   ASSERT_TRUE(abrir(60));
   EXPECT_EQ(w->ENumero->text(), "FV 00000009");
