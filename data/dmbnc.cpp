@@ -124,8 +124,11 @@ int Tfdmbnc::abre_interfaz(int tipo, int cuenta, const QString& prefijo, bool pr
   // A returned cheque not numbered per account takes any account's interface.
   bool filtra_cuenta = tipo != 77 || por_cuenta(tipo);
   auto filas = kv::interfaces(kBancos, tipo, prefijo, filtra_cuenta ? cuenta : -1);
+  // The message names the document type, read from the database: only when it is shown.
   return kv::elegir_interfaz(this, filas, preguntar,
-                             "No se han definido interfaces para el documento" + fdm->nombre_tipo(tipo) +
-                                 "con prefijo " + prefijo + ". No podrá grabar hasta no definirla.")
+                             filas.empty()
+                                 ? "No se han definido interfaces para el documento" + fdm->nombre_tipo(tipo) +
+                                       "con prefijo " + prefijo + ". No podrá grabar hasta no definirla."
+                                 : QString())
       .value_or(0);
 }

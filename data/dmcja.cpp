@@ -374,19 +374,23 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   }
   paso("clave");
   int id = r.valor("RECA_ID").toInt();
-  if (id == 0) {
-    id = kv::valor_unico(fdm->Ketrova, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
-    r.set_valor_fila(fila_recibo, "RECA_ID", id);
-  }
-  // Nested rows take the receipt's key; lines are numbered 1, 2, ... in the order the cashier sees them.
-  for (kv::ClientDataSet* ds : {&p, &d, &c}) {
-    const QString item = ds == &p ? "RCPA_ITEM" : ds == &d ? "RCDE_ITEM" : "RCCR_ITEM";
-    for (int i = 0; i < ds->registros(); ++i) {
-      ds->ir_a(i);
-      ds->set_valor_fila(ds->fila_actual(), "RECA_ID", id);
-      ds->set_valor_fila(ds->fila_actual(), item, i + 1);
+  // The key is taken by the store's own transaction (a transaction of its own would be one more commit on disk
+  // for every receipt); a sequence is not undone, so a failed store keeps it for the next F2 all the same.
+  auto tome_clave = [&](kv::Transaction& t) {
+    if (id == 0) {
+      id = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
+      r.set_valor_fila(fila_recibo, "RECA_ID", id);
     }
-  }
+    // Nested rows take the receipt's key; lines are numbered 1, 2, ... in the order the cashier sees them.
+    for (kv::ClientDataSet* ds : {&p, &d, &c}) {
+      const QString item = ds == &p ? "RCPA_ITEM" : ds == &d ? "RCDE_ITEM" : "RCCR_ITEM";
+      for (int i = 0; i < ds->registros(); ++i) {
+        ds->ir_a(i);
+        ds->set_valor_fila(ds->fila_actual(), "RECA_ID", id);
+        ds->set_valor_fila(ds->fila_actual(), item, i + 1);
+      }
+    }
+  };
   r.set_valor_fila(fila_recibo, "RECA_MONTO", QVariant::fromValue(monto));
 
   Posteo posteo;
@@ -406,6 +410,7 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
     posteo = Posteo();
     try {
       kv::Transaction t(fdm->Ketrova);
+      tome_clave(t);
       SinAvisos quietos{&r, &p, &d, &c};
       // A statement that meets another desk's lock on a counter or on the invoice waits, and is told of a
       // conflict once that desk commits. Only the statement is undone, so it alone is tried again in the same

@@ -33,7 +33,9 @@ QString mensaje_sin_interfaz(int tipo, const QString& prefijo) {
 }
 
 int abre_interfaz_area(QObject* modulo, const TablaInterfaz& tabla, int tipo, const QString& prefijo, bool preguntar) {
-  return elegir_interfaz(modulo, interfaces(tabla, tipo, prefijo), preguntar, mensaje_sin_interfaz(tipo, prefijo))
+  const auto filas = interfaces(tabla, tipo, prefijo);
+  // The message names the document type, read from the database: only when it is shown.
+  return elegir_interfaz(modulo, filas, preguntar, filas.empty() ? mensaje_sin_interfaz(tipo, prefijo) : QString())
       .value_or(0);
 }
 
@@ -84,8 +86,9 @@ int TfdmInv::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
 }
 
 int Tfdmcmp::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
-  auto id = kv::elegir_interfaz(this, kv::interfaces(kCompras, tipo, prefijo), preguntar,
-                                kv::mensaje_sin_interfaz(tipo, prefijo));
+  const auto filas = kv::interfaces(kCompras, tipo, prefijo);
+  auto id =
+      kv::elegir_interfaz(this, filas, preguntar, filas.empty() ? kv::mensaje_sin_interfaz(tipo, prefijo) : QString());
   // A chosen row whose id is 0 cannot be posted with.
   if (id && *id == 0) kv::mostrar("La interfaz contable para este documento es incorrecta (ID=0).");
   return id.value_or(0);
