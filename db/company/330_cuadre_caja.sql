@@ -297,7 +297,7 @@ BEGIN
   SUSPEND;
 END^
 
-CREATE PROCEDURE CUADRE_UNA_CAJA_PAGOS (FECHA DATE, CAJA INTEGER)
+CREATE PROCEDURE CUADRE_UNA_CAJA_PAGOS (FECHA DATE, CAJA INTEGER, LISTA CHAR(1) = NULL)
 RETURNS (TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(60), MONTO NUMERIC(15,2),
          SALDO NUMERIC(15,2))
 AS
@@ -311,7 +311,10 @@ AS
   DECLARE numero_doc VARCHAR(10);
 BEGIN
   /* Every document the day's receipts of the register paid, with what is
-     left of it at the end of the day; the two lists below split them. The
+     left of it at the end of the day; the two lists below split them
+     (LISTA 'C' the documents left without balance, 'A' those left with one,
+     NULL both): the split is made on the balance before the lines are
+     sorted, so that each list sorts and writes out only its own lines. The
      balance of each document is read once (S): a busy register pays the
      same invoices many times a day. The lines are sorted as narrow as they
      can be: the customer's name is read after the sort and only when the
@@ -329,6 +332,8 @@ BEGIN
         ON S.TIPO = COALESCE(D.RCDE_TIPODOC, 0) AND S.ID = COALESCE(D.RCDE_IDDOC, 0)
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+        AND (:LISTA IS NULL
+             OR IIF(COALESCE(D.RCDE_IDDOC, 0) = 0 OR CAST(COALESCE(S.SALDO, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = :LISTA)
       ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
       INTO :id_doc, :tipo_doc, :prefijo, :numero_doc, :NIT, :nombre_recibo, :MONTO, :SALDO DO
   BEGIN
@@ -341,7 +346,8 @@ BEGIN
       leido = 1;
     END
     TIPO = nombre_tipo;
-    NUMERO = NUMERO_IMPRESO(prefijo, numero_doc);
+    /* NUMERO_IMPRESO written out, as for the receipts' range */
+    NUMERO = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero_doc, ''));
     SALDO = IIF(id_doc = 0, 0, COALESCE(SALDO, 0));
     SUSPEND;
   END
@@ -351,12 +357,10 @@ CREATE PROCEDURE CUADRE_UNA_CAJA_DETALLE (FECHA DATE, CAJA INTEGER)
 RETURNS (CXCTIPO VARCHAR(10), CXCNUMERO VARCHAR(12), CXCNIT VARCHAR(20), CXCNOMBRE VARCHAR(60),
          CXCMONTO NUMERIC(15,2))
 AS
-  DECLARE saldo NUMERIC(15,2);
 BEGIN
-  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO, SALDO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA)
-      INTO :CXCTIPO, :CXCNUMERO, :CXCNIT, :CXCNOMBRE, :CXCMONTO, :saldo DO
-    IF (saldo <= 0) THEN
-      SUSPEND;
+  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA, 'C')
+      INTO :CXCTIPO, :CXCNUMERO, :CXCNIT, :CXCNOMBRE, :CXCMONTO DO
+    SUSPEND;
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_ABONOS (FECHA DATE, CAJA INTEGER)
@@ -364,10 +368,9 @@ RETURNS (AXCTIPO VARCHAR(10), AXCNUMERO VARCHAR(12), AXCNIT VARCHAR(20), AXCNOMB
          AXCMONTO NUMERIC(15,2), AXCSALDO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO, SALDO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA)
+  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO, SALDO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA, 'A')
       INTO :AXCTIPO, :AXCNUMERO, :AXCNIT, :AXCNOMBRE, :AXCMONTO, :AXCSALDO DO
-    IF (AXCSALDO > 0) THEN
-      SUSPEND;
+    SUSPEND;
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_EGRESOS (FECHA DATE, CAJA INTEGER)
