@@ -20,21 +20,20 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas{"TIPOCOMP", "PREFIJO", "NUMERO", "FECHA", "CONCEPTO", "NIT",    "CIUDAD",
-                            "REF",      "BASE",    "PORC",   "DEBITO", "CREDITO",  "ID",    "TIPOREF",
-                            "IDREF",    "PROYECTO", "CENTRO"};
+const QStringList kColumnas{"TIPOCOMP", "PREFIJO", "NUMERO",  "FECHA", "CONCEPTO", "NIT",   "CIUDAD",   "REF",   "BASE",
+                            "PORC",     "DEBITO",  "CREDITO", "ID",    "TIPOREF",  "IDREF", "PROYECTO", "CENTRO"};
 }  // namespace
 
 Tfauxiliar::Tfauxiliar(QWidget* parent, bool niif) : VentanaPeriodo(parent), niif_(niif) {
   setObjectName(niif ? "fauxiliarniif" : "fauxiliar");
   setWindowTitle(niif ? "Auxiliar cuenta NIIF" : "Auxiliar");
   colocacion = kv::Colocacion::centrada(680, 350, 140, 135);
-  DBGrid1 = new kv::Grilla(CDatos, niif ? "Auxiliar cuenta NIIF" : "Auxiliar", niif ? "AuxiliarNIIF" : "Auxiliar",
-                           this);
+  DBGrid1 =
+      new kv::Grilla(CDatos, niif ? "Auxiliar cuenta NIIF" : "Auxiliar", niif ? "AuxiliarNIIF" : "Auxiliar", this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->titulos = {{"TIPOCOMP", "Tipo"},   {"PREFIJO", "Prefijo"}, {"NUMERO", "Número"}, {"FECHA", "Fecha"},
-                      {"CONCEPTO", "Concepto"}, {"NIT", "NIT"},       {"CIUDAD", "Mcpio"},  {"REF", "Referencia"},
-                      {"BASE", "Base"},       {"PORC", "Porc."},      {"DEBITO", "Débito"}, {"CREDITO", "Crédito"}};
+  DBGrid1->titulos = {{"TIPOCOMP", "Tipo"},     {"PREFIJO", "Prefijo"}, {"NUMERO", "Número"}, {"FECHA", "Fecha"},
+                      {"CONCEPTO", "Concepto"}, {"NIT", "NIT"},         {"CIUDAD", "Mcpio"},  {"REF", "Referencia"},
+                      {"BASE", "Base"},         {"PORC", "Porc."},      {"DEBITO", "Débito"}, {"CREDITO", "Crédito"}};
   DBGrid1->ocultos = {"ID", "PROYECTO", "CENTRO", "TIPOREF", "IDREF"};
   // The local ledger sorts the rows it has; the NIIF ledger reads them again in the column's order.
   DBGrid1->setSortingEnabled(!niif);
@@ -54,12 +53,12 @@ Tfauxiliar::Tfauxiliar(QWidget* parent, bool niif) : VentanaPeriodo(parent), nii
                               etiqueta("Saldo inicial:"), campo(Saldo, "Saldo", rm)}}),
                     control(DBNavigator1),
                     control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
-                    fila({estirar(), etiqueta("Sumas:"), campo(SumBase, "SumBase", rm), campo(SumDebito, "SumDebito", rm),
-                          campo(SumCredito, "SumCredito", rm)}),
+                    fila({estirar(), etiqueta("Sumas:"), campo(SumBase, "SumBase", rm),
+                          campo(SumDebito, "SumDebito", rm), campo(SumCredito, "SumCredito", rm)}),
                     panel(Panel2, "Panel2",
-                          fila({boton(SBModificar, "SBModificar", "F4:Modificar"), boton(SBNuevo, "SBNuevo", "F5: Nuevo"),
-                                boton(SBEliminar, "SBEliminar", "F3:Eliminar"), estirar(),
-                                boton(SBSalir, "SBSalir", "Esc:Salir")})),
+                          fila({boton(SBModificar, "SBModificar", "F4:Modificar"),
+                                boton(SBNuevo, "SBNuevo", "F5: Nuevo"), boton(SBEliminar, "SBEliminar", "F3:Eliminar"),
+                                estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
                 },
                 4));
   teclas->enter_como_tab = nullptr;

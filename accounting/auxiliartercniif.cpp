@@ -19,8 +19,8 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas{"TIPOCOMP", "PREFIJO", "NUMERO", "FECHA", "CONCEPTO", "REF",      "BASE",
-                            "PORC",     "DEBITO",  "CREDITO", "ID",   "TIPOREF",  "IDREF", "PROYECTO", "CENTRO"};
+const QStringList kColumnas{"TIPOCOMP", "PREFIJO", "NUMERO", "FECHA",   "CONCEPTO", "REF",      "BASE",  "PORC",
+                            "DEBITO",   "CREDITO", "ID",     "TIPOREF", "IDREF",    "PROYECTO", "CENTRO"};
 }  // namespace
 
 Tfauxiliartercniif::Tfauxiliartercniif(QWidget* parent) : VentanaPeriodo(parent) {
@@ -29,9 +29,9 @@ Tfauxiliartercniif::Tfauxiliartercniif(QWidget* parent) : VentanaPeriodo(parent)
   colocacion = kv::Colocacion::centrada(638, 350, 140, 135);
   DBGrid1 = new kv::Grilla(CDatos, "Auxiliar por tercero NIIF", "AuxTerc", this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->titulos = {{"TIPOCOMP", "Tipo"},   {"PREFIJO", "Prefijo"}, {"NUMERO", "Número"},   {"FECHA", "Fecha"},
-                      {"CONCEPTO", "Concepto"}, {"REF", "Ref."},      {"BASE", "Base"},       {"PORC", "Porc."},
-                      {"DEBITO", "Débito"},   {"CREDITO", "Crédito"}};
+  DBGrid1->titulos = {{"TIPOCOMP", "Tipo"},     {"PREFIJO", "Prefijo"}, {"NUMERO", "Número"}, {"FECHA", "Fecha"},
+                      {"CONCEPTO", "Concepto"}, {"REF", "Ref."},        {"BASE", "Base"},     {"PORC", "Porc."},
+                      {"DEBITO", "Débito"},     {"CREDITO", "Crédito"}};
   DBGrid1->ocultos = {"ID", "PROYECTO", "CENTRO", "TIPOREF", "IDREF"};
   DBGrid1->setSortingEnabled(true);
   const Opciones rm{.solo_lectura = true, .monto = true};
@@ -46,12 +46,12 @@ Tfauxiliartercniif::Tfauxiliartercniif(QWidget* parent) : VentanaPeriodo(parent)
                               campo(Nomtercero, "Nomtercero", {.solo_lectura = true}).estirar(1), nada(), nada()}}),
                     control(DBNavigator1),
                     control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
-                    fila({estirar(), etiqueta("Sumas:"), campo(SumBase, "SumBase", rm), campo(SumDebito, "SumDebito", rm),
-                          campo(SumCredito, "SumCredito", rm)}),
+                    fila({estirar(), etiqueta("Sumas:"), campo(SumBase, "SumBase", rm),
+                          campo(SumDebito, "SumDebito", rm), campo(SumCredito, "SumCredito", rm)}),
                     panel(Panel2, "Panel2",
-                          fila({boton(SBModificar, "SBModificar", "F4:Modificar"), boton(SBNuevo, "SBNuevo", "F5: Nuevo"),
-                                boton(SBEliminar, "SBEliminar", "F3:Eliminar"), estirar(),
-                                boton(SBSalir, "SBSalir", "Esc:Salir")})),
+                          fila({boton(SBModificar, "SBModificar", "F4:Modificar"),
+                                boton(SBNuevo, "SBNuevo", "F5: Nuevo"), boton(SBEliminar, "SBEliminar", "F3:Eliminar"),
+                                estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
                 },
                 4));
   teclas->enter_como_tab = nullptr;

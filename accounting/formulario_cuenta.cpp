@@ -28,34 +28,33 @@ void VentanaCuenta::construir_formulario(Nodo botones) {
   Nodo bloqueo = edicion_ ? fila({etiqueta(LFechabloqueo, "LFechabloqueo", "Fecha bloqueo:"),
                                   campo(Fechabloqueo, "Fechabloqueo", {.ancho = 90, .largo = 8}), estirar()})
                           : nada();
-  Nodo equivalencia =
-      niif_ ? nada()
-            : grupo(GEqniif, "GEqniif", "Equivalencia NIIF",
-                    fila({etiqueta("Cuenta:"), campo(Eqniif, "Eqniif", {.ancho = 120, .largo = 20}),
-                          campo(Nomniif, "Nomniif", {.solo_lectura = true}).estirar(1)}));
+  Nodo equivalencia = niif_ ? nada()
+                            : grupo(GEqniif, "GEqniif", "Equivalencia NIIF",
+                                    fila({etiqueta("Cuenta:"), campo(Eqniif, "Eqniif", {.ancho = 120, .largo = 20}),
+                                          campo(Nomniif, "Nomniif", {.solo_lectura = true}).estirar(1)}));
   Nodo auditoria = edicion_ ? etiqueta(LAuditoria, "LAuditoria", "Modificado: ") : nada();
-  construir(this,
-            columna({
-                formulario({{"Código:", campo(Codigo, "Codigo", {.ancho = 160, .largo = 20, .solo_lectura = edicion_})},
-                            {"Nombre:", campo(Nombre, "Nombre", {.largo = 60})}}),
-                estado,
-                grupo(GTipo, "GTipo", " Tipo de cuenta ",
-                      fila({opcion(RaNormal, "RaNormal", "Nor&mal", {.marcada = true}),
-                            opcion(RaInventario, "RaInventario", "&Inventario"),
-                            opcion(RaCartera, "RaCartera", "C&artera"), opcion(RaFijo, "RaFijo", "A. Fi&jo")})),
-                grupo(GDetalle, "GDetalle", " Detalle de la cuenta ",
-                      columna({casilla(CkTerceros, "CkTerceros", "Ter&ceros:"),
-                               casilla(CkCentros, "CkCentros", edicion_ ? "Centros c&osto:" : "Centr&os costo:"),
-                               bloqueo})),
-                grupo(GRetencion, "GRetencion", " Retención ",
-                      columna({casilla(CkRetencion, "CkRetencion", "Acumular información para certi&ficados:"),
-                               formulario({{"Porcentaje:", campo(Porcentaje, "Porcentaje", {.ancho = 90, .monto = true})},
-                                           {"Base mínima:", campo(Basemin, "Basemin", {.ancho = 120, .monto = true})}})})),
-                equivalencia,
-                auditoria,
-                estirar(),
-                botones,
-            }));
+  construir(
+      this,
+      columna({
+          formulario({{"Código:", campo(Codigo, "Codigo", {.ancho = 160, .largo = 20, .solo_lectura = edicion_})},
+                      {"Nombre:", campo(Nombre, "Nombre", {.largo = 60})}}),
+          estado,
+          grupo(GTipo, "GTipo", " Tipo de cuenta ",
+                fila({opcion(RaNormal, "RaNormal", "Nor&mal", {.marcada = true}),
+                      opcion(RaInventario, "RaInventario", "&Inventario"), opcion(RaCartera, "RaCartera", "C&artera"),
+                      opcion(RaFijo, "RaFijo", "A. Fi&jo")})),
+          grupo(GDetalle, "GDetalle", " Detalle de la cuenta ",
+                columna({casilla(CkTerceros, "CkTerceros", "Ter&ceros:"),
+                         casilla(CkCentros, "CkCentros", edicion_ ? "Centros c&osto:" : "Centr&os costo:"), bloqueo})),
+          grupo(GRetencion, "GRetencion", " Retención ",
+                columna({casilla(CkRetencion, "CkRetencion", "Acumular información para certi&ficados:"),
+                         formulario({{"Porcentaje:", campo(Porcentaje, "Porcentaje", {.ancho = 90, .monto = true})},
+                                     {"Base mínima:", campo(Basemin, "Basemin", {.ancho = 120, .monto = true})}})})),
+          equivalencia,
+          auditoria,
+          estirar(),
+          botones,
+      }));
   Porcentaje->setEnabled(false);
   Basemin->setEnabled(false);
   connect(CkRetencion, &QCheckBox::clicked, this, [this] { kv::proteger([this] { CkRetencionClick(); }); });

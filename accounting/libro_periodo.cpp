@@ -93,8 +93,8 @@ void VentanaPeriodo::nuevo_comprobante() { abrir_hija("Tfmovimien"); }
 void VentanaPeriodo::borrar_comprobante(const QString& pregunta) {
   if (!CDatos->activo() || CDatos->vacio()) return;
   auto t = [this](const char* campo) { return kv::texto_valor(CDatos->valor(campo)).trimmed(); };
-  const auto r = fdmcnt->borre_comprobante(CDatos->valor("ID").toInt(), CDatos->valor("TIPOREF").toInt(),
-                                           t("TIPOCOMP"), t("PREFIJO"), t("NUMERO"), false, pregunta);
+  const auto r = fdmcnt->borre_comprobante(CDatos->valor("ID").toInt(), CDatos->valor("TIPOREF").toInt(), t("TIPOCOMP"),
+                                           t("PREFIJO"), t("NUMERO"), false, pregunta);
   if (r == kv::ResultadoBorrado::SinAcceso)
     cerrar();
   else if (r == kv::ResultadoBorrado::Borrado)

@@ -33,11 +33,11 @@ Tfmodcuenta::Tfmodcuenta(QWidget* parent, bool niif) : VentanaCuenta(parent, nii
   setObjectName(niif ? "fmodcuentaniif" : "fmodcuenta");
   setWindowTitle(niif ? "Modificar cuenta NIIF" : "Modificar cuenta");
   colocacion = kv::Colocacion::centrada(384, niif ? 330 : 385, 140, 135);
-  construir_formulario(panel(Panel1, "Panel1",
-                             fila({boton(BitBtn1, "BitBtn1", "F2:Grabar"), boton(SBAnterior, "SBAnterior", "F4:Anterior"),
-                                   boton(SBSiguiente, "SBSiguiente", "F5:Siguiente"),
-                                   boton(SBInventario, "SBInventario", "Inventario"), estirar(),
-                                   boton(BitBtn2, "BitBtn2", "Esc:Salir")})));
+  construir_formulario(
+      panel(Panel1, "Panel1",
+            fila({boton(BitBtn1, "BitBtn1", "F2:Grabar"), boton(SBAnterior, "SBAnterior", "F4:Anterior"),
+                  boton(SBSiguiente, "SBSiguiente", "F5:Siguiente"), boton(SBInventario, "SBInventario", "Inventario"),
+                  estirar(), boton(BitBtn2, "BitBtn2", "Esc:Salir")})));
   Panel2 = Panel1;
   teclas->agregar(Qt::Key_F2, [this] { BitBtn1Click(); });
   teclas->agregar(Qt::Key_F4, [this] { SBAnteriorClick(); });
@@ -55,15 +55,16 @@ Tfmodcuenta::Tfmodcuenta(QWidget* parent, bool niif) : VentanaCuenta(parent, nii
 void Tfmodcuenta::FormCreate() {
   fdm->ConfigurarProviders(this);
   if (!niif_) kv::pintar_panel(Panel1);
-  for (const auto& f :
-       kv::filas(fdm->Ketrova, QString("SELECT CUEN_COD FROM %1 ORDER BY CUEN_COD").arg(niif_ ? "CUENTAS_NIIF" : "CUENTAS")))
+  for (const auto& f : kv::filas(
+           fdm->Ketrova, QString("SELECT CUEN_COD FROM %1 ORDER BY CUEN_COD").arg(niif_ ? "CUENTAS_NIIF" : "CUENTAS")))
     codigos_ << kv::texto_valor(f[0]).trimmed();
   // A code the chart does not have shows its first account.
   pos_ = std::max(0, int(codigos_.indexOf(fdmcnt->cuenta_elegida.trimmed())));
   fdmcnt->cuenta_elegida.clear();
-  const bool bloqueo = fdm->configuracion("CONTABILIDAD", "GENERAL", "VALIDAR FECHA DE CIERRE POR CUENTA CONTABLE")
-                           .trimmed()
-                           .toUpper() == "SI";
+  const bool bloqueo =
+      fdm->configuracion_o_defecto("CONTABILIDAD", "GENERAL", "VALIDAR FECHA DE CIERRE POR CUENTA CONTABLE", "NO")
+          .trimmed()
+          .toUpper() == "SI";
   LFechabloqueo->setVisible(bloqueo);
   Fechabloqueo->setVisible(bloqueo);
   cargar();
@@ -122,12 +123,12 @@ void Tfmodcuenta::BitBtn1Click() {
   // Asked before the store, so the account and its sub-accounts are stored together.
   bool subcuentas = false;
   if (c.tercero != guardada_.tercero || c.centro != guardada_.centro || c.retencion != guardada_.retencion)
-    subcuentas =
-        kv::dialogos().pregunta(this, kv::nombre_programa(), "Desea aplicar el cambio a las subcuentas?");
+    subcuentas = kv::dialogos().pregunta(this, kv::nombre_programa(), "Desea aplicar el cambio a las subcuentas?");
   const int omitidas = fdmcnt->actualice_cuenta(niif_, c, subcuentas);
   if (omitidas > 0)
-    kv::mostrar(omitidas == 1 ? QString("1 subcuenta con movimientos o saldos iniciales no se cambió.")
-                              : QString("%1 subcuentas con movimientos o saldos iniciales no se cambiaron.").arg(omitidas));
+    kv::mostrar(omitidas == 1
+                    ? QString("1 subcuenta con movimientos o saldos iniciales no se cambió.")
+                    : QString("%1 subcuentas con movimientos o saldos iniciales no se cambiaron.").arg(omitidas));
   cargar();
 }
 

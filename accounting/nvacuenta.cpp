@@ -27,10 +27,10 @@ Tfnvacuenta::Tfnvacuenta(QWidget* parent, bool niif) : VentanaCuenta(parent, nii
   setWindowTitle(niif ? "Nueva cuenta NIIF" : "Nueva cuenta");
   colocacion = kv::Colocacion::centrada(384, niif ? 301 : 369, 140, 135);
   Nodo puc = niif ? nada() : boton(SBPuc, "SBPuc", "P.U.C.");
-  construir_formulario(panel(Panel1, "Panel1",
-                             fila({boton(BitBtn1, "BitBtn1", "F2:Grabar"), puc,
-                                   boton(SBInventario, "SBInventario", "Inventario"), estirar(),
-                                   boton(BitBtn2, "BitBtn2", "Esc:Cancelar")})));
+  construir_formulario(
+      panel(Panel1, "Panel1",
+            fila({boton(BitBtn1, "BitBtn1", "F2:Grabar"), puc, boton(SBInventario, "SBInventario", "Inventario"),
+                  estirar(), boton(BitBtn2, "BitBtn2", "Esc:Cancelar")})));
   Panel2 = Panel1;
   teclas->agregar(Qt::Key_F2, [this] { BitBtn1Click(); });
   if (!niif) teclas->agregar(Qt::Key_F5, [this] { SBPucClick(); });
@@ -69,11 +69,14 @@ void Tfnvacuenta::nueva() {
   ctajuste_.clear();
   ctacorreccion_.clear();
   ajusdb_.clear();
+  revisado_.clear();
   Codigo->setFocus();
 }
 
 void Tfnvacuenta::CodigoChange() {
   const QString codigo = Codigo->text().trimmed();
+  if (codigo == revisado_) return;
+  revisado_ = codigo;
   if (codigo.isEmpty()) return;
   const QString tabla = niif_ ? "CUENTAS_NIIF" : "CUENTAS";
   if (!kv::codigo_cuenta_valido(codigo)) {
@@ -83,13 +86,15 @@ void Tfnvacuenta::CodigoChange() {
   if (!kv::valor_unico(fdm->Ketrova, "SELECT 1 FROM " + tabla + " WHERE CUEN_COD = ?", {codigo}).isNull()) {
     kv::mostrar("La cuenta " + codigo + " ya existe.");
     Codigo->clear();
+    revisado_.clear();
     return;
   }
   // The parent is the nearest account one level up (levels of 1, 2, 4, 6... digits) in this chart.
   for (int n = codigo.size(); n > 1;) {
     n = n <= 2 ? 1 : n <= 4 ? 2 : n - 2 + n % 2;
-    auto f = kv::filas(fdm->Ketrova, "SELECT CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM " + tabla +
-                                         " WHERE CUEN_COD = ?", {codigo.left(n)});
+    auto f = kv::filas(fdm->Ketrova,
+                       "SELECT CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM " + tabla + " WHERE CUEN_COD = ?",
+                       {codigo.left(n)});
     if (f.empty()) continue;
     CkTerceros->setChecked(kv::texto_valor(f.front()[0]).trimmed() == "S");
     CkCentros->setChecked(kv::texto_valor(f.front()[1]).trimmed() == "S");

@@ -33,6 +33,8 @@ class Tfnvacuenta : public VentanaCuenta {
   void nueva();
   // The adjustment accounts and nature a standard row brings (kept for the store, not shown).
   QString ctajuste_, ctacorreccion_, ajusdb_;
+  // The code the check last ran on: leaving the field without changing it checks nothing again.
+  QString revisado_;
 };
 
 class Tfnvacuentaniif : public Tfnvacuenta {

@@ -33,34 +33,33 @@ Tfpuc::Tfpuc(QWidget* parent) : kv::Ventana(parent) {
   CPuc->set_conexion(&fdm->Ketrova);
   DBGrid1 = new kv::Grilla(CPuc, "Plan Unico de Cuentas", "PlanUnico", this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->titulos = {{"PUC_COD", "Código"},      {"PUC_NOM", "Nombre de la cuenta"}, {"PUC_TERC", "Terc"},
-                      {"PUC_RETEN", "Reten"},     {"PUC_CTAAJUS", "Cta.Ajuste"},      {"PUC_CTACORR", "Cta.Correc"},
+  DBGrid1->titulos = {{"PUC_COD", "Código"},  {"PUC_NOM", "Nombre de la cuenta"}, {"PUC_TERC", "Terc"},
+                      {"PUC_RETEN", "Reten"}, {"PUC_CTAAJUS", "Cta.Ajuste"},      {"PUC_CTACORR", "Cta.Correc"},
                       {"PUC_AJDB", "Aj. D/C"}};
   DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setStyleSheet(
       "QTableView:focus { selection-background-color: blue; selection-color: yellow; }"
       "QTableView { selection-background-color: gray; selection-color: white; }");
-  construir(this,
-            columna(
-                {
-                    panel(Panel1, "Panel1",
-                          rejilla({
-                              {grupo(RGBuscar, "RGBuscar", "Buscar en:",
-                                     fila({opcion(RaCodigo, "RaCodigo", "&Código"),
-                                           opcion(RaNombre, "RaNombre", "No&mbre", {.marcada = true})})),
-                               casilla(CkDesorden, "CkDesorden", "Buscar e&n cualquier posición"),
-                               casilla(ckfiltro, "ckfiltro", "Habilitar filtros")},
-                              {etiqueta("Buscar:"), campo(Buscar, "Buscar", {.largo = 60}).estirar(1),
-                               boton(SBBuscar, "SBBuscar", "Buscar")},
-                          })),
-                    control(DBGrid1).estirar(1),
-                    panel(Panel2, "Panel2",
-                          fila({boton(SBSelecciona, "SBSelecciona", "Enter:Selecciona"),
-                                boton(SBCrear, "SBCrear", "Crear Seleccionados"), estirar(),
-                                boton(SBSalir, "SBSalir", "Esc:Salirr")})),
-                },
-                4));
+  construir(this, columna(
+                      {
+                          panel(Panel1, "Panel1",
+                                rejilla({
+                                    {grupo(RGBuscar, "RGBuscar", "Buscar en:",
+                                           fila({opcion(RaCodigo, "RaCodigo", "&Código"),
+                                                 opcion(RaNombre, "RaNombre", "No&mbre", {.marcada = true})})),
+                                     casilla(CkDesorden, "CkDesorden", "Buscar e&n cualquier posición"),
+                                     casilla(ckfiltro, "ckfiltro", "Habilitar filtros")},
+                                    {etiqueta("Buscar:"), campo(Buscar, "Buscar", {.largo = 60}).estirar(1),
+                                     boton(SBBuscar, "SBBuscar", "Buscar")},
+                                })),
+                          control(DBGrid1).estirar(1),
+                          panel(Panel2, "Panel2",
+                                fila({boton(SBSelecciona, "SBSelecciona", "Enter:Selecciona"),
+                                      boton(SBCrear, "SBCrear", "Crear Seleccionados"), estirar(),
+                                      boton(SBSalir, "SBSalir", "Esc:Salirr")})),
+                      },
+                      4));
   teclas->enter_como_tab = nullptr;
   teclas->agregar(Qt::Key_Return, [this] {
     if (Buscar->hasFocus())
@@ -114,19 +113,17 @@ void Tfpuc::SBBuscarClick(const QString& orden) {
 }
 
 void Tfpuc::SBSeleccionaClick() {
-  if (!SBSelecciona->isVisible() || !CPuc->activo() || CPuc->vacio()) return;
+  if (SBSelecciona->isHidden() || !CPuc->activo() || CPuc->vacio()) return;
   auto t = [this](const char* campo) { return kv::texto_valor(CPuc->valor(campo)).trimmed(); };
-  fdmcnt->puc_elegida =
-      kv::FilaPuc{t("PUC_COD"), t("PUC_NOM"), t("PUC_TERC"), t("PUC_RETEN"), t("PUC_CTAAJUS"), t("PUC_CTACORR"),
-                  t("PUC_AJDB")};
+  fdmcnt->puc_elegida = kv::FilaPuc{t("PUC_COD"),     t("PUC_NOM"),     t("PUC_TERC"), t("PUC_RETEN"),
+                                    t("PUC_CTAAJUS"), t("PUC_CTACORR"), t("PUC_AJDB")};
   cerrar_con(QDialog::Accepted);
 }
 
 void Tfpuc::SBCrearClick() {
   QStringList codigos;
   for (int fila : DBGrid1->filas_seleccionadas())
-    if (DBGrid1->selectionModel()->hasSelection())
-      codigos << kv::texto_valor(CPuc->valor(fila, "PUC_COD")).trimmed();
+    if (DBGrid1->selectionModel()->hasSelection()) codigos << kv::texto_valor(CPuc->valor(fila, "PUC_COD")).trimmed();
   if (!codigos.isEmpty()) {
     const int creadas = fdmcnt->cree_cuentas_puc(codigos);
     kv::mostrar(creadas == 1 ? QString("Se creó 1 cuenta.") : QString("Se crearon %1 cuentas.").arg(creadas));

@@ -1,8 +1,8 @@
 #include "accounting/registro.h"
 
-#include "accounting/buscomproba.h"
 #include "accounting/auxiliar.h"
 #include "accounting/auxiliartercniif.h"
+#include "accounting/buscomproba.h"
 #include "accounting/buscplantilla.h"
 #include "accounting/centros.h"
 #include "accounting/conceptos.h"

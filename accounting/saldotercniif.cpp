@@ -29,32 +29,31 @@ Tfsaldotercniif::Tfsaldotercniif(QWidget* parent) : VentanaPeriodo(parent) {
   colocacion = kv::Colocacion::centrada(830, 350, 140, 125);
   DBGrid1 = new kv::Grilla(CDatos, "Saldos por tercero en NIIF", "SaldoTercNIIF", this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->titulos = {{"CODIGO", "NIT"},          {"DV", "DV"},          {"TIPOID", "T.ID"},
-                      {"NOMBRE", "Nombre"},       {"INICIAL", "S. Inicial"}, {"DEBITOS", "Débitos"},
-                      {"CREDITOS", "Créditos"},   {"FINAL", "S. Final"}};
+  DBGrid1->titulos = {
+      {"CODIGO", "NIT"},         {"DV", "DV"},           {"TIPOID", "T.ID"},       {"NOMBRE", "Nombre"},
+      {"INICIAL", "S. Inicial"}, {"DEBITOS", "Débitos"}, {"CREDITOS", "Créditos"}, {"FINAL", "S. Final"}};
   DBGrid1->setSortingEnabled(false);
   connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int seccion) {
     const QString campo = DBGrid1->modelo()->campo_de_columna(seccion);
     kv::proteger([this, campo] { leer(campo); });
   });
   const Opciones rm{.solo_lectura = true, .monto = true};
-  construir(this,
-            columna(
-                {
-                    rejilla({{etiqueta("Período:"), control(SBAtras), control(Mes), control(Ano), control(SBAdelante),
-                              casilla(ckfiltro, "ckfiltro", "Habilitar filtros")},
-                             {etiqueta("Cuenta:"), nada(), campo(Cuenta, "Cuenta", {.solo_lectura = true}),
-                              campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1), nada(), nada()}}),
-                    control(DBNavigator1),
-                    control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
-                    fila({estirar(), etiqueta("Sumas:"), campo(SumInicial, "SumInicial", rm),
-                          campo(SumDebitos, "SumDebitos", rm), campo(SumCreditos, "SumCreditos", rm),
-                          campo(SumFinal, "SumFinal", rm)}),
-                    panel(Panel2, "Panel2",
-                          fila({boton(SBAuxiliar, "SBAuxiliar", "F8:Auxiliar"), estirar(),
-                                boton(SBSalir, "SBSalir", "Esc:Cancelar")})),
-                },
-                4));
+  construir(this, columna(
+                      {
+                          rejilla({{etiqueta("Período:"), control(SBAtras), control(Mes), control(Ano),
+                                    control(SBAdelante), casilla(ckfiltro, "ckfiltro", "Habilitar filtros")},
+                                   {etiqueta("Cuenta:"), nada(), campo(Cuenta, "Cuenta", {.solo_lectura = true}),
+                                    campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1), nada(), nada()}}),
+                          control(DBNavigator1),
+                          control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
+                          fila({estirar(), etiqueta("Sumas:"), campo(SumInicial, "SumInicial", rm),
+                                campo(SumDebitos, "SumDebitos", rm), campo(SumCreditos, "SumCreditos", rm),
+                                campo(SumFinal, "SumFinal", rm)}),
+                          panel(Panel2, "Panel2",
+                                fila({boton(SBAuxiliar, "SBAuxiliar", "F8:Auxiliar"), estirar(),
+                                      boton(SBSalir, "SBSalir", "Esc:Cancelar")})),
+                      },
+                      4));
   teclas->enter_como_tab = nullptr;
   teclas->agregar(Qt::Key_F8, [this] { SBAuxiliarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
@@ -87,8 +86,8 @@ void Tfsaldotercniif::FormActivate() { leer("CODIGO"); }
 
 void Tfsaldotercniif::leer(const QString& orden) {
   // The cursor stays on the third party it was on, when that one still has a row.
-  const QString nit = CDatos->activo() && !CDatos->vacio() ? kv::texto_valor(CDatos->valor("CODIGO")).trimmed()
-                                                             : QString();
+  const QString nit =
+      CDatos->activo() && !CDatos->vacio() ? kv::texto_valor(CDatos->valor("CODIGO")).trimmed() : QString();
   CDatos->cerrar();
   CDatos->set_sql(
       "SELECT * FROM BALANCE_TERCERO_MES_NIIF(?, ?, ?) WHERE INICIAL <> 0 OR DEBITOS <> 0 OR CREDITOS <> 0" +

@@ -352,7 +352,8 @@ QVariant o_nulo(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : 
 }  // namespace
 
 int Tfdmcnt::tipo_puc() {
-  const QString v = fdm->configuracion("CONTABILIDAD", "GENERAL", "TIPO DE PUC A UTILIZAR").trimmed().toUpper();
+  const QString v =
+      fdm->configuracion_o_defecto("CONTABILIDAD", "GENERAL", "TIPO DE PUC A UTILIZAR", "").trimmed().toUpper();
   if (v == "COMERCIAL") return 1;
   if (v == "OFICIAL") return 2;
   if (v == "COOPERATIVO") return 3;
@@ -443,8 +444,8 @@ int Tfdmcnt::actualice_cuenta(bool niif, const kv::CuentaEditada& c, bool subcue
           " C WHERE C.CUEN_COD STARTING WITH ? AND C.CUEN_COD <> ? AND (C.CUEN_TERCERO <> ? OR C.CUEN_CENTRO <> ? OR "
           "C.CUEN_RETENCION <> ?) AND ";
       const QVariantList q{codigo, codigo, si_no(c.tercero), si_no(c.centro), si_no(c.retencion)};
-      omitidas = kv::valor_unico(t, "SELECT COUNT(*) FROM " + tabla_cuentas(niif) + de_la_cuenta + movimientos, q)
-                     .toInt();
+      omitidas =
+          kv::valor_unico(t, "SELECT COUNT(*) FROM " + tabla_cuentas(niif) + de_la_cuenta + movimientos, q).toInt();
       kv::ejecutar(t,
                    "UPDATE " + tabla_cuentas(niif) +
                        " C SET C.CUEN_TERCERO = ?, C.CUEN_CENTRO = ?, C.CUEN_RETENCION = ? WHERE C.CUEN_COD "
@@ -627,8 +628,7 @@ kv::ResultadoBorrado Tfdmcnt::borre_comprobante(int consec, int tiporef, const Q
   }
   const QString texto = (pregunta.isEmpty() ? QString("Desea borrar definitivamente el comprobante ") : pregunta) +
                         tipo.trimmed() + " " + prefijo.trimmed() + " " + numero.trimmed() + "?";
-  if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(), texto))
-    return kv::ResultadoBorrado::NoBorrado;
+  if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(), texto)) return kv::ResultadoBorrado::NoBorrado;
   try {
     kv::Transaction t(fdm->Ketrova);
     kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec});

@@ -116,7 +116,7 @@ class Tfdmcnt : public QObject {
   QString centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido, concepto_elegido;
   QString norma_elegida, item_norma_elegido;  // NNIF_ID and NNID_ITEM of the standard item chosen
   bool eleccion_niif = false;
-  QString nit_consulta;                 // the third party the NIIF balances hand to its ledger
+  QString nit_consulta;                    // the third party the NIIF balances hand to its ledger
   std::optional<kv::FilaPuc> puc_elegida;  // the standard row the PUC browser ended with OK on
 
   // --- accounts, centres, vouchers -------------------------------------------------------------------------

@@ -162,17 +162,17 @@ TEST_F(CuentasLibros, NuevaCuentaRechazaCodigosYNombreFaltante) {
     escribir(w->Codigo, c.codigo);
     escribir(w->Nombre, c.nombre);
     tecla(w, Qt::Key_F2);
-    EXPECT_TRUE(e.dialogos.vio(c.mensaje)) << c.codigo.toStdString() << ": "
-                                          << e.dialogos.textos().join("|").toStdString();
+    EXPECT_TRUE(e.dialogos.vio(c.mensaje))
+        << c.codigo.toStdString() << ": " << e.dialogos.textos().join("|").toStdString();
     EXPECT_EQ(w->Codigo->text(), c.codigo_despues) << c.codigo.toStdString();
   }
   EXPECT_EQ(uno("SELECT COUNT(*) FROM CUENTAS").toInt(), antes);
 }
 
 TEST_F(CuentasLibros, NuevaCuentaRechazadaPorLaBaseConservaLoEscrito) {
-  e.como_dueno({"CREATE EXCEPTION E_PRUEBA 'Cuenta rechazada por la prueba'",
-                "CREATE TRIGGER CUENTAS_PRUEBA FOR CUENTAS BEFORE INSERT AS BEGIN IF (NEW.CUEN_COD = '23355066') "
-                "THEN EXCEPTION E_PRUEBA; END"});
+  e.como_dueno(
+      {"CREATE TRIGGER CUENTAS_PRUEBA FOR CUENTAS BEFORE INSERT AS BEGIN IF (NEW.CUEN_COD = '23355066') "
+       "THEN EXCEPTION E_KETROVA 'Cuenta rechazada por la prueba'; END"});
   auto* w = abrir<Tfnvacuenta>("Tfnvacuenta");
   ASSERT_TRUE(w);
   escribir(w->Codigo, "23355066");
@@ -225,6 +225,8 @@ TEST_F(CuentasLibros, PucLlenaLaCuentaSobreLasMarcasDelPadre) {
     EXPECT_EQ(kv::texto_valor(p->CPuc->valor("PUC_COD")).trimmed(), "23355099");
     p->DBGrid1->setFocus();
     QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+    // The frame of the modal run finishes closing on the next turn of the event loop.
+    QApplication::processEvents();
     return dlg->result();
   });
   tecla(w, Qt::Key_F5);
@@ -264,8 +266,8 @@ TEST_F(CuentasLibros, CrearSeleccionadosEnUnaTransaccion) {
 
 TEST_F(CuentasLibros, TipoDePucFueraDeLosCuatroEsElCinco) {
   sql("INSERT INTO PUC (TIPU_COD, PUC_COD, PUC_NOM) VALUES (5, '1', 'ACTIVO')");
-  const std::pair<QString, int> casos[] = {{"COMERCIAL", 1}, {"OFICIAL", 2}, {"COOPERATIVO", 3}, {"SERVICIOSP", 4},
-                                           {"PROPIO", 5}};
+  const std::pair<QString, int> casos[] = {
+      {"COMERCIAL", 1}, {"OFICIAL", 2}, {"COOPERATIVO", 3}, {"SERVICIOSP", 4}, {"PROPIO", 5}};
   for (const auto& [valor, tipo] : casos) {
     configurar("TIPO DE PUC A UTILIZAR", valor);
     EXPECT_EQ(fdmcnt->tipo_puc(), tipo) << valor.toStdString();
@@ -303,8 +305,9 @@ TEST_F(EditorCuentas, SoloElNombreNoPreguntaNada) {
 TEST_F(EditorCuentas, LasMarcasPasanALasSubcuentasSinMovimientos) {
   // 11050502 gets an opening balance: its flags stay.
   sql("INSERT INTO SALDOS_INICIALES (CUEN_COD, SAIN_FECHA, SAIN_SALDO) VALUES ('11050502', '20260101', 100)");
-  const QString con_lineas = uno("SELECT FIRST 1 CUEN_COD FROM COMPROBANTE_DETALLE WHERE CUEN_COD STARTING WITH "
-                                 "'1105' ORDER BY CUEN_COD");
+  const QString con_lineas =
+      uno("SELECT FIRST 1 CUEN_COD FROM COMPROBANTE_DETALLE WHERE CUEN_COD STARTING WITH "
+          "'1105' ORDER BY CUEN_COD");
   ASSERT_EQ(con_lineas, "11050501");
   auto* w = editar("1105");
   ASSERT_TRUE(w);
@@ -320,9 +323,9 @@ TEST_F(EditorCuentas, LasMarcasPasanALasSubcuentasSinMovimientos) {
 }
 
 TEST_F(EditorCuentas, SubcuentaRechazadaNoGuardaNada) {
-  e.como_dueno({"CREATE EXCEPTION E_PRUEBA 'Subcuenta rechazada por la prueba'",
-                "CREATE TRIGGER CUENTAS_PRUEBA FOR CUENTAS BEFORE UPDATE AS BEGIN IF (NEW.CUEN_COD = '11050503') "
-                "THEN EXCEPTION E_PRUEBA; END"});
+  e.como_dueno(
+      {"CREATE TRIGGER CUENTAS_PRUEBA FOR CUENTAS BEFORE UPDATE AS BEGIN IF (NEW.CUEN_COD = '11050503') "
+       "THEN EXCEPTION E_KETROVA 'Subcuenta rechazada por la prueba'; END"});
   auto* w = editar("1105");
   ASSERT_TRUE(w);
   escribir(w->Nombre, "CAJA CAMBIADA");
@@ -475,8 +478,8 @@ TEST_F(Libros, ElegirMesYAnoSoloEnMemoria) {
   periodo("2026", 0);
   auto* w = auxiliar("519530", true);
   ASSERT_TRUE(w);
-  const QString guardado = uno("SELECT USER_ANOCNT || '-' || USER_PERCNT FROM USUARIO WHERE USER_COD = ?",
-                               {fdm->usuario});
+  const QString guardado =
+      uno("SELECT USER_ANOCNT || '-' || USER_PERCNT FROM USUARIO WHERE USER_COD = ?", {fdm->usuario});
   w->Mes->setCurrentIndex(9);
   emit w->Mes->activated(9);
   EXPECT_EQ(w->Saldo->text(), "0.00");
@@ -486,8 +489,7 @@ TEST_F(Libros, ElegirMesYAnoSoloEnMemoria) {
   QTest::keyClicks(w->Ano, "2025");
   EXPECT_EQ(fdmcnt->ano_contable, "2025");
   EXPECT_EQ(w->CDatos->registros(), 0);
-  EXPECT_EQ(uno("SELECT USER_ANOCNT || '-' || USER_PERCNT FROM USUARIO WHERE USER_COD = ?", {fdm->usuario}),
-            guardado);
+  EXPECT_EQ(uno("SELECT USER_ANOCNT || '-' || USER_PERCNT FROM USUARIO WHERE USER_COD = ?", {fdm->usuario}), guardado);
 }
 
 TEST_F(Libros, BorrarDesdeElAuxiliar) {
@@ -504,8 +506,9 @@ TEST_F(Libros, BorrarDesdeElAuxiliar) {
   EXPECT_EQ(e.dialogos.textos(), QStringList("Debe utilizar la opcion FACTURA DE VENTA para borrar el comprobante"));
   EXPECT_EQ(w->CDatos->registros(), 2);
   // A voucher typed by hand goes, in both books, after a Yes; the lines are read again.
-  const QString id = uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE PRCO_PREF = 'DM' AND ENCO_NUMERO = "
-                         "'000002'");
+  const QString id =
+      uno("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE PRCO_PREF = 'DM' AND ENCO_NUMERO = "
+          "'000002'");
   ASSERT_TRUE(w->CDatos->localizar("ID", id.toInt()));
   e.dialogos.limpiar_registro();
   e.dialogos.responder(true);
@@ -570,9 +573,7 @@ TEST_F(Libros, SaldosPorTerceroYSuAuxiliar) {
   ASSERT_TRUE(w->CDatos->localizar("CODIGO", "900555777"));
   tecla(w, Qt::Key_F8);
   EXPECT_EQ(fdmcnt->nit_consulta, "900555777");
-  Tfauxiliartercniif* a = nullptr;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* x = qobject_cast<Tfauxiliartercniif*>(t)) a = x;
+  auto* a = w->findChild<Tfauxiliartercniif*>();
   ASSERT_TRUE(a);
   ventanas << a;
   a->FormActivate();
