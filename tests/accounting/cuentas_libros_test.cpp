@@ -21,6 +21,8 @@
 
 #include "accounting/auxiliar.h"
 #include "accounting/auxiliartercniif.h"
+#include "accounting/cuentas.h"
+#include "accounting/cuentasniif.h"
 #include "accounting/modcuenta.h"
 #include "accounting/nvacuenta.h"
 #include "accounting/puc.h"
@@ -596,6 +598,37 @@ TEST_F(Libros, TerceroSinFichaMuestraNombreVacio) {
   a->FormActivate();
   EXPECT_TRUE(a->Nomtercero->text().isEmpty());
   EXPECT_EQ(a->CDatos->registros(), 0);
+}
+
+// --- the doors of the charts ----------------------------------------------------------------------------------
+
+TEST_F(CuentasLibros, LasPuertasDeLosPlanes) {
+  fdmcnt->cuenta_inicial = "1105";
+  auto* c = abrir<Tfcuentas>("Tfcuentas");
+  ASSERT_TRUE(c);
+  QTest::keyClick(c->DBGrid1, Qt::Key_F5);
+  EXPECT_TRUE(c->findChild<Tfnvacuenta*>());
+  QTest::keyClick(c->DBGrid1, Qt::Key_F4);
+  auto* m = c->findChild<Tfmodcuenta*>();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Codigo->text(), "1105");
+
+  acceso(1, true);
+  periodo("2026", 10);
+  fdmcnt->cuenta_inicial = "233550";
+  auto* n = abrir<Tfcuentasniif>("Tfcuentasniif");
+  ASSERT_TRUE(n);
+  ASSERT_EQ(n->codigo_actual(), "233550");
+  // The buttons captioned F7 and F8 answer to F8 and F9.
+  QTest::keyClick(n->DBGrid1, Qt::Key_F8);
+  auto* s = n->findChild<Tfsaldotercniif*>();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->Cuenta->text(), "233550");
+  EXPECT_EQ(s->Nombre->text(), "SERVICIOS PUBLICOS");
+  QTest::keyClick(n->DBGrid1, Qt::Key_F9);
+  auto* a = n->findChild<Tfauxiliarniif*>();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Cuenta->text(), "233550");
 }
 
 // --- two desks on the server -----------------------------------------------------------------------------------
