@@ -1,5 +1,7 @@
 #include "accounting/registro.h"
 
+#include "accounting/auxiliar.h"
+#include "accounting/auxiliartercniif.h"
 #include "accounting/buscomproba.h"
 #include "accounting/buscplantilla.h"
 #include "accounting/centros.h"
@@ -9,12 +11,16 @@
 #include "accounting/cuentasniif.h"
 #include "accounting/edtmovimien.h"
 #include "accounting/imprcomproba.h"
+#include "accounting/modcuenta.h"
 #include "accounting/movimien.h"
 #include "accounting/normacuenta.h"
 #include "accounting/normas.h"
 #include "accounting/notasdoc.h"
+#include "accounting/nvacuenta.h"
 #include "accounting/nvanotadoc.h"
 #include "accounting/okmov.h"
+#include "accounting/puc.h"
+#include "accounting/saldotercniif.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -35,14 +41,16 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfmovimien", "Comprobantes contables", fabrica_con_creacion<Tfmovimien>());
   registrar_ventana("Tfbuscplantilla", "Búsqueda de plantillas", fabrica_con_creacion<Tfbuscplantilla>());
   registrar_ventana("Tfbuscomproba", "Búsqueda de comprobantes", fabrica_con_creacion<Tfbuscomproba>());
+  registrar_ventana("Tfnvacuenta", "Nueva cuenta", fabrica_con_creacion<Tfnvacuenta>());
+  registrar_ventana("Tfnvacuentaniif", "Nueva cuenta NIIF", fabrica_con_creacion<Tfnvacuentaniif>());
+  registrar_ventana("Tfpuc", "Plan Unico de Cuentas", fabrica_con_creacion<Tfpuc>());
+  registrar_ventana("Tfmodcuenta", "Modificar cuenta", fabrica_con_creacion<Tfmodcuenta>());
+  registrar_ventana("Tfmodcuentaniif", "Modificar cuenta NIIF", fabrica_con_creacion<Tfmodcuentaniif>());
+  registrar_ventana("Tfsaldotercniif", "Saldos por tercero en NIIF", fabrica_con_creacion<Tfsaldotercniif>());
+  registrar_ventana("Tfauxiliartercniif", "Auxiliar por tercero NIIF", fabrica_con_creacion<Tfauxiliartercniif>());
+  registrar_ventana("Tfauxiliar", "Auxiliar cuenta", fabrica_con_creacion<Tfauxiliar>());
+  registrar_ventana("Tfauxiliarniif", "Auxiliar cuenta NIIF", fabrica_con_creacion<Tfauxiliarniif>());
   // Not built yet.
-  registrar_ventana("Tfnvacuenta", "Nueva cuenta");
-  registrar_ventana("Tfnvacuentaniif", "Nueva cuenta NIIF");
-  registrar_ventana("Tfmodcuenta", "Modificar cuenta");
-  registrar_ventana("Tfmodcuentaniif", "Modificar cuenta NIIF");
-  registrar_ventana("Tfsaldotercniif", "Saldos por tercero en NIIF");
-  registrar_ventana("Tfauxiliar", "Auxiliar cuenta");
-  registrar_ventana("Tfauxiliarniif", "Auxiliar cuenta NIIF");
   registrar_ventana("Tfactivos", "Activos fijos");
 }
 

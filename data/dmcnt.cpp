@@ -36,6 +36,11 @@ std::optional<ValoresLinea> valores_por_base_redondeo(Decimal base, Decimal porc
   return ValoresLinea{Decimal(), valor};
 }
 
+bool codigo_cuenta_valido(const QString& codigo) {
+  if (codigo.isEmpty() || codigo.size() > 20) return false;
+  return std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
 ValoresLinea valores_para_cuadrar(Decimal debitos, Decimal creditos) {
   const Decimal diferencia = debitos - creditos;
   if (diferencia > Decimal()) return {Decimal(), diferencia};
@@ -309,6 +314,173 @@ QString Tfdmcnt::revise_linea(const kv::LineaContable& l) {
   return {};
 }
 
+// --- account stores of both charts ----------------------------------------------------------------------------
+
+namespace {
+
+// Firebird's codes of a repeated primary or unique key.
+constexpr intptr_t kClaveRepetida = 335544665;  // isc_unique_key_violation
+constexpr intptr_t kSinDuplicados = 335544349;  // isc_no_dup
+
+QString tabla_cuentas(bool niif) { return niif ? "CUENTAS_NIIF" : "CUENTAS"; }
+
+// The checks every store of an account makes before touching the database; false after telling.
+bool revise_cuenta(const kv::CuentaEditada& c, bool nueva, bool niif) {
+  if (!fdm->valide_acceso("CONTABILIDAD", 0)) {
+    kv::mostrar(kSinAcceso);
+    return false;
+  }
+  if (nueva && c.codigo.trimmed().isEmpty()) {
+    kv::mostrar("Falta ingresar el código de la cuenta.");
+    return false;
+  }
+  if (nueva && !kv::codigo_cuenta_valido(c.codigo.trimmed())) {
+    kv::mostrar(QString("El código de cuenta") + (niif ? " NIIF" : "") + " está incompleto o demasiado largo.");
+    return false;
+  }
+  if (c.nombre.trimmed().isEmpty()) {
+    kv::mostrar("Falta ingresar el nombre de la cuenta.");
+    return false;
+  }
+  return true;
+}
+
+QVariant si_no(bool v) { return QString(v ? "S" : "N"); }
+
+QVariant o_nulo(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); }
+
+}  // namespace
+
+int Tfdmcnt::tipo_puc() {
+  const QString v =
+      fdm->configuracion_o_defecto("CONTABILIDAD", "GENERAL", "TIPO DE PUC A UTILIZAR", "").trimmed().toUpper();
+  if (v == "COMERCIAL") return 1;
+  if (v == "OFICIAL") return 2;
+  if (v == "COOPERATIVO") return 3;
+  if (v == "SERVICIOSP") return 4;
+  return 5;
+}
+
+bool Tfdmcnt::cuenta_con_movimientos(bool niif, const QString& cuenta) {
+  const QString n = niif ? "_NIIF" : "";
+  return !uno(QString("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM COMPROBANTE_DETALLE%1 WHERE "
+                      "CUEN_COD = ?) OR EXISTS (SELECT 1 FROM SALDOS_INICIALES%1 WHERE CUEN_COD = ?)")
+                  .arg(n),
+              {cuenta.trimmed(), cuenta.trimmed()})
+              .isNull();
+}
+
+void Tfdmcnt::cree_cuenta(bool niif, const kv::CuentaEditada& c) {
+  if (!revise_cuenta(c, true, niif)) throw kv::Abortar();
+  const QString codigo = c.codigo.trimmed();
+  const QString ya_existe = "La cuenta " + codigo + " ya existe.";
+  QString refusal;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    if (!kv::valor_unico(t, "SELECT 1 FROM " + tabla_cuentas(niif) + " WHERE CUEN_COD = ?", {codigo}).isNull()) {
+      refusal = ya_existe;
+    } else if (niif) {
+      kv::ejecutar(t,
+                   "INSERT INTO CUENTAS_NIIF (CUEN_COD, CUEN_NOM, CUEN_TIPO, CUEN_TERCERO, CUEN_CENTRO, "
+                   "CUEN_RETENCION, CUEN_PORC, CUEN_BASEMIN) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {codigo, c.nombre.trimmed(), c.tipo, si_no(c.tercero), si_no(c.centro), si_no(c.retencion),
+                    QVariant::fromValue(c.porcentaje), QVariant::fromValue(c.base_minima)});
+    } else {
+      kv::ejecutar(t,
+                   "INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TIPO, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION, "
+                   "CUEN_PORC, CUEN_BASEMIN, CUEN_EQNIIF, CUEN_CTAJUSTE, CUEN_CTACORRECION, CUEN_AJUSDB) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {codigo, c.nombre.trimmed(), c.tipo, si_no(c.tercero), si_no(c.centro), si_no(c.retencion),
+                    QVariant::fromValue(c.porcentaje), QVariant::fromValue(c.base_minima), o_nulo(c.eqniif),
+                    o_nulo(c.ctajuste), o_nulo(c.ctacorreccion), o_nulo(c.ajusdb)});
+    }
+    if (refusal.isEmpty()) t.commit();
+  } catch (const kv::DbError& e) {
+    // Another desk stored the code first: told in the chart's words, never the engine's.
+    if (!e.tiene_codigo(kClaveRepetida) && !e.tiene_codigo(kSinDuplicados) && !e.es_conflicto()) {
+      fdm->ManejarError(nullptr, nullptr, e);
+      throw kv::Abortar();
+    }
+    refusal = ya_existe;
+  }
+  if (!refusal.isEmpty()) {
+    kv::mostrar(refusal);
+    throw kv::Abortar();
+  }
+}
+
+int Tfdmcnt::actualice_cuenta(bool niif, const kv::CuentaEditada& c, bool subcuentas) {
+  if (!revise_cuenta(c, false, niif)) throw kv::Abortar();
+  const QString codigo = c.codigo.trimmed();
+  const QString n = niif ? "_NIIF" : "";
+  int omitidas = 0;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    QString sql = "UPDATE " + tabla_cuentas(niif) +
+                  " SET CUEN_NOM = ?, CUEN_ACTIVA = ?, CUEN_TIPO = ?, CUEN_TERCERO = ?, CUEN_CENTRO = ?, "
+                  "CUEN_RETENCION = ?, CUEN_PORC = ?, CUEN_BASEMIN = ?, CUEN_FECBLO = ?";
+    QVariantList p{c.nombre.trimmed(),
+                   si_no(c.activa),
+                   c.tipo,
+                   si_no(c.tercero),
+                   si_no(c.centro),
+                   si_no(c.retencion),
+                   QVariant::fromValue(c.porcentaje),
+                   QVariant::fromValue(c.base_minima),
+                   o_nulo(c.fecha_bloqueo)};
+    if (!niif) {
+      sql += ", CUEN_EQNIIF = ?";
+      p << o_nulo(c.eqniif);
+    }
+    sql += " WHERE CUEN_COD = ?";
+    p << codigo;
+    if (kv::ejecutar(t, sql, p) == 0) throw kv::DbError("Record not found or changed by another user (CUENTAS)");
+    if (subcuentas) {
+      const QString movimientos = QString(
+                                      "(EXISTS (SELECT 1 FROM COMPROBANTE_DETALLE%1 D WHERE D.CUEN_COD = C.CUEN_COD) "
+                                      "OR EXISTS (SELECT 1 FROM SALDOS_INICIALES%1 S WHERE S.CUEN_COD = C.CUEN_COD))")
+                                      .arg(n);
+      const QString de_la_cuenta =
+          " C WHERE C.CUEN_COD STARTING WITH ? AND C.CUEN_COD <> ? AND (C.CUEN_TERCERO <> ? OR C.CUEN_CENTRO <> ? OR "
+          "C.CUEN_RETENCION <> ?) AND ";
+      const QVariantList q{codigo, codigo, si_no(c.tercero), si_no(c.centro), si_no(c.retencion)};
+      omitidas =
+          kv::valor_unico(t, "SELECT COUNT(*) FROM " + tabla_cuentas(niif) + de_la_cuenta + movimientos, q).toInt();
+      kv::ejecutar(t,
+                   "UPDATE " + tabla_cuentas(niif) +
+                       " C SET C.CUEN_TERCERO = ?, C.CUEN_CENTRO = ?, C.CUEN_RETENCION = ? WHERE C.CUEN_COD "
+                       "STARTING WITH ? AND C.CUEN_COD <> ? AND NOT " +
+                       movimientos,
+                   {si_no(c.tercero), si_no(c.centro), si_no(c.retencion), codigo, codigo});
+    }
+    t.commit();
+  } catch (const kv::DbError& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    throw kv::Abortar();
+  }
+  return omitidas;
+}
+
+int Tfdmcnt::cree_cuentas_puc(const QStringList& codigos) {
+  if (!fdm->valide_acceso("CONTABILIDAD", 0)) {
+    kv::mostrar(kSinAcceso);
+    throw kv::Abortar();
+  }
+  int creadas = 0;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    for (const QString& codigo : codigos) {
+      if (!kv::valor_unico(t, "SELECT 1 FROM CUENTAS WHERE CUEN_COD = ?", {codigo.trimmed()}).isNull()) continue;
+      creadas += kv::valor_unico(t, "EXECUTE PROCEDURE CREE_CUENTA_PUC(?)", {codigo.trimmed()}).toInt();
+    }
+    t.commit();
+  } catch (const kv::DbError& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    throw kv::Abortar();
+  }
+  return creadas;
+}
+
 // --- a reviewed posting ----------------------------------------------------------------------------------------
 
 namespace {
@@ -444,7 +616,7 @@ void Tfdmcnt::borre_comprobante_inconcluso() {
 }
 
 kv::ResultadoBorrado Tfdmcnt::borre_comprobante(int consec, int tiporef, const QString& tipo, const QString& prefijo,
-                                                const QString& numero, bool sello) {
+                                                const QString& numero, bool sello, const QString& pregunta) {
   if (!fdm->valide_acceso("CONTABILIDAD", 32)) {
     kv::mostrar(kSinAcceso);
     return kv::ResultadoBorrado::SinAcceso;
@@ -454,10 +626,9 @@ kv::ResultadoBorrado Tfdmcnt::borre_comprobante(int consec, int tiporef, const Q
     kv::mostrar("Debe utilizar la opcion " + nombre + " para borrar el comprobante");
     return kv::ResultadoBorrado::NoBorrado;
   }
-  if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
-                               "Desea borrar definitivamente el comprobante " + tipo.trimmed() + " " +
-                                   prefijo.trimmed() + " " + numero.trimmed() + "?"))
-    return kv::ResultadoBorrado::NoBorrado;
+  const QString texto = (pregunta.isEmpty() ? QString("Desea borrar definitivamente el comprobante ") : pregunta) +
+                        tipo.trimmed() + " " + prefijo.trimmed() + " " + numero.trimmed() + "?";
+  if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(), texto)) return kv::ResultadoBorrado::NoBorrado;
   try {
     kv::Transaction t(fdm->Ketrova);
     kv::ejecutar(t, "DELETE FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec});

@@ -65,6 +65,25 @@ struct RangoAprobacion {
   QString nit_desde, nit_hasta;
 };
 
+// An account of either chart as the account windows hold it (the NIIF chart has no equivalence nor adjustment
+// accounts).
+struct CuentaEditada {
+  QString codigo, nombre;
+  QString tipo = "N";  // 'N' normal, 'I' inventory, 'C' receivables/payables, 'A' fixed asset
+  bool tercero = false, centro = false, retencion = false, activa = true;
+  Decimal porcentaje, base_minima;
+  QString eqniif, fecha_bloqueo;
+  QString ctajuste, ctacorreccion, ajusdb;
+};
+
+// A row of the standard chart of accounts (PUC) chosen in its browser.
+struct FilaPuc {
+  QString codigo, nombre, tercero, retencion, ctajuste, ctacorreccion, ajusdb;
+};
+
+// Whether a text may be an account code: 1 to 20 digits.
+bool codigo_cuenta_valido(const QString& codigo);
+
 // The books of a prepared posting: lines below item 100000 are the local book, from 100000 the NIIF book.
 constexpr int kPrimerItemNiif = 100000;
 inline bool es_item_niif(int item) { return item >= kPrimerItemNiif; }
@@ -97,6 +116,8 @@ class Tfdmcnt : public QObject {
   QString centro_elegido, proyecto_elegido, plantilla_elegida, activo_elegido, concepto_elegido;
   QString norma_elegida, item_norma_elegido;  // NNIF_ID and NNID_ITEM of the standard item chosen
   bool eleccion_niif = false;
+  QString nit_consulta;                    // the third party the NIIF balances hand to its ledger
+  std::optional<kv::FilaPuc> puc_elegida;  // the standard row the PUC browser ended with OK on
 
   // --- accounts, centres, vouchers -------------------------------------------------------------------------
   // The name of an active account; an inactive one is told and gives no name.
@@ -123,6 +144,25 @@ class Tfdmcnt : public QObject {
   // missing); empty when it may.
   QString revise_linea(const kv::LineaContable& linea);
 
+  // --- account stores of both charts ---------------------------------------------------------------------
+  // The standard chart the company uses: "TIPO DE PUC A UTILIZAR" COMERCIAL 1, OFICIAL 2, COOPERATIVO 3,
+  // SERVICIOSP 4, anything else 5.
+  int tipo_puc();
+  // Whether the account has voucher lines or opening balances in its book (its line flags are then locked).
+  bool cuenta_con_movimientos(bool niif, const QString& cuenta);
+  // Creates one account (right 0 of CONTABILIDAD). A code that is not 1 to 20 digits, a missing name, a code
+  // another desk stored first ("La cuenta <code> ya existe.") or any refusal of the database is told once nothing
+  // is held, and throws kv::Abortar with nothing stored.
+  void cree_cuenta(bool niif, const kv::CuentaEditada& cuenta);
+  // Stores an edited account (right 0 of CONTABILIDAD) and, with `subcuentas`, gives its three line flags to every
+  // account of the chart whose code begins with its code, except those with movements or opening balances, in one
+  // transaction. Returns how many sub-accounts were left unchanged for that reason. Refusals as in cree_cuenta.
+  int actualice_cuenta(bool niif, const kv::CuentaEditada& cuenta, bool subcuentas);
+  // Creates the standard accounts of the codes with their parents (CREE_CUENTA_PUC), all in one transaction;
+  // codes already in the chart are skipped. Returns how many accounts were created. A refusal is told and
+  // throws kv::Abortar with nothing created.
+  int cree_cuentas_puc(const QStringList& codigos);
+
   // --- a reviewed posting --------------------------------------------------------------------------------
   // Stores the reviewed entry of a document (its header row and its lines in both books) in one transaction: all
   // of it or nothing. The document's previous voucher stays until CONTABILIZA_PENDIENTE replaces it with the one
@@ -142,8 +182,10 @@ class Tfdmcnt : public QObject {
   // books, the deleting user on the header (sello) and the header, in one transaction.
   // Deletes the unfinished voucher kept under key 0: lines of both books and header together, or nothing.
   void borre_comprobante_inconcluso();
+  // The deletion protocol above; `pregunta`, when given, is the place's own question (type, prefix and number
+  // follow it) in place of the standard one.
   kv::ResultadoBorrado borre_comprobante(int consec, int tiporef, const QString& tipo, const QString& prefijo,
-                                         const QString& numero, bool sello = true);
+                                         const QString& numero, bool sello = true, const QString& pregunta = {});
 
   // --- NIIF standards --------------------------------------------------------------------------------------
   // Stores the standards and their items as the window holds them, in one transaction. A refusal is reported

@@ -1,0 +1,50 @@
+// The standard chart of accounts browser Tfpuc ("Plan Unico de Cuentas"): the rows of the company's chart type
+// searched by code or name; Enter hands the current row to the new-account window (Tfdmcnt.puc_elegida), and
+// "Crear Seleccionados" creates the selected accounts with their parents at once. Example: selecting 110505 and
+// 111005 and pressing F11 creates them, with 11, 1105 and 1110 if they were missing, and says how many.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfpuc : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfpuc(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CPuc;
+  kv::Grilla* DBGrid1;
+  QFrame* Panel1;
+  QGroupBox* RGBuscar;
+  QRadioButton* RaCodigo;
+  QRadioButton* RaNombre;
+  QCheckBox* CkDesorden;
+  QCheckBox* ckfiltro;
+  QLineEdit* Buscar;
+  QPushButton* SBBuscar;
+  QFrame* Panel2;
+  QPushButton* SBSelecciona;
+  QPushButton* SBCrear;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  int tipo() const { return tipo_; }
+  // Searches within the chart type, ordered by `orden` (a column of the grid) or by the searched column.
+  void SBBuscarClick(const QString& orden = {});
+  void SBSeleccionaClick();
+  void SBCrearClick();
+
+ private:
+  int tipo_ = 5;
+};
