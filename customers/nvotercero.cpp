@@ -65,27 +65,26 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
       columna(
           {
               fila({
-                  formulario({
-                                 {"N.I.T.:", fila({lista(CBIdextr, "CBIdextr", {.ancho = 60}),
-                                                   campo(ENit, "ENit", {.ancho = 170, .largo = 20}),
-                                                   etiqueta("DV:"), campo(EDv, "EDv", {.ancho = 30, .largo = 1}),
-                                                   estirar()})},
-                                 {"Tipo ID:", lista(CBTipoid, "CBTipoid")},
-                                 {"Razón social:", campo(ENombre, "ENombre", {.largo = 60})},
-                                 {"1er apellido:", campo(EApellido1, "EApellido1", {.largo = 40})},
-                                 {"2do apellido:", campo(EApellido2, "EApellido2", {.largo = 40})},
-                                 {"1er nombre:", campo(ENombre1, "ENombre1", {.largo = 40})},
-                                 {"2do nombre:", campo(ENombre2, "ENombre2", {.largo = 40})},
-                                 {"Ident. DIAN:", fila({campo(ENitconta, "ENitconta", {.ancho = 170, .largo = 20}),
-                                                        campo(EDvdian, "EDvdian", {.ancho = 30, .largo = 1}),
-                                                        estirar()})},
-                                 {"Actividad económica:", campo(EActividad, "EActividad", {.ancho = 60, .largo = 4})},
-                                 {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
-                                 {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                                   boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
-                                 {"País:", fila({lista(CBPais, "CBPais").estirar(1),
-                                                 boton(BPais, "BPais", "...", {.sin_foco = true})})},
-                             })
+                  formulario(
+                      {
+                          {"N.I.T.:", fila({lista(CBIdextr, "CBIdextr", {.ancho = 60}),
+                                            campo(ENit, "ENit", {.ancho = 170, .largo = 20}), etiqueta("DV:"),
+                                            campo(EDv, "EDv", {.ancho = 30, .largo = 1}), estirar()})},
+                          {"Tipo ID:", lista(CBTipoid, "CBTipoid")},
+                          {"Razón social:", campo(ENombre, "ENombre", {.largo = 60})},
+                          {"1er apellido:", campo(EApellido1, "EApellido1", {.largo = 40})},
+                          {"2do apellido:", campo(EApellido2, "EApellido2", {.largo = 40})},
+                          {"1er nombre:", campo(ENombre1, "ENombre1", {.largo = 40})},
+                          {"2do nombre:", campo(ENombre2, "ENombre2", {.largo = 40})},
+                          {"Ident. DIAN:", fila({campo(ENitconta, "ENitconta", {.ancho = 170, .largo = 20}),
+                                                 campo(EDvdian, "EDvdian", {.ancho = 30, .largo = 1}), estirar()})},
+                          {"Actividad económica:", campo(EActividad, "EActividad", {.ancho = 60, .largo = 4})},
+                          {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
+                          {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
+                                            boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
+                          {"País:", fila({lista(CBPais, "CBPais").estirar(1),
+                                          boton(BPais, "BPais", "...", {.sin_foco = true})})},
+                      })
                       .estirar(3),
                   formulario({
                                  {"Teléfonos:", campo(ETelefono, "ETelefono", {.largo = 40})},
@@ -101,8 +100,8 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
               }),
               fila({etiqueta(LFax, "LFax", "Fax:"), campo(EFax, "EFax", {.ancho = 160, .largo = 25}),
                     casilla(ckCliente, "ckCliente", "&Cliente"), casilla(ckAcreedor, "ckAcreedor", "&Acreedor"),
-                    casilla(ckEmpleado, "ckEmpleado", "&Empleado"),
-                    casilla(ckConductor, "ckConductor", "C&onductor"), estirar()}),
+                    casilla(ckEmpleado, "ckEmpleado", "&Empleado"), casilla(ckConductor, "ckConductor", "C&onductor"),
+                    estirar()}),
               panel(PContabilidad, "PContabilidad",
                     fila({casilla(ckExento, "ckExento", "Exento de IVA"),
                           casilla(ckSimplifica, "ckSimplifica", "Régimen Simplificado"), etiqueta("Concepto SDH:"),
@@ -113,8 +112,8 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
                          etiqueta("Actualizado por:"), campo(EEncautdat, "EEncautdat", {.largo = 60})},
                         {etiqueta("Vr. Activos:"), campo(EVractivo, "EVractivo", monto), etiqueta("Vr. Pasivos:"),
                          campo(EVrpasivo, "EVrpasivo", monto)},
-                        {etiqueta("Vr. Patrimonio:"), campo(EVrpatrimo, "EVrpatrimo", monto),
-                         etiqueta("Vr. Ingresos:"), campo(EVringreso, "EVringreso", monto)},
+                        {etiqueta("Vr. Patrimonio:"), campo(EVrpatrimo, "EVrpatrimo", monto), etiqueta("Vr. Ingresos:"),
+                         campo(EVringreso, "EVringreso", monto)},
                         {etiqueta("Vr. Egresos:"), campo(EVregresos, "EVregresos", monto), nada(),
                          boton(BContinuar2, "BContinuar2", "Continuar")},
                     })),
@@ -130,25 +129,37 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
   PContabilidad->hide();
   GSagrilaft->hide();
 
-  const std::pair<QLineEdit*, const char*> textos[] = {
-      {ENit, "TERC_NIT"},          {EDv, "TERC_DV"},
-      {ENombre, "TERC_NOM"},       {EApellido1, "TERC_APELLIDO1"},
-      {EApellido2, "TERC_APELLIDO2"}, {ENombre1, "TERC_NOMBRE1"},
-      {ENombre2, "TERC_NOMBRE2"},  {ENitconta, "TERC_NITCONTA"},
-      {EDvdian, "TERC_DVDIAN"},    {EActividad, "TERC_ACTIVIDAD"},
-      {EDireccion, "TERC_DIR"},    {ETelefono, "TERC_TEL"},
-      {EFax, "TERC_FAX"},          {ECelular, "TERC_CEL"},
-      {EEmail, "TERC_EMAIL"},      {EEmailfe, "TERC_EMAILFE"},
-      {EContacto, "TERC_CONTACTO"}, {EAniv, "TERC_ANIV"},
-      {EZonapostal, "TERC_ZONAPOSTAL"}, {EObs, "TERC_OBS"},
-      {EFecautdat, "TERC_FECAUTDAT"}, {EEncautdat, "TERC_ENCAUTDAT"},
-      {EVractivo, "TERC_VRACTIVO"}, {EVrpasivo, "TERC_VRPASIVO"},
-      {EVrpatrimo, "TERC_VRPATRIMO"}, {EVringreso, "TERC_VRINGRESO"},
-      {EVregresos, "TERC_VREGRESOS"}};
+  const std::pair<QLineEdit*, const char*> textos[] = {{ENit, "TERC_NIT"},
+                                                       {EDv, "TERC_DV"},
+                                                       {ENombre, "TERC_NOM"},
+                                                       {EApellido1, "TERC_APELLIDO1"},
+                                                       {EApellido2, "TERC_APELLIDO2"},
+                                                       {ENombre1, "TERC_NOMBRE1"},
+                                                       {ENombre2, "TERC_NOMBRE2"},
+                                                       {ENitconta, "TERC_NITCONTA"},
+                                                       {EDvdian, "TERC_DVDIAN"},
+                                                       {EActividad, "TERC_ACTIVIDAD"},
+                                                       {EDireccion, "TERC_DIR"},
+                                                       {ETelefono, "TERC_TEL"},
+                                                       {EFax, "TERC_FAX"},
+                                                       {ECelular, "TERC_CEL"},
+                                                       {EEmail, "TERC_EMAIL"},
+                                                       {EEmailfe, "TERC_EMAILFE"},
+                                                       {EContacto, "TERC_CONTACTO"},
+                                                       {EAniv, "TERC_ANIV"},
+                                                       {EZonapostal, "TERC_ZONAPOSTAL"},
+                                                       {EObs, "TERC_OBS"},
+                                                       {EFecautdat, "TERC_FECAUTDAT"},
+                                                       {EEncautdat, "TERC_ENCAUTDAT"},
+                                                       {EVractivo, "TERC_VRACTIVO"},
+                                                       {EVrpasivo, "TERC_VRPASIVO"},
+                                                       {EVrpatrimo, "TERC_VRPATRIMO"},
+                                                       {EVringreso, "TERC_VRINGRESO"},
+                                                       {EVregresos, "TERC_VREGRESOS"}};
   for (const auto& [e, c] : textos) enlaces->campo(e, c);
-  const std::pair<QCheckBox*, const char*> casillas[] = {
-      {ckCliente, "TERC_CLIE"},   {ckAcreedor, "TERC_PROV"},    {ckEmpleado, "TERC_EMPL"},
-      {ckConductor, "TERC_CONDUCTOR"}, {ckExento, "TERC_EXENTO"}, {ckSimplifica, "TERC_SIMPLIFICA"}};
+  const std::pair<QCheckBox*, const char*> casillas[] = {{ckCliente, "TERC_CLIE"},  {ckAcreedor, "TERC_PROV"},
+                                                         {ckEmpleado, "TERC_EMPL"}, {ckConductor, "TERC_CONDUCTOR"},
+                                                         {ckExento, "TERC_EXENTO"}, {ckSimplifica, "TERC_SIMPLIFICA"}};
   for (const auto& [c, campo] : casillas) enlaces->casilla(c, campo);
   enlaces->lista(CBIdextr, "TERC_IDEXTR", {{"C", "Col"}, {"E", "Ext"}});
   enlaces->lista(CBConcsh, "TERC_CONCSH",
@@ -304,11 +315,11 @@ void Tfnvotercero::SBGrabarClick() {
   if (!CTercero->editando()) CTercero->editar();
   auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
   if (t("TERC_TIPOID") != "J" && !t("TERC_TIPOID").isEmpty())
-    CTercero->set_valor("TERC_NOM", kv::nombre_compuesto(CTercero->texto("TERC_APELLIDO1").trimmed(),
-                                                          CTercero->texto("TERC_APELLIDO2").trimmed(),
-                                                          CTercero->texto("TERC_NOMBRE1").trimmed(),
-                                                          CTercero->texto("TERC_NOMBRE2").trimmed())
-                                         .left(100));
+    CTercero->set_valor(
+        "TERC_NOM",
+        kv::nombre_compuesto(CTercero->texto("TERC_APELLIDO1").trimmed(), CTercero->texto("TERC_APELLIDO2").trimmed(),
+                             CTercero->texto("TERC_NOMBRE1").trimmed(), CTercero->texto("TERC_NOMBRE2").trimmed())
+            .left(100));
   enlaces->mostrar();
   struct Regla {
     const char* campo;

@@ -89,8 +89,7 @@ QStringList lineas_pdf(const QString& ruta) {
   return lineas_pdf_datos(f.readAll());
 }
 
-void importar(const QStringList& lineas,
-              const std::function<void(const QString& campo, const QString& valor)>& poner) {
+void importar(const QStringList& lineas, const std::function<void(const QString& campo, const QString& valor)>& poner) {
   auto linea = [&](int n, const char* mensaje) -> QString {
     if (lineas.size() < n) throw ErrorRut(QString::fromUtf8(mensaje));
     return lineas.at(n - 1);

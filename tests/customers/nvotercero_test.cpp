@@ -190,8 +190,8 @@ TEST_F(NuevoTercero, CreaLasFilasDeClienteYProveedorConElTercero) {
   struct Caso {
     QString nit;
     bool cliente, proveedor;
-  } casos[] = {{"900000011", true, false}, {"900000012", false, true}, {"900000013", true, true},
-               {"900000014", false, false}};
+  } casos[] = {
+      {"900000011", true, false}, {"900000012", false, true}, {"900000013", true, true}, {"900000014", false, false}};
   ASSERT_TRUE(abrir());
   for (const Caso& c : casos) {
     teclear(w->ENit, c.nit);
@@ -209,7 +209,8 @@ TEST_F(NuevoTercero, CreaLasFilasDeClienteYProveedorConElTercero) {
 }
 
 TEST_F(NuevoTercero, UnProveedorRechazadoNoDejaElTercero) {
-  e.como_dueno({"CREATE EXCEPTION PRUEBA_PROVEEDOR 'proveedor rechazado'", "GRANT USAGE ON EXCEPTION PRUEBA_PROVEEDOR TO PUBLIC",
+  e.como_dueno({"CREATE EXCEPTION PRUEBA_PROVEEDOR 'proveedor rechazado'",
+                "GRANT USAGE ON EXCEPTION PRUEBA_PROVEEDOR TO PUBLIC",
                 "CREATE TRIGGER PRUEBA_PROVEEDORES_BI FOR PROVEEDORES BEFORE INSERT AS BEGIN EXCEPTION "
                 "PRUEBA_PROVEEDOR; END"});
   ASSERT_TRUE(abrir());
@@ -244,9 +245,9 @@ TEST_F(NuevoTercero, LosPanelesDeF11YSagrilaft) {
   teclear(w->ENit, "900000031");
   teclear(w->ENombre, "CON PANELES");
   tecla(Qt::Key_F2);
-  EXPECT_EQ(uno("SELECT TERC_EXENTO || CAST(TERC_VRACTIVO AS INTEGER) FROM TERCEROS WHERE TERC_NIT = '900000031'")
-                .toString(),
-            "S1500000");
+  EXPECT_EQ(
+      uno("SELECT TERC_EXENTO || CAST(TERC_VRACTIVO AS INTEGER) FROM TERCEROS WHERE TERC_NIT = '900000031'").toString(),
+      "S1500000");
 }
 
 class NuevoTerceroEnServidor : public NuevoTercero {
