@@ -1,6 +1,9 @@
 #include "customers/registro.h"
 
 #include "customers/abonoscli.h"
+#include "customers/docsterc.h"
+#include "customers/modtercero.h"
+#include "customers/nvodocterc.h"
 #include "customers/nvotercero.h"
 #include "customers/terceros.h"
 #include "data/ventanas.h"
@@ -11,11 +14,13 @@ void registrar_ventanas_customers() {
   registrar_ventana("Tfabonoscli", "Abonos al documento", fabrica_con_creacion<Tfabonoscli>());
   registrar_ventana("Tfterceros", "Busqueda de Terceros", fabrica_con_creacion<Tfterceros>());
   registrar_ventana("Tfnvotercero", "Nuevo tercero", fabrica_con_creacion<Tfnvotercero>());
+  registrar_ventana("Tfmodtercero", "Modificar tercero", fabrica_con_creacion<Tfmodtercero>());
+  registrar_ventana("Tfdocsterc", "Documentos por tercero", fabrica_con_creacion<Tfdocsterc>());
+  registrar_ventana("Tfnvodocterc", "Registrar documento del tercero", fabrica_con_creacion<Tfnvodocterc>());
   // Not built yet.
   registrar_ventana("Tfenviocorreo", "Envio de correo");
   registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
   registrar_ventana("Tfconscausacredito", "Causar Crédito");
-  registrar_ventana("Tfmodtercero", "Modificar tercero");
   registrar_ventana("Tfmodcliente", "Modificar cliente");
 }
 

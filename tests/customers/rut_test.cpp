@@ -54,8 +54,8 @@ QByteArray pdf_de_lineas(const QStringList& lineas, int por_pagina = 60) {
 
 namespace {
 
-// The lines of a RUT the way the form lays them out (its two title rows give the row pitch): row 7 the NIT, 13 the person type, 21 the name, then
-// city, address, e-mail and phones (two rows further down for a natural person).
+// The lines of a RUT the way the form lays them out (its two title rows give the row pitch): row 7 the NIT, 13 the
+// person type, 21 the name, then city, address, e-mail and phones (two rows further down for a natural person).
 QStringList formulario(bool juridica, const QString& nombre, const QString& direccion = "CARRERA 30 # 45-12") {
   QStringList l(juridica ? 37 : 39, QString());
   l[0] = "Formulario del Registro Único Tributario";
