@@ -39,16 +39,17 @@ Tfdocsterc::Tfdocsterc(QWidget* parent) : kv::Ventana(parent) {
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
   AcroPDF1 = new VisorPdf(this);
 
-  construir(this, columna({
-                      etiqueta(LTercero, "LTercero", QString(), {.negrita = true}),
-                      fila({columna({control(DBGrid1, "DBGrid1").estirar(1), control(DBNavigator1, "DBNavigator1")})
-                                .estirar(1),
-                            control(AcroPDF1, "AcroPDF1").estirar(3)})
-                          .estirar(1),
-                      panel(Panel1, "Panel1",
-                            fila({boton(SBNuevo, "SBNuevo", "F5:Nuevo"), boton(SBBorrar, "SBBorrar", "F3:Borrar"),
-                                  estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
-                  }));
+  construir(
+      this,
+      columna({
+          etiqueta(LTercero, "LTercero", QString(), {.negrita = true}),
+          fila({columna({control(DBGrid1, "DBGrid1").estirar(1), control(DBNavigator1, "DBNavigator1")}).estirar(1),
+                control(AcroPDF1, "AcroPDF1").estirar(3)})
+              .estirar(1),
+          panel(Panel1, "Panel1",
+                fila({boton(SBNuevo, "SBNuevo", "F5:Nuevo"), boton(SBBorrar, "SBBorrar", "F3:Borrar"), estirar(),
+                      boton(SBSalir, "SBSalir", "Esc:Salir")})),
+      }));
 
   teclas->agregar(Qt::Key_F5, [this] { SBNuevoClick(); });
   teclas->agregar(Qt::Key_F3, [this] { SBBorrarClick(); });
@@ -108,9 +109,9 @@ void Tfdocsterc::SBBorrarClick() {
   }
   if (!CDocumentos->activo() || CDocumentos->vacio() || CDocumentos->es_nulo("TEDO_ITEM")) return;
   const int item = int(CDocumentos->entero("TEDO_ITEM"));
-  if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
-                               "Desea borrar definitivamente el documento " +
-                                   CDocumentos->texto("TEDO_NOMBRE").trimmed() + "?"))
+  if (!kv::dialogos().pregunta(
+          this, kv::nombre_programa(),
+          "Desea borrar definitivamente el documento " + CDocumentos->texto("TEDO_NOMBRE").trimmed() + "?"))
     return;
   kv::ejecutar(fdm->Ketrova, "DELETE FROM TERCERO_DOCUMENTOS WHERE TERC_NIT = ? AND TEDO_ITEM = ?", {nit_, item});
   mostrado_ = QVariant();

@@ -77,57 +77,58 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
       columna(
           {
               fila({
-                  formulario({
-                                 {"N.I.T.:", fila({campo(ENit, "ENit", {.ancho = 170, .solo_lectura = true}),
-                                                   etiqueta("DV:"), campo(EDv, "EDv", {.ancho = 30, .largo = 1}),
-                                                   estirar()})},
-                                 {"Tipo ID:", lista(CBTipoid, "CBTipoid")},
-                                 {"Razón social:", campo(ENombre, "ENombre", {.largo = 60})},
-                                 {"1er apellido:", campo(EApellido1, "EApellido1", {.largo = 40})},
-                                 {"2do apellido:", campo(EApellido2, "EApellido2", {.largo = 40})},
-                                 {"1er nombre:", campo(ENombre1, "ENombre1", {.largo = 40})},
-                                 {"2do nombre:", campo(ENombre2, "ENombre2", {.largo = 40})},
-                                 {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
-                                 {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                                   boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
-                                 {"País:", fila({lista(CBPais, "CBPais").estirar(1),
-                                                 boton(BPais, "BPais", "...", {.sin_foco = true})})},
-                             })
+                  formulario(
+                      {
+                          {"N.I.T.:", fila({campo(ENit, "ENit", {.ancho = 170, .solo_lectura = true}), etiqueta("DV:"),
+                                            campo(EDv, "EDv", {.ancho = 30, .largo = 1}), estirar()})},
+                          {"Tipo ID:", lista(CBTipoid, "CBTipoid")},
+                          {"Razón social:", campo(ENombre, "ENombre", {.largo = 60})},
+                          {"1er apellido:", campo(EApellido1, "EApellido1", {.largo = 40})},
+                          {"2do apellido:", campo(EApellido2, "EApellido2", {.largo = 40})},
+                          {"1er nombre:", campo(ENombre1, "ENombre1", {.largo = 40})},
+                          {"2do nombre:", campo(ENombre2, "ENombre2", {.largo = 40})},
+                          {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
+                          {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
+                                            boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
+                          {"País:", fila({lista(CBPais, "CBPais").estirar(1),
+                                          boton(BPais, "BPais", "...", {.sin_foco = true})})},
+                      })
                       .estirar(3),
                   columna({
-                      formulario({
-                          {"Teléfonos:", campo(ETelefono, "ETelefono", {.largo = 40})},
-                          {"Celular:", campo(ECelular, "ECelular", {.largo = 25})},
-                          {"e-mail:", campo(EEmail, "EEmail", {.largo = 100})},
-                          {"Contacto:", campo(EContacto, "EContacto", {.largo = 60})},
-                          {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
-                      }),
-                      grupo(RGEstado, "RGEstado", "Estado ",
-                            fila({opcion(RBActivo, "RBActivo", "&Activo"),
-                                  opcion(RBInactivo, "RBInactivo", "I&nactivo")})),
-                      estirar(),
-                  })
+                              formulario({
+                                  {"Teléfonos:", campo(ETelefono, "ETelefono", {.largo = 40})},
+                                  {"Celular:", campo(ECelular, "ECelular", {.largo = 25})},
+                                  {"e-mail:", campo(EEmail, "EEmail", {.largo = 100})},
+                                  {"Contacto:", campo(EContacto, "EContacto", {.largo = 60})},
+                                  {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
+                              }),
+                              grupo(RGEstado, "RGEstado", "Estado ",
+                                    fila({opcion(RBActivo, "RBActivo", "&Activo"),
+                                          opcion(RBInactivo, "RBInactivo", "I&nactivo")})),
+                              estirar(),
+                          })
                       .estirar(2),
               }),
               fila({etiqueta(LFax, "LFax", "Fax:"), campo(EFax, "EFax", {.ancho = 160, .largo = 25}),
                     casilla(ckCliente, "ckCliente", "&Cliente"), casilla(ckAcreedor, "ckAcreedor", "Ac&reedor"),
-                    casilla(ckEmpleado, "ckEmpleado", "&Empleado"),
-                    casilla(ckConductor, "ckConductor", "C&onductor"), estirar()}),
-              panel(PCuentas, "PCuentas",
-                    rejilla({
-                        {nada(), etiqueta("Dec. 2649"), etiqueta("NIIF"), casilla(ckExento, "ckExento", "Exento de IVA")},
-                        {etiqueta("Tercero:"), campo(ECtacliente, "ECtacliente", cta),
-                         campo(ECtaclieniif, "ECtaclieniif", cta),
-                         casilla(ckSimplifica, "ckSimplifica", "Régimen Simplificado")},
-                        {etiqueta("R. fuente:"), campo(ECtartfte, "ECtartfte", cta),
-                         campo(ECtarftenniif, "ECtarftenniif", cta), etiqueta("Concepto SDH:")},
-                        {etiqueta("Ventas:"), campo(ECtaventa, "ECtaventa", cta),
-                         campo(ECtavtaniif, "ECtavtaniif", cta), lista(CBConcsh, "CBConcsh")},
-                        {etiqueta("R. I.V.A.:"), campo(ECtartiva, "ECtartiva", cta),
-                         campo(ECtarivaniif, "ECtarivaniif", cta), nada()},
-                        {etiqueta("R. ICA:"), campo(ECtartica, "ECtartica", cta),
-                         campo(ECtaricaniif, "ECtaricaniif", cta), boton(BContinuar, "BContinuar", "Continuar")},
-                    })),
+                    casilla(ckEmpleado, "ckEmpleado", "&Empleado"), casilla(ckConductor, "ckConductor", "C&onductor"),
+                    estirar()}),
+              panel(
+                  PCuentas, "PCuentas",
+                  rejilla({
+                      {nada(), etiqueta("Dec. 2649"), etiqueta("NIIF"), casilla(ckExento, "ckExento", "Exento de IVA")},
+                      {etiqueta("Tercero:"), campo(ECtacliente, "ECtacliente", cta),
+                       campo(ECtaclieniif, "ECtaclieniif", cta),
+                       casilla(ckSimplifica, "ckSimplifica", "Régimen Simplificado")},
+                      {etiqueta("R. fuente:"), campo(ECtartfte, "ECtartfte", cta),
+                       campo(ECtarftenniif, "ECtarftenniif", cta), etiqueta("Concepto SDH:")},
+                      {etiqueta("Ventas:"), campo(ECtaventa, "ECtaventa", cta), campo(ECtavtaniif, "ECtavtaniif", cta),
+                       lista(CBConcsh, "CBConcsh")},
+                      {etiqueta("R. I.V.A.:"), campo(ECtartiva, "ECtartiva", cta),
+                       campo(ECtarivaniif, "ECtarivaniif", cta), nada()},
+                      {etiqueta("R. ICA:"), campo(ECtartica, "ECtartica", cta),
+                       campo(ECtaricaniif, "ECtaricaniif", cta), boton(BContinuar, "BContinuar", "Continuar")},
+                  })),
               grupo(GSagrilaft, "GSagrilaft", "SAGRILAFT",
                     rejilla({
                         {etiqueta("Fecha:"), campo(EFecautdat, "EFecautdat", {.ancho = 100}),
@@ -149,25 +150,38 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
   PCuentas->hide();
   GSagrilaft->hide();
 
-  const std::pair<QLineEdit*, const char*> textos[] = {
-      {ENit, "TERC_NIT"},           {EDv, "TERC_DV"},
-      {ENombre, "TERC_NOM"},        {EApellido1, "TERC_APELLIDO1"},
-      {EApellido2, "TERC_APELLIDO2"}, {ENombre1, "TERC_NOMBRE1"},
-      {ENombre2, "TERC_NOMBRE2"},   {EDireccion, "TERC_DIR"},
-      {ETelefono, "TERC_TEL"},      {EFax, "TERC_FAX"},
-      {ECelular, "TERC_CEL"},       {EEmail, "TERC_EMAIL"},
-      {EContacto, "TERC_CONTACTO"}, {EObs, "TERC_OBS"},
-      {ECtacliente, "TERC_CTACLIENTE"}, {ECtaclieniif, "TERC_CTACLIENIIF"},
-      {ECtartfte, "TERC_CTARTFTE"}, {ECtarftenniif, "TERC_CTARFTENIIF"},
-      {ECtaventa, "TERC_CTAVENTA"}, {ECtavtaniif, "TERC_CTAVTANIIF"},
-      {ECtartiva, "TERC_CTARTIVA"}, {ECtarivaniif, "TERC_CTARIVANIIF"},
-      {ECtartica, "TERC_CTARTICA"}, {ECtaricaniif, "TERC_CTARICANIIF"},
-      {EFecautdat, "TERC_FECAUTDAT"}, {EEncautdat, "TERC_ENCAUTDAT"},
-      {EVractivo, "TERC_VRACTIVO"}, {EVrpasivo, "TERC_VRPASIVO"}};
+  const std::pair<QLineEdit*, const char*> textos[] = {{ENit, "TERC_NIT"},
+                                                       {EDv, "TERC_DV"},
+                                                       {ENombre, "TERC_NOM"},
+                                                       {EApellido1, "TERC_APELLIDO1"},
+                                                       {EApellido2, "TERC_APELLIDO2"},
+                                                       {ENombre1, "TERC_NOMBRE1"},
+                                                       {ENombre2, "TERC_NOMBRE2"},
+                                                       {EDireccion, "TERC_DIR"},
+                                                       {ETelefono, "TERC_TEL"},
+                                                       {EFax, "TERC_FAX"},
+                                                       {ECelular, "TERC_CEL"},
+                                                       {EEmail, "TERC_EMAIL"},
+                                                       {EContacto, "TERC_CONTACTO"},
+                                                       {EObs, "TERC_OBS"},
+                                                       {ECtacliente, "TERC_CTACLIENTE"},
+                                                       {ECtaclieniif, "TERC_CTACLIENIIF"},
+                                                       {ECtartfte, "TERC_CTARTFTE"},
+                                                       {ECtarftenniif, "TERC_CTARFTENIIF"},
+                                                       {ECtaventa, "TERC_CTAVENTA"},
+                                                       {ECtavtaniif, "TERC_CTAVTANIIF"},
+                                                       {ECtartiva, "TERC_CTARTIVA"},
+                                                       {ECtarivaniif, "TERC_CTARIVANIIF"},
+                                                       {ECtartica, "TERC_CTARTICA"},
+                                                       {ECtaricaniif, "TERC_CTARICANIIF"},
+                                                       {EFecautdat, "TERC_FECAUTDAT"},
+                                                       {EEncautdat, "TERC_ENCAUTDAT"},
+                                                       {EVractivo, "TERC_VRACTIVO"},
+                                                       {EVrpasivo, "TERC_VRPASIVO"}};
   for (const auto& [e, c] : textos) enlaces->campo(e, c);
-  const std::pair<QCheckBox*, const char*> casillas[] = {
-      {ckCliente, "TERC_CLIE"},        {ckAcreedor, "TERC_PROV"},   {ckEmpleado, "TERC_EMPL"},
-      {ckConductor, "TERC_CONDUCTOR"}, {ckExento, "TERC_EXENTO"}, {ckSimplifica, "TERC_SIMPLIFICA"}};
+  const std::pair<QCheckBox*, const char*> casillas[] = {{ckCliente, "TERC_CLIE"},  {ckAcreedor, "TERC_PROV"},
+                                                         {ckEmpleado, "TERC_EMPL"}, {ckConductor, "TERC_CONDUCTOR"},
+                                                         {ckExento, "TERC_EXENTO"}, {ckSimplifica, "TERC_SIMPLIFICA"}};
   for (const auto& [c, campo] : casillas) enlaces->casilla(c, campo);
   enlaces->lista(CBConcsh, "TERC_CONCSH",
                  {{1, "Venta/Compra de servicios"},
@@ -300,7 +314,8 @@ bool Tfmodtercero::elegir_cuenta(const QString& campo, const QString& inicial, b
   fdmcnt->cuenta_inicial.clear();
   if (!ok) return false;
   if (!CTercero->editando()) CTercero->editar();
-  CTercero->set_valor(campo, fdmcnt->cuenta_elegida.trimmed().isEmpty() ? QVariant() : QVariant(fdmcnt->cuenta_elegida.trimmed()));
+  CTercero->set_valor(
+      campo, fdmcnt->cuenta_elegida.trimmed().isEmpty() ? QVariant() : QVariant(fdmcnt->cuenta_elegida.trimmed()));
   fdmcnt->cuenta_elegida.clear();
   fdmcnt->eleccion_niif = false;
   enlaces->mostrar();
@@ -324,9 +339,9 @@ void Tfmodtercero::SBGrabarClick() {
   if (!CTercero->editando()) CTercero->editar();
   auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
   if (t("TERC_TIPOID") != "J" && !t("TERC_TIPOID").isEmpty())
-    CTercero->set_valor("TERC_NOM", kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"),
-                                                          t("TERC_NOMBRE1"), t("TERC_NOMBRE2"))
-                                         .left(100));
+    CTercero->set_valor(
+        "TERC_NOM",
+        kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2")).left(100));
   enlaces->mostrar();
   struct Regla {
     const char* campo;

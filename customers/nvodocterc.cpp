@@ -25,15 +25,16 @@ Tfnvodocterc::Tfnvodocterc(QWidget* parent) : kv::Ventana(parent) {
   colocacion = kv::Colocacion::escalonada(140, 140);
   resize(800, 600);
   AcroPDF1 = new VisorPdf(this);
-  construir(this, columna({
-                      etiqueta(LTercero, "LTercero", QString(), {.negrita = true}),
-                      fila({etiqueta("Título doc.:"), campo(ETitulo, "ETitulo", {.largo = 255}).estirar(1),
-                            boton(BArchivo, "BArchivo", "...", {.sin_foco = true})}),
-                      control(AcroPDF1, "AcroPDF1").estirar(1),
-                      panel(Panel1, "Panel1",
-                            fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
-                                  boton(SBSalir, "SBSalir", "Esc:Cancela")})),
-                  }));
+  construir(
+      this,
+      columna({
+          etiqueta(LTercero, "LTercero", QString(), {.negrita = true}),
+          fila({etiqueta("Título doc.:"), campo(ETitulo, "ETitulo", {.largo = 255}).estirar(1),
+                boton(BArchivo, "BArchivo", "...", {.sin_foco = true})}),
+          control(AcroPDF1, "AcroPDF1").estirar(1),
+          panel(Panel1, "Panel1",
+                fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(), boton(SBSalir, "SBSalir", "Esc:Cancela")})),
+      }));
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });

@@ -259,6 +259,10 @@ void Tfnvotercero::nuevo() {
 void Tfnvotercero::FormActivate() {
   if (!CTercero->activo()) return;
   abrir_listas();
+  // The city chosen with "F5:Selecciona" in the cities list.
+  const QString ciudad = fdmter->codigo_ciudad.trimmed();
+  fdmter->codigo_ciudad.clear();
+  if (!ciudad.isEmpty()) poner("CIUD_COD", ciudad);
   ENit->setFocus(Qt::OtherFocusReason);
 }
 
