@@ -83,16 +83,30 @@ TEST_F(CatalogosTerceros, FilasNuevasConSusValoresYSinCodigoDescartadas) {
     QStringList celdas;
     QString consulta, esperado;
   } casos[] = {
-      {"Tfciudades", "CIUDADES", {"05002", "ABEJORRAL", "ANTIOQUIA", "15000"},
-       "SELECT CIUD_NOM || CIUD_ACTIVA FROM CIUDADES WHERE CIUD_COD = '05002'", "ABEJORRALS"},
+      {"Tfciudades",
+       "CIUDADES",
+       {"05002", "ABEJORRAL", "ANTIOQUIA", "15000"},
+       "SELECT CIUD_NOM || CIUD_ACTIVA FROM CIUDADES WHERE CIUD_COD = '05002'",
+       "ABEJORRALS"},
       {"Tfpaises", "PAISES", {"858", "URUGUAY", "UY"}, "SELECT PAIS_NOM FROM PAISES WHERE PAIS_ID = '858'", "URUGUAY"},
-      {"TfGrupsCart", "GRUPO_CARTERA", {"7", "MAYORISTAS"},
-       "SELECT GRCA_NOMBRE FROM GRUPO_CARTERA WHERE GRCA_COD = 7", "MAYORISTAS"},
-      {"TfSegmentos", "SEGMENTOS", {"DIST", "DISTRIBUIDORES"},
-       "SELECT SEGM_NOMBRE FROM SEGMENTOS WHERE SEGM_COD = 'DIST'", "DISTRIBUIDORES"},
-      {"Tfcanalcli", "CANAL_CLI", {"9", "DOMICILIOS"},
-       "SELECT CANA_NOM || CANA_ACTIVO FROM CANAL_CLI WHERE CANA_COD = 9", "DOMICILIOSS"},
-      {"TfConvcart", "CONVENIOS_CARTERA", {"9", "CONVENIO NUEVO"},
+      {"TfGrupsCart",
+       "GRUPO_CARTERA",
+       {"7", "MAYORISTAS"},
+       "SELECT GRCA_NOMBRE FROM GRUPO_CARTERA WHERE GRCA_COD = 7",
+       "MAYORISTAS"},
+      {"TfSegmentos",
+       "SEGMENTOS",
+       {"DIST", "DISTRIBUIDORES"},
+       "SELECT SEGM_NOMBRE FROM SEGMENTOS WHERE SEGM_COD = 'DIST'",
+       "DISTRIBUIDORES"},
+      {"Tfcanalcli",
+       "CANAL_CLI",
+       {"9", "DOMICILIOS"},
+       "SELECT CANA_NOM || CANA_ACTIVO FROM CANAL_CLI WHERE CANA_COD = 9",
+       "DOMICILIOSS"},
+      {"TfConvcart",
+       "CONVENIOS_CARTERA",
+       {"9", "CONVENIO NUEVO"},
        "SELECT CNCV_NOMBRE || CNVC_CONTADO || CAST(CNVC_COMIS AS INTEGER) FROM CONVENIOS_CARTERA WHERE CNVC_ID = 9",
        "CONVENIO NUEVON0"},
   };
@@ -122,8 +136,10 @@ TEST_F(CatalogosTerceros, UnF2RechazadoNoGuardaNadaYConservaLasFilas) {
     const int filas = w->TTabla->registros();
     // A good new row, then one that repeats the first row's code: the database refuses the second.
     const QString codigo = kv::texto_valor(w->TTabla->valor(0, t->campo(0).nombre));
-    fila_nueva(w, {QString(clase) == "Tfpaises" ? "858" : QString(clase) == "TfSegmentos" ? "ZZZZ" :
-                   QString(clase) == "Tfciudades" ? "99999" : "77",
+    fila_nueva(w, {QString(clase) == "Tfpaises"      ? "858"
+                   : QString(clase) == "TfSegmentos" ? "ZZZZ"
+                   : QString(clase) == "Tfciudades"  ? "99999"
+                                                     : "77",
                    "BUENA"});
     fila_nueva(w, {codigo, "REPETIDA"});
     e.dialogos.limpiar_registro();
