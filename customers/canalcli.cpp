@@ -25,7 +25,5 @@ CatalogoTercero::Definicion definicion() {
 }  // namespace
 
 Tfcanalcli::Tfcanalcli(QWidget* parent) : CatalogoTercero(parent, definicion()) {
-  TTabla->al_nuevo_registro = [](kv::ClientDataSet& ds) {
-    ds.set_valor("CANA_ACTIVO", "S");
-  };
+  TTabla->al_nuevo_registro = [](kv::ClientDataSet& ds) { ds.set_valor("CANA_ACTIVO", "S"); };
 }

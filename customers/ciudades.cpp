@@ -18,7 +18,11 @@ CatalogoTercero::Definicion definicion() {
   d.tabla = "CIUDADES";
   d.sql = "SELECT * FROM CIUDADES ORDER BY CIUD_NOM";
   d.clave = "CIUD_COD";
-  d.columnas = {{"CIUD_COD", "Código"}, {"CIUD_NOM", "Nombre"}, {"CIUD_DPTO", "Departamento"}, {"CIUD_FLETE", "Flete"}, {"CIUD_ACTIVA", "Activa"}};
+  d.columnas = {{"CIUD_COD", "Código"},
+                {"CIUD_NOM", "Nombre"},
+                {"CIUD_DPTO", "Departamento"},
+                {"CIUD_FLETE", "Flete"},
+                {"CIUD_ACTIVA", "Activa"}};
   d.si_no = {"CIUD_ACTIVA"};
   d.ancho = 372;
   d.alto = 265;

@@ -12,7 +12,9 @@ CatalogoTercero::Definicion definicion() {
   d.tabla = "CONVENIOS_CARTERA";
   d.sql = "SELECT * FROM CONVENIOS_CARTERA";
   d.clave = "CNVC_ID";
-  d.columnas = {{"CNVC_ID", "Cód."}, {"CNCV_NOMBRE", "Nombre"}, {"CNVC_CONTADO", "Contado"}, {"CNVC_COMIS", "%Com"}, {"CNVC_PREFNC", "Pref.NC"}, {"CNVC_NIT", "NIT"}, {"CNVC_LISTAP", "Lista Pr."}};
+  d.columnas = {{"CNVC_ID", "Cód."},         {"CNCV_NOMBRE", "Nombre"},  {"CNVC_CONTADO", "Contado"},
+                {"CNVC_COMIS", "%Com"},      {"CNVC_PREFNC", "Pref.NC"}, {"CNVC_NIT", "NIT"},
+                {"CNVC_LISTAP", "Lista Pr."}};
   d.si_no = {"CNVC_CONTADO"};
   d.ancho = 590;
   d.alto = 265;

@@ -22,5 +22,4 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-TfGrupsCart::TfGrupsCart(QWidget* parent) : CatalogoTercero(parent, definicion()) {
-}
+TfGrupsCart::TfGrupsCart(QWidget* parent) : CatalogoTercero(parent, definicion()) {}

@@ -24,5 +24,4 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-Tfpaises::Tfpaises(QWidget* parent) : CatalogoTercero(parent, definicion()) {
-}
+Tfpaises::Tfpaises(QWidget* parent) : CatalogoTercero(parent, definicion()) {}

@@ -22,5 +22,4 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-TfSegmentos::TfSegmentos(QWidget* parent) : CatalogoTercero(parent, definicion()) {
-}
+TfSegmentos::TfSegmentos(QWidget* parent) : CatalogoTercero(parent, definicion()) {}
