@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "accounting/visorpdf.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -17,6 +16,7 @@
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
+#include "ui/visorpdf.h"
 
 using namespace kv::ui;
 

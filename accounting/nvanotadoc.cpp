@@ -9,12 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "accounting/visorpdf.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
+#include "ui/visorpdf.h"
 
 using namespace kv::ui;
 

@@ -175,7 +175,7 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
   // EMI
   {
     const QString ciudad = conf("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
-    const auto c = kv::filas(db, "SELECT CIUD_DPTO, CIUD_NOMBRE FROM CIUDADES WHERE CIUD_COD = ?", {ciudad});
+    const auto c = kv::filas(db, "SELECT CIUD_DPTO, CIUD_NOM FROM CIUDADES WHERE CIUD_COD = ?", {ciudad});
     const QString dpto = c.empty() ? QString() : txt(c[0][0]), nombre_ciudad = c.empty() ? QString() : txt(c[0][1]);
     const QString regimen = conf("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA");
     auto emi = bloque(raiz, "EMI");

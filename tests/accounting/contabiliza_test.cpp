@@ -13,6 +13,7 @@
 #include "accounting/contabiliza.h"
 #include "accounting/cuentas.h"
 #include "accounting/registro.h"
+#include "customers/nvotercero.h"
 #include "customers/registro.h"
 #include "customers/terceros.h"
 #include "data/dataset.h"
@@ -433,6 +434,28 @@ TEST_F(Revision, F9TraeLaPlantillaAlLibroEnVista) {
       << fdm->barra()->texto().toStdString();
   EXPECT_EQ(w->EActivo->text(), activo);
   EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(Revision, UnTerceroDesconocidoSeCreaConSuNitYVuelveALaLinea) {
+  ASSERT_TRUE(abrir());
+  e.dialogos.responder(true);
+  QString entregado;
+  e.dialogos.al_ejecutar([&](QDialog* dlg) {
+    auto* n = dlg->findChild<Tfnvotercero*>();
+    if (!n) return int(QDialog::Rejected);
+    entregado = n->ENit->text();
+    n->ENombre->setFocus();
+    QTest::keyClicks(n->ENombre, "TERCERO NUEVO DE LA REVISION");
+    QTest::keyClick(n->ENombre, Qt::Key_F2);
+    return resultado(dlg);
+  });
+  celda(0, "CNDE_TERC", "999888777");
+  EXPECT_TRUE(e.dialogos.vio("Tercero no encontrado. Desea crearlo?"));
+  EXPECT_EQ(entregado, "999888777");
+  EXPECT_EQ(uno("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = '999888777'").toString(),
+            "TERCERO NUEVO DE LA REVISION");
+  EXPECT_EQ(en_grilla(0, "CNDE_TERC"), "999888777");
+  EXPECT_EQ(fdmter->nit_elegido, "999888777") << "the stored NIT is handed back";
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "accounting/notasdoc.h"
 #include "accounting/nvanotadoc.h"
 #include "accounting/registro.h"
-#include "accounting/visorpdf.h"
 #include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -25,6 +24,7 @@
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
+#include "ui/visorpdf.h"
 
 using kv::test::Entorno;
 

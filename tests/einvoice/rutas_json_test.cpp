@@ -179,7 +179,7 @@ TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   ejecutar("UPDATE TERCEROS SET TERC_TIPOID = '31', TERC_DV = 7, CIUD_COD = '75001' WHERE TERC_NIT = '52987654'");
   ejecutar("UPDATE TIPO_ID SET TIID_CODSHD = 'NIT', TIID_NOMFE = '6' WHERE TIID_COD = '31'");
   ejecutar(
-      "INSERT INTO CIUDADES (CIUD_COD, CIUD_NOMBRE, CIUD_PAIS, CIUD_NOMPAIS, CIUD_CODPT) "
+      "INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_PAIS, CIUD_NOMPAIS, CIUD_CODPT) "
       "VALUES ('75001', 'PARIS', 'FR', 'Francia', '75')");
   const Json d = json(documento(Ruta::Dataico))["invoice"];
   EXPECT_EQ(d["env"], "PRODUCCION");
@@ -546,13 +546,13 @@ const std::vector<CasoPlemsi> kCasosPlemsi = {
      "/customer/type_liability_id",
      "118"},
     {"cliente en el exterior",
-     {"INSERT INTO CIUDADES (CIUD_COD, CIUD_NOMBRE, CIUD_PAIS, CIUD_NOMPAIS, CIUD_PAISPT) VALUES "
+     {"INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_PAIS, CIUD_NOMPAIS, CIUD_PAISPT) VALUES "
       "('75001', 'PARIS', 'FR', 'Francia', '75')",
       "UPDATE TERCEROS SET CIUD_COD = '75001' WHERE TERC_NIT = '52987654'"},
      "/customer/country_id",
      "75"},
     {"cliente en el exterior sin municipio",
-     {"INSERT INTO CIUDADES (CIUD_COD, CIUD_NOMBRE, CIUD_PAIS, CIUD_NOMPAIS, CIUD_PAISPT) VALUES "
+     {"INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_PAIS, CIUD_NOMPAIS, CIUD_PAISPT) VALUES "
       "('75001', 'PARIS', 'FR', 'Francia', '75')",
       "UPDATE TERCEROS SET CIUD_COD = '75001' WHERE TERC_NIT = '52987654'"},
      "/customer/municipality_id",

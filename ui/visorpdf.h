@@ -1,4 +1,4 @@
-// The PDF viewer of the notes windows: the pages of one PDF drawn one under the other, scrolled with the
+// The PDF viewer of the notes and documents windows: the pages of one PDF drawn one under the other, scrolled with the
 // keys or the wheel. A file that is not a readable PDF leaves the viewer empty and says so in its place.
 #pragma once
 

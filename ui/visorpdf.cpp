@@ -1,4 +1,4 @@
-#include "accounting/visorpdf.h"
+#include "ui/visorpdf.h"
 
 #include <poppler-qt6.h>
 

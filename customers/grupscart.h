@@ -1,0 +1,10 @@
+// The customers' receivables groups. Example: 3 COBRO JURIDICO.
+#pragma once
+
+#include "customers/catalogo_tercero.h"
+
+class TfGrupsCart : public CatalogoTercero {
+  Q_OBJECT
+ public:
+  explicit TfGrupsCart(QWidget* parent = nullptr);
+};

@@ -1,0 +1,115 @@
+// The third party editor: type and names, state, roles, address and contact data, tax flags, the accounts of
+// both books, SAGRILAFT data, the last change, and its PDF documents. F2 stores the row and, when the customer
+// or supplier flag is on, the missing CLIENTES or PROVEEDORES row, in one transaction; the window stays open.
+// An account typed as "?1105" opens the chart of accounts at 1105. Example: the list of third parties opens it
+// for 800123456; the user ticks "&Acreedor" and presses F2: the supplier row is created with the group of the
+// settings.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace kv {
+class ClientDataSet;
+class Enlaces;
+}  // namespace kv
+
+class Tfmodtercero : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfmodtercero(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CTercero;
+  kv::ClientDataSet* CTipos;
+  kv::ClientDataSet* CCiudades;
+  kv::ClientDataSet* CPaises;
+  kv::Enlaces* enlaces;
+
+  QLineEdit* ENit;
+  QLineEdit* EDv;
+  QComboBox* CBTipoid;
+  QLineEdit* ENombre;
+  QLineEdit* EApellido1;
+  QLineEdit* EApellido2;
+  QLineEdit* ENombre1;
+  QLineEdit* ENombre2;
+  QGroupBox* RGEstado;  // "Estado "
+  QRadioButton* RBActivo;
+  QRadioButton* RBInactivo;
+  QCheckBox* ckCliente;
+  QCheckBox* ckAcreedor;
+  QCheckBox* ckEmpleado;
+  QCheckBox* ckConductor;
+  QLineEdit* EDireccion;
+  QComboBox* CBCiudad;
+  QToolButton* BCiudad;
+  QComboBox* CBPais;
+  QToolButton* BPais;
+  QLineEdit* ETelefono;
+  QLabel* LFax;
+  QLineEdit* EFax;
+  QLineEdit* ECelular;
+  QLineEdit* EEmail;
+  QLineEdit* EContacto;
+  QLineEdit* EObs;
+  QFrame* PCuentas;  // "F7:Contabilidad"
+  QLineEdit* ECtacliente;
+  QLineEdit* ECtaclieniif;
+  QLineEdit* ECtartfte;
+  QLineEdit* ECtarftenniif;
+  QLineEdit* ECtaventa;
+  QLineEdit* ECtavtaniif;
+  QLineEdit* ECtartiva;
+  QLineEdit* ECtarivaniif;
+  QLineEdit* ECtartica;
+  QLineEdit* ECtaricaniif;
+  QCheckBox* ckExento;
+  QCheckBox* ckSimplifica;
+  QComboBox* CBConcsh;
+  QPushButton* BContinuar;
+  QGroupBox* GSagrilaft;
+  QLineEdit* EFecautdat;
+  QLineEdit* EEncautdat;
+  QLineEdit* EVractivo;
+  QLineEdit* EVrpasivo;
+  QPushButton* BContinuar2;
+  QLabel* LModificado;
+  QFrame* Panel2;
+  QPushButton* SBGrabar;
+  QPushButton* SBContabilidad;
+  QPushButton* SBDoctos;
+  QPushButton* SBDoctos2;
+  QPushButton* SBSagrilaft;
+  QPushButton* SBSalir;
+
+  // Reads the NIT handed over; false (told) when it is no longer there.
+  bool FormCreate();
+  void FormActivate() override;
+  void SBGrabarClick();
+  void SBDoctosClick();
+
+ protected:
+  void FormClose() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void campo_cambiado(const QString& campo);
+  void tipo_cambiado(bool mover_foco);
+  void cuenta_cambiada(const QString& campo, bool niif);
+  // The chart of accounts as a picker, positioned at `inicial`; true when the field took the choice.
+  bool elegir_cuenta(const QString& campo, const QString& inicial, bool niif);
+  void ultimo_cambio();
+
+  bool obligatorios_ = false;
+  bool eligiendo_ = false;
+  QString nit_;
+};

@@ -1,0 +1,117 @@
+// The new third party: NIT with its DIAN check digit, identification type, the name typed whole for a company
+// or composed from surnames and first names for a person, address and contact data, roles and tax data, filled
+// by hand or read from the third party's tax registry PDF ("Lee RUT"). F2 stores it with its customer or
+// supplier row and starts the next one; opened for a NIT an accounting window did not find, it hands the stored
+// NIT back and closes. Example: the voucher editor's "Tercero no encontrado. Desea crearlo?" opens it with
+// 900123456 typed; DV shows 8 and F2 returns 900123456 to the voucher line.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace kv {
+class ClientDataSet;
+class Enlaces;
+}  // namespace kv
+
+class Tfnvotercero : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfnvotercero(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CTercero;
+  kv::ClientDataSet* CTipos;
+  kv::ClientDataSet* CCiudades;
+  kv::ClientDataSet* CPaises;
+  kv::Enlaces* enlaces;
+
+  QComboBox* CBIdextr;  // "Col" / "Ext"
+  QLineEdit* ENit;
+  QLineEdit* EDv;
+  QComboBox* CBTipoid;
+  QLineEdit* ENombre;
+  QLineEdit* EApellido1;
+  QLineEdit* EApellido2;
+  QLineEdit* ENombre1;
+  QLineEdit* ENombre2;
+  QCheckBox* ckCliente;
+  QCheckBox* ckAcreedor;
+  QCheckBox* ckEmpleado;
+  QCheckBox* ckConductor;
+  QLineEdit* ENitconta;
+  QLineEdit* EDvdian;
+  QLineEdit* EActividad;
+  QLineEdit* EDireccion;
+  QComboBox* CBCiudad;
+  QToolButton* BCiudad;
+  QComboBox* CBPais;
+  QToolButton* BPais;
+  QLineEdit* ETelefono;
+  QLabel* LFax;
+  QLineEdit* EFax;
+  QLineEdit* ECelular;
+  QLineEdit* EEmail;
+  QLineEdit* EEmailfe;
+  QLineEdit* EContacto;
+  QLineEdit* EAniv;
+  QLineEdit* EZonapostal;
+  QLineEdit* EObs;
+  QFrame* PContabilidad;  // tax panel (F11)
+  QCheckBox* ckExento;
+  QCheckBox* ckSimplifica;
+  QComboBox* CBConcsh;
+  QPushButton* BContinuar;
+  QGroupBox* GSagrilaft;
+  QLineEdit* EFecautdat;
+  QLineEdit* EEncautdat;
+  QLineEdit* EVractivo;
+  QLineEdit* EVrpasivo;
+  QLineEdit* EVrpatrimo;
+  QLineEdit* EVringreso;
+  QLineEdit* EVregresos;
+  QPushButton* BContinuar2;
+  QFrame* Panel2;
+  QPushButton* SBGrabar;
+  QPushButton* SBContabilidad;
+  QPushButton* SBSagrilaft;
+  QPushButton* AdvGlowButton1;  // "Lee RUT"
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void FormActivate() override;
+  void SBGrabarClick();
+  // "Lee RUT": the PDF the user picks fills the row.
+  void AdvGlowButton1Click();
+  // Fills the row from the lines of a tax registry, running each field's rules as it is written.
+  void importar_rut(const QStringList& lineas);
+
+  bool datos_obligatorios() const { return obligatorios_; }
+  bool devuelve_nit() const { return devolver_; }
+  bool grabando() const { return grabando_; }
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void nuevo();
+  void defectos(kv::ClientDataSet& ds);
+  void campo_cambiado(const QString& campo);
+  void poner(const QString& campo, const QString& valor);
+  void tipo_cambiado(bool mover_foco);
+  void revisar_nit();
+  void abrir_listas();
+
+  bool obligatorios_ = false;
+  bool devolver_ = false;
+  bool grabando_ = false;
+  bool letras_ = true;
+  QString ciudad_sugerida_;
+};

@@ -1,0 +1,10 @@
+// The countries by the DIAN's numeric code, with their ISO code. Example: 249 ESTADOS UNIDOS US.
+#pragma once
+
+#include "customers/catalogo_tercero.h"
+
+class Tfpaises : public CatalogoTercero {
+  Q_OBJECT
+ public:
+  explicit Tfpaises(QWidget* parent = nullptr);
+};
