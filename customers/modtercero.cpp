@@ -210,6 +210,10 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F2, [this] {
     if (SBGrabar->isEnabled()) SBGrabarClick();
   });
+  // The keys the buttons show act as their clicks.
+  teclas->agregar(Qt::Key_F6, [this] { SBSagrilaft->click(); });
+  teclas->agregar(Qt::Key_F7, [this] { SBContabilidad->click(); });
+  teclas->agregar(Qt::Key_F8, [this] { SBDoctos->click(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
   kv::al_pulsar(SBContabilidad, [this] {

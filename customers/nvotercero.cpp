@@ -181,6 +181,7 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
     PContabilidad->show();
     ckExento->setFocus(Qt::OtherFocusReason);
   });
+  teclas->agregar(Qt::Key_F6, [this] { SBSagrilaft->click(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
   kv::al_pulsar(SBContabilidad, [this] {

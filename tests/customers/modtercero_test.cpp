@@ -111,6 +111,29 @@ TEST_F(FichaTercero, ElEditorCreaLasFilasQueFaltanYMuestraElUltimoCambio) {
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CLIENTES WHERE TERC_NIT = '800123456'"), 1);
 }
 
+// The keys the editor's buttons show: F7 the accounts, F6 the SAGRILAFT data, F8 the documents.
+TEST_F(FichaTercero, LasTeclasDeLosBotones) {
+  acceso(10, true);
+  auto* w = abrir<Tfmodtercero>("Tfmodtercero", "800123456");
+  ASSERT_TRUE(w);
+  auto tecla = [&](Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w), k);
+  };
+  tecla(Qt::Key_F7);
+  EXPECT_TRUE(w->PCuentas->isVisible());
+  QTest::mouseClick(w->BContinuar, Qt::LeftButton);
+  tecla(Qt::Key_F6);
+  EXPECT_TRUE(w->GSagrilaft->isVisible());
+  QTest::mouseClick(w->BContinuar2, Qt::LeftButton);
+  tecla(Qt::Key_F8);
+  Tfdocsterc* docs = w->findChild<Tfdocsterc*>();
+  if (!docs)
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<Tfdocsterc*>(t)) docs = d;
+  ASSERT_TRUE(docs);
+  ventanas << docs;
+}
+
 TEST_F(FichaTercero, SinLaOpcion10NoGrabaYUnNitQueYaNoEstaNoAbre) {
   acceso(10, false);
   auto* w = abrir<Tfmodtercero>("Tfmodtercero", "800123456");

@@ -239,7 +239,7 @@ TEST_F(NuevoTercero, LosPanelesDeF11YSagrilaft) {
   QTest::keyClick(w->ckExento, Qt::Key_Space);
   QTest::mouseClick(w->BContinuar, Qt::LeftButton);
   EXPECT_FALSE(w->PContabilidad->isVisible());
-  QTest::mouseClick(w->SBSagrilaft, Qt::LeftButton);
+  tecla(Qt::Key_F6);
   EXPECT_TRUE(w->GSagrilaft->isVisible());
   teclear(w->EVractivo, "1500000");
   teclear(w->ENit, "900000031");
