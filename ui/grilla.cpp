@@ -217,6 +217,9 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSortIndicatorShown(false);
+  // No column sorts the rows until its title is clicked: the dataset's order stands (Qt's header starts on the first
+  // column, descending, and a grid that allows sorting would turn its rows over as it opens).
+  horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
   menu = new QMenu(this);
   menu->setObjectName("PopupMenu1");

@@ -272,6 +272,24 @@ TEST(GrillaMenu, ElCursorDelDatasetSigueALaGrillaYLaFilaDeFiltros) {
   EXPECT_EQ(f.grilla->tabla(false).filas.at(2).at(4).texto, "S");
 }
 
+// A grid that allows sorting keeps the dataset's order until a title is clicked.
+TEST(GrillaMenu, ConOrdenPermitidoLasFilasQuedanEnElOrdenDelDataset) {
+  Facturas f;
+  f.grilla->setSortingEnabled(true);
+  f.grilla->show();
+  auto numeros = [&] {
+    QStringList r;
+    for (const auto& fila : f.grilla->tabla(false).filas) r << fila.at(0).texto;
+    return r;
+  };
+  EXPECT_EQ(numeros(), QStringList({"00000001", "00000002", "00000003"}));
+  QTest::mouseClick(f.grilla->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(f.grilla->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+  QTest::mouseClick(f.grilla->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(f.grilla->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+  EXPECT_EQ(numeros().first(), "00000003") << "the second click on a title sorts it descending";
+}
+
 // Ctrl+F on the grid opens the find dialog; Enter finds the next row holding the text in the chosen column, from
 // the top again after the last row, and a text no row holds is told.
 TEST(GrillaMenu, DialogoBuscarConCtrlFYEnter) {
