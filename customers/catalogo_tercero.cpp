@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 
 #include "customers/ficha_tercero.h"
 #include "data/dataset.h"
@@ -57,6 +58,15 @@ void CatalogoTercero::FormCreate() {
   kv::pintar_panel(Panel1);
   TTabla->abrir();
   DBGrid1->set_columnas(d_.columnas);
+  // The columns take the width of what the first rows hold, and the window grows to show them all (up to a
+  // thousand pixels) instead of cutting the names.
+  DBGrid1->horizontalHeader()->setResizeContentsPrecision(20);
+  DBGrid1->resizeColumnsToContents();
+  int ancho = DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth() +
+              DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+  for (int c = 0; c < DBGrid1->horizontalHeader()->count(); ++c)
+    if (!DBGrid1->isColumnHidden(c)) ancho += DBGrid1->columnWidth(c);
+  DBGrid1->setMinimumWidth(std::min(ancho, 1000));
   DBGrid1->setFocus();
 }
 
