@@ -105,6 +105,7 @@ AS
   AS
     DECLARE vendedor INTEGER;
     DECLARE dia DATE;
+    DECLARE primer_dia DATE;
     DECLARE prefijo_dia CHAR(10) CHARACTER SET ISO8859_1;
     DECLARE numero VARCHAR(111);
     DECLARE numero_sc VARCHAR(111);
@@ -151,46 +152,52 @@ AS
        nothing. */
     IF (PATRON <> '' AND TODO = 0) THEN
     BEGIN
+      /* The calendar days between the range's first and last invoice, newest
+         first; a day without invoices costs one look-up of the date. (The
+         newest day before the one just read, asked again each day, costs more
+         the further the range reaches.) */
       dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
-      WHILE (dia IS NOT NULL) DO
+      primer_dia = (SELECT MIN(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
+      WHILE (dia >= primer_dia) DO
       BEGIN
-        prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
-        numero = IIF(COL = 'fact_numero', prefijo_dia || PATRON, '~');
-        numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
-        pref_numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
-        cliente = IIF(COL = 'fact_nomcliente', prefijo_dia || PATRON, '~');
-        referencia = IIF(COL = 'fact_detclinom', prefijo_dia || PATRON, '~');
-        orden = IIF(COL = 'fact_ordencli', prefijo_dia || PATRON, '~');
-        FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                   F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                   F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-            FROM FACTURAS F
-            WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
-                     STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
-                        STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
-                        STARTING WITH :numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
-                        || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
-                        STARTING WITH :cliente
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
-                        STARTING WITH :referencia
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
-                        STARTING WITH :orden)
-              AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-              AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
-                 OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
-                     AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
-            ORDER BY F.FACT_ID DESC
-            INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-                 :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-                 :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-          SUSPEND;
-        /* (Dates are whole days: "up to the day before" lets the index start
-           right there instead of stepping over the day's own invoices.) */
-        dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :dia - 1);
+        IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_FECHA = :dia)) THEN
+        BEGIN
+          prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
+          numero = IIF(COL = 'fact_numero', prefijo_dia || PATRON, '~');
+          numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
+          pref_numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
+          cliente = IIF(COL = 'fact_nomcliente', prefijo_dia || PATRON, '~');
+          referencia = IIF(COL = 'fact_detclinom', prefijo_dia || PATRON, '~');
+          orden = IIF(COL = 'fact_ordencli', prefijo_dia || PATRON, '~');
+          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+              FROM FACTURAS F
+              WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
+                       STARTING WITH :numero
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
+                          STARTING WITH :numero
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
+                          STARTING WITH :numero_sc
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                          || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
+                          STARTING WITH :cliente
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
+                          STARTING WITH :referencia
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
+                          STARTING WITH :orden)
+                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+                AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
+                   OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
+                       AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
+              ORDER BY F.FACT_ID DESC
+              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+            SUSPEND;
+        END
+        dia = dia - 1;
       END
       EXIT;
     END
