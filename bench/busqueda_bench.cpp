@@ -1,6 +1,6 @@
 // The invoice search of the counter over a company with 100,000 invoices: the rows of BUSQUEDA_FACTURAS_REC
 // read into the search window's dataset, as "Buscar" does. Goal: under 100 ms for the window's own range (the
-// last four days); a search over a whole year is measured for reference.
+// last four days); a search over a whole year against a plain select of the same rows.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -96,14 +96,45 @@ void BM_BusquedaFacturasRango(benchmark::State& s) { correr(s, Modo::Embebido, 3
 // A customer anywhere in the name, and a number from its start, over the same days.
 void BM_BusquedaFacturasTercero(benchmark::State& s) { correr(s, Modo::Embebido, 3, "PEREZ", "fact_nomcliente", "S"); }
 void BM_BusquedaFacturasNumero(benchmark::State& s) { correr(s, Modo::Embebido, 3, "10490", "fact_numero", "N"); }
-// A customer order over a whole year (reference, no goal).
+// A customer order over a whole year (goal: at most twice its floor below).
 void BM_BusquedaFacturasAno(benchmark::State& s) { correr(s, Modo::Embebido, 365, "OC-4242", "fact_ordencli", "N"); }
+
+// The year's floor: the same rows (the branch's point of sale, the order from its start) by one plain select in the
+// same order, into the same kind of dataset.
+void BM_BusquedaFacturasAnoPiso(benchmark::State& state) {
+  try {
+    kv::test::Entorno& e = empresa(Modo::Embebido);
+    kv::ClientDataSet ds("CPiso");
+    ds.set_conexion(&e.dm->Ketrova);
+    ds.set_sql(
+        "SELECT FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_NOMCLIENTE, VEND_COD, FACT_DETCLINOM, FACT_IVAMONTO, "
+        "FACT_TOTAL, FACT_CUFE, FACT_ESTADO, FACT_ANULADO, FACT_ESTOBS, TERC_NIT FROM FACTURAS "
+        "WHERE FACT_FECHA BETWEEN ? AND ? AND PTVT_ID = 1 AND FACT_ORDENCLI STARTING WITH 'OC-4242' "
+        "ORDER BY FACT_FECHA DESC, FACT_ID DESC");
+    ds.set_parametros({kHoy.addDays(-365), kHoy});
+    ds.leer_a_pedido = true;
+    ds.abrir();
+    int filas = 0;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      ds.cerrar();
+      ds.abrir();
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      filas = ds.registros_leidos();
+    }
+    state.counters["filas"] = filas;
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
 void BM_BusquedaFacturasServidor(benchmark::State& s) { correr(s, Modo::Servidor, 3, "PEREZ", "fact_nomcliente", "S"); }
 
 BENCHMARK(BM_BusquedaFacturasRango)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaFacturasTercero)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaFacturasNumero)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaFacturasAno)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusquedaFacturasAnoPiso)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaFacturasServidor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

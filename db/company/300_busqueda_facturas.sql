@@ -79,12 +79,24 @@ AS
   DECLARE todo SMALLINT;
   DECLARE sucursal INTEGER;
   DECLARE punto INTEGER;
+  DECLARE sep CHAR(1) CHARACTER SET ISO8859_1;
+  DECLARE puntos_sucursal VARCHAR(8000) CHARACTER SET ISO8859_1;
+  DECLARE puntos_con_sucursal VARCHAR(8000) CHARACTER SET ISO8859_1;
+  DECLARE prefijos_sucursal VARCHAR(8000) CHARACTER SET ISO8859_1;
+  DECLARE id_punto INTEGER;
+  DECLARE sucursal_punto INTEGER;
+  DECLARE prefijo VARCHAR(4);
+  DECLARE punto_leido INTEGER;
+  DECLARE leido SMALLINT = 0;
+  DECLARE nombre_punto VARCHAR(60);
 
   /* The invoices of the place whose text matches, in the order shown:
      newest day first and, within a day, newest invoice first. */
   DECLARE PROCEDURE FILAS (
       DESDE DATE, HASTA DATE, SUCURSAL INTEGER, PUNTO INTEGER, PATRON VARCHAR(100), SIN_CEROS VARCHAR(100),
-      COL VARCHAR(31), TODO SMALLINT)
+      COL VARCHAR(31), TODO SMALLINT, SEP CHAR(1) CHARACTER SET ISO8859_1,
+      PUNTOS_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1, PUNTOS_CON_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1,
+      PREFIJOS_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1)
   RETURNS (
       FACT_ID INTEGER, PREF_PRE VARCHAR(4), FACT_NUMERO VARCHAR(10), FACT_FECHA DATE,
       FACT_NOMCLIENTE VARCHAR(100), VEND_COD INTEGER, PTVT_ID INTEGER, FACT_DETCLINOM VARCHAR(60),
@@ -93,6 +105,7 @@ AS
   AS
     DECLARE vendedor INTEGER;
     DECLARE dia DATE;
+    DECLARE primer_dia DATE;
     DECLARE prefijo_dia CHAR(10) CHARACTER SET ISO8859_1;
     DECLARE numero VARCHAR(111);
     DECLARE numero_sc VARCHAR(111);
@@ -120,10 +133,9 @@ AS
           FROM FACTURAS F
           WHERE F.VEND_COD = :vendedor AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA
             AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-            AND (:SUCURSAL IS NULL
-                 OR COALESCE((SELECT P.SUCU_ID FROM PUNTO_VENTA P WHERE P.PTVT_ID = F.PTVT_ID),
-                             (SELECT R.SUCU_ID FROM PREFIJOS R WHERE R.TIDO_COD = 31 AND R.PREF_PRE = F.PREF_PRE),
-                             0) = :SUCURSAL)
+            AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
+                 OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
+                     AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
           PLAN (F ORDER IX_FACTURAS_VENDEDOR_FECHA)
           ORDER BY F.VEND_COD DESC, F.FACT_FECHA DESC, F.FACT_ID DESC
           INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
@@ -140,54 +152,58 @@ AS
        nothing. */
     IF (PATRON <> '' AND TODO = 0) THEN
     BEGIN
+      /* The calendar days between the range's first and last invoice, newest
+         first; a day without invoices costs one look-up of the date. (The
+         newest day before the one just read, asked again each day, costs more
+         the further the range reaches.) */
       dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
-      WHILE (dia IS NOT NULL) DO
+      primer_dia = (SELECT MIN(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
+      WHILE (dia >= primer_dia) DO
       BEGIN
-        prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
-        numero = IIF(COL = 'fact_numero', prefijo_dia || PATRON, '~');
-        numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
-        pref_numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
-        cliente = IIF(COL = 'fact_nomcliente', prefijo_dia || PATRON, '~');
-        referencia = IIF(COL = 'fact_detclinom', prefijo_dia || PATRON, '~');
-        orden = IIF(COL = 'fact_ordencli', prefijo_dia || PATRON, '~');
-        FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                   F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                   F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-            FROM FACTURAS F
-            WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
-                     STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
-                        STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
-                        STARTING WITH :numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
-                        || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
-                        STARTING WITH :cliente
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
-                        STARTING WITH :referencia
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
-                        STARTING WITH :orden)
-              AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-              AND (:SUCURSAL IS NULL
-                   OR COALESCE((SELECT P.SUCU_ID FROM PUNTO_VENTA P WHERE P.PTVT_ID = F.PTVT_ID),
-                               (SELECT R.SUCU_ID FROM PREFIJOS R WHERE R.TIDO_COD = 31 AND R.PREF_PRE = F.PREF_PRE),
-                               0) = :SUCURSAL)
-            ORDER BY F.FACT_ID DESC
-            INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-                 :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-                 :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-          SUSPEND;
-        /* (Dates are whole days: "up to the day before" lets the index start
-           right there instead of stepping over the day's own invoices.) */
-        dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :dia - 1);
+        IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_FECHA = :dia)) THEN
+        BEGIN
+          prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
+          numero = IIF(COL = 'fact_numero', prefijo_dia || PATRON, '~');
+          numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
+          pref_numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
+          cliente = IIF(COL = 'fact_nomcliente', prefijo_dia || PATRON, '~');
+          referencia = IIF(COL = 'fact_detclinom', prefijo_dia || PATRON, '~');
+          orden = IIF(COL = 'fact_ordencli', prefijo_dia || PATRON, '~');
+          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+              FROM FACTURAS F
+              WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
+                       STARTING WITH :numero
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
+                          STARTING WITH :numero
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
+                          STARTING WITH :numero_sc
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                          || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
+                          STARTING WITH :cliente
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
+                          STARTING WITH :referencia
+                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
+                          STARTING WITH :orden)
+                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
+                AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
+                   OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
+                       AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
+              ORDER BY F.FACT_ID DESC
+              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
+                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+            SUSPEND;
+        END
+        dia = dia - 1;
       END
       EXIT;
     END
 
     /* Text in any position, or no text: the range newest first, down the
-       descending index of the date, as far as the reader asks. The text is
-       tested before the branch, which costs a look-up. */
+       descending index of the date, as far as the reader asks. */
     FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
                F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
                F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
@@ -196,15 +212,14 @@ AS
           AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
           AND (:PATRON = ''
             OR (:COL = 'fact_numero'
-                AND (F.FACT_NUMERO CONTAINING :PATRON OR (F.PREF_PRE || F.FACT_NUMERO) CONTAINING :PATRON))
+                AND (COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO) CONTAINING :PATRON)
             OR (:COL = 'fact_nomcliente' AND F.FACT_NOMCLIENTE CONTAINING :PATRON)
             OR (:COL = 'fact_detclinom' AND F.FACT_DETCLINOM CONTAINING :PATRON)
             OR (:COL = 'fact_ordencli' AND F.FACT_ORDENCLI CONTAINING :PATRON)
             OR (:COL = 'vend_cod' AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :PATRON))
-          AND (:SUCURSAL IS NULL
-               OR COALESCE((SELECT P.SUCU_ID FROM PUNTO_VENTA P WHERE P.PTVT_ID = F.PTVT_ID),
-                           (SELECT R.SUCU_ID FROM PREFIJOS R WHERE R.TIDO_COD = 31 AND R.PREF_PRE = F.PREF_PRE),
-                           0) = :SUCURSAL)
+          AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
+                 OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
+                     AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
         PLAN (F ORDER IX_FACTURAS_FECHA_DESC)
         ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
         INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
@@ -224,19 +239,53 @@ BEGIN
   sucursal = IIF(COALESCE(LUGAR, 0) > 0, LUGAR, NULL);
   punto = IIF(COALESCE(LUGAR, 0) < 0, -LUGAR, NULL);
 
-  /* Each invoice found, with its point's name, its customer's city and its
-     copies, in the order found. */
-  FOR SELECT X.FACT_ID, X.PREF_PRE, X.FACT_NUMERO, X.FACT_FECHA, X.FACT_NOMCLIENTE, X.VEND_COD, P.PTVT_NOM,
-             X.FACT_DETCLINOM, T.TERC_CIU, X.FACT_IVAMONTO, X.FACT_TOTAL, X.FACT_CUFE, X.FACT_ESTADO,
-             X.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), X.FACT_ESTOBS, X.TERC_NIT
-      FROM FILAS(:DESDE, :HASTA, :sucursal, :punto, :patron, :sin_ceros, :col, :todo) X
-      LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = X.PTVT_ID
-      LEFT JOIN TERCEROS T ON T.TERC_NIT = X.TERC_NIT
-      LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = X.FACT_ID
-      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_NOM,
-           :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-           :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
+  /* The branch of an invoice is its point's or, when its point has no
+     branch, its prefix's: the points of the branch, the points that have a
+     branch and the prefixes of the branch are read once, as lists between
+     separators, so each invoice is tested without a look-up. */
+  sep = ASCII_CHAR(1);
+  puntos_sucursal = sep;
+  puntos_con_sucursal = sep;
+  prefijos_sucursal = sep;
+  IF (sucursal IS NOT NULL) THEN
+  BEGIN
+    FOR SELECT PTVT_ID, SUCU_ID FROM PUNTO_VENTA WHERE SUCU_ID IS NOT NULL INTO :id_punto, :sucursal_punto DO
+    BEGIN
+      puntos_con_sucursal = puntos_con_sucursal || id_punto || sep;
+      IF (sucursal_punto = sucursal) THEN
+        puntos_sucursal = puntos_sucursal || id_punto || sep;
+    END
+    FOR SELECT PREF_PRE FROM PREFIJOS WHERE TIDO_COD = 31 AND SUCU_ID = :sucursal INTO :prefijo DO
+      prefijos_sucursal = prefijos_sucursal || TRIM(TRAILING FROM prefijo) || sep;
+  END
+
+  /* Each invoice found, with its point's name (read again only when the
+     point changes: a branch's invoices are mostly of one point), its
+     customer's city and its copies, in the order found. */
+  FOR SELECT X.FACT_ID, X.PREF_PRE, X.FACT_NUMERO, X.FACT_FECHA, X.FACT_NOMCLIENTE, X.VEND_COD, X.PTVT_ID,
+             X.FACT_DETCLINOM, X.FACT_IVAMONTO, X.FACT_TOTAL, X.FACT_CUFE, X.FACT_ESTADO,
+             X.FACT_ANULADO, X.FACT_ESTOBS, X.TERC_NIT
+      FROM FILAS(:DESDE, :HASTA, :sucursal, :punto, :patron, :sin_ceros, :col, :todo, :sep, :puntos_sucursal,
+                 :puntos_con_sucursal, :prefijos_sucursal) X
+      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
+           :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+           :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+  BEGIN
+    IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+    BEGIN
+      nombre_punto = NULL;
+      SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
+      punto_leido = id_punto;
+      leido = 1;
+    END
+    PTVT_NOM = nombre_punto;
+    CIUD_COD = NULL;
+    SELECT TERC_CIU FROM TERCEROS WHERE TERC_NIT = :TERC_NIT INTO :CIUD_COD;
+    COPIAS = 0;
+    SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 31 AND CPDO_IDDOC = :FACT_ID INTO :COPIAS;
+    COPIAS = COALESCE(COPIAS, 0);
     SUSPEND;
+  END
 END^
 
 SET TERM ; ^

@@ -145,10 +145,12 @@ BEGIN
   origen = IIF(COALESCE(COLUMNA, 2) NOT IN (0, 1, 3) AND filtro <> '', 'ARTICULO_BUSQUEDA', 'ARTICULO');
   sentencia = 'SELECT A.ARTI_COD, A.ARTI_DES, A.SUBG_COD, A.ARTI_UNIDAD, A.ESAR_COD, A.TAIV_COD, A.ARTI_CONSUMO, '
            || 'A.ARTI_EXIST, A.ARTI_UNDCMP, A.ARTI_CLASE, '
-           || '(SELECT GRUP_NOM FROM GRUPO G WHERE G.GRUP_COD = A.GRUP_COD), '
-           || '(SELECT MARC_NOM FROM MARCAS M WHERE M.MARC_COD = A.MARC_COD), '
-           || '(SELECT FABR_NOM FROM FABRICANTES F WHERE F.FABR_COD = A.FABR_COD), '
-           || '(SELECT TAIV_PORC FROM TARIFA_IVA T WHERE T.TAIV_COD = A.TAIV_COD), '
+           /* the narrow copy carries the names; the article itself looks them up */
+           || IIF(origen = 'ARTICULO_BUSQUEDA', 'A.GRUP_NOM, A.MARC_NOM, A.FABR_NOM, A.TAIV_PORC, ',
+                  '(SELECT GRUP_NOM FROM GRUPO G WHERE G.GRUP_COD = A.GRUP_COD), '
+               || '(SELECT MARC_NOM FROM MARCAS M WHERE M.MARC_COD = A.MARC_COD), '
+               || '(SELECT FABR_NOM FROM FABRICANTES F WHERE F.FABR_COD = A.FABR_COD), '
+               || '(SELECT TAIV_PORC FROM TARIFA_IVA T WHERE T.TAIV_COD = A.TAIV_COD), ')
            || '(SELECT FIRST 1 X.COBA_COD FROM BARRAS_ARTICULO X WHERE X.ARTI_COD = A.ARTI_COD '
            || 'ORDER BY IIF(X.COBA_UNIDAD = A.ARTI_UNIDAD, 0, 1), X.COBA_COD), '
            || '(SELECT P.PRAR_FIJO FROM PRECIOS_ARTICULO P WHERE P.ARTI_COD = A.ARTI_COD '
@@ -202,14 +204,18 @@ BEGIN
            AND ((ACAR_TIPO = 'M' AND ACAR_FECHA < :mes) OR (ACAR_TIPO = 'D' AND ACAR_FECHA >= :mes AND ACAR_FECHA <= :AFECHA))
           INTO :cantidad;
         EXISTEN = cantidad;
-        factor = NULL;
-        IF (undcmp IS NOT NULL) THEN
-          SELECT UNAR_FACCAN FROM UNIDAD_ARTICULO WHERE ARTI_COD = :CODIGO AND UNAR_UNIDAD = :undcmp INTO :factor;
-        IF (factor IS NULL) THEN
-          SELECT MAX(UNAR_FACCAN) FROM UNIDAD_ARTICULO WHERE ARTI_COD = :CODIGO INTO :factor;
-        IF (factor IS NULL OR factor <= 0) THEN
-          factor = 1;
-        EXISTENC = COCIENTE(cantidad, factor);
+        /* No stock is no stock in any packaging: the packaging is read only for a quantity. */
+        IF (cantidad <> 0) THEN
+        BEGIN
+          factor = NULL;
+          IF (undcmp IS NOT NULL) THEN
+            SELECT UNAR_FACCAN FROM UNIDAD_ARTICULO WHERE ARTI_COD = :CODIGO AND UNAR_UNIDAD = :undcmp INTO :factor;
+          IF (factor IS NULL) THEN
+            SELECT MAX(UNAR_FACCAN) FROM UNIDAD_ARTICULO WHERE ARTI_COD = :CODIGO INTO :factor;
+          IF (factor IS NULL OR factor <= 0) THEN
+            factor = 1;
+          EXISTENC = COCIENTE(cantidad, factor);
+        END
       END
 
       PRECIO = COALESCE(PRECIO, 0);

@@ -149,6 +149,41 @@ TEST_F(ConsultaArticulosVtas, ColumnasCalculadasDeLasTablas) {
   EXPECT_EQ(fila("9001")[13].value<Decimal>(), d("0"));
 }
 
+// A search by text reads the names from its narrow copy: a renamed group, brand or manufacturer, or a changed rate,
+// shows there at once, as it does where they are looked up (a search by description). Stock that nets to nothing is
+// nothing in boxes too.
+TEST_F(ConsultaArticulosVtas, NombresDeLaCopiaSiguenASusTablas) {
+  sql("INSERT INTO FABRICANTES (FABR_COD, FABR_NOM) VALUES ('F01', 'EMBOTELLADORA')");
+  sql("UPDATE ARTICULO SET FABR_COD = 'F01', ARTI_UNDCMP = 'CAJX12' WHERE ARTI_COD = '2001'");
+  sql("DELETE FROM MOVIMIENTO_ARTICULO WHERE ARTI_COD = '2001'");
+  movimiento("2001", "01", QDate(2026, 11, 2), "12", "1000");
+  movimiento("2001", "01", QDate(2026, 12, 10), "-12");
+  sql("UPDATE GRUPO SET GRUP_NOM = 'BEBIDAS FRIAS' WHERE GRUP_COD = (SELECT GRUP_COD FROM ARTICULO "
+      "WHERE ARTI_COD = '2001')");
+  sql("UPDATE MARCAS SET MARC_NOM = 'Refrescos del Valle' WHERE MARC_COD = (SELECT MARC_COD FROM ARTICULO "
+      "WHERE ARTI_COD = '2001')");
+  sql("UPDATE FABRICANTES SET FABR_NOM = 'EMBOTELLADORA DEL SUR' WHERE FABR_COD = 'F01'");
+  sql("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+  auto por = [this](int columna, const char* patron) {
+    for (const auto& f : filas(e.dm->Ketrova,
+                               "select * from consulta_articulos_vtas(?, 'S', 'CAJA', ?, 'S', ?, '', '', '', '') "
+                               "where codigo = '2001'",
+                               {QDate(2026, 12, 15), patron, columna}))
+      return f;
+    return QVariantList();
+  };
+  const QVariantList texto = por(2, "%COLA%"), descripcion = por(1, "%COLA%");
+  ASSERT_FALSE(texto.isEmpty());
+  EXPECT_EQ(texto, descripcion);
+  EXPECT_EQ(texto[3].toString(), "BEBIDAS FRIAS");
+  EXPECT_EQ(texto[5].toString(), "Refrescos del Valle");
+  EXPECT_EQ(texto[6].toString(), "EMBOTELLADORA DEL SUR");
+  EXPECT_EQ(texto[9].toInt(), 19);
+  EXPECT_EQ(texto[10].value<Decimal>(), d("16"));
+  EXPECT_EQ(texto[12].value<Decimal>(), d("0"));
+  EXPECT_EQ(texto[13].value<Decimal>(), d("0"));
+}
+
 // The procedure against its rule written as a plain query, on a small fixture: lower-case texts, a brand
 // renamed after its articles were stored, a description changed, wildcards typed, inactive and blocked
 // articles, bar codes of several units, accents, an article whose state or code changed and one deleted. Same rows
