@@ -64,6 +64,10 @@ void VentanaCuenta::construir_formulario(Nodo botones) {
     });
 }
 
+VentanaCuenta::~VentanaCuenta() {
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->disconnect(this);
+}
+
 namespace {
 
 kv::Decimal numero(QLineEdit* campo, const QString& nombre) {

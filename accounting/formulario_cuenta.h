@@ -20,6 +20,8 @@ class VentanaCuenta : public kv::Ventana {
   Q_OBJECT
  public:
   VentanaCuenta(QWidget* parent, bool niif, bool edicion);
+  // The fields lose the focus while the window is being taken down: their signals must not reach it then.
+  ~VentanaCuenta() override;
 
   QLineEdit* Codigo;
   QLineEdit* Nombre;

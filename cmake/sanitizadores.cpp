@@ -1,14 +1,18 @@
 // Default options of the sanitizers for a program of a KETROVA_SANITIZE build: every error stops the program
 // with its stack, and the few reports that are not ours are suppressed by the files of tests/sanitizers.
-// Options in ASAN_OPTIONS, LSAN_OPTIONS or UBSAN_OPTIONS still take precedence.
+// Options in ASAN_OPTIONS, LSAN_OPTIONS or UBSAN_OPTIONS still take precedence. The leak checker's tracer crashed
+// at exit in programs with several threads when the runtime intercepted __tls_get_addr (GCC 12's libasan): it does
+// not intercept it.
 
 extern "C" {
 
 const char* __asan_default_options() {
-  return "abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1";
+  return "abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:intercept_tls_get_addr=0";
 }
 
-const char* __lsan_default_options() { return "suppressions=" KV_SANITIZADORES_DIR "/lsan.supp:print_suppressions=0"; }
+const char* __lsan_default_options() {
+  return "suppressions=" KV_SANITIZADORES_DIR "/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0";
+}
 
 const char* __ubsan_default_options() {
   return "print_stacktrace=1:halt_on_error=1:suppressions=" KV_SANITIZADORES_DIR "/ubsan.supp";

@@ -179,6 +179,8 @@ class ColocadorFiltros : public QObject {
   }
   QWidget* visor() const { return visor_; }
   void colocar() {
+    // While the grid is being destroyed its children still hide and resize: by then it is no grid any more.
+    if (!qobject_cast<Grilla*>(parent())) return;
     const int alto = QLineEdit().sizeHint().height();
     fila_->setFixedHeight(alto);
     const int izquierda = g_->frameWidth() + (g_->verticalHeader()->isVisible() ? g_->verticalHeader()->width() : 0);

@@ -342,11 +342,12 @@ TEST_F(FocoYTeclas, ElEditorPreguntaUnaVezPorLaPlantillaYNoAbreNiifDescuadrado) 
   ASSERT_NE(editor, nullptr);
   ASSERT_GT(editor->CDetalle->registros(), 0);
 
-  bool volteada = false;
-  e->dialogos.al_mostrar([&](const kv::test::Interaccion& i) {
-    if (i.tipo != "pregunta" || volteada) return;
+  // The seam may show boxes after this test's body has ended (windows closing): the flag outlives it.
+  auto volteada = std::make_shared<bool>(false);
+  e->dialogos.al_mostrar([this, volteada](const kv::test::Interaccion& i) {
+    if (i.tipo != "pregunta" || *volteada) return;
     // The box takes the keys, and gives them back to the main window when it closes.
-    volteada = true;
+    *volteada = true;
     QApplication::setActiveWindow(nullptr);
     procesar();
     QApplication::setActiveWindow(principal.get());
