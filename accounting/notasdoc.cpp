@@ -46,6 +46,7 @@ Tfnotasdoc::Tfnotasdoc(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->titulos = {
       {"USUARIO", "Usuario"}, {"FECHA", "Fecha"}, {"HORA", "Hora"}, {"TIPONOTA", "Tipo"}, {"RESUMEN", "Nota"}};
   DBGrid1->ocultos = {"ID", "TEXTO", "IMAGEN", "ITEM"};
+  DBGrid1->modelo()->con_ayuda = {"TIPONOTA", "RESUMEN"};
   DBNavigator1 = new kv::Navegador(CNotas, this);
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
   AcroPDF1 = new VisorPdf(this);

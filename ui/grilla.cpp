@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
@@ -522,6 +524,30 @@ bool Grilla::buscar_siguiente(const QString& texto, int columna, bool mayusculas
     }
   }
   return false;
+}
+
+QString Grilla::ayuda_celda(const QModelIndex& i) const {
+  if (!i.isValid() || !modelo_->con_ayuda.contains(modelo_->campo_de_columna(i.column()))) return {};
+  const QString texto = filtro_->data(i, Qt::DisplayRole).toString();
+  // The cell's margins take a few pixels on each side.
+  const int margen = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  return fontMetrics().horizontalAdvance(texto) + margen > visualRect(i).width() ? texto : QString();
+}
+
+bool Grilla::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* ayuda = static_cast<QHelpEvent*>(e);
+    const QModelIndex i = indexAt(ayuda->pos());
+    if (i.isValid() && modelo_->con_ayuda.contains(modelo_->campo_de_columna(i.column()))) {
+      const QString texto = ayuda_celda(i);
+      if (texto.isEmpty())
+        QToolTip::hideText();
+      else
+        QToolTip::showText(ayuda->globalPos(), texto, viewport(), visualRect(i));
+      return true;
+    }
+  }
+  return QTableView::viewportEvent(e);
 }
 
 void Grilla::contextMenuEvent(QContextMenuEvent* e) {

@@ -54,7 +54,8 @@ class ModeloGrilla : public QIdentityProxyModel {
   std::function<QColor(int fila)> color_fila;
   // Font of a dataset row (a chart's classes and groups in bold); nothing = the grid's own.
   std::function<std::optional<QFont>(int fila)> fuente_fila;
-  QSet<QString> casillas;  // fields shown as check boxes: 'S' ticked
+  QSet<QString> casillas;   // fields shown as check boxes: 'S' ticked
+  QSet<QString> con_ayuda;  // fields whose whole text shows as a tooltip when the column cuts it
 
  private:
   ClientDataSet* ds_;
@@ -134,6 +135,10 @@ class Grilla : public QTableView {
   // column) becomes the current one; false when no row has it. A set read on demand is read to its end first.
   bool buscar_siguiente(const QString& texto, int columna, bool mayusculas);
 
+  // The tooltip of a cell: its whole text when its field is one of the model's `con_ayuda` and the column cuts it;
+  // empty otherwise.
+  QString ayuda_celda(const QModelIndex& i) const;
+
   // Ctrl+A and "Seleccionar todo" take every row, those of a set read on demand not read yet too.
   void selectAll() override;
 
@@ -142,6 +147,7 @@ class Grilla : public QTableView {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
 
  private:
   void seguir_cursor();

@@ -153,6 +153,10 @@ TEST_F(Notas, NotaConPdfDesdeLaEntradaSeListaYSeMuestra) {
   EXPECT_EQ(l->archivo_pdf().toStdString(), (e.inst.directorio() + "/pdf/SOPORTE BANCO.pdf").toStdString());
   EXPECT_EQ(contenido(l->archivo_pdf()), contenido(archivo));
   EXPECT_EQ(l->AcroPDF1->paginas(), 2);
+  // A note longer than its column shows whole as the cell's tooltip.
+  const int nota = l->DBGrid1->modelo()->columna("RESUMEN");
+  l->DBGrid1->setColumnWidth(nota, 30);
+  EXPECT_EQ(l->DBGrid1->ayuda_celda(l->DBGrid1->model()->index(0, nota)), "CONSIGNACION DEL CHEQUE");
 }
 
 TEST_F(Notas, FiltroPorItemYNotaNuevaConSuItem) {

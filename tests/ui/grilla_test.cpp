@@ -9,11 +9,13 @@
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "data/dataset.h"
@@ -288,6 +290,28 @@ TEST(GrillaMenu, ConOrdenPermitidoLasFilasQuedanEnElOrdenDelDataset) {
   QTest::mouseClick(f.grilla->horizontalHeader()->viewport(), Qt::LeftButton, {},
                     QPoint(f.grilla->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
   EXPECT_EQ(numeros().first(), "00000003") << "the second click on a title sorts it descending";
+}
+
+// A column marked for it shows its whole text as a tooltip when the column cuts it, and none when it fits.
+TEST(GrillaMenu, AyudaConElTextoEnteroSoloSiLaColumnaLoCorta) {
+  Facturas f;
+  f.grilla->modelo()->con_ayuda = {"FACT_NOMCLIENTE"};
+  f.grilla->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.grilla.get()));
+  const int columna = f.grilla->modelo()->columna("FACT_NOMCLIENTE");
+  const QModelIndex celda = f.grilla->model()->index(0, columna);
+  f.grilla->setColumnWidth(columna, 60);
+  EXPECT_EQ(f.grilla->ayuda_celda(celda), "FERRETERÍA \"EL TORNILLO\" & CÍA");
+  // hovering the cell shows it
+  const QPoint centro = f.grilla->visualRect(celda).center();
+  QHelpEvent e(QEvent::ToolTip, centro, f.grilla->viewport()->mapToGlobal(centro));
+  QApplication::sendEvent(f.grilla->viewport(), &e);
+  EXPECT_EQ(QToolTip::text(), "FERRETERÍA \"EL TORNILLO\" & CÍA");
+  f.grilla->setColumnWidth(columna, 400);
+  EXPECT_EQ(f.grilla->ayuda_celda(celda), "") << "the whole text fits";
+  f.grilla->setColumnWidth(0, 10);
+  EXPECT_EQ(f.grilla->ayuda_celda(f.grilla->model()->index(0, 0)), "") << "a column not marked has none";
+  QToolTip::hideText();
 }
 
 // Ctrl+F on the grid opens the find dialog; Enter finds the next row holding the text in the chosen column, from
