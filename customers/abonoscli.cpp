@@ -63,6 +63,7 @@ Tfabonoscli::Tfabonoscli(QWidget* parent) : kv::Ventana(parent) {
 void Tfabonoscli::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
+  kv::instalar_duracion_busquedas();
   tipo_ = fdm->tipo_doc;
   id_ = fdm->id_doc;
   fdm->tipo_doc.clear();

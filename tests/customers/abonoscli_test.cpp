@@ -2,6 +2,7 @@
 // and footers, the hand-over fields, and "F4: Consultar" on each kind of applied document.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +71,7 @@ TEST_F(Abonos, ListaLosRecibosDeLaFacturaConSusTotales) {
   recibo(102, "000012", QDate(2026, 11, 19), 2, "79123456", "1000", "0", "0");  // another invoice
   kv::ejecutar(fdm->Ketrova, "UPDATE RECIBOS_CAJA SET RECA_ANULADO = 'S' WHERE RECA_ID = 101");
   recibo(103, "000013", QDate(2026, 11, 18), 1, "800123456", "10000.50", "0", "0");
+  fdm->duracion_busquedas = 1500;
 
   ASSERT_TRUE(abrir("31", "1"));
   EXPECT_TRUE(fdm->tipo_doc.isEmpty());
@@ -87,6 +89,14 @@ TEST_F(Abonos, ListaLosRecibosDeLaFacturaConSusTotales) {
   EXPECT_EQ(textos(1), QStringList({"RECIBO", "RC", "000010", "2026/11/20", "50,000.00", "3,466.00"}));
   EXPECT_EQ(ventana->SumAbono->text(), "60,000.50");
   EXPECT_EQ(ventana->SumRetes->text(), "3,466.00");
+
+  // Typing in the grid finds the number in its column, with the company's search delay.
+  EXPECT_EQ(QApplication::keyboardInputInterval(), 1500);
+  kv::Grilla* g = ventana->DBGridEh1;
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(0, g->modelo()->columna("NUMERO")));
+  QTest::keyClicks(g, "000010");
+  EXPECT_EQ(g->currentIndex().row(), 1);
 }
 
 TEST_F(Abonos, UnDocumentoSinAbonosMuestraLaGrillaVaciaYTotalesEnCero) {
