@@ -20,6 +20,35 @@ QString nombre_compuesto(const QString& apellido1, const QString& apellido2, con
   return apellido1 + " " + apellido2 + " " + nombre1 + " " + nombre2;
 }
 
+void componer_nombre_tercero(ClientDataSet& ds) {
+  auto t = [&ds](const char* c) { return ds.texto(c).trimmed(); };
+  if (t("TERC_TIPOID") != "J" && !t("TERC_TIPOID").isEmpty())
+    ds.set_valor(
+        "TERC_NOM",
+        nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2")).left(100));
+}
+
+QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios) {
+  struct Regla {
+    const char* campo;
+    const char* mensaje;
+    bool obligatoria;
+  };
+  const Regla reglas[] = {
+      {"TERC_NIT", "Falta ingresar el NIT o identificación del tercero.", con_nit},
+      {"TERC_TIPOID", "Falta ingresar el tipo de documento.", true},
+      {"TERC_NOM", "Falta ingresar el nombre del tercero.", true},
+      {"TERC_DIR", "Falta ingresar la dirección del tercero.", todos_obligatorios},
+      {"TERC_TEL", "Falta ingresar el teléfono del tercero.", todos_obligatorios},
+      {"TERC_EMAIL", "Falta ingresar el correo electrónico del tercero.", todos_obligatorios},
+      {"CIUD_COD", "Falta ingresar la ciudad del tercero.", todos_obligatorios},
+      {"PAIS_ID", "Falta ingresar el país del tercero.", todos_obligatorios},
+  };
+  for (const Regla& r : reglas)
+    if (r.obligatoria && ds.texto(r.campo).trimmed().isEmpty()) return QString::fromUtf8(r.mensaje);
+  return {};
+}
+
 bool grabar_tercero(ClientDataSet& ds) {
   if (ds.editando()) ds.grabar();
   const QString nit = ds.texto("TERC_NIT").trimmed();

@@ -17,6 +17,12 @@ QString modulo_terceros();
 QString nombre_compuesto(const QString& apellido1, const QString& apellido2, const QString& nombre1,
                          const QString& nombre2);
 
+// Before a save: a person's name (any identification type but 'J') composed from its parts into TERC_NOM.
+void componer_nombre_tercero(ClientDataSet& ds);
+// The message of the first data the record lacks — the NIT when `con_nit`, the identification type and the name
+// always, the address, phone, e-mail, city and country when `todos_obligatorios` —; empty when nothing lacks.
+QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios);
+
 // Posts the row being edited and stores the pending TERCEROS row of `ds`, then, in the same transaction, a
 // CLIENTES row (code = the NIT, state 'A') when TERC_CLIE is 'S' and a PROVEEDORES row (group of CONTABILIDAD /
 // TERCEROS "CODIGO DE GRUPO PROVEEDORES", not simplified) when TERC_PROV is 'S', each only when the NIT has none.

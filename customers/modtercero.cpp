@@ -341,31 +341,12 @@ bool Tfmodtercero::eventFilter(QObject* o, QEvent* e) {
 void Tfmodtercero::SBGrabarClick() {
   enlaces->escribir();
   if (!CTercero->editando()) CTercero->editar();
-  auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
-  if (t("TERC_TIPOID") != "J" && !t("TERC_TIPOID").isEmpty())
-    CTercero->set_valor(
-        "TERC_NOM",
-        kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2")).left(100));
+  kv::componer_nombre_tercero(*CTercero);
   enlaces->mostrar();
-  struct Regla {
-    const char* campo;
-    const char* mensaje;
-    bool obligatoria;
-  };
-  const Regla reglas[] = {
-      {"TERC_TIPOID", "Falta ingresar el tipo de documento.", true},
-      {"TERC_NOM", "Falta ingresar el nombre del tercero.", true},
-      {"TERC_DIR", "Falta ingresar la dirección del tercero.", false},
-      {"TERC_TEL", "Falta ingresar el teléfono del tercero.", false},
-      {"TERC_EMAIL", "Falta ingresar el correo electrónico del tercero.", false},
-      {"CIUD_COD", "Falta ingresar la ciudad del tercero.", false},
-      {"PAIS_ID", "Falta ingresar el país del tercero.", false},
-  };
-  for (const Regla& r : reglas)
-    if ((r.obligatoria || obligatorios_) && t(r.campo).isEmpty()) {
-      kv::mostrar(QString::fromUtf8(r.mensaje));
-      return;
-    }
+  if (const QString falta = kv::falta_en_tercero(*CTercero, false, obligatorios_); !falta.isEmpty()) {
+    kv::mostrar(falta);
+    return;
+  }
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
   if (!kv::grabar_tercero(*CTercero)) return;
   CTercero->editar();

@@ -318,34 +318,13 @@ void Tfnvotercero::SBGrabarClick() {
   EObs->setFocus(Qt::OtherFocusReason);
   enlaces->escribir();
   if (!CTercero->editando()) CTercero->editar();
-  auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
-  if (t("TERC_TIPOID") != "J" && !t("TERC_TIPOID").isEmpty())
-    CTercero->set_valor(
-        "TERC_NOM",
-        kv::nombre_compuesto(CTercero->texto("TERC_APELLIDO1").trimmed(), CTercero->texto("TERC_APELLIDO2").trimmed(),
-                             CTercero->texto("TERC_NOMBRE1").trimmed(), CTercero->texto("TERC_NOMBRE2").trimmed())
-            .left(100));
+  kv::componer_nombre_tercero(*CTercero);
   enlaces->mostrar();
-  struct Regla {
-    const char* campo;
-    const char* mensaje;
-    bool obligatoria;
-  };
-  const Regla reglas[] = {
-      {"TERC_NIT", "Falta ingresar el NIT o identificación del tercero.", true},
-      {"TERC_TIPOID", "Falta ingresar el tipo de documento.", true},
-      {"TERC_NOM", "Falta ingresar el nombre del tercero.", true},
-      {"TERC_DIR", "Falta ingresar la dirección del tercero.", false},
-      {"TERC_TEL", "Falta ingresar el teléfono del tercero.", false},
-      {"TERC_EMAIL", "Falta ingresar el correo electrónico del tercero.", false},
-      {"CIUD_COD", "Falta ingresar la ciudad del tercero.", false},
-      {"PAIS_ID", "Falta ingresar el país del tercero.", false},
-  };
-  for (const Regla& r : reglas)
-    if ((r.obligatoria || obligatorios_) && t(r.campo).isEmpty()) {
-      kv::mostrar(QString::fromUtf8(r.mensaje));
-      return;
-    }
+  if (const QString falta = kv::falta_en_tercero(*CTercero, true, obligatorios_); !falta.isEmpty()) {
+    kv::mostrar(falta);
+    return;
+  }
+  auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
   const QString tecleado = t("TERC_NIT");
   const QString extr = t("TERC_IDEXTR");
   if (!extr.isEmpty() && extr != "C") CTercero->set_valor("TERC_NIT", extr + tecleado);
