@@ -348,7 +348,7 @@ void Tfmodtercero::SBGrabarClick() {
     return;
   }
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
-  if (!kv::grabar_tercero(*CTercero)) return;
+  if (!fdmter->grabar_tercero(*CTercero)) return;
   CTercero->editar();
   ultimo_cambio();
   enlaces->mostrar();

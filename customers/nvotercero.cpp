@@ -330,7 +330,7 @@ void Tfnvotercero::SBGrabarClick() {
   if (!extr.isEmpty() && extr != "C") CTercero->set_valor("TERC_NIT", extr + tecleado);
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
   const QString nit = t("TERC_NIT");
-  if (!kv::grabar_tercero(*CTercero)) {
+  if (!fdmter->grabar_tercero(*CTercero)) {
     // The row stays as typed, to be mended and stored again.
     if (!CTercero->editando()) CTercero->editar();
     CTercero->set_valor("TERC_NIT", tecleado);

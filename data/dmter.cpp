@@ -251,3 +251,42 @@ void Tfdmter::valide_clientCartera(const QString& nit, kv::ClientDataSet& ds, co
   poner(ds, cobrador, kv::texto_valor(r[8]).trimmed() == "S" ? r[7] : QVariant());
   nombre = kv::texto_valor(r[0]).trimmed();
 }
+
+namespace {
+// isc_unique_key_violation and isc_no_dup: the key is taken.
+constexpr intptr_t kNitClaveRepetida = 335544665;
+constexpr intptr_t kNitIndiceRepetido = 335544349;
+}  // namespace
+
+bool Tfdmter::grabar_tercero(kv::ClientDataSet& ds) {
+  if (ds.editando()) ds.grabar();
+  const QString nit = ds.texto("TERC_NIT").trimmed();
+  const bool cliente = ds.texto("TERC_CLIE") == "S";
+  const bool proveedor = ds.texto("TERC_PROV") == "S";
+  const QString grupo =
+      proveedor ? fdm->configuracion("CONTABILIDAD", "TERCEROS", "CODIGO DE GRUPO PROVEEDORES").trimmed() : QString();
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    ds.aplicar_cambios(t);
+    if (cliente)
+      kv::ejecutar(t,
+                   "INSERT INTO CLIENTES (TERC_NIT, CLIE_COD, CLIE_ESTADO) SELECT ?, ?, 'A' FROM RDB$DATABASE "
+                   "WHERE NOT EXISTS (SELECT 1 FROM CLIENTES WHERE TERC_NIT = ?)",
+                   {nit, nit, nit});
+    if (proveedor)
+      kv::ejecutar(t,
+                   "INSERT INTO PROVEEDORES (TERC_NIT, GRPR_COD, PROV_SIMPLIFICADO) SELECT ?, ?, 'N' FROM RDB$DATABASE "
+                   "WHERE NOT EXISTS (SELECT 1 FROM PROVEEDORES WHERE TERC_NIT = ?)",
+                   {nit, grupo.isEmpty() ? QVariant() : QVariant(grupo), nit});
+    t.commit();
+  } catch (const kv::DbError& e) {
+    // Rolled back by now: the message is shown with no lock held.
+    if (e.tiene_codigo(kNitClaveRepetida) || e.tiene_codigo(kNitIndiceRepetido))
+      kv::mostrar("El Nit ya está Registrado.");
+    else
+      fdm->ManejarError(&ds, &ds, e);
+    return false;
+  }
+  ds.confirmar_cambios();
+  return true;
+}

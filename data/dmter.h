@@ -62,6 +62,14 @@ class Tfdmter : public QObject {
   kv::Decimal precio_proveedor_escala(const QString& a, const QString& b, int n, kv::Decimal monto, const QDate& fecha,
                                       const QString& c);
 
+  // --- stores -----------------------------------------------------------------------------------------------
+  // Posts the row being edited and stores the pending TERCEROS row of `ds`, then, in the same transaction, a
+  // CLIENTES row (code = the NIT, state 'A') when TERC_CLIE is 'S' and a PROVEEDORES row (group of CONTABILIDAD /
+  // TERCEROS "CODIGO DE GRUPO PROVEEDORES", not simplified) when TERC_PROV is 'S', each only when the NIT has none.
+  // A refusal is shown (a duplicate NIT as "El Nit ya está Registrado.") once the transaction is rolled back;
+  // false then, with the row still pending.
+  bool grabar_tercero(kv::ClientDataSet& ds);
+
   // --- checks that fill fields of the caller's row (a field name left empty is not filled) ----------------
   // The customer's withholding rates and salesperson; a customer in state "I" is refused with its message and
   // the name "**__INACTIVO__**".
