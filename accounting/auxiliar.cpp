@@ -61,25 +61,7 @@ Tfauxiliar::Tfauxiliar(QWidget* parent, bool niif) : VentanaPeriodo(parent), nii
                                 estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
                 },
                 4));
-  teclas->enter_como_tab = nullptr;
-  teclas->agregar(Qt::Key_F4, [this] { SBModificarClick(); });
-  teclas->agregar(Qt::Key_F5, [this] { SBNuevoClick(); });
-  teclas->agregar(Qt::Key_F3, [this] { SBEliminarClick(); });
-  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
-  auto enter = [this] {
-    if (enter_libre()) SBModificarClick();
-  };
-  teclas->agregar(Qt::Key_Return, enter);
-  teclas->agregar(Qt::Key_Enter, enter);
-  // As the window always had it: Alt+Left moves forward, Alt+Right back.
-  teclas->agregar(Qt::Key_Left, Qt::AltModifier, [this] { SBAdelanteClick(); });
-  teclas->agregar(Qt::Key_Right, Qt::AltModifier, [this] { SBAtrasClick(); });
-  kv::al_pulsar(SBModificar, [this] { SBModificarClick(); });
-  kv::al_pulsar(SBNuevo, [this] { SBNuevoClick(); });
-  kv::al_pulsar(SBEliminar, [this] { SBEliminarClick(); });
-  kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { SBModificarClick(); }); });
-  connect(ckfiltro, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
+  conectar_libro(SBModificar, SBNuevo, SBEliminar, SBSalir, [this] { SBEliminarClick(); });
 }
 
 void Tfauxiliar::FormCreate() {

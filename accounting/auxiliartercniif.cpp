@@ -54,24 +54,7 @@ Tfauxiliartercniif::Tfauxiliartercniif(QWidget* parent) : VentanaPeriodo(parent)
                                 estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
                 },
                 4));
-  teclas->enter_como_tab = nullptr;
-  teclas->agregar(Qt::Key_F4, [this] { abrir_comprobante(); });
-  teclas->agregar(Qt::Key_F5, [this] { nuevo_comprobante(); });
-  teclas->agregar(Qt::Key_F3, [this] { borrar_comprobante(); });
-  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
-  auto enter = [this] {
-    if (enter_libre()) abrir_comprobante();
-  };
-  teclas->agregar(Qt::Key_Return, enter);
-  teclas->agregar(Qt::Key_Enter, enter);
-  teclas->agregar(Qt::Key_Left, Qt::AltModifier, [this] { SBAdelanteClick(); });
-  teclas->agregar(Qt::Key_Right, Qt::AltModifier, [this] { SBAtrasClick(); });
-  kv::al_pulsar(SBModificar, [this] { abrir_comprobante(); });
-  kv::al_pulsar(SBNuevo, [this] { nuevo_comprobante(); });
-  kv::al_pulsar(SBEliminar, [this] { borrar_comprobante(); });
-  kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { abrir_comprobante(); }); });
-  connect(ckfiltro, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
+  conectar_libro(SBModificar, SBNuevo, SBEliminar, SBSalir, [this] { borrar_comprobante(); });
 }
 
 void Tfauxiliartercniif::FormCreate() {

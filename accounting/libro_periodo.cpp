@@ -103,4 +103,26 @@ void VentanaPeriodo::borrar_comprobante(const QString& pregunta) {
 
 bool VentanaPeriodo::enter_libre() const { return !DBGrid1->filtros_visibles(); }
 
+void VentanaPeriodo::conectar_libro(QAbstractButton* modificar, QAbstractButton* nuevo, QAbstractButton* eliminar,
+                                    QAbstractButton* salir, const std::function<void()>& borrar) {
+  teclas->enter_como_tab = nullptr;
+  teclas->agregar(Qt::Key_F4, [this] { abrir_comprobante(); });
+  teclas->agregar(Qt::Key_F5, [this] { nuevo_comprobante(); });
+  teclas->agregar(Qt::Key_F3, borrar);
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  auto enter = [this] {
+    if (enter_libre()) abrir_comprobante();
+  };
+  teclas->agregar(Qt::Key_Return, enter);
+  teclas->agregar(Qt::Key_Enter, enter);
+  teclas->agregar(Qt::Key_Left, Qt::AltModifier, [this] { SBAdelanteClick(); });
+  teclas->agregar(Qt::Key_Right, Qt::AltModifier, [this] { SBAtrasClick(); });
+  kv::al_pulsar(modificar, [this] { abrir_comprobante(); });
+  kv::al_pulsar(nuevo, [this] { nuevo_comprobante(); });
+  kv::al_pulsar(eliminar, borrar);
+  kv::al_pulsar(salir, [this] { cerrar(); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { abrir_comprobante(); }); });
+  connect(ckfiltro, &QCheckBox::toggled, this, [this](bool si) { DBGrid1->mostrar_filtros(si); });
+}
+
 QString VentanaPeriodo::monto(const QVariant& v) { return kv::decimal_de(v).toGrouped(2); }

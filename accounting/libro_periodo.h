@@ -4,10 +4,13 @@
 // period "Ajustes" 2025, the forward button shows January 2026 and stores it as the user's period.
 #pragma once
 
+#include <functional>
+
 #include <QStringList>
 
 #include "ui/ventana.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -54,6 +57,11 @@ class VentanaPeriodo : public kv::Ventana {
   void borrar_comprobante(const QString& pregunta = {});
   // Enter on the grid acts only while the filter row is hidden.
   bool enter_libre() const;
+  // The ledgers' keys and buttons: F4, Enter (filter row hidden) and a double click open the line's voucher, F5
+  // starts one, F3 runs `borrar`, Esc closes; Alt+Left moves forward and Alt+Right back, as the window always had
+  // it; the filter check box shows the grid's filter row.
+  void conectar_libro(QAbstractButton* modificar, QAbstractButton* nuevo, QAbstractButton* eliminar,
+                      QAbstractButton* salir, const std::function<void()>& borrar);
   // A field with the sum of a column, for the footer.
   static QString monto(const QVariant& v);
 
