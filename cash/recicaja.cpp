@@ -524,14 +524,18 @@ void Tfrecicaja::valide_saldo() {
   if (descontar_retenciones_) return;
   auto total = monto(Total);
   if (!total) return;
+  const std::optional<Decimal> neto_anterior = monto(Neto);
   Decimal neto = *total - kv::decimal_de(d.valor("RCDE_RTFTE")) - kv::decimal_de(d.valor("RCDE_RTIVA")) -
                  kv::decimal_de(d.valor("RCDE_RTICA")) - kv::decimal_de(d.valor("RCDE_RCREE"));
   poner_monto(Neto, neto);
+  bool tope = false;
   if (!neto.esCero() && d.valor("RCDE_TIPODOC").toInt() != 0 && d.valor("RCDE_IDDOC").toInt() != 0) {
     Decimal saldo = fdmcar->saldo_doc_cartera(d.valor("RCDE_TIPODOC").toInt(), d.valor("RCDE_IDDOC").toInt(),
                                               r.valor("RECA_FECHA").toDate());
-    if ((saldo >= Decimal() && neto > saldo) || (saldo < Decimal() && neto < saldo))
+    if ((saldo >= Decimal() && neto > saldo) || (saldo < Decimal() && neto < saldo)) {
       d.set_valor("RCDE_ABONO", var(kv::decimal_de(d.valor("RCDE_ABONO")) - (neto - saldo)));
+      tope = true;
+    }
   }
   d.grabar();
   if (CRecipago->registros() > 0) {
@@ -539,6 +543,19 @@ void Tfrecicaja::valide_saldo() {
     CRecipago->set_valor("RCPA_MONTO", d.valor("RCDE_ABONO"));
     CRecipago->grabar();
   }
+  if (tope || !neto_anterior || *neto_anterior == neto) return;
+  // The withholdings change what the customer pays: the forgiven cents, the amount handed over while it is still
+  // the one the receipt proposed, the payment line and the change follow at once, as when the invoice was read. An
+  // amount the cashier typed stays.
+  const Decimal propuesto_anterior = *neto_anterior + exedente_;
+  const bool recibido_propuesto = monto(Recibido) == std::optional<Decimal>(propuesto_anterior);
+  if (exedente_ == kv::exedente_propuesto(*neto_anterior)) exedente_ = kv::exedente_propuesto(neto);
+  if (recibido_propuesto) {
+    actualizando_ = true;
+    poner_monto(Recibido, neto + exedente_);
+    actualizando_ = false;
+  }
+  RecibidoChange();
 }
 
 void Tfrecicaja::CRecipagoAfterInsert() {

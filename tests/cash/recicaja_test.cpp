@@ -326,6 +326,35 @@ TEST_F(Recibo, F2RevisaElExcedenteYLasRetencionesSinSalirDelCampo) {
   EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("50000.75"));
 }
 
+// A withholding with cents changes the balance paid: the surplus, the amount proposed, the payment line and the
+// change follow as soon as it is typed, and F2 stores them without the amount handed over typed again. An amount
+// the cashier typed before stays.
+class RetencionConCentavos : public Recibo {
+ protected:
+  void probar(const char* recibido, Decimal cambio) {
+    abrir();
+    factura("2");  // balance 50,000.75
+    if (*recibido) teclear(w->Recibido, recibido);
+    teclear(w->ERtfte, "1000.25");
+    EXPECT_EQ(monto(w->Neto), d("49000.50"));
+    EXPECT_EQ(monto(w->DBEdit7), d("-0.50"));
+    EXPECT_EQ(monto(w->Cambio), cambio);
+    EXPECT_EQ(en_grilla(0, "RCPA_MONTO"), "49,000.00");
+    e.dialogos.limpiar_registro();
+    QTest::keyClick(w->ERtica, Qt::Key_F2);
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("49000"));
+    EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.50"));
+    EXPECT_EQ(valor("SELECT RECA_RTFTEMONTO FROM RECIBOS_CAJA"), d("1000.25"));
+    EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d("49000"));
+    EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("49000.50"));
+    EXPECT_EQ(valor("SELECT RCDE_RTFTE FROM RECIBOS_CAJA_DETALLE"), d("1000.25"));
+  }
+};
+
+TEST_F(RetencionConCentavos, ConElRecibidoPropuesto) { probar("", Decimal()); }
+TEST_F(RetencionConCentavos, ConElRecibidoTecleado) { probar("60000", d("11000")); }
+
 TEST_F(Recibo, AlAbrirSeListanLosRecibosQueQuedaronSinContabilizar) {
   // A posting the database refuses leaves the receipt stored without its voucher.
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'EXCEDENTE'");
