@@ -156,6 +156,15 @@ QString clave_cliente(ClienteFe c, const QString& dir, const QString& url) {
 
 void cerrar_clientes_fe() { clientes().cerrar(); }
 
+kv::net::Respuesta en_cliente(ClienteFe c, const QString& dir_instalacion, const QString& url,
+                              const std::function<kv::net::Respuesta(kv::net::ClienteHttps&)>& f) {
+  const QString clave = clave_cliente(c, dir_instalacion, url);
+  std::unique_ptr<kv::net::ClienteHttps> cliente = clientes().tomar(clave, c, dir_instalacion);
+  kv::net::Respuesta r = f(*cliente);
+  clientes().devolver(clave, std::move(cliente));
+  return r;
+}
+
 kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
                                 std::vector<Cabecera> propias, bool registrar_cuerpo, CuerpoFe tipo) {
   kv::net::Peticion p = peticion_fe(e, c, url, cuerpo, std::move(propias));
@@ -163,10 +172,8 @@ kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const
   p.respuesta_secreta = tipo == CuerpoFe::InicioSesion;
   p.tiempo_limite = e.tiempo_limite_fe;
   e.cuerpo_fe = QString::fromUtf8(cuerpo);
-  const QString clave = clave_cliente(c, e.dir_instalacion, url);
-  std::unique_ptr<kv::net::ClienteHttps> cliente = clientes().tomar(clave, c, e.dir_instalacion);
-  const kv::net::Respuesta r = cliente->enviar(p);
-  clientes().devolver(clave, std::move(cliente));
+  const kv::net::Respuesta r =
+      en_cliente(c, e.dir_instalacion, url, [&p](kv::net::ClienteHttps& cliente) { return cliente.enviar(p); });
   QStringList lineas;
   if (registrar_cuerpo) lineas << kv::net::cuerpo_para_registro(cuerpo);
   kv::net::RegistroPeticiones(e.dir_instalacion, e.log_fe.isEmpty() ? QString(kLogRest) : e.log_fe)

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "einvoice/envio_fe.h"
@@ -51,6 +52,11 @@ enum class CuerpoFe {
 kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
                                 std::vector<kv::net::Cabecera> propias, bool registrar_cuerpo = false,
                                 CuerpoFe tipo = CuerpoFe::Comun);
+
+// Runs f on the process's kept client for that kind, installation and the server of url, as intercambiar does,
+// without writing the request log (the caller writes its own lines).
+kv::net::Respuesta en_cliente(ClienteFe c, const QString& dir_instalacion, const QString& url,
+                              const std::function<kv::net::Respuesta(kv::net::ClienteHttps&)>& f);
 
 // Closes the kept clients and their connections (a test or a benchmark that starts afresh).
 void cerrar_clientes_fe();

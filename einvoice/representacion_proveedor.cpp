@@ -136,22 +136,27 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
     url.setQuery(q);
     kv::net::Peticion consulta = peticion_fe(e, ClienteFe::Secundario, url.toString(), {}, {});
     consulta.metodo = "GET";
-    kv::net::ClienteHttps cliente(ajustes_cliente(ClienteFe::Secundario, p.dir_instalacion));
-    const kv::net::Respuesta a = cliente.enviar(consulta);
+    const kv::net::Respuesta a =
+        en_cliente(ClienteFe::Secundario, p.dir_instalacion, consulta.url,
+                   [&consulta](kv::net::ClienteHttps& cliente) { return cliente.enviar(consulta); });
     kv::net::RegistroPeticiones registro(p.dir_instalacion, kLogRest);
     registro.anotar("Consultar estado FACTURA " + p.prefijo + p.numero + "\r\n" + a.traza);
     if (!a.exito()) {
       p.mensaje(fdm->Htmldecode(a.error.isEmpty() ? a.texto() : a.error));
       return true;
     }
-    // The address is fetched as given, over the same verified client.
+    // The address is fetched as given, over the process's verified client for its server.
     const QString pdf_url = direccion_pdf(a.cuerpo);
     const QString ruta = kv::net::ruta_segura(p.dir_instalacion, "FV" + documento + ".pdf");
     kv::net::Peticion descarga;
     descarga.metodo = "GET";
     descarga.url = pdf_url;
-    const kv::net::Respuesta d = pdf_url.isEmpty() ? kv::net::Respuesta{.error = "La respuesta no trae pdf_url."}
-                                                   : kv::net::descargar_pdf(cliente, descarga, ruta);
+    const kv::net::Respuesta d =
+        pdf_url.isEmpty()
+            ? kv::net::Respuesta{.error = "La respuesta no trae pdf_url."}
+            : en_cliente(ClienteFe::Secundario, p.dir_instalacion, pdf_url, [&](kv::net::ClienteHttps& cliente) {
+                return kv::net::descargar_pdf(cliente, descarga, ruta);
+              });
     registro.anotar("Descarga PDF FACTURA " + p.prefijo + p.numero + "\r\n" + d.traza);
     if (!d.error.isEmpty()) {
       p.mensaje("No se pudo descargar la representación gráfica de la factura " + p.prefijo + p.numero + ": " +

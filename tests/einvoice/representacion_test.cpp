@@ -10,6 +10,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "einvoice/intercambio_fe.h"
 #include "einvoice/representacion_proveedor.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
@@ -35,6 +36,7 @@ class RepresentacionFe : public ::testing::Test {
     configurar("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
   }
   void TearDown() override {
+    kv::fe::cerrar_clientes_fe();
     qunsetenv("KV_FE_LLAMADAS");
     qunsetenv("KV_FE_PDF");
   }
@@ -130,6 +132,17 @@ TEST_F(RepresentacionFe, ElServicioDaLaDireccionYSeDescargaVerificada) {
   QFile log(e.inst.directorio() + "/Facturacion/LOGREST.TXT");
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("Consultar estado FACTURA FE00001234"));
+  // Printed again, the question and the download go over the connection the process kept.
+  ejecutar("UPDATE FACTURAS SET FACT_REPGRA = NULL WHERE FACT_ID = 62");
+  peer.responder(
+      {.estado = 200,
+       .cabeceras = {{"Content-Type", "application/json"}},
+       .cuerpo = QString(R"({"pdf_url":"%1","email_status":"ok"})").arg(peer.url("/pdf/FE1234.pdf")).toUtf8()});
+  peer.responder({.estado = 200, .cabeceras = {{"Content-Type", "application/pdf"}}, .cuerpo = "%PDF-1.4 otra vez"});
+  EXPECT_TRUE(kv::fe::imprimir_representacion_proveedor(impresion()));
+  EXPECT_EQ(repgra(), "%PDF-1.4 otra vez");
+  EXPECT_EQ(peer.peticiones().size(), 4u);
+  EXPECT_EQ(peer.conexiones(), 1u);
 
   // A service whose certificate does not verify: told, nothing kept.
   ejecutar("UPDATE FACTURAS SET FACT_REPGRA = NULL WHERE FACT_ID = 62");

@@ -148,6 +148,11 @@ std::vector<ServidorHttpsPrueba::Peticion> ServidorHttpsPrueba::peticiones() con
   return peticiones_;
 }
 
+size_t ServidorHttpsPrueba::conexiones() const {
+  std::lock_guard bloqueo(mutex_);
+  return conexiones_.size();
+}
+
 void ServidorHttpsPrueba::aceptar() {
   while (!fin_) {
     pollfd p{escucha_, POLLIN, 0};

@@ -58,6 +58,8 @@ class ServidorHttpsPrueba {
   // Queues the answer to the next request; an empty queue answers 500 "sin respuesta guionada".
   void responder(Respuesta respuesta);
   std::vector<Peticion> peticiones() const;
+  // Connections accepted so far (a kept client sends its requests over one).
+  size_t conexiones() const;
 
  private:
   void aceptar();
