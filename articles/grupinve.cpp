@@ -62,11 +62,6 @@ QString clave_fila(const QVariantList& f) {
   return partes.join('\x02');
 }
 
-bool iguales(const QVariant& a, const QVariant& b) {
-  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-  return a == b;
-}
-
 // A row posted without its code is dropped, without a message.
 void sin_codigo_se_cancela(kv::ClientDataSet& ds, const QStringList& campos) {
   for (const QString& c : campos)
@@ -478,62 +473,15 @@ void TFGrupinve::BGrabarListasClick() {
 bool TFGrupinve::grabar_todo() {
   for (auto* ds : {TGrupos, TSubgrupos})
     if (ds->editando()) ds->grabar();
-  kv::ClientDataSet* aplicando = TSubgrupos;
-  bool reportado = false;
-  try {
-    kv::Transaction t(fdm->Ketrova);
-    // The subgroups deleted go first (their group may go too); then the groups, whose renames the database
-    // carries to the stored subgroups; then the subgroups typed or changed.
-    for (const auto& [g, s] : subgrupos_borrados_)
-      kv::ejecutar(t, "DELETE FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?", {g, s});
-    aplicando = TGrupos;
-    reportado = bool(TGrupos->error_actualizacion);
-    TGrupos->aplicar_cambios(t);
-    reportado = false;
-    aplicando = TSubgrupos;
+  bool ok = false;
+  {
     QSignalBlocker b(TSubgrupos);
     TSubgrupos->quitar_filtro();
-    QStringList columnas;
-    for (int c = 0; c < TSubgrupos->campos(); ++c)
-      if (TSubgrupos->campo(c).en_tabla && !TSubgrupos->campo(c).calculado) columnas << TSubgrupos->campo(c).nombre;
-    for (int i = 0; i < TSubgrupos->registros(); ++i) {
-      TSubgrupos->ir_a(i);
-      const int f = TSubgrupos->fila_actual();
-      QVariantList valores;
-      for (const QString& c : columnas) valores << TSubgrupos->valor(c);
-      if (TSubgrupos->insertada()) {
-        kv::ejecutar(t,
-                     "INSERT INTO SUBGRUPO (" + columnas.join(", ") + ") VALUES (" +
-                         QStringList(columnas.size(), "?").join(", ") + ")",
-                     valores);
-        continue;
-      }
-      QStringList cambios;
-      QVariantList nuevos;
-      for (const QString& c : columnas) {
-        const int k = TSubgrupos->indice_campo(c);
-        if (iguales(TSubgrupos->valor_fila(f, k), TSubgrupos->original_fila(f, k))) continue;
-        cambios << c + " = ?";
-        nuevos << TSubgrupos->valor_fila(f, k);
-      }
-      if (cambios.isEmpty()) continue;
-      // The row is found under its group's code as it is now (a renamed group took its subgroups along).
-      nuevos << TSubgrupos->valor("GRUP_COD") << TSubgrupos->original_fila(f, TSubgrupos->indice_campo("SUBG_COD"));
-      if (kv::ejecutar(t, "UPDATE SUBGRUPO SET " + cambios.join(", ") + " WHERE GRUP_COD = ? AND SUBG_COD = ?",
-                       nuevos) == 0)
-        throw kv::DbError("Record not found or changed by another user (SUBGRUPO)");
-    }
-    t.commit();
-  } catch (const kv::DbError& e) {
-    filtrar_subgrupos();
-    if (!reportado) fdm->ManejarError(aplicando, aplicando, e);
-    return false;
+    ok = fdmArt->grabe_grupos(TGrupos, TSubgrupos, subgrupos_borrados_);
   }
-  TGrupos->confirmar_cambios();
-  TSubgrupos->confirmar_cambios();
-  subgrupos_borrados_.clear();
+  if (ok) subgrupos_borrados_.clear();
   filtrar_subgrupos();
-  return true;
+  return ok;
 }
 
 void TFGrupinve::SBGrabarClick() {

@@ -304,6 +304,13 @@ class TfdmArt : public QObject {
                      const std::function<void(const QString&)>& aviso = {});
   int inserte_item_articulo(const QString& tabla, const QString& columna_item, const QString& articulo,
                             const QStringList& columnas, const QVariantList& valores);
+  // The groups window's F2: the stored subgroups deleted in its grid (group, subgroup), then the groups' changes
+  // (the database carries a group's new code to its stored subgroups), then the subgroups typed or changed, found
+  // under their group's code as it is now, in ONE transaction. `subgrupos` holds every subgroup (no filter). A
+  // refusal is told (by the set's own apply-error handler, else by the central one) and false is returned: nothing
+  // stored, every change still pending.
+  bool grabe_grupos(kv::ClientDataSet* grupos, kv::ClientDataSet* subgrupos,
+                    const QList<QPair<QString, QString>>& subgrupos_borrados);
   // The prices window's store: the price rows' pending changes and the article's columns that changed (the
   // minimum price, the maximum price when given, the largest discount) in ONE transaction. A refusal is told
   // by the central handler (not by the rows' own apply-error handler) and false is returned: nothing stored,

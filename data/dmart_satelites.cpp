@@ -133,6 +133,70 @@ bool aplique_juntos(std::initializer_list<ClientDataSet*> sets, const std::funct
 
 }  // namespace kv
 
+namespace {
+
+bool mismo_valor(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  return a == b;
+}
+
+}  // namespace
+
+bool TfdmArt::grabe_grupos(kv::ClientDataSet* grupos, kv::ClientDataSet* subgrupos,
+                           const QList<QPair<QString, QString>>& subgrupos_borrados) {
+  kv::ClientDataSet* aplicando = subgrupos;
+  bool reportado = false;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    // The subgroups deleted go first (their group may go too); then the groups, whose renames the database
+    // carries to the stored subgroups; then the subgroups typed or changed.
+    for (const auto& [g, s] : subgrupos_borrados)
+      kv::ejecutar(t, "DELETE FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?", {g, s});
+    aplicando = grupos;
+    reportado = bool(grupos->error_actualizacion);
+    grupos->aplicar_cambios(t);
+    reportado = false;
+    aplicando = subgrupos;
+    QStringList columnas;
+    for (int c = 0; c < subgrupos->campos(); ++c)
+      if (subgrupos->campo(c).en_tabla && !subgrupos->campo(c).calculado) columnas << subgrupos->campo(c).nombre;
+    for (int i = 0; i < subgrupos->registros(); ++i) {
+      subgrupos->ir_a(i);
+      const int f = subgrupos->fila_actual();
+      QVariantList valores;
+      for (const QString& c : columnas) valores << subgrupos->valor(c);
+      if (subgrupos->insertada()) {
+        kv::ejecutar(t,
+                     "INSERT INTO SUBGRUPO (" + columnas.join(", ") + ") VALUES (" +
+                         QStringList(columnas.size(), "?").join(", ") + ")",
+                     valores);
+        continue;
+      }
+      QStringList cambios;
+      QVariantList nuevos;
+      for (const QString& c : columnas) {
+        const int k = subgrupos->indice_campo(c);
+        if (mismo_valor(subgrupos->valor_fila(f, k), subgrupos->original_fila(f, k))) continue;
+        cambios << c + " = ?";
+        nuevos << subgrupos->valor_fila(f, k);
+      }
+      if (cambios.isEmpty()) continue;
+      // The row is found under its group's code as it is now (a renamed group took its subgroups along).
+      nuevos << subgrupos->valor("GRUP_COD") << subgrupos->original_fila(f, subgrupos->indice_campo("SUBG_COD"));
+      if (kv::ejecutar(t, "UPDATE SUBGRUPO SET " + cambios.join(", ") + " WHERE GRUP_COD = ? AND SUBG_COD = ?",
+                       nuevos) == 0)
+        throw kv::DbError("Record not found or changed by another user (SUBGRUPO)");
+    }
+    t.commit();
+  } catch (const kv::DbError& e) {
+    if (!reportado) fdm->ManejarError(aplicando, aplicando, e);
+    return false;
+  }
+  grupos->confirmar_cambios();
+  subgrupos->confirmar_cambios();
+  return true;
+}
+
 bool TfdmArt::grabe_composicion(const kv::ComposicionProducto& c) {
   const kv::ClientDataSet& p = *c.ajustes;
   QStringList asignaciones;
