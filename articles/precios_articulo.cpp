@@ -167,6 +167,25 @@ void aplique_revision(const QString& articulo, const QList<std::pair<int, Decima
   kv::replique_en_companias('P', articulo, kv::paso_revision_precios(articulo, nuevos), o);
 }
 
+namespace {
+
+// The mobile service's log entry is one line after its leading line break: the client's head, then each progress
+// message, the status line and the answer (as it came) or the failure, each led by a backslash and an "n".
+QString intercambio_movil(const QString& traza) {
+  const qsizetype fin = traza.indexOf(QLatin1String("\r\nRequest done, StatusCode "));
+  const QStringList lineas = (fin < 0 ? traza : traza.left(fin)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  QString texto = QStringLiteral("\r\n");
+  for (qsizetype i = 0; i < lineas.size(); ++i) texto += (i == 0 ? QString() : QStringLiteral("\\n")) + lineas[i];
+  if (fin < 0) return texto;
+  const QString resto = traza.mid(fin + 2);
+  const qsizetype salto = resto.indexOf(QLatin1String("\r\n"));
+  texto += QStringLiteral("\\n") + resto.left(salto);
+  if (salto >= 0) texto += QStringLiteral("\\n") + resto.mid(salto + 2);
+  return texto;
+}
+
+}  // namespace
+
 int envie_precios_movil(const QString& articulo, const kv::net::AjustesHttps& ajustes) {
   const QString url = conf("FACTURACION", "URL PRECIO ALTERNO APLICACION MOVIL");
   if (url.isEmpty()) return 0;
@@ -184,7 +203,7 @@ int envie_precios_movil(const QString& articulo, const kv::net::AjustesHttps& aj
     p.url = url;
     p.cuerpo = QByteArray::fromStdString(j.dump());
     const kv::net::Respuesta r = cliente.enviar(p);
-    log.anotar(r.traza);
+    log.anotar(intercambio_movil(r.traza));
     if (r.traza.contains("Actualizado correctamente"))
       ++aceptadas;
     else

@@ -594,7 +594,26 @@ TEST_F(VentanaPrecios, GrabadoEnviaPrecioATiendaYMovilSoloSiCambio) {
   EXPECT_TRUE(e.dialogos.vio("sku desconocido"));
   EXPECT_EQ(fijo(90), "1850");
   EXPECT_FALSE(log("Inventario/LOGRESTSHOP.TXT").contains("Sup3rSecreta"));
-  EXPECT_TRUE(QFile::exists(red.ruta() + "/LOGREST.TXT"));
+  // One entry per sale unit: the date and time, then the exchange on one line, its parts led by "\n".
+  const QStringList lineas = log("LOGREST.TXT").split("\r\n");
+  ASSERT_EQ(lineas.size(), 5) << log("LOGREST.TXT").toStdString();
+  EXPECT_TRUE(lineas[4].isEmpty());
+  const QString cabeza = "Headers:POST /precio HTTP/1.1,Host: 127.0.0.1:" + QString::number(movil.puerto()) +
+                         ",User-Agent: Mozilla/4.0,Accept: *.*,";
+  const QRegularExpression fecha("^\\d{4}/\\d{2}/\\d{2},\\d{2}:\\d{2}:\\d{2},$");
+  const struct {
+    QString fin;
+  } entradas[] = {{"\\nRequest done, StatusCode 200\\nActualizado correctamente"},
+                  {"\\nRequest done, StatusCode 400\\nsku desconocido"}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(fecha.match(lineas[2 * i]).hasMatch()) << lineas[2 * i].toStdString();
+    const QString& l = lineas[2 * i + 1];
+    EXPECT_TRUE(l.startsWith(cabeza)) << l.toStdString();
+    EXPECT_TRUE(l.contains("\\nConnected to 127.0.0.1") || l.contains("\\nRe-using existing connection"))
+        << l.toStdString();
+    EXPECT_TRUE(l.endsWith(entradas[i].fin)) << l.toStdString();
+  }
 }
 
 // The mobile application's service refused (401), silent past the time limit, or behind a certificate the
