@@ -1,5 +1,6 @@
 #include "printing/motor.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -150,6 +151,7 @@ void MotorFormato::empezar(Instantanea& destino) {
 void MotorFormato::imprimir(Instantanea& destino) {
   empezar(destino);
   imprime_encabezado(0);
+  if (var_.un_pase) return;
   imprime_detalle();
   for (const QString& libro : var_.libros) imprime_contabilizacion(libro);
   if (var_.pase_cierre) imprime_encabezado(1);
@@ -163,6 +165,17 @@ void MotorFormato::nueva_pagina() {
                            .arg(nombre_formato()));
   lienzo_->nueva_pagina();
   ++numero_pagina;
+}
+
+void MotorFormato::imprimir_sello() {
+  if (!sello_cargado_) {
+    sello_cargado_ = true;
+    sello_ = QImage(datos_.ruta_sello);
+    if (sello_.isNull()) advertir(QStringLiteral("no se encontró la imagen ") + QFileInfo(datos_.ruta_sello).fileName());
+  }
+  if (sello_.isNull()) return;
+  const int m = datos_.alto_anulado.value_or(fi_.max_posy_impresos());
+  lienzo_->imagen(QRectF(QPointF(1.0, 1.0), QPointF(ex(kAnchoFormato).toDouble(), ey(m).toDouble())), sello_);
 }
 
 void MotorFormato::imprimir_anulado() {
@@ -206,19 +219,21 @@ void MotorFormato::dibujar_texto_fijo(const LineaFormato& l, int desplazamiento)
 void MotorFormato::imprime_encabezado(int pase) {
   const bool cierre = pase == 1;
   if (pase == 0 && datos_.anulado) imprimir_anulado();
+  if (pase == 0 && !datos_.ruta_sello.isEmpty()) imprimir_sello();
+  auto del_pase = [&](bool de_cierre) { return var_.un_pase || de_cierre == cierre; };
   lienzo_->pluma(kAnchoPluma);
   const int desplazamiento = fi_.formato.FORM_ENTRELINEA * lineas_pagina;
   for (size_t i = 0; i < fi_.lineas.size(); ++i) {
     const LineaFormato& l = fi_.lineas[i];
-    if (linea_valida_[i] && l.cierre() == cierre && l.FOLI_TIPO != "T") dibujar_linea(l, desplazamiento, true);
+    if (linea_valida_[i] && del_pase(l.cierre()) && l.FOLI_TIPO != "T") dibujar_linea(l, desplazamiento, true);
   }
   for (size_t i = 0; i < fi_.lineas.size(); ++i) {
     const LineaFormato& l = fi_.lineas[i];
-    if (linea_valida_[i] && l.cierre() == cierre && l.FOLI_TIPO == "T") dibujar_texto_fijo(l, desplazamiento);
+    if (linea_valida_[i] && del_pase(l.cierre()) && l.FOLI_TIPO == "T") dibujar_texto_fijo(l, desplazamiento);
   }
   for (size_t i = 0; i < fi_.datos.size(); ++i) {
     const DatoFormato& d = fi_.datos[i];
-    if (!dato_valido_[i] || !d.imprime() || !d.encabezado() || d.cierre() != cierre) continue;
+    if (!dato_valido_[i] || !d.imprime() || !d.encabezado() || !del_pase(d.cierre())) continue;
     const Decimal x = ex(d.DAFO_POSX);
     const Decimal y = ey(d.DAFO_POSY + (d.posy_variable() ? fi_.formato.FORM_ENTRELINEA * lineas_pagina : 0));
     elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);

@@ -51,6 +51,9 @@ struct Variante {
   bool pase_cierre = true;          // closing pass (DAFO_LIQUIDA / FOLI_LIQUIDA 'S') after the detail
   int primera_linea_detalle = 0;    // detail line of the first detail row on the first page
   bool detalle_con_cierre = false;  // detail items print whatever their DAFO_LIQUIDA
+  // One walk instead of the passes: every drawing and every header item at its own place, whatever its
+  // FOLI_LIQUIDA, FOLI_REPITE, DAFO_LIQUIDA and DAFO_POSYVAR; no detail, no closing, no page break (a voucher).
+  bool un_pase = false;
   QLocale locale;                   // separators and currency format of the workstation
 };
 
@@ -63,6 +66,9 @@ struct DatosImpresion {
   bool anulado = false;
   QString ruta_anulado;             // "anulado.bmp" of the installation folder
   std::optional<int> alto_anulado;  // how far down the void picture reaches; default: this layout's items
+  // A stamp drawn on every page over the void picture's rectangle, e.g. "facturado.bmp" of an invoiced order;
+  // empty: none.
+  QString ruta_sello;
 };
 
 class MotorFormato {
@@ -111,6 +117,7 @@ class MotorFormato {
   void imprimir_memo(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, bool continua = true);
   void imprimir_bloque(const DatoFormato& d, const QString& texto, Decimal x, Decimal y, ReglaBloque regla);
   void imprimir_anulado();
+  void imprimir_sello();
   void pasan(bool con_respaldo, bool con_desplazamiento);
   void nueva_pagina();
   Decimal ex(int unidades) const { return Decimal(unidades) * escala_x; }
@@ -127,6 +134,8 @@ class MotorFormato {
   bool en_memo_ = false;
   bool anulado_cargado_ = false;
   QImage anulado_;
+  bool sello_cargado_ = false;
+  QImage sello_;
 };
 
 // The scale of a sheet measure in inches over the layout units, rounded to 4 decimals.

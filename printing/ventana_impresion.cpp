@@ -111,6 +111,14 @@ QString texto_advertencias(const FormatoImpresion& formato, const QStringList& a
 
 ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& formato, const Variante& variante,
                                                       DatosImpresion datos, const Preparacion& preparacion) {
+  std::vector<DatosImpresion> tramos;
+  tramos.push_back(std::move(datos));
+  return imprimir_tramos(formato, variante, std::move(tramos), preparacion);
+}
+
+ResultadoImpresion VentanaImpresion::imprimir_tramos(const FormatoImpresion& formato, const Variante& variante,
+                                                     std::vector<DatosImpresion> tramos,
+                                                     const Preparacion& preparacion) {
   paginas_ = 0;
   paginas_totales_ = 0;
   motor_.reset();
@@ -121,16 +129,20 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
   ResultadoImpresion r = ResultadoImpresion::Impreso;
   try {
     auto dibujar = [&](Instantanea& destino) {
-      if (contar_paginas) {
-        // The same run drawn once in memory: the pages it takes, posting and crossing lines included.
-        Instantanea ensayo;
-        ensayo.tamano = destino.tamano;
+      for (size_t i = 0; i < tramos.size(); ++i) {
+        const DatosImpresion& datos = tramos[i];
+        if (contar_paginas) {
+          // The same run drawn once in memory: the pages it takes, posting and crossing lines included.
+          Instantanea ensayo;
+          ensayo.tamano = destino.tamano;
+          motor_ = std::make_unique<MotorFormato>(formato, variante, datos);
+          motor_->imprimir(ensayo);
+          paginas_totales_ = ensayo.paginas();
+        }
+        if (i > 0) destino.nueva_pagina();
         motor_ = std::make_unique<MotorFormato>(formato, variante, datos);
-        motor_->imprimir(ensayo);
-        paginas_totales_ = ensayo.paginas();
+        motor_->imprimir(destino);
       }
-      motor_ = std::make_unique<MotorFormato>(formato, variante, datos);
-      motor_->imprimir(destino);
     };
     if (!RvSystem1.ejecutar(dibujar, this, &paginas_)) r = ResultadoImpresion::Cancelado;
   } catch (const ErrorFormato& e) {
@@ -213,6 +225,14 @@ ValorItem VentanaImpresion::item_comun(const QString& d) {
 }
 
 void VentanaImpresion::fin_de_comando() {
+  if (esquema_ == Esquema::Completo) {
+    if (solo_pdf || en_correo_ ||
+        configuracion_impresion("FACTURACION", "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS",
+                                "NO") == "SI")
+      return;
+    close();
+    return;
+  }
   if (fdm && !modulo_espera.isEmpty() &&
       configuracion_impresion(modulo_espera, "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO", "NO") ==
           "SI")
@@ -251,36 +271,31 @@ void VentanaImpresion::AdvGlowButton1Click() {
   fin_de_comando();
 }
 
-void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
-  const int puerto = fdm->configuracion_entera("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO");
+std::optional<kv::CuentaCorreoUsuario> VentanaImpresion::cuenta_lista() {
   const ValoresPrincipal& p = fdm->principal();
   const QString usuario = p.usuario_acceso.isEmpty() ? fdm->usuario : p.usuario_acceso;
-  const kv::CuentaCorreoUsuario cuenta = kv::cuenta_correo_usuario(fdm->Ketrova, usuario, p.clave_usuario);
-  if (!cuenta.completa()) {
-    if (cuenta.clave_ilegible)
-      fdm->mostrar_advertencia(
-          QStringLiteral("La contraseña de correo del usuario se guardó con otra clave de acceso; "
-                         "regístrela de nuevo."));
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinCuentaCorreo);
-    return;
-  }
-  const QStringList para = kv::net::direcciones(documento.destinatarios);
-  if (para.isEmpty()) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
-                           "El cliente " + documento.nombre_cliente.trimmed() +
-                               " no tiene una dirección de correo electrónico registrada.");
-    return;
-  }
-  const QString pdf = generar_pdf();
-  if (pdf.isEmpty()) return;
+  kv::CuentaCorreoUsuario cuenta = kv::cuenta_correo_usuario(fdm->Ketrova, usuario, p.clave_usuario);
+  if (cuenta.completa()) return cuenta;
+  if (cuenta.clave_ilegible)
+    fdm->mostrar_advertencia(
+        QStringLiteral("La contraseña de correo del usuario se guardó con otra clave de acceso; "
+                       "regístrela de nuevo."));
+  // The password is never shown.
+  QString texto = kSinCuentaCorreo;
+  if (detalle_cuenta_correo) texto += " mail:" + cuenta.correo + " Host:" + cuenta.servidor + " User:" + cuenta.usuario;
+  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
+  return std::nullopt;
+}
 
-  const QString copia = configuracion_impresion("FACTURACION", "GENERAL",
-                                                "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+bool VentanaImpresion::despachar(const kv::CuentaCorreoUsuario& cuenta, const QStringList& para,
+                                 const QStringList& copia, const QString& asunto, const QString& frase,
+                                 const QString& pdf) {
+  const int puerto = fdm->configuracion_entera("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO");
   kv::net::MensajeCorreo m;
   m.para = para;
-  if (copia.contains(u'@')) m.copia = kv::net::direcciones(copia);
-  m.asunto = fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + documento.asunto;
-  m.cuerpo = cuerpo_correo(documento.frase);
+  m.copia = copia;
+  m.asunto = fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + asunto;
+  m.cuerpo = cuerpo_correo(frase);
   m.adjuntos.push_back({.ruta = pdf});
   kv::net::Correo correo({.servidor = cuenta.servidor,
                           .puerto = puerto,
@@ -292,10 +307,82 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
     correo.enviar(m);
   } catch (const kv::net::ErrorRed& e) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), "ERROR: " + e.mensaje());
+    return false;
+  }
+  return true;
+}
+
+void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
+  const std::optional<kv::CuentaCorreoUsuario> cuenta = cuenta_lista();
+  if (!cuenta) return;
+  const QStringList para = kv::net::direcciones(documento.destinatarios);
+  if (para.isEmpty()) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
+                           "El cliente " + documento.nombre_cliente.trimmed() +
+                               " no tiene una dirección de correo electrónico registrada.");
     return;
   }
+  const QString pdf = generar_pdf();
+  if (pdf.isEmpty()) return;
+
+  const QString copia = documento.copia.value_or(configuracion_impresion(
+      "FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS"));
+  const QStringList cc = copia.contains(u'@') ? kv::net::direcciones(copia) : QStringList();
+  if (!despachar(*cuenta, para, cc, documento.asunto, documento.frase, pdf)) return;
   kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
-                         "Se envió el documento por correo a " + m.para.join(", ") + ".");
+                         "Se envió el documento por correo a " + para.join(", ") + ".");
+}
+
+void VentanaImpresion::aviso_automatico(const AvisoDocumento& aviso) {
+  if (!fdm || configuracion_impresion("FACTURACION", "DOCUMENTOS",
+                                      "NOTIFICAR REGISTRO DE DOCUMENTOS DE VENTA VIA CORREO ELECTRONICO") != "SI")
+    return;
+  if (kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM PUNTO_VENTA WHERE TERC_NIT = ?", {aviso.nit}).toInt() > 0)
+    return;
+  struct Fin {
+    VentanaImpresion* v;
+    ~Fin() {
+      v->solo_pdf = false;
+      v->en_correo_ = false;
+    }
+  } fin{this};
+  en_correo_ = true;
+  const std::optional<kv::CuentaCorreoUsuario> cuenta = cuenta_lista();
+  if (!cuenta) return;
+  const QStringList para = kv::net::direcciones(aviso.destinatario);
+  if (para.isEmpty()) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
+                           "Debe configurar una cuenta de correo para notificar al cliente (pestaña de "
+                           "instrucciones al editar el cliente).");
+    return;
+  }
+  const QString pdf = generar_pdf();
+  if (pdf.isEmpty()) return;
+  const QString copia = configuracion_impresion("FACTURACION", "GENERAL",
+                                                "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+  QStringList cc;
+  if (copia.contains(u'@') && !(aviso.copia_distinta && para.contains(copia.trimmed(), Qt::CaseInsensitive)))
+    cc = kv::net::direcciones(copia);
+  despachar(*cuenta, para, cc, aviso.asunto, aviso.frase, pdf);
+}
+
+void VentanaImpresion::usar_esquema(Esquema e) {
+  esquema_ = e;
+  if (e == Esquema::Corto) {
+    teclas->regla = ModificadoresTeclas::SinAltSolo;
+    teclas->quitar(Qt::Key_F10);
+    teclas->quitar(Qt::Key_F12);
+    teclas->agregar(Qt::Key_F4, [this] { SBSalirClick(); });
+  } else if (e == Esquema::Completo) {
+    // The e-mail and messaging buttons have no key in this scheme.
+    teclas->quitar(Qt::Key_F12);
+  }
+}
+
+void VentanaImpresion::escribir_marca(const QString& codigo) {
+  if (marca_impresion == 0 || id_documento == 0) return;
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (?, ?, 'I', ?)",
+               {marca_impresion, id_documento, codigo.left(40)});
 }
 
 }  // namespace kv::impresion

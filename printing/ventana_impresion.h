@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "data/cuenta_correo.h"
 #include "data/teclas.h"
 #include "printing/formato.h"
 #include "printing/motor.h"
@@ -46,6 +47,27 @@ struct CorreoDocumento {
   QString nombre_cliente;
   QString asunto;  // after the company's name: "-RECIBO DE CAJA"
   QString frase;   // the body's first line: "Adjunto recibo de caja expedido a su nombre."
+  // The copy's address when the window decides it (the salesperson's); unset: the configured copy address.
+  std::optional<QString> copia;
+};
+
+// The two schemes of the sales and receivables document prints.
+//  - Completo (order, quotation, sales return): layout by the document's prefix or "0000" after F10, the run
+//    repeated per copy with the missing layout said per copy, an audit mark per printed copy, PDF-only runs for
+//    the e-mail and the messaging service, the window open after a print only when FACTURACION / DOCUMENTOS
+//    "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS" is "SI", the automatic notice at opening.
+//  - Corto (reservation, payment voucher, receivables documents): layout by type and prefix, copy counter after
+//    the run, the window closes after printing; Alt alone held ignores every key, F4 closes, no F10 nor e-mail.
+//  - Propio: the window keeps the keys and closing of its own Part (the invoice and the cash prints).
+enum class Esquema { Propio, Completo, Corto };
+
+// The automatic e-mail notice of a stored document at the print window's opening (full scheme).
+struct AvisoDocumento {
+  QString nit;           // the customer: no notice to the third party of a point of sale
+  QString destinatario;  // the customer's CLIE_NOTIFICA
+  QString asunto;        // after the company's name: " - PEDIDO No PE000012"
+  QString frase;         // "Adjunto pedido expedido a su nombre, por valor de 1,234.5"
+  bool copia_distinta = false;  // the configured copy goes only when it differs from the recipient (the order)
 };
 
 // The message's body: the window's sentence, two empty lines, a rule and the footer with the maker's address.
@@ -84,6 +106,19 @@ class VentanaImpresion : public QDialog {
   // The print command (the window's "F2: Imprimir").
   virtual void imprimir() = 0;
 
+  // Sets the keys and the closing of a scheme (Propio is the default: nothing changes).
+  void usar_esquema(Esquema e);
+  Esquema esquema() const { return esquema_; }
+  // Full scheme: the AUDITORIA type of the "printed" mark (238 order, 239 quotation); 0: no mark.
+  int marca_impresion = 0;
+  // Writes the "printed" mark of the document (AUDI_COD = prefix + number).
+  void escribir_marca(const QString& codigo);
+  // The user's incomplete mail account is told with its sender, host and user (the order), or only with the
+  // short text (the quotation and the other windows).
+  bool detalle_cuenta_correo = false;
+  // The notice of the full scheme: PDF-only run, then the e-mail to the customer's notification address.
+  void aviso_automatico(const AvisoDocumento& aviso);
+
   // The window's keys, acting whatever modifier is held unless the window says otherwise: F2 and Enter print,
   // F10 sets formato_general and prints, Esc closes. A window changes its own entries.
   kv::TablaTeclas* teclas;
@@ -94,6 +129,9 @@ class VentanaImpresion : public QDialog {
   // document (modulo_copias).
   ResultadoImpresion imprimir_formato(const FormatoImpresion& formato, const Variante& variante, DatosImpresion datos,
                                       const Preparacion& preparacion);
+  // Several printouts of one layout in one job (one PDF file): each starts on a new page at page 1.
+  ResultadoImpresion imprimir_tramos(const FormatoImpresion& formato, const Variante& variante,
+                                     std::vector<DatosImpresion> tramos, const Preparacion& preparacion);
 
   // Page state of the run under way, for items such as "NUMERO PAGINA".
   int numero_pagina() const;
@@ -135,6 +173,11 @@ class VentanaImpresion : public QDialog {
  private:
   const QHash<QString, QString>& sucursal();
   void enviar_correo(const CorreoDocumento& documento);
+  // The user's mail account; nullopt, after saying so, when it is incomplete.
+  std::optional<kv::CuentaCorreoUsuario> cuenta_lista();
+  // Sends a message with the document's PDF from that account; false, after "ERROR: ...", when it failed.
+  bool despachar(const kv::CuentaCorreoUsuario& cuenta, const QStringList& para, const QStringList& copia,
+                 const QString& asunto, const QString& frase, const QString& pdf);
 
   std::unique_ptr<MotorFormato> motor_;
   int paginas_ = 0;
@@ -144,6 +187,7 @@ class VentanaImpresion : public QDialog {
   int margen_alto_ = -1, margen_ancho_ = -1;
   std::optional<QHash<QString, QString>> sucursal_;
   std::optional<std::optional<RegistroAuditoria>> auditoria_;
+  Esquema esquema_ = Esquema::Propio;
 };
 
 // The status-bar text for the layout rows a run skipped or printed otherwise; empty when there were none.

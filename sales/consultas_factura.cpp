@@ -46,9 +46,6 @@ QImage barras_cufe(const QString& cufe) {
   return lienzo;
 }
 
-const char* kNivelesRiesgo[] = {"I RIESGO BAJO", "IIA RIESGO MODERADO", "IIB ALTO RIESGO", "III MUY ALTO RIESGO",
-                                "NO APLICA"};
-
 }  // namespace
 
 QString texto_qr_factura(const ClientDataSet& filas, int f, const QString& nit_compania, const QString& consulta_dian) {
@@ -64,7 +61,8 @@ QString texto_qr_factura(const ClientDataSet& filas, int f, const QString& nit_c
 }
 
 ConsultasFactura::ConsultasFactura(Attachment& db, int id_factura, const ClientDataSet& filas, AjustesConsultas ajustes)
-    : db_(db), id_(id_factura), filas_(filas), aj_(std::move(ajustes)) {}
+    : db_(db), id_(id_factura), filas_(filas), aj_(std::move(ajustes)),
+      articulo_(db, filas, LineasDocumento::Factura, id_factura, faltantes) {}
 
 QString ConsultasFactura::columna(int fila, const char* nombre) const {
   return kv::texto_valor(filas_.valor(fila, nombre)).trimmed();
@@ -220,50 +218,8 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
   return ValorItem::nada();
 }
 
-QVariant ConsultasFactura::articulo(const QString& codigo, const QString& campo) {
-  static const QStringList kCampos = {"ARTI_INVIMA",  "ARTI_CUM",      "ARTI_IUM",      "ARTI_INVRIES",
-                                      "ARTI_CODATC",  "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL",
-                                      "ARTI_NIVRIES", "ARTI_URL",      "ARTI_OBS",      "ARTI_DES"};
-  auto it = articulos_.find(codigo);
-  if (it == articulos_.end()) {
-    auto r = kv::filas(db_, "SELECT " + kCampos.join(", ") + " FROM ARTICULO WHERE ARTI_COD = ?", {codigo});
-    it = articulos_.insert(codigo, r.empty() ? QVariantList(kCampos.size()) : r[0]);
-  }
-  return (*it)[kCampos.indexOf(campo)];
-}
-
 ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
   const QString art = columna(fila, "ARTICULO");
-  static const QList<std::pair<QString, QString>> kArticulo = {
-      {"ARTICULO INVIMA", "ARTI_INVIMA"},     {"ARTICULO CUM", "ARTI_CUM"},
-      {"ARTICULO IUM", "ARTI_IUM"},           {"ARTICULO INVIMA RIESGO", "ARTI_INVRIES"},
-      {"ARTICULO CODIGO ATC", "ARTI_CODATC"}, {"ARTICULO CONTROLADO", "ARTI_MEDCONTR"},
-      {"ARTICULO REGULADO", "ARTI_MEDREGUL"}, {"ARTICULO VALOR REGULADO", "ARTI_VRREGUL"}};
-  for (const auto& [item, campo] : kArticulo)
-    if (d == item) return art.isEmpty() ? ValorItem::nada() : texto_o_nada(texto(articulo(art, campo)));
-  if (d == "ARTICULO NIVEL RIESGO") {
-    if (art.isEmpty()) return ValorItem::nada();
-    const int n = articulo(art, "ARTI_NIVRIES").toInt();
-    return n >= 1 && n <= 5 ? ValorItem::texto(kNivelesRiesgo[n - 1]) : ValorItem::nada();
-  }
-  if (d == "URL ARTICULO") {
-    const QString url = art.isEmpty() ? QString() : texto(articulo(art, "ARTI_URL"));
-    return url.isEmpty() ? ValorItem::nada() : ValorItem::texto("*" + url + "*");
-  }
-  if (d == "ARTICULO BARRAS") {
-    if (art.isEmpty()) return ValorItem::nada();
-    const QString c = texto(kv::valor_unico(db_,
-                                            "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = ? AND "
-                                            "COBA_ACTIVO = 'S' AND COBA_UNIDAD = ? ORDER BY COBA_COD",
-                                            {art, columna(fila, "UNIDAD")}));
-    return c.isEmpty() ? ValorItem::nada() : ValorItem::texto("*" + c + "*");
-  }
-  if (d == "TARIFA IVA") {
-    return texto_o_nada(texto(kv::valor_unico(db_,
-                                              "SELECT T.TAIV_CODNOM FROM FACTURAS_DETALLE D JOIN TARIFA_IVA T ON "
-                                              "T.TAIV_COD = D.FADE_TIVA WHERE D.FACT_ID = ? AND D.FADE_ITEM = ?",
-                                              {id_, filas_.valor(fila, "ITEM")})));
-  }
   if (d == "MANDANTE ITEM" || d == "MANDANTE ITEM NOMBRE") {
     const int item = filas_.valor(fila, "ITEM").toInt();
     auto it = mandantes_.find(item);
@@ -293,40 +249,11 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
     }
     return texto_o_nada(texto((*it)[int(i)]));
   }
-  if (d == "ARTICULO FOTO") {
+  if (d == "ARTICULO DESC. ADICIONAL" && aj_.descripcion_memo) {
     if (art.isEmpty()) return ValorItem::nada();
-    auto it = fotos_.find(art);
-    if (it == fotos_.end()) {
-      const QByteArray datos = kv::valor_unico(db_,
-                                               "SELECT FIRST 1 FTAR_IMAGEN FROM FOTOS_ARTICULO WHERE ARTI_COD = ? "
-                                               "ORDER BY FTAR_ITEM",
-                                               {art})
-                                   .toByteArray();
-      QImage img;
-      if (!datos.isEmpty() && !img.loadFromData(datos, "JPG") && !img.loadFromData(datos, "BMP")) {
-        img = QImage();
-        const QString aviso = "la foto del artículo " + art + " no es una imagen";
-        if (!faltantes.contains(aviso)) faltantes << aviso;
-      }
-      it = fotos_.insert(art, img);
-    }
-    return it->isNull() ? ValorItem::nada() : ValorItem::imagen(*it, {CajaImagen::Forma::LargoPorLetra});
-  }
-  if (d == "QR ARTICULO") {
-    const QString crlf = "\r\n";
-    QString t = "Codigo=" + art + crlf + "Descripcion=" + columna(fila, "ARTIDES") + crlf +
-                "Unidad=" + columna(fila, "UNIDAD") + crlf + "Barras=" + columna(fila, "CODBAR") + crlf +
-                "Grupo=" + columna(fila, "NOMGRUPO") + crlf + "Marca=" + columna(fila, "NOMMARCA") + crlf +
-                "Valor=" + kv::decimal_de(filas_.valor(fila, "PRUNIT")).toString(2) + crlf +
-                "Fecha=" + columna(fila, "FECHA") + crlf + "Observaciones=" + columna(fila, "REFITEM") + crlf;
-    if (!art.isEmpty()) t += texto(articulo(art, "ARTI_URL"));
-    return ValorItem::imagen(impresion::en_lienzo_blanco(impresion::qr(t)), {CajaImagen::Forma::LargoPorLetra});
-  }
-  if (d == "ARTICULO DESC. ADICIONAL") {
-    if (art.isEmpty()) return ValorItem::nada();
-    const QString obs = texto(articulo(art, "ARTI_OBS"));
-    if (!aj_.descripcion_memo) return texto_o_nada(obs);
-    return ValorItem::bloque(obs.isEmpty() ? texto(articulo(art, "ARTI_DES")) : obs, ReglaBloque::LineasLibres);
+    const QString obs = texto(articulo_.articulo(art, "ARTI_OBS"));
+    return ValorItem::bloque(obs.isEmpty() ? texto(articulo_.articulo(art, "ARTI_DES")) : obs,
+                             ReglaBloque::LineasLibres);
   }
   if (d == "SERIALES" || d == "OBSERVACIONES ITEM") {
     const QString t = columna(fila, d == "SERIALES" ? "SERIALES" : "OBSITEM");
@@ -334,7 +261,7 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
     if (t.isEmpty()) return ValorItem::nada();
     return bloque ? ValorItem::bloque(t, ReglaBloque::LineasFormato) : ValorItem::texto(t);
   }
-  return ValorItem::nada();
+  return articulo_.valor(d, fila);
 }
 
 }  // namespace kv::ventas

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "printing/valores.h"
+#include "sales/items_articulo.h"
 
 namespace kv {
 class Attachment;
@@ -48,7 +49,6 @@ class ConsultasFactura {
 
  private:
   QString columna(int fila, const char* nombre) const;
-  QVariant articulo(const QString& codigo, const QString& campo);
   QString cruces(int tipo);
 
   Attachment& db_;
@@ -57,8 +57,7 @@ class ConsultasFactura {
   AjustesConsultas aj_;
   std::optional<QVariantList> factura_, tercero_, sucursal_, cliente_, vendedor_, salud_;
   QHash<int, QVariantList> mandantes_, remisiones_;  // by line item, by delivery note
-  QHash<QString, QVariantList> articulos_;
-  QHash<QString, QImage> fotos_;
+  ItemsArticulo articulo_;  // the article-line items every sales print shares
 };
 
 }  // namespace kv::ventas

@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "printing/textos_formato.h"
+#include "sales/items_articulo.h"
 
 using kv::impresion::GrupoDetalle;
 using kv::impresion::ItemColumna;
@@ -312,9 +313,7 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
 GrupoDetalle detalle_factura(const ClientDataSet& filas) {
   GrupoDetalle g = impresion::grupo_dataset(filas, kDetalle);
   // The running line number of each row: rows without an article neither print it nor take one.
-  auto renglones = std::make_shared<std::vector<int>>();
-  int n = 0;
-  for (int i = 0; i < filas.registros(); ++i) renglones->push_back(texto_de(filas, i, "ARTICULO").isEmpty() ? 0 : ++n);
+  auto renglones = std::make_shared<std::vector<int>>(numeros_renglon(filas));
   auto base = g.valor;
   const ClientDataSet* ds = &filas;
   g.valor = [base, ds, renglones](const QString& d, int fila) {

@@ -44,40 +44,87 @@ QString telefono_mensajeria(const QString& telefono, const QString& prefijo_pais
   return t.startsWith('+') ? t : prefijo_pais.trimmed() + t;
 }
 
-QByteArray cuerpo_notificacion_factura(const QString& nit, const QString& telefono, const QString& factura,
-                                       Decimal total, const QString& archivo, const QByteArray& pdf) {
-  auto cadena = [](const QString& t) {
-    return nlohmann::ordered_json(t.toStdString())
-        .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  };
-  // The members in the service's order, each value already as JSON; the amount is written from the exact
-  // decimal (a point before the decimals, no binary rounding).
-  const std::vector<std::pair<const char*, std::string>> miembros = {
-      {"clientId", cadena(nit)},          {"phone", cadena(telefono)},
-      {"invoiceNumber", cadena(factura)}, {"amount", total.redondeado(2).toString().toStdString()},
-      {"fileName", cadena(archivo)},      {"pdfBase64", cadena(QString::fromLatin1(pdf.toBase64()))},
-  };
+namespace {
+
+std::string cadena_json(const QString& t) {
+  return nlohmann::ordered_json(t.toStdString()).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The exact decimal as a JSON number: a point before the decimals, no binary rounding.
+std::string numero_json(Decimal v) { return v.redondeado(2).toString().toStdString(); }
+
+// The members in the service's order, each value already as JSON, on one line.
+QByteArray objeto_json(const std::vector<std::pair<const char*, std::string>>& miembros) {
   std::string cuerpo = "{ ";
   for (std::size_t i = 0; i < miembros.size(); ++i) {
     if (i > 0) cuerpo += ", ";
-    cuerpo += cadena(miembros[i].first) + ": " + miembros[i].second;
+    cuerpo += cadena_json(miembros[i].first) + ": " + miembros[i].second;
   }
   cuerpo += " }";
   return QByteArray::fromStdString(cuerpo);
 }
 
+}  // namespace
+
+QByteArray cuerpo_notificacion_factura(const QString& nit, const QString& telefono, const QString& factura,
+                                       Decimal total, const QString& archivo, const QByteArray& pdf) {
+  return objeto_json({
+      {"clientId", cadena_json(nit)},
+      {"phone", cadena_json(telefono)},
+      {"invoiceNumber", cadena_json(factura)},
+      {"amount", numero_json(total)},
+      {"fileName", cadena_json(archivo)},
+      {"pdfBase64", cadena_json(QString::fromLatin1(pdf.toBase64()))},
+  });
+}
+
+QByteArray cuerpo_notificacion_pedido(const QString& nit, const QString& telefono, const QString& pedido,
+                                      Decimal total, const QString& archivo, const QByteArray& pdf) {
+  return objeto_json({
+      {"clientId", cadena_json(nit)},
+      {"phone", cadena_json(telefono)},
+      {"orderNumber", cadena_json(pedido)},
+      {"amount", numero_json(total)},
+      {"fileName", cadena_json(archivo)},
+      {"pdfBase64", cadena_json(QString::fromLatin1(pdf.toBase64()))},
+  });
+}
+
+QByteArray cuerpo_mensaje_cotizacion(const QString& nit, const QString& telefono, const QString& cotizacion,
+                                     const QString& archivo, const QByteArray& pdf) {
+  return objeto_json({
+      {"clientId", cadena_json(nit)},
+      {"phone", cadena_json(telefono)},
+      {"message", cadena_json("Estimado cliente, adjunto la cotización No. " + cotizacion +
+                              " generada a su nombre. Quedamos a su disposición para atenderlo.")},
+      {"fileName", cadena_json(archivo)},
+      {"pdfBase64", cadena_json(QString::fromLatin1(pdf.toBase64()))},
+  });
+}
+
 void olvidar_token_mensajeria() { token_actual() = {}; }
 
-QString enviar_factura_mensajeria(const EnvioFactura& envio) {
+ResultadoMensajeria enviar_mensajeria(const EnvioMensajeria& envio) {
+  ResultadoMensajeria resultado;
+  auto fin = [&](const QString& m) {
+    resultado.mensaje = m;
+    return resultado;
+  };
   QFile archivo(envio.ruta_pdf);
-  if (!archivo.open(QIODevice::ReadOnly)) return {};
+  if (!archivo.open(QIODevice::ReadOnly)) {
+    resultado.sin_pdf = true;
+    return fin("No se encontró el archivo PDF del documento para enviarlo.");
+  }
   const QByteArray pdf = archivo.readAll();
 
   const QString telefono_cliente =
       kv::texto_valor(
           kv::valor_unico(fdm->Ketrova, "SELECT TERC_FAX FROM TERCEROS WHERE TERC_NIT = ?", {envio.nit_cliente}))
           .trimmed();
-  if (telefono_cliente.isEmpty()) return "Debe indicar un número de Whatsapp para el cliente";
+  if (telefono_cliente.isEmpty()) {
+    resultado.sin_telefono = true;
+    return fin("Debe indicar un número de Whatsapp para el cliente");
+  }
   const QString prefijo = kv::texto_valor(kv::valor_unico(
       fdm->Ketrova,
       "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'GENERAL' AND CONF_CATEGORIA = 'GENERAL' AND "
@@ -87,8 +134,9 @@ QString enviar_factura_mensajeria(const EnvioFactura& envio) {
 
   const QString direccion = kv::secretos().valor("MENSAJERIA", "DIRECCION").trimmed();
   if (!direccion.startsWith("https://", Qt::CaseInsensitive))
-    return "El servicio de mensajería no está configurado en esta instalación: falta DIRECCION en la sección "
-           "MENSAJERIA de secretos.cfg.";
+    return fin(
+        "El servicio de mensajería no está configurado en esta instalación: falta DIRECCION en la sección "
+        "MENSAJERIA de secretos.cfg.");
 
   kv::net::ClienteHttps cliente;
   std::unique_ptr<kv::net::RegistroPeticiones> log;
@@ -131,14 +179,13 @@ QString enviar_factura_mensajeria(const EnvioFactura& envio) {
   };
 
   if (token_actual().valor.isEmpty() || token_actual().dia != QDate::currentDate()) {
-    if (!iniciar_sesion()) return error_login;
+    if (!iniciar_sesion()) return fin(error_login);
   }
   auto enviar = [&] {
     kv::net::Peticion p;
-    p.url = unir(direccion, "/send-message/invoice-notification");
+    p.url = unir(direccion, envio.camino);
     p.cabeceras = {{"Authorization", ("Bearer " + token_actual().valor).toUtf8(), true}};
-    p.cuerpo = cuerpo_notificacion_factura(nit, telefono, envio.factura, envio.total,
-                                           QFileInfo(envio.ruta_pdf).fileName(), pdf);
+    p.cuerpo = envio.cuerpo(nit, telefono, QFileInfo(envio.ruta_pdf).fileName(), pdf);
     const kv::net::Respuesta r = cliente.enviar(p);
     anotar("Enviar mensaje", r);
     return r;
@@ -146,11 +193,24 @@ QString enviar_factura_mensajeria(const EnvioFactura& envio) {
   kv::net::Respuesta r = enviar();
   if (r.estado == 401) {
     // The token expired at the service: log in again once and retry.
-    if (!iniciar_sesion()) return error_login;
+    if (!iniciar_sesion()) return fin(error_login);
     r = enviar();
   }
-  if (r.exito()) return "Mensaje enviado al móvil " + telefono;
-  return "Error enviando mensaje: " + (r.error.isEmpty() ? r.texto() : r.error);
+  if (r.exito()) return fin("Mensaje enviado al móvil " + telefono);
+  return fin("Error enviando mensaje: " + (r.error.isEmpty() ? r.texto() : r.error));
+}
+
+QString enviar_factura_mensajeria(const EnvioFactura& envio) {
+  EnvioMensajeria m;
+  m.nit_cliente = envio.nit_cliente;
+  m.camino = "/send-message/invoice-notification";
+  m.ruta_pdf = envio.ruta_pdf;
+  m.cuerpo = [&](const QString& nit, const QString& telefono, const QString& archivo, const QByteArray& pdf) {
+    return cuerpo_notificacion_factura(nit, telefono, envio.factura, envio.total, archivo, pdf);
+  };
+  const ResultadoMensajeria r = enviar_mensajeria(m);
+  // A file that could not be read was already said by the print.
+  return r.sin_pdf ? QString() : r.mensaje;
 }
 
 }  // namespace kv::ventas

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "data/decimal.h"
 
@@ -21,6 +22,33 @@ QString telefono_mensajeria(const QString& telefono, const QString& prefijo_pais
 // each colon and comma, after the opening brace and before the closing one.
 QByteArray cuerpo_notificacion_factura(const QString& nit_compania, const QString& telefono, const QString& factura,
                                        Decimal total, const QString& archivo, const QByteArray& pdf);
+
+// The body of an order notification ("/send-message/order-notification"): clientId, phone, orderNumber, amount
+// (a JSON number), fileName, pdfBase64.
+QByteArray cuerpo_notificacion_pedido(const QString& nit_compania, const QString& telefono, const QString& pedido,
+                                      Decimal total, const QString& archivo, const QByteArray& pdf);
+
+// The body of a quotation message ("/send-message"): clientId, phone, message, fileName, pdfBase64, all text.
+QByteArray cuerpo_mensaje_cotizacion(const QString& nit_compania, const QString& telefono, const QString& cotizacion,
+                                     const QString& archivo, const QByteArray& pdf);
+
+// One document sent to the customer's phone: the path of the service's request and its body for the phone.
+struct EnvioMensajeria {
+  QString nit_cliente;  // its TERC_FAX is the phone
+  QString camino;       // "/send-message/order-notification"
+  QString ruta_pdf;     // the PDF file just written
+  std::function<QByteArray(const QString& nit_compania, const QString& telefono, const QString& archivo,
+                           const QByteArray& pdf)>
+      cuerpo;
+};
+
+struct ResultadoMensajeria {
+  QString mensaje;            // for the user: "Mensaje enviado al móvil ..." or why it was not sent
+  bool sin_telefono = false;  // the customer has no number: nothing was sent
+  bool sin_pdf = false;       // the PDF file could not be read: nothing was sent
+};
+
+ResultadoMensajeria enviar_mensajeria(const EnvioMensajeria& envio);
 
 struct EnvioFactura {
   QString nit_cliente;  // the invoice's customer (its TERC_FAX is the phone)
