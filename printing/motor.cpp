@@ -171,7 +171,8 @@ void MotorFormato::imprimir_sello() {
   if (!sello_cargado_) {
     sello_cargado_ = true;
     sello_ = QImage(datos_.ruta_sello);
-    if (sello_.isNull()) advertir(QStringLiteral("no se encontró la imagen ") + QFileInfo(datos_.ruta_sello).fileName());
+    if (sello_.isNull())
+      advertir(QStringLiteral("no se encontró la imagen ") + QFileInfo(datos_.ruta_sello).fileName());
   }
   if (sello_.isNull()) return;
   const int m = datos_.alto_anulado.value_or(fi_.max_posy_impresos());

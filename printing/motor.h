@@ -54,7 +54,7 @@ struct Variante {
   // One walk instead of the passes: every drawing and every header item at its own place, whatever its
   // FOLI_LIQUIDA, FOLI_REPITE, DAFO_LIQUIDA and DAFO_POSYVAR; no detail, no closing, no page break (a voucher).
   bool un_pase = false;
-  QLocale locale;                   // separators and currency format of the workstation
+  QLocale locale;  // separators and currency format of the workstation
 };
 
 // What a print window gives the engine for its runs.

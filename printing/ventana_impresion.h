@@ -63,10 +63,10 @@ enum class Esquema { Propio, Completo, Corto };
 
 // The automatic e-mail notice of a stored document at the print window's opening (full scheme).
 struct AvisoDocumento {
-  QString nit;           // the customer: no notice to the third party of a point of sale
-  QString destinatario;  // the customer's CLIE_NOTIFICA
-  QString asunto;        // after the company's name: " - PEDIDO No PE000012"
-  QString frase;         // "Adjunto pedido expedido a su nombre, por valor de 1,234.5"
+  QString nit;                  // the customer: no notice to the third party of a point of sale
+  QString destinatario;         // the customer's CLIE_NOTIFICA
+  QString asunto;               // after the company's name: " - PEDIDO No PE000012"
+  QString frase;                // "Adjunto pedido expedido a su nombre, por valor de 1,234.5"
   bool copia_distinta = false;  // the configured copy goes only when it differs from the recipient (the order)
 };
 

@@ -61,7 +61,10 @@ QString texto_qr_factura(const ClientDataSet& filas, int f, const QString& nit_c
 }
 
 ConsultasFactura::ConsultasFactura(Attachment& db, int id_factura, const ClientDataSet& filas, AjustesConsultas ajustes)
-    : db_(db), id_(id_factura), filas_(filas), aj_(std::move(ajustes)),
+    : db_(db),
+      id_(id_factura),
+      filas_(filas),
+      aj_(std::move(ajustes)),
       articulo_(db, filas, LineasDocumento::Factura, id_factura, faltantes) {}
 
 QString ConsultasFactura::columna(int fila, const char* nombre) const {

@@ -57,7 +57,7 @@ class ConsultasFactura {
   AjustesConsultas aj_;
   std::optional<QVariantList> factura_, tercero_, sucursal_, cliente_, vendedor_, salud_;
   QHash<int, QVariantList> mandantes_, remisiones_;  // by line item, by delivery note
-  ItemsArticulo articulo_;  // the article-line items every sales print shares
+  ItemsArticulo articulo_;                           // the article-line items every sales print shares
 };
 
 }  // namespace kv::ventas

@@ -21,7 +21,7 @@ QString texto(const QVariant& v) {
 const char* kNivelesRiesgo[] = {"I RIESGO BAJO", "IIA RIESGO MODERADO", "IIB ALTO RIESGO", "III MUY ALTO RIESGO",
                                 "NO APLICA"};
 
-const QStringList kCampos = {"ARTI_INVIMA",   "ARTI_CUM",     "ARTI_IUM",     "ARTI_INVRIES",  "ARTI_CODATC",
+const QStringList kCampos = {"ARTI_INVIMA",   "ARTI_CUM",      "ARTI_IUM",     "ARTI_INVRIES", "ARTI_CODATC",
                              "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL", "ARTI_NIVRIES", "ARTI_URL",
                              "ARTI_OBS",      "ARTI_DES",      "ARTI_DESCORTA"};
 
@@ -74,9 +74,13 @@ QString texto_qr_articulo(const ClientDataSet& filas, int f, const QString& url)
          crlf + "Observaciones=" + col("REFITEM") + crlf + url;
 }
 
-ItemsArticulo::ItemsArticulo(Attachment& db, const ClientDataSet& filas, LineasDocumento lineas,
-                             qlonglong id_documento, QStringList& faltantes)
-    : db_(db), filas_(filas), lineas_(lineas), id_(id_documento), faltantes_(faltantes),
+ItemsArticulo::ItemsArticulo(Attachment& db, const ClientDataSet& filas, LineasDocumento lineas, qlonglong id_documento,
+                             QStringList& faltantes)
+    : db_(db),
+      filas_(filas),
+      lineas_(lineas),
+      id_(id_documento),
+      faltantes_(faltantes),
       renglones_(numeros_renglon(filas)) {}
 
 QVariant ItemsArticulo::articulo(const QString& codigo, const QString& campo) {

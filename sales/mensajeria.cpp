@@ -78,8 +78,8 @@ QByteArray cuerpo_notificacion_factura(const QString& nit, const QString& telefo
   });
 }
 
-QByteArray cuerpo_notificacion_pedido(const QString& nit, const QString& telefono, const QString& pedido,
-                                      Decimal total, const QString& archivo, const QByteArray& pdf) {
+QByteArray cuerpo_notificacion_pedido(const QString& nit, const QString& telefono, const QString& pedido, Decimal total,
+                                      const QString& archivo, const QByteArray& pdf) {
   return objeto_json({
       {"clientId", cadena_json(nit)},
       {"phone", cadena_json(telefono)},

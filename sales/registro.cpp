@@ -2,13 +2,19 @@
 
 #include "data/ventanas.h"
 #include "sales/crucesdoc.h"
+#include "sales/imprbonopago.h"
+#include "sales/imprcotizacion.h"
 #include "sales/imprfactura.h"
+#include "sales/imprpedido.h"
 
 namespace kv {
 
 void registrar_ventanas_sales() {
   registrar_ventana("Tfcrucesdoc", "Cruces de documentos", fabrica_con_creacion<Tfcrucesdoc>());
   registrar_ventana("Tfimprfactura", "Impresión de facturas", fabrica_con_creacion<Tfimprfactura>());
+  registrar_ventana("Tfimprpedido", "Imprimir pedido", fabrica_con_creacion<Tfimprpedido>());
+  registrar_ventana("Tfimprcotizacion", "Impresión cotizaciones", fabrica_con_creacion<Tfimprcotizacion>());
+  registrar_ventana("Tfimprbonopago", "Imprimir Bono pago", fabrica_con_creacion<Tfimprbonopago>());
   // Not built yet.
   registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes");
   registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas");
