@@ -10,6 +10,7 @@
 #include "data/cuenta_correo.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/fb.h"
 #include "net/correo.h"
 #include "net/error_red.h"
 #include "platform/dialogos.h"
@@ -31,6 +32,18 @@ const QString kPaginaFabricante = QStringLiteral("https://www.ketrova.co");
 const QString kSinCuentaCorreo = QStringLiteral("Debe configurar una cuenta de correo para el usuario.");
 
 }  // namespace
+
+void cuente_copia(kv::Attachment& att, int tipo, qlonglong id) {
+  // Another desk printing the same document holds the counter's row for a moment: wait and count again.
+  for (int intento = 1;; ++intento) {
+    try {
+      kv::ejecutar(att, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo, id});
+      return;
+    } catch (const kv::DbError& e) {
+      if (!e.es_conflicto() || intento >= 20) throw;
+    }
+  }
+}
 
 std::optional<RegistroAuditoria> registro_auditoria(int tipo, qlonglong id) {
   auto f = kv::filas(fdm->Ketrova,
@@ -168,7 +181,7 @@ ResultadoImpresion VentanaImpresion::imprimir_tramos(const FormatoImpresion& for
   if (r == ResultadoImpresion::Impreso && fdm && !modulo_copias.isEmpty() && tipo_documento != 0 && id_documento != 0 &&
       configuracion_impresion(modulo_copias, "DOCUMENTOS",
                               "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "NO") == "SI")
-    kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo_documento, id_documento});
+    cuente_copia(fdm->Ketrova, tipo_documento, id_documento);
   return r;
 }
 
@@ -268,7 +281,8 @@ void VentanaImpresion::AdvGlowButton1Click() {
   enviar_correo(*documento);
   en_correo_ = false;
   solo_pdf = false;
-  fin_de_comando();
+  // The full scheme stays open after every e-mail.
+  if (esquema_ != Esquema::Completo) fin_de_comando();
 }
 
 std::optional<kv::CuentaCorreoUsuario> VentanaImpresion::cuenta_lista() {

@@ -22,6 +22,10 @@
 #include "printing/motor.h"
 #include "printing/sistema_impresion.h"
 
+namespace kv {
+class Attachment;
+}
+
 namespace kv::impresion {
 
 enum class ResultadoImpresion {
@@ -40,6 +44,10 @@ struct RegistroAuditoria {
   QString usuario;
 };
 std::optional<RegistroAuditoria> registro_auditoria(int tipo, qlonglong id);
+
+// One more print of a document on its copy counter (INCREMENTE_NROCOPIA), waiting for another desk that is
+// counting the same document.
+void cuente_copia(kv::Attachment& att, int tipo, qlonglong id);
 
 // What a window's e-mail sends: to whom, under which subject and with which sentence in the body.
 struct CorreoDocumento {

@@ -180,7 +180,6 @@ void ImpresionDocumentoVenta::AdvGlowButton2Click() {
   const QString ruta = generar_pdf();
   if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
     fdm->mostrar_advertencia("No se envió el mensaje: no se pudo generar el PDF del documento.");
-    fin_de_comando();
     return;
   }
   EnvioMensajeria envio;

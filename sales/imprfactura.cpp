@@ -367,7 +367,7 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
 
 void Tfimprfactura::cuente_copia() {
   if (conf_doc("LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.") == "SI")
-    kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {kTipoFactura, id_documento});
+    kv::impresion::cuente_copia(fdm->Ketrova, kTipoFactura, id_documento);
 }
 
 void Tfimprfactura::imprimir() {
