@@ -6,6 +6,7 @@
 // to a local SMTP server, the order notification to a local HTTPS peer, and two desks printing one order.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -37,6 +38,8 @@
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
+#include "tests/support/textos_cortados.h"
+#include "ui/construir.h"
 #include "ui/registro.h"
 
 using kv::test::ColaCruda;
@@ -658,6 +661,98 @@ TEST(ImprVentasServidor, DosPuestosImprimenElMismoPedido) {
   EXPECT_EQ(
       kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 238 AND AUDI_IDDOC = 1").toInt(),
       10);
+}
+
+}  // namespace
+
+namespace {
+
+// The QR symbol and the photo of each order line, decoded from the page: the QR's text is the line's data with
+// CR LF line ends and the article's address; the photo fills its DAFO_LONG × DAFO_FSIZE box.
+TEST_F(ImprVentas, QrYFotoPorLinea) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE ARTICULO SET ARTI_URL = 'https://tienda.co/1001' WHERE ARTI_COD = '1001'");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE PEDIDOS_DETALLE SET PEDE_CODBAR = '7701001', PEDE_REFERENCIA = 'REF-9' "
+               "WHERE PEDI_ID = 1 AND PEDE_ITEM = 1");
+  QImage rojo(40, 40, QImage::Format_RGB32);
+  rojo.fill(Qt::red);
+  QByteArray jpg;
+  {
+    QBuffer b(&jpg);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(rojo.save(&b, "JPG"));
+  }
+  kv::ejecutar(e.dm->Ketrova, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) VALUES ('1001', 1, ?)",
+               {jpg});
+  formato(34, "PE", {{"QR ARTICULO", "S", 100, 300, 300, 300}, {"ARTICULO FOTO", "S", 1000, 300, 200, 100}}, 2, 700);
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE FORMATOS SET FORM_PAPELAN = 8.5, FORM_PAPELAL = 11 WHERE TIDO_COD = 34 AND PREF_PRE = 'PE'");
+  ASSERT_NE(abrir_pedido(1), nullptr);
+  LectorPdf p = pdf(pedido);
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QImage pagina = p.imagen(0, 300);
+  QStringList qrs;
+  for (const auto& c : kv::test::leer_codigos(pagina))
+    if (c.tipo == "QR-Code") qrs << c.texto;
+  const QString fecha = QDate::currentDate().toString("yyyy/MM/dd");
+  EXPECT_TRUE(
+      qrs.contains("Codigo=1001\nDescripcion=ARROZ BLANCO X 500 G\nUnidad=UND\nBarras=7701001\n"
+                   "Grupo=ABARROTES\nMarca=KETROVA\nValor=2500.00\nFecha=" +
+                   fecha + "\nObservaciones=REF-9\nhttps://tienda.co/1001"))
+      << qrs.join(" | ").toStdString();
+  EXPECT_EQ(qrs.size(), 2) << "one symbol a line";
+  // The photo of line 1: red inside its box (X 1000 to 1200, Y 300 to 400 units); line 2's article has none.
+  const QColor c = pagina.pixelColor(int(1100 * 0.0057 * 300), int(350 * 0.0055 * 300));
+  EXPECT_GT(c.red(), 200);
+  EXPECT_LT(c.green(), 80);
+  const QColor otra = pagina.pixelColor(int(1100 * 0.0057 * 300), int(1050 * 0.0055 * 300));
+  EXPECT_GT(otra.green(), 200) << "no photo on line 2";
+}
+
+// A print the user cancels in the print-options dialog writes no mark and counts no copy.
+TEST_F(ImprVentas, DialogoCanceladoNoMarcaNiCuenta) {
+  configurar("FACTURACION", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+  configurar("FACTURACION", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  formato(34, "PE", {{"PREFIJO"}});
+  ASSERT_NE(abrir_pedido(1), nullptr);
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
+  QTest::keyClick(pedido, Qt::Key_F2);
+  EXPECT_EQ(marcas(238, 1), 0);
+  EXPECT_EQ(copias(34, 1), 0);
+}
+
+// F7 against a peer whose certificate the installation does not trust: refused, nothing sent.
+TEST_F(ImprVentas, MensajeriaConCertificadoNoConfiable) {
+  kv::test::ServidorHttpsPrueba peer(kv::test::ServidorHttpsPrueba::Certificado::NoConfiable);
+  kv::test::instalar_ca(e.inst.directorio());
+  kv::secretos().guardar("MENSAJERIA", "DIRECCION", peer.url(""));
+  kv::ventas::olvidar_token_mensajeria();
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_DATOS) VALUES (500, 1, 'I', ?)",
+               {QString(R"({"email":"tienda@empresa.co","password":"x"})")});
+  kv::ejecutar(e.dm->Ketrova, "UPDATE TERCEROS SET TERC_FAX = '+573104567890' WHERE TERC_NIT = '800123456'");
+  formato(34, "PE", {{"PREFIJO"}});
+  ASSERT_NE(abrir_pedido(1), nullptr);
+  QTest::mouseClick(pedido->AdvGlowButton2, Qt::LeftButton);
+  EXPECT_TRUE(QString::fromStdString(mensajes()).startsWith("Login error:")) << mensajes();
+  EXPECT_TRUE(peer.peticiones().empty());
+  EXPECT_TRUE(pedido->isVisible());
+}
+
+// The windows at the main window's size: every text readable, no mnemonic repeated; the quotation's notice with
+// an incomplete account says only the short text.
+TEST_F(ImprVentas, VentanasLegiblesYAvisoDeCotizacion) {
+  configurar("FACTURACION", "DOCUMENTOS", "NOTIFICAR REGISTRO DE DOCUMENTOS DE VENTA VIA CORREO ELECTRONICO", "SI");
+  ASSERT_NE(abrir_pedido(1), nullptr);
+  EXPECT_EQ(kv::test::textos_cortados(pedido), QStringList());
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(pedido).empty());
+  EXPECT_EQ(pedido->focusProxy(), pedido->Bodfin);
+  e.dialogos.limpiar_registro();
+  ASSERT_NE(abrir_cotizacion(1), nullptr);
+  EXPECT_EQ(mensajes(), "Debe configurar una cuenta de correo para el usuario.");
+  EXPECT_EQ(kv::test::textos_cortados(cotizacion), QStringList());
+  ASSERT_NE(abrir_bono(1), nullptr);
+  EXPECT_EQ(kv::test::textos_cortados(bono), QStringList());
 }
 
 }  // namespace
