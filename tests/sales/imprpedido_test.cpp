@@ -756,3 +756,33 @@ TEST_F(ImprVentas, VentanasLegiblesYAvisoDeCotizacion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text and number rules of the scheme on the order's layout: DAFO_INI and DAFO_LONG cut a text, DAFO_LONG 0
+// prints nothing, a zero amount prints only with "IMPRIMIR CANTIDADES Y PRECIOS EN CERO", an amount ends at its x.
+TEST_F(ImprVentas, CortesDeTextoYReglaDelCero) {
+  formato(34, "PE",
+          {{"TERCERO NOMBRE", "N", 100, 60, 2},
+           {"NIT", "N", 100, 100, 0},
+           {"DESCUENTO PIE MONTO", "N", 1400, 140, 15},
+           {"TOTAL FACTURA", "N", 1000, 180, 15}});
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE FORMATO_DATOS SET DAFO_INI = 3 WHERE TIDO_COD = 34 AND PREF_PRE = 'PE' AND "
+               "DAFO_DATO = 'TERCERO NOMBRE'");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE FORMATOS SET FORM_PAPELAN = 8.5, FORM_PAPELAL = 11 WHERE TIDO_COD = 34 AND PREF_PRE = 'PE'");
+  ASSERT_NE(abrir_pedido(1), nullptr);
+  LectorPdf p = pdf(pedido);
+  EXPECT_EQ(p.renglones(0), (QStringList{"RR", "75,400"})) << "FERRETERIA from its third letter, two letters";
+  const auto total = p.buscar(0, "75,400");
+  ASSERT_TRUE(total);
+  EXPECT_NEAR(total->right(), 1000 * 0.0057 * 72, 1.5) << "right-aligned at its x";
+  delete pedido.data();
+
+  configurar("FACTURACION", "DOCUMENTOS", "IMPRIMIR CANTIDADES Y PRECIOS EN CERO", "SI");
+  ASSERT_NE(abrir_pedido(1), nullptr);
+  EXPECT_EQ(pdf(pedido).renglones(0), (QStringList{"RR", "0", "75,400"}));
+}
+
+}  // namespace
