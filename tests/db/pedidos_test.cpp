@@ -1,0 +1,67 @@
+// The company database's order and quotation procedures on the demo order PE 000001 (lines in warehouses 01 and
+// 02, from quotation CO 000001): the stock a line's warehouse has left after reservations, the print rows of one
+// warehouse with the whole order's totals, what of a quotation the orders have not covered (a cancelled order
+// covers nothing), and the order's place among the customer's orders of its day.
+#include <gtest/gtest.h>
+
+#include "tests/db/compania_prueba.h"
+
+namespace {
+
+using kv::test::a_dec;
+using kv::test::dec;
+
+class Pedidos : public kv::test::CompaniaPrueba {};
+
+TEST_F(Pedidos, ExistenciaMenosReservasDeLaBodega) {
+  const auto antes = todas("SELECT EXISTENCIA, RESERVADO FROM EXISTENCIA_BODEGA('1001', CURRENT_DATE, '01')");
+  ASSERT_EQ(antes.size(), 1u);
+  sql("INSERT INTO RESERVAS (RESE_ID, BODE_COD, PREF_PRE, RESE_NUMERO, RESE_FECHA, RESE_VENCE, TERC_NIT) "
+      "VALUES (700, '01', 'RS', '000700', CURRENT_DATE - 1, CURRENT_DATE + 5, '800123456')");
+  sql("INSERT INTO RESERVAS_DETALLE (RESE_ID, RSDE_ITEM, ARTI_COD, BODE_COD, RDSE_CANT, RSDE_LIBERAR) "
+      "VALUES (700, 1, '1001', '01', 4, 1)");
+  const auto r = todas("SELECT EXISTENCIA, RESERVADO FROM EXISTENCIA_BODEGA('1001', CURRENT_DATE, '01')");
+  EXPECT_EQ(a_dec(r[0][0]), a_dec(antes[0][0]));
+  EXPECT_EQ(a_dec(r[0][1]), a_dec(antes[0][1]) + dec("3")) << "4 reserved, 1 released";
+  // A warehouse where the article never moved: nothing, not an empty answer.
+  const auto nada = todas("SELECT EXISTENCIA, RESERVADO FROM EXISTENCIA_BODEGA('1001', CURRENT_DATE, '02')");
+  ASSERT_EQ(nada.size(), 1u);
+  EXPECT_EQ(a_dec(nada[0][0]), dec("0"));
+}
+
+TEST_F(Pedidos, FilasDeUnaBodegaConLosTotalesDelPedido) {
+  const auto todas_filas = todas("SELECT ITEM, BODEGA, TOTAL, TOTALFAC, NUMITEMS FROM IMPR_PEDIDO(1, '')");
+  ASSERT_EQ(todas_filas.size(), 2u);
+  // 10 × 2500 in 01; 4 × 12000 + 2400 VAT in 02.
+  EXPECT_EQ(a_dec(todas_filas[0][2]), dec("25000"));
+  EXPECT_EQ(a_dec(todas_filas[1][2]), dec("50400"));
+  const auto bodega = todas("SELECT ITEM, BODEGA, TOTALFAC, NUMITEMS FROM IMPR_PEDIDO(1, '02')");
+  ASSERT_EQ(bodega.size(), 1u);
+  EXPECT_EQ(bodega[0][0].toInt(), 2);
+  EXPECT_EQ(a_dec(bodega[0][2]), dec("75400")) << "the order's total, whatever the warehouse";
+  EXPECT_EQ(bodega[0][3].toInt(), 2);
+  EXPECT_TRUE(todas("SELECT ITEM FROM IMPR_PEDIDO(1, '03')").empty());
+  EXPECT_TRUE(todas("SELECT ITEM FROM IMPR_PEDIDO(999, '')").empty());
+}
+
+TEST_F(Pedidos, FaltanteDeLaCotizacion) {
+  auto faltante = [&](const char* articulo) {
+    return uno("SELECT FALTANTE FROM FALTANTE_COTIZACION(1, ?, 'UND')", {articulo});
+  };
+  EXPECT_EQ(a_dec(faltante("1001")), dec("0"));
+  EXPECT_EQ(a_dec(faltante("1002")), dec("2"));
+  EXPECT_TRUE(faltante("2001").isNull()) << "not quoted";
+  sql("UPDATE PEDIDOS SET PEDI_ANULADO = 'S' WHERE PEDI_ID = 1");
+  EXPECT_EQ(a_dec(faltante("1002")), dec("6")) << "a cancelled order covers nothing";
+}
+
+TEST_F(Pedidos, ConsecutivoDelDiaYContadorDeCopias) {
+  sql("INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT) "
+      "VALUES (40, 'PE', '000040', CURRENT_DATE, '800123456')");
+  EXPECT_EQ(uno("SELECT PEDI_CONSDIA FROM PEDIDOS WHERE PEDI_ID = 40").toInt(), 3);
+  EXPECT_EQ(uno("SELECT NOMBRE FROM NRO_COPIA(34, 40)").toString().trimmed(), "ORIGINAL");
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 40 AND AUDI_OPER = 'I'").toInt(),
+            1);
+}
+
+}  // namespace
