@@ -47,7 +47,7 @@ Tfactivos::Tfactivos(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->setSortingEnabled(true);
   DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   DBGrid1->setAlternatingRowColors(true);
-  DBGrid1->titulos = {{"ACFJ_COD", "Código"},    {"ACFJ_DESC", "Descripción"}, {"ACFJ_FECING", "Ingreso"},
+  DBGrid1->titulos = {{"ACFJ_COD", "Código"},      {"ACFJ_DESC", "Descripción"}, {"ACFJ_FECING", "Ingreso"},
                       {"ACFJ_FECGAR", "Garantía"}, {"ACFJ_MODELO", "Modelo"},    {"ACFJ_MARCA", "Marca"},
                       {"ACFJ_ACTIVO", "Activo"},   {"ACFJ_DEP", "Depreciar"}};
   DBGrid1->modelo()->casillas = {"ACFJ_ACTIVO", "ACFJ_DEP"};

@@ -48,9 +48,9 @@ Tfedtactivo::Tfedtactivo(QWidget* parent) : VentanaActivo(parent, true) {
   capa->insertWidget(capa->indexOf(Panel1), GCentros, 1);
   auto* botones = qobject_cast<QBoxLayout*>(Panel1->layout());
   int i = 1;
-  for (auto [destino, nombre, texto] : {std::tuple{&SBCentros, "SBCentros", "F5:Centros"},
-                                        std::tuple{&SBValor, "SBValor", "F7:Mod. Valor"},
-                                        std::tuple{&SBDocumentos, "SBDocumentos", "F8:Docum."}}) {
+  for (auto [destino, nombre, texto] :
+       {std::tuple{&SBCentros, "SBCentros", "F5:Centros"}, std::tuple{&SBValor, "SBValor", "F7:Mod. Valor"},
+        std::tuple{&SBDocumentos, "SBDocumentos", "F8:Docum."}}) {
     *destino = new QPushButton(texto, Panel1);
     (*destino)->setObjectName(nombre);
     (*destino)->setAutoDefault(false);
@@ -82,8 +82,8 @@ void Tfedtactivo::FormCreate() {
   const QString fin_mes = fdmcnt->compone_fecha(fdmcnt->ultimo_dia_mes().toInt());
   EValor->setText(fdmcnt->valor_activo(codigo_, fin_mes, false).toGrouped(2));
   EValorniif->setText(fdmcnt->valor_activo(codigo_, fin_mes, true).toGrouped(2));
-  contador_ = kv::valor_unico(fdm->Ketrova, "SELECT COALESCE(MAX(ACCE_ITEM), 0) FROM ACTIVOS_CENTROS WHERE ACFJ_COD = ?",
-                              {codigo_})
+  contador_ = kv::valor_unico(fdm->Ketrova,
+                              "SELECT COALESCE(MAX(ACCE_ITEM), 0) FROM ACTIVOS_CENTROS WHERE ACFJ_COD = ?", {codigo_})
                   .toInt();
   DBEdit2->setFocus();
 }

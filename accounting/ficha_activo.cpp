@@ -73,8 +73,10 @@ VentanaActivo::VentanaActivo(QWidget* parent, bool edicion) : kv::Ventana(parent
   };
   TActivos = nuevo_ds("TActivos", "SELECT * FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?");
   TActivos->set_tabla_actualizacion("ACTIVOS_FIJOS", {"ACFJ_COD"});
-  TActivogr = nuevo_ds("TActivogr", "SELECT ACGR_ID, ACGR_NOM, ACGR_MESDEP, ACGR_MESDEPN FROM ACTIVOS_GRUPOS ORDER BY ACGR_ID");
-  TActivosg = nuevo_ds("TActivosg", "SELECT ACGR_ID, ACSG_ID, ACSG_NOMBRE FROM ACTIVOS_SUBGRUPO ORDER BY ACGR_ID, ACSG_ID");
+  TActivogr =
+      nuevo_ds("TActivogr", "SELECT ACGR_ID, ACGR_NOM, ACGR_MESDEP, ACGR_MESDEPN FROM ACTIVOS_GRUPOS ORDER BY ACGR_ID");
+  TActivosg =
+      nuevo_ds("TActivosg", "SELECT ACGR_ID, ACSG_ID, ACSG_NOMBRE FROM ACTIVOS_SUBGRUPO ORDER BY ACGR_ID, ACSG_ID");
 
   QLineEdit* c[10];
   const kv::ui::Opciones cta{.ancho = 110, .largo = 20};
@@ -100,11 +102,12 @@ VentanaActivo::VentanaActivo(QWidget* parent, bool edicion) : kv::Ventana(parent
           {"Vida útil:", fila({campo(DBDepniif, "DBDepniif", {.ancho = 60, .largo = 5}),
                                etiqueta(edicion ? "Vr. Rescate:" : "Valor Rescate:"),
                                campo(DBRescate, "DBRescate", {.ancho = 110, .monto = true}), estirar()})},
-          {"Cuenta asociada al activo:", fila({campo(c[4], "ACFJ_CTANIIF", cta),
-                                               etiqueta(edicion ? "Cta. IVA:" : "CTa. IVA:"),
-                                               campo(c[5], "ACFJ_CTAIVANIIF", cta), estirar()})},
+          {"Cuenta asociada al activo:",
+           fila({campo(c[4], "ACFJ_CTANIIF", cta), etiqueta(edicion ? "Cta. IVA:" : "CTa. IVA:"),
+                 campo(c[5], "ACFJ_CTAIVANIIF", cta), estirar()})},
           {edicion ? "Cuenta Depreciación débito:" : "Cuentas Depreciación débito:",
-           fila({campo(c[6], "ACFJ_CTANIIFD", cta), etiqueta("Crédito:"), campo(c[7], "ACFJ_CTANIIFC", cta), estirar()})},
+           fila({campo(c[6], "ACFJ_CTANIIFD", cta), etiqueta("Crédito:"), campo(c[7], "ACFJ_CTANIIFC", cta),
+                 estirar()})},
           {"Cuenta Deterioro débito:", fila({campo(c[8], "ACFJ_CTADETERD", cta), etiqueta("Crédito:"),
                                              campo(c[9], "ACFJ_CTADETERC", cta), estirar()})},
           {edicion ? "Valor actual:" : "",
@@ -139,10 +142,11 @@ VentanaActivo::VentanaActivo(QWidget* parent, bool edicion) : kv::Ventana(parent
                   {"Vr. original:", fila({campo(DBVrorig, "DBVrorig", {.ancho = 130, .monto = true}), estirar()})},
                   {"Marca:", fila({campo(DBMarca, "DBMarca", {.largo = 60}).estirar(1), etiqueta("Modelo:"),
                                    campo(DBModelo, "DBModelo", {.largo = 60}).estirar(1)})},
-                  {"Observaciones:", nuevo<QPlainTextEdit>(DBObs, "DBObs", [](QPlainTextEdit* m) {
-                     m->setMaximumHeight(60);
-                     m->setTabChangesFocus(true);
-                   })},
+                  {"Observaciones:", nuevo<QPlainTextEdit>(DBObs, "DBObs",
+                                                           [](QPlainTextEdit* m) {
+                                                             m->setMaximumHeight(60);
+                                                             m->setTabChangesFocus(true);
+                                                           })},
                   {"", edicion ? fila({casilla(DBActivo, "DBActivo", "Estado Activo:"),
                                        casilla(DBDep, "DBDep", "Depreciar"), estirar()})
                                : nada()},
@@ -162,9 +166,8 @@ VentanaActivo::VentanaActivo(QWidget* parent, bool edicion) : kv::Ventana(parent
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
   kv::al_pulsar(SBCancelar, [this] { cerrar(); });
   kv::al_pulsar(SBGrupos, [this] { abrir_eleccion("Tfgruposact", [this] { tomar_elecciones(); }); });
-  connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int i) {
-    kv::proteger([this, i] { grupo_elegido(DBLookupComboBox1->itemData(i), QVariant()); });
-  });
+  connect(DBLookupComboBox1, &QComboBox::activated, this,
+          [this](int i) { kv::proteger([this, i] { grupo_elegido(DBLookupComboBox1->itemData(i), QVariant()); }); });
 }
 
 bool VentanaActivo::es_niif(const QString& columna) {

@@ -52,8 +52,8 @@ class VentanaActivo : public kv::Ventana {
   QLineEdit* DBMesdep;
   QLineEdit* DBDepniif;
   QLineEdit* DBRescate;
-  QLineEdit* EValor = nullptr;      // "Valor actual:" local (editing window)
-  QLineEdit* EValorniif = nullptr;  // "Valor actual:" NIIF (editing window)
+  QLineEdit* EValor = nullptr;         // "Valor actual:" local (editing window)
+  QLineEdit* EValorniif = nullptr;     // "Valor actual:" NIIF (editing window)
   QHash<QString, QLineEdit*> cuentas;  // the ten account fields by column
   QFrame* Panel1;                      // buttons
   QPushButton* SBGrabar;

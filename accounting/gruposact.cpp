@@ -27,11 +27,13 @@ Tfgruposact::Tfgruposact(QWidget* parent) : kv::Ventana(parent) {
     ds->set_sql(sql);
     return ds;
   };
-  TActivogr = nuevo_ds("TActivogr",
-                       "SELECT ACGR_ID, ACGR_NOM, ACGR_MESDEP, ACGR_DEP, ACGR_MESDEPN, ACGR_TIPODEP FROM ACTIVOS_GRUPOS "
-                       "ORDER BY ACGR_ID");
+  TActivogr =
+      nuevo_ds("TActivogr",
+               "SELECT ACGR_ID, ACGR_NOM, ACGR_MESDEP, ACGR_DEP, ACGR_MESDEPN, ACGR_TIPODEP FROM ACTIVOS_GRUPOS "
+               "ORDER BY ACGR_ID");
   TActivogr->set_tabla_actualizacion("ACTIVOS_GRUPOS", {"ACGR_ID"});
-  TActivosg = nuevo_ds("TActivosg", "SELECT ACGR_ID, ACSG_ID, ACSG_NOMBRE FROM ACTIVOS_SUBGRUPO ORDER BY ACGR_ID, ACSG_ID");
+  TActivosg =
+      nuevo_ds("TActivosg", "SELECT ACGR_ID, ACSG_ID, ACSG_NOMBRE FROM ACTIVOS_SUBGRUPO ORDER BY ACGR_ID, ACSG_ID");
   TActivosg->set_tabla_actualizacion("ACTIVOS_SUBGRUPO", {"ACGR_ID", "ACSG_ID"});
   CMetodos = nuevo_ds("CMetodos",
                       "SELECT 1 AS TIPO, CAST('Linea Recta' AS VARCHAR(40)) AS NOMBRE FROM RDB$DATABASE UNION ALL "
@@ -104,9 +106,9 @@ void Tfgruposact::FormCreate() {
                          {"ACGR_MESDEP", "Vida"},
                          {"ACGR_DEP", "Dep."},
                          {"ACGR_MESDEPN", "Vida NIIF"},
-                         {"METODO", "Tipo Dep."}});
+                         {"ACGR_TIPODEP", "Tipo Dep."}});
   DBGrid1->modelo()->si_no = {"ACGR_DEP"};
-  DBGrid1->modelo()->set_busqueda("METODO", {"ACGR_TIPODEP", CMetodos, "TIPO", "NOMBRE", {}});
+  DBGrid1->modelo()->set_busqueda("ACGR_TIPODEP", {"ACGR_TIPODEP", CMetodos, "TIPO", "NOMBRE", {}});
   DBGrid2->set_columnas({{"ACSG_ID", "Cód."}, {"ACSG_NOMBRE", "Nombre"}});
   DBGrid1->setColumnWidth(0, 40);
   DBGrid1->setColumnWidth(1, 130);

@@ -865,9 +865,9 @@ struct CuentaActivo {
   bool niif;
 };
 constexpr CuentaActivo kCuentasActivo[] = {
-    {"ACFJ_CTACONTA", false},  {"ACFJ_CTAIVA", false},    {"ACFJ_CTADEPD", false},   {"ACFJ_CTADEPC", false},
-    {"ACFJ_CTANIIF", true},    {"ACFJ_CTAIVANIIF", true}, {"ACFJ_CTANIIFD", true},   {"ACFJ_CTANIIFC", true},
-    {"ACFJ_CTADETERD", true},  {"ACFJ_CTADETERC", true},
+    {"ACFJ_CTACONTA", false}, {"ACFJ_CTAIVA", false},    {"ACFJ_CTADEPD", false}, {"ACFJ_CTADEPC", false},
+    {"ACFJ_CTANIIF", true},   {"ACFJ_CTAIVANIIF", true}, {"ACFJ_CTANIIFD", true}, {"ACFJ_CTANIIFC", true},
+    {"ACFJ_CTADETERD", true}, {"ACFJ_CTADETERC", true},
 };
 
 }  // namespace
@@ -1003,11 +1003,13 @@ void Tfdmcnt::grabe_centros_activo(const QString& codigo, kv::ClientDataSet& cen
     if (centros.cambio_fila(f) == kv::TipoActualizacion::Borrar) continue;
     if (texto(valor_en(centros, f, "ACFJ_COD")) != codigo.trimmed()) continue;
     ++filas;
-    const QString proyecto = texto(valor_en(centros, f, "ACCE_PROY")), centro = texto(valor_en(centros, f, "ACCE_CENTRO"));
+    const QString proyecto = texto(valor_en(centros, f, "ACCE_PROY")),
+                  centro = texto(valor_en(centros, f, "ACCE_CENTRO"));
     if (!valide_centro(proyecto, centro)) throw kv::Abortar();
     const QVariant porc = valor_en(centros, f, "ACCE_PORC");
     const kv::Decimal p = kv::decimal_de(porc);
-    if (p <= kv::Decimal()) rechace("El porcentaje del centro " + proyecto + "-" + centro + " debe ser mayor que cero.");
+    if (p <= kv::Decimal())
+      rechace("El porcentaje del centro " + proyecto + "-" + centro + " debe ser mayor que cero.");
     total = total + p;
   }
   if (filas > 0 && total != kv::Decimal(100))
