@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <thread>
 
 #include "accounting/activos.h"
@@ -31,6 +32,7 @@
 #include "accounting/gruposact.h"
 #include "accounting/nvoactivo.h"
 #include "accounting/nvodocact.h"
+#include "accounting/referencia_comprobante.h"
 #include "accounting/registro.h"
 #include "data/barra_estado.h"
 #include "data/dataset.h"
@@ -196,9 +198,15 @@ TEST_F(Activos, LaListaBuscaPorCodigoODescripcion) {
     QStringList esperados;
   };
   const Caso casos[] = {
-      {"empty text, by description", true, "", false,
+      {"empty text, by description",
+       true,
+       "",
+       false,
        {"X_1", "XA1", "COMP-001", "TEL-001", "COMP-002", "MOTO-001", "MAQ-001", "A-100", "MUEB-001"}},
-      {"B from, by code", false, "B", false,
+      {"B from, by code",
+       false,
+       "B",
+       false,
        {"COMP-001", "COMP-002", "MAQ-001", "MOTO-001", "MUEB-001", "TEL-001", "XA1", "X_1"}},
       {"B anywhere, by code", false, "B", true, {"MUEB-001"}},
       {"a quote anywhere", true, "D'O", true, {"A-100"}},
@@ -261,8 +269,7 @@ TEST_F(Activos, SinOpcionNoSeAbreNiSeBorra) {
   const int hijas = area.subWindowList().size();
   for (int k : {Qt::Key_F5, Qt::Key_F4, Qt::Key_F3}) tecla(k);
   EXPECT_EQ(area.subWindowList().size(), hijas);
-  EXPECT_EQ(e.dialogos.textos(),
-            QStringList(3, "Acceso no permitido. comuníquese con el administrador del sistema."));
+  EXPECT_EQ(e.dialogos.textos(), QStringList(3, "Acceso no permitido. comuníquese con el administrador del sistema."));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM ACTIVOS_FIJOS WHERE ACFJ_COD = 'MOTO-001'"), 1);
 }
 
@@ -346,7 +353,8 @@ TEST_F(Activos, GruposF12YMetodoDeDepreciacion) {
   celda(g->DBGrid1, "ACGR_NOM", "HERRAMIENTAS");
   celda(g->DBGrid1, "ACGR_MESDEP", "36");
   celda(g->DBGrid1, "ACGR_MESDEPN", "48");
-  g->DBGrid1->setCurrentIndex(g->DBGrid1->model()->index(g->TActivogr->posicion(), g->DBGrid1->modelo()->columna("ACGR_TIPODEP")));
+  g->DBGrid1->setCurrentIndex(
+      g->DBGrid1->model()->index(g->TActivogr->posicion(), g->DBGrid1->modelo()->columna("ACGR_TIPODEP")));
   g->DBGrid1->QAbstractItemView::edit(g->DBGrid1->currentIndex());
   auto* metodo = qobject_cast<QComboBox*>(QApplication::focusWidget());
   ASSERT_TRUE(metodo);
@@ -496,8 +504,7 @@ TEST_F(Activos, NuevoActivoConMesesDelGrupoYCuentasDeAmbosLibros) {
   EXPECT_EQ(columna("ACFJ_CTACONTA", "COMP-003"), "152805");
   EXPECT_EQ(columna("ACFJ_CTANIIF", "COMP-003"), "");
   EXPECT_EQ(importe("SELECT ACFJ_VRORIG FROM ACTIVOS_FIJOS WHERE ACFJ_COD = 'COMP-003'"), "4200000.00");
-  EXPECT_EQ(columna("ACFJ_ACTIVO", "COMP-003") + columna("ACFJ_DEP", "COMP-003") +
-                columna("ACFJ_UNIDADES", "COMP-003"),
+  EXPECT_EQ(columna("ACFJ_ACTIVO", "COMP-003") + columna("ACFJ_DEP", "COMP-003") + columna("ACFJ_UNIDADES", "COMP-003"),
             "SSN");
   // Back in the list, which shows it.
   EXPECT_EQ(hija<Tfactivos>(), l);
@@ -730,6 +737,114 @@ TEST_F(Activos, ValorDelActivoEnCadaLibro) {
   EXPECT_EQ(uno("SELECT ID FROM CAMBIE_ID_DEPRECIA").toInt(), a + 1);
 }
 
+// --- date and voucher reference of the asset-run windows -------------------------------------------------------
+
+class Referencia : public Activos {
+ protected:
+  void SetUp() override {
+    Activos::SetUp();
+    sql("INSERT INTO TIPO_COMPROBANTE (TICO_COD, TICO_NOM) VALUES ('ZZ', 'SIN PREFIJOS')");
+  }
+  // A host window in the MDI area holding the component and a field after it.
+  kv::FechaReferencia* crear(kv::ReglasReferencia reglas) {
+    auto* v = new QWidget;
+    auto* f = new kv::FechaReferencia(reglas, v);
+    auto* despues = new QLineEdit(v);
+    despues->setObjectName("Despues");
+    auto* capa = new QVBoxLayout(v);
+    capa->addWidget(f);
+    capa->addWidget(despues);
+    QMdiSubWindow* s = area.addSubWindow(v);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    v->show();
+    area.setActiveSubWindow(s);
+    f->refrescar();
+    procesar();
+    return f;
+  }
+  // Chooses an item of a look-up by the keyboard, as the user does.
+  void elegir(QComboBox* b, const QString& texto) {
+    b->setFocus();
+    procesar();
+    const int i = b->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    b->setCurrentIndex(i - 1);
+    QTest::keyClick(b, Qt::Key_Down);
+    ASSERT_EQ(b->currentText(), texto);
+  }
+  void salir(QWidget* w) {
+    w->setFocus();
+    procesar();
+    w->parentWidget()->parentWidget()->findChild<QLineEdit*>("Despues")->setFocus();
+    procesar();
+  }
+};
+
+TEST_F(Referencia, ElDiaDelMesContable) {
+  auto* f = crear({});
+  EXPECT_EQ(f->EAno->text(), "2026");
+  EXPECT_EQ(f->EMes->text(), "Diciembre");
+  EXPECT_EQ(f->EDia->text(), "1");
+  EXPECT_EQ(f->fecha(), "20261201");
+  escribir(f->EDia, "40");
+  salir(f->EDia);
+  EXPECT_EQ(f->EDia->text(), "31");
+  EXPECT_EQ(f->fecha(), "20261231");
+  fdmcnt->mes_contable = 10;
+  f->refrescar();
+  EXPECT_EQ(f->EMes->text(), "Noviembre");
+  EXPECT_EQ(f->fecha(), "20261130") << "day 31 in a month of 30";
+  fdmcnt->mes_contable = 12;
+  f->refrescar();
+  EXPECT_EQ(f->fecha(), "20261330") << "the adjustments period is month 13";
+}
+
+TEST_F(Referencia, TipoPrefijoYNumeroSegunLaVentana) {
+  // The value revision: every rule.
+  auto* r = crear({.tipo_renumera = true, .prefijo_renumera = true});
+  r->ETipo->setFocus();
+  procesar();
+  EXPECT_EQ(r->tipo(), "CB") << "entering an empty type takes the first";
+  EXPECT_EQ(r->prefijo(), "0000");
+  EXPECT_EQ(r->numero(), "000001");
+  EXPECT_FALSE(r->EPrefijo->isEnabled()) << "one prefix only";
+  elegir(r->ETipo, "COMPROBANTES DE CONTABILIDAD");
+  EXPECT_EQ(r->prefijo(), "AJ");
+  EXPECT_TRUE(r->numero().isEmpty());
+  EXPECT_TRUE(r->EPrefijo->isEnabled());
+  elegir(r->EPrefijo, "DM");
+  EXPECT_EQ(r->numero(), "000003");
+  elegir(r->EPrefijo, "CC");
+  EXPECT_EQ(r->numero(), "000004");
+  e.dialogos.limpiar_registro();
+  elegir(r->ETipo, "SIN PREFIJOS");
+  // Raised to the central handler, which shows it.
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_TRUE(e.dialogos.vio("@Debe registrar antes los prefijos."));
+  EXPECT_EQ(r->tipo(), "ZZ") << "the type stays as chosen";
+
+  // The depreciation run: a new prefix keeps the number; leaving the prefix with no number fills it.
+  auto* d = crear({.tipo_renumera = true, .prefijo_renumera = false});
+  elegir(d->ETipo, "COMPROBANTES DE CONTABILIDAD");
+  elegir(d->EPrefijo, "DM");
+  EXPECT_TRUE(d->numero().isEmpty());
+  salir(d->EPrefijo);
+  EXPECT_EQ(d->numero(), "000003");
+
+  // The retirement: a new type keeps the number and is never refused; leaving the prefix fills an empty number.
+  auto* b = crear({.tipo_renumera = false, .prefijo_renumera = false});
+  escribir(b->ENumero, "000777");
+  e.dialogos.limpiar_registro();
+  elegir(b->ETipo, "SIN PREFIJOS");
+  EXPECT_TRUE(e.dialogos.textos().isEmpty());
+  elegir(b->ETipo, "COMPROBANTES DE EGRESO");
+  EXPECT_EQ(b->numero(), "000777");
+  elegir(b->EPrefijo, "CE");
+  b->ENumero->clear();
+  salir(b->EPrefijo);
+  EXPECT_EQ(b->numero(), "000001");
+}
+
 // --- two desks ------------------------------------------------------------------------------------------------
 
 class ActivosServidor : public Activos {
@@ -754,8 +869,9 @@ TEST_F(ActivosServidor, DosCajasAgreganUnDocumentoAlMismoActivo) {
                                    "SELECT COALESCE(MAX(ACDO_ITEM), 0) + 1 FROM ACTIVOS_DOCUMENTOS "
                                    "WHERE ACFJ_COD = 'COMP-001'")
                        .toInt();
-  kv::ejecutar(*t, "INSERT INTO ACTIVOS_DOCUMENTOS (ACFJ_COD, ACDO_ITEM, ACDO_NOMBRE, ACDO_ARCHIVO) "
-                   "VALUES ('COMP-001', ?, 'DE LA OTRA CAJA', ?)",
+  kv::ejecutar(*t,
+               "INSERT INTO ACTIVOS_DOCUMENTOS (ACFJ_COD, ACDO_ITEM, ACDO_NOMBRE, ACDO_ARCHIVO) "
+               "VALUES ('COMP-001', ?, 'DE LA OTRA CAJA', ?)",
                {suyo, datos});
   std::thread confirma([&t] {
     QThread::msleep(1500);
