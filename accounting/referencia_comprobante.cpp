@@ -29,8 +29,8 @@ FechaReferencia::FechaReferencia(ReglasReferencia reglas, QWidget* padre) : QWid
                            {etiqueta("Fecha :"), campo(EAno, "EAno", {.ancho = 50, .solo_lectura = true}),
                             campo(EMes, "EMes", {.ancho = 90, .solo_lectura = true}), etiqueta("Día:"),
                             campo(EDia, "EDia", {.ancho = 40, .largo = 2})},
-                           {etiqueta("Tipo:"), lista(ETipo, "ETipo"), lista(EPrefijo, "EPrefijo"),
-                            etiqueta("Número:"), campo(ENumero, "ENumero", {.ancho = 80, .largo = 8})},
+                           {etiqueta("Tipo:"), lista(ETipo, "ETipo"), lista(EPrefijo, "EPrefijo"), etiqueta("Número:"),
+                            campo(ENumero, "ENumero", {.ancho = 80, .largo = 8})},
                        }));
   for (QComboBox* b : {ETipo, EPrefijo}) {
     b->setEditable(false);
@@ -54,7 +54,8 @@ void FechaReferencia::refrescar() {
   CTipos->abrir();
   ETipo->clear();
   for (int r = 0; r < CTipos->registros(); ++r)
-    ETipo->addItem(texto_valor(CTipos->valor(r, "TICO_NOM")).trimmed(), texto_valor(CTipos->valor(r, "TICO_COD")).trimmed());
+    ETipo->addItem(texto_valor(CTipos->valor(r, "TICO_NOM")).trimmed(),
+                   texto_valor(CTipos->valor(r, "TICO_COD")).trimmed());
   ETipo->setCurrentIndex(actual.isEmpty() ? -1 : ETipo->findData(actual));
 }
 
@@ -67,7 +68,9 @@ QString FechaReferencia::fecha() {
   return f;
 }
 
-QString FechaReferencia::tipo() const { return ETipo->currentIndex() < 0 ? QString() : ETipo->currentData().toString(); }
+QString FechaReferencia::tipo() const {
+  return ETipo->currentIndex() < 0 ? QString() : ETipo->currentData().toString();
+}
 
 QString FechaReferencia::prefijo() const { return EPrefijo->currentIndex() < 0 ? QString() : EPrefijo->currentText(); }
 
@@ -78,7 +81,8 @@ void FechaReferencia::llenar_prefijos() {
   CPrefijos->set_parametros({tipo()});
   CPrefijos->abrir();
   EPrefijo->clear();
-  for (int r = 0; r < CPrefijos->registros(); ++r) EPrefijo->addItem(texto_valor(CPrefijos->valor(r, "PRCO_PREF")).trimmed());
+  for (int r = 0; r < CPrefijos->registros(); ++r)
+    EPrefijo->addItem(texto_valor(CPrefijos->valor(r, "PRCO_PREF")).trimmed());
   EPrefijo->setCurrentIndex(-1);
 }
 
