@@ -36,7 +36,7 @@ Tfedtactivo::Tfedtactivo(QWidget* parent) : VentanaActivo(parent, true) {
   DBGrid1 = new kv::GrillaEdicion(TActivocent, this);
   DBGrid1->setObjectName("DBGridCentros");
 
-  // The split panel sits between the tabs and the buttons, hidden until "F5:Centros".
+  // The split panel takes the place of the tabs until it is stored or cancelled.
   GCentros = new QGroupBox("Centros por activo", this);
   GCentros->setObjectName("GCentros");
   construir_capa(GCentros, columna({control(DBGrid1->con_pie_y_navegador("PanelCentros")).estirar(1),
@@ -95,6 +95,7 @@ void Tfedtactivo::SBCentrosClick() {
   DBGrid1->set_columnas({{"ACCE_ITEM", "#"}, {"ACCE_PROY", "Proy"}, {"ACCE_CENTRO", "Centro"}, {"ACCE_PORC", "Porc%"}});
   DBGrid1->setColumnWidth(0, 40);
   DBGrid1->sumar("ACCE_PORC");
+  PageControl1->hide();
   GCentros->show();
   DBGrid1->setFocus();
 }
@@ -103,6 +104,7 @@ void Tfedtactivo::SBGrabacentClick() {
   // A refusal was told and throws: the panel stays with the rows to correct.
   fdmcnt->grabe_centros_activo(codigo_, *TActivocent);
   GCentros->hide();
+  PageControl1->show();
   SBCentros->setFocus();
 }
 
@@ -112,6 +114,7 @@ void Tfedtactivo::SBCancelacentClick() {
     TActivocent->descartar_cambios();
   }
   GCentros->hide();
+  PageControl1->show();
   SBCentros->setFocus();
 }
 

@@ -41,6 +41,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -735,6 +736,35 @@ TEST_F(Activos, ValorDelActivoEnCadaLibro) {
   // Retirements and runs take keys from one sequence.
   const int a = uno("SELECT ID FROM CAMBIE_ID_DEPRECIA").toInt();
   EXPECT_EQ(uno("SELECT ID FROM CAMBIE_ID_DEPRECIA").toInt(), a + 1);
+}
+
+// --- every asset window at 1366x768 ---------------------------------------------------------------------------
+
+TEST_F(Activos, NingunTextoCortado) {
+  area.resize(kv::test::kPantalla.width(), kv::test::kPantalla.height() - 68);
+  auto revisar = [&](QWidget* w, const char* nombre) {
+    ASSERT_TRUE(w) << nombre;
+    procesar();
+    EXPECT_EQ(kv::test::textos_cortados(w).join("\n").toStdString(), "") << nombre;
+    EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty()) << nombre;
+  };
+  revisar(abrir<Tfactivos>("Tfactivos"), "Tfactivos");
+  revisar(abrir<Tfgruposact>("Tfgruposact"), "Tfgruposact");
+  auto* n = abrir<Tfnvoactivo>("Tfnvoactivo");
+  revisar(n, "Tfnvoactivo");
+  n->PageControl1->setCurrentWidget(n->TabSheet2);
+  revisar(n, "Tfnvoactivo NIIF");
+  fdmcnt->activo_elegido = "COMP-001";
+  auto* w = abrir<Tfedtactivo>("Tfedtactivo");
+  revisar(w, "Tfedtactivo");
+  w->SBCentros->click();
+  revisar(w, "Tfedtactivo Centros");
+  w->PageControl1->setCurrentWidget(w->TabSheet2);
+  revisar(w, "Tfedtactivo NIIF");
+  fdmcnt->activo_elegido = "COMP-001";
+  revisar(abrir<Tfdocsact>("Tfdocsact"), "Tfdocsact");
+  fdmcnt->activo_elegido = "COMP-001";
+  revisar(abrir<Tfnvodocact>("Tfnvodocact"), "Tfnvodocact");
 }
 
 // --- date and voucher reference of the asset-run windows -------------------------------------------------------
