@@ -724,6 +724,11 @@ void Tfedtmovimien::tomar_elecciones() {
     if (!elegido.isEmpty()) {
       EArticulo->setText(elegido);
       elegido.clear();
+      if (GArticulo->title() == "Activo fijo") {
+        QString descripcion;
+        fdmcnt->desc_activo(EArticulo->text(), descripcion);
+        EDescarticulo->setText(descripcion);
+      }
       if (editable) {
         l->preparar_linea();
         l->asignar("ARTI_COD", EArticulo->text());

@@ -604,6 +604,7 @@ TEST_F(Editor, LaCajaDelActivoEligeEnLaListaDeActivos) {
   }
   EXPECT_TRUE(lista.isNull() || !lista->isVisible());
   EXPECT_EQ(w->EArticulo->text(), "MUEB-001");
+  EXPECT_EQ(w->EDescarticulo->text(), "VITRINA REFRIGERADA");
   EXPECT_EQ(valor("ARTI_COD"), "MUEB-001");
   EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
 }
