@@ -47,6 +47,11 @@ Tfactivos::Tfactivos(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->setSortingEnabled(true);
   DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   DBGrid1->setAlternatingRowColors(true);
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The chosen row: blue with yellow text while the grid has the focus, grey with white text otherwise.
+  DBGrid1->setStyleSheet(
+      "QTableView { selection-background-color: gray; selection-color: white; }"
+      "QTableView:focus { selection-background-color: blue; selection-color: yellow; }");
   DBGrid1->titulos = {{"ACFJ_COD", "Código"},      {"ACFJ_DESC", "Descripción"}, {"ACFJ_FECING", "Ingreso"},
                       {"ACFJ_FECGAR", "Garantía"}, {"ACFJ_MODELO", "Modelo"},    {"ACFJ_MARCA", "Marca"},
                       {"ACFJ_ACTIVO", "Activo"},   {"ACFJ_DEP", "Depreciar"}};
