@@ -724,6 +724,11 @@ void Tfedtmovimien::tomar_elecciones() {
     if (!elegido.isEmpty()) {
       EArticulo->setText(elegido);
       elegido.clear();
+      if (GArticulo->title() == "Activo fijo") {
+        QString descripcion;
+        fdmcnt->desc_activo(EArticulo->text(), descripcion);
+        EDescarticulo->setText(descripcion);
+      }
       if (editable) {
         l->preparar_linea();
         l->asignar("ARTI_COD", EArticulo->text());
@@ -757,7 +762,10 @@ void Tfedtmovimien::mostrar_caja_articulo(const QString& tipo) {
 }
 
 void Tfedtmovimien::SBArticuloClick() {
-  if (kv::ejecutar_selector(GArticulo->title() == "Activo fijo" ? "Tfactivos" : "Tfarticulos", this))
+  // The asset list is a companion that leaves its choice in Tfdmcnt.activo_elegido; the article list a picker.
+  if (GArticulo->title() == "Activo fijo")
+    abrir_eleccion("Tfactivos", [this] { tomar_elecciones(); });
+  else if (kv::ejecutar_selector("Tfarticulos", this))
     tomar_elecciones();
 }
 

@@ -1,5 +1,6 @@
 #include "accounting/registro.h"
 
+#include "accounting/activos.h"
 #include "accounting/auxiliar.h"
 #include "accounting/auxiliartercniif.h"
 #include "accounting/buscomproba.h"
@@ -9,7 +10,10 @@
 #include "accounting/contabiliza.h"
 #include "accounting/cuentas.h"
 #include "accounting/cuentasniif.h"
+#include "accounting/docsact.h"
+#include "accounting/edtactivo.h"
 #include "accounting/edtmovimien.h"
+#include "accounting/gruposact.h"
 #include "accounting/imprcomproba.h"
 #include "accounting/modcuenta.h"
 #include "accounting/movimien.h"
@@ -18,6 +22,8 @@
 #include "accounting/notasdoc.h"
 #include "accounting/nvacuenta.h"
 #include "accounting/nvanotadoc.h"
+#include "accounting/nvoactivo.h"
+#include "accounting/nvodocact.h"
 #include "accounting/okmov.h"
 #include "accounting/puc.h"
 #include "accounting/saldotercniif.h"
@@ -50,8 +56,19 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfauxiliartercniif", "Auxiliar por tercero NIIF", fabrica_con_creacion<Tfauxiliartercniif>());
   registrar_ventana("Tfauxiliar", "Auxiliar cuenta", fabrica_con_creacion<Tfauxiliar>());
   registrar_ventana("Tfauxiliarniif", "Auxiliar cuenta NIIF", fabrica_con_creacion<Tfauxiliarniif>());
-  // Not built yet.
-  registrar_ventana("Tfactivos", "Activos fijos");
+  registrar_ventana("Tfactivos", "Activos fijos", fabrica_con_creacion<Tfactivos>());
+  registrar_ventana("Tfgruposact", "Grupos de activos", fabrica_con_creacion<Tfgruposact>());
+  registrar_ventana("Tfnvoactivo", "Nuevo Activo", fabrica_con_creacion<Tfnvoactivo>());
+  registrar_ventana("Tfedtactivo", "Consultar Activo", fabrica_con_creacion<Tfedtactivo>());
+  registrar_ventana("Tfdocsact", "Documentos por activo", fabrica_con_creacion<Tfdocsact>());
+  registrar_ventana("Tfnvodocact", "Registrar documento al activo", fabrica_con_creacion<Tfnvodocact>());
+  // Not built yet: the asset runs, revisions, vouchers and catalogue.
+  registrar_ventana("Tfvalactivo", "Nuevo valor activo");
+  registrar_ventana("Tfbajaactivo", "Baja de activo");
+  registrar_ventana("Tfbuscdep", "Depreciaciones");
+  registrar_ventana("Tfcalculadep", "Cálculo depreciación");
+  registrar_ventana("Tfmovactivo", "Movimiento por activo");
+  registrar_ventana("Tfcataactivos", "Catálogo de activos");
 }
 
 }  // namespace kv

@@ -829,3 +829,231 @@ int Tfdmcnt::apruebe_comprobantes(const std::vector<int>& ids, const std::functi
   }
   return cambiados;
 }
+
+// --- fixed assets --------------------------------------------------------------------------------------------
+
+namespace {
+
+// A refusal told once nothing is held: the caller's window keeps what the user typed.
+[[noreturn]] void rechace(const QString& mensaje) {
+  kv::mostrar(mensaje);
+  throw kv::Abortar();
+}
+
+bool es_duplicado(const kv::DbError& e) {
+  // isc_unique_key_violation, isc_no_dup
+  return e.tiene_codigo(335544665) || e.tiene_codigo(335544349);
+}
+
+std::vector<int> filas_con(kv::ClientDataSet& ds, kv::TipoActualizacion tipo) {
+  std::vector<int> filas;
+  for (int i = 0; i < ds.filas_guardadas(); ++i)
+    if (ds.cambio_fila(i) == tipo) filas.push_back(i);
+  return filas;
+}
+
+QVariant valor_en(kv::ClientDataSet& ds, int fila, const char* campo) {
+  return ds.valor_fila(fila, ds.indice_campo(campo));
+}
+
+QVariant original_en(kv::ClientDataSet& ds, int fila, const char* campo) {
+  return ds.original_fila(fila, ds.indice_campo(campo));
+}
+
+struct CuentaActivo {
+  const char* campo;
+  bool niif;
+};
+constexpr CuentaActivo kCuentasActivo[] = {
+    {"ACFJ_CTACONTA", false}, {"ACFJ_CTAIVA", false},    {"ACFJ_CTADEPD", false}, {"ACFJ_CTADEPC", false},
+    {"ACFJ_CTANIIF", true},   {"ACFJ_CTAIVANIIF", true}, {"ACFJ_CTANIIFD", true}, {"ACFJ_CTANIIFC", true},
+    {"ACFJ_CTADETERD", true}, {"ACFJ_CTADETERC", true},
+};
+
+}  // namespace
+
+kv::Decimal Tfdmcnt::valor_activo(const QString& codigo, const QString& fecha, bool niif) {
+  const QVariant v = uno(QString("SELECT VALOR FROM %1(?, ?, 'S')").arg(niif ? "ACTIVO_VALOR_NIIF" : "ACTIVO_VALOR"),
+                         {codigo.trimmed(), fecha});
+  return kv::decimal_de(v);
+}
+
+void Tfdmcnt::grabe_activo(kv::ClientDataSet& activo) {
+  if (activo.editando()) activo.grabar();
+  if (activo.cambios_pendientes() == 0) return;
+  // Each account typed or changed passes the check of its book (a missing one may be created there).
+  for (int f = 0; f < activo.filas_guardadas(); ++f) {
+    const auto cambio = activo.cambio_fila(f);
+    if (!cambio || *cambio == kv::TipoActualizacion::Borrar) continue;
+    if (texto(valor_en(activo, f, "ACFJ_COD")).isEmpty()) rechace("Debe indicar el código del activo.");
+    if (texto(valor_en(activo, f, "ACFJ_DESC")).isEmpty()) rechace("Debe indicar la descripción del activo.");
+    for (const auto& c : kCuentasActivo) {
+      const QString cuenta = texto(valor_en(activo, f, c.campo));
+      if (cuenta.isEmpty()) continue;
+      if (*cambio == kv::TipoActualizacion::Modificar && cuenta == texto(original_en(activo, f, c.campo))) continue;
+      if (!(c.niif ? valide_cuenta_niif(cuenta) : valide_cuenta(cuenta))) throw kv::Abortar();
+    }
+  }
+  en_una_transaccion([&](kv::Transaction& t, bool& reportado) { aplicar(activo, t, reportado); });
+  activo.confirmar_cambios();
+}
+
+bool Tfdmcnt::borre_activo(const QString& codigo_) {
+  const QString codigo = codigo_.trimmed();
+  if (codigo.isEmpty()) return false;
+  QString motivo;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    auto hay = [&](const QString& sql) { return !kv::valor_unico(t, sql, {codigo}).isNull(); };
+    if (hay("SELECT FIRST 1 1 FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = ?"))
+      motivo = "tiene revisiones de valor";
+    else if (hay("SELECT FIRST 1 1 FROM DEPRECIACION_DETALLE WHERE ACFJ_COD = ?") ||
+             hay("SELECT FIRST 1 1 FROM DEPRECIACION_UNIDADES WHERE ACFJ_COD = ?"))
+      motivo = "tiene depreciaciones";
+    else if (hay("SELECT FIRST 1 1 FROM COMPROBANTE_DETALLE D JOIN CUENTAS C ON C.CUEN_COD = D.CUEN_COD "
+                 "WHERE D.ARTI_COD = ? AND C.CUEN_TIPO = 'A'") ||
+             hay("SELECT FIRST 1 1 FROM COMPROBANTE_DETALLE_NIIF D JOIN CUENTAS_NIIF C ON C.CUEN_COD = D.CUEN_COD "
+                 "WHERE D.ARTI_COD = ? AND C.CUEN_TIPO = 'A'"))
+      motivo = "tiene comprobantes contables";
+    if (motivo.isEmpty()) {
+      kv::ejecutar(t, "DELETE FROM ACTIVOS_CENTROS WHERE ACFJ_COD = ?", {codigo});
+      kv::ejecutar(t, "DELETE FROM ACTIVOS_DOCUMENTOS WHERE ACFJ_COD = ?", {codigo});
+      kv::ejecutar(t, "DELETE FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo});
+      t.commit();
+      return true;
+    }
+  } catch (const kv::DbError& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    return false;
+  }
+  kv::mostrar("El activo " + codigo + " " + motivo + " y no puede ser eliminado.");
+  return false;
+}
+
+void Tfdmcnt::grabe_grupos(kv::ClientDataSet& grupos, kv::ClientDataSet& subgrupos) {
+  for (auto* ds : {&grupos, &subgrupos})
+    if (ds->editando()) ds->grabar();
+  if (grupos.cambios_pendientes() == 0 && subgrupos.cambios_pendientes() == 0) return;
+  // A group's new code: the database moves its stored subgroups and assets along.
+  QMap<QString, QString> renombrados;
+  for (int f : filas_con(grupos, kv::TipoActualizacion::Modificar)) {
+    const QString antes = texto(original_en(grupos, f, "ACGR_ID")), ahora = texto(valor_en(grupos, f, "ACGR_ID"));
+    if (antes != ahora) renombrados.insert(antes, ahora);
+  }
+  auto grupo_actual = [&](const QVariant& g) { return renombrados.value(texto(g), texto(g)); };
+  kv::ClientDataSet* aplicando = &subgrupos;
+  try {
+    kv::Transaction t(fdm->Ketrova);
+    for (int f : filas_con(subgrupos, kv::TipoActualizacion::Borrar))
+      kv::ejecutar(t, "DELETE FROM ACTIVOS_SUBGRUPO WHERE ACGR_ID = ? AND ACSG_ID = ?",
+                   {texto(original_en(subgrupos, f, "ACGR_ID")), original_en(subgrupos, f, "ACSG_ID")});
+    aplicando = &grupos;
+    const char* columnas[] = {"ACGR_ID", "ACGR_NOM", "ACGR_MESDEP", "ACGR_DEP", "ACGR_MESDEPN", "ACGR_TIPODEP"};
+    auto valores = [&](int f) {
+      QVariantList v;
+      for (const char* c : columnas) v << valor_en(grupos, f, c);
+      return v;
+    };
+    for (int f : filas_con(grupos, kv::TipoActualizacion::Insertar))
+      kv::ejecutar(t,
+                   "INSERT INTO ACTIVOS_GRUPOS (ACGR_ID, ACGR_NOM, ACGR_MESDEP, ACGR_DEP, ACGR_MESDEPN, ACGR_TIPODEP) "
+                   "VALUES (?, ?, ?, ?, ?, ?)",
+                   valores(f));
+    for (int f : filas_con(grupos, kv::TipoActualizacion::Modificar)) {
+      QVariantList v = valores(f);
+      v << original_en(grupos, f, "ACGR_ID");
+      if (kv::ejecutar(t,
+                       "UPDATE ACTIVOS_GRUPOS SET ACGR_ID = ?, ACGR_NOM = ?, ACGR_MESDEP = ?, ACGR_DEP = ?, "
+                       "ACGR_MESDEPN = ?, ACGR_TIPODEP = ? WHERE ACGR_ID = ?",
+                       v) == 0)
+        throw kv::DbError("Record not found or changed by another user (ACTIVOS_GRUPOS)");
+    }
+    aplicando = &subgrupos;
+    for (int f : filas_con(subgrupos, kv::TipoActualizacion::Modificar)) {
+      if (kv::ejecutar(t,
+                       "UPDATE ACTIVOS_SUBGRUPO SET ACGR_ID = ?, ACSG_ID = ?, ACSG_NOMBRE = ? "
+                       "WHERE ACGR_ID = ? AND ACSG_ID = ?",
+                       {valor_en(subgrupos, f, "ACGR_ID"), valor_en(subgrupos, f, "ACSG_ID"),
+                        valor_en(subgrupos, f, "ACSG_NOMBRE"), grupo_actual(original_en(subgrupos, f, "ACGR_ID")),
+                        original_en(subgrupos, f, "ACSG_ID")}) == 0)
+        throw kv::DbError("Record not found or changed by another user (ACTIVOS_SUBGRUPO)");
+    }
+    for (int f : filas_con(subgrupos, kv::TipoActualizacion::Insertar))
+      kv::ejecutar(t, "INSERT INTO ACTIVOS_SUBGRUPO (ACGR_ID, ACSG_ID, ACSG_NOMBRE) VALUES (?, ?, ?)",
+                   {valor_en(subgrupos, f, "ACGR_ID"), valor_en(subgrupos, f, "ACSG_ID"),
+                    valor_en(subgrupos, f, "ACSG_NOMBRE")});
+    aplicando = &grupos;
+    // A subgroup another desk added, or an asset of the group, keeps it: the database refuses the deletion.
+    for (int f : filas_con(grupos, kv::TipoActualizacion::Borrar))
+      kv::ejecutar(t, "DELETE FROM ACTIVOS_GRUPOS WHERE ACGR_ID = ?", {original_en(grupos, f, "ACGR_ID")});
+    t.commit();
+  } catch (const kv::DbError& e) {
+    fdm->ManejarError(aplicando, aplicando, e);
+    throw kv::Abortar();
+  }
+  grupos.confirmar_cambios();
+  subgrupos.confirmar_cambios();
+}
+
+void Tfdmcnt::grabe_centros_activo(const QString& codigo, kv::ClientDataSet& centros) {
+  if (centros.editando()) centros.grabar();
+  kv::Decimal total;
+  int filas = 0;
+  for (int f = 0; f < centros.filas_guardadas(); ++f) {
+    if (centros.cambio_fila(f) == kv::TipoActualizacion::Borrar) continue;
+    if (texto(valor_en(centros, f, "ACFJ_COD")) != codigo.trimmed()) continue;
+    ++filas;
+    const QString proyecto = texto(valor_en(centros, f, "ACCE_PROY")),
+                  centro = texto(valor_en(centros, f, "ACCE_CENTRO"));
+    if (!valide_centro(proyecto, centro)) throw kv::Abortar();
+    const QVariant porc = valor_en(centros, f, "ACCE_PORC");
+    const kv::Decimal p = kv::decimal_de(porc);
+    if (p <= kv::Decimal())
+      rechace("El porcentaje del centro " + proyecto + "-" + centro + " debe ser mayor que cero.");
+    total = total + p;
+  }
+  if (filas > 0 && total != kv::Decimal(100))
+    rechace("Los porcentajes de los centros suman " + total.toString() + "; deben sumar 100.");
+  if (centros.cambios_pendientes() == 0) return;
+  en_una_transaccion([&](kv::Transaction& t, bool& reportado) { aplicar(centros, t, reportado); });
+  centros.confirmar_cambios();
+}
+
+int Tfdmcnt::agregue_documento_activo(const QString& codigo_, const QString& nombre, const QByteArray& pdf) {
+  const QString codigo = codigo_.trimmed();
+  if (codigo.isEmpty()) rechace("No se indicó el activo del documento.");
+  if (nombre.trimmed().isEmpty()) rechace("Debe indicar el título del documento.");
+  if (pdf.isEmpty()) rechace("Debe elegir el archivo PDF del documento.");
+  if (!pdf.startsWith("%PDF-")) rechace("El archivo elegido no es un documento PDF.");
+  // The item is the asset's highest + 1 when the row is written; a desk that wrote the same item first makes the
+  // insert a duplicate, and the work is done again over what it stored.
+  for (int intento = 0;; ++intento) {
+    try {
+      kv::Transaction t(fdm->Ketrova);
+      if (kv::valor_unico(t, "SELECT 1 FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo}).isNull()) {
+        t.rollback();
+        rechace("No se encontró el activo " + codigo);
+      }
+      const int item =
+          kv::valor_unico(t, "SELECT COALESCE(MAX(ACDO_ITEM), 0) + 1 FROM ACTIVOS_DOCUMENTOS WHERE ACFJ_COD = ?",
+                          {codigo})
+              .toInt();
+      kv::ejecutar(t,
+                   "INSERT INTO ACTIVOS_DOCUMENTOS (ACFJ_COD, ACDO_ITEM, ACDO_NOMBRE, ACDO_ARCHIVO) "
+                   "VALUES (?, ?, ?, ?)",
+                   {codigo, item, nombre.trimmed(), pdf});
+      t.commit();
+      return item;
+    } catch (const kv::DbError& e) {
+      if ((es_duplicado(e) || e.es_conflicto()) && intento < 10) continue;
+      fdm->ManejarError(nullptr, nullptr, e);
+      throw kv::Abortar();
+    }
+  }
+}
+
+void Tfdmcnt::borre_documento_activo(const QString& codigo, int item) {
+  en_una_transaccion([&](kv::Transaction& t, bool&) {
+    kv::ejecutar(t, "DELETE FROM ACTIVOS_DOCUMENTOS WHERE ACFJ_COD = ? AND ACDO_ITEM = ?", {codigo.trimmed(), item});
+  });
+}

@@ -208,6 +208,36 @@ class Tfdmcnt : public QObject {
   // reported once the transaction is rolled back and throws kv::Abortar; the datasets keep their changes.
   void grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& centros);
 
+  // --- fixed assets ------------------------------------------------------------------------------------------
+  // The hand-overs of the asset windows (the reader clears them; the editing window keeps activo_elegido).
+  QString grupo_elegido, subgrupo_elegido;
+  // The last day of the working month ("28" ... "31").
+  QString ultimo_dia_mes() const { return ultimo_dia(); }
+  // The asset's value in the local book (niif false) or the NIIF book at a date "yyyymmdd", the date's own runs
+  // and revisions included (ACTIVO_VALOR, ACTIVO_VALOR_NIIF).
+  kv::Decimal valor_activo(const QString& codigo, const QString& fecha, bool niif);
+  // Stores a new or edited asset as its window holds it (ACTIVOS_FIJOS) in one transaction. A missing code or
+  // description, an account of either book that valide_cuenta / valide_cuenta_niif refuses, a code another desk
+  // took, or any refusal of the database is told once nothing is held, and throws kv::Abortar; the dataset keeps
+  // its changes.
+  void grabe_activo(kv::ClientDataSet& activo);
+  // Deletes an asset with its centre split and its documents, in one transaction. An asset with value revisions,
+  // depreciation or units of a run, or voucher lines on an asset account is refused, saying why, and nothing is
+  // deleted; so is one the database still refuses (a production machine). False when nothing was deleted.
+  bool borre_activo(const QString& codigo);
+  // Stores what the group window changed in the groups and their subgroups, in one transaction: a group's new
+  // code takes its subgroups and assets along; a group is deleted with the subgroups the window deleted. Refusals
+  // as in grabe_activo.
+  void grabe_grupos(kv::ClientDataSet& grupos, kv::ClientDataSet& subgrupos);
+  // Stores an asset's centre split (ACTIVOS_CENTROS rows of the dataset): only when every project-centre pair
+  // exists (valide_centro) and the percentages make 100, or no row is left. Refusals as in grabe_activo.
+  void grabe_centros_activo(const QString& codigo, kv::ClientDataSet& centros);
+  // Attaches a PDF to an asset under its highest item + 1 and returns that item; two desks attaching at once get
+  // consecutive items. Data that is not a PDF, a missing asset or title, or a refusal is told and throws
+  // kv::Abortar with nothing stored.
+  int agregue_documento_activo(const QString& codigo, const QString& nombre, const QByteArray& pdf);
+  void borre_documento_activo(const QString& codigo, int item);
+
  private:
   bool valide(bool niif, const QString& cuenta);
   void nombre(bool niif, const QString& cuenta, QString& nombre);

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "accounting/activos.h"
 #include "accounting/buscplantilla.h"
 #include "accounting/contabiliza.h"
 #include "accounting/cuentas.h"
@@ -428,12 +430,33 @@ TEST_F(Revision, F9TraeLaPlantillaAlLibroEnVista) {
   w->mostrar_libro(true);
   EXPECT_EQ(grilla()->model()->rowCount(), 2) << "the NIIF book as it was";
 
-  const QString activo = w->EActivo->text();
+  // The asset picker runs modally with its other doors hidden; Enter on an asset hands it to the line.
+  QStringList visibles;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* a = d->findChild<Tfactivos*>();
+    if (!a) return int(QDialog::Rejected);
+    for (auto* b : a->findChildren<QPushButton*>())
+      if (!b->isHidden()) visibles << b->text();
+    const int fila = a->QActivos->localizar("ACFJ_COD", "COMP-002") ? a->QActivos->posicion() : -1;
+    a->DBGrid1->setFocus();
+    a->DBGrid1->setCurrentIndex(a->DBGrid1->model()->index(fila, 0));
+    QTest::keyClick(a->DBGrid1, Qt::Key_Return);
+    return resultado(d);
+  });
   w->SBActivo->click();
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfactivos")))
-      << fdm->barra()->texto().toStdString();
-  EXPECT_EQ(w->EActivo->text(), activo);
+  EXPECT_EQ(visibles, QStringList({"Buscar", "Selecciona", "Esc:Salir"}));
+  EXPECT_EQ(w->EActivo->text(), "COMP-002");
+  EXPECT_EQ(w->EDescactivo->text(), "IMPRESORA DE TIRILLAS MOSTRADOR NORTE");
+  EXPECT_EQ(kv::texto_valor(w->CContadetalle->valor("CNDE_ARTICULO")).trimmed(), "COMP-002");
+  EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
   EXPECT_TRUE(w->isVisible());
+  // Esc in the picker changes nothing.
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    if (auto* a = d->findChild<Tfactivos*>()) QTest::keyClick(a->DBGrid1, Qt::Key_Escape);
+    return resultado(d);
+  });
+  w->SBActivo->click();
+  EXPECT_EQ(w->EActivo->text(), "COMP-002");
 }
 
 TEST_F(Revision, UnTerceroDesconocidoSeCreaConSuNitYVuelveALaLinea) {

@@ -220,6 +220,8 @@ TEST_F(CuentasLibros, PucLlenaLaCuentaSobreLasMarcasDelPadre) {
     EXPECT_TRUE(p);
     if (!p) return int(QDialog::Rejected);
     EXPECT_EQ(p->tipo(), 1);
+    // The keys go to the chooser's search whatever window an earlier test left active.
+    QApplication::setActiveWindow(dlg);
     p->RaCodigo->setChecked(true);
     p->Buscar->setFocus();
     QTest::keyClicks(p->Buscar, "23355099");

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "accounting/activos.h"
 #include "accounting/conceptos.h"
 #include "accounting/edtmovimien.h"
 #include "accounting/lineas_comprobante.h"
@@ -32,6 +33,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 using kv::Decimal;
@@ -576,6 +578,35 @@ TEST_F(Editor, LaCajaDelDocumentoEscribeElVencimientoDeLaLinea) {
   // Leaving the account of another type hides it.
   celda("CUEN_COD", "11050501");
   EXPECT_FALSE(w->GDocumento->isVisible());
+}
+
+// A line on a fixed-asset account: the asset box opens, and its button opens the asset list as a companion whose
+// "Selecciona" hands the asset to the line.
+TEST_F(Editor, LaCajaDelActivoEligeEnLaListaDeActivos) {
+  ASSERT_TRUE(abrir());
+  nueva_linea();
+  celda("CUEN_COD", "152805");
+  ASSERT_TRUE(w->GArticulo->isVisible());
+  EXPECT_EQ(w->GArticulo->title(), "Activo fijo");
+  w->SBArticulo->click();
+  QPointer<Tfactivos> lista;
+  for (QWidget* v : QApplication::topLevelWidgets())
+    if (auto* a = qobject_cast<Tfactivos*>(v); a && a->isVisible()) lista = a;
+  ASSERT_TRUE(lista);
+  EXPECT_FALSE(lista->SbNuevo->isHidden()) << "a companion keeps its doors";
+  ASSERT_TRUE(lista->QActivos->localizar("ACFJ_COD", "MUEB-001"));
+  lista->DBGrid1->setFocus();
+  lista->DBGrid1->setCurrentIndex(lista->DBGrid1->model()->index(lista->QActivos->posicion(), 0));
+  QTest::keyClick(lista->DBGrid1, Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(lista.isNull() || !lista->isVisible());
+  EXPECT_EQ(w->EArticulo->text(), "MUEB-001");
+  EXPECT_EQ(w->EDescarticulo->text(), "VITRINA REFRIGERADA");
+  EXPECT_EQ(valor("ARTI_COD"), "MUEB-001");
+  EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty());
 }
 
 TEST_F(Editor, ConceptosGuardaYEligeCategorias) {

@@ -1,0 +1,46 @@
+// The asset groups ("Grupos de activos"): each group's default depreciation months in both books and its method
+// (1 straight line to 5 fixed percentage), and its subgroups. "F2:Modificar" stores every change at once (option
+// 170 of CONTABILIDAD); "Selecciona" hands the current subgroup back in Tfdmcnt.grupo_elegido and
+// Tfdmcnt.subgrupo_elegido. Example: group 3 EQUIPO DE COMPUTO, 60 months local and 72 NIIF, subgroup 1
+// COMPUTADORES.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QFrame;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class GrillaEdicion;
+}  // namespace kv
+
+class Tfgruposact : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfgruposact(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* TActivogr;
+  kv::ClientDataSet* TActivosg;
+  kv::ClientDataSet* CMetodos;
+  kv::GrillaEdicion* DBGrid1;  // groups
+  kv::GrillaEdicion* DBGrid2;  // subgroups of the current group
+  QFrame* Panel1;
+  QPushButton* SBModificar;
+  QPushButton* SBSelecciona;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void FormActivate() override;
+  void SBModificarClick();
+  void SBSeleccionaClick();
+  // F12: from the groups to the subgroups and back.
+  void cambiar_grilla();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void filtrar_subgrupos();
+  void grupo_cambiado(const QVariant& anterior, const QVariant& nuevo);
+};
