@@ -14,6 +14,7 @@ PKGS=(
   libpoppler-qt6-dev poppler-utils unzip libzint-dev zbar-tools libwmf-dev
   qt6-translations-l10n
   qt6-charts-dev libqt6opengl6-dev libpugixml-dev libxml2-utils
+  qt6-webengine-dev libjs-leaflet
   fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   xvfb xauth
 )
