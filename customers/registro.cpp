@@ -5,7 +5,9 @@
 #include "customers/ciudades.h"
 #include "customers/convcart.h"
 #include "customers/docsterc.h"
+#include "customers/enviocorreo.h"
 #include "customers/grupscart.h"
+#include "customers/modcliente.h"
 #include "customers/modtercero.h"
 #include "customers/nvodocterc.h"
 #include "customers/nvotercero.h"
@@ -29,11 +31,12 @@ void registrar_ventanas_customers() {
   registrar_ventana("TfSegmentos", "Segmentos", fabrica_con_creacion<TfSegmentos>());
   registrar_ventana("Tfcanalcli", "Canal", fabrica_con_creacion<Tfcanalcli>());
   registrar_ventana("TfConvcart", "Convenios cartera", fabrica_con_creacion<TfConvcart>());
+  registrar_ventana("Tfmodcliente", "Modificar cliente", fabrica_con_creacion<Tfmodcliente>());
+  registrar_ventana("Tfenviocorreo", "Envio de correo", fabrica_con_creacion<Tfenviocorreo>());
   // Not built yet.
-  registrar_ventana("Tfenviocorreo", "Envio de correo");
   registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
   registrar_ventana("Tfconscausacredito", "Causar Crédito");
-  registrar_ventana("Tfmodcliente", "Modificar cliente");
+  registrar_ventana("Tfubicacli", "Ubicación del cliente");
 }
 
 }  // namespace kv

@@ -1,0 +1,876 @@
+#include "customers/modcliente.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "customers/ficha_tercero.h"
+#include "data/clientes.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/dmter.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/sesion.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/enlace.h"
+#include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
+
+using namespace kv::ui;
+namespace cli = kv::clientes;
+
+namespace {
+
+const QStringList kResponsabilidades = {"O-13:Gran contribuyente", "O-15:Autorretenedor",
+                                        "O-23:Agente de retención en ventas",
+                                        "O-47:Régimen simple de tributación", "R-99-PN:No responsable PN"};
+const char* const kDias[7] = {"Lun", "Mar", "Mié", "Jue", "Vie", "Sáb", "Dom"};
+
+kv::ClientDataSet* conjunto(QObject* dueno, const char* nombre, const QString& sql, const QString& tabla = {},
+                            const QStringList& claves = {}) {
+  auto* ds = new kv::ClientDataSet(nombre, dueno);
+  ds->set_conexion(&fdm->Ketrova);
+  ds->set_sql(sql);
+  if (!tabla.isEmpty()) ds->set_tabla_actualizacion(tabla, claves);
+  return ds;
+}
+
+QString texto_de(const kv::ClientDataSet& ds, int fila, const char* campo) {
+  return ds.valor(fila, campo).toString().trimmed();
+}
+
+bool vacio(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+}  // namespace
+
+Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
+  setObjectName("fmodcliente");
+  setWindowTitle("Modificar cliente");
+  setWindowFlag(Qt::Window);
+  colocacion = kv::Colocacion::centrada(674, 553, 140, 125);
+  resize(900, 640);
+
+  CTercero = conjunto(this, "CTercero", "SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT", "TERCEROS", {"TERC_NIT"});
+  CCliente = conjunto(this, "CCliente", "SELECT * FROM CLIENTES WHERE TERC_NIT = :NIT", "CLIENTES", {"TERC_NIT"});
+  CSucursales = conjunto(this, "CSucursales", "SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :NIT ORDER BY CLCU_COD",
+                         "CLIENTE_SUCURSALES", {"TERC_NIT", "CLCU_COD"});
+  CContactos = conjunto(this, "CContactos", "SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :NIT ORDER BY TECC_ITEM",
+                        "TERCEROS_CONTACTOS", {"TERC_NIT", "TECC_ITEM"});
+  CComisiones = conjunto(this, "CComisiones",
+                         "SELECT * FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = :NIT ORDER BY CLSU_COD, ARTI_COD",
+                         "COMISIONES_CLIENTE_ARTICULO", {"TERC_NIT", "CLSU_COD", "ARTI_COD"});
+  CTipos = conjunto(this, "CTipos", "SELECT * FROM TIPO_ID WHERE TIID_ACTIVO = 'S' ORDER BY TIID_NOM");
+  CCiudades = conjunto(this, "CCiudades", "SELECT * FROM CIUDADES WHERE CIUD_ACTIVA = 'S' ORDER BY CIUD_NOM");
+  CPaises = conjunto(this, "CPaises", "SELECT * FROM PAISES ORDER BY PAIS_NOM");
+  CZonas = conjunto(this, "CZonas", "SELECT * FROM ZONAS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) "
+                                     "ORDER BY ZONA_NOM");
+  CVendedores = conjunto(this, "CVendedores",
+                         "SELECT * FROM VENDEDORES WHERE VEND_ESTADO = 'A' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
+                         "(:SUC, 0)) ORDER BY VEND_NOMBRE");
+  CCobradores = conjunto(this, "CCobradores",
+                         "SELECT * FROM COBRADORES WHERE COBR_ESTADO = 'S' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
+                         "(:SUC, 0)) ORDER BY COBR_NOM");
+  CListas = conjunto(this, "CListas",
+                     "SELECT * FROM LISTA_PRECIOS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) ORDER BY LIPR_COD");
+  CCambios = conjunto(this, "CCambios", "SELECT * FROM CAMBIOS_COMISIONES_CLIART(:NIT, :SUC)");
+  CMeses = conjunto(this, "CMeses", "SELECT MES, FACTURA FROM FACTURAS_MES_NIT(:NIT, :ANO)");
+  enlaces = new kv::Enlaces(CTercero, this);
+  enlaces_cli = new kv::Enlaces(CCliente, this);
+
+  DBGContactos = new kv::GrillaEdicion(CContactos, this);
+  DBGSucursales = new kv::GrillaEdicion(CSucursales, this);
+  DBGComisiones = new kv::GrillaEdicion(CComisiones, this);
+  DBGCambios = new kv::Grilla(CCambios, "Variación de comisiones", "Comisiones", this);
+  DBGMeses = new kv::Grilla(CMeses, "Mensualidades", "Mensualidades", this);
+
+  auto cta = Opciones{.ancho = 130, .largo = 20};
+  auto pct = Opciones{.ancho = 90, .monto = true};
+  auto boton_lado = [](QToolButton*& b, const char* n, const char* t = "...") {
+    return boton(b, n, t, {.sin_foco = true});
+  };
+
+  auto* pagina_cartera = new QWidget;
+  construir(pagina_cartera,
+            fila({formulario({
+                      {"Cód./Referen.:", campo(ECodigo, "ECodigo", {.largo = 20})},
+                      {"Cupo crédito:", campo(ECupo, "ECupo", {.ancho = 130, .monto = true})},
+                      {"Dias credito:", campo(EDias, "EDias", {.ancho = 60})},
+                      {"Dscto máx.:", campo(EDtomax, "EDtomax", pct)},
+                      {"Vendedor:", fila({lista(CBVendedor, "CBVendedor").estirar(1), boton_lado(BVendedor, "BVendedor")})},
+                      {"Cobrador:", fila({lista(CBCobrador, "CBCobrador").estirar(1), boton_lado(BCobrador, "BCobrador")})},
+                      {"Zona:", fila({lista(CBZona, "CBZona").estirar(1), boton_lado(BZona, "BZona")})},
+                      {"Lista precios:", lista(CBLista, "CBLista")},
+                  }).estirar(1),
+                  columna({
+                      grupo(RGEstado, "RGEstado", "Estado ",
+                            fila({opcion(RBActivo, "RBActivo", "&Activo"), opcion(RBNovender, "RBNovender", "No &vender"),
+                                  opcion(RBInactivo, "RBInactivo", "I&nactivo")})),
+                      formulario({
+                          {"Convenios:", fila({campo(EConvenios, "EConvenios", {.solo_lectura = true}).estirar(1),
+                                               boton_lado(BConvenios, "BConvenios"),
+                                               boton_lado(BConvenios2, "BConvenios2", "+")})},
+                          {"", nuevo<QListWidget>(LConvenios, "LConvenios", [](
+QListWidget* l) { l->setSelectionMode(QAbstractItemView::MultiSelection); })},
+                          {"mail cartera:", fila({campo(EMailcart, "EMailcart", {.largo = 100}).estirar(1),
+                                                  boton_lado(SpeedButton1, "SpeedButton1", "@")})},
+                          {"Lat.:", campo(ELati, "ELati", {.ancho = 120})},
+                          {"Long:", campo(ELngt, "ELngt", {.ancho = 120})},
+                      }),
+                      estirar(),
+                  }).estirar(1)}));
+
+  auto* pagina_contactos = new QWidget;
+  construir(pagina_contactos, columna({control(DBGContactos->con_pie_y_navegador("PContactos")).estirar(1)}));
+
+  auto* pagina_sucursales = new QWidget;
+  std::vector<Nodo> nodos_visita;
+  construir(pagina_sucursales,
+            columna({control(DBGSucursales->con_pie_y_navegador("PSucursales")).estirar(1),
+                     panel(PVisitas, "PVisitas",
+                           rejilla({
+                               {etiqueta("Visita"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
+                               {etiqueta("Entrega"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
+                               {etiqueta("Secuencias de contacto"), etiqueta("Visita:"),
+                                campo(ESecv, "ESecv", {.ancho = 60}), etiqueta("Entrega:"),
+                                campo(ESece, "ESece", {.ancho = 60}), nada(), nada(),
+                                boton(BContinuarVisitas, "BContinuarVisitas", "F2:Continuar")},
+                           }))}));
+  // The day boxes go into the panel's grid next to their captions.
+  if (auto* g = qobject_cast<QGridLayout*>(PVisitas->layout())) {
+    for (int i = 0; i < 7; ++i) {
+      CKVisita[i] = new QCheckBox(QString::fromUtf8(kDias[i]), PVisitas);
+      CKVisita[i]->setObjectName(QString("CKVisita%1").arg(i + 1));
+      CKEntrega[i] = new QCheckBox(QString::fromUtf8(kDias[i]), PVisitas);
+      CKEntrega[i]->setObjectName(QString("CKEntrega%1").arg(i + 1));
+      g->addWidget(CKVisita[i], 0, i + 1);
+      g->addWidget(CKEntrega[i], 1, i + 1);
+    }
+  }
+  PVisitas->hide();
+
+  auto* pagina_impuestos = new QWidget;
+  construir(pagina_impuestos,
+            columna({formulario({
+                         {"Porcentaje retención:", campo(ERtefte, "ERtefte", pct)},
+                         {"Porcentaje ReteIVA:", campo(ERteiva, "ERteiva", pct)},
+                         {"Porcentaje ReteICA:", campo(ERteica, "ERteica", pct)},
+                         {"Responsabilidades", fila({campo(ERespRut, "ERespRut", {.solo_lectura = true}).estirar(1),
+                                                     boton_lado(BResponsabilidades, "BResponsabilidades")})},
+                         {"", nuevo<QListWidget>(LResponsabilidades, "LResponsabilidades", [](
+QListWidget* l) {
+                                      l->setSelectionMode(QAbstractItemView::MultiSelection);
+                                      l->addItems(kResponsabilidades);
+                                    })},
+                     }),
+                     estirar()}));
+
+  auto* pagina_cuentas = new QWidget;
+  construir(pagina_cuentas, columna({formulario({
+                                         {"Cartera:", campo(ECtacliente, "ECtacliente", cta)},
+                                         {"Ventas:", campo(ECtaventa, "ECtaventa", cta)},
+                                         {"Retencion fuente:", campo(ECtartfte, "ECtartfte", cta)},
+                                         {"Retención I.V.A.:", campo(ECtartiva, "ECtartiva", cta)},
+                                         {"Retención ICA:", campo(ECtartica, "ECtartica", cta)},
+                                     }),
+                                     estirar()}));
+
+  TabMensualidades = new QWidget;
+  construir(TabMensualidades,
+            columna({fila({etiqueta("Año:"), nuevo<QSpinBox>(SEAno, "SEAno", [](
+QSpinBox* s) { s->setRange(2000, 2100); }),
+                           estirar()}),
+                     control(DBGMeses, "DBGMeses").estirar(1)}));
+
+  auto* pagina_comisiones = new QWidget;
+  construir(pagina_comisiones,
+            columna({control(DBGComisiones->con_pie_y_navegador("PComisiones")).estirar(1),
+                     grupo(GImportar, "GImportar", "Importación de artículos y costos por proveedor",
+                           columna({fila({etiqueta("Archivo:"), campo(EArchivo, "EArchivo").estirar(1),
+                                          boton(BExaminar, "BExaminar", "Examinar")}),
+                                    nuevo(PBImportar, "PBImportar"),
+                                    fila({boton(AdvGlowButton7, "AdvGlowButton7", "F2: Importar"), estirar(),
+                                          boton(BSalirImportar, "BSalirImportar", "Esc:Salir")})})),
+                     panel(PCambios, "PCambios",
+                           columna({control(DBGCambios, "DBGCambios").estirar(1),
+                                    fila({estirar(), boton(BCerrarCambios, "BCerrarCambios", "Cerrar")})}))}));
+  GImportar->hide();
+  PCambios->hide();
+
+  auto* pagina_instrucciones = new QWidget;
+  construir(pagina_instrucciones, columna({formulario({
+                                               {"Inst. pedido:", campo(EInstPedido, "EInstPedido", {.largo = 255})},
+                                               {"Inst. factura:", campo(EInstFactura, "EInstFactura", {.largo = 255})},
+                                               {"Inst. Cartera:", campo(EInstCartera, "EInstCartera", {.largo = 255})},
+                                           }),
+                                           estirar()}));
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  PageControl1->addTab(pagina_cartera, "Cartera");
+  PageControl1->addTab(pagina_contactos, "Contactos");
+  PageControl1->addTab(pagina_sucursales, "Sucursales");
+  PageControl1->addTab(pagina_impuestos, "Impuestos");
+  PageControl1->addTab(pagina_cuentas, "Contabilización");
+  PageControl1->addTab(TabMensualidades, "Mensualidades");
+  PageControl1->addTab(pagina_comisiones, "Comisiones");
+  PageControl1->addTab(pagina_instrucciones, "Instrucciones");
+
+  construir(
+      this,
+      columna(
+          {
+              fila({formulario({
+                        {"N.I.T.:", fila({campo(ENit, "ENit", {.ancho = 150, .solo_lectura = true}), etiqueta("DV:"),
+                                          campo(EDv, "EDv", {.ancho = 30, .largo = 1}), etiqueta("Tipo:"),
+                                          lista(CBTipoid, "CBTipoid").estirar(1)})},
+                        {"Razon social:", campo(ENombre, "ENombre", {.largo = 100})},
+                        {"1er. apellido:", fila({campo(EApellido1, "EApellido1", {.largo = 40}), etiqueta("2do. apellido:"),
+                                                 campo(EApellido2, "EApellido2", {.largo = 40})})},
+                        {"1er. nombre:", fila({campo(ENombre1, "ENombre1", {.largo = 40}), etiqueta("2do. nombre:"),
+                                               campo(ENombre2, "ENombre2", {.largo = 40})})},
+                        {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 140})},
+                        {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1), boton_lado(BCiudad, "BCiudad")})},
+                        {"País:", fila({lista(CBPais, "CBPais").estirar(1), boton_lado(BPais, "BPais")})},
+                    }).estirar(3),
+                    formulario({
+                        {"Teléfonos:", campo(ETelefono, "ETelefono", {.largo = 40})},
+                        {"Whatsapp:", fila({campo(EFax, "EFax", {.largo = 40}).estirar(1), boton_lado(BMensaje, "BMensaje", "m")})},
+                        {"Celular:", campo(ECelular, "ECelular", {.largo = 40})},
+                        {"Contacto/Razón social:", campo(EContacto, "EContacto", {.largo = 60})},
+                        {"e-mail:", fila({campo(EEmail, "EEmail", {.largo = 100}).estirar(1),
+                                          boton_lado(SpeedButton6, "SpeedButton6", "@")})},
+                        {"Email F.E.:", campo(EEmailfe, "EEmailfe", {.largo = 100})},
+                        {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
+                    }).estirar(2)}),
+              panel(PMensaje, "PMensaje",
+                    fila({etiqueta("Enviar mensaje"), campo(EMensaje, "EMensaje").estirar(1),
+                          boton(AdvGlowButton13, "AdvGlowButton13", "Enviar")})),
+              control(PageControl1).estirar(1),
+              etiqueta(LModificado, "LModificado", "Ult.modificación:"),
+              panel(Panel2, "Panel2",
+                    fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBUbicacion, "SBUbicacion", "F5: Ubicación"),
+                          boton(AdvGlowButton5, "AdvGlowButton5", "F7:Importar"),
+                          boton(AdvGlowButton9, "AdvGlowButton9", "F8:Variación"), boton(SBNotas, "SBNotas", "F8:Notas"),
+                          boton(SBDoctos, "SBDoctos", "F8:Doctos"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+          },
+          4));
+  PMensaje->hide();
+  // Messages to the customer's mobile wait for the messaging client to move below the areas.
+  BMensaje->hide();
+  LConvenios->hide();
+  LResponsabilidades->hide();
+
+  const std::pair<QLineEdit*, const char*> textos[] = {
+      {ENit, "TERC_NIT"},         {EDv, "TERC_DV"},           {ENombre, "TERC_NOM"},
+      {EApellido1, "TERC_APELLIDO1"}, {EApellido2, "TERC_APELLIDO2"}, {ENombre1, "TERC_NOMBRE1"},
+      {ENombre2, "TERC_NOMBRE2"}, {EDireccion, "TERC_DIR"},   {ETelefono, "TERC_TEL"},
+      {EFax, "TERC_FAX"},         {ECelular, "TERC_CEL"},     {EContacto, "TERC_CONTACTO"},
+      {EEmail, "TERC_EMAIL"},     {EEmailfe, "TERC_EMAILFE"}, {EObs, "TERC_OBS"},
+      {ERespRut, "TERC_RESPRUT"}, {ECtacliente, "TERC_CTACLIENTE"}, {ECtaventa, "TERC_CTAVENTA"},
+      {ECtartfte, "TERC_CTARTFTE"}, {ECtartiva, "TERC_CTARTIVA"}, {ECtartica, "TERC_CTARTICA"}};
+  for (const auto& [e, c] : textos) enlaces->campo(e, c);
+  const std::pair<QLineEdit*, const char*> textos_cli[] = {
+      {ECodigo, "CLIE_COD"},       {ECupo, "CLIE_CUPO"},           {EDias, "CLIE_DIAS"},
+      {EDtomax, "CLIE_DTOMAX"},    {EConvenios, "CLIE_CONVENIOS"}, {EMailcart, "CLIE_MAILCART"},
+      {ELati, "CLIE_LATI"},        {ELngt, "CLIE_LNGT"},           {ERtefte, "CLIE_RTEFTE"},
+      {ERteiva, "CLIE_RTEIVA"},    {ERteica, "CLIE_RTEICA"},       {EInstPedido, "CLIE_PEDIDOS"},
+      {EInstFactura, "CLIE_INSTRUCCIONES"}, {EInstCartera, "CLIE_INSTCARTERA"}};
+  for (const auto& [e, c] : textos_cli) enlaces_cli->campo(e, c);
+  enlaces->lista(CBTipoid, "TERC_TIPOID", CTipos, "TIID_COD",
+                 [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "TIID_NOM"); });
+  enlaces->lista(CBCiudad, "CIUD_COD", CCiudades, "CIUD_COD",
+                 [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "CIUD_NOM"); });
+  enlaces->lista(CBPais, "PAIS_ID", CPaises, "PAIS_ID",
+                 [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "PAIS_NOM"); });
+  enlaces_cli->lista(CBVendedor, "VEND_COD", CVendedores, "VEND_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "VEND_NOMBRE"); });
+  enlaces_cli->lista(CBCobrador, "COBR_COD", CCobradores, "COBR_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "COBR_NOM"); });
+  enlaces_cli->lista(CBZona, "ZONA_COD", CZonas, "ZONA_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "ZONA_NOM"); });
+  enlaces_cli->lista(CBLista, "LIPR_COD", CListas, "LIPR_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "LIPR_NOM"); });
+  enlaces->al_cambiar = [this](const QString& c) { campo_cambiado(c); };
+  enlaces_cli->al_cambiar = [this](const QString& c) { campo_cliente_cambiado(c); };
+  enlaces_cli->al_editar = [this] { editar_cliente(); };
+  for (QRadioButton* r : {RBActivo, RBNovender, RBInactivo})
+    connect(r, &QRadioButton::clicked, this, [this] {
+      kv::proteger([this] {
+        editar_cliente();
+        CCliente->set_valor("CLIE_ESTADO", RBActivo->isChecked() ? "A" : RBNovender->isChecked() ? "N" : "I");
+      });
+    });
+
+  // --- detail sets ---------------------------------------------------------------------------------------
+  CCliente->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
+    ds.set_valor("TERC_NIT", nit_);
+    ds.set_valor("CLIE_COD", nit_);
+    ds.set_valor("CLIE_ESTADO", "A");
+    for (const char* c : {"CLIE_RTEFTE", "CLIE_RTEIVA", "CLIE_RTEICA"}) ds.set_valor(c, QVariant::fromValue(kv::Decimal()));
+    ds.set_valor("CLIE_VERSION", 0);
+  };
+  CSucursales->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
+    ds.set_valor("TERC_NIT", nit_);
+    ds.set_valor("CLSU_CIUDAD", CTercero->valor("TERC_CIU"));
+    ds.set_valor("VEND_COD", CCliente->valor("VEND_COD"));
+    ds.set_valor("COBR_COD", CCliente->valor("COBR_COD"));
+    ds.set_valor("CLSU_EXENTO", CTercero->texto("TERC_EXENTO").isEmpty() ? "N" : CTercero->texto("TERC_EXENTO"));
+    ds.set_valor("CLSU_ACTIVO", "S");
+  };
+  CSucursales->antes_grabar = [this](kv::ClientDataSet& ds) {
+    if (vacio(ds.valor("CLCU_COD"))) {
+      ds.cancelar();
+      throw kv::Abortar();
+    }
+    const std::pair<const char*, QVariant> de_tercero[] = {{"CLSU_NOMBRE", CTercero->valor("TERC_NOM")},
+                                                           {"CLSU_DIR", CTercero->valor("TERC_DIR")},
+                                                           {"CLSU_CIUDAD", CTercero->valor("TERC_CIU")},
+                                                           {"CLSU_TEL", CTercero->valor("TERC_TEL")},
+                                                           {"VEND_COD", CCliente->valor("VEND_COD")},
+                                                           {"COBR_COD", CCliente->valor("COBR_COD")},
+                                                           {"ZONA_COD", CCliente->valor("ZONA_COD")}};
+    for (const auto& [c, v] : de_tercero)
+      if (vacio(ds.valor(c))) ds.set_valor(c, v);
+  };
+  CContactos->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
+    ds.set_valor("TERC_NIT", nit_);
+    ds.set_valor("TECC_ITEM", ++contactos_);
+  };
+  CComisiones->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
+    ds.set_valor("TERC_NIT", nit_);
+    if (CSucursales->activo() && !CSucursales->vacio()) ds.set_valor("CLSU_COD", CSucursales->valor("CLCU_COD"));
+  };
+  CComisiones->antes_grabar = [](kv::ClientDataSet& ds) {
+    if (vacio(ds.valor("ARTI_COD")) || vacio(ds.valor("CLSU_COD"))) {
+      ds.cancelar();
+      throw kv::Abortar();
+    }
+  };
+  DBGSucursales->modelo()->al_cambiar = [this](const QString& c) { campo_sucursal_cambiado(c); };
+  DBGContactos->modelo()->set_busqueda(
+      "TECC_CARGO", {.campo_clave = "TECC_CARGO",
+                     .lista = nullptr,
+                     .clave_lista = {},
+                     .texto_lista = {},
+                     .opciones = {"PRINCIPAL", "CARTERA", "COMPRAS", "CONTABILIDAD", "RECEPCION", "FINANCIERO",
+                                  "GERENCIA"}});
+  connect(DBGSucursales, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    kv::proteger([this, i] {
+      const QString c = DBGSucursales->modelo()->campo_de_columna(i.column());
+      if (c == "CLSU_CIUDAD") {
+        abrir_hija("Tfciudades");
+      } else if (c == "CLSU_RUTA" || c.startsWith("CLSU_DIAS") || c.startsWith("CLSU_SEC") || c.startsWith("CLSU_SERV") ||
+                 c == "CLSU_BODCMP" || c == "CLSU_PREFCMP") {
+        mostrar_visitas();
+      }
+    });
+  });
+  connect(DBGComisiones, &QAbstractItemView::doubleClicked, this, [this] {
+    kv::proteger([this] {
+      fdm->articulos_modo_n = true;
+      abrir_hija("TFBuscarti");
+    });
+  });
+
+  // --- keys and buttons -------------------------------------------------------------------------------------
+  teclas->agregar(Qt::Key_F2, [this] {
+    if (!PVisitas->isHidden()) {
+      escribir_visitas();
+    } else if (SBGrabar->isEnabled()) {
+      SBGrabarClick();
+    }
+  });
+  teclas->agregar(Qt::Key_F5, [this] { SBUbicacion->click(); });
+  teclas->agregar(Qt::Key_F7, [this] { AdvGlowButton5->click(); });
+  teclas->agregar(Qt::Key_F8, [this] { SBNotas->click(); });
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
+  kv::al_pulsar(SBSalir, [this] { cerrar(); });
+  kv::al_pulsar(SBUbicacion, [this] {
+    fdmter->nit_tercero = nit_;
+    if (!abrir_hija("Tfubicacli")) fdmter->nit_tercero.clear();
+  });
+  kv::al_pulsar(SBNotas, [this] {
+    fdmter->nit_tercero = nit_;
+    if (!abrir_hija("Tfbuscnotas")) fdmter->nit_tercero.clear();
+  });
+  kv::al_pulsar(SBDoctos, [this] {
+    fdmter->nit_tercero = nit_;
+    if (!abrir_hija("Tfdocsterc")) fdmter->nit_tercero.clear();
+  });
+  kv::al_pulsar(BCiudad, [this] { abrir_hija("Tfciudades"); });
+  kv::al_pulsar(BPais, [this] { abrir_hija("Tfpaises"); });
+  kv::al_pulsar(BZona, [this] { abrir_hija("Tfzonas"); });
+  kv::al_pulsar(BVendedor, [this] { abrir_hija("Tfvendedores"); });
+  kv::al_pulsar(BCobrador, [this] { abrir_hija("Tfcobrador"); });
+  kv::al_pulsar(BConvenios2, [this] { abrir_hija("TfConvcart"); });
+  kv::al_pulsar(BConvenios, [this] {
+    if (LConvenios->isVisible()) {
+      editar_cliente();
+      QStringList elegidas;
+      for (auto* it : LConvenios->selectedItems()) elegidas << it->text();
+      CCliente->set_valor("CLIE_CONVENIOS", cli::ids_elegidos(elegidas));
+      LConvenios->hide();
+      enlaces_cli->mostrar();
+    } else {
+      LConvenios->show();
+      LConvenios->setFocus();
+    }
+  });
+  kv::al_pulsar(BResponsabilidades, [this] {
+    if (LResponsabilidades->isVisible()) {
+      QStringList elegidas;
+      for (auto* it : LResponsabilidades->selectedItems()) elegidas << it->text();
+      if (!CTercero->editando()) CTercero->editar();
+      CTercero->set_valor("TERC_RESPRUT", cli::ids_elegidos(elegidas));
+      LResponsabilidades->hide();
+      enlaces->mostrar();
+    } else {
+      LResponsabilidades->show();
+      LResponsabilidades->setFocus();
+    }
+  });
+  kv::al_pulsar(SpeedButton1, [this] { abrir_correo(true); });
+  kv::al_pulsar(SpeedButton6, [this] { abrir_correo(false); });
+  kv::al_pulsar(BContinuarVisitas, [this] { escribir_visitas(); });
+  kv::al_pulsar(AdvGlowButton5, [this] {
+    GImportar->show();
+    PageControl1->setCurrentIndex(PageControl1->indexOf(GImportar->parentWidget()));
+    EArchivo->setFocus();
+  });
+  kv::al_pulsar(BExaminar, [this] {
+    const QString r = kv::dialogos().archivo_abrir(
+        this, "Archivo", QString(), "Archivos de texto (*.txt);;Archivos de valores separados por comas (*.csv)");
+    if (!r.isEmpty()) EArchivo->setText(r);
+  });
+  kv::al_pulsar(AdvGlowButton7, [this] { AdvGlowButton7Click(); });
+  kv::al_pulsar(BSalirImportar, [this] { GImportar->hide(); });
+  kv::al_pulsar(AdvGlowButton9, [this] { AdvGlowButton9Click(); });
+  kv::al_pulsar(BCerrarCambios, [this] {
+    PCambios->hide();
+    CCambios->cerrar();
+  });
+  connect(SEAno, &QSpinBox::valueChanged, this, [this] { kv::proteger([this] { cargar_meses(); }); });
+}
+
+bool Tfmodcliente::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  kv::pintar_panel(Panel2);
+  auto conf = [](const char* m, const char* c, const char* p) { return fdm->configuracion(m, c, p).trimmed(); };
+  const bool codigo_auto = conf("CARTERA", "CLIENTES", "ASIGNAR CODIGO DEL CLIENTE AUTOMATICAMENTE COMO CONSECUTIVO") == "SI";
+  ECodigo->setReadOnly(codigo_auto);
+  obligatorios_ = conf("CONTABILIDAD", "TERCEROS", "DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
+  const bool dv_fijo = conf("CONTABILIDAD", "TERCEROS", "PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") == "NO";
+  EDv->setReadOnly(dv_fijo);
+  if (conf("CARTERA", "GENERAL", "CONTROLAR ACCESO AL CAMPO DE OBSERVACIONES DEL CLIENTE") == "SI")
+    EObs->setReadOnly(!fdm->valide_acceso("CARTERA", 4));
+  unificados_ = conf("CARTERA", "COMISIONES", "UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES") == "SI";
+  CBCobrador->setEnabled(!unificados_);
+
+  const int suc = fdm->sucursal;
+  const bool filtrar_zonas = conf("CARTERA", "GENERAL", "FILTRAR ZONAS DE CARTERA POR AGENCIAS") == "SI";
+  CZonas->set_parametro("SUC", filtrar_zonas ? suc : 0);
+  CVendedores->set_parametro("SUC", suc);
+  CCobradores->set_parametro("SUC", suc);
+  CListas->set_parametro("SUC", suc);
+  for (auto* ds : {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas}) ds->abrir();
+  for (QComboBox* c : {CBTipoid, CBCiudad, CBPais}) enlaces->recargar(c);
+  for (QComboBox* c : {CBVendedor, CBCobrador, CBZona, CBLista}) enlaces_cli->recargar(c);
+  for (const auto& f : kv::filas(fdm->Ketrova, "SELECT CNVC_ID, CNCV_NOMBRE FROM CONVENIOS_CARTERA ORDER BY CNVC_ID"))
+    LConvenios->addItem(f[0].toString() + ":" + kv::texto_valor(f[1]).trimmed());
+
+  nit_ = fdmter->nit_tercero.trimmed();
+  fdmter->nit_tercero.clear();
+  CTercero->set_parametro("NIT", nit_);
+  CTercero->abrir();
+  if (CTercero->vacio()) {
+    kv::mostrar("No se encontró el cliente solicitado.");
+    return false;
+  }
+  leer_registro();
+  ultimo_cambio();
+
+  const bool mensualidades = conf("FACTURACION", "FACTURAS", "CONTROLAR FACTURACION MENSUAL POR CADA CLIENTE") == "SI";
+  PageControl1->setTabVisible(PageControl1->indexOf(TabMensualidades), mensualidades);
+  if (mensualidades) {
+    SEAno->setValue(fdm->hoy().year());
+    cargar_meses();
+  }
+  PageControl1->setCurrentIndex(0);
+  derechos();
+  return true;
+}
+
+void Tfmodcliente::leer_registro() {
+  cargando_ = true;
+  for (auto* ds : {CCliente, CSucursales, CContactos, CComisiones}) {
+    ds->set_parametro("NIT", nit_);
+    ds->abrir();
+  }
+  DBGContactos->set_columnas({{"TECC_ITEM", "Item"},
+                              {"TECC_NOMBRE", "Nombre"},
+                              {"TECC_CARGO", "Cargo"},
+                              {"TECC_TELEFONOS", "Teléfonos"},
+                              {"TECC_EMAIL", "e-mail"},
+                              {"TECC_FAX", "Fax"},
+                              {"TECC_CEL", "Móvil"}});
+  DBGSucursales->set_columnas({{"CLCU_COD", "Código"},     {"CLSU_NOMBRE", "Nombre"},   {"CLSU_DIR", "Dirección"},
+                               {"CIUD_COD", "Ciudad"},     {"CLSU_CIUDAD", "Ciudad"},   {"CLSU_TEL", "Teléfono"},
+                               {"CLSU_EMAIL", "Correo electrónico"},                    {"CLSU_CONTACTO", "Contacto"},
+                               {"VEND_COD", "Vendedor"},   {"COBR_COD", "Cobrador"},    {"LIPR_COD", "Lista"},
+                               {"ZONA_COD", "Zona"},       {"CLSU_SUBZONA", "SubZona"}, {"CLSU_SECTOR", "Sector"},
+                               {"CLSU_LATI", "Lat."},      {"CLSU_LONG", "Lng."},       {"CLSU_EXENTO", "Exento"},
+                               {"CLSU_ACTIVO", "Act."},    {"CLSU_OBS", "Observaciones"}, {"CLSU_RUTA", "Ruta"},
+                               {"CLSU_DIASV", "Visitas Dia"}, {"CLSU_SECV", "Visitas Sec."},
+                               {"CLSU_DIASE", "Entrega Dias"}, {"CLSU_SECE", "Entrega Sec."}});
+  DBGComisiones->set_columnas({{"CLSU_COD", "Sucursal"},
+                               {"ARTI_COD", "Artículo"},
+                               {"CCAR_COMVTA", "Com.Venta"},
+                               {"CCAR_COMCOB", "Com.Cobro"}});
+  DBGSucursales->modelo()->si_no = {"CLSU_EXENTO", "CLSU_ACTIVO"};
+  if (CCliente->vacio()) {
+    CCliente->agregar();
+    CCliente->grabar();
+  }
+  zona_ = CCliente->texto("ZONA_COD").trimmed();
+  const QStringList convenios = cli::ids_guardados(CCliente->texto("CLIE_CONVENIOS"));
+  for (int i = 0; i < LConvenios->count(); ++i)
+    LConvenios->item(i)->setSelected(convenios.contains(cli::id_de_linea(LConvenios->item(i)->text())));
+  const QString estado = CCliente->texto("CLIE_ESTADO").trimmed();
+  (estado == "N" ? RBNovender : estado == "I" ? RBInactivo : RBActivo)->setChecked(true);
+  enlaces_cli->mostrar();
+  preparar_edicion();
+  cargando_ = false;
+}
+
+void Tfmodcliente::preparar_edicion() {
+  if (!CTercero->editando()) CTercero->editar();
+  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  contactos_ = kv::valor_unico(fdm->Ketrova, "SELECT COALESCE(MAX(TECC_ITEM), 0) FROM TERCEROS_CONTACTOS WHERE TERC_NIT = ?",
+                               {nit_})
+                   .toInt();
+  for (int i = 0; i < CContactos->registros(); ++i)
+    contactos_ = std::max(contactos_, CContactos->valor(i, "TECC_ITEM").toInt());
+  tipo_cambiado(false);
+  const QStringList resp = cli::ids_guardados(CTercero->texto("TERC_RESPRUT"));
+  for (int i = 0; i < LResponsabilidades->count(); ++i)
+    LResponsabilidades->item(i)->setSelected(resp.contains(cli::id_de_linea(LResponsabilidades->item(i)->text())));
+  enlaces->mostrar();
+}
+
+void Tfmodcliente::derechos() {
+  const QString modulo = fdm->modulo;
+  if (modulo == "FACTURACION") {
+    SBGrabar->setEnabled(fdm->valide_acceso("FACTURACION", 10));
+    const bool cartera = fdm->valide_acceso("FACTURACION", 13);
+    const bool independiente =
+        fdm->configuracion("CARTERA", "CLIENTES", "DAR ACCESO A PESTANA DE IMPUESTOS INDEPENDIENTE DE ACCESO A DATOS DE CARTERA")
+            .trimmed() != "NO";
+    const bool crear = fdm->configuracion("CARTERA", "CLIENTES",
+                                          "PERMITIR MODIFICAR SUCURSALES, IMPUESTOS, CONTABILIZACION Y CONTACTOS A USUARIO "
+                                          "CON ACCESO DE CREAR")
+                           .trimmed() == "SI";
+    for (int i = 0; i < PageControl1->count(); ++i) {
+      const QString t = PageControl1->tabText(i);
+      bool usable = cartera;
+      if (independiente) {
+        if (t == "Cartera" || t == "Otros datos") usable = cartera;
+        else if (t == "Comisiones") usable = fdm->valide_acceso("FACTURACION", 210);
+        else if (t == "Sucursales" || t == "Impuestos" || t == "Contabilización" || t == "Contactos" || t == "Mensualidades")
+          usable = crear;
+        else usable = true;
+      }
+      PageControl1->widget(i)->setEnabled(usable);
+    }
+  } else if (modulo != "CAJA") {
+    // Every module but FACTURACION takes the receivables rights.
+    SBGrabar->setEnabled(fdm->valide_acceso("CARTERA", 0));
+    const bool cartera = fdm->valide_acceso("CARTERA", 3);
+    const bool independiente =
+        fdm->configuracion("CARTERA", "CLIENTES", "DAR ACCESO A PESTANA DE IMPUESTOS INDEPENDIENTE DE ACCESO A DATOS DE CARTERA")
+            .trimmed() != "NO";
+    for (int i = 0; i < PageControl1->count(); ++i) {
+      const QString t = PageControl1->tabText(i);
+      bool usable = cartera;
+      if (independiente) {
+        if (t == "Cartera" || t == "Otros datos") usable = cartera;
+        else if (t == "Comisiones") usable = fdm->valide_acceso("CARTERA", 200);
+        else usable = true;
+      }
+      PageControl1->widget(i)->setEnabled(usable);
+    }
+  }
+}
+
+void Tfmodcliente::ultimo_cambio() {
+  const auto f = kv::filas(fdm->Ketrova,
+                           "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 102 AND "
+                           "AUDI_OPER IN ('U', 'I') AND AUDI_COD = ? ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
+                           {nit_});
+  if (f.empty()) {
+    LModificado->setText("Ult.modificación:");
+    return;
+  }
+  LModificado->setText("Registro: " + f[0][0].toDate().toString("dd/MM/yyyy") + "-" +
+                       f[0][1].toTime().toString("HH:mm:ss").left(8) + " " + f[0][2].toString().trimmed());
+}
+
+void Tfmodcliente::cargar_meses() {
+  CMeses->set_parametro("NIT", nit_);
+  CMeses->set_parametro("ANO", SEAno->value());
+  CMeses->abrir();
+  DBGMeses->titulos = {{"MES", "Mes"}, {"FACTURA", "Factura"}};
+  DBGMeses->aplicar_columnas();
+}
+
+void Tfmodcliente::FormActivate() {
+  if (!CTercero->activo()) return;
+  for (auto* ds : {CZonas, CVendedores, CCobradores}) ds->refrescar();
+  for (QComboBox* c : {CBVendedor, CBCobrador, CBZona}) enlaces_cli->recargar(c);
+  enlaces_cli->mostrar();
+  const QWidget* pagina = PageControl1->currentWidget();
+  if (!fdmter->codigo_ciudad.trimmed().isEmpty() && pagina == PVisitas->parentWidget() && !CSucursales->vacio()) {
+    if (!CSucursales->editando()) CSucursales->editar();
+    CSucursales->set_valor("CIUD_COD", fdmter->codigo_ciudad.trimmed());
+    campo_sucursal_cambiado("CIUD_COD");
+    fdmter->codigo_ciudad.clear();
+  }
+  if (!fdm->codigo_articulo.trimmed().isEmpty() && pagina == GImportar->parentWidget()) {
+    if (!CComisiones->editando()) CComisiones->agregar();
+    CComisiones->set_valor("ARTI_COD", fdm->codigo_articulo.trimmed());
+    fdm->codigo_articulo.clear();
+  }
+}
+
+void Tfmodcliente::editar_cliente() {
+  if (!CCliente->editando()) CCliente->editar();
+}
+
+void Tfmodcliente::campo_cambiado(const QString& campo) {
+  if (cargando_) return;
+  if (campo == "TERC_TIPOID") {
+    tipo_cambiado(true);
+  } else if (campo == "CIUD_COD") {
+    const QString c = CTercero->texto("CIUD_COD").trimmed();
+    const bool hay = !c.isEmpty() && CCiudades->localizar("CIUD_COD", c);
+    CTercero->set_valor("TERC_CIU", hay ? QVariant(CCiudades->texto("CIUD_NOM").left(40)) : QVariant());
+  } else if (campo == "TERC_EMAILFE") {
+    if (!CTercero->texto("TERC_EMAILFE").trimmed().isEmpty()) CTercero->set_valor("TERC_NOTIFICAR", "S");
+  } else if (campo.startsWith("TERC_CTA")) {
+    const QString v = CTercero->texto(campo).trimmed();
+    if (!v.isEmpty() && !fdmcnt->valide_cuenta(v)) CTercero->set_valor(campo, QVariant());
+  }
+  enlaces->mostrar();
+}
+
+void Tfmodcliente::tipo_cambiado(bool mover_foco) {
+  const QString tipo = CTercero->texto("TERC_TIPOID").trimmed();
+  QString natur = "N";
+  if (!tipo.isEmpty() && CTipos->localizar("TIID_COD", tipo)) natur = CTipos->texto("TIID_NATUR").trimmed();
+  const bool juridica = natur == "J";
+  for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(!juridica);
+  if (!mover_foco) return;
+  if (juridica)
+    for (const char* c : {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"})
+      CTercero->set_valor(c, QVariant());
+  (juridica ? ENombre : EApellido1)->setFocus(Qt::OtherFocusReason);
+  // The NIT types (codes N and J) take the check digit; any other type loses it.
+  if (tipo == "N" || tipo == "J")
+    CTercero->set_valor("TERC_DV", fdmter->dv(nit_));
+  else
+    CTercero->set_valor("TERC_DV", QVariant());
+  enlaces->mostrar();
+}
+
+void Tfmodcliente::campo_cliente_cambiado(const QString& campo) {
+  if (cargando_) return;
+  if (campo == "ZONA_COD") {
+    const QString zona = CCliente->texto("ZONA_COD").trimmed();
+    if (zona != zona_ && !zona.isEmpty() && CZonas->localizar("ZONA_COD", zona) &&
+        kv::dialogos().pregunta(this, "Advertencia",
+                                "Desea cambiar las ctas. contables del cliente por las de la nueva zona?")) {
+      if (!CTercero->editando()) CTercero->editar();
+      const std::pair<const char*, const char*> cuentas[] = {{"ZONA_CTACLIENTE", "TERC_CTACLIENTE"},
+                                                             {"ZONA_CTAVENTAS", "TERC_CTAVENTA"},
+                                                             {"ZONA_CTARTFTE", "TERC_CTARTFTE"},
+                                                             {"ZONA_CTARIVA", "TERC_CTARTIVA"},
+                                                             {"ZONA_CTARICA", "TERC_CTARTICA"}};
+      for (const auto& [z, t] : cuentas) {
+        const QString v = CZonas->texto(z).trimmed();
+        CTercero->set_valor(t, v.isEmpty() || !fdmcnt->valide_cuenta(v) ? QVariant() : QVariant(v));
+      }
+      enlaces->mostrar();
+    }
+    zona_ = zona;
+  } else if (campo == "VEND_COD" && unificados_) {
+    CCliente->set_valor("COBR_COD", CCliente->valor("VEND_COD"));
+    enlaces_cli->mostrar();
+  }
+}
+
+void Tfmodcliente::campo_sucursal_cambiado(const QString& campo) {
+  auto revisar = [this](const char* c, cli::Catalogo cat) {
+    const QString v = CSucursales->texto(c).trimmed();
+    if (v.isEmpty() || cli::valido_para_sucursal(fdm->Ketrova, cat, v, fdm->sucursal)) return true;
+    CSucursales->set_valor(c, QVariant());
+    kv::mostrar(cli::mensaje_no_valido(cat));
+    return false;
+  };
+  if (campo == "VEND_COD") {
+    if (revisar("VEND_COD", cli::Catalogo::Vendedor) && unificados_) {
+      CSucursales->set_valor("COBR_COD", CSucursales->valor("VEND_COD"));
+      revisar("COBR_COD", cli::Catalogo::Cobrador);
+    }
+  } else if (campo == "COBR_COD") {
+    revisar("COBR_COD", cli::Catalogo::Cobrador);
+  } else if (campo == "ZONA_COD") {
+    revisar("ZONA_COD", cli::Catalogo::Zona);
+  } else if (campo == "CIUD_COD") {
+    const QString c = CSucursales->texto("CIUD_COD").trimmed();
+    if (!c.isEmpty() && CCiudades->localizar("CIUD_COD", c))
+      CSucursales->set_valor("CLSU_CIUDAD", CCiudades->texto("CIUD_NOM").left(40));
+  } else if (campo == "CLSU_RUTA") {
+    const QVariant dias = kv::valor_unico(fdm->Ketrova, "SELECT RUPV_DIAS FROM RUTAS_PREVENTA WHERE RUPV_ID = ?",
+                                          {CSucursales->texto("CLSU_RUTA").trimmed()});
+    if (!vacio(dias)) CSucursales->set_valor("CLSU_DIASV", dias.toInt());
+  }
+}
+
+void Tfmodcliente::mostrar_visitas() {
+  if (CSucursales->vacio()) return;
+  const auto v = cli::dias_de_mascara(CSucursales->valor("CLSU_DIASV").toInt());
+  const auto e = cli::dias_de_mascara(CSucursales->valor("CLSU_DIASE").toInt());
+  for (int i = 0; i < 7; ++i) {
+    CKVisita[i]->setChecked(v[i]);
+    CKEntrega[i]->setChecked(e[i]);
+  }
+  ESecv->setText(CSucursales->texto("CLSU_SECV"));
+  ESece->setText(CSucursales->texto("CLSU_SECE"));
+  PVisitas->show();
+  CKVisita[0]->setFocus();
+}
+
+void Tfmodcliente::escribir_visitas() {
+  std::array<bool, 7> v{}, e{};
+  for (int i = 0; i < 7; ++i) {
+    v[i] = CKVisita[i]->isChecked();
+    e[i] = CKEntrega[i]->isChecked();
+  }
+  if (!CSucursales->editando()) CSucursales->editar();
+  CSucursales->set_valor("CLSU_DIASV", cli::mascara_dias(v));
+  CSucursales->set_valor("CLSU_DIASE", cli::mascara_dias(e));
+  auto entero = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed().toInt()); };
+  CSucursales->set_valor("CLSU_SECV", entero(ESecv->text()));
+  CSucursales->set_valor("CLSU_SECE", entero(ESece->text()));
+  PVisitas->hide();
+  DBGSucursales->setFocus();
+}
+
+void Tfmodcliente::SBGrabarClick() {
+  EObs->setFocus(Qt::OtherFocusReason);
+  enlaces->escribir();
+  enlaces_cli->escribir();
+  DBGSucursales->terminar_edicion();
+  DBGContactos->terminar_edicion();
+  DBGComisiones->terminar_edicion();
+  if (!CTercero->editando()) CTercero->editar();
+  kv::componer_nombre_tercero(*CTercero);
+  enlaces->mostrar();
+  auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
+  const cli::DatosCliente d{t("TERC_TIPOID"), t("TERC_NOM"),  t("CIUD_COD"),
+                            CCliente->texto("COBR_COD").trimmed(), CCliente->texto("ZONA_COD").trimmed(),
+                            t("TERC_DIR"),    t("TERC_TEL"),  t("TERC_EMAIL"), t("PAIS_ID")};
+  if (const QString falta = cli::falta_en_cliente(d, obligatorios_); !falta.isEmpty()) {
+    kv::mostrar(falta);
+    return;
+  }
+  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  if (CCliente->editando() || CCliente->insertada()) {
+    editar_cliente();
+    CCliente->set_valor("CLIE_USUARIO", fdm->usuario.left(10));
+  }
+  cli::RegistroCliente r{CTercero, CCliente, CSucursales, CContactos, CComisiones};
+  if (cli::grabar_cliente(fdm->Ketrova, r) != cli::Grabacion::Grabado) return;
+  CTercero->refrescar();
+  leer_registro();
+  ultimo_cambio();
+  ENit->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfmodcliente::AdvGlowButton7Click() {
+  PBImportar->setValue(0);
+  const cli::ResultadoImportacion r = [&] {
+    try {
+      return cli::importar_comisiones(fdm->Ketrova, EArchivo->text(), [this](int pct) {
+        PBImportar->setValue(pct);
+        return true;
+      });
+    } catch (const cli::ErrorImportacion& e) {
+      kv::mostrar(QString::fromUtf8(e.what()));
+      throw kv::Abortar();
+    }
+  }();
+  (void)r;
+  kv::mostrar("Importación finalizada.");
+  // The editor stays open with its own edits; the imported rows show once it is stored or opened again.
+  GImportar->hide();
+}
+
+void Tfmodcliente::AdvGlowButton9Click() {
+  if (CComisiones->vacio()) return;
+  CCambios->set_parametro("NIT", nit_);
+  CCambios->set_parametro("SUC", CComisiones->texto("CLSU_COD").trimmed());
+  CCambios->abrir();
+  DBGCambios->titulos = {{"FECHA", "Fecha"},
+                         {"USUARIO", "Usuario"},
+                         {"OPER", "Oper"},
+                         {"ARTICULO", "Artículo"},
+                         {"CAMBIO", "Comisiones"}};
+  DBGCambios->aplicar_columnas();
+  PCambios->show();
+}
+
+void Tfmodcliente::abrir_correo(bool cartera) {
+  fdm->nit_correo = nit_;
+  // The template number the collector chosen at log-in holds (a conversion error when it holds none).
+  bool ok = false;
+  const int plantilla = fdm->principal().cobrador.trimmed().toInt(&ok);
+  if (!ok) {
+    fdm->nit_correo.clear();
+    throw std::runtime_error(("'" + fdm->principal().cobrador + "' no es un valor entero válido").toStdString());
+  }
+  fdm->id_mensaje_correo = plantilla;
+  fdm->correos_marcados = cartera;
+  QWidget* w = kv::crear_ventana("Tfenviocorreo", this);
+  if (!w) {
+    fdm->nit_correo.clear();
+    return;
+  }
+  // The customer's salesperson is the CRM event's adviser; the counter's collector stays as it is.
+  w->setProperty("Asesor", CCliente->valor("VEND_COD"));
+  kv::ejecutar_modal(w);
+}
+
+void Tfmodcliente::FormClose() {
+  for (auto* ds : {CComisiones, CContactos, CSucursales, CCliente, CTercero})
+    if (ds->activo()) {
+      ds->cancelar();
+      ds->descartar_cambios();
+      ds->cerrar();
+    }
+}

@@ -1,0 +1,197 @@
+// The customer master editor: the third party's data, its customer row (credit, salesperson, collector, zone,
+// agreements, position), branches with their visit and delivery days, contacts, commissions per branch and
+// article, tax data and accounts. F2 checks and stores everything at once (kv::clientes::grabar_cliente) and
+// re-reads it; the window stays open. "F7:Importar" loads commissions from a file, "F8:Variación" shows the
+// changes of a branch's commissions, the e-mail buttons open the e-mail window. Example: the invoice view's
+// "Editar cliente" opens it for 800123456; the user chooses zone 02, answers Yes, and the customer takes the
+// zone's accounts.
+#pragma once
+
+#include <QVariant>
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace kv {
+class ClientDataSet;
+class Enlaces;
+class GrillaEdicion;
+class Grilla;
+}  // namespace kv
+
+class Tfmodcliente : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfmodcliente(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CTercero;
+  kv::ClientDataSet* CCliente;
+  kv::ClientDataSet* CSucursales;
+  kv::ClientDataSet* CContactos;
+  kv::ClientDataSet* CComisiones;
+  kv::ClientDataSet* CTipos;
+  kv::ClientDataSet* CCiudades;
+  kv::ClientDataSet* CPaises;
+  kv::ClientDataSet* CZonas;
+  kv::ClientDataSet* CVendedores;
+  kv::ClientDataSet* CCobradores;
+  kv::ClientDataSet* CListas;
+  kv::ClientDataSet* CCambios;
+  kv::ClientDataSet* CMeses;
+  kv::Enlaces* enlaces;
+  kv::Enlaces* enlaces_cli;
+
+  // header
+  QLineEdit* ENit;
+  QLineEdit* EDv;
+  QComboBox* CBTipoid;
+  QLineEdit* ENombre;
+  QLineEdit* EApellido1;
+  QLineEdit* EApellido2;
+  QLineEdit* ENombre1;
+  QLineEdit* ENombre2;
+  QLineEdit* EDireccion;
+  QComboBox* CBCiudad;
+  QToolButton* BCiudad;
+  QComboBox* CBPais;
+  QToolButton* BPais;
+  QLineEdit* ETelefono;
+  QLineEdit* EFax;
+  QToolButton* BMensaje;  // "m"
+  QLineEdit* ECelular;
+  QLineEdit* EContacto;
+  QLineEdit* EEmail;
+  QToolButton* SpeedButton6;  // e-mail beside "e-mail:"
+  QLineEdit* EEmailfe;
+  QLineEdit* EObs;
+  QTabWidget* PageControl1;
+  // "Cartera"
+  QLineEdit* ECodigo;
+  QGroupBox* RGEstado;
+  QRadioButton* RBActivo;
+  QRadioButton* RBNovender;
+  QRadioButton* RBInactivo;
+  QLineEdit* ECupo;
+  QLineEdit* EDias;
+  QLineEdit* EDtomax;
+  QComboBox* CBVendedor;
+  QToolButton* BVendedor;
+  QComboBox* CBCobrador;
+  QToolButton* BCobrador;
+  QComboBox* CBZona;
+  QToolButton* BZona;
+  QComboBox* CBLista;
+  QLineEdit* EConvenios;
+  QToolButton* BConvenios;
+  QToolButton* BConvenios2;
+  QListWidget* LConvenios;
+  QLineEdit* EMailcart;
+  QToolButton* SpeedButton1;  // e-mail beside "mail cartera:"
+  QLineEdit* ELati;
+  QLineEdit* ELngt;
+  // grids
+  kv::GrillaEdicion* DBGContactos;
+  kv::GrillaEdicion* DBGSucursales;
+  kv::GrillaEdicion* DBGComisiones;
+  // visit / delivery panel of a branch
+  QFrame* PVisitas;
+  QCheckBox* CKVisita[7];
+  QCheckBox* CKEntrega[7];
+  QLineEdit* ESecv;
+  QLineEdit* ESece;
+  QPushButton* BContinuarVisitas;
+  // "Impuestos"
+  QLineEdit* ERtefte;
+  QLineEdit* ERteiva;
+  QLineEdit* ERteica;
+  QLineEdit* ERespRut;
+  QToolButton* BResponsabilidades;
+  QListWidget* LResponsabilidades;
+  // "Contabilización"
+  QLineEdit* ECtacliente;
+  QLineEdit* ECtaventa;
+  QLineEdit* ECtartfte;
+  QLineEdit* ECtartiva;
+  QLineEdit* ECtartica;
+  // "Mensualidades"
+  QWidget* TabMensualidades;
+  QSpinBox* SEAno;
+  kv::Grilla* DBGMeses;
+  // "Instrucciones"
+  QLineEdit* EInstPedido;
+  QLineEdit* EInstFactura;
+  QLineEdit* EInstCartera;
+  // import and history
+  QGroupBox* GImportar;
+  QLineEdit* EArchivo;
+  QPushButton* BExaminar;
+  QProgressBar* PBImportar;
+  QPushButton* AdvGlowButton7;  // "F2: Importar"
+  QPushButton* BSalirImportar;
+  QFrame* PCambios;
+  kv::Grilla* DBGCambios;
+  QPushButton* BCerrarCambios;
+  // message panel
+  QFrame* PMensaje;
+  QLineEdit* EMensaje;
+  QPushButton* AdvGlowButton13;
+  // bottom bar
+  QLabel* LModificado;
+  QFrame* Panel2;
+  QPushButton* SBGrabar;
+  QPushButton* SBUbicacion;
+  QPushButton* SBNotas;
+  QPushButton* SBDoctos;
+  QPushButton* AdvGlowButton5;  // "F7:Importar"
+  QPushButton* AdvGlowButton9;  // "F8:Variación"
+  QPushButton* SBSalir;
+
+  // False (told) when the customer is not there.
+  bool FormCreate();
+  void FormActivate() override;
+  void SBGrabarClick();
+  void AdvGlowButton7Click();
+  void AdvGlowButton9Click();
+  // The e-mail window for the customer; `cartera`: the button beside "mail cartera:".
+  void abrir_correo(bool cartera);
+
+  // The days of the branch panel into the branch row, and back.
+  void mostrar_visitas();
+  void escribir_visitas();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void campo_cambiado(const QString& campo);
+  void campo_cliente_cambiado(const QString& campo);
+  void campo_sucursal_cambiado(const QString& campo);
+  void tipo_cambiado(bool mover_foco);
+  void preparar_edicion();
+  void leer_registro();
+  void ultimo_cambio();
+  void derechos();
+  void cargar_meses();
+  void editar_cliente();
+
+  QString nit_;
+  QString zona_;
+  int contactos_ = 0;
+  bool obligatorios_ = false;
+  bool unificados_ = false;
+  bool cargando_ = false;
+};

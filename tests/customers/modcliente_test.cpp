@@ -1,0 +1,456 @@
+// The customer master: its rules as a table, the editor opened through the registry and driven by keys (zone
+// question, branch checks against the user's branch, branch defaults, the save checks, a duplicate branch, rights
+// by module, two desks), the commissions import on real files, and the e-mail window on a local SMTP peer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QJsonArray>
+#include <QTest>
+
+#include "customers/enviocorreo.h"
+#include "customers/modcliente.h"
+#include "customers/registro.h"
+#include "data/clientes.h"
+#include "data/cuenta_correo.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmter.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "tests/support/dialogos_guionados.h"
+#include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
+#include "tests/support/servidor_smtp.h"
+#include "ui/construir.h"
+#include "ui/grilla_edicion.h"
+
+namespace cli = kv::clientes;
+using kv::test::Entorno;
+
+namespace {
+
+TEST(ReglasCliente, DiasListasYChequeos) {
+  EXPECT_EQ(cli::mascara_dias({true, false, true, false, true, false, false}), 21);
+  EXPECT_EQ(cli::mascara_dias({false, false, false, false, false, false, true}), 64);
+  const auto d = cli::dias_de_mascara(10);
+  EXPECT_TRUE(d[1] && d[3] && !d[0] && !d[2]);
+  EXPECT_EQ(cli::ids_elegidos({"1:CONTADO", "3:NOMINA"}), "1,3");
+  EXPECT_EQ(cli::ids_elegidos({"O-13:Gran contribuyente", "R-99-PN:No responsable PN"}), "O-13,R-99-PN");
+  EXPECT_EQ(cli::ids_guardados(" 1, 3,,"), (QStringList{"1", "3"}));
+
+  // The save checks in their order: each row lacks one value more than the next.
+  const cli::DatosCliente lleno{"J", "X", "11001", "1", "01", "", "", "", ""};
+  struct Caso {
+    cli::DatosCliente d;
+    bool obligatorios;
+    QString mensaje;
+  };
+  auto sin = [&](std::function<void(cli::DatosCliente&)> f) {
+    cli::DatosCliente d = lleno;
+    f(d);
+    return d;
+  };
+  const Caso casos[] = {
+      {sin([](auto& d) { d.tipo_id.clear(), d.nombre.clear(); }), false, "Falta ingresar el tipo de documento."},
+      {sin([](auto& d) { d.nombre.clear(), d.ciudad.clear(); }), false, "Falta ingresar el nombre del tercero."},
+      {sin([](auto& d) { d.ciudad.clear(), d.cobrador.clear(); }), false, "Falta ingresar la Ciudad"},
+      // A customer without collector is refused before the zone is looked at.
+      {sin([](auto& d) { d.cobrador.clear(), d.zona.clear(); }), false, "Falta ingresar el Cobrador"},
+      {sin([](auto& d) { d.zona.clear(); }), false, "Falta ingresar la Zona"},
+      {lleno, false, ""},
+      {lleno, true, QString::fromUtf8("Falta ingresar la dirección del tercero.")},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(cli::falta_en_cliente(c.d, c.obligatorios), c.mensaje);
+}
+
+class Clientes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_customers();
+    fdm->modulo = "CAJA";
+  }
+  void TearDown() override {
+    for (auto& w : ventanas) delete w.data();
+  }
+  Tfmodcliente* abrir(const QString& nit = "800123456") {
+    fdmter->nit_tercero = nit;
+    auto* w = qobject_cast<Tfmodcliente*>(kv::crear_ventana("Tfmodcliente"));
+    if (w) {
+      ventanas << w;
+      w->show();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+  void teclear(QWidget* c, const QString& texto) {
+    c->setFocus();
+    if (auto* l = qobject_cast<QLineEdit*>(c)) l->selectAll();
+    QTest::keyClick(c, Qt::Key_Delete);
+    QTest::keyClicks(c, texto);
+    QTest::keyClick(c, Qt::Key_Tab);
+  }
+  // An item of a list chosen by typing its first letters, as the user does (after the list's typing pause).
+  void elegir(QComboBox* c, const QString& texto) {
+    c->setFocus();
+    QTest::qWait(QApplication::keyboardInputInterval() + 20);
+    QTest::keyClicks(c, texto);
+  }
+  void f2(QWidget* w) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F2); }
+  QVariant valor(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, sql, p); }
+  void configurar(const QString& m, const QString& c, const QString& p, const QString& v) {
+    kv::ejecutar(fdm->Ketrova,
+                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+                 {m, c, p, v});
+    fdm->cargue_configuracion();
+  }
+  // A cell of a grid typed as the user does: the cell chosen, the text typed, Enter.
+  void celda(kv::GrillaEdicion* g, const QString& campo, const QString& texto) {
+    QApplication::setActiveWindow(g->window());
+    g->setFocus();
+    const int fila = g->currentIndex().row() < 0 ? 0 : g->currentIndex().row();
+    g->setCurrentIndex(g->model()->index(fila, g->modelo()->columna(campo)));
+    for (QChar c : texto) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  void nueva_linea(kv::GrillaEdicion* g) {
+    QApplication::setActiveWindow(g->window());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+  }
+  Entorno e;
+  kv::test::DialogosGuionados dialogos;
+  QList<QPointer<QWidget>> ventanas;
+};
+
+TEST_F(Clientes, LaPreguntaDeZonaSiNoYMismaZona) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+  EXPECT_TRUE(fdmter->nit_tercero.isEmpty());
+  EXPECT_TRUE(w->SBGrabar->isEnabled()) << "anyone at the counter may store";
+  // No: the accounts stay; Yes: the zone's accounts; the same zone again: no question.
+  dialogos.responder(false);
+  elegir(w->CBZona, "N");
+  EXPECT_EQ(w->CCliente->texto("ZONA_COD").trimmed(), "02");
+  EXPECT_TRUE(w->CTercero->texto("TERC_CTACLIENTE").trimmed().isEmpty());
+  dialogos.responder(true);
+  elegir(w->CBZona, "C");
+  EXPECT_TRUE(w->CTercero->texto("TERC_CTACLIENTE").trimmed().isEmpty()) << "zone 01 has no accounts";
+  dialogos.responder(true);
+  elegir(w->CBZona, "N");
+  EXPECT_EQ(w->CTercero->texto("TERC_CTACLIENTE").trimmed(), "130505");
+  EXPECT_EQ(w->CTercero->texto("TERC_CTARTFTE").trimmed(), "135515");
+  const int preguntas = int(dialogos.registro().size());
+  elegir(w->CBZona, "N");
+  EXPECT_EQ(int(dialogos.registro().size()), preguntas) << "the same zone asks nothing";
+  f2(w);
+  EXPECT_EQ(valor("SELECT ZONA_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toString().trimmed(), "02");
+  EXPECT_EQ(valor("SELECT TERC_CTACLIENTE FROM TERCEROS WHERE TERC_NIT = '800123456'").toString().trimmed(), "130505");
+}
+
+TEST_F(Clientes, CedulaVaciaElDigitoYUnaSucursalNuevaTomaLosDatosDelCliente) {
+  fdm->sucursal = 3;
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  // A cédula empties the check digit; the NIT type J computes it again.
+  elegir(w->CBTipoid, "C");
+  EXPECT_EQ(w->CTercero->texto("TERC_TIPOID").trimmed(), "13");
+  EXPECT_TRUE(w->CTercero->valor("TERC_DV").isNull());
+  for (int i = 0; i < 3; ++i) QTest::keyClick(w->CBTipoid, Qt::Key_Down);
+  EXPECT_EQ(w->CTercero->texto("TERC_TIPOID").trimmed(), "J");
+  EXPECT_EQ(w->CTercero->valor("TERC_DV").toInt(), kv::digito_verificacion("800123456"));
+
+  // Branch rows with the user at branch 3: salesperson 7 (branch 0) stays, 5 (branch 5) is refused and emptied.
+  w->PageControl1->setCurrentIndex(2);
+  auto* g = w->DBGSucursales;
+  nueva_linea(g);
+  celda(g, "CLCU_COD", "09");
+  celda(g, "VEND_COD", "5");
+  EXPECT_TRUE(dialogos.vio("El vendedor indicado no existe, no esta activo o no esta asociado a la agencia."));
+  EXPECT_TRUE(w->CSucursales->valor("VEND_COD").isNull());
+  celda(g, "VEND_COD", "7");
+  EXPECT_EQ(w->CSucursales->valor("VEND_COD").toInt(), 7);
+  celda(g, "ZONA_COD", "05");
+  EXPECT_TRUE(dialogos.vio("La zona indicada no existe o no esta asociada a la agencia."));
+  // Route R1 visits Monday, Wednesday and Friday.
+  celda(g, "CLSU_RUTA", "R1");
+  EXPECT_EQ(w->CSucursales->valor("CLSU_DIASV").toInt(), 21) << dialogos.textos().join(" | ").toStdString();
+  f2(w);
+  const auto f = kv::filas(fdm->Ketrova,
+                           "SELECT CLSU_NOMBRE, CLSU_DIR, CLSU_TEL, VEND_COD, COBR_COD, ZONA_COD, CLSU_DIASV FROM "
+                           "CLIENTE_SUCURSALES WHERE TERC_NIT = '800123456' AND CLCU_COD = '09'");
+  ASSERT_EQ(f.size(), 1u) << dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(f[0][0].toString().trimmed(), "FERRETERIA EL TORNILLO S.A.S.");
+  EXPECT_EQ(f[0][1].toString().trimmed(), "CARRERA 30 # 45-12");
+  EXPECT_EQ(f[0][2].toString().trimmed(), "601 2223344");
+  EXPECT_EQ(f[0][3].toInt(), 7);
+  EXPECT_EQ(f[0][4].toInt(), 1);
+  EXPECT_EQ(f[0][5].toString().trimmed(), "01");
+  EXPECT_EQ(f[0][6].toInt(), 21);
+}
+
+TEST_F(Clientes, UnaSucursalRepetidaNoGuardaNadaYElPanelDeVisitas) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  teclear(w->ETelefono, "601 9998877");
+  w->PageControl1->setCurrentIndex(2);
+  auto* g = w->DBGSucursales;
+  nueva_linea(g);
+  celda(g, "CLCU_COD", "01");
+  f2(w);
+  EXPECT_TRUE(dialogos.vio("Ya existe")) << dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(valor("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '800123456'").toString(), "601 2223344")
+      << "nothing of the record is stored";
+  EXPECT_EQ(valor("SELECT CLIE_VERSION FROM CLIENTES WHERE TERC_NIT = '800123456'").toInt(), 0);
+}
+
+TEST_F(Clientes, DosPuestosGrabandoElMismoCliente) {
+  auto* a = abrir();
+  auto* b = abrir();
+  ASSERT_TRUE(a && b);
+  teclear(a->ETelefono, "601 1111111");
+  f2(a);
+  EXPECT_EQ(valor("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '800123456'").toString(), "601 1111111");
+  teclear(b->ETelefono, "601 2222222");
+  f2(b);
+  EXPECT_TRUE(dialogos.vio(cli::mensaje_recargar()));
+  EXPECT_EQ(valor("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '800123456'").toString(), "601 1111111");
+  // The first desk keeps storing: it re-read the record after its store.
+  teclear(a->ETelefono, "601 3333333");
+  f2(a);
+  EXPECT_EQ(valor("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '800123456'").toString(), "601 3333333");
+}
+
+TEST_F(Clientes, DerechosPorModulo) {
+  struct Caso {
+    const char* modulo;
+    int opcion;
+    bool grabar;
+  };
+  const Caso casos[] = {{"CAJA", -1, true}, {"CARTERA", -1, false}, {"CARTERA", 0, true},
+                        {"FACTURACION", 0, false}, {"FACTURACION", 10, true}, {"INVENTARIO", 0, true}};
+  for (const Caso& c : casos) {
+    kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO IN ('CARTERA', 'FACTURACION')");
+    if (c.opcion >= 0)
+      kv::ejecutar(fdm->Ketrova,
+                   "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', ?, ?, 'S')",
+                   {QString(c.modulo) == "INVENTARIO" ? QString("CARTERA") : QString(c.modulo), c.opcion});
+    fdm->modulo = c.modulo;
+    auto* w = abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->SBGrabar->isEnabled(), c.grabar) << c.modulo << " " << c.opcion;
+  }
+}
+
+// --- import -------------------------------------------------------------------------------------------------
+
+TEST_F(Clientes, ImportacionDeComisiones) {
+  QTemporaryDir dir;
+  auto archivo = [&](const char* nombre, const QByteArray& datos) {
+    const QString r = dir.filePath(nombre);
+    QFile f(r);
+    f.open(QIODevice::WriteOnly);
+    f.write(datos);
+    return r;
+  };
+  auto filas = [&] {
+    return kv::filas(fdm->Ketrova,
+                     "SELECT CLSU_COD, ARTI_COD, CCAR_COMVTA, CCAR_COMCOB FROM COMISIONES_CLIENTE_ARTICULO WHERE "
+                     "TERC_NIT = '900555777' ORDER BY CLSU_COD, ARTI_COD");
+  };
+  struct Caso {
+    const char* nombre;
+    QByteArray datos;
+    int insertadas;
+    int omitidas;
+  };
+  const Caso casos[] = {
+      {"crlf.csv", "900555777,01,1001,2.5,1\r\n900555777,01,1002,3,\r\n", 2, 0},
+      {"lf.csv", "900555777,01,1001,2.5,1\n\"900555777\",\"01\",\"1002\",3,0\n", 2, 0},
+      {"cr.csv", "900555777,01,1001,2.5,1\r900555777,01,1002,3,0\r", 2, 0},
+      {"sin_fin.csv", "900555777,01,1001,2.5,1\n900555777,01,1002,3,0", 2, 0},
+      {"otros.csv", "999,01,1001,1,1\n900555777,01,XX,1,1\n900555777,01\n900555777,01,1001,\"1\",\"2\"\n", 1, 3},
+  };
+  for (const Caso& c : casos) {
+    kv::ejecutar(fdm->Ketrova, "DELETE FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '900555777'");
+    const auto r = cli::importar_comisiones(fdm->Ketrova, archivo(c.nombre, c.datos));
+    EXPECT_EQ(r.insertadas, c.insertadas) << c.nombre;
+    EXPECT_EQ(r.omitidas, c.omitidas) << c.nombre;
+    EXPECT_EQ(int(filas().size()), c.insertadas) << c.nombre;
+  }
+  // A bad line is named and nothing is stored; the same file twice stops at its first line.
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '900555777'");
+  const QString malo = archivo("malo.csv", "900555777,01,1001,1,1\n900555777,01,1002,uno,1\n");
+  EXPECT_THROW(
+      {
+        try {
+          cli::importar_comisiones(fdm->Ketrova, malo);
+        } catch (const cli::ErrorImportacion& e) {
+          EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8("Línea 2: "))) << e.what();
+          throw;
+        }
+      },
+      cli::ErrorImportacion);
+  EXPECT_TRUE(filas().empty());
+  const QString bueno = archivo("bueno.csv", "900555777,01,1001,1,1\n");
+  cli::importar_comisiones(fdm->Ketrova, bueno);
+  EXPECT_THROW(cli::importar_comisiones(fdm->Ketrova, bueno), cli::ErrorImportacion);
+  EXPECT_EQ(filas().size(), 1u);
+  // The trigger's history: one insertion.
+  EXPECT_EQ(valor("SELECT COUNT(*) FROM CAMBIOS_COMISIONES_CLIART('900555777', '01') WHERE OPER = 'I' AND ARTICULO = '1001'")
+                .toInt(),
+            1);
+  EXPECT_THROW(cli::importar_comisiones(fdm->Ketrova, ""), cli::ErrorImportacion);
+  EXPECT_THROW(cli::importar_comisiones(fdm->Ketrova, dir.filePath("no.csv")), cli::ErrorImportacion);
+}
+
+TEST_F(Clientes, ImportarDesdeElEditorLoDejaAbiertoConSusCambios) {
+  QTemporaryDir dir;
+  const QString r = dir.filePath("c.csv");
+  QFile f(r);
+  f.open(QIODevice::WriteOnly);
+  f.write("900555777,01,1001,1,1\n");
+  f.close();
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  teclear(w->ETelefono, "601 4444444");
+  QTest::keyClick(w->ETelefono, Qt::Key_F7);
+  ASSERT_TRUE(w->GImportar->isVisible());
+  teclear(w->EArchivo, r);
+  QTest::mouseClick(w->AdvGlowButton7, Qt::LeftButton);
+  EXPECT_TRUE(dialogos.vio(QString::fromUtf8("Importación finalizada.")));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->ETelefono->text(), "601 4444444");
+  EXPECT_EQ(valor("SELECT COUNT(*) FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '900555777'").toInt(), 1);
+}
+
+// --- e-mail -------------------------------------------------------------------------------------------------
+
+class CorreoCliente : public Clientes {
+ protected:
+  void SetUp() override {
+    Clientes::SetUp();
+    kv::test::instalar_ca(fdm->diraplicacion());
+    configurar("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(smtp.puerto()));
+    kv::ejecutar(fdm->Ketrova,
+                 "UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
+                 "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
+    kv::guardar_clave_correo(fdm->Ketrova, "CAJERO", "clave-5521", fdm->principal().clave_usuario);
+    fdm->principal().cobrador = "1";
+  }
+  Tfenviocorreo* correo(const QString& nit, bool marcados = false) {
+    fdm->nit_correo = nit;
+    fdm->correos_marcados = marcados;
+    auto* w = qobject_cast<Tfenviocorreo*>(kv::crear_ventana("Tfenviocorreo"));
+    if (w) ventanas << w;
+    return w;
+  }
+  kv::test::ServidorSmtpPrueba smtp{kv::test::ServidorSmtpPrueba::Modo::StartTls, "caja1@empresa.co", "clave-5521"};
+};
+
+TEST_F(CorreoCliente, DireccionesParaYCopia) {
+  kv::ejecutar(fdm->Ketrova, "UPDATE TERCEROS SET TERC_EMAIL = NULL WHERE TERC_NIT = '900555777'");
+  struct Caso {
+    const char* nit;
+    bool marcados;
+    QStringList para;
+    QStringList copia;
+  };
+  const Caso casos[] = {
+      {"900555777", false, {}, {}},
+      {"79123456", false, {"jcperez@correo.com"}, {}},
+      {"800123456",
+       true,
+       {"cartera@eltornillo.com.co", "compras@eltornillo.com.co", "ltorres@eltornillo.com.co", "cmejia@eltornillo.com.co"},
+       {"compras@eltornillo.com.co", "ltorres@eltornillo.com.co", "cmejia@eltornillo.com.co"}},
+      {"800123456", false, {"compras@eltornillo.com.co", "cmejia@eltornillo.com.co", "ltorres@eltornillo.com.co"},
+       {"cmejia@eltornillo.com.co", "ltorres@eltornillo.com.co"}},
+  };
+  for (const Caso& c : casos) {
+    auto* w = correo(c.nit, c.marcados);
+    ASSERT_TRUE(w);
+    QStringList para, copia;
+    for (int i = 0; i < w->Para->count(); ++i) para << w->Para->itemText(i);
+    for (int i = 0; i < w->cc->count(); ++i) copia << w->cc->itemText(i);
+    EXPECT_EQ(para, c.para) << c.nit;
+    EXPECT_EQ(copia, c.copia) << c.nit;
+    EXPECT_EQ(w->Para->currentIndex(), c.para.isEmpty() ? -1 : 0);
+    EXPECT_TRUE(w->cc->currentText().isEmpty());
+  }
+}
+
+TEST_F(CorreoCliente, UnSegundoAbridorNoHeredaAsuntoNiAdjunto) {
+  fdm->asunto_correo = "Estado de cuenta";
+  fdm->adjunto_correo = "/tmp/cartera.rtf";
+  fdm->id_mensaje_correo = 1;
+  auto* w = correo("800123456");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Asunto->text(), "Estado de cuenta");
+  EXPECT_TRUE(w->Body->toPlainText().startsWith("Apreciado cliente:"));
+  EXPECT_TRUE(fdm->asunto_correo.isEmpty() && fdm->adjunto_correo.isEmpty() && fdm->id_mensaje_correo == 0);
+  auto* w2 = correo("800123456");
+  ASSERT_TRUE(w2);
+  EXPECT_TRUE(w2->Asunto->text().isEmpty());
+  EXPECT_TRUE(w2->Adjunto->text().isEmpty());
+  EXPECT_TRUE(w2->Body->toPlainText().isEmpty());
+}
+
+TEST_F(CorreoCliente, UnEnvioFallidoYLuegoUnoBueno) {
+  QTemporaryDir dir;
+  const QString adjunto = dir.filePath("lista.txt");
+  QFile f(adjunto);
+  f.open(QIODevice::WriteOnly);
+  f.write("pendientes");
+  f.close();
+  auto* w = correo("79123456");
+  ASSERT_TRUE(w);
+  w->Asunto->setText("Pedido pendiente");
+  w->Body->setPlainText("Hola \"Juan\"");
+  w->Adjunto->setText(adjunto);
+  w->Adjunto2->setText(dir.filePath("no_existe.pdf"));
+  // An address that is not one: the send fails, nothing is recorded, the window keeps what was typed.
+  w->Para->setEditText("juan-sin-arroba");
+  EXPECT_FALSE(w->btnSendMailClick());
+  EXPECT_TRUE(w->StatusMemo->toPlainText().startsWith("ERROR: ")) << w->StatusMemo->toPlainText().toStdString();
+  EXPECT_TRUE(dialogos.vio("No se pudo enviar el correo, verifique el status para identificar el problema."));
+  EXPECT_EQ(valor("SELECT COUNT(*) FROM CRM_EVENTOS").toInt(), 0);
+  EXPECT_EQ(w->Asunto->text(), "Pedido pendiente");
+  w->Para->setEditText("jcperez@correo.com");
+  w->setProperty("Asesor", 7);
+  EXPECT_TRUE(w->btnSendMailClick());
+  const auto m = smtp.mensajes();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0]["adjuntos"].toArray().size(), 1);
+  EXPECT_TRUE(m[0]["cuerpo"].toString().contains(
+      "Hola \"Juan\"\n\n\n________________________\nMensaje enviado automaticamente por la aplicacion"))
+      << m[0]["cuerpo"].toString().toStdString();
+  const auto crm = kv::filas(fdm->Ketrova,
+                             "SELECT CREV_TIPO, CREV_MOTIVO, CREV_ASESOR, CREV_EXPLICA, CREV_OBS, CRCL_NIT FROM CRM_EVENTOS");
+  ASSERT_EQ(crm.size(), 1u);
+  EXPECT_EQ(crm[0][0].toInt(), 906);
+  EXPECT_EQ(crm[0][1].toInt(), 6);
+  EXPECT_EQ(crm[0][2].toInt(), 7);
+  EXPECT_EQ(crm[0][3].toString(), "Pedido pendiente");
+  EXPECT_EQ(kv::texto_valor(crm[0][4]), "Hola \"Juan\"");
+  EXPECT_EQ(crm[0][5].toString().trimmed(), "79123456");
+  EXPECT_EQ(fdm->principal().cobrador, "1") << "the counter's collector never changes";
+}
+
+TEST_F(CorreoCliente, SinCuentaNoSeMuestra) {
+  kv::ejecutar(fdm->Ketrova, "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'");
+  EXPECT_EQ(correo("800123456"), nullptr);
+  EXPECT_TRUE(dialogos.vio("Debe configurar una cuenta de correo para el usuario."));
+}
+
+}  // namespace
