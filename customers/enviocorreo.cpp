@@ -34,29 +34,27 @@ Tfenviocorreo::Tfenviocorreo(QWidget* parent) : kv::Dialogo(parent) {
   auto adjunto = [](QLineEdit*& e, const char* n, QToolButton*& b, const char* nb) {
     return fila({campo(e, n).estirar(1), boton(b, nb, "...", {.sin_foco = true})});
   };
-  construir(this, columna({
-                      formulario({
-                          {"Para:", nuevo<QComboBox>(Para, "Para", [](
-QComboBox* c) { c->setEditable(true); })},
-                          {"CC:", nuevo<QComboBox>(cc, "cc", [](
-QComboBox* c) { c->setEditable(true); })},
-                          {"Asunto:", campo(Asunto, "Asunto")},
-                          {"Archivo adjunto:", adjunto(Adjunto, "Adjunto", BAdjunto, "BAdjunto")},
-                          {"", adjunto(Adjunto2, "Adjunto2", BAdjunto2, "BAdjunto2")},
-                          {"", adjunto(Adjunto3, "Adjunto3", BAdjunto3, "BAdjunto3")},
-                      }),
-                      nuevo<QPlainTextEdit>(Body, "Body", [](
-QPlainTextEdit* b) {
-                              b->setLineWrapMode(QPlainTextEdit::NoWrap);
-                              b->setTabChangesFocus(true);
-                            })
-                          .estirar(3),
-                      grupo(GStatus, "GStatus", "Status",
-                            nuevo<QPlainTextEdit>(StatusMemo, "StatusMemo", [](
-QPlainTextEdit* s) { s->setReadOnly(true); }))
-                          .estirar(1),
-                      fila({estirar(), boton(btnSendMail, "btnSendMail", "F2:Enviar")}),
-                  }));
+  construir(this,
+            columna({
+                formulario({
+                    {"Para:", nuevo<QComboBox>(Para, "Para", [](QComboBox* c) { c->setEditable(true); })},
+                    {"CC:", nuevo<QComboBox>(cc, "cc", [](QComboBox* c) { c->setEditable(true); })},
+                    {"Asunto:", campo(Asunto, "Asunto")},
+                    {"Archivo adjunto:", adjunto(Adjunto, "Adjunto", BAdjunto, "BAdjunto")},
+                    {"", adjunto(Adjunto2, "Adjunto2", BAdjunto2, "BAdjunto2")},
+                    {"", adjunto(Adjunto3, "Adjunto3", BAdjunto3, "BAdjunto3")},
+                }),
+                nuevo<QPlainTextEdit>(Body, "Body",
+                                      [](QPlainTextEdit* b) {
+                                        b->setLineWrapMode(QPlainTextEdit::NoWrap);
+                                        b->setTabChangesFocus(true);
+                                      })
+                    .estirar(3),
+                grupo(GStatus, "GStatus", "Status",
+                      nuevo<QPlainTextEdit>(StatusMemo, "StatusMemo", [](QPlainTextEdit* s) { s->setReadOnly(true); }))
+                    .estirar(1),
+                fila({estirar(), boton(btnSendMail, "btnSendMail", "F2:Enviar")}),
+            }));
   StatusMemo->setPlainText("Status...");
   teclas->agregar(Qt::Key_F2, [this] { btnSendMailClick(); });
   kv::al_pulsar(btnSendMail, [this] { btnSendMailClick(); });
@@ -95,10 +93,9 @@ bool Tfenviocorreo::FormCreate() {
 
   Asunto->setText(asunto);
   Adjunto->setText(adjunto);
-  Body->setPlainText(kv::texto_valor(kv::valor_unico(
-      fdm->Ketrova, "SELECT REPM_MENSAJE FROM REPORTES_MENSAJE WHERE REPM_ID = ?", {plantilla})));
-  const auto filas = kv::filas(fdm->Ketrova, "SELECT CORREO FROM CORREOS_TERCERO(?, ?)",
-                               {nit_, marcados ? "S" : "N"});
+  Body->setPlainText(kv::texto_valor(
+      kv::valor_unico(fdm->Ketrova, "SELECT REPM_MENSAJE FROM REPORTES_MENSAJE WHERE REPM_ID = ?", {plantilla})));
+  const auto filas = kv::filas(fdm->Ketrova, "SELECT CORREO FROM CORREOS_TERCERO(?, ?)", {nit_, marcados ? "S" : "N"});
   for (std::size_t i = 0; i < filas.size(); ++i) {
     const QString d = kv::texto_valor(filas[i][0]).trimmed();
     Para->addItem(d);
@@ -123,7 +120,9 @@ QString Tfenviocorreo::cuerpo_con_pie(const QString& cuerpo) {
          ", intencionalmente sin acentos";
 }
 
-void Tfenviocorreo::SMTPStatus(const QString& texto) { StatusMemo->setPlainText(texto + "\n" + StatusMemo->toPlainText()); }
+void Tfenviocorreo::SMTPStatus(const QString& texto) {
+  StatusMemo->setPlainText(texto + "\n" + StatusMemo->toPlainText());
+}
 
 void Tfenviocorreo::elegir_adjunto(QLineEdit* campo) {
   const QString r = kv::dialogos().archivo_abrir(this, "Archivo adjunto", QString(), "Todos los archivos (*)");
@@ -146,12 +145,9 @@ bool Tfenviocorreo::btnSendMailClick() {
   }
   SMTPStatus("Status: Conectando con " + servidor_);
   try {
-    kv::net::Correo correo({.servidor = servidor_,
-                            .puerto = puerto_,
-                            .usuario = usuario_,
-                            .clave = clave_,
-                            .remitente = remitente_},
-                           {.directorio = fdm->diraplicacion()});
+    kv::net::Correo correo(
+        {.servidor = servidor_, .puerto = puerto_, .usuario = usuario_, .clave = clave_, .remitente = remitente_},
+        {.directorio = fdm->diraplicacion()});
     correo.enviar(m);
   } catch (const kv::net::ErrorRed& e) {
     SMTPStatus("ERROR: " + e.mensaje());

@@ -37,8 +37,8 @@ namespace cli = kv::clientes;
 namespace {
 
 const QStringList kResponsabilidades = {"O-13:Gran contribuyente", "O-15:Autorretenedor",
-                                        "O-23:Agente de retención en ventas",
-                                        "O-47:Régimen simple de tributación", "R-99-PN:No responsable PN"};
+                                        "O-23:Agente de retención en ventas", "O-47:Régimen simple de tributación",
+                                        "R-99-PN:No responsable PN"};
 const char* const kDias[7] = {"Lun", "Mar", "Mié", "Jue", "Vie", "Sáb", "Dom"};
 
 kv::ClientDataSet* conjunto(QObject* dueno, const char* nombre, const QString& sql, const QString& tabla = {},
@@ -67,8 +67,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
 
   CTercero = conjunto(this, "CTercero", "SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT", "TERCEROS", {"TERC_NIT"});
   CCliente = conjunto(this, "CCliente", "SELECT * FROM CLIENTES WHERE TERC_NIT = :NIT", "CLIENTES", {"TERC_NIT"});
-  CSucursales = conjunto(this, "CSucursales", "SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :NIT ORDER BY CLCU_COD",
-                         "CLIENTE_SUCURSALES", {"TERC_NIT", "CLCU_COD"});
+  CSucursales =
+      conjunto(this, "CSucursales", "SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :NIT ORDER BY CLCU_COD",
+               "CLIENTE_SUCURSALES", {"TERC_NIT", "CLCU_COD"});
   CContactos = conjunto(this, "CContactos", "SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :NIT ORDER BY TECC_ITEM",
                         "TERCEROS_CONTACTOS", {"TERC_NIT", "TECC_ITEM"});
   CComisiones = conjunto(this, "CComisiones",
@@ -77,16 +78,18 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CTipos = conjunto(this, "CTipos", "SELECT * FROM TIPO_ID WHERE TIID_ACTIVO = 'S' ORDER BY TIID_NOM");
   CCiudades = conjunto(this, "CCiudades", "SELECT * FROM CIUDADES WHERE CIUD_ACTIVA = 'S' ORDER BY CIUD_NOM");
   CPaises = conjunto(this, "CPaises", "SELECT * FROM PAISES ORDER BY PAIS_NOM");
-  CZonas = conjunto(this, "CZonas", "SELECT * FROM ZONAS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) "
-                                     "ORDER BY ZONA_NOM");
+  CZonas = conjunto(this, "CZonas",
+                    "SELECT * FROM ZONAS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) "
+                    "ORDER BY ZONA_NOM");
   CVendedores = conjunto(this, "CVendedores",
                          "SELECT * FROM VENDEDORES WHERE VEND_ESTADO = 'A' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
                          "(:SUC, 0)) ORDER BY VEND_NOMBRE");
   CCobradores = conjunto(this, "CCobradores",
                          "SELECT * FROM COBRADORES WHERE COBR_ESTADO = 'S' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
                          "(:SUC, 0)) ORDER BY COBR_NOM");
-  CListas = conjunto(this, "CListas",
-                     "SELECT * FROM LISTA_PRECIOS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) ORDER BY LIPR_COD");
+  CListas =
+      conjunto(this, "CListas",
+               "SELECT * FROM LISTA_PRECIOS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) ORDER BY LIPR_COD");
   CCambios = conjunto(this, "CCambios", "SELECT * FROM CAMBIOS_COMISIONES_CLIART(:NIT, :SUC)");
   CMeses = conjunto(this, "CMeses", "SELECT MES, FACTURA FROM FACTURAS_MES_NIT(:NIT, :ANO)");
   enlaces = new kv::Enlaces(CTercero, this);
@@ -105,51 +108,58 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   };
 
   auto* pagina_cartera = new QWidget;
-  construir(pagina_cartera,
-            fila({formulario({
-                      {"Cód./Referen.:", campo(ECodigo, "ECodigo", {.largo = 20})},
-                      {"Cupo crédito:", campo(ECupo, "ECupo", {.ancho = 130, .monto = true})},
-                      {"Dias credito:", campo(EDias, "EDias", {.ancho = 60})},
-                      {"Dscto máx.:", campo(EDtomax, "EDtomax", pct)},
-                      {"Vendedor:", fila({lista(CBVendedor, "CBVendedor").estirar(1), boton_lado(BVendedor, "BVendedor")})},
-                      {"Cobrador:", fila({lista(CBCobrador, "CBCobrador").estirar(1), boton_lado(BCobrador, "BCobrador")})},
-                      {"Zona:", fila({lista(CBZona, "CBZona").estirar(1), boton_lado(BZona, "BZona")})},
-                      {"Lista precios:", lista(CBLista, "CBLista")},
-                  }).estirar(1),
-                  columna({
-                      grupo(RGEstado, "RGEstado", "Estado ",
-                            fila({opcion(RBActivo, "RBActivo", "&Activo"), opcion(RBNovender, "RBNovender", "No &vender"),
-                                  opcion(RBInactivo, "RBInactivo", "I&nactivo")})),
-                      formulario({
-                          {"Convenios:", fila({campo(EConvenios, "EConvenios", {.solo_lectura = true}).estirar(1),
-                                               boton_lado(BConvenios, "BConvenios"),
-                                               boton_lado(BConvenios2, "BConvenios2", "+")})},
-                          {"", nuevo<QListWidget>(LConvenios, "LConvenios", [](
-QListWidget* l) { l->setSelectionMode(QAbstractItemView::MultiSelection); })},
-                          {"mail cartera:", fila({campo(EMailcart, "EMailcart", {.largo = 100}).estirar(1),
-                                                  boton_lado(SpeedButton1, "SpeedButton1", "@")})},
-                          {"Lat.:", campo(ELati, "ELati", {.ancho = 120})},
-                          {"Long:", campo(ELngt, "ELngt", {.ancho = 120})},
-                      }),
-                      estirar(),
-                  }).estirar(1)}));
+  construir(
+      pagina_cartera,
+      fila({formulario({
+                           {"Cód./Referen.:", campo(ECodigo, "ECodigo", {.largo = 20})},
+                           {"Cupo crédito:", campo(ECupo, "ECupo", {.ancho = 130, .monto = true})},
+                           {"Dias credito:", campo(EDias, "EDias", {.ancho = 60})},
+                           {"Dscto máx.:", campo(EDtomax, "EDtomax", pct)},
+                           {"Vendedor:",
+                            fila({lista(CBVendedor, "CBVendedor").estirar(1), boton_lado(BVendedor, "BVendedor")})},
+                           {"Cobrador:",
+                            fila({lista(CBCobrador, "CBCobrador").estirar(1), boton_lado(BCobrador, "BCobrador")})},
+                           {"Zona:", fila({lista(CBZona, "CBZona").estirar(1), boton_lado(BZona, "BZona")})},
+                           {"Lista precios:", lista(CBLista, "CBLista")},
+                       })
+                .estirar(1),
+            columna(
+                {
+                    grupo(RGEstado, "RGEstado", "Estado ",
+                          fila({opcion(RBActivo, "RBActivo", "&Activo"), opcion(RBNovender, "RBNovender", "No &vender"),
+                                opcion(RBInactivo, "RBInactivo", "I&nactivo")})),
+                    formulario({
+                        {"Convenios:",
+                         fila({campo(EConvenios, "EConvenios", {.solo_lectura = true}).estirar(1),
+                               boton_lado(BConvenios, "BConvenios"), boton_lado(BConvenios2, "BConvenios2", "+")})},
+                        {"", nuevo<QListWidget>(
+                                 LConvenios, "LConvenios",
+                                 [](QListWidget* l) { l->setSelectionMode(QAbstractItemView::MultiSelection); })},
+                        {"mail cartera:", fila({campo(EMailcart, "EMailcart", {.largo = 100}).estirar(1),
+                                                boton_lado(SpeedButton1, "SpeedButton1", "@")})},
+                        {"Lat.:", campo(ELati, "ELati", {.ancho = 120})},
+                        {"Long:", campo(ELngt, "ELngt", {.ancho = 120})},
+                    }),
+                    estirar(),
+                })
+                .estirar(1)}));
 
   auto* pagina_contactos = new QWidget;
   construir(pagina_contactos, columna({control(DBGContactos->con_pie_y_navegador("PContactos")).estirar(1)}));
 
   auto* pagina_sucursales = new QWidget;
   std::vector<Nodo> nodos_visita;
-  construir(pagina_sucursales,
-            columna({control(DBGSucursales->con_pie_y_navegador("PSucursales")).estirar(1),
-                     panel(PVisitas, "PVisitas",
-                           rejilla({
-                               {etiqueta("Visita"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
-                               {etiqueta("Entrega"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
-                               {etiqueta("Secuencias de contacto"), etiqueta("Visita:"),
-                                campo(ESecv, "ESecv", {.ancho = 60}), etiqueta("Entrega:"),
-                                campo(ESece, "ESece", {.ancho = 60}), nada(), nada(),
-                                boton(BContinuarVisitas, "BContinuarVisitas", "F2:Continuar")},
-                           }))}));
+  construir(
+      pagina_sucursales,
+      columna({control(DBGSucursales->con_pie_y_navegador("PSucursales")).estirar(1),
+               panel(PVisitas, "PVisitas",
+                     rejilla({
+                         {etiqueta("Visita"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
+                         {etiqueta("Entrega"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
+                         {etiqueta("Secuencias de contacto"), etiqueta("Visita:"), campo(ESecv, "ESecv", {.ancho = 60}),
+                          etiqueta("Entrega:"), campo(ESece, "ESece", {.ancho = 60}), nada(), nada(),
+                          boton(BContinuarVisitas, "BContinuarVisitas", "F2:Continuar")},
+                     }))}));
   // The day boxes go into the panel's grid next to their captions.
   if (auto* g = qobject_cast<QGridLayout*>(PVisitas->layout())) {
     for (int i = 0; i < 7; ++i) {
@@ -171,11 +181,11 @@ QListWidget* l) { l->setSelectionMode(QAbstractItemView::MultiSelection); })},
                          {"Porcentaje ReteICA:", campo(ERteica, "ERteica", pct)},
                          {"Responsabilidades", fila({campo(ERespRut, "ERespRut", {.solo_lectura = true}).estirar(1),
                                                      boton_lado(BResponsabilidades, "BResponsabilidades")})},
-                         {"", nuevo<QListWidget>(LResponsabilidades, "LResponsabilidades", [](
-QListWidget* l) {
-                                      l->setSelectionMode(QAbstractItemView::MultiSelection);
-                                      l->addItems(kResponsabilidades);
-                                    })},
+                         {"", nuevo<QListWidget>(LResponsabilidades, "LResponsabilidades",
+                                                 [](QListWidget* l) {
+                                                   l->setSelectionMode(QAbstractItemView::MultiSelection);
+                                                   l->addItems(kResponsabilidades);
+                                                 })},
                      }),
                      estirar()}));
 
@@ -191,9 +201,8 @@ QListWidget* l) {
 
   TabMensualidades = new QWidget;
   construir(TabMensualidades,
-            columna({fila({etiqueta("Año:"), nuevo<QSpinBox>(SEAno, "SEAno", [](
-QSpinBox* s) { s->setRange(2000, 2100); }),
-                           estirar()}),
+            columna({fila({etiqueta("Año:"),
+                           nuevo<QSpinBox>(SEAno, "SEAno", [](QSpinBox* s) { s->setRange(2000, 2100); }), estirar()}),
                      control(DBGMeses, "DBGMeses").estirar(1)}));
 
   auto* pagina_comisiones = new QWidget;
@@ -234,39 +243,45 @@ QSpinBox* s) { s->setRange(2000, 2100); }),
       this,
       columna(
           {
-              fila({formulario({
-                        {"N.I.T.:", fila({campo(ENit, "ENit", {.ancho = 150, .solo_lectura = true}), etiqueta("DV:"),
-                                          campo(EDv, "EDv", {.ancho = 30, .largo = 1}), etiqueta("Tipo:"),
-                                          lista(CBTipoid, "CBTipoid").estirar(1)})},
-                        {"Razon social:", campo(ENombre, "ENombre", {.largo = 100})},
-                        {"1er. apellido:", fila({campo(EApellido1, "EApellido1", {.largo = 40}), etiqueta("2do. apellido:"),
-                                                 campo(EApellido2, "EApellido2", {.largo = 40})})},
-                        {"1er. nombre:", fila({campo(ENombre1, "ENombre1", {.largo = 40}), etiqueta("2do. nombre:"),
-                                               campo(ENombre2, "ENombre2", {.largo = 40})})},
-                        {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 140})},
-                        {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1), boton_lado(BCiudad, "BCiudad")})},
-                        {"País:", fila({lista(CBPais, "CBPais").estirar(1), boton_lado(BPais, "BPais")})},
-                    }).estirar(3),
+              fila({formulario(
+                        {
+                            {"N.I.T.:", fila({campo(ENit, "ENit", {.ancho = 150, .solo_lectura = true}),
+                                              etiqueta("DV:"), campo(EDv, "EDv", {.ancho = 30, .largo = 1}),
+                                              etiqueta("Tipo:"), lista(CBTipoid, "CBTipoid").estirar(1)})},
+                            {"Razon social:", campo(ENombre, "ENombre", {.largo = 100})},
+                            {"1er. apellido:",
+                             fila({campo(EApellido1, "EApellido1", {.largo = 40}), etiqueta("2do. apellido:"),
+                                   campo(EApellido2, "EApellido2", {.largo = 40})})},
+                            {"1er. nombre:", fila({campo(ENombre1, "ENombre1", {.largo = 40}), etiqueta("2do. nombre:"),
+                                                   campo(ENombre2, "ENombre2", {.largo = 40})})},
+                            {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 140})},
+                            {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1), boton_lado(BCiudad, "BCiudad")})},
+                            {"País:", fila({lista(CBPais, "CBPais").estirar(1), boton_lado(BPais, "BPais")})},
+                        })
+                        .estirar(3),
                     formulario({
-                        {"Teléfonos:", campo(ETelefono, "ETelefono", {.largo = 40})},
-                        {"Whatsapp:", fila({campo(EFax, "EFax", {.largo = 40}).estirar(1), boton_lado(BMensaje, "BMensaje", "m")})},
-                        {"Celular:", campo(ECelular, "ECelular", {.largo = 40})},
-                        {"Contacto/Razón social:", campo(EContacto, "EContacto", {.largo = 60})},
-                        {"e-mail:", fila({campo(EEmail, "EEmail", {.largo = 100}).estirar(1),
-                                          boton_lado(SpeedButton6, "SpeedButton6", "@")})},
-                        {"Email F.E.:", campo(EEmailfe, "EEmailfe", {.largo = 100})},
-                        {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
-                    }).estirar(2)}),
+                                   {"Teléfonos:", campo(ETelefono, "ETelefono", {.largo = 40})},
+                                   {"Whatsapp:", fila({campo(EFax, "EFax", {.largo = 40}).estirar(1),
+                                                       boton_lado(BMensaje, "BMensaje", "m")})},
+                                   {"Celular:", campo(ECelular, "ECelular", {.largo = 40})},
+                                   {"Contacto/Razón social:", campo(EContacto, "EContacto", {.largo = 60})},
+                                   {"e-mail:", fila({campo(EEmail, "EEmail", {.largo = 100}).estirar(1),
+                                                     boton_lado(SpeedButton6, "SpeedButton6", "@")})},
+                                   {"Email F.E.:", campo(EEmailfe, "EEmailfe", {.largo = 100})},
+                                   {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
+                               })
+                        .estirar(2)}),
               panel(PMensaje, "PMensaje",
                     fila({etiqueta("Enviar mensaje"), campo(EMensaje, "EMensaje").estirar(1),
                           boton(AdvGlowButton13, "AdvGlowButton13", "Enviar")})),
               control(PageControl1).estirar(1),
               etiqueta(LModificado, "LModificado", "Ult.modificación:"),
-              panel(Panel2, "Panel2",
-                    fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBUbicacion, "SBUbicacion", "F5: Ubicación"),
-                          boton(AdvGlowButton5, "AdvGlowButton5", "F7:Importar"),
-                          boton(AdvGlowButton9, "AdvGlowButton9", "F8:Variación"), boton(SBNotas, "SBNotas", "F8:Notas"),
-                          boton(SBDoctos, "SBDoctos", "F8:Doctos"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+              panel(
+                  Panel2, "Panel2",
+                  fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBUbicacion, "SBUbicacion", "F5: Ubicación"),
+                        boton(AdvGlowButton5, "AdvGlowButton5", "F7:Importar"),
+                        boton(AdvGlowButton9, "AdvGlowButton9", "F8:Variación"), boton(SBNotas, "SBNotas", "F8:Notas"),
+                        boton(SBDoctos, "SBDoctos", "F8:Doctos"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
           },
           4));
   PMensaje->hide();
@@ -275,21 +290,42 @@ QSpinBox* s) { s->setRange(2000, 2100); }),
   LConvenios->hide();
   LResponsabilidades->hide();
 
-  const std::pair<QLineEdit*, const char*> textos[] = {
-      {ENit, "TERC_NIT"},         {EDv, "TERC_DV"},           {ENombre, "TERC_NOM"},
-      {EApellido1, "TERC_APELLIDO1"}, {EApellido2, "TERC_APELLIDO2"}, {ENombre1, "TERC_NOMBRE1"},
-      {ENombre2, "TERC_NOMBRE2"}, {EDireccion, "TERC_DIR"},   {ETelefono, "TERC_TEL"},
-      {EFax, "TERC_FAX"},         {ECelular, "TERC_CEL"},     {EContacto, "TERC_CONTACTO"},
-      {EEmail, "TERC_EMAIL"},     {EEmailfe, "TERC_EMAILFE"}, {EObs, "TERC_OBS"},
-      {ERespRut, "TERC_RESPRUT"}, {ECtacliente, "TERC_CTACLIENTE"}, {ECtaventa, "TERC_CTAVENTA"},
-      {ECtartfte, "TERC_CTARTFTE"}, {ECtartiva, "TERC_CTARTIVA"}, {ECtartica, "TERC_CTARTICA"}};
+  const std::pair<QLineEdit*, const char*> textos[] = {{ENit, "TERC_NIT"},
+                                                       {EDv, "TERC_DV"},
+                                                       {ENombre, "TERC_NOM"},
+                                                       {EApellido1, "TERC_APELLIDO1"},
+                                                       {EApellido2, "TERC_APELLIDO2"},
+                                                       {ENombre1, "TERC_NOMBRE1"},
+                                                       {ENombre2, "TERC_NOMBRE2"},
+                                                       {EDireccion, "TERC_DIR"},
+                                                       {ETelefono, "TERC_TEL"},
+                                                       {EFax, "TERC_FAX"},
+                                                       {ECelular, "TERC_CEL"},
+                                                       {EContacto, "TERC_CONTACTO"},
+                                                       {EEmail, "TERC_EMAIL"},
+                                                       {EEmailfe, "TERC_EMAILFE"},
+                                                       {EObs, "TERC_OBS"},
+                                                       {ERespRut, "TERC_RESPRUT"},
+                                                       {ECtacliente, "TERC_CTACLIENTE"},
+                                                       {ECtaventa, "TERC_CTAVENTA"},
+                                                       {ECtartfte, "TERC_CTARTFTE"},
+                                                       {ECtartiva, "TERC_CTARTIVA"},
+                                                       {ECtartica, "TERC_CTARTICA"}};
   for (const auto& [e, c] : textos) enlaces->campo(e, c);
-  const std::pair<QLineEdit*, const char*> textos_cli[] = {
-      {ECodigo, "CLIE_COD"},       {ECupo, "CLIE_CUPO"},           {EDias, "CLIE_DIAS"},
-      {EDtomax, "CLIE_DTOMAX"},    {EConvenios, "CLIE_CONVENIOS"}, {EMailcart, "CLIE_MAILCART"},
-      {ELati, "CLIE_LATI"},        {ELngt, "CLIE_LNGT"},           {ERtefte, "CLIE_RTEFTE"},
-      {ERteiva, "CLIE_RTEIVA"},    {ERteica, "CLIE_RTEICA"},       {EInstPedido, "CLIE_PEDIDOS"},
-      {EInstFactura, "CLIE_INSTRUCCIONES"}, {EInstCartera, "CLIE_INSTCARTERA"}};
+  const std::pair<QLineEdit*, const char*> textos_cli[] = {{ECodigo, "CLIE_COD"},
+                                                           {ECupo, "CLIE_CUPO"},
+                                                           {EDias, "CLIE_DIAS"},
+                                                           {EDtomax, "CLIE_DTOMAX"},
+                                                           {EConvenios, "CLIE_CONVENIOS"},
+                                                           {EMailcart, "CLIE_MAILCART"},
+                                                           {ELati, "CLIE_LATI"},
+                                                           {ELngt, "CLIE_LNGT"},
+                                                           {ERtefte, "CLIE_RTEFTE"},
+                                                           {ERteiva, "CLIE_RTEIVA"},
+                                                           {ERteica, "CLIE_RTEICA"},
+                                                           {EInstPedido, "CLIE_PEDIDOS"},
+                                                           {EInstFactura, "CLIE_INSTRUCCIONES"},
+                                                           {EInstCartera, "CLIE_INSTCARTERA"}};
   for (const auto& [e, c] : textos_cli) enlaces_cli->campo(e, c);
   enlaces->lista(CBTipoid, "TERC_TIPOID", CTipos, "TIID_COD",
                  [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "TIID_NOM"); });
@@ -321,7 +357,8 @@ QSpinBox* s) { s->setRange(2000, 2100); }),
     ds.set_valor("TERC_NIT", nit_);
     ds.set_valor("CLIE_COD", nit_);
     ds.set_valor("CLIE_ESTADO", "A");
-    for (const char* c : {"CLIE_RTEFTE", "CLIE_RTEIVA", "CLIE_RTEICA"}) ds.set_valor(c, QVariant::fromValue(kv::Decimal()));
+    for (const char* c : {"CLIE_RTEFTE", "CLIE_RTEIVA", "CLIE_RTEICA"})
+      ds.set_valor(c, QVariant::fromValue(kv::Decimal()));
     ds.set_valor("CLIE_VERSION", 0);
   };
   CSucursales->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
@@ -337,13 +374,11 @@ QSpinBox* s) { s->setRange(2000, 2100); }),
       ds.cancelar();
       throw kv::Abortar();
     }
-    const std::pair<const char*, QVariant> de_tercero[] = {{"CLSU_NOMBRE", CTercero->valor("TERC_NOM")},
-                                                           {"CLSU_DIR", CTercero->valor("TERC_DIR")},
-                                                           {"CLSU_CIUDAD", CTercero->valor("TERC_CIU")},
-                                                           {"CLSU_TEL", CTercero->valor("TERC_TEL")},
-                                                           {"VEND_COD", CCliente->valor("VEND_COD")},
-                                                           {"COBR_COD", CCliente->valor("COBR_COD")},
-                                                           {"ZONA_COD", CCliente->valor("ZONA_COD")}};
+    const std::pair<const char*, QVariant> de_tercero[] = {
+        {"CLSU_NOMBRE", CTercero->valor("TERC_NOM")}, {"CLSU_DIR", CTercero->valor("TERC_DIR")},
+        {"CLSU_CIUDAD", CTercero->valor("TERC_CIU")}, {"CLSU_TEL", CTercero->valor("TERC_TEL")},
+        {"VEND_COD", CCliente->valor("VEND_COD")},    {"COBR_COD", CCliente->valor("COBR_COD")},
+        {"ZONA_COD", CCliente->valor("ZONA_COD")}};
     for (const auto& [c, v] : de_tercero)
       if (vacio(ds.valor(c))) ds.set_valor(c, v);
   };
@@ -362,20 +397,19 @@ QSpinBox* s) { s->setRange(2000, 2100); }),
     }
   };
   DBGSucursales->modelo()->al_cambiar = [this](const QString& c) { campo_sucursal_cambiado(c); };
-  DBGContactos->modelo()->set_busqueda(
-      "TECC_CARGO", {.campo_clave = "TECC_CARGO",
-                     .lista = nullptr,
-                     .clave_lista = {},
-                     .texto_lista = {},
-                     .opciones = {"PRINCIPAL", "CARTERA", "COMPRAS", "CONTABILIDAD", "RECEPCION", "FINANCIERO",
-                                  "GERENCIA"}});
+  DBGContactos->modelo()->set_busqueda("TECC_CARGO", {.campo_clave = "TECC_CARGO",
+                                                      .lista = nullptr,
+                                                      .clave_lista = {},
+                                                      .texto_lista = {},
+                                                      .opciones = {"PRINCIPAL", "CARTERA", "COMPRAS", "CONTABILIDAD",
+                                                                   "RECEPCION", "FINANCIERO", "GERENCIA"}});
   connect(DBGSucursales, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] {
       const QString c = DBGSucursales->modelo()->campo_de_columna(i.column());
       if (c == "CLSU_CIUDAD") {
         abrir_hija("Tfciudades");
-      } else if (c == "CLSU_RUTA" || c.startsWith("CLSU_DIAS") || c.startsWith("CLSU_SEC") || c.startsWith("CLSU_SERV") ||
-                 c == "CLSU_BODCMP" || c == "CLSU_PREFCMP") {
+      } else if (c == "CLSU_RUTA" || c.startsWith("CLSU_DIAS") || c.startsWith("CLSU_SEC") ||
+                 c.startsWith("CLSU_SERV") || c == "CLSU_BODCMP" || c == "CLSU_PREFCMP") {
         mostrar_visitas();
       }
     });
@@ -472,9 +506,11 @@ bool Tfmodcliente::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel2);
   auto conf = [](const char* m, const char* c, const char* p) { return fdm->configuracion(m, c, p).trimmed(); };
-  const bool codigo_auto = conf("CARTERA", "CLIENTES", "ASIGNAR CODIGO DEL CLIENTE AUTOMATICAMENTE COMO CONSECUTIVO") == "SI";
+  const bool codigo_auto =
+      conf("CARTERA", "CLIENTES", "ASIGNAR CODIGO DEL CLIENTE AUTOMATICAMENTE COMO CONSECUTIVO") == "SI";
   ECodigo->setReadOnly(codigo_auto);
-  obligatorios_ = conf("CONTABILIDAD", "TERCEROS", "DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
+  obligatorios_ =
+      conf("CONTABILIDAD", "TERCEROS", "DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
   const bool dv_fijo = conf("CONTABILIDAD", "TERCEROS", "PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") == "NO";
   EDv->setReadOnly(dv_fijo);
   if (conf("CARTERA", "GENERAL", "CONTROLAR ACCESO AL CAMPO DE OBSERVACIONES DEL CLIENTE") == "SI")
@@ -529,19 +565,32 @@ void Tfmodcliente::leer_registro() {
                               {"TECC_EMAIL", "e-mail"},
                               {"TECC_FAX", "Fax"},
                               {"TECC_CEL", "Móvil"}});
-  DBGSucursales->set_columnas({{"CLCU_COD", "Código"},     {"CLSU_NOMBRE", "Nombre"},   {"CLSU_DIR", "Dirección"},
-                               {"CIUD_COD", "Ciudad"},     {"CLSU_CIUDAD", "Ciudad"},   {"CLSU_TEL", "Teléfono"},
-                               {"CLSU_EMAIL", "Correo electrónico"},                    {"CLSU_CONTACTO", "Contacto"},
-                               {"VEND_COD", "Vendedor"},   {"COBR_COD", "Cobrador"},    {"LIPR_COD", "Lista"},
-                               {"ZONA_COD", "Zona"},       {"CLSU_SUBZONA", "SubZona"}, {"CLSU_SECTOR", "Sector"},
-                               {"CLSU_LATI", "Lat."},      {"CLSU_LONG", "Lng."},       {"CLSU_EXENTO", "Exento"},
-                               {"CLSU_ACTIVO", "Act."},    {"CLSU_OBS", "Observaciones"}, {"CLSU_RUTA", "Ruta"},
-                               {"CLSU_DIASV", "Visitas Dia"}, {"CLSU_SECV", "Visitas Sec."},
-                               {"CLSU_DIASE", "Entrega Dias"}, {"CLSU_SECE", "Entrega Sec."}});
-  DBGComisiones->set_columnas({{"CLSU_COD", "Sucursal"},
-                               {"ARTI_COD", "Artículo"},
-                               {"CCAR_COMVTA", "Com.Venta"},
-                               {"CCAR_COMCOB", "Com.Cobro"}});
+  DBGSucursales->set_columnas({{"CLCU_COD", "Código"},
+                               {"CLSU_NOMBRE", "Nombre"},
+                               {"CLSU_DIR", "Dirección"},
+                               {"CIUD_COD", "Ciudad"},
+                               {"CLSU_CIUDAD", "Ciudad"},
+                               {"CLSU_TEL", "Teléfono"},
+                               {"CLSU_EMAIL", "Correo electrónico"},
+                               {"CLSU_CONTACTO", "Contacto"},
+                               {"VEND_COD", "Vendedor"},
+                               {"COBR_COD", "Cobrador"},
+                               {"LIPR_COD", "Lista"},
+                               {"ZONA_COD", "Zona"},
+                               {"CLSU_SUBZONA", "SubZona"},
+                               {"CLSU_SECTOR", "Sector"},
+                               {"CLSU_LATI", "Lat."},
+                               {"CLSU_LONG", "Lng."},
+                               {"CLSU_EXENTO", "Exento"},
+                               {"CLSU_ACTIVO", "Act."},
+                               {"CLSU_OBS", "Observaciones"},
+                               {"CLSU_RUTA", "Ruta"},
+                               {"CLSU_DIASV", "Visitas Dia"},
+                               {"CLSU_SECV", "Visitas Sec."},
+                               {"CLSU_DIASE", "Entrega Dias"},
+                               {"CLSU_SECE", "Entrega Sec."}});
+  DBGComisiones->set_columnas(
+      {{"CLSU_COD", "Sucursal"}, {"ARTI_COD", "Artículo"}, {"CCAR_COMVTA", "Com.Venta"}, {"CCAR_COMCOB", "Com.Cobro"}});
   DBGSucursales->modelo()->si_no = {"CLSU_EXENTO", "CLSU_ACTIVO"};
   if (CCliente->vacio()) {
     CCliente->agregar();
@@ -561,8 +610,8 @@ void Tfmodcliente::leer_registro() {
 void Tfmodcliente::preparar_edicion() {
   if (!CTercero->editando()) CTercero->editar();
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
-  contactos_ = kv::valor_unico(fdm->Ketrova, "SELECT COALESCE(MAX(TECC_ITEM), 0) FROM TERCEROS_CONTACTOS WHERE TERC_NIT = ?",
-                               {nit_})
+  contactos_ = kv::valor_unico(fdm->Ketrova,
+                               "SELECT COALESCE(MAX(TECC_ITEM), 0) FROM TERCEROS_CONTACTOS WHERE TERC_NIT = ?", {nit_})
                    .toInt();
   for (int i = 0; i < CContactos->registros(); ++i)
     contactos_ = std::max(contactos_, CContactos->valor(i, "TECC_ITEM").toInt());
@@ -579,21 +628,27 @@ void Tfmodcliente::derechos() {
     SBGrabar->setEnabled(fdm->valide_acceso("FACTURACION", 10));
     const bool cartera = fdm->valide_acceso("FACTURACION", 13);
     const bool independiente =
-        fdm->configuracion("CARTERA", "CLIENTES", "DAR ACCESO A PESTANA DE IMPUESTOS INDEPENDIENTE DE ACCESO A DATOS DE CARTERA")
+        fdm->configuracion("CARTERA", "CLIENTES",
+                           "DAR ACCESO A PESTANA DE IMPUESTOS INDEPENDIENTE DE ACCESO A DATOS DE CARTERA")
             .trimmed() != "NO";
-    const bool crear = fdm->configuracion("CARTERA", "CLIENTES",
-                                          "PERMITIR MODIFICAR SUCURSALES, IMPUESTOS, CONTABILIZACION Y CONTACTOS A USUARIO "
-                                          "CON ACCESO DE CREAR")
-                           .trimmed() == "SI";
+    const bool crear =
+        fdm->configuracion("CARTERA", "CLIENTES",
+                           "PERMITIR MODIFICAR SUCURSALES, IMPUESTOS, CONTABILIZACION Y CONTACTOS A USUARIO "
+                           "CON ACCESO DE CREAR")
+            .trimmed() == "SI";
     for (int i = 0; i < PageControl1->count(); ++i) {
       const QString t = PageControl1->tabText(i);
       bool usable = cartera;
       if (independiente) {
-        if (t == "Cartera" || t == "Otros datos") usable = cartera;
-        else if (t == "Comisiones") usable = fdm->valide_acceso("FACTURACION", 210);
-        else if (t == "Sucursales" || t == "Impuestos" || t == "Contabilización" || t == "Contactos" || t == "Mensualidades")
+        if (t == "Cartera" || t == "Otros datos")
+          usable = cartera;
+        else if (t == "Comisiones")
+          usable = fdm->valide_acceso("FACTURACION", 210);
+        else if (t == "Sucursales" || t == "Impuestos" || t == "Contabilización" || t == "Contactos" ||
+                 t == "Mensualidades")
           usable = crear;
-        else usable = true;
+        else
+          usable = true;
       }
       PageControl1->widget(i)->setEnabled(usable);
     }
@@ -602,15 +657,19 @@ void Tfmodcliente::derechos() {
     SBGrabar->setEnabled(fdm->valide_acceso("CARTERA", 0));
     const bool cartera = fdm->valide_acceso("CARTERA", 3);
     const bool independiente =
-        fdm->configuracion("CARTERA", "CLIENTES", "DAR ACCESO A PESTANA DE IMPUESTOS INDEPENDIENTE DE ACCESO A DATOS DE CARTERA")
+        fdm->configuracion("CARTERA", "CLIENTES",
+                           "DAR ACCESO A PESTANA DE IMPUESTOS INDEPENDIENTE DE ACCESO A DATOS DE CARTERA")
             .trimmed() != "NO";
     for (int i = 0; i < PageControl1->count(); ++i) {
       const QString t = PageControl1->tabText(i);
       bool usable = cartera;
       if (independiente) {
-        if (t == "Cartera" || t == "Otros datos") usable = cartera;
-        else if (t == "Comisiones") usable = fdm->valide_acceso("CARTERA", 200);
-        else usable = true;
+        if (t == "Cartera" || t == "Otros datos")
+          usable = cartera;
+        else if (t == "Comisiones")
+          usable = fdm->valide_acceso("CARTERA", 200);
+        else
+          usable = true;
       }
       PageControl1->widget(i)->setEnabled(usable);
     }
@@ -618,10 +677,11 @@ void Tfmodcliente::derechos() {
 }
 
 void Tfmodcliente::ultimo_cambio() {
-  const auto f = kv::filas(fdm->Ketrova,
-                           "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 102 AND "
-                           "AUDI_OPER IN ('U', 'I') AND AUDI_COD = ? ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                           {nit_});
+  const auto f =
+      kv::filas(fdm->Ketrova,
+                "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 102 AND "
+                "AUDI_OPER IN ('U', 'I') AND AUDI_COD = ? ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
+                {nit_});
   if (f.empty()) {
     LModificado->setText("Ult.modificación:");
     return;
@@ -792,9 +852,15 @@ void Tfmodcliente::SBGrabarClick() {
   kv::componer_nombre_tercero(*CTercero);
   enlaces->mostrar();
   auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
-  const cli::DatosCliente d{t("TERC_TIPOID"), t("TERC_NOM"),  t("CIUD_COD"),
-                            CCliente->texto("COBR_COD").trimmed(), CCliente->texto("ZONA_COD").trimmed(),
-                            t("TERC_DIR"),    t("TERC_TEL"),  t("TERC_EMAIL"), t("PAIS_ID")};
+  const cli::DatosCliente d{t("TERC_TIPOID"),
+                            t("TERC_NOM"),
+                            t("CIUD_COD"),
+                            CCliente->texto("COBR_COD").trimmed(),
+                            CCliente->texto("ZONA_COD").trimmed(),
+                            t("TERC_DIR"),
+                            t("TERC_TEL"),
+                            t("TERC_EMAIL"),
+                            t("PAIS_ID")};
   if (const QString falta = cli::falta_en_cliente(d, obligatorios_); !falta.isEmpty()) {
     kv::mostrar(falta);
     return;
@@ -836,11 +902,8 @@ void Tfmodcliente::AdvGlowButton9Click() {
   CCambios->set_parametro("NIT", nit_);
   CCambios->set_parametro("SUC", CComisiones->texto("CLSU_COD").trimmed());
   CCambios->abrir();
-  DBGCambios->titulos = {{"FECHA", "Fecha"},
-                         {"USUARIO", "Usuario"},
-                         {"OPER", "Oper"},
-                         {"ARTICULO", "Artículo"},
-                         {"CAMBIO", "Comisiones"}};
+  DBGCambios->titulos = {
+      {"FECHA", "Fecha"}, {"USUARIO", "Usuario"}, {"OPER", "Oper"}, {"ARTICULO", "Artículo"}, {"CAMBIO", "Comisiones"}};
   DBGCambios->aplicar_columnas();
   PCambios->show();
 }

@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QJsonArray>
 #include <QTest>
 
 #include "customers/enviocorreo.h"
@@ -93,6 +93,7 @@ class Clientes : public ::testing::Test {
     return w;
   }
   void teclear(QWidget* c, const QString& texto) {
+    QApplication::setActiveWindow(c->window());
     c->setFocus();
     if (auto* l = qobject_cast<QLineEdit*>(c)) l->selectAll();
     QTest::keyClick(c, Qt::Key_Delete);
@@ -105,7 +106,10 @@ class Clientes : public ::testing::Test {
     QTest::qWait(QApplication::keyboardInputInterval() + 20);
     QTest::keyClicks(c, texto);
   }
-  void f2(QWidget* w) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F2); }
+  void f2(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F2);
+  }
   QVariant valor(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, sql, p); }
   void configurar(const QString& m, const QString& c, const QString& p, const QString& v) {
     kv::ejecutar(fdm->Ketrova,
@@ -238,14 +242,16 @@ TEST_F(Clientes, DerechosPorModulo) {
     int opcion;
     bool grabar;
   };
-  const Caso casos[] = {{"CAJA", -1, true}, {"CARTERA", -1, false}, {"CARTERA", 0, true},
+  const Caso casos[] = {{"CAJA", -1, true},        {"CARTERA", -1, false},    {"CARTERA", 0, true},
                         {"FACTURACION", 0, false}, {"FACTURACION", 10, true}, {"INVENTARIO", 0, true}};
   for (const Caso& c : casos) {
-    kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO IN ('CARTERA', 'FACTURACION')");
+    kv::ejecutar(fdm->Ketrova,
+                 "DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO IN ('CARTERA', 'FACTURACION')");
     if (c.opcion >= 0)
-      kv::ejecutar(fdm->Ketrova,
-                   "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', ?, ?, 'S')",
-                   {QString(c.modulo) == "INVENTARIO" ? QString("CARTERA") : QString(c.modulo), c.opcion});
+      kv::ejecutar(
+          fdm->Ketrova,
+          "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', ?, ?, 'S')",
+          {QString(c.modulo) == "INVENTARIO" ? QString("CARTERA") : QString(c.modulo), c.opcion});
     fdm->modulo = c.modulo;
     auto* w = abrir();
     ASSERT_TRUE(w);
@@ -308,9 +314,12 @@ TEST_F(Clientes, ImportacionDeComisiones) {
   EXPECT_THROW(cli::importar_comisiones(fdm->Ketrova, bueno), cli::ErrorImportacion);
   EXPECT_EQ(filas().size(), 1u);
   // The trigger's history: one insertion.
-  EXPECT_EQ(valor("SELECT COUNT(*) FROM CAMBIOS_COMISIONES_CLIART('900555777', '01') WHERE OPER = 'I' AND ARTICULO = '1001'")
-                .toInt(),
-            1);
+  const auto cambio = kv::filas(
+      fdm->Ketrova, "SELECT FIRST 1 OPER, ARTICULO, CAMBIO FROM CAMBIOS_COMISIONES_CLIART(?, ?)", {"900555777", "01"});
+  ASSERT_EQ(cambio.size(), 1u);
+  EXPECT_EQ(cambio[0][0].toString(), "I");
+  EXPECT_EQ(cambio[0][1].toString().trimmed(), "1001");
+  EXPECT_EQ(cambio[0][2].toString(), "Vta 1.0000 Cob 1.0000");
   EXPECT_THROW(cli::importar_comisiones(fdm->Ketrova, ""), cli::ErrorImportacion);
   EXPECT_THROW(cli::importar_comisiones(fdm->Ketrova, dir.filePath("no.csv")), cli::ErrorImportacion);
 }
@@ -372,9 +381,12 @@ TEST_F(CorreoCliente, DireccionesParaYCopia) {
       {"79123456", false, {"jcperez@correo.com"}, {}},
       {"800123456",
        true,
-       {"cartera@eltornillo.com.co", "compras@eltornillo.com.co", "ltorres@eltornillo.com.co", "cmejia@eltornillo.com.co"},
+       {"cartera@eltornillo.com.co", "compras@eltornillo.com.co", "ltorres@eltornillo.com.co",
+        "cmejia@eltornillo.com.co"},
        {"compras@eltornillo.com.co", "ltorres@eltornillo.com.co", "cmejia@eltornillo.com.co"}},
-      {"800123456", false, {"compras@eltornillo.com.co", "cmejia@eltornillo.com.co", "ltorres@eltornillo.com.co"},
+      {"800123456",
+       false,
+       {"compras@eltornillo.com.co", "cmejia@eltornillo.com.co", "ltorres@eltornillo.com.co"},
        {"cmejia@eltornillo.com.co", "ltorres@eltornillo.com.co"}},
   };
   for (const Caso& c : casos) {
@@ -432,11 +444,14 @@ TEST_F(CorreoCliente, UnEnvioFallidoYLuegoUnoBueno) {
   const auto m = smtp.mensajes();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0]["adjuntos"].toArray().size(), 1);
-  EXPECT_TRUE(m[0]["cuerpo"].toString().contains(
-      "Hola \"Juan\"\n\n\n________________________\nMensaje enviado automaticamente por la aplicacion"))
+  EXPECT_TRUE(
+      m[0]["cuerpo"]
+          .toString()
+          .replace("\r\n", "\n")
+          .contains("Hola \"Juan\"\n\n\n________________________\nMensaje enviado automaticamente por la aplicacion"))
       << m[0]["cuerpo"].toString().toStdString();
-  const auto crm = kv::filas(fdm->Ketrova,
-                             "SELECT CREV_TIPO, CREV_MOTIVO, CREV_ASESOR, CREV_EXPLICA, CREV_OBS, CRCL_NIT FROM CRM_EVENTOS");
+  const auto crm = kv::filas(
+      fdm->Ketrova, "SELECT CREV_TIPO, CREV_MOTIVO, CREV_ASESOR, CREV_EXPLICA, CREV_OBS, CRCL_NIT FROM CRM_EVENTOS");
   ASSERT_EQ(crm.size(), 1u);
   EXPECT_EQ(crm[0][0].toInt(), 906);
   EXPECT_EQ(crm[0][1].toInt(), 6);
