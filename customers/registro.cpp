@@ -37,6 +37,10 @@ void registrar_ventanas_customers() {
   registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
   registrar_ventana("Tfconscausacredito", "Causar Crédito");
   registrar_ventana("Tfubicacli", "Ubicación del cliente");
+  registrar_ventana("Tfzonas", "Zonas");
+  registrar_ventana("Tfvendedores", "Vendedores");
+  registrar_ventana("Tfcobrador", "Cobradores");
+  registrar_ventana("Tfbuscnotas", "Notas de clientes");
 }
 
 }  // namespace kv

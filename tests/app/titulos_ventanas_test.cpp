@@ -42,16 +42,16 @@ TEST(TitulosVentanas, CadaVentanaQueSeAbreTieneSuTitulo) {
   kv::registrar_ventanas_areas();
   const QSet<QString> clases = clases_abiertas();
   ASSERT_GT(clases.size(), 40) << "the scan found the program's openings";
-  ASSERT_TRUE(clases.contains("Tfmodcliente"));
+  ASSERT_TRUE(clases.contains("Tfzonas"));
   QStringList sin_titulo;
   for (const QString& c : clases)
     if (kv::titulo_ventana(c) == c) sin_titulo << c;
   sin_titulo.sort();
   EXPECT_TRUE(sin_titulo.isEmpty()) << sin_titulo.join(", ").toStdString();
 
-  // The invoice view's "Editar cliente", before the customer editor is built.
-  EXPECT_EQ(kv::crear_ventana("Tfmodcliente"), nullptr);
-  EXPECT_EQ(fdm->barra()->texto(), "Advertencia: La ventana Modificar cliente no está disponible todavía.");
+  // The customer editor's zone button, before the zones window is built.
+  EXPECT_EQ(kv::crear_ventana("Tfzonas"), nullptr);
+  EXPECT_EQ(fdm->barra()->texto(), "Advertencia: La ventana Zonas no está disponible todavía.");
   // A name nobody registered is not shown either.
   EXPECT_EQ(kv::texto_no_disponible("TfSinRegistro"), "Esta ventana no está disponible todavía.");
 }

@@ -22,6 +22,7 @@
 #include "articles/imprarticulo.h"
 #include "cash/buscfactura.h"
 #include "cash/consfactventa.h"
+#include "customers/modcliente.h"
 #include "data/dataset.h"
 #include "data/fb.h"
 #include "data/modulos.h"
@@ -296,3 +297,16 @@ TEST_F(VentanasModales, MandanteYPendienteEnLaVistaDeLaFactura) {
 }
 
 }  // namespace
+
+// "Editar cliente" of the invoice view opens the customer editor on the invoice's customer, an MDI child beside it.
+TEST_F(VentanasModales, EditarClienteDeLaVistaDeFacturaAbreElEditorDeClientes) {
+  Tfconsfactventa* vista = abrir_vista_factura("00000009");
+  ASSERT_NE(vista, nullptr);
+  const QString nit = vista->CFactura->texto("TERC_NIT").trimmed();
+  vista->SBEditarCliente->click();
+  procesar();
+  auto* editor = activa<Tfmodcliente>();
+  ASSERT_NE(editor, nullptr) << hijas().join(",").toStdString() << " " << mensajes().join(" | ").toStdString();
+  EXPECT_EQ(editor->ENit->text().trimmed(), nit);
+  EXPECT_TRUE(corridas().isEmpty()) << "an MDI child, not a modal run";
+}
