@@ -137,8 +137,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                  [](QListWidget* l) { l->setSelectionMode(QAbstractItemView::MultiSelection); })},
                         {"mail cartera:", fila({campo(EMailcart, "EMailcart", {.largo = 100}).estirar(1),
                                                 boton_lado(SpeedButton1, "SpeedButton1", "@")})},
-                        {"Lat.:", campo(ELati, "ELati", {.ancho = 120})},
-                        {"Long:", campo(ELngt, "ELngt", {.ancho = 120})},
+                        {"Lat.:", campo(ELati, "ELati", {.ancho = 120, .solo_lectura = true})},
+                        {"Long:", campo(ELngt, "ELngt", {.ancho = 120, .solo_lectura = true})},
                     }),
                     estirar(),
                 })
@@ -318,8 +318,6 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                            {EDtomax, "CLIE_DTOMAX"},
                                                            {EConvenios, "CLIE_CONVENIOS"},
                                                            {EMailcart, "CLIE_MAILCART"},
-                                                           {ELati, "CLIE_LATI"},
-                                                           {ELngt, "CLIE_LNGT"},
                                                            {ERtefte, "CLIE_RTEFTE"},
                                                            {ERteiva, "CLIE_RTEIVA"},
                                                            {ERteica, "CLIE_RTEICA"},
@@ -597,6 +595,13 @@ void Tfmodcliente::leer_registro() {
     CCliente->grabar();
   }
   zona_ = CCliente->texto("ZONA_COD").trimmed();
+  // The position is chosen on the map ("F5: Ubicación"); shown here with its six decimals.
+  const auto pos = kv::filas(fdm->Ketrova,
+                             "SELECT CAST(CLIE_LATI AS VARCHAR(24)), CAST(CLIE_LNGT AS VARCHAR(24)) FROM CLIENTES "
+                             "WHERE TERC_NIT = ?",
+                             {nit_});
+  ELati->setText(pos.empty() ? QString() : kv::texto_valor(pos[0][0]).trimmed());
+  ELngt->setText(pos.empty() ? QString() : kv::texto_valor(pos[0][1]).trimmed());
   const QStringList convenios = cli::ids_guardados(CCliente->texto("CLIE_CONVENIOS"));
   for (int i = 0; i < LConvenios->count(); ++i)
     LConvenios->item(i)->setSelected(convenios.contains(cli::id_de_linea(LConvenios->item(i)->text())));

@@ -14,6 +14,7 @@
 #include "customers/paises.h"
 #include "customers/segmentos.h"
 #include "customers/terceros.h"
+#include "customers/ubicacli.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -33,10 +34,10 @@ void registrar_ventanas_customers() {
   registrar_ventana("TfConvcart", "Convenios cartera", fabrica_con_creacion<TfConvcart>());
   registrar_ventana("Tfmodcliente", "Modificar cliente", fabrica_con_creacion<Tfmodcliente>());
   registrar_ventana("Tfenviocorreo", "Envio de correo", fabrica_con_creacion<Tfenviocorreo>());
+  registrar_ventana("Tfubicacli", QString::fromUtf8("Ubicación del cliente"), fabrica_con_creacion<Tfubicacli>());
   // Not built yet.
   registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
   registrar_ventana("Tfconscausacredito", "Causar Crédito");
-  registrar_ventana("Tfubicacli", "Ubicación del cliente");
   registrar_ventana("Tfzonas", "Zonas");
   registrar_ventana("Tfvendedores", "Vendedores");
   registrar_ventana("Tfcobrador", "Cobradores");
