@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "customers/covinoc.h"
 #include "customers/ficha_tercero.h"
 #include "data/clientes.h"
 #include "data/dataset.h"
@@ -276,12 +277,13 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                           boton(AdvGlowButton13, "AdvGlowButton13", "Enviar")})),
               control(PageControl1).estirar(1),
               etiqueta(LModificado, "LModificado", "Ult.modificación:"),
-              panel(
-                  Panel2, "Panel2",
-                  fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBUbicacion, "SBUbicacion", "F5: Ubicación"),
-                        boton(AdvGlowButton5, "AdvGlowButton5", "F7:Importar"),
-                        boton(AdvGlowButton9, "AdvGlowButton9", "F8:Variación"), boton(SBNotas, "SBNotas", "F8:Notas"),
-                        boton(SBDoctos, "SBDoctos", "F8:Doctos"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+              panel(Panel2, "Panel2",
+                    fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBUbicacion, "SBUbicacion", "F5: Ubicación"),
+                          boton(AdvGlowButton5, "AdvGlowButton5", "F7:Importar"),
+                          boton(AdvGlowButton9, "AdvGlowButton9", "F8:Variación"),
+                          boton(SBNotas, "SBNotas", "F8:Notas"), boton(SBDoctos, "SBDoctos", "F8:Doctos"),
+                          boton(Button1, "Button1", "COVINOC", {.oculto = true}), estirar(),
+                          boton(SBSalir, "SBSalir", "Esc:Salir")})),
           },
           4));
   PMensaje->hide();
@@ -433,6 +435,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
+  kv::al_pulsar(Button1, [this] { Button1Click(); });
   kv::al_pulsar(SBUbicacion, [this] {
     fdmter->nit_tercero = nit_;
     if (!abrir_hija("Tfubicacli")) fdmter->nit_tercero.clear();
@@ -911,6 +914,14 @@ void Tfmodcliente::AdvGlowButton9Click() {
       {"FECHA", "Fecha"}, {"USUARIO", "Usuario"}, {"OPER", "Oper"}, {"ARTICULO", "Artículo"}, {"CAMBIO", "Comisiones"}};
   DBGCambios->aplicar_columnas();
   PCambios->show();
+}
+
+void Tfmodcliente::Button1Click() {
+  const kv::covinoc::Acceso a = kv::covinoc::acceder();
+  if (!a.con_token()) return;
+  covinoc_token = a.token;
+  covinoc_documento = a.documento;
+  covinoc_tipo = a.tipo_documento;
 }
 
 void Tfmodcliente::abrir_correo(bool cartera) {

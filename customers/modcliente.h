@@ -159,6 +159,11 @@ class Tfmodcliente : public kv::Ventana {
   QPushButton* AdvGlowButton5;  // "F7:Importar"
   QPushButton* AdvGlowButton9;  // "F8:Variación"
   QPushButton* SBSalir;
+  QPushButton* Button1;  // the credit-guarantee log-in, never shown
+
+  // What the credit-guarantee service answered to the log-in.
+  QString covinoc_token, covinoc_documento, covinoc_tipo;
+  void Button1Click();
 
   // False (told) when the customer is not there.
   bool FormCreate();

@@ -44,8 +44,10 @@ class Ubicacion : public ::testing::Test {
     ventana = w;
     QSignalSpy cargada(w, &Tfubicacli::cargada);
     w->show();
-    if (!cargada.wait(20000)) ADD_FAILURE() << "the page did not load";
-    else EXPECT_TRUE(cargada.front().front().toBool());
+    if (!cargada.wait(20000))
+      ADD_FAILURE() << "the page did not load";
+    else
+      EXPECT_TRUE(cargada.front().front().toBool());
     return w;
   }
   QVariant js(Tfubicacli* w, const QString& codigo) {
@@ -90,9 +92,9 @@ TEST(PaginaMapa, VistaYMarcadorEnLaPosicionConZoom15) {
     bool latitud;
     bool valida;
   };
-  const Caso casos[] = {{"4.700000", true, true},   {"-74.050000", false, true}, {"4,7", true, false},
-                        {"95.1", true, false},      {"-181", false, false},      {"4.1234567", true, false},
-                        {"1e3", true, false},       {"", true, false}};
+  const Caso casos[] = {
+      {"4.700000", true, true}, {"-74.050000", false, true}, {"4,7", true, false}, {"95.1", true, false},
+      {"-181", false, false},   {"4.1234567", true, false},  {"1e3", true, false}, {"", true, false}};
   for (const Caso& c : casos) EXPECT_EQ(Tfubicacli::coordenada_valida(c.texto, c.latitud), c.valida) << c.texto;
 }
 
