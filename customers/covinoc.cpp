@@ -126,8 +126,8 @@ Acceso acceder() {
   } log{r.cuerpo};
   if (!r.error.isEmpty()) throw std::runtime_error(r.error.toStdString());
   if (r.estado != 200 || r.cuerpo.contains(":Fault>") || r.cuerpo.contains("<Fault>"))
-    throw std::runtime_error(("El servicio COVINOC rechazó el acceso (estado " + QString::number(r.estado) + ").")
-                                 .toStdString());
+    throw std::runtime_error(
+        ("El servicio COVINOC rechazó el acceso (estado " + QString::number(r.estado) + ").").toStdString());
   // The answer's JSON travels escaped inside the SOAP element "return".
   pugi::xml_document doc;
   QString texto = r.texto();

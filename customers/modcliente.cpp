@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <nlohmann/json.hpp>
 
 #include "customers/covinoc.h"
 #include "customers/ficha_tercero.h"
@@ -23,10 +25,14 @@
 #include "data/dmcnt.h"
 #include "data/dmter.h"
 #include "data/fb.h"
+#include "data/mensajeria.h"
 #include "data/modulos.h"
 #include "data/sesion.h"
 #include "data/ventanas.h"
+#include "net/mensajeria.h"
 #include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "platform/secretos.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"
 #include "ui/grilla.h"
@@ -273,8 +279,15 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                })
                         .estirar(2)}),
               panel(PMensaje, "PMensaje",
-                    fila({etiqueta("Enviar mensaje"), campo(EMensaje, "EMensaje").estirar(1),
-                          boton(AdvGlowButton13, "AdvGlowButton13", "Enviar")})),
+                    fila({etiqueta("Enviar mensaje"),
+                          nuevo<QPlainTextEdit>(EMensaje, "EMensaje",
+                                                [](QPlainTextEdit* t) {
+                                                  t->setTabChangesFocus(true);
+                                                  t->setMaximumHeight(60);
+                                                })
+                              .estirar(1),
+                          boton(AdvGlowButton13, "AdvGlowButton13", "Enviar"),
+                          boton(BCerrarMensaje, "BCerrarMensaje", "x")})),
               control(PageControl1).estirar(1),
               etiqueta(LModificado, "LModificado", "Ult.modificación:"),
               panel(Panel2, "Panel2",
@@ -287,8 +300,6 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
           },
           4));
   PMensaje->hide();
-  // Messages to the customer's mobile wait for the messaging client to move below the areas.
-  BMensaje->hide();
   LConvenios->hide();
   LResponsabilidades->hide();
 
@@ -436,6 +447,13 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
   kv::al_pulsar(Button1, [this] { Button1Click(); });
+  kv::al_pulsar(BMensaje, [this] {
+    EMensaje->clear();
+    PMensaje->show();
+    EMensaje->setFocus();
+  });
+  kv::al_pulsar(AdvGlowButton13, [this] { AdvGlowButton13Click(); });
+  kv::al_pulsar(BCerrarMensaje, [this] { PMensaje->hide(); });
   kv::al_pulsar(SBUbicacion, [this] {
     fdmter->nit_tercero = nit_;
     if (!abrir_hija("Tfubicacli")) fdmter->nit_tercero.clear();
@@ -914,6 +932,56 @@ void Tfmodcliente::AdvGlowButton9Click() {
       {"FECHA", "Fecha"}, {"USUARIO", "Usuario"}, {"OPER", "Oper"}, {"ARTICULO", "Artículo"}, {"CAMBIO", "Comisiones"}};
   DBGCambios->aplicar_columnas();
   PCambios->show();
+}
+
+QByteArray Tfmodcliente::cuerpo_mensaje(const QString& nit_compania, const QString& telefono, const QString& texto) {
+  auto cadena = [](const QString& t) {
+    return nlohmann::ordered_json(t.toStdString())
+        .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  };
+  return QByteArray::fromStdString("{ \"clientId\": " + cadena(nit_compania) + ", \"phone\": " + cadena(telefono) +
+                                   ", \"message\": " + cadena(texto) + " }");
+}
+
+void Tfmodcliente::AdvGlowButton13Click() {
+  if (!CTercero->editando()) CTercero->editar();
+  enlaces->escribir();
+  const QString numero = CTercero->texto("TERC_FAX").trimmed();
+  const QString texto = EMensaje->toPlainText();
+  if (numero.isEmpty() || texto.isEmpty()) return;
+  const QString prefijo = kv::texto_valor(kv::valor_unico(
+      fdm->Ketrova,
+      "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = ? AND CONF_CATEGORIA = ? AND CONF_PROPIEDAD = ?",
+      {"GENERAL", "GENERAL", "PREFIJO DE PASIS PREDETERMINADO PARA MENSAJES DE WHATSAPP"}));
+  const QString telefono = numero.startsWith('+') ? numero : prefijo.trimmed() + numero;
+  const QString direccion = kv::secretos().valor("MENSAJERIA", "DIRECCION").trimmed();
+  if (!direccion.startsWith("https://", Qt::CaseInsensitive)) {
+    kv::mostrar(
+        QString::fromUtf8("El servicio de mensajería no está configurado en esta instalación: falta DIRECCION "
+                          "en la sección MENSAJERIA de secretos.cfg."));
+    return;
+  }
+  const QString nit = fdm->principal().nit_compania;
+  const auto dir = kv::directorio_instalacion();
+  const kv::net::ResultadoMensajeria res = kv::net::enviar_mensajeria(
+      {.direccion = direccion,
+       .camino = "/send-message",
+       .cuerpo = cuerpo_mensaje(nit, telefono, fdm->Htmlencode(texto)),
+       .directorio_log = dir ? *dir : QString(),
+       .cuerpo_login = [] { return kv::cuerpo_login_mensajeria(fdm->Ketrova); },
+       .sin_registro = QString::fromUtf8("no ha hecho el registro del usuario para la compañía ") + nit,
+       .sesion_iniciada = [nit] { kv::registrar_inicio_mensajeria(fdm->Ketrova, nit); }});
+  if (!res.error.isEmpty()) {
+    // Without a token nothing is sent and the panel stays open.
+    kv::mostrar(res.error);
+    return;
+  }
+  const kv::net::Respuesta& r = res.respuesta;
+  PMensaje->hide();
+  if (r.exito())
+    kv::mostrar(QString::fromUtf8("Mensaje enviado al móvil ") + telefono);
+  else
+    kv::mostrar("Error enviando mensaje: " + (r.error.isEmpty() ? r.texto() : r.error));
 }
 
 void Tfmodcliente::Button1Click() {

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -147,8 +148,9 @@ class Tfmodcliente : public kv::Ventana {
   QPushButton* BCerrarCambios;
   // message panel
   QFrame* PMensaje;
-  QLineEdit* EMensaje;
+  QPlainTextEdit* EMensaje;
   QPushButton* AdvGlowButton13;
+  QPushButton* BCerrarMensaje;
   // bottom bar
   QLabel* LModificado;
   QFrame* Panel2;
@@ -164,6 +166,10 @@ class Tfmodcliente : public kv::Ventana {
   // What the credit-guarantee service answered to the log-in.
   QString covinoc_token, covinoc_documento, covinoc_tipo;
   void Button1Click();
+  // Sends the text of the message panel to the customer's mobile number ("Whatsapp:").
+  void AdvGlowButton13Click();
+  // The message's body: its members in the service's order, each value written by the JSON library.
+  static QByteArray cuerpo_mensaje(const QString& nit_compania, const QString& telefono, const QString& texto);
 
   // False (told) when the customer is not there.
   bool FormCreate();

@@ -11,7 +11,9 @@
 
 #include "data/dm.h"
 #include "data/fb.h"
+#include "data/mensajeria.h"
 #include "net/cliente_https.h"
+#include "net/mensajeria.h"
 #include "net/registro_peticiones.h"
 #include "platform/instalacion.h"
 #include "platform/secretos.h"
@@ -19,21 +21,6 @@
 namespace kv::ventas {
 
 namespace {
-
-struct Token {
-  QString valor;
-  QDate dia;
-};
-
-Token& token_actual() {
-  static Token t;
-  return t;
-}
-
-QString unir(QString base, const QString& camino) {
-  while (base.endsWith('/')) base.chop(1);
-  return base + camino;
-}
 
 QString nit_compania() { return fdm->principal().nit_compania; }
 
@@ -102,7 +89,7 @@ QByteArray cuerpo_mensaje_cotizacion(const QString& nit, const QString& telefono
   });
 }
 
-void olvidar_token_mensajeria() { token_actual() = {}; }
+void olvidar_token_mensajeria() { kv::net::olvidar_token_mensajeria(); }
 
 ResultadoMensajeria enviar_mensajeria(const EnvioMensajeria& envio) {
   ResultadoMensajeria resultado;
@@ -138,64 +125,17 @@ ResultadoMensajeria enviar_mensajeria(const EnvioMensajeria& envio) {
         "El servicio de mensajería no está configurado en esta instalación: falta DIRECCION en la sección "
         "MENSAJERIA de secretos.cfg.");
 
-  kv::net::ClienteHttps cliente;
-  std::unique_ptr<kv::net::RegistroPeticiones> log;
-  if (auto dir = kv::directorio_instalacion())
-    log = std::make_unique<kv::net::RegistroPeticiones>(*dir, "LOGRESTWA.TXT");
-  auto anotar = [&](const QString& titulo, const kv::net::Respuesta& r) {
-    if (log) log->anotar(titulo + "\r\n" + r.traza);
-  };
-
-  QString error_login;
-  auto iniciar_sesion = [&]() -> bool {
-    const QVariant cuerpo = kv::valor_unico(
-        fdm->Ketrova,
-        "SELECT FIRST 1 AUDI_DATOS FROM AUDITORIA WHERE TIDO_COD = 500 AND AUDI_IDDOC = 1 ORDER BY AUDI_ID DESC");
-    if (cuerpo.isNull() || kv::texto_valor(cuerpo).trimmed().isEmpty()) {
-      error_login = "no ha hecho el registro del usuario para la compañía " + nit;
-      return false;
-    }
-    kv::net::Peticion p;
-    p.url = unir(direccion, "/admin/login-user");
-    p.cuerpo = kv::texto_valor(cuerpo).toUtf8();
-    p.cuerpo_secreto = true;
-    p.respuesta_secreta = true;
-    const kv::net::Respuesta r = cliente.enviar(p);
-    anotar("Login usuario", r);
-    const QJsonObject o = QJsonDocument::fromJson(r.cuerpo).object();
-    const QString token = o.value("token").toString();
-    if (!r.exito() || o.value("status").toString() != "SUCCESS" || token.isEmpty()) {
-      error_login =
-          r.error.isEmpty() ? "Login error:" + kv::net::filtrar_secretos(r.texto()) : "Login error:" + r.error;
-      return false;
-    }
-    kv::marcar_secreto(token);
-    token_actual() = {token, QDate::currentDate()};
-    kv::ejecutar(fdm->Ketrova,
-                 "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_COD, AUDI_OPER, AUDI_DATOS) "
-                 "VALUES (500, 2, ?, 'I', 'Inicio de sesión en el servicio de mensajería')",
-                 {nit});
-    return true;
-  };
-
-  if (token_actual().valor.isEmpty() || token_actual().dia != QDate::currentDate()) {
-    if (!iniciar_sesion()) return fin(error_login);
-  }
-  auto enviar = [&] {
-    kv::net::Peticion p;
-    p.url = unir(direccion, envio.camino);
-    p.cabeceras = {{"Authorization", ("Bearer " + token_actual().valor).toUtf8(), true}};
-    p.cuerpo = envio.cuerpo(nit, telefono, QFileInfo(envio.ruta_pdf).fileName(), pdf);
-    const kv::net::Respuesta r = cliente.enviar(p);
-    anotar("Enviar mensaje", r);
-    return r;
-  };
-  kv::net::Respuesta r = enviar();
-  if (r.estado == 401) {
-    // The token expired at the service: log in again once and retry.
-    if (!iniciar_sesion()) return fin(error_login);
-    r = enviar();
-  }
+  const auto dir = kv::directorio_instalacion();
+  const kv::net::ResultadoMensajeria res = kv::net::enviar_mensajeria(
+      {.direccion = direccion,
+       .camino = envio.camino,
+       .cuerpo = envio.cuerpo(nit, telefono, QFileInfo(envio.ruta_pdf).fileName(), pdf),
+       .directorio_log = dir ? *dir : QString(),
+       .cuerpo_login = [] { return kv::cuerpo_login_mensajeria(fdm->Ketrova); },
+       .sin_registro = "no ha hecho el registro del usuario para la compañía " + nit,
+       .sesion_iniciada = [nit] { kv::registrar_inicio_mensajeria(fdm->Ketrova, nit); }});
+  if (!res.error.isEmpty()) return fin(res.error);
+  const kv::net::Respuesta& r = res.respuesta;
   if (r.exito()) return fin("Mensaje enviado al móvil " + telefono);
   return fin("Error enviando mensaje: " + (r.error.isEmpty() ? r.texto() : r.error));
 }

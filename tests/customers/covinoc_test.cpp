@@ -69,11 +69,13 @@ TEST(Covinoc, AccesoContraElServicioLocal) {
   kv::secretos().guardar("COVINOC", "DIRECCION", peer.url("/WSAfiliados/api?wsdl"));
   kv::secretos().guardar("COVINOC", "USUARIO", "empresa");
   kv::secretos().guardar("COVINOC", "CLAVE", "clave-secreta-77");
-  peer.responder({.cabeceras = {{"Content-Type", "text/xml"}},
-                  .cuerpo = "<?xml version=\"1.0\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                            "<S:Body><ns2:accesoResponse xmlns:ns2=\"http://ws/\"><return>{&quot;TOKEN&quot;:&quot;tok-991&quot;,"
-                            "&quot;DOCUMENTO&quot;:&quot;900123&quot;,&quot;TIPO_DOCUMENTO&quot;:&quot;N&quot;}</return></ns2:accesoResponse>"
-                            "</S:Body></S:Envelope>"});
+  peer.responder(
+      {.cabeceras = {{"Content-Type", "text/xml"}},
+       .cuerpo = "<?xml version=\"1.0\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                 "<S:Body><ns2:accesoResponse xmlns:ns2=\"http://ws/\"><return>{&quot;TOKEN&quot;:&quot;tok-991&quot;,"
+                 "&quot;DOCUMENTO&quot;:&quot;900123&quot;,&quot;TIPO_DOCUMENTO&quot;:&quot;N&quot;}</return></"
+                 "ns2:accesoResponse>"
+                 "</S:Body></S:Envelope>"});
   fdmter->nit_tercero = "800123456";
   auto* w = qobject_cast<Tfmodcliente*>(kv::crear_ventana("Tfmodcliente"));
   ASSERT_TRUE(w);
