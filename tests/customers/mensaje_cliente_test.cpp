@@ -50,7 +50,8 @@ TEST(MensajeCliente, EnviadoConElPrefijoYUnSoloLoginAlDia) {
   kv::net::olvidar_token_mensajeria();
   ServidorHttpsPrueba peer;
   kv::secretos().guardar("MENSAJERIA", "DIRECCION", peer.url(""));
-  kv::ejecutar(fdm->Ketrova, "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_DATOS) VALUES (500, 1, 'I', ?)",
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_DATOS) VALUES (500, 1, 'I', ?)",
                {"{\"user\":\"empresa\",\"password\":\"clave-msj\"}"});
   kv::ejecutar(fdm->Ketrova,
                "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +33,7 @@
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
 
@@ -236,6 +241,54 @@ TEST_F(Clientes, DosPuestosGrabandoElMismoCliente) {
   EXPECT_EQ(valor("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '800123456'").toString(), "601 3333333");
 }
 
+TEST_F(Clientes, CodigosUnificadosConveniosYDiasDeVisita) {
+  configurar("CARTERA", "COMISIONES", "UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES", "SI");
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
+  EXPECT_FALSE(w->CBCobrador->isEnabled());
+  // Salesperson 7 ("VENDEDOR GENERAL", first by name) takes collector 7 with it.
+  w->CBVendedor->setFocus();
+  QTest::keyClick(w->CBVendedor, Qt::Key_Home);
+  EXPECT_EQ(w->CCliente->valor("VEND_COD").toInt(), 7);
+  EXPECT_EQ(w->CCliente->valor("COBR_COD").toInt(), 7);
+
+  // Agreements 1 and 3 chosen in the list are stored as "1,3".
+  QTest::mouseClick(w->BConvenios, Qt::LeftButton);
+  ASSERT_TRUE(w->LConvenios->isVisible());
+  for (int i = 0; i < w->LConvenios->count(); ++i) {
+    const QString t = w->LConvenios->item(i)->text();
+    if (t.startsWith("1:") || t.startsWith("3:"))
+      QTest::mouseClick(w->LConvenios->viewport(), Qt::LeftButton, {},
+                        w->LConvenios->visualItemRect(w->LConvenios->item(i)).center());
+  }
+  QTest::mouseClick(w->BConvenios, Qt::LeftButton);
+  EXPECT_EQ(w->EConvenios->text(), "1,3");
+
+  // The visit days of branch 01: Tuesday and Thursday ticked in its panel.
+  w->PageControl1->setCurrentIndex(2);
+  auto* g = w->DBGSucursales;
+  const QModelIndex ruta = g->model()->index(0, g->modelo()->columna("CLSU_RUTA"));
+  g->setCurrentIndex(ruta);
+  g->scrollTo(ruta);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(ruta).center());
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(ruta).center());
+  ASSERT_TRUE(w->PVisitas->isVisible());
+  EXPECT_TRUE(w->CKVisita[0]->isChecked() && w->CKVisita[2]->isChecked() && w->CKVisita[4]->isChecked());
+  for (int i : {0, 1, 2, 3, 4}) {
+    w->CKVisita[i]->setFocus();
+    QTest::keyClick(w->CKVisita[i], Qt::Key_Space);
+  }
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(w->CKVisita[i]->isChecked(), i == 1 || i == 3) << i;
+  QTest::keyClick(w->CKVisita[3], Qt::Key_F2);
+  EXPECT_FALSE(w->PVisitas->isVisible());
+  f2(w);
+  EXPECT_EQ(valor("SELECT CLSU_DIASV FROM CLIENTE_SUCURSALES WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'").toInt(),
+            10);
+  EXPECT_EQ(valor("SELECT CLIE_CONVENIOS FROM CLIENTES WHERE TERC_NIT = '800123456'").toString(), "1,3");
+  EXPECT_EQ(valor("SELECT COBR_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toInt(), 7);
+}
+
 TEST_F(Clientes, DerechosPorModulo) {
   struct Caso {
     const char* modulo;
@@ -399,6 +452,7 @@ TEST_F(CorreoCliente, DireccionesParaYCopia) {
     EXPECT_EQ(copia, c.copia) << c.nit;
     EXPECT_EQ(w->Para->currentIndex(), c.para.isEmpty() ? -1 : 0);
     EXPECT_TRUE(w->cc->currentText().isEmpty());
+    EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
   }
 }
 
