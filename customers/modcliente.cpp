@@ -97,6 +97,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CListas =
       conjunto(this, "CListas",
                "SELECT * FROM LISTA_PRECIOS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) ORDER BY LIPR_COD");
+  CGrupos = conjunto(this, "CGrupos", "SELECT * FROM GRUPO_CARTERA ORDER BY GRCA_NOMBRE");
+  CCanales = conjunto(this, "CCanales", "SELECT * FROM CANAL_CLI WHERE CANA_ACTIVO = 'S' ORDER BY CANA_NOM");
+  CSegmentos = conjunto(this, "CSegmentos", "SELECT * FROM SEGMENTOS ORDER BY SEGM_NOMBRE");
   CCambios = conjunto(this, "CCambios", "SELECT * FROM CAMBIOS_COMISIONES_CLIART(:NIT, :SUC)");
   CMeses = conjunto(this, "CMeses", "SELECT MES, FACTURA FROM FACTURAS_MES_NIT(:NIT, :ANO)");
   enlaces = new kv::Enlaces(CTercero, this);
@@ -128,6 +131,25 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                             fila({lista(CBCobrador, "CBCobrador").estirar(1), boton_lado(BCobrador, "BCobrador")})},
                            {"Zona:", fila({lista(CBZona, "CBZona").estirar(1), boton_lado(BZona, "BZona")})},
                            {"Lista precios:", lista(CBLista, "CBLista")},
+                           {"Grupo cobro:", fila({lista(CBGrupo, "CBGrupo").estirar(1), boton_lado(BGrupo, "BGrupo")})},
+                           {"Canal:", fila({lista(CBCanal, "CBCanal").estirar(1), boton_lado(BCanal, "BCanal")})},
+                           {"Segmento:",
+                            fila({lista(CBSegmento, "CBSegmento").estirar(1), boton_lado(BSegmento, "BSegmento")})},
+                       })
+                .estirar(1),
+            formulario({
+                           {"Dscto directo.:", campo(EDtopor, "EDtopor", pct)},
+                           {"Dscto financiero.:", campo(EDtofpor, "EDtofpor", pct)},
+                           {"Recargo:", campo(ERecargo, "ERecargo", pct)},
+                           {"Calificación:", campo(ECalifica, "ECalifica", {.ancho = 120, .largo = 20})},
+                           {"Bloq:", campo(EDiasbloq, "EDiasbloq", {.ancho = 60})},
+                           {"Dias bloq. Rem:", campo(EDiasremp, "EDiasremp", {.ancho = 60})},
+                           {"Facturar hasta día:", campo(EDiafac, "EDiafac", {.ancho = 60})},
+                           {"Mensualidad", campo(EValormes, "EValormes", {.ancho = 120, .monto = true})},
+                           {"Correo Notificar:", campo(ENotifica, "ENotifica", {.largo = 100})},
+                           {"", casilla(CKDetalle, "CKDetalle", "Detalle identificación")},
+                           {"", casilla(CKResaltar, "CKResaltar", "Resaltar en rep.cartera")},
+                           {"", casilla(CKFlete, "CKFlete", "Preguntar Flete")},
                        })
                 .estirar(1),
             columna(
@@ -338,6 +360,20 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                            {EInstFactura, "CLIE_INSTRUCCIONES"},
                                                            {EInstCartera, "CLIE_INSTCARTERA"}};
   for (const auto& [e, c] : textos_cli) enlaces_cli->campo(e, c);
+  const std::pair<QLineEdit*, const char*> mas_cli[] = {
+      {EDtopor, "CLIE_DTOPOR"},     {EDtofpor, "CLIE_DTOFPOR"},   {ERecargo, "CLIE_RECARGO"},
+      {ECalifica, "CLIE_CALIFICA"}, {EDiasbloq, "CLIE_DIASBLOQ"}, {EDiasremp, "CLIE_DIASREMP"},
+      {EDiafac, "CLIE_DIAFAC"},     {EValormes, "CLIE_VALORMES"}, {ENotifica, "CLIE_NOTIFICA"}};
+  for (const auto& [e, c] : mas_cli) enlaces_cli->campo(e, c);
+  enlaces_cli->casilla(CKDetalle, "CLIE_DETALLE");
+  enlaces_cli->casilla(CKResaltar, "CLIE_RESALTAR");
+  enlaces_cli->casilla(CKFlete, "CLIE_FLETE");
+  enlaces_cli->lista(CBGrupo, "GRCA_COD", CGrupos, "GRCA_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "GRCA_NOMBRE"); });
+  enlaces_cli->lista(CBCanal, "CLIE_CANAL", CCanales, "CANA_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "CANA_NOM"); });
+  enlaces_cli->lista(CBSegmento, "SEGM_COD", CSegmentos, "SEGM_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SEGM_NOMBRE"); });
   enlaces->lista(CBTipoid, "TERC_TIPOID", CTipos, "TIID_COD",
                  [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "TIID_NOM"); });
   enlaces->lista(CBCiudad, "CIUD_COD", CCiudades, "CIUD_COD",
@@ -472,6 +508,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(BVendedor, [this] { abrir_hija("Tfvendedores"); });
   kv::al_pulsar(BCobrador, [this] { abrir_hija("Tfcobrador"); });
   kv::al_pulsar(BConvenios2, [this] { abrir_hija("TfConvcart"); });
+  kv::al_pulsar(BGrupo, [this] { abrir_hija("TfGrupsCart"); });
+  kv::al_pulsar(BCanal, [this] { abrir_hija("Tfcanalcli"); });
+  kv::al_pulsar(BSegmento, [this] { abrir_hija("TfSegmentos"); });
   kv::al_pulsar(BConvenios, [this] {
     if (LConvenios->isVisible()) {
       editar_cliente();
@@ -543,9 +582,11 @@ bool Tfmodcliente::FormCreate() {
   CVendedores->set_parametro("SUC", suc);
   CCobradores->set_parametro("SUC", suc);
   CListas->set_parametro("SUC", suc);
-  for (auto* ds : {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas}) ds->abrir();
+  for (auto* ds :
+       {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos})
+    ds->abrir();
   for (QComboBox* c : {CBTipoid, CBCiudad, CBPais}) enlaces->recargar(c);
-  for (QComboBox* c : {CBVendedor, CBCobrador, CBZona, CBLista}) enlaces_cli->recargar(c);
+  for (QComboBox* c : {CBVendedor, CBCobrador, CBZona, CBLista, CBGrupo, CBCanal, CBSegmento}) enlaces_cli->recargar(c);
   for (const auto& f : kv::filas(fdm->Ketrova, "SELECT CNVC_ID, CNCV_NOMBRE FROM CONVENIOS_CARTERA ORDER BY CNVC_ID"))
     LConvenios->addItem(f[0].toString() + ":" + kv::texto_valor(f[1]).trimmed());
 
@@ -726,8 +767,8 @@ void Tfmodcliente::cargar_meses() {
 
 void Tfmodcliente::FormActivate() {
   if (!CTercero->activo()) return;
-  for (auto* ds : {CZonas, CVendedores, CCobradores}) ds->refrescar();
-  for (QComboBox* c : {CBVendedor, CBCobrador, CBZona}) enlaces_cli->recargar(c);
+  for (auto* ds : {CZonas, CVendedores, CCobradores, CGrupos, CSegmentos}) ds->refrescar();
+  for (QComboBox* c : {CBVendedor, CBCobrador, CBZona, CBGrupo, CBSegmento}) enlaces_cli->recargar(c);
   enlaces_cli->mostrar();
   const QWidget* pagina = PageControl1->currentWidget();
   if (!fdmter->codigo_ciudad.trimmed().isEmpty() && pagina == PVisitas->parentWidget() && !CSucursales->vacio()) {
