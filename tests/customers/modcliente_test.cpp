@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <thread>
+
 #include "customers/enviocorreo.h"
 #include "customers/modcliente.h"
 #include "customers/registro.h"
@@ -29,6 +32,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/dialogos_guionados.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
@@ -520,6 +524,54 @@ TEST_F(CorreoCliente, SinCuentaNoSeMuestra) {
   kv::ejecutar(fdm->Ketrova, "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'");
   EXPECT_EQ(correo("800123456"), nullptr);
   EXPECT_TRUE(dialogos.vio("Debe configurar una cuenta de correo para el usuario."));
+}
+
+}  // namespace
+
+namespace {
+
+// Two desks on the server at once: the other desk stores the customer while this one's F2 waits for its lock.
+// When it commits, this desk is told to reopen and stores nothing (no message up while a lock is held); when it
+// rolls back, this desk's store goes through.
+TEST(ClientesServidor, DosPuestosALaVezEnElServidor) {
+  Entorno e(kv::test::InstalacionPrueba::Modo::Servidor);
+  e.conectar("CAJERO");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::registrar_ventanas_customers();
+  fdm->modulo = "CAJA";
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  e.dialogos.al_mostrar([&](const kv::test::Interaccion&) {
+    EXPECT_TRUE(
+        kv::test::escribe_sin_esperar(otra, "UPDATE CLIENTES SET CLIE_DIAS = CLIE_DIAS WHERE TERC_NIT = '800123456'"));
+  });
+  for (bool confirma : {true, false}) {
+    SCOPED_TRACE(confirma);
+    e.dialogos.limpiar_registro();
+    fdmter->nit_tercero = "800123456";
+    std::unique_ptr<Tfmodcliente> w(qobject_cast<Tfmodcliente*>(kv::crear_ventana("Tfmodcliente")));
+    ASSERT_TRUE(w);
+    w->CTercero->editar();
+    w->CTercero->set_valor("TERC_TEL", confirma ? "601 7000001" : "601 7000002");
+    auto t = std::make_unique<kv::Transaction>(otra);
+    kv::ejecutar(*t,
+                 "UPDATE CLIENTES SET CLIE_VERSION = CLIE_VERSION + 1, CLIE_DIAS = 45 WHERE TERC_NIT = '800123456'");
+    std::thread fin([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      confirma ? t->commit() : t->rollback();
+    });
+    w->SBGrabarClick();
+    fin.join();
+    const QString tel =
+        kv::valor_unico(fdm->Ketrova, "SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '800123456'").toString();
+    if (confirma) {
+      EXPECT_TRUE(e.dialogos.vio(cli::mensaje_recargar())) << e.dialogos.textos().join(" | ").toStdString();
+      EXPECT_NE(tel, "601 7000001");
+    } else {
+      EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
+      EXPECT_EQ(tel, "601 7000002");
+    }
+  }
 }
 
 }  // namespace
