@@ -24,7 +24,7 @@ struct PeticionMensajeria {
   QString directorio_log;
   // The company's registered log-in body; empty when the company has not registered.
   std::function<QByteArray()> cuerpo_login;
-  QString sin_registro;                    // the message when it has not
+  QString sin_registro;                   // the message when it has not
   std::function<void()> sesion_iniciada;  // records that a log-in happened
 };
 
