@@ -282,32 +282,41 @@ END^
 
 /* NIIF balances of an account (sub-accounts included) by third party in
    period MES of ANO: opening (opening balances dated up to the period's
-   first day and lines before the period), debits and credits of the
-   period, and the closing balance. Every third party with a row in either
-   source is returned; lines without a third party are not. */
+   first day and the kept period rows of every earlier period, adjustments
+   of earlier years included), debits and credits of the period's lines,
+   and the closing balance. Every third party with a row in any source is
+   returned; lines without a third party are not. The period's lines are
+   read account by account: a prefix on the account alone would read every
+   line of every period through the account's index. */
 CREATE PROCEDURE BALANCE_TERCERO_MES_NIIF (CUENTA VARCHAR(20), ANO INTEGER, MES INTEGER)
 RETURNS (CODIGO VARCHAR(20), DV CHAR(1), TIPOID VARCHAR(2), NOMBRE VARCHAR(100), INICIAL NUMERIC(18,2),
          DEBITOS NUMERIC(18,2), CREDITOS NUMERIC(18,2), FINAL NUMERIC(18,2))
 AS
   DECLARE c VARCHAR(20);
+  DECLARE periodo CHAR(6);
   DECLARE desde CHAR(8);
   DECLARE hasta CHAR(8);
   DECLARE primero CHAR(8);
 BEGIN
   c = TRIM(CUENTA);
-  desde = LPAD(ANO, 4, '0') || LPAD(MES, 2, '0') || '00';
-  primero = LPAD(ANO, 4, '0') || LPAD(MES, 2, '0') || '01';
-  hasta = LPAD(ANO, 4, '0') || LPAD(MES, 2, '0') || '99';
+  periodo = LPAD(ANO, 4, '0') || LPAD(MES, 2, '0');
+  desde = periodo || '00';
+  primero = periodo || '01';
+  hasta = periodo || '99';
   FOR SELECT X.NIT, SUM(X.INI), SUM(X.DEB), SUM(X.CRE)
       FROM (SELECT TRIM(S.TERC_NIT) AS NIT, S.SAIN_SALDO AS INI, CAST(0 AS NUMERIC(18,2)) AS DEB,
                    CAST(0 AS NUMERIC(18,2)) AS CRE
             FROM SALDOS_INICIALES_NIIF S
             WHERE S.CUEN_COD STARTING WITH :c AND S.SAIN_FECHA <= :primero AND S.TERC_NIT IS NOT NULL
             UNION ALL
-            SELECT TRIM(D.TERC_NIT), IIF(D.CODE_FECHA < :desde, D.CODE_DEBITO - D.CODE_CREDITO, 0),
-                   IIF(D.CODE_FECHA < :desde, 0, D.CODE_DEBITO), IIF(D.CODE_FECHA < :desde, 0, D.CODE_CREDITO)
-            FROM COMPROBANTE_DETALLE_NIIF D
-            WHERE D.CUEN_COD STARTING WITH :c AND D.CODE_FECHA <= :hasta AND D.TERC_NIT IS NOT NULL) X
+            SELECT P.TERC_NIT, P.SAPE_SALDO, 0, 0
+            FROM SALDO_TERCERO_PERIODO P
+            WHERE P.SAPE_LIBRO = 'N' AND P.CUEN_COD STARTING WITH :c AND P.SAPE_PERIODO < :periodo
+            UNION ALL
+            SELECT TRIM(D.TERC_NIT), 0, D.CODE_DEBITO, D.CODE_CREDITO
+            FROM CUENTAS_NIIF C
+            JOIN COMPROBANTE_DETALLE_NIIF D ON D.CUEN_COD = C.CUEN_COD AND D.CODE_FECHA BETWEEN :desde AND :hasta
+            WHERE C.CUEN_COD STARTING WITH :c AND D.TERC_NIT IS NOT NULL) X
       GROUP BY X.NIT
       INTO :CODIGO, :INICIAL, :DEBITOS, :CREDITOS
   DO

@@ -352,6 +352,105 @@ TEST_F(Comprobantes, LosSaldosGuardadosSonLasSumasDeLasLineas) {
                                "AND CODE_FECHA <= '20261399'")));
 }
 
+// The NIIF balances by third party take the opening from the kept period rows: they equal a walk over every line
+// and opening balance, for a parent account and a leaf, on a period after the year's adjustments, on the
+// adjustments period itself and on the year's first one, with lines from two connections (two slots), moved to
+// another date, deleted, without a third party and nets of zero.
+TEST_F(Comprobantes, SaldosPorTerceroNiifComoLaSumaDeLasLineas) {
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "ADMIN", e.clave("ADMIN"));
+  int n = 0;
+  struct Linea {
+    const char* cuenta;
+    const char* nit;  // nullptr: none
+    int debito, credito;
+  };
+  auto voucher = [&](kv::Attachment& db, const char* fecha, std::initializer_list<Linea> lineas) {
+    kv::ejecutar(db,
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+                 "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'AJ', ?, ?)",
+                 {QString::number(800 + ++n), QString(fecha)});
+    const int c = kv::valor_unico(db, "SELECT GEN_ID(GEN_COMPROBANTE_ID, 0) FROM RDB$DATABASE").toInt();
+    int item = 0;
+    for (const auto& l : lineas)
+      kv::ejecutar(db,
+                   "INSERT INTO COMPROBANTE_DETALLE_NIIF (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, CODE_DEBITO, "
+                   "CODE_CREDITO) VALUES (?, ?, ?, ?, ?, ?)",
+                   {c, ++item, QString(l.cuenta), l.nit ? QVariant(QString(l.nit)) : QVariant(), l.debito, l.credito});
+    return c;
+  };
+  voucher(e.dm->Ketrova, "20250310", {{"513525", "900555777", 700, 0}, {"11050501", nullptr, 0, 700}});
+  voucher(otra, "20251320", {{"513530", "800123456", 0, 90}, {"513525", "900555777", 40, 0}});
+  voucher(otra, "20260115", {{"513525", "800123456", 120, 0}, {"513530", "900555777", 0, 0}});
+  const int movido = voucher(e.dm->Ketrova, "20260620", {{"513525", "900555777", 300, 0}, {"513525", nullptr, 5, 0}});
+  const int borrado = voucher(otra, "20261105", {{"513530", "800123456", 55, 0}, {"513525", "900555777", 0, 25}});
+  voucher(otra, "20261228", {{"513525", "800123456", 0, 33}, {"513530", " 900555777 ", 10, 0}});
+  voucher(e.dm->Ketrova, "20261330", {{"513525", "900555777", 0, 11}});
+  sql("UPDATE COMPROBANTE_ENCABEZADO SET ENCO_FECHA = '20261202' WHERE ENCO_CONSEC = ?", {movido});
+  kv::ejecutar(otra, "DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CODE_ITEM = 2", {borrado});
+  for (auto [nit, fecha, saldo] : {std::tuple{"900555777", "20250101", 1000}, std::tuple{"800123456", "20261201", -80},
+                                   std::tuple{"800123456", "20261202", 7}})
+    sql("INSERT INTO SALDOS_INICIALES_NIIF (CUEN_COD, TERC_NIT, SAIN_FECHA, SAIN_SALDO) VALUES ('513525', ?, ?, ?)",
+        {QString(nit), QString(fecha), saldo});
+
+  // The walk over every line, as the balances were computed before the period rows.
+  const QString recorrido =
+      "SELECT X.NIT, SUM(X.INI), SUM(X.DEB), SUM(X.CRE) FROM ("
+      "SELECT TRIM(S.TERC_NIT) AS NIT, S.SAIN_SALDO AS INI, CAST(0 AS NUMERIC(18,2)) AS DEB, "
+      "CAST(0 AS NUMERIC(18,2)) AS CRE FROM SALDOS_INICIALES_NIIF S "
+      "WHERE S.CUEN_COD STARTING WITH :CUENTA AND S.SAIN_FECHA <= :PRIMERO AND S.TERC_NIT IS NOT NULL "
+      "UNION ALL SELECT TRIM(D.TERC_NIT), IIF(D.CODE_FECHA < :DESDE, D.CODE_DEBITO - D.CODE_CREDITO, 0), "
+      "IIF(D.CODE_FECHA < :DESDE, 0, D.CODE_DEBITO), IIF(D.CODE_FECHA < :DESDE, 0, D.CODE_CREDITO) "
+      "FROM COMPROBANTE_DETALLE_NIIF D "
+      "WHERE D.CUEN_COD STARTING WITH :CUENTA AND D.CODE_FECHA <= :HASTA AND D.TERC_NIT IS NOT NULL) X "
+      "GROUP BY X.NIT HAVING SUM(X.INI) <> 0 OR SUM(X.DEB) <> 0 OR SUM(X.CRE) <> 0 ORDER BY 1";
+  struct Caso {
+    const char* cuenta;
+    int ano, mes;
+  } casos[] = {{"5135", 2026, 12}, {"513525", 2026, 12}, {"5135", 2026, 13}, {"513530", 2026, 13},
+               {"5135", 2026, 1},  {"513525", 2025, 13}, {"5135", 2027, 1},  {"1105", 2026, 11}};
+  int con_filas = 0;
+  for (const auto& c : casos) {
+    const QString periodo = QString("%1%2").arg(c.ano).arg(c.mes, 2, 10, QChar('0'));
+    std::vector<QVariantList> esperadas;
+    {
+      kv::Transaction t(e.dm->Ketrova);
+      kv::Statement st(t, recorrido);
+      st.bind("CUENTA", QString(c.cuenta)).bind("PRIMERO", periodo + "01").bind("DESDE", periodo + "00");
+      st.bind("HASTA", periodo + "99").ejecutar();
+      while (st.next()) esperadas.push_back(st.fila());
+    }
+    const auto leidas =
+        kv::filas(e.dm->Ketrova,
+                  "SELECT CODIGO, INICIAL, DEBITOS, CREDITOS, FINAL FROM BALANCE_TERCERO_MES_NIIF(?, ?, ?) "
+                  "WHERE INICIAL <> 0 OR DEBITOS <> 0 OR CREDITOS <> 0 ORDER BY CODIGO",
+                  {QString(c.cuenta), c.ano, c.mes});
+    ASSERT_EQ(leidas.size(), esperadas.size()) << c.cuenta << " " << periodo.toStdString();
+    for (size_t i = 0; i < leidas.size(); ++i) {
+      const auto& l = leidas[i];
+      const auto& x = esperadas[i];
+      EXPECT_EQ(l[0].toString(), x[0].toString()) << c.cuenta << " " << periodo.toStdString();
+      for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(kv::decimal_de(l[k]), kv::decimal_de(x[k]))
+            << c.cuenta << " " << periodo.toStdString() << " " << x[0].toString().toStdString() << " col " << k;
+      EXPECT_EQ(kv::decimal_de(l[4]), kv::decimal_de(x[1]) + kv::decimal_de(x[2]) - kv::decimal_de(x[3]));
+    }
+    con_filas += leidas.empty() ? 0 : 1;
+  }
+  EXPECT_GE(con_filas, 6);
+  // Hand-computed for 800123456 on 5135 in December 2026: -90 (2025's adjustments) + 120 + 55 - 80 (its opening
+  // balance of the 1st; the one of the 2nd is not) opens at 5; the 28th credits 33.
+  const auto fila =
+      kv::filas(e.dm->Ketrova,
+                "SELECT INICIAL, DEBITOS, CREDITOS, FINAL FROM BALANCE_TERCERO_MES_NIIF('5135', 2026, 12) "
+                "WHERE CODIGO = '800123456'");
+  ASSERT_EQ(fila.size(), 1u);
+  EXPECT_EQ(kv::decimal_de(fila[0][0]), d("5"));
+  EXPECT_EQ(kv::decimal_de(fila[0][1]), d("0"));
+  EXPECT_EQ(kv::decimal_de(fila[0][2]), d("33"));
+  EXPECT_EQ(kv::decimal_de(fila[0][3]), d("-28"));
+}
+
 // The print rows of a voucher: one per line of the book asked for, in line order, with the names of the account
 // (of that book's chart), third party, project and centre, and the header on every row; FTO from the voucher type.
 TEST_F(Comprobantes, FilasDeImpresionDeUnComprobante) {
