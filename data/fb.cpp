@@ -165,11 +165,17 @@ QDateTime a_fecha_hora(const QVariant& v) {
 
 ISC_TIME codificar_hora(const QTime& t) { return util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10); }
 
-// The engine's time counts ten-thousandths of a second since midnight; its date counts days since
-// 17 November 1858, Julian day 2400001.
-QTime decodificar_hora(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+QTime decodificar_hora(ISC_TIME t) {
+  unsigned h, m, s, f;
+  util()->decodeTime(t, &h, &m, &s, &f);
+  return QTime(int(h), int(m), int(s), int(f / 10));
+}
 
-QDate decodificar_fecha(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + 2400001); }
+QDate decodificar_fecha(ISC_DATE d) {
+  unsigned y, m, dd;
+  util()->decodeDate(d, &y, &m, &dd);
+  return QDate(int(y), int(m), int(dd));
+}
 
 }  // namespace
 
@@ -609,53 +615,30 @@ void Statement::cerrar() {
   }
 }
 
-namespace {
-
-// The text of a column as a QString. The same column of the row before usually holds the same text (codes,
-// prefixes, names repeat down a list): then its string is shared instead of decoded and allocated again.
-QString texto_columna(const char* texto, qsizetype n, const QVariantList& previa, int i) {
-  if (i < previa.size()) {
-    const QVariant& v = previa[i];
-    if (v.typeId() == QMetaType::QString) {
-      const QString& s = *static_cast<const QString*>(v.constData());
-      if (!s.isNull() && s == QLatin1StringView(texto, n)) return s;
-    }
-  }
-  return QString::fromLatin1(texto, n);
-}
-
-}  // namespace
-
 void Statement::leer_fila() {
-  // A fresh list per row: the last one may still be shared with a caller that kept it.
-  const QVariantList previa = std::move(fila_);
-  fila_ = QVariantList();
+  fila_.clear();
   fila_.reserve(columnas());
-  Estado e;
-  ThrowStatusWrapper* st = &e.w;
-  const unsigned char* buf = out_buf_.data();
-  try {
+  llamar([&](ThrowStatusWrapper* st) {
     for (unsigned i = 0; i < unsigned(columnas_.size()); ++i) {
       const Columna& c = columnas_[i];
-      const unsigned char* dato = buf + out_meta_->getOffset(st, i);
+      const unsigned char* dato = &out_buf_[out_meta_->getOffset(st, i)];
       int16_t nulo;
-      std::memcpy(&nulo, buf + out_meta_->getNullOffset(st, i), 2);
+      std::memcpy(&nulo, &out_buf_[out_meta_->getNullOffset(st, i)], 2);
       if (nulo) {
-        fila_.emplaceBack(QMetaType(c.tipo_qt()));
+        fila_ << QVariant(QMetaType(c.tipo_qt()));
         continue;
       }
       switch (c.tipo) {
         case SQL_TEXT: {
-          const char* t = reinterpret_cast<const char*>(dato);
-          qsizetype n = c.longitud;
-          while (n > 0 && t[n - 1] == ' ') --n;
-          fila_.emplaceBack(texto_columna(t, n, previa, int(i)));
+          QByteArray b(reinterpret_cast<const char*>(dato), c.longitud);
+          while (b.endsWith(' ')) b.chop(1);
+          fila_ << QString::fromLatin1(b);
           break;
         }
         case SQL_VARYING: {
           uint16_t len;
           std::memcpy(&len, dato, 2);
-          fila_.emplaceBack(texto_columna(reinterpret_cast<const char*>(dato + 2), len, previa, int(i)));
+          fila_ << QString::fromLatin1(reinterpret_cast<const char*>(dato + 2), len);
           break;
         }
         case SQL_SHORT:
@@ -674,75 +657,73 @@ void Statement::leer_fila() {
             std::memcpy(&m, dato, 8);
           }
           if (c.escala < 0)
-            fila_.emplaceBack(QVariant::fromValue(Decimal::fromScaled(m, c.escala)));
+            fila_ << QVariant::fromValue(Decimal::fromScaled(m, c.escala));
           else if (c.tipo == SQL_INT64)
-            fila_.emplaceBack(qlonglong(m));
+            fila_ << QVariant(qlonglong(m));
           else
-            fila_.emplaceBack(int(m));
+            fila_ << QVariant(int(m));
           break;
         }
         case SQL_FLOAT: {
           float f;
           std::memcpy(&f, dato, 4);
-          fila_.emplaceBack(double(f));
+          fila_ << double(f);
           break;
         }
         case SQL_DOUBLE:
         case SQL_D_FLOAT: {
           double f;
           std::memcpy(&f, dato, 8);
-          fila_.emplaceBack(f);
+          fila_ << f;
           break;
         }
         case SQL_TYPE_DATE: {
           ISC_DATE d;
           std::memcpy(&d, dato, sizeof d);
-          fila_.emplaceBack(decodificar_fecha(d));
+          fila_ << decodificar_fecha(d);
           break;
         }
         case SQL_TYPE_TIME: {
           ISC_TIME t;
           std::memcpy(&t, dato, sizeof t);
-          fila_.emplaceBack(decodificar_hora(t));
+          fila_ << decodificar_hora(t);
           break;
         }
         case SQL_TIMESTAMP: {
           ISC_TIMESTAMP t;
           std::memcpy(&t, dato, sizeof t);
-          fila_.emplaceBack(QDateTime(decodificar_fecha(t.timestamp_date), decodificar_hora(t.timestamp_time)));
+          fila_ << QDateTime(decodificar_fecha(t.timestamp_date), decodificar_hora(t.timestamp_time));
           break;
         }
         case SQL_BOOLEAN:
-          fila_.emplaceBack(bool(*dato));
+          fila_ << bool(*dato);
           break;
         case SQL_BLOB: {
           ISC_QUAD id;
           std::memcpy(&id, dato, sizeof id);
           IBlob* blob = tra_.attachment().raw()->openBlob(st, tra_.raw(), &id, 0, nullptr);
           QByteArray b;
-          char bloque[32768];
+          char buf[32768];
           for (;;) {
             unsigned len = 0;
-            int r = blob->getSegment(st, sizeof bloque, bloque, &len);
+            int r = blob->getSegment(st, sizeof buf, buf, &len);
             if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
-              b.append(bloque, len);
+              b.append(buf, len);
             else
               break;
           }
           blob->close(st);
           if (c.subtipo == 1)
-            fila_.emplaceBack(QString::fromLatin1(b));
+            fila_ << QString::fromLatin1(b);
           else
-            fila_.emplaceBack(b);
+            fila_ << b;
           break;
         }
         default:
-          fila_.emplaceBack();
+          fila_ << QVariant();
       }
     }
-  } catch (const FbException& ex) {
-    lanzar(ex);
-  }
+  });
 }
 
 int Statement::indice_columna(const QString& nombre) const {
