@@ -1,4 +1,6 @@
 // Program start: the data modules in their order, then the main window, whose first activation logs in.
+#include <unistd.h>
+
 #include <QElapsedTimer>
 
 #include "app/aplicacion.h"
@@ -10,6 +12,10 @@
 
 int main(int argc, char** argv) {
   if (!kv::hay_sesion_grafica()) return 1;
+  // The map's browser engine will not start its sandbox for root and would end the whole program instead: as root
+  // it runs without it, as the engine itself requires.
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   kv::Aplicacion app(argc, argv);
   kv::crear_modulos_datos(&app);
   kv::registrar_ventanas_areas();
