@@ -241,7 +241,7 @@ BEGIN
       INTO :otro;
     IF (otro IS NOT NULL) THEN
       EXCEPTION E_KETROVA 'El mes ' || LEFT(fecha, 4) || '/' || SUBSTRING(fecha FROM 5 FOR 2)
-        || ' ya fue depreciado en ' || IIF(libros = 'C', 'la norma local', IIF(libros = 'N', 'NIIF', 'esos libros'))
+        || ' ya fue depreciado en ' || TRIM(IIF(libros = 'C', 'la norma local', IIF(libros = 'N', 'NIIF', 'esos libros')))
         || ' (' || otro || ').';
   END
 

@@ -1,0 +1,452 @@
+// What the company database makes of the asset rows, through the accounting data module's stores: a run's detail
+// and voucher by each method against figures worked by hand, the units, the second run of a month, a retirement,
+// a value revision's voucher, the run's deletion with its voucher, the failures of each step with nothing stored,
+// the asset lists (units, vouchers, catalogue), and two desks taking one voucher number on the server.
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <thread>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/modulos.h"
+#include "tests/support/entorno.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+
+using kv::test::Entorno;
+using kv::test::InstalacionPrueba;
+
+namespace {
+
+class Depreciacion : public ::testing::Test {
+ protected:
+  explicit Depreciacion(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) : e(modo) {}
+  void SetUp() override {
+    e.conectar();
+    kv::crear_modulos_datos(e.dm.get());
+    fdmcnt->ano_contable = "2026";
+    fdmcnt->mes_contable = 11;
+    acceso(32, true);
+    // The demo's assets stay out of these runs: each test brings its own.
+    sql("UPDATE ACTIVOS_FIJOS SET ACFJ_DEP = 'N'");
+    sql("INSERT INTO TIPO_COMPROBANTE (TICO_COD, TICO_NOM) VALUES ('ZD', 'DEPRECIACIONES')");
+    sql("INSERT INTO PREFIJOS_CONTA (TICO_COD, PRCO_PREF, PRCO_AUTO, PREF_NUMERO) VALUES ('ZD', 'DP', 'S', '000001')");
+    sql("INSERT INTO PREFIJOS_CONTA (TICO_COD, PRCO_PREF, PRCO_AUTO, PREF_NUMERO) VALUES ('ZD', 'MAN', 'N', '000001')");
+  }
+  void sql(const QString& texto, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, texto, p); }
+  QVariant uno(const QString& texto, const QVariantList& p = {}) { return kv::valor_unico(e.dm->Ketrova, texto, p); }
+  int contar(const QString& texto, const QVariantList& p = {}) { return uno(texto, p).toInt(); }
+  QString importe(const QString& texto, const QVariantList& p = {}) {
+    return kv::decimal_de(uno(texto, p)).toString(2);
+  }
+  void acceso(int opcion, bool si) {
+    sql("UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+        "VALUES ('CAJERO', 'CONTABILIDAD', ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
+        {opcion, si ? "S" : "N"});
+  }
+  // An asset of 1,200.00 with a salvage value of 120.00 in the NIIF book, twelve months in each book, the
+  // depreciation accounts of both books and the impairment accounts.
+  void activo(const QString& cod, int metodo, int unitot = 0) {
+    sql("UPDATE OR INSERT INTO ACTIVOS_GRUPOS (ACGR_ID, ACGR_NOM, ACGR_MESDEP, ACGR_DEP, ACGR_MESDEPN, ACGR_TIPODEP) "
+        "VALUES (?, 'METODO', 12, 'S', 12, ?) MATCHING (ACGR_ID)",
+        {50 + metodo, metodo});
+    sql("INSERT INTO ACTIVOS_FIJOS (ACFJ_COD, ACFJ_DESC, ACFJ_FECING, ACFJ_VRORIG, ACFJ_RESCATE, ACGR_ID, ACFJ_ACTIVO, "
+        "ACFJ_DEP, ACFJ_UNIDADES, ACFJ_UNITOT, ACFJ_MESDEP, ACFJ_DEPNIIF, ACFJ_CTACONTA, ACFJ_CTADEPD, ACFJ_CTADEPC, "
+        "ACFJ_CTANIIF, ACFJ_CTANIIFD, ACFJ_CTANIIFC, ACFJ_CTADETERD, ACFJ_CTADETERC) "
+        "VALUES (?, ?, DATE '2026-01-10', 1200, 120, ?, 'S', 'S', 'N', ?, 12, 12, '152805', '516020', '159220', "
+        "'152805', '516020', '159220', '519905', '159705')",
+        {cod, "ACTIVO " + cod, 50 + metodo, unitot});
+  }
+  kv::Depreciacion corrida(const QString& fecha, const QString& libros, const QString& prefijo = "DP",
+                           const QString& numero = "000001") {
+    kv::Depreciacion d;
+    d.fecha = fecha;
+    d.tipo = "ZD";
+    d.prefijo = prefijo;
+    d.numero = numero;
+    d.concepto = "DEPRECIACION " + fecha;
+    d.referencia = "REF";
+    d.libros = libros;
+    return d;
+  }
+  // Stores the run; the message shown when it was refused ("" when stored).
+  QString grabar(kv::Depreciacion& d, int* id = nullptr) {
+    e.dialogos.limpiar_registro();
+    try {
+      const int i = fdmcnt->grabe_depreciacion(d);
+      if (id) *id = i;
+      return {};
+    } catch (const kv::Abortar&) {
+      return e.dialogos.textos().join(" / ");
+    }
+  }
+  QString detalle(int id, const QString& cod, bool niif) {
+    return importe(QString("SELECT %1 FROM DEPRECIACION_DETALLE WHERE DEPR_ID = ? AND ACFJ_COD = ?")
+                       .arg(niif ? "DEPD_VALORNIIF" : "DEPD_VALOR"),
+                   {id, cod});
+  }
+  // Debits and credits of a voucher's book, "debits/credits".
+  QString sumas(int consec, bool niif) {
+    const auto f = kv::filas(e.dm->Ketrova,
+                             QString("SELECT SUM(CODE_DEBITO), SUM(CODE_CREDITO) FROM %1 WHERE ENCO_CONSEC = ?")
+                                 .arg(niif ? "COMPROBANTE_DETALLE_NIIF" : "COMPROBANTE_DETALLE"),
+                             {consec});
+    return kv::decimal_de(f.front()[0]).toString(2) + "/" + kv::decimal_de(f.front()[1]).toString(2);
+  }
+  int voucher(int id) { return contar("SELECT ENCO_CONSEC FROM DEPRECIACION WHERE DEPR_ID = ?", {id}); }
+  // What the books hold, to tell that a refused store left nothing.
+  QString estado() {
+    return QString("%1 runs, %2 units, %3 detail, %4 vouchers, %5 lines, counter %6, revisions linked %7")
+        .arg(contar("SELECT COUNT(*) FROM DEPRECIACION"))
+        .arg(contar("SELECT COUNT(*) FROM DEPRECIACION_UNIDADES"))
+        .arg(contar("SELECT COUNT(*) FROM DEPRECIACION_DETALLE"))
+        .arg(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO"))
+        .arg(contar("SELECT (SELECT COUNT(*) FROM COMPROBANTE_DETALLE) + (SELECT COUNT(*) FROM "
+                    "COMPROBANTE_DETALLE_NIIF) FROM RDB$DATABASE"))
+        .arg(kv::texto_valor(uno("SELECT PREF_NUMERO FROM PREFIJOS_CONTA WHERE TICO_COD = 'ZD' AND PRCO_PREF = 'DP'")))
+        .arg(contar("SELECT COUNT(*) FROM ACTIVOS_FIJOS_VALOR WHERE ACFV_IDCOMP IS NOT NULL"));
+  }
+
+  Entorno e;
+};
+
+// --- runs --------------------------------------------------------------------------------------------------------
+
+// One asset per method, two months in both books. Local book: 1,200.00 over 12 months to 0; NIIF book: to the
+// salvage value 120.00. Figures worked by hand (docs/activos.md has the formulas).
+TEST_F(Depreciacion, CadaMetodoContraCifrasAMano) {
+  struct Caso {
+    const char* cod;
+    int metodo;
+    const char* local1;
+    const char* niif1;
+    const char* local2;
+    const char* niif2;
+  };
+  const Caso casos[] = {
+      {"M1", 1, "100.00", "90.00", "100.00", "90.00"},    // 1200/12; (1200-120)/12; then what is left / 11
+      {"M2", 2, "300.00", "270.00", "120.00", "108.00"},  // 250 of 1,000 units, then 100 of the 750 left
+      {"M3", 3, "184.62", "166.15", "169.23", "152.31"},  // base x 12/78, then what is left x 2/12
+      {"M4", 4, "200.00", "200.00", "166.67", "166.67"},  // value x 2/12 each month
+      {"M5", 5, "382.45", "209.51", "260.56", "172.94"},  // value x (1 - (1%|10%)^(1/12))
+  };
+  for (const Caso& c : casos) activo(c.cod, c.metodo, c.metodo == 2 ? 1000 : 0);
+  kv::Depreciacion d1 = corrida("20261130", "A");
+  d1.unidades = {{"M2", 250}};
+  int id1 = 0;
+  ASSERT_EQ(grabar(d1, &id1), "");
+  kv::Depreciacion d2 = corrida("20261231", "A", "DP", "000001");
+  d2.unidades = {{"M2", 100}};
+  int id2 = 0;
+  ASSERT_EQ(grabar(d2, &id2), "");
+  EXPECT_EQ(d2.numero, "000002") << "the automatic prefix moves past the number the first run took";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cod);
+    EXPECT_EQ(detalle(id1, c.cod, false), c.local1);
+    EXPECT_EQ(detalle(id1, c.cod, true), c.niif1);
+    EXPECT_EQ(detalle(id2, c.cod, false), c.local2);
+    EXPECT_EQ(detalle(id2, c.cod, true), c.niif2);
+  }
+  // The voucher: one line pair per asset and book, balanced, under the run's reference.
+  const int v = voucher(id1);
+  ASSERT_GT(v, 0);
+  EXPECT_EQ(sumas(v, false), "1167.07/1167.07");
+  EXPECT_EQ(sumas(v, true), "935.66/935.66");
+  const auto enc = kv::filas(e.dm->Ketrova,
+                             "SELECT TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, ENCO_CONCEPTO, ENCO_REFER FROM "
+                             "COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?",
+                             {v});
+  QStringList cabecera;
+  for (const QVariant& x : enc.front()) cabecera << kv::texto_valor(x).trimmed();
+  EXPECT_EQ(cabecera, QStringList({"ZD", "DP", "000001", "20261130", "DEPRECIACION 20261130", "REF"}));
+  EXPECT_EQ(kv::texto_valor(uno("SELECT PREF_NUMERO FROM PREFIJOS_CONTA WHERE TICO_COD = 'ZD' AND PRCO_PREF = 'DP'")),
+            "000003");
+  // The values the asset windows read follow the runs.
+  EXPECT_EQ(importe("SELECT VALOR FROM ACTIVO_VALOR('M1', '20261231', 'S')"), "1000.00");
+  EXPECT_EQ(importe("SELECT VALOR FROM ACTIVO_VALOR_NIIF('M1', '20261231', 'S')"), "1020.00");
+}
+
+TEST_F(Depreciacion, LibrosElegidosYElMesYaDepreciado) {
+  activo("L1", 1);
+  kv::Depreciacion c = corrida("20261215", "C");
+  int id = 0;
+  ASSERT_EQ(grabar(c, &id), "");
+  EXPECT_EQ(detalle(id, "L1", false), "100.00");
+  EXPECT_EQ(detalle(id, "L1", true), "0.00");
+  EXPECT_EQ(sumas(voucher(id), true), "0.00/0.00") << "a local-only run writes no NIIF line";
+  const QString antes = estado();
+  for (const char* libros : {"C", "A"}) {
+    SCOPED_TRACE(libros);
+    kv::Depreciacion otra = corrida("20261231", libros);
+    EXPECT_EQ(grabar(otra), "El mes 2026/12 ya fue depreciado en " +
+                                QString(*libros == 'C' ? "la norma local" : "esos libros") + " (DP DP 000001).");
+    EXPECT_EQ(estado(), antes) << "nothing stored, the number not taken";
+  }
+  kv::Depreciacion niif = corrida("20261231", "N");
+  ASSERT_EQ(grabar(niif, &id), "") << "the NIIF book of the month is still to run";
+  EXPECT_EQ(detalle(id, "L1", true), "90.00");
+}
+
+TEST_F(Depreciacion, CentrosYFallosDeCadaPaso) {
+  activo("C1", 1);
+  sql("INSERT INTO ACTIVOS_CENTROS (ACFJ_COD, ACCE_ITEM, ACCE_PROY, ACCE_CENTRO, ACCE_PORC) VALUES "
+      "('C1', 1, '02', '01', 33.3333)");
+  sql("INSERT INTO ACTIVOS_CENTROS (ACFJ_COD, ACCE_ITEM, ACCE_PROY, ACCE_CENTRO, ACCE_PORC) VALUES "
+      "('C1', 2, '01', '02', 66.6667)");
+  const QString vacio = estado();
+  struct Fallo {
+    const char* que;
+    std::function<void(kv::Depreciacion&)> preparar;
+    QString mensaje;
+  };
+  const Fallo fallos[] = {
+      {"no reference", [](kv::Depreciacion& d) { d.numero.clear(); },
+       "Debe indicar el tipo, el prefijo y el número del comprobante."},
+      {"units 0", [](kv::Depreciacion& d) { d.unidades = {{"C1", 0}}; },
+       "Debe indicar el número de unidades/horas producidas."},
+      {"typed number taken",
+       [this](kv::Depreciacion& d) {
+         sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+             "VALUES (-5, 'ZD', 'MAN', '000007', '20261201')");
+         d.prefijo = "MAN";
+         d.numero = "7";
+       },
+       "Comprobante 000007 previamente registrado."},
+      {"an account missing",
+       [this](kv::Depreciacion&) { sql("UPDATE ACTIVOS_FIJOS SET ACFJ_CTANIIFC = NULL WHERE ACFJ_COD = 'C1'"); },
+       "El activo C1 no tiene cuenta NIIF de depreciación crédito."},
+      {"nothing to depreciate", [this](kv::Depreciacion&) { sql("UPDATE ACTIVOS_FIJOS SET ACFJ_DEP = 'N'"); },
+       "No hay activos por depreciar al 20261231."},
+  };
+  for (const Fallo& f : fallos) {
+    SCOPED_TRACE(f.que);
+    kv::Depreciacion d = corrida("20261231", "A");
+    f.preparar(d);
+    const QString base = estado();
+    EXPECT_TRUE(grabar(d).contains(f.mensaje)) << e.dialogos.textos().join(" / ").toStdString();
+    EXPECT_EQ(estado(), base);
+    sql("DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = -5");
+    sql("UPDATE ACTIVOS_FIJOS SET ACFJ_CTANIIFC = '159220', ACFJ_DEP = 'S' WHERE ACFJ_COD = 'C1'");
+  }
+  EXPECT_EQ(estado(), vacio);
+  // The depreciation accounts split by the centres, the last centre taking the cents left.
+  kv::Depreciacion d = corrida("20261231", "A");
+  int id = 0;
+  ASSERT_EQ(grabar(d, &id), "");
+  QStringList lineas;
+  for (const QVariantList& f :
+       kv::filas(e.dm->Ketrova,
+                 "SELECT CUEN_COD, PROY_COD, CENT_COD, CODE_DEBITO, CODE_CREDITO, ARTI_COD FROM COMPROBANTE_DETALLE "
+                 "WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM",
+                 {voucher(id)})) {
+    QStringList c;
+    for (const QVariant& x : f) c << kv::texto_valor(x).trimmed();
+    lineas << c.join(" ");
+  }
+  EXPECT_EQ(lineas, QStringList({"516020 02 01 33.33 0 C1", "516020 01 02 66.67 0 C1", "159220 02 01 0 33.33 C1",
+                                 "159220 01 02 0 66.67 C1"}));
+}
+
+// --- retirement and revision ---------------------------------------------------------------------------------
+
+TEST_F(Depreciacion, BajaYRevisionDeValor) {
+  activo("B1", 1);
+  kv::Depreciacion d = corrida("20261130", "A");
+  ASSERT_EQ(grabar(d), "");
+  // An impairment: book value 1,020.00 (NIIF), recoverable 900.00.
+  kv::ClientDataSet valores("TValactivo");
+  valores.set_conexion(&e.dm->Ketrova);
+  valores.set_sql("SELECT * FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = ?");
+  valores.set_tabla_actualizacion("ACTIVOS_FIJOS_VALOR", {"ACFJ_COD", "ACFV_FECHA"});
+  valores.set_parametros({"B1"});
+  valores.abrir();
+  valores.insertar();
+  for (const auto& [campo, v] : std::vector<std::pair<QString, QVariant>>{{"ACFJ_COD", "B1"},
+                                                                           {"ACFV_FECHA", "20261201"},
+                                                                           {"ACFV_VALOR", 1020},
+                                                                           {"ACFV_VRRECUP", 900},
+                                                                           {"ACFV_DIFER", -120},
+                                                                           {"ACFV_CONC", "DETERIORO"},
+                                                                           {"TICO_COD", "DP"},
+                                                                           {"PRCO_PREF", "DP"},
+                                                                           {"ENCO_NUMERO", "000002"}})
+    valores.set_valor(campo, v);
+  ASSERT_NO_THROW(fdmcnt->grabe_valores_activo(valores));
+  const int rev = contar("SELECT ACFV_IDCOMP FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'B1'");
+  ASSERT_GT(rev, 0);
+  EXPECT_EQ(sumas(rev, true), "120.00/120.00");
+  EXPECT_EQ(sumas(rev, false), "0.00/0.00");
+  EXPECT_EQ(importe("SELECT CODE_DEBITO FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CUEN_COD = '519905'",
+                    {rev}),
+            "120.00");
+  // Changing the difference makes the voucher again; a difference of 0 leaves none.
+  valores.primero();
+  valores.editar();
+  valores.set_valor("ACFV_DIFER", 50);
+  ASSERT_NO_THROW(fdmcnt->grabe_valores_activo(valores));
+  const int rev2 = contar("SELECT ACFV_IDCOMP FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'B1'");
+  EXPECT_EQ(importe("SELECT CODE_CREDITO FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CUEN_COD = '519905'",
+                    {rev2}),
+            "50.00")
+      << "a surplus reverses the impairment";
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'ZD' AND ENCO_NUMERO = '000002'"), 1);
+  valores.editar();  // back as it was, for the retirement below
+  valores.set_valor("ACFV_DIFER", -120);
+  ASSERT_NO_THROW(fdmcnt->grabe_valores_activo(valores));
+
+  // The retirement takes the assets set out of service, once.
+  sql("UPDATE ACTIVOS_FIJOS SET ACFJ_ACTIVO = 'N' WHERE ACFJ_COD = 'B1'");
+  kv::Depreciacion b = corrida("20261231", "");
+  b.concepto = "BAJA";
+  int id = 0;
+  ASSERT_EQ(grabar(b, &id), "");
+  EXPECT_EQ(detalle(id, "B1", false), "1100.00");
+  EXPECT_EQ(detalle(id, "B1", true), "900.00");
+  EXPECT_TRUE(uno("SELECT DEPR_NIIF FROM DEPRECIACION WHERE DEPR_ID = ?", {id}).isNull());
+  const int v = voucher(id);
+  EXPECT_EQ(sumas(v, false), "1200.00/1200.00");
+  EXPECT_EQ(sumas(v, true), "1200.00/1200.00");
+  EXPECT_EQ(importe("SELECT CODE_DEBITO FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CUEN_COD = '159705'",
+                    {v}),
+            "120.00")
+      << "the accumulated impairment";
+  EXPECT_EQ(importe("SELECT VALOR FROM ACTIVO_VALOR('B1', '20261231', 'S')"), "0.00");
+  EXPECT_EQ(importe("SELECT VALOR FROM ACTIVO_VALOR_NIIF('B1', '20261231', 'S')"), "0.00");
+  kv::Depreciacion otra = corrida("20261231", "");
+  EXPECT_EQ(grabar(otra), "No hay activos fuera de servicio por dar de baja.");
+}
+
+// --- deletion ------------------------------------------------------------------------------------------------
+
+TEST_F(Depreciacion, BorrarConSuComprobante) {
+  activo("D1", 2, 1000);
+  kv::Depreciacion d = corrida("20261130", "A");
+  d.unidades = {{"D1", 10}};
+  int id = 0;
+  ASSERT_EQ(grabar(d, &id), "");
+  const int v = voucher(id);
+  // Without option 32, and before the lock date, nothing is asked nor deleted.
+  acceso(32, false);
+  e.dialogos.limpiar_registro();
+  EXPECT_FALSE(fdmcnt->borre_depreciacion(id));
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
+  acceso(32, true);
+  sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+      "VALUES ('CONTABILIDAD', 'GENERAL', 'FECHA DE BLOQUEO NIIF', '20261201') "
+      "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
+  e.dm->cargue_configuracion();
+  e.dialogos.limpiar_registro();
+  EXPECT_FALSE(fdmcnt->borre_depreciacion(id));
+  EXPECT_TRUE(e.dialogos.vio("La contabilidad esta bloqueada a: 2026/12/01"));
+  sql("DELETE FROM CONFIGURACION WHERE CONF_PROPIEDAD = 'FECHA DE BLOQUEO NIIF'");
+  e.dm->cargue_configuracion();
+  // No: nothing; Yes: the row, its units, its detail and its voucher.
+  e.dialogos.responder(false);
+  EXPECT_FALSE(fdmcnt->borre_depreciacion(id));
+  EXPECT_TRUE(e.dialogos.vio("Desea borrar definitivamente la depreciación ZD DP 000001?"));
+  EXPECT_EQ(voucher(id), v);
+  e.dialogos.responder(true);
+  EXPECT_TRUE(fdmcnt->borre_depreciacion(id));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM DEPRECIACION WHERE DEPR_ID = ?", {id}), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM DEPRECIACION_UNIDADES WHERE DEPR_ID = ?", {id}), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM DEPRECIACION_DETALLE WHERE DEPR_ID = ?", {id}), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {v}), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {v}), 0);
+}
+
+// --- the asset lists ---------------------------------------------------------------------------------------------
+
+TEST_F(Depreciacion, UnidadesComprobantesYCatalogo) {
+  activo("U1", 2, 1000);
+  activo("U2", 1);
+  sql("UPDATE ACTIVOS_FIJOS SET ACFJ_UNIDADES = 'S', ACFJ_UNITOT = 500 WHERE ACFJ_COD = 'U2'");
+  auto unidades = [&](const char* fecha) {
+    QStringList r;
+    for (const QVariantList& f : kv::filas(e.dm->Ketrova,
+                                           "SELECT ACTIVO, FECULT, UNIREST FROM ULTIMA_DEPRECIACION_UNIDADES(?)",
+                                           {fecha})) {
+      QStringList c;
+      for (const QVariant& x : f) c << kv::texto_valor(x).trimmed();
+      r << c.join(" ");
+    }
+    return r;
+  };
+  EXPECT_EQ(unidades("20261130"), QStringList({"U1  1000", "U2  500"}));
+  kv::Depreciacion d = corrida("20261130", "A");
+  d.unidades = {{"U1", 400}, {"U2", 500}};
+  ASSERT_EQ(grabar(d), "");
+  EXPECT_EQ(unidades("20261231"), QStringList({"U1 20261130 600"})) << "U2 has no units left";
+
+  // The asset's vouchers in each book.
+  auto comprobantes = [&](const char* niif) {
+    QStringList r;
+    for (const QVariantList& f :
+         kv::filas(e.dm->Ketrova,
+                   "SELECT TIPO, PREFIJO, NUMERO, FECHA, DEBITO, CREDITO FROM COMPROBANTES_ACTIVO('U1', ?) "
+                   "ORDER BY FECHA",
+                   {niif})) {
+      QStringList c;
+      for (const QVariant& x : f) c << kv::texto_valor(x).trimmed();
+      r << c.join(" ");
+    }
+    return r;
+  };
+  EXPECT_EQ(comprobantes("N"), QStringList({"ZD DP 000001 20261130 480 480"}));
+  EXPECT_EQ(comprobantes("S"), QStringList({"ZD DP 000001 20261130 432 432"}));
+
+  // The catalogue: only the assets in service with 'N', the values at the date.
+  sql("UPDATE ACTIVOS_FIJOS SET ACFJ_ACTIVO = 'N' WHERE ACFJ_COD = 'U2'");
+  const auto filas = kv::filas(e.dm->Ketrova,
+                               "SELECT ACFJ_COD, VALOR, DEPREACUM, VALORNETO, VALORN, RESCATE, DEPREACUMN, VALORNETON "
+                               "FROM REP_ACTIVOS('20261231', 'N') WHERE ACFJ_COD STARTING 'U'");
+  ASSERT_EQ(filas.size(), 1u);
+  QStringList c;
+  for (const QVariant& x : filas.front()) c << kv::texto_valor(x).trimmed();
+  EXPECT_EQ(c.join(" "), "U1 1200 480 720 1200 120 432 768");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM REP_ACTIVOS('20261231', 'S') WHERE ACFJ_COD STARTING 'U'"), 2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM REP_ACTIVOS('20251231', 'S') WHERE ACFJ_COD STARTING 'U'"), 0)
+      << "not entered yet";
+}
+
+// --- two desks -------------------------------------------------------------------------------------------------
+
+class DepreciacionServidor : public Depreciacion {
+ protected:
+  DepreciacionServidor() : Depreciacion(InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    Depreciacion::SetUp();
+  }
+};
+
+// Another desk stores voucher DP 000001 and holds its transaction while this desk stores a run under that number:
+// this desk waits on the prefix and its run takes 000002.
+TEST_F(DepreciacionServidor, DosCajasNoCompartenUnNumero) {
+  activo("S1", 1);
+  kv::Attachment otra;
+  otra.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  kv::ejecutar(*t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = '000002' WHERE TICO_COD = 'ZD' AND PRCO_PREF = 'DP'");
+  kv::ejecutar(*t,
+               "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+               "VALUES (-9, 'ZD', 'DP', '000001', '20261201')");
+  std::thread confirma([&t] {
+    QThread::msleep(1500);
+    t->commit();
+  });
+  kv::Depreciacion d = corrida("20261231", "A");
+  int id = 0;
+  const QString r = grabar(d, &id);
+  confirma.join();
+  EXPECT_EQ(r, "");
+  EXPECT_EQ(d.numero, "000002");
+  EXPECT_EQ(kv::texto_valor(uno("SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {voucher(id)})),
+            "000002");
+  EXPECT_EQ(kv::texto_valor(uno("SELECT PREF_NUMERO FROM PREFIJOS_CONTA WHERE TICO_COD = 'ZD' AND PRCO_PREF = 'DP'")),
+            "000003");
+}
+
+}  // namespace
