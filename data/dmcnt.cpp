@@ -1102,8 +1102,7 @@ QString tome_numero_activo(kv::Transaction& t, const QString& tipo, const QStrin
     while (ocupado(numero)) numero = kv::complete_numero(QString::number(numero.toLongLong() + 1));
   }
   if (numero.size() == contador.size() ? numero >= contador : numero.toLongLong() >= contador.toLongLong())
-    kv::ejecutar(t,
-                 "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(?) WHERE TICO_COD = ? AND PRCO_PREF = ?",
+    kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(?) WHERE TICO_COD = ? AND PRCO_PREF = ?",
                  {numero, tipo, prefijo});
   return numero;
 }
@@ -1175,14 +1174,12 @@ void Tfdmcnt::grabe_valores_activo(kv::ClientDataSet& valores) {
                                          "ACFV_FECHA = ?",
                                          {codigo, fecha})
                              .toInt();
-      const QString numero =
-          tome_numero_activo(t, texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")),
-                             texto(valor(f, "ENCO_NUMERO")), propio);
+      const QString numero = tome_numero_activo(t, texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")),
+                                                texto(valor(f, "ENCO_NUMERO")), propio);
       if (numero != texto(valor(f, "ENCO_NUMERO"))) valores.set_valor_fila(f, "ENCO_NUMERO", numero);
       contabilizar.push_back({codigo, fecha});
     }
-    for (int id : vouchers_borrados)
-      kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {id});
+    for (int id : vouchers_borrados) kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {id});
     aplicar(valores, t, reportado);
     for (const Revision& r : contabilizar)
       kv::ejecutar(t, "EXECUTE PROCEDURE ACTIVO_VALOR_CONTABILICE(?, ?, ?)", {r.codigo, r.fecha, fdm->usuario});
@@ -1211,8 +1208,8 @@ bool Tfdmcnt::borre_depreciacion(int id) {
         fdm->configuracion("CONTABILIDAD", "GENERAL", admin ? "FECHA BLOQUEO ADMINISTRADOR" : propia).trimmed();
     return !limite.isEmpty() && fecha < limite ? limite : QString();
   };
-  for (const auto& [lineas, propia] : {std::pair{r[5].toInt(), "FECHA DE BLOQUEO"},
-                                       std::pair{r[6].toInt(), "FECHA DE BLOQUEO NIIF"}}) {
+  for (const auto& [lineas, propia] :
+       {std::pair{r[5].toInt(), "FECHA DE BLOQUEO"}, std::pair{r[6].toInt(), "FECHA DE BLOQUEO NIIF"}}) {
     const QString limite = lineas > 0 || r[4].isNull() ? bloqueada(propia) : QString();
     if (!limite.isEmpty()) {
       kv::mostrar("La contabilidad esta bloqueada a: " + limite.left(4) + "/" + limite.mid(4, 2) + "/" +
@@ -1220,9 +1217,9 @@ bool Tfdmcnt::borre_depreciacion(int id) {
       return false;
     }
   }
-  if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
-                               "Desea borrar definitivamente la depreciación " + texto(r[0]) + " " + texto(r[1]) +
-                                   " " + texto(r[2]) + "?"))
+  if (!kv::dialogos().pregunta(
+          nullptr, kv::nombre_programa(),
+          "Desea borrar definitivamente la depreciación " + texto(r[0]) + " " + texto(r[1]) + " " + texto(r[2]) + "?"))
     return false;
   try {
     en_una_transaccion([&](kv::Transaction& t, bool&) {

@@ -182,7 +182,7 @@ TEST_F(Depreciacion, LibrosElegidosYElMesYaDepreciado) {
     SCOPED_TRACE(libros);
     kv::Depreciacion otra = corrida("20261231", libros);
     EXPECT_EQ(grabar(otra), "El mes 2026/12 ya fue depreciado en " +
-                                QString(*libros == 'C' ? "la norma local" : "esos libros") + " (DP DP 000001).");
+                                QString(*libros == 'C' ? "la norma local" : "esos libros") + " (ZD DP 000001).");
     EXPECT_EQ(estado(), antes) << "nothing stored, the number not taken";
   }
   kv::Depreciacion niif = corrida("20261231", "N");
@@ -205,7 +205,10 @@ TEST_F(Depreciacion, CentrosYFallosDeCadaPaso) {
   const Fallo fallos[] = {
       {"no reference", [](kv::Depreciacion& d) { d.numero.clear(); },
        "Debe indicar el tipo, el prefijo y el número del comprobante."},
-      {"units 0", [](kv::Depreciacion& d) { d.unidades = {{"C1", 0}}; },
+      {"units 0",
+       [](kv::Depreciacion& d) {
+         d.unidades = {{"C1", 0}};
+       },
        "Debe indicar el número de unidades/horas producidas."},
       {"typed number taken",
        [this](kv::Depreciacion& d) {
@@ -256,7 +259,7 @@ TEST_F(Depreciacion, BajaYRevisionDeValor) {
   activo("B1", 1);
   kv::Depreciacion d = corrida("20261130", "A");
   ASSERT_EQ(grabar(d), "");
-  // An impairment: book value 1,020.00 (NIIF), recoverable 900.00.
+  // An impairment: NIIF book value 1,110.00 on December 1st, recoverable 990.00.
   kv::ClientDataSet valores("TValactivo");
   valores.set_conexion(&e.dm->Ketrova);
   valores.set_sql("SELECT * FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = ?");
@@ -265,23 +268,23 @@ TEST_F(Depreciacion, BajaYRevisionDeValor) {
   valores.abrir();
   valores.insertar();
   for (const auto& [campo, v] : std::vector<std::pair<QString, QVariant>>{{"ACFJ_COD", "B1"},
-                                                                           {"ACFV_FECHA", "20261201"},
-                                                                           {"ACFV_VALOR", 1020},
-                                                                           {"ACFV_VRRECUP", 900},
-                                                                           {"ACFV_DIFER", -120},
-                                                                           {"ACFV_CONC", "DETERIORO"},
-                                                                           {"TICO_COD", "DP"},
-                                                                           {"PRCO_PREF", "DP"},
-                                                                           {"ENCO_NUMERO", "000002"}})
+                                                                          {"ACFV_FECHA", "20261201"},
+                                                                          {"ACFV_VALOR", 1110},
+                                                                          {"ACFV_VRRECUP", 990},
+                                                                          {"ACFV_DIFER", -120},
+                                                                          {"ACFV_CONC", "DETERIORO"},
+                                                                          {"TICO_COD", "ZD"},
+                                                                          {"PRCO_PREF", "DP"},
+                                                                          {"ENCO_NUMERO", "000002"}})
     valores.set_valor(campo, v);
   ASSERT_NO_THROW(fdmcnt->grabe_valores_activo(valores));
   const int rev = contar("SELECT ACFV_IDCOMP FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'B1'");
   ASSERT_GT(rev, 0);
   EXPECT_EQ(sumas(rev, true), "120.00/120.00");
   EXPECT_EQ(sumas(rev, false), "0.00/0.00");
-  EXPECT_EQ(importe("SELECT CODE_DEBITO FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CUEN_COD = '519905'",
-                    {rev}),
-            "120.00");
+  EXPECT_EQ(
+      importe("SELECT CODE_DEBITO FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CUEN_COD = '519905'", {rev}),
+      "120.00");
   // Changing the difference makes the voucher again; a difference of 0 leaves none.
   valores.primero();
   valores.editar();
@@ -304,14 +307,14 @@ TEST_F(Depreciacion, BajaYRevisionDeValor) {
   int id = 0;
   ASSERT_EQ(grabar(b, &id), "");
   EXPECT_EQ(detalle(id, "B1", false), "1100.00");
-  EXPECT_EQ(detalle(id, "B1", true), "900.00");
+  EXPECT_EQ(detalle(id, "B1", true), "990.00") << "1,200 - 120 impairment - 90 depreciation, salvage included";
   EXPECT_TRUE(uno("SELECT DEPR_NIIF FROM DEPRECIACION WHERE DEPR_ID = ?", {id}).isNull());
   const int v = voucher(id);
   EXPECT_EQ(sumas(v, false), "1200.00/1200.00");
   EXPECT_EQ(sumas(v, true), "1200.00/1200.00");
-  EXPECT_EQ(importe("SELECT CODE_DEBITO FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CUEN_COD = '159705'",
-                    {v}),
-            "120.00")
+  EXPECT_EQ(
+      importe("SELECT CODE_DEBITO FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CUEN_COD = '159705'", {v}),
+      "120.00")
       << "the accumulated impairment";
   EXPECT_EQ(importe("SELECT VALOR FROM ACTIVO_VALOR('B1', '20261231', 'S')"), "0.00");
   EXPECT_EQ(importe("SELECT VALOR FROM ACTIVO_VALOR_NIIF('B1', '20261231', 'S')"), "0.00");
@@ -365,9 +368,8 @@ TEST_F(Depreciacion, UnidadesComprobantesYCatalogo) {
   sql("UPDATE ACTIVOS_FIJOS SET ACFJ_UNIDADES = 'S', ACFJ_UNITOT = 500 WHERE ACFJ_COD = 'U2'");
   auto unidades = [&](const char* fecha) {
     QStringList r;
-    for (const QVariantList& f : kv::filas(e.dm->Ketrova,
-                                           "SELECT ACTIVO, FECULT, UNIREST FROM ULTIMA_DEPRECIACION_UNIDADES(?)",
-                                           {fecha})) {
+    for (const QVariantList& f :
+         kv::filas(e.dm->Ketrova, "SELECT ACTIVO, FECULT, UNIREST FROM ULTIMA_DEPRECIACION_UNIDADES(?)", {fecha})) {
       QStringList c;
       for (const QVariant& x : f) c << kv::texto_valor(x).trimmed();
       r << c.join(" ");
