@@ -5,6 +5,7 @@
 #include "accounting/auxiliartercniif.h"
 #include "accounting/buscomproba.h"
 #include "accounting/buscplantilla.h"
+#include "accounting/calculadep.h"
 #include "accounting/centros.h"
 #include "accounting/conceptos.h"
 #include "accounting/contabiliza.h"
@@ -62,6 +63,8 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfedtactivo", "Consultar Activo", fabrica_con_creacion<Tfedtactivo>());
   registrar_ventana("Tfdocsact", "Documentos por activo", fabrica_con_creacion<Tfdocsact>());
   registrar_ventana("Tfnvodocact", "Registrar documento al activo", fabrica_con_creacion<Tfnvodocact>());
+  registrar_ventana("Tfbajaactivo", "Baja de activo", fabrica_con_creacion<Tfbajaactivo>());
+  registrar_ventana("Tfcalculadep", "Cálculo depreciación", fabrica_con_creacion<Tfcalculadep>());
   // Not built yet: the asset runs, revisions, vouchers and catalogue.
   registrar_ventana("Tfvalactivo", "Nuevo valor activo");
   registrar_ventana("Tfbajaactivo", "Baja de activo");

@@ -4,14 +4,27 @@
 // the asset lists (units, vouchers, catalogue), and two desks taking one voucher number on the server.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <QThread>
 #include <thread>
 
+#include "accounting/activos.h"
+#include "accounting/calculadep.h"
+#include "accounting/referencia_comprobante.h"
+#include "accounting/registro.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
 #include "data/modulos.h"
+#include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "ui/grilla_edicion.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
@@ -449,6 +462,151 @@ TEST_F(DepreciacionServidor, DosCajasNoCompartenUnNumero) {
             "000002");
   EXPECT_EQ(kv::texto_valor(uno("SELECT PREF_NUMERO FROM PREFIJOS_CONTA WHERE TICO_COD = 'ZD' AND PRCO_PREF = 'DP'")),
             "000003");
+}
+
+// --- the run and retirement windows, opened from the asset list ---------------------------------------------
+
+class VentanasDepreciacion : public Depreciacion {
+ protected:
+  void SetUp() override {
+    Depreciacion::SetUp();
+    kv::registrar_ventanas_accounting();
+    for (int opcion : {173, 175}) acceso(opcion, true);
+    area.resize(1366, 700);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    kv::set_contenedor_hijas([this](QWidget* w) {
+      QMdiSubWindow* s = area.addSubWindow(w);
+      s->setAttribute(Qt::WA_DeleteOnClose);
+      w->show();
+    });
+  }
+  void TearDown() override {
+    kv::set_contenedor_hijas(nullptr);
+    area.closeAllSubWindows();
+    procesar();
+  }
+  static void procesar() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  template <class W>
+  W* hija() {
+    procesar();
+    return qobject_cast<W*>(area.activeSubWindow() ? area.activeSubWindow()->widget() : nullptr);
+  }
+  void tecla(int k) {
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : static_cast<QWidget*>(&area), Qt::Key(k));
+    procesar();
+  }
+  void escribir(QLineEdit* campo, const QString& texto) {
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Backspace);
+    QTest::keyClicks(campo, texto);
+  }
+  void elegir(QComboBox* b, const QString& texto) {
+    b->setFocus();
+    procesar();
+    const int i = b->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    b->setCurrentIndex(i - 1);
+    QTest::keyClick(b, Qt::Key_Down);
+    ASSERT_EQ(b->currentText(), texto);
+  }
+  Tfactivos* lista() {
+    QWidget* w = kv::crear_ventana("Tfactivos");
+    if (w) kv::mostrar_hija(w);
+    procesar();
+    return qobject_cast<Tfactivos*>(w);
+  }
+  QMdiArea area;
+};
+
+// "F6:Dar Baja" of the asset list (a button only): day 31 of a 30-day month stores the 30th; no asset, no books. A
+// refusal keeps the window.
+TEST_F(VentanasDepreciacion, BajaDesdeLaLista) {
+  activo("W1", 1);
+  sql("UPDATE ACTIVOS_FIJOS SET ACFJ_ACTIVO = 'N' WHERE ACFJ_COD = 'W1'");
+  fdmcnt->mes_contable = 10;
+  auto* l = lista();
+  ASSERT_TRUE(l);
+  l->AdvGlowButton2->click();
+  auto* b = hija<Tfbajaactivo>();
+  ASSERT_TRUE(b) << e.dialogos.textos().join(" / ").toStdString();
+  escribir(b->Referencia->EDia, "31");
+  elegir(b->Referencia->ETipo, "DEPRECIACIONES");
+  elegir(b->Referencia->EPrefijo, "MAN");
+  escribir(b->Referencia->ENumero, "000009");
+  escribir(b->DBEdit1, "BAJA W1");
+  escribir(b->DBEdit2, "B-1");
+  // The typed number is taken: told, and the window stays with its data.
+  sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+      "VALUES (-7, 'ZD', 'MAN', '000009', '20261101')");
+  e.dialogos.limpiar_registro();
+  tecla(Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("Comprobante 000009 previamente registrado."));
+  ASSERT_EQ(hija<Tfbajaactivo>(), b);
+  EXPECT_EQ(b->DBEdit1->text(), "BAJA W1");
+  sql("DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = -7");
+  tecla(Qt::Key_F2);
+  EXPECT_NE(hija<Tfbajaactivo>(), b) << "stored and closed";
+  const auto f = kv::filas(e.dm->Ketrova,
+                           "SELECT DEPR_FECHA, TICO_COD, PRCO_PREF, ENCO_NUMERO, DEPR_CONC, DEPR_REFER, DEPR_NIIF "
+                           "FROM DEPRECIACION WHERE DEPR_CONC = 'BAJA W1'");
+  ASSERT_EQ(f.size(), 1u);
+  QStringList c;
+  for (const QVariant& x : f.front()) c << (x.isNull() ? "NULL" : kv::texto_valor(x).trimmed());
+  EXPECT_EQ(c, QStringList({"20261130", "ZD", "MAN", "000009", "BAJA W1", "B-1", "NULL"}));
+}
+
+// F7 of the list opens the run list, which is not built yet; the run window opens by its registry name. Two
+// assets by units: two rows with 0 units; 0 is refused; F2 while the panel shows continues; the run is stored.
+TEST_F(VentanasDepreciacion, CorridaConUnidades) {
+  activo("W1", 2, 1000);
+  activo("W2", 2, 500);
+  QWidget* w = kv::crear_ventana("Tfcalculadep");
+  ASSERT_TRUE(w);
+  kv::mostrar_hija(w);
+  auto* c = hija<Tfcalculadep>();
+  ASSERT_TRUE(c);
+  elegir(c->Referencia->ETipo, "DEPRECIACIONES");
+  c->Referencia->EPrefijo->setFocus();  // leaving the prefix fills the number
+  procesar();
+  escribir(c->DBEdit1, "DICIEMBRE");
+  elegir(c->DBComboBox1, "Ambas");
+  tecla(Qt::Key_F2);
+  ASSERT_TRUE(c->PUnidades->isVisible());
+  EXPECT_FALSE(c->Panel1->isVisible());
+  ASSERT_EQ(c->CUnidades->registros(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(c->CUnidades->valor(i, "DEPU_ITEM").toInt(), i + 1);
+    EXPECT_EQ(c->CUnidades->valor(i, "DEPU_UNIDADES").toInt(), 0);
+  }
+  EXPECT_EQ(kv::texto_valor(c->CUnidades->valor(1, "ACFJ_COD")), "W2");
+  EXPECT_EQ(c->CUnidades->valor(1, "UNIREST").toInt(), 500);
+  e.dialogos.limpiar_registro();
+  c->BContinuar->click();
+  procesar();
+  EXPECT_TRUE(e.dialogos.vio("Debe indicar el número de unidades/horas producidas."));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM DEPRECIACION WHERE DEPR_CONC = 'DICIEMBRE'"), 0);
+  for (int i = 0; i < 2; ++i) {
+    c->CUnidades->ir_a(i);
+    c->CUnidades->editar();
+    c->CUnidades->set_valor("DEPU_UNIDADES", 100 * (i + 1));
+    c->CUnidades->grabar();
+  }
+  c->DBGrid1->setFocus();
+  tecla(Qt::Key_F2);
+  EXPECT_NE(hija<Tfcalculadep>(), c) << "stored and closed: " << e.dialogos.textos().join(" / ").toStdString();
+  const int id = contar("SELECT DEPR_ID FROM DEPRECIACION WHERE DEPR_CONC = 'DICIEMBRE'");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(kv::texto_valor(uno("SELECT DEPR_NIIF FROM DEPRECIACION WHERE DEPR_ID = ?", {id})), "A");
+  EXPECT_EQ(contar("SELECT SUM(DEPU_UNIDADES) FROM DEPRECIACION_UNIDADES WHERE DEPR_ID = ?", {id}), 300);
+  EXPECT_EQ(detalle(id, "W2", false), "480.00");  // 1,200 x 200 / 500
 }
 
 }  // namespace
