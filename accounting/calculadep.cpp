@@ -38,9 +38,9 @@ void VentanaDepreciacion::FormCreate() {
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
   kv::al_pulsar(SBCancela, [this] { cerrar(); });
   // Enter moves on from every field but the number (and the books of a run).
-  for (QWidget* w : {static_cast<QWidget*>(Referencia->EDia), static_cast<QWidget*>(Referencia->ETipo),
-                     static_cast<QWidget*>(Referencia->EPrefijo), static_cast<QWidget*>(DBEdit1),
-                     static_cast<QWidget*>(DBEdit2)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Referencia->EDia), static_cast<QWidget*>(Referencia->ETipo),
+        static_cast<QWidget*>(Referencia->EPrefijo), static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit2)})
     w->installEventFilter(this);
 }
 
@@ -131,19 +131,18 @@ Tfcalculadep::Tfcalculadep(QWidget* parent) : VentanaDepreciacion(true, parent) 
                          {"UNIREST", "Uni.Rest."},
                          {"DEPU_UNIDADES", "Unidades"}});
   DBNavigator1 = DBGrid1->navegador();
-  construir(this,
-            columna({control(Referencia, "Referencia"),
-                     formulario({{"Concepto:", campo(DBEdit1, "DBEdit1", {.largo = 60})},
-                                 {"Referencia:", campo(DBEdit2, "DBEdit2", {.ancho = 120, .largo = 10})},
-                                 {"Depreciar en:", lista(DBComboBox1, "DBComboBox1", {.ancho = 160})}}),
-                     panel(PUnidades, "PUnidades",
-                           columna({etiqueta("Activos a depreciar en unidades/horas producción"),
-                                    control(DBGrid1->con_pie_y_navegador("PGrilla")).estirar(1),
-                                    fila({estirar(), boton(BContinuar, "BContinuar", "Continuar")})}))
-                         .estirar(1),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
-                                 boton(SBCancela, "SBCancela", "Esc:Cancelar")}))}));
+  construir(this, columna({control(Referencia, "Referencia"),
+                           formulario({{"Concepto:", campo(DBEdit1, "DBEdit1", {.largo = 60})},
+                                       {"Referencia:", campo(DBEdit2, "DBEdit2", {.ancho = 120, .largo = 10})},
+                                       {"Depreciar en:", lista(DBComboBox1, "DBComboBox1", {.ancho = 160})}}),
+                           panel(PUnidades, "PUnidades",
+                                 columna({etiqueta("Activos a depreciar en unidades/horas producción"),
+                                          control(DBGrid1->con_pie_y_navegador("PGrilla")).estirar(1),
+                                          fila({estirar(), boton(BContinuar, "BContinuar", "Continuar")})}))
+                               .estirar(1),
+                           panel(Panel1, "Panel1",
+                                 fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
+                                       boton(SBCancela, "SBCancela", "Esc:Cancelar")}))}));
   DBComboBox1->addItem("Solo Norma local", "C");
   DBComboBox1->addItem("Solo NIIF", "N");
   DBComboBox1->addItem("Ambas", "A");

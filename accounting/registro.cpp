@@ -3,6 +3,7 @@
 #include "accounting/activos.h"
 #include "accounting/auxiliar.h"
 #include "accounting/auxiliartercniif.h"
+#include "accounting/buscdep.h"
 #include "accounting/buscomproba.h"
 #include "accounting/buscplantilla.h"
 #include "accounting/calculadep.h"
@@ -63,10 +64,12 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfedtactivo", "Consultar Activo", fabrica_con_creacion<Tfedtactivo>());
   registrar_ventana("Tfdocsact", "Documentos por activo", fabrica_con_creacion<Tfdocsact>());
   registrar_ventana("Tfnvodocact", "Registrar documento al activo", fabrica_con_creacion<Tfnvodocact>());
+  registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
   registrar_ventana("Tfbajaactivo", "Baja de activo", fabrica_con_creacion<Tfbajaactivo>());
   registrar_ventana("Tfcalculadep", "Cálculo depreciación", fabrica_con_creacion<Tfcalculadep>());
   // Not built yet: the asset runs, revisions, vouchers and catalogue.
   registrar_ventana("Tfvalactivo", "Nuevo valor activo");
+  registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
   registrar_ventana("Tfbajaactivo", "Baja de activo");
   registrar_ventana("Tfbuscdep", "Depreciaciones");
   registrar_ventana("Tfcalculadep", "Cálculo depreciación");

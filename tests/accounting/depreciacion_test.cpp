@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "accounting/activos.h"
+#include "accounting/buscdep.h"
 #include "accounting/calculadep.h"
+#include "accounting/edtmovimien.h"
 #include "accounting/referencia_comprobante.h"
 #include "accounting/registro.h"
 #include "data/dataset.h"
@@ -24,6 +26,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -607,6 +610,77 @@ TEST_F(VentanasDepreciacion, CorridaConUnidades) {
   EXPECT_EQ(kv::texto_valor(uno("SELECT DEPR_NIIF FROM DEPRECIACION WHERE DEPR_ID = ?", {id})), "A");
   EXPECT_EQ(contar("SELECT SUM(DEPU_UNIDADES) FROM DEPRECIACION_UNIDADES WHERE DEPR_ID = ?", {id}), 300);
   EXPECT_EQ(detalle(id, "W2", false), "480.00");  // 1,200 x 200 / 500
+}
+
+}  // namespace
+
+namespace {
+
+// "F7:Depreciar" of the list: the filters (a quote among them), F5 a new run, F4 its voucher, F3 deleting it.
+TEST_F(VentanasDepreciacion, ListaDeCorridas) {
+  activo("W1", 1);
+  for (const auto& [fecha, concepto] : std::vector<std::pair<QString, QString>>{
+           {"20261031", "OCTUBRE"}, {"20261130", "NOVIEMBRE D'A"}, {"20261231", "DICIEMBRE"}}) {
+    kv::Depreciacion d = corrida(fecha, "A");
+    d.concepto = concepto;
+    ASSERT_EQ(grabar(d), "");
+  }
+  auto* l = lista();
+  ASSERT_TRUE(l);
+  l->AdvGlowButton1->click();
+  auto* b = hija<Tfbuscdep>();
+  ASSERT_TRUE(b);
+  auto conceptos = [&] {
+    QStringList r;
+    for (int i = 0; i < b->QDeprecia->registros(); ++i)
+      r << kv::texto_valor(b->QDeprecia->valor(i, "DEPR_CONC")).trimmed();
+    return r;
+  };
+  EXPECT_EQ(conceptos().mid(0, 3), QStringList({"DICIEMBRE", "NOVIEMBRE D'A", "OCTUBRE"})) << "newest number first";
+  struct Caso {
+    const char* concepto;
+    const char* fecha;
+    QStringList esperados;
+  };
+  const Caso casos[] = {
+      {"", "20261130", {"DICIEMBRE", "NOVIEMBRE D'A"}},
+      {"BRE", "20261130", {"DICIEMBRE", "NOVIEMBRE D'A"}},
+      {"'", "", {"NOVIEMBRE D'A"}},
+      {"OCT", "20261130", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.concepto);
+    escribir(b->EConcepto, c.concepto);
+    escribir(b->EFecha, c.fecha);
+    b->SBBuscar->click();
+    procesar();
+    EXPECT_EQ(conceptos(), c.esperados);
+  }
+  // F4: the row's voucher in the editor.
+  escribir(b->EConcepto, "DICIEMBRE");
+  escribir(b->EFecha, "");
+  b->SBBuscar->click();
+  procesar();
+  const int id = b->QDeprecia->valor("DEPR_ID").toInt();
+  const int v = voucher(id);
+  b->DBGrid1->setFocus();
+  tecla(Qt::Key_F4);
+  auto* editor = hija<Tfedtmovimien>();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->CMovimiento->valor("ENCO_CONSEC").toInt(), v);
+  area.closeActiveSubWindow();
+  procesar();
+  // F3: asked, then gone with its voucher.
+  area.setActiveSubWindow(b->marco());
+  b->DBGrid1->setFocus();
+  e.dialogos.responder(true);
+  tecla(Qt::Key_F3);
+  EXPECT_TRUE(e.dialogos.vio("Desea borrar definitivamente la depreciación ZD DP 000003?"));
+  EXPECT_EQ(conceptos(), QStringList());
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {v}), 0);
+  // F5: the run window.
+  tecla(Qt::Key_F5);
+  EXPECT_TRUE(hija<Tfcalculadep>());
 }
 
 }  // namespace
