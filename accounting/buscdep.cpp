@@ -18,8 +18,8 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas = {"TICO_COD", "PRCO_PREF", "ENCO_NUMERO", "DEPR_FECHA", "DEPR_CONC", "ENCO_CONSEC",
-                               "DEPR_ID"};
+const QStringList kColumnas = {"TICO_COD",  "PRCO_PREF",   "ENCO_NUMERO", "DEPR_FECHA",
+                               "DEPR_CONC", "ENCO_CONSEC", "DEPR_ID"};
 }
 
 Tfbuscdep::Tfbuscdep(QWidget* parent) : kv::Ventana(parent) {
@@ -38,15 +38,15 @@ Tfbuscdep::Tfbuscdep(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->ocultos = {"ENCO_CONSEC", "DEPR_ID"};
   DBNavigator1 = new kv::Navegador(QDeprecia, this);
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
-  construir(this,
-            columna({fila({etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}).estirar(1),
-                           etiqueta("Fecha:"), campo(EFecha, "EFecha", {.ancho = 80, .largo = 8}),
-                           boton(SBBuscar, "SBBuscar", "Buscar")}),
-                     control(DBGrid1, "DBGrid1").estirar(1), fila({control(DBNavigator1, "DBNavigator1"), estirar()}),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBNuevo, "SBNuevo", "F5: Nuevo"), boton(SBModificar, "SBModificar", "F4:Modificar"),
-                                 boton(SBEliminar, "SBEliminar", "F3:Eliminar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
+  construir(
+      this,
+      columna({fila({etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}).estirar(1), etiqueta("Fecha:"),
+                     campo(EFecha, "EFecha", {.ancho = 80, .largo = 8}), boton(SBBuscar, "SBBuscar", "Buscar")}),
+               control(DBGrid1, "DBGrid1").estirar(1), fila({control(DBNavigator1, "DBNavigator1"), estirar()}),
+               panel(Panel1, "Panel1",
+                     fila({boton(SBNuevo, "SBNuevo", "F5: Nuevo"), boton(SBModificar, "SBModificar", "F4:Modificar"),
+                           boton(SBEliminar, "SBEliminar", "F3:Eliminar"), estirar(),
+                           boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
   teclas->agregar(Qt::Key_F5, [this] { SBNuevoClick(); });
   teclas->agregar(Qt::Key_F4, [this] { SBModificarClick(); });
   teclas->agregar(Qt::Key_F3, [this] { SBEliminarClick(); });

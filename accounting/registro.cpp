@@ -29,6 +29,7 @@
 #include "accounting/okmov.h"
 #include "accounting/puc.h"
 #include "accounting/saldotercniif.h"
+#include "accounting/valactivo.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -65,11 +66,13 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfdocsact", "Documentos por activo", fabrica_con_creacion<Tfdocsact>());
   registrar_ventana("Tfnvodocact", "Registrar documento al activo", fabrica_con_creacion<Tfnvodocact>());
   registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
+  registrar_ventana("Tfvalactivo", "Nuevo valor activo", fabrica_con_creacion<Tfvalactivo>());
   registrar_ventana("Tfbajaactivo", "Baja de activo", fabrica_con_creacion<Tfbajaactivo>());
   registrar_ventana("Tfcalculadep", "Cálculo depreciación", fabrica_con_creacion<Tfcalculadep>());
   // Not built yet: the asset runs, revisions, vouchers and catalogue.
   registrar_ventana("Tfvalactivo", "Nuevo valor activo");
   registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
+  registrar_ventana("Tfvalactivo", "Nuevo valor activo", fabrica_con_creacion<Tfvalactivo>());
   registrar_ventana("Tfbajaactivo", "Baja de activo");
   registrar_ventana("Tfbuscdep", "Depreciaciones");
   registrar_ventana("Tfcalculadep", "Cálculo depreciación");

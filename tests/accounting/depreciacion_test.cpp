@@ -20,6 +20,7 @@
 #include "accounting/edtmovimien.h"
 #include "accounting/referencia_comprobante.h"
 #include "accounting/registro.h"
+#include "accounting/valactivo.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
@@ -681,6 +682,68 @@ TEST_F(VentanasDepreciacion, ListaDeCorridas) {
   // F5: the run window.
   tecla(Qt::Key_F5);
   EXPECT_TRUE(hija<Tfcalculadep>());
+}
+
+}  // namespace
+
+namespace {
+
+// "F5.Deterioro" of the list on an asset of 1,200.00: the recoverable value as the amounts are typed, day 20 and
+// day 40, and F2 storing the revision with its voucher.
+TEST_F(VentanasDepreciacion, RevisionDeValor) {
+  activo("W1", 1);
+  acceso(174, true);
+  auto* l = lista();
+  ASSERT_TRUE(l);
+  auto* m = l->DBGrid1->model();
+  int fila = -1;
+  for (int i = 0; i < m->rowCount(); ++i)
+    if (m->index(i, 0).data().toString().trimmed() == "W1") fila = i;
+  ASSERT_GE(fila, 0);
+  l->DBGrid1->setFocus();
+  l->DBGrid1->setCurrentIndex(m->index(fila, 0));
+  l->AdvGlowButton4->click();
+  auto* v = hija<Tfvalactivo>();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->ECodigo->text(), "W1");
+  EXPECT_EQ(v->DBEdit1->text(), "1,200.00");
+  struct Caso {
+    const char *uso, *costo_uso, *venta, *costo_venta, *recup, *difer;
+  };
+  const Caso casos[] = {
+      {"1000", "100", "950", "100", "900.00", "-300.00"},
+      {"500", "0", "500", "0", "500.00", "-700.00"},  // equal: the fair value
+      {"1500", "0", "1300", "0", "1,500.00", "300.00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.uso);
+    escribir(v->DBEdit2, c.uso);
+    escribir(v->DBEdit3, c.costo_uso);
+    escribir(v->DBEdit4, c.venta);
+    escribir(v->DBEdit5, c.costo_venta);
+    EXPECT_EQ(v->DBEdit6->text(), c.recup);
+    EXPECT_EQ(v->DBEdit7->text(), c.difer);
+  }
+  escribir(v->DBEdit2, "1000");
+  escribir(v->DBEdit3, "100");
+  escribir(v->DBEdit4, "950");
+  escribir(v->DBEdit5, "100");
+  escribir(v->Referencia->EDia, "40");
+  elegir(v->Referencia->ETipo, "DEPRECIACIONES");
+  v->Referencia->EPrefijo->setFocus();
+  procesar();
+  escribir(v->DBEdit8, "DETERIORO W1");
+  tecla(Qt::Key_F2);
+  EXPECT_NE(hija<Tfvalactivo>(), v) << e.dialogos.textos().join(" / ").toStdString();
+  const auto f = kv::filas(e.dm->Ketrova,
+                           "SELECT ACFV_FECHA, ACFV_VALOR, ACFV_VRRECUP, ACFV_DIFER, ACFV_IDCOMP FROM "
+                           "ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'W1'");
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(kv::texto_valor(f.front()[0]), "20261231") << "day 40 takes the last day";
+  EXPECT_EQ(kv::decimal_de(f.front()[1]).toString(2), "1200.00") << "the book value of the 1st";
+  EXPECT_EQ(kv::decimal_de(f.front()[2]).toString(2), "900.00");
+  EXPECT_EQ(kv::decimal_de(f.front()[3]).toString(2), "-300.00");
+  EXPECT_EQ(sumas(f.front()[4].toInt(), true), "300.00/300.00");
 }
 
 }  // namespace
