@@ -18,6 +18,7 @@
 #include "accounting/gruposact.h"
 #include "accounting/imprcomproba.h"
 #include "accounting/modcuenta.h"
+#include "accounting/movactivo.h"
 #include "accounting/movimien.h"
 #include "accounting/normacuenta.h"
 #include "accounting/normas.h"
@@ -67,12 +68,14 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfnvodocact", "Registrar documento al activo", fabrica_con_creacion<Tfnvodocact>());
   registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
   registrar_ventana("Tfvalactivo", "Nuevo valor activo", fabrica_con_creacion<Tfvalactivo>());
+  registrar_ventana("Tfmovactivo", "Movimiento por activo", fabrica_con_creacion<Tfmovactivo>());
   registrar_ventana("Tfbajaactivo", "Baja de activo", fabrica_con_creacion<Tfbajaactivo>());
   registrar_ventana("Tfcalculadep", "Cálculo depreciación", fabrica_con_creacion<Tfcalculadep>());
   // Not built yet: the asset runs, revisions, vouchers and catalogue.
   registrar_ventana("Tfvalactivo", "Nuevo valor activo");
   registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
   registrar_ventana("Tfvalactivo", "Nuevo valor activo", fabrica_con_creacion<Tfvalactivo>());
+  registrar_ventana("Tfmovactivo", "Movimiento por activo", fabrica_con_creacion<Tfmovactivo>());
   registrar_ventana("Tfbajaactivo", "Baja de activo");
   registrar_ventana("Tfbuscdep", "Depreciaciones");
   registrar_ventana("Tfcalculadep", "Cálculo depreciación");

@@ -78,23 +78,23 @@ Tfvalactivo::Tfvalactivo(QWidget* parent) : kv::Ventana(parent) {
   const kv::ui::Opciones ml{.ancho = 120, .solo_lectura = true, .monto = true};
   construir(
       this,
-      columna({fila({etiqueta("Código:"), campo(ECodigo, "ECodigo", {.ancho = 130, .solo_lectura = true}),
-                     etiqueta("Descripción:"), campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1)}),
-               control(DBGrid1, "DBGrid1").estirar(1), control(Referencia, "Referencia"),
-               formulario({{"Valor en libros:", campo(DBEdit1, "DBEdit1", ml)},
-                           {"Valor en Uso  =  Valor uso producción:",
-                            fila({campo(DBEdit2, "DBEdit2", m), etiqueta("- Costo uso:"), campo(DBEdit3, "DBEdit3", m),
-                                  etiqueta("= "), campo(EUso, "EUso", ml), estirar()})},
-                           {"Valor Razonable  =  Precio de venta:",
-                            fila({campo(DBEdit4, "DBEdit4", m), etiqueta("- Costo venta:"),
-                                  campo(DBEdit5, "DBEdit5", m), etiqueta("= "), campo(ERazon, "ERazon", ml),
-                                  estirar()})},
-                           {"Valor recuperable:", campo(DBEdit6, "DBEdit6", ml)},
-                           {"Deterioro/Superavit:", campo(DBEdit7, "DBEdit7", ml)},
-                           {"Concepto:", campo(DBEdit8, "DBEdit8", {.largo = 60})}}),
-               panel(Panel1, "Panel1",
-                     fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
-                           boton(SBCancela, "SBCancela", "Esc:Cancelar")}))}));
+      columna(
+          {fila({etiqueta("Código:"), campo(ECodigo, "ECodigo", {.ancho = 130, .solo_lectura = true}),
+                 etiqueta("Descripción:"), campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1)}),
+           control(DBGrid1, "DBGrid1").estirar(1), control(Referencia, "Referencia"),
+           formulario({{"Valor en libros:", campo(DBEdit1, "DBEdit1", ml)},
+                       {"Valor en Uso  =  Valor uso producción:",
+                        fila({campo(DBEdit2, "DBEdit2", m), etiqueta("- Costo uso:"), campo(DBEdit3, "DBEdit3", m),
+                              etiqueta("= "), campo(EUso, "EUso", ml), estirar()})},
+                       {"Valor Razonable  =  Precio de venta:",
+                        fila({campo(DBEdit4, "DBEdit4", m), etiqueta("- Costo venta:"), campo(DBEdit5, "DBEdit5", m),
+                              etiqueta("= "), campo(ERazon, "ERazon", ml), estirar()})},
+                       {"Valor recuperable:", campo(DBEdit6, "DBEdit6", ml)},
+                       {"Deterioro/Superavit:", campo(DBEdit7, "DBEdit7", ml)},
+                       {"Concepto:", campo(DBEdit8, "DBEdit8", {.largo = 60})}}),
+           panel(Panel1, "Panel1",
+                 fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
+                       boton(SBCancela, "SBCancela", "Esc:Cancelar")}))}));
   for (QLineEdit* e : {DBEdit2, DBEdit3, DBEdit4, DBEdit5})
     connect(e, &QLineEdit::textEdited, this, [this] { recalcular(); });
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });

@@ -28,16 +28,16 @@ class Tfvalactivo : public kv::Ventana {
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
   kv::FechaReferencia* Referencia;
-  QLineEdit* DBEdit1;   // "Valor en libros:"
-  QLineEdit* DBEdit2;   // "Valor uso producción:"
-  QLineEdit* DBEdit3;   // "- Costo uso:"
-  QLineEdit* EUso;      // value in use
-  QLineEdit* DBEdit4;   // "Precio de venta:"
-  QLineEdit* DBEdit5;   // "- Costo venta:"
-  QLineEdit* ERazon;    // fair value
-  QLineEdit* DBEdit6;   // "Valor recuperable:"
-  QLineEdit* DBEdit7;   // "Deterioro/Superavit:"
-  QLineEdit* DBEdit8;   // "Concepto:"
+  QLineEdit* DBEdit1;  // "Valor en libros:"
+  QLineEdit* DBEdit2;  // "Valor uso producción:"
+  QLineEdit* DBEdit3;  // "- Costo uso:"
+  QLineEdit* EUso;     // value in use
+  QLineEdit* DBEdit4;  // "Precio de venta:"
+  QLineEdit* DBEdit5;  // "- Costo venta:"
+  QLineEdit* ERazon;   // fair value
+  QLineEdit* DBEdit6;  // "Valor recuperable:"
+  QLineEdit* DBEdit7;  // "Deterioro/Superavit:"
+  QLineEdit* DBEdit8;  // "Concepto:"
   QFrame* Panel1;
   QPushButton* SBGrabar;
   QPushButton* SBCancela;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +20,7 @@
 #include "accounting/buscdep.h"
 #include "accounting/calculadep.h"
 #include "accounting/edtmovimien.h"
+#include "accounting/movactivo.h"
 #include "accounting/referencia_comprobante.h"
 #include "accounting/registro.h"
 #include "accounting/valactivo.h"
@@ -744,6 +747,61 @@ TEST_F(VentanasDepreciacion, RevisionDeValor) {
   EXPECT_EQ(kv::decimal_de(f.front()[2]).toString(2), "900.00");
   EXPECT_EQ(kv::decimal_de(f.front()[3]).toString(2), "-300.00");
   EXPECT_EQ(sumas(f.front()[4].toInt(), true), "300.00/300.00");
+}
+
+}  // namespace
+
+namespace {
+
+// "F8:Movto." of the list: the book the configuration starts on, the sums, a voucher opened and the list again.
+TEST_F(VentanasDepreciacion, ComprobantesDelActivo) {
+  activo("W1", 1);
+  for (const char* fecha : {"20261031", "20261130"}) {
+    kv::Depreciacion d = corrida(fecha, "A");
+    ASSERT_EQ(grabar(d), "");
+  }
+  auto* l = lista();
+  ASSERT_TRUE(l);
+  auto* m = l->DBGrid1->model();
+  for (int i = 0; i < m->rowCount(); ++i)
+    if (m->index(i, 0).data().toString().trimmed() == "W1") l->DBGrid1->setCurrentIndex(m->index(i, 0));
+  const QString clave = "MOSTRAR VENTANAS 2649 O NIIF INICIALMENTE AL REGISTRAR COMPROBANTES Y HACER CONSULTAS";
+  for (const char* valor : {"", "2649"}) {
+    SCOPED_TRACE(valor);
+    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES ('CONTABILIDAD', 'GENERAL', ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {clave, valor});
+    e.dm->cargue_configuracion();
+    area.setActiveSubWindow(l->marco());
+    l->SpeedButton2->click();
+    auto* v = hija<Tfmovactivo>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->ECodigo->text(), "W1");
+    const bool niif = QString(valor) != "2649";
+    EXPECT_EQ(v->CkNiif->isChecked(), niif);
+    ASSERT_EQ(v->QMovactivo->registros(), 2);
+    EXPECT_EQ(v->LDebitos->text(), niif ? "180.00" : "200.00");
+    EXPECT_EQ(v->LCreditos->text(), v->LDebitos->text());
+    v->CkNiif->click();
+    procesar();
+    EXPECT_EQ(v->LDebitos->text(), niif ? "200.00" : "180.00");
+    // Enter opens the current voucher; deleting it there shows when the list comes back.
+    v->QMovactivo->primero();
+    const int id = v->QMovactivo->valor("ID").toInt();
+    v->DBGrid1->setFocus();
+    tecla(Qt::Key_Return);
+    auto* editor = hija<Tfedtmovimien>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->CMovimiento->valor("ENCO_CONSEC").toInt(), id);
+    if (!niif) sql("DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {id});
+    area.closeActiveSubWindow();
+    procesar();
+    area.setActiveSubWindow(v->marco());
+    procesar();
+    EXPECT_EQ(v->QMovactivo->registros(), niif ? 2 : 1);
+    area.closeActiveSubWindow();
+    procesar();
+  }
 }
 
 }  // namespace
