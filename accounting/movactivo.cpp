@@ -40,23 +40,21 @@ Tfmovactivo::Tfmovactivo(QWidget* parent) : kv::Ventana(parent) {
       "SELECT ID, TIPO, PREFIJO, NUMERO, FECHA, CONCEPTO, REF, TIPOREF, DEBITO, CREDITO "
       "FROM COMPROBANTES_ACTIVO(?, ?) ORDER BY FECHA");
   DBGrid1 = new kv::Grilla(QMovactivo, "Movimiento por activo", "Movactivo", this);
-  DBGrid1->titulos = {{"TIPO", "Tipo"},         {"PREFIJO", "Pref."},     {"NUMERO", "Número"},
-                      {"FECHA", "Fecha"},       {"CONCEPTO", "Concepto"}, {"DEBITO", "Débitos"},
-                      {"CREDITO", "Créditos"}};
+  DBGrid1->titulos = {{"TIPO", "Tipo"},         {"PREFIJO", "Pref."},  {"NUMERO", "Número"},   {"FECHA", "Fecha"},
+                      {"CONCEPTO", "Concepto"}, {"DEBITO", "Débitos"}, {"CREDITO", "Créditos"}};
   DBGrid1->ocultos = {"ID", "REF", "TIPOREF"};
   DBNavigator1 = new kv::Navegador(QMovactivo, this);
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
-  construir(this,
-            columna({fila({etiqueta("Activo:"), campo(ECodigo, "ECodigo", {.ancho = 130, .solo_lectura = true}),
-                           campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1),
-                           casilla(CkNiif, "CkNiif", "Cuentas NIIF")}),
-                     control(DBGrid1, "DBGrid1").estirar(1),
-                     fila({control(DBNavigator1, "DBNavigator1"), estirar(), etiqueta("Débitos:"),
-                           etiqueta(LDebitos, "LDebitos", {}, {.ancho = 110}), etiqueta("Créditos:"),
-                           etiqueta(LCreditos, "LCreditos", {}, {.ancho = 110})}),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
+  construir(this, columna({fila({etiqueta("Activo:"), campo(ECodigo, "ECodigo", {.ancho = 130, .solo_lectura = true}),
+                                 campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1),
+                                 casilla(CkNiif, "CkNiif", "Cuentas NIIF")}),
+                           control(DBGrid1, "DBGrid1").estirar(1),
+                           fila({control(DBNavigator1, "DBNavigator1"), estirar(), etiqueta("Débitos:"),
+                                 etiqueta(LDebitos, "LDebitos", {}, {.ancho = 110}), etiqueta("Créditos:"),
+                                 etiqueta(LCreditos, "LCreditos", {}, {.ancho = 110})}),
+                           panel(Panel1, "Panel1",
+                                 fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"), estirar(),
+                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
   for (QLabel* l : {LDebitos, LCreditos}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ECodigo->setEnabled(false);
   EDescripcion->setEnabled(false);
