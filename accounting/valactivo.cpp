@@ -64,6 +64,11 @@ Tfvalactivo::Tfvalactivo(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("ACFV_VRRECUP", QVariant::fromValue(recup));
     ds.set_valor("ACFV_DIFER", QVariant::fromValue(difer));
   };
+  // The book value, the recoverable value and the difference are computed, never typed.
+  TValactivo->despues_abrir = [](kv::ClientDataSet& ds) {
+    for (const char* c : {"ACFJ_COD", "ACFV_FECHA", "ACFV_VALOR", "ACFV_VRRECUP", "ACFV_DIFER"})
+      ds.campo(c).solo_lectura = true;
+  };
   DBGrid1 = new kv::GrillaEdicion(TValactivo, this);
   DBGrid1->set_columnas({{"ACFV_FECHA", "Fecha"},
                          {"ACFV_VALOR", "Valor"},

@@ -55,8 +55,8 @@ void BM_CorridaDepreciacion2000(benchmark::State& state) {
       t.start();
       const int id = fdmcnt->grabe_depreciacion(d);
       state.SetIterationTime(t.nsecsElapsed() / 1e9);
-      if (kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM DEPRECIACION_DETALLE WHERE DEPR_ID = ?", {id})
-              .toInt() != 2000)
+      if (kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM DEPRECIACION_DETALLE WHERE DEPR_ID = ?", {id}).toInt() !=
+          2000)
         state.SkipWithError("detalle incompleto");
     }
   } catch (const std::exception& ex) {

@@ -1162,13 +1162,17 @@ void Tfdmcnt::grabe_valores_activo(kv::ClientDataSet& valores) {
       if (!id.isNull()) vouchers_borrados.push_back(id.toInt());
       continue;
     }
-    revise_referencia(texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")), texto(valor(f, "ENCO_NUMERO")));
+    // A revision without difference makes no voucher and needs no reference.
+    if (kv::decimal_de(valor(f, "ACFV_DIFER")) != kv::Decimal())
+      revise_referencia(texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")), texto(valor(f, "ENCO_NUMERO")));
   }
   en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
     for (int f = 0; f < valores.filas_guardadas(); ++f) {
       const auto cambio = valores.cambio_fila(f);
       if (!cambio || *cambio == kv::TipoActualizacion::Borrar) continue;
       const QString codigo = texto(valor(f, "ACFJ_COD")), fecha = texto(valor(f, "ACFV_FECHA"));
+      contabilizar.push_back({codigo, fecha});
+      if (kv::decimal_de(valor(f, "ACFV_DIFER")) == kv::Decimal()) continue;
       const int propio = kv::valor_unico(t,
                                          "SELECT ACFV_IDCOMP FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = ? AND "
                                          "ACFV_FECHA = ?",
@@ -1177,7 +1181,6 @@ void Tfdmcnt::grabe_valores_activo(kv::ClientDataSet& valores) {
       const QString numero = tome_numero_activo(t, texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")),
                                                 texto(valor(f, "ENCO_NUMERO")), propio);
       if (numero != texto(valor(f, "ENCO_NUMERO"))) valores.set_valor_fila(f, "ENCO_NUMERO", numero);
-      contabilizar.push_back({codigo, fecha});
     }
     for (int id : vouchers_borrados) kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {id});
     aplicar(valores, t, reportado);

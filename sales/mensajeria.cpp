@@ -126,14 +126,14 @@ ResultadoMensajeria enviar_mensajeria(const EnvioMensajeria& envio) {
         "MENSAJERIA de secretos.cfg.");
 
   const auto dir = kv::directorio_instalacion();
-  const kv::net::ResultadoMensajeria res = kv::net::enviar_mensajeria(
-      {.direccion = direccion,
-       .camino = envio.camino,
-       .cuerpo = envio.cuerpo(nit, telefono, QFileInfo(envio.ruta_pdf).fileName(), pdf),
-       .directorio_log = dir ? *dir : QString(),
-       .cuerpo_login = [] { return kv::cuerpo_login_mensajeria(fdm->Ketrova); },
-       .sin_registro = "no ha hecho el registro del usuario para la compañía " + nit,
-       .sesion_iniciada = [nit] { kv::registrar_inicio_mensajeria(fdm->Ketrova, nit); }});
+  const kv::net::ResultadoMensajeria res =
+      kv::net::enviar_mensajeria({.direccion = direccion,
+                                  .camino = envio.camino,
+                                  .cuerpo = envio.cuerpo(nit, telefono, QFileInfo(envio.ruta_pdf).fileName(), pdf),
+                                  .directorio_log = dir ? *dir : QString(),
+                                  .cuerpo_login = [] { return kv::cuerpo_login_mensajeria(fdm->Ketrova); },
+                                  .sin_registro = "no ha hecho el registro del usuario para la compañía " + nit,
+                                  .sesion_iniciada = [nit] { kv::registrar_inicio_mensajeria(fdm->Ketrova, nit); }});
   if (!res.error.isEmpty()) return fin(res.error);
   const kv::net::Respuesta& r = res.respuesta;
   if (r.exito()) return fin("Mensaje enviado al móvil " + telefono);
