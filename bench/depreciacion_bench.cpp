@@ -37,15 +37,15 @@ BEGIN
 END)";
 
 void BM_CorridaDepreciacion2000(benchmark::State& state) {
+  kv::test::Entorno e(Modo::Servidor);
   try {
-    kv::test::Entorno e(Modo::Servidor);
     e.conectar("ADMIN", "001");
     kv::ejecutar(e.dm->Ketrova, kActivos);
     kv::crear_modulos_datos(e.dm.get());
     int mes = 1;
     for (auto _ : state) {
       kv::Depreciacion d;
-      d.fecha = QString("2026%128").arg(mes++, 2, 10, QChar('0'));
+      d.fecha = "2026" + QString::number(mes++).rightJustified(2, QChar(0x30)) + "28";
       d.tipo = "CC";
       d.prefijo = "AJ";
       d.numero = "000001";
@@ -60,7 +60,8 @@ void BM_CorridaDepreciacion2000(benchmark::State& state) {
         state.SkipWithError("detalle incompleto");
     }
   } catch (const std::exception& ex) {
-    state.SkipWithError(ex.what());
+    const std::string m = (QString(ex.what()) + " " + e.dialogos.textos().join(" / ")).toStdString();
+    state.SkipWithError(m.c_str());
   }
 }
 BENCHMARK(BM_CorridaDepreciacion2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
