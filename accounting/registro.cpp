@@ -3,8 +3,10 @@
 #include "accounting/activos.h"
 #include "accounting/auxiliar.h"
 #include "accounting/auxiliartercniif.h"
+#include "accounting/buscdep.h"
 #include "accounting/buscomproba.h"
 #include "accounting/buscplantilla.h"
+#include "accounting/calculadep.h"
 #include "accounting/centros.h"
 #include "accounting/conceptos.h"
 #include "accounting/contabiliza.h"
@@ -16,6 +18,7 @@
 #include "accounting/gruposact.h"
 #include "accounting/imprcomproba.h"
 #include "accounting/modcuenta.h"
+#include "accounting/movactivo.h"
 #include "accounting/movimien.h"
 #include "accounting/normacuenta.h"
 #include "accounting/normas.h"
@@ -27,6 +30,7 @@
 #include "accounting/okmov.h"
 #include "accounting/puc.h"
 #include "accounting/saldotercniif.h"
+#include "accounting/valactivo.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -62,8 +66,16 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfedtactivo", "Consultar Activo", fabrica_con_creacion<Tfedtactivo>());
   registrar_ventana("Tfdocsact", "Documentos por activo", fabrica_con_creacion<Tfdocsact>());
   registrar_ventana("Tfnvodocact", "Registrar documento al activo", fabrica_con_creacion<Tfnvodocact>());
+  registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
+  registrar_ventana("Tfvalactivo", "Nuevo valor activo", fabrica_con_creacion<Tfvalactivo>());
+  registrar_ventana("Tfmovactivo", "Movimiento por activo", fabrica_con_creacion<Tfmovactivo>());
+  registrar_ventana("Tfbajaactivo", "Baja de activo", fabrica_con_creacion<Tfbajaactivo>());
+  registrar_ventana("Tfcalculadep", "Cálculo depreciación", fabrica_con_creacion<Tfcalculadep>());
   // Not built yet: the asset runs, revisions, vouchers and catalogue.
   registrar_ventana("Tfvalactivo", "Nuevo valor activo");
+  registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
+  registrar_ventana("Tfvalactivo", "Nuevo valor activo", fabrica_con_creacion<Tfvalactivo>());
+  registrar_ventana("Tfmovactivo", "Movimiento por activo", fabrica_con_creacion<Tfmovactivo>());
   registrar_ventana("Tfbajaactivo", "Baja de activo");
   registrar_ventana("Tfbuscdep", "Depreciaciones");
   registrar_ventana("Tfcalculadep", "Cálculo depreciación");

@@ -1057,3 +1057,185 @@ void Tfdmcnt::borre_documento_activo(const QString& codigo, int item) {
     kv::ejecutar(t, "DELETE FROM ACTIVOS_DOCUMENTOS WHERE ACFJ_COD = ? AND ACDO_ITEM = ?", {codigo.trimmed(), item});
   });
 }
+
+// --- depreciation runs, retirements and value revisions ------------------------------------------------------
+
+namespace {
+
+// Takes the voucher number of an asset row in the storing transaction `t`, as the voucher store does: the prefix
+// row is locked (two desks storing under one prefix wait on it), a number another voucher holds moves to the
+// first free one on an automatic prefix and is refused on a typed one, and the prefix's counter moves past the
+// number taken. `propio` is the voucher the row already has (its own number is not taken by another).
+QString tome_numero_activo(kv::Transaction& t, const QString& tipo, const QString& prefijo, QString numero,
+                           int propio = 0) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    try {
+      kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                   {tipo, prefijo});
+      break;
+    } catch (const kv::DbError& e) {
+      if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
+    }
+  }
+  const auto f = kv::filas(t, "SELECT PRCO_AUTO, PREF_NUMERO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                           {tipo, prefijo});
+  if (f.empty()) {
+    t.rollback();
+    rechace("No existe el prefijo " + prefijo + " del tipo de comprobante " + tipo + ".");
+  }
+  const bool automatico = texto(f.front()[0]) == "S";
+  const QString contador = texto(f.front()[1]);
+  numero = kv::complete_numero(numero);
+  auto ocupado = [&](const QString& n) {
+    return !kv::valor_unico(t,
+                            "SELECT FIRST 1 1 FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = ? AND PRCO_PREF = ? "
+                            "AND ENCO_NUMERO = ? AND ENCO_CONSEC <> ?",
+                            {tipo, prefijo, n, propio})
+                .isNull();
+  };
+  if (ocupado(numero)) {
+    if (!automatico) {
+      t.rollback();
+      rechace("Comprobante " + numero + " previamente registrado.");
+    }
+    while (ocupado(numero)) numero = kv::complete_numero(QString::number(numero.toLongLong() + 1));
+  }
+  if (numero.size() == contador.size() ? numero >= contador : numero.toLongLong() >= contador.toLongLong())
+    kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(?) WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                 {numero, tipo, prefijo});
+  return numero;
+}
+
+void revise_referencia(const QString& tipo, const QString& prefijo, const QString& numero) {
+  if (tipo.isEmpty() || prefijo.isEmpty() || numero.isEmpty())
+    rechace("Debe indicar el tipo, el prefijo y el número del comprobante.");
+}
+
+}  // namespace
+
+int Tfdmcnt::grabe_depreciacion(kv::Depreciacion& d) {
+  d.tipo = d.tipo.trimmed();
+  d.prefijo = d.prefijo.trimmed();
+  d.numero = d.numero.trimmed();
+  revise_referencia(d.tipo, d.prefijo, d.numero);
+  const QString fecha = d.fecha.trimmed();
+  if (fecha.size() != 8 || fecha.toInt() <= 0) rechace("Debe indicar la fecha de la depreciación.");
+  for (const auto& u : d.unidades)
+    if (u.unidades <= 0) rechace("Debe indicar el número de unidades/horas producidas.");
+  int id = 0;
+  QString numero;
+  en_una_transaccion([&](kv::Transaction& t, bool&) {
+    numero = tome_numero_activo(t, d.tipo, d.prefijo, d.numero);
+    id = kv::valor_unico(t, "SELECT ID FROM CAMBIE_ID_DEPRECIA").toInt();
+    kv::ejecutar(t,
+                 "INSERT INTO DEPRECIACION (DEPR_ID, DEPR_FECHA, TICO_COD, PRCO_PREF, ENCO_NUMERO, DEPR_CONC, "
+                 "DEPR_REFER, DEPR_NIIF) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {id, fecha, d.tipo, d.prefijo, numero, o_nulo(d.concepto), o_nulo(d.referencia),
+                  d.libros.isEmpty() ? QVariant() : QVariant(d.libros)});
+    int item = 0;
+    for (const auto& u : d.unidades)
+      kv::ejecutar(t,
+                   "INSERT INTO DEPRECIACION_UNIDADES (DEPR_ID, DEPU_ITEM, ACFJ_COD, DEPU_UNIDADES) "
+                   "VALUES (?, ?, ?, ?)",
+                   {id, ++item, u.activo.trimmed(), u.unidades});
+    kv::ejecutar(t, "EXECUTE PROCEDURE DEPRECIACION_CONTABILICE(?, ?)", {id, fdm->usuario});
+  });
+  d.numero = numero;
+  return id;
+}
+
+void Tfdmcnt::grabe_valores_activo(kv::ClientDataSet& valores) {
+  if (valores.editando()) valores.grabar();
+  if (valores.cambios_pendientes() == 0) return;
+  struct Revision {
+    QString codigo, fecha;
+  };
+  std::vector<Revision> contabilizar;
+  std::vector<int> vouchers_borrados;
+  auto valor = [&](int f, const char* campo) { return valores.valor_fila(f, valores.indice_campo(campo)); };
+  for (int f = 0; f < valores.filas_guardadas(); ++f) {
+    const auto cambio = valores.cambio_fila(f);
+    if (!cambio) continue;
+    if (*cambio == kv::TipoActualizacion::Borrar) {
+      const QVariant id = valores.original_fila(f, valores.indice_campo("ACFV_IDCOMP"));
+      if (!id.isNull()) vouchers_borrados.push_back(id.toInt());
+      continue;
+    }
+    // A revision without difference makes no voucher and needs no reference.
+    if (kv::decimal_de(valor(f, "ACFV_DIFER")) != kv::Decimal())
+      revise_referencia(texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")), texto(valor(f, "ENCO_NUMERO")));
+  }
+  en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
+    for (int f = 0; f < valores.filas_guardadas(); ++f) {
+      const auto cambio = valores.cambio_fila(f);
+      if (!cambio || *cambio == kv::TipoActualizacion::Borrar) continue;
+      const QString codigo = texto(valor(f, "ACFJ_COD")), fecha = texto(valor(f, "ACFV_FECHA"));
+      contabilizar.push_back({codigo, fecha});
+      if (kv::decimal_de(valor(f, "ACFV_DIFER")) == kv::Decimal()) continue;
+      const int propio = kv::valor_unico(t,
+                                         "SELECT ACFV_IDCOMP FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = ? AND "
+                                         "ACFV_FECHA = ?",
+                                         {codigo, fecha})
+                             .toInt();
+      const QString numero = tome_numero_activo(t, texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")),
+                                                texto(valor(f, "ENCO_NUMERO")), propio);
+      if (numero != texto(valor(f, "ENCO_NUMERO"))) valores.set_valor_fila(f, "ENCO_NUMERO", numero);
+    }
+    for (int id : vouchers_borrados) kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {id});
+    aplicar(valores, t, reportado);
+    for (const Revision& r : contabilizar)
+      kv::ejecutar(t, "EXECUTE PROCEDURE ACTIVO_VALOR_CONTABILICE(?, ?, ?)", {r.codigo, r.fecha, fdm->usuario});
+  });
+  valores.confirmar_cambios();
+}
+
+bool Tfdmcnt::borre_depreciacion(int id) {
+  if (!fdm->valide_acceso("CONTABILIDAD", 32)) {
+    kv::mostrar(kSinAcceso);
+    return false;
+  }
+  const auto f = kv::filas(fdm->Ketrova,
+                           "SELECT D.TICO_COD, D.PRCO_PREF, D.ENCO_NUMERO, D.DEPR_FECHA, D.ENCO_CONSEC, "
+                           "(SELECT COUNT(*) FROM COMPROBANTE_DETALLE L WHERE L.ENCO_CONSEC = D.ENCO_CONSEC), "
+                           "(SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF L WHERE L.ENCO_CONSEC = D.ENCO_CONSEC) "
+                           "FROM DEPRECIACION D WHERE D.DEPR_ID = ?",
+                           {id});
+  if (f.empty()) return false;
+  const QVariantList& r = f.front();
+  const QString fecha = texto(r[3]);
+  // The lock dates of the books the voucher has lines in (an administrator's own one with option 33).
+  const bool admin = fdm->acceso_editacomproba(fdm->usuario, "CONTABILIDAD", 33);
+  auto bloqueada = [&](const char* propia) {
+    const QString limite =
+        fdm->configuracion("CONTABILIDAD", "GENERAL", admin ? "FECHA BLOQUEO ADMINISTRADOR" : propia).trimmed();
+    return !limite.isEmpty() && fecha < limite ? limite : QString();
+  };
+  for (const auto& [lineas, propia] :
+       {std::pair{r[5].toInt(), "FECHA DE BLOQUEO"}, std::pair{r[6].toInt(), "FECHA DE BLOQUEO NIIF"}}) {
+    const QString limite = lineas > 0 || r[4].isNull() ? bloqueada(propia) : QString();
+    if (!limite.isEmpty()) {
+      kv::mostrar("La contabilidad esta bloqueada a: " + limite.left(4) + "/" + limite.mid(4, 2) + "/" +
+                  limite.mid(6, 2));
+      return false;
+    }
+  }
+  if (!kv::dialogos().pregunta(
+          nullptr, kv::nombre_programa(),
+          "Desea borrar definitivamente la depreciación " + texto(r[0]) + " " + texto(r[1]) + " " + texto(r[2]) + "?"))
+    return false;
+  try {
+    en_una_transaccion([&](kv::Transaction& t, bool&) {
+      // Detail and unit rows go with the row (ON DELETE CASCADE), the voucher's lines with its header.
+      kv::ejecutar(t, "DELETE FROM DEPRECIACION WHERE DEPR_ID = ?", {id});
+      if (!r[4].isNull()) {
+        kv::ejecutar(t, "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_USUARIO = ? WHERE ENCO_CONSEC = ?",
+                     {fdm->usuario, r[4]});
+        kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {r[4]});
+      }
+    });
+  } catch (const kv::Abortar&) {
+    return false;
+  }
+  return true;
+}

@@ -81,6 +81,18 @@ struct FilaPuc {
   QString codigo, nombre, tercero, retencion, ctajuste, ctacorreccion, ajusdb;
 };
 
+// A depreciation run or a retirement as its window holds it, for Tfdmcnt::grabe_depreciacion.
+struct Depreciacion {
+  QString fecha;  // "yyyymmdd"
+  QString tipo, prefijo, numero, concepto, referencia;
+  QString libros;  // a run: 'C' local book only, 'N' NIIF only, 'A' both; a retirement: empty
+  struct Unidad {
+    QString activo;
+    int unidades = 0;
+  };
+  std::vector<Unidad> unidades;  // a run's units or hours produced by the assets depreciated by units
+};
+
 // Whether a text may be an account code: 1 to 20 digits.
 bool codigo_cuenta_valido(const QString& codigo);
 
@@ -237,6 +249,24 @@ class Tfdmcnt : public QObject {
   // kv::Abortar with nothing stored.
   int agregue_documento_activo(const QString& codigo, const QString& nombre, const QByteArray& pdf);
   void borre_documento_activo(const QString& codigo, int item);
+  // Stores a depreciation run or a retirement in one transaction: its key from CAMBIE_ID_DEPRECIA, its voucher
+  // number taken under the lock of its prefix (an automatic prefix moves a number another desk took to the first
+  // free one and the prefix's counter past it; a typed number taken is refused with "Comprobante <n> previamente
+  // registrado."), the row, its unit rows, and the database's computation of its detail and voucher
+  // (DEPRECIACION_CONTABILICE), which refuses a second run of a month and book. Returns the key; `d.numero` holds
+  // the number stored. A missing voucher reference or date, or any refusal, is told once nothing is held and
+  // throws kv::Abortar with nothing stored.
+  int grabe_depreciacion(kv::Depreciacion& d);
+  // Stores an asset's value revisions as the window holds them (ACTIVOS_FIJOS_VALOR rows of the dataset) in one
+  // transaction, each new or changed revision with its voucher number taken as above and its voucher made again
+  // by the database (ACTIVO_VALOR_CONTABILICE); a deleted revision takes its voucher along. Refusals as above; the
+  // dataset keeps its changes.
+  void grabe_valores_activo(kv::ClientDataSet& valores);
+  // Deletes a run or retirement with its detail, its unit rows and its voucher in one transaction: option 32 of
+  // CONTABILIDAD (voucher deletion) and the lock dates of the books its voucher has lines in are tested first,
+  // then the user is asked "Desea borrar definitivamente la depreciación <type> <prefix> <number>?". False when
+  // nothing was deleted (each reason told).
+  bool borre_depreciacion(int id);
 
  private:
   bool valide(bool niif, const QString& cuenta);

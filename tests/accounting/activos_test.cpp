@@ -232,16 +232,10 @@ TEST_F(Activos, LaListaBuscaPorCodigoODescripcion) {
   }
   EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
 
-  // F6, F7 and F9 are buttons only; the windows of the asset runs are not built yet.
+  // F6, F7 and F9 are buttons only.
   const int hijas = area.subWindowList().size();
   for (int k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F9}) tecla(k);
   EXPECT_EQ(area.subWindowList().size(), hijas);
-  acceso(173, true);
-  l->AdvGlowButton1->click();
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfbuscdep")));
-  l->SpeedButton2->click();
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfmovactivo")));
-  EXPECT_TRUE(fdmcnt->activo_elegido.isEmpty()) << "no window took the code";
 }
 
 TEST_F(Activos, F4EnUnaListaVaciaAbreLaEdicionSinActivo) {

@@ -1,0 +1,172 @@
+#include "accounting/valactivo.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "accounting/referencia_comprobante.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/grilla_edicion.h"
+
+using namespace kv::ui;
+
+namespace {
+
+// "#,###.00": thousands separated by commas, two decimals.
+QString monto(kv::Decimal d) {
+  QString t = d.toString(2);
+  const bool negativo = t.startsWith('-');
+  if (negativo) t.remove(0, 1);
+  int punto = t.indexOf('.');
+  for (int i = punto - 3; i > 0; i -= 3) t.insert(i, ',');
+  if (t.startsWith("0.")) t.remove(0, 1);
+  return (negativo ? "-" : "") + t;
+}
+
+kv::Decimal leer(const QLineEdit* e) {
+  QString t = e->text();
+  t.remove(',');
+  return kv::Decimal::parse(t.trimmed()).value_or(kv::Decimal());
+}
+
+}  // namespace
+
+void Tfvalactivo::recuperable(kv::Decimal valor, kv::Decimal uso, kv::Decimal costo_uso, kv::Decimal venta,
+                              kv::Decimal costo_venta, kv::Decimal& recup, kv::Decimal& difer) {
+  const kv::Decimal en_uso = uso - costo_uso, razonable = venta - costo_venta;
+  recup = razonable < en_uso ? en_uso : razonable;
+  difer = recup - valor;
+}
+
+Tfvalactivo::Tfvalactivo(QWidget* parent) : kv::Ventana(parent) {
+  setObjectName("fvalactivo");
+  setWindowTitle("Nuevo valor activo");
+  setWindowFlag(Qt::Window);
+  colocacion = kv::Colocacion::escalonada(140, 135);
+  TValactivo = new kv::ClientDataSet("TValactivo", this);
+  TValactivo->set_conexion(&fdm->Ketrova);
+  TValactivo->set_sql(
+      "SELECT ACFJ_COD, ACFV_FECHA, ACFV_VALOR, ACFV_VRUSO, ACFJ_CSUSO, ACFV_PRVENTA, ACFV_CSVENTA, ACFV_VRRECUP, "
+      "ACFV_DIFER, ACFV_CONC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ACFV_IDCOMP FROM ACTIVOS_FIJOS_VALOR "
+      "WHERE ACFJ_COD = ? ORDER BY ACFV_FECHA");
+  TValactivo->set_tabla_actualizacion("ACTIVOS_FIJOS_VALOR", {"ACFJ_COD", "ACFV_FECHA"});
+  // An edited earlier row gets its recoverable value and difference again.
+  TValactivo->antes_grabar = [](kv::ClientDataSet& ds) {
+    kv::Decimal recup, difer;
+    recuperable(ds.decimal("ACFV_VALOR"), ds.decimal("ACFV_VRUSO"), ds.decimal("ACFJ_CSUSO"),
+                ds.decimal("ACFV_PRVENTA"), ds.decimal("ACFV_CSVENTA"), recup, difer);
+    ds.set_valor("ACFV_VRRECUP", QVariant::fromValue(recup));
+    ds.set_valor("ACFV_DIFER", QVariant::fromValue(difer));
+  };
+  // The book value, the recoverable value and the difference are computed, never typed.
+  TValactivo->despues_abrir = [](kv::ClientDataSet& ds) {
+    for (const char* c : {"ACFJ_COD", "ACFV_FECHA", "ACFV_VALOR", "ACFV_VRRECUP", "ACFV_DIFER"})
+      ds.campo(c).solo_lectura = true;
+  };
+  DBGrid1 = new kv::GrillaEdicion(TValactivo, this);
+  DBGrid1->set_columnas({{"ACFV_FECHA", "Fecha"},
+                         {"ACFV_VALOR", "Valor"},
+                         {"ACFV_VRUSO", "Vr. Uso"},
+                         {"ACFJ_CSUSO", "Costo Uso"},
+                         {"ACFV_PRVENTA", "Vr. Venta"},
+                         {"ACFV_CSVENTA", "Costo Venta"},
+                         {"ACFV_VRRECUP", "Vr. Recuperable"},
+                         {"ACFV_DIFER", "Diferencia"}});
+  Referencia = new kv::FechaReferencia({.tipo_renumera = true, .prefijo_renumera = true}, this);
+  const kv::ui::Opciones m{.ancho = 120, .monto = true};
+  const kv::ui::Opciones ml{.ancho = 120, .solo_lectura = true, .monto = true};
+  construir(
+      this,
+      columna(
+          {fila({etiqueta("Código:"), campo(ECodigo, "ECodigo", {.ancho = 130, .solo_lectura = true}),
+                 etiqueta("Descripción:"), campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1)}),
+           control(DBGrid1, "DBGrid1").estirar(1), control(Referencia, "Referencia"),
+           formulario({{"Valor en libros:", campo(DBEdit1, "DBEdit1", ml)},
+                       {"Valor en Uso  =  Valor uso producción:",
+                        fila({campo(DBEdit2, "DBEdit2", m), etiqueta("- Costo uso:"), campo(DBEdit3, "DBEdit3", m),
+                              etiqueta("= "), campo(EUso, "EUso", ml), estirar()})},
+                       {"Valor Razonable  =  Precio de venta:",
+                        fila({campo(DBEdit4, "DBEdit4", m), etiqueta("- Costo venta:"), campo(DBEdit5, "DBEdit5", m),
+                              etiqueta("= "), campo(ERazon, "ERazon", ml), estirar()})},
+                       {"Valor recuperable:", campo(DBEdit6, "DBEdit6", ml)},
+                       {"Deterioro/Superavit:", campo(DBEdit7, "DBEdit7", ml)},
+                       {"Concepto:", campo(DBEdit8, "DBEdit8", {.largo = 60})}}),
+           panel(Panel1, "Panel1",
+                 fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
+                       boton(SBCancela, "SBCancela", "Esc:Cancelar")}))}));
+  for (QLineEdit* e : {DBEdit2, DBEdit3, DBEdit4, DBEdit5})
+    connect(e, &QLineEdit::textEdited, this, [this] { recalcular(); });
+  teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
+  kv::al_pulsar(SBCancela, [this] { cerrar(); });
+  resize(706, 432);
+}
+
+void Tfvalactivo::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  kv::pintar_panel(Panel1);
+  codigo_ = fdmcnt->activo_elegido.trimmed();
+  fdmcnt->activo_elegido.clear();
+  TValactivo->set_parametros({codigo_});
+  TValactivo->abrir();
+  QString descripcion;
+  fdmcnt->desc_activo(codigo_, descripcion);
+  ECodigo->setText(codigo_);
+  EDescripcion->setText(descripcion);
+  // The book value of the month's first day, whatever day is typed.
+  valor_ = fdmcnt->valor_activo(codigo_, fdmcnt->compone_fecha(1), false);
+  DBEdit1->setText(monto(valor_));
+  recalcular();
+}
+
+void Tfvalactivo::FormActivate() {
+  Referencia->refrescar();
+  Referencia->ETipo->setFocus();
+}
+
+void Tfvalactivo::recalcular() {
+  kv::Decimal recup, difer;
+  recuperable(valor_, leer(DBEdit2), leer(DBEdit3), leer(DBEdit4), leer(DBEdit5), recup, difer);
+  EUso->setText(monto(leer(DBEdit2) - leer(DBEdit3)));
+  ERazon->setText(monto(leer(DBEdit4) - leer(DBEdit5)));
+  DBEdit6->setText(monto(recup));
+  DBEdit7->setText(monto(difer));
+}
+
+void Tfvalactivo::SBGrabarClick() {
+  if (TValactivo->editando()) TValactivo->grabar();
+  const QString fecha = Referencia->fecha();
+  // A refused store left the new row in the dataset: it is written over, not added twice.
+  if (!fecha_nueva_.isEmpty() && TValactivo->localizar("ACFV_FECHA", fecha_nueva_)) {
+    TValactivo->editar();
+  } else {
+    TValactivo->ultimo();
+    TValactivo->insertar();
+    TValactivo->set_valor("ACFJ_COD", codigo_);
+  }
+  fecha_nueva_ = fecha;
+  TValactivo->set_valor("ACFV_FECHA", fecha);
+  TValactivo->set_valor("ACFV_VALOR", QVariant::fromValue(valor_));
+  TValactivo->set_valor("ACFV_VRUSO", QVariant::fromValue(leer(DBEdit2)));
+  TValactivo->set_valor("ACFJ_CSUSO", QVariant::fromValue(leer(DBEdit3)));
+  TValactivo->set_valor("ACFV_PRVENTA", QVariant::fromValue(leer(DBEdit4)));
+  TValactivo->set_valor("ACFV_CSVENTA", QVariant::fromValue(leer(DBEdit5)));
+  TValactivo->set_valor("ACFV_CONC", DBEdit8->text().trimmed());
+  TValactivo->set_valor("TICO_COD", Referencia->tipo());
+  TValactivo->set_valor("PRCO_PREF", Referencia->prefijo());
+  TValactivo->set_valor("ENCO_NUMERO", Referencia->numero());
+  TValactivo->grabar();
+  try {
+    fdmcnt->grabe_valores_activo(*TValactivo);
+  } catch (const kv::Abortar&) {
+    return;  // told; the window keeps what was typed
+  }
+  cerrar();
+}
