@@ -120,6 +120,8 @@ Tfactivos::Tfactivos(QWidget* parent) : kv::Ventana(parent) {
 }
 
 void Tfactivos::FormCreate() {
+  // The asset windows work in the user's accounting period, wherever the list was opened from.
+  fdmcnt->cargue_periodo();
   fdm->ConfigurarProviders(this);
   // A picker closed without "Selecciona" gives its opener no choice.
   if (fdm->modo_seleccion) kv::fijar_resultado_modal(this, QDialog::Rejected);

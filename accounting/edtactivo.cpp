@@ -79,6 +79,7 @@ void Tfedtactivo::FormCreate() {
   }
   TActivos->editar();
   mostrar_fila();
+  fdmcnt->cargue_periodo();
   const QString fin_mes = fdmcnt->compone_fecha(fdmcnt->ultimo_dia_mes().toInt());
   EValor->setText(fdmcnt->valor_activo(codigo_, fin_mes, false).toGrouped(2));
   EValorniif->setText(fdmcnt->valor_activo(codigo_, fin_mes, true).toGrouped(2));

@@ -46,6 +46,7 @@ FechaReferencia::FechaReferencia(ReglasReferencia reglas, QWidget* padre) : QWid
 }
 
 void FechaReferencia::refrescar() {
+  fdmcnt->cargue_periodo();
   EAno->setText(fdmcnt->ano_contable);
   EMes->setText(fdmcnt->meses.at(fdmcnt->mes_contable + 1));
   if (EDia->text().trimmed().isEmpty()) EDia->setText("1");

@@ -121,6 +121,7 @@ void Tfvalactivo::FormCreate() {
   ECodigo->setText(codigo_);
   EDescripcion->setText(descripcion);
   // The book value of the month's first day, whatever day is typed.
+  fdmcnt->cargue_periodo();
   valor_ = fdmcnt->valor_activo(codigo_, fdmcnt->compone_fecha(1), false);
   DBEdit1->setText(monto(valor_));
   recalcular();

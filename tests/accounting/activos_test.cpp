@@ -517,6 +517,21 @@ TEST_F(Activos, UnCodigoRepetidoSeRechazaYLaVentanaQueda) {
   EXPECT_EQ(columna("ACFJ_DESC", "COMP-001"), "COMPUTADOR CAJA PRINCIPAL");
 }
 
+// Opened where no accounting window loaded the period (the posting review of the counter), the list and its
+// editing window work in the user's period: the current value counts the runs before it.
+TEST_F(Activos, ValorActualEnElPeriodoDelUsuarioSinVentanaContableAbierta) {
+  fdmcnt->ano_contable.clear();
+  fdmcnt->mes_contable = 0;
+  auto* l = abrir<Tfactivos>("Tfactivos");
+  ASSERT_TRUE(l);
+  EXPECT_FALSE(fdmcnt->ano_contable.isEmpty());
+  ir_a(l, "COMP-001");
+  tecla(Qt::Key_F4);
+  auto* w = hija<Tfedtactivo>();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->EValor->text(), "3,480,000.00");
+}
+
 TEST_F(Activos, EdicionConValorActualYGrupoSinMeses) {
   auto* l = abrir<Tfactivos>("Tfactivos");
   ASSERT_TRUE(l);
