@@ -1107,6 +1107,21 @@ QString tome_numero_activo(kv::Transaction& t, const QString& tipo, const QStrin
   return numero;
 }
 
+// Locks the month's row in the storing transaction `t`: runs of one month are stored one at a time whatever their
+// prefix, so the month check of the later one sees the earlier run. A desk that finds the row locked waits for the
+// other's commit and takes it then.
+void tome_mes(kv::Transaction& t, const QString& mes) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    try {
+      kv::ejecutar(t, "UPDATE OR INSERT INTO DEPRECIACION_MES (DEPM_MES) VALUES (?) MATCHING (DEPM_MES)", {mes});
+      return;
+    } catch (const kv::DbError& e) {
+      if (!(e.es_conflicto() || es_duplicado(e)) || std::chrono::steady_clock::now() >= limite) throw;
+    }
+  }
+}
+
 void revise_referencia(const QString& tipo, const QString& prefijo, const QString& numero) {
   if (tipo.isEmpty() || prefijo.isEmpty() || numero.isEmpty())
     rechace("Debe indicar el tipo, el prefijo y el número del comprobante.");
@@ -1127,6 +1142,7 @@ int Tfdmcnt::grabe_depreciacion(kv::Depreciacion& d) {
   QString numero;
   en_una_transaccion([&](kv::Transaction& t, bool&) {
     numero = tome_numero_activo(t, d.tipo, d.prefijo, d.numero);
+    if (!d.libros.isEmpty()) tome_mes(t, fecha.left(6));
     id = kv::valor_unico(t, "SELECT ID FROM CAMBIE_ID_DEPRECIA").toInt();
     kv::ejecutar(t,
                  "INSERT INTO DEPRECIACION (DEPR_ID, DEPR_FECHA, TICO_COD, PRCO_PREF, ENCO_NUMERO, DEPR_CONC, "

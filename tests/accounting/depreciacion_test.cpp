@@ -471,6 +471,32 @@ TEST_F(DepreciacionServidor, DosCajasNoCompartenUnNumero) {
             "000003");
 }
 
+// Another desk stores a run of December under another prefix and holds its transaction while this desk stores one of
+// the same month: this desk waits on the month, then sees that run and is refused, nothing stored.
+TEST_F(DepreciacionServidor, DosCajasNoDeprecianElMismoMes) {
+  activo("S1", 1);
+  kv::Attachment otra;
+  otra.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  kv::ejecutar(*t, "UPDATE OR INSERT INTO DEPRECIACION_MES (DEPM_MES) VALUES ('202612') MATCHING (DEPM_MES)");
+  kv::ejecutar(*t,
+               "INSERT INTO DEPRECIACION (DEPR_ID, DEPR_FECHA, TICO_COD, PRCO_PREF, ENCO_NUMERO, DEPR_NIIF) "
+               "VALUES (-9, '20261215', 'ZD', 'OT', '000001', 'A')");
+  std::thread confirma([&t] {
+    QThread::msleep(1500);
+    t->commit();
+  });
+  kv::Depreciacion d = corrida("20261231", "A");
+  int id = 0;
+  const QString r = grabar(d, &id);
+  confirma.join();
+  EXPECT_TRUE(r.startsWith("El mes 2026/12 ya fue depreciado")) << r.toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM DEPRECIACION WHERE DEPR_ID > 0 AND DEPR_FECHA STARTING '202612'"), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM DEPRECIACION_DETALLE D JOIN DEPRECIACION R ON R.DEPR_ID = D.DEPR_ID "
+                   "WHERE R.DEPR_FECHA STARTING '202612'"),
+            0);
+}
+
 // --- the run and retirement windows, opened from the asset list ---------------------------------------------
 
 class VentanasDepreciacion : public Depreciacion {
