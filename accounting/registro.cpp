@@ -7,6 +7,7 @@
 #include "accounting/buscomproba.h"
 #include "accounting/buscplantilla.h"
 #include "accounting/calculadep.h"
+#include "accounting/cataactivos.h"
 #include "accounting/centros.h"
 #include "accounting/conceptos.h"
 #include "accounting/contabiliza.h"
@@ -71,6 +72,7 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfmovactivo", "Movimiento por activo", fabrica_con_creacion<Tfmovactivo>());
   registrar_ventana("Tfbajaactivo", "Baja de activo", fabrica_con_creacion<Tfbajaactivo>());
   registrar_ventana("Tfcalculadep", "Cálculo depreciación", fabrica_con_creacion<Tfcalculadep>());
+  registrar_ventana("Tfcataactivos", "Catálogo de activos", fabrica_con_creacion<Tfcataactivos>());
   // Not built yet: the asset runs, revisions, vouchers and catalogue.
   registrar_ventana("Tfvalactivo", "Nuevo valor activo");
   registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());

@@ -14,6 +14,8 @@
 #   DIR/conexion.cfg             database location for replica connections
 #   DIR/contabilidad/Reportes/comprobantes.rav
 #                                the stored report of the voucher print
+#   DIR/contabilidad/Reportes/catalogos.rav
+#                                the stored report of the asset catalogue
 #
 # TEMPLATE_DIR defaults to build/db of the source tree (the output of the
 # kv_templates target). Nothing that already exists is overwritten: an
@@ -103,6 +105,7 @@ write_file "$dir/SERVIDORES.cfg" "$dir"$'\r\n'
 write_file "$dir/impresoras.cfg" "1,recibos"$'\r\n'"2,facturas"$'\r\n'
 write_file "$dir/conexion.cfg" "$dir"$'\r\n'
 
-# The stored report the voucher print uses for voucher types not printed on a layout.
+# The stored reports: the voucher print's for voucher types not printed on a layout, and the asset catalogue's.
 mkdir -p -- "$dir/contabilidad/Reportes"
 write_file "$dir/contabilidad/Reportes/comprobantes.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/comprobantes.rav")"
+write_file "$dir/contabilidad/Reportes/catalogos.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/catalogos.rav")"

@@ -1,0 +1,62 @@
+// "Catálogo de activos": the fixed assets at a date, each with its group, its values and accumulated
+// depreciation in both books and its cost-centre split, printed on the report "RActivos" (local book) or
+// "RActivosniif" (NIIF book) of the stored report project "contabilidad/Reportes/catalogos.rav", or every row
+// exported as text, CSV, HTML, RTF or a spreadsheet. Example: date 20261130, "Código", "NIIF", F2: the options
+// dialog, then the NIIF catalogue with "Orden:Código:20261130" under the company's name.
+//
+// Opened from the asset list ("F9:Reporte"); it prints or exports once and closes.
+#pragma once
+
+#include "printing/ventana_impresion.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfcataactivos : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfcataactivos(QWidget* padre = nullptr);
+
+  void FormCreate();
+  // "F2: Imprimir".
+  void imprimir() override;
+  // "F4:Exportar" (a button only).
+  void exportar();
+
+  // The stored report's file in the installation folder.
+  static QString ruta_reporte();
+
+  kv::ClientDataSet* QActivos;
+  kv::Grilla* GExporta = nullptr;  // hidden: every column of the catalogue, for the export
+  QLineEdit* EFecha = nullptr;     // "Fecha:" (aaaammdd)
+  QCheckBox* CBSolo = nullptr;     // "Solo activos"
+  QCheckBox* CBNiif = nullptr;     // "NIIF"
+  QRadioButton* RCodigo = nullptr;
+  QRadioButton* RDescripcion = nullptr;
+  QLineEdit* ETitulo = nullptr;  // "Título:"
+  QLabel* PEspere = nullptr;     // "Generando informe. espere un momento..."
+  QFrame* Panel1 = nullptr;
+  QPushButton* BImprimir = nullptr;
+  QPushButton* BExportar = nullptr;
+  QPushButton* SBSalir = nullptr;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  // Steps shared by print and export: the catalogue read; false (the window kept or closed as told) when there
+  // is nothing to print.
+  bool leer_catalogo();
+  QString orden() const;
+  void componer_titulo();
+  void imprimir_reporte();
+};
