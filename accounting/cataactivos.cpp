@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -31,22 +32,23 @@ Tfcataactivos::Tfcataactivos(QWidget* padre) : VentanaImpresion(padre) {
   GExporta->setObjectName("GExporta");
   GExporta->hide();
   using namespace kv::ui;
-  construir(this,
-            columna({
-                panel("Rango", columna({etiqueta(" Rango de activos"),
-                                        fila({etiqueta("Fecha:"), campo(EFecha, "EFecha", {.ancho = 80, .largo = 8}),
-                                              estirar()}),
-                                        fila({casilla(CBSolo, "CBSolo", "Solo activos"),
-                                              casilla(CBNiif, "CBNiif", "NIIF"), estirar()})})),
-                panel("Orden", columna({etiqueta(" Ordenamiento "),
-                                        fila({opcion(RCodigo, "RCodigo", "Código"),
-                                              opcion(RDescripcion, "RDescripcion", "Descripción"), estirar()})})),
-                fila({etiqueta("Título:"), campo(ETitulo, "ETitulo", {.largo = 80}).estirar(1)}),
-                etiqueta(PEspere, "PEspere", "Generando informe. espere un momento..."),
-                panel(Panel1, "Panel1",
-                      fila({boton(BImprimir, "BImprimir", "F2: Imprimir"), boton(BExportar, "BExportar", "F4:Exportar"),
-                            estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
-            }));
+  construir(
+      this,
+      columna({
+          panel("Rango",
+                columna(
+                    {etiqueta(" Rango de activos"),
+                     fila({etiqueta("Fecha:"), campo(EFecha, "EFecha", {.ancho = 80, .largo = 8}), estirar()}),
+                     fila({casilla(CBSolo, "CBSolo", "Solo activos"), casilla(CBNiif, "CBNiif", "NIIF"), estirar()})})),
+          panel("Orden", columna({etiqueta(" Ordenamiento "),
+                                  fila({opcion(RCodigo, "RCodigo", "Código"),
+                                        opcion(RDescripcion, "RDescripcion", "Descripción"), estirar()})})),
+          fila({etiqueta("Título:"), campo(ETitulo, "ETitulo", {.largo = 80}).estirar(1)}),
+          etiqueta(PEspere, "PEspere", "Generando informe. espere un momento..."),
+          panel(Panel1, "Panel1",
+                fila({boton(BImprimir, "BImprimir", "F2: Imprimir"), boton(BExportar, "BExportar", "F4:Exportar"),
+                      estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
+      }));
   EFecha->setPlaceholderText("aaaammdd");
   EFecha->setToolTip("aaaammdd");
   RCodigo->setChecked(true);
@@ -55,13 +57,22 @@ Tfcataactivos::Tfcataactivos(QWidget* padre) : VentanaImpresion(padre) {
   ETitulo->installEventFilter(this);
   kv::al_pulsar(BImprimir, [this] { imprimir(); });
   kv::al_pulsar(BExportar, [this] { exportar(); });
-  kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
+  kv::al_pulsar(SBSalir, [this] { cerrar(); });
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   // F2 prints and Esc closes; Enter moves between the fields, there is no layout choice (F10) and no e-mail.
   for (int t : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F10), int(Qt::Key_F12)}) teclas->quitar(t);
   colocar_centrada(346, 247, 140, 135);
 }
 
 void Tfcataactivos::FormCreate() {}
+
+void Tfcataactivos::cerrar() {
+  // Inside the main window the frame goes with the window.
+  if (auto* m = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    m->close();
+  else
+    close();
+}
 
 QString Tfcataactivos::ruta_reporte() {
   return kv::ruta_instalacion(fdm->diraplicacion(), "contabilidad/Reportes/catalogos.rav");
@@ -107,7 +118,7 @@ bool Tfcataactivos::leer_catalogo() {
   PEspere->hide();
   if (QActivos->registros() == 0) {
     kv::mostrar("No hay datos que cumplan con los rangos indicados.");
-    close();
+    cerrar();
     return false;
   }
   componer_titulo();
@@ -118,7 +129,7 @@ void Tfcataactivos::imprimir() {
   if (!leer_catalogo()) return;
   imprimir_reporte();
   QActivos->cerrar();
-  close();
+  cerrar();
 }
 
 void Tfcataactivos::imprimir_reporte() {
@@ -158,5 +169,5 @@ void Tfcataactivos::exportar() {
   GExporta->selectAll();
   GExporta->Guardarseleccin1Click();
   QActivos->cerrar();
-  close();
+  cerrar();
 }

@@ -31,6 +31,8 @@ class Tfcataactivos : public kv::impresion::VentanaImpresion {
   void imprimir() override;
   // "F4:Exportar" (a button only).
   void exportar();
+  // "Esc:Salir", and the end of a print or export.
+  void cerrar();
 
   // The stored report's file in the installation folder.
   static QString ruta_reporte();
