@@ -156,9 +156,12 @@ void Tfcataactivos::imprimir_reporte() {
       {"Usuario", fdm->nombre_usuario},
   };
   Preparacion p;
-  p.ofrecer_opciones = true;
+  p.ofrecer_opciones = !solo_pdf;
   p.aplicar_horizontal = false;
   p.titulo = "Catálogo de activos";
+  // A PDF-only run writes the catalogue's file in the installation folder without the options dialog.
+  p.solo_pdf = solo_pdf;
+  p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), "Catalogo de activos");
   imprimir_formato(pagina->formato, variante_reporte(),
                    datos_reporte(*QActivos, parametros, [this] { return numero_pagina(); }), p);
 }
