@@ -73,16 +73,6 @@ void registrar_ventanas_accounting() {
   registrar_ventana("Tfbajaactivo", "Baja de activo", fabrica_con_creacion<Tfbajaactivo>());
   registrar_ventana("Tfcalculadep", "Cálculo depreciación", fabrica_con_creacion<Tfcalculadep>());
   registrar_ventana("Tfcataactivos", "Catálogo de activos", fabrica_con_creacion<Tfcataactivos>());
-  // Not built yet: the asset runs, revisions, vouchers and catalogue.
-  registrar_ventana("Tfvalactivo", "Nuevo valor activo");
-  registrar_ventana("Tfbuscdep", "Depreciaciones", fabrica_con_creacion<Tfbuscdep>());
-  registrar_ventana("Tfvalactivo", "Nuevo valor activo", fabrica_con_creacion<Tfvalactivo>());
-  registrar_ventana("Tfmovactivo", "Movimiento por activo", fabrica_con_creacion<Tfmovactivo>());
-  registrar_ventana("Tfbajaactivo", "Baja de activo");
-  registrar_ventana("Tfbuscdep", "Depreciaciones");
-  registrar_ventana("Tfcalculadep", "Cálculo depreciación");
-  registrar_ventana("Tfmovactivo", "Movimiento por activo");
-  registrar_ventana("Tfcataactivos", "Catálogo de activos");
 }
 
 }  // namespace kv

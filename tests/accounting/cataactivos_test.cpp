@@ -130,11 +130,15 @@ TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
     int zc2;
   };
   const Caso casos[] = {
-      {false, false, "CATALOGO LOCAL",
+      {false,
+       false,
+       "CATALOGO LOCAL",
        {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 1,200.00 0.00 1,200.00",
         "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 1,200.00 0.00 1,200.00"},
        1},
-      {true, true, "CATALOGO NIIF",
+      {true,
+       true,
+       "CATALOGO NIIF",
        {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 900.00 120.00 0.00 900.00",
         "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 900.00 120.00 0.00 900.00"},
        0},
@@ -153,7 +157,8 @@ TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
     ASSERT_TRUE(pdf && pdf->valido()) << e.dialogos.textos().join(" | ").toStdString();
     EXPECT_EQ(activa(), nullptr) << "the window closes after printing";
     const QString p1 = pdf->renglones(0).join(" / ");
-    EXPECT_TRUE(p1.contains(c.niif ? "Catálogo de activos fijos NIIF" : "Catálogo de activos fijos")) << p1.toStdString();
+    EXPECT_TRUE(p1.contains(c.niif ? "Catálogo de activos fijos NIIF" : "Catálogo de activos fijos"))
+        << p1.toStdString();
     EXPECT_TRUE(p1.contains(c.titulo)) << p1.toStdString();
     EXPECT_TRUE(p1.contains(fdm->nombre_usuario)) << p1.toStdString();
     QStringList zc1 = lineas(*pdf, "ZC1");
@@ -177,10 +182,10 @@ TEST_F(CatalogoActivos, TituloFechaYSinDatos) {
   struct Caso {
     QString fecha, mensaje;
   };
-  for (const Caso& c : {Caso{"", "Debe indicar la fecha"},
-                        Caso{"20261131", "La fecha 20261131 no es válida. Escríbala como aaaammdd."},
-                        Caso{"2026113", "La fecha 2026113 no es válida. Escríbala como aaaammdd."},
-                        Caso{"2026-1-1", "La fecha 2026-1-1 no es válida. Escríbala como aaaammdd."}}) {
+  for (const Caso& c :
+       {Caso{"", "Debe indicar la fecha"}, Caso{"20261131", "La fecha 20261131 no es válida. Escríbala como aaaammdd."},
+        Caso{"2026113", "La fecha 2026113 no es válida. Escríbala como aaaammdd."},
+        Caso{"2026-1-1", "La fecha 2026-1-1 no es válida. Escríbala como aaaammdd."}}) {
     SCOPED_TRACE(c.fecha.toStdString());
     escribir(w->EFecha, c.fecha);
     e.dialogos.limpiar_registro();
@@ -203,8 +208,9 @@ TEST_F(CatalogoActivos, LecturaFallidaOcultaElPanel) {
   Tfcataactivos* w = abrir();
   ASSERT_TRUE(w);
   escribir(w->EFecha, "20261130");
-  e.como_dueno({"ALTER PROCEDURE REP_ACTIVOS (FECHA CHAR(8), TODOS CHAR(1)) RETURNS (ACFJ_COD VARCHAR(15)) AS "
-                "BEGIN EXCEPTION E_KETROVA 'catalogo no disponible'; SUSPEND; END"});
+  e.como_dueno(
+      {"ALTER PROCEDURE REP_ACTIVOS (FECHA CHAR(8), TODOS CHAR(1)) RETURNS (ACFJ_COD VARCHAR(15)) AS "
+       "BEGIN EXCEPTION E_KETROVA 'catalogo no disponible'; SUSPEND; END"});
   e.dialogos.limpiar_registro();
   tecla(w, Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.vio("catalogo no disponible")) << e.dialogos.textos().join(" | ").toStdString();
