@@ -1,6 +1,9 @@
 #include "customers/modcliente.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -8,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +19,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "customers/covinoc.h"
@@ -22,6 +29,7 @@
 #include "data/clientes.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/dmcnt.h"
 #include "data/dmter.h"
 #include "data/fb.h"
@@ -37,6 +45,7 @@
 #include "ui/enlace.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
+#include "ui/menu_grilla.h"
 
 using namespace kv::ui;
 namespace cli = kv::clientes;
@@ -437,6 +446,15 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("TERC_NIT", nit_);
     if (CSucursales->activo() && !CSucursales->vacio()) ds.set_valor("CLSU_COD", CSucursales->valor("CLCU_COD"));
   };
+  // The article's description, shown beside its code.
+  CComisiones->agregar_calculado("ARTI_DES", QMetaType::QString, "Descripción");
+  CComisiones->al_calcular = [](kv::ClientDataSet& ds) {
+    QString d;
+    const QString articulo = kv::texto_valor(ds.valor("ARTI_COD")).trimmed();
+    if (!articulo.isEmpty()) fdmArt->desc_articulo(articulo, d);
+    ds.set_valor("ARTI_DES", d);
+  };
+  DBGComisiones->modelo()->celda_editable = [](int, const QString& c) { return c != "ARTI_DES"; };
   CComisiones->antes_grabar = [](kv::ClientDataSet& ds) {
     if (vacio(ds.valor("ARTI_COD")) || vacio(ds.valor("CLSU_COD"))) {
       ds.cancelar();
@@ -467,6 +485,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
       abrir_hija("TFBuscarti");
     });
   });
+  menu_comisiones();
 
   // --- keys and buttons -------------------------------------------------------------------------------------
   teclas->agregar(Qt::Key_F2, [this] {
@@ -649,8 +668,11 @@ void Tfmodcliente::leer_registro() {
                                {"CLSU_SECV", "Visitas Sec."},
                                {"CLSU_DIASE", "Entrega Dias"},
                                {"CLSU_SECE", "Entrega Sec."}});
-  DBGComisiones->set_columnas(
-      {{"CLSU_COD", "Sucursal"}, {"ARTI_COD", "Artículo"}, {"CCAR_COMVTA", "Com.Venta"}, {"CCAR_COMCOB", "Com.Cobro"}});
+  DBGComisiones->set_columnas({{"CLSU_COD", "Sucursal"},
+                               {"ARTI_COD", "Artículo"},
+                               {"ARTI_DES", "Descripción"},
+                               {"CCAR_COMVTA", "Com.Venta"},
+                               {"CCAR_COMCOB", "Com.Cobro"}});
   DBGSucursales->modelo()->si_no = {"CLSU_EXENTO", "CLSU_ACTIVO"};
   if (CCliente->vacio()) {
     CCliente->agregar();
@@ -1061,4 +1083,77 @@ void Tfmodcliente::FormClose() {
       ds->descartar_cambios();
       ds->cerrar();
     }
+}
+
+void Tfmodcliente::menu_comisiones() {
+  DBGComisiones->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* menu = new QMenu(DBGComisiones);
+  menu->setObjectName("MenuComisiones");
+  auto accion = [this, menu](const QString& texto, std::function<void()> hacer) {
+    connect(menu->addAction(texto), &QAction::triggered, this, [hacer] { kv::proteger(hacer); });
+  };
+  accion("Cor&tar", [this] {
+    kv::catalogos::copiar_celdas(DBGComisiones);
+    borrar_comisiones();
+  });
+  accion("&Copiar", [this] { kv::catalogos::copiar_celdas(DBGComisiones); });
+  accion("&Pegar", [this] { pegar_comisiones(); });
+  accion("&Borrar", [this] { borrar_comisiones(); });
+  accion("Se&lecccionar todo", [this] { DBGComisiones->selectAll(); });
+  accion("&Guardar selección", [this] {
+    DBGComisiones->terminar_edicion();
+    kv::catalogos::guardar_grilla(DBGComisiones, "Comisiones " + nit_,
+                                  {"Text files (*.txt)", "Comma separated values (*.csv)", "HTML file (*.htm)",
+                                   "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xlsx)"});
+  });
+  DBGComisiones->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGComisiones, &QWidget::customContextMenuRequested, this,
+          [this, menu](const QPoint& p) { menu->exec(DBGComisiones->viewport()->mapToGlobal(p)); });
+}
+
+void Tfmodcliente::borrar_comisiones() {
+  DBGComisiones->terminar_edicion();
+  if (CComisiones->editando()) CComisiones->cancelar();
+  // The rows of the selected cells (the current one when nothing is selected), from the last one up so that
+  // the positions of the others hold.
+  std::set<int> filas;
+  for (const QModelIndex& i : DBGComisiones->selectionModel()->selectedIndexes()) filas.insert(i.row());
+  if (filas.empty() && DBGComisiones->currentIndex().isValid()) filas.insert(DBGComisiones->currentIndex().row());
+  for (auto f = filas.rbegin(); f != filas.rend(); ++f) {
+    if (*f >= CComisiones->registros_leidos()) continue;
+    CComisiones->ir_a(*f);
+    CComisiones->borrar();
+  }
+  DBGComisiones->clearSelection();
+}
+
+void Tfmodcliente::pegar_comisiones() {
+  DBGComisiones->terminar_edicion();
+  // The row being typed is posted when it has its article, dropped otherwise.
+  if (CComisiones->editando()) {
+    if (kv::texto_valor(CComisiones->valor("ARTI_COD")).trimmed().isEmpty())
+      CComisiones->cancelar();
+    else if (!DBGComisiones->grabar_linea())
+      return;
+  }
+  QString texto = QApplication::clipboard()->text();
+  texto.replace("\r\n", "\n");
+  while (texto.endsWith('\n')) texto.chop(1);
+  if (texto.isEmpty()) return;
+  // Each line becomes a new row, its cells in the order of the shown columns (the description is computed).
+  std::vector<int> columnas;
+  for (int c = 0; c < DBGComisiones->model()->columnCount(); ++c)
+    if (!DBGComisiones->isColumnHidden(c)) columnas.push_back(c);
+  for (const QString& linea : texto.split('\n')) {
+    DBGComisiones->insertar_linea();
+    const int fila = DBGComisiones->currentIndex().row();
+    auto c = columnas.begin();
+    for (const QString& celda : linea.split('\t')) {
+      if (c == columnas.end()) break;
+      const QModelIndex i = DBGComisiones->model()->index(fila, *c++);
+      if (!(i.flags() & Qt::ItemIsEditable) || i.data(Qt::EditRole).toString().trimmed() == celda.trimmed()) continue;
+      DBGComisiones->model()->setData(i, celda.trimmed());
+    }
+    if (!DBGComisiones->grabar_linea() && CComisiones->editando()) return;
+  }
 }

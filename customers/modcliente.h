@@ -218,6 +218,10 @@ class Tfmodcliente : public kv::Ventana {
   void ultimo_cambio();
   void derechos();
   void cargar_meses();
+  // The commissions grid's pop-up menu: cut, copy, paste, delete, select all and save.
+  void menu_comisiones();
+  void borrar_comisiones();
+  void pegar_comisiones();
   void editar_cliente();
 
   QString nit_;

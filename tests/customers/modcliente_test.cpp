@@ -3,14 +3,17 @@
 // by module, two desks), the commissions import on real files, and the e-mail window on a local SMTP peer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -399,6 +402,65 @@ TEST_F(Clientes, ImportarDesdeElEditorLoDejaAbiertoConSusCambios) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->ETelefono->text(), "601 4444444");
   EXPECT_EQ(valor("SELECT COUNT(*) FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '900555777'").toInt(), 1);
+}
+
+// The commissions grid: the article's description beside its code, and its pop-up menu. Rows copied, one
+// deleted, the copy pasted back with a new article and a line without article (dropped); F2 stores exactly
+// that. The grid is saved as CSV as shown.
+TEST_F(Clientes, MenuDeLaGrillaDeComisiones) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  for (int i = 0; i < w->PageControl1->count(); ++i)
+    if (w->PageControl1->tabText(i) == "Comisiones") w->PageControl1->setCurrentIndex(i);
+  auto* menu = w->DBGComisiones->findChild<QMenu*>("MenuComisiones");
+  ASSERT_TRUE(menu);
+  QStringList textos;
+  for (QAction* a : menu->actions()) textos << a->text();
+  EXPECT_EQ(textos, QStringList({"Cor&tar", "&Copiar", "&Pegar", "&Borrar", "Se&lecccionar todo",
+                                 QString::fromUtf8("&Guardar selección")}));
+  auto accion = [menu](const QString& t) {
+    for (QAction* a : menu->actions())
+      if (a->text() == t) a->trigger();
+  };
+  auto* g = w->DBGComisiones;
+  auto en = [g](int fila, const QString& campo) {
+    return g->model()->index(fila, g->modelo()->columna(campo)).data().toString().trimmed();
+  };
+  ASSERT_EQ(g->model()->rowCount(), 2);
+  EXPECT_EQ(en(0, "ARTI_DES"), "ARROZ BLANCO X 500 G");
+  EXPECT_EQ(en(1, "ARTI_DES"), "CAFE MOLIDO TOSTADO X 500 G");
+
+  g->setFocus();
+  accion("Se&lecccionar todo");
+  accion("&Copiar");
+  const QStringList copiado = QApplication::clipboard()->text().split('\n');
+  ASSERT_EQ(copiado.size(), 2);
+  EXPECT_EQ(copiado[1], "01\t1002\tCAFE MOLIDO TOSTADO X 500 G\t3\t1.5");
+
+  // The coffee row cut (deleted), then pasted back under the soda's code, with a line without article.
+  g->clearSelection();
+  g->setCurrentIndex(g->model()->index(1, 0));
+  accion("Cor&tar");
+  EXPECT_EQ(g->model()->rowCount(), 1);
+  QApplication::clipboard()->setText("01\t2001\tcualquier texto\t4\t2\n01\t\t\t9\t9\n");
+  accion("&Pegar");
+  ASSERT_EQ(g->model()->rowCount(), 2);
+  EXPECT_EQ(en(1, "ARTI_DES"), "GASEOSA COLA X 400 ML");
+  f2(w);
+  EXPECT_EQ(valor("SELECT LIST(ARTI_COD || ':' || CAST(CCAR_COMVTA AS NUMERIC(9,1)), ',') FROM (SELECT * FROM "
+                  "COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '800123456' ORDER BY ARTI_COD)")
+                .toString(),
+            "1001:2.5,2001:4.0");
+
+  QTemporaryDir dir;
+  dialogos.dar_archivo(dir.filePath("comisiones"));
+  dialogos.elegir_opcion(1);  // CSV
+  accion(QString::fromUtf8("&Guardar selección"));
+  QFile f(dir.filePath("comisiones.csv"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString csv = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(csv.contains(QString::fromUtf8("Descripción"))) << csv.toStdString();
+  EXPECT_TRUE(csv.contains("GASEOSA COLA X 400 ML")) << csv.toStdString();
 }
 
 // --- e-mail -------------------------------------------------------------------------------------------------
