@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -111,6 +113,12 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CSegmentos = conjunto(this, "CSegmentos", "SELECT * FROM SEGMENTOS ORDER BY SEGM_NOMBRE");
   CCambios = conjunto(this, "CCambios", "SELECT * FROM CAMBIOS_COMISIONES_CLIART(:NIT, :SUC)");
   CMeses = conjunto(this, "CMeses", "SELECT MES, FACTURA FROM FACTURAS_MES_NIT(:NIT, :ANO)");
+  CSubzonas = conjunto(this, "CSubzonas", "SELECT * FROM SUBZONA WHERE ZONA_COD = :ZONA ORDER BY SUBZ_COD");
+  CSectores =
+      conjunto(this, "CSectores", "SELECT * FROM SECTOR WHERE ZONA_COD = :ZONA AND SUBZ_COD = :SUBZ ORDER BY SECT_COD");
+  CFormas = conjunto(this, "CFormas",
+                     "SELECT FOPA_ID, fopa_nom || '-' || MEPA_NOMBRE MEPA_NOMBRE FROM FORMAS_PAGO F, MEDIOS_PAGO_DIAN "
+                     "WHERE F.fopa_coddian = MEPA_ID AND F.fopa_activo = 'S'");
   enlaces = new kv::Enlaces(CTercero, this);
   enlaces_cli = new kv::Enlaces(CCliente, this);
 
@@ -139,6 +147,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                            {"Cobrador:",
                             fila({lista(CBCobrador, "CBCobrador").estirar(1), boton_lado(BCobrador, "BCobrador")})},
                            {"Zona:", fila({lista(CBZona, "CBZona").estirar(1), boton_lado(BZona, "BZona")})},
+                           {"SubZona:", fila({lista(CBSubzona, "CBSubzona").estirar(1), etiqueta("Sector:"),
+                                              lista(CBSector, "CBSector").estirar(1)})},
                            {"Lista precios:", lista(CBLista, "CBLista")},
                            {"Grupo cobro:", fila({lista(CBGrupo, "CBGrupo").estirar(1), boton_lado(BGrupo, "BGrupo")})},
                            {"Canal:", fila({lista(CBCanal, "CBCanal").estirar(1), boton_lado(BCanal, "BCanal")})},
@@ -151,6 +161,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                            {"Dscto financiero.:", campo(EDtofpor, "EDtofpor", pct)},
                            {"Recargo:", campo(ERecargo, "ERecargo", pct)},
                            {"Calificación:", campo(ECalifica, "ECalifica", {.ancho = 120, .largo = 20})},
+                           {"Cliente desde:", fila({campo(EFecha, "EFecha", {.ancho = 90}), etiqueta("Aniversario:"),
+                                                    campo(EAniv, "EAniv", {.ancho = 90})})},
                            {"Bloq:", campo(EDiasbloq, "EDiasbloq", {.ancho = 60})},
                            {"Dias bloq. Rem:", campo(EDiasremp, "EDiasremp", {.ancho = 60})},
                            {"Facturar hasta día:", campo(EDiafac, "EDiafac", {.ancho = 60})},
@@ -212,11 +224,16 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   PVisitas->hide();
 
   auto* pagina_impuestos = new QWidget;
-  construir(pagina_impuestos,
-            columna({formulario({
-                         {"Porcentaje retención:", campo(ERtefte, "ERtefte", pct)},
-                         {"Porcentaje ReteIVA:", campo(ERteiva, "ERteiva", pct)},
-                         {"Porcentaje ReteICA:", campo(ERteica, "ERteica", pct)},
+  construir(
+      pagina_impuestos,
+      fila({columna({formulario({
+                         {"Porcentaje retención:", fila({campo(ERtefte, "ERtefte", pct), etiqueta("Base mínima:"),
+                                                         campo(ERtftebase, "ERtftebase", pct)})},
+                         {"Porcentaje ReteIVA:", fila({campo(ERteiva, "ERteiva", pct), etiqueta("Base mínima:"),
+                                                       campo(ERtivabase, "ERtivabase", pct)})},
+                         {"Porcentaje ReteICA:", fila({campo(ERteica, "ERteica", pct), etiqueta("Base mínima:"),
+                                                       campo(ERticabase, "ERticabase", pct)})},
+                         {"Porcentaje Ret CREE:", campo(ERtcree, "ERtcree", pct)},
                          {"Responsabilidades", fila({campo(ERespRut, "ERespRut", {.solo_lectura = true}).estirar(1),
                                                      boton_lado(BResponsabilidades, "BResponsabilidades")})},
                          {"", nuevo<QListWidget>(LResponsabilidades, "LResponsabilidades",
@@ -225,17 +242,59 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                    l->addItems(kResponsabilidades);
                                                  })},
                      }),
-                     estirar()}));
+                     estirar()})
+                .estirar(1),
+            columna({formulario({
+                         {"Act. Economica:", campo(EActividad, "EActividad", {.ancho = 90, .largo = 10})},
+                         {"Régimen:", lista(CBRegimen, "CBRegimen")},
+                         {"Det.Imp:", lista(CBDettrib, "CBDettrib")},
+                         {"Ident. DIAN:", fila({campo(ENitconta, "ENitconta", {.ancho = 150, .largo = 20}),
+                                                campo(EDvdian, "EDvdian", {.ancho = 30, .largo = 1}), estirar()})},
+                         {"Medio entrega FE:", lista(CBCanalfe, "CBCanalfe")},
+                         {"Forma pago FE:", lista(CBFormap, "CBFormap")},
+                     }),
+                     casilla(CKExento, "CKExento", "Exento de IVA"),
+                     casilla(CKNotificar, "CKNotificar", "Notificar factura electrónica"),
+                     casilla(CKSimplifica, "CKSimplifica", "Régimen Simple"),
+                     casilla(CKAutoretica, "CKAutoretica", "Autoretenedor de ICA"),
+                     casilla(CKContado, "CKContado", "Factura electrónica Contado"), estirar()})
+                .estirar(1)}));
 
   auto* pagina_cuentas = new QWidget;
-  construir(pagina_cuentas, columna({formulario({
-                                         {"Cartera:", campo(ECtacliente, "ECtacliente", cta)},
-                                         {"Ventas:", campo(ECtaventa, "ECtaventa", cta)},
-                                         {"Retencion fuente:", campo(ECtartfte, "ECtartfte", cta)},
-                                         {"Retención I.V.A.:", campo(ECtartiva, "ECtartiva", cta)},
-                                         {"Retención ICA:", campo(ECtartica, "ECtartica", cta)},
-                                     }),
-                                     estirar()}));
+  construir(
+      pagina_cuentas,
+      columna(
+          {rejilla({
+               {nada(), etiqueta("Dec.2649"), etiqueta("NIIF")},
+               {etiqueta("Cartera:"), campo(ECtacliente, "ECtacliente", cta), campo(ECtaclieniif, "ECtaclieniif", cta)},
+               {etiqueta("Ventas:"), campo(ECtaventa, "ECtaventa", cta), campo(ECtavtaniif, "ECtavtaniif", cta)},
+               {etiqueta("Retencion fuente:"), campo(ECtartfte, "ECtartfte", cta),
+                campo(ECtarftniif, "ECtarftniif", cta)},
+               {etiqueta("Retención I.V.A.:"), campo(ECtartiva, "ECtartiva", cta),
+                campo(ECtarivaniif, "ECtarivaniif", cta)},
+               {etiqueta("Retención ICA:"), campo(ECtartica, "ECtartica", cta),
+                campo(ECtaricaniif, "ECtaricaniif", cta)},
+               {etiqueta("Retención CREE:"), campo(ECtarcree, "ECtarcree", cta),
+                campo(ECtarcreeniif, "ECtarcreeniif", cta)},
+           }),
+           estirar()}));
+
+  auto* pagina_otros = new QWidget;
+  auto vr = Opciones{.ancho = 130, .monto = true};
+  construir(
+      pagina_otros,
+      columna({grupo(GSagrilaft, "GSagrilaft", "SAGRILAFT",
+                     formulario({
+                         {"Fecha:", campo(EFecautdat, "EFecautdat", {.ancho = 100})},
+                         {"Actualizado por:", campo(EEncautdat, "EEncautdat", {.largo = 60})},
+                         {"Vr. Activos:", campo(EVractivo, "EVractivo", vr)},
+                         {"Vr. Pasivos:", campo(EVrpasivo, "EVrpasivo", vr)},
+                         {"Vr. Patrimonio:", campo(EVrpatrimo, "EVrpatrimo", vr)},
+                         {"Vr. Ingresos:", campo(EVringreso, "EVringreso", vr)},
+                         {"Vr. Egresos:", campo(EVregresos, "EVregresos", vr)},
+                     })),
+               grupo(GRevalid, "GRevalid", "REVALID", fila({casilla(CKRevalid, "CKRevalid", "Reportar Revalid")})),
+               estirar()}));
 
   TabMensualidades = new QWidget;
   construir(TabMensualidades,
@@ -263,6 +322,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                {"Inst. pedido:", campo(EInstPedido, "EInstPedido", {.largo = 255})},
                                                {"Inst. factura:", campo(EInstFactura, "EInstFactura", {.largo = 255})},
                                                {"Inst. Cartera:", campo(EInstCartera, "EInstCartera", {.largo = 255})},
+                                               {"Inst. Remisión:", campo(EInstRem, "EInstRem", {.largo = 300})},
                                            }),
                                            estirar()}));
 
@@ -274,6 +334,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   PageControl1->addTab(pagina_impuestos, "Impuestos");
   PageControl1->addTab(pagina_cuentas, "Contabilización");
   PageControl1->addTab(TabMensualidades, "Mensualidades");
+  PageControl1->addTab(pagina_otros, "Otros datos");
   PageControl1->addTab(pagina_comisiones, "Comisiones");
   PageControl1->addTab(pagina_instrucciones, "Instrucciones");
 
@@ -307,6 +368,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                      boton_lado(SpeedButton6, "SpeedButton6", "@")})},
                                    {"Email F.E.:", campo(EEmailfe, "EEmailfe", {.largo = 100})},
                                    {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
+                                   {"Z.P.:", fila({campo(EZonapostal, "EZonapostal", {.ancho = 90, .largo = 8}),
+                                                   etiqueta("Matrícula:"),
+                                                   campo(EMatricula, "EMatricula", {.largo = 20}).estirar(1)})},
                                })
                         .estirar(2)}),
               panel(PMensaje, "PMensaje",
@@ -354,7 +418,26 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                        {ECtaventa, "TERC_CTAVENTA"},
                                                        {ECtartfte, "TERC_CTARTFTE"},
                                                        {ECtartiva, "TERC_CTARTIVA"},
-                                                       {ECtartica, "TERC_CTARTICA"}};
+                                                       {ECtartica, "TERC_CTARTICA"},
+                                                       {ECtarcree, "TERC_CTARCREE"},
+                                                       {ECtaclieniif, "TERC_CTACLIENIIF"},
+                                                       {ECtavtaniif, "TERC_CTAVTANIIF"},
+                                                       {ECtarftniif, "TERC_CTARFTENIIF"},
+                                                       {ECtarivaniif, "TERC_CTARIVANIIF"},
+                                                       {ECtaricaniif, "TERC_CTARICANIIF"},
+                                                       {ECtarcreeniif, "TERC_CTARCREENIIF"},
+                                                       {EZonapostal, "TERC_ZONAPOSTAL"},
+                                                       {EMatricula, "TERC_MATRICULA"},
+                                                       {EActividad, "TERC_ACTIVIDAD"},
+                                                       {ENitconta, "TERC_NITCONTA"},
+                                                       {EDvdian, "TERC_DVDIAN"},
+                                                       {EFecautdat, "TERC_FECAUTDAT"},
+                                                       {EEncautdat, "TERC_ENCAUTDAT"},
+                                                       {EVractivo, "TERC_VRACTIVO"},
+                                                       {EVrpasivo, "TERC_VRPASIVO"},
+                                                       {EVrpatrimo, "TERC_VRPATRIMO"},
+                                                       {EVringreso, "TERC_VRINGRESO"},
+                                                       {EVregresos, "TERC_VREGRESOS"}};
   for (const auto& [e, c] : textos) enlaces->campo(e, c);
   const std::pair<QLineEdit*, const char*> textos_cli[] = {{ECodigo, "CLIE_COD"},
                                                            {ECupo, "CLIE_CUPO"},
@@ -367,7 +450,14 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                            {ERteica, "CLIE_RTEICA"},
                                                            {EInstPedido, "CLIE_PEDIDOS"},
                                                            {EInstFactura, "CLIE_INSTRUCCIONES"},
-                                                           {EInstCartera, "CLIE_INSTCARTERA"}};
+                                                           {EInstCartera, "CLIE_INSTCARTERA"},
+                                                           {EInstRem, "CLIE_INSTREM"},
+                                                           {EFecha, "CLIE_FECHA"},
+                                                           {EAniv, "CLIE_ANIV"},
+                                                           {ERtcree, "CLIE_RTCREE"},
+                                                           {ERtftebase, "CLIE_RTFTEBASE"},
+                                                           {ERtivabase, "CLIE_RTIVABASE"},
+                                                           {ERticabase, "CLIE_RTICABASE"}};
   for (const auto& [e, c] : textos_cli) enlaces_cli->campo(e, c);
   const std::pair<QLineEdit*, const char*> mas_cli[] = {
       {EDtopor, "CLIE_DTOPOR"},     {EDtofpor, "CLIE_DTOFPOR"},   {ERecargo, "CLIE_RECARGO"},
@@ -377,6 +467,28 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   enlaces_cli->casilla(CKDetalle, "CLIE_DETALLE");
   enlaces_cli->casilla(CKResaltar, "CLIE_RESALTAR");
   enlaces_cli->casilla(CKFlete, "CLIE_FLETE");
+  enlaces_cli->casilla(CKAutoretica, "CLIE_AUTORETICA");
+  enlaces_cli->casilla(CKContado, "CLIE_CONTADO");
+  enlaces_cli->casilla(CKRevalid, "CLIE_REVALID");
+  enlaces->casilla(CKExento, "TERC_EXENTO");
+  enlaces->casilla(CKNotificar, "TERC_NOTIFICAR");
+  enlaces->casilla(CKSimplifica, "TERC_SIMPLIFICA");
+  enlaces->lista(CBRegimen, "TERC_REGIMEN",
+                 {{"48", "Impueso sobre las ventas - IVA"}, {"49", "No responsable de IVA"}});
+  enlaces->lista(CBDettrib, "TERC_DETTRIB", {{"01", "IVA"}, {"04", "INC"}, {"ZA", "IVA e INC"}, {"ZZ", "No aplica"}});
+  enlaces_cli->lista(CBCanalfe, "CLIE_CANALFE",
+                     {{0, "Correo"}, {1, "Recepción"}, {2, "Interoperabilidad"}, {3, "Whatsapp"}, {4, "Telegram"}});
+  enlaces_cli->lista(CBFormap, "CLIE_FORMAP", CFormas, "FOPA_ID",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "MEPA_NOMBRE"); });
+  enlaces_cli->lista(CBSubzona, "SUBZ_COD", CSubzonas, "SUBZ_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SUBZ_NOM"); });
+  enlaces_cli->lista(CBSector, "SECT_COD", CSectores, "SECT_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SECT_NOM"); });
+  for (QLineEdit* e : {ECtacliente, ECtaventa, ECtartfte, ECtartiva, ECtartica, ECtarcree, ECtaclieniif, ECtavtaniif,
+                       ECtarftniif, ECtarivaniif, ECtaricaniif, ECtarcreeniif})
+    e->installEventFilter(this);
+  LConvenios->installEventFilter(this);
+  LResponsabilidades->installEventFilter(this);
   enlaces_cli->lista(CBGrupo, "GRCA_COD", CGrupos, "GRCA_COD",
                      [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "GRCA_NOMBRE"); });
   enlaces_cli->lista(CBCanal, "CLIE_CANAL", CCanales, "CANA_COD",
@@ -532,12 +644,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(BSegmento, [this] { abrir_hija("TfSegmentos"); });
   kv::al_pulsar(BConvenios, [this] {
     if (LConvenios->isVisible()) {
-      editar_cliente();
-      QStringList elegidas;
-      for (auto* it : LConvenios->selectedItems()) elegidas << it->text();
-      CCliente->set_valor("CLIE_CONVENIOS", cli::ids_elegidos(elegidas));
-      LConvenios->hide();
-      enlaces_cli->mostrar();
+      escribir_lista(LConvenios);
     } else {
       LConvenios->show();
       LConvenios->setFocus();
@@ -545,12 +652,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   });
   kv::al_pulsar(BResponsabilidades, [this] {
     if (LResponsabilidades->isVisible()) {
-      QStringList elegidas;
-      for (auto* it : LResponsabilidades->selectedItems()) elegidas << it->text();
-      if (!CTercero->editando()) CTercero->editar();
-      CTercero->set_valor("TERC_RESPRUT", cli::ids_elegidos(elegidas));
-      LResponsabilidades->hide();
-      enlaces->mostrar();
+      escribir_lista(LResponsabilidades);
     } else {
       LResponsabilidades->show();
       LResponsabilidades->setFocus();
@@ -602,8 +704,9 @@ bool Tfmodcliente::FormCreate() {
   CCobradores->set_parametro("SUC", suc);
   CListas->set_parametro("SUC", suc);
   for (auto* ds :
-       {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos})
+       {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos, CFormas})
     ds->abrir();
+  enlaces_cli->recargar(CBFormap);
   for (QComboBox* c : {CBTipoid, CBCiudad, CBPais}) enlaces->recargar(c);
   for (QComboBox* c : {CBVendedor, CBCobrador, CBZona, CBLista, CBGrupo, CBCanal, CBSegmento}) enlaces_cli->recargar(c);
   for (const auto& f : kv::filas(fdm->Ketrova, "SELECT CNVC_ID, CNCV_NOMBRE FROM CONVENIOS_CARTERA ORDER BY CNVC_ID"))
@@ -626,6 +729,7 @@ bool Tfmodcliente::FormCreate() {
     SEAno->setValue(fdm->hoy().year());
     cargar_meses();
   }
+  GRevalid->setVisible(conf("CARTERA", "CLIENTES", "REPORTAR A REVALID") == "SI");
   PageControl1->setCurrentIndex(0);
   derechos();
   return true;
@@ -679,6 +783,7 @@ void Tfmodcliente::leer_registro() {
     CCliente->grabar();
   }
   zona_ = CCliente->texto("ZONA_COD").trimmed();
+  cargar_subzonas();
   // The position is chosen on the map ("F5: Ubicación"); shown here with its six decimals.
   const auto pos = kv::filas(fdm->Ketrova,
                              "SELECT CAST(CLIE_LATI AS VARCHAR(24)), CAST(CLIE_LNGT AS VARCHAR(24)) FROM CLIENTES "
@@ -821,8 +926,7 @@ void Tfmodcliente::campo_cambiado(const QString& campo) {
   } else if (campo == "TERC_EMAILFE") {
     if (!CTercero->texto("TERC_EMAILFE").trimmed().isEmpty()) CTercero->set_valor("TERC_NOTIFICAR", "S");
   } else if (campo.startsWith("TERC_CTA")) {
-    const QString v = CTercero->texto(campo).trimmed();
-    if (!v.isEmpty() && !fdmcnt->valide_cuenta(v)) CTercero->set_valor(campo, QVariant());
+    cuenta_cambiada(campo);
   }
   enlaces->mostrar();
 }
@@ -866,6 +970,9 @@ void Tfmodcliente::campo_cliente_cambiado(const QString& campo) {
       enlaces->mostrar();
     }
     zona_ = zona;
+    cargar_subzonas();
+  } else if (campo == "SUBZ_COD") {
+    cargar_subzonas();
   } else if (campo == "VEND_COD" && unificados_) {
     CCliente->set_valor("COBR_COD", CCliente->valor("VEND_COD"));
     enlaces_cli->mostrar();
@@ -1156,4 +1263,79 @@ void Tfmodcliente::pegar_comisiones() {
     }
     if (!DBGComisiones->grabar_linea() && CComisiones->editando()) return;
   }
+}
+
+void Tfmodcliente::cargar_subzonas() {
+  CSubzonas->set_parametro("ZONA", CCliente->texto("ZONA_COD").trimmed());
+  CSubzonas->abrir();
+  CSectores->set_parametro("ZONA", CCliente->texto("ZONA_COD").trimmed());
+  CSectores->set_parametro("SUBZ", CCliente->texto("SUBZ_COD").trimmed());
+  CSectores->abrir();
+  enlaces_cli->recargar(CBSubzona);
+  enlaces_cli->recargar(CBSector);
+}
+
+void Tfmodcliente::cuenta_cambiada(const QString& campo) {
+  const QString v = CTercero->texto(campo).trimmed();
+  if (v.isEmpty()) return;
+  if (v.startsWith('?')) {
+    if (!elegir_cuenta(campo, v.mid(1))) CTercero->set_valor(campo, QVariant());
+    return;
+  }
+  const bool niif = campo.endsWith("NIIF");
+  if (!(niif ? fdmcnt->valide_cuenta_niif(v) : fdmcnt->valide_cuenta(v))) CTercero->set_valor(campo, QVariant());
+}
+
+bool Tfmodcliente::elegir_cuenta(const QString& campo, const QString& inicial) {
+  const bool niif = campo.endsWith("NIIF");
+  fdmcnt->cuenta_inicial = inicial;
+  const bool ok =
+      kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, {"SBModificar", "SBNueva", "SBBorrar"});
+  fdmcnt->cuenta_inicial.clear();
+  if (!ok) return false;
+  if (!CTercero->editando()) CTercero->editar();
+  const QString elegida = fdmcnt->cuenta_elegida.trimmed();
+  CTercero->set_valor(campo, elegida.isEmpty() ? QVariant() : QVariant(elegida));
+  fdmcnt->cuenta_elegida.clear();
+  fdmcnt->eleccion_niif = false;
+  enlaces->mostrar();
+  return true;
+}
+
+void Tfmodcliente::escribir_lista(QListWidget* l) {
+  QStringList elegidas;
+  for (auto* it : l->selectedItems()) elegidas << it->text();
+  if (l == LConvenios) {
+    editar_cliente();
+    CCliente->set_valor("CLIE_CONVENIOS", cli::ids_elegidos(elegidas));
+    enlaces_cli->mostrar();
+  } else {
+    if (!CTercero->editando()) CTercero->editar();
+    CTercero->set_valor("TERC_RESPRUT", cli::ids_elegidos(elegidas));
+    enlaces->mostrar();
+  }
+  l->hide();
+}
+
+bool Tfmodcliente::eventFilter(QObject* o, QEvent* e) {
+  // Leaving a list writes its choice and hides it; a dialog or another window taking the keys is not leaving.
+  if (e->type() == QEvent::FocusOut && (o == LConvenios || o == LResponsabilidades)) {
+    const auto razon = static_cast<QFocusEvent*>(e)->reason();
+    auto* l = static_cast<QListWidget*>(o);
+    if (l->isVisible() && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+      kv::proteger([this, l] { escribir_lista(l); });
+  }
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    const std::pair<QLineEdit*, const char*> cuentas[] = {
+        {ECtacliente, "TERC_CTACLIENTE"},   {ECtaventa, "TERC_CTAVENTA"},       {ECtartfte, "TERC_CTARTFTE"},
+        {ECtartiva, "TERC_CTARTIVA"},       {ECtartica, "TERC_CTARTICA"},       {ECtarcree, "TERC_CTARCREE"},
+        {ECtaclieniif, "TERC_CTACLIENIIF"}, {ECtavtaniif, "TERC_CTAVTANIIF"},   {ECtarftniif, "TERC_CTARFTENIIF"},
+        {ECtarivaniif, "TERC_CTARIVANIIF"}, {ECtaricaniif, "TERC_CTARICANIIF"}, {ECtarcreeniif, "TERC_CTARCREENIIF"}};
+    for (const auto& [c, campo] : cuentas)
+      if (o == c) {
+        kv::proteger([&] { elegir_cuenta(campo, c->text().trimmed()); });
+        return true;
+      }
+  }
+  return kv::Ventana::eventFilter(o, e);
 }
