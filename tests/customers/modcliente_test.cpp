@@ -404,6 +404,80 @@ TEST_F(Clientes, ImportarDesdeElEditorLoDejaAbiertoConSusCambios) {
   EXPECT_EQ(valor("SELECT COUNT(*) FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '900555777'").toInt(), 1);
 }
 
+// The fields of the editor's tabs, typed and stored by the one F2: each field and the column it lands in. An
+// account the chart does not hold is emptied; leaving the responsibilities list writes its choice.
+TEST_F(Clientes, CamposDeLasPestanasSeGuardanConF2) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  struct Caso {
+    QLineEdit* campo;
+    QString tecleado, consulta, esperado;
+  } casos[] = {
+      {w->EFecha, "2019/04/15", "SELECT CLIE_FECHA FROM CLIENTES", "2019-04-15"},
+      {w->EAniv, "2020/08/01", "SELECT CLIE_ANIV FROM CLIENTES", "2020-08-01"},
+      {w->EZonapostal, "110231", "SELECT TERC_ZONAPOSTAL FROM TERCEROS", "110231"},
+      {w->EMatricula, "MAT-778", "SELECT TERC_MATRICULA FROM TERCEROS", "MAT-778"},
+      {w->EActividad, "4711", "SELECT TERC_ACTIVIDAD FROM TERCEROS", "4711"},
+      {w->ENitconta, "900111222", "SELECT TERC_NITCONTA FROM TERCEROS", "900111222"},
+      {w->ERtcree, "0.8", "SELECT CAST(CLIE_RTCREE * 10 AS INTEGER) FROM CLIENTES", "8"},
+      {w->ERtftebase, "1000000", "SELECT CAST(CLIE_RTFTEBASE AS INTEGER) FROM CLIENTES", "1000000"},
+      {w->ERticabase, "250000", "SELECT CAST(CLIE_RTICABASE AS INTEGER) FROM CLIENTES", "250000"},
+      {w->ECtarcree, "130505", "SELECT TERC_CTARCREE FROM TERCEROS", "130505"},
+      {w->ECtaclieniif, "159705", "SELECT TERC_CTACLIENIIF FROM TERCEROS", "159705"},
+      {w->EEncautdat, "ANA RUIZ", "SELECT TERC_ENCAUTDAT FROM TERCEROS", "ANA RUIZ"},
+      {w->EVrpatrimo, "52000000", "SELECT CAST(TERC_VRPATRIMO AS INTEGER) FROM TERCEROS", "52000000"},
+      {w->EInstRem, "ENTREGAR EN BODEGA 2", "SELECT CLIE_INSTREM FROM CLIENTES", "ENTREGAR EN BODEGA 2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo->objectName().toStdString());
+    for (int i = 0; i < w->PageControl1->count(); ++i)
+      if (w->PageControl1->widget(i)->isAncestorOf(c.campo)) w->PageControl1->setCurrentIndex(i);
+    teclear(c.campo, c.tecleado);
+  }
+  // Flags ticked with the space bar, lists chosen by their first letters.
+  for (QCheckBox* k : {w->CKExento, w->CKContado, w->CKAutoretica}) {
+    w->PageControl1->setCurrentIndex(3);
+    k->setFocus();
+    QTest::keyClick(k, Qt::Key_Space);
+  }
+  elegir(w->CBRegimen, "No");
+  elegir(w->CBCanalfe, "Wh");
+  // The customer's subzone and sector shown; another subzone offers its own sectors.
+  w->PageControl1->setCurrentIndex(0);
+  EXPECT_EQ(w->CBSubzona->currentText(), "CHAPINERO");
+  EXPECT_EQ(w->CBSector->currentText(), "LOURDES");
+  elegir(w->CBSubzona, "TEU");
+  EXPECT_EQ(w->CBSector->findText("LOURDES"), -1);
+  elegir(w->CBSector, "GAL");
+  // A NIIF account the chart does not hold is emptied (the desk may not create it).
+  w->PageControl1->setCurrentIndex(4);
+  teclear(w->ECtarcreeniif, "999999");
+  EXPECT_TRUE(w->ECtarcreeniif->text().isEmpty());
+  // O-13 chosen in the responsibilities list, written when the focus leaves it.
+  w->PageControl1->setCurrentIndex(3);
+  QTest::mouseClick(w->BResponsabilidades, Qt::LeftButton);
+  ASSERT_TRUE(w->LResponsabilidades->isVisible());
+  w->LResponsabilidades->clearSelection();
+  QTest::mouseClick(w->LResponsabilidades->viewport(), Qt::LeftButton, {},
+                    w->LResponsabilidades->visualItemRect(w->LResponsabilidades->item(0)).center());
+  w->EActividad->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(w->LResponsabilidades->isVisible());
+  EXPECT_EQ(w->ERespRut->text(), "O-13");
+
+  f2(w);
+  for (const Caso& c : casos) {
+    const QVariant v = valor(c.consulta + " WHERE TERC_NIT = '800123456'");
+    const QString t = v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString().trimmed();
+    EXPECT_EQ(t, c.esperado) << c.consulta.toStdString();
+  }
+  EXPECT_EQ(valor("SELECT TERC_EXENTO || CLIE_CONTADO || CLIE_AUTORETICA || TERC_REGIMEN || CLIE_CANALFE || "
+                  "TERC_RESPRUT || COALESCE(TERC_CTARCREENIIF, '-') FROM TERCEROS JOIN CLIENTES USING (TERC_NIT) "
+                  "WHERE TERC_NIT = '800123456'")
+                .toString(),
+            "SSS493O-13-");
+  EXPECT_EQ(valor("SELECT SUBZ_COD || SECT_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toString(), "002000002");
+}
+
 // The commissions grid: the article's description beside its code, and its pop-up menu. Rows copied, one
 // deleted, the copy pasted back with a new article and a line without article (dropped); F2 stores exactly
 // that. The grid is saved as CSV as shown.
