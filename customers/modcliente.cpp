@@ -88,6 +88,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CSucursales =
       conjunto(this, "CSucursales", "SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :NIT ORDER BY CLCU_COD",
                "CLIENTE_SUCURSALES", {"TERC_NIT", "CLCU_COD"});
+  // The receivables group's name, looked up and picked by the branch's GRCA_COD.
+  CSucursales->agregar_calculado("GRCA_NOMBRE", QMetaType::QString, "Gr. Cobro");
   CContactos = conjunto(this, "CContactos", "SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :NIT ORDER BY TECC_ITEM",
                         "TERCEROS_CONTACTOS", {"TERC_NIT", "TECC_ITEM"});
   CComisiones = conjunto(this, "CComisiones",
@@ -116,6 +118,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CSubzonas = conjunto(this, "CSubzonas", "SELECT * FROM SUBZONA WHERE ZONA_COD = :ZONA ORDER BY SUBZ_COD");
   CSectores =
       conjunto(this, "CSectores", "SELECT * FROM SECTOR WHERE ZONA_COD = :ZONA AND SUBZ_COD = :SUBZ ORDER BY SECT_COD");
+  CGruposSuc = conjunto(this, "CGruposSuc",
+                        "SELECT CAST(GRCA_COD AS VARCHAR(4)) GRCA_COD, GRCA_NOMBRE FROM GRUPO_CARTERA ORDER BY "
+                        "GRCA_NOMBRE");
   CFormas = conjunto(this, "CFormas",
                      "SELECT FOPA_ID, fopa_nom || '-' || MEPA_NOMBRE MEPA_NOMBRE FROM FORMAS_PAGO F, MEDIOS_PAGO_DIAN "
                      "WHERE F.fopa_coddian = MEPA_ID AND F.fopa_activo = 'S'");
@@ -202,6 +207,11 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   construir(
       pagina_sucursales,
       columna({control(DBGSucursales->con_pie_y_navegador("PSucursales")).estirar(1),
+               nuevo<QPlainTextEdit>(DBMemo1, "DBMemo1",
+                                     [](QPlainTextEdit* t) {
+                                       t->setTabChangesFocus(true);
+                                       t->setMaximumHeight(90);
+                                     }),
                panel(PVisitas, "PVisitas",
                      rejilla({
                          {etiqueta("Visita"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
@@ -222,6 +232,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
     }
   }
   PVisitas->hide();
+  DBMemo1->hide();
+  DBMemo1->installEventFilter(this);
 
   auto* pagina_impuestos = new QWidget;
   construir(
@@ -583,7 +595,12 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   connect(DBGSucursales, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] {
       const QString c = DBGSucursales->modelo()->campo_de_columna(i.column());
-      if (c == "CLSU_CIUDAD") {
+      if (c == "CLSU_OBS") {
+        if (!CSucursales->vacio() && CSucursales->posicion() != i.row()) CSucursales->ir_a(i.row());
+        DBMemo1->setPlainText(CSucursales->vacio() ? QString() : kv::texto_valor(CSucursales->valor("CLSU_OBS")));
+        DBMemo1->show();
+        DBMemo1->setFocus(Qt::OtherFocusReason);
+      } else if (c == "CLSU_CIUDAD") {
         abrir_hija("Tfciudades");
       } else if (c == "CLSU_RUTA" || c.startsWith("CLSU_DIAS") || c.startsWith("CLSU_SEC") ||
                  c.startsWith("CLSU_SERV") || c == "CLSU_BODCMP" || c == "CLSU_PREFCMP") {
@@ -703,8 +720,8 @@ bool Tfmodcliente::FormCreate() {
   CVendedores->set_parametro("SUC", suc);
   CCobradores->set_parametro("SUC", suc);
   CListas->set_parametro("SUC", suc);
-  for (auto* ds :
-       {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos, CFormas})
+  for (auto* ds : {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos,
+                   CFormas, CGruposSuc})
     ds->abrir();
   enlaces_cli->recargar(CBFormap);
   for (QComboBox* c : {CBTipoid, CBCiudad, CBPais}) enlaces->recargar(c);
@@ -748,10 +765,10 @@ void Tfmodcliente::leer_registro() {
                               {"TECC_EMAIL", "e-mail"},
                               {"TECC_FAX", "Fax"},
                               {"TECC_CEL", "Móvil"}});
+  // Two-level titles: the group above, the column below.
   DBGSucursales->set_columnas({{"CLCU_COD", "Código"},
                                {"CLSU_NOMBRE", "Nombre"},
                                {"CLSU_DIR", "Dirección"},
-                               {"CIUD_COD", "Ciudad"},
                                {"CLSU_CIUDAD", "Ciudad"},
                                {"CLSU_TEL", "Teléfono"},
                                {"CLSU_EMAIL", "Correo electrónico"},
@@ -759,19 +776,40 @@ void Tfmodcliente::leer_registro() {
                                {"VEND_COD", "Vendedor"},
                                {"COBR_COD", "Cobrador"},
                                {"LIPR_COD", "Lista"},
+                               {"CLSU_DEC1818", "Art.424-13"},
                                {"ZONA_COD", "Zona"},
                                {"CLSU_SUBZONA", "SubZona"},
                                {"CLSU_SECTOR", "Sector"},
                                {"CLSU_LATI", "Lat."},
                                {"CLSU_LONG", "Lng."},
+                               {"GRCA_NOMBRE", "Gr. Cobro"},
+                               {"CLSU_MATRICULA", "Matrícula"},
+                               {"CLSU_RECARGO", "Recargo"},
                                {"CLSU_EXENTO", "Exento"},
+                               {"CLSU_DIAMESMAX", "Dia máx fac"},
+                               {"CLSU_FLETE", "Flete"},
+                               {"CLSU_VALORMES", "Vr. Mes"},
+                               {"CIUD_COD", "Ciudad"},
+                               {"CLSU_ZONAP", "ZonaPostal"},
+                               {"CLSU_BUSAR", "BusinessArea"},
                                {"CLSU_ACTIVO", "Act."},
                                {"CLSU_OBS", "Observaciones"},
                                {"CLSU_RUTA", "Ruta"},
-                               {"CLSU_DIASV", "Visitas Dia"},
-                               {"CLSU_SECV", "Visitas Sec."},
-                               {"CLSU_DIASE", "Entrega Dias"},
-                               {"CLSU_SECE", "Entrega Sec."}});
+                               {"CLSU_DIASV", "Visitas\nDia"},
+                               {"CLSU_SECV", "Visitas\nSec."},
+                               {"CLSU_DIASE", "Entrega\nDias"},
+                               {"CLSU_SECE", "Entrega\nSec."},
+                               {"CLSU_SERVCMP", "Serv. Compras"},
+                               {"CLSU_BODCMP", "Bod"},
+                               {"CLSU_PREFCMP", "Pref"}});
+  DBGSucursales->modelo()->set_busqueda("GRCA_NOMBRE", {"GRCA_COD", CGruposSuc, "GRCA_COD", "GRCA_NOMBRE", {}});
+  DBGSucursales->setColumnHidden(DBGSucursales->modelo()->columna("CLSU_DEC1818"), true);
+  const bool replica =
+      fdm->configuracion("FACTURACION", "FACTURAS",
+                         "REPLICAR VENTA COMO COMPRA EN LA BASE DE DATOS INDICADA EN LA SUCURSAL DEL CLIENTE")
+          .trimmed() == "SI";
+  for (const char* c : {"CLSU_SERVCMP", "CLSU_BODCMP", "CLSU_PREFCMP"})
+    DBGSucursales->setColumnHidden(DBGSucursales->modelo()->columna(c), !replica);
   DBGComisiones->set_columnas({{"CLSU_COD", "Sucursal"},
                                {"ARTI_COD", "Artículo"},
                                {"ARTI_DES", "Descripción"},
@@ -1318,6 +1356,20 @@ void Tfmodcliente::escribir_lista(QListWidget* l) {
 }
 
 bool Tfmodcliente::eventFilter(QObject* o, QEvent* e) {
+  // Leaving the memo editor writes the branch's observations and hides it.
+  if (e->type() == QEvent::FocusOut && o == DBMemo1 && DBMemo1->isVisible()) {
+    const auto razon = static_cast<QFocusEvent*>(e)->reason();
+    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+      kv::proteger([this] {
+        if (!CSucursales->vacio()) {
+          if (!CSucursales->editando()) CSucursales->editar();
+          const QString t = DBMemo1->toPlainText();
+          CSucursales->set_valor("CLSU_OBS", t.isEmpty() ? QVariant() : QVariant(t));
+        }
+        DBMemo1->hide();
+        DBGSucursales->viewport()->update();
+      });
+  }
   // Leaving a list writes its choice and hides it; a dialog or another window taking the keys is not leaving.
   if (e->type() == QEvent::FocusOut && (o == LConvenios || o == LResponsabilidades)) {
     const auto razon = static_cast<QFocusEvent*>(e)->reason();

@@ -59,6 +59,7 @@ class Tfmodcliente : public kv::Ventana {
   kv::ClientDataSet* CSubzonas;
   kv::ClientDataSet* CSectores;
   kv::ClientDataSet* CFormas;
+  kv::ClientDataSet* CGruposSuc;  // the receivables groups by the branch's text code
   kv::Enlaces* enlaces;
   kv::Enlaces* enlaces_cli;
 
@@ -138,6 +139,7 @@ class Tfmodcliente : public kv::Ventana {
   kv::GrillaEdicion* DBGContactos;
   kv::GrillaEdicion* DBGSucursales;
   kv::GrillaEdicion* DBGComisiones;
+  QPlainTextEdit* DBMemo1;  // the memo editor of a branch's "Observaciones"
   // visit / delivery panel of a branch
   QFrame* PVisitas;
   QCheckBox* CKVisita[7];
