@@ -131,6 +131,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   DBGSucursales = new kv::GrillaEdicion(CSucursales, this);
   DBGComisiones = new kv::GrillaEdicion(CComisiones, this);
   DBGCambios = new kv::Grilla(CCambios, "Variación de comisiones", "Comisiones", this);
+  DBNavCambios = new kv::Navegador(CCambios, this);
   DBGMeses = new kv::Grilla(CMeses, "Mensualidades", "Mensualidades", this);
 
   auto cta = Opciones{.ancho = 130, .largo = 20};
@@ -234,6 +235,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   PVisitas->hide();
   DBMemo1->hide();
   DBMemo1->installEventFilter(this);
+  // The observations are typed in their memo editor, not in the cell.
+  DBGSucursales->modelo()->celda_editable = [](int, const QString& c) { return c != "CLSU_OBS"; };
 
   auto* pagina_impuestos = new QWidget;
   construir(
@@ -325,7 +328,11 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                           boton(BSalirImportar, "BSalirImportar", "Esc:Salir")})})),
                      panel(PCambios, "PCambios",
                            columna({control(DBGCambios, "DBGCambios").estirar(1),
-                                    fila({estirar(), boton(BCerrarCambios, "BCerrarCambios", "Cerrar")})}))}));
+                                    fila({control(DBNavCambios, "DBNavCambios"), estirar(),
+                                          boton(BCerrarCambios, "BCerrarCambios", "Cerrar")})}))}));
+  // The history is read only: its navigator only moves, its grid sorts and filters.
+  for (QToolButton* b : {DBNavCambios->Insertar, DBNavCambios->Borrar, DBNavCambios->Cancelar}) b->hide();
+  DBGCambios->setSortingEnabled(true);
   GImportar->hide();
   PCambios->hide();
 
@@ -1139,6 +1146,7 @@ void Tfmodcliente::AdvGlowButton9Click() {
   DBGCambios->titulos = {
       {"FECHA", "Fecha"}, {"USUARIO", "Usuario"}, {"OPER", "Oper"}, {"ARTICULO", "Artículo"}, {"CAMBIO", "Comisiones"}};
   DBGCambios->aplicar_columnas();
+  DBGCambios->mostrar_filtros(true);
   PCambios->show();
 }
 

@@ -32,6 +32,7 @@ class ClientDataSet;
 class Enlaces;
 class GrillaEdicion;
 class Grilla;
+class Navegador;
 }  // namespace kv
 
 class Tfmodcliente : public kv::Ventana {
@@ -212,6 +213,7 @@ class Tfmodcliente : public kv::Ventana {
   QPushButton* BSalirImportar;
   QFrame* PCambios;
   kv::Grilla* DBGCambios;
+  kv::Navegador* DBNavCambios;
   QPushButton* BCerrarCambios;
   // message panel
   QFrame* PMensaje;

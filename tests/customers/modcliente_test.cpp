@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 #include <thread>
@@ -42,6 +43,7 @@
 #include "tests/support/servidor_smtp.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
+#include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 namespace cli = kv::clientes;
@@ -478,6 +480,55 @@ TEST_F(Clientes, CamposDeLasPestanasSeGuardanConF2) {
   EXPECT_EQ(valor("SELECT SUBZ_COD || SECT_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toString(), "002000002");
 }
 
+// The branch grid's columns typed into branch 01 (the receivables group picked by its name), the observations
+// typed in their memo editor, all stored by F2; the purchase-replication columns only with their setting.
+TEST_F(Clientes, ColumnasDeLasSucursales) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  w->PageControl1->setCurrentIndex(2);
+  auto* g = w->DBGSucursales;
+  auto oculta = [&g](const char* c) { return g->isColumnHidden(g->modelo()->columna(c)); };
+  EXPECT_TRUE(oculta("CLSU_DEC1818"));
+  for (const char* c : {"CLSU_SERVCMP", "CLSU_BODCMP", "CLSU_PREFCMP"}) EXPECT_TRUE(oculta(c)) << c;
+  g->setCurrentIndex(g->model()->index(0, 0));
+  const std::pair<const char*, const char*> celdas[] = {{"GRCA_NOMBRE", "CREDITO EMPRESAS"},
+                                                        {"CLSU_MATRICULA", "M-55"},
+                                                        {"CLSU_RECARGO", "2.5"},
+                                                        {"CLSU_DIAMESMAX", "25"},
+                                                        {"CLSU_FLETE", "3000"},
+                                                        {"CLSU_VALORMES", "120000"},
+                                                        {"CLSU_ZONAP", "110111"},
+                                                        {"CLSU_BUSAR", "BA-7"}};
+  for (const auto& [c, t] : celdas) celda(g, c, t);
+  EXPECT_EQ(g->model()->index(0, g->modelo()->columna("GRCA_NOMBRE")).data().toString(), "CREDITO EMPRESAS");
+  // The memo editor: shown by a double click on "Observaciones", written and hidden when left.
+  const QModelIndex obs = g->model()->index(0, g->modelo()->columna("CLSU_OBS"));
+  g->scrollTo(obs);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(obs).center());
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(obs).center());
+  ASSERT_TRUE(w->DBMemo1->isVisible());
+  QTest::keyClicks(w->DBMemo1, "PORTERIA NORTE");
+  QTest::keyClick(w->DBMemo1, Qt::Key_Return);
+  QTest::keyClicks(w->DBMemo1, "TIMBRE 2");
+  QTest::keyClick(w->DBMemo1, Qt::Key_Tab);
+  EXPECT_FALSE(w->DBMemo1->isVisible());
+  f2(w);
+  EXPECT_EQ(valor("SELECT GRCA_COD || '|' || CLSU_MATRICULA || '|' || CAST(CLSU_RECARGO * 10 AS INTEGER) || '|' || "
+                  "CLSU_DIAMESMAX || '|' || CAST(CLSU_FLETE AS INTEGER) || '|' || CAST(CLSU_VALORMES AS INTEGER) || "
+                  "'|' || CLSU_ZONAP || '|' || CLSU_BUSAR || '|' || CLSU_OBS FROM CLIENTE_SUCURSALES "
+                  "WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'")
+                .toString(),
+            "2|M-55|25|25|3000|120000|110111|BA-7|PORTERIA NORTE\nTIMBRE 2");
+
+  configurar("FACTURACION", "FACTURAS",
+             "REPLICAR VENTA COMO COMPRA EN LA BASE DE DATOS INDICADA EN LA SUCURSAL DEL CLIENTE", "SI");
+  w->cerrar();
+  w = abrir();
+  ASSERT_TRUE(w);
+  g = w->DBGSucursales;
+  for (const char* c : {"CLSU_SERVCMP", "CLSU_BODCMP", "CLSU_PREFCMP"}) EXPECT_FALSE(oculta(c)) << c;
+}
+
 // The commissions grid: the article's description beside its code, and its pop-up menu. Rows copied, one
 // deleted, the copy pasted back with a new article and a line without article (dropped); F2 stores exactly
 // that. The grid is saved as CSV as shown.
@@ -525,6 +576,23 @@ TEST_F(Clientes, MenuDeLaGrillaDeComisiones) {
                   "COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '800123456' ORDER BY ARTI_COD)")
                 .toString(),
             "1001:2.5,2001:4.0");
+
+  // The history of branch 01: filtered by its filter row, walked by its navigator, which only moves.
+  g->setCurrentIndex(g->model()->index(0, 0));
+  QTest::mouseClick(w->AdvGlowButton9, Qt::LeftButton);
+  ASSERT_TRUE(w->PCambios->isVisible());
+  EXPECT_TRUE(w->DBGCambios->filtros_visibles());
+  EXPECT_TRUE(w->DBNavCambios->isVisible() && w->DBNavCambios->Ultimo->isVisible());
+  EXPECT_FALSE(w->DBNavCambios->Insertar->isVisible() || w->DBNavCambios->Borrar->isVisible());
+  const int cambios = w->DBGCambios->model()->rowCount();
+  EXPECT_GE(cambios, 2) << "the delete and the insert";
+  QTest::mouseClick(w->DBNavCambios->Ultimo, Qt::LeftButton);
+  EXPECT_EQ(w->CCambios->posicion(), cambios - 1);
+  QLineEdit* filtro = w->DBGCambios->editor_filtro("ARTICULO");
+  ASSERT_TRUE(filtro);
+  QTest::keyClicks(filtro, "2001");
+  QTRY_COMPARE(w->DBGCambios->model()->rowCount(), 1);
+  QTest::mouseClick(w->BCerrarCambios, Qt::LeftButton);
 
   QTemporaryDir dir;
   dialogos.dar_archivo(dir.filePath("comisiones"));
