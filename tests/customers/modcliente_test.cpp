@@ -411,6 +411,13 @@ TEST_F(Clientes, ImportarDesdeElEditorLoDejaAbiertoConSusCambios) {
 TEST_F(Clientes, CamposDeLasPestanasSeGuardanConF2) {
   auto* w = abrir();
   ASSERT_TRUE(w);
+  // No text cut on any tab.
+  for (int i = 0; i < w->PageControl1->count(); ++i) {
+    w->PageControl1->setCurrentIndex(i);
+    EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty())
+        << w->PageControl1->tabText(i).toStdString() << ": " << kv::test::textos_cortados(w).join("\n").toStdString();
+  }
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
   struct Caso {
     QLineEdit* campo;
     QString tecleado, consulta, esperado;
