@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "ui/menu_grilla.h"
+
 class QMenu;
 class QTableView;
 
@@ -51,15 +53,5 @@ QByteArray leer_imagen(const QString& ruta);
 
 // The file filter of the picture dialogs.
 inline const char* kFiltroImagenes = "Archivos de mapas de bits (*.bmp);;Archivos JPEG (*.jpg);;Archivos WMF (*.wmf)";
-
-// The pop-up menu of a catalogue's edit grid: "&Copiar" (the current cell), "Se&lecccionar todo", "&Imprimir"
-// (the whole grid in the program's preview, under the title, with "Impreso: " and the date) and "&Guardar
-// selección" (the whole grid as text, CSV, HTML, RTF or a spreadsheet, the name proposed as given). Returns
-// the menu so a window may add its own entries.
-QMenu* menu_grilla(QTableView* grilla, const QString& titulo, const QString& archivo);
-// The grid as it shows its rows, for print and export.
-TablaGrilla tabla_de(const QTableView* grilla);
-void imprimir_grilla(QTableView* grilla, const QString& titulo);
-void guardar_grilla(QTableView* grilla, const QString& archivo);
 
 }  // namespace kv::catalogos

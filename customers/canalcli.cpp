@@ -19,6 +19,7 @@ CatalogoTercero::Definicion definicion() {
   d.alto = 350;
   d.margen_alto = 120;
   d.margen_ancho = 125;
+  d.archivo = "Canal";
   return d;
 }
 

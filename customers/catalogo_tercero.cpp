@@ -13,6 +13,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
+#include "ui/menu_grilla.h"
 
 using namespace kv::ui;
 
@@ -38,6 +39,12 @@ CatalogoTercero::CatalogoTercero(QWidget* parent, Definicion d) : kv::Ventana(pa
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->navegador()->setObjectName("DBNavigator1");
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  kv::catalogos::menu_grilla(DBGrid1, d_.titulo, d_.archivo);
+  if (d_.celda_resaltada)
+    // The selected cell: blue and yellow while the grid has the focus, grey and white otherwise.
+    DBGrid1->setStyleSheet(
+        "QTableView::item:selected { background: gray; color: white; }"
+        "QTableView::item:selected:focus { background: blue; color: yellow; }");
   // A row posted without its code is dropped, without a message.
   const QString clave = d_.clave;
   TTabla->antes_grabar = [clave](kv::ClientDataSet& ds) {

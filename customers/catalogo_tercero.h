@@ -27,6 +27,8 @@ class CatalogoTercero : public kv::Ventana {
     QString objeto, titulo, tabla, sql, clave;
     QList<std::pair<QString, QString>> columnas;  // field and caption, in their order
     QStringList si_no;                            // check-box columns ('S' / 'N')
+    QString archivo;                              // the name the grid menu proposes when saving
+    bool celda_resaltada = false;                 // selected cell blue and yellow while the grid has the focus
     QString grabar = "F2: Grabar", salir = "Esc:Salir";
     int ancho = 372, alto = 265, margen_alto = 140, margen_ancho = 125;
   };

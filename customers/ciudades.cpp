@@ -28,6 +28,8 @@ CatalogoTercero::Definicion definicion() {
   d.alto = 265;
   d.margen_alto = 140;
   d.margen_ancho = 125;
+  d.archivo = "Ciudades";
+  d.celda_resaltada = true;
   return d;
 }
 

@@ -20,6 +20,7 @@ CatalogoTercero::Definicion definicion() {
   d.alto = 265;
   d.margen_alto = 140;
   d.margen_ancho = 125;
+  d.archivo = "Convenios cartera";
   return d;
 }
 

@@ -17,6 +17,7 @@ CatalogoTercero::Definicion definicion() {
   d.alto = 265;
   d.margen_alto = 140;
   d.margen_ancho = 125;
+  d.archivo = "grupos cartera";
   return d;
 }
 

@@ -1,13 +1,19 @@
 #include "customers/modcliente.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +21,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "customers/covinoc.h"
@@ -22,6 +31,7 @@
 #include "data/clientes.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmart.h"
 #include "data/dmcnt.h"
 #include "data/dmter.h"
 #include "data/fb.h"
@@ -37,6 +47,7 @@
 #include "ui/enlace.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
+#include "ui/menu_grilla.h"
 
 using namespace kv::ui;
 namespace cli = kv::clientes;
@@ -77,6 +88,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CSucursales =
       conjunto(this, "CSucursales", "SELECT * FROM CLIENTE_SUCURSALES WHERE TERC_NIT = :NIT ORDER BY CLCU_COD",
                "CLIENTE_SUCURSALES", {"TERC_NIT", "CLCU_COD"});
+  // The receivables group's name, looked up and picked by the branch's GRCA_COD.
+  CSucursales->agregar_calculado("GRCA_NOMBRE", QMetaType::QString, "Gr. Cobro");
   CContactos = conjunto(this, "CContactos", "SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :NIT ORDER BY TECC_ITEM",
                         "TERCEROS_CONTACTOS", {"TERC_NIT", "TECC_ITEM"});
   CComisiones = conjunto(this, "CComisiones",
@@ -102,6 +115,15 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CSegmentos = conjunto(this, "CSegmentos", "SELECT * FROM SEGMENTOS ORDER BY SEGM_NOMBRE");
   CCambios = conjunto(this, "CCambios", "SELECT * FROM CAMBIOS_COMISIONES_CLIART(:NIT, :SUC)");
   CMeses = conjunto(this, "CMeses", "SELECT MES, FACTURA FROM FACTURAS_MES_NIT(:NIT, :ANO)");
+  CSubzonas = conjunto(this, "CSubzonas", "SELECT * FROM SUBZONA WHERE ZONA_COD = :ZONA ORDER BY SUBZ_COD");
+  CSectores =
+      conjunto(this, "CSectores", "SELECT * FROM SECTOR WHERE ZONA_COD = :ZONA AND SUBZ_COD = :SUBZ ORDER BY SECT_COD");
+  CGruposSuc = conjunto(this, "CGruposSuc",
+                        "SELECT CAST(GRCA_COD AS VARCHAR(4)) GRCA_COD, GRCA_NOMBRE FROM GRUPO_CARTERA ORDER BY "
+                        "GRCA_NOMBRE");
+  CFormas = conjunto(this, "CFormas",
+                     "SELECT FOPA_ID, fopa_nom || '-' || MEPA_NOMBRE MEPA_NOMBRE FROM FORMAS_PAGO F, MEDIOS_PAGO_DIAN "
+                     "WHERE F.fopa_coddian = MEPA_ID AND F.fopa_activo = 'S'");
   enlaces = new kv::Enlaces(CTercero, this);
   enlaces_cli = new kv::Enlaces(CCliente, this);
 
@@ -109,6 +131,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   DBGSucursales = new kv::GrillaEdicion(CSucursales, this);
   DBGComisiones = new kv::GrillaEdicion(CComisiones, this);
   DBGCambios = new kv::Grilla(CCambios, "Variación de comisiones", "Comisiones", this);
+  DBNavCambios = new kv::Navegador(CCambios, this);
   DBGMeses = new kv::Grilla(CMeses, "Mensualidades", "Mensualidades", this);
 
   auto cta = Opciones{.ancho = 130, .largo = 20};
@@ -130,6 +153,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                            {"Cobrador:",
                             fila({lista(CBCobrador, "CBCobrador").estirar(1), boton_lado(BCobrador, "BCobrador")})},
                            {"Zona:", fila({lista(CBZona, "CBZona").estirar(1), boton_lado(BZona, "BZona")})},
+                           {"SubZona:", fila({lista(CBSubzona, "CBSubzona").estirar(1), etiqueta("Sector:"),
+                                              lista(CBSector, "CBSector").estirar(1)})},
                            {"Lista precios:", lista(CBLista, "CBLista")},
                            {"Grupo cobro:", fila({lista(CBGrupo, "CBGrupo").estirar(1), boton_lado(BGrupo, "BGrupo")})},
                            {"Canal:", fila({lista(CBCanal, "CBCanal").estirar(1), boton_lado(BCanal, "BCanal")})},
@@ -142,6 +167,8 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                            {"Dscto financiero.:", campo(EDtofpor, "EDtofpor", pct)},
                            {"Recargo:", campo(ERecargo, "ERecargo", pct)},
                            {"Calificación:", campo(ECalifica, "ECalifica", {.ancho = 120, .largo = 20})},
+                           {"Cliente desde:", fila({campo(EFecha, "EFecha", {.ancho = 90}), etiqueta("Aniversario:"),
+                                                    campo(EAniv, "EAniv", {.ancho = 90})})},
                            {"Bloq:", campo(EDiasbloq, "EDiasbloq", {.ancho = 60})},
                            {"Dias bloq. Rem:", campo(EDiasremp, "EDiasremp", {.ancho = 60})},
                            {"Facturar hasta día:", campo(EDiafac, "EDiafac", {.ancho = 60})},
@@ -181,6 +208,11 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   construir(
       pagina_sucursales,
       columna({control(DBGSucursales->con_pie_y_navegador("PSucursales")).estirar(1),
+               nuevo<QPlainTextEdit>(DBMemo1, "DBMemo1",
+                                     [](QPlainTextEdit* t) {
+                                       t->setTabChangesFocus(true);
+                                       t->setMaximumHeight(90);
+                                     }),
                panel(PVisitas, "PVisitas",
                      rejilla({
                          {etiqueta("Visita"), nada(), nada(), nada(), nada(), nada(), nada(), nada()},
@@ -201,13 +233,22 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
     }
   }
   PVisitas->hide();
+  DBMemo1->hide();
+  DBMemo1->installEventFilter(this);
+  // The observations are typed in their memo editor, not in the cell.
+  DBGSucursales->modelo()->celda_editable = [](int, const QString& c) { return c != "CLSU_OBS"; };
 
   auto* pagina_impuestos = new QWidget;
-  construir(pagina_impuestos,
-            columna({formulario({
-                         {"Porcentaje retención:", campo(ERtefte, "ERtefte", pct)},
-                         {"Porcentaje ReteIVA:", campo(ERteiva, "ERteiva", pct)},
-                         {"Porcentaje ReteICA:", campo(ERteica, "ERteica", pct)},
+  construir(
+      pagina_impuestos,
+      fila({columna({formulario({
+                         {"Porcentaje retención:", fila({campo(ERtefte, "ERtefte", pct), etiqueta("Base mínima:"),
+                                                         campo(ERtftebase, "ERtftebase", pct)})},
+                         {"Porcentaje ReteIVA:", fila({campo(ERteiva, "ERteiva", pct), etiqueta("Base mínima:"),
+                                                       campo(ERtivabase, "ERtivabase", pct)})},
+                         {"Porcentaje ReteICA:", fila({campo(ERteica, "ERteica", pct), etiqueta("Base mínima:"),
+                                                       campo(ERticabase, "ERticabase", pct)})},
+                         {"Porcentaje Ret CREE:", campo(ERtcree, "ERtcree", pct)},
                          {"Responsabilidades", fila({campo(ERespRut, "ERespRut", {.solo_lectura = true}).estirar(1),
                                                      boton_lado(BResponsabilidades, "BResponsabilidades")})},
                          {"", nuevo<QListWidget>(LResponsabilidades, "LResponsabilidades",
@@ -216,17 +257,59 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                    l->addItems(kResponsabilidades);
                                                  })},
                      }),
-                     estirar()}));
+                     estirar()})
+                .estirar(1),
+            columna({formulario({
+                         {"Act. Economica:", campo(EActividad, "EActividad", {.ancho = 90, .largo = 10})},
+                         {"Régimen:", lista(CBRegimen, "CBRegimen")},
+                         {"Det.Imp:", lista(CBDettrib, "CBDettrib")},
+                         {"Ident. DIAN:", fila({campo(ENitconta, "ENitconta", {.ancho = 150, .largo = 20}),
+                                                campo(EDvdian, "EDvdian", {.ancho = 30, .largo = 1}), estirar()})},
+                         {"Medio entrega FE:", lista(CBCanalfe, "CBCanalfe")},
+                         {"Forma pago FE:", lista(CBFormap, "CBFormap")},
+                     }),
+                     casilla(CKExento, "CKExento", "Exento de IVA"),
+                     casilla(CKNotificar, "CKNotificar", "Notificar factura electrónica"),
+                     casilla(CKSimplifica, "CKSimplifica", "Régimen Simple"),
+                     casilla(CKAutoretica, "CKAutoretica", "Autoretenedor de ICA"),
+                     casilla(CKContado, "CKContado", "Factura electrónica Contado"), estirar()})
+                .estirar(1)}));
 
   auto* pagina_cuentas = new QWidget;
-  construir(pagina_cuentas, columna({formulario({
-                                         {"Cartera:", campo(ECtacliente, "ECtacliente", cta)},
-                                         {"Ventas:", campo(ECtaventa, "ECtaventa", cta)},
-                                         {"Retencion fuente:", campo(ECtartfte, "ECtartfte", cta)},
-                                         {"Retención I.V.A.:", campo(ECtartiva, "ECtartiva", cta)},
-                                         {"Retención ICA:", campo(ECtartica, "ECtartica", cta)},
-                                     }),
-                                     estirar()}));
+  construir(
+      pagina_cuentas,
+      columna(
+          {rejilla({
+               {nada(), etiqueta("Dec.2649"), etiqueta("NIIF")},
+               {etiqueta("Cartera:"), campo(ECtacliente, "ECtacliente", cta), campo(ECtaclieniif, "ECtaclieniif", cta)},
+               {etiqueta("Ventas:"), campo(ECtaventa, "ECtaventa", cta), campo(ECtavtaniif, "ECtavtaniif", cta)},
+               {etiqueta("Retencion fuente:"), campo(ECtartfte, "ECtartfte", cta),
+                campo(ECtarftniif, "ECtarftniif", cta)},
+               {etiqueta("Retención I.V.A.:"), campo(ECtartiva, "ECtartiva", cta),
+                campo(ECtarivaniif, "ECtarivaniif", cta)},
+               {etiqueta("Retención ICA:"), campo(ECtartica, "ECtartica", cta),
+                campo(ECtaricaniif, "ECtaricaniif", cta)},
+               {etiqueta("Retención CREE:"), campo(ECtarcree, "ECtarcree", cta),
+                campo(ECtarcreeniif, "ECtarcreeniif", cta)},
+           }),
+           estirar()}));
+
+  auto* pagina_otros = new QWidget;
+  auto vr = Opciones{.ancho = 130, .monto = true};
+  construir(
+      pagina_otros,
+      columna({grupo(GSagrilaft, "GSagrilaft", "SAGRILAFT",
+                     formulario({
+                         {"Fecha:", campo(EFecautdat, "EFecautdat", {.ancho = 100})},
+                         {"Actualizado por:", campo(EEncautdat, "EEncautdat", {.largo = 60})},
+                         {"Vr. Activos:", campo(EVractivo, "EVractivo", vr)},
+                         {"Vr. Pasivos:", campo(EVrpasivo, "EVrpasivo", vr)},
+                         {"Vr. Patrimonio:", campo(EVrpatrimo, "EVrpatrimo", vr)},
+                         {"Vr. Ingresos:", campo(EVringreso, "EVringreso", vr)},
+                         {"Vr. Egresos:", campo(EVregresos, "EVregresos", vr)},
+                     })),
+               grupo(GRevalid, "GRevalid", "REVALID", fila({casilla(CKRevalid, "CKRevalid", "Reportar Revalid")})),
+               estirar()}));
 
   TabMensualidades = new QWidget;
   construir(TabMensualidades,
@@ -245,7 +328,11 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                           boton(BSalirImportar, "BSalirImportar", "Esc:Salir")})})),
                      panel(PCambios, "PCambios",
                            columna({control(DBGCambios, "DBGCambios").estirar(1),
-                                    fila({estirar(), boton(BCerrarCambios, "BCerrarCambios", "Cerrar")})}))}));
+                                    fila({control(DBNavCambios, "DBNavCambios"), estirar(),
+                                          boton(BCerrarCambios, "BCerrarCambios", "Cerrar")})}))}));
+  // The history is read only: its navigator only moves, its grid sorts and filters.
+  for (QToolButton* b : {DBNavCambios->Insertar, DBNavCambios->Borrar, DBNavCambios->Cancelar}) b->hide();
+  DBGCambios->setSortingEnabled(true);
   GImportar->hide();
   PCambios->hide();
 
@@ -254,6 +341,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                {"Inst. pedido:", campo(EInstPedido, "EInstPedido", {.largo = 255})},
                                                {"Inst. factura:", campo(EInstFactura, "EInstFactura", {.largo = 255})},
                                                {"Inst. Cartera:", campo(EInstCartera, "EInstCartera", {.largo = 255})},
+                                               {"Inst. Remisión:", campo(EInstRem, "EInstRem", {.largo = 300})},
                                            }),
                                            estirar()}));
 
@@ -265,6 +353,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   PageControl1->addTab(pagina_impuestos, "Impuestos");
   PageControl1->addTab(pagina_cuentas, "Contabilización");
   PageControl1->addTab(TabMensualidades, "Mensualidades");
+  PageControl1->addTab(pagina_otros, "Otros datos");
   PageControl1->addTab(pagina_comisiones, "Comisiones");
   PageControl1->addTab(pagina_instrucciones, "Instrucciones");
 
@@ -298,6 +387,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                      boton_lado(SpeedButton6, "SpeedButton6", "@")})},
                                    {"Email F.E.:", campo(EEmailfe, "EEmailfe", {.largo = 100})},
                                    {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
+                                   {"Z.P.:", fila({campo(EZonapostal, "EZonapostal", {.ancho = 90, .largo = 8}),
+                                                   etiqueta("Matrícula:"),
+                                                   campo(EMatricula, "EMatricula", {.largo = 20}).estirar(1)})},
                                })
                         .estirar(2)}),
               panel(PMensaje, "PMensaje",
@@ -345,7 +437,26 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                        {ECtaventa, "TERC_CTAVENTA"},
                                                        {ECtartfte, "TERC_CTARTFTE"},
                                                        {ECtartiva, "TERC_CTARTIVA"},
-                                                       {ECtartica, "TERC_CTARTICA"}};
+                                                       {ECtartica, "TERC_CTARTICA"},
+                                                       {ECtarcree, "TERC_CTARCREE"},
+                                                       {ECtaclieniif, "TERC_CTACLIENIIF"},
+                                                       {ECtavtaniif, "TERC_CTAVTANIIF"},
+                                                       {ECtarftniif, "TERC_CTARFTENIIF"},
+                                                       {ECtarivaniif, "TERC_CTARIVANIIF"},
+                                                       {ECtaricaniif, "TERC_CTARICANIIF"},
+                                                       {ECtarcreeniif, "TERC_CTARCREENIIF"},
+                                                       {EZonapostal, "TERC_ZONAPOSTAL"},
+                                                       {EMatricula, "TERC_MATRICULA"},
+                                                       {EActividad, "TERC_ACTIVIDAD"},
+                                                       {ENitconta, "TERC_NITCONTA"},
+                                                       {EDvdian, "TERC_DVDIAN"},
+                                                       {EFecautdat, "TERC_FECAUTDAT"},
+                                                       {EEncautdat, "TERC_ENCAUTDAT"},
+                                                       {EVractivo, "TERC_VRACTIVO"},
+                                                       {EVrpasivo, "TERC_VRPASIVO"},
+                                                       {EVrpatrimo, "TERC_VRPATRIMO"},
+                                                       {EVringreso, "TERC_VRINGRESO"},
+                                                       {EVregresos, "TERC_VREGRESOS"}};
   for (const auto& [e, c] : textos) enlaces->campo(e, c);
   const std::pair<QLineEdit*, const char*> textos_cli[] = {{ECodigo, "CLIE_COD"},
                                                            {ECupo, "CLIE_CUPO"},
@@ -358,7 +469,14 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                            {ERteica, "CLIE_RTEICA"},
                                                            {EInstPedido, "CLIE_PEDIDOS"},
                                                            {EInstFactura, "CLIE_INSTRUCCIONES"},
-                                                           {EInstCartera, "CLIE_INSTCARTERA"}};
+                                                           {EInstCartera, "CLIE_INSTCARTERA"},
+                                                           {EInstRem, "CLIE_INSTREM"},
+                                                           {EFecha, "CLIE_FECHA"},
+                                                           {EAniv, "CLIE_ANIV"},
+                                                           {ERtcree, "CLIE_RTCREE"},
+                                                           {ERtftebase, "CLIE_RTFTEBASE"},
+                                                           {ERtivabase, "CLIE_RTIVABASE"},
+                                                           {ERticabase, "CLIE_RTICABASE"}};
   for (const auto& [e, c] : textos_cli) enlaces_cli->campo(e, c);
   const std::pair<QLineEdit*, const char*> mas_cli[] = {
       {EDtopor, "CLIE_DTOPOR"},     {EDtofpor, "CLIE_DTOFPOR"},   {ERecargo, "CLIE_RECARGO"},
@@ -368,6 +486,28 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   enlaces_cli->casilla(CKDetalle, "CLIE_DETALLE");
   enlaces_cli->casilla(CKResaltar, "CLIE_RESALTAR");
   enlaces_cli->casilla(CKFlete, "CLIE_FLETE");
+  enlaces_cli->casilla(CKAutoretica, "CLIE_AUTORETICA");
+  enlaces_cli->casilla(CKContado, "CLIE_CONTADO");
+  enlaces_cli->casilla(CKRevalid, "CLIE_REVALID");
+  enlaces->casilla(CKExento, "TERC_EXENTO");
+  enlaces->casilla(CKNotificar, "TERC_NOTIFICAR");
+  enlaces->casilla(CKSimplifica, "TERC_SIMPLIFICA");
+  enlaces->lista(CBRegimen, "TERC_REGIMEN",
+                 {{"48", "Impueso sobre las ventas - IVA"}, {"49", "No responsable de IVA"}});
+  enlaces->lista(CBDettrib, "TERC_DETTRIB", {{"01", "IVA"}, {"04", "INC"}, {"ZA", "IVA e INC"}, {"ZZ", "No aplica"}});
+  enlaces_cli->lista(CBCanalfe, "CLIE_CANALFE",
+                     {{0, "Correo"}, {1, "Recepción"}, {2, "Interoperabilidad"}, {3, "Whatsapp"}, {4, "Telegram"}});
+  enlaces_cli->lista(CBFormap, "CLIE_FORMAP", CFormas, "FOPA_ID",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "MEPA_NOMBRE"); });
+  enlaces_cli->lista(CBSubzona, "SUBZ_COD", CSubzonas, "SUBZ_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SUBZ_NOM"); });
+  enlaces_cli->lista(CBSector, "SECT_COD", CSectores, "SECT_COD",
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SECT_NOM"); });
+  for (QLineEdit* e : {ECtacliente, ECtaventa, ECtartfte, ECtartiva, ECtartica, ECtarcree, ECtaclieniif, ECtavtaniif,
+                       ECtarftniif, ECtarivaniif, ECtaricaniif, ECtarcreeniif})
+    e->installEventFilter(this);
+  LConvenios->installEventFilter(this);
+  LResponsabilidades->installEventFilter(this);
   enlaces_cli->lista(CBGrupo, "GRCA_COD", CGrupos, "GRCA_COD",
                      [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "GRCA_NOMBRE"); });
   enlaces_cli->lista(CBCanal, "CLIE_CANAL", CCanales, "CANA_COD",
@@ -437,6 +577,15 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("TERC_NIT", nit_);
     if (CSucursales->activo() && !CSucursales->vacio()) ds.set_valor("CLSU_COD", CSucursales->valor("CLCU_COD"));
   };
+  // The article's description, shown beside its code.
+  CComisiones->agregar_calculado("ARTI_DES", QMetaType::QString, "Descripción");
+  CComisiones->al_calcular = [](kv::ClientDataSet& ds) {
+    QString d;
+    const QString articulo = kv::texto_valor(ds.valor("ARTI_COD")).trimmed();
+    if (!articulo.isEmpty()) fdmArt->desc_articulo(articulo, d);
+    ds.set_valor("ARTI_DES", d);
+  };
+  DBGComisiones->modelo()->celda_editable = [](int, const QString& c) { return c != "ARTI_DES"; };
   CComisiones->antes_grabar = [](kv::ClientDataSet& ds) {
     if (vacio(ds.valor("ARTI_COD")) || vacio(ds.valor("CLSU_COD"))) {
       ds.cancelar();
@@ -453,7 +602,12 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   connect(DBGSucursales, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] {
       const QString c = DBGSucursales->modelo()->campo_de_columna(i.column());
-      if (c == "CLSU_CIUDAD") {
+      if (c == "CLSU_OBS") {
+        if (!CSucursales->vacio() && CSucursales->posicion() != i.row()) CSucursales->ir_a(i.row());
+        DBMemo1->setPlainText(CSucursales->vacio() ? QString() : kv::texto_valor(CSucursales->valor("CLSU_OBS")));
+        DBMemo1->show();
+        DBMemo1->setFocus(Qt::OtherFocusReason);
+      } else if (c == "CLSU_CIUDAD") {
         abrir_hija("Tfciudades");
       } else if (c == "CLSU_RUTA" || c.startsWith("CLSU_DIAS") || c.startsWith("CLSU_SEC") ||
                  c.startsWith("CLSU_SERV") || c == "CLSU_BODCMP" || c == "CLSU_PREFCMP") {
@@ -467,6 +621,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
       abrir_hija("TFBuscarti");
     });
   });
+  menu_comisiones();
 
   // --- keys and buttons -------------------------------------------------------------------------------------
   teclas->agregar(Qt::Key_F2, [this] {
@@ -513,12 +668,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(BSegmento, [this] { abrir_hija("TfSegmentos"); });
   kv::al_pulsar(BConvenios, [this] {
     if (LConvenios->isVisible()) {
-      editar_cliente();
-      QStringList elegidas;
-      for (auto* it : LConvenios->selectedItems()) elegidas << it->text();
-      CCliente->set_valor("CLIE_CONVENIOS", cli::ids_elegidos(elegidas));
-      LConvenios->hide();
-      enlaces_cli->mostrar();
+      escribir_lista(LConvenios);
     } else {
       LConvenios->show();
       LConvenios->setFocus();
@@ -526,12 +676,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   });
   kv::al_pulsar(BResponsabilidades, [this] {
     if (LResponsabilidades->isVisible()) {
-      QStringList elegidas;
-      for (auto* it : LResponsabilidades->selectedItems()) elegidas << it->text();
-      if (!CTercero->editando()) CTercero->editar();
-      CTercero->set_valor("TERC_RESPRUT", cli::ids_elegidos(elegidas));
-      LResponsabilidades->hide();
-      enlaces->mostrar();
+      escribir_lista(LResponsabilidades);
     } else {
       LResponsabilidades->show();
       LResponsabilidades->setFocus();
@@ -582,9 +727,10 @@ bool Tfmodcliente::FormCreate() {
   CVendedores->set_parametro("SUC", suc);
   CCobradores->set_parametro("SUC", suc);
   CListas->set_parametro("SUC", suc);
-  for (auto* ds :
-       {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos})
+  for (auto* ds : {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos,
+                   CFormas, CGruposSuc})
     ds->abrir();
+  enlaces_cli->recargar(CBFormap);
   for (QComboBox* c : {CBTipoid, CBCiudad, CBPais}) enlaces->recargar(c);
   for (QComboBox* c : {CBVendedor, CBCobrador, CBZona, CBLista, CBGrupo, CBCanal, CBSegmento}) enlaces_cli->recargar(c);
   for (const auto& f : kv::filas(fdm->Ketrova, "SELECT CNVC_ID, CNCV_NOMBRE FROM CONVENIOS_CARTERA ORDER BY CNVC_ID"))
@@ -607,6 +753,7 @@ bool Tfmodcliente::FormCreate() {
     SEAno->setValue(fdm->hoy().year());
     cargar_meses();
   }
+  GRevalid->setVisible(conf("CARTERA", "CLIENTES", "REPORTAR A REVALID") == "SI");
   PageControl1->setCurrentIndex(0);
   derechos();
   return true;
@@ -625,10 +772,10 @@ void Tfmodcliente::leer_registro() {
                               {"TECC_EMAIL", "e-mail"},
                               {"TECC_FAX", "Fax"},
                               {"TECC_CEL", "Móvil"}});
+  // Two-level titles: the group above, the column below.
   DBGSucursales->set_columnas({{"CLCU_COD", "Código"},
                                {"CLSU_NOMBRE", "Nombre"},
                                {"CLSU_DIR", "Dirección"},
-                               {"CIUD_COD", "Ciudad"},
                                {"CLSU_CIUDAD", "Ciudad"},
                                {"CLSU_TEL", "Teléfono"},
                                {"CLSU_EMAIL", "Correo electrónico"},
@@ -636,27 +783,52 @@ void Tfmodcliente::leer_registro() {
                                {"VEND_COD", "Vendedor"},
                                {"COBR_COD", "Cobrador"},
                                {"LIPR_COD", "Lista"},
+                               {"CLSU_DEC1818", "Art.424-13"},
                                {"ZONA_COD", "Zona"},
                                {"CLSU_SUBZONA", "SubZona"},
                                {"CLSU_SECTOR", "Sector"},
                                {"CLSU_LATI", "Lat."},
                                {"CLSU_LONG", "Lng."},
+                               {"GRCA_NOMBRE", "Gr. Cobro"},
+                               {"CLSU_MATRICULA", "Matrícula"},
+                               {"CLSU_RECARGO", "Recargo"},
                                {"CLSU_EXENTO", "Exento"},
+                               {"CLSU_DIAMESMAX", "Dia máx fac"},
+                               {"CLSU_FLETE", "Flete"},
+                               {"CLSU_VALORMES", "Vr. Mes"},
+                               {"CIUD_COD", "Ciudad"},
+                               {"CLSU_ZONAP", "ZonaPostal"},
+                               {"CLSU_BUSAR", "BusinessArea"},
                                {"CLSU_ACTIVO", "Act."},
                                {"CLSU_OBS", "Observaciones"},
                                {"CLSU_RUTA", "Ruta"},
-                               {"CLSU_DIASV", "Visitas Dia"},
-                               {"CLSU_SECV", "Visitas Sec."},
-                               {"CLSU_DIASE", "Entrega Dias"},
-                               {"CLSU_SECE", "Entrega Sec."}});
-  DBGComisiones->set_columnas(
-      {{"CLSU_COD", "Sucursal"}, {"ARTI_COD", "Artículo"}, {"CCAR_COMVTA", "Com.Venta"}, {"CCAR_COMCOB", "Com.Cobro"}});
+                               {"CLSU_DIASV", "Visitas\nDia"},
+                               {"CLSU_SECV", "Visitas\nSec."},
+                               {"CLSU_DIASE", "Entrega\nDias"},
+                               {"CLSU_SECE", "Entrega\nSec."},
+                               {"CLSU_SERVCMP", "Serv. Compras"},
+                               {"CLSU_BODCMP", "Bod"},
+                               {"CLSU_PREFCMP", "Pref"}});
+  DBGSucursales->modelo()->set_busqueda("GRCA_NOMBRE", {"GRCA_COD", CGruposSuc, "GRCA_COD", "GRCA_NOMBRE", {}});
+  DBGSucursales->setColumnHidden(DBGSucursales->modelo()->columna("CLSU_DEC1818"), true);
+  const bool replica =
+      fdm->configuracion("FACTURACION", "FACTURAS",
+                         "REPLICAR VENTA COMO COMPRA EN LA BASE DE DATOS INDICADA EN LA SUCURSAL DEL CLIENTE")
+          .trimmed() == "SI";
+  for (const char* c : {"CLSU_SERVCMP", "CLSU_BODCMP", "CLSU_PREFCMP"})
+    DBGSucursales->setColumnHidden(DBGSucursales->modelo()->columna(c), !replica);
+  DBGComisiones->set_columnas({{"CLSU_COD", "Sucursal"},
+                               {"ARTI_COD", "Artículo"},
+                               {"ARTI_DES", "Descripción"},
+                               {"CCAR_COMVTA", "Com.Venta"},
+                               {"CCAR_COMCOB", "Com.Cobro"}});
   DBGSucursales->modelo()->si_no = {"CLSU_EXENTO", "CLSU_ACTIVO"};
   if (CCliente->vacio()) {
     CCliente->agregar();
     CCliente->grabar();
   }
   zona_ = CCliente->texto("ZONA_COD").trimmed();
+  cargar_subzonas();
   // The position is chosen on the map ("F5: Ubicación"); shown here with its six decimals.
   const auto pos = kv::filas(fdm->Ketrova,
                              "SELECT CAST(CLIE_LATI AS VARCHAR(24)), CAST(CLIE_LNGT AS VARCHAR(24)) FROM CLIENTES "
@@ -799,8 +971,7 @@ void Tfmodcliente::campo_cambiado(const QString& campo) {
   } else if (campo == "TERC_EMAILFE") {
     if (!CTercero->texto("TERC_EMAILFE").trimmed().isEmpty()) CTercero->set_valor("TERC_NOTIFICAR", "S");
   } else if (campo.startsWith("TERC_CTA")) {
-    const QString v = CTercero->texto(campo).trimmed();
-    if (!v.isEmpty() && !fdmcnt->valide_cuenta(v)) CTercero->set_valor(campo, QVariant());
+    cuenta_cambiada(campo);
   }
   enlaces->mostrar();
 }
@@ -844,6 +1015,9 @@ void Tfmodcliente::campo_cliente_cambiado(const QString& campo) {
       enlaces->mostrar();
     }
     zona_ = zona;
+    cargar_subzonas();
+  } else if (campo == "SUBZ_COD") {
+    cargar_subzonas();
   } else if (campo == "VEND_COD" && unificados_) {
     CCliente->set_valor("COBR_COD", CCliente->valor("VEND_COD"));
     enlaces_cli->mostrar();
@@ -972,6 +1146,7 @@ void Tfmodcliente::AdvGlowButton9Click() {
   DBGCambios->titulos = {
       {"FECHA", "Fecha"}, {"USUARIO", "Usuario"}, {"OPER", "Oper"}, {"ARTICULO", "Artículo"}, {"CAMBIO", "Comisiones"}};
   DBGCambios->aplicar_columnas();
+  DBGCambios->mostrar_filtros(true);
   PCambios->show();
 }
 
@@ -1061,4 +1236,166 @@ void Tfmodcliente::FormClose() {
       ds->descartar_cambios();
       ds->cerrar();
     }
+}
+
+void Tfmodcliente::menu_comisiones() {
+  DBGComisiones->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* menu = new QMenu(DBGComisiones);
+  menu->setObjectName("MenuComisiones");
+  auto accion = [this, menu](const QString& texto, std::function<void()> hacer) {
+    connect(menu->addAction(texto), &QAction::triggered, this, [hacer] { kv::proteger(hacer); });
+  };
+  accion("Cor&tar", [this] {
+    kv::catalogos::copiar_celdas(DBGComisiones);
+    borrar_comisiones();
+  });
+  accion("&Copiar", [this] { kv::catalogos::copiar_celdas(DBGComisiones); });
+  accion("&Pegar", [this] { pegar_comisiones(); });
+  accion("&Borrar", [this] { borrar_comisiones(); });
+  accion("Se&lecccionar todo", [this] { DBGComisiones->selectAll(); });
+  accion("&Guardar selección", [this] {
+    DBGComisiones->terminar_edicion();
+    kv::catalogos::guardar_grilla(DBGComisiones, "Comisiones " + nit_,
+                                  {"Text files (*.txt)", "Comma separated values (*.csv)", "HTML file (*.htm)",
+                                   "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xlsx)"});
+  });
+  DBGComisiones->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGComisiones, &QWidget::customContextMenuRequested, this,
+          [this, menu](const QPoint& p) { menu->exec(DBGComisiones->viewport()->mapToGlobal(p)); });
+}
+
+void Tfmodcliente::borrar_comisiones() {
+  DBGComisiones->terminar_edicion();
+  if (CComisiones->editando()) CComisiones->cancelar();
+  // The rows of the selected cells (the current one when nothing is selected), from the last one up so that
+  // the positions of the others hold.
+  std::set<int> filas;
+  for (const QModelIndex& i : DBGComisiones->selectionModel()->selectedIndexes()) filas.insert(i.row());
+  if (filas.empty() && DBGComisiones->currentIndex().isValid()) filas.insert(DBGComisiones->currentIndex().row());
+  for (auto f = filas.rbegin(); f != filas.rend(); ++f) {
+    if (*f >= CComisiones->registros_leidos()) continue;
+    CComisiones->ir_a(*f);
+    CComisiones->borrar();
+  }
+  DBGComisiones->clearSelection();
+}
+
+void Tfmodcliente::pegar_comisiones() {
+  DBGComisiones->terminar_edicion();
+  // The row being typed is posted when it has its article, dropped otherwise.
+  if (CComisiones->editando()) {
+    if (kv::texto_valor(CComisiones->valor("ARTI_COD")).trimmed().isEmpty())
+      CComisiones->cancelar();
+    else if (!DBGComisiones->grabar_linea())
+      return;
+  }
+  QString texto = QApplication::clipboard()->text();
+  texto.replace("\r\n", "\n");
+  while (texto.endsWith('\n')) texto.chop(1);
+  if (texto.isEmpty()) return;
+  // Each line becomes a new row, its cells in the order of the shown columns (the description is computed).
+  std::vector<int> columnas;
+  for (int c = 0; c < DBGComisiones->model()->columnCount(); ++c)
+    if (!DBGComisiones->isColumnHidden(c)) columnas.push_back(c);
+  for (const QString& linea : texto.split('\n')) {
+    DBGComisiones->insertar_linea();
+    const int fila = DBGComisiones->currentIndex().row();
+    auto c = columnas.begin();
+    for (const QString& celda : linea.split('\t')) {
+      if (c == columnas.end()) break;
+      const QModelIndex i = DBGComisiones->model()->index(fila, *c++);
+      if (!(i.flags() & Qt::ItemIsEditable) || i.data(Qt::EditRole).toString().trimmed() == celda.trimmed()) continue;
+      DBGComisiones->model()->setData(i, celda.trimmed());
+    }
+    if (!DBGComisiones->grabar_linea() && CComisiones->editando()) return;
+  }
+}
+
+void Tfmodcliente::cargar_subzonas() {
+  CSubzonas->set_parametro("ZONA", CCliente->texto("ZONA_COD").trimmed());
+  CSubzonas->abrir();
+  CSectores->set_parametro("ZONA", CCliente->texto("ZONA_COD").trimmed());
+  CSectores->set_parametro("SUBZ", CCliente->texto("SUBZ_COD").trimmed());
+  CSectores->abrir();
+  enlaces_cli->recargar(CBSubzona);
+  enlaces_cli->recargar(CBSector);
+}
+
+void Tfmodcliente::cuenta_cambiada(const QString& campo) {
+  const QString v = CTercero->texto(campo).trimmed();
+  if (v.isEmpty()) return;
+  if (v.startsWith('?')) {
+    if (!elegir_cuenta(campo, v.mid(1))) CTercero->set_valor(campo, QVariant());
+    return;
+  }
+  const bool niif = campo.endsWith("NIIF");
+  if (!(niif ? fdmcnt->valide_cuenta_niif(v) : fdmcnt->valide_cuenta(v))) CTercero->set_valor(campo, QVariant());
+}
+
+bool Tfmodcliente::elegir_cuenta(const QString& campo, const QString& inicial) {
+  const bool niif = campo.endsWith("NIIF");
+  fdmcnt->cuenta_inicial = inicial;
+  const bool ok =
+      kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, {"SBModificar", "SBNueva", "SBBorrar"});
+  fdmcnt->cuenta_inicial.clear();
+  if (!ok) return false;
+  if (!CTercero->editando()) CTercero->editar();
+  const QString elegida = fdmcnt->cuenta_elegida.trimmed();
+  CTercero->set_valor(campo, elegida.isEmpty() ? QVariant() : QVariant(elegida));
+  fdmcnt->cuenta_elegida.clear();
+  fdmcnt->eleccion_niif = false;
+  enlaces->mostrar();
+  return true;
+}
+
+void Tfmodcliente::escribir_lista(QListWidget* l) {
+  QStringList elegidas;
+  for (auto* it : l->selectedItems()) elegidas << it->text();
+  if (l == LConvenios) {
+    editar_cliente();
+    CCliente->set_valor("CLIE_CONVENIOS", cli::ids_elegidos(elegidas));
+    enlaces_cli->mostrar();
+  } else {
+    if (!CTercero->editando()) CTercero->editar();
+    CTercero->set_valor("TERC_RESPRUT", cli::ids_elegidos(elegidas));
+    enlaces->mostrar();
+  }
+  l->hide();
+}
+
+bool Tfmodcliente::eventFilter(QObject* o, QEvent* e) {
+  // Leaving the memo editor writes the branch's observations and hides it.
+  if (e->type() == QEvent::FocusOut && o == DBMemo1 && DBMemo1->isVisible()) {
+    const auto razon = static_cast<QFocusEvent*>(e)->reason();
+    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+      kv::proteger([this] {
+        if (!CSucursales->vacio()) {
+          if (!CSucursales->editando()) CSucursales->editar();
+          const QString t = DBMemo1->toPlainText();
+          CSucursales->set_valor("CLSU_OBS", t.isEmpty() ? QVariant() : QVariant(t));
+        }
+        DBMemo1->hide();
+        DBGSucursales->viewport()->update();
+      });
+  }
+  // Leaving a list writes its choice and hides it; a dialog or another window taking the keys is not leaving.
+  if (e->type() == QEvent::FocusOut && (o == LConvenios || o == LResponsabilidades)) {
+    const auto razon = static_cast<QFocusEvent*>(e)->reason();
+    auto* l = static_cast<QListWidget*>(o);
+    if (l->isVisible() && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+      kv::proteger([this, l] { escribir_lista(l); });
+  }
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    const std::pair<QLineEdit*, const char*> cuentas[] = {
+        {ECtacliente, "TERC_CTACLIENTE"},   {ECtaventa, "TERC_CTAVENTA"},       {ECtartfte, "TERC_CTARTFTE"},
+        {ECtartiva, "TERC_CTARTIVA"},       {ECtartica, "TERC_CTARTICA"},       {ECtarcree, "TERC_CTARCREE"},
+        {ECtaclieniif, "TERC_CTACLIENIIF"}, {ECtavtaniif, "TERC_CTAVTANIIF"},   {ECtarftniif, "TERC_CTARFTENIIF"},
+        {ECtarivaniif, "TERC_CTARIVANIIF"}, {ECtaricaniif, "TERC_CTARICANIIF"}, {ECtarcreeniif, "TERC_CTARCREENIIF"}};
+    for (const auto& [c, campo] : cuentas)
+      if (o == c) {
+        kv::proteger([&] { elegir_cuenta(campo, c->text().trimmed()); });
+        return true;
+      }
+  }
+  return kv::Ventana::eventFilter(o, e);
 }

@@ -32,6 +32,7 @@ class ClientDataSet;
 class Enlaces;
 class GrillaEdicion;
 class Grilla;
+class Navegador;
 }  // namespace kv
 
 class Tfmodcliente : public kv::Ventana {
@@ -56,6 +57,10 @@ class Tfmodcliente : public kv::Ventana {
   kv::ClientDataSet* CSegmentos;
   kv::ClientDataSet* CCambios;
   kv::ClientDataSet* CMeses;
+  kv::ClientDataSet* CSubzonas;
+  kv::ClientDataSet* CSectores;
+  kv::ClientDataSet* CFormas;
+  kv::ClientDataSet* CGruposSuc;  // the receivables groups by the branch's text code
   kv::Enlaces* enlaces;
   kv::Enlaces* enlaces_cli;
 
@@ -82,9 +87,15 @@ class Tfmodcliente : public kv::Ventana {
   QToolButton* SpeedButton6;  // e-mail beside "e-mail:"
   QLineEdit* EEmailfe;
   QLineEdit* EObs;
+  QLineEdit* EZonapostal;  // "Z.P.:"
+  QLineEdit* EMatricula;
   QTabWidget* PageControl1;
   // "Cartera"
   QLineEdit* ECodigo;
+  QLineEdit* EFecha;  // "Cliente desde:"
+  QLineEdit* EAniv;
+  QComboBox* CBSubzona;
+  QComboBox* CBSector;
   QGroupBox* RGEstado;
   QRadioButton* RBActivo;
   QRadioButton* RBNovender;
@@ -129,6 +140,7 @@ class Tfmodcliente : public kv::Ventana {
   kv::GrillaEdicion* DBGContactos;
   kv::GrillaEdicion* DBGSucursales;
   kv::GrillaEdicion* DBGComisiones;
+  QPlainTextEdit* DBMemo1;  // the memo editor of a branch's "Observaciones"
   // visit / delivery panel of a branch
   QFrame* PVisitas;
   QCheckBox* CKVisita[7];
@@ -143,12 +155,46 @@ class Tfmodcliente : public kv::Ventana {
   QLineEdit* ERespRut;
   QToolButton* BResponsabilidades;
   QListWidget* LResponsabilidades;
+  QLineEdit* ERtcree;
+  QLineEdit* ERtftebase;
+  QLineEdit* ERtivabase;
+  QLineEdit* ERticabase;
+  QLineEdit* EActividad;
+  QComboBox* CBRegimen;
+  QComboBox* CBDettrib;
+  QLineEdit* ENitconta;  // "Ident. DIAN:"
+  QLineEdit* EDvdian;
+  QCheckBox* CKExento;
+  QCheckBox* CKNotificar;
+  QCheckBox* CKSimplifica;  // "Régimen Simple"
+  QCheckBox* CKAutoretica;
+  QComboBox* CBCanalfe;  // "Medio entrega FE:"
+  QComboBox* CBFormap;   // "Forma pago FE:"
+  QCheckBox* CKContado;
   // "Contabilización"
   QLineEdit* ECtacliente;
   QLineEdit* ECtaventa;
   QLineEdit* ECtartfte;
   QLineEdit* ECtartiva;
   QLineEdit* ECtartica;
+  QLineEdit* ECtarcree;
+  QLineEdit* ECtaclieniif;
+  QLineEdit* ECtavtaniif;
+  QLineEdit* ECtarftniif;
+  QLineEdit* ECtarivaniif;
+  QLineEdit* ECtaricaniif;
+  QLineEdit* ECtarcreeniif;
+  // "Otros datos"
+  QGroupBox* GSagrilaft;
+  QLineEdit* EFecautdat;
+  QLineEdit* EEncautdat;
+  QLineEdit* EVractivo;
+  QLineEdit* EVrpasivo;
+  QLineEdit* EVrpatrimo;
+  QLineEdit* EVringreso;
+  QLineEdit* EVregresos;
+  QGroupBox* GRevalid;
+  QCheckBox* CKRevalid;
   // "Mensualidades"
   QWidget* TabMensualidades;
   QSpinBox* SEAno;
@@ -157,6 +203,7 @@ class Tfmodcliente : public kv::Ventana {
   QLineEdit* EInstPedido;
   QLineEdit* EInstFactura;
   QLineEdit* EInstCartera;
+  QLineEdit* EInstRem;  // "Inst. Remisión:"
   // import and history
   QGroupBox* GImportar;
   QLineEdit* EArchivo;
@@ -166,6 +213,7 @@ class Tfmodcliente : public kv::Ventana {
   QPushButton* BSalirImportar;
   QFrame* PCambios;
   kv::Grilla* DBGCambios;
+  kv::Navegador* DBNavCambios;
   QPushButton* BCerrarCambios;
   // message panel
   QFrame* PMensaje;
@@ -207,6 +255,7 @@ class Tfmodcliente : public kv::Ventana {
 
  protected:
   void FormClose() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void campo_cambiado(const QString& campo);
@@ -218,7 +267,19 @@ class Tfmodcliente : public kv::Ventana {
   void ultimo_cambio();
   void derechos();
   void cargar_meses();
+  // The commissions grid's pop-up menu: cut, copy, paste, delete, select all and save.
+  void menu_comisiones();
+  void borrar_comisiones();
+  void pegar_comisiones();
   void editar_cliente();
+  // An account typed or chosen: "?" and a start opens the chart as a picker; an account the chart refuses is
+  // emptied.
+  void cuenta_cambiada(const QString& campo);
+  bool elegir_cuenta(const QString& campo, const QString& inicial);
+  // The subzones of the customer's zone and the sectors of its subzone.
+  void cargar_subzonas();
+  // The choice of the agreements or responsibilities list into its column; the list is hidden.
+  void escribir_lista(QListWidget* l);
 
   QString nit_;
   QString zona_;

@@ -19,6 +19,8 @@ CatalogoTercero::Definicion definicion() {
   d.alto = 265;
   d.margen_alto = 140;
   d.margen_ancho = 125;
+  d.archivo = "Paises";
+  d.celda_resaltada = true;
   return d;
 }
 

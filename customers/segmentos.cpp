@@ -17,6 +17,7 @@ CatalogoTercero::Definicion definicion() {
   d.alto = 265;
   d.margen_alto = 140;
   d.margen_ancho = 135;
+  d.archivo = "Segmentos";
   return d;
 }
 

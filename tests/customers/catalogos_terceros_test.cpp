@@ -3,10 +3,15 @@
 // rows), option 10 required, and the city handed back to the new third party.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "customers/canalcli.h"
@@ -178,6 +183,49 @@ TEST_F(CatalogosTerceros, LaCiudadElegidaVuelveAlNuevoTercero) {
   EXPECT_EQ(nuevo->CBCiudad->currentData().toString(), "76001");
   EXPECT_EQ(nuevo->CTercero->texto("TERC_CIU"), "CALI");
   EXPECT_TRUE(fdmter->codigo_ciudad.isEmpty());
+}
+
+// The grid's pop-up menu of the six, its file name for saving, and the selected cell of the cities and countries
+// drawn blue while the grid has the focus.
+TEST_F(CatalogosTerceros, MenuDeLaGrillaYCeldaResaltada) {
+  struct Caso {
+    QString clase, archivo;
+    bool azul;
+  } casos[] = {{"Tfciudades", "Ciudades", true},         {"Tfpaises", "Paises", true},
+               {"TfGrupsCart", "grupos cartera", false}, {"TfSegmentos", "Segmentos", false},
+               {"Tfcanalcli", "Canal", false},           {"TfConvcart", "Convenios cartera", false}};
+  QTemporaryDir dir;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.clase.toStdString());
+    CatalogoTercero* w = abrir(c.clase);
+    ASSERT_TRUE(w);
+    auto* menu = w->DBGrid1->findChild<QMenu*>("MenuGrilla");
+    ASSERT_TRUE(menu);
+    QStringList textos;
+    for (QAction* a : menu->actions()) textos << a->text();
+    EXPECT_EQ(textos,
+              QStringList({"&Copiar", "Se&lecccionar todo", "&Imprimir", QString::fromUtf8("&Guardar selección")}));
+    // Saved as CSV: the grid as shown, its first caption first.
+    e.dialogos.dar_archivo(dir.filePath(c.archivo));
+    e.dialogos.elegir_opcion(1);
+    menu->actions().last()->trigger();
+    QFile f(dir.filePath(c.archivo + ".csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(csv.startsWith(w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString()))
+        << csv.left(60).toStdString();
+    EXPECT_EQ(csv.count('\n'), w->TTabla->registros() + 1);
+    // The selected cell as drawn while the grid has the focus.
+    QApplication::setActiveWindow(w);
+    w->DBGrid1->setFocus();
+    w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 1));
+    w->DBGrid1->selectionModel()->select(w->DBGrid1->currentIndex(), QItemSelectionModel::ClearAndSelect);
+    const QRect r = w->DBGrid1->visualRect(w->DBGrid1->currentIndex());
+    const QImage img = w->DBGrid1->viewport()->grab(r).toImage();
+    const QColor fondo = img.pixelColor(2, r.height() / 2);
+    EXPECT_EQ(fondo.blue() > 200 && fondo.red() < 64 && fondo.green() < 64, c.azul) << fondo.name().toStdString();
+    w->cerrar();
+  }
 }
 
 }  // namespace

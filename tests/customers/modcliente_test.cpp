@@ -3,20 +3,24 @@
 // by module, two desks), the commissions import on real files, and the e-mail window on a local SMTP peer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 #include <thread>
@@ -39,6 +43,7 @@
 #include "tests/support/servidor_smtp.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
+#include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 namespace cli = kv::clientes;
@@ -399,6 +404,212 @@ TEST_F(Clientes, ImportarDesdeElEditorLoDejaAbiertoConSusCambios) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->ETelefono->text(), "601 4444444");
   EXPECT_EQ(valor("SELECT COUNT(*) FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '900555777'").toInt(), 1);
+}
+
+// The fields of the editor's tabs, typed and stored by the one F2: each field and the column it lands in. An
+// account the chart does not hold is emptied; leaving the responsibilities list writes its choice.
+TEST_F(Clientes, CamposDeLasPestanasSeGuardanConF2) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  // No text cut on any tab.
+  for (int i = 0; i < w->PageControl1->count(); ++i) {
+    w->PageControl1->setCurrentIndex(i);
+    EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty())
+        << w->PageControl1->tabText(i).toStdString() << ": " << kv::test::textos_cortados(w).join("\n").toStdString();
+  }
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+  struct Caso {
+    QLineEdit* campo;
+    QString tecleado, consulta, esperado;
+  } casos[] = {
+      {w->EFecha, "2019/04/15", "SELECT CLIE_FECHA FROM CLIENTES", "2019-04-15"},
+      {w->EAniv, "2020/08/01", "SELECT CLIE_ANIV FROM CLIENTES", "2020-08-01"},
+      {w->EZonapostal, "110231", "SELECT TERC_ZONAPOSTAL FROM TERCEROS", "110231"},
+      {w->EMatricula, "MAT-778", "SELECT TERC_MATRICULA FROM TERCEROS", "MAT-778"},
+      {w->EActividad, "4711", "SELECT TERC_ACTIVIDAD FROM TERCEROS", "4711"},
+      {w->ENitconta, "900111222", "SELECT TERC_NITCONTA FROM TERCEROS", "900111222"},
+      {w->ERtcree, "0.8", "SELECT CAST(CLIE_RTCREE * 10 AS INTEGER) FROM CLIENTES", "8"},
+      {w->ERtftebase, "1000000", "SELECT CAST(CLIE_RTFTEBASE AS INTEGER) FROM CLIENTES", "1000000"},
+      {w->ERticabase, "250000", "SELECT CAST(CLIE_RTICABASE AS INTEGER) FROM CLIENTES", "250000"},
+      {w->ECtarcree, "130505", "SELECT TERC_CTARCREE FROM TERCEROS", "130505"},
+      {w->ECtaclieniif, "159705", "SELECT TERC_CTACLIENIIF FROM TERCEROS", "159705"},
+      {w->EEncautdat, "ANA RUIZ", "SELECT TERC_ENCAUTDAT FROM TERCEROS", "ANA RUIZ"},
+      {w->EVrpatrimo, "52000000", "SELECT CAST(TERC_VRPATRIMO AS INTEGER) FROM TERCEROS", "52000000"},
+      {w->EInstRem, "ENTREGAR EN BODEGA 2", "SELECT CLIE_INSTREM FROM CLIENTES", "ENTREGAR EN BODEGA 2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo->objectName().toStdString());
+    for (int i = 0; i < w->PageControl1->count(); ++i)
+      if (w->PageControl1->widget(i)->isAncestorOf(c.campo)) w->PageControl1->setCurrentIndex(i);
+    teclear(c.campo, c.tecleado);
+  }
+  // Flags ticked with the space bar, lists chosen by their first letters.
+  for (QCheckBox* k : {w->CKExento, w->CKContado, w->CKAutoretica}) {
+    w->PageControl1->setCurrentIndex(3);
+    k->setFocus();
+    QTest::keyClick(k, Qt::Key_Space);
+  }
+  elegir(w->CBRegimen, "No");
+  elegir(w->CBCanalfe, "Wh");
+  // The customer's subzone and sector shown; another subzone offers its own sectors.
+  w->PageControl1->setCurrentIndex(0);
+  EXPECT_EQ(w->CBSubzona->currentText(), "CHAPINERO");
+  EXPECT_EQ(w->CBSector->currentText(), "LOURDES");
+  elegir(w->CBSubzona, "TEU");
+  EXPECT_EQ(w->CBSector->findText("LOURDES"), -1);
+  elegir(w->CBSector, "GAL");
+  // A NIIF account the chart does not hold is emptied (the desk may not create it).
+  w->PageControl1->setCurrentIndex(4);
+  teclear(w->ECtarcreeniif, "999999");
+  EXPECT_TRUE(w->ECtarcreeniif->text().isEmpty());
+  // O-13 chosen in the responsibilities list, written when the focus leaves it.
+  w->PageControl1->setCurrentIndex(3);
+  QTest::mouseClick(w->BResponsabilidades, Qt::LeftButton);
+  ASSERT_TRUE(w->LResponsabilidades->isVisible());
+  w->LResponsabilidades->clearSelection();
+  QTest::mouseClick(w->LResponsabilidades->viewport(), Qt::LeftButton, {},
+                    w->LResponsabilidades->visualItemRect(w->LResponsabilidades->item(0)).center());
+  w->EActividad->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(w->LResponsabilidades->isVisible());
+  EXPECT_EQ(w->ERespRut->text(), "O-13");
+
+  f2(w);
+  for (const Caso& c : casos) {
+    const QVariant v = valor(c.consulta + " WHERE TERC_NIT = '800123456'");
+    const QString t = v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString().trimmed();
+    EXPECT_EQ(t, c.esperado) << c.consulta.toStdString();
+  }
+  EXPECT_EQ(valor("SELECT TERC_EXENTO || CLIE_CONTADO || CLIE_AUTORETICA || TERC_REGIMEN || CLIE_CANALFE || "
+                  "TERC_RESPRUT || COALESCE(TERC_CTARCREENIIF, '-') FROM TERCEROS JOIN CLIENTES USING (TERC_NIT) "
+                  "WHERE TERC_NIT = '800123456'")
+                .toString(),
+            "SSS493O-13-");
+  EXPECT_EQ(valor("SELECT SUBZ_COD || SECT_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toString(), "002000002");
+}
+
+// The branch grid's columns typed into branch 01 (the receivables group picked by its name), the observations
+// typed in their memo editor, all stored by F2; the purchase-replication columns only with their setting.
+TEST_F(Clientes, ColumnasDeLasSucursales) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  w->PageControl1->setCurrentIndex(2);
+  auto* g = w->DBGSucursales;
+  auto oculta = [&g](const char* c) { return g->isColumnHidden(g->modelo()->columna(c)); };
+  EXPECT_TRUE(oculta("CLSU_DEC1818"));
+  for (const char* c : {"CLSU_SERVCMP", "CLSU_BODCMP", "CLSU_PREFCMP"}) EXPECT_TRUE(oculta(c)) << c;
+  g->setCurrentIndex(g->model()->index(0, 0));
+  const std::pair<const char*, const char*> celdas[] = {{"GRCA_NOMBRE", "CREDITO EMPRESAS"},
+                                                        {"CLSU_MATRICULA", "M-55"},
+                                                        {"CLSU_RECARGO", "2.5"},
+                                                        {"CLSU_DIAMESMAX", "25"},
+                                                        {"CLSU_FLETE", "3000"},
+                                                        {"CLSU_VALORMES", "120000"},
+                                                        {"CLSU_ZONAP", "110111"},
+                                                        {"CLSU_BUSAR", "BA-7"}};
+  for (const auto& [c, t] : celdas) celda(g, c, t);
+  EXPECT_EQ(g->model()->index(0, g->modelo()->columna("GRCA_NOMBRE")).data().toString(), "CREDITO EMPRESAS");
+  // The memo editor: shown by a double click on "Observaciones", written and hidden when left.
+  const QModelIndex obs = g->model()->index(0, g->modelo()->columna("CLSU_OBS"));
+  g->scrollTo(obs);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(obs).center());
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(obs).center());
+  ASSERT_TRUE(w->DBMemo1->isVisible());
+  QTest::keyClicks(w->DBMemo1, "PORTERIA NORTE");
+  QTest::keyClick(w->DBMemo1, Qt::Key_Return);
+  QTest::keyClicks(w->DBMemo1, "TIMBRE 2");
+  QTest::keyClick(w->DBMemo1, Qt::Key_Tab);
+  EXPECT_FALSE(w->DBMemo1->isVisible());
+  f2(w);
+  EXPECT_EQ(valor("SELECT GRCA_COD || '|' || CLSU_MATRICULA || '|' || CAST(CLSU_RECARGO * 10 AS INTEGER) || '|' || "
+                  "CLSU_DIAMESMAX || '|' || CAST(CLSU_FLETE AS INTEGER) || '|' || CAST(CLSU_VALORMES AS INTEGER) || "
+                  "'|' || CLSU_ZONAP || '|' || CLSU_BUSAR || '|' || CLSU_OBS FROM CLIENTE_SUCURSALES "
+                  "WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'")
+                .toString(),
+            "2|M-55|25|25|3000|120000|110111|BA-7|PORTERIA NORTE\nTIMBRE 2");
+
+  configurar("FACTURACION", "FACTURAS",
+             "REPLICAR VENTA COMO COMPRA EN LA BASE DE DATOS INDICADA EN LA SUCURSAL DEL CLIENTE", "SI");
+  w->cerrar();
+  w = abrir();
+  ASSERT_TRUE(w);
+  g = w->DBGSucursales;
+  for (const char* c : {"CLSU_SERVCMP", "CLSU_BODCMP", "CLSU_PREFCMP"}) EXPECT_FALSE(oculta(c)) << c;
+}
+
+// The commissions grid: the article's description beside its code, and its pop-up menu. Rows copied, one
+// deleted, the copy pasted back with a new article and a line without article (dropped); F2 stores exactly
+// that. The grid is saved as CSV as shown.
+TEST_F(Clientes, MenuDeLaGrillaDeComisiones) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  for (int i = 0; i < w->PageControl1->count(); ++i)
+    if (w->PageControl1->tabText(i) == "Comisiones") w->PageControl1->setCurrentIndex(i);
+  auto* menu = w->DBGComisiones->findChild<QMenu*>("MenuComisiones");
+  ASSERT_TRUE(menu);
+  QStringList textos;
+  for (QAction* a : menu->actions()) textos << a->text();
+  EXPECT_EQ(textos, QStringList({"Cor&tar", "&Copiar", "&Pegar", "&Borrar", "Se&lecccionar todo",
+                                 QString::fromUtf8("&Guardar selección")}));
+  auto accion = [menu](const QString& t) {
+    for (QAction* a : menu->actions())
+      if (a->text() == t) a->trigger();
+  };
+  auto* g = w->DBGComisiones;
+  auto en = [g](int fila, const QString& campo) {
+    return g->model()->index(fila, g->modelo()->columna(campo)).data().toString().trimmed();
+  };
+  ASSERT_EQ(g->model()->rowCount(), 2);
+  EXPECT_EQ(en(0, "ARTI_DES"), "ARROZ BLANCO X 500 G");
+  EXPECT_EQ(en(1, "ARTI_DES"), "CAFE MOLIDO TOSTADO X 500 G");
+
+  g->setFocus();
+  accion("Se&lecccionar todo");
+  accion("&Copiar");
+  const QStringList copiado = QApplication::clipboard()->text().split('\n');
+  ASSERT_EQ(copiado.size(), 2);
+  EXPECT_EQ(copiado[1], "01\t1002\tCAFE MOLIDO TOSTADO X 500 G\t3\t1.5");
+
+  // The coffee row cut (deleted), then pasted back under the soda's code, with a line without article.
+  g->clearSelection();
+  g->setCurrentIndex(g->model()->index(1, 0));
+  accion("Cor&tar");
+  EXPECT_EQ(g->model()->rowCount(), 1);
+  QApplication::clipboard()->setText("01\t2001\tcualquier texto\t4\t2\n01\t\t\t9\t9\n");
+  accion("&Pegar");
+  ASSERT_EQ(g->model()->rowCount(), 2);
+  EXPECT_EQ(en(1, "ARTI_DES"), "GASEOSA COLA X 400 ML");
+  f2(w);
+  EXPECT_EQ(valor("SELECT LIST(ARTI_COD || ':' || CAST(CCAR_COMVTA AS NUMERIC(9,1)), ',') FROM (SELECT * FROM "
+                  "COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = '800123456' ORDER BY ARTI_COD)")
+                .toString(),
+            "1001:2.5,2001:4.0");
+
+  // The history of branch 01: filtered by its filter row, walked by its navigator, which only moves.
+  g->setCurrentIndex(g->model()->index(0, 0));
+  QTest::mouseClick(w->AdvGlowButton9, Qt::LeftButton);
+  ASSERT_TRUE(w->PCambios->isVisible());
+  EXPECT_TRUE(w->DBGCambios->filtros_visibles());
+  EXPECT_TRUE(w->DBNavCambios->isVisible() && w->DBNavCambios->Ultimo->isVisible());
+  EXPECT_FALSE(w->DBNavCambios->Insertar->isVisible() || w->DBNavCambios->Borrar->isVisible());
+  const int cambios = w->DBGCambios->model()->rowCount();
+  EXPECT_GE(cambios, 2) << "the delete and the insert";
+  QTest::mouseClick(w->DBNavCambios->Ultimo, Qt::LeftButton);
+  EXPECT_EQ(w->CCambios->posicion(), cambios - 1);
+  QLineEdit* filtro = w->DBGCambios->editor_filtro("ARTICULO");
+  ASSERT_TRUE(filtro);
+  QTest::keyClicks(filtro, "2001");
+  QTRY_COMPARE(w->DBGCambios->model()->rowCount(), 1);
+  QTest::mouseClick(w->BCerrarCambios, Qt::LeftButton);
+
+  QTemporaryDir dir;
+  dialogos.dar_archivo(dir.filePath("comisiones"));
+  dialogos.elegir_opcion(1);  // CSV
+  accion(QString::fromUtf8("&Guardar selección"));
+  QFile f(dir.filePath("comisiones.csv"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString csv = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(csv.contains(QString::fromUtf8("Descripción"))) << csv.toStdString();
+  EXPECT_TRUE(csv.contains("GASEOSA COLA X 400 ML")) << csv.toStdString();
 }
 
 // --- e-mail -------------------------------------------------------------------------------------------------
