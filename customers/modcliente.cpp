@@ -153,13 +153,10 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                            {"Cobrador:",
                             fila({lista(CBCobrador, "CBCobrador").estirar(1), boton_lado(BCobrador, "BCobrador")})},
                            {"Zona:", fila({lista(CBZona, "CBZona").estirar(1), boton_lado(BZona, "BZona")})},
-                           {"SubZona:", fila({lista(CBSubzona, "CBSubzona").estirar(1), etiqueta("Sector:"),
-                                              lista(CBSector, "CBSector").estirar(1)})},
-                           {"Lista precios:", lista(CBLista, "CBLista")},
+                           {"SubZona:", lista(CBSubzona, "CBSubzona")},
+                           {"Sector:", lista(CBSector, "CBSector")},
                            {"Grupo cobro:", fila({lista(CBGrupo, "CBGrupo").estirar(1), boton_lado(BGrupo, "BGrupo")})},
                            {"Canal:", fila({lista(CBCanal, "CBCanal").estirar(1), boton_lado(BCanal, "BCanal")})},
-                           {"Segmento:",
-                            fila({lista(CBSegmento, "CBSegmento").estirar(1), boton_lado(BSegmento, "BSegmento")})},
                        })
                 .estirar(1),
             formulario({
@@ -173,10 +170,10 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                            {"Dias bloq. Rem:", campo(EDiasremp, "EDiasremp", {.ancho = 60})},
                            {"Facturar hasta día:", campo(EDiafac, "EDiafac", {.ancho = 60})},
                            {"Mensualidad", campo(EValormes, "EValormes", {.ancho = 120, .monto = true})},
-                           {"Correo Notificar:", campo(ENotifica, "ENotifica", {.largo = 100})},
-                           {"", casilla(CKDetalle, "CKDetalle", "Detalle identificación")},
-                           {"", casilla(CKResaltar, "CKResaltar", "Resaltar en rep.cartera")},
-                           {"", casilla(CKFlete, "CKFlete", "Preguntar Flete")},
+                           // Price list and segment stand in this column so that no column is squeezed at 1366x768.
+                           {"Lista precios:", lista(CBLista, "CBLista")},
+                           {"Segmento:",
+                            fila({lista(CBSegmento, "CBSegmento").estirar(1), boton_lado(BSegmento, "BSegmento")})},
                        })
                 .estirar(1),
             columna(
@@ -195,6 +192,11 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                                                 boton_lado(SpeedButton1, "SpeedButton1", "@")})},
                         {"Lat.:", campo(ELati, "ELati", {.ancho = 120, .solo_lectura = true})},
                         {"Long:", campo(ELngt, "ELngt", {.ancho = 120, .solo_lectura = true})},
+                        {"Correo Notificar:", campo(ENotifica, "ENotifica", {.largo = 100})},
+                        // The flags stand here: in the middle column they squeezed its fields at 1366x768.
+                        {"", casilla(CKDetalle, "CKDetalle", "Detalle identificación")},
+                        {"", casilla(CKResaltar, "CKResaltar", "Resaltar en rep.cartera")},
+                        {"", casilla(CKFlete, "CKFlete", "Preguntar Flete")},
                     }),
                     estirar(),
                 })
@@ -268,11 +270,13 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                          {"Medio entrega FE:", lista(CBCanalfe, "CBCanalfe")},
                          {"Forma pago FE:", lista(CBFormap, "CBFormap")},
                      }),
-                     casilla(CKExento, "CKExento", "Exento de IVA"),
-                     casilla(CKNotificar, "CKNotificar", "Notificar factura electrónica"),
-                     casilla(CKSimplifica, "CKSimplifica", "Régimen Simple"),
-                     casilla(CKAutoretica, "CKAutoretica", "Autoretenedor de ICA"),
-                     casilla(CKContado, "CKContado", "Factura electrónica Contado"), estirar()})
+                     // Two columns of flags: in one, the column does not fit the tab at 1366x768.
+                     rejilla({{casilla(CKExento, "CKExento", "Exento de IVA"),
+                               casilla(CKNotificar, "CKNotificar", "Notificar factura electrónica")},
+                              {casilla(CKSimplifica, "CKSimplifica", "Régimen Simple"),
+                               casilla(CKAutoretica, "CKAutoretica", "Autoretenedor de ICA")},
+                              {casilla(CKContado, "CKContado", "Factura electrónica Contado"), nada()}}),
+                     estirar()})
                 .estirar(1)}));
 
   auto* pagina_cuentas = new QWidget;
