@@ -30,6 +30,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
@@ -621,6 +622,18 @@ TEST_F(VentanasDepreciacion, CorridaConUnidades) {
   }
   EXPECT_EQ(kv::texto_valor(c->CUnidades->valor(1, "ACFJ_COD")), "W2");
   EXPECT_EQ(c->CUnidades->valor(1, "UNIREST").toInt(), 500);
+  // The panel fits at 1366x768, its grid shows both rows, and no line is added by hand.
+  EXPECT_EQ(kv::test::textos_cortados(c).join("\n").toStdString(), "");
+  EXPECT_GE(c->DBGrid1->viewport()->height(), c->DBGrid1->rowViewportPosition(1) + c->DBGrid1->rowHeight(1));
+  EXPECT_FALSE(c->DBNavigator1->Insertar->isVisible());
+  EXPECT_TRUE(c->DBNavigator1->Borrar->isVisible());
+  c->DBGrid1->setFocus();
+  c->CUnidades->ultimo();
+  procesar();
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Insert);
+  EXPECT_EQ(c->CUnidades->registros(), 2);
+  c->CUnidades->primero();
   e.dialogos.limpiar_registro();
   c->BContinuar->click();
   procesar();
