@@ -142,8 +142,7 @@ void Tfvalactivo::FormCreate() {
   fdmcnt->cargue_periodo();
   valor_ = fdmcnt->valor_activo(codigo_, fdmcnt->compone_fecha(1), false);
   // The new row: the asset and the book value of the month's first day.
-  TValactivo->ultimo();
-  TValactivo->insertar();
+  TValactivo->agregar();
   TValactivo->set_valor("ACFJ_COD", codigo_);
   fecha_nueva_ = fdmcnt->compone_fecha(1);
   TValactivo->set_valor("ACFV_FECHA", fecha_nueva_);
@@ -171,7 +170,8 @@ void Tfvalactivo::mostrar() {
   auto ver = [&](QLineEdit* e, const char* campo) {
     // The field being typed keeps its text as typed.
     if (e->hasFocus() && e->isModified()) return;
-    const QString t = !hay                            ? QString()
+    const QVariant v = hay ? TValactivo->valor(campo) : QVariant();
+    const QString t = v.isNull()                      ? QString()
                       : QString(campo) == "ACFV_CONC" ? kv::texto_valor(TValactivo->valor(campo)).trimmed()
                                                       : monto(TValactivo->decimal(campo));
     if (e->text() != t) e->setText(t);
@@ -203,8 +203,7 @@ void Tfvalactivo::SBGrabarClick() {
   if (TValactivo->localizar("ACFV_FECHA", fecha_nueva_)) {
     TValactivo->editar();
   } else {
-    TValactivo->ultimo();
-    TValactivo->insertar();
+    TValactivo->agregar();
     TValactivo->set_valor("ACFJ_COD", codigo_);
     TValactivo->set_valor("ACFV_VALOR", QVariant::fromValue(valor_));
   }

@@ -765,6 +765,10 @@ TEST_F(VentanasDepreciacion, RevisionDeValor) {
     escribir(v->DBEdit5, c.costo_venta);
     EXPECT_EQ(v->DBEdit6->text(), c.recup);
     EXPECT_EQ(v->DBEdit7->text(), c.difer);
+    // What is typed is in the new row at once, with its computed amounts.
+    EXPECT_TRUE(v->TValactivo->editando());
+    EXPECT_EQ(v->TValactivo->decimal("ACFV_CSVENTA").toString(2), QString(c.costo_venta) + ".00");
+    EXPECT_EQ(v->TValactivo->decimal("ACFV_DIFER").toString(2), QString(c.difer).remove(','));
   }
   escribir(v->DBEdit2, "1000");
   escribir(v->DBEdit3, "100");
@@ -786,6 +790,54 @@ TEST_F(VentanasDepreciacion, RevisionDeValor) {
   EXPECT_EQ(kv::decimal_de(f.front()[2]).toString(2), "900.00");
   EXPECT_EQ(kv::decimal_de(f.front()[3]).toString(2), "-300.00");
   EXPECT_EQ(sumas(f.front()[4].toInt(), true), "300.00/300.00");
+
+  // Opened again: the earlier revision is a grid row; picked, the fields show it. Ctrl+Del on it needs option 32
+  // (it has a voucher), then asks; stored, it goes with its voucher.
+  const int comprobante = f.front()[4].toInt();
+  l->DBGrid1->setFocus();
+  l->DBGrid1->setCurrentIndex(m->index(fila, 0));
+  l->AdvGlowButton4->click();
+  v = hija<Tfvalactivo>();
+  ASSERT_TRUE(v);
+  ASSERT_EQ(v->TValactivo->registros(), 2);
+  EXPECT_EQ(v->DBEdit2->text(), "") << "the new row";
+  v->DBGrid1->setFocus();
+  v->DBGrid1->setCurrentIndex(v->DBGrid1->model()->index(0, 0));
+  procesar();
+  EXPECT_EQ(v->TValactivo->posicion(), 0);
+  EXPECT_EQ(v->DBEdit2->text(), "1,000.00");
+  EXPECT_EQ(v->DBEdit8->text(), "DETERIORO W1");
+  acceso(32, false);
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(v->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  procesar();
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
+  EXPECT_EQ(v->TValactivo->registros(), 2);
+  acceso(32, true);
+  e.dialogos.responder(false);
+  QTest::keyClick(v->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  procesar();
+  EXPECT_TRUE(e.dialogos.vio("¿Borrar el registro?"));
+  EXPECT_EQ(v->TValactivo->registros(), 2);
+  e.dialogos.responder(true);
+  QTest::keyClick(v->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  procesar();
+  ASSERT_EQ(v->TValactivo->registros(), 1);
+  // The new row is left with no difference: it makes no voucher.
+  escribir(v->DBEdit2, "1200");
+  escribir(v->DBEdit4, "1200");
+  escribir(v->Referencia->EDia, "5");
+  elegir(v->Referencia->ETipo, "DEPRECIACIONES");
+  v->Referencia->EPrefijo->setFocus();
+  procesar();
+  tecla(Qt::Key_F2);
+  EXPECT_NE(hija<Tfvalactivo>(), v) << e.dialogos.textos().join(" / ").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {comprobante}), 0);
+  const auto g =
+      kv::filas(e.dm->Ketrova, "SELECT ACFV_FECHA, ACFV_DIFER FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'W1'");
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(kv::texto_valor(g.front()[0]), "20261205");
+  EXPECT_EQ(kv::decimal_de(g.front()[1]).toString(2), "0.00");
 }
 
 }  // namespace
