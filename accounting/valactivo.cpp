@@ -1,6 +1,8 @@
 #include "accounting/valactivo.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -111,6 +113,9 @@ Tfvalactivo::Tfvalactivo(QWidget* parent) : kv::Ventana(parent) {
     connect(e, &QLineEdit::textEdited, this, [this, e, c = QString(campo)] { escribir(e, c); });
   connect(TValactivo, &kv::ClientDataSet::posicion_cambiada, this, [this] { mostrar(); });
   connect(TValactivo, &kv::ClientDataSet::fila_cambiada, this, [this] { mostrar(); });
+  // The window adds its one new row itself: the grid adds none (Insert, Down on the last line).
+  DBGrid1->navegador()->Insertar->hide();
+  DBGrid1->installEventFilter(this);
   // A revision deleted from the grid (Ctrl+Del) takes its voucher when stored: that needs the voucher deletion
   // right, then the grid's question.
   DBGrid1->navegador()->confirmar_borrado = [this] {
@@ -148,6 +153,16 @@ void Tfvalactivo::FormCreate() {
   TValactivo->set_valor("ACFV_FECHA", fecha_nueva_);
   TValactivo->set_valor("ACFV_VALOR", QVariant::fromValue(valor_));
   mostrar();
+}
+
+bool Tfvalactivo::eventFilter(QObject* o, QEvent* e) {
+  if (o == DBGrid1 && e->type() == QEvent::KeyPress && QApplication::focusWidget() == DBGrid1) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool ultima = TValactivo->vacio() || TValactivo->posicion() == TValactivo->registros() - 1;
+    if (k->modifiers() == Qt::NoModifier && (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && ultima)))
+      return true;
+  }
+  return kv::Ventana::eventFilter(o, e);
 }
 
 void Tfvalactivo::escribir(QLineEdit* e, const QString& campo) {
@@ -200,7 +215,7 @@ void Tfvalactivo::SBGrabarClick() {
   if (TValactivo->editando()) TValactivo->grabar();
   // The new row takes the typed day and the voucher reference; deleted from the grid, it is added again.
   const QString fecha = Referencia->fecha();
-  if (TValactivo->localizar("ACFV_FECHA", fecha_nueva_)) {
+  if (TValactivo->localizar("ACFV_FECHA", fecha_nueva_) && TValactivo->insertada()) {
     TValactivo->editar();
   } else {
     TValactivo->agregar();

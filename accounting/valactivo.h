@@ -49,6 +49,9 @@ class Tfvalactivo : public kv::Ventana {
   static void recuperable(kv::Decimal valor, kv::Decimal uso, kv::Decimal costo_uso, kv::Decimal venta,
                           kv::Decimal costo_venta, kv::Decimal& recup, kv::Decimal& difer);
 
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
  private:
   // Writes a typed amount (or the concept) into the current row; the computed amounts follow.
   void escribir(QLineEdit* e, const QString& campo);

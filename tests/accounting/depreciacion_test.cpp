@@ -571,6 +571,7 @@ TEST_F(VentanasDepreciacion, BajaDesdeLaLista) {
   l->AdvGlowButton2->click();
   auto* b = hija<Tfbajaactivo>();
   ASSERT_TRUE(b) << e.dialogos.textos().join(" / ").toStdString();
+  EXPECT_EQ(kv::test::textos_cortados(b).join("\n").toStdString(), "");
   escribir(b->Referencia->EDia, "31");
   elegir(b->Referencia->ETipo, "DEPRECIACIONES");
   elegir(b->Referencia->EPrefijo, "MAN");
@@ -801,6 +802,10 @@ TEST_F(VentanasDepreciacion, RevisionDeValor) {
   ASSERT_TRUE(v);
   ASSERT_EQ(v->TValactivo->registros(), 2);
   EXPECT_EQ(v->DBEdit2->text(), "") << "the new row";
+  v->DBGrid1->setFocus();
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Insert);
+  EXPECT_EQ(v->TValactivo->registros(), 2) << "the grid adds no row";
   v->DBGrid1->setFocus();
   v->DBGrid1->setCurrentIndex(v->DBGrid1->model()->index(0, 0));
   procesar();
