@@ -1,8 +1,10 @@
 #include "accounting/calculadep.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +133,13 @@ Tfcalculadep::Tfcalculadep(QWidget* parent) : VentanaDepreciacion(true, parent) 
                          {"UNIREST", "Uni.Rest."},
                          {"DEPU_UNIDADES", "Unidades"}});
   DBNavigator1 = DBGrid1->navegador();
+  // The unit rows are the assets the database listed for the run's date: none is added by hand (the asset column
+  // takes no typing), so the navigator offers no insert and the grid's keys add no line.
+  DBNavigator1->Insertar->hide();
+  DBGrid1->installEventFilter(this);
+  // Room for a few unit rows: the window grows to it when the panel shows.
+  DBGrid1->setMinimumHeight(DBGrid1->horizontalHeader()->sizeHint().height() +
+                            4 * DBGrid1->verticalHeader()->defaultSectionSize() + 2 * DBGrid1->frameWidth());
   construir(this, columna({control(Referencia, "Referencia"),
                            formulario({{"Concepto:", campo(DBEdit1, "DBEdit1", {.largo = 60})},
                                        {"Referencia:", campo(DBEdit2, "DBEdit2", {.ancho = 120, .largo = 10})},
@@ -150,6 +159,19 @@ Tfcalculadep::Tfcalculadep(QWidget* parent) : VentanaDepreciacion(true, parent) 
   PUnidades->hide();
   kv::al_pulsar(BContinuar, [this] { ContinuarClick(); });
   resize(560, 221);
+}
+
+bool Tfcalculadep::eventFilter(QObject* o, QEvent* e) {
+  if (o == DBGrid1 && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    // A cell being typed has the focus itself; its keys are its own.
+    const bool en_celda = QApplication::focusWidget() != DBGrid1;
+    const bool ultima = CUnidades->vacio() || CUnidades->posicion() == CUnidades->registros() - 1;
+    if (!en_celda && k->modifiers() == Qt::NoModifier &&
+        (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && ultima)))
+      return true;
+  }
+  return VentanaDepreciacion::eventFilter(o, e);
 }
 
 QString Tfcalculadep::libros() const { return DBComboBox1->currentData().toString(); }
@@ -192,7 +214,6 @@ void Tfcalculadep::SBGrabarClick() {
   CUnidades->primero();
   Panel1->hide();
   PUnidades->show();
-  resize(width(), std::max(height(), 360));
   DBGrid1->setFocus();
 }
 

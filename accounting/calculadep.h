@@ -66,4 +66,7 @@ class Tfcalculadep : public VentanaDepreciacion {
   void SBGrabarClick() override;
   void ContinuarClick();
   QString libros() const;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
 };

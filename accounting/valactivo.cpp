@@ -1,6 +1,8 @@
 #include "accounting/valactivo.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -100,8 +102,29 @@ Tfvalactivo::Tfvalactivo(QWidget* parent) : kv::Ventana(parent) {
            panel(Panel1, "Panel1",
                  fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
                        boton(SBCancela, "SBCancela", "Esc:Cancelar")}))}));
-  for (QLineEdit* e : {DBEdit2, DBEdit3, DBEdit4, DBEdit5})
-    connect(e, &QLineEdit::textEdited, this, [this] { recalcular(); });
+  // The fields show the grid's current row (the new one at first); what is typed goes into that row at once and
+  // the computed amounts follow.
+  const std::pair<QLineEdit*, const char*> enlazados[] = {{DBEdit2, "ACFV_VRUSO"},
+                                                          {DBEdit3, "ACFJ_CSUSO"},
+                                                          {DBEdit4, "ACFV_PRVENTA"},
+                                                          {DBEdit5, "ACFV_CSVENTA"},
+                                                          {DBEdit8, "ACFV_CONC"}};
+  for (const auto& [e, campo] : enlazados)
+    connect(e, &QLineEdit::textEdited, this, [this, e, c = QString(campo)] { escribir(e, c); });
+  connect(TValactivo, &kv::ClientDataSet::posicion_cambiada, this, [this] { mostrar(); });
+  connect(TValactivo, &kv::ClientDataSet::fila_cambiada, this, [this] { mostrar(); });
+  // The window adds its one new row itself: the grid adds none (Insert, Down on the last line).
+  DBGrid1->navegador()->Insertar->hide();
+  DBGrid1->installEventFilter(this);
+  // A revision deleted from the grid (Ctrl+Del) takes its voucher when stored: that needs the voucher deletion
+  // right, then the grid's question.
+  DBGrid1->navegador()->confirmar_borrado = [this] {
+    if (!TValactivo->valor("ACFV_IDCOMP").isNull() && !fdm->valide_acceso("CONTABILIDAD", 32)) {
+      kv::mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
+      return false;
+    }
+    return kv::dialogos().pregunta(this, "Confirmar", "¿Borrar el registro?");
+  };
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
@@ -123,8 +146,64 @@ void Tfvalactivo::FormCreate() {
   // The book value of the month's first day, whatever day is typed.
   fdmcnt->cargue_periodo();
   valor_ = fdmcnt->valor_activo(codigo_, fdmcnt->compone_fecha(1), false);
-  DBEdit1->setText(monto(valor_));
-  recalcular();
+  // The new row: the asset and the book value of the month's first day.
+  TValactivo->agregar();
+  TValactivo->set_valor("ACFJ_COD", codigo_);
+  fecha_nueva_ = fdmcnt->compone_fecha(1);
+  TValactivo->set_valor("ACFV_FECHA", fecha_nueva_);
+  TValactivo->set_valor("ACFV_VALOR", QVariant::fromValue(valor_));
+  mostrar();
+}
+
+bool Tfvalactivo::eventFilter(QObject* o, QEvent* e) {
+  if (o == DBGrid1 && e->type() == QEvent::KeyPress && QApplication::focusWidget() == DBGrid1) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool ultima = TValactivo->vacio() || TValactivo->posicion() == TValactivo->registros() - 1;
+    if (k->modifiers() == Qt::NoModifier && (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && ultima)))
+      return true;
+  }
+  return kv::Ventana::eventFilter(o, e);
+}
+
+void Tfvalactivo::escribir(QLineEdit* e, const QString& campo) {
+  if (!TValactivo->activo() || TValactivo->vacio()) return;
+  if (!TValactivo->editando()) TValactivo->editar();
+  if (campo == "ACFV_CONC") {
+    TValactivo->set_valor(campo, e->text().trimmed());
+    return;
+  }
+  TValactivo->set_valor(campo, QVariant::fromValue(leer(e)));
+  kv::Decimal recup, difer;
+  recuperable(TValactivo->decimal("ACFV_VALOR"), TValactivo->decimal("ACFV_VRUSO"), TValactivo->decimal("ACFJ_CSUSO"),
+              TValactivo->decimal("ACFV_PRVENTA"), TValactivo->decimal("ACFV_CSVENTA"), recup, difer);
+  TValactivo->set_valor("ACFV_VRRECUP", QVariant::fromValue(recup));
+  TValactivo->set_valor("ACFV_DIFER", QVariant::fromValue(difer));
+}
+
+void Tfvalactivo::mostrar() {
+  const bool hay = TValactivo->activo() && !TValactivo->vacio();
+  auto ver = [&](QLineEdit* e, const char* campo) {
+    // The field being typed keeps its text as typed.
+    if (e->hasFocus() && e->isModified()) return;
+    const QVariant v = hay ? TValactivo->valor(campo) : QVariant();
+    const QString t = v.isNull()                      ? QString()
+                      : QString(campo) == "ACFV_CONC" ? kv::texto_valor(TValactivo->valor(campo)).trimmed()
+                                                      : monto(TValactivo->decimal(campo));
+    if (e->text() != t) e->setText(t);
+  };
+  ver(DBEdit1, "ACFV_VALOR");
+  ver(DBEdit2, "ACFV_VRUSO");
+  ver(DBEdit3, "ACFJ_CSUSO");
+  ver(DBEdit4, "ACFV_PRVENTA");
+  ver(DBEdit5, "ACFV_CSVENTA");
+  ver(DBEdit6, "ACFV_VRRECUP");
+  ver(DBEdit7, "ACFV_DIFER");
+  ver(DBEdit8, "ACFV_CONC");
+  const auto d = [&](const char* a, const char* b) {
+    return hay ? TValactivo->decimal(a) - TValactivo->decimal(b) : kv::Decimal();
+  };
+  EUso->setText(monto(d("ACFV_VRUSO", "ACFJ_CSUSO")));
+  ERazon->setText(monto(d("ACFV_PRVENTA", "ACFV_CSVENTA")));
 }
 
 void Tfvalactivo::FormActivate() {
@@ -132,34 +211,19 @@ void Tfvalactivo::FormActivate() {
   Referencia->ETipo->setFocus();
 }
 
-void Tfvalactivo::recalcular() {
-  kv::Decimal recup, difer;
-  recuperable(valor_, leer(DBEdit2), leer(DBEdit3), leer(DBEdit4), leer(DBEdit5), recup, difer);
-  EUso->setText(monto(leer(DBEdit2) - leer(DBEdit3)));
-  ERazon->setText(monto(leer(DBEdit4) - leer(DBEdit5)));
-  DBEdit6->setText(monto(recup));
-  DBEdit7->setText(monto(difer));
-}
-
 void Tfvalactivo::SBGrabarClick() {
   if (TValactivo->editando()) TValactivo->grabar();
+  // The new row takes the typed day and the voucher reference; deleted from the grid, it is added again.
   const QString fecha = Referencia->fecha();
-  // A refused store left the new row in the dataset: it is written over, not added twice.
-  if (!fecha_nueva_.isEmpty() && TValactivo->localizar("ACFV_FECHA", fecha_nueva_)) {
+  if (TValactivo->localizar("ACFV_FECHA", fecha_nueva_) && TValactivo->insertada()) {
     TValactivo->editar();
   } else {
-    TValactivo->ultimo();
-    TValactivo->insertar();
+    TValactivo->agregar();
     TValactivo->set_valor("ACFJ_COD", codigo_);
+    TValactivo->set_valor("ACFV_VALOR", QVariant::fromValue(valor_));
   }
   fecha_nueva_ = fecha;
   TValactivo->set_valor("ACFV_FECHA", fecha);
-  TValactivo->set_valor("ACFV_VALOR", QVariant::fromValue(valor_));
-  TValactivo->set_valor("ACFV_VRUSO", QVariant::fromValue(leer(DBEdit2)));
-  TValactivo->set_valor("ACFJ_CSUSO", QVariant::fromValue(leer(DBEdit3)));
-  TValactivo->set_valor("ACFV_PRVENTA", QVariant::fromValue(leer(DBEdit4)));
-  TValactivo->set_valor("ACFV_CSVENTA", QVariant::fromValue(leer(DBEdit5)));
-  TValactivo->set_valor("ACFV_CONC", DBEdit8->text().trimmed());
   TValactivo->set_valor("TICO_COD", Referencia->tipo());
   TValactivo->set_valor("PRCO_PREF", Referencia->prefijo());
   TValactivo->set_valor("ENCO_NUMERO", Referencia->numero());

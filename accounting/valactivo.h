@@ -49,9 +49,15 @@ class Tfvalactivo : public kv::Ventana {
   static void recuperable(kv::Decimal valor, kv::Decimal uso, kv::Decimal costo_uso, kv::Decimal venta,
                           kv::Decimal costo_venta, kv::Decimal& recup, kv::Decimal& difer);
 
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
  private:
-  void recalcular();
+  // Writes a typed amount (or the concept) into the current row; the computed amounts follow.
+  void escribir(QLineEdit* e, const QString& campo);
+  // Shows the current row in the fields.
+  void mostrar();
   QString codigo_;
   kv::Decimal valor_;
-  QString fecha_nueva_;  // the new row's date once it is in the dataset
+  QString fecha_nueva_;  // the new row's date in the dataset
 };

@@ -30,6 +30,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
@@ -570,6 +571,7 @@ TEST_F(VentanasDepreciacion, BajaDesdeLaLista) {
   l->AdvGlowButton2->click();
   auto* b = hija<Tfbajaactivo>();
   ASSERT_TRUE(b) << e.dialogos.textos().join(" / ").toStdString();
+  EXPECT_EQ(kv::test::textos_cortados(b).join("\n").toStdString(), "");
   escribir(b->Referencia->EDia, "31");
   elegir(b->Referencia->ETipo, "DEPRECIACIONES");
   elegir(b->Referencia->EPrefijo, "MAN");
@@ -621,6 +623,18 @@ TEST_F(VentanasDepreciacion, CorridaConUnidades) {
   }
   EXPECT_EQ(kv::texto_valor(c->CUnidades->valor(1, "ACFJ_COD")), "W2");
   EXPECT_EQ(c->CUnidades->valor(1, "UNIREST").toInt(), 500);
+  // The panel fits at 1366x768, its grid shows both rows, and no line is added by hand.
+  EXPECT_EQ(kv::test::textos_cortados(c).join("\n").toStdString(), "");
+  EXPECT_GE(c->DBGrid1->viewport()->height(), c->DBGrid1->rowViewportPosition(1) + c->DBGrid1->rowHeight(1));
+  EXPECT_FALSE(c->DBNavigator1->Insertar->isVisible());
+  EXPECT_TRUE(c->DBNavigator1->Borrar->isVisible());
+  c->DBGrid1->setFocus();
+  c->CUnidades->ultimo();
+  procesar();
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Insert);
+  EXPECT_EQ(c->CUnidades->registros(), 2);
+  c->CUnidades->primero();
   e.dialogos.limpiar_registro();
   c->BContinuar->click();
   procesar();
@@ -752,6 +766,10 @@ TEST_F(VentanasDepreciacion, RevisionDeValor) {
     escribir(v->DBEdit5, c.costo_venta);
     EXPECT_EQ(v->DBEdit6->text(), c.recup);
     EXPECT_EQ(v->DBEdit7->text(), c.difer);
+    // What is typed is in the new row at once, with its computed amounts.
+    EXPECT_TRUE(v->TValactivo->editando());
+    EXPECT_EQ(v->TValactivo->decimal("ACFV_CSVENTA").toString(2), QString(c.costo_venta) + ".00");
+    EXPECT_EQ(v->TValactivo->decimal("ACFV_DIFER").toString(2), QString(c.difer).remove(','));
   }
   escribir(v->DBEdit2, "1000");
   escribir(v->DBEdit3, "100");
@@ -773,6 +791,58 @@ TEST_F(VentanasDepreciacion, RevisionDeValor) {
   EXPECT_EQ(kv::decimal_de(f.front()[2]).toString(2), "900.00");
   EXPECT_EQ(kv::decimal_de(f.front()[3]).toString(2), "-300.00");
   EXPECT_EQ(sumas(f.front()[4].toInt(), true), "300.00/300.00");
+
+  // Opened again: the earlier revision is a grid row; picked, the fields show it. Ctrl+Del on it needs option 32
+  // (it has a voucher), then asks; stored, it goes with its voucher.
+  const int comprobante = f.front()[4].toInt();
+  l->DBGrid1->setFocus();
+  l->DBGrid1->setCurrentIndex(m->index(fila, 0));
+  l->AdvGlowButton4->click();
+  v = hija<Tfvalactivo>();
+  ASSERT_TRUE(v);
+  ASSERT_EQ(v->TValactivo->registros(), 2);
+  EXPECT_EQ(v->DBEdit2->text(), "") << "the new row";
+  v->DBGrid1->setFocus();
+  tecla(Qt::Key_Down);
+  tecla(Qt::Key_Insert);
+  EXPECT_EQ(v->TValactivo->registros(), 2) << "the grid adds no row";
+  v->DBGrid1->setFocus();
+  v->DBGrid1->setCurrentIndex(v->DBGrid1->model()->index(0, 0));
+  procesar();
+  EXPECT_EQ(v->TValactivo->posicion(), 0);
+  EXPECT_EQ(v->DBEdit2->text(), "1,000.00");
+  EXPECT_EQ(v->DBEdit8->text(), "DETERIORO W1");
+  acceso(32, false);
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(v->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  procesar();
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
+  EXPECT_EQ(v->TValactivo->registros(), 2);
+  acceso(32, true);
+  e.dialogos.responder(false);
+  QTest::keyClick(v->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  procesar();
+  EXPECT_TRUE(e.dialogos.vio("¿Borrar el registro?"));
+  EXPECT_EQ(v->TValactivo->registros(), 2);
+  e.dialogos.responder(true);
+  QTest::keyClick(v->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  procesar();
+  ASSERT_EQ(v->TValactivo->registros(), 1);
+  // The new row is left with no difference: it makes no voucher.
+  escribir(v->DBEdit2, "1200");
+  escribir(v->DBEdit4, "1200");
+  escribir(v->Referencia->EDia, "5");
+  elegir(v->Referencia->ETipo, "DEPRECIACIONES");
+  v->Referencia->EPrefijo->setFocus();
+  procesar();
+  tecla(Qt::Key_F2);
+  EXPECT_NE(hija<Tfvalactivo>(), v) << e.dialogos.textos().join(" / ").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {comprobante}), 0);
+  const auto g =
+      kv::filas(e.dm->Ketrova, "SELECT ACFV_FECHA, ACFV_DIFER FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'W1'");
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(kv::texto_valor(g.front()[0]), "20261205");
+  EXPECT_EQ(kv::decimal_de(g.front()[1]).toString(2), "0.00");
 }
 
 }  // namespace
