@@ -1,10 +1,9 @@
 /* Company database: customer orders (type 34) and quotations (type 35),
    the payment vouchers (type 69) issued for a sales return or an invoice,
    the delivery terms and sales channels an order names, and what their
-   prints read:
-   - IMPR_PEDIDO (order, warehouse; empty warehouse = every line) and
-     IMPR_COTIZACION (quotation): one print row per line, the document's
-     columns repeated on every row, everything read from the stored rows;
+   prints read (the print rows IMPR_PEDIDO and IMPR_COTIZACION, which name
+   the customer's zone, come after the customer master, in
+   685_impresion_zonas.sql):
    - EXISTENCIA_BODEGA: stock and reservations of an article in a warehouse
      at a date, from the stock ledger;
    - FALTANTE_COTIZACION: what of an article and unit of a quotation the

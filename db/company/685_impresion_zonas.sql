@@ -1,6 +1,10 @@
 /* Company database: the print rows of the sales documents that name the
-   customer's zone (invoice, raffle tickets, order, quotation). They come
-   after the customer master, which keeps the zones and subzones. */
+   customer's zone (invoice, raffle tickets, order, quotation):
+   - IMPR_FACTURA, IMPR_SORTEO (the tickets of an invoice, made when due);
+   - IMPR_PEDIDO (order, warehouse; empty warehouse = every line) and
+     IMPR_COTIZACION (quotation): one print row per line, the document's
+     columns repeated on every row, everything read from the stored rows.
+   They come after the customer master, which keeps the zones and subzones. */
 SET TERM ^ ;
 
 /* The zone a document of a customer prints: that of the customer's branch,
