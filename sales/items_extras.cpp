@@ -64,6 +64,8 @@ ValorItem item_sorteo(const ClientDataSet& b, int f, Attachment& att, const QStr
       {"TERCERO DIRECCION", "DIRECCION"},
       {"TERCERO CIUDAD", "CIUDAD"},
       {"TERCERO TELEFONO", "TELEFONO"},
+      {"TERCERO ZONA", "ZONANOM"},
+      {"TERCERO SUBZONA", "SUBZONANOM"},
       {"TOTAL", "MONTO", TipoColumna::Moneda},
   };
   if (f < 0 || f >= b.registros()) return ValorItem::nada();
@@ -78,7 +80,6 @@ ValorItem item_sorteo(const ClientDataSet& b, int f, Attachment& att, const QStr
     return texto_o_nada(kv::texto_valor(kv::valor_unico(att, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
                                                         {texto_de(b, f, "NIT")}))
                             .trimmed());
-  // "TERCERO ZONA" and "TERCERO SUBZONA": this company database keeps no zones; they print nothing.
   return ValorItem::nada();
 }
 

@@ -39,6 +39,8 @@ const std::vector<ItemColumna> kEncabezado = [] {
       {"TERCERO CELULAR", "CEL"},
       {"TERCERO FAX", "FAX"},
       {"CLIENTE CODIGO", "CODIGOCL"},
+      {"ZONA CODIGO", "ZONACOD"},
+      {"ZONA NOMBRE", "ZONANOM"},
       {"VALE", "VALE"},
       {"FACTURAS MARCA", "FACMAR"},
       {"VENDEDOR CODIGO", "VENDEDOR"},

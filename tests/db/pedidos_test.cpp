@@ -44,6 +44,40 @@ TEST_F(Pedidos, FilasDeUnaBodegaConLosTotalesDelPedido) {
   EXPECT_TRUE(todas("SELECT ITEM FROM IMPR_PEDIDO(999, '')").empty());
 }
 
+// The zone an order and a quotation print: that of the customer's branch, else that of the customer, with its
+// name from the zones table; neither has one, nothing.
+TEST_F(Pedidos, ZonaDeLaSucursalODelCliente) {
+  struct Caso {
+    const char* nombre;
+    const char* zona_sucursal;  // of branch 01 of 800123456
+    const char* zona_cliente;
+    const char* codigo;
+    const char* zona;
+  };
+  const std::vector<Caso> casos = {
+      {"la de la demo", "01", "01", "01", "CENTRO"},       {"la sucursal manda", "05", "01", "05", "SUR"},
+      {"sucursal sin zona", nullptr, "02", "02", "NORTE"}, {"sucursal en blanco", "", "02", "02", "NORTE"},
+      {"ninguna", nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    sql("UPDATE CLIENTE_SUCURSALES SET ZONA_COD = ? WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'",
+        {c.zona_sucursal ? QVariant(c.zona_sucursal) : QVariant()});
+    sql("UPDATE CLIENTES SET ZONA_COD = ? WHERE TERC_NIT = '800123456'",
+        {c.zona_cliente ? QVariant(c.zona_cliente) : QVariant()});
+    for (const char* consulta :
+         {"SELECT ZONACOD, ZONANOM FROM IMPR_PEDIDO(1, '')", "SELECT ZONACOD, ZONANOM FROM IMPR_COTIZACION(1)"}) {
+      SCOPED_TRACE(consulta);
+      const auto r = todas(consulta);
+      ASSERT_EQ(r.size(), 2u);
+      for (const auto& f : r) {
+        EXPECT_EQ(f[0].isNull() ? QString("<nada>") : f[0].toString().trimmed(), c.codigo ? c.codigo : "<nada>");
+        EXPECT_EQ(f[1].isNull() ? QString("<nada>") : f[1].toString(), c.zona ? c.zona : "<nada>");
+      }
+    }
+  }
+}
+
 TEST_F(Pedidos, FaltanteDeLaCotizacion) {
   auto faltante = [&](const char* articulo) {
     return uno("SELECT FALTANTE FROM FALTANTE_COTIZACION(1, ?, 'UND')", {articulo});

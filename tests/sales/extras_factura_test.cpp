@@ -534,6 +534,52 @@ TEST_F(ExtrasFactura, NumeroBarrasDelVale) {
   }
 }
 
+// The customer's zone on the claim voucher (the branch's, else the customer's, from the invoice's print rows) and
+// on the raffle tickets (the customer's zone and subzone names).
+TEST_F(ExtrasFactura, ZonaEnElValeYEnLasBoletas) {
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM SORTEO_BOLETAS");
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM SORTEOS");
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO SORTEOS (SORT_PREF, SORT_PREMIO, SORT_MONTO, SORT_DESDE, SORT_HASTA) SELECT 'S1', 'X', "
+               "100000, FACT_FECHA, FACT_FECHA FROM FACTURAS WHERE FACT_ID = 60");
+  struct Caso {
+    const char* zona_sucursal;  // of branch 01 of 800123456, the invoice's
+    const char* zona_cliente;
+    const char* subzona_cliente;
+    QString codigo, zona;           // voucher
+    QString tercero_zona, subzona;  // tickets
+  };
+  const std::vector<Caso> casos = {
+      {"01", "01", "001", "01", "CENTRO", "CENTRO", "CHAPINERO"},
+      {"05", "01", "002", "05", "SUR", "CENTRO", "TEUSAQUILLO"},
+      {nullptr, "02", "001", "02", "NORTE", "NORTE", "USAQUEN"},
+      {nullptr, "05", nullptr, "05", "SUR", "SUR", ""},
+      {nullptr, nullptr, nullptr, "", "", "", ""},
+  };
+  auto nulo = [](const char* v) { return v ? QVariant(v) : QVariant(); };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo.toStdString() + " " + c.tercero_zona.toStdString());
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE CLIENTE_SUCURSALES SET ZONA_COD = ? WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'",
+                 {nulo(c.zona_sucursal)});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE CLIENTES SET ZONA_COD = ?, SUBZ_COD = ? WHERE TERC_NIT = '800123456'",
+                 {nulo(c.zona_cliente), nulo(c.subzona_cliente)});
+    kv::ClientDataSet vale("CImpfactura");
+    vale.set_conexion(&e.dm->Ketrova);
+    vale.set_sql("SELECT * FROM IMPR_FACTURA(60, 'N')");
+    vale.abrir();
+    EXPECT_EQ(kv::ventas::item_vale(vale, e.dm->Ketrova, 60, "ZONA CODIGO").cadena(), c.codigo);
+    EXPECT_EQ(kv::ventas::item_vale(vale, e.dm->Ketrova, 60, "ZONA NOMBRE").cadena(), c.zona);
+    kv::ClientDataSet ds("CImpSort");
+    kv::ventas::abrir_sorteo(ds, e.dm->Ketrova, 60);
+    ASSERT_EQ(ds.registros(), 2);
+    for (int f = 0; f < ds.registros(); ++f) {
+      EXPECT_EQ(kv::ventas::item_sorteo(ds, f, e.dm->Ketrova, "TERCERO ZONA").cadena(), c.tercero_zona);
+      EXPECT_EQ(kv::ventas::item_sorteo(ds, f, e.dm->Ketrova, "TERCERO SUBZONA").cadena(), c.subzona);
+    }
+  }
+}
+
 // The order's own item forms: its warehouse, percentages without "%", the invoice's electronic and rate-0..14
 // items printing nothing, its pages counted over its own lines.
 TEST_F(ExtrasFactura, ItemsDeLaOrden) {

@@ -565,6 +565,35 @@ TEST_F(ImprFactura, FacturaMarcaDeUnaFacturaAgrupada) {
   EXPECT_EQ(marca.renglones(0).join(" / "), "00000009") << mensajes();
 }
 
+// "ZONA CODIGO" and "ZONA NOMBRE": the zone of the invoice's customer branch, else that of the customer.
+TEST_F(ImprFactura, ZonaDeLaSucursalODelCliente) {
+  struct Caso {
+    const char* zona_sucursal;  // of branch 01 of 800123456, the invoice's
+    const char* zona_cliente;
+    QString esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"01", "01", "FV / 01 / CENTRO"},
+      {"05", "01", "FV / 05 / SUR"},
+      {nullptr, "02", "FV / 02 / NORTE"},
+      {nullptr, nullptr, "FV"},
+  };
+  formato("FV", {{"PREFIJO"}, {"ZONA CODIGO"}, {"ZONA NOMBRE"}});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.esperado.toStdString());
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE CLIENTE_SUCURSALES SET ZONA_COD = ? WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'",
+                 {c.zona_sucursal ? QVariant(c.zona_sucursal) : QVariant()});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE CLIENTES SET ZONA_COD = ? WHERE TERC_NIT = '800123456'",
+                 {c.zona_cliente ? QVariant(c.zona_cliente) : QVariant()});
+    delete w.data();
+    ASSERT_NE(abrir(60), nullptr) << mensajes();
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    EXPECT_EQ(p.renglones(0).join(" / "), c.esperado);
+  }
+}
+
 // The reason of a footer discount: the customer's anniversary, its first purchase, both, or neither.
 TEST_F(ImprFactura, MotivoDelDescuentoPorCumpleanosYPrimeraCompra) {
   struct Caso {
