@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kv {
 
@@ -110,7 +111,23 @@ int DialogosQt::elegir(QWidget* padre, const QString& titulo, const QString& tex
   return lista->currentRow();
 }
 
-int DialogosQt::ejecutar(QDialog* dialogo) { return dialogo->exec(); }
+int DialogosQt::ejecutar(QDialog* dialogo) {
+  // A window run modally without an owner belongs to the window the user was in: the window manager keeps it
+  // above that one. Without it a click on the main window raises the main window over the modal one, which
+  // then hides behind it while it still blocks every other window.
+  if (!dialogo->parentWidget()) {
+    QWidget* duena = QApplication::activeWindow();
+    if (!duena || duena == dialogo) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != dialogo && w->isVisible() && w->inherits("QMainWindow")) duena = w;
+    }
+    if (duena && duena != dialogo && duena->windowHandle()) {
+      dialogo->winId();
+      if (QWindow* h = dialogo->windowHandle()) h->setTransientParent(duena->windowHandle());
+    }
+  }
+  return dialogo->exec();
+}
 
 void DialogosQt::aviso_temporal(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto,
                                 int duracion_ms) {

@@ -7,11 +7,13 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/dialogos.h"
 #include "tests/support/dialogos_guionados.h"
@@ -190,6 +192,23 @@ TEST(DialogosQt, ElegirDevuelveElIndiceOMenosUno) {
 
   al_abrirse([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   EXPECT_EQ(real.elegir(nullptr, "Interfaz contable", "Elija la interfaz", {"A", "B", "C"}), -1);
+}
+
+// A window run modally with no owner stays tied to the window the user was in, so that the window manager
+// never lets that one cover it.
+TEST(DialogosQt, UnaVentanaModalSinDuenoQuedaSobreLaVentanaActiva) {
+  kv::DialogosQt real;
+  QMainWindow principal;
+  principal.show();
+  QApplication::setActiveWindow(&principal);
+  QDialog revision;
+  QWindow* sobre = nullptr;
+  al_abrirse([&](QWidget* w) {
+    sobre = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  EXPECT_EQ(real.ejecutar(&revision), int(QDialog::Accepted));
+  EXPECT_EQ(sobre, principal.windowHandle());
 }
 
 TEST(DialogosQt, AvisoTemporalTerminaConEscape) {
