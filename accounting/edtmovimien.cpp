@@ -117,7 +117,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
               nuevo<QTabWidget>(PageControl1, "PageControl1").estirar(1),
               grupo(GArticulo, "GArticulo", "Activo fijo",
                     fila({etiqueta("Código:"), campo(EArticulo, "EArticulo", {.ancho = 120, .solo_lectura = true}),
-                          boton(SBArticulo, "SBArticulo", "...", {.sin_foco = true}), etiqueta("Descripción:"),
+                          boton(SBArticulo, "SBArticulo", "..."), etiqueta("Descripción:"),
                           campo(EDescarticulo, "EDescarticulo", fijo).estirar(1),
                           boton(BContinuar, "BContinuar", "Continuar")})),
               grupo(GDocumento, "GDocumento", "Documento cartera ",
