@@ -290,6 +290,10 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
 
   navegador_ = new Navegador(ds, this);
   navegador_->setObjectName("Navegador");
+  // Footer and navigator show where a layout places them (con_pie_y_navegador); a grid placed alone has
+  // neither, instead of both drawn over its column titles.
+  pie_->hide();
+  navegador_->hide();
   // Insert from the navigator goes where the keys go: a new line at the end, on the first column.
   navegador_->Insertar->disconnect();
   al_pulsar(navegador_->Insertar, [this] { insertar_linea(); });
@@ -334,6 +338,8 @@ QWidget* GrillaEdicion::con_pie_y_navegador(const QString& nombre) {
   v->addWidget(navegador_);
   v->addWidget(this, 1);
   v->addWidget(pie_);
+  navegador_->show();
+  pie_->show();
   return caja;
 }
 

@@ -749,6 +749,9 @@ TEST_F(VentanasDepreciacion, RevisionDeValor) {
   auto* v = hija<Tfvalactivo>();
   ASSERT_TRUE(v);
   EXPECT_EQ(v->ECodigo->text(), "W1");
+  // The grid stands alone, without a navigator drawn over its column titles.
+  EXPECT_FALSE(v->DBGrid1->navegador()->isVisible());
+  EXPECT_FALSE(v->DBGrid1->pie()->isVisible());
   EXPECT_EQ(v->DBEdit1->text(), "1,200.00");
   struct Caso {
     const char *uso, *costo_uso, *venta, *costo_venta, *recup, *difer;
