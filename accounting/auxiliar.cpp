@@ -83,6 +83,7 @@ void Tfauxiliar::FormCreate() {
 void Tfauxiliar::FormActivate() { leer("FECHA"); }
 
 void Tfauxiliar::leer(const QString& orden) {
+  orden_leido_ = orden;
   const QString cuenta = Cuenta->text().trimmed();
   const int periodo = fdmcnt->mes_contable + 1;
   const QString fecha = fdmcnt->compone_fecha(1);

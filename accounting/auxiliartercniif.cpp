@@ -75,6 +75,7 @@ void Tfauxiliartercniif::FormCreate() {
 void Tfauxiliartercniif::FormActivate() { leer("FECHA"); }
 
 void Tfauxiliartercniif::leer(const QString& orden) {
+  orden_leido_ = orden;
   CDatos->cerrar();
   CDatos->set_sql("SELECT * FROM AUXILIAR_TERCERO_MES_N(?, ?, ?, ?)" + orden_de(orden, kColumnas, "FECHA") + ", ID");
   CDatos->limpiar_parametros();

@@ -38,6 +38,9 @@ Tfbuscdep::Tfbuscdep(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->ocultos = {"ENCO_CONSEC", "DEPR_ID"};
   DBNavigator1 = new kv::Navegador(QDeprecia, this);
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
+  DBNavigator1->mostrar_refrescar([this] {
+    if (QDeprecia->activo()) QDeprecia->refrescar();
+  });
   construir(
       this,
       columna({fila({etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}).estirar(1), etiqueta("Fecha:"),

@@ -20,6 +20,7 @@ VentanaPeriodo::VentanaPeriodo(QWidget* parent) : kv::Ventana(parent) {
   DBNavigator1 = new kv::Navegador(CDatos, this);
   DBNavigator1->setObjectName("DBNavigator1");
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
+  DBNavigator1->mostrar_refrescar([this] { refrescar_libro(); });
   Mes = new QComboBox(this);
   Mes->setObjectName("Mes");
   for (int m = 1; m <= 12; ++m) Mes->addItem(fdmcnt->meses[m]);
@@ -80,6 +81,12 @@ void VentanaPeriodo::SBAdelanteClick() {
 QString VentanaPeriodo::orden_de(const QString& orden, const QStringList& columnas, const QString& por_defecto) const {
   const QString o = orden.trimmed().toUpper();
   return " ORDER BY " + (columnas.contains(o) ? o : por_defecto);
+}
+
+void VentanaPeriodo::refrescar_libro() {
+  const int linea = CDatos->activo() ? CDatos->posicion() : -1;
+  leer(orden_leido_);
+  if (linea > 0 && CDatos->activo() && !CDatos->vacio()) CDatos->ir_a(linea);
 }
 
 void VentanaPeriodo::abrir_comprobante() {

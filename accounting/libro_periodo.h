@@ -41,12 +41,16 @@ class VentanaPeriodo : public kv::Ventana {
 
   // Reads the rows again ordered by `orden` (a column of the grid; anything else orders by the default).
   virtual void leer(const QString& orden = {}) = 0;
+  // "Refrescar" of the navigator: the rows, balance and sums read again in the order last read, on the same line.
+  void refrescar_libro();
   void MesChange();
   void AnoChange();
   void SBAtrasClick();
   void SBAdelanteClick();
 
  protected:
+  // The order the rows were last read in (each window's leer keeps it).
+  QString orden_leido_;
   // The period controls show Tfdmcnt's period (the month list says "Ajustes" for the adjustments period).
   void mostrar_periodo();
   // The ORDER BY of a read: the asked column when it is one of `columnas`, else `por_defecto`; then the voucher.

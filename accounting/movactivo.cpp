@@ -45,6 +45,11 @@ Tfmovactivo::Tfmovactivo(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->ocultos = {"ID", "REF", "TIPOREF"};
   DBNavigator1 = new kv::Navegador(QMovactivo, this);
   for (QToolButton* b : {DBNavigator1->Insertar, DBNavigator1->Borrar, DBNavigator1->Cancelar}) b->hide();
+  DBNavigator1->mostrar_refrescar([this] {
+    const int linea = QMovactivo->activo() ? QMovactivo->posicion() : -1;
+    listar();
+    if (linea > 0 && !QMovactivo->vacio()) QMovactivo->ir_a(linea);
+  });
   construir(this, columna({fila({etiqueta("Activo:"), campo(ECodigo, "ECodigo", {.ancho = 130, .solo_lectura = true}),
                                  campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1),
                                  casilla(CkNiif, "CkNiif", "Cuentas NIIF")}),

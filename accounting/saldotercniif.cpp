@@ -85,6 +85,7 @@ void Tfsaldotercniif::FormCreate() {
 void Tfsaldotercniif::FormActivate() { leer("CODIGO"); }
 
 void Tfsaldotercniif::leer(const QString& orden) {
+  orden_leido_ = orden;
   // The cursor stays on the third party it was on, when that one still has a row.
   const QString nit =
       CDatos->activo() && !CDatos->vacio() ? kv::texto_valor(CDatos->valor("CODIGO")).trimmed() : QString();

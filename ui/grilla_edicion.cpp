@@ -233,10 +233,12 @@ Navegador::Navegador(ClientDataSet* ds, QWidget* padre) : QWidget(padre), ds_(ds
   Insertar = boton_nav(this, "Insertar", "+", "Insertar registro");
   Borrar = boton_nav(this, "Borrar", "-", "Borrar registro");
   Cancelar = boton_nav(this, "Cancelar", "X", "Cancelar edición");
+  Refrescar = boton_nav(this, "Refrescar", "Refrescar", "Refrescar datos");
+  Refrescar->hide();
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
-  for (QToolButton* b : {Primero, Anterior, Siguiente, Ultimo, Insertar, Borrar, Cancelar}) h->addWidget(b);
+  for (QToolButton* b : {Primero, Anterior, Siguiente, Ultimo, Insertar, Borrar, Cancelar, Refrescar}) h->addWidget(b);
   h->addStretch(1);
   confirmar_borrado = [this] { return kv::dialogos().pregunta(window(), "Confirmar", "¿Borrar el registro?"); };
   al_pulsar(Primero, [this] { ds_->primero(); });
@@ -253,6 +255,12 @@ Navegador::Navegador(ClientDataSet* ds, QWidget* padre) : QWidget(padre), ds_(ds
   connect(ds_, &ClientDataSet::posicion_cambiada, this, &Navegador::actualizar);
   connect(ds_, &ClientDataSet::fila_cambiada, this, &Navegador::actualizar);
   actualizar();
+}
+
+void Navegador::mostrar_refrescar(std::function<void()> leer) {
+  Refrescar->disconnect();
+  al_pulsar(Refrescar, [leer = std::move(leer)] { leer(); });
+  Refrescar->show();
 }
 
 void Navegador::actualizar() {

@@ -79,6 +79,9 @@ class Navegador : public QWidget {
   QToolButton* Insertar;
   QToolButton* Borrar;
   QToolButton* Cancelar;
+  // "Refrescar": hidden until a window gives it what reading again means for it.
+  QToolButton* Refrescar;
+  void mostrar_refrescar(std::function<void()> leer);
   // Before a line is deleted; false keeps it. Default: the user confirms.
   std::function<bool()> confirmar_borrado;
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,6 +39,7 @@
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
@@ -464,6 +466,33 @@ TEST_F(Libros, SaldoInicialLineasYSumasPorPeriodo) {
   w->leer();
   EXPECT_EQ(w->Saldo->text(), "-20,000.00");
   EXPECT_EQ(w->CDatos->registros(), 0);
+}
+
+// "Refrescar" of the navigator reads lines, opening balance and sums again, in the order the user chose.
+TEST_F(Libros, RefrescarLeeDeNuevoEnElOrdenElegido) {
+  ajuste();
+  periodo("2026", 12);
+  auto* w = auxiliar("233550", true);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->DBNavigator1->Refrescar->isVisibleTo(w));
+  QHeaderView* titulos = w->DBGrid1->horizontalHeader();
+  int credito = -1;
+  for (int c = 0; c < titulos->count(); ++c)
+    if (w->DBGrid1->modelo()->campo_de_columna(c) == "CREDITO") credito = c;
+  ASSERT_GE(credito, 0);
+  QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                    QPoint(titulos->sectionViewportPosition(credito) + 5, titulos->height() / 2));
+  // Another desk posts an earlier line of the period, with a larger credit.
+  sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
+      "ENCO_CONCEPTO) VALUES (9002, 'CC', 'DM', '000091', '20261301', 'SEGUNDO AJUSTE')");
+  sql("INSERT INTO COMPROBANTE_DETALLE_NIIF (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_CREDITO) VALUES "
+      "(9002, 1, '233550', 2000)");
+  sql("INSERT INTO COMPROBANTE_DETALLE_NIIF (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO) VALUES "
+      "(9002, 2, '519530', 2000)");
+  EXPECT_EQ(columna(w->CDatos, "CONCEPTO").join(","), "AJUSTE DE CIERRE");
+  w->DBNavigator1->Refrescar->click();
+  EXPECT_EQ(columna(w->CDatos, "CONCEPTO").join(","), "AJUSTE DE CIERRE,SEGUNDO AJUSTE") << "still by credit";
+  EXPECT_EQ(w->SumCredito->text(), "3,000.00");
 }
 
 TEST_F(Libros, InicioDeLosLibrosPitaYSeQueda) {
