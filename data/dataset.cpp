@@ -205,6 +205,7 @@ void ClientDataSet::preparar_campos(const Statement& s) {
   }
   for (const auto& c : calculados_) nuevos.push_back(c);
   campos_ = std::move(nuevos);
+  indices_.clear();
 }
 
 bool ClientDataSet::cargar(Statement& s, int maximo) {
@@ -326,6 +327,7 @@ void ClientDataSet::definir_campo(const Campo& c) {
   k.nombre = k.nombre.toUpper();
   if (k.titulo.isEmpty()) k.titulo = k.nombre;
   campos_.push_back(k);
+  indices_.clear();
 }
 
 void ClientDataSet::crear() {
@@ -346,6 +348,7 @@ void ClientDataSet::agregar_calculado(const QString& nombre, int tipo, const QSt
   calculados_.push_back(c);
   if (!activo()) return;
   campos_.push_back(c);
+  indices_.clear();
   for (size_t i = 0; i < filas_.size(); ++i) {
     filas_[i].valores << QVariant();
     filas_[i].originales << QVariant();
@@ -365,9 +368,13 @@ const Campo* ClientDataSet::buscar_campo(const QString& nombre) const {
 }
 
 int ClientDataSet::indice_campo(const QString& nombre) const {
-  for (int i = 0; i < campos(); ++i)
-    if (campos_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
-  return -1;
+  // Filled from the end, so that of two fields with one name the first is found.
+  if (indices_.isEmpty())
+    for (int i = campos() - 1; i >= 0; --i) indices_.insert(campos_[i].nombre.toUpper(), i);
+  // Names are looked up the way the code spells them, nearly always in capitals already.
+  auto it = indices_.constFind(nombre);
+  if (it == indices_.constEnd()) it = indices_.constFind(nombre.toUpper());
+  return it == indices_.constEnd() ? -1 : it.value();
 }
 
 QStringList ClientDataSet::nombres_campos() const {

@@ -3,6 +3,7 @@
 // modules live on these, e.g. the cash registers of the log-in, or CBorrar for one-off reads.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -240,6 +241,8 @@ class ClientDataSet : public QObject {
   QStringList claves_;
 
   std::vector<Campo> campos_;
+  // Field positions by upper-case name, built on the first look-up after the fields change.
+  mutable QHash<QString, int> indices_;
   std::vector<Campo> calculados_;
   std::vector<Fila> filas_;
   std::vector<int> vista_;
