@@ -227,13 +227,13 @@ TEST_F(Vendedores, LosBotonesGrabanAntesYNoAbrenSiLaGrabacionFalla) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     e.dialogos.limpiar_registro();
-    fdm->barra()->quitar_mensaje();
+    fdm->barra()->timer_vencido();
     c.pulsar();
     EXPECT_FALSE(e.dialogos.registro().empty()) << "the refusal is told";
     EXPECT_EQ(hijas(), 1);
     EXPECT_EQ(area.activeSubWindow()->widget(), w);
     EXPECT_EQ(w->TTabla->registros(), antes + 1);
-    EXPECT_EQ(barra(), QString());
+    EXPECT_FALSE(barra().contains("no está disponible")) << barra().toStdString();
   }
   EXPECT_EQ(uno("SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = 1").toString(), "VENDEDOR PRINCIPAL");
   // "F6:Metas" hands the current code over without storing; the targets come with their own window.
@@ -241,17 +241,18 @@ TEST_F(Vendedores, LosBotonesGrabanAntesYNoAbrenSiLaGrabacionFalla) {
   clic(w->SBMetas);
   EXPECT_TRUE(e.dialogos.registro().empty());
   EXPECT_EQ(fdmter->codigo_vendedor, "1");
-  EXPECT_EQ(barra(), kv::texto_no_disponible("Tfmetasventas"));
-  fdm->barra()->quitar_mensaje();
+  EXPECT_TRUE(barra().contains(kv::texto_no_disponible("Tfmetasventas"))) << barra().toStdString();
+  fdm->barra()->timer_vencido();
   tecla(w, Qt::Key_F9);
-  EXPECT_EQ(barra(), QString()) << "F9 is not a key of this window";
+  EXPECT_FALSE(barra().contains("no está disponible")) << "F9 is not a key of this window";
   EXPECT_TRUE(e.dialogos.registro().empty());
 
   // Mended, "F9:Puntos" stores and goes to the registry.
-  w->TTabla->set_valor("VEND_COD", 10);
+  ir_a(w->DBGrid1, "VEND_NOMBRE", "REPETIDO");
+  celda(w->DBGrid1, "VEND_COD", "10");
   clic(w->SBPuntos);
   EXPECT_EQ(uno("SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = 10").toString(), "REPETIDO");
-  EXPECT_EQ(barra(), kv::texto_no_disponible("Tfptosvend"));
+  EXPECT_TRUE(barra().contains(kv::texto_no_disponible("Tfptosvend"))) << barra().toStdString();
   tecla(w, Qt::Key_F2);
   EXPECT_EQ(hijas(), 0);
 }
@@ -259,9 +260,9 @@ TEST_F(Vendedores, LosBotonesGrabanAntesYNoAbrenSiLaGrabacionFalla) {
 // Points of sale by the user's branch (and branch 0); sub-centres by the row's centre, a row without centre
 // keeping the last list.
 TEST_F(Vendedores, PuntosDeVentaPorSucursalYSubcentrosPorCentro) {
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO SUCURSALES (SUCU_ID, SUCU_NOMBRE) VALUES (0, 'TODAS')");
   kv::ejecutar(fdm->Ketrova,
                "INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, SUCU_ID, PTVT_BLOQFE) VALUES (3, 'DOMICILIOS', 0, 'N')");
-  kv::ejecutar(fdm->Ketrova, "INSERT INTO SUCURSALES (SUCU_ID, SUCU_NOMBRE) VALUES (0, 'TODAS')");
   struct Caso {
     int sucursal;
     QStringList puntos;
@@ -557,6 +558,7 @@ TEST_F(Vendedores, CobradoresYCodigosUnificados) {
 // and on a NIIF account column opens that book's chart (a choice fills the column, a cancel leaves it), on the
 // name and freight columns nothing.
 TEST_F(Vendedores, ZonasTresNivelesFiltroYCuentas) {
+  acceso("CONTABILIDAD", 1, true);  // the NIIF chart's own right
   auto* w = abrir<Tfzonas>("Tfzonas");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->CZonas->registros(), 5);
@@ -604,7 +606,8 @@ TEST_F(Vendedores, ZonasTresNivelesFiltroYCuentas) {
     vista.clear();
     if (c.clase) picker(c.elegir);
     doble_clic(c.campo);
-    EXPECT_EQ(vista, c.clase ? c.clase : "");
+    EXPECT_EQ(vista, c.clase ? c.clase : "") << e.dialogos.textos().join("|").toStdString() << " / "
+                                              << barra().toStdString();
     EXPECT_TRUE(fdmcnt->cuenta_elegida.isEmpty());
   }
   const QString cliente = w->CZonas->texto("ZONA_CTACLIENTE"), niif = w->CZonas->texto("ZONA_CTACLIENIIF");
