@@ -37,11 +37,12 @@ CatalogoVendedor::CatalogoVendedor(QWidget* parent, Definicion d) : kv::Ventana(
   TTabla->set_tabla_actualizacion(d_.tabla, d_.claves);
   DBGrid1 = new kv::GrillaEdicion(TTabla, this);
   for (const QString& c : d_.si_no) DBGrid1->modelo()->si_no.insert(c);
-  construir(this, columna({control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-                           panel(Panel1, "Panel1",
-                                 fila({boton(SBGrabar, "SBGrabar", d_.grabar), estirar(),
-                                       boton(SBSalir, "SBSalir", d_.salir)}))},
-                          4));
+  construir(
+      this,
+      columna({control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
+               panel(Panel1, "Panel1",
+                     fila({boton(SBGrabar, "SBGrabar", d_.grabar), estirar(), boton(SBSalir, "SBSalir", d_.salir)}))},
+              4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->navegador()->setObjectName("DBNavigator1");
   DBGrid1->horizontalHeader()->setStretchLastSection(true);

@@ -19,8 +19,12 @@ CatalogoVendedor::Definicion definicion() {
   d.datos = "CCobradores";
   d.claves = {"COBR_COD"};
   d.requeridos = {"COBR_COD", "COBR_NOM"};
-  d.columnas = {{"COBR_COD", "Cod."},           {"COBR_NOM", "Nombre"},         {"COBR_ESTADO", "Estado"},
-                {"COBR_DIRECCION", "Dirección"}, {"COBR_TELEFONOS", "Teléfonos"}, {"SUCU_ID", "Agencia"}};
+  d.columnas = {{"COBR_COD", "Cod."},
+                {"COBR_NOM", "Nombre"},
+                {"COBR_ESTADO", "Estado"},
+                {"COBR_DIRECCION", "Dirección"},
+                {"COBR_TELEFONOS", "Teléfonos"},
+                {"SUCU_ID", "Agencia"}};
   d.si_no = {"COBR_ESTADO"};
   d.acceso = true;
   d.alto = 276;
@@ -47,10 +51,10 @@ bool Tfcobrador::FormCreate() {
   CSucursales->abrir();
   DBGrid1->modelo()->set_busqueda("SUCU_ID", {"SUCU_ID", CSucursales, "SUCU_ID", "SUCU_NOMBRE", {}});
   if (!CatalogoVendedor::FormCreate()) return false;
-  unificados_ = fdm->configuracion_o_defecto("CARTERA", "COMISIONES", "UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES",
-                                             "NO")
-                    .trimmed()
-                    .toUpper() == "SI";
+  unificados_ =
+      fdm->configuracion_o_defecto("CARTERA", "COMISIONES", "UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES", "NO")
+          .trimmed()
+          .toUpper() == "SI";
   SBGrabar->setEnabled(!unificados_);
   return true;
 }

@@ -4,8 +4,8 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
-#include "data/modulos.h"
 #include "data/fb.h"
+#include "data/modulos.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ CatalogoVendedor::Definicion definicion() {
   d.datos = "CComisiones";
   d.claves = {"COBR_COD", "CMCB_ITEM"};
   d.requeridos = {"COBR_COD", "CMCB_ITEM"};
-  d.columnas = {{"CMCB_ITEM", "#"}, {"CMCB_DIASINI", "Dias desde"}, {"CMCB_DIASFIN", "Días hasta"},
-                {"CMCB_PORC", "Comisión%"}};
+  d.columnas = {
+      {"CMCB_ITEM", "#"}, {"CMCB_DIASINI", "Dias desde"}, {"CMCB_DIASFIN", "Días hasta"}, {"CMCB_PORC", "Comisión%"}};
   d.acceso = true;
   d.alto = 238;
   d.ancho = 307;
@@ -38,8 +38,7 @@ Tfcomicobro::Tfcomicobro(QWidget* parent) : CatalogoVendedor(parent, definicion(
 bool Tfcomicobro::FormCreate() {
   cobrador_ = fdmter->codigo_cobrador.trimmed().toInt();
   TTabla->set_parametros({cobrador_});
-  ultimo_ = kv::valor_unico(fdm->Ketrova, "SELECT MAX(CMCB_ITEM) FROM COMISION_COBRO WHERE COBR_COD = ?",
-                            {cobrador_})
+  ultimo_ = kv::valor_unico(fdm->Ketrova, "SELECT MAX(CMCB_ITEM) FROM COMISION_COBRO WHERE COBR_COD = ?", {cobrador_})
                 .toInt();
   return CatalogoVendedor::FormCreate();
 }

@@ -4,8 +4,8 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
-#include "data/modulos.h"
 #include "data/fb.h"
+#include "data/modulos.h"
 #include "ui/grilla_edicion.h"
 
 namespace {
@@ -38,8 +38,8 @@ bool Tfcomiventa::FormCreate() {
   // The code stays in the field: the master hands it to the next window too.
   vendedor_ = fdmter->codigo_vendedor.trimmed().toInt();
   TTabla->set_parametros({vendedor_});
-  ultimo_ = kv::valor_unico(fdm->Ketrova, "SELECT MAX(COMI_ID) FROM COMISIONES WHERE VEND_COD = ?", {vendedor_})
-                .toInt();
+  ultimo_ =
+      kv::valor_unico(fdm->Ketrova, "SELECT MAX(COMI_ID) FROM COMISIONES WHERE VEND_COD = ?", {vendedor_}).toInt();
   return CatalogoVendedor::FormCreate();
 }
 

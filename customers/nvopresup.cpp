@@ -28,8 +28,7 @@ Tfnvopresup::Tfnvopresup(QWidget* parent) : kv::Ventana(parent) {
 
   CPresupuesto = new kv::ClientDataSet("CPresupuesto", this);
   CPresupuesto->set_conexion(&fdm->Ketrova);
-  CPresupuesto->set_sql(
-      "SELECT * FROM PRESUPUESTO_VENTAS WHERE PRVE_ANO = ? AND PRVE_MES = ? ORDER BY VEND_COD");
+  CPresupuesto->set_sql("SELECT * FROM PRESUPUESTO_VENTAS WHERE PRVE_ANO = ? AND PRVE_MES = ? ORDER BY VEND_COD");
   CPresupuesto->set_tabla_actualizacion("PRESUPUESTO_VENTAS", {"VEND_COD", "PRVE_ANO", "PRVE_MES"});
   CVendedores = new kv::ClientDataSet("CVendedores", this);
   CVendedores->set_conexion(&fdm->Ketrova);

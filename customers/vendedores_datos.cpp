@@ -83,8 +83,8 @@ bool grabe_numerados(ClientDataSet& ds, const QString& campo_dueno, const QStrin
   ds.antes_actualizar = [&](ClientDataSet& d, Transaction& t, int fila, TipoActualizacion tipo) {
     if (tipo != TipoActualizacion::Insertar) return;
     const QVariant dueno = d.valor_fila(fila, d.indice_campo(campo_dueno));
-    const QVariant maximo = valor_unico(
-        t, "SELECT MAX(" + campo_numero + ") FROM " + tabla + " WHERE " + campo_dueno + " = ?", {dueno});
+    const QVariant maximo =
+        valor_unico(t, "SELECT MAX(" + campo_numero + ") FROM " + tabla + " WHERE " + campo_dueno + " = ?", {dueno});
     d.set_valor_fila(fila, campo_numero, (maximo.isNull() ? 0 : maximo.toInt()) + 1);
   };
   bool hecho = false;

@@ -77,25 +77,24 @@ Tfzonas::Tfzonas(QWidget* parent) : kv::Ventana(parent) {
                        {"ZONA_COD", "SUBZ_COD"});
   CSectores = conjunto(this, "CSectores", "SELECT * FROM SECTOR ORDER BY ZONA_COD, SUBZ_COD, SECT_COD", "SECTOR",
                        {"ZONA_COD", "SUBZ_COD", "SECT_COD"});
-  CSucursales = conjunto(this, "CSucursales",
-                         "SELECT SUCU_ID, SUCU_ID || ' ' || SUCU_NOMBRE AS SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_ID",
-                         QString(), {});
+  CSucursales = conjunto(
+      this, "CSucursales",
+      "SELECT SUCU_ID, SUCU_ID || ' ' || SUCU_NOMBRE AS SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_ID", QString(), {});
   DBGrid1 = new kv::GrillaEdicion(CZonas, this);
   DBGrid2 = new kv::GrillaEdicion(CSubzonas, this);
   DBGrid3 = new kv::GrillaEdicion(CSectores, this);
   QLabel* l2 = nullptr;
   QLabel* l3 = nullptr;
-  construir(this,
-            columna({control(DBGrid1->con_pie_y_navegador("PanelZonas")).estirar(2),
-                     etiqueta(l2, "LSubzonas", "Subzonas", {.negrita = true}),
-                     control(DBGrid2->con_pie_y_navegador("PanelSubzonas")).estirar(1),
-                     etiqueta(l3, "LSectores", "Sectores", {.negrita = true}),
-                     control(DBGrid3->con_pie_y_navegador("PanelSectores")).estirar(1),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"),
-                                 boton(SBSelecciona, "SBSelecciona", "F5:Selecciona"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                    4));
+  construir(this, columna({control(DBGrid1->con_pie_y_navegador("PanelZonas")).estirar(2),
+                           etiqueta(l2, "LSubzonas", "Subzonas", {.negrita = true}),
+                           control(DBGrid2->con_pie_y_navegador("PanelSubzonas")).estirar(1),
+                           etiqueta(l3, "LSectores", "Sectores", {.negrita = true}),
+                           control(DBGrid3->con_pie_y_navegador("PanelSectores")).estirar(1),
+                           panel(Panel1, "Panel1",
+                                 fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"),
+                                       boton(SBSelecciona, "SBSelecciona", "F5:Selecciona"), estirar(),
+                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+                          4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid2->setObjectName("DBGrid2");
   DBGrid3->setObjectName("DBGrid3");
@@ -157,14 +156,12 @@ bool Tfzonas::FormCreate() {
   kv::pintar_panel(Panel1);
   if (!kv::vendedores::acceso_vendedores()) return false;
   CSucursales->abrir();
-  const bool filtrar =
-      fdm->sucursal != 0 &&
-      fdm->configuracion_o_defecto("CARTERA", "GENERAL", "FILTRAR ZONAS DE CARTERA POR AGENCIAS", "NO")
-              .trimmed()
-              .toUpper() == "SI";
+  const bool filtrar = fdm->sucursal != 0 &&
+                       fdm->configuracion_o_defecto("CARTERA", "GENERAL", "FILTRAR ZONAS DE CARTERA POR AGENCIAS", "NO")
+                               .trimmed()
+                               .toUpper() == "SI";
   if (filtrar) {
-    CZonas->set_sql(
-        "SELECT * FROM ZONAS WHERE SUCU_ID = ? OR SUCU_ID = 0 OR SUCU_ID IS NULL ORDER BY ZONA_COD");
+    CZonas->set_sql("SELECT * FROM ZONAS WHERE SUCU_ID = ? OR SUCU_ID = 0 OR SUCU_ID IS NULL ORDER BY ZONA_COD");
     CZonas->set_parametros({fdm->sucursal});
   } else {
     CZonas->set_sql("SELECT * FROM ZONAS ORDER BY ZONA_COD");

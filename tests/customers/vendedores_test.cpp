@@ -43,6 +43,8 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
+#include "ui/construir.h"
 #include "ui/grilla_edicion.h"
 #include "ui/visorpdf.h"
 
@@ -69,7 +71,7 @@ class Vendedores : public ::testing::Test {
     fdm->modulo = "CAJA";
     e.dm->principal().es_administrador = false;
     acceso("FACTURACION", 70, true);
-    area.resize(1300, 850);
+    area.resize(kv::test::kPantalla.width(), kv::test::kPantalla.height() - 60);
     area.show();
     QApplication::setActiveWindow(&area);
     kv::set_contenedor_hijas([this](QWidget* v) {
@@ -193,6 +195,25 @@ TEST_F(Vendedores, ElEditorDelClienteLasAbreYSinLaOpcion70NoAbren) {
   EXPECT_TRUE(e.dialogos.vio("Acceso no permitido."));
 }
 
+// Every window of the area shows its texts whole at 1366×768, with no repeated mnemonic.
+TEST_F(Vendedores, TextosLegiblesEnLaPantallaDelMostrador) {
+  fdmter->codigo_vendedor = "1";
+  fdmter->codigo_cobrador = "1";
+  const char* clases[] = {"Tfvendedores", "Tfgrupvend",  "Tflistvend", "Tfcomiventa", "Tfnvopresup", "Tfhistoventas",
+                          "Tfcobrador",   "Tfcomicobro", "Tfzonas",    "Tfdocsvend",  "Tfnvodocvend"};
+  for (const char* clase : clases) {
+    SCOPED_TRACE(clase);
+    fdmter->codigo_vendedor = "1";
+    QWidget* w = abrir<QWidget>(clase);
+    ASSERT_TRUE(w);
+    if (auto* p = qobject_cast<Tfnvopresup*>(w)) tecla(p, Qt::Key_F5);  // with the copy panel shown
+    EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
+    EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+    delete area.activeSubWindow();
+    procesar();
+  }
+}
+
 // A new salesperson starts active and not cash-only; a row without code goes without a word; F5, F8, "F9:Puntos"
 // and "Doctos" store first and open nothing when the store is refused; "F6:Metas" opens anyway; the F9 key does
 // nothing.
@@ -218,10 +239,8 @@ TEST_F(Vendedores, LosBotonesGrabanAntesYNoAbrenSiLaGrabacionFalla) {
     const char* nombre;
     std::function<void()> pulsar;
   } casos[] = {
-      {"F5", [&] { tecla(w, Qt::Key_F5); }},
-      {"F8", [&] { tecla(w, Qt::Key_F8); }},
-      {"F9:Puntos", [&] { clic(w->SBPuntos); }},
-      {"Doctos", [&] { clic(w->SBDoctos); }},
+      {"F5", [&] { tecla(w, Qt::Key_F5); }},     {"F8", [&] { tecla(w, Qt::Key_F8); }},
+      {"F9:Puntos", [&] { clic(w->SBPuntos); }}, {"Doctos", [&] { clic(w->SBDoctos); }},
       {"F2", [&] { tecla(w, Qt::Key_F2); }},
   };
   for (const Caso& c : casos) {
@@ -304,9 +323,16 @@ TEST_F(Vendedores, ComisionesNumeradasDesdeElMayor) {
     QString consulta;
     QList<int> esperado;
   } casos[] = {
-      {"Tfcomiventa", "VEND_COD", "1", "SELECT COMI_ID FROM COMISIONES WHERE VEND_COD = 1 ORDER BY 1", {1, 2, 3, 4, 5, 6}},
+      {"Tfcomiventa",
+       "VEND_COD",
+       "1",
+       "SELECT COMI_ID FROM COMISIONES WHERE VEND_COD = 1 ORDER BY 1",
+       {1, 2, 3, 4, 5, 6}},
       {"Tfcomiventa", "VEND_COD", "7", "SELECT COMI_ID FROM COMISIONES WHERE VEND_COD = 7 ORDER BY 1", {1, 2, 3}},
-      {"Tfcomicobro", "COBR_COD", "1", "SELECT CMCB_ITEM FROM COMISION_COBRO WHERE COBR_COD = 1 ORDER BY 1",
+      {"Tfcomicobro",
+       "COBR_COD",
+       "1",
+       "SELECT CMCB_ITEM FROM COMISION_COBRO WHERE COBR_COD = 1 ORDER BY 1",
        {1, 2, 3, 4, 5}},
   };
   for (const Caso& c : casos) {
@@ -334,12 +360,13 @@ TEST_F(Vendedores, ComisionesNumeradasDesdeElMayor) {
 
 // A store the database refuses keeps each window open with its rows and stores nothing of them.
 TEST_F(Vendedores, UnaGrabacionRechazadaConservaLaVentanaYSusFilas) {
-  e.como_dueno({"CREATE EXCEPTION PRUEBA_RECHAZO 'fila rechazada'", "GRANT USAGE ON EXCEPTION PRUEBA_RECHAZO TO PUBLIC",
-                "CREATE TRIGGER PRUEBA_COMISIONES FOR COMISIONES BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_RECHAZO; END",
-                "CREATE TRIGGER PRUEBA_COMICOBRO FOR COMISION_COBRO BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_RECHAZO; END",
-                "CREATE TRIGGER PRUEBA_PRESUPUESTO FOR PRESUPUESTO_VENTAS BEFORE INSERT AS BEGIN "
-                "EXCEPTION PRUEBA_RECHAZO; END",
-                "CREATE TRIGGER PRUEBA_SECTOR FOR SECTOR BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_RECHAZO; END"});
+  e.como_dueno(
+      {"CREATE EXCEPTION PRUEBA_RECHAZO 'fila rechazada'", "GRANT USAGE ON EXCEPTION PRUEBA_RECHAZO TO PUBLIC",
+       "CREATE TRIGGER PRUEBA_COMISIONES FOR COMISIONES BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_RECHAZO; END",
+       "CREATE TRIGGER PRUEBA_COMICOBRO FOR COMISION_COBRO BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_RECHAZO; END",
+       "CREATE TRIGGER PRUEBA_PRESUPUESTO FOR PRESUPUESTO_VENTAS BEFORE INSERT AS BEGIN "
+       "EXCEPTION PRUEBA_RECHAZO; END",
+       "CREATE TRIGGER PRUEBA_SECTOR FOR SECTOR BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_RECHAZO; END"});
   fdm->hoy = [] { return QDate(2025, 3, 10); };
   struct Caso {
     const char* clase;
@@ -347,9 +374,15 @@ TEST_F(Vendedores, UnaGrabacionRechazadaConservaLaVentanaYSusFilas) {
     const char* tabla;
   } casos[] = {
       {"Tfcomiventa",
-       [&](QWidget* w) { linea(static_cast<CatalogoVendedor*>(w)->DBGrid1, {{"COMI_PORC", "3"}}); }, "COMISIONES"},
+       [&](QWidget* w) {
+         linea(static_cast<CatalogoVendedor*>(w)->DBGrid1, {{"COMI_PORC", "3"}});
+       },
+       "COMISIONES"},
       {"Tfcomicobro",
-       [&](QWidget* w) { linea(static_cast<CatalogoVendedor*>(w)->DBGrid1, {{"CMCB_PORC", "3"}}); }, "COMISION_COBRO"},
+       [&](QWidget* w) {
+         linea(static_cast<CatalogoVendedor*>(w)->DBGrid1, {{"CMCB_PORC", "3"}});
+       },
+       "COMISION_COBRO"},
       {"Tfnvopresup",
        [&](QWidget* w) {
          linea(static_cast<Tfnvopresup*>(w)->DBGrid1, {{"VEND_COD", "2"}, {"PRVE_VENTA", "1000"}});
@@ -378,8 +411,8 @@ TEST_F(Vendedores, UnaGrabacionRechazadaConservaLaVentanaYSusFilas) {
     EXPECT_EQ(hijas(), 1);
     EXPECT_EQ(cuenta(QString("SELECT COUNT(*) FROM ") + c.tabla), antes);
     auto* ds = w->findChild<kv::ClientDataSet*>(QString(c.clase) == "Tfzonas"       ? "CZonas"
-                                                 : QString(c.clase) == "Tfnvopresup" ? "CPresupuesto"
-                                                                                     : "CComisiones");
+                                                : QString(c.clase) == "Tfnvopresup" ? "CPresupuesto"
+                                                                                    : "CComisiones");
     ASSERT_TRUE(ds);
     EXPECT_GT(ds->cambios_pendientes(), 0) << "the rows are still there to be mended";
     tecla(w, Qt::Key_Escape);
@@ -426,8 +459,9 @@ TEST_F(VendedoresServidor, DosPuestosAgreganComisionesALaVez) {
   EXPECT_EQ(fallo, "");
   EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join("|").toStdString();
   QStringList guardados;
-  for (const auto& f : kv::filas(fdm->Ketrova, "SELECT COMI_ID, CAST(COMI_PORC AS INTEGER) FROM COMISIONES "
-                                               "WHERE VEND_COD = 1 AND COMI_ID > 3 ORDER BY 1"))
+  for (const auto& f : kv::filas(fdm->Ketrova,
+                                 "SELECT COMI_ID, CAST(COMI_PORC AS INTEGER) FROM COMISIONES "
+                                 "WHERE VEND_COD = 1 AND COMI_ID > 3 ORDER BY 1"))
     guardados << f[0].toString() + ":" + f[1].toString();
   EXPECT_EQ(guardados, (QStringList{"4:9", "5:5", "6:6"}));
   EXPECT_EQ(hijas(), 0);
@@ -438,11 +472,12 @@ TEST_F(VendedoresServidor, DosPuestosAgreganComisionesALaVez) {
 // empties the period; a row without salesperson is dropped.
 TEST_F(Vendedores, PresupuestoMesesYCopias) {
   fdm->hoy = [] { return QDate(2025, 1, 20); };
-  kv::ejecutar(fdm->Ketrova,
-               "INSERT INTO PRESUPUESTO_VENTAS (VEND_COD, PRVE_ANO, PRVE_MES, PRVE_VENTA, PRVE_RECAUDO, PRVE_PENDIENTE) "
-               "SELECT 1, 2024, 12, 5000000, 4500000, 300 FROM RDB$DATABASE UNION ALL "
-               "SELECT 5, 2024, 12, 7000000, 6000000, 0 FROM RDB$DATABASE UNION ALL "
-               "SELECT 2, 2025, 1, 1000000, 900000, 0 FROM RDB$DATABASE");
+  kv::ejecutar(
+      fdm->Ketrova,
+      "INSERT INTO PRESUPUESTO_VENTAS (VEND_COD, PRVE_ANO, PRVE_MES, PRVE_VENTA, PRVE_RECAUDO, PRVE_PENDIENTE) "
+      "SELECT 1, 2024, 12, 5000000, 4500000, 300 FROM RDB$DATABASE UNION ALL "
+      "SELECT 5, 2024, 12, 7000000, 6000000, 0 FROM RDB$DATABASE UNION ALL "
+      "SELECT 2, 2025, 1, 1000000, 900000, 0 FROM RDB$DATABASE");
   auto* v = abrir<Tfvendedores>("Tfvendedores");
   ASSERT_TRUE(v);
   tecla(v, Qt::Key_F8);
@@ -606,8 +641,8 @@ TEST_F(Vendedores, ZonasTresNivelesFiltroYCuentas) {
     vista.clear();
     if (c.clase) picker(c.elegir);
     doble_clic(c.campo);
-    EXPECT_EQ(vista, c.clase ? c.clase : "") << e.dialogos.textos().join("|").toStdString() << " / "
-                                              << barra().toStdString();
+    EXPECT_EQ(vista, c.clase ? c.clase : "")
+        << e.dialogos.textos().join("|").toStdString() << " / " << barra().toStdString();
     EXPECT_TRUE(fdmcnt->cuenta_elegida.isEmpty());
   }
   const QString cliente = w->CZonas->texto("ZONA_CTACLIENTE"), niif = w->CZonas->texto("ZONA_CTACLIENIIF");
@@ -661,8 +696,8 @@ TEST_F(Vendedores, BorrarUnaZonaBorraSusSubzonasYSectores) {
 // The salespeople's documents: "Doctos" opens the list of the current salesperson; a second document is item 2;
 // nothing is written to the installation folder; deleting needs option 12 and the refusal closes the list.
 TEST_F(Vendedores, DocumentosDelVendedor) {
-  const QByteArray pdf = kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 TEDO_ARCHIVO FROM TERCERO_DOCUMENTOS")
-                             .toByteArray();
+  const QByteArray pdf =
+      kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 TEDO_ARCHIVO FROM TERCERO_DOCUMENTOS").toByteArray();
   ASSERT_TRUE(pdf.startsWith("%PDF-"));
   kv::ejecutar(fdm->Ketrova,
                "INSERT INTO VENDEDOR_DOCUMENTOS (VEND_COD, VEDO_ITEM, VEDO_NOMBRE, VEDO_ARCHIVO) VALUES (1, 0, "
