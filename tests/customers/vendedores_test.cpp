@@ -694,7 +694,8 @@ TEST_F(Vendedores, BorrarUnaZonaBorraSusSubzonasYSectores) {
 }
 
 // The salespeople's documents: "Doctos" opens the list of the current salesperson; a second document is item 2;
-// nothing is written to the installation folder; deleting needs option 12 and the refusal closes the list.
+// a refused store keeps the entry window with its file; nothing is written to the installation folder; deleting
+// needs option 12 and the refusal closes the list.
 TEST_F(Vendedores, DocumentosDelVendedor) {
   const QByteArray pdf =
       kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 TEDO_ARCHIVO FROM TERCERO_DOCUMENTOS").toByteArray();
@@ -708,6 +709,10 @@ TEST_F(Vendedores, DocumentosDelVendedor) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(pdf);
   f.close();
+  e.como_dueno({"CREATE EXCEPTION PRUEBA_DOCUMENTO 'documento rechazado'",
+                "GRANT USAGE ON EXCEPTION PRUEBA_DOCUMENTO TO PUBLIC",
+                "CREATE TRIGGER PRUEBA_VENDEDOR_DOCUMENTOS FOR VENDEDOR_DOCUMENTOS BEFORE INSERT POSITION 5 AS BEGIN "
+                "IF (NEW.VEDO_NOMBRE = 'RECHAZADO') THEN EXCEPTION PRUEBA_DOCUMENTO; END"});
   acceso("CAJA", 12, false);
   auto* v = abrir<Tfvendedores>("Tfvendedores");
   ASSERT_TRUE(v);
@@ -722,9 +727,17 @@ TEST_F(Vendedores, DocumentosDelVendedor) {
   auto* nuevo = activa<Tfnvodocvend>();
   ASSERT_TRUE(nuevo);
   nuevo->ETitulo->setFocus();
-  QTest::keyClicks(nuevo->ETitulo, "CEDULA");
+  QTest::keyClicks(nuevo->ETitulo, "RECHAZADO");
   e.dialogos.dar_archivo(f.fileName());
   clic(nuevo->BArchivo);
+  // Refused by the database: the entry window stays with its file, nothing stored.
+  tecla(nuevo, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("documento rechazado")) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(activa<Tfnvodocvend>(), nuevo);
+  EXPECT_EQ(nuevo->archivo(), pdf);
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM VENDEDOR_DOCUMENTOS"), 1);
+  nuevo->ETitulo->selectAll();
+  QTest::keyClicks(nuevo->ETitulo, "CEDULA");
   tecla(nuevo, Qt::Key_F2);
   EXPECT_EQ(cuenta("SELECT VEDO_ITEM FROM VENDEDOR_DOCUMENTOS WHERE VEDO_NOMBRE = 'CEDULA'"), 2);
   EXPECT_EQ(activa<Tfdocsvend>(), lista);
