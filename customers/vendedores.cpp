@@ -100,9 +100,7 @@ Tfvendedores::Tfvendedores(QWidget* parent) : CatalogoVendedor(parent, definicio
 bool Tfvendedores::FormCreate() {
   // A user of a branch is offered the points of sale of that branch and those of every branch (0).
   if (fdm->sucursal != 0) {
-    CPuntos->set_sql(
-        "SELECT PTVT_ID, PTVT_NOM FROM PUNTO_VENTA WHERE SUCU_ID = ? OR SUCU_ID = 0 OR SUCU_ID IS NULL "
-        "ORDER BY PTVT_ID");
+    CPuntos->set_sql("SELECT PTVT_ID, PTVT_NOM FROM PUNTO_VENTA WHERE SUCU_ID = ? OR SUCU_ID = 0 ORDER BY PTVT_ID");
     CPuntos->set_parametros({fdm->sucursal});
   } else {
     CPuntos->set_sql("SELECT PTVT_ID, PTVT_NOM FROM PUNTO_VENTA ORDER BY PTVT_ID");

@@ -161,6 +161,7 @@ bool Tfzonas::FormCreate() {
                                .trimmed()
                                .toUpper() == "SI";
   if (filtrar) {
+    // A zone without branch serves every branch, as one of branch 0 does.
     CZonas->set_sql("SELECT * FROM ZONAS WHERE SUCU_ID = ? OR SUCU_ID = 0 OR SUCU_ID IS NULL ORDER BY ZONA_COD");
     CZonas->set_parametros({fdm->sucursal});
   } else {
