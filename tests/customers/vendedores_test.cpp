@@ -5,6 +5,7 @@
 // with their three levels and their account pickers, and the salespeople's documents.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -550,6 +552,33 @@ TEST_F(Vendedores, PresupuestoMesesYCopias) {
   tecla(w, Qt::Key_F2);
   EXPECT_EQ(enero(), QStringList());
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PRESUPUESTO_VENTAS WHERE PRVE_ANO = 2024 AND PRVE_MES = 12"), 2);
+}
+
+// The budget grid's menu proposes "PresptoVtas" and saves the month as CSV.
+TEST_F(Vendedores, PresupuestoSeExportaComoCsv) {
+  fdm->hoy = [] { return QDate(2026, 2, 20); };
+  auto* w = abrir<Tfnvopresup>("Tfnvopresup");
+  ASSERT_TRUE(w);
+  auto* menu = w->DBGrid1->findChild<QMenu*>("MenuGrilla");
+  ASSERT_TRUE(menu);
+  QAction* guardar = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == "&Guardar selección") guardar = a;
+  ASSERT_TRUE(guardar);
+  QTemporaryDir dir;
+  e.dialogos.dar_archivo(dir.filePath("PresptoVtas"));
+  e.dialogos.elegir_opcion(1);  // CSV
+  w->DBGrid1->setFocus();
+  guardar->trigger();
+  QFile f(dir.filePath("PresptoVtas.csv"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray csv = f.readAll();
+  // February 2026 of the demo: salesperson 1 aims at 21 million and 90 % of it, salesperson 2 at half.
+  EXPECT_EQ(csv, QByteArray("\xEF\xBB\xBF"
+                            "Vendedor,Meta Ventas,Meta Recaudo,Pendiente,Pend.Recaudo\r\n"
+                            "1 VENDEDOR PRINCIPAL,\"21,000,000.00\",\"18,900,000.00\",0.00,0.00\r\n"
+                            "2 VENDEDORA NORTE,\"10,500,000.00\",\"9,450,000.00\",0.00,0.00\r\n"))
+      << csv.toStdString();
 }
 
 // Collectors: a new one is active ('S'); "F8:Comisión" stores and opens its brackets; "F5:Selecciona" hands the
