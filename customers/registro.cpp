@@ -3,18 +3,29 @@
 #include "customers/abonoscli.h"
 #include "customers/canalcli.h"
 #include "customers/ciudades.h"
+#include "customers/cobrador.h"
+#include "customers/comicobro.h"
+#include "customers/comiventa.h"
 #include "customers/convcart.h"
 #include "customers/docsterc.h"
+#include "customers/docsvend.h"
 #include "customers/enviocorreo.h"
 #include "customers/grupscart.h"
+#include "customers/grupvend.h"
+#include "customers/historicoventas.h"
+#include "customers/listvend.h"
 #include "customers/modcliente.h"
 #include "customers/modtercero.h"
 #include "customers/nvodocterc.h"
+#include "customers/nvodocvend.h"
+#include "customers/nvopresup.h"
 #include "customers/nvotercero.h"
 #include "customers/paises.h"
 #include "customers/segmentos.h"
 #include "customers/terceros.h"
 #include "customers/ubicacli.h"
+#include "customers/vendedores.h"
+#include "customers/zonas.h"
 #include "data/ventanas.h"
 
 namespace kv {
@@ -35,12 +46,22 @@ void registrar_ventanas_customers() {
   registrar_ventana("Tfmodcliente", "Modificar cliente", fabrica_con_creacion<Tfmodcliente>());
   registrar_ventana("Tfenviocorreo", "Envio de correo", fabrica_con_creacion<Tfenviocorreo>());
   registrar_ventana("Tfubicacli", QString::fromUtf8("Ubicación del cliente"), fabrica_con_creacion<Tfubicacli>());
+  registrar_ventana("Tfvendedores", "Vendedores", fabrica_con_creacion<Tfvendedores>());
+  registrar_ventana("Tfgrupvend", "Grupos vendedores", fabrica_con_creacion<Tfgrupvend>());
+  registrar_ventana("Tflistvend", "Listas vendedores", fabrica_con_creacion<Tflistvend>());
+  registrar_ventana("Tfcomiventa", "Comisiones ventas", fabrica_con_creacion<Tfcomiventa>());
+  registrar_ventana("Tfnvopresup", "Nuevo presupuesto", fabrica_con_creacion<Tfnvopresup>());
+  registrar_ventana("Tfhistoventas", QString::fromUtf8("Histórico de ventas"), fabrica_con_creacion<Tfhistoventas>());
+  registrar_ventana("Tfdocsvend", "Documentos por vendedor", fabrica_con_creacion<Tfdocsvend>());
+  registrar_ventana("Tfnvodocvend", "Registrar documento del vendedor", fabrica_con_creacion<Tfnvodocvend>());
+  registrar_ventana("Tfcobrador", "Cobradores", fabrica_con_creacion<Tfcobrador>());
+  registrar_ventana("Tfcomicobro", "Comisiones cobros", fabrica_con_creacion<Tfcomicobro>());
+  registrar_ventana("Tfzonas", "Zonas", fabrica_con_creacion<Tfzonas>());
   // Not built yet.
   registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
   registrar_ventana("Tfconscausacredito", "Causar Crédito");
-  registrar_ventana("Tfzonas", "Zonas");
-  registrar_ventana("Tfvendedores", "Vendedores");
-  registrar_ventana("Tfcobrador", "Cobradores");
+  registrar_ventana("Tfptosvend", "Puntos por vendedor");
+  registrar_ventana("Tfmetasventas", "Metas Vendedores");
   registrar_ventana("Tfbuscnotas", "Notas de clientes");
 }
 

@@ -29,6 +29,7 @@ class Tfdmter : public QObject {
   QString nombre_tercero;          // its name
   QString nit_tercero;             // the third party the next window opens
   QString codigo_vendedor, codigo_ciudad, id_nota_cliente, nit_documentos, sucursal_cliente, id_redencion_vendedor;
+  QString codigo_cobrador, codigo_zona;  // the collector whose brackets open, the zone a picker hands back
 
   // --- look-ups (a NIT not found gives an empty text, 0 or false) -------------------------------------------
   bool existe_nit(const QString& nit);

@@ -1,0 +1,64 @@
+// The monthly sales and collection budget of every salesperson ("Nuevo presupuesto"), one month at a time:
+// the month and year above the grid (Alt+Left and Alt+Right, or the arrows, move a month), "F5:Copiar" to copy
+// another month's goals into this one, "F8:Historico" for the branches' sales history. A copy over a month that
+// has rows asks first; the month's rows and the copy are stored together by the next F2, so leaving with Esc
+// keeps the month as it was. Example: March 2026 is copied from February; F2 stores the salespeople's February
+// goals as March's, with nothing pending.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace kv {
+class ClientDataSet;
+class GrillaEdicion;
+}  // namespace kv
+
+class Tfnvopresup : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfnvopresup(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CPresupuesto;
+  kv::ClientDataSet* CVendedores;
+  kv::GrillaEdicion* DBGrid1;
+  QFrame* Panel1;
+  QComboBox* CBMes;
+  QLineEdit* EAno;
+  QPushButton* SBAnterior;
+  QPushButton* SBSiguiente;
+  QFrame* PCopia;
+  QLineEdit* EAnoCopia;
+  QComboBox* CBMesCopia;
+  QFrame* Panel2;
+  QPushButton* SBGrabar;
+  QPushButton* SBCopiar;
+  QPushButton* SBHistorico;
+  QPushButton* SBSalir;
+
+  void FormCreate();
+  void SBGrabarClick();
+  void SBCopiarClick();
+  void SBSalirClick();
+  // The previous (-1) or next (+1) month.
+  void mover_mes(int paso);
+  int ano() const { return ano_; }
+  int mes() const { return mes_; }
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void cargar_periodo();
+  void grabar();
+  void copiar();
+  void mostrar_copia(bool si);
+  int ano_ = 0, mes_ = 1;
+  bool cargando_ = false;
+};
