@@ -2,11 +2,18 @@
 
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
+#include "receivables/conscausacredito.h"
+#include "receivables/notascliente.h"
 
 namespace kv {
 
 void registrar_ventanas_receivables() {
   registrar_ventana("Tfcartcliente", "Cartera por cliente", fabrica_con_creacion<Tfcartcliente>());
+  registrar_ventana("Tfconscausacredito", QString::fromUtf8("Causar Crédito"),
+                    fabrica_con_creacion<Tfconscausacredito>());
+  registrar_ventana("Tfbuscnotas", "Notas de clientes", fabrica_con_creacion<Tfbuscnotas>());
+  registrar_ventana("Tfnotascliente", "Notas de clientes", fabrica_con_creacion<Tfnotascliente>());
+  registrar_ventana("Tfmodnotacliente", "Notas de clientes", fabrica_con_creacion<Tfmodnotacliente>());
   // Views the statement opens that come with later versions.
   registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"));
   registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"));
