@@ -3,6 +3,7 @@
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
 #include "receivables/conscausacredito.h"
+#include "receivables/histcartera.h"
 #include "receivables/notascliente.h"
 
 namespace kv {
@@ -14,6 +15,7 @@ void registrar_ventanas_receivables() {
   registrar_ventana("Tfbuscnotas", "Notas de clientes", fabrica_con_creacion<Tfbuscnotas>());
   registrar_ventana("Tfnotascliente", "Notas de clientes", fabrica_con_creacion<Tfnotascliente>());
   registrar_ventana("Tfmodnotacliente", "Notas de clientes", fabrica_con_creacion<Tfmodnotacliente>());
+  registrar_ventana("Tfhistcartera", QString::fromUtf8("Histórico cartera"), fabrica_con_creacion<Tfhistcartera>());
   // Views the statement opens that come with later versions.
   registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"));
   registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"));
