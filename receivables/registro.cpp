@@ -3,6 +3,7 @@
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
 #include "receivables/conscausacredito.h"
+#include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
 #include "receivables/notascliente.h"
 
@@ -16,6 +17,8 @@ void registrar_ventanas_receivables() {
   registrar_ventana("Tfnotascliente", "Notas de clientes", fabrica_con_creacion<Tfnotascliente>());
   registrar_ventana("Tfmodnotacliente", "Notas de clientes", fabrica_con_creacion<Tfmodnotacliente>());
   registrar_ventana("Tfhistcartera", QString::fromUtf8("Histórico cartera"), fabrica_con_creacion<Tfhistcartera>());
+  registrar_ventana("Tfdocxcliente", "Documentos por cliente", fabrica_con_creacion<Tfdocxcliente>());
+  registrar_ventana("Tffaltadoc", "Pendientes por documento", fabrica_con_creacion<Tffaltadoc>());
   // Views the statement opens that come with later versions.
   registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"));
   registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"));
