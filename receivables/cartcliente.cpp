@@ -52,18 +52,19 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
   CCartera->set_conexion(&fdm->Ketrova);
   CSucursales = new kv::ClientDataSet("CSucursales", this);
   CSucursales->set_conexion(&fdm->Ketrova);
-  CSucursales->set_sql(
-      "SELECT CLCU_COD, CLSU_NOMBRE FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? ORDER BY CLCU_COD");
+  CSucursales->set_sql("SELECT CLCU_COD, CLSU_NOMBRE FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? ORDER BY CLCU_COD");
   CMonedas = new kv::ClientDataSet("CMonedas", this);
   CMonedas->set_conexion(&fdm->Ketrova);
   CMonedas->set_sql("SELECT TIMO_COD, TIMO_NOMBRE FROM TIPOS_MONEDA ORDER BY TIMO_COD");
   DBGridEh1 = new kv::Grilla(CCartera, "Cartera por cliente", "Carteraxclien", this);
 
   auto suma = [this](const QString& campo) {
-    QLabel* l = nullptr;
-    Nodo n = etiqueta(l, "Suma" + campo, {}, {.ancho = 90, .monto = true});
+    auto* l = new QLabel(this);
+    l->setObjectName("Suma" + campo);
+    l->setMinimumWidth(90);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sumas.insert(campo, l);
-    return n;
+    return control(l, "Suma" + campo);
   };
   construir(
       this,
@@ -84,26 +85,39 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
                               suma("RCREE"), suma("DTOF"), suma("CORRIENTE"), suma("TREINTA"), suma("SESENTA"),
                               suma("NOVENTA"), suma("MAS"), suma("SALDO")},
                              0)),
-           panel(Panel1, "Panel1",
-                 fila({boton(SBSeleccion, "SBSeleccion", "Enter:Seleciona"),
-                       boton(SBActualizar, "SBActualizar", "F2:Actualizar"),
-                       boton(SBConsultar, "SBConsultar", "F4: Consultar"),
-                       boton(SBVarios, "SBVarios", "F5:Sel. varios"),
-                       boton(SBReciprov, "SBReciprov", "F7:&Rec. provis."), boton(SBAbonos, "SBAbonos", "F8: Abonos"),
-                       boton(SBNotas, "SBNotas", "F9:Notas"), boton(SBPedidos, "SBPedidos", "F11:Pedidos"),
-                       boton(SBEmail, "SBEmail", "F12:E-mail"), boton(SBWhatsapp, "SBWhatsapp", "Whatsapp"), estirar(),
-                       boton(SBSalir, "SBSalir", "Esc: Salir")}))},
+           panel(
+               Panel1, "Panel1",
+               fila({boton(SBSeleccion, "SBSeleccion", "Enter:Seleciona"),
+                     boton(SBActualizar, "SBActualizar", "F2:Actualizar"),
+                     boton(SBConsultar, "SBConsultar", "F4: Consultar"), boton(SBVarios, "SBVarios", "F5:Sel. varios"),
+                     boton(SBReciprov, "SBReciprov", "F7:&Rec. provis."), boton(SBAbonos, "SBAbonos", "F8: Abonos"),
+                     boton(SBNotas, "SBNotas", "F9:Notas"), boton(SBPedidos, "SBPedidos", "F11:Pedidos"),
+                     boton(SBEmail, "SBEmail", "F12:E-mail"), boton(SBWhatsapp, "SBWhatsapp", "Whatsapp"), estirar(),
+                     boton(SBSalir, "SBSalir", "Esc: Salir")}))},
           2));
   Fecha->setDisplayFormat("yyyy/MM/dd");
   Fecha->setCalendarPopup(true);
 
-  DBGridEh1->titulos = {{"TIPONOM", "Tipo"},         {"PREFIJO", "Pref."},         {"NUMERO", QString::fromUtf8("Número")},
-                        {"FECDOC", "Fecha"},         {"VENCE", "Vence"},           {"DIAS", QString::fromUtf8("Días")},
-                        {"COBR", "Cobr."},           {"RTFTE", "Ret.fuente"},      {"RTIVA", "Ret.IVA"},
-                        {"RTICA", "Ret.ICA"},        {"RCREE", "Ret.CREE"},        {"DTOF", "Dto. Finan."},
-                        {"SALDO", "Saldo"},          {"CONVENIO", "Convenio"},     {"NOTA", "Nota"},
-                        {"CORRIENTE", "Corriente"},  {"TREINTA", "Treinta"},       {"SESENTA", "Sesenta"},
-                        {"NOVENTA", "Noventa"},      {"MAS", QString::fromUtf8("Más de 90")}};
+  DBGridEh1->titulos = {{"TIPONOM", "Tipo"},
+                        {"PREFIJO", "Pref."},
+                        {"NUMERO", QString::fromUtf8("Número")},
+                        {"FECDOC", "Fecha"},
+                        {"VENCE", "Vence"},
+                        {"DIAS", QString::fromUtf8("Días")},
+                        {"COBR", "Cobr."},
+                        {"RTFTE", "Ret.fuente"},
+                        {"RTIVA", "Ret.IVA"},
+                        {"RTICA", "Ret.ICA"},
+                        {"RCREE", "Ret.CREE"},
+                        {"DTOF", "Dto. Finan."},
+                        {"SALDO", "Saldo"},
+                        {"CONVENIO", "Convenio"},
+                        {"NOTA", "Nota"},
+                        {"CORRIENTE", "Corriente"},
+                        {"TREINTA", "Treinta"},
+                        {"SESENTA", "Sesenta"},
+                        {"NOVENTA", "Noventa"},
+                        {"MAS", QString::fromUtf8("Más de 90")}};
   DBGridEh1->ocultos = {"TIPO", "ID", "CONCEPTO", "RECIPROV", "RECPROV_ID", "TRMDOC", "CODSUC", "MONTO"};
   for (const QString& c : kEdades) DBGridEh1->ocultos.insert(c);
   DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -117,7 +131,7 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
   // Enter picks the row here; it does not move on as Tab.
   teclas->enter_como_tab = nullptr;
   auto enter = [this] {
-    if (DBGridEh1->hasFocus() && !DBGridEh1->filtros_visibles() && activo(SBSeleccion)) SBSeleccionClick();
+    if (focusWidget() == DBGridEh1 && !DBGridEh1->filtros_visibles() && activo(SBSeleccion)) SBSeleccionClick();
   };
   teclas->agregar(Qt::Key_Return, enter);
   teclas->agregar(Qt::Key_Enter, enter);
@@ -139,7 +153,8 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBEmail, [this] { SBEmailClick(); });
   kv::al_pulsar(SBWhatsapp, [this] { SBWhatsappClick(); });
   kv::al_pulsar(SBHistorico, [this] { SBHistoricoClick(); });
-  connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { DBGridEh1DblClick(); }); });
+  connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
+          [this] { kv::proteger([this] { DBGridEh1DblClick(); }); });
   connect(CBFiltros, &QCheckBox::toggled, this, [this](bool si) { DBGridEh1->mostrar_filtros(si); });
   connect(CBEdades, &QCheckBox::toggled, this, [this] { CBEdadesClick(); });
   auto releer = [this] {
@@ -177,9 +192,8 @@ bool Tfcartcliente::FormCreate() {
                     CMonedas->texto("TIMO_COD").trimmed());
   if (Moneda->findData("0") < 0) Moneda->insertItem(0, "0", "0");
   Moneda->setCurrentIndex(Moneda->findData("0"));
-  const bool monedas =
-      fdm->configuracion_o_defecto("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") ==
-      "SI";
+  const bool monedas = fdm->configuracion_o_defecto("GENERAL", "GENERAL",
+                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") == "SI";
   Moneda->setVisible(monedas);
   LMoneda->setVisible(monedas);
   if (fdm->configuracion_o_defecto("FACTURACION", "FACTURAS", "PREGUNTAR CONVENIO DE CARTERA EN FACTURAS", "NO") !=
@@ -208,8 +222,8 @@ void Tfcartcliente::compone_query() {
   CCartera->cerrar();
   CCartera->set_sql("SELECT * FROM " + procedimiento + "(?, ?, ?, ?, ?, ?) WHERE (? = 1 OR TIPO <> 45)");
   const QString moneda = Moneda->currentData().toString();
-  CCartera->set_parametros({nit_, Fecha->date(), sucursal(), moneda.isEmpty() ? "0" : moneda, "N", fdm->sucursal,
-                            anticipos ? 1 : 0});
+  CCartera->set_parametros(
+      {nit_, Fecha->date(), sucursal(), moneda.isEmpty() ? "0" : moneda, "N", fdm->sucursal, anticipos ? 1 : 0});
   CCartera->abrir();
   CCartera->leer_todo();
   DBGridEh1->aplicar_columnas();
@@ -237,8 +251,8 @@ void Tfcartcliente::actualizar_botones() {
 
 void Tfcartcliente::credito() {
   const kv::Decimal cupo = fdmter->cupo_credito(nit_);
-  const QVariant v = kv::valor_unico(fdm->Ketrova, "SELECT SALDO FROM SALDO_CLIENTE_FAC(?, ?, 0)",
-                                     {nit_, fdm->hoy().addDays(1)});
+  const QVariant v =
+      kv::valor_unico(fdm->Ketrova, "SELECT SALDO FROM SALDO_CLIENTE_FAC(?, ?, 0)", {nit_, fdm->hoy().addDays(1)});
   const kv::Decimal saldo = v.isNull() ? kv::Decimal() : kv::decimal_de(v);
   Cupo->setText(cupo.toGrouped(2));
   Disponible->setText((cupo - saldo).toGrouped(2));
@@ -374,11 +388,11 @@ void Tfcartcliente::DBGridEh1DblClick() {
   if (!CCartera->activo() || CCartera->vacio()) return;
   const QModelIndex i = DBGridEh1->currentIndex();
   if (DBGridEh1->modelo()->campo_de_columna(i.column()) == "SALDO" && !CCartera->texto("NOTA").trimmed().isEmpty()) {
-    const QVariant nota = kv::valor_unico(fdm->Ketrova,
-                                          "SELECT MAX(NOCL_ID) FROM NOTAS_CLIENTES WHERE TERC_NIT = ? AND CLSU_COD = ? "
-                                          "AND NOCL_TIPODOC = ? AND NOCL_IDDOC = ?",
-                                          {nit_, CCartera->texto("CODSUC"), CCartera->entero("TIPO"),
-                                           CCartera->entero("ID")});
+    const QVariant nota =
+        kv::valor_unico(fdm->Ketrova,
+                        "SELECT MAX(NOCL_ID) FROM NOTAS_CLIENTES WHERE TERC_NIT = ? AND CLSU_COD = ? "
+                        "AND NOCL_TIPODOC = ? AND NOCL_IDDOC = ?",
+                        {nit_, CCartera->texto("CODSUC"), CCartera->entero("TIPO"), CCartera->entero("ID")});
     if (!nota.isNull()) {
       fdmter->nit_tercero = nit_;
       fdmter->id_nota_cliente = nota.toString();
@@ -415,8 +429,8 @@ kv::cartera::Recordatorio Tfcartcliente::recordatorio(bool para_mensaje) const {
   kv::cartera::Recordatorio r;
   r.nombre = Nombre->text();
   auto plantilla = [](int id) {
-    return kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT REPM_MENSAJE FROM REPORTES_MENSAJE WHERE REPM_ID = ?",
-                                           {id}));
+    return kv::texto_valor(
+        kv::valor_unico(fdm->Ketrova, "SELECT REPM_MENSAJE FROM REPORTES_MENSAJE WHERE REPM_ID = ?", {id}));
   };
   r.apertura = plantilla(990);
   r.cierre = plantilla(991);
@@ -438,11 +452,11 @@ kv::cartera::Recordatorio Tfcartcliente::recordatorio(bool para_mensaje) const {
 }
 
 void Tfcartcliente::SBEmailClick() {
-  const QString correo = kv::texto_valor(kv::valor_unico(
-      fdm->Ketrova,
-      "SELECT COALESCE(NULLIF(TRIM(C.CLIE_MAILCART), ''), NULLIF(TRIM(T.TERC_EMAIL), '')) "
-      "FROM TERCEROS T LEFT JOIN CLIENTES C ON C.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = ?",
-      {nit_}));
+  const QString correo = kv::texto_valor(
+      kv::valor_unico(fdm->Ketrova,
+                      "SELECT COALESCE(NULLIF(TRIM(C.CLIE_MAILCART), ''), NULLIF(TRIM(T.TERC_EMAIL), '')) "
+                      "FROM TERCEROS T LEFT JOIN CLIENTES C ON C.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = ?",
+                      {nit_}));
   if (correo.trimmed().isEmpty()) {
     kv::mostrar(QString::fromUtf8("Debe ingresar el correo electrónico del cliente."));
     return;
@@ -464,8 +478,7 @@ void Tfcartcliente::Enviarporcorreo1Click() {
   const QString archivo = QDir(carpeta.path()).filePath("Cartera.rtf");
   ultimo_adjunto_ = archivo;
   kv::guardar_tabla(DBGridEh1->tabla(true), kv::FormatoArchivo::Rtf, archivo);
-  const QVariant vendedor =
-      kv::valor_unico(fdm->Ketrova, "SELECT VEND_COD FROM CLIENTES WHERE TERC_NIT = ?", {nit_});
+  const QVariant vendedor = kv::valor_unico(fdm->Ketrova, "SELECT VEND_COD FROM CLIENTES WHERE TERC_NIT = ?", {nit_});
   fdm->nit_correo = nit_;
   fdm->id_mensaje_correo = 1;
   fdm->asunto_correo = "RELACION DE CARTERA " + Nombre->text() + " CON CORTE A " + Fecha->date().toString("yyyy/MM/dd");

@@ -33,34 +33,34 @@ Tfconscausacredito::Tfconscausacredito(QWidget* parent) : kv::Ventana(parent, kv
   DBGrid1 = new kv::Grilla(CCuotas, QString::fromUtf8("Causar Crédito"), "Cuotas", this);
 
   const kv::ui::Opciones ro{.solo_lectura = true};
-  construir(this, columna({formulario({{"Fecha:", campo(Fecha, "Fecha", ro)},
-                                       {"Cliente:", fila({campo(Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
-                                                          campo(NombreCliente, "NombreCliente", ro).estirar(1)})},
-                                       {"Factura:", campo(Factura, "Factura", ro)},
-                                       {"Valor total:", campo(Valor, "Valor", {.solo_lectura = true, .monto = true})},
-                                       {QString::fromUtf8("Número:"), campo(Numero, "Numero", ro)},
-                                       {"Sucursal:", campo(Sucursal, "Sucursal", ro)},
-                                       {"Cobrador:", campo(Cobrador, "Cobrador", ro)},
-                                       {"Cuotas:", campo(Cuotas, "Cuotas", ro)}}),
-                           control(DBGrid1, "DBGrid1").estirar(1),
-                           fila({estirar(), etiqueta("Total:"),
-                                 campo(SumMonto, "SumMonto", {.ancho = 120, .solo_lectura = true, .monto = true})}),
-                           panel(PRazon, "PRazon",
-                                 columna({etiqueta(QString::fromUtf8(
-                                              "Indique la razon por la cual está anulando este documento :")),
-                                          fila({campo(ERazon, "ERazon", {.largo = 255}).estirar(1),
-                                                boton(SBContinuar, "SBContinuar", "F5:Continuar")})})),
-                           fila({boton(SBAnular, "SBAnular", "F3:Anular"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")})},
-                          2));
+  construir(
+      this,
+      columna(
+          {formulario({{"Fecha:", campo(Fecha, "Fecha", ro)},
+                       {"Cliente:", fila({campo(Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
+                                          campo(NombreCliente, "NombreCliente", ro).estirar(1)})},
+                       {"Factura:", campo(Factura, "Factura", ro)},
+                       {"Valor total:", campo(Valor, "Valor", {.solo_lectura = true, .monto = true})},
+                       {QString::fromUtf8("Número:"), campo(Numero, "Numero", ro)},
+                       {"Sucursal:", campo(Sucursal, "Sucursal", ro)},
+                       {"Cobrador:", campo(Cobrador, "Cobrador", ro)},
+                       {"Cuotas:", campo(Cuotas, "Cuotas", ro)}}),
+           control(DBGrid1, "DBGrid1").estirar(1),
+           fila({estirar(), etiqueta("Total:"),
+                 campo(SumMonto, "SumMonto", {.ancho = 120, .solo_lectura = true, .monto = true})}),
+           panel(PRazon, "PRazon",
+                 columna({etiqueta(QString::fromUtf8("Indique la razon por la cual está anulando este documento :")),
+                          fila({campo(ERazon, "ERazon", {.largo = 255}).estirar(1),
+                                boton(SBContinuar, "SBContinuar", "F5:Continuar")})})),
+           fila({boton(SBAnular, "SBAnular", "F3:Anular"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})},
+          2));
   PRazon->hide();
   DBGrid1->titulos = {{"CRCC_PREF", "Pref"},
                       {"CRCC_NUMERO", "Numero"},
                       {"CRCC_FECHA", "Fecha"},
                       {"CRCC_VENCE", "Vence"},
                       {"CRCC_MONTO", "Monto"}};
-  DBGrid1->ocultos = {"CRCC_ITEM",  "CRCC_CONCEPTO",  "COBR_COD",
-                      "CRCC_ANULADO", "CRCC_TRANSMIT", "CRCC_IDCUOTA"};
+  DBGrid1->ocultos = {"CRCC_ITEM", "CRCC_CONCEPTO", "COBR_COD", "CRCC_ANULADO", "CRCC_TRANSMIT", "CRCC_IDCUOTA"};
   // The grid is read-only: only copying and selecting act.
   DBGrid1->Imprimir1->setVisible(false);
   DBGrid1->Guardarseleccin1->setVisible(false);
@@ -76,12 +76,11 @@ bool Tfconscausacredito::FormCreate() {
   id_ = fdmfact->id_credito.toInt();
   fdmfact->id_credito.clear();
   const QVariantList sucursal{fdm->sucursal};
-  const bool prefijos =
-      !kv::filas(fdm->Ketrova,
-                 "SELECT FIRST 1 1 FROM PREFIJOS WHERE TIDO_COD = 48 AND PREF_ACTIVO = 'S' "
-                 "AND (? = 0 OR COALESCE(SUCU_ID, 0) IN (0, ?))",
-                 {fdm->sucursal, fdm->sucursal})
-           .empty();
+  const bool prefijos = !kv::filas(fdm->Ketrova,
+                                   "SELECT FIRST 1 1 FROM PREFIJOS WHERE TIDO_COD = 48 AND PREF_ACTIVO = 'S' "
+                                   "AND (? = 0 OR COALESCE(SUCU_ID, 0) IN (0, ?))",
+                                   {fdm->sucursal, fdm->sucursal})
+                             .empty();
   if (!prefijos) kv::mostrar(QString::fromUtf8("Debe crear un prefijo para la causación de crédito."));
   CCredito->set_parametros({id_});
   CCredito->abrir();
@@ -97,15 +96,15 @@ bool Tfconscausacredito::FormCreate() {
   Valor->setText(CCredito->decimal("CRCA_SALDO").toGrouped(2));
   Numero->setText(CCredito->texto("CRCA_PREF") + " " + CCredito->texto("CRCA_NUMERO"));
   const QString suc = CCredito->texto("CRCA_SUCURSAL");
-  Sucursal->setText(suc + " - " + kv::texto_valor(kv::valor_unico(
-                                      fdm->Ketrova,
-                                      "SELECT CLSU_NOMBRE FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?",
-                                      {nit, suc})));
-  Cobrador->setText(kv::texto_valor(kv::valor_unico(
-      fdm->Ketrova,
-      "SELECT COBR_NOM FROM COBRADORES WHERE COBR_COD = ? AND COBR_ESTADO = 'S' "
-      "AND (? = 0 OR COALESCE(SUCU_ID, 0) IN (0, ?))",
-      {CCredito->entero("COBR_COD"), fdm->sucursal, fdm->sucursal})));
+  Sucursal->setText(
+      suc + " - " +
+      kv::texto_valor(kv::valor_unico(
+          fdm->Ketrova, "SELECT CLSU_NOMBRE FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?", {nit, suc})));
+  Cobrador->setText(
+      kv::texto_valor(kv::valor_unico(fdm->Ketrova,
+                                      "SELECT COBR_NOM FROM COBRADORES WHERE COBR_COD = ? AND COBR_ESTADO = 'S' "
+                                      "AND (? = 0 OR COALESCE(SUCU_ID, 0) IN (0, ?))",
+                                      {CCredito->entero("COBR_COD"), fdm->sucursal, fdm->sucursal})));
   Cuotas->setText(CCredito->texto("CRCA_CUOTAS"));
   CCuotas->set_parametros({id_});
   CCuotas->abrir();
@@ -142,8 +141,8 @@ void Tfconscausacredito::SBContinuarClick() {
 void Tfconscausacredito::actuar(const QString& razon) {
   const QString documento = CCredito->texto("CRCA_PREF") + CCredito->texto("CRCA_NUMERO");
   // The state as stored now: another desk may have cancelled it since the view was opened.
-  const QString anulado =
-      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT CRCA_ANULADO FROM CREDITO_CARTERA WHERE CRCA_ID = ?", {id_}));
+  const QString anulado = kv::texto_valor(
+      kv::valor_unico(fdm->Ketrova, "SELECT CRCA_ANULADO FROM CREDITO_CARTERA WHERE CRCA_ID = ?", {id_}));
   if (anulado == "N") {
     if (kv::dialogos().pregunta(this, windowTitle(),
                                 QString::fromUtf8("Esta seguro de Causación de Credito No") + documento + "?"))

@@ -51,30 +51,33 @@ Tfdocxcliente::Tfdocxcliente(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1 = new kv::Grilla(CDocumentos, "Documentos por cliente", "Documentos", this);
   DBGrid2 = new kv::Grilla(CAnticipos, "Anticipos recibidos", "Anticipos", this);
 
-  construir(this,
-            columna({fila({etiqueta("Cliente:"), campo(Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
-                           campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1), etiqueta("Sucursal:"),
-                           lista(LSuc, "LSuc", {.ancho = 90}), casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
-                     control(DBGrid1, "DBGrid1").estirar(1),
-                     panel(PAnticipos, "PAnticipos",
-                           columna({etiqueta("Anticipos recibidos"), control(DBGrid2, "DBGrid2"),
-                                    fila({estirar(), boton(SBContinua, "SBContinua", "F5:Continua")})})),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"),
-                                 boton(SBAnticipos, "SBAnticipos", "F5:Anticipos"),
-                                 boton(SBConsolidar, "SBConsolidar", "F4:Consolidar"),
-                                 boton(SBPendientes, "SBPendientes", "F8:Pendientes"),
-                                 boton(SBCruces, "SBCruces", "F9:Cruces"),
-                                 boton(SBSeleccionar, "SBSeleccionar", "Seleccionar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                    2));
+  construir(
+      this,
+      columna(
+          {fila({etiqueta("Cliente:"), campo(Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
+                 campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1), etiqueta("Sucursal:"),
+                 lista(LSuc, "LSuc", {.ancho = 90}), casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
+           control(DBGrid1, "DBGrid1").estirar(1),
+           panel(PAnticipos, "PAnticipos",
+                 columna({etiqueta("Anticipos recibidos"), control(DBGrid2, "DBGrid2"),
+                          fila({estirar(), boton(SBContinua, "SBContinua", "F5:Continua")})})),
+           panel(Panel1, "Panel1",
+                 fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"),
+                       boton(SBAnticipos, "SBAnticipos", "F5:Anticipos"),
+                       boton(SBConsolidar, "SBConsolidar", "F4:Consolidar"),
+                       boton(SBPendientes, "SBPendientes", "F8:Pendientes"), boton(SBCruces, "SBCruces", "F9:Cruces"),
+                       boton(SBSeleccionar, "SBSeleccionar", "Seleccionar"), estirar(),
+                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+          2));
   PAnticipos->hide();
   SBAnticipos->hide();
   DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DBGrid1->titulos = {{"PREFIJO", "Prefijo"},  {"NUMERO", QString::fromUtf8("Número")}, {"FECDOC", "Fecha"},
-                      {"ORDENCLI", "Orden Cliente"}, {"VEND", "Vend."},                 {"VALIDEZ", "Validez"},
-                      {"SUBTOTAL", "Subtotal"}, {"IVA", "IVA"},                         {"TOTAL", "Total"},
-                      {"ANTICIPOS", "Anticipos"}, {"SALDO", "Saldo"},                   {"SUCURSAL", "Sucursal"},
+  DBGrid1->titulos = {{"PREFIJO", "Prefijo"},   {"NUMERO", QString::fromUtf8("Número")},
+                      {"FECDOC", "Fecha"},      {"ORDENCLI", "Orden Cliente"},
+                      {"VEND", "Vend."},        {"VALIDEZ", "Validez"},
+                      {"SUBTOTAL", "Subtotal"}, {"IVA", "IVA"},
+                      {"TOTAL", "Total"},       {"ANTICIPOS", "Anticipos"},
+                      {"SALDO", "Saldo"},       {"SUCURSAL", "Sucursal"},
                       {"OBS", "Observaciones"}};
   DBGrid1->ocultos = {"ID", "CONSUMO", "ANTICIPOS", "SALDO"};
   DBGrid2->titulos = {{"ANTICIPO", "Anticipo"}, {"FECHA", "Fecha"}, {"MONTO", "Monto"}};
@@ -135,8 +138,8 @@ bool Tfdocxcliente::FormCreate() {
   }
   leer(sucursal);
   LSuc->addItem("Todas");
-  for (const auto& f : kv::filas(fdm->Ketrova,
-                                 "SELECT CLCU_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? ORDER BY CLCU_COD", {nit_}))
+  for (const auto& f :
+       kv::filas(fdm->Ketrova, "SELECT CLCU_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? ORDER BY CLCU_COD", {nit_}))
     LSuc->addItem(kv::texto_valor(f[0]));
   LSuc->setCurrentIndex(0);
   connect(LSuc, &QComboBox::currentIndexChanged, this, [this] { kv::proteger([this] { leer(LSuc->currentText()); }); });
@@ -238,10 +241,10 @@ Tffaltadoc::Tffaltadoc(QWidget* parent) : kv::Ventana(parent) {
   CFaltantes->set_conexion(&fdm->Ketrova);
   CFaltantes->set_sql("SELECT ARTI, DES, CANT, UNIDAD FROM FALTANTE_DOCUMENTO(?, ?, ?)");
   DBGrid1 = new kv::Grilla(CFaltantes, "Pendientes por documento", "Pendientes", this);
-  construir(this, columna({fila({etiqueta("Documento:"), campo(Documento, "Documento", {.solo_lectura = true})}),
-                           control(DBGrid1, "DBGrid1").estirar(1),
-                           fila({estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})},
-                          2));
+  construir(this,
+            columna({fila({etiqueta("Documento:"), campo(Documento, "Documento", {.solo_lectura = true})}),
+                     control(DBGrid1, "DBGrid1").estirar(1), fila({estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})},
+                    2));
   DBGrid1->titulos = {{"ARTI", QString::fromUtf8("Artículo")},
                       {"DES", QString::fromUtf8("Descripción")},
                       {"CANT", "Pendiente"},

@@ -35,8 +35,7 @@ Tfhistcartera::Tfhistcartera(QWidget* parent) : kv::Ventana(parent) {
   CHistorico->set_sql("SELECT FECDOC, SALDO FROM HISTORICO_CARTERA_CLIENTE(?, ?, ?, ?, ?) ORDER BY FECDOC");
   CSucursales = new kv::ClientDataSet("CSucursales", this);
   CSucursales->set_conexion(&fdm->Ketrova);
-  CSucursales->set_sql(
-      "SELECT CLCU_COD, CLSU_NOMBRE FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? ORDER BY CLCU_COD");
+  CSucursales->set_sql("SELECT CLCU_COD, CLSU_NOMBRE FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? ORDER BY CLCU_COD");
   DBGrid1 = new kv::Grilla(CHistorico, QString::fromUtf8("Histórico cartera"), "histocartera", this);
   DBGrid1->permite_copiar = true;
   DBGrid1->Imprimir1->setVisible(false);
@@ -65,9 +64,8 @@ Tfhistcartera::Tfhistcartera(QWidget* parent) : kv::Ventana(parent) {
     // Qt Charts has no depth for a line: the 3D view is the shadowed plot area.
     grafico->setDropShadowEnabled(!grafico->isDropShadowEnabled());
   });
-  connect(configurar, &QAction::triggered, this, [this] {
-    kv::proteger([this] { kv::dialogos().configurar_impresora(this, impresion()->impresora_qt()); });
-  });
+  connect(configurar, &QAction::triggered, this,
+          [this] { kv::proteger([this] { kv::dialogos().configurar_impresora(this, impresion()->impresora_qt()); }); });
   connect(imprimir, &QAction::triggered, this, [this] { kv::proteger([this] { imprimir_grafico(); }); });
   connect(DBChart1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { menu_grafico->popup(DBChart1->mapToGlobal(p)); });
@@ -176,7 +174,8 @@ void Tfhistcartera::FormActivate() {
   DBGrid1->setFocus();
   const int c = DBGrid1->modelo()->columna("SALDO");
   if (c >= 0 && CHistorico->activo() && !CHistorico->vacio())
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0, c));
+    DBGrid1->setCurrentIndex(
+        DBGrid1->model()->index(DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0, c));
 }
 
 void Tfhistcartera::FormClose() { CHistorico->cerrar(); }

@@ -43,12 +43,12 @@ Tfbuscnotas::Tfbuscnotas(QWidget* parent) : kv::Ventana(parent) {
       "LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = N.NOCL_TIPODOC AND T.TIDO_CART = 'S' "
       "WHERE N.TERC_NIT = ? AND (? = 0 OR N.TINO_COD = 3) ORDER BY N.NOCL_FECHA DESC, N.NOCL_ID DESC");
   DBGrid1 = new kv::Grilla(CNotas, kTitulo, "Notas", this);
-  construir(this, columna({control(DBGrid1, "DBGrid1").estirar(1),
-                           fila({boton(SBAnular, "SBAnular", "F3:Anular"), boton(SBModificar, "SBModificar", "F4:Modificar"),
-                                 boton(SBNueva, "SBNueva", "F5:Nueva"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")})},
-                          2));
-  DBGrid1->titulos = {{"TINO_NOM", "Tipo"},         {"NOCL_FECHA", "Fecha"},       {"NOCL_TEXTO", "Mensaje"},
+  construir(this,
+            columna({control(DBGrid1, "DBGrid1").estirar(1),
+                     fila({boton(SBAnular, "SBAnular", "F3:Anular"), boton(SBModificar, "SBModificar", "F4:Modificar"),
+                           boton(SBNueva, "SBNueva", "F5:Nueva"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})},
+                    2));
+  DBGrid1->titulos = {{"TINO_NOM", "Tipo"},        {"NOCL_FECHA", "Fecha"},        {"NOCL_TEXTO", "Mensaje"},
                       {"NOCL_ALARMA", "Recordar"}, {"TIDO_NOMCORTO", "Tipo Doc."}, {"NOCL_NUMDOC", "Numero doc."}};
   DBGrid1->ocultos = {"NOCL_ID"};
   DBGrid1->setSortingEnabled(true);
@@ -164,13 +164,14 @@ namespace {
 // The note's fields; the new note adds the document it is about.
 Nodo campos_nota(VentanaNota* v, bool nueva, Nodo documento) {
   return columna(
-      {formulario({{"Tipo de Nota:", lista(v->LTipoNota, "LTipoNota")},
-                   {"Cliente:", fila({campo(v->Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
-                                      nueva ? campo(v->NombreCliente, "NombreCliente", {.solo_lectura = true}).estirar(1)
-                                            : nada()})},
-                   {"Mensaje:", nuevo(v->Mensaje, "Mensaje")},
-                   {"Fecha:", fecha(v->EFecha, "EFecha")},
-                   {"Recordar:", fecha(v->ERecordar, "ERecordar")}}),
+      {formulario(
+           {{"Tipo de Nota:", lista(v->LTipoNota, "LTipoNota")},
+            {"Cliente:",
+             fila({campo(v->Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
+                   nueva ? campo(v->NombreCliente, "NombreCliente", {.solo_lectura = true}).estirar(1) : nada()})},
+            {"Mensaje:", nuevo(v->Mensaje, "Mensaje")},
+            {"Fecha:", fecha(v->EFecha, "EFecha")},
+            {"Recordar:", fecha(v->ERecordar, "ERecordar")}}),
        documento,
        fila({boton(v->SBGrabar, "SBGrabar", "F2: Grabar"), estirar(), boton(v->SBSalir, "SBSalir", "Esc:Salir")})},
       2);
@@ -282,9 +283,8 @@ void Tfnotascliente::NroFacExit() {
   // A number shorter than its part has no prefix: it names no document of the customer.
   const QString numero = texto.right(largo);
   const QString prefijo = texto.length() > largo ? texto.left(texto.length() - largo) : QString();
-  const int id = texto.length() < largo
-                     ? 0
-                     : fdmcar->id_doc(tipo, prefijo, numero, CNota->texto("TERC_NIT"), EFecha->date());
+  const int id =
+      texto.length() < largo ? 0 : fdmcar->id_doc(tipo, prefijo, numero, CNota->texto("TERC_NIT"), EFecha->date());
   if (id == 0) {
     NroFac->clear();
     kv::mostrar("No existe el documento a pagar");
@@ -295,8 +295,8 @@ void Tfnotascliente::NroFacExit() {
   CNota->set_valor("NOCL_TIPODOC", tipo);
   CNota->set_valor("NOCL_IDDOC", id);
   const QString sucursal = kv::texto_valor(kv::valor_unico(
-      fdm->Ketrova,
-      "SELECT FIRST 1 MVCL_SUCURSAL FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOREF = ? AND MVCL_IDREF = ?", {tipo, id}));
+      fdm->Ketrova, "SELECT FIRST 1 MVCL_SUCURSAL FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOREF = ? AND MVCL_IDREF = ?",
+      {tipo, id}));
   CNota->set_valor("CLSU_COD", sucursal.isEmpty() ? QString("01") : sucursal);
 }
 

@@ -29,8 +29,11 @@ QString texto_correo(const Recordatorio& r) {
   l << QStringList{"DOCUMENTO", "NUMERO", "FECHA FACTURA", "VENCIMIENTO", "SALDO PENDIENTE"}.join(tabs);
   for (const auto& f : r.filas)
     l << QStringList{f.tipo, f.prefijo + f.numero, fecha(f.fecha), fecha(f.vence), formato_pesos(f.saldo)}.join(tabs);
-  if (r.total) l << "" << "TOTAL CARTERA A LA FECHA:" + formato_pesos(*r.total);
-  l << "" << r.cierre << "" << "" << r.pie;
+  if (r.total)
+    l << ""
+      << "TOTAL CARTERA A LA FECHA:" + formato_pesos(*r.total);
+  l << "" << r.cierre << ""
+    << "" << r.pie;
   return l.join("\r\n");
 }
 
@@ -41,8 +44,11 @@ QString texto_mensaje(const Recordatorio& r) {
   l << "DOCUMENTO-NUMERO-FECHA FACTURA-VENCIMIENTO-SALDO PENDIENTE";
   for (const auto& f : r.filas)
     l << QStringList{f.tipo, f.prefijo + f.numero, fecha(f.fecha), fecha(f.vence), formato_pesos(f.saldo)}.join("-");
-  if (r.total) l << "" << "TOTAL CARTERA A LA FECHA: " + formato_pesos(*r.total);
-  l << "" << r.cierre << "" << "" << r.pie;
+  if (r.total)
+    l << ""
+      << "TOTAL CARTERA A LA FECHA: " + formato_pesos(*r.total);
+  l << "" << r.cierre << ""
+    << "" << r.pie;
   return l.join("\n");
 }
 
