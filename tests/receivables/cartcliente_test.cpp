@@ -101,7 +101,8 @@ TEST_F(Estado, MuestraLosDocumentosAbiertosConSumasEdadesYCupo) {
   // Ageing: the balance falls in one bucket by the days past due (108 days: more than 90).
   ventana->CBEdades->click();
   t = ventana->DBGridEh1->tabla(false);
-  EXPECT_EQ(t.titulos.mid(7), QStringList({"Saldo", "Convenio", "Nota", "Corriente", "Treinta", "Sesenta", "Noventa", "Más de 90"}));
+  EXPECT_EQ(t.titulos.mid(7),
+            QStringList({"Saldo", "Convenio", "Nota", "Corriente", "Treinta", "Sesenta", "Noventa", "Más de 90"}));
   EXPECT_EQ(ventana->sumas["CORRIENTE"]->text(), "178,500.00");
   EXPECT_EQ(ventana->sumas["TREINTA"]->text(), "382,000.00");
   EXPECT_EQ(ventana->sumas["SESENTA"]->text(), "119,000.00");
@@ -162,11 +163,11 @@ TEST_F(Estado, ConsultarAbreLaVistaDeCadaTipo) {
     int tipo;
     QString abre;
   };
-  const std::vector<Caso> casos = {
-      {31, "Tfconsfactventa 301"},        {32, "Tfconsremision 900"},    {33, "Tfconsdevolucion 900"},
-      {34, "Tfconspedido 301"},           {41, "Tfconsnotadebicar 301"}, {42, "Tfconsnotacredcar 301"},
-      {45, "Tfconsanticipocar 301"},      {49, "Tfconscausacredito 301"}, {77, "Tfconsdevolucioncheque 301"},
-      {43, ""}};
+  const std::vector<Caso> casos = {{31, "Tfconsfactventa 301"},        {32, "Tfconsremision 900"},
+                                   {33, "Tfconsdevolucion 900"},       {34, "Tfconspedido 301"},
+                                   {41, "Tfconsnotadebicar 301"},      {42, "Tfconsnotacredcar 301"},
+                                   {45, "Tfconsanticipocar 301"},      {49, "Tfconscausacredito 301"},
+                                   {77, "Tfconsdevolucioncheque 301"}, {43, ""}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo);
     abiertas().clear();
@@ -219,14 +220,14 @@ TEST_F(Estado, VariosFilasSonUnLoteDeItems0a2) {
   g->setFocus();
   g->clearSelection();
   for (int fila : {4, 0, 8})
-    g->selectionModel()->select(g->model()->index(fila, 0),
-                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    g->selectionModel()->select(g->model()->index(fila, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QTest::keyClick(ventana, Qt::Key_F5);
   const int lote = fdm->lote_documentos_elegidos;
   ASSERT_GT(lote, 0);
-  auto f = kv::filas(fdm->Ketrova,
-                     "SELECT CEFA_ITEM, CEFA_TIPOORI, CEFA_IDORI, CEFA_TIPODES FROM CONSOLIDE_FALTANTES ORDER BY CEFA_ID, "
-                     "CEFA_ITEM");
+  auto f =
+      kv::filas(fdm->Ketrova,
+                "SELECT CEFA_ITEM, CEFA_TIPOORI, CEFA_IDORI, CEFA_TIPODES FROM CONSOLIDE_FALTANTES ORDER BY CEFA_ID, "
+                "CEFA_ITEM");
   ASSERT_EQ(f.size(), 3u) << "one batch";
   QStringList filas;
   for (const auto& r : f)
