@@ -233,6 +233,8 @@ bool Tfnotascliente::FormCreate() {
   mostrar();
   NombreCliente->setText(fdmter->nombre_cliente(nit));
   LTipoNotaChange();
+  // A document handed over by the statement is taken at once, as on the first activation.
+  FormActivate();
   return true;
 }
 

@@ -94,12 +94,11 @@ TEST_F(Recordatorios, CorreoSinFilasTieneEncabezadoYCierreSinTotal) {
   EXPECT_EQ(correo.mensaje, 7) << "the collector's number";
   EXPECT_TRUE(correo.marcados);
   EXPECT_EQ(asunto, "RECORDATORIO DE CARTERA A LA FECHA");
-  EXPECT_EQ(cuerpo, QString::fromUtf8(
-                        "SE#ORES:\r\nDISTRIBUIDORA EL PORVENIR S.A.S.\r\nAtn: LUISA MARTINEZ\r\n\r\n"
-                        "Apreciado cliente, le recordamos su estado de cartera:2026/07/01\r\n\r\n"
-                        "DOCUMENTO\t\tNUMERO\t\tFECHA FACTURA\t\tVENCIMIENTO\t\tSALDO PENDIENTE\r\n\r\n"
-                        "Agradecemos su pronto pago.\r\n\r\n\r\n"
-                        "Si ya realizó el pago, por favor omita este mensaje."));
+  EXPECT_EQ(cuerpo, QString::fromUtf8("SE#ORES:\r\nDISTRIBUIDORA EL PORVENIR S.A.S.\r\nAtn: LUISA MARTINEZ\r\n\r\n"
+                                      "Apreciado cliente, le recordamos su estado de cartera:2026/07/01\r\n\r\n"
+                                      "DOCUMENTO\t\tNUMERO\t\tFECHA FACTURA\t\tVENCIMIENTO\t\tSALDO PENDIENTE\r\n\r\n"
+                                      "Agradecemos su pronto pago.\r\n\r\n\r\n"
+                                      "Si ya realizó el pago, por favor omita este mensaje."));
 }
 
 TEST_F(Recordatorios, UnTotalEnCeroSeEscribeEnPesos) {
@@ -109,16 +108,17 @@ TEST_F(Recordatorios, UnTotalEnCeroSeEscribeEnPesos) {
                "MVCL_FECHA, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_CREDITO) "
                "VALUES (42, 302, 'NC', '000302', '830111222', DATE '2026-08-01', 42, 302, 1119000.5)");
   ASSERT_TRUE(abrir(QDate(2026, 8, 1)));
-  kv::ejecutar(fdm->Ketrova, "UPDATE MOVIMIENTO_CLIENTES SET MVCL_CREDITO = 119000 WHERE MVCL_TIPOREF = 42 "
-                             "AND MVCL_IDREF = 302");
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE MOVIMIENTO_CLIENTES SET MVCL_CREDITO = 119000 WHERE MVCL_TIPOREF = 42 "
+               "AND MVCL_IDREF = 302");
   ventana->SBActualizar->click();
   al_correo();
   ventana->SBEmail->click();
-  EXPECT_TRUE(cuerpo.contains(QString::fromUtf8(
-      "SALDO PENDIENTE\r\n"
-      "FACTURA\t\tFV00000301\t\t2026/08/01\t\t2026/08/31\t\t$ 119.000,00\r\n"
-      "NCCLIE\t\tNC000302\t\t2026/08/01\t\t\t\t-$ 119.000,00\r\n\r\n"
-      "TOTAL CARTERA A LA FECHA:$ 0,00\r\n\r\nAgradecemos")))
+  EXPECT_TRUE(
+      cuerpo.contains(QString::fromUtf8("SALDO PENDIENTE\r\n"
+                                        "FACTURA\t\tFV00000301\t\t2026/08/01\t\t2026/08/31\t\t$ 119.000,00\r\n"
+                                        "NCCLIE\t\tNC000302\t\t2026/08/01\t\t\t\t-$ 119.000,00\r\n\r\n"
+                                        "TOTAL CARTERA A LA FECHA:$ 0,00\r\n\r\nAgradecemos")))
       << cuerpo.toStdString();
   EXPECT_EQ(kv::cartera::formato_pesos(*kv::Decimal::parse("1234567.5")), "$ 1.234.567,50");
 }
@@ -149,7 +149,8 @@ TEST_F(Recordatorios, MensajeConComillasYSaltosEsJsonValido) {
                        "FACTURA-FV00000301-2026/08/01-2026/08/31-$ 119.000,00\\n\\n"
                        "TOTAL CARTERA A LA FECHA: $ 119.000,00\\n\\n"
                        "Pague \\\"hoy\\\"\\ngracias\\\\\\n\\n\\n"
-                       "Si ya realiz\xc3\xb3 el pago, por favor omita este mensaje &lt;b&gt;\"}").toStdString());
+                       "Si ya realiz\xc3\xb3 el pago, por favor omita este mensaje &lt;b&gt;\"}")
+                .toStdString());
 }
 
 TEST_F(Recordatorios, EnviarPorCorreoAdjuntaLaSeleccionYNoDejaElArchivo) {
