@@ -150,7 +150,8 @@ class Credito : public Base {
     return ventana;
   }
   QString anulado() {
-    return kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT CRCA_ANULADO FROM CREDITO_CARTERA WHERE CRCA_ID = 301"));
+    return kv::texto_valor(
+        kv::valor_unico(fdm->Ketrova, "SELECT CRCA_ANULADO FROM CREDITO_CARTERA WHERE CRCA_ID = 301"));
   }
   QStringList razones(const QString& oper) {
     QStringList r;
@@ -223,8 +224,9 @@ TEST_F(Credito, AnularSinRazonYBorrarConRazonQuitanElCreditoYSusCuotas) {
 }
 
 TEST_F(Credito, ConRazonUnNoNoEscribeYElNoAdministradorNoBorra) {
-  kv::ejecutar(fdm->Ketrova, "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
-                             "VALUES ('CAJERO', 'CARTERA', 22, 'S')");
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+               "VALUES ('CAJERO', 'CARTERA', 22, 'S')");
   con_razon();
   ASSERT_TRUE(abrir());
   ventana->SBAnular->click();
@@ -269,7 +271,8 @@ TEST_F(Credito, UnaCuotaPagadaImpideBorrarYNoQuedaNadaAMedias) {
   ventana->SBAnular->click();
   EXPECT_TRUE(e->dialogos.vio("tiene cuotas con abonos"));
   EXPECT_EQ(anulado(), "S");
-  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM CREDITO_CARTERA_CUOTAS WHERE CRCA_ID = 301").toInt(), 3);
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM CREDITO_CARTERA_CUOTAS WHERE CRCA_ID = 301").toInt(),
+            3);
   EXPECT_TRUE(razones("D").isEmpty());
   // The database keeps it too, whoever deletes.
   EXPECT_THROW(kv::ejecutar(fdm->Ketrova, "DELETE FROM CREDITO_CARTERA WHERE CRCA_ID = 301"), kv::DbError);
