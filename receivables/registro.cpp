@@ -3,6 +3,7 @@
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
 #include "receivables/conscausacredito.h"
+#include "receivables/detallevtas.h"
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
 #include "receivables/notascliente.h"
@@ -19,6 +20,8 @@ void registrar_ventanas_receivables() {
   registrar_ventana("Tfhistcartera", QString::fromUtf8("Histórico cartera"), fabrica_con_creacion<Tfhistcartera>());
   registrar_ventana("Tfdocxcliente", "Documentos por cliente", fabrica_con_creacion<Tfdocxcliente>());
   registrar_ventana("Tffaltadoc", "Pendientes por documento", fabrica_con_creacion<Tffaltadoc>());
+  registrar_ventana("Tfdetallevtas", QString::fromUtf8("Detalle ventas por artículo"),
+                    fabrica_con_creacion<Tfdetallevtas>());
   // Views the statement opens that come with later versions.
   registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"));
   registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"));

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
+#include "receivables/detallevtas.h"
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
 #include "receivables/registro.h"
@@ -124,7 +127,8 @@ TEST_F(Cartera, PedidosAlCorteDelEstadoSinTocarLaFechaDeTrabajo) {
     EXPECT_TRUE(w);
     if (!w) return int(QDialog::Rejected);
     for (int i = 0; i < w->CDocumentos->registros(); ++i) numeros << w->CDocumentos->valor(i, "NUMERO").toString();
-    anticipos_visible = !w->SBAnticipos->isHidden() && !w->DBGrid1->isColumnHidden(w->DBGrid1->modelo()->columna("SALDO"));
+    anticipos_visible =
+        !w->SBAnticipos->isHidden() && !w->DBGrid1->isColumnHidden(w->DBGrid1->modelo()->columna("SALDO"));
     QTest::keyClick(w, Qt::Key_F5);
     if (!w->PAnticipos->isHidden() && w->CAnticipos->registros() == 1)
       anticipo = w->CAnticipos->texto("ANTICIPO") + " " + w->CAnticipos->decimal("MONTO").toGrouped(2);
@@ -166,8 +170,9 @@ TEST_F(Cartera, ConsolidarDosPedidosEsUnLoteYLaVerificacionLoImpide) {
   EXPECT_TRUE(kv::filas(fdm->Ketrova, "SELECT 1 FROM CONSOLIDE_FALTANTES").empty());
   EXPECT_EQ(fdm->lote_consolidacion, 0);
 
-  kv::ejecutar(fdm->Ketrova, "UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_PROPIEDAD = "
-                             "'VERIFICAR CODIGOS DEL PEDIDO'");
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_PROPIEDAD = "
+               "'VERIFICAR CODIGOS DEL PEDIDO'");
   fdm->cargue_configuracion();
   consolidar();
   const int lote = fdm->lote_consolidacion;
@@ -185,6 +190,45 @@ TEST_F(Cartera, ConsolidarDosPedidosEsUnLoteYLaVerificacionLoImpide) {
   EXPECT_EQ(r, QStringList({"1001 UND 01 28.00 34>31", "1002 UND 02 5.00 34>31"}));
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = ?", {lote}).toInt(),
             2);
+}
+
+TEST_F(Cartera, DetalleDeVentasDeUnArticuloYSuFactura) {
+  for (const auto& [factura, item, cantidad, dto] :
+       std::vector<std::tuple<int, int, int, int>>{{302, 1, 10, 100}, {301, 1, 4, 0}, {303, 1, 2, 0}, {301, 2, 99, 0}})
+    kv::ejecutar(
+        fdm->Ketrova,
+        "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_UNIDAD, FADE_CANT, "
+        "FADE_PRUNIT, FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAMONTO) VALUES (?, ?, ?, '01', 'UND', ?, 2500, ?, ?, "
+        "?)",
+        {factura, item, item == 2 ? "1002" : "1001", cantidad, dto ? 4 : 0, dto, cantidad * 100});
+  QStringList abiertas;
+  kv::registrar_ventana("Tfconsfactventa", "Tfconsfactventa", [&](QWidget*) -> QWidget* {
+    abiertas << "factura " + fdmfact->id_factura;
+    fdmfact->id_factura.clear();
+    return nullptr;
+  });
+  fdm->codigo_articulo = "1001";
+  fdm->fecha_inicial = "2026/08/01";
+  fdm->fecha_final = "2026/11/30";
+  fdmter->nit_tercero = "830111222";
+  ASSERT_TRUE(kv::crear_ventana("Tfdetallevtas"));
+  Tfdetallevtas* d = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<Tfdetallevtas*>(w)) d = t;
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(fdm->codigo_articulo.isEmpty());
+  // Invoice 303 is after the period; the other article's line is not this article's.
+  ASSERT_EQ(d->CDetalle->registros(), 2);
+  EXPECT_EQ(d->CDetalle->valor(0, "NUMERO").toString(), "00000301");
+  EXPECT_EQ(d->SumCantidad->text(), "14.00");
+  EXPECT_EQ(d->SumTotal->text(), "36,400.00") << "4 x 2,500 + 400 and 10 x (2,500 - 100) + 1,000";
+  d->Hasta->setDate(QDate(2026, 12, 31));
+  EXPECT_EQ(d->CDetalle->registros(), 3);
+  d->DBGrid1->horizontalHeader()->sectionClicked(d->DBGrid1->modelo()->columna("CANTIDAD"));
+  EXPECT_EQ(d->CDetalle->valor(0, "NUMERO").toString(), "00000303");
+  ASSERT_TRUE(d->CDetalle->localizar("NUMERO", "00000302"));
+  QTest::keyClick(d, Qt::Key_F4);
+  EXPECT_EQ(abiertas, QStringList{"factura 302"});
 }
 
 class DosEscritorios : public Cartera {
@@ -226,15 +270,16 @@ TEST_F(DosEscritorios, ConsolidanElMismoPedidoALaVez) {
   EXPECT_EQ(falla, "");
   EXPECT_TRUE(e->dialogos.registro().empty());
   auto cantidad = [&](int lote) {
-    return kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT SUM(COFA_CANT) FROM CONSOLIDADO_FALTANTES "
-                                                        "WHERE COFA_ID = ? AND ARTI_COD = '1001'",
+    return kv::decimal_de(kv::valor_unico(fdm->Ketrova,
+                                          "SELECT SUM(COFA_CANT) FROM CONSOLIDADO_FALTANTES "
+                                          "WHERE COFA_ID = ? AND ARTI_COD = '1001'",
                                           {lote}))
         .toGrouped(2);
   };
   EXPECT_EQ(cantidad(lote_b), "20.00");
   EXPECT_EQ(cantidad(lote_a), "28.00");
-  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = ?", {lote_a}).toInt(),
-            2);
+  EXPECT_EQ(
+      kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = ?", {lote_a}).toInt(), 2);
 }
 
 }  // namespace

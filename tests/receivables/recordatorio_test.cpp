@@ -14,10 +14,13 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "net/mensajeria.h"
+#include "platform/secretos.h"
 #include "receivables/cartcliente.h"
 #include "receivables/recordatorio.h"
 #include "receivables/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
 #include "ui/grilla.h"
 
 using kv::test::Entorno;
@@ -176,6 +179,44 @@ TEST_F(Recordatorios, EnviarPorCorreoAdjuntaLaSeleccionYNoDejaElArchivo) {
   EXPECT_TRUE(correo.adjunto_existia);
   EXPECT_FALSE(QFileInfo::exists(correo.adjunto));
   EXPECT_EQ(fdm->principal().cobrador, "7");
+}
+
+TEST_F(Recordatorios, WhatsappPorElServicioDeMensajeriaConPrefijo) {
+  fdm->principal().nit_compania = "900111222";
+  kv::test::instalar_ca(e->inst.directorio());
+  kv::net::olvidar_token_mensajeria();
+  kv::test::ServidorHttpsPrueba peer;
+  kv::secretos().guardar("MENSAJERIA", "DIRECCION", peer.url(""));
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_DATOS) VALUES (500, 1, 'I', ?)",
+               {"{\"user\":\"empresa\",\"password\":\"clave-msj\"}"});
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+               "VALUES ('GENERAL', 'GENERAL', 'PREFIJO DE PASIS PREDETERMINADO PARA MENSAJES DE WHATSAPP', '57') "
+               "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
+  peer.responder({.cuerpo = R"({"status":"SUCCESS","token":"tok-cartera"})"});
+  peer.responder({.estado = 200, .cuerpo = R"({"ok":true})"});
+  ASSERT_TRUE(abrir(QDate(2026, 7, 1)));
+  ventana->SBWhatsapp->click();
+  EXPECT_TRUE(e->dialogos.vio(QString::fromUtf8("Mensaje enviado al móvil 573104445566")));
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].linea, "POST /send-message HTTP/1.1");
+  EXPECT_EQ(p[1].cabecera("Authorization"), "Bearer tok-cartera");
+  EXPECT_EQ(p[1].cuerpo.toStdString(),
+            std::string("{\"clientId\":\"900111222\",\"phone\":\"573104445566\",\"message\":\"SE\xc3\x91ORES:\\n"
+                        "DISTRIBUIDORA EL PORVENIR S.A.S.\\nAtn: LUISA MARTINEZ\\n\\n"
+                        "Apreciado cliente, le recordamos su estado de cartera:2026/07/01\\n\\n"
+                        "DOCUMENTO-NUMERO-FECHA FACTURA-VENCIMIENTO-SALDO PENDIENTE\\n\\n"
+                        "Agradecemos su pronto pago.\\n\\n\\n"
+                        "Si ya realiz\xc3\xb3 el pago, por favor omita este mensaje.\"}"));
+  // Without a mobile number nothing is sent and nothing is said.
+  kv::ejecutar(fdm->Ketrova, "UPDATE TERCEROS SET TERC_FAX = NULL WHERE TERC_NIT = '830111222'");
+  e->dialogos.limpiar_registro();
+  ventana->SBWhatsapp->click();
+  EXPECT_TRUE(e->dialogos.registro().empty());
+  EXPECT_EQ(peer.peticiones().size(), 2u);
+  kv::net::olvidar_token_mensajeria();
 }
 
 }  // namespace
