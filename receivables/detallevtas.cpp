@@ -36,19 +36,20 @@ Tfdetallevtas::Tfdetallevtas(QWidget* parent) : kv::Ventana(parent) {
     l->setMinimumWidth(90);
     return control(l, nombre);
   };
-  construir(this, columna({fila({etiqueta(QString::fromUtf8("Artículo:")),
-                                 campo(Articulo, "Articulo", {.ancho = 110, .solo_lectura = true}),
-                                 campo(Descripcion, "Descripcion", {.solo_lectura = true}).estirar(1)}),
-                           fila({etiqueta("Desde:"), fecha(Desde, "Desde"), etiqueta("Hasta:"), fecha(Hasta, "Hasta"),
-                                 estirar()}),
-                           control(DBGrid1, "DBGrid1").estirar(1),
-                           fila({etiqueta("Totales"), estirar(), suma(SumCantidad, "SumCantidad"),
-                                 suma(SumIva, "SumIva"), suma(SumTotal, "SumTotal")}),
-                           fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")})},
-                          2));
+  construir(
+      this,
+      columna({fila({etiqueta(QString::fromUtf8("Artículo:")),
+                     campo(Articulo, "Articulo", {.ancho = 110, .solo_lectura = true}),
+                     campo(Descripcion, "Descripcion", {.solo_lectura = true}).estirar(1)}),
+               fila({etiqueta("Desde:"), fecha(Desde, "Desde"), etiqueta("Hasta:"), fecha(Hasta, "Hasta"), estirar()}),
+               control(DBGrid1, "DBGrid1").estirar(1),
+               fila({etiqueta("Totales"), estirar(), suma(SumCantidad, "SumCantidad"), suma(SumIva, "SumIva"),
+                     suma(SumTotal, "SumTotal")}),
+               fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"), estirar(),
+                     boton(SBSalir, "SBSalir", "Esc:Salir")})},
+              2));
   for (QDateEdit* d : {Desde, Hasta}) d->setDisplayFormat("yyyy/MM/dd");
-  DBGrid1->titulos = {{"TIPO", "Tipo doc."}, {"PREFIJO", "Pref."},      {"NUMERO", QString::fromUtf8("Número")},
+  DBGrid1->titulos = {{"TIPO", "Tipo doc."}, {"PREFIJO", "Pref."},     {"NUMERO", QString::fromUtf8("Número")},
                       {"FECDOC", "Fecha"},   {"CANTIDAD", "Cantidad"}, {"PRUNIT", "Vr. Unitario"},
                       {"DTO", "%Dto"},       {"IVA", "IVA"},           {"TOTAL", "Total item"}};
   DBGrid1->ocultos = {"ID", "TIPODOC"};

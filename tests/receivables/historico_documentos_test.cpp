@@ -221,7 +221,7 @@ TEST_F(Cartera, DetalleDeVentasDeUnArticuloYSuFactura) {
   ASSERT_EQ(d->CDetalle->registros(), 2);
   EXPECT_EQ(d->CDetalle->valor(0, "NUMERO").toString(), "00000301");
   EXPECT_EQ(d->SumCantidad->text(), "14.00");
-  EXPECT_EQ(d->SumTotal->text(), "36,400.00") << "4 x 2,500 + 400 and 10 x (2,500 - 100) + 1,000";
+  EXPECT_EQ(d->SumTotal->text(), "35,400.00") << "4 x 2,500 + 400 and 10 x (2,500 - 100) + 1,000";
   d->Hasta->setDate(QDate(2026, 12, 31));
   EXPECT_EQ(d->CDetalle->registros(), 3);
   d->DBGrid1->horizontalHeader()->sectionClicked(d->DBGrid1->modelo()->columna("CANTIDAD"));
