@@ -80,6 +80,10 @@ class Tfdm : public QObject {
   QString nit_correo, asunto_correo, adjunto_correo;
   int id_mensaje_correo = 0;
   bool correos_marcados = false;
+  // What a list of receivables documents hands back: the picked document, and the batch numbers of several.
+  QString nombre_tipo_elegido, prefijo_doc_elegido, numero_doc_elegido, tipo_doc_elegido, documento_elegido;
+  int lote_documentos_elegidos = 0;
+  int lote_consolidacion = 0;
 
   // The main window's log-in values (a window-less holder until the main window registers itself).
   ValoresPrincipal& principal() { return *principal_; }

@@ -125,3 +125,74 @@ kv::Decimal Tfdmcar::saldo_doc_cartera_sinr(int tipo, int id, const QDate& fecha
 int Tfdmcar::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   return kv::abre_interfaz_area(this, kCartera, tipo, prefijo, preguntar);
 }
+
+namespace {
+// Runs a unit of work in its own transaction, again when another desk's lock made it fail (up to five times).
+template <typename F>
+auto con_reintentos(F&& trabajo) {
+  for (int intento = 1;; ++intento) {
+    try {
+      kv::Transaction t(fdm->Ketrova);
+      auto r = trabajo(t);
+      t.commit();
+      return r;
+    } catch (const kv::DbError& e) {
+      if (!e.es_conflicto() || intento >= 5) throw;
+    }
+  }
+}
+
+int escriba_lote(kv::Transaction& t, const std::vector<Tfdmcar::DocumentoLote>& documentos, int destino) {
+  const int lote = kv::valor_unico(t, "SELECT ID FROM CAMBIE_ID_CONS").toInt();
+  int item = 0;
+  for (const auto& d : documentos)
+    kv::ejecutar(t,
+                 "INSERT INTO CONSOLIDE_FALTANTES (CEFA_ID, CEFA_ITEM, CEFA_TIPOORI, CEFA_IDORI, CEFA_TIPODES) "
+                 "VALUES (?, ?, ?, ?, ?)",
+                 {lote, item++, d.tipo, d.id, destino});
+  return lote;
+}
+}  // namespace
+
+int Tfdmcar::grabe_lote(const std::vector<DocumentoLote>& documentos, int destino) {
+  return con_reintentos([&](kv::Transaction& t) { return escriba_lote(t, documentos, destino); });
+}
+
+int Tfdmcar::consolide_pendientes(const std::vector<DocumentoLote>& documentos, int destino) {
+  return con_reintentos([&](kv::Transaction& t) {
+    const int lote = escriba_lote(t, documentos, destino);
+    kv::filas(t, "SELECT ITEMS FROM CONSOLIDE_PENDIENTES(?)", {lote});
+    return lote;
+  });
+}
+
+void Tfdmcar::anule_credito(int id, const QString& razon) {
+  con_reintentos([&](kv::Transaction& t) {
+    kv::ejecutar(t, "UPDATE CREDITO_CARTERA SET CRCA_ANULADO = 'S' WHERE CRCA_ID = ? AND CRCA_ANULADO = 'N'", {id});
+    if (!razon.isEmpty())
+      kv::ejecutar(t, "UPDATE AUDITORIA SET AUDI_RAZON = ? WHERE TIDO_COD = 48 AND AUDI_IDDOC = ? AND AUDI_OPER = 'A'",
+                   {razon, id});
+    return 0;
+  });
+}
+
+bool Tfdmcar::elimine_credito(int id, const QString& razon) {
+  const bool borrado = con_reintentos([&](kv::Transaction& t) {
+    const bool pagada = !kv::filas(t,
+                                   "SELECT FIRST 1 1 FROM CREDITO_CARTERA_CUOTAS Q JOIN MOVIMIENTO_CLIENTES M "
+                                   "ON M.MVCL_TIPOREF = 49 AND M.MVCL_IDREF = Q.CRCC_IDCUOTA "
+                                   "WHERE Q.CRCA_ID = ? AND M.MVCL_TIPOMOV <> 49",
+                                   {id})
+                             .empty();
+    if (pagada) return false;
+    kv::ejecutar(t, "DELETE FROM CREDITO_CARTERA WHERE CRCA_ID = ?", {id});
+    if (!razon.isEmpty())
+      kv::ejecutar(t, "UPDATE AUDITORIA SET AUDI_RAZON = ? WHERE TIDO_COD = 48 AND AUDI_IDDOC = ? AND AUDI_OPER = 'D'",
+                   {razon, id});
+    return true;
+  });
+  // Told once the transaction is over: no dialog while it holds the credit's rows.
+  if (!borrado)
+    kv::mostrar(QString::fromUtf8("La causación de crédito tiene cuotas con abonos: no se puede eliminar."));
+  return borrado;
+}

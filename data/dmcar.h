@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <vector>
 
 #include "data/dataset.h"
 #include "data/decimal.h"
@@ -15,6 +16,26 @@ class Tfdmcar : public QObject {
 
   QString id_notadb, id_notacr, id_aplicacion, id_anticipo;
   kv::Decimal saldo_doc, retefuente_doc, reteiva_doc, reteica_doc, retecree_doc;
+  // The receivables statement was opened to pick a document for the window that opened it.
+  bool seleccion_cartera = false;
+
+  // --- batches of documents and credits ---------------------------------------------------------------------
+  struct DocumentoLote {
+    int tipo = 0;
+    int id = 0;
+  };
+  // A new batch number (CAMBIE_ID_CONS) and one CONSOLIDE_FALTANTES row per document, items numbered from 0 in
+  // the order given, for the destination type; one transaction. Returns the batch.
+  int grabe_lote(const std::vector<DocumentoLote>& documentos, int destino);
+  // The same batch and, in the same transaction, CONSOLIDE_PENDIENTES over it. A desk that meets another one
+  // consolidating the same document waits for it and tries again with what is pending then.
+  int consolide_pendientes(const std::vector<DocumentoLote>& documentos, int destino);
+  // Cancels a valid credit causation and, with a reason, writes it into the credit's cancellation audit rows;
+  // one transaction.
+  void anule_credito(int id, const QString& razon);
+  // Deletes a cancelled credit causation with its instalments, and writes the reason into its deletion audit
+  // rows; one transaction. A credit with a paid instalment is kept: false after telling so.
+  bool elimine_credito(int id, const QString& razon);
 
   // Fields of the caller's line that receive what was found.
   struct CamposDocumento {

@@ -1,0 +1,43 @@
+// Every sale line of one article to one customer between two dates (DETALLE_VENTAS_ARTICULO), with the totals of
+// quantity, VAT and amount; F4 opens the line's document. Opened by the article windows with the article in
+// Tfdm.codigo_articulo, the period in Tfdm.fecha_inicial / fecha_final and the customer in Tfdmter.nit_tercero.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfdetallevtas : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfdetallevtas(QWidget* parent = nullptr);
+  kv::ClientDataSet* CDetalle;
+  kv::Grilla* DBGrid1;
+  QLineEdit* Articulo;
+  QLineEdit* Descripcion;
+  QDateEdit* Desde;
+  QDateEdit* Hasta;
+  QLabel* SumCantidad;
+  QLabel* SumIva;
+  QLabel* SumTotal;
+  QPushButton* SBConsultar;
+  QPushButton* SBSalir;
+  bool FormCreate();
+  void leer();
+  void SBConsultarClick();
+
+ protected:
+  void FormClose() override;
+
+ private:
+  QString articulo_, nit_, orden_ = "FECDOC";
+  bool leyendo_ = true;
+};

@@ -1,0 +1,33 @@
+#include "receivables/registro.h"
+
+#include "data/ventanas.h"
+#include "receivables/cartcliente.h"
+#include "receivables/conscausacredito.h"
+#include "receivables/detallevtas.h"
+#include "receivables/docxcliente.h"
+#include "receivables/histcartera.h"
+#include "receivables/notascliente.h"
+
+namespace kv {
+
+void registrar_ventanas_receivables() {
+  registrar_ventana("Tfcartcliente", "Cartera por cliente", fabrica_con_creacion<Tfcartcliente>());
+  registrar_ventana("Tfconscausacredito", QString::fromUtf8("Causar Crédito"),
+                    fabrica_con_creacion<Tfconscausacredito>());
+  registrar_ventana("Tfbuscnotas", "Notas de clientes", fabrica_con_creacion<Tfbuscnotas>());
+  registrar_ventana("Tfnotascliente", "Notas de clientes", fabrica_con_creacion<Tfnotascliente>());
+  registrar_ventana("Tfmodnotacliente", "Notas de clientes", fabrica_con_creacion<Tfmodnotacliente>());
+  registrar_ventana("Tfhistcartera", QString::fromUtf8("Histórico cartera"), fabrica_con_creacion<Tfhistcartera>());
+  registrar_ventana("Tfdocxcliente", "Documentos por cliente", fabrica_con_creacion<Tfdocxcliente>());
+  registrar_ventana("Tffaltadoc", "Pendientes por documento", fabrica_con_creacion<Tffaltadoc>());
+  registrar_ventana("Tfdetallevtas", QString::fromUtf8("Detalle ventas por artículo"),
+                    fabrica_con_creacion<Tfdetallevtas>());
+  // Views the statement opens that come with later versions.
+  registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"));
+  registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"));
+  registrar_ventana("Tfconsanticipocar", "Consulta anticipo cliente");
+  registrar_ventana("Tfconsdevolucioncheque", "Consulta cheque devuelto");
+  registrar_ventana("Tfconsreciprov", "Consulta recibo provisional de caja");
+}
+
+}  // namespace kv
