@@ -30,11 +30,11 @@ Tfimprpendiente::Tfimprpendiente(QWidget* padre) : VentanaImpresion(padre) {
   setWindowTitle("Imprimir pendiente entrega");
   CImpfactura = new kv::ClientDataSet("CImpfactura", this);
   using namespace kv::ui;
-  construir(this, columna({
-                      etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la factura"),
-                      fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
-                            boton(SBSalir, "SBSalir", "ESC: Salir")}),
-                  }));
+  construir(this,
+            columna({
+                etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la factura"),
+                fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"), boton(SBSalir, "SBSalir", "ESC: Salir")}),
+            }));
   kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
   kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
   colocar_centrada(324, 140, 140, 135);
@@ -65,18 +65,16 @@ bool Tfimprpendiente::FormCreate() {
     return false;
   }
   documento_anulado =
-      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT PEND_ANULADO FROM PENDIENTE_VENTAS WHERE PEND_ID = ?",
-                                      {id_documento}))
+      kv::texto_valor(
+          kv::valor_unico(fdm->Ketrova, "SELECT PEND_ANULADO FROM PENDIENTE_VENTAS WHERE PEND_ID = ?", {id_documento}))
           .trimmed() == "S";
   sumas = kv::ventas::abrir_filas_pendiente(*CImpfactura, fdm->Ketrova, id_documento, corte, solo_pendientes);
   return true;
 }
 
 void Tfimprpendiente::imprimir() {
-  const QString pref =
-      CImpfactura->vacio() ? QString() : kv::texto_valor(CImpfactura->valor(0, "PREF")).trimmed();
-  const QString numero =
-      CImpfactura->vacio() ? QString() : kv::texto_valor(CImpfactura->valor(0, "NUMERO")).trimmed();
+  const QString pref = CImpfactura->vacio() ? QString() : kv::texto_valor(CImpfactura->valor(0, "PREF")).trimmed();
+  const QString numero = CImpfactura->vacio() ? QString() : kv::texto_valor(CImpfactura->valor(0, "NUMERO")).trimmed();
   const std::optional<FormatoImpresion> f =
       cargar_formato(fdm->Ketrova, kTipoPendiente, prefijo_formato(formato_general, pref), OrdenDatos::PorLiquida);
   if (!f) {

@@ -109,8 +109,8 @@ bool Tfimprremision::FormCreate() {
   id_remision = fdmfact->id_remision_impr;
   id_documento = id_remision.toLongLong();
   documento_anulado =
-      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT REVT_ANULADO FROM REMISIONES_VENTA WHERE REVT_ID = ?",
-                                      {id_documento}))
+      kv::texto_valor(
+          kv::valor_unico(fdm->Ketrova, "SELECT REVT_ANULADO FROM REMISIONES_VENTA WHERE REVT_ID = ?", {id_documento}))
           .trimmed() == "S";
   sumas = kv::ventas::abrir_filas_remision(*CImpfactura, fdm->Ketrova, id_documento, QString(),
                                            conf_remisiones("ORDENAR ITEMS POR CODIGO DE ARTICULO") == "GRUPO");
@@ -157,7 +157,8 @@ DatosImpresion Tfimprremision::datos_remision(const FormatoImpresion& f) {
   d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
   // The void picture reaches the lowest item of the note's own layout, also on the general one.
   if (f.formato.PREF_PRE != texto("PREF"))
-    if (auto propio = cargar_formato(fdm->Ketrova, kTipoRemision, texto("PREF"))) d.alto_anulado = propio->max_posy_impresos();
+    if (auto propio = cargar_formato(fdm->Ketrova, kTipoRemision, texto("PREF")))
+      d.alto_anulado = propio->max_posy_impresos();
   return d;
 }
 
@@ -239,9 +240,9 @@ void Tfimprremision::imprimir_pendiente() {
 }
 
 bool Tfimprremision::imprimir_ordenes() {
-  const auto bodegas = kv::filas(fdm->Ketrova,
-                                 "SELECT DISTINCT COALESCE(BODE_COD, '') FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = ?",
-                                 {id_documento});
+  const auto bodegas =
+      kv::filas(fdm->Ketrova, "SELECT DISTINCT COALESCE(BODE_COD, '') FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = ?",
+                {id_documento});
   const bool por_grupo = conf_remisiones("ORDENAR ITEMS POR CODIGO DE ARTICULO") == "GRUPO";
   for (const auto& b : bodegas) {
     const QString bodega = kv::texto_valor(b[0]).trimmed();
@@ -283,15 +284,16 @@ void Tfimprremision::abrir_rotulos() {
   if (configuracion_impresion("FACTURACION", "FACTURAS",
                               "IMPRIMIR AUTOMATICAMENTE ROTULOS DE ARTICULOS FACTURADOS MARCADOS") != "SI")
     return;
-  const int marcados = kv::valor_unico(fdm->Ketrova,
-                                       "SELECT COUNT(*) FROM REMISIONES_VENTA_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = "
-                                       "D.ARTI_COD WHERE D.REVT_ID = ? AND A.ARTI_IMPLABF = 'S'",
-                                       {id_documento})
-                           .toInt();
+  const int marcados =
+      kv::valor_unico(fdm->Ketrova,
+                      "SELECT COUNT(*) FROM REMISIONES_VENTA_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = "
+                      "D.ARTI_COD WHERE D.REVT_ID = ? AND A.ARTI_IMPLABF = 'S'",
+                      {id_documento})
+          .toInt();
   if (marcados == 0) return;
-  const auto nota = kv::filas(fdm->Ketrova,
-                              "SELECT PREF_PRE, REVT_NUMERO, REVT_NOMCLIENTE FROM REMISIONES_VENTA WHERE REVT_ID = ?",
-                              {id_documento});
+  const auto nota =
+      kv::filas(fdm->Ketrova, "SELECT PREF_PRE, REVT_NUMERO, REVT_NOMCLIENTE FROM REMISIONES_VENTA WHERE REVT_ID = ?",
+                {id_documento});
   if (nota.empty()) return;
   fdmfact->id_remision_impr = id_remision;
   fdmArt->titulo_rotulos = kv::texto_valor(nota[0][0]).trimmed() + kv::texto_valor(nota[0][1]).trimmed() + " " +

@@ -134,17 +134,63 @@ enum class Forma { Igual, Numero, Moneda };
 const QHash<QString, Forma>& encabezado_orden_remision() {
   static const QHash<QString, Forma> h = [] {
     QHash<QString, Forma> m;
-    for (const char* n :
-         {"PREFIJO", "NUMERO", "NUMERO BARRAS", "NUMERO COMPLETO BARRAS", "FECHA", "FECHA LETRAS", "NIT", "NIT BARRAS",
-          "TERCERO NOMBRE", "CLIENTE NOMBRE", "CLIENTE SUCURSAL", "DV", "TERCERO DIRECCION",
-          "TERCERO DIRECCION PRINCIPAL", "TERCERO CIUDAD PRINCIPAL", "TERCERO TELEFONO PRINCIPAL",
-          "CLIENTE OBSERVACIONES", "ORDEN CLIENTE", "NUMERO ORIGINAL PEDIDO", "TERCERO CONDICIONES", "TERCERO CIUDAD",
-          "TERCERO TELEFONO", "TERCERO CONTACTO", "TERCERO FAX", "TERCERO CELULAR", "CLIENTE GRUPO", "CLIENTE LISTA",
-          "CLIENTE CODIGO", "ZONA CODIGO", "ZONA NOMBRE", "VENDEDOR", "NOMBRE VENDEDOR", "PUNTO DE VENTA",
-          "NOMBRE PUNTO VENTA", "BODEGA", "NOMBRE BODEGA", "DESPACHAR A", "TRANSPORTADOR", "OBSERVACIONES",
-          "COTIZACION", "PEDIDO", "FACTURA", "TOTAL FACTURA LETRAS", "NOMBRE COPIA", "NOMBRE USUARIO",
-          "CODIGO USUARIO", "NUMERO PAGINA", "PAGINAS TOTALES", "FECHA REGISTRO", "HORA REGISTRO", "USUARIO REGISTRO",
-          "NOMBRE COMPANIA", "DIR COMPANIA", "TELS COMPANIA", "NIT COMPANIA", "ENCABEZA COMPANIA", "LOGO COMPANIA"})
+    for (const char* n : {"PREFIJO",
+                          "NUMERO",
+                          "NUMERO BARRAS",
+                          "NUMERO COMPLETO BARRAS",
+                          "FECHA",
+                          "FECHA LETRAS",
+                          "NIT",
+                          "NIT BARRAS",
+                          "TERCERO NOMBRE",
+                          "CLIENTE NOMBRE",
+                          "CLIENTE SUCURSAL",
+                          "DV",
+                          "TERCERO DIRECCION",
+                          "TERCERO DIRECCION PRINCIPAL",
+                          "TERCERO CIUDAD PRINCIPAL",
+                          "TERCERO TELEFONO PRINCIPAL",
+                          "CLIENTE OBSERVACIONES",
+                          "ORDEN CLIENTE",
+                          "NUMERO ORIGINAL PEDIDO",
+                          "TERCERO CONDICIONES",
+                          "TERCERO CIUDAD",
+                          "TERCERO TELEFONO",
+                          "TERCERO CONTACTO",
+                          "TERCERO FAX",
+                          "TERCERO CELULAR",
+                          "CLIENTE GRUPO",
+                          "CLIENTE LISTA",
+                          "CLIENTE CODIGO",
+                          "ZONA CODIGO",
+                          "ZONA NOMBRE",
+                          "VENDEDOR",
+                          "NOMBRE VENDEDOR",
+                          "PUNTO DE VENTA",
+                          "NOMBRE PUNTO VENTA",
+                          "BODEGA",
+                          "NOMBRE BODEGA",
+                          "DESPACHAR A",
+                          "TRANSPORTADOR",
+                          "OBSERVACIONES",
+                          "COTIZACION",
+                          "PEDIDO",
+                          "FACTURA",
+                          "TOTAL FACTURA LETRAS",
+                          "NOMBRE COPIA",
+                          "NOMBRE USUARIO",
+                          "CODIGO USUARIO",
+                          "NUMERO PAGINA",
+                          "PAGINAS TOTALES",
+                          "FECHA REGISTRO",
+                          "HORA REGISTRO",
+                          "USUARIO REGISTRO",
+                          "NOMBRE COMPANIA",
+                          "DIR COMPANIA",
+                          "TELS COMPANIA",
+                          "NIT COMPANIA",
+                          "ENCABEZA COMPANIA",
+                          "LOGO COMPANIA"})
       m.insert(n, Forma::Igual);
     for (const char* n : {"SUBTOTAL", "SUBTOTAL SIN IMPTOS", "SUBTOTAL NETO", "SUBTOTAL MAS DESCUENTO ITEM",
                           "DESCUENTO PIE MONTO", "IVA TOTAL", "TOTAL FACTURA", "SUMA EXENTOS", "SUMA GRAVADOS"})
@@ -164,19 +210,42 @@ const QHash<QString, Forma>& encabezado_orden_remision() {
 const QHash<QString, Forma>& detalle_orden_remision() {
   static const QHash<QString, Forma> h = [] {
     QHash<QString, Forma> m;
-    for (const char* n : {"ARTICULO CODIGO", "ARTICULO DESCRIPCION", "ARTICULO DESCRIPCION CORTA", "NUMERO ITEM",
-                          "ARTICULO CODIGO BARRAS", "ARTICULO INVIMA", "ARTICULO CUM", "ARTICULO BARRAS",
-                          "ARTICULO DESC. ADICIONAL", "LOTE", "SERIALES", "LOTE VENCE", "UNIDAD", "FACTOR CANTIDAD",
-                          "LISTA PRECIOS", "REFERENCIA ITEM", "BODEGA ITEM", "NOMBRE BODEGA ITEM", "STAND ITEM",
-                          "ARTICULO GRUPO", "ARTICULO SUBGRUPO", "ARTICULO MARCA", "GRUPO NOMBRE", "SUBGRUPO NOMBRE",
-                          "MARCA NOMBRE", "OBSERVACIONES ITEM", "ARTICULO FOTO", "ARTICULO PESO", "ARTICULO ANCHO",
-                          "ARTICULO ALTO", "ARTICULO LARGO"})
+    for (const char* n : {"ARTICULO CODIGO",
+                          "ARTICULO DESCRIPCION",
+                          "ARTICULO DESCRIPCION CORTA",
+                          "NUMERO ITEM",
+                          "ARTICULO CODIGO BARRAS",
+                          "ARTICULO INVIMA",
+                          "ARTICULO CUM",
+                          "ARTICULO BARRAS",
+                          "ARTICULO DESC. ADICIONAL",
+                          "LOTE",
+                          "SERIALES",
+                          "LOTE VENCE",
+                          "UNIDAD",
+                          "FACTOR CANTIDAD",
+                          "LISTA PRECIOS",
+                          "REFERENCIA ITEM",
+                          "BODEGA ITEM",
+                          "NOMBRE BODEGA ITEM",
+                          "STAND ITEM",
+                          "ARTICULO GRUPO",
+                          "ARTICULO SUBGRUPO",
+                          "ARTICULO MARCA",
+                          "GRUPO NOMBRE",
+                          "SUBGRUPO NOMBRE",
+                          "MARCA NOMBRE",
+                          "OBSERVACIONES ITEM",
+                          "ARTICULO FOTO",
+                          "ARTICULO PESO",
+                          "ARTICULO ANCHO",
+                          "ARTICULO ALTO",
+                          "ARTICULO LARGO"})
       m.insert(n, Forma::Igual);
-    for (const char* n :
-         {"CANTIDAD", "CANTIDAD CAJAS", "CANTIDAD UNIDADES", "CAJAS", "DESCUENTO ITEM PORCENTAJE",
-          "DESCUENTO ITEM MONTO", "DESCUENTO ITEM TOTAL", "PRECIO NETO", "PRECIO NETO SIN IVA", "PRECIO NETO MAS IVA",
-          "PRECIO NETO MAS IMPTOS", "IVA ITEM PORCENTAJE", "IVA ITEM MONTO", "IMPOCONSUMO UNITARIO", "IMPOCONSUMO ITEM",
-          "SUBTOTAL ITEM SIN DESCUENTO", "TOTAL ITEM"})
+    for (const char* n : {"CANTIDAD", "CANTIDAD CAJAS", "CANTIDAD UNIDADES", "CAJAS", "DESCUENTO ITEM PORCENTAJE",
+                          "DESCUENTO ITEM MONTO", "DESCUENTO ITEM TOTAL", "PRECIO NETO", "PRECIO NETO SIN IVA",
+                          "PRECIO NETO MAS IVA", "PRECIO NETO MAS IMPTOS", "IVA ITEM PORCENTAJE", "IVA ITEM MONTO",
+                          "IMPOCONSUMO UNITARIO", "IMPOCONSUMO ITEM", "SUBTOTAL ITEM SIN DESCUENTO", "TOTAL ITEM"})
       m.insert(n, Forma::Numero);
     m.insert("PRECIO UNITARIO", Forma::Moneda);
     m.insert("SUBTOTAL ITEM", Forma::Moneda);
@@ -289,7 +358,8 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
   auto numero = [](Decimal x) { return ValorItem::numero(x); };
   const QString nit = columna("NIT");
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + columna("NUMERO") + "*");
-  if (d == "NUMERO COMPLETO BARRAS") return ValorItem::texto(numero_completo_barras(columna("PREF"), columna("NUMERO")));
+  if (d == "NUMERO COMPLETO BARRAS")
+    return ValorItem::texto(numero_completo_barras(columna("PREF"), columna("NUMERO")));
   if (d == "FECHA LETRAS") {
     const QDate f = filas_.valor(fila, "FECHA").toDate();
     return f.isValid() ? ValorItem::texto(impresion::fecha_letras(f)) : ValorItem::nada();
@@ -315,8 +385,7 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
   // Every document the note was made from or billed by; the note's own column when no crossing says.
   if (d == "COTIZACION" || d == "PEDIDO" || d == "FACTURA") {
     const int tipo = d == "COTIZACION" ? 35 : d == "PEDIDO" ? 34 : 31;
-    const QVariantList f =
-        fila_unica("cruces " + d, "SELECT NUMEROS FROM CRUCES_REMISION(?, ?)", {id_, tipo});
+    const QVariantList f = fila_unica("cruces " + d, "SELECT NUMEROS FROM CRUCES_REMISION(?, ?)", {id_, tipo});
     const QString cruzados = f.isEmpty() ? QString() : texto(f[0]);
     return texto_o_nada(cruzados.isEmpty() ? columna(d.toLatin1().constData()) : cruzados);
   }
@@ -353,18 +422,17 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
       "R.REVT_DETCLITEL, R.REVT_DETCLITR, R.REVT_DETEMAIL, R.REVT_DETCLIMIPRES, R.REVT_DETCLIREGIMEN, "
       "R.REVT_DETCLICATEGORIA FROM REMISIONES_VENTA R LEFT JOIN TERMINOS_ENTREGA T ON T.TEEN_ID = "
       "R.REVT_TIPOENTREGA WHERE R.REVT_ID = ?";
-  static const QStringList kRemision = {
-      "ORDEN DEL CLIENTE",    "FORMA ENTREGA",       "REFERENCIA CLIENTE", "REFERENCIA NOMBRE",
-      "REFERENCIA DIRECCION", "REFERENCIA CIUDAD",   "REFERENCIA TELEFONO", "REFERENCIA TRANSACCION",
-      "REFERENCIA CORREO",    "REFERENCIA MIPRES",   "REFERENCIA REGIMEN",  "REFERENCIA CATEGORIA"};
+  static const QStringList kRemision = {"ORDEN DEL CLIENTE",   "FORMA ENTREGA",          "REFERENCIA CLIENTE",
+                                        "REFERENCIA NOMBRE",   "REFERENCIA DIRECCION",   "REFERENCIA CIUDAD",
+                                        "REFERENCIA TELEFONO", "REFERENCIA TRANSACCION", "REFERENCIA CORREO",
+                                        "REFERENCIA MIPRES",   "REFERENCIA REGIMEN",     "REFERENCIA CATEGORIA"};
   if (const qsizetype i = kRemision.indexOf(d); i >= 0) return leido("remision", remision, {id_}, int(i));
   const QString tercero =
       "SELECT TERC_NOM, TERC_DIR, TERC_EMAIL, TERC_EMAILFE, TERC_CIU, TERC_TEL, TERC_OBS FROM TERCEROS WHERE "
       "TERC_NIT = ?";
-  static const QStringList kTercero = {"CLIENTE NOMBRE",        "TERCERO DIRECCION PRINCIPAL",
-                                       "TERCERO CORREO",        "CORREO FACTURA ELECTRONICA",
-                                       "TERCERO CIUDAD PRINCIPAL", "TERCERO TELEFONO PRINCIPAL",
-                                       "CLIENTE OBSERVACIONES"};
+  static const QStringList kTercero = {
+      "CLIENTE NOMBRE",           "TERCERO DIRECCION PRINCIPAL", "TERCERO CORREO",       "CORREO FACTURA ELECTRONICA",
+      "TERCERO CIUDAD PRINCIPAL", "TERCERO TELEFONO PRINCIPAL",  "CLIENTE OBSERVACIONES"};
   if (const qsizetype i = kTercero.indexOf(d); i >= 0) return leido("tercero", tercero, {nit}, int(i));
   const QString cliente =
       "SELECT C.CLIE_MAILCART, G.GRCA_NOMBRE, C.CLIE_INSTRUCCIONES, L.LIPR_NOM FROM CLIENTES C "
@@ -391,7 +459,8 @@ ValorItem ItemsRemision::detalle(const QString& d, int fila) {
   }
   auto col = [&](const char* c) { return texto(filas_.valor(fila, c)); };
   if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + col("FACTOR"));
-  if (d == "DESCUENTO ITEM TOTAL") return ValorItem::numero(dec(filas_, fila, "DTOITMONTO") * dec(filas_, fila, "CANT"));
+  if (d == "DESCUENTO ITEM TOTAL")
+    return ValorItem::numero(dec(filas_, fila, "DTOITMONTO") * dec(filas_, fila, "CANT"));
   if (d == "PRECIO NETO MAS IMPTOS") return ValorItem::numero(dec(filas_, fila, "Netomasimptos"));
   if (d == "IMPOCONSUMO UNITARIO") return ValorItem::numero(dec(filas_, fila, "ConsumoUnit"));
   if (d == "OBSERVACIONES ITEM") {
@@ -414,8 +483,7 @@ ValorItem ItemsRemision::encabezado_orden(const QString& d) {
   if (it == encabezado_orden_remision().constEnd()) return ValorItem::nada();
   if (d == "CLIENTE NOMBRE") return texto_o_nada(columna("NOMTERCERO"));
   if (d == "NUMERO ORIGINAL PEDIDO")
-    return leido("original",
-                 "SELECT PEDI_NUMORI FROM PEDIDOS WHERE PEDI_NUMERO = ? AND TERC_NIT = ?",
+    return leido("original", "SELECT PEDI_NUMORI FROM PEDIDOS WHERE PEDI_NUMERO = ? AND TERC_NIT = ?",
                  {columna("PEDIDO").right(6), columna("NIT")}, 0);
   return en_forma(*it, encabezado(d));
 }
@@ -568,7 +636,8 @@ ValorItem ItemsPendiente::detalle(const QString& d, int fila) {
     return v;
   }
   if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + texto(filas_.valor(fila, "FACTOR")));
-  if (d == "DESCUENTO ITEM TOTAL") return ValorItem::numero(dec(filas_, fila, "DTOITMONTO") * dec(filas_, fila, "CANT"));
+  if (d == "DESCUENTO ITEM TOTAL")
+    return ValorItem::numero(dec(filas_, fila, "DTOITMONTO") * dec(filas_, fila, "CANT"));
   if (d == "NOMBRE BODEGA ITEM")
     return texto_o_nada(texto(kv::valor_unico(db_, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?",
                                               {texto(filas_.valor(fila, "BODITEM"))})));
