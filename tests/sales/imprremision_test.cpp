@@ -341,8 +341,9 @@ TEST_F(ImprRemision, OrdenesDeEntregaPorBodega) {
   ASSERT_TRUE(cola.creada);
   e.inst.escribir_archivo("impresoras.cfg", "1," + cola.nombre.toUtf8() + "\r\n");
   configurar("FACTURACION", "REMISIONES", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR", "SI");
-  kv::ejecutar(e.dm->Ketrova, "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_DESC = 'TORNILLO GALVANIZADO DE TRES "
-                              "PUL' WHERE REVT_ID = 3 AND RVDE_ITEM = 1");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_DESC = 'TORNILLO GALVANIZADO DE TRES "
+               "PUL' WHERE REVT_ID = 3 AND RVDE_ITEM = 1");
   formato(32, "RM", {{"PREFIJO"}});
   for (const QString b : {"01", "02"}) {
     formato(331, b,
@@ -438,6 +439,42 @@ TEST_F(ImprRemision, CopiasPredeterminadasInvalidas) {
     }
     delete remision.data();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two desks on the server print the same note at once: the second desk's mark, written in a transaction still
+// open while the first desk prints its copies, neither waits on nor is lost to the first; every mark is kept.
+TEST(ImprRemisionServidor, DosCajasMarcanLaMismaRemision) {
+  KV_REQUIERE_SERVIDOR();
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  Entorno e(kv::test::InstalacionPrueba::Modo::Servidor);
+  e.conectar("CAJERO");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::registrar_ventanas_ui();
+  kv::registrar_ventanas_sales();
+  e.dm->modulo = "FACTURACION";
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  kv::Transaction t(otra);
+  kv::ejecutar(t, "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (232, 3, 'I', 'RM000003')");
+
+  fdmfact->id_remision_impr = "3";
+  QPointer<Tfimprremision> w = qobject_cast<Tfimprremision*>(kv::crear_ventana("Tfimprremision", nullptr));
+  ASSERT_NE(w, nullptr);
+  w->ckpend->setChecked(false);
+  w->Copias->setValue(2);
+  EXPECT_FALSE(w->generar_pdf().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(e.dialogos.textos(), QStringList()) << "no lock error";
+  t.commit();
+  EXPECT_EQ(
+      kv::valor_unico(e.dm->Ketrova,
+                      "SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 232 AND AUDI_IDDOC = 3 AND AUDI_OPER = 'I'")
+          .toInt(),
+      3);
+  delete w.data();
 }
 
 }  // namespace
