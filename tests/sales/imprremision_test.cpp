@@ -478,3 +478,35 @@ TEST(ImprRemisionServidor, DosCajasMarcanLaMismaRemision) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faults that must end cleanly: a layout with no room for a line says the engine's message once for all copies and
+// marks nothing; a photo that is no picture prints nothing and is said once.
+TEST_F(ImprRemision, SinLugarYFotoQueNoEsImagen) {
+  formato(32, "RM", {{"PREFIJO"}, {"ARTICULO CODIGO", "S", 100, 300, 10}}, 0);
+  ASSERT_NE(abrir_remision(3), nullptr);
+  remision->ckpend->setChecked(false);
+  remision->Copias->setValue(2);
+  remision->solo_pdf = true;
+  QTest::keyClick(remision, Qt::Key_F2);
+  remision->solo_pdf = false;
+  EXPECT_EQ(e.dialogos.textos().size(), 1) << mensajes();
+  EXPECT_EQ(marcas(), 0);
+  delete remision.data();
+  e.dialogos.limpiar_registro();
+
+  kv::ejecutar(e.dm->Ketrova, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) VALUES ('1001', 0, ?)",
+               {QByteArray("esto no es una imagen")});
+  formato(32, "RM", {{"PREFIJO"}, {"ARTICULO CODIGO", "S", 100, 300, 10}, {"ARTICULO FOTO", "S", 600, 300, 60}});
+  ASSERT_NE(abrir_remision(3), nullptr);
+  remision->ckpend->setChecked(false);
+  remision->Copias->setValue(2);
+  LectorPdf p = pdf(remision);
+  ASSERT_TRUE(p.valido()) << mensajes();
+  EXPECT_EQ(p.renglones(0).join(" / "), "RM / 1001 / 1002 / 2004");
+  const QString barra = fdm->barra()->texto();
+  EXPECT_EQ(barra.count("no es una imagen"), 1) << barra.toStdString();
+}
+
+}  // namespace
