@@ -510,3 +510,29 @@ TEST_F(ImprRemision, SinLugarYFotoQueNoEsImagen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A memo of observations in the opening pass that runs past the page continues after "PASAN" and is printed once:
+// the continuation page's opening pass does not start it again, and the run ends.
+TEST_F(ImprRemision, MemoDelEncabezadoUnaVez) {
+  configurar("FACTURACION", "DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO", "SI");
+  QStringList palabras;
+  for (int i = 1; i <= 60; ++i) palabras << QString("OBS%1").arg(i);
+  kv::ejecutar(e.dm->Ketrova, "UPDATE REMISIONES_VENTA SET REVT_OBS = ? WHERE REVT_ID = 3", {palabras.join(" ")});
+  formato(32, "RM",
+          {{"OBSERVACIONES", "N", 100, 1700, 8},
+           {"ARTICULO CODIGO", "S", 100, 300, 10},
+           {"TOTAL FACTURA", "N", 1400, 1900, 15, "S"}});
+  ASSERT_NE(abrir_remision(3), nullptr);
+  remision->ckpend->setChecked(false);
+  LectorPdf p = pdf(remision);
+  ASSERT_TRUE(p.valido()) << mensajes();
+  QString todo;
+  for (int i = 0; i < p.paginas(); ++i) todo += p.renglones(i).join(" ") + " ";
+  EXPECT_GE(p.paginas(), 2);
+  EXPECT_EQ(todo.count("OBS1 "), 1) << todo.toStdString();
+  EXPECT_EQ(todo.count("OBS60"), 1) << todo.toStdString();
+}
+
+}  // namespace
