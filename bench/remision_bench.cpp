@@ -130,7 +130,9 @@ void BM_ImpresionRemisionPendienteYOrdenes(benchmark::State& state) {
       auto* it = items.back().get();
       const bool de_bodega = !bodega.isEmpty();
       DatosImpresion d;
-      d.encabezado = [it, de_bodega](const QString& n) { return de_bodega ? it->encabezado_orden(n) : it->encabezado(n); };
+      d.encabezado = [it, de_bodega](const QString& n) {
+        return de_bodega ? it->encabezado_orden(n) : it->encabezado(n);
+      };
       GrupoDetalle g;
       g.filas = filas.back()->registros();
       g.valor = [it, de_bodega](const QString& n, int fila) {
