@@ -1,4 +1,4 @@
-// The delivery-note print and the backorder print on the demo note RM 000003 (from orders PE 000001 and PE 000003,
+// The delivery-note print and the backorder print on the demo note RM 000003 (from orders PE 000901 and PE 000902,
 // lines in warehouses 01 and 02) and its backorder PN 000001, opened through the window registry with the hand-over
 // fields set, driven by keys, written as PDF and read back or printed to the test CUPS queues: the items of the
 // note, the pages with "PASAN", the copies with the second printer and their marks, the backorder after each copy,
@@ -145,16 +145,16 @@ TEST(NumeroCompletoBarras, RellenaAseisSinCortar) {
 TEST_F(ImprRemision, ItemsDeLaRemision) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE ARTICULO SET ARTI_NIVRIES = 2 WHERE ARTI_COD = '1001'");
   kv::ejecutar(e.dm->Ketrova, "UPDATE REMISIONES_VENTA SET REVT_FACTURA = 'FV77' WHERE REVT_ID = 3");
-  kv::ejecutar(e.dm->Ketrova, "UPDATE PEDIDOS SET PEDI_DIRENTR = 'CALLE 60 # 9-15' WHERE PEDI_ID = 1");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE PEDIDOS SET PEDI_DIRENTR = 'CALLE 60 # 9-15' WHERE PEDI_ID = 3");
   struct Caso {
     Item item;
     QString esperado;
   };
   const std::vector<Caso> casos = {
       {{"NUMERO COMPLETO BARRAS"}, "*RM000003*"},
-      {{"TERCERO NOMBRE"}, "FERRETERIA EL TORNILLO S.A.S."},
-      {{"ORDEN CLIENTE"}, "OC-4471,OC-5120"},
-      {{"PEDIDO"}, "PE000001,PE000003"},
+      {{"TERCERO NOMBRE"}, "SUPERMERCADO LA ESQUINA LTDA"},
+      {{"ORDEN CLIENTE"}, "OC-5120,OC-5121"},
+      {{"PEDIDO"}, "PE000901,PE000902"},
       {{"FACTURA"}, "FV77"},
       {{"PENDIENTE"}, "PN000001"},
       {{"FORMA ENTREGA"}, "ENTREGA EN BODEGA DEL CLIENTE"},
@@ -422,7 +422,7 @@ TEST_F(ImprRemision, RotulosDeArticulosMarcados) {
   QTest::keyClick(remision, Qt::Key_F2);
   EXPECT_EQ(clase, "fimprarticulo") << mensajes();
   EXPECT_EQ(id, "3");
-  EXPECT_EQ(titulo, "RM000003 FERRETERIA EL TORNILLO S.A.S.");
+  EXPECT_EQ(titulo, "RM000003 SUPERMERCADO LA ESQUINA LTDA");
   EXPECT_TRUE(fdmfact->id_remision_impr.isEmpty()) << "the hand-over field is cleared after the window";
   kv::registrar_ventana("Tfimprarticulo", "Rótulos");
 }
