@@ -32,6 +32,7 @@ class Tfdmfact : public QObject {
   QString id_factura_impr, id_remision_impr, id_pedido_impr, id_devolucion_impr, id_cotizacion_impr;
   QString id_pendiente_impr, id_bono_impr;
   QDate fecha_pendiente_impr;
+  bool solo_pendientes_impr = false;  // the backorder print lists only the lines still pending
   QString id_revision_precios;
   bool impresion_automatica = false;
   // Submit the invoice electronically even when automatic submission is off (cleared by the print window),

@@ -6,6 +6,8 @@
 #include "sales/imprcotizacion.h"
 #include "sales/imprfactura.h"
 #include "sales/imprpedido.h"
+#include "sales/imprpendiente.h"
+#include "sales/imprremision.h"
 
 namespace kv {
 
@@ -15,6 +17,8 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfimprpedido", "Imprimir pedido", fabrica_con_creacion<Tfimprpedido>());
   registrar_ventana("Tfimprcotizacion", "Impresión cotizaciones", fabrica_con_creacion<Tfimprcotizacion>());
   registrar_ventana("Tfimprbonopago", "Imprimir Bono pago", fabrica_con_creacion<Tfimprbonopago>());
+  registrar_ventana("Tfimprremision", "Imprimir remisión", fabrica_con_creacion<Tfimprremision>());
+  registrar_ventana("Tfimprpendiente", "Imprimir pendiente entrega", fabrica_con_creacion<Tfimprpendiente>());
   // Not built yet.
   registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes");
   registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas");

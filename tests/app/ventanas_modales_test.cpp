@@ -256,9 +256,9 @@ TEST_F(VentanasModales, LaFormaRapidaDesdeLaListaDeArticulosDelComprobante) {
 // Shift+F12 on a line that left a backorder shows its number and line, on one that left none nothing; F5 and
 // Esc close the panel and leave the view open.
 TEST_F(VentanasModales, MandanteYPendienteEnLaVistaDeLaFactura) {
-  // The backorders' own table comes with their window; here, the rows the view reads of it.
-  e->como_dueno({"CREATE TABLE PENDIENTE_VENTAS (PEND_ID INTEGER, PREF_PRE VARCHAR(4), PEND_NUMERO VARCHAR(10))",
-                 "INSERT INTO PENDIENTE_VENTAS VALUES (77, 'PV', '00000031')"});
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO PENDIENTE_VENTAS (PEND_ID, PREF_PRE, PEND_NUMERO, PEND_FECHA, TERC_NIT) VALUES (77, 'PV', "
+               "'00000031', CURRENT_DATE, '800123456')");
   kv::ejecutar(fdm->Ketrova,
                "UPDATE FACTURAS_DETALLE SET FADE_MANDANTE = '900555111', FADE_IDPEND = 77, FADE_ITEMPEND = 3 "
                "WHERE FACT_ID = 60 AND FADE_ITEM = 2");

@@ -1,0 +1,41 @@
+// The print of a sales backorder (type 40): the goods of customer orders that a delivery note left undelivered,
+// with the quantity still pending at a cut-off date, on the layout of type 40 of its prefix ("0000" after F10).
+// The delivery-note print opens it after each copy through Tfdmfact.id_pendiente_impr, fecha_pendiente_impr and
+// solo_pendientes_impr; it writes nothing to the database.
+#pragma once
+
+#include <QDate>
+
+#include "printing/ventana_impresion.h"
+#include "sales/items_remision.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfimprpendiente : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfimprpendiente(QWidget* padre = nullptr);
+  ~Tfimprpendiente() override;
+
+  // False, after saying so, when no backorder was handed over.
+  bool FormCreate();
+  void imprimir() override;
+  void SpeedButton1Click() { imprimir(); }
+
+  QString id_pendiente;
+  QDate corte;
+  bool documento_anulado = false;
+  bool imprimir_ceros = false;
+  bool observaciones_memo = false;
+  kv::ClientDataSet* CImpfactura;
+  kv::ventas::SumasPendiente sumas;
+
+  QLabel* Label1 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QPushButton* SBSalir = nullptr;
+};
