@@ -64,8 +64,7 @@ void calcule_montos(Linea& l, const ReglasLinea& r) {
   if (r.impuestos_incluidos) {
     l.total = x;
     l.iva = x.esCero() ? Decimal() : entre(por(x - c, v), cien() + v);
-    if (r.cotizacion && !x.esCero())
-      l.inalcm = entre(por(x - c - l.impba, l.inalc), cien() + v + l.inalc);
+    if (r.cotizacion && !x.esCero()) l.inalcm = entre(por(x - c - l.impba, l.inalc), cien() + v + l.inalc);
   } else {
     if (x.esCero())
       l.iva = Decimal();
@@ -126,7 +125,7 @@ Decimal retencion_linea(Decimal monto, Decimal rtfte, Decimal rtbase) {
 
 namespace {
 
-void descuentos_adicionales(const SumasDocumento& s, Pie& p, const ReglasTotales& r) {
+void descuentos_adicionales(const SumasPedido& s, Pie& p, const ReglasTotales& r) {
   if (!r.columnas_adicionales) return;
   if (s.dto1.esCero() || s.dto2.esCero() || s.dto3.esCero()) return;
   p.dtoit1 = s.dto1;
@@ -138,7 +137,7 @@ Decimal base_convertida(Decimal base, Decimal tasa) { return tasa.esCero() ? bas
 
 }  // namespace
 
-QString totales_pedido(const SumasDocumento& s, Pie& p, Comparacion& c, const ReglasTotales& r) {
+QString totales_pedido(const SumasPedido& s, Pie& p, Comparacion& c, const ReglasTotales& r) {
   const int n = r.redondeo_totales;
   QString mensaje;
   const Decimal t = s.total, i = s.iva, k = s.consumo;
@@ -157,8 +156,8 @@ QString totales_pedido(const SumasDocumento& s, Pie& p, Comparacion& c, const Re
   if (sub.esCero()) {
     p.iva = Decimal();
   } else if (!r.descuento_igual_suma) {
-    p.iva = (sub - k).esCero() ? Decimal()
-                               : redondeo_arriba(entre(por(i, sub - k - p.dtomonto + p.adicional), sub - k), n);
+    p.iva =
+        (sub - k).esCero() ? Decimal() : redondeo_arriba(entre(por(i, sub - k - p.dtomonto + p.adicional), sub - k), n);
   } else {
     p.iva = redondeo_arriba(entre(por(i, p.adicional + sub), sub), n);
     if (!s.dtos.esCero()) {
@@ -193,15 +192,14 @@ QString totales_pedido(const SumasDocumento& s, Pie& p, Comparacion& c, const Re
   else
     p.rticamonto = Decimal();
   if (r.base_cliente < h || r.cree_sin_base) {
-    if (!p.rtcree.esCero() && p.rtcreem.esCero())
-      p.rtcreem = redondeo_arriba(entre(por(p.rtcree, h), cien()), 0);
+    if (!p.rtcree.esCero() && p.rtcreem.esCero()) p.rtcreem = redondeo_arriba(entre(por(p.rtcree, h), cien()), 0);
   }
   p.neto = p.total - p.rtftemonto - p.rtivamonto - p.rticamonto;
   if (r.antes_autoretenedor) p.neto -= p.rtcreem;
   return mensaje;
 }
 
-QString totales_cotizacion(const SumasDocumento& s, Pie& p, Comparacion& c, const ReglasTotales& r) {
+QString totales_cotizacion(const SumasPedido& s, Pie& p, Comparacion& c, const ReglasTotales& r) {
   const int n = r.redondeo_totales;
   QString mensaje;
   const Decimal t = s.total, i = s.iva, k = s.consumo;

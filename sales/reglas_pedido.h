@@ -27,12 +27,12 @@ Decimal redondeo_arriba(Decimal x, int n);
 // Settings a line computation reads.
 struct ReglasLinea {
   bool cotizacion = false;
-  int redondeo_precio = 0;           // R of the line
-  int redondeo_totales = 0;          // N
-  bool impuestos_incluidos = true;   // the document's flag is not 'N'
-  bool consumo_en_base = false;      // "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA"
-  bool redondear_por_item = false;   // "REDONDEAR SUBTOTAL E IVA POR ITEM"
-  bool responsable_inalc = false;    // "RESPONSABLE DEL IMPUESTO NACIONAL AL CONSUMO" (quotation)
+  int redondeo_precio = 0;          // R of the line
+  int redondeo_totales = 0;         // N
+  bool impuestos_incluidos = true;  // the document's flag is not 'N'
+  bool consumo_en_base = false;     // "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA"
+  bool redondear_por_item = false;  // "REDONDEAR SUBTOTAL E IVA POR ITEM"
+  bool responsable_inalc = false;   // "RESPONSABLE DEL IMPUESTO NACIONAL AL CONSUMO" (quotation)
 };
 
 struct Linea {
@@ -71,15 +71,15 @@ struct ListaComparacion {
 ListaComparacion lista_comparacion(const QString& valor, int lista_linea);
 
 // Sums over the lines of a document.
-struct SumasDocumento {
+struct SumasPedido {
   Decimal total, iva, consumo, dtos, dto1, dto2, dto3, inalc;
 };
 
 // One line's share of the withholdings by article (per-article mode).
 struct LineaRetencion {
-  Decimal monto;                 // line total - VAT (- consumption unless it is in the base)
-  Decimal rtfte, rtbase;         // COAR_RTFTE, COAR_RTBASE
-  Decimal rtica, rticabase;      // COAR_RTICA (per thousand), COAR_RTICAB
+  Decimal monto;             // line total - VAT (- consumption unless it is in the base)
+  Decimal rtfte, rtbase;     // COAR_RTFTE, COAR_RTBASE
+  Decimal rtica, rticabase;  // COAR_RTICA (per thousand), COAR_RTICAB
 };
 
 // The footer of an order or a quotation (order names; the quotation's twins are the same fields).
@@ -87,8 +87,8 @@ struct Pie {
   Decimal dtopor, dtomonto, adicional, iva, extra, total;
   Decimal dtoit1, dtoit2, dtoit3;
   Decimal rtfteporc, rtftemonto, rtivaporc, rtivamonto, rticaporc, rticamonto;
-  Decimal rtcree, rtcreem;         // order
-  Decimal dtofpor, dtofmonto;      // quotation: early payment
+  Decimal rtcree, rtcreem;     // order
+  Decimal dtofpor, dtofmonto;  // quotation: early payment
   // displays
   Decimal suma_mercancia, neto, inalc;
   bool descuento_solo_lectura = false;
@@ -103,9 +103,9 @@ struct ReglasTotales {
   Decimal base_ica;                       // CLIE_RTICABASE
   Decimal tasa_cambio;                    // 0: none
   // order
-  Decimal retencion_lineas;               // W
-  bool cree_sin_base = false;             // "CALCULAR RETENCION DEL CREE ..." is "NO"
-  bool antes_autoretenedor = false;       // the order's date is before "FECHA AUTORETENEDOR DE RETENCION CREE"
+  Decimal retencion_lineas;          // W
+  bool cree_sin_base = false;        // "CALCULAR RETENCION DEL CREE ..." is "NO"
+  bool antes_autoretenedor = false;  // the order's date is before "FECHA AUTORETENEDOR DE RETENCION CREE"
   // quotation
   bool responsable_inalc = false;
   bool consumo_en_base_retencion = false;  // "INCLUIR IMPOCONSUMO EN BASE DE LA RETENCION EN LA FUENTE"
@@ -120,8 +120,8 @@ struct Comparacion {
 };
 
 // Recomputes the footer; returns the message to show ("Descuento mayor que el total.") or an empty text.
-QString totales_pedido(const SumasDocumento& s, Pie& p, Comparacion& c, const ReglasTotales& r);
-QString totales_cotizacion(const SumasDocumento& s, Pie& p, Comparacion& c, const ReglasTotales& r);
+QString totales_pedido(const SumasPedido& s, Pie& p, Comparacion& c, const ReglasTotales& r);
+QString totales_cotizacion(const SumasPedido& s, Pie& p, Comparacion& c, const ReglasTotales& r);
 
 // The withholding of one order line in per-article mode: 0 when the article's base exceeds the line amount.
 Decimal retencion_linea(Decimal monto, Decimal rtfte, Decimal rtbase);
@@ -137,15 +137,15 @@ ProntoPago pronto_pago_monto(Decimal porcentaje, Decimal monto, Decimal total, D
 // A stock check of a line.
 struct ReglasExistencia {
   bool cotizacion = false;
-  bool validar = false;            // the check is on
-  QString accion_insuficiente;     // order: "AVISAR", "PROHIBIR" or other
-  QString accion_reservada;        // order
+  bool validar = false;         // the check is on
+  QString accion_insuficiente;  // order: "AVISAR", "PROHIBIR" or other
+  QString accion_reservada;     // order
   bool avisar_minimo = false;
-  bool ver_disponible = false;     // FACTURACION option 4
+  bool ver_disponible = false;  // FACTURACION option 4
 };
 struct ArticuloExistencia {
-  bool controla = true;            // ARTI_EXIST not 'N'
-  bool ensamble = false;           // ARTI_ENSAMBLE not 'N'
+  bool controla = true;                 // ARTI_EXIST not 'N'
+  bool ensamble = false;                // ARTI_ENSAMBLE not 'N'
   bool evento_sin_existencias = false;  // the order's event does not check stock
 };
 struct Existencia {

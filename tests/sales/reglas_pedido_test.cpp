@@ -110,7 +110,7 @@ TEST(ReglasPedido, ListaDeComparacionDelPrecio) {
 }
 
 TEST(ReglasPedido, TotalesYRetencionesDelPedido) {
-  SumasDocumento s;
+  SumasPedido s;
   s.total = 119000;
   s.iva = 19000;
   ReglasTotales r;
@@ -178,7 +178,7 @@ TEST(ReglasPedido, TotalesYRetencionesDelPedido) {
     q.rtftemonto = 500;
     q.rticamonto = 70;
     Comparacion cc;
-    SumasDocumento vacio;
+    SumasPedido vacio;
     totales_pedido(vacio, q, cc, ReglasTotales{});
     EXPECT_EQ(q.rtftemonto, Decimal());
     EXPECT_EQ(q.rticamonto, Decimal());
@@ -189,17 +189,17 @@ TEST(ReglasPedido, TotalesYRetencionesDelPedido) {
     Pie q;
     q.dtomonto = 200000;
     Comparacion cc{119000, 0};
-    EXPECT_EQ(totales_pedido(SumasDocumento{119000, 19000}, q, cc, ReglasTotales{}), "Descuento mayor que el total.");
+    EXPECT_EQ(totales_pedido(SumasPedido{119000, 19000}, q, cc, ReglasTotales{}), "Descuento mayor que el total.");
     EXPECT_EQ(q.dtomonto, Decimal());
     q.dtomonto = 5000;
-    totales_pedido(SumasDocumento{238000, 38000}, q, cc, ReglasTotales{});
+    totales_pedido(SumasPedido{238000, 38000}, q, cc, ReglasTotales{});
     EXPECT_EQ(q.dtomonto, Decimal());
     EXPECT_EQ(cc.total_lineas, Decimal(238000));
   }
 }
 
 TEST(ReglasPedido, TotalesRetencionesYProntoPagoDeLaCotizacion) {
-  SumasDocumento s;
+  SumasPedido s;
   s.total = 119000;
   s.iva = 19000;
   ReglasTotales r;
@@ -229,12 +229,12 @@ TEST(ReglasPedido, TotalesRetencionesYProntoPagoDeLaCotizacion) {
   a.lineas = {{150000, D("2.5"), 100000, 0, 0}, {50000, 4, 100000, 0, 0}};
   Pie q;
   Comparacion cq;
-  totales_cotizacion(SumasDocumento{200000, 0}, q, cq, a);
+  totales_cotizacion(SumasPedido{200000, 0}, q, cq, a);
   EXPECT_EQ(q.rtftemonto, Decimal(3750));
   a.cliente_retiene = false;
   Pie q2;
   Comparacion cq2;
-  totales_cotizacion(SumasDocumento{200000, 0}, q2, cq2, a);
+  totales_cotizacion(SumasPedido{200000, 0}, q2, cq2, a);
   EXPECT_EQ(q2.rtftemonto, Decimal());
 
   // Early payment at 5 %: an amount equal to total - VAT shows the maximum and ends at 5 %.
@@ -263,24 +263,87 @@ TEST(ReglasPedido, VeredictosDeExistencia) {
     QString mensaje;
   };
   for (const Caso& c : std::vector<Caso>{
-           {"reservada con disponible", false, "AVISAR", "AVISAR", true, true, {true, 10, 4, 0}, 7,
-            {"La existencia se encuentra actualmente reservada. Disponible: 6.00"}, ""},
-           {"reservada y minimo", false, "AVISAR", "AVISAR", true, false, {true, 10, 4, 5}, 7,
+           {"reservada con disponible",
+            false,
+            "AVISAR",
+            "AVISAR",
+            true,
+            true,
+            {true, 10, 4, 0},
+            7,
+            {"La existencia se encuentra actualmente reservada. Disponible: 6.00"},
+            ""},
+           {"reservada y minimo",
+            false,
+            "AVISAR",
+            "AVISAR",
+            true,
+            false,
+            {true, 10, 4, 5},
+            7,
             {"La existencia se encuentra actualmente reservada.", "La existencia se encuentra quedará bajo el mínimo."},
             ""},
-           {"insuficiente avisa y para", false, "AVISAR", "AVISAR", true, false, {true, 5, 4, 3}, 7,
-            {"Existencia insuficiente en el punto de venta."}, ""},
-           {"insuficiente prohibe", false, "PROHIBIR", "AVISAR", true, true, {true, 5, 0, 0}, 7, {},
+           {"insuficiente avisa y para",
+            false,
+            "AVISAR",
+            "AVISAR",
+            true,
+            false,
+            {true, 5, 4, 3},
+            7,
+            {"Existencia insuficiente en el punto de venta."},
+            ""},
+           {"insuficiente prohibe",
+            false,
+            "PROHIBIR",
+            "AVISAR",
+            true,
+            true,
+            {true, 5, 0, 0},
+            7,
+            {},
             "Existencia insuficiente en la bodega bodega 01\rDisponible: 5.00"},
-           {"reservada prohibe", false, "OTRO", "PROHIBIR", false, false, {true, 10, 4, 0}, 7, {},
+           {"reservada prohibe",
+            false,
+            "OTRO",
+            "PROHIBIR",
+            false,
+            false,
+            {true, 10, 4, 0},
+            7,
+            {},
             "La existencia en la bodega especificada esta reservada.\rDisponible: 6.00"},
-           {"minimo 3", false, "AVISAR", "AVISAR", true, false, {true, 10, 0, 3}, 8,
-            {"La existencia se encuentra quedará bajo el mínimo."}, ""},
+           {"minimo 3",
+            false,
+            "AVISAR",
+            "AVISAR",
+            true,
+            false,
+            {true, 10, 0, 3},
+            8,
+            {"La existencia se encuentra quedará bajo el mínimo."},
+            ""},
            {"minimo 0", false, "AVISAR", "AVISAR", true, false, {true, 10, 0, 0}, 10, {}, ""},
-           {"nunca tuvo", true, "", "", true, false, {false, 0, 0, 0}, 1,
-            {"El artículo nunca ha tenido existencia en este punto de venta."}, ""},
-           {"cotizacion insuficiente", true, "PROHIBIR", "PROHIBIR", true, true, {true, 5, 0, 3}, 7,
-            {"Existencia insuficiente en el punto de venta."}, ""},
+           {"nunca tuvo",
+            true,
+            "",
+            "",
+            true,
+            false,
+            {false, 0, 0, 0},
+            1,
+            {"El artículo nunca ha tenido existencia en este punto de venta."},
+            ""},
+           {"cotizacion insuficiente",
+            true,
+            "PROHIBIR",
+            "PROHIBIR",
+            true,
+            true,
+            {true, 5, 0, 3},
+            7,
+            {"Existencia insuficiente en el punto de venta."},
+            ""},
        }) {
     ReglasExistencia r{c.cotizacion, true, c.insuficiente, c.reservada, c.minimo, c.opcion4};
     auto v = veredicto_existencia(r, c.e, c.cantidad, "01");
