@@ -31,6 +31,12 @@ const char* kPerderDatos = "Si cancela ahora perderá los datos no grabados, con
 QString txt(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 QString monto(Decimal d) { return d.toGrouped(2); }
 
+// A number setting; an empty one is 0 (a value that is not a number is reported by the central handler).
+int entero_conf(const QString& modulo, const QString& categoria, const QString& clave) {
+  if (fdm->configuracion(modulo, categoria, clave).trimmed().isEmpty()) return 0;
+  return fdm->configuracion_entera(modulo, categoria, clave);
+}
+
 // Ends the rule silently (a message was shown, or there is nothing to do).
 struct Fin {};
 
@@ -67,13 +73,12 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
       columna(
           {panel("PanelCabecera",
                  columna({fila({etiqueta("Cliente:"), campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
-                                campo(ENombre, "ENombre", {.solo_lectura = true}).estirar(),
-                                etiqueta("Número:"), campo(EPrefijo, "EPrefijo", {.ancho = 45, .solo_lectura = true}),
+                                campo(ENombre, "ENombre", {.solo_lectura = true}).estirar(), etiqueta("Número:"),
+                                campo(EPrefijo, "EPrefijo", {.ancho = 45, .solo_lectura = true}),
                                 campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true})}),
                           fila({etiqueta("Fecha:"), campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}),
                                 etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", {.solo_lectura = true}).estirar(),
-                                etiqueta("Punto de venta:"),
-                                campo(EPunto, "EPunto", {.solo_lectura = true}).estirar(),
+                                etiqueta("Punto de venta:"), campo(EPunto, "EPunto", {.solo_lectura = true}).estirar(),
                                 etiqueta("Validez:"), campo(EValidez, "EValidez", {.ancho = 50, .solo_lectura = true}),
                                 etiqueta("O.Compra:"), campo(EOrden, "EOrden", {.ancho = 100, .solo_lectura = true}),
                                 casilla(CBImptos, "CBImptos", "Imptos incluídos")}),
@@ -83,28 +88,28 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
            control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
            fila({etiqueta("Ref:"), campo(ERef, "ERef", {.ancho = 160, .solo_lectura = true}),
                  etiqueta(LFacturado, "LFacturado", {}, {.oculto = true, .negrita = true}), estirar()}),
-           panel("PanelTotales",
-                 rejilla({{etiqueta("Suma Mercancía"), campo(ESuma, "ESuma", {.solo_lectura = true, .monto = true}),
-                           etiqueta("Descuento %"), campo(EDtoPor, "EDtoPor", {.ancho = 60, .monto = true}),
-                           campo(EDtoMonto, "EDtoMonto", {.monto = true}), etiqueta("I.V.A."),
-                           campo(EIva, "EIva", {.solo_lectura = true, .monto = true})},
-                          {etiqueta("Adicional"),
-                           campo(EAdicional, "EAdicional", {.solo_lectura = true, .monto = true}),
-                           etiqueta("Extra"), campo(EExtra, "EExtra", {.solo_lectura = true, .monto = true}), nada(),
-                           etiqueta("Imp.Nal. al Consumo:"),
-                           campo(EInalc, "EInalc", {.solo_lectura = true, .monto = true})},
-                          {etiqueta("Rte.Fuente %"), campo(ERtftePorc, "ERtftePorc", {.monto = true}),
-                           etiqueta("Rte.IVA %"), campo(ERtivaPorc, "ERtivaPorc", {.ancho = 60, .monto = true}),
-                           campo(ERtivaMonto, "ERtivaMonto", {.monto = true}), etiqueta("Total"),
-                           campo(ETotal, "ETotal", {.solo_lectura = true, .monto = true, .negrita = true})},
-                          {campo(ERtfteMonto, "ERtfteMonto", {.monto = true}), nada(), etiqueta("Rte.ICA x mil"),
-                           campo(ERticaPorc, "ERticaPorc", {.ancho = 60, .monto = true}),
-                           campo(ERticaMonto, "ERticaMonto", {.monto = true}), etiqueta("Neto a pagar"),
-                           campo(ENeto, "ENeto", {.solo_lectura = true, .monto = true, .negrita = true})},
-                          {etiqueta("CREE %"), campo(ECree, "ECree", {.solo_lectura = true, .monto = true}),
-                           etiqueta("Pronto pago %"), campo(EDtofPor, "EDtofPor", {.ancho = 60, .monto = true}),
-                           campo(EDtofMonto, "EDtofMonto", {.monto = true}), etiqueta("CREE"),
-                           campo(ECreeMonto, "ECreeMonto", {.solo_lectura = true, .monto = true})}})),
+           panel(
+               "PanelTotales",
+               rejilla(
+                   {{etiqueta("Suma Mercancía"), campo(ESuma, "ESuma", {.solo_lectura = true, .monto = true}),
+                     etiqueta("Descuento %"), campo(EDtoPor, "EDtoPor", {.ancho = 60, .monto = true}),
+                     campo(EDtoMonto, "EDtoMonto", {.monto = true}), etiqueta("I.V.A."),
+                     campo(EIva, "EIva", {.solo_lectura = true, .monto = true})},
+                    {etiqueta("Adicional"), campo(EAdicional, "EAdicional", {.solo_lectura = true, .monto = true}),
+                     etiqueta("Extra"), campo(EExtra, "EExtra", {.solo_lectura = true, .monto = true}), nada(),
+                     etiqueta("Imp.Nal. al Consumo:"), campo(EInalc, "EInalc", {.solo_lectura = true, .monto = true})},
+                    {etiqueta("Rte.Fuente %"), campo(ERtftePorc, "ERtftePorc", {.monto = true}), etiqueta("Rte.IVA %"),
+                     campo(ERtivaPorc, "ERtivaPorc", {.ancho = 60, .monto = true}),
+                     campo(ERtivaMonto, "ERtivaMonto", {.monto = true}), etiqueta("Total"),
+                     campo(ETotal, "ETotal", {.solo_lectura = true, .monto = true, .negrita = true})},
+                    {campo(ERtfteMonto, "ERtfteMonto", {.monto = true}), nada(), etiqueta("Rte.ICA x mil"),
+                     campo(ERticaPorc, "ERticaPorc", {.ancho = 60, .monto = true}),
+                     campo(ERticaMonto, "ERticaMonto", {.monto = true}), etiqueta("Neto a pagar"),
+                     campo(ENeto, "ENeto", {.solo_lectura = true, .monto = true, .negrita = true})},
+                    {etiqueta("CREE %"), campo(ECree, "ECree", {.solo_lectura = true, .monto = true}),
+                     etiqueta("Pronto pago %"), campo(EDtofPor, "EDtofPor", {.ancho = 60, .monto = true}),
+                     campo(EDtofMonto, "EDtofMonto", {.monto = true}), etiqueta("CREE"),
+                     campo(ECreeMonto, "ECreeMonto", {.solo_lectura = true, .monto = true})}})),
            panel("PanelBotones",
                  fila({boton(BitBtn1, "BitBtn1", "F2: Imprimir"), boton(BitBtn2, "BitBtn2", "F2: Grabar"),
                        boton(BNotas, "BNotas", "F12:Notas"), boton(BCruces, "BCruces", "F7:Cruces"),
@@ -220,10 +225,9 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
         }
         if (QString(sufijo) == "DTOFPOR" || QString(sufijo) == "DTOFMONTO") {
           const Decimal total = CFactura->decimal(c("TOTAL")), iva = CFactura->decimal(c("IVAMONTO"));
-          const ProntoPago r = QString(sufijo) == "DTOFPOR"
-                                   ? pronto_pago_porcentaje(v, total, iva, pronto_pago_max_)
-                                   : pronto_pago_monto(CFactura->decimal(c("DTOFPOR")), v, total, iva,
-                                                       pronto_pago_max_);
+          const ProntoPago r = QString(sufijo) == "DTOFPOR" ? pronto_pago_porcentaje(v, total, iva, pronto_pago_max_)
+                                                            : pronto_pago_monto(CFactura->decimal(c("DTOFPOR")), v,
+                                                                                total, iva, pronto_pago_max_);
           CFactura->set_valor(c("DTOFPOR"), QVariant::fromValue(r.porcentaje));
           CFactura->set_valor(c("DTOFMONTO"), QVariant::fromValue(r.monto));
           muestre_pie();
@@ -247,9 +251,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
 
 QString VistaPedido::c(const char* sufijo) const { return (cotizacion ? "COTI_" : "PEDI_") + QString(sufijo); }
 
-QString VistaPedido::l(const char* sufijo) const {
-  return (cotizacion ? "CTDE_" : "PEDE_") + QString(sufijo);
-}
+QString VistaPedido::l(const char* sufijo) const { return (cotizacion ? "CTDE_" : "PEDE_") + QString(sufijo); }
 
 QString VistaPedido::leer(const QString& modulo, const QString& categoria, const QString& clave) const {
   return fdm->configuracion(modulo, categoria, clave).trimmed();
@@ -263,16 +265,16 @@ QString VistaPedido::texto_linea(const char* sufijo) const {
 Decimal VistaPedido::decimal_linea(const char* sufijo) const { return CDetalle->decimal(l(sufijo)); }
 
 void VistaPedido::lea_configuracion() {
-  redondeo_precios_ = fdm->configuracion_entera("FACTURACION", "ARTICULOS", "REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS");
-  redondeo_totales_ = fdm->configuracion_entera("FACTURACION", "DOCUMENTOS", "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES");
-  max_items_ = cotizacion ? fdm->configuracion_entera("FACTURACION", "COTIZACIONES", "NUMERO DE ITEMS EN COTIZACION")
-                          : fdm->configuracion_entera("FACTURACION", "PEDIDOS", "NUMERO DE ITEMS EN PEDIDO");
+  redondeo_precios_ = entero_conf("FACTURACION", "ARTICULOS", "REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS");
+  redondeo_totales_ = entero_conf("FACTURACION", "DOCUMENTOS", "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES");
+  max_items_ = cotizacion ? entero_conf("FACTURACION", "COTIZACIONES", "NUMERO DE ITEMS EN COTIZACION")
+                          : entero_conf("FACTURACION", "PEDIDOS", "NUMERO DE ITEMS EN PEDIDO");
   menores_costo_ = leer("FACTURACION", "ARTICULOS", "PERMITIR PRECIOS DE VENTA MENORES QUE EL COSTO");
   if (menores_costo_ == "USUARIO") menores_costo_ = fdm->valide_acceso("FACTURACION", 25) ? "SI" : "NO";
   precio_lista_ = leer("FACTURACION", "FACTURAS", "PERMITIR PRECIO MENOR AL PRECIO DE LA LISTA");
   varias_ = leer("FACTURACION", "DOCUMENTOS", "PERMITIR VARIAS OCURRENCIAS DEL MISMO ARTICULO EN UN DOCUMENTO");
-  sugerir_dto_ = leer("FACTURACION", "DOCUMENTOS",
-                      "SUGERIR DESCUENTO POR ITEM CON BASE EN GRUPO DE MERCANCIA Y LISTA DE PRECIOS");
+  sugerir_dto_ =
+      leer("FACTURACION", "DOCUMENTOS", "SUGERIR DESCUENTO POR ITEM CON BASE EN GRUPO DE MERCANCIA Y LISTA DE PRECIOS");
   validar_dto_ = leer("FACTURACION", "DOCUMENTOS", "VALIDAR DESCUENTO MAXIMO POR CLIENTE");
   adicionales_ = si("FACTURAS", "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES");
   negativas_ = si("DOCUMENTOS", "PERMITIR CANTIDADES NEGATIVAS EN DOCUMENTOS");
@@ -282,8 +284,8 @@ void VistaPedido::lea_configuracion() {
   validar_existencias_ = si("PEDIDOS", "VALIDAR EXISTENCIAS DESDE EL PEDIDO");
   vigentes_ = si("DOCUMENTOS", "SUGERIR SOLAMENTE LAS LISTAS DE PRECIOS VIGENTES");
   inalc_ = si("ARTICULOS", "RESPONSABLE DEL IMPUESTO NACIONAL AL CONSUMO");
-  pronto_pago_max_ = kv::leer_monto(leer("FACTURACION", "FACTURAS", "DESCUENTO MAXIMO POR PRONTO PAGO PERMITIDO"))
-                         .value_or(Decimal());
+  pronto_pago_max_ =
+      kv::leer_monto(leer("FACTURACION", "FACTURAS", "DESCUENTO MAXIMO POR PRONTO PAGO PERMITIDO")).value_or(Decimal());
 }
 
 void VistaPedido::prepare_grilla() {
@@ -342,11 +344,9 @@ bool VistaPedido::FormCreate() {
   sucursal_ = txt(CFactura->valor(c("SUCURSAL")));
   prefijo_ = txt(CFactura->valor("PREF_PRE"));
   punto_ = int(CFactura->entero("PTVT_ID"));
-  bodega_punto_ =
-      txt(kv::valor_unico(fdm->Ketrova, "SELECT BODE_COD FROM PUNTO_VENTA WHERE PTVT_ID = ?", {punto_}));
+  bodega_punto_ = txt(kv::valor_unico(fdm->Ketrova, "SELECT BODE_COD FROM PUNTO_VENTA WHERE PTVT_ID = ?", {punto_}));
   exento_ = txt(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EXENTO FROM TERCEROS WHERE TERC_NIT = ?", {nit_})) == "S";
-  const auto cliente =
-      kv::filas(fdm->Ketrova, "SELECT LIPR_COD, CLIE_DTOMAX FROM CLIENTES WHERE TERC_NIT = ?", {nit_});
+  const auto cliente = kv::filas(fdm->Ketrova, "SELECT LIPR_COD, CLIE_DTOMAX FROM CLIENTES WHERE TERC_NIT = ?", {nit_});
   if (!cliente.empty()) {
     lista_cliente_ = cliente[0][0].toInt();
     dtomax_cliente_ = kv::decimal_de(cliente[0][1]);
@@ -423,17 +423,20 @@ void VistaPedido::derivados() {
     const char* texto;
   };
   static const Destino destinos[] = {
-      {31, "SELECT FIRST 1 D.PREF_PRE, D.FACT_NUMERO FROM CONSOLIDADO_FALTANTES C JOIN FACTURAS D ON D.FACT_ID = "
-           "C.COFA_IDDES WHERE C.COFA_TIPOORI = 34 AND C.COFA_IDORI = ? AND C.COFA_TIPODES = 31 AND C.COFA_CANTCR <> 0 "
-           "AND D.FACT_ANULADO = 'N'",
+      {31,
+       "SELECT FIRST 1 D.PREF_PRE, D.FACT_NUMERO FROM CONSOLIDADO_FALTANTES C JOIN FACTURAS D ON D.FACT_ID = "
+       "C.COFA_IDDES WHERE C.COFA_TIPOORI = 34 AND C.COFA_IDORI = ? AND C.COFA_TIPODES = 31 AND C.COFA_CANTCR <> 0 "
+       "AND D.FACT_ANULADO = 'N'",
        "FACTURADO: "},
-      {32, "SELECT FIRST 1 D.PREF_PRE, D.REVT_NUMERO FROM CONSOLIDADO_FALTANTES C JOIN REMISIONES_VENTA D ON "
-           "D.REVT_ID = C.COFA_IDDES WHERE C.COFA_TIPOORI = 34 AND C.COFA_IDORI = ? AND C.COFA_TIPODES = 32 AND "
-           "C.COFA_CANTCR <> 0 AND D.REVT_ANULADO = 'N'",
+      {32,
+       "SELECT FIRST 1 D.PREF_PRE, D.REVT_NUMERO FROM CONSOLIDADO_FALTANTES C JOIN REMISIONES_VENTA D ON "
+       "D.REVT_ID = C.COFA_IDDES WHERE C.COFA_TIPOORI = 34 AND C.COFA_IDORI = ? AND C.COFA_TIPODES = 32 AND "
+       "C.COFA_CANTCR <> 0 AND D.REVT_ANULADO = 'N'",
        "REMISIONADO: "},
-      {50, "SELECT FIRST 1 D.PREF_PRE, D.FACP_NUMERO FROM CONSOLIDADO_FALTANTES C JOIN FACTURA_PROFV D ON D.FACP_ID = "
-           "C.COFA_IDDES WHERE C.COFA_TIPOORI = 34 AND C.COFA_IDORI = ? AND C.COFA_TIPODES = 50 AND C.COFA_CANTCR <> 0 "
-           "AND D.FACP_ANULADO = 'N'",
+      {50,
+       "SELECT FIRST 1 D.PREF_PRE, D.FACP_NUMERO FROM CONSOLIDADO_FALTANTES C JOIN FACTURA_PROFV D ON D.FACP_ID = "
+       "C.COFA_IDDES WHERE C.COFA_TIPOORI = 34 AND C.COFA_IDORI = ? AND C.COFA_TIPODES = 50 AND C.COFA_CANTCR <> 0 "
+       "AND D.FACP_ANULADO = 'N'",
        "PROFORMA: "}};
   for (const Destino& d : destinos) {
     const auto f = kv::filas(fdm->Ketrova, d.sql, {id_});
@@ -448,7 +451,7 @@ void VistaPedido::muestre_cabecera() {
   ENit->setText(nit_);
   QString nombre = txt(CFactura->valor(c("NOMTERC")));
   if (nombre.isEmpty())
-    nombre = txt(kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOMBRE FROM TERCEROS WHERE TERC_NIT = ?", {nit_}));
+    nombre = txt(kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {nit_}));
   ENombre->setText(nombre);
   EPrefijo->setText(prefijo_);
   ENumero->setText(txt(CFactura->valor(c("NUMERO"))));
@@ -583,11 +586,11 @@ void VistaPedido::calcule_item() {
       }
       return redondeo_precio(v, r.redondeo_precio);
     };
-    const Decimal minimo =
-        convertido(fdmArt->precio_minimov(art, unidad, incl, tasa, 31, prefijo_, nit_, sucursal_));
+    const Decimal minimo = convertido(fdmArt->precio_minimov(art, unidad, incl, tasa, 31, prefijo_, nit_, sucursal_));
     if (x.prneto < minimo) {
       kv::mostrar("Precio menor que el mínimo " + monto(minimo));
-      for (const char* s : {"DTOPORC", "DTO1", "DTO2", "DTO3"}) CDetalle->set_valor(l(s), QVariant::fromValue(Decimal()));
+      for (const char* s : {"DTOPORC", "DTO1", "DTO2", "DTO3"})
+        CDetalle->set_valor(l(s), QVariant::fromValue(Decimal()));
       CDetalle->set_valor(l("PRUNIT"), QVariant::fromValue(minimo));
       // The corrected line is computed at once, so that what is shown is what the price gives.
       x = lea_linea();
@@ -645,8 +648,7 @@ void VistaPedido::CampoCambiado(const QString& campo) {
 void VistaPedido::impuestos() {
   const QString art = txt(CDetalle->valor("ARTI_COD"));
   Aux->set_valor("C", QVariant::fromValue(Decimal()));
-  fdmArt->imptos_articulov(art, {CDetalle, l("IVAPORC")}, {Aux, "C"}, cotizacion ? 35 : 34, prefijo_, nit_,
-                           sucursal_);
+  fdmArt->imptos_articulov(art, {CDetalle, l("IVAPORC")}, {Aux, "C"}, cotizacion ? 35 : 34, prefijo_, nit_, sucursal_);
   consumo_unidad_ = Aux->decimal("C");
   redondeo_.insert(art, fdmArt->redondeo_articulo(art, CDetalle->valor("LIPR_COD").toInt()));
 }
@@ -661,10 +663,9 @@ void VistaPedido::precio_de_lista() {
   const QString art = txt(CDetalle->valor("ARTI_COD"));
   Aux->set_valor("L", CDetalle->valor("LIPR_COD"));
   Aux->set_valor("C", QVariant::fromValue(Decimal()));
-  const Decimal precio =
-      fdmArt->precio_articulo(art, texto_linea("UNIDAD"), {Aux, "L"}, {Aux, "C"},
-                              decimal_linea("CANT").esCero() ? Decimal(1) : decimal_linea("CANT"), punto_,
-                              CFactura->decimal(c("TRM")));
+  const Decimal precio = fdmArt->precio_articulo(art, texto_linea("UNIDAD"), {Aux, "L"}, {Aux, "C"},
+                                                 decimal_linea("CANT").esCero() ? Decimal(1) : decimal_linea("CANT"),
+                                                 punto_, CFactura->decimal(c("TRM")));
   consumo_unidad_ = Aux->decimal("C");
   Decimal p = precio;
   if (exento_con_iva()) {
@@ -691,12 +692,13 @@ void VistaPedido::ArticuloChange() {
   }
   if (cotizacion && !fdmArt->existe_articulo(codigo)) {
     CodigoBalanza b;
-    const QString pref = leer("FACTURACION", "ARTICULOS", "PREFIJO PARA CODIGOS DE BARRAS QUE INCLUYEN CODIGO Y CANTIDAD");
-    const int largo = fdm->configuracion_entera("FACTURACION", "ARTICULOS",
-                                                "TAMANO DEL CODIGO DE ARTICULO INCLUIDO EN EL CODIGO DE BARRAS");
-    const int sep = fdm->configuracion_entera("FACTURACION", "ARTICULOS",
-                                              "POSICIONES DE SEPARACION ENTRE EL CODIGO Y LA CANTIDAD INCLUIDOS EN EL "
-                                              "CODIGO DE BARRAS");
+    const QString pref =
+        leer("FACTURACION", "ARTICULOS", "PREFIJO PARA CODIGOS DE BARRAS QUE INCLUYEN CODIGO Y CANTIDAD");
+    const int largo =
+        entero_conf("FACTURACION", "ARTICULOS", "TAMANO DEL CODIGO DE ARTICULO INCLUIDO EN EL CODIGO DE BARRAS");
+    const int sep = entero_conf("FACTURACION", "ARTICULOS",
+                                "POSICIONES DE SEPARACION ENTRE EL CODIGO Y LA CANTIDAD INCLUIDOS EN EL "
+                                "CODIGO DE BARRAS");
     const Decimal factor =
         kv::leer_monto(leer("FACTURACION", "ARTICULOS", "FACTOR DE CONVERSION PESO INCLUIDO EN EL CODIGO DE BARRAS"))
             .value_or(Decimal(1));
@@ -734,14 +736,13 @@ void VistaPedido::ArticuloChange() {
   impuestos();
   if (exento_) CDetalle->set_valor(l("IVAPORC"), QVariant::fromValue(Decimal()));
   if (cotizacion && inalc_)
-    CDetalle->set_valor(l("INALC"), kv::valor_unico(fdm->Ketrova, "SELECT ARTI_INALC FROM ARTICULO WHERE ARTI_COD = ?",
-                                                    {art}));
+    CDetalle->set_valor(l("INALC"),
+                        kv::valor_unico(fdm->Ketrova, "SELECT ARTI_INALC FROM ARTICULO WHERE ARTI_COD = ?", {art}));
   if (!decimal_linea("CANT").esCero()) consumo_linea();
   // The article's price lists: the customer's when offered, else the first.
-  const auto listas = kv::filas(fdm->Ketrova,
-                                "SELECT CODLISTA FROM LISTAS_ARTICULO(?, ?, 0, ?, ?, ?) ORDER BY CODLISTA",
-                                {art, CFactura->valor(c("FECHA")), vigentes_ ? "N" : "S", QTime::currentTime(),
-                                 fdm->sucursal});
+  const auto listas =
+      kv::filas(fdm->Ketrova, "SELECT CODLISTA FROM LISTAS_ARTICULO(?, ?, 0, ?, ?, ?) ORDER BY CODLISTA",
+                {art, CFactura->valor(c("FECHA")), vigentes_ ? "N" : "S", QTime::currentTime(), fdm->sucursal});
   if (!listas.empty()) {
     int lista = listas[0][0].toInt();
     for (const auto& f : listas)
@@ -753,7 +754,8 @@ void VistaPedido::ArticuloChange() {
     const int actual = CDetalle->posicion();
     for (int i = 0; i < CDetalle->registros(); ++i) {
       if (i == actual || txt(CDetalle->valor(i, "ARTI_COD")) != art) continue;
-      if (varias_ == "NO" || !kv::dialogos().pregunta(this, windowTitle(), "Articulo previamente facturado. Repetir?")) {
+      if (varias_ == "NO" ||
+          !kv::dialogos().pregunta(this, windowTitle(), "Articulo previamente facturado. Repetir?")) {
         if (varias_ == "NO") kv::mostrar("Articulo previamente facturado.");
         CDetalle->cancelar();
         CDetalle->localizar(l("ITEM"), CDetalle->valor(i, l("ITEM")));
@@ -789,9 +791,9 @@ void VistaPedido::ListaChange() {
     CDetalle->set_valor(l("DTOPORC"), QVariant::fromValue(g + m));
   }
   if (adicionales_) {
-    const auto f = kv::filas(fdm->Ketrova,
-                             "SELECT PRAR_DTO1, PRAR_DTO2 FROM PRECIOS_ARTICULO WHERE ARTI_COD = ? AND LIPR_COD = ?",
-                             {CDetalle->valor("ARTI_COD"), CDetalle->valor("LIPR_COD")});
+    const auto f =
+        kv::filas(fdm->Ketrova, "SELECT PRAR_DTO1, PRAR_DTO2 FROM PRECIOS_ARTICULO WHERE ARTI_COD = ? AND LIPR_COD = ?",
+                  {CDetalle->valor("ARTI_COD"), CDetalle->valor("LIPR_COD")});
     if (!f.empty()) {
       if (!f[0][0].isNull()) CDetalle->set_valor(l("DTO1"), QVariant::fromValue(kv::decimal_de(f[0][0])));
       if (!f[0][1].isNull()) CDetalle->set_valor(l("DTO2"), QVariant::fromValue(kv::decimal_de(f[0][1])));
@@ -886,9 +888,9 @@ void VistaPedido::PrecioChange() {
     const Decimal c0 = decimal_linea("CONSUMO");
     Aux->set_valor("L", lc.lista);
     Aux->set_valor("C", QVariant::fromValue(Decimal()));
-    Decimal p = fdmArt->precio_articulo(art, unidad, {Aux, "L"}, {Aux, "C"},
-                                        decimal_linea("CANT").esCero() ? Decimal(1) : decimal_linea("CANT"), punto_,
-                                        tasa);
+    Decimal p =
+        fdmArt->precio_articulo(art, unidad, {Aux, "L"}, {Aux, "C"},
+                                decimal_linea("CANT").esCero() ? Decimal(1) : decimal_linea("CANT"), punto_, tasa);
     if (exento_con_iva()) {
       p = redondeo_precio(precio_sin_iva(p, decimal_linea("IVAPORC"), Aux->decimal("C"), Decimal(1)), r);
       CDetalle->set_valor(l("IVAPORC"), QVariant::fromValue(Decimal()));
@@ -904,9 +906,8 @@ void VistaPedido::PrecioChange() {
     CDetalle->set_valor(l("CONSUMO"), QVariant::fromValue(c0));
   }
   if (cotizacion && si("FACTURAS", "ASIGNAR CODIGO LISTA PRECIOS AL DIGITAR PRECIO MANUAL")) {
-    const QVariant lista =
-        kv::valor_unico(fdm->Ketrova, "SELECT LISTA FROM LISTA_ASIGNAR(?, ?)",
-                        {art, QVariant::fromValue(decimal_linea("PRUNIT"))});
+    const QVariant lista = kv::valor_unico(fdm->Ketrova, "SELECT LISTA FROM LISTA_ASIGNAR(?, ?)",
+                                           {art, QVariant::fromValue(decimal_linea("PRUNIT"))});
     if (!lista.isNull()) CDetalle->set_valor("LIPR_COD", lista);
   }
   calcule_item();
@@ -943,16 +944,15 @@ void VistaPedido::existencias() {
     const int evento = int(CFactura->entero("PEDI_EVENTO"));
     if (evento != 0)
       a.evento_sin_existencias =
-          txt(kv::valor_unico(fdm->Ketrova, "SELECT EVVE_EXIS FROM EVENTOS_VENTAS WHERE EVVE_ID = ?", {evento})) !=
-          "S";
+          txt(kv::valor_unico(fdm->Ketrova, "SELECT EVVE_EXIS FROM EVENTOS_VENTAS WHERE EVVE_ID = ?", {evento})) != "S";
   }
   if (!revisa_existencia(r, a, art, bodega)) return;
   if (!cotizacion) r.ver_disponible = fdm->valide_acceso("FACTURACION", 4);
   const QDate fecha = CFactura->valor(c("FECHA")).toDate();
   Existencia e;
-  const auto f = kv::filas(fdm->Ketrova,
-                           "SELECT EXISTENCIA, RESERVADO FROM EXISTENCIAS_UNIDAD(?, ?, ?) WHERE BODEGA = ?",
-                           {art, fecha, texto_linea("UNIDAD"), bodega});
+  const auto f =
+      kv::filas(fdm->Ketrova, "SELECT EXISTENCIA, RESERVADO FROM EXISTENCIAS_UNIDAD(?, ?, ?) WHERE BODEGA = ?",
+                {art, fecha, texto_linea("UNIDAD"), bodega});
   if (!f.empty()) {
     e.hay_fila = true;
     e.existencia = kv::decimal_de(f[0][0]);
@@ -1001,8 +1001,9 @@ void VistaPedido::antes_grabar_linea() {
     if (CDetalle->es_nulo(l(s))) CDetalle->set_valor(l(s), QVariant::fromValue(Decimal()));
   if (decimal_linea("IVAMONTO") < Decimal()) {
     CDetalle->set_valor(l("IVAMONTO"), QVariant::fromValue(Decimal()));
-    kv::mostrar("El IVA no puede ser negativo. Revise el precio unitario y el valor del impuetso al consumo del "
-                "producto.");
+    kv::mostrar(
+        "El IVA no puede ser negativo. Revise el precio unitario y el valor del impuetso al consumo del "
+        "producto.");
   }
   const QString ceros = cotizacion ? "PERMITIR CANTIDADES Y PRECIOS EN CERO" : "PERMITIR CANTIDADES EN CERO";
   if (decimal_linea("CANT").esCero() && !si("DOCUMENTOS", ceros)) {
@@ -1024,8 +1025,7 @@ ReglasTotales VistaPedido::reglas_totales() {
   r.columnas_adicionales = adicionales_;
   r.retenciones_por_articulo = retenciones_articulo_;
   r.base_cliente = fdmter->base_rtfte_cli(nit_);
-  const auto f =
-      kv::filas(fdm->Ketrova, "SELECT CLIE_RTICABASE, CLIE_RTEFTE FROM CLIENTES WHERE TERC_NIT = ?", {nit_});
+  const auto f = kv::filas(fdm->Ketrova, "SELECT CLIE_RTICABASE, CLIE_RTEFTE FROM CLIENTES WHERE TERC_NIT = ?", {nit_});
   if (!f.empty()) {
     r.base_ica = kv::decimal_de(f[0][0]);
     r.cliente_retiene = !kv::decimal_de(f[0][1]).esCero();
@@ -1034,8 +1034,9 @@ ReglasTotales VistaPedido::reglas_totales() {
   r.responsable_inalc = inalc_;
   r.consumo_en_base_retencion = si("FACTURAS", "INCLUIR IMPOCONSUMO EN BASE DE LA RETENCION EN LA FUENTE");
   r.retenciones_manuales = si("DOCUMENTOS", "PERMITIR MODIFICAR MANUALMENTE EL MONTO DE LAS RETENCIONES");
-  r.cree_sin_base = leer("CARTERA", "SALDOS", "CALCULAR RETENCION DEL CREE A PARTIR DE LA BASE DE RETENCION EN LA "
-                                              "FUENTE") == "NO";
+  r.cree_sin_base = leer("CARTERA", "SALDOS",
+                         "CALCULAR RETENCION DEL CREE A PARTIR DE LA BASE DE RETENCION EN LA "
+                         "FUENTE") == "NO";
   const QDate autoretenedor =
       QDate::fromString(leer("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE RETENCION CREE"), "dd/MM/yyyy");
   r.antes_autoretenedor = autoretenedor.isValid() && CFactura->valor(c("FECHA")).toDate() < autoretenedor;

@@ -63,7 +63,9 @@ class VistaPedido : public kv::Ventana {
   QString c(const char* sufijo) const;  // header column: PEDI_/COTI_ + sufijo
   QString l(const char* sufijo) const;  // line column: PEDE_/CTDE_ + sufijo
   QString leer(const QString& modulo, const QString& categoria, const QString& clave) const;
-  bool si(const QString& categoria, const QString& clave) const { return leer("FACTURACION", categoria, clave) == "SI"; }
+  bool si(const QString& categoria, const QString& clave) const {
+    return leer("FACTURACION", categoria, clave) == "SI";
+  }
   void lea_configuracion();
   void prepare_grilla();
   void muestre_cabecera();

@@ -1,0 +1,229 @@
+// The order and quotation views driven by keys: opening with the derived-document label, the audit line and the
+// rights, lines typed into the grid priced and totalled, the stock refusal, the line limit, F2 storing header and
+// lines in one transaction (and nothing when a step fails), the question on closing an edited view, and the
+// quotation's print-only state once it was turned into an order.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "data/dataset.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "sales/conscotizacion.h"
+#include "sales/conspedido.h"
+#include "sales/registro.h"
+#include "tests/support/entorno.h"
+#include "ui/grilla_edicion.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+
+namespace {
+
+class VistaPedidoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar("CAJERO");
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_sales();
+    for (int opcion : {4, 51, 53, 61, 63}) acceso(opcion, true);
+  }
+  void TearDown() override {
+    if (w) {
+      w->hide();
+      delete w;
+    }
+  }
+  void acceso(int opcion, bool si) {
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+                 "VALUES ('CAJERO', 'FACTURACION', ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
+                 {opcion, si ? "S" : "N"});
+  }
+  void configurar(const QString& modulo, const QString& categoria, const QString& propiedad, const QString& valor) {
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+                 {modulo, categoria, propiedad, valor});
+    e.dm->cargue_configuracion();
+  }
+  kv::ventas::VistaPedido* abrir(bool cotizacion, int id, bool editar = false) {
+    (cotizacion ? fdmfact->id_cotizacion : fdmfact->id_pedido) = QString::number(id);
+    fdmfact->editar_pedido = editar;
+    w = qobject_cast<kv::ventas::VistaPedido*>(
+        kv::crear_ventana(cotizacion ? "Tfconscotizacion" : "Tfconspedido", nullptr));
+    EXPECT_TRUE(fdmfact->id_pedido.isEmpty() && fdmfact->id_cotizacion.isEmpty());
+    EXPECT_FALSE(fdmfact->editar_pedido) << "the view takes the flag and clears it";
+    if (w) {
+      w->resize(1300, 700);
+      w->show();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+  void teclas(const QString& texto) {
+    for (QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+  }
+  void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+  // Moves to a cell and types over it, ending with Enter.
+  void celda(int fila, const QString& campo, const QString& texto) {
+    kv::GrillaEdicion* g = w->DBGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(fila, g->modelo()->columna(campo)));
+    teclas(texto);
+    tecla(Qt::Key_Return);
+  }
+  // A new line at the end of the grid (Down on the last line).
+  void linea_nueva() {
+    kv::GrillaEdicion* g = w->DBGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, 0));
+    tecla(Qt::Key_Down);
+  }
+  // A grid cell as a number (-1 when it holds none).
+  Decimal en_grilla(int fila, const QString& campo) {
+    QString t = w->DBGrid1->model()->index(fila, w->DBGrid1->modelo()->columna(campo)).data().toString();
+    return Decimal::parse(t.remove(',')).value_or(Decimal(-1));
+  }
+  Decimal monto(const QString& sql, const QVariantList& p = {}) {
+    return kv::decimal_de(kv::valor_unico(e.dm->Ketrova, sql, p));
+  }
+  int contar(const QString& sql, const QVariantList& p = {}) {
+    return kv::valor_unico(e.dm->Ketrova, sql, p).toInt();
+  }
+  Decimal en_campo(QLineEdit* c) { return kv::leer_monto(c->text(), true).value_or(Decimal(-1)); }
+  Entorno e;
+  QPointer<kv::ventas::VistaPedido> w;
+};
+
+TEST_F(VistaPedidoTest, VistaDelPedidoMuestraDerivadosAuditoriaYSoloImprime) {
+  // Order 1 came from a quotation; an invoice made from it that was cancelled does not count, an active
+  // delivery note does.
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES, "
+               "COFA_CANTCR) SELECT 1, 34, 1, 31, FACT_ID, 1 FROM FACTURAS WHERE FACT_ANULADO = 'S' ROWS 1");
+  ASSERT_TRUE(abrir(false, 1));
+  EXPECT_FALSE(w->en_edicion());
+  EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
+  EXPECT_TRUE(w->LFacturado->isHidden()) << w->LFacturado->text().toStdString();
+  EXPECT_TRUE(w->LAuditoria->text().startsWith("Ult.modificación: ID:1 Registro: ")) << w->LAuditoria->text().toStdString();
+  EXPECT_TRUE(w->BitBtn2->isHidden());
+  EXPECT_FALSE(w->DBGrid1->modelo()->flags(w->DBGrid1->model()->index(0, 1)) & Qt::ItemIsEditable);
+  // F2 prints without writing.
+  const int auditorias = contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 1");
+  e.dialogos.al_ejecutar([](QDialog*) { return 0; });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 1"), auditorias);
+  EXPECT_TRUE(w->isVisible()) << "the order view stays open after printing";
+
+  // Print refused; a missing order; the access refused still clears the flags.
+  acceso(63, false);
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
+  delete w;
+  EXPECT_EQ(abrir(false, 999), nullptr);
+  EXPECT_TRUE(e.dialogos.vio("No se encontró el pedido a consultar"));
+  acceso(61, false);
+  EXPECT_EQ(abrir(false, 1, true), nullptr);
+}
+
+TEST_F(VistaPedidoTest, LineasTecleadasSePrecianYGrabanConElPie) {
+  configurar("FACTURACION", "DOCUMENTOS", "PERMITIR VARIAS OCURRENCIAS DEL MISMO ARTICULO EN UN DOCUMENTO", "SI");
+  ASSERT_TRUE(abrir(false, 3, true));
+  ASSERT_TRUE(w->en_edicion());
+  EXPECT_EQ(w->BitBtn2->text(), "F2:Grabar");
+  // The stored order opens as it was stored: footer 72,900.
+  EXPECT_EQ(en_campo(w->ETotal), Decimal(72900));
+  linea_nueva();
+  celda(2, "PEDE_CODBAR", "1002");
+  EXPECT_EQ(en_grilla(2, "PEDE_PRUNIT"), Decimal(13900)) << "list 1 price";
+  celda(2, "PEDE_CANT", "2");
+  EXPECT_EQ(en_grilla(2, "PEDE_IVAMONTO"), Decimal(1390));
+  EXPECT_EQ(en_grilla(2, "PEDE_TOTAL"), Decimal(29190));
+  // Posting the line (moving off it) brings the footer up to date.
+  w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 0));
+  EXPECT_EQ(en_campo(w->ETotal), Decimal(72900 + 29190));
+  EXPECT_EQ(en_campo(w->EIva), Decimal(2400 + 1390));
+
+  e.dialogos.al_ejecutar([](QDialog*) { return 0; });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3"), 3);
+  EXPECT_EQ(monto("SELECT PEDE_TOTAL FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3 AND PEDE_ITEM = 3"), Decimal(29190));
+  EXPECT_EQ(monto("SELECT PEDI_TOTAL FROM PEDIDOS WHERE PEDI_ID = 3"), Decimal(102090));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 3 AND AUDI_OPER = 'U'"), 1);
+  // Saved: closing asks nothing.
+  w->close();
+  EXPECT_FALSE(e.dialogos.vio("perderá los datos"));
+}
+
+TEST_F(VistaPedidoTest, UnaGrabacionQueFallaEnCualquierPasoNoDejaNadaYConservaLoTecleado) {
+  for (const QString& paso : kv::pasos_grabar_pedido()) {
+    if (paso == "derivada") continue;  // quotations only
+    ASSERT_TRUE(abrir(false, 3, true)) << paso.toStdString();
+    celda(1, "PEDE_CANT", "5");
+    fdmfact->antes_de_paso_pedido = [paso](const char* p) {
+      if (paso == p) throw kv::DbError("falla simulada en " + paso);
+    };
+    QTest::keyClick(w, Qt::Key_F2);
+    fdmfact->antes_de_paso_pedido = nullptr;
+    EXPECT_EQ(monto("SELECT PEDE_CANT FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3 AND PEDE_ITEM = 2"), Decimal(4))
+        << paso.toStdString();
+    EXPECT_EQ(monto("SELECT PEDI_TOTAL FROM PEDIDOS WHERE PEDI_ID = 3"), Decimal(72900)) << paso.toStdString();
+    EXPECT_EQ(contar("SELECT COALESCE(PEDI_VERSION, 0) FROM PEDIDOS WHERE PEDI_ID = 3"), 0) << paso.toStdString();
+    EXPECT_EQ(en_grilla(1, "PEDE_CANT"), Decimal(5)) << "the edit is kept for another try";
+    // Closing now asks, and No keeps the window.
+    e.dialogos.responder(false);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    e.dialogos.responder(true);
+    w->close();
+    EXPECT_TRUE(e.dialogos.vio("Si cancela ahora perderá los datos no grabados, continuar?"));
+    delete w;
+  }
+}
+
+TEST_F(VistaPedidoTest, ExistenciasProhibidasYLimiteDeLineas) {
+  configurar("FACTURACION", "PEDIDOS", "VALIDAR EXISTENCIAS DESDE EL PEDIDO", "SI");
+  configurar("INVENTARIO", "EXISTENCIAS", "ACCION A TOMAR SI LA EXISTENCIA ES INSUFICIENTE", "PROHIBIR");
+  configurar("FACTURACION", "PEDIDOS", "NUMERO DE ITEMS EN PEDIDO", "3");
+  configurar("FACTURACION", "DOCUMENTOS", "PERMITIR VARIAS OCURRENCIAS DEL MISMO ARTICULO EN UN DOCUMENTO", "SI");
+  ASSERT_TRUE(abrir(false, 3, true));
+  celda(1, "PEDE_CANT", "999999");
+  EXPECT_TRUE(e.dialogos.vio("Existencia insuficiente en la bodega bodega 01"));
+  EXPECT_EQ(en_grilla(1, "PEDE_CANT"), Decimal(0));
+  celda(1, "PEDE_CANT", "4");
+  linea_nueva();
+  celda(2, "PEDE_CODBAR", "1001");
+  celda(2, "PEDE_CANT", "1");
+  linea_nueva();
+  EXPECT_EQ(w->DBGrid1->model()->rowCount(), 3) << "a fourth line is refused with a beep";
+}
+
+TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
+  ASSERT_TRUE(abrir(true, 1));
+  EXPECT_FALSE(w->en_edicion()) << "quotation 1 was turned into order 1";
+  EXPECT_TRUE(w->BitBtn2->isHidden());
+  delete w;
+
+  ASSERT_TRUE(abrir(true, 2));
+  ASSERT_TRUE(w->en_edicion());
+  EXPECT_FALSE(w->BitBtn2->isHidden());
+  EXPECT_EQ(en_campo(w->ETotal), Decimal(68040));
+  EXPECT_EQ(en_campo(w->ERtfteMonto), Decimal(1620));
+  w->DBGrid1->setFocus();
+  w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 0));
+  e.dialogos.responder(true);
+  w->DBGrid1->navegador()->Borrar->click();
+  EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("Debe incluir al menos un item en la cotización."));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2"), 1);
+}
+
+}  // namespace
