@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "data/dataset.h"
 #include "data/fb.h"
@@ -28,9 +31,12 @@ namespace {
 
 class VistaPedidoTest : public ::testing::Test {
  protected:
+  virtual kv::test::InstalacionPrueba::Modo modo() const { return kv::test::InstalacionPrueba::Modo::Embebido; }
   void SetUp() override {
-    e.conectar("CAJERO");
-    kv::crear_modulos_datos(e.dm.get());
+    if (modo() == kv::test::InstalacionPrueba::Modo::Servidor) KV_REQUIERE_SERVIDOR();
+    e = std::make_unique<Entorno>(modo());
+    e->conectar("CAJERO");
+    kv::crear_modulos_datos(e->dm.get());
     kv::registrar_ventanas_sales();
     for (int opcion : {4, 51, 53, 61, 63}) acceso(opcion, true);
   }
@@ -41,17 +47,17 @@ class VistaPedidoTest : public ::testing::Test {
     }
   }
   void acceso(int opcion, bool si) {
-    kv::ejecutar(e.dm->Ketrova,
+    kv::ejecutar(e->dm->Ketrova,
                  "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
                  "VALUES ('CAJERO', 'FACTURACION', ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
                  {opcion, si ? "S" : "N"});
   }
   void configurar(const QString& modulo, const QString& categoria, const QString& propiedad, const QString& valor) {
-    kv::ejecutar(e.dm->Ketrova,
+    kv::ejecutar(e->dm->Ketrova,
                  "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
                  "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
                  {modulo, categoria, propiedad, valor});
-    e.dm->cargue_configuracion();
+    e->dm->cargue_configuracion();
   }
   kv::ventas::VistaPedido* abrir(bool cotizacion, int id, bool editar = false) {
     (cotizacion ? fdmfact->id_cotizacion : fdmfact->id_pedido) = QString::number(id);
@@ -92,32 +98,31 @@ class VistaPedidoTest : public ::testing::Test {
     return Decimal::parse(t.remove(',')).value_or(Decimal(-1));
   }
   Decimal monto(const QString& sql, const QVariantList& p = {}) {
-    return kv::decimal_de(kv::valor_unico(e.dm->Ketrova, sql, p));
+    return kv::decimal_de(kv::valor_unico(e->dm->Ketrova, sql, p));
   }
-  int contar(const QString& sql, const QVariantList& p = {}) {
-    return kv::valor_unico(e.dm->Ketrova, sql, p).toInt();
-  }
+  int contar(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(e->dm->Ketrova, sql, p).toInt(); }
   Decimal en_campo(QLineEdit* c) { return kv::leer_monto(c->text(), true).value_or(Decimal(-1)); }
-  Entorno e;
+  std::unique_ptr<Entorno> e;
   QPointer<kv::ventas::VistaPedido> w;
 };
 
 TEST_F(VistaPedidoTest, VistaDelPedidoMuestraDerivadosAuditoriaYSoloImprime) {
   // Order 1 came from a quotation; an invoice made from it that was cancelled does not count, an active
   // delivery note does.
-  kv::ejecutar(e.dm->Ketrova,
+  kv::ejecutar(e->dm->Ketrova,
                "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES, "
                "COFA_CANTCR) SELECT 1, 34, 1, 31, FACT_ID, 1 FROM FACTURAS WHERE FACT_ANULADO = 'S' ROWS 1");
   ASSERT_TRUE(abrir(false, 1));
   EXPECT_FALSE(w->en_edicion());
   EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
   EXPECT_TRUE(w->LFacturado->isHidden()) << w->LFacturado->text().toStdString();
-  EXPECT_TRUE(w->LAuditoria->text().startsWith("Ult.modificación: ID:1 Registro: ")) << w->LAuditoria->text().toStdString();
+  EXPECT_TRUE(w->LAuditoria->text().startsWith("Ult.modificación: ID:1 Registro: "))
+      << w->LAuditoria->text().toStdString();
   EXPECT_TRUE(w->BitBtn2->isHidden());
   EXPECT_FALSE(w->DBGrid1->modelo()->flags(w->DBGrid1->model()->index(0, 1)) & Qt::ItemIsEditable);
   // F2 prints without writing.
   const int auditorias = contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 1");
-  e.dialogos.al_ejecutar([](QDialog*) { return 0; });
+  e->dialogos.al_ejecutar([](QDialog*) { return 0; });
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 1"), auditorias);
   EXPECT_TRUE(w->isVisible()) << "the order view stays open after printing";
@@ -125,10 +130,10 @@ TEST_F(VistaPedidoTest, VistaDelPedidoMuestraDerivadosAuditoriaYSoloImprime) {
   // Print refused; a missing order; the access refused still clears the flags.
   acceso(63, false);
   QTest::keyClick(w, Qt::Key_F2);
-  EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
+  EXPECT_TRUE(e->dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
   delete w;
   EXPECT_EQ(abrir(false, 999), nullptr);
-  EXPECT_TRUE(e.dialogos.vio("No se encontró el pedido a consultar"));
+  EXPECT_TRUE(e->dialogos.vio("No se encontró el pedido a consultar"));
   acceso(61, false);
   EXPECT_EQ(abrir(false, 1, true), nullptr);
 }
@@ -151,7 +156,7 @@ TEST_F(VistaPedidoTest, LineasTecleadasSePrecianYGrabanConElPie) {
   EXPECT_EQ(en_campo(w->ETotal), Decimal(72900 + 29190));
   EXPECT_EQ(en_campo(w->EIva), Decimal(2400 + 1390));
 
-  e.dialogos.al_ejecutar([](QDialog*) { return 0; });
+  e->dialogos.al_ejecutar([](QDialog*) { return 0; });
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3"), 3);
   EXPECT_EQ(monto("SELECT PEDE_TOTAL FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3 AND PEDE_ITEM = 3"), Decimal(29190));
@@ -159,7 +164,7 @@ TEST_F(VistaPedidoTest, LineasTecleadasSePrecianYGrabanConElPie) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 3 AND AUDI_OPER = 'U'"), 1);
   // Saved: closing asks nothing.
   w->close();
-  EXPECT_FALSE(e.dialogos.vio("perderá los datos"));
+  EXPECT_FALSE(e->dialogos.vio("perderá los datos"));
 }
 
 TEST_F(VistaPedidoTest, UnaGrabacionQueFallaEnCualquierPasoNoDejaNadaYConservaLoTecleado) {
@@ -178,12 +183,12 @@ TEST_F(VistaPedidoTest, UnaGrabacionQueFallaEnCualquierPasoNoDejaNadaYConservaLo
     EXPECT_EQ(contar("SELECT COALESCE(PEDI_VERSION, 0) FROM PEDIDOS WHERE PEDI_ID = 3"), 0) << paso.toStdString();
     EXPECT_EQ(en_grilla(1, "PEDE_CANT"), Decimal(5)) << "the edit is kept for another try";
     // Closing now asks, and No keeps the window.
-    e.dialogos.responder(false);
+    e->dialogos.responder(false);
     w->close();
     EXPECT_TRUE(w->isVisible());
-    e.dialogos.responder(true);
+    e->dialogos.responder(true);
     w->close();
-    EXPECT_TRUE(e.dialogos.vio("Si cancela ahora perderá los datos no grabados, continuar?"));
+    EXPECT_TRUE(e->dialogos.vio("Si cancela ahora perderá los datos no grabados, continuar?"));
     delete w;
   }
 }
@@ -195,7 +200,7 @@ TEST_F(VistaPedidoTest, ExistenciasProhibidasYLimiteDeLineas) {
   configurar("FACTURACION", "DOCUMENTOS", "PERMITIR VARIAS OCURRENCIAS DEL MISMO ARTICULO EN UN DOCUMENTO", "SI");
   ASSERT_TRUE(abrir(false, 3, true));
   celda(1, "PEDE_CANT", "999999");
-  EXPECT_TRUE(e.dialogos.vio("Existencia insuficiente en la bodega bodega 01"));
+  EXPECT_TRUE(e->dialogos.vio("Existencia insuficiente en la bodega bodega 01"));
   EXPECT_EQ(en_grilla(1, "PEDE_CANT"), Decimal(0));
   celda(1, "PEDE_CANT", "4");
   linea_nueva();
@@ -218,12 +223,93 @@ TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
   EXPECT_EQ(en_campo(w->ERtfteMonto), Decimal(1620));
   w->DBGrid1->setFocus();
   w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 0));
-  e.dialogos.responder(true);
+  e->dialogos.responder(true);
   w->DBGrid1->navegador()->Borrar->click();
   EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
   QTest::keyClick(w, Qt::Key_F2);
-  EXPECT_TRUE(e.dialogos.vio("Debe incluir al menos un item en la cotización."));
+  EXPECT_TRUE(e->dialogos.vio("Debe incluir al menos un item en la cotización."));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2"), 1);
+}
+
+// Two desks on the server: both edit one order (the first save wins, the second is told and stores nothing),
+// and one turns the quotation the other is editing into an order.
+class VistaPedidoServidor : public VistaPedidoTest {
+ protected:
+  kv::test::InstalacionPrueba::Modo modo() const override { return kv::test::InstalacionPrueba::Modo::Servidor; }
+};
+
+TEST_F(VistaPedidoServidor, DosCajasEditanElMismoPedido) {
+  ASSERT_TRUE(abrir(false, 3, true));
+  QPointer<kv::ventas::VistaPedido> primera = w;
+  ASSERT_TRUE(abrir(false, 3, true));
+  QPointer<kv::ventas::VistaPedido> segunda = w;
+  // The second desk lowers line 2 to 3 units and saves first.
+  celda(1, "PEDE_CANT", "3");
+  e->dialogos.al_ejecutar([](QDialog*) { return 0; });
+  QTest::keyClick(segunda, Qt::Key_F2);
+  EXPECT_EQ(monto("SELECT PEDE_CANT FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3 AND PEDE_ITEM = 2"), Decimal(3));
+  // The first desk, which read the order before that save, raises it to 9: refused, nothing of it stored.
+  w = primera;
+  QApplication::setActiveWindow(w);
+  celda(1, "PEDE_CANT", "9");
+  QTest::keyClick(primera, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("El pedido fue modificado en otro equipo después de abrirlo."));
+  EXPECT_EQ(monto("SELECT PEDE_CANT FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3 AND PEDE_ITEM = 2"), Decimal(3));
+  EXPECT_EQ(en_grilla(1, "PEDE_CANT"), Decimal(9)) << "its edit is kept";
+  e->dialogos.responder(true);
+  primera->close();
+  delete primera;
+  w = segunda;
+}
+
+TEST_F(VistaPedidoServidor, LaGrabacionEsperaALaOtraCajaYLuegoSeRechaza) {
+  ASSERT_TRUE(abrir(false, 3, true));
+  celda(1, "PEDE_CANT", "9");
+  // The other desk is in the middle of its save of the same order: it holds the raised version until it commits.
+  std::promise<void> tomada;
+  std::thread otra_caja([&] {
+    kv::Attachment otra;
+    otra.conectar(e->inst.ruta_compania(), "CAJERO", e->clave("CAJERO"));
+    kv::Transaction t(otra);
+    kv::ejecutar(t, "UPDATE PEDIDOS SET PEDI_VERSION = 1 WHERE PEDI_ID = 3 AND COALESCE(PEDI_VERSION, 0) = 0");
+    kv::ejecutar(t, "UPDATE PEDIDOS_DETALLE SET PEDE_CANT = 2 WHERE PEDI_ID = 3 AND PEDE_ITEM = 2");
+    tomada.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    t.commit();
+  });
+  tomada.get_future().wait();
+  QTest::keyClick(w, Qt::Key_F2);
+  otra_caja.join();
+  EXPECT_TRUE(e->dialogos.vio("El pedido fue modificado en otro equipo después de abrirlo."));
+  EXPECT_EQ(monto("SELECT PEDE_CANT FROM PEDIDOS_DETALLE WHERE PEDI_ID = 3 AND PEDE_ITEM = 2"), Decimal(2));
+  e->dialogos.responder(true);
+  w->close();
+}
+
+TEST_F(VistaPedidoServidor, CotizacionConvertidaPorOtraCajaMientrasSeEdita) {
+  ASSERT_TRUE(abrir(true, 2));
+  ASSERT_TRUE(w->en_edicion());
+  celda(0, "CTDE_CANT", "8");
+  {
+    // The other desk makes an order of it, in its own connection.
+    kv::Attachment otra;
+    otra.conectar(e->inst.ruta_compania(), "CAJERO", e->clave("CAJERO"));
+    kv::Transaction t(otra);
+    kv::ejecutar(t,
+                 "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, VEND_COD) "
+                 "VALUES (50, 'PE', '000050', CURRENT_DATE, '900555777', 1)");
+    kv::ejecutar(t,
+                 "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES, "
+                 "ARTI_COD, COFA_UNIDAD, COFA_CANTCR) VALUES (1, 35, 2, 34, 50, '1002', 'UND', 6)");
+    t.commit();
+  }
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("La cotización ya fue convertida en otro documento y no se puede modificar."));
+  EXPECT_EQ(monto("SELECT CTDE_CANT FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2 AND CTDE_ITEM = 1"), Decimal(6));
+  EXPECT_EQ(contar("SELECT COALESCE(COTI_VERSION, 0) FROM COTIZACIONES WHERE COTI_ID = 2"), 0);
+  EXPECT_TRUE(w->isVisible());
+  e->dialogos.responder(true);
+  w->close();
 }
 
 }  // namespace
