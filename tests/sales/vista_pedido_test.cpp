@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -229,6 +232,36 @@ TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e->dialogos.vio("Debe incluir al menos un item en la cotización."));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2"), 1);
+}
+
+// The user's path: the cross-references of quotation CO 000001 list order PE 000001; F4 opens the order view as a
+// child of the main window, placed after the open children, whose F7 leads back to the cross-references.
+TEST_F(VistaPedidoTest, ElPedidoSeAbreDesdeLosCrucesDeLaCotizacion) {
+  QMdiArea area;
+  area.resize(1300, 800);
+  area.show();
+  QApplication::setActiveWindow(&area);
+  kv::set_contenedor_hijas([&](QWidget* v) {
+    QMdiSubWindow* s = area.addSubWindow(v);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    v->show();
+  });
+  const auto fin = qScopeGuard([] { kv::set_contenedor_hijas(nullptr); });
+  fdm->tipo_doc = "35";
+  fdm->id_doc = "1";
+  QWidget* cruces = kv::crear_ventana("Tfcrucesdoc");
+  ASSERT_TRUE(cruces);
+  kv::mostrar_hija(cruces);
+  QTest::keyClick(cruces, Qt::Key_F4);
+  ASSERT_EQ(area.subWindowList().size(), 2);
+  w = qobject_cast<kv::ventas::VistaPedido*>(area.activeSubWindow()->widget());
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->cotizacion);
+  EXPECT_EQ(w->ENumero->text(), "000001");
+  EXPECT_EQ(w->marco()->geometry().top(), 8) << "one child was open";
+  QTest::keyClick(w, Qt::Key_F7);
+  EXPECT_EQ(area.subWindowList().size(), 3);
+  for (QMdiSubWindow* s : area.subWindowList()) s->close();
 }
 
 // Two desks on the server: both edit one order (the first save wins, the second is told and stores nothing),
