@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTime>
 
 #include "data/dataset.h"
@@ -19,6 +20,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
+#include "ui/menu_grilla.h"
 
 using namespace kv::ui;
 using kv::Decimal;
@@ -114,7 +116,9 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                  fila({boton(BitBtn1, "BitBtn1", "F2: Imprimir"), boton(BitBtn2, "BitBtn2", "F2: Grabar"),
                        boton(BNotas, "BNotas", "F12:Notas"), boton(BCruces, "BCruces", "F7:Cruces"),
                        boton(BCartera, "BCartera", "F8:Cartera"), boton(BCliente, "BCliente", "Editar cliente"),
-                       estirar(), boton(BSalir, "BSalir", "Esc:Salir")}))},
+                       boton(BCompras, "BCompras", "F11:Ult.Compras"),
+                       etiqueta(LMinimos, "LMinimos", "PRECIOS MINIMOS", {.oculto = true, .negrita = true}), estirar(),
+                       boton(BSalir, "BSalir", "Esc:Salir")}))},
           4));
   DBGrid1->setObjectName("DBGrid1");
   for (QLineEdit* e : {EDtoPor, EDtoMonto, ERtftePorc, ERtfteMonto, ERtivaPorc, ERtivaMonto, ERticaPorc, ERticaMonto,
@@ -130,6 +134,10 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     QStringList editables;
     for (const QString& s : comunes) editables << l(s.toLatin1().constData());
     if (cotizacion) editables << l("UNIDAD") << "LIPR_COD" << l("PRUNIT");
+    if (automatica_) {
+      editables.removeAll(l("PRUNIT"));
+      editables.removeAll(l("DTOPORC"));
+    }
     if (campo == l("DESC")) {
       const QString art = txt(CDetalle->valor(fila, "ARTI_COD"));
       if (art.isEmpty()) return false;
@@ -179,7 +187,10 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
   };
 
   teclas->agregar(Qt::Key_F2, [this] { edicion_ ? Grabar() : Imprimir(); });
-  teclas->agregar(Qt::Key_F7, [this] { BCruces->click(); });
+  teclas->agregar(Qt::Key_F7, [this] {
+    if (cotizacion && BCompras->isEnabled()) BCompras->click();
+    BCruces->click();
+  });
   teclas->agregar(Qt::Key_F12, [this] { BNotas->click(); });
   teclas->agregar(Qt::Key_F9, [this] {
     if (edicion_) busque_articulo(QString());
@@ -203,6 +214,10 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     fdm->modo_mantenimiento = true;
     abrir_hija("Tfcartcliente");
     fdm->modo_mantenimiento = false;
+  });
+  kv::al_pulsar(BCompras, [this] {
+    fdm->codigo_articulo = txt(CDetalle->valor("ARTI_COD"));
+    abrir_hija("Tfcmpxarti");
   });
   kv::al_pulsar(BCliente, [this] {
     fdmter->nit_tercero = nit_;
@@ -413,6 +428,16 @@ bool VistaPedido::FormCreate() {
     }
   }
   DBGrid1->navegador()->setVisible(edicion_);
+  kv::catalogos::menu_grilla(DBGrid1, windowTitle(),
+                             (cotizacion ? "cotizacion" : "pedido") + prefijo_ + txt(CFactura->valor(c("NUMERO"))));
+  if (cotizacion) {
+    automatica_ = fdmfact->cotizacion_automatica;
+    margen_ =
+        kv::leer_monto(leer("FACTURACION", "COTIZACIONES", "PORCENTAJE MINIMO DE UTILIDAD EN COTIZACION AUTOMATICA"))
+            .value_or(Decimal());
+  }
+  BCompras->setVisible(cotizacion);
+  BCompras->setEnabled(automatica_);
   return true;
 }
 
@@ -667,7 +692,7 @@ void VistaPedido::precio_de_lista() {
                                                  decimal_linea("CANT").esCero() ? Decimal(1) : decimal_linea("CANT"),
                                                  punto_, CFactura->decimal(c("TRM")));
   consumo_unidad_ = Aux->decimal("C");
-  Decimal p = precio;
+  Decimal p = automatica_ ? precio_costo() : precio;
   if (exento_con_iva()) {
     p = precio_sin_iva(p, decimal_linea("IVAPORC"), consumo_unidad_,
                        CDetalle->es_nulo(l("FACTOR")) ? Decimal(1) : decimal_linea("FACTOR"));
@@ -1149,7 +1174,32 @@ void VistaPedido::elegido() {
   CampoCambiado(l("CODBAR"));
 }
 
-void VistaPedido::FormActivate() {}
+// The quotation priced at cost: the last cost of the line's unit plus the minimum profit percentage.
+Decimal VistaPedido::precio_costo() const {
+  const QString art = txt(CDetalle->valor("ARTI_COD"));
+  const Decimal costo = fdmArt->ultimo_costo(art, texto_linea("UNIDAD"), CFactura->valor(c("FECHA")).toDate());
+  return redondeo_precio(por(costo, Decimal(1) + entre(margen_, Decimal(100))),
+                         redondeo_.value(art, redondeo_precios_));
+}
+
+void VistaPedido::FormActivate() {
+  if (!automatica_ || !edicion_ || en_regla_) return;
+  LMinimos->show();
+  BCompras->setEnabled(true);
+  en_regla_ = true;
+  const auto fin = qScopeGuard([this] { en_regla_ = false; });
+  const int actual = CDetalle->posicion();
+  for (int fila = 0; fila < CDetalle->registros(); ++fila) {
+    CDetalle->ir_a(fila);
+    if (txt(CDetalle->valor("ARTI_COD")).isEmpty()) continue;
+    CDetalle->editar();
+    CDetalle->set_valor(l("PRUNIT"), QVariant::fromValue(precio_costo()));
+    CDetalle->set_valor(l("DTOPORC"), QVariant::fromValue(Decimal()));
+    calcule_item();
+    CDetalle->grabar();
+  }
+  if (actual >= 0) CDetalle->ir_a(actual);
+}
 
 void VistaPedido::Grabar() {
   if (!edicion_) return;

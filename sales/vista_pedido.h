@@ -41,7 +41,8 @@ class VistaPedido : public kv::Ventana {
   QLineEdit *ERtftePorc, *ERtfteMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc, *ERticaMonto, *ECree, *ECreeMonto;
   QLineEdit *EDtofPor, *EDtofMonto, *ENeto, *ERef;
   QLabel *LFacturado, *LAuditoria, *PanelAnulado;
-  QPushButton *BitBtn1, *BitBtn2, *BSalir, *BNotas, *BCruces, *BCartera, *BCliente;
+  QPushButton *BitBtn1, *BitBtn2, *BSalir, *BNotas, *BCruces, *BCartera, *BCliente, *BCompras;
+  QLabel* LMinimos;  // "PRECIOS MINIMOS": the quotation is priced at cost
 
   bool FormCreate();
   bool en_edicion() const { return edicion_; }
@@ -92,6 +93,7 @@ class VistaPedido : public kv::Ventana {
   void busque_articulo(const QString& criterio);
   void elegido();
   bool exento_con_iva() const;
+  Decimal precio_costo() const;
   QString texto_linea(const char* sufijo) const;
   Decimal decimal_linea(const char* sufijo) const;
   Decimal consumo_unidad_;  // per-unit consumption tax of the current line, as the taxes gave it
@@ -119,6 +121,8 @@ class VistaPedido : public kv::Ventana {
   bool adicionales_ = false, negativas_ = false, consumo_en_base_ = false, por_item_ = false,
        retenciones_articulo_ = false, validar_existencias_ = false, vigentes_ = false, inalc_ = false;
   Decimal pronto_pago_max_;
+  bool automatica_ = false;  // Tfdmfact.cotizacion_automatica
+  Decimal margen_;           // "PORCENTAJE MINIMO DE UTILIDAD EN COTIZACION AUTOMATICA"
 };
 
 }  // namespace kv::ventas
