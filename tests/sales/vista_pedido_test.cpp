@@ -88,12 +88,10 @@ class VistaPedidoTest : public ::testing::Test {
     teclas(texto);
     tecla(Qt::Key_Return);
   }
-  // A new line at the end of the grid (Down on the last line).
+  // A new line at the end of the grid (Insert).
   void linea_nueva() {
-    kv::GrillaEdicion* g = w->DBGrid1;
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, 0));
-    tecla(Qt::Key_Down);
+    w->DBGrid1->setFocus();
+    tecla(Qt::Key_Insert);
   }
   // A grid cell as a number (-1 when it holds none).
   Decimal en_grilla(int fila, const QString& campo) {
@@ -209,8 +207,10 @@ TEST_F(VistaPedidoTest, ExistenciasProhibidasYLimiteDeLineas) {
   linea_nueva();
   celda(2, "PEDE_CODBAR", "1001");
   celda(2, "PEDE_CANT", "1");
+  ASSERT_EQ(w->DBGrid1->model()->rowCount(), 3);
   linea_nueva();
   EXPECT_EQ(w->DBGrid1->model()->rowCount(), 3) << "a fourth line is refused with a beep";
+  EXPECT_EQ(en_grilla(2, "PEDE_CANT"), Decimal(1)) << "the third line was posted";
 }
 
 TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
@@ -232,6 +232,61 @@ TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e->dialogos.vio("Debe incluir al menos un item en la cotización."));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2"), 1);
+}
+
+// An exempt customer on prices with taxes: the list price 13,900 with VAT 5 % goes in without VAT, VAT 0 %.
+TEST_F(VistaPedidoTest, ClienteExentoSinIvaEnPreciosConImpuestos) {
+  ASSERT_TRUE(abrir(false, 4, true));
+  linea_nueva();
+  celda(1, "PEDE_CODBAR", "2001");
+  celda(1, "PEDE_CANT", "1");
+  EXPECT_EQ(en_grilla(1, "PEDE_IVAPORC"), Decimal());
+  linea_nueva();
+  celda(2, "PEDE_CODBAR", "1002");
+  celda(2, "PEDE_CANT", "1");
+  EXPECT_EQ(en_grilla(2, "PEDE_IVAPORC"), Decimal());
+  EXPECT_EQ(en_grilla(2, "PEDE_PRUNIT"), *Decimal::parse("13238.0952")) << "13,900 / 1.05, not rounded";
+  EXPECT_EQ(en_grilla(2, "PEDE_TOTAL"), Decimal(13238)) << "the net price rounds to units";
+  EXPECT_EQ(en_grilla(2, "PEDE_IVAMONTO"), Decimal());
+  e->dialogos.responder(true);
+  w->close();
+}
+
+// Quotation footer: the early-payment amount above the 5 % maximum, and the header checks before the save.
+TEST_F(VistaPedidoTest, ProntoPagoYDatosDelEncabezadoDeLaCotizacion) {
+  configurar("FACTURACION", "FACTURAS", "DESCUENTO MAXIMO POR PRONTO PAGO PERMITIDO", "5");
+  kv::ejecutar(e->dm->Ketrova, "UPDATE COTIZACIONES SET VEND_COD = NULL WHERE COTI_ID = 2");
+  ASSERT_TRUE(abrir(true, 2));
+  ASSERT_FALSE(w->EDtofMonto->isReadOnly());
+  // Total 68,040, VAT 3,240: 64,800 typed is 100 %.
+  w->EDtofMonto->setFocus();
+  w->EDtofMonto->selectAll();
+  QTest::keyClicks(w->EDtofMonto, "64800");
+  QTest::keyClick(w->EDtofMonto, Qt::Key_Tab);
+  EXPECT_TRUE(e->dialogos.vio("El descuento máximo configurado es de 5"));
+  EXPECT_EQ(en_campo(w->EDtofPor), Decimal(5));
+  EXPECT_EQ(en_campo(w->EDtofMonto), Decimal(3240));
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("Debe indicar el vendedor."));
+  EXPECT_EQ(monto("SELECT COTI_DTOFMONTO FROM COTIZACIONES WHERE COTI_ID = 2"), Decimal());
+  e->dialogos.responder(true);
+  w->close();
+}
+
+// Priced at cost: the last cost of each line plus the minimum profit, price and discount columns closed.
+TEST_F(VistaPedidoTest, CotizacionAutomaticaAlCostoMasUtilidad) {
+  configurar("FACTURACION", "COTIZACIONES", "PORCENTAJE MINIMO DE UTILIDAD EN COTIZACION AUTOMATICA", "20");
+  fdmfact->cotizacion_automatica = true;
+  const auto fin = qScopeGuard([] { fdmfact->cotizacion_automatica = false; });
+  ASSERT_TRUE(abrir(true, 2));
+  EXPECT_TRUE(w->LMinimos->isVisible());
+  EXPECT_TRUE(w->BCompras->isEnabled());
+  const Decimal costo = kv::decimal_de(
+      kv::valor_unico(e->dm->Ketrova, "SELECT UCOSTO FROM ULTIMO_COSTO('1002', CURRENT_DATE - 1, 'UND')"));
+  EXPECT_EQ(en_grilla(0, "CTDE_PRUNIT"), (costo * Decimal(12) / Decimal(10)).redondeado(0, kv::Redondeo::MitadPar));
+  EXPECT_FALSE(
+      w->DBGrid1->modelo()->flags(w->DBGrid1->model()->index(0, w->DBGrid1->modelo()->columna("CTDE_PRUNIT"))) &
+      Qt::ItemIsEditable);
 }
 
 // The user's path: the cross-references of quotation CO 000001 list order PE 000001; F4 opens the order view as a
