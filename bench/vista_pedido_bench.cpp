@@ -97,9 +97,9 @@ void BM_Grabar200Lineas(benchmark::State& state) {
       w->CDetalle->set_valor("PEDE_CANT", QVariant::fromValue(kv::Decimal(3 + (i + n) % 4)));
       w->CDetalle->grabar();
     }
-    kv::DocumentoPedido doc{w->CFactura, w->CDetalle, false, 900,
-                            kv::valor_unico(fdm->Ketrova, "SELECT PEDI_VERSION FROM PEDIDOS WHERE PEDI_ID = 900")
-                                .toInt()};
+    kv::DocumentoPedido doc{
+        w->CFactura, w->CDetalle, false, 900,
+        kv::valor_unico(fdm->Ketrova, "SELECT PEDI_VERSION FROM PEDIDOS WHERE PEDI_ID = 900").toInt()};
     state.ResumeTiming();
     if (!fdmfact->grabar_pedido(doc)) state.SkipWithError("no se grabó");
     state.PauseTiming();

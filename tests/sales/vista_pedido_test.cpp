@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "data/dataset.h"
+#include "data/dmart.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
@@ -232,6 +233,42 @@ TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e->dialogos.vio("Debe incluir al menos un item en la cotización."));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2"), 1);
+}
+
+// "?" typed under "Artículo" opens the article search with the rest as criterion; the article it hands back
+// fills the line and is priced. Enter moves on from the article to the next column.
+TEST_F(VistaPedidoTest, BusquedaDeArticuloDesdeLaGrilla) {
+  QString criterio;
+  QPointer<kv::Ventana> busqueda;
+  kv::registrar_ventana("TFBuscarti", "Busqueda de artículos", [&](QWidget* padre) -> QWidget* {
+    criterio = fdmArt->criterio_busqueda_articulo;
+    busqueda = new kv::Ventana(padre);
+    return busqueda;
+  });
+  configurar("FACTURACION", "DOCUMENTOS", "PERMITIR VARIAS OCURRENCIAS DEL MISMO ARTICULO EN UN DOCUMENTO", "SI");
+  ASSERT_TRUE(abrir(false, 3, true));
+  linea_nueva();
+  teclas("?cafe");
+  tecla(Qt::Key_Return);
+  ASSERT_TRUE(busqueda);
+  EXPECT_EQ(criterio, "cafe");
+  EXPECT_TRUE(fdm->articulos_modo_n);
+  fdm->codigo_articulo = "1002";
+  busqueda->cerrar();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(fdm->codigo_articulo.isEmpty()) << "the view took the choice";
+  EXPECT_EQ(w->CDetalle->texto("ARTI_COD"), "1002");
+  EXPECT_EQ(en_grilla(2, "PEDE_PRUNIT"), Decimal(13900));
+  // Enter after an article goes on to the quantity.
+  w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(2, w->DBGrid1->modelo()->columna("PEDE_CODBAR")));
+  teclas("1001");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(w->DBGrid1->currentIndex().column(), w->DBGrid1->modelo()->columna("PEDE_CANT"));
+  teclas("3");
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(en_grilla(2, "PEDE_TOTAL"), Decimal(3 * 2900));
+  e->dialogos.responder(true);
+  w->close();
 }
 
 // An exempt customer on prices with taxes: the list price 13,900 with VAT 5 % goes in without VAT, VAT 0 %.
