@@ -220,7 +220,7 @@ TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
   EXPECT_TRUE(w->BitBtn2->isHidden());
   delete w;
 
-  ASSERT_TRUE(abrir(true, 2));
+  ASSERT_TRUE(abrir(true, 3));
   ASSERT_TRUE(w->en_edicion());
   EXPECT_FALSE(w->BitBtn2->isHidden());
   EXPECT_EQ(en_campo(w->ETotal), Decimal(68040));
@@ -232,7 +232,7 @@ TEST_F(VistaPedidoTest, CotizacionDerivadaSoloImprimeYLaEditableExigeLineas) {
   EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e->dialogos.vio("Debe incluir al menos un item en la cotización."));
-  EXPECT_EQ(contar("SELECT COUNT(*) FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COTIZACIONES_DETALLE WHERE COTI_ID = 3"), 1);
 }
 
 // "?" typed under "Artículo" opens the article search with the rest as criterion; the article it hands back
@@ -259,13 +259,12 @@ TEST_F(VistaPedidoTest, BusquedaDeArticuloDesdeLaGrilla) {
   EXPECT_TRUE(fdm->codigo_articulo.isEmpty()) << "the view took the choice";
   EXPECT_EQ(w->CDetalle->texto("ARTI_COD"), "1002");
   EXPECT_EQ(en_grilla(2, "PEDE_PRUNIT"), Decimal(13900));
-  // Enter after an article goes on to the quantity.
+  // Enter after an article goes on to the next column, as Tab does.
   w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(2, w->DBGrid1->modelo()->columna("PEDE_CODBAR")));
   teclas("1001");
   tecla(Qt::Key_Return);
-  EXPECT_EQ(w->DBGrid1->currentIndex().column(), w->DBGrid1->modelo()->columna("PEDE_CANT"));
-  teclas("3");
-  tecla(Qt::Key_Return);
+  EXPECT_EQ(w->DBGrid1->currentIndex().column(), w->DBGrid1->modelo()->columna("PEDE_CODBAR") + 1);
+  celda(2, "PEDE_CANT", "3");
   EXPECT_EQ(en_grilla(2, "PEDE_TOTAL"), Decimal(3 * 2900));
   e->dialogos.responder(true);
   w->close();
@@ -292,8 +291,8 @@ TEST_F(VistaPedidoTest, ClienteExentoSinIvaEnPreciosConImpuestos) {
 // Quotation footer: the early-payment amount above the 5 % maximum, and the header checks before the save.
 TEST_F(VistaPedidoTest, ProntoPagoYDatosDelEncabezadoDeLaCotizacion) {
   configurar("FACTURACION", "FACTURAS", "DESCUENTO MAXIMO POR PRONTO PAGO PERMITIDO", "5");
-  kv::ejecutar(e->dm->Ketrova, "UPDATE COTIZACIONES SET VEND_COD = NULL WHERE COTI_ID = 2");
-  ASSERT_TRUE(abrir(true, 2));
+  kv::ejecutar(e->dm->Ketrova, "UPDATE COTIZACIONES SET VEND_COD = NULL WHERE COTI_ID = 3");
+  ASSERT_TRUE(abrir(true, 3));
   ASSERT_FALSE(w->EDtofMonto->isReadOnly());
   // Total 68,040, VAT 3,240: 64,800 typed is 100 %.
   w->EDtofMonto->setFocus();
@@ -305,7 +304,7 @@ TEST_F(VistaPedidoTest, ProntoPagoYDatosDelEncabezadoDeLaCotizacion) {
   EXPECT_EQ(en_campo(w->EDtofMonto), Decimal(3240));
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e->dialogos.vio("Debe indicar el vendedor."));
-  EXPECT_EQ(monto("SELECT COTI_DTOFMONTO FROM COTIZACIONES WHERE COTI_ID = 2"), Decimal());
+  EXPECT_EQ(monto("SELECT COTI_DTOFMONTO FROM COTIZACIONES WHERE COTI_ID = 3"), Decimal());
   e->dialogos.responder(true);
   w->close();
 }
@@ -315,7 +314,7 @@ TEST_F(VistaPedidoTest, CotizacionAutomaticaAlCostoMasUtilidad) {
   configurar("FACTURACION", "COTIZACIONES", "PORCENTAJE MINIMO DE UTILIDAD EN COTIZACION AUTOMATICA", "20");
   fdmfact->cotizacion_automatica = true;
   const auto fin = qScopeGuard([] { fdmfact->cotizacion_automatica = false; });
-  ASSERT_TRUE(abrir(true, 2));
+  ASSERT_TRUE(abrir(true, 3));
   EXPECT_TRUE(w->LMinimos->isVisible());
   EXPECT_TRUE(w->BCompras->isEnabled());
   const Decimal costo = kv::decimal_de(
@@ -412,7 +411,7 @@ TEST_F(VistaPedidoServidor, LaGrabacionEsperaALaOtraCajaYLuegoSeRechaza) {
 }
 
 TEST_F(VistaPedidoServidor, CotizacionConvertidaPorOtraCajaMientrasSeEdita) {
-  ASSERT_TRUE(abrir(true, 2));
+  ASSERT_TRUE(abrir(true, 3));
   ASSERT_TRUE(w->en_edicion());
   celda(0, "CTDE_CANT", "8");
   {
@@ -425,13 +424,13 @@ TEST_F(VistaPedidoServidor, CotizacionConvertidaPorOtraCajaMientrasSeEdita) {
                  "VALUES (50, 'PE', '000050', CURRENT_DATE, '900555777', 1)");
     kv::ejecutar(t,
                  "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES, "
-                 "ARTI_COD, COFA_UNIDAD, COFA_CANTCR) VALUES (1, 35, 2, 34, 50, '1002', 'UND', 6)");
+                 "ARTI_COD, COFA_UNIDAD, COFA_CANTCR) VALUES (1, 35, 3, 34, 50, '1002', 'UND', 6)");
     t.commit();
   }
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e->dialogos.vio("La cotización ya fue convertida en otro documento y no se puede modificar."));
-  EXPECT_EQ(monto("SELECT CTDE_CANT FROM COTIZACIONES_DETALLE WHERE COTI_ID = 2 AND CTDE_ITEM = 1"), Decimal(6));
-  EXPECT_EQ(contar("SELECT COALESCE(COTI_VERSION, 0) FROM COTIZACIONES WHERE COTI_ID = 2"), 0);
+  EXPECT_EQ(monto("SELECT CTDE_CANT FROM COTIZACIONES_DETALLE WHERE COTI_ID = 3 AND CTDE_ITEM = 1"), Decimal(6));
+  EXPECT_EQ(contar("SELECT COALESCE(COTI_VERSION, 0) FROM COTIZACIONES WHERE COTI_ID = 3"), 0);
   EXPECT_TRUE(w->isVisible());
   e->dialogos.responder(true);
   w->close();
