@@ -20,6 +20,8 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes", fabrica_con_creacion<Tfconspedido>());
   registrar_ventana("Tfconscotizacion", "Consulta de cotizaciones", fabrica_con_creacion<Tfconscotizacion>());
   // Not built yet.
+  registrar_ventana("Tfcartcliente", "Cartera por cliente");
+  registrar_ventana("Tfcmpxarti", "Compras por artículo");
   registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes");
   registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas");
 }
