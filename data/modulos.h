@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "data/contabilizacion.h"
 #include "data/decimal.h"
@@ -22,6 +24,22 @@ namespace kv {
 QString mensaje_sin_interfaz(int tipo, const QString& prefijo);
 // The interface of a document type and prefix in an area's table, with the common message when none exists.
 int abre_interfaz_area(QObject* modulo, const TablaInterfaz& tabla, int tipo, const QString& prefijo, bool preguntar);
+}  // namespace kv
+
+namespace kv {
+class ClientDataSet;
+
+// An order (type 34) or a quotation (type 35) edited in its view: the header row and its lines, and the version
+// of the header as the view read it.
+struct DocumentoPedido {
+  ClientDataSet* cabecera = nullptr;
+  ClientDataSet* lineas = nullptr;
+  bool cotizacion = false;
+  int id = 0;
+  int version = 0;
+};
+// The steps of Tfdmfact::grabar_pedido, in order, as antes_de_paso_pedido names them.
+const QStringList& pasos_grabar_pedido();
 }  // namespace kv
 
 class Tfdmfact : public QObject {
@@ -51,6 +69,14 @@ class Tfdmfact : public QObject {
   // that orders and quotations price with; 0 when the branch or customer does not exist or has none.
   kv::Decimal recargo_cliente(const QString& nit, const QString& sucursal);
   kv::Decimal descuento_cliente(const QString& nit);
+  // The order and quotation views open in place-editing mode, and the quotation prices at cost; set by the opener.
+  bool editar_pedido = false;
+  bool cotizacion_automatica = false;
+  // Stores the header and lines of an order or quotation in one transaction, after checking that no other desk
+  // changed it since it was read and that a quotation was not turned into another document meanwhile. A refusal
+  // or a failure is told, nothing is stored and the datasets keep their changes; false then.
+  bool grabar_pedido(kv::DocumentoPedido& doc);
+  std::function<void(const char* paso)> antes_de_paso_pedido;  // tests stop the save at a step
 };
 
 class TfdmInv : public QObject {

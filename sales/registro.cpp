@@ -1,6 +1,8 @@
 #include "sales/registro.h"
 
 #include "data/ventanas.h"
+#include "sales/conscotizacion.h"
+#include "sales/conspedido.h"
 #include "sales/crucesdoc.h"
 #include "sales/imprbonopago.h"
 #include "sales/imprcotizacion.h"
@@ -19,11 +21,12 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfimprbonopago", "Imprimir Bono pago", fabrica_con_creacion<Tfimprbonopago>());
   registrar_ventana("Tfimprremision", "Imprimir remisión", fabrica_con_creacion<Tfimprremision>());
   registrar_ventana("Tfimprpendiente", "Imprimir pendiente entrega", fabrica_con_creacion<Tfimprpendiente>());
+  registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes", fabrica_con_creacion<Tfconspedido>());
+  registrar_ventana("Tfconscotizacion", "Consulta de cotizaciones", fabrica_con_creacion<Tfconscotizacion>());
   // Not built yet.
+  registrar_ventana("Tfcmpxarti", "Compras por artículo");
   registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes");
   registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas");
-  registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes");
-  registrar_ventana("Tfconscotizacion", "Consulta de cotizaciones");
 }
 
 }  // namespace kv

@@ -52,13 +52,13 @@ class NumeroDocumento : public ::testing::Test {
     kv::crear_modulos_datos(e.dm.get());
     e.como_dueno(
         {"CREATE TABLE CREDITO_CARTERA (CRCA_ID INTEGER NOT NULL PRIMARY KEY, CRCA_PREF VARCHAR(4), "
-         "CRCA_NUMERO VARCHAR(10))",
-         "CREATE TABLE FACTURA_PROFV (FACP_ID INTEGER NOT NULL PRIMARY KEY, PREF_PRE VARCHAR(4), "
-         "FACP_NUMERO VARCHAR(10))"});
+         "CRCA_NUMERO VARCHAR(10))"});
     for (int n : {7, 8, 10})
       kv::ejecutar(e.dm->Ketrova, "INSERT INTO CREDITO_CARTERA VALUES (?, 'CR', ?)",
                    {100 + n, kv::complete_numero(QString::number(n))});
-    kv::ejecutar(e.dm->Ketrova, "INSERT INTO FACTURA_PROFV VALUES (1, 'PF', '00000041')");
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO FACTURA_PROFV (FACP_ID, PREF_PRE, FACP_NUMERO, FACP_FECHA, TERC_NIT) "
+                 "VALUES (1, 'PF', '00000041', CURRENT_DATE, '800123456')");
   }
   kv::test::Entorno e;
 };

@@ -1,0 +1,140 @@
+// The two views of a sales document that comes before the invoice: the customer order (Tfconspedido, type 34)
+// and the quotation (Tfconscotizacion, type 35). Both show one stored document with its lines, footer, audit
+// line and cancellation, print it, open its notes, cross-references, the customer's receivables and the
+// customer; opened for editing they price the lines typed in the grid (article, list, quantity, unit, price and
+// discounts), check stock, keep the footer and withholdings up to date and store everything with F2.
+// Example: order PE 000003 opened for editing; typing 1002 under "Artículo" and 4 under "Cantidad" fills the
+// list price 12,000, VAT 5 % and the line total 50,400, and the footer grows by it; F2 stores and prints.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include "sales/reglas_pedido.h"
+#include "ui/ventana.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QCheckBox;
+
+namespace kv {
+class ClientDataSet;
+class GrillaEdicion;
+}  // namespace kv
+
+namespace kv::ventas {
+
+class VistaPedido : public kv::Ventana {
+  Q_OBJECT
+ public:
+  VistaPedido(QWidget* parent, bool cotizacion);
+
+  const bool cotizacion;
+  kv::ClientDataSet* CFactura;
+  kv::ClientDataSet* CDetalle;
+  kv::ClientDataSet* Aux;
+  kv::GrillaEdicion* DBGrid1;
+  QLineEdit *ENit, *ENombre, *EPrefijo, *ENumero, *EFecha, *EVendedor, *EPunto, *EValidez, *EOrden, *EObs;
+  QCheckBox* CBImptos;  // "Imptos incluídos"
+  QLineEdit *ESuma, *EDtoPor, *EDtoMonto, *EAdicional, *EIva, *EExtra, *ETotal, *EInalc;
+  QLineEdit *ERtftePorc, *ERtfteMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc, *ERticaMonto, *ECree, *ECreeMonto;
+  QLineEdit *EDtofPor, *EDtofMonto, *ENeto, *ERef;
+  QLabel *LFacturado, *LAuditoria, *PanelAnulado;
+  QPushButton *BitBtn1, *BitBtn2, *BSalir, *BNotas, *BCruces, *BCartera, *BCliente, *BCompras;
+  QLabel* LMinimos;  // "PRECIOS MINIMOS": the quotation is priced at cost
+
+  bool FormCreate();
+  bool en_edicion() const { return edicion_; }
+  // The line rules, as the grid runs them on a typed field.
+  void CampoCambiado(const QString& campo);
+  void calcule_item();
+  void calcule_totales();
+  // F2.
+  void Grabar();
+  void Imprimir();
+  // A clock for the stock and pricing dates of new documents (tests).
+  std::function<QDate()> hoy;
+
+ protected:
+  bool FormCloseQuery() override;
+  void FormActivate() override;
+
+ private:
+  QString c(const char* sufijo) const;  // header column: PEDI_/COTI_ + sufijo
+  QString l(const char* sufijo) const;  // line column: PEDE_/CTDE_ + sufijo
+  QString leer(const QString& modulo, const QString& categoria, const QString& clave) const;
+  bool si(const QString& categoria, const QString& clave) const {
+    return leer("FACTURACION", categoria, clave) == "SI";
+  }
+  void lea_configuracion();
+  void prepare_grilla();
+  void muestre_cabecera();
+  void muestre_pie();
+  void derivados();
+  void recalculo_inicial();
+  ReglasLinea reglas_linea() const;
+  ReglasTotales reglas_totales();
+  Linea lea_linea() const;
+  void escriba_linea(const Linea& x);
+  // The rules of one field.
+  void ArticuloChange();
+  void ListaChange();
+  void CantidadChange();
+  void UnidadChange();
+  void PrecioChange();
+  void DescuentoChange();
+  void impuestos();
+  void consumo_linea();
+  void precio_de_lista();
+  void existencias();
+  void nueva_linea();
+  void antes_grabar_linea();
+  void busque_articulo(const QString& criterio);
+  void elegido();
+  bool exento_con_iva() const;
+  Decimal precio_costo() const;
+  QString texto_linea(const char* sufijo) const;
+  Decimal decimal_linea(const char* sufijo) const;
+  Decimal consumo_unidad_;  // per-unit consumption tax of the current line, as the taxes gave it
+
+  bool edicion_ = false;
+  bool modificado_ = false;
+  bool abriendo_ = false;
+  bool en_regla_ = false;
+  bool en_totales_ = false;
+  bool grabada_ = false;
+  int id_ = 0;
+  int version_ = 0;
+  int contador_ = 0;
+  QString nit_, sucursal_, prefijo_, bodega_punto_;
+  int punto_ = 0;
+  bool exento_ = false;
+  int lista_cliente_ = 0;
+  Decimal dtomax_cliente_;
+  Comparacion comparacion_;
+  QHash<QString, int> redondeo_;  // price rounding code per article
+  QHash<QString, bool> descvar_;  // whether the article's description may be typed
+  // settings
+  int redondeo_precios_ = 0, redondeo_totales_ = 0, max_items_ = 0;
+  QString menores_costo_, precio_lista_, varias_, sugerir_dto_, validar_dto_;
+  bool adicionales_ = false, negativas_ = false, consumo_en_base_ = false, por_item_ = false,
+       retenciones_articulo_ = false, validar_existencias_ = false, vigentes_ = false, inalc_ = false;
+  Decimal pronto_pago_max_;
+  bool automatica_ = false;  // Tfdmfact.cotizacion_automatica
+  Decimal margen_;           // "PORCENTAJE MINIMO DE UTILIDAD EN COTIZACION AUTOMATICA"
+};
+
+}  // namespace kv::ventas
+
+class Tfconspedido : public kv::ventas::VistaPedido {
+  Q_OBJECT
+ public:
+  explicit Tfconspedido(QWidget* parent = nullptr) : VistaPedido(parent, false) {}
+};
+
+class Tfconscotizacion : public kv::ventas::VistaPedido {
+  Q_OBJECT
+ public:
+  explicit Tfconscotizacion(QWidget* parent = nullptr) : VistaPedido(parent, true) {}
+};
