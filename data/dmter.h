@@ -30,9 +30,9 @@ class Tfdmter : public QObject {
   QString nit_tercero;             // the third party the next window opens
   QString codigo_vendedor, codigo_ciudad, id_nota_cliente, nit_documentos, sucursal_cliente, id_redencion_vendedor;
   QString codigo_cobrador, codigo_zona;  // the collector whose brackets open, the zone a picker hands back
-  QString sucursal_documentos;     // the customer branch whose documents the next window lists
-  QString fecha_documentos;        // ... and their cut-off date ("yyyy/MM/dd")
-  bool nota_de_documento = false;  // the next customer note is about one document
+  QString sucursal_documentos;           // the customer branch whose documents the next window lists
+  QString fecha_documentos;              // ... and their cut-off date ("yyyy/MM/dd")
+  bool nota_de_documento = false;        // the next customer note is about one document
 
   // --- look-ups (a NIT not found gives an empty text, 0 or false) -------------------------------------------
   bool existe_nit(const QString& nit);

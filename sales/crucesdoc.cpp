@@ -251,7 +251,7 @@ QString Tfcrucesdoc::asunto_correo() const {
       "PENDIENTES POR ENTREGAR " + fdm->nombre_tipo(tipo) + " " + fdm->num_documento(tipo, id_.toLongLong());
   if (tipo_ == "34") {
     QString orden = kv::texto_valor(
-        kv::valor_unico(fdm->Ketrova, "SELECT PEDI_ORDENC FROM PEDIDOS WHERE PEDI_ID = ?", {id_.toInt()}));
+        kv::valor_unico(fdm->Ketrova, "SELECT PEDI_ORDENCLI FROM PEDIDOS WHERE PEDI_ID = ?", {id_.toInt()}));
     if (!orden.trimmed().isEmpty()) asunto += " ORDEN: " + orden;
   }
   return asunto;

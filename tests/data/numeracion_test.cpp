@@ -50,11 +50,10 @@ class NumeroDocumento : public ::testing::Test {
   void SetUp() override {
     e.conectar();
     kv::crear_modulos_datos(e.dm.get());
-    e.como_dueno(
-        {"CREATE TABLE CREDITO_CARTERA (CRCA_ID INTEGER NOT NULL PRIMARY KEY, CRCA_PREF VARCHAR(4), "
-         "CRCA_NUMERO VARCHAR(10))"});
     for (int n : {7, 8, 10})
-      kv::ejecutar(e.dm->Ketrova, "INSERT INTO CREDITO_CARTERA VALUES (?, 'CR', ?)",
+      kv::ejecutar(e.dm->Ketrova,
+                   "INSERT INTO CREDITO_CARTERA (CRCA_ID, CRCA_FECHA, CRCA_NIT, CRCA_IDDOC, CRCA_PREF, CRCA_NUMERO) "
+                   "VALUES (?, CURRENT_DATE, '800123456', 0, 'CR', ?)",
                    {100 + n, kv::complete_numero(QString::number(n))});
     kv::ejecutar(e.dm->Ketrova,
                  "INSERT INTO FACTURA_PROFV (FACP_ID, PREF_PRE, FACP_NUMERO, FACP_FECHA, TERC_NIT) "

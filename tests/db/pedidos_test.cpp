@@ -90,9 +90,16 @@ TEST_F(Pedidos, FaltanteDeLaCotizacion) {
 }
 
 TEST_F(Pedidos, ConsecutivoDelDiaYContadorDeCopias) {
+  // A day of its own, so that the demo's orders (made on the day the templates were built) never count.
   sql("INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT) "
-      "VALUES (40, 'PE', '000040', CURRENT_DATE, '800123456')");
-  EXPECT_EQ(uno("SELECT PEDI_CONSDIA FROM PEDIDOS WHERE PEDI_ID = 40").toInt(), 3);
+      "VALUES (39, 'PE', '000039', DATE '2030-01-02', '800123456')");
+  sql("INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT) "
+      "VALUES (40, 'PE', '000040', DATE '2030-01-02', '800123456')");
+  sql("INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT) "
+      "VALUES (41, 'PE', '000041', DATE '2030-01-02', '79123456')");
+  EXPECT_EQ(uno("SELECT PEDI_CONSDIA FROM PEDIDOS WHERE PEDI_ID = 39").toInt(), 1);
+  EXPECT_EQ(uno("SELECT PEDI_CONSDIA FROM PEDIDOS WHERE PEDI_ID = 40").toInt(), 2);
+  EXPECT_EQ(uno("SELECT PEDI_CONSDIA FROM PEDIDOS WHERE PEDI_ID = 41").toInt(), 1) << "another customer";
   EXPECT_EQ(uno("SELECT NOMBRE FROM NRO_COPIA(34, 40)").toString().trimmed(), "ORIGINAL");
   EXPECT_EQ(uno("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 34 AND AUDI_IDDOC = 40 AND AUDI_OPER = 'I'").toInt(),
             1);

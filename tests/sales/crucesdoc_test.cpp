@@ -159,6 +159,15 @@ TEST_F(Cruces, LaListaDePendientesAunNoEstaDisponible) {
   EXPECT_TRUE(e->dialogos.vio("No hay pendientes para el documento."));
 }
 
+// An order's pending items name the customer's purchase order in the subject.
+TEST_F(Cruces, AsuntoDelPedidoConLaOrdenDelCliente) {
+  e->como_dueno(
+      {"INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, PEDI_ORDENCLI, PEDI_TOTAL) "
+       "VALUES (77, 'PE', '000077', DATE '2026-11-17', '800123456', 'OC-4411', 1000)"});
+  ASSERT_TRUE(abrir("34", "77"));
+  EXPECT_EQ(ventana->asunto_correo(), "PENDIENTES POR ENTREGAR PEDIDO PE000077 ORDEN: OC-4411");
+}
+
 // The e-mail of pending items, from the rows the list will hold once the order and delivery lines exist: the
 // rows are put straight into the list because nothing in this database produces them yet.
 TEST_F(Cruces, CorreoDePendientes) {

@@ -145,7 +145,7 @@ TEST(NumeroCompletoBarras, RellenaAseisSinCortar) {
 TEST_F(ImprRemision, ItemsDeLaRemision) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE ARTICULO SET ARTI_NIVRIES = 2 WHERE ARTI_COD = '1001'");
   kv::ejecutar(e.dm->Ketrova, "UPDATE REMISIONES_VENTA SET REVT_FACTURA = 'FV77' WHERE REVT_ID = 3");
-  kv::ejecutar(e.dm->Ketrova, "UPDATE PEDIDOS SET PEDI_DIRENTR = 'CALLE 60 # 9-15' WHERE PEDI_ID = 3");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE PEDIDOS SET PEDI_DIRENTR = 'CALLE 60 # 9-15' WHERE PEDI_ID = 903");
   struct Caso {
     Item item;
     QString esperado;
