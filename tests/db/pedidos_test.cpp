@@ -105,4 +105,27 @@ TEST_F(Pedidos, ConsecutivoDelDiaYContadorDeCopias) {
             1);
 }
 
+// The cross-references name an order, a quotation, a delivery note and a backorder by prefix, number and date.
+TEST_F(Pedidos, LosCrucesNombranCadaClaseDeDocumento) {
+  sql("INSERT INTO CONSOLIDADO_FALTANTES (COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES, ARTI_COD, "
+      "COFA_UNIDAD, COFA_CANTCR) VALUES (1, 34, 903, 31, 66, '1001', 'UND', 1)");
+  struct Caso {
+    int tipo, id;
+    const char* esperado;
+  };
+  const Caso casos[] = {{34, 903, "PE/000901"}, {35, 1, "CO/000001"}, {32, 3, "RM/000003"}, {40, 1, "PN/000001"}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(uno("SELECT TRIM(PREFIJO) || '/' || TRIM(NUMERO) || IIF(FECHA IS NULL, ' sin fecha', '') "
+                  "FROM DATOS_DOCUMENTO(?, ?)",
+                  {c.tipo, c.id})
+                  .toString()
+                  .trimmed(),
+              c.esperado)
+        << c.tipo;
+  EXPECT_EQ(uno("SELECT TRIM(PREFIJO) || TRIM(NUMERO) FROM CRUCES_DOCUMENTOS(31, 66, 'A') WHERE TIPODES = 34")
+                .toString()
+                .trimmed(),
+            "PE000901");
+}
+
 }  // namespace
