@@ -1169,16 +1169,10 @@ void Tfmodcliente::AdvGlowButton13Click() {
   const QString numero = CTercero->texto("TERC_FAX").trimmed();
   const QString texto = EMensaje->toPlainText();
   if (numero.isEmpty() || texto.isEmpty()) return;
-  const QString prefijo = kv::texto_valor(kv::valor_unico(
-      fdm->Ketrova,
-      "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = ? AND CONF_CATEGORIA = ? AND CONF_PROPIEDAD = ?",
-      {"GENERAL", "GENERAL", "PREFIJO DE PASIS PREDETERMINADO PARA MENSAJES DE WHATSAPP"}));
-  const QString telefono = numero.startsWith('+') ? numero : prefijo.trimmed() + numero;
-  const QString direccion = kv::secretos().valor("MENSAJERIA", "DIRECCION").trimmed();
-  if (!direccion.startsWith("https://", Qt::CaseInsensitive)) {
-    kv::mostrar(
-        QString::fromUtf8("El servicio de mensajería no está configurado en esta instalación: falta DIRECCION "
-                          "en la sección MENSAJERIA de secretos.cfg."));
+  const QString telefono = kv::telefono_mensajeria(fdm->Ketrova, numero);
+  const QString direccion = kv::direccion_mensajeria();
+  if (direccion.isEmpty()) {
+    kv::mostrar(kv::texto_sin_mensajeria());
     return;
   }
   const QString nit = fdm->principal().nit_compania;

@@ -26,11 +26,6 @@ QString nit_compania() { return fdm->principal().nit_compania; }
 
 }  // namespace
 
-QString telefono_mensajeria(const QString& telefono, const QString& prefijo_pais) {
-  const QString t = telefono.trimmed();
-  return t.startsWith('+') ? t : prefijo_pais.trimmed() + t;
-}
-
 namespace {
 
 std::string cadena_json(const QString& t) {
@@ -112,18 +107,11 @@ ResultadoMensajeria enviar_mensajeria(const EnvioMensajeria& envio) {
     resultado.sin_telefono = true;
     return fin("Debe indicar un número de Whatsapp para el cliente");
   }
-  const QString prefijo = kv::texto_valor(kv::valor_unico(
-      fdm->Ketrova,
-      "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'GENERAL' AND CONF_CATEGORIA = 'GENERAL' AND "
-      "CONF_PROPIEDAD = 'PREFIJO DE PASIS PREDETERMINADO PARA MENSAJES DE WHATSAPP'"));
-  const QString telefono = telefono_mensajeria(telefono_cliente, prefijo);
+  const QString telefono = kv::telefono_mensajeria(fdm->Ketrova, telefono_cliente);
   const QString nit = nit_compania();
 
-  const QString direccion = kv::secretos().valor("MENSAJERIA", "DIRECCION").trimmed();
-  if (!direccion.startsWith("https://", Qt::CaseInsensitive))
-    return fin(
-        "El servicio de mensajería no está configurado en esta instalación: falta DIRECCION en la sección "
-        "MENSAJERIA de secretos.cfg.");
+  const QString direccion = kv::direccion_mensajeria();
+  if (direccion.isEmpty()) return fin(kv::texto_sin_mensajeria());
 
   const auto dir = kv::directorio_instalacion();
   const kv::net::ResultadoMensajeria res =

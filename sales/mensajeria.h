@@ -14,10 +14,6 @@
 
 namespace kv::ventas {
 
-// The phone to send to: the customer's number with the configured country prefix in front unless it begins
-// with "+".
-QString telefono_mensajeria(const QString& telefono, const QString& prefijo_pais);
-
 // The body of an invoice notification: one line of JSON, its members in the service's order, a blank after
 // each colon and comma, after the opening brace and before the closing one.
 QByteArray cuerpo_notificacion_factura(const QString& nit_compania, const QString& telefono, const QString& factura,

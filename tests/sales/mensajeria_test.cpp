@@ -10,6 +10,7 @@
 
 #include "data/dataset.h"
 #include "data/fb.h"
+#include "data/mensajeria.h"
 #include "data/modulos.h"
 #include "platform/secretos.h"
 #include "sales/mensajeria.h"
@@ -69,8 +70,8 @@ class Mensajeria : public ::testing::Test {
 };
 
 TEST(MensajeriaFormato, TelefonoYCuerpo) {
-  EXPECT_EQ(telefono_mensajeria("3104567890", "57"), "573104567890");
-  EXPECT_EQ(telefono_mensajeria("+13055550100", "57"), "+13055550100");
+  EXPECT_EQ(kv::con_prefijo_pais("3104567890", "57"), "573104567890");
+  EXPECT_EQ(kv::con_prefijo_pais("+13055550100", "57"), "+13055550100");
   // The service reads the members in this order, on one line, a blank after each colon and comma and inside the
   // braces; the amount with a point before its decimals.
   struct Caso {
