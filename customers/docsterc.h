@@ -5,45 +5,12 @@
 // list shows "1 CAMARA DE COMERCIO 2026" and its page is drawn below.
 #pragma once
 
-#include "ui/ventana.h"
+#include "customers/documentos_ficha.h"
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class VisorPdf;
-
-namespace kv {
-class ClientDataSet;
-class Grilla;
-class Navegador;
-}  // namespace kv
-
-class Tfdocsterc : public kv::Ventana {
+class Tfdocsterc : public VentanaDocumentosFicha {
   Q_OBJECT
  public:
   explicit Tfdocsterc(QWidget* parent = nullptr);
-
-  kv::ClientDataSet* CDocumentos;
   QLabel* LTercero;
-  kv::Grilla* DBGrid1;
-  kv::Navegador* DBNavigator1;
-  VisorPdf* AcroPDF1;
-  QFrame* Panel1;
-  QPushButton* SBNuevo;
-  QPushButton* SBBorrar;
-  QPushButton* SBSalir;
-
-  void FormCreate();
-  void FormActivate() override;
-  void SBNuevoClick();
-  void SBBorrarClick();
-  const QString& nit() const { return nit_; }
-
- protected:
-  void FormClose() override;
-
- private:
-  void documento_actual();
-  QString nit_;
-  QVariant mostrado_;
+  QString nit() const { return clave_.toString(); }
 };

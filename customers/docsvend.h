@@ -5,45 +5,12 @@
 // on salesperson 1; the list shows "1 CONTRATO 2026" and its page is drawn beside it.
 #pragma once
 
-#include "ui/ventana.h"
+#include "customers/documentos_ficha.h"
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class VisorPdf;
-
-namespace kv {
-class ClientDataSet;
-class Grilla;
-class Navegador;
-}  // namespace kv
-
-class Tfdocsvend : public kv::Ventana {
+class Tfdocsvend : public VentanaDocumentosFicha {
   Q_OBJECT
  public:
   explicit Tfdocsvend(QWidget* parent = nullptr);
-
-  kv::ClientDataSet* CDocumentos;
   QLabel* LVendedor;
-  kv::Grilla* DBGrid1;
-  kv::Navegador* DBNavigator1;
-  VisorPdf* AcroPDF1;
-  QFrame* Panel1;
-  QPushButton* SBNuevo;
-  QPushButton* SBBorrar;
-  QPushButton* SBSalir;
-
-  void FormCreate();
-  void FormActivate() override;
-  void SBNuevoClick();
-  void SBBorrarClick();
-  int vendedor() const { return vendedor_; }
-
- protected:
-  void FormClose() override;
-
- private:
-  void documento_actual();
-  int vendedor_ = 0;
-  QVariant mostrado_;
+  int vendedor() const { return clave_.toInt(); }
 };

@@ -4,39 +4,11 @@
 // rut.pdf stored for 800123456, which already had document 1, become document 2.
 #pragma once
 
-#include <QByteArray>
+#include "customers/documentos_ficha.h"
 
-#include "ui/ventana.h"
-
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class VisorPdf;
-
-class Tfnvodocterc : public kv::Ventana {
+class Tfnvodocterc : public VentanaNuevoDocumentoFicha {
   Q_OBJECT
  public:
   explicit Tfnvodocterc(QWidget* parent = nullptr);
-
   QLabel* LTercero;
-  QLineEdit* ETitulo;  // "Título doc.:"
-  QToolButton* BArchivo;
-  VisorPdf* AcroPDF1;
-  QFrame* Panel1;
-  QPushButton* SBGrabar;
-  QPushButton* SBSalir;
-
-  void FormCreate();
-  void BArchivoClick();
-  void SBGrabarClick();
-  const QByteArray& archivo() const { return archivo_; }
-
- protected:
-  void FormClose() override;
-
- private:
-  QString nit_;
-  QByteArray archivo_;
 };

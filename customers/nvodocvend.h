@@ -4,39 +4,11 @@
 // and cedula.pdf stored for salesperson 1, who already had document 1, become document 2.
 #pragma once
 
-#include <QByteArray>
+#include "customers/documentos_ficha.h"
 
-#include "ui/ventana.h"
-
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class VisorPdf;
-
-class Tfnvodocvend : public kv::Ventana {
+class Tfnvodocvend : public VentanaNuevoDocumentoFicha {
   Q_OBJECT
  public:
   explicit Tfnvodocvend(QWidget* parent = nullptr);
-
   QLabel* LVendedor;
-  QLineEdit* ETitulo;  // "Título doc.:"
-  QToolButton* BArchivo;
-  VisorPdf* AcroPDF1;
-  QFrame* Panel1;
-  QPushButton* SBGrabar;
-  QPushButton* SBSalir;
-
-  void FormCreate();
-  void BArchivoClick();
-  void SBGrabarClick();
-  const QByteArray& archivo() const { return archivo_; }
-
- protected:
-  void FormClose() override;
-
- private:
-  int vendedor_ = 0;
-  QByteArray archivo_;
 };
