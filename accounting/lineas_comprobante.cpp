@@ -45,20 +45,16 @@ LineasComprobante::LineasComprobante(bool niif_, ClientDataSet* lineas_, GrillaE
       d_(std::move(diferencias)),
       c_(std::move(columnas)) {
   // On lines shared with another book, a line of the other book goes to the rules hooked before these.
-  auto nuevo_previo = lineas->al_nuevo_registro;
-  lineas->al_nuevo_registro = [this, nuevo_previo](ClientDataSet& ds) {
-    if (propia())
-      nueva_linea();
-    else if (nuevo_previo)
-      nuevo_previo(ds);
+  auto encadenar = [this](std::function<void(ClientDataSet&)>& gancho, void (LineasComprobante::*regla)()) {
+    gancho = [this, previo = gancho, regla](ClientDataSet& ds) {
+      if (propia())
+        (this->*regla)();
+      else if (previo)
+        previo(ds);
+    };
   };
-  auto grabar_previo = lineas->antes_grabar;
-  lineas->antes_grabar = [this, grabar_previo](ClientDataSet& ds) {
-    if (propia())
-      antes_grabar();
-    else if (grabar_previo)
-      grabar_previo(ds);
-  };
+  encadenar(lineas->al_nuevo_registro, &LineasComprobante::nueva_linea);
+  encadenar(lineas->antes_grabar, &LineasComprobante::antes_grabar);
   grilla->modelo()->negativos = {c_.base};
   grilla->modelo()->al_cambiar = [this](const QString& campo) { cambiado(campo); };
   grilla->al_salir_columna = [this](const QString& campo) { columna_dejada(campo); };
@@ -356,7 +352,10 @@ void LineasComprobante::cambiado(const QString& campo) {
         escribir(c_.cuenta, QVariant());
       } else if (texto(c_.tercero).isEmpty()) {
         auto d = fdmcnt->datos_cuenta(v, niif);
-        if (d && d->tercero && !nit_defecto.isEmpty()) escribir(c_.tercero, nit_defecto);
+        if (d && d->tercero && !nit_defecto.isEmpty()) {
+          escribir(c_.tercero, nit_defecto);
+          validar_tercero(false);
+        }
       }
     }
     bloquear_celdas();
