@@ -1,6 +1,7 @@
 #include "accounting/contabiliza.h"
 
 #include "accounting/buscplantilla.h"
+#include "accounting/lineas_comprobante.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,8 +32,6 @@ using namespace kv::ui;
 
 namespace {
 
-const QString kComilla = "\"";
-const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
 const QStringList kBotonesActivos = {"SbNuevo",        "SBModificar",    "SBBorrar",     "AdvGlowButton1",
                                      "AdvGlowButton2", "AdvGlowButton4", "SpeedButton2", "SpeedButton3"};
 
@@ -119,18 +118,58 @@ Tfcontabiliza::Tfcontabiliza(QWidget* parent) : kv::Dialogo(parent) {
                      {"CNDE_PORC", "Porc."},
                      {"CNDE_DEBITOS", "Débito"},
                      {"CNDE_CREDITOS", "Crédito"}});
-    g->modelo()->negativos = {"CNDE_BASE"};
-    g->modelo()->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
-    g->al_salir_columna = [this](const QString& campo) { columna_dejada(campo); };
     g->setEditTriggers(g->editTriggers() & ~QAbstractItemView::DoubleClicked);
     connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { kv::proteger([this, g] { doble_clic(g); }); });
     g->sumar("CNDE_DEBITOS");
     g->sumar("CNDE_CREDITOS");
   }
-  CContadetalle->al_nuevo_registro = [this](kv::ClientDataSet& ds) { nueva_linea(ds); };
-  CContadetalle->antes_grabar = [this](kv::ClientDataSet& ds) { antes_grabar_linea(ds); };
-  connect(CContadetalle, &kv::ClientDataSet::posicion_cambiada, this,
-          [this] { kv::proteger([this] { mostrar_nombres(); }); });
+
+  // The voucher lines' rules, one set a book over the same lines: a line is of the book of its item, a new one of
+  // the tab shown.
+  kv::DiferenciasLineas diferencias{.revision = true, .linea_niif = [this] {
+                                      const QVariant item = CContadetalle->activo() && !CContadetalle->vacio()
+                                                                ? CContadetalle->valor("CNDE_ITEM")
+                                                                : QVariant();
+                                      return item.isNull() ? libro_niif() : kv::es_item_niif(item.toInt());
+                                    }};
+  const kv::ColumnasLineas columnas{.clave = "CNTB_ID",
+                                    .item = "CNDE_ITEM",
+                                    .cuenta = "CNDE_CUENTA",
+                                    .tercero = "CNDE_TERC",
+                                    .proyecto = "CNDE_PROY",
+                                    .centro = "CNDE_CENTRO",
+                                    .concepto = "CNDE_CONC",
+                                    .referencia = "CNDE_REF",
+                                    .categoria = "CNDE_CONCOD",
+                                    .base = "CNDE_BASE",
+                                    .porcentaje = "CNDE_PORC",
+                                    .debito = "CNDE_DEBITOS",
+                                    .credito = "CNDE_CREDITOS",
+                                    .descontable = {}};
+  local_ = new kv::LineasComprobante(false, CContadetalle, DBGridEh1, this, diferencias, columnas);
+  niif_ = new kv::LineasComprobante(true, CContadetalle, DBGridEh2, this, diferencias, columnas);
+  for (kv::LineasComprobante* l : {local_, niif_}) {
+    l->ENomcuenta = ENomcuenta;
+    l->ENomtercero = ENomtercero;
+    l->contador = l->niif ? kv::kPrimerItemNiif + 1 : 1;
+    // The entry's header stands for the voucher's; the default third party is the last stored line's.
+    l->cabecera = [this](const QString& campo) -> QVariant {
+      if (campo == "ENCO_CONSEC") return CContabiliza->valor("CNTB_ID");
+      if (campo == "ENCO_CONCEPTO") return texto_cabecera("CNTB_CONCEPTO");
+      if (campo == "ENCO_REFER") return texto_cabecera("CNTB_REF").left(8);
+      return {};
+    };
+    l->tomar_elecciones = [this] { tomar_elecciones(); };
+    l->caja_articulo = [this](const QString& tipo) { caja_activo(tipo); };
+    l->al_rechazar = [this] { detener(); };
+  }
+  // A new line of either book also empties the asset shown.
+  auto nueva = CContadetalle->al_nuevo_registro;
+  CContadetalle->al_nuevo_registro = [this, nueva](kv::ClientDataSet& ds) {
+    nueva(ds);
+    EActivo->clear();
+    EDescactivo->clear();
+  };
   connect(PageControl1, &QTabWidget::currentChanged, this,
           [this] { kv::proteger([this] { mostrar_libro(libro_niif()); }); });
 
@@ -190,8 +229,8 @@ bool Tfcontabiliza::FormCreate() {
     else
       mayor_local = std::max(mayor_local, item);
   }
-  item_local_ = mayor_local > 0 ? mayor_local : 1;
-  item_niif_ = std::max(mayor_niif, kv::kPrimerItemNiif + 1);
+  local_->contador = mayor_local > 0 ? mayor_local : 1;
+  niif_->contador = std::max(mayor_niif, kv::kPrimerItemNiif + 1);
   // Nothing to look at: the caller turns the entry into the voucher at once.
   if (CContabiliza->vacio() || (mayor_local == 0 && !revisar_)) {
     hay_movimientos = false;
@@ -204,7 +243,8 @@ bool Tfcontabiliza::FormCreate() {
   const bool niif =
       fdm->configuracion(mod, cat, "GENERAR COMPROBANTES DE NIIF POR INTERFAZ O EQUIVALENCIAS") == "INTERFAZ";
   PageControl1->setTabEnabled(1, niif);
-  filtro_agencia_ = fdm->configuracion(mod, "COMPROBANTES", "FILTRAR CENTROS DE COSTO POR AGENCIA") == "SI";
+  const bool por_agencia = fdm->configuracion(mod, "COMPROBANTES", "FILTRAR CENTROS DE COSTO POR AGENCIA") == "SI";
+  for (kv::LineasComprobante* l : {local_, niif_}) l->filtrar_centros = l->centros_de_agencia = por_agencia;
   hay_movimientos = true;
 
   const QString fecha = texto_cabecera("CNTB_FECHA");
@@ -256,7 +296,8 @@ bool Tfcontabiliza::eventFilter(QObject* o, QEvent* e) {
   return kv::Dialogo::eventFilter(o, e);
 }
 
-// What a picker opened from here and not taken yet left in the hand-over fields (a third party created meanwhile).
+// What a picker opened from here left in the hand-over fields (a choice, or a third party created meanwhile): the
+// line takes it as if typed.
 void Tfcontabiliza::tomar_elecciones() {
   const QString cuenta = fdmcnt->cuenta_elegida, proyecto = fdmcnt->proyecto_elegido, centro = fdmcnt->centro_elegido,
                 nit = fdmter->nit_elegido;
@@ -266,19 +307,15 @@ void Tfcontabiliza::tomar_elecciones() {
   fdmcnt->proyecto_elegido.clear();
   fdmcnt->centro_elegido.clear();
   fdmter->nit_elegido.clear();
-  const bool con_cuenta = !CContadetalle->vacio() && !texto("CNDE_CUENTA").isEmpty();
-  if (con_cuenta)
-    editar_linea();
-  else if (!CContadetalle->editando())
-    grilla()->insertar_linea();
+  kv::LineasComprobante* l = libro();
+  l->preparar_linea();
   if (!CContadetalle->editando()) return;
-  if (!cuenta.isEmpty()) escribir("CNDE_CUENTA", cuenta);
+  if (!cuenta.isEmpty()) l->asignar("CNDE_CUENTA", cuenta);
   if (!proyecto.isEmpty() || !centro.isEmpty()) {
-    escribir("CNDE_PROY", o_nulo(proyecto));
-    escribir("CNDE_CENTRO", o_nulo(centro));
+    l->asignar("CNDE_PROY", proyecto.isEmpty() ? QVariant() : QVariant(proyecto));
+    l->asignar("CNDE_CENTRO", centro.isEmpty() ? QVariant() : QVariant(centro));
   }
-  if (!nit.isEmpty()) escribir("CNDE_TERC", nit);
-  mostrar_nombres();
+  if (!nit.isEmpty()) l->asignar("CNDE_TERC", nit);
 }
 
 // --- books ---------------------------------------------------------------------------------------------------------
@@ -286,6 +323,12 @@ void Tfcontabiliza::tomar_elecciones() {
 bool Tfcontabiliza::libro_niif() const { return PageControl1->currentIndex() == 1; }
 
 kv::GrillaEdicion* Tfcontabiliza::grilla() const { return libro_niif() ? DBGridEh2 : DBGridEh1; }
+
+kv::LineasComprobante* Tfcontabiliza::libro() const { return libro_niif() ? niif_ : local_; }
+
+int Tfcontabiliza::siguiente_item_local() const { return local_->contador; }
+
+int Tfcontabiliza::siguiente_item_niif() const { return niif_->contador; }
 
 void Tfcontabiliza::mostrar_libro(bool niif) {
   if (PageControl1->currentIndex() != (niif ? 1 : 0)) {
@@ -314,229 +357,33 @@ void Tfcontabiliza::totales(bool niif, Decimal& debitos, Decimal& creditos) {
 
 // --- the current line ------------------------------------------------------------------------------------------------
 
-QString Tfcontabiliza::texto(const QString& campo) const {
-  if (!CContadetalle->activo() || CContadetalle->vacio()) return {};
-  return kv::texto_valor(CContadetalle->valor(campo)).trimmed();
-}
-
-void Tfcontabiliza::editar_linea() {
-  if (!CContadetalle->editando()) CContadetalle->editar();
-}
-
-void Tfcontabiliza::escribir(const QString& campo, const QVariant& valor) {
-  editar_linea();
-  CContadetalle->set_valor(campo, valor);
-}
-
-void Tfcontabiliza::nueva_linea(kv::ClientDataSet& ds) {
-  ds.set_valor("CNTB_ID", CContabiliza->valor("CNTB_ID"));
-  ds.set_valor("CNDE_ITEM", libro_niif() ? ++item_niif_ : ++item_local_);
-  ds.set_valor("CNDE_DEBITOS", QVariant::fromValue(Decimal()));
-  ds.set_valor("CNDE_CREDITOS", QVariant::fromValue(Decimal()));
-  ENomcuenta->clear();
-  ENomtercero->clear();
-  EActivo->clear();
-  EDescactivo->clear();
-}
-
 // The names of the current line's account and third party, read quietly (the field rules give the messages).
-void Tfcontabiliza::mostrar_nombres() {
-  const QString cuenta = texto("CNDE_CUENTA"), nit = texto("CNDE_TERC");
-  ENomcuenta->setText(
-      cuenta.isEmpty()
-          ? QString()
-          : kv::texto_valor(kv::valor_unico(
-                fdm->Ketrova,
-                QString("SELECT CUEN_NOM FROM %1 WHERE CUEN_COD = ?").arg(libro_niif() ? "CUENTAS_NIIF" : "CUENTAS"),
-                {cuenta})));
-  ENomtercero->setText(nit.isEmpty() ? QString()
-                                     : kv::texto_valor(kv::valor_unico(
-                                           fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {nit})));
-  ENomcuenta->setCursorPosition(0);
-  ENomtercero->setCursorPosition(0);
-}
+void Tfcontabiliza::mostrar_nombres() { libro()->mostrar_linea(false); }
 
-// --- field rules ---------------------------------------------------------------------------------------------------
-
-bool Tfcontabiliza::pide_cuenta(const QString& inicial) {
-  fdmcnt->cuenta_inicial = inicial;
-  const bool ok = kv::ejecutar_selector(libro_niif() ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentas);
-  fdmcnt->cuenta_inicial.clear();
-  if (!ok) return false;
-  const QString cuenta = fdmcnt->cuenta_elegida;
-  fdmcnt->cuenta_elegida.clear();
-  fdmcnt->eleccion_niif = false;
-  escribir("CNDE_CUENTA", o_nulo(cuenta));
-  mostrar_nombres();
-  return true;
-}
-
-bool Tfcontabiliza::pide_tercero() {
-  if (!kv::ejecutar_selector("Tfterceros", this)) return false;
-  const QString nit = fdmter->nit_elegido;
-  fdmter->nit_elegido.clear();
-  escribir("CNDE_TERC", o_nulo(nit));
-  mostrar_nombres();
-  return true;
-}
-
-bool Tfcontabiliza::pide_centro() {
-  if (!kv::ejecutar_selector("Tfcentros", this)) return false;
-  escribir("CNDE_PROY", o_nulo(fdmcnt->proyecto_elegido));
-  escribir("CNDE_CENTRO", o_nulo(fdmcnt->centro_elegido));
-  fdmcnt->proyecto_elegido.clear();
-  fdmcnt->centro_elegido.clear();
-  return true;
-}
-
-void Tfcontabiliza::campo_cambiado(const QString& campo) {
-  const QString v = texto(campo);
-  const bool niif = kv::es_item_niif(CContadetalle->valor("CNDE_ITEM").toInt());
-  if (campo == "CNDE_CUENTA") {
-    ENomcuenta->clear();
-    if (v.startsWith('?')) {
-      pide_cuenta(v.mid(1));
-    } else if (!v.isEmpty()) {
-      if (niif ? fdmcnt->valide_cuenta_niif(v) : fdmcnt->valide_cuenta(v)) {
-        QString nombre;
-        niif ? fdmcnt->nom_cuenta_niif(v, nombre) : fdmcnt->nom_cuenta(v, nombre);
-        ENomcuenta->setText(nombre);
-      } else {
-        escribir(campo, QVariant());
-      }
-    }
-  } else if (campo == "CNDE_TERC") {
-    ENomtercero->clear();
-    if (v.startsWith('?')) {
-      pide_tercero();
-    } else if (v == kComilla) {
-      escribir(campo, o_nulo(ultimo_nit_));
-      mostrar_nombres();
-    } else if (!v.isEmpty()) {
-      const QString nombre =
-          kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {v}));
-      if (!nombre.isEmpty()) {
-        ENomtercero->setText(nombre.trimmed());
-      } else if (kv::dialogos().pregunta(this, kv::nombre_programa(), "Tercero no encontrado. Desea crearlo?")) {
-        fdmter->nit_elegido = v;
-        if (QWidget* w = kv::crear_ventana("Tfnvotercero", this))
-          kv::mostrar_hija(w);
-        else
-          fdmter->nit_elegido.clear();  // nobody will hand it back
-      } else {
-        escribir(campo, QVariant());
-      }
-    }
-  } else if (campo == "CNDE_PROY" || campo == "CNDE_CENTRO") {
-    if (v.startsWith('?')) {
-      pide_centro();
-    } else if (campo == "CNDE_CENTRO" && !v.isEmpty() && !texto("CNDE_PROY").isEmpty()) {
-      // With the branch filter the user's branch takes its own centres and those of every branch.
-      const int sucursal = filtro_agencia_ ? fdm->sucursal : 0;
-      const bool existe = !kv::valor_unico(fdm->Ketrova,
-                                           "SELECT FIRST 1 1 FROM CENTROS WHERE PROY_COD = ? AND CENT_COD = ? "
-                                           "AND (CAST(? AS INTEGER) = 0 OR SUCU_ID = 0 OR SUCU_ID = ?)",
-                                           {texto("CNDE_PROY"), v, sucursal, sucursal})
-                               .isNull();
-      if (!existe) {
-        kv::mostrar("Centro-subcentro no encontrado.");
-        escribir("CNDE_PROY", QVariant());
-        escribir("CNDE_CENTRO", QVariant());
-      }
-    }
-  } else if (campo == "CNDE_CONC" || campo == "CNDE_REF") {
-    if (v == kComilla) escribir(campo, o_nulo(campo == "CNDE_CONC" ? ultimo_concepto_ : ultima_referencia_));
-  } else if (campo == "CNDE_BASE" || campo == "CNDE_PORC") {
-    const Decimal base = CContadetalle->decimal("CNDE_BASE");
-    Decimal porcentaje = CContadetalle->decimal("CNDE_PORC");
-    if (campo == "CNDE_BASE" && porcentaje.esCero()) {
-      // The withholding rate of the local account, once the base reaches its minimum.
-      auto d = fdmcnt->datos_cuenta(texto("CNDE_CUENTA"), false);
-      if (d && base >= d->base_minima && !d->porcentaje.esCero()) {
-        porcentaje = d->porcentaje;
-        escribir("CNDE_PORC", QVariant::fromValue(porcentaje));
-      }
-    }
-    if (auto valores = kv::valores_por_base(base, porcentaje)) {
-      escribir("CNDE_DEBITOS", QVariant::fromValue(valores->debito));
-      escribir("CNDE_CREDITOS", QVariant::fromValue(valores->credito));
-    }
-  } else if (campo == "CNDE_DEBITOS" || campo == "CNDE_CREDITOS") {
-    if (!CContadetalle->decimal(campo).esCero())
-      escribir(campo == "CNDE_DEBITOS" ? "CNDE_CREDITOS" : "CNDE_DEBITOS", QVariant::fromValue(Decimal()));
+// The "Activo" box of a fixed-asset account, with the line's asset; any other account hides it.
+void Tfcontabiliza::caja_activo(const QString& tipo) {
+  if (tipo != "A") {
+    GActivo->hide();
+    return;
   }
+  EActivo->setText(libro()->texto("CNDE_ARTICULO"));
+  QString descripcion;
+  fdmcnt->desc_activo(EActivo->text(), descripcion);
+  EDescactivo->setText(descripcion);
+  GActivo->show();
+  EActivo->setFocus();
 }
 
-void Tfcontabiliza::columna_dejada(const QString& campo) {
-  const QString cuenta = texto("CNDE_CUENTA");
-  if (cuenta.isEmpty() || cuenta.startsWith('?')) return;
-  const auto d = fdmcnt->datos_cuenta(cuenta, libro_niif());
-  if (campo == "CNDE_CUENTA") {
-    if (d && d->tipo == "A") {
-      EActivo->setText(texto("CNDE_ARTICULO"));
-      QString descripcion;
-      fdmcnt->desc_activo(EActivo->text(), descripcion);
-      EDescactivo->setText(descripcion);
-      GActivo->show();
-      EActivo->setFocus();
-    } else {
-      GActivo->hide();
-    }
-  } else if (campo == "CNDE_TERC") {
-    if (texto(campo).isEmpty() && d && d->tercero && !ultimo_nit_.isEmpty()) escribir(campo, ultimo_nit_);
-  } else if (campo == "CNDE_CONC" || campo == "CNDE_REF") {
-    const bool concepto = campo == "CNDE_CONC";
-    const QString v = texto(campo);
-    QString nuevo = v;
-    if (v.isEmpty()) nuevo = concepto ? DBEdit5->text().trimmed() : DBEdit6->text().trimmed().left(8);
-    if (v == kComilla) nuevo = concepto ? ultimo_concepto_ : ultima_referencia_;
-    if (nuevo != v) escribir(campo, o_nulo(nuevo));
-  }
-}
-
+// A double click opens the picker of the account, third party or centre, with the text of the cell.
 void Tfcontabiliza::doble_clic(kv::GrillaEdicion* g) {
   const QString campo = g->modelo()->campo_de_columna(std::max(g->currentIndex().column(), 0));
-  if (CContadetalle->vacio())
-    g->insertar_linea();
-  else
-    editar_linea();
-  if (campo == "CNDE_CUENTA") {
-    escribir(campo, "?" + texto(campo));
-    campo_cambiado(campo);
-  } else if (campo == "CNDE_TERC") {
-    escribir(campo, "?" + texto(campo));
-    campo_cambiado(campo);
+  kv::LineasComprobante* l = libro();
+  l->preparar_linea();
+  if (campo == "CNDE_CUENTA" || campo == "CNDE_TERC") {
+    const QString actual = l->texto(campo);
+    l->asignar(campo, "?" + actual);
   } else if (campo == "CNDE_PROY" || campo == "CNDE_CENTRO") {
-    escribir("CNDE_PROY", "?");
-    escribir("CNDE_CENTRO", "?");
-    campo_cambiado(campo);
-  }
-}
-
-// The checks of a line before it is stored; a refusal keeps the line in edit.
-void Tfcontabiliza::antes_grabar_linea(kv::ClientDataSet& ds) {
-  const QString cuenta = texto("CNDE_CUENTA");
-  const Decimal debito = ds.decimal("CNDE_DEBITOS"), credito = ds.decimal("CNDE_CREDITOS");
-  if (cuenta.isEmpty()) {
-    if (!debito.esCero() || !credito.esCero()) {
-      detener();
-      kv::mostrar("Debe indicar una cuenta para el movimiento.");
-      throw kv::Abortar();
-    }
-    // An empty line is dropped.
-    ds.cancelar();
-    throw kv::Abortar();
-  }
-  ultimo_nit_ = texto("CNDE_TERC");
-  ultimo_concepto_ = texto("CNDE_CONC");
-  ultima_referencia_ = texto("CNDE_REF");
-  const QString error =
-      fdmcnt->revise_linea({cuenta, ultimo_nit_, texto("CNDE_PROY"), texto("CNDE_CENTRO"), ds.decimal("CNDE_BASE"),
-                            ds.decimal("CNDE_PORC"), debito, credito, kv::es_item_niif(ds.valor("CNDE_ITEM").toInt())});
-  if (!error.isEmpty()) {
-    detener();
-    kv::mostrar(error);
-    throw kv::Abortar();
+    l->asignar("CNDE_CENTRO", "?");
   }
 }
 
@@ -574,14 +421,7 @@ void Tfcontabiliza::mandante_cambiado() {
 
 // --- keys ----------------------------------------------------------------------------------------------------------
 
-void Tfcontabiliza::sugerir_cuadre() {
-  if (CContadetalle->vacio()) return;
-  if (!CContadetalle->decimal("CNDE_DEBITOS").esCero() || !CContadetalle->decimal("CNDE_CREDITOS").esCero()) return;
-  const kv::ValoresLinea v =
-      kv::valores_para_cuadrar(CContadetalle->suma("CNDE_DEBITOS"), CContadetalle->suma("CNDE_CREDITOS"));
-  escribir("CNDE_DEBITOS", QVariant::fromValue(v.debito));
-  escribir("CNDE_CREDITOS", QVariant::fromValue(v.credito));
-}
+void Tfcontabiliza::sugerir_cuadre() { libro()->sugerir(); }
 
 void Tfcontabiliza::SBPlantillaClick() {
   // The template search lists the templates of the entry's voucher type and leaves the chosen one in
@@ -637,7 +477,10 @@ void Tfcontabiliza::SBActivoClick() {
   const QString activo = fdmcnt->activo_elegido;
   fdmcnt->activo_elegido.clear();
   EActivo->setText(activo);
-  if (!CContadetalle->vacio()) escribir("CNDE_ARTICULO", o_nulo(activo));
+  if (!CContadetalle->vacio()) {
+    if (!CContadetalle->editando()) CContadetalle->editar();
+    CContadetalle->set_valor("CNDE_ARTICULO", o_nulo(activo));
+  }
   QString descripcion;
   fdmcnt->desc_activo(activo, descripcion);
   EDescactivo->setText(descripcion);
@@ -659,12 +502,7 @@ void Tfcontabiliza::detener() { Timer1->stop(); }
 // --- storing and closing -------------------------------------------------------------------------------------------
 
 void Tfcontabiliza::BitBtn1Click() {
-  if (CContadetalle->editando()) {
-    if (texto("CNDE_CUENTA").isEmpty())
-      CContadetalle->cancelar();
-    else
-      CContadetalle->grabar();
-  }
+  if (!libro()->grabar_pendiente()) return;
   if (CContabiliza->editando()) CContabiliza->grabar();
   // Both books, whichever tab is shown: CONTABILIZA_PENDIENTE would refuse an entry that does not balance in
   // either, and the document would stay without its voucher. A book without lines balances.

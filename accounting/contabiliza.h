@@ -1,8 +1,9 @@
 // The posting review: the accounting entry a posting procedure prepared for one document, shown in its two books
-// ("Dec.2649", the local book, and "NIIF"), corrected line by line and stored back before CONTABILIZA_PENDIENTE
-// makes it the document's voucher. Accounts, third parties and cost centres are typed or picked with "?", a
-// single double quote repeats the value of the line stored before, F5 balances the book in view and F2 stores the
-// entry (refused while a book does not balance, unless the company allows it). When the posting asked for no
+// ("Dec.2649", the local book, and "NIIF"), corrected line by line under the voucher lines' rules (one
+// LineasComprobante a book over the same lines, each grid filtered to its book) and stored back before
+// CONTABILIZA_PENDIENTE makes it the document's voucher. Accounts, third parties and cost centres are typed or picked
+// with "?", a single double quote repeats the value of the line stored before, F5 balances the book in view and F2
+// stores the entry (refused while a book does not balance, unless the company allows it). When the posting asked for no
 // review the window stores itself at once. Example: a cash receipt whose interface asks for review opens here; the
 // user types "?4295" in a new line's account, picks 429581, presses F5 and then F2.
 #pragma once
@@ -23,6 +24,7 @@ class QTimer;
 namespace kv {
 class ClientDataSet;
 class GrillaEdicion;
+class LineasComprobante;
 }  // namespace kv
 
 class Tfcontabiliza : public kv::Dialogo {
@@ -65,9 +67,10 @@ class Tfcontabiliza : public kv::Dialogo {
 
   bool libro_niif() const;  // the tab shown is the NIIF book
   void mostrar_libro(bool niif);
-  kv::GrillaEdicion* grilla() const;  // the grid of the tab shown
-  int siguiente_item_local() const { return item_local_; }
-  int siguiente_item_niif() const { return item_niif_; }
+  kv::GrillaEdicion* grilla() const;     // the grid of the tab shown
+  kv::LineasComprobante* libro() const;  // the line rules of the tab shown
+  int siguiente_item_local() const;
+  int siguiente_item_niif() const;
 
   void BitBtn1Click();      // F2: store
   void sugerir_cuadre();    // F5
@@ -84,36 +87,25 @@ class Tfcontabiliza : public kv::Dialogo {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  void campo_cambiado(const QString& campo);
-  void columna_dejada(const QString& campo);
   void doble_clic(kv::GrillaEdicion* grilla);
-  void antes_grabar_linea(kv::ClientDataSet& ds);
-  void nueva_linea(kv::ClientDataSet& ds);
   void tomar_elecciones();
   void mostrar_nombres();
-  void editar_linea();
-  void escribir(const QString& campo, const QVariant& valor);
-  QString texto(const QString& campo) const;
+  void caja_activo(const QString& tipo);
   QString texto_cabecera(const QString& campo) const;
-  bool pide_cuenta(const QString& inicial);
-  bool pide_tercero();
-  bool pide_centro();
   void mandante_cambiado();
   void encabezado_cambiado(const QString& campo, const QString& valor);
   void totales(bool niif, kv::Decimal& debitos, kv::Decimal& creditos);
   void detener();
   bool salir_sin_grabar();
 
+  kv::LineasComprobante* local_;
+  kv::LineasComprobante* niif_;
   int tipo_ = 0;
   int id_ = 0;
-  int item_local_ = 1;
-  int item_niif_ = 100001;
   bool revisar_ = false;
   bool cerrar_sin_grabar_ = false;
-  bool filtro_agencia_ = false;
   bool primera_activacion_ = true;
   bool grabado_ = false;
   bool desactivada_ = false;  // a picker or message took the activation away
   bool en_mandante_ = false;
-  QString ultimo_nit_, ultimo_concepto_, ultima_referencia_;
 };

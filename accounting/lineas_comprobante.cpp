@@ -36,14 +36,39 @@ QString dinero(Decimal v) { return QLocale().toString(v.toDouble(), 'f', 2); }
 }  // namespace
 
 LineasComprobante::LineasComprobante(bool niif_, ClientDataSet* lineas_, GrillaEdicion* grilla_, QWidget* ventana,
-                                     DiferenciasLineas diferencias)
-    : QObject(ventana), niif(niif_), lineas(lineas_), grilla(grilla_), ventana_(ventana), d_(diferencias) {
-  lineas->al_nuevo_registro = [this](ClientDataSet&) { nueva_linea(); };
-  lineas->antes_grabar = [this](ClientDataSet&) { antes_grabar(); };
-  grilla->modelo()->negativos = {"CODE_BASE"};
+                                     DiferenciasLineas diferencias, ColumnasLineas columnas)
+    : QObject(ventana),
+      niif(niif_),
+      lineas(lineas_),
+      grilla(grilla_),
+      ventana_(ventana),
+      d_(std::move(diferencias)),
+      c_(std::move(columnas)) {
+  // On lines shared with another book, a line of the other book goes to the rules hooked before these.
+  auto encadenar = [this](std::function<void(ClientDataSet&)>& gancho, void (LineasComprobante::*regla)()) {
+    gancho = [this, previo = gancho, regla](ClientDataSet& ds) {
+      if (propia())
+        (this->*regla)();
+      else if (previo)
+        previo(ds);
+    };
+  };
+  encadenar(lineas->al_nuevo_registro, &LineasComprobante::nueva_linea);
+  encadenar(lineas->antes_grabar, &LineasComprobante::antes_grabar);
+  grilla->modelo()->negativos = {c_.base};
   grilla->modelo()->al_cambiar = [this](const QString& campo) { cambiado(campo); };
   grilla->al_salir_columna = [this](const QString& campo) { columna_dejada(campo); };
-  connect(lineas, &ClientDataSet::posicion_cambiada, this, [this] { proteger([this] { movido(); }); });
+  connect(lineas, &ClientDataSet::posicion_cambiada, this, [this] {
+    if (propia()) proteger([this] { movido(); });
+  });
+}
+
+bool LineasComprobante::propia() const { return !d_.linea_niif || d_.linea_niif() == niif; }
+
+void LineasComprobante::rechazar(const QString& mensaje) {
+  if (al_rechazar) al_rechazar();
+  mostrar(mensaje);
+  throw Abortar();
 }
 
 QString LineasComprobante::tabla_cuentas() const { return niif ? "CUENTAS_NIIF" : "CUENTAS"; }
@@ -69,19 +94,20 @@ void LineasComprobante::numerar(int consec) {
 // --- a new line, posting ---------------------------------------------------------------------------------------
 
 void LineasComprobante::nueva_linea() {
-  lineas->set_valor("ENCO_CONSEC", cabecera("ENCO_CONSEC").toInt());
-  lineas->set_valor("CODE_ITEM", ++contador);
-  lineas->set_valor("CODE_DESCONTABLE", o_nulo(texto_valor(cabecera("ENCO_DESCONTABLE")).trimmed()));
-  lineas->set_valor("CODE_DEBITO", QVariant::fromValue(Decimal()));
-  lineas->set_valor("CODE_CREDITO", QVariant::fromValue(Decimal()));
+  lineas->set_valor(c_.clave, cabecera("ENCO_CONSEC").toInt());
+  lineas->set_valor(c_.item, ++contador);
+  if (!c_.descontable.isEmpty())
+    lineas->set_valor(c_.descontable, o_nulo(texto_valor(cabecera("ENCO_DESCONTABLE")).trimmed()));
+  lineas->set_valor(c_.debito, QVariant::fromValue(Decimal()));
+  lineas->set_valor(c_.credito, QVariant::fromValue(Decimal()));
   for (QLineEdit* e : {ENomcuenta, ENomtercero}) poner(e, {});
   if (niif || d_.editor) poner(ENomcentro, {});
-  for (const char* c : {"TERC_NIT", "PROY_COD", "CENT_COD", "CODE_PORC"}) lineas->campo(c).solo_lectura = false;
+  for (const QString& c : {c_.tercero, c_.proyecto, c_.centro, c_.porcentaje}) lineas->campo(c).solo_lectura = false;
 }
 
 bool LineasComprobante::grabar_pendiente() {
   if (!lineas->activo() || !lineas->editando()) return true;
-  if (texto("CUEN_COD").isEmpty()) {
+  if (texto(c_.cuenta).isEmpty()) {
     lineas->cancelar();
     return true;
   }
@@ -94,16 +120,18 @@ bool LineasComprobante::grabar_pendiente() {
 }
 
 void LineasComprobante::antes_grabar() {
-  const QString cuenta = texto("CUEN_COD");
+  const QString cuenta = texto(c_.cuenta);
+  const Decimal debito = lineas->decimal(c_.debito), credito = lineas->decimal(c_.credito);
   if (cuenta.isEmpty()) {
+    if (d_.revision && (!debito.esCero() || !credito.esCero())) rechazar("Debe indicar una cuenta para el movimiento.");
     // A line without account is dropped, without a word.
     lineas->cancelar();
     throw Abortar();
   }
-  ultimo_concepto = texto("CODE_CONCEPTO");
-  ultima_referencia = texto("CODE_REFER");
-  const QString nit = texto("TERC_NIT");
-  if (niif || d_.editor || texto_valor(cabecera("TERC_NIT")).trimmed().isEmpty()) nit_defecto = nit;
+  ultimo_concepto = texto(c_.concepto);
+  ultima_referencia = texto(c_.referencia);
+  const QString nit = texto(c_.tercero);
+  if (niif || d_.editor || d_.revision || texto_valor(cabecera("TERC_NIT")).trimmed().isEmpty()) nit_defecto = nit;
   // The values of a line that is posted go first in the lists of values used last.
   auto usados = [this] {
     for (auto it = usados_.cbegin(); it != usados_.cend(); ++it) it.value()->usar(texto(it.key()));
@@ -118,34 +146,33 @@ void LineasComprobante::antes_grabar() {
   if (d->retencion) {
     if (nit.isEmpty())
       error = sin_nit;
-    else if (lineas->decimal("CODE_BASE").esCero())
+    else if (lineas->decimal(c_.base).esCero())
       error = "Debe indicar una base para el movimiento.";
-    else if (lineas->decimal("CODE_PORC").esCero())
+    else if (lineas->decimal(c_.porcentaje).esCero())
       error = "Debe indicar un porcentaje para el movimiento.";
   }
   if (error.isEmpty() && d->tercero && nit.isEmpty()) error = sin_nit;
-  if (error.isEmpty() && d->centro && (texto("PROY_COD").isEmpty() || texto("CENT_COD").isEmpty()))
+  if (error.isEmpty() && d->centro && (texto(c_.proyecto).isEmpty() || texto(c_.centro).isEmpty()))
     error = "Debe indicar un Proyecto-Centro para el movimiento.";
-  if (!error.isEmpty()) {
-    mostrar(error);
-    throw Abortar();
-  }
+  if (error.isEmpty() && d_.revision && debito.esCero() && credito.esCero())
+    error = "Debe indicar un valor débito o crédito para la cuenta " + cuenta + " o eliminar el registro completo.";
+  if (!error.isEmpty()) rechazar(error);
   usados();
 }
 
 void LineasComprobante::ofrecer_listas(const QStringList& categorias) {
-  const std::pair<const char*, int> columnas[] = {
-      {"TERC_NIT", 7}, {"PROY_COD", 3}, {"CENT_COD", 3}, {"CODE_CONCEPTO", 10}, {"CONC_COD", 7}};
+  const std::pair<QString, int> columnas[] = {
+      {c_.tercero, 7}, {c_.proyecto, 3}, {c_.centro, 3}, {c_.concepto, 10}, {c_.categoria, 7}};
   for (const auto& [campo, limite] : columnas) {
     auto l = valores_usados(ventana_->objectName() + (niif ? "/NIIF/" : "/LOCAL/") + campo, limite);
     usados_.insert(campo, l);
-    ofrecer_lista(grilla, campo, QString(campo) == "CONC_COD" ? categorias : QStringList(), l);
+    ofrecer_lista(grilla, campo, campo == c_.categoria ? categorias : QStringList(), l);
   }
 }
 
 void LineasComprobante::preparar_linea() {
   if (lineas->editando()) return;
-  if (!lineas->vacio() && !texto("CUEN_COD").isEmpty())
+  if (!lineas->vacio() && !texto(c_.cuenta).isEmpty())
     lineas->editar();
   else
     lineas->agregar();
@@ -154,12 +181,13 @@ void LineasComprobante::preparar_linea() {
 // --- cells the account locks ---------------------------------------------------------------------------------------
 
 void LineasComprobante::bloquear_celdas() {
-  const QString cuenta = texto("CUEN_COD");
+  if (d_.revision) return;
+  const QString cuenta = texto(c_.cuenta);
   auto d = cuenta.isEmpty() ? std::nullopt : fdmcnt->datos_cuenta(cuenta, niif);
-  lineas->campo("TERC_NIT").solo_lectura = d && !d->tercero;
-  lineas->campo("PROY_COD").solo_lectura = d && !d->centro;
-  lineas->campo("CENT_COD").solo_lectura = d && !d->centro;
-  lineas->campo("CODE_PORC").solo_lectura = d && d->retencion && porcentaje_inhabilitado;
+  lineas->campo(c_.tercero).solo_lectura = d && !d->tercero;
+  lineas->campo(c_.proyecto).solo_lectura = d && !d->centro;
+  lineas->campo(c_.centro).solo_lectura = d && !d->centro;
+  lineas->campo(c_.porcentaje).solo_lectura = d && d->retencion && porcentaje_inhabilitado;
 }
 
 // --- look-ups --------------------------------------------------------------------------------------------------
@@ -177,7 +205,7 @@ void LineasComprobante::saldo(QLineEdit* caja, const QString& procedimiento, con
 }
 
 bool LineasComprobante::validar_cuenta(bool revisar) {
-  const QString cuenta = texto("CUEN_COD");
+  const QString cuenta = texto(c_.cuenta);
   poner(ENomcuenta, {});
   poner(ESaldocuenta, {});
   if (cuenta.isEmpty()) return false;
@@ -195,7 +223,7 @@ bool LineasComprobante::validar_cuenta(bool revisar) {
 }
 
 bool LineasComprobante::validar_tercero(bool preguntar) {
-  const QString nit = texto("TERC_NIT");
+  const QString nit = texto(c_.tercero);
   poner(ENomtercero, {});
   poner(ESaldotercero, {});
   if (nit.isEmpty()) return false;
@@ -209,17 +237,17 @@ bool LineasComprobante::validar_tercero(bool preguntar) {
       else
         fdmter->nit_elegido.clear();  // nobody would hand it back
     } else {
-      escribir("TERC_NIT", QVariant());
+      escribir(c_.tercero, QVariant());
     }
     return false;
   }
   poner(ENomtercero, nombre);
-  saldo(ESaldotercero, "SALDO_TERCERO_MES", {texto("CUEN_COD"), nit});
+  saldo(ESaldotercero, "SALDO_TERCERO_MES", {texto(c_.cuenta), nit});
   return true;
 }
 
 bool LineasComprobante::validar_centro(bool revisar) {
-  const QString proyecto = texto("PROY_COD"), centro = texto("CENT_COD");
+  const QString proyecto = texto(c_.proyecto), centro = texto(c_.centro);
   poner(ENomcentro, {});
   poner(ESaldocentro, {});
   if (proyecto.isEmpty() || centro.isEmpty()) return false;
@@ -236,19 +264,28 @@ bool LineasComprobante::validar_centro(bool revisar) {
   }
   poner(ENomcentro, (nom_proyecto + " - " + nom_centro).trimmed());
   if (!fdmcnt->valide_centro(proyecto, centro)) {
-    if (revisar) escribir("CENT_COD", QVariant());
+    if (revisar) escribir(c_.centro, QVariant());
     return false;
   }
-  saldo(ESaldocentro, "SALDO_CENTRO_MES", {texto("CUEN_COD"), proyecto, centro});
+  if (revisar && centros_de_agencia && fdm->sucursal != 0 &&
+      valor_unico(fdm->Ketrova,
+                  "SELECT FIRST 1 1 FROM CENTROS WHERE PROY_COD = ? AND CENT_COD = ? AND (SUCU_ID = 0 OR SUCU_ID = ?)",
+                  {proyecto, centro, fdm->sucursal})
+          .isNull()) {
+    mostrar("Centro-subcentro no encontrado.");
+    escribir(c_.centro, QVariant());
+    return false;
+  }
+  saldo(ESaldocentro, "SALDO_CENTRO_MES", {texto(c_.cuenta), proyecto, centro});
   return true;
 }
 
 void LineasComprobante::validar_categoria() {
-  const QString codigo = texto("CONC_COD");
+  const QString codigo = texto(c_.categoria);
   if (codigo.isEmpty()) return;
   if (!valor_unico(fdm->Ketrova, "SELECT 1 FROM CONCEPTO_CONTABLE WHERE CONC_COD = ?", {codigo}).isNull()) return;
   mostrar(niif ? "La categoria indicada no existe." : "El concepto indicado no existe.");
-  escribir("CONC_COD", QVariant());
+  escribir(c_.categoria, QVariant());
 }
 
 void LineasComprobante::mostrar_linea(bool revisar) {
@@ -258,7 +295,7 @@ void LineasComprobante::mostrar_linea(bool revisar) {
   }
   validar_cuenta(revisar);
   validar_tercero(false);
-  if (!texto("PROY_COD").isEmpty() && !texto("CENT_COD").isEmpty()) {
+  if (!texto(c_.proyecto).isEmpty() && !texto(c_.centro).isEmpty()) {
     validar_centro(false);
   } else {
     poner(ENomcentro, {});
@@ -273,19 +310,19 @@ void LineasComprobante::pedir_cuenta(const QString& inicial) {
   fdmcnt->eleccion_niif = niif;
   const bool elegida = ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", ventana_, kBotonesCuentas);
   fdmcnt->cuenta_inicial.clear();
-  escribir("CUEN_COD", QVariant());  // the "?" typed goes; the choice comes back as on activation
+  escribir(c_.cuenta, QVariant());  // the "?" typed goes; the choice comes back as on activation
   if (elegida && tomar_elecciones) tomar_elecciones();
 }
 
 void LineasComprobante::pedir_tercero() {
   const bool elegido = ejecutar_selector("Tfterceros", ventana_);
-  escribir("TERC_NIT", QVariant());
+  escribir(c_.tercero, QVariant());
   if (elegido && tomar_elecciones) tomar_elecciones();
 }
 
 void LineasComprobante::pedir_centro() {
   const bool elegido = ejecutar_selector("Tfcentros", ventana_);
-  escribir("CENT_COD", QVariant());
+  escribir(c_.centro, QVariant());
   if (elegido && tomar_elecciones) tomar_elecciones();
 }
 
@@ -304,7 +341,7 @@ void LineasComprobante::cambiado(const QString& campo) {
     ~Fin() { f = false; }
   } fin{en_regla_};
   const QString v = texto(campo);
-  if (campo == "CUEN_COD") {
+  if (campo == c_.cuenta) {
     if (v.startsWith('?')) {
       en_regla_ = false;
       pedir_cuenta(v.mid(1));
@@ -312,85 +349,97 @@ void LineasComprobante::cambiado(const QString& campo) {
     }
     if (!v.isEmpty()) {
       if (!validar_cuenta(true)) {
-        escribir("CUEN_COD", QVariant());
-      } else if (texto("TERC_NIT").isEmpty()) {
+        escribir(c_.cuenta, QVariant());
+      } else if (texto(c_.tercero).isEmpty()) {
         auto d = fdmcnt->datos_cuenta(v, niif);
-        if (d && d->tercero && !nit_defecto.isEmpty()) escribir("TERC_NIT", nit_defecto);
+        if (d && d->tercero && !nit_defecto.isEmpty()) {
+          escribir(c_.tercero, nit_defecto);
+          validar_tercero(false);
+        }
       }
     }
     bloquear_celdas();
-  } else if (campo == "TERC_NIT") {
+  } else if (campo == c_.tercero) {
     if (v.startsWith('?')) {
       en_regla_ = false;
       pedir_tercero();
       return;
     }
-    if (!v.isEmpty()) validar_tercero(true);
-  } else if (campo == "CENT_COD") {
+    if (d_.revision && v == kComilla) {
+      escribir(campo, o_nulo(nit_defecto));
+      validar_tercero(false);
+    } else if (!v.isEmpty()) {
+      validar_tercero(true);
+    }
+  } else if (campo == c_.centro) {
     if (v.startsWith('?')) {
       en_regla_ = false;
       pedir_centro();
       return;
     }
     if (!v.isEmpty()) validar_centro(true);
-  } else if (campo == "CONC_COD") {
+  } else if (campo == c_.categoria) {
     validar_categoria();
-  } else if (campo == "CODE_BASE") {
+  } else if (d_.revision && (campo == c_.concepto || campo == c_.referencia)) {
+    if (v == kComilla) escribir(campo, o_nulo(campo == c_.concepto ? ultimo_concepto : ultima_referencia));
+  } else if (campo == c_.base) {
     calcular_montos(true);
-  } else if (campo == "CODE_PORC") {
+  } else if (campo == c_.porcentaje) {
     calcular_montos(false);
-  } else if (campo == "CODE_DEBITO" || campo == "CODE_CREDITO") {
+  } else if (campo == c_.debito || campo == c_.credito) {
     if (!lineas->decimal(campo).esCero())
-      escribir(campo == "CODE_DEBITO" ? "CODE_CREDITO" : "CODE_DEBITO", QVariant::fromValue(Decimal()));
+      escribir(campo == c_.debito ? c_.credito : c_.debito, QVariant::fromValue(Decimal()));
   }
-  if (campo == "CODE_BASE" || campo == "CODE_PORC" || campo == "CODE_DEBITO" || campo == "CODE_CREDITO") totales();
+  if (campo == c_.base || campo == c_.porcentaje || campo == c_.debito || campo == c_.credito) totales();
 }
 
 void LineasComprobante::calcular_montos(bool desde_base) {
-  const QString cuenta = texto("CUEN_COD");
+  const QString cuenta = texto(c_.cuenta);
   if (cuenta.isEmpty()) return;
-  const Decimal base = lineas->decimal("CODE_BASE");
-  Decimal porcentaje = lineas->decimal("CODE_PORC");
+  const Decimal base = lineas->decimal(c_.base);
+  Decimal porcentaje = lineas->decimal(c_.porcentaje);
   if (desde_base && porcentaje.esCero()) {
     auto d = fdmcnt->datos_cuenta(cuenta, niif);
     if (d && base.abs() >= d->base_minima) {
       porcentaje = d->porcentaje;
-      escribir("CODE_PORC", QVariant::fromValue(porcentaje));
+      escribir(c_.porcentaje, QVariant::fromValue(porcentaje));
     }
   }
-  if (auto v = valores_por_base_redondeo(base, porcentaje, redondeo)) {
-    escribir("CODE_DEBITO", QVariant::fromValue(v->debito));
-    escribir("CODE_CREDITO", QVariant::fromValue(v->credito));
+  const auto v =
+      d_.revision ? valores_por_base(base, porcentaje) : valores_por_base_redondeo(base, porcentaje, redondeo);
+  if (v) {
+    escribir(c_.debito, QVariant::fromValue(v->debito));
+    escribir(c_.credito, QVariant::fromValue(v->credito));
   }
 }
 
 void LineasComprobante::columna_dejada(const QString& campo) {
-  const QString cuenta = texto("CUEN_COD");
+  const QString cuenta = texto(c_.cuenta);
   if (cuenta.isEmpty() || cuenta.startsWith('?')) return;
   const auto d = fdmcnt->datos_cuenta(cuenta, niif);
-  if (campo == "CUEN_COD") {
+  if (campo == c_.cuenta) {
     const QString tipo = d ? d->tipo : QString();
     if (caja_articulo) caja_articulo(tipo == "I" || tipo == "A" ? tipo : QString());
     if (caja_documento) caja_documento(tipo == "C");
     return;
   }
   if (!lineas->editando()) return;
-  if (campo == "TERC_NIT") {
+  if (campo == c_.tercero) {
     if (texto(campo).isEmpty() && d && d->tercero && !nit_defecto.isEmpty()) {
       escribir(campo, nit_defecto);
       validar_tercero(false);
     }
-  } else if (campo == "CODE_CONCEPTO") {
+  } else if (campo == c_.concepto) {
     const QString v = texto(campo);
     if (v.isEmpty())
       escribir(campo, o_nulo(texto_valor(cabecera("ENCO_CONCEPTO")).trimmed()));
     else if (v == kComilla)
       escribir(campo, o_nulo(ultimo_concepto));
-  } else if (campo == "CODE_REFER") {
+  } else if (campo == c_.referencia) {
     if (texto(campo).isEmpty()) escribir(campo, o_nulo(texto_valor(cabecera("ENCO_REFER")).trimmed()));
   }
-  if (campo != "CODE_CONCEPTO" && campo != "CODE_REFER" && texto("CODE_REFER") == kComilla)
-    escribir("CODE_REFER", o_nulo(ultima_referencia));
+  if (campo != c_.concepto && campo != c_.referencia && texto(c_.referencia) == kComilla)
+    escribir(c_.referencia, o_nulo(ultima_referencia));
 }
 
 // --- moving, totals, the suggestion ---------------------------------------------------------------------------
@@ -407,7 +456,7 @@ void LineasComprobante::movido() {
 
 void LineasComprobante::totales() {
   if (!lineas->activo()) return;
-  const Decimal debitos = lineas->suma("CODE_DEBITO"), creditos = lineas->suma("CODE_CREDITO");
+  const Decimal debitos = lineas->suma(c_.debito), creditos = lineas->suma(c_.credito);
   poner(ETotdebitos, dinero(debitos));
   poner(ETotcreditos, dinero(creditos));
   const Decimal diferencia = debitos - creditos;
@@ -427,16 +476,11 @@ void LineasComprobante::limpiar_diferencias() {
 
 void LineasComprobante::sugerir() {
   if (!lineas->activo() || lineas->vacio()) return;
-  if (!lineas->decimal("CODE_DEBITO").esCero() || !lineas->decimal("CODE_CREDITO").esCero()) return;
+  if (!lineas->decimal(c_.debito).esCero() || !lineas->decimal(c_.credito).esCero()) return;
   if (!lineas->editando()) lineas->editar();
-  const Decimal diferencia = lineas->suma("CODE_DEBITO") - lineas->suma("CODE_CREDITO");
-  if (diferencia > Decimal()) {
-    lineas->set_valor("CODE_DEBITO", QVariant::fromValue(Decimal()));
-    lineas->set_valor("CODE_CREDITO", QVariant::fromValue(diferencia));
-  } else {
-    lineas->set_valor("CODE_DEBITO", QVariant::fromValue(-diferencia));
-    lineas->set_valor("CODE_CREDITO", QVariant::fromValue(Decimal()));
-  }
+  const ValoresLinea v = valores_para_cuadrar(lineas->suma(c_.debito), lineas->suma(c_.credito));
+  lineas->set_valor(c_.debito, QVariant::fromValue(v.debito));
+  lineas->set_valor(c_.credito, QVariant::fromValue(v.credito));
   totales();
 }
 

@@ -1,9 +1,9 @@
 // The rules of the lines of one book of an accounting voucher, shared by the windows that type them (the voucher
-// editor now, the voucher entry later): the line number and the "Desc." default of a new line, the cells the
-// account locks (third party, project and centre, the withholding percentage), the defaults and ditto marks ('"')
-// of concept, reference and third party, the look-ups with their names, balances and messages, "?" pickers,
-// base x percentage with the configured rounding, a debit clearing the credit and the reverse, the F5
-// suggestion, the checks before a line is posted, and the totals and differences of the book.
+// editor, the voucher entry and the posting review, whose lines have their own column names): the line number and the
+// "Desc." default of a new line, the cells the account locks (third party, project and centre, the withholding
+// percentage), the defaults and ditto marks ('"') of concept, reference and third party, the look-ups with their names,
+// balances and messages, "?" pickers, base x percentage with the configured rounding, a debit clearing the credit and
+// the reverse, the F5 suggestion, the checks before a line is posted, and the totals and differences of the book.
 // Example: on a withholding account with base minimum 500 and 3.5 %, typing 500 as base fills the percentage
 // with 3.5 and the debit with 18 (17.5 to the even unit, rounding n = 0); F5 on an empty line of a book with
 // debits 300 and credits 100 puts 200 in its credit.
@@ -34,12 +34,38 @@ struct DiferenciasLineas {
   // the last local line posted even when empty, the re-checks and totals on moving run once a grid was entered,
   // and the chart of the book opens on "?" and double click only (F9 is the window's).
   bool editor = false;
+  // The posting review: the account locks no cell; a third party, concept or reference of one double quote
+  // takes the last posted line's at once; the default third party is the last posted line's NIT; amounts from
+  // base and percentage are cents from the exact product, whatever the voucher rounding; a line needs a debit or
+  // a credit, and an amount without account is refused instead of dropped.
+  bool revision = false;
+  // Books that share one set of lines (each grid shows its book through a filter): whether the current line, or
+  // the new one, is of the NIIF book. Each book's rules then act only on its own lines. Null: one book a set.
+  std::function<bool()> linea_niif;
+};
+
+// The columns of the lines; the voucher's by default.
+struct ColumnasLineas {
+  QString clave = "ENCO_CONSEC";  // the header's key (the header's ENCO_CONSEC)
+  QString item = "CODE_ITEM";
+  QString cuenta = "CUEN_COD";
+  QString tercero = "TERC_NIT";
+  QString proyecto = "PROY_COD";
+  QString centro = "CENT_COD";
+  QString concepto = "CODE_CONCEPTO";
+  QString referencia = "CODE_REFER";
+  QString categoria = "CONC_COD";
+  QString base = "CODE_BASE";
+  QString porcentaje = "CODE_PORC";
+  QString debito = "CODE_DEBITO";
+  QString credito = "CODE_CREDITO";
+  QString descontable = "CODE_DESCONTABLE";  // empty: the lines have none
 };
 
 class LineasComprobante : public QObject {
  public:
   LineasComprobante(bool niif, ClientDataSet* lineas, GrillaEdicion* grilla, QWidget* ventana,
-                    DiferenciasLineas diferencias);
+                    DiferenciasLineas diferencias, ColumnasLineas columnas = {});
 
   const bool niif;
   ClientDataSet* const lineas;
@@ -62,6 +88,7 @@ class LineasComprobante : public QObject {
   bool mostrar_saldos = false;           // balances while typing
   bool porcentaje_inhabilitado = false;  // withholding accounts take no typed percentage
   bool filtrar_centros = false;          // NIIF centre names of branch 0 and the user's branch
+  bool centros_de_agencia = false;       // a centre typed must be of branch 0 or the user's branch
   // A field of the voucher's header (ENCO_CONCEPTO, ENCO_REFER, ENCO_DESCONTABLE, ENCO_CONSEC, TERC_NIT).
   std::function<QVariant(const QString& campo)> cabecera;
   // Year and period (1 to 13) of the balances.
@@ -71,6 +98,8 @@ class LineasComprobante : public QObject {
   // Shows the article or fixed-asset box ('I' or 'A'; empty hides it) and the document box.
   std::function<void(const QString& tipo)> caja_articulo;
   std::function<void(bool mostrar)> caja_documento;
+  // Runs before the message of a line its checks refuse.
+  std::function<void()> al_rechazar;
 
   // State of the book.
   int contador = 0;  // number of the last line
@@ -118,10 +147,13 @@ class LineasComprobante : public QObject {
   void pedir_tercero();
   void pedir_centro();
   QString tabla_cuentas() const;
+  bool propia() const;  // the current line is of this book
+  void rechazar(const QString& mensaje);
   void saldo(QLineEdit* caja, const QString& procedimiento, const QVariantList& claves);
 
   QWidget* ventana_;
   DiferenciasLineas d_;
+  const ColumnasLineas c_;
   QHash<QString, std::shared_ptr<ValoresUsados>> usados_;
   bool en_regla_ = false;
 };

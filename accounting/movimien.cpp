@@ -80,9 +80,7 @@ bool Tfmovimien::FormCreate() {
   for (kv::LineasComprobante* l : {local, niif}) l->ofrecer_listas(categorias_);
   fdmcnt->cargue_periodo();
   mostrar_periodo();
-  for (const QVariantList& f :
-       kv::filas(fdm->Ketrova, "SELECT TICO_COD, TICO_NOM FROM TIPO_COMPROBANTE ORDER BY TICO_COD"))
-    CBTipo->addItem(texto(f[1]), texto(f[0]));
+  leer_tipos();
   pagina_ = pagina_inicial_;
   PageControl1->setCurrentIndex(pagina_inicial_);
 
@@ -176,6 +174,43 @@ void Tfmovimien::mes_mas() {
 
 QString Tfmovimien::tipo() const { return CBTipo->currentData().toString(); }
 
+// The voucher types; the one shown stays shown (none when it is gone).
+void Tfmovimien::leer_tipos() {
+  const QString actual = tipo();
+  CBTipo->clear();
+  for (const QVariantList& f :
+       kv::filas(fdm->Ketrova, "SELECT TICO_COD, TICO_NOM FROM TIPO_COMPROBANTE ORDER BY TICO_COD"))
+    CBTipo->addItem(texto(f[1]), texto(f[0]));
+  CBTipo->setCurrentIndex(actual.isEmpty() ? -1 : CBTipo->findData(actual));
+}
+
+// The active prefixes of the type shown, `actual` shown when it is among them, else the first; false when the type
+// has none.
+bool Tfmovimien::leer_prefijos(const QString& actual) {
+  CBPrefijo->clear();
+  for (const QVariantList& f :
+       kv::filas(fdm->Ketrova,
+                 "SELECT PRCO_PREF FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_ACTIVO = 'S' ORDER BY PRCO_PREF",
+                 {tipo()}))
+    CBPrefijo->addItem(texto(f[0]));
+  CBPrefijo->setEnabled(CBPrefijo->count() > 1);
+  CBPrefijo->setCurrentIndex(std::max(CBPrefijo->findText(actual), 0));
+  return CBPrefijo->count() > 0;
+}
+
+// With the balances shown the lists are read again: a type or prefix created meanwhile (another window, another
+// desk) can be chosen; the voucher keeps its own.
+void Tfmovimien::FormActivate() {
+  if (local->mostrar_saldos && CBTipo->count() > 0) {
+    kv::proteger([this] {
+      const QString prefijo = CBPrefijo->currentText();
+      leer_tipos();
+      leer_prefijos(prefijo);
+    });
+  }
+  Tfedtmovimien::FormActivate();
+}
+
 // The number the prefix proposes now (another desk or the number check may have moved it).
 QString Tfmovimien::siguiente_numero(bool* automatico) const {
   const auto f =
@@ -188,31 +223,17 @@ QString Tfmovimien::siguiente_numero(bool* automatico) const {
 // With `conservar` (a recovered voucher) the header keeps its prefix and number.
 void Tfmovimien::tipo_cambiado(bool conservar) {
   const QString prefijo = texto(CMovimiento->valor("PRCO_PREF"));
-  CBPrefijo->clear();
   if (!conservar) {
     CMovimiento->set_valor("TICO_COD", tipo().isEmpty() ? QVariant() : QVariant(tipo()));
     CMovimiento->set_valor("ENCO_NUMERO", QVariant());
   }
-  for (const QVariantList& f :
-       kv::filas(fdm->Ketrova,
-                 "SELECT PRCO_PREF FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_ACTIVO = 'S' ORDER BY PRCO_PREF",
-                 {tipo()}))
-    CBPrefijo->addItem(texto(f[0]));
-  if (CBPrefijo->count() == 0) {
-    CBPrefijo->setEnabled(false);
+  if (!leer_prefijos(conservar ? prefijo : QString())) {
     CMovimiento->set_valor("PRCO_PREF", QVariant());
     enlaces_->mostrar();
     kv::mostrar("Debe registrar antes los prefijos.");
     return;
   }
-  CBPrefijo->setEnabled(CBPrefijo->count() > 1);
-  if (conservar) {
-    CBPrefijo->setCurrentIndex(std::max(CBPrefijo->findText(prefijo), 0));
-    prefijo_cambiado(true);
-    return;
-  }
-  CBPrefijo->setCurrentIndex(0);
-  prefijo_cambiado(false);
+  prefijo_cambiado(conservar);
 }
 
 void Tfmovimien::prefijo_cambiado(bool conservar) {

@@ -3,7 +3,8 @@
 // period with its arrows and the day. The lines, their rules, the hand-backs, the template and the store of both
 // books in one transaction are the editor's. F2 stores, prints and starts the next voucher of the same type; a
 // change of page stores the book left. A voucher left unfinished (key 0) is offered for deletion or recovery
-// when the window opens.
+// when the window opens. With the balances shown while typing, every activation reads the type and prefix lists
+// again, so that a type or prefix created meanwhile can be chosen.
 // Example: type "CE ", prefix "CE" proposes "000002"; the user types the concept, a local line 510506 debit
 // 1,000,000 and 111005 credit 1,000,000, presses F2: the voucher CE 000002 is stored and printed, and the window
 // proposes CE 000003.
@@ -26,6 +27,7 @@ class Tfmovimien : public Tfedtmovimien {
 
   // Access, configuration, the lists, and the voucher left with key 0 (deleted or recovered as the user says).
   bool FormCreate();
+  void FormActivate() override;
 
   void SBGrabarClick() override;
   void SBBuscarClick();
@@ -42,6 +44,8 @@ class Tfmovimien : public Tfedtmovimien {
   void nuevo_comprobante();
   void recuperar_comprobante();
   void borrar_inconclusos();
+  void leer_tipos();
+  bool leer_prefijos(const QString& actual);
   void tipo_cambiado(bool conservar);
   void prefijo_cambiado(bool conservar);
   void numero_cambiado();

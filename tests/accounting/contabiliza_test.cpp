@@ -481,4 +481,105 @@ TEST_F(Revision, UnTerceroDesconocidoSeCreaConSuNitYVuelveALaLinea) {
   EXPECT_EQ(fdmter->nit_elegido, "999888777") << "the stored NIT is handed back";
 }
 
+// The voucher lines' rules in both grids of the review: a new line typed with the keys is refused with the
+// account's message when the navigator moves off it, and stays in edit; Esc then drops it. A line left without account
+// and amount is dropped without a word.
+TEST_F(Revision, ReglasDeLineaEnAmbosLibros) {
+  struct Caso {
+    bool niif;
+    const char *cuenta, *nit, *proyecto, *centro, *base, *debito;
+    QString mensaje;
+  };
+  const Caso casos[] = {
+      {false, "130505", "", "", "", "", "500", "Debe indicar un NIT para el movimiento."},
+      {true, "130505", "", "", "", "", "500", "Debe indicar un NIT para el movimiento."},
+      {false, "516020", "", "", "", "", "500", "Debe indicar un Proyecto-Centro para el movimiento."},
+      {true, "516020", "", "01", "", "", "500", "Debe indicar un Proyecto-Centro para el movimiento."},
+      {false, "135515", "79123456", "", "", "", "500", "Debe indicar una base para el movimiento."},
+      {false, "11050501", "", "", "", "", "",
+       "Debe indicar un valor débito o crédito para la cuenta 11050501 o eliminar el registro completo."},
+      {true, "", "", "", "", "", "500", "Debe indicar una cuenta para el movimiento."},
+      {false, "1105", "", "", "", "", "500", "Debe indicar una cuenta para el movimiento."},
+      {true, "1105", "", "", "", "", "", ""},
+  };
+  ASSERT_TRUE(abrir());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cuenta) + (c.niif ? " NIIF" : " local") + " -> " + c.mensaje.toStdString());
+    w->mostrar_libro(c.niif);
+    nueva_linea();
+    ASSERT_TRUE(w->CContadetalle->editando());
+    const int fila = grilla()->currentIndex().row();
+    e.dialogos.limpiar_registro();
+    const std::pair<const char*, const char*> celdas[] = {{"CNDE_CUENTA", c.cuenta}, {"CNDE_TERC", c.nit},
+                                                          {"CNDE_PROY", c.proyecto}, {"CNDE_CENTRO", c.centro},
+                                                          {"CNDE_BASE", c.base},     {"CNDE_DEBITOS", c.debito}};
+    for (auto [campo, valor] : celdas)
+      if (*valor) celda(fila, campo, valor);
+    if (QString(c.cuenta) == "1105") {
+      // An account with sub-accounts is refused as typed and emptied.
+      EXPECT_EQ(e.dialogos.textos(), QStringList(c.niif ? "La cuenta NIIF indicada tiene auxiliares definidos."
+                                                        : "La cuenta indicada tiene auxiliares definidos."));
+      EXPECT_EQ(en_grilla(fila, "CNDE_CUENTA"), "");
+      e.dialogos.limpiar_registro();
+    }
+    EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+    grilla()->navegador()->Anterior->click();
+    const bool rechazada = !c.mensaje.isEmpty();
+    EXPECT_EQ(e.dialogos.textos(), rechazada ? QStringList(c.mensaje) : QStringList());
+    EXPECT_EQ(w->CContadetalle->editando(), rechazada);
+    if (!rechazada) continue;
+    grilla()->setFocus();
+    QTest::keyClick(grilla(), Qt::Key_Escape);
+    EXPECT_FALSE(w->CContadetalle->editando());
+  }
+  EXPECT_EQ(lineas_guardadas(false), 2);
+  EXPECT_EQ(lineas_guardadas(true), 2);
+}
+
+// The voucher editor's rules the review follows now: an account that asks for a third party takes the last stored
+// line's as soon as it is typed; a centre must exist, and with the branch filter be of the user's branch or of
+// every branch; the base minimum and rate of a NIIF account come from the NIIF chart.
+TEST_F(Revision, TerceroPorDefectoCentrosDeLaAgenciaYBaseNiif) {
+  sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'COMPROBANTES', "
+      "'FILTRAR CENTROS DE COSTO POR AGENCIA', 'SI')");
+  sql("UPDATE CUENTAS_NIIF SET CUEN_BASEMIN = 1000, CUEN_PORC = 4 WHERE CUEN_COD = '135515'");
+  fdm->cargue_configuracion();
+  fdm->sucursal = 2;
+  ASSERT_TRUE(abrir());
+  celda(0, "CNDE_TERC", "79123456");
+  nueva_linea();
+  celda(2, "CNDE_CUENTA", "130505");
+  EXPECT_EQ(en_grilla(2, "CNDE_TERC"), "79123456") << "the NIT of the line stored last";
+  EXPECT_EQ(w->ENomtercero->text(), "JUAN CARLOS PEREZ GOMEZ");
+
+  e.dialogos.limpiar_registro();
+  celda(2, "CNDE_PROY", "02");
+  celda(2, "CNDE_CENTRO", "01");
+  EXPECT_EQ(e.dialogos.textos(), QStringList("Centro-subcentro no encontrado.")) << "a centre of branch 1";
+  EXPECT_EQ(en_grilla(2, "CNDE_CENTRO"), "");
+  e.dialogos.limpiar_registro();
+  celda(2, "CNDE_CENTRO", "77");
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList({"Centro de costos 02-77 no encontrado.", "Proyecto-Centro 02-77 no encontrado."}));
+  EXPECT_EQ(en_grilla(2, "CNDE_CENTRO"), "");
+  e.dialogos.limpiar_registro();
+  celda(2, "CNDE_PROY", "01");
+  celda(2, "CNDE_CENTRO", "02");
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(en_grilla(2, "CNDE_CENTRO"), "02");
+  fdm->sucursal = 0;
+  celda(2, "CNDE_DEBITOS", "1000");
+
+  // NIIF: below the NIIF chart's minimum no rate is taken; from it on, the NIIF rate; a negative base credits.
+  w->mostrar_libro(true);
+  nueva_linea();
+  celda(2, "CNDE_CUENTA", "135515");
+  celda(2, "CNDE_BASE", "999");
+  EXPECT_EQ(en_grilla(2, "CNDE_PORC"), "");
+  celda(2, "CNDE_BASE", "-1000.25");
+  EXPECT_EQ(en_grilla(2, "CNDE_PORC"), "4.0000");
+  EXPECT_EQ(en_grilla(2, "CNDE_CREDITOS"), "40.01");
+  EXPECT_EQ(en_grilla(2, "CNDE_DEBITOS"), "0.00");
+}
+
 }  // namespace

@@ -262,6 +262,51 @@ TEST_F(Entrada, F2GuardaImprimeYSigueConElMismoTipo) {
   EXPECT_EQ(e.dialogos.textos(), QStringList("Acceso no permitido. comuníquese con el administrador del sistema."));
 }
 
+// With the balances shown while typing, coming back to the entry from another window reads its type and prefix
+// lists again: a type and a prefix another desk created meanwhile can be chosen, and the voucher keeps its own.
+// Without the balances the lists stay as they were read.
+TEST_F(Entrada, VolverALaEntradaReleeTiposYPrefijosConSaldos) {
+  int n = 0;
+  for (const bool saldos : {false, true}) {
+    SCOPED_TRACE(saldos ? "SI" : "NO");
+    conf("COMPROBANTES", "MOSTRAR SALDO POR CUENTA Y POR TERCERO AL DIGITAR MOVIMIENTOS", saldos ? "SI" : "NO");
+    ASSERT_TRUE(abrir());
+    elegir_tipo("COMPROBANTES DE EGRESO");
+    const QString propuesto = numero();
+    const int tipos = w->CBTipo->count(), prefijos = w->CBPrefijo->count();
+
+    QWidget otra;
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    ++n;
+    const QString tipo = QString("Z%1").arg(n), nombre = QString("TIPO NUEVO %1").arg(n),
+                  prefijo = QString("X%1").arg(n);
+    sql("INSERT INTO TIPO_COMPROBANTE (TICO_COD, TICO_NOM) VALUES (?, ?)", {tipo, nombre});
+    sql("INSERT INTO PREFIJOS_CONTA (TICO_COD, PRCO_PREF, PREF_NUMERO) VALUES (?, ?, '000041')", {tipo, tipo});
+    sql("INSERT INTO PREFIJOS_CONTA (TICO_COD, PRCO_PREF, PREF_NUMERO) VALUES ('CE', ?, '000071')", {prefijo});
+    QApplication::setActiveWindow(w);
+
+    EXPECT_EQ(w->CBTipo->count(), tipos + (saldos ? 1 : 0));
+    EXPECT_EQ(w->CBPrefijo->count(), prefijos + (saldos ? 1 : 0));
+    EXPECT_EQ(w->CBPrefijo->isEnabled(), w->CBPrefijo->count() > 1);
+    // The voucher on screen is untouched.
+    EXPECT_EQ(w->CBTipo->currentText(), "COMPROBANTES DE EGRESO");
+    EXPECT_EQ(w->CBPrefijo->currentText(), "CE");
+    EXPECT_EQ(numero(), propuesto);
+    EXPECT_EQ(kv::texto_valor(w->CMovimiento->valor("TICO_COD")).trimmed(), "CE");
+    if (!saldos) continue;
+    // The new prefix and the new type can be chosen, each proposing its number.
+    const int p = w->CBPrefijo->findText(prefijo);
+    ASSERT_GE(p, 0);
+    w->CBPrefijo->setCurrentIndex(p);
+    emit w->CBPrefijo->activated(p);
+    EXPECT_EQ(numero(), "000071");
+    elegir_tipo(nombre);
+    EXPECT_EQ(w->CBPrefijo->currentText(), tipo);
+    EXPECT_EQ(numero(), "000041");
+  }
+}
+
 TEST_F(Entrada, DescuadresYPrefijosNoGuardanNada) {
   struct Caso {
     const char *local_credito, *niif_credito;
