@@ -22,6 +22,15 @@ std::vector<ColaImpresion> colas_instaladas() {
   return r;
 }
 
+std::optional<std::vector<ColaImpresion>> verificar_colas() {
+  std::vector<ColaImpresion> r = colas_instaladas();
+  if (!r.empty()) return r;
+  // No queue: an answer without printers ("not found" included) or a failure to ask.
+  const ipp_status_t estado = cupsLastError();
+  if (estado > IPP_STATUS_OK_EVENTS_COMPLETE && estado != IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
+  return r;
+}
+
 QString cola_para(const QString& nombre_impresora, const std::vector<ColaImpresion>& colas) {
   const QString buscado = nombre_impresora.trimmed();
   if (buscado.isEmpty()) return {};

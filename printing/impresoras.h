@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace kv::impresion {
@@ -20,6 +21,10 @@ struct ColaImpresion {
 // server does not answer.
 std::vector<ColaImpresion> colas_instaladas();
 
+// The queues of the CUPS server in use, or nullopt when asking for them failed (the server does not answer or
+// refuses): a window that tells "no printer installed" apart from "could not list the printers" uses this.
+std::optional<std::vector<ColaImpresion>> verificar_colas();
+
 // The queue for a printer name; empty when none matches.
 QString cola_para(const QString& nombre_impresora, const std::vector<ColaImpresion>& colas);
 
@@ -28,5 +33,7 @@ QString cola_predeterminada(const std::vector<ColaImpresion>& colas);
 
 // Message of a print that finds no printer.
 inline const QString kSinImpresoras = QStringLiteral("No hay impresoras instaladas.");
+// Message of a print whose printers could not be listed.
+inline const QString kErrorImpresoras = QStringLiteral("Error al verificar impresoras.");
 
 }  // namespace kv::impresion

@@ -243,6 +243,11 @@ void MotorFormato::imprime_encabezado(int pase) {
       if (!en_memo_) imprimir_memo(d, v.cadena(), x, y + ey(v.bajada()), v.continua());
     } else {
       imprimir_item(d, v, x, y);
+      if (const auto* mas = v.siguientes())
+        for (size_t k = 0; k < mas->size(); ++k)
+          imprimir_item(
+              d, (*mas)[k], x,
+              ey(d.DAFO_POSY + fi_.formato.FORM_ENTRELINEA * (int(k) + 1 + (d.posy_variable() ? lineas_pagina : 0))));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,15 @@ class ValorItem {
     return v;
   }
 
+  // The same value followed by more values of the same item, each one layout line (FORM_ENTRELINEA) below the
+  // one before (a list such as the instalments of a credit).
+  ValorItem con_siguientes(std::vector<ValorItem> siguientes) const {
+    ValorItem v = *this;
+    v.siguientes_ = std::make_shared<std::vector<ValorItem>>(std::move(siguientes));
+    return v;
+  }
+  const std::vector<ValorItem>* siguientes() const { return siguientes_.get(); }
+
   Clase clase() const { return clase_; }
   int bajada() const { return bajada_; }
   const QString& cadena() const { return texto_; }
@@ -89,6 +99,7 @@ class ValorItem {
   std::optional<ReglaBloque> bloque_;
   bool continua_ = true;
   int bajada_ = 0;
+  std::shared_ptr<const std::vector<ValorItem>> siguientes_;
 };
 
 // Header items: the value an item name selects (Nada for names the window does not know).

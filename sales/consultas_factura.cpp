@@ -205,6 +205,25 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
       t += " vigencia " + QString::number(a[0][1].toDate().daysTo(a[0][4].toDate()) / 30) + " meses";
     return ValorItem::texto(t);
   }
+  // The instalments of the invoice's credit still in force, one line each below the item.
+  if (d == "CUOTA VENCE" || d == "CUOTA MONTO") {
+    if (!aj_.cuotas) return ValorItem::nada();
+    if (!cuotas_)
+      cuotas_ = kv::filas(db_,
+                          "SELECT Q.CRCC_VENCE, Q.CRCC_MONTO FROM CREDITO_CARTERA C JOIN CREDITO_CARTERA_CUOTAS Q ON "
+                          "Q.CRCA_ID = C.CRCA_ID WHERE C.CRCA_ANULADO = 'N' AND C.CRCA_TIPODOC = 31 AND C.CRCA_IDDOC = "
+                          "? ORDER BY C.CRCA_ID, Q.CRCC_ITEM",
+                          {id_});
+    if (cuotas_->empty()) return ValorItem::nada();
+    std::vector<ValorItem> lineas;
+    for (const QVariantList& r : *cuotas_)
+      lineas.push_back(d == "CUOTA VENCE"
+                           ? ValorItem::texto(texto(r[0]))
+                           : ValorItem::numero(r[1].isNull() ? std::nullopt : std::optional(kv::decimal_de(r[1]))));
+    const ValorItem primera = lineas.front();
+    lineas.erase(lineas.begin());
+    return primera.con_siguientes(std::move(lineas));
+  }
   if (d == "OBSERVACIONES" && aj_.observaciones_memo) return ValorItem::memo(columna(f, "OBS"));
   if (d == "LINK DE PAGO")
     return aj_.link_pago.isEmpty() ? ValorItem::nada() : ValorItem::memo_recortado(aj_.link_pago);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 #include "printing/valores.h"
 #include "sales/items_articulo.h"
@@ -30,6 +31,9 @@ struct AjustesConsultas {
   QString consulta_dian;            // the tax authority's document look-up host (installation setting)
   QString link_pago;                // the payment page's address (installation setting)
   QString nit_compania;
+  // "PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA" is "SI": the instalments of the
+  // invoice's credit print, one line each.
+  bool cuotas = false;
 };
 
 // The DIAN QR text of an invoice from its print row (lines end with CR LF; the look-up address ends it).
@@ -56,6 +60,7 @@ class ConsultasFactura {
   const ClientDataSet& filas_;
   AjustesConsultas aj_;
   std::optional<QVariantList> factura_, tercero_, sucursal_, cliente_, vendedor_, salud_;
+  std::optional<std::vector<QVariantList>> cuotas_;  // due date and amount of each instalment
   QHash<int, QVariantList> mandantes_, remisiones_;  // by line item, by delivery note
   ItemsArticulo articulo_;                           // the article-line items every sales print shares
 };

@@ -64,26 +64,10 @@ Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : kv::Ventana(parent) {
   CTipodoc =
       nuevo("CTipodoc",
             "SELECT TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO");
-  // The pending items come from the lines of orders and delivery notes, which this database does not keep
-  // yet: the list keeps its columns and stays empty.
-  CFaltadoc = new kv::ClientDataSet("CFaltadoc", this);
-  for (const auto& [nombre, tipo] :
-       std::initializer_list<std::pair<const char*, int>>{{"ARTI", QMetaType::QString},
-                                                          {"CANTORI", qMetaTypeId<kv::Decimal>()},
-                                                          {"CANT", qMetaTypeId<kv::Decimal>()},
-                                                          {"UNIDAD", QMetaType::QString},
-                                                          {"EXIST", qMetaTypeId<kv::Decimal>()},
-                                                          {"BOD", QMetaType::QString},
-                                                          {"DES", QMetaType::QString},
-                                                          {"PRUNIT", qMetaTypeId<kv::Decimal>()},
-                                                          {"DTO", qMetaTypeId<kv::Decimal>()},
-                                                          {"TOTAL", qMetaTypeId<kv::Decimal>()}}) {
-    kv::Campo c;
-    c.nombre = nombre;
-    c.tipo = tipo;
-    CFaltadoc->definir_campo(c);
-  }
-  CFaltadoc->crear();
+  // The document's lines still pending towards the chosen destination type, with their stock.
+  CFaltadoc = nuevo("CFaltadoc",
+                    "SELECT ARTI, CANTORI, CANT, UNIDAD, EXIST, BOD, DES, PRUNIT, DTO, TOTAL "
+                    "FROM FALTANTE_DOCUMENTO(?, ?, ?)");
   DBGridEh1 = new kv::Grilla(CCrucesdoc, "Cruces de documentos", "Cruces", this);
   DBGridEh2 = new kv::Grilla(CFaltadoc, "Cruces de documentos", "Pendientes", this);
 
@@ -160,7 +144,10 @@ void Tfcrucesdoc::FormCreate() {
 
 void Tfcrucesdoc::leer_faltantes(int destino) {
   destino_ = destino;
-  fdm->mostrar_advertencia(texto_pendientes_no_disponibles());
+  CFaltadoc->cerrar();
+  CFaltadoc->set_parametros({tipo_.toInt(), destino, id_.toInt()});
+  CFaltadoc->abrir();
+  DBGridEh2->aplicar_columnas();
 }
 
 void Tfcrucesdoc::LoDocumChange() {
@@ -231,8 +218,6 @@ void Tfcrucesdoc::SBSelecClick() {
   *d.campo = CCrucesdoc->texto("ID");
   if (!abrir_hija(d.clase)) d.campo->clear();  // no window took the key
 }
-
-QString texto_pendientes_no_disponibles() { return "La lista de pendientes del documento no está disponible todavía."; }
 
 kv::Decimal Tfcrucesdoc::SumTotal() const {
   kv::Decimal total;
@@ -307,4 +292,7 @@ void Tfcrucesdoc::SBCorreoClick() {
   kv::ejecutar_modal(w);
 }
 
-void Tfcrucesdoc::FormClose() { CCrucesdoc->cerrar(); }
+void Tfcrucesdoc::FormClose() {
+  CCrucesdoc->cerrar();
+  CFaltadoc->cerrar();
+}

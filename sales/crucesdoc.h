@@ -1,8 +1,8 @@
 // The cross-references of one document: the documents made from it or that it came from, and the quantities
-// of its lines still pending towards a chosen kind of destination document (a list not available yet: the lines
-// of orders and delivery notes are not kept by this database). Opened from the invoice search on
-// a sales invoice it lists, for instance, the customer order the invoice came from ("ORIGEN") and offers the
-// delivery note as destination; F4 opens the crossed document's own view.
+// of its lines still pending towards a chosen kind of destination document (orders, quotations and delivery
+// notes have lines; the list shows each article's ordered and pending quantity and its stock). Opened from the
+// invoice search on a sales invoice it lists, for instance, the customer order the invoice came from ("ORIGEN")
+// and offers the delivery note as destination; F4 opens the crossed document's own view.
 #pragma once
 
 #include <QDate>
@@ -70,9 +70,6 @@ class Tfcrucesdoc : public kv::Ventana {
   std::vector<int> destinos_;
   int destino_ = 0;
 };
-
-// The status-bar notice of the pending list, which needs the order and delivery-note lines still to come.
-QString texto_pendientes_no_disponibles();
 
 // The destination types offered for a subject document type (before ordering by long name).
 std::vector<int> destinos_cruce(int tipo);

@@ -17,6 +17,7 @@
 #include "sales/imprfactura.h"
 #include "sales/items_extras.h"
 #include "sales/items_factura.h"
+#include "sales/ordenes_bodega.h"
 
 using namespace kv::impresion;
 
@@ -180,78 +181,61 @@ bool ExtrasFactura::imprimir_certificado(Certificado c) {
   return w_.imprimir_formato(*f, v, std::move(datos), p) != ResultadoImpresion::SinImpresora;
 }
 
-QString ExtrasFactura::titulo_orden(const QString& bodega, const QString& factura) {
-  return "Oerden entrega Bodega " + bodega + " factura " + factura;
-}
-
 bool ExtrasFactura::imprimir_ordenes() {
   if (w_.ckOrden->isHidden() || !w_.ckOrden->isChecked()) return true;
-  const auto bodegas =
-      kv::filas(fdm->Ketrova, "SELECT DISTINCT COALESCE(BODE_COD, '') FROM FACTURAS_DETALLE WHERE FACT_ID = ?",
-                {w_.id_documento});
-  for (const auto& b : bodegas) {
-    const QString bodega = kv::texto_valor(b[0]).trimmed();
-    // A warehouse without its layout gets no order, and says nothing.
-    const auto f = bodega.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, 331, bodega);
-    if (f && !imprimir_orden(bodega, *f)) return false;
-  }
-  return true;
-}
-
-bool ExtrasFactura::imprimir_orden(const QString& bodega, const FormatoImpresion& f) {
   auto conf = [](const char* p) { return kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS", p); };
+  SumasFilas sumas;
+  std::shared_ptr<ConsultasFactura> consultas;
+  OrdenesBodega o;
+  o.tipo_formato = 331;
+  o.sql_bodegas = "SELECT DISTINCT COALESCE(BODE_COD, '') FROM FACTURAS_DETALLE WHERE FACT_ID = ?";
+  o.id_documento = w_.id_documento;
+  o.filas = CImporden;
   // The invoice's own row calculation, over this warehouse's lines: its sums are the order's.
-  const SumasFilas sumas =
-      abrir_filas_factura(*CImporden, fdm->Ketrova, int(w_.id_documento), w_.ckmoneda->isChecked(),
-                          conf("ORDENAR ITEMS POR CODIGO DE ARTICULO"), w_.descuentos_adicionales, bodega);
-  if (CImporden->vacio()) return true;
-  auto texto = [&](const char* columna) { return kv::texto_valor(CImporden->valor(0, columna)).trimmed(); };
-  Preparacion p;
-  p.codigo_impresora = f.formato.FORM_IMPRE;
-  p.previsualizar = w_.previsualizar == "SI";
-  p.ofrecer_opciones = p.previsualizar;
-  p.aplicar_horizontal = false;
-  p.titulo = titulo_orden(bodega, texto("PREF") + texto("NUMERO"));
-  AjustesConsultas aj;
-  aj.observaciones_memo = kv::impresion::configuracion_impresion("FACTURACION", "DOCUMENTOS",
-                                                                 "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
-  auto consultas = std::make_shared<ConsultasFactura>(fdm->Ketrova, int(w_.id_documento), *CImporden, aj);
-  DatosImpresion datos;
-  // The order's pages: one whatever its lines when the layout does not break pages.
-  const int nroitems = f.formato.FORM_PAGINAS == "S" ? f.formato.FORM_NROITEMS : CImporden->registros();
-  datos.encabezado = [this, sumas, consultas, nroitems](const QString& d) {
-    return item_encabezado_orden(*CImporden, d, [&](const QString& n) {
-      ContextoEncabezado c;
-      c.filas = CImporden;
-      c.sumas = sumas;
-      c.nroitems_formato = nroitems;
-      ValorItem v = consultas->encabezado(n);
-      if (v.clase() == ValorItem::Clase::Nada) v = item_encabezado(c, n);
-      if (v.clase() == ValorItem::Clase::Nada) v = w_.item_comun(n);
-      return v;
-    });
+  o.abrir = [&](const QString& bodega, const FormatoImpresion&) {
+    sumas = abrir_filas_factura(*CImporden, fdm->Ketrova, int(w_.id_documento), w_.ckmoneda->isChecked(),
+                                conf("ORDENAR ITEMS POR CODIGO DE ARTICULO"), w_.descuentos_adicionales, bodega);
   };
-  GrupoDetalle g = detalle_factura(*CImporden);
-  g.valor = [base = g.valor, consultas](const QString& d, int fila) {
-    return item_detalle_orden(d, [&] {
-      ValorItem v = consultas->detalle(d, fila);
-      return v.clase() != ValorItem::Clase::Nada ? v : base(d, fila);
-    });
+  o.items = [&](const FormatoImpresion& f, DatosImpresion& datos, Variante& v) {
+    AjustesConsultas aj;
+    aj.observaciones_memo = kv::impresion::configuracion_impresion(
+                                "FACTURACION", "DOCUMENTOS", "IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+    consultas = std::make_shared<ConsultasFactura>(fdm->Ketrova, int(w_.id_documento), *CImporden, aj);
+    // The order's pages: one whatever its lines when the layout does not break pages.
+    const int nroitems = f.formato.FORM_PAGINAS == "S" ? f.formato.FORM_NROITEMS : CImporden->registros();
+    datos.encabezado = [this, sumas, consultas, nroitems](const QString& d) {
+      return item_encabezado_orden(*CImporden, d, [&](const QString& n) {
+        ContextoEncabezado c;
+        c.filas = CImporden;
+        c.sumas = sumas;
+        c.nroitems_formato = nroitems;
+        ValorItem v = consultas->encabezado(n);
+        if (v.clase() == ValorItem::Clase::Nada) v = item_encabezado(c, n);
+        if (v.clase() == ValorItem::Clase::Nada) v = w_.item_comun(n);
+        return v;
+      });
+    };
+    GrupoDetalle g = detalle_factura(*CImporden);
+    g.valor = [base = g.valor, consultas](const QString& d, int fila) {
+      return item_detalle_orden(d, [&] {
+        ValorItem v = consultas->detalle(d, fila);
+        return v.clase() != ValorItem::Clase::Nada ? v : base(d, fila);
+      });
+    };
+    datos.detalle = {std::move(g)};
+    datos.anulado = w_.factura_anulada;
+    datos.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+    v.locale = QLocale();
+    v.imprimir_ceros = w_.imprimir_ceros;
+    v.numero = FormaNumero::CeroOculto;
+    v.items_pasan = {"TOTAL FACTURA", "TOTAL A PAGAR"};
+    v.repetir_lineas = true;
   };
-  datos.detalle = {std::move(g)};
-  datos.anulado = w_.factura_anulada;
-  datos.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
-  Variante v;
-  v.locale = QLocale();
-  v.imprimir_ceros = w_.imprimir_ceros;
-  v.numero = FormaNumero::CeroOculto;
-  v.items_pasan = {"TOTAL FACTURA", "TOTAL A PAGAR"};
-  v.repetir_lineas = true;
-  const ResultadoImpresion r = w_.imprimir_formato(f, v, std::move(datos), p);
-  if (!consultas->faltantes.isEmpty())
-    fdm->mostrar_advertencia("La orden de entrega se imprimió sin: " + consultas->faltantes.join("; ") + ".");
-  CImporden->cerrar();
-  return r != ResultadoImpresion::SinImpresora;
+  o.despues = [&] {
+    if (!consultas->faltantes.isEmpty())
+      fdm->mostrar_advertencia("La orden de entrega se imprimió sin: " + consultas->faltantes.join("; ") + ".");
+  };
+  return imprimir_ordenes_bodega(w_, o);
 }
 
 }  // namespace kv::ventas

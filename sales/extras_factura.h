@@ -34,8 +34,6 @@ class ExtrasFactura {
   // The last extra: one delivery order per warehouse of the invoice's lines that has a layout of type 331,
   // always on paper. False when the window closed (no printer installed).
   bool imprimir_ordenes();
-  // The job title of a warehouse's order, spelled as the warehouses expect it.
-  static QString titulo_orden(const QString& bodega, const QString& factura);
 
   ClientDataSet* CImprcert;
   ClientDataSet* CImporden;
@@ -43,7 +41,6 @@ class ExtrasFactura {
 
  private:
   bool imprimir_certificado(Certificado c);
-  bool imprimir_orden(const QString& bodega, const impresion::FormatoImpresion& f);
   bool imprimir_boleta(int fila, const impresion::FormatoImpresion& f);
   QString factura() const;  // the invoice's prefix and number
   void informar(const QString& texto);

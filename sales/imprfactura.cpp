@@ -99,8 +99,9 @@ bool Tfimprfactura::FormCreate() {
   nombre_pdf.clear();
   // Without a printer the window still prepares the invoice and submits it (a PDF needs no printer); it
   // closes as soon as it shows.
-  sin_impresora = colas_instaladas().empty();
-  if (sin_impresora) informar(this, kSinImpresoras);
+  const auto colas = verificar_colas();
+  sin_impresora = !colas || colas->empty();
+  if (sin_impresora) informar(this, colas ? kSinImpresoras : kErrorImpresoras);
   const auto fila = kv::filas(
       fdm->Ketrova, "SELECT FACT_ANULADO, FACT_TRM, FACT_TRANSMIT, FACT_TIPOFE FROM FACTURAS WHERE FACT_ID = ?",
       {id_documento});
@@ -334,6 +335,7 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
   aj.nit_compania = fdm->principal().nit_compania;
   aj.link_pago = kv::ajuste_instalacion("LinkPago");
+  aj.cuotas = conf("PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA") == "SI";
   consultas_ = std::make_unique<kv::ventas::ConsultasFactura>(fdm->Ketrova, int(id_documento), *CImpfactura, aj);
   nroitems_propio_ =
       kv::valor_unico(fdm->Ketrova,

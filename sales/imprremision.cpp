@@ -15,7 +15,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
-#include "sales/extras_factura.h"
+#include "sales/ordenes_bodega.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
 
@@ -240,20 +240,18 @@ void Tfimprremision::imprimir_pendiente() {
 }
 
 bool Tfimprremision::imprimir_ordenes() {
-  const auto bodegas =
-      kv::filas(fdm->Ketrova, "SELECT DISTINCT COALESCE(BODE_COD, '') FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = ?",
-                {id_documento});
   const bool por_grupo = conf_remisiones("ORDENAR ITEMS POR CODIGO DE ARTICULO") == "GRUPO";
-  for (const auto& b : bodegas) {
-    const QString bodega = kv::texto_valor(b[0]).trimmed();
-    // A warehouse without its layout gets no order, and says nothing.
-    const auto f = bodega.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, kTipoOrdenBodega, bodega);
-    if (!f) continue;
-    const kv::ventas::SumasRemision s =
-        kv::ventas::abrir_filas_remision(*CImporden, fdm->Ketrova, id_documento, bodega, por_grupo);
-    if (CImporden->vacio()) continue;
-    ItemsRemision* items = &nuevos_items(*CImporden, s, f->formato.FORM_ENTRELINEA);
-    DatosImpresion d;
+  kv::ventas::SumasRemision s;
+  kv::ventas::OrdenesBodega o;
+  o.tipo_formato = kTipoOrdenBodega;
+  o.sql_bodegas = "SELECT DISTINCT COALESCE(BODE_COD, '') FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = ?";
+  o.id_documento = id_documento;
+  o.filas = CImporden;
+  o.abrir = [&](const QString& bodega, const FormatoImpresion&) {
+    s = kv::ventas::abrir_filas_remision(*CImporden, fdm->Ketrova, id_documento, bodega, por_grupo);
+  };
+  o.items = [&](const FormatoImpresion& f, DatosImpresion& d, Variante& v) {
+    ItemsRemision* items = &nuevos_items(*CImporden, s, f.formato.FORM_ENTRELINEA);
     d.encabezado = [items](const QString& dato) { return items->encabezado_orden(dato); };
     GrupoDetalle g;
     g.filas = CImporden->registros();
@@ -261,21 +259,12 @@ bool Tfimprremision::imprimir_ordenes() {
     d.detalle = {std::move(g)};
     d.anulado = documento_anulado;
     d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
-    Variante v = variante();
+    v = variante();
     v.texto = FormaTexto::Completa;
     v.items_pasan = {"TOTAL FACTURA", "TOTAL A PAGAR"};
     v.detalle_con_cierre = false;
-    // Delivery orders always go to paper, also while the note itself is rendered as a PDF.
-    Preparacion p;
-    p.codigo_impresora = f->formato.FORM_IMPRE;
-    p.previsualizar = previsualizar == "SI";
-    p.ofrecer_opciones = p.previsualizar;
-    p.aplicar_horizontal = false;
-    p.titulo = kv::ventas::ExtrasFactura::titulo_orden(bodega, texto("PREF") + texto("NUMERO"));
-    const ResultadoImpresion r = imprimir_formato(*f, v, std::move(d), p);
-    CImporden->cerrar();
-    if (r == ResultadoImpresion::SinImpresora) return false;
-  }
+  };
+  if (!kv::ventas::imprimir_ordenes_bodega(*this, o)) return false;
   avisar_faltantes();
   return true;
 }

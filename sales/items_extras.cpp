@@ -380,6 +380,9 @@ ValorItem item_encabezado_orden(const ClientDataSet& filas, const QString& d,
     if (d == "NOMBRE BODEGA") return texto_o_nada(texto_de(filas, f, "NOMBODEGA"));
     if (d == "NUMERO COMPLETO BARRAS")
       return ValorItem::texto("*" + texto_de(filas, f, "PREF") + texto_de(filas, f, "NUMERO") + "*");
+    // The commission prints as the database gives it, the rate without its sign.
+    if (d == "COMISION_PORCENTAJE") return texto_o_nada(texto_de(filas, f, "COMIPORC"));
+    if (d == "COMISION_MONTO") return texto_o_nada(texto_de(filas, f, "COMIMONTO"));
   }
   return en_forma(*it, factura(d));
 }

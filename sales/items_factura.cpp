@@ -117,6 +117,15 @@ const std::vector<ItemColumna> kEncabezado = [] {
       {"AIU ADMINISTRACION", "AIUADMON", TipoColumna::Moneda},
       {"AIU IMPREVISTOS", "AIUIMPRE", TipoColumna::Moneda},
       {"AIU UTILIDAD", "AIUUTIL", TipoColumna::Moneda},
+      // The customer's receivables groups, the customer order the invoice names and the salesperson's
+      // commission (the amount as the database gives it, not in the currency format).
+      {"CLIENTE GRUPO", "GRUPOCLI"},
+      {"SUCURSAL GRUPO", "GRUPOSUC"},
+      {"ORDEN CLIENTE", "ORDENCPED"},
+      {"NUMERO ORIGINAL PEDIDO", "NROORIPED"},
+      {"PEDIDO CANAL", "CANALPED"},
+      {"COMISION_MONTO", "COMIMONTO"},
+      {"COMISION_PORCENTAJE", "COMIPORC", TipoColumna::Porcentaje},
       // The invoice's warehouse is the one of the line the header stands on.
       {"BODEGA", "BODITEM"},
       {"NOMBRE BODEGA", "NOMBODEGA"},
@@ -202,6 +211,13 @@ const std::vector<ItemColumna> kDetalle = {
     {"DESCUENTO 3 PORCENTAJE", "DTOIT3", TipoColumna::Porcentaje},
     {"PORCENTAJE ITEM", "PORCBASE", TipoColumna::Porcentaje},
     {"IVA ITEM PORCENTAJE", "IVAPORC", TipoColumna::Porcentaje},
+};
+
+// The items of the customer order a line came from, and the print-row column of each.
+const std::pair<const char*, const char*> kPedidoItem[] = {
+    {"PREFIJO PEDIDO ITEM", "PREFPEDITEM"},      {"NUMERO PEDIDO ITEM", "NUMPEDITEM"},
+    {"ORDEN PEDIDO ITEM", "ORDENPEDITEM"},       {"PACIENTE PEDIDO", "PACPEDITEM"},
+    {"NOMBRE PACIENTE PEDIDO", "NOMPACPEDITEM"}, {"NOMBRE VENDEDOR PEDIDO", "VENDPEDITEM"},
 };
 
 QString texto_de(const ClientDataSet& ds, int fila, const char* columna) {
@@ -325,6 +341,15 @@ GrupoDetalle detalle_factura(const ClientDataSet& filas) {
     }
     if (d == "ARTICULO CODIGO BARRAS") return ValorItem::texto("*" + texto_de(*ds, fila, "CODBAR") + "*");
     if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + texto_de(*ds, fila, "FACTOR"));
+    // The customer order a line came from heads its group of lines: printed only where the origin changes
+    // (the first row compares with no origin).
+    for (const auto& [item, columna] : kPedidoItem) {
+      if (d != item) continue;
+      const int origen = ds->valor(fila, "IDORI").toInt();
+      const int anterior = fila > 0 ? ds->valor(fila - 1, "IDORI").toInt() : 0;
+      if (origen == anterior) return ValorItem::nada();
+      return texto_o_nada(texto_de(*ds, fila, columna));
+    }
     if (d == "DESCUENTO ITEM TOTAL") {
       auto cant = decimal_de(*ds, fila, "CANT");
       auto dto = decimal_de(*ds, fila, "DTOITMONTO");

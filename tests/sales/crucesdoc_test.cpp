@@ -1,6 +1,6 @@
 // The cross-references window: the crossings of a document in both directions, newest first, the destination
-// types offered for each kind of document, opening a crossed document, the pending list not available yet, and
-// the e-mail of the pending items.
+// types offered for each kind of document, opening a crossed document, the pending list of orders, quotations and
+// delivery notes with their stock, and the e-mail of the pending items.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -149,12 +149,82 @@ TEST_F(Cruces, ConsultarAbreElDocumentoCruzadoPorSuTipo) {
   EXPECT_EQ(abiertas().size(), 2);
 }
 
-TEST_F(Cruces, LaListaDePendientesAunNoEstaDisponible) {
-  ASSERT_TRUE(abrir("32", "7"));
-  EXPECT_EQ(fdm->barra()->texto(), "Advertencia: " + texto_pendientes_no_disponibles());
-  EXPECT_EQ(ventana->DBGridEh2->tabla(false).titulos,
-            QStringList({"Artículo", "Cantidad", "Pendiente", "Unidad", "Exist.", "Bod.", "Descripción"}));
-  EXPECT_EQ(ventana->CFaltadoc->registros(), 0);
+// The pending list of orders, quotations and delivery notes read through the window's grid: what each line
+// ordered, what is left once the documents of the chosen type took their part (a cancelled invoice takes
+// nothing), and the stock (demo: 10 units of 1001 and 216 of 1002 in warehouse 01, none of 1002 in 02).
+TEST_F(Cruces, PendientesConCantidadPedidaYExistencias) {
+  e->como_dueno({
+      "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, PEDI_TOTAL) "
+      "VALUES (5210, 'PE', '005210', DATE '2026-12-10', '800123456', 73200)",
+      "INSERT INTO PEDIDOS_DETALLE (PEDI_ID, PEDE_ITEM, ARTI_COD, BODE_COD, PEDE_UNIDAD, PEDE_CANT, PEDE_PRUNIT, "
+      "PEDE_DTOPORC) VALUES (5210, 1, '1001', '01', 'UND', 10, 2500, 0)",
+      "INSERT INTO PEDIDOS_DETALLE (PEDI_ID, PEDE_ITEM, ARTI_COD, BODE_COD, PEDE_UNIDAD, PEDE_CANT, PEDE_PRUNIT, "
+      "PEDE_DTOPORC) VALUES (5210, 2, '1002', '02', 'UND', 4, 12000, 10)",
+      "INSERT INTO COTIZACIONES (COTI_ID, PREF_PRE, COTI_NUMERO, COTI_FECHA, TERC_NIT) "
+      "VALUES (5211, 'CT', '005211', DATE '2026-12-10', '800123456')",
+      "INSERT INTO COTIZACIONES_DETALLE (COTI_ID, CTDE_ITEM, ARTI_COD, CTDE_UNIDAD, CTDE_CANT, CTDE_PRUNIT) "
+      "VALUES (5211, 1, '1002', 'UND', 3, 12000)",
+      "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT, REVT_TOTAL) "
+      "VALUES (5212, 'RM', '005212', DATE '2026-12-10', '800123456', 25000)",
+      "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, BODE_COD, RVDE_UNIDAD, RVDE_CANT, "
+      "RVDE_PRUNIT) VALUES (5212, 1, '1001', '01', 'UND', 10, 2500)",
+  });
+  // Invoice 60 took 4 of the order's 1001 and all of the delivery note; cancelled invoice 6 took 3 of 1002.
+  auto tomado = [](int lote, int tipoori, int idori, int iddes, const char* arti, int cant) {
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
+                 "COFA_IDDES, ARTI_COD, COFA_UNIDAD, COFA_CANTCR) VALUES (?, 1, ?, ?, 31, ?, ?, 'UND', ?)",
+                 {lote, tipoori, idori, iddes, arti, cant});
+  };
+  tomado(5210, 34, 5210, 60, "1001", 4);
+  tomado(5211, 34, 5210, 6, "1002", 3);
+  tomado(5212, 32, 5212, 60, "1001", 10);
+
+  struct Caso {
+    QString tipo, id;
+    QString destino;    // the combo's choice; empty: the one the window opens on
+    QStringList filas;  // the grid's rows, cells joined by "|"
+    const char* valor;  // SumTotal
+  } casos[] = {
+      {"34",
+       "5210",
+       "",
+       {"1001|10.0000|6.0000|UND|10.0000|01|ARROZ BLANCO X 500 G",
+        "1002|4.0000|4.0000|UND|0.0000|02|CAFE MOLIDO TOSTADO X 500 G"},
+       "63000"},
+      {"34",
+       "5210",
+       "REMISION A CLIENTE",
+       {"1001|10.0000|10.0000|UND|10.0000|01|ARROZ BLANCO X 500 G",
+        "1002|4.0000|4.0000|UND|0.0000|02|CAFE MOLIDO TOSTADO X 500 G"},
+       "73000"},
+      // a quotation names no warehouse: the stock of every warehouse
+      {"35", "5211", "FACTURA DE VENTA", {"1002|3.0000|3.0000|UND|216.0000||CAFE MOLIDO TOSTADO X 500 G"}, "36000"},
+      {"32", "5212", "", {}, "0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE((c.tipo + " " + c.destino).toStdString());
+    ASSERT_TRUE(abrir(c.tipo, c.id));
+    if (!c.destino.isEmpty()) ventana->LoDocum->setCurrentText(c.destino);
+    kv::TablaGrilla t = ventana->DBGridEh2->tabla(false);
+    EXPECT_EQ(t.titulos, QStringList({"Artículo", "Cantidad", "Pendiente", "Unidad", "Exist.", "Bod.", "Descripción"}));
+    QStringList filas;
+    for (const auto& f : t.filas) {
+      QStringList celdas;
+      for (const auto& celda : f) celdas << celda.texto.trimmed();
+      filas << celdas.join("|");
+    }
+    EXPECT_EQ(filas, c.filas);
+    EXPECT_EQ(ventana->SumTotal().toString(), c.valor);
+    delete ventana;
+  }
+  // The pending value and DTO, TOTAL as the procedure gives them: 4 x 12,000 less 10 %.
+  auto r = kv::filas(fdm->Ketrova, "SELECT DTO, TOTAL FROM FALTANTE_DOCUMENTO(34, 31, 5210) WHERE ARTI = '1002'");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(kv::decimal_de(r[0][1]).toString(2), "43200.00");
+
+  // Nothing pending: the e-mail says so and opens nothing.
+  ASSERT_TRUE(abrir("32", "5212"));
   ventana->SBCorreo->click();
   EXPECT_TRUE(e->dialogos.vio("No hay pendientes para el documento."));
 }
@@ -168,30 +238,26 @@ TEST_F(Cruces, AsuntoDelPedidoConLaOrdenDelCliente) {
   EXPECT_EQ(ventana->asunto_correo(), "PENDIENTES POR ENTREGAR PEDIDO PE000077 ORDEN: OC-4411");
 }
 
-// The e-mail of pending items, from the rows the list will hold once the order and delivery lines exist: the
-// rows are put straight into the list because nothing in this database produces them yet.
+// The e-mail of the pending items of a delivery note made into an invoice.
 TEST_F(Cruces, CorreoDePendientes) {
   e->como_dueno(
       {"INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT, REVT_TOTAL) "
-       "VALUES (7, 'RM', '000042', DATE '2026-11-17', '800123456', 1000)"});
+       "VALUES (7, 'RM', '000042', DATE '2026-11-17', '800123456', 1000)",
+       "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, BODE_COD, RVDE_UNIDAD, RVDE_CANT, "
+       "RVDE_PRUNIT) VALUES (7, 1, '1001', '01', 'UND', 10, 100)",
+       "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, BODE_COD, RVDE_UNIDAD, RVDE_CANT, "
+       "RVDE_PRUNIT) VALUES (7, 2, '2001', '01', 'CAJX12', 4, 33.33)"});
   cruce(32, 7, 31, 3);
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
+               "COFA_IDDES, ARTI_COD, COFA_UNIDAD, COFA_CANTCR) VALUES (5220, 1, 32, 7, 31, 3, ?, ?, ?)",
+               {"1001", "UND", 8});
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
+               "COFA_IDDES, ARTI_COD, COFA_UNIDAD, COFA_CANTCR) VALUES (5220, 2, 32, 7, 31, 3, ?, ?, ?)",
+               {"2001", "CAJX12", QVariant::fromValue(*kv::Decimal::parse("2.5"))});
   ASSERT_TRUE(abrir("32", "7"));
-  auto pendiente = [&](const char* arti, const char* cantori, const char* cant, const char* unidad, const char* des,
-                       const char* prunit) {
-    auto d = [](const char* t) { return QVariant::fromValue(*kv::Decimal::parse(t)); };
-    kv::ClientDataSet& f = *ventana->CFaltadoc;
-    f.agregar();
-    f.set_valor("ARTI", arti);
-    f.set_valor("CANTORI", d(cantori));
-    f.set_valor("CANT", d(cant));
-    f.set_valor("UNIDAD", unidad);
-    f.set_valor("DES", des);
-    f.set_valor("PRUNIT", d(prunit));
-    f.grabar();
-  };
   // A delivery note of 1,000.00 with 250.00 still to deliver, made into invoice FV00000003.
-  pendiente("TORN-001", "10", "2", "UND", "TORNILLO 1/4", "100");
-  pendiente("TUERCA-ACERO-INOX-1", "4", "1.5", "CAJA", "TUERCA", "33.33");
   EXPECT_EQ(ventana->SumTotal(), kv::Decimal::fromRaw(2499950));  // 2 x 100 + 1.5 x 33.33
   EXPECT_EQ(ventana->asunto_correo(), "PENDIENTES POR ENTREGAR REMISION RM000042");
   const QString sep = "\r\n";
@@ -200,9 +266,9 @@ TEST_F(Cruces, CorreoDePendientes) {
       " con el documento FACTURA FV00000003 a la fecha :2026/11/17"
       " que actualmente tiene un porcentaje de entrega de 75.00%" +
       sep + sep + QString("ARTICULO").leftJustified(15) + "\t\t" + QString("DESCRIPCION").leftJustified(100) +
-      "\t\tPENDIENTE\tUNIDAD" + sep + QString("TORN-001").leftJustified(15) + "\t\t" +
-      QString("TORNILLO 1/4").leftJustified(100) + "\t\t2/10\t\tUND" + sep + "TUERCA-ACERO-IN\t\t" +
-      QString("TUERCA").leftJustified(100) + "\t\t1.5/4\t\tCAJA" + sep;
+      "\t\tPENDIENTE\tUNIDAD" + sep + QString("1001").leftJustified(15) + "\t\t" +
+      QString("ARROZ BLANCO X 500 G").leftJustified(100) + "\t\t2/10\t\tUND" + sep + QString("2001").leftJustified(15) +
+      "\t\t" + QString("GASEOSA COLA X 400 ML").leftJustified(100) + "\t\t1.5/4\t\tCAJX12" + sep;
   EXPECT_EQ(ventana->cuerpo_correo(), esperado);
 
   // The e-mail window is not built yet: the status bar says so and nothing else happens.

@@ -591,8 +591,9 @@ TEST_F(ExtrasFactura, ItemsDeLaOrden) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 31 AND PREF_PRE = 'FV'");
   formato(331, "02",
           {"BODEGA", "NOMBRE BODEGA", "RETEFUENTE PORCENTAJE", "NUMERO COMPLETO BARRAS", "PAGINAS TOTALES", "CUFE",
-           "SUMA PESO", "SUMA TARIFA 0", "NUMERO"},
+           "SUMA PESO", "SUMA TARIFA 0", "NUMERO", "COMISION_PORCENTAJE", "COMISION_MONTO", "CLIENTE GRUPO"},
           {"0", "0", "2"});
+  kv::ejecutar(e.dm->Ketrova, "UPDATE CLIENTES SET GRCA_COD = 2 WHERE TERC_NIT = '800123456'");
   kv::ejecutar(e.dm->Ketrova,
                "UPDATE FORMATOS SET FORM_IMPRE = '1', FORM_NROITEMS = 10, FORM_PAGINAS = 'S' WHERE TIDO_COD = 331");
   struct Detalle {
@@ -613,8 +614,11 @@ TEST_F(ExtrasFactura, ItemsDeLaOrden) {
   auto orden = cola.siguiente();
   ASSERT_TRUE(orden && orden->valido());
   const QStringList r = orden->renglones(0);
-  // Warehouse 02 is "BODEGA NORTE"; its lines 2003 and 1002 carry VAT 19 and 5.
-  const QStringList esperados = {"02", "BODEGA NORTE", "2.50", "*FV00000009*", "1", "00000009", "2003 19", "1002 5"};
+  // Warehouse 02 is "BODEGA NORTE"; its lines 2003 and 1002 carry VAT 19 and 5. The salesperson's 2 % of the
+  // invoice's 213,500 as plain text, and the customer's receivables group.
+  const QStringList esperados = {
+      "02",   "BODEGA NORTE",    "2.50", "*FV00000009*", "1", "00000009", "2003 19", "1002 5", "2",
+      "4270", "CREDITO EMPRESAS"};
   for (const QString& s : esperados)
     EXPECT_TRUE(r.contains(s)) << s.toStdString() << " in " << r.join(" / ").toStdString();
   const QString todo = r.join(" / ");

@@ -110,15 +110,16 @@ TEST_F(ImprFacturaFe, SinEnvioLaVentanaAbreIgual) {
   EXPECT_EQ(cufe(), "");
 }
 
-// No printer on the desk: the message, then the submission and a PDF-only print as usual; shown, the window
-// closes by itself.
+// The desk's printers cannot be listed: the message, then the submission and a PDF-only print as usual; shown,
+// the window closes by itself.
 TEST_F(ImprFacturaFe, SinImpresoraEnviaEscribePdfYSeCierraAlMostrarse) {
   cupsSetServer("/nonexistent/ketrova-cups.sock");
   struct Restaurar {
     ~Restaurar() { cupsSetServer(nullptr); }
   } restaurar;
   ASSERT_NE(abrir(64), nullptr);
-  EXPECT_EQ(e.dialogos.textos().value(0), "No hay impresoras instaladas.");
+  // The print server does not answer: the printers could not be listed, which is not the same as none installed.
+  EXPECT_EQ(e.dialogos.textos().value(0), "Error al verificar impresoras.");
   EXPECT_TRUE(recogido());
   EXPECT_EQ(cufe(), "FE30001.txt");
 

@@ -672,6 +672,129 @@ TEST_F(ImprFactura, ItemsDelDetalleDeLotesStandsSerialesYOrigen) {
   EXPECT_EQ(mensajes(), "");
 }
 
+namespace {
+
+// Invoice 60 (FV 9, customer 800123456 branch 01, salesperson 1, subtotal 213,500) made from customer order PE
+// 000123 (lines 1 to 3) and PE 000124 (lines 4 and 5), in the customer's receivables group 2 and its branch's group
+// 3, on a two-instalment credit; the same order number of another customer and a cancelled credit stay off it.
+void pedidos_y_credito(kv::Attachment& db) {
+  const QStringList sql = {
+      "INSERT INTO CANAL (CANA_ID, CANA_NOM) VALUES (5201, 'DISTRIBUIDORES')",
+      "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, VEND_COD, PEDI_ORDENCLI, "
+      "PEDI_NUMORI, PEDI_CANAL, PEDI_DETCLI, PEDI_DETCLINOM) VALUES (5201, 'PE', '000123', CURRENT_DATE, "
+      "'800123456', 2, 'OC-123', 'INT-77', 5201, '1020304', 'PEDRO PACIENTE')",
+      "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, PEDI_ORDENCLI, PEDI_NUMORI) "
+      "VALUES (5202, 'PX', '000123', CURRENT_DATE, '900555777', 'OC-AJENA', 'INT-AJENO')",
+      "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, VEND_COD, PEDI_ORDENCLI) "
+      "VALUES (5203, 'PF', '000124', CURRENT_DATE, '800123456', 1, 'OC-124')",
+      "UPDATE FACTURAS SET FACT_PEDIDO = 'PE000123' WHERE FACT_ID = 60",
+      "UPDATE FACTURAS_DETALLE SET FADE_IDORI = IIF(FADE_ITEM <= 3, 5201, 5203) WHERE FACT_ID = 60",
+      "UPDATE CLIENTES SET GRCA_COD = 2 WHERE TERC_NIT = '800123456'",
+      "UPDATE CLIENTE_SUCURSALES SET GRCA_COD = '3' WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'",
+      "INSERT INTO CREDITO_CARTERA (CRCA_ID, CRCA_FECHA, CRCA_NIT, CRCA_TIPODOC, CRCA_IDDOC, CRCA_PREF, "
+      "CRCA_NUMERO, CRCA_CUOTAS) VALUES (5201, CURRENT_DATE, '800123456', 31, 60, 'CR', '5201', 2)",
+      "INSERT INTO CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_ITEM, CRCC_PREF, CRCC_NUMERO, CRCC_FECHA, CRCC_VENCE, "
+      "CRCC_MONTO, CRCC_IDCUOTA) VALUES (5201, 1, 'CR', '5201-1', CURRENT_DATE, DATE '2027-01-15', 120000, 5201)",
+      "INSERT INTO CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_ITEM, CRCC_PREF, CRCC_NUMERO, CRCC_FECHA, CRCC_VENCE, "
+      "CRCC_MONTO, CRCC_IDCUOTA) VALUES (5201, 2, 'CR', '5201-2', CURRENT_DATE, DATE '2027-02-15', 125710, 5202)",
+      "INSERT INTO CREDITO_CARTERA (CRCA_ID, CRCA_FECHA, CRCA_NIT, CRCA_TIPODOC, CRCA_IDDOC, CRCA_PREF, "
+      "CRCA_NUMERO, CRCA_ANULADO) VALUES (5202, CURRENT_DATE, '800123456', 31, 60, 'CR', '5202', 'S')",
+      "INSERT INTO CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_ITEM, CRCC_PREF, CRCC_NUMERO, CRCC_FECHA, CRCC_VENCE, "
+      "CRCC_MONTO, CRCC_IDCUOTA) VALUES (5202, 1, 'CR', '5202-1', CURRENT_DATE, DATE '2027-03-15', 99999, 5203)",
+  };
+  for (const QString& q : sql) kv::ejecutar(db, q);
+}
+
+}  // namespace
+
+// The customer's groups, the customer order the invoice names, the salesperson's commission bracket and the
+// instalments of the credit (one line each, 40 units apart, only under their setting).
+TEST_F(ImprFactura, GruposPedidoComisionYCuotasDelEncabezado) {
+  pedidos_y_credito(e.dm->Ketrova);
+  struct Caso {
+    QStringList esperados;  // lines printed
+    QStringList ausentes;   // texts not printed
+    bool cuotas;            // "PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA"
+    const char* pedido;     // FACT_PEDIDO
+    int vendedor;
+  };
+  const std::vector<Caso> casos = {
+      // 2 % of the 213,500 subtotal (salesperson 1's first bracket, up to 10,000,000), the rate with the item's no
+      // decimals
+      {{"CREDITO EMPRESAS", "COBRO JURIDICO", "OC-123", "INT-77", "DISTRIBUIDORES", "4270", "2%", "2027/01/15 120,000",
+        "2027/02/15 125,710"},
+       {"99,999", "2027/03/15", "OC-AJENA"},
+       true,
+       "PE000123",
+       1},
+      // without the setting no instalment prints; an order number of another customer names no order; a
+      // salesperson without brackets has no commission
+      {{"CREDITO EMPRESAS", "COBRO JURIDICO"},
+       {"2027/01/15", "120,000", "OC-", "INT-", "DISTRIBUIDORES", "4270", "%"},
+       false,
+       "000125",
+       5},
+  };
+  formato("FV", {{"CLIENTE GRUPO"},
+                 {"SUCURSAL GRUPO"},
+                 {"ORDEN CLIENTE"},
+                 {"NUMERO ORIGINAL PEDIDO"},
+                 {"PEDIDO CANAL"},
+                 {"COMISION_MONTO"},
+                 {"COMISION_PORCENTAJE"},
+                 {"CUOTA VENCE", "N", 100, 1000},
+                 {"CUOTA MONTO", "N", 1400, 1000}});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pedido);
+    configurar("FACTURAS", "PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA",
+               c.cuotas ? "SI" : "NO");
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_PEDIDO = ?, VEND_COD = ? WHERE FACT_ID = 60",
+                 {c.pedido, c.vendedor});
+    delete w.data();
+    ASSERT_NE(abrir(60), nullptr) << mensajes();
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    const QStringList r = p.renglones(0);
+    const QString todo = r.join(" / ");
+    for (const QString& l : c.esperados) EXPECT_TRUE(r.contains(l)) << l.toStdString() << " in " << todo.toStdString();
+    for (const QString& a : c.ausentes)
+      EXPECT_FALSE(todo.contains(a)) << a.toStdString() << " in " << todo.toStdString();
+  }
+  EXPECT_EQ(mensajes(), "");
+}
+
+// The customer order a line came from heads its group of lines (lines 1 to 3 from PE 000123, 4 and 5 from
+// PF 000124), on the line of the group's first article.
+TEST_F(ImprFactura, PedidoDeOrigenDeCadaGrupoDeLineas) {
+  pedidos_y_credito(e.dm->Ketrova);
+  struct Caso {
+    QString dato;
+    QStringList esperados;  // "<article> <value>" lines that must be printed
+    QStringList ausentes;   // lines that must not be printed
+  };
+  const std::vector<Caso> casos = {
+      {"PREFIJO PEDIDO ITEM", {"1001 PE", "1002 PF"}, {"2001 PE", "2003 PE", "1003 PF"}},
+      {"NUMERO PEDIDO ITEM", {"1001 000123", "1002 000124"}, {"2001 000123", "1003 000124"}},
+      {"ORDEN PEDIDO ITEM", {"1001 OC-123", "1002 OC-124"}, {"2001 OC-123"}},
+      {"PACIENTE PEDIDO", {"1001 1020304"}, {"2001 1020304"}},
+      {"NOMBRE PACIENTE PEDIDO", {"1001 PEDRO PACIENTE"}, {"2003 PEDRO PACIENTE"}},
+      {"NOMBRE VENDEDOR PEDIDO", {"1001 VENDEDORA NORTE", "1002 VENDEDOR PRINCIPAL"}, {"1003 VENDEDOR PRINCIPAL"}},
+  };
+  ASSERT_NE(abrir(60), nullptr) << mensajes();
+  for (const Caso& c : casos) {
+    formato("FV", {{"ARTICULO CODIGO", "S", 100, 400}, {c.dato, "S", 400, 400, 150}});
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    const QStringList r = p.renglones(0);
+    const QString todo = r.join(" / ");
+    for (const QString& l : c.esperados)
+      EXPECT_TRUE(r.contains(l)) << c.dato.toStdString() << ": " << l.toStdString() << " in " << todo.toStdString();
+    for (const QString& a : c.ausentes)
+      EXPECT_FALSE(r.contains(a)) << c.dato.toStdString() << ": " << a.toStdString() << " in " << todo.toStdString();
+  }
+  EXPECT_EQ(mensajes(), "");
+}
+
 // "ORDENAR ITEMS POR CODIGO DE ARTICULO" "STAND" sorts the lines by warehouse and the stands now stored.
 TEST_F(ImprFactura, OrdenPorStandSobreLosStandsGuardados) {
   kv::ejecutar(e.dm->Ketrova, "INSERT INTO STANDS (ARTI_COD, STAND_BODEGA, STAND_COD) VALUES ('1003', '01', 'A0')");
@@ -920,6 +1043,8 @@ TEST_F(ImprFactura, TodosLosNombresDelEncabezadoSeConocen) {
   // Printed only under a setting or on a second printer's copy.
   const QStringList condicionales = {"MENSAJE SEGUNDA IMPRESORA", "PROVEEDOR TECNOLOGIGO", "LINK DE PAGO"};
   factura_completa(e.dm->Ketrova);
+  pedidos_y_credito(e.dm->Ketrova);
+  configurar("FACTURAS", "PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA", "SI");
   for (int i = 1; i <= 6; ++i)
     kv::ejecutar(e.dm->Ketrova,
                  "INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_MONTO) VALUES (60, ?, 1, 100)",
@@ -951,7 +1076,10 @@ TEST_F(ImprFactura, TodosLosNombresDelEncabezadoSeConocen) {
 
   QFile f(QString(KV_SOURCE_DIR) + "/docs/pendientes.md");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QString pendientes = QString::fromUtf8(f.readAll());
+  // Only the invoice print's own entries: other prints wait for names the invoice shares.
+  QString pendientes = QString::fromUtf8(f.readAll());
+  pendientes = pendientes.section("## Invoice print and electronic invoice", 1).section("\n## ", 0, 0);
+  ASSERT_FALSE(pendientes.isEmpty());
   QStringList sin_valor;
   for (const QString& n : nombres) {
     if (condicionales.contains(n)) continue;
