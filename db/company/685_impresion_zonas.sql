@@ -4,7 +4,9 @@
    - IMPR_PEDIDO (order, warehouse; empty warehouse = every line) and
      IMPR_COTIZACION (quotation): one print row per line, the document's
      columns repeated on every row, everything read from the stored rows.
-   They come after the customer master, which keeps the zones and subzones. */
+   They come after the customer master, which keeps the zones and subzones,
+   the receivables statement (credits) and the salespeople (commission
+   brackets), which the invoice's rows read. */
 SET TERM ^ ;
 
 /* The zone a document of a customer prints: that of the customer's branch,
@@ -87,7 +89,19 @@ RETURNS (
   DEC2799 NUMERIC(18,4), VALE VARCHAR(30), FACMAR VARCHAR(20), INGTERCEROS NUMERIC(18,4),
   INGPROPIOS NUMERIC(18,4),
   /* the zone of the customer's branch, else of the customer */
-  ZONACOD VARCHAR(2), ZONANOM VARCHAR(60))
+  ZONACOD VARCHAR(2), ZONANOM VARCHAR(60),
+  /* the receivables group of the customer and of the customer's branch */
+  GRUPOCLI VARCHAR(30), GRUPOSUC VARCHAR(30),
+  /* the customer order PEDIDO names (its last six characters are the order's number, of this customer): the
+     customer's purchase order, the order's original number and its sales channel */
+  ORDENCPED VARCHAR(20), NROORIPED VARCHAR(60), CANALPED VARCHAR(60),
+  /* the salesperson's commission on the invoice: the rate of the salesperson's bracket (COMISIONES) that
+     holds the invoice's subtotal, and that rate of the subtotal; empty when no bracket holds it */
+  COMIPORC NUMERIC(9,4), COMIMONTO NUMERIC(15,2),
+  /* the customer order the line came from (FADE_IDORI): prefix, number, customer's purchase order, final
+     customer and its name, the order's salesperson */
+  PREFPEDITEM VARCHAR(4), NUMPEDITEM VARCHAR(10), ORDENPEDITEM VARCHAR(20), PACPEDITEM VARCHAR(20),
+  NOMPACPEDITEM VARCHAR(100), VENDPEDITEM VARCHAR(60))
 AS
   DECLARE VARIABLE DIV NUMERIC(18,4);
   DECLARE VARIABLE TERCERO VARCHAR(20);
@@ -107,6 +121,8 @@ AS
   DECLARE VARIABLE FACTOR_LINEA NUMERIC(18,4);
   DECLARE VARIABLE ID_MARCA INTEGER;
   DECLARE VARIABLE GRUPO_TERCEROS VARCHAR(100);
+  DECLARE VARIABLE CANAL_PEDIDO INTEGER;
+  DECLARE VARIABLE BASE_COMISION NUMERIC(18,4);
 BEGIN
   SELECT F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_VENCE, F.TERC_NIT, F.FACT_NOMCLIENTE, F.FACT_SUCURSAL,
          F.VEND_COD, F.PTVT_ID, F.FACT_FORMAP, F.FACT_CONTADO, F.FACT_MONEDA,
@@ -147,6 +163,23 @@ BEGIN
     FROM TERCEROS T WHERE T.TERC_NIT = :TERCERO
     INTO :DV, :NOMCLIENTE, :DIRECCION, :CIUDAD, :TELEFONO, :CONTACTO, :CEL, :FAX, :ANIVERSARIO;
   SELECT ZONACOD, ZONANOM FROM ZONA_CLIENTE(:TERCERO, :SUCUR) INTO :ZONACOD, :ZONANOM;
+
+  /* The receivables groups of the customer and of its branch. */
+  SELECT G.GRCA_NOMBRE FROM CLIENTES C JOIN GRUPO_CARTERA G ON G.GRCA_COD = C.GRCA_COD
+    WHERE C.TERC_NIT = :TERCERO INTO :GRUPOCLI;
+  SELECT G.GRCA_NOMBRE FROM CLIENTE_SUCURSALES S
+    JOIN GRUPO_CARTERA G ON CAST(G.GRCA_COD AS VARCHAR(11)) = TRIM(S.GRCA_COD)
+    WHERE S.TERC_NIT = :TERCERO AND S.CLCU_COD = :SUCUR INTO :GRUPOSUC;
+
+  /* The customer order the invoice names. */
+  IF (TRIM(COALESCE(PEDIDO, '')) <> '') THEN
+  BEGIN
+    SELECT FIRST 1 P.PEDI_ORDENCLI, P.PEDI_NUMORI, P.PEDI_CANAL FROM PEDIDOS P
+      WHERE P.PEDI_NUMERO = RIGHT(TRIM(:PEDIDO), 6) AND P.TERC_NIT = :TERCERO
+      ORDER BY P.PEDI_ID
+      INTO :ORDENCPED, :NROORIPED, :CANAL_PEDIDO;
+    SELECT CANA_NOM FROM CANAL WHERE CANA_ID = :CANAL_PEDIDO INTO :CANALPED;
+  END
 
   /* The reason of the footer discount. */
   CUMPLE = IIF(DTOMONTO > 0 AND ANIVERSARIO IS NOT NULL
@@ -210,6 +243,15 @@ BEGIN
       WHERE D.FACT_ID = :ID AND A.GRUP_COD = :GRUPO_TERCEROS AND COALESCE(D.FADE_REFERENCIA, '') <> '.t'
       INTO :INGTERCEROS;
   INGPROPIOS = SUBTOTAL - INGTERCEROS;
+
+  /* The salesperson's commission: the first bracket (by number) that holds the subtotal. */
+  BASE_COMISION = SUBTOTAL;
+  SELECT FIRST 1 C.COMI_PORC FROM COMISIONES C
+    WHERE C.VEND_COD = :VENDEDOR AND :BASE_COMISION BETWEEN C.COMI_INICIAL AND C.COMI_FINAL
+    ORDER BY C.COMI_ID
+    INTO :COMIPORC;
+  IF (COMIPORC IS NOT NULL) THEN
+    COMIMONTO = CAST(BASE_COMISION * COMIPORC / 100 AS NUMERIC(15,2));
 
   /* Base (the line's taxable part; all of an exempt line) and VAT by the line's rate code. */
   SUMA0 = 0; IVA0 = 0; SUMA1 = 0; IVA1 = 0; SUMA2 = 0; IVA2 = 0; SUMA3 = 0; IVA3 = 0; SUMA4 = 0; IVA4 = 0; SUMA5 = 0; IVA5 = 0; SUMA6 = 0; IVA6 = 0; SUMA7 = 0; IVA7 = 0; SUMA8 = 0; IVA8 = 0; SUMA9 = 0; IVA9 = 0; SUMA10 = 0; IVA10 = 0; SUMA11 = 0; IVA11 = 0; SUMA12 = 0; IVA12 = 0; SUMA13 = 0; IVA13 = 0; SUMA14 = 0; IVA14 = 0;
@@ -292,6 +334,7 @@ BEGIN
   DTOITEM2 = DTOITEM2 / DIV; DTOITEM3 = DTOITEM3 / DIV; CARTINI = CARTINI / DIV; CARGOS = CARGOS / DIV;
   ABONOS = ABONOS / DIV; CARTFIN = CARTFIN / DIV;
   DEC2799 = DEC2799 / DIV; INGTERCEROS = INGTERCEROS / DIV; INGPROPIOS = INGPROPIOS / DIV;
+  COMIMONTO = COMIMONTO / DIV;
 
   FOR SELECT D.FADE_ITEM, D.ARTI_COD, COALESCE(D.FADE_DESC, A.ARTI_DES), A.ARTI_DESCORTA, D.FADE_CANT,
              COALESCE(D.FADE_UNIDAD, A.ARTI_UNIDAD), D.FADE_FACTOR, D.FADE_CAJAS, D.BODE_COD, B.BODE_NOM,
@@ -368,6 +411,13 @@ BEGIN
         INTO :VLOTE;
     SERIALES = NULL;
     SELECT NULLIF(SERIALES, '') FROM SERIALES_ITEM_DOCUMENTO(31, :ID, :ITEM) INTO :SERIALES;
+    PREFPEDITEM = NULL; NUMPEDITEM = NULL; ORDENPEDITEM = NULL; PACPEDITEM = NULL; NOMPACPEDITEM = NULL;
+    VENDPEDITEM = NULL;
+    IF (IDORI IS NOT NULL) THEN
+      SELECT P.PREF_PRE, P.PEDI_NUMERO, P.PEDI_ORDENCLI, P.PEDI_DETCLI, P.PEDI_DETCLINOM, V.VEND_NOMBRE
+        FROM PEDIDOS P LEFT JOIN VENDEDORES V ON V.VEND_COD = P.VEND_COD
+        WHERE P.PEDI_ID = :IDORI
+        INTO :PREFPEDITEM, :NUMPEDITEM, :ORDENPEDITEM, :PACPEDITEM, :NOMPACPEDITEM, :VENDPEDITEM;
     SUSPEND;
   END
 END^
