@@ -27,24 +27,28 @@ Tfbuscredencionv::Tfbuscredencionv(QWidget* parent) : kv::Ventana(parent) {
   CRedenciones->set_conexion(&fdm->Ketrova);
   DBGrid1 = new kv::Grilla(CRedenciones, "Redenciones", "Redenciones", this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->titulos = {{"PTVR_NUMERO", "Número"}, {"PTVR_FECHA", "Fecha"}, {"VEND_NOMBRE", "Vendedor"},
-                      {"PTVR_PUNTOS", "Puntos"}, {"PTVR_ANULADO", "Anul."}};
+  DBGrid1->titulos = {{"PTVR_NUMERO", "Número"},
+                      {"PTVR_FECHA", "Fecha"},
+                      {"VEND_NOMBRE", "Vendedor"},
+                      {"PTVR_PUNTOS", "Puntos"},
+                      {"PTVR_ANULADO", "Anul."}};
   DBGrid1->ocultos = {"PTVR_ID"};
-  construir(this, columna({panel(Panel1, "Panel1",
-                                 columna({fila({etiqueta("Texto a buscar:"), campo(EBuscar, "EBuscar", {.largo = 60}),
-                                                boton(SBBuscar, "SBBuscar", "Buscar"), estirar()}),
-                                          fila({etiqueta("Buscar por "), opcion(RNumero, "RNumero", "&Número"),
-                                                opcion(RFecha, "RFecha", "&Fecha"),
-                                                opcion(RVendedor, "RVendedor", "&Vendedor", {.marcada = true}),
-                                                casilla(CBPosicion, "CBPosicion", "Buscar e&n cualquier posición",
-                                                        {.marcada = true}),
-                                                casilla(CBFiltros, "CBFiltros", "Habilitar filtros"), estirar()})})),
-                           control(DBGrid1).estirar(1),
-                           panel(Panel2, "Panel2",
-                                 fila({boton(SBModificar, "SBModificar", "F4:Modificar"),
-                                       boton(SBAnular, "SBAnular", "F3:Anular"), estirar(),
-                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                          4));
+  construir(
+      this,
+      columna(
+          {panel(Panel1, "Panel1",
+                 columna({fila({etiqueta("Texto a buscar:"), campo(EBuscar, "EBuscar", {.largo = 60}),
+                                boton(SBBuscar, "SBBuscar", "Buscar"), estirar()}),
+                          fila({etiqueta("Buscar por "), opcion(RNumero, "RNumero", "&Número"),
+                                opcion(RFecha, "RFecha", "&Fecha"),
+                                opcion(RVendedor, "RVendedor", "&Vendedor", {.marcada = true}),
+                                casilla(CBPosicion, "CBPosicion", "Buscar e&n cualquier posición", {.marcada = true}),
+                                casilla(CBFiltros, "CBFiltros", "Habilitar filtros"), estirar()})})),
+           control(DBGrid1).estirar(1),
+           panel(Panel2, "Panel2",
+                 fila({boton(SBModificar, "SBModificar", "F4:Modificar"), boton(SBAnular, "SBAnular", "F3:Anular"),
+                       estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+          4));
   teclas->enter_como_tab = nullptr;
   teclas->agregar(Qt::Key_F4, [this] { SBModificarClick(); });
   teclas->agregar(Qt::Key_F3, [this] { SBAnularClick(); });
@@ -75,7 +79,9 @@ bool Tfbuscredencionv::FormCreate() {
   return true;
 }
 
-void Tfbuscredencionv::FormActivate() { kv::proteger([this] { buscar("PTVR_FECHA"); }); }
+void Tfbuscredencionv::FormActivate() {
+  kv::proteger([this] { buscar("PTVR_FECHA"); });
+}
 
 QString Tfbuscredencionv::columna_busqueda() const {
   if (RNumero->isChecked()) return "PTVR_NUMERO";
@@ -92,9 +98,8 @@ void Tfbuscredencionv::buscar(const QString& orden) {
       "SELECT R.PTVR_ID, R.PTVR_NUMERO, R.PTVR_FECHA, V.VEND_NOMBRE, R.PTVR_PUNTOS, R.PTVR_ANULADO "
       "FROM PUNTOS_VEND_REDENCION R JOIN VENDEDORES V ON V.VEND_COD = R.PTVR_VEND";
   // A date column compares as its "yyyy/mm/dd" text, the way it is typed.
-  const QString campo = buscada == "PTVR_FECHA"
-                            ? "REPLACE(CAST(R.PTVR_FECHA AS VARCHAR(10)), '-', '/')"
-                            : (buscada == "VEND_NOMBRE" ? "V.VEND_NOMBRE" : "R.PTVR_NUMERO");
+  const QString campo = buscada == "PTVR_FECHA" ? "REPLACE(CAST(R.PTVR_FECHA AS VARCHAR(10)), '-', '/')"
+                                                : (buscada == "VEND_NOMBRE" ? "V.VEND_NOMBRE" : "R.PTVR_NUMERO");
   QVariantList parametros;
   if (!texto.isEmpty()) {
     if (CBPosicion->isChecked()) {

@@ -7,8 +7,8 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
-#include "data/modulos.h"
 #include "data/fb.h"
+#include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
@@ -27,12 +27,13 @@ Tfimpredencionv::Tfimpredencionv(QWidget* padre) : VentanaImpresion(padre) {
   setWindowTitle("Imprimir Redención puntos");
   Cimpredencion = new kv::ClientDataSet("Cimpredencion", this);
   using namespace kv::ui;
-  construir(this, columna({
-                      etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la nota"),
-                      fila({boton(botongrabar, "botongrabar", "F2: Imprimir"),
-                            boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"), estirar(),
-                            boton(SBSalir, "SBSalir", "Esc:Salir")}),
-                  }));
+  construir(
+      this,
+      columna({
+          etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la nota"),
+          fila({boton(botongrabar, "botongrabar", "F2: Imprimir"), boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"),
+                estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}),
+      }));
   kv::al_pulsar(botongrabar, [this] { imprimir(); });
   kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
   // This window sends no e-mail: its button does nothing.
@@ -47,10 +48,10 @@ bool Tfimpredencionv::FormCreate() {
   id_documento = fdmter->id_redencion_vendedor.toLongLong();
   fdm->ConfigurarProviders(this);
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-  anulada = kv::texto_valor(kv::valor_unico(fdm->Ketrova,
-                                            "SELECT PTVR_ANULADO FROM PUNTOS_VEND_REDENCION WHERE PTVR_ID = ?",
-                                            {id_documento}))
-                .trimmed() == "S";
+  anulada =
+      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT PTVR_ANULADO FROM PUNTOS_VEND_REDENCION WHERE PTVR_ID = ?",
+                                      {id_documento}))
+          .trimmed() == "S";
   Cimpredencion->set_conexion(&fdm->Ketrova);
   Cimpredencion->set_sql("SELECT * FROM IMPR_REDENCION(?)");
   Cimpredencion->set_parametros({id_documento});
@@ -68,8 +69,7 @@ ValorItem Tfimpredencionv::item(const QString& d) {
   auto texto_o_nada = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
   const QDate fecha = Cimpredencion->vacio() ? QDate() : Cimpredencion->valor(0, "FECHA").toDate();
   auto numero = [this](const char* c) {
-    return ValorItem::numero(Cimpredencion->vacio() ? kv::Decimal() : kv::decimal_de(Cimpredencion->valor(0, c)),
-                             true);
+    return ValorItem::numero(Cimpredencion->vacio() ? kv::Decimal() : kv::decimal_de(Cimpredencion->valor(0, c)), true);
   };
   if (d == "NUMERO") return texto_o_nada(texto("NUMERO"));
   if (d == "FECHA") return fecha.isValid() ? ValorItem::texto(fecha.toString("yyyy/MM/dd")) : ValorItem::nada();

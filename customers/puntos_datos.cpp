@@ -105,9 +105,10 @@ int importe_puntos_iniciales(Attachment& att, const std::vector<PuntosIniciales>
   for (const PuntosIniciales& f : filas) {
     if (conocidos.contains(f.vendedor)) continue;
     if (valor_unico(t, "SELECT COUNT(*) FROM VENDEDORES WHERE VEND_COD = ?", {f.vendedor}).toInt() == 0)
-      throw ErrorArchivo(
-          QString("Línea %1: el vendedor %2 no existe. No se importó ningún punto.").arg(f.linea).arg(f.vendedor)
-              .toStdString());
+      throw ErrorArchivo(QString("Línea %1: el vendedor %2 no existe. No se importó ningún punto.")
+                             .arg(f.linea)
+                             .arg(f.vendedor)
+                             .toStdString());
     conocidos.insert(f.vendedor);
   }
   Statement s(t,
@@ -131,8 +132,9 @@ QString siguiente_numero(Attachment& att) {
 
 std::optional<Redencion> redencion_incompleta(Attachment& att) {
   const std::vector<QVariantList> f =
-      filas(att, "SELECT PTVR_NUMERO, PTVR_FECHA, PTVR_VEND, PTVR_PUNTOS, PTVR_PREMIO FROM PUNTOS_VEND_REDENCION "
-                 "WHERE PTVR_ID = 0");
+      filas(att,
+            "SELECT PTVR_NUMERO, PTVR_FECHA, PTVR_VEND, PTVR_PUNTOS, PTVR_PREMIO FROM PUNTOS_VEND_REDENCION "
+            "WHERE PTVR_ID = 0");
   if (f.empty()) return std::nullopt;
   Redencion r;
   r.numero = f[0][0].toString().trimmed();

@@ -9,8 +9,8 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
-#include "data/modulos.h"
 #include "data/fb.h"
+#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
@@ -25,21 +25,21 @@ Tfredimirptosv::Tfredimirptosv(QWidget* parent) : kv::Ventana(parent) {
   CVendedores = new kv::ClientDataSet("CVendedores", this);
   CVendedores->set_conexion(&fdm->Ketrova);
   CVendedores->set_sql("SELECT VEND_COD, VEND_NOMBRE FROM VENDEDORES WHERE VEND_ESTADO = 'A' ORDER BY VEND_NOMBRE");
-  construir(this,
-            columna({panel(Panel1, "Panel1",
-                           formulario({{"Número:", campo(DBEdit1, "DBEdit1", {.ancho = 90, .solo_lectura = true})},
-                                       {"Fecha:", fecha(DBFecha, "DBFecha")},
-                                       {"Vendedor:", fila({lista(DBLookupComboBox1, "DBLookupComboBox1", {.ancho = 260}),
-                                                           boton(SBVendedores, "SBVendedores", "...", {.sin_foco = true}),
-                                                           estirar()})},
-                                       {"Premio:", campo(DBEdit3, "DBEdit3", {.largo = 100})},
-                                       {"Puntos:", fila({campo(DBEdit4, "DBEdit4", {.ancho = 120, .monto = true}),
-                                                         boton(SBBuscar, "SBBuscar", "Buscar", {.sin_foco = true}),
-                                                         estirar()})}})),
-                     panel(Panel2, "Panel2",
-                           fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                    4));
+  construir(
+      this,
+      columna(
+          {panel(Panel1, "Panel1",
+                 formulario(
+                     {{"Número:", campo(DBEdit1, "DBEdit1", {.ancho = 90, .solo_lectura = true})},
+                      {"Fecha:", fecha(DBFecha, "DBFecha")},
+                      {"Vendedor:", fila({lista(DBLookupComboBox1, "DBLookupComboBox1", {.ancho = 260}),
+                                          boton(SBVendedores, "SBVendedores", "...", {.sin_foco = true}), estirar()})},
+                      {"Premio:", campo(DBEdit3, "DBEdit3", {.largo = 100})},
+                      {"Puntos:", fila({campo(DBEdit4, "DBEdit4", {.ancho = 120, .monto = true}),
+                                        boton(SBBuscar, "SBBuscar", "Buscar", {.sin_foco = true}), estirar()})}})),
+           panel(Panel2, "Panel2",
+                 fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+          4));
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
