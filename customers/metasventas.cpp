@@ -30,24 +30,25 @@ Tfmetasventas::Tfmetasventas(QWidget* parent) : kv::Ventana(parent) {
       "SELECT * FROM VENDEDOR_META WHERE VEND_ID = ? AND VEME_FECHA BETWEEN ? AND ? ORDER BY VEME_FECHA, VEME_ID");
   CMetas->set_tabla_actualizacion("VENDEDOR_META", {"VEME_ID"});
   DBGrid1 = new kv::GrillaEdicion(CMetas, this);
-  construir(this,
-            columna({panel(Panel1, "Panel1",
-                           fila({etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", {.ancho = 220, .solo_lectura = true}),
-                                 campo(EAno, "EAno", {.ancho = 60, .largo = 4}),
-                                 campo(EMes, "EMes", {.ancho = 100, .largo = 20}),
-                                 boton(SBAnterior, "SBAnterior", "<", {.sin_foco = true}),
-                                 boton(SBSiguiente, "SBSiguiente", ">", {.sin_foco = true}), estirar()})),
-                     panel(PSugerencia, "PSugerencia",
-                           fila({etiqueta("Base:"), lista(CBBase, "CBBase", {.ancho = 210}), etiqueta("Crecimiento:"),
-                                 campo(ECrecimiento, "ECrecimiento", {.ancho = 70, .largo = 10}),
-                                 boton(SBSugerir, "SBSugerir", "F2:Grabar"), boton(SBOcultar, "SBOcultar", "Esc:Salir"),
-                                 estirar()})),
-                     control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-                     panel(Panel2, "Panel2",
-                           fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), boton(SBAsignar, "SBAsignar", "F6:Asig.Meta"),
-                                 boton(SBReporte, "SBReporte", "F12:Reporte"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                    4));
+  construir(
+      this,
+      columna(
+          {panel(Panel1, "Panel1",
+                 fila({etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", {.ancho = 220, .solo_lectura = true}),
+                       campo(EAno, "EAno", {.ancho = 60, .largo = 4}), campo(EMes, "EMes", {.ancho = 100, .largo = 20}),
+                       boton(SBAnterior, "SBAnterior", "<", {.sin_foco = true}),
+                       boton(SBSiguiente, "SBSiguiente", ">", {.sin_foco = true}), estirar()})),
+           panel(PSugerencia, "PSugerencia",
+                 fila({etiqueta("Base:"), lista(CBBase, "CBBase", {.ancho = 210}), etiqueta("Crecimiento:"),
+                       campo(ECrecimiento, "ECrecimiento", {.ancho = 70, .largo = 10}),
+                       boton(SBSugerir, "SBSugerir", "F2:Grabar"), boton(SBOcultar, "SBOcultar", "Esc:Salir"),
+                       estirar()})),
+           control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
+           panel(Panel2, "Panel2",
+                 fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), boton(SBAsignar, "SBAsignar", "F6:Asig.Meta"),
+                       boton(SBReporte, "SBReporte", "F12:Reporte"), estirar(),
+                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+          4));
   DBGrid1->setObjectName("DBGrid1");
   CBBase->addItem("Mes anterior", "M");
   CBBase->addItem("Promedio trimestre anterior", "T");
@@ -68,7 +69,8 @@ Tfmetasventas::Tfmetasventas(QWidget* parent) : kv::Ventana(parent) {
   // A new target takes its key inside the storing transaction.
   CMetas->antes_actualizar = [](kv::ClientDataSet& ds, kv::Transaction& t, int fila, kv::TipoActualizacion tipo) {
     if (tipo == kv::TipoActualizacion::Insertar && ds.valor_fila(fila, ds.indice_campo("VEME_ID")).toInt() == 0)
-      ds.set_valor_fila(fila, "VEME_ID", kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_VENDEDOR_META_ID FROM RDB$DATABASE"));
+      ds.set_valor_fila(fila, "VEME_ID",
+                        kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_VENDEDOR_META_ID FROM RDB$DATABASE"));
   };
 
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
@@ -94,7 +96,8 @@ bool Tfmetasventas::FormCreate() {
   ano_ = hoy.year();
   mes_ = hoy.month();
   EVendedor->setText(
-      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?", {vendedor_}))
+      kv::texto_valor(
+          kv::valor_unico(fdm->Ketrova, "SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?", {vendedor_}))
           .trimmed());
   DBGrid1->set_columnas({{"VEME_FECHA", "Fecha"},
                          {"VEME_META", "Meta"},

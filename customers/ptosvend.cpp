@@ -53,10 +53,11 @@ Tfptosvend::Tfptosvend(QWidget* parent) : kv::Ventana(parent) {
                                 boton(SBCerrarImp, "SBCerrarImp", "Esc:Salir")})})),
            control(DBGrid1).estirar(1),
            fila({estirar(), etiqueta(LDebitos, "LDebitos"), etiqueta(LCreditos, "LCreditos")}),
-           panel(Panel2, "Panel2",
-                 fila({boton(SBRedimir, "SBRedimir", "F5:Redimir"), boton(SBIniciales, "SBIniciales", "F9:Iniciales"),
-                       boton(SBReporte, "SBReporte", "F2:Reporte"), boton(SBConfigurar, "SBConfigurar", "F6:Configurar"),
-                       estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+           panel(
+               Panel2, "Panel2",
+               fila({boton(SBRedimir, "SBRedimir", "F5:Redimir"), boton(SBIniciales, "SBIniciales", "F9:Iniciales"),
+                     boton(SBReporte, "SBReporte", "F2:Reporte"), boton(SBConfigurar, "SBConfigurar", "F6:Configurar"),
+                     estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
           4));
   GBImportar->hide();
   teclas->agregar(Qt::Key_F5, [this] { SBRedimirClick(); });
@@ -87,8 +88,8 @@ bool Tfptosvend::FormCreate() {
   kv::pintar_panel(Panel2);
   vendedor_ = fdmter->codigo_vendedor.trimmed().toInt();
   cargar_movimientos();
-  const QVariant acumulados = kv::valor_unico(
-      fdm->Ketrova, "SELECT PTACUM FROM CONSULTA_PUNTOS_VENDEDOR(?, ?)", {vendedor_, DTFechaFin->date()});
+  const QVariant acumulados = kv::valor_unico(fdm->Ketrova, "SELECT PTACUM FROM CONSULTA_PUNTOS_VENDEDOR(?, ?)",
+                                              {vendedor_, DTFechaFin->date()});
   EAcumulados->setText(QString::number(acumulados.toLongLong()));
   fdmter->codigo_vendedor.clear();
   creada_ = true;

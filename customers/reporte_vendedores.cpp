@@ -204,6 +204,6 @@ void ReporteVendedores::imprimir_proyecto(const QString& reporte, const QString&
   p.titulo = d_.titulo;
   p.solo_pdf = solo_pdf;
   p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), d_.archivo_exportar);
-  imprimir_formato(pagina->formato, variante_reporte(), datos_reporte(filas, parametros, [this] { return numero_pagina(); }),
-                   p);
+  imprimir_formato(pagina->formato, variante_reporte(),
+                   datos_reporte(filas, parametros, [this] { return numero_pagina(); }), p);
 }

@@ -40,12 +40,12 @@ void Tfrngmetaventas::imprimir_reporte() {
   kv::ClientDataSet filas("RMetaventas");
   const int decimal = qMetaTypeId<kv::Decimal>();
   for (auto [nombre, tipo] : std::initializer_list<std::pair<const char*, int>>{{"CODVEND", QMetaType::Int},
-                                                                              {"NOMVEND", QMetaType::QString},
-                                                                              {"FECHA", QMetaType::QString},
-                                                                              {"META", decimal},
-                                                                              {"VENTAS", decimal},
-                                                                              {"COMIPORC", decimal},
-                                                                              {"COMIMONTO", decimal}})
+                                                                                {"NOMVEND", QMetaType::QString},
+                                                                                {"FECHA", QMetaType::QString},
+                                                                                {"META", decimal},
+                                                                                {"VENTAS", decimal},
+                                                                                {"COMIPORC", decimal},
+                                                                                {"COMIMONTO", decimal}})
     filas.definir_campo({.nombre = nombre, .tipo = tipo});
   filas.crear();
   for (int i = 0; i < QReporte->registros(); ++i) {

@@ -20,19 +20,19 @@ Tfrngptosvend::Tfrngptosvend(QWidget* padre)
   RPtosxvnd = new kv::ClientDataSet("RPtosxvnd", this);
   const int decimal = qMetaTypeId<kv::Decimal>();
   for (auto [nombre, tipo] : std::initializer_list<std::pair<const char*, int>>{{"VCODVEN", QMetaType::Int},
-                                                                              {"VNOMVEN", QMetaType::QString},
-                                                                              {"VGRUPO", QMetaType::QString},
-                                                                              {"VDB", decimal},
-                                                                              {"VCR", decimal},
-                                                                              {"VSALDO", decimal},
-                                                                              {"CLIENTE", QMetaType::QString},
-                                                                              {"FECDOC", QMetaType::QString},
-                                                                              {"NUMDOC", QMetaType::QString},
-                                                                              {"MONDOC", decimal},
-                                                                              {"BASE", decimal},
-                                                                              {"PORC", decimal},
-                                                                              {"DB", decimal},
-                                                                              {"CR", decimal}})
+                                                                                {"VNOMVEN", QMetaType::QString},
+                                                                                {"VGRUPO", QMetaType::QString},
+                                                                                {"VDB", decimal},
+                                                                                {"VCR", decimal},
+                                                                                {"VSALDO", decimal},
+                                                                                {"CLIENTE", QMetaType::QString},
+                                                                                {"FECDOC", QMetaType::QString},
+                                                                                {"NUMDOC", QMetaType::QString},
+                                                                                {"MONDOC", decimal},
+                                                                                {"BASE", decimal},
+                                                                                {"PORC", decimal},
+                                                                                {"DB", decimal},
+                                                                                {"CR", decimal}})
     RPtosxvnd->definir_campo({.nombre = nombre, .tipo = tipo});
   RPtosxvnd->crear();
   GExporta->titulos = {{"GRUPO2", "GRUPO"}};
