@@ -42,7 +42,7 @@ Tfbuscredencionv::Tfbuscredencionv(QWidget* parent) : kv::Ventana(parent) {
                           fila({etiqueta("Buscar por "), opcion(RNumero, "RNumero", "&Número"),
                                 opcion(RFecha, "RFecha", "&Fecha"),
                                 opcion(RVendedor, "RVendedor", "&Vendedor", {.marcada = true}),
-                                casilla(CBPosicion, "CBPosicion", "Buscar e&n cualquier posición", {.marcada = true}),
+                                casilla(CBPosicion, "CBPosicion", "Buscar en cualquier posición", {.marcada = true}),
                                 casilla(CBFiltros, "CBFiltros", "Habilitar filtros"), estirar()})})),
            control(DBGrid1).estirar(1),
            panel(Panel2, "Panel2",

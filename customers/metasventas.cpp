@@ -56,6 +56,7 @@ Tfmetasventas::Tfmetasventas(QWidget* parent) : kv::Ventana(parent) {
   PSugerencia->hide();
 
   CMetas->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
+    ds.set_valor("VEME_ID", 0);
     ds.set_valor("VEND_ID", vendedor_);
     ds.set_valor("VEME_META", 0);
   };
