@@ -168,9 +168,7 @@ class Puntos : public ::testing::Test {
       r << QStringList{f[0].toString().trimmed(), f[1].toString(), f[2].toString(), f[3].toString()}.join(":");
     return r;
   }
-  int movimientos_81() {
-    return uno("SELECT COUNT(*) FROM PUNTOS_VENDEDOR WHERE PTVT_TIPODOC = 81").toInt();
-  }
+  int movimientos_81() { return uno("SELECT COUNT(*) FROM PUNTOS_VENDEDOR WHERE PTVT_TIPODOC = 81").toInt(); }
 
   Entorno e;
   QMdiArea area;
@@ -187,8 +185,10 @@ TEST_F(Puntos, ImportacionDePuntosIniciales) {
     QStringList guardados;  // code:points of the rows stored
     QString mensaje;
   } casos[] = {
-      {"comillas, CR solo y sin fin de línea", "1,100\r\n\"2\",\"1,5\",ignorado\r\r7,\"30\"",
-       {"1:100.00", "2:1.50", "7:30.00"}, "Importación finalizada."},
+      {"comillas, CR solo y sin fin de línea",
+       "1,100\r\n\"2\",\"1,5\",ignorado\r\r7,\"30\"",
+       {"1:100.00", "2:1.50", "7:30.00"},
+       "Importación finalizada."},
       {"puntos que no son un número", "1,100\n2,abc\n", {}, "Línea 2: los puntos \"abc\" no son un número."},
       {"vendedor desconocido", "1,100\n\n99,5\n", {}, "Línea 3: el vendedor 99 no existe."},
       {"código que no es un número", "x1,100\n", {}, "Línea 1: el código de vendedor \"x1\" no es un número."},
@@ -537,18 +537,18 @@ TEST_F(Puntos, ReportesImpresosYExportados) {
   EXPECT_EQ(activa<Tfrngmetaventas>(), nullptr);
   QProcess py;
   py.start("/usr/bin/python3", {"-c",
-                       "import openpyxl,sys\n"
-                       "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                       "print(ws.title)\n"
-                       "for row in ws.iter_rows(values_only=True): print('|'.join(str(c) for c in row))",
-                       dir.filePath("MetaVentas.xlsx")});
+                                "import openpyxl,sys\n"
+                                "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "print(ws.title)\n"
+                                "for row in ws.iter_rows(values_only=True): print('|'.join(str(c) for c in row))",
+                                dir.filePath("MetaVentas.xlsx")});
   ASSERT_TRUE(py.waitForFinished(30000));
   const QStringList filas = QString::fromUtf8(py.readAllStandardOutput()).trimmed().split('\n');
   ASSERT_GE(filas.size(), 8) << filas.join("\n").toStdString();
   EXPECT_EQ(filas[0], "Sheet1");
   EXPECT_EQ(filas[1], "CODVEND|NOMVEND|FECHA|META|VENTAS|COMIPORC|COMIMONTO");
-  EXPECT_TRUE(filas.filter(QRegularExpression("^1\\|VENDEDOR PRINCIPAL\\|2026-10-31 00:00:00\\|500000(\\.0)?\\|")).size() ==
-              1)
+  EXPECT_TRUE(
+      filas.filter(QRegularExpression("^1\\|VENDEDOR PRINCIPAL\\|2026-10-31 00:00:00\\|500000(\\.0)?\\|")).size() == 1)
       << filas.join("\n").toStdString();
 
   // A cancelled export writes nothing and the window still closes.
@@ -564,8 +564,8 @@ TEST_F(Puntos, ReportesImpresosYExportados) {
 
 // Every new window shows its texts whole at 1366×768, with no repeated mnemonic.
 TEST_F(Puntos, TextosLegibles) {
-  const char* clases[] = {"Tfptosvend",      "Tffactorptosv",    "Tfrngptosvend",   "Tfmetasventas",
-                          "Tfrngmetaventas", "Tfredimirptosv",   "Tfbuscredencionv"};
+  const char* clases[] = {"Tfptosvend",      "Tffactorptosv",  "Tfrngptosvend",   "Tfmetasventas",
+                          "Tfrngmetaventas", "Tfredimirptosv", "Tfbuscredencionv"};
   for (const char* clase : clases) {
     SCOPED_TRACE(clase);
     fdmter->codigo_vendedor = "1";
