@@ -1,5 +1,7 @@
 #include "customers/metasventas.h"
 
+#include "customers/catalogo_vendedor.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -92,6 +94,7 @@ bool Tfmetasventas::FormCreate() {
   kv::instalar_duracion_busquedas();
   kv::pintar_panel(Panel1);
   kv::pintar_panel(Panel2);
+  if (!kv::vendedores::acceso_vendedores()) return false;
   vendedor_ = fdmter->codigo_vendedor.trimmed().toInt();
   const QDate hoy = fdm->hoy();
   ano_ = hoy.year();
