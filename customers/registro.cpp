@@ -1,19 +1,24 @@
 #include "customers/registro.h"
 
 #include "customers/abonoscli.h"
+#include "customers/buscredencionv.h"
 #include "customers/canalcli.h"
 #include "customers/ciudades.h"
 #include "customers/cobrador.h"
 #include "customers/comicobro.h"
 #include "customers/comiventa.h"
+#include "customers/consrediptosv.h"
 #include "customers/convcart.h"
 #include "customers/docsterc.h"
 #include "customers/docsvend.h"
 #include "customers/enviocorreo.h"
+#include "customers/factorptosv.h"
 #include "customers/grupscart.h"
 #include "customers/grupvend.h"
 #include "customers/historicoventas.h"
+#include "customers/impredencionv.h"
 #include "customers/listvend.h"
+#include "customers/metasventas.h"
 #include "customers/modcliente.h"
 #include "customers/modtercero.h"
 #include "customers/nvodocterc.h"
@@ -21,6 +26,10 @@
 #include "customers/nvopresup.h"
 #include "customers/nvotercero.h"
 #include "customers/paises.h"
+#include "customers/ptosvend.h"
+#include "customers/redimirptosv.h"
+#include "customers/rngmetaventas.h"
+#include "customers/rngptosvend.h"
 #include "customers/segmentos.h"
 #include "customers/terceros.h"
 #include "customers/ubicacli.h"
@@ -57,11 +66,21 @@ void registrar_ventanas_customers() {
   registrar_ventana("Tfcobrador", "Cobradores", fabrica_con_creacion<Tfcobrador>());
   registrar_ventana("Tfcomicobro", "Comisiones cobros", fabrica_con_creacion<Tfcomicobro>());
   registrar_ventana("Tfzonas", "Zonas", fabrica_con_creacion<Tfzonas>());
+  registrar_ventana("Tfptosvend", "Puntos por vendedor", fabrica_con_creacion<Tfptosvend>());
+  registrar_ventana("Tffactorptosv", "Factores puntos vendedor", fabrica_con_creacion<Tffactorptosv>());
+  registrar_ventana("Tfrngptosvend", "Puntos vendedor", fabrica_con_creacion<Tfrngptosvend>());
+  registrar_ventana("Tfmetasventas", "Metas Vendedores", fabrica_con_creacion<Tfmetasventas>());
+  registrar_ventana("Tfrngmetaventas", "Cumplimiento metas de ventas", fabrica_con_creacion<Tfrngmetaventas>());
+  registrar_ventana("Tfredimirptosv", "Redimir puntos vendedor", fabrica_con_creacion<Tfredimirptosv>());
+  registrar_ventana("Tfbuscredencionv", QString::fromUtf8("Búsqueda de redenciones vendedor"),
+                    fabrica_con_creacion<Tfbuscredencionv>());
+  registrar_ventana("Tfconsrediptosv", QString::fromUtf8("Consulta de Redención de puntos vendedor"),
+                    fabrica_con_creacion<Tfconsrediptosv>());
+  registrar_ventana("Tfimpredencionv", QString::fromUtf8("Imprimir Redención puntos"),
+                    fabrica_con_creacion<Tfimpredencionv>());
   // Not built yet.
   registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
   registrar_ventana("Tfconscausacredito", "Causar Crédito");
-  registrar_ventana("Tfptosvend", "Puntos por vendedor");
-  registrar_ventana("Tfmetasventas", "Metas Vendedores");
   registrar_ventana("Tfbuscnotas", "Notas de clientes");
 }
 

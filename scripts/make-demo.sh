@@ -16,6 +16,8 @@
 #                                the stored report of the voucher print
 #   DIR/contabilidad/Reportes/catalogos.rav
 #                                the stored report of the asset catalogue
+#   DIR/facturacion/Reportes/vendedores.rav
+#                                the salespeople's points and targets reports
 #
 # TEMPLATE_DIR defaults to build/db of the source tree (the output of the
 # kv_templates target). Nothing that already exists is overwritten: an
@@ -109,3 +111,6 @@ write_file "$dir/conexion.cfg" "$dir"$'\r\n'
 mkdir -p -- "$dir/contabilidad/Reportes"
 write_file "$dir/contabilidad/Reportes/comprobantes.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/comprobantes.rav")"
 write_file "$dir/contabilidad/Reportes/catalogos.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/catalogos.rav")"
+# The salespeople's reports: points ("Puntosvend") and target compliance ("Metaventas").
+mkdir -p -- "$dir/facturacion/Reportes"
+write_file "$dir/facturacion/Reportes/vendedores.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/vendedores.rav")"

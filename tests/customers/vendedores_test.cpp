@@ -262,7 +262,9 @@ TEST_F(Vendedores, LosBotonesGrabanAntesYNoAbrenSiLaGrabacionFalla) {
   clic(w->SBMetas);
   EXPECT_TRUE(e.dialogos.registro().empty());
   EXPECT_EQ(fdmter->codigo_vendedor, "1");
-  EXPECT_TRUE(barra().contains(kv::texto_no_disponible("Tfmetasventas"))) << barra().toStdString();
+  ASSERT_TRUE(activa<QWidget>() && QString(activa<QWidget>()->metaObject()->className()) == "Tfmetasventas");
+  tecla(activa<QWidget>(), Qt::Key_Escape);
+  ASSERT_EQ(activa<Tfvendedores>(), w);
   fdm->barra()->timer_vencido();
   tecla(w, Qt::Key_F9);
   EXPECT_FALSE(barra().contains("no está disponible")) << "F9 is not a key of this window";
@@ -273,7 +275,9 @@ TEST_F(Vendedores, LosBotonesGrabanAntesYNoAbrenSiLaGrabacionFalla) {
   celda(w->DBGrid1, "VEND_COD", "10");
   clic(w->SBPuntos);
   EXPECT_EQ(uno("SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = 10").toString(), "REPETIDO");
-  EXPECT_TRUE(barra().contains(kv::texto_no_disponible("Tfptosvend"))) << barra().toStdString();
+  ASSERT_TRUE(activa<QWidget>() && QString(activa<QWidget>()->metaObject()->className()) == "Tfptosvend");
+  tecla(activa<QWidget>(), Qt::Key_Escape);
+  ASSERT_EQ(activa<Tfvendedores>(), w);
   tecla(w, Qt::Key_F2);
   EXPECT_EQ(hijas(), 0);
 }

@@ -1,0 +1,49 @@
+// The search of salesperson redemptions ("Búsqueda de redenciones vendedor"): by number, date or salesperson,
+// anywhere in the column or from the text on; F4 shows the redemption, F3 cancels a valid one (its points go
+// back to the salesperson) or, for an administrator, deletes a cancelled one. Example: "&Fecha" with
+// "2026/03/01" unticked lists the redemptions of that day and after, newest first.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfbuscredencionv : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfbuscredencionv(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CRedenciones;
+  kv::Grilla* DBGrid1;
+  QFrame* Panel1;
+  QLineEdit* EBuscar;
+  QRadioButton* RNumero;
+  QRadioButton* RFecha;
+  QRadioButton* RVendedor;
+  QCheckBox* CBPosicion;
+  QCheckBox* CBFiltros;
+  QPushButton* SBBuscar;
+  QFrame* Panel2;
+  QPushButton* SBModificar;
+  QPushButton* SBAnular;
+  QPushButton* SBSalir;
+
+  bool FormCreate();
+  void FormActivate() override;
+  // Runs the search ordered by `orden` descending, then by key descending.
+  void buscar(const QString& orden);
+  void SBModificarClick();
+  void SBAnularClick();
+
+ private:
+  QString columna_busqueda() const;
+};

@@ -1,0 +1,29 @@
+// One stored redemption shown read-only ("Consulta de Redención de puntos vendedor"); F2 prints it. Example:
+// the search's F4 on "000003" shows its date, salesperson, prize and points.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+class Tfconsrediptosv : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfconsrediptosv(QWidget* parent = nullptr);
+
+  QFrame* Panel1;
+  QLineEdit* DBEdit1;
+  QLineEdit* DBEdit2;
+  QLineEdit* DBEdit5;
+  QLineEdit* DBEdit3;
+  QLineEdit* DBEdit4;
+  QFrame* Panel2;
+  QPushButton* SBImprimir;
+  QPushButton* SBSalir;
+  int id = 0;
+
+  bool FormCreate();
+  void SBImprimirClick();
+};

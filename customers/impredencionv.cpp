@@ -1,0 +1,117 @@
+#include "customers/impredencionv.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmter.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "platform/dialogos.h"
+#include "platform/instalacion.h"
+#include "platform/programa.h"
+#include "printing/textos_formato.h"
+#include "ui/construir.h"
+#include "ui/ventana.h"
+
+using namespace kv::impresion;
+
+namespace {
+constexpr int kTipoRedencion = 81;
+}
+
+Tfimpredencionv::Tfimpredencionv(QWidget* padre) : VentanaImpresion(padre) {
+  setObjectName("fimpredencionv");
+  setWindowTitle("Imprimir Redención puntos");
+  Cimpredencion = new kv::ClientDataSet("Cimpredencion", this);
+  using namespace kv::ui;
+  construir(
+      this,
+      columna({
+          etiqueta(Label1, "Label1", "Prepare la impresora y presione Imprimir para generar la nota"),
+          fila({boton(botongrabar, "botongrabar", "F2: Imprimir"), boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"),
+                estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}),
+      }));
+  kv::al_pulsar(botongrabar, [this] { imprimir(); });
+  kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
+  // This window sends no e-mail: its button does nothing.
+  usar_esquema(Esquema::Corto);
+  teclas->quitar(Qt::Key_Return);
+  teclas->quitar(Qt::Key_Enter);
+  teclas->quitar(Qt::Key_F12);
+  colocar_centrada(355, 176, 80, 80);
+}
+
+bool Tfimpredencionv::FormCreate() {
+  id_documento = fdmter->id_redencion_vendedor.toLongLong();
+  fdm->ConfigurarProviders(this);
+  previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+  anulada =
+      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT PTVR_ANULADO FROM PUNTOS_VEND_REDENCION WHERE PTVR_ID = ?",
+                                      {id_documento}))
+          .trimmed() == "S";
+  Cimpredencion->set_conexion(&fdm->Ketrova);
+  Cimpredencion->set_sql("SELECT * FROM IMPR_REDENCION(?)");
+  Cimpredencion->set_parametros({id_documento});
+  Cimpredencion->abrir();
+  fdmter->id_redencion_vendedor.clear();
+  return true;
+}
+
+QString Tfimpredencionv::texto(const char* columna) const {
+  if (Cimpredencion->vacio()) return {};
+  return kv::texto_valor(Cimpredencion->valor(0, columna)).trimmed();
+}
+
+ValorItem Tfimpredencionv::item(const QString& d) {
+  auto texto_o_nada = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const QDate fecha = Cimpredencion->vacio() ? QDate() : Cimpredencion->valor(0, "FECHA").toDate();
+  auto numero = [this](const char* c) {
+    return ValorItem::numero(Cimpredencion->vacio() ? kv::Decimal() : kv::decimal_de(Cimpredencion->valor(0, c)), true);
+  };
+  if (d == "NUMERO") return texto_o_nada(texto("NUMERO"));
+  if (d == "FECHA") return fecha.isValid() ? ValorItem::texto(fecha.toString("yyyy/MM/dd")) : ValorItem::nada();
+  if (d == "FECHA LETRAS") return fecha.isValid() ? ValorItem::texto(fecha_letras(fecha)) : ValorItem::nada();
+  if (d == "TERC NIT") return texto_o_nada(texto("NIT"));
+  if (d == "TERC NOMBRE") return texto_o_nada(texto("NOMCLIENTE"));
+  if (d == "TERC DIRECCION") return texto_o_nada(texto("DIR"));
+  if (d == "TERC TELEFONO") return texto_o_nada(texto("TEL"));
+  if (d == "PREMIO CODIGO") return texto_o_nada(texto("PREMIO"));
+  if (d == "PREMIO NOMBRE") return texto_o_nada(texto("NOMPREMIO"));
+  if (d == "PUNTOS") return numero("PUNTOS");
+  if (d == "PUNTOS ACUMULADOS") return numero("PUNTOSACUM");
+  if (d == "PUNTOS POR VENCER") return numero("PUNTOSVENC");
+  // The company's own letterhead, whatever the user's branch.
+  const ValoresPrincipal& p = fdm->principal();
+  if (d == "NOMBRE COMPANIA") return texto_o_nada(p.nombre_compania);
+  if (d == "DIR COMPANIA") return texto_o_nada(p.direccion_compania);
+  if (d == "TELS COMPANIA") return texto_o_nada(p.telefonos_compania);
+  return item_comun(d);
+}
+
+void Tfimpredencionv::imprimir() {
+  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, kTipoRedencion, kPrefijoGeneral);
+  if (!formato) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
+  } else {
+    Preparacion p;
+    p.codigo_impresora = formato->formato.FORM_IMPRE;
+    p.previsualizar = previsualizar == "SI";
+    p.ofrecer_opciones = p.previsualizar;
+    p.aplicar_horizontal = false;
+    p.titulo = "Redencion No. " + texto("NUMERO");
+    DatosImpresion d;
+    d.encabezado = [this](const QString& dato) { return item(dato); };
+    d.anulado = anulada;
+    d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+    Variante v;
+    v.locale = QLocale();
+    v.numero = FormaNumero::VacioOmitido;
+    v.un_pase = true;
+    v.pase_cierre = false;
+    if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
+  }
+  close();
+}

@@ -1,0 +1,62 @@
+// A salesperson's points ("Puntos por vendedor"): the movements between two dates with the points held at the
+// end date, the load of initial points from a text file (F9), the redemption (F5), the factors and the points
+// report. Example: salesperson 1 in March shows the points of each invoice and of redemption "000001" as a
+// credit, and "Puntos acumulados" what was held on March 31.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfptosvend : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfptosvend(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CPuntos;
+  kv::Grilla* DBGrid1;
+  QFrame* Panel1;
+  QDateEdit* DTFechaIni;
+  QDateEdit* DTFechaFin;
+  QLineEdit* EAcumulados;  // "Puntos acumulados"
+  QPushButton* SBActualizar;
+  QLabel* LDebitos;
+  QLabel* LCreditos;
+  QGroupBox* GBImportar;
+  QLineEdit* EArchivo;
+  QDateEdit* DTFechaImp;
+  QProgressBar* ProgressBar1;
+  QPushButton* SBExplorar;
+  QPushButton* SBImportar;
+  QPushButton* SBCerrarImp;
+  QFrame* Panel2;
+  QPushButton* SBRedimir;
+  QPushButton* SBIniciales;
+  QPushButton* SBReporte;
+  QPushButton* SBConfigurar;
+  QPushButton* SBSalir;
+
+  bool FormCreate();
+  int vendedor() const { return vendedor_; }
+  void cargar_movimientos();
+  void SBRedimirClick();
+  void SBInicialesClick();
+  void SBExplorarClick();
+  // "F4:Exportar" of the import group: loads the file's initial points.
+  void SBImportarClick();
+
+ private:
+  int vendedor_ = 0;
+  bool creada_ = false;
+};

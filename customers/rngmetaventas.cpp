@@ -1,0 +1,59 @@
+#include "customers/rngmetaventas.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+
+Tfrngmetaventas::Tfrngmetaventas(QWidget* padre)
+    : ReporteVendedores(padre, {.objeto = "frngmetaventas",
+                                .titulo = "Cumplimiento metas de ventas",
+                                .archivo_exportar = "MetaVentas",
+                                .con_detalle = false,
+                                .con_agencia = true,
+                                .ancho = 396,
+                                .alto = 258}) {}
+
+void Tfrngmetaventas::completar_rango(QString& desde, QString& hasta) {
+  if (desde.isEmpty() && hasta.isEmpty()) {
+    desde = "0";
+    hasta = "999999";
+  } else if (hasta.isEmpty()) {
+    hasta = desde;
+  } else if (desde.isEmpty()) {
+    desde = "0";
+  }
+  if (ETitulo->text().isEmpty()) ETitulo->setText(titulo_rango(" Vendedores:", desde, hasta));
+}
+
+void Tfrngmetaventas::consultar(const QString& desde, const QString& hasta) {
+  QReporte->cerrar();
+  QReporte->set_sql(
+      "SELECT CODVEND, NOMVEND, FECHA, META, VENTAS, COMIPORC, COMIMONTO FROM REP_METAS_VENTAS(?, ?, ?, ?, ?)");
+  QReporte->set_parametros({desde, hasta, DTFechaIni->date(), DTFechaFin->date(), agencia()});
+  QReporte->abrir();
+}
+
+void Tfrngmetaventas::imprimir_reporte() {
+  // The project draws dates from "yyyymmdd" texts.
+  kv::ClientDataSet filas("RMetaventas");
+  const int decimal = qMetaTypeId<kv::Decimal>();
+  for (auto [nombre, tipo] : std::initializer_list<std::pair<const char*, int>>{{"CODVEND", QMetaType::Int},
+                                                                                {"NOMVEND", QMetaType::QString},
+                                                                                {"FECHA", QMetaType::QString},
+                                                                                {"META", decimal},
+                                                                                {"VENTAS", decimal},
+                                                                                {"COMIPORC", decimal},
+                                                                                {"COMIMONTO", decimal}})
+    filas.definir_campo({.nombre = nombre, .tipo = tipo});
+  filas.crear();
+  for (int i = 0; i < QReporte->registros(); ++i) {
+    filas.agregar();
+    for (const char* c : {"CODVEND", "NOMVEND", "META", "VENTAS", "COMIPORC", "COMIMONTO"})
+      filas.set_valor(c, QReporte->valor(i, c));
+    filas.set_valor("FECHA", QReporte->valor(i, "FECHA").toDate().toString("yyyyMMdd"));
+    filas.grabar();
+  }
+  imprimir_proyecto("Metaventas", "Metaventas.Page1", filas, {});
+}
