@@ -11,7 +11,7 @@
    concepts of INTERFAZ_CARTERA_CTAS / _NIIF):
      debit note   debit  CLIENTES     the net amount
                   debit  RTFTE, RTIVA, RTICA   the withholdings
-                  debit  AUTORRETENCION, credit AUTORRETENCION POR PAGAR
+                  debit  AUTORRETENCION, credit AUTORRET POR PAGAR
                                       the CREE self-withholding
                   credit INGRESOS     amount less discount, plus additional
                                       and extra values
@@ -409,7 +409,7 @@ BEGIN
       'Autorretención ' || :conc, :numero, :ingreso, :p_cree, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, 24,
       'autorretención' || :interfaz RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'AUTORRETENCION POR PAGAR', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'AUTORRET POR PAGAR', :LIBRO RETURNING_VALUES :cta;
     EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rcree, :abono, :nit, :proy, :centro,
       'Autorretención ' || :conc, :numero, :ingreso, :p_cree, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, 25,
       'autorretención por pagar' || :interfaz RETURNING_VALUES :e;
