@@ -6,8 +6,8 @@
 #include "data/contabilizacion.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
-#include "data/modulos.h"
 #include "data/fb.h"
+#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 
@@ -57,8 +57,7 @@ bool haga_comprobante(const FilaContableVista& fila, const DocumentoVista& doc, 
   return true;
 }
 
-ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
-                     const AbrirHija& abrir) {
+ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc, const AbrirHija& abrir) {
   paso("comprobante");
   std::optional<std::pair<QString, QString>> existente;
   {

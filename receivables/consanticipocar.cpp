@@ -47,14 +47,14 @@ Tfconsanticipocar::Tfconsanticipocar(QWidget* parent) : kv::Ventana(parent, kv::
                    {"Cobrador:", campo(ECobrador, "ECobrador", ro)},
                    {"Vendedor:", campo(EVendedor, "EVendedor", ro)},
                    {"Sucursal:", campo(ESucursal, "ESucursal", ro)},
-                   {"Det.CC:", fila({campo(EDetCli, "EDetCli", {.ancho = 110}),
-                                     campo(ENomDetCli, "ENomDetCli", ro).estirar(1)})},
+                   {"Det.CC:",
+                    fila({campo(EDetCli, "EDetCli", {.ancho = 110}), campo(ENomDetCli, "ENomDetCli", ro).estirar(1)})},
                    {"Concepto:", campo(EConcepto, "EConcepto", ro)},
-                   {"Observaciones:", nuevo(EObs, "EObs",
-                                            [](QPlainTextEdit* e) {
-                                              e->setReadOnly(true);
-                                              e->setMaximumHeight(40);
-                                            })},
+                   {"Observaciones:", nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                            [](QPlainTextEdit* e) {
+                                                              e->setReadOnly(true);
+                                                              e->setMaximumHeight(40);
+                                                            })},
                    {"Monto:", campo(EMonto, "EMonto", rm)},
                    {"Iva:", par(EIvaPorc, "EIvaPorc", EIvaMonto, "EIvaMonto")},
                    {"Total", campo(ETotal, "ETotal", rm)},
@@ -64,8 +64,7 @@ Tfconsanticipocar::Tfconsanticipocar(QWidget* parent) : kv::Ventana(parent, kv::
                    {"AutoRenta:", par(ECreePorc, "ECreePorc", ECreeMonto, "ECreeMonto")},
                    {"Neto:", campo(ENeto, "ENeto", rm)},
                }),
-               panel(PAnulado, "PAnulado", fila({etiqueta(LAnulado, "LAnulado")})),
-               etiqueta(LAuditoria, "LAuditoria"),
+               panel(PAnulado, "PAnulado", fila({etiqueta(LAnulado, "LAnulado")})), etiqueta(LAuditoria, "LAuditoria"),
                fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"), estirar(),
                      boton(SBSalir, "SBSalir", "Esc:Salir")})},
               4));
@@ -148,8 +147,8 @@ bool Tfconsanticipocar::FormCreate() {
                                {id_});
   QString linea = "ID:" + QString::number(id_) + " Registro: ";
   if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" +
-             audit[0][1].toTime().toString("HH:mm:ss").left(8) + "-" + kv::texto_valor(audit[0][2]).trimmed();
+    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
+             "-" + kv::texto_valor(audit[0][2]).trimmed();
   LAuditoria->setText(linea);
   return true;
 }

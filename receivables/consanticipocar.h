@@ -21,8 +21,8 @@ class Tfconsanticipocar : public kv::Ventana {
   explicit Tfconsanticipocar(QWidget* parent = nullptr);
 
   kv::ClientDataSet* CAnticipo;
-  QLineEdit *EPrefijo, *ENumero, *EFecha, *DBEdit1, *ENombre, *ECobrador, *EVendedor, *ESucursal, *EDetCli,
-      *ENomDetCli, *EConcepto;
+  QLineEdit *EPrefijo, *ENumero, *EFecha, *DBEdit1, *ENombre, *ECobrador, *EVendedor, *ESucursal, *EDetCli, *ENomDetCli,
+      *EConcepto;
   QPlainTextEdit* EObs;
   QLineEdit *EMonto, *EIvaPorc, *EIvaMonto, *ETotal, *ERtfPorc, *ERtfMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc,
       *ERticaMonto, *ECreePorc, *ECreeMonto, *ENeto;

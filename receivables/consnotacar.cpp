@@ -74,20 +74,20 @@ VistaNotaCartera::VistaNotaCartera(QWidget* parent, const ClaseNotaCartera& clas
                {QString::fromUtf8("Número:"),
                 fila({campo(EPrefijo, "EPrefijo", {.ancho = 50, .solo_lectura = true}),
                       campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true}), estirar()})},
-               {"Fecha:", fila({campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}),
-                                db ? etiqueta("Vence:") : nada(),
-                                db ? campo(EVence, "EVence", {.ancho = 90, .solo_lectura = true}) : nada(),
-                                estirar()})},
+               {"Fecha:",
+                fila({campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}), db ? etiqueta("Vence:") : nada(),
+                      db ? campo(EVence, "EVence", {.ancho = 90, .solo_lectura = true}) : nada(), estirar()})},
                {"Nit", fila({campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
                              campo(ENombre, "ENombre", ro).estirar(1),
                              campo(ESucursal, "ESucursal", {.ancho = 40, .solo_lectura = true})})},
                {"Cobrador:", campo(ECobrador, "ECobrador", ro)},
                {"Vendedor:", campo(EVendedor, "EVendedor", ro)},
                {"Concepto:", campo(EConcepto, "EConcepto", ro)},
-               {QString::fromUtf8("Observación:"), nuevo(EObs, "EObs", [](QPlainTextEdit* e) {
-                  e->setReadOnly(true);
-                  e->setMaximumHeight(48);
-                })},
+               {QString::fromUtf8("Observación:"), nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                                         [](QPlainTextEdit* e) {
+                                                                           e->setReadOnly(true);
+                                                                           e->setMaximumHeight(48);
+                                                                         })},
                {"Monto:", campo(EMonto, "EMonto", rm)},
                {"Descuento:", par(EDtoPorc, "EDtoPorc", EDtoMonto, "EDtoMonto")},
                {"Adicional:", campo(EAdicional, "EAdicional", rm)},
@@ -105,8 +105,8 @@ VistaNotaCartera::VistaNotaCartera(QWidget* parent, const ClaseNotaCartera& clas
                {db ? QString::fromUtf8("Comisiòn:") : QString::fromUtf8("Comisión:"),
                 par(EComiPorc, "EComiPorc", EComiMonto, "EComiMonto")},
                {"", fila({etiqueta(LTrm, "LTrm", "Tasa de cambio:"), campo(ETrm, "ETrm", rm)})},
-               {"Aplicar a:", fila({lista(CBAplica, "CBAplica", {.ancho = 100}),
-                                    campo(ENumAplica, "ENumAplica", ro).estirar(1)})},
+               {"Aplicar a:",
+                fila({lista(CBAplica, "CBAplica", {.ancho = 100}), campo(ENumAplica, "ENumAplica", ro).estirar(1)})},
                {"Tipo nota:", campo(ETipoNota, "ETipoNota", ro)},
                {QString::fromUtf8("Factura Electrónica:"),
                 fila({campo(EFactele, "EFactele", {.ancho = 110, .solo_lectura = true}), etiqueta("Fecha factura:"),
@@ -128,8 +128,7 @@ VistaNotaCartera::VistaNotaCartera(QWidget* parent, const ClaseNotaCartera& clas
                                                                  etiqueta("I.V.A."), campo(EIva3, "EIva3", rm)})}}),
                                fila({estirar(), boton(SBContinua, "SBContinua", "F5:Continua")})}))
               : nada(),
-           panel(PAnulado, "PAnulado", fila({etiqueta(LAnulado, "LAnulado")})),
-           etiqueta(LAuditoria, "LAuditoria"),
+           panel(PAnulado, "PAnulado", fila({etiqueta(LAnulado, "LAnulado")})), etiqueta(LAuditoria, "LAuditoria"),
            fila({boton(SBImprimir, "SBImprimir", "F2: Imprimir"),
                  boton(SpeedButton1, "SpeedButton1", "F11:Contabilidad"), estirar(),
                  boton(SBSalir, "SBSalir", "Esc:Salir")})},
@@ -217,12 +216,12 @@ void VistaNotaCartera::mostrar_nota() {
   const QString nit = CNota->texto("TERC_NIT").trimmed();
   ENit->setText(nit);
   // A debit note names only active third parties; a credit note names any, inactive ones too.
-  ENombre->setText(db ? fdmter->nom_tercero(nit)
-                      : kv::texto_valor(kv::valor_unico(
-                            fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {nit})));
+  ENombre->setText(
+      db ? fdmter->nom_tercero(nit)
+         : kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {nit})));
   ESucursal->setText(t("SUCURSAL"));
-  ECobrador->setText(kv::texto_valor(kv::valor_unico(
-      fdm->Ketrova, "SELECT COBR_NOM FROM COBRADORES WHERE COBR_COD = ?", {CNota->valor("COBR_COD")})));
+  ECobrador->setText(kv::texto_valor(
+      kv::valor_unico(fdm->Ketrova, "SELECT COBR_NOM FROM COBRADORES WHERE COBR_COD = ?", {CNota->valor("COBR_COD")})));
   EVendedor->setText(kv::texto_valor(kv::valor_unico(
       fdm->Ketrova, "SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?", {CNota->valor("VEND_COD")})));
   EConcepto->setText(t("CONC"));
@@ -287,8 +286,8 @@ void VistaNotaCartera::mostrar_nota() {
                                {clase_.tipo, id_});
   QString linea = "ID:" + QString::number(id_) + " Registro: ";
   if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" +
-             audit[0][1].toTime().toString("HH:mm:ss").left(8) + "-" + kv::texto_valor(audit[0][2]).trimmed();
+    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
+             "-" + kv::texto_valor(audit[0][2]).trimmed();
   LAuditoria->setText(linea);
 
   if (t("ANULADO") == "S") {
@@ -304,8 +303,8 @@ void VistaNotaCartera::SBImprimirClick() {
   if (CNota->texto(clase_.cude).trimmed().isEmpty() && CBSinRef->isChecked()) {
     const QString tabla = clase_.tabla, c = clase_.columna;
     kv::Transaction tr(fdm->Ketrova);
-    const QString guardado = kv::texto_valor(
-        kv::valor_unico(tr, QString("SELECT %1_SINREF FROM %2 WHERE %1_ID = ?").arg(c, tabla), {id_}));
+    const QString guardado =
+        kv::texto_valor(kv::valor_unico(tr, QString("SELECT %1_SINREF FROM %2 WHERE %1_ID = ?").arg(c, tabla), {id_}));
     if (guardado.trimmed() != "S")
       kv::ejecutar(tr, QString("UPDATE %2 SET %1_SINREF = 'S' WHERE %1_ID = ?").arg(c, tabla), {id_});
     tr.commit();

@@ -23,13 +23,13 @@ class ClientDataSet;
 // What tells a debit note's view from a credit note's.
 struct ClaseNotaCartera {
   int tipo;
-  const char* columna;        // "NDCL" or "NCCL"
-  const char* tabla;          // NOTAS_DEBITO_CLIENTES / NOTAS_CREDITO_CLIENTES
-  const char* cude;           // NDCL_NRONDE / NCCL_NRONCE
-  int opcion;                 // access option of module "CARTERA"
-  const char* sin_nota;       // message of a missing note
-  const char* impresion;      // its print window
-  const char* metodo;         // posting member
+  const char* columna;    // "NDCL" or "NCCL"
+  const char* tabla;      // NOTAS_DEBITO_CLIENTES / NOTAS_CREDITO_CLIENTES
+  const char* cude;       // NDCL_NRONDE / NCCL_NRONCE
+  int opcion;             // access option of module "CARTERA"
+  const char* sin_nota;   // message of a missing note
+  const char* impresion;  // its print window
+  const char* metodo;     // posting member
   bool debito;
 };
 
