@@ -269,6 +269,49 @@ TEST_F(Vistas, ComprobanteExistenteSeAbreConLaOpcion31) {
   delete editor.data();
 }
 
+// A NIIF account missing: the error is the note's own (type and origin 41), listed, and the review opens on it.
+TEST_F(Vistas, ErroresNiifConElTipoDeLaNota) {
+  sql("DELETE FROM INTERFAZ_CARTERA_NIIF WHERE INCA_ID = 1 AND ICAN_CONCEPTO = 'IVA'");
+  auto* w = nota_debito();
+  ASSERT_TRUE(w);
+  int vistas = 0;
+  revisar(false, &vistas);
+  QTest::keyClick(w, Qt::Key_F11);
+  EXPECT_EQ(vistas, 1);
+  EXPECT_TRUE(e.dialogos.vio("Falta la cuenta NIIF de IVA")) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 41 AND ERRO_TIPOORI = 41 AND ERRO_IDDOC = 5000"),
+            1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 31 AND ERRO_TIPOORI = 41"), 0);
+  EXPECT_EQ(comprobantes(), 0);
+}
+
+// The print rows of the notes and the advance, in pesos and in the note's currency.
+TEST_F(Vistas, FilasDeImpresion) {
+  struct Caso {
+    QString sql;
+    QStringList esperado;  // PREFIJO, NUMERO, MONTO, TOTAL or RTCREEM, NOMBRE
+  };
+  for (const Caso& c : {
+           Caso{"SELECT PREFIJO, NUMERO, MONTO, TOTALPAGAR, NOMBRE FROM IMPR_NOTADBCL(5000, 'N')",
+                {"ND", "000302", "100000", "116500", "COMERCIALIZADORA ANDINA S.A.S."}},
+           Caso{"SELECT PREFIJO, NUMERO, MONTO, TOTALPAGAR, NOMBRE FROM IMPR_NOTADBCL(5000, 'S')",
+                {"ND", "000302", "25", "29.12", "COMERCIALIZADORA ANDINA S.A.S."}},
+           Caso{"SELECT PREFIJO, NUMERO, MONTO, TOTALPAGAR, NOMBRE FROM IMPR_NOTACRCL(5000, 'N')",
+                {"NC", "000302", "30000", "30000", "INVERSIONES EL OCASO LTDA"}},
+           Caso{"SELECT PREFIJO, NUMERO, MONTO, RTCREEM, NOMBRE FROM IMPR_ANTICLIE(5000)",
+                {"0000", "005000", "200000", "800", "COMERCIALIZADORA ANDINA S.A.S."}},
+       }) {
+    SCOPED_TRACE(c.sql.toStdString());
+    const auto f = kv::filas(fdm->Ketrova, c.sql);
+    ASSERT_EQ(f.size(), 1u);
+    QStringList r;
+    for (int i = 0; i < 5; ++i)
+      r << (i == 2 || i == 3 ? kv::decimal_de(f[0][i]).toString() : kv::texto_valor(f[0][i]).trimmed());
+    EXPECT_EQ(r, c.esperado);
+  }
+  EXPECT_TRUE(kv::filas(fdm->Ketrova, "SELECT * FROM IMPR_ANTICLIE(4999)").empty());
+}
+
 class VistasServidor : public Vistas {
  protected:
   VistasServidor() : Vistas(InstalacionPrueba::Modo::Servidor) {}
