@@ -8,6 +8,7 @@
 #include "receivables/detallevtas.h"
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
+#include "receivables/imprimeanticiposcar.h"
 #include "receivables/notascliente.h"
 
 namespace kv {
@@ -32,7 +33,8 @@ void registrar_ventanas_receivables() {
   registrar_ventana("Tfconsanticipocar", "Consulta anticipo cliente", fabrica_con_creacion<Tfconsanticipocar>());
   registrar_ventana("Tfimprimenotadebitocar", QString::fromUtf8("Imprimir Nota débito VP"));
   registrar_ventana("Tfimprimenotacreditocar", QString::fromUtf8("Imprimir Nota crédito"));
-  registrar_ventana("Tfimprimeanticiposcar", "Imprimir Anticipo Proveedor");
+  registrar_ventana("Tfimprimeanticiposcar", "Imprimir Anticipo Proveedor",
+                    fabrica_con_creacion<Tfimprimeanticiposcar>());
   registrar_ventana("Tfconsdevolucioncheque", "Consulta cheque devuelto");
   registrar_ventana("Tfconsreciprov", "Consulta recibo provisional de caja");
 }

@@ -28,7 +28,9 @@
 #include "data/ventanas.h"
 #include "receivables/consanticipocar.h"
 #include "receivables/consnotacar.h"
+#include "receivables/imprimeanticiposcar.h"
 #include "receivables/registro.h"
+#include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
 #include "ui/registro.h"
@@ -310,6 +312,59 @@ TEST_F(Vistas, FilasDeImpresion) {
     EXPECT_EQ(r, c.esperado);
   }
   EXPECT_TRUE(kv::filas(fdm->Ketrova, "SELECT * FROM IMPR_ANTICLIE(4999)").empty());
+}
+
+// F2 in the advance view prints on the layout of type 45 and the advance's prefix, to the default printer (the
+// layout names no printer of its own), counts the copy once, and closes; a name of the debit note's vocabulary
+// prints nothing on an advance.
+TEST_F(Vistas, AnticipoImprimeEnLaImpresoraPredeterminadaYCuentaLaCopia) {
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  kv::test::ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  const QByteArray antes = qgetenv("LPDEST");
+  qputenv("LPDEST", cola.nombre.toUtf8());
+  sql("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE) "
+      "VALUES (45, '0000', 20, 'N', 40, 'Arial', 9)");
+  int item = 0, y = 60;
+  for (const char* dato : {"NUMERO", "TERC NOMBRE", "TERC NIT", "RETENCION CREE MONTO", "NOMBRE COPIA"}) {
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
+                 "DAFO_LONG, DAFO_FSIZE, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) "
+                 "VALUES (45, '0000', ?, 'S', 100, ?, 40, 10, 'N', 'N', '0', ?)",
+                 {QString(dato), y, ++item});
+    y += 40;
+  }
+  sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CARTERA', 'DOCUMENTOS', "
+      "'LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.', 'SI') "
+      "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
+  como("ADMIN");
+  auto* w = abrir<Tfconsanticipocar>("Tfconsanticipocar", fdmcar->id_anticipo, 5000);
+  ASSERT_TRUE(w);
+  bool visto = false;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* impr = qobject_cast<Tfimprimeanticiposcar*>(d);
+    if (!impr) impr = d->findChild<Tfimprimeanticiposcar*>();
+    EXPECT_TRUE(impr);
+    if (!impr) return int(QDialog::Rejected);
+    visto = true;
+    EXPECT_EQ(impr->windowTitle(), "Imprimir Anticipo Proveedor");
+    EXPECT_TRUE(fdmcar->id_anticipo.isEmpty()) << "the print window takes the id and clears the field";
+    QTest::keyClick(impr, Qt::Key_F2);
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(visto);
+  auto pdf = cola.siguiente();
+  qputenv("LPDEST", antes);
+  ASSERT_TRUE(pdf && pdf->valido()) << e.dialogos.textos().join(" | ").toStdString();
+  ASSERT_EQ(pdf->paginas(), 1);
+  const QStringList r = pdf->renglones(0);
+  ASSERT_EQ(r.size(), 4) << r.join(" / ").toStdString();
+  EXPECT_EQ(r[0], "005000");
+  EXPECT_EQ(r[1], "COMERCIALIZADORA ANDINA S.A.S.");
+  EXPECT_EQ(r[2], "800");
+  EXPECT_EQ(r[3], "ORIGINAL");
+  EXPECT_EQ(contar("SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 45 AND CPDO_IDDOC = 5000"), 1);
 }
 
 class VistasServidor : public Vistas {
