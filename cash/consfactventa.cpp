@@ -17,8 +17,8 @@
 
 #include "cash/factura_web.h"
 #include "cash/replica_factura.h"
-#include "cash/revision_contable.h"
 #include "data/contabilizacion.h"
+#include "data/contabilizar_vista.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -959,45 +959,16 @@ void Tfconsfactventa::SBContabilidadClick() {
         "Zeta");
     return;
   }
-  const QVariant comprobante =
-      kv::valor_unico(fdm->Ketrova,
-                      "SELECT FIRST 1 ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 31 AND "
-                      "ENCO_IDREF = ? ORDER BY ENCO_CONSEC",
-                      {id_});
-  if (!comprobante.isNull()) {
-    // Already posted: its voucher, never a second posting.
-    if (!fdm->acceso_editacomproba(fdm->usuario, "CONTABILIDAD", 31)) {
-      kv::mostrar(kAccesoNegado);
-      return;
-    }
-    fdmcnt->id_comprobante = kv::texto_valor(comprobante).trimmed();
-    if (!abrir_hija("Tfedtmovimien")) fdmcnt->id_comprobante.clear();
-    return;
-  }
-  const int interfaz = fdmfact->abre_interfaz(31, CFactura->texto("PREF_PRE").trimmed(), true);
-  if (interfaz == 0) return;
-  try {
-    const int id_contabilizacion = fdmfact->contabilice_factura(int(id_), interfaz, fecha_);
-    if (id_contabilizacion == 0) return;
-    kv::revisar_y_contabilizar(this, 31, int(id_), id_contabilizacion);
-  } catch (const kv::DbError& e) {
-    // Another desk posted this invoice at the same moment: its prepared entry or the voucher's counter held this
-    // one back.
-    constexpr intptr_t kClaveDuplicada = 335544665;
-    if (!e.es_conflicto() &&
-        !(e.tiene_codigo(kClaveDuplicada) && e.mensaje().contains("UQ_CONTABILIZACION_DOC", Qt::CaseInsensitive)))
-      throw;
-    const auto hecho =
-        kv::filas(fdm->Ketrova,
-                  "SELECT FIRST 1 TRIM(TICO_COD), TRIM(PRCO_PREF), TRIM(ENCO_NUMERO) FROM "
-                  "COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 31 AND ENCO_IDREF = ? ORDER BY ENCO_CONSEC",
-                  {id_});
-    if (hecho.empty())
-      kv::mostrar("Otra caja está contabilizando esta factura en este momento. Intente de nuevo.");
-    else
-      kv::mostrar("La factura ya fue contabilizada desde otra caja: comprobante " + hecho[0][0].toString() + " " +
-                  hecho[0][1].toString() + "-" + hecho[0][2].toString() + ".");
-  }
+  kv::FilaContableVista fila;
+  fila.tipo = 31;
+  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(31, prefijo, true); };
+  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
+    return fdmfact->contabilice_factura(id, interfaz, fecha);
+  };
+  fila.ya_contabilizado = "La factura ya fue contabilizada desde otra caja: comprobante ";
+  fila.en_curso = "Otra caja está contabilizando esta factura en este momento. Intente de nuevo.";
+  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
+                               [this](const QString& clase) { return abrir_hija(clase); });
 }
 
 void Tfconsfactventa::SBNotasClick() {

@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "cash/revision_contable.h"
 #include "data/contabilizacion.h"
+#include "data/contabilizar_vista.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcja.h"
@@ -302,27 +302,17 @@ void Tfconsrecicaja::SBImprimirClick() {
 
 void Tfconsrecicaja::SBContabilidadClick() {
   if (!SBContabilidad->isEnabled()) return;
-  const QVariant comprobante =
-      kv::valor_unico(fdm->Ketrova,
-                      "SELECT FIRST 1 ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND "
-                      "ENCO_IDREF = ? ORDER BY ENCO_CONSEC",
-                      {id_});
-  if (!comprobante.isNull()) {
-    // Already posted: its voucher, never a second posting.
-    if (!fdm->acceso_editacomproba(fdm->usuario, "CONTABILIDAD", 31)) {
-      kv::mostrar(kAccesoNegado);
-      return;
-    }
-    fdmcnt->id_comprobante = kv::texto_valor(comprobante).trimmed();
-    if (!abrir_hija("Tfedtmovimien")) fdmcnt->id_comprobante.clear();
-    return;
-  }
-  const int interfaz = fdmcja->abre_interfaz(61, CRecicaja->texto("PREF_PRE").trimmed(), true);
-  if (interfaz == 0) return;
-  const int id_contabilizacion =
-      fdmcja->contabilice_recibo(int(id_), interfaz, CRecicaja->valor("RECA_FECHA").toDate());
-  if (id_contabilizacion == 0) return;
-  kv::revisar_y_contabilizar(this, 61, int(id_), id_contabilizacion);
+  kv::FilaContableVista fila;
+  fila.tipo = 61;
+  fila.interfaz = [](const QString& prefijo) { return fdmcja->abre_interfaz(61, prefijo, true); };
+  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
+    return fdmcja->contabilice_recibo(id, interfaz, fecha);
+  };
+  fila.ya_contabilizado = "El recibo ya fue contabilizado desde otra caja: comprobante ";
+  fila.en_curso = "Otra caja está contabilizando este recibo en este momento. Intente de nuevo.";
+  kv::contabilizar_desde_vista(
+      this, fila, {int(id_), CRecicaja->texto("PREF_PRE").trimmed(), CRecicaja->valor("RECA_FECHA").toDate()},
+      [this](const QString& clase) { return abrir_hija(clase); });
 }
 
 void Tfconsrecicaja::SBNotasClick() {

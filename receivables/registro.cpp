@@ -2,10 +2,13 @@
 
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
+#include "receivables/consanticipocar.h"
 #include "receivables/conscausacredito.h"
+#include "receivables/consnotacar.h"
 #include "receivables/detallevtas.h"
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
+#include "receivables/imprimeanticiposcar.h"
 #include "receivables/notascliente.h"
 
 namespace kv {
@@ -23,9 +26,15 @@ void registrar_ventanas_receivables() {
   registrar_ventana("Tfdetallevtas", QString::fromUtf8("Detalle ventas por artículo"),
                     fabrica_con_creacion<Tfdetallevtas>());
   // Views the statement opens that come with later versions.
-  registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"));
-  registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"));
-  registrar_ventana("Tfconsanticipocar", "Consulta anticipo cliente");
+  registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"),
+                    fabrica_con_creacion<Tfconsnotadebicar>());
+  registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"),
+                    fabrica_con_creacion<Tfconsnotacredcar>());
+  registrar_ventana("Tfconsanticipocar", "Consulta anticipo cliente", fabrica_con_creacion<Tfconsanticipocar>());
+  registrar_ventana("Tfimprimenotadebitocar", QString::fromUtf8("Imprimir Nota débito VP"));
+  registrar_ventana("Tfimprimenotacreditocar", QString::fromUtf8("Imprimir Nota crédito"));
+  registrar_ventana("Tfimprimeanticiposcar", "Imprimir Anticipo Proveedor",
+                    fabrica_con_creacion<Tfimprimeanticiposcar>());
   registrar_ventana("Tfconsdevolucioncheque", "Consulta cheque devuelto");
   registrar_ventana("Tfconsreciprov", "Consulta recibo provisional de caja");
 }

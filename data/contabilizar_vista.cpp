@@ -1,0 +1,143 @@
+#include "data/contabilizar_vista.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include "data/contabilizacion.h"
+#include "data/dm.h"
+#include "data/dmcnt.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+
+namespace kv {
+
+namespace {
+
+const char* kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+
+void paso(const char* nombre) {
+  if (antes_de_paso_vista()) antes_de_paso_vista()(nombre);
+}
+
+// The document's first voucher as (key, "type prefix-number"), nothing when it has none.
+std::optional<std::pair<QString, QString>> comprobante(Transaction& t, int tipo, int id) {
+  const auto filas = kv::filas(t,
+                               "SELECT FIRST 1 ENCO_CONSEC, TRIM(TICO_COD) || ' ' || TRIM(PRCO_PREF) || '-' || "
+                               "TRIM(ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND "
+                               "ENCO_IDREF = ? ORDER BY ENCO_CONSEC",
+                               {tipo, id});
+  if (filas.empty()) return std::nullopt;
+  return std::pair{texto_valor(filas[0][0]).trimmed(), filas[0][1].toString()};
+}
+
+// Another desk's posting of the same document held this one back or got there first: the user is told which,
+// never the engine's text.
+ResultadoVista otro_equipo(const FilaContableVista& fila, const DocumentoVista& doc) {
+  Transaction t(fdm->Ketrova);
+  const auto hecho = comprobante(t, fila.tipo, doc.id);
+  t.commit();
+  kv::mostrar(hecho ? fila.ya_contabilizado + hecho->second + "." : fila.en_curso);
+  return ResultadoVista::otro_equipo;
+}
+
+// Turns the prepared entry into the voucher, in one transaction that holds the entry's row: a desk that prepares
+// the document again meanwhile waits for it and is then refused, and an entry another desk replaced is not found.
+bool haga_comprobante(const FilaContableVista& fila, const DocumentoVista& doc, int id_contabilizacion) {
+  Transaction t(fdm->Ketrova);
+  const auto propia = kv::filas(t,
+                                "SELECT CNTB_ID FROM CONTABILIZACION WHERE CNTB_ID = ? AND CNTB_TIPOREF = ? AND "
+                                "CNTB_IDREF = ? WITH LOCK",
+                                {id_contabilizacion, fila.tipo, doc.id});
+  if (propia.empty() || comprobante(t, fila.tipo, doc.id)) return false;
+  paso("pendiente");
+  contabiliza_pendiente(t, id_contabilizacion);
+  t.commit();
+  return true;
+}
+
+ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc, const AbrirHija& abrir) {
+  paso("comprobante");
+  std::optional<std::pair<QString, QString>> existente;
+  {
+    Transaction t(fdm->Ketrova);
+    existente = comprobante(t, fila.tipo, doc.id);
+    t.commit();
+  }
+  if (existente) {
+    // Already posted: its voucher, never a second posting.
+    if (!fdm->acceso_editacomproba(fdm->usuario, "CONTABILIDAD", fila.opcion_comprobante)) {
+      kv::mostrar(kAccesoNegado);
+      return ResultadoVista::acceso_negado;
+    }
+    fdmcnt->id_comprobante = existente->first;
+    bool abierta = false;
+    if (abrir) {
+      abierta = abrir("Tfedtmovimien");
+    } else if (QWidget* w = crear_ventana("Tfedtmovimien", vista)) {
+      mostrar_hija(w);
+      abierta = true;
+    }
+    if (!abierta) fdmcnt->id_comprobante.clear();
+    return ResultadoVista::comprobante_abierto;
+  }
+
+  paso("interfaz");
+  const int interfaz = fila.interfaz(doc.prefijo);
+  if (interfaz == 0) return ResultadoVista::sin_interfaz;
+
+  paso("contabilice");
+  const int id_contabilizacion = fila.contabilice(doc.id, interfaz, doc.fecha);
+  if (id_contabilizacion == 0) return ResultadoVista::sin_contabilizacion;
+  const bool revisar = fdm->revisar_contabilizacion;
+
+  paso("revision");
+  fdm->tipo_doc_contab = fila.tipo;
+  fdm->id_doc_contab = doc.id;
+  bool revisada = false;
+  if (ventana_disponible("Tfcontabiliza")) {
+    // The review window refuses its creation when there is nothing to review.
+    if (QWidget* w = crear_ventana("Tfcontabiliza", vista)) {
+      if (ejecutar_modal(w) != QDialog::Accepted) return ResultadoVista::sin_revisar;
+      revisada = true;
+    }
+  }
+  fdm->tipo_doc_contab = 0;
+  fdm->id_doc_contab = 0;
+  if (revisar && !revisada) {
+    // An entry that has to be reviewed (its posting listed errors, or its interface asks for it) never becomes a
+    // voucher unseen: it stays prepared.
+    kv::mostrar("La contabilización debe revisarse antes de generar el comprobante; queda pendiente.");
+    return ResultadoVista::sin_revisar;
+  }
+
+  if (!haga_comprobante(fila, doc, id_contabilizacion)) return otro_equipo(fila, doc);
+  return ResultadoVista::contabilizado;
+}
+
+}  // namespace
+
+PasoVista& antes_de_paso_vista() {
+  static PasoVista f;
+  return f;
+}
+
+ResultadoVista contabilizar_desde_vista(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
+                                        const AbrirHija& abrir) {
+  try {
+    return flujo(vista, fila, doc, abrir);
+  } catch (const DbError& e) {
+    // Another desk posting this document at the same moment: its prepared entry (one per document) or its lock
+    // held this one back.
+    constexpr intptr_t kClaveDuplicada = 335544665;
+    fdm->tipo_doc_contab = 0;
+    fdm->id_doc_contab = 0;
+    if (!e.es_conflicto() &&
+        !(e.tiene_codigo(kClaveDuplicada) && e.mensaje().contains("UQ_CONTABILIZACION_DOC", Qt::CaseInsensitive)))
+      throw;
+    return otro_equipo(fila, doc);
+  }
+}
+
+}  // namespace kv
