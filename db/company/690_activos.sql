@@ -32,10 +32,12 @@ CREATE TABLE ACTIVOS_SUBGRUPO (
 );
 
 /* The asset's group and subgroup exist; renaming a group or subgroup moves
-   its assets along. */
-ALTER TABLE ACTIVOS_FIJOS
-  ADD CONSTRAINT FK_ACTIVOS_FIJOS_ACGR FOREIGN KEY (ACGR_ID) REFERENCES ACTIVOS_GRUPOS (ACGR_ID)
-    ON UPDATE CASCADE;
+   its assets along. An asset with a subgroup follows it by the key below
+   (the subgroup follows its group); an asset without one follows its group
+   by the trigger ACTIVOS_GRUPOS_ACTIVOS. A second cascading key from the
+   assets to the groups would race the subgroups' one: whichever the engine
+   fired first, a renamed group's assets could end up pointing at a subgroup
+   not yet renamed. */
 ALTER TABLE ACTIVOS_FIJOS
   ADD CONSTRAINT FK_ACTIVOS_FIJOS_ACSG FOREIGN KEY (ACGR_ID, ACSG_ID) REFERENCES ACTIVOS_SUBGRUPO (ACGR_ID, ACSG_ID)
     ON UPDATE CASCADE;
@@ -144,6 +146,30 @@ CREATE TABLE DEPRECIACION_DETALLE (
 CREATE INDEX IX_DEPRECIACION_DETALLE_ACFJ ON DEPRECIACION_DETALLE (ACFJ_COD);
 
 SET TERM ^ ;
+
+/* An asset without subgroup names a group that exists. */
+CREATE TRIGGER ACTIVOS_FIJOS_GRUPO FOR ACTIVOS_FIJOS BEFORE INSERT OR UPDATE
+AS
+BEGIN
+  IF (NEW.ACGR_ID IS NOT NULL AND NEW.ACSG_ID IS NULL
+      AND NOT EXISTS (SELECT 1 FROM ACTIVOS_GRUPOS G WHERE G.ACGR_ID = NEW.ACGR_ID)) THEN
+    EXCEPTION E_KETROVA 'El grupo ' || NEW.ACGR_ID || ' del activo ' || TRIM(NEW.ACFJ_COD) || ' no existe.';
+END^
+
+/* A group's new code takes its assets without subgroup along; a group
+   whose assets have no subgroup is not deleted (those with one keep their
+   subgroup, and so the group, by its key). */
+CREATE TRIGGER ACTIVOS_GRUPOS_ACTIVOS FOR ACTIVOS_GRUPOS AFTER UPDATE OR DELETE
+AS
+BEGIN
+  IF (UPDATING) THEN
+  BEGIN
+    IF (NEW.ACGR_ID <> OLD.ACGR_ID) THEN
+      UPDATE ACTIVOS_FIJOS SET ACGR_ID = NEW.ACGR_ID WHERE ACGR_ID = OLD.ACGR_ID AND ACSG_ID IS NULL;
+  END
+  ELSE IF (EXISTS (SELECT 1 FROM ACTIVOS_FIJOS A WHERE A.ACGR_ID = OLD.ACGR_ID AND A.ACSG_ID IS NULL)) THEN
+    EXCEPTION E_KETROVA 'El grupo ' || OLD.ACGR_ID || ' tiene activos y no se puede borrar.';
+END^
 
 CREATE PROCEDURE CAMBIE_ID_DEPRECIA
 RETURNS (ID INTEGER)

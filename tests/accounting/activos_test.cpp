@@ -391,7 +391,8 @@ TEST_F(Activos, GruposRechazadosQuedanParaCorregir) {
   tecla(Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM ACTIVOS_GRUPOS WHERE ACGR_ID = 10 AND ACGR_NOM = 'REPETIDO'"), 1);
 
-  // A renamed group takes its subgroups and assets along.
+  // A renamed group takes its subgroups and assets along, those without subgroup too.
+  sql("INSERT INTO ACTIVOS_FIJOS (ACFJ_COD, ACFJ_DESC, ACGR_ID) VALUES ('SIN-SUB', 'ESCRITORIO', 3)");
   g = abrir<Tfgruposact>("Tfgruposact");
   ASSERT_TRUE(g);
   ASSERT_TRUE(g->TActivogr->localizar("ACGR_ID", 3));
@@ -400,6 +401,12 @@ TEST_F(Activos, GruposRechazadosQuedanParaCorregir) {
   tecla(Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM ACTIVOS_SUBGRUPO WHERE ACGR_ID = 33"), 2);
   EXPECT_EQ(columna("ACGR_ID", "COMP-001"), "33");
+  EXPECT_EQ(columna("ACGR_ID", "SIN-SUB"), "33");
+
+  // The database keeps an asset without subgroup on a group that exists.
+  EXPECT_ANY_THROW(sql("UPDATE ACTIVOS_FIJOS SET ACGR_ID = 77 WHERE ACFJ_COD = 'SIN-SUB'"));
+  EXPECT_ANY_THROW(sql("DELETE FROM ACTIVOS_GRUPOS WHERE ACGR_ID = 33"));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ACTIVOS_GRUPOS WHERE ACGR_ID = 33"), 1);
 }
 
 // --- entry and editing ----------------------------------------------------------------------------------------
