@@ -49,8 +49,9 @@ TEST_F(ContabilizacionRemision, LaRemisionDelDemoYaTieneSuComprobante) {
 TEST_F(ContabilizacionRemision, CuentaFaltanteEsUnErrorTipo32YNoHayComprobante) {
   for (bool libro_niif : {false, true}) {
     SCOPED_TRACE(libro_niif);
-    sql(libro_niif ? "UPDATE INTERFAZ_VENTAS_NIIF SET CUEN_COD = NULL WHERE INVE_ID = ? AND IVNI_CONCEPTO = 'INVENTARIO'"
-                   : "UPDATE INTERFAZ_VENTAS_CTAS SET CUEN_COD = NULL WHERE INVE_ID = ? AND IVCT_CONCEPTO = 'INVENTARIO'",
+    sql(libro_niif
+            ? "UPDATE INTERFAZ_VENTAS_NIIF SET CUEN_COD = NULL WHERE INVE_ID = ? AND IVNI_CONCEPTO = 'INVENTARIO'"
+            : "UPDATE INTERFAZ_VENTAS_CTAS SET CUEN_COD = NULL WHERE INVE_ID = ? AND IVCT_CONCEPTO = 'INVENTARIO'",
         {interfaz()});
     // Both books write their errors under type 32, so the twin runs only after a clean local book (as the
     // posting framework runs it).
@@ -59,7 +60,8 @@ TEST_F(ContabilizacionRemision, CuentaFaltanteEsUnErrorTipo32YNoHayComprobante) 
     ASSERT_TRUE(p.hay_fila);
     EXPECT_EQ((libro_niif ? niif : p).nerrores, 1);
     EXPECT_EQ((libro_niif ? niif : p).revisar, "S");
-    auto err = todas("SELECT ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = 32 AND ERRO_IDDOC = 3 AND ERRO_TIPOORI = 32");
+    auto err =
+        todas("SELECT ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = 32 AND ERRO_IDDOC = 3 AND ERRO_TIPOORI = 32");
     ASSERT_EQ(err.size(), 1u) << errores(3).toStdString();
     EXPECT_TRUE(err[0][0].toString().startsWith(libro_niif ? "Falta la cuenta NIIF de inventario"
                                                            : "Falta la cuenta de inventario"))
