@@ -91,7 +91,8 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                       "LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = R.PTVT_ID WHERE R.REVT_ID = ?");
   CDetalle = nuevo_ds(
       "CDetalle",
-      "SELECT D.REVT_ID, D.RVDE_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.RVDE_CODBAR), ''), D.ARTI_COD) AS RVDE_CODBAR, "
+      "SELECT D.REVT_ID, D.RVDE_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.RVDE_CODBAR), ''), D.ARTI_COD) AS "
+      "RVDE_CODBAR, "
       "COALESCE(D.RVDE_DESC, A.ARTI_DES) AS RVDE_DESC, D.BODE_COD, D.RVDE_CANT, D.RVDE_UNIDAD, D.RVDE_CAJAS, "
       "D.RVDE_FACTOR, D.RVDE_LOTE, "
       "(SELECT FIRST 1 L.LOTE_VENCE FROM LOTES L WHERE L.ARTI_COD = D.ARTI_COD AND L.LOTE_NRO = D.RVDE_LOTE "
@@ -110,12 +111,12 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   CDetalle->al_calcular = [this](kv::ClientDataSet& d) { calcular_linea(d); };
 
   DBGridEh1 = new kv::Grilla(CDetalle, "Remisión", "remision", this);
-  DBGridEh1->titulos = {{"RVDE_CODBAR", "Artículo"},    {"RVDE_DESC", "Descripción"},  {"BODE_COD", "Bod."},
-                        {"RVDE_CANT", "Cantidad"},      {"RVDE_UNIDAD", "Unidad"},     {"RVDE_CAJAS", "Cajas"},
-                        {"RVDE_FACTOR", "Factor"},      {"RVDE_LOTE", "Lote"},         {"VLOTE", "Vence"},
-                        {"NOMLISTA", "Lista"},          {"RVDE_PRUNIT", "Pr.Unitario"}, {"RVDE_DTOPORC", "Dto%"},
-                        {"PRNETO", "Pr. Neto"},         {"RVDE_TIVA", "T.Iva"},        {"RVDE_IVAPORC", "%IVA"},
-                        {"RVDE_IVAMONTO", "I.V.A."},    {"RVDE_CONSUMO", "Consumo"},   {"RVDE_TOTAL", "Total"}};
+  DBGridEh1->titulos = {{"RVDE_CODBAR", "Artículo"}, {"RVDE_DESC", "Descripción"},   {"BODE_COD", "Bod."},
+                        {"RVDE_CANT", "Cantidad"},   {"RVDE_UNIDAD", "Unidad"},      {"RVDE_CAJAS", "Cajas"},
+                        {"RVDE_FACTOR", "Factor"},   {"RVDE_LOTE", "Lote"},          {"VLOTE", "Vence"},
+                        {"NOMLISTA", "Lista"},       {"RVDE_PRUNIT", "Pr.Unitario"}, {"RVDE_DTOPORC", "Dto%"},
+                        {"PRNETO", "Pr. Neto"},      {"RVDE_TIVA", "T.Iva"},         {"RVDE_IVAPORC", "%IVA"},
+                        {"RVDE_IVAMONTO", "I.V.A."}, {"RVDE_CONSUMO", "Consumo"},    {"RVDE_TOTAL", "Total"}};
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
   DBGridUtilidad->titulos = {{"RVDE_CODBAR", "Artículo"}, {"RVDE_CANT", "Cantidad"},     {"RVDE_UNIDAD", "Unidad"},
                              {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
@@ -140,9 +141,11 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                    campo(ECotizacion, "ECotizacion", ro), etiqueta("Pedido:"), campo(EPedido, "EPedido", ro),
                    boton(SBCruces, "SBCruces", "F7:Cruces", {.sin_foco = true})},
                   {etiqueta("Pendiente:"), campo(EPendiente, "EPendiente", ro), etiqueta("Despachar a:"),
-                   campo(EDespacho, "EDespacho", ro), etiqueta("Transportador:"), campo(ETransp, "ETransp", ro), nada()},
-                  {etiqueta("Vehiculo:"), campo(EVehiculo, "EVehiculo", ro), casilla(CFlete, "CFlete", "Facturar flete"),
-                   nada(), etiqueta(LFlete, "LFlete", "Valor flete:"), total(EFlete, "EFlete"), nada()},
+                   campo(EDespacho, "EDespacho", ro), etiqueta("Transportador:"), campo(ETransp, "ETransp", ro),
+                   nada()},
+                  {etiqueta("Vehiculo:"), campo(EVehiculo, "EVehiculo", ro),
+                   casilla(CFlete, "CFlete", "Facturar flete"), nada(), etiqueta(LFlete, "LFlete", "Valor flete:"),
+                   total(EFlete, "EFlete"), nada()},
               }),
               panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
               control(DBGridEh1, "DBGridEh1").estirar(1),
@@ -151,11 +154,12 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
               grupo(Panel5, "Panel5", "Detalle del renglón",
                     rejilla({{etiqueta("Referencia:"), campo(EReferencia, "EReferencia", ro), etiqueta("Lote:"),
                               campo(ELote, "ELote", ro)},
-                             {etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
-                                                                                [](QPlainTextEdit* e) {
-                                                                                  e->setReadOnly(true);
-                                                                                  e->setMaximumHeight(40);
-                                                                                }),
+                             {etiqueta("Observaciones:"),
+                              nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
+                                                    [](QPlainTextEdit* e) {
+                                                      e->setReadOnly(true);
+                                                      e->setMaximumHeight(40);
+                                                    }),
                               nada(), nada()}})),
               grupo(GroupBox2, "GroupBox2", "Peso y Volumen",
                     fila({etiqueta("Peso Total:"), campo(EPesoTotal, "EPesoTotal", rm), etiqueta("Kg"),
@@ -168,10 +172,10 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
               grupo(GroupBox4, "GroupBox4", "Referencia factura",
                     columna({rejilla({{etiqueta("Identificación cliente:"), campo(EDetCli, "EDetCli", ro),
                                        etiqueta("Nombre:"), campo(EDetCliNom, "EDetCliNom", ro)},
-                                      {etiqueta("Dirección:"), campo(EDetCliDir, "EDetCliDir", ro),
-                                       etiqueta("Ciudad:"), campo(EDetCliCiu, "EDetCliCiu", ro)},
-                                      {etiqueta("Teléfonos:"), campo(EDetCliTel, "EDetCliTel", ro),
-                                       etiqueta("E-mail:"), campo(EDetEmail, "EDetEmail", ro)},
+                                      {etiqueta("Dirección:"), campo(EDetCliDir, "EDetCliDir", ro), etiqueta("Ciudad:"),
+                                       campo(EDetCliCiu, "EDetCliCiu", ro)},
+                                      {etiqueta("Teléfonos:"), campo(EDetCliTel, "EDetCliTel", ro), etiqueta("E-mail:"),
+                                       campo(EDetEmail, "EDetEmail", ro)},
                                       {etiqueta("Régimen:"), campo(EDetCliRegimen, "EDetCliRegimen", ro),
                                        etiqueta("Categoría:"), campo(EDetCliCategoria, "EDetCliCategoria", ro)},
                                       {etiqueta("Cod. MIPRES:"), campo(EDetCliMipres, "EDetCliMipres", ro),
@@ -185,8 +189,8 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                                                                        })
                                                      .estirar(1)}),
               rejilla({{etiqueta("Suma Mercancía:"), total(ESuma, "ESuma"), etiqueta("Descuento:"),
-                        fila({campo(EDtoPorc, "EDtoPorc", rm), total(EDtoMonto, "EDtoMonto")}, 0),
-                        etiqueta("I. V. A."), total(EIva, "EIva"), etiqueta("T O T A L :"), total(ETotal, "ETotal")},
+                        fila({campo(EDtoPorc, "EDtoPorc", rm), total(EDtoMonto, "EDtoMonto")}, 0), etiqueta("I. V. A."),
+                        total(EIva, "EIva"), etiqueta("T O T A L :"), total(ETotal, "ETotal")},
                        {etiqueta("Sucursal:"), campo(ESucursal2, "ESucursal2", ro), nada(), nada(), nada(), nada(),
                         nada(), nada()}}),
               etiqueta(LabAudit, "LabAudit", ""),
@@ -237,9 +241,9 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBContinuaUtilidad, [this] { GroupBox3->hide(); });
   kv::al_pulsar(SBContinuaReferencia, [this] { GroupBox4->hide(); });
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_linea(); };
-  for (QWidget* w : {static_cast<QWidget*>(ENit), static_cast<QWidget*>(EFactura), static_cast<QWidget*>(EPedido),
-                     static_cast<QWidget*>(ECotizacion), static_cast<QWidget*>(EPendiente),
-                     static_cast<QWidget*>(Panel5)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(ENit), static_cast<QWidget*>(EFactura), static_cast<QWidget*>(EPedido),
+        static_cast<QWidget*>(ECotizacion), static_cast<QWidget*>(EPendiente), static_cast<QWidget*>(Panel5)})
     w->installEventFilter(this);
   for (QWidget* w : Panel5->findChildren<QWidget*>()) w->installEventFilter(this);
   connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
@@ -294,8 +298,8 @@ bool Tfconsremision::FormCreate() {
 }
 
 void Tfconsremision::columnas_por_configuracion() {
-  QSet<QString> ocultos = {"REVT_ID", "RVDE_ITEM", "ARTI_COD", "RVDE_REFERENCIA", "RVDE_OBS", "FADE_COSTO",
-                           "FADE_UTILIDAD", "FADE_PESO", "FADE_VOLUMEN"};
+  QSet<QString> ocultos = {"REVT_ID",    "RVDE_ITEM",     "ARTI_COD",  "RVDE_REFERENCIA", "RVDE_OBS",
+                           "FADE_COSTO", "FADE_UTILIDAD", "FADE_PESO", "FADE_VOLUMEN"};
   for (const auto& c : columnas_configuradas())
     if (fdm->configuracion("FACTURACION", c.categoria, c.clave) != "SI")
       for (const QString& col : c.columnas) ocultos.insert(col);
@@ -308,7 +312,8 @@ void Tfconsremision::columnas_por_configuracion() {
     if (!DBGridUtilidad->titulos.contains(n)) otros.insert(n);
   DBGridUtilidad->ocultos = otros;
   DBGridUtilidad->aplicar_columnas();
-  const bool tasa = fdm->configuracion("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA") == "SI";
+  const bool tasa =
+      fdm->configuracion("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA") == "SI";
   LTasa->setVisible(tasa);
   ETasa->setVisible(tasa);
 }

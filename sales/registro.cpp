@@ -2,8 +2,8 @@
 
 #include "data/ventanas.h"
 #include "sales/conscotizacion.h"
-#include "sales/consremision.h"
 #include "sales/conspedido.h"
+#include "sales/consremision.h"
 #include "sales/crucesdoc.h"
 #include "sales/imprbonopago.h"
 #include "sales/imprcotizacion.h"
