@@ -106,9 +106,11 @@ TEST_F(ConsRemision, SeAbreDesdeLosCrucesDelPedido) {
 
 TEST_F(ConsRemision, LineasConPrecioNetoReferenciaYVencimientoDelLote) {
   // The yoghurt's line: 1,000 less 10 %.
-  kv::ejecutar(fdm->Ketrova, "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_PRUNIT = 1000 WHERE REVT_ID = 3 AND RVDE_ITEM = 4");
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_PRUNIT = 1000 WHERE REVT_ID = 3 AND RVDE_ITEM = 4");
   ASSERT_TRUE(abrir("3"));
   ASSERT_EQ(w->DBGridEh1->model()->rowCount(), 4);
+  EXPECT_TRUE(e->dialogos.textos().isEmpty()) << e->dialogos.textos().join(" | ").toStdString();
   EXPECT_EQ(celda(3, "PRNETO"), "900.00");
   EXPECT_FALSE(celda(3, "VLOTE").isEmpty());
   EXPECT_TRUE(celda(0, "VLOTE").isEmpty());  // no lot, no expiry
