@@ -107,28 +107,28 @@ TEST_F(ConsRemision, SeAbreDesdeLosCrucesDelPedido) {
 TEST_F(ConsRemision, LineasConPrecioNetoReferenciaYVencimientoDelLote) {
   // The yoghurt's line: 1,000 less 10 %.
   kv::ejecutar(fdm->Ketrova,
-               "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_PRUNIT = 1000 WHERE REVT_ID = 3 AND RVDE_ITEM = 4");
-  ASSERT_TRUE(abrir("3"));
+               "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_PRUNIT = 1000 WHERE REVT_ID = 5301 AND RVDE_ITEM = 4");
+  ASSERT_TRUE(abrir("5301"));
   ASSERT_EQ(w->DBGridEh1->model()->rowCount(), 4);
   EXPECT_TRUE(e->dialogos.textos().isEmpty()) << e->dialogos.textos().join(" | ").toStdString();
   EXPECT_EQ(celda(3, "PRNETO"), "900.00");
   EXPECT_FALSE(celda(3, "VLOTE").isEmpty());
   EXPECT_TRUE(celda(0, "VLOTE").isEmpty());  // no lot, no expiry
-  EXPECT_EQ(w->ETotal->text(), "61,900.00");
+  EXPECT_EQ(w->ETotal->text(), "49,400.00");
   EXPECT_EQ(w->EIva->text(), "1,200.00");
-  EXPECT_TRUE(w->LabAudit->text().startsWith("ID:3 Registro: "));
+  EXPECT_TRUE(w->LabAudit->text().startsWith("ID:5301 Registro: "));
   // "Ref:": a line entered by bar code shows the article; one entered by article code its first bar code.
   a_linea(0);
-  EXPECT_EQ(w->ERef->text(), "1001");
+  EXPECT_EQ(w->ERef->text(), "1002");
   a_linea(1);
-  EXPECT_EQ(w->ERef->text(), "7701234500025");
-  EXPECT_EQ(w->LDescripcion->text(), "CAFE MOLIDO X 500 G");
+  EXPECT_EQ(w->ERef->text(), "7701234500018");
+  EXPECT_EQ(w->LDescripcion->text(), "ARROZ BLANCO X 500 G");
   EXPECT_TRUE(w->SBReplicaInv->isVisible());  // the demo replicates to its stock company
 }
 
 // F5 closes the margin panel before it opens the line panel; Esc closes the open panel, then the window.
 TEST_F(ConsRemision, OrdenDePanelesConF5YEsc) {
-  ASSERT_TRUE(abrir("3"));
+  ASSERT_TRUE(abrir("5301"));
   QTest::keyClick(w->DBGridEh1, Qt::Key_F11, Qt::ShiftModifier);
   EXPECT_TRUE(w->GroupBox3->isVisible());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
@@ -153,7 +153,7 @@ TEST_F(ConsRemision, RechazosAlAbrir) {
     const char* id;
     bool acceso;
     const char* mensaje;
-  } casos[] = {{"3", false, "Acceso no permitido. comuníquese con el administrador del sistema."},
+  } casos[] = {{"5301", false, "Acceso no permitido. comuníquese con el administrador del sistema."},
                {"999", true, "No se encontró la resmisión a consultar"},
                {"", true, "No se encontró la resmisión a consultar"}};
   for (const auto& c : casos) {
@@ -169,13 +169,13 @@ TEST_F(ConsRemision, RechazosAlAbrir) {
 // right to open it, says so; without an interface for the prefix nothing is posted.
 TEST_F(ConsRemision, ContabilidadUnaVez) {
   acceso("CONTABILIDAD", 31, false);
-  ASSERT_TRUE(abrir("3"));
-  ASSERT_EQ(comprobantes(3), 0);
+  ASSERT_TRUE(abrir("5301"));
+  ASSERT_EQ(comprobantes(5301), 0);
   w->SBContabilidad->click();
-  EXPECT_EQ(comprobantes(3), 1) << e->dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(comprobantes(5301), 1) << e->dialogos.textos().join(" | ").toStdString();
   e->dialogos.limpiar_registro();
   w->SBContabilidad->click();
-  EXPECT_EQ(comprobantes(3), 1);
+  EXPECT_EQ(comprobantes(5301), 1);
   EXPECT_TRUE(e->dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
   delete w;
 

@@ -77,12 +77,12 @@ class ReplicaRemision : public ::testing::Test {
   QPointer<Tfconsremision> w;
 };
 
-// RM 000003 to 002: the issue under the note's prefix and number with its four lines at this company's average
+// RM 000005 to 002: the issue under the note's prefix and number with its four lines at this company's average
 // cost; a second press writes nothing more.
 TEST_F(ReplicaRemision, DosVecesUnaSalida) {
-  ASSERT_TRUE(abrir(3));
+  ASSERT_TRUE(abrir(5301));
   ASSERT_TRUE(w->SBReplicaInv->isVisible());
-  const Decimal costo = fdmArt->costo_promedio("1001", "UND", QDate::currentDate()).redondeado(2);
+  const Decimal costo = fdmArt->costo_promedio("1002", "UND", QDate::currentDate()).redondeado(2);
   w->SBReplicaInv->click();
   ASSERT_EQ(salidas(), 1) << e.dialogos.textos().join(" | ").toStdString();
   const auto s = filas(cia,
@@ -90,10 +90,10 @@ TEST_F(ReplicaRemision, DosVecesUnaSalida) {
                        "SALI_USUARIO, SALI_IMPTOS FROM SALIDAS WHERE SALI_TIPOREF = 32");
   EXPECT_EQ(s[0][1].toInt(), 12);
   EXPECT_EQ(s[0][2].toString(), "RM");
-  EXPECT_EQ(s[0][3].toString(), "000003");
-  EXPECT_EQ(s[0][4].toString(), "RV No.RM000003-SUPERMERCADO LA ESQUINA LTDA");
-  EXPECT_EQ(s[0][5].toString(), "RM000003");
-  EXPECT_EQ(s[0][6].toInt(), 3);
+  EXPECT_EQ(s[0][3].toString(), "000005");
+  EXPECT_EQ(s[0][4].toString(), "RV No.RM000005-SUPERMERCADO LA ESQUINA LTDA");
+  EXPECT_EQ(s[0][5].toString(), "RM000005");
+  EXPECT_EQ(s[0][6].toInt(), 5301);
   EXPECT_EQ(s[0][7].toString(), "01");
   EXPECT_EQ(s[0][8].toString(), "ADMIN");
   EXPECT_EQ(s[0][9].toString(), "N");
@@ -103,7 +103,7 @@ TEST_F(ReplicaRemision, DosVecesUnaSalida) {
                        {s[0][0]});
   ASSERT_EQ(l.size(), 4u);
   EXPECT_EQ(decimal_de(l[0][2]), costo);
-  EXPECT_EQ(decimal_de(l[0][3]), costo * Decimal(10));
+  EXPECT_EQ(decimal_de(l[0][3]), costo * Decimal(2));
   EXPECT_EQ(l[3][4].toString(), "LF2611A");
   w->SBReplicaInv->click();
   EXPECT_EQ(salidas(), 1);
@@ -111,8 +111,8 @@ TEST_F(ReplicaRemision, DosVecesUnaSalida) {
 }
 
 TEST_F(ReplicaRemision, SinMovimientoNadaNiMensaje) {
-  ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 32 AND MVAR_IDREF = 3");
-  ASSERT_TRUE(abrir(3));
+  ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 32 AND MVAR_IDREF = 5301");
+  ASSERT_TRUE(abrir(5301));
   e.dialogos.limpiar_registro();
   w->SBReplicaInv->click();
   EXPECT_EQ(salidas(), 0);
@@ -123,10 +123,10 @@ TEST_F(ReplicaRemision, SinMovimientoNadaNiMensaje) {
 TEST_F(ReplicaRemision, InalcanzableUnaFilaEnColaPorPulsacion) {
   const QString ruta = "127.0.0.1/1:" + e.inst.directorio() + "/datos/002/ketrova.fdb";
   conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", ruta);
-  ASSERT_TRUE(abrir(3));
+  ASSERT_TRUE(abrir(5301));
   w->SBReplicaInv->click();
   w->SBReplicaInv->click();
-  EXPECT_EQ(cola(), QStringList({"INV R RM000003 3", "INV R RM000003 3"}));
+  EXPECT_EQ(cola(), QStringList({"INV R RM000005 5301", "INV R RM000005 5301"}));
   EXPECT_EQ(e.dialogos.textos(), QStringList({"No se pudo entablar la conexión con " + ruta,
                                               "No se pudo entablar la conexión con " + ruta}));
 }
@@ -135,13 +135,13 @@ TEST_F(ReplicaRemision, InalcanzableUnaFilaEnColaPorPulsacion) {
 TEST_F(ReplicaRemision, LineaRechazadaNadaEnDestinoYEnCola) {
   ejecutar(cia, "DELETE FROM MOVIMIENTO_ARTICULO WHERE ARTI_COD = '3001'");
   ejecutar(cia, "DELETE FROM ARTICULO WHERE ARTI_COD = '3001'");
-  ASSERT_TRUE(abrir(3));
+  ASSERT_TRUE(abrir(5301));
   w->SBReplicaInv->click();
   EXPECT_EQ(salidas(), 0);
   EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM SALIDAS_DETALLE").toInt(), 0);
-  EXPECT_EQ(cola(), QStringList({"INV R RM000003 3"}));
+  EXPECT_EQ(cola(), QStringList({"INV R RM000005 5301"}));
   ASSERT_EQ(e.dialogos.textos().size(), 1);
-  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("No se pudo copiar la salida de la remisión RM000003"))
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("No se pudo copiar la salida de la remisión RM000005"))
       << e.dialogos.textos()[0].toStdString();
 }
 
@@ -153,8 +153,8 @@ TEST_F(ReplicaRemision, DosEquiposALaVezUnaSalida) {
   auto t = std::make_unique<Transaction>(otra);
   ejecutar(*t,
            "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, SALI_NUMERO, SALI_FECHA, SALI_TIPOREF, SALI_IDREF) "
-           "VALUES (NEXT VALUE FOR GEN_SALIDAS_ID, 12, 'RM', '000003', CURRENT_DATE, 32, 3)");
-  ASSERT_TRUE(abrir(3));
+           "VALUES (NEXT VALUE FOR GEN_SALIDAS_ID, 12, 'RM', '000003', CURRENT_DATE, 32, 5301)");
+  ASSERT_TRUE(abrir(5301));
   std::thread confirma([&t] {
     QThread::msleep(300);
     t->commit();
