@@ -15,7 +15,7 @@ class ContabilizacionRemision : public kv::test::CompaniaPrueba {
   int interfaz() { return uno("SELECT INVE_ID FROM INTERFAZ_VENTAS WHERE TIDO_COD = 32 AND PREF_PRE = 'RM'").toInt(); }
 };
 
-// RM 000005: 2 x 1002 at 9,100, 5 x 1001 at 1,900, 3 x 2004 and 4 x 3001 at their average costs.
+// RM 000005: 2 x 1002 at 9,100, 5 x 1001 at 1,900, 3 x 2002 and 4 x 3001 at their average costs.
 TEST_F(ContabilizacionRemision, CostoPromedioCuadraEnAmbosLibros) {
   const auto esperado = kv::test::a_dec(uno("SELECT COSTO FROM COSTO_REMISION(5301, 'C')"));
   EXPECT_GE(esperado, dec("27700"));  // at least the two costed lines

@@ -107,7 +107,8 @@ TEST_F(EnviosRemision, AvisoAlAbrirYCorreoConElNumero) {
   size_t n = 1;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.copia);
-    configurar("FACTURACION", "GENERAL", "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR", c.al_vendedor);
+    configurar("FACTURACION", "GENERAL", "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR",
+               c.al_vendedor);
     configurar("FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS",
                c.configurada);
     sql("UPDATE VENDEDORES SET VEND_EMAIL = ? WHERE VEND_COD = 1", {QString(c.correo_vendedor)});
