@@ -11,11 +11,11 @@
 
 #include "cash/consfactventa.h"
 #include "cash/registro.h"
-#include "cash/replica_factura.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "data/replica_documento.h"
 #include "data/ventanas.h"
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"

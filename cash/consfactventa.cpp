@@ -16,7 +16,6 @@
 #include <optional>
 
 #include "cash/factura_web.h"
-#include "cash/replica_factura.h"
 #include "data/contabilizacion.h"
 #include "data/contabilizar_vista.h"
 #include "data/dataset.h"
@@ -26,6 +25,7 @@
 #include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "data/replica_documento.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"

@@ -1,9 +1,12 @@
 #include "sales/imprremision.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <nlohmann/json.hpp>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -15,6 +18,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
+#include "sales/mensajeria.h"
 #include "sales/ordenes_bodega.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -70,12 +74,8 @@ Tfimprremision::Tfimprremision(QWidget* padre) : VentanaImpresion(padre) {
   ckpend->hide();
   ckOrden->hide();
   kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
-  // The sends of the delivery note come with its view.
-  auto sin_envio = [] {
-    fdm->mostrar_advertencia("El envío de la remisión por correo o Whatsapp no está disponible todavía.");
-  };
-  kv::al_pulsar(AdvGlowButton1, sin_envio);
-  kv::al_pulsar(AdvGlowButton2, sin_envio);
+  kv::al_pulsar(AdvGlowButton1, [this] { AdvGlowButton1Click(); });
+  kv::al_pulsar(AdvGlowButton2, [this] { AdvGlowButton2Click(); });
   kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
   colocar_centrada(345, 185, 140, 150);
   usar_esquema(Esquema::Completo);
@@ -85,6 +85,65 @@ Tfimprremision::Tfimprremision(QWidget* padre) : VentanaImpresion(padre) {
 }
 
 Tfimprremision::~Tfimprremision() = default;
+
+std::optional<kv::impresion::CorreoDocumento> Tfimprremision::correo_documento() {
+  kv::impresion::CorreoDocumento c;
+  c.destinatarios = kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
+                                                    {texto("NIT")}))
+                        .trimmed();
+  c.nombre_cliente = texto("NOMTERCERO");
+  // The subject names the note, so the customer can tell one from another.
+  c.asunto = "-REMISION No " + texto("PREF") + texto("NUMERO");
+  c.frase = "Adjunto remision expedida a su nombre.";
+  QString copia = kv::impresion::configuracion_impresion(
+      "FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+  if (kv::impresion::configuracion_impresion("FACTURACION", "GENERAL",
+                                             "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR") == "SI") {
+    const QString vendedor =
+        kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT VEND_EMAIL FROM VENDEDORES WHERE VEND_COD = ?",
+                                        {texto("VENDEDOR").toInt()}))
+            .trimmed();
+    if (!vendedor.isEmpty()) copia = vendedor;
+  }
+  c.copia = copia;
+  return c;
+}
+
+namespace {
+
+// The message of a note: one JSON object, its members in the service's order.
+QByteArray cuerpo_mensaje_remision(const QString& nit, const QString& telefono, const QString& remision,
+                                   const QString& archivo, const QByteArray& pdf) {
+  nlohmann::ordered_json j;
+  j["clientId"] = nit.toStdString();
+  j["phone"] = telefono.toStdString();
+  j["message"] = ("Estamado cliente, adjunto la remisión No. " + remision +
+                  " generada a su nombre. quedamos a su disposición para seguirle atendiendo.")
+                     .toStdString();
+  j["fileName"] = archivo.toStdString();
+  j["pdfBase64"] = pdf.toBase64().toStdString();
+  return QByteArray::fromStdString(j.dump());
+}
+
+}  // namespace
+
+void Tfimprremision::AdvGlowButton2Click() {
+  const QString ruta = generar_pdf();
+  if (ruta.isEmpty() || !QFileInfo::exists(ruta)) return;
+  kv::ventas::EnvioMensajeria envio;
+  envio.nit_cliente = texto("NIT");
+  envio.camino = "/send-message";
+  envio.ruta_pdf = ruta;
+  const QString remision = texto("PREF") + texto("NUMERO");
+  envio.cuerpo = [remision](const QString& nit, const QString& telefono, const QString& archivo,
+                            const QByteArray& pdf) {
+    return cuerpo_mensaje_remision(nit, telefono, remision, archivo, pdf);
+  };
+  const kv::ventas::ResultadoMensajeria r = kv::ventas::enviar_mensajeria(envio);
+  // A customer without a phone gets nothing and nothing is said.
+  if (r.sin_telefono || r.sin_pdf || r.mensaje.isEmpty()) return;
+  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), r.mensaje);
+}
 
 QString Tfimprremision::texto(const char* columna) const {
   if (CImpfactura->vacio()) return {};
@@ -127,6 +186,18 @@ bool Tfimprremision::FormCreate() {
   fdmfact->id_remision_impr.clear();
   nombre_pdf = kv::net::nombre_seguro("Remision No " + texto("PREF") + texto("NUMERO"));
   segunda_impresora = false;
+  // The notice of the new note, before the window shows.
+  if (!CImpfactura->vacio()) {
+    kv::impresion::AvisoDocumento a;
+    a.nit = texto("NIT");
+    a.destinatario =
+        kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT CLIE_NOTIFICA FROM CLIENTES WHERE TERC_NIT = ?", {a.nit}))
+            .trimmed();
+    a.asunto = "-REMISION No " + texto("PREF") + texto("NUMERO");
+    a.frase = "Adjunto remisión expedida a su nombre por valor de " +
+              QLocale().toString(kv::decimal_de(CImpfactura->valor(0, "TOTALFAC")).redondeado(1).toDouble(), 'f', 1);
+    aviso_automatico(a);
+  }
   return true;
 }
 

@@ -54,6 +54,13 @@ class Tfimprremision : public kv::impresion::VentanaImpresion {
   // A header column of the print rows.
   QString texto(const char* columna) const;
 
+  // "F7:Whatsapp": the note's PDF with its message to the customer's phone.
+  void AdvGlowButton2Click();
+
+ protected:
+  // "F12:Email": the note's PDF to the customer's TERC_EMAIL, copied to the salesperson or the configured address.
+  std::optional<kv::impresion::CorreoDocumento> correo_documento() override;
+
  private:
   kv::ventas::ItemsRemision& nuevos_items(const kv::ClientDataSet& filas, const kv::ventas::SumasRemision& s,
                                           int entrelinea);

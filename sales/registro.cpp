@@ -3,6 +3,7 @@
 #include "data/ventanas.h"
 #include "sales/conscotizacion.h"
 #include "sales/conspedido.h"
+#include "sales/consremision.h"
 #include "sales/crucesdoc.h"
 #include "sales/imprbonopago.h"
 #include "sales/imprcotizacion.h"
@@ -23,9 +24,9 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfimprpendiente", "Imprimir pendiente entrega", fabrica_con_creacion<Tfimprpendiente>());
   registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes", fabrica_con_creacion<Tfconspedido>());
   registrar_ventana("Tfconscotizacion", "Consulta de cotizaciones", fabrica_con_creacion<Tfconscotizacion>());
+  registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes", fabrica_con_creacion<Tfconsremision>());
   // Not built yet.
   registrar_ventana("Tfcmpxarti", "Compras por artículo");
-  registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes");
   registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas");
 }
 

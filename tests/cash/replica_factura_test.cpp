@@ -8,11 +8,11 @@
 #include <memory>
 #include <thread>
 
-#include "cash/replica_factura.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/modulos.h"
+#include "data/replica_documento.h"
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"
 

@@ -26,14 +26,15 @@ class Contabilizacion : public ::testing::Test {
                  "INSERT INTO INTERFAZ_VENTAS (INVE_ID, INVE_NOMBRE, TIDO_COD, PREF_PRE) VALUES (?, ?, ?, ?)",
                  {id, nombre, tipo, pref});
   }
-  // A posting procedure that records its call and answers with the given row (none when errores < 0).
+  // A posting procedure that records its call and answers with the given row (none when errores < 0); it
+  // replaces the real one of the schema where there is one.
   void procedimiento(const QString& nombre, int errores, const QString& revisar, int id, bool niif = false) {
     QString params = niif ? "ID_DOC INTEGER, ID_INT INTEGER, IDCNT INTEGER" : "ID_DOC INTEGER, ID_INT INTEGER";
     QString salida = niif ? "NERRORES INTEGER, REVISAR CHAR(1)" : "NERRORES INTEGER, REVISAR CHAR(1), IDCNT2 INTEGER";
     QString fila = niif ? QString("NERRORES = %1; REVISAR = '%2';").arg(errores).arg(revisar)
                         : QString("NERRORES = %1; REVISAR = '%2'; IDCNT2 = %3;").arg(errores).arg(revisar).arg(id);
     QString c = niif ? ":IDCNT" : "NULL";
-    e.como_dueno({QString("CREATE PROCEDURE %1 (%2) RETURNS (%3) AS BEGIN "
+    e.como_dueno({QString("CREATE OR ALTER PROCEDURE %1 (%2) RETURNS (%3) AS BEGIN "
                           "INSERT INTO LLAMADAS VALUES ('%1', :ID_DOC, :ID_INT, %4); %5 %6 END")
                       .arg(nombre, params, salida, c, errores >= 0 ? fila : QString(),
                            errores >= 0 ? "SUSPEND;" : "IF (1 = 0) THEN SUSPEND;")});
@@ -125,7 +126,7 @@ TEST_F(Contabilizacion, GemeloSinFilaNoPideRevision) {
 TEST_F(Contabilizacion, ListaDeErroresSoloDelDocumentoContabilizado) {
   procedimiento("CONTABIL_REMICLIE", 0, "N", 41);
   e.como_dueno(
-      {"CREATE PROCEDURE CONTABIL_REMICLIE_NIIF (ID_DOC INTEGER, ID_INT INTEGER, IDCNT INTEGER) "
+      {"CREATE OR ALTER PROCEDURE CONTABIL_REMICLIE_NIIF (ID_DOC INTEGER, ID_INT INTEGER, IDCNT INTEGER) "
        "RETURNS (NERRORES INTEGER, REVISAR CHAR(1)) AS BEGIN "
        "INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA) "
        "VALUES (32, :ID_DOC, 32, 7, 'Falta la cuenta NIIF de inventarios'); "

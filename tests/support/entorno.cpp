@@ -43,7 +43,7 @@ void Entorno::conectar(const QString& usuario, const QString& compania) {
 void Entorno::como_dueno(const QStringList& sentencias) {
   kv::Attachment dueno;
   dueno.conectar(inst.ruta_compania(), "SYSDBA", qEnvironmentVariable("ISC_PASSWORD", "local"));
-  static const QRegularExpression crear(R"(^\s*CREATE\s+(TABLE|PROCEDURE)\s+([A-Za-z0-9_$]+))",
+  static const QRegularExpression crear(R"(^\s*CREATE\s+(?:OR\s+ALTER\s+)?(TABLE|PROCEDURE)\s+([A-Za-z0-9_$]+))",
                                         QRegularExpression::CaseInsensitiveOption);
   for (const auto& sql : sentencias) {
     kv::ejecutar(dueno, sql);

@@ -1,7 +1,8 @@
-// Copies of a stored sales invoice into other company databases of the group, from the sales-invoice view.
-//   "Replica Inv": the stock issue the invoice caused goes to the company that keeps the stock (configuration
-//     INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS") as a SALIDAS row with its lines, so that
-//     company sees the goods leave. Example: FV 00000009 becomes the issue FV 000009 "FV No.FV00000009-...".
+// Copies of a stored sales document into other company databases of the group, from the document's view.
+//   "Replica Inv": the stock issue a sales invoice or a customer delivery note caused goes to the company that
+//     keeps the stock (configuration INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS") as a SALIDAS
+//     row with its lines, so that company sees the goods leave. Example: FV 00000009 becomes the issue FV 000009
+//     "FV No.FV00000009-..."; the delivery note RM 000003 the issue RM 000003 "RV No.RM000003-...".
 //   "Replica Fac": the invoice itself goes to every REPLICA_VENTAS destination of its prefix and point of
 //     sale, under the destination's prefix and point of sale.
 // Each destination is one transaction on the spare connection fdm->ConReplica: the duplicate test, the new key
@@ -37,6 +38,11 @@ QString ruta_compania_existencias(const QString& codigo, const QString& ubicacio
 // 31) or no stock company is configured. The issue, its lines and its stock movements (MUEVA_SALIDA in the
 // stock company) are one transaction there: that company's stock drops exactly when the issue is stored.
 ResultadoCopiaFactura replique_salida_factura(qlonglong id);
+
+// "Replica Inv" of customer delivery note id, the same way: the issue carries the note's prefix, number and
+// warehouse, its type and id (32) as reference, and each line at this company's average cost at the note's
+// date. A note that moved no stock is passed over without a word; a failure is queued under the letter "R".
+ResultadoCopiaFactura replique_salida_remision(qlonglong id);
 
 // The steps of a copy into one destination, in order, as antes_de_paso_copia names them: "conectar", "buscar"
 // (the copy made before), "clave", "encabezado", "lineas", "movimientos" (the issue only), "confirmar".

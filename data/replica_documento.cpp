@@ -1,4 +1,4 @@
-#include "cash/replica_factura.h"
+#include "data/replica_documento.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -135,9 +135,9 @@ void desconectar(Attachment& con) {
 }
 
 // The queue row, in this company, after the destination's transaction failed or never opened.
-void encolar(qlonglong id, const QString& clave, const QString& compania, const QString& ruta) {
+void encolar(qlonglong id, const QString& clave, const QString& compania, const QString& ruta, QChar letra = 'F') {
   Transaction t(fdm->Ketrova);
-  registre_pendiente_replica(t, PendienteReplica{int(id), clave, compania, 'F', ruta});
+  registre_pendiente_replica(t, PendienteReplica{int(id), clave, compania, letra, ruta});
   t.commit();
 }
 
@@ -146,7 +146,7 @@ enum class Copia { Hecha, Existia, Encolada };
 
 template <typename Trabajo>
 Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, const QString& clave,
-                const QString& documento, const char* restriccion, Trabajo&& trabajo) {
+                const QString& documento, const char* restriccion, Trabajo&& trabajo, QChar letra = 'F') {
   Attachment& con = fdm->ConReplica;
   const CuentaReplica cuenta = cuenta_replica();
   try {
@@ -155,7 +155,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
   } catch (const std::exception& e) {
     anotar_error("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
     desconectar(con);
-    encolar(id, clave, compania, ruta);
+    encolar(id, clave, compania, ruta, letra);
     mostrar("No se pudo entablar la conexión con " + ruta);
     return Copia::Encolada;
   }
@@ -177,7 +177,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
       const QString m = texto_error(e);
       anotar_error("No se pudo copiar " + documento + " en " + ruta + ": " + m);
       desconectar(con);
-      encolar(id, clave, compania, ruta);
+      encolar(id, clave, compania, ruta, letra);
       ContextoError ctx;
       ctx.de_base_datos = dbe != nullptr;
       mostrar("No se pudo copiar " + documento + " en " + ruta + ". " + traducir_error(m, ctx));
@@ -220,16 +220,60 @@ QString ruta_compania_existencias(const QString& codigo, const QString& ubicacio
   return ruta_replica(ubicacion, c, "/");
 }
 
-ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
+namespace {
+
+// A sales document whose stock issue is copied: how its header and lines are read (under the issue's column
+// names) and how the issue names it.
+struct OrigenSalida {
+  int tipo;                // 31 invoice, 32 delivery note
+  QChar letra;             // queue letter
+  const char* siglas;      // "FV No." / "RV No." in SALI_CONC
+  const char* nombre;      // "la factura" / "la remisión" in the messages
+  const char* titulo;      // "Salida de la factura" / "Salida de la remisión" in the status bar
+  const char* encabezado;  // ID, PREF_PRE, NUMERO, FECHA, NOMBRE, IVAINC, OBS, TERC_NIT, USUARIO, BODE_COD
+  const char* lineas;      // ITEM, ARTI_COD, BODE_COD, CANT, UNIDAD, LOTE, FACTOR, DESC, OBS, IVAPORC, IVAMONTO,
+                           // CONSUMO, CODBAR
+  bool avisar_sin_movimiento;
+};
+
+const OrigenSalida kSalidaFactura{
+    31,
+    'F',
+    "FV No.",
+    "la factura ",
+    "Salida de la factura ",
+    "SELECT FACT_ID, PREF_PRE, FACT_NUMERO AS NUMERO, FACT_FECHA AS FECHA, FACT_NOMCLIENTE AS NOMBRE, "
+    "FACT_IVAINC AS IVAINC, FACT_OBS AS OBS, TERC_NIT, FACT_USUARIO AS USUARIO, CAST(NULL AS VARCHAR(2)) AS BODE_COD "
+    "FROM FACTURAS WHERE FACT_ID = ?",
+    "SELECT FADE_ITEM AS ITEM, ARTI_COD, BODE_COD, FADE_CANT AS CANT, FADE_UNIDAD AS UNIDAD, FADE_LOTE AS LOTE, "
+    "FADE_FACTOR AS FACTOR, FADE_DESC AS DESCR, FADE_OBS AS OBS, FADE_IVAPORC AS IVAPORC, FADE_IVAMONTO AS IVAMONTO, "
+    "FADE_CONSUMO AS CONSUMO, FADE_CODBAR AS CODBAR FROM FACTURAS_DETALLE WHERE FACT_ID = ? ORDER BY FADE_ITEM",
+    true};
+
+const OrigenSalida kSalidaRemision{
+    32,
+    'R',
+    "RV No.",
+    "la remisión ",
+    "Salida de la remisión ",
+    "SELECT REVT_ID, PREF_PRE, REVT_NUMERO AS NUMERO, REVT_FECHA AS FECHA, REVT_NOMCLIENTE AS NOMBRE, "
+    "REVT_IVAINC AS IVAINC, REVT_OBS AS OBS, TERC_NIT, REVT_USUARIO AS USUARIO, BODE_COD "
+    "FROM REMISIONES_VENTA WHERE REVT_ID = ?",
+    "SELECT RVDE_ITEM AS ITEM, ARTI_COD, BODE_COD, RVDE_CANT AS CANT, RVDE_UNIDAD AS UNIDAD, RVDE_LOTE AS LOTE, "
+    "RVDE_FACTOR AS FACTOR, RVDE_DESC AS DESCR, RVDE_OBS AS OBS, RVDE_IVAPORC AS IVAPORC, RVDE_IVAMONTO AS IVAMONTO, "
+    "RVDE_CONSUMO AS CONSUMO, RVDE_CODBAR AS CODBAR FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = ? ORDER BY RVDE_ITEM",
+    false};
+
+ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
   ResultadoCopiaFactura r;
-  // Only an invoice that moved stock has an issue to copy.
+  // Only a document that moved stock has an issue to copy.
   const QString mov = texto_valor(valor_unico(fdm->Ketrova,
                                               "SELECT FIRST 1 MVAR_CONS FROM MOVIMIENTO_ARTICULO WHERE "
-                                              "MVAR_TIPODOC = 31 AND MVAR_IDREF = ? ORDER BY MVAR_CONS",
-                                              {id}))
+                                              "MVAR_TIPODOC = ? AND MVAR_IDREF = ? ORDER BY MVAR_CONS",
+                                              {o.tipo, id}))
                           .trimmed();
   if (mov.isEmpty() || mov == "0") {
-    fdm->mostrar_advertencia("La factura no movió inventario: no hay salida que copiar.");
+    if (o.avisar_sin_movimiento) fdm->mostrar_advertencia("La factura no movió inventario: no hay salida que copiar.");
     return r;
   }
   const QString codigo = fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS");
@@ -251,75 +295,79 @@ ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
     ruta = ruta_compania_existencias(codigo, ubicacion->trimmed());
   }
 
-  std::vector<Fila> fac, lineas;
+  std::vector<Fila> doc, lineas;
   {
     Transaction t(fdm->Ketrova, true);
-    fac = leer_filas(t,
-                     "SELECT FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_NOMCLIENTE, FACT_IVAINC, FACT_OBS, "
-                     "TERC_NIT, FACT_USUARIO FROM FACTURAS WHERE FACT_ID = ?",
-                     {id});
-    lineas = leer_filas(t,
-                        "SELECT FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_UNIDAD, FADE_LOTE, FADE_FACTOR, "
-                        "FADE_DESC, FADE_OBS, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO, FADE_CODBAR "
-                        "FROM FACTURAS_DETALLE WHERE FACT_ID = ? ORDER BY FADE_ITEM",
-                        {id});
+    doc = leer_filas(t, o.encabezado, {id});
+    lineas = leer_filas(t, o.lineas, {id});
   }
-  if (fac.empty()) return r;
-  const Fila& f = fac.front();
+  if (doc.empty()) return r;
+  const Fila& f = doc.front();
   const QString pref = f.valor("PREF_PRE").toString().trimmed();
-  const QString numero = f.valor("FACT_NUMERO").toString().trimmed();
-  const QString nombre = f.valor("FACT_NOMCLIENTE").toString().trimmed();
-  const QDate fecha = f.valor("FACT_FECHA").toDate();
-  // The warehouse of the issue is the invoice's: that of its first line.
-  const QVariant bodega = lineas.empty() ? QVariant() : lineas.front().valor("BODE_COD");
+  const QString numero = f.valor("NUMERO").toString().trimmed();
+  const QString nombre = f.valor("NOMBRE").toString().trimmed();
+  const QDate fecha = f.valor("FECHA").toDate();
+  // The warehouse of the issue is the document's own, or that of its first line.
+  QVariant bodega = f.valor("BODE_COD");
+  if (bodega.toString().trimmed().isEmpty()) bodega = lineas.empty() ? QVariant() : lineas.front().valor("BODE_COD");
   // Costs are this company's, read before the stock company is reached.
   std::vector<Decimal> costos;
   for (const Fila& l : lineas)
     costos.push_back(fdmArt->costo_promedio(l.valor("ARTI_COD").toString().trimmed(),
-                                            l.valor("FADE_UNIDAD").toString().trimmed(), fecha));
+                                            l.valor("UNIDAD").toString().trimmed(), fecha));
 
-  const QString documento = "la salida de la factura " + pref + numero;
-  const Copia c = copiar_en(ruta, "INV", id, pref + numero, documento, "UQ_SALIDAS_ORIGEN", [&](Transaction& t) {
-    paso("buscar");
-    const QVariant previa = valor_unico(
-        t, "SELECT SALI_ID FROM SALIDAS WHERE SALI_TIPOREF = 31 AND SALI_IDREF = ? AND PREF_PRE = ?", {id, pref});
-    if (!previa.isNull() && previa.toLongLong() != 0) return false;
-    paso("clave");
-    const qlonglong sali = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_SALIDA").toLongLong();
-    paso("encabezado");
-    ejecutar(t,
-             "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, "
-             "SALI_REFER, SALI_IMPTOS, SALI_NOMTERC, SALI_ANULADO, SALI_TRANSMIT, SALI_OBS, TERC_NIT, SALI_USUARIO, "
-             "SALI_TIPOREF, SALI_IDREF, NUMOK) VALUES (?, 12, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', ?, ?, ?, 31, ?, 'N')",
-             {sali, pref, bodega, numero.right(6), fecha, ("FV No." + pref + numero + "-" + nombre).left(60),
-              (pref + numero).left(20), f.valor("FACT_IVAINC"), nombre.left(60), f.valor("FACT_OBS"),
-              f.valor("TERC_NIT"), f.valor("FACT_USUARIO"), id});
-    Statement linea(t,
-                    "INSERT INTO SALIDAS_DETALLE (SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, "
-                    "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
-                    "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
-    paso("lineas");
-    for (size_t i = 0; i < lineas.size(); ++i) {
-      const Fila& l = lineas[i];
-      const Decimal cant = l.valor("FADE_CANT").isNull() ? Decimal() : decimal_de(l.valor("FADE_CANT"));
-      const Decimal costo = costos[i].redondeado(2);
-      linea.bind_todos({sali, l.valor("FADE_ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"), QVariant::fromValue(cant),
-                        l.valor("FADE_UNIDAD"), l.valor("FADE_LOTE"), l.valor("FADE_FACTOR"), l.valor("FADE_DESC"),
-                        l.valor("FADE_OBS"), l.valor("FADE_IVAPORC"), l.valor("FADE_IVAMONTO"), l.valor("FADE_CONSUMO"),
-                        l.valor("FADE_CODBAR"), QVariant::fromValue(costo),
-                        QVariant::fromValue((cant * costo).redondeado(2))});
-      linea.ejecutar();
-    }
-    // The goods leave the stock company's warehouses with the issue.
-    paso("movimientos");
-    ejecutar(t, "EXECUTE PROCEDURE MUEVA_SALIDA(?)", {sali});
-    return true;
-  });
+  const QString documento = QString("la salida de ") + o.nombre + pref + numero;
+  const Copia c = copiar_en(
+      ruta, "INV", id, pref + numero, documento, "UQ_SALIDAS_ORIGEN",
+      [&](Transaction& t) {
+        paso("buscar");
+        const QVariant previa =
+            valor_unico(t, "SELECT SALI_ID FROM SALIDAS WHERE SALI_TIPOREF = ? AND SALI_IDREF = ? AND PREF_PRE = ?",
+                        {o.tipo, id, pref});
+        if (!previa.isNull() && previa.toLongLong() != 0) return false;
+        paso("clave");
+        const qlonglong sali = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_SALIDA").toLongLong();
+        paso("encabezado");
+        ejecutar(t,
+                 "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, "
+                 "SALI_REFER, SALI_IMPTOS, SALI_NOMTERC, SALI_ANULADO, SALI_TRANSMIT, SALI_OBS, TERC_NIT, "
+                 "SALI_USUARIO, SALI_TIPOREF, SALI_IDREF, NUMOK) "
+                 "VALUES (?, 12, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', ?, ?, ?, ?, ?, 'N')",
+                 {sali, pref, bodega, numero.right(6), fecha, (o.siglas + pref + numero + "-" + nombre).left(60),
+                  (pref + numero).left(20), f.valor("IVAINC"), nombre.left(60), f.valor("OBS"), f.valor("TERC_NIT"),
+                  f.valor("USUARIO"), o.tipo, id});
+        Statement linea(t,
+                        "INSERT INTO SALIDAS_DETALLE (SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, "
+                        "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
+                        "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
+        paso("lineas");
+        for (size_t i = 0; i < lineas.size(); ++i) {
+          const Fila& l = lineas[i];
+          const Decimal cant = l.valor("CANT").isNull() ? Decimal() : decimal_de(l.valor("CANT"));
+          const Decimal costo = costos[i].redondeado(2);
+          linea.bind_todos({sali, l.valor("ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"), QVariant::fromValue(cant),
+                            l.valor("UNIDAD"), l.valor("LOTE"), l.valor("FACTOR"), l.valor("DESCR"), l.valor("OBS"),
+                            l.valor("IVAPORC"), l.valor("IVAMONTO"), l.valor("CONSUMO"), l.valor("CODBAR"),
+                            QVariant::fromValue(costo), QVariant::fromValue((cant * costo).redondeado(2))});
+          linea.ejecutar();
+        }
+        // The goods leave the stock company's warehouses with the issue.
+        paso("movimientos");
+        ejecutar(t, "EXECUTE PROCEDURE MUEVA_SALIDA(?)", {sali});
+        return true;
+      },
+      o.letra);
   anotar(r, c, ruta);
-  avisar(r, "Salida de la factura " + pref + numero);
+  avisar(r, o.titulo + pref + numero);
   return r;
 }
+
+}  // namespace
+
+ResultadoCopiaFactura replique_salida_factura(qlonglong id) { return replique_salida(kSalidaFactura, id); }
+
+ResultadoCopiaFactura replique_salida_remision(qlonglong id) { return replique_salida(kSalidaRemision, id); }
 
 ResultadoCopiaFactura replique_factura(qlonglong id) {
   ResultadoCopiaFactura r;
