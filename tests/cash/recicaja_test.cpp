@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "accounting/registro.h"
 #include "cash/buscfactura.h"
 #include "cash/recicaja.h"
 #include "cash/registro.h"
@@ -356,15 +357,30 @@ TEST_F(RetencionConCentavos, ConElRecibidoPropuesto) { probar("", Decimal()); }
 TEST_F(RetencionConCentavos, ConElRecibidoTecleado) { probar("60000", d("11000")); }
 
 TEST_F(Recibo, AlAbrirSeListanLosRecibosQueQuedaronSinContabilizar) {
-  // A posting the database refuses leaves the receipt stored without its voucher.
+  // A posting the database refuses leaves the receipt stored without its voucher: the review opens on the
+  // errors and the cashier closes it without saving.
+  kv::registrar_ventanas_accounting();
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'EXCEDENTE'");
   abrir();
   factura("2");
+  QString revision;
+  e.dialogos.al_ejecutar([&](QDialog* dlg) {
+    revision = dlg->metaObject()->className();
+    return int(QDialog::Rejected);
+  });
   QTest::keyClick(w->Recibido, Qt::Key_F2);
+  EXPECT_EQ(revision, "Tfcontabiliza");
   ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
   delete w.data();
   e.dialogos.limpiar_registro();
+  // Opening again names it, and its review opens on it.
+  e.dialogos.al_ejecutar([&](QDialog* dlg) {
+    revision = dlg->metaObject()->className();
+    return int(QDialog::Rejected);
+  });
+  revision.clear();
   abrir();
+  EXPECT_EQ(revision, "Tfcontabiliza");
   EXPECT_TRUE(e.dialogos.vio("Hay recibos de caja sin contabilizar que deben revisarse: RC000001."))
       << e.dialogos.textos().join(" | ").toStdString();
 }
