@@ -147,14 +147,16 @@ QString ImpresionNotaCartera::texto_qr() {
 ValorItem ImpresionNotaCartera::item(const QString& d) {
   auto cadena = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
   auto fecha_de = [this](const char* c) { return CImpnota->vacio() ? QDate() : CImpnota->valor(0, c).toDate(); };
-  auto como_texto = [&](const QDate& f) { return f.isValid() ? ValorItem::texto(f.toString("yyyy/MM/dd")) : ValorItem::nada(); };
+  auto como_texto = [&](const QDate& f) {
+    return f.isValid() ? ValorItem::texto(f.toString("yyyy/MM/dd")) : ValorItem::nada();
+  };
   static const QHash<QString, const char*> textos = {
-      {"PREFIJO", "PREFIJO"},          {"NUMERO", "NUMERO"},          {"CONCEPTO", "CONCEPTO"},
-      {"TERC NIT", "NIT"},             {"TERC NOMBRE", "NOMBRE"},     {"TERC DIRECCION", "DIR"},
-      {"TERC CIUDAD", "CIU"},          {"TERC TELEFONO", "TEL"},      {"TERC CONTACTO", "CONTACTO"},
-      {"TERC FAX", "FAX"},             {"TERC CELULAR", "CEL"},       {"TERC EMAIL", "EMAIL"},
-      {"OBSERVACION", "OBS"},          {"COD CLIENTE", "CLIE_COD"},   {"COD ZONA", "ZONA_COD"},
-      {"COD COBRADOR", "COBR_COD"},    {"NOM COBRADOR", "COBR_NOM"},  {"APLICADO A", "DOCAPLICADO"},
+      {"PREFIJO", "PREFIJO"},       {"NUMERO", "NUMERO"},         {"CONCEPTO", "CONCEPTO"},
+      {"TERC NIT", "NIT"},          {"TERC NOMBRE", "NOMBRE"},    {"TERC DIRECCION", "DIR"},
+      {"TERC CIUDAD", "CIU"},       {"TERC TELEFONO", "TEL"},     {"TERC CONTACTO", "CONTACTO"},
+      {"TERC FAX", "FAX"},          {"TERC CELULAR", "CEL"},      {"TERC EMAIL", "EMAIL"},
+      {"OBSERVACION", "OBS"},       {"COD CLIENTE", "CLIE_COD"},  {"COD ZONA", "ZONA_COD"},
+      {"COD COBRADOR", "COBR_COD"}, {"NOM COBRADOR", "COBR_NOM"}, {"APLICADO A", "DOCAPLICADO"},
   };
   static const QHash<QString, const char*> dinero = {
       {"MONTO", "MONTO"},
@@ -169,15 +171,20 @@ ValorItem ImpresionNotaCartera::item(const QString& d) {
       {"NETO", "TOTALPAGAR"},
   };
   static const QHash<QString, const char*> numeros = {
-      {"IVA PORC", "IVAPORC"},         {"IMP BEBIDAS AZUCARADAS", "IMPBA"}, {"IMP ULTRAPROCESADOS MONTO", "IMPUPM"},
-      {"IMP ULTRAPROCESADOS PORC", "IMPUPP"}, {"RETEFUENTE PORC", "RTFTEPORC"}, {"RETEIVA PORC", "RTIVAPORC"},
-      {"RETEICA PORC", "RTICAPORC"},   {"RETECREE PORC", "RTCREE"},
+      {"IVA PORC", "IVAPORC"},
+      {"IMP BEBIDAS AZUCARADAS", "IMPBA"},
+      {"IMP ULTRAPROCESADOS MONTO", "IMPUPM"},
+      {"IMP ULTRAPROCESADOS PORC", "IMPUPP"},
+      {"RETEFUENTE PORC", "RTFTEPORC"},
+      {"RETEIVA PORC", "RTIVAPORC"},
+      {"RETEICA PORC", "RTICAPORC"},
+      {"RETECREE PORC", "RTCREE"},
   };
   // The early-payment discount is the debit note's; the foot discount has its own columns there.
   static const QHash<QString, const char*> dinero_debito = {
       {"DESCUENTO PIE PORCENTAJE", "DTOP"}, {"DESCUENTO PIE MONTO", "DTOM"}, {"DTO MONTO", "DTOMONTO"}};
-  static const QHash<QString, const char*> dinero_credito = {
-      {"DESCUENTO PIE PORCENTAJE", "DTOPORC"}, {"DESCUENTO PIE MONTO", "DTOMONTO"}};
+  static const QHash<QString, const char*> dinero_credito = {{"DESCUENTO PIE PORCENTAJE", "DTOPORC"},
+                                                             {"DESCUENTO PIE MONTO", "DTOMONTO"}};
   if (auto t = textos.find(d); t != textos.end()) return cadena(texto(t.value()));
   if (auto m = dinero.find(d); m != dinero.end()) return ValorItem::numero(numero(m.value()), true);
   if (auto n = numeros.find(d); n != numeros.end()) return ValorItem::numero(numero(n.value()));

@@ -18,12 +18,12 @@ class ClientDataSet;
 // What tells the debit note's print from the credit note's.
 struct ClaseImpresionNota {
   int tipo;
-  const char* columna;        // "NDCL" or "NCCL"
-  const char* tabla;          // NOTAS_DEBITO_CLIENTES / NOTAS_CREDITO_CLIENTES
-  const char* cude;           // NDCL_NRONDE / NCCL_NRONCE
-  const char* filas;          // IMPR_NOTADBCL / IMPR_NOTACRCL
+  const char* columna;  // "NDCL" or "NCCL"
+  const char* tabla;    // NOTAS_DEBITO_CLIENTES / NOTAS_CREDITO_CLIENTES
+  const char* cude;     // NDCL_NRONDE / NCCL_NRONCE
+  const char* filas;    // IMPR_NOTADBCL / IMPR_NOTACRCL
   const char* titulo_ventana;
-  const char* titulo;         // job title, before prefix and number
+  const char* titulo;  // job title, before prefix and number
   int ancho, alto;
   bool debito;
 };
