@@ -55,6 +55,9 @@ struct Variante {
   // FOLI_LIQUIDA, FOLI_REPITE, DAFO_LIQUIDA and DAFO_POSYVAR; no detail and no closing (a voucher). The posting
   // passes of `libros` still follow it, with their page breaks (a note with its posting lines).
   bool un_pase = false;
+  // A layout with pages on and no room for a posting line (FORM_NROITEMS below 2): the run prints no posting
+  // lines and reports it, instead of stopping with ErrorFormato.
+  bool omitir_contabilizacion_sin_lugar = false;
   QLocale locale;  // separators and currency format of the workstation
 };
 

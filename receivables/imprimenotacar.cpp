@@ -245,6 +245,7 @@ void ImpresionNotaCartera::imprimir() {
     v.un_pase = true;
     v.pase_cierre = false;
     v.libros = {"C", "N"};
+    v.omitir_contabilizacion_sin_lugar = true;
     if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
   }
   close();

@@ -108,7 +108,8 @@ class ImpresionNotas : public ::testing::Test {
   bool imprimir(bool debito, int id, const std::function<void(ImpresionNotaCartera*)>& antes = {}) {
     QString& campo = debito ? fdmcar->id_notadb : fdmcar->id_notacr;
     campo = QString::number(id);
-    auto* vista = qobject_cast<VistaNotaCartera*>(kv::crear_ventana(debito ? "Tfconsnotadebicar" : "Tfconsnotacredcar"));
+    auto* vista =
+        qobject_cast<VistaNotaCartera*>(kv::crear_ventana(debito ? "Tfconsnotadebicar" : "Tfconsnotacredcar"));
     if (!vista) return false;
     vista->show();
     bool visto = false;
@@ -134,7 +135,6 @@ class ImpresionNotas : public ::testing::Test {
   std::unique_ptr<kv::test::ColaCruda> cola_;
   QByteArray antes_;
 };
-
 
 }  // namespace
 
@@ -222,7 +222,8 @@ TEST_F(ImpresionNotas, NotaSinCudeNoSeEnviaYLoDice) {
   std::unique_ptr<ImpresionNotaCartera> w(ventana(true, 5000));
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->cude_nota.isEmpty());
-  EXPECT_NE(fdm->barra()->texto().indexOf("no se envió como nota electrónica"), -1) << fdm->barra()->texto().toStdString();
+  EXPECT_NE(fdm->barra()->texto().indexOf("no se envió como nota electrónica"), -1)
+      << fdm->barra()->texto().toStdString();
   fdm->barra()->mostrar_advertencia("otra cosa", 60000);
   std::unique_ptr<ImpresionNotaCartera> anulada(ventana(true, 5001));
   ASSERT_TRUE(anulada);
@@ -248,11 +249,17 @@ TEST_F(ImpresionNotas, LineasContablesConYSinPaginas) {
   };
   const QString n = "000302";
   const std::vector<Caso> casos = {
-      {"con paginas", 5, true,
+      {"con paginas",
+       5,
+       true,
        {{n, "130505 LINEA01", "130505 LINEA02", "130505 LINEA03", "130505 LINEA04"},
         {n, "130505 LINEA05 NIIF01", "130505 LINEA06 NIIF02", "130505 LINEA07"}},
        false},
-      {"sin paginas", 5, false, {{n, "130505 LINEA01 NIIF01", "130505 LINEA02 NIIF02", "130505 LINEA03", "130505 LINEA04"}}, false},
+      {"sin paginas",
+       5,
+       false,
+       {{n, "130505 LINEA01 NIIF01", "130505 LINEA02 NIIF02", "130505 LINEA03", "130505 LINEA04"}},
+       false},
       {"sin lugar", 1, true, {{n}}, true},
   };
   for (const Caso& c : casos) {
@@ -260,7 +267,9 @@ TEST_F(ImpresionNotas, LineasContablesConYSinPaginas) {
     sql("DELETE FROM FORMATO_DATOS WHERE TIDO_COD = 41");
     sql("DELETE FROM FORMATOS WHERE TIDO_COD = 41");
     formato(41, "ND", c.nroitems, c.paginas,
-            {{"NUMERO", 100, 60}, {"CUENTA CONTABLE", 100, 200, true}, {"CONCEPTO CONTABLE", 400, 200, true},
+            {{"NUMERO", 100, 60},
+             {"CUENTA CONTABLE", 100, 200, true},
+             {"CONCEPTO CONTABLE", 400, 200, true},
              {"CONCEPTO CONTABLE NIIF", 800, 200, true}});
     fdm->barra()->mostrar_advertencia("antes", 60000);
     ASSERT_TRUE(imprimir(true, 5000));
@@ -386,13 +395,15 @@ TEST_F(ImpresionNotas, ContadorYFormatoSoloGeneral) {
   }
   EXPECT_EQ(contar("SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 42 AND CPDO_IDDOC = 5000"), 2);
 
-  const QString copias41 = "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 41 AND "
-                          "CPDO_IDDOC = 5000";
+  const QString copias41 =
+      "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 41 AND "
+      "CPDO_IDDOC = 5000";
   const int antes = contar(copias41);
   e.dialogos.limpiar_registro();
   QPointer<ImpresionNotaCartera> w;
   ASSERT_TRUE(imprimir(true, 5000, [&](ImpresionNotaCartera* v) { w = v; }));
-  EXPECT_TRUE(e.dialogos.textos().contains("No se encontró el formato de impresión.")) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(e.dialogos.textos().contains("No se encontró el formato de impresión."))
+      << e.dialogos.textos().join(" | ").toStdString();
   EXPECT_FALSE(cola_->siguiente(3000));
   EXPECT_EQ(contar(copias41), antes);
   EXPECT_TRUE(!w || !w->isVisible());
