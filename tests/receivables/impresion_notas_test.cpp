@@ -60,7 +60,10 @@ class ImpresionNotas : public ::testing::Test {
     int x, y;
     bool linea = false;
   };
+  // Any layout of the type (the demo's included) goes first.
   void formato(int tipo, const QString& prefijo, int nroitems, bool paginas, const std::vector<Item>& items) {
+    for (const char* tabla : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
+      sql(QString("DELETE FROM %1 WHERE TIDO_COD = ?").arg(tabla), {tipo});
     sql("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
         "FORM_FSIZE) VALUES (?, ?, ?, ?, 40, 'Arial', 9)",
         {tipo, prefijo, nroitems, QString(paginas ? "S" : "N")});
@@ -264,8 +267,6 @@ TEST_F(ImpresionNotas, LineasContablesConYSinPaginas) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    sql("DELETE FROM FORMATO_DATOS WHERE TIDO_COD = 41");
-    sql("DELETE FROM FORMATOS WHERE TIDO_COD = 41");
     formato(41, "ND", c.nroitems, c.paginas,
             {{"NUMERO", 100, 60},
              {"CUENTA CONTABLE", 100, 200, true},
@@ -407,4 +408,20 @@ TEST_F(ImpresionNotas, ContadorYFormatoSoloGeneral) {
   EXPECT_FALSE(cola_->siguiente(3000));
   EXPECT_EQ(contar(copias41), antes);
   EXPECT_TRUE(!w || !w->isVisible());
+}
+
+// The demo's layouts: the debit note in dollars prints its header, its QR and, once posted, both books' lines.
+TEST_F(ImpresionNotas, FormatoDelDemo) {
+  if (!con_cola()) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  comprobante(41, 5000, 3, 3);
+  ASSERT_TRUE(imprimir(true, 5000));
+  auto pdf = cola_->siguiente();
+  ASSERT_TRUE(pdf && pdf->valido()) << e.dialogos.textos().join(" | ").toStdString();
+  ASSERT_EQ(pdf->paginas(), 1);
+  for (const char* texto : {"NOTA DEBITO", "000302", "COMERCIALIZADORA ANDINA S.A.S.", "Dec. 2649", "NIIF"})
+    EXPECT_TRUE(pdf->buscar(0, texto)) << texto;
+  EXPECT_EQ(pdf->contar(0, "130505"), 6);
+  const auto codigos = kv::test::leer_codigos(pdf->imagen(0, 200));
+  ASSERT_EQ(codigos.size(), 1u);
+  EXPECT_TRUE(codigos[0].texto.startsWith("NroFactura=ND302\n")) << codigos[0].texto.toStdString();
 }
