@@ -110,12 +110,20 @@ FormatoImpresion formato_nota() {
   caja.FOLI_X = 1400;
   caja.FOLI_Y = 250;
   f.lineas = {caja};
-  f.datos = {item("NOMBRE COMPANIA", 100, 80), item("PREFIJO", 900, 80),      item("NUMERO", 980, 80),
-             item("TERC NOMBRE", 100, 140),    item("TERC NIT", 900, 140),    item("MONTO", 900, 200),
-             item("CODIGO QR", 1150, 60),      item("CUENTA CONTABLE", 60, 400, true),
-             item("NOMBRE CUENTA CONTABLE", 250, 400, true), item("DEBITO CONTABLE", 900, 400, true),
-             item("CREDITO CONTABLE", 1150, 400, true),       item("CUENTA CONTABLE NIIF", 60, 400, true),
-             item("NOMBRE CUENTA NIIT", 250, 400, true),      item("DEBITO CONTABLE NIIF", 900, 400, true),
+  f.datos = {item("NOMBRE COMPANIA", 100, 80),
+             item("PREFIJO", 900, 80),
+             item("NUMERO", 980, 80),
+             item("TERC NOMBRE", 100, 140),
+             item("TERC NIT", 900, 140),
+             item("MONTO", 900, 200),
+             item("CODIGO QR", 1150, 60),
+             item("CUENTA CONTABLE", 60, 400, true),
+             item("NOMBRE CUENTA CONTABLE", 250, 400, true),
+             item("DEBITO CONTABLE", 900, 400, true),
+             item("CREDITO CONTABLE", 1150, 400, true),
+             item("CUENTA CONTABLE NIIF", 60, 400, true),
+             item("NOMBRE CUENTA NIIT", 250, 400, true),
+             item("DEBITO CONTABLE NIIF", 900, 400, true),
              item("CREDITO CONTABLE NIIF", 1150, 400, true)};
   return f;
 }
