@@ -228,9 +228,12 @@ TEST_F(ImpresionNotas, NotaSinCudeNoSeEnviaYLoDice) {
   EXPECT_NE(fdm->barra()->texto().indexOf("no se envió como nota electrónica"), -1)
       << fdm->barra()->texto().toStdString();
   fdm->barra()->mostrar_advertencia("otra cosa", 60000);
+  sql("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = 'cude-anulada' WHERE NDCL_ID = 5001");
   std::unique_ptr<ImpresionNotaCartera> anulada(ventana(true, 5001));
   ASSERT_TRUE(anulada);
   EXPECT_TRUE(anulada->documento_anulado);
+  EXPECT_TRUE(anulada->cude_nota.isEmpty()) << "a cancelled note prints no CUDE";
+  EXPECT_TRUE(anulada->texto_qr().contains("\r\nCUFE=\r\n"));
   EXPECT_EQ(fdm->barra()->texto().indexOf("nota electrónica"), -1);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM NOTAS_DEBITO_CLIENTES WHERE NDCL_ID = 5000 AND NDCL_NRONDE IS NOT NULL "
                    "AND NDCL_NRONDE <> ''"),
