@@ -151,7 +151,10 @@ void MotorFormato::empezar(Instantanea& destino) {
 void MotorFormato::imprimir(Instantanea& destino) {
   empezar(destino);
   imprime_encabezado(0);
-  if (var_.un_pase) return;
+  if (var_.un_pase) {
+    for (const QString& libro : var_.libros) imprime_contabilizacion(libro);
+    return;
+  }
   imprime_detalle();
   for (const QString& libro : var_.libros) imprime_contabilizacion(libro);
   if (var_.pase_cierre) imprime_encabezado(1);
@@ -182,7 +185,7 @@ void MotorFormato::imprimir_sello() {
 void MotorFormato::imprimir_anulado() {
   const int m = datos_.alto_anulado.value_or(fi_.max_posy_impresos());
   const QPointF desde(1.0, 1.0);
-  const QPointF hasta(ex(kAnchoFormato).toDouble(), ey(m).toDouble());
+  const QPointF hasta(ex(datos_.ancho_anulado.value_or(kAnchoFormato)).toDouble(), ey(m).toDouble());
   if (!anulado_cargado_) {
     anulado_cargado_ = true;
     if (!datos_.ruta_anulado.isEmpty()) anulado_ = QImage(datos_.ruta_anulado);
@@ -317,6 +320,13 @@ void MotorFormato::imprime_contabilizacion(const QString& libro) {
   const std::vector<LineaContable> filas =
       datos_.contabilizacion ? datos_.contabilizacion(libro) : std::vector<LineaContable>{};
   lineas_contab = 1;
+  if (var_.omitir_contabilizacion_sin_lugar && !filas.empty() && f.FORM_NROITEMS <= 1 && f.pagina_sigue()) {
+    // No page of this layout has room for a posting line: every new page would be empty.
+    advertir(QStringLiteral("no hay lugar para líneas de contabilización (líneas por página: %1); no se "
+                            "imprimieron")
+                 .arg(f.FORM_NROITEMS));
+    return;
+  }
   for (const LineaContable& linea : filas) {
     for (;;) {
       if (lineas_contab < f.FORM_NROITEMS) {

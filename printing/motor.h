@@ -52,8 +52,12 @@ struct Variante {
   int primera_linea_detalle = 0;    // detail line of the first detail row on the first page
   bool detalle_con_cierre = false;  // detail items print whatever their DAFO_LIQUIDA
   // One walk instead of the passes: every drawing and every header item at its own place, whatever its
-  // FOLI_LIQUIDA, FOLI_REPITE, DAFO_LIQUIDA and DAFO_POSYVAR; no detail, no closing, no page break (a voucher).
+  // FOLI_LIQUIDA, FOLI_REPITE, DAFO_LIQUIDA and DAFO_POSYVAR; no detail and no closing (a voucher). The posting
+  // passes of `libros` still follow it, with their page breaks (a note with its posting lines).
   bool un_pase = false;
+  // A layout with pages on and no room for a posting line (FORM_NROITEMS below 2): the run prints no posting
+  // lines and reports it, instead of stopping with ErrorFormato.
+  bool omitir_contabilizacion_sin_lugar = false;
   QLocale locale;  // separators and currency format of the workstation
 };
 
@@ -64,8 +68,9 @@ struct DatosImpresion {
   // Posting lines of a book (only asked for the books of Variante::libros).
   std::function<std::vector<LineaContable>(const QString& libro)> contabilizacion;
   bool anulado = false;
-  QString ruta_anulado;             // "anulado.bmp" of the installation folder
-  std::optional<int> alto_anulado;  // how far down the void picture reaches; default: this layout's items
+  QString ruta_anulado;              // "anulado.bmp" of the installation folder
+  std::optional<int> alto_anulado;   // how far down the void picture reaches; default: this layout's items
+  std::optional<int> ancho_anulado;  // how far across, in layout units; default: the page's width
   // A stamp drawn on every page over the void picture's rectangle, e.g. "facturado.bmp" of an invoiced order;
   // empty: none.
   QString ruta_sello;

@@ -47,10 +47,10 @@ bool Tfimprimeanticiposcar::FormCreate() {
   id_documento = id_anticipo.toLongLong();
   fdm->ConfigurarProviders(this);
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-  documento_anulado = kv::texto_valor(kv::valor_unico(fdm->Ketrova,
-                                                      "SELECT ANCL_ANULADO FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = ?",
-                                                      {id_documento}))
-                          .trimmed() == "S";
+  documento_anulado =
+      kv::texto_valor(
+          kv::valor_unico(fdm->Ketrova, "SELECT ANCL_ANULADO FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = ?", {id_documento}))
+          .trimmed() == "S";
   CImpanticipo->set_conexion(&fdm->Ketrova);
   CImpanticipo->set_sql("SELECT * FROM IMPR_ANTICLIE(?)");
   CImpanticipo->set_parametros({id_documento});
@@ -74,14 +74,22 @@ ValorItem Tfimprimeanticiposcar::item(const QString& d) {
   auto cadena = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
   const QDate fecha = CImpanticipo->vacio() ? QDate() : CImpanticipo->valor(0, "FECHA").toDate();
   static const QHash<QString, const char*> textos = {
-      {"PREFIJO", "PREFIJO"},         {"NUMERO", "NUMERO"},
-      {"CONCEPTO", "CONCEPTO"},       {"NIT", "NIT"},
-      {"TERC NOMBRE", "NOMBRE"},      {"TERC DIRECCION", "DIR"},
-      {"TERC CIUDAD", "CIU"},         {"TERC TELEFONO", "TEL"},
-      {"TERC CONTACTO", "CONTACTO"},  {"TERC FAX", "FAX"},
-      {"CELULAR", "CEL"},             {"EMAIL", "EMAIL"},
-      {"COD CLIENTE", "CLIE_COD"},    {"COD ZONA", "ZONA_COD"},
-      {"COD COBRADOR", "COBR_COD"},   {"NOM COBRADOR", "COBR_NOM"},
+      {"PREFIJO", "PREFIJO"},
+      {"NUMERO", "NUMERO"},
+      {"CONCEPTO", "CONCEPTO"},
+      {"NIT", "NIT"},
+      {"TERC NOMBRE", "NOMBRE"},
+      {"TERC DIRECCION", "DIR"},
+      {"TERC CIUDAD", "CIU"},
+      {"TERC TELEFONO", "TEL"},
+      {"TERC CONTACTO", "CONTACTO"},
+      {"TERC FAX", "FAX"},
+      {"CELULAR", "CEL"},
+      {"EMAIL", "EMAIL"},
+      {"COD CLIENTE", "CLIE_COD"},
+      {"COD ZONA", "ZONA_COD"},
+      {"COD COBRADOR", "COBR_COD"},
+      {"NOM COBRADOR", "COBR_NOM"},
   };
   static const QHash<QString, const char*> dinero = {
       {"MONTO", "MONTO"},
@@ -92,8 +100,8 @@ ValorItem Tfimprimeanticiposcar::item(const QString& d) {
       {"RETENCION CREE MONTO", "RTCREEM"},
   };
   static const QHash<QString, const char*> numeros = {
-      {"IVA PORC", "IVAPORC"},         {"RETEFUENTE PORC", "RTFTEPORC"},       {"RETEIVA PORC", "RTIVAPORC"},
-      {"RETEICA PORC", "RTICAPORC"},   {"RETENCION CREE PORC", "RTCREE"},
+      {"IVA PORC", "IVAPORC"},       {"RETEFUENTE PORC", "RTFTEPORC"},  {"RETEIVA PORC", "RTIVAPORC"},
+      {"RETEICA PORC", "RTICAPORC"}, {"RETENCION CREE PORC", "RTCREE"},
   };
   if (auto t = textos.find(d); t != textos.end()) return cadena(texto(t.value()));
   if (auto m = dinero.find(d); m != dinero.end()) return ValorItem::numero(numero(m.value()), true);

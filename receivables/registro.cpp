@@ -9,6 +9,7 @@
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
 #include "receivables/imprimeanticiposcar.h"
+#include "receivables/imprimenotacar.h"
 #include "receivables/notascliente.h"
 
 namespace kv {
@@ -31,8 +32,10 @@ void registrar_ventanas_receivables() {
   registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"),
                     fabrica_con_creacion<Tfconsnotacredcar>());
   registrar_ventana("Tfconsanticipocar", "Consulta anticipo cliente", fabrica_con_creacion<Tfconsanticipocar>());
-  registrar_ventana("Tfimprimenotadebitocar", QString::fromUtf8("Imprimir Nota débito VP"));
-  registrar_ventana("Tfimprimenotacreditocar", QString::fromUtf8("Imprimir Nota crédito"));
+  registrar_ventana("Tfimprimenotadebitocar", QString::fromUtf8("Imprimir Nota débito VP"),
+                    fabrica_con_creacion<Tfimprimenotadebitocar>());
+  registrar_ventana("Tfimprimenotacreditocar", QString::fromUtf8("Imprimir Nota crédito VP"),
+                    fabrica_con_creacion<Tfimprimenotacreditocar>());
   registrar_ventana("Tfimprimeanticiposcar", "Imprimir Anticipo Proveedor",
                     fabrica_con_creacion<Tfimprimeanticiposcar>());
   registrar_ventana("Tfconsdevolucioncheque", "Consulta cheque devuelto");

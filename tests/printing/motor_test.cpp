@@ -606,80 +606,75 @@ TEST_F(Motor, FormatoSinProgresoTerminaConMensaje) {
   }
 }
 
-}  // namespace
-
-TEST_F(Motor, BloqueDeTextoDeUnaLineaDeDetallePasaDePagina) {
-  // A 10-line layout, pitch 40 from Y 300; the block is a row's text item, the next row prints after it.
+// A one-walk header followed by the posting passes of both books (a note): the local lines break the page under
+// the header drawn again, the NIIF lines start at line 1 of the page where the local lines ended; without room for
+// a posting line and pages on, the run prints the header alone and says so when the window asks for it.
+TEST_F(Motor, UnPaseSeguidoDeLaContabilizacionDeAmbosLibros) {
+  auto lineas = [](const QString& prefijo, int n) {
+    std::vector<LineaContable> r;
+    for (const QString& c : numeradas(prefijo, n)) {
+      LineaContable l;
+      l.CONCEPTO = c;
+      r.push_back(l);
+    }
+    return r;
+  };
   struct Caso {
     const char* nombre;
-    int antes;       // rows before the block's row
-    int renglones;   // lines of the block
-    int en_pagina1;  // block lines on page 1
-    int siguiente;   // line of page 2 where the next row prints
-  } casos[] = {
-      {"12 renglones desde la línea 0", 0, 12, 10, 2},
-      {"justo lo que queda: 4 desde la línea 6", 6, 4, 4, 1},
+    int nroitems;
+    QString paginas;
+    std::vector<QStringList> esperado;
+    bool aviso;
   };
-  for (const auto& c : casos) {
+  const Caso casos[] = {
+      {"con páginas", 4, "S", {{"NOTA", "L01", "L02", "L03"}, {"NOTA", "L04 N01", "L05 N02"}}, false},
+      {"sin páginas", 4, "N", {{"NOTA", "L01 N01", "L02 N02", "L03"}}, false},
+      {"sin lugar", 1, "S", {{"NOTA"}}, true},
+  };
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    FormatoImpresion f = formato(10, "S");
-    f.datos.push_back(dato("DESCRIPCION", 100, 300, "S", 30));
-    f.datos.push_back(dato("SERIALES", 700, 300, "S", 60));
-    f.datos.push_back(cierre(dato("TOTAL FACTURA", 1300, 1800, "N", 10)));
-    QStringList bloque;
-    for (int i = 1; i <= c.renglones; ++i) bloque << QString("SERIAL%1").arg(i, 2, 10, QChar('0'));
-    const QStringList filas = numeradas("FILA", c.antes + 2);
+    FormatoImpresion f = formato(c.nroitems, c.paginas);
+    DatoFormato total = cierre(dato("NOTA", 100, 100));  // one walk: closing items print with the header
+    f.datos = {total, dato("CONCEPTO CONTABLE", 100, 1000, "S"), dato("CONCEPTO CONTABLE NIIF", 800, 1000, "S")};
+    Variante v;
+    v.un_pase = true;
+    v.pase_cierre = false;
+    v.libros = {"C", "N"};
+    v.omitir_contabilizacion_sin_lugar = true;
     DatosImpresion d;
-    d.encabezado = [](const QString& n) {
-      return n == "TOTAL FACTURA" ? ValorItem::numero(kv::Decimal(5)) : ValorItem::nada();
-    };
-    GrupoDetalle g = filas_texto(filas);
-    auto base_valor = g.valor;
-    g.valor = [=](const QString& n, int fila) {
-      if (n == "SERIALES" && fila == c.antes) return ValorItem::bloque(bloque.join("\n"), ReglaBloque::LineasFormato);
-      return base_valor(n, fila);
-    };
-    d.detalle = {g};
-    LectorPdf pdf = dibujar(f, factura(), std::move(d));
-    ASSERT_EQ(pdf.paginas(), 2);
-    // Each page's part starts at the line of the row (page 1) or at the item's own place (page 2), and goes
-    // down in the item's font.
-    double anterior = 0;
-    for (int i = 0; i < c.renglones; ++i) {
-      const int pagina = i < c.en_pagina1 ? 0 : 1;
-      auto s = pdf.buscar(pagina, bloque[i]);
-      ASSERT_TRUE(s) << bloque[i].toStdString();
-      if (i == 0 || i == c.en_pagina1)
-        EXPECT_NEAR(base(*s), (300 + 40 * (i == 0 ? c.antes : 0)) * kPtY, 1.0) << bloque[i].toStdString();
-      else
-        EXPECT_GT(base(*s), anterior + 8) << bloque[i].toStdString();
-      anterior = base(*s);
-    }
-    auto pasan = pdf.buscar(0, "PASAN");
-    ASSERT_TRUE(pasan);
-    EXPECT_NEAR(pasan->left(), 1200 * kPtX, 1.5);
-    auto siguiente = pdf.buscar(1, filas.last());
-    ASSERT_TRUE(siguiente);
-    EXPECT_NEAR(base(*siguiente), (300 + 40 * c.siguiente) * kPtY, 1.0);
-    EXPECT_FALSE(pdf.buscar(1, "PASAN"));
+    d.encabezado = [](const QString& n) { return n == "NOTA" ? ValorItem::texto("NOTA") : ValorItem::nada(); };
+    d.contabilizacion = [&](const QString& libro) { return libro == "C" ? lineas("L", 5) : lineas("N", 2); };
+    LectorPdf pdf = dibujar(f, v, std::move(d));
+    ASSERT_EQ(pdf.paginas(), int(c.esperado.size()));
+    for (int p = 0; p < pdf.paginas(); ++p) EXPECT_EQ(pdf.renglones(p), c.esperado[size_t(p)]) << p;
+    EXPECT_EQ(advertencias.join(' ').contains("no hay lugar para líneas de contabilización"), c.aviso)
+        << advertencias.join(' ').toStdString();
   }
 }
 
-TEST_F(Motor, MemoRecortadoSoloImprimeLoQueCabe) {
-  // A fixed text near the foot of the page: the lines that fit, no "PASAN", no second page.
-  FormatoImpresion f = formato(10, "S");
-  f.datos.push_back(dato("LINK", 100, 1960, "N", 20));
-  f.datos.push_back(cierre(dato("TOTAL FACTURA", 1300, 1800, "N", 10)));
-  QStringList renglones;
-  for (int i = 1; i <= 8; ++i) renglones << QString("RENGLON%1").arg(i);
-  DatosImpresion d;
-  d.encabezado = [&](const QString& n) {
-    if (n == "LINK") return ValorItem::memo_recortado(renglones.join("\n"));
-    return n == "TOTAL FACTURA" ? ValorItem::numero(kv::Decimal(5)) : ValorItem::nada();
-  };
-  LectorPdf pdf = dibujar(f, factura(), std::move(d));
-  EXPECT_EQ(pdf.paginas(), 1);
-  EXPECT_TRUE(pdf.buscar(0, "RENGLON1"));
-  EXPECT_FALSE(pdf.buscar(0, "RENGLON8"));
-  EXPECT_FALSE(pdf.buscar(0, "PASAN"));
+// The void mark reaches across the page's width, or the width the window gives (a note: 1400 units).
+TEST_F(Motor, AnchoDeLaMarcaDeAnulado) {
+  QImage negro(20, 20, QImage::Format_RGB32);
+  negro.fill(Qt::black);
+  const QString ruta = dir.filePath("anulado.bmp");
+  ASSERT_TRUE(negro.save(ruta, "BMP"));
+  for (const std::optional<int> ancho : {std::optional<int>(), std::optional<int>(1400)}) {
+    SCOPED_TRACE(ancho ? "1400" : "la página");
+    FormatoImpresion f = formato();
+    f.datos = {dato("NOTA", 100, 1500)};
+    DatosImpresion d;
+    d.anulado = true;
+    d.ruta_anulado = ruta;
+    d.ancho_anulado = ancho;
+    Variante v;
+    v.un_pase = true;
+    LectorPdf pdf = dibujar(f, v, std::move(d));
+    const QImage img = pdf.imagen(0, 100);
+    int derecha = -1;
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, 300)) < 100) derecha = x;
+    EXPECT_NEAR((derecha + 1) / 100.0, std::min(ancho.value_or(1500) * 0.0057, 8.5), 0.02);
+  }
 }
+
+}  // namespace

@@ -475,6 +475,8 @@ TEST_F(Vistas, SinReferenciaSeGrabaUnaVez) {
                 "CREATE TRIGGER PRUEBA_SINREF_AU FOR NOTAS_DEBITO_CLIENTES AFTER UPDATE AS BEGIN "
                 "IF (OLD.NDCL_SINREF IS DISTINCT FROM NEW.NDCL_SINREF OR NEW.NDCL_SINREF = 'S') THEN "
                 "INSERT INTO PRUEBA_SINREF VALUES (1); END"});
+  // The print window opens each time and is left without printing.
+  for (int i = 0; i < 3; ++i) e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
   auto* w = nota_debito();
   ASSERT_TRUE(w);
   w->CBSinRef->setChecked(true);

@@ -1,0 +1,75 @@
+// The prints of a customer debit note (type 41, Tfimprimenotadebitocar) and credit note (type 42,
+// Tfimprimenotacreditocar) on the layout of the note's type and prefix (never the general one): the header in one
+// walk of the layout, then the posting lines of the local book and of the NIIF book with their page breaks, the
+// QR symbol of the electronic note, and a cancelled note's "anulado.bmp" 1400 layout units across. A note in
+// foreign currency offers "Imprimir nota en moneda extranjera", ticked. The note views open them with F2.
+#pragma once
+
+#include "printing/ventana_impresion.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+}
+
+// What tells the debit note's print from the credit note's.
+struct ClaseImpresionNota {
+  int tipo;
+  const char* columna;  // "NDCL" or "NCCL"
+  const char* tabla;    // NOTAS_DEBITO_CLIENTES / NOTAS_CREDITO_CLIENTES
+  const char* cude;     // NDCL_NRONDE / NCCL_NRONCE
+  const char* filas;    // IMPR_NOTADBCL / IMPR_NOTACRCL
+  const char* titulo_ventana;
+  const char* titulo;  // job title, before prefix and number
+  int ancho, alto;
+  bool debito;
+};
+
+class ImpresionNotaCartera : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  ImpresionNotaCartera(QWidget* padre, const ClaseImpresionNota& clase);
+
+  // Reads the note named by the data module's hand-over field and clears the field; then the electronic note's
+  // step (nothing is submitted in this version: the status bar says so when the note has no CUDE).
+  bool FormCreate();
+  void imprimir() override;
+  void botongrabarClick() { imprimir(); }
+
+  QString id_nota;
+  QString cude_nota;
+  bool documento_anulado = false;
+  kv::ClientDataSet* CImpnota;
+  QLabel* Label1 = nullptr;
+  QCheckBox* CBMoneda = nullptr;  // "Imprimir nota en moneda extranjera"
+  QPushButton* botongrabar = nullptr;
+  QPushButton* SBSalir = nullptr;
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email", no action
+
+  // The value of an item of the note's vocabulary.
+  kv::impresion::ValorItem item(const QString& dato);
+  // The text of the QR symbol.
+  QString texto_qr();
+
+ private:
+  void abrir_filas();
+  QString texto(const char* columna) const;
+  std::optional<kv::Decimal> numero(const char* columna) const;
+  const ClaseImpresionNota clase_;
+  QString consulta_dian_;
+};
+
+class Tfimprimenotadebitocar : public ImpresionNotaCartera {
+  Q_OBJECT
+ public:
+  explicit Tfimprimenotadebitocar(QWidget* padre = nullptr);
+};
+
+class Tfimprimenotacreditocar : public ImpresionNotaCartera {
+  Q_OBJECT
+ public:
+  explicit Tfimprimenotacreditocar(QWidget* padre = nullptr);
+};
