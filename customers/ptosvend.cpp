@@ -28,10 +28,13 @@ Tfptosvend::Tfptosvend(QWidget* parent) : kv::Ventana(parent) {
   colocacion = kv::Colocacion::centrada(640, 518, 140, 125);
   CPuntos = new kv::ClientDataSet("CPuntos", this);
   CPuntos->set_conexion(&fdm->Ketrova);
+  // The balance runs in the order the rows are shown (date, then entry), from every earlier movement: one entered
+  // late with an earlier date would otherwise show the balance of the moment it was written.
   CPuntos->set_sql(
-      "SELECT P.PTVT_FECHA, T.TIDO_NOMCORTO, P.PTVT_IDDOC, P.PTVT_DB, P.PTVT_CR, P.PTVT_SALDO, P.VEND_COD, "
-      "P.PTVT_ID, P.PTVT_TIPODOC FROM PUNTOS_VENDEDOR P LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = P.PTVT_TIPODOC "
-      "WHERE P.VEND_COD = ? AND P.PTVT_FECHA BETWEEN ? AND ? ORDER BY P.PTVT_FECHA, P.PTVT_ID");
+      "SELECT * FROM (SELECT P.PTVT_FECHA, T.TIDO_NOMCORTO, P.PTVT_IDDOC, P.PTVT_DB, P.PTVT_CR, "
+      "SUM(P.PTVT_DB - P.PTVT_CR) OVER (ORDER BY P.PTVT_FECHA, P.PTVT_ID) AS PTVT_SALDO, P.VEND_COD, P.PTVT_ID, "
+      "P.PTVT_TIPODOC FROM PUNTOS_VENDEDOR P LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = P.PTVT_TIPODOC "
+      "WHERE P.VEND_COD = ? AND P.PTVT_FECHA <= ?) X WHERE X.PTVT_FECHA >= ? ORDER BY X.PTVT_FECHA, X.PTVT_ID");
   DBGrid1 = new kv::Grilla(CPuntos, "Puntos por vendedor", "Puntos vendedor", this);
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->titulos = {{"PTVT_FECHA", "Fecha"}, {"TIDO_NOMCORTO", "Operación"}, {"PTVT_IDDOC", "Documento"},
@@ -98,7 +101,7 @@ bool Tfptosvend::FormCreate() {
 
 void Tfptosvend::cargar_movimientos() {
   CPuntos->cerrar();
-  CPuntos->set_parametros({vendedor_, DTFechaIni->date(), DTFechaFin->date()});
+  CPuntos->set_parametros({vendedor_, DTFechaFin->date(), DTFechaIni->date()});
   CPuntos->abrir();
   DBGrid1->aplicar_columnas();
   LDebitos->setText("Débitos: " + CPuntos->suma("PTVT_DB").toString(2));

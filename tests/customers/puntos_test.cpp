@@ -256,6 +256,21 @@ TEST_F(Puntos, MovimientosYPuntosAcumulados) {
   EXPECT_EQ(p->EAcumulados->text(), QString::number(esperado)) << "the points held are not recomputed";
 }
 
+// The balance column runs in the order shown: a movement entered late with an earlier date counts before the
+// later-dated ones, and the movements before the range open it.
+TEST_F(Puntos, SaldoEnElOrdenDeLasFechas) {
+  ASSERT_EQ(uno("SELECT COUNT(*) FROM PUNTOS_VENDEDOR WHERE VEND_COD = 7").toInt(), 0);
+  for (const char* fila : {"'2026-12-10', 100, 0", "'2026-12-05', 50, 0", "'2026-11-20', 10, 0", "'2026-12-07', 0, 30"})
+    kv::ejecutar(fdm->Ketrova, QString("INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, "
+                                       "PTVT_IDDOC, PTVT_DB, PTVT_CR) VALUES (0, 7, %1, 31, 0, %2)")
+                                   .arg(QString(fila).section(',', 0, 0), QString(fila).section(',', 1)));
+  Tfptosvend* p = puntos(7);
+  ASSERT_TRUE(p);
+  QStringList saldos;
+  for (int i = 0; i < p->CPuntos->registros(); ++i) saldos << kv::texto_valor(p->CPuntos->valor(i, "PTVT_SALDO"), 0);
+  EXPECT_EQ(saldos, (QStringList{"60", "30", "130"}));
+}
+
 // Redemptions from the points window: the first is "000001" and the next "000002", each printed at once; the
 // redemption's points go out as a credit movement stored with it.
 TEST_F(Puntos, RedencionNumeradaGuardadaEImpresa) {
