@@ -36,11 +36,12 @@ bool lea_articulo(kv::Attachment& att, const QString& codigo, Textos& articulo, 
 }
 
 bool lea_pedido(kv::Attachment& att, int pedi_id, Textos& pedido, QList<Textos>& lineas) {
-  static const QStringList kCols = {"PREF_PRE",      "PEDI_NUMERO",  "PEDI_FECHA", "TERC_NIT",  "TERC_NOM",
+  static const QStringList kCols = {"PREF_PRE",      "PEDI_NUMERO",  "PEDI_FECHA", "TERC_NIT",  "PEDI_NOMTERC",
                                     "PEDI_ORDENCLI", "PEDI_ENTREGA", "PAIS_ID",    "CIUD_COD",  "TERC_EMAIL",
                                     "TERC_CONTACTO", "TERC_DIR",     "PAIS_NOM",   "CIUD_DPTO", "CIUD_NOM"};
   const auto f = kv::filas(att,
-                           "SELECT P.PREF_PRE, P.PEDI_NUMERO, P.PEDI_FECHA, P.TERC_NIT, T.TERC_NOM, P.PEDI_ORDENCLI, "
+                           "SELECT P.PREF_PRE, P.PEDI_NUMERO, P.PEDI_FECHA, P.TERC_NIT, "
+                           "COALESCE(NULLIF(TRIM(P.PEDI_NOMTERC), ''), T.TERC_NOM), P.PEDI_ORDENCLI, "
                            "P.PEDI_ENTREGA, T.PAIS_ID, T.CIUD_COD, T.TERC_EMAIL, T.TERC_CONTACTO, T.TERC_DIR, "
                            "PA.PAIS_NOM, C.CIUD_DPTO, C.CIUD_NOM "
                            "FROM PEDIDOS P LEFT JOIN TERCEROS T ON T.TERC_NIT = P.TERC_NIT "

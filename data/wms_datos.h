@@ -21,7 +21,8 @@ using Textos = QMap<QString, QString>;
 // names of its group, subgroup, brand and maker and its first bar code. False when there is no such article.
 bool lea_articulo(kv::Attachment& att, const QString& codigo, Textos& articulo, Textos& nombres, QString& barra);
 
-// The order with its customer's address (country and city names) and its lines (ARTI_COD, PEDE_CANT) in the
+// The order with its customer's name (PEDI_NOMTERC, the customer's TERC_NOM when the order has none) and
+// address (country and city names) and its lines (ARTI_COD, PEDE_CANT) in the
 // order's line order. False when there is no such order.
 bool lea_pedido(kv::Attachment& att, int pedi_id, Textos& pedido, QList<Textos>& lineas);
 

@@ -89,15 +89,16 @@ std::optional<Acceso> acceso(const QString& ajuste) {
   const QString direccion = s.valor("WMS", "DIRECCION").trimmed();
   const QString usuario = s.valor("WMS", "USUARIO");
   const QString clave = s.valor("WMS", "CLAVE");
-  std::optional<Acceso> r = lea_acceso(ajuste);
-  if (!direccion.isEmpty()) {
-    if (!r) r = Acceso{};
-    r->direccion = direccion;
-  }
-  if (!r) return std::nullopt;
-  if (!usuario.isEmpty()) r->usuario = usuario;
-  if (!clave.isEmpty()) r->clave = clave;
-  kv::marcar_secreto(r->clave);
+  Acceso r;
+  // The setting's parts, also when its address is empty (the secrets may name it).
+  const int a = ajuste.indexOf('|');
+  const int b = a < 0 ? -1 : ajuste.indexOf('|', a + 1);
+  if (b >= 0) r = Acceso{ajuste.left(a).trimmed(), ajuste.mid(a + 1, b - a - 1), ajuste.mid(b + 1)};
+  if (!direccion.isEmpty()) r.direccion = direccion;
+  if (r.direccion.isEmpty()) return std::nullopt;
+  if (!usuario.isEmpty()) r.usuario = usuario;
+  if (!clave.isEmpty()) r.clave = clave;
+  kv::marcar_secreto(r.clave);
   return r;
 }
 
@@ -242,7 +243,7 @@ QString nombre_ciudad(const QString& nombre) {
 QByteArray mensaje_salidas(const DatosPedido& d) {
   const Textos& p = d.pedido;
   const QString numero = txt(p, "PEDI_NUMERO");
-  const QString nombre = limpie(txt(p, "TERC_NOM"));
+  const QString nombre = limpie(txt(p, "PEDI_NOMTERC"));
   const QString email = txt(p, "TERC_EMAIL");
   const QString ciudad = txt(p, "CIUD_COD");
   const QString orden = txt(p, "PEDI_ORDENCLI");

@@ -57,7 +57,7 @@ QByteArray mensaje(const DatosArticulo& d, QChar separador_decimal);
 QChar separador_decimal();
 
 // What the order message needs, as texts: the order (PREF_PRE, PEDI_NUMERO, PEDI_FECHA and PEDI_ENTREGA as
-// "yyyy/MM/dd", TERC_NIT, the customer's name TERC_NOM, PEDI_ORDENCLI) with its customer's PAIS_ID, CIUD_COD,
+// "yyyy/MM/dd", TERC_NIT, PEDI_NOMTERC, PEDI_ORDENCLI) with its customer's PAIS_ID, CIUD_COD,
 // TERC_EMAIL, TERC_CONTACTO, TERC_DIR, PAIS_NOM, CIUD_DPTO and CIUD_NOM; one row per line (ARTI_COD,
 // PEDE_CANT as plain decimal text) in the order's line order.
 struct DatosPedido {
