@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -33,6 +32,14 @@ QString medida(const Textos& m, const char* campo) {
 }
 
 void blanco(pugi::xml_node padre, const char* texto = " ") { padre.append_child(pugi::node_pcdata).set_value(texto); }
+
+// The document's text straight into the message, without a stream in between.
+struct Escritor : pugi::xml_writer {
+  QByteArray texto;
+  void write(const void* datos, size_t tamano) override {
+    texto.append(static_cast<const char*>(datos), static_cast<qsizetype>(tamano));
+  }
+};
 
 // The envelope every operation of the service takes: Envelope, Body, the operation in its namespace and one
 // array element whose children follow one blank each; each detail element after one blank, its children
@@ -67,9 +74,10 @@ QByteArray sobre(const char* operacion, const char* espacio, const char* arreglo
   blanco(op);
   blanco(body);
   blanco(env, "  ");
-  std::ostringstream s;
+  Escritor s;
+  s.texto.reserve(1024 + 128 * static_cast<qsizetype>(e.size() + 4 * detalles.size()));
   doc.save(s, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return QByteArray::fromStdString(s.str());
+  return s.texto;
 }
 
 }  // namespace
