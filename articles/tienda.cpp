@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "articles/wms.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/fb.h"
+#include "data/wms_datos.h"
 #include "net/registro_peticiones.h"
+#include "net/wms.h"
 #include "platform/dialogos.h"
 #include "platform/secretos.h"
 
@@ -241,7 +242,34 @@ void EnviosWeb::crear_en_tienda(const QString& codigo, bool desde_nuevo) {
   crear_producto(codigo, desde_nuevo, ajustes_);
 }
 void EnviosWeb::actualizar_en_tienda(const QString& codigo) { actualizar_producto(codigo, ajustes_); }
-bool EnviosWeb::wms_configurado() { return !configuracion("URL WEBSERVICE WMS").isEmpty(); }
+bool EnviosWeb::wms_configurado() {
+  return !configuracion("URL WEBSERVICE WMS").isEmpty() || !kv::secretos().valor("WMS", "DIRECCION").isEmpty();
+}
 void EnviosWeb::enviar_a_wms(const QString& codigo) { kv::wms::enviar_articulo(codigo, ajustes_); }
 
 }  // namespace kv::tienda
+
+namespace kv::wms {
+
+QString enviar_articulo(const QString& codigo, const kv::net::AjustesHttps& ajustes) {
+  const auto a = acceso(fdm->configuracion("INVENTARIO", "ARTICULOS", "URL WEBSERVICE WMS"));
+  if (!a) return {};
+  DatosArticulo d;
+  if (!lea_articulo(fdm->Ketrova, codigo, d.articulo, d.nombres, d.barra)) return {};
+  const Resultado r = enviar(*a, mensaje(d, separador_decimal()), "Enviar articulo " + codigo, kLogArticulos, ajustes);
+  QString texto;
+  if (!r.enviado)
+    texto = "No se envió el artículo al WMS: la dirección del servicio debe empezar por https://";
+  else if (r.aceptado)
+    texto = "Articulo correctamente actualizado en WMS";
+  else if (!r.mensaje.isEmpty())
+    texto = r.mensaje;
+  else if (!r.error.isEmpty())
+    texto = "No se pudo enviar el artículo al WMS: " + r.error;
+  else
+    texto = QString("El WMS respondió %1 %2 sin mensaje.").arg(r.estado).arg(QString::fromUtf8(r.razon));
+  kv::mostrar(texto);
+  return texto;
+}
+
+}  // namespace kv::wms

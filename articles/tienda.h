@@ -83,3 +83,13 @@ class EnviosWeb : public kv::EnviosArticulo {
 };
 
 }  // namespace kv::tienda
+
+namespace kv::wms {
+
+// Reads the article and its look-ups from the company database, sends it to the warehouse-management service
+// as `validarArticulos`, logs and shows the verdict ("\Inventario\LOGRESTWMS.TXT"). Nothing happens when the
+// access names no address. A failure without a <mensaje> shows what failed. Returns the text shown (empty when
+// nothing was sent).
+QString enviar_articulo(const QString& codigo, const kv::net::AjustesHttps& ajustes);
+
+}  // namespace kv::wms

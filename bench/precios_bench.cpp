@@ -7,12 +7,12 @@
 #include <QElapsedTimer>
 
 #include "articles/precios_articulo.h"
-#include "articles/wms.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "net/wms.h"
 #include "platform/secretos.h"
 #include "tests/net/red_prueba.h"
 #include "tests/support/entorno.h"
@@ -23,15 +23,11 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 void BM_MensajeWms(benchmark::State& state) {
   kv::wms::DatosArticulo d;
-  d.articulo = {{"ARTI_COD", "2001"},
-                {"ARTI_DES", "LECHE ENTERA & DESLACTOSADA"},
-                {"ARTI_UNIDAD", "BOTELLA"},
-                {"GRUP_COD", "02"},
-                {"SUBG_COD", "001"},
-                {"MARC_COD", "KET"},
-                {"FABR_COD", "F01"},
-                {"ARTI_PESO", QVariant::fromValue(*kv::Decimal::parse("1050"))},
-                {"ARTI_FECHA", QDate(2026, 1, 2)}};
+  d.articulo = {{"ARTI_COD", "2001"},        {"ARTI_DES", "LECHE ENTERA & DESLACTOSADA"},
+                {"ARTI_UNIDAD", "BOTELLA"},  {"GRUP_COD", "02"},
+                {"SUBG_COD", "001"},         {"MARC_COD", "KET"},
+                {"FABR_COD", "F01"},         {"PESO_KG", "1.05"},
+                {"ARTI_FECHA", "2026/01/02"}};
   d.nombres = {{"NOMGRUP", "LACTEOS"}, {"NOMSUBG", "LECHES"}, {"NOMMARC", "KETROVA"}, {"NOMFABR", "FABRICA"}};
   d.barra = "7701234567890";
   for (auto _ : state) benchmark::DoNotOptimize(kv::wms::mensaje(d, ','));

@@ -1,12 +1,14 @@
 // The order view in edit mode on an order of 200 lines: opening it (every line priced again and the footer
 // computed; goal under 500 ms embedded), one line change through the footer (goal under 20 ms), and the save of
-// all 200 changed lines in one transaction (goal under 100 ms).
+// all 200 changed lines in one transaction (goal under 100 ms); the warehouse service's `validarSalidas` message of
+// such an order (goal under 1 ms beside the exchange).
 #include <benchmark/benchmark.h>
 
 #include "data/dataset.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "net/wms.h"
 #include "sales/conspedido.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
@@ -110,5 +112,30 @@ void BM_Grabar200Lineas(benchmark::State& state) {
   state.SetLabel("meta < 100 ms");
 }
 BENCHMARK(BM_Grabar200Lineas)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The message as the order view builds it from the rows the data layer read: a customer with texts to clean up
+// and 200 lines.
+void BM_MensajeWms200Lineas(benchmark::State& state) {
+  kv::wms::DatosPedido d;
+  d.pedido = {{"PREF_PRE", "PE"},
+              {"PEDI_NUMERO", "000001"},
+              {"PEDI_FECHA", "2026/03/05"},
+              {"PEDI_ENTREGA", "2026/03/09"},
+              {"TERC_NIT", "800123456"},
+              {"PEDI_NOMTERC", "FERRETERIA A&B <SAS>"},
+              {"PEDI_ORDENCLI", "OC-4471"},
+              {"PAIS_ID", "169"},
+              {"PAIS_NOM", "COLOMBIA"},
+              {"CIUD_COD", "05001"},
+              {"CIUD_DPTO", "ANTIOQUIA"},
+              {"CIUD_NOM", "MEDELLIN - ANTIOQUIA"},
+              {"TERC_EMAIL", "compras@ferre.co"},
+              {"TERC_CONTACTO", "ANA #2"},
+              {"TERC_DIR", "CRA 7 # 12+30"}};
+  for (int i = 0; i < kLineas; ++i)
+    d.lineas.append({{"ARTI_COD", QString::number(100000 + i)}, {"PEDE_CANT", QString::number(i % 7 + 1) + ".5"}});
+  for (auto _ : state) benchmark::DoNotOptimize(kv::wms::mensaje_salidas(d));
+}
+BENCHMARK(BM_MensajeWms200Lineas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/wms_datos.h"
+#include "net/wms.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
@@ -51,6 +53,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
   setWindowTitle(cotizacion ? "Consulta de cotizaciones" : "Consulta de pedidos de clientes");
   colocacion = kv::Colocacion::escalonada(140, 140);
   hoy = [] { return fdm->hoy(); };
+  ajustes_wms.tipo_contenido = "application/x-www-form-urlencoded";
 
   CFactura = new kv::ClientDataSet("CFactura", this);
   CFactura->set_conexion(&fdm->Ketrova);
@@ -116,7 +119,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                  fila({boton(BitBtn1, "BitBtn1", "F2: Imprimir"), boton(BitBtn2, "BitBtn2", "F2: Grabar"),
                        boton(BNotas, "BNotas", "F12:Notas"), boton(BCruces, "BCruces", "F7:Cruces"),
                        boton(BCartera, "BCartera", "F8:Cartera"), boton(BCliente, "BCliente", "Editar cliente"),
-                       boton(BCompras, "BCompras", "F11:Ult.Compras"),
+                       boton(BCompras, "BCompras", "F11:Ult.Compras"), boton(BWMS, "BWMS", "F11:WMS"),
                        etiqueta(LMinimos, "LMinimos", "PRECIOS MINIMOS", {.oculto = true, .negrita = true}), estirar(),
                        boton(BSalir, "BSalir", "Esc:Salir")}))},
           4));
@@ -219,6 +222,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     fdm->codigo_articulo = txt(CDetalle->valor("ARTI_COD"));
     abrir_hija("Tfcmpxarti");
   });
+  kv::al_pulsar(BWMS, [this] { EnviarWms(); });
   kv::al_pulsar(BCliente, [this] {
     fdmter->nit_tercero = nit_;
     abrir_hija("Tfmodcliente");
@@ -267,6 +271,40 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
 QString VistaPedido::c(const char* sufijo) const { return (cotizacion ? "COTI_" : "PEDI_") + QString(sufijo); }
 
 QString VistaPedido::l(const char* sufijo) const { return (cotizacion ? "CTDE_" : "PEDE_") + QString(sufijo); }
+
+QString VistaPedido::EnviarWms() {
+  const auto acceso = kv::wms::acceso(fdm->configuracion("FACTURACION", "PEDIDOS", "URL WEBSERVICE WMS"));
+  QString texto;
+  kv::wms::DatosPedido d;
+  if (!acceso) {
+    texto =
+        "El pedido no se envió al WMS: el servicio no está configurado (\"URL WEBSERVICE WMS\" debe tener "
+        "dirección|usuario|clave).";
+  } else if (!kv::wms::lea_pedido(fdm->Ketrova, id_, d.pedido, d.lineas)) {
+    texto = "No se encontró el pedido a enviar al WMS.";
+  } else {
+    const auto r = kv::wms::enviar(
+        *acceso, kv::wms::mensaje_salidas(d),
+        "Enviar PEDIDO " + d.pedido.value("PREF_PRE").trimmed() + d.pedido.value("PEDI_NUMERO").trimmed(),
+        kv::wms::kLogPedidos, ajustes_wms);
+    if (!r.enviado)
+      texto = "El pedido no se envió al WMS: la dirección del servicio debe empezar por https://";
+    else if (r.aceptado)
+      texto = "Pedido correctamente enviado al WMS";
+    else if (r.estado_exito())
+      texto = r.con_mensaje ? "WMS:" + r.mensaje : "WMS: el servicio no aceptó el pedido y no dijo por qué.";
+    else if (!r.error.isEmpty())
+      texto = "No se pudo enviar el pedido al WMS: " + r.error;
+    else if (r.con_mensaje)
+      texto = r.mensaje;
+    else if (!r.cuerpo.trimmed().isEmpty())
+      texto = kv::wms::decodifique(r.cuerpo);
+    else
+      texto = QString("El WMS respondió %1 %2 sin mensaje.").arg(r.estado).arg(QString::fromUtf8(r.razon));
+  }
+  kv::mostrar(texto);
+  return texto;
+}
 
 QString VistaPedido::leer(const QString& modulo, const QString& categoria, const QString& clave) const {
   return fdm->configuracion(modulo, categoria, clave).trimmed();
@@ -437,6 +475,7 @@ bool VistaPedido::FormCreate() {
             .value_or(Decimal());
   }
   BCompras->setVisible(cotizacion);
+  BWMS->setVisible(!cotizacion);
   BCompras->setEnabled(automatica_);
   return true;
 }

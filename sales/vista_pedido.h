@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include "net/cliente_https.h"
 #include "sales/reglas_pedido.h"
 #include "ui/ventana.h"
 
@@ -42,7 +43,8 @@ class VistaPedido : public kv::Ventana {
   QLineEdit *EDtofPor, *EDtofMonto, *ENeto, *ERef;
   QLabel *LFacturado, *LAuditoria, *PanelAnulado;
   QPushButton *BitBtn1, *BitBtn2, *BSalir, *BNotas, *BCruces, *BCartera, *BCliente, *BCompras;
-  QLabel* LMinimos;  // "PRECIOS MINIMOS": the quotation is priced at cost
+  QPushButton* BWMS;  // "F11:WMS", the order only; a click, no key
+  QLabel* LMinimos;   // "PRECIOS MINIMOS": the quotation is priced at cost
 
   bool FormCreate();
   bool en_edicion() const { return edicion_; }
@@ -53,6 +55,11 @@ class VistaPedido : public kv::Ventana {
   // F2.
   void Grabar();
   void Imprimir();
+  // "F11:WMS": sends the order to the warehouse-management service as `validarSalidas` and shows its verdict;
+  // writes nothing to the database. Returns the text shown.
+  QString EnviarWms();
+  // The exchange with the warehouse-management service (30-second time-out; tests shorten it).
+  kv::net::AjustesHttps ajustes_wms;
   // A clock for the stock and pricing dates of new documents (tests).
   std::function<QDate()> hoy;
 

@@ -18,10 +18,10 @@
 #include "articles/preciosart.h"
 #include "articles/registro.h"
 #include "articles/tienda.h"
-#include "articles/wms.h"
 #include "data/dataset.h"
 #include "data/envios_articulo.h"
 #include "data/ventanas.h"
+#include "net/wms.h"
 #include "platform/secretos.h"
 #include "tests/data/dmart_prueba.h"
 #include "tests/net/red_prueba.h"
@@ -121,9 +121,9 @@ TEST(Wms, MensajeSinSubgrupoMarcaNiFabricante) {
                   {"ARTI_DES", "LECHE & AVENA <1L>"},
                   {"ARTI_UNIDAD", "BOTELL"},
                   {"GRUP_COD", "02"},
-                  {"ARTI_PESO", QVariant::fromValue(d("2500"))},
-                  {"ARTI_FECHA", QDate(2026, 3, 4)},
-                  {"ARTI_LARGO", QVariant::fromValue(d("30"))}};
+                  {"PESO_KG", (d("2500") / Decimal(1000)).toString()},
+                  {"ARTI_FECHA", "2026/03/04"},
+                  {"ARTI_LARGO", d("30").toString()}};
   dat.nombres = {{"NOMGRUP", "BEBIDAS"}};
   const QByteArray m = wms::mensaje(dat, ',');
   EXPECT_TRUE(m.startsWith("<Envelope xmlns=\"http://schemas.xmlsoap.org/soap/envelope/\"> <Body> <validarArticulos"));
