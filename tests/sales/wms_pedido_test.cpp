@@ -150,6 +150,14 @@ TEST_F(WmsPedidoTest, ElAjusteComoTablaYLosSecretosEncimaDeEl) {
     EXPECT_EQ(p.back().cabecera("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(p.back().cabecera("User-Agent"), "Mozilla/4.0");
   }
+  // Without the setting's row at all: one message, the view's own.
+  sql("DELETE FROM CONFIGURACION WHERE CONF_MODULO = 'FACTURACION' AND CONF_CATEGORIA = 'PEDIDOS' AND "
+      "CONF_PROPIEDAD = 'URL WEBSERVICE WMS'");
+  e->dm->cargue_configuracion();
+  kv::secretos().guardar("WMS", "DIRECCION", QString());
+  EXPECT_EQ(pulsar_wms(), sin_servicio);
+  EXPECT_EQ(e->dialogos.textos().size(), 1) << e->dialogos.textos().join(" | ").toStdString();
+
   // Nothing was written to the order; every send is logged, never a password.
   const QString l = log();
   EXPECT_EQ(l.count("Enviar PEDIDO PE000001"), static_cast<int>(enviados));
