@@ -166,6 +166,13 @@ int Tfdmcar::consolide_pendientes(const std::vector<DocumentoLote>& documentos, 
   });
 }
 
+void Tfdmcar::marque_sin_referencia(const QString& tabla, const QString& columna, int id) {
+  kv::ejecutar(
+      fdm->Ketrova,
+      QString("UPDATE %2 SET %1_SINREF = 'S' WHERE %1_ID = ? AND %1_SINREF IS DISTINCT FROM 'S'").arg(columna, tabla),
+      {id});
+}
+
 void Tfdmcar::anule_credito(int id, const QString& razon) {
   con_reintentos([&](kv::Transaction& t) {
     kv::ejecutar(t, "UPDATE CREDITO_CARTERA SET CRCA_ANULADO = 'S' WHERE CRCA_ID = ? AND CRCA_ANULADO = 'N'", {id});

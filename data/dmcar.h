@@ -37,6 +37,10 @@ class Tfdmcar : public QObject {
   // rows; one transaction. A credit with a paid instalment is kept: false after telling so.
   bool elimine_credito(int id, const QString& razon);
 
+  // Marks a customer note (the table and column prefix of its kind) to be sent without an invoice reference; a
+  // note already marked is left as it is.
+  void marque_sin_referencia(const QString& tabla, const QString& columna, int id);
+
   // Fields of the caller's line that receive what was found.
   struct CamposDocumento {
     QString id, retefuente, reteiva, reteica, retecree, descuento, saldo, sucursal;

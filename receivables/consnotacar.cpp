@@ -300,15 +300,8 @@ void VistaNotaCartera::mostrar_nota() {
 void VistaNotaCartera::SBImprimirClick() {
   EObs->setFocus();
   // Asking to send the note without an invoice reference is stored once, and only before it is submitted.
-  if (CNota->texto(clase_.cude).trimmed().isEmpty() && CBSinRef->isChecked()) {
-    const QString tabla = clase_.tabla, c = clase_.columna;
-    kv::Transaction tr(fdm->Ketrova);
-    const QString guardado =
-        kv::texto_valor(kv::valor_unico(tr, QString("SELECT %1_SINREF FROM %2 WHERE %1_ID = ?").arg(c, tabla), {id_}));
-    if (guardado.trimmed() != "S")
-      kv::ejecutar(tr, QString("UPDATE %2 SET %1_SINREF = 'S' WHERE %1_ID = ?").arg(c, tabla), {id_});
-    tr.commit();
-  }
+  if (CNota->texto(clase_.cude).trimmed().isEmpty() && CBSinRef->isChecked())
+    fdmcar->marque_sin_referencia(clase_.tabla, clase_.columna, int(id_));
   QString& campo_id = clase_.debito ? fdmcar->id_notadb : fdmcar->id_notacr;
   campo_id = QString::number(id_);
   QWidget* w = kv::crear_ventana(clase_.impresion, this);
