@@ -527,8 +527,9 @@ void GrillaEdicion::currentChanged(const QModelIndex& actual, const QModelIndex&
       reponer();
       return;
     }
-    // Posting rebuilt the rows under the view: the cursor goes on to the cell it was moving to.
-    if (!currentIndex().isValid() && actual.row() < model()->rowCount()) {
+    // Posting rebuilt the rows under the view (the view's cursor went back to the dataset's row, or nowhere):
+    // the cursor goes on to the cell it was moving to.
+    if (currentIndex() != actual && actual.row() < model()->rowCount()) {
       moviendo_ = true;
       setCurrentIndex(model()->index(actual.row(), actual.column()));
       moviendo_ = false;
@@ -542,6 +543,10 @@ void GrillaEdicion::currentChanged(const QModelIndex& actual, const QModelIndex&
 }
 
 bool GrillaEdicion::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // The view asks this on every change of current cell; it opens no editor here, and moving the dataset would
+  // post the line a second time before the change of line posts it.
+  if (trigger == CurrentChanged && !editTriggers().testFlag(CurrentChanged))
+    return QTableView::edit(index, trigger, event);
   if (index.isValid() && ds_->activo() && ds_->posicion() != index.row() && index.row() < ds_->registros()) {
     moviendo_ = true;
     proteger([&] { ds_->ir_a(index.row()); });
