@@ -117,6 +117,9 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                         {"NOMLISTA", "Lista"},       {"RVDE_PRUNIT", "Pr.Unitario"}, {"RVDE_DTOPORC", "Dto%"},
                         {"PRNETO", "Pr. Neto"},      {"RVDE_TIVA", "T.Iva"},         {"RVDE_IVAPORC", "%IVA"},
                         {"RVDE_IVAMONTO", "I.V.A."}, {"RVDE_CONSUMO", "Consumo"},    {"RVDE_TOTAL", "Total"}};
+  DBGridEh1->setObjectName("DBGridEh1");
+  // Sums of quantity, VAT, consumption and total under their columns.
+  for (const char* c : {"RVDE_CANT", "RVDE_IVAMONTO", "RVDE_CONSUMO", "RVDE_TOTAL"}) DBGridEh1->sumar(c);
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
   DBGridUtilidad->titulos = {{"RVDE_CODBAR", "Artículo"}, {"RVDE_CANT", "Cantidad"},     {"RVDE_UNIDAD", "Unidad"},
                              {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
@@ -148,7 +151,7 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                    total(EFlete, "EFlete"), nada()},
               }),
               panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
-              control(DBGridEh1, "DBGridEh1").estirar(1),
+              control(DBGridEh1->con_pie("CajaDBGridEh1"), "CajaDBGridEh1").estirar(1),
               fila({etiqueta(LDescripcion, "LDescripcion", {}, {.negrita = true}).estirar(1), etiqueta("Ref:"),
                     campo(ERef, "ERef", ro)}),
               grupo(Panel5, "Panel5", "Detalle del renglón",

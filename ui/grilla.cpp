@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
@@ -30,6 +31,7 @@
 #include "platform/programa.h"
 #include "printing/instantanea.h"
 #include "printing/vista_previa.h"
+#include "ui/pie_sumas.h"
 #include "ui/tabla.h"
 #include "ui/ventana.h"
 
@@ -261,6 +263,48 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   connect(ds, &ClientDataSet::posicion_cambiada, this, [this] { reponer_cursor(); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ajustar_filtros(); });
   ajustar_filtros();
+
+  pie_ = new PieSumas(this, ds, [this](int c) { return modelo_->campo_de_columna(c); });
+  pie_->total = [this](const QString& campo) {
+    ClientDataSet* d = dataset();
+    if (!filtro_->filtrando()) return d->suma(campo);
+    Decimal t;
+    for (int f = 0; f < filtro_->rowCount(); ++f) {
+      const QVariant v = d->valor(filtro_->mapToSource(filtro_->index(f, 0)).row(), campo);
+      if (!v.isNull()) t += decimal_de(v);
+    }
+    return t;
+  };
+  pie_->hide();
+  connect(filtro_, &QAbstractItemModel::modelReset, pie_, [this] {
+    pie_->ajustar();
+    pie_->actualizar();
+  });
+  const auto sumar_de_nuevo = [this] { pie_->actualizar(); };
+  connect(filtro_, &QAbstractItemModel::layoutChanged, pie_, sumar_de_nuevo);
+  connect(filtro_, &QAbstractItemModel::rowsInserted, pie_, sumar_de_nuevo);
+  connect(filtro_, &QAbstractItemModel::rowsRemoved, pie_, sumar_de_nuevo);
+  connect(filtro_, &QAbstractItemModel::dataChanged, pie_, sumar_de_nuevo);
+}
+
+void Grilla::sumar(const QString& campo, std::function<QString(const Decimal&)> formato) {
+  pie_->sumar(campo, std::move(formato));
+}
+
+QLabel* Grilla::suma(const QString& campo) const { return pie_->suma(campo); }
+
+QWidget* Grilla::pie() const { return pie_; }
+
+QWidget* Grilla::con_pie(const QString& nombre) {
+  auto* caja = new QWidget(parentWidget());
+  caja->setObjectName(nombre);
+  auto* v = new QVBoxLayout(caja);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  v->addWidget(this, 1);
+  v->addWidget(pie_);
+  pie_->show();
+  return caja;
 }
 
 ClientDataSet* Grilla::dataset() const { return modelo_->dataset(); }

@@ -21,6 +21,7 @@
 
 class QAction;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QMenu;
 
@@ -28,6 +29,8 @@ namespace kv {
 
 class ClientDataSet;
 class DataSetModel;
+class Decimal;
+class PieSumas;
 
 // --- models ---------------------------------------------------------------------------------------------------
 
@@ -110,6 +113,14 @@ class Grilla : public QTableView {
   QWidget* fila_filtros() const { return fila_filtros_; }
   QLineEdit* editor_filtro(const QString& campo) const;
 
+  // The footer: the sums of chosen fields under their columns (of the rows the filter row lets through), written
+  // by `formato` (thousands and two decimals if not given). It shows where a layout places it (con_pie).
+  void sumar(const QString& campo, std::function<QString(const Decimal&)> formato = {});
+  QLabel* suma(const QString& campo) const;
+  QWidget* pie() const;
+  // The grid with its footer below it, as one widget for layouts.
+  QWidget* con_pie(const QString& nombre);
+
   // The grid as shown: every row (a set read on demand is read to its end), or only the selected ones (the
   // current row when nothing is selected).
   TablaGrilla tabla(bool solo_seleccion) const;
@@ -158,6 +169,7 @@ class Grilla : public QTableView {
   ModeloGrilla* modelo_;
   FiltroGrilla* filtro_;
   QWidget* fila_filtros_;
+  PieSumas* pie_ = nullptr;
   std::vector<QLineEdit*> editores_;
 };
 

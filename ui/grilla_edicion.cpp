@@ -17,6 +17,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "platform/dialogos.h"
+#include "ui/pie_sumas.h"
 #include "ui/ventana.h"
 
 namespace kv {
@@ -291,10 +292,7 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->hide();
 
-  // The footer's labels stand under their columns and follow the grid's horizontal scrolling.
-  pie_ = new QWidget(this);
-  pie_->setObjectName("Pie");
-  pie_->setFixedHeight(fontMetrics().height() + 6);
+  pie_ = new PieSumas(this, ds_, [this](int c) { return modelo_->campo_de_columna(c); });
 
   navegador_ = new Navegador(ds, this);
   navegador_->setObjectName("Navegador");
@@ -307,15 +305,12 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   al_pulsar(navegador_->Insertar, [this] { insertar_linea(); });
 
   connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
-    ajustar_pie();
-    actualizar_sumas();
+    pie_->ajustar();
+    pie_->actualizar();
     reponer();
   });
-  connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] { actualizar_sumas(); });
+  connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] { pie_->actualizar(); });
   connect(ds_, &ClientDataSet::posicion_cambiada, this, [this] { reponer(); });
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { colocar_pie(); });
-  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar_pie(); });
-  connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { colocar_pie(); });
 }
 
 void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& columnas) {
@@ -329,13 +324,11 @@ void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& colum
   modelo_->set_columnas(campos);
 }
 
-void GrillaEdicion::sumar(const QString& campo) {
-  sumas_.insert(campo, nullptr);
-  ajustar_pie();
-  actualizar_sumas();
-}
+void GrillaEdicion::sumar(const QString& campo) { pie_->sumar(campo); }
 
-QLabel* GrillaEdicion::suma(const QString& campo) const { return sumas_.value(campo); }
+QLabel* GrillaEdicion::suma(const QString& campo) const { return pie_->suma(campo); }
+
+QWidget* GrillaEdicion::pie() const { return pie_; }
 
 QWidget* GrillaEdicion::con_pie_y_navegador(const QString& nombre) {
   auto* caja = new QWidget;
@@ -349,42 +342,6 @@ QWidget* GrillaEdicion::con_pie_y_navegador(const QString& nombre) {
   navegador_->show();
   pie_->show();
   return caja;
-}
-
-void GrillaEdicion::ajustar_pie() {
-  qDeleteAll(pie_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
-  for (auto it = sumas_.begin(); it != sumas_.end(); ++it) it.value() = nullptr;
-  for (int c = 0; c < modelo_->columnCount(); ++c) {
-    auto* l = new QLabel(pie_);
-    const QString campo = modelo_->campo_de_columna(c);
-    l->setProperty("columna", c);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (sumas_.contains(campo)) {
-      l->setObjectName("Suma_" + campo);
-      QFont f = l->font();
-      f.setBold(true);
-      l->setFont(f);
-      sumas_[campo] = l;
-    }
-  }
-  colocar_pie();
-}
-
-void GrillaEdicion::colocar_pie() {
-  const int x0 = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
-  // Each total stands under its column, within what the grid shows of the columns.
-  const QRect vista(x0, 0, viewport()->width(), pie_->height());
-  for (QLabel* l : pie_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-    const int c = l->property("columna").toInt();
-    const QRect r = QRect(x0 + columnViewportPosition(c), 0, std::max(columnWidth(c), 1), pie_->height()) & vista;
-    l->setGeometry(r);
-    l->setVisible(!isColumnHidden(c) && !r.isEmpty());
-  }
-}
-
-void GrillaEdicion::actualizar_sumas() {
-  for (auto it = sumas_.cbegin(); it != sumas_.cend(); ++it)
-    if (it.value()) it.value()->setText(ds_->activo() ? ds_->suma(it.key()).toGrouped(2) : QString());
 }
 
 void GrillaEdicion::reponer() {

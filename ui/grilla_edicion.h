@@ -21,6 +21,7 @@ class QToolButton;
 namespace kv {
 
 class ClientDataSet;
+class PieSumas;
 
 // A column that shows a name looked up in a list by the row's key field, and is edited by picking the name.
 struct Busqueda {
@@ -100,7 +101,7 @@ class GrillaEdicion : public QTableView {
   // The columns shown, in order, with their titles (a field's own title when not given).
   void set_columnas(const QList<std::pair<QString, QString>>& columnas);
   // The footer: one label per column, the sums where asked.
-  QWidget* pie() const { return pie_; }
+  QWidget* pie() const;
   void sumar(const QString& campo);
   QLabel* suma(const QString& campo) const;
   Navegador* navegador() const { return navegador_; }
@@ -129,14 +130,10 @@ class GrillaEdicion : public QTableView {
  private:
   void avanzar();
   void reponer();
-  void ajustar_pie();
-  void colocar_pie();
-  void actualizar_sumas();
   ClientDataSet* ds_;
   ModeloEdicion* modelo_;
-  QWidget* pie_;
+  PieSumas* pie_;
   Navegador* navegador_;
-  QHash<QString, QLabel*> sumas_;
   int columna_ = 0;
   bool moviendo_ = false;
 };

@@ -117,6 +117,22 @@ TEST_F(ConsRemision, LineasConPrecioNetoReferenciaYVencimientoDelLote) {
   EXPECT_EQ(w->ETotal->text(), "49,400.00");
   EXPECT_EQ(w->EIva->text(), "1,200.00");
   EXPECT_TRUE(w->LabAudit->text().startsWith("ID:5301 Registro: "));
+  // The footer sums the lines under their columns; the filter row narrows them to the lines it shows.
+  const auto pie = [&] {
+    QStringList l;
+    for (const char* c : {"RVDE_CANT", "RVDE_IVAMONTO", "RVDE_CONSUMO", "RVDE_TOTAL"})
+      l << w->DBGridEh1->suma(c)->text();
+    return l.join(" ");
+  };
+  EXPECT_TRUE(w->DBGridEh1->pie()->isVisible());
+  EXPECT_EQ(pie(), "14.00 1,200.00 0.00 49,400.00");
+  w->DBGridEh1->mostrar_filtros(true);
+  QTest::keyClicks(w->DBGridEh1->editor_filtro("RVDE_CODBAR"), celda(3, "RVDE_CODBAR"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pie(), "4.00 0.00 0.00 7,200.00");
+  w->DBGridEh1->editor_filtro("RVDE_CODBAR")->clear();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pie(), "14.00 1,200.00 0.00 49,400.00");
   // "Ref:": a line entered by bar code shows the article; one entered by article code its first bar code.
   a_linea(0);
   EXPECT_EQ(w->ERef->text(), "1002");

@@ -1,0 +1,80 @@
+#include "ui/pie_sumas.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+
+#include "data/dataset.h"
+
+namespace kv {
+
+PieSumas::PieSumas(QTableView* vista, ClientDataSet* ds, std::function<QString(int)> campo_de_columna)
+    : QWidget(vista), vista_(vista), ds_(ds), campo_de_columna_(std::move(campo_de_columna)) {
+  setObjectName("Pie");
+  setFixedHeight(vista->fontMetrics().height() + 6);
+  connect(vista->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { colocar(); });
+  connect(vista->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { colocar(); });
+  connect(vista->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar(); });
+}
+
+void PieSumas::sumar(const QString& campo, std::function<QString(const Decimal&)> formato) {
+  sumas_.insert(campo, nullptr);
+  if (formato)
+    formatos_.insert(campo, std::move(formato));
+  else
+    formatos_.remove(campo);
+  ajustar();
+  actualizar();
+}
+
+QLabel* PieSumas::suma(const QString& campo) const { return sumas_.value(campo); }
+
+void PieSumas::ajustar() {
+  qDeleteAll(findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
+  for (auto it = sumas_.begin(); it != sumas_.end(); ++it) it.value() = nullptr;
+  const int columnas = vista_->model() ? vista_->model()->columnCount() : 0;
+  for (int c = 0; c < columnas; ++c) {
+    auto* l = new QLabel(this);
+    const QString campo = campo_de_columna_(c);
+    l->setProperty("columna", c);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (sumas_.contains(campo)) {
+      l->setObjectName("Suma_" + campo);
+      QFont f = l->font();
+      f.setBold(true);
+      l->setFont(f);
+      sumas_[campo] = l;
+    }
+  }
+  colocar();
+}
+
+void PieSumas::colocar() {
+  const int x0 = vista_->frameWidth() + (vista_->verticalHeader()->isVisible() ? vista_->verticalHeader()->width() : 0);
+  // Each total stands under its column, within what the grid shows of the columns.
+  const QRect visible(x0, 0, vista_->viewport()->width(), height());
+  for (QLabel* l : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const int c = l->property("columna").toInt();
+    const QRect r =
+        QRect(x0 + vista_->columnViewportPosition(c), 0, std::max(vista_->columnWidth(c), 1), height()) & visible;
+    l->setGeometry(r);
+    l->setVisible(!vista_->isColumnHidden(c) && !r.isEmpty());
+  }
+}
+
+void PieSumas::actualizar() {
+  for (auto it = sumas_.cbegin(); it != sumas_.cend(); ++it) {
+    if (!it.value()) continue;
+    if (!ds_->activo() || !ds_->buscar_campo(it.key())) {
+      it.value()->clear();
+      continue;
+    }
+    const Decimal t = total ? total(it.key()) : ds_->suma(it.key());
+    const auto f = formatos_.constFind(it.key());
+    it.value()->setText(f != formatos_.cend() ? (*f)(t) : t.toGrouped(2));
+  }
+}
+
+}  // namespace kv
