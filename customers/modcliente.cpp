@@ -1255,7 +1255,7 @@ void Tfmodcliente::menu_comisiones() {
     DBGComisiones->terminar_edicion();
     kv::catalogos::guardar_grilla(DBGComisiones, "Comisiones " + nit_,
                                   {"Text files (*.txt)", "Comma separated values (*.csv)", "HTML file (*.htm)",
-                                   "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xlsx)"});
+                                   "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xls)"});
   });
   DBGComisiones->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBGComisiones, &QWidget::customContextMenuRequested, this,

@@ -35,6 +35,7 @@ ReporteVendedores::ReporteVendedores(QWidget* padre, Definicion d) : VentanaImpr
   CSucursales->set_conexion(&fdm->Ketrova);
   CSucursales->set_sql("SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE");
   GExporta = new kv::Grilla(QReporte, d_.titulo, d_.archivo_exportar, this);
+  GExporta->tipos_archivo = d_.tipos_exportar;
   GExporta->setObjectName("GExporta");
   GExporta->hide();
   using namespace kv::ui;

@@ -1,8 +1,8 @@
 // What the two salesperson reports share (points "Puntos vendedor" and target compliance "Cumplimiento metas de
 // ventas"): a title, a range of salespeople and of dates, F2 printing the rows through the report project
-// "facturacion/Reportes/vendedores.rav" and F4 exporting them through the grid's exporter (".xlsx" through
-// libxlsxwriter); "No hay datos que cumplan con los rangos indicados." when the range holds nothing, and the
-// window closes after every run. A user tied to a salesperson (FACTURACION / DOCUMENTOS "VER SOLO DOCUMENTOS DEL
+// "facturacion/Reportes/vendedores.rav" and F4 exporting them through the grid's exporter (the compliance report
+// offers ".xlsx" beside ".xls"); "No hay datos que cumplan con los rangos indicados." when the range holds nothing, and
+// the window closes after every run. A user tied to a salesperson (FACTURACION / DOCUMENTOS "VER SOLO DOCUMENTOS DEL
 // VENDEDOR ASIGNADO AL USUARIO EN LAS BUSQUEDAS Y REPORTES POR VENDEDOR") reports only that one. Example: points
 // of salespeople 1 to 2 in March, with detail, print one line per salesperson followed by its movements.
 #pragma once
@@ -33,8 +33,9 @@ class ReporteVendedores : public kv::impresion::VentanaImpresion {
  public:
   struct Definicion {
     QString objeto, titulo, archivo_exportar;
-    bool con_detalle = false;  // the box "Incluir detalle de movimientos"
-    bool con_agencia = false;  // "Agencia:" for a user without branch
+    QStringList tipos_exportar;  // the export's file types when not the grids' own
+    bool con_detalle = false;    // the box "Incluir detalle de movimientos"
+    bool con_agencia = false;    // "Agencia:" for a user without branch
     int ancho = 379, alto = 248;
   };
   ReporteVendedores(QWidget* padre, Definicion d);

@@ -7,13 +7,17 @@
 #include "data/dm.h"
 
 Tfrngmetaventas::Tfrngmetaventas(QWidget* padre)
-    : ReporteVendedores(padre, {.objeto = "frngmetaventas",
-                                .titulo = "Cumplimiento metas de ventas",
-                                .archivo_exportar = "MetaVentas",
-                                .con_detalle = false,
-                                .con_agencia = true,
-                                .ancho = 396,
-                                .alto = 258}) {}
+    : ReporteVendedores(
+          padre, {.objeto = "frngmetaventas",
+                  .titulo = "Cumplimiento metas de ventas",
+                  .archivo_exportar = "MetaVentas",
+                  .tipos_exportar = {"Archivo texto (*.txt)", "Valores separados por comas (*.csv)",
+                                     "Archivo HTML (*.htm)", "Texto con formato (*.rtf)",
+                                     "Libro de Microsoft Excel 97-2003 (*.xls)", "Libro de Microsoft Excel (*.xlsx)"},
+                  .con_detalle = false,
+                  .con_agencia = true,
+                  .ancho = 396,
+                  .alto = 258}) {}
 
 void Tfrngmetaventas::completar_rango(QString& desde, QString& hasta) {
   if (desde.isEmpty() && hasta.isEmpty()) {

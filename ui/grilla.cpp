@@ -478,10 +478,11 @@ void Grilla::Imprimir1Click() {
 
 void Grilla::Guardarseleccin1Click() {
   const QString titulo = "Guardar selección";
-  QString nombre = dialogos().archivo_guardar(window(), titulo, nombre_archivo, filtros_archivo().join(";;"));
+  const QStringList tipos = tipos_archivo.isEmpty() ? filtros_archivo() : tipos_archivo;
+  QString nombre = dialogos().archivo_guardar(window(), titulo, nombre_archivo, tipos.join(";;"));
   if (nombre.isEmpty()) return;
-  int tipo = dialogos().elegir(window(), titulo, "Tipo de archivo:", filtros_archivo());
-  if (tipo < 0 || tipo >= filtros_archivo().size()) return;
+  int tipo = dialogos().elegir(window(), titulo, "Tipo de archivo:", tipos);
+  if (tipo < 0 || tipo >= tipos.size() || tipo > int(FormatoArchivo::Xlsx)) return;
   auto formato = FormatoArchivo(tipo);
   guardar_tabla(tabla(true), formato, nombre_con_extension(nombre, formato));
 }

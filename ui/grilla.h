@@ -104,6 +104,9 @@ class Grilla : public QTableView {
   ClientDataSet* dataset() const;
   QString titulo_impresion;
   QString nombre_archivo;
+  // The file types "&Guardar selección" offers, in the order of FormatoArchivo (a window may name them its own
+  // way, or offer the sixth, ".xlsx"); empty: filtros_archivo().
+  QStringList tipos_archivo;
   bool permite_copiar = true;
   bool permite_seleccionar_todo = true;
 

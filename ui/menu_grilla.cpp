@@ -65,7 +65,7 @@ void guardar_grilla(QTableView* g, const QString& archivo, const QStringList& ti
   const QString nombre = dialogos().archivo_guardar(g->window(), titulo, archivo, tipos.join(";;"));
   if (nombre.isEmpty()) return;
   const int tipo = dialogos().elegir(g->window(), titulo, "Tipo de archivo:", tipos);
-  if (tipo < 0 || tipo >= tipos.size() || tipo >= filtros_archivo().size()) return;
+  if (tipo < 0 || tipo >= tipos.size() || tipo > int(FormatoArchivo::Xlsx)) return;
   const auto formato = FormatoArchivo(tipo);
   guardar_tabla(tabla_de(g), formato, nombre_con_extension(nombre, formato));
 }

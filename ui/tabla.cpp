@@ -10,6 +10,7 @@
 
 #include "data/decimal.h"
 #include "printing/instantanea.h"
+#include "ui/libro_xls.h"
 
 namespace kv {
 
@@ -17,7 +18,7 @@ namespace kv {
 
 const QStringList& filtros_archivo() {
   static const QStringList f = {"Archivo texto (*.txt)", "Valores separados por comas (*.csv)", "Archivo HTML (*.htm)",
-                                "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xlsx)"};
+                                "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xls)"};
   return f;
 }
 
@@ -31,6 +32,8 @@ QString extension_archivo(FormatoArchivo formato) {
       return "htm";
     case FormatoArchivo::Rtf:
       return "rtf";
+    case FormatoArchivo::Xls:
+      return "xls";
     case FormatoArchivo::Xlsx:
       return "xlsx";
   }
@@ -247,6 +250,9 @@ void guardar_tabla(const TablaGrilla& tabla, FormatoArchivo formato, const QStri
       break;
     case FormatoArchivo::Rtf:
       escribir_archivo(archivo, como_rtf(tabla));
+      break;
+    case FormatoArchivo::Xls:
+      escribir_archivo(archivo, libro_xls(tabla));
       break;
     case FormatoArchivo::Xlsx:
       como_xlsx(tabla, archivo);

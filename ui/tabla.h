@@ -32,8 +32,9 @@ struct TablaGrilla {
   std::vector<std::vector<CeldaGrilla>> filas;
 };
 
-// Xlsx: the spreadsheet ("Libro de Microsoft Excel"), written as the .xlsx file it is.
-enum class FormatoArchivo { Texto, Csv, Html, Rtf, Xlsx };
+// Xls: the Excel 97-2003 workbook ("Libro de Microsoft Excel"); Xlsx: the later workbook, which a window offers
+// as a sixth type where it names it.
+enum class FormatoArchivo { Texto, Csv, Html, Rtf, Xls, Xlsx };
 
 // The file types offered by "&Guardar selección", in this order.
 const QStringList& filtros_archivo();

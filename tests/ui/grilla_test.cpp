@@ -80,11 +80,24 @@ QByteArray leer(const QString& ruta) {
   return f.readAll();
 }
 
-QString unzip(const QString& zip, const QString& miembro) {
+// Every cell of the first sheet of an .xls file as xlrd reads it: type:value:number format:bold, a row per line.
+QString leer_xls(const QString& archivo) {
+  const char* guion =
+      "import sys, xlrd\n"
+      "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+      "h = b.sheet_by_index(0)\n"
+      "for r in range(h.nrows):\n"
+      "  l = []\n"
+      "  for c in range(h.ncols):\n"
+      "    x = h.cell(r, c)\n"
+      "    f = b.xf_list[x.xf_index]\n"
+      "    l.append('%d:%r:%s:%d' % (x.ctype, x.value, b.format_map[f.format_key].format_str, "
+      "b.font_list[f.font_index].bold))\n"
+      "  print('|'.join(l))\n";
   QProcess p;
-  p.start("unzip", {"-p", zip, miembro});
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput());
+  p.start("/usr/bin/python3", {"-c", guion, archivo});
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }
 
 TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
@@ -95,9 +108,9 @@ TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
   } casos[] = {
       {"Facturas", FormatoArchivo::Csv, "Facturas.csv"},
       {"/tmp/Facturas.CSV", FormatoArchivo::Csv, "/tmp/Facturas.CSV"},
-      {"Facturas.txt", FormatoArchivo::Xlsx, "Facturas.txt.xlsx"},
-      {"Facturas.xls", FormatoArchivo::Xlsx, "Facturas.xls.xlsx"},  // the spreadsheet is named by what it is
-      {"Libro.XLSX", FormatoArchivo::Xlsx, "Libro.XLSX"},
+      {"Facturas.txt", FormatoArchivo::Xls, "Facturas.txt.xls"},
+      {"Facturas.xlsx", FormatoArchivo::Xls, "Facturas.xlsx.xls"},
+      {"Libro.XLS", FormatoArchivo::Xls, "Libro.XLS"},
       {"pagina.html", FormatoArchivo::Html, "pagina.html.htm"},
       {"Informe.Rtf", FormatoArchivo::Rtf, "Informe.Rtf"},
       {"listatxt", FormatoArchivo::Texto, "listatxt"},  // the rule looks at the last three letters only
@@ -106,7 +119,7 @@ TEST(GrillaArchivo, ElNombreTomaLaExtensionSoloSiSusTresUltimasLetrasNoLaSon) {
     EXPECT_EQ(kv::nombre_con_extension(c.nombre, c.formato), c.esperado) << c.nombre.toStdString();
   EXPECT_EQ(kv::filtros_archivo(),
             QStringList({"Archivo texto (*.txt)", "Valores separados por comas (*.csv)", "Archivo HTML (*.htm)",
-                         "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xlsx)"}));
+                         "Texto con formato (*.rtf)", "Libro de Microsoft Excel (*.xls)"}));
 }
 
 TEST(GrillaArchivo, LaSeleccionSeGuardaEnCadaTipoYSeLeeDeVuelta) {
@@ -145,18 +158,21 @@ TEST(GrillaArchivo, LaSeleccionSeGuardaEnCadaTipoYSeLeeDeVuelta) {
   EXPECT_TRUE(rtf.contains("N\\u250?mero"));
   EXPECT_EQ(rtf.count("\\row"), 3);
 
-  kv::guardar_tabla(t, FormatoArchivo::Xlsx, dir.filePath("f.xlsx"));
-  ASSERT_TRUE(leer(dir.filePath("f.xlsx")).startsWith("PK")) << "a real spreadsheet is a zip";
-  QString hoja = unzip(dir.filePath("f.xlsx"), "xl/worksheets/sheet1.xml");
-  QString textos = unzip(dir.filePath("f.xlsx"), "xl/sharedStrings.xml");
-  EXPECT_TRUE(hoja.contains("<v>119000</v>")) << hoja.toStdString();
-  EXPECT_TRUE(hoja.contains("<v>238000</v>"));
-  EXPECT_TRUE(hoja.contains("<v>46336</v>")) << "2026/11/10 as a spreadsheet date";
-  EXPECT_TRUE(textos.contains("FERRETERÍA &quot;EL TORNILLO&quot; &amp; CÍA") ||
-              textos.contains("FERRETERÍA \"EL TORNILLO\" &amp; CÍA"))
-      << textos.toStdString();
-  EXPECT_TRUE(textos.contains("00000003"));
-  EXPECT_FALSE(textos.contains("00000002"));
+  // The workbook: a compound file whose records carry the titles in bold, amounts and dates as numbers with their
+  // formats; read back by another reader, and two of its records compared byte for byte.
+  kv::guardar_tabla(t, FormatoArchivo::Xls, dir.filePath("f.xls"));
+  const QByteArray xls = leer(dir.filePath("f.xls"));
+  ASSERT_TRUE(xls.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+  // "Número": LABEL, row 0, column 0, the titles' format 16, six one-byte characters.
+  EXPECT_TRUE(xls.contains(QByteArray::fromHex("04020F000000000010000600004EFA6D65726F")));
+  // 119,000.00: NUMBER, row 1, column 3, the amounts' format 17, the double 119000.
+  EXPECT_TRUE(xls.contains(QByteArray::fromHex("03020E0001000300110000000000800DFD40")));
+  EXPECT_EQ(leer_xls(dir.filePath("f.xls")).toStdString(),
+            "1:'Número':General:1|1:'Tercero':General:1|1:'Fecha':General:1|1:'Total':General:1|1:'Anul.':General:1\n"
+            "1:'00000001':General:0|1:'FERRETERÍA \"EL TORNILLO\" & CÍA':General:0|3:46336.0:yyyy/mm/dd:0|"
+            "2:119000.0:#,##0.00:0|1:'N':General:0\n"
+            "1:'00000003':General:0|1:'LA ESQUINA {ÑANDÚ}':General:0|3:46340.0:yyyy/mm/dd:0|"
+            "2:238000.0:#,##0.00:0|1:'S':General:0\n");
 }
 
 TEST(GrillaArchivo, GuardarSeleccionPideNombreYTipoYAgregaLaExtension) {
@@ -182,8 +198,42 @@ TEST(GrillaArchivo, UnaCarpetaQueNoExisteSeInformaSinDejarArchivo) {
   Facturas f;
   EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Csv, "/no/existe/Facturas.csv"),
                std::runtime_error);
-  EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Xlsx, "/no/existe/Facturas.xlsx"),
+  EXPECT_THROW(kv::guardar_tabla(f.grilla->tabla(false), FormatoArchivo::Xls, "/no/existe/Facturas.xls"),
                std::runtime_error);
+}
+
+// Text beyond Latin-1 goes in two-byte characters; a cell keeps at most 255 of them; a table larger than a sheet
+// is refused with a message and no file.
+TEST(GrillaArchivo, LibroXlsTextosAnchosLargosYLimites) {
+  kv::TablaGrilla t;
+  t.titulos = {"Precio €", "Nota"};
+  kv::CeldaGrilla euro, larga;
+  euro.texto = "≈ 5 €";
+  larga.texto = QString(300, 'x');
+  t.filas.push_back({euro, larga});
+  QTemporaryDir dir;
+  kv::guardar_tabla(t, FormatoArchivo::Xls, dir.filePath("t.xls"));
+  // "Precio €": eight two-byte characters.
+  EXPECT_TRUE(leer(dir.filePath("t.xls"))
+                  .contains(QByteArray::fromHex("04021900000000001000080001500072006500630069006F002000AC20")));
+  EXPECT_EQ(
+      leer_xls(dir.filePath("t.xls")).toStdString(),
+      "1:'Precio €':General:1|1:'Nota':General:1\n1:'≈ 5 €':General:0|1:'" + std::string(255, 'x') + "':General:0\n");
+
+  kv::TablaGrilla filas;
+  filas.titulos = {"A"};
+  filas.filas.resize(65536);
+  kv::TablaGrilla columnas;
+  for (int c = 0; c < 257; ++c) columnas.titulos << QString::number(c);
+  for (const kv::TablaGrilla* g : {&filas, &columnas}) {
+    try {
+      kv::guardar_tabla(*g, FormatoArchivo::Xls, dir.filePath("grande.xls"));
+      ADD_FAILURE() << "a table larger than a sheet was written";
+    } catch (const std::runtime_error& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains("65.536 filas y 256 columnas")) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("grande.xls")));
+  }
 }
 
 TEST(GrillaImpresion, PaginasConEncabezadoTituloYFechaDeImpresion) {
