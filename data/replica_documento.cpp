@@ -1,7 +1,9 @@
 #include "data/replica_documento.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 #include "data/dataset.h"
 #include "data/decimal.h"
@@ -222,6 +224,20 @@ QString ruta_compania_existencias(const QString& codigo, const QString& ubicacio
 
 namespace {
 
+// The stock company's database for a configured value, or nothing (and the user was told why, when there is
+// something to tell).
+std::optional<QString> ruta_existencias(const QString& codigo) {
+  if (codigo.contains(':')) return codigo.trimmed();
+  const QString dir = fdm->diraplicacion();
+  if (dir.isEmpty()) return std::nullopt;
+  const auto ubicacion = leer_conexion(ruta_instalacion(dir, "conexion.cfg"));
+  if (!ubicacion || ubicacion->trimmed().isEmpty()) {
+    mostrar("No se encontró el archivo de conexión con la base de datos.");
+    return std::nullopt;
+  }
+  return ruta_compania_existencias(codigo, ubicacion->trimmed());
+}
+
 // A sales document whose stock issue is copied: how its header and lines are read (under the issue's column
 // names) and how the issue names it.
 struct OrigenSalida {
@@ -281,19 +297,9 @@ ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
     fdm->mostrar_advertencia("No está configurada la compañía de existencias (CODIGO COMPANIA CONSULTA EXISTENCIAS).");
     return r;
   }
-  QString ruta;
-  if (codigo.contains(':')) {
-    ruta = codigo.trimmed();
-  } else {
-    const QString dir = fdm->diraplicacion();
-    if (dir.isEmpty()) return r;
-    const auto ubicacion = leer_conexion(ruta_instalacion(dir, "conexion.cfg"));
-    if (!ubicacion || ubicacion->trimmed().isEmpty()) {
-      mostrar("No se encontró el archivo de conexión con la base de datos.");
-      return r;
-    }
-    ruta = ruta_compania_existencias(codigo, ubicacion->trimmed());
-  }
+  const std::optional<QString> destino = ruta_existencias(codigo);
+  if (!destino) return r;
+  const QString ruta = *destino;
 
   std::vector<Fila> doc, lineas;
   {
@@ -424,6 +430,104 @@ ResultadoCopiaFactura replique_factura(qlonglong id) {
     anotar(r, c, ruta);
   }
   avisar(r, "Factura " + pref + numero);
+  return r;
+}
+
+bool valor_compania_existencias_valido(const QString& codigo) {
+  const QString c = codigo.trimmed();
+  if (c.isEmpty()) return false;
+  if (!c.contains(':')) return QRegularExpression("^[A-Za-z0-9_-]+$").match(c).hasMatch();
+  if (c.contains("..")) return false;
+  for (const QChar ch : c)
+    if (ch.isSpace() || ch.category() == QChar::Other_Control) return false;
+  return true;
+}
+
+ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {
+  ResultadoCopiaFactura r;
+  if (!replica_inventario_activa()) return r;
+  const QString codigo =
+      fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS").trimmed();
+  if (codigo.isEmpty()) return r;
+  if (!valor_compania_existencias_valido(codigo)) {
+    mostrar("La compañía de existencias \"" + codigo +
+            "\" (INVENTARIO / EXISTENCIAS \"CODIGO COMPANIA CONSULTA EXISTENCIAS\") no es un código de compañía ni "
+            "una ubicación de base de datos: no se copió la devolución.");
+    return r;
+  }
+  const std::optional<QString> destino = ruta_existencias(codigo);
+  if (!destino) return r;
+  const QString ruta = *destino;
+
+  std::vector<Fila> doc, lineas;
+  {
+    Transaction t(fdm->Ketrova, true);
+    doc = leer_filas(t,
+                     "SELECT PREF_PRE, DEVT_NUMERO, DEVT_FECHA, COALESCE(NULLIF(TRIM(DEVT_NOMTERC), ''), "
+                     "DEVT_NOMCLIENTE) AS NOMBRE, DEVT_IVAINC, DEVT_OBS, TERC_NIT, DEVT_USUARIO, BODE_COD "
+                     "FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = ?",
+                     {id});
+    lineas = leer_filas(t,
+                        "SELECT DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, DVDE_UNIDAD, DVDE_LOTE, DVDE_FACTOR, "
+                        "DVDE_DESC, DVDE_OBS, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_CONSUMO, DVDE_CODBAR "
+                        "FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = ? ORDER BY DVDE_ITEM",
+                        {id});
+  }
+  if (doc.empty()) return r;
+  const Fila& f = doc.front();
+  const QString pref = f.valor("PREF_PRE").toString().trimmed();
+  const QString numero = f.valor("DEVT_NUMERO").toString().trimmed();
+  const QString nombre = f.valor("NOMBRE").toString().trimmed();
+  const QDate fecha = f.valor("DEVT_FECHA").toDate();
+  // Costs are this company's, read before the stock company is reached.
+  std::vector<Decimal> costos;
+  for (const Fila& l : lineas)
+    costos.push_back(fdmArt->costo_promedio(l.valor("ARTI_COD").toString().trimmed(),
+                                            l.valor("DVDE_UNIDAD").toString().trimmed(), fecha));
+
+  const Copia c = copiar_en(
+      ruta, "INV", id, pref + numero, "la entrada de la devolución " + pref + numero, "UQ_ENTRADAS_REFERENCIA",
+      [&](Transaction& t) {
+        paso("buscar");
+        const QString previa = texto_valor(valor_unico(t,
+                                                       "SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = 33 AND "
+                                                       "ENTR_IDREF = ? AND PREF_PRE = ?",
+                                                       {id, pref}))
+                                   .trimmed();
+        if (!previa.isEmpty() && previa != "0") return false;
+        paso("clave");
+        const qlonglong entr = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_ENTRADA").toLongLong();
+        paso("encabezado");
+        ejecutar(t,
+                 "INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, "
+                 "ENTR_REFER, ENTR_IMPTOS, ENTR_NOMTERC, ENTR_ANULADO, ENTR_TRANSMIT, NUMOK, ENTR_OBS, TERC_NIT, "
+                 "ENTR_USUARIO, ENTR_TIPOREF, ENTR_IDREF) "
+                 "VALUES (?, 11, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', 'N', ?, ?, ?, 33, ?)",
+                 {entr, pref, f.valor("BODE_COD"), numero, fecha, ("DV No." + pref + numero + "-" + nombre).left(60),
+                  (pref + numero).left(20), f.valor("DEVT_IVAINC"), nombre.left(60), f.valor("DEVT_OBS"),
+                  f.valor("TERC_NIT"), f.valor("DEVT_USUARIO"), id});
+        Statement linea(t,
+                        "INSERT INTO ENTRADAS_DETALLE (ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_CANT, ENDE_UNIDAD, "
+                        "ENDE_LOTE, ENDE_FACTOR, ENDE_DESC, ENDE_OBS, ENDE_IVAPORC, ENDE_IVAMONTO, ENDE_CONSUMO, "
+                        "ENDE_CODBAR, ENDE_COSTO, ENDE_TOTAL, ENDE_ANULADO, ENDE_TRANSMIT) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
+        paso("lineas");
+        for (size_t i = 0; i < lineas.size(); ++i) {
+          const Fila& l = lineas[i];
+          const Decimal cant = l.valor("DVDE_CANT").isNull() ? Decimal() : decimal_de(l.valor("DVDE_CANT"));
+          const Decimal costo = costos[i].redondeado(2);
+          linea.bind_todos({entr, l.valor("DVDE_ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"),
+                            QVariant::fromValue(cant), l.valor("DVDE_UNIDAD"), l.valor("DVDE_LOTE"),
+                            l.valor("DVDE_FACTOR"), l.valor("DVDE_DESC"), l.valor("DVDE_OBS"), l.valor("DVDE_IVAPORC"),
+                            l.valor("DVDE_IVAMONTO"), l.valor("DVDE_CONSUMO"), l.valor("DVDE_CODBAR"),
+                            QVariant::fromValue(costo), QVariant::fromValue((cant * costo).redondeado(2))});
+          linea.ejecutar();
+        }
+        return true;
+      },
+      'D');
+  anotar(r, c, ruta);
+  avisar(r, "Entrada de la devolución " + pref + numero);
   return r;
 }
 

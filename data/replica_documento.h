@@ -44,6 +44,17 @@ ResultadoCopiaFactura replique_salida_factura(qlonglong id);
 // date. A note that moved no stock is passed over without a word; a failure is queued under the letter "R".
 ResultadoCopiaFactura replique_salida_remision(qlonglong id);
 
+// "Replica Inv" of sales return id: the returned goods enter the stock company as an inventory entry (type 11)
+// pointing back to the return (ENTR_TIPOREF 33, ENTR_IDREF the id, the return's prefix), one line per return
+// line at this company's average cost at the return's date. A value of "CODIGO COMPANIA CONSULTA EXISTENCIAS"
+// that is neither a plain company code nor a database location is refused with a message before it becomes a
+// path; an empty one does nothing. A failure is queued under the letter "D" with the return's prefix and number.
+ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id);
+
+// A stock company value that may become a database path: a plain code (letters, digits, "-", "_") or a
+// location holding ":" without blanks, control characters or "..".
+bool valor_compania_existencias_valido(const QString& codigo);
+
 // The steps of a copy into one destination, in order, as antes_de_paso_copia names them: "conectar", "buscar"
 // (the copy made before), "clave", "encabezado", "lineas", "movimientos" (the issue only), "confirmar".
 // Tests stop a copy here: called with the name of each step before it runs.

@@ -2,6 +2,7 @@
 
 #include "data/ventanas.h"
 #include "sales/conscotizacion.h"
+#include "sales/consdevolucion.h"
 #include "sales/conspedido.h"
 #include "sales/consremision.h"
 #include "sales/crucesdoc.h"
@@ -25,9 +26,9 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes", fabrica_con_creacion<Tfconspedido>());
   registrar_ventana("Tfconscotizacion", "Consulta de cotizaciones", fabrica_con_creacion<Tfconscotizacion>());
   registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes", fabrica_con_creacion<Tfconsremision>());
+  registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas", fabrica_con_creacion<Tfconsdevolucion>());
   // Not built yet.
   registrar_ventana("Tfcmpxarti", "Compras por artículo");
-  registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas");
 }
 
 }  // namespace kv

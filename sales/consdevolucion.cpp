@@ -1,0 +1,522 @@
+#include "sales/consdevolucion.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <optional>
+
+#include "data/contabilizar_vista.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmart.h"
+#include "data/dmter.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/replica_documento.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
+
+using kv::Decimal;
+using namespace kv::ui;
+
+namespace {
+
+const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+
+QString monto(const Decimal& d) { return d.toGrouped(2); }
+
+Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
+
+bool si(const QString& modulo, const QString& categoria, const QString& clave) {
+  return fdm->configuracion(modulo, categoria, clave) == "SI";
+}
+
+// A withholding date of CARTERA / SALDOS; `valida` false when the key holds something that is no date.
+std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
+  const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
+  valida = true;
+  if (t.isEmpty()) return std::nullopt;
+  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "dd-MM-yyyy"}) {
+    const QDate d = QDate::fromString(t, f);
+    if (d.isValid()) return d;
+  }
+  valida = false;
+  return std::nullopt;
+}
+
+// The line columns a setting shows; a column not named here is always shown.
+struct ColumnaConfigurada {
+  const char* categoria;
+  const char* clave;
+  QStringList columnas;
+};
+
+const std::vector<ColumnaConfigurada>& columnas_configuradas() {
+  static const std::vector<ColumnaConfigurada> c = {
+      {"DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+      {"DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"DVDE_LOTE"}},
+      {"DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"DVDE_FACTOR"}},
+      {"DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"DVDE_DTOPORC"}},
+      {"DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"DVDE_IMPUPP", "DVDE_IMPUPM"}},
+      {"DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", {"DVDE_IMPBA"}},
+  };
+  return c;
+}
+
+void flotante(QWidget* panel, QWidget* ventana) {
+  panel->setParent(nullptr);
+  panel->setParent(ventana);
+  panel->setAutoFillBackground(true);
+  panel->hide();
+}
+
+void mostrar_flotante(QWidget* panel, QWidget* ventana) {
+  const QSize t = panel->sizeHint().expandedTo(QSize(ventana->width() * 2 / 3, 0)).boundedTo(ventana->size());
+  panel->setGeometry((ventana->width() - t.width()) / 2, (ventana->height() - t.height()) / 2, t.width(), t.height());
+  panel->raise();
+  panel->show();
+}
+
+}  // namespace
+
+Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
+  setObjectName("fconsdevolucion");
+  setWindowTitle("Consulta de devolución en ventas");
+  setWindowFlag(Qt::Window);
+  colocacion = kv::Colocacion::escalonada(140, 140);
+
+  auto nuevo_ds = [this](const char* nombre, const QString& sql) {
+    auto* ds = new kv::ClientDataSet(nombre, this);
+    ds->set_conexion(&fdm->Ketrova);
+    ds->set_sql(sql);
+    return ds;
+  };
+  CFactura = nuevo_ds("CFactura",
+                      "SELECT D.*, V.VEND_NOMBRE AS NOMVENDE, P.PTVT_NOM AS NOMPTOVTA, B.BODE_NOM AS NOMBODEGA, "
+                      "M.MODV_NOM AS NOMMOTIVO FROM DEVOLUCIONES_VENTAS D "
+                      "LEFT JOIN VENDEDORES V ON V.VEND_COD = D.VEND_COD "
+                      "LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = D.PTVT_ID "
+                      "LEFT JOIN BODEGA B ON B.BODE_COD = D.BODE_COD "
+                      "LEFT JOIN MOTIVO_DEVOLUCION M ON M.MODV_ID = D.DEVT_MOTIVO WHERE D.DEVT_ID = ?");
+  // A text line (reference ".t") shows no VAT and no total; the stored amounts stay in the sums.
+  CDetalle = nuevo_ds(
+      "CDetalle",
+      "SELECT D.DEVT_ID, D.DVDE_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.DVDE_CODBAR), ''), D.ARTI_COD) AS "
+      "DVDE_CODBAR, D.BODE_COD, D.DVDE_CANT, D.DVDE_UNIDAD, D.DVDE_FACTOR, D.DVDE_LOTE, "
+      "CAST(D.DVDE_PRUNIT AS NUMERIC(18,2)) AS DVDE_PRUNIT, D.DVDE_DTOPORC, "
+      "CAST(D.DVDE_PRUNIT * (100 - COALESCE(D.DVDE_DTOPORC, 0)) / 100 AS NUMERIC(18,4)) AS PRNETO, "
+      "D.DVDE_TIVA, D.DVDE_IVAPORC, "
+      "CAST(IIF(D.DVDE_REFERENCIA = '.t', 0, D.DVDE_IVAMONTO) AS NUMERIC(18,2)) AS DVDE_IVAMONTO, "
+      "CAST(D.DVDE_CONSUMO AS NUMERIC(18,2)) AS DVDE_CONSUMO, D.DVDE_IMPUPP, "
+      "CAST(D.DVDE_IMPUPM AS NUMERIC(18,2)) AS DVDE_IMPUPM, CAST(D.DVDE_IMPBA AS NUMERIC(18,2)) AS DVDE_IMPBA, "
+      "CAST(IIF(D.DVDE_REFERENCIA = '.t', 0, D.DVDE_TOTAL) AS NUMERIC(18,2)) AS DVDE_TOTAL, "
+      "COALESCE(D.DVDE_DESC, A.ARTI_DES) AS DVDE_DESC, D.DVDE_REFERENCIA, D.DVDE_OBS, D.DVDE_INACM, "
+      "B.BODE_NOM AS NOMBODEGA FROM DEVOLUCIONES_VENTAS_DETALLE D "
+      "LEFT JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD LEFT JOIN BODEGA B ON B.BODE_COD = D.BODE_COD "
+      "WHERE D.DEVT_ID = ? ORDER BY D.DVDE_ITEM");
+
+  DBGridEh1 = new kv::Grilla(CDetalle, "Devolución", "devolucion", this);
+  DBGridEh1->titulos = {{"DVDE_CODBAR", "Artículo"},    {"BODE_COD", "Bodega"},     {"DVDE_CANT", "Cant"},
+                        {"DVDE_UNIDAD", "Unidad"},      {"DVDE_FACTOR", "Factor"},  {"DVDE_LOTE", "Lote"},
+                        {"DVDE_PRUNIT", "Vr.Unitario"}, {"DVDE_DTOPORC", "Dto%"},   {"PRNETO", "Pr. Neto"},
+                        {"DVDE_TIVA", "T.Iva"},         {"DVDE_IVAPORC", "%IVA"},   {"DVDE_IVAMONTO", "IVA"},
+                        {"DVDE_CONSUMO", "Consumo"},    {"DVDE_IMPUPP", "Imp.UP%"}, {"DVDE_IMPUPM", "Imp.UltraP."},
+                        {"DVDE_IMPBA", "Imp.Beb.Az."},  {"DVDE_TOTAL", "Total"}};
+
+  const Opciones ro{.solo_lectura = true};
+  const Opciones rm{.solo_lectura = true, .monto = true};
+  auto total = [&](QLineEdit*& e, const char* nombre) { return campo(e, nombre, rm); };
+  construir(
+      this,
+      columna({rejilla({
+                   {etiqueta("Número:"), campo(ENumero, "ENumero", ro), etiqueta("Fecha:"), campo(EFecha, "EFecha", ro),
+                    casilla(CIvaInc, "CIvaInc", "Imptos incluídos"), etiqueta(LTasa, "LTasa", "Tasa cambio:"),
+                    campo(ETasa, "ETasa", rm)},
+                   {etiqueta("Cliente:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
+                    etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro),
+                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.sin_foco = true})},
+                   {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Pto venta:"),
+                    campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Bodega:"), campo(EBodega, "EBodega", ro), nada()},
+                   {etiqueta("Factura:"), campo(EFactura, "EFactura", ro), etiqueta("Remisión:"),
+                    campo(ERemision, "ERemision", ro), etiqueta("Motivo:"), campo(EMotivo, "EMotivo", ro), nada()},
+                   {etiqueta("CUFE Factura:"), campo(ECufe, "ECufe", ro), etiqueta("CUDE:"), campo(ECude, "ECude", ro),
+                    casilla(CNoRef, "CNoRef", "Env. sin referencia a FE"), nada(), nada()},
+               }),
+               panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
+               control(DBGridEh1, "DBGridEh1").estirar(1),
+               fila({etiqueta("Artículo:"), etiqueta(LDescripcion, "LDescripcion", {}, {.negrita = true}).estirar(1),
+                     etiqueta("Ref:"), campo(ERef, "ERef", ro)}),
+               grupo(Panel5, "Panel5", "Detalle del renglón",
+                     rejilla({{etiqueta("Bodega:"), campo(EBodegaLinea, "EBodegaLinea", ro), etiqueta("Referencia:"),
+                               campo(EReferencia, "EReferencia", ro)},
+                              {etiqueta("Lote:"), campo(ELote, "ELote", ro), etiqueta("Observaciones:"),
+                               nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
+                                                     [](QPlainTextEdit* e) {
+                                                       e->setReadOnly(true);
+                                                       e->setMaximumHeight(40);
+                                                     })}})),
+               grupo(GroupBox4, "GroupBox4", "Referencia factura",
+                     columna({rejilla({{etiqueta("Identificación"), campo(EDetCli, "EDetCli", ro), etiqueta("Nombre:"),
+                                        campo(EDetCliNom, "EDetCliNom", ro)}}),
+                              fila({estirar(), boton(SBContinuaReferencia, "SBContinuaReferencia", "F5:Continuar")})})),
+               fila({etiqueta("Observaciones :"), nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                                        [](QPlainTextEdit* e) {
+                                                                          e->setReadOnly(true);
+                                                                          e->setMaximumHeight(40);
+                                                                          e->setFocusPolicy(Qt::NoFocus);
+                                                                        })
+                                                      .estirar(1)}),
+               rejilla(
+                   {{etiqueta("Suma Mercancía:"), total(ESuma, "ESuma"), etiqueta("Ret. Fuente:"),
+                     fila({campo(ERtfPorc, "ERtfPorc", rm), total(ERtfMonto, "ERtfMonto")}, 0), etiqueta("I. V. A."),
+                     total(EIva, "EIva")},
+                    {etiqueta("Descuento:"), fila({campo(EDtoPorc, "EDtoPorc", rm), total(EDtoMonto, "EDtoMonto")}, 0),
+                     etiqueta("Ret. ICA:"),
+                     fila({campo(ERicaPorc, "ERicaPorc", rm), total(ERicaMonto, "ERicaMonto")}, 0),
+                     etiqueta("Valor Extra:"), total(EExtra, "EExtra")},
+                    {etiqueta("Valor Adicional:"), total(EAdicional, "EAdicional"), etiqueta("Ret. I.V.A.:"),
+                     fila({campo(ERivaPorc, "ERivaPorc", rm), total(ERivaMonto, "ERivaMonto")}, 0),
+                     etiqueta("T O T A L :"), total(ETotal, "ETotal")},
+                    {etiqueta(LImpUp, "LImpUp", "Imp. Ultraprocesados:"), total(EImpUp, "EImpUp"),
+                     etiqueta("AutoRenta:"),
+                     fila({campo(ECreePorc, "ECreePorc", rm), total(ECreeMonto, "ECreeMonto")}, 0),
+                     etiqueta("Neto a pagar:"), total(ENeto, "ENeto")},
+                    {etiqueta(LImpBa, "LImpBa", "Imp. Beb. azucaradas:"), total(EImpBa, "EImpBa"),
+                     etiqueta(LDec2799, "LDec2799", "Decreto 2799:"), total(EDec2799, "EDec2799"),
+                     etiqueta(LInalc, "LInalc", "I. Nal al consumo:"), total(EInalc, "EInalc")}}),
+               panel(Panel1, "Panel1",
+                     fila({etiqueta(LabAudit, "LabAudit", "Ult.modificación:").estirar(1),
+                           boton(SpeedButton2, "SpeedButton2", "Replica Inv"),
+                           boton(SpeedButton7, "SpeedButton7", "F2: Imprimir"),
+                           boton(SpeedButton8, "SpeedButton8", "F11:Contabilidad"),
+                           boton(SBNotas, "SBNotas", "F12:Notas"), boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
+  flotante(GroupBox4, this);
+  flotante(Panel5, this);
+  anulado->hide();
+  for (QLineEdit* e : {EDetCli, EDetCliNom}) e->setMinimumWidth(220);
+  ECufe->setMinimumWidth(260);
+  ECude->setMinimumWidth(260);
+  CIvaInc->setEnabled(false);
+  CIvaInc->setFocusPolicy(Qt::NoFocus);
+
+  teclas->agregar(Qt::Key_F2, [this] { SpeedButton7Click(); });
+  teclas->agregar(Qt::Key_F11, [this] { SpeedButton8Click(); });
+  teclas->agregar(Qt::Key_F12, [this] { SBNotasClick(); });
+  teclas->agregar(Qt::Key_F5, [this] { F5(); });
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
+    if (CDetalle->vacio()) return;
+    fdm->codigo_articulo_adic = CDetalle->texto("ARTI_COD").trimmed();
+    if (!abrir_hija("Tfdatosadicart")) fdm->codigo_articulo_adic.clear();
+  });
+  kv::al_pulsar(SpeedButton7, [this] { SpeedButton7Click(); });
+  kv::al_pulsar(SpeedButton8, [this] { SpeedButton8Click(); });
+  kv::al_pulsar(SBNotas, [this] { SBNotasClick(); });
+  kv::al_pulsar(SpeedButton2, [this] { SpeedButton2Click(); });
+  kv::al_pulsar(SBEditarCliente, [this] { SBEditarClienteClick(); });
+  kv::al_pulsar(SBSalir, [this] { cerrar(); });
+  kv::al_pulsar(SBContinuaReferencia, [this] {
+    GroupBox4->hide();
+    DBGridEh1->setFocus();
+  });
+  CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_linea(); };
+  ENit->installEventFilter(this);
+  Panel5->installEventFilter(this);
+  for (QWidget* w : Panel5->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool Tfconsdevolucion::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  kv::pintar_panel(Panel1);
+  const QString id = fdmfact->id_devolucion;
+  fdmfact->id_devolucion.clear();
+  if (!fdm->valide_acceso("FACTURACION", 41)) {
+    kv::mostrar(kAccesoNegado);
+    return false;
+  }
+  columnas_por_configuracion();
+  bool ok = false;
+  id_ = id.trimmed().toLongLong(&ok);
+  if (ok) {
+    CFactura->set_parametros({id_});
+    CFactura->abrir();
+  }
+  if (!ok || CFactura->vacio()) {
+    kv::mostrar("No se encontró la devolución a consultar");
+    return false;
+  }
+  fecha_ = CFactura->valor("DEVT_FECHA").toDate();
+  CDetalle->set_parametros({id_});
+  CDetalle->abrir();
+  if (!mostrar_devolucion()) return false;
+  acceso_ = true;
+  const bool anulada = CFactura->texto("DEVT_ANULADO").trimmed() == "S";
+  // The mark can change only while the credit note is not sent and the invoice it refers to was electronic.
+  CNoRef->setEnabled(CFactura->texto("DEVT_NRONCE").trimmed().isEmpty() &&
+                     !CFactura->texto("DEVT_CUFE").trimmed().isEmpty());
+  SpeedButton8->setEnabled(!anulada);
+  replica_ = kv::replica_inventario_activa();
+  SpeedButton2->setVisible(replica_ && !anulada);
+  return true;
+}
+
+void Tfconsdevolucion::columnas_por_configuracion() {
+  QSet<QString> ocultos = {"DEVT_ID",         "DVDE_ITEM", "ARTI_COD",   "DVDE_DESC",
+                           "DVDE_REFERENCIA", "DVDE_OBS",  "DVDE_INACM", "NOMBODEGA"};
+  for (const auto& c : columnas_configuradas())
+    if (!si("FACTURACION", c.categoria, c.clave))
+      for (const QString& col : c.columnas) ocultos.insert(col);
+  if (si("FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS")) ocultos.insert("DVDE_CONSUMO");
+  DBGridEh1->ocultos = ocultos;
+  DBGridEh1->aplicar_columnas();
+  const bool tasa = si("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA");
+  LTasa->setVisible(tasa);
+  ETasa->setVisible(tasa);
+  const bool up = si("FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS");
+  LImpUp->setVisible(up);
+  EImpUp->setVisible(up);
+  const bool ba = si("FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS");
+  LImpBa->setVisible(ba);
+  EImpBa->setVisible(ba);
+  const bool dec2799 = si("FACTURACION", "FACTURAS", "DESCONTAR IVA DE PRODUCTOS DECRETO 2799");
+  LDec2799->setVisible(dec2799);
+  EDec2799->setVisible(dec2799);
+  inalc_ = si("FACTURACION", "ARTICULOS", "RESPONSABLE DEL IMPUESTO NACIONAL AL CONSUMO");
+  LInalc->setVisible(inalc_);
+  EInalc->setVisible(inalc_);
+}
+
+bool Tfconsdevolucion::mostrar_devolucion() {
+  const auto& f = *CFactura;
+  // The withholdings the customer no longer takes off: those of a return dated before the date of each key.
+  struct Deduccion {
+    const char* clave;
+    const char* campo;
+  };
+  const Deduccion deducciones[] = {
+      {"FECHA AUTORETENEDOR DE RETENCION CREE", "DEVT_RTCREEM"},
+      {"FECHA AUTORETENEDOR DE ICA", "DEVT_RTICAMONTO"},
+      {"FECHA AUTORETENEDOR NO DESCONTAR RETENCIONES DEL SALDO PERO SI CONTABILIZARLAS", "DEVT_RTFTEMONTO"},
+  };
+  Decimal neto = dec(f.valor("DEVT_TOTAL")) - dec(f.valor("DEVT_RTIVAMONTO"));
+  for (const Deduccion& x : deducciones) {
+    bool valida = true;
+    const auto fecha = fecha_configurada(x.clave, valida);
+    if (!valida) {
+      kv::mostrar("La configuración \"" + QString(x.clave) +
+                  "\" (CARTERA/SALDOS) no es una fecha válida. Corríjala para consultar la devolución.");
+      return false;
+    }
+    if (fecha && fecha_ < *fecha) neto -= dec(f.valor(x.campo));
+  }
+
+  const QString pref = f.texto("PREF_PRE").trimmed(), numero = f.texto("DEVT_NUMERO").trimmed();
+  ENumero->setText(pref + " " + numero);
+  EFecha->setText(fecha_.toString("yyyy/MM/dd"));
+  CIvaInc->setChecked(f.texto("DEVT_IVAINC").trimmed() == "S");
+  CNoRef->setChecked(f.texto("DEVT_NOREFDIAN").trimmed() == "S");
+  const QVariant trm = f.valor("DEVT_TRM");
+  ETasa->setText(monto(trm.isNull() ? Decimal(1) : dec(trm)));
+  ENit->setText(f.texto("TERC_NIT").trimmed());
+  const QString nombre = f.texto("DEVT_NOMTERC").trimmed();
+  ENombre->setText(nombre.isEmpty() ? f.texto("DEVT_NOMCLIENTE").trimmed() : nombre);
+  ESucursal->setText(f.texto("DEVT_SUCURSAL").trimmed());
+  EVendedor->setText(f.texto("NOMVENDE").trimmed());
+  EPuntoVenta->setText(f.texto("NOMPTOVTA").trimmed());
+  EBodega->setText(f.texto("NOMBODEGA").trimmed());
+  EFactura->setText(f.texto("DEVT_FACTURA").trimmed());
+  ECufe->setText(f.texto("DEVT_CUFE").trimmed());
+  ERemision->setText(f.texto("DEVT_REMISION").trimmed());
+  EMotivo->setText(f.texto("NOMMOTIVO").trimmed());
+  ECude->setText(f.texto("DEVT_NRONCE").trimmed());
+  EObs->setPlainText(f.texto("DEVT_OBS"));
+  EDetCli->setText(f.texto("DEVT_DETCLI").trimmed());
+  EDetCliNom->setText(f.texto("DEVT_DETCLINOM").trimmed());
+  auto pon = [&](QLineEdit* e, const char* c) { e->setText(monto(dec(f.valor(c)))); };
+  pon(ERtfPorc, "DEVT_RTFTEPORC");
+  pon(ERtfMonto, "DEVT_RTFTEMONTO");
+  pon(ERicaPorc, "DEVT_RTICAPORC");
+  pon(ERicaMonto, "DEVT_RTICAMONTO");
+  pon(ERivaPorc, "DEVT_RTIVAPORC");
+  pon(ERivaMonto, "DEVT_RTIVAMONTO");
+  ECreePorc->setText(dec(f.valor("DEVT_RTCREE")).toGrouped(4));
+  pon(ECreeMonto, "DEVT_RTCREEM");
+  pon(EDtoPorc, "DEVT_DTOPOR");
+  pon(EDtoMonto, "DEVT_DTOMONTO");
+  pon(EAdicional, "DEVT_ADICIONAL");
+  pon(EIva, "DEVT_IVAMONTO");
+  pon(EExtra, "DEVT_EXTRA");
+  pon(ETotal, "DEVT_TOTAL");
+  pon(EImpUp, "DEVT_IMPUP");
+  pon(EImpBa, "DEVT_IMPBA");
+  pon(EDec2799, "DEVT_DEC2799");
+  ENeto->setText(monto(neto));
+
+  // The sums of the stored amounts of every line, text lines included.
+  const auto sumas = kv::filas(fdm->Ketrova,
+                               "SELECT COALESCE(SUM(DVDE_TOTAL), 0), COALESCE(SUM(DVDE_IVAMONTO), 0), "
+                               "COALESCE(SUM(DVDE_INACM), 0) FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = ?",
+                               {id_});
+  const Decimal inalc = dec(sumas[0][2]);
+  Decimal suma = dec(sumas[0][0]) - dec(sumas[0][1]) - dec(f.valor("DEVT_IMPBA")) - dec(f.valor("DEVT_IMPUP"));
+  if (inalc_) suma -= inalc;
+  ESuma->setText(monto(suma));
+  EInalc->setText(monto(inalc));
+  DBGridEh1->nombre_archivo = "devolucion" + pref + numero;
+
+  const auto audit = kv::filas(fdm->Ketrova,
+                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
+                               "WHERE TIDO_COD = 33 AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
+                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
+                               {id_});
+  QString linea = "ID:" + QString::number(id_) + " Registro: ";
+  if (!audit.empty())
+    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
+             "-" + kv::texto_valor(audit[0][2]).trimmed();
+  LabAudit->setText(linea);
+  mostrar_linea();
+  if (f.texto("DEVT_ANULADO").trimmed() == "S") {
+    LAnulado->setText("ANULADA: " + fdm->razon_anulacion(33, id_));
+    anulado->show();
+  }
+  return true;
+}
+
+void Tfconsdevolucion::mostrar_linea() {
+  if (CDetalle->vacio() || CDetalle->fila_actual() < 0) {
+    ERef->clear();
+    LDescripcion->clear();
+    return;
+  }
+  LDescripcion->setText(CDetalle->texto("DVDE_DESC").trimmed());
+  const QString articulo = CDetalle->texto("ARTI_COD").trimmed();
+  const QString codbar = CDetalle->texto("DVDE_CODBAR").trimmed();
+  QString ref;
+  if (codbar != articulo)
+    ref = articulo;
+  else
+    fdmArt->barras_articulo(articulo, ref);
+  ERef->setText(ref.trimmed());
+}
+
+void Tfconsdevolucion::FormActivate() {
+  const QModelIndex actual = DBGridEh1->currentIndex();
+  if (DBGridEh1->model()->rowCount() > 0 && (!actual.isValid() || DBGridEh1->isColumnHidden(actual.column()))) {
+    for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c)
+      if (!DBGridEh1->isColumnHidden(c)) {
+        DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(actual.isValid() ? actual.row() : 0, c));
+        break;
+      }
+  }
+  DBGridEh1->setFocus();
+}
+
+bool Tfconsdevolucion::eventFilter(QObject* objeto, QEvent* evento) {
+  const auto tipo = evento->type();
+  if (acceso_ && tipo == QEvent::MouseButtonDblClick && objeto == ENit) {
+    kv::proteger([this] {
+      if (CFactura->texto("DEVT_DETCLI").trimmed().isEmpty()) return;
+      mostrar_flotante(GroupBox4, this);
+      SBContinuaReferencia->setFocus();
+    });
+    return true;
+  }
+  // Leaving the line panel hides it.
+  if (tipo == QEvent::FocusOut && Panel5->isVisible()) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (w && (w == Panel5 || Panel5->isAncestorOf(w))) {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            QWidget* foco = QApplication::focusWidget();
+            if (Panel5->isVisible() && foco && !Panel5->isAncestorOf(foco) && foco->window() == window()) {
+              Panel5->hide();
+              DBGridEh1->setFocus();
+            }
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  return kv::Ventana::eventFilter(objeto, evento);
+}
+
+void Tfconsdevolucion::F5() {
+  if (GroupBox4->isVisible()) {
+    GroupBox4->hide();
+    DBGridEh1->setFocus();
+    return;
+  }
+  if (CDetalle->vacio()) return;
+  EBodegaLinea->setText(CDetalle->texto("NOMBODEGA").trimmed());
+  EReferencia->setText(CDetalle->texto("DVDE_REFERENCIA").trimmed());
+  ELote->setText(CDetalle->texto("DVDE_LOTE").trimmed());
+  EObsLinea->setPlainText(CDetalle->texto("DVDE_OBS"));
+  mostrar_flotante(Panel5, this);
+  EBodegaLinea->setFocus();
+}
+
+void Tfconsdevolucion::SpeedButton7Click() {
+  if (!fdm->valide_acceso("FACTURACION", 43)) {
+    kv::mostrar(kAccesoNegado);
+    return;
+  }
+  // The mark goes to the database once, while the credit note is not sent; unticking never clears it.
+  if (CNoRef->isChecked() && CFactura->texto("DEVT_NRONCE").trimmed().isEmpty())
+    kv::ejecutar(fdm->Ketrova,
+                 "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S' WHERE DEVT_ID = ? AND "
+                 "COALESCE(DEVT_NOREFDIAN, 'N') <> 'S' AND COALESCE(DEVT_NRONCE, '') = ''",
+                 {id_});
+  fdmfact->id_devolucion_impr = QString::number(id_);
+  QWidget* w = kv::crear_ventana("Tfimprdevolucion", this);
+  if (!w) {
+    fdmfact->id_devolucion_impr.clear();
+    return;
+  }
+  kv::ejecutar_modal(w);
+}
+
+void Tfconsdevolucion::SpeedButton8Click() {
+  if (!SpeedButton8->isEnabled()) return;
+  kv::FilaContableVista fila;
+  fila.tipo = 33;
+  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(33, prefijo, true); };
+  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
+    return fdmfact->contabilice_devolucion(id, interfaz, fecha);
+  };
+  fila.ya_contabilizado = "La devolución ya fue contabilizada desde otro equipo: comprobante ";
+  fila.en_curso = "Otro equipo está contabilizando esta devolución en este momento. Intente de nuevo.";
+  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
+                               [this](const QString& clase) { return abrir_hija(clase); });
+}
+
+void Tfconsdevolucion::SBNotasClick() {
+  fdm->id_doc = QString::number(id_);
+  fdm->tipo_doc = "33";
+  if (!abrir_hija("Tfnotasdoc")) {
+    fdm->id_doc.clear();
+    fdm->tipo_doc.clear();
+  }
+}
+
+void Tfconsdevolucion::SpeedButton2Click() {
+  if (!replica_) return;
+  kv::replique_entrada_devolucion(id_);
+}
+
+void Tfconsdevolucion::SBEditarClienteClick() {
+  fdmter->nit_tercero = CFactura->texto("TERC_NIT").trimmed();
+  if (!abrir_hija("Tfmodcliente")) fdmter->nit_tercero.clear();
+}
+
+void Tfconsdevolucion::FormClose() {
+  if (!acceso_) return;
+  for (auto* ds : {CFactura, CDetalle}) ds->cerrar();
+}

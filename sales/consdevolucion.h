@@ -1,0 +1,89 @@
+// One stored sales return (type 33), shown read-only: header, customer, the invoice it returns with that
+// invoice's CUFE, the CUDE of its electronic credit note, taxes and withholdings, lines, cancellation and audit
+// line. From here the return is printed (F2, which may first mark it to be sent without reference to the
+// electronic invoice), posted or its voucher opened ("F11:Contabilidad"), its notes opened (F12), and its goods
+// copied into the stock company as an inventory entry ("Replica Inv"). The opener writes the return's id into
+// Tfdmfact.id_devolucion. Example: DV 000011 shows the coffee returned from warehouse 01 and the sugar from 02,
+// "Neto a pagar:" 42,800 (43,800 less its source withholding while the company withholds it).
+#pragma once
+
+#include <QDate>
+
+#include "data/decimal.h"
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfconsdevolucion : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfconsdevolucion(QWidget* parent = nullptr);
+
+  // Reads the return of Tfdmfact.id_devolucion (and always clears it). false: access refused, a withholding
+  // date that is no date, or no such return (the user was told).
+  bool FormCreate();
+
+  kv::ClientDataSet* CFactura;
+  kv::ClientDataSet* CDetalle;
+
+  QLineEdit *ENumero, *EFecha, *ENit, *ENombre, *ESucursal, *EVendedor, *EPuntoVenta, *EFactura, *ECufe, *ERemision,
+      *EMotivo, *ECude, *ETasa, *EBodega;
+  QLabel* LTasa;
+  QCheckBox *CIvaInc, *CNoRef;  // "Imptos incluídos", "Env. sin referencia a FE"
+  QPlainTextEdit* EObs;
+  QFrame* anulado;
+  QLabel* LAnulado;
+  kv::Grilla* DBGridEh1;
+  QLabel* LDescripcion;  // "Artículo:" of the current line
+  QLineEdit* ERef;       // "Ref:"
+  QLineEdit *ESuma, *EDtoPorc, *EDtoMonto, *EAdicional, *EIva, *EExtra, *ETotal, *ENeto;
+  QLineEdit *ERtfPorc, *ERtfMonto, *ERicaPorc, *ERicaMonto, *ERivaPorc, *ERivaMonto, *ECreePorc, *ECreeMonto;
+  QLineEdit *EImpUp, *EImpBa, *EDec2799, *EInalc;
+  QLabel *LImpUp, *LImpBa, *LDec2799, *LInalc;
+  QGroupBox* GroupBox4;  // "Referencia factura"
+  QLineEdit *EDetCli, *EDetCliNom;
+  QPushButton* SBContinuaReferencia;
+  QGroupBox* Panel5;  // the line panel
+  QLineEdit *EBodegaLinea, *EReferencia, *ELote;
+  QPlainTextEdit* EObsLinea;
+
+  QLabel* LabAudit;
+  QFrame* Panel1;
+  QPushButton *SpeedButton7, *SpeedButton8, *SBNotas, *SpeedButton2, *SBSalir, *SBEditarCliente;
+
+  qlonglong id_devolucion() const { return id_; }
+
+  void SpeedButton7Click();  // "F2: Imprimir"
+  void SpeedButton8Click();  // "F11:Contabilidad"
+  void SBNotasClick();       // "F12:Notas"
+  void SpeedButton2Click();  // "Replica Inv"
+  void SBEditarClienteClick();
+  void F5();
+
+ protected:
+  void FormActivate() override;
+  void FormClose() override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void columnas_por_configuracion();
+  bool mostrar_devolucion();
+  void mostrar_linea();
+
+  qlonglong id_ = 0;
+  QDate fecha_;
+  bool acceso_ = false;
+  bool replica_ = false;
+  bool inalc_ = false;  // the company is responsible for the national consumption tax
+};
