@@ -8,6 +8,7 @@
 #include "sales/crucesdoc.h"
 #include "sales/imprbonopago.h"
 #include "sales/imprcotizacion.h"
+#include "sales/imprdevolucion.h"
 #include "sales/imprfactura.h"
 #include "sales/imprpedido.h"
 #include "sales/imprpendiente.h"
@@ -21,6 +22,7 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfimprpedido", "Imprimir pedido", fabrica_con_creacion<Tfimprpedido>());
   registrar_ventana("Tfimprcotizacion", "Impresión cotizaciones", fabrica_con_creacion<Tfimprcotizacion>());
   registrar_ventana("Tfimprbonopago", "Imprimir Bono pago", fabrica_con_creacion<Tfimprbonopago>());
+  registrar_ventana("Tfimprdevolucion", "Imprimir devolución", fabrica_con_creacion<Tfimprdevolucion>());
   registrar_ventana("Tfimprremision", "Imprimir remisión", fabrica_con_creacion<Tfimprremision>());
   registrar_ventana("Tfimprpendiente", "Imprimir pendiente entrega", fabrica_con_creacion<Tfimprpendiente>());
   registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes", fabrica_con_creacion<Tfconspedido>());

@@ -1,0 +1,93 @@
+// The print of a stored sales return (type 33). Its creation prepares the print (the return's CUDE, the currency
+// box, the payment voucher and delivery-order boxes, the copies) and is where the return is submitted as an
+// electronic credit note (enviar_nota_credito). "F2: Imprimir" prints the provider's graphical representation of
+// a return already sent (the PDF kept with the return, or the one the provider's library hands out) when so
+// configured, otherwise the return's layout (type 33, its prefix; "EXTR" in foreign currency, "0000" after F10)
+// with its copies and the posting lines of both books, then the payment voucher and one delivery order per
+// warehouse (type 333). "F12:Email" and "F7:Whatsapp" send its PDF "Devolucion No " + prefix + number + ".PDF".
+// The return view opens it through Tfdmfact.id_devolucion_impr.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "printing/ventana_impresion.h"
+#include "sales/items_devolucion.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfimprdevolucion : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfimprdevolucion(QWidget* padre = nullptr);
+  ~Tfimprdevolucion() override;
+
+  // false: no printer, or the printers could not be listed (the user was told; the window is not shown).
+  bool FormCreate();
+  void imprimir() override;
+  void SpeedButton1Click() { imprimir(); }
+  // "F7:Whatsapp": the return's PDF with its message to the customer's mobile phone.
+  void AdvGlowButton2Click();
+  // Click on the currency box: the print rows again in the currency it now says, in the same item order.
+  void ckmonedaClick();
+
+  // The submission of the return as an electronic credit note, when it is due at the window's creation (not
+  // cancelled, no CUDE, not from a delivery note, automatic sending or the send-anyway flag). It writes
+  // DEVT_NRONCE and DEVT_FECHADIAN and sets cude_devolucion and nombre_pdf on success.
+  void enviar_nota_credito();
+
+  bool documento_anulado = false;
+  bool imprimir_ceros = false;
+  bool observaciones_memo = false;
+  bool ordenes_entrega = false;  // "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR" is not "NO"
+  bool impresora_fe = false;     // the run renders the return right after its submission
+  QString cude_devolucion;
+  QString token_fe, clave_fe, proveedor_fe, url_fe;
+
+  kv::ClientDataSet* CImpfactura;  // the print rows
+  kv::ClientDataSet* CImporden;    // one warehouse's rows
+  kv::ventas::SumasDevolucion sumas;
+
+  QLabel* Label1 = nullptr;
+  QSpinBox* Copias = nullptr;
+  QCheckBox* ckmoneda = nullptr;  // "Imprimir devolución en moneda extranjera"
+  QCheckBox* ckOrden = nullptr;   // "Imprimir orden de entrega por bodega"
+  QCheckBox* ckBono = nullptr;    // "Imprimir bono de pago"
+  QPushButton* SpeedButton1 = nullptr;
+  QPushButton* AdvGlowButton1 = nullptr;
+  QPushButton* AdvGlowButton2 = nullptr;
+  QPushButton* SBSalir = nullptr;
+
+  // A header column of the print rows.
+  QString texto(const char* columna) const;
+
+ protected:
+  // "F12:Email": the return's PDF to the customer's TERC_EMAIL.
+  std::optional<kv::impresion::CorreoDocumento> correo_documento() override;
+
+ private:
+  void abrir_filas();
+  // The provider's representation of a sent return; true when this route applies (whatever came of it).
+  bool representacion();
+  bool imprimir_pdf_representacion(const QString& ruta);
+  void imprimir_formato_devolucion();
+  kv::ventas::ItemsDevolucion& nuevos_items(const kv::ClientDataSet& filas, const kv::ventas::SumasDevolucion& s);
+  kv::impresion::DatosImpresion datos_devolucion(const kv::impresion::FormatoImpresion& f);
+  kv::impresion::Variante variante() const;
+  void imprimir_bono();
+  // One delivery order per warehouse with a layout of type 333; false when the window closed (no printer).
+  bool imprimir_ordenes();
+  void avisar_faltantes();
+
+  bool por_grupo_ = false;
+  qlonglong id_factura_ = 0;
+  std::vector<std::unique_ptr<kv::ventas::ItemsDevolucion>> items_;
+};
