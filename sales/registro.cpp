@@ -6,6 +6,7 @@
 #include "sales/conspedido.h"
 #include "sales/consremision.h"
 #include "sales/crucesdoc.h"
+#include "sales/edtreservas.h"
 #include "sales/imprbonopago.h"
 #include "sales/imprcotizacion.h"
 #include "sales/imprdevolucion.h"
@@ -13,6 +14,7 @@
 #include "sales/imprpedido.h"
 #include "sales/imprpendiente.h"
 #include "sales/imprremision.h"
+#include "sales/imprreserva.h"
 
 namespace kv {
 
@@ -23,6 +25,8 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfimprcotizacion", "Impresión cotizaciones", fabrica_con_creacion<Tfimprcotizacion>());
   registrar_ventana("Tfimprbonopago", "Imprimir Bono pago", fabrica_con_creacion<Tfimprbonopago>());
   registrar_ventana("Tfimprdevolucion", "Imprimir devolución", fabrica_con_creacion<Tfimprdevolucion>());
+  registrar_ventana("Tfimprreserva", "Imprimir reserva", fabrica_con_creacion<Tfimprreserva>());
+  registrar_ventana("Tfedtreservas", "Reservas de mercancía", fabrica_con_creacion<Tfedtreservas>());
   registrar_ventana("Tfimprremision", "Imprimir remisión", fabrica_con_creacion<Tfimprremision>());
   registrar_ventana("Tfimprpendiente", "Imprimir pendiente entrega", fabrica_con_creacion<Tfimprpendiente>());
   registrar_ventana("Tfconspedido", "Consulta de pedidos de clientes", fabrica_con_creacion<Tfconspedido>());

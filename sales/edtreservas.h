@@ -1,0 +1,62 @@
+// One stored goods reservation (type 17), shown read-only: its header (number, dates, concept, third party,
+// reference, warehouse, observations), its lines, who registered it and, when cancelled, why. "F2: Imprimir"
+// prints it (Tfimprreserva); nothing is ever stored. The reservations-by-article inquiry opens it through
+// TfdmInv.id_reserva. Example: reservation 0000 000001 shows the forty colas kept for the supermarket.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfedtreservas : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfedtreservas(QWidget* parent = nullptr);
+
+  // Reads the reservation of TfdmInv.id_reserva (and always clears it). false: access refused or no such
+  // reservation (the user was told).
+  bool FormCreate();
+
+  kv::ClientDataSet* CEntrada;
+  kv::ClientDataSet* CEntradaDet;
+  kv::ClientDataSet* QBodega;
+
+  QLineEdit *ENumero, *EFecha, *EVence, *EConcepto, *ETercero, *EReferencia;
+  QComboBox* CBodega;
+  QPlainTextEdit* EObs;
+  QFrame* anulado;
+  QLabel* LAnulado;
+  kv::Grilla* DBGridEh1;
+  QLabel* LDescripcion;  // "Artículo:" of the current line
+  QLineEdit* ERef;       // "Ref:"
+  QGroupBox* Panel3;     // "Observaciones artículo"
+  QPlainTextEdit* EObsArticulo;
+  QPushButton* AdvGlowButton9;  // "F5:Continua"
+  QLabel* LabAudit;
+  QFrame* Panel1;
+  QPushButton *SpeedButton1, *SBSalir;
+
+  void SpeedButton1Click();    // "F2: Imprimir"
+  void AdvGlowButton9Click();  // "F5:Continua"
+  void F5();
+
+ protected:
+  void FormActivate() override;
+  void FormClose() override;
+
+ private:
+  void mostrar_linea();
+  qlonglong id_ = 0;
+  bool acceso_ = false;
+};
