@@ -358,6 +358,7 @@ ItemsDevolucion& Tfimprdevolucion::nuevos_items(const kv::ClientDataSet& filas, 
   aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
   if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
   aj.id_factura = id_factura_;
+  aj.moneda_extranjera = ckmoneda->isChecked();
   items_.push_back(std::make_unique<ItemsDevolucion>(fdm->Ketrova, id_documento, filas, s, aj));
   ItemsDevolucion& items = *items_.back();
   items.comun = [this](const QString& d) { return item_comun(d); };

@@ -103,6 +103,7 @@ bool Tfimprreserva::FormCreate() {
   CEntrada->set_sql("SELECT * FROM IMPR_RESERVA(?)");
   CEntrada->set_parametros({id_documento});
   CEntrada->abrir();
+  nombre_pdf = "Reserva No " + texto("PREF") + texto("NUMERO");
   return true;
 }
 
@@ -168,6 +169,10 @@ void Tfimprreserva::imprimir() {
   p.previsualizar = previsualizar == "SI";
   p.ofrecer_opciones = p.previsualizar;
   p.titulo = "Reserva  No. " + texto("PREF") + texto("NUMERO");
+  if (solo_pdf) {
+    p.solo_pdf = true;
+    p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), nombre_pdf);
+  }
   DatosImpresion d;
   d.encabezado = [this](const QString& dato) { return encabezado(dato); };
   GrupoDetalle g;

@@ -374,7 +374,8 @@ ValorItem ItemsDevolucion::propio_encabezado(const QString& d) {
       return ValorItem::nada();
     }
     const Decimal v = dec(filas_, fila, d == "SUBTOTAL MONEDA EXTRANJERA" ? "SUBTOTAL" : "TOTALFAC");
-    return ValorItem::numero((v / trm).redondeado(2), true);
+    // Rows read in the foreign currency already carry it: they are not divided a second time.
+    return ValorItem::numero(aj_.moneda_extranjera ? v : (v / trm).redondeado(2), true);
   }
   if (d == "CODIGO QR") {
     const QImage simbolo =

@@ -37,8 +37,9 @@ struct AjustesDevolucion {
   bool seriales_memo = false;       // "IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO" is "MEMO"
   QString cude;                     // the credit note's CUDE the window holds
   QString nit_compania;
-  QString consulta_dian;     // the tax authority's document look-up host
-  qlonglong id_factura = 0;  // DEVT_FACTID
+  QString consulta_dian;           // the tax authority's document look-up host
+  qlonglong id_factura = 0;        // DEVT_FACTID
+  bool moneda_extranjera = false;  // the print rows are already in the foreign currency
 };
 
 // The QR text of a return's row: the NumFac .. CUFE lines ended by CR LF, then the look-up address with the CUDE.

@@ -1,0 +1,351 @@
+// The sales-return print and the reservation print on the demo returns DV 000011 (with CUDE, warehouses 01 and
+// 02), DV 000013 (dollars) and the demo reservation, opened through the registry with their hand-over fields,
+// driven by keys, written as PDF and read back or printed to test CUPS queues: the items with the QR decoded,
+// 'EXTR', the copies with one options dialog, the posting lines capped by the layout, one delivery order per
+// warehouse that has a layout, the stored representation, and the reservation's pages without "PASAN".
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTest>
+
+#include "data/barra_estado.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "printing/setupform.h"
+#include "sales/imprdevolucion.h"
+#include "sales/imprreserva.h"
+#include "sales/items_devolucion.h"
+#include "sales/registro.h"
+#include "tests/support/cola_cruda.h"
+#include "tests/support/entorno.h"
+#include "tests/support/pdf_lectura.h"
+#include "ui/registro.h"
+
+using kv::test::ColaCruda;
+using kv::test::Entorno;
+using kv::test::LectorPdf;
+
+namespace {
+
+struct Item {
+  QString dato;
+  QString repite = "N";
+  int x = 100;
+  int y = -1;  // -1: the next line of the layout
+  int largo = 80;
+  QString liquida = "N";
+};
+
+class ImprDevolucion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+    e.conectar("CAJERO");
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_ui();
+    kv::registrar_ventanas_sales();
+    e.dm->modulo = "FACTURACION";
+    configurar("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR", "NO");
+  }
+  void TearDown() override {
+    delete w.data();
+    delete reserva.data();
+  }
+
+  void formato(int tipo, const QString& prefijo, const std::vector<Item>& items, int nroitems = 20,
+               const QString& paginas = "S") {
+    for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
+      kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = ? AND PREF_PRE = ?").arg(t),
+                   {tipo, prefijo});
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
+                 "FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL) VALUES (?, ?, ?, ?, 40, 'Arial', 9, 8.5, 11)",
+                 {tipo, prefijo, nroitems, paginas});
+    int y = 60, n = 0;
+    for (const Item& i : items) {
+      kv::ejecutar(e.dm->Ketrova,
+                   "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
+                   "DAFO_LONG, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) "
+                   "VALUES (?, ?, ?, 'S', ?, ?, ?, ?, ?, '0', ?)",
+                   {tipo, prefijo, i.dato, i.x, i.y >= 0 ? i.y : y, i.largo, i.repite, i.liquida, ++n});
+      y += 40;
+    }
+  }
+  void configurar(const QString& modulo, const QString& categoria, const QString& propiedad, const QString& valor) {
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+                 {modulo, categoria, propiedad, valor});
+    e.dm->cargue_configuracion();
+  }
+  Tfimprdevolucion* abrir(int id) {
+    delete w.data();
+    fdmfact->id_devolucion_impr = QString::number(id);
+    w = qobject_cast<Tfimprdevolucion*>(kv::crear_ventana("Tfimprdevolucion", nullptr));
+    EXPECT_TRUE(fdmfact->id_devolucion_impr.isEmpty()) << "the creation takes the id and clears the field";
+    if (w) w->show();
+    return w;
+  }
+  LectorPdf pdf() {
+    const QString ruta = w->generar_pdf();
+    return LectorPdf(ruta.isEmpty() ? e.inst.ruta(w->nombre_pdf + ".PDF") : ruta);
+  }
+  std::string mensajes() const { return e.dialogos.textos().join(" | ").toStdString(); }
+
+  Entorno e;
+  QPointer<Tfimprdevolucion> w;
+  QPointer<Tfimprreserva> reserva;
+};
+
+// The return's own items, the CUDE in the QR (decoded from the page) with the whole consumption tax.
+TEST_F(ImprDevolucion, ItemsYCodigoQr) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CONSUMO = 150 WHERE DEVT_ID = 5600");
+  struct Caso {
+    Item item;
+    QString esperado;
+  };
+  const std::vector<Caso> casos = {
+      {{"NUMERO COMPLETO BARRAS"}, "*DV000011*"},
+      {{"MOTIVO DEVOLUCION"}, "MERCANCIA AVERIADA"},
+      {{"FACTURA"}, "FV00000009"},
+      {{"CONDUCTOR VEHICULO"}, "800123456"},
+      {{"TOTAL FACTURA", "N", 1400}, "43,800"},
+      {{"TOTAL A PAGAR", "N", 1400}, "42,800"},
+      {{"SUMA CANTIDADES", "N", 1400}, "10"},
+  };
+  std::vector<Item> items;
+  for (const auto& c : casos) items.push_back(c.item);
+  items.push_back({"CODIGO QR", "N", 100, 1200});
+  formato(33, "DV", items);
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  EXPECT_FALSE(w->cude_devolucion.isEmpty());
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QString todo = p.renglones(0).join(" / ");
+  for (const auto& c : casos)
+    EXPECT_TRUE(todo.contains(c.esperado)) << c.esperado.toStdString() << " in " << todo.toStdString();
+  const auto codigos = kv::test::leer_codigos(p.imagen(0, 200));
+  ASSERT_EQ(codigos.size(), 1u);
+  const QString qr = codigos[0].texto;
+  EXPECT_TRUE(qr.startsWith("NumFac=DV11\n")) << qr.toStdString();
+  EXPECT_TRUE(qr.contains("\nValOtroIm=300.00\n")) << qr.toStdString();
+  EXPECT_TRUE(qr.contains("\nValTotFac=43800.00\n")) << qr.toStdString();
+  EXPECT_TRUE(qr.contains("\nCUFE=" + w->cude_devolucion + "\n"));
+  EXPECT_TRUE(qr.endsWith("/document/searchqr?documentkey=" + w->cude_devolucion));
+}
+
+// The currency box: the layout 'EXTR' whatever the prefix and the amounts in dollars; a return without a rate
+// prints no foreign amount and says why.
+TEST_F(ImprDevolucion, MonedaExtranjera) {
+  formato(33, "EXTR", {{"MONEDA"}, {"TOTAL FACTURA", "N", 1400}, {"TOTAL MONEDA EXTRANJERA", "N", 1400}});
+  formato(33, "DV", {{"PREFIJO"}});
+  ASSERT_NE(abrir(5602), nullptr) << mensajes();
+  ASSERT_TRUE(w->ckmoneda->isVisible());
+  EXPECT_FALSE(w->ckmoneda->isChecked());
+  w->ckmoneda->click();
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QString todo = p.renglones(0).join(" / ");
+  // 119,000 at 4,000: 29.75 dollars, printed with no decimals; the foreign total is not divided again.
+  EXPECT_EQ(todo, "USD / 30 / 30");
+
+  kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_TRM = 0 WHERE DEVT_ID = 5602");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE FORMATO_DATOS SET DAFO_DATO = 'ARTICULO CODIGO' WHERE TIDO_COD = 33 AND "
+               "PREF_PRE = 'EXTR' AND DAFO_DATO = 'TOTAL FACTURA'");
+  ASSERT_NE(abrir(5602), nullptr);
+  w->ckmoneda->setChecked(true);
+  w->ckmonedaClick();
+  LectorPdf q = pdf();
+  ASSERT_TRUE(q.valido());
+  EXPECT_EQ(q.renglones(0).join(" / "), "USD");
+  EXPECT_TRUE(fdm->barra()->texto().contains("no tiene tasa de cambio")) << fdm->barra()->texto().toStdString();
+}
+
+// Three copies: three jobs, the options dialog only before the first, pages numbered from 1 in each; the
+// posting lines of each book stop at FORM_NROITEMS - 1.
+TEST_F(ImprDevolucion, CopiasYLineasDeContabilizacion) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  e.inst.escribir_archivo("impresoras.cfg", "1," + cola.nombre.toUtf8() + "\r\n");
+  fdmfact->abre_interfaz(33, "DV", false);
+  // The return posted: its entry has more lines than the layout allows.
+  const int id = fdmfact->contabilice_devolucion(5600,
+                                                 kv::valor_unico(e.dm->Ketrova,
+                                                                 "SELECT INVE_ID FROM INTERFAZ_VENTAS WHERE "
+                                                                 "TIDO_COD = 33")
+                                                     .toInt(),
+                                                 QDate::currentDate());
+  ASSERT_GT(id, 0);
+  kv::ejecutar(e.dm->Ketrova, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?, 'S')", {id});
+  formato(33, "DV",
+          {{"NUMERO PAGINA", "N", 1400, 60, 4},
+           {"ARTICULO CODIGO", "S", 100, 300, 10},
+           {"CUENTA CONTABLE", "S", 100, 900, 10}},
+          4);
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 33 AND PREF_PRE = 'DV'");
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  w->Copias->setValue(3);
+  QTest::keyClick(w, Qt::Key_F2);
+  for (int i = 0; i < 3; ++i) {
+    auto t = cola.siguiente();
+    ASSERT_TRUE(t && t->valido()) << "copy " << i << " " << mensajes();
+    const QStringList r = t->renglones(0);
+    EXPECT_EQ(r.value(0), "1") << r.join(" / ").toStdString();
+    // The two lines of the return, then three posting lines of each book (4 lines a page, no page break):
+    // the local book's accounts and the NIIF book's at the same places.
+    EXPECT_EQ(r.size(), 1 + 2 + 3) << r.join(" / ").toStdString();
+  }
+  EXPECT_FALSE(cola.siguiente(500));
+
+  // With the preview setting the options dialog comes once, before the first copy.
+  configurar("FACTURACION", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  w->Copias->setValue(3);
+  int opciones = 0;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    if (qobject_cast<TdtSetupForm*>(d)) ++opciones;
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(opciones, 1);
+}
+
+// Warehouses 01 and 02 and a delivery-order layout for 02 only: one order, with 02's lines.
+TEST_F(ImprDevolucion, OrdenesDeEntregaSoloConFormato) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  e.inst.escribir_archivo("impresoras.cfg", "1," + cola.nombre.toUtf8() + "\r\n");
+  configurar("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR", "SI");
+  formato(33, "DV", {{"PREFIJO"}});
+  formato(333, "02",
+          {{"NUMERO COMPLETO BARRAS"}, {"ARTICULO CODIGO", "S", 100, 300, 10}, {"CANTIDAD", "S", 900, 300, 10}});
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 333");
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  ASSERT_TRUE(w->ckOrden->isVisible() && w->ckOrden->isChecked());
+  LectorPdf p = pdf();
+  ASSERT_TRUE(p.valido()) << mensajes();
+  auto orden = cola.siguiente();
+  ASSERT_TRUE(orden) << mensajes();
+  EXPECT_EQ(orden->renglones(0).join(" / "), "*DV000011* / 1001 8");
+  EXPECT_FALSE(cola.siguiente(500));
+  // Unticked: none.
+  w->ckOrden->setChecked(false);
+  w->generar_pdf();
+  EXPECT_FALSE(cola.siguiente(500));
+}
+
+// A sent return with its representation stored: F2 prints that PDF after the options dialog, draws nothing and
+// leaves no file; F10 draws the general layout.
+TEST_F(ImprDevolucion, RepresentacionGuardada) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  configurar("FACTURACION", "FACTURAS", "IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA", "SI");
+  configurar("FACTURACION", "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS", "SI");
+  // The stored representation: a PDF of two pages, rendered once from a layout of one line a page.
+  formato(33, "0000", {{"ARTICULO CODIGO", "S", 100, 300, 10}}, 1);
+  QByteArray pdf_guardado;
+  {
+    ASSERT_NE(abrir(5601), nullptr);
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_NROITEMS = 2 WHERE TIDO_COD = 33 AND PREF_PRE = '0000'");
+    w->formato_general = true;
+    QFile f(w->generar_pdf());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << mensajes();
+    pdf_guardado = f.readAll();
+  }
+  kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_REPGRA = ? WHERE DEVT_ID = 5600", {pdf_guardado});
+  formato(33, "0000", {{"NUMERO COMPLETO BARRAS"}});
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  w->RvSystem1.impresora = cola.nombre;
+  int dialogos = 0;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    ++dialogos;
+    if (auto* s = qobject_cast<TdtSetupForm*>(d)) s->sistema()->impresora = cola.nombre;
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(dialogos, 1);
+  auto t = cola.siguiente();
+  ASSERT_TRUE(t && t->valido()) << mensajes();
+  EXPECT_EQ(t->paginas(), LectorPdf::desde_datos(pdf_guardado).paginas());
+  EXPECT_FALSE(QFile::exists(e.inst.ruta(w->nombre_pdf + ".pdf"))) << "the file is removed";
+  ASSERT_TRUE(w->isVisible()) << "the window stays open";
+  // F10: the layout '0000', and F2 after it too.
+  QTest::keyClick(w, Qt::Key_F10);
+  EXPECT_TRUE(w->formato_general);
+}
+
+// Without a stored PDF and with an invoice whose provider is not of the library route, F2 says why.
+TEST_F(ImprDevolucion, RepresentacionDeOtroProveedorDiceQue) {
+  configurar("FACTURACION", "FACTURAS", "IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA", "SI");
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM AUTORIZACIONES WHERE PREF_PRE = 'FV'");
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO AUTORIZACIONES (AUTO_ID, TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, "
+               "AUTO_FINAL, AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE) VALUES (5690, 31, 'FV', 'PRUEBA-DV', "
+               "CURRENT_DATE, '1', '99999999', 'usuario', 'clave', 'DATAICO')");
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(
+      e.dialogos.vio("La representación gráfica de las devoluciones del proveedor DATAICO no se obtiene por "
+                     "su librería: imprímala con F10."))
+      << mensajes();
+}
+
+// The reservation: 5 lines on a layout of 3 lines a page print pages of 3 and 2 without "PASAN"; with pages off,
+// 3 lines and the end. The copy counter follows a print that reached its destination, not a cancelled dialog.
+TEST_F(ImprDevolucion, ReservaPaginasSinPasan) {
+  for (int i = 2; i <= 5; ++i)
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO RESERVAS_DETALLE (RESE_ID, RSDE_ITEM, RSDE_CODBAR, ARTI_COD, BODE_COD, RDSE_CANT, "
+                 "RSDE_UNIDAD) VALUES (1, ?, '1001', '1001', '01', ?, 'UND')",
+                 {i, i});
+  configurar("INVENTARIO", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  auto copias = [&] {
+    return kv::valor_unico(
+               e.dm->Ketrova,
+               "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 17 AND CPDO_IDDOC = 1")
+        .toInt();
+  };
+  struct Caso {
+    QString paginas;
+    int hojas;
+    QStringList primera, segunda;
+  } casos[] = {{"S", 2, {"2001", "1001", "1001"}, {"1001", "1001"}}, {"N", 1, {"2001", "1001", "1001"}, {}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.paginas.toStdString());
+    formato(17, "0000", {{"ARTICULO", "S", 100, 300, 10}, {"TOTAL FACTURA", "N", 1400, 1500, 10}}, 3, c.paginas);
+    fdmInv->id_reserva = "1";
+    reserva = qobject_cast<Tfimprreserva*>(kv::crear_ventana("Tfimprreserva", nullptr));
+    ASSERT_TRUE(reserva);
+    QString ruta;
+    { ruta = reserva->generar_pdf(); }
+    LectorPdf p(ruta.isEmpty() ? e.inst.ruta(reserva->nombre_pdf + ".PDF") : ruta);
+    ASSERT_TRUE(p.valido()) << mensajes();
+    ASSERT_EQ(p.paginas(), c.hojas);
+    EXPECT_EQ(p.renglones(0), c.primera);
+    if (c.hojas > 1) {
+      EXPECT_EQ(p.renglones(1), c.segunda);
+    }
+    for (int i = 0; i < p.paginas(); ++i) EXPECT_EQ(p.contar(i, "PASAN"), 0);
+    delete reserva.data();
+  }
+  const int antes = copias();
+  configurar("FACTURACION", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+  fdmInv->id_reserva = "1";
+  reserva = qobject_cast<Tfimprreserva*>(kv::crear_ventana("Tfimprreserva", nullptr));
+  ASSERT_TRUE(reserva);
+  reserva->show();
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
+  QTest::keyClick(reserva, Qt::Key_Return);
+  EXPECT_EQ(copias(), antes) << "a cancelled dialog counts no copy";
+}
+
+}  // namespace
