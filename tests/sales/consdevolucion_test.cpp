@@ -12,12 +12,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 #include "data/dataset.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "sales/consdevolucion.h"
+#include "sales/crucesdoc.h"
 #include "sales/edtreservas.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
@@ -30,7 +33,7 @@ namespace {
 class ConsDevolucion : public ::testing::Test {
  protected:
   void SetUp() override {
-    e = std::make_unique<Entorno>();
+    e = std::make_unique<Entorno>(modo_);
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
     kv::registrar_ventanas_sales();
@@ -79,10 +82,33 @@ class ConsDevolucion : public ::testing::Test {
   }
   std::string mensajes() const { return e->dialogos.textos().join(" | ").toStdString(); }
 
+  kv::test::InstalacionPrueba::Modo modo_ = kv::test::InstalacionPrueba::Modo::Embebido;
   std::unique_ptr<Entorno> e;
   QPointer<Tfconsdevolucion> w;
   QPointer<Tfedtreservas> r;
 };
+
+// The invoice's cross-references list the return made of it; F4 there opens this view on it, as a user does.
+TEST_F(ConsDevolucion, SeAbreDesdeLosCrucesDeLaFactura) {
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
+               "COFA_IDDES, ARTI_COD, COFA_CANT, COFA_CANTCR) VALUES (5690, 1, 31, 60, 33, 5600, '1002', 2, 0)");
+  acceso("FACTURACION", 30, true);
+  fdm->tipo_doc = "31";
+  fdm->id_doc = "60";
+  QPointer<Tfcrucesdoc> cruces = qobject_cast<Tfcrucesdoc*>(kv::crear_ventana("Tfcrucesdoc"));
+  ASSERT_TRUE(cruces) << mensajes();
+  cruces->show();
+  ASSERT_TRUE(cruces->CCrucesdoc->localizar("TIPODES", 33));
+  QTest::keyClick(cruces, Qt::Key_F4);
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* c = qobject_cast<Tfconsdevolucion*>(t)) w = c;
+  for (QObject* o : cruces->findChildren<Tfconsdevolucion*>()) w = qobject_cast<Tfconsdevolucion*>(o);
+  ASSERT_TRUE(w) << mensajes();
+  EXPECT_EQ(w->ENumero->text(), "DV 000011");
+  EXPECT_TRUE(fdmfact->id_devolucion.isEmpty());
+  delete cruces.data();
+}
 
 // DV 000011: 43,800 with 1,000 of source withholding, 500 of ICA and 300 of CREE. Each withholding is taken off
 // "Neto a pagar:" only while the return is dated before its key's date: on the day itself it is not.
@@ -296,6 +322,40 @@ TEST_F(ConsDevolucion, Reserva) {
   EXPECT_FALSE(kv::crear_ventana("Tfedtreservas"));
   EXPECT_TRUE(fdmInv->id_reserva.isEmpty());
   EXPECT_TRUE(e->dialogos.vio("No se encuentra la reserva solicitada"));
+}
+
+class ConsDevolucionServidor : public ConsDevolucion {
+ protected:
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    modo_ = kv::test::InstalacionPrueba::Modo::Servidor;
+    ConsDevolucion::SetUp();
+  }
+};
+
+// Two desks press F11 on one return at once: the other desk's posting holds the entry while this one posts;
+// this desk waits, is told which voucher the other made, and the return keeps one voucher.
+TEST_F(ConsDevolucionServidor, F11EnDosEquiposDejaUnComprobante) {
+  ASSERT_TRUE(abrir("5600"));
+  const int interfaz =
+      kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 INVE_ID FROM INTERFAZ_VENTAS WHERE TIDO_COD = 33").toInt();
+  kv::Attachment otra;
+  otra.conectar(e->inst.ruta_compania(), "ADMIN", e->clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_DEVOLCLI(5600, ?)", {interfaz}).toInt();
+  ASSERT_GT(idcnt, 0);
+  kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  std::thread confirma([&t] {
+    QThread::msleep(1500);
+    t->commit();
+  });
+  QTest::keyClick(w->DBGridEh1, Qt::Key_F11);
+  confirma.join();
+  EXPECT_EQ(comprobantes(5600), 1);
+  const QStringList m = e->dialogos.textos();
+  ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+  EXPECT_TRUE(m[0].startsWith("La devolución ya fue contabilizada desde otro equipo: comprobante "))
+      << m[0].toStdString();
 }
 
 }  // namespace
