@@ -18,14 +18,17 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "platform/secretos.h"
 #include "printing/setupform.h"
 #include "sales/imprdevolucion.h"
 #include "sales/imprreserva.h"
 #include "sales/items_devolucion.h"
+#include "sales/mensajeria.h"
 #include "sales/registro.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/servidor_https.h"
 #include "ui/registro.h"
 
 using kv::test::ColaCruda;
@@ -346,6 +349,43 @@ TEST_F(ImprDevolucion, ReservaPaginasSinPasan) {
   e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
   QTest::keyClick(reserva, Qt::Key_Return);
   EXPECT_EQ(copias(), antes) << "a cancelled dialog counts no copy";
+}
+
+// F7: the PDF "Devolucion No DV000011.PDF" to the customer's phone with the country prefix, golden body bytes,
+// the day's token used again by the second send; after a send F2 prints on paper again.
+TEST_F(ImprDevolucion, MensajeConPrefijoYTokenDelDia) {
+  kv::test::ServidorHttpsPrueba peer;
+  kv::test::instalar_ca(e.inst.directorio());
+  kv::secretos().guardar("MENSAJERIA", "DIRECCION", peer.url(""));
+  kv::ventas::olvidar_token_mensajeria();
+  e.dm->principal().nit_compania = "900111222";
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_DATOS) VALUES (500, 1, 'I', ?)",
+               {QString(R"({"email":"tienda@empresa.co","password":"x"})")});
+  configurar("GENERAL", "GENERAL", "PREFIJO DE PASIS PREDETERMINADO PARA MENSAJES DE WHATSAPP", "57");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE TERCEROS SET TERC_FAX = '3104567890' WHERE TERC_NIT = '800123456'");
+  formato(33, "DV", {{"PREFIJO"}});
+  peer.responder({.estado = 200, .cuerpo = R"({"status":"SUCCESS","token":"tok-1"})"});
+  peer.responder({.estado = 201, .cuerpo = "{}"});
+  peer.responder({.estado = 201, .cuerpo = "{}"});
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  QTest::mouseClick(w->AdvGlowButton2, Qt::LeftButton);
+  QTest::mouseClick(w->AdvGlowButton2, Qt::LeftButton);
+  EXPECT_EQ(mensajes(), "Mensaje enviado al móvil 573104567890 | Mensaje enviado al móvil 573104567890");
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 3u) << "one log-in for both messages";
+  EXPECT_EQ(p[1].linea, "POST /send-message HTTP/1.1");
+  EXPECT_EQ(p[2].cabecera("Authorization"), "Bearer tok-1");
+  QFile f(e.inst.ruta("Devolucion No DV000011.PDF"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray esperado = QByteArray(R"({"clientId":"900111222","phone":"573104567890","message":"Estimado )"
+                                         R"(cliente, adjunto la devolución No. DV000011 generada a su nombre. )"
+                                         R"(Quedamos a su disposición para seguirle atendiendo.","fileName":)"
+                                         R"("Devolucion No DV000011.PDF","pdfBase64":")") +
+                              f.readAll().toBase64() + R"("})";
+  EXPECT_EQ(p[2].cuerpo, esperado);
+  EXPECT_FALSE(w->solo_pdf);
+  EXPECT_TRUE(w->isVisible()) << "the window stays open after a message";
 }
 
 }  // namespace
