@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "data/barra_estado.h"
@@ -25,6 +26,7 @@
 #include "sales/items_devolucion.h"
 #include "sales/mensajeria.h"
 #include "sales/registro.h"
+#include "tests/support/ajustes_prueba.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
@@ -386,6 +388,59 @@ TEST_F(ImprDevolucion, MensajeConPrefijoYTokenDelDia) {
   EXPECT_EQ(p[2].cuerpo, esperado);
   EXPECT_FALSE(w->solo_pdf);
   EXPECT_TRUE(w->isVisible()) << "the window stays open after a message";
+}
+
+// Without a stored PDF, the library route of the invoice's provider: DescargarPDF with the provider row's address,
+// user and password and the document "DV11"; its PDF is kept in the return when configured, printed after the
+// options dialog and removed. A download the library refuses says why and prints nothing.
+TEST_F(ImprDevolucion, RepresentacionDeLaLibreria) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  kv::test::CarpetasAjustes ajustes;
+  ajustes.escribir(ajustes.usuario, "[General]\nModuloFacturaElectronica=" KV_MODULO_FE "\n");
+  QTemporaryDir dir;
+  kv::test::VariableGuardada llamadas("KV_FE_LLAMADAS"), pdf("KV_FE_PDF");
+  qputenv("KV_FE_LLAMADAS", QFile::encodeName(dir.filePath("llamadas.txt")));
+  const QByteArray representacion = "%PDF-1.4\n% representacion del proveedor\n%%EOF\n";
+  qputenv("KV_FE_PDF", representacion);
+  configurar("FACTURACION", "FACTURAS", "IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA", "SI");
+  configurar("FACTURACION", "FACTURAS", "GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM AUTORIZACIONES WHERE PREF_PRE = 'FV'");
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO AUTORIZACIONES (AUTO_ID, TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, "
+               "AUTO_FINAL, AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_URL) VALUES (5691, 31, 'FV', 'PRUEBA-DV', "
+               "CURRENT_DATE, '1', '99999999', 'empresa', 'clave-hka', 'https://proveedor.example/ws')");
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  w->RvSystem1.impresora = cola.nombre;
+  int opciones = 0;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    if (auto* s = qobject_cast<TdtSetupForm*>(d)) {
+      ++opciones;
+      s->sistema()->impresora = cola.nombre;
+    }
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(opciones, 1) << mensajes();
+  QFile f(dir.filePath("llamadas.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString registro = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(registro.contains("== DescargarPDF\n")) << registro.toStdString();
+  EXPECT_TRUE(registro.contains("1=https://proveedor.example/ws\n2=empresa\n3=clave-hka\n4=DV11\n"))
+      << registro.toStdString();
+  EXPECT_TRUE(cola.siguiente()) << "the representation went to the printer";
+  EXPECT_EQ(
+      kv::valor_unico(e.dm->Ketrova, "SELECT DEVT_REPGRA FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5600").toByteArray(),
+      representacion);
+
+  // Refused: nothing printed, and the user is told.
+  kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_REPGRA = NULL WHERE DEVT_ID = 5600");
+  qunsetenv("KV_FE_PDF");
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("El proveedor no entregó la representación gráfica de la devolución DV11 (respuesta 0)."))
+      << mensajes();
+  EXPECT_FALSE(cola.siguiente(500));
 }
 
 }  // namespace
