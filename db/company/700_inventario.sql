@@ -11,7 +11,9 @@ CREATE SEQUENCE GEN_ENTRADAS_ID;
 
 /* ENTR_TIPOREF / ENTR_IDREF: the document an entry copies (a sales return
    replicated into the stock company is type 33 and the return's id), at most
-   one entry per document and prefix. */
+   one entry per document and prefix: ENTR_CLAVEREF, kept by the trigger, is
+   type, id and prefix of an entry that copies a document and empty for any
+   other, so the entries of no document never collide. */
 CREATE TABLE ENTRADAS (
   ENTR_ID        INTEGER NOT NULL,
   TIDO_COD       INTEGER DEFAULT 11 NOT NULL,
@@ -28,12 +30,13 @@ CREATE TABLE ENTRADAS (
   ENTR_USUARIO   VARCHAR(31),
   ENTR_TIPOREF   INTEGER,
   ENTR_IDREF     INTEGER,
+  ENTR_CLAVEREF  VARCHAR(30),
   ENTR_ANULADO   CHAR(1) DEFAULT 'N' NOT NULL,
   ENTR_TRANSMIT  CHAR(1) DEFAULT 'N',
   NUMOK          CHAR(1) DEFAULT 'N',
   CONSTRAINT PK_ENTRADAS PRIMARY KEY (ENTR_ID),
   /* checked before the number's key: a second copy of a document is told as such */
-  CONSTRAINT UQ_ENTRADAS_REFERENCIA UNIQUE (ENTR_TIPOREF, ENTR_IDREF, PREF_PRE),
+  CONSTRAINT UQ_ENTRADAS_REFERENCIA UNIQUE (ENTR_CLAVEREF),
   CONSTRAINT UQ_ENTRADAS_NUMERO UNIQUE (TIDO_COD, PREF_PRE, ENTR_NUMERO)
 );
 
@@ -95,6 +98,14 @@ AS
 BEGIN
   IF (NEW.ENTR_ID IS NULL OR NEW.ENTR_ID = 0) THEN
     NEW.ENTR_ID = NEXT VALUE FOR GEN_ENTRADAS_ID;
+END^
+
+CREATE TRIGGER ENTRADAS_BIU_REFERENCIA FOR ENTRADAS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+BEGIN
+  NEW.ENTR_CLAVEREF = IIF(NEW.ENTR_TIPOREF IS NULL OR NEW.ENTR_IDREF IS NULL, NULL,
+    NEW.ENTR_TIPOREF || '|' || NEW.ENTR_IDREF || '|' || TRIM(NEW.PREF_PRE));
 END^
 
 /* A new entry key, for a writer that builds the entry with its lines. */
