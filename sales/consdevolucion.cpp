@@ -131,6 +131,10 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                         {"DVDE_CONSUMO", "Consumo"},    {"DVDE_IMPUPP", "Imp.UP%"}, {"DVDE_IMPUPM", "Imp.UltraP."},
                         {"DVDE_IMPBA", "Imp.Beb.Az."},  {"DVDE_TOTAL", "Total"}};
 
+  DBGridEh1->setObjectName("DBGridEh1");
+  // Sums of quantity, VAT, consumption and total under their columns.
+  for (const char* c : {"DVDE_CANT", "DVDE_IVAMONTO", "DVDE_CONSUMO", "DVDE_TOTAL"}) DBGridEh1->sumar(c);
+
   const Opciones ro{.solo_lectura = true};
   const Opciones rm{.solo_lectura = true, .monto = true};
   auto total = [&](QLineEdit*& e, const char* nombre) { return campo(e, nombre, rm); };
@@ -151,7 +155,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                     casilla(CNoRef, "CNoRef", "Env. sin referencia a FE"), nada(), nada()},
                }),
                panel(anulado, "anulado", fila({etiqueta(LAnulado, "LAnulado", {}, {.negrita = true})})),
-               control(DBGridEh1, "DBGridEh1").estirar(1),
+               control(DBGridEh1->con_pie("CajaDBGridEh1"), "CajaDBGridEh1").estirar(1),
                fila({etiqueta("Artículo:"), etiqueta(LDescripcion, "LDescripcion", {}, {.negrita = true}).estirar(1),
                      etiqueta("Ref:"), campo(ERef, "ERef", ro)}),
                grupo(Panel5, "Panel5", "Detalle del renglón",

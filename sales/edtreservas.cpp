@@ -46,6 +46,8 @@ Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
   DBGridEh1 = new kv::Grilla(CEntradaDet, "Reserva de mercancía", "ReservMerc", this);
   DBGridEh1->titulos = {
       {"RSDE_CODBAR", "Artículo"}, {"RDSE_CANT", "Cantidad"}, {"RSDE_UNIDAD", "Unidad"}, {"BODE_COD", "Bodega"}};
+  DBGridEh1->setObjectName("DBGridEh1");
+  DBGridEh1->sumar("RDSE_CANT");
 
   const Opciones ro{.solo_lectura = true};
   construir(

@@ -156,6 +156,12 @@ TEST_F(ConsDevolucion, LineasYLineaDeTexto) {
   EXPECT_EQ(w->EMotivo->text(), "MERCANCIA AVERIADA");
   EXPECT_EQ(w->ESuma->text(), "40,000.00");
   EXPECT_EQ(celda(0, "DVDE_TOTAL"), "23,800.00");
+  const auto pie = [&] {
+    QStringList l;
+    for (const char* c : {"DVDE_CANT", "DVDE_IVAMONTO", "DVDE_TOTAL"}) l << w->DBGridEh1->suma(c)->text();
+    return l.join(" ");
+  };
+  EXPECT_EQ(pie(), "10.00 3,800.00 43,800.00");
   EXPECT_TRUE(w->LabAudit->text().startsWith("ID:5600 Registro: ")) << w->LabAudit->text().toStdString();
   EXPECT_TRUE(w->LabAudit->text().endsWith("-10:15:00-ADMIN")) << w->LabAudit->text().toStdString();
   kv::ejecutar(fdm->Ketrova,
@@ -300,6 +306,7 @@ TEST_F(ConsDevolucion, Reserva) {
   EXPECT_EQ(r->LabAudit->text(), "Registro: ");
   EXPECT_EQ(r->CBodega->currentText(), "BODEGA PRINCIPAL");
   EXPECT_EQ(r->LDescripcion->text(), "GASEOSA COLA X 400 ML");
+  EXPECT_EQ(r->DBGridEh1->suma("RDSE_CANT")->text(), "40.00");
   int impresiones = 0;
   kv::registrar_ventana("Tfimprreserva", "Imprimir reserva", [&](QWidget*) -> QWidget* {
     ++impresiones;
