@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QJsonArray>
 #include "data/barra_estado.h"
+#include "data/cuenta_correo.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -31,6 +33,7 @@
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/servidor_https.h"
+#include "tests/support/servidor_smtp.h"
 #include "ui/registro.h"
 
 using kv::test::ColaCruda;
@@ -441,6 +444,60 @@ TEST_F(ImprDevolucion, RepresentacionDeLaLibreria) {
   EXPECT_TRUE(e.dialogos.vio("El proveedor no entregó la representación gráfica de la devolución DV11 (respuesta 0)."))
       << mensajes();
   EXPECT_FALSE(cola.siguiente(500));
+}
+
+// F12: the return's PDF to the customer from the user's account over STARTTLS, its subject and sentence with the
+// total and one decimal; the window stays open.
+TEST_F(ImprDevolucion, CorreoConElTotal) {
+  kv::test::ServidorSmtpPrueba smtp(kv::test::ServidorSmtpPrueba::Modo::StartTls, "caja1@empresa.co", "clave-5521");
+  kv::test::instalar_ca(e.dm->diraplicacion());
+  configurar("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(smtp.puerto()));
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
+               "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
+  kv::guardar_clave_correo(e.dm->Ketrova, "CAJERO", "clave-5521", e.dm->principal().clave_usuario);
+  kv::ejecutar(e.dm->Ketrova, "UPDATE TERCEROS SET TERC_EMAIL = 'compras@tornillo.co' WHERE TERC_NIT = '800123456'");
+  formato(33, "DV", {{"PREFIJO"}});
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
+  const auto m = smtp.mensajes();
+  ASSERT_EQ(m.size(), 1u) << mensajes();
+  EXPECT_EQ(m[0]["to"].toString(), "compras@tornillo.co");
+  EXPECT_TRUE(m[0]["subject"].toString().endsWith("-DEVOLUCION No DV000011"))
+      << m[0]["subject"].toString().toStdString();
+  EXPECT_TRUE(m[0]["cuerpo"].toString().startsWith("Adjunto devolución expedida a su nombre por valor de 43,800.0"))
+      << m[0]["cuerpo"].toString().toStdString();
+  const QJsonArray adjuntos = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adjuntos.size(), 1);
+  EXPECT_EQ(adjuntos[0]["nombre"].toString(), "Devolucion No DV000011.PDF");
+  EXPECT_TRUE(w->isVisible());
+  for (const QString& t : e.dialogos.textos()) EXPECT_FALSE(t.contains("clave-5521"));
+}
+
+// The payment voucher of the return prints after it through the registry when its box is ticked; unticked,
+// or without a voucher (the box hidden), it does not.
+TEST_F(ImprDevolucion, BonoDePagoDespuesDeLaDevolucion) {
+  formato(33, "DV", {{"PREFIJO"}});
+  QStringList bonos;
+  kv::registrar_ventana("Tfimprbonopago", "Imprimir Bono pago", [&](QWidget*) -> QWidget* {
+    bonos << fdmfact->id_bono_impr;
+    return nullptr;
+  });
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  EXPECT_FALSE(w->ckBono->isVisible());
+  w->generar_pdf();
+  EXPECT_TRUE(bonos.isEmpty());
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO BONOS_PAGO (BOPA_ID, BOPA_FACTURA, BOPA_TIPOREF, BOPA_PREF, BOPA_NUMERO, BOPA_FECHA, "
+               "BOPA_MONTO) VALUES (5691, 5600, 33, 'BP', '000091', CURRENT_DATE, 43800)");
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  ASSERT_TRUE(w->ckBono->isVisible() && w->ckBono->isChecked());
+  w->generar_pdf();
+  EXPECT_EQ(bonos, QStringList({"5691"}));
+  EXPECT_TRUE(fdmfact->id_bono_impr.isEmpty());
+  w->ckBono->setChecked(false);
+  w->generar_pdf();
+  EXPECT_EQ(bonos.size(), 1);
 }
 
 }  // namespace
