@@ -24,6 +24,8 @@
 #include "sales/edtreservas.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
+#include "ui/construir.h"
 #include "ui/grilla.h"
 
 using kv::test::Entorno;
@@ -260,12 +262,17 @@ TEST_F(ConsDevolucion, ContabilidadUnaVezEnAmbosLibros) {
   ASSERT_TRUE(abrir("5600"));
   QTest::keyClick(w->DBGridEh1, Qt::Key_F11);
   ASSERT_EQ(comprobantes(5600), 1) << mensajes();
-  const auto libros =
-      kv::filas(fdm->Ketrova,
-                "SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO), COUNT(*) FROM COMPROBANTE_ENCABEZADO E "
-                "JOIN COMPROBANTE_DETALLE D ON D.ENCO_CONSEC = E.ENCO_CONSEC "
-                "WHERE E.ENCO_TIPOREF = 33 AND E.ENCO_IDREF = 5600");
-  EXPECT_EQ(kv::decimal_de(libros[0][0]), kv::decimal_de(libros[0][1]));
+  // Each book balances on its own, and the NIIF book has its lines too.
+  for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+    SCOPED_TRACE(tabla);
+    const auto libro =
+        kv::filas(fdm->Ketrova, QString("SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO), COUNT(*) FROM "
+                                        "COMPROBANTE_ENCABEZADO E JOIN %1 D ON D.ENCO_CONSEC = E.ENCO_CONSEC "
+                                        "WHERE E.ENCO_TIPOREF = 33 AND E.ENCO_IDREF = 5600")
+                                    .arg(tabla));
+    EXPECT_GT(libro[0][2].toInt(), 0);
+    EXPECT_EQ(kv::decimal_de(libro[0][0]), kv::decimal_de(libro[0][1]));
+  }
   // The customer's balance goes down by the total less the withholding given back.
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
                             "SELECT CAST(SUM(D.CODE_CREDITO) AS INTEGER) FROM COMPROBANTE_ENCABEZADO E "
@@ -291,6 +298,20 @@ TEST_F(ConsDevolucion, CuentaQueFaltaEsUnError) {
                 .toInt(),
             1)
       << mensajes();
+}
+
+// The views at the main window's size: every text readable, no mnemonic repeated.
+TEST_F(ConsDevolucion, VentanasLegibles) {
+  ASSERT_TRUE(abrir("5600"));
+  w->resize(1366 - 20, 768 - 120);
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+  fdmInv->id_reserva = "1";
+  r = qobject_cast<Tfedtreservas*>(kv::crear_ventana("Tfedtreservas"));
+  ASSERT_TRUE(r);
+  r->resize(1366 - 20, 768 - 120);
+  r->show();
+  EXPECT_EQ(kv::test::textos_cortados(r), QStringList());
 }
 
 // The reservation: lines, "Ref:", the audit line without its row, F5 panel, Ctrl+F2 nothing.

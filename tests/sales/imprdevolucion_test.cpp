@@ -34,6 +34,8 @@
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
+#include "tests/support/textos_cortados.h"
+#include "ui/construir.h"
 #include "ui/registro.h"
 
 using kv::test::ColaCruda;
@@ -498,6 +500,22 @@ TEST_F(ImprDevolucion, BonoDePagoDespuesDeLaDevolucion) {
   w->ckBono->setChecked(false);
   w->generar_pdf();
   EXPECT_EQ(bonos.size(), 1);
+}
+
+// The print windows: every text readable, no mnemonic repeated; the boxes shown only when they apply.
+TEST_F(ImprDevolucion, VentanasLegibles) {
+  configurar("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR", "SI");
+  ASSERT_NE(abrir(5602), nullptr) << mensajes();
+  EXPECT_TRUE(w->ckmoneda->isVisible() && w->ckOrden->isVisible());
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
+  EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+  EXPECT_EQ(w->windowTitle(), "Imprimir devolución");
+  fdmInv->id_reserva = "1";
+  reserva = qobject_cast<Tfimprreserva*>(kv::crear_ventana("Tfimprreserva", nullptr));
+  ASSERT_TRUE(reserva);
+  reserva->show();
+  EXPECT_EQ(kv::test::textos_cortados(reserva), QStringList());
+  EXPECT_EQ(reserva->windowTitle(), "Imprimir reserva");
 }
 
 }  // namespace
