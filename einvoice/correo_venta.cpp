@@ -26,11 +26,11 @@ bool enviar_correo_venta(const CorreoVenta& c) {
     c.mensaje(sin_cuenta);
     return false;
   }
-  const QStringList para = kv::net::direcciones(kv::texto_valor(kv::valor_unico(
-      *c.db,
-      c.correo_tercero ? "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?"
-                       : "SELECT CLIE_NOTIFICA FROM CLIENTES WHERE TERC_NIT = ?",
-      {c.nit})));
+  const QStringList para = kv::net::direcciones(
+      kv::texto_valor(kv::valor_unico(*c.db,
+                                      c.correo_tercero ? "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?"
+                                                       : "SELECT CLIE_NOTIFICA FROM CLIENTES WHERE TERC_NIT = ?",
+                                      {c.nit})));
   if (para.isEmpty()) {
     c.mensaje(c.correo_tercero ? "El cliente " + c.nit + " no tiene correo electrónico: " + sin_cuenta : sin_cuenta);
     return false;
@@ -52,26 +52,24 @@ bool enviar_correo_venta(const CorreoVenta& c) {
   m.para = para;
   QString copia = fdm->configuracion("FACTURACION", "GENERAL",
                                      "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
-  if (c.correo_tercero &&
-      fdm->configuracion("FACTURACION", "GENERAL", "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR") ==
-          "SI") {
-    const QString del_vendedor = kv::texto_valor(kv::valor_unico(
-                                                     *c.db, "SELECT VEND_EMAIL FROM VENDEDORES WHERE VEND_COD = ?",
-                                                     {c.vendedor.toInt()}))
-                                     .trimmed();
+  if (c.correo_tercero && fdm->configuracion("FACTURACION", "GENERAL",
+                                             "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR") == "SI") {
+    const QString del_vendedor =
+        kv::texto_valor(
+            kv::valor_unico(*c.db, "SELECT VEND_EMAIL FROM VENDEDORES WHERE VEND_COD = ?", {c.vendedor.toInt()}))
+            .trimmed();
     if (!del_vendedor.isEmpty()) copia = del_vendedor;
   }
   if (copia.contains(u'@')) m.copia = kv::net::direcciones(copia);
   m.asunto = fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + c.asunto + c.prefijo + c.numero;
   m.cuerpo = kv::impresion::cuerpo_correo(c.frase + c.total.toGrouped(1));
   m.adjuntos.push_back({.ruta = pdf});
-  kv::net::Correo correo(
-      {.servidor = cuenta.servidor,
-       .puerto = puerto,
-       .usuario = cuenta.usuario,
-       .clave = cuenta.clave,
-       .remitente = cuenta.correo},
-      {.directorio = fdm->diraplicacion()});
+  kv::net::Correo correo({.servidor = cuenta.servidor,
+                          .puerto = puerto,
+                          .usuario = cuenta.usuario,
+                          .clave = cuenta.clave,
+                          .remitente = cuenta.correo},
+                         {.directorio = fdm->diraplicacion()});
   try {
     correo.enviar(m);
   } catch (const kv::net::ErrorRed& e) {

@@ -30,12 +30,13 @@ Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QStri
   bool numerico = false;
   const qlonglong n = numero.trimmed().toLongLong(&numerico);
   if (!numerico) return p;
-  const auto f = kv::filas(db,
-                           "SELECT FIRST 1 AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_CONTINGENCIA, AUTO_URL, "
-                           "AUTO_REPGRA, AUTO_RGPLAN FROM AUTORIZACIONES WHERE (TIDO_COD = ? OR ? = 0) AND PREF_PRE = ? "
-                           "AND CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? "
-                           "ORDER BY AUTO_FECHA DESC",
-                           {tipo, tipo, prefijo, n, n});
+  const auto f =
+      kv::filas(db,
+                "SELECT FIRST 1 AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_CONTINGENCIA, AUTO_URL, "
+                "AUTO_REPGRA, AUTO_RGPLAN FROM AUTORIZACIONES WHERE (TIDO_COD = ? OR ? = 0) AND PREF_PRE = ? "
+                "AND CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? "
+                "ORDER BY AUTO_FECHA DESC",
+                {tipo, tipo, prefijo, n, n});
   if (f.empty()) return p;
   p.encontrado = true;
   p.token_fe = texto(f[0][0]);
@@ -88,10 +89,9 @@ ReservaEnvio::ReservaEnvio(kv::Attachment& db, const char* tabla, const QStringL
     : db_(db), tabla_(tabla), valores_(valores) {
   for (const QString& c : claves) donde_ += (donde_.isEmpty() ? "" : " AND ") + c + " = ?";
   // A mark left by a desk that stopped half-way does not hold the document for ever.
-  kv::ejecutar(db_,
-               "DELETE FROM " + tabla_ + " WHERE " + donde_ +
-                   " AND FEEN_INICIO < DATEADD(-10 MINUTE TO CURRENT_TIMESTAMP)",
-               valores_);
+  kv::ejecutar(
+      db_, "DELETE FROM " + tabla_ + " WHERE " + donde_ + " AND FEEN_INICIO < DATEADD(-10 MINUTE TO CURRENT_TIMESTAMP)",
+      valores_);
   try {
     QVariantList p = valores_;
     p << usuario;

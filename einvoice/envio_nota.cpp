@@ -21,26 +21,26 @@ QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 constexpr const char* kRespuestaEnviar = "hkafact21fresult.txt";
 
-const ClaseNota kDevolucion{33,
-                            "DEVOLUCIONES_VENTAS",
-                            "DEVT",
-                            "DEVT_NUMERO",
-                            "DEVT_NRONCE",
-                            "DEVT_FACTURA",
-                            "DEVT_REMID",
-                            nullptr,
-                            true,
-                            false,
-                            {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "PLEMSI", "DATAICO",
-                             "DIANKETROVA"},
-                            true,
-                            false,
-                            true,
-                            false,
-                            "\\Facturacion\\",
-                            "Nota Crédito",
-                            "Error enviando nota crédito electrónica:",
-                            "la devolución"};
+const ClaseNota kDevolucion{
+    33,
+    "DEVOLUCIONES_VENTAS",
+    "DEVT",
+    "DEVT_NUMERO",
+    "DEVT_NRONCE",
+    "DEVT_FACTURA",
+    "DEVT_REMID",
+    nullptr,
+    true,
+    false,
+    {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "PLEMSI", "DATAICO", "DIANKETROVA"},
+    true,
+    false,
+    true,
+    false,
+    "\\Facturacion\\",
+    "Nota Crédito",
+    "Error enviando nota crédito electrónica:",
+    "la devolución"};
 const ClaseNota kDebito{41,
                         "NOTAS_DEBITO_CLIENTES",
                         "NDCL",
@@ -51,8 +51,7 @@ const ClaseNota kDebito{41,
                         "NDCL_CUFE",
                         false,
                         true,
-                        {"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO",
-                         "DIANKETROVA"},
+                        {"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "DIANKETROVA"},
                         false,
                         false,
                         false,
@@ -61,26 +60,26 @@ const ClaseNota kDebito{41,
                         "Nota débito",
                         "Error enviando nota débito electrónica:",
                         "la nota débito"};
-const ClaseNota kCredito{42,
-                         "NOTAS_CREDITO_CLIENTES",
-                         "NCCL",
-                         "NCCL_NUMERO",
-                         "NCCL_NRONCE",
-                         "NCCL_FACTELE",
-                         nullptr,
-                         "NCCL_CUFE",
-                         false,
-                         true,
-                         {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "PLEMSI",
-                          "DIANKETROVA"},
-                         false,
-                         true,
-                         false,
-                         true,
-                         "\\Cartera\\",
-                         "Nota Crédito",
-                         "Error enviando nota crédito electrónica:",
-                         "la nota crédito"};
+const ClaseNota kCredito{
+    42,
+    "NOTAS_CREDITO_CLIENTES",
+    "NCCL",
+    "NCCL_NUMERO",
+    "NCCL_NRONCE",
+    "NCCL_FACTELE",
+    nullptr,
+    "NCCL_CUFE",
+    false,
+    true,
+    {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "PLEMSI", "DIANKETROVA"},
+    false,
+    true,
+    false,
+    true,
+    "\\Cartera\\",
+    "Nota Crédito",
+    "Error enviando nota crédito electrónica:",
+    "la nota crédito"};
 
 bool es_entero(const QString& t) {
   bool ok = false;
@@ -130,8 +129,7 @@ Nota leer_nota(kv::Attachment& db, const ClaseNota& c, long long id) {
   return n;
 }
 
-bool debe_enviarse(const ClaseNota& c, const Nota& n, const QString& remision_vista, bool automatico,
-                   bool forzado) {
+bool debe_enviarse(const ClaseNota& c, const Nota& n, const QString& remision_vista, bool automatico, bool forzado) {
   if (!n.existe || n.anulada || !n.codigo.isEmpty()) return false;
   if (!c.puerta_configuracion) return true;
   if (!remision_vista.trimmed().isEmpty()) return false;
@@ -161,7 +159,7 @@ QString ruta_nota(const ClaseNota& c, const Proveedor& p, bool de_remision) {
   const QString& k = p.clave;
   if (!p.clave_fe.isEmpty() && !c.orden.contains(k)) return kRutaLibreria;
   if (!c.orden.contains(k)) return {};
-  if (de_remision && (k == "SI" || k == "CARVAJAL")) return {};
+  if (c.remision && de_remision && (k == "SI" || k == "CARVAJAL")) return {};
   return k;
 }
 
@@ -269,8 +267,8 @@ void ruta_libreria_nota(EnvioNota& e, const ClaseNota& c, const QString& cufe_fa
     return;
   }
   // 2. A private working folder, without the answer of an earlier call (it would be read as this one's).
-  const QString carpeta = carpeta_trabajo(e.dir_instalacion, c.carpeta, c.enviar_todas ? n.vendedor : "notas",
-                                          e.usuario);
+  const QString carpeta =
+      carpeta_trabajo(e.dir_instalacion, c.carpeta, c.enviar_todas ? n.vendedor : "notas", e.usuario);
   if (carpeta.isEmpty() || !QDir().mkpath(carpeta) ||
       !QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
     e.mensaje("Error creando la carpeta de trabajo de la nota electrónica " + carpeta);
@@ -327,8 +325,8 @@ void ruta_libreria_nota(EnvioNota& e, const ClaseNota& c, const QString& cufe_fa
 
   // 5. The write-back: one statement on the note's row.
   try {
-    const QString actual = texto(kv::valor_unico(
-        *e.db, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
+    const QString actual = texto(
+        kv::valor_unico(*e.db, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
     if (actual != linea->codigo) {
       if (c.tipo == 33) {
         kv::ejecutar(*e.db,
@@ -387,7 +385,8 @@ void enviar_nota(EnvioNota& e) {
   LimpiarForzado limpiar{e.forzado};
   e.nota = leer_nota(*e.db, *c, e.id);
   e.codigo = e.nota.codigo;
-  const bool automatico = c->puerta_configuracion && conf_fe("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI";
+  const bool automatico =
+      c->puerta_configuracion && conf_fe("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI";
   if (debe_enviarse(*c, e.nota, e.remision_vista, automatico, e.forzado && *e.forzado)) {
     if (!es_entero(e.nota.numero)) {
       e.mensaje("El número " + e.nota.numero + " de " + QString::fromUtf8(c->documento) + " " + e.nota.prefijo +

@@ -59,8 +59,7 @@ Nota leer_nota(kv::Attachment& db, const ClaseNota& c, long long id);
 
 // Whether the note is submitted at this opening: not void, no code, and for the return no delivery note in
 // its print rows and the automatic send on or the forced flag set.
-bool debe_enviarse(const ClaseNota& c, const Nota& n, const QString& remision_vista, bool automatico,
-                   bool forzado);
+bool debe_enviarse(const ClaseNota& c, const Nota& n, const QString& remision_vista, bool automatico, bool forzado);
 
 // The note's own provider row (its type, prefix and number, compared as integers), else the row of any type
 // that covers the referenced invoice; a row without AUTO_TOKENEMP counts as none. cufe_factura receives the
@@ -91,8 +90,8 @@ struct EnvioNota {
   QString usuario;
   int tipo = 0;
   long long id = 0;
-  QString remision_vista;          // REMISION of the return's print rows
-  bool* forzado = nullptr;         // Tfdmfact.enviar_fe_forzado: read, then cleared on every path
+  QString remision_vista;                       // REMISION of the return's print rows
+  bool* forzado = nullptr;                      // Tfdmfact.enviar_fe_forzado: read, then cleared on every path
   std::function<void(const QString&)> mensaje;  // a message box
   std::function<void(const QString&)> aviso;    // a status-bar notice
   // The return's rendering to "<installation>/<nombre>.PDF" on the layout of type 33 and prefix `formato`, with

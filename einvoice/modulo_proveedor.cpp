@@ -106,7 +106,8 @@ int ModuloProveedor::DescargarPDF(const QString& carpeta, const QStringList& tex
   if (!descargar_pdf_) return 0;
   auto t = utf8(textos, 4);
   int r = 0;
-  en_carpeta(carpeta, [&] { r = descargar_pdf_(t[0].constData(), t[1].constData(), t[2].constData(), t[3].constData(), 1); });
+  en_carpeta(carpeta,
+             [&] { r = descargar_pdf_(t[0].constData(), t[1].constData(), t[2].constData(), t[3].constData(), 1); });
   return r;
 }
 

@@ -5,8 +5,8 @@
 //   int EnviarArchivo(url, user, password, document, last, "PDF", name, kind, address, path, test mode)
 //   int DescargarPDF(url, user, password, document, 1)
 // The module writes its answer files into its current folder, so each call runs on a thread of its own whose
-// current folder is the call's working folder; the process's folder never changes. Its path is the installation setting "ModuloFacturaElectronica"
-// (KVO/Ketrova2026.conf); the provider supplies the module for Linux.
+// current folder is the call's working folder; the process's folder never changes. Its path is the installation setting
+// "ModuloFacturaElectronica" (KVO/Ketrova2026.conf); the provider supplies the module for Linux.
 #pragma once
 
 #include <QByteArray>

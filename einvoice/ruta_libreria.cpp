@@ -224,12 +224,11 @@ void ruta_libreria(Envio& e) {
   }
 
   // 5-6. The call.
-  modulo.EnviarCustom(
-      carpeta,
-      {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, c(0), c(1), c(2) + "%%" + c(3) + "%%" + c(4),
-       c(5), c(6), c(7), c(8) + "%%" + c(9), c(10), c(11), detalle, codigo,
-       e.tipo_fe == 2 ? bloque_salud(*e.db, e.id_factura) : QString("%%%%%")},
-      nombre);
+  modulo.EnviarCustom(carpeta,
+                      {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, c(0), c(1),
+                       c(2) + "%%" + c(3) + "%%" + c(4), c(5), c(6), c(7), c(8) + "%%" + c(9), c(10), c(11), detalle,
+                       codigo, e.tipo_fe == 2 ? bloque_salud(*e.db, e.id_factura) : QString("%%%%%")},
+                      nombre);
 
   // 7. No answer: a communication failure.
   QFile f(respuesta);
