@@ -249,8 +249,12 @@ void ruta_libreria_nota(EnvioNota& e, const ClaseNota& c, const QString& cufe_fa
   // 1. The data sections.
   const auto filas =
       kv::filas(*e.db,
-                QString("SELECT CADCLIENTE, CADENCABEZA, CADANTICIPO, CADAUTORIZADO, CADDESCUENTO, CADCONDPAGO, "
-                        "CADENTREGA, CADIMPTOS, CADPAGO, CADORDEN, CADTRM, CADEXTRA, CADDETALLE FROM %1(?, ?, ?)")
+                // The sections of a note are short (a line's record under 600 characters): read at the width they
+                // have, not at the procedure's 32 KB per column and row.
+                QString("SELECT CADCLIENTE, CADENCABEZA, CAST(CADANTICIPO AS VARCHAR(1024)), "
+                        "CAST(CADAUTORIZADO AS VARCHAR(1024)), CAST(CADDESCUENTO AS VARCHAR(1024)), CADCONDPAGO, "
+                        "CADENTREGA, CADIMPTOS, CADPAGO, CADORDEN, CADTRM, CADEXTRA, CAST(CADDETALLE AS VARCHAR(1024)) "
+                        "FROM %1(?, ?, ?)")
                     .arg(c.enviar_todas ? "CADENA_FACTELECTRONICA22" : "CADENA_FACTELECTRONICA21"),
                 {c.tipo, n.prefijo, n.numero});
   QString detalle;
