@@ -275,7 +275,8 @@ void ruta_libreria_nota(EnvioNota& e, const ClaseNota& c, const QString& cufe_fa
       carpeta_trabajo(e.dir_instalacion, c.carpeta, c.enviar_todas ? n.vendedor : "notas", e.usuario);
   if (carpeta.isEmpty() || !QDir().mkpath(carpeta) ||
       !QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-    e.mensaje("Error creando la carpeta de trabajo de la nota electrónica " + carpeta);
+    e.mensaje("Error creando la carpeta de trabajo de la nota electrónica " +
+              (carpeta.isEmpty() ? e.dir_instalacion + QString(c.carpeta).replace('\\', '/') : carpeta));
     return;
   }
   const QString archivo =

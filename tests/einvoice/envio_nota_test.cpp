@@ -375,8 +375,8 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
   EXPECT_EQ(valor("SELECT NDCL_CUFE FROM NOTAS_DEBITO_CLIENTES WHERE NDCL_ID = ?", {id_nd}), "");
 }
 
-TEST_F(EnvioNota, MismoCodigoNoSeEscribeDeNuevo) {
-  // The debit note's stored code equals the answer's: no update (the row's change trigger would count one).
+TEST_F(EnvioNota, NotaConCodigoNoSeEnviaDeNuevo) {
+  // Once its code is stored, a second opening sends nothing and keeps the code.
   guion("x|200|NDE1|CD1\n");
   auto x = envio(41);
   kv::fe::enviar_nota(x);
@@ -467,6 +467,36 @@ TEST_F(EnvioNota, SinEnvioNadaCambia) {
       mensajes,
       QStringList{"No se ha configurado el módulo del proveedor de factura electrónica (ModuloFacturaElectronica)."});
   EXPECT_EQ(valor("SELECT NCCL_NRONCE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?", {id_nc}), "");
+}
+
+TEST_F(EnvioNota, RespuestaViejaYCarpetaQueNoSePuedeCrear) {
+  // An accepted answer left by an earlier call is removed before the call: a module that answers nothing stores
+  // nothing.
+  ASSERT_TRUE(QDir().mkpath(carpeta_devolucion()));
+  {
+    QFile viejo(carpeta_devolucion() + "/hkafact21fresult.txt");
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("x|200|DVE1|VIEJO|2026-12-01 10:00:00|||||1|\n");
+  }
+  guion("SIN ARCHIVO");
+  auto x = envio(33);
+  kv::fe::enviar_nota(x);
+  EXPECT_EQ(mensajes, QStringList{"Error enviando la Nota Crédito electrónica DVE00000001"});
+  EXPECT_EQ(devolucion("DEVT_NRONCE"), "");
+  // The receivables' folder is a file: told, nothing sent, nothing stored.
+  QFile cartera(e.inst.directorio() + "/Cartera");
+  ASSERT_TRUE(cartera.open(QIODevice::WriteOnly));
+  cartera.close();
+  mensajes.clear();
+  guion("x|200|NDE1|CD1\n");
+  auto y = envio(41);
+  kv::fe::enviar_nota(y);
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].startsWith("Error creando la carpeta de trabajo de la nota electrónica "))
+      << mensajes[0].toStdString();
+  EXPECT_TRUE(mensajes[0].contains("Cartera")) << mensajes[0].toStdString();
+  EXPECT_EQ(llamadas().count("== EnviarCustom"), 0);
+  EXPECT_EQ(valor("SELECT NDCL_NRONDE FROM NOTAS_DEBITO_CLIENTES WHERE NDCL_ID = ?", {id_nd}), "");
 }
 
 TEST_F(EnvioNota, FallaDeEscrituraNombraElCodigo) {
