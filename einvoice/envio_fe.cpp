@@ -25,17 +25,18 @@ QString sin_ceros(const QString& numero) {
   return ok ? QString::number(n) : numero.trimmed();
 }
 
-Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero) {
+Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero, int tipo) {
   Proveedor p;
   bool numerico = false;
   const qlonglong n = numero.trimmed().toLongLong(&numerico);
   if (!numerico) return p;
-  const auto f = kv::filas(db,
-                           "SELECT FIRST 1 AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_CONTINGENCIA, AUTO_URL, "
-                           "AUTO_REPGRA, AUTO_RGPLAN FROM AUTORIZACIONES WHERE TIDO_COD = 31 AND PREF_PRE = ? AND "
-                           "CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? "
-                           "ORDER BY AUTO_FECHA DESC",
-                           {prefijo, n, n});
+  const auto f =
+      kv::filas(db,
+                "SELECT FIRST 1 AUTO_TOKENEMP, AUTO_TOKENPSW, AUTO_ARCHFE, AUTO_CONTINGENCIA, AUTO_URL, "
+                "AUTO_REPGRA, AUTO_RGPLAN FROM AUTORIZACIONES WHERE (TIDO_COD = ? OR ? = 0) AND PREF_PRE = ? "
+                "AND CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? "
+                "ORDER BY AUTO_FECHA DESC",
+                {tipo, tipo, prefijo, n, n});
   if (f.empty()) return p;
   p.encontrado = true;
   p.token_fe = texto(f[0][0]);
@@ -83,41 +84,39 @@ QString nombre_proveedor(Ruta r) {
   }
 }
 
-namespace {
-
-// The invoice marked as being submitted by this desk for as long as the route runs.
-class ReservaEnvio {
- public:
-  explicit ReservaEnvio(Envio& e) : e_(e) {
-    // A mark left by a desk that stopped half-way does not hold the invoice for ever.
-    kv::ejecutar(*e.db,
-                 "DELETE FROM FACTURAS_ENVIO_FE WHERE FACT_ID = ? AND FEEN_INICIO < DATEADD(-10 MINUTE TO "
-                 "CURRENT_TIMESTAMP)",
-                 {e.id_factura});
-    try {
-      kv::ejecutar(*e.db, "INSERT INTO FACTURAS_ENVIO_FE (FACT_ID, FEEN_USUARIO) VALUES (?, ?)",
-                   {e.id_factura, e.usuario});
-      tomada_ = true;
-    } catch (const kv::DbError& error) {
-      if (error.sqlcode() != -803 && !error.es_conflicto()) throw;
-    }
+ReservaEnvio::ReservaEnvio(kv::Attachment& db, const char* tabla, const QStringList& claves,
+                           const QVariantList& valores, const QString& usuario)
+    : db_(db), tabla_(tabla), valores_(valores) {
+  for (const QString& c : claves) donde_ += (donde_.isEmpty() ? "" : " AND ") + c + " = ?";
+  // A mark left by a desk that stopped half-way does not hold the document for ever.
+  kv::ejecutar(
+      db_, "DELETE FROM " + tabla_ + " WHERE " + donde_ + " AND FEEN_INICIO < DATEADD(-10 MINUTE TO CURRENT_TIMESTAMP)",
+      valores_);
+  try {
+    QVariantList p = valores_;
+    p << usuario;
+    kv::ejecutar(db_,
+                 "INSERT INTO " + tabla_ + " (" + claves.join(", ") + ", FEEN_USUARIO) VALUES (" +
+                     QString("?, ").repeated(int(claves.size())) + "?)",
+                 p);
+    tomada_ = true;
+  } catch (const kv::DbError& error) {
+    if (error.sqlcode() != -803 && !error.es_conflicto()) throw;
   }
-  ~ReservaEnvio() {
-    if (!tomada_) return;
-    try {
-      kv::ejecutar(*e_.db, "DELETE FROM FACTURAS_ENVIO_FE WHERE FACT_ID = ?", {e_.id_factura});
-    } catch (const kv::DbError&) {
-      // The mark expires on its own.
-    }
+}
+
+ReservaEnvio::~ReservaEnvio() {
+  if (!tomada_) return;
+  try {
+    kv::ejecutar(db_, "DELETE FROM " + tabla_ + " WHERE " + donde_, valores_);
+  } catch (const kv::DbError&) {
+    // The mark expires on its own.
   }
-  bool tomada() const { return tomada_; }
+}
 
- private:
-  Envio& e_;
-  bool tomada_ = false;
-};
-
-}  // namespace
+QString ReservaEnvio::quien() {
+  return texto(kv::valor_unico(db_, "SELECT FEEN_USUARIO FROM " + tabla_ + " WHERE " + donde_, valores_));
+}
 
 Ruta enviar(Envio& e) {
   e.proveedor = leer_proveedor(*e.db, e.prefijo, e.numero);
@@ -128,10 +127,9 @@ Ruta enviar(Envio& e) {
   const Ruta r = elegir_ruta(e.proveedor, e.enviar_en_contingencia, true);
   if (r == Ruta::Ninguna) return r;
   // One desk submits an invoice at a time, and only while it has no CUFE.
-  ReservaEnvio reserva(e);
+  ReservaEnvio reserva(*e.db, "FACTURAS_ENVIO_FE", {"FACT_ID"}, {e.id_factura}, e.usuario);
   if (!reserva.tomada()) {
-    const QString quien =
-        texto(kv::valor_unico(*e.db, "SELECT FEEN_USUARIO FROM FACTURAS_ENVIO_FE WHERE FACT_ID = ?", {e.id_factura}));
+    const QString quien = reserva.quien();
     e.mensaje("La factura electrónica " + e.prefijo + e.numero + " se está enviando desde otro equipo" +
               (quien.isEmpty() ? QString() : " (" + quien + ")") + "; no se envía de nuevo.");
     return Ruta::Ninguna;

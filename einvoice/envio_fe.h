@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <chrono>
 #include <functional>
@@ -32,9 +34,9 @@ struct Proveedor {
   QString plantilla_rg_fe;  // AUTO_RGPLAN, "7" when empty
 };
 
-// The row whose range holds the number (compared as integers); encontrado false when none or when the
-// number is not a number.
-Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero);
+// The newest row of the document type (31, the invoice, unless said; 0: any type) whose range holds the number
+// (compared as integers); encontrado false when none or when the number is not a number.
+Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero, int tipo = 31);
 
 // The route the provider row names; Ninguna for "CARVAJAL", "YABI", a library key without user or password,
 // a contingency-gated route in contingency (unless sending in contingency is allowed), "SI" for an invoice
@@ -89,6 +91,27 @@ struct Envio {
 // The frame from the provider row on: reads the row, and for an invoice already submitted keeps its
 // representation when configured; otherwise runs the one route the row names. Returns the route tried.
 Ruta enviar(Envio& e);
+
+// A document marked as being submitted by this desk for as long as the object lives, in a table of marks
+// (FACTURAS_ENVIO_FE, NOTAS_ENVIO_FE: the document's key columns, FEEN_INICIO, FEEN_USUARIO). tomada() false when
+// another desk holds it; a mark older than ten minutes is a desk that stopped half-way and is taken over.
+class ReservaEnvio {
+ public:
+  ReservaEnvio(kv::Attachment& db, const char* tabla, const QStringList& claves, const QVariantList& valores,
+               const QString& usuario);
+  ~ReservaEnvio();
+  ReservaEnvio(const ReservaEnvio&) = delete;
+  ReservaEnvio& operator=(const ReservaEnvio&) = delete;
+  bool tomada() const { return tomada_; }
+  // The user of the desk that holds the mark.
+  QString quien();
+
+ private:
+  kv::Attachment& db_;
+  QString tabla_, donde_;
+  QVariantList valores_;
+  bool tomada_ = false;
+};
 
 // "UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'S'" for the invoice's point of sale, when configured to block after a
 // rejected submission.

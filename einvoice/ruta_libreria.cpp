@@ -25,56 +25,11 @@ QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 QString documento(const Envio& e) { return e.prefijo + sin_ceros(e.numero); }
 
-// The health-sector block of an invoice of e-invoice type 2; "%%%%%" for every other invoice.
-QString bloque_salud(Envio& e) {
-  if (e.tipo_fe != 2) return "%%%%%";
-  const auto f = kv::filas(*e.db,
-                           "SELECT F.FACT_TIPOFE, F.FACT_DETCLI, TI.TIID_CODIGO, F.FACT_DETCLINOM, F.FACT_DETCLIDIR, "
-                           "F.FACT_DETCLICIU FROM FACTURAS F JOIN TERCEROS T ON F.TERC_NIT = T.TERC_NIT "
-                           "JOIN TIPO_ID TI ON T.TERC_TIPOID = TI.TIID_COD WHERE F.FACT_ID = ?",
-                           {e.id_factura});
-  if (f.empty() || texto(f[0][0]) != "2") return "%%%%%";
-  const auto s = kv::filas(*e.db,
-                           "SELECT FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPLAN, FASS_NROMIPRES, "
-                           "FASS_IDENTREGA, FASS_NROCONT, FASS_NROPOLI, FASS_COPAGO, FASS_CUOTAM, FASS_PAGOCOM, "
-                           "FASS_FECINI, FASS_FECFIN FROM FACTURAS_SALUD WHERE FACT_ID = ?",
-                           {e.id_factura});
-  auto col = [&](int i) { return s.empty() ? QString() : texto(s[0][i]).replace('/', '-'); };
-  const QString oper = col(0);
-  QString digito;
-  if (oper == "SS-Reporte")
-    digito = "3";
-  else if (oper == "SS-CUFE" || oper == "SS-CUDE" || oper == "SS-POS" || oper == "SS-NUM")
-    digito = "2";
-  else if (oper == "SS-SinAporte")
-    digito = "4";
-  const QString dir = texto(f[0][4]);
-  QString b = "06|" + texto(f[0][2]) + "|" + oper + "|" + digito;
-  b += "%ID06A|" + texto(f[0][3]) + "||||" + dir + "|" + dir.left(2) + "|||||||ES|" + dir + "||||169|||||||||%%";
-  b += "06B|1|" + col(1) + "%";
-  for (int i = 2; i <= 8; ++i) b += "06B|" + QString::number(i) + "||%";
-  // Items 9 to 21 from their columns; 11 and 18 are always empty.
-  const std::vector<std::pair<int, int>> items = {{9, 2},  {10, 3}, {12, 4},  {13, 5},  {14, 6}, {15, 7},
-                                                  {16, 8}, {17, 9}, {19, 10}, {20, 11}, {21, 12}};
-  for (int n = 9; n <= 21; ++n) {
-    QString v;
-    for (const auto& [item, c] : items)
-      if (item == n) v = col(c);
-    b += "06B|" + QString::number(n) + (v.isEmpty() ? "||%" : "|" + v + "%");
-  }
-  return b + "%06C|||||||";
-}
-
-// The line's fields after the blanks and dots became "_".
-QStringList campos_de(QString linea) {
-  linea.replace(' ', '_').replace('.', '_');
-  return linea.split('|');
-}
-
-// The authority's date and time as the answer gives it ("2026-12-16_10:15:02" once its blank became "_").
+// The authority's date and time as the answer gives it ("2026-12-16 10:15:02"; older answers "_" for the blank).
 std::optional<QDateTime> fecha_dian(const QString& campo) {
   const QString t = campo.left(19);
-  for (const char* f : {"yyyy-MM-dd_HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy/MM/dd_HH:mm:ss", "dd/MM/yyyy_HH:mm:ss"}) {
+  for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd_HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy/MM/dd HH:mm:ss",
+                        "dd/MM/yyyy HH:mm:ss"}) {
     const QDateTime d = QDateTime::fromString(t, f);
     if (d.isValid()) return d;
   }
@@ -166,10 +121,66 @@ void anexos_rotulos(Envio& e, ModuloProveedor& m, const QString& carpeta, bool e
 }  // namespace
 
 QString carpeta_trabajo(const Envio& e) {
-  QString vendedor = kv::net::nombre_seguro(e.vendedor), usuario = kv::net::nombre_seguro(e.usuario);
-  if (vendedor.isEmpty()) vendedor = "0";
-  if (usuario.isEmpty()) usuario = "_";
-  return kv::net::ruta_en_instalacion(e.dir_instalacion, "\\Facturacion\\", true) + "/" + vendedor + "/" + usuario;
+  return carpeta_trabajo(e.dir_instalacion, "\\Facturacion\\", e.vendedor, e.usuario);
+}
+
+QString carpeta_trabajo(const QString& dir_instalacion, const QString& carpeta, const QString& vendedor,
+                        const QString& usuario) {
+  QString v = kv::net::nombre_seguro(vendedor), u = kv::net::nombre_seguro(usuario);
+  if (v.isEmpty()) v = "0";
+  if (u.isEmpty()) u = "_";
+  const QString base = kv::net::ruta_en_instalacion(dir_instalacion, carpeta, true);
+  if (base.isEmpty()) return {};
+  return base + "/" + v + "/" + u;
+}
+
+LineaRespuesta leer_linea_respuesta(const QString& linea, bool puntos) {
+  LineaRespuesta r;
+  r.campos = linea.split('|');
+  r.fecha_dian = r.campos.value(4).left(19);
+  for (QString& c : r.campos) {
+    c.replace(' ', '_');
+    if (puntos) c.replace('.', '_');
+  }
+  return r;
+}
+
+QString bloque_salud(kv::Attachment& db, long long id_factura) {
+  const auto f = kv::filas(db,
+                           "SELECT F.FACT_TIPOFE, F.FACT_DETCLI, TI.TIID_CODIGO, F.FACT_DETCLINOM, F.FACT_DETCLIDIR, "
+                           "F.FACT_DETCLICIU FROM FACTURAS F JOIN TERCEROS T ON F.TERC_NIT = T.TERC_NIT "
+                           "JOIN TIPO_ID TI ON T.TERC_TIPOID = TI.TIID_COD WHERE F.FACT_ID = ?",
+                           {id_factura});
+  if (f.empty() || texto(f[0][0]) != "2") return "%%%%%";
+  const auto s = kv::filas(db,
+                           "SELECT FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPLAN, FASS_NROMIPRES, "
+                           "FASS_IDENTREGA, FASS_NROCONT, FASS_NROPOLI, FASS_COPAGO, FASS_CUOTAM, FASS_PAGOCOM, "
+                           "FASS_FECINI, FASS_FECFIN FROM FACTURAS_SALUD WHERE FACT_ID = ?",
+                           {id_factura});
+  auto col = [&](int i) { return s.empty() ? QString() : texto(s[0][i]).replace('/', '-'); };
+  const QString oper = col(0);
+  QString digito;
+  if (oper == "SS-Reporte")
+    digito = "3";
+  else if (oper == "SS-CUFE" || oper == "SS-CUDE" || oper == "SS-POS" || oper == "SS-NUM")
+    digito = "2";
+  else if (oper == "SS-SinAporte")
+    digito = "4";
+  const QString dir = texto(f[0][4]);
+  QString b = "06|" + texto(f[0][2]) + "|" + oper + "|" + digito;
+  b += "%ID06A|" + texto(f[0][3]) + "||||" + dir + "|" + dir.left(2) + "|||||||ES|" + dir + "||||169|||||||||%%";
+  b += "06B|1|" + col(1) + "%";
+  for (int i = 2; i <= 8; ++i) b += "06B|" + QString::number(i) + "||%";
+  // Items 9 to 21 from their columns; 11 and 18 are always empty.
+  const std::vector<std::pair<int, int>> items = {{9, 2},  {10, 3}, {12, 4},  {13, 5},  {14, 6}, {15, 7},
+                                                  {16, 8}, {17, 9}, {19, 10}, {20, 11}, {21, 12}};
+  for (int n = 9; n <= 21; ++n) {
+    QString v;
+    for (const auto& [item, c] : items)
+      if (item == n) v = col(c);
+    b += "06B|" + QString::number(n) + (v.isEmpty() ? "||%" : "|" + v + "%");
+  }
+  return b + "%06C|||||||";
 }
 
 void ruta_libreria(Envio& e) {
@@ -213,11 +224,11 @@ void ruta_libreria(Envio& e) {
   }
 
   // 5-6. The call.
-  modulo.EnviarCustom(
-      carpeta,
-      {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, c(0), c(1), c(2) + "%%" + c(3) + "%%" + c(4),
-       c(5), c(6), c(7), c(8) + "%%" + c(9), c(10), c(11), detalle, codigo, bloque_salud(e)},
-      nombre);
+  modulo.EnviarCustom(carpeta,
+                      {e.proveedor.url_fe, e.proveedor.token_fe, e.proveedor.clave_fe, c(0), c(1),
+                       c(2) + "%%" + c(3) + "%%" + c(4), c(5), c(6), c(7), c(8) + "%%" + c(9), c(10), c(11), detalle,
+                       codigo, e.tipo_fe == 2 ? bloque_salud(*e.db, e.id_factura) : QString("%%%%%")},
+                      nombre);
 
   // 7. No answer: a communication failure.
   QFile f(respuesta);
@@ -230,8 +241,8 @@ void ruta_libreria(Envio& e) {
   QString ultima_linea;
   bool hecha = false;
   while (!in.atEnd() && !hecha) {
-    const QString linea = in.readLine();
-    const QStringList campos = campos_de(linea);
+    const LineaRespuesta l = leer_linea_respuesta(in.readLine(), true);
+    const QStringList& campos = l.campos;
     ultima_linea = campos.join('|');
     const QString estado = campos.value(1);
     if (estado != "200" && estado != "201") {
@@ -247,7 +258,7 @@ void ruta_libreria(Envio& e) {
     }
     // An acceptance without a code or a readable date is not stored: the invoice stays unsubmitted.
     const QString cufe = campos.value(3);
-    const auto fecha = fecha_dian(campos.value(4));
+    const auto fecha = fecha_dian(l.fecha_dian);
     if (cufe.isEmpty() || !fecha) continue;
     kv::ejecutar(*e.db,
                  estado == "201"

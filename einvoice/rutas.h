@@ -25,6 +25,21 @@ void ruta_no_disponible(Envio& e, Ruta r);
 
 // The working folder of the library route: the installation's "Facturacion/<salesperson>/<user>".
 QString carpeta_trabajo(const Envio& e);
+// The installation's carpeta ("\\Cartera\\") + "<salesperson>/<user>", both through the safe-name helper; empty
+// when the installation's folder cannot be made.
+QString carpeta_trabajo(const QString& dir_instalacion, const QString& carpeta, const QString& vendedor,
+                        const QString& usuario);
+
+// One line of the library's answer, split at "|" before each field's blanks (and, for the invoice, its dots)
+// become "_"; the authority's date and time (field 4) as it came, "yyyy-mm-dd hh:mm:ss".
+struct LineaRespuesta {
+  QStringList campos;
+  QString fecha_dian;
+};
+LineaRespuesta leer_linea_respuesta(const QString& linea, bool puntos);
+
+// The health-sector block of an invoice of e-invoice type 2; "%%%%%" for every other invoice and for none.
+QString bloque_salud(kv::Attachment& db, long long id_factura);
 // The steps after an accepted answer line of the library (representation, annex): true when the line is done.
 bool pasos_linea_aceptada(Envio& e, const QStringList& campos, const QString& codigo_adjunto);
 // An invoice already submitted: its representation kept in FACT_REPGRA when configured.

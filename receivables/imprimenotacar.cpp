@@ -10,6 +10,7 @@
 #include "data/dmcar.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "einvoice/envio_nota.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
@@ -101,15 +102,20 @@ bool ImpresionNotaCartera::FormCreate() {
   CImpnota->set_conexion(&fdm->Ketrova);
   abrir_filas();
   campo.clear();
-  if (!documento_anulado && !nota.empty()) {
-    cude_nota = kv::texto_valor(nota[0][2]).trimmed();
-    // The electronic note is submitted by the electronic-notes service, which this version does not carry.
-    if (cude_nota.isEmpty())
-      fdm->mostrar_advertencia(clase_.debito
-                                   ? QString::fromUtf8("La nota débito no se envió como nota electrónica: el envío "
-                                                       "de notas electrónicas no está disponible en esta versión.")
-                                   : QString::fromUtf8("La nota crédito no se envió como nota electrónica: el envío "
-                                                       "de notas electrónicas no está disponible en esta versión."));
+  if (!nota.empty()) {
+    // The electronic note: submitted now when it has no code yet (the sender decides), its code read back.
+    kv::fe::EnvioNota envio;
+    envio.db = &fdm->Ketrova;
+    envio.dir_instalacion = fdm->diraplicacion();
+    envio.usuario = fdm->usuario;
+    envio.tipo = clase_.tipo;
+    envio.id = id_documento;
+    envio.mensaje = [](const QString& t) { kv::mostrar(t); };
+    envio.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+    kv::fe::enviar_nota(envio);
+    if (!documento_anulado) cude_nota = envio.codigo;
+    // A code stored now is printed with the note.
+    if (!envio.codigo.isEmpty() && envio.codigo != kv::texto_valor(nota[0][2]).trimmed()) abrir_filas();
   }
   return true;
 }

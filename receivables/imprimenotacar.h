@@ -33,8 +33,8 @@ class ImpresionNotaCartera : public kv::impresion::VentanaImpresion {
  public:
   ImpresionNotaCartera(QWidget* padre, const ClaseImpresionNota& clase);
 
-  // Reads the note named by the data module's hand-over field and clears the field; then the electronic note's
-  // step (nothing is submitted in this version: the status bar says so when the note has no CUDE).
+  // Reads the note named by the data module's hand-over field and clears the field; then submits the electronic
+  // note when it has no code yet (kv::fe::enviar_nota) and keeps the code it has.
   bool FormCreate();
   void imprimir() override;
   void botongrabarClick() { imprimir(); }

@@ -219,15 +219,15 @@ TEST_F(ImpresionNotas, ItemsPorNombre) {
   delete cr;
 }
 
-// A note without CUDE is not submitted in this version, and the status bar says so; a cancelled note is not
-// submitted at all.
-TEST_F(ImpresionNotas, NotaSinCudeNoSeEnviaYLoDice) {
+// A note without CUDE whose prefix and invoice have no provider row is not submitted and nothing is said; a
+// cancelled note is not submitted at all.
+TEST_F(ImpresionNotas, NotaSinProveedorNoSeEnviaNiDiceNada) {
+  fdm->barra()->mostrar_advertencia("otra cosa", 60000);
   std::unique_ptr<ImpresionNotaCartera> w(ventana(true, 5000));
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->cude_nota.isEmpty());
-  EXPECT_NE(fdm->barra()->texto().indexOf("no se envió como nota electrónica"), -1)
-      << fdm->barra()->texto().toStdString();
-  fdm->barra()->mostrar_advertencia("otra cosa", 60000);
+  EXPECT_EQ(fdm->barra()->texto().indexOf("nota electrónica"), -1) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
   sql("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = 'cude-anulada' WHERE NDCL_ID = 5001");
   std::unique_ptr<ImpresionNotaCartera> anulada(ventana(true, 5001));
   ASSERT_TRUE(anulada);

@@ -1,5 +1,5 @@
 // A provider module for the tests: it answers as its script says. KV_FE_GUION names a file whose text is
-// written as the answer of EnviarCustom ("SIN ARCHIVO" as its first line: no answer at all); KV_FE_ADJUNTO
+// written as the answer of EnviarCustom and Enviar ("SIN ARCHIVO" as its first line: no answer at all); KV_FE_ADJUNTO
 // is the answer line of each EnviarArchivo ("200" when unset, "SIN ARCHIVO": none); KV_FE_PDF the provider's
 // PDF that DescargarPDF leaves (none when unset). Every call is appended to
 // KV_FE_LLAMADAS: the function, the current folder and the arguments, one per line. KV_FE_RECIBIDOS names a
@@ -53,9 +53,16 @@ int EnviarCustom(const char* a1, const char* a2, const char* a3, const char* a4,
   return 1;
 }
 
-int Enviar(const char*, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
-           const char*, const char*, const char*, const char*, const char*, const char*, const char*, int) {
-  return 0;
+// Enviar answers as EnviarCustom does, into "hkafact21fresult.txt".
+int Enviar(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5, const char* a6,
+           const char* a7, const char* a8, const char* a9, const char* a10, const char* a11, const char* a12,
+           const char* a13, const char* a14, const char* a15, int uno) {
+  anotar("Enviar", {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, uno == 1 ? "1" : "?"});
+  const char* guion = std::getenv("KV_FE_GUION");
+  const std::string respuesta = guion ? leer(guion) : std::string();
+  if (respuesta.rfind("SIN ARCHIVO", 0) == 0) return 0;
+  std::ofstream("hkafact21fresult.txt") << respuesta;
+  return 1;
 }
 
 int EnviarArchivo(const char* url, const char* usuario, const char* clave, const char* documento, const char* ultimo,
