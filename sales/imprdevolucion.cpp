@@ -15,6 +15,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "einvoice/envio_fe.h"
+#include "einvoice/envio_nota.h"
 #include "einvoice/modulo_proveedor.h"
 #include "einvoice/representacion_proveedor.h"
 #include "einvoice/rutas.h"
@@ -162,18 +163,76 @@ bool Tfimprdevolucion::FormCreate() {
   por_grupo_ = conf_documentos("ORDENAR ITEMS POR CODIGO DE ARTICULO") == "GRUPO";
   abrir_filas();
 
-  const bool remision = !texto("REMISION").isEmpty();
-  if (!dev.empty() && !documento_anulado && cude_devolucion.isEmpty() && !remision &&
-      (conf_facturas("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI" || fdmfact->enviar_fe_forzado))
-    enviar_nota_credito();
+  if (!dev.empty()) enviar_nota_credito();
   return true;
 }
 
 void Tfimprdevolucion::enviar_nota_credito() {
-  // The credit note is submitted by the electronic-notes service, which this version does not carry yet.
-  fdm->mostrar_advertencia(
-      "La devolución no se envió como nota crédito electrónica: el envío de notas electrónicas no está disponible en "
-      "esta versión.");
+  // The sender decides whether the return goes now (not void, no code, not from a delivery note, automatic
+  // sending or the send-anyway flag, which it clears on every path) and runs the route its provider row names.
+  kv::fe::EnvioNota e;
+  e.db = &fdm->Ketrova;
+  e.dir_instalacion = fdm->diraplicacion();
+  e.usuario = fdm->usuario;
+  e.tipo = kTipoDevolucion;
+  e.id = id_documento;
+  e.remision_vista = texto("REMISION");
+  e.forzado = &fdmfact->enviar_fe_forzado;
+  e.total = CImpfactura->vacio() ? kv::Decimal() : kv::decimal_de(CImpfactura->valor(0, "TOTALFAC"));
+  e.mensaje = [](const QString& t) { kv::mostrar(t); };
+  e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  e.representar = [this](const QString& nombre, const QString& formato) {
+    impresora_fe = true;
+    const bool escrito = escribir_pdf(formato, nombre);
+    impresora_fe = false;
+    return escrito;
+  };
+  e.pdf_correo = [this]() -> QString {
+    const QString nombre = kv::net::nombre_seguro("Devolucion No " + texto("PREF") + texto("NUMERO"));
+    const QString clave =
+        ckmoneda->isChecked() ? QStringLiteral("EXTR") : prefijo_formato(formato_general, texto("PREF"));
+    return escribir_pdf(clave, nombre) ? ruta_pdf(fdm->diraplicacion(), nombre) : QString();
+  };
+  kv::fe::enviar_nota(e);
+  impresora_fe = false;
+  if (e.proveedor.encontrado) {
+    token_fe = e.proveedor.token_fe;
+    clave_fe = e.proveedor.clave_fe;
+    proveedor_fe = e.proveedor.clave;
+    url_fe = e.proveedor.url_fe;
+  }
+  if (!e.nombre_pdf.isEmpty()) nombre_pdf = e.nombre_pdf;
+  // A code stored now is printed with the return.
+  if (!documento_anulado && !e.codigo.isEmpty() && e.codigo != cude_devolucion) {
+    cude_devolucion = e.codigo;
+    abrir_filas();
+  }
+}
+
+bool Tfimprdevolucion::escribir_pdf(const QString& clave, const QString& nombre) {
+  const std::optional<FormatoImpresion> f =
+      cargar_formato(fdm->Ketrova, kTipoDevolucion, clave, OrdenDatos::PorLiquida);
+  if (!f) return false;
+  Preparacion p = preparacion(*f);
+  p.solo_pdf = true;
+  p.ruta_pdf = ruta_pdf(fdm->diraplicacion(), nombre);
+  return imprimir_formato(*f, variante(), datos_devolucion(*f), p) == ResultadoImpresion::Impreso &&
+         QFile::exists(p.ruta_pdf);
+}
+
+Preparacion Tfimprdevolucion::preparacion(const FormatoImpresion& f) const {
+  Preparacion p;
+  p.codigo_impresora = f.formato.FORM_IMPRE;
+  if (impresora_fe) {
+    const QString fe = conf_facturas("IMPRESORA PREDETERMINADA PARA FACTURAS ELECTRONICAS").trimmed();
+    if (!fe.isEmpty()) {
+      p.codigo_impresora = fe;
+      p.codigo_es_nombre = true;
+    }
+  }
+  p.previsualizar = previsualizar == "SI";
+  p.titulo = "Devolucion en venta No. " + texto("PREF") + texto("NUMERO");
+  return p;
 }
 
 void Tfimprdevolucion::ckmonedaClick() { abrir_filas(); }
@@ -411,17 +470,7 @@ void Tfimprdevolucion::imprimir_formato_devolucion() {
     fin_de_comando();
     return;
   }
-  Preparacion p;
-  p.codigo_impresora = f->formato.FORM_IMPRE;
-  if (impresora_fe) {
-    const QString fe = conf_facturas("IMPRESORA PREDETERMINADA PARA FACTURAS ELECTRONICAS").trimmed();
-    if (!fe.isEmpty()) {
-      p.codigo_impresora = fe;
-      p.codigo_es_nombre = true;
-    }
-  }
-  p.previsualizar = previsualizar == "SI";
-  p.titulo = "Devolucion en venta No. " + texto("PREF") + texto("NUMERO");
+  Preparacion p = preparacion(*f);
   if (solo_pdf) {
     nombre_pdf = kv::net::nombre_seguro("Devolucion No " + texto("PREF") + texto("NUMERO"));
     p.solo_pdf = true;

@@ -39,9 +39,10 @@ class Tfimprdevolucion : public kv::impresion::VentanaImpresion {
   // Click on the currency box: the print rows again in the currency it now says, in the same item order.
   void ckmonedaClick();
 
-  // The submission of the return as an electronic credit note, when it is due at the window's creation (not
-  // cancelled, no CUDE, not from a delivery note, automatic sending or the send-anyway flag). It writes
-  // DEVT_NRONCE and DEVT_FECHADIAN and sets cude_devolucion and nombre_pdf on success.
+  // The submission of the return as an electronic credit note at the window's creation, when it is due (not
+  // cancelled, no CUDE, not from a delivery note, automatic sending or the send-anyway flag): the electronic
+  // notes' sender writes DEVT_NRONCE and DEVT_FECHADIAN; cude_devolucion and nombre_pdf follow on success, the
+  // representation rendered and the return mailed as configured.
   void enviar_nota_credito();
 
   bool documento_anulado = false;
@@ -75,6 +76,9 @@ class Tfimprdevolucion : public kv::impresion::VentanaImpresion {
 
  private:
   void abrir_filas();
+  // The layout with key `clave` written as "<installation>/<nombre>.PDF"; true when written.
+  bool escribir_pdf(const QString& clave, const QString& nombre);
+  kv::impresion::Preparacion preparacion(const kv::impresion::FormatoImpresion& f) const;
   // The provider's representation of a sent return; true when this route applies (whatever came of it).
   bool representacion();
   bool imprimir_pdf_representacion(const QString& ruta);
