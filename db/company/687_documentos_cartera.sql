@@ -673,8 +673,9 @@ END^
 /* ---- prints ------------------------------------------------------------------ */
 
 /* The print rows of an application: its header with the third party,
-   customer code and collector on every row, one row per settled document.
-   SALDODOC: the document's balance after the application; ANTERDOC: before. */
+   customer code and collector on every row, one row per settled document
+   (one row with empty document columns when it settled none). SALDODOC:
+   the document's balance after the application; ANTERDOC: before. */
 CREATE PROCEDURE IMPR_APLICLIE (ID INTEGER)
 RETURNS (PREFIJO VARCHAR(4), NUMERO VARCHAR(6), FECHA DATE, CONCEPTO VARCHAR(60), NIT VARCHAR(20),
          NOMBRE VARCHAR(100), DIR VARCHAR(140), CIU VARCHAR(60), TEL VARCHAR(60), CONTACTO VARCHAR(60),
@@ -685,6 +686,7 @@ RETURNS (PREFIJO VARCHAR(4), NUMERO VARCHAR(6), FECHA DATE, CONCEPTO VARCHAR(60)
 AS
   DECLARE tipo INTEGER;
   DECLARE iddoc INTEGER;
+  DECLARE filas INTEGER;
 BEGIN
   SELECT A.PREF_PRE, A.APCL_NUMERO, A.APCL_FECHA, A.APCL_CONCEPTO, A.TERC_NIT, T.TERC_NOM, T.TERC_DIR,
          T.TERC_CIU, T.TERC_TEL, T.TERC_CONTACTO, T.TERC_FAX, T.TERC_CEL, T.TERC_EMAIL, C.CLIE_COD,
@@ -712,8 +714,11 @@ BEGIN
       SELECT SALDO FROM SALDO_DOC_CARTERA(:tipo, :iddoc, :FECHA, 0) INTO :SALDODOC;
       ANTERDOC = SALDODOC + ABONO + RTFTEMONTO + RTIVAMONTO + RTICAMONTO;
     END
+    filas = COALESCE(filas, 0) + 1;
     SUSPEND;
   END
+  IF (filas IS NULL) THEN
+    SUSPEND;
 END^
 
 /* The print rows of a provisional receipt: its header on every row, one row
