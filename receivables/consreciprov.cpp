@@ -134,10 +134,8 @@ Tfconsreciprov::Tfconsreciprov(QWidget* parent) : kv::Ventana(parent, kv::Modifi
   });
 }
 
-bool Tfconsreciprov::grupo_enfocado() const {
-  const QWidget* f = QApplication::focusWidget();
-  return APagoCliente->isVisible() && f && APagoCliente->isAncestorOf(f);
-}
+// Entering the group marks it focused and leaving it hides it: while it is shown it has the focus.
+bool Tfconsreciprov::grupo_enfocado() const { return APagoCliente->isVisible(); }
 
 bool Tfconsreciprov::FormCreate() {
   fdm->ConfigurarProviders(this);
