@@ -303,8 +303,9 @@ TEST_F(Documentos, ReciboProvisionalDetallePagoSoloParaCliente) {
   // Typing into an amount and closing stores nothing.
   QTest::keyClicks(w->EMonto, "9");
   w->cerrar();
-  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT RCPR_MONTO FROM RECIBO_PROVISIONAL WHERE RCPR_ID = 5400")),
-            Decimal(50000));
+  EXPECT_EQ(
+      kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT RCPR_MONTO FROM RECIBO_PROVISIONAL WHERE RCPR_ID = 5400")),
+      Decimal(50000));
 
   sql("UPDATE TERCEROS SET TERC_CLIE = 'N' WHERE TERC_NIT = '830111222'");
   auto* otro = reciprov();
@@ -335,7 +336,8 @@ TEST_F(Documentos, ReciboProvisionalContabilizaYElAnuladoNo) {
   EXPECT_EQ(comprobantes(65, 5401), 0);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 65 AND CNTB_IDREF = 5401"), 0);
   const QString vistos = mensajes().join(" | ");
-  EXPECT_TRUE(vistos.contains("El recibo provisional RP005401 está anulado: no se contabiliza.")) << vistos.toStdString();
+  EXPECT_TRUE(vistos.contains("El recibo provisional RP005401 está anulado: no se contabiliza."))
+      << vistos.toStdString();
   EXPECT_EQ(fdm->tipo_doc_contab, 0);
 }
 
@@ -362,11 +364,7 @@ TEST_F(Documentos, ChequeConceptoYBotonDelRecibo) {
        "Tfconsrecicaja 5402"},
       {"otro anterior", [this] { recibo_con_cheque(5403, "2026-11-30", "Z ANTERIOR MAYOR"); }, "Z ANTERIOR MAYOR",
        "Tfconsrecicaja 5403"},
-      {"ninguno",
-       [this] {
-         sql("UPDATE DEVOLUCION_CHEQUES SET DVCH_NROCH = '000000' WHERE DVCH_ID = 5400");
-       },
-       "", ""},
+      {"ninguno", [this] { sql("UPDATE DEVOLUCION_CHEQUES SET DVCH_NROCH = '000000' WHERE DVCH_ID = 5400"); }, "", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
