@@ -6,7 +6,8 @@
    Application (43), INTERFAZ_CARTERA:
      each settled document that is a debit of the customer (invoice, debit
      note, returned cheque...): credit CLIENTES by the applied amount plus
-     its withholdings, debit RTFTE, RTIVA, RTICA and AUTORRETENCION by them;
+     its withholdings; the withholdings of all of them debit RTFTE, RTIVA,
+     RTICA and AUTORRETENCION, one line per account;
      each settled credit of the customer (credit note 42, advance 45): debit
      CLIENTES (ANTICIPOS for an advance) by the applied amount;
      each crossed payable: debit PROVEEDORES by the applied amount plus its
@@ -262,7 +263,6 @@ AS
   DECLARE nit VARCHAR(20);
   DECLARE proy VARCHAR(4);
   DECLARE centro VARCHAR(4);
-  DECLARE cta VARCHAR(20);
   DECLARE tipodoc INTEGER;
   DECLARE docnum VARCHAR(10);
   DECLARE doc VARCHAR(20);
@@ -271,10 +271,17 @@ AS
   DECLARE rtiva NUMERIC(15,2);
   DECLARE rtica NUMERIC(15,2);
   DECLARE rcree NUMERIC(15,2);
-  DECLARE concepto VARCHAR(20);
-  DECLARE codigo INTEGER;
-  DECLARE descripcion VARCHAR(120);
-  DECLARE cargo CHAR(1);
+  DECLARE cta_clientes VARCHAR(20);
+  DECLARE cta_anticipos VARCHAR(20);
+  DECLARE cta_proveedores VARCHAR(20);
+  DECLARE cta_rtfte VARCHAR(20);
+  DECLARE cta_rtiva VARCHAR(20);
+  DECLARE cta_rtica VARCHAR(20);
+  DECLARE cta_rcree VARCHAR(20);
+  DECLARE t_rtfte NUMERIC(15,2) = 0;
+  DECLARE t_rtiva NUMERIC(15,2) = 0;
+  DECLARE t_rtica NUMERIC(15,2) = 0;
+  DECLARE t_rcree NUMERIC(15,2) = 0;
 BEGIN
   NERRORES = 0;
   SELECT PREF_PRE, APCL_NUMERO, TERC_NIT FROM APLICACION_CLIENTE WHERE APCL_ID = :ID_DOC
@@ -282,6 +289,14 @@ BEGIN
   SELECT PREF_PROY, PREF_CENTRO FROM PREFIJOS WHERE TIDO_COD = 43 AND PREF_PRE = :pref INTO :proy, :centro;
   SELECT INCA_NOMBRE FROM INTERFAZ_CARTERA WHERE INCA_ID = :ID_INTERFAZ INTO :interfaz;
   interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
+  /* the interface's accounts, read once for every line */
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'CLIENTES', :LIBRO RETURNING_VALUES :cta_clientes;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'ANTICIPOS', :LIBRO RETURNING_VALUES :cta_anticipos;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'PROVEEDORES', :LIBRO RETURNING_VALUES :cta_proveedores;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta_rtfte;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta_rtiva;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta_rtica;
+  EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'AUTORRETENCION', :LIBRO RETURNING_VALUES :cta_rcree;
 
   FOR SELECT ACDE_TIPODOC, COALESCE(ACDE_NUMERO, ''), NUMERO_DOCUMENTO(ACDE_PREFIJO, ACDE_NUMERO), ACDE_APLICADO,
              ACDE_RTFTE, ACDE_RTIVA, ACDE_RTICA, ACDE_RCREE
@@ -292,43 +307,46 @@ BEGIN
   BEGIN
     IF (ES_CREDITO_CLIENTE(tipodoc) = 1) THEN
     BEGIN
-      concepto = IIF(tipodoc = 45, 'ANTICIPOS', 'CLIENTES');
-      descripcion = IIF(tipodoc = 45, 'anticipos de clientes', 'clientes') || interfaz;
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, :concepto, :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :aplicado, 'D', :nit, :proy, :centro,
-        'Aplicación ' || doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 11, :descripcion
-        RETURNING_VALUES :e;
+      IF (tipodoc = 45) THEN
+        EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_anticipos, :aplicado, 'D', :nit, :proy, :centro,
+          'Aplicación ' || :doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 12,
+          'anticipos de clientes' || :interfaz RETURNING_VALUES :e;
+      ELSE
+        EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_clientes, :aplicado, 'D', :nit, :proy, :centro,
+          'Aplicación ' || :doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 11,
+          'clientes' || :interfaz RETURNING_VALUES :e;
       NERRORES = NERRORES + e;
     END
     ELSE
     BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit, :proy, :centro, 'Ret. fuente ' || doc,
-        :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 21, 'retención en la fuente' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit, :proy, :centro, 'Ret. IVA ' || doc,
-        :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 22, 'retención de IVA' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit, :proy, :centro, 'Ret. ICA ' || doc,
-        :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 23, 'retención de ICA' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'AUTORRETENCION', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rcree, 'D', :nit, :proy, :centro, 'Ret. CREE ' || doc,
-        :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 24, 'autorretención' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'CLIENTES', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :aplicado + :rtfte + :rtiva + :rtica + :rcree, 'C', :nit,
-        :proy, :centro, 'Aplicación ' || doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 10,
-        'clientes' || :interfaz RETURNING_VALUES :e;
+      t_rtfte = t_rtfte + rtfte;
+      t_rtiva = t_rtiva + rtiva;
+      t_rtica = t_rtica + rtica;
+      t_rcree = t_rcree + rcree;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_clientes, :aplicado + :rtfte + :rtiva + :rtica + :rcree, 'C',
+        :nit, :proy, :centro, 'Aplicación ' || :doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43,
+        10, 'clientes' || :interfaz RETURNING_VALUES :e;
       NERRORES = NERRORES + e;
     END
   END
+
+  /* the withholdings the customer took on the settled documents, one line per account */
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_rtfte, :t_rtfte, 'D', :nit, :proy, :centro,
+    'Ret. fuente aplicación ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL, :TIPOERR,
+    :ID_DOC, 43, 21, 'retención en la fuente' || :interfaz RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_rtiva, :t_rtiva, 'D', :nit, :proy, :centro,
+    'Ret. IVA aplicación ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL, :TIPOERR,
+    :ID_DOC, 43, 22, 'retención de IVA' || :interfaz RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_rtica, :t_rtica, 'D', :nit, :proy, :centro,
+    'Ret. ICA aplicación ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL, :TIPOERR,
+    :ID_DOC, 43, 23, 'retención de ICA' || :interfaz RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_rcree, :t_rcree, 'D', :nit, :proy, :centro,
+    'Ret. CREE aplicación ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL, :TIPOERR,
+    :ID_DOC, 43, 24, 'autorretención' || :interfaz RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
 
   FOR SELECT APCR_TIPODOC, COALESCE(APCR_NUMERO, ''), NUMERO_DOCUMENTO(APCR_PREFIJO, APCR_NUMERO), APCR_APLICADO,
              APCR_RTFTE, APCR_RTIVA, APCR_RTICA
@@ -337,24 +355,30 @@ BEGIN
       ORDER BY APCR_ITEM
       INTO :tipodoc, :docnum, :doc, :aplicado, :rtfte, :rtiva, :rtica DO
   BEGIN
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, 'PROVEEDORES', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :aplicado + :rtfte + :rtiva + :rtica, 'D', :nit, :proy,
-      :centro, 'Cruce ' || doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 30,
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_proveedores, :aplicado + :rtfte + :rtiva + :rtica, 'D', :nit,
+      :proy, :centro, 'Cruce ' || :doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 30,
       'proveedores' || :interfaz RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
-    codigo = 31;
-    FOR SELECT CONC, VALOR FROM (SELECT 'RTFTE' AS CONC, :rtfte AS VALOR FROM RDB$DATABASE
-                                  UNION ALL SELECT 'RTIVA', :rtiva FROM RDB$DATABASE
-                                  UNION ALL SELECT 'RTICA', :rtica FROM RDB$DATABASE)
-        INTO :concepto, :aplicado DO
+    IF (rtfte <> 0) THEN
     BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CARTERA :ID_INTERFAZ, :concepto, :LIBRO RETURNING_VALUES :cta;
-      cargo = 'C';
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :aplicado, :cargo, :nit, :proy, :centro,
-        'Retención cruce ' || doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, :codigo,
-        'retención ' || :concepto || :interfaz RETURNING_VALUES :e;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_rtfte, :rtfte, 'C', :nit, :proy, :centro,
+        'Retención cruce ' || :doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 31,
+        'retención en la fuente' || :interfaz RETURNING_VALUES :e;
       NERRORES = NERRORES + e;
-      codigo = codigo + 1;
+    END
+    IF (rtiva <> 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_rtiva, :rtiva, 'C', :nit, :proy, :centro,
+        'Retención cruce ' || :doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 32,
+        'retención de IVA' || :interfaz RETURNING_VALUES :e;
+      NERRORES = NERRORES + e;
+    END
+    IF (rtica <> 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta_rtica, :rtica, 'C', :nit, :proy, :centro,
+        'Retención cruce ' || :doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 43, 33,
+        'retención de ICA' || :interfaz RETURNING_VALUES :e;
+      NERRORES = NERRORES + e;
     END
   END
 END^
