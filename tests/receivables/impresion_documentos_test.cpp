@@ -258,28 +258,35 @@ TEST_F(ImpresionDocumentos, Vocabularios) {
 
 // Five settled documents and four crosses on a layout of four lines: without pages four detail lines and three
 // cross lines (the first one pitch below the cross items); with pages the detail goes on to page 2 and the crosses
-// start again one pitch down on each page they open.
+// start again one pitch down on each page they open; a layout of one line has no room for a cross line.
 TEST_F(ImpresionDocumentos, AplicacionDetalleYCrucesConYSinPaginas) {
   if (!con_cola()) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   aplicacion_larga();
   struct Caso {
     const char* nombre;
+    int nroitems;
     bool paginas;
     std::vector<QStringList> esperado;
+    bool aviso;
   };
   const std::vector<Caso> casos = {
-      {"sin paginas", false, {{"1", "D1", "D2 C1", "D3 C2", "D4 C3"}}},
-      {"con paginas", true, {{"1", "D1", "D2", "D3", "D4"}, {"2", "D5", "C1", "C2", "C3"}, {"3", "C4"}}},
+      {"sin paginas", 4, false, {{"1", "D1", "D2 C1", "D3 C2", "D4 C3"}}, false},
+      {"con paginas", 4, true, {{"1", "D1", "D2", "D3", "D4"}, {"2", "D5", "C1", "C2", "C3"}, {"3", "C4"}}, false},
+      // One line a page leaves the crosses no room: the detail pages on, the crosses end with a message.
+      {"sin lugar para cruces", 1, true, {{"1", "D1"}, {"2", "D2"}, {"3", "D3"}, {"4", "D4"}, {"5", "D5"}}, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    formato(43, "AP", 4, c.paginas,
+    formato(43, "AP", c.nroitems, c.paginas,
             {{"NUMERO PAGINA", 100, 60}, {"NUMDOC", 100, 200, true}, {"CRUCE NUMERO", 600, 200}});
+    fdm->barra()->mostrar_advertencia("antes", 60000);
     ASSERT_TRUE(imprimir(aplicacion()));
     auto pdf = cola_->siguiente();
     ASSERT_TRUE(pdf && pdf->valido()) << e.dialogos.textos().join(" | ").toStdString();
     ASSERT_EQ(pdf->paginas(), int(c.esperado.size()));
     for (int p = 0; p < pdf->paginas(); ++p) EXPECT_EQ(pdf->renglones(p), c.esperado[p]) << "página " << p + 1;
+    EXPECT_EQ(fdm->barra()->texto().contains("no hay lugar para las líneas"), c.aviso)
+        << fdm->barra()->texto().toStdString();
   }
 }
 
