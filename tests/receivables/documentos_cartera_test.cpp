@@ -1,4 +1,4 @@
-// The views of the receivables application (AP 005400, id 5400: FV 00000303 settled with NC 000301 and a payables
+// The views of the receivables application (AP 005400, id 5400: FV 00005400 settled with NC 005400 and a payables
 // cross of 30,000), the provisional cash receipt (RP 005400, id 5400: two documents, cash and a cheque) and the
 // returned cheque (0000-005400, id 5400: cheque 889900 of account 123456 of bank 07, taken by the counter receipt
 // 5400 of December 1st) of the demo: their openers, refusals and cancellations, their groups, and F11 through the
@@ -125,13 +125,13 @@ class Documentos : public ::testing::Test {
   void recibo_con_cheque(int id, const QString& fecha, const QString& concepto) {
     sql("INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_CONC, "
         "RECA_MONTO, TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_USUARIO) VALUES (?, 1, 61, 'RC', '', ?, ?, 100, "
-        "'830111222', 'DISTRIBUIDORA EL PORVENIR S.A.S.', 1, 'CAJERO')",
+        "'900540054', 'SURTIDORA LOS ANDES S.A.S.', 1, 'CAJERO')",
         {id, QDate::fromString(fecha, Qt::ISODate), concepto});
     sql("INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, "
         "RCPA_FECHA, RCPA_MONTO) VALUES (?, 1, 2, '07', '123456', '889900', ?, 100)",
         {id, QDate::fromString(fecha, Qt::ISODate)});
     sql("INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO, "
-        "RCDE_ABONO, RCDE_COMIP, RCDE_COBR) VALUES (?, 1, 31, 302, 'FV', '00000302', 100, 'Q', 1)",
+        "RCDE_ABONO, RCDE_COMIP, RCDE_COBR) VALUES (?, 1, 31, 5401, 'FV', '00005401', 100, 'Q', 1)",
         {id});
   }
   Entorno e;
@@ -144,7 +144,7 @@ class Documentos : public ::testing::Test {
 // The statement's F4 on a returned cheque opens its view, which takes the id and leaves the field empty.
 TEST_F(Documentos, EstadoDeCarteraAbreLaDevolucionDeCheque) {
   fdm->hoy = [] { return QDate(2026, 12, 17); };
-  fdmter->nit_elegido = "830111222";
+  fdmter->nit_elegido = "900540054";
   QPointer<Tfcartcliente> estado = qobject_cast<Tfcartcliente*>(kv::crear_ventana("Tfcartcliente"));
   ASSERT_TRUE(estado);
   estado->show();
@@ -235,7 +235,7 @@ TEST_F(Documentos, AplicacionMuestraDetalleYCruces) {
   auto* w = aplicacion();
   ASSERT_TRUE(w);
   EXPECT_TRUE(fdmcar->id_aplicacion.isEmpty());
-  EXPECT_EQ(w->ENombre->text(), "DISTRIBUIDORA EL PORVENIR S.A.S.");
+  EXPECT_EQ(w->ENombre->text(), "SURTIDORA LOS ANDES S.A.S.");
   EXPECT_EQ(w->CDetalle->registros(), 2);
   EXPECT_EQ(w->SumAplicado->text(), "70,000.00");
   EXPECT_EQ(w->SumCruce->text(), "30,000.00");
@@ -307,7 +307,7 @@ TEST_F(Documentos, ReciboProvisionalDetallePagoSoloParaCliente) {
       kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT RCPR_MONTO FROM RECIBO_PROVISIONAL WHERE RCPR_ID = 5400")),
       Decimal(50000));
 
-  sql("UPDATE TERCEROS SET TERC_CLIE = 'N' WHERE TERC_NIT = '830111222'");
+  sql("UPDATE TERCEROS SET TERC_CLIE = 'N' WHERE TERC_NIT = '900540054'");
   auto* otro = reciprov();
   ASSERT_TRUE(otro);
   EXPECT_FALSE(otro->SBDetalle->isEnabled());
@@ -326,7 +326,7 @@ TEST_F(Documentos, ReciboProvisionalContabilizaYElAnuladoNo) {
   EXPECT_EQ(sumas("COMPROBANTE_DETALLE_NIIF", 65), std::pair(Decimal(51000), Decimal(51000)));
 
   sql("INSERT INTO RECIBO_PROVISIONAL (RCPR_ID, PREF_PRE, RCPR_NUMERO, NUMOK, RCPR_FECHA, TERC_NIT, RCPR_MONTO, "
-      "RCPR_ANULADO) VALUES (5401, 'RP', '005401', 'S', DATE '2026-12-10', '830111222', 100, 'N')");
+      "RCPR_ANULADO) VALUES (5401, 'RP', '005401', 'S', DATE '2026-12-10', '900540054', 100, 'N')");
   sql("INSERT INTO RECIBO_PROVISIONAL_PAGO (RCPR_ID, RPPA_ITEM, FOPA_ID, RPPA_MONTO) VALUES (5401, 1, 1, 100)");
   sql("UPDATE RECIBO_PROVISIONAL SET RCPR_ANULADO = 'S' WHERE RCPR_ID = 5401");
   auto* anulado = reciprov(5401);
@@ -357,10 +357,10 @@ TEST_F(Documentos, ChequeConceptoYBotonDelRecibo) {
     QString concepto, abre;
   };
   const std::vector<Caso> casos = {
-      {"solo el de antes", [] {}, "ABONO FV 00000302 CON CHEQUE", "Tfconsrecicaja 5400"},
+      {"solo el de antes", [] {}, "ABONO FV 00005401 CON CHEQUE", "Tfconsrecicaja 5400"},
       {"el mismo dia", [this] { recibo_con_cheque(5401, "2026-12-05", "ZZ MISMO DIA"); },
-       "ABONO FV 00000302 CON CHEQUE", "Tfconsrecicaja 5401"},
-      {"despues", [this] { recibo_con_cheque(5402, "2026-12-07", "ZZZ DESPUES"); }, "ABONO FV 00000302 CON CHEQUE",
+       "ABONO FV 00005401 CON CHEQUE", "Tfconsrecicaja 5401"},
+      {"despues", [this] { recibo_con_cheque(5402, "2026-12-07", "ZZZ DESPUES"); }, "ABONO FV 00005401 CON CHEQUE",
        "Tfconsrecicaja 5402"},
       {"otro anterior", [this] { recibo_con_cheque(5403, "2026-11-30", "Z ANTERIOR MAYOR"); }, "Z ANTERIOR MAYOR",
        "Tfconsrecicaja 5403"},

@@ -139,7 +139,7 @@ class ImpresionDocumentos : public ::testing::Test {
     const int c = kv::valor_unico(fdm->Ketrova, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
     sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
         "ENCO_CONCEPTO, ENCO_USUARIO, TERC_NIT, ENCO_MONTO, ENCO_DESCONTABLE, ENCO_REPNIIF, ENCO_OK, ENCO_TIPOREF, "
-        "ENCO_IDREF) VALUES (?, 'CB', '0000', '900001', '20261205', 'CHEQUE', 'ADMIN', '830111222', 100, 'S', 'S', "
+        "ENCO_IDREF) VALUES (?, 'CB', '0000', '900001', '20261205', 'CHEQUE', 'ADMIN', '900540054', 100, 'S', 'S', "
         "'N', 77, 5400)",
         {c});
     for (int i = 1; i <= locales; ++i)
@@ -199,13 +199,13 @@ TEST_F(ImpresionDocumentos, Vocabularios) {
       {ap, "PREFIJO", "AP"},
       {ap, "NUMERO BARRAS", "*005400*"},
       {ap, "FECHA", "2026/12/08"},
-      {ap, "TERC NOMBRE", "DISTRIBUIDORA EL PORVENIR S.A.S."},
+      {ap, "TERC NOMBRE", "SURTIDORA LOS ANDES S.A.S."},
       {ap, "COD COBRADOR", "1"},
       {ap, "NOM COBRADOR", "COBRADOR PRINCIPAL"},
       {ap, "OBSERVACION", "Acordado con tesoreria del cliente."},
       {ap, "TIPODOC", ""},
       {det, "TIPODOC", "FACTURA"},
-      {det, "NUMDOC", "00000303"},
+      {det, "NUMDOC", "00005400"},
       {det, "ITEM", "1"},
       {det, "ABONO", "$50000"},
       {det, "RETEFUENTE", "$0"},
@@ -225,8 +225,8 @@ TEST_F(ImpresionDocumentos, Vocabularios) {
       {rp, "TOTAL DESCUENTO", "$0"},
       {rp, "NOMBRE COPIA", "ORIGINAL"},
       {doc, "DOCUMENTO TIPO", "FACTURA"},
-      {doc, "DOCUMENTO NUMERO", "00000302"},
-      {doc, "DOCUMENTO SUCURSAL", "02"},
+      {doc, "DOCUMENTO NUMERO", "00005401"},
+      {doc, "DOCUMENTO SUCURSAL", "01"},
       {doc, "DOCUMENTO ABONO", "35000"},
       {doc, "DOCUMENTO RETEFUENTE", "1000"},
       {pago, "PAGO FORMA", "CHEQUE"},
@@ -247,7 +247,7 @@ TEST_F(ImpresionDocumentos, Vocabularios) {
       {ch, "CTA CHEQUE", "123456"},
       {ch, "MONTO", "45000"},
       {ch, "CARTERA", "S"},
-      {ch, "TERCERO NOMBRE", "DISTRIBUIDORA EL PORVENIR S.A.S."},
+      {ch, "TERCERO NOMBRE", "SURTIDORA LOS ANDES S.A.S."},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.dato.toStdString());
