@@ -1,8 +1,9 @@
 // The views of the receivables application (AP 005400, id 5400: FV 00005400 settled with NC 005400 and a payables
 // cross of 30,000), the provisional cash receipt (RP 005400, id 5400: two documents, cash and a cheque) and the
-// returned cheque (0000-005400, id 5400: cheque 889900 of account 123456 of bank 07, taken by the counter receipt
-// 5400 of December 1st) of the demo: their openers, refusals and cancellations, their groups, and F11 through the
-// one posting flow with both books balanced, a void receipt refused, an interface per bank account and two desks.
+// returned cheque (0000-005400, id 5400: cheque 889900 of account 123456 of bank 07, returned on December 7th,
+// taken by counter receipts the tests store) of the demo: their openers, refusals and cancellations,
+// their groups, and F11 through the one posting flow with both books balanced, a void receipt refused, an
+// interface per bank account and two desks.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -357,12 +358,13 @@ TEST_F(Documentos, ChequeConceptoYBotonDelRecibo) {
     QString concepto, abre;
   };
   const std::vector<Caso> casos = {
-      {"solo el de antes", [] {}, "ABONO FV 00005401 CON CHEQUE", "Tfconsrecicaja 5400"},
-      {"el mismo dia", [this] { recibo_con_cheque(5401, "2026-12-05", "ZZ MISMO DIA"); },
+      {"solo el de antes", [this] { recibo_con_cheque(5400, "2026-12-05", "ABONO FV 00005401 CON CHEQUE"); },
+       "ABONO FV 00005401 CON CHEQUE", "Tfconsrecicaja 5400"},
+      {"el mismo dia", [this] { recibo_con_cheque(5401, "2026-12-07", "ZZ MISMO DIA"); },
        "ABONO FV 00005401 CON CHEQUE", "Tfconsrecicaja 5401"},
-      {"despues", [this] { recibo_con_cheque(5402, "2026-12-07", "ZZZ DESPUES"); }, "ABONO FV 00005401 CON CHEQUE",
+      {"despues", [this] { recibo_con_cheque(5402, "2026-12-09", "ZZZ DESPUES"); }, "ABONO FV 00005401 CON CHEQUE",
        "Tfconsrecicaja 5402"},
-      {"otro anterior", [this] { recibo_con_cheque(5403, "2026-11-30", "Z ANTERIOR MAYOR"); }, "Z ANTERIOR MAYOR",
+      {"otro anterior", [this] { recibo_con_cheque(5403, "2026-12-06", "Z ANTERIOR MAYOR"); }, "Z ANTERIOR MAYOR",
        "Tfconsrecicaja 5403"},
       {"ninguno", [this] { sql("UPDATE DEVOLUCION_CHEQUES SET DVCH_NROCH = '000000' WHERE DVCH_ID = 5400"); }, "", ""},
   };

@@ -139,7 +139,7 @@ class ImpresionDocumentos : public ::testing::Test {
     const int c = kv::valor_unico(fdm->Ketrova, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
     sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
         "ENCO_CONCEPTO, ENCO_USUARIO, TERC_NIT, ENCO_MONTO, ENCO_DESCONTABLE, ENCO_REPNIIF, ENCO_OK, ENCO_TIPOREF, "
-        "ENCO_IDREF) VALUES (?, 'CB', '0000', '900001', '20261205', 'CHEQUE', 'ADMIN', '900540054', 100, 'S', 'S', "
+        "ENCO_IDREF) VALUES (?, 'CB', '0000', '900001', '20261207', 'CHEQUE', 'ADMIN', '900540054', 100, 'S', 'S', "
         "'N', 77, 5400)",
         {c});
     for (int i = 1; i <= locales; ++i)
@@ -236,8 +236,8 @@ TEST_F(ImpresionDocumentos, Vocabularios) {
       {pago, "PAGO MONTO", "20000"},
       {ch, "PREFIJO", "0000"},
       {ch, "NUMERO BARRAS", "*005400*"},
-      {ch, "FECHA", "2026/12/05"},
-      {ch, "FECHA LETRAS", "2026/12/05"},
+      {ch, "FECHA", "2026/12/07"},
+      {ch, "FECHA LETRAS", "2026/12/07"},
       // The returned cheque's bank and the name of the company account's bank, each under its own name.
       {ch, "BANCO", "07"},
       {ch, "NOMBRE BANCO", "BANCOLOMBIA"},
