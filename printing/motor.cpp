@@ -156,8 +156,45 @@ void MotorFormato::imprimir(Instantanea& destino) {
     return;
   }
   imprime_detalle();
+  for (const BloqueLineas& b : datos_.bloques) imprime_bloque(b);
   for (const QString& libro : var_.libros) imprime_contabilizacion(libro);
   if (var_.pase_cierre) imprime_encabezado(1);
+}
+
+void MotorFormato::imprime_bloque(const BloqueLineas& bloque) {
+  const Formato& f = fi_.formato;
+  int linea = bloque.primera_linea;
+  if (bloque.fija_lineas_pagina) lineas_pagina = linea;
+  for (int fila = 0; fila < bloque.filas.filas;) {
+    if (linea < f.FORM_NROITEMS) {
+      for (size_t i = 0; i < fi_.datos.size(); ++i) {
+        const DatoFormato& d = fi_.datos[i];
+        if (!dato_valido_[i] || !d.imprime()) continue;
+        if (bloque.items_encabezado ? d.detalle() : (!d.detalle() || d.cierre())) continue;
+        const ValorItem v = bloque.filas.valor(d.DAFO_DATO, fila);
+        if (v.clase() == ValorItem::Clase::Nada) continue;
+        elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
+        imprimir_item(d, v, ex(d.DAFO_POSX), ey(d.DAFO_POSY + f.FORM_ENTRELINEA * linea));
+      }
+      ++linea;
+      ++fila;
+      if (bloque.fija_lineas_pagina) lineas_pagina = linea;
+      continue;
+    }
+    if (!f.pagina_sigue()) break;
+    if (f.FORM_NROITEMS <= bloque.primera_linea) {
+      // Every new page would be as full as this one.
+      advertir(QStringLiteral("no hay lugar para las líneas de un bloque del documento (líneas por página: %1); "
+                              "no se imprimieron todas")
+                   .arg(f.FORM_NROITEMS));
+      break;
+    }
+    nueva_pagina();
+    lineas_pagina = 0;
+    lineas_contab = 1;
+    linea = bloque.primera_linea;
+    imprime_encabezado(0);
+  }
 }
 
 void MotorFormato::nueva_pagina() {

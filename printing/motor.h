@@ -61,10 +61,24 @@ struct Variante {
   QLocale locale;  // separators and currency format of the workstation
 };
 
+// A block of lines printed after the detail, over its own rows and vocabulary and with its own line counter (the
+// documents and the payments of a provisional receipt, the payables an application crossed). Line n of a page lies
+// at DAFO_POSY + FORM_ENTRELINEA x n; a full page goes on to a new one (header pass 0) when FORM_PAGINAS is 'S',
+// otherwise the rows left are not printed. A layout whose page has no room for any line of the block ends the
+// block with a status-bar warning instead of opening empty pages.
+struct BloqueLineas {
+  GrupoDetalle filas;
+  int primera_linea = 0;           // the counter of a page's first line (1: one pitch below the items)
+  bool items_encabezado = false;   // the block prints the items whose DAFO_REPITE is not 'S' (else the detail items)
+  bool fija_lineas_pagina = true;  // the closing pass shifts by this block's lines on its last page
+};
+
 // What a print window gives the engine for its runs.
 struct DatosImpresion {
   ValoresEncabezado encabezado;
   std::vector<GrupoDetalle> detalle;
+  // Blocks after the detail, in order (none for most documents).
+  std::vector<BloqueLineas> bloques;
   // Posting lines of a book (only asked for the books of Variante::libros).
   std::function<std::vector<LineaContable>(const QString& libro)> contabilizacion;
   bool anulado = false;
@@ -90,6 +104,7 @@ class MotorFormato {
   void imprime_encabezado(int pase);
   void imprime_detalle();
   void imprime_contabilizacion(const QString& libro);
+  void imprime_bloque(const BloqueLineas& bloque);
 
   // Page state of the run under way.
   Decimal escala_x, escala_y;  // inches per layout unit, 4 decimals

@@ -1,15 +1,21 @@
 #include "receivables/registro.h"
 
 #include "data/ventanas.h"
+#include "receivables/aplicacioncar.h"
 #include "receivables/cartcliente.h"
 #include "receivables/consanticipocar.h"
 #include "receivables/conscausacredito.h"
+#include "receivables/consdevolucioncheque.h"
 #include "receivables/consnotacar.h"
+#include "receivables/consreciprov.h"
 #include "receivables/detallevtas.h"
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
+#include "receivables/imprdevcheque.h"
 #include "receivables/imprimeanticiposcar.h"
 #include "receivables/imprimenotacar.h"
+#include "receivables/imprimeplicacion.h"
+#include "receivables/imprreciprov.h"
 #include "receivables/notascliente.h"
 
 namespace kv {
@@ -38,8 +44,14 @@ void registrar_ventanas_receivables() {
                     fabrica_con_creacion<Tfimprimenotacreditocar>());
   registrar_ventana("Tfimprimeanticiposcar", "Imprimir Anticipo Proveedor",
                     fabrica_con_creacion<Tfimprimeanticiposcar>());
-  registrar_ventana("Tfconsdevolucioncheque", "Consulta cheque devuelto");
-  registrar_ventana("Tfconsreciprov", "Consulta recibo provisional de caja");
+  registrar_ventana("Tfconsdevolucioncheque", "Consulta cheque devuelto",
+                    fabrica_con_creacion<Tfconsdevolucioncheque>());
+  registrar_ventana("Tfconsreciprov", "Consulta recibo provisional de caja", fabrica_con_creacion<Tfconsreciprov>());
+  registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones", fabrica_con_creacion<TfaplicacionCaR>());
+  registrar_ventana("Tfimprimeplicacion", QString::fromUtf8("Imprimir Aplicación"),
+                    fabrica_con_creacion<Tfimprimeplicacion>());
+  registrar_ventana("Tfimprreciprov", "Imprimir recibo provisional", fabrica_con_creacion<Tfimprreciprov>());
+  registrar_ventana("Tfimprdevcheque", "Imprimir dev cheques", fabrica_con_creacion<Tfimprdevcheque>());
 }
 
 }  // namespace kv

@@ -1,7 +1,8 @@
 /* Company database: the header of a document as its posting needs it, for
    every document type the posting outline knows (receipts, card deposits,
    sales invoices, customer delivery notes, bank deposits, customer debit
-   and credit notes). It comes after every document's table; the procedure
+   and credit notes, receivables applications, provisional cash receipts,
+   returned cheques). It comes after every document's table; the procedure
    is declared in 155 so that the postings written before can call it.
    A new document type adds its branch here. */
 
@@ -52,6 +53,23 @@ BEGIN
     SELECT 1, DEVT_ANULADO, PREF_PRE, DEVT_NUMERO, DEVT_FECHA,
            'Devolución en ventas ' || NUMERO_DOCUMENTO(PREF_PRE, DEVT_NUMERO), TERC_NIT
     FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 43) THEN
+    SELECT 1, APCL_ANULADO, PREF_PRE, APCL_NUMERO, APCL_FECHA,
+           COALESCE(NULLIF(TRIM(APCL_CONCEPTO), ''), 'Aplicación ' || NUMERO_DOCUMENTO(PREF_PRE, APCL_NUMERO)), TERC_NIT
+    FROM APLICACION_CLIENTE WHERE APCL_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 65) THEN
+    SELECT 1, RCPR_ANULADO, PREF_PRE, RCPR_NUMERO, RCPR_FECHA,
+           COALESCE(NULLIF(TRIM(RCPR_CONC), ''), 'Recibo provisional ' || NUMERO_DOCUMENTO(PREF_PRE, RCPR_NUMERO)),
+           TERC_NIT
+    FROM RECIBO_PROVISIONAL WHERE RCPR_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 77) THEN
+    SELECT 1, DVCH_ANULADO, PRBA_PREF, DVCH_NUMDOC, DVCH_FECHA,
+           COALESCE(NULLIF(TRIM(DVCH_CONC), ''), 'Cheque devuelto ' || NUMERO_DOCUMENTO(PRBA_PREF, DVCH_NUMDOC)),
+           TERC_NIT
+    FROM DEVOLUCION_CHEQUES WHERE DVCH_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   SUSPEND;
 END^

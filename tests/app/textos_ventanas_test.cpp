@@ -25,6 +25,7 @@
 #include "customers/abonoscli.h"
 #include "data/dataset.h"
 #include "data/modulos.h"
+#include "receivables/aplicacioncar.h"
 #include "tests/app/acceso_teclado.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
@@ -182,6 +183,30 @@ TEST_F(TextosVentanas, DetallePagoDeLaVistaDelReciboYSuImpresion) {
   EXPECT_EQ(lista(textos_cortados(recibo)), "");
 
   revisar_impresion(recibo->SBImprimir, Qt::Key_F2, "fimprrecicaja");
+}
+
+// The payments of invoice 00000007 list an application that settled it; "F4: Consultar" opens its view inside the
+// main window, whole at 1366x768 also with the crossed payables shown, and F2 its print window.
+TEST_F(TextosVentanas, AplicacionDesdeLosAbonosYSuImpresion) {
+  e->como_dueno(
+      {"UPDATE APLICACION_CLIENTE_DETALLE SET ACDE_IDDOC = 8, ACDE_NUMERO = '00000007' "
+       "WHERE APCL_ID = 5400 AND ACDE_ITEM = 1"});
+  auto* busqueda = buscar_factura("00000007");
+  ASSERT_NE(busqueda, nullptr);
+  teclear(busqueda->DBGrid1, Qt::Key_F7);
+  auto* abonos = activa<Tfabonoscli>();
+  ASSERT_NE(abonos, nullptr) << e->dialogos.textos().join(" | ").toStdString();
+  ASSERT_TRUE(abonos->CAbonos->localizar("TIPOAB", 43));
+  abonos->DBGridEh1->setFocus();
+  teclear(abonos->DBGridEh1, Qt::Key_F4);
+  auto* aplicacion = activa<TfaplicacionCaR>();
+  ASSERT_NE(aplicacion, nullptr) << e->dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(aplicacion->ENumero->text(), "005400");
+  EXPECT_EQ(lista(textos_cortados(aplicacion)), "") << "application view";
+  aplicacion->SBCruce->click();
+  procesar();
+  EXPECT_EQ(lista(textos_cortados(aplicacion)), "") << "application view with the crossed payables";
+  revisar_impresion(aplicacion->SBImprimir, Qt::Key_F2, "fimprimeplicacion");
 }
 
 TEST_F(TextosVentanas, ImpresionDelCuadreDeCaja) {

@@ -131,7 +131,12 @@ TEST_F(Abonos, ConsultarAbreLaVistaDelDocumentoAplicado) {
   ventana->SBConsultar->click();
   EXPECT_EQ(abiertas(), QStringList{"Tfconsrecicaja 100"});
 
-  // A view that is not built yet says so and keeps no key.
+  // An application opens its view with its id.
+  kv::registrar_ventana("TfaplicacionCaR", "TfaplicacionCaR", [](QWidget*) -> QWidget* {
+    abiertas() << "TfaplicacionCaR " + fdmcar->id_aplicacion;
+    fdmcar->id_aplicacion.clear();
+    return nullptr;
+  });
   kv::ejecutar(fdm->Ketrova,
                "INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, TERC_NIT, "
                "MVCL_FECHA, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_CREDITO) "
@@ -139,8 +144,9 @@ TEST_F(Abonos, ConsultarAbreLaVistaDelDocumentoAplicado) {
   ventana->CAbonos->refrescar();
   ASSERT_EQ(ventana->CAbonos->registros(), 2);
   ASSERT_TRUE(ventana->CAbonos->localizar("TIPOAB", 43));
-  ventana->SBConsultar->click();
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("TfaplicacionCaR")));
+  abiertas().clear();
+  QTest::keyClick(ventana, Qt::Key_F4);
+  EXPECT_EQ(abiertas(), QStringList{"TfaplicacionCaR 7"});
   EXPECT_TRUE(fdmcar->id_aplicacion.isEmpty());
 }
 

@@ -1,0 +1,40 @@
+// The print of a provisional cash receipt (type 65) on the layout of type 65 and the receipt's prefix: the header
+// with the payer and the totals, a block of the documents paid, a block of the payment lines (each block with its
+// own items and its own line counter, both from the top of their places) and the closing part. The window stays
+// open for another copy when CAJA / DOCUMENTOS "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO" is "SI".
+#pragma once
+
+#include "printing/ventana_impresion.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+}
+
+class Tfimprreciprov : public kv::impresion::VentanaImpresion {
+  Q_OBJECT
+ public:
+  explicit Tfimprreciprov(QWidget* padre = nullptr);
+
+  // Reads the receipt named by Tfdmcja.id_reciprov_impr and clears the field.
+  bool FormCreate();
+  void imprimir() override;
+
+  bool documento_anulado = false;
+  kv::ClientDataSet* CImpcaja;  // impr_reciprov
+  kv::ClientDataSet* CImppago;  // impr_formapago(65, id)
+  QLabel* Label1 = nullptr;
+  QPushButton* botongrabar = nullptr;
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email", no action
+  QPushButton* SBSalir = nullptr;
+
+  kv::impresion::ValorItem item(const QString& dato);
+  kv::impresion::ValorItem item_documento(const QString& dato, int fila) const;
+  kv::impresion::ValorItem item_pago(const QString& dato, int fila) const;
+
+ private:
+  QString texto(const char* columna) const;
+  std::vector<int> filas_documento_;  // the print rows that carry a paid document
+};
