@@ -8,10 +8,9 @@
    the receipt, or on its date by an earlier receipt), SALDODOC what is left
    after it.
 
-   IMPR_FORMAPAGO (type, id): the payment lines of a cash receipt (61).
-   IMPR_CRUCES (type, id): the payables documents a cash receipt (61)
-   crossed; their balances are not kept in this database, so SALDODOC and
-   ANTERDOC come back empty.
+   IMPR_FORMAPAGO (type, id) and IMPR_CRUCES (type, id), the payment lines
+   and crossed payables documents of a cash receipt (61), are in
+   687_documentos_cartera.sql with the other documents' branches.
    IMPR_CONSIGNA (deposit id): one row per item of a bank deposit, each
    repeating the deposit's own columns and its totals by payment form 1 to
    4; DET_RDC is the number of the receipt that brought the item. */
@@ -119,63 +118,6 @@ BEGIN
     ANTERDOC = NULL;
     SUSPEND;
   END
-END^
-
-CREATE PROCEDURE IMPR_FORMAPAGO (TIPO INTEGER, ID INTEGER)
-RETURNS (
-  ITEMPAGO   INTEGER,
-  CODFORMA   INTEGER,
-  FORPAGO    VARCHAR(30),
-  BCOPAGO    VARCHAR(2),
-  CTAPAGO    VARCHAR(20),
-  NUMPAGO    VARCHAR(20),
-  FECPAGO    DATE,
-  IVAPAGO    NUMERIC(15,2),
-  MONTOPAGO  NUMERIC(15,2))
-AS
-BEGIN
-  IF (TIPO = 61) THEN
-    FOR SELECT P.RCPA_ITEM, P.FOPA_ID, F.FOPA_NOM, P.RCPA_BANCO, P.RCPA_CUENTA, P.RCPA_NUMERO, P.RCPA_FECHA,
-               P.RCPA_IVAMONTO, P.RCPA_MONTO
-        FROM RECIBOS_CAJA_PAGO P
-        LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = P.FOPA_ID
-        WHERE P.RECA_ID = :ID AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
-        ORDER BY P.RCPA_ITEM
-        INTO :ITEMPAGO, :CODFORMA, :FORPAGO, :BCOPAGO, :CTAPAGO, :NUMPAGO, :FECPAGO, :IVAPAGO, :MONTOPAGO DO
-      SUSPEND;
-END^
-
-CREATE PROCEDURE IMPR_CRUCES (TIPO INTEGER, ID INTEGER)
-RETURNS (
-  ITEMDOC    INTEGER,
-  TIPODOC    VARCHAR(8),
-  PREFDOC    VARCHAR(4),
-  NUMDOC     VARCHAR(10),
-  NUMPRV     VARCHAR(10),
-  ABONODOC   NUMERIC(15,2),
-  RTFTEDOC   NUMERIC(15,2),
-  RTIVADOC   NUMERIC(15,2),
-  RTICADOC   NUMERIC(15,2),
-  RTCREEDOC  NUMERIC(15,2),
-  DSCTODOC   NUMERIC(15,2),
-  SALDODOC   NUMERIC(15,2),
-  ANTERDOC   NUMERIC(15,2))
-AS
-BEGIN
-  IF (TIPO = 61) THEN
-    FOR SELECT X.RCCR_ITEM, TD.TIDO_NOMCORTO, X.RCCR_PREFIJO, X.RCCR_NUMERO, X.RCCR_NUMPROV, X.RCCR_ABONO,
-               X.RCCR_RTFTE, X.RCCR_RTIVA, X.RCCR_RTICA, X.RCCR_RCREE, X.RCCR_DTOF
-        FROM RECIBOS_CAJA_CRUCEC X
-        LEFT JOIN TIPO_DOCUMENTO TD ON TD.TIDO_COD = X.RCCR_TIPODOC
-        WHERE X.RECA_ID = :ID AND COALESCE(X.RCCR_ANULADO, 'N') <> 'S'
-        ORDER BY X.RCCR_ITEM
-        INTO :ITEMDOC, :TIPODOC, :PREFDOC, :NUMDOC, :NUMPRV, :ABONODOC, :RTFTEDOC, :RTIVADOC, :RTICADOC,
-             :RTCREEDOC, :DSCTODOC DO
-    BEGIN
-      SALDODOC = NULL;
-      ANTERDOC = NULL;
-      SUSPEND;
-    END
 END^
 
 CREATE PROCEDURE IMPR_CONSIGNA (ID INTEGER)

@@ -796,10 +796,13 @@ BEGIN
     SUSPEND;
 END^
 
-/* The payment lines and cross rows of the cash documents (61, in
-   210_impr_caja.sql), of the provisional receipt (65) and of the
-   application (43). This body replaces the one of 210. */
-ALTER PROCEDURE IMPR_FORMAPAGO (TIPO INTEGER, ID INTEGER)
+/* The payment lines (IMPR_FORMAPAGO) of a cash receipt (61) and of a
+   provisional receipt (65), and the crossed payables documents
+   (IMPR_CRUCES) of a cash receipt (61) and of an application (43), for
+   their prints; the cash receipt's own print rows, IMPR_RECICAJA, are in
+   210_impr_caja.sql. The balances of payables documents are not kept in
+   this database, so SALDODOC and ANTERDOC come back empty. */
+CREATE PROCEDURE IMPR_FORMAPAGO (TIPO INTEGER, ID INTEGER)
 RETURNS (
   ITEMPAGO   INTEGER,
   CODFORMA   INTEGER,
@@ -832,7 +835,7 @@ BEGIN
       SUSPEND;
 END^
 
-ALTER PROCEDURE IMPR_CRUCES (TIPO INTEGER, ID INTEGER)
+CREATE PROCEDURE IMPR_CRUCES (TIPO INTEGER, ID INTEGER)
 RETURNS (
   ITEMDOC    INTEGER,
   TIPODOC    VARCHAR(8),

@@ -1,8 +1,8 @@
 /* Company database: DATOS_DOCUMENTO (310_abonos_documento.sql) named here
-   again once the tables of orders, quotations, delivery notes, backorders
-   and receivables credits exist, so that the cross-references and the
-   payment lists name those documents too (prefix, number and date) instead
-   of leaving them blank. */
+   again once the tables of orders, quotations, delivery notes, backorders,
+   receivables applications and credits exist, so that the cross-references
+   and the payment lists name those documents too (prefix, number and date)
+   instead of leaving them blank. */
 
 SET TERM ^ ;
 
@@ -27,6 +27,9 @@ BEGIN
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 40) THEN
     SELECT PREF_PRE, PEND_NUMERO, PEND_FECHA FROM PENDIENTE_VENTAS WHERE PEND_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 43) THEN
+    SELECT PREF_PRE, APCL_NUMERO, APCL_FECHA FROM APLICACION_CLIENTE WHERE APCL_ID = :ID
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 45) THEN
     SELECT PREF_PRE, ANCL_NUMERO, ANCL_FECHA FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = :ID

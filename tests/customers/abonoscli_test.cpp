@@ -150,4 +150,27 @@ TEST_F(Abonos, ConsultarAbreLaVistaDelDocumentoAplicado) {
   EXPECT_TRUE(fdmcar->id_aplicacion.isEmpty());
 }
 
+// The demo's application AP 005400 settles 50,000 of FV 00005400: its row names the application by its own prefix,
+// number and date, and "F4: Consultar" opens it.
+TEST_F(Abonos, LaAplicacionSeNombraConSuPrefijoYNumero) {
+  abiertas().clear();
+  kv::registrar_ventana("TfaplicacionCaR", "TfaplicacionCaR", [](QWidget*) -> QWidget* {
+    abiertas() << "TfaplicacionCaR " + fdmcar->id_aplicacion;
+    fdmcar->id_aplicacion.clear();
+    return nullptr;
+  });
+  ASSERT_TRUE(abrir("31", "5400"));
+  kv::TablaGrilla t = ventana->DBGridEh1->tabla(false);
+  QStringList filas;
+  for (const auto& f : t.filas) {
+    QStringList r;
+    for (const auto& c : f) r << c.texto;
+    filas << r.join(" ");
+  }
+  EXPECT_EQ(filas.join(" | ").toStdString(), "APLCART AP 005400 2026/12/08 50,000.00 0.00");
+  ASSERT_TRUE(ventana->CAbonos->localizar("TIPOAB", 43));
+  QTest::keyClick(ventana, Qt::Key_F4);
+  EXPECT_EQ(abiertas(), QStringList{"TfaplicacionCaR 5400"});
+}
+
 }  // namespace

@@ -160,6 +160,65 @@ TEST_F(Documentos, EstadoDeCarteraAbreLaDevolucionDeCheque) {
   EXPECT_TRUE(fdmbnc->id_devolcheq.isEmpty());
 }
 
+// The statement marks the rows a provisional receipt pays and F7 opens that receipt: the latest valid one dated on
+// or before the cut-off. A cancelled receipt or line, or one dated after the cut-off, marks nothing; on a row no
+// receipt pays the button is disabled and F7 opens nothing.
+TEST_F(Documentos, EstadoDeCarteraAbreElReciboProvisional) {
+  fdm->hoy = [] { return QDate(2026, 12, 17); };
+  const auto recibo = [this](int id, const char* fecha, int factura, const char* anulado = "N",
+                             const char* linea_anulada = "N") {
+    sql("INSERT INTO RECIBO_PROVISIONAL (RCPR_ID, PREF_PRE, RCPR_NUMERO, NUMOK, RCPR_FECHA, TERC_NIT, RCPR_MONTO) "
+        "VALUES (?, 'RP', ?, 'S', ?, '900540054', 1000)",
+        {id, QString("%1").arg(id, 6, 10, QChar('0')), QDate::fromString(fecha, Qt::ISODate)});
+    sql("INSERT INTO RECIBO_PROVISIONAL_DETALLE (RCPR_ID, RPDE_ITEM, RPDE_TIPODOC, RPDE_IDDOC, RPDE_PREFDOC, "
+        "RPDE_NUMDOC, RPDE_SUCURSAL, RPDE_ABONO, RPDE_ANULADO) VALUES (?, 1, 31, ?, 'FV', ?, '01', 1000, ?)",
+        {id, factura, QString("%1").arg(factura, 8, 10, QChar('0')), linea_anulada});
+    if (QString(anulado) == "S") sql("UPDATE RECIBO_PROVISIONAL SET RCPR_ANULADO = 'S' WHERE RCPR_ID = ?", {id});
+  };
+  // The demo's RP 005400 (December 9th) pays FV 00005400 and FV 00005401.
+  recibo(5401, "2026-12-12", 5401);            // later: takes FV 00005401's mark
+  recibo(5402, "2026-12-14", 5400, "S");       // cancelled
+  recibo(5403, "2026-12-15", 5400, "N", "S");  // its line cancelled
+  recibo(5404, "2026-12-20", 5400);            // after the cut-off
+
+  fdmter->nit_elegido = "900540054";
+  QPointer<Tfcartcliente> estado = qobject_cast<Tfcartcliente*>(kv::crear_ventana("Tfcartcliente"));
+  ASSERT_TRUE(estado);
+  estado->show();
+  const auto marca = [&](int tipo, int id) {
+    if (!estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{tipo, id})) return QString("sin fila");
+    return estado->CCartera->texto("RECIPROV") + " " + estado->CCartera->texto("RECPROV_ID") +
+           (estado->SBReciprov->isEnabled() ? " F7" : "");
+  };
+  EXPECT_EQ(marca(31, 5401), "S 5401 F7");
+  EXPECT_EQ(marca(31, 5400), "S 5400 F7");
+  EXPECT_EQ(marca(77, kId), "N 0");
+
+  ASSERT_TRUE(estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{31, 5400}));
+  QTest::keyClick(estado, Qt::Key_F7);
+  QPointer<Tfconsreciprov> vista;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<Tfconsreciprov*>(w)) vista = v;
+  ASSERT_TRUE(vista) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(vista->EPrefijo->text() + vista->ENumero->text(), "RP005400");
+  EXPECT_TRUE(fdmcja->id_reciprov.isEmpty());
+  delete vista.data();
+
+  // No receipt behind the row: F7 opens nothing and says nothing.
+  e.dialogos.limpiar_registro();
+  ASSERT_TRUE(estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{77, kId}));
+  QTest::keyClick(estado, Qt::Key_F7);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<Tfconsreciprov*>(w));
+  EXPECT_TRUE(e.dialogos.registro().empty());
+  EXPECT_TRUE(fdmcja->id_reciprov.isEmpty());
+
+  // Cut-off moved back: the receipt of December 12th is not yet there, then none is.
+  estado->Fecha->setDate(QDate(2026, 12, 10));
+  EXPECT_EQ(marca(31, 5401), "S 5400 F7");
+  estado->Fecha->setDate(QDate(2026, 12, 8));
+  EXPECT_EQ(marca(31, 5401), "N 0");
+}
+
 // Each view refused, missing and cancelled: what the user is told, whether the view stays, the field cleared.
 TEST_F(Documentos, VistasRehusadasInexistentesYAnuladas) {
   sql("DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ((ACUS_MODULO = 'CAJA' AND ACUS_OPCION = 21) OR "
