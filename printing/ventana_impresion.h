@@ -164,7 +164,7 @@ class VentanaImpresion : public QDialog {
 
   // The print command in PDF-only mode: the PDF file the command wrote, or empty when it wrote none (no layout,
   // a failure). solo_pdf is off again whatever happens. The e-mail and the messaging senders hand this file on.
-  QString generar_pdf();
+  virtual QString generar_pdf();
 
   // The e-mail command ("F12:Email"): the document's PDF to the customer from the user's own mail account.
   void AdvGlowButton1Click();

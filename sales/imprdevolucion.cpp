@@ -325,23 +325,48 @@ bool Tfimprdevolucion::imprimir_pdf_representacion(const QString& ruta) {
   return true;
 }
 
+bool Tfimprdevolucion::por_representacion() {
+  const QString cude = kv::texto_valor(
+      kv::valor_unico(fdm->Ketrova, "SELECT DEVT_NRONCE FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = ?", {id_documento}));
+  return !cude.trimmed().isEmpty() &&
+         conf_facturas("IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA") == "SI" && !formato_general;
+}
+
+QString Tfimprdevolucion::generar_pdf() {
+  if (!por_representacion()) return VentanaImpresion::generar_pdf();
+  // The e-mail and the message send the provider's representation, as F2 prints it.
+  solo_pdf = false;
+  if (nombre_pdf.isEmpty()) nombre_pdf = kv::net::nombre_seguro("Devolucion No " + texto("PREF") + texto("NUMERO"));
+  const QString ruta = archivo_representacion(ruta_pdf(fdm->diraplicacion(), nombre_pdf));
+  if (ruta.isEmpty()) return {};
+  if (!es_pdf(ruta)) {
+    informar(this, "La representación gráfica de la devolución no es un archivo PDF: no se envió.");
+    QFile::remove(ruta);
+    return {};
+  }
+  return ruta;
+}
+
 bool Tfimprdevolucion::representacion() {
+  const QString ruta = archivo_representacion(kv::net::ruta_segura(fdm->diraplicacion(), nombre_pdf + ".pdf"));
+  if (ruta.isEmpty()) return true;
+  imprimir_pdf_representacion(ruta);
+  QFile::remove(ruta);
+  return true;
+}
+
+QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
   const QString dir = fdm->diraplicacion();
   const QVariant guardado =
       kv::valor_unico(fdm->Ketrova, "SELECT DEVT_REPGRA FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = ?", {id_documento});
   if (!guardado.isNull() && !guardado.toByteArray().isEmpty()) {
-    const QString ruta = kv::net::ruta_segura(dir, nombre_pdf + ".pdf");
-    {
-      QFile f(ruta);
-      if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-          f.write(guardado.toByteArray()) != guardado.toByteArray().size()) {
-        informar(this, "No se pudo escribir el archivo " + ruta);
-        return true;
-      }
+    QFile f(destino);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(guardado.toByteArray()) != guardado.toByteArray().size()) {
+      informar(this, "No se pudo escribir el archivo " + destino);
+      return {};
     }
-    imprimir_pdf_representacion(ruta);
-    QFile::remove(ruta);
-    return true;
+    return destino;
   }
   // The provider of the invoice the return refers to.
   const auto fac = kv::filas(fdm->Ketrova,
@@ -352,7 +377,7 @@ bool Tfimprdevolucion::representacion() {
     informar(this,
              "La devolución no tiene la factura a la que se refiere: no se puede obtener su representación "
              "gráfica del proveedor.");
-    return true;
+    return {};
   }
   const kv::fe::Proveedor p =
       kv::fe::leer_proveedor(fdm->Ketrova, kv::texto_valor(fac[0][0]).trimmed(), kv::texto_valor(fac[0][1]).trimmed());
@@ -360,7 +385,7 @@ bool Tfimprdevolucion::representacion() {
     informar(this, "No hay autorización de numeración electrónica para la factura " +
                        kv::texto_valor(fac[0][0]).trimmed() + kv::texto_valor(fac[0][1]).trimmed() +
                        ": no se puede obtener la representación gráfica de la devolución.");
-    return true;
+    return {};
   }
   token_fe = p.token_fe;
   clave_fe = p.clave_fe;
@@ -370,12 +395,12 @@ bool Tfimprdevolucion::representacion() {
     informar(this,
              "La autorización de numeración de la factura no tiene usuario y clave del proveedor: no se puede "
              "obtener la representación gráfica de la devolución.");
-    return true;
+    return {};
   }
   if (kProveedoresSinLibreria.contains(proveedor_fe)) {
     informar(this, "La representación gráfica de las devoluciones del proveedor " + proveedor_fe +
                        " no se obtiene por su librería: imprímala con F10.");
-    return true;
+    return {};
   }
   kv::fe::Envio e;
   e.db = &fdm->Ketrova;
@@ -386,15 +411,16 @@ bool Tfimprdevolucion::representacion() {
   kv::fe::ModuloProveedor m(kv::fe::ModuloProveedor::ruta_configurada());
   if (!m.cargado()) {
     informar(this, m.error());
-    return true;
+    return {};
   }
   const int r = m.DescargarPDF(carpeta, {url_fe, token_fe, clave_fe, documento});
   const QString ruta = kv::net::ruta_segura(carpeta, documento + ".pdf");
+  QFile::remove(kv::net::ruta_segura(carpeta, documento + ".ttt"));
   if (r != 1 || !QFileInfo::exists(ruta)) {
     informar(this, "El proveedor no entregó la representación gráfica de la devolución " + documento + " (respuesta " +
                        QString::number(r) + ").");
     QFile::remove(ruta);
-    return true;
+    return {};
   }
   if (es_pdf(ruta) && conf_facturas("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS") == "SI") {
     QFile f(ruta);
@@ -402,10 +428,14 @@ bool Tfimprdevolucion::representacion() {
       kv::ejecutar(fdm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_REPGRA = ? WHERE DEVT_ID = ?",
                    {f.readAll(), id_documento});
   }
-  imprimir_pdf_representacion(ruta);
-  QFile::remove(ruta);
-  QFile::remove(kv::net::ruta_segura(carpeta, documento + ".ttt"));
-  return true;
+  // The file leaves the working folder for where the caller wants it.
+  QFile::remove(destino);
+  if (!QFile::rename(ruta, destino)) {
+    QFile::remove(ruta);
+    informar(this, "No se pudo escribir el archivo " + destino);
+    return {};
+  }
+  return destino;
 }
 
 ItemsDevolucion& Tfimprdevolucion::nuevos_items(const kv::ClientDataSet& filas, const kv::ventas::SumasDevolucion& s) {

@@ -33,6 +33,9 @@ class Tfimprdevolucion : public kv::impresion::VentanaImpresion {
   // false: no printer, or the printers could not be listed (the user was told; the window is not shown).
   bool FormCreate();
   void imprimir() override;
+  // The PDF that F12 and F7 send: the provider's representation when the return takes that route, else the
+  // layout written as a PDF.
+  QString generar_pdf() override;
   void SpeedButton1Click() { imprimir(); }
   // "F7:Whatsapp": the return's PDF with its message to the customer's mobile phone.
   void AdvGlowButton2Click();
@@ -81,6 +84,12 @@ class Tfimprdevolucion : public kv::impresion::VentanaImpresion {
   kv::impresion::Preparacion preparacion(const kv::impresion::FormatoImpresion& f) const;
   // The provider's representation of a sent return; true when this route applies (whatever came of it).
   bool representacion();
+  // Whether the return goes as its provider's representation: it has its CUDE, the setting asks for it and F10
+  // did not choose the general layout.
+  bool por_representacion();
+  // The representation as a PDF file at `destino`: the one kept in the return, else downloaded from the provider
+  // of its invoice (and kept when configured); empty after saying why.
+  QString archivo_representacion(const QString& destino);
   bool imprimir_pdf_representacion(const QString& ruta);
   void imprimir_formato_devolucion();
   kv::ventas::ItemsDevolucion& nuevos_items(const kv::ClientDataSet& filas, const kv::ventas::SumasDevolucion& s);

@@ -476,6 +476,38 @@ TEST_F(ImprDevolucion, CorreoConElTotal) {
   for (const QString& t : e.dialogos.textos()) EXPECT_FALSE(t.contains("clave-5521"));
 }
 
+// F12 on a return that goes as its provider's representation sends that file (the one kept in the return), not
+// the layout; a kept file that is no PDF is not sent and the user is told.
+TEST_F(ImprDevolucion, CorreoConLaRepresentacion) {
+  kv::test::ServidorSmtpPrueba smtp(kv::test::ServidorSmtpPrueba::Modo::StartTls, "caja1@empresa.co", "clave-5521");
+  kv::test::instalar_ca(e.dm->diraplicacion());
+  configurar("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(smtp.puerto()));
+  configurar("FACTURACION", "FACTURAS", "IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA", "SI");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
+               "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
+  kv::guardar_clave_correo(e.dm->Ketrova, "CAJERO", "clave-5521", e.dm->principal().clave_usuario);
+  kv::ejecutar(e.dm->Ketrova, "UPDATE TERCEROS SET TERC_EMAIL = 'compras@tornillo.co' WHERE TERC_NIT = '800123456'");
+  const QByteArray guardado = "%PDF-1.4\n% representacion del proveedor DV000011\n%%EOF\n";
+  kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_REPGRA = ? WHERE DEVT_ID = 5600", {guardado});
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
+  auto m = smtp.mensajes();
+  ASSERT_EQ(m.size(), 1u) << mensajes();
+  const QJsonArray adjuntos = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adjuntos.size(), 1);
+  EXPECT_EQ(QByteArray::fromBase64(adjuntos[0]["datos"].toString().toLatin1()), guardado)
+      << adjuntos[0].toObject().keys().join(",").toStdString();
+
+  kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_REPGRA = ? WHERE DEVT_ID = 5600",
+               {QByteArray("<html>no es un pdf</html>")});
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
+  EXPECT_EQ(smtp.mensajes().size(), 1u);
+  EXPECT_TRUE(e.dialogos.vio("La representación gráfica de la devolución no es un archivo PDF: no se envió."))
+      << mensajes();
+}
+
 // The payment voucher of the return prints after it through the registry when its box is ticked; unticked,
 // or without a voucher (the box hidden), it does not.
 TEST_F(ImprDevolucion, BonoDePagoDespuesDeLaDevolucion) {
