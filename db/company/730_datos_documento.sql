@@ -1,8 +1,8 @@
 /* Company database: DATOS_DOCUMENTO (310_abonos_documento.sql) named here
-   again once the tables of orders, quotations, delivery notes, backorders,
-   receivables applications and credits exist, so that the cross-references
-   and the payment lists name those documents too (prefix, number and date)
-   instead of leaving them blank. */
+   again once the tables of orders, quotations, delivery notes, sales returns,
+   backorders, receivables applications and credits exist, so that the
+   cross-references and the payment lists name those documents too (prefix,
+   number and date) instead of leaving them blank. */
 
 SET TERM ^ ;
 
@@ -18,6 +18,9 @@ BEGIN
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 32) THEN
     SELECT PREF_PRE, REVT_NUMERO, REVT_FECHA FROM REMISIONES_VENTA WHERE REVT_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 33) THEN
+    SELECT PREF_PRE, DEVT_NUMERO, DEVT_FECHA FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 34) THEN
     SELECT PREF_PRE, PEDI_NUMERO, PEDI_FECHA FROM PEDIDOS WHERE PEDI_ID = :ID

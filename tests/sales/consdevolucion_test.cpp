@@ -102,6 +102,10 @@ TEST_F(ConsDevolucion, SeAbreDesdeLosCrucesDeLaFactura) {
   ASSERT_TRUE(cruces) << mensajes();
   cruces->show();
   ASSERT_TRUE(cruces->CCrucesdoc->localizar("TIPODES", 33));
+  // The row names the return.
+  EXPECT_EQ(kv::texto_valor(cruces->CCrucesdoc->valor("PREFIJO")).trimmed() + " " +
+                kv::texto_valor(cruces->CCrucesdoc->valor("NUMERO")).trimmed(),
+            "DV 000011");
   QTest::keyClick(cruces, Qt::Key_F4);
   for (QWidget* t : QApplication::topLevelWidgets())
     if (auto* c = qobject_cast<Tfconsdevolucion*>(t)) w = c;
