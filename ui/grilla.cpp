@@ -276,16 +276,18 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
     return t;
   };
   pie_->hide();
-  connect(filtro_, &QAbstractItemModel::modelReset, pie_, [this] {
+  connect(filtro_, &QAbstractItemModel::modelReset, this, [this] {
     pie_->ajustar();
     pie_->actualizar();
   });
   const auto sumar_de_nuevo = [this] { pie_->actualizar(); };
-  connect(filtro_, &QAbstractItemModel::layoutChanged, pie_, sumar_de_nuevo);
-  connect(filtro_, &QAbstractItemModel::rowsInserted, pie_, sumar_de_nuevo);
-  connect(filtro_, &QAbstractItemModel::rowsRemoved, pie_, sumar_de_nuevo);
-  connect(filtro_, &QAbstractItemModel::dataChanged, pie_, sumar_de_nuevo);
+  connect(filtro_, &QAbstractItemModel::layoutChanged, this, sumar_de_nuevo);
+  connect(filtro_, &QAbstractItemModel::rowsInserted, this, sumar_de_nuevo);
+  connect(filtro_, &QAbstractItemModel::rowsRemoved, this, sumar_de_nuevo);
+  connect(filtro_, &QAbstractItemModel::dataChanged, this, sumar_de_nuevo);
 }
+
+Grilla::~Grilla() { pie_->soltar(); }
 
 void Grilla::sumar(const QString& campo, std::function<QString(const Decimal&)> formato) {
   pie_->sumar(campo, std::move(formato));

@@ -94,6 +94,7 @@ class Grilla : public QTableView {
  public:
   // titulo: the text printed before the grid; archivo: the name proposed when saving.
   Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre = nullptr);
+  ~Grilla() override;
 
   ModeloGrilla* modelo() const { return modelo_; }
   // Captions and hidden fields, applied every time the dataset is (re)opened.

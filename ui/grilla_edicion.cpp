@@ -324,6 +324,8 @@ void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& colum
   modelo_->set_columnas(campos);
 }
 
+GrillaEdicion::~GrillaEdicion() { pie_->soltar(); }
+
 void GrillaEdicion::sumar(const QString& campo) { pie_->sumar(campo); }
 
 QLabel* GrillaEdicion::suma(const QString& campo) const { return pie_->suma(campo); }

@@ -95,6 +95,7 @@ class GrillaEdicion : public QTableView {
   Q_OBJECT
  public:
   GrillaEdicion(ClientDataSet* ds, QWidget* padre = nullptr);
+  ~GrillaEdicion() override;
 
   ModeloEdicion* modelo() const { return modelo_; }
   ClientDataSet* dataset() const { return ds_; }

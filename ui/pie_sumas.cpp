@@ -14,9 +14,19 @@ PieSumas::PieSumas(QTableView* vista, ClientDataSet* ds, std::function<QString(i
     : QWidget(vista), vista_(vista), ds_(ds), campo_de_columna_(std::move(campo_de_columna)) {
   setObjectName("Pie");
   setFixedHeight(vista->fontMetrics().height() + 6);
-  connect(vista->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { colocar(); });
-  connect(vista->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { colocar(); });
-  connect(vista->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar(); });
+  conexiones_ = {
+      connect(vista->horizontalHeader(), &QHeaderView::sectionResized, vista, [this] { colocar(); }),
+      connect(vista->horizontalHeader(), &QHeaderView::geometriesChanged, vista, [this] { colocar(); }),
+      connect(vista->horizontalScrollBar(), &QScrollBar::valueChanged, vista, [this] { colocar(); }),
+  };
+}
+
+PieSumas::~PieSumas() { soltar(); }
+
+void PieSumas::soltar() {
+  for (const QMetaObject::Connection& c : conexiones_) disconnect(c);
+  conexiones_.clear();
+  vista_ = nullptr;
 }
 
 void PieSumas::sumar(const QString& campo, std::function<QString(const Decimal&)> formato) {
@@ -32,6 +42,7 @@ void PieSumas::sumar(const QString& campo, std::function<QString(const Decimal&)
 QLabel* PieSumas::suma(const QString& campo) const { return sumas_.value(campo); }
 
 void PieSumas::ajustar() {
+  if (!vista_) return;
   qDeleteAll(findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
   for (auto it = sumas_.begin(); it != sumas_.end(); ++it) it.value() = nullptr;
   const int columnas = vista_->model() ? vista_->model()->columnCount() : 0;
@@ -52,6 +63,7 @@ void PieSumas::ajustar() {
 }
 
 void PieSumas::colocar() {
+  if (!vista_) return;
   const int x0 = vista_->frameWidth() + (vista_->verticalHeader()->isVisible() ? vista_->verticalHeader()->width() : 0);
   // Each total stands under its column, within what the grid shows of the columns.
   const QRect visible(x0, 0, vista_->viewport()->width(), height());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -21,6 +22,7 @@ class PieSumas : public QWidget {
  public:
   // campo_de_columna: the dataset field a column of the view shows.
   PieSumas(QTableView* vista, ClientDataSet* ds, std::function<QString(int columna)> campo_de_columna);
+  ~PieSumas() override;
 
   // A sum under the field's column; formato: how the sum is written (thousands and two decimals if not given).
   void sumar(const QString& campo, std::function<QString(const Decimal&)> formato = {});
@@ -32,6 +34,9 @@ class PieSumas : public QWidget {
   void ajustar();
   // The sums again, after the rows changed.
   void actualizar();
+  // Called by the view's destructor: while a view is destroyed its header and scroll bar still signal (a window
+  // closing hides its children first), and the labels must not be placed against a half-destroyed view.
+  void soltar();
 
  private:
   void colocar();
@@ -40,6 +45,7 @@ class PieSumas : public QWidget {
   std::function<QString(int)> campo_de_columna_;
   QHash<QString, QLabel*> sumas_;
   QHash<QString, std::function<QString(const Decimal&)>> formatos_;
+  QList<QMetaObject::Connection> conexiones_;
 };
 
 }  // namespace kv
