@@ -67,6 +67,13 @@ kv::Decimal Tfdmfact::descuento_cliente(const QString& nit) {
   return kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT CLIE_DTOPOR FROM CLIENTES WHERE TERC_NIT = ?", {nit}));
 }
 
+void Tfdmfact::marque_devolucion_sin_referencia(qlonglong id) {
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S' WHERE DEVT_ID = ? AND "
+               "COALESCE(DEVT_NOREFDIAN, 'N') <> 'S' AND COALESCE(DEVT_NRONCE, '') = ''",
+               {id});
+}
+
 int Tfdmfact::contabilice_factura(int id_doc, int id_interfaz, const QDate& fecha) {
   QVariant contado = kv::valor_unico(fdm->Ketrova,
                                      "SELECT FIRST 1 A.AUTO_CONTADO FROM AUTORIZACIONES A JOIN FACTURAS F "

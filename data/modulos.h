@@ -62,6 +62,9 @@ class Tfdmfact : public QObject {
   int contabilice_factura(int id_doc, int id_interfaz, const QDate& fecha);
   KV_CONTABILICE(contabilice_factprofv)
   KV_CONTABILICE(contabilice_devolucion)
+  // Marks a sales return "Env. sin referencia a FE" in one statement, while its credit note is not sent; the mark
+  // is never cleared.
+  void marque_devolucion_sin_referencia(qlonglong id);
   KV_CONTABILICE(contabilice_remiclie)
   KV_CONTABILICE(contabilice_rutero)
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }

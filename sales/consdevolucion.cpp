@@ -475,10 +475,7 @@ void Tfconsdevolucion::SpeedButton7Click() {
   }
   // The mark goes to the database once, while the credit note is not sent; unticking never clears it.
   if (CNoRef->isChecked() && CFactura->texto("DEVT_NRONCE").trimmed().isEmpty())
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S' WHERE DEVT_ID = ? AND "
-                 "COALESCE(DEVT_NOREFDIAN, 'N') <> 'S' AND COALESCE(DEVT_NRONCE, '') = ''",
-                 {id_});
+    fdmfact->marque_devolucion_sin_referencia(id_);
   fdmfact->id_devolucion_impr = QString::number(id_);
   QWidget* w = kv::crear_ventana("Tfimprdevolucion", this);
   if (!w) {
