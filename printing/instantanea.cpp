@@ -209,6 +209,19 @@ QStringList Instantanea::textos_pagina(int pagina) const {
   return r;
 }
 
+QStringList Instantanea::textos_cursiva(int pagina) const {
+  QStringList r;
+  if (pagina < 0 || pagina >= paginas()) return r;
+  bool cursiva = false;
+  for (const auto& s : paginas_[pagina]) {
+    if (s.tipo == PasoDibujo::Tipo::Fuente)
+      cursiva = fuentes_[s.indice].cursiva;
+    else if (cursiva && (s.tipo == PasoDibujo::Tipo::Texto || s.tipo == PasoDibujo::Tipo::TextoDerecha))
+      r << textos_[s.indice];
+  }
+  return r;
+}
+
 bool Instantanea::guardar(const QString& ruta) const {
   QSaveFile f(ruta);
   if (!f.open(QIODevice::WriteOnly)) return false;

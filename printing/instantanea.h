@@ -56,6 +56,8 @@ class Instantanea {
 
   // Every text drawn on a page, in order (for the status of a run and for checks).
   QStringList textos_pagina(int pagina) const;
+  // The texts of a page drawn in italics, in order.
+  QStringList textos_cursiva(int pagina) const;
 
   // The report file: false when it cannot be written or read (or is not a report file).
   bool guardar(const QString& ruta) const;

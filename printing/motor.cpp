@@ -129,9 +129,10 @@ void MotorFormato::elegir_fuente(const QString& nombre, int tamano) {
   if (f.isEmpty()) f = QStringLiteral("Arial");
   int t = tamano > 0 ? tamano : fi_.formato.FORM_FSIZE;
   if (t <= 0) t = 10;
-  if (f == fuente && t == tamano_fuente) return;
+  if (f == fuente && t == tamano_fuente && !cursiva) return;
   fuente = f;
   tamano_fuente = t;
+  cursiva = false;
   lienzo_->fuente({f, double(t), false});
 }
 
@@ -145,6 +146,7 @@ void MotorFormato::empezar(Instantanea& destino) {
   lineas_contab = 1;
   fuente.clear();
   tamano_fuente = 0;
+  cursiva = false;
   en_memo_ = false;
 }
 
@@ -236,7 +238,7 @@ void MotorFormato::imprimir_anulado() {
   // Without the picture a void document still has to look void.
   lienzo_->fuente({QStringLiteral("Arial"), 48, false});
   lienzo_->texto(QPointF(desde.x(), std::max(desde.y() + 0.7, (desde.y() + hasta.y()) / 2)), QStringLiteral("ANULADO"));
-  if (!fuente.isEmpty()) lienzo_->fuente({fuente, double(tamano_fuente), false});
+  if (!fuente.isEmpty()) lienzo_->fuente({fuente, double(tamano_fuente), cursiva});
 }
 
 void MotorFormato::dibujar_linea(const LineaFormato& l, int desplazamiento, bool imagenes) {
@@ -412,6 +414,10 @@ void MotorFormato::pasan(bool con_respaldo, bool con_desplazamiento) {
 
 void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y) {
   if (v.bajada() != 0) y += ey(v.bajada());
+  if (v.cursiva() && !cursiva && !fuente.isEmpty()) {
+    cursiva = true;
+    lienzo_->fuente({fuente, double(tamano_fuente), true});
+  }
   switch (v.clase()) {
     case ValorItem::Clase::Nada:
       return;

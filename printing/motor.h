@@ -113,6 +113,7 @@ class MotorFormato {
   int numero_pagina = 1;
   QString fuente;
   int tamano_fuente = 0;
+  bool cursiva = false;  // set by an item in italics until the next item chooses its font
 
   // Layout rows and values that could not be drawn as the layout says (skipped, a word cut to fit its box,
   // a value printed unspread), one line each, for one status-bar message.

@@ -76,6 +76,14 @@ class ValorItem {
   }
   const std::vector<ValorItem>* siguientes() const { return siguientes_.get(); }
 
+  // The same value in italics (a highlighted customer's name); the next item is upright again.
+  ValorItem en_cursiva() const {
+    ValorItem v = *this;
+    v.cursiva_ = true;
+    return v;
+  }
+  bool cursiva() const { return cursiva_; }
+
   Clase clase() const { return clase_; }
   int bajada() const { return bajada_; }
   const QString& cadena() const { return texto_; }
@@ -99,6 +107,7 @@ class ValorItem {
   std::optional<ReglaBloque> bloque_;
   bool continua_ = true;
   int bajada_ = 0;
+  bool cursiva_ = false;
   std::shared_ptr<const std::vector<ValorItem>> siguientes_;
 };
 

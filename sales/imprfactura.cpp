@@ -306,8 +306,9 @@ ValorItem Tfimprfactura::encabezado(const QString& d) {
   // The invoice counts its pages by its own prefix's layout, whatever layout prints.
   if (d == "PAGINAS TOTALES") return kv::ventas::item_encabezado(c, d);
   ValorItem v = consultas_ ? consultas_->encabezado(d) : ValorItem::nada();
-  if (v.clase() != ValorItem::Clase::Nada) return v;
-  v = kv::ventas::item_encabezado(c, d);
+  if (v.clase() == ValorItem::Clase::Nada) v = kv::ventas::item_encabezado(c, d);
+  if (d == "TERCERO NOMBRE" && !CImpfactura->vacio())
+    return kv::ventas::nombre_resaltado(fdm->Ketrova, kv::texto_valor(CImpfactura->valor(0, "NIT")), v);
   if (v.clase() != ValorItem::Clase::Nada) return v;
   if (d == "PROVEEDOR TECNOLOGIGO") {
     const QString t = conf("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS");

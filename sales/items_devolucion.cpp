@@ -9,6 +9,7 @@
 #include "data/fb.h"
 #include "printing/codigos_barras.h"
 #include "printing/textos_formato.h"
+#include "sales/items_factura.h"
 
 using kv::impresion::CajaImagen;
 using kv::impresion::ItemColumna;
@@ -470,6 +471,7 @@ ValorItem ItemsDevolucion::encabezado_orden(const QString& d) {
   static const QStringList kNoOrden = {"CUFE",     "CUFE NOTA", "CODIGO QR", "MOTIVO DEVOLUCION",
                                        "VEHICULO", "TRM",       "MONEDA",    "FECHA DIAN"};
   if (kNoOrden.contains(d)) return ValorItem::nada();
+  if (d == "TERCERO NOMBRE") return nombre_resaltado(db_, columna("NIT"), encabezado(d));
   return forma_orden(d, encabezado(d));
 }
 

@@ -9,6 +9,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "printing/textos_formato.h"
+#include "sales/items_factura.h"
 
 using kv::impresion::ItemColumna;
 using kv::impresion::TipoColumna;
@@ -383,6 +384,7 @@ ValorItem item_encabezado_orden(const ClientDataSet& filas, const QString& d,
     // The commission prints as the database gives it, the rate without its sign.
     if (d == "COMISION_PORCENTAJE") return texto_o_nada(texto_de(filas, f, "COMIPORC"));
     if (d == "COMISION_MONTO") return texto_o_nada(texto_de(filas, f, "COMIMONTO"));
+    if (d == "TERCERO NOMBRE") return nombre_resaltado(fdm->Ketrova, texto_de(filas, f, "NIT"), factura(d));
   }
   return en_forma(*it, factura(d));
 }

@@ -8,6 +8,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/fb.h"
 #include "printing/textos_formato.h"
 #include "sales/items_articulo.h"
 
@@ -233,6 +234,12 @@ std::optional<Decimal> decimal_de(const ClientDataSet& ds, int fila, const char*
 ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
 }  // namespace
+
+ValorItem nombre_resaltado(Attachment& db, const QString& nit, ValorItem v) {
+  if (v.clase() == ValorItem::Clase::Nada || nit.trimmed().isEmpty()) return v;
+  const QVariant r = kv::valor_unico(db, "SELECT CLIE_RESALTAR FROM CLIENTES WHERE TERC_NIT = ?", {nit.trimmed()});
+  return kv::texto_valor(r).trimmed() == "S" ? v.en_cursiva() : v;
+}
 
 ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
   const ClientDataSet& ds = *c.filas;

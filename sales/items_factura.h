@@ -21,6 +21,10 @@ struct ContextoEncabezado {
 // The value of a header item of the invoice; Nada for a name it does not know.
 impresion::ValorItem item_encabezado(const ContextoEncabezado& c, const QString& dato);
 
+// The customer's name as an item prints it: in italics when the customer is marked to stand out
+// (CLIENTES.CLIE_RESALTAR 'S'), upright otherwise; an item without value stays so.
+impresion::ValorItem nombre_resaltado(Attachment& db, const QString& nit, impresion::ValorItem v);
+
 // The detail items over every print row (the running line number counts only rows with an article).
 impresion::GrupoDetalle detalle_factura(const ClientDataSet& filas);
 

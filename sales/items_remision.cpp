@@ -6,6 +6,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "printing/textos_formato.h"
+#include "sales/items_factura.h"
 
 using kv::impresion::ItemColumna;
 using kv::impresion::TipoColumna;
@@ -482,6 +483,7 @@ ValorItem ItemsRemision::encabezado_orden(const QString& d) {
   const auto it = encabezado_orden_remision().constFind(d);
   if (it == encabezado_orden_remision().constEnd()) return ValorItem::nada();
   if (d == "CLIENTE NOMBRE") return texto_o_nada(columna("NOMTERCERO"));
+  if (d == "TERCERO NOMBRE") return nombre_resaltado(db_, columna("NIT"), encabezado(d));
   if (d == "NUMERO ORIGINAL PEDIDO")
     return leido("original", "SELECT PEDI_NUMORI FROM PEDIDOS WHERE PEDI_NUMERO = ? AND TERC_NIT = ?",
                  {columna("PEDIDO").right(6), columna("NIT")}, 0);

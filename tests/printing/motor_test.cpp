@@ -678,3 +678,31 @@ TEST_F(Motor, AnchoDeLaMarcaDeAnulado) {
 }
 
 }  // namespace
+
+// A value in italics switches them on for its own item only: the item after it, a fixed text of the next page
+// and a void mark are upright again.
+TEST_F(Motor, CursivaSoloEnSuItem) {
+  FormatoImpresion f = formato(1);
+  f.datos = {dato("NOMBRE", 200, 300), dato("CIUDAD", 200, 400), dato("DESCRIPCION", 200, 800, "S")};
+  f.lineas = {linea("T", 100, 200, 0, 0, "FIJO")};
+  DatosImpresion d;
+  d.encabezado = [](const QString& n) {
+    if (n == "NOMBRE") return ValorItem::texto("ACME").en_cursiva();
+    if (n == "CIUDAD") return ValorItem::texto("BOGOTA");
+    return ValorItem::nada();
+  };
+  d.detalle = {filas_texto({"UNO", "DOS"})};
+  MotorFormato m(f, factura(), std::move(d));
+  Instantanea r;
+  r.tamano = kCarta;
+  m.imprimir(r);
+  ASSERT_EQ(r.paginas(), 2);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(r.textos_cursiva(p), QStringList{"ACME"}) << p;
+    EXPECT_TRUE(r.textos_pagina(p).contains("BOGOTA")) << p;
+  }
+  // The PDF carries the italic face only for that.
+  const QString ruta = dir.filePath("cursiva.pdf");
+  ASSERT_TRUE(escribir_pdf(r, ruta));
+  EXPECT_TRUE(LectorPdf(ruta).fuentes().join(' ').contains("Italic"));
+}

@@ -236,15 +236,21 @@ TEST_F(ImprDevolucion, OrdenesDeEntregaSoloConFormato) {
   configurar("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR", "SI");
   formato(33, "DV", {{"PREFIJO"}});
   formato(333, "02",
-          {{"NUMERO COMPLETO BARRAS"}, {"ARTICULO CODIGO", "S", 100, 300, 10}, {"CANTIDAD", "S", 900, 300, 10}});
+          {{"NUMERO COMPLETO BARRAS"},
+           {"TERCERO NOMBRE"},
+           {"ARTICULO CODIGO", "S", 100, 300, 10},
+           {"CANTIDAD", "S", 900, 300, 10}});
   kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD = 333");
+  // A customer marked to stand out: its name in italics on the order.
+  kv::ejecutar(e.dm->Ketrova, "UPDATE CLIENTES SET CLIE_RESALTAR = 'S' WHERE TERC_NIT = '800123456'");
   ASSERT_NE(abrir(5600), nullptr) << mensajes();
   ASSERT_TRUE(w->ckOrden->isVisible() && w->ckOrden->isChecked());
   LectorPdf p = pdf();
   ASSERT_TRUE(p.valido()) << mensajes();
   auto orden = cola.siguiente();
   ASSERT_TRUE(orden) << mensajes();
-  EXPECT_EQ(orden->renglones(0).join(" / "), "*DV000011* / 1001 8");
+  EXPECT_EQ(orden->renglones(0).join(" / "), "*DV000011* / FERRETERIA EL TORNILLO S.A.S. / 1001 8");
+  EXPECT_TRUE(orden->fuentes().join(' ').contains("Italic")) << orden->fuentes().join(' ').toStdString();
   EXPECT_FALSE(cola.siguiente(500));
   // Unticked: none.
   w->ckOrden->setChecked(false);

@@ -1095,3 +1095,20 @@ TEST_F(ImprFactura, TodosLosNombresDelEncabezadoSeConocen) {
       ya_impresos << n;
   EXPECT_TRUE(ya_impresos.isEmpty()) << "printed but still listed as waiting: " << ya_impresos.join(", ").toStdString();
 }
+
+// A customer marked to stand out prints its name in italics, and only that item; unmarked, nothing is italic.
+TEST_F(ImprFactura, NombreDelClienteResaltadoEnCursiva) {
+  formato("FV", {{"TERCERO NOMBRE"}, {"CLIENTE NOMBRE"}, {"NUMERO"}});
+  for (const char* marca : {"N", "S"}) {
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE CLIENTES SET CLIE_RESALTAR = ? WHERE TERC_NIT = (SELECT TERC_NIT FROM FACTURAS WHERE FACT_ID "
+                 "= 60)",
+                 {QString(marca)});
+    ASSERT_NE(abrir(60), nullptr) << mensajes();
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    EXPECT_EQ(p.contar(0, "FERRETERIA EL TORNILLO S.A.S."), 2) << marca;
+    EXPECT_EQ(p.fuentes().join(' ').contains("Italic"), QString(marca) == "S") << p.fuentes().join(' ').toStdString();
+    delete w.data();
+  }
+}

@@ -26,6 +26,13 @@ LectorPdf::LectorPdf(LectorPdf&&) noexcept = default;
 
 int LectorPdf::paginas() const { return doc_ ? doc_->numPages() : 0; }
 
+QStringList LectorPdf::fuentes() const {
+  QStringList r;
+  if (!doc_) return r;
+  for (const auto& f : doc_->fonts()) r << f.name();
+  return r;
+}
+
 QSizeF LectorPdf::tamano(int pagina) const {
   if (!doc_) return {};
   auto p = doc_->page(pagina);

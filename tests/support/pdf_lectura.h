@@ -34,6 +34,8 @@ class LectorPdf {
 
   bool valido() const { return doc_ != nullptr; }
   int paginas() const;
+  // The names of the fonts the document embeds or names (e.g. "LiberationSans-Italic").
+  QStringList fuentes() const;
   QSizeF tamano(int pagina) const;  // points
   std::vector<PalabraPdf> palabras(int pagina) const;
   // The words of a page as lines of text, top to bottom, words left to right joined by one blank.
