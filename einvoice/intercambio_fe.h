@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "einvoice/envio_fe.h"
@@ -63,5 +64,86 @@ void cerrar_clientes_fe();
 
 // The request log of the web routes.
 inline constexpr const char* kLogRest = "\\Facturacion\\LOGREST.TXT";
+
+// ---- The electronic notes' requests ------------------------------------------------------------------------
+// One table gives every note route its request head: a row per provider key, note kind, client and request
+// mode, with the path it posts to (on the host of the address the route passes), its header lines in order,
+// and whether the log entry carries the body. A route of a note fills an Envio from the sender (envio_de_nota),
+// sets e.proveedor_fe and e.log_rest, then:
+//   auto r = kv::fe::intercambiar_nota(e, NotaFe::Debito, ClienteFe::Principal, ModoFe::Envio, url, documento);
+// The entry goes to the kind's log ("\Facturacion\LOGREST.TXT" for the return, "\Cartera\LOGREST.TXT" for the
+// customer notes), the body on the next line where the row says so, never a credential.
+
+// The note kinds as the heads tell them apart: the return's credit note (33), the customer debit note (41)
+// and the customer credit note (42).
+enum class NotaFe { Devolucion, Debito, Credito };
+// The kind of a document type; nullopt for any other.
+std::optional<NotaFe> nota_fe(int tipo);
+
+// What a request of a note does: the document ("Envio"), the return's graphical representation through
+// FACTURA1 ("RepGrafica"), a log-in or a status or code query (the second client's).
+enum class ModoFe { Envio, RepGrafica, InicioSesion, Consulta };
+
+// The request log of a note kind, under the installation folder.
+inline constexpr const char* kLogCartera = "\\Cartera\\LOGREST.TXT";
+QString log_nota(NotaFe n);
+
+// One header line of a row.
+enum class LineaFe {
+  Fija,    // nombre: valor as written
+  Host,    // "Host: " + the host (and port) of the address
+  Largo,   // "Content-Length: " + the body's length in bytes
+  Clave,   // nombre: valor + the provider row's token (clave_fe)
+  Sesion,  // nombre: the access token of the provider's log-in (token_sesion_fe)
+};
+struct LineaCabecera {
+  LineaFe tipo;
+  const char* nombre = "";
+  const char* valor = "";
+};
+
+// A row of the table.
+struct FilaCabecera {
+  const char* proveedor;  // "FACTURA1"
+  unsigned notas;         // the kinds it serves: bits 1 << int(NotaFe)
+  ClienteFe cliente;
+  unsigned modos;  // the modes it serves: bits 1 << int(ModoFe)
+  // The path the request goes to on the address's host (query included), in test mode and outside it; empty:
+  // the address's own path.
+  const char* camino_prueba;
+  const char* camino;
+  // true: lineas are the whole head after the request line; false: the client's own head (Host, User-Agent,
+  // Accept, Accept-Encoding, Content-Type, Content-Length) with lineas added.
+  bool completa;
+  bool registrar_cuerpo;  // the log entry's next line is the body
+  std::vector<LineaCabecera> lineas;
+};
+
+// The table itself, for a look at what a key sends; fila_cabecera is the lookup.
+const std::vector<FilaCabecera>& tabla_cabeceras();
+// The row of a provider key, note kind, client and mode; a key or combination without a row gets the client's
+// own head and nothing added (a row of that shape, never null).
+const FilaCabecera& fila_cabecera(const QString& proveedor, NotaFe n, ClienteFe c, ModoFe m);
+
+// The address a row's request goes to: url with the row's path in place of its own, when the row fixes one.
+QString direccion_nota(const FilaCabecera& f, const QString& url, bool modo_debug);
+
+struct EnvioNota;
+// The request state of a note's route from what its print window handed to the sender: the database, the
+// installation, the user, the note's prefix, number, salesperson and customer, the provider row, the window's
+// messages, the test mode, and the kind's log.
+Envio envio_de_nota(const EnvioNota& n);
+
+// The request of a note as its row writes it, with the state in e (proveedor_fe, proveedor.clave_fe,
+// token_sesion_fe, modo_debug_fe, tiempo_limite_fe).
+kv::net::Peticion peticion_nota(const Envio& e, NotaFe n, ClienteFe c, ModoFe m, const QString& url,
+                                const QByteArray& cuerpo);
+
+// Sends a note's request on the kept client, as intercambiar does, and appends the entry to the kind's log:
+// e.log_rest, the trace (no credential; DIANKETROVA's test address shows its token segment as "***"), and the
+// body where the row says so. The client waits 90 s for the return's requests and 30 s for the customer notes'
+// unless e.tiempo_limite_fe says otherwise.
+kv::net::Respuesta intercambiar_nota(Envio& e, NotaFe n, ClienteFe c, ModoFe m, const QString& url,
+                                     const QByteArray& cuerpo, CuerpoFe tipo = CuerpoFe::Comun);
 
 }  // namespace kv::fe
