@@ -10,6 +10,7 @@
 #include "data/fb.h"
 #include "einvoice/correo_venta.h"
 #include "einvoice/modulo_proveedor.h"
+#include "einvoice/notas_web.h"
 #include "einvoice/rutas.h"
 #include "net/nombres_seguros.h"
 
@@ -417,6 +418,10 @@ void enviar_nota(EnvioNota& e) {
           e.ruta.clear();
         } else if (e.ruta == kRutaLibreria) {
           ruta_libreria_nota(e, *c, cufe_factura);
+        } else if (e.ruta == "PLEMSI") {
+          ruta_plemsi_nota(e);
+        } else if (e.ruta == "DIANKETROVA") {
+          ruta_dianketrova_nota(e);
         } else if (e.aviso) {
           e.aviso("El envío de " + QString::fromUtf8(c->documento) + " como nota electrónica por " + e.ruta +
                   " no está disponible todavía.");

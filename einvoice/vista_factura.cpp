@@ -27,12 +27,20 @@ void conservar_memoria() {
 }  // namespace
 
 VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura, const QString& orden, bool moneda_extranjera)
+    : VistaFactura(db, "IMPR_FACTURA", id_factura, moneda_extranjera, orden) {}
+
+VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera)
+    : VistaFactura(db, procedimiento, id, moneda_extranjera, QString()) {}
+
+VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera,
+                           const QString& orden)
     : v_("CImpfactura") {
   conservar_memoria();  // every route starts from its print rows
   v_.set_conexion(&db);
-  // orden comes from orden_items' fixed list, never from outside.
-  v_.set_sql(QStringLiteral("SELECT * FROM IMPR_FACTURA(:ID, :MONEDA)") + orden);
-  v_.set_parametro("ID", id_factura);
+  // orden comes from orden_items' fixed list and procedimiento from the callers' fixed names, never from outside.
+  v_.set_sql(QStringLiteral("SELECT * FROM ") + QLatin1String(procedimiento) + QStringLiteral("(:ID, :MONEDA)") +
+             orden);
+  v_.set_parametro("ID", id);
   v_.set_parametro("MONEDA", moneda_extranjera ? QStringLiteral("S") : QStringLiteral("N"));
   v_.abrir();
   for (int i = 0; i < v_.campos(); ++i) indices_.insert(v_.campo(i).nombre.toUpper(), i);

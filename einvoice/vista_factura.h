@@ -23,6 +23,9 @@ class VistaFactura {
   // orden: "" or an ORDER BY clause of orden_items; moneda_extranjera: the amounts in the invoice's foreign
   // currency (the print window's "Imprimir factura en moneda extranjera").
   VistaFactura(kv::Attachment& db, long long id_factura, const QString& orden = {}, bool moneda_extranjera = false);
+  // Another document's print rows through the same reader: procedimiento is one of the print procedures of
+  // the form PROC(ID, MONEDA) (IMPR_DEVOLUCION, IMPR_NOTADBCL, IMPR_NOTACRCL), never a text from outside.
+  VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera = false);
   int filas() const { return v_.registros(); }
   bool tiene(const QString& columna) const {
     return indices_.contains(columna) || indices_.contains(columna.toUpper());
@@ -41,6 +44,8 @@ class VistaFactura {
   Tarifa tarifa(const QString& codigo) const;
 
  private:
+  VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera,
+               const QString& orden);
   kv::ClientDataSet v_;
   QHash<QString, int> indices_;  // upper-case column name -> field; a route reads many columns per row
 };
