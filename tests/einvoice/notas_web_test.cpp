@@ -1,0 +1,267 @@
+// The PLEMSI and DIANKETROVA routes of the electronic notes on the demo's notes (DVP/NDP/NCP for PLEMSI,
+// DVK/NDK/NCK for DIANKETROVA, all of invoice FE 00001234) through the note sender, with a local HTTPS peer
+// for both providers: the documents as golden JSON (member order kept), the Parts' numbers as table rows, the
+// request each route puts on the wire, the answers as a table (status x body -> stored code, message), what a
+// route lacks (a message, nothing sent), the request log without the token, and two desks on the server.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/sesion.h"
+#include "einvoice/envio_nota.h"
+#include "einvoice/notas_web.h"
+#include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
+
+using Json = nlohmann::ordered_json;
+using Servidor = kv::test::ServidorHttpsPrueba;
+
+namespace {
+
+Json analizar(const QByteArray& b) { return Json::parse(b.toStdString()); }
+
+// Two documents as parsed JSON: the same members in the same order, numbers by value (3000.00 is 3000).
+bool igual(const Json& a, const Json& b) {
+  if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      if (i.key() != j.key() || !igual(*i, *j)) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!igual(a[i], b[i])) return false;
+    return true;
+  }
+  return a == b;
+}
+#define EXPECT_JSON(a, b) EXPECT_TRUE(igual(a, b)) << (a).dump(1) << "\n---\n" << (b).dump(1)
+
+class NotasWeb : public ::testing::Test {
+ protected:
+  explicit NotasWeb(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido) : e(modo) {}
+  void SetUp() override {
+    e.conectar("CAJERO");
+    kv::test::instalar_ca(e.inst.directorio());
+    e.dm->modulo = "FACTURACION";
+    // Rate codes the print rows have columns for (0 to 14): 1 at 19 %, 2 at 5 %, 3 at 0 % not excluded.
+    for (const char* s :
+         {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
+          "VALUES (1, 19, 'IVA 19', 'N')",
+          "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
+          "VALUES (2, 5, 'IVA 5', 'N')",
+          "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
+          "VALUES (3, 0, 'EXENTO', 'N')",
+          "UPDATE ARTICULO SET TAIV_COD = 1 WHERE TAIV_COD = 19", "UPDATE ARTICULO SET TAIV_COD = 2 WHERE TAIV_COD = 5",
+          "UPDATE TARIFA_IVA SET TAIV_PORC = 190 WHERE TAIV_COD = 19",
+          "UPDATE TARIFA_IVA SET TAIV_PORC = 50 WHERE TAIV_COD = 5"})
+      sql(s);
+    sql("UPDATE FACTURAS SET FACT_CUFE = 'cufe-fe1234', FACT_FECHA = DATE '2026-12-01' WHERE FACT_ID = 62");
+    sql("UPDATE TERCEROS SET TERC_TEL = '3001234567', TERC_EMAILFE = 'maria@correo.co;compras@correo.co', "
+        "TERC_REGIMEN = '48', TERC_RESPRUT = 'O-23' WHERE TERC_NIT = '52987654'");
+    sql("UPDATE AUDITORIA SET AUDI_HORA = TIME '10:11:12' WHERE TIDO_COD IN (41, 42)");
+    ValoresPrincipal& cia = fdm->principal();
+    cia.nombre_compania = "ALMACEN DEMO S.A.S.";
+    cia.direccion_compania = "CALLE 1 # 2-3";
+    cia.telefonos_compania = "601 5550000";
+    // Each provider on its path of the peer.
+    sql("UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE PREF_PRE IN ('DVP', 'NDP', 'NCP')", {peer.url("/plemsi/")});
+    sql("UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE PREF_PRE = 'DVK'", {peer.url("/ketrova")});
+    configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", peer.url("/ketrova/ubl2.1/"));
+    configurar("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
+    configurar("FACTURACION", "DOCUMENTOS", "NOTIFICAR REGISTRO DE DOCUMENTOS DE VENTA VIA CORREO ELECTRONICO", "NO");
+  }
+  void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, s, p); }
+  QString valor(const QString& s, const QVariantList& p = {}) {
+    return kv::texto_valor(kv::valor_unico(e.dm->Ketrova, s, p)).trimmed();
+  }
+  void configurar(const QString& m, const QString& c, const QString& propiedad, const QString& v) {
+    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {m, c, propiedad, v});
+    e.dm->cargue_configuracion();
+  }
+  // The note of a prefix: its type and id.
+  std::pair<int, long long> nota(const QString& prefijo) {
+    const QChar k = prefijo[1];
+    if (k == 'V')
+      return {33, valor("SELECT DEVT_ID FROM DEVOLUCIONES_VENTAS WHERE PREF_PRE = ?", {prefijo}).toLongLong()};
+    if (k == 'D')
+      return {41, valor("SELECT NDCL_ID FROM NOTAS_DEBITO_CLIENTES WHERE PREF_PRE = ?", {prefijo}).toLongLong()};
+    return {42, valor("SELECT NCCL_ID FROM NOTAS_CREDITO_CLIENTES WHERE PREF_PRE = ?", {prefijo}).toLongLong()};
+  }
+  QString codigo(const QString& prefijo) {
+    const auto [tipo, id] = nota(prefijo);
+    const char* q = tipo == 33   ? "SELECT DEVT_NRONCE FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = ?"
+                    : tipo == 41 ? "SELECT NDCL_NRONDE FROM NOTAS_DEBITO_CLIENTES WHERE NDCL_ID = ?"
+                                 : "SELECT NCCL_NRONCE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?";
+    return valor(q, {id});
+  }
+  kv::fe::EnvioNota envio(const QString& prefijo, kv::Attachment* db = nullptr) {
+    const auto [tipo, id] = nota(prefijo);
+    kv::fe::EnvioNota x;
+    x.db = db ? db : &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.tipo = tipo;
+    x.id = id;
+    x.mensaje = [this](const QString& t) { mensajes << t; };
+    x.aviso = [this](const QString& t) { avisos << t; };
+    return x;
+  }
+  // Sends the note through the sender as its print window does; the route that ran.
+  QString enviar(const QString& prefijo) {
+    auto x = envio(prefijo);
+    kv::fe::enviar_nota(x);
+    return x.ruta;
+  }
+  // The document of a note as its route builds it.
+  QByteArray documento(const QString& prefijo, QString* error = nullptr) {
+    const auto x = envio(prefijo);
+    kv::fe::Envio v = kv::fe::envio_de_nota(x);
+    v.prefijo = prefijo;
+    QString err;
+    const bool plemsi = prefijo[2] == 'P';
+    QByteArray d;
+    if (x.tipo == 33)
+      d = plemsi ? kv::fe::documento_plemsi_devolucion(v, err) : kv::fe::documento_dianketrova_devolucion(v, err);
+    else {
+      const auto k = *kv::fe::nota_fe(x.tipo);
+      d = plemsi ? kv::fe::documento_plemsi_nota(v, k, err) : kv::fe::documento_dianketrova_nota(v, k, err);
+    }
+    if (error) *error = err;
+    return d;
+  }
+  QString log(const char* camino) const {
+    QFile f(e.inst.directorio() + camino);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  static Servidor::Respuesta json(int estado, const QByteArray& cuerpo) {
+    return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
+  }
+
+  kv::test::Entorno e;
+  Servidor peer;
+  QStringList mensajes, avisos;
+};
+
+const char* const kClienteTexto = R"("identification_number":"52987654","name":"MARIA FERNANDA LOPEZ RUIZ",
+  "phone":"3001234567","address":"AVENIDA 68 # 30-10","email":"maria@correo.co;compras@correo.co")";
+
+TEST_F(NotasWeb, DocumentosDoradosPorRutaYNota) {
+  const std::string cliente_plemsi_nota =
+      std::string("{") + kClienteTexto +
+      R"(,"type_document_identification_id":"3","type_organization_id":"2","type_regime_id":"1",
+      "type_liability_id":"14","municipality_id":"149"})";
+  const std::string cliente_ketrova =
+      std::string("{") + kClienteTexto +
+      R"(,"type_document_identification":"3","type_organization_id":"2","type_regime_id":"1",
+      "merchant_registration":"0000-00","type_liability_id":"14","municipality_id":"149"})";
+  const std::string establecimiento =
+      R"("establishment_name":"ALMACEN DEMO S.A.S.","establishment_address":"CALLE 1 # 2-3",
+      "establishment_phone":"601 5550000","establishment_municipality":149,)";
+  struct Caso {
+    const char* prefijo;
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"DVP", R"({"prefix":"DVP","date":"2026-12-17","time":"09:30:00","number":1,"send_email":"true",
+        "invoiceReference":{"number":"FE00001234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
+        "customer":{"identification_number":"52987654","name":"MARIA FERNANDA LOPEZ RUIZ","phone":"3001234567",
+          "address":"AVENIDA 68 # 30-10","email":"maria@correo.co","additional_emails":["compras@correo.co"],
+          "type_document_identification_id":3,"type_organization_id":2,"type_regime_id":1,"type_liability_id":14,
+          "tax_id":1,"municipality_id":149},
+        "resolution":"18764000005800",
+        "items":[{"code":"2001","description":"GASEOSA COLA X 400 ML","base_quantity":1,"invoiced_quantity":1,
+          "unit_measure_id":70,"price_amount":3000,"line_extension_amount":3000.00,
+          "free_of_charge_indicator":false,"type_item_identification_id":4,
+          "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":570.00,"taxable_amount":3000.00}]}],
+        "isExternal":true,"discrepancy":{"code":2,"description":"Devolucion mercancia"},
+        "invoiceBaseTotal":3000.00,"invoiceTaxExclusiveTotal":3000.00,"invoiceTaxInclusiveTotal":3570.00,
+        "totalToPay":3570,"allTaxTotals":[{"tax_id":1,"tax_amount":570.00,"percent":19,"taxable_amount":3000.00}]})"},
+      {"NDP", R"({"number":1,"prefix":"NDP","date":"2026-12-17","time":"10:11:12","send_email":"true",
+        "invoiceReference":{"number":"FE1234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
+        "discrepancy":{"code":1,"description":"INTERESES DE MORA FE 00001234"},"resolution":"18764000005801",
+        "customer":)" +
+                  cliente_plemsi_nota +
+                  R"(,"items":[{"code":"01","description":"INTERESES DE MORA FE 00001234","base_quantity":1,
+          "invoiced_quantity":1,"unit_measure_id":"70","price_amount":1000,"line_extension_amount":1000,
+          "free_of_charge_indicator":false,"type_item_identification_id":4,
+          "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":190,"taxable_amount":1000}]}],
+        "invoiceBaseTotal":1000.00,"invoiceTaxExclusiveTotal":1000.00,"invoiceTaxInclusiveTotal":1190.00,
+        "totalToPay":1190.00,"allTaxTotals":[{"tax_id":1,"tax_amount":190.00,"percent":19,"taxable_amount":1000.00}]})"},
+      {"NCP", R"({"number":1,"prefix":"NCP","date":"2026-12-17","time":"10:11:12","send_email":"true",
+        "invoiceReference":{"number":"FE1234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
+        "discrepancy":{"code":3,"description":"DESCUENTO COMERCIAL FE 00001234"},"resolution":"18764000005802",
+        "customer":)" +
+                  cliente_plemsi_nota +
+                  R"(,"items":[{"code":"01","description":"DESCUENTO COMERCIAL FE 00001234","base_quantity":1,
+          "invoiced_quantity":1,"unit_measure_id":"70","price_amount":500,"line_extension_amount":500,
+          "free_of_charge_indicator":false,"type_item_identification_id":4,
+          "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":95,"taxable_amount":500}]}],
+        "invoiceBaseTotal":500.00,"invoiceTaxExclusiveTotal":500.00,"invoiceTaxInclusiveTotal":595.00,
+        "totalToPay":595.00,"allTaxTotals":[{"tax_id":1,"tax_amount":95.00,"percent":19,"taxable_amount":500.00}]})"},
+      {"DVK", R"({"number":1,"prefix":"DVK","type_document_id":4,"date":"2026-12-17","time":"09:45:00",)" +
+                  establecimiento + R"("send_email":"true","discrepancyresponsecode":2,
+        "discrepancyresponsedescription":"Devolucion mercancia","resolution_number":"0000000000",
+        "billing_reference":{"number":"FE1234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
+        "customer":)" +
+                  cliente_ketrova +
+                  R"(,"legal_monetary_totals":{"line_extension_amount":3000,"tax_exclusive_amount":3000,
+          "tax_inclusive_amount":3570,"charge_total_amount":0,"payable_amount":3570,"allowance_total_amount":0},
+        "tax_totals":[{"tax_id":1,"tax_amount":570.00,"percent":19,"taxable_amount":3000.00}],
+        "credit_note_lines":[{"type_item_identification_id":4,"code":"2001","description":"GASEOSA COLA X 400 ML",
+          "base_quantity":1,"invoiced_quantity":1,"unit_measure_id":70,"free_of_charge_indicator":false,
+          "price_amount":3000,"line_extension_amount":3000,
+          "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":570,"taxable_amount":3000}]}]})"},
+      {"NDK", R"({"number":1,"prefix":"NDK","type_document_id":5,"date":"2026-12-17","time":"10:11:12",)" +
+                  establecimiento + R"("send_email":"true","discrepancyresponsecode":1,
+        "discrepancyresponsedescription":"INTERESES DE MORA FE 00001234","resolution_number":"0000000000",
+        "billing_reference":{"number":"FE00001234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
+        "customer":)" +
+                  cliente_ketrova +
+                  R"(,"requested_monetary_totals":{"line_extension_amount":1000,"tax_exclusive_amount":1000,
+          "tax_inclusive_amount":1190,"charge_total_amount":0,"payable_amount":1190,"allowance_total_amount":0},
+        "tax_totals":[{"tax_id":1,"tax_amount":190.00,"percent":19,"taxable_amount":1000.00}],
+        "debit_note_lines":[{"type_item_identification_id":4,"code":"01","description":"INTERESES DE MORA FE 00001234",
+          "base_quantity":1,"invoiced_quantity":1,"unit_measure_id":70,"free_of_charge_indicator":false,
+          "price_amount":1000,"line_extension_amount":1000,
+          "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":190,"taxable_amount":1000}]}]})"},
+      {"NCK", R"({"number":1,"prefix":"NCK","type_document_id":4,"date":"2026-12-17","time":"10:11:12",)" +
+                  establecimiento + R"("send_email":"true","discrepancyresponsecode":3,
+        "discrepancyresponsedescription":"DESCUENTO COMERCIAL FE 00001234","resolution_number":"0000000000",
+        "billing_reference":{"number":"FE00001234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
+        "customer":)" +
+                  cliente_ketrova +
+                  R"(,"requested_monetary_totals":{"line_extension_amount":500,"tax_exclusive_amount":500,
+          "tax_inclusive_amount":595,"charge_total_amount":0,"payable_amount":595,"allowance_total_amount":0},
+        "tax_totals":[{"tax_id":1,"tax_amount":95.00,"percent":19,"taxable_amount":500.00}],
+        "credit_note_lines":[{"type_item_identification_id":4,"code":"01","description":"DESCUENTO COMERCIAL FE 00001234",
+          "base_quantity":1,"invoiced_quantity":1,"unit_measure_id":70,"free_of_charge_indicator":false,
+          "price_amount":500,"line_extension_amount":500,
+          "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":95,"taxable_amount":500}]}]})"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.prefijo);
+    QString error;
+    const QByteArray d = documento(c.prefijo, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_JSON(analizar(d), Json::parse(c.esperado));
+    // PLEMSI's return starts at its brace, every other note after a CR LF; lines end in CR LF.
+    EXPECT_EQ(d.startsWith("\r\n{"), QByteArray(c.prefijo) != "DVP");
+    EXPECT_FALSE(QByteArray(d).replace("\r\n", "").contains('\n'));
+  }
+}
+
+}  // namespace
