@@ -265,3 +265,228 @@ TEST_F(NotasWeb, DocumentosDoradosPorRutaYNota) {
 }
 
 }  // namespace
+
+namespace {
+
+// One member of a document after some changes to the note's rows; a missing member reads as null.
+struct Variante {
+  const char* nombre;
+  const char* prefijo;
+  std::vector<const char*> cambios;
+  const char* miembro;  // a JSON pointer
+  const char* esperado;
+};
+
+std::vector<Variante> variantes() {
+  using Caso = Variante;
+  const char* const pie =
+      "UPDATE CONFIGURACION SET CONF_VALOR = 'SI' WHERE CONF_PROPIEDAD = "
+      "'DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA'";
+  const std::vector<Caso> casos = {
+      {"R 0.855",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_DTOPOR = 10 WHERE DEVT_ID = 5800",
+        "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_DTOPORC = 5, DVDE_PRUNIT = 1000, DVDE_CANT = 2 WHERE DEVT_ID = "
+        "5800"},
+       "/items/0/allowance_charges",
+       R"([{"charge_indicator":false,"allowance_charge_reason":"Descuento general","multiplier_factor_numeric":14.50,
+           "amount":290.00,"base_amount":2000}])"},
+      {"extra -5000 con pie",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_EXTRA = -5000, DEVT_TOTAL = 100000 WHERE DEVT_ID = 5800", pie},
+       "/generalAllowances",
+       R"([{"allowance_charge_reason":"Valor Extra","allowance_percent":4.76,"amount":5000.00,"base_amount":100000}])"},
+      {"extra -5000 con pie: total",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_EXTRA = -5000, DEVT_TOTAL = 100000 WHERE DEVT_ID = 5800", pie},
+       "/allowanceTotal",
+       "5000.00"},
+      {"extra -5000 sin pie",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_EXTRA = -5000, DEVT_TOTAL = 100000 WHERE DEVT_ID = 5800"},
+       "/generalAllowances",
+       "null"},
+      {"extra +5000",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_EXTRA = 5000, DEVT_TOTAL = 100000 WHERE DEVT_ID = 5800"},
+       "/generalCharges",
+       R"([{"allowance_charge_reason":"Valor Extra","multiplier_factor_numeric":5.00,"amount":5000.00,
+           "base_amount":100000,"charge_percent":5.00}])"},
+      {"extra +5000: total",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_EXTRA = 5000, DEVT_TOTAL = 100000 WHERE DEVT_ID = 5800"},
+       "/chargeTotal",
+       "5000"},
+      {"otro total: discrepancia 1",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_TOTAL = 3569 WHERE DEVT_ID = 5800"},
+       "/discrepancy/code",
+       "1"},
+      {"sin referencia",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S' WHERE DEVT_ID = 5800"},
+       "/validityPeriod",
+       R"({"start_date":"2026-12-01","end_date":"2026-12-31"})"},
+      {"sin referencia: discrepancia 1",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S' WHERE DEVT_ID = 5800"},
+       "/discrepancy/code",
+       "1"},
+      {"factura sin ceros",
+       "DVP",
+       {"UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) VALUES "
+        "('FACTURACION', 'DOCUMENTOS', 'IMPRIMIR REPORTES DE COMPROBANTES Y CONSECUTIVOS CON CEROS A LA IZQUIERDA', "
+        "'SI') MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)"},
+       "/invoiceReference/number",
+       R"("FE1234")"},
+      {"obsequio",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_DTOPORC = 100, DVDE_DTOMONTO = 3000, DVDE_IVAMONTO = 0 "
+        "WHERE DEVT_ID = 5800"},
+       "/items/0/free_of_charge_indicator",
+       "true"},
+      {"obsequio: base del IVA",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_DTOPORC = 100, DVDE_DTOMONTO = 3000, DVDE_IVAMONTO = 0 "
+        "WHERE DEVT_ID = 5800"},
+       "/items/0/tax_totals",
+       R"([{"tax_id":1,"percent":19,"tax_amount":0.00,"taxable_amount":3000.00}])"},
+      {"obsequio: G en la base exclusiva",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_DTOPORC = 100, DVDE_DTOMONTO = 3000, DVDE_IVAMONTO = 0 "
+        "WHERE DEVT_ID = 5800"},
+       "/invoiceTaxExclusiveTotal",
+       "3000.00"},
+      {"obsequio con IVA incluido: G sin su IVA",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_IVAINC = 'S' WHERE DEVT_ID = 5800",
+        "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_DTOPORC = 100, DVDE_DTOMONTO = 3000, DVDE_IVAMONTO = 479 "
+        "WHERE DEVT_ID = 5800"},
+       "/invoiceTaxExclusiveTotal",
+       "2521.00"},
+      {"excluido", "DVP", {"UPDATE ARTICULO SET TAIV_COD = 0 WHERE ARTI_COD = '2001'"}, "/items/0/tax_totals", "[]"},
+      {"INC",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_INACM = 240, DVDE_IVAMONTO = 0 WHERE DEVT_ID = 5800"},
+       "/items/0/tax_totals",
+       R"([{"tax_id":4,"percent":8.00,"tax_amount":240.00,"taxable_amount":3000.00}])"},
+      {"INC: total",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_INACM = 240, DVDE_IVAMONTO = 0, DVDE_TOTAL = 3240 WHERE DEVT_ID = "
+        "5800"},
+       "/allTaxTotals/1",
+       R"({"tax_id":4,"tax_amount":240.00,"percent":8,"taxable_amount":3000.00})"},
+      {"consumo y bolsa",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CONSUMO = 300, DVDE_IMPBA = 66, DVDE_CANT = 3 WHERE DEVT_ID = "
+        "5800"},
+       "/items/0/tax_totals/1",
+       R"({"tax_id":2,"unit_measure_id":70,"tax_amount":300,"per_unit_amount":100.00,"base_unit_measure":1})"},
+      {"bolsa por unidad",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_IMPBA = 66, DVDE_CANT = 3 WHERE DEVT_ID = 5800"},
+       "/items/0/tax_totals/1",
+       R"({"tax_id":10,"unit_measure_id":70,"tax_amount":66,"per_unit_amount":22.00,"base_unit_measure":1})"},
+      {"cantidad 0: por unidad 0.00",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_IMPBA = 66, DVDE_CANT = 0 WHERE DEVT_ID = 5800"},
+       "/items/0/tax_totals/1/per_unit_amount",
+       "0.00"},
+      {"responsabilidad sin mapa",
+       "DVP",
+       {"UPDATE TERCEROS SET TERC_RESPRUT = 'R-99-XX' WHERE TERC_NIT = '52987654'"},
+       "/customer/type_liability_id",
+       R"("R-99-XX")"},
+      {"un solo tax_id",
+       "DVP",
+       {"UPDATE TERCEROS SET TERC_REGIMEN = '49' WHERE TERC_NIT = '52987654'"},
+       "/customer/type_regime_id",
+       "2"},
+      {"nit contable",
+       "NDP",
+       {"UPDATE TERCEROS SET TERC_NITCONTA = '900555777' WHERE TERC_NIT = '52987654'"},
+       "/customer/identification_number",
+       R"("900555777")"},
+      {"DIANKETROVA descuento y cargo",
+       "DVK",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_DTOMONTO = 100, DEVT_ADICIONAL = 50 WHERE DEVT_ID = 5801"},
+       "/allowance_charges",
+       R"([{"discount_id":1,"charge_indicator":false,"allowance_charge_reason":"Descuento general","amount":100,
+            "base_amount":3000},
+           {"discount_id":2,"charge_indicator":true,"allowance_charge_reason":"Valor adicional","amount":50,
+            "base_amount":3000}])"},
+      {"DIANKETROVA sin IVA: exento",
+       "DVK",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_IVAPORC = 0, DVDE_IVAMONTO = 0, DVDE_TIVA = 3 WHERE DEVT_ID = "
+        "5801"},
+       "/tax_totals",
+       R"([{"tax_id":1,"tax_amount":0.00,"percent":0,"taxable_amount":3000}])"},
+      {"DIANKETROVA precio 0",
+       "DVK",
+       {"UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_PRUNIT = 0 WHERE DEVT_ID = 5801"},
+       "/credit_note_lines/0/free_of_charge_indicator",
+       "true"},
+      {"nota débito sin factura: periodo",
+       "NDP",
+       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL, NDCL_FECFAC = DATE '2026-11-20' WHERE PREF_PRE = 'NDP'"},
+       "/validityPeriod",
+       R"({"start_date":"2026-11-01","end_date":"2026-11-30"})"},
+      {"nota crédito sin referencia: periodo",
+       "NCP",
+       {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_SINREF = 'S', NCCL_FECFAC = DATE '2026-02-10' WHERE PREF_PRE = 'NCP'"},
+       "/validityPeriod",
+       R"({"start_date":"2026-02-01","end_date":"2026-02-28"})"},
+      {"factura sin CUFE: solo número",
+       "NDP",
+       {"UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62"},
+       "/invoiceReference",
+       R"({"number":"FE1234"})"},
+      {"descuento: lo que paga",
+       "NCP",
+       {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_DTOPORC = 10, NCCL_DTOMONTO = 50 WHERE PREF_PRE = 'NCP'"},
+       "/totalToPay",
+       "545.00"},
+      {"solo ICA: nota crédito",
+       "NCP",
+       {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_RTICAPORC = 0.966, NCCL_RTICAMONTO = 4.83 WHERE PREF_PRE = 'NCP'"},
+       "/allHoldingsTaxTotals",
+       R"([{"tax_id":7,"tax_amount":4.83,"percent":0.966,"taxable_amount":500}])"},
+      {"solo ICA: total a pagar",
+       "NDP",
+       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_RTICAPORC = 0.966, NDCL_RTICAMONTO = 9.66 WHERE PREF_PRE = 'NDP'"},
+       "/finalTotalToPay",
+       "1180.34"},
+      {"retención de IVA: base IVAMONTO",
+       "NDK",
+       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_RTIVAPORC = 15, NDCL_RTIVAMONTO = 28.5 WHERE PREF_PRE = 'NDK'"},
+       "/with_holding_tax_total",
+       R"([{"tax_id":5,"tax_amount":28.5,"percent":15,"taxable_amount":190}])"},
+      {"sin IVA: tarifa cero",
+       "NDK",
+       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_IVAPORC = 0, NDCL_IVAMONTO = 0 WHERE PREF_PRE = 'NDK'"},
+       "/tax_totals",
+       R"([{"tax_id":1,"tax_amount":0.00,"percent":0,"taxable_amount":1000}])"},
+      {"sin hora de auditoría", "NCK", {"DELETE FROM AUDITORIA WHERE TIDO_COD = 42"}, "/time", "null"},
+  };
+  return casos;
+}
+
+class VarianteNota : public NotasWeb, public ::testing::WithParamInterface<Variante> {};
+
+TEST_P(VarianteNota, Miembro) {
+  const Variante& c = GetParam();
+  for (const char* s : c.cambios) sql(s);
+  e.dm->cargue_configuracion();
+  QString error;
+  const QByteArray d = documento(c.prefijo, &error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  const Json doc = analizar(d);
+  const Json::json_pointer p(c.miembro);
+  const Json real = doc.contains(p) ? doc.at(p) : Json();
+  EXPECT_JSON(real, Json::parse(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabla, VarianteNota, ::testing::ValuesIn(variantes()),
+                         [](const ::testing::TestParamInfo<Variante>& i) { return "caso" + std::to_string(i.index); });
+
+}  // namespace
