@@ -208,6 +208,10 @@ QByteArray documento_dianketrova_nota(Envio& e, NotaFe n, QString& error) {
     return {};
   }
   const NotaCliente nc = leer_nota_cliente(db, n, e.id_factura);
+  if (nc.tipo_dian.isEmpty()) {
+    error = "el tipo de la nota no tiene su código de la DIAN (NCTI_TIPO)";
+    return {};
+  }
   long long numero_doc = 0;
   if (!entero(v.texto("NUMERO"), numero_doc)) {
     error = "el número " + v.texto("NUMERO") + " no es un número entero";

@@ -490,3 +490,213 @@ INSTANTIATE_TEST_SUITE_P(Tabla, VarianteNota, ::testing::ValuesIn(variantes()),
                          [](const ::testing::TestParamInfo<Variante>& i) { return "caso" + std::to_string(i.index); });
 
 }  // namespace
+
+namespace {
+
+// Each route and note on the wire: the address, the head, the body as built, the code stored, the log entry in
+// the kind's file with its title and body and without the token.
+TEST_F(NotasWeb, CadaRutaYNotaEnElCableYSuRegistro) {
+  struct Caso {
+    const char* prefijo;
+    QByteArray linea;
+    QByteArray respuesta;
+    const char* titulo;
+    const char* log;
+  };
+  const std::vector<Caso> casos = {
+      {"DVP", "POST /plemsi/billing/credit HTTP/1.1", R"({"success":true,"cude":"cude-dvp1","QRCode":"q"})",
+       "Enviar Devolucion DVP00000001", "/Facturacion/LOGREST.TXT"},
+      {"NDP", "POST /plemsi/billing/debit HTTP/1.1", R"({"cude":"cude-ndp1","QRStr":"q"})", "Enviar FACTURA NDP000001",
+       "/Cartera/LOGREST.TXT"},
+      {"NCP", "POST /plemsi/billing/credit HTTP/1.1", R"({"cude":"cude-ncp1","QRCode":"q"})",
+       "Enviar FACTURA NCP000001", "/Cartera/LOGREST.TXT"},
+      // The demo runs in test mode: the return's address ends in the provider row's user.
+      {"DVK", "POST /ketrova/public/api/ubl2.1/credit-note/demo-ketrova HTTP/1.1",
+       R"({"cude":"cude-dvk1","QRStr":"q","IsValid":"true","StatusCode":"00"})", "Enviar Devolución DVK00000001",
+       "/Facturacion/LOGREST.TXT"},
+      {"NDK", "POST /ketrova/ubl2.1/debit-note HTTP/1.1", R"({"cude":"cude-ndk1","invoice_type_code":"92"})",
+       "Enviar Nota Debito NDK000001", "/Cartera/LOGREST.TXT"},
+      {"NCK", "POST /ketrova/ubl2.1/credit-note HTTP/1.1", R"({"cude":"cude-nck1","invoice_type_code":"91"})",
+       "Enviar Nota Credito NCK000001", "/Cartera/LOGREST.TXT"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.prefijo);
+    const QByteArray doc = documento(c.prefijo);
+    peer.responder(json(c.prefijo[1] == 'V' ? 200 : 201, c.respuesta));
+    EXPECT_EQ(enviar(c.prefijo), c.prefijo[2] == 'P' ? "PLEMSI" : "DIANKETROVA");
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    EXPECT_EQ(codigo(c.prefijo), "cude-" + QString(c.prefijo).toLower() + "1");
+    const auto p = peer.peticiones().back();
+    EXPECT_EQ(p.linea, c.linea);
+    EXPECT_EQ(p.cuerpo, doc);
+    EXPECT_EQ(p.cabecera("Content-Length"), QByteArray::number(doc.size()));
+    EXPECT_EQ(p.cabecera("Authorization"),
+              c.prefijo[2] == 'P' ? "Bearer demo-token-plemsi" : "Bearer demo-token-ketrova");
+    EXPECT_EQ(p.lineas.front(), "Host: 127.0.0.1:" + QByteArray::number(peer.puerto()));
+    const QString l = log(c.log);
+    EXPECT_TRUE(l.contains(QString(",") + c.titulo + "\r\nHeaders:POST ")) << l.toStdString();
+    // The body on the line after the exchange.
+    EXPECT_TRUE(l.contains(c.respuesta + "\r\n" + QString::fromStdString(analizar(doc).dump()) + "\r\n"))
+        << l.right(3000).toStdString();
+    EXPECT_FALSE(l.contains("demo-token")) << l.toStdString();
+    EXPECT_FALSE(l.contains("demo-ketrova")) << l.toStdString();
+    // Opened again: nothing more goes out.
+    const size_t antes = peer.peticiones().size();
+    EXPECT_EQ(enviar(c.prefijo), "");
+    EXPECT_EQ(peer.peticiones().size(), antes);
+  }
+  EXPECT_FALSE(log("/Facturacion/LOGREST.TXT").contains("NDP")) << "customer notes log under Cartera";
+}
+
+// The answers as a table: status and body -> the code stored (or none) and the message.
+TEST_F(NotasWeb, RespuestasComoTabla) {
+  struct Caso {
+    const char* nombre;
+    const char* prefijo;
+    Servidor::Respuesta respuesta;
+    const char* codigo;   // stored; empty: nothing
+    const char* mensaje;  // part of the one message; empty: none
+  };
+  const QByteArray largo = QByteArray(121, 'a');
+  const std::vector<Caso> casos = {
+      {"201 como 200", "NDP", json(201, R"({"cude":"c-201","QRStr":"q"})"), "c-201", ""},
+      {"sin success", "DVP", json(200, R"({"success":false,"cude":"c-x","QRCode":"q"})"), "",
+       "no quedó enviada: respuesta sin CUDE de PLEMSI"},
+      {"sin cude", "NCP", json(200, R"({"QRCode":"q"})"), "", "respuesta sin CUDE de PLEMSI"},
+      {"cude vacío", "NDP", json(200, R"({"cude":"","QRStr":"q"})"), "", "respuesta sin CUDE"},
+      {"cude con blancos", "NDP", json(200, R"({"cude":"a b","QRStr":"q"})"), "", "respuesta sin CUDE"},
+      {"cude con comillas", "NDK", json(200, R"({"cude":"a\"b","invoice_type_code":"1"})"), "", "respuesta sin CUDE"},
+      {"cude con control", "NDK", json(200, "{\"cude\":\"a\tb\",\"invoice_type_code\":\"1\"}"), "",
+       "respuesta sin CUDE"},
+      {"cude muy largo", "NCK", json(200, R"({"cude":")" + largo + R"(","invoice_type_code":"1"})"), "",
+       "respuesta sin CUDE"},
+      {"no es JSON",
+       "NCP",
+       {.estado = 200, .cabeceras = {{"Content-Type", "text/plain"}}, .cuerpo = "OK"},
+       "",
+       "respuesta sin CUDE"},
+      {"no válida", "DVK",
+       json(
+           200,
+           R"({"cude":"c","QRStr":"q","ErrorMessage":{"string":"Regla FAD06: valor errado"},"IsValid":"false","StatusCode":"99"})"),
+       "", "Regla FAD06: valor errado"},
+      {"válida sin texto", "DVK", json(200, R"({"cude":"c","QRStr":"q","IsValid":"false","StatusCode":"99"})"), "",
+       "DIANKETROVA no la validó"},
+      {"401", "NDP", {.estado = 401, .cuerpo = "token vencido"}, "", "token vencido"},
+      {"500 HTML",
+       "DVP",
+       {.estado = 500,
+        .cabeceras = {{"Content-Type", "text/html"}},
+        .cuerpo = "<h1>&lt;Servicio &amp; base ca&iacute;dos&gt;</h1>"},
+       "",
+       "<h1><Servicio & base ca&iacute;dos></h1>"},
+      {"502 vacío", "NCK", {.estado = 502}, "", "respondió HTTP 502 sin texto"},
+      {"300 caracteres de la devolución",
+       "DVK",
+       {.estado = 400, .cuerpo = QByteArray(290, 'x') + "0123456789FIN"},
+       "",
+       "x0123456789"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    mensajes.clear();
+    peer.responder(c.respuesta);
+    enviar(c.prefijo);
+    EXPECT_EQ(codigo(c.prefijo), c.codigo);
+    if (QByteArray(c.mensaje).isEmpty()) {
+      EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+      EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje)))
+          << mensajes[0].toStdString() << " / " << c.mensaje;
+      EXPECT_FALSE(mensajes[0].contains("FIN")) << "the return shows 300 characters";
+    }
+    // Reset for the next row.
+    sql("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = NULL");
+  }
+}
+
+// A peer whose certificate does not verify gets nothing; the note keeps no code.
+TEST_F(NotasWeb, CertificadoNoConfiableNoRecibeNada) {
+  Servidor falso(Servidor::Certificado::NoConfiable);
+  sql("UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE PREF_PRE = 'NDP'", {falso.url("/plemsi/")});
+  enviar("NDP");
+  EXPECT_TRUE(falso.peticiones().empty());
+  EXPECT_EQ(codigo("NDP"), "");
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("no se envió a PLEMSI")) << mensajes[0].toStdString();
+  EXPECT_TRUE(log("/Cartera/LOGREST.TXT").contains("Request failed"));
+}
+
+// What a route needs and the note lacks: a message naming it, nothing sent, nothing stored.
+TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
+  struct Caso {
+    const char* nombre;
+    const char* prefijo;
+    std::vector<QString> cambios;
+    const char* mensaje;
+  };
+  const std::vector<Caso> casos = {
+      {"sin dirección",
+       "DVP",
+       {"UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'"},
+       "no hay dirección de PLEMSI"},
+      {"dirección http",
+       "NDP",
+       {"UPDATE AUTORIZACIONES SET AUTO_URL = 'http://127.0.0.1:1/' WHERE PREF_PRE = 'NDP'"},
+       "debe empezar por https://"},
+      {"sin dirección de servicio",
+       "NDK",
+       {"UPDATE CONFIGURACION SET CONF_VALOR = '' WHERE CONF_PROPIEDAD = 'URL WEBSERVICE FACTURA ELECTRONICA'"},
+       "URL WEBSERVICE FACTURA ELECTRONICA"},
+      {"devolución sin factura",
+       "DVK",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_FACTID = NULL WHERE DEVT_ID = 5801"},
+       "no tiene la factura que devuelve"},
+      {"FACTELE sin 8 dígitos",
+       "NDK",
+       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = 'FE1234' WHERE PREF_PRE = 'NDK'"},
+       "no termina en 8 dígitos"},
+      {"FACTELE con letras",
+       "NCP",
+       {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_FACTELE = 'FE0000123X' WHERE PREF_PRE = 'NCP'"},
+       "no termina en 8 dígitos"},
+      {"sin fecha para el periodo",
+       "DVP",
+       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S', DEVT_FACTID = NULL WHERE DEVT_ID = 5800"},
+       "FECFACDIAN"},
+      {"nota sin fecha de factura",
+       "NDP",
+       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL WHERE PREF_PRE = 'NDP'"},
+       "fecha de factura"},
+      {"tarifa sin columnas", "DVP", {"UPDATE TARIFA_IVA SET TAIV_PORC = 19 WHERE TAIV_COD = 19"}, "SUMA19"},
+      {"tipo sin código", "NCK", {"UPDATE NOTAS_CARTERA_TIPOS SET NCTI_TIPO = NULL"}, "NCTI_TIPO"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    mensajes.clear();
+    for (const QString& s : c.cambios) sql(s);
+    e.dm->cargue_configuracion();
+    enviar(c.prefijo);
+    EXPECT_TRUE(peer.peticiones().empty());
+    EXPECT_EQ(codigo(c.prefijo), "");
+    ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+    EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje))) << mensajes[0].toStdString();
+    EXPECT_TRUE(mensajes[0].contains(c.prefijo)) << mensajes[0].toStdString();
+  }
+}
+
+// A write-back that fails says the CUDE so it is not lost, and stores nothing.
+TEST_F(NotasWeb, GuardarQueFallaDiceElCude) {
+  e.como_dueno({"CREATE EXCEPTION E_NOTA_BLOQUEADA 'nota bloqueada'",
+                "CREATE TRIGGER T_NOTA_BLOQUEADA FOR NOTAS_DEBITO_CLIENTES BEFORE UPDATE AS BEGIN "
+                "IF (NEW.NDCL_NRONDE IS NOT NULL) THEN EXCEPTION E_NOTA_BLOQUEADA; END"});
+  peer.responder(json(200, R"({"cude":"cude-perdido","QRStr":"q"})"));
+  enviar("NDP");
+  EXPECT_EQ(codigo("NDP"), "");
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("cude-perdido")) << mensajes[0].toStdString();
+  EXPECT_TRUE(mensajes[0].contains("no se pudo guardar")) << mensajes[0].toStdString();
+}
+
+}  // namespace
