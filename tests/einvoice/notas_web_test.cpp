@@ -700,3 +700,45 @@ TEST_F(NotasWeb, GuardarQueFallaDiceElCude) {
 }
 
 }  // namespace
+
+namespace {
+
+class NotasWebServidor : public NotasWeb {
+ protected:
+  NotasWebServidor() : NotasWeb(kv::test::InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    NotasWeb::SetUp();
+  }
+};
+
+// Two desks on the server: one holds the note's mark, the other sends nothing; a code another desk stored while
+// this one waited for its answer is kept, and this desk's CUDE is told, not written over it.
+TEST_F(NotasWebServidor, DosEquiposUnCodigo) {
+  kv::Attachment otro;
+  otro.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  const long long id = nota("NDP").second;
+  kv::ejecutar(otro, "INSERT INTO NOTAS_ENVIO_FE (TIDO_COD, NOTA_ID, FEEN_USUARIO) VALUES (41, ?, 'ADMIN')", {id});
+  enviar("NDP");
+  EXPECT_TRUE(peer.peticiones().empty());
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("se está enviando desde otro equipo (ADMIN)")) << mensajes[0].toStdString();
+  kv::ejecutar(otro, "DELETE FROM NOTAS_ENVIO_FE");
+
+  mensajes.clear();
+  auto r = json(200, R"({"cude":"cude-mio","QRStr":"q"})");
+  r.demora_ms = 1500;
+  peer.responder(r);
+  std::thread otra_caja([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kv::ejecutar(otro, "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = 'cude-otro' WHERE NDCL_ID = ?", {id});
+  });
+  enviar("NDP");
+  otra_caja.join();
+  EXPECT_EQ(peer.peticiones().size(), 1u);
+  EXPECT_EQ(codigo("NDP"), "cude-otro");
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("ya tenía CUDE; no se guardó el CUDE cude-mio")) << mensajes[0].toStdString();
+}
+
+}  // namespace
