@@ -242,6 +242,20 @@ TEST_F(CabecerasNota, DireccionDePruebaDeDianketrovaSinElSegmentoDelToken) {
   EXPECT_TRUE(leer("/Facturacion/LOGREST.TXT").contains("Request failed"));
 }
 
+// A peer that never answers: the request ends at the route's time limit, the log says it failed.
+TEST_F(CabecerasNota, SinRespuestaTerminaEnElTiempoLimite) {
+  e.proveedor_fe = "PLEMSI";
+  e.tiempo_limite_fe = std::chrono::milliseconds(400);
+  peer.responder({.sin_respuesta = true});
+  const auto r =
+      kv::fe::intercambiar_nota(e, NotaFe::Debito, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), "{}");
+  EXPECT_FALSE(r.exito());
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_TRUE(r.error.contains("no respondió")) << r.error.toStdString();
+  EXPECT_TRUE(leer("/Cartera/LOGREST.TXT").contains("Request failed: Error: "))
+      << leer("/Cartera/LOGREST.TXT").toStdString();
+}
+
 TEST(DireccionNota, ElCaminoDeLaFilaSobreElHostDeLaDireccion) {
   const auto& f = kv::fe::fila_cabecera("FACTURATECH", NotaFe::Debito, ClienteFe::Principal, ModoFe::Envio);
   EXPECT_EQ(kv::fe::direccion_nota(f, "https://ws.ejemplo.co:8443/otra/ruta?x=1", true),
