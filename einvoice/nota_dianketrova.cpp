@@ -278,13 +278,6 @@ void ruta_dianketrova_nota(EnvioNota& n) {
   if (!k) return;
   Envio e = envio_de_nota(n);
   e.proveedor_fe = "DIANKETROVA";
-  QString error;
-  const QByteArray documento =
-      *k == NotaFe::Devolucion ? documento_dianketrova_devolucion(e, error) : documento_dianketrova_nota(e, *k, error);
-  if (!error.isEmpty()) {
-    if (e.mensaje) e.mensaje(nombre_nota(e, *k) + " no se envió a DIANKETROVA: " + error + ".");
-    return;
-  }
   notas_web::Ruta r;
   if (*k == NotaFe::Devolucion) {
     const QString base = e.proveedor.url_fe;
@@ -302,6 +295,15 @@ void ruta_dianketrova_nota(EnvioNota& n) {
     r.ajuste_url = "FACTURACION/FACTURAS \"URL WEBSERVICE FACTURA ELECTRONICA\"";
     r.titulo = (*k == NotaFe::Debito ? "Enviar Nota Debito " : "Enviar Nota Credito ") + e.prefijo + e.numero;
     r.fin_cude = "invoice_type_code";
+  }
+  // Without a usable address the document is not even built.
+  if (!direccion_valida(e, *k, r)) return;
+  QString error;
+  const QByteArray documento =
+      *k == NotaFe::Devolucion ? documento_dianketrova_devolucion(e, error) : documento_dianketrova_nota(e, *k, error);
+  if (!error.isEmpty()) {
+    if (e.mensaje) e.mensaje(nombre_nota(e, *k) + " no se envió a DIANKETROVA: " + error + ".");
+    return;
   }
   enviar(n, e, *k, documento, r);
 }

@@ -366,13 +366,6 @@ void ruta_plemsi_nota(EnvioNota& n) {
   if (!k) return;
   Envio e = envio_de_nota(n);
   e.proveedor_fe = "PLEMSI";
-  QString error;
-  const QByteArray documento =
-      *k == NotaFe::Devolucion ? documento_plemsi_devolucion(e, error) : documento_plemsi_nota(e, *k, error);
-  if (!error.isEmpty()) {
-    if (e.mensaje) e.mensaje(nombre_nota(e, *k) + " no se envió a PLEMSI: " + error + ".");
-    return;
-  }
   notas_web::Ruta r;
   const QString base = e.proveedor.url_fe;
   r.url = base.isEmpty() ? QString() : base + (*k == NotaFe::Debito ? "billing/debit" : "billing/credit");
@@ -380,6 +373,15 @@ void ruta_plemsi_nota(EnvioNota& n) {
   r.titulo = (*k == NotaFe::Devolucion ? "Enviar Devolucion " : "Enviar FACTURA ") + e.prefijo + e.numero;
   r.fin_cude = *k == NotaFe::Debito ? "QRStr" : "QRCode";
   r.validez = *k == NotaFe::Devolucion ? notas_web::Ruta::Validez::Exito : notas_web::Ruta::Validez::Ninguna;
+  // Without a usable address the document is not even built.
+  if (!direccion_valida(e, *k, r)) return;
+  QString error;
+  const QByteArray documento =
+      *k == NotaFe::Devolucion ? documento_plemsi_devolucion(e, error) : documento_plemsi_nota(e, *k, error);
+  if (!error.isEmpty()) {
+    if (e.mensaje) e.mensaje(nombre_nota(e, *k) + " no se envió a PLEMSI: " + error + ".");
+    return;
+  }
   enviar(n, e, *k, documento, r);
 }
 

@@ -183,15 +183,18 @@ QString mensaje_servicio(const kv::net::Respuesta& r) {
 
 }  // namespace
 
+bool direccion_valida(Envio& e, NotaFe k, const Ruta& r) {
+  if (!r.url.trimmed().isEmpty() && r.url.startsWith("https://", Qt::CaseInsensitive)) return true;
+  decir(e, nombre_nota(e, k) + " no se envió: " +
+               (r.url.trimmed().isEmpty() ? "no hay dirección de " + e.proveedor_fe
+                                          : "la dirección de " + e.proveedor_fe + " debe empezar por https://") +
+               ". Corríjala en " + r.ajuste_url + ".");
+  return false;
+}
+
 void enviar(EnvioNota& n, Envio& e, NotaFe k, const QByteArray& documento, const Ruta& r) {
   const QString nombre = nombre_nota(e, k);
-  if (r.url.trimmed().isEmpty() || !r.url.startsWith("https://", Qt::CaseInsensitive)) {
-    decir(e, nombre + " no se envió: " +
-                 (r.url.trimmed().isEmpty() ? "no hay dirección de " + e.proveedor_fe
-                                            : "la dirección de " + e.proveedor_fe + " debe empezar por https://") +
-                 ". Corríjala en " + r.ajuste_url + ".");
-    return;
-  }
+  if (!direccion_valida(e, k, r)) return;
   e.log_rest = r.titulo;
   const kv::net::Respuesta resp = intercambiar_nota(e, k, ClienteFe::Principal, ModoFe::Envio, r.url, documento);
   if (!resp.exito()) {

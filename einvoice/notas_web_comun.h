@@ -76,6 +76,9 @@ struct Ruta {
   enum class Validez { Ninguna, Exito, EsValida } validez = Validez::Ninguna;
   int largo_rechazo = -1;  // characters of a refusal shown; -1: all
 };
+// Whether the route's address can be used: an empty one or one that is not https is said (naming the setting to
+// correct) and nothing is sent.
+bool direccion_valida(Envio& e, NotaFe k, const Ruta& r);
 // Sends the document and, with an accepted answer that carries a usable CUDE, stores it (one statement, only
 // while the note has none) and leaves it in n.codigo.
 void enviar(EnvioNota& n, Envio& e, NotaFe k, const QByteArray& documento, const Ruta& r);

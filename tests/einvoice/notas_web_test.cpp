@@ -659,18 +659,6 @@ TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
     const char* mensaje;
   };
   const std::vector<Caso> casos = {
-      {"sin dirección",
-       "DVP",
-       {"UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'"},
-       "no hay dirección de PLEMSI"},
-      {"dirección http",
-       "NDP",
-       {"UPDATE AUTORIZACIONES SET AUTO_URL = 'http://127.0.0.1:1/' WHERE PREF_PRE = 'NDP'"},
-       "debe empezar por https://"},
-      {"sin dirección de servicio",
-       "NDK",
-       {"UPDATE CONFIGURACION SET CONF_VALOR = '' WHERE CONF_PROPIEDAD = 'URL WEBSERVICE FACTURA ELECTRONICA'"},
-       "URL WEBSERVICE FACTURA ELECTRONICA"},
       {"devolución sin factura",
        "DVK",
        {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_FACTID = NULL WHERE DEVT_ID = 5801"},
@@ -693,6 +681,19 @@ TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
        "fecha de factura"},
       {"tarifa sin columnas", "DVP", {"UPDATE TARIFA_IVA SET TAIV_PORC = 19 WHERE TAIV_COD = 19"}, "SUMA19"},
       {"tipo sin código", "NCK", {"UPDATE NOTAS_CARTERA_TIPOS SET NCTI_TIPO = NULL"}, "NCTI_TIPO"},
+      // Last: the address is looked at before the document is built.
+      {"sin dirección",
+       "DVP",
+       {"UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'"},
+       "no hay dirección de PLEMSI"},
+      {"dirección http",
+       "NDP",
+       {"UPDATE AUTORIZACIONES SET AUTO_URL = 'http://127.0.0.1:1/' WHERE PREF_PRE = 'NDP'"},
+       "debe empezar por https://"},
+      {"sin dirección de servicio",
+       "NDK",
+       {"UPDATE CONFIGURACION SET CONF_VALOR = '' WHERE CONF_PROPIEDAD = 'URL WEBSERVICE FACTURA ELECTRONICA'"},
+       "URL WEBSERVICE FACTURA ELECTRONICA"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
