@@ -17,6 +17,7 @@ PKGS=(
   qt6-webengine-dev libjs-leaflet
   fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   xvfb xauth
+  openssh-server
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,0 +1,170 @@
+#include "net/cliente_sftp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <memory>
+
+#include "net/curl_comun.h"
+#include "net/error_red.h"
+#include "net/espera.h"
+#include "net/nombres_seguros.h"
+#include "platform/secretos.h"
+
+namespace kv::net {
+
+namespace {
+
+struct LiberarCurl {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+
+// The SHA-256 of the host key in base64 without padding, or empty when the setting holds no such fingerprint
+// (an MD5 one in hexadecimal, say).
+QByteArray huella_sha256(const QString& huella) {
+  QString ultima = huella.trimmed().section(QRegularExpression("\\s+"), -1);
+  if (ultima.startsWith("SHA256:")) ultima = ultima.mid(7);
+  while (ultima.endsWith('=')) ultima.chop(1);
+  static const QRegularExpression base64("^[A-Za-z0-9+/]{43}$");
+  return base64.match(ultima).hasMatch() ? ultima.toLatin1() : QByteArray();
+}
+
+struct Lectura {
+  QFile* archivo;
+  bool error = false;
+};
+
+size_t leer(char* destino, size_t tamano, size_t n, void* datos) {
+  auto* l = static_cast<Lectura*>(datos);
+  const qint64 leidos = l->archivo->read(destino, qint64(tamano * n));
+  if (leidos < 0) {
+    l->error = true;
+    return CURL_READFUNC_ABORT;
+  }
+  return size_t(leidos);
+}
+
+}  // namespace
+
+CuentaSftp cuenta_sftp(const QString& seccion) {
+  const Secretos s = secretos();
+  CuentaSftp c{s.valor(seccion, "USUARIO"), s.valor(seccion, "CLAVE"), s.valor(seccion, "SERVIDOR").trimmed(),
+               s.valor(seccion, "HUELLA").trimmed(), s.valor(seccion, "CARPETA").trimmed()};
+  marcar_secreto(c.clave);
+  return c;
+}
+
+void subir_sftp(const CuentaSftp& c, const QString& archivo_local, const QString& nombre_remoto,
+                const AjustesSftp& ajustes) {
+  if (!c.completa())
+    throw ErrorRed(QStringLiteral(
+        "La cuenta SFTP está incompleta: faltan el usuario, la clave, el servidor, la huella o la carpeta."));
+  marcar_secreto(c.clave);
+  const QUrl servidor("sftp://" + c.servidor.trimmed(), QUrl::StrictMode);
+  if (!servidor.isValid() || servidor.host().isEmpty() || !servidor.userInfo().isEmpty() ||
+      !servidor.path().isEmpty() || servidor.port() == 0)
+    throw ErrorRed("El servidor SFTP \"" + c.servidor + "\" no es válido.");
+  const QString maquina = servidor.host() + ":" + QString::number(servidor.port(22));
+  const QByteArray huella = huella_sha256(c.huella);
+  if (huella.isEmpty())
+    throw ErrorRed("La huella \"" + c.huella + "\" del servidor SFTP " + maquina +
+                   " no es una huella SHA-256 en base64 (\"tipo bits huella\"); no se envió el archivo.");
+  QString carpeta = c.carpeta.trimmed();
+  static const QRegularExpression prohibidos(R"([\x00-\x1f\x7f"\\])");
+  if (!carpeta.startsWith('/') || carpeta.contains(prohibidos) || carpeta.split('/').contains(".."))
+    throw ErrorRed("La carpeta SFTP \"" + carpeta + "\" no es una carpeta absoluta válida.");
+  if (!carpeta.endsWith('/')) carpeta += '/';
+  const QString nombre = nombre_seguro(nombre_remoto);
+  if (nombre.isEmpty() || nombre != nombre_remoto)
+    throw ErrorRed("El nombre \"" + nombre_remoto + "\" no sirve como nombre de archivo en el servidor SFTP.");
+
+  QFile archivo(archivo_local);
+  if (!QFileInfo(archivo_local).isFile() || !archivo.open(QIODevice::ReadOnly))
+    throw ErrorRed("No se pudo leer el archivo " + archivo_local + ".");
+  const qint64 tamano = archivo.size();
+
+  QUrl url;
+  url.setScheme("sftp");
+  url.setHost(servidor.host());
+  url.setPort(servidor.port(22));
+  url.setPath(carpeta + nombre);
+  const QByteArray url_texto = url.toEncoded();
+
+  iniciar_curl();
+  std::unique_ptr<CURL, LiberarCurl> h(curl_easy_init());
+  if (!h) throw ErrorRed(QStringLiteral("No se pudo preparar la subida por SFTP."));
+  CURL* e = h.get();
+  const QByteArray usuario = c.usuario.toUtf8();
+  const QByteArray clave = c.clave.toUtf8();
+  Lectura lectura{&archivo};
+  char detalle[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(e, CURLOPT_URL, url_texto.constData());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "sftp");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // The server is the one whose key has this fingerprint, or it gets nothing; the password is the only way in
+  // (no keys of the program's account are offered).
+  curl_easy_setopt(e, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, huella.constData());
+  curl_easy_setopt(e, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD));
+  curl_easy_setopt(e, CURLOPT_USERNAME, usuario.constData());
+  curl_easy_setopt(e, CURLOPT_PASSWORD, clave.constData());
+  curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+  curl_easy_setopt(e, CURLOPT_READFUNCTION, leer);
+  curl_easy_setopt(e, CURLOPT_READDATA, &lectura);
+  curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(tamano));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes.tiempo_conexion.count()));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(ajustes.tiempo_limite.count()));
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, detalle);
+
+  CURLcode codigo = CURLE_OK;
+  esperar([&] { codigo = curl_easy_perform(e); });
+  curl_off_t subidos = 0;
+  curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &subidos);
+  if (codigo == CURLE_OK && subidos == tamano) return;
+
+  QString texto;
+  switch (codigo) {
+    case CURLE_OK:
+      texto = "La subida del archivo " + nombre + " al servidor SFTP " + maquina + " quedó incompleta.";
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      texto = "La llave del servidor SFTP " + maquina +
+              " no coincide con la huella configurada; no se envió la contraseña ni el archivo.";
+      break;
+    case CURLE_LOGIN_DENIED:
+      texto = "El servidor SFTP " + maquina + " rechazó el usuario o la contraseña de la cuenta " + c.usuario + ".";
+      break;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+      texto = "La carpeta " + carpeta + " no existe en el servidor SFTP " + maquina + ".";
+      break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+      texto = "El servidor SFTP " + maquina + " no permite escribir " + nombre + " en la carpeta " + carpeta + ".";
+      break;
+    case CURLE_REMOTE_DISK_FULL:
+      texto = "El servidor SFTP " + maquina + " no tiene espacio para " + nombre + ".";
+      break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      texto = "No se encontró el servidor SFTP " + servidor.host() + ".";
+      break;
+    case CURLE_COULDNT_CONNECT:
+      texto = "No se pudo conectar con el servidor SFTP " + maquina + ".";
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      texto = "El servidor SFTP " + maquina + " no respondió a tiempo.";
+      break;
+    case CURLE_READ_ERROR:
+    case CURLE_ABORTED_BY_CALLBACK:
+      texto = "No se pudo leer el archivo " + archivo_local + ".";
+      break;
+    default:
+      texto = "Falló la subida del archivo " + nombre + " al servidor SFTP " + maquina + ".";
+  }
+  if (lectura.error) texto = "No se pudo leer el archivo " + archivo_local + ".";
+  const QString d = QString::fromUtf8(detalle).trimmed();
+  if (codigo != CURLE_OK) texto += " (" + (d.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : d) + ")";
+  throw ErrorRed(ocultar_secretos(texto));
+}
+
+}  // namespace kv::net
