@@ -11,6 +11,7 @@
 #include "einvoice/correo_venta.h"
 #include "einvoice/modulo_proveedor.h"
 #include "einvoice/notas_web.h"
+#include "einvoice/notas_archivo.h"
 #include "einvoice/rutas.h"
 #include "net/nombres_seguros.h"
 
@@ -422,6 +423,10 @@ void enviar_nota(EnvioNota& e) {
           ruta_plemsi_nota(e);
         } else if (e.ruta == "DIANKETROVA") {
           ruta_dianketrova_nota(e);
+        } else if (e.ruta == "SI") {
+          ruta_texto_nota(e, *c);
+        } else if (e.ruta == "CARVAJAL") {
+          ruta_sftp_nota(e, *c);
         } else if (e.aviso) {
           e.aviso("El envío de " + QString::fromUtf8(c->documento) + " como nota electrónica por " + e.ruta +
                   " no está disponible todavía.");

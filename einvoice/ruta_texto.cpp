@@ -22,17 +22,46 @@ namespace kv::fe {
 
 namespace {
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto(const QVariant& v) { return valor_texto(kv::texto_valor(v).trimmed()); }
+QString fecha(const QVariant& v) { return fecha_texto(v); }
+QString etiqueta(const QString& e, int ancho) { return etiqueta_texto(e, ancho); }
 
-// "yyyy/mm/dd" of the database layer as "yyyy-mm-dd", cut by position as the agent expects: no date gives "--".
-QString fecha(const QVariant& v) {
+}  // namespace
+
+const char* const kColumnasImpuestos = "ImpRetTipo\t|ImpRetCodigo|ImpRetNombre|ImpRetTasa  |ImpRetBase  |ImpRetValor";
+const char* const kColumnasDetalle =
+    "ItemLinea|ItemCantidad|ItemUM \t\t |ItemPrecioVentaUnit|ItemPrecioCantidadReal|ItemPrecioUM |ItemDescripcion "
+    "\t|ItemVendedorCodigo|ItemEstandarCodigo|ItemValorVenta";
+const char* const kColumnasImpuestoLinea =
+    "ImpRetDetLinea|ImpRetDetTipo|ImpRetDetCodigo|ImpRetDetNombre |ImpRetDetTasa   |ImpRetDetBase   |ImpRetDetValor";
+
+QString fecha_texto(const QVariant& v) {
   const QString t = kv::texto_valor(v);
   return t.left(4) + "-" + t.mid(5, 2) + "-" + t.mid(8, 2);
 }
 
-QString etiqueta(const QString& e, int ancho) { return e.leftJustified(ancho, ' ') + "|"; }
+QString etiqueta_texto(const QString& e, int ancho) { return e.leftJustified(ancho, ' ') + "|"; }
 
-}  // namespace
+QString valor_texto(const QString& valor) {
+  QString v = valor;
+  for (QChar& c : v)
+    if (c == '|' || c == '\r' || c == '\n') c = ' ';
+  return v;
+}
+
+QString linea_impuesto_texto(const QString& tasa, const QString& base, const QString& valor) {
+  return "IMPUESTO   \t|01          |IVA         |" + tasa + "          |" + base + "|" + valor;
+}
+
+QString linea_detalle_texto(int n, const QString& cantidad, const QString& precio, const QString& descripcion,
+                            const QString& codigo, const QString& valor) {
+  return QString::number(n) + "|" + cantidad + "|94            |" + precio + "|" + cantidad + "|94           |" +
+         descripcion + "|" + codigo + "|\t\t\t\t     |" + valor;
+}
+
+QString linea_impuesto_detalle_texto(int n, const QString& tasa, const QString& base, const QString& valor) {
+  return QString::number(n) + "|IMPUESTO     |01             | IVA            |" + tasa + "|" + base + "|" + valor;
+}
 
 QString nombre_archivo_texto(const QString& prefijo, const QString& numero) {
   return QString(prefijo).replace('-', ' ').trimmed() + sin_ceros(numero) + ".txt";
@@ -131,9 +160,8 @@ QString documento_texto(Envio& e) {
   // Taxes by rate, summed over the printed lines of each rate (whatever code the installation gave the rate);
   // a line taxed on part of its value counts with its taxed part.
   l << "<IMPUESTO O RETENCION>";
-  l << "ImpRetTipo\t|ImpRetCodigo|ImpRetNombre|ImpRetTasa  |ImpRetBase  |ImpRetValor";
-  const QString cabeza_imp = "IMPUESTO   \t|01          |IVA         |";
-  if (kv::decimal_de(cv("SUMAEX")) != kv::Decimal()) l << cabeza_imp + "0          |" + c("SUMAEX") + "|0";
+  l << kColumnasImpuestos;
+  if (kv::decimal_de(cv("SUMAEX")) != kv::Decimal()) l << linea_impuesto_texto("0", c("SUMAEX"), "0");
   for (int tasa : {19, 5}) {
     kv::Decimal base, iva;
     for (int i = 0; i < v.registros(); ++i)
@@ -141,26 +169,20 @@ QString documento_texto(Envio& e) {
         base += kv::decimal_de(v.valor(i, "BASE"));
         iva += kv::decimal_de(v.valor(i, "IVAITMONTO"));
       }
-    if (iva != kv::Decimal())
-      l << cabeza_imp + QString::number(tasa) + "          |" + kv::texto_valor(QVariant::fromValue(base)) + "|" +
-               kv::texto_valor(QVariant::fromValue(iva));
+    if (iva != kv::Decimal()) l << linea_impuesto_texto(QString::number(tasa), base.toString(), iva.toString());
   }
 
   l << "<DETALLE>";
-  l << "ItemLinea|ItemCantidad|ItemUM \t\t |ItemPrecioVentaUnit|ItemPrecioCantidadReal|ItemPrecioUM |ItemDescripcion "
-       "\t|ItemVendedorCodigo|ItemEstandarCodigo|ItemValorVenta";
+  l << kColumnasDetalle;
   for (int i = 0; i < v.registros(); ++i) {
     auto d = [&](const char* col) { return texto(v.valor(i, col)); };
-    l << QString::number(i + 1) + "|" + d("CANT") + "|94            |" + d("PRNETO") + "|" + d("CANT") +
-             "|94           |" + d("ARTIDES") + "|" + d("ARTICULO") + "|" + tabs4 + "     |" + d("SUBTOTIT");
+    l << linea_detalle_texto(i + 1, d("CANT"), d("PRNETO"), d("ARTIDES"), d("ARTICULO"), d("SUBTOTIT"));
   }
   l << "<IMP O RET LINEAS>";
-  l << "ImpRetDetLinea|ImpRetDetTipo|ImpRetDetCodigo|ImpRetDetNombre |ImpRetDetTasa   |ImpRetDetBase   "
-       "|ImpRetDetValor";
+  l << kColumnasImpuestoLinea;
   for (int i = 0; i < v.registros(); ++i) {
     auto d = [&](const char* col) { return texto(v.valor(i, col)); };
-    l << QString::number(i + 1) + "|IMPUESTO     |01             | IVA            |" + d("IVAPORC") + "|" +
-             d("SUBTOTIT") + "|" + d("IVAITMONTO");
+    l << linea_impuesto_detalle_texto(i + 1, d("IVAPORC"), d("SUBTOTIT"), d("IVAITMONTO"));
   }
   l << "<REFERENCIA>";
   l << "ReferenciaNroDoc|ReferenciaTipo   |ReferenciaFechaDoc |ReferenciaTipoDoc|ReferenciaCUFEAlgoritmo|"

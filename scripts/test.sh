@@ -17,6 +17,10 @@ ninja -C build
 # Passwords of the server's test users: new for every run, known only to this run.
 export KETROVA_TEST_CLAVE_CAJERO=${KETROVA_TEST_CLAVE_CAJERO:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
 export KETROVA_TEST_CLAVE_ADMIN=${KETROVA_TEST_CLAVE_ADMIN:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
+# The SFTP tests' system account (scripts/sftp-prueba.sh): made when missing, with this run's password; each test
+# starts its own sshd on 127.0.0.1.
+export KETROVA_TEST_CLAVE_SFTP=${KETROVA_TEST_CLAVE_SFTP:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
+bash scripts/sftp-prueba.sh cuenta >/dev/null
 # Port 3050 unless another server (the system's firebird3.0 service, say) holds it: then the first free one.
 KETROVA_FB_PUERTO=$(bash scripts/fbserver.sh puerto)
 export KETROVA_FB_PUERTO

@@ -1,0 +1,97 @@
+/* What the file routes of the electronic notes read beside the note's print
+   rows (the text file of key "SI" and the record file of key "CARVAJAL"):
+
+   - DATOS_ARCHIVO_NOTA_FE (TIPO, ID): one row for a sales return (33), a
+     customer debit note (41) or credit note (42). HORA is the return's own
+     hour, or the hour the note's insertion left in AUDITORIA (its newest 'I'
+     row); the customer's tax data (TERCEROS with TIPO_ID: NATUR 1 for a
+     juridical identity type, else 2), its town (CIUDAD_TERCERO) and its
+     country's ISO code (PAISES by TERCEROS.PAIS_ID); the referenced invoice
+     (the return's DEVT_FACTID; for the customer notes the invoice whose prefix
+     and 8-digit number make up the note's FACTELE) with its date and CUFE, the
+     return's own CUFE, and the numbering authorisation of type 31 that covers
+     that invoice (its prefix, its number inside the range, the newest first).
+     A missing row leaves its values empty; the procedure writes nothing.
+   - CIUDAD_EMPRESA_FE (CODIGO): a city's name as the files carry it (the part
+     of CIUDADES.CIUD_NOM before its first " - ", the whole name when it has
+     none) and its department. */
+
+SET TERM ^ ;
+
+CREATE PROCEDURE DATOS_ARCHIVO_NOTA_FE (TIPO INTEGER, ID INTEGER)
+RETURNS (
+  HORA TIME, NIT VARCHAR(20), NATUR SMALLINT, TIID_CODIGO VARCHAR(5), RESPRUT VARCHAR(60), REGIMEN VARCHAR(2),
+  CIUD_COD VARCHAR(5), DV SMALLINT, NOMBRE VARCHAR(100), NOMBRES VARCHAR(81), APELLIDOS VARCHAR(81),
+  ZONAPOSTAL VARCHAR(10), EMAIL VARCHAR(100), MATRICULA VARCHAR(30), PAISISO VARCHAR(2),
+  CIU VARCHAR(40), DPTO VARCHAR(40), CODCIU VARCHAR(5), PAISCOD VARCHAR(2), PAISNOM VARCHAR(40),
+  FACTURA_FECHA DATE, FACTURA_CUFE VARCHAR(120), CUFE_NOTA VARCHAR(120),
+  AUTO_NUMERO VARCHAR(30), AUTO_FECHA DATE, AUTO_VENCE DATE)
+AS
+  DECLARE factid INTEGER;
+  DECLARE factele VARCHAR(30);
+  DECLARE pais VARCHAR(5);
+  DECLARE pref VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+BEGIN
+  IF (TIPO = 33) THEN
+    SELECT TERC_NIT, DEVT_HORA, DEVT_FACTID, DEVT_CUFE FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID
+      INTO :NIT, :HORA, :factid, :CUFE_NOTA;
+  ELSE IF (TIPO = 41) THEN
+    SELECT TERC_NIT, NDCL_FACTELE FROM NOTAS_DEBITO_CLIENTES WHERE NDCL_ID = :ID INTO :NIT, :factele;
+  ELSE IF (TIPO = 42) THEN
+    SELECT TERC_NIT, NCCL_FACTELE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = :ID INTO :NIT, :factele;
+  IF (NIT IS NULL) THEN EXIT;
+
+  IF (TIPO <> 33) THEN
+  BEGIN
+    SELECT FIRST 1 AUDI_HORA FROM AUDITORIA
+      WHERE TIDO_COD = :TIPO AND AUDI_OPER = 'I' AND AUDI_IDDOC = :ID
+      ORDER BY AUDI_ID DESC
+      INTO :HORA;
+    factele = TRIM(COALESCE(factele, ''));
+    IF (CHAR_LENGTH(factele) > 8) THEN
+      SELECT FIRST 1 FACT_ID FROM FACTURAS
+        WHERE PREF_PRE = LEFT(:factele, CHAR_LENGTH(:factele) - 8) AND FACT_NUMERO = RIGHT(:factele, 8)
+        INTO :factid;
+  END
+
+  SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_RESPRUT, T.TERC_REGIMEN, T.CIUD_COD, T.TERC_DV,
+         T.TERC_NOM, COALESCE(T.TERC_NOMBRE1, '') || ' ' || COALESCE(T.TERC_NOMBRE2, ''),
+         COALESCE(T.TERC_APELLIDO1, '') || ' ' || COALESCE(T.TERC_APELLIDO2, ''), T.TERC_ZONAPOSTAL,
+         T.TERC_EMAIL, T.TERC_MATRICULA, T.PAIS_ID
+    FROM TERCEROS T LEFT JOIN TIPO_ID TI ON TI.TIID_COD = T.TERC_TIPOID
+    WHERE T.TERC_NIT = :NIT
+    INTO :NATUR, :TIID_CODIGO, :RESPRUT, :REGIMEN, :CIUD_COD, :DV, :NOMBRE, :NOMBRES, :APELLIDOS, :ZONAPOSTAL,
+         :EMAIL, :MATRICULA, :pais;
+  SELECT PAIS_CODISO FROM PAISES WHERE PAIS_ID = :pais INTO :PAISISO;
+  SELECT FIRST 1 CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(:NIT)
+    INTO :CIU, :DPTO, :CODCIU, :PAISCOD, :PAISNOM;
+
+  IF (factid IS NOT NULL) THEN
+  BEGIN
+    SELECT FACT_FECHA, FACT_CUFE, PREF_PRE, FACT_NUMERO FROM FACTURAS WHERE FACT_ID = :factid
+      INTO :FACTURA_FECHA, :FACTURA_CUFE, :pref, :numero;
+    IF (TRIM(COALESCE(numero, '')) SIMILAR TO '[0-9]+') THEN
+      SELECT FIRST 1 A.AUTO_NUMERO, A.AUTO_FECHA, A.AUTO_VENCE FROM AUTORIZACIONES A
+        WHERE A.TIDO_COD = 31 AND A.PREF_PRE = :pref
+          AND A.AUTO_INICIAL SIMILAR TO '[0-9]+' AND A.AUTO_FINAL SIMILAR TO '[0-9]+'
+          AND CAST(TRIM(:numero) AS BIGINT) BETWEEN CAST(A.AUTO_INICIAL AS BIGINT) AND CAST(A.AUTO_FINAL AS BIGINT)
+        ORDER BY A.AUTO_FECHA DESC
+        INTO :AUTO_NUMERO, :AUTO_FECHA, :AUTO_VENCE;
+  END
+  SUSPEND;
+END^
+
+CREATE PROCEDURE CIUDAD_EMPRESA_FE (CODIGO VARCHAR(5))
+RETURNS (NOMBRE VARCHAR(60), DPTO VARCHAR(60))
+AS
+  DECLARE p INTEGER;
+BEGIN
+  SELECT CIUD_NOM, CIUD_DPTO FROM CIUDADES WHERE CIUD_COD = :CODIGO INTO :NOMBRE, :DPTO;
+  p = POSITION(' - ' IN COALESCE(NOMBRE, ''));
+  IF (p > 0) THEN NOMBRE = LEFT(NOMBRE, p - 1);
+  NOMBRE = TRIM(NOMBRE);
+  SUSPEND;
+END^
+
+SET TERM ; ^
