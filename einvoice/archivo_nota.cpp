@@ -165,21 +165,15 @@ void leer(Nota& n, kv::Attachment& db, int tipo, long long id) {
   n.d.abrir();
 }
 
-// The codes TARIFA_IVA gives a rate, those the print view has columns for (0 to 14).
-std::vector<int> codigos_tasa(kv::Attachment& db, int tasa) {
-  std::vector<int> r;
-  for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ? ORDER BY TAIV_COD", {tasa}))
-    if (const int k = f[0].toInt(); k >= 0 && k <= 14) r.push_back(k);
-  return r;
-}
-
-// The sums of the print view's SUMA<k> and IVA<k> over the rate's codes.
-std::pair<kv::Decimal, kv::Decimal> suma_tasa(kv::Attachment& db, const Nota& n, int tasa) {
+// A rate's base and VAT, summed over the printed lines of that rate: every code the installation gave the rate
+// counts (the print view's SUMA<k>/IVA<k> columns stop at code 14 and the tax would vanish for a higher one).
+std::pair<kv::Decimal, kv::Decimal> suma_tasa(const Nota& n, int tasa) {
   kv::Decimal base, iva;
-  for (int k : codigos_tasa(db, tasa)) {
-    base += n.num(QString("SUMA%1").arg(k).toLatin1().constData());
-    iva += n.num(QString("IVA%1").arg(k).toLatin1().constData());
-  }
+  for (int i = 0; i < n.v.registros(); ++i)
+    if (n.num("IVAPORC", i) == kv::Decimal(tasa)) {
+      base += n.num("SUBTOTIT", i);
+      iva += n.num("IVAITMONTO", i);
+    }
   return {base, iva};
 }
 
@@ -253,7 +247,7 @@ DocumentoNota texto_nota(kv::Attachment& db, int tipo, long long id) {
     // The exempt base, then each rate summed over every code the installation gave it.
     if (!n.num("SUMAEX").esCero()) l << linea_impuesto_texto("0", n.col("SUMAEX"), "0");
     for (int tasa : {19, 5}) {
-      const auto [base, iva] = suma_tasa(db, n, tasa);
+      const auto [base, iva] = suma_tasa(n, tasa);
       if (!iva.esCero()) l << linea_impuesto_texto(QString::number(tasa), texto_decimal(base), texto_decimal(iva));
     }
   } else if (n.num("IVAMONTO").esCero()) {
@@ -391,7 +385,7 @@ DocumentoNota registros_nota(kv::Attachment& db, int tipo, long long id, bool de
     if (!n.num("SUMAEX").esCero())
       l << registro({"IMP", "01", n.col("SUMAEX"), "COP", "0", "COP", "0.00", "0", "94", "0", "COP"});
     for (int tasa : {19, 5}) {
-      const auto [base, iva] = suma_tasa(db, n, tasa);
+      const auto [base, iva] = suma_tasa(n, tasa);
       if (!iva.esCero())
         l << registro({"IMP", "01", texto_decimal(base), "COP", texto_decimal(iva), "COP",
                        QString::number(tasa) + ".00", "0", "94", "0", "COP"});
