@@ -164,7 +164,9 @@ void subir_sftp(const CuentaSftp& c, const QString& archivo_local, const QString
   if (lectura.error) texto = "No se pudo leer el archivo " + archivo_local + ".";
   const QString d = QString::fromUtf8(detalle).trimmed();
   if (codigo != CURLE_OK) texto += " (" + (d.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : d) + ")";
-  throw ErrorRed(ocultar_secretos(texto));
+  // Only the password is hidden: the rest of the account (read from the secrets, so marked as secret for the
+  // logs) is what the user needs to see to mend the setting.
+  throw ErrorRed(texto.replace(c.clave, QStringLiteral("***")));
 }
 
 }  // namespace kv::net

@@ -173,3 +173,223 @@ TEST_F(ArchivoNota, CadaNotaEscribeSusDosArchivos) {
 }
 
 }  // namespace
+
+namespace {
+
+// The routes as the notes' sender runs them from a print window's creation.
+class RutaArchivoNota : public ArchivoNota {
+ protected:
+  void SetUp() override {
+    ArchivoNota::SetUp();
+    configurar("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
+    for (const char* fila :
+         {"(33, 'F-E', 'SI')", "(33, 'DVS', 'SI')", "(41, 'NDS-', 'SI')", "(42, 'NC-S', 'CARVAJAL')"})
+      sql(QString("INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_ARCHFE, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, "
+                  "AUTO_INICIAL, AUTO_FINAL, AUTO_TOKENEMP) SELECT T, P, K, '187640000059', DATE '2026-02-01', "
+                  "DATE '2028-02-01', '1', '5000', 'archivo-fe' FROM (SELECT CAST(%1 AS INTEGER) T, "
+                  "CAST(%2 AS VARCHAR(4)) P, CAST(%3 AS VARCHAR(40)) K FROM RDB$DATABASE)")
+              .arg(QString(fila).section(',', 0, 0).mid(1), QString(fila).section(',', 1, 1).trimmed(),
+                   QString(fila).section(',', 2, 2).trimmed().chopped(1)));
+  }
+  void clave(int tipo, const char* prefijo, const char* clave_ruta) {
+    sql("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ? WHERE TIDO_COD = ? AND PREF_PRE = ?",
+        {QString(clave_ruta), tipo, QString(prefijo)});
+  }
+  void enviar(int tipo, long long id) {
+    kv::fe::EnvioNota x;
+    x.db = &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.tipo = tipo;
+    x.id = id;
+    x.mensaje = [this](const QString& t) { mensajes << t; };
+    x.aviso = [this](const QString& t) { avisos << t; };
+    kv::fe::enviar_nota(x);
+    EXPECT_EQ(x.codigo, "");
+  }
+  QByteArray archivo(const QString& nombre) const {
+    QFile f(QDir(carpeta.path()).filePath(nombre));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
+  }
+  QStringList archivos() const {
+    return QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  void cuenta_sftp(const kv::net::CuentaSftp& c) {
+    const kv::Secretos s = kv::secretos();
+    s.guardar("CARVAJAL", "USUARIO", c.usuario);
+    s.guardar("CARVAJAL", "CLAVE", c.clave);
+    s.guardar("CARVAJAL", "SERVIDOR", c.servidor);
+    s.guardar("CARVAJAL", "HUELLA", c.huella);
+    s.guardar("CARVAJAL", "CARPETA", c.carpeta);
+  }
+  QString todos() const { return (mensajes + avisos).join(" | "); }
+
+  QStringList mensajes, avisos;
+};
+
+// "SI": the note's text file in the folder, at every opening, and nothing stored; a return that comes from a
+// delivery note writes none.
+TEST_F(RutaArchivoNota, SiEscribeElArchivoEnCadaApertura) {
+  enviar(33, 5990);
+  EXPECT_EQ(archivo("F E45.txt"), oro("notas_devolucion_FE45_texto.txt")) << todos().toStdString();
+  EXPECT_TRUE(mensajes.isEmpty()) << todos().toStdString();
+  EXPECT_TRUE(
+      kv::valor_unico(e.dm->Ketrova, "SELECT DEVT_NRONCE FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5990").isNull());
+  QFile::remove(QDir(carpeta.path()).filePath("F E45.txt"));
+  enviar(33, 5990);
+  EXPECT_EQ(archivo("F E45.txt"), oro("notas_devolucion_FE45_texto.txt"));
+
+  enviar(41, id_nd7);
+  EXPECT_EQ(archivo("NDS7.txt"), oro("notas_debito_NDS7_texto.txt"));
+  EXPECT_EQ(archivos(), (QStringList{"F E45.txt", "NDS7.txt"}));
+
+  sql("UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMID = 7 WHERE DEVT_ID = 5991");
+  enviar(33, 5991);
+  EXPECT_EQ(archivos(), (QStringList{"F E45.txt", "NDS7.txt"}));
+  EXPECT_TRUE(mensajes.isEmpty()) << todos().toStdString();
+}
+
+// Nothing is written half-way: a folder that is not there, a character Windows-1252 cannot hold, a number that
+// is no integer; a file that was there is kept as it was.
+TEST_F(RutaArchivoNota, UnaFallaNoDejaArchivoAMedias) {
+  const QString ausente = carpeta.path() + "/no-existe";
+  configurar("FACTURACION", "FACTURAS", "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA", ausente);
+  enviar(33, 5990);
+  EXPECT_EQ(mensajes.value(0), "La carpeta \"" + ausente +
+                                   "\" del archivo de texto de factura electrónica no existe: no se escribió la Nota "
+                                   "Crédito electrónica F-E00000045.");
+  EXPECT_FALSE(QFileInfo::exists(ausente));
+
+  configurar("FACTURACION", "FACTURAS", "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA", carpeta.path());
+  enviar(41, id_nd7);
+  const QByteArray antes = archivo("NDS7.txt");
+  // The database holds Latin-1, whose control characters 0x80-0x9F Windows-1252 does not have.
+  sql("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_CONC = ? WHERE NDCL_ID = ?",
+      {QString::fromUtf8("INTERESES \u0081 30 DÍAS \u008d"), id_nd7});
+  mensajes.clear();
+  enviar(41, id_nd7);
+  EXPECT_EQ(mensajes.value(0), QString::fromUtf8("La Nota débito electrónica NDS-000007 tiene caracteres que no se "
+                                                 "pueden escribir en el archivo (Windows-1252): \u0081\u008d. "
+                                                 "Corríjalos e imprima de nuevo."));
+  EXPECT_EQ(archivo("NDS7.txt"), antes);
+  EXPECT_EQ(archivos(), QStringList{"NDS7.txt"});
+
+  // A number that is no integer: said by the sender, nothing written.
+  sql("UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_NUMERO = '00A003' WHERE NCCL_ID = ?", {id_nc3});
+  clave(42, "NC-S", "SI");
+  mensajes.clear();
+  enviar(42, id_nc3);
+  EXPECT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes.value(0).contains("no es un número entero")) << todos().toStdString();
+  EXPECT_EQ(archivos(), QStringList{"NDS7.txt"});
+}
+
+// The consumption tax's unit value of a line without quantity is 0, not a division by zero.
+TEST_F(RutaArchivoNota, ConsumoSinCantidadDaCero) {
+  sql("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CANT = 0, DVDE_CONSUMO = 100 WHERE DEVT_ID = 5991");
+  const QString r = kv::fe::registros_nota(e.dm->Ketrova, 33, 5991, true).texto;
+  EXPECT_TRUE(r.contains("\r\nIIM,02,100,COP,,COP,,0,NAR,0\r\n")) << r.toStdString();
+  // The installation's debug mode: ENC field 21.
+  EXPECT_TRUE(r.startsWith("ENC,NC,900123456,900555777,UBL 2.1,")) << r.toStdString();
+  EXPECT_EQ(r.section("\r\n", 0, 0).split(',').value(20), "2");
+}
+
+class RutaSftpNota : public RutaArchivoNota {
+ protected:
+  void SetUp() override {
+    if (const QString r = kv::test::ServidorSftpPrueba::no_disponible(); !r.isEmpty()) GTEST_SKIP() << r.toStdString();
+    RutaArchivoNota::SetUp();
+    sftp = std::make_unique<kv::test::ServidorSftpPrueba>();
+  }
+  std::unique_ptr<kv::test::ServidorSftpPrueba> sftp;
+};
+
+// "CARVAJAL": the record file in the folder and on the server, byte for byte, at every opening; the outcome is
+// said; nothing is stored in the note.
+TEST_F(RutaSftpNota, SubeElArchivoYLoDice) {
+  cuenta_sftp(sftp->cuenta());
+  enviar(42, id_nc3);
+  const QByteArray registros = oro("notas_credito_NCS3_registros.txt");
+  EXPECT_EQ(archivo("NC S3.txt"), registros) << todos().toStdString();
+  EXPECT_EQ(sftp->leer("NC S3.txt"), registros);
+  EXPECT_EQ(avisos, QStringList{"La Nota Crédito electrónica NC-S000003 se subió a CARVAJAL (NC S3.txt)."});
+  EXPECT_TRUE(mensajes.isEmpty()) << todos().toStdString();
+  EXPECT_TRUE(
+      kv::valor_unico(e.dm->Ketrova, "SELECT NCCL_NRONCE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?", {id_nc3})
+          .isNull());
+  // The next opening writes and uploads again.
+  QFile::remove(sftp->carpeta() + "NC S3.txt");
+  enviar(42, id_nc3);
+  EXPECT_EQ(sftp->leer("NC S3.txt"), registros);
+  EXPECT_EQ(avisos.size(), 2);
+}
+
+// A refusal is said without the password; the file stays in the folder, nothing reaches the server, the note
+// keeps no code. Without an account, or without the folder, nothing is uploaded either.
+TEST_F(RutaSftpNota, CadaFallaSeDiceYElArchivoQueda) {
+  quint16 cerrado = 0;
+  {
+    const kv::test::EscuchaTcp t;
+    cerrado = t.puerto();
+  }
+  const QString maquina = "127.0.0.1:" + QString::number(sftp->puerto());
+  struct Caso {
+    const char* nombre;
+    std::function<void(kv::net::CuentaSftp&)> cambio;
+    QString dicho;
+  };
+  const std::vector<Caso> casos = {
+      {"llave ajena",
+       [](kv::net::CuentaSftp& c) { c.huella = "ssh-ed25519 255 AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQE"; },
+       "La llave del servidor SFTP " + maquina + " no coincide con la huella configurada"},
+      {"clave errada", [](kv::net::CuentaSftp& c) { c.clave = "otra-clave-5521"; },
+       "El servidor SFTP " + maquina + " rechazó el usuario o la contraseña"},
+      {"carpeta ausente", [&](kv::net::CuentaSftp& c) { c.carpeta = sftp->carpeta() + "IN/"; },
+       "La carpeta " + sftp->carpeta() + "IN/ no existe en el servidor SFTP " + maquina + "."},
+      {"puerto cerrado", [&](kv::net::CuentaSftp& c) { c.servidor = "127.0.0.1:" + QString::number(cerrado); },
+       "No se pudo conectar con el servidor SFTP 127.0.0.1:" + QString::number(cerrado) + "."},
+  };
+  for (const Caso& caso : casos) {
+    kv::net::CuentaSftp c = sftp->cuenta();
+    caso.cambio(c);
+    cuenta_sftp(c);
+    mensajes.clear();
+    avisos.clear();
+    QFile::remove(QDir(carpeta.path()).filePath("NC S3.txt"));
+    enviar(42, id_nc3);
+    ASSERT_EQ(mensajes.size(), 1) << caso.nombre << ": " << todos().toStdString();
+    EXPECT_TRUE(mensajes[0].startsWith("No se subió la Nota Crédito electrónica NC-S000003 a CARVAJAL: " + caso.dicho))
+        << caso.nombre << ": " << mensajes[0].toStdString();
+    EXPECT_TRUE(mensajes[0].endsWith("El archivo quedó en " + carpeta.path() +
+                                     "/NC S3.txt; se subirá de nuevo al abrir la nota otra vez."))
+        << mensajes[0].toStdString();
+    EXPECT_FALSE(mensajes[0].contains(sftp->cuenta().clave)) << caso.nombre;
+    EXPECT_TRUE(avisos.isEmpty()) << caso.nombre;
+    EXPECT_EQ(archivo("NC S3.txt"), oro("notas_credito_NCS3_registros.txt")) << caso.nombre;
+    EXPECT_TRUE(sftp->nombres().isEmpty()) << caso.nombre;
+  }
+
+  // No account: the file is written, nothing is uploaded, and it says so.
+  for (const char* k : {"USUARIO", "CLAVE", "SERVIDOR", "HUELLA", "CARPETA"}) kv::secretos().guardar("CARVAJAL", k, "");
+  mensajes.clear();
+  QFile::remove(QDir(carpeta.path()).filePath("NC S3.txt"));
+  enviar(42, id_nc3);
+  EXPECT_EQ(mensajes, QStringList{"No hay una cuenta SFTP de CARVAJAL configurada (sección [CARVAJAL] de "
+                                  "secretos.cfg): la Nota Crédito electrónica NC-S000003 quedó en " +
+                                  carpeta.path() + "/NC S3.txt y no se subió."});
+  EXPECT_EQ(archivo("NC S3.txt"), oro("notas_credito_NCS3_registros.txt"));
+
+  // No local folder: nothing written, nothing uploaded.
+  cuenta_sftp(sftp->cuenta());
+  configurar("FACTURACION", "FACTURAS", "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA",
+             carpeta.path() + "/no-existe");
+  mensajes.clear();
+  enviar(42, id_nc3);
+  EXPECT_TRUE(mensajes.value(0).startsWith("La carpeta")) << todos().toStdString();
+  EXPECT_TRUE(sftp->nombres().isEmpty());
+  EXPECT_TRUE(
+      kv::valor_unico(e.dm->Ketrova, "SELECT NCCL_NRONCE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?", {id_nc3})
+          .isNull());
+}
+
+}  // namespace
