@@ -146,7 +146,7 @@ struct Nota {
 void leer(Nota& n, kv::Attachment& db, int tipo, long long id) {
   QString sql = QString("SELECT * FROM %1(:ID, 'N')").arg(n.c.vista);
   if (n.c.devolucion && fdm &&
-      fdm->configuracion("FACTURACION", "DOCUMENTOS", "ORDENAR ITEMS POR CODIGO DE ARTICULO") == "GRUPO")
+      fdm->configuracion_o_defecto("FACTURACION", "DOCUMENTOS", "ORDENAR ITEMS POR CODIGO DE ARTICULO", "") == "GRUPO")
     sql += " ORDER BY GRUPO, ARTIDES";
   n.v.set_conexion(&db);
   n.v.set_sql(sql);
@@ -298,7 +298,10 @@ DocumentoNota registros_nota(kv::Attachment& db, int tipo, long long id, bool de
   const ValoresPrincipal* cia = fdm ? &fdm->principal() : nullptr;
   const QString nit_cia = cia ? cia->nit_compania : QString(), nombre_cia = cia ? cia->nombre_compania : QString(),
                 dir_cia = cia ? cia->direccion_compania : QString();
-  auto conf = [](const char* m, const char* k, const char* p) { return fdm ? fdm->configuracion(m, k, p) : QString(); };
+  // An installation without one of these settings writes the field empty.
+  auto conf = [](const char* m, const char* k, const char* p) {
+    return fdm ? fdm->configuracion_o_defecto(m, k, p, QString()) : QString();
+  };
   const QString ciudad = conf("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
   const auto ciudad_fila = kv::filas(db, "SELECT NOMBRE, DPTO FROM CIUDAD_EMPRESA_FE(?)", {ciudad});
   const QString nombre_ciudad = ciudad_fila.empty() ? QString() : kv::texto_valor(ciudad_fila[0][0]).trimmed();

@@ -21,7 +21,8 @@ QString nombre_nota(const EnvioNota& e, const ClaseNota& c) {
 // Writes the document into the configured folder, whole or not at all (a temporary file renamed over the old
 // one). The full path, or empty when it was not written (already told).
 QString escribir(EnvioNota& e, const ClaseNota& c, const DocumentoNota& d) {
-  const QString ajuste = conf_fe("UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA");
+  const QString ajuste = fdm->configuracion_o_defecto("FACTURACION", "FACTURAS",
+                                                      "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA", "");
   // A relative folder lies under the installation folder, as the invoice's.
   QString carpeta = ajuste;
   if (!carpeta.isEmpty() && QFileInfo(carpeta).isRelative()) carpeta = QDir(e.dir_instalacion).filePath(carpeta);
@@ -51,7 +52,10 @@ QString escribir(EnvioNota& e, const ClaseNota& c, const DocumentoNota& d) {
   return ruta;
 }
 
-bool depuracion() { return conf_fe("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI"; }
+bool depuracion() {
+  return fdm->configuracion_o_defecto("FACTURACION", "FACTURAS", "HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA",
+                                      "") == "SI";
+}
 
 }  // namespace
 
