@@ -1,5 +1,6 @@
 #include "einvoice/archivo_nota.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -70,7 +71,7 @@ const LineaEncabezado kEncabezado[] = {
     {"HoraEmision", 41, "@hora", "@hora", "@hora"},
     {"TipoDocumento", 41, "@tipo_documento", "@tipo_documento", "@tipo_documento"},
     {"TipoOperacion", 41, "=05", "=05", "=05"},
-    {"xObs1", 41, "OBS", "OBS", "OBS"},
+    {"xObs1", 41, "@obs", "OBS", "OBS"},
     {"TipoMoneda", 41, "=COP", "=COP", "=COP"},
     {"TerceroTipoEmpresa", 41, "@natur", "@natur", "@natur"},
     {"TerceroNroDoc", 41, "NIT", "NIT", "NIT"},
@@ -113,11 +114,16 @@ struct Nota {
   const ArchivoClase& c;
   kv::ClientDataSet v{"impr_nota"};
   kv::ClientDataSet d{"datos_nota"};
+  QString obs;  // the return's observations (its print rows repeat them in every row)
 
   explicit Nota(const ArchivoClase& clase) : c(clase) {}
 
+  // A column's value in a row; the columns' places are looked up once per name (a return has hundreds of rows).
+  mutable QHash<const char*, int> indices;
   QVariant cruda(const char* col, int fila = 0) const {
-    return v.vacio() || v.indice_campo(col) < 0 ? QVariant() : v.valor(fila, col);
+    auto it = indices.constFind(col);
+    if (it == indices.constEnd()) it = indices.insert(col, v.indice_campo(QString::fromLatin1(col)));
+    return v.vacio() || it.value() < 0 ? QVariant() : v.valor_fila(fila, it.value());
   }
   QString col(const char* col, int fila = 0) const { return kv::texto_valor(cruda(col, fila)).trimmed(); }
   kv::Decimal num(const char* col, int fila = 0) const { return kv::decimal_de(cruda(col, fila)); }
@@ -144,7 +150,16 @@ struct Nota {
 };
 
 void leer(Nota& n, kv::Attachment& db, int tipo, long long id) {
-  QString sql = QString("SELECT * FROM %1(:ID, 'N')").arg(n.c.vista);
+  // The return's rows with the columns the files read: its observations, a text blob repeated in every row, are
+  // read once from the return itself.
+  QString sql = QString("SELECT %1 FROM %2(:ID, 'N')")
+                    .arg(n.c.devolucion ? "PREF, NUMERO, FECHA, HORA, NIT, DV, NOMTERCERO, DIRECCION, TELEFONO, "
+                                          "CONTACTO, FAX, SUBTOTAL, TOTALFAC, IVAMONTO, NOMVENDEDOR, RTEFTEMONTO, "
+                                          "RTEIVAMONTO, RTEICAMONTO, DTOPORC, DTOMONTO, FACTURA, NUMITEMS, SUMAEX, "
+                                          "CANT, PRNETO, ARTIDES, ARTICULO, SUBTOTIT, IVAPORC, IVAITMONTO, CONSUMO, "
+                                          "TOTAL, GRUPO"
+                                        : "*",
+                         n.c.vista);
   if (n.c.devolucion && fdm &&
       fdm->configuracion_o_defecto("FACTURACION", "DOCUMENTOS", "ORDENAR ITEMS POR CODIGO DE ARTICULO", "") == "GRUPO")
     sql += " ORDER BY GRUPO, ARTIDES";
@@ -158,6 +173,9 @@ void leer(Nota& n, kv::Attachment& db, int tipo, long long id) {
   if (!entero)
     throw ErrorNotaArchivo("El número " + n.col("NUMERO") + " de la nota " + n.prefijo() +
                            " no es un número entero: no se escribe su archivo.");
+  if (n.c.devolucion)
+    n.obs = kv::texto_valor(kv::valor_unico(db, "SELECT DEVT_OBS FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = ?", {id}))
+                .trimmed();
   n.d.set_conexion(&db);
   n.d.set_sql("SELECT * FROM DATOS_ARCHIVO_NOTA_FE(:TIPO, :ID)");
   n.d.set_parametro("TIPO", tipo);
@@ -204,6 +222,7 @@ QString valor_encabezado(const Nota& n, const char* fuente) {
   if (k == "paiscod") return n.dato("PAISCOD");
   if (k == "paisnom") return n.dato("PAISNOM");
   if (k == "letras") return letras(n);
+  if (k == "obs") return n.obs;
   return {};
 }
 
