@@ -249,6 +249,21 @@ TEST_F(RutaArchivoNota, SiEscribeElArchivoEnCadaApertura) {
   EXPECT_TRUE(mensajes.isEmpty()) << todos().toStdString();
 }
 
+// A prefix never chooses where the file goes: "/" and ".." stay inside the folder.
+TEST_F(RutaArchivoNota, ElPrefijoNoSaleDeLaCarpeta) {
+  sql("INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_ARCHFE, AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL, "
+      "AUTO_TOKENEMP) VALUES (41, '../N', 'SI', '1876', DATE '2026-02-01', '1', '5000', 'archivo-fe')");
+  const long long id = nota(true, "../N", "000009", "52987654", "AJUSTE", 100, 19, 19, 119, "NULL", "07:00:00");
+  QDir dentro(carpeta.path());
+  ASSERT_TRUE(dentro.mkpath("sub"));
+  configurar("FACTURACION", "FACTURAS", "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA",
+             dentro.filePath("sub"));
+  enviar(41, id);
+  EXPECT_TRUE(mensajes.isEmpty()) << todos().toStdString();
+  EXPECT_EQ(QDir(dentro.filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"N9.txt"});
+  EXPECT_EQ(archivos(), QStringList{});
+}
+
 // Nothing is written half-way: a folder that is not there, a character Windows-1252 cannot hold, a number that
 // is no integer; a file that was there is kept as it was.
 TEST_F(RutaArchivoNota, UnaFallaNoDejaArchivoAMedias) {
