@@ -29,3 +29,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# openssh-server is here for the sshd binary the SFTP tests start on 127.0.0.1; a machine that had no SSH server
+# before does not get one listening on every interface because of it.
+if [[ " ${missing[*]:-} " == *" openssh-server "* ]]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  if command -v systemctl >/dev/null 2>&1 && [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+  else
+    $SUDO service ssh stop >/dev/null 2>&1 || true
+    $SUDO update-rc.d ssh disable >/dev/null 2>&1 || true
+  fi
+fi
