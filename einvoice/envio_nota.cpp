@@ -12,6 +12,7 @@
 #include "einvoice/modulo_proveedor.h"
 #include "einvoice/notas_web.h"
 #include "einvoice/notas_archivo.h"
+#include "einvoice/notas_xml.h"
 #include "einvoice/rutas.h"
 #include "net/nombres_seguros.h"
 
@@ -427,6 +428,10 @@ void enviar_nota(EnvioNota& e) {
           ruta_texto_nota(e, *c);
         } else if (e.ruta == "CARVAJAL") {
           ruta_sftp_nota(e, *c);
+        } else if (e.ruta == "FACTURA1") {
+          ruta_factura1_nota(e, *c);
+        } else if (e.ruta == "DISPAPELES") {
+          ruta_dispapeles_nota(e, *c);
         } else if (e.aviso) {
           e.aviso("El envío de " + QString::fromUtf8(c->documento) + " como nota electrónica por " + e.ruta +
                   " no está disponible todavía.");

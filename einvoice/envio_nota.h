@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -100,6 +101,8 @@ struct EnvioNota {
   // The return's PDF for its e-mail, "<installation>/Devolucion No <prefix><number>.PDF"; empty when none.
   std::function<QString()> pdf_correo;
   kv::Decimal total;  // the return's total, for its e-mail
+  // How long a web route waits for its provider; zero: the client's own.
+  std::chrono::milliseconds tiempo_limite_fe{0};
 
   // Left by the sender.
   Nota nota;
