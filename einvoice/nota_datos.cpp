@@ -100,6 +100,12 @@ QString Datos::texto(const char* columna, int fila) const {
   return v->texto(columna, fila);
 }
 
+bool usa_tarifa(const Datos& d, const QString& codigo) {
+  for (int i = 0; i < d.filas(); ++i)
+    if (d.texto("TARIFA", i) == codigo) return true;
+  return false;
+}
+
 bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extranjera, Datos& d, QString& error) {
   d.clase = &c;
   d.id = id;

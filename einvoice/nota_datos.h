@@ -65,6 +65,9 @@ struct Datos {
   int filas() const { return v ? v->filas() : 0; }
 };
 
+// Whether a line of the return has this VAT rate code (TARIFA).
+bool usa_tarifa(const Datos& d, const QString& codigo);
+
 // Reads the note; false with 'error' set when it cannot be documented (its number is not an integer, its
 // referenced invoice is not stored).
 bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extranjera, Datos& d, QString& error);

@@ -107,6 +107,8 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& n, const 
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
     const QString codigo = txt(f[0]);
     if (!v.tiene("SUMA" + codigo) || !v.tiene("IVA" + codigo)) {
+      // A code no line has adds nothing; one the lines have cannot be told apart.
+      if (!nota::usa_tarifa(n, codigo)) continue;
       error = "La tarifa de IVA " + codigo + " no tiene columnas SUMA" + codigo + " e IVA" + codigo +
               " en la impresión de la devolución.";
       return {};

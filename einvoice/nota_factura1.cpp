@@ -75,6 +75,8 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& d, QStrin
     const Decimal porc = kv::decimal_de(f[1]);
     const bool excluido = txt(f[2]) == "S";
     if (!v.tiene("SUMA" + codigo) || !v.tiene("IVA" + codigo)) {
+      // A code no line has adds nothing; one the lines have cannot be told apart.
+      if (!nota::usa_tarifa(d, codigo)) continue;
       error = "La tarifa de IVA " + codigo + " no tiene columnas SUMA" + codigo + " e IVA" + codigo +
               " en la impresión de la devolución: la nota no se envía.";
       return {};

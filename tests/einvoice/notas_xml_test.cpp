@@ -1,0 +1,281 @@
+// The FACTURA1 and DISPAPELES note documents and routes on the demo notes: the return DVE 00000001 (id 5700,
+// of invoice FE 00001234) with a line of each kind, the debit note NDE 000001 and the credit note NCE 000001.
+// The documents against golden copies (the XML byte for byte and well-formed for xmllint, the JSON parsed with
+// its member order), the faults that stop a note as a table, and each route against a loopback HTTPS peer
+// with the test CA: its answers as a table of stored columns, files and messages, a failure at each request.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include "data/dm.h"
+#include "data/fb.h"
+#include "einvoice/intercambio_fe.h"
+#include "einvoice/json_fe.h"
+#include "einvoice/notas_xml.h"
+#include "net/nombres_seguros.h"
+#include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
+
+using kv::fe::Json;
+using Servidor = kv::test::ServidorHttpsPrueba;
+
+namespace {
+
+QString xmllint(const QByteArray& xml) {
+  QProcess p;
+  p.start("xmllint", {"--noout", "-"});
+  p.write(xml);
+  p.closeWriteChannel();
+  p.waitForFinished();
+  return QString::fromUtf8(p.readAllStandardError());
+}
+
+QByteArray oro(const QString& nombre, const QByteArray& obtenido) {
+  const QString ruta = QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre;
+  // KV_ORO_NUEVO=1 writes the copy; it is then read against the provider's format before it is kept.
+  if (qEnvironmentVariableIsSet("KV_ORO_NUEVO")) {
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly)) f.write(obtenido);
+  }
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void comparar_xml(const QString& nombre, const QByteArray& obtenido) {
+  const QByteArray esperado = oro(nombre, obtenido);
+  ASSERT_FALSE(esperado.isEmpty()) << nombre.toStdString();
+  EXPECT_EQ(obtenido, esperado) << nombre.toStdString() << "\n" << obtenido.constData();
+  EXPECT_EQ(xmllint(obtenido), "") << nombre.toStdString();
+  EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
+}
+
+void comparar_json(const QString& nombre, const QByteArray& obtenido) {
+  const QByteArray esperado = oro(nombre, obtenido);
+  ASSERT_FALSE(esperado.isEmpty()) << nombre.toStdString();
+  const auto a = kv::fe::leer_respuesta(obtenido), b = kv::fe::leer_respuesta(esperado);
+  ASSERT_TRUE(a.has_value()) << obtenido.constData();
+  ASSERT_TRUE(b.has_value()) << nombre.toStdString();
+  // ordered_json compares members in order: a member out of place is a difference.
+  EXPECT_EQ(*a, *b) << nombre.toStdString() << "\n" << obtenido.constData();
+  EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
+}
+
+class NotasXml : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar("CAJERO");
+    kv::test::instalar_ca(e.inst.directorio());
+    fdm->principal().nit_compania = "900123456";
+    fdm->principal().direccion_compania = "CL 10 # 5-20";
+    fdm->principal().telefonos_compania = "6015550000";
+    id_nd =
+        kv::valor_unico(e.dm->Ketrova,
+                        "SELECT NDCL_ID FROM NOTAS_DEBITO_CLIENTES WHERE PREF_PRE = 'NDE' AND NDCL_NUMERO = '000001'")
+            .toLongLong();
+    id_nc =
+        kv::valor_unico(e.dm->Ketrova,
+                        "SELECT NCCL_ID FROM NOTAS_CREDITO_CLIENTES WHERE PREF_PRE = 'NCE' AND NCCL_NUMERO = '000001'")
+            .toLongLong();
+    // The customer: a name that needs escaping, its name parts, an e-mail for the documents.
+    ejecutar(
+        "UPDATE TERCEROS SET TERC_NOM = ?, TERC_NOMBRE1 = 'MARÍA', TERC_NOMBRE2 = 'FERNANDA', TERC_APELLIDO1 = "
+        "'LÓPEZ', "
+        "TERC_APELLIDO2 = 'RUIZ', TERC_EMAILFE = 'mflopez@fe.example', TERC_RESPRUT = 'R-99-PN', TERC_DIR = "
+        "'AV 68 # 30-10', TERC_DV = 7 WHERE TERC_NIT = '52987654'",
+        {QString(R"(MARÍA "LA MONA" LÓPEZ & <RUIZ>)")});
+    configurar("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR", "11001");
+    configurar("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR", "BOLSA");
+    // The invoice the return refers to: its date, CUFE, order, payment on credit.
+    ejecutar(
+        "UPDATE FACTURAS SET FACT_FECHA = DATE '2026-12-10', FACT_CUFE = 'cufe-fe1234', FACT_ORDENCLI = 'OC-77', "
+        "FACT_CONTADO = 'N', FACT_TOTAL = 99999 WHERE FACT_ID = 62");
+    ejecutar("UPDATE FACTURAS_DETALLE SET FADE_MANDANTE = '900555777' WHERE FACT_ID = 62 AND FADE_ITEM = 1");
+    // Articles of the bag tax and of the national consumption tax.
+    ejecutar(
+        "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, MARC_COD, TAIV_COD, ARTI_EXIST, "
+        "ARTI_PRECIO) VALUES ('BOLSA', 'BOLSA PLASTICA', 'UND', '01', '001', 'KET', 0, 'B', 0)");
+    ejecutar(
+        "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, MARC_COD, TAIV_COD, ARTI_EXIST, "
+        "ARTI_PRECIO, ARTI_INALC) VALUES ('PLATO', 'ALMUERZO EJECUTIVO', 'UND', '01', '001', 'KET', 0, 'B', 20000, 8)");
+    // The print rows carry the columns of the rate codes 0 to 14: the installation's 19 % is code 1, and two codes
+    // are at 16 %.
+    ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
+    ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (3, 16, 'IVA 16', 'N')");
+    ejecutar(
+        "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (4, 16, 'IVA 16 B', 'N')");
+    ejecutar("UPDATE OR INSERT INTO PRECIOS_ARTICULO (ARTI_COD, LIPR_COD, PRAR_FIJO) VALUES ('2002', 1, 0)");
+    ejecutar("UPDATE OR INSERT INTO PRECIOS_ARTICULO (ARTI_COD, LIPR_COD, PRAR_FIJO) VALUES ('2002', 2, 1500)");
+    devolucion_completa();
+  }
+  void ejecutar(const QString& sql, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, sql, p); }
+  QString valor(const QString& sql, const QVariantList& p = {}) {
+    return kv::texto_valor(kv::valor_unico(e.dm->Ketrova, sql, p)).trimmed();
+  }
+  void configurar(const QString& m, const QString& c, const QString& propiedad, const QString& v) {
+    ejecutar(
+        "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {m, c, propiedad, v});
+    e.dm->cargue_configuracion();
+  }
+  // The return with a line of each kind: a discounted line with a lot at 19 % whose item carries a mandate, a
+  // commercial sample at 5 %, beer with consumption tax (excluded rate), bags, a sugared and ultra-processed
+  // line, a dish with national consumption tax; a withholding at source.
+  void devolucion_completa() {
+    ejecutar("DELETE FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = 5700");
+    ejecutar(
+        "UPDATE DEVOLUCIONES_VENTAS SET DEVT_FECHA = DATE '2026-12-16', DEVT_HORA = TIME '10:15:30', "
+        "DEVT_NOREFDIAN = 'N', DEVT_TOTAL = 38240, DEVT_RTFTEPORC = 2.5, DEVT_RTFTEMONTO = 100, DEVT_IMPBA = 28, "
+        "DEVT_IMPUP = 400, DEVT_OBS = 'Devuelto & revisado', PTVT_ID = 1 WHERE DEVT_ID = 5700");
+    const char* sql =
+        "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, DVDE_PRUNIT, "
+        "DVDE_DTOPORC, DVDE_DTOMONTO, DVDE_TIVA, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_CONSUMO, DVDE_INACM, DVDE_IMPBA, "
+        "DVDE_IMPUPP, DVDE_IMPUPM, DVDE_TOTAL, DVDE_LOTE) VALUES (5700, ?, ?, '01', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, "
+        "?, ?)";
+    ejecutar(sql, {1, "2001", 2, 3000, 10, 300, 1, 19, 1026, 0, 0, 0, 0, 0, 6426, "L-77"});
+    ejecutar(sql, {2, "2002", 1, 0, 0, 0, 5, 5, 0, 0, 0, 0, 0, 0, 0, QVariant()});
+    ejecutar(sql, {3, "2003", 3, 2500, 0, 0, 0, 0, 0, 930, 0, 0, 0, 0, 8430, QVariant()});
+    ejecutar(sql, {4, "BOLSA", 2, 0, 0, 0, 0, 0, 0, 132, 0, 0, 0, 0, 132, QVariant()});
+    ejecutar(sql, {5, "1003", 1, 2000, 0, 0, 1, 19, 380, 0, 0, 28, 20, 400, 2808, QVariant()});
+    ejecutar(sql, {6, "PLATO", 1, 18000, 0, 0, 0, 0, 0, 0, 1440, 0, 0, 0, 19440, QVariant()});
+    ejecutar(sql, {7, "1001", 1, 1000, 0, 0, 3, 16, 160, 0, 0, 0, 0, 0, 1160, QVariant()});
+    ejecutar(sql, {8, "1001", 1, 500, 0, 0, 4, 16, 80, 0, 0, 0, 0, 0, 580, QVariant()});
+  }
+  QByteArray factura1(int tipo, QString* error = nullptr, bool moneda = false) {
+    QString err;
+    const QByteArray d =
+        kv::fe::documento_factura1_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo), moneda, err);
+    if (error)
+      *error = err;
+    else
+      EXPECT_EQ(err, "");
+    return d;
+  }
+  QByteArray dispapeles(int tipo, QString* error = nullptr) {
+    kv::fe::Proveedor p;
+    p.token_fe = "tok-dis";
+    p.clave_fe = "clave-dis";
+    QString err;
+    const QByteArray d = kv::fe::documento_dispapeles_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo), p, err);
+    if (error)
+      *error = err;
+    else
+      EXPECT_EQ(err, "");
+    return d;
+  }
+  long long id(int tipo) const { return tipo == 33 ? 5700 : tipo == 41 ? id_nd : id_nc; }
+
+  kv::test::Entorno e;
+  long long id_nd = 0, id_nc = 0;
+};
+
+TEST_F(NotasXml, DevolucionConReferenciaYCadaClaseDeLinea) {
+  comparar_xml("DVE1_factura1.xml", factura1(33));
+  comparar_json("DVE1_dispapeles.json", dispapeles(33));
+}
+
+TEST_F(NotasXml, DevolucionSinReferenciaEnMonedaExtranjera) {
+  ejecutar(
+      "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S', DEVT_TRM = 4000, DEVT_MONEDA = 'USD' WHERE DEVT_ID = 5700");
+  comparar_xml("DVE1_sinref_factura1.xml", factura1(33));
+  comparar_json("DVE1_sinref_dispapeles.json", dispapeles(33));
+}
+
+TEST_F(NotasXml, DevolucionSoloExenta) {
+  // Only the beer of an excluded rate, without taxes of its own: one VAT group at 0 %.
+  ejecutar("DELETE FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = 5700 AND DVDE_ITEM <> 3");
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CONSUMO = 0, DVDE_TOTAL = 7500 WHERE DEVT_ID = 5700");
+  ejecutar(
+      "UPDATE DEVOLUCIONES_VENTAS SET DEVT_TOTAL = 7500, DEVT_RTFTEMONTO = 0, DEVT_IMPBA = 0, DEVT_IMPUP = 0 WHERE "
+      "DEVT_ID = 5700");
+  comparar_xml("DVE1_exenta_factura1.xml", factura1(33));
+}
+
+TEST_F(NotasXml, NotasDeClientePorBaseYDesdeLosTotales) {
+  // The debit note with bases at 19 % and 16 %: two lines; the credit note without bases: one line from its
+  // totals with the ultra-processed tax, a discount and an extra value.
+  ejecutar(
+      "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_BASE1 = 600, NDCL_IVA1 = 114, NDCL_BASE3 = 400, NDCL_IVA3 = 64, "
+      "NDCL_RTFTEPORC = 2.5, NDCL_RTFTEMONTO = 25, NDCL_RTICAPORC = 9.66, NDCL_RTICAMONTO = 9.66 WHERE NDCL_ID = ?",
+      {id_nd});
+  ejecutar(
+      "UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_IMPUPP = 20, NCCL_IMPUPM = 100, NCCL_DTOPORC = 10, NCCL_DTOMONTO = 50, "
+      "NCCL_EXTRA = 20, NCCL_TRM = 3900.5 WHERE NCCL_ID = ?",
+      {id_nc});
+  ejecutar("INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (41, ?, 'I', TIME '08:30:00')",
+           {id_nd});
+  ejecutar("INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (42, ?, 'I', TIME '09:45:10')",
+           {id_nc});
+  comparar_xml("NDE1_factura1.xml", factura1(41));
+  comparar_xml("NCE1_factura1.xml", factura1(42));
+  comparar_json("NDE1_dispapeles.json", dispapeles(41));
+  comparar_json("NCE1_dispapeles.json", dispapeles(42));
+  // Without a reference: the period of the note's own invoice date.
+  ejecutar("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_SINREF = 'S', NDCL_FECFAC = DATE '2026-02-14' WHERE NDCL_ID = ?",
+           {id_nd});
+  const QByteArray x = factura1(41);
+  EXPECT_TRUE(
+      x.contains("<tipoOpera>32</tipoOpera>\r\n\t\t<periodoFacturacion>\r\n\t\t\t<FechaInicial>2026-02-01"
+                 "</FechaInicial>\r\n\t\t\t<FechaFin>2026-02-28</FechaFin>"))
+      << x.constData();
+  EXPECT_FALSE(x.contains("<ndidfact>"));
+  const auto j = kv::fe::leer_respuesta(dispapeles(41));
+  ASSERT_TRUE(j.has_value());
+  EXPECT_EQ((*j)["tipoOperacion"], "32");
+  EXPECT_EQ((*j)["listaCamposAdicionales"][1]["fecha"], "2026-02-14T23:59:59-05:00");
+  EXPECT_FALSE(j->contains("listaFacturasModificadas"));
+}
+
+TEST_F(NotasXml, FallasQueDetienenLaNota) {
+  struct Caso {
+    const char* nombre;
+    int tipo;
+    const char* preparar;
+    const char* mensaje;
+  };
+  const std::vector<Caso> casos = {
+      {"tarifa sin columnas", 33,
+       "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_TIVA = 19 WHERE DEVT_ID = 5700 AND "
+       "DVDE_ITEM = 1",
+       "La tarifa de IVA 19 no tiene columnas SUMA19 e IVA19"},
+      {"factura no registrada", 41,
+       "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = 'FE00009999' WHERE PREF_PRE = "
+       "'NDE' AND NDCL_NUMERO = '000001'",
+       "La factura FE00009999 a la que se refiere la nota débito NDE000001 no está registrada."},
+      {"número que no es entero", 42,
+       "UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_NUMERO = '00A001' WHERE PREF_PRE = "
+       "'NCE' AND NCCL_NUMERO = '000001'",
+       "El número 00A001 de la nota crédito NCE no es un número entero."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    kv::Transaction t(e.dm->Ketrova);
+    kv::ejecutar(t, c.preparar);
+    t.commit();
+    QString error;
+    EXPECT_TRUE(factura1(c.tipo, &error).isEmpty());
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.mensaje))) << error.toStdString();
+    EXPECT_TRUE(dispapeles(c.tipo, &error).isEmpty());
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << error.toStdString();
+  }
+}
+
+TEST_F(NotasXml, DivisoresEnCeroDanCero) {
+  // A bag line without quantity and a consumption line without quantity: 0.00, no fault.
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CANT = 0 WHERE DEVT_ID = 5700 AND DVDE_ITEM IN (3, 4)");
+  const QByteArray x = factura1(33);
+  EXPECT_EQ(xmllint(x), "");
+  EXPECT_TRUE(x.contains("<ValorporUnidad>0.00</ValorporUnidad>")) << x.constData();
+  const auto j = kv::fe::leer_respuesta(dispapeles(33));
+  ASSERT_TRUE(j.has_value());
+  for (const auto& imp : (*j)["listaImpuestos"])
+    if (imp["codigoImpuestoRetencion"] == "10") {
+      EXPECT_EQ(imp["baseimponible"], 0);
+    }
+}
+
+}  // namespace
