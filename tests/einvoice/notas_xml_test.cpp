@@ -12,6 +12,7 @@
 
 #include "data/dm.h"
 #include "data/fb.h"
+#include "einvoice/envio_nota.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/json_fe.h"
 #include "einvoice/notas_xml.h"
@@ -276,6 +277,350 @@ TEST_F(NotasXml, DivisoresEnCeroDanCero) {
     if (imp["codigoImpuestoRetencion"] == "10") {
       EXPECT_EQ(imp["baseimponible"], 0);
     }
+}
+
+// The routes through the note sender, against a loopback peer.
+class NotasRutas : public NotasXml {
+ protected:
+  void SetUp() override {
+    NotasXml::SetUp();
+    configurar("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
+    configurar("FACTURACION", "FACTURAS",
+               "BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA", "SI");
+    ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = 5700");
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = 'usuario-f1', AUTO_TOKENPSW = 'clave-secreta-f1', "
+        "AUTO_INICIAL = '1', AUTO_FINAL = '99999' WHERE TIDO_COD = 42 AND PREF_PRE = 'NCE'");
+  }
+  void proveedor(int tipo, const char* clave, const QString& url, const char* repgra = "N") {
+    const char* pref = tipo == 33 ? "DVE" : tipo == 41 ? "NDE" : "NCE";
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_URL = ?, AUTO_REPGRA = ?, AUTO_TOKENEMP = "
+        "'usuario-f1', AUTO_TOKENPSW = 'clave-secreta-f1' WHERE TIDO_COD = ? AND PREF_PRE = ?",
+        {clave, url, repgra, tipo, pref});
+  }
+  kv::fe::EnvioNota enviar(int tipo, int limite_ms = 3000) {
+    kv::fe::EnvioNota x;
+    x.db = &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.tipo = tipo;
+    x.id = id(tipo);
+    x.tiempo_limite_fe = std::chrono::milliseconds(limite_ms);
+    x.mensaje = [this](const QString& t) { mensajes << t; };
+    x.aviso = [this](const QString& t) { avisos << t; };
+    x.representar = [this](const QString& nombre, const QString& formato) {
+      formatos << formato;
+      QFile f(e.inst.ruta(nombre + ".PDF"));
+      return f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 representacion " + formato.toUtf8()) > 0;
+    };
+    kv::fe::enviar_nota(x);
+    return x;
+  }
+  QString codigo(int tipo) {
+    const kv::fe::ClaseNota& c = *kv::fe::clase_nota(tipo);
+    return valor(QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {id(tipo)});
+  }
+  QString ruta(const QString& relativa) const { return kv::net::ruta_en_instalacion(e.inst.directorio(), relativa); }
+  QByteArray leer(const QString& relativa) const {
+    QFile f(ruta(relativa));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  bool bloqueado() { return valor("SELECT PTVT_BLOQFE FROM PUNTO_VENTA WHERE PTVT_ID = 1") == "S"; }
+
+  Servidor peer;
+  QStringList mensajes, avisos, formatos;
+};
+
+Servidor::Respuesta json(int estado, const QByteArray& cuerpo, int demora = 0) {
+  return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo, .demora_ms = demora};
+}
+
+const Servidor::Respuesta kToken = json(200, R"({ "token" : "tok-sesion-77" })");
+
+struct CasoFactura1 {
+  const char* nombre;
+  std::vector<Servidor::Respuesta> respuestas;
+  size_t peticiones;
+  const char* mensaje;  // contained in the one message; "" none
+  const char* codigo;   // stored
+  int limite_ms = 3000;
+};
+
+TEST_F(NotasRutas, Factura1NotaDebitoRespuestasComoTabla) {
+  const std::vector<CasoFactura1> casos = {
+      {"válida", {kToken, json(200, R"({"error":"","Valido":"true","cufe":"CUDE-ND-1"})")}, 2, "", "CUDE-ND-1"},
+      {"ya existente con código",
+       {kToken, json(201, R"({"error":"Factura existente en el sistema","cufe":"CUDE-ND-2"})")},
+       2,
+       "",
+       "CUDE-ND-2"},
+      {"error del proveedor",
+       {kToken, json(200, R"({"error":"Prefijo &amp; no autorizado"})")},
+       2,
+       "Prefijo &amp; no autorizado",
+       ""},
+      {"no válida",
+       {kToken, json(200, R"({"Valido":"false","Respuesta":["Regla FAD06", "NIT \"errado\""]})")},
+       2,
+       "Regla FAD06\r\nNIT \"errado\"",
+       ""},
+      {"válida sin código", {kToken, json(200, R"({"Valido":"true"})")}, 2, "sin CUDE", ""},
+      {"ilegible", {kToken, json(200, "<html>mantenimiento</html>")}, 2, "sin validez ni CUDE", ""},
+      {"documento con 500", {kToken, json(500, "Error &lt;interno&gt;")}, 2, "Error <interno>", ""},
+      {"ingreso 401",
+       {json(401, "No autorizado &amp; bloqueado")},
+       1,
+       "Error, respuesta:401-No autorizado & bloqueado",
+       ""},
+      {"ingreso sin token", {json(200, R"({"mensaje":"ok"})")}, 1, "no devolvió el token de sesión", ""},
+      {"ingreso ilegible", {json(200, "token=abc")}, 1, "no devolvió el token de sesión", ""},
+      {"tiempo agotado",
+       {kToken, json(200, R"({"Valido":"true","cufe":"TARDE"})", 1500)},
+       2,
+       "Error enviando la nota débito NDE000001 a FACTURA1",
+       "",
+       400},
+  };
+  proveedor(41, "FACTURA1", peer.url("/"));
+  for (const CasoFactura1& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecutar("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = NULL WHERE NDCL_ID = ?", {id_nd});
+    QFile::remove(ruta("Cartera/NDNDE1.TXT"));
+    mensajes.clear();
+    const size_t antes = peer.peticiones().size();
+    for (const auto& r : c.respuestas) peer.responder(r);
+    enviar(41, c.limite_ms);
+    const auto p = peer.peticiones();
+    ASSERT_EQ(p.size() - antes, c.peticiones);
+    EXPECT_EQ(codigo(41), c.codigo);
+    if (QString(c.mensaje).isEmpty()) {
+      EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+      EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje))) << mensajes[0].toStdString();
+    }
+    // The document is written whatever the answer; the answer file stays only while the note has no code.
+    EXPECT_TRUE(QFile::exists(ruta("Cartera/NDE1.XML")));
+    if (c.peticiones == 2) {
+      const bool contestada = c.limite_ms == 3000 && c.respuestas[1].estado / 100 == 2;
+      EXPECT_EQ(QFile::exists(ruta("Cartera/NDNDE1.TXT")), QString(c.codigo).isEmpty() && contestada);
+    }
+    EXPECT_EQ(p[antes].linea, "POST /authV2 HTTP/1.1");
+    if (c.peticiones == 2) {
+      EXPECT_EQ(p[antes + 1].linea, "POST /v2/factura HTTP/1.1");
+      EXPECT_EQ(p[antes + 1].cabecera("authorization"), "tok-sesion-77");
+    }
+  }
+  // The document went Base64 in the body: the file's bytes exactly.
+  const auto p = peer.peticiones();
+  const auto cuerpo = kv::fe::leer_respuesta(p[1].cuerpo);
+  ASSERT_TRUE(cuerpo.has_value());
+  EXPECT_EQ((*cuerpo)["usuario"], "usuario-f1");
+  EXPECT_EQ((*cuerpo)["sucursal"], "");
+  EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString((*cuerpo)["base64doc"].get<std::string>())),
+            leer("Cartera/NDE1.XML"));
+  const auto login = kv::fe::leer_respuesta(p[0].cuerpo);
+  ASSERT_TRUE(login.has_value());
+  EXPECT_EQ(login->dump(), R"({"username":"usuario-f1","password":"clave-secreta-f1"})");
+  // The log has every exchange, never the password, the session token or the log-in.
+  const QString log = QString::fromUtf8(leer("Cartera/LOGREST.TXT"));
+  EXPECT_TRUE(log.contains("Autenticacion envio NC NDE000001")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Envio NC NDE000001")) << log.toStdString();
+  for (const char* s : {"clave-secreta-f1", "tok-sesion-77", "authorization", "\"token\""})
+    EXPECT_FALSE(log.contains(s, Qt::CaseInsensitive)) << s;
+}
+
+TEST_F(NotasRutas, Factura1SinDireccionSoloEscribeElDocumento) {
+  proveedor(42, "FACTURA1", "");
+  enviar(42);
+  EXPECT_TRUE(peer.peticiones().empty());
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_EQ(codigo(42), "");
+  EXPECT_TRUE(leer("Cartera/NCE1.XML").startsWith("<Factura xmlns="));
+}
+
+TEST_F(NotasRutas, Factura1CertificadoNoConfiableNoEnviaNada) {
+  Servidor ajeno(Servidor::Certificado::NoConfiable);
+  proveedor(42, "FACTURA1", ajeno.url("/"));
+  enviar(42);
+  EXPECT_TRUE(ajeno.peticiones().empty());
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("Error enviando la nota crédito NCE000001 a FACTURA1")) << mensajes[0].toStdString();
+  EXPECT_EQ(codigo(42), "");
+}
+
+TEST_F(NotasRutas, Factura1DevolucionConRepresentacion) {
+  struct Caso {
+    const char* nombre;
+    const char* preparar;
+    std::vector<Servidor::Respuesta> respuestas;
+    const char* formato;  // the layout rendered; "" none
+    const char* mensaje;
+  };
+  const char* con_formato = "UPDATE FORMATOS SET FORM_PREFFE = 'DVE' WHERE TIDO_COD = 33 AND PREF_PRE = 'DV'";
+  const std::vector<Caso> casos = {
+      {"sin formato",
+       "UPDATE FORMATOS SET FORM_PREFFE = NULL WHERE TIDO_COD = 33",
+       {kToken, json(200, R"({"Valido":"true","cufe":"CUDE-DV-1"})")},
+       "",
+       "No se encontró el formato de impresión para el prefijo DVE"},
+      {"formato del prefijo",
+       con_formato,
+       {kToken, json(200, R"({"Valido":"true","cufe":"CUDE-DV-2"})"),
+        json(200, R"({"Resultado":"PDF cargado correctamente"})")},
+       "DV",
+       ""},
+      {"moneda extranjera en EXTR, rechazada",
+       "UPDATE DEVOLUCIONES_VENTAS SET DEVT_TRM = 4000 WHERE DEVT_ID = 5700",
+       {kToken, json(200, R"({"Valido":"true","cufe":"CUDE-DV-3"})"), json(200, R"({"Resultado":"PDF ilegible"})")},
+       "EXTR",
+       "Error RepGrafica: PDF ilegible"},
+  };
+  proveedor(33, "FACTURA1", peer.url("/"), "S");
+  configurar("FACTURACION", "FACTURAS", "IMPRIMIR EN MONEDA EXTRANJERA DE FORMA PREDETERMINADA SI TRM DIFERENTE DE 1",
+             "SI");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecutar(c.preparar);
+    ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL, DEVT_REPGRA = NULL WHERE DEVT_ID = 5700");
+    mensajes.clear();
+    formatos.clear();
+    const size_t antes = peer.peticiones().size();
+    for (const auto& r : c.respuestas) peer.responder(r);
+    const kv::fe::EnvioNota x = enviar(33);
+    const auto p = peer.peticiones();
+    ASSERT_EQ(p.size() - antes, c.respuestas.size());
+    // The code stays whatever the representation does.
+    EXPECT_EQ(codigo(33), x.codigo);
+    EXPECT_FALSE(x.codigo.isEmpty());
+    if (QString(c.mensaje).isEmpty()) {
+      EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+      EXPECT_EQ(mensajes[0], QString::fromUtf8(c.mensaje));
+    }
+    if (QString(c.formato).isEmpty()) {
+      EXPECT_TRUE(formatos.isEmpty());
+      EXPECT_EQ(valor("SELECT COUNT(*) FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5700 AND DEVT_REPGRA IS NOT NULL"),
+                "0");
+      continue;
+    }
+    EXPECT_EQ(formatos, QStringList{c.formato});
+    const QByteArray pdf = leer("DVDVE00000001.PDF");
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.4 representacion " + QByteArray(c.formato)));
+    EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT DEVT_REPGRA FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5700")
+                  .toByteArray(),
+              pdf);
+    EXPECT_EQ(p.back().linea, "POST /v2/facPDF HTTP/1.1");
+    const auto cuerpo = kv::fe::leer_respuesta(p.back().cuerpo);
+    ASSERT_TRUE(cuerpo.has_value());
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString((*cuerpo)["pdf64"].get<std::string>())), pdf);
+    EXPECT_EQ((*cuerpo)["cufe"], x.codigo.toStdString());
+    EXPECT_TRUE(QFile::exists(ruta("Facturacion/PDFDVE1.TXT")));
+  }
+  // The return's exchanges go to the sales log.
+  const QString log = QString::fromUtf8(leer("Facturacion/LOGREST.TXT"));
+  EXPECT_TRUE(log.contains("Autenticacion envio de DEVOLUCION DVE00000001")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Envio Representacion grafica DVE00000001")) << log.toStdString();
+  for (const char* s : {"clave-secreta-f1", "tok-sesion-77"}) EXPECT_FALSE(log.contains(s)) << s;
+}
+
+struct CasoDispapeles {
+  const char* nombre;
+  int tipo;
+  Servidor::Respuesta respuesta;
+  const char* mensaje;  // the one message; "" none
+  const char* codigo;
+  const char* fecha;  // DEVT_FECHADIAN
+  bool bloqueo;
+  const char* aviso = "";
+};
+
+TEST_F(NotasRutas, DispapelesRespuestasComoTabla) {
+  const QByteArray qr = R"("codigoQr":"NumFac: DVE1\nFecFac: 2026-12-16\nHorFac: 11:02:40-05:00\nNitFac: 900123456")";
+  const std::vector<CasoDispapeles> casos = {
+      {"aceptada con fecha", 33, json(200, R"({"estadoProceso":1,"cufe":"CUDE-D1",)" + qr + "}"), "", "CUDE-D1",
+       "2026-12-16 11:02:40", false},
+      {"aceptada 201 sin fecha", 33, json(201, R"({"estadoProceso":"1","cufe":"CUDE-D2"})"), "", "CUDE-D2", "", false,
+       "la fecha de la DIAN de la respuesta no se pudo leer"},
+      {"aceptada sin código", 33, json(200, R"({"estadoProceso":1,"cufe":""})"), "sin CUDE", "", "", false},
+      {"procesada con errores", 33,
+       json(200, R"({"estadoProceso":2,"descripcionProceso":"Documento con errores","listaMensajesProceso":[)"
+                 R"({"descripcionMensaje":"Regla 90"},{"descripcionMensaje":"NIT & DV"}]})"),
+       "Documento con errores\r\nRegla 90\r\nNIT & DV", "", "", false},
+      {"ErrorMessage", 33, json(400, R"({"ErrorMessage":{"string":["Token inválido"]}})"), "Token inválido", "", "",
+       true},
+      {"502", 33, {.estado = 502}, "Error code 502, bad gateway error. Reintente en unos minutos.", "", "", true},
+      {"message", 33, json(500, R"({"message":"Servicio caído"})"), "Servicio caído", "", "", true},
+      {"errors", 33, json(422, R"({"errors":{"consecutivo":["requerido"]}})"), "consecutivo", "", "", true},
+      {"texto", 33, {.estado = 500, .cuerpo = "fallo general"}, "fallo general", "", "", true},
+      {"ilegible", 33, json(200, "<html/>"), "sin CUDE", "", "", false},
+      {"nota débito aceptada", 41, json(200, R"({"estadoProceso":1,"cufe":"CUDE-ND"})"), "", "CUDE-ND", "", false},
+      {"nota débito con error no bloquea", 41, json(500, R"({"message":"Servicio caído"})"), "Servicio caído", "", "",
+       false},
+      {"nota crédito aceptada", 42, json(200, R"({"estadoProceso":1,"cufe":"CUDE-NC"})"), "", "CUDE-NC", "", false},
+  };
+  for (int tipo : {33, 41, 42})
+    proveedor(tipo, "DISPAPELES",
+              peer.url("/DFFacturaElectronicaEnviarDocumentos/"
+                       "enviarDocumentoRest.json"));
+  for (const CasoDispapeles& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL, DEVT_FECHADIAN = NULL WHERE DEVT_ID = 5700");
+    ejecutar("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = NULL WHERE NDCL_ID = ?", {id_nd});
+    ejecutar("UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_NRONCE = NULL WHERE NCCL_ID = ?", {id_nc});
+    ejecutar("UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'N'");
+    mensajes.clear();
+    avisos.clear();
+    const size_t antes = peer.peticiones().size();
+    peer.responder(c.respuesta);
+    enviar(c.tipo);
+    const auto p = peer.peticiones();
+    ASSERT_EQ(p.size(), antes + 1);
+    EXPECT_EQ(p.back().linea, "POST /DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json HTTP/1.1");
+    EXPECT_FALSE(p.back().tiene("authorization"));
+    EXPECT_EQ(codigo(c.tipo), c.codigo);
+    if (c.tipo == 33) {
+      EXPECT_EQ(valor("SELECT DEVT_FECHADIAN FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5700"), c.fecha);
+    }
+    if (QString(c.mensaje).isEmpty()) {
+      EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+      EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje))) << mensajes[0].toStdString();
+    }
+    EXPECT_EQ(bloqueado(), c.bloqueo);
+    if (QString(c.aviso).isEmpty())
+      EXPECT_TRUE(avisos.isEmpty()) << avisos.join(" | ").toStdString();
+    else
+      EXPECT_TRUE(avisos.join(" ").contains(c.aviso)) << avisos.join(" | ").toStdString();
+  }
+  // The body is the document; the log has the titles, never the body or the password.
+  const auto cuerpo = kv::fe::leer_respuesta(peer.peticiones().front().cuerpo);
+  ASSERT_TRUE(cuerpo.has_value());
+  EXPECT_EQ((*cuerpo)["contrasenia"], "clave-secreta-f1");
+  EXPECT_EQ((*cuerpo)["prefijo"], "DVE");
+  const QString log = QString::fromUtf8(leer("Facturacion/LOGREST.TXT") + leer("Cartera/LOGREST.TXT"));
+  for (const char* s :
+       {"Enviar Devolucion DVE00000001", "Enviar Nota Debito NDE000001", "Enviar Nota Credito NCE000001"})
+    EXPECT_TRUE(log.contains(s)) << s;
+  for (const char* s : {"clave-secreta-f1", "contrasenia", "listaDetalle"}) EXPECT_FALSE(log.contains(s)) << s;
+}
+
+TEST_F(NotasRutas, DispapelesSinDireccionYTiempoAgotado) {
+  proveedor(33, "DISPAPELES", "");
+  enviar(33);
+  EXPECT_TRUE(peer.peticiones().empty());
+  EXPECT_TRUE(mensajes.isEmpty());
+  proveedor(33, "DISPAPELES", peer.url("/d"));
+  peer.responder(json(200, R"({"estadoProceso":1,"cufe":"TARDE"})", 1500));
+  enviar(33, 400);
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("Error enviando la devolución DVE00000001 a DISPAPELES"))
+      << mensajes[0].toStdString();
+  EXPECT_EQ(codigo(33), "");
+  EXPECT_TRUE(bloqueado());
 }
 
 }  // namespace
