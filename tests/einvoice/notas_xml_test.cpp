@@ -623,4 +623,60 @@ TEST_F(NotasRutas, DispapelesSinDireccionYTiempoAgotado) {
   EXPECT_TRUE(bloqueado());
 }
 
+TEST(NotasDemo, AmbasClavesPorClaseDeNotaSinDireccion) {
+  // The demo's notes of both keys open without a provider: FACTURA1 writes its document, nothing is sent,
+  // nothing is said, no code is stored.
+  kv::test::Entorno e;
+  e.conectar("CAJERO");
+  struct Caso {
+    int tipo;
+    const char* tabla;
+    const char* columna;
+    const char* codigo;
+    const char* prefijo;
+    const char* archivo;  // "" none
+  };
+  const std::vector<Caso> casos = {
+      {33, "DEVOLUCIONES_VENTAS", "DEVT", "DEVT_NRONCE", "DVF", "Facturacion/DVF1.XML"},
+      {33, "DEVOLUCIONES_VENTAS", "DEVT", "DEVT_NRONCE", "DVD", ""},
+      {41, "NOTAS_DEBITO_CLIENTES", "NDCL", "NDCL_NRONDE", "NDF", "Cartera/NDF1.XML"},
+      {41, "NOTAS_DEBITO_CLIENTES", "NDCL", "NDCL_NRONDE", "NDD", ""},
+      {42, "NOTAS_CREDITO_CLIENTES", "NCCL", "NCCL_NRONCE", "NCF", "Cartera/NCF1.XML"},
+      {42, "NOTAS_CREDITO_CLIENTES", "NCCL", "NCCL_NRONCE", "NCD", ""},
+  };
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) VALUES "
+               "('FACTURACION', 'FACTURAS', 'ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR', 'SI') MATCHING "
+               "(CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
+  e.dm->cargue_configuracion();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.prefijo);
+    const long long id =
+        kv::valor_unico(e.dm->Ketrova, QString("SELECT %1_ID FROM %2 WHERE PREF_PRE = ?").arg(c.columna, c.tabla),
+                        {c.prefijo})
+            .toLongLong();
+    ASSERT_NE(id, 0);
+    QStringList mensajes;
+    kv::fe::EnvioNota x;
+    x.db = &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.tipo = c.tipo;
+    x.id = id;
+    x.mensaje = [&](const QString& t) { mensajes << t; };
+    x.aviso = [&](const QString& t) { mensajes << t; };
+    kv::fe::enviar_nota(x);
+    EXPECT_EQ(x.ruta, c.archivo[0] ? "FACTURA1" : "DISPAPELES");
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    if (c.archivo[0]) {
+      EXPECT_TRUE(QFile::exists(kv::net::ruta_en_instalacion(e.inst.directorio(), c.archivo))) << c.archivo;
+    }
+    EXPECT_EQ(kv::texto_valor(
+                  kv::valor_unico(e.dm->Ketrova,
+                                  QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {id}))
+                  .trimmed(),
+              "");
+  }
+}
+
 }  // namespace
