@@ -3,6 +3,7 @@
 // return's line and total columns the database computes). Shared by nota_factura1.cpp and nota_dispapeles.cpp.
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -78,6 +79,11 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
 Envio envio_de(EnvioNota& e, const ClaseNota& c);
 // "la devolución DVE00000001" for the messages.
 QString nombre_nota(const ClaseNota& c, const EnvioNota& e);
+
+// The documents from a note already read (the routes read it and build at once; the benchmark builds from
+// open rows, as the invoice's documents are timed).
+QByteArray documento_factura1(kv::Attachment& db, const Datos& d, QString& error);
+QByteArray documento_dispapeles(kv::Attachment& db, const Datos& d, const Proveedor& p, QString& error);
 
 // The first and the last day of the date's month, "yyyy-mm-dd".
 QString primer_dia(const QDate& f);

@@ -447,7 +447,11 @@ QByteArray documento_dispapeles_nota(kv::Attachment& db, const ClaseNota& c, lon
                                      QString& error) {
   nota::Datos n;
   if (!nota::leer(db, c, id, false, n, error)) return {};
-  return c.tipo == 33 ? documento_devolucion(db, n, p, error) : documento_nota_cliente(db, n, p);
+  return nota::documento_dispapeles(db, n, p, error);
+}
+
+QByteArray nota::documento_dispapeles(kv::Attachment& db, const Datos& n, const Proveedor& p, QString& error) {
+  return n.clase->tipo == 33 ? documento_devolucion(db, n, p, error) : documento_nota_cliente(db, n, p);
 }
 
 namespace {

@@ -519,7 +519,11 @@ QByteArray documento_factura1_nota(kv::Attachment& db, const ClaseNota& c, long 
                                    QString& error) {
   nota::Datos d;
   if (!nota::leer(db, c, id, moneda_extranjera, d, error)) return {};
-  return c.tipo == 33 ? documento_devolucion(db, d, error) : documento_nota_cliente(db, d);
+  return nota::documento_factura1(db, d, error);
+}
+
+QByteArray nota::documento_factura1(kv::Attachment& db, const Datos& d, QString& error) {
+  return d.clase->tipo == 33 ? documento_devolucion(db, d, error) : documento_nota_cliente(db, d);
 }
 
 namespace {
