@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "einvoice/intercambio_fe.h"
 
 namespace kv::fe::nota {
 
@@ -231,20 +232,9 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
 }
 
 Envio envio_de(EnvioNota& e, const ClaseNota& c) {
-  Envio x;
-  x.db = e.db;
-  x.dir_instalacion = e.dir_instalacion;
-  x.usuario = e.usuario;
-  x.prefijo = e.nota.prefijo;
-  x.numero = e.nota.numero;
-  x.vendedor = e.nota.vendedor;
-  x.nit = e.nota.nit;
-  x.proveedor = e.proveedor;
-  x.modo_debug_fe = conf_fe("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
-  x.log_fe = c.tipo == 33 ? "\\Facturacion\\LOGREST.TXT" : "\\Cartera\\LOGREST.TXT";
+  Envio x = envio_de_nota(e);
+  x.log_fe = c.tipo == 33 ? kLogRest : kLogCartera;
   x.tiempo_limite_fe = e.tiempo_limite_fe;
-  x.mensaje = e.mensaje;
-  x.aviso = e.aviso;
   return x;
 }
 

@@ -523,11 +523,8 @@ void ruta_dispapeles_nota(EnvioNota& e, const ClaseNota& c) {
                                       : "Enviar Nota Credito ") +
                e.nota.prefijo + e.nota.numero;
   // The document carries the provider's password: it stays out of the log and never goes to another host.
-  const kv::net::Respuesta r = intercambiar(x, ClienteFe::Principal, url, documento,
-                                            {{"Accept", "*/*"},
-                                             {"Accept-Encoding", "gzip, deflate, br"},
-                                             {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
-                                            false, CuerpoFe::ConCredenciales);
+  const kv::net::Respuesta r = intercambiar_nota(x, *nota_fe(c.tipo), ClienteFe::Principal, ModoFe::Envio, url,
+                                                 documento, CuerpoFe::ConCredenciales);
   if (r.estado != 200 && r.estado != 201) {
     const QString m = r.estado == 0 || !r.error.isEmpty()
                           ? "Error enviando " + nota::nombre_nota(c, e) + " a DISPAPELES: " + r.error

@@ -590,10 +590,9 @@ void RutaFactura1Nota::guardar_respuesta(const QString& ruta, const kv::net::Res
 }
 
 kv::net::Respuesta RutaFactura1Nota::enviar(const QString& camino, const Json& cuerpo, CuerpoFe tipo) {
-  return intercambiar(
-      x_, ClienteFe::Principal, url_factura1(x_, camino), QByteArray::fromStdString(cuerpo.dump()),
-      {{"Content-Type", "application/json;charset=utf-8"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
-      false, tipo);
+  const ModoFe modo = x_.tipo_envio_fe == "RepGrafica" ? ModoFe::RepGrafica : ModoFe::Envio;
+  return intercambiar_nota(x_, *nota_fe(c_.tipo), ClienteFe::Principal, modo, url_factura1(x_, camino),
+                           QByteArray::fromStdString(cuerpo.dump()), tipo);
 }
 
 void RutaFactura1Nota::correr() {
@@ -636,10 +635,9 @@ void RutaFactura1Nota::correr() {
   Json login;
   login["username"] = cadena(e_.proveedor.token_fe);
   login["password"] = cadena(e_.proveedor.clave_fe);
-  const kv::net::Respuesta r = intercambiar(
-      x_, ClienteFe::Secundario, url_factura1(x_, "/authV2"), QByteArray::fromStdString(login.dump()),
-      {{"Content-Type", "application/json;charset=utf-8"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
-      false, CuerpoFe::InicioSesion);
+  const kv::net::Respuesta r =
+      intercambiar_nota(x_, *nota_fe(c_.tipo), ClienteFe::Secundario, ModoFe::InicioSesion, url_factura1(x_, "/authV2"),
+                        QByteArray::fromStdString(login.dump()), CuerpoFe::InicioSesion);
   if (!aceptada(r)) {
     if (r.estado == 0 || !r.error.isEmpty()) return avisar(x_, fallo(r));
     return avisar(x_, "Error, respuesta:" + QString::number(r.estado) + "-" + kv::Htmldecode(r.texto()));
