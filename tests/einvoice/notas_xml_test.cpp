@@ -186,6 +186,21 @@ TEST_F(NotasXml, DevolucionSinReferenciaEnMonedaExtranjera) {
   comparar_json("DVE1_sinref_dispapeles.json", dispapeles(33));
 }
 
+TEST_F(NotasXml, DevolucionAlClienteDelPuntoYPorElTotalDeLaFactura) {
+  // The point of sale's own customer: "NO"; a return of the whole invoice with its reference: note type 2 and
+  // FACTURA1's "nccod" 2.
+  ejecutar("UPDATE PUNTO_VENTA SET TERC_NIT = '52987654' WHERE PTVT_ID = 1");
+  ejecutar("UPDATE FACTURAS SET FACT_TOTAL = 38240 WHERE FACT_ID = 62");
+  const auto j = kv::fe::leer_respuesta(dispapeles(33));
+  ASSERT_TRUE(j.has_value());
+  EXPECT_EQ((*j)["aplicafel"], "NO");
+  EXPECT_EQ((*j)["tiponota"], 2);
+  EXPECT_TRUE(factura1(33).contains("<nccod>2</nccod>"));
+  // Without its reference the type is 1 whatever the totals.
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S' WHERE DEVT_ID = 5700");
+  EXPECT_EQ((*kv::fe::leer_respuesta(dispapeles(33)))["tiponota"], 1);
+}
+
 TEST_F(NotasXml, DevolucionSoloExenta) {
   // Only the beer of an excluded rate, without taxes of its own: one VAT group at 0 %.
   ejecutar("DELETE FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = 5700 AND DVDE_ITEM <> 3");
