@@ -4,6 +4,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "einvoice/intercambio_fe.h"
+#include "einvoice/json_fe.h"
 
 namespace kv::fe::nota {
 
@@ -240,6 +241,25 @@ Envio envio_de(EnvioNota& e, const ClaseNota& c) {
 
 QString nombre_nota(const ClaseNota& c, const EnvioNota& e) {
   return QString::fromUtf8(c.documento) + " " + e.nota.prefijo + e.nota.numero;
+}
+
+QString titulo_nota(const ClaseNota& c, const EnvioNota& e) {
+  QString t = nombre_nota(c, e);
+  if (!t.isEmpty()) t[0] = t[0].toUpper();
+  return t;
+}
+
+bool guardar_codigo(Envio& x, const ClaseNota& c, const EnvioNota& e, const QString& sql,
+                    const QVariantList& parametros, const QString& codigo) {
+  const QString nombre = titulo_nota(c, e);
+  try {
+    if (kv::ejecutar(*x.db, sql, parametros) == 1) return true;
+    avisar(x, nombre + " ya tenía CUDE; no se guardó el CUDE " + codigo + ".");
+  } catch (const kv::DbError& error) {
+    avisar(x, nombre + " fue aceptada por " + x.proveedor_fe + " con el CUDE " + codigo +
+                  ", pero no se pudo guardar: " + error.mensaje() + ". Anote el CUDE antes de imprimir de nuevo.");
+  }
+  return false;
 }
 
 QString primer_dia(const QDate& f) { return f.isValid() ? dia(QDate(f.year(), f.month(), 1)) : QString(); }

@@ -79,11 +79,18 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
 Envio envio_de(EnvioNota& e, const ClaseNota& c);
 // "la devolución DVE00000001" for the messages.
 QString nombre_nota(const ClaseNota& c, const EnvioNota& e);
+// The same at the start of a sentence: "La devolución DVE00000001".
+QString titulo_nota(const ClaseNota& c, const EnvioNota& e);
 
 // The documents from a note already read (the routes read it and build at once; the benchmark builds from
 // open rows, as the invoice's documents are timed).
 QByteArray documento_factura1(kv::Attachment& db, const Datos& d, QString& error);
 QByteArray documento_dispapeles(kv::Attachment& db, const Datos& d, const Proveedor& p, QString& error);
+
+// The write-back of an accepted note, one statement that writes only while the note has no code; a failure
+// is said with the code so it is not lost. True when the row was written.
+bool guardar_codigo(Envio& x, const ClaseNota& c, const EnvioNota& e, const QString& sql,
+                    const QVariantList& parametros, const QString& codigo);
 
 // The first and the last day of the date's month, "yyyy-mm-dd".
 QString primer_dia(const QDate& f);

@@ -533,7 +533,7 @@ void ruta_dispapeles_nota(EnvioNota& e, const ClaseNota& c) {
     return c.tipo == 33 ? rechazar(x, m) : avisar(x, m);
   }
   const auto j = leer_respuesta(r.cuerpo);
-  const QString sin_codigo = nota::nombre_nota(c, e) + " no quedó enviada: respuesta de DISPAPELES sin CUDE.";
+  const QString sin_codigo = nota::titulo_nota(c, e) + " no quedó enviada: respuesta de DISPAPELES sin CUDE.";
   if (!j || !j->is_object() || !j->contains("estadoProceso")) return avisar(x, sin_codigo);
   const Json& estado = (*j)["estadoProceso"];
   if (!(estado == 1 || estado == "1")) {
@@ -542,7 +542,7 @@ void ruta_dispapeles_nota(EnvioNota& e, const ClaseNota& c) {
     partes = partes.mid(0, 1);
     recoger(*j, "descripcionMensaje", partes);
     if (partes.isEmpty())
-      partes << nota::nombre_nota(c, e) + " no quedó enviada: DISPAPELES respondió el estado " +
+      partes << nota::titulo_nota(c, e) + " no quedó enviada: DISPAPELES respondió el estado " +
                     QString::fromStdString(estado.dump()) + ".";
     return avisar(x, partes.join("\r\n"));
   }
@@ -551,15 +551,15 @@ void ruta_dispapeles_nota(EnvioNota& e, const ClaseNota& c) {
   // An accepted note is never sent again: its code is kept even when the date cannot be read.
   const QString fecha = c.tipo == 33 ? fecha_dian_nota(*j) : QString();
   const bool guardado =
-      c.tipo == 33
-          ? guardar_cufe(x,
+      c.tipo == 33 ? nota::guardar_codigo(
+                         x, c, e,
                          "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = ?, DEVT_FECHADIAN = ? WHERE DEVT_ID = ? AND "
                          "COALESCE(DEVT_NRONCE, '') = ''",
                          {cude, fecha.isEmpty() ? QVariant() : QVariant(fecha), e.id}, cude)
-          : guardar_cufe(x,
-                         QString("UPDATE %1 SET %2 = ? WHERE %3_ID = ? AND COALESCE(%2, '') = ''")
-                             .arg(c.tabla, c.codigo, c.columna),
-                         {cude, e.id}, cude);
+                   : nota::guardar_codigo(x, c, e,
+                                          QString("UPDATE %1 SET %2 = ? WHERE %3_ID = ? AND COALESCE(%2, '') = ''")
+                                              .arg(c.tabla, c.codigo, c.columna),
+                                          {cude, e.id}, cude);
   if (!guardado) return;
   e.codigo = cude;
   if (c.tipo == 33 && fecha.isEmpty() && e.aviso)

@@ -666,15 +666,15 @@ void RutaFactura1Nota::correr() {
     const QString rechazo = miembro(j, "Respuesta");
     if (!rechazo.isEmpty()) return avisar(x_, rechazo);
     if (j && (j->contains("Valido") || j->contains("Respuesta"))) return;
-    return avisar(x_, nota::nombre_nota(c_, e_) + " no quedó enviada: respuesta de FACTURA1 sin validez ni CUDE.");
+    return avisar(x_, nota::titulo_nota(c_, e_) + " no quedó enviada: respuesta de FACTURA1 sin validez ni CUDE.");
   }
   const QString cude = miembro(j, "cufe");
   if (!codigo_valido(cude, 120))
-    return avisar(x_, nota::nombre_nota(c_, e_) + " no quedó enviada: respuesta de FACTURA1 sin CUDE.");
-  if (!guardar_cufe(x_,
-                    QString("UPDATE %1 SET %2 = ? WHERE %3_ID = ? AND COALESCE(%2, '') = ''")
-                        .arg(c_.tabla, c_.codigo, c_.columna),
-                    {cude, e_.id}, cude))
+    return avisar(x_, nota::titulo_nota(c_, e_) + " no quedó enviada: respuesta de FACTURA1 sin CUDE.");
+  if (!nota::guardar_codigo(x_, c_, e_,
+                            QString("UPDATE %1 SET %2 = ? WHERE %3_ID = ? AND COALESCE(%2, '') = ''")
+                                .arg(c_.tabla, c_.codigo, c_.columna),
+                            {cude, e_.id}, cude))
     return;
   cude_ = cude;
   e_.codigo = cude;
