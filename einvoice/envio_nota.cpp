@@ -13,6 +13,7 @@
 #include "einvoice/notas_web.h"
 #include "einvoice/notas_archivo.h"
 #include "einvoice/notas_xml.h"
+#include "einvoice/notas_dft.h"
 #include "einvoice/rutas.h"
 #include "net/nombres_seguros.h"
 
@@ -432,6 +433,10 @@ void enviar_nota(EnvioNota& e) {
           ruta_factura1_nota(e, *c);
         } else if (e.ruta == "DISPAPELES") {
           ruta_dispapeles_nota(e, *c);
+        } else if (e.ruta == "DATAICO") {
+          ruta_dataico_nota(e, *c);
+        } else if (e.ruta == "FACTURATECH") {
+          ruta_facturatech_nota(e, *c);
         } else if (e.aviso) {
           e.aviso("El envío de " + QString::fromUtf8(c->documento) + " como nota electrónica por " + e.ruta +
                   " no está disponible todavía.");

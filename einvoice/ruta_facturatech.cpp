@@ -1,8 +1,10 @@
 #include "einvoice/ruta_facturatech.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QTimer>
 #include <QUrl>
 
 #include "data/dm.h"
@@ -14,6 +16,8 @@
 #include "einvoice/rutas.h"
 #include "einvoice/xml_fe.h"
 #include "net/nombres_seguros.h"
+
+#include <algorithm>
 
 namespace kv::fe {
 
@@ -510,11 +514,12 @@ namespace {
 
 // The request of one SOAP operation: the provider's path on the host of url_fe, and its head.
 kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
-                          const std::vector<std::pair<const char*, QString>>& hijos, bool registrar_cuerpo = true) {
+                          const std::vector<std::pair<const char*, QString>>& hijos, bool registrar_cuerpo = true,
+                          const QString& espacio = {}) {
   std::vector<std::pair<const char*, QString>> todos{{"username", e.proveedor.token_fe},
                                                      {"password", e.proveedor.clave_fe}};
   todos.insert(todos.end(), hijos.begin(), hijos.end());
-  const QByteArray cuerpo = sobre_soap(operacion, e.proveedor.url_fe, todos);
+  const QByteArray cuerpo = sobre_soap(operacion, espacio.isEmpty() ? e.proveedor.url_fe : espacio, todos);
   QUrl url(e.proveedor.url_fe);
   url.setPath(e.modo_debug_fe ? "/v2/demo/index.php" : "/v2/pro/index.php");
   url.setQuery("wsdl");
@@ -527,7 +532,110 @@ kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
 // The provider's text for a message: its answer's error, status or whole body.
 QString decodificado(const QString& s) { return kv::Htmldecode(s); }
 
+EsperaFirma& espera() {
+  static EsperaFirma e;
+  return e;
+}
+
+// A pause that keeps the window painting (the status bar says what it waits for).
+void pausar(std::chrono::milliseconds t) {
+  if (t.count() <= 0) return;
+  QEventLoop bucle;
+  QTimer::singleShot(t, &bucle, &QEventLoop::quit);
+  bucle.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace
+
+EsperaFirma espera_firma() { return espera(); }
+void fijar_espera_firma(EsperaFirma e) { espera() = e; }
+
+std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documento, const PasosFacturatech& p) {
+  const QString base64 = QString::fromLatin1(documento.toBase64());
+  // 1. The upload.
+  e.log_rest = p.titulo_subida;
+  const kv::net::Respuesta subida =
+      llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile", {{"xmlBase64", base64}}, true, p.espacio);
+  if (subida.estado != 200 && subida.estado != 201) {
+    const QString m = decodificado(texto_fallo(e, subida));
+    p.rechazo ? p.rechazo(m) : avisar(e, m);
+    return std::nullopt;
+  }
+  const QString error = valor_soap(subida.cuerpo, "error");
+  if (!error.isEmpty()) {
+    avisar(e, decodificado(error));
+    return std::nullopt;
+  }
+  const QString transaccion = valor_soap(subida.cuerpo, "transaccionID");
+
+  // 2. The status, asked again while the document is being signed, within the bound.
+  const EsperaFirma limite = espera();
+  const int consultas = std::max(1, limite.consultas);
+  for (int i = 1;; ++i) {
+    e.log_rest = p.titulo_estado;
+    const kv::net::Respuesta estado = llamar(e, ClienteFe::Principal, "FtechAction.documentStatusFile",
+                                             {{"transaccionID", transaccion}}, true, p.espacio);
+    const QString status = valor_soap(estado.cuerpo, "status");
+    if (status == "SIGNED_XML") break;
+    if (estado.estado != 200 && estado.estado != 201) {
+      avisar(e, "No se pudo consultar el estado de " + p.documento +
+                    " en FACTURATECH: " + decodificado(texto_fallo(e, estado)));
+      return std::nullopt;
+    }
+    if (status.isEmpty()) {
+      avisar(e, "FACTURATECH no informó el estado de " + p.documento + "; no quedó enviada.");
+      return std::nullopt;
+    }
+    if (i >= consultas) {
+      if (e.aviso) e.aviso(QString());
+      avisar(e, decodificado(status));
+      return std::nullopt;
+    }
+    if (e.aviso)
+      e.aviso("FACTURATECH firma " + p.documento + " (" + decodificado(status) + "); consulta " +
+              QString::number(i + 1) + " de " + QString::number(consultas) + "...");
+    pausar(limite.pausa);
+  }
+  if (e.aviso && consultas > 1) e.aviso(QString());
+
+  // 3. The code, stored only from an accepted answer; its log entry has no body line.
+  e.log_rest = p.titulo_codigo;
+  const kv::net::Respuesta r = llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile",
+                                      {{"prefijo", p.prefijo}, {"folio", p.folio}}, false, p.espacio);
+  if (r.estado != 200 && r.estado != 201) {
+    avisar(e, "Error consultando CUFE:" + decodificado(texto_fallo(e, r)));
+    return std::nullopt;
+  }
+  const QString codigo = valor_soap(r.cuerpo, "resourceData").trimmed();
+  if (codigo.isEmpty()) {
+    const QString error_codigo = valor_soap(r.cuerpo, "error");
+    if (!error_codigo.isEmpty()) {
+      avisar(e, "Error consultando CUFE:" + decodificado(error_codigo));
+      return std::nullopt;
+    }
+  }
+  // An empty answer, one without the code or one cut short is said as on every route.
+  if (!codigo_valido(codigo, 120)) {
+    avisar(e, p.sin_codigo);
+    return std::nullopt;
+  }
+  // An answer that names another document is not this one's.
+  const QString prefijo = valor_soap(r.cuerpo, "prefijo").trimmed(), folio = valor_soap(r.cuerpo, "folio").trimmed();
+  if (p.otro) {
+    if (const QString m = p.otro(prefijo, folio); !m.isEmpty()) {
+      avisar(e, m);
+      return std::nullopt;
+    }
+  } else if ((!prefijo.isEmpty() && prefijo.compare(p.prefijo.trimmed(), Qt::CaseInsensitive) != 0) ||
+             (!folio.isEmpty() && sin_ceros(folio) != sin_ceros(p.folio))) {
+    avisar(e, p.documento.left(1).toUpper() + p.documento.mid(1) +
+                  " no quedó enviada: la respuesta de FACTURATECH es del documento " +
+                  (prefijo.isEmpty() ? p.prefijo : prefijo) + (folio.isEmpty() ? p.folio : sin_ceros(folio)) +
+                  "; no se guardó su código.");
+    return std::nullopt;
+  }
+  return codigo;
+}
 
 kv::net::Respuesta llamada_facturatech(Envio& e, ClienteFe cliente, const char* operacion,
                                        const std::vector<std::pair<const char*, QString>>& hijos,
@@ -553,52 +661,22 @@ void ruta_facturatech(Envio& e) {
     return avisar(e, nombre_factura(e) +
                          " no se envió: la dirección del proveedor FACTURATECH debe empezar por "
                          "https://. Corríjala en la autorización de numeración.");
-  const QString base64 = QString::fromLatin1(documento.toBase64());
-
-  // 1. The upload.
-  e.log_rest = "Enviar FACTURA " + pref + numero;
-  const kv::net::Respuesta subida =
-      llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile", {{"xmlBase64", base64}});
-  if (subida.estado != 200 && subida.estado != 201) return rechazar(e, decodificado(texto_fallo(e, subida)));
-  const QString error = valor_soap(subida.cuerpo, "error");
-  if (!error.isEmpty()) return avisar(e, decodificado(error));
-  const QString transaccion = valor_soap(subida.cuerpo, "transaccionID");
-
-  // 2. The status, asked once.
-  e.log_rest = "TokenID FACTURA " + pref + numero;
-  const kv::net::Respuesta estado =
-      llamar(e, ClienteFe::Principal, "FtechAction.documentStatusFile", {{"transaccionID", transaccion}});
-  const QString status = valor_soap(estado.cuerpo, "status");
-  if (status != "SIGNED_XML") {
-    if (estado.estado != 200 && estado.estado != 201)
-      return avisar(e, "No se pudo consultar el estado de la factura electrónica " + pref + numero +
-                           " en FACTURATECH: " + decodificado(texto_fallo(e, estado)));
-    if (status.isEmpty())
-      return avisar(e, "FACTURATECH no informó el estado de la factura electrónica " + pref + numero +
-                           "; la factura no quedó enviada.");
-    return avisar(e, decodificado(status));
-  }
-
-  // 3. The CUFE, stored only from an accepted answer; its log entry has no body line.
-  e.log_rest = "Descarga CUFE FACTURA " + pref + numero;
-  const kv::net::Respuesta r = llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile",
-                                      {{"prefijo", pref}, {"folio", sin_ceros(numero)}}, false);
-  if (r.estado != 200 && r.estado != 201) return avisar(e, "Error consultando CUFE:" + decodificado(texto_fallo(e, r)));
-  const QString cufe = valor_soap(r.cuerpo, "resourceData").trimmed();
-  if (cufe.isEmpty()) {
-    const QString error_cufe = valor_soap(r.cuerpo, "error");
-    if (!error_cufe.isEmpty()) return avisar(e, "Error consultando CUFE:" + decodificado(error_cufe));
-  }
-  // An empty answer, one without the code or one cut short is said as on every route.
-  if (!codigo_valido(cufe, 120))
-    return avisar(e, nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de FACTURATECH.");
-  if (const QString m = otro_documento(
-          e, pref, sin_ceros(numero),
-          DocumentoNombrado{valor_soap(r.cuerpo, "prefijo").trimmed(), valor_soap(r.cuerpo, "folio").trimmed()});
-      !m.isEmpty())
-    return avisar(e, m);
+  PasosFacturatech p;
+  p.titulo_subida = "Enviar FACTURA " + pref + numero;
+  p.titulo_estado = "TokenID FACTURA " + pref + numero;
+  p.titulo_codigo = "Descarga CUFE FACTURA " + pref + numero;
+  p.prefijo = pref;
+  p.folio = sin_ceros(numero);
+  p.documento = "la factura electrónica " + pref + numero;
+  p.sin_codigo = nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de FACTURATECH.";
+  p.rechazo = [&e](const QString& m) { rechazar(e, m); };
+  p.otro = [&e, pref, numero](const QString& prefijo, const QString& folio) {
+    return otro_documento(e, pref, sin_ceros(numero), DocumentoNombrado{prefijo, folio});
+  };
+  const std::optional<QString> cufe = secuencia_facturatech(e, documento, p);
+  if (!cufe) return;
   if (guardar_cufe(e, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = ? AND COALESCE(FACT_CUFE, '') = ''",
-                   {cufe, e.id_factura}, cufe))
+                   {*cufe, e.id_factura}, *cufe))
     QFile::remove(ruta);
 }
 

@@ -1,9 +1,14 @@
 // The FACTURATECH route: the invoice as the flat numbered-tag XML file "facturacion/<P><N>.XML", uploaded
-// Base64 in a SOAP call, its status asked once ("SIGNED_XML"), its CUFE fetched and stored, the file deleted.
+// Base64 in a SOAP call, its status asked until it is signed ("SIGNED_XML") within a bounded wait, its CUFE
+// fetched and stored, the file deleted. The three calls are one sequence the electronic notes share.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 #include <utility>
 #include <vector>
@@ -29,5 +34,30 @@ QString archivo_facturatech(const Envio& e, const QString& prefijo, const QStrin
 kv::net::Respuesta llamada_facturatech(Envio& e, ClienteFe cliente, const char* operacion,
                                        const std::vector<std::pair<const char*, QString>>& hijos,
                                        bool registrar_cuerpo);
+
+// The provider's three calls for a document already written, on e (e.proveedor_fe "FACTURATECH", e.proveedor's
+// address and account): the upload, the status asked until it reads "SIGNED_XML" (a status still being signed
+// is asked again after a pause, each wait said in the status bar, up to the bound of espera_firma), the code by
+// prefix and folio. Returns the code of a clear 200/201 answer; otherwise nullopt, the reason said.
+struct PasosFacturatech {
+  QString titulo_subida, titulo_estado, titulo_codigo;  // the first line of each call's log entry
+  QString espacio;                                      // the operations' namespace after "urn:"; empty: the address
+  QString prefijo, folio;                               // the code query's
+  QString documento;                                    // "la factura electrónica FE1234" for the messages
+  QString sin_codigo;                                   // what a code answer without a code says
+  std::function<void(const QString&)> rechazo;          // a refused upload (default: avisar)
+  // The code answer names another document (its prefijo, folio): the message, empty when it is this one's.
+  std::function<QString(const QString& prefijo, const QString& folio)> otro;
+};
+std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documento, const PasosFacturatech& p);
+
+// How long a document may take to be signed: the status is asked at most `consultas` times, `pausa` apart.
+struct EsperaFirma {
+  int consultas = 5;
+  std::chrono::milliseconds pausa{2000};
+};
+EsperaFirma espera_firma();
+// Tests and the benchmark shorten it.
+void fijar_espera_firma(EsperaFirma e);
 
 }  // namespace kv::fe
