@@ -571,6 +571,14 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
   // 2. The status, asked again while the document is being signed, within the bound.
   const EsperaFirma limite = espera();
   const int consultas = std::max(1, limite.consultas);
+  // Once the status bar said that the document is being waited for, it is cleared however the wait ends.
+  struct Aviso {
+    Envio& e;
+    bool dado = false;
+    ~Aviso() {
+      if (dado && e.aviso) e.aviso(QString());
+    }
+  } aviso{e};
   for (int i = 1;; ++i) {
     e.log_rest = p.titulo_estado;
     const kv::net::Respuesta estado = llamar(e, ClienteFe::Principal, "FtechAction.documentStatusFile",
@@ -587,16 +595,15 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
       return std::nullopt;
     }
     if (i >= consultas) {
-      if (e.aviso) e.aviso(QString());
       avisar(e, decodificado(status));
       return std::nullopt;
     }
-    if (e.aviso)
+    aviso.dado = bool(e.aviso);
+    if (aviso.dado)
       e.aviso("FACTURATECH firma " + p.documento + " (" + decodificado(status) + "); consulta " +
               QString::number(i + 1) + " de " + QString::number(consultas) + "...");
     pausar(limite.pausa);
   }
-  if (e.aviso && consultas > 1) e.aviso(QString());
 
   // 3. The code, stored only from an accepted answer; its log entry has no body line.
   e.log_rest = p.titulo_codigo;

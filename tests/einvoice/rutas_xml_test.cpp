@@ -157,7 +157,7 @@ class RutasXml : public ::testing::Test {
     x.punto_venta = 1;
     x.tiempo_limite_fe = std::chrono::milliseconds(3000);
     x.mensaje = [this](const QString& t) { mensajes << t; };
-    x.aviso = [this](const QString& t) { mensajes << t; };
+    x.aviso = [this](const QString& t) { avisos << t; };
     return x;
   }
   // A file of the installation, its folders matched whatever their case (the routes write one "facturacion").
@@ -179,7 +179,7 @@ class RutasXml : public ::testing::Test {
 
   kv::test::Entorno e;
   Servidor peer;
-  QStringList mensajes;
+  QStringList mensajes, avisos;
 };
 
 // A golden copy compared byte for byte; KV_ORO_NUEVO=1 writes it (then read it against the format).
@@ -375,7 +375,10 @@ class Facturatech : public RutasXml {
   void SetUp() override {
     RutasXml::SetUp();
     proveedor("FACTURATECH", peer.url("/ws/"), "usuario-ft", kClave);
+    // A document still being signed is asked for at most three times, 20 ms apart.
+    kv::fe::fijar_espera_firma({3, std::chrono::milliseconds(20)});
   }
+  void TearDown() override { kv::fe::fijar_espera_firma({}); }
   static constexpr const char* kClave = R"(cl&ve<"secreta">)";
   static constexpr const char* kArchivo = "facturacion/FE1234.XML";
 };
@@ -467,10 +470,24 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
      "",
      true},
     {"subida con error", {soap(200, {{"error", "Documento &amp; rechazado"}})}, 1, "Documento & rechazado", ""},
-    {"subida ilegible: el estado se pide sin transacción",
-     {{.estado = 200, .cuerpo = "<<no es xml"}, soap(200, {{"status", "IN_PROCESS"}})},
-     2,
+    {"subida ilegible: el estado se pide sin transacción, tres veces",
+     {{.estado = 200, .cuerpo = "<<no es xml"}, soap(200, {{"status", "IN_PROCESS"}}),
+      soap(200, {{"status", "IN_PROCESS"}}), soap(200, {{"status", "IN_PROCESS"}})},
+     4,
      "IN_PROCESS",
+     ""},
+    {"firmada a la tercera consulta",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "IN_PROCESS"}}),
+      soap(200, {{"status", "IN_PROCESS"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"resourceData", "cufe-tercera"}})},
+     5,
+     "",
+     "cufe-tercera"},
+    {"firma en minúsculas no vale",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "signed_xml"}}),
+      soap(200, {{"status", "signed_xml"}}), soap(200, {{"status", "signed_xml"}})},
+     4,
+     "signed_xml",
      ""},
     {"estado vacío", {soap(200, {{"transaccionID", "T-1"}}), soap(200, {})}, 2, "no informó el estado", ""},
     {"consulta de estado fallida",
