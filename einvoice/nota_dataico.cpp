@@ -130,13 +130,14 @@ QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long l
                                                  "IMPRIMIR REPORTES DE COMPROBANTES Y CONSECUTIVOS CON CEROS A LA "
                                                  "IZQUIERDA") == "SI";
     if (debito) {
-      nota["invoice_cufe"] = cadena(v.texto("CUFE"));
+      // The debit note's print rows carry its own code as CUFE: the invoice's is its row's.
+      nota["invoice_cufe"] = cadena(ref.factura_cufe);
       nota["invoice_number"] = cadena(fac_prefijo + sin_ceros(fac_numero));
       if (ref.hay_factura) nota["invoice_date"] = cadena(ref.factura_fecha.toDate().toString("yyyy-MM-dd"));
     } else if (!ref.factura_uuid.isEmpty()) {
       nota["invoice_id"] = cadena(ref.factura_uuid);
     } else {
-      nota["invoice_cufe"] = cadena(devolucion ? v.texto("CUFE") : ref.factura_cufe);
+      nota["invoice_cufe"] = cadena(devolucion && !v.texto("CUFE").isEmpty() ? v.texto("CUFE") : ref.factura_cufe);
       nota["invoice_number"] = cadena(ceros ? fac_prefijo + sin_ceros(fac_numero) : factura);
       const QString emitida = devolucion ? dia_mes_ano(v.valor("FECFACDIAN")) : dia_mes_ano(ref.factura_fecha);
       if (!emitida.isEmpty()) nota["invoice_issue_date"] = cadena(emitida);

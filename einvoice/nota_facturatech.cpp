@@ -318,19 +318,15 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
       elemento(tot, "TOT_7", fijo(totalfac + dto));
       elemento(tot, "TOT_8", cur);
     }
-    // VAT by rate: every code of a rate adds its base and tax (16 % included).
+    // VAT by rate: every code of a rate adds its base and tax (16 % included), codes past the print rows' too.
     {
       auto t = tim(raiz, false, fijo(iva), cur);
       const Decimal exento = v.dec("SUMAEX");
       if (!exento.esCero()) imp(t, cur, "01", fijo(exento), "0.00", "0.00");
       for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
-        Decimal base, impuesto;
-        for (const auto& x : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
-          const QString codigo = txt(x[0]);
-          if (codigo.isEmpty()) continue;
-          base += v.dec("SUMA" + codigo);
-          impuesto += v.dec("IVA" + codigo);
-        }
+        const auto g = kv::filas(db, "SELECT BASE, IVA FROM FE_DEVOLUCION_TARIFA(?, ?)", {id, porcentaje});
+        const Decimal base = g.empty() ? Decimal() : kv::decimal_de(g[0][0]);
+        const Decimal impuesto = g.empty() ? Decimal() : kv::decimal_de(g[0][1]);
         if (!base.esCero()) imp(t, cur, "01", fijo(base), fijo(impuesto), tasa);
       }
     }

@@ -13,6 +13,9 @@
    - FE_DEVOLUCION_CANTIDADES (ID, BOLSA): the quantities a return's per-unit
      taxes are charged on: the lines with a consumption tax, and of those the
      ones of the bag article BOLSA, summed as NUMERIC(18,4).
+   - FE_DEVOLUCION_TARIFA (ID, PORC): the base and VAT of a return's lines
+     of every VAT code of that rate (the line's code, else its article's),
+     as the print rows sum them per code.
    - FE_DEVOLUCION_MANDANTES (ID): the principal of each return line sold for
      a third party: the invoice line of the same article (the same line number
      first) whose FADE_MANDANTE is set, with the principal's id type and check
@@ -106,6 +109,19 @@ BEGIN
     FROM DEVOLUCIONES_VENTAS_DETALLE
    WHERE DEVT_ID = :ID AND COALESCE(DVDE_CONSUMO, 0) <> 0
     INTO :Q_CONSUMO, :Q_BOLSA;
+  SUSPEND;
+END^
+
+CREATE PROCEDURE FE_DEVOLUCION_TARIFA (ID INTEGER, PORC NUMERIC(9,4))
+RETURNS (BASE NUMERIC(18,4), IVA NUMERIC(18,4))
+AS
+BEGIN
+  SELECT COALESCE(SUM(D.DVDE_CANT * (D.DVDE_PRUNIT - COALESCE(D.DVDE_DTOMONTO, 0))), 0),
+         COALESCE(SUM(COALESCE(D.DVDE_IVAMONTO, 0)), 0)
+    FROM DEVOLUCIONES_VENTAS_DETALLE D LEFT JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
+   WHERE D.DEVT_ID = :ID
+     AND COALESCE(D.DVDE_TIVA, A.TAIV_COD, 0) IN (SELECT T.TAIV_COD FROM TARIFA_IVA T WHERE T.TAIV_PORC = :PORC)
+    INTO :BASE, :IVA;
   SUSPEND;
 END^
 
