@@ -8,6 +8,7 @@
 #include "data/fb.h"
 #include "data/textos.h"
 #include "einvoice/envio_nota.h"
+#include "einvoice/intercambio_fe.h"
 #include "einvoice/json_fe.h"
 #include "einvoice/notas_dft.h"
 #include "einvoice/rutas.h"
@@ -241,20 +242,9 @@ QString nombre_nota(const ClaseNota& c, const EnvioNota& e) {
 }  // namespace
 
 Envio envio_web_nota(EnvioNota& e, const ClaseNota& c) {
-  Envio x;
-  x.db = e.db;
-  x.dir_instalacion = e.dir_instalacion;
-  x.usuario = e.usuario;
-  x.prefijo = e.nota.prefijo;
-  x.numero = e.nota.numero;
-  x.vendedor = e.nota.vendedor;
-  x.nit = e.nota.nit;
-  x.proveedor = e.proveedor;
-  x.modo_debug_fe = conf_fe("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
+  Envio x = envio_de_nota(e);
   x.log_fe = QString::fromUtf8(c.carpeta) + "LOGREST.TXT";
   x.tiempo_limite_fe = e.tiempo_limite_fe;
-  x.mensaje = e.mensaje;
-  x.aviso = e.aviso;
   return x;
 }
 
@@ -307,8 +297,7 @@ void ruta_dataico_nota(EnvioNota& e, const ClaseNota& c) {
   // The customer credit note goes under the debit note's title, as the provider's log has always shown it.
   w.log_rest = QString(c.tipo == 33 ? "Enviar DEVOLUCION " : "Enviar NOTA DEBITO ") + e.nota.prefijo + e.nota.numero;
   const kv::net::Respuesta r =
-      intercambiar(w, ClienteFe::Principal, url, documento,
-                   {{"Content-Type", "text/xml"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}}, true);
+      intercambiar_nota(w, *nota_fe(c.tipo), ClienteFe::Principal, ModoFe::Envio, url, documento);
   if (r.estado != 200 && r.estado != 201) return avisar(w, kv::Htmldecode(texto_fallo_nota(c, e, w, r)));
   const char* clave = c.tipo == 33 ? "cufe" : "cude";
   const auto j = leer_respuesta(r.cuerpo);

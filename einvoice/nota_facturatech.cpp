@@ -12,6 +12,7 @@
 #include "data/sesion.h"
 #include "data/textos.h"
 #include "einvoice/envio_nota.h"
+#include "einvoice/intercambio_fe.h"
 #include "einvoice/json_fe.h"
 #include "einvoice/notas_dft.h"
 #include "einvoice/ruta_facturatech.h"
@@ -619,6 +620,7 @@ void ruta_facturatech_nota(EnvioNota& e, const ClaseNota& c) {
   p.documento = "la " + nombre_nota(c, e);
   p.sin_codigo = documento_nombre + " no quedó enviada: respuesta sin código de FACTURATECH.";
   p.rechazo = [&w](const QString& m) { avisar(w, m); };
+  p.nota = nota_fe(c.tipo);
   const std::optional<QString> codigo = secuencia_facturatech(w, documento, p);
   if (!codigo) return;
   if (guardar_codigo_nota(e, c, w, *codigo)) QFile::remove(ruta);

@@ -515,11 +515,15 @@ namespace {
 // The request of one SOAP operation: the provider's path on the host of url_fe, and its head.
 kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
                           const std::vector<std::pair<const char*, QString>>& hijos, bool registrar_cuerpo = true,
-                          const QString& espacio = {}) {
+                          const QString& espacio = {}, std::optional<NotaFe> nota = std::nullopt) {
   std::vector<std::pair<const char*, QString>> todos{{"username", e.proveedor.token_fe},
                                                      {"password", e.proveedor.clave_fe}};
   todos.insert(todos.end(), hijos.begin(), hijos.end());
   const QByteArray cuerpo = sobre_soap(operacion, espacio.isEmpty() ? e.proveedor.url_fe : espacio, todos);
+  // A note's request: the notes' head for its kind and client, its path by the mode, the kind's log.
+  if (nota)
+    return intercambiar_nota(e, *nota, cliente, cliente == ClienteFe::Principal ? ModoFe::Envio : ModoFe::Consulta,
+                             e.proveedor.url_fe, cuerpo, CuerpoFe::ConCredenciales);
   QUrl url(e.proveedor.url_fe);
   url.setPath(e.modo_debug_fe ? "/v2/demo/index.php" : "/v2/pro/index.php");
   url.setQuery("wsdl");
@@ -554,8 +558,8 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
   const QString base64 = QString::fromLatin1(documento.toBase64());
   // 1. The upload.
   e.log_rest = p.titulo_subida;
-  const kv::net::Respuesta subida =
-      llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile", {{"xmlBase64", base64}}, true, p.espacio);
+  const kv::net::Respuesta subida = llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile",
+                                           {{"xmlBase64", base64}}, true, p.espacio, p.nota);
   if (subida.estado != 200 && subida.estado != 201) {
     const QString m = decodificado(texto_fallo(e, subida));
     p.rechazo ? p.rechazo(m) : avisar(e, m);
@@ -582,7 +586,7 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
   for (int i = 1;; ++i) {
     e.log_rest = p.titulo_estado;
     const kv::net::Respuesta estado = llamar(e, ClienteFe::Principal, "FtechAction.documentStatusFile",
-                                             {{"transaccionID", transaccion}}, true, p.espacio);
+                                             {{"transaccionID", transaccion}}, true, p.espacio, p.nota);
     const QString status = valor_soap(estado.cuerpo, "status");
     if (status == "SIGNED_XML") break;
     if (estado.estado != 200 && estado.estado != 201) {
@@ -608,7 +612,7 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
   // 3. The code, stored only from an accepted answer; its log entry has no body line.
   e.log_rest = p.titulo_codigo;
   const kv::net::Respuesta r = llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile",
-                                      {{"prefijo", p.prefijo}, {"folio", p.folio}}, false, p.espacio);
+                                      {{"prefijo", p.prefijo}, {"folio", p.folio}}, false, p.espacio, p.nota);
   if (r.estado != 200 && r.estado != 201) {
     avisar(e, "Error consultando CUFE:" + decodificado(texto_fallo(e, r)));
     return std::nullopt;

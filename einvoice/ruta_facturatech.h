@@ -46,6 +46,8 @@ struct PasosFacturatech {
   QString documento;                                    // "la factura electrónica FE1234" for the messages
   QString sin_codigo;                                   // what a code answer without a code says
   std::function<void(const QString&)> rechazo;          // a refused upload (default: avisar)
+  // A note's kind: its requests go with the notes' heads and to the kind's log; none: the invoice's.
+  std::optional<NotaFe> nota;
   // The code answer names another document (its prefijo, folio): the message, empty when it is this one's.
   std::function<QString(const QString& prefijo, const QString& folio)> otro;
 };
