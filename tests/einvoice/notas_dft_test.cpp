@@ -67,7 +67,7 @@ void comparar_json(const QString& nombre, const QByteArray& obtenido) {
   EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
 }
 
-[[maybe_unused]] Servidor::Respuesta soap(int estado, const std::vector<std::pair<const char*, QByteArray>>& valores) {
+Servidor::Respuesta soap(int estado, const std::vector<std::pair<const char*, QByteArray>>& valores) {
   QByteArray b =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -78,7 +78,7 @@ void comparar_json(const QString& nombre, const QByteArray& obtenido) {
   return {.estado = estado, .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}}, .cuerpo = b};
 }
 
-[[maybe_unused]] Servidor::Respuesta json_r(int estado, const QByteArray& cuerpo) {
+Servidor::Respuesta json_r(int estado, const QByteArray& cuerpo) {
   return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
 }
 
@@ -193,8 +193,8 @@ class NotasDft : public ::testing::Test {
   }
   QByteArray dataico(int tipo, bool debug = false, QString* error = nullptr) {
     QString err;
-    const QByteArray d = kv::fe::documento_dataico_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo),
-                                                        {"cuenta-dataico", debug}, err);
+    const QByteArray d =
+        kv::fe::documento_dataico_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo), {"usuario-fe", debug}, err);
     if (error) *error = err;
     return d;
   }
@@ -330,6 +330,350 @@ TEST_F(NotasDft, ProcedimientosDeLaBase) {
   const kv::fe::ReferenciaNota d = kv::fe::leer_referencia_nota(e.dm->Ketrova, 33, 5700);
   EXPECT_EQ(d.tasa, kv::Decimal(1));
   EXPECT_EQ(d.factura_orden, "OC-77");
+}
+
+// --- The routes against a local HTTPS peer -------------------------------------------------------------------
+
+class RutasNotas : public NotasDft {
+ protected:
+  void SetUp() override {
+    NotasDft::SetUp();
+    configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", peer.url("/ws/"));
+    configurar("FACTURACION", "FACTURAS", "HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "NO");
+    // Every kind's own numbering row names the provider, its account and the peer.
+    proveedor("DATAICO");
+  }
+  void proveedor(const char* clave, const QString& url = {}) {
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = 'usuario-fe', AUTO_TOKENPSW = ?, AUTO_URL = ? "
+        "WHERE TIDO_COD IN (33, 41, 42) AND PREF_PRE IN ('DVE', 'NDE', 'NCE')",
+        {clave, QString(kClave), url.isNull() ? peer.url("/ws/") : url});
+  }
+  kv::fe::EnvioNota envio(int tipo) {
+    kv::fe::EnvioNota x;
+    x.db = &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.tipo = tipo;
+    x.id = id(tipo);
+    x.tiempo_limite_fe = std::chrono::milliseconds(3000);
+    x.mensaje = [this](const QString& t) { mensajes << t; };
+    x.aviso = [this](const QString& t) { avisos << t; };
+    return x;
+  }
+  QString enviar(int tipo) {
+    kv::fe::EnvioNota x = envio(tipo);
+    kv::fe::enviar_nota(x);
+    return codigo(tipo);
+  }
+  QString codigo(int tipo) {
+    if (tipo == 33) return valor("SELECT COALESCE(DEVT_NRONCE, '') FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5700");
+    if (tipo == 41)
+      return valor("SELECT COALESCE(NDCL_NRONDE, '') FROM NOTAS_DEBITO_CLIENTES WHERE NDCL_ID = ?", {id(41)});
+    return valor("SELECT COALESCE(NCCL_NRONCE, '') FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?", {id(42)});
+  }
+  QString leer(const QString& relativa) const {
+    QFile f(kv::net::ruta_en_instalacion(e.inst.directorio(), relativa));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  bool existe(const QString& relativa) const {
+    return QFile::exists(kv::net::ruta_en_instalacion(e.inst.directorio(), relativa));
+  }
+  QString texto_mensajes() const { return mensajes.join(" | "); }
+
+  static constexpr const char* kClave = R"(cl&ve<"secreta">)";
+  Servidor peer;
+  QStringList mensajes, avisos;
+};
+
+TEST_F(RutasNotas, DataicoDevolucionGuardaElCufe) {
+  configurar("FACTURACION", "DOCUMENTOS", "IMPRIMIR REPORTES DE COMPROBANTES Y CONSECUTIVOS CON CEROS A LA IZQUIERDA",
+             "SI");
+  peer.responder(json_r(201, R"({"dataico_id":"d-1","number":"1","cufe":"cufe-dve1","uuid":"u-1"})"));
+  EXPECT_EQ(enviar(33), "cufe-dve1");
+  EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].linea, "POST /direct/dataico_api/v2/credit_notes HTTP/1.1");
+  EXPECT_EQ(p[0].lineas, (std::vector<QByteArray>{"Host: 127.0.0.1:" + QByteArray::number(peer.puerto()),
+                                                  QByteArray("auth-token: ") + kClave, "Content-Type: text/xml",
+                                                  "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
+                                                  "Content-Length: " + QByteArray::number(p[0].cuerpo.size()),
+                                                  "Connection: Keep-Alive", "Cache-Control: no-cache"}));
+  comparar_json("DVE1_dataico.json", p[0].cuerpo);
+  // The return's log: its title, the trace without the token, the document.
+  const QString log = leer("Facturacion/LOGREST.TXT");
+  EXPECT_TRUE(log.contains("Enviar DEVOLUCION DVE00000001")) << log.toStdString();
+  EXPECT_TRUE(log.contains("\"credit_note\"")) << log.toStdString();
+  for (const char* s : {"auth-token", "secreta"}) EXPECT_FALSE(log.contains(s)) << s;
+}
+
+TEST_F(RutasNotas, DataicoNotasDelClienteGuardanElCude) {
+  peer.responder(json_r(200, R"({"cude":"cude-nde1","uuid":"u-2"})"));
+  peer.responder(json_r(201, R"({"cude":"cude-nce1","uuid":"u-3"})"));
+  EXPECT_EQ(enviar(41), "cude-nde1");
+  EXPECT_EQ(enviar(42), "cude-nce1");
+  EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].linea, "POST /direct/dataico_api/v2/debit_notes HTTP/1.1");
+  EXPECT_EQ(p[1].linea, "POST /direct/dataico_api/v2/credit_notes HTTP/1.1");
+  comparar_json("NDE1_dataico.json", p[0].cuerpo);
+  comparar_json("NCE1_dataico.json", p[1].cuerpo);
+  // Both under the debit note's title, in the receivables' log.
+  const QString log = leer("Cartera/LOGREST.TXT");
+  EXPECT_TRUE(log.contains("Enviar NOTA DEBITO NDE000001")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Enviar NOTA DEBITO NCE000001")) << log.toStdString();
+  EXPECT_FALSE(log.contains("secreta"));
+  EXPECT_FALSE(existe("Facturacion/LOGREST.TXT"));
+}
+
+struct CasoDataico {
+  const char* nombre;
+  int tipo;
+  Servidor::Respuesta respuesta;
+  const char* mensaje;  // in the one message; "" none
+  const char* codigo;   // stored
+};
+
+class RespuestasDataico : public RutasNotas, public ::testing::WithParamInterface<CasoDataico> {};
+
+TEST_P(RespuestasDataico, GuardaSoloDeUnaRespuestaClara) {
+  const CasoDataico& c = GetParam();
+  peer.responder(c.respuesta);
+  EXPECT_EQ(enviar(c.tipo), c.codigo);
+  if (QString(c.mensaje).isEmpty()) {
+    EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  } else {
+    ASSERT_EQ(mensajes.size(), 1) << texto_mensajes().toStdString();
+    EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje))) << mensajes[0].toStdString();
+    EXPECT_FALSE(mensajes[0].contains("secreta"));
+  }
+  EXPECT_EQ(peer.peticiones().size(), 1u);
+}
+
+const std::vector<CasoDataico> kCasosDataico = {
+    {"cufe y uuid", 33, json_r(201, R"({"cufe":"c-1","uuid":"u"})"), "", "c-1"},
+    {"la devolución no lee cude", 33, json_r(200, R"({"cude":"c-1","uuid":"u"})"), "respuesta sin código (cufe)", ""},
+    {"la nota débito no lee cufe", 41, json_r(200, R"({"cufe":"c-1","uuid":"u"})"), "respuesta sin código (cude)", ""},
+    {"rechazo con entidades",
+     33,
+     {.estado = 422, .cuerpo = "Documento &quot;DVE1&quot; &amp; duplicado"},
+     "Documento \"DVE1\" & duplicado",
+     ""},
+    {"401", 41, {.estado = 401, .cuerpo = "token inválido"}, "token inválido", ""},
+    {"500 sin texto", 42, {.estado = 500}, "respuesta HTTP 500 sin texto", ""},
+    {"cuerpo que no es JSON", 33, {.estado = 200, .cuerpo = "{\"cufe\":\"c-1\",\"uu"}, "respuesta sin código", ""},
+    {"código con blancos", 42, json_r(201, R"({"cude":"c 1","uuid":"u"})"), "respuesta sin código", ""},
+    {"respuesta de otro número", 41, json_r(201, R"({"number":2,"prefix":"NDE","cude":"c-2","uuid":"u"})"),
+     "es del documento NDE2", ""},
+    {"mismo número con ceros", 41, json_r(201, R"({"number":"000001","prefix":"NDE","cude":"c-3","uuid":"u"})"), "",
+     "c-3"},
+};
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasDataico, ::testing::ValuesIn(kCasosDataico),
+                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+
+TEST_F(RutasNotas, DataicoSinDireccionTiempoAgotadoYCertificadoAjeno) {
+  // The return's row without address, the customer notes' setting not https: said, nothing sent.
+  proveedor("DATAICO", "");
+  EXPECT_EQ(enviar(33), "");
+  configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", "http://127.0.0.1:1/ws/");
+  EXPECT_EQ(enviar(41), "");
+  ASSERT_EQ(mensajes.size(), 2) << texto_mensajes().toStdString();
+  EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor DATAICO")) << mensajes[0].toStdString();
+  EXPECT_TRUE(mensajes[1].contains("https://")) << mensajes[1].toStdString();
+  EXPECT_TRUE(peer.peticiones().empty());
+  // A provider that never answers.
+  mensajes.clear();
+  proveedor("DATAICO");
+  peer.responder({.sin_respuesta = true});
+  kv::fe::EnvioNota x = envio(33);
+  x.tiempo_limite_fe = std::chrono::milliseconds(300);
+  kv::fe::enviar_nota(x);
+  EXPECT_EQ(codigo(33), "");
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].startsWith("Error enviando")) << mensajes[0].toStdString();
+  // A peer the installation does not trust.
+  mensajes.clear();
+  Servidor ajeno(Servidor::Certificado::NoConfiable);
+  ajeno.responder(json_r(201, R"({"cufe":"c-1","uuid":"u"})"));
+  proveedor("DATAICO", ajeno.url("/ws/"));
+  EXPECT_EQ(enviar(33), "");
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].startsWith("Error enviando")) << mensajes[0].toStdString();
+}
+
+// FACTURATECH: the return uploads its document, asks its status, fetches its code; the file goes.
+TEST_F(RutasNotas, FacturatechDevolucionSubeConsultaYGuarda) {
+  proveedor("FACTURATECH");
+  peer.responder(soap(200, {{"transaccionID", "T-77"}}));
+  peer.responder(soap(200, {{"status", "SIGNED_XML"}}));
+  peer.responder(soap(200, {{"resourceData", "cude-dve1"}}));
+  EXPECT_EQ(enviar(33), "cude-dve1");
+  EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  EXPECT_FALSE(existe("facturacion/DVE1.XML"));
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 3u);
+  const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(peer.puerto());
+  for (const auto& r : p) {
+    EXPECT_EQ(r.linea, "POST /v2/pro/index.php?wsdl HTTP/1.1");
+    EXPECT_EQ(xmllint(r.cuerpo), "") << r.cuerpo.constData();
+    EXPECT_TRUE(r.cuerpo.contains(R"(xmlns="urn:)" + peer.url("/ws/").toUtf8() + "\">")) << r.cuerpo.constData();
+    EXPECT_EQ(kv::fe::valor_soap(r.cuerpo, "username"), "usuario-fe");
+    EXPECT_EQ(kv::fe::valor_soap(r.cuerpo, "password"), kClave);
+  }
+  EXPECT_EQ(p[0].lineas, (std::vector<QByteArray>{host, "Content-Type: text/xml",
+                                                  "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
+                                                  "Content-Length: " + QByteArray::number(p[0].cuerpo.size()),
+                                                  "Connection: Keep-Alive", "Cache-Control: no-cache"}));
+  // The peer decodes the upload into the golden document.
+  EXPECT_EQ(QByteArray::fromBase64(kv::fe::valor_soap(p[0].cuerpo, "xmlBase64").toLatin1()),
+            oro("DVE1_facturatech.xml", {}));
+  EXPECT_EQ(kv::fe::valor_soap(p[1].cuerpo, "transaccionID"), "T-77");
+  EXPECT_EQ(kv::fe::valor_soap(p[2].cuerpo, "prefijo"), "DVE");
+  EXPECT_EQ(kv::fe::valor_soap(p[2].cuerpo, "folio"), "1");
+  const QString log = leer("Facturacion/LOGREST.TXT");
+  for (const char* s :
+       {"Enviar DEVOLUCION DVE00000001", "TokenID DEVOLUCION DVE00000001", "Descarga CUFE DEVOLUCION DVE00000001"})
+    EXPECT_TRUE(log.contains(s)) << s << log.toStdString();
+  for (const char* s : {"secreta", "cl&amp;ve", "xmlBase64"}) EXPECT_FALSE(log.contains(s)) << s;
+}
+
+TEST_F(RutasNotas, FacturatechNotaDebitoConElEspacioDePruebaFirmadaALaTercera) {
+  proveedor("FACTURATECH");
+  configurar("FACTURACION", "FACTURAS", "HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "SI");
+  peer.responder(soap(200, {{"transaccionID", "T-1"}}));
+  peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
+  peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
+  peer.responder(soap(200, {{"status", "SIGNED_XML"}}));
+  peer.responder(soap(200, {{"resourceData", "cude-nde1"}}));
+  EXPECT_EQ(enviar(41), "cude-nde1");
+  EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  // The wait was shown in the status bar and cleared.
+  ASSERT_EQ(avisos.size(), 3) << avisos.join(" | ").toStdString();
+  EXPECT_TRUE(avisos[0].contains("consulta 2 de 3")) << avisos[0].toStdString();
+  EXPECT_TRUE(avisos[1].contains("consulta 3 de 3")) << avisos[1].toStdString();
+  EXPECT_EQ(avisos[2], "");
+  EXPECT_FALSE(existe("cartera/NDE1.XML"));
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), 5u);
+  // The debit note's operations are in the provider's test namespace whatever the mode.
+  const QByteArray espacio = "xmlns=\"urn:https://127.0.0.1:" + QByteArray::number(peer.puerto()) + "/v2/demo/\">";
+  for (const auto& r : p) {
+    EXPECT_TRUE(r.cuerpo.contains(espacio)) << r.cuerpo.constData();
+    EXPECT_EQ(r.linea, "POST /v2/demo/index.php?wsdl HTTP/1.1");
+  }
+  EXPECT_EQ(QByteArray::fromBase64(kv::fe::valor_soap(p[0].cuerpo, "xmlBase64").toLatin1()),
+            oro("NDE1_facturatech.xml", {}).replace("<ENC_20>01</ENC_20>", "<ENC_20>02</ENC_20>"));
+  EXPECT_TRUE(leer("Cartera/LOGREST.TXT").contains("FtechAction") == false);
+}
+
+TEST_F(RutasNotas, FacturatechNuncaFirmadaDejaElArchivoYSeSubeOtraVez) {
+  proveedor("FACTURATECH");
+  for (int i = 0; i < 2; ++i) {
+    peer.responder(soap(200, {{"transaccionID", "T-1"}}));
+    for (int k = 0; k < 3; ++k) peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
+  }
+  EXPECT_EQ(enviar(42), "");
+  EXPECT_EQ(mensajes, QStringList{"IN_PROCESS"});
+  EXPECT_TRUE(existe("cartera/NCE1.XML"));
+  // The next opening uploads it again.
+  EXPECT_EQ(enviar(42), "");
+  EXPECT_EQ(peer.peticiones().size(), 8u);
+}
+
+struct CasoFacturatech {
+  const char* nombre;
+  std::vector<Servidor::Respuesta> respuestas;
+  size_t peticiones;
+  const char* mensaje;
+  const char* codigo;
+};
+
+class RespuestasFacturatechNota : public RutasNotas, public ::testing::WithParamInterface<CasoFacturatech> {};
+
+TEST_P(RespuestasFacturatechNota, UnaFallaEnCadaLlamadaNoDejaCodigo) {
+  const CasoFacturatech& c = GetParam();
+  proveedor("FACTURATECH");
+  for (const auto& r : c.respuestas) peer.responder(r);
+  EXPECT_EQ(enviar(33), c.codigo);
+  EXPECT_EQ(peer.peticiones().size(), c.peticiones);
+  EXPECT_EQ(existe("facturacion/DVE1.XML"), QString(c.codigo).isEmpty());
+  if (QString(c.mensaje).isEmpty()) {
+    EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  } else {
+    ASSERT_EQ(mensajes.size(), 1) << texto_mensajes().toStdString();
+    EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje))) << mensajes[0].toStdString();
+  }
+  // Every call's entry is in the return's log.
+  EXPECT_EQ(leer("Facturacion/LOGREST.TXT").count("Request"), int(c.peticiones));
+}
+
+const std::vector<CasoFacturatech> kCasosFacturatech = {
+    {"subida 500", {{.estado = 500, .cuerpo = "Error &lt;interno&gt;"}}, 1, "Error <interno>", ""},
+    {"subida 401", {{.estado = 401, .cuerpo = "usuario no autorizado"}}, 1, "usuario no autorizado", ""},
+    {"subida con error", {soap(200, {{"error", "XML &amp; mal formado"}})}, 1, "XML & mal formado", ""},
+    {"estado 503",
+     {soap(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
+     2,
+     "No se pudo consultar el estado",
+     ""},
+    {"estado ilegible",
+     {soap(200, {{"transaccionID", "T-1"}}), {.estado = 200, .cuerpo = "<<no"}},
+     2,
+     "no informó el estado",
+     ""},
+    {"código con error",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"error", "Documento no existe"}})},
+     3,
+     "Error consultando CUFE:Documento no existe",
+     ""},
+    {"código en un 500",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(500, {{"resourceData", "cude-de-error"}})},
+     3,
+     "Error consultando CUFE:",
+     ""},
+    {"código vacío",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {{"resourceData", ""}})},
+     3,
+     "respuesta sin código",
+     ""},
+    {"código de otro folio",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"prefijo", "DVE"}, {"folio", "2"}, {"resourceData", "cude-otro"}})},
+     3,
+     "es del documento DVE2",
+     ""},
+    {"código con 201",
+     {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(201, {{"resourceData", "cude201"}})},
+     3,
+     "",
+     "cude201"},
+};
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatechNota, ::testing::ValuesIn(kCasosFacturatech),
+                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+
+TEST_F(RutasNotas, FacturatechSinDireccionEscribeElArchivoYNoEnvia) {
+  // The debit note without the configured address: its file is written, nothing goes, nothing is said.
+  proveedor("FACTURATECH");
+  configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", "");
+  EXPECT_EQ(enviar(41), "");
+  EXPECT_TRUE(existe("cartera/NDE1.XML"));
+  EXPECT_TRUE(peer.peticiones().empty());
+  EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  // A debit note referring to its invoice without a type-41 authorisation: said, no file, nothing sent.
+  QFile::remove(kv::net::ruta_en_instalacion(e.inst.directorio(), "cartera/NDE1.XML"));
+  configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", peer.url("/ws/"));
+  ejecutar("UPDATE AUTORIZACIONES SET TIDO_COD = 31 WHERE TIDO_COD = 41 AND PREF_PRE = 'NDE'");
+  ejecutar(
+      "INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL, "
+      "AUTO_ARCHFE, AUTO_TOKENEMP, AUTO_TOKENPSW) VALUES (31, 'NDE', 'X', DATE '2026-01-01', '1', '9', "
+      "'FACTURATECH', 'u', 'p')");
+  EXPECT_EQ(enviar(41), "");
+  EXPECT_TRUE(peer.peticiones().empty());
 }
 
 }  // namespace
