@@ -590,8 +590,16 @@ void ruta_facturatech_nota(EnvioNota& e, const ClaseNota& c) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size() || !f.flush())
       return avisar(w, documento_nombre + " no se envió: no se pudo escribir el archivo " + ruta + ".");
   }
-  // 2. An empty address sends nothing; one that is not https says so.
-  if (w.proveedor.url_fe.trimmed().isEmpty()) return;
+  // 2. An empty address sends nothing (the status bar says so); one that is not https says so.
+  if (w.proveedor.url_fe.trimmed().isEmpty()) {
+    if (e.aviso)
+      e.aviso(documento_nombre + " no se envió: falta la dirección del proveedor FACTURATECH en " +
+              (devolucion ? QString("la autorización de numeración")
+                          : QString("FACTURACION/FACTURAS \"URL WEBSERVICE "
+                                    "FACTURA ELECTRONICA\"")) +
+              ".");
+    return;
+  }
   const QUrl url(w.proveedor.url_fe);
   if (url.scheme().compare("https", Qt::CaseInsensitive) != 0 || url.host().isEmpty())
     return avisar(w,

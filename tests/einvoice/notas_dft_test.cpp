@@ -664,6 +664,8 @@ TEST_F(RutasNotas, FacturatechSinDireccionEscribeElArchivoYNoEnvia) {
   EXPECT_TRUE(existe("cartera/NDE1.XML"));
   EXPECT_TRUE(peer.peticiones().empty());
   EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
+  ASSERT_EQ(avisos.size(), 1);
+  EXPECT_TRUE(avisos[0].contains("falta la dirección del proveedor FACTURATECH")) << avisos[0].toStdString();
   // A debit note referring to its invoice without a type-41 authorisation: said, no file, nothing sent.
   QFile::remove(kv::net::ruta_en_instalacion(e.inst.directorio(), "cartera/NDE1.XML"));
   configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", peer.url("/ws/"));
@@ -674,6 +676,38 @@ TEST_F(RutasNotas, FacturatechSinDireccionEscribeElArchivoYNoEnvia) {
       "'FACTURATECH', 'u', 'p')");
   EXPECT_EQ(enviar(41), "");
   EXPECT_TRUE(peer.peticiones().empty());
+}
+
+// The demo's notes of both providers: with the demo's settings each one says which address is missing.
+TEST(NotasDftDemo, CadaNotaDiceQueFaltaLaDireccion) {
+  kv::test::Entorno e;
+  e.conectar("CAJERO");
+  e.dm->modulo = "FACTURACION";
+  struct Caso {
+    int tipo;
+    long long id;
+    const char* proveedor;
+  };
+  for (const Caso& c : {Caso{33, 5900, "DATAICO"}, Caso{33, 5901, "FACTURATECH"}, Caso{41, 5902, "DATAICO"},
+                        Caso{41, 5903, "FACTURATECH"}, Caso{42, 5904, "DATAICO"}, Caso{42, 5905, "FACTURATECH"}}) {
+    QStringList dichos;
+    bool forzado = true;
+    kv::fe::EnvioNota x;
+    x.db = &e.dm->Ketrova;
+    x.dir_instalacion = e.inst.directorio();
+    x.usuario = "CAJERO";
+    x.tipo = c.tipo;
+    x.id = c.id;
+    x.forzado = &forzado;
+    x.mensaje = [&](const QString& t) { dichos << t; };
+    x.aviso = [&](const QString& t) { dichos << t; };
+    kv::fe::enviar_nota(x);
+    EXPECT_EQ(x.ruta, c.proveedor) << c.id;
+    ASSERT_EQ(dichos.size(), 1) << c.id << " " << dichos.join(" | ").toStdString();
+    EXPECT_TRUE(dichos[0].contains(QString("falta la dirección del proveedor ") + c.proveedor))
+        << dichos[0].toStdString();
+    EXPECT_TRUE(x.codigo.isEmpty());
+  }
 }
 
 }  // namespace
