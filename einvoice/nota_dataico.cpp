@@ -107,9 +107,13 @@ ReferenciaNota leer_referencia_nota(kv::Attachment& db, int tipo, long long id) 
 
 QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long long id, const CuentaNota& cuenta,
                                   QString& error) {
+  return documento_dataico_nota(db, c, id, VistaNota(db, c.tipo, id), cuenta, error);
+}
+
+QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long long id, const VistaNota& v,
+                                  const CuentaNota& cuenta, QString& error) {
   error.clear();
   const bool devolucion = c.tipo == 33, debito = c.tipo == 41;
-  const VistaNota v(db, c.tipo, id);
   if (v.filas() == 0) {
     error = "No se encontró " + QString::fromUtf8(c.documento) + " para enviarla a DATAICO.";
     return {};

@@ -109,9 +109,13 @@ void tii_porcentual(pugi::xml_node ite, const QString& cur, const char* codigo, 
 
 QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, long long id, bool modo_debug_fe,
                                       QString& error, QString* aviso) {
+  return documento_facturatech_nota(att, c, id, VistaNota(att, c.tipo, id), modo_debug_fe, error, aviso);
+}
+
+QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, long long id, const VistaNota& v,
+                                      bool modo_debug_fe, QString& error, QString* aviso) {
   error.clear();
   const Forma f{c.tipo == 33, c.tipo == 41};
-  const VistaNota v(att, c.tipo, id);
   if (v.filas() == 0) {
     error = "No se encontró " + QString::fromUtf8(c.documento) + " para enviarla a FACTURATECH.";
     return {};

@@ -66,11 +66,16 @@ struct CuentaNota {
 // DATAICO's document of a note. A malformed setting or missing data leaves 'error' set and the document empty.
 QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long long id, const CuentaNota& cuenta,
                                   QString& error);
+// The same from the note's print rows already open.
+QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long long id, const VistaNota& v,
+                                  const CuentaNota& cuenta, QString& error);
 // FACTURATECH's document of a note (UTF-8, CR LF). A debit note that refers to its invoice without a type-41
 // authorisation, a return marked without reference whose invoice is missing: 'error' set, the document empty.
 // aviso receives the return's "authorisation not found" notice (the document goes without DRF).
 QByteArray documento_facturatech_nota(kv::Attachment& db, const ClaseNota& c, long long id, bool modo_debug_fe,
                                       QString& error, QString* aviso = nullptr);
+QByteArray documento_facturatech_nota(kv::Attachment& db, const ClaseNota& c, long long id, const VistaNota& v,
+                                      bool modo_debug_fe, QString& error, QString* aviso = nullptr);
 
 // What both routes share: the invoice's exchange state for a note (its log by kind, the mode, the window's
 // messages), the write-back of the code (only while the note has none) and the text of a failed request.
