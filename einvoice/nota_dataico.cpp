@@ -240,7 +240,7 @@ QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long l
 namespace {
 
 QString nombre_nota(const ClaseNota& c, const EnvioNota& e) {
-  return "La " + QString::fromUtf8(c.nombre) + " electrónica " + e.nota.prefijo + e.nota.numero;
+  return "La " + QString::fromUtf8(c.nombre).toLower() + " electrónica " + e.nota.prefijo + e.nota.numero;
 }
 
 }  // namespace
@@ -272,9 +272,9 @@ bool guardar_codigo_nota(EnvioNota& e, const ClaseNota& c, Envio& w, const QStri
 
 QString texto_fallo_nota(const ClaseNota& c, const EnvioNota& e, const Envio& w, const kv::net::Respuesta& r) {
   if (r.estado == 0 || !r.error.isEmpty())
-    return "Error enviando " + nombre_nota(c, e).mid(3) + " a " + w.proveedor_fe + ": " + r.error;
+    return "Error enviando la" + nombre_nota(c, e).mid(2) + " a " + w.proveedor_fe + ": " + r.error;
   if (r.cuerpo.trimmed().isEmpty())
-    return "Error enviando " + nombre_nota(c, e).mid(3) + " a " + w.proveedor_fe + ": respuesta HTTP " +
+    return "Error enviando la" + nombre_nota(c, e).mid(2) + " a " + w.proveedor_fe + ": respuesta HTTP " +
            QString::number(r.estado) + " sin texto.";
   return r.texto();
 }

@@ -555,13 +555,21 @@ EsperaFirma espera_firma() { return espera(); }
 void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documento, const PasosFacturatech& p) {
+  // A request without an answer, or the answer's text, naming the document sent.
+  const auto fallo = [&p](const kv::net::Respuesta& r) {
+    if (r.estado == 0 || !r.error.isEmpty()) return "Error enviando " + p.documento + " a FACTURATECH: " + r.error;
+    if (r.cuerpo.trimmed().isEmpty())
+      return "Error enviando " + p.documento + " a FACTURATECH: respuesta HTTP " + QString::number(r.estado) +
+             " sin texto.";
+    return r.texto();
+  };
   const QString base64 = QString::fromLatin1(documento.toBase64());
   // 1. The upload.
   e.log_rest = p.titulo_subida;
   const kv::net::Respuesta subida = llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile",
                                            {{"xmlBase64", base64}}, true, p.espacio, p.nota);
   if (subida.estado != 200 && subida.estado != 201) {
-    const QString m = decodificado(texto_fallo(e, subida));
+    const QString m = decodificado(fallo(subida));
     p.rechazo ? p.rechazo(m) : avisar(e, m);
     return std::nullopt;
   }
@@ -590,8 +598,7 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
     const QString status = valor_soap(estado.cuerpo, "status");
     if (status == "SIGNED_XML") break;
     if (estado.estado != 200 && estado.estado != 201) {
-      avisar(e, "No se pudo consultar el estado de " + p.documento +
-                    " en FACTURATECH: " + decodificado(texto_fallo(e, estado)));
+      avisar(e, "No se pudo consultar el estado de " + p.documento + " en FACTURATECH: " + decodificado(fallo(estado)));
       return std::nullopt;
     }
     if (status.isEmpty()) {
@@ -614,7 +621,7 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
   const kv::net::Respuesta r = llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile",
                                       {{"prefijo", p.prefijo}, {"folio", p.folio}}, false, p.espacio, p.nota);
   if (r.estado != 200 && r.estado != 201) {
-    avisar(e, "Error consultando CUFE:" + decodificado(texto_fallo(e, r)));
+    avisar(e, "Error consultando CUFE:" + decodificado(fallo(r)));
     return std::nullopt;
   }
   const QString codigo = valor_soap(r.cuerpo, "resourceData").trimmed();

@@ -646,6 +646,17 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
      3,
      "es del documento DVE2",
      ""},
+    {"firma en minúsculas no vale",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "signed_xml"}}),
+      soap(200, {{"status", "signed_xml"}}), soap(200, {{"status", "signed_xml"}})},
+     4,
+     "signed_xml",
+     ""},
+    {"código ilegible",
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), {.estado = 200, .cuerpo = "<<"}},
+     3,
+     "respuesta sin código",
+     ""},
     {"código con 201",
      {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
       soap(201, {{"resourceData", "cude201"}})},
@@ -655,6 +666,29 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatechNota, ::testing::ValuesIn(kCasosFacturatech),
                          [](const auto& i) { return "caso" + std::to_string(i.index); });
+
+TEST_F(RutasNotas, FacturatechTiempoAgotadoYCertificadoAjeno) {
+  proveedor("FACTURATECH");
+  // The status query never answered: said, no code, the file stays.
+  peer.responder(soap(200, {{"transaccionID", "T-1"}}));
+  peer.responder({.sin_respuesta = true});
+  kv::fe::EnvioNota x = envio(33);
+  x.tiempo_limite_fe = std::chrono::milliseconds(300);
+  kv::fe::enviar_nota(x);
+  EXPECT_EQ(codigo(33), "");
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("No se pudo consultar el estado")) << mensajes[0].toStdString();
+  EXPECT_TRUE(existe("facturacion/DVE1.XML"));
+  // A peer the installation does not trust: the upload fails, the password never left.
+  mensajes.clear();
+  Servidor ajeno(Servidor::Certificado::NoConfiable);
+  proveedor("FACTURATECH", ajeno.url("/ws/"));
+  EXPECT_EQ(enviar(33), "");
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].startsWith("Error enviando la nota crédito electrónica DVE00000001 a FACTURATECH: "))
+      << mensajes[0].toStdString();
+  EXPECT_TRUE(ajeno.peticiones().empty());
+}
 
 TEST_F(RutasNotas, FacturatechSinDireccionEscribeElArchivoYNoEnvia) {
   // The debit note without the configured address: its file is written, nothing goes, nothing is said.
