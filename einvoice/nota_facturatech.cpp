@@ -135,8 +135,7 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
     if (trm != "1" && trm != "0") cur = "USD";
   }
   // Whether the document refers to its invoice, and the checks that must pass before anything is written.
-  const bool con_referencia =
-      f.devolucion ? !factura.isEmpty() && !ref.sin_referencia : !factura.isEmpty() && !ref.sin_referencia;
+  const bool con_referencia = !factura.isEmpty() && !ref.sin_referencia;
   if (f.devolucion && ref.sin_referencia && !ref.hay_factura) {
     error = "la devolución " + pref + numero +
             " va sin referencia a la factura electrónica y su factura no existe: no se puede calcular el periodo "
