@@ -10,10 +10,10 @@
 #include "data/fb.h"
 #include "einvoice/correo_venta.h"
 #include "einvoice/modulo_proveedor.h"
-#include "einvoice/notas_web.h"
 #include "einvoice/notas_archivo.h"
-#include "einvoice/notas_xml.h"
 #include "einvoice/notas_dft.h"
+#include "einvoice/notas_web.h"
+#include "einvoice/notas_xml.h"
 #include "einvoice/rutas.h"
 #include "net/nombres_seguros.h"
 
