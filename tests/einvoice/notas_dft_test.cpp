@@ -703,13 +703,16 @@ TEST_F(RutasNotas, FacturatechSinDireccionEscribeElArchivoYNoEnvia) {
   // A debit note referring to its invoice without a type-41 authorisation: said, no file, nothing sent.
   QFile::remove(kv::net::ruta_en_instalacion(e.inst.directorio(), "cartera/NDE1.XML"));
   configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", peer.url("/ws/"));
-  ejecutar("UPDATE AUTORIZACIONES SET TIDO_COD = 31 WHERE TIDO_COD = 41 AND PREF_PRE = 'NDE'");
+  // The note's own row gone, it goes by the invoice's row, and its document cannot name its authorisation.
+  ejecutar("DELETE FROM AUTORIZACIONES WHERE TIDO_COD = 41 AND PREF_PRE = 'NDE'");
   ejecutar(
-      "INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL, "
-      "AUTO_ARCHFE, AUTO_TOKENEMP, AUTO_TOKENPSW) VALUES (31, 'NDE', 'X', DATE '2026-01-01', '1', '9', "
-      "'FACTURATECH', 'u', 'p')");
+      "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'FACTURATECH', AUTO_TOKENEMP = 'u', AUTO_TOKENPSW = 'p' "
+      "WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
   EXPECT_EQ(enviar(41), "");
   EXPECT_TRUE(peer.peticiones().empty());
+  ASSERT_EQ(mensajes.size(), 1) << texto_mensajes().toStdString();
+  EXPECT_TRUE(mensajes[0].contains("autorización de numeración de tipo 41")) << mensajes[0].toStdString();
+  EXPECT_FALSE(existe("cartera/NDE1.XML"));
 }
 
 // The demo's notes of both providers: with the demo's settings each one says which address is missing.
