@@ -17,21 +17,6 @@ using namespace notas_web;
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
-
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
-  return fdm->configuracion(modulo, categoria, propiedad).trimmed();
-}
-
-Json impuesto(int id, Json monto, Json porcentaje, Json base) {
-  return {{"tax_id", id},
-          {"tax_amount", std::move(monto)},
-          {"percent", std::move(porcentaje)},
-          {"taxable_amount", std::move(base)}};
-}
-
-Json cuatro_decimales(Decimal d) { return numero(d.redondeado(4, Redondeo::MitadPar)); }
-
 // The issuer's establishment: the company block and the municipality of the city to suggest.
 void establecimiento(kv::Attachment& db, Json& d) {
   const ValoresPrincipal& cia = fdm->principal();

@@ -17,21 +17,6 @@ using namespace notas_web;
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
-
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
-  return fdm->configuracion(modulo, categoria, propiedad).trimmed();
-}
-
-Json impuesto(int id, Json monto, Json porcentaje, Json base) {
-  return {{"tax_id", id},
-          {"tax_amount", std::move(monto)},
-          {"percent", std::move(porcentaje)},
-          {"taxable_amount", std::move(base)}};
-}
-
-Json cuatro_decimales(Decimal d) { return numero(d.redondeado(4, Redondeo::MitadPar)); }
-
 // The customer of PLEMSI's documents: identified by its accounting NIT when it has one of its own. The return
 // writes its codes as numbers and its e-mail list split; the customer notes write every member as text.
 Json cliente_plemsi(kv::Attachment& db, const QString& nit, const QString& dv_vista, const QString& telefono,

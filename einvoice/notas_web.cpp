@@ -12,7 +12,6 @@
 namespace kv::fe {
 
 namespace {
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 QString fecha_iso(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd"); }
 }  // namespace
 
@@ -27,6 +26,21 @@ QString valor_entre(const QString& respuesta, const char* clave, const char* sig
 }
 
 namespace notas_web {
+
+QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+
+QString conf(const char* modulo, const char* categoria, const char* propiedad) {
+  return fdm->configuracion(modulo, categoria, propiedad).trimmed();
+}
+
+Json impuesto(int id, Json monto, Json porcentaje, Json base) {
+  return {{"tax_id", id},
+          {"tax_amount", std::move(monto)},
+          {"percent", std::move(porcentaje)},
+          {"taxable_amount", std::move(base)}};
+}
+
+Json cuatro_decimales(Decimal d) { return numero(d.redondeado(4, Redondeo::MitadPar)); }
 
 Cliente leer_cliente(kv::Attachment& db, const QString& nit) {
   Cliente c;

@@ -64,6 +64,14 @@ bool partir_factura(const QString& factura, QString& prefijo, QString& numero);
 Json periodo_mes(const QString& fecha);
 // A line's amount divided by its quantity, to two places; 0.00 for a quantity of 0.
 Json por_unidad(Decimal monto, Decimal cantidad);
+// A column's value as text, trimmed; "" for NULL.
+QString txt(const QVariant& v);
+// A setting of the installation, trimmed.
+QString conf(const char* modulo, const char* categoria, const char* propiedad);
+// A tax member of PLEMSI's and DIANKETROVA's documents.
+Json impuesto(int id, Json monto, Json porcentaje, Json base);
+// An amount to four places, half to even.
+Json cuatro_decimales(Decimal d);
 // A document as it goes on the wire, after a CR LF or from its opening brace.
 QByteArray texto_nota(const Json& d, bool salto_inicial);
 
