@@ -351,28 +351,9 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
         hay_dtoit = true;
         dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
       }
-      auto por = [&](Decimal x) { return dividido(x, tasa); };
-      auto tdc = bloque(raiz, "TDC");
-      elemento(tdc, "TDC_1", ref.moneda_iso);
-      elemento(tdc, "TDC_3", plano(tasa));
-      auto e2 = bloque(tdc, "TDCE");
-      elemento(e2, "TDCE_1", por(hay_dtoit ? subtotal + dtoit : subtotal));
-      elemento(e2, "TDCE_2", hay_dtoit ? por(dtoit) : "0.00");
-      elemento(e2, "TDCE_3", "0.00");
-      elemento(e2, "TDCE_4", por(subtotal));
-      elemento(e2, "TDCE_5", por(iva));
-      elemento(e2, "TDCE_6", por(consumo));
-      elemento(e2, "TDCE_7", por(bolsa));
-      elemento(e2, "TDCE_8", "0.00");
-      elemento(e2, "TDCE_9", por(iva + consumo + bolsa));
-      elemento(e2, "TDCE_10", por(totalfac + extra + adicional - dto));
-      elemento(e2, "TDCE_11", por(dto));
-      elemento(e2, "TDCE_12", por(adicional + extra));
-      elemento(e2, "TDCE_13", por(totalfac));
-      elemento(e2, "TDCE_14", por(v.dec("RTEFTEMONTO")));
-      elemento(e2, "TDCE_15", por(v.dec("RTEIVAMONTO")));
-      elemento(e2, "TDCE_16", por(v.dec("RTEICAMONTO")));
-      elemento(e2, "TDCE_17", "0.00");
+      bloque_tdc(raiz, {ref.moneda_iso, tasa, subtotal, hay_dtoit ? std::optional<Decimal>(dtoit) : std::nullopt, iva,
+                        consumo, bolsa, totalfac, extra, adicional, dto, v.dec("RTEFTEMONTO"), v.dec("RTEIVAMONTO"),
+                        v.dec("RTEICAMONTO"), Decimal()});
     }
   } else {
     const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");

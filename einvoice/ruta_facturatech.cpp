@@ -127,6 +127,31 @@ QString archivo_facturatech(const Envio& e, const QString& prefijo, const QStrin
   return kv::net::ruta_segura(carpeta, nombre);
 }
 
+void bloque_tdc(pugi::xml_node raiz, const TotalesTdc& t) {
+  auto por = [&](Decimal x) { return dividido(x, t.tasa); };
+  auto tdc = bloque(raiz, "TDC");
+  elemento(tdc, "TDC_1", t.moneda_iso);
+  elemento(tdc, "TDC_3", plano(t.tasa));
+  auto e2 = bloque(tdc, "TDCE");
+  elemento(e2, "TDCE_1", por(t.dtoit ? t.subtotal + *t.dtoit : t.subtotal));
+  elemento(e2, "TDCE_2", t.dtoit ? por(*t.dtoit) : "0.00");
+  elemento(e2, "TDCE_3", "0.00");
+  elemento(e2, "TDCE_4", por(t.subtotal));
+  elemento(e2, "TDCE_5", por(t.iva));
+  elemento(e2, "TDCE_6", por(t.consumo));
+  elemento(e2, "TDCE_7", por(t.bolsa));
+  elemento(e2, "TDCE_8", "0.00");
+  elemento(e2, "TDCE_9", por(t.bolsa + t.iva + t.consumo));
+  elemento(e2, "TDCE_10", por(t.totalfac + t.extra + t.adicional - t.dto));
+  elemento(e2, "TDCE_11", por(t.dto));
+  elemento(e2, "TDCE_12", por(t.extra + t.adicional));
+  elemento(e2, "TDCE_13", por(t.totalfac));
+  elemento(e2, "TDCE_14", por(t.rtefte));
+  elemento(e2, "TDCE_15", por(t.rteiva));
+  elemento(e2, "TDCE_16", por(t.rteica));
+  elemento(e2, "TDCE_17", por(t.anticipo));
+}
+
 QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
   // Every look-up in one read-only transaction.
   kv::Transaction db(*e.db, true);
@@ -392,28 +417,8 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
         hay_dtoit = true;
         dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
       }
-      auto por_tasa = [&](Decimal x) { return dividido(x, tasa); };
-      auto tdc = bloque(raiz, "TDC");
-      elemento(tdc, "TDC_1", iso);
-      elemento(tdc, "TDC_3", plano(tasa));
-      auto e2 = bloque(tdc, "TDCE");
-      elemento(e2, "TDCE_1", por_tasa(hay_dtoit ? subtotal + dtoit : subtotal));
-      elemento(e2, "TDCE_2", hay_dtoit ? por_tasa(dtoit) : "0.00");
-      elemento(e2, "TDCE_3", "0.00");
-      elemento(e2, "TDCE_4", por_tasa(subtotal));
-      elemento(e2, "TDCE_5", por_tasa(iva));
-      elemento(e2, "TDCE_6", por_tasa(consumo));
-      elemento(e2, "TDCE_7", por_tasa(bolsa));
-      elemento(e2, "TDCE_8", "0.00");
-      elemento(e2, "TDCE_9", por_tasa(bolsa + iva + consumo));
-      elemento(e2, "TDCE_10", por_tasa(totalfac + extra + adicional - dto));
-      elemento(e2, "TDCE_11", por_tasa(dto));
-      elemento(e2, "TDCE_12", por_tasa(extra + adicional));
-      elemento(e2, "TDCE_13", por_tasa(totalfac));
-      elemento(e2, "TDCE_14", por_tasa(rtefte));
-      elemento(e2, "TDCE_15", por_tasa(rteiva));
-      elemento(e2, "TDCE_16", por_tasa(rteica));
-      elemento(e2, "TDCE_17", por_tasa(anticipo));
+      bloque_tdc(raiz, {iso, tasa, subtotal, hay_dtoit ? std::optional<Decimal>(dtoit) : std::nullopt, iva, consumo,
+                        bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo});
     }
   }
 

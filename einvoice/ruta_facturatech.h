@@ -13,12 +13,28 @@
 #include <utility>
 #include <vector>
 
+#include "data/decimal.h"
 #include "einvoice/envio_fe.h"
 #include "einvoice/intercambio_fe.h"
+
+namespace pugi {
+class xml_node;
+}
 
 namespace kv::fe {
 
 class VistaFactura;
+
+// The foreign-currency block TDC of the invoice's and the notes' documents: the totals divided by the exchange
+// rate. The caller writes it only for a rate other than 0 and 1.
+struct TotalesTdc {
+  QString moneda_iso;
+  Decimal tasa;
+  Decimal subtotal;
+  std::optional<Decimal> dtoit;  // the lines' item discounts, when any line has one
+  Decimal iva, consumo, bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo;
+};
+void bloque_tdc(pugi::xml_node raiz, const TotalesTdc& t);
 
 // The document as the route writes it (UTF-8, CR LF).
 QByteArray documento_facturatech(Envio& e, const VistaFactura& v);
