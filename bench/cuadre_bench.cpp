@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include "bench/escritura.h"
 #include "cash/cuadcaja.h"
 #include "cash/registro.h"
 #include "data/dataset.h"
@@ -77,7 +78,7 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
         "SELECT * FROM CUADRE_UNA_CAJA(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_DETALLE(:FECHA, :CAJA)",
         "SELECT * FROM CUADRE_UNA_CAJA_ABONOS(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)",
         "SELECT * FROM CUADRE_UNA_CAJA_FPAGO(:FECHA, :CAJA)"};
-    const std::vector<std::string> nombres = {"cuadre_ms", "detalle_ms", "abonos_ms", "egresos_ms", "fpago_ms"};
+    const std::vector<std::string> nombres = {"cuadre", "detalle", "abonos", "egresos", "fpago"};
     QObject dueno;
     std::vector<kv::ClientDataSet*> ds;
     for (const QString& sql : consultas) {
@@ -93,24 +94,41 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       d->abrir();
       d->cerrar();
     }
+    // Each procedure's own time and pages fetched from the cache (what it reads, whatever the machine's load),
+    // the counters read outside its timer.
+    std::vector<kv::bench::ContadorPaginas> paginas;
+    paginas.reserve(ds.size());
+    for (size_t k = 0; k < ds.size(); ++k) paginas.emplace_back(dia.entorno.dm->Ketrova);
+    std::vector<double> ms(ds.size(), 0);
     int filas = 0;
+    int vueltas = 0;
     kv::Decimal ingreso;
     for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+      double total = 0;
       filas = 0;
-      // Each procedure's own time too: the goal is for CUADRE_UNA_CAJA, the lists come on top.
       for (size_t k = 0; k < ds.size(); ++k) {
+        paginas[k].antes();
         QElapsedTimer parcial;
         parcial.start();
         ds[k]->abrir();
         filas += ds[k]->registros();
-        state.counters[nombres[k]] = parcial.nsecsElapsed() / 1e6;
+        const double segundos = parcial.nsecsElapsed() / 1e9;
+        paginas[k].despues();
+        total += segundos;
+        ms[k] += segundos * 1000;
       }
+      ++vueltas;
       ingreso = ds[0]->decimal("INGTOTAL");
-      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      state.SetIterationTime(total);
       for (auto* d : ds) d->cerrar();
     }
+    double consultas_total = 0;
+    for (size_t k = 0; k < ds.size(); ++k) {
+      state.counters[nombres[k] + "_ms"] = vueltas ? ms[k] / vueltas : 0;
+      state.counters[nombres[k] + "_consultas"] = paginas[k].consultadas_por_vez();
+      consultas_total += paginas[k].consultadas_por_vez();
+    }
+    state.counters["consultas"] = consultas_total;
     state.counters["filas"] = filas;
     state.SetLabel(("ingreso " + ingreso.toGrouped(2)).toStdString());
   } catch (const std::exception& e) {
@@ -146,8 +164,10 @@ void BM_CuadreCajaPiso(benchmark::State& state) {
       d->abrir();
       d->cerrar();
     }
+    kv::bench::ContadorPaginas paginas(dia.entorno.dm->Ketrova);
     int filas = 0;
     for (auto _ : state) {
+      paginas.antes();
       QElapsedTimer reloj;
       reloj.start();
       filas = 0;
@@ -156,8 +176,10 @@ void BM_CuadreCajaPiso(benchmark::State& state) {
         filas += d->registros();
       }
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      paginas.despues();
       for (auto* d : ds) d->cerrar();
     }
+    state.counters["consultas"] = paginas.consultadas_por_vez();
     state.counters["filas"] = filas;
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());

@@ -156,6 +156,13 @@ cifra "Articulos: editado y replicado a 2 companias (servidor)" BM_ArticuloEdita
 echo "Cuadre de caja de un dia de 5.000 recibos (embebido); piso: select simple de recibos, detalle y pagos"
 cifra "Cuadre de caja: CUADRE_UNA_CAJA" BM_CuadreCajaProcedimientos cuadre_ms ms - "<300"
 cifra "Cuadre de caja: los 5 procedimientos de la ventana" BM_CuadreCajaProcedimientos tiempo ms BM_CuadreCajaPiso -
+cifra "Cuadre de caja: los 5, paginas consultadas" BM_CuadreCajaProcedimientos consultas "" BM_CuadreCajaPiso -
+for p in cuadre:CUADRE_UNA_CAJA detalle:CUADRE_UNA_CAJA_DETALLE abonos:CUADRE_UNA_CAJA_ABONOS \
+  egresos:CUADRE_UNA_CAJA_EGRESOS fpago:CUADRE_UNA_CAJA_FPAGO; do
+  c=${p%%:*} n=${p#*:}
+  [[ $c == cuadre ]] || cifra "Cuadre de caja: $n" BM_CuadreCajaProcedimientos "${c}_ms" ms - -
+  cifra "Cuadre de caja: $n, paginas consultadas" BM_CuadreCajaProcedimientos "${c}_consultas" "" - -
+done
 cifra "Cuadre de caja: impresion completa a PDF" BM_CuadreCajaPdf tiempo ms - -
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
