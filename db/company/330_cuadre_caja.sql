@@ -82,35 +82,56 @@ AS
   DECLARE pago_forma INTEGER;
   DECLARE pago_monto NUMERIC(18,4);
   DECLARE quedan_pagos SMALLINT = 1;
+  DECLARE anulado CHAR(1);
+  DECLARE prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
+  DECLARE numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
+  DECLARE impreso VARCHAR(14);
+  DECLARE primero VARCHAR(14);
+  DECLARE ultimo VARCHAR(14);
+  DECLARE quedan_lineas SMALLINT = 1;
+  DECLARE linea_recibo INTEGER;
+  DECLARE linea_anulado CHAR(1);
+  DECLARE linea_prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
+  DECLARE linea_numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
+  DECLARE linea_monto NUMERIC(18,4);
+  DECLARE linea_descuento NUMERIC(18,4);
+  DECLARE linea_provisional VARCHAR(10);
+  DECLARE item INTEGER;
+  DECLARE tipo_doc INTEGER;
+  DECLARE id_doc INTEGER;
+  DECLARE primera_factura INTEGER;
+  /* Every receipt of the day with the documents it pays (a row with no
+     document when it pays none), cancelled receipts too: their numbers
+     count in the range, their money does not. */
   DECLARE recibos CURSOR FOR (
-    SELECT R.RECA_ID, R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL,
-           COUNT(D.RCDE_ITEM) AS DOCUMENTOS, SUM(IIF(F.FACT_ID IS NULL, 0, 1)) AS VENTAS_DIA
+    SELECT R.RECA_ID, R.RECA_ANULADO, R.PREF_PRE, R.RECA_NUMERO, R.RECA_MONTO, R.RECA_DTOF,
+           NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM, D.RCDE_TIPODOC, D.RCDE_IDDOC
     FROM RECIBOS_CAJA R
     LEFT JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
-    LEFT JOIN FACTURAS F ON F.FACT_ID = D.RCDE_IDDOC AND D.RCDE_TIPODOC = 31 AND F.FACT_FECHA = :FECHA
-    WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-    GROUP BY R.RECA_ID, R.RECA_MONTO, R.RECA_DTOF, R.RECA_PROVISIONAL
-    ORDER BY R.RECA_ID);
+    WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ID <> 0
+    ORDER BY R.RECA_ID + 0);
+  /* Sorted rather than walked down the primary key: that walk would read
+     the key of every receipt the company ever made. */
   DECLARE pagos CURSOR FOR (
     SELECT R.RECA_ID, P.FOPA_ID, P.RCPA_MONTO
     FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID
     WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
       AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
-    ORDER BY R.RECA_ID);
+    ORDER BY R.RECA_ID + 0);
   DECLARE salidas NUMERIC(18,4);
   DECLARE pagos_efectivo NUMERIC(18,4);
   DECLARE traslados_efectivo NUMERIC(18,4);
 BEGIN
-  /* Ranges of numbers: every document of the day, cancelled ones too. */
-  SELECT MIN(NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO)), MAX(NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO))
-  FROM FACTURAS F JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
-  WHERE F.FACT_FECHA = :FECHA AND U.CAJA_ID = :CAJA
-  INTO :FACTMIN, :FACTMAX;
-  /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
-  SELECT MIN(IIF(TRIM(COALESCE(PREF_PRE, '')) IN ('', '0000'), '', TRIM(PREF_PRE)) || TRIM(COALESCE(RECA_NUMERO, ''))),
-         MAX(IIF(TRIM(COALESCE(PREF_PRE, '')) IN ('', '0000'), '', TRIM(PREF_PRE)) || TRIM(COALESCE(RECA_NUMERO, '')))
-  FROM RECIBOS_CAJA WHERE CAJA_ID = :CAJA AND RECA_FECHA = :FECHA AND RECA_ID <> 0
-  INTO :RECIMIN, :RECIMAX;
+  /* Ranges of numbers: every document of the day, cancelled ones too.
+     The same walk of the day's invoices gives the lowest id among them (of
+     every register): a document of a lower id cannot be an invoice of the
+     day, and is not looked up below. */
+  SELECT MIN(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)),
+         MAX(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)), MIN(F.FACT_ID)
+  FROM FACTURAS F LEFT JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
+  WHERE F.FACT_FECHA = :FECHA
+  INTO :FACTMIN, :FACTMAX, :primera_factura;
+  /* The receipts' range is taken in the walk of the receipts below. */
   SELECT MIN(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO)), MAX(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO))
   FROM EGRESOS E
   WHERE E.EGRE_FECHA = :FECHA AND EXISTS (SELECT 1 FROM EGRESOS_CAJA L WHERE L.EGRE_ID = E.EGRE_ID AND L.CAJA_ID = :CAJA)
@@ -164,17 +185,50 @@ BEGIN
   FORMAP23 = 0; FORMAP24 = 0; FORMAP25 = 0; FORMAP26 = 0; FORMAP27 = 0; FORMAP28 = 0; FORMAP29 = 0;
   /* Two sorted passes walked side by side (the receipts with their
      documents, and their payment lines), rather than look-ups for each of
-     the day's receipts; the payment lines also give the sums by form. */
+     the day's receipts; the payment lines also give the sums by form, the
+     receipts the range of their numbers. */
   OPEN recibos;
   OPEN pagos;
   FETCH pagos INTO :id_pago, :pago_forma, :pago_monto;
   IF (ROW_COUNT = 0) THEN
     quedan_pagos = 0;
-  WHILE (1 = 1) DO
+  FETCH recibos INTO :linea_recibo, :linea_anulado, :linea_prefijo, :linea_numero, :linea_monto, :linea_descuento,
+    :linea_provisional, :item, :tipo_doc, :id_doc;
+  IF (ROW_COUNT = 0) THEN
+    quedan_lineas = 0;
+  WHILE (quedan_lineas = 1) DO
   BEGIN
-    FETCH recibos INTO :id_recibo, :monto, :descuento, :provisional, :documentos, :ventas_dia;
-    IF (ROW_COUNT = 0) THEN
-      LEAVE;
+    /* The receipt and how many of its documents it pays, and how many of
+       them are invoices of the day. */
+    id_recibo = linea_recibo;
+    anulado = linea_anulado;
+    prefijo = linea_prefijo;
+    numero = linea_numero;
+    monto = linea_monto;
+    descuento = linea_descuento;
+    provisional = linea_provisional;
+    documentos = 0;
+    ventas_dia = 0;
+    WHILE (quedan_lineas = 1 AND linea_recibo = id_recibo) DO
+    BEGIN
+      IF (item IS NOT NULL) THEN
+      BEGIN
+        documentos = documentos + 1;
+        IF (tipo_doc = 31 AND id_doc >= primera_factura) THEN
+          IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :id_doc AND F.FACT_FECHA = :FECHA)) THEN
+            ventas_dia = ventas_dia + 1;
+      END
+      FETCH recibos INTO :linea_recibo, :linea_anulado, :linea_prefijo, :linea_numero, :linea_monto,
+        :linea_descuento, :linea_provisional, :item, :tipo_doc, :id_doc;
+      IF (ROW_COUNT = 0) THEN
+        quedan_lineas = 0;
+    END
+    /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
+    impreso = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero, ''));
+    IF (primero IS NULL OR impreso < primero) THEN
+      primero = impreso;
+    IF (ultimo IS NULL OR impreso > ultimo) THEN
+      ultimo = impreso;
     efectivo = 0;
     otras = 0;
     WHILE (quedan_pagos = 1 AND id_pago <= id_recibo) DO
@@ -220,6 +274,8 @@ BEGIN
       IF (ROW_COUNT = 0) THEN
         quedan_pagos = 0;
     END
+    IF (anulado <> 'N') THEN
+      CONTINUE;
     monto = COALESCE(monto, 0);
     IF (documentos = 0) THEN
     BEGIN
@@ -249,6 +305,8 @@ BEGIN
   END
   CLOSE recibos;
   CLOSE pagos;
+  RECIMIN = primero;
+  RECIMAX = ultimo;
   INGTOTAL = INGCONTADO + INGCXC + INGOTROS;
 
   SELECT COALESCE(SUM(A.ANCL_BASE + COALESCE(A.ANCL_IVAMONTO, 0) - COALESCE(A.ANCL_RTFTEMONTO, 0)
@@ -301,7 +359,48 @@ CREATE PROCEDURE CUADRE_UNA_CAJA_PAGOS (FECHA DATE, CAJA INTEGER, LISTA CHAR(1) 
 RETURNS (TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(60), MONTO NUMERIC(15,2),
          SALDO NUMERIC(15,2))
 AS
+  /* The day's lines of the list, each as its receipt's place in the order
+     of the receipts and the keys of its two rows, read once in the order of
+     their documents: the balance of each document is read on its first line
+     (a busy register pays the same invoices many times a day) and decides
+     the list of all its lines. */
+  DECLARE PROCEDURE LINEAS_LISTA (FECHA DATE, CAJA INTEGER, LISTA CHAR(1))
+  RETURNS (RECIBO_PREFIJO TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE, RECIBO_NUMERO TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO,
+           RECIBO_ITEM INTEGER, RECIBO CHAR(8) CHARACTER SET OCTETS, LINEA CHAR(8) CHARACTER SET OCTETS,
+           ID_DOC INTEGER, SALDO_DOC NUMERIC(18,4))
+  AS
+    DECLARE tipo_clave INTEGER;
+    DECLARE tipo_visto INTEGER;
+    DECLARE id_visto INTEGER;
+    DECLARE de_la_lista SMALLINT = 0;
+  BEGIN
+    FOR SELECT COALESCE(D.RCDE_TIPODOC, 0), COALESCE(D.RCDE_IDDOC, 0), R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM,
+               R.RDB$DB_KEY, D.RDB$DB_KEY
+        FROM RECIBOS_CAJA R
+        JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
+        WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
+          AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+        ORDER BY 1, 2
+        INTO :tipo_clave, :ID_DOC, :RECIBO_PREFIJO, :RECIBO_NUMERO, :RECIBO_ITEM, :RECIBO, :LINEA DO
+    BEGIN
+      IF (tipo_visto IS NULL OR tipo_clave <> tipo_visto OR ID_DOC <> id_visto) THEN
+      BEGIN
+        SALDO_DOC = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(:tipo_clave, :ID_DOC, :FECHA, 0) P);
+        tipo_visto = tipo_clave;
+        id_visto = ID_DOC;
+        de_la_lista = IIF(LISTA IS NULL
+                          OR IIF(ID_DOC = 0 OR CAST(COALESCE(SALDO_DOC, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,
+                          1, 0);
+      END
+      IF (de_la_lista = 1) THEN
+        SUSPEND;
+    END
+  END
+
   DECLARE id_doc INTEGER;
+  DECLARE saldo_doc NUMERIC(18,4);
+  DECLARE recibo CHAR(8) CHARACTER SET OCTETS;
+  DECLARE linea CHAR(8) CHARACTER SET OCTETS;
   DECLARE tipo_doc INTEGER;
   DECLARE tipo_leido INTEGER;
   DECLARE leido SMALLINT = 0;
@@ -313,30 +412,20 @@ BEGIN
   /* Every document the day's receipts of the register paid, with what is
      left of it at the end of the day; the two lists below split them
      (LISTA 'C' the documents left without balance, 'A' those left with one,
-     NULL both): the split is made on the balance before the lines are
-     sorted, so that each list sorts and writes out only its own lines. The
-     balance of each document is read once (S): a busy register pays the
-     same invoices many times a day. The lines are sorted as narrow as they
-     can be: the customer's name is read after the sort and only when the
-     receipt does not carry it, the document type's short name only when it
-     changes from the line before. */
-  FOR SELECT COALESCE(D.RCDE_IDDOC, 0), D.RCDE_TIPODOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, R.TERC_NIT,
-             R.RECA_NOMTERC, D.RCDE_ABONO, S.SALDO
-      FROM RECIBOS_CAJA R
-      JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
-      JOIN (SELECT X.TIPO, X.ID, (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(X.TIPO, X.ID, :FECHA, 0) P) AS SALDO
-            FROM (SELECT DISTINCT COALESCE(D2.RCDE_TIPODOC, 0) AS TIPO, COALESCE(D2.RCDE_IDDOC, 0) AS ID
-                  FROM RECIBOS_CAJA R2 JOIN RECIBOS_CAJA_DETALLE D2 ON D2.RECA_ID = R2.RECA_ID
-                  WHERE R2.CAJA_ID = :CAJA AND R2.RECA_FECHA = :FECHA AND R2.RECA_ANULADO = 'N'
-                    AND R2.RECA_ID <> 0 AND COALESCE(D2.RCDE_ANULADO, 'N') <> 'S') X) S
-        ON S.TIPO = COALESCE(D.RCDE_TIPODOC, 0) AND S.ID = COALESCE(D.RCDE_IDDOC, 0)
-      WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-        AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
-        AND (:LISTA IS NULL
-             OR IIF(COALESCE(D.RCDE_IDDOC, 0) = 0 OR CAST(COALESCE(S.SALDO, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = :LISTA)
-      ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
-      INTO :id_doc, :tipo_doc, :prefijo, :numero_doc, :NIT, :nombre_recibo, :MONTO, :SALDO DO
+     NULL both). The split is made before the lines are sorted in the order
+     of the receipts, so that each list sorts only its own lines, and the
+     sort carries only their places and keys: the rest of each line is read
+     after it, the customer's name only when the receipt does not carry it,
+     the document type's short name only when it changes from the line
+     before. */
+  FOR SELECT RECIBO, LINEA, ID_DOC, SALDO_DOC
+      FROM LINEAS_LISTA(:FECHA, :CAJA, :LISTA)
+      ORDER BY RECIBO_PREFIJO, RECIBO_NUMERO, RECIBO_ITEM
+      INTO :recibo, :linea, :id_doc, :saldo_doc DO
   BEGIN
+    SELECT TERC_NIT, RECA_NOMTERC FROM RECIBOS_CAJA WHERE RDB$DB_KEY = :recibo INTO :NIT, :nombre_recibo;
+    SELECT RCDE_TIPODOC, RCDE_PREFIJO, RCDE_NUMERO, RCDE_ABONO FROM RECIBOS_CAJA_DETALLE WHERE RDB$DB_KEY = :linea
+    INTO :tipo_doc, :prefijo, :numero_doc, :MONTO;
     NOMBRE = LEFT(COALESCE(NULLIF(TRIM(nombre_recibo), ''),
                            (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :NIT)), 60);
     IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
@@ -348,7 +437,7 @@ BEGIN
     TIPO = nombre_tipo;
     /* NUMERO_IMPRESO written out, as for the receipts' range */
     NUMERO = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero_doc, ''));
-    SALDO = IIF(id_doc = 0, 0, COALESCE(SALDO, 0));
+    SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
     SUSPEND;
   END
 END^

@@ -336,6 +336,52 @@ TEST_F(CuadreDia, CadaTotalCuadraConLoCalculadoAMano) {
   EXPECT_EQ(pagos, QStringList({"EGRESO|CE000010|23000.00", "EGRESO|CE000011|4500.00", "EGRESO|CE000012|30000.00"}));
 }
 
+// A document paid on several lines of the day falls in one list with every one of its lines, each with the
+// document's balance at the end of the day, and the lists keep the order of the receipts and their lines: F0 is
+// settled by the last receipt's first line, so its earlier line moves to the settled list with it; F2 is paid
+// three times and keeps a balance.
+TEST_F(CuadreDia, UnDocumentoPagadoVariasVecesVaEnUnaListaConTodasSusLineas) {
+  const auto recibo = [](int id, const char* monto) {
+    return QString(
+               "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, "
+               "TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_USUARIO) VALUES (%1, 1, 61, 'RC', '', DATE '2021-06-15', %2, "
+               "'52987654', 'MARIA FERNANDA LOPEZ RUIZ', 1, 'CAJERO')")
+        .arg(id)
+        .arg(monto);
+  };
+  const auto pagado = [](int recibo, int item, int factura, const char* abono) {
+    return QString(
+               "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
+               "RCDE_NUMERO, RCDE_ABONO, RCDE_COMIP) VALUES (%1, %2, 31, %3, 'FV', '%4', %5, 'Q')")
+        .arg(recibo)
+        .arg(item)
+        .arg(factura)
+        .arg(QString::number(90000000 + factura - 900), abono);
+  };
+  kv::Transaction t(e.dm->Ketrova);
+  // RC000008 pays 50,000 of F2; RC000009 settles F0 (49,000) and pays 33,000 more of F2.
+  for (const QString& s : {recibo(808, "50000"), pagado(808, 1, 902, "50000"), recibo(809, "82000"),
+                           pagado(809, 1, 900, "49000"), pagado(809, 2, 902, "33000")})
+    kv::ejecutar(t, s);
+  t.commit();
+
+  const auto lista = [&](const QString& procedimiento, bool con_saldo) {
+    QStringList lineas;
+    for (const auto& r : filas("SELECT * FROM " + procedimiento + "(DATE '2021-06-15', 1)")) {
+      QString l = r[1].toString().trimmed() + "|" + r[4].value<Decimal>().toString(2);
+      if (con_saldo) l += "|" + r[5].value<Decimal>().toString(2);
+      lineas << l;
+    }
+    return lineas;
+  };
+  EXPECT_EQ(lista("CUADRE_UNA_CAJA_DETALLE", false),
+            QStringList({"FV90000001|116500.00", "FV90000000|30000.00", "FV90000000|49000.00"}));
+  EXPECT_EQ(lista("CUADRE_UNA_CAJA_ABONOS", true),
+            QStringList({"FV90000002|100000.00|50000.00", "FV90000002|50000.00|50000.00",
+                         "FV90000002|33000.00|50000.00"}))
+      << "238,000 less 5,000 withheld and 183,000 paid";
+}
+
 TEST_F(Cuadre, ImprimeLaCajaElegidaConElDetalleEnDosPaginas) {
   if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM FORMATO_DATOS WHERE TIDO_COD = 131");
