@@ -70,7 +70,46 @@ END)")
   kv::test::Entorno entorno;
 };
 
-// The five procedures as the window opens them, rows read whole.
+// The floor: the rows the count is made of, by plain selects carried to the same kind of dataset: the day's
+// receipts of the register, their detail lines and their payment lines summed by form of payment.
+const QStringList kConsultasPiso = {
+    "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, R.TERC_NIT, R.RECA_NOMTERC, R.RECA_MONTO FROM RECIBOS_CAJA R "
+    "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
+    "SELECT D.RECA_ID, D.RCDE_TIPODOC, D.RCDE_IDDOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, D.RCDE_ABONO "
+    "FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID "
+    "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
+    "SELECT P.FOPA_ID, SUM(P.RCPA_MONTO) FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID "
+    "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA GROUP BY P.FOPA_ID"};
+
+// Datasets over the day's register 1, one per query, owned by 'dueno'.
+std::vector<kv::ClientDataSet*> conjuntos(const QStringList& consultas, kv::Attachment& conexion, QObject* dueno) {
+  std::vector<kv::ClientDataSet*> ds;
+  for (const QString& sql : consultas) {
+    auto* d = new kv::ClientDataSet("C", dueno);
+    d->set_conexion(&conexion);
+    d->set_sql(sql);
+    d->set_parametro("FECHA", QDate::currentDate());
+    d->set_parametro("CAJA", 1);
+    ds.push_back(d);
+  }
+  return ds;
+}
+
+// The time to open every dataset of 'ds' and read all its rows.
+double abrir_todos(const std::vector<kv::ClientDataSet*>& ds, int& filas) {
+  QElapsedTimer reloj;
+  reloj.start();
+  filas = 0;
+  for (auto* d : ds) {
+    d->abrir();
+    filas += d->registros();
+  }
+  return reloj.nsecsElapsed() / 1e9;
+}
+
+// The five procedures as the window opens them, rows read whole. The floor's selects run in each iteration
+// too, outside its time: on a loaded machine "veces_piso" (the procedures' time over the floor's) holds where
+// the times of two separate benchmarks drift apart.
 void BM_CuadreCajaProcedimientos(benchmark::State& state) {
   try {
     DiaOcupado dia;
@@ -80,17 +119,14 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
         "SELECT * FROM CUADRE_UNA_CAJA_FPAGO(:FECHA, :CAJA)"};
     const std::vector<std::string> nombres = {"cuadre", "detalle", "abonos", "egresos", "fpago"};
     QObject dueno;
-    std::vector<kv::ClientDataSet*> ds;
-    for (const QString& sql : consultas) {
-      auto* d = new kv::ClientDataSet("C", &dueno);
-      d->set_conexion(&dia.entorno.dm->Ketrova);
-      d->set_sql(sql);
-      d->set_parametro("FECHA", QDate::currentDate());
-      d->set_parametro("CAJA", 1);
-      ds.push_back(d);
-    }
+    const std::vector<kv::ClientDataSet*> ds = conjuntos(consultas, dia.entorno.dm->Ketrova, &dueno);
+    const std::vector<kv::ClientDataSet*> piso = conjuntos(kConsultasPiso, dia.entorno.dm->Ketrova, &dueno);
     // Warm-up: statements prepared and pages in the cache, as on a register that worked all day.
     for (auto* d : ds) {
+      d->abrir();
+      d->cerrar();
+    }
+    for (auto* d : piso) {
       d->abrir();
       d->cerrar();
     }
@@ -103,7 +139,12 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
     int filas = 0;
     int vueltas = 0;
     kv::Decimal ingreso;
+    double segundos_piso = 0;
+    double segundos_procedimientos = 0;
     for (auto _ : state) {
+      int filas_piso = 0;
+      segundos_piso += abrir_todos(piso, filas_piso);
+      for (auto* d : piso) d->cerrar();
       double total = 0;
       filas = 0;
       for (size_t k = 0; k < ds.size(); ++k) {
@@ -120,6 +161,7 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       ++vueltas;
       ingreso = ds[0]->decimal("INGTOTAL");
       state.SetIterationTime(total);
+      segundos_procedimientos += total;
       for (auto* d : ds) d->cerrar();
     }
     double consultas_total = 0;
@@ -129,6 +171,8 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       consultas_total += paginas[k].consultadas_por_vez();
     }
     state.counters["consultas"] = consultas_total;
+    state.counters["piso_ms"] = vueltas ? segundos_piso * 1000 / vueltas : 0;
+    state.counters["veces_piso"] = segundos_piso > 0 ? segundos_procedimientos / segundos_piso : 0;
     state.counters["filas"] = filas;
     state.SetLabel(("ingreso " + ingreso.toGrouped(2)).toStdString());
   } catch (const std::exception& e) {
@@ -137,29 +181,12 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
 }
 BENCHMARK(BM_CuadreCajaProcedimientos)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Floor: the rows the count is made of, by plain selects carried to the same kind of dataset: the day's receipts
-// of the register, their detail lines and their payment lines summed by form of payment.
+// The floor on its own.
 void BM_CuadreCajaPiso(benchmark::State& state) {
   try {
     DiaOcupado dia;
-    const QStringList consultas = {
-        "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, R.TERC_NIT, R.RECA_NOMTERC, R.RECA_MONTO FROM RECIBOS_CAJA R "
-        "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
-        "SELECT D.RECA_ID, D.RCDE_TIPODOC, D.RCDE_IDDOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, D.RCDE_ABONO "
-        "FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID "
-        "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
-        "SELECT P.FOPA_ID, SUM(P.RCPA_MONTO) FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID "
-        "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA GROUP BY P.FOPA_ID"};
     QObject dueno;
-    std::vector<kv::ClientDataSet*> ds;
-    for (const QString& sql : consultas) {
-      auto* d = new kv::ClientDataSet("P", &dueno);
-      d->set_conexion(&dia.entorno.dm->Ketrova);
-      d->set_sql(sql);
-      d->set_parametro("FECHA", QDate::currentDate());
-      d->set_parametro("CAJA", 1);
-      ds.push_back(d);
-    }
+    const std::vector<kv::ClientDataSet*> ds = conjuntos(kConsultasPiso, dia.entorno.dm->Ketrova, &dueno);
     for (auto* d : ds) {
       d->abrir();
       d->cerrar();
@@ -168,14 +195,7 @@ void BM_CuadreCajaPiso(benchmark::State& state) {
     int filas = 0;
     for (auto _ : state) {
       paginas.antes();
-      QElapsedTimer reloj;
-      reloj.start();
-      filas = 0;
-      for (auto* d : ds) {
-        d->abrir();
-        filas += d->registros();
-      }
-      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      state.SetIterationTime(abrir_todos(ds, filas));
       paginas.despues();
       for (auto* d : ds) d->cerrar();
     }

@@ -157,6 +157,7 @@ echo "Cuadre de caja de un dia de 5.000 recibos (embebido); piso: select simple 
 cifra "Cuadre de caja: CUADRE_UNA_CAJA" BM_CuadreCajaProcedimientos cuadre_ms ms - "<300"
 cifra "Cuadre de caja: los 5 procedimientos de la ventana" BM_CuadreCajaProcedimientos tiempo ms BM_CuadreCajaPiso -
 cifra "Cuadre de caja: los 5, paginas consultadas" BM_CuadreCajaProcedimientos consultas "" BM_CuadreCajaPiso -
+cifra "Cuadre de caja: los 5, veces el piso medido en cada vuelta" BM_CuadreCajaProcedimientos veces_piso "" - "<2.5"
 for p in cuadre:CUADRE_UNA_CAJA detalle:CUADRE_UNA_CAJA_DETALLE abonos:CUADRE_UNA_CAJA_ABONOS \
   egresos:CUADRE_UNA_CAJA_EGRESOS fpago:CUADRE_UNA_CAJA_FPAGO; do
   c=${p%%:*} n=${p#*:}
