@@ -405,9 +405,6 @@ AS
   DECLARE tipo_leido INTEGER;
   DECLARE leido SMALLINT = 0;
   DECLARE nombre_tipo VARCHAR(10);
-  DECLARE nombre_recibo TYPE OF COLUMN RECIBOS_CAJA.RECA_NOMTERC;
-  DECLARE prefijo VARCHAR(4);
-  DECLARE numero_doc VARCHAR(10);
 BEGIN
   /* Every document the day's receipts of the register paid, with what is
      left of it at the end of the day; the two lists below split them
@@ -423,11 +420,18 @@ BEGIN
       ORDER BY RECIBO_PREFIJO, RECIBO_NUMERO, RECIBO_ITEM
       INTO :recibo, :linea, :id_doc, :saldo_doc DO
   BEGIN
-    SELECT TERC_NIT, RECA_NOMTERC FROM RECIBOS_CAJA WHERE RDB$DB_KEY = :recibo INTO :NIT, :nombre_recibo;
-    SELECT RCDE_TIPODOC, RCDE_PREFIJO, RCDE_NUMERO, RCDE_ABONO FROM RECIBOS_CAJA_DETALLE WHERE RDB$DB_KEY = :linea
-    INTO :tipo_doc, :prefijo, :numero_doc, :MONTO;
-    NOMBRE = LEFT(COALESCE(NULLIF(TRIM(nombre_recibo), ''),
-                           (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :NIT)), 60);
+    SELECT R.TERC_NIT, LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''),
+                                     (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = R.TERC_NIT)), 60),
+           D.RCDE_TIPODOC,
+           /* NUMERO_IMPRESO written out, as for the receipts' range */
+           IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
+           || TRIM(COALESCE(D.RCDE_NUMERO, '')), D.RCDE_ABONO
+    FROM RECIBOS_CAJA R, RECIBOS_CAJA_DETALLE D
+    WHERE R.RDB$DB_KEY = :recibo AND D.RDB$DB_KEY = :linea
+    INTO :NIT, :NOMBRE, :tipo_doc, :NUMERO, :MONTO;
+    /* a receipt deleted since the walk above */
+    IF (ROW_COUNT = 0) THEN
+      CONTINUE;
     IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
     BEGIN
       nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
@@ -435,8 +439,6 @@ BEGIN
       leido = 1;
     END
     TIPO = nombre_tipo;
-    /* NUMERO_IMPRESO written out, as for the receipts' range */
-    NUMERO = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero_doc, ''));
     SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
     SUSPEND;
   END
