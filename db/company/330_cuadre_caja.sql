@@ -429,7 +429,7 @@ BEGIN
     FROM RECIBOS_CAJA R, RECIBOS_CAJA_DETALLE D
     WHERE R.RDB$DB_KEY = :recibo AND D.RDB$DB_KEY = :linea
     INTO :NIT, :NOMBRE, :tipo_doc, :NUMERO, :MONTO;
-    /* a receipt deleted since the walk above */
+    /* a receipt or line deleted since the walk above */
     IF (ROW_COUNT = 0) THEN
       CONTINUE;
     IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
