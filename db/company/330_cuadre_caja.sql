@@ -76,48 +76,47 @@ AS
   DECLARE otras NUMERIC(18,4);
   DECLARE efectivo_otros NUMERIC(18,4) = 0;
   DECLARE pagado_efectivo NUMERIC(18,4);
-  DECLARE forma INTEGER;
   DECLARE id_recibo INTEGER;
-  DECLARE id_pago INTEGER;
+  DECLARE pago_item INTEGER;
   DECLARE pago_forma INTEGER;
   DECLARE pago_monto NUMERIC(18,4);
-  DECLARE quedan_pagos SMALLINT = 1;
   DECLARE anulado CHAR(1);
   DECLARE prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
   DECLARE numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
   DECLARE impreso VARCHAR(14);
   DECLARE primero VARCHAR(14);
   DECLARE ultimo VARCHAR(14);
-  DECLARE quedan_lineas SMALLINT = 1;
-  DECLARE linea_recibo INTEGER;
-  DECLARE linea_anulado CHAR(1);
-  DECLARE linea_prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
-  DECLARE linea_numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
-  DECLARE linea_monto NUMERIC(18,4);
-  DECLARE linea_descuento NUMERIC(18,4);
-  DECLARE linea_provisional VARCHAR(10);
+  DECLARE quedan_filas SMALLINT = 1;
+  DECLARE fila_recibo INTEGER;
+  DECLARE fila_anulado CHAR(1);
+  DECLARE fila_prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
+  DECLARE fila_numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
+  DECLARE fila_monto NUMERIC(18,4);
+  DECLARE fila_descuento NUMERIC(18,4);
+  DECLARE fila_provisional VARCHAR(10);
   DECLARE item INTEGER;
+  DECLARE item_visto INTEGER;
+  DECLARE primera_fila SMALLINT;
+  DECLARE pagos_del_recibo SMALLINT;
   DECLARE tipo_doc INTEGER;
   DECLARE id_doc INTEGER;
   DECLARE primera_factura INTEGER;
-  /* Every receipt of the day with the documents it pays (a row with no
-     document when it pays none), cancelled receipts too: their numbers
-     count in the range, their money does not. */
+  /* Every receipt of the day, cancelled ones too (their numbers count in
+     the range, their money does not), each with every pair of a document
+     it pays and a payment line of it (a row with no document or no payment
+     line when it has none): one walk of the receipts, whose rows the plan
+     keeps together, receipt by receipt, and within a receipt the payment
+     lines of each document line together, in the same order for each. */
   DECLARE recibos CURSOR FOR (
     SELECT R.RECA_ID, R.RECA_ANULADO, R.PREF_PRE, R.RECA_NUMERO, R.RECA_MONTO, R.RECA_DTOF,
-           NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM, D.RCDE_TIPODOC, D.RCDE_IDDOC
+           NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM, D.RCDE_TIPODOC, D.RCDE_IDDOC,
+           P.RCPA_ITEM, P.FOPA_ID, P.RCPA_MONTO
     FROM RECIBOS_CAJA R
     LEFT JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+    LEFT JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
     WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ID <> 0
-    ORDER BY R.RECA_ID + 0);
-  /* Sorted rather than walked down the primary key: that walk would read
-     the key of every receipt the company ever made. */
-  DECLARE pagos CURSOR FOR (
-    SELECT R.RECA_ID, P.FOPA_ID, P.RCPA_MONTO
-    FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID
-    WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-      AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
-    ORDER BY R.RECA_ID + 0);
+    PLAN JOIN (JOIN (R INDEX (IX_RECIBOS_CAJA_FECHA), D INDEX (PK_RECIBOS_CAJA_DETALLE)),
+               P INDEX (PK_RECIBOS_CAJA_PAGO)));
   DECLARE salidas NUMERIC(18,4);
   DECLARE pagos_efectivo NUMERIC(18,4);
   DECLARE traslados_efectivo NUMERIC(18,4);
@@ -183,45 +182,90 @@ BEGIN
   FORMAP9 = 0; FORMAP0 = 0; FORMAP11 = 0; FORMAP12 = 0; FORMAP13 = 0; FORMAP14 = 0; FORMAP15 = 0;
   FORMAP16 = 0; FORMAP17 = 0; FORMAP18 = 0; FORMAP19 = 0; FORMAP20 = 0; FORMAP21 = 0; FORMAP22 = 0;
   FORMAP23 = 0; FORMAP24 = 0; FORMAP25 = 0; FORMAP26 = 0; FORMAP27 = 0; FORMAP28 = 0; FORMAP29 = 0;
-  /* Two sorted passes walked side by side (the receipts with their
-     documents, and their payment lines), rather than look-ups for each of
-     the day's receipts; the payment lines also give the sums by form, the
-     receipts the range of their numbers. */
+  /* The receipts walked once with their documents and payment lines; the
+     payment lines also give the sums by form, the receipts the range of
+     their numbers. */
   OPEN recibos;
-  OPEN pagos;
-  FETCH pagos INTO :id_pago, :pago_forma, :pago_monto;
+  FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
+    :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
   IF (ROW_COUNT = 0) THEN
-    quedan_pagos = 0;
-  FETCH recibos INTO :linea_recibo, :linea_anulado, :linea_prefijo, :linea_numero, :linea_monto, :linea_descuento,
-    :linea_provisional, :item, :tipo_doc, :id_doc;
-  IF (ROW_COUNT = 0) THEN
-    quedan_lineas = 0;
-  WHILE (quedan_lineas = 1) DO
+    quedan_filas = 0;
+  WHILE (quedan_filas = 1) DO
   BEGIN
-    /* The receipt and how many of its documents it pays, and how many of
-       them are invoices of the day. */
-    id_recibo = linea_recibo;
-    anulado = linea_anulado;
-    prefijo = linea_prefijo;
-    numero = linea_numero;
-    monto = linea_monto;
-    descuento = linea_descuento;
-    provisional = linea_provisional;
+    id_recibo = fila_recibo;
+    anulado = fila_anulado;
+    prefijo = fila_prefijo;
+    numero = fila_numero;
+    monto = fila_monto;
+    descuento = fila_descuento;
+    provisional = fila_provisional;
     documentos = 0;
     ventas_dia = 0;
-    WHILE (quedan_lineas = 1 AND linea_recibo = id_recibo) DO
+    efectivo = 0;
+    otras = 0;
+    primera_fila = 1;
+    pagos_del_recibo = 1;
+    WHILE (quedan_filas = 1 AND fila_recibo = id_recibo) DO
     BEGIN
-      IF (item IS NOT NULL) THEN
+      /* A document line comes once for each payment line: it counts on its
+         first row, and the payment lines count on the rows of the first
+         document line. How many documents the receipt pays, and how many
+         of them are invoices of the day. */
+      IF (primera_fila = 1 OR item IS DISTINCT FROM item_visto) THEN
       BEGIN
-        documentos = documentos + 1;
-        IF (tipo_doc = 31 AND id_doc >= primera_factura) THEN
-          IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :id_doc AND F.FACT_FECHA = :FECHA)) THEN
-            ventas_dia = ventas_dia + 1;
+        IF (primera_fila = 0) THEN
+          pagos_del_recibo = 0;
+        primera_fila = 0;
+        item_visto = item;
+        IF (item IS NOT NULL) THEN
+        BEGIN
+          documentos = documentos + 1;
+          IF (tipo_doc = 31 AND id_doc >= primera_factura) THEN
+            IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :id_doc AND F.FACT_FECHA = :FECHA)) THEN
+              ventas_dia = ventas_dia + 1;
+        END
       END
-      FETCH recibos INTO :linea_recibo, :linea_anulado, :linea_prefijo, :linea_numero, :linea_monto,
-        :linea_descuento, :linea_provisional, :item, :tipo_doc, :id_doc;
+      IF (pagos_del_recibo = 1 AND pago_item IS NOT NULL AND anulado = 'N') THEN
+      BEGIN
+        pago_monto = COALESCE(pago_monto, 0);
+        IF (pago_forma = 1) THEN
+          efectivo = efectivo + pago_monto;
+        ELSE IF (pago_forma <> 1) THEN
+          otras = otras + pago_monto;
+        IF (pago_forma = 1) THEN FORMAP1 = FORMAP1 + pago_monto;
+        ELSE IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
+        ELSE IF (pago_forma = 3) THEN FORMAP3 = FORMAP3 + pago_monto;
+        ELSE IF (pago_forma = 4) THEN FORMAP4 = FORMAP4 + pago_monto;
+        ELSE IF (pago_forma = 5) THEN FORMAP5 = FORMAP5 + pago_monto;
+        ELSE IF (pago_forma = 6) THEN FORMAP6 = FORMAP6 + pago_monto;
+        ELSE IF (pago_forma = 7) THEN FORMAP7 = FORMAP7 + pago_monto;
+        ELSE IF (pago_forma = 8) THEN FORMAP8 = FORMAP8 + pago_monto;
+        ELSE IF (pago_forma = 9) THEN FORMAP9 = FORMAP9 + pago_monto;
+        ELSE IF (pago_forma = 10) THEN FORMAP0 = FORMAP0 + pago_monto;
+        ELSE IF (pago_forma = 11) THEN FORMAP11 = FORMAP11 + pago_monto;
+        ELSE IF (pago_forma = 12) THEN FORMAP12 = FORMAP12 + pago_monto;
+        ELSE IF (pago_forma = 13) THEN FORMAP13 = FORMAP13 + pago_monto;
+        ELSE IF (pago_forma = 14) THEN FORMAP14 = FORMAP14 + pago_monto;
+        ELSE IF (pago_forma = 15) THEN FORMAP15 = FORMAP15 + pago_monto;
+        ELSE IF (pago_forma = 16) THEN FORMAP16 = FORMAP16 + pago_monto;
+        ELSE IF (pago_forma = 17) THEN FORMAP17 = FORMAP17 + pago_monto;
+        ELSE IF (pago_forma = 18) THEN FORMAP18 = FORMAP18 + pago_monto;
+        ELSE IF (pago_forma = 19) THEN FORMAP19 = FORMAP19 + pago_monto;
+        ELSE IF (pago_forma = 20) THEN FORMAP20 = FORMAP20 + pago_monto;
+        ELSE IF (pago_forma = 21) THEN FORMAP21 = FORMAP21 + pago_monto;
+        ELSE IF (pago_forma = 22) THEN FORMAP22 = FORMAP22 + pago_monto;
+        ELSE IF (pago_forma = 23) THEN FORMAP23 = FORMAP23 + pago_monto;
+        ELSE IF (pago_forma = 24) THEN FORMAP24 = FORMAP24 + pago_monto;
+        ELSE IF (pago_forma = 25) THEN FORMAP25 = FORMAP25 + pago_monto;
+        ELSE IF (pago_forma = 26) THEN FORMAP26 = FORMAP26 + pago_monto;
+        ELSE IF (pago_forma = 27) THEN FORMAP27 = FORMAP27 + pago_monto;
+        ELSE IF (pago_forma = 28) THEN FORMAP28 = FORMAP28 + pago_monto;
+        ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
+      END
+      FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
+        :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
       IF (ROW_COUNT = 0) THEN
-        quedan_lineas = 0;
+        quedan_filas = 0;
     END
     /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
     impreso = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero, ''));
@@ -229,51 +273,6 @@ BEGIN
       primero = impreso;
     IF (ultimo IS NULL OR impreso > ultimo) THEN
       ultimo = impreso;
-    efectivo = 0;
-    otras = 0;
-    WHILE (quedan_pagos = 1 AND id_pago <= id_recibo) DO
-    BEGIN
-      pago_monto = COALESCE(pago_monto, 0);
-      IF (id_pago = id_recibo) THEN
-      BEGIN
-        IF (pago_forma = 1) THEN
-          efectivo = efectivo + pago_monto;
-        ELSE IF (pago_forma <> 1) THEN
-          otras = otras + pago_monto;
-      END
-      IF (pago_forma = 1) THEN FORMAP1 = FORMAP1 + pago_monto;
-      ELSE IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
-      ELSE IF (pago_forma = 3) THEN FORMAP3 = FORMAP3 + pago_monto;
-      ELSE IF (pago_forma = 4) THEN FORMAP4 = FORMAP4 + pago_monto;
-      ELSE IF (pago_forma = 5) THEN FORMAP5 = FORMAP5 + pago_monto;
-      ELSE IF (pago_forma = 6) THEN FORMAP6 = FORMAP6 + pago_monto;
-      ELSE IF (pago_forma = 7) THEN FORMAP7 = FORMAP7 + pago_monto;
-      ELSE IF (pago_forma = 8) THEN FORMAP8 = FORMAP8 + pago_monto;
-      ELSE IF (pago_forma = 9) THEN FORMAP9 = FORMAP9 + pago_monto;
-      ELSE IF (pago_forma = 10) THEN FORMAP0 = FORMAP0 + pago_monto;
-      ELSE IF (pago_forma = 11) THEN FORMAP11 = FORMAP11 + pago_monto;
-      ELSE IF (pago_forma = 12) THEN FORMAP12 = FORMAP12 + pago_monto;
-      ELSE IF (pago_forma = 13) THEN FORMAP13 = FORMAP13 + pago_monto;
-      ELSE IF (pago_forma = 14) THEN FORMAP14 = FORMAP14 + pago_monto;
-      ELSE IF (pago_forma = 15) THEN FORMAP15 = FORMAP15 + pago_monto;
-      ELSE IF (pago_forma = 16) THEN FORMAP16 = FORMAP16 + pago_monto;
-      ELSE IF (pago_forma = 17) THEN FORMAP17 = FORMAP17 + pago_monto;
-      ELSE IF (pago_forma = 18) THEN FORMAP18 = FORMAP18 + pago_monto;
-      ELSE IF (pago_forma = 19) THEN FORMAP19 = FORMAP19 + pago_monto;
-      ELSE IF (pago_forma = 20) THEN FORMAP20 = FORMAP20 + pago_monto;
-      ELSE IF (pago_forma = 21) THEN FORMAP21 = FORMAP21 + pago_monto;
-      ELSE IF (pago_forma = 22) THEN FORMAP22 = FORMAP22 + pago_monto;
-      ELSE IF (pago_forma = 23) THEN FORMAP23 = FORMAP23 + pago_monto;
-      ELSE IF (pago_forma = 24) THEN FORMAP24 = FORMAP24 + pago_monto;
-      ELSE IF (pago_forma = 25) THEN FORMAP25 = FORMAP25 + pago_monto;
-      ELSE IF (pago_forma = 26) THEN FORMAP26 = FORMAP26 + pago_monto;
-      ELSE IF (pago_forma = 27) THEN FORMAP27 = FORMAP27 + pago_monto;
-      ELSE IF (pago_forma = 28) THEN FORMAP28 = FORMAP28 + pago_monto;
-      ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
-      FETCH pagos INTO :id_pago, :pago_forma, :pago_monto;
-      IF (ROW_COUNT = 0) THEN
-        quedan_pagos = 0;
-    END
     IF (anulado <> 'N') THEN
       CONTINUE;
     monto = COALESCE(monto, 0);
@@ -304,7 +303,6 @@ BEGIN
     END
   END
   CLOSE recibos;
-  CLOSE pagos;
   RECIMIN = primero;
   RECIMAX = ultimo;
   INGTOTAL = INGCONTADO + INGCXC + INGOTROS;

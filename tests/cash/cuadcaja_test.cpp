@@ -336,11 +336,12 @@ TEST_F(CuadreDia, CadaTotalCuadraConLoCalculadoAMano) {
   EXPECT_EQ(pagos, QStringList({"EGRESO|CE000010|23000.00", "EGRESO|CE000011|4500.00", "EGRESO|CE000012|30000.00"}));
 }
 
-// A document paid on several lines of the day falls in one list with every one of its lines, each with the
-// document's balance at the end of the day, and the lists keep the order of the receipts and their lines: F0 is
-// settled by the last receipt's first line, so its earlier line moves to the settled list with it; F2 is paid
-// three times and keeps a balance.
-TEST_F(CuadreDia, UnDocumentoPagadoVariasVecesVaEnUnaListaConTodasSusLineas) {
+// Receipts paying several documents with several payment lines: every document line and payment line counts
+// once in the totals, and a document paid on several lines of the day falls in one list with every one of its
+// lines, each with the document's balance at the end of the day, the lists keeping the order of the receipts and
+// their lines. F0 is settled by the last receipt's first line, so its earlier line moves to the settled list with
+// it; F2 is paid three times and keeps a balance.
+TEST_F(CuadreDia, RecibosDeVariosDocumentosYVariasFormasDePago) {
   const auto recibo = [](int id, const char* monto) {
     return QString(
                "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, "
@@ -358,12 +359,33 @@ TEST_F(CuadreDia, UnDocumentoPagadoVariasVecesVaEnUnaListaConTodasSusLineas) {
         .arg(factura)
         .arg(QString::number(90000000 + factura - 900), abono);
   };
+  const auto pago = [](int recibo, int item, int forma, const char* monto) {
+    return QString(
+               "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, "
+               "RCPA_FECHA, RCPA_MONTO) VALUES (%1, %2, %3, %4, DATE '2021-06-15', %5)")
+        .arg(recibo)
+        .arg(item)
+        .arg(forma)
+        .arg(forma == 1 ? "NULL, NULL, NULL" : "'07', '1234', '555201'", monto);
+  };
   kv::Transaction t(e.dm->Ketrova);
-  // RC000008 pays 50,000 of F2; RC000009 settles F0 (49,000) and pays 33,000 more of F2.
-  for (const QString& s : {recibo(808, "50000"), pagado(808, 1, 902, "50000"), recibo(809, "82000"),
-                           pagado(809, 1, 900, "49000"), pagado(809, 2, 902, "33000")})
+  // RC000008 pays 50,000 of F2 in cash (a sale of the day); RC000009 settles F0 (49,000) and pays 33,000 more
+  // of F2 (receivables) with 50,000 in cash and a 32,000 cheque.
+  for (const QString& s : {recibo(808, "50000"), pagado(808, 1, 902, "50000"), pago(808, 1, 1, "50000"),
+                           recibo(809, "82000"), pagado(809, 1, 900, "49000"), pagado(809, 2, 902, "33000"),
+                           pago(809, 1, 1, "50000"), pago(809, 2, 2, "32000")})
     kv::ejecutar(t, s);
   t.commit();
+
+  // The day's figures of the first test plus these two receipts.
+  const auto total = filas(
+      "SELECT INGCONTADO, INGVTAEF, INGCXC, INGCXCEF, INGTOTAL, FORMAOT, FORMAP1, FORMAP2 FROM "
+      "CUADRE_UNA_CAJA(DATE '2021-06-15', 1)");
+  ASSERT_EQ(total.size(), 1u);
+  QStringList cifras;
+  for (const QVariant& v : total[0]) cifras << v.value<Decimal>().toString(2);
+  EXPECT_EQ(cifras, QStringList({"266500.00", "150000.00", "112000.00", "80000.00", "453500.00", "203500.00",
+                                 "250000.00", "92000.00"}));
 
   const auto lista = [&](const QString& procedimiento, bool con_saldo) {
     QStringList lineas;
