@@ -494,6 +494,9 @@ BEGIN
       LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = P.FOPA_ID
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND P.FOPA_ID <> 1 AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
+      /* The day's receipts drive the walk: the engine would otherwise read every payment line ever stored
+         whenever the two tables look alike in size to it. */
+      PLAN SORT (JOIN (JOIN (R INDEX (IX_RECIBOS_CAJA_FECHA), P INDEX (PK_RECIBOS_CAJA_PAGO)), F INDEX (PK_FORMAS_PAGO)))
       ORDER BY R.PREF_PRE, R.RECA_NUMERO, P.RCPA_ITEM
       INTO :CHETIPO, :CHERECIBO, :CHENUMERO, :CHEMONTO DO
     SUSPEND;
