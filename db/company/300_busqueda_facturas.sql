@@ -24,7 +24,14 @@
      one day after the other, newest first;
    - a salesperson's code: down an index of the code and the date;
    - text in any position, or no text: down IX_FACTURAS_FECHA_DESC, the text
-     tested on each invoice of the range.
+     tested on each invoice of the range as far as the reader asks. (Each
+     day's invoices read through the index of the date and the matches
+     sorted was measured too: it costs less per invoice, but reads a whole
+     day before the first row, more than the descending walk reads for the
+     rows a grid shows unless the text is rare.)
+   The column searched is chosen once, as a number, before the invoices are
+   read: comparing its name on every invoice of the walk cost more than
+   testing the text itself.
    The place is tested inside each of these reads, so invoices of other
    branches never leave them; the point's name, the customer's city and the
    copies are joined to the rows kept. */
@@ -74,6 +81,7 @@ RETURNS (
     TERC_NIT VARCHAR(20))
 AS
   DECLARE col VARCHAR(31);
+  DECLARE tipo SMALLINT;
   DECLARE patron VARCHAR(100);
   DECLARE sin_ceros VARCHAR(100);
   DECLARE todo SMALLINT;
@@ -94,7 +102,7 @@ AS
      newest day first and, within a day, newest invoice first. */
   DECLARE PROCEDURE FILAS (
       DESDE DATE, HASTA DATE, SUCURSAL INTEGER, PUNTO INTEGER, PATRON VARCHAR(100), SIN_CEROS VARCHAR(100),
-      COL VARCHAR(31), TODO SMALLINT, SEP CHAR(1) CHARACTER SET ISO8859_1,
+      TIPO SMALLINT, TODO SMALLINT, SEP CHAR(1) CHARACTER SET ISO8859_1,
       PUNTOS_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1, PUNTOS_CON_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1,
       PREFIJOS_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1)
   RETURNS (
@@ -117,7 +125,7 @@ AS
     /* A salesperson's invoices, down the index of the code and the date
        (named: the statistics of an index built on an empty table would
        have the engine sort every invoice of the range first). */
-    IF (PATRON <> '' AND TODO = 0 AND COL = 'vend_cod') THEN
+    IF (TIPO = 5 AND TODO = 0) THEN
     BEGIN
       BEGIN
         vendedor = CAST(PATRON AS INTEGER);
@@ -150,7 +158,7 @@ AS
        gets the day and the text as its key; the others a key that no invoice
        has (every key starts with its day's digits), so their indices find
        nothing. */
-    IF (PATRON <> '' AND TODO = 0) THEN
+    IF (TIPO > 0 AND TODO = 0) THEN
     BEGIN
       /* The calendar days between the range's first and last invoice, newest
          first; a day without invoices costs one look-up of the date. (The
@@ -163,12 +171,12 @@ AS
         IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_FECHA = :dia)) THEN
         BEGIN
           prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
-          numero = IIF(COL = 'fact_numero', prefijo_dia || PATRON, '~');
-          numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
-          pref_numero_sc = IIF(COL = 'fact_numero' AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
-          cliente = IIF(COL = 'fact_nomcliente', prefijo_dia || PATRON, '~');
-          referencia = IIF(COL = 'fact_detclinom', prefijo_dia || PATRON, '~');
-          orden = IIF(COL = 'fact_ordencli', prefijo_dia || PATRON, '~');
+          numero = IIF(TIPO = 1, prefijo_dia || PATRON, '~');
+          numero_sc = IIF(TIPO = 1 AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
+          pref_numero_sc = IIF(TIPO = 1 AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
+          cliente = IIF(TIPO = 2, prefijo_dia || PATRON, '~');
+          referencia = IIF(TIPO = 3, prefijo_dia || PATRON, '~');
+          orden = IIF(TIPO = 4, prefijo_dia || PATRON, '~');
           FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
                      F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
                      F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
@@ -210,13 +218,12 @@ AS
         FROM FACTURAS F
         WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
           AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-          AND (:PATRON = ''
-            OR (:COL = 'fact_numero'
-                AND (COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO) CONTAINING :PATRON)
-            OR (:COL = 'fact_nomcliente' AND F.FACT_NOMCLIENTE CONTAINING :PATRON)
-            OR (:COL = 'fact_detclinom' AND F.FACT_DETCLINOM CONTAINING :PATRON)
-            OR (:COL = 'fact_ordencli' AND F.FACT_ORDENCLI CONTAINING :PATRON)
-            OR (:COL = 'vend_cod' AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :PATRON))
+          AND (:TIPO = 0
+            OR (:TIPO = 1 AND (COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO) CONTAINING :PATRON)
+            OR (:TIPO = 2 AND F.FACT_NOMCLIENTE CONTAINING :PATRON)
+            OR (:TIPO = 3 AND F.FACT_DETCLINOM CONTAINING :PATRON)
+            OR (:TIPO = 4 AND F.FACT_ORDENCLI CONTAINING :PATRON)
+            OR (:TIPO = 5 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :PATRON))
           AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
                  OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
                      AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
@@ -236,6 +243,8 @@ BEGIN
   patron = UPPER(TRIM(COALESCE(TEXTO, '')));
   sin_ceros = TRIM(LEADING '0' FROM patron);
   todo = IIF(COALESCE(CUALQUIERA, 'N') = 'S', 1, 0);
+  tipo = IIF(patron = '', 0, DECODE(col, 'fact_numero', 1, 'fact_nomcliente', 2, 'fact_detclinom', 3,
+                                    'fact_ordencli', 4, 5));
   sucursal = IIF(COALESCE(LUGAR, 0) > 0, LUGAR, NULL);
   punto = IIF(COALESCE(LUGAR, 0) < 0, -LUGAR, NULL);
 
@@ -265,7 +274,7 @@ BEGIN
   FOR SELECT X.FACT_ID, X.PREF_PRE, X.FACT_NUMERO, X.FACT_FECHA, X.FACT_NOMCLIENTE, X.VEND_COD, X.PTVT_ID,
              X.FACT_DETCLINOM, X.FACT_IVAMONTO, X.FACT_TOTAL, X.FACT_CUFE, X.FACT_ESTADO,
              X.FACT_ANULADO, X.FACT_ESTOBS, X.TERC_NIT
-      FROM FILAS(:DESDE, :HASTA, :sucursal, :punto, :patron, :sin_ceros, :col, :todo, :sep, :puntos_sucursal,
+      FROM FILAS(:DESDE, :HASTA, :sucursal, :punto, :patron, :sin_ceros, :tipo, :todo, :sep, :puntos_sucursal,
                  :puntos_con_sucursal, :prefijos_sucursal) X
       INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
            :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,

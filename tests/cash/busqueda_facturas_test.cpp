@@ -50,10 +50,28 @@ class BusquedaFacturas : public ::testing::Test {
   }
 
   // What the procedure lists, as invoice ids in its order.
-  static QList<int> procedimiento(int lugar, const QString& texto, const QString& columna) {
+  static QList<int> procedimiento(int lugar, const QString& texto, const QString& columna,
+                                  const QString& cualquiera = "N") {
     QList<int> r;
-    for (const auto& f : kv::filas(fdm->Ketrova, "SELECT FACT_ID FROM BUSQUEDA_FACTURAS_REC(?, ?, ?, ?, ?, 'N')",
-                                   {lugar, kDesde, kHasta, texto, columna}))
+    for (const auto& f : kv::filas(fdm->Ketrova, "SELECT FACT_ID FROM BUSQUEDA_FACTURAS_REC(?, ?, ?, ?, ?, ?)",
+                                   {lugar, kDesde, kHasta, texto, columna, cualquiera}))
+      r << f.at(0).toInt();
+    return r;
+  }
+
+  // Every invoice of the range tested one by one for the text in any position, newest first.
+  static QList<int> todas_probadas_en_cualquier_posicion(int lugar, const QString& texto, const QString& columna) {
+    const QString valor = columna == "fact_numero" ? "COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO"
+                          : columna == "vend_cod"  ? "CAST(F.VEND_COD AS VARCHAR(11))"
+                                                   : "F." + columna.toUpper();
+    QList<int> r;
+    for (const auto& f : kv::filas(fdm->Ketrova,
+                                   "SELECT F.FACT_ID FROM FACTURAS F "
+                                   "CROSS JOIN (SELECT UPPER(TRIM(CAST(? AS VARCHAR(100)))) P FROM RDB$DATABASE) X "
+                                   "WHERE F.FACT_FECHA BETWEEN ? AND ? AND (CAST(? AS INTEGER) >= 0 OR F.PTVT_ID = -?) "
+                                   "AND (X.P = '' OR " +
+                                       valor + " CONTAINING X.P) ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC",
+                                   {texto, kDesde, kHasta, lugar, lugar}))
       r << f.at(0).toInt();
     return r;
   }
@@ -133,6 +151,39 @@ TEST_F(BusquedaFacturas, DesdeElInicioEncuentraLoMismoQueProbarCadaFacturaDelRan
     }
   // The point of sale leaves out invoice 5 (point 2).
   EXPECT_EQ(procedimiento(-1, "1", "fact_numero"), QList<int>({6, 1}));
+}
+
+// In any position the text is tested on each invoice down the range: the same invoices, in the same order, as testing
+// every invoice of the range with the column named, on the range's first and last days too.
+TEST_F(BusquedaFacturas, EnCualquierPosicionEncuentraLoMismoQueProbarCadaFacturaDelRango) {
+  struct Caso {
+    const char* columna;
+    const char* texto;
+    QList<int> esperadas;  // empty: only compared with every invoice tested
+  } casos[] = {
+      {"fact_nomcliente", "varez", {1}},
+      {"fact_nomcliente", "Ñ", {6, 1}},
+      {"fact_nomcliente", "%", {}},
+      {"fact_nomcliente", "", {5, 3, 7, 6, 1}},
+      {"fact_numero", "fv00000001", {1}},
+      {"fact_numero", "00", {5, 3, 7, 6, 1}},
+      {"fact_numero", "11", {5}},
+      {"fact_ordencli", "c-10", {3, 1}},
+      {"fact_detclinom", "50%_", {1}},
+      {"fact_detclinom", "A", {3, 6, 1}},
+      {"vend_cod", "1", {}},
+      {"vend_cod", "X", {}},
+  };
+  for (int lugar : {0, -1})
+    for (const auto& c : casos) {
+      const QString texto = QString::fromUtf8(c.texto);
+      const QList<int> hallada = procedimiento(lugar, texto, c.columna, "S");
+      EXPECT_EQ(hallada, todas_probadas_en_cualquier_posicion(lugar, texto, c.columna))
+          << c.columna << " '" << c.texto << "' en " << lugar;
+      if (lugar == 0 && !c.esperadas.isEmpty()) {
+        EXPECT_EQ(hallada, c.esperadas) << c.columna << " '" << c.texto << "'";
+      }
+    }
 }
 
 }  // namespace
