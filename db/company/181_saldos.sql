@@ -242,9 +242,10 @@ BEGIN
   SUSPEND;
 END^
 
-/* A third party's rows are read account by account through the chart:
-   their key starts with the account, so a prefix on the account alone would
-   read every third party's rows of it. */
+/* A third party's rows are read account by account through the chart (the
+   plan says so whatever the statistics): their key starts with the account,
+   so a prefix on the account alone would read every third party's rows of
+   it. */
 ALTER PROCEDURE SALDO_TERCERO_MES (CUENTA VARCHAR(20), NIT VARCHAR(20), ANO INTEGER, MES INTEGER, MODO CHAR(1))
 RETURNS (SALDO NUMERIC(18,2))
 AS
@@ -258,6 +259,7 @@ BEGIN
   JOIN SALDO_TERCERO_PERIODO S ON S.SAPE_LIBRO = 'L' AND S.CUEN_COD = C.CUEN_COD AND S.TERC_NIT = :n
     AND S.SAPE_PERIODO <= :corte
   WHERE C.CUEN_COD STARTING WITH TRIM(:CUENTA)
+  PLAN JOIN (C INDEX (PK_CUENTAS), S INDEX (PK_SALDO_TERCERO_PERIODO))
   INTO :SALDO;
   SUSPEND;
 END^
@@ -276,6 +278,7 @@ BEGIN
   JOIN SALDO_TERCERO_PERIODO S ON S.SAPE_LIBRO = 'N' AND S.CUEN_COD = C.CUEN_COD AND S.TERC_NIT = :n
     AND S.SAPE_PERIODO <= :corte
   WHERE C.CUEN_COD STARTING WITH TRIM(:CUENTA)
+  PLAN JOIN (C INDEX (PK_CUENTAS_NIIF), S INDEX (PK_SALDO_TERCERO_PERIODO))
   INTO :SALDO;
   SUSPEND;
 END^
