@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
@@ -142,6 +143,12 @@ void VigiaPantalla::terminar_vigilancia() {
 
 Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {
   terminar_vigilancia();
+  // A ledger or a list reads tens of thousands of rows, each value its own small block, and frees them all when it
+  // is read again: the C library would hand that memory back to the system every time and fault it in again page
+  // by page on the next reading. Up to 64 MB of freed memory stays with the program instead, and the heap grows
+  // 16 MB at a time.
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  ::mallopt(M_TOP_PAD, 16 << 20);
   setApplicationName("Ketrova");
   // No display name: Qt would append it to every window's title, and a small dialog's own title would be lost
   // behind it. Messages take the program's name from kv::nombre_programa().

@@ -630,9 +630,11 @@ void Statement::leer_fila() {
       }
       switch (c.tipo) {
         case SQL_TEXT: {
-          QByteArray b(reinterpret_cast<const char*>(dato), c.longitud);
-          while (b.endsWith(' ')) b.chop(1);
-          fila_ << QString::fromLatin1(b);
+          // Straight from the message, without a copy to trim.
+          const char* texto = reinterpret_cast<const char*>(dato);
+          qsizetype largo = c.longitud;
+          while (largo > 0 && texto[largo - 1] == ' ') --largo;
+          fila_ << QString::fromLatin1(texto, largo);
           break;
         }
         case SQL_VARYING: {

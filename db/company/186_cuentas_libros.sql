@@ -283,51 +283,49 @@ END^
 /* NIIF balances of an account (sub-accounts included) by third party in
    period MES of ANO: opening (opening balances dated up to the period's
    first day and the kept period rows of every earlier period, adjustments
-   of earlier years included), debits and credits of the period's lines,
-   and the closing balance. Every third party with a row in any source is
-   returned; lines without a third party are not. The period's lines are
-   read account by account: a prefix on the account alone would read every
-   line of every period through the account's index. */
+   of earlier years included), debits and credits of the period, and the
+   closing balance; a third party with nothing in any of them is left out,
+   and so are lines without a third party. Everything but the opening
+   balances comes from the kept third-party rows of the account up to the
+   period, read in key order: already grouped by account and third party,
+   without reading a voucher line or sorting them all. */
 CREATE PROCEDURE BALANCE_TERCERO_MES_NIIF (CUENTA VARCHAR(20), ANO INTEGER, MES INTEGER)
 RETURNS (CODIGO VARCHAR(20), DV CHAR(1), TIPOID VARCHAR(2), NOMBRE VARCHAR(100), INICIAL NUMERIC(18,2),
          DEBITOS NUMERIC(18,2), CREDITOS NUMERIC(18,2), FINAL NUMERIC(18,2))
 AS
   DECLARE c VARCHAR(20);
   DECLARE periodo CHAR(6);
-  DECLARE desde CHAR(8);
-  DECLARE hasta CHAR(8);
   DECLARE primero CHAR(8);
 BEGIN
   c = TRIM(CUENTA);
   periodo = LPAD(ANO, 4, '0') || LPAD(MES, 2, '0');
-  desde = periodo || '00';
   primero = periodo || '01';
-  hasta = periodo || '99';
   FOR SELECT X.NIT, SUM(X.INI), SUM(X.DEB), SUM(X.CRE)
       FROM (SELECT TRIM(S.TERC_NIT) AS NIT, S.SAIN_SALDO AS INI, CAST(0 AS NUMERIC(18,2)) AS DEB,
                    CAST(0 AS NUMERIC(18,2)) AS CRE
             FROM SALDOS_INICIALES_NIIF S
             WHERE S.CUEN_COD STARTING WITH :c AND S.SAIN_FECHA <= :primero AND S.TERC_NIT IS NOT NULL
             UNION ALL
-            SELECT P.TERC_NIT, P.SAPE_SALDO, 0, 0
+            SELECT P.TERC_NIT, SUM(IIF(P.SAPE_PERIODO < :periodo, P.SAPE_SALDO, 0)),
+                   SUM(IIF(P.SAPE_PERIODO = :periodo, P.SAPE_DEBITO, 0)),
+                   SUM(IIF(P.SAPE_PERIODO = :periodo, P.SAPE_CREDITO, 0))
             FROM SALDO_TERCERO_PERIODO P
-            WHERE P.SAPE_LIBRO = 'N' AND P.CUEN_COD STARTING WITH :c AND P.SAPE_PERIODO < :periodo
-            UNION ALL
-            SELECT TRIM(D.TERC_NIT), 0, D.CODE_DEBITO, D.CODE_CREDITO
-            FROM CUENTAS_NIIF C
-            JOIN COMPROBANTE_DETALLE_NIIF D ON D.CUEN_COD = C.CUEN_COD AND D.CODE_FECHA BETWEEN :desde AND :hasta
-            WHERE C.CUEN_COD STARTING WITH :c AND D.TERC_NIT IS NOT NULL) X
+            WHERE P.SAPE_LIBRO = 'N' AND P.CUEN_COD STARTING WITH :c AND P.SAPE_PERIODO <= :periodo
+            GROUP BY P.SAPE_LIBRO, P.CUEN_COD, P.TERC_NIT) X
       GROUP BY X.NIT
       INTO :CODIGO, :INICIAL, :DEBITOS, :CREDITOS
   DO
   BEGIN
-    DV = NULL;
-    TIPOID = NULL;
-    NOMBRE = NULL;
-    SELECT CAST(TERC_DV AS CHAR(1)), TERC_TIPOID, TERC_NOM FROM TERCEROS WHERE TERC_NIT = :CODIGO
-    INTO :DV, :TIPOID, :NOMBRE;
-    FINAL = INICIAL + DEBITOS - CREDITOS;
-    SUSPEND;
+    IF (INICIAL <> 0 OR DEBITOS <> 0 OR CREDITOS <> 0) THEN
+    BEGIN
+      DV = NULL;
+      TIPOID = NULL;
+      NOMBRE = NULL;
+      SELECT CAST(TERC_DV AS CHAR(1)), TERC_TIPOID, TERC_NOM FROM TERCEROS WHERE TERC_NIT = :CODIGO
+      INTO :DV, :TIPOID, :NOMBRE;
+      FINAL = INICIAL + DEBITOS - CREDITOS;
+      SUSPEND;
+    END
   END
 END^
 

@@ -451,6 +451,54 @@ TEST_F(Comprobantes, SaldosPorTerceroNiifComoLaSumaDeLasLineas) {
   EXPECT_EQ(kv::decimal_de(fila[0][3]), d("-28"));
 }
 
+// The third-party rows keep the debits and credits of their lines apart, which the NIIF balances show: a line of
+// equal debit and credit (net zero), one whose amounts change keeping its net, one moved to another third party and
+// one deleted.
+TEST_F(Comprobantes, DebitosYCreditosPorTerceroComoLosDeLasLineas) {
+  sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
+      "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'AJ', '00000901', '20261010')");
+  const int c = contar("SELECT GEN_ID(GEN_COMPROBANTE_ID, 0) FROM RDB$DATABASE");
+  struct Linea {
+    const char* nit;
+    int debito, credito;
+  } lineas[] = {{"811000111", 50, 50}, {"811000111", 70, 0}, {"811000222", 0, 40}, {"811000222", 25, 0}};
+  int item = 0;
+  for (const auto& l : lineas)
+    sql("INSERT INTO COMPROBANTE_DETALLE_NIIF (ENCO_CONSEC, CODE_ITEM, CUEN_COD, TERC_NIT, CODE_DEBITO, "
+        "CODE_CREDITO) VALUES (?, ?, '513525', ?, ?, ?)",
+        {c, ++item, QString(l.nit), l.debito, l.credito});
+  sql("UPDATE COMPROBANTE_DETALLE_NIIF SET CODE_DEBITO = 90, CODE_CREDITO = 20 WHERE ENCO_CONSEC = ? AND CODE_ITEM = 2",
+      {c});
+  sql("UPDATE COMPROBANTE_DETALLE_NIIF SET TERC_NIT = '811000111' WHERE ENCO_CONSEC = ? AND CODE_ITEM = 4", {c});
+  sql("DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? AND CODE_ITEM = 3", {c});
+
+  // Every kept row's debits and credits, all slots summed, against the lines of both books.
+  const QString lineas_sql =
+      "SELECT '%1' || CUEN_COD || '|' || TRIM(TERC_NIT) || '|' || SUBSTRING(CODE_FECHA FROM 1 FOR 6) K, "
+      "SUM(CODE_DEBITO) DEB, SUM(CODE_CREDITO) CRE FROM %2 WHERE CODE_FECHA IS NOT NULL AND TERC_NIT IS NOT NULL "
+      "GROUP BY 1";
+  const QString ambos = lineas_sql.arg("L", "COMPROBANTE_DETALLE") + " UNION ALL " +
+                        lineas_sql.arg("N", "COMPROBANTE_DETALLE_NIIF");
+  const QString kept =
+      "SELECT SAPE_LIBRO || CUEN_COD || '|' || TRIM(TERC_NIT) || '|' || SAPE_PERIODO K, SUM(SAPE_DEBITO) DEB, "
+      "SUM(SAPE_CREDITO) CRE FROM SALDO_TERCERO_PERIODO GROUP BY 1";
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM (" + ambos + ") A FULL JOIN (" + kept +
+                   ") B ON A.K = B.K WHERE COALESCE(A.DEB, 0) <> COALESCE(B.DEB, 0) "
+                   "OR COALESCE(A.CRE, 0) <> COALESCE(B.CRE, 0)"),
+            0);
+
+  // 811000111: debits 50 + 90 + 25, credits 50 + 20; 811000222 is left with nothing and is not listed.
+  const auto filas = kv::filas(e.dm->Ketrova,
+                               "SELECT CODIGO, INICIAL, DEBITOS, CREDITOS, FINAL FROM BALANCE_TERCERO_MES_NIIF("
+                               "'5135', 2026, 10) WHERE CODIGO STARTING WITH '811000'");
+  ASSERT_EQ(filas.size(), 1u);
+  EXPECT_EQ(filas[0][0].toString(), "811000111");
+  EXPECT_EQ(kv::decimal_de(filas[0][1]), d("0"));
+  EXPECT_EQ(kv::decimal_de(filas[0][2]), d("165"));
+  EXPECT_EQ(kv::decimal_de(filas[0][3]), d("70"));
+  EXPECT_EQ(kv::decimal_de(filas[0][4]), d("95"));
+}
+
 // The print rows of a voucher: one per line of the book asked for, in line order, with the names of the account
 // (of that book's chart), third party, project and centre, and the header on every row; FTO from the voucher type.
 TEST_F(Comprobantes, FilasDeImpresionDeUnComprobante) {
