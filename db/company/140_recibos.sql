@@ -383,11 +383,9 @@ ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
   DECLARE item INTEGER;
 BEGIN
+  /* no copy counter row yet: the first counted print makes it (NRO_COPIA) */
   IF (INSERTING) THEN
-  BEGIN
-    EXECUTE PROCEDURE REGISTRE_COPIAS 61, NEW.RECA_ID;
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 61, NEW.RECA_ID, 'I';
-  END
   /* a receipt taking its number is still being stored: its insert was recorded */
   ELSE IF (UPDATING AND OLD.NUMOK IS DISTINCT FROM 'P') THEN
   BEGIN
@@ -442,6 +440,24 @@ BEGIN
     EXECUTE PROCEDURE REGISTRE_MOVCLI_RECIBO OLD.RECA_ID;
   IF (NOT DELETING) THEN
     EXECUTE PROCEDURE REGISTRE_MOVCLI_RECIBO NEW.RECA_ID;
+END^
+
+/* The copy name of 105_documentos.sql, for the receipts too: a stored
+   receipt that was never printed with the copy control on has no counter
+   row, and its next print is the "ORIGINAL". */
+ALTER PROCEDURE NRO_COPIA (TIPO INTEGER, ID INTEGER)
+RETURNS (NOMBRE VARCHAR(20), COPIAS INTEGER)
+AS
+BEGIN
+  COPIAS = NULL;
+  SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = :TIPO AND CPDO_IDDOC = :ID INTO :COPIAS;
+  IF (COPIAS IS NULL AND TIPO = 61 AND EXISTS (SELECT 1 FROM RECIBOS_CAJA WHERE RECA_ID = :ID)) THEN
+    COPIAS = 0;
+  IF (COPIAS IS NOT NULL) THEN
+  BEGIN
+    NOMBRE = IIF(COPIAS <= 0, 'ORIGINAL', 'COPIA ' || COPIAS);
+    SUSPEND;
+  END
 END^
 
 /* A prepaid voucher of exactly MONTO, valid on FECHA_PAGO and not yet spent
