@@ -4,7 +4,9 @@
    Print counter: how many times each document has been printed. A
    document gets its row (0 copies) when it is stored; the first print is
    the "ORIGINAL", the next ones "COPIA 1", "COPIA 2"... A document without
-   a row (a type whose prints are not counted) has no copy name. */
+   a row (a type whose prints are not counted) has no copy name. A counter
+   receipt gets its row at its first counted print instead, so that storing
+   it writes one table less (NRO_COPIA is completed in 140_recibos.sql). */
 
 CREATE TABLE COPIAS_DOCUMENTO (
   TIDO_COD     INTEGER NOT NULL,
@@ -29,14 +31,21 @@ BEGIN
   END
 END^
 
-/* One more print of the document. */
+/* One more print of the document. Two desks making the first row at once:
+   the second one, refused by the key once the first commits, counts on the
+   row the first one made. */
 CREATE PROCEDURE INCREMENTE_NROCOPIA (TIPO INTEGER, ID INTEGER)
 AS
 BEGIN
   UPDATE COPIAS_DOCUMENTO SET CPDO_COPIAS = CPDO_COPIAS + 1
   WHERE TIDO_COD = :TIPO AND CPDO_IDDOC = :ID;
   IF (ROW_COUNT = 0) THEN
+  BEGIN
     INSERT INTO COPIAS_DOCUMENTO (TIDO_COD, CPDO_IDDOC, CPDO_COPIAS) VALUES (:TIPO, :ID, 1);
+    WHEN GDSCODE unique_key_violation DO
+      UPDATE COPIAS_DOCUMENTO SET CPDO_COPIAS = CPDO_COPIAS + 1
+      WHERE TIDO_COD = :TIPO AND CPDO_IDDOC = :ID;
+  END
 END^
 
 /* Called by the insert triggers of the documents whose prints are counted. */

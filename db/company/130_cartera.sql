@@ -174,8 +174,12 @@ CREATE TABLE MOVIMIENTO_CLIENTES (
   MVCL_RCREE      NUMERIC(18,4) DEFAULT 0 NOT NULL,
   MVCL_DTOF       NUMERIC(18,4) DEFAULT 0 NOT NULL,
   MVCL_DTOFFECHA  DATE,
-  CONSTRAINT PK_MOVIMIENTO_CLIENTES PRIMARY KEY (MVCL_ID),
-  CONSTRAINT UQ_MOVIMIENTO_CLIENTES UNIQUE (MVCL_TIPOREF, MVCL_IDREF, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV)
+  /* a row is found by what it records: the document it applies to and the
+     line of the document that moved it. MVCL_ID, numbered by the insert
+     trigger, is no key: an index of its own would be one more page written
+     by every receipt and invoice, and no query reads by it. */
+  CONSTRAINT PK_MOVIMIENTO_CLIENTES
+    PRIMARY KEY (MVCL_TIPOREF, MVCL_IDREF, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV)
 );
 
 CREATE INDEX IX_MOVIMIENTO_CLIENTES_NUM ON MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_PREFIJO, MVCL_NUMERO);

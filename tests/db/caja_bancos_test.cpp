@@ -4,6 +4,9 @@
 // print copies and key generators.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/db/compania_prueba.h"
 
 using kv::test::a_dec;
@@ -321,6 +324,32 @@ TEST_F(CajaBancos, NombreDeLaCopiaImpresa) {
   EXPECT_EQ(nombre(61, id), "COPIA 2");
   EXPECT_EQ(nombre(61, 424242), "(sin fila)");
   EXPECT_EQ(nombre(31, 1), "ORIGINAL");
+}
+
+// A stored receipt has no counter row until its first counted print; two desks making that first print at once
+// count two prints, neither is refused.
+TEST_F(CajaBancos, PrimeraCopiaContadaEnDosCajasALaVez) {
+  int id = guarde(recibo({{1, "1000"}}, "1000"));
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 61 AND CPDO_IDDOC = ?", {id}).toInt(), 0);
+  kv::Transaction primera(att);
+  kv::ejecutar(primera, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA (61, ?)", {id});
+  bool rechazada = false;
+  std::thread otra([&] {
+    kv::Attachment b;
+    b.conectar(inst.ruta_compania(), "CAJERO", "local");
+    try {
+      kv::Transaction t(b);
+      kv::ejecutar(t, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA (61, ?)", {id});
+      t.commit();
+    } catch (const std::exception&) {
+      rechazada = true;
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  primera.commit();
+  otra.join();
+  EXPECT_FALSE(rechazada);
+  EXPECT_EQ(uno("SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 61 AND CPDO_IDDOC = ?", {id}).toInt(), 2);
 }
 
 TEST_F(CajaBancos, GeneradoresDeLlaves) {
