@@ -64,16 +64,7 @@ class BusquedaFacturas : public ::testing::Test {
     const QString valor = columna == "fact_numero" ? "COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO"
                           : columna == "vend_cod"  ? "CAST(F.VEND_COD AS VARCHAR(11))"
                                                    : "F." + columna.toUpper();
-    QList<int> r;
-    for (const auto& f : kv::filas(fdm->Ketrova,
-                                   "SELECT F.FACT_ID FROM FACTURAS F "
-                                   "CROSS JOIN (SELECT UPPER(TRIM(CAST(? AS VARCHAR(100)))) P FROM RDB$DATABASE) X "
-                                   "WHERE F.FACT_FECHA BETWEEN ? AND ? AND (CAST(? AS INTEGER) >= 0 OR F.PTVT_ID = -?) "
-                                   "AND (X.P = '' OR " +
-                                       valor + " CONTAINING X.P) ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC",
-                                   {texto, kDesde, kHasta, lugar, lugar}))
-      r << f.at(0).toInt();
-    return r;
+    return probadas_con(lugar, texto, valor + " CONTAINING X.P");
   }
 
   // Every invoice of the range tested one by one, newest first.
@@ -86,6 +77,12 @@ class BusquedaFacturas : public ::testing::Test {
               "         OR UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH X.P))"
         : columna == "vend_cod" ? "CAST(F.VEND_COD AS VARCHAR(11)) = X.P"
                                 : QString("UPPER(F.%1) STARTING WITH X.P").arg(columna.toUpper());
+    return probadas_con(lugar, texto, prueba);
+  }
+
+  // The invoices of the range, newest first, that pass 'prueba' (a condition on F and the searched text X.P),
+  // or all of them for an empty text.
+  static QList<int> probadas_con(int lugar, const QString& texto, const QString& prueba) {
     QList<int> r;
     for (const auto& f : kv::filas(fdm->Ketrova,
                                    "SELECT F.FACT_ID FROM FACTURAS F "
