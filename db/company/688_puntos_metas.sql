@@ -28,6 +28,21 @@ CREATE TABLE PUNTOS_VENDEDOR (
 CREATE INDEX IX_PUNTOS_VENDEDOR_FECHA ON PUNTOS_VENDEDOR (VEND_COD, PTVT_FECHA);
 CREATE INDEX IX_PUNTOS_VENDEDOR_DOC ON PUNTOS_VENDEDOR (PTVT_TIPODOC, PTVT_IDDOC);
 
+/* Each salesperson's points held (debits less credits of every movement),
+   one row per writing connection's slot as the accounts' period balances
+   keep theirs: a new movement's PTVT_SALDO adds its points to the few slot
+   rows of its salesperson instead of summing every movement ever written,
+   and two desks saving invoices of one salesperson write different rows. */
+CREATE TABLE PUNTOS_VENDEDOR_SALDO (
+  VEND_COD     INTEGER NOT NULL,
+  PTVS_PUESTO  SMALLINT NOT NULL,
+  PTVS_SALDO   NUMERIC(18,2) DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_PUNTOS_VENDEDOR_SALDO PRIMARY KEY (VEND_COD, PTVS_PUESTO)
+);
+
+INSERT INTO PUNTOS_VENDEDOR_SALDO (VEND_COD, PTVS_PUESTO, PTVS_SALDO)
+  SELECT VEND_COD, 0, SUM(PTVT_DB - PTVT_CR) FROM PUNTOS_VENDEDOR GROUP BY VEND_COD;
+
 /* Points factors: COPU_COD is a salesperson group (VENDEDORES.VEND_GRUPO);
    its salespeople earn COPU_FACTOR points per thousand of sales before tax.
    COPU_FACTORCL is the customers' factor of the same group, kept for the
@@ -86,8 +101,51 @@ BEGIN
     NEW.PTVT_ID = NEXT VALUE FOR GEN_PUNTOS_VENDEDOR_ID;
   NEW.PTVT_DB = COALESCE(NEW.PTVT_DB, 0);
   NEW.PTVT_CR = COALESCE(NEW.PTVT_CR, 0);
-  NEW.PTVT_SALDO = COALESCE((SELECT SUM(PTVT_DB - PTVT_CR) FROM PUNTOS_VENDEDOR WHERE VEND_COD = NEW.VEND_COD), 0)
+  NEW.PTVT_SALDO = COALESCE((SELECT SUM(PTVS_SALDO) FROM PUNTOS_VENDEDOR_SALDO WHERE VEND_COD = NEW.VEND_COD), 0)
                    + NEW.PTVT_DB - NEW.PTVT_CR;
+END^
+
+/* Adds PUNTOS to the salesperson's row of this connection's slot. A row held
+   by another live transaction (two connections sharing a slot) sends them to
+   the next spare slot instead of failing. */
+CREATE PROCEDURE SUME_PUNTOS_VENDEDOR (VEND INTEGER, PUNTOS NUMERIC(18,2))
+AS
+  DECLARE puesto SMALLINT;
+  DECLARE hecho SMALLINT = 0;
+  DECLARE intentos SMALLINT = 0;
+BEGIN
+  IF (VEND IS NULL OR COALESCE(PUNTOS, 0) = 0) THEN
+    EXIT;
+  puesto = PUESTO_SALDO();
+  WHILE (hecho = 0) DO
+  BEGIN
+    UPDATE PUNTOS_VENDEDOR_SALDO SET PTVS_SALDO = PTVS_SALDO + :PUNTOS
+    WHERE VEND_COD = :VEND AND PTVS_PUESTO = :puesto;
+    IF (ROW_COUNT = 0) THEN
+      INSERT INTO PUNTOS_VENDEDOR_SALDO (VEND_COD, PTVS_PUESTO, PTVS_SALDO) VALUES (:VEND, :puesto, :PUNTOS);
+    hecho = 1;
+    WHEN GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE unique_key_violation,
+         GDSCODE no_dup DO
+    BEGIN
+      intentos = intentos + 1;
+      IF (intentos > 8) THEN
+        EXCEPTION;
+      puesto = MOD(puesto, 16) + 16 * intentos;
+    END
+  END
+END^
+
+CREATE TRIGGER PUNTOS_VENDEDOR_SALDO FOR PUNTOS_VENDEDOR
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF (UPDATING AND NEW.VEND_COD = OLD.VEND_COD
+      AND COALESCE(NEW.PTVT_DB, 0) - COALESCE(NEW.PTVT_CR, 0) = COALESCE(OLD.PTVT_DB, 0) - COALESCE(OLD.PTVT_CR, 0)) THEN
+    EXIT;
+  IF (NOT INSERTING) THEN
+    EXECUTE PROCEDURE SUME_PUNTOS_VENDEDOR OLD.VEND_COD, COALESCE(OLD.PTVT_CR, 0) - COALESCE(OLD.PTVT_DB, 0);
+  IF (NOT DELETING) THEN
+    EXECUTE PROCEDURE SUME_PUNTOS_VENDEDOR NEW.VEND_COD, COALESCE(NEW.PTVT_DB, 0) - COALESCE(NEW.PTVT_CR, 0);
 END^
 
 CREATE TRIGGER VENDEDOR_META_BI FOR VENDEDOR_META

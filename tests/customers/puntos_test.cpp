@@ -271,6 +271,45 @@ TEST_F(Puntos, SaldoEnElOrdenDeLasFechas) {
   EXPECT_EQ(saldos, (QStringList{"60", "30", "130"}));
 }
 
+// The balance stored with a movement is its salesperson's points right after it, whatever was changed or deleted
+// before: after each step a new movement of one point carries the sum of every movement of its salesperson.
+TEST_F(Puntos, SaldoGuardadoConCadaMovimiento) {
+  struct Paso {
+    const char* nombre;
+    const char* sql;
+  };
+  const Paso pasos[] = {
+      {"ganados", "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
+                  "PTVT_CR) VALUES (990001, 7, '2026-12-01', 31, 0, 100, 0)"},
+      {"más ganados", "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, "
+                      "PTVT_DB, PTVT_CR) VALUES (990002, 7, '2026-12-02', 31, 0, 50, 0)"},
+      {"gastados", "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
+                   "PTVT_CR) VALUES (990003, 7, '2026-12-03', 81, 0, 0, 30)"},
+      {"borrado", "DELETE FROM PUNTOS_VENDEDOR WHERE PTVT_ID = 990002"},
+      {"cambiado", "UPDATE PUNTOS_VENDEDOR SET PTVT_DB = 70 WHERE PTVT_ID = 990001"},
+      {"de otro vendedor", "UPDATE PUNTOS_VENDEDOR SET VEND_COD = 5 WHERE PTVT_ID = 990003"},
+      {"sin monto", "UPDATE PUNTOS_VENDEDOR SET PTVT_DB = NULL WHERE PTVT_ID = 990001"},
+  };
+  int clave = 991000;
+  for (const Paso& p : pasos) {
+    SCOPED_TRACE(p.nombre);
+    sql(p.sql);
+    for (int vendedor : {7, 5}) {
+      ++clave;
+      sql("INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, PTVT_CR) "
+          "VALUES (?, ?, '2026-12-10', 31, 0, 1, 0)",
+          {clave, vendedor});
+      const QString suma = kv::texto_valor(uno("SELECT SUM(COALESCE(PTVT_DB, 0) - COALESCE(PTVT_CR, 0)) "
+                                               "FROM PUNTOS_VENDEDOR WHERE VEND_COD = ?",
+                                               {vendedor}),
+                                           2);
+      ASSERT_FALSE(suma.isEmpty());
+      EXPECT_EQ(kv::texto_valor(uno("SELECT PTVT_SALDO FROM PUNTOS_VENDEDOR WHERE PTVT_ID = ?", {clave}), 2), suma)
+          << "vendedor " << vendedor;
+    }
+  }
+}
+
 // Redemptions from the points window: the first is "000001" and the next "000002", each printed at once; the
 // redemption's points go out as a credit movement stored with it.
 TEST_F(Puntos, RedencionNumeradaGuardadaEImpresa) {
@@ -637,6 +676,29 @@ TEST_F(PuntosServidor, DosPuestosRedimenALaVez) {
   EXPECT_EQ(fallo, "");
   EXPECT_FALSE(e.dialogos.vio("UQ_PTVR_NUMERO")) << e.dialogos.textos().join("|").toStdString();
   EXPECT_EQ(redenciones(), (QStringList{"000001:N:5:5", "000002:N:20:20"}));
+}
+
+
+// Two desks save invoices of one salesperson at once, each holding its transaction open while the other writes:
+// neither waits for the other nor is refused, and the next movement's balance counts both.
+TEST_F(PuntosServidor, DosPuestosSumanPuntosDelMismoVendedor) {
+  auto movimiento = [](int clave) {
+    return QString("INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
+                   "PTVT_CR) VALUES (%1, 7, '2026-12-10', 31, 0, 40, 0)")
+        .arg(clave);
+  };
+  kv::Attachment una, otra;
+  una.conectar(fdm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  otra.conectar(fdm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  kv::Transaction t1(una), t2(otra);
+  kv::ejecutar(t1, movimiento(992001));
+  kv::ejecutar(t2, movimiento(992002));
+  t1.commit();
+  t2.commit();
+  sql(movimiento(992003));
+  const QString suma = kv::texto_valor(uno("SELECT SUM(PTVT_DB - PTVT_CR) FROM PUNTOS_VENDEDOR WHERE VEND_COD = 7"), 2);
+  ASSERT_FALSE(suma.isEmpty());
+  EXPECT_EQ(kv::texto_valor(uno("SELECT PTVT_SALDO FROM PUNTOS_VENDEDOR WHERE PTVT_ID = 992003"), 2), suma);
 }
 
 }  // namespace
