@@ -853,13 +853,14 @@ void BM_CargaCajasSusPrefijos(benchmark::State& s) { correr_carga(s, "flujo", tr
 
 // The eight desks, all on "RC", each with the same ten invoices read while open, then F2 on each at once: one
 // receipt per invoice; every other F2 told that the invoice is paid (or its new balance) and nothing stored.
-void BM_CargaDiezFacturas(benchmark::State& state) {
+// With forced writes on and off, each on its own ten invoices.
+void correr_disputa(benchmark::State& state, bool forzada) {
   if (sin_servidor(state)) return;
   const int fallas_antes = fallas_encontradas;
   try {
     Tienda& t = tienda();
-    escritura_de(t, true);
-    const int desde = kPrimeraPagada + 4 * kCajas * kRecibosPorCaja;
+    escritura_de(t, forzada);
+    const int desde = kPrimeraPagada + 4 * kCajas * kRecibosPorCaja + (forzada ? 0 : kFacturasDisputadas);
     std::vector<Caja> cajas;
     for (int k = 0; k < kCajas; ++k) cajas.push_back({"disputa", "RC", caja_id(k), desde, kFacturasDisputadas});
     kv::Attachment a;
@@ -907,6 +908,9 @@ void BM_CargaDiezFacturas(benchmark::State& state) {
   }
 }
 
+void BM_CargaDiezFacturas(benchmark::State& s) { correr_disputa(s, true); }
+void BM_CargaDiezFacturasAsincrona(benchmark::State& s) { correr_disputa(s, false); }
+
 // Generating the company comes first, so that its time is reported on its own.
 void BM_CargaGeneracion(benchmark::State& state) {
   if (sin_servidor(state)) return;
@@ -928,6 +932,7 @@ BENCHMARK(BM_CargaPisoUnPrefijoAsincrona)->Iterations(1)->UseManualTime()->Unit(
 BENCHMARK(BM_CargaCajasUnPrefijoAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaPisoSusPrefijosAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaCajasSusPrefijosAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CargaDiezFacturasAsincrona)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaPisoUnPrefijo)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaCajasUnPrefijo)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaPisoSusPrefijos)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
