@@ -418,27 +418,29 @@ BEGIN
       ORDER BY RECIBO_PREFIJO, RECIBO_NUMERO, RECIBO_ITEM
       INTO :recibo, :linea, :id_doc, :saldo_doc DO
   BEGIN
-    SELECT R.TERC_NIT, LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''),
-                                     (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = R.TERC_NIT)), 60),
-           D.RCDE_TIPODOC,
-           /* NUMERO_IMPRESO written out, as for the receipts' range */
-           IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
-           || TRIM(COALESCE(D.RCDE_NUMERO, '')), D.RCDE_ABONO
-    FROM RECIBOS_CAJA R, RECIBOS_CAJA_DETALLE D
-    WHERE R.RDB$DB_KEY = :recibo AND D.RDB$DB_KEY = :linea
-    INTO :NIT, :NOMBRE, :tipo_doc, :NUMERO, :MONTO;
-    /* a receipt or line deleted since the walk above */
-    IF (ROW_COUNT = 0) THEN
-      CONTINUE;
-    IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
+    /* A loop of at most one row rather than a singleton select: the two
+       keys name one row each, and no second fetch is needed to prove it.
+       A receipt or line deleted since the walk above gives no row. */
+    FOR SELECT R.TERC_NIT, LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''),
+                                         (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = R.TERC_NIT)), 60),
+               D.RCDE_TIPODOC,
+               /* NUMERO_IMPRESO written out, as for the receipts' range */
+               IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
+               || TRIM(COALESCE(D.RCDE_NUMERO, '')), D.RCDE_ABONO
+        FROM RECIBOS_CAJA R, RECIBOS_CAJA_DETALLE D
+        WHERE R.RDB$DB_KEY = :recibo AND D.RDB$DB_KEY = :linea
+        INTO :NIT, :NOMBRE, :tipo_doc, :NUMERO, :MONTO DO
     BEGIN
-      nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
-      tipo_leido = tipo_doc;
-      leido = 1;
+      IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
+      BEGIN
+        nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
+        tipo_leido = tipo_doc;
+        leido = 1;
+      END
+      TIPO = nombre_tipo;
+      SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
+      SUSPEND;
     END
-    TIPO = nombre_tipo;
-    SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
-    SUSPEND;
   END
 END^
 
@@ -487,7 +489,10 @@ CREATE PROCEDURE CUADRE_UNA_CAJA_FPAGO (FECHA DATE, CAJA INTEGER)
 RETURNS (CHETIPO VARCHAR(30), CHERECIBO VARCHAR(10), CHENUMERO VARCHAR(20), CHEMONTO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT F.FOPA_NOM, LEFT(NUMERO_IMPRESO(R.PREF_PRE, R.RECA_NUMERO), 10), P.RCPA_NUMERO,
+  FOR SELECT F.FOPA_NOM,
+             /* NUMERO_IMPRESO written out: a busy day has thousands of cheques and cards */
+             LEFT(IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE))
+                  || TRIM(COALESCE(R.RECA_NUMERO, '')), 10), P.RCPA_NUMERO,
              P.RCPA_MONTO
       FROM RECIBOS_CAJA R
       JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID
