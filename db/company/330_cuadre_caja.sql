@@ -68,12 +68,9 @@ RETURNS (
   FORMAP29 NUMERIC(15,2))
 AS
   DECLARE monto NUMERIC(18,4);
-  DECLARE descuento NUMERIC(18,4);
-  DECLARE provisional VARCHAR(10);
   DECLARE documentos INTEGER;
   DECLARE ventas_dia INTEGER;
   DECLARE efectivo NUMERIC(18,4);
-  DECLARE otras NUMERIC(18,4);
   DECLARE efectivo_otros NUMERIC(18,4) = 0;
   DECLARE pagado_efectivo NUMERIC(18,4);
   DECLARE id_recibo INTEGER;
@@ -81,8 +78,6 @@ AS
   DECLARE pago_forma INTEGER;
   DECLARE pago_monto NUMERIC(18,4);
   DECLARE anulado CHAR(1);
-  DECLARE prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
-  DECLARE numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
   DECLARE impreso VARCHAR(14);
   DECLARE primero VARCHAR(14);
   DECLARE ultimo VARCHAR(14);
@@ -177,14 +172,17 @@ BEGIN
   INGOTROS = 0;
   INGDESCTO = 0;
   RECPROV = 0;
-  /* Income by payment form, filled while the payment lines are walked. */
+  /* Income by payment form, filled while the payment lines are walked;
+     cash (FORMAP1) is the cash of the receipts of every kind, summed after. */
   FORMAP1 = 0; FORMAP2 = 0; FORMAP3 = 0; FORMAP4 = 0; FORMAP5 = 0; FORMAP6 = 0; FORMAP7 = 0; FORMAP8 = 0;
   FORMAP9 = 0; FORMAP0 = 0; FORMAP11 = 0; FORMAP12 = 0; FORMAP13 = 0; FORMAP14 = 0; FORMAP15 = 0;
   FORMAP16 = 0; FORMAP17 = 0; FORMAP18 = 0; FORMAP19 = 0; FORMAP20 = 0; FORMAP21 = 0; FORMAP22 = 0;
   FORMAP23 = 0; FORMAP24 = 0; FORMAP25 = 0; FORMAP26 = 0; FORMAP27 = 0; FORMAP28 = 0; FORMAP29 = 0;
   /* The receipts walked once with their documents and payment lines; the
      payment lines also give the sums by form, the receipts the range of
-     their numbers. */
+     their numbers. What a receipt gives by itself is counted on its first
+     row; its cash, and the kind of receipt that decides where its amount
+     goes, once its last row is read. */
   OPEN recibos;
   FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
     :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
@@ -194,17 +192,31 @@ BEGIN
   BEGIN
     id_recibo = fila_recibo;
     anulado = fila_anulado;
-    prefijo = fila_prefijo;
-    numero = fila_numero;
-    monto = fila_monto;
-    descuento = fila_descuento;
-    provisional = fila_provisional;
+    monto = COALESCE(fila_monto, 0);
+    /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
+    impreso = IIF(TRIM(COALESCE(fila_prefijo, '')) IN ('', '0000'), '', TRIM(fila_prefijo))
+              || TRIM(COALESCE(fila_numero, ''));
+    IF (primero IS NULL OR impreso < primero) THEN
+      primero = impreso;
+    IF (ultimo IS NULL OR impreso > ultimo) THEN
+      ultimo = impreso;
+    IF (anulado = 'N') THEN
+    BEGIN
+      INGDESCTO = INGDESCTO + COALESCE(fila_descuento, 0);
+      IF (fila_provisional IS NOT NULL) THEN
+      BEGIN
+        RECPROV = RECPROV + monto;
+        IF (RECPMIN IS NULL OR fila_provisional < RECPMIN) THEN
+          RECPMIN = fila_provisional;
+        IF (RECPMAX IS NULL OR fila_provisional > RECPMAX) THEN
+          RECPMAX = fila_provisional;
+      END
+    END
     documentos = 0;
     ventas_dia = 0;
     efectivo = 0;
-    otras = 0;
     primera_fila = 1;
-    pagos_del_recibo = 1;
+    pagos_del_recibo = IIF(anulado = 'N', 1, 0);
     WHILE (quedan_filas = 1 AND fila_recibo = id_recibo) DO
     BEGIN
       /* A document line comes once for each payment line: it counts on its
@@ -225,84 +237,72 @@ BEGIN
               ventas_dia = ventas_dia + 1;
         END
       END
-      IF (pagos_del_recibo = 1 AND pago_item IS NOT NULL AND anulado = 'N') THEN
+      /* Cash is kept by receipt (its kind is known at the end); the other
+         forms go straight to their sums. */
+      IF (pagos_del_recibo = 1 AND pago_item IS NOT NULL) THEN
       BEGIN
-        pago_monto = COALESCE(pago_monto, 0);
         IF (pago_forma = 1) THEN
-          efectivo = efectivo + pago_monto;
-        ELSE IF (pago_forma <> 1) THEN
-          otras = otras + pago_monto;
-        IF (pago_forma = 1) THEN FORMAP1 = FORMAP1 + pago_monto;
-        ELSE IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
-        ELSE IF (pago_forma = 3) THEN FORMAP3 = FORMAP3 + pago_monto;
-        ELSE IF (pago_forma = 4) THEN FORMAP4 = FORMAP4 + pago_monto;
-        ELSE IF (pago_forma = 5) THEN FORMAP5 = FORMAP5 + pago_monto;
-        ELSE IF (pago_forma = 6) THEN FORMAP6 = FORMAP6 + pago_monto;
-        ELSE IF (pago_forma = 7) THEN FORMAP7 = FORMAP7 + pago_monto;
-        ELSE IF (pago_forma = 8) THEN FORMAP8 = FORMAP8 + pago_monto;
-        ELSE IF (pago_forma = 9) THEN FORMAP9 = FORMAP9 + pago_monto;
-        ELSE IF (pago_forma = 10) THEN FORMAP0 = FORMAP0 + pago_monto;
-        ELSE IF (pago_forma = 11) THEN FORMAP11 = FORMAP11 + pago_monto;
-        ELSE IF (pago_forma = 12) THEN FORMAP12 = FORMAP12 + pago_monto;
-        ELSE IF (pago_forma = 13) THEN FORMAP13 = FORMAP13 + pago_monto;
-        ELSE IF (pago_forma = 14) THEN FORMAP14 = FORMAP14 + pago_monto;
-        ELSE IF (pago_forma = 15) THEN FORMAP15 = FORMAP15 + pago_monto;
-        ELSE IF (pago_forma = 16) THEN FORMAP16 = FORMAP16 + pago_monto;
-        ELSE IF (pago_forma = 17) THEN FORMAP17 = FORMAP17 + pago_monto;
-        ELSE IF (pago_forma = 18) THEN FORMAP18 = FORMAP18 + pago_monto;
-        ELSE IF (pago_forma = 19) THEN FORMAP19 = FORMAP19 + pago_monto;
-        ELSE IF (pago_forma = 20) THEN FORMAP20 = FORMAP20 + pago_monto;
-        ELSE IF (pago_forma = 21) THEN FORMAP21 = FORMAP21 + pago_monto;
-        ELSE IF (pago_forma = 22) THEN FORMAP22 = FORMAP22 + pago_monto;
-        ELSE IF (pago_forma = 23) THEN FORMAP23 = FORMAP23 + pago_monto;
-        ELSE IF (pago_forma = 24) THEN FORMAP24 = FORMAP24 + pago_monto;
-        ELSE IF (pago_forma = 25) THEN FORMAP25 = FORMAP25 + pago_monto;
-        ELSE IF (pago_forma = 26) THEN FORMAP26 = FORMAP26 + pago_monto;
-        ELSE IF (pago_forma = 27) THEN FORMAP27 = FORMAP27 + pago_monto;
-        ELSE IF (pago_forma = 28) THEN FORMAP28 = FORMAP28 + pago_monto;
-        ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
+          efectivo = efectivo + COALESCE(pago_monto, 0);
+        ELSE
+        BEGIN
+          pago_monto = COALESCE(pago_monto, 0);
+          FORMAOT = FORMAOT + pago_monto;
+          IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
+          ELSE IF (pago_forma = 3) THEN FORMAP3 = FORMAP3 + pago_monto;
+          ELSE IF (pago_forma = 4) THEN FORMAP4 = FORMAP4 + pago_monto;
+          ELSE IF (pago_forma = 5) THEN FORMAP5 = FORMAP5 + pago_monto;
+          ELSE IF (pago_forma = 6) THEN FORMAP6 = FORMAP6 + pago_monto;
+          ELSE IF (pago_forma = 7) THEN FORMAP7 = FORMAP7 + pago_monto;
+          ELSE IF (pago_forma = 8) THEN FORMAP8 = FORMAP8 + pago_monto;
+          ELSE IF (pago_forma = 9) THEN FORMAP9 = FORMAP9 + pago_monto;
+          ELSE IF (pago_forma = 10) THEN FORMAP0 = FORMAP0 + pago_monto;
+          ELSE IF (pago_forma = 11) THEN FORMAP11 = FORMAP11 + pago_monto;
+          ELSE IF (pago_forma = 12) THEN FORMAP12 = FORMAP12 + pago_monto;
+          ELSE IF (pago_forma = 13) THEN FORMAP13 = FORMAP13 + pago_monto;
+          ELSE IF (pago_forma = 14) THEN FORMAP14 = FORMAP14 + pago_monto;
+          ELSE IF (pago_forma = 15) THEN FORMAP15 = FORMAP15 + pago_monto;
+          ELSE IF (pago_forma = 16) THEN FORMAP16 = FORMAP16 + pago_monto;
+          ELSE IF (pago_forma = 17) THEN FORMAP17 = FORMAP17 + pago_monto;
+          ELSE IF (pago_forma = 18) THEN FORMAP18 = FORMAP18 + pago_monto;
+          ELSE IF (pago_forma = 19) THEN FORMAP19 = FORMAP19 + pago_monto;
+          ELSE IF (pago_forma = 20) THEN FORMAP20 = FORMAP20 + pago_monto;
+          ELSE IF (pago_forma = 21) THEN FORMAP21 = FORMAP21 + pago_monto;
+          ELSE IF (pago_forma = 22) THEN FORMAP22 = FORMAP22 + pago_monto;
+          ELSE IF (pago_forma = 23) THEN FORMAP23 = FORMAP23 + pago_monto;
+          ELSE IF (pago_forma = 24) THEN FORMAP24 = FORMAP24 + pago_monto;
+          ELSE IF (pago_forma = 25) THEN FORMAP25 = FORMAP25 + pago_monto;
+          ELSE IF (pago_forma = 26) THEN FORMAP26 = FORMAP26 + pago_monto;
+          ELSE IF (pago_forma = 27) THEN FORMAP27 = FORMAP27 + pago_monto;
+          ELSE IF (pago_forma = 28) THEN FORMAP28 = FORMAP28 + pago_monto;
+          ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
+        END
       END
       FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
         :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
       IF (ROW_COUNT = 0) THEN
         quedan_filas = 0;
     END
-    /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
-    impreso = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero, ''));
-    IF (primero IS NULL OR impreso < primero) THEN
-      primero = impreso;
-    IF (ultimo IS NULL OR impreso > ultimo) THEN
-      ultimo = impreso;
-    IF (anulado <> 'N') THEN
-      CONTINUE;
-    monto = COALESCE(monto, 0);
-    IF (documentos = 0) THEN
+    IF (anulado = 'N') THEN
     BEGIN
-      INGOTROS = INGOTROS + monto;
-      efectivo_otros = efectivo_otros + efectivo;
-    END
-    ELSE IF (ventas_dia = documentos) THEN
-    BEGIN
-      INGCONTADO = INGCONTADO + monto;
-      INGVTAEF = INGVTAEF + efectivo;
-    END
-    ELSE
-    BEGIN
-      INGCXC = INGCXC + monto;
-      INGCXCEF = INGCXCEF + efectivo;
-    END
-    FORMAOT = FORMAOT + otras;
-    INGDESCTO = INGDESCTO + COALESCE(descuento, 0);
-    IF (provisional IS NOT NULL) THEN
-    BEGIN
-      RECPROV = RECPROV + monto;
-      IF (RECPMIN IS NULL OR provisional < RECPMIN) THEN
-        RECPMIN = provisional;
-      IF (RECPMAX IS NULL OR provisional > RECPMAX) THEN
-        RECPMAX = provisional;
+      IF (documentos = 0) THEN
+      BEGIN
+        INGOTROS = INGOTROS + monto;
+        efectivo_otros = efectivo_otros + efectivo;
+      END
+      ELSE IF (ventas_dia = documentos) THEN
+      BEGIN
+        INGCONTADO = INGCONTADO + monto;
+        INGVTAEF = INGVTAEF + efectivo;
+      END
+      ELSE
+      BEGIN
+        INGCXC = INGCXC + monto;
+        INGCXCEF = INGCXCEF + efectivo;
+      END
     END
   END
   CLOSE recibos;
+  FORMAP1 = INGVTAEF + INGCXCEF + efectivo_otros;
   RECIMIN = primero;
   RECIMAX = ultimo;
   INGTOTAL = INGCONTADO + INGCXC + INGOTROS;
@@ -353,105 +353,79 @@ BEGIN
   SUSPEND;
 END^
 
-CREATE PROCEDURE CUADRE_UNA_CAJA_PAGOS (FECHA DATE, CAJA INTEGER, LISTA CHAR(1) = NULL)
-RETURNS (TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(60), MONTO NUMERIC(15,2),
+/* The lines of the day's receipts of the register that pay a document,
+   with what is left of the document at the end of the day; the two lists
+   below split them (LISTA 'C' the documents left without balance, 'A' those
+   left with one, NULL both). The lines are read once in the order of their
+   documents: the balance of each document is read on its first line (a busy
+   register pays the same invoices many times a day) and decides the list of
+   all its lines, and the document type's short name is read when the type
+   changes. Each line goes out as the keys of its receipt and detail rows:
+   the lists sort their own lines and read the rest of each after the
+   sort. */
+CREATE PROCEDURE CUADRE_UNA_CAJA_LINEAS (FECHA DATE, CAJA INTEGER, LISTA CHAR(1) = NULL)
+RETURNS (RECIBO CHAR(8) CHARACTER SET OCTETS, LINEA CHAR(8) CHARACTER SET OCTETS, TIPO VARCHAR(10),
          SALDO NUMERIC(15,2))
 AS
-  /* The day's lines of the list, each as its receipt's place in the order
-     of the receipts and the keys of its two rows, read once in the order of
-     their documents: the balance of each document is read on its first line
-     (a busy register pays the same invoices many times a day) and decides
-     the list of all its lines. */
-  DECLARE PROCEDURE LINEAS_LISTA (FECHA DATE, CAJA INTEGER, LISTA CHAR(1))
-  RETURNS (RECIBO_PREFIJO TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE, RECIBO_NUMERO TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO,
-           RECIBO_ITEM INTEGER, RECIBO CHAR(8) CHARACTER SET OCTETS, LINEA CHAR(8) CHARACTER SET OCTETS,
-           ID_DOC INTEGER, SALDO_DOC NUMERIC(18,4))
-  AS
-    DECLARE tipo_clave INTEGER;
-    DECLARE tipo_visto INTEGER;
-    DECLARE id_visto INTEGER;
-    DECLARE de_la_lista SMALLINT = 0;
-  BEGIN
-    FOR SELECT COALESCE(D.RCDE_TIPODOC, 0), COALESCE(D.RCDE_IDDOC, 0), R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM,
-               R.RDB$DB_KEY, D.RDB$DB_KEY
-        FROM RECIBOS_CAJA R
-        JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
-        WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-          AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
-        ORDER BY 1, 2
-        INTO :tipo_clave, :ID_DOC, :RECIBO_PREFIJO, :RECIBO_NUMERO, :RECIBO_ITEM, :RECIBO, :LINEA DO
-    BEGIN
-      IF (tipo_visto IS NULL OR tipo_clave <> tipo_visto OR ID_DOC <> id_visto) THEN
-      BEGIN
-        SALDO_DOC = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(:tipo_clave, :ID_DOC, :FECHA, 0) P);
-        tipo_visto = tipo_clave;
-        id_visto = ID_DOC;
-        de_la_lista = IIF(LISTA IS NULL
-                          OR IIF(ID_DOC = 0 OR CAST(COALESCE(SALDO_DOC, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,
-                          1, 0);
-      END
-      IF (de_la_lista = 1) THEN
-        SUSPEND;
-    END
-  END
-
-  DECLARE id_doc INTEGER;
-  DECLARE saldo_doc NUMERIC(18,4);
-  DECLARE recibo CHAR(8) CHARACTER SET OCTETS;
-  DECLARE linea CHAR(8) CHARACTER SET OCTETS;
   DECLARE tipo_doc INTEGER;
-  DECLARE tipo_leido INTEGER;
-  DECLARE leido SMALLINT = 0;
-  DECLARE nombre_tipo VARCHAR(10);
+  DECLARE id_doc INTEGER;
+  DECLARE tipo_visto INTEGER;
+  DECLARE id_visto INTEGER;
+  DECLARE primera SMALLINT = 1;
+  DECLARE saldo_doc NUMERIC(18,4);
+  DECLARE de_la_lista SMALLINT = 0;
 BEGIN
-  /* Every document the day's receipts of the register paid, with what is
-     left of it at the end of the day; the two lists below split them
-     (LISTA 'C' the documents left without balance, 'A' those left with one,
-     NULL both). The split is made before the lines are sorted in the order
-     of the receipts, so that each list sorts only its own lines, and the
-     sort carries only their places and keys: the rest of each line is read
-     after it, the customer's name only when the receipt does not carry it,
-     the document type's short name only when it changes from the line
-     before. */
-  FOR SELECT RECIBO, LINEA, ID_DOC, SALDO_DOC
-      FROM LINEAS_LISTA(:FECHA, :CAJA, :LISTA)
-      ORDER BY RECIBO_PREFIJO, RECIBO_NUMERO, RECIBO_ITEM
-      INTO :recibo, :linea, :id_doc, :saldo_doc DO
+  FOR SELECT D.RCDE_TIPODOC, COALESCE(D.RCDE_IDDOC, 0), R.RDB$DB_KEY, D.RDB$DB_KEY
+      FROM RECIBOS_CAJA R
+      JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
+      WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
+        AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+      ORDER BY 1, 2
+      INTO :tipo_doc, :id_doc, :RECIBO, :LINEA DO
   BEGIN
-    /* A loop of at most one row rather than a singleton select: the two
-       keys name one row each, and no second fetch is needed to prove it.
-       A receipt or line deleted since the walk above gives no row. */
-    FOR SELECT R.TERC_NIT, LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''),
-                                         (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = R.TERC_NIT)), 60),
-               D.RCDE_TIPODOC,
-               /* NUMERO_IMPRESO written out, as for the receipts' range */
-               IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
-               || TRIM(COALESCE(D.RCDE_NUMERO, '')), D.RCDE_ABONO
-        FROM RECIBOS_CAJA R, RECIBOS_CAJA_DETALLE D
-        WHERE R.RDB$DB_KEY = :recibo AND D.RDB$DB_KEY = :linea
-        INTO :NIT, :NOMBRE, :tipo_doc, :NUMERO, :MONTO DO
+    IF (primera = 1 OR tipo_doc IS DISTINCT FROM tipo_visto OR id_doc <> id_visto) THEN
     BEGIN
-      IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
-      BEGIN
-        nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
-        tipo_leido = tipo_doc;
-        leido = 1;
-      END
-      TIPO = nombre_tipo;
+      IF (primera = 1 OR tipo_doc IS DISTINCT FROM tipo_visto) THEN
+        TIPO = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
+      primera = 0;
+      tipo_visto = tipo_doc;
+      id_visto = id_doc;
+      saldo_doc = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(COALESCE(:tipo_doc, 0), :id_doc, :FECHA, 0) P);
       SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
-      SUSPEND;
+      de_la_lista = IIF(LISTA IS NULL
+                        OR IIF(id_doc = 0 OR CAST(COALESCE(saldo_doc, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,
+                        1, 0);
     END
+    IF (de_la_lista = 1) THEN
+      SUSPEND;
   END
 END^
 
+/* The two lists of paid documents, each in the order of the receipts. The
+   receipt and detail rows are read again by their keys after the sort (a
+   line gone since the walk above leaves the list) and the sort carries only
+   their places: the number is written out as NUMERO_IMPRESO would, and the
+   customer's name read from the third party only when the receipt does not
+   carry it, out of the sorted query, whose rows it would widen. */
 CREATE PROCEDURE CUADRE_UNA_CAJA_DETALLE (FECHA DATE, CAJA INTEGER)
 RETURNS (CXCTIPO VARCHAR(10), CXCNUMERO VARCHAR(12), CXCNIT VARCHAR(20), CXCNOMBRE VARCHAR(60),
          CXCMONTO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA, 'C')
+  FOR SELECT L.TIPO,
+             IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
+             || TRIM(COALESCE(D.RCDE_NUMERO, '')),
+             R.TERC_NIT, LEFT(NULLIF(TRIM(R.RECA_NOMTERC), ''), 60), D.RCDE_ABONO
+      FROM CUADRE_UNA_CAJA_LINEAS(:FECHA, :CAJA, 'C') L
+      JOIN RECIBOS_CAJA R ON R.RDB$DB_KEY = L.RECIBO
+      JOIN RECIBOS_CAJA_DETALLE D ON D.RDB$DB_KEY = L.LINEA
+      ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
       INTO :CXCTIPO, :CXCNUMERO, :CXCNIT, :CXCNOMBRE, :CXCMONTO DO
+  BEGIN
+    IF (CXCNOMBRE IS NULL) THEN
+      CXCNOMBRE = LEFT((SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :CXCNIT), 60);
     SUSPEND;
+  END
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_ABONOS (FECHA DATE, CAJA INTEGER)
@@ -459,9 +433,20 @@ RETURNS (AXCTIPO VARCHAR(10), AXCNUMERO VARCHAR(12), AXCNIT VARCHAR(20), AXCNOMB
          AXCMONTO NUMERIC(15,2), AXCSALDO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO, SALDO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA, 'A')
+  FOR SELECT L.TIPO,
+             IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
+             || TRIM(COALESCE(D.RCDE_NUMERO, '')),
+             R.TERC_NIT, LEFT(NULLIF(TRIM(R.RECA_NOMTERC), ''), 60), D.RCDE_ABONO, L.SALDO
+      FROM CUADRE_UNA_CAJA_LINEAS(:FECHA, :CAJA, 'A') L
+      JOIN RECIBOS_CAJA R ON R.RDB$DB_KEY = L.RECIBO
+      JOIN RECIBOS_CAJA_DETALLE D ON D.RDB$DB_KEY = L.LINEA
+      ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
       INTO :AXCTIPO, :AXCNUMERO, :AXCNIT, :AXCNOMBRE, :AXCMONTO, :AXCSALDO DO
+  BEGIN
+    IF (AXCNOMBRE IS NULL) THEN
+      AXCNOMBRE = LEFT((SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :AXCNIT), 60);
     SUSPEND;
+  END
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_EGRESOS (FECHA DATE, CAJA INTEGER)
