@@ -74,7 +74,6 @@ AS
   DECLARE efectivo_otros NUMERIC(18,4) = 0;
   DECLARE pagado_efectivo NUMERIC(18,4);
   DECLARE id_recibo INTEGER;
-  DECLARE pago_item INTEGER;
   DECLARE pago_forma INTEGER;
   DECLARE pago_monto NUMERIC(18,4);
   DECLARE anulado CHAR(1);
@@ -84,18 +83,14 @@ AS
   DECLARE quedan_filas SMALLINT = 1;
   DECLARE fila_recibo INTEGER;
   DECLARE fila_anulado CHAR(1);
-  DECLARE fila_prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
-  DECLARE fila_numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
   DECLARE fila_monto NUMERIC(18,4);
   DECLARE fila_descuento NUMERIC(18,4);
   DECLARE fila_provisional VARCHAR(10);
   DECLARE item INTEGER;
   DECLARE item_visto INTEGER;
-  DECLARE primera_fila SMALLINT;
   DECLARE pagos_del_recibo SMALLINT;
-  DECLARE tipo_doc INTEGER;
-  DECLARE id_doc INTEGER;
   DECLARE primera_factura INTEGER;
+  DECLARE factura INTEGER;
   /* Every receipt of the day, cancelled ones too (their numbers count in
      the range, their money does not), each with every pair of a document
      it pays and a payment line of it (a row with no document or no payment
@@ -103,9 +98,13 @@ AS
      keeps together, receipt by receipt, and within a receipt the payment
      lines of each document line together, in the same order for each. */
   DECLARE recibos CURSOR FOR (
-    SELECT R.RECA_ID, R.RECA_ANULADO, R.PREF_PRE, R.RECA_NUMERO, R.RECA_MONTO, R.RECA_DTOF,
-           NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM, D.RCDE_TIPODOC, D.RCDE_IDDOC,
-           P.RCPA_ITEM, P.FOPA_ID, P.RCPA_MONTO
+    SELECT R.RECA_ID, R.RECA_ANULADO,
+           /* NUMERO_IMPRESO written out: a busy day has thousands of receipts */
+           IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE)) || TRIM(COALESCE(R.RECA_NUMERO, '')) AS IMPRESO,
+           R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM,
+           /* the invoice a line pays when it may be one of the day */
+           IIF(D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC >= :primera_factura, D.RCDE_IDDOC, NULL) AS FACTURA,
+           P.FOPA_ID, P.RCPA_MONTO
     FROM RECIBOS_CAJA R
     LEFT JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
     LEFT JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
@@ -184,8 +183,8 @@ BEGIN
      row; its cash, and the kind of receipt that decides where its amount
      goes, once its last row is read. */
   OPEN recibos;
-  FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
-    :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
+  FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
+    :item, :factura, :pago_forma, :pago_monto;
   IF (ROW_COUNT = 0) THEN
     quedan_filas = 0;
   WHILE (quedan_filas = 1) DO
@@ -193,9 +192,6 @@ BEGIN
     id_recibo = fila_recibo;
     anulado = fila_anulado;
     monto = COALESCE(fila_monto, 0);
-    /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
-    impreso = IIF(TRIM(COALESCE(fila_prefijo, '')) IN ('', '0000'), '', TRIM(fila_prefijo))
-              || TRIM(COALESCE(fila_numero, ''));
     IF (primero IS NULL OR impreso < primero) THEN
       primero = impreso;
     IF (ultimo IS NULL OR impreso > ultimo) THEN
@@ -212,34 +208,38 @@ BEGIN
           RECPMAX = fila_provisional;
       END
     END
+    /* How many documents the receipt pays, and how many of them are
+       invoices of the day: its first document line here, the others as
+       they come. */
     documentos = 0;
     ventas_dia = 0;
     efectivo = 0;
-    primera_fila = 1;
+    item_visto = item;
+    IF (item IS NOT NULL) THEN
+    BEGIN
+      documentos = 1;
+      IF (factura IS NOT NULL) THEN
+        IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :factura AND F.FACT_FECHA = :FECHA)) THEN
+          ventas_dia = 1;
+    END
     pagos_del_recibo = IIF(anulado = 'N', 1, 0);
     WHILE (quedan_filas = 1 AND fila_recibo = id_recibo) DO
     BEGIN
       /* A document line comes once for each payment line: it counts on its
          first row, and the payment lines count on the rows of the first
-         document line. How many documents the receipt pays, and how many
-         of them are invoices of the day. */
-      IF (primera_fila = 1 OR item IS DISTINCT FROM item_visto) THEN
+         document line. */
+      IF (item IS DISTINCT FROM item_visto) THEN
       BEGIN
-        IF (primera_fila = 0) THEN
-          pagos_del_recibo = 0;
-        primera_fila = 0;
+        pagos_del_recibo = 0;
         item_visto = item;
-        IF (item IS NOT NULL) THEN
-        BEGIN
-          documentos = documentos + 1;
-          IF (tipo_doc = 31 AND id_doc >= primera_factura) THEN
-            IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :id_doc AND F.FACT_FECHA = :FECHA)) THEN
-              ventas_dia = ventas_dia + 1;
-        END
+        documentos = documentos + 1;
+        IF (factura IS NOT NULL) THEN
+          IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :factura AND F.FACT_FECHA = :FECHA)) THEN
+            ventas_dia = ventas_dia + 1;
       END
       /* Cash is kept by receipt (its kind is known at the end); the other
          forms go straight to their sums. */
-      IF (pagos_del_recibo = 1 AND pago_item IS NOT NULL) THEN
+      IF (pagos_del_recibo = 1 AND pago_forma IS NOT NULL) THEN
       BEGIN
         IF (pago_forma = 1) THEN
           efectivo = efectivo + COALESCE(pago_monto, 0);
@@ -277,8 +277,8 @@ BEGIN
           ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
         END
       END
-      FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
-        :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
+      FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
+        :item, :factura, :pago_forma, :pago_monto;
       IF (ROW_COUNT = 0) THEN
         quedan_filas = 0;
     END
