@@ -124,10 +124,16 @@ BEGIN
   FROM FACTURAS F LEFT JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
   WHERE F.FACT_FECHA = :FECHA
   INTO :FACTMIN, :FACTMAX, :primera_factura;
-  /* The receipts' range is taken in the walk of the receipts below. */
+  /* The receipts' range is taken in the walk of the receipts below. The
+     payments of the day are walked by their date and their lines looked up
+     by payment, not through every line the register ever paid out (the
+     index on the register is kept out by "+ 0"); the same for the sums
+     below, whose plans the engine would otherwise start from every line of
+     the register or of every register. */
   SELECT MIN(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO)), MAX(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO))
   FROM EGRESOS E
-  WHERE E.EGRE_FECHA = :FECHA AND EXISTS (SELECT 1 FROM EGRESOS_CAJA L WHERE L.EGRE_ID = E.EGRE_ID AND L.CAJA_ID = :CAJA)
+  WHERE E.EGRE_FECHA = :FECHA
+    AND EXISTS (SELECT 1 FROM EGRESOS_CAJA L WHERE L.EGRE_ID = E.EGRE_ID AND L.CAJA_ID + 0 = :CAJA)
   INTO :EGREMIN, :EGREMAX;
   DEVTMIN = '';
   DEVTMAX = '';
@@ -323,22 +329,27 @@ BEGIN
   FROM EGRESOS E JOIN EGRESOS_CAJA L ON L.EGRE_ID = E.EGRE_ID
   WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND L.CAJA_ID = :CAJA
     AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
+  PLAN JOIN (E INDEX (IX_EGRESOS_FECHA), L INDEX (FK_EGRESOS_CAJA_EGRE))
   INTO :EGRCXP, :EGROTROS, :TRASLADOEG, :pagado_efectivo, :pagos_efectivo;
   EGRTOTAL = EGRCXP + EGROTROS;
   SELECT COALESCE(SUM(L.EGCA_MONTO), 0), COALESCE(SUM(IIF(L.FOPA_ID = 1, L.EGCA_MONTO, 0)), 0)
   FROM EGRESOS E JOIN EGRESOS_CAJA L ON L.EGRE_ID = E.EGRE_ID
   WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND E.EGRE_TIPO = '2' AND E.CAJA_ID = :CAJA
     AND L.CAJA_ID <> :CAJA AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
+  PLAN JOIN (E INDEX (IX_EGRESOS_FECHA), L INDEX (FK_EGRESOS_CAJA_EGRE))
   INTO :TRASLADOIN, :traslados_efectivo;
 
-  /* Deposits: bank and card deposits that took money or documents out. */
+  /* Deposits: bank and card deposits that took money or documents out,
+     from the register's deposits rather than from every deposit line. */
   SELECT COALESCE(SUM(D.CSDE_MONTO), 0), COALESCE(SUM(IIF(D.FOPA_ID = 1, D.CSDE_MONTO, 0)), 0)
   FROM CONSIGNA C JOIN CONSIGNA_DETALLE D ON D.CONS_ID = C.CONS_ID
   WHERE C.CAJA_ID = :CAJA AND C.CONS_FECHA = :FECHA AND C.CONS_ANULADO = 'N'
+  PLAN JOIN (C INDEX (IX_CONSIGNA_CAJA), D INDEX (PK_CONSIGNA_DETALLE))
   INTO :CONSIGNA, :salidas;
   SELECT :CONSIGNA + COALESCE(SUM(D.COTD_MONTO), 0)
   FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D ON D.COTA_ID = C.COTA_ID
   WHERE C.CAJA_ID = :CAJA AND C.COTA_FECHA = :FECHA AND C.COTA_ANULADO = 'N'
+  PLAN JOIN (C INDEX (FK_CONSIGNA_TARJETAS_CAJA), D INDEX (PK_CONSIGNA_TARJETAS_DET))
   INTO :CONSIGNA;
 
   /* Balances of the register's cash: the one before the day, and the day's
@@ -463,6 +474,9 @@ BEGIN
       WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND L.CAJA_ID = :CAJA
         AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
       GROUP BY E.PREF_PRE, E.EGRE_NUMERO, TD.TIDO_NOMCORTO, E.TERC_NIT, E.EGRE_NOMTERC, T.TERC_NOM, E.EGRE_CONC
+      /* the day's payments first, as in the cash count's sums */
+      PLAN SORT (JOIN (JOIN (JOIN (E INDEX (IX_EGRESOS_FECHA), L INDEX (FK_EGRESOS_CAJA_EGRE)),
+                             TD INDEX (PK_TIPO_DOCUMENTO)), T INDEX (PK_TERCEROS)))
       ORDER BY E.PREF_PRE, E.EGRE_NUMERO
       INTO :EGRTIPO, :EGRNUM, :EGRNIT, :EGRNOMBRE, :EGRCONC, :EGRMONTO DO
     SUSPEND;
