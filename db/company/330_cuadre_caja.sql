@@ -100,7 +100,8 @@ AS
   DECLARE recibos CURSOR FOR (
     SELECT R.RECA_ID, R.RECA_ANULADO,
            /* NUMERO_IMPRESO written out: a busy day has thousands of receipts */
-           IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE)) || TRIM(COALESCE(R.RECA_NUMERO, '')) AS IMPRESO,
+           IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE))
+           || TRIM(COALESCE(R.RECA_NUMERO, '')) AS IMPRESO,
            R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM,
            /* the invoice a line pays when it may be one of the day */
            IIF(D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC >= :primera_factura, D.RCDE_IDDOC, NULL) AS FACTURA,
