@@ -68,39 +68,29 @@ RETURNS (
   FORMAP29 NUMERIC(15,2))
 AS
   DECLARE monto NUMERIC(18,4);
-  DECLARE descuento NUMERIC(18,4);
-  DECLARE provisional VARCHAR(10);
   DECLARE documentos INTEGER;
   DECLARE ventas_dia INTEGER;
   DECLARE efectivo NUMERIC(18,4);
-  DECLARE otras NUMERIC(18,4);
   DECLARE efectivo_otros NUMERIC(18,4) = 0;
   DECLARE pagado_efectivo NUMERIC(18,4);
   DECLARE id_recibo INTEGER;
-  DECLARE pago_item INTEGER;
   DECLARE pago_forma INTEGER;
   DECLARE pago_monto NUMERIC(18,4);
   DECLARE anulado CHAR(1);
-  DECLARE prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
-  DECLARE numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
   DECLARE impreso VARCHAR(14);
   DECLARE primero VARCHAR(14);
   DECLARE ultimo VARCHAR(14);
   DECLARE quedan_filas SMALLINT = 1;
   DECLARE fila_recibo INTEGER;
   DECLARE fila_anulado CHAR(1);
-  DECLARE fila_prefijo TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE;
-  DECLARE fila_numero TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO;
   DECLARE fila_monto NUMERIC(18,4);
   DECLARE fila_descuento NUMERIC(18,4);
   DECLARE fila_provisional VARCHAR(10);
   DECLARE item INTEGER;
   DECLARE item_visto INTEGER;
-  DECLARE primera_fila SMALLINT;
   DECLARE pagos_del_recibo SMALLINT;
-  DECLARE tipo_doc INTEGER;
-  DECLARE id_doc INTEGER;
   DECLARE primera_factura INTEGER;
+  DECLARE factura INTEGER;
   /* Every receipt of the day, cancelled ones too (their numbers count in
      the range, their money does not), each with every pair of a document
      it pays and a payment line of it (a row with no document or no payment
@@ -108,9 +98,14 @@ AS
      keeps together, receipt by receipt, and within a receipt the payment
      lines of each document line together, in the same order for each. */
   DECLARE recibos CURSOR FOR (
-    SELECT R.RECA_ID, R.RECA_ANULADO, R.PREF_PRE, R.RECA_NUMERO, R.RECA_MONTO, R.RECA_DTOF,
-           NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM, D.RCDE_TIPODOC, D.RCDE_IDDOC,
-           P.RCPA_ITEM, P.FOPA_ID, P.RCPA_MONTO
+    SELECT R.RECA_ID, R.RECA_ANULADO,
+           /* NUMERO_IMPRESO written out: a busy day has thousands of receipts */
+           IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE))
+           || TRIM(COALESCE(R.RECA_NUMERO, '')) AS IMPRESO,
+           R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM,
+           /* the invoice a line pays when it may be one of the day */
+           IIF(D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC >= :primera_factura, D.RCDE_IDDOC, NULL) AS FACTURA,
+           P.FOPA_ID, P.RCPA_MONTO
     FROM RECIBOS_CAJA R
     LEFT JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
     LEFT JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
@@ -130,10 +125,16 @@ BEGIN
   FROM FACTURAS F LEFT JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
   WHERE F.FACT_FECHA = :FECHA
   INTO :FACTMIN, :FACTMAX, :primera_factura;
-  /* The receipts' range is taken in the walk of the receipts below. */
+  /* The receipts' range is taken in the walk of the receipts below. The
+     payments of the day are walked by their date and their lines looked up
+     by payment, not through every line the register ever paid out (the
+     index on the register is kept out by "+ 0"); the same for the sums
+     below, whose plans the engine would otherwise start from every line of
+     the register or of every register. */
   SELECT MIN(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO)), MAX(NUMERO_IMPRESO(E.PREF_PRE, E.EGRE_NUMERO))
   FROM EGRESOS E
-  WHERE E.EGRE_FECHA = :FECHA AND EXISTS (SELECT 1 FROM EGRESOS_CAJA L WHERE L.EGRE_ID = E.EGRE_ID AND L.CAJA_ID = :CAJA)
+  WHERE E.EGRE_FECHA = :FECHA
+    AND EXISTS (SELECT 1 FROM EGRESOS_CAJA L WHERE L.EGRE_ID = E.EGRE_ID AND L.CAJA_ID + 0 = :CAJA)
   INTO :EGREMIN, :EGREMAX;
   DEVTMIN = '';
   DEVTMAX = '';
@@ -177,132 +178,138 @@ BEGIN
   INGOTROS = 0;
   INGDESCTO = 0;
   RECPROV = 0;
-  /* Income by payment form, filled while the payment lines are walked. */
+  /* Income by payment form, filled while the payment lines are walked;
+     cash (FORMAP1) is the cash of the receipts of every kind, summed after. */
   FORMAP1 = 0; FORMAP2 = 0; FORMAP3 = 0; FORMAP4 = 0; FORMAP5 = 0; FORMAP6 = 0; FORMAP7 = 0; FORMAP8 = 0;
   FORMAP9 = 0; FORMAP0 = 0; FORMAP11 = 0; FORMAP12 = 0; FORMAP13 = 0; FORMAP14 = 0; FORMAP15 = 0;
   FORMAP16 = 0; FORMAP17 = 0; FORMAP18 = 0; FORMAP19 = 0; FORMAP20 = 0; FORMAP21 = 0; FORMAP22 = 0;
   FORMAP23 = 0; FORMAP24 = 0; FORMAP25 = 0; FORMAP26 = 0; FORMAP27 = 0; FORMAP28 = 0; FORMAP29 = 0;
   /* The receipts walked once with their documents and payment lines; the
      payment lines also give the sums by form, the receipts the range of
-     their numbers. */
+     their numbers. What a receipt gives by itself is counted on its first
+     row; its cash, and the kind of receipt that decides where its amount
+     goes, once its last row is read. */
   OPEN recibos;
-  FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
-    :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
+  FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
+    :item, :factura, :pago_forma, :pago_monto;
   IF (ROW_COUNT = 0) THEN
     quedan_filas = 0;
   WHILE (quedan_filas = 1) DO
   BEGIN
     id_recibo = fila_recibo;
     anulado = fila_anulado;
-    prefijo = fila_prefijo;
-    numero = fila_numero;
-    monto = fila_monto;
-    descuento = fila_descuento;
-    provisional = fila_provisional;
-    documentos = 0;
-    ventas_dia = 0;
-    efectivo = 0;
-    otras = 0;
-    primera_fila = 1;
-    pagos_del_recibo = 1;
-    WHILE (quedan_filas = 1 AND fila_recibo = id_recibo) DO
-    BEGIN
-      /* A document line comes once for each payment line: it counts on its
-         first row, and the payment lines count on the rows of the first
-         document line. How many documents the receipt pays, and how many
-         of them are invoices of the day. */
-      IF (primera_fila = 1 OR item IS DISTINCT FROM item_visto) THEN
-      BEGIN
-        IF (primera_fila = 0) THEN
-          pagos_del_recibo = 0;
-        primera_fila = 0;
-        item_visto = item;
-        IF (item IS NOT NULL) THEN
-        BEGIN
-          documentos = documentos + 1;
-          IF (tipo_doc = 31 AND id_doc >= primera_factura) THEN
-            IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :id_doc AND F.FACT_FECHA = :FECHA)) THEN
-              ventas_dia = ventas_dia + 1;
-        END
-      END
-      IF (pagos_del_recibo = 1 AND pago_item IS NOT NULL AND anulado = 'N') THEN
-      BEGIN
-        pago_monto = COALESCE(pago_monto, 0);
-        IF (pago_forma = 1) THEN
-          efectivo = efectivo + pago_monto;
-        ELSE IF (pago_forma <> 1) THEN
-          otras = otras + pago_monto;
-        IF (pago_forma = 1) THEN FORMAP1 = FORMAP1 + pago_monto;
-        ELSE IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
-        ELSE IF (pago_forma = 3) THEN FORMAP3 = FORMAP3 + pago_monto;
-        ELSE IF (pago_forma = 4) THEN FORMAP4 = FORMAP4 + pago_monto;
-        ELSE IF (pago_forma = 5) THEN FORMAP5 = FORMAP5 + pago_monto;
-        ELSE IF (pago_forma = 6) THEN FORMAP6 = FORMAP6 + pago_monto;
-        ELSE IF (pago_forma = 7) THEN FORMAP7 = FORMAP7 + pago_monto;
-        ELSE IF (pago_forma = 8) THEN FORMAP8 = FORMAP8 + pago_monto;
-        ELSE IF (pago_forma = 9) THEN FORMAP9 = FORMAP9 + pago_monto;
-        ELSE IF (pago_forma = 10) THEN FORMAP0 = FORMAP0 + pago_monto;
-        ELSE IF (pago_forma = 11) THEN FORMAP11 = FORMAP11 + pago_monto;
-        ELSE IF (pago_forma = 12) THEN FORMAP12 = FORMAP12 + pago_monto;
-        ELSE IF (pago_forma = 13) THEN FORMAP13 = FORMAP13 + pago_monto;
-        ELSE IF (pago_forma = 14) THEN FORMAP14 = FORMAP14 + pago_monto;
-        ELSE IF (pago_forma = 15) THEN FORMAP15 = FORMAP15 + pago_monto;
-        ELSE IF (pago_forma = 16) THEN FORMAP16 = FORMAP16 + pago_monto;
-        ELSE IF (pago_forma = 17) THEN FORMAP17 = FORMAP17 + pago_monto;
-        ELSE IF (pago_forma = 18) THEN FORMAP18 = FORMAP18 + pago_monto;
-        ELSE IF (pago_forma = 19) THEN FORMAP19 = FORMAP19 + pago_monto;
-        ELSE IF (pago_forma = 20) THEN FORMAP20 = FORMAP20 + pago_monto;
-        ELSE IF (pago_forma = 21) THEN FORMAP21 = FORMAP21 + pago_monto;
-        ELSE IF (pago_forma = 22) THEN FORMAP22 = FORMAP22 + pago_monto;
-        ELSE IF (pago_forma = 23) THEN FORMAP23 = FORMAP23 + pago_monto;
-        ELSE IF (pago_forma = 24) THEN FORMAP24 = FORMAP24 + pago_monto;
-        ELSE IF (pago_forma = 25) THEN FORMAP25 = FORMAP25 + pago_monto;
-        ELSE IF (pago_forma = 26) THEN FORMAP26 = FORMAP26 + pago_monto;
-        ELSE IF (pago_forma = 27) THEN FORMAP27 = FORMAP27 + pago_monto;
-        ELSE IF (pago_forma = 28) THEN FORMAP28 = FORMAP28 + pago_monto;
-        ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
-      END
-      FETCH recibos INTO :fila_recibo, :fila_anulado, :fila_prefijo, :fila_numero, :fila_monto, :fila_descuento,
-        :fila_provisional, :item, :tipo_doc, :id_doc, :pago_item, :pago_forma, :pago_monto;
-      IF (ROW_COUNT = 0) THEN
-        quedan_filas = 0;
-    END
-    /* NUMERO_IMPRESO written out: a busy day has thousands of receipts. */
-    impreso = IIF(TRIM(COALESCE(prefijo, '')) IN ('', '0000'), '', TRIM(prefijo)) || TRIM(COALESCE(numero, ''));
+    monto = COALESCE(fila_monto, 0);
     IF (primero IS NULL OR impreso < primero) THEN
       primero = impreso;
     IF (ultimo IS NULL OR impreso > ultimo) THEN
       ultimo = impreso;
-    IF (anulado <> 'N') THEN
-      CONTINUE;
-    monto = COALESCE(monto, 0);
-    IF (documentos = 0) THEN
+    IF (anulado = 'N') THEN
     BEGIN
-      INGOTROS = INGOTROS + monto;
-      efectivo_otros = efectivo_otros + efectivo;
+      INGDESCTO = INGDESCTO + COALESCE(fila_descuento, 0);
+      IF (fila_provisional IS NOT NULL) THEN
+      BEGIN
+        RECPROV = RECPROV + monto;
+        IF (RECPMIN IS NULL OR fila_provisional < RECPMIN) THEN
+          RECPMIN = fila_provisional;
+        IF (RECPMAX IS NULL OR fila_provisional > RECPMAX) THEN
+          RECPMAX = fila_provisional;
+      END
     END
-    ELSE IF (ventas_dia = documentos) THEN
+    /* How many documents the receipt pays, and how many of them are
+       invoices of the day: its first document line here, the others as
+       they come. */
+    documentos = 0;
+    ventas_dia = 0;
+    efectivo = 0;
+    item_visto = item;
+    IF (item IS NOT NULL) THEN
     BEGIN
-      INGCONTADO = INGCONTADO + monto;
-      INGVTAEF = INGVTAEF + efectivo;
+      documentos = 1;
+      IF (factura IS NOT NULL) THEN
+        IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :factura AND F.FACT_FECHA = :FECHA)) THEN
+          ventas_dia = 1;
     END
-    ELSE
+    pagos_del_recibo = IIF(anulado = 'N', 1, 0);
+    WHILE (quedan_filas = 1 AND fila_recibo = id_recibo) DO
     BEGIN
-      INGCXC = INGCXC + monto;
-      INGCXCEF = INGCXCEF + efectivo;
+      /* A document line comes once for each payment line: it counts on its
+         first row, and the payment lines count on the rows of the first
+         document line. */
+      IF (item IS DISTINCT FROM item_visto) THEN
+      BEGIN
+        pagos_del_recibo = 0;
+        item_visto = item;
+        documentos = documentos + 1;
+        IF (factura IS NOT NULL) THEN
+          IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :factura AND F.FACT_FECHA = :FECHA)) THEN
+            ventas_dia = ventas_dia + 1;
+      END
+      /* Cash is kept by receipt (its kind is known at the end); the other
+         forms go straight to their sums. */
+      IF (pagos_del_recibo = 1 AND pago_forma IS NOT NULL) THEN
+      BEGIN
+        IF (pago_forma = 1) THEN
+          efectivo = efectivo + COALESCE(pago_monto, 0);
+        ELSE
+        BEGIN
+          pago_monto = COALESCE(pago_monto, 0);
+          FORMAOT = FORMAOT + pago_monto;
+          IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
+          ELSE IF (pago_forma = 3) THEN FORMAP3 = FORMAP3 + pago_monto;
+          ELSE IF (pago_forma = 4) THEN FORMAP4 = FORMAP4 + pago_monto;
+          ELSE IF (pago_forma = 5) THEN FORMAP5 = FORMAP5 + pago_monto;
+          ELSE IF (pago_forma = 6) THEN FORMAP6 = FORMAP6 + pago_monto;
+          ELSE IF (pago_forma = 7) THEN FORMAP7 = FORMAP7 + pago_monto;
+          ELSE IF (pago_forma = 8) THEN FORMAP8 = FORMAP8 + pago_monto;
+          ELSE IF (pago_forma = 9) THEN FORMAP9 = FORMAP9 + pago_monto;
+          ELSE IF (pago_forma = 10) THEN FORMAP0 = FORMAP0 + pago_monto;
+          ELSE IF (pago_forma = 11) THEN FORMAP11 = FORMAP11 + pago_monto;
+          ELSE IF (pago_forma = 12) THEN FORMAP12 = FORMAP12 + pago_monto;
+          ELSE IF (pago_forma = 13) THEN FORMAP13 = FORMAP13 + pago_monto;
+          ELSE IF (pago_forma = 14) THEN FORMAP14 = FORMAP14 + pago_monto;
+          ELSE IF (pago_forma = 15) THEN FORMAP15 = FORMAP15 + pago_monto;
+          ELSE IF (pago_forma = 16) THEN FORMAP16 = FORMAP16 + pago_monto;
+          ELSE IF (pago_forma = 17) THEN FORMAP17 = FORMAP17 + pago_monto;
+          ELSE IF (pago_forma = 18) THEN FORMAP18 = FORMAP18 + pago_monto;
+          ELSE IF (pago_forma = 19) THEN FORMAP19 = FORMAP19 + pago_monto;
+          ELSE IF (pago_forma = 20) THEN FORMAP20 = FORMAP20 + pago_monto;
+          ELSE IF (pago_forma = 21) THEN FORMAP21 = FORMAP21 + pago_monto;
+          ELSE IF (pago_forma = 22) THEN FORMAP22 = FORMAP22 + pago_monto;
+          ELSE IF (pago_forma = 23) THEN FORMAP23 = FORMAP23 + pago_monto;
+          ELSE IF (pago_forma = 24) THEN FORMAP24 = FORMAP24 + pago_monto;
+          ELSE IF (pago_forma = 25) THEN FORMAP25 = FORMAP25 + pago_monto;
+          ELSE IF (pago_forma = 26) THEN FORMAP26 = FORMAP26 + pago_monto;
+          ELSE IF (pago_forma = 27) THEN FORMAP27 = FORMAP27 + pago_monto;
+          ELSE IF (pago_forma = 28) THEN FORMAP28 = FORMAP28 + pago_monto;
+          ELSE IF (pago_forma = 29) THEN FORMAP29 = FORMAP29 + pago_monto;
+        END
+      END
+      FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
+        :item, :factura, :pago_forma, :pago_monto;
+      IF (ROW_COUNT = 0) THEN
+        quedan_filas = 0;
     END
-    FORMAOT = FORMAOT + otras;
-    INGDESCTO = INGDESCTO + COALESCE(descuento, 0);
-    IF (provisional IS NOT NULL) THEN
+    IF (anulado = 'N') THEN
     BEGIN
-      RECPROV = RECPROV + monto;
-      IF (RECPMIN IS NULL OR provisional < RECPMIN) THEN
-        RECPMIN = provisional;
-      IF (RECPMAX IS NULL OR provisional > RECPMAX) THEN
-        RECPMAX = provisional;
+      IF (documentos = 0) THEN
+      BEGIN
+        INGOTROS = INGOTROS + monto;
+        efectivo_otros = efectivo_otros + efectivo;
+      END
+      ELSE IF (ventas_dia = documentos) THEN
+      BEGIN
+        INGCONTADO = INGCONTADO + monto;
+        INGVTAEF = INGVTAEF + efectivo;
+      END
+      ELSE
+      BEGIN
+        INGCXC = INGCXC + monto;
+        INGCXCEF = INGCXCEF + efectivo;
+      END
     END
   END
   CLOSE recibos;
+  FORMAP1 = INGVTAEF + INGCXCEF + efectivo_otros;
   RECIMIN = primero;
   RECIMAX = ultimo;
   INGTOTAL = INGCONTADO + INGCXC + INGOTROS;
@@ -323,22 +330,27 @@ BEGIN
   FROM EGRESOS E JOIN EGRESOS_CAJA L ON L.EGRE_ID = E.EGRE_ID
   WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND L.CAJA_ID = :CAJA
     AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
+  PLAN JOIN (E INDEX (IX_EGRESOS_FECHA), L INDEX (FK_EGRESOS_CAJA_EGRE))
   INTO :EGRCXP, :EGROTROS, :TRASLADOEG, :pagado_efectivo, :pagos_efectivo;
   EGRTOTAL = EGRCXP + EGROTROS;
   SELECT COALESCE(SUM(L.EGCA_MONTO), 0), COALESCE(SUM(IIF(L.FOPA_ID = 1, L.EGCA_MONTO, 0)), 0)
   FROM EGRESOS E JOIN EGRESOS_CAJA L ON L.EGRE_ID = E.EGRE_ID
   WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND E.EGRE_TIPO = '2' AND E.CAJA_ID = :CAJA
     AND L.CAJA_ID <> :CAJA AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
+  PLAN JOIN (E INDEX (IX_EGRESOS_FECHA), L INDEX (FK_EGRESOS_CAJA_EGRE))
   INTO :TRASLADOIN, :traslados_efectivo;
 
-  /* Deposits: bank and card deposits that took money or documents out. */
+  /* Deposits: bank and card deposits that took money or documents out,
+     from the register's deposits rather than from every deposit line. */
   SELECT COALESCE(SUM(D.CSDE_MONTO), 0), COALESCE(SUM(IIF(D.FOPA_ID = 1, D.CSDE_MONTO, 0)), 0)
   FROM CONSIGNA C JOIN CONSIGNA_DETALLE D ON D.CONS_ID = C.CONS_ID
   WHERE C.CAJA_ID = :CAJA AND C.CONS_FECHA = :FECHA AND C.CONS_ANULADO = 'N'
+  PLAN JOIN (C INDEX (IX_CONSIGNA_CAJA), D INDEX (PK_CONSIGNA_DETALLE))
   INTO :CONSIGNA, :salidas;
   SELECT :CONSIGNA + COALESCE(SUM(D.COTD_MONTO), 0)
   FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D ON D.COTA_ID = C.COTA_ID
   WHERE C.CAJA_ID = :CAJA AND C.COTA_FECHA = :FECHA AND C.COTA_ANULADO = 'N'
+  PLAN JOIN (C INDEX (FK_CONSIGNA_TARJETAS_CAJA), D INDEX (PK_CONSIGNA_TARJETAS_DET))
   INTO :CONSIGNA;
 
   /* Balances of the register's cash: the one before the day, and the day's
@@ -353,103 +365,79 @@ BEGIN
   SUSPEND;
 END^
 
-CREATE PROCEDURE CUADRE_UNA_CAJA_PAGOS (FECHA DATE, CAJA INTEGER, LISTA CHAR(1) = NULL)
-RETURNS (TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(60), MONTO NUMERIC(15,2),
+/* The lines of the day's receipts of the register that pay a document,
+   with what is left of the document at the end of the day; the two lists
+   below split them (LISTA 'C' the documents left without balance, 'A' those
+   left with one, NULL both). The lines are read once in the order of their
+   documents: the balance of each document is read on its first line (a busy
+   register pays the same invoices many times a day) and decides the list of
+   all its lines, and the document type's short name is read when the type
+   changes. Each line goes out as the keys of its receipt and detail rows:
+   the lists sort their own lines and read the rest of each after the
+   sort. */
+CREATE PROCEDURE CUADRE_UNA_CAJA_LINEAS (FECHA DATE, CAJA INTEGER, LISTA CHAR(1) = NULL)
+RETURNS (RECIBO CHAR(8) CHARACTER SET OCTETS, LINEA CHAR(8) CHARACTER SET OCTETS, TIPO VARCHAR(10),
          SALDO NUMERIC(15,2))
 AS
-  /* The day's lines of the list, each as its receipt's place in the order
-     of the receipts and the keys of its two rows, read once in the order of
-     their documents: the balance of each document is read on its first line
-     (a busy register pays the same invoices many times a day) and decides
-     the list of all its lines. */
-  DECLARE PROCEDURE LINEAS_LISTA (FECHA DATE, CAJA INTEGER, LISTA CHAR(1))
-  RETURNS (RECIBO_PREFIJO TYPE OF COLUMN RECIBOS_CAJA.PREF_PRE, RECIBO_NUMERO TYPE OF COLUMN RECIBOS_CAJA.RECA_NUMERO,
-           RECIBO_ITEM INTEGER, RECIBO CHAR(8) CHARACTER SET OCTETS, LINEA CHAR(8) CHARACTER SET OCTETS,
-           ID_DOC INTEGER, SALDO_DOC NUMERIC(18,4))
-  AS
-    DECLARE tipo_clave INTEGER;
-    DECLARE tipo_visto INTEGER;
-    DECLARE id_visto INTEGER;
-    DECLARE de_la_lista SMALLINT = 0;
-  BEGIN
-    FOR SELECT COALESCE(D.RCDE_TIPODOC, 0), COALESCE(D.RCDE_IDDOC, 0), R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM,
-               R.RDB$DB_KEY, D.RDB$DB_KEY
-        FROM RECIBOS_CAJA R
-        JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
-        WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-          AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
-        ORDER BY 1, 2
-        INTO :tipo_clave, :ID_DOC, :RECIBO_PREFIJO, :RECIBO_NUMERO, :RECIBO_ITEM, :RECIBO, :LINEA DO
-    BEGIN
-      IF (tipo_visto IS NULL OR tipo_clave <> tipo_visto OR ID_DOC <> id_visto) THEN
-      BEGIN
-        SALDO_DOC = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(:tipo_clave, :ID_DOC, :FECHA, 0) P);
-        tipo_visto = tipo_clave;
-        id_visto = ID_DOC;
-        de_la_lista = IIF(LISTA IS NULL
-                          OR IIF(ID_DOC = 0 OR CAST(COALESCE(SALDO_DOC, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,
-                          1, 0);
-      END
-      IF (de_la_lista = 1) THEN
-        SUSPEND;
-    END
-  END
-
-  DECLARE id_doc INTEGER;
-  DECLARE saldo_doc NUMERIC(18,4);
-  DECLARE recibo CHAR(8) CHARACTER SET OCTETS;
-  DECLARE linea CHAR(8) CHARACTER SET OCTETS;
   DECLARE tipo_doc INTEGER;
-  DECLARE tipo_leido INTEGER;
-  DECLARE leido SMALLINT = 0;
-  DECLARE nombre_tipo VARCHAR(10);
+  DECLARE id_doc INTEGER;
+  DECLARE tipo_visto INTEGER;
+  DECLARE id_visto INTEGER;
+  DECLARE primera SMALLINT = 1;
+  DECLARE saldo_doc NUMERIC(18,4);
+  DECLARE de_la_lista SMALLINT = 0;
 BEGIN
-  /* Every document the day's receipts of the register paid, with what is
-     left of it at the end of the day; the two lists below split them
-     (LISTA 'C' the documents left without balance, 'A' those left with one,
-     NULL both). The split is made before the lines are sorted in the order
-     of the receipts, so that each list sorts only its own lines, and the
-     sort carries only their places and keys: the rest of each line is read
-     after it, the customer's name only when the receipt does not carry it,
-     the document type's short name only when it changes from the line
-     before. */
-  FOR SELECT RECIBO, LINEA, ID_DOC, SALDO_DOC
-      FROM LINEAS_LISTA(:FECHA, :CAJA, :LISTA)
-      ORDER BY RECIBO_PREFIJO, RECIBO_NUMERO, RECIBO_ITEM
-      INTO :recibo, :linea, :id_doc, :saldo_doc DO
+  FOR SELECT D.RCDE_TIPODOC, COALESCE(D.RCDE_IDDOC, 0), R.RDB$DB_KEY, D.RDB$DB_KEY
+      FROM RECIBOS_CAJA R
+      JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
+      WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
+        AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+      ORDER BY 1, 2
+      INTO :tipo_doc, :id_doc, :RECIBO, :LINEA DO
   BEGIN
-    SELECT R.TERC_NIT, LEFT(COALESCE(NULLIF(TRIM(R.RECA_NOMTERC), ''),
-                                     (SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = R.TERC_NIT)), 60),
-           D.RCDE_TIPODOC,
-           /* NUMERO_IMPRESO written out, as for the receipts' range */
-           IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
-           || TRIM(COALESCE(D.RCDE_NUMERO, '')), D.RCDE_ABONO
-    FROM RECIBOS_CAJA R, RECIBOS_CAJA_DETALLE D
-    WHERE R.RDB$DB_KEY = :recibo AND D.RDB$DB_KEY = :linea
-    INTO :NIT, :NOMBRE, :tipo_doc, :NUMERO, :MONTO;
-    /* a receipt or line deleted since the walk above */
-    IF (ROW_COUNT = 0) THEN
-      CONTINUE;
-    IF (leido = 0 OR tipo_doc IS DISTINCT FROM tipo_leido) THEN
+    IF (primera = 1 OR tipo_doc IS DISTINCT FROM tipo_visto OR id_doc <> id_visto) THEN
     BEGIN
-      nombre_tipo = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
-      tipo_leido = tipo_doc;
-      leido = 1;
+      IF (primera = 1 OR tipo_doc IS DISTINCT FROM tipo_visto) THEN
+        TIPO = (SELECT TD.TIDO_NOMCORTO FROM TIPO_DOCUMENTO TD WHERE TD.TIDO_COD = :tipo_doc);
+      primera = 0;
+      tipo_visto = tipo_doc;
+      id_visto = id_doc;
+      saldo_doc = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(COALESCE(:tipo_doc, 0), :id_doc, :FECHA, 0) P);
+      SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
+      de_la_lista = IIF(LISTA IS NULL
+                        OR IIF(id_doc = 0 OR CAST(COALESCE(saldo_doc, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,
+                        1, 0);
     END
-    TIPO = nombre_tipo;
-    SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
-    SUSPEND;
+    IF (de_la_lista = 1) THEN
+      SUSPEND;
   END
 END^
 
+/* The two lists of paid documents, each in the order of the receipts. The
+   receipt and detail rows are read again by their keys after the sort (a
+   line gone since the walk above leaves the list) and the sort carries only
+   their places: the number is written out as NUMERO_IMPRESO would, and the
+   customer's name read from the third party only when the receipt does not
+   carry it, out of the sorted query, whose rows it would widen. */
 CREATE PROCEDURE CUADRE_UNA_CAJA_DETALLE (FECHA DATE, CAJA INTEGER)
 RETURNS (CXCTIPO VARCHAR(10), CXCNUMERO VARCHAR(12), CXCNIT VARCHAR(20), CXCNOMBRE VARCHAR(60),
          CXCMONTO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA, 'C')
+  FOR SELECT L.TIPO,
+             IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
+             || TRIM(COALESCE(D.RCDE_NUMERO, '')),
+             R.TERC_NIT, LEFT(NULLIF(TRIM(R.RECA_NOMTERC), ''), 60), D.RCDE_ABONO
+      FROM CUADRE_UNA_CAJA_LINEAS(:FECHA, :CAJA, 'C') L
+      JOIN RECIBOS_CAJA R ON R.RDB$DB_KEY = L.RECIBO
+      JOIN RECIBOS_CAJA_DETALLE D ON D.RDB$DB_KEY = L.LINEA
+      ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
       INTO :CXCTIPO, :CXCNUMERO, :CXCNIT, :CXCNOMBRE, :CXCMONTO DO
+  BEGIN
+    IF (CXCNOMBRE IS NULL) THEN
+      CXCNOMBRE = LEFT((SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :CXCNIT), 60);
     SUSPEND;
+  END
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_ABONOS (FECHA DATE, CAJA INTEGER)
@@ -457,9 +445,20 @@ RETURNS (AXCTIPO VARCHAR(10), AXCNUMERO VARCHAR(12), AXCNIT VARCHAR(20), AXCNOMB
          AXCMONTO NUMERIC(15,2), AXCSALDO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO, SALDO FROM CUADRE_UNA_CAJA_PAGOS(:FECHA, :CAJA, 'A')
+  FOR SELECT L.TIPO,
+             IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
+             || TRIM(COALESCE(D.RCDE_NUMERO, '')),
+             R.TERC_NIT, LEFT(NULLIF(TRIM(R.RECA_NOMTERC), ''), 60), D.RCDE_ABONO, L.SALDO
+      FROM CUADRE_UNA_CAJA_LINEAS(:FECHA, :CAJA, 'A') L
+      JOIN RECIBOS_CAJA R ON R.RDB$DB_KEY = L.RECIBO
+      JOIN RECIBOS_CAJA_DETALLE D ON D.RDB$DB_KEY = L.LINEA
+      ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
       INTO :AXCTIPO, :AXCNUMERO, :AXCNIT, :AXCNOMBRE, :AXCMONTO, :AXCSALDO DO
+  BEGIN
+    IF (AXCNOMBRE IS NULL) THEN
+      AXCNOMBRE = LEFT((SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :AXCNIT), 60);
     SUSPEND;
+  END
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_EGRESOS (FECHA DATE, CAJA INTEGER)
@@ -476,6 +475,9 @@ BEGIN
       WHERE E.EGRE_FECHA = :FECHA AND E.EGRE_ANULADO = 'N' AND L.CAJA_ID = :CAJA
         AND COALESCE(L.EGCA_ANULADO, 'N') <> 'S'
       GROUP BY E.PREF_PRE, E.EGRE_NUMERO, TD.TIDO_NOMCORTO, E.TERC_NIT, E.EGRE_NOMTERC, T.TERC_NOM, E.EGRE_CONC
+      /* the day's payments first, as in the cash count's sums */
+      PLAN SORT (JOIN (JOIN (JOIN (E INDEX (IX_EGRESOS_FECHA), L INDEX (FK_EGRESOS_CAJA_EGRE)),
+                             TD INDEX (PK_TIPO_DOCUMENTO)), T INDEX (PK_TERCEROS)))
       ORDER BY E.PREF_PRE, E.EGRE_NUMERO
       INTO :EGRTIPO, :EGRNUM, :EGRNIT, :EGRNOMBRE, :EGRCONC, :EGRMONTO DO
     SUSPEND;
@@ -487,7 +489,10 @@ CREATE PROCEDURE CUADRE_UNA_CAJA_FPAGO (FECHA DATE, CAJA INTEGER)
 RETURNS (CHETIPO VARCHAR(30), CHERECIBO VARCHAR(10), CHENUMERO VARCHAR(20), CHEMONTO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT F.FOPA_NOM, LEFT(NUMERO_IMPRESO(R.PREF_PRE, R.RECA_NUMERO), 10), P.RCPA_NUMERO,
+  FOR SELECT F.FOPA_NOM,
+             /* NUMERO_IMPRESO written out: a busy day has thousands of cheques and cards */
+             LEFT(IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE))
+                  || TRIM(COALESCE(R.RECA_NUMERO, '')), 10), P.RCPA_NUMERO,
              P.RCPA_MONTO
       FROM RECIBOS_CAJA R
       JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID

@@ -404,6 +404,49 @@ TEST_F(CuadreDia, RecibosDeVariosDocumentosYVariasFormasDePago) {
       << "238,000 less 5,000 withheld and 183,000 paid";
 }
 
+// The lists name each line's customer as its receipt does, trimmed and cut to the list's 60 letters; a receipt
+// that carries no name (none or blank) takes its third party's.
+TEST_F(CuadreDia, ListasConElNombreDelReciboODelTercero) {
+  const auto recibo = [](int id, const QString& monto, const QString& nombre) {
+    return QString(
+               "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, "
+               "TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_USUARIO) VALUES (%1, 1, 61, 'RC', '', DATE '2021-06-15', %2, "
+               "'900555777', %3, 1, 'CAJERO')")
+        .arg(QString::number(id), monto, nombre);
+  };
+  const auto pagado = [](int recibo, int factura, const char* abono) {
+    return QString(
+               "INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, "
+               "RCDE_NUMERO, RCDE_ABONO, RCDE_COMIP) VALUES (%1, 1, 31, %2, 'FV', '%3', %4, 'Q')")
+        .arg(recibo)
+        .arg(factura)
+        .arg(QString::number(90000000 + factura - 900), abono);
+  };
+  const QString largo = "ALMACENES Y DISTRIBUCIONES DEL NORTE DE SANTANDER Y DEL CESAR SOCIEDAD ANONIMA";
+  kv::Transaction t(e.dm->Ketrova);
+  // RC000008 (no name) settles F0; RC000009 (a blank name) and RC000010 (a long name between spaces) pay part
+  // of F2.
+  for (const QString& s :
+       {recibo(810, "49000", "NULL"), pagado(810, 900, "49000"), recibo(811, "1000", "'   '"), pagado(811, 902, "1000"),
+        recibo(812, "2000", "'  " + largo + "  '"), pagado(812, 902, "2000")})
+    kv::ejecutar(t, s);
+  t.commit();
+
+  const auto nombres = [&](const QString& procedimiento) {
+    QStringList lineas;
+    for (const auto& r : filas("SELECT * FROM " + procedimiento + "(DATE '2021-06-15', 1)"))
+      lineas << r[1].toString().trimmed() + "|" + r[2].toString().trimmed() + "|" + r[3].toString();
+    return lineas;
+  };
+  EXPECT_EQ(nombres("CUADRE_UNA_CAJA_DETALLE"), QStringList({"FV90000001|52987654|MARIA FERNANDA LOPEZ RUIZ",
+                                                             "FV90000000|52987654|MARIA FERNANDA LOPEZ RUIZ",
+                                                             "FV90000000|900555777|SUPERMERCADO LA ESQUINA LTDA"}));
+  EXPECT_EQ(
+      nombres("CUADRE_UNA_CAJA_ABONOS"),
+      QStringList({"FV90000002|52987654|MARIA FERNANDA LOPEZ RUIZ", "FV90000002|900555777|SUPERMERCADO LA ESQUINA LTDA",
+                   "FV90000002|900555777|ALMACENES Y DISTRIBUCIONES DEL NORTE DE SANTANDER Y DEL CESA"}));
+}
+
 TEST_F(Cuadre, ImprimeLaCajaElegidaConElDetalleEnDosPaginas) {
   if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   kv::ejecutar(e.dm->Ketrova, "DELETE FROM FORMATO_DATOS WHERE TIDO_COD = 131");
