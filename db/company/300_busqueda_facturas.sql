@@ -142,10 +142,12 @@ BEGIN
   END
 
   /* Each read below hands its rows straight to the reader, with their
-     point's name, their customer's city and their copies: joined where the
-     invoices come down an index in the order shown, looked up after the
-     sort where a day's matches are sorted. (The rows passed through a
-     second procedure that added them cost more than the look-ups.) */
+     customer's city and their copies (joined where the invoices come down
+     an index in the order shown, looked up after the sort where a day's
+     matches are sorted) and their point's name, read again only when the
+     point changes: a branch's invoices are mostly of one point. (The rows
+     passed through a second procedure that added these cost more than the
+     look-ups.) */
 
   /* A salesperson's invoices, down the index of the code and the date
      (named: the statistics of an index built on an empty table would have
@@ -160,11 +162,10 @@ BEGIN
     /* Only the code written as the code itself is equal: '02' or '+2' find nothing. */
     IF (vendedor IS NULL OR CAST(vendedor AS VARCHAR(11)) <> patron) THEN
       EXIT;
-    FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, P.PTVT_NOM,
+    FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
                  F.FACT_DETCLINOM, T.TERC_CIU, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
                  F.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), F.FACT_ESTOBS, F.TERC_NIT
           FROM FACTURAS F
-            LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = F.PTVT_ID
             LEFT JOIN TERCEROS T ON T.TERC_NIT = F.TERC_NIT
             LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
           WHERE F.VEND_COD = :vendedor AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA
@@ -172,13 +173,22 @@ BEGIN
             AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
                  OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
                      AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
-          PLAN JOIN (JOIN (JOIN (F ORDER IX_FACTURAS_VENDEDOR_FECHA, P INDEX (PK_PUNTO_VENTA)),
-                           T INDEX (PK_TERCEROS)), C INDEX (PK_COPIAS_DOCUMENTO))
+          PLAN JOIN (JOIN (F ORDER IX_FACTURAS_VENDEDOR_FECHA, T INDEX (PK_TERCEROS)), C INDEX (PK_COPIAS_DOCUMENTO))
           ORDER BY F.VEND_COD DESC, F.FACT_FECHA DESC, F.FACT_ID DESC
-          INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_NOM,
+          INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
                :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
                :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
+    BEGIN
+      IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+      BEGIN
+        nombre_punto = NULL;
+        SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
+        punto_leido = id_punto;
+        leido = 1;
+      END
+      PTVT_NOM = nombre_punto;
       SUSPEND;
+    END
     EXIT;
   END
 
@@ -233,9 +243,8 @@ BEGIN
                  :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
                  :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
         BEGIN
-          /* Looked up after the day's matches are sorted (joined, they made
-             every row sorted wider); the point's name read again only when
-             the point changes. */
+          /* Looked up after the day's matches are sorted: joined, they made
+             every row sorted wider. */
           IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
           BEGIN
             nombre_punto = NULL;
@@ -259,11 +268,10 @@ BEGIN
 
   /* Text in any position, or no text: the range newest first, down the
      descending index of the date, as far as the reader asks. */
-  FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, P.PTVT_NOM,
+  FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
              F.FACT_DETCLINOM, T.TERC_CIU, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
              F.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), F.FACT_ESTOBS, F.TERC_NIT
       FROM FACTURAS F
-        LEFT JOIN PUNTO_VENTA P ON P.PTVT_ID = F.PTVT_ID
         LEFT JOIN TERCEROS T ON T.TERC_NIT = F.TERC_NIT
         LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
       WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
@@ -277,13 +285,22 @@ BEGIN
         AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
              OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
                  AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
-      PLAN JOIN (JOIN (JOIN (F ORDER IX_FACTURAS_FECHA_DESC, P INDEX (PK_PUNTO_VENTA)), T INDEX (PK_TERCEROS)),
-                C INDEX (PK_COPIAS_DOCUMENTO))
+      PLAN JOIN (JOIN (F ORDER IX_FACTURAS_FECHA_DESC, T INDEX (PK_TERCEROS)), C INDEX (PK_COPIAS_DOCUMENTO))
       ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
-      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_NOM,
+      INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
            :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
            :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
+  BEGIN
+    IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+    BEGIN
+      nombre_punto = NULL;
+      SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
+      punto_leido = id_punto;
+      leido = 1;
+    END
+    PTVT_NOM = nombre_punto;
     SUSPEND;
+  END
 END^
 
 SET TERM ; ^
