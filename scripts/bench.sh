@@ -150,6 +150,8 @@ for modo in Lista:"lista de la sucursal":Sucursal PuntoVenta:"lista del punto de
   b=${modo%%:*} resto=${modo#*:} d=${resto%:*} piso=${resto##*:}
   cifra "Busqueda: $d" "BM_Busqueda1M$b" tiempo ms "BM_Busqueda1MPiso$piso" "<50"
 done
+echo "Busqueda de facturas en 365 dias (100.000, embebido); piso: select simple de las mismas filas"
+cifra "Busqueda: orden del cliente en 365 dias" BM_BusquedaFacturasAno tiempo ms BM_BusquedaFacturasAnoPiso -
 echo "Articulos (50.000, embebido); piso: select simple de los mismos articulos"
 cifra "Articulos: busqueda de dos palabras (texto adicional)" BM_ArticulosBusquedaDosPalabras tiempo ms \
   BM_ArticulosBusquedaPiso "<100"
