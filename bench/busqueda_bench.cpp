@@ -19,8 +19,9 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 const QDate kHoy(2026, 11, 17);
 
-// 100,000 invoices over the year before kHoy, half at each branch's point of sale, for the demo customers.
-// Their insert triggers run as for any invoice (receivables ledger, copy counter, audit).
+// 100,000 invoices over the year before kHoy, half at each branch's point of sale, for the demo customers, their
+// ids and numbers above the demo company's own invoices. Their insert triggers run as for any invoice (receivables
+// ledger, copy counter, audit).
 const char* const kGenerar = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 0;
@@ -36,7 +37,7 @@ BEGIN
                        2, 'JUAN CARLOS PEREZ GOMEZ', 3, 'MARIA FERNANDA LOPEZ RUIZ', 'CONSUMIDOR FINAL');
     INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, VEND_COD,
                           PTVT_ID, FACT_IVAMONTO, FACT_TOTAL, FACT_ORDENCLI)
-    VALUES (:i + 1000, IIF(MOD(:i, 2) = 0, 'FV', 'FVN'), LPAD(:i + 1000, 8, '0'),
+    VALUES (:i + 10000, IIF(MOD(:i, 2) = 0, 'FV', 'FVN'), LPAD(:i + 10000, 8, '0'),
             DATEADD(-MOD(:i, 365) DAY TO DATE '2026-11-17'), :nit, :nombre, 1 + MOD(:i, 2), 1 + MOD(:i, 2),
             1900, 11900, 'OC-' || :i);
     i = i + 1;
@@ -93,7 +94,7 @@ void correr(benchmark::State& state, Modo modo, int dias, const QString& texto, 
 
 // The window's first list: every invoice of the branch in the last four days.
 void BM_BusquedaFacturasRango(benchmark::State& s) { correr(s, Modo::Embebido, 3, "", "fact_nomcliente", "S"); }
-// A customer anywhere in the name, and a number from its start, over the same days.
+// A customer anywhere in the name, and a number from its start (FV 00104900 and FV 00104902), over the same days.
 void BM_BusquedaFacturasTercero(benchmark::State& s) { correr(s, Modo::Embebido, 3, "PEREZ", "fact_nomcliente", "S"); }
 void BM_BusquedaFacturasNumero(benchmark::State& s) { correr(s, Modo::Embebido, 3, "10490", "fact_numero", "N"); }
 // A customer order over a whole year (goal: at most twice its floor below).

@@ -949,6 +949,39 @@ void ajuste(const QString& propiedad, const QString& valor, const QString& mod =
                {mod, cat, propiedad, valor});
 }
 
+// The records the database read (by index and in sequence, every connection's), around each search as ContadorPaginas.
+class Registros {
+ public:
+  // What a reading adds by itself, with the page counter's reading between the two (as around a search).
+  Registros(kv::Attachment& a, kv::bench::ContadorPaginas& paginas) : a_(a) {
+    const int64_t x = leidos();
+    paginas.antes();
+    paginas.despues();
+    propio_ = leidos() - x;
+  }
+  void antes() { base_ = leidos(); }
+  void despues() {
+    suma_ += leidos() - base_ - propio_;
+    ++veces_;
+  }
+  double por_vez() const { return veces_ ? double(suma_) / veces_ : 0; }
+
+ private:
+  int64_t leidos() {
+    kv::Transaction t(a_, true);
+    const QVariant v = kv::valor_unico(t,
+                                       "SELECT MON$RECORD_IDX_READS + MON$RECORD_SEQ_READS FROM MON$RECORD_STATS "
+                                       "WHERE MON$STAT_GROUP = 0");
+    t.commit();
+    return v.toLongLong();
+  }
+  kv::Attachment& a_;
+  int64_t base_ = 0;
+  int64_t propio_ = 0;
+  int64_t suma_ = 0;
+  int veces_ = 0;
+};
+
 // A search as the cashier makes it in the window: the option, "any position", the text, Enter.
 struct ModoBusqueda {
   int opcion;           // 0 number, 1 customer, 2 the third option
@@ -992,6 +1025,8 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
     };
     buscar();  // warm-up
     int leidas = 0;
+    kv::bench::ContadorPaginas paginas(fdm->Ketrova);
+    Registros registros(fdm->Ketrova, paginas);
     for (auto _ : state) {
       QElapsedTimer reloj;
       reloj.start();
@@ -999,8 +1034,20 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
       leidas = w->CBusccomp->registros_leidos();
     }
-    // The rows the grid got at Enter (the first packet), and every row the search finds.
+    // Counted apart, a few more times: reading the counters waits for the packets the client asked ahead, which
+    // inside the loop the next search's close waits for.
+    for (int i = 0; i < 5; ++i) {
+      registros.antes();
+      paginas.antes();
+      buscar();
+      paginas.despues();
+      registros.despues();
+    }
+    // The rows the grid got at Enter (the first packet), and every row the search finds; the pages and the
+    // records the server read for it (the packets the client fetched ahead too).
     state.counters["leidas"] = leidas;
+    state.counters["paginas"] = paginas.consultadas_por_vez();
+    state.counters["registros"] = registros.por_vez();
     state.counters["filas"] = w->CBusccomp->registros();
     if (w->CBusccomp->registros() == 0)
       falla(QString("la búsqueda de \"%1\" no encontró facturas: su tiempo no mide nada").arg(m.texto));
@@ -1011,8 +1058,9 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
 }
 
 // The floor: the same days' invoices of the place read by a plain select into the same kind of dataset (its first
-// packet, as the window's), in the same order, down the same index, without the procedure, its joins or the text.
-void correr_piso_busqueda(benchmark::State& state, bool sucursal) {
+// packet, as the window's), in the same order, down the same index, without the procedure or its joins; with
+// 'texto' the plain test of a search's text, so that it reads the rows that search finds.
+void correr_piso_busqueda(benchmark::State& state, bool sucursal, const char* texto = "") {
   if (sin_servidor(state)) return;
   try {
     Tienda& t = tienda_conectada();
@@ -1020,13 +1068,15 @@ void correr_piso_busqueda(benchmark::State& state, bool sucursal) {
     ds.set_conexion(&t.e->dm->Ketrova);
     ds.set_sql(QString("SELECT FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, FACT_NOMCLIENTE, VEND_COD, FACT_DETCLINOM, "
                        "FACT_IVAMONTO, FACT_TOTAL, FACT_CUFE, FACT_ESTADO, FACT_ANULADO, FACT_ESTOBS, TERC_NIT "
-                       "FROM FACTURAS WHERE FACT_FECHA BETWEEN ? AND ? %1 ORDER BY FACT_FECHA DESC, FACT_ID DESC")
-                   .arg(sucursal ? "AND PTVT_ID = 1" : ""));
+                       "FROM FACTURAS WHERE FACT_FECHA BETWEEN ? AND ? %1 %2 ORDER BY FACT_FECHA DESC, FACT_ID DESC")
+                   .arg(sucursal ? "AND PTVT_ID = 1" : "", QString::fromLatin1(texto)));
     const QDate hoy = QDate::currentDate();
     ds.set_parametros({hoy.addDays(-3), hoy});
     ds.leer_a_pedido = true;
     ds.registros_por_paquete = t.e->dm->registros_por_paquete;
     ds.abrir();
+    kv::bench::ContadorPaginas paginas(t.e->dm->Ketrova);
+    Registros registros(t.e->dm->Ketrova, paginas);
     for (auto _ : state) {
       QElapsedTimer reloj;
       reloj.start();
@@ -1034,6 +1084,16 @@ void correr_piso_busqueda(benchmark::State& state, bool sucursal) {
       ds.abrir();
       state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     }
+    for (int i = 0; i < 5; ++i) {
+      registros.antes();
+      paginas.antes();
+      ds.cerrar();
+      ds.abrir();
+      paginas.despues();
+      registros.despues();
+    }
+    state.counters["paginas"] = paginas.consultadas_por_vez();
+    state.counters["registros"] = registros.por_vez();
     state.counters["leidas"] = ds.registros_leidos();
     state.counters["filas"] = ds.registros();
   } catch (const std::exception& e) {
@@ -1067,6 +1127,13 @@ void BM_Busqueda1MReferenciaCualquiera(benchmark::State& s) {
 }
 void BM_Busqueda1MPisoSucursal(benchmark::State& s) { correr_piso_busqueda(s, true); }
 void BM_Busqueda1MPisoTodas(benchmark::State& s) { correr_piso_busqueda(s, false); }
+// The rows of the two searches in any position whose text most invoices of the days lack.
+void BM_Busqueda1MPisoVendedorCualquiera(benchmark::State& s) {
+  correr_piso_busqueda(s, true, "AND CAST(VEND_COD AS VARCHAR(11)) CONTAINING '1'");
+}
+void BM_Busqueda1MPisoReferenciaCualquiera(benchmark::State& s) {
+  correr_piso_busqueda(s, true, "AND FACT_DETCLINOM CONTAINING 'KENNEDY'");
+}
 
 BENCHMARK(BM_Busqueda1MLista)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Busqueda1MPuntoVenta)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -1084,6 +1151,8 @@ BENCHMARK(BM_Busqueda1MReferenciaInicio)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_Busqueda1MReferenciaCualquiera)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Busqueda1MPisoSucursal)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Busqueda1MPisoTodas)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Busqueda1MPisoVendedorCualquiera)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Busqueda1MPisoReferenciaCualquiera)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -155,12 +155,15 @@ for modo in Lista:"lista de la sucursal":Sucursal PuntoVenta:"lista del punto de
   Todas:"lista de todas las sucursales":Todas NumeroInicio:"numero, desde el inicio":Sucursal \
   NumeroPrefijo:"prefijo y numero":Sucursal NumeroCualquiera:"numero, cualquier posicion":Sucursal \
   TerceroInicio:"tercero, desde el inicio":Sucursal TerceroCualquiera:"tercero, cualquier posicion":Sucursal \
-  Vendedor:"vendedor":Sucursal VendedorCualquiera:"vendedor, cualquier posicion":Sucursal \
+  Vendedor:"vendedor":Sucursal VendedorCualquiera:"vendedor, cualquier posicion":VendedorCualquiera \
   OrdenInicio:"orden del cliente, desde el inicio":Sucursal OrdenCualquiera:"orden del cliente, cualquier posicion":Sucursal \
-  ReferenciaInicio:"referencia, desde el inicio":Sucursal ReferenciaCualquiera:"referencia, cualquier posicion":Sucursal; do
+  ReferenciaInicio:"referencia, desde el inicio":Sucursal \
+  ReferenciaCualquiera:"referencia, cualquier posicion":ReferenciaCualquiera; do
   b=${modo%%:*} resto=${modo#*:} d=${resto%:*} piso=${resto##*:}
   cifra "Busqueda: $d" "BM_Busqueda1M$b" tiempo ms "BM_Busqueda1MPiso$piso" "<50"
 done
+echo "Busqueda de facturas en 365 dias (100.000, embebido); piso: select simple de las mismas filas"
+cifra "Busqueda: orden del cliente en 365 dias" BM_BusquedaFacturasAno tiempo ms BM_BusquedaFacturasAnoPiso -
 echo "Articulos (50.000, embebido); piso: select simple de los mismos articulos"
 cifra "Articulos: busqueda de dos palabras (texto adicional)" BM_ArticulosBusquedaDosPalabras tiempo ms \
   BM_ArticulosBusquedaPiso "<100"

@@ -34,7 +34,7 @@
    testing the text itself.
    The place is tested inside each of these reads, so invoices of other
    branches never leave them; the point's name, the customer's city and the
-   copies are joined to the rows kept. */
+   copies are added to the rows kept only. */
 
 CREATE DESCENDING INDEX IX_FACTURAS_FECHA_DESC ON FACTURAS (FACT_FECHA, FACT_ID);
 
@@ -94,146 +94,19 @@ AS
   DECLARE id_punto INTEGER;
   DECLARE sucursal_punto INTEGER;
   DECLARE prefijo VARCHAR(4);
+  DECLARE vendedor INTEGER;
+  DECLARE dia DATE;
+  DECLARE primer_dia DATE;
+  DECLARE prefijo_dia CHAR(10) CHARACTER SET ISO8859_1;
+  DECLARE numero VARCHAR(111);
+  DECLARE numero_sc VARCHAR(111);
+  DECLARE pref_numero_sc VARCHAR(111);
+  DECLARE cliente VARCHAR(111);
+  DECLARE referencia VARCHAR(111);
+  DECLARE orden VARCHAR(111);
   DECLARE punto_leido INTEGER;
   DECLARE leido SMALLINT = 0;
   DECLARE nombre_punto VARCHAR(60);
-
-  /* The invoices of the place whose text matches, in the order shown:
-     newest day first and, within a day, newest invoice first. */
-  DECLARE PROCEDURE FILAS (
-      DESDE DATE, HASTA DATE, SUCURSAL INTEGER, PUNTO INTEGER, PATRON VARCHAR(100), SIN_CEROS VARCHAR(100),
-      TIPO SMALLINT, TODO SMALLINT, SEP CHAR(1) CHARACTER SET ISO8859_1,
-      PUNTOS_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1, PUNTOS_CON_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1,
-      PREFIJOS_SUCURSAL VARCHAR(8000) CHARACTER SET ISO8859_1)
-  RETURNS (
-      FACT_ID INTEGER, PREF_PRE VARCHAR(4), FACT_NUMERO VARCHAR(10), FACT_FECHA DATE,
-      FACT_NOMCLIENTE VARCHAR(100), VEND_COD INTEGER, PTVT_ID INTEGER, FACT_DETCLINOM VARCHAR(60),
-      FACT_IVAMONTO NUMERIC(15,2), FACT_TOTAL NUMERIC(15,2), FACT_CUFE VARCHAR(120), FACT_ESTADO SMALLINT,
-      FACT_ANULADO CHAR(1), FACT_ESTOBS VARCHAR(200), TERC_NIT VARCHAR(20))
-  AS
-    DECLARE vendedor INTEGER;
-    DECLARE dia DATE;
-    DECLARE primer_dia DATE;
-    DECLARE prefijo_dia CHAR(10) CHARACTER SET ISO8859_1;
-    DECLARE numero VARCHAR(111);
-    DECLARE numero_sc VARCHAR(111);
-    DECLARE pref_numero_sc VARCHAR(111);
-    DECLARE cliente VARCHAR(111);
-    DECLARE referencia VARCHAR(111);
-    DECLARE orden VARCHAR(111);
-  BEGIN
-    /* A salesperson's invoices, down the index of the code and the date
-       (named: the statistics of an index built on an empty table would
-       have the engine sort every invoice of the range first). */
-    IF (TIPO = 5 AND TODO = 0) THEN
-    BEGIN
-      BEGIN
-        vendedor = CAST(PATRON AS INTEGER);
-        WHEN ANY DO
-          vendedor = NULL;
-      END
-      /* Only the code written as the code itself is equal: '02' or '+2' find nothing. */
-      IF (vendedor IS NULL OR CAST(vendedor AS VARCHAR(11)) <> PATRON) THEN
-        EXIT;
-      FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                 F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                 F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-          FROM FACTURAS F
-          WHERE F.VEND_COD = :vendedor AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA
-            AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-            AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
-                 OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
-                     AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
-          PLAN (F ORDER IX_FACTURAS_VENDEDOR_FECHA)
-          ORDER BY F.VEND_COD DESC, F.FACT_FECHA DESC, F.FACT_ID DESC
-          INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-               :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-               :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-        SUSPEND;
-      EXIT;
-    END
-
-    /* Text from the start: day by day, only days that have invoices, through
-       the indices of the day followed by the text. The one searched column
-       gets the day and the text as its key; the others a key that no invoice
-       has (every key starts with its day's digits), so their indices find
-       nothing. */
-    IF (TIPO > 0 AND TODO = 0) THEN
-    BEGIN
-      /* The calendar days between the range's first and last invoice, newest
-         first; a day without invoices costs one look-up of the date. (The
-         newest day before the one just read, asked again each day, costs more
-         the further the range reaches.) */
-      dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
-      primer_dia = (SELECT MIN(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
-      WHILE (dia >= primer_dia) DO
-      BEGIN
-        IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_FECHA = :dia)) THEN
-        BEGIN
-          prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
-          numero = IIF(TIPO = 1, prefijo_dia || PATRON, '~');
-          numero_sc = IIF(TIPO = 1 AND SIN_CEROS <> '', prefijo_dia || SIN_CEROS, '~');
-          pref_numero_sc = IIF(TIPO = 1 AND SIN_CEROS <> '', prefijo_dia || PATRON, '~');
-          cliente = IIF(TIPO = 2, prefijo_dia || PATRON, '~');
-          referencia = IIF(TIPO = 3, prefijo_dia || PATRON, '~');
-          orden = IIF(TIPO = 4, prefijo_dia || PATRON, '~');
-          FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-                     F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-                     F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-              FROM FACTURAS F
-              WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
-                       STARTING WITH :numero
-                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
-                          STARTING WITH :numero
-                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
-                          STARTING WITH :numero_sc
-                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
-                          || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
-                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
-                          STARTING WITH :cliente
-                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
-                          STARTING WITH :referencia
-                     OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
-                          STARTING WITH :orden)
-                AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-                AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
-                   OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
-                       AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
-              ORDER BY F.FACT_ID DESC
-              INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-                   :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-                   :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-            SUSPEND;
-        END
-        dia = dia - 1;
-      END
-      EXIT;
-    END
-
-    /* Text in any position, or no text: the range newest first, down the
-       descending index of the date, as far as the reader asks. */
-    FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
-               F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
-               F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
-        FROM FACTURAS F
-        WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
-          AND (:PUNTO IS NULL OR F.PTVT_ID = :PUNTO)
-          AND (:TIPO = 0
-            OR (:TIPO = 1 AND (COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO) CONTAINING :PATRON)
-            OR (:TIPO = 2 AND F.FACT_NOMCLIENTE CONTAINING :PATRON)
-            OR (:TIPO = 3 AND F.FACT_DETCLINOM CONTAINING :PATRON)
-            OR (:TIPO = 4 AND F.FACT_ORDENCLI CONTAINING :PATRON)
-            OR (:TIPO = 5 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :PATRON))
-          AND (:SUCURSAL IS NULL OR POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_SUCURSAL) > 0
-                 OR (COALESCE(POSITION(:SEP || F.PTVT_ID || :SEP IN :PUNTOS_CON_SUCURSAL), 0) = 0
-                     AND POSITION(:SEP || TRIM(TRAILING FROM F.PREF_PRE) || :SEP IN :PREFIJOS_SUCURSAL) > 0))
-        PLAN (F ORDER IX_FACTURAS_FECHA_DESC)
-        ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
-        INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :PTVT_ID,
-             :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-             :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
-      SUSPEND;
-  END
 BEGIN
   col = LOWER(TRIM(COALESCE(COLUMNA, '')));
   IF (col NOT IN ('fact_numero', 'fact_nomcliente', 'fact_detclinom', 'fact_ordencli', 'vend_cod')) THEN
@@ -268,17 +141,155 @@ BEGIN
       prefijos_sucursal = prefijos_sucursal || TRIM(TRAILING FROM prefijo) || sep;
   END
 
-  /* Each invoice found, with its point's name (read again only when the
-     point changes: a branch's invoices are mostly of one point), its
-     customer's city and its copies, in the order found. */
-  FOR SELECT X.FACT_ID, X.PREF_PRE, X.FACT_NUMERO, X.FACT_FECHA, X.FACT_NOMCLIENTE, X.VEND_COD, X.PTVT_ID,
-             X.FACT_DETCLINOM, X.FACT_IVAMONTO, X.FACT_TOTAL, X.FACT_CUFE, X.FACT_ESTADO,
-             X.FACT_ANULADO, X.FACT_ESTOBS, X.TERC_NIT
-      FROM FILAS(:DESDE, :HASTA, :sucursal, :punto, :patron, :sin_ceros, :tipo, :todo, :sep, :puntos_sucursal,
-                 :puntos_con_sucursal, :prefijos_sucursal) X
+  /* Each read below hands its rows straight to the reader, with their
+     customer's city and their copies (joined where the invoices come down
+     an index in the order shown, looked up after the sort where a day's
+     matches are sorted) and their point's name, read again only when the
+     point changes: a branch's invoices are mostly of one point. (The rows
+     passed through a second procedure that added these cost more than the
+     look-ups.) */
+
+  /* A salesperson's invoices, down the index of the code and the date
+     (named: the statistics of an index built on an empty table would have
+     the engine sort every invoice of the range first). */
+  IF (tipo = 5 AND todo = 0) THEN
+  BEGIN
+    BEGIN
+      vendedor = CAST(patron AS INTEGER);
+      WHEN ANY DO
+        vendedor = NULL;
+    END
+    /* Only the code written as the code itself is equal: '02' or '+2' find nothing. */
+    IF (vendedor IS NULL OR CAST(vendedor AS VARCHAR(11)) <> patron) THEN
+      EXIT;
+    FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                 F.FACT_DETCLINOM, T.TERC_CIU, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                 F.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), F.FACT_ESTOBS, F.TERC_NIT
+          FROM FACTURAS F
+            LEFT JOIN TERCEROS T ON T.TERC_NIT = F.TERC_NIT
+            LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
+          WHERE F.VEND_COD = :vendedor AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA
+            AND (:punto IS NULL OR F.PTVT_ID = :punto)
+            AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
+                 OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
+                     AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
+          PLAN JOIN (JOIN (F ORDER IX_FACTURAS_VENDEDOR_FECHA, T INDEX (PK_TERCEROS)), C INDEX (PK_COPIAS_DOCUMENTO))
+          ORDER BY F.VEND_COD DESC, F.FACT_FECHA DESC, F.FACT_ID DESC
+          INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
+               :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+               :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
+    BEGIN
+      IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+      BEGIN
+        nombre_punto = NULL;
+        SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
+        punto_leido = id_punto;
+        leido = 1;
+      END
+      PTVT_NOM = nombre_punto;
+      SUSPEND;
+    END
+    EXIT;
+  END
+
+  /* Text from the start: day by day, only days that have invoices, through
+     the indices of the day followed by the text. The one searched column
+     gets the day and the text as its key; the others a key that no invoice
+     has (every key starts with its day's digits), so their indices find
+     nothing. */
+  IF (tipo > 0 AND todo = 0) THEN
+  BEGIN
+    /* The calendar days between the range's first and last invoice, newest
+       first; a day without invoices costs one look-up of the date. (The
+       newest day before the one just read, asked again each day, costs more
+       the further the range reaches.) */
+    dia = (SELECT MAX(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
+    primer_dia = (SELECT MIN(F.FACT_FECHA) FROM FACTURAS F WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA);
+    WHILE (dia >= primer_dia) DO
+    BEGIN
+      IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_FECHA = :dia)) THEN
+      BEGIN
+        prefijo_dia = CAST(dia AS CHAR(10) CHARACTER SET ISO8859_1);
+        numero = IIF(tipo = 1, prefijo_dia || patron, '~');
+        numero_sc = IIF(tipo = 1 AND sin_ceros <> '', prefijo_dia || sin_ceros, '~');
+        pref_numero_sc = IIF(tipo = 1 AND sin_ceros <> '', prefijo_dia || patron, '~');
+        cliente = IIF(tipo = 2, prefijo_dia || patron, '~');
+        referencia = IIF(tipo = 3, prefijo_dia || patron, '~');
+        orden = IIF(tipo = 4, prefijo_dia || patron, '~');
+        FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+                   F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+                   F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
+            FROM FACTURAS F
+            WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
+                     STARTING WITH :numero
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
+                        STARTING WITH :numero
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
+                        STARTING WITH :numero_sc
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                        || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
+                        STARTING WITH :cliente
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
+                        STARTING WITH :referencia
+                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
+                        STARTING WITH :orden)
+              AND (:punto IS NULL OR F.PTVT_ID = :punto)
+              AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
+                   OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
+                       AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
+            ORDER BY F.FACT_ID DESC
+            INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
+                 :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+                 :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+        BEGIN
+          /* Looked up after the day's matches are sorted: joined, they made
+             every row sorted wider. */
+          IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+          BEGIN
+            nombre_punto = NULL;
+            SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
+            punto_leido = id_punto;
+            leido = 1;
+          END
+          PTVT_NOM = nombre_punto;
+          CIUD_COD = NULL;
+          SELECT TERC_CIU FROM TERCEROS WHERE TERC_NIT = :TERC_NIT INTO :CIUD_COD;
+          COPIAS = 0;
+          SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 31 AND CPDO_IDDOC = :FACT_ID INTO :COPIAS;
+          COPIAS = COALESCE(COPIAS, 0);
+          SUSPEND;
+        END
+      END
+      dia = dia - 1;
+    END
+    EXIT;
+  END
+
+  /* Text in any position, or no text: the range newest first, down the
+     descending index of the date, as far as the reader asks. */
+  FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
+             F.FACT_DETCLINOM, T.TERC_CIU, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
+             F.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), F.FACT_ESTOBS, F.TERC_NIT
+      FROM FACTURAS F
+        LEFT JOIN TERCEROS T ON T.TERC_NIT = F.TERC_NIT
+        LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
+      WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
+        AND (:tipo = 0
+          OR (:tipo = 1 AND (COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO) CONTAINING :patron)
+          OR (:tipo = 2 AND F.FACT_NOMCLIENTE CONTAINING :patron)
+          OR (:tipo = 3 AND F.FACT_DETCLINOM CONTAINING :patron)
+          OR (:tipo = 4 AND F.FACT_ORDENCLI CONTAINING :patron)
+          OR (:tipo = 5 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :patron))
+        AND (:punto IS NULL OR F.PTVT_ID = :punto)
+        AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
+             OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
+                 AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
+      PLAN JOIN (JOIN (F ORDER IX_FACTURAS_FECHA_DESC, T INDEX (PK_TERCEROS)), C INDEX (PK_COPIAS_DOCUMENTO))
+      ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
       INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
-           :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
-           :FACT_ANULADO, :FACT_ESTOBS, :TERC_NIT DO
+           :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
+           :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
   BEGIN
     IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
     BEGIN
@@ -288,11 +299,6 @@ BEGIN
       leido = 1;
     END
     PTVT_NOM = nombre_punto;
-    CIUD_COD = NULL;
-    SELECT TERC_CIU FROM TERCEROS WHERE TERC_NIT = :TERC_NIT INTO :CIUD_COD;
-    COPIAS = 0;
-    SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 31 AND CPDO_IDDOC = :FACT_ID INTO :COPIAS;
-    COPIAS = COALESCE(COPIAS, 0);
     SUSPEND;
   END
 END^

@@ -158,8 +158,10 @@ BEGIN
            /* every parameter named must be used: the patterns not tested stand here, read once per row found */
            || 'COALESCE(CAST(:p1 AS VARCHAR(302)), CAST(:p2 AS VARCHAR(302)), CAST(:p3 AS VARCHAR(302)), '
            || 'CAST(:p4 AS VARCHAR(302)), CAST(:p5 AS VARCHAR(302))) '
-           || 'FROM ' || origen || ' A WHERE (:e = ''S'' OR A.ESAR_COD <> ''I'') AND (:e <> ''N'' OR A.ESAR_COD <> :b)'
-           || IIF(filtro = '', '', ' AND (' || filtro || ')');
+           /* the patterns first: the tests are made in the order written, and the state is then tested only
+              on the few articles they find instead of on every article */
+           || 'FROM ' || origen || ' A WHERE ' || IIF(filtro = '', '', '(' || filtro || ') AND ')
+           || '(:e = ''S'' OR A.ESAR_COD <> ''I'') AND (:e <> ''N'' OR A.ESAR_COD <> :b)';
 
   FOR EXECUTE STATEMENT (sentencia)
       (e := :AESTADO, b := :bloqueado, l := :lista, p1 := :p1, p2 := :p2, p3 := :p3, p4 := :p4, p5 := :p5)
