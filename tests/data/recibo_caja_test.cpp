@@ -213,12 +213,11 @@ TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
         "SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE CODE_REFER CONTAINING '*' OR CODE_CONCEPTO CONTAINING '*'",
         "SELECT COUNT(*) FROM ERRORES WHERE ERRO_CADENA CONTAINING '*'"})
     EXPECT_EQ(contar(sql), 0) << sql;
-  EXPECT_EQ(uno("SELECT LIST(E.ENCO_NUMERO || ':' || C.CNTB_NUMERO) FROM COMPROBANTE_ENCABEZADO E "
-                "JOIN CONTABILIZACION C ON C.CNTB_TIPOREF = E.ENCO_TIPOREF AND C.CNTB_IDREF = E.ENCO_IDREF "
-                "WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ?",
-                {id})
-                .toString(),
-            "000001:000001");
+  EXPECT_EQ(
+      uno("SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toString(),
+      "000001");
+  // The entries were written for the vouchers alone: once posted, none of them is kept.
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF IN (61, 64)"), 0);
   EXPECT_EQ(uno("SELECT E.ENCO_CONCEPTO FROM COMPROBANTE_ENCABEZADO E JOIN CONSIGNA_TARJETAS_DET D "
                 "ON D.COTA_ID = E.ENCO_IDREF WHERE E.ENCO_TIPOREF = 64 AND D.RECA_ID = ?",
                 {id})
@@ -637,6 +636,24 @@ TEST_F(ReciboCaja, ContabilizacionRechazadaDejaElReciboParaRevisar) {
   e.dialogos.limpiar_registro();
   EXPECT_EQ(fdmcja->termine_recibos_pendientes(1), QList<int>{id});
   EXPECT_TRUE(e.dialogos.vio("Hay recibos de caja sin contabilizar que deben revisarse: RC000001."));
+
+  // The refused entry is kept, pending, under the number the receipt took: when the company allows the voucher,
+  // the next start of the counter posts that same entry.
+  EXPECT_EQ(
+      uno("SELECT CNTB_NUMREF || CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_IDREF = ?", {id})
+          .toString(),
+      "000001N");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'GENERAL', "
+               "'PERMITIR COMPROBANTES DESCUADRADOS', 'SI')");
+  EXPECT_EQ(fdmcja->termine_recibos_pendientes(1), QList<int>{});
+  EXPECT_EQ(uno("SELECT ENCO_REFER FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id})
+                .toString()
+                .trimmed(),
+            "000001");
+  EXPECT_EQ(
+      uno("SELECT CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_IDREF = ?", {id}).toString(),
+      "S");
 }
 
 // An interface that asks for the review: the receipt is committed first (the review works on stored rows),
