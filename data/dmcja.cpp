@@ -205,9 +205,16 @@ QString sin_contabilizar(const QString& documento, const QString& causa) {
 }
 
 // Prepares the posting of one document inside the flow's transaction and, unless it asks for the review, turns
-// it into its voucher there too, numbered at the end of the store (NUMERE_RECIBO_CAJA).
+// it into its voucher there too, numbered at the end of the store (NUMERE_RECIBO_CAJA). The entry is prepared in
+// the transaction's own tables, which are never written to disk: the voucher is what stays. An entry that has to
+// outlive the store, to be reviewed or because its voucher was refused, is kept (GUARDE_CONTABILIZACION) as a
+// pending entry that the review, or the next opening of the window, posts.
 void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, int interfaz, const QDate& fecha,
                     const QString& documento, Posteo& posteo) {
+  kv::valor_unico(t, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'CONTABILIZACION EN CURSO', 'S') FROM RDB$DATABASE");
+  auto guarde = [&](int id_contabilizacion) {
+    kv::ejecutar(t, "EXECUTE PROCEDURE GUARDE_CONTABILIZACION(?)", {id_contabilizacion});
+  };
   kv::Contabilizacion c;
   if (auto fallo = en_punto_de_guardado(
           t, [&] { c = kv::prepare_contabilizacion(t, kv::miembro_contable(metodo), id, interfaz, fecha); })) {
@@ -219,11 +226,13 @@ void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, in
   posteo.revisar = c.revisar;
   if (c.id == 0) return;
   if (c.revisar) {
+    guarde(c.id);
     posteo.diferidas.push_back({tipo, id, c.id, documento});
     return;
   }
   if (auto fallo = en_punto_de_guardado(
           t, [&] { kv::ejecutar(t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?, 'S')", {c.id}); })) {
+    guarde(c.id);
     registre_error(t, tipo, id, 90, *fallo);
     posteo.mensajes << sin_contabilizar(documento, *fallo);
   }

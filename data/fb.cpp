@@ -281,13 +281,22 @@ void Attachment::conectar(const QString& ruta, const QString& usuario, const QSt
   QByteArray r = ruta.toLocal8Bit();
   QByteArray u = a_latin1(usuario);
   QByteArray c = clave_latin1(clave);
+  QByteArrayList config;
+  if (opciones.cifrado_requerido) config << "WireCrypt = Required";
+  // A database this process opens itself (a path, not "host:") collects its garbage in the transaction that meets
+  // it: the previous version of a row every F2 updates (the prefix's counter, the invoice, the balances) is then
+  // removed in the same page write as the new one, where the background collector writes each such page, and its
+  // pointer page, once more after every commit. It takes effect when the process opens the file first; a server
+  // keeps the policy of its own configuration.
+  if (ruta.startsWith('/')) config << "GCPolicy = cooperative";
+  const QByteArray configuracion = config.join('\n');
   att_ = llamar([&](ThrowStatusWrapper* st) {
     IXpbBuilder* dpb = util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
     try {
       dpb->insertString(st, isc_dpb_user_name, u.constData());
       dpb->insertString(st, isc_dpb_password, c.constData());
       dpb->insertString(st, isc_dpb_lc_ctype, "ISO8859_1");
-      if (opciones.cifrado_requerido) dpb->insertString(st, isc_dpb_config, "WireCrypt = Required");
+      if (!configuracion.isEmpty()) dpb->insertString(st, isc_dpb_config, configuracion.constData());
       if (opciones.espera_segundos > 0) dpb->insertInt(st, isc_dpb_connect_timeout, opciones.espera_segundos);
       IProvider* prov = master()->getDispatcher();
       IAttachment* a = nullptr;

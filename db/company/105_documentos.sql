@@ -66,9 +66,12 @@ BEGIN
 END^
 
 /* The number a document holds while it waits for its real one (taken at
-   the end of its store): '*' and its key in base 36, at most 8 characters
+   the end of its store): '~' and its key in base 36, at most 8 characters
    for any key, so that two documents being stored at once never hold the
-   same one and no real number (digits) is ever equal to it. */
+   same one and no real number (digits) is ever equal to it. '~' sorts after
+   every digit and letter: in the index of numbers the provisional one sits
+   beside the newest real numbers, on the page the real number it takes is
+   written to, not on the page of the prefix's oldest ones. */
 CREATE FUNCTION NUMERO_PROVISIONAL (CLAVE BIGINT)
 RETURNS VARCHAR(14)
 AS
@@ -83,7 +86,7 @@ BEGIN
     r = SUBSTRING('0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ' FROM MOD(n, 36) + 1 FOR 1) || r;
     n = n / 36;
   END
-  RETURN '*' || r;
+  RETURN '~' || r;
 END^
 
 /* The number a new document of type TIPO and prefix PREF takes. When the

@@ -89,7 +89,7 @@ END^
 
 /* Audit rows of a voucher (document type 1). A voucher still being typed
    (key 0) has none, nor the changes of one still waiting for its number
-   (provisional '*', CONTABILIZA_PENDIENTE): it is being stored, and its
+   (provisional '~', CONTABILIZA_PENDIENTE): it is being stored, and its
    insert was recorded. The deletion's row names the user the deleting
    window wrote on the header just before. */
 CREATE TRIGGER COMPROBANTE_ENCABEZADO_AUD FOR COMPROBANTE_ENCABEZADO
@@ -102,7 +102,7 @@ BEGIN
       INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_USUARIO)
       VALUES (1, OLD.ENCO_CONSEC, 'D', COALESCE(NULLIF(TRIM(OLD.ENCO_USUARIO), ''), CURRENT_USER));
   END
-  ELSE IF (NEW.ENCO_CONSEC <> 0 AND NOT (UPDATING AND OLD.ENCO_NUMERO STARTING WITH '*')) THEN
+  ELSE IF (NEW.ENCO_CONSEC <> 0 AND NOT (UPDATING AND OLD.ENCO_NUMERO STARTING WITH '~')) THEN
     INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_USUARIO)
     VALUES (1, NEW.ENCO_CONSEC, IIF(INSERTING OR OLD.ENCO_CONSEC = 0, 'I', 'U'),
             COALESCE(NULLIF(TRIM(NEW.ENCO_USUARIO), ''), CURRENT_USER));

@@ -203,22 +203,21 @@ TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
   // Nothing keeps a provisional number: not the receipt's entry and voucher, nor the deposit and its voucher, and
   // each voucher took a number of its own prefix.
   for (const char* sql :
-       {"SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNDE_DOCNUMERO STARTING WITH '*' OR CNDE_REF CONTAINING '*' "
-        "OR CNDE_CONC CONTAINING '*'",
-        "SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_NUMREF CONTAINING '*' OR CNTB_REF CONTAINING '*' "
-        "OR CNTB_CONCEPTO CONTAINING '*' OR CNTB_NUMERO CONTAINING '*'",
-        "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO CONTAINING '*' OR ENCO_REFER CONTAINING '*' "
-        "OR ENCO_CONCEPTO CONTAINING '*'",
-        "SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE CODE_REFER CONTAINING '*' OR CODE_CONCEPTO CONTAINING '*'",
-        "SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE CODE_REFER CONTAINING '*' OR CODE_CONCEPTO CONTAINING '*'",
-        "SELECT COUNT(*) FROM ERRORES WHERE ERRO_CADENA CONTAINING '*'"})
+       {"SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNDE_DOCNUMERO STARTING WITH '~' OR CNDE_REF CONTAINING '~' "
+        "OR CNDE_CONC CONTAINING '~'",
+        "SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_NUMREF CONTAINING '~' OR CNTB_REF CONTAINING '~' "
+        "OR CNTB_CONCEPTO CONTAINING '~' OR CNTB_NUMERO CONTAINING '~'",
+        "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO CONTAINING '~' OR ENCO_REFER CONTAINING '~' "
+        "OR ENCO_CONCEPTO CONTAINING '~'",
+        "SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE CODE_REFER CONTAINING '~' OR CODE_CONCEPTO CONTAINING '~'",
+        "SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE CODE_REFER CONTAINING '~' OR CODE_CONCEPTO CONTAINING '~'",
+        "SELECT COUNT(*) FROM ERRORES WHERE ERRO_CADENA CONTAINING '~'"})
     EXPECT_EQ(contar(sql), 0) << sql;
-  EXPECT_EQ(uno("SELECT LIST(E.ENCO_NUMERO || ':' || C.CNTB_NUMERO) FROM COMPROBANTE_ENCABEZADO E "
-                "JOIN CONTABILIZACION C ON C.CNTB_TIPOREF = E.ENCO_TIPOREF AND C.CNTB_IDREF = E.ENCO_IDREF "
-                "WHERE E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ?",
-                {id})
-                .toString(),
-            "000001:000001");
+  EXPECT_EQ(
+      uno("SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}).toString(),
+      "000001");
+  // The entries were written for the vouchers alone: once posted, none of them is kept.
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF IN (61, 64)"), 0);
   EXPECT_EQ(uno("SELECT E.ENCO_CONCEPTO FROM COMPROBANTE_ENCABEZADO E JOIN CONSIGNA_TARJETAS_DET D "
                 "ON D.COTA_ID = E.ENCO_IDREF WHERE E.ENCO_TIPOREF = 64 AND D.RECA_ID = ?",
                 {id})
@@ -257,7 +256,7 @@ TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
                  {id, prefijo, numero, numok});
     if (numok == "P") {
       EXPECT_EQ(kv::valor_unico(t, "SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(),
-                "*" + QString::number(id, 36).toUpper());
+                "~" + QString::number(id, 36).toUpper());
       kv::ejecutar(t, "UPDATE RECIBOS_CAJA SET NUMOK = 'N', RECA_NUMERO = ? WHERE RECA_ID = ?", {numero, id});
     }
     t.commit();
@@ -285,13 +284,13 @@ TEST_F(ReciboCaja, NumeroDeUnReciboInsertadoPorOtraVentana) {
   }
 }
 
-// The provisional number of a document being stored is its key in base 36 after '*': never a real number (digits),
+// The provisional number of a document being stored is its key in base 36 after '~': never a real number (digits),
 // never the same for two keys, and short enough for every number column (8 characters for the largest key).
 TEST_F(ReciboCaja, NumeroProvisionalUnicoYCorto) {
   struct Caso {
     qint64 clave;
     const char* numero;
-  } casos[] = {{0, "*0"}, {35, "*Z"}, {36, "*10"}, {1000000, "*LFLS"}, {2147483647, "*ZIK0ZJ"}};
+  } casos[] = {{0, "~0"}, {35, "~Z"}, {36, "~10"}, {1000000, "~LFLS"}, {2147483647, "~ZIK0ZJ"}};
   for (const auto& c : casos)
     EXPECT_EQ(uno("SELECT NUMERO_PROVISIONAL(?) FROM RDB$DATABASE", {c.clave}).toString(), c.numero) << c.clave;
 }
@@ -624,19 +623,37 @@ TEST_F(ReciboCaja, ContabilizacionRechazadaDejaElReciboParaRevisar) {
       contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 61 AND ERRO_IDDOC = ? AND ERRO_CODIGO = 90", {id}), 1);
   // The refusal was written while the receipt still had its provisional number: it names the one it took.
   EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_IDDOC = ? AND ERRO_TIPOORI = 61 AND ERRO_CADENA CONTAINING "
-                   "'*'",
+                   "'~'",
                    {id}),
             0);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_IDDOC = ? AND ERRO_CODIGO = 90 AND ERRO_CADENA CONTAINING "
                    "'RC000001'",
                    {id}),
             1);
-  for (const auto& texto : e.dialogos.textos()) EXPECT_FALSE(texto.contains('*')) << texto.toStdString();
+  for (const auto& texto : e.dialogos.textos()) EXPECT_FALSE(texto.contains('~')) << texto.toStdString();
   EXPECT_TRUE(e.dm->revisar_contabilizacion);
 
   e.dialogos.limpiar_registro();
   EXPECT_EQ(fdmcja->termine_recibos_pendientes(1), QList<int>{id});
   EXPECT_TRUE(e.dialogos.vio("Hay recibos de caja sin contabilizar que deben revisarse: RC000001."));
+
+  // The refused entry is kept, pending, under the number the receipt took: when the company allows the voucher,
+  // the next start of the counter posts that same entry.
+  EXPECT_EQ(
+      uno("SELECT CNTB_NUMREF || CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_IDREF = ?", {id})
+          .toString(),
+      "000001N");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', 'GENERAL', "
+               "'PERMITIR COMPROBANTES DESCUADRADOS', 'SI')");
+  EXPECT_EQ(fdmcja->termine_recibos_pendientes(1), QList<int>{});
+  EXPECT_EQ(uno("SELECT ENCO_REFER FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id})
+                .toString()
+                .trimmed(),
+            "000001");
+  EXPECT_EQ(
+      uno("SELECT CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_IDREF = ?", {id}).toString(),
+      "S");
 }
 
 // An interface that asks for the review: the receipt is committed first (the review works on stored rows),
