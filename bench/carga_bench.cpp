@@ -1127,12 +1127,19 @@ void BM_Busqueda1MReferenciaCualquiera(benchmark::State& s) {
 }
 void BM_Busqueda1MPisoSucursal(benchmark::State& s) { correr_piso_busqueda(s, true); }
 void BM_Busqueda1MPisoTodas(benchmark::State& s) { correr_piso_busqueda(s, false); }
-// The rows of the two searches in any position whose text most invoices of the days lack.
+// The rows of the searches in any position whose text most invoices of the days lack.
 void BM_Busqueda1MPisoVendedorCualquiera(benchmark::State& s) {
   correr_piso_busqueda(s, true, "AND CAST(VEND_COD AS VARCHAR(11)) CONTAINING '1'");
 }
 void BM_Busqueda1MPisoReferenciaCualquiera(benchmark::State& s) {
   correr_piso_busqueda(s, true, "AND FACT_DETCLINOM CONTAINING 'KENNEDY'");
+}
+void BM_Busqueda1MPisoTerceroCualquiera(benchmark::State& s) {
+  correr_piso_busqueda(s, true, "AND FACT_NOMCLIENTE CONTAINING 'PEREZ'");
+}
+// The rows of the reference from its start, which only an eighth of the days' invoices carry.
+void BM_Busqueda1MPisoReferenciaInicio(benchmark::State& s) {
+  correr_piso_busqueda(s, true, "AND UPPER(FACT_DETCLINOM) STARTING WITH 'OBRA CHAP'");
 }
 
 BENCHMARK(BM_Busqueda1MLista)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -1153,6 +1160,8 @@ BENCHMARK(BM_Busqueda1MPisoSucursal)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_Busqueda1MPisoTodas)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Busqueda1MPisoVendedorCualquiera)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Busqueda1MPisoReferenciaCualquiera)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Busqueda1MPisoReferenciaInicio)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Busqueda1MPisoTerceroCualquiera)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

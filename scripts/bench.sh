@@ -154,10 +154,10 @@ echo "Busqueda de facturas sobre 1.000.000 (los 4 dias de la ventana, servidor);
 for modo in Lista:"lista de la sucursal":Sucursal PuntoVenta:"lista del punto de venta":Sucursal \
   Todas:"lista de todas las sucursales":Todas NumeroInicio:"numero, desde el inicio":Sucursal \
   NumeroPrefijo:"prefijo y numero":Sucursal NumeroCualquiera:"numero, cualquier posicion":Sucursal \
-  TerceroInicio:"tercero, desde el inicio":Sucursal TerceroCualquiera:"tercero, cualquier posicion":Sucursal \
+  TerceroInicio:"tercero, desde el inicio":Sucursal TerceroCualquiera:"tercero, cualquier posicion":TerceroCualquiera \
   Vendedor:"vendedor":Sucursal VendedorCualquiera:"vendedor, cualquier posicion":VendedorCualquiera \
   OrdenInicio:"orden del cliente, desde el inicio":Sucursal OrdenCualquiera:"orden del cliente, cualquier posicion":Sucursal \
-  ReferenciaInicio:"referencia, desde el inicio":Sucursal \
+  ReferenciaInicio:"referencia, desde el inicio":ReferenciaInicio \
   ReferenciaCualquiera:"referencia, cualquier posicion":ReferenciaCualquiera; do
   b=${modo%%:*} resto=${modo#*:} d=${resto%:*} piso=${resto##*:}
   cifra "Busqueda: $d" "BM_Busqueda1M$b" tiempo ms "BM_Busqueda1MPiso$piso" "<50"
