@@ -265,8 +265,188 @@ QMetaType::Type Columna::tipo_qt() const {
 
 bool Columna::es_decimal() const { return es_entero(tipo) && escala < 0; }
 
+namespace detail {
+
+// One statement the engine prepared, with what is read of it once: its kind, messages and columns.
+struct Preparada {
+  IStatement* stmt = nullptr;
+  IMessageMetadata* in_meta = nullptr;
+  IMessageMetadata* out_meta = nullptr;
+  bool es_select = false;
+  bool guardable = false;  // a kind of statement that may be kept for the next run of its text
+  bool es_ddl = false;
+  unsigned largo_entrada = 0;
+  unsigned largo_salida = 0;
+  std::vector<Columna> columnas;
+  QStringList nombres_param;
+  // Kept in the connection's statements: taken by a Statement (en_uso) or free for the next one.
+  bool en_uso = false;
+  uint64_t ultimo_uso = 0;
+
+  Preparada(Transaction& tra, const QString& sql) {
+    const QString texto = convertir_parametros(sql, nombres_param);
+    const QByteArray s = a_latin1(texto);
+    llamar([&](ThrowStatusWrapper* st) {
+      stmt = tra.attachment().raw()->prepare(st, tra.raw(), 0, s.constData(), SQL_DIALECT_V6,
+                                             IStatement::PREPARE_PREFETCH_METADATA);
+      const unsigned tipo = stmt->getType(st);
+      es_select = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+      // Data statements and savepoints; never a change of the schema, nor the transaction's own statements.
+      guardable = es_select || tipo == isc_info_sql_stmt_insert || tipo == isc_info_sql_stmt_update ||
+                  tipo == isc_info_sql_stmt_delete || tipo == isc_info_sql_stmt_exec_procedure ||
+                  tipo == isc_info_sql_stmt_savepoint;
+      es_ddl = tipo == isc_info_sql_stmt_ddl;
+      in_meta = stmt->getInputMetadata(st);
+      out_meta = stmt->getOutputMetadata(st);
+      largo_entrada = in_meta->getMessageLength(st);
+      largo_salida = out_meta->getMessageLength(st);
+      const unsigned n = out_meta->getCount(st);
+      columnas.resize(n);
+      for (unsigned i = 0; i < n; ++i) {
+        Columna& c = columnas[i];
+        c.nombre = QString::fromLatin1(out_meta->getAlias(st, i));
+        c.campo = QString::fromLatin1(out_meta->getField(st, i));
+        c.relacion = QString::fromLatin1(out_meta->getRelation(st, i));
+        c.tipo = int(out_meta->getType(st, i));
+        c.subtipo = out_meta->getSubType(st, i);
+        c.escala = out_meta->getScale(st, i);
+        c.longitud = out_meta->getLength(st, i);
+        c.anulable = out_meta->isNullable(st, i);
+      }
+      const unsigned np = in_meta->getCount(st);
+      while (nombres_param.size() < int(np)) nombres_param << QString();
+    });
+  }
+  ~Preparada() {
+    if (in_meta) in_meta->release();
+    if (out_meta) out_meta->release();
+    if (stmt) {
+      try {
+        llamar([&](ThrowStatusWrapper* st) { stmt->free(st); });
+      } catch (...) {
+        // The connection is gone: only the client's handle is left.
+        stmt->release();
+      }
+    }
+  }
+  Preparada(const Preparada&) = delete;
+  Preparada& operator=(const Preparada&) = delete;
+};
+
+// The statements a connection keeps prepared, by their text. The engine does not tell a connection that an object
+// its prepared statements use was changed: a statement prepared before a trigger or procedure changed keeps running
+// the old one. Every change of the schema (from any connection) adds a row to CAMBIOS_ESQUEMA through the
+// database's DDL trigger; each transaction reads the latest once, before it takes its first kept statement, and a
+// new value drops them all. The row becomes visible when the change commits, that is, once the engine has the new
+// objects. A database without that table (one made before it) keeps nothing.
+struct Preparadas {
+  static constexpr size_t kMaximo = 256;
+
+  std::mutex mutex;
+  std::unordered_map<QString, std::shared_ptr<Preparada>> por_texto;
+  bool activa = true;
+  bool version_leida = false;
+  int64_t version = 0;
+  std::unique_ptr<Preparada> consulta_version;
+  uint64_t reloj = 0;
+  Attachment::UsoPreparadas uso;
+
+  // Drops every kept statement: a free one now, one in use when its Statement ends.
+  void vaciar() {
+    por_texto.clear();
+    ++uso.vaciados;
+  }
+
+  // False when this connection keeps nothing. Called with the mutex held.
+  bool revisar_esquema(Transaction& tra) {
+    if (!activa) return false;
+    if (tra.esquema_revisado_) return true;
+    if (!consulta_version) {
+      try {
+        consulta_version = std::make_unique<Preparada>(tra, "SELECT MAX(CAES_ID) FROM CAMBIOS_ESQUEMA");
+      } catch (const DbError&) {
+        activa = false;
+        por_texto.clear();
+        return false;
+      }
+    }
+    int64_t leida = 0;
+    // A failure here (the transaction's own) is the statement's to report: nothing is taken or kept.
+    try {
+      llamar([&](ThrowStatusWrapper* st) {
+        std::vector<unsigned char> salida(consulta_version->largo_salida);
+        consulta_version->stmt->execute(st, tra.raw(), nullptr, nullptr, consulta_version->out_meta, salida.data());
+        int16_t nulo;
+        std::memcpy(&nulo, &salida[consulta_version->out_meta->getNullOffset(st, 0)], 2);
+        if (!nulo) {
+          const unsigned char* dato = &salida[consulta_version->out_meta->getOffset(st, 0)];
+          if (consulta_version->out_meta->getType(st, 0) == SQL_INT64) {
+            std::memcpy(&leida, dato, 8);
+          } else {
+            int32_t v;
+            std::memcpy(&v, dato, 4);
+            leida = v;
+          }
+        }
+      });
+    } catch (const DbError&) {
+      return false;
+    }
+    if (version_leida && leida != version) vaciar();
+    version = leida;
+    version_leida = true;
+    tra.esquema_revisado_ = true;
+    return true;
+  }
+
+  // The kept statement of this text, when it is free and the schema has not changed since it was prepared.
+  std::shared_ptr<Preparada> tomar(Transaction& tra, const QString& sql) {
+    std::lock_guard bloqueo(mutex);
+    if (por_texto.find(sql) == por_texto.end() || !revisar_esquema(tra)) return nullptr;
+    auto it = por_texto.find(sql);  // the check may have dropped it
+    if (it == por_texto.end() || it->second->en_uso) return nullptr;
+    it->second->en_uso = true;
+    it->second->ultimo_uso = ++reloj;
+    ++uso.reusadas;
+    return it->second;
+  }
+
+  // A statement just prepared by tra, kept when it may be and its text is not kept already. The schema's version is
+  // read before the first one is kept: a statement prepared now is as new as that version, or newer.
+  void guardar(Transaction& tra, const QString& sql, const std::shared_ptr<Preparada>& p) {
+    std::lock_guard bloqueo(mutex);
+    ++uso.preparadas;
+    if (!p->guardable || por_texto.count(sql) || !revisar_esquema(tra)) return;
+    if (por_texto.size() >= kMaximo) {
+      auto viejo = por_texto.end();
+      for (auto it = por_texto.begin(); it != por_texto.end(); ++it)
+        if (!it->second->en_uso && (viejo == por_texto.end() || it->second->ultimo_uso < viejo->second->ultimo_uso))
+          viejo = it;
+      if (viejo == por_texto.end()) return;
+      por_texto.erase(viejo);
+    }
+    p->en_uso = true;
+    p->ultimo_uso = ++reloj;
+    por_texto.emplace(sql, p);
+  }
+
+  // A change of the schema from this connection: what it keeps would hold the objects the change may drop.
+  void soltar() {
+    std::lock_guard bloqueo(mutex);
+    por_texto.clear();
+    consulta_version.reset();
+  }
+
+  void devolver(Preparada& p) {
+    std::lock_guard bloqueo(mutex);
+    p.en_uso = false;
+  }
+};
+
+}  // namespace detail
+
 // ---------------------------------------------------------------------------------------------------------
-Attachment::Attachment() = default;
+Attachment::Attachment() : preparadas_(std::make_unique<detail::Preparadas>()) {}
 
 Attachment::~Attachment() {
   try {
@@ -337,6 +517,14 @@ void Attachment::desconectar() {
     }
   }
   if (!att_) return;
+  {
+    // Freed while the connection is there; a statement still in use is freed when its Statement ends.
+    std::lock_guard bloqueo(preparadas_->mutex);
+    preparadas_->por_texto.clear();
+    preparadas_->consulta_version.reset();
+    preparadas_->activa = true;
+    preparadas_->version_leida = false;
+  }
   IAttachment* a = att_;
   att_ = nullptr;
   try {
@@ -387,53 +575,48 @@ void Transaction::rollback() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+
+Attachment::UsoPreparadas Attachment::uso_preparadas() const {
+  if (!preparadas_) return {};
+  std::lock_guard bloqueo(preparadas_->mutex);
+  return preparadas_->uso;
+}
+
 Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra) {
   if (!tra.activa()) throw DbError("La transacción ya terminó.");
-  QString texto = convertir_parametros(sql, nombres_param_);
-  QByteArray s = a_latin1(texto);
+  detail::Preparadas& kept = *tra.attachment().preparadas_;
+  preparada_ = kept.tomar(tra, sql);
+  if (!preparada_) {
+    preparada_ = std::make_shared<detail::Preparada>(tra, sql);
+    if (preparada_->es_ddl)
+      kept.soltar();
+    else
+      kept.guardar(tra, sql, preparada_);
+  }
+  const detail::Preparada& p = *preparada_;
+  stmt_ = p.stmt;
+  in_meta_ = p.in_meta;
+  out_meta_ = p.out_meta;
+  es_select_ = p.es_select;
+  columnas_ = p.columnas;
+  nombres_param_ = p.nombres_param;
+  in_buf_.assign(p.largo_entrada, 0);
+  out_buf_.assign(p.largo_salida, 0);
+  ligado_.assign(size_t(nombres_param_.size()), false);
   llamar([&](ThrowStatusWrapper* st) {
-    stmt_ = tra.attachment().raw()->prepare(st, tra.raw(), 0, s.constData(), SQL_DIALECT_V6,
-                                            IStatement::PREPARE_PREFETCH_METADATA);
-    unsigned tipo = stmt_->getType(st);
-    es_select_ = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
-    in_meta_ = stmt_->getInputMetadata(st);
-    out_meta_ = stmt_->getOutputMetadata(st);
-    in_buf_.assign(in_meta_->getMessageLength(st), 0);
-    out_buf_.assign(out_meta_->getMessageLength(st), 0);
-    unsigned n = out_meta_->getCount(st);
-    columnas_.resize(n);
-    for (unsigned i = 0; i < n; ++i) {
-      Columna& c = columnas_[i];
-      c.nombre = QString::fromLatin1(out_meta_->getAlias(st, i));
-      c.campo = QString::fromLatin1(out_meta_->getField(st, i));
-      c.relacion = QString::fromLatin1(out_meta_->getRelation(st, i));
-      c.tipo = int(out_meta_->getType(st, i));
-      c.subtipo = out_meta_->getSubType(st, i);
-      c.escala = out_meta_->getScale(st, i);
-      c.longitud = out_meta_->getLength(st, i);
-      c.anulable = out_meta_->isNullable(st, i);
-    }
-    unsigned np = in_meta_->getCount(st);
-    ligado_.assign(np, false);
-    for (unsigned i = 0; i < np; ++i) {
-      // Every parameter starts as NULL until bound.
+    // Every parameter starts as NULL until bound.
+    for (unsigned i = 0; i < unsigned(ligado_.size()); ++i)
       *reinterpret_cast<int16_t*>(&in_buf_[in_meta_->getNullOffset(st, i)]) = -1;
-    }
   });
-  while (nombres_param_.size() < int(ligado_.size())) nombres_param_ << QString();
 }
 
 Statement::~Statement() {
-  cerrar();
-  if (in_meta_) in_meta_->release();
-  if (out_meta_) out_meta_->release();
-  if (stmt_) {
-    try {
-      llamar([&](ThrowStatusWrapper* st) { stmt_->free(st); });
-    } catch (...) {
-      stmt_->release();
-    }
+  try {
+    cerrar();
+  } catch (...) {
   }
+  // A kept statement goes back to its connection; one that was not kept is freed with its last owner.
+  if (preparada_ && preparada_->en_uso) tra_.attachment().preparadas_->devolver(*preparada_);
 }
 
 int Statement::parametros() const { return int(ligado_.size()); }

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,11 @@ class IMessageMetadata;
 }  // namespace Firebird
 
 namespace kv {
+
+namespace detail {
+struct Preparada;
+struct Preparadas;
+}  // namespace detail
 
 // Every database failure: the engine's own text (what the error translator matches on) and its codes.
 class DbError : public std::runtime_error {
@@ -89,11 +96,23 @@ class Attachment {
   void vigilar_lectura(const void* dueno, std::function<void()> terminar);
   void dejar_lectura(const void* dueno);
 
+  // Statements prepared on this connection stay prepared for the next time the same text runs (the counter's F2
+  // runs the same few dozen every time). A change of the database's objects, from any connection, is seen by the
+  // next transaction that takes one of them: it prepares everything again. Counts for the tests.
+  struct UsoPreparadas {
+    uint64_t preparadas = 0;  // statements the engine prepared
+    uint64_t reusadas = 0;    // statements taken prepared from the connection
+    uint64_t vaciados = 0;    // times the kept statements were dropped for a change of the schema
+  };
+  UsoPreparadas uso_preparadas() const;
+
  private:
+  friend class Statement;
   Firebird::IAttachment* att_ = nullptr;
   QString ruta_;
   QString usuario_;
   std::vector<std::pair<const void*, std::function<void()>>> lecturas_;
+  std::unique_ptr<detail::Preparadas> preparadas_;
 };
 
 class Transaction {
@@ -110,8 +129,11 @@ class Transaction {
   Firebird::ITransaction* raw() const { return tra_; }
 
  private:
+  friend struct detail::Preparadas;
   Attachment& att_;
   Firebird::ITransaction* tra_ = nullptr;
+  // The schema's version this transaction saw, read the first time it takes a kept statement.
+  bool esquema_revisado_ = false;
 };
 
 struct Columna {
@@ -161,6 +183,8 @@ class Statement {
   void leer_fila();
 
   Transaction& tra_;
+  std::shared_ptr<detail::Preparada> preparada_;
+  // Borrowed from preparada_, which owns them.
   Firebird::IStatement* stmt_ = nullptr;
   Firebird::IResultSet* cursor_ = nullptr;
   Firebird::IMessageMetadata* in_meta_ = nullptr;

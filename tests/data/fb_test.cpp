@@ -108,4 +108,84 @@ TEST_F(Fb, ErrorDelMotorConservaSuTextoYCodigos) {
   }
 }
 
+// Statements stay prepared on their connection; a change of the schema from another connection is seen by the next
+// transaction (a kept statement would otherwise run the trigger or procedure it was prepared with).
+TEST_F(Fb, SentenciasPreparadasSeReusanYSeRehacenAlCambiarElEsquema) {
+  struct Caso {
+    const char* nombre;
+    const char* antes;    // the object as the kept statement first runs it
+    const char* despues;  // the same object changed by another connection
+    const char* sentencia;
+    const char* columna;  // what the object writes
+  };
+  const Caso casos[] = {
+      {"disparador",
+       "CREATE OR ALTER TRIGGER PRUEBA_BI FOR PRUEBA BEFORE INSERT AS BEGIN NEW.TXT = 'ANTES'; END",
+       "CREATE OR ALTER TRIGGER PRUEBA_BI FOR PRUEBA BEFORE INSERT AS BEGIN NEW.TXT = 'DESPUES'; END",
+       "INSERT INTO PRUEBA (ID) VALUES (?)", "TXT"},
+      {"procedimiento",
+       "CREATE OR ALTER PROCEDURE PRUEBA_PONGA (ID INTEGER) AS BEGIN "
+       "INSERT INTO PRUEBA (ID, CH) VALUES (:ID, 'ANTE'); END",
+       "CREATE OR ALTER PROCEDURE PRUEBA_PONGA (ID INTEGER) AS BEGIN "
+       "INSERT INTO PRUEBA (ID, CH) VALUES (:ID, 'DESP'); END",
+       "EXECUTE PROCEDURE PRUEBA_PONGA(?)", "CH"},
+  };
+  int id = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    kv::ejecutar(att, "DELETE FROM PRUEBA");
+    kv::Attachment otra;
+    otra.conectar(inst.ruta_compania(), "SYSDBA", "local");
+    kv::ejecutar(otra, c.antes);
+    const auto antes = att.uso_preparadas();
+    kv::ejecutar(att, c.sentencia, {++id});
+    kv::ejecutar(att, c.sentencia, {++id});
+    EXPECT_GE(att.uso_preparadas().reusadas, antes.reusadas + 1);
+    const uint64_t vaciados = att.uso_preparadas().vaciados;
+    kv::ejecutar(otra, c.despues);
+    kv::ejecutar(att, c.sentencia, {++id});
+    EXPECT_EQ(att.uso_preparadas().vaciados, vaciados + 1);
+    auto f = kv::filas(att, QString("SELECT %1 FROM PRUEBA ORDER BY ID").arg(c.columna));
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_TRUE(f[0][0].toString().startsWith("ANTE"));
+    EXPECT_TRUE(f[1][0].toString().startsWith("ANTE"));
+    EXPECT_TRUE(f[2][0].toString().startsWith("DESP"));
+  }
+}
+
+TEST_F(Fb, LaMismaSentenciaAbiertaDosVecesEnUnaTransaccion) {
+  kv::ejecutar(att, "INSERT INTO PRUEBA (ID, TXT) VALUES (1, 'A')");
+  kv::ejecutar(att, "INSERT INTO PRUEBA (ID, TXT) VALUES (2, 'B')");
+  const QString sql = "SELECT ID, TXT FROM PRUEBA WHERE ID >= ? ORDER BY ID";
+  kv::filas(att, sql, {0});  // kept
+  kv::Transaction t(att);
+  kv::Statement fuera(t, sql);
+  fuera.bind(0, 1).ejecutar();
+  QStringList vistos;
+  while (fuera.next()) {
+    // The kept statement is in use by the outer loop: the inner one is prepared apart and reads on its own.
+    kv::Statement dentro(t, sql);
+    dentro.bind(0, fuera.valor(0).toInt() + 1).ejecutar();
+    vistos << fuera.valor(1).toString() + ":" + (dentro.next() ? dentro.valor(1).toString() : QString("-"));
+  }
+  EXPECT_EQ(vistos, QStringList({"A:B", "B:-"}));
+}
+
+// A database made before the record of schema changes keeps no statement and works as before.
+TEST_F(Fb, BaseSinRegistroDeCambiosNoGuardaSentencias) {
+  // A statement another connection keeps holds its table in use, and so does the DDL trigger on the connection
+  // that ran it: each change runs on a connection of its own, with the others closed.
+  att.desconectar();
+  for (const char* sql : {"DROP TRIGGER CAMBIOS_ESQUEMA_DDL", "DROP TABLE CAMBIOS_ESQUEMA"}) {
+    kv::Attachment dueno;
+    dueno.conectar(inst.ruta_compania(), "SYSDBA", "local");
+    kv::ejecutar(dueno, sql);
+  }
+  kv::Attachment vieja;
+  vieja.conectar(inst.ruta_compania(), "SYSDBA", "local");
+  for (int i = 1; i <= 3; ++i) kv::ejecutar(vieja, "INSERT INTO PRUEBA (ID) VALUES (?)", {i});
+  EXPECT_EQ(kv::valor_unico(vieja, "SELECT COUNT(*) FROM PRUEBA").toInt(), 3);
+  EXPECT_EQ(vieja.uso_preparadas().reusadas, 0u);
+}
+
 }  // namespace
