@@ -146,7 +146,11 @@ std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo
   }
   sql += QString(" ORDER BY %1").arg(t.clave);
   std::vector<std::pair<int, QString>> r;
-  for (const auto& f : kv::filas(fdm->Ketrova, sql, params)) r.emplace_back(f[0].toInt(), f[1].toString());
+  // Read in a read-only transaction: every F2 reads them, and with forced writes a read-write transaction costs the
+  // database file one more synchronous write of its header page.
+  Transaction lectura(fdm->Ketrova, true);
+  for (const auto& f : kv::filas(lectura, sql, params)) r.emplace_back(f[0].toInt(), f[1].toString());
+  lectura.commit();
   return r;
 }
 
