@@ -12,6 +12,9 @@ bool es_identificador(const QString& s) {
 
 int comparar(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+  // Two texts, what most sorts compare, without the generic comparison's dispatch (the same order).
+  if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+    return QString::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
   if (a.userType() == qMetaTypeId<Decimal>() || b.userType() == qMetaTypeId<Decimal>()) {
     auto da = a.userType() == qMetaTypeId<Decimal>() ? a.value<Decimal>() : Decimal::fromDouble(a.toDouble());
     auto db = b.userType() == qMetaTypeId<Decimal>() ? b.value<Decimal>() : Decimal::fromDouble(b.toDouble());
