@@ -181,6 +181,10 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
     QObject dueno;
     const std::vector<kv::ClientDataSet*> ds = conjuntos(consultas, dia.entorno.dm->Ketrova, &dueno);
     const std::vector<kv::ClientDataSet*> piso = conjuntos(kConsultasPiso, dia.entorno.dm->Ketrova, &dueno);
+    // The opening cash CUADRE_UNA_CAJA reads, on its own and outside the procedures' time: what the days before
+    // cost the count.
+    const std::vector<kv::ClientDataSet*> apertura =
+        conjuntos({"SELECT SALDO FROM SALDO_EN_EFECTIVO(:CAJA, :FECHA)"}, dia.entorno.dm->Ketrova, &dueno);
     // Warm-up: statements prepared and pages in the cache, as on a register that worked all day.
     for (auto* d : ds) {
       d->abrir();
@@ -190,11 +194,15 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       d->abrir();
       d->cerrar();
     }
+    apertura[0]->abrir();
+    apertura[0]->cerrar();
     // Each procedure's own time and pages fetched from the cache (what it reads, whatever the machine's load),
     // the counters read outside its timer.
     std::vector<kv::bench::ContadorPaginas> paginas;
     paginas.reserve(ds.size());
     for (size_t k = 0; k < ds.size(); ++k) paginas.emplace_back(dia.entorno.dm->Ketrova);
+    kv::bench::ContadorPaginas paginas_apertura(dia.entorno.dm->Ketrova);
+    double segundos_apertura = 0;
     std::vector<double> ms(ds.size(), 0);
     int filas = 0;
     int vueltas = 0;
@@ -205,6 +213,11 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       int filas_piso = 0;
       segundos_piso += abrir_todos(piso, filas_piso);
       for (auto* d : piso) d->cerrar();
+      int filas_apertura = 0;
+      paginas_apertura.antes();
+      segundos_apertura += abrir_todos(apertura, filas_apertura);
+      paginas_apertura.despues();
+      apertura[0]->cerrar();
       double total = 0;
       filas = 0;
       for (size_t k = 0; k < ds.size(); ++k) {
@@ -232,6 +245,8 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
     }
     state.counters["consultas"] = consultas_total;
     state.counters["piso_ms"] = vueltas ? segundos_piso * 1000 / vueltas : 0;
+    state.counters["saldoini_ms"] = vueltas ? segundos_apertura * 1000 / vueltas : 0;
+    state.counters["saldoini_consultas"] = paginas_apertura.consultadas_por_vez();
     state.counters["veces_piso"] = segundos_piso > 0 ? segundos_procedimientos / segundos_piso : 0;
     state.counters["filas"] = filas;
     state.SetLabel(("ingreso " + ingreso.toGrouped(2)).toStdString());
