@@ -392,6 +392,8 @@ BEGIN
       JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+      /* From the day's receipts: the engine would otherwise read every detail line ever stored. */
+      PLAN SORT (JOIN (R INDEX (IX_RECIBOS_CAJA_FECHA), D INDEX (PK_RECIBOS_CAJA_DETALLE)))
       ORDER BY 1, 2
       INTO :tipo_doc, :id_doc, :RECIBO, :LINEA DO
   BEGIN
