@@ -22,8 +22,9 @@
 namespace {
 
 constexpr int kRecibos = 5000;
-// The days before: every day each of registers 1 and 2 takes kRecibosPorDia cash receipts paying no document,
-// deposits cash at the bank and pays an expense in cash, so the day's opening cash is read from a month of them.
+// The days before: every day each of registers 1 and 2 takes kRecibosPorDia cash receipts, each paying part of
+// one of four other invoices than the day's, deposits cash at the bank and pays an expense in cash, so the day's
+// opening cash is read from a month of them and the day's lines sit among a month of others.
 constexpr int kDiasAnteriores = 30;
 constexpr int kRecibosPorDia = 500;
 
@@ -56,6 +57,9 @@ BEGIN
         VALUES (:id, :caja, 61, 'RC', '', :fecha, 20, '222222222222', 'CLIENTE DE CONTADO', 1, 'CAJERO');
       INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
         VALUES (:id, 1, 1, :fecha, 20);
+      INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO,
+          RCDE_ABONO, RCDE_COMIP)
+        SELECT :id, 1, 31, FACT_ID, PREF_PRE, FACT_NUMERO, 20, 'Q' FROM FACTURAS WHERE FACT_ID = MOD(:i, 4) + 5;
     END
     caja = 1;
     WHILE (caja <= 2) DO
