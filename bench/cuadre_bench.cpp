@@ -123,7 +123,8 @@ END)")
     if (n < kRecibos) throw std::runtime_error("the day was not stored");
     // Every day before: its receipts of 20, less a deposit of 8,000 and an expense of 500.
     const kv::Decimal apertura =
-        kv::valor_unico(entorno.dm->Ketrova, "SELECT SALDO FROM SALDO_EN_EFECTIVO(1, CURRENT_DATE)").value<kv::Decimal>();
+        kv::valor_unico(entorno.dm->Ketrova, "SELECT SALDO FROM SALDO_EN_EFECTIVO(1, CURRENT_DATE)")
+            .value<kv::Decimal>();
     if (apertura != kv::Decimal(kDiasAnteriores * (kRecibosPorDia * 20 - 8000 - 500)))
       throw std::runtime_error("the days before were not stored");
   }

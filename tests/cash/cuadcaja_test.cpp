@@ -495,13 +495,16 @@ TEST_F(CuadreDia, SaldoInicialConLosDiasAnteriores) {
   const struct {
     const char* fecha;
     const char* saldo;
-  } dias[] = {{"2021-06-10", "0"}, {"2021-06-11", "40000"}, {"2021-06-12", "25000"}, {"2021-06-13", "17500"},
+  } dias[] = {{"2021-06-10", "0"},
+              {"2021-06-11", "40000"},
+              {"2021-06-12", "25000"},
+              {"2021-06-13", "17500"},
               {"2021-06-15", "117500"}};
   for (const auto& dia : dias)
-    EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, QString("SELECT SALDO FROM SALDO_EN_EFECTIVO(1, DATE '%1')")
-                                                 .arg(dia.fecha))
-                  .value<Decimal>(),
-              d(dia.saldo))
+    EXPECT_EQ(
+        kv::valor_unico(e.dm->Ketrova, QString("SELECT SALDO FROM SALDO_EN_EFECTIVO(1, DATE '%1')").arg(dia.fecha))
+            .value<Decimal>(),
+        d(dia.saldo))
         << dia.fecha;
 }
 
