@@ -119,12 +119,21 @@ BEGIN
   /* Ranges of numbers: every document of the day, cancelled ones too.
      The same walk of the day's invoices gives the lowest id among them (of
      every register): a document of a lower id cannot be an invoice of the
-     day, and is not looked up below. */
+     day, and is not looked up below. And the sales of the day: the
+     register's invoices not cancelled. */
   SELECT MIN(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)),
-         MAX(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)), MIN(F.FACT_ID)
+         MAX(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)), MIN(F.FACT_ID),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N',
+                          IIF(F.FACT_CONTADO = 'S', F.FACT_TOTAL, 0), 0)), 0),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N',
+                          IIF(F.FACT_CONTADO = 'S', 0, F.FACT_TOTAL), 0)), 0),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N', F.FACT_TOTAL, 0)), 0),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N',
+                          COALESCE(F.FACT_RTFTEMONTO, 0) + COALESCE(F.FACT_RTIVAMONTO, 0)
+                          + COALESCE(F.FACT_RTICAMONTO, 0) + COALESCE(F.FACT_RTCREEM, 0), 0)), 0)
   FROM FACTURAS F LEFT JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
   WHERE F.FACT_FECHA = :FECHA
-  INTO :FACTMIN, :FACTMAX, :primera_factura;
+  INTO :FACTMIN, :FACTMAX, :primera_factura, :VTACONTADO, :VTACREDITO, :VTATOTAL, :VTARETS;
   /* The receipts' range is taken in the walk of the receipts below. The
      payments of the day are walked by their date and their lines looked up
      by payment, not through every line the register ever paid out (the
@@ -139,15 +148,7 @@ BEGIN
   DEVTMIN = '';
   DEVTMAX = '';
 
-  /* Sales of the day. */
-  SELECT COALESCE(SUM(IIF(F.FACT_CONTADO = 'S', F.FACT_TOTAL, 0)), 0),
-         COALESCE(SUM(IIF(F.FACT_CONTADO = 'S', 0, F.FACT_TOTAL)), 0),
-         COALESCE(SUM(F.FACT_TOTAL), 0),
-         COALESCE(SUM(COALESCE(F.FACT_RTFTEMONTO, 0) + COALESCE(F.FACT_RTIVAMONTO, 0)
-                      + COALESCE(F.FACT_RTICAMONTO, 0) + COALESCE(F.FACT_RTCREEM, 0)), 0)
-  FROM FACTURAS F JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
-  WHERE F.FACT_FECHA = :FECHA AND U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N'
-  INTO :VTACONTADO, :VTACREDITO, :VTATOTAL, :VTARETS;
+  /* The sales of the day the receipts of the day applied. */
   SELECT COALESCE(SUM(COALESCE(D.RCDE_ABONO, 0) + COALESCE(D.RCDE_RTFTE, 0) + COALESCE(D.RCDE_RTIVA, 0)
                       + COALESCE(D.RCDE_RTICA, 0) + COALESCE(D.RCDE_RCREE, 0) + COALESCE(D.RCDE_DTOF, 0)), 0)
   FROM RECIBOS_CAJA R
