@@ -1,8 +1,8 @@
 // The daily cash count of a busy register: a day of 5,000 receipts (cash, every tenth with a cheque and cash,
-// each paying part of an invoice), the five procedures the cash count window opens (goal: under 300 ms; floor:
-// the day's receipts, their detail and payment lines by plain selects), and
-// the whole count printed to PDF on the demo layout. Everything lives in a temporary installation that is
-// removed afterwards.
+// each paying part of an invoice) after a month of ordinary days at the shop's two registers, the five
+// procedures the cash count window opens (goal: under 300 ms; floor: the day's receipts, their detail and payment
+// lines by plain selects), and the whole count printed to PDF on the demo layout. Everything lives in a temporary
+// installation that is removed afterwards.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -22,12 +22,67 @@
 namespace {
 
 constexpr int kRecibos = 5000;
+// The days before: every day each of registers 1 and 2 takes kRecibosPorDia cash receipts, each paying part of
+// one of four other invoices than the day's, deposits cash at the bank and pays an expense in cash, so the day's
+// opening cash is read from a month of them and the day's lines sit among a month of others.
+constexpr int kDiasAnteriores = 30;
+constexpr int kRecibosPorDia = 500;
 
-// A logged-in cashier on a fresh copy of the demo company whose register 1 took kRecibos receipts today.
+// A logged-in cashier on a fresh copy of the demo company whose register 1 took kRecibos receipts today, after
+// kDiasAnteriores ordinary days of registers 1 and 2.
 struct DiaOcupado {
   DiaOcupado() {
     entorno.conectar("CAJERO", "001");
     kv::crear_modulos_datos(entorno.dm.get());
+    // The two registers' receipts of a day interleave, as at a shop's counters.
+    kv::ejecutar(entorno.dm->Ketrova, QString(R"(
+EXECUTE BLOCK AS
+  DECLARE dia INTEGER = %1;
+  DECLARE i INTEGER;
+  DECLARE id INTEGER;
+  DECLARE caja INTEGER;
+  DECLARE fecha DATE;
+BEGIN
+  WHILE (dia > 0) DO
+  BEGIN
+    fecha = CURRENT_DATE - dia;
+    i = 0;
+    WHILE (i < 2 * %2) DO
+    BEGIN
+      i = i + 1;
+      caja = MOD(i, 2) + 1;
+      id = NEXT VALUE FOR GEN_RECIBOS_CAJA_ID;
+      INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, TERC_NIT,
+          RECA_NOMTERC, COBR_COD, RECA_USUARIO)
+        VALUES (:id, :caja, 61, 'RC', '', :fecha, 20, '222222222222', 'CLIENTE DE CONTADO', 1, 'CAJERO');
+      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
+        VALUES (:id, 1, 1, :fecha, 20);
+      INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO,
+          RCDE_ABONO, RCDE_COMIP)
+        SELECT :id, 1, 31, FACT_ID, PREF_PRE, FACT_NUMERO, 20, 'Q' FROM FACTURAS WHERE FACT_ID = MOD(:i, 4) + 5;
+    END
+    caja = 1;
+    WHILE (caja <= 2) DO
+    BEGIN
+      id = NEXT VALUE FOR GEN_CONSIGNA_ID;
+      INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CAJA_ID)
+        VALUES (:id, 1, 'DEP', 'B' || :dia || '-' || :caja, 'S', :fecha, :caja);
+      INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_FECHA, CSDE_MONTO)
+        VALUES (:id, 1, 1, :fecha, 8000);
+      id = NEXT VALUE FOR GEN_EGRESOS_ID;
+      INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, EGRE_CONC,
+          EGRE_TIPO, CAJA_ID)
+        VALUES (:id, 'CE', 'B' || :dia || '-' || :caja, 'S', :fecha, '890903938', 'BANCOLOMBIA S.A.', 'GASTOS', '3',
+          :caja);
+      INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_FECHA, EGCA_MONTO)
+        VALUES (:id, 1, :caja, 1, :fecha, 500);
+      caja = caja + 1;
+    END
+    dia = dia - 1;
+  END
+END)")
+                                          .arg(kDiasAnteriores)
+                                          .arg(kRecibosPorDia));
     // One transaction; the database's own triggers number each receipt, write the receivables ledger and keep
     // the cheques in the register, as for a receipt stored at the counter.
     kv::ejecutar(entorno.dm->Ketrova, QString(R"(
@@ -66,20 +121,30 @@ END)")
                                   "SELECT COUNT(*) FROM RECIBOS_CAJA WHERE CAJA_ID = 1 AND RECA_FECHA = CURRENT_DATE")
                       .toInt();
     if (n < kRecibos) throw std::runtime_error("the day was not stored");
+    // Every day before: its receipts of 20, less a deposit of 8,000 and an expense of 500.
+    const kv::Decimal apertura =
+        kv::valor_unico(entorno.dm->Ketrova, "SELECT SALDO FROM SALDO_EN_EFECTIVO(1, CURRENT_DATE)")
+            .value<kv::Decimal>();
+    if (apertura != kv::Decimal(kDiasAnteriores * (kRecibosPorDia * 20 - 8000 - 500)))
+      throw std::runtime_error("the days before were not stored");
   }
   kv::test::Entorno entorno;
 };
 
 // The floor: the rows the count is made of, by plain selects carried to the same kind of dataset: the day's
-// receipts of the register, their detail lines and their payment lines summed by form of payment.
+// receipts of the register, their detail lines and their payment lines summed by form of payment, each walked from
+// the day's receipts (left to itself, the engine, which has no index statistics, reads every detail or payment line
+// ever stored, as many more as the days before hold).
 const QStringList kConsultasPiso = {
     "SELECT R.RECA_ID, R.PREF_PRE, R.RECA_NUMERO, R.TERC_NIT, R.RECA_NOMTERC, R.RECA_MONTO FROM RECIBOS_CAJA R "
     "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
     "SELECT D.RECA_ID, D.RCDE_TIPODOC, D.RCDE_IDDOC, D.RCDE_PREFIJO, D.RCDE_NUMERO, D.RCDE_ABONO "
     "FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID "
-    "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA",
+    "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA "
+    "PLAN JOIN (R INDEX (IX_RECIBOS_CAJA_FECHA), D INDEX (PK_RECIBOS_CAJA_DETALLE))",
     "SELECT P.FOPA_ID, SUM(P.RCPA_MONTO) FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID "
-    "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA GROUP BY P.FOPA_ID"};
+    "WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA GROUP BY P.FOPA_ID "
+    "PLAN SORT (JOIN (R INDEX (IX_RECIBOS_CAJA_FECHA), P INDEX (PK_RECIBOS_CAJA_PAGO)))"};
 
 // Datasets over the day's register 1, one per query, owned by 'dueno'.
 std::vector<kv::ClientDataSet*> conjuntos(const QStringList& consultas, kv::Attachment& conexion, QObject* dueno) {
@@ -121,6 +186,10 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
     QObject dueno;
     const std::vector<kv::ClientDataSet*> ds = conjuntos(consultas, dia.entorno.dm->Ketrova, &dueno);
     const std::vector<kv::ClientDataSet*> piso = conjuntos(kConsultasPiso, dia.entorno.dm->Ketrova, &dueno);
+    // The opening cash CUADRE_UNA_CAJA reads, on its own and outside the procedures' time: what the days before
+    // cost the count.
+    const std::vector<kv::ClientDataSet*> apertura =
+        conjuntos({"SELECT SALDO FROM SALDO_EN_EFECTIVO(:CAJA, :FECHA)"}, dia.entorno.dm->Ketrova, &dueno);
     // Warm-up: statements prepared and pages in the cache, as on a register that worked all day.
     for (auto* d : ds) {
       d->abrir();
@@ -130,11 +199,15 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       d->abrir();
       d->cerrar();
     }
+    apertura[0]->abrir();
+    apertura[0]->cerrar();
     // Each procedure's own time and pages fetched from the cache (what it reads, whatever the machine's load),
     // the counters read outside its timer.
     std::vector<kv::bench::ContadorPaginas> paginas;
     paginas.reserve(ds.size());
     for (size_t k = 0; k < ds.size(); ++k) paginas.emplace_back(dia.entorno.dm->Ketrova);
+    kv::bench::ContadorPaginas paginas_apertura(dia.entorno.dm->Ketrova);
+    double segundos_apertura = 0;
     std::vector<double> ms(ds.size(), 0);
     int filas = 0;
     int vueltas = 0;
@@ -145,6 +218,11 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
       int filas_piso = 0;
       segundos_piso += abrir_todos(piso, filas_piso);
       for (auto* d : piso) d->cerrar();
+      int filas_apertura = 0;
+      paginas_apertura.antes();
+      segundos_apertura += abrir_todos(apertura, filas_apertura);
+      paginas_apertura.despues();
+      apertura[0]->cerrar();
       double total = 0;
       filas = 0;
       for (size_t k = 0; k < ds.size(); ++k) {
@@ -172,6 +250,8 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
     }
     state.counters["consultas"] = consultas_total;
     state.counters["piso_ms"] = vueltas ? segundos_piso * 1000 / vueltas : 0;
+    state.counters["saldoini_ms"] = vueltas ? segundos_apertura * 1000 / vueltas : 0;
+    state.counters["saldoini_consultas"] = paginas_apertura.consultadas_por_vez();
     state.counters["veces_piso"] = segundos_piso > 0 ? segundos_procedimientos / segundos_piso : 0;
     state.counters["filas"] = filas;
     state.SetLabel(("ingreso " + ingreso.toGrouped(2)).toStdString());

@@ -168,7 +168,7 @@ echo "Articulos (50.000, embebido); piso: select simple de los mismos articulos"
 cifra "Articulos: busqueda de dos palabras (texto adicional)" BM_ArticulosBusquedaDosPalabras tiempo ms \
   BM_ArticulosBusquedaPiso "<100"
 cifra "Articulos: editado y replicado a 2 companias (servidor)" BM_ArticuloEditadoReplicadoServidor tiempo ms - "<300"
-echo "Cuadre de caja de un dia de 5.000 recibos (embebido); piso: select simple de recibos, detalle y pagos"
+echo "Cuadre de caja de un dia de 5.000 recibos tras un mes de dias corrientes (embebido); piso: select simple de recibos, detalle y pagos del dia"
 cifra "Cuadre de caja: CUADRE_UNA_CAJA" BM_CuadreCajaProcedimientos cuadre_ms ms - "<300"
 cifra "Cuadre de caja: los 5 procedimientos de la ventana" BM_CuadreCajaProcedimientos tiempo ms BM_CuadreCajaPiso -
 cifra "Cuadre de caja: los 5, paginas consultadas" BM_CuadreCajaProcedimientos consultas "" BM_CuadreCajaPiso -
@@ -179,6 +179,8 @@ for p in cuadre:CUADRE_UNA_CAJA detalle:CUADRE_UNA_CAJA_DETALLE abonos:CUADRE_UN
   [[ $c == cuadre ]] || cifra "Cuadre de caja: $n" BM_CuadreCajaProcedimientos "${c}_ms" ms - -
   cifra "Cuadre de caja: $n, paginas consultadas" BM_CuadreCajaProcedimientos "${c}_consultas" "" - -
 done
+cifra "Cuadre de caja: su saldo inicial (SALDO_EN_EFECTIVO)" BM_CuadreCajaProcedimientos saldoini_ms ms - -
+cifra "Cuadre de caja: su saldo inicial, paginas consultadas" BM_CuadreCajaProcedimientos saldoini_consultas "" - -
 cifra "Cuadre de caja: impresion completa a PDF" BM_CuadreCajaPdf tiempo ms - -
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2

@@ -119,12 +119,21 @@ BEGIN
   /* Ranges of numbers: every document of the day, cancelled ones too.
      The same walk of the day's invoices gives the lowest id among them (of
      every register): a document of a lower id cannot be an invoice of the
-     day, and is not looked up below. */
+     day, and is not looked up below. And the sales of the day: the
+     register's invoices not cancelled. */
   SELECT MIN(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)),
-         MAX(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)), MIN(F.FACT_ID)
+         MAX(IIF(U.CAJA_ID = :CAJA, NUMERO_IMPRESO(F.PREF_PRE, F.FACT_NUMERO), NULL)), MIN(F.FACT_ID),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N',
+                          IIF(F.FACT_CONTADO = 'S', F.FACT_TOTAL, 0), 0)), 0),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N',
+                          IIF(F.FACT_CONTADO = 'S', 0, F.FACT_TOTAL), 0)), 0),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N', F.FACT_TOTAL, 0)), 0),
+         COALESCE(SUM(IIF(U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N',
+                          COALESCE(F.FACT_RTFTEMONTO, 0) + COALESCE(F.FACT_RTIVAMONTO, 0)
+                          + COALESCE(F.FACT_RTICAMONTO, 0) + COALESCE(F.FACT_RTCREEM, 0), 0)), 0)
   FROM FACTURAS F LEFT JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
   WHERE F.FACT_FECHA = :FECHA
-  INTO :FACTMIN, :FACTMAX, :primera_factura;
+  INTO :FACTMIN, :FACTMAX, :primera_factura, :VTACONTADO, :VTACREDITO, :VTATOTAL, :VTARETS;
   /* The receipts' range is taken in the walk of the receipts below. The
      payments of the day are walked by their date and their lines looked up
      by payment, not through every line the register ever paid out (the
@@ -139,15 +148,7 @@ BEGIN
   DEVTMIN = '';
   DEVTMAX = '';
 
-  /* Sales of the day. */
-  SELECT COALESCE(SUM(IIF(F.FACT_CONTADO = 'S', F.FACT_TOTAL, 0)), 0),
-         COALESCE(SUM(IIF(F.FACT_CONTADO = 'S', 0, F.FACT_TOTAL)), 0),
-         COALESCE(SUM(F.FACT_TOTAL), 0),
-         COALESCE(SUM(COALESCE(F.FACT_RTFTEMONTO, 0) + COALESCE(F.FACT_RTIVAMONTO, 0)
-                      + COALESCE(F.FACT_RTICAMONTO, 0) + COALESCE(F.FACT_RTCREEM, 0)), 0)
-  FROM FACTURAS F JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
-  WHERE F.FACT_FECHA = :FECHA AND U.CAJA_ID = :CAJA AND F.FACT_ANULADO = 'N'
-  INTO :VTACONTADO, :VTACREDITO, :VTATOTAL, :VTARETS;
+  /* The sales of the day the receipts of the day applied. */
   SELECT COALESCE(SUM(COALESCE(D.RCDE_ABONO, 0) + COALESCE(D.RCDE_RTFTE, 0) + COALESCE(D.RCDE_RTIVA, 0)
                       + COALESCE(D.RCDE_RTICA, 0) + COALESCE(D.RCDE_RCREE, 0) + COALESCE(D.RCDE_DTOF, 0)), 0)
   FROM RECIBOS_CAJA R
@@ -392,6 +393,8 @@ BEGIN
       JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
       WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
         AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
+      /* From the day's receipts: the engine would otherwise read every detail line ever stored. */
+      PLAN SORT (JOIN (R INDEX (IX_RECIBOS_CAJA_FECHA), D INDEX (PK_RECIBOS_CAJA_DETALLE)))
       ORDER BY 1, 2
       INTO :tipo_doc, :id_doc, :RECIBO, :LINEA DO
   BEGIN
@@ -402,7 +405,14 @@ BEGIN
       primera = 0;
       tipo_visto = tipo_doc;
       id_visto = id_doc;
-      saldo_doc = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(COALESCE(:tipo_doc, 0), :id_doc, :FECHA, 0) P);
+      /* The document's whole balance on the day, as SALDO_DOC_CARTERA gives
+         it (MODO 0), by the one sum of its ledger rows that balance needs: a
+         busy day pays thousands of documents. */
+      saldo_doc = (SELECT COALESCE(SUM(M.MVCL_DEBITO - M.MVCL_CREDITO), 0)
+                   FROM MOVIMIENTO_CLIENTES M
+                   WHERE M.MVCL_TIPOREF = COALESCE(:tipo_doc, 0) AND M.MVCL_IDREF = :id_doc
+                     AND (:FECHA IS NULL OR M.MVCL_FECHA <= :FECHA))
+                  * IIF(ES_CREDITO_CLIENTE(COALESCE(:tipo_doc, 0)) = 1, -1, 1);
       SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
       de_la_lista = IIF(LISTA IS NULL
                         OR IIF(id_doc = 0 OR CAST(COALESCE(saldo_doc, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,

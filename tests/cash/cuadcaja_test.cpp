@@ -404,6 +404,110 @@ TEST_F(CuadreDia, RecibosDeVariosDocumentosYVariasFormasDePago) {
       << "238,000 less 5,000 withheld and 183,000 paid";
 }
 
+// The register's cash before the day counts every earlier day of its own: the cash lines of its receipts, less
+// the cash its deposits took to the bank and its payments and transfers took out, plus the cash transferred to it;
+// cancelled documents and lines, non-cash lines and the other register's documents count nothing. The day's own
+// movement stays what it was.
+TEST_F(CuadreDia, SaldoInicialConLosDiasAnteriores) {
+  const QString d10 = "DATE '2021-06-10'", d11 = "DATE '2021-06-11'", d12 = "DATE '2021-06-12'";
+  const auto recibo = [](int id, int caja, const QString& fecha, const char* anulado) {
+    return QString(
+               "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, "
+               "TERC_NIT, RECA_NOMTERC, COBR_COD, RECA_USUARIO, RECA_ANULADO) VALUES (%1, %2, 61, 'RC', '', %3, 0, "
+               "'52987654', 'MARIA FERNANDA LOPEZ RUIZ', 1, 'CAJERO', '%4')")
+        .arg(id)
+        .arg(caja)
+        .arg(fecha, anulado);
+  };
+  const auto pago = [](int recibo, int item, int forma, const QString& fecha, const char* monto,
+                       const char* anulado = "N") {
+    return QString(
+               "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, "
+               "RCPA_FECHA, RCPA_MONTO, RCPA_ANULADO) VALUES (%1, %2, %3, %4, %5, %6, '%7')")
+        .arg(recibo)
+        .arg(item)
+        .arg(forma)
+        .arg(forma == 1 ? "NULL, NULL, NULL" : "'07', '1234', '555301'", fecha, monto, anulado);
+  };
+  const auto consignacion = [](int id, const char* numero, int caja, const QString& fecha, const char* monto,
+                               const char* anulado) {
+    return QStringList{
+        QString("INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CAJA_ID, "
+                "CONS_ANULADO) VALUES (%1, 1, 'DEP', '%2', 'S', %3, %4, '%5')")
+            .arg(id)
+            .arg(numero, fecha)
+            .arg(caja)
+            .arg(anulado),
+        QString("INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_FECHA, CSDE_MONTO) VALUES "
+                "(%1, 1, 1, %2, %3)")
+            .arg(id)
+            .arg(fecha, monto)};
+  };
+  const auto egreso = [](int id, const char* numero, const char* tipo, int caja, const QString& fecha,
+                         const char* anulado) {
+    return QString(
+               "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, "
+               "EGRE_CONC, EGRE_TIPO, CAJA_ID, EGRE_ANULADO) VALUES (%1, 'CE', '%2', 'S', %3, '890903938', "
+               "'BANCOLOMBIA S.A.', 'EGRESO %2', '%4', %5, '%6')")
+        .arg(id)
+        .arg(numero, fecha, tipo)
+        .arg(caja)
+        .arg(anulado);
+  };
+  const auto salida = [](int egreso, int item, int caja, int forma, const QString& fecha, const char* monto,
+                         const char* anulado = "N") {
+    return QString(
+               "INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_FECHA, EGCA_MONTO, "
+               "EGCA_ANULADO) VALUES (%1, %2, %3, %4, %5, %6, '%7')")
+        .arg(egreso)
+        .arg(item)
+        .arg(caja)
+        .arg(forma)
+        .arg(fecha, monto, anulado);
+  };
+  QStringList s;
+  // Receipts: 40,000 in cash at register 1 (beside a cheque and a cancelled cash line), a cancelled one and
+  // another register's.
+  s << recibo(820, 1, d10, "N") << pago(820, 1, 1, d10, "40000") << pago(820, 2, 2, d10, "10000")
+    << pago(820, 3, 1, d10, "1111", "S") << recibo(821, 1, d10, "S") << pago(821, 1, 1, d10, "9000")
+    << recibo(822, 2, d10, "N") << pago(822, 1, 1, d10, "5000");
+  // Deposits: 15,000 of register 1, a cancelled one and another register's.
+  s << consignacion(920, "000003", 1, d11, "15000", "N") << consignacion(921, "000004", 1, d11, "3000", "S")
+    << consignacion(922, "000005", 2, d11, "2000", "N");
+  // Payments: 6,000 in cash from register 1 (beside a cancelled cash line and a cheque), a cancelled payment, a
+  // transfer of 4,000 from register 1 to register 2 and one of 2,500 from register 2 to register 1.
+  s << egreso(920, "000020", "1", 1, d12, "N") << salida(920, 1, 1, 1, d12, "6000")
+    << salida(920, 2, 1, 1, d12, "500", "S") << salida(920, 3, 1, 2, d12, "800")
+    << egreso(921, "000021", "3", 1, d12, "S") << salida(921, 1, 1, 1, d12, "700")
+    << egreso(922, "000022", "2", 2, d12, "N") << salida(922, 1, 1, 1, d12, "4000")
+    << egreso(923, "000023", "2", 1, d12, "N") << salida(923, 1, 2, 1, d12, "2500");
+  kv::Transaction t(e.dm->Ketrova);
+  for (const QString& sentencia : s) kv::ejecutar(t, sentencia);
+  t.commit();
+
+  const auto saldos = filas("SELECT SALDOINI, SALDOFIN, MOVDIA FROM CUADRE_UNA_CAJA(DATE '2021-06-15', 1)");
+  ASSERT_EQ(saldos.size(), 1u);
+  // 100,000 the day before, 40,000 received, 15,000 deposited, 6,000 paid, 4,000 transferred out, 2,500 in.
+  EXPECT_EQ(saldos[0][0].value<Decimal>(), d("117500"));
+  EXPECT_EQ(saldos[0][1].value<Decimal>(), d("180000"));
+  EXPECT_EQ(saldos[0][2].value<Decimal>(), d("62500"));
+  // The days in between: the cash after each one.
+  const struct {
+    const char* fecha;
+    const char* saldo;
+  } dias[] = {{"2021-06-10", "0"},
+              {"2021-06-11", "40000"},
+              {"2021-06-12", "25000"},
+              {"2021-06-13", "17500"},
+              {"2021-06-15", "117500"}};
+  for (const auto& dia : dias)
+    EXPECT_EQ(
+        kv::valor_unico(e.dm->Ketrova, QString("SELECT SALDO FROM SALDO_EN_EFECTIVO(1, DATE '%1')").arg(dia.fecha))
+            .value<Decimal>(),
+        d(dia.saldo))
+        << dia.fecha;
+}
+
 // The lists name each line's customer as its receipt does, trimmed and cut to the list's 60 letters; a receipt
 // that carries no name (none or blank) takes its third party's.
 TEST_F(CuadreDia, ListasConElNombreDelReciboODelTercero) {
