@@ -446,7 +446,7 @@ struct Preparadas {
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------------------
-Attachment::Attachment() : preparadas_(std::make_unique<detail::Preparadas>()) {}
+Attachment::Attachment() : preparadas_(std::make_shared<detail::Preparadas>()) {}
 
 Attachment::~Attachment() {
   try {
@@ -584,7 +584,8 @@ Attachment::UsoPreparadas Attachment::uso_preparadas() const {
 
 Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra) {
   if (!tra.activa()) throw DbError("La transacción ya terminó.");
-  detail::Preparadas& kept = *tra.attachment().preparadas_;
+  preparadas_ = tra.attachment().preparadas_;
+  detail::Preparadas& kept = *preparadas_;
   preparada_ = kept.tomar(tra, sql);
   if (!preparada_) {
     preparada_ = std::make_shared<detail::Preparada>(tra, sql);
@@ -616,7 +617,7 @@ Statement::~Statement() {
   } catch (...) {
   }
   // A kept statement goes back to its connection; one that was not kept is freed with its last owner.
-  if (preparada_ && preparada_->en_uso) tra_.attachment().preparadas_->devolver(*preparada_);
+  if (preparada_) preparadas_->devolver(*preparada_);
 }
 
 int Statement::parametros() const { return int(ligado_.size()); }

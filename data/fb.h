@@ -112,7 +112,8 @@ class Attachment {
   QString ruta_;
   QString usuario_;
   std::vector<std::pair<const void*, std::function<void()>>> lecturas_;
-  std::unique_ptr<detail::Preparadas> preparadas_;
+  // Shared with the Statements that hold one of them, which give it back when they end.
+  std::shared_ptr<detail::Preparadas> preparadas_;
 };
 
 class Transaction {
@@ -184,6 +185,7 @@ class Statement {
 
   Transaction& tra_;
   std::shared_ptr<detail::Preparada> preparada_;
+  std::shared_ptr<detail::Preparadas> preparadas_;  // where preparada_ goes back, when it is kept
   // Borrowed from preparada_, which owns them.
   Firebird::IStatement* stmt_ = nullptr;
   Firebird::IResultSet* cursor_ = nullptr;
