@@ -256,7 +256,9 @@ BEGIN
      the indices of the day followed by the text. The one searched column
      gets the day and the text as its key; the others a key that no invoice
      has (every key starts with its day's digits), so their indices find
-     nothing. */
+     nothing. Each term tests the kind of text first: the engine tests every
+     invoice an index finds against the whole condition again, and without
+     that test each one had the seven keys built from its columns. */
   IF (tipo > 0 AND todo = 0) THEN
   BEGIN
     /* The calendar days between the range's first and last invoice, newest
@@ -280,20 +282,21 @@ BEGIN
                    F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
                    F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
             FROM FACTURAS F
-            WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
-                     STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
-                        STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
-                        STARTING WITH :numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
-                        || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
-                        STARTING WITH :cliente
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
-                        STARTING WITH :referencia
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
-                        STARTING WITH :orden)
+            WHERE ((:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
+                                    STARTING WITH :numero)
+                   OR (:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                                       || UPPER(F.PREF_PRE || F.FACT_NUMERO) STARTING WITH :numero)
+                   OR (:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                                       || TRIM(LEADING '0' FROM F.FACT_NUMERO) STARTING WITH :numero_sc)
+                   OR (:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                                       || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO))
+                                       STARTING WITH :pref_numero_sc)
+                   OR (:tipo = 2 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
+                                       STARTING WITH :cliente)
+                   OR (:tipo = 3 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
+                                       STARTING WITH :referencia)
+                   OR (:tipo = 4 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
+                                       STARTING WITH :orden))
               AND (:punto IS NULL OR F.PTVT_ID = :punto)
               AND (:sucursal IS NULL OR F.PTVT_ID IN (:punto_a1, :punto_a2, :punto_a3, :punto_a4)
                    OR (:listas_largas = 0
@@ -341,7 +344,10 @@ BEGIN
   END
 
   /* Text in any position, or no text: the range newest first, down the
-     descending index of the date, as far as the reader asks. */
+     descending index of the date, as far as the reader asks. The column
+     is picked by one DECODE on the number of the column: a chain of tests,
+     one per column, cost about a third of reading the invoice itself, on
+     every invoice the walk reads. */
   FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
              F.FACT_DETCLINOM, T.TERC_CIU, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
              F.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), F.FACT_ESTOBS, F.TERC_NIT
@@ -350,11 +356,8 @@ BEGIN
         LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
       WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
         AND (:tipo = 0
-          OR (:tipo = 1 AND (COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO) CONTAINING :patron)
-          OR (:tipo = 2 AND F.FACT_NOMCLIENTE CONTAINING :patron)
-          OR (:tipo = 3 AND F.FACT_DETCLINOM CONTAINING :patron)
-          OR (:tipo = 4 AND F.FACT_ORDENCLI CONTAINING :patron)
-          OR (:tipo = 5 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :patron))
+          OR DECODE(:tipo, 2, F.FACT_NOMCLIENTE, 3, F.FACT_DETCLINOM, 4, F.FACT_ORDENCLI,
+                    1, COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO, CAST(F.VEND_COD AS VARCHAR(11))) CONTAINING :patron)
         AND (:punto IS NULL OR F.PTVT_ID = :punto)
         AND (:sucursal IS NULL OR F.PTVT_ID IN (:punto_a1, :punto_a2, :punto_a3, :punto_a4)
              OR (:listas_largas = 0
