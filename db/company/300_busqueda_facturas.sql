@@ -104,9 +104,29 @@ AS
   DECLARE cliente VARCHAR(111);
   DECLARE referencia VARCHAR(111);
   DECLARE orden VARCHAR(111);
-  DECLARE punto_leido INTEGER;
-  DECLARE leido SMALLINT = 0;
-  DECLARE nombre_punto VARCHAR(60);
+  DECLARE punto_a1 INTEGER;
+  DECLARE punto_a2 INTEGER;
+  DECLARE punto_a3 INTEGER;
+  DECLARE punto_a4 INTEGER;
+  DECLARE puntos_a INTEGER = 0;
+  DECLARE punto_o1 INTEGER;
+  DECLARE punto_o2 INTEGER;
+  DECLARE punto_o3 INTEGER;
+  DECLARE punto_o4 INTEGER;
+  DECLARE punto_o5 INTEGER;
+  DECLARE punto_o6 INTEGER;
+  DECLARE punto_o7 INTEGER;
+  DECLARE punto_o8 INTEGER;
+  DECLARE puntos_o INTEGER = 0;
+  DECLARE listas_largas SMALLINT = 0;
+  DECLARE punto1 INTEGER;
+  DECLARE punto2 INTEGER;
+  DECLARE punto3 INTEGER;
+  DECLARE punto4 INTEGER;
+  DECLARE nombre1 VARCHAR(60);
+  DECLARE nombre2 VARCHAR(60);
+  DECLARE nombre3 VARCHAR(60);
+  DECLARE nombre4 VARCHAR(60);
 BEGIN
   col = LOWER(TRIM(COALESCE(COLUMNA, '')));
   IF (col NOT IN ('fact_numero', 'fact_nomcliente', 'fact_detclinom', 'fact_ordencli', 'vend_cod')) THEN
@@ -124,7 +144,13 @@ BEGIN
   /* The branch of an invoice is its point's or, when its point has no
      branch, its prefix's: the points of the branch, the points that have a
      branch and the prefixes of the branch are read once, as lists between
-     separators, so each invoice is tested without a look-up. */
+     separators, so each invoice is tested without a look-up. Up to four
+     points of the branch and eight of the other branches are also kept one
+     by one and compared as numbers: an invoice's point is then placed
+     without building its text (which cost more than reading the invoice),
+     and only an invoice without a point, or whose point has no branch,
+     looks for its prefix in the list. A company with more points than that
+     has its invoices tested through the lists of points. */
   sep = ASCII_CHAR(1);
   puntos_sucursal = sep;
   puntos_con_sucursal = sep;
@@ -135,8 +161,28 @@ BEGIN
     BEGIN
       puntos_con_sucursal = puntos_con_sucursal || id_punto || sep;
       IF (sucursal_punto = sucursal) THEN
+      BEGIN
         puntos_sucursal = puntos_sucursal || id_punto || sep;
+        puntos_a = puntos_a + 1;
+        IF (puntos_a = 1) THEN punto_a1 = id_punto;
+        ELSE IF (puntos_a = 2) THEN punto_a2 = id_punto;
+        ELSE IF (puntos_a = 3) THEN punto_a3 = id_punto;
+        ELSE IF (puntos_a = 4) THEN punto_a4 = id_punto;
+      END
+      ELSE
+      BEGIN
+        puntos_o = puntos_o + 1;
+        IF (puntos_o = 1) THEN punto_o1 = id_punto;
+        ELSE IF (puntos_o = 2) THEN punto_o2 = id_punto;
+        ELSE IF (puntos_o = 3) THEN punto_o3 = id_punto;
+        ELSE IF (puntos_o = 4) THEN punto_o4 = id_punto;
+        ELSE IF (puntos_o = 5) THEN punto_o5 = id_punto;
+        ELSE IF (puntos_o = 6) THEN punto_o6 = id_punto;
+        ELSE IF (puntos_o = 7) THEN punto_o7 = id_punto;
+        ELSE IF (puntos_o = 8) THEN punto_o8 = id_punto;
+      END
     END
+    listas_largas = IIF(puntos_a > 4 OR puntos_o > 8, 1, 0);
     FOR SELECT PREF_PRE FROM PREFIJOS WHERE TIDO_COD = 31 AND SUCU_ID = :sucursal INTO :prefijo DO
       prefijos_sucursal = prefijos_sucursal || TRIM(TRAILING FROM prefijo) || sep;
   END
@@ -144,10 +190,10 @@ BEGIN
   /* Each read below hands its rows straight to the reader, with their
      customer's city and their copies (joined where the invoices come down
      an index in the order shown, looked up after the sort where a day's
-     matches are sorted) and their point's name, read again only when the
-     point changes: a branch's invoices are mostly of one point. (The rows
-     passed through a second procedure that added these cost more than the
-     look-ups.) */
+     matches are sorted) and their point's name, kept for the last four
+     points read: a branch's invoices are mostly of one point, every
+     branch's come from a few points by turns. (The rows passed through a
+     second procedure that added these cost more than the look-ups.) */
 
   /* A salesperson's invoices, down the index of the code and the date
      (named: the statistics of an index built on an empty table would have
@@ -170,23 +216,37 @@ BEGIN
             LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
           WHERE F.VEND_COD = :vendedor AND F.FACT_FECHA BETWEEN :DESDE AND :HASTA
             AND (:punto IS NULL OR F.PTVT_ID = :punto)
-            AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
-                 OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
-                     AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
+            AND (:sucursal IS NULL OR F.PTVT_ID IN (:punto_a1, :punto_a2, :punto_a3, :punto_a4)
+                 OR (:listas_largas = 0
+                     AND (F.PTVT_ID IS NULL
+                          OR (F.PTVT_ID IS DISTINCT FROM :punto_o1 AND F.PTVT_ID IS DISTINCT FROM :punto_o2
+                              AND F.PTVT_ID IS DISTINCT FROM :punto_o3 AND F.PTVT_ID IS DISTINCT FROM :punto_o4
+                              AND F.PTVT_ID IS DISTINCT FROM :punto_o5 AND F.PTVT_ID IS DISTINCT FROM :punto_o6
+                              AND F.PTVT_ID IS DISTINCT FROM :punto_o7 AND F.PTVT_ID IS DISTINCT FROM :punto_o8))
+                     AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0)
+                 OR (:listas_largas = 1
+                     AND (POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
+                          OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
+                              AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))))
           PLAN JOIN (JOIN (F ORDER IX_FACTURAS_VENDEDOR_FECHA, T INDEX (PK_TERCEROS)), C INDEX (PK_COPIAS_DOCUMENTO))
           ORDER BY F.VEND_COD DESC, F.FACT_FECHA DESC, F.FACT_ID DESC
           INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
                :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
                :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
     BEGIN
-      IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+      IF (id_punto IS NOT DISTINCT FROM punto1) THEN PTVT_NOM = nombre1;
+      ELSE IF (id_punto IS NOT DISTINCT FROM punto2) THEN PTVT_NOM = nombre2;
+      ELSE IF (id_punto IS NOT DISTINCT FROM punto3) THEN PTVT_NOM = nombre3;
+      ELSE IF (id_punto IS NOT DISTINCT FROM punto4) THEN PTVT_NOM = nombre4;
+      ELSE
       BEGIN
-        nombre_punto = NULL;
-        SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
-        punto_leido = id_punto;
-        leido = 1;
+        PTVT_NOM = NULL;
+        SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :PTVT_NOM;
+        punto4 = punto3; nombre4 = nombre3;
+        punto3 = punto2; nombre3 = nombre2;
+        punto2 = punto1; nombre2 = nombre1;
+        punto1 = id_punto; nombre1 = PTVT_NOM;
       END
-      PTVT_NOM = nombre_punto;
       SUSPEND;
     END
     EXIT;
@@ -196,7 +256,9 @@ BEGIN
      the indices of the day followed by the text. The one searched column
      gets the day and the text as its key; the others a key that no invoice
      has (every key starts with its day's digits), so their indices find
-     nothing. */
+     nothing. Each term tests the kind of text first: the engine tests every
+     invoice an index finds against the whole condition again, and without
+     that test each one had the seven keys built from its columns. */
   IF (tipo > 0 AND todo = 0) THEN
   BEGIN
     /* The calendar days between the range's first and last invoice, newest
@@ -220,24 +282,34 @@ BEGIN
                    F.FACT_DETCLINOM, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
                    F.FACT_ANULADO, F.FACT_ESTOBS, F.TERC_NIT
             FROM FACTURAS F
-            WHERE (CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
-                     STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.PREF_PRE || F.FACT_NUMERO)
-                        STARTING WITH :numero
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || TRIM(LEADING '0' FROM F.FACT_NUMERO)
-                        STARTING WITH :numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
-                        || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO)) STARTING WITH :pref_numero_sc
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
-                        STARTING WITH :cliente
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
-                        STARTING WITH :referencia
-                   OR CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
-                        STARTING WITH :orden)
+            WHERE ((:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NUMERO)
+                                    STARTING WITH :numero)
+                   OR (:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                                       || UPPER(F.PREF_PRE || F.FACT_NUMERO) STARTING WITH :numero)
+                   OR (:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                                       || TRIM(LEADING '0' FROM F.FACT_NUMERO) STARTING WITH :numero_sc)
+                   OR (:tipo = 1 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1)
+                                       || UPPER(F.PREF_PRE || TRIM(LEADING '0' FROM F.FACT_NUMERO))
+                                       STARTING WITH :pref_numero_sc)
+                   OR (:tipo = 2 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_NOMCLIENTE)
+                                       STARTING WITH :cliente)
+                   OR (:tipo = 3 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_DETCLINOM)
+                                       STARTING WITH :referencia)
+                   OR (:tipo = 4 AND CAST(F.FACT_FECHA AS CHAR(10) CHARACTER SET ISO8859_1) || UPPER(F.FACT_ORDENCLI)
+                                       STARTING WITH :orden))
               AND (:punto IS NULL OR F.PTVT_ID = :punto)
-              AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
-                   OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
-                       AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
+              AND (:sucursal IS NULL OR F.PTVT_ID IN (:punto_a1, :punto_a2, :punto_a3, :punto_a4)
+                   OR (:listas_largas = 0
+                       AND (F.PTVT_ID IS NULL
+                            OR (F.PTVT_ID IS DISTINCT FROM :punto_o1 AND F.PTVT_ID IS DISTINCT FROM :punto_o2
+                                AND F.PTVT_ID IS DISTINCT FROM :punto_o3 AND F.PTVT_ID IS DISTINCT FROM :punto_o4
+                                AND F.PTVT_ID IS DISTINCT FROM :punto_o5 AND F.PTVT_ID IS DISTINCT FROM :punto_o6
+                                AND F.PTVT_ID IS DISTINCT FROM :punto_o7 AND F.PTVT_ID IS DISTINCT FROM :punto_o8))
+                       AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0)
+                   OR (:listas_largas = 1
+                       AND (POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
+                            OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
+                                AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))))
             ORDER BY F.FACT_ID DESC
             INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
                  :FACT_DETCLINOM, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
@@ -245,14 +317,19 @@ BEGIN
         BEGIN
           /* Looked up after the day's matches are sorted: joined, they made
              every row sorted wider. */
-          IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+          IF (id_punto IS NOT DISTINCT FROM punto1) THEN PTVT_NOM = nombre1;
+          ELSE IF (id_punto IS NOT DISTINCT FROM punto2) THEN PTVT_NOM = nombre2;
+          ELSE IF (id_punto IS NOT DISTINCT FROM punto3) THEN PTVT_NOM = nombre3;
+          ELSE IF (id_punto IS NOT DISTINCT FROM punto4) THEN PTVT_NOM = nombre4;
+          ELSE
           BEGIN
-            nombre_punto = NULL;
-            SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
-            punto_leido = id_punto;
-            leido = 1;
+            PTVT_NOM = NULL;
+            SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :PTVT_NOM;
+            punto4 = punto3; nombre4 = nombre3;
+            punto3 = punto2; nombre3 = nombre2;
+            punto2 = punto1; nombre2 = nombre1;
+            punto1 = id_punto; nombre1 = PTVT_NOM;
           END
-          PTVT_NOM = nombre_punto;
           CIUD_COD = NULL;
           SELECT TERC_CIU FROM TERCEROS WHERE TERC_NIT = :TERC_NIT INTO :CIUD_COD;
           COPIAS = 0;
@@ -267,7 +344,10 @@ BEGIN
   END
 
   /* Text in any position, or no text: the range newest first, down the
-     descending index of the date, as far as the reader asks. */
+     descending index of the date, as far as the reader asks. The column
+     is picked by one DECODE on the number of the column: a chain of tests,
+     one per column, cost about a third of reading the invoice itself, on
+     every invoice the walk reads. */
   FOR SELECT F.FACT_ID, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, F.FACT_NOMCLIENTE, F.VEND_COD, F.PTVT_ID,
              F.FACT_DETCLINOM, T.TERC_CIU, F.FACT_IVAMONTO, F.FACT_TOTAL, F.FACT_CUFE, F.FACT_ESTADO,
              F.FACT_ANULADO, COALESCE(C.CPDO_COPIAS, 0), F.FACT_ESTOBS, F.TERC_NIT
@@ -276,29 +356,40 @@ BEGIN
         LEFT JOIN COPIAS_DOCUMENTO C ON C.TIDO_COD = 31 AND C.CPDO_IDDOC = F.FACT_ID
       WHERE F.FACT_FECHA BETWEEN :DESDE AND :HASTA
         AND (:tipo = 0
-          OR (:tipo = 1 AND (COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO) CONTAINING :patron)
-          OR (:tipo = 2 AND F.FACT_NOMCLIENTE CONTAINING :patron)
-          OR (:tipo = 3 AND F.FACT_DETCLINOM CONTAINING :patron)
-          OR (:tipo = 4 AND F.FACT_ORDENCLI CONTAINING :patron)
-          OR (:tipo = 5 AND CAST(F.VEND_COD AS VARCHAR(11)) CONTAINING :patron))
+          OR DECODE(:tipo, 2, F.FACT_NOMCLIENTE, 3, F.FACT_DETCLINOM, 4, F.FACT_ORDENCLI,
+                    1, COALESCE(F.PREF_PRE, '') || F.FACT_NUMERO, CAST(F.VEND_COD AS VARCHAR(11))) CONTAINING :patron)
         AND (:punto IS NULL OR F.PTVT_ID = :punto)
-        AND (:sucursal IS NULL OR POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
-             OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
-                 AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))
+        AND (:sucursal IS NULL OR F.PTVT_ID IN (:punto_a1, :punto_a2, :punto_a3, :punto_a4)
+             OR (:listas_largas = 0
+                 AND (F.PTVT_ID IS NULL
+                      OR (F.PTVT_ID IS DISTINCT FROM :punto_o1 AND F.PTVT_ID IS DISTINCT FROM :punto_o2
+                          AND F.PTVT_ID IS DISTINCT FROM :punto_o3 AND F.PTVT_ID IS DISTINCT FROM :punto_o4
+                          AND F.PTVT_ID IS DISTINCT FROM :punto_o5 AND F.PTVT_ID IS DISTINCT FROM :punto_o6
+                          AND F.PTVT_ID IS DISTINCT FROM :punto_o7 AND F.PTVT_ID IS DISTINCT FROM :punto_o8))
+                 AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0)
+             OR (:listas_largas = 1
+                 AND (POSITION(:sep || F.PTVT_ID || :sep IN :puntos_sucursal) > 0
+                      OR (COALESCE(POSITION(:sep || F.PTVT_ID || :sep IN :puntos_con_sucursal), 0) = 0
+                          AND POSITION(:sep || TRIM(TRAILING FROM F.PREF_PRE) || :sep IN :prefijos_sucursal) > 0))))
       PLAN JOIN (JOIN (F ORDER IX_FACTURAS_FECHA_DESC, T INDEX (PK_TERCEROS)), C INDEX (PK_COPIAS_DOCUMENTO))
       ORDER BY F.FACT_FECHA DESC, F.FACT_ID DESC
       INTO :FACT_ID, :PREF_PRE, :FACT_NUMERO, :FACT_FECHA, :FACT_NOMCLIENTE, :VEND_COD, :id_punto,
            :FACT_DETCLINOM, :CIUD_COD, :FACT_IVAMONTO, :FACT_TOTAL, :FACT_CUFE, :FACT_ESTADO,
            :FACT_ANULADO, :COPIAS, :FACT_ESTOBS, :TERC_NIT DO
   BEGIN
-    IF (leido = 0 OR id_punto IS DISTINCT FROM punto_leido) THEN
+    IF (id_punto IS NOT DISTINCT FROM punto1) THEN PTVT_NOM = nombre1;
+    ELSE IF (id_punto IS NOT DISTINCT FROM punto2) THEN PTVT_NOM = nombre2;
+    ELSE IF (id_punto IS NOT DISTINCT FROM punto3) THEN PTVT_NOM = nombre3;
+    ELSE IF (id_punto IS NOT DISTINCT FROM punto4) THEN PTVT_NOM = nombre4;
+    ELSE
     BEGIN
-      nombre_punto = NULL;
-      SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :nombre_punto;
-      punto_leido = id_punto;
-      leido = 1;
+      PTVT_NOM = NULL;
+      SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = :id_punto INTO :PTVT_NOM;
+      punto4 = punto3; nombre4 = nombre3;
+      punto3 = punto2; nombre3 = nombre2;
+      punto2 = punto1; nombre2 = nombre1;
+      punto1 = id_punto; nombre1 = PTVT_NOM;
     END
-    PTVT_NOM = nombre_punto;
     SUSPEND;
   END
 END^

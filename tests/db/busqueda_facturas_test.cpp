@@ -92,4 +92,32 @@ TEST_F(BusquedaFacturas, CadaFacturaConSuAgenciaPuntoCiudadYCopias) {
   EXPECT_EQ(busca(0)[2], "105|-|-|3");
 }
 
+// The points of a branch and of the other branches are compared one by one up to four and eight of them; a company
+// with more points has them tested through its lists. Either way an invoice is of the same branch, and the names of
+// more points than the procedure keeps at hand, one after the other, are each their own.
+TEST_F(BusquedaFacturas, ConMasPuntosQueLosQueSeComparanUnoAUnoLaAgenciaEsLaMisma) {
+  for (int id = 10; id < 22; ++id) {
+    sql("INSERT INTO PUNTO_VENTA (PTVT_ID, PTVT_NOM, BODE_COD, PTVT_RESP, TERC_NIT, SUCU_ID, PTVT_BLOQFE) "
+        "VALUES (?, ?, '01', 'CAJERO DEMO', NULL, ?, 'N')",
+        {id, "CAJA " + QString::number(id), id < 14 ? 1 : 2});
+    for (int k = 0; k < 2; ++k) {
+      const int fact = 200 + 2 * id + k;
+      sql("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, PTVT_ID, "
+          "FACT_TOTAL) VALUES (?, ?, ?, ?, '800123456', 'CLIENTE', ?, 1000)",
+          {fact, k == 0 ? "FV" : "FVN", QString::number(fact).rightJustified(8, '0'), dia, id});
+    }
+  }
+  // Branch 1 now has five points (1 and 10 to 13) and nine of other branches (2, 14 to 21): its lists are long;
+  // branch 2 has nine of its own. Then, with two of them gone, branch 1 has four and the others eight.
+  for (bool largas : {true, false}) {
+    SCOPED_TRACE(largas);
+    if (!largas) sql("UPDATE PUNTO_VENTA SET SUCU_ID = NULL WHERE PTVT_ID IN (13, 21)");
+    for (int lugar : {1, 2, -13, -21, 0}) {
+      SCOPED_TRACE(lugar);
+      EXPECT_EQ(busca(lugar), esperado(lugar));
+    }
+  }
+  EXPECT_EQ(busca(1).size(), 5 + 2 * 3 + 1 + 1);  // 107, 106, 105, 102, 100; 10 to 12; FV of 13 and of 21
+}
+
 }  // namespace
