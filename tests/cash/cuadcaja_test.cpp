@@ -121,6 +121,29 @@ class CuadreDia : public ::testing::Test {
     for (const QString& s : dia()) kv::ejecutar(t, s);
     t.commit();
   }
+  // A payment (EGRESOS) of the day FECHA, and one of its cash-register lines.
+  static QString egreso(int id, const char* numero, const char* tipo, int caja, const QString& fecha,
+                        const char* anulado) {
+    return QString(
+               "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, "
+               "EGRE_CONC, EGRE_TIPO, CAJA_ID, EGRE_ANULADO) VALUES (%1, 'CE', '%2', 'S', %3, '890903938', "
+               "'BANCOLOMBIA S.A.', 'EGRESO %2', '%4', %5, '%6')")
+        .arg(id)
+        .arg(numero, fecha, tipo)
+        .arg(caja)
+        .arg(anulado);
+  }
+  static QString salida(int egreso, int item, int caja, int forma, const QString& fecha, const char* monto,
+                        const char* anulado = "N") {
+    return QString(
+               "INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_FECHA, EGCA_MONTO, "
+               "EGCA_ANULADO) VALUES (%1, %2, %3, %4, %5, %6, '%7')")
+        .arg(egreso)
+        .arg(item)
+        .arg(caja)
+        .arg(forma)
+        .arg(fecha, monto, anulado);
+  }
   static QStringList dia() {
     const QString f = "DATE '2021-06-15'", antes = "DATE '2021-06-14'", viejo = "DATE '2021-05-15'";
     const QString cliente = "'52987654', 'MARIA FERNANDA LOPEZ RUIZ'";
@@ -210,30 +233,11 @@ class CuadreDia : public ::testing::Test {
     s << recibo(807, 2, "RCN", f, "999", "0", "NULL", "N") << pago(807, 1, 1, "999", nullptr);
     // Payments: E1 payables 15,000 cash and an 8,000 cheque; E2 expenses 4,500 (a 1,000 line cancelled); E3 a
     // transfer of 30,000 to register 2; E4 a transfer of 12,000 from register 2; E5 cancelled.
-    const auto egreso = [&](int id, const char* numero, const char* tipo, int caja, const char* anulado) {
-      return QString(
-                 "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, "
-                 "EGRE_CONC, EGRE_TIPO, CAJA_ID, EGRE_ANULADO) VALUES (%1, 'CE', '%2', 'S', %3, '890903938', "
-                 "'BANCOLOMBIA S.A.', 'EGRESO %2', '%4', %5, '%6')")
-          .arg(id)
-          .arg(numero, f, tipo)
-          .arg(caja)
-          .arg(anulado);
-    };
-    const auto salida = [&](int egreso, int item, int caja, int forma, const char* monto, const char* anulado = "N") {
-      return QString(
-                 "INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_FECHA, EGCA_MONTO, "
-                 "EGCA_ANULADO) VALUES (%1, %2, %3, %4, %5, %6, '%7')")
-          .arg(egreso)
-          .arg(item)
-          .arg(caja)
-          .arg(forma)
-          .arg(f, monto, anulado);
-    };
-    s << egreso(901, "000010", "1", 1, "N") << salida(901, 1, 1, 1, "15000") << salida(901, 2, 1, 2, "8000")
-      << egreso(902, "000011", "3", 1, "N") << salida(902, 1, 1, 1, "4500") << salida(902, 2, 1, 1, "1000", "S")
-      << egreso(903, "000012", "2", 2, "N") << salida(903, 1, 1, 1, "30000") << egreso(904, "000013", "2", 1, "N")
-      << salida(904, 1, 2, 1, "12000") << egreso(905, "000014", "1", 1, "S") << salida(905, 1, 1, 1, "9999");
+    s << egreso(901, "000010", "1", 1, f, "N") << salida(901, 1, 1, 1, f, "15000") << salida(901, 2, 1, 2, f, "8000")
+      << egreso(902, "000011", "3", 1, f, "N") << salida(902, 1, 1, 1, f, "4500")
+      << salida(902, 2, 1, 1, f, "1000", "S") << egreso(903, "000012", "2", 2, f, "N")
+      << salida(903, 1, 1, 1, f, "30000") << egreso(904, "000013", "2", 1, f, "N") << salida(904, 1, 2, 1, f, "12000")
+      << egreso(905, "000014", "1", 1, f, "S") << salida(905, 1, 1, 1, f, "9999");
     // A bank deposit of 50,000 in cash, and a cancelled one.
     s << "INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CAJA_ID) VALUES "
          "(901, 1, 'DEP', '000001', 'S', " +
@@ -371,9 +375,9 @@ TEST_F(CuadreDia, RecibosDeVariosDocumentosYVariasFormasDePago) {
   kv::Transaction t(e.dm->Ketrova);
   // RC000008 pays 50,000 of F2 in cash (a sale of the day); RC000009 settles F0 (49,000) and pays 33,000 more
   // of F2 (receivables) with 50,000 in cash and a 32,000 cheque.
-  for (const QString& s : {recibo(808, "50000"), pagado(808, 1, 902, "50000"), pago(808, 1, 1, "50000"),
-                           recibo(809, "82000"), pagado(809, 1, 900, "49000"), pagado(809, 2, 902, "33000"),
-                           pago(809, 1, 1, "50000"), pago(809, 2, 2, "32000")})
+  for (const QString& s :
+       {recibo(808, "50000"), pagado(808, 1, 902, "50000"), pago(808, 1, 1, "50000"), recibo(809, "82000"),
+        pagado(809, 1, 900, "49000"), pagado(809, 2, 902, "33000"), pago(809, 1, 1, "50000"), pago(809, 2, 2, "32000")})
     kv::ejecutar(t, s);
   t.commit();
 
@@ -398,9 +402,9 @@ TEST_F(CuadreDia, RecibosDeVariosDocumentosYVariasFormasDePago) {
   };
   EXPECT_EQ(lista("CUADRE_UNA_CAJA_DETALLE", false),
             QStringList({"FV90000001|116500.00", "FV90000000|30000.00", "FV90000000|49000.00"}));
-  EXPECT_EQ(lista("CUADRE_UNA_CAJA_ABONOS", true),
-            QStringList({"FV90000002|100000.00|50000.00", "FV90000002|50000.00|50000.00",
-                         "FV90000002|33000.00|50000.00"}))
+  EXPECT_EQ(
+      lista("CUADRE_UNA_CAJA_ABONOS", true),
+      QStringList({"FV90000002|100000.00|50000.00", "FV90000002|50000.00|50000.00", "FV90000002|33000.00|50000.00"}))
       << "238,000 less 5,000 withheld and 183,000 paid";
 }
 
@@ -442,28 +446,6 @@ TEST_F(CuadreDia, SaldoInicialConLosDiasAnteriores) {
                 "(%1, 1, 1, %2, %3)")
             .arg(id)
             .arg(fecha, monto)};
-  };
-  const auto egreso = [](int id, const char* numero, const char* tipo, int caja, const QString& fecha,
-                         const char* anulado) {
-    return QString(
-               "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, "
-               "EGRE_CONC, EGRE_TIPO, CAJA_ID, EGRE_ANULADO) VALUES (%1, 'CE', '%2', 'S', %3, '890903938', "
-               "'BANCOLOMBIA S.A.', 'EGRESO %2', '%4', %5, '%6')")
-        .arg(id)
-        .arg(numero, fecha, tipo)
-        .arg(caja)
-        .arg(anulado);
-  };
-  const auto salida = [](int egreso, int item, int caja, int forma, const QString& fecha, const char* monto,
-                         const char* anulado = "N") {
-    return QString(
-               "INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_FECHA, EGCA_MONTO, "
-               "EGCA_ANULADO) VALUES (%1, %2, %3, %4, %5, %6, '%7')")
-        .arg(egreso)
-        .arg(item)
-        .arg(caja)
-        .arg(forma)
-        .arg(fecha, monto, anulado);
   };
   QStringList s;
   // Receipts: 40,000 in cash at register 1 (beside a cheque and a cancelled cash line), a cancelled one and
