@@ -275,7 +275,8 @@ struct Preparada {
   bool es_select = false;
   bool guardable = false;  // a kind of statement that may be kept for the next run of its text
   bool es_ddl = false;
-  unsigned largo_entrada = 0;
+  unsigned parametros = 0;
+  std::vector<unsigned char> entrada_inicial;  // the input message with every parameter NULL
   unsigned largo_salida = 0;
   std::vector<Columna> columnas;
   QStringList nombres_param;
@@ -298,7 +299,7 @@ struct Preparada {
       es_ddl = tipo == isc_info_sql_stmt_ddl;
       in_meta = stmt->getInputMetadata(st);
       out_meta = stmt->getOutputMetadata(st);
-      largo_entrada = in_meta->getMessageLength(st);
+      entrada_inicial.assign(in_meta->getMessageLength(st), 0);
       largo_salida = out_meta->getMessageLength(st);
       const unsigned n = out_meta->getCount(st);
       columnas.resize(n);
@@ -313,8 +314,10 @@ struct Preparada {
         c.longitud = out_meta->getLength(st, i);
         c.anulable = out_meta->isNullable(st, i);
       }
-      const unsigned np = in_meta->getCount(st);
-      while (nombres_param.size() < int(np)) nombres_param << QString();
+      parametros = in_meta->getCount(st);
+      for (unsigned i = 0; i < parametros; ++i)
+        *reinterpret_cast<int16_t*>(&entrada_inicial[in_meta->getNullOffset(st, i)]) = -1;
+      while (nombres_param.size() < int(parametros)) nombres_param << QString();
     });
   }
   ~Preparada() {
@@ -363,7 +366,8 @@ struct Preparadas {
     if (tra.esquema_revisado_) return true;
     if (!consulta_version) {
       try {
-        consulta_version = std::make_unique<Preparada>(tra, "SELECT MAX(CAES_ID) FROM CAMBIOS_ESQUEMA");
+        consulta_version =
+            std::make_unique<Preparada>(tra, "SELECT CAST(MAX(CAES_ID) AS BIGINT) FROM CAMBIOS_ESQUEMA");
       } catch (const DbError&) {
         activa = false;
         por_texto.clear();
@@ -378,16 +382,7 @@ struct Preparadas {
         consulta_version->stmt->execute(st, tra.raw(), nullptr, nullptr, consulta_version->out_meta, salida.data());
         int16_t nulo;
         std::memcpy(&nulo, &salida[consulta_version->out_meta->getNullOffset(st, 0)], 2);
-        if (!nulo) {
-          const unsigned char* dato = &salida[consulta_version->out_meta->getOffset(st, 0)];
-          if (consulta_version->out_meta->getType(st, 0) == SQL_INT64) {
-            std::memcpy(&leida, dato, 8);
-          } else {
-            int32_t v;
-            std::memcpy(&v, dato, 4);
-            leida = v;
-          }
-        }
+        if (!nulo) std::memcpy(&leida, &salida[consulta_version->out_meta->getOffset(st, 0)], 8);
       });
     } catch (const DbError&) {
       return false;
@@ -435,6 +430,14 @@ struct Preparadas {
     std::lock_guard bloqueo(mutex);
     por_texto.clear();
     consulta_version.reset();
+  }
+
+  // The connection closes: its statements are freed while it is there, and the next one starts anew.
+  void reiniciar() {
+    soltar();
+    std::lock_guard bloqueo(mutex);
+    activa = true;
+    version_leida = false;
   }
 
   void devolver(Preparada& p) {
@@ -517,14 +520,8 @@ void Attachment::desconectar() {
     }
   }
   if (!att_) return;
-  {
-    // Freed while the connection is there; a statement still in use is freed when its Statement ends.
-    std::lock_guard bloqueo(preparadas_->mutex);
-    preparadas_->por_texto.clear();
-    preparadas_->consulta_version.reset();
-    preparadas_->activa = true;
-    preparadas_->version_leida = false;
-  }
+  // A statement still in use is freed when its Statement ends.
+  preparadas_->reiniciar();
   IAttachment* a = att_;
   att_ = nullptr;
   try {
@@ -577,7 +574,6 @@ void Transaction::rollback() {
 // ---------------------------------------------------------------------------------------------------------
 
 Attachment::UsoPreparadas Attachment::uso_preparadas() const {
-  if (!preparadas_) return {};
   std::lock_guard bloqueo(preparadas_->mutex);
   return preparadas_->uso;
 }
@@ -601,14 +597,9 @@ Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra) {
   es_select_ = p.es_select;
   columnas_ = p.columnas;
   nombres_param_ = p.nombres_param;
-  in_buf_.assign(p.largo_entrada, 0);
+  in_buf_ = p.entrada_inicial;  // every parameter NULL until bound
   out_buf_.assign(p.largo_salida, 0);
-  ligado_.assign(size_t(nombres_param_.size()), false);
-  llamar([&](ThrowStatusWrapper* st) {
-    // Every parameter starts as NULL until bound.
-    for (unsigned i = 0; i < unsigned(ligado_.size()); ++i)
-      *reinterpret_cast<int16_t*>(&in_buf_[in_meta_->getNullOffset(st, i)]) = -1;
-  });
+  ligado_.assign(p.parametros, false);
 }
 
 Statement::~Statement() {
