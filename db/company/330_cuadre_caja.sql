@@ -405,14 +405,7 @@ BEGIN
       primera = 0;
       tipo_visto = tipo_doc;
       id_visto = id_doc;
-      /* The document's whole balance on the day, as SALDO_DOC_CARTERA gives
-         it (MODO 0), by the one sum of its ledger rows that balance needs: a
-         busy day pays thousands of documents. */
-      saldo_doc = (SELECT COALESCE(SUM(M.MVCL_DEBITO - M.MVCL_CREDITO), 0)
-                   FROM MOVIMIENTO_CLIENTES M
-                   WHERE M.MVCL_TIPOREF = COALESCE(:tipo_doc, 0) AND M.MVCL_IDREF = :id_doc
-                     AND (:FECHA IS NULL OR M.MVCL_FECHA <= :FECHA))
-                  * IIF(ES_CREDITO_CLIENTE(COALESCE(:tipo_doc, 0)) = 1, -1, 1);
+      saldo_doc = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(COALESCE(:tipo_doc, 0), :id_doc, :FECHA, 0) P);
       SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
       de_la_lista = IIF(LISTA IS NULL
                         OR IIF(id_doc = 0 OR CAST(COALESCE(saldo_doc, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,
