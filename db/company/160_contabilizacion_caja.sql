@@ -170,49 +170,68 @@ BEGIN
     f_rtfte = NULL;
     f_rtiva = NULL;
     f_rtica = NULL;
-    IF (tipodoc = 31) THEN
+    /* Only what the customer took is posted: a withholding or discount of
+       zero makes no line, so its account, its rate and the invoice's bases
+       (all of the invoice's lines) are not read for it. */
+    IF (tipodoc = 31 AND (rtfte <> 0 OR rtiva <> 0 OR rtica <> 0 OR rcree <> 0 OR dtof <> 0)) THEN
     BEGIN
       SELECT COALESCE(FACT_RTFTEPOR, 0), COALESCE(FACT_RTIVAPOR, 0), COALESCE(FACT_RTICAPOR, 0),
              COALESCE(FACT_RTCREE, 0), COALESCE(FACT_DTOFPOR, 0)
       FROM FACTURAS WHERE FACT_ID = :iddoc
       INTO :p_rtfte, :p_rtiva, :p_rtica, :p_rcree, :p_dtof;
-      SELECT BASE, BASE_IVA, RTFTE, RTIVA, RTICA FROM BASES_RETENCION_FACTURA(:iddoc)
-      INTO :f_base, :f_base_iva, :f_rtfte, :f_rtiva, :f_rtica;
+      IF (rtfte <> 0 OR rtiva <> 0 OR rtica <> 0) THEN
+        SELECT BASE, BASE_IVA, RTFTE, RTIVA, RTICA FROM BASES_RETENCION_FACTURA(:iddoc)
+        INTO :f_base, :f_base_iva, :f_rtfte, :f_rtiva, :f_rtica;
     END
 
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE BASE_RETENCION :rtfte, :f_base, :f_rtfte, :p_rtfte RETURNING_VALUES :base;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit, :proy, :centro,
-      'Ret. fuente ' || doc, :numero, :base, :p_rtfte,
-      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 21, 'retención en la fuente' || :interfaz
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE BASE_RETENCION :rtiva, :f_base_iva, :f_rtiva, :p_rtiva RETURNING_VALUES :base;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit, :proy, :centro,
-      'Ret. IVA ' || doc, :numero, :base, :p_rtiva,
-      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 22, 'retención de IVA' || :interfaz
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE BASE_RETENCION :rtica, :f_base, :f_rtica, :p_rtica RETURNING_VALUES :base;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit, :proy, :centro,
-      'Ret. ICA ' || doc, :numero, :base, :p_rtica,
-      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 23, 'retención de ICA' || :interfaz
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RCREE', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rcree, 'D', :nit, :proy, :centro,
-      'Ret. CREE ' || doc, :numero, IIF(:p_rcree > 0, :rcree * 100 / :p_rcree, NULL), :p_rcree,
-      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 24, 'retención CREE' || :interfaz
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'DESCUENTO', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :dtof, 'D', :nit, :proy, :centro,
-      'Descuento financiero ' || doc, :numero, IIF(:p_dtof > 0, :dtof * 100 / :p_dtof, NULL), :p_dtof,
-      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 25, 'descuento financiero' || :interfaz
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
+    IF (rtfte <> 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
+      EXECUTE PROCEDURE BASE_RETENCION :rtfte, :f_base, :f_rtfte, :p_rtfte RETURNING_VALUES :base;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit, :proy, :centro,
+        'Ret. fuente ' || doc, :numero, :base, :p_rtfte,
+        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 21, 'retención en la fuente' || :interfaz
+        RETURNING_VALUES :e;
+      NERRORES = NERRORES + e;
+    END
+    IF (rtiva <> 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
+      EXECUTE PROCEDURE BASE_RETENCION :rtiva, :f_base_iva, :f_rtiva, :p_rtiva RETURNING_VALUES :base;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit, :proy, :centro,
+        'Ret. IVA ' || doc, :numero, :base, :p_rtiva,
+        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 22, 'retención de IVA' || :interfaz
+        RETURNING_VALUES :e;
+      NERRORES = NERRORES + e;
+    END
+    IF (rtica <> 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
+      EXECUTE PROCEDURE BASE_RETENCION :rtica, :f_base, :f_rtica, :p_rtica RETURNING_VALUES :base;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit, :proy, :centro,
+        'Ret. ICA ' || doc, :numero, :base, :p_rtica,
+        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 23, 'retención de ICA' || :interfaz
+        RETURNING_VALUES :e;
+      NERRORES = NERRORES + e;
+    END
+    IF (rcree <> 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RCREE', :LIBRO RETURNING_VALUES :cta;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rcree, 'D', :nit, :proy, :centro,
+        'Ret. CREE ' || doc, :numero, IIF(:p_rcree > 0, :rcree * 100 / :p_rcree, NULL), :p_rcree,
+        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 24, 'retención CREE' || :interfaz
+        RETURNING_VALUES :e;
+      NERRORES = NERRORES + e;
+    END
+    IF (dtof <> 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'DESCUENTO', :LIBRO RETURNING_VALUES :cta;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :dtof, 'D', :nit, :proy, :centro,
+        'Descuento financiero ' || doc, :numero, IIF(:p_dtof > 0, :dtof * 100 / :p_dtof, NULL), :p_dtof,
+        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 25, 'descuento financiero' || :interfaz
+        RETURNING_VALUES :e;
+      NERRORES = NERRORES + e;
+    END
 
     IF (tipodoc = 45) THEN
     BEGIN
@@ -248,12 +267,15 @@ BEGIN
     NERRORES = NERRORES + e;
   END
 
-  EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'EXCEDENTE', :LIBRO RETURNING_VALUES :cta;
-  EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :exedente, 'C', :nit, :proy, :centro,
-    'Excedente recibo ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL,
-    :TIPOERR, :ID_DOC, 61, 26, 'excedentes' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
+  IF (exedente <> 0) THEN
+  BEGIN
+    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'EXCEDENTE', :LIBRO RETURNING_VALUES :cta;
+    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :exedente, 'C', :nit, :proy, :centro,
+      'Excedente recibo ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL,
+      :TIPOERR, :ID_DOC, 61, 26, 'excedentes' || :interfaz
+      RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+  END
 END^
 
 CREATE PROCEDURE CONTABIL_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER)
