@@ -136,7 +136,7 @@ void contabiliza_pendiente(int id_contabilizacion) {
 }
 
 std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo, const QString& prefijo,
-                                                int cuenta_banco) {
+                                                int cuenta_banco, Transaction* en) {
   QString sql = QString("SELECT %1 AS ID, %2 AS NOMBRE FROM %3 WHERE TIDO_COD = ? AND PREF_PRE = ?")
                     .arg(t.clave, t.nombre, t.tabla);
   QVariantList params{tipo, prefijo};
@@ -146,8 +146,12 @@ std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo
   }
   sql += QString(" ORDER BY %1").arg(t.clave);
   std::vector<std::pair<int, QString>> r;
-  // Read in a read-only transaction: every F2 reads them, and with forced writes a read-write transaction costs the
-  // database file one more synchronous write of its header page.
+  if (en) {
+    for (const auto& f : kv::filas(*en, sql, params)) r.emplace_back(f[0].toInt(), f[1].toString());
+    return r;
+  }
+  // Read in a read-only transaction: with forced writes a read-write transaction costs the database file one more
+  // synchronous write of its header page.
   Transaction lectura(fdm->Ketrova, true);
   for (const auto& f : kv::filas(lectura, sql, params)) r.emplace_back(f[0].toInt(), f[1].toString());
   lectura.commit();

@@ -62,9 +62,10 @@ struct TablaInterfaz {
   const char* nombre;
 };
 
-// The interfaces of a document type and prefix (and bank account when cuenta_banco >= 0), as (id, name).
+// The interfaces of a document type and prefix (and bank account when cuenta_banco >= 0), as (id, name); read in
+// 'en' when given, else in a read-only transaction of their own.
 std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo, const QString& prefijo,
-                                                int cuenta_banco = -1);
+                                                int cuenta_banco = -1, Transaction* en = nullptr);
 
 // Chooses the interface: nothing when there is none (after the message 'mensaje_falta'), when 'preguntar'
 // is false, or when the user cancels the chooser; otherwise the chosen row's id.

@@ -376,12 +376,6 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
 
   // --- interface and key: kept in the receipt for the next F2 when storing fails ---
   const QString prefijo = r.texto("PREF_PRE");
-  paso("interfaz");
-  if (doc.id_interfaz == 0) {
-    doc.id_interfaz = abre_interfaz(61, prefijo, true);
-    if (doc.id_interfaz == 0) throw kv::Abortar();
-  }
-  paso("clave");
   int id = r.valor("RECA_ID").toInt();
   // The key is taken by the store's own transaction (a transaction of its own would be one more commit on disk
   // for every receipt); a sequence is not undone, so a failed store keeps it for the next F2 all the same.
@@ -414,11 +408,27 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   });
   // Conflicts are retried for a time rather than a number of attempts: eight desks on one prefix may each
   // meet several before their turn, and the cashier is only told when the wait has run out.
-  const auto limite = std::chrono::steady_clock::now() + espera_otra_caja;
+  auto limite = std::chrono::steady_clock::now() + espera_otra_caja;
   for (int intento = 1;; ++intento) {
     posteo = Posteo();
     try {
       kv::Transaction t(fdm->Ketrova);
+      paso("interfaz");
+      if (doc.id_interfaz == 0) {
+        // Read by the store's own transaction, as the key is. Only a prefix with no interface or with several,
+        // which tells the cashier or asks, is read again with the transaction undone.
+        const auto unica = kv::interfaces(kCaja, 61, prefijo, -1, &t);
+        if (unica.size() == 1) {
+          doc.id_interfaz = unica.front().first;
+        } else {
+          t.rollback();
+          doc.id_interfaz = abre_interfaz(61, prefijo, true);
+          if (doc.id_interfaz == 0) throw kv::Abortar();
+          limite = std::chrono::steady_clock::now() + espera_otra_caja;
+          continue;
+        }
+      }
+      paso("clave");
       tome_clave(t);
       SinAvisos quietos{&r, &p, &d, &c};
       // A statement that meets another desk's lock on a counter or on the invoice waits, and is told of a

@@ -3,7 +3,10 @@
 // starting the next receipt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -21,6 +24,7 @@
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
+#include "ui/preginterfaz.h"
 #include "ui/registro.h"
 
 using kv::Decimal;
@@ -406,6 +410,58 @@ TEST_F(Recibo, F2DosVecesGuardaUnSoloRecibo) {
   });
   QTest::keyClick(w->Recibido, Qt::Key_F2);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1);
+}
+
+// The interface is read by F2's own transaction. A prefix with several asks the cashier and one with none tells
+// him, each with no transaction of the desk open: Esc, or no interface, store nothing; the choice is what posts.
+TEST_F(Recibo, InterfazQueSeEligeOQueFaltaSinTransaccionAbierta) {
+  e.como_dueno({"INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID) "
+                "VALUES (61, 'RCZ', 'S', '000001', 'N', 'S', 1)"});
+  auto escrituras_abiertas = [&] {
+    return contar(
+        "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+        "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION AND MON$READ_ONLY = 0");
+  };
+  std::vector<int> abiertas;
+  e.dialogos.al_mostrar([&](const auto&) { abiertas.push_back(escrituras_abiertas()); });
+  e.dm->principal().prefijo_recibo = "RCZ";
+  abrir();
+  factura("2");
+  QTest::keyClick(w->Recibido, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio(" con prefijo RCZ. No podrá grabar hasta no definirla."))
+      << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
+  delete w.data();
+
+  QStringList vistas;
+  e.dialogos.al_ejecutar([&](QDialog* dlg) {
+    abiertas.push_back(escrituras_abiertas());
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    return dlg->result();
+  });
+  e.dialogos.al_ejecutar([&](QDialog* dlg) {
+    abiertas.push_back(escrituras_abiertas());
+    auto* c = qobject_cast<Tfpreginterfaz*>(dlg);
+    EXPECT_NE(c, nullptr);
+    if (!c) return int(QDialog::Rejected);
+    for (int i = 0; i < c->DBGrid1->model()->rowCount(); ++i)
+      vistas << c->DBGrid1->model()->index(i, 0).data().toString();
+    QTest::keyClick(c->DBGrid1, Qt::Key_F2);
+    return c->result();
+  });
+  e.dm->principal().prefijo_recibo = "RCA";
+  abrir();
+  factura("2");
+  QTest::keyClick(w->Recibido, Qt::Key_F2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
+  QTest::keyClick(w->Recibido, Qt::Key_F2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA WHERE PREF_PRE = 'RCA'"), 1);
+  EXPECT_EQ(vistas, (QStringList{"RECIBOS DE CAJA AUXILIARES", "RECIBOS AUXILIARES CON REVISION"}));
+  // The first interface asks for no review: the receipt is posted and nothing is left pending.
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61"), 0);
+  ASSERT_GE(abiertas.size(), 3u);
+  EXPECT_EQ(std::count(abiertas.begin(), abiertas.end(), 0), static_cast<long>(abiertas.size()));
 }
 
 TEST_F(Recibo, CajonQueFallaNoRepiteElRecibo) {
