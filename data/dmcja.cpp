@@ -415,10 +415,10 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
       kv::Transaction t(fdm->Ketrova);
       paso("interfaz");
       if (doc.id_interfaz == 0) {
-        // Read by the store's own transaction, as the key is. Only a prefix with no interface or with several,
-        // which tells the cashier or asks, is read again with the transaction undone.
+        // Read by the store's own transaction, as the key is. A prefix without one interface to post with (none,
+        // several, or one numbered 0) goes to the chooser as before, with the transaction undone.
         const auto unica = kv::interfaces(kCaja, 61, prefijo, -1, &t);
-        if (unica.size() == 1) {
+        if (unica.size() == 1 && unica.front().first != 0) {
           doc.id_interfaz = unica.front().first;
         } else {
           t.rollback();
