@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 using namespace Firebird;
 
@@ -595,8 +597,8 @@ Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra) {
   in_meta_ = p.in_meta;
   out_meta_ = p.out_meta;
   es_select_ = p.es_select;
-  columnas_ = p.columnas;
-  nombres_param_ = p.nombres_param;
+  columnas_ = &p.columnas;
+  nombres_param_ = &p.nombres_param;
   in_buf_ = p.entrada_inicial;  // every parameter NULL until bound
   out_buf_.assign(p.largo_salida, 0);
   ligado_.assign(p.parametros, false);
@@ -616,8 +618,8 @@ int Statement::parametros() const { return int(ligado_.size()); }
 Statement& Statement::bind(const QString& nombre, const QVariant& valor) {
   QString n = nombre.toUpper();
   bool alguno = false;
-  for (int i = 0; i < nombres_param_.size(); ++i) {
-    if (nombres_param_[i] == n) {
+  for (int i = 0; i < nombres_param_->size(); ++i) {
+    if ((*nombres_param_)[i] == n) {
       bind(i, valor);
       alguno = true;
     }
@@ -759,7 +761,7 @@ void Statement::ejecutar() {
     if (es_select_) {
       cursor_ = stmt_->openCursor(st, tra_.raw(), in_meta_, in_buf_.data(), out_meta_, 0);
     } else {
-      bool salida = !columnas_.empty();
+      bool salida = !columnas_->empty();
       stmt_->execute(st, tra_.raw(), in_meta_, in_buf_.data(), salida ? out_meta_ : nullptr,
                      salida ? out_buf_.data() : nullptr);
       if (salida) {
@@ -803,8 +805,8 @@ void Statement::leer_fila() {
   fila_.clear();
   fila_.reserve(columnas());
   llamar([&](ThrowStatusWrapper* st) {
-    for (unsigned i = 0; i < unsigned(columnas_.size()); ++i) {
-      const Columna& c = columnas_[i];
+    for (unsigned i = 0; i < unsigned(columnas_->size()); ++i) {
+      const Columna& c = (*columnas_)[i];
       const unsigned char* dato = &out_buf_[out_meta_->getOffset(st, i)];
       int16_t nulo;
       std::memcpy(&nulo, &out_buf_[out_meta_->getNullOffset(st, i)], 2);
@@ -914,7 +916,7 @@ void Statement::leer_fila() {
 
 int Statement::indice_columna(const QString& nombre) const {
   for (int i = 0; i < columnas(); ++i)
-    if (columnas_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    if ((*columnas_)[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 

@@ -14,9 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -170,8 +168,8 @@ class Statement {
   bool next();
   void cerrar();
 
-  int columnas() const { return int(columnas_.size()); }
-  const Columna& columna(int i) const { return columnas_.at(i); }
+  int columnas() const { return int(columnas_->size()); }
+  const Columna& columna(int i) const { return columnas_->at(i); }
   int indice_columna(const QString& nombre) const;  // -1 when absent; case-insensitive
   QVariant valor(int i) const;
   QVariant valor(const QString& nombre) const;
@@ -194,8 +192,9 @@ class Statement {
   std::vector<unsigned char> in_buf_;
   std::vector<unsigned char> out_buf_;
   std::vector<bool> ligado_;
-  QStringList nombres_param_;  // one per '?', empty for positional ones
-  std::vector<Columna> columnas_;
+  // Borrowed from preparada_ too: one name per '?' (empty for positional ones), and the columns.
+  const QStringList* nombres_param_ = nullptr;
+  const std::vector<Columna>* columnas_ = nullptr;
   QVariantList fila_;
   bool es_select_ = false;
   bool tiene_fila_ = false;
