@@ -120,10 +120,15 @@ bool Tfdmbnc::valide_numerobnco(int tipo, int cuenta, const QString& prefijo, QS
   return true;
 }
 
-int Tfdmbnc::abre_interfaz(int tipo, int cuenta, const QString& prefijo, bool preguntar) {
+std::vector<std::pair<int, QString>> Tfdmbnc::interfaces(int tipo, int cuenta, const QString& prefijo,
+                                                         kv::Transaction* en) {
   // A returned cheque not numbered per account takes any account's interface.
   bool filtra_cuenta = tipo != 77 || por_cuenta(tipo);
-  auto filas = kv::interfaces(kBancos, tipo, prefijo, filtra_cuenta ? cuenta : -1);
+  return kv::interfaces(kBancos, tipo, prefijo, filtra_cuenta ? cuenta : -1, en);
+}
+
+int Tfdmbnc::abre_interfaz(int tipo, int cuenta, const QString& prefijo, bool preguntar) {
+  auto filas = interfaces(tipo, cuenta, prefijo);
   // The message names the document type, read from the database: only when it is shown.
   return kv::elegir_interfaz(this, filas, preguntar,
                              filas.empty()

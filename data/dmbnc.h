@@ -18,6 +18,9 @@ class Tfdmbnc : public QObject {
   bool valide_numerobnco(int tipo, int cuenta, const QString& prefijo, QString& numero, const QString& actual);
 
   int abre_interfaz(int tipo, int cuenta, const QString& prefijo, bool preguntar);
+  // The interfaces abre_interfaz chooses among; read in 'en' when given.
+  std::vector<std::pair<int, QString>> interfaces(int tipo, int cuenta, const QString& prefijo,
+                                                  kv::Transaction* en = nullptr);
   KV_CONTABILICE(contabilice_consigna)
   KV_CONTABILICE(contabilice_notadebito)
   KV_CONTABILICE(contabilice_notacredito)

@@ -4,7 +4,9 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <tuple>
 
 #include "data/dm.h"
 #include "data/dmbnc.h"
@@ -139,6 +141,13 @@ struct Rechazo {
 };
 
 [[noreturn]] void rechazar(const QString& mensaje) { throw Rechazo{mensaje}; }
+
+// An interface the cashier has to be told of or asked for, found inside the transaction: asked once it is undone.
+struct PreguntarInterfaz {
+  int tipo;
+  int cuenta;
+  QString prefijo;
+};
 
 // While the flow applies the datasets, their own error reports stay quiet: a lock conflict is retried, and
 // anything else is reported once by the flow.
@@ -409,25 +418,24 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   // Conflicts are retried for a time rather than a number of attempts: eight desks on one prefix may each
   // meet several before their turn, and the cashier is only told when the wait has run out.
   auto limite = std::chrono::steady_clock::now() + espera_otra_caja;
+  // The interfaces the receipt and its deposits post with are read by the store's own transaction, as the key is.
+  // One that needs the cashier (none to tell of, several to choose among, or one numbered 0) is asked with the
+  // transaction undone, through abre_interfaz as always; F2 then starts again with the answer kept here, by
+  // document type, bank account and prefix.
+  std::map<std::tuple<int, int, QString>, int> respondidas;
+  auto interfaz = [&](kv::Transaction& t, int tipo, int cuenta, const QString& pref) {
+    if (auto it = respondidas.find({tipo, cuenta, pref}); it != respondidas.end()) return it->second;
+    const auto filas =
+        tipo == 71 ? fdmbnc->interfaces(tipo, cuenta, pref, &t) : kv::interfaces(kCaja, tipo, pref, -1, &t);
+    if (filas.size() != 1 || filas.front().first == 0) throw PreguntarInterfaz{tipo, cuenta, pref};
+    return filas.front().first;
+  };
   for (int intento = 1;; ++intento) {
     posteo = Posteo();
     try {
       kv::Transaction t(fdm->Ketrova);
       paso("interfaz");
-      if (doc.id_interfaz == 0) {
-        // Read by the store's own transaction, as the key is. A prefix without one interface to post with (none,
-        // several, or one numbered 0) goes to the chooser as before, with the transaction undone.
-        const auto unica = kv::interfaces(kCaja, 61, prefijo, -1, &t);
-        if (unica.size() == 1 && unica.front().first != 0) {
-          doc.id_interfaz = unica.front().first;
-        } else {
-          t.rollback();
-          doc.id_interfaz = abre_interfaz(61, prefijo, true);
-          if (doc.id_interfaz == 0) throw kv::Abortar();
-          limite = std::chrono::steady_clock::now() + espera_otra_caja;
-          continue;
-        }
-      }
+      if (doc.id_interfaz == 0) doc.id_interfaz = interfaz(t, 61, -1, prefijo);
       paso("clave");
       tome_clave(t);
       SinAvisos quietos{&r, &p, &d, &c};
@@ -523,14 +531,14 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
         const int deposito = f[1].toInt();
         const QString unidad = kv::texto_valor(f[3]);
         if (f[0].toInt() == 71) {
-          int interfaz = fdmbnc->abre_interfaz(71, kv::texto_valor(f[2]).toInt(), unidad, true);
-          if (interfaz != 0)
-            contabilice_en(t, "contabilice_consigna", 71, deposito, interfaz, fecha,
+          const int id_interfaz = interfaz(t, 71, kv::texto_valor(f[2]).toInt(), unidad);
+          if (id_interfaz != 0)
+            contabilice_en(t, "contabilice_consigna", 71, deposito, id_interfaz, fecha,
                            "La consignación " + numero_visible(unidad, QString::number(deposito)), posteo);
         } else {
-          int interfaz = abre_interfaz(64, unidad, true);
-          if (interfaz != 0)
-            contabilice_en(t, "contabilice_consignatj", 64, deposito, interfaz, fecha,
+          const int id_interfaz = interfaz(t, 64, -1, unidad);
+          if (id_interfaz != 0)
+            contabilice_en(t, "contabilice_consignatj", 64, deposito, id_interfaz, fecha,
                            "La consignación de tarjetas " + QString::number(deposito), posteo);
         }
       }
@@ -561,6 +569,15 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
       t.commit();
     } catch (const Rechazo& x) {
       mostrar_y_abortar(x.mensaje);
+    } catch (const PreguntarInterfaz& q) {
+      // The transaction is undone: now the cashier may be told or asked.
+      const int id_interfaz = q.tipo == 71 ? fdmbnc->abre_interfaz(q.tipo, q.cuenta, q.prefijo, true)
+                                           : abre_interfaz(q.tipo, q.prefijo, true);
+      // The receipt cannot be stored without its own; a deposit without one is stored unposted, as before.
+      if (q.tipo == 61 && id_interfaz == 0) throw kv::Abortar();
+      respondidas[{q.tipo, q.cuenta, q.prefijo}] = id_interfaz;
+      limite = std::chrono::steady_clock::now() + espera_otra_caja;
+      continue;
     } catch (const kv::Abortar&) {
       throw;
     } catch (const kv::DbError& e) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -483,6 +484,34 @@ TEST_F(ReciboCaja, FalloDespuesDeConfirmarDejaElReciboGrabado) {
   espere_completo(id);
   EXPECT_TRUE(e.dialogos.vio("Fallo de prueba después de grabar"));
   EXPECT_EQ(r.recibo->cambios_pendientes(), 0);
+}
+
+// A transfer goes straight to a bank account that has no deposit interface: the cashier is told once, with no
+// transaction of the desk open, and the receipt is stored and posted; the deposit is stored without its posting.
+TEST_F(ReciboCaja, ConsignacionSinInterfazSeAvisaSinTransaccionAbierta) {
+  e.como_dueno({"UPDATE INTERFAZ_BANCOS SET PREF_PRE = 'XXXX' WHERE TIDO_COD = 71"});
+  std::vector<int> abiertas;
+  e.dialogos.al_mostrar([&](const auto&) {
+    abiertas.push_back(contar(
+        "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+        "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION AND MON$READ_ONLY = 0"));
+  });
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000005"));
+  r.entregar(d("23800"));
+  r.lineas({{5, d("23800"), "07", "4455", "TR-778"}});
+  const int id = r.grabar();
+  espere_completo(id);
+  EXPECT_EQ(e.dialogos.textos().filter("No se han definido interfaces para el documento").size(), 1)
+      << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(std::count(abiertas.begin(), abiertas.end(), 0), static_cast<long>(abiertas.size()));
+  const int deposito = contar(
+      "SELECT COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ? AND COFA_TIPODES = 71",
+      {id});
+  ASSERT_GT(deposito, 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 71 AND ENCO_IDREF = ?",
+                   {deposito}),
+            0);
 }
 
 // Another desk collected the invoice in full after this one read it: the balance is read again inside the
