@@ -159,6 +159,8 @@ TEST_F(ImprRemision, ItemsDeLaRemision) {
       {{"PENDIENTE"}, "PN000001"},
       {{"FORMA ENTREGA"}, "ENTREGA EN BODEGA DEL CLIENTE"},
       {{"DIRECCION ENTREGA PEDIDO"}, "CALLE 60 # 9-15"},
+      {{"CONDUCTOR VEHICULO"}, "800123456"},  // the demo's vehicle V01
+      {{"NOMBRE CONDUCTOR VEHICULO"}, "FERRETERIA EL TORNILLO"},
       {{"TOTAL FACTURA", "N", 1400}, "54,700"},
       {{"SUMA CANTIDADES", "N", 1400}, "15"},
       {{"ARTICULO NIVEL RIESGO", "S", 100, 900}, "IIA RIESGO MODERADO"},
