@@ -339,8 +339,9 @@ END^
 /* Every sale line of article ARTICULO to customer NIT between DESDE and
    HASTA (texts "yyyy/mm/dd"), cancelled invoices left out. TIPO is the
    type's short name and TIPODOC the type; TOTAL the line, its discounts
-   taken off (FADE_DTOMONTO is per unit) and its VAT added. Sales returns have no
-   lines stored yet and add none. */
+   taken off (FADE_DTOMONTO is per unit) and its VAT added. The returned
+   lines join them in 736_remisiones_por_facturar.sql, after the returns'
+   tables. */
 CREATE PROCEDURE DETALLE_VENTAS_ARTICULO (ARTICULO VARCHAR(15), DESDE VARCHAR(10), HASTA VARCHAR(10),
     NIT VARCHAR(20))
 RETURNS (TIPO VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE, CANTIDAD NUMERIC(18,4),
@@ -381,7 +382,8 @@ END^
 
 /* A customer's documents of type TIPOORI (34 orders, 35 quotations) dated
    on or before FECHA, not cancelled, with an item still pending for
-   TIPODES. SUCURSAL '0', 'Todas' or empty: every branch. */
+   TIPODES. SUCURSAL '0', 'Todas' or empty: every branch. The delivery notes
+   (32) join them in 736_remisiones_por_facturar.sql. */
 CREATE PROCEDURE DOCVENTAS_X_CLIENTE (NIT VARCHAR(20), TIPOORI INTEGER, TIPODES INTEGER, FECHA DATE,
     SUCURSAL VARCHAR(10))
 RETURNS (ID INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE, ORDENCLI VARCHAR(60), VEND INTEGER,
@@ -429,7 +431,8 @@ END^
 
 /* The same with the customer's orders still to be invoiced (never
    cancelled, dated on or before the cut-off, with an item pending) as rows
-   of type 34: their total as balance, due on their date. */
+   of type 34: their total as balance, due on their date. The delivery notes
+   join them in 736_remisiones_por_facturar.sql, after their tables. */
 CREATE PROCEDURE CARTERA_CLIENTE_REM (NIT VARCHAR(20), CORTE DATE, SUCURSAL VARCHAR(10), MONEDA VARCHAR(3),
     NETO CHAR(1), SUCURSAL_USUARIO INTEGER)
 RETURNS (TIPO INTEGER, ID INTEGER, TIPONOM VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE,
