@@ -504,9 +504,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   enlaces_cli->lista(CBFormap, "CLIE_FORMAP", CFormas, "FOPA_ID",
                      [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "MEPA_NOMBRE"); });
   enlaces_cli->lista(CBSubzona, "SUBZ_COD", CSubzonas, "SUBZ_COD",
-                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SUBZ_NOM"); });
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SUBZ_NOMBRE"); });
   enlaces_cli->lista(CBSector, "SECT_COD", CSectores, "SECT_COD",
-                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SECT_NOM"); });
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SECT_NOMBRE"); });
   for (QLineEdit* e : {ECtacliente, ECtaventa, ECtartfte, ECtartiva, ECtartica, ECtarcree, ECtaclieniif, ECtavtaniif,
                        ECtarftniif, ECtarivaniif, ECtaricaniif, ECtarcreeniif})
     e->installEventFilter(this);

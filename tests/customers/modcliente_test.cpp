@@ -177,6 +177,24 @@ TEST_F(Clientes, LaPreguntaDeZonaSiNoYMismaZona) {
   EXPECT_EQ(valor("SELECT TERC_CTACLIENTE FROM TERCEROS WHERE TERC_NIT = '800123456'").toString().trimmed(), "130505");
 }
 
+// A zone of three characters with a sub-zone of four, as the zones window stores them, is offered, chosen and
+// stored whole with the customer.
+TEST_F(Clientes, ZonaDeTresYSubzonaDeCuatroCaracteres) {
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO ZONAS (ZONA_COD, ZONA_NOM) VALUES ('103', 'LLANOS')");
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO SUBZONA (ZONA_COD, SUBZ_COD, SUBZ_NOMBRE) VALUES ('103', '1001', 'VEREDA')");
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  dialogos.responder(false);
+  elegir(w->CBZona, "LL");
+  EXPECT_EQ(w->CCliente->texto("ZONA_COD").trimmed(), "103");
+  elegir(w->CBSubzona, "V");
+  EXPECT_EQ(w->CBSubzona->currentText(), "VEREDA");
+  f2(w);
+  EXPECT_EQ(valor("SELECT ZONA_COD || '/' || SUBZ_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toString(),
+            "103/1001")
+      << dialogos.textos().join("|").toStdString();
+}
+
 TEST_F(Clientes, CedulaVaciaElDigitoYUnaSucursalNuevaTomaLosDatosDelCliente) {
   fdm->sucursal = 3;
   auto* w = abrir();
