@@ -597,12 +597,21 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
     }
   };
   DBGSucursales->modelo()->al_cambiar = [this](const QString& c) { campo_sucursal_cambiado(c); };
-  DBGContactos->modelo()->set_busqueda("TECC_CARGO", {.campo_clave = "TECC_CARGO",
-                                                      .lista = nullptr,
-                                                      .clave_lista = {},
-                                                      .texto_lista = {},
-                                                      .opciones = {"PRINCIPAL", "CARTERA", "COMPRAS", "CONTABILIDAD",
-                                                                   "RECEPCION", "FINANCIERO", "GERENCIA"}});
+  // A contact's position: the list shows the texts, the row stores the codes.
+  CCargos = new kv::ClientDataSet("CCargos", this);
+  CCargos->definir_campo({.nombre = "CODIGO", .tipo = QMetaType::QString});
+  CCargos->definir_campo({.nombre = "TEXTO", .tipo = QMetaType::QString});
+  CCargos->crear();
+  for (const auto& [codigo, texto] :
+       {std::pair{"PRINCIPAL", "PRINCIPAL"}, std::pair{"CARTERA", "TESORERIA/CARTERA"}, std::pair{"COMPRAS", "COMPRAS"},
+        std::pair{"CONTABILIDAD", "CONTABILIDAD"}, std::pair{"RECEPCION", "RECEPCION/SECRETARIA"},
+        std::pair{"FINANCIERO", "FINANCIERO"}, std::pair{"GERENCIA", "GERENCIA"}}) {
+    CCargos->agregar();
+    CCargos->set_valor("CODIGO", codigo);
+    CCargos->set_valor("TEXTO", texto);
+    CCargos->grabar();
+  }
+  DBGContactos->modelo()->set_busqueda("TECC_CARGO", {"TECC_CARGO", CCargos, "CODIGO", "TEXTO", {}});
   connect(DBGSucursales, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] {
       const QString c = DBGSucursales->modelo()->campo_de_columna(i.column());
