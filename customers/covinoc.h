@@ -1,9 +1,10 @@
 // The client of the credit-guarantee service (COVINOC, SOAP over HTTPS): its four operations as the service's
-// interface declares them, and its one call, the log-in "acceso", whose answer carries the token, document and document type the service keeps for the company. The envelope
-// is built by pugixml and its wrapper element rewritten to carry the prefix ns1 (the service expects it); the
-// request and the answer are logged to "COVINOC1B.LOG" and "COVINOC1A.LOG" of the installation folder, owner-only,
-// without the password and the token. User, password and address come from the section "COVINOC" of the
-// installation's protected settings ("secretos.cfg": USUARIO, CLAVE, DIRECCION, an https address).
+// interface declares them, and its one call, the log-in "acceso", whose answer carries the token, document and
+// document type the service keeps for the company. The envelope is built by pugixml and its wrapper element
+// rewritten to carry the prefix ns1 (the service expects it); the request and the answer are logged to
+// "COVINOC1B.LOG" and "COVINOC1A.LOG" of the installation folder, owner-only, without the password and the token.
+// User, password and address come from the section "COVINOC" of the installation's protected settings
+// ("secretos.cfg": USUARIO, CLAVE, DIRECCION, an https address).
 // Example: the answer line {"TOKEN":"t1","DOCUMENTO":"900","TIPO_DOCUMENTO":"N"} keeps t1, 900 and N.
 #pragma once
 
