@@ -12,7 +12,14 @@
      after the orders.
    - DETALLE_VENTAS_ARTICULO: the returned lines of the article beside the
      sold ones, with their quantity and amounts negative, so that the sums
-     are what the customer kept. */
+     are what the customer kept.
+   - FACTURAS.FACT_CONSOLIDA: the batch of the orders and delivery notes an
+     invoice was made from. */
+
+/* The batch of documents (CONSOLIDADO_FALTANTES.COFA_ID) an invoice was made
+   from: the orders and delivery notes the electronic invoice's text file
+   names. The invoice entry writes it. */
+ALTER TABLE FACTURAS ADD FACT_CONSOLIDA INTEGER;
 
 /* A customer's delivery notes in date order. */
 CREATE INDEX IX_REMISIONES_VENTA_CLIENTE ON REMISIONES_VENTA (TERC_NIT, REVT_FECHA);
