@@ -401,14 +401,9 @@ void Tfconsremision::peso_y_volumen() {
 void Tfconsremision::utilidad() { marco->mostrar(GroupBox3, DBGridUtilidad); }
 
 void Tfconsremision::existencias(bool bodega) {
-  if (CDetalle->vacio() || CDetalle->texto("ARTI_COD").trimmed().isEmpty()) return;
-  fdm->codigo_articulo_exist = CDetalle->texto("ARTI_COD").trimmed();
-  fdm->fecha_existencia = fecha_.toString("dd/MM/yyyy");
-  if (bodega) fdmArt->bodega_consulta = CDetalle->texto("BODE_COD").trimmed();
-  if (!abrir_hija("TFExistencias")) {
-    fdm->codigo_articulo_exist.clear();
-    fdm->fecha_existencia.clear();
-  }
+  if (CDetalle->vacio()) return;
+  marco->existencias(CDetalle->texto("ARTI_COD").trimmed(), fecha_,
+                     bodega ? CDetalle->texto("BODE_COD").trimmed() : QString());
 }
 
 void Tfconsremision::SBImprimirClick() {

@@ -168,4 +168,15 @@ void MarcoVista::datos_adicionales(const QString& articulo) {
   if (!ventana_->abrir_hija("Tfdatosadicart")) fdm->codigo_articulo_adic.clear();
 }
 
+void MarcoVista::existencias(const QString& articulo, const QDate& fecha, const QString& bodega) {
+  if (articulo.isEmpty()) return;
+  fdm->codigo_articulo_exist = articulo;
+  fdm->fecha_existencia = fecha.toString("dd/MM/yyyy");
+  if (!bodega.isEmpty()) fdmArt->bodega_consulta = bodega;
+  if (!ventana_->abrir_hija("TFExistencias")) {
+    fdm->codigo_articulo_exist.clear();
+    fdm->fecha_existencia.clear();
+  }
+}
+
 }  // namespace kv

@@ -8,6 +8,7 @@
 // column is hidden, and its F5 shows the line panel until the focus leaves it.
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -94,6 +95,9 @@ class MarcoVista : public QObject {
   static QString referencia(const QString& articulo, const QString& codigo_linea);
   // Shift+F6: the article's additional data, when the line has an article.
   void datos_adicionales(const QString& articulo);
+  // The stock window of a line's article at the document's date (and the line's warehouse when `bodega` is given),
+  // when the line has an article.
+  void existencias(const QString& articulo, const QDate& fecha, const QString& bodega = {});
 
  private:
   void foco_cambiado(QWidget* antes, QWidget* ahora);
