@@ -11,7 +11,8 @@ SET TERM ^ ;
    of type TIPODES, per article, unit and warehouse: CANTORI the quantity of
    the document's lines, CANT that less what documents of type TIPODES took
    from it (their crossings in CONSOLIDADO_FALTANTES; a cancelled invoice or
-   delivery note takes nothing); only rows with something pending. BODEGA
+   delivery note takes nothing) and, for a delivery note, what the customer
+   gave back (RVDE_DEVUELTO); only rows with something pending. BODEGA
    and BOD are the lines' warehouse (empty for a quotation, which names
    none); EXIST the article's stock today in the line's unit, in that
    warehouse or, without one, in every warehouse; DTO the line's discount
@@ -24,27 +25,28 @@ RETURNS (ARTI VARCHAR(15), DES VARCHAR(60), CANT NUMERIC(18,4), UNIDAD VARCHAR(8
          CANTORI NUMERIC(18,4))
 AS
   DECLARE cubierto NUMERIC(18,4);
+  DECLARE devuelto NUMERIC(18,4);
   DECLARE existencia NUMERIC(18,4);
   DECLARE cod_bodega VARCHAR(2);
 BEGIN
   FOR SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.PEDE_UNIDAD, A.ARTI_UNIDAD), D.BODE_COD,
-             SUM(D.PEDE_CANT), MAX(D.PEDE_PRUNIT), MAX(COALESCE(D.PEDE_DTOPORC, 0))
+             SUM(D.PEDE_CANT), MAX(D.PEDE_PRUNIT), MAX(COALESCE(D.PEDE_DTOPORC, 0)), 0
       FROM PEDIDOS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
       WHERE :TIPOORI = 34 AND D.PEDI_ID = :ID
       GROUP BY 1, 2, 3, 4
       UNION ALL
       SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.CTDE_UNIDAD, A.ARTI_UNIDAD), '',
-             SUM(D.CTDE_CANT), MAX(D.CTDE_PRUNIT), MAX(COALESCE(D.CTDE_DTOPORC, 0))
+             SUM(D.CTDE_CANT), MAX(D.CTDE_PRUNIT), MAX(COALESCE(D.CTDE_DTOPORC, 0)), 0
       FROM COTIZACIONES_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
       WHERE :TIPOORI = 35 AND D.COTI_ID = :ID
       GROUP BY 1, 2, 3, 4
       UNION ALL
       SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.RVDE_UNIDAD, A.ARTI_UNIDAD),
-             COALESCE(D.BODE_COD, ''), SUM(D.RVDE_CANT), MAX(D.RVDE_PRUNIT), 0
+             COALESCE(D.BODE_COD, ''), SUM(D.RVDE_CANT), MAX(D.RVDE_PRUNIT), 0, SUM(COALESCE(D.RVDE_DEVUELTO, 0))
       FROM REMISIONES_VENTA_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
       WHERE :TIPOORI = 32 AND D.REVT_ID = :ID
       GROUP BY 1, 2, 3, 4
-      INTO :ARTI, :DES, :UNIDAD, :BODEGA, :CANTORI, :PRUNIT, :DTO DO
+      INTO :ARTI, :DES, :UNIDAD, :BODEGA, :CANTORI, :PRUNIT, :DTO, :devuelto DO
   BEGIN
     SELECT COALESCE(SUM(C.COFA_CANTCR), 0) FROM CONSOLIDADO_FALTANTES C
     WHERE C.COFA_TIPOORI = :TIPOORI AND C.COFA_IDORI = :ID AND C.COFA_TIPODES = :TIPODES
@@ -54,7 +56,7 @@ BEGIN
       AND NOT (C.COFA_TIPODES = 32 AND EXISTS (SELECT 1 FROM REMISIONES_VENTA R WHERE R.REVT_ID = C.COFA_IDDES
                                                 AND R.REVT_ANULADO = 'S'))
     INTO :cubierto;
-    CANT = CANTORI - cubierto;
+    CANT = CANTORI - devuelto - cubierto;
     IF (CANT > 0) THEN
     BEGIN
       BOD = BODEGA;

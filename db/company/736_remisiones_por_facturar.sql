@@ -3,11 +3,8 @@
    declares the procedures before the delivery notes' and returns' tables
    exist; their bodies are set here, after 720 and 728).
 
-   - FALTANTE_DOCUMENTO: a delivery note's (type 32) pending items are its
-     lines less what was given back (RVDE_DEVUELTO) and what an invoice took
-     (CONSOLIDADO_FALTANTES 32 -> 31 of an invoice not cancelled).
    - DOCVENTAS_X_CLIENTE: delivery notes as origin type 32, beside orders and
-     quotations.
+     quotations, pending while FALTANTE_DOCUMENTO (726) has items of them.
    - CARTERA_CLIENTE_REM: the uninvoiced delivery notes as rows of type 32
      after the orders.
    - DETALLE_VENTAS_ARTICULO: the returned lines of the article beside the
@@ -29,49 +26,6 @@ CREATE INDEX IX_DEVOLUCIONES_VENTAS_CLIENTE ON DEVOLUCIONES_VENTAS (TERC_NIT, DE
 COMMIT;
 
 SET TERM ^ ;
-
-/* What document ID of type TIPOORI (34 order, 35 quotation, 32 delivery
-   note) still has pending for type TIPODES, by article, unit and warehouse:
-   its quantity less what documents of type TIPODES took from it
-   (CONSOLIDADO_FALTANTES, a cancelled invoice taking nothing); a delivery
-   note's quantity is what the customer kept (RVDE_DEVUELTO given back). */
-ALTER PROCEDURE FALTANTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, ID INTEGER)
-RETURNS (ARTI VARCHAR(15), DES VARCHAR(60), CANT NUMERIC(18,4), UNIDAD VARCHAR(8), BODEGA VARCHAR(2),
-         PRUNIT NUMERIC(18,4))
-AS
-  DECLARE pedido NUMERIC(18,4);
-  DECLARE cubierto NUMERIC(18,4);
-BEGIN
-  FOR SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.PEDE_UNIDAD, A.ARTI_UNIDAD), D.BODE_COD,
-             SUM(D.PEDE_CANT), MAX(D.PEDE_PRUNIT)
-      FROM PEDIDOS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
-      WHERE :TIPOORI = 34 AND D.PEDI_ID = :ID
-      GROUP BY 1, 2, 3, 4
-      UNION ALL
-      SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.CTDE_UNIDAD, A.ARTI_UNIDAD), '',
-             SUM(D.CTDE_CANT), MAX(D.CTDE_PRUNIT)
-      FROM COTIZACIONES_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
-      WHERE :TIPOORI = 35 AND D.COTI_ID = :ID
-      GROUP BY 1, 2, 3, 4
-      UNION ALL
-      SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.RVDE_UNIDAD, A.ARTI_UNIDAD), D.BODE_COD,
-             SUM(D.RVDE_CANT - COALESCE(D.RVDE_DEVUELTO, 0)), MAX(D.RVDE_PRUNIT)
-      FROM REMISIONES_VENTA_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
-      WHERE :TIPOORI = 32 AND D.REVT_ID = :ID
-      GROUP BY 1, 2, 3, 4
-      INTO :ARTI, :DES, :UNIDAD, :BODEGA, :pedido, :PRUNIT DO
-  BEGIN
-    SELECT COALESCE(SUM(C.COFA_CANTCR), 0) FROM CONSOLIDADO_FALTANTES C
-    WHERE C.COFA_TIPOORI = :TIPOORI AND C.COFA_IDORI = :ID AND C.COFA_TIPODES = :TIPODES
-      AND COALESCE(C.COFA_IDDES, 0) <> 0 AND C.ARTI_COD = :ARTI AND COALESCE(C.COFA_UNIDAD, :UNIDAD) = :UNIDAD
-      AND NOT (C.COFA_TIPODES = 31 AND EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = C.COFA_IDDES
-                                                AND F.FACT_ANULADO = 'S'))
-    INTO :cubierto;
-    CANT = pedido - cubierto;
-    IF (CANT > 0) THEN
-      SUSPEND;
-  END
-END^
 
 /* A customer's documents of type TIPOORI (34 orders, 35 quotations, 32
    delivery notes) dated on or before FECHA, not cancelled, with an item
