@@ -401,7 +401,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
     w->hide();
 
   teclas->agregar(Qt::Key_F2, [this] {
-    if (!marco->ocultar_primero({PBases})) SBImprimirClick();
+    if (!marco_vista->ocultar_primero({PBases})) SBImprimirClick();
   });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_F7, [this] { SBCrucesClick(); });
@@ -410,7 +410,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F12, [this] { SBNotasClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { Esc(); });
   teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
-    if (!CDetalle->vacio()) marco->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
+    if (!CDetalle->vacio()) marco_vista->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
   });
   teclas->agregar(Qt::Key_F8, Qt::ShiftModifier, [this] { peso_y_volumen(); });
   teclas->agregar(Qt::Key_F10, Qt::ShiftModifier, [this] { mandante(); });
@@ -424,20 +424,20 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBEditarCliente, [this] { SBEditarClienteClick(); });
   kv::al_pulsar(SBBases, [this] { SBBasesClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  kv::al_pulsar(SBContinuaPeso, [this] { marco->ocultar_primero({PPesoVolumen}); });
-  kv::al_pulsar(SBContinuaUtilidad, [this] { marco->ocultar_primero({PUtilidad}); });
-  kv::al_pulsar(SBContinuaBases, [this] { marco->ocultar_primero({PBases}); });
-  kv::al_pulsar(SBContinuaLinea, [this] { marco->ocultar_primero({PLinea}); });
-  kv::al_pulsar(SBContinuaPendiente, [this] { marco->ocultar_primero({PPendiente}); });
+  kv::al_pulsar(SBContinuaPeso, [this] { marco_vista->ocultar_primero({PPesoVolumen}); });
+  kv::al_pulsar(SBContinuaUtilidad, [this] { marco_vista->ocultar_primero({PUtilidad}); });
+  kv::al_pulsar(SBContinuaBases, [this] { marco_vista->ocultar_primero({PBases}); });
+  kv::al_pulsar(SBContinuaLinea, [this] { marco_vista->ocultar_primero({PLinea}); });
+  kv::al_pulsar(SBContinuaPendiente, [this] { marco_vista->ocultar_primero({PPendiente}); });
   kv::al_pulsar(SBSalud, [this] { SBSaludClick(); });
   kv::al_pulsar(SBReplicaInv, [this] { SBReplicaInvClick(); });
   kv::al_pulsar(SBReplicaFac, [this] { SBReplicaFacClick(); });
   kv::al_pulsar(SBRegWeb, [this] { SBRegWebClick(); });
-  kv::al_pulsar(SBContinuaSalud, [this] { marco->ocultar_primero({PSalud}); });
-  kv::al_pulsar(SBContinuaReferencia, [this] { marco->ocultar_primero({PReferencia}); });
-  marco = new kv::MarcoVista(this, documento_factura(), DBGrid1);
-  marco->flotante(PSalud);
-  marco->flotante(PReferencia);
+  kv::al_pulsar(SBContinuaSalud, [this] { marco_vista->ocultar_primero({PSalud}); });
+  kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({PReferencia}); });
+  marco_vista = new kv::MarcoVista(this, documento_factura(), DBGrid1);
+  marco_vista->flotante(PSalud);
+  marco_vista->flotante(PReferencia);
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_ref(); };
   // Entering the customer shows the person the invoice refers to; double-clicking shows all of it. A
   // double-click on a reference number opens the cross-references.
@@ -451,8 +451,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
 bool Tfconsfactventa::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  if (!marco->abrir(fdmfact->id_factura, CFactura)) return false;
-  id_ = marco->id();
+  if (!marco_vista->abrir(fdmfact->id_factura, CFactura)) return false;
+  id_ = marco_vista->id();
   fecha_ = CFactura->valor("FACT_FECHA").toDate();
   if (!aplicar_configuracion()) return false;
   acceso_ = true;
@@ -513,12 +513,12 @@ bool Tfconsfactventa::aplicar_configuracion() {
   SBRegWeb->setVisible(
       !fdm->configuracion("FACTURACION", "FACTURAS", "URL REPLICA DE FACTURAS WEB").trimmed().isEmpty());
   SBReplicaFac->setVisible(kv::hay_destinos_replica_ventas());
-  SBReplicaInv->setVisible(kv::replica_inventario_activa() && !marco->anulado());
+  SBReplicaInv->setVisible(kv::replica_inventario_activa() && !marco_vista->anulado());
   return true;
 }
 
 void Tfconsfactventa::columnas_por_configuracion() {
-  QSet<QString> ocultos = marco->columnas_ocultas();
+  QSet<QString> ocultos = marco_vista->columnas_ocultas();
   if (fdm->configuracion("FACTURACION", "FACTURAS", "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES") != "SI") {
     ocultos += {"FADE_DTO2", "FADE_DTO3"};
     const QString max1 =
@@ -696,7 +696,7 @@ void Tfconsfactventa::mostrar_factura() {
         static_cast<QWidget*>(EPedido), static_cast<QWidget*>(LRemision), static_cast<QWidget*>(ERemision)})
     w->setVisible(!ECotizacion->text().isEmpty() || !EPedido->text().isEmpty() || !ERemision->text().isEmpty());
 
-  const QString marca = marco->marca_registro();
+  const QString marca = marco_vista->marca_registro();
   LAuditoria->setText("ID:" + QString::number(id_) + (marca.isEmpty() ? QString() : " Registro: " + marca));
 
   CFactSalud->set_parametros({id_});
@@ -733,10 +733,10 @@ void Tfconsfactventa::mostrar_factura() {
   EDetCliCategoria->setText(detalle("FACT_DETCLICATEGORIA"));
   mostrar_ref();
 
-  marco->mostrar_anulacion(anulado, LAnulado);
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
 }
 
-void Tfconsfactventa::FormActivate() { marco->enfocar_lineas(); }
+void Tfconsfactventa::FormActivate() { marco_vista->enfocar_lineas(); }
 
 void Tfconsfactventa::mostrar_ref() {
   if (CDetalle->vacio() || CDetalle->fila_actual() < 0) {
@@ -765,12 +765,12 @@ bool Tfconsfactventa::eventFilter(QObject* objeto, QEvent* evento) {
 void Tfconsfactventa::referencia(bool completa) {
   if (EDetCliNom->text().isEmpty()) return;
   PReferenciaCompleta->setVisible(completa);
-  marco->mostrar(PReferencia);
+  marco_vista->mostrar(PReferencia);
 }
 
 void Tfconsfactventa::SBSaludClick() {
   if (CFactSalud->vacio()) return;
-  marco->mostrar(PSalud, SBContinuaSalud);
+  marco_vista->mostrar(PSalud, SBContinuaSalud);
 }
 
 void Tfconsfactventa::SBReplicaInvClick() { kv::replique_salida_factura(id_); }
@@ -780,7 +780,7 @@ void Tfconsfactventa::SBReplicaFacClick() { kv::replique_factura(id_); }
 void Tfconsfactventa::SBRegWebClick() { kv::registre_factura_web(id_); }
 
 void Tfconsfactventa::F5() {
-  if (marco->ocultar_primero({PPesoVolumen, PSalud, PReferencia, PUtilidad, PLinea, PPendiente})) return;
+  if (marco_vista->ocultar_primero({PPesoVolumen, PSalud, PReferencia, PUtilidad, PLinea, PPendiente})) return;
   if (CDetalle->vacio()) {
     DBGrid1->setFocus();
     return;
@@ -789,11 +789,11 @@ void Tfconsfactventa::F5() {
   EReferencia->setText(CDetalle->texto("FADE_REFERENCIA").trimmed());
   ELoteLinea->setText(CDetalle->texto("FADE_LOTE").trimmed());
   EObsLinea->setPlainText(CDetalle->texto("FADE_OBS"));
-  marco->mostrar(PLinea);
+  marco_vista->mostrar(PLinea);
 }
 
 void Tfconsfactventa::Esc() {
-  if (!marco->ocultar_todos({PPesoVolumen, PUtilidad, PBases, PLinea, PSalud, PReferencia, PPendiente})) cerrar();
+  if (!marco_vista->ocultar_todos({PPesoVolumen, PUtilidad, PBases, PLinea, PSalud, PReferencia, PPendiente})) cerrar();
 }
 
 void Tfconsfactventa::peso_y_volumen() {
@@ -804,7 +804,7 @@ void Tfconsfactventa::peso_y_volumen() {
   }
   EPesoTotal->setText(QLocale::c().toString(peso, 'f', 3));
   EVolumen->setText(QLocale::c().toString(volumen, 'f', 3));
-  marco->mostrar(PPesoVolumen, SBContinuaPeso);
+  marco_vista->mostrar(PPesoVolumen, SBContinuaPeso);
 }
 
 void Tfconsfactventa::mandante() {
@@ -823,15 +823,15 @@ void Tfconsfactventa::pendiente() {
   if (id.isEmpty() || id == "0") return;
   EPendiente->setText(fdm->num_documento(40, id.toLongLong()).trimmed());
   EItemPendiente->setText(CDetalle->texto("FADE_ITEMPEND").trimmed());
-  marco->mostrar(PPendiente, SBContinuaPendiente);
+  marco_vista->mostrar(PPendiente, SBContinuaPendiente);
 }
 
-void Tfconsfactventa::utilidad() { marco->mostrar(PUtilidad, DBGridUtilidad); }
+void Tfconsfactventa::utilidad() { marco_vista->mostrar(PUtilidad, DBGridUtilidad); }
 
 void Tfconsfactventa::SBBasesClick() {
   CBases->set_parametros({id_});
   CBases->abrir();
-  marco->mostrar(PBases, DBGridBases);
+  marco_vista->mostrar(PBases, DBGridBases);
 }
 
 void Tfconsfactventa::SBImprimirClick() {
@@ -916,6 +916,6 @@ void Tfconsfactventa::SBEditarClienteClick() {
 }
 
 void Tfconsfactventa::FormClose() {
-  if (!marco->abierto()) return;
+  if (!marco_vista->abierto()) return;
   for (auto* ds : {CFactura, CDetalle, CBases, CFactSalud}) ds->cerrar();
 }

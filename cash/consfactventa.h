@@ -37,7 +37,7 @@ class Tfconsfactventa : public kv::Ventana {
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
   kv::ClientDataSet* CBases;
-  kv::MarcoVista* marco;  // the view frame: opening, panels, registration mark
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   // Header
   QLineEdit* ENumero;

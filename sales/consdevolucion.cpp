@@ -191,10 +191,10 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                            boton(SpeedButton7, "SpeedButton7", "F2: Imprimir"),
                            boton(SpeedButton8, "SpeedButton8", "F11:Contabilidad"),
                            boton(SBNotas, "SBNotas", "F12:Notas"), boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
-  marco = new kv::MarcoVista(this, documento_devolucion(), DBGridEh1);
-  marco->flotante(GroupBox4);
-  marco->flotante(Panel5);
-  marco->ocultar_al_salir(Panel5);
+  marco_vista = new kv::MarcoVista(this, documento_devolucion(), DBGridEh1);
+  marco_vista->flotante(GroupBox4);
+  marco_vista->flotante(Panel5);
+  marco_vista->ocultar_al_salir(Panel5);
   anulado->hide();
   for (QLineEdit* e : {EDetCli, EDetCliNom}) e->setMinimumWidth(220);
   ECufe->setMinimumWidth(260);
@@ -208,7 +208,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
-    if (!CDetalle->vacio()) marco->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
+    if (!CDetalle->vacio()) marco_vista->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
   });
   kv::al_pulsar(SpeedButton7, [this] { SpeedButton7Click(); });
   kv::al_pulsar(SpeedButton8, [this] { SpeedButton8Click(); });
@@ -216,7 +216,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SpeedButton2, [this] { SpeedButton2Click(); });
   kv::al_pulsar(SBEditarCliente, [this] { SBEditarClienteClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  kv::al_pulsar(SBContinuaReferencia, [this] { marco->ocultar_primero({GroupBox4}); });
+  kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({GroupBox4}); });
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_linea(); };
   ENit->installEventFilter(this);
 }
@@ -224,15 +224,15 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
 bool Tfconsdevolucion::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  if (!marco->abrir(fdmfact->id_devolucion, CFactura)) return false;
-  id_ = marco->id();
+  if (!marco_vista->abrir(fdmfact->id_devolucion, CFactura)) return false;
+  id_ = marco_vista->id();
   columnas_por_configuracion();
   fecha_ = CFactura->valor("DEVT_FECHA").toDate();
   CDetalle->set_parametros({id_});
   CDetalle->abrir();
   if (!mostrar_devolucion()) return false;
   acceso_ = true;
-  const bool anulada = marco->anulado();
+  const bool anulada = marco_vista->anulado();
   // The mark can change only while the credit note is not sent and the invoice it refers to was electronic.
   CNoRef->setEnabled(CFactura->texto("DEVT_NRONCE").trimmed().isEmpty() &&
                      !CFactura->texto("DEVT_CUFE").trimmed().isEmpty());
@@ -243,7 +243,7 @@ bool Tfconsdevolucion::FormCreate() {
 }
 
 void Tfconsdevolucion::columnas_por_configuracion() {
-  DBGridEh1->ocultos = marco->columnas_ocultas();
+  DBGridEh1->ocultos = marco_vista->columnas_ocultas();
   DBGridEh1->aplicar_columnas();
   const bool tasa = si("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA");
   LTasa->setVisible(tasa);
@@ -340,9 +340,9 @@ bool Tfconsdevolucion::mostrar_devolucion() {
   EInalc->setText(monto(inalc));
   DBGridEh1->nombre_archivo = "devolucion" + pref + numero;
 
-  LabAudit->setText("ID:" + QString::number(id_) + " Registro: " + marco->marca_registro());
+  LabAudit->setText("ID:" + QString::number(id_) + " Registro: " + marco_vista->marca_registro());
   mostrar_linea();
-  marco->mostrar_anulacion(anulado, LAnulado);
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
   return true;
 }
 
@@ -357,12 +357,12 @@ void Tfconsdevolucion::mostrar_linea() {
       kv::MarcoVista::referencia(CDetalle->texto("ARTI_COD").trimmed(), CDetalle->texto("DVDE_CODBAR").trimmed()));
 }
 
-void Tfconsdevolucion::FormActivate() { marco->enfocar_lineas(); }
+void Tfconsdevolucion::FormActivate() { marco_vista->enfocar_lineas(); }
 
 bool Tfconsdevolucion::eventFilter(QObject* objeto, QEvent* evento) {
   if (acceso_ && evento->type() == QEvent::MouseButtonDblClick && objeto == ENit) {
     kv::proteger([this] {
-      if (!CFactura->texto("DEVT_DETCLI").trimmed().isEmpty()) marco->mostrar(GroupBox4, SBContinuaReferencia);
+      if (!CFactura->texto("DEVT_DETCLI").trimmed().isEmpty()) marco_vista->mostrar(GroupBox4, SBContinuaReferencia);
     });
     return true;
   }
@@ -370,12 +370,12 @@ bool Tfconsdevolucion::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void Tfconsdevolucion::F5() {
-  if (marco->ocultar_primero({GroupBox4}) || CDetalle->vacio()) return;
+  if (marco_vista->ocultar_primero({GroupBox4}) || CDetalle->vacio()) return;
   EBodegaLinea->setText(CDetalle->texto("NOMBODEGA").trimmed());
   EReferencia->setText(CDetalle->texto("DVDE_REFERENCIA").trimmed());
   ELote->setText(CDetalle->texto("DVDE_LOTE").trimmed());
   EObsLinea->setPlainText(CDetalle->texto("DVDE_OBS"));
-  marco->mostrar(Panel5, EBodegaLinea);
+  marco_vista->mostrar(Panel5, EBodegaLinea);
 }
 
 void Tfconsdevolucion::SpeedButton7Click() {

@@ -37,7 +37,7 @@ class Tfconsdevolucion : public kv::Ventana {
 
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
-  kv::MarcoVista* marco;  // the view frame: opening, panels, registration mark
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   QLineEdit *ENumero, *EFecha, *ENit, *ENombre, *ESucursal, *EVendedor, *EPuntoVenta, *EFactura, *ECufe, *ERemision,
       *EMotivo, *ECude, *ETasa, *EBodega;

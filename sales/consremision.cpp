@@ -196,9 +196,9 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   for (QWidget* w : {static_cast<QWidget*>(anulado), static_cast<QWidget*>(Panel5), static_cast<QWidget*>(GroupBox2),
                      static_cast<QWidget*>(GroupBox3), static_cast<QWidget*>(SBReplicaInv)})
     w->hide();
-  marco = new kv::MarcoVista(this, documento_remision(), DBGridEh1);
-  marco->flotante(GroupBox4);
-  marco->ocultar_al_salir(Panel5);
+  marco_vista = new kv::MarcoVista(this, documento_remision(), DBGridEh1);
+  marco_vista->flotante(GroupBox4);
+  marco_vista->ocultar_al_salir(Panel5);
 
   teclas->agregar(Qt::Key_F2, [this] { SBImprimirClick(); });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
@@ -214,7 +214,7 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
        {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier,
         Qt::ShiftModifier | Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier}) {
     teclas->agregar(Qt::Key_F6, m, [this] {
-      if (!CDetalle->vacio()) marco->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
+      if (!CDetalle->vacio()) marco_vista->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
     });
     teclas->agregar(Qt::Key_F8, m, [this] { peso_y_volumen(); });
     teclas->agregar(Qt::Key_F11, m, [this] { utilidad(); });
@@ -226,9 +226,9 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBReplicaInv, [this] { SBReplicaInvClick(); });
   kv::al_pulsar(SBEditarCliente, [this] { SBEditarClienteClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  kv::al_pulsar(SBContinuaPeso, [this] { marco->ocultar_primero({GroupBox2}); });
-  kv::al_pulsar(SBContinuaUtilidad, [this] { marco->ocultar_primero({GroupBox3}); });
-  kv::al_pulsar(SBContinuaReferencia, [this] { marco->ocultar_primero({GroupBox4}); });
+  kv::al_pulsar(SBContinuaPeso, [this] { marco_vista->ocultar_primero({GroupBox2}); });
+  kv::al_pulsar(SBContinuaUtilidad, [this] { marco_vista->ocultar_primero({GroupBox3}); });
+  kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({GroupBox4}); });
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_linea(); };
   for (QWidget* w : {static_cast<QWidget*>(ENit), static_cast<QWidget*>(EFactura), static_cast<QWidget*>(EPedido),
                      static_cast<QWidget*>(ECotizacion), static_cast<QWidget*>(EPendiente)})
@@ -254,8 +254,8 @@ bool Tfconsremision::FormCreate() {
     LFlete->setText("Copago:");
     CFlete->setText("Facturar copago");
   }
-  if (!marco->abrir(fdmfact->id_remision, CFactura)) return false;
-  id_ = marco->id();
+  if (!marco_vista->abrir(fdmfact->id_remision, CFactura)) return false;
+  id_ = marco_vista->id();
   columnas_por_configuracion();
   fecha_ = CFactura->valor("REVT_FECHA").toDate();
   CDetalle->set_parametros({id_});
@@ -265,12 +265,12 @@ bool Tfconsremision::FormCreate() {
   mostrar_remision();
   replica_ = fdm->configuracion("INVENTARIO", "EXISTENCIAS",
                                 "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS") == "SI";
-  SBReplicaInv->setVisible(replica_ && !marco->anulado());
+  SBReplicaInv->setVisible(replica_ && !marco_vista->anulado());
   return true;
 }
 
 void Tfconsremision::columnas_por_configuracion() {
-  DBGridEh1->ocultos = marco->columnas_ocultas();
+  DBGridEh1->ocultos = marco_vista->columnas_ocultas();
   DBGridEh1->aplicar_columnas();
   kv::solo_columnas_con_titulo(DBGridUtilidad);
   const bool tasa =
@@ -342,9 +342,9 @@ void Tfconsremision::mostrar_remision() {
   EDetCliTr->setText(f.texto("REVT_DETCLITR").trimmed());
   DBGridEh1->nombre_archivo = "remision" + pref + numero;
 
-  LabAudit->setText("ID:" + QString::number(id_) + " Registro: " + marco->marca_registro());
+  LabAudit->setText("ID:" + QString::number(id_) + " Registro: " + marco_vista->marca_registro());
   mostrar_linea();
-  marco->mostrar_anulacion(anulado, LAnulado);
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
 }
 
 void Tfconsremision::mostrar_linea() {
@@ -358,12 +358,12 @@ void Tfconsremision::mostrar_linea() {
       kv::MarcoVista::referencia(CDetalle->texto("ARTI_COD").trimmed(), CDetalle->texto("RVDE_CODBAR").trimmed()));
 }
 
-void Tfconsremision::FormActivate() { marco->enfocar_lineas(); }
+void Tfconsremision::FormActivate() { marco_vista->enfocar_lineas(); }
 
 bool Tfconsremision::eventFilter(QObject* objeto, QEvent* evento) {
-  if (marco->abierto() && evento->type() == QEvent::MouseButtonDblClick) {
+  if (marco_vista->abierto() && evento->type() == QEvent::MouseButtonDblClick) {
     if (objeto == ENit) {
-      kv::proteger([this] { marco->mostrar(GroupBox4, SBContinuaReferencia); });
+      kv::proteger([this] { marco_vista->mostrar(GroupBox4, SBContinuaReferencia); });
       return true;
     }
     if (objeto == EFactura || objeto == EPedido || objeto == ECotizacion || objeto == EPendiente) {
@@ -375,15 +375,15 @@ bool Tfconsremision::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void Tfconsremision::F5() {
-  if (marco->ocultar_primero({GroupBox2, GroupBox3}) || CDetalle->vacio()) return;
+  if (marco_vista->ocultar_primero({GroupBox2, GroupBox3}) || CDetalle->vacio()) return;
   EReferencia->setText(CDetalle->texto("RVDE_REFERENCIA").trimmed());
   ELote->setText(CDetalle->texto("RVDE_LOTE").trimmed());
   EObsLinea->setPlainText(CDetalle->texto("RVDE_OBS"));
-  marco->mostrar(Panel5, EReferencia);
+  marco_vista->mostrar(Panel5, EReferencia);
 }
 
 void Tfconsremision::Esc() {
-  if (!marco->ocultar_primero({GroupBox2, GroupBox3})) cerrar();
+  if (!marco_vista->ocultar_primero({GroupBox2, GroupBox3})) cerrar();
 }
 
 void Tfconsremision::peso_y_volumen() {
@@ -395,15 +395,15 @@ void Tfconsremision::peso_y_volumen() {
   }
   EPesoTotal->setText(peso.toGrouped(3));
   EVolumen->setText(volumen.toGrouped(3));
-  marco->mostrar(GroupBox2, SBContinuaPeso);
+  marco_vista->mostrar(GroupBox2, SBContinuaPeso);
 }
 
-void Tfconsremision::utilidad() { marco->mostrar(GroupBox3, DBGridUtilidad); }
+void Tfconsremision::utilidad() { marco_vista->mostrar(GroupBox3, DBGridUtilidad); }
 
 void Tfconsremision::existencias(bool bodega) {
   if (CDetalle->vacio()) return;
-  marco->existencias(CDetalle->texto("ARTI_COD").trimmed(), fecha_,
-                     bodega ? CDetalle->texto("BODE_COD").trimmed() : QString());
+  marco_vista->existencias(CDetalle->texto("ARTI_COD").trimmed(), fecha_,
+                           bodega ? CDetalle->texto("BODE_COD").trimmed() : QString());
 }
 
 void Tfconsremision::SBImprimirClick() {
@@ -462,6 +462,6 @@ void Tfconsremision::SBEditarClienteClick() {
 }
 
 void Tfconsremision::FormClose() {
-  if (!marco->abierto()) return;
+  if (!marco_vista->abierto()) return;
   for (auto* ds : {CFactura, CDetalle}) ds->cerrar();
 }

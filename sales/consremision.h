@@ -37,7 +37,7 @@ class Tfconsremision : public kv::Ventana {
 
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
-  kv::MarcoVista* marco;  // the view frame: opening, panels, registration mark
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   QLineEdit *ENumero, *EFecha, *ENit, *ENombre, *ESucursal, *ESucursal2, *EVendedor, *EPuntoVenta, *EOrdenCli;
   QLineEdit *EFactura, *ECotizacion, *EPedido, *EPendiente, *EDespacho, *ETransp, *EVehiculo, *EFlete, *ETasa;

@@ -92,13 +92,13 @@ Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
                      boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"), boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
   anulado->hide();
   Panel3->hide();
-  marco = new kv::MarcoVista(this, documento_reserva(), DBGridEh1);
+  marco_vista = new kv::MarcoVista(this, documento_reserva(), DBGridEh1);
   CBodega->setEnabled(false);
   teclas->agregar(Qt::Key_F2, [this] { SpeedButton1Click(); });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
-    if (!CEntradaDet->vacio()) marco->datos_adicionales(CEntradaDet->texto("ARTI_COD").trimmed());
+    if (!CEntradaDet->vacio()) marco_vista->datos_adicionales(CEntradaDet->texto("ARTI_COD").trimmed());
   });
   kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
   kv::al_pulsar(AdvGlowButton9, [this] { AdvGlowButton9Click(); });
@@ -109,8 +109,8 @@ Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
 bool Tfedtreservas::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  if (!marco->abrir(fdmInv->id_reserva, CEntrada)) return false;
-  id_ = marco->id();
+  if (!marco_vista->abrir(fdmInv->id_reserva, CEntrada)) return false;
+  id_ = marco_vista->id();
   QBodega->abrir();
   for (int i = 0; i < QBodega->registros(); ++i)
     CBodega->addItem(kv::texto_valor(QBodega->valor(i, "BODE_NOM")).trimmed(),
@@ -125,8 +125,8 @@ bool Tfedtreservas::FormCreate() {
   EReferencia->setText(f.texto("RESE_REFER").trimmed());
   EObs->setPlainText(f.texto("RESE_OBS"));
   CBodega->setCurrentIndex(CBodega->findData(f.texto("BODE_COD").trimmed()));
-  LabAudit->setText("Registro: " + marco->marca_registro());
-  marco->mostrar_anulacion(anulado, LAnulado);
+  LabAudit->setText("Registro: " + marco_vista->marca_registro());
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
   CEntradaDet->set_parametros({id_});
   CEntradaDet->abrir();
   kv::solo_columnas_con_titulo(DBGridEh1);
@@ -144,12 +144,12 @@ void Tfedtreservas::mostrar_linea() {
 }
 
 void Tfedtreservas::F5() {
-  if (marco->ocultar_primero({Panel3}) || CEntradaDet->vacio()) return;
+  if (marco_vista->ocultar_primero({Panel3}) || CEntradaDet->vacio()) return;
   EObsArticulo->setPlainText(CEntradaDet->texto("RSDE_OBS"));
-  marco->mostrar(Panel3, AdvGlowButton9);
+  marco_vista->mostrar(Panel3, AdvGlowButton9);
 }
 
-void Tfedtreservas::AdvGlowButton9Click() { marco->ocultar_primero({Panel3}); }
+void Tfedtreservas::AdvGlowButton9Click() { marco_vista->ocultar_primero({Panel3}); }
 
 void Tfedtreservas::SpeedButton1Click() {
   fdmInv->id_reserva = QString::number(id_);
@@ -161,9 +161,9 @@ void Tfedtreservas::SpeedButton1Click() {
   kv::ejecutar_modal(w);
 }
 
-void Tfedtreservas::FormActivate() { marco->enfocar_lineas(); }
+void Tfedtreservas::FormActivate() { marco_vista->enfocar_lineas(); }
 
 void Tfedtreservas::FormClose() {
-  if (!marco->abierto()) return;
+  if (!marco_vista->abierto()) return;
   for (auto* ds : {CEntrada, CEntradaDet, QBodega}) ds->cerrar();
 }

@@ -32,7 +32,7 @@ class Tfedtreservas : public kv::Ventana {
   kv::ClientDataSet* CEntrada;
   kv::ClientDataSet* CEntradaDet;
   kv::ClientDataSet* QBodega;
-  kv::MarcoVista* marco;  // the view frame: opening, panels, registration mark
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   QLineEdit *ENumero, *EFecha, *EVence, *EConcepto, *ETercero, *EReferencia;
   QComboBox* CBodega;
