@@ -21,6 +21,7 @@
 #include "data/dataset.h"
 #include "data/dmcar.h"
 #include "data/dmter.h"
+#include "data/dm.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
@@ -145,6 +146,64 @@ TEST_F(Cartera, PedidosAlCorteDelEstadoSinTocarLaFechaDeTrabajo) {
   EXPECT_EQ(anticipo, "0000000301 50,000.00");
   EXPECT_EQ(fdm->fecha_trabajo, "2026/12/17");
   EXPECT_TRUE(kv::filas(fdm->Ketrova, "SELECT 1 FROM CONSOLIDE_FALTANTES").empty());
+}
+
+// In "F11:Pedidos": F4 opens the order's view without the buttons the Part takes away, F8 its pending items in
+// "Pendientes por documento", F9 its cross-references; a row of no document opens nothing.
+TEST_F(Cartera, DocumentosDelClienteConsultaPendientesYCruces) {
+  QStringList abiertas;
+  QStringList ocultos;
+  kv::registrar_ventana("Tfconspedido", "Tfconspedido", [&](QWidget* padre) -> QWidget* {
+    abiertas << "pedido " + fdmfact->id_pedido;
+    fdmfact->id_pedido.clear();
+    auto* v = new kv::Ventana(padre);
+    for (const char* texto : {"F2: Imprimir", "F8:Cartera", "F11:WMS", "F12:Notas", "F7:Cruces"})
+      new QPushButton(texto, v);
+    return v;
+  });
+  kv::registrar_ventana("Tfcrucesdoc", "Tfcrucesdoc", [&](QWidget*) -> QWidget* {
+    abiertas << "cruces " + fdm->tipo_doc + " " + fdm->id_doc;
+    return nullptr;
+  });
+  auto* cartera = estado();
+  ASSERT_TRUE(cartera);
+  QString documento;
+  QStringList pendientes;
+  // The documents window, then the order's view, then the pending items.
+  e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* w = d->findChild<Tfdocxcliente*>();
+    EXPECT_TRUE(w);
+    if (!w) return int(QDialog::Rejected);
+    EXPECT_TRUE(w->CDocumentos->localizar("NUMERO", "000301"));
+    QTest::keyClick(w, Qt::Key_F4);
+    QTest::keyClick(w, Qt::Key_F8);
+    QTest::keyClick(w, Qt::Key_F9);
+    QTest::keyClick(w, Qt::Key_Escape);
+    return d->result();
+  });
+  e->dialogos.al_ejecutar([&](QDialog* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->isHidden()) ocultos << b->text();
+    return int(QDialog::Rejected);
+  });
+  e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = d->findChild<Tffaltadoc*>();
+    EXPECT_TRUE(f);
+    if (!f) return int(QDialog::Rejected);
+    documento = f->Documento->text();
+    for (int i = 0; i < f->CFaltantes->registros(); ++i)
+      pendientes << f->CFaltantes->valor(i, "ARTI").toString().trimmed() + " " +
+                        kv::decimal_de(f->CFaltantes->valor(i, "CANT")).toGrouped(2);
+    QTest::keyClick(f, Qt::Key_Escape);
+    return int(QDialog::Rejected);
+  });
+  cartera->SBPedidos->click();
+  const QString id =
+      kv::valor_unico(fdm->Ketrova, "SELECT PEDI_ID FROM PEDIDOS WHERE PEDI_NUMERO = '000301'").toString();
+  EXPECT_EQ(abiertas, QStringList({"pedido " + id, "cruces 34 " + id}));
+  EXPECT_EQ(ocultos, QStringList({"F2: Imprimir", "F8:Cartera", "F11:WMS", "F12:Notas"}));
+  EXPECT_TRUE(documento.endsWith("000301")) << documento.toStdString();
+  EXPECT_EQ(pendientes, QStringList({"1001 20.00", "1002 5.00"}));
 }
 
 TEST_F(Cartera, ConsolidarDosPedidosEsUnLoteYLaVerificacionLoImpide) {
