@@ -1,10 +1,12 @@
 /* Company database: a customer's receivables statement and its companions.
 
-   - CARTERA_CLIENTE / CARTERA_CLIENTE_REM: the open documents of a customer
-     at a cut-off date, from the receivables ledger MOVIMIENTO_CLIENTES, with
-     balance, withholdings, discount still deductible, days past due, the
-     latest note and the ageing buckets (docs/cartera.md); the body of
-     CARTERA_CLIENTE is in 689_cartera_cliente.sql.
+   - CARTERA_CLIENTE: the open documents of a customer at a cut-off date,
+     from the receivables ledger MOVIMIENTO_CLIENTES, with balance,
+     withholdings, discount still deductible, days past due, the latest note
+     and the ageing buckets (docs/cartera.md); its body is in
+     689_cartera_cliente.sql, and CARTERA_CLIENTE_REM (the same with the
+     orders and delivery notes still to be invoiced) in
+     736_remisiones_por_facturar.sql.
    - SALDO_CLIENTE_FAC: the customer's whole balance before a date.
    - HISTORICO_CARTERA_CLIENTE: the balance at the end of each day with
      movements in a period.
@@ -16,9 +18,11 @@
      both back out of the ledger. Its AUDITORIA rows are written here.
    - CONSOLIDE_FALTANTES, CAMBIE_ID_CONS and CONSOLIDE_PENDIENTES: a batch of
      chosen documents and the consolidation of their pending items.
-   - DOCVENTAS_X_CLIENTE, FALTANTE_DOCUMENTO, ANTICIPOS_PEDIDO: orders and
-     quotations still pending conversion, their pending items and the
-     advances an order received. */
+   - FALTANTE_DOCUMENTO, ANTICIPOS_PEDIDO: the pending items of an order or
+     quotation and the advances an order received (the documents still
+     pending conversion, DOCVENTAS_X_CLIENTE, and the article's sales to a
+     customer, DETALLE_VENTAS_ARTICULO, are in 736_remisiones_por_facturar.sql,
+     after the delivery notes' and returns' tables). */
 
 UPDATE OR INSERT INTO TIPO_DOCUMENTO VALUES (49, 'CUOTACRE', 'CUOTA DE CREDITO', 'CARTERA', 'S', 'N')
   MATCHING (TIDO_COD);
@@ -236,9 +240,9 @@ BEGIN
     EXECUTE PROCEDURE REGISTRE_MOVCLI_CREDITO NEW.CRCA_ID;
 END^
 
-/* The open documents of customer NIT at the cut-off CORTE. Declared here
-   for CARTERA_CLIENTE_REM; its body is in 689_cartera_cliente.sql, after
-   the provisional receipts' tables it reads. */
+/* The open documents of customer NIT at the cut-off CORTE. Declared here;
+   its body is in 689_cartera_cliente.sql, after the provisional receipts'
+   tables it reads. */
 CREATE PROCEDURE CARTERA_CLIENTE (NIT VARCHAR(20), CORTE DATE, SUCURSAL VARCHAR(10), MONEDA VARCHAR(3),
     NETO CHAR(1), SUCURSAL_USUARIO INTEGER)
 RETURNS (TIPO INTEGER, ID INTEGER, TIPONOM VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE,
@@ -336,38 +340,6 @@ BEGIN
   END
 END^
 
-/* Every sale line of article ARTICULO to customer NIT between DESDE and
-   HASTA (texts "yyyy/mm/dd"), cancelled invoices left out. TIPO is the
-   type's short name and TIPODOC the type; TOTAL the line, its discounts
-   taken off (FADE_DTOMONTO is per unit) and its VAT added. The returned
-   lines join them in 736_remisiones_por_facturar.sql, after the returns'
-   tables. */
-CREATE PROCEDURE DETALLE_VENTAS_ARTICULO (ARTICULO VARCHAR(15), DESDE VARCHAR(10), HASTA VARCHAR(10),
-    NIT VARCHAR(20))
-RETURNS (TIPO VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE, CANTIDAD NUMERIC(18,4),
-         PRUNIT NUMERIC(15,2), DTO NUMERIC(9,4), IVA NUMERIC(15,2), TOTAL NUMERIC(15,2), ID INTEGER,
-         TIPODOC INTEGER)
-AS
-  DECLARE d1 DATE;
-  DECLARE d2 DATE;
-BEGIN
-  d1 = CAST(REPLACE(TRIM(DESDE), '/', '-') AS DATE);
-  d2 = CAST(REPLACE(TRIM(HASTA), '/', '-') AS DATE);
-  FOR SELECT T.TIDO_NOMCORTO, F.PREF_PRE, F.FACT_NUMERO, F.FACT_FECHA, D.FADE_CANT, D.FADE_PRUNIT,
-             COALESCE(D.FADE_DTOPORC, 0) / 100, COALESCE(D.FADE_IVAMONTO, 0),
-             D.FADE_CANT * (D.FADE_PRUNIT - COALESCE(D.FADE_DTOMONTO, 0)) - COALESCE(D.FADE_DTOM1, 0)
-               - COALESCE(D.FADE_DTOM2, 0) - COALESCE(D.FADE_DTOM3, 0) + COALESCE(D.FADE_IVAMONTO, 0), F.FACT_ID,
-             F.TIDO_COD
-      FROM FACTURAS F
-      JOIN FACTURAS_DETALLE D ON D.FACT_ID = F.FACT_ID
-      LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = F.TIDO_COD
-      WHERE F.TERC_NIT = TRIM(:NIT) AND D.ARTI_COD = :ARTICULO AND F.FACT_ANULADO = 'N'
-        AND F.FACT_FECHA BETWEEN :d1 AND :d2
-      ORDER BY F.FACT_FECHA, F.FACT_ID, D.FADE_ITEM
-      INTO :TIPO, :PREFIJO, :NUMERO, :FECDOC, :CANTIDAD, :PRUNIT, :DTO, :IVA, :TOTAL, :ID, :TIPODOC DO
-    SUSPEND;
-END^
-
 /* The advances a customer made on an order. */
 CREATE PROCEDURE ANTICIPOS_PEDIDO (ID INTEGER)
 RETURNS (ANTICIPO VARCHAR(12), FECHA DATE, MONTO NUMERIC(15,2), IDANT INTEGER)
@@ -378,121 +350,6 @@ BEGIN
       ORDER BY ANCL_FECHA, ANCL_ID
       INTO :ANTICIPO, :FECHA, :MONTO, :IDANT DO
     SUSPEND;
-END^
-
-/* A customer's documents of type TIPOORI (34 orders, 35 quotations) dated
-   on or before FECHA, not cancelled, with an item still pending for
-   TIPODES. SUCURSAL '0', 'Todas' or empty: every branch. The delivery notes
-   (32) join them in 736_remisiones_por_facturar.sql. */
-CREATE PROCEDURE DOCVENTAS_X_CLIENTE (NIT VARCHAR(20), TIPOORI INTEGER, TIPODES INTEGER, FECHA DATE,
-    SUCURSAL VARCHAR(10))
-RETURNS (ID INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE, ORDENCLI VARCHAR(60), VEND INTEGER,
-         VALIDEZ INTEGER, SUBTOTAL NUMERIC(15,2), IVA NUMERIC(15,2), CONSUMO NUMERIC(15,2), TOTAL NUMERIC(15,2),
-         ANTICIPOS NUMERIC(15,2), SALDO NUMERIC(15,2), SUCUR VARCHAR(10), OBS BLOB SUB_TYPE TEXT)
-AS
-  DECLARE todas SMALLINT;
-BEGIN
-  NIT = TRIM(NIT);
-  todas = IIF(UPPER(COALESCE(TRIM(SUCURSAL), '')) IN ('', '0', 'TODAS'), 1, 0);
-  FOR SELECT P.PEDI_ID, P.PREF_PRE, P.PEDI_NUMERO, P.PEDI_FECHA, P.PEDI_ORDENCLI, P.VEND_COD, P.PEDI_VALIDEZ,
-             COALESCE(P.PEDI_SUCURSAL, '01'), P.PEDI_OBS,
-             (SELECT COALESCE(SUM(D.PEDE_CANT * (D.PEDE_PRUNIT - COALESCE(D.PEDE_DTOMONTO, 0))
-                                   - COALESCE(D.PEDE_DTOM1, 0) - COALESCE(D.PEDE_DTOM2, 0) - COALESCE(D.PEDE_DTOM3, 0)), 0)
-              FROM PEDIDOS_DETALLE D WHERE D.PEDI_ID = P.PEDI_ID),
-             (SELECT COALESCE(SUM(D.PEDE_IVAMONTO), 0) FROM PEDIDOS_DETALLE D WHERE D.PEDI_ID = P.PEDI_ID),
-             (SELECT COALESCE(SUM(D.PEDE_CONSUMO), 0) FROM PEDIDOS_DETALLE D WHERE D.PEDI_ID = P.PEDI_ID)
-      FROM PEDIDOS P
-      WHERE :TIPOORI = 34 AND P.TERC_NIT = :NIT AND P.PEDI_ANULADO = 'N' AND P.PEDI_FECHA <= :FECHA
-        AND (:todas = 1 OR COALESCE(P.PEDI_SUCURSAL, '01') = TRIM(:SUCURSAL))
-      UNION ALL
-      SELECT C.COTI_ID, C.PREF_PRE, C.COTI_NUMERO, C.COTI_FECHA, NULL, C.VEND_COD, C.COTI_VALIDEZ,
-             COALESCE(C.COTI_SUCURSAL, '01'), C.COTI_OBS,
-             (SELECT COALESCE(SUM(D.CTDE_CANT * (D.CTDE_PRUNIT - COALESCE(D.CTDE_DTOMONTO, 0))
-                                   - COALESCE(D.CTDE_DTOM1, 0) - COALESCE(D.CTDE_DTOM2, 0) - COALESCE(D.CTDE_DTOM3, 0)), 0)
-              FROM COTIZACIONES_DETALLE D WHERE D.COTI_ID = C.COTI_ID),
-             (SELECT COALESCE(SUM(D.CTDE_IVAMONTO), 0) FROM COTIZACIONES_DETALLE D WHERE D.COTI_ID = C.COTI_ID),
-             (SELECT COALESCE(SUM(D.CTDE_CONSUMO), 0) FROM COTIZACIONES_DETALLE D WHERE D.COTI_ID = C.COTI_ID)
-      FROM COTIZACIONES C
-      WHERE :TIPOORI = 35 AND C.TERC_NIT = :NIT AND C.COTI_ANULADO = 'N' AND C.COTI_FECHA <= :FECHA
-        AND (:todas = 1 OR COALESCE(C.COTI_SUCURSAL, '01') = TRIM(:SUCURSAL))
-      INTO :ID, :PREFIJO, :NUMERO, :FECDOC, :ORDENCLI, :VEND, :VALIDEZ, :SUCUR, :OBS, :SUBTOTAL, :IVA, :CONSUMO DO
-  BEGIN
-    IF (EXISTS (SELECT 1 FROM FALTANTE_DOCUMENTO(:TIPOORI, :TIPODES, :ID))) THEN
-    BEGIN
-      TOTAL = SUBTOTAL + IVA + CONSUMO;
-      ANTICIPOS = 0;
-      IF (TIPOORI = 34) THEN
-        SELECT COALESCE(SUM(MONTO), 0) FROM ANTICIPOS_PEDIDO(:ID) INTO :ANTICIPOS;
-      SALDO = TOTAL - ANTICIPOS;
-      SUSPEND;
-    END
-  END
-END^
-
-/* The same with the customer's orders still to be invoiced (never
-   cancelled, dated on or before the cut-off, with an item pending) as rows
-   of type 34: their total as balance, due on their date. The delivery notes
-   join them in 736_remisiones_por_facturar.sql, after their tables. */
-CREATE PROCEDURE CARTERA_CLIENTE_REM (NIT VARCHAR(20), CORTE DATE, SUCURSAL VARCHAR(10), MONEDA VARCHAR(3),
-    NETO CHAR(1), SUCURSAL_USUARIO INTEGER)
-RETURNS (TIPO INTEGER, ID INTEGER, TIPONOM VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE,
-         VENCE DATE, DIAS INTEGER, COBR INTEGER, RTFTE NUMERIC(15,2), RTIVA NUMERIC(15,2), RTICA NUMERIC(15,2),
-         RCREE NUMERIC(15,2), DTOF NUMERIC(15,2), SALDO NUMERIC(15,2), CONVENIO VARCHAR(60), NOTA VARCHAR(256),
-         CORRIENTE NUMERIC(15,2), TREINTA NUMERIC(15,2), SESENTA NUMERIC(15,2), NOVENTA NUMERIC(15,2),
-         MAS NUMERIC(15,2), CONCEPTO VARCHAR(60), RECIPROV CHAR(1), RECPROV_ID INTEGER, TRMDOC DOUBLE PRECISION,
-         CODSUC VARCHAR(10), MONTO NUMERIC(15,2))
-AS
-  DECLARE subtotal NUMERIC(18,4);
-  DECLARE iva NUMERIC(18,4);
-  DECLARE consumo NUMERIC(18,4);
-  DECLARE anticipos NUMERIC(18,4);
-BEGIN
-  FOR SELECT TIPO, ID, TIPONOM, PREFIJO, NUMERO, FECDOC, VENCE, DIAS, COBR, RTFTE, RTIVA, RTICA, RCREE, DTOF, SALDO,
-             CONVENIO, NOTA, CORRIENTE, TREINTA, SESENTA, NOVENTA, MAS, CONCEPTO, RECIPROV, RECPROV_ID, TRMDOC,
-             CODSUC, MONTO
-      FROM CARTERA_CLIENTE(:NIT, :CORTE, :SUCURSAL, :MONEDA, :NETO, :SUCURSAL_USUARIO)
-      INTO :TIPO, :ID, :TIPONOM, :PREFIJO, :NUMERO, :FECDOC, :VENCE, :DIAS, :COBR, :RTFTE, :RTIVA, :RTICA, :RCREE,
-           :DTOF, :SALDO, :CONVENIO, :NOTA, :CORRIENTE, :TREINTA, :SESENTA, :NOVENTA, :MAS, :CONCEPTO, :RECIPROV,
-           :RECPROV_ID, :TRMDOC, :CODSUC, :MONTO DO
-    SUSPEND;
-  IF (COALESCE(TRIM(MONEDA), '') NOT IN ('', '0')) THEN
-    EXIT;
-  FOR SELECT P.PEDI_ID, P.PREF_PRE, P.PEDI_NUMERO, P.PEDI_FECHA, COALESCE(P.PEDI_SUCURSAL, '01'),
-             T.TIDO_NOMCORTO, D.SUBTOTAL, D.IVA, D.CONSUMO, D.ANTICIPOS
-      FROM PEDIDOS P
-      JOIN DOCVENTAS_X_CLIENTE(:NIT, 34, 31, :CORTE, :SUCURSAL) D ON D.ID = P.PEDI_ID
-      LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = 34
-      ORDER BY P.PEDI_FECHA, P.PEDI_ID
-      INTO :ID, :PREFIJO, :NUMERO, :FECDOC, :CODSUC, :TIPONOM, :subtotal, :iva, :consumo, :anticipos DO
-  BEGIN
-    TIPO = 34;
-    VENCE = FECDOC;
-    DIAS = CORTE - FECDOC;
-    RTFTE = 0;
-    RTIVA = 0;
-    RTICA = 0;
-    RCREE = 0;
-    DTOF = 0;
-    MONTO = subtotal + iva + consumo;
-    SALDO = MONTO;
-    CORRIENTE = IIF(DIAS <= 0, SALDO, 0);
-    TREINTA = IIF(DIAS BETWEEN 1 AND 30, SALDO, 0);
-    SESENTA = IIF(DIAS BETWEEN 31 AND 60, SALDO, 0);
-    NOVENTA = IIF(DIAS BETWEEN 61 AND 90, SALDO, 0);
-    MAS = IIF(DIAS > 90, SALDO, 0);
-    CONVENIO = '';
-    CONCEPTO = '';
-    RECIPROV = 'N';
-    RECPROV_ID = 0;
-    TRMDOC = 1;
-    COBR = NULL;
-    SELECT COBR_COD FROM CLIENTES WHERE TERC_NIT = TRIM(:NIT) INTO :COBR;
-    NOTA = NULL;
-    SELECT FIRST 1 NOCL_TEXTO FROM NOTAS_CLIENTES WHERE NOCL_TIPODOC = 34 AND NOCL_IDDOC = :ID
-    ORDER BY NOCL_ID DESC INTO :NOTA;
-    NOTA = COALESCE(NOTA, '');
-    SUSPEND;
-  END
 END^
 
 /* Consolidates the pending items of the documents of batch IDCONS

@@ -1,15 +1,14 @@
-/* Company database: the customer delivery notes still to be invoiced and the
-   returned lines in the customer's documents (682_cartera_cliente.sql
-   declares the procedures before the delivery notes' and returns' tables
-   exist; their bodies are set here, after 720 and 728).
+/* Company database: a customer's sales documents that read the delivery
+   notes' and returns' tables, after them (720, 728).
 
-   - DOCVENTAS_X_CLIENTE: delivery notes as origin type 32, beside orders and
-     quotations, pending while PENDIENTE_DOCUMENTO (726) has items of them.
-   - CARTERA_CLIENTE_REM: the uninvoiced delivery notes as rows of type 32
-     after the orders.
-   - DETALLE_VENTAS_ARTICULO: the returned lines of the article beside the
-     sold ones, with their quantity and amounts negative, so that the sums
-     are what the customer kept.
+   - DOCVENTAS_X_CLIENTE: a customer's orders, quotations and delivery notes
+     still pending conversion (while PENDIENTE_DOCUMENTO, 726, has items of
+     them).
+   - CARTERA_CLIENTE_REM: the open documents of CARTERA_CLIENTE, then the
+     orders and delivery notes still to be invoiced.
+   - DETALLE_VENTAS_ARTICULO: the article's sold and returned lines to a
+     customer, the returned ones with their quantity and amounts negative,
+     so that the sums are what the customer kept.
    - FACTURAS.FACT_CONSOLIDA: the batch of the orders and delivery notes an
      invoice was made from. */
 
@@ -33,7 +32,7 @@ SET TERM ^ ;
    SUBTOTAL, IVA and CONSUMO are the document's own (its lines' quantity at
    the net price, their VAT and consumption tax); ANTICIPOS the advances an
    order received. */
-ALTER PROCEDURE DOCVENTAS_X_CLIENTE (NIT VARCHAR(20), TIPOORI INTEGER, TIPODES INTEGER, FECHA DATE,
+CREATE PROCEDURE DOCVENTAS_X_CLIENTE (NIT VARCHAR(20), TIPOORI INTEGER, TIPODES INTEGER, FECHA DATE,
     SUCURSAL VARCHAR(10))
 RETURNS (ID INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE, ORDENCLI VARCHAR(60), VEND INTEGER,
          VALIDEZ INTEGER, SUBTOTAL NUMERIC(15,2), IVA NUMERIC(15,2), CONSUMO NUMERIC(15,2), TOTAL NUMERIC(15,2),
@@ -92,7 +91,7 @@ END^
    currency, the customer's orders (type 34) and delivery notes (type 32)
    still to be invoiced (never cancelled, dated on or before the cut-off,
    with an item pending): their total as balance, due on their date. */
-ALTER PROCEDURE CARTERA_CLIENTE_REM (NIT VARCHAR(20), CORTE DATE, SUCURSAL VARCHAR(10), MONEDA VARCHAR(3),
+CREATE PROCEDURE CARTERA_CLIENTE_REM (NIT VARCHAR(20), CORTE DATE, SUCURSAL VARCHAR(10), MONEDA VARCHAR(3),
     NETO CHAR(1), SUCURSAL_USUARIO INTEGER)
 RETURNS (TIPO INTEGER, ID INTEGER, TIPONOM VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE,
          VENCE DATE, DIAS INTEGER, COBR INTEGER, RTFTE NUMERIC(15,2), RTIVA NUMERIC(15,2), RTICA NUMERIC(15,2),
@@ -169,7 +168,7 @@ END^
    FADE_DTOMONTO / DVDE_DTOMONTO times the quantity, and the line discounts)
    and its VAT added. A returned line's quantity, VAT and total are
    negative. */
-ALTER PROCEDURE DETALLE_VENTAS_ARTICULO (ARTICULO VARCHAR(15), DESDE VARCHAR(10), HASTA VARCHAR(10),
+CREATE PROCEDURE DETALLE_VENTAS_ARTICULO (ARTICULO VARCHAR(15), DESDE VARCHAR(10), HASTA VARCHAR(10),
     NIT VARCHAR(20))
 RETURNS (TIPO VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE, CANTIDAD NUMERIC(18,4),
          PRUNIT NUMERIC(15,2), DTO NUMERIC(9,4), IVA NUMERIC(15,2), TOTAL NUMERIC(15,2), ID INTEGER,
