@@ -457,7 +457,6 @@ bool Tfconsfactventa::FormCreate() {
   if (!aplicar_configuracion()) return false;
   acceso_ = true;
   CDetalle->set_parametros({id_});
-  por_unidad_.clear();
   CDetalle->abrir();
   // Money in pesos and cents, whatever scale the column is stored with.
   for (const char* c :
@@ -542,25 +541,9 @@ void Tfconsfactventa::columnas_por_configuracion() {
 }
 
 void Tfconsfactventa::calcular_linea(kv::ClientDataSet& d) {
-  const Decimal cant = dec(d.valor("FADE_CANT")), neto = dec(d.valor("PRNETO"));
-  const QString articulo = d.texto("ARTI_COD").trimmed(), unidad = d.texto("FADE_UNIDAD").trimmed();
-  // Cost, weight and volume are figured once per article and unit of the invoice (for one unit) and scaled
-  // by each line's quantity: long invoices repeat their articles.
-  const QString clave = articulo + '\x1f' + unidad;
-  auto it = por_unidad_.find(clave);
-  if (it == por_unidad_.end()) {
-    fdmArt->utilidad_doc(articulo, unidad, fecha_, Decimal(1), Decimal(), {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
-                         CFactura->texto("FACT_IVAINC").trimmed());
-    fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
-    it = por_unidad_.insert(
-        clave, {dec(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
-  }
-  const kv::CampoLinea costo{&d, "FADE_COSTO"}, utilidad{&d, "FADE_UTILIDAD"}, peso{&d, "FADE_PESO"},
-      volumen{&d, "FADE_VOLUMEN"};
-  costo.poner(QVariant::fromValue(it->costo));
-  utilidad.poner(QVariant::fromValue((neto - it->costo) * cant));
-  peso.poner(it->peso * cant.toDouble());
-  volumen.poner(it->volumen * cant.toDouble());
+  marco_vista->costear_linea(d, d.texto("ARTI_COD").trimmed(), d.texto("FADE_UNIDAD").trimmed(),
+                             dec(d.valor("FADE_CANT")), dec(d.valor("PRNETO")), fecha_,
+                             CFactura->texto("FACT_IVAINC").trimmed());
 }
 
 bool Tfconsfactventa::calcular_totales() {
@@ -797,13 +780,7 @@ void Tfconsfactventa::Esc() {
 }
 
 void Tfconsfactventa::peso_y_volumen() {
-  double peso = 0, volumen = 0;
-  for (int i = 0; i < CDetalle->registros(); ++i) {
-    peso += CDetalle->valor(i, "FADE_PESO").toDouble();
-    volumen += CDetalle->valor(i, "FADE_VOLUMEN").toDouble();
-  }
-  EPesoTotal->setText(QLocale::c().toString(peso, 'f', 3));
-  EVolumen->setText(QLocale::c().toString(volumen, 'f', 3));
+  kv::MarcoVista::peso_y_volumen(*CDetalle, EPesoTotal, EVolumen);
   marco_vista->mostrar(PPesoVolumen, SBContinuaPeso);
 }
 

@@ -259,7 +259,6 @@ bool Tfconsremision::FormCreate() {
   columnas_por_configuracion();
   fecha_ = CFactura->valor("REVT_FECHA").toDate();
   CDetalle->set_parametros({id_});
-  por_unidad_.clear();
   CDetalle->abrir();
   for (const char* c : {"FADE_COSTO", "FADE_UTILIDAD"}) CDetalle->campo(c).decimales = 2;
   mostrar_remision();
@@ -280,23 +279,9 @@ void Tfconsremision::columnas_por_configuracion() {
 }
 
 void Tfconsremision::calcular_linea(kv::ClientDataSet& d) {
-  const Decimal cant = dec(d.valor("RVDE_CANT")), neto = dec(d.valor("PRNETO"));
-  const QString articulo = d.texto("ARTI_COD").trimmed(), unidad = d.texto("RVDE_UNIDAD").trimmed();
-  const QString clave = articulo + '\x1f' + unidad;
-  auto it = por_unidad_.find(clave);
-  if (it == por_unidad_.end()) {
-    fdmArt->utilidad_doc(articulo, unidad, fecha_, Decimal(1), Decimal(), {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
-                         CFactura->texto("REVT_IVAINC").trimmed());
-    fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
-    it = por_unidad_.insert(
-        clave, {dec(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
-  }
-  const kv::CampoLinea costo{&d, "FADE_COSTO"}, margen{&d, "FADE_UTILIDAD"}, peso{&d, "FADE_PESO"},
-      volumen{&d, "FADE_VOLUMEN"};
-  costo.poner(QVariant::fromValue(it->costo));
-  margen.poner(QVariant::fromValue(((neto - it->costo) * cant).redondeado(2)));
-  peso.poner(it->peso * cant.toDouble());
-  volumen.poner(it->volumen * cant.toDouble());
+  marco_vista->costear_linea(d, d.texto("ARTI_COD").trimmed(), d.texto("RVDE_UNIDAD").trimmed(),
+                             dec(d.valor("RVDE_CANT")), dec(d.valor("PRNETO")), fecha_,
+                             CFactura->texto("REVT_IVAINC").trimmed());
 }
 
 void Tfconsremision::mostrar_remision() {
@@ -387,14 +372,7 @@ void Tfconsremision::Esc() {
 }
 
 void Tfconsremision::peso_y_volumen() {
-  // Each line's weight and volume, added as money is (two decimals), shown with three.
-  Decimal peso, volumen;
-  for (int i = 0; i < CDetalle->registros(); ++i) {
-    peso += Decimal::fromDouble(CDetalle->valor(i, "FADE_PESO").toDouble()).redondeado(2);
-    volumen += Decimal::fromDouble(CDetalle->valor(i, "FADE_VOLUMEN").toDouble()).redondeado(2);
-  }
-  EPesoTotal->setText(peso.toGrouped(3));
-  EVolumen->setText(volumen.toGrouped(3));
+  kv::MarcoVista::peso_y_volumen(*CDetalle, EPesoTotal, EVolumen);
   marco_vista->mostrar(GroupBox2, SBContinuaPeso);
 }
 

@@ -7,9 +7,7 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 
-#include "data/decimal.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -94,12 +92,6 @@ class Tfconsremision : public kv::Ventana {
   void calcular_linea(kv::ClientDataSet& d);
   void mostrar_linea();
 
-  struct PorUnidad {
-    kv::Decimal costo;
-    double peso = 0;
-    double volumen = 0;
-  };
-  QHash<QString, PorUnidad> por_unidad_;
   qlonglong id_ = 0;
   QDate fecha_;
   bool replica_ = false;  // the replication switch, read at creation

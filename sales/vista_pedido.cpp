@@ -1494,23 +1494,11 @@ void VistaPedido::muestre_linea() {
 }
 
 void VistaPedido::calcule_utilidad(kv::ClientDataSet& d) {
-  const QString art = txt(d.valor("ARTI_COD")), unidad = txt(d.valor(l("UNIDAD")));
-  const Decimal cant = d.decimal(l("CANT"));
+  const QString art = txt(d.valor("ARTI_COD"));
   if (art.isEmpty() || art == kLineaTexto) return;
-  // Cost, weight and volume are figured once per article and unit (for one unit) and scaled by each line.
-  const QString clave = art + '\x1f' + unidad;
-  auto it = por_unidad_.find(clave);
-  if (it == por_unidad_.end()) {
-    fdmArt->utilidad_doc(art, unidad, CFactura->valor(c("FECHA")).toDate(), Decimal(1), Decimal(), {&d, "FADE_COSTO"},
-                         {&d, "FADE_UTILIDAD"}, txt(CFactura->valor(cotizacion ? "COTI_IMPTOS" : "PEDI_IVAINC")));
-    fdmArt->peso_y_volumen(art, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
-    it = por_unidad_.insert(
-        clave, {d.decimal("FADE_COSTO"), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
-  }
-  d.set_valor("FADE_COSTO", QVariant::fromValue(it->costo));
-  d.set_valor("FADE_UTILIDAD", QVariant::fromValue(((d.decimal("PRNETO") - it->costo) * cant).redondeado(2)));
-  d.set_valor("FADE_PESO", it->peso * cant.toDouble());
-  d.set_valor("FADE_VOLUMEN", it->volumen * cant.toDouble());
+  marco_vista->costear_linea(d, art, txt(d.valor(l("UNIDAD"))), d.decimal(l("CANT")), d.decimal("PRNETO"),
+                             CFactura->valor(c("FECHA")).toDate(),
+                             txt(CFactura->valor(cotizacion ? "COTI_IMPTOS" : "PEDI_IVAINC")));
 }
 
 void VistaPedido::F5() {
@@ -1529,14 +1517,7 @@ void VistaPedido::Esc() {
 void VistaPedido::peso_y_volumen() {
   DBGrid1->terminar_edicion();
   if (CDetalle->editando() && !txt(CDetalle->valor("ARTI_COD")).isEmpty() && !DBGrid1->grabar_linea()) return;
-  // Each line's weight and volume, added as money is (two decimals), shown with three.
-  Decimal peso, volumen;
-  for (int i = 0; i < CDetalle->registros(); ++i) {
-    peso += Decimal::fromDouble(CDetalle->valor(i, "FADE_PESO").toDouble()).redondeado(2);
-    volumen += Decimal::fromDouble(CDetalle->valor(i, "FADE_VOLUMEN").toDouble()).redondeado(2);
-  }
-  EPesoTotal->setText(peso.toGrouped(3));
-  EVolumen->setText(volumen.toGrouped(3));
+  kv::MarcoVista::peso_y_volumen(*CDetalle, EPesoTotal, EVolumen);
   marco_vista->mostrar(GroupBox2, SBContinuaPeso);
 }
 

@@ -152,13 +152,6 @@ class VistaPedido : public kv::Ventana {
   Decimal decimal_linea(const char* sufijo) const;
   Decimal consumo_unidad_;  // per-unit consumption tax of the current line, as the taxes gave it
 
-  // Unit cost, weight and volume of each article and unit of the document.
-  struct PorUnidad {
-    Decimal costo;
-    double peso = 0;
-    double volumen = 0;
-  };
-  QHash<QString, PorUnidad> por_unidad_;
   bool copiando_ = false;    // a column copy runs: no copy within it
   bool llenando_ = false;    // the line panel is being filled, not typed
   QString columna_nueva_;    // the column Insert or Down started a new line from

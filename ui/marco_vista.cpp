@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTime>
 #include <QWidget>
@@ -58,6 +59,7 @@ bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
     return false;
   }
   abierto_ = true;
+  por_unidad_.clear();
   return true;
 }
 
@@ -177,6 +179,36 @@ void MarcoVista::existencias(const QString& articulo, const QDate& fecha, const 
     fdm->codigo_articulo_exist.clear();
     fdm->fecha_existencia.clear();
   }
+}
+
+void MarcoVista::costear_linea(ClientDataSet& linea, const QString& articulo, const QString& unidad,
+                               const Decimal& cantidad, const Decimal& neto, const QDate& fecha,
+                               const QString& impuestos_incluidos) {
+  const QString clave = articulo + '\x1f' + unidad;
+  auto it = por_unidad_.find(clave);
+  if (it == por_unidad_.end()) {
+    fdmArt->utilidad_doc(articulo, unidad, fecha, Decimal(1), Decimal(), {&linea, "FADE_COSTO"},
+                         {&linea, "FADE_UTILIDAD"}, impuestos_incluidos);
+    fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&linea, "FADE_PESO"}, {&linea, "FADE_VOLUMEN"});
+    it = por_unidad_.insert(clave, {linea.decimal("FADE_COSTO"), linea.valor("FADE_PESO").toDouble(),
+                                    linea.valor("FADE_VOLUMEN").toDouble()});
+  }
+  const CampoLinea costo{&linea, "FADE_COSTO"}, utilidad{&linea, "FADE_UTILIDAD"}, peso{&linea, "FADE_PESO"},
+      volumen{&linea, "FADE_VOLUMEN"};
+  costo.poner(QVariant::fromValue(it->costo));
+  utilidad.poner(QVariant::fromValue(((neto - it->costo) * cantidad).redondeado(2)));
+  peso.poner(it->peso * cantidad.toDouble());
+  volumen.poner(it->volumen * cantidad.toDouble());
+}
+
+void MarcoVista::peso_y_volumen(const ClientDataSet& lineas, QLineEdit* peso, QLineEdit* volumen) {
+  Decimal p, v;
+  for (int i = 0; i < lineas.registros(); ++i) {
+    p += Decimal::fromDouble(lineas.valor(i, "FADE_PESO").toDouble()).redondeado(2);
+    v += Decimal::fromDouble(lineas.valor(i, "FADE_VOLUMEN").toDouble()).redondeado(2);
+  }
+  peso->setText(p.toGrouped(3));
+  volumen->setText(v.toGrouped(3));
 }
 
 }  // namespace kv

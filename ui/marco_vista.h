@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -17,7 +18,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "data/decimal.h"
+
 class QLabel;
+class QLineEdit;
 class QTableView;
 class QWidget;
 
@@ -98,6 +102,14 @@ class MarcoVista : public QObject {
   // The stock window of a line's article at the document's date (and the line's warehouse when `bodega` is given),
   // when the line has an article.
   void existencias(const QString& articulo, const QDate& fecha, const QString& bodega = {});
+  // The line's unit cost, profit (to the cent), weight and volume into its FADE_COSTO, FADE_UTILIDAD, FADE_PESO
+  // and FADE_VOLUMEN: figured once per article and unit of the opened document, for one unit, and scaled by the
+  // line's quantity, for long documents repeat their articles. `neto` is the line's net unit price,
+  // `impuestos_incluidos` the header's "S" or "N".
+  void costear_linea(ClientDataSet& linea, const QString& articulo, const QString& unidad, const Decimal& cantidad,
+                     const Decimal& neto, const QDate& fecha, const QString& impuestos_incluidos);
+  // Shift+F8: the document's weight and volume, each line's added as money is (two decimals), shown with three.
+  static void peso_y_volumen(const ClientDataSet& lineas, QLineEdit* peso, QLineEdit* volumen);
 
  private:
   void foco_cambiado(QWidget* antes, QWidget* ahora);
@@ -109,6 +121,12 @@ class MarcoVista : public QObject {
   qlonglong id_ = 0;
   bool abierto_ = false;
   QSet<QWidget*> flotantes_;
+  struct PorUnidad {
+    Decimal costo;
+    double peso = 0;
+    double volumen = 0;
+  };
+  QHash<QString, PorUnidad> por_unidad_;
   std::vector<QPointer<QWidget>> al_salir_;
 };
 
