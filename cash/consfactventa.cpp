@@ -6,12 +6,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <cstring>
 #include <optional>
 
@@ -244,14 +242,6 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                       {"FADE_TOTAL", "Total"},        {"FADE_DTO1", "Dto1"},
                       {"FADE_DTO2", "Dto2"},          {"FADE_DTO3", "Dto3"},
                       {"FADE_MANDANTE", "Mandante"}};
-  // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
-  {
-    const int barra = DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
-    const int titulos = DBGrid1->horizontalHeader()->fontMetrics().height() +
-                        2 * DBGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, DBGrid1) + 2;
-    DBGrid1->setMinimumHeight(2 * DBGrid1->frameWidth() + titulos +
-                              5 * DBGrid1->verticalHeader()->defaultSectionSize() + barra);
-  }
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
   DBGridUtilidad->titulos = {{"FADE_CODBAR", "Artículo"}, {"FADE_CANT", "Cantidad"},     {"FADE_UNIDAD", "Unidad"},
                              {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
@@ -436,6 +426,8 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBContinuaSalud, [this] { marco_vista->ocultar_primero({PSalud}); });
   kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({PReferencia}); });
   marco_vista = new kv::MarcoVista(this, documento_factura(), DBGrid1);
+  // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
+  marco_vista->lineas_a_la_vista(5);
   marco_vista->flotante(PSalud);
   marco_vista->flotante(PReferencia);
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_ref(); };

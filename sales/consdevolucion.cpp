@@ -192,6 +192,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                            boton(SpeedButton8, "SpeedButton8", "F11:Contabilidad"),
                            boton(SBNotas, "SBNotas", "F12:Notas"), boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
   marco_vista = new kv::MarcoVista(this, documento_devolucion(), DBGridEh1);
+  marco_vista->lineas_a_la_vista(5);
   marco_vista->flotante(GroupBox4);
   marco_vista->flotante(Panel5);
   marco_vista->ocultar_al_salir(Panel5);

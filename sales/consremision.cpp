@@ -197,6 +197,7 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                      static_cast<QWidget*>(GroupBox3), static_cast<QWidget*>(SBReplicaInv)})
     w->hide();
   marco_vista = new kv::MarcoVista(this, documento_remision(), DBGridEh1);
+  marco_vista->lineas_a_la_vista(5);
   marco_vista->flotante(GroupBox4);
   marco_vista->ocultar_al_salir(Panel5);
 

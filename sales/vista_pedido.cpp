@@ -225,6 +225,8 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                                                                 : "No se encontró el pedido a consultar",
                                     .columna_anulado = c("ANULADO")},
                                    DBGrid1);
+  // The document's first lines are in sight at the counter's screen size, below the header's four rows.
+  marco_vista->lineas_a_la_vista(5);
   for (QWidget* p : std::initializer_list<QWidget*>{PLinea, GroupBox2, GroupBox3, GroupBox4, PEspecifica})
     marco_vista->flotante(p);
   marco_vista->ocultar_al_salir(PLinea);

@@ -1,8 +1,10 @@
 #include "ui/marco_vista.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QTime>
 #include <QWidget>
@@ -155,6 +157,14 @@ void MarcoVista::enfocar_lineas() {
       }
   }
   lineas_->setFocus();
+}
+
+void MarcoVista::lineas_a_la_vista(int filas) {
+  const int barra = lineas_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lineas_);
+  const int titulos = lineas_->horizontalHeader()->fontMetrics().height() +
+                      2 * lineas_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lineas_) + 2;
+  lineas_->setMinimumHeight(2 * lineas_->frameWidth() + titulos +
+                            filas * lineas_->verticalHeader()->defaultSectionSize() + barra);
 }
 
 QString MarcoVista::referencia(const QString& articulo, const QString& codigo_linea) {

@@ -94,6 +94,8 @@ class MarcoVista : public QObject {
   // --- the lines
   // The lines take the focus, their cursor on a shown column of the current line (the first line when none is).
   void enfocar_lineas();
+  // The lines keep room for `filas` rows, their titles and the scroll bar, however tall the header and totals.
+  void lineas_a_la_vista(int filas);
   // "Ref:" of a line: the article's code when the line was entered under another code (bar code, reference),
   // else the article's first bar code.
   static QString referencia(const QString& articulo, const QString& codigo_linea);
