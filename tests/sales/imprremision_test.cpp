@@ -196,6 +196,18 @@ TEST_F(ImprRemision, ItemsDeLaRemision) {
   EXPECT_EQ(q.contar(0, "0"), 3) << "one zero discount per line: " << otra.toStdString();
 }
 
+// The demo's own layout as shipped: RM 000003 prints its customer, its orders and the driver of its vehicle.
+TEST_F(ImprRemision, LaRemisionDelDemoConSuConductor) {
+  ASSERT_NE(abrir_remision(3), nullptr) << mensajes();
+  remision->ckpend->setChecked(false);
+  LectorPdf p = pdf(remision);
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QString todo = p.renglones(0).join(" / ");
+  for (const char* esperado :
+       {"*RM000003*", "SUPERMERCADO LA ESQUINA LTDA", "PE000901,PE000902", "800123456", "FERRETERIA EL TORNILLO"})
+    EXPECT_TRUE(todo.contains(esperado)) << esperado << " in " << todo.toStdString();
+}
+
 // 25 lines at 10 a page: three pages, "PASAN" on the first two only when the total item is 5 characters or more,
 // and the closing total once on the last page, moved down by that page's lines.
 TEST_F(ImprRemision, PaginasPasanYCierre) {
