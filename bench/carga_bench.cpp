@@ -51,6 +51,7 @@
 #include "data/ventanas.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ void escritura_de(Tienda& t, bool forzada) {
   if (t.forzada == forzada) return;
   if (t.conectada)
     throw std::runtime_error("la empresa de la carga ya está abierta: no se puede cambiar su escritura forzada");
-  kv::bench::escritura_forzada(t.e->inst.ruta_compania(), forzada);
+  kv::test::escritura_forzada(t.e->inst.ruta_compania(), forzada);
   t.forzada = forzada;
 }
 

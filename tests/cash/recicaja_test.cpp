@@ -207,8 +207,10 @@ TEST_F(Recibo, UnTextoQueNoEsMontoNoSeMuestraYF2LoRechaza) {
     EXPECT_EQ(w->LConcepto->text(), concepto);
     e.dialogos.limpiar_registro();
     QTest::keyClick(w->Recibido, Qt::Key_F2);
-    EXPECT_EQ(e.dialogos.textos(), QStringList("Monto recibido no válido: " + texto +
-                                               ". Escriba el valor en números, por ejemplo 50000.75"));
+    EXPECT_EQ(e.dialogos.textos(),
+              QStringList("Monto recibido no válido: " + texto +
+                          (texto == "-500" ? ". El monto recibido no puede ser negativo."
+                                           : ". Escriba el valor en números, por ejemplo 50000.75")));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
   }
 }
@@ -276,6 +278,24 @@ TEST_F(Recibo, AbonoParcialConCentavosGuardaLoEntregado) {
   EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), Decimal());
   EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d("20000.50"));
   EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("20000.50"));
+}
+
+// An invoice left with less than a peso: the window proposes those cents, and F2 collects them.
+TEST_F(Recibo, LosUltimosCentavosSeCobran) {
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, COBR_COD, "
+               "FACT_TOTAL) VALUES (320, 'FV', '00000320', CURRENT_DATE - 1, '222222222222', 'CONSUMIDOR FINAL', 1, "
+               "0.50)");
+  abrir();
+  factura("320");
+  EXPECT_EQ(monto(w->Neto), d("0.50"));
+  EXPECT_EQ(monto(w->Recibido), d("0.50"));
+  EXPECT_EQ(monto(w->DBEdit7), Decimal());
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w->Recibido, Qt::Key_F2);
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("0.50"));
+  EXPECT_EQ(valor("SELECT BRUTO FROM SALDO_MOVCLI(31, 320, NULL)"), Decimal());
 }
 
 TEST_F(Recibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
@@ -415,8 +435,9 @@ TEST_F(Recibo, F2DosVecesGuardaUnSoloRecibo) {
 // The interface is read by F2's own transaction. A prefix with several asks the cashier and one with none tells
 // him, each with no transaction of the desk open: Esc, or no interface, store nothing; the choice is what posts.
 TEST_F(Recibo, InterfazQueSeEligeOQueFaltaSinTransaccionAbierta) {
-  e.como_dueno({"INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID) "
-                "VALUES (61, 'RCZ', 'S', '000001', 'N', 'S', 1)"});
+  e.como_dueno(
+      {"INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID) "
+       "VALUES (61, 'RCZ', 'S', '000001', 'N', 'S', 1)"});
   auto escrituras_abiertas = [&] {
     return contar(
         "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "

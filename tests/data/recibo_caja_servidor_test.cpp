@@ -9,11 +9,15 @@
 #include <QProcess>
 #include <atomic>
 #include <csignal>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 
 using kv::Decimal;
 using kv::test::Entorno;
@@ -51,13 +55,28 @@ TEST(CajaHija, DISABLED_Grabar) {
   const QString prefijo = qEnvironmentVariable("KV_HIJO_PREFIJO", "RC");
   const int caja = qEnvironmentVariableIntValue("KV_HIJO_CAJA");
   const int interfaz = qEnvironmentVariableIntValue("KV_HIJO_INTERFAZ");
+  // The money handed over, when it is not what the receipt proposes.
+  const auto entrega = Decimal::parse(qEnvironmentVariable("KV_HIJO_ENTREGA"));
+  // With KV_HIJO_A_LA_VEZ the desk reads every invoice, says "lista" and presses F2 only when told to ("ya"), so
+  // that the desks of a test all read an invoice before any of them stores it.
+  const bool a_la_vez = qEnvironmentVariableIsSet("KV_HIJO_A_LA_VEZ");
+  std::vector<std::unique_ptr<ReciboCajaPrueba>> recibos;
   for (const QString& numero : qEnvironmentVariable("KV_HIJO_FACTURAS").split(',', Qt::SkipEmptyParts)) {
-    ReciboCajaPrueba r(prefijo, caja ? caja : 1);
-    if (!r.factura("FV", numero)) continue;
-    r.doc.id_interfaz = interfaz;
+    auto r = std::make_unique<ReciboCajaPrueba>(prefijo, caja ? caja : 1);
+    if (!r->factura("FV", numero)) continue;
+    if (entrega) r->entregar(*entrega);
+    r->doc.id_interfaz = interfaz;
+    recibos.push_back(std::move(r));
+  }
+  if (a_la_vez) {
+    std::cout << "lista" << std::endl;
+    std::string ya;
+    std::getline(std::cin, ya);
+  }
+  for (auto& r : recibos) {
     dialogos.limpiar_registro();
     try {
-      r.grabar();
+      r->grabar();
     } catch (const kv::Abortar&) {
     }
     QFile salida(qEnvironmentVariable("KV_HIJO_SALIDA"));
@@ -73,8 +92,13 @@ class CajasEnServidor : public ::testing::Test {
   void SetUp() override {
     KV_REQUIERE_SERVIDOR();
     e = std::make_unique<Entorno>(InstalacionPrueba::Modo::Servidor);
+    // Before anything opens the company: the file's forced writes can only change while no server holds it.
+    if (escritura_forzada_) kv::test::escritura_forzada(e->inst.ruta_compania(), true);
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
+    if (escritura_forzada_) {
+      ASSERT_EQ(contar("SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
+    }
   }
 
   QVariant uno(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(e->dm->Ketrova, sql, p); }
@@ -129,7 +153,46 @@ class CajasEnServidor : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
 
+  // 'cajas' desks that each read the invoices of 'valores' and press F2 on them only once every desk has read them,
+  // as cashiers at several desks collecting the same invoice do. Returns what each desk showed, in its order.
+  QStringList a_la_vez(int cajas, QMap<QString, QString> valores) {
+    valores.insert("KV_HIJO_A_LA_VEZ", "1");
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    QStringList salidas;
+    for (int k = 0; k < cajas; ++k) {
+      salidas << e->inst.ruta(QString("a-la-vez-%1-%2.txt").arg(++tandas_).arg(k + 1));
+      valores.insert("KV_HIJO_CAJA", QString::number(1 + k % 2));
+      procesos.push_back(caja(valores, salidas.back()));
+    }
+    for (auto& p : procesos) {
+      QByteArray leido;
+      while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
+      EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
+    }
+    for (auto& p : procesos) p->write("ya\n");
+    QStringList vistos;
+    for (auto& p : procesos) {
+      EXPECT_TRUE(p->waitForFinished(120000));
+      EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    for (const QString& s : salidas) vistos << leer(s);
+    return vistos;
+  }
+
+  Decimal monto(const QString& sql, const QVariantList& p = {}) { return kv::decimal_de(uno(sql, p)); }
+
   std::unique_ptr<Entorno> e;
+  bool escritura_forzada_ = false;
+
+ private:
+  int tandas_ = 0;
+};
+
+// Desks on the server as installations run it: every page a synchronous write, so that a store takes long enough
+// for the others to meet it.
+class CajasConEscrituraForzada : public CajasEnServidor {
+ protected:
+  CajasConEscrituraForzada() { escritura_forzada_ = true; }
 };
 
 std::vector<std::string> todos_los_pasos() {
@@ -286,6 +349,85 @@ END)");
   EXPECT_EQ(falla_escritor, "");
   EXPECT_TRUE(vistas.isEmpty()) << vistas.size() << " de " << lecturas
                                 << " lecturas: " << vistas.mid(0, 5).join("; ").toStdString();
+}
+
+// Invoice FV00000003 carries 5,000.00 of withholding at source and 1,932.00 of ICA. Desks that each read it while no
+// receipt had taken them, and then store a payment of 100 at once, all store their receipt; the withholdings are
+// taken once, by the first, and each later desk is told its receipt applied only what was left. The balance
+// procedures agree afterwards, and the invoice can still be paid off.
+class RetencionesEnVariasCajas : public CajasConEscrituraForzada, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RetencionesEnVariasCajas, SeTomanUnaSolaVez) {
+  const int cajas = GetParam();
+  const QStringList vistos = a_la_vez(cajas, {{"KV_HIJO_FACTURAS", "00000003"}, {"KV_HIJO_ENTREGA", "100"}});
+  for (const QString& v : vistos)
+    for (const char* crudo : {"deadlock", "conflict", "concurrent", "lock", "no válida", "otra caja estaba grabando"})
+      EXPECT_FALSE(v.contains(crudo, Qt::CaseInsensitive)) << v.toStdString();
+  EXPECT_EQ(vistos.filter("otra caja le aplicó un pago").size(), cajas - 1) << vistos.join("\n").toStdString();
+  if (cajas == 2 && contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 3 AND RCDE_DTOF <> 0") == 0) {
+    EXPECT_EQ(vistos.filter("otra caja").join("").toStdString(),
+              "El saldo de la factura FV00000003 es ahora 230,868.00: otra caja le aplicó un pago mientras se grababa "
+              "este recibo, y este recibo aplicó solo lo que le quedaba: Ret. fuente 0.00 de 5,000.00, Ret. ICA 0.00 "
+              "de 1,932.00.\n\n");
+  }
+
+  const QString de_la_factura =
+      "SELECT SUM(%1) FROM RECIBOS_CAJA_DETALLE D JOIN RECIBOS_CAJA R ON R.RECA_ID = D.RECA_ID "
+      "WHERE D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC = 3";
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_TIPODOC = 31 AND RCDE_IDDOC = 3"), cajas);
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_ABONO")), Decimal(100 * cajas));
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_RTFTE")), Decimal(5000));
+  EXPECT_EQ(monto(de_la_factura.arg("R.RECA_RTFTEMONTO")), Decimal(5000));
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_RTICA")), Decimal(1932));
+  EXPECT_EQ(monto(de_la_factura.arg("R.RECA_RTICAMONTO")), Decimal(1932));
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_RTIVA + D.RCDE_RCREE")), Decimal());
+  // The financial discount, when it was still deductible, was taken once too.
+  const Decimal descuento = monto(de_la_factura.arg("D.RCDE_DTOF"));
+  EXPECT_TRUE(descuento == Decimal() || descuento == Decimal(4000)) << descuento.toString().toStdString();
+  for (const auto& f : kv::filas(e->dm->Ketrova, "SELECT RECA_ID FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 3"))
+    espere_completo(f[0].toInt());
+
+  // Nothing left deductible, nothing below zero; the look-up, the balance and the ledger say the same.
+  const Decimal saldo = Decimal(238000 - 100 * cajas - 5000 - 1932) - descuento;
+  auto m = kv::filas(e->dm->Ketrova, "SELECT BRUTO, RTFTE, RTIVA, RTICA, RCREE FROM SALDO_MOVCLI(31, 3, NULL)");
+  EXPECT_EQ(kv::decimal_de(m[0][0]), saldo);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(kv::decimal_de(m[0][i]), Decimal()) << i;
+  EXPECT_EQ(monto("SELECT SALDO FROM SALDO_DOC_CARTERA(31, 3, CURRENT_DATE, 1)"), saldo);
+  EXPECT_EQ(monto("SELECT SALDO FROM SALDO_DOC_CARTERA(31, 3, CURRENT_DATE, 0)"), saldo);
+  EXPECT_EQ(monto("SELECT SALDO FROM BUSCA_ID_DOC_CARTERA(31, 'FV', '3', '900555777', CURRENT_DATE)"), saldo);
+
+  // The next cashier reads the invoice without withholdings and pays it off.
+  e->dialogos.limpiar_registro();
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000003")) << e->dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(r.neto, saldo);
+  EXPECT_EQ(kv::decimal_de(r.detalle->valor(0, "RCDE_RTFTE")), Decimal());
+  espere_completo(r.grabar());
+  EXPECT_EQ(monto("SELECT BRUTO FROM SALDO_MOVCLI(31, 3, NULL)"), Decimal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cajas, RetencionesEnVariasCajas, ::testing::Values(2, 8),
+                         [](const auto& info) { return info.param == 2 ? "DosCajas" : "OchoCajas"; });
+
+// An invoice of 200.50 that two desks pay 100 each at once keeps 0.50; two desks that then collect those last
+// cents at once store one receipt of 0.50 and tell the other the invoice is paid.
+TEST_F(CajasConEscrituraForzada, LosUltimosCentavosEnDosCajas) {
+  kv::ejecutar(e->dm->Ketrova,
+               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
+               "COBR_COD, FACT_TOTAL) VALUES (310, 'FV', '00000310', CURRENT_DATE - 1, '222222222222', "
+               "'CONSUMIDOR FINAL', 1, 200.50)");
+  a_la_vez(2, {{"KV_HIJO_FACTURAS", "00000310"}, {"KV_HIJO_ENTREGA", "100"}});
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 310"), 2);
+  ASSERT_EQ(monto("SELECT BRUTO FROM SALDO_MOVCLI(31, 310, NULL)"), *Decimal::parse("0.50"));
+
+  const QStringList vistos = a_la_vez(2, {{"KV_HIJO_FACTURAS", "00000310"}});
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 310"), 3)
+      << vistos.join("\n").toStdString();
+  EXPECT_EQ(monto("SELECT RECA_MONTO FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID "
+                  "WHERE D.RCDE_IDDOC = 310 ORDER BY R.RECA_ID DESC ROWS 1"),
+            *Decimal::parse("0.50"));
+  EXPECT_EQ(vistos.filter("Documento totalmente cancelado.").size(), 1) << vistos.join("\n").toStdString();
+  EXPECT_EQ(monto("SELECT BRUTO FROM SALDO_MOVCLI(31, 310, NULL)"), Decimal());
 }
 
 }  // namespace
