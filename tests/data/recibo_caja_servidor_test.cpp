@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -285,17 +286,108 @@ TEST_F(CajasEnServidor, DosCajasDelMismoPrefijoAlMismoTiempo) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_PROCESADO <> 'S'"), 0);
 }
 
-// A desk looking an invoice up while another desk changes it (its received amount on every store, its total now and
-// then) always finds it and reads one of its two true balances: never "no such document", paid, doubled or negative.
-TEST_F(CajasEnServidor, ConsultaDeFacturaMientrasOtraCajaLaCambia) {
-  kv::ejecutar(e->dm->Ketrova,
-               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
-               "COBR_COD, FACT_TOTAL) VALUES (300, 'FV', '00000300', CURRENT_DATE - 1, '222222222222', "
-               "'CONSUMIDOR FINAL', 1, 46000)");
-  // Rows of the invoice in the ledger that change nothing of its balance: a look-up reads them between the
-  // invoice's row as it was and as it is, as it reads an invoice's payments.
+// A receivables document that one desk changes over and over while another desk looks it up: what the look-up
+// may read, row by row, at any moment. Its rows in the ledger are padded with rows that change no balance, which
+// a look-up reads between a row as it was and as it is.
+struct CambioEnCartera {
+  const char* nombre;
+  std::vector<const char*> preparar;
+  const char* escritor;                                       // the change, sent 300 times
+  std::function<QVariantList(int vez)> valores;               // its values the time 'vez'
+  std::pair<int, int> relleno;                                // the document whose rows are padded (type, id)
+  std::vector<std::pair<const char*, QStringList>> lecturas;  // each look-up and the rows it may give
+};
+
+void PrintTo(const CambioEnCartera& c, std::ostream* os) { *os << c.nombre; }
+
+// The invoice all cases start from: FV00000300, 46,000.00 of the final consumer.
+const char* const kFactura300 =
+    "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, COBR_COD, "
+    "FACT_TOTAL) VALUES (300, 'FV', '00000300', CURRENT_DATE - 1, '222222222222', 'CONSUMIDOR FINAL', 1, 46000)";
+
+QVariant dinero(int pesos) { return QVariant::fromValue(Decimal(pesos)); }
+
+std::vector<CambioEnCartera> cambios_en_cartera() {
+  const QString nit = "'222222222222'";
+  return {
+      {"Factura",
+       {kFactura300},
+       "UPDATE FACTURAS SET FACT_RECIBIDO = ?, FACT_TOTAL = ? WHERE FACT_ID = 300",
+       [](int i) {
+         return QVariantList{dinero(i % 2 ? 46000 : 0), dinero((i / 3) % 2 ? 52500 : 46000)};
+       },
+       {31, 300},
+       {{"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(31, 'FV', '300', '222222222222', CURRENT_DATE)",
+         {"300 0 46000", "300 0 52500"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, CURRENT_DATE, 0)", {"46000", "52500"}}}},
+      {"Anticipo",
+       {"INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, ANCL_FECHA, TERC_NIT, ANCL_BASE) "
+        "VALUES (300, '0000', '000300', CURRENT_DATE - 1, '222222222222', 46000)"},
+       "UPDATE ANTICIPOS_CLIENTE SET ANCL_CONC = ?, ANCL_BASE = ? WHERE ANCL_ID = 300",
+       [](int i) {
+         return QVariantList{QString("ANTICIPO %1").arg(i), dinero((i / 3) % 2 ? 52500 : 46000)};
+       },
+       {45, 300},
+       {{"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(45, '0000', '300', '222222222222', CURRENT_DATE)",
+         {"300 0 46000", "300 0 52500"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(45, 300, CURRENT_DATE, 0)", {"46000", "52500"}}}},
+      // A credit of 40,000.00 on the invoice, in two instalments of 20,000.00; the first one changes.
+      {"Cuota",
+       {kFactura300,
+        "INSERT INTO CREDITO_CARTERA (CRCA_ID, CRCA_FECHA, CRCA_NIT, CRCA_TIPODOC, CRCA_IDDOC, CRCA_SALDO, CRCA_PREF, "
+        "CRCA_NUMERO, CRCA_CUOTAS) VALUES (300, CURRENT_DATE - 1, '222222222222', 31, 300, 40000, 'CR', '000300', 2)",
+        "INSERT INTO CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_ITEM, CRCC_PREF, CRCC_NUMERO, CRCC_FECHA, CRCC_VENCE, "
+        "CRCC_MONTO, CRCC_IDCUOTA) VALUES (300, 1, 'CR', '0003001', CURRENT_DATE - 1, CURRENT_DATE + 30, 20000, 3001)",
+        "INSERT INTO CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_ITEM, CRCC_PREF, CRCC_NUMERO, CRCC_FECHA, CRCC_VENCE, "
+        "CRCC_MONTO, CRCC_IDCUOTA) VALUES (300, 2, 'CR', '0003002', CURRENT_DATE - 1, CURRENT_DATE + 60, 20000, 3002)"},
+       "UPDATE CREDITO_CARTERA_CUOTAS SET CRCC_CONCEPTO = ?, CRCC_MONTO = ? WHERE CRCA_ID = 300 AND CRCC_ITEM = 1",
+       [](int i) {
+         return QVariantList{QString("CUOTA %1").arg(i), dinero((i / 3) % 2 ? 26500 : 20000)};
+       },
+       {49, 3002},
+       {{"SELECT SALDO FROM SALDO_DOC_CARTERA(49, 3001, CURRENT_DATE, 0)", {"20000", "26500"}},
+        {"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(49, 'CR', '0003002', '222222222222', CURRENT_DATE)",
+         {"3002 0 20000"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, CURRENT_DATE, 0)", {"6000"}}}},
+      {"NotaDebito",
+       {"INSERT INTO NOTAS_DEBITO_CLIENTES (NDCL_ID, PREF_PRE, NDCL_NUMERO, NDCL_FECHA, TERC_NIT, NDCL_MONTO) "
+        "VALUES (300, 'ND', '000300', CURRENT_DATE - 1, '222222222222', 46000)"},
+       "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_CONC = ?, NDCL_MONTO = ? WHERE NDCL_ID = 300",
+       [](int i) {
+         return QVariantList{QString("NOTA %1").arg(i), dinero(i % 2 ? 52500 : 46000)};
+       },
+       {41, 300},
+       {{"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(41, 'ND', '000300', '222222222222', CURRENT_DATE)",
+         {"300 0 46000", "300 0 52500"}}}},
+      // An advance of 100,000.00 applied to the invoice: the amount applied to the invoice changes, the one taken
+      // from the advance stays.
+      {"Aplicacion",
+       {kFactura300,
+        "INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, ANCL_FECHA, TERC_NIT, ANCL_BASE) "
+        "VALUES (390, '0000', '000390', CURRENT_DATE - 1, '222222222222', 100000)",
+        "INSERT INTO APLICACION_CLIENTE (APCL_ID, PREF_PRE, APCL_NUMERO, APCL_FECHA, TERC_NIT) "
+        "VALUES (300, 'AC', '000300', CURRENT_DATE - 1, '222222222222')",
+        "INSERT INTO APLICACION_CLIENTE_DETALLE (APCL_ID, ACDE_ITEM, ACDE_TIPODOC, ACDE_IDDOC, ACDE_PREFIJO, "
+        "ACDE_NUMERO, ACDE_APLICADO) VALUES (300, 1, 31, 300, 'FV', '00000300', 10000)",
+        "INSERT INTO APLICACION_CLIENTE_DETALLE (APCL_ID, ACDE_ITEM, ACDE_TIPODOC, ACDE_IDDOC, ACDE_PREFIJO, "
+        "ACDE_NUMERO, ACDE_APLICADO) VALUES (300, 2, 45, 390, '0000', '000390', 10000)"},
+       "UPDATE APLICACION_CLIENTE_DETALLE SET ACDE_APLICADO = ? WHERE APCL_ID = 300 AND ACDE_ITEM = 1",
+       [](int i) { return QVariantList{dinero(i % 2 ? 16500 : 10000)}; },
+       {45, 390},
+       {{"SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, CURRENT_DATE, 0)", {"36000", "29500"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(45, 390, CURRENT_DATE, 0)", {"90000"}}}},
+  };
+}
+
+class ConsultaMientrasOtraCajaCambia : public CajasEnServidor, public ::testing::WithParamInterface<CambioEnCartera> {};
+
+// A desk looking a receivables document up while another desk changes it always finds it and reads one of its true
+// balances: never "no such document", paid, doubled or negative.
+TEST_P(ConsultaMientrasOtraCajaCambia, SoloVeLoQueEraOLoQueEs) {
+  const CambioEnCartera& c = GetParam();
+  for (const char* sql : c.preparar) kv::ejecutar(e->dm->Ketrova, sql);
   kv::ejecutar(e->dm->Ketrova, R"(
-EXECUTE BLOCK AS
+EXECUTE BLOCK (TIPO INTEGER = ?, ID INTEGER = ?) AS
   DECLARE i INTEGER = 0;
 BEGIN
   WHILE (i < 2000) DO
@@ -303,10 +395,10 @@ BEGIN
     i = i + 1;
     INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, TERC_NIT, MVCL_FECHA,
         MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO)
-    VALUES (31, 300, 'FV', '00000300', '222222222222', CURRENT_DATE - 1, 61, 900000 + :i, 1, 0, 0);
+    VALUES (:TIPO, :ID, 'XX', '0', '222222222222', CURRENT_DATE - 1, 61, 900000 + :i, 1, 0, 0);
   END
-END)");
-  const Decimal antes(46000), despues(52500);
+END)",
+               {c.relleno.first, c.relleno.second});
 
   std::atomic<bool> fin{false};
   std::string falla_escritor;
@@ -316,9 +408,7 @@ END)");
       att.conectar(e->inst.ruta_compania(), "CAJERO", e->clave("CAJERO"));
       for (int i = 0; i < 300; ++i) {
         kv::Transaction t(att);
-        kv::ejecutar(
-            t, "UPDATE FACTURAS SET FACT_RECIBIDO = ?, FACT_TOTAL = ? WHERE FACT_ID = 300",
-            {QVariant::fromValue(Decimal(i % 2 ? 46000 : 0)), QVariant::fromValue((i / 3) % 2 ? despues : antes)});
+        kv::ejecutar(t, c.escritor, c.valores(i));
         t.commit();
       }
     } catch (const std::exception& ex) {
@@ -332,24 +422,23 @@ END)");
   int lecturas = 0;
   QStringList vistas;
   while (!fin || lecturas < 20) {
-    auto b = kv::filas(lector,
-                       "SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(31, 'FV', '300', '222222222222', "
-                       "CURRENT_DATE)");
-    const Decimal saldo = kv::decimal_de(b[0][2]);
-    if (b[0][0].toInt() != 300 || b[0][1].toInt() != 0 || (saldo != antes && saldo != despues))
-      vistas
-          << QString("busqueda: id %1 error %2 saldo %3").arg(b[0][0].toString(), b[0][1].toString(), saldo.toString());
-    const Decimal total = kv::decimal_de(kv::valor_unico(lector,
-                                                         "SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, "
-                                                         "CURRENT_DATE, 0)"));
-    if (total != antes && total != despues) vistas << "saldo: " + total.toString();
+    for (const auto& [sql, posibles] : c.lecturas) {
+      QStringList fila;
+      const auto leidas = kv::filas(lector, sql);
+      for (const QVariant& v : leidas.at(0))
+        fila << (v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString());
+      if (!posibles.contains(fila.join(' '))) vistas << QString(sql).left(40) + "…: " + fila.join(' ');
+    }
     ++lecturas;
   }
   escritor.join();
   EXPECT_EQ(falla_escritor, "");
-  EXPECT_TRUE(vistas.isEmpty()) << vistas.size() << " de " << lecturas
-                                << " lecturas: " << vistas.mid(0, 5).join("; ").toStdString();
+  EXPECT_TRUE(vistas.isEmpty()) << vistas.size() << " lecturas de " << lecturas
+                                << " veces: " << vistas.mid(0, 5).join("; ").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Documentos, ConsultaMientrasOtraCajaCambia, ::testing::ValuesIn(cambios_en_cartera()),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // Invoice FV00000003 carries 5,000.00 of withholding at source and 1,932.00 of ICA. Desks that each read it while no
 // receipt had taken them, and then store a payment of 100 at once, all store their receipt; the withholdings are
