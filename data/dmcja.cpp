@@ -523,7 +523,8 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
         for (int k = 0; k < 5; ++k) pendientes.valor[k] = kv::decimal_de(s[0][1 + k]);
         const QString visible_factura = numero_visible(pref_factura, num_factura);
         const kv::DeduccionesRecibo deducciones =
-            kv::deducciones_recibo(pedidas_factura, doc.deducciones_leidas, pendientes);
+            kv::deducciones_recibo(pedidas_factura, doc.deducciones_leidas, pendientes, visible_factura);
+        if (deducciones.rechazo) rechazar(*deducciones.rechazo);
         poner_deducciones(deducciones.aplicadas);
         kv::Decimal deducible, credito = abono_factura;
         for (int k = 0; k < 5; ++k) {
@@ -531,8 +532,7 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
           credito += deducciones.aplicadas.valor[k];
         }
         const QString otra_caja = "El saldo de la factura " + visible_factura +
-                                  " es ahora %1: otra caja le aplicó "
-                                  "un pago mientras se grababa este recibo";
+                                  " es ahora %1: otra caja le aplicó un pago mientras se grababa este recibo";
         if (credito > bruto) rechazar(otra_caja.arg((bruto - deducible).toGrouped(2)) + ". Lea de nuevo la factura.");
         if (deducciones.reducidas)
           reducidas = otra_caja.arg((bruto - deducible - abono_factura).toGrouped(2)) +

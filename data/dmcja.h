@@ -25,7 +25,7 @@ struct DocumentoReciboCaja {
   int id_interfaz = 0;  // the cash interface: chosen by the flow when 0 and kept for the next F2 of the same
                         // receipt; 0 again for a new receipt
   // The withholdings and discount the invoice had pending when the cashier read it: what of them another desk took
-  // meanwhile is not taken again. Without them the receipt takes at most what is pending when it is stored.
+  // meanwhile is not taken again, and the cashier is told; more than was read and is pending is refused.
   std::optional<kv::Deducciones> deducciones_leidas;
 };
 

@@ -83,13 +83,20 @@ const char* const kDeducciones[] = {"Ret. fuente", "Ret. IVA", "Ret. ICA", "Ret.
 }  // namespace
 
 DeduccionesRecibo deducciones_recibo(const Deducciones& pedidas, const std::optional<Deducciones>& leidas,
-                                     const Deducciones& pendientes) {
+                                     const Deducciones& pendientes, const QString& factura) {
   DeduccionesRecibo r;
+  r.aplicadas = pedidas;
   for (int k = 0; k < 5; ++k) {
-    const Decimal pedida = pedidas.valor[k];
-    const Decimal tecleada = std::max(pedida - (leidas ? leidas->valor[k] : pedida), Decimal());
-    r.aplicadas.valor[k] = std::min(pedida, std::max(pendientes.valor[k], Decimal()) + tecleada);
-    if (r.aplicadas.valor[k] != pedida) r.reducidas = true;
+    const Decimal pendiente = std::max(pendientes.valor[k], Decimal());
+    if (pedidas.valor[k] <= pendiente) continue;
+    if (leidas && pedidas.valor[k] > leidas->valor[k]) {
+      r.rechazo = QString(k < 4 ? "Retención no válida: " : "Descuento no válido: ") + pedidas.valor[k].toGrouped(2) +
+                  ". La factura " + factura + " tiene " + pendiente.toGrouped(2) + " de " + kDeducciones[k] +
+                  " por aplicar.";
+      return r;
+    }
+    r.aplicadas.valor[k] = pendiente;
+    r.reducidas = true;
   }
   return r;
 }

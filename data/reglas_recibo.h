@@ -70,16 +70,18 @@ struct Deducciones {
 
 // The deductions a receipt may store, decided when it is stored from the rows the invoice already has: 'pedidas'
 // what the receipt asks for, 'leidas' what the invoice had pending when the desk read it, 'pendientes' what no
-// document has taken yet. What the desk read and another document took meanwhile is not taken twice; what the
-// cashier typed beyond what was read (a customer withholding more at payment) stays. Without 'leidas' a receipt
-// takes at most what is pending.
+// document has taken yet. A receipt never takes more of one than is pending, so that nothing is left deductible
+// below zero and every balance of the invoice says the same: what this desk read and another desk took meanwhile
+// is reduced to what is left ('reducidas'), and asking for more than was read and is pending (the cashier's typing)
+// is refused with the message in 'rechazo'. Without 'leidas' it is reduced.
 // Example: Ret. fuente read 5,000, asked 5,000, another desk took it (pending 0): 0 applied, reduced.
 struct DeduccionesRecibo {
   Deducciones aplicadas;
   bool reducidas = false;
+  std::optional<QString> rechazo;
 };
 DeduccionesRecibo deducciones_recibo(const Deducciones& pedidas, const std::optional<Deducciones>& leidas,
-                                     const Deducciones& pendientes);
+                                     const Deducciones& pendientes, const QString& factura);
 
 // The deductions that were reduced, as the cashier is told: "Ret. fuente 0.00 de 5,000.00, Ret. ICA 0.00 de 1,932.00".
 QString deducciones_reducidas(const Deducciones& pedidas, const Deducciones& aplicadas);

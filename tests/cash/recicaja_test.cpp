@@ -352,8 +352,9 @@ TEST_F(Recibo, F2RevisaElExcedenteYLasRetencionesSinSalirDelCampo) {
 }
 
 // A withholding with cents changes the balance paid: the surplus, the amount proposed, the payment line and the
-// change follow as soon as it is typed, and F2 stores them without the amount handed over typed again. An amount
-// the cashier typed before stays.
+// change follow as soon as it is typed. An amount the cashier typed before stays. FV00000002 carries no
+// withholding, though: F2 refuses one that would leave the invoice deductible below zero (its balances would
+// disagree and the next receipt would read a negative withholding), and the receipt stays as it was typed.
 class RetencionConCentavos : public Recibo {
  protected:
   void probar(const char* recibido, Decimal cambio) {
@@ -367,13 +368,13 @@ class RetencionConCentavos : public Recibo {
     EXPECT_EQ(en_grilla(0, "RCPA_MONTO"), "49,000.00");
     e.dialogos.limpiar_registro();
     QTest::keyClick(w->ERtica, Qt::Key_F2);
-    ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
-    EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("49000"));
-    EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.50"));
-    EXPECT_EQ(valor("SELECT RECA_RTFTEMONTO FROM RECIBOS_CAJA"), d("1000.25"));
-    EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d("49000"));
-    EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("49000.50"));
-    EXPECT_EQ(valor("SELECT RCDE_RTFTE FROM RECIBOS_CAJA_DETALLE"), d("1000.25"));
+    EXPECT_EQ(
+        e.dialogos.textos(),
+        QStringList("Retención no válida: 1,000.25. La factura FV00000002 tiene 0.00 de Ret. fuente por aplicar."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
+    EXPECT_EQ(w->CRecidetalle->decimal("RCDE_RTFTE"), d("1000.25"));
+    EXPECT_EQ(w->CRecicaja->decimal("RECA_RTFTEMONTO"), d("1000.25"));
+    EXPECT_EQ(monto(w->ERtfte), d("1000.25"));
   }
 };
 

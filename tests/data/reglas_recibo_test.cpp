@@ -91,30 +91,42 @@ TEST(ReglasRecibo, DeduccionesSegunLoQueQuedaEnLaFactura) {
     std::optional<kv::Deducciones> leidas;
     kv::Deducciones pendientes, aplicadas;
     bool reducidas;
+    const char* rechazo;
   } casos[] = {
       {"nada tomado desde la lectura", ded({"5000", "0", "1932", "0", "0"}), ded({"5000", "0", "1932", "0", "0"}),
-       ded({"5000", "0", "1932", "0", "0"}), ded({"5000", "0", "1932", "0", "0"}), false},
-      {"otra caja tomo todo", ded({"5000", "0", "1932", "0", "4000"}), ded({"5000", "0", "1932", "0", "4000"}),
-       ded({"0", "0", "0", "0", "0"}), ded({"0", "0", "0", "0", "0"}), true},
-      {"otra caja tomo una parte", ded({"5000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
-       ded({"1500", "0", "0", "0", "0"}), ded({"1500", "0", "0", "0", "0"}), true},
-      // the customer withholds at payment what the invoice did not carry: the cashier typed it
-      {"tecleada sobre lo leido", ded({"1000.25", "0", "0", "0", "0"}), ded({"0", "0", "0", "0", "0"}),
-       ded({"0", "0", "0", "0", "0"}), ded({"1000.25", "0", "0", "0", "0"}), false},
-      {"tecleada y otra caja tomo lo leido", ded({"6000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
-       ded({"0", "0", "0", "0", "0"}), ded({"1000", "0", "0", "0", "0"}), true},
+       ded({"5000", "0", "1932", "0", "0"}), ded({"5000", "0", "1932", "0", "0"}), false, ""},
       {"menos de lo leido", ded({"3000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
-       ded({"5000", "0", "0", "0", "0"}), ded({"3000", "0", "0", "0", "0"}), false},
+       ded({"5000", "0", "0", "0", "0"}), ded({"3000", "0", "0", "0", "0"}), false, ""},
+      {"otra caja tomo todo", ded({"5000", "0", "1932", "0", "4000"}), ded({"5000", "0", "1932", "0", "4000"}),
+       ded({"0", "0", "0", "0", "0"}), ded({"0", "0", "0", "0", "0"}), true, ""},
+      {"otra caja tomo una parte", ded({"5000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
+       ded({"1500", "0", "0", "0", "0"}), ded({"1500", "0", "0", "0", "0"}), true, ""},
       // a ledger whose withholding was taken twice leaves nothing, never less than nothing
       {"pendiente negativo", ded({"5000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
-       ded({"-5000", "0", "0", "0", "0"}), ded({"0", "0", "0", "0", "0"}), true},
-      // without what was read, at most what is pending
+       ded({"-5000", "0", "0", "0", "0"}), ded({"0", "0", "0", "0", "0"}), true, ""},
       {"sin lectura", ded({"5000", "0", "1932", "0", "0"}), std::nullopt, ded({"2000", "0", "1932", "0", "0"}),
-       ded({"2000", "0", "1932", "0", "0"}), true},
+       ded({"2000", "0", "1932", "0", "0"}), true, ""},
+      // typed beyond what the invoice has pending: nothing would be left deductible but less than nothing
+      {"tecleada sobre lo pendiente",
+       ded({"1000.25", "0", "0", "0", "0"}),
+       ded({"0", "0", "0", "0", "0"}),
+       ded({"0", "0", "0", "0", "0"}),
+       {},
+       false,
+       "Retención no válida: 1,000.25. La factura FV00000002 tiene 0.00 de Ret. fuente por aplicar."},
+      {"descuento tecleado",
+       ded({"0", "0", "0", "0", "10"}),
+       ded({"0", "0", "0", "0", "0"}),
+       ded({"0", "0", "0", "0", "0"}),
+       {},
+       false,
+       "Descuento no válido: 10.00. La factura FV00000002 tiene 0.00 de Descuento financiero por aplicar."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    const auto r = kv::deducciones_recibo(c.pedidas, c.leidas, c.pendientes);
+    const auto r = kv::deducciones_recibo(c.pedidas, c.leidas, c.pendientes, "FV00000002");
+    EXPECT_EQ(r.rechazo.value_or(QString()).toStdString(), c.rechazo);
+    if (r.rechazo) continue;
     for (int k = 0; k < 5; ++k) EXPECT_EQ(r.aplicadas.valor[k], c.aplicadas.valor[k]) << k;
     EXPECT_EQ(r.reducidas, c.reducidas);
   }
