@@ -7,9 +7,9 @@
 
 #include <QElapsedTimer>
 
-#include "bench/escritura.h"
 #include "data/fb.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void BM_EstadoConPedidosYRemisiones(benchmark::State& state) {
   }
   try {
     kv::test::Entorno e(Modo::Servidor);
-    kv::bench::escritura_forzada(e.inst.ruta_compania(), true);
+    kv::test::escritura_forzada(e.inst.ruta_compania(), true);
     {
       kv::Attachment admin;
       admin.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
