@@ -8,7 +8,8 @@
      quantity at its cost less the discount, before taxes.
    - Audit rows of both documents ('I' stored, 'A' cancelled, 'U' changed,
      'D' deleted), which the views' "Registro: " and the prints'
-     registration items read.
+     registration items read, and their copy counter from the start (the
+     first print is the "ORIGINAL").
    - MUEVA_ENTRADA(ENTR_ID) writes the stock ledger of an entry, in the
      form of MUEVA_SALIDA (665_movimientos_salida.sql): one row per line in
      the article's main unit, with the line's unit costs in the local book,
@@ -74,7 +75,10 @@ ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
   IF (INSERTING) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_COPIAS 11, NEW.ENTR_ID;
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 11, NEW.ENTR_ID, 'I';
+  END
   ELSE IF (UPDATING) THEN
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 11, NEW.ENTR_ID,
       IIF(OLD.ENTR_ANULADO = 'N' AND NEW.ENTR_ANULADO = 'S', 'A', 'U');
@@ -90,7 +94,10 @@ ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
   IF (INSERTING) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_COPIAS 12, NEW.SALI_ID;
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 12, NEW.SALI_ID, 'I';
+  END
   ELSE IF (UPDATING) THEN
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 12, NEW.SALI_ID,
       IIF(OLD.SALI_ANULADO = 'N' AND NEW.SALI_ANULADO = 'S', 'A', 'U');
