@@ -22,6 +22,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfconsfactventa : public kv::Ventana {
@@ -36,6 +37,7 @@ class Tfconsfactventa : public kv::Ventana {
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
   kv::ClientDataSet* CBases;
+  kv::MarcoVista* marco;  // the view frame: opening, panels, registration mark
 
   // Header
   QLineEdit* ENumero;

@@ -23,6 +23,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfconsremision : public kv::Ventana {
@@ -36,6 +37,7 @@ class Tfconsremision : public kv::Ventana {
 
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
+  kv::MarcoVista* marco;  // the view frame: opening, panels, registration mark
 
   QLineEdit *ENumero, *EFecha, *ENit, *ENombre, *ESucursal, *ESucursal2, *EVendedor, *EPuntoVenta, *EOrdenCli;
   QLineEdit *EFactura, *ECotizacion, *EPedido, *EPendiente, *EDespacho, *ETransp, *EVehiculo, *EFlete, *ETasa;
@@ -100,6 +102,5 @@ class Tfconsremision : public kv::Ventana {
   QHash<QString, PorUnidad> por_unidad_;
   qlonglong id_ = 0;
   QDate fecha_;
-  bool acceso_ = false;
   bool replica_ = false;  // the replication switch, read at creation
 };
