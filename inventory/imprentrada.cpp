@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/modulos.h"
+#include "inventory/vocabulario.h"
 
 using namespace kv::impresion;
 
@@ -20,24 +21,8 @@ ClaseDocumento clase_entrada() {
   c.modulo_copias = "INVENTARIO";
   c.ancho = 324;
   c.alto = 140;
-  c.encabezado = {
-      {"PREFIJO", "PREF"},
-      {"NUMERO", "NUMERO"},
-      {"FECHA", "FECHA", TipoColumna::Fecha},
-      {"CONCEPTO", "CONCEPTO"},
-      {"REFERENCIA", "REFER"},
-      {"TERCERO", "NOMTERCERO"},
-      {"BODEGA", "NOMBODEGA"},
-      {"COD BODEGA", "CODBODEGA"},
-      {"TOTAL DOCUMENTO", "TOTALDOC", TipoColumna::Numero},
-      {"TOTAL COSTO NEGOCIACION", "TOTALDOCNEG", TipoColumna::Numero},
-      {"CONSUMO DOCUMENTO", "CONSUMODOC", TipoColumna::Numero},
-      {"TOTAL MAS CONSUMO", "TOTALMASIMP", TipoColumna::Numero},
-      {"VOLUMEN TOTAL", "VOLUMTOT", TipoColumna::Numero},
-      {"PESO TOTAL", "PESOTOT", TipoColumna::Numero},
-      {"OBSERVACIONES", "OBS"},
-      {"NUMERO DE ITEMS", "NUMITEMS", TipoColumna::Numero},
-  };
+  c.encabezado = kv::inventario::encabezado_movimiento();
+  c.encabezado.push_back({"TOTAL COSTO NEGOCIACION", "TOTALDOCNEG", TipoColumna::Numero});
   c.sumas = {{"IVA TOTAL", "IVAMONTO"}, {"SUMA CANTIDADES", "CANT"}};
   c.detalle = {
       {"ITEM", "ITEM"},
@@ -68,9 +53,7 @@ ClaseDocumento clase_entrada() {
       {"ARTICULO IUM", "IUM"},
       {"ARTICULO CUM", "CUM"},
   };
-  c.items_articulo = {"ARTICULO NIVEL RIESGO", "ARTICULO INVIMA RIESGO",   "ARTICULO CODIGO ATC",
-                      "ARTICULO CONTROLADO",   "ARTICULO REGULADO",        "ARTICULO VALOR REGULADO",
-                      "ARTICULO BARRAS",       "ARTICULO DESC. ADICIONAL", "ARTICULO DESCRIPCION CORTA"};
+  c.items_articulo = kv::inventario::items_articulo_movimiento();
   // The entry's line number goes by a name with a trailing blank; "ITEM" prints nothing.
   c.item_con_blanco = "ITEM ";
   c.lineas = {"ENTRADAS_DETALLE", "ENTR_ID", "ENDE_ITEM"};

@@ -13,6 +13,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "inventory/vocabulario.h"
 #include "net/error_red.h"
 #include "net/nombres_seguros.h"
 #include "ui/ventana.h"
@@ -38,23 +39,7 @@ ClaseDocumento clase_salida() {
   c.impresora_por_nombre = true;
   c.ancho = 345;
   c.alto = 140;
-  c.encabezado = {
-      {"PREFIJO", "PREF"},
-      {"NUMERO", "NUMERO"},
-      {"FECHA", "FECHA", TipoColumna::Fecha},
-      {"CONCEPTO", "CONCEPTO"},
-      {"REFERENCIA", "REFER"},
-      {"TERCERO", "NOMTERCERO"},
-      {"BODEGA", "NOMBODEGA"},
-      {"COD BODEGA", "CODBODEGA"},
-      {"TOTAL DOCUMENTO", "TOTALDOC", TipoColumna::Numero},
-      {"CONSUMO DOCUMENTO", "CONSUMODOC", TipoColumna::Numero},
-      {"TOTAL MAS CONSUMO", "TOTALMASIMP", TipoColumna::Numero},
-      {"VOLUMEN TOTAL", "VOLUMTOT", TipoColumna::Numero},
-      {"PESO TOTAL", "PESOTOT", TipoColumna::Numero},
-      {"OBSERVACIONES", "OBS"},
-      {"NUMERO DE ITEMS", "NUMITEMS", TipoColumna::Numero},
-  };
+  c.encabezado = kv::inventario::encabezado_movimiento();
   c.sumas = {{"IVA TOTAL", "IVAMONTO"}, {"SUMA CANTIDADES", "CANT"}, {"SUMA TOTAL ULTIMO", "TOTALULT"}};
   c.detalle = {
       {"ARTICULO", "ARTICULO"},
@@ -82,9 +67,7 @@ ClaseDocumento clase_salida() {
       {"ARTICULO IUM", "IUM"},
       {"ARTICULO CUM", "CUM"},
   };
-  c.items_articulo = {"ARTICULO NIVEL RIESGO", "ARTICULO INVIMA RIESGO",   "ARTICULO CODIGO ATC",
-                      "ARTICULO CONTROLADO",   "ARTICULO REGULADO",        "ARTICULO VALOR REGULADO",
-                      "ARTICULO BARRAS",       "ARTICULO DESC. ADICIONAL", "ARTICULO DESCRIPCION CORTA"};
+  c.items_articulo = kv::inventario::items_articulo_movimiento();
   c.lineas = {"SALIDAS_DETALLE", "SALI_ID", "SADE_ITEM"};
   c.observacion_linea = "SADE_OBS";
   return c;

@@ -406,6 +406,7 @@ TEST_F(CorreoSalida, AdjuntosYCopias) {
 // The messages: an incomplete account names its sender, host and user (never the password), a third party without
 // an address is named, and neither prints or sends; PDFs of an earlier print never go (no labels this time).
 TEST_F(CorreoSalida, MensajesYArchivosViejos) {
+  configurar("INVENTARIO", "SALIDAS", "IMPRIMIR ROTULOS DE ARTICULOS MARCADOS PARA IMPRIMIR AL FACTURAR", "NO");
   QDir(e.inst.directorio()).mkpath("inventario");
   for (const char* n : {"inventario/SalSA000001.PDF", "inventario/artsaSA000001.PDF"})
     e.inst.escribir_archivo(n, "viejo");
