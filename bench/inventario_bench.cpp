@@ -82,9 +82,6 @@ void preparar(kv::test::Entorno& e) {
   kv::bench::escritura_forzada(e.inst.ruta_compania(), true);
   e.conectar("CAJERO", "001");
   kv::crear_modulos_datos(e.dm.get());
-  kv::ejecutar(e.dm->Ketrova,
-               "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
-               "VALUES ('CAJERO', 'INVENTARIO', 11, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
   kv::registrar_ventanas_ui();
   kv::registrar_ventanas_inventory();
 }

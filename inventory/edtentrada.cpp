@@ -53,7 +53,7 @@ kv::FilaDocumentoVista fila_entrada() {
                 {"ENDE_STAND", "Stand"},
                 {"ENDE_COSTO", "Costo Unit.", 2},
                 {"ENDE_COSTON", "Costo Niif", 2},
-                {"ENDE_DTOPORC", "%Dto."},
+                {"ENDE_DTOPORC", "%Dto.", 2},
                 {"ENDE_IVAMONTO", "IVA", 2, true},
                 {"ENDE_CONSUMO", "Consumo", 2},
                 {"ENDE_TOTAL", "Total", 2, true},

@@ -52,8 +52,6 @@ class VistasInventario : public ::testing::Test {
     kv::registrar_ventanas_sales();
     kv::registrar_ventanas_accounting();
     kv::registrar_ventanas_inventory();
-    acceso("INVENTARIO", 11, true);
-    acceso("INVENTARIO", 21, true);
   }
   void TearDown() override {
     kv::antes_de_paso_vista() = {};
@@ -103,28 +101,32 @@ class VistasInventario : public ::testing::Test {
   QPointer<kv::VistaDocumento> w;
 };
 
-// The cross-references of invoice FV 00000002 list the consignment entry and the gift issue; F4 on each opens its
-// view on it.
+// The cross-references of invoice FV 00000002 list the consignment entry and its cancelled duplicate, the gift
+// issue and the cancelled samples; F4 on each opens its view on it.
 TEST_F(VistasInventario, SeAbrenDesdeLosCrucesDeLaFactura) {
-  acceso("FACTURACION", 30, true);
-  for (const auto& [tipo, numero] : {std::pair{11, "EN 000001"}, {12, "SA 000001"}}) {
-    SCOPED_TRACE(numero);
-    fdm->tipo_doc = "31";
-    fdm->id_doc = "2";
-    QPointer<Tfcrucesdoc> cruces = qobject_cast<Tfcrucesdoc*>(kv::crear_ventana("Tfcrucesdoc"));
-    ASSERT_TRUE(cruces) << mensajes();
-    cruces->show();
-    ASSERT_TRUE(cruces->CCrucesdoc->localizar("TIPODES", tipo));
-    EXPECT_EQ(kv::texto_valor(cruces->CCrucesdoc->valor("PREFIJO")).trimmed() + " " +
-                  kv::texto_valor(cruces->CCrucesdoc->valor("NUMERO")).trimmed(),
-              numero);
+  fdm->tipo_doc = "31";
+  fdm->id_doc = "2";
+  QPointer<Tfcrucesdoc> cruces = qobject_cast<Tfcrucesdoc*>(kv::crear_ventana("Tfcrucesdoc"));
+  ASSERT_TRUE(cruces) << mensajes();
+  cruces->show();
+  kv::ClientDataSet* ds = cruces->CCrucesdoc;
+  QStringList vistos;
+  for (int r = 0; r < ds->registros(); ++r) {
+    ds->ir_a(r);
+    const QString numero =
+        kv::texto_valor(ds->valor("PREFIJO")).trimmed() + " " + kv::texto_valor(ds->valor("NUMERO")).trimmed();
+    SCOPED_TRACE(numero.toStdString());
     QTest::keyClick(cruces, Qt::Key_F4);
-    QPointer<kv::VistaDocumento> vista;
-    for (QObject* o : cruces->findChildren<kv::VistaDocumento*>()) vista = qobject_cast<kv::VistaDocumento*>(o);
-    ASSERT_TRUE(vista) << mensajes();
-    EXPECT_EQ(vista->campos[0]->text() + " " + vista->campos[1]->text(), numero);
-    delete cruces.data();
+    const auto vistas = cruces->findChildren<kv::VistaDocumento*>();
+    ASSERT_EQ(vistas.size(), 1) << mensajes();
+    EXPECT_EQ(vistas[0]->campos[0]->text() + " " + vistas[0]->campos[1]->text(), numero);
+    EXPECT_EQ(vistas[0]->anulado->isVisible(), numero == "EN 000002" || numero == "SA 000003");
+    vistos << numero;
+    delete vistas[0];
   }
+  vistos.sort();
+  EXPECT_EQ(vistos, QStringList({"EN 000001", "EN 000002", "SA 000001", "SA 000003"}));
+  delete cruces.data();
 }
 
 // EN 000001: header, lines in the grid's order with "Bod." hidden, the footer sums, "Registro: " and "Ref:"; the
