@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <stdexcept>
 
-#include "bench/escritura.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -28,6 +27,7 @@
 #include "printing/motor.h"
 #include "printing/sistema_impresion.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 #include "ui/registro.h"
 #include "ui/vista_documento.h"
 
@@ -79,7 +79,7 @@ void preparar(kv::test::Entorno& e) {
   } else {
     e.como_dueno({kEntrada});
   }
-  kv::bench::escritura_forzada(e.inst.ruta_compania(), true);
+  kv::test::escritura_forzada(e.inst.ruta_compania(), true);
   e.conectar("CAJERO", "001");
   kv::crear_modulos_datos(e.dm.get());
   kv::registrar_ventanas_ui();
@@ -208,7 +208,7 @@ void BM_ReplicaEntrada200LineasServidor(benchmark::State& state) {
     kv::test::Entorno e(Modo::Servidor);
     e.inst.agregar_compania("002");
     const QString ruta = e.inst.servidor() + "/datos/002/ketrova.fdb";
-    kv::bench::escritura_forzada(ruta, true);
+    kv::test::escritura_forzada(ruta, true);
     preparar(e);
     e.inst.escribir_archivo("conexion.cfg", (e.inst.servidor() + "\r\n").toUtf8());
     for (const auto& [cat, prop, valor] :
