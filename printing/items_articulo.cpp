@@ -18,9 +18,9 @@ QString texto(const QVariant& v) {
 const char* kNivelesRiesgo[] = {"I RIESGO BAJO", "IIA RIESGO MODERADO", "IIB ALTO RIESGO", "III MUY ALTO RIESGO",
                                 "NO APLICA"};
 
-const QStringList kCampos = {"ARTI_INVIMA",   "ARTI_CUM",      "ARTI_IUM",     "ARTI_INVRIES", "ARTI_CODATC",
-                             "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL", "ARTI_NIVRIES", "ARTI_URL",
-                             "ARTI_OBS",      "ARTI_DES",      "ARTI_DESCORTA"};
+const QStringList kCampos = {"ARTI_INVIMA",   "ARTI_CUM",      "ARTI_IUM",      "ARTI_INVRIES", "ARTI_CODATC",
+                             "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL",  "ARTI_NIVRIES", "ARTI_URL",
+                             "ARTI_OBS",      "ARTI_DES",      "ARTI_DESCORTA", "MARC_COD"};
 
 // The article's own fields the items print as text.
 const QList<std::pair<QString, QString>> kTextosArticulo = {
@@ -34,6 +34,7 @@ const QList<std::pair<QString, QString>> kTextosArticulo = {
     {"ARTICULO VALOR REGULADO", "ARTI_VRREGUL"},
     {"ARTICULO DESCRIPCION CORTA", "ARTI_DESCORTA"},
     {"ARTICULO DESC. ADICIONAL", "ARTI_OBS"},
+    {"ARTICULO MARCA", "MARC_COD"},
 };
 
 }  // namespace
@@ -86,6 +87,11 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
     if (art.isEmpty()) return ValorItem::nada();
     const int n = articulo(art, "ARTI_NIVRIES").toInt();
     return n >= 1 && n <= 5 ? ValorItem::texto(kNivelesRiesgo[n - 1]) : ValorItem::nada();
+  }
+  if (d == "MARCA NOMBRE") {
+    const QString marca = art.isEmpty() ? QString() : texto(articulo(art, "MARC_COD"));
+    if (marca.isEmpty()) return ValorItem::nada();
+    return texto_o_nada(texto(kv::valor_unico(db_, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca})));
   }
   if (d == "URL ARTICULO") {
     const QString url = art.isEmpty() ? QString() : texto(articulo(art, "ARTI_URL"));

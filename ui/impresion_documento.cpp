@@ -89,8 +89,8 @@ ValorItem VentanaDocumento::encabezado(const QString& d) {
       const QDate f = CEntrada->valor(0, "FECHA").toDate();
       return f.isValid() ? ValorItem::texto(fecha_letras(f)) : ValorItem::nada();
     }
-    for (const auto& [item, columna] : clase_.sumas)
-      if (d == item) return ValorItem::numero(CEntrada->suma(columna));
+    for (const SumaItem& s : clase_.sumas)
+      if (d == s.item) return ValorItem::numero(CEntrada->suma(s.columna), s.moneda);
     if (d == "TOTAL MAS IVA")
       return ValorItem::numero(kv::decimal_de(CEntrada->valor(0, "TOTALDOC")) + CEntrada->suma("IVAMONTO"));
     if (d == "PAGINAS TOTALES") return texto_o_nada(texto("PAGTOTAL"));
@@ -141,6 +141,7 @@ void VentanaDocumento::imprimir() {
   // A code of "impresoras.cfg" chooses the printer only when no dialog is offered; a printer's own name always.
   p.previsualizar = !clase_.impresora_por_nombre && previsualizar == "SI";
   p.ofrecer_opciones = previsualizar == "SI" && !solo_pdf;
+  p.aplicar_horizontal = clase_.horizontal;
   p.titulo = clase_.titulo + numero;
   if (solo_pdf) {
     p.solo_pdf = true;
@@ -154,16 +155,17 @@ void VentanaDocumento::imprimir() {
   datos.detalle = {std::move(g)};
   const int tipo = clase_.tipo;
   const qlonglong id = id_documento;
-  datos.contabilizacion = [tipo, id](const QString& libro) {
-    return leer_contabilizacion(fdm->Ketrova, tipo, id, libro);
-  };
+  if (clase_.contabilizacion)
+    datos.contabilizacion = [tipo, id](const QString& libro) {
+      return leer_contabilizacion(fdm->Ketrova, tipo, id, libro);
+    };
   datos.anulado = documento_anulado;
   datos.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
   if (!clase_.titulo_paginas.isEmpty()) datos.titulo_paginas = clase_.titulo_paginas + numero;
   Variante v;
   v.texto = FormaTexto::Simple;
   v.numero = FormaNumero::VacioOmitido;
-  v.libros = {"C", "N"};
+  if (clase_.contabilizacion) v.libros = {"C", "N"};
   // The layout's repeating lines, boxes and texts are drawn on every detail line; a new page has no "PASAN".
   v.repetir_lineas = true;
   v.locale = QLocale();

@@ -26,6 +26,13 @@ class ClientDataSet;
 
 namespace kv::impresion {
 
+// A header item that prints the sum of a column over the rows, as an amount (currency format) or a number.
+struct SumaItem {
+  QString item;
+  QString columna;
+  bool moneda = false;
+};
+
 // One kind of printed document.
 struct ClaseDocumento {
   int tipo = 0;                   // layout type, copy counter, audit mark, posting lines
@@ -39,11 +46,13 @@ struct ClaseDocumento {
   // The layout's FORM_IMPRE is the printer's own name, also when the options dialog is offered; otherwise a code
   // of "impresoras.cfg", taken only when no dialog is offered.
   bool impresora_por_nombre = false;
+  bool horizontal = true;               // FORM_HORIZ 'S' turns the page; false: the orientation is never changed
+  bool contabilizacion = true;          // the posting lines of both books after the detail
   int ancho = 324, alto = 140;          // the window, centred with the margins 140 (height) and 125 (width)
   std::vector<ItemColumna> encabezado;  // header items read from the first print row
   // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
   // plus the rows' IVAMONTO.
-  std::vector<std::pair<QString, QString>> sumas;
+  std::vector<SumaItem> sumas;
   std::vector<ItemColumna> detalle;  // detail items read from each row
   QStringList items_articulo;        // detail items of the article master (printing/items_articulo.h)
   // A detail item of the vocabulary whose name ends with a blank ("ITEM " of the entry): it prints only for a layout
@@ -75,9 +84,10 @@ class VentanaDocumento : public VentanaImpresion {
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email": the kinds that send nothing leave it without action
   QPushButton* SBSalir = nullptr;
 
-  // The value of an item: header (the first row) and detail (row `fila`).
-  ValorItem encabezado(const QString& dato);
-  ValorItem detalle(const QString& dato, int fila);
+  // The value of an item: header (the first row) and detail (row `fila`); a kind adds the items its rows do not
+  // hold.
+  virtual ValorItem encabezado(const QString& dato);
+  virtual ValorItem detalle(const QString& dato, int fila);
   // A header column of the print rows (every row repeats it), trimmed; empty without rows.
   QString texto(const char* columna) const;
 

@@ -50,9 +50,9 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   CEntrada = new ClientDataSet("CEntrada", this);
   CEntrada->set_conexion(&fdm->Ketrova);
   // The table, key and column names are the kind's own constants.
-  CEntrada->set_sql(QStringLiteral("SELECT H.*, B.BODE_NOM AS NOMBODEGA FROM %1 H LEFT JOIN BODEGA B ON "
-                                   "B.BODE_COD = H.BODE_COD WHERE H.%2 = ?")
-                        .arg(fila_.tabla, fila_.clave));
+  CEntrada->set_sql(QStringLiteral("SELECT H.*, B.BODE_NOM AS NOMBODEGA%3 FROM %1 H LEFT JOIN BODEGA B ON "
+                                   "B.BODE_COD = H.BODE_COD %4 WHERE H.%2 = ?")
+                        .arg(fila_.tabla, fila_.clave, fila_.columnas_cabecera, fila_.uniones_cabecera));
   CEntradaDet = new ClientDataSet("CEntradaDet", this);
   CEntradaDet->set_conexion(&fdm->Ketrova);
   CEntradaDet->set_sql(QStringLiteral("SELECT %1, B.BODE_NOM AS NOMBOD FROM %2 D JOIN %3 H ON H.%4 = D.%4 "
@@ -79,6 +79,10 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     filas_encabezado.back().push_back(etiqueta(fila_.encabezado[i].titulo));
     filas_encabezado.back().push_back(campo(campos[i], "E" + fila_.encabezado[i].columna, ro).estirar(1));
   }
+  casillas.assign(fila_.casillas.size(), nullptr);
+  for (size_t i = 0; i < fila_.casillas.size(); ++i)
+    filas_encabezado.push_back(
+        {nada(), casilla(casillas[i], "C" + fila_.casillas[i].columna, fila_.casillas[i].titulo)});
 
   construir(
       this,
@@ -122,9 +126,10 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     botones.push_back(boton_kind);
     const auto accion = b.accion;
     al_pulsar(boton_kind, [this, accion] { accion(*this); });
-    teclas->agregar(b.tecla, [this, accion] { accion(*this); });
+    if (b.tecla != Qt::Key(0)) teclas->agregar(b.tecla, [this, accion] { accion(*this); });
   }
   CImptos->setEnabled(false);
+  for (QCheckBox* c : casillas) c->setEnabled(false);
   anulado->hide();
   marco = new MarcoVista(this, fila_.vista, GrDetentr);
   marco->lineas_a_la_vista(5);
@@ -132,7 +137,7 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
 
   teclas->agregar(Qt::Key_F2, [this] { SpeedButton1Click(); });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
-  teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
+  if (fila_.tecla_contabilidad) teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   // With Shift held, whatever else is held with it.
   for (const Qt::KeyboardModifiers m :
@@ -182,6 +187,7 @@ bool VistaDocumento::FormCreate() {
     campos[i]->setCursorPosition(0);
   }
   CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
+  for (size_t i = 0; i < fila_.casillas.size(); ++i) casillas[i]->setChecked(texto(fila_.casillas[i].columna) == "S");
   EObs->setPlainText(CEntrada->texto(fila_.columna_observaciones));
   GrDetentr->nombre_archivo = fila_.archivo;
   LabAudit->setText("Registro: " + marco->marca_registro());

@@ -48,7 +48,7 @@ struct ColumnaVista {
 };
 inline constexpr int kDecimalesCantidad = -2;
 
-// A button a kind adds to the bar, with its key (the entry's "F9: Rótulos").
+// A button a kind adds to the bar, with its key (the entry's "F9: Rótulos"; Qt::Key(0): a button without key).
 struct BotonVista {
   QString texto;
   QString nombre;
@@ -57,9 +57,12 @@ struct BotonVista {
 };
 
 struct FilaDocumentoVista {
-  QString titulo;              // the window's caption
-  FilaVista vista;             // type, right, not-found message, void column, line columns the settings show
-  QString tabla, clave;        // the header and its key
+  QString titulo;        // the window's caption
+  FilaVista vista;       // type, right, not-found message, void column, line columns the settings show
+  QString tabla, clave;  // the header and its key
+  // More of the header (its columns, then their joins), e.g. ", BD.BODE_NOM AS NOMBODDES" and "LEFT JOIN BODEGA BD
+  // ON BD.BODE_COD = H.TRAN_BODDES"; the program's own text.
+  QString columnas_cabecera, uniones_cabecera;
   QString tabla_lineas, item;  // the lines (joined by the header's key) and their item column
   QString columna_fecha, columna_impuestos, columna_observaciones;   // of the header
   QString columna_codigo, columna_descripcion, columna_observacion;  // of a line: code as typed, text, note
@@ -72,6 +75,8 @@ struct FilaDocumentoVista {
   FilaContableVista contable;                   // F11
   std::function<void(qlonglong id)> replica;    // "Replica Inv"; empty: the kind has none
   std::vector<CampoVista> encabezado;           // header fields, two a row in reading order
+  std::vector<CampoVista> casillas;             // header flags ('S' ticked) under the fields, read-only
+  bool tecla_contabilidad = true;               // F11 posts; otherwise only the button does
   std::vector<ColumnaVista> columnas;           // the grid's columns
   std::vector<BotonVista> botones;              // the kind's own buttons
 };
@@ -95,7 +100,8 @@ class VistaDocumento : public Ventana {
   MarcoVista* marco;
   Grilla* GrDetentr;
   Navegador* navegador;
-  std::vector<QLineEdit*> campos;  // the header fields, as documento().encabezado lists them
+  std::vector<QLineEdit*> campos;    // the header fields, as documento().encabezado lists them
+  std::vector<QCheckBox*> casillas;  // the header flags, as documento().casillas lists them
   QLineEdit* EBodega;
   QCheckBox* CImptos;  // "Imptos incluídos"
   QFrame* anulado;
