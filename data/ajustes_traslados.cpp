@@ -76,6 +76,17 @@ kv::FilaContableVista TfdmInv::fila_contable(int tipo) {
   return f;
 }
 
+kv::Decimal TfdmInv::saldo_conteo(const QString& articulo, const QString& bodega, const QString& lote,
+                                  const QDate& fecha) {
+  // A read-only transaction: nothing to commit, so no forced write for each line typed.
+  kv::Transaction t(fdm->Ketrova, true);
+  if (!lote.isEmpty())
+    return kv::decimal_de(
+        kv::valor_unico(t, "SELECT SALDO FROM SALDO_LOTE_FECHA(?, ?, ?, ?)", {articulo, bodega, lote, fecha}));
+  return kv::decimal_de(
+      kv::valor_unico(t, "SELECT SALDO FROM SALDO_INVENTARIO(?, ?, ?)", {articulo, bodega, fecha}));
+}
+
 kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
   if (!doc.cabecera || !doc.lineas) throw std::invalid_argument("grabar_ajuste: faltan los datos del documento");
   auto paso = [this](const char* nombre) {

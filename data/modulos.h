@@ -143,6 +143,9 @@ class TfdmInv : public QObject {
   // another desk's posting is told with.
   static kv::FilaContableVista fila_contable(int tipo);
   std::function<void(const char* paso)> antes_de_paso_ajuste;  // tests stop the save at a step
+  // The balance a counting line starts from, in the main unit at the end of `fecha`: the lot's for a lot line
+  // (`lote` given), the article's in the warehouse otherwise.
+  kv::Decimal saldo_conteo(const QString& articulo, const QString& bodega, const QString& lote, const QDate& fecha);
   // Records that the goods of transfer `id` arrived: with the transfer's row locked, re-checks that it is not
   // confirmed yet nor cancelled, the user's right INVENTARIO 33 and that the destination warehouse is of the user's
   // branch (any branch for branch 0), then writes TRAN_CONFIRMA 'S' and the user into TRAN_USUARIO; the database

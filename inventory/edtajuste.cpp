@@ -444,11 +444,9 @@ void Tfedtajuste::lea_saldo(const QString& bodega) {
       LoteChange();
       return;
     }
-    saldo = kv::decimal_de(
-        kv::valor_unico(fdm->Ketrova, "SELECT SALDO FROM SALDO_LOTE_FECHA(?, ?, ?, ?)", {art, bodega, lote, fecha_}));
+    saldo = fdmInv->saldo_conteo(art, bodega, lote, fecha_);
   } else {
-    saldo = kv::decimal_de(
-        kv::valor_unico(fdm->Ketrova, "SELECT SALDO FROM SALDO_INVENTARIO(?, ?, ?)", {art, bodega, fecha_}));
+    saldo = fdmInv->saldo_conteo(art, bodega, {}, fecha_);
   }
   // The count starts at the balance, so a line in the main unit starts with nothing to adjust.
   CAjusteDet->set_valor("AJUS_EXNUE", QVariant::fromValue(saldo));
@@ -483,10 +481,7 @@ void Tfedtajuste::LoteChange() {
   const QString lote = texto_linea("AJUS_LOTE");
   if (art.isEmpty() || !por_lotes(art)) return;
   const QString bodega = bodega_linea();
-  const Decimal saldo =
-      lote.isEmpty() ? Decimal()
-                     : kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT SALDO FROM SALDO_LOTE_FECHA(?, ?, ?, ?)",
-                                                      {art, bodega, lote, fecha_}));
+  const Decimal saldo = lote.isEmpty() ? Decimal() : fdmInv->saldo_conteo(art, bodega, lote, fecha_);
   const auto f =
       kv::filas(fdm->Ketrova, "SELECT LOTE_VENCE FROM LOTES WHERE ARTI_COD = ? AND BODE_COD = ? AND LOTE_NRO = ?",
                 {art, bodega, lote});

@@ -41,6 +41,11 @@
 CREATE SEQUENCE GEN_AJUSTES_ID;
 CREATE SEQUENCE GEN_TRASFERENCIAS_ID;
 
+/* The balance of one lot at a date (SALDO_LOTE_FECHA), which a counting
+   sheet reads for every lot line, without walking the article's other
+   lots. */
+CREATE INDEX IX_MOVIMIENTO_ARTICULO_LOTE ON MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, LOTE_NRO, MVAR_FECHA);
+
 COMMIT;
 
 SET TERM ^ ;
