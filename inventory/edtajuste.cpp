@@ -270,9 +270,10 @@ bool Tfedtajuste::FormCreate() {
                            {"COSTANT", "CostAnt"},
                            {"COSTNUE", "CostNue"},
                            {"DIFCOSTO", "DifCosto"}});
-  for (const char* c : {"AJUS_EXNUE", "AJUS_EXANT", "CANPPAL", "CANTAJUSTE"})
-    CAjusteDet->campo(c).decimales = decimales_;
-  for (const char* c : {"AJDE_COSTO", "COSTANT", "COSTNUE", "DIFCOSTO"}) CAjusteDet->campo(c).decimales = 2;
+  // The code and the description are read whole.
+  DBGridEh1->setColumnWidth(0, 130);
+  DBGridEh1->setColumnWidth(1, 240);
+  decimales_lineas();
   kv::catalogos::menu_grilla(DBGridEh1, "Ajuste de Existancias", "AjsuteExis");
   if (!conteo_) pase_a_lectura();
 
@@ -381,6 +382,12 @@ void Tfedtajuste::CampoCambiado(const QString& campo) {
     lea_saldo(bodega_linea());
   }
   muestre_linea();
+}
+
+void Tfedtajuste::decimales_lineas() {
+  for (const char* c : {"AJUS_EXNUE", "AJUS_EXANT", "CANPPAL", "CANTAJUSTE"})
+    CAjusteDet->campo(c).decimales = decimales_;
+  for (const char* c : {"AJDE_COSTO", "COSTANT", "COSTNUE", "DIFCOSTO"}) CAjusteDet->campo(c).decimales = 2;
 }
 
 void Tfedtajuste::ArticuloChange() {
@@ -562,6 +569,7 @@ void Tfedtajuste::SpeedButton1Click() {
     cargando_ = false;
     // The stored lines, with the costs the database gave them.
     CAjusteDet->refrescar();
+    decimales_lineas();
     recuerde_codigos();
     if (r == kv::GrabacionAjuste::Ajustada) pase_a_lectura();
     LabAudit->setText("Registro: " + marco->marca_registro("IU"));

@@ -78,6 +78,7 @@ class Tfedtajuste : public kv::Ventana {
   bool por_lotes(const QString& articulo);
   QString unidad_principal(const QString& articulo);
   QString bodega_linea() const;
+  void decimales_lineas();  // the quantities' and values' decimals of the lines, again after each reading
   void nueva_linea();
   void antes_grabar_linea();
   void calcule_linea(kv::ClientDataSet& ds);

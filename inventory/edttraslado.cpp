@@ -73,6 +73,8 @@ Tfedttraslado::Tfedttraslado(QWidget* parent) : VistaDocumento(fila_traslado(), 
   ENomTercero = campos[5];
   SpeedButton11 = botones.front();
   SpeedButton11->hide();
+  // By keyboard: Alt+F12 the box, Space, Tab the button that saves it.
+  setTabOrder(CBConfirma, SpeedButton11);
   teclas->agregar(Qt::Key_F12, Qt::AltModifier, [this] { CBConfirma->setFocus(Qt::ShortcutFocusReason); });
 }
 

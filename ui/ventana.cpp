@@ -8,7 +8,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "data/dm.h"
@@ -237,6 +239,23 @@ void ajustar_al_contenido(QWidget* w) {
   w->setProperty(kAgrandada, true);
 }
 
+// A window run modally has no MDI area to be placed in: its frame takes the size the window's placement gives it
+// against the screen, when that is larger than what its layout asked for, over the window that opened it.
+void colocar_marco_modal(QWidget* w, const Colocacion& c) {
+  QWidget* marco = w->parentWidget();
+  QScreen* pantalla = marco ? marco->screen() : nullptr;
+  if (c.tipo == Colocacion::Tipo::Libre || !pantalla) return;
+  const QRect zona = pantalla->availableGeometry();
+  const QSize objetivo = c.geometria(zona.size(), 0).size().expandedTo(marco->size()).boundedTo(zona.size());
+  if (objetivo == marco->size()) return;
+  QWidget* abridor = marco->parentWidget() ? marco->parentWidget()->window() : nullptr;
+  QRect g(QPoint(), objetivo);
+  g.moveCenter(abridor ? abridor->frameGeometry().center() : zona.center());
+  g.moveLeft(std::clamp(g.left(), zona.left(), std::max(zona.left(), zona.right() + 1 - g.width())));
+  g.moveTop(std::clamp(g.top(), zona.top(), std::max(zona.top(), zona.bottom() + 1 - g.height())));
+  marco->setGeometry(g);
+}
+
 }  // namespace
 
 Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
@@ -337,7 +356,10 @@ void Ventana::showEvent(QShowEvent* e) {
   QMdiSubWindow* m = marco();
   // In a modal run the window is active from its first showing, as a new MDI child is; later activations of its
   // dialog (back from a message box) are not the window's: only a window it opened coming back is.
-  if (!m && en_marco_modal(this)) activacion();
+  if (!m && en_marco_modal(this)) {
+    colocar_marco_modal(this, colocacion);
+    activacion();
+  }
   if (!m) return;
   connect(m, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
     if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive)) activacion();

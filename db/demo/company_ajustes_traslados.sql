@@ -22,7 +22,9 @@
      and the rice's list the counting sheet. */
 
 /* The cashier opens transfers (INVENTARIO 31) with their costs (5), confirms deliveries to the main branch (33),
-   opens adjustments (41) and may remove the counting tick (43); counts by stand. */
+   opens adjustments (41) and may remove the counting tick (43); counts by stand. At the counter (CAJA 6) the
+   article search opens an article's movements, where the documents are. */
+INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'CAJA', 6, 'S');
 INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'INVENTARIO', 5, 'S');
 INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'INVENTARIO', 31, 'S');
 INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'INVENTARIO', 33, 'S');

@@ -238,6 +238,7 @@ TEST_F(AjusteVentana, LineaNuevaYGrabarLaHoja) {
   QTest::keyClick(w->DBGridEh1, Qt::Key_F2);
   EXPECT_EQ(lineas(2), antes + 1) << mensajes();
   EXPECT_EQ(en_grilla(fila, "DIFCOSTO"), "-12,400.00") << "four packs at their average cost, 3,100";
+  EXPECT_EQ(en_grilla(fila, "AJUS_EXANT"), galletas.toGrouped(2)) << "the stored lines keep their decimals";
   EXPECT_EQ(impresiones, 1);
   EXPECT_EQ(movimientos(2), 0);
   EXPECT_EQ(uno("SELECT AJUS_NOAJUSTAR FROM AJUSTES WHERE AJUS_ID = 2").toString(), "S");

@@ -158,6 +158,11 @@ TEST_F(TrasladoVista, TeclasBotonesYCostos) {
   EXPECT_EQ(uno(vouchers).toInt(), 1) << mensajes();
   QTest::keyClick(w->GrDetentr, Qt::Key_F12, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), w->CBConfirma);
+  QTest::keyClick(w->CBConfirma, Qt::Key_Space);
+  QTest::keyClick(w->CBConfirma, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w->SpeedButton11) << "the box, then the button that saves it";
+  QTest::keyClick(w->SpeedButton11, Qt::Key_Space);
+  EXPECT_EQ(uno("SELECT TRAN_CONFIRMA FROM TRASFERENCIAS WHERE TRAN_ID = 2").toString(), "S") << mensajes();
 
   e->dialogos.limpiar_registro();
   ASSERT_TRUE(abrir(3));
