@@ -129,6 +129,14 @@ bool ventana_disponible(const QString& clase) {
   return it != registros().constEnd() && bool(it->fabrica);
 }
 
+QStringList ventanas_construidas() {
+  QStringList r;
+  for (auto it = registros().constBegin(); it != registros().constEnd(); ++it)
+    if (it->fabrica) r << it.key();
+  r.sort();
+  return r;
+}
+
 QString titulo_ventana(const QString& clase) {
   auto it = registros().constFind(clase);
   return it == registros().constEnd() || it->titulo.isEmpty() ? clase : it->titulo;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -42,6 +43,8 @@ FabricaVentana fabrica_con_creacion() {
 }
 
 bool ventana_disponible(const QString& clase);
+// The classes registered with a factory, sorted: the windows this edition builds.
+QStringList ventanas_construidas();
 // The caption a window was registered with; the class name when it was not registered.
 QString titulo_ventana(const QString& clase);
 // Creates the window (the caller shows it as an MDI child or modally); nullptr when it is not available (the
