@@ -348,7 +348,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                    total(ERtfte, "ERtfte")},
                   {etiqueta(LIngTercero, "LIngTercero", "Ingreso terceros:"), total(IngTercero, "IngTercero"),
                    etiqueta("I. V. A."),
-                   fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.sin_foco = true})}),
+                   fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.junto_campo = true})}),
                    etiqueta("Ret. I.V.A.:"), total(ERtiva, "ERtiva")},
                   {etiqueta(LInalc, "LInalc", "I. Nal al consumo:"), total(EInalc, "EInalc"),
                    etiqueta(LImpUP, "LImpUP", "Imp. Ultraprocesados:"), total(EImpUP, "EImpUP"), etiqueta("Ret. ICA:"),

@@ -93,7 +93,7 @@ VistaNotaCartera::VistaNotaCartera(QWidget* parent, const ClaseNotaCartera& clas
                {"Adicional:", campo(EAdicional, "EAdicional", rm)},
                {"Extra:", campo(EExtra, "EExtra", rm)},
                {"Iva:", fila({campo(EIvaPorc, "EIvaPorc", corto), campo(EIvaMonto, "EIvaMonto", rm).estirar(1),
-                              db ? boton(SBBases, "SBBases", "...", {.ancho = 24, .sin_foco = true}) : nada()})},
+                              db ? boton(SBBases, "SBBases", "...", {.ancho = 24, .junto_campo = true}) : nada()})},
                {db ? "Imp. Beb. Azuc.:" : "Imp.Beb.Az.:", campo(EImpBa, "EImpBa", rm)},
                {db ? "Imp.Ultrap.:" : "Imp.Ultraproc:", par(EImpUpp, "EImpUpp", EImpUpm, "EImpUpm")},
                {"Retefuente:", par(ERtfPorc, "ERtfPorc", ERtfMonto, "ERtfMonto")},

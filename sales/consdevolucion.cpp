@@ -135,7 +135,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                     campo(ETasa, "ETasa", rm)},
                    {etiqueta("Cliente:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
                     etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro),
-                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.sin_foco = true})},
+                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.junto_campo = true})},
                    {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Pto venta:"),
                     campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Bodega:"), campo(EBodega, "EBodega", ro), nada()},
                    {etiqueta("Factura:"), campo(EFactura, "EFactura", ro), etiqueta("Remisión:"),

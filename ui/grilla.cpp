@@ -219,6 +219,8 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The rows are chosen whole: Tab goes on to the window's next control instead of from cell to cell.
+  setTabKeyNavigation(false);
   setWordWrap(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setHighlightSections(false);

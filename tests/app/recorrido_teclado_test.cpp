@@ -1,0 +1,112 @@
+// Nothing is mouse-only: from the counter, inside the real main window on the demo as shipped, every button on the
+// way is reached with Tab (out of the grids too) and pressed with Space, also those the windows leave without a key
+// of their own; the customer editor's tabs change with Ctrl+Tab and Ctrl+PgDn.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "cash/buscfactura.h"
+#include "data/barra_estado.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "tests/app/principal_prueba.h"
+#include "ui/grilla.h"
+
+using kv::test::PrincipalPrueba;
+
+namespace {
+
+class RecorridoTeclado : public ::testing::Test {
+ protected:
+  RecorridoTeclado() : p("ADMIN") {}
+
+  QString activa() const { return p.activa() ? p.activa()->objectName() : QString("(ninguna)"); }
+
+  // F8 at the counter, the number typed into the invoice search, F4: the invoice view.
+  void vista_factura(const QString& numero) {
+    p.teclear(p.recibo()->findChild<QLineEdit*>("Nrofac"), Qt::Key_F8);
+    auto* b = p.activa<Tfbuscfactura>();
+    ASSERT_NE(b, nullptr) << p.mensajes().toStdString();
+    b->RaNumero->setChecked(true);
+    b->TxBuscar->setFocus();
+    QTest::keyClicks(b->TxBuscar, numero);
+    p.teclear(b->TxBuscar, Qt::Key_Return);
+    ASSERT_TRUE(b->CBusccomp->localizar("FACT_NUMERO", numero)) << numero.toStdString();
+    p.teclear(b->DBGrid1, Qt::Key_F4);
+    ASSERT_EQ(activa(), "fconsfactventa") << p.mensajes().toStdString();
+  }
+
+  // Tab from wherever the keys are until the button has them; false when a round of the window never gets there.
+  bool tab_hasta(const QString& boton) {
+    QWidget* ventana = p.activa();
+    if (!ventana) return false;
+    auto* b = ventana->findChild<QAbstractButton*>(boton);
+    if (!b || !b->isVisible()) return false;
+    for (int i = 0; i < 150 && QApplication::focusWidget() != b; ++i) p.tecla(Qt::Key_Tab);
+    return QApplication::focusWidget() == b;
+  }
+
+  // The button reached by Tab and pressed by Space opens the window named.
+  void pulsar(const QString& boton, const QString& abre) {
+    SCOPED_TRACE(boton.toStdString());
+    ASSERT_TRUE(tab_hasta(boton)) << "Tab no llega a " << boton.toStdString() << " en " << activa().toStdString();
+    p.tecla(Qt::Key_Space);
+    EXPECT_EQ(activa(), abre) << p.mensajes().toStdString() << " " << fdm->barra()->texto().toStdString();
+  }
+
+  void cerrar_activa() {
+    if (p.activa() && p.activa() != p.recibo()) p.principal->mdi->activeSubWindow()->close();
+    p.procesar();
+  }
+
+  PrincipalPrueba p;
+};
+
+// The invoice view's "Editar cliente", the customer editor's tabs, its "F8:Doctos" and the salespeople behind the
+// button beside "Vendedor:", with the buttons their Part leaves to a click.
+TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  auto* pestanas = p.activa()->findChild<QTabWidget*>();
+  ASSERT_NE(pestanas, nullptr);
+  ASSERT_EQ(pestanas->currentIndex(), 0);
+  // From a field of the page.
+  auto a_un_campo = [&] {
+    for (int i = 0; i < 40 && !(pestanas->currentWidget()->isAncestorOf(QApplication::focusWidget()) &&
+                                qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+         ++i)
+      p.tecla(Qt::Key_Tab);
+    ASSERT_TRUE(pestanas->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+  };
+  a_un_campo();
+  p.tecla(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 1) << "Ctrl+Tab";
+  EXPECT_EQ(activa(), "fmodcliente");
+  p.tecla(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 2) << "Ctrl+PgDn";
+  p.tecla(Qt::Key_PageUp, Qt::ControlModifier);
+  p.tecla(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 0) << "Ctrl+PgUp";
+  a_un_campo();
+  p.tecla(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_NE(pestanas->currentIndex(), 0) << "Ctrl+Shift+Tab, round to the last page";
+  EXPECT_EQ(activa(), "fmodcliente");
+  p.tecla(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 0);
+
+  pulsar("SBDoctos", "fdocsterc");
+  cerrar_activa();
+  ASSERT_EQ(activa(), "fmodcliente");
+  pulsar("BVendedor", "fvendedores");
+  for (const auto& [boton, abre] : {std::pair{"SBPuntos", "fptosvend"}, {"SBMetas", "fmetasventas"},
+                                    {"SBGrupos", "fgrupvend"}, {"SBListas", "flistvend"}, {"SBDoctos", "fdocsvend"}}) {
+    pulsar(boton, abre);
+    cerrar_activa();
+    ASSERT_EQ(activa(), "fvendedores");
+  }
+}
+
+}  // namespace
