@@ -149,6 +149,12 @@ QString texto_no_disponible(const QString& clase) {
   return "La ventana " + it->titulo.trimmed() + " no está disponible todavía.";
 }
 
+QString texto_opcion_no_disponible(const QString& titulo) {
+  QString t = titulo;
+  t.replace("&&", QChar(1)).remove('&').replace(QChar(1), '&');
+  return "La opción " + t.simplified() + " no está disponible en esta edición.";
+}
+
 QWidget* crear_ventana(const QString& clase, QWidget* padre) {
   auto it = registros().constFind(clase);
   if (it != registros().constEnd() && it->fabrica) {

@@ -70,6 +70,8 @@ bool en_marco_modal(const QWidget* ventana);
 void set_contenedor_hijas(std::function<void(QWidget*)> agregar);
 // The status-bar notice for a window that is not available yet.
 QString texto_no_disponible(const QString& clase);
+// The status-bar notice for a menu entry this edition gives no command, by its caption ("&Nuevo Artículo").
+QString texto_opcion_no_disponible(const QString& titulo);
 
 // A chooser opened by class name whose grid shows rows the caller prepared (e.g. the accounting interfaces that
 // fit a document); accepting leaves the dataset's cursor on the chosen row.

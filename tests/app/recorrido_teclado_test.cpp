@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -107,6 +109,27 @@ TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
     cerrar_activa();
     ASSERT_EQ(activa(), "fvendedores");
   }
+}
+
+// The menu entries this edition gives no command answer in the status bar instead of doing nothing.
+TEST_F(RecorridoTeclado, LasEntradasDelMenuSinOrdenLoDicen) {
+  int vistas = 0;
+  for (QAction* m : p.principal->menuBar()->actions()) {
+    const QString menu = m->text();
+    if (!m->menu() || menu == "&Archivo" || menu == "&Informes" || menu == "&Ventana") continue;
+    for (QAction* a : m->menu()->actions()) {
+      fdm->barra()->timer_vencido();
+      a->trigger();
+      p.procesar();
+      QString t = a->text();
+      t.remove('&');
+      EXPECT_EQ(fdm->barra()->texto(), "Advertencia: La opción " + t.simplified() + " no está disponible en esta edición.")
+          << menu.toStdString();
+      ++vistas;
+    }
+  }
+  EXPECT_EQ(vistas, 13);
+  EXPECT_EQ(p.activa(), p.recibo()) << "nothing opened";
 }
 
 }  // namespace
