@@ -42,6 +42,9 @@ QVariant numero_de(QLineEdit* e, const QString& titulo, bool entero) {
   const auto d = kv::Decimal::parse(t);
   if (!d || (entero && !d->fraccion().esCero())) {
     kv::mostrar("'" + e->text().trimmed() + "' no es un valor válido para " + titulo);
+    // The field keeps the keys to be mended.
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
     throw kv::Abortar();
   }
   if (entero) return QVariant(qlonglong(d->entero()));

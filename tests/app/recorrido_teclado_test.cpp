@@ -132,4 +132,45 @@ TEST_F(RecorridoTeclado, LasEntradasDelMenuSinOrdenLoDicen) {
   EXPECT_EQ(p.activa(), p.recibo()) << "nothing opened";
 }
 
+// A typed value that does not fit its field is told once, named by the caption the user reads beside the field,
+// and the field keeps the keys and the text to be mended; nothing of it reaches the customer's row.
+TEST_F(RecorridoTeclado, UnValorQueNoCabeSeDiceUnaVezConElRotuloDelCampo) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  QWidget* editor = p.activa();
+  struct Caso {
+    const char* campo;
+    const char* texto;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {"ECupo", "abc", "'abc' no es un valor válido para el campo Cupo crédito"},
+      {"EDias", "3,5", "'3,5' no es un número entero válido para el campo Dias credito"},
+      {"EDtomax", "10%", "'10%' no es un valor válido para el campo Dscto máx."},
+      {"EFecha", "2026/13/45", "'2026/13/45' no es una fecha válida (aaaa/mm/dd) para el campo Cliente desde"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    auto* campo = editor->findChild<QLineEdit*>(c.campo);
+    ASSERT_NE(campo, nullptr);
+    const QString antes = campo->text();
+    for (int i = 0; i < 150 && QApplication::focusWidget() != campo; ++i) p.tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    p.e->dialogos.limpiar_registro();
+    campo->selectAll();
+    QTest::keyClicks(campo, c.texto);
+    p.tecla(Qt::Key_Return);
+    EXPECT_EQ(p.mensajes().toStdString(), c.mensaje);
+    EXPECT_EQ(QApplication::focusWidget(), campo) << "the field keeps the keys";
+    EXPECT_EQ(campo->text(), c.texto);
+    EXPECT_EQ(campo->selectedText(), c.texto) << "ready to be typed over";
+    // Mended, it is left as any field is.
+    QTest::keyClicks(campo, antes);
+    p.e->dialogos.limpiar_registro();
+    p.tecla(Qt::Key_Tab);
+    EXPECT_EQ(p.mensajes().toStdString(), "");
+    EXPECT_NE(QApplication::focusWidget(), campo);
+  }
+}
+
 }  // namespace
