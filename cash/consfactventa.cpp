@@ -116,17 +116,8 @@ QString causa_no_contrato(const QVariant& k) {
                    {"06", "Recuperación órganos para transplante"}});
 }
 
-// A CARTERA/SALDOS date setting: empty means the company has no such date; anything else must be a date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
-  const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
-  valida = true;
-  if (t.isEmpty()) return std::nullopt;
-  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "dd-MM-yyyy"}) {
-    const QDate d = QDate::fromString(t, f);
-    if (d.isValid()) return d;
-  }
-  valida = false;
-  return std::nullopt;
+  return fdm->configuracion_fecha("CARTERA", "SALDOS", clave, valida);
 }
 
 // The invoice's row of the view frame.

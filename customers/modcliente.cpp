@@ -938,7 +938,7 @@ void Tfmodcliente::ultimo_cambio() {
     LModificado->setText("Ult.modificación:");
     return;
   }
-  LModificado->setText("Registro: " + f[0][0].toDate().toString("dd/MM/yyyy") + "-" +
+  LModificado->setText("Registro: " + f[0][0].toDate().toString("yyyy/MM/dd") + "-" +
                        f[0][1].toTime().toString("HH:mm:ss").left(8) + " " + f[0][2].toString().trimmed());
 }
 

@@ -290,7 +290,7 @@ void Tfmodtercero::ultimo_cambio() {
                            {nit_});
   QString t = "Modificado: ";
   if (!f.empty())
-    t += f[0][0].toDate().toString("dd/MM/yyyy") + "  " + f[0][1].toTime().toString("HH:mm:ss").left(8) + "  " +
+    t += f[0][0].toDate().toString("yyyy/MM/dd") + "  " + f[0][1].toTime().toString("HH:mm:ss").left(8) + "  " +
          f[0][2].toString().trimmed();
   LModificado->setText(t);
 }

@@ -39,17 +39,8 @@ bool si(const QString& modulo, const QString& categoria, const QString& clave) {
   return fdm->configuracion(modulo, categoria, clave) == "SI";
 }
 
-// A withholding date of CARTERA / SALDOS; `valida` false when the key holds something that is no date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
-  const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
-  valida = true;
-  if (t.isEmpty()) return std::nullopt;
-  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "dd-MM-yyyy"}) {
-    const QDate d = QDate::fromString(t, f);
-    if (d.isValid()) return d;
-  }
-  valida = false;
-  return std::nullopt;
+  return fdm->configuracion_fecha("CARTERA", "SALDOS", clave, valida);
 }
 
 // The sales return's row of the view frame.
