@@ -31,6 +31,7 @@
 #include "platform/programa.h"
 #include "printing/instantanea.h"
 #include "printing/vista_previa.h"
+#include "ui/columnas.h"
 #include "ui/pie_sumas.h"
 #include "ui/tabla.h"
 #include "ui/ventana.h"
@@ -326,6 +327,8 @@ void Grilla::aplicar_columnas() {
     for (int c = 0; c < filtro_->columnCount(); ++c)
       if (columnWidth(c) > 300) setColumnWidth(c, 300);
   }
+  // Before any row, the titles at least are read whole.
+  ensanchar_columnas(this, false);
 }
 
 void Grilla::seguir_cursor() {

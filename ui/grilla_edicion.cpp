@@ -17,6 +17,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "platform/dialogos.h"
+#include "ui/columnas.h"
 #include "ui/pie_sumas.h"
 #include "ui/ventana.h"
 
@@ -305,6 +306,10 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   al_pulsar(navegador_->Insertar, [this] { insertar_linea(); });
 
   connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+    // The first rows read give the columns the room their texts need; later readings keep what the user set.
+    const bool contenido = !anchos_ajustados_ && modelo_->rowCount() > 0;
+    if (contenido) anchos_ajustados_ = true;
+    ensanchar_columnas(this, contenido);
     pie_->ajustar();
     pie_->actualizar();
     reponer();
@@ -322,6 +327,7 @@ void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& colum
     if (ds_->buscar_campo(campo)) ds_->campo(campo).titulo = titulo;
   }
   modelo_->set_columnas(campos);
+  ensanchar_columnas(this, false);
 }
 
 GrillaEdicion::~GrillaEdicion() { pie_->soltar(); }

@@ -142,6 +142,7 @@ class GrillaEdicion : public QTableView {
   Navegador* navegador_;
   int columna_ = 0;
   bool moviendo_ = false;
+  bool anchos_ajustados_ = false;
 };
 
 }  // namespace kv
