@@ -284,7 +284,6 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   connect(filtro_, &QAbstractItemModel::modelReset, this, [this] {
     pie_->ajustar();
     pie_->actualizar();
-    ensanchar_por_sumas();
   });
   const auto sumar_de_nuevo = [this] { pie_->actualizar(); };
   connect(filtro_, &QAbstractItemModel::layoutChanged, this, sumar_de_nuevo);
@@ -331,20 +330,8 @@ void Grilla::aplicar_columnas() {
     resizeColumnsToContents();
     for (int c = 0; c < filtro_->columnCount(); ++c)
       if (columnWidth(c) > 300) setColumnWidth(c, 300);
-    sumas_por_ajustar_ = true;
-  }
-}
-
-// A total wider than its column's rows would run into the next one's.
-void Grilla::ensanchar_por_sumas() {
-  if (!sumas_por_ajustar_) return;
-  sumas_por_ajustar_ = false;
-  for (int c = 0; c < filtro_->columnCount(); ++c) {
-    const QLabel* l = pie_->suma(modelo_->campo_de_columna(c));
-    if (!l || isColumnHidden(c)) continue;
-    const int ancho = QFontMetrics(l->font()).horizontalAdvance(l->text()) +
-                      2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    if (columnWidth(c) < ancho) setColumnWidth(c, ancho);
+    // A total wider than its column's rows would run into the next one's: the footer widens what it needs.
+    pie_->actualizar();
   }
   // Before any row, the titles at least are read whole.
   ensanchar_columnas(this, false);
