@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -21,10 +23,35 @@
 
 namespace kv::test {
 
+// The day's documents that scripts/make-demo.sh adds to the installation it makes (db/demo/hoy.sql), dated today.
+inline void documentos_del_dia(Entorno& e) {
+  QFile f(QStringLiteral(KV_SOURCE_DIR "/db/demo/hoy.sql"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+  QString guion = QString::fromLatin1(f.readAll());  // SET NAMES ISO8859_1
+  guion.remove(QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
+  QStringList sentencias;
+  QString actual;
+  bool en_texto = false;  // a ';' inside a quoted text ends nothing
+  for (QChar c : guion) {
+    if (c == '\'') en_texto = !en_texto;
+    if (c != ';' || en_texto) {
+      actual += c;
+      continue;
+    }
+    const QString t = actual.trimmed();
+    actual.clear();
+    if (!t.isEmpty() && !t.startsWith("SET NAMES", Qt::CaseInsensitive) && t.compare("COMMIT", Qt::CaseInsensitive))
+      sentencias << t;
+  }
+  e.como_dueno(sentencias);
+}
+
 class PrincipalPrueba {
  public:
-  explicit PrincipalPrueba(const QString& usuario = "CAJERO") {
+  // `del_dia`: the installation as make-demo.sh leaves it, with the day's documents.
+  explicit PrincipalPrueba(const QString& usuario = "CAJERO", bool del_dia = false) {
     e = std::make_unique<Entorno>();
+    if (del_dia) documentos_del_dia(*e);
     principal = std::make_unique<Tfprincipal>();
     principal->terminar = [] {};
     kv::crear_modulos_datos(e->dm.get());

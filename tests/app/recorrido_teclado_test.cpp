@@ -11,6 +11,9 @@
 #include <QTabWidget>
 
 #include "cash/buscfactura.h"
+#include "customers/abonoscli.h"
+#include "receivables/cartcliente.h"
+#include "sales/crucesdoc.h"
 #include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -23,7 +26,7 @@ namespace {
 
 class RecorridoTeclado : public ::testing::Test {
  protected:
-  RecorridoTeclado() : p("ADMIN") {}
+  explicit RecorridoTeclado(const QString& usuario = "ADMIN", bool del_dia = false) : p(usuario, del_dia) {}
 
   QString activa() const { return p.activa() ? p.activa()->objectName() : QString("(ninguna)"); }
 
@@ -170,6 +173,83 @@ TEST_F(RecorridoTeclado, UnValorQueNoCabeSeDiceUnaVezConElRotuloDelCampo) {
     p.tecla(Qt::Key_Tab);
     EXPECT_EQ(p.mensajes().toStdString(), "");
     EXPECT_NE(QApplication::focusWidget(), campo);
+  }
+}
+
+// The README's paths from the counter, walked by the administrator at the north counter on the demo as shipped
+// (the day's documents too): today's credit invoices lead,
+// through the orders they came from, to their customers' statements and from there to every receivables view.
+class RutasReadme : public RecorridoTeclado {
+ protected:
+  RutasReadme() : RecorridoTeclado("ADMIN", true) {}
+
+  // The invoice view, F7, F4 on the order, "F8:Cartera": the customer's statement.
+  Tfcartcliente* estado_de_cuenta(const QString& factura, const QString& pedido) {
+    vista_factura(factura);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    p.tecla(Qt::Key_F7);
+    auto* cruces = p.activa<Tfcrucesdoc>();
+    EXPECT_NE(cruces, nullptr) << p.mensajes().toStdString();
+    if (!cruces) return nullptr;
+    EXPECT_TRUE(cruces->CCrucesdoc->localizar("NUMERO", pedido)) << pedido.toStdString();
+    p.teclear(cruces->DBGridEh1, Qt::Key_F4);
+    EXPECT_EQ(activa(), "fconspedido") << p.mensajes().toStdString();
+    pulsar("BCartera", "fcartcliente");
+    return p.activa<Tfcartcliente>();
+  }
+
+  // F4 (or the key given) on the statement's row of that type opens the view named.
+  void abrir_fila(Tfcartcliente* c, int tipo, const QString& abre, Qt::Key k = Qt::Key_F4,
+                  const char* campo = "TIPO") {
+    SCOPED_TRACE(abre.toStdString());
+    ASSERT_TRUE(campo == QString("TIPO") ? c->CCartera->localizar("TIPO", tipo)
+                                         : c->CCartera->localizar(campo, QString("S")))
+        << tipo;
+    p.e->dialogos.limpiar_registro();
+    p.teclear(c->DBGridEh1, k);
+    EXPECT_EQ(activa(), abre) << p.mensajes().toStdString() << " " << fdm->barra()->texto().toStdString();
+    if (activa() != "fcartcliente") cerrar_activa();
+    ASSERT_EQ(activa(), "fcartcliente");
+  }
+};
+
+TEST_F(RutasReadme, DeLasFacturasDeHoyALasVistasDeCartera) {
+  {
+    SCOPED_TRACE("DISTRIBUIDORA EL PORVENIR");
+    Tfcartcliente* c = estado_de_cuenta("00000005", "000006");
+    ASSERT_NE(c, nullptr);
+    abrir_fila(c, 41, "fconsnotadebicar");
+    abrir_fila(c, 42, "fconsnotacredcar");
+    abrir_fila(c, 45, "fconsanticipocar");
+    abrir_fila(c, 49, "fconscausacredito");
+    abrir_fila(c, 77, "fconsdevolucioncheque");
+    for (int i = 0; i < 10 && p.activa() != p.recibo(); ++i) cerrar_activa();
+  }
+  {
+    SCOPED_TRACE("SURTIDORA LOS ANDES");
+    Tfcartcliente* c = estado_de_cuenta("00000006", "000007");
+    ASSERT_NE(c, nullptr);
+    abrir_fila(c, 0, "fconsreciprov", Qt::Key_F7, "RECIPROV");
+    abrir_fila(c, 77, "fconsdevolucioncheque");
+    // The application that settled part of FV 00005400, from its payments.
+    ASSERT_TRUE(c->CCartera->localizar("NUMERO", QString("00005400")));
+    p.teclear(c->DBGridEh1, Qt::Key_F8);
+    auto* abonos = p.activa<Tfabonoscli>();
+    ASSERT_NE(abonos, nullptr) << p.mensajes().toStdString();
+    ASSERT_TRUE(abonos->CAbonos->localizar("TIPOAB", 43));
+    p.teclear(abonos->DBGridEh1, Qt::Key_F4);
+    EXPECT_EQ(activa(), "faplicacionCaR") << p.mensajes().toStdString();
+    for (int i = 0; i < 10 && p.activa() != p.recibo(); ++i) cerrar_activa();
+  }
+  {
+    SCOPED_TRACE("SUPERMERCADO LA ESQUINA");
+    Tfcartcliente* c = estado_de_cuenta("00000007", "000003");
+    ASSERT_NE(c, nullptr);
+    for (int i = 0; i < 60 && QApplication::focusWidget() != c->CBPedidos; ++i) p.tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), c->CBPedidos);
+    p.tecla(Qt::Key_Space);
+    ASSERT_TRUE(c->CBPedidos->isChecked());
+    abrir_fila(c, 32, "fconsremision");
   }
 }
 
