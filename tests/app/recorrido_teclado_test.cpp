@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -208,6 +209,10 @@ class RutasReadme : public RecorridoTeclado {
     p.e->dialogos.limpiar_registro();
     p.teclear(c->DBGridEh1, k);
     EXPECT_EQ(activa(), abre) << p.mensajes().toStdString() << " " << fdm->barra()->texto().toStdString();
+    // Every amount of the view reads whole, its fields at their full height.
+    if (p.activa()) {
+      EXPECT_EQ(kv::test::textos_cortados(p.activa()).join("\n").toStdString(), "") << abre.toStdString();
+    }
     if (activa() != "fcartcliente") cerrar_activa();
     ASSERT_EQ(activa(), "fcartcliente");
   }
@@ -218,6 +223,22 @@ TEST_F(RutasReadme, DeLasFacturasDeHoyALasVistasDeCartera) {
     SCOPED_TRACE("DISTRIBUIDORA EL PORVENIR");
     Tfcartcliente* c = estado_de_cuenta("00000005", "000006");
     ASSERT_NE(c, nullptr);
+    // The footer's sums stand under the columns they sum, each read whole.
+    int sumas = 0;
+    QWidget* puerto = c->DBGridEh1->viewport();
+    for (int col = 0; col < c->DBGridEh1->model()->columnCount(); ++col) {
+      QLabel* l = c->DBGridEh1->suma(c->DBGridEh1->modelo()->campo_de_columna(col));
+      if (!l || c->DBGridEh1->isColumnHidden(col)) continue;
+      SCOPED_TRACE(l->objectName().toStdString());
+      const int izquierda = puerto->mapToGlobal(QPoint(c->DBGridEh1->columnViewportPosition(col), 0)).x();
+      if (izquierda + c->DBGridEh1->columnWidth(col) > puerto->mapToGlobal(QPoint(puerto->width(), 0)).x()) continue;
+      ASSERT_TRUE(l->isVisible());
+      EXPECT_EQ(l->mapToGlobal(QPoint(0, 0)).x(), izquierda);
+      EXPECT_EQ(l->width(), c->DBGridEh1->columnWidth(col));
+      EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()) + l->indent(), l->width()) << l->text().toStdString();
+      ++sumas;
+    }
+    EXPECT_GE(sumas, 3);
     abrir_fila(c, 41, "fconsnotadebicar");
     abrir_fila(c, 42, "fconsnotacredcar");
     abrir_fila(c, 45, "fconsanticipocar");
