@@ -442,7 +442,7 @@ TEST_F(AjusteVentana, ExistenciasListaDeLotesYSalir) {
   w->DBGridEh1->setFocus();
   w->DBGridEh1->setCurrentIndex(w->DBGridEh1->model()->index(2, 0));
   QTest::keyClick(w->DBGridEh1, Qt::Key_F8);
-  EXPECT_EQ(abiertas, QStringList({"1001|" + QDate::currentDate().toString("dd/MM/yyyy") + "|01"}));
+  EXPECT_EQ(abiertas, QStringList({"1001|" + QDate::currentDate().toString("yyyy/MM/dd") + "|01"}));
 
   for (const auto& [salida, esperado] :
        {std::pair{Qt::Key_Return, "LF2611A"}, std::pair{Qt::Key_Escape, ""}, std::pair{Qt::Key_unknown, "X"}}) {
