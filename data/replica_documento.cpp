@@ -23,12 +23,12 @@ std::function<void(const char* paso)> antes_de_paso_copia;
 
 namespace {
 
-void paso(const char* nombre) {
+void paso_replica_documento(const char* nombre) {
   if (antes_de_paso_copia) antes_de_paso_copia(nombre);
 }
 
 // A server that does not answer is given up after this long: the cashier waits at the desk.
-constexpr int kEsperaServidor = 8;
+constexpr int kEsperaServidorReplicaDocumento = 8;
 // Firebird's "violation of PRIMARY or UNIQUE KEY constraint".
 constexpr intptr_t kClaveDuplicada = 335544665;
 
@@ -38,11 +38,11 @@ bool copia_ya_hecha(const DbError* e, const char* restriccion) {
   return e && e->tiene_codigo(kClaveDuplicada) && e->mensaje().contains(restriccion, Qt::CaseInsensitive);
 }
 
-void anotar_error(const QString& texto) {
+void anotar_error_replica_documento(const QString& texto) {
   if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
 }
 
-QString texto_error(const std::exception& e) {
+QString texto_error_replica_documento(const std::exception& e) {
   const auto* dbe = dynamic_cast<const DbError*>(&e);
   return dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
 }
@@ -125,7 +125,7 @@ void conectar(Attachment& con, const QString& ruta, const CuentaReplica& cuenta)
   }
   OpcionesConexion o;
   o.cifrado_requerido = servidor_remoto(ruta);
-  o.espera_segundos = kEsperaServidor;
+  o.espera_segundos = kEsperaServidorReplicaDocumento;
   con.conectar(ruta, cuenta.usuario, cuenta.clave, o);
 }
 
@@ -152,10 +152,11 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
   Attachment& con = fdm->ConReplica;
   const CuentaReplica cuenta = cuenta_replica();
   try {
-    paso("conectar");
+    paso_replica_documento("conectar");
     conectar(con, ruta, cuenta);
   } catch (const std::exception& e) {
-    anotar_error("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
+    anotar_error_replica_documento("No se pudo entablar la conexión con " + ruta + ": " +
+                                   texto_error_replica_documento(e));
     desconectar(con);
     encolar(id, clave, compania, ruta, letra);
     mostrar("No se pudo entablar la conexión con " + ruta);
@@ -165,7 +166,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
   try {
     Transaction t(con);
     if (trabajo(t)) {
-      paso("confirmar");
+      paso_replica_documento("confirmar");
       t.commit();
     } else
       r = Copia::Existia;
@@ -176,8 +177,8 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
       // Another desk copied it between our test and our insert.
       r = Copia::Existia;
     } else {
-      const QString m = texto_error(e);
-      anotar_error("No se pudo copiar " + documento + " en " + ruta + ": " + m);
+      const QString m = texto_error_replica_documento(e);
+      anotar_error_replica_documento("No se pudo copiar " + documento + " en " + ruta + ": " + m);
       desconectar(con);
       encolar(id, clave, compania, ruta, letra);
       ContextoError ctx;
@@ -326,14 +327,14 @@ ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
   const Copia c = copiar_en(
       ruta, "INV", id, pref + numero, documento, "UQ_SALIDAS_ORIGEN",
       [&](Transaction& t) {
-        paso("buscar");
+        paso_replica_documento("buscar");
         const QVariant previa =
             valor_unico(t, "SELECT SALI_ID FROM SALIDAS WHERE SALI_TIPOREF = ? AND SALI_IDREF = ? AND PREF_PRE = ?",
                         {o.tipo, id, pref});
         if (!previa.isNull() && previa.toLongLong() != 0) return false;
-        paso("clave");
+        paso_replica_documento("clave");
         const qlonglong sali = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_SALIDA").toLongLong();
-        paso("encabezado");
+        paso_replica_documento("encabezado");
         ejecutar(t,
                  "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, "
                  "SALI_REFER, SALI_IMPTOS, SALI_NOMTERC, SALI_ANULADO, SALI_TRANSMIT, SALI_OBS, TERC_NIT, "
@@ -347,7 +348,7 @@ ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
                         "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
                         "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
-        paso("lineas");
+        paso_replica_documento("lineas");
         for (size_t i = 0; i < lineas.size(); ++i) {
           const Fila& l = lineas[i];
           const Decimal cant = l.valor("CANT").isNull() ? Decimal() : decimal_de(l.valor("CANT"));
@@ -359,7 +360,7 @@ ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
           linea.ejecutar();
         }
         // The goods leave the stock company's warehouses with the issue.
-        paso("movimientos");
+        paso_replica_documento("movimientos");
         ejecutar(t, "EXECUTE PROCEDURE MUEVA_SALIDA(?)", {sali});
         return true;
       },
@@ -408,22 +409,22 @@ ResultadoCopiaFactura replique_factura(qlonglong id) {
     }
     const Copia c = copiar_en(
         ruta, cia, id, pref + numero, "la factura " + pref + numero, "UQ_FACTURAS_NUMERO", [&](Transaction& t) {
-          paso("buscar");
+          paso_replica_documento("buscar");
           // The copy is stored under the destination's prefix: that is where a copy made before stands.
           const QVariant previa =
               valor_unico(t, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = ? AND FACT_NUMERO = ?", {prefdes, numero});
           if (!previa.isNull() && previa.toLongLong() != 0) return false;
-          paso("clave");
+          paso_replica_documento("clave");
           const QVariant nuevo = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_FACTURA");
           Fila cab = fac.front();
           cab.poner("FACT_ID", nuevo);
           cab.poner("PREF_PRE", prefdes);
           cab.poner("PTVT_ID", d[3]);
-          paso("encabezado");
+          paso_replica_documento("encabezado");
           insertar(t, "FACTURAS", {cab}, columnas_destino(t, "FACTURAS"));
           std::vector<Fila> copia = lineas;
           for (Fila& l : copia) l.poner("FACT_ID", nuevo);
-          paso("lineas");
+          paso_replica_documento("lineas");
           insertar(t, "FACTURAS_DETALLE", copia, columnas_destino(t, "FACTURAS_DETALLE"));
           return true;
         });
@@ -488,16 +489,16 @@ ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {
   const Copia c = copiar_en(
       ruta, "INV", id, pref + numero, "la entrada de la devolución " + pref + numero, "UQ_ENTRADAS_REFERENCIA",
       [&](Transaction& t) {
-        paso("buscar");
+        paso_replica_documento("buscar");
         const QString previa = texto_valor(valor_unico(t,
                                                        "SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = 33 AND "
                                                        "ENTR_IDREF = ? AND PREF_PRE = ?",
                                                        {id, pref}))
                                    .trimmed();
         if (!previa.isEmpty() && previa != "0") return false;
-        paso("clave");
+        paso_replica_documento("clave");
         const qlonglong entr = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_ENTRADA").toLongLong();
-        paso("encabezado");
+        paso_replica_documento("encabezado");
         ejecutar(t,
                  "INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, "
                  "ENTR_REFER, ENTR_IMPTOS, ENTR_NOMTERC, ENTR_ANULADO, ENTR_TRANSMIT, NUMOK, ENTR_OBS, TERC_NIT, "
@@ -511,7 +512,7 @@ ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {
                         "ENDE_LOTE, ENDE_FACTOR, ENDE_DESC, ENDE_OBS, ENDE_IVAPORC, ENDE_IVAMONTO, ENDE_CONSUMO, "
                         "ENDE_CODBAR, ENDE_COSTO, ENDE_TOTAL, ENDE_ANULADO, ENDE_TRANSMIT) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
-        paso("lineas");
+        paso_replica_documento("lineas");
         for (size_t i = 0; i < lineas.size(); ++i) {
           const Fila& l = lineas[i];
           const Decimal cant = l.valor("DVDE_CANT").isNull() ? Decimal() : decimal_de(l.valor("DVDE_CANT"));

@@ -30,21 +30,21 @@ using namespace kv::ui;
 
 namespace {
 
-const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kAccesoNegadoConsremision = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-QString monto(const Decimal& d) { return d.toGrouped(2); }
+QString monto_consremision(const Decimal& d) { return d.toGrouped(2); }
 
-Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
+Decimal dec_consremision(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
 
 // The line columns a setting shows; a column not named here is always shown.
-struct ColumnaConfigurada {
+struct ColumnaConfiguradaConsremision {
   const char* categoria;
   const char* clave;
   QStringList columnas;
 };
 
-const std::vector<ColumnaConfigurada>& columnas_configuradas() {
-  static const std::vector<ColumnaConfigurada> c = {
+const std::vector<ColumnaConfiguradaConsremision>& columnas_configuradas_consremision() {
+  static const std::vector<ColumnaConfiguradaConsremision> c = {
       {"DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", {"RVDE_DESC"}},
       {"DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
       {"DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", {"RVDE_CAJAS"}},
@@ -56,14 +56,14 @@ const std::vector<ColumnaConfigurada>& columnas_configuradas() {
 }
 
 // A panel laid over the window instead of squeezing the lines out of the layout.
-void flotante(QWidget* panel, QWidget* ventana) {
+void flotante_consremision(QWidget* panel, QWidget* ventana) {
   panel->setParent(nullptr);
   panel->setParent(ventana);
   panel->setAutoFillBackground(true);
   panel->hide();
 }
 
-void mostrar_flotante(QWidget* panel, QWidget* ventana) {
+void mostrar_flotante_consremision(QWidget* panel, QWidget* ventana) {
   const QSize t = panel->sizeHint().expandedTo(QSize(ventana->width() * 2 / 3, 0)).boundedTo(ventana->size());
   panel->setGeometry((ventana->width() - t.width()) / 2, (ventana->height() - t.height()) / 2, t.width(), t.height());
   panel->raise();
@@ -210,7 +210,7 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   for (QWidget* w : {static_cast<QWidget*>(anulado), static_cast<QWidget*>(Panel5), static_cast<QWidget*>(GroupBox2),
                      static_cast<QWidget*>(GroupBox3), static_cast<QWidget*>(SBReplicaInv)})
     w->hide();
-  flotante(GroupBox4, this);
+  flotante_consremision(GroupBox4, this);
 
   teclas->agregar(Qt::Key_F2, [this] { SBImprimirClick(); });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
@@ -273,7 +273,7 @@ bool Tfconsremision::FormCreate() {
     CFlete->setText("Facturar copago");
   }
   if (!fdm->valide_acceso("FACTURACION", 31)) {
-    kv::mostrar(kAccesoNegado);
+    kv::mostrar(kAccesoNegadoConsremision);
     return false;
   }
   columnas_por_configuracion();
@@ -303,7 +303,7 @@ bool Tfconsremision::FormCreate() {
 void Tfconsremision::columnas_por_configuracion() {
   QSet<QString> ocultos = {"REVT_ID",    "RVDE_ITEM",     "ARTI_COD",  "RVDE_REFERENCIA", "RVDE_OBS",
                            "FADE_COSTO", "FADE_UTILIDAD", "FADE_PESO", "FADE_VOLUMEN"};
-  for (const auto& c : columnas_configuradas())
+  for (const auto& c : columnas_configuradas_consremision())
     if (fdm->configuracion("FACTURACION", c.categoria, c.clave) != "SI")
       for (const QString& col : c.columnas) ocultos.insert(col);
   if (fdm->configuracion("FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS") == "SI")
@@ -322,7 +322,7 @@ void Tfconsremision::columnas_por_configuracion() {
 }
 
 void Tfconsremision::calcular_linea(kv::ClientDataSet& d) {
-  const Decimal cant = dec(d.valor("RVDE_CANT")), neto = dec(d.valor("PRNETO"));
+  const Decimal cant = dec_consremision(d.valor("RVDE_CANT")), neto = dec_consremision(d.valor("PRNETO"));
   const QString articulo = d.texto("ARTI_COD").trimmed(), unidad = d.texto("RVDE_UNIDAD").trimmed();
   const QString clave = articulo + '\x1f' + unidad;
   auto it = por_unidad_.find(clave);
@@ -330,8 +330,8 @@ void Tfconsremision::calcular_linea(kv::ClientDataSet& d) {
     fdmArt->utilidad_doc(articulo, unidad, fecha_, Decimal(1), Decimal(), {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
                          CFactura->texto("REVT_IVAINC").trimmed());
     fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
-    it = por_unidad_.insert(
-        clave, {dec(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
+    it = por_unidad_.insert(clave, {dec_consremision(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(),
+                                    d.valor("FADE_VOLUMEN").toDouble()});
   }
   const kv::CampoLinea costo{&d, "FADE_COSTO"}, margen{&d, "FADE_UTILIDAD"}, peso{&d, "FADE_PESO"},
       volumen{&d, "FADE_VOLUMEN"};
@@ -348,7 +348,7 @@ void Tfconsremision::mostrar_remision() {
   EFecha->setText(fecha_.toString("yyyy/MM/dd"));
   CIvaInc->setChecked(f.texto("REVT_IVAINC").trimmed() == "S");
   const QVariant trm = f.valor("REVT_TRM");
-  ETasa->setText(monto(trm.isNull() ? Decimal(1) : dec(trm)));
+  ETasa->setText(monto_consremision(trm.isNull() ? Decimal(1) : dec_consremision(trm)));
   ENit->setText(f.texto("TERC_NIT").trimmed());
   ENombre->setText(f.texto("REVT_NOMCLIENTE").trimmed());
   ESucursal->setText(f.texto("REVT_SUCURSAL").trimmed());
@@ -364,13 +364,13 @@ void Tfconsremision::mostrar_remision() {
   ETransp->setText(f.texto("REVT_TRANSPORTADOR").trimmed());
   EVehiculo->setText(f.texto("REVT_VEHICULO").trimmed());
   CFlete->setChecked(f.texto("REVT_FLETE").trimmed() == "S");
-  EFlete->setText(monto(dec(f.valor("REVT_VRFLETE"))));
+  EFlete->setText(monto_consremision(dec_consremision(f.valor("REVT_VRFLETE"))));
   EObs->setPlainText(f.texto("REVT_OBS"));
-  EDtoPorc->setText(monto(dec(f.valor("REVT_DTOPOR"))));
-  EDtoMonto->setText(monto(dec(f.valor("REVT_DTOMONTO"))));
-  EIva->setText(monto(dec(f.valor("REVT_IVAMONTO"))));
-  ETotal->setText(monto(dec(f.valor("REVT_TOTAL"))));
-  ESuma->setText(monto(CDetalle->suma("RVDE_TOTAL") - CDetalle->suma("RVDE_IVAMONTO")));
+  EDtoPorc->setText(monto_consremision(dec_consremision(f.valor("REVT_DTOPOR"))));
+  EDtoMonto->setText(monto_consremision(dec_consremision(f.valor("REVT_DTOMONTO"))));
+  EIva->setText(monto_consremision(dec_consremision(f.valor("REVT_IVAMONTO"))));
+  ETotal->setText(monto_consremision(dec_consremision(f.valor("REVT_TOTAL"))));
+  ESuma->setText(monto_consremision(CDetalle->suma("RVDE_TOTAL") - CDetalle->suma("RVDE_IVAMONTO")));
   EDetCli->setText(f.texto("REVT_DETCLI").trimmed());
   EDetCliNom->setText(f.texto("REVT_DETCLINOM").trimmed());
   EDetCliDir->setText(f.texto("REVT_DETCLIDIR").trimmed());
@@ -436,7 +436,7 @@ bool Tfconsremision::eventFilter(QObject* objeto, QEvent* evento) {
   if (acceso_ && tipo == QEvent::MouseButtonDblClick) {
     if (objeto == ENit) {
       kv::proteger([this] {
-        mostrar_flotante(GroupBox4, this);
+        mostrar_flotante_consremision(GroupBox4, this);
         SBContinuaReferencia->setFocus();
       });
       return true;
@@ -525,7 +525,7 @@ void Tfconsremision::existencias(bool bodega) {
 
 void Tfconsremision::SBImprimirClick() {
   if (!fdm->valide_acceso("FACTURACION", 33)) {
-    kv::mostrar(kAccesoNegado);
+    kv::mostrar(kAccesoNegadoConsremision);
     return;
   }
   fdmfact->id_remision_impr = QString::number(id_);

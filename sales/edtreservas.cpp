@@ -21,7 +21,7 @@
 using namespace kv::ui;
 
 namespace {
-const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kAccesoNegadoEdtreservas = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }
 
 Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
@@ -103,7 +103,7 @@ bool Tfedtreservas::FormCreate() {
   const QString id = fdmInv->id_reserva;
   fdmInv->id_reserva.clear();
   if (!fdm->valide_acceso("INVENTARIO", 71)) {
-    kv::mostrar(kAccesoNegado);
+    kv::mostrar(kAccesoNegadoEdtreservas);
     return false;
   }
   QBodega->abrir();

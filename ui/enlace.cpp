@@ -12,7 +12,7 @@ namespace kv {
 
 namespace {
 
-bool es_entero(int tipo) {
+bool es_entero_enlace(int tipo) {
   return tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short || tipo == QMetaType::UInt;
 }
 
@@ -184,7 +184,7 @@ void Enlaces::escribir(Enlace& e) {
   const Campo* c = ds_->buscar_campo(e.campo);
   // An emptied field is no value: a required one is then refused at the save, never stored blank.
   QVariant v = t.trimmed().isEmpty() ? QVariant() : QVariant(t);
-  if (c && es_entero(c->tipo) && !v.isNull()) {
+  if (c && es_entero_enlace(c->tipo) && !v.isNull()) {
     bool ok = false;
     qlonglong n = t.trimmed().toLongLong(&ok);
     if (!ok) {

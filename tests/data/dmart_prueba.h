@@ -15,9 +15,7 @@
 #include "data/dmart.h"
 #include "data/modulos.h"
 #include "tests/support/entorno.h"
-
-// Readable texts in the failures of Qt values.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/textos_qt.h"
 
 namespace kv::test {
 
