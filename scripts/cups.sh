@@ -20,13 +20,8 @@
 # id written at start, never by name.
 set -euo pipefail
 
-if [[ -n ${KETROVA_CUPS_DIR:-} ]]; then
-  DIR=$KETROVA_CUPS_DIR
-elif [[ -n ${KETROVA_PRUEBAS_DIR:-} ]]; then
-  DIR=$KETROVA_PRUEBAS_DIR/cups
-else
-  DIR=/run/ketrova-cups
-fi
+DIR=${KETROVA_CUPS_DIR:-${KETROVA_PRUEBAS_DIR:+$KETROVA_PRUEBAS_DIR/cups}}
+DIR=${DIR:-/run/ketrova-cups}
 COLA=${KETROVA_CUPS_COLA:-ketrova_prueba}
 SOCK=$DIR/cups.sock
 PID_FILE=$DIR/cupsd.pid

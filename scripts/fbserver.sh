@@ -74,13 +74,8 @@
 set -euo pipefail
 
 HOST=127.0.0.1
-if [[ -n ${KETROVA_FB_DIR:-} ]]; then
-  RUN_DIR=$KETROVA_FB_DIR
-elif [[ -n ${KETROVA_PRUEBAS_DIR:-} ]]; then
-  RUN_DIR=$KETROVA_PRUEBAS_DIR/firebird
-else
-  RUN_DIR=/run/ketrova-firebird
-fi
+RUN_DIR=${KETROVA_FB_DIR:-${KETROVA_PRUEBAS_DIR:+$KETROVA_PRUEBAS_DIR/firebird}}
+RUN_DIR=${RUN_DIR:-/run/ketrova-firebird}
 LOCK_DIR=$RUN_DIR/ketrova-lock
 ROOT_DIR=$RUN_DIR/ketrova-raiz
 PID_FILE=$RUN_DIR/ketrova-firebird.pid     # fbguard writes the server's pid here

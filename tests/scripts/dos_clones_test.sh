@@ -25,8 +25,10 @@ export CCACHE_DIR=$T/cache  # a cache of the test's own, empty at first
 ccache -z >/dev/null
 aciertos() { ccache -s -v 2>/dev/null | awk '/^ *Hits:/ {print $2; exit}'; }
 construir() {  # checkout
-  cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_WERROR=ON \
-    -DKETROVA_TESTS=OFF >"$T/cmake.log" 2>&1 || fallo "cmake en $1: $(tail -20 "$T/cmake.log")"
+  if [[ ! -f $1/build/build.ninja ]]; then
+    cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_WERROR=ON \
+      -DKETROVA_TESTS=OFF >"$T/cmake.log" 2>&1 || fallo "cmake en $1: $(tail -20 "$T/cmake.log")"
+  fi
   ninja -C "$1/build" -j2 kv_platform >"$T/ninja.log" 2>&1 || fallo "la compilación de $1 falló: $(tail -30 "$T/ninja.log")"
 }
 
