@@ -10,8 +10,9 @@ define. Exit 1 when there is one.
 
     nombres_locales.py [--raiz DIR] [CARPETA...]
 
-Without folders it checks every folder of the program, tests/<folder>, tests/support and bench. It is a reader of
-this code base's layout (clang-format's), not a C++ parser: the compiler has the last word.
+Without folders it checks every folder whose CMakeLists.txt builds in batches: the program's and bench/ (the tests'
+own sources are compiled one by one). It is a reader of this code base's layout (clang-format's), not a C++
+parser: the compiler has the last word (scripts/unidad.sh).
 """
 import argparse
 import os
@@ -334,15 +335,10 @@ def aparte(dir_):
 def carpetas_del_programa(raiz):
     salida = []
     for d in sorted(os.listdir(raiz)):
-        if d.startswith((".", "build")) or d in ("tests", "docs", "scripts", "cmake", "db"):
+        if d.startswith((".", "build")) or d in ("tests", "docs", "scripts", "cmake", "db"):  # tests/: one by one
             continue
         if os.path.isfile(os.path.join(raiz, d, "CMakeLists.txt")):
             salida.append(d)
-    pruebas = os.path.join(raiz, "tests")
-    if os.path.isdir(pruebas):
-        for d in sorted(os.listdir(pruebas)):
-            if os.path.isdir(os.path.join(pruebas, d)):
-                salida.append("tests/" + d)
     return salida
 
 

@@ -31,9 +31,11 @@
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
-#include "tests/support/textos_qt.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;

@@ -41,7 +41,7 @@ using kv::test::Entorno;
 
 namespace {
 
-Decimal d_edtmovimien(const char* t) { return *Decimal::parse(t); }
+Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class Editor : public ::testing::Test {
  protected:
@@ -270,9 +270,9 @@ TEST_F(Editor, BasePorcentajeYRedondeoTecleados) {
     celda("TERC_NIT", "800123456");
     celda("CODE_BASE", c.base);
     if (*c.porc) celda("CODE_PORC", c.porc);
-    EXPECT_EQ(lineas()->decimal("CODE_PORC"), *c.porc_final ? d_edtmovimien(c.porc_final) : Decimal());
-    EXPECT_EQ(lineas()->decimal("CODE_DEBITO"), d_edtmovimien(c.debito));
-    EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d_edtmovimien(c.credito));
+    EXPECT_EQ(lineas()->decimal("CODE_PORC"), *c.porc_final ? d(c.porc_final) : Decimal());
+    EXPECT_EQ(lineas()->decimal("CODE_DEBITO"), d(c.debito));
+    EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d(c.credito));
   }
   // A credit typed on a line with a debit clears the debit.
   celda("CODE_CREDITO", "7");
@@ -286,12 +286,12 @@ TEST_F(Editor, F5SugiereLaDiferenciaDelLibro) {
   nueva_linea();
   celda("CUEN_COD", "11050501");
   tecla_ventana(Qt::Key_F5);
-  EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d_edtmovimien("200"));
+  EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d("200"));
   EXPECT_EQ(lineas()->decimal("CODE_DEBITO"), Decimal());
   EXPECT_EQ(w->local->EDifdebito->text(), "");
   // On a line that has an amount it does nothing.
   tecla_ventana(Qt::Key_F5);
-  EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d_edtmovimien("200"));
+  EXPECT_EQ(lineas()->decimal("CODE_CREDITO"), d("200"));
 }
 
 TEST_F(Editor, ChequeosDeLaLineaAlGrabarla) {
@@ -490,7 +490,7 @@ TEST_F(Editor, ReplicarANiif) {
   replicar();
   ASSERT_EQ(w->Cdetniif->registros(), 2);
   EXPECT_EQ(kv::texto_valor(w->Cdetniif->valor(0, "CUEN_COD")), "513530");
-  EXPECT_EQ(kv::decimal_de(w->Cdetniif->valor(1, "CODE_CREDITO")), d_edtmovimien("350000"));
+  EXPECT_EQ(kv::decimal_de(w->Cdetniif->valor(1, "CODE_CREDITO")), d("350000"));
   EXPECT_EQ(kv::texto_valor(w->Cdetniif->valor(0, "CENT_COD")), "01");
 
   // The flag off: only the message.

@@ -33,14 +33,14 @@
 namespace kv::test {
 namespace {
 
-QStringList& abiertas_costos_terceros() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
 
 FabricaVentana vista(const QString& clase, std::function<QString*()> campo) {
   return [clase, campo](QWidget*) -> QWidget* {
-    abiertas_costos_terceros() << clase + " " + *campo();
+    abiertas() << clase + " " + *campo();
     return nullptr;
   };
 }
@@ -67,7 +67,7 @@ class CostosTerceros : public Articulos {
   void SetUp() override {
     Articulos::SetUp();
     registrar_ventanas_articles();
-    abiertas_costos_terceros().clear();
+    abiertas().clear();
     e.dm->principal().es_administrador = true;
     articulo("T1", "ARTI_EXIST, ARTI_CONSUMO", {"T", 50});
     movimiento("T1", "01", QDate(2026, 10, 1), "100", "1000", {}, {}, "1100");
@@ -231,7 +231,7 @@ TEST_F(CostosTerceros, HistoricoDeCostosDocumentosYGrafico) {
   QTest::keyClick(historico->DBGrid1, Qt::Key_F4);
   historico->CCostos->ultimo();
   QTest::keyClick(historico->DBGrid1, Qt::Key_F4);
-  EXPECT_EQ(abiertas_costos_terceros(), QStringList{"Tfconsfactcomp 907"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfconsfactcomp 907"});
 
   QTest::keyClick(historico, Qt::Key_F5);
   EXPECT_EQ(historico->CCostos->registros(), 2) << "F5 refreshes";

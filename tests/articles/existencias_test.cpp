@@ -25,14 +25,14 @@
 namespace kv::test {
 namespace {
 
-QStringList& abiertas_existencias() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
 
 FabricaVentana registro_de(const QString& clase, std::function<QString()> que) {
   return [clase, que](QWidget*) -> QWidget* {
-    abiertas_existencias() << clase + " " + que();
+    abiertas() << clase + " " + que();
     return nullptr;
   };
 }
@@ -64,7 +64,7 @@ class Existencias : public Articulos {
   void SetUp() override {
     Articulos::SetUp();
     registrar_ventanas_articles();
-    abiertas_existencias().clear();
+    abiertas().clear();
     e.dm->principal().es_administrador = true;
     e.dm->principal().servidor = e.inst.servidor();
     // 120 in the main warehouse at 1,100 (12 of them reserved), 24 in the north one, 6 boxes on order there.
@@ -233,7 +233,7 @@ TEST_F(Existencias, LotesYSerialesDeLaBodega) {
   EXPECT_EQ(ventana->SumLotes->text(), "12.00");
   QTest::keyClick(ventana->DBGrid2, Qt::Key_Down);
   ventana->SBMovLote->click();
-  EXPECT_EQ(abiertas_existencias(), QStringList{"Tfmovlote L1 01 LB 2027/03/31"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfmovlote L1 01 LB 2027/03/31"});
   ventana->SBSalirLotes->click();
   EXPECT_FALSE(ventana->PLotes->isVisible());
   delete ventana;
@@ -249,10 +249,10 @@ TEST_F(Existencias, LotesYSerialesDeLaBodega) {
   EXPECT_EQ(ventana->CSeriales->registros(), 1);
   QTest::mouseClick(ventana->ckSinExistencia, Qt::LeftButton);
   EXPECT_EQ(ventana->CSeriales->registros(), 2);
-  abiertas_existencias().clear();
+  abiertas().clear();
   QTest::keyClick(ventana->DBGrid3, Qt::Key_Down);
   ventana->SBMovSerial->click();
-  EXPECT_EQ(abiertas_existencias(), QStringList{"Tfdocserial S1 SN-002"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfdocserial S1 SN-002"});
   ventana->SBCerrarSeriales->click();
   EXPECT_FALSE(ventana->PSeriales->isVisible());
   delete ventana;
@@ -278,7 +278,7 @@ TEST_F(Existencias, ReservasDeLaBodegaYOrdenesDeTodas) {
             QStringList({"2026/12/01|RESERVA|RS|000090|2026/12/31|CLIENTE DE LA RESERVA|1.00|CAJX12"}));
   reservas->DBGrid1->setFocus();
   QTest::keyClick(reservas->DBGrid1, Qt::Key_F4);
-  EXPECT_EQ(abiertas_existencias(), QStringList{"Tfedtreservas 90"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfedtreservas 90"});
   delete lista;
 
   // From the north warehouse's row the reservations list is empty; the orders list shows every warehouse.
@@ -309,7 +309,7 @@ TEST_F(Existencias, ReservasDeLaBodegaYOrdenesDeTodas) {
   ordenes->ordenar_por("FECORD; DELETE FROM ARTICULO");  // not a column: ignored
   EXPECT_TRUE(ordenes->COrdenes->sql().endsWith("ORDER BY FECLLEGA"));
   QTest::keyClick(ordenes->DBGrid1, Qt::Key_F4);
-  EXPECT_EQ(abiertas_existencias().last(), "Tfconsordencomp 30");
+  EXPECT_EQ(abiertas().last(), "Tfconsordencomp 30");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 namespace kv::test {
 namespace {
 
-QStringList& abiertas_lotes_seriales() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
@@ -30,9 +30,9 @@ class LotesSeriales : public Articulos {
   void SetUp() override {
     Articulos::SetUp();
     registrar_ventanas_articles();
-    abiertas_lotes_seriales().clear();
+    abiertas().clear();
     registrar_ventana("Tfconsfactventa", "Factura", [](QWidget*) -> QWidget* {
-      abiertas_lotes_seriales() << "Tfconsfactventa " + fdmfact->id_factura;
+      abiertas() << "Tfconsfactventa " + fdmfact->id_factura;
       return nullptr;
     });
     articulo("L1", "ARTI_EXIST", {"L"});
@@ -83,10 +83,10 @@ TEST_F(LotesSeriales, MovimientoDelLoteEnLaBodega) {
 
   ASSERT_TRUE(w->CMovlote->localizar("TIPODOC", "FACTURA"));
   QTest::keyClick(w, Qt::Key_F4);
-  EXPECT_EQ(abiertas_lotes_seriales(), QStringList{"Tfconsfactventa 60"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfconsfactventa 60"});
   ASSERT_TRUE(w->CMovlote->localizar("TIPODOC", "PLANPROD"));
   QTest::keyClick(w, Qt::Key_F4);
-  EXPECT_EQ(abiertas_lotes_seriales().size(), 1) << "a production plan opens nothing";
+  EXPECT_EQ(abiertas().size(), 1) << "a production plan opens nothing";
 
   // Back from a document's view the rows are read again.
   mov("L1", "01", "LA", QDate::currentDate(), 31, 61, "-2");
@@ -110,7 +110,7 @@ TEST_F(LotesSeriales, BusquedaDeLoteYDeSerial) {
   ASSERT_TRUE(w->CDocumentos->localizar("TIPO", 31));
   EXPECT_EQ(w->CDocumentos->texto("ENTRADA"), "N");
   w->SBConsultar->click();
-  EXPECT_EQ(abiertas_lotes_seriales(), QStringList{"Tfconsfactventa 60"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfconsfactventa 60"});
   delete ventana;
 
   // A serial is found in every article.

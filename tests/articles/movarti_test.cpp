@@ -23,16 +23,16 @@
 namespace kv::test {
 namespace {
 
-QStringList& abiertas_movarti() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
 
 // A view that records the key it was handed, as the real one reads it at its creation. The field is looked up
 // when the view opens: the data modules of each test are new.
-FabricaVentana vista_movarti(const QString& clase, std::function<QString*()> campo) {
+FabricaVentana vista(const QString& clase, std::function<QString*()> campo) {
   return [clase, campo](QWidget*) -> QWidget* {
-    abiertas_movarti() << clase + " " + *campo();
+    abiertas() << clase + " " + *campo();
     return nullptr;
   };
 }
@@ -42,7 +42,7 @@ class Movarti : public Articulos {
   void SetUp() override {
     Articulos::SetUp();
     registrar_ventanas_articles();
-    abiertas_movarti().clear();
+    abiertas().clear();
     e.dm->principal().es_administrador = true;
     articulo("K1");
     sql("INSERT INTO ENTRADAS (ENTR_ID, PREF_PRE, ENTR_NUMERO, ENTR_FECHA, BODE_COD, ENTR_CONC) "
@@ -246,19 +246,19 @@ TEST_F(Movarti, KardexApagadoDeshabilitaNiifPeroLoEnvia) {
 
 TEST_F(Movarti, ConsultarAbreElDocumentoDeLaFila) {
   registrar_ventana("Tfconsfactventa", "Factura de venta",
-                    vista_movarti("Tfconsfactventa", [] { return &fdmfact->id_factura; }));
+                    vista("Tfconsfactventa", [] { return &fdmfact->id_factura; }));
   registrar_ventana("Tfedtsalidas", "Consulta de Salidas de mercancía");
   ASSERT_TRUE(abrir("2026/03/01", "2026/03/31"));
   QTest::keyClick(ventana, Qt::Key_F2);
   ventana->DBGrid1->setFocus();
   // The opening row has no document.
   QTest::keyClick(ventana->DBGrid1, Qt::Key_F4);
-  EXPECT_TRUE(abiertas_movarti().isEmpty());
+  EXPECT_TRUE(abiertas().isEmpty());
   QTest::keyClick(ventana->DBGrid1, Qt::Key_Down);
   QTest::keyClick(ventana->DBGrid1, Qt::Key_Down);
   ASSERT_EQ(ventana->CMovarti->texto("TIPODOC"), "FACTURA");
   QTest::keyClick(ventana->DBGrid1, Qt::Key_F4);
-  EXPECT_EQ(abiertas_movarti(), QStringList{"Tfconsfactventa 60"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfconsfactventa 60"});
   EXPECT_TRUE(fdmfact->id_factura.isEmpty());
   // An issue's view is not built yet: the status bar says so and no key is left behind.
   ASSERT_TRUE(ventana->CMovarti->localizar("TIPODOC", "SALIDA"));
@@ -283,26 +283,26 @@ TEST_F(Movarti, CadaTipoAbreSuVistaConSuCampo) {
       {31, "Tfconsfactventa", &fdmfact->id_factura},     {32, "Tfconsremision", &fdmfact->id_remision},
       {33, "Tfconsdevolucion", &fdmfact->id_devolucion}, {137, "TFconsfactpro", &fdmimport->id_facturai},
   };
-  for (const Caso& c : casos) registrar_ventana(c.clase, c.clase, vista_movarti(c.clase, [p = c.campo] { return p; }));
+  for (const Caso& c : casos) registrar_ventana(c.clase, c.clase, vista(c.clase, [p = c.campo] { return p; }));
   ASSERT_TRUE(abrir());
   for (const Caso& c : casos) {
-    abiertas_movarti().clear();
+    abiertas().clear();
     ventana->abrir_documento(c.tipo, "77");
-    EXPECT_EQ(abiertas_movarti(), QStringList{QString(c.clase) + " 77"}) << c.tipo;
+    EXPECT_EQ(abiertas(), QStringList{QString(c.clase) + " 77"}) << c.tipo;
   }
-  abiertas_movarti().clear();
+  abiertas().clear();
   for (int tipo : {10, 17, 18, 19, 20, 23, 28, 29, 34, 61}) EXPECT_FALSE(ventana->abrir_documento(tipo, "77")) << tipo;
-  EXPECT_TRUE(abiertas_movarti().isEmpty());
+  EXPECT_TRUE(abiertas().isEmpty());
 }
 
 TEST_F(Movarti, VentasDelAnoSegunAcceso) {
   registrar_ventana("Tfvtasanualesa", "Ventas anuales",
-                    vista_movarti("Tfvtasanualesa", [] { return &fdmArt->articulo_ventas_ano; }));
+                    vista("Tfvtasanualesa", [] { return &fdmArt->articulo_ventas_ano; }));
   ASSERT_TRUE(abrir());
   QTest::keyClick(ventana, Qt::Key_F9);  // the button acts on its click only
-  EXPECT_TRUE(abiertas_movarti().isEmpty());
+  EXPECT_TRUE(abiertas().isEmpty());
   ventana->SBVentasAno->click();
-  EXPECT_EQ(abiertas_movarti(), QStringList{"Tfvtasanualesa K1"});
+  EXPECT_EQ(abiertas(), QStringList{"Tfvtasanualesa K1"});
 
   e.dm->principal().es_administrador = false;
   sql("DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'FACTURACION' AND ACUS_OPCION = 9");

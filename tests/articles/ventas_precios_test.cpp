@@ -27,7 +27,7 @@
 namespace kv::test {
 namespace {
 
-QStringList& abiertas_ventas_precios() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
@@ -37,7 +37,7 @@ class VentasPrecios : public Articulos {
   void SetUp() override {
     Articulos::SetUp();
     registrar_ventanas_articles();
-    abiertas_ventas_precios().clear();
+    abiertas().clear();
     e.dm->principal().es_administrador = true;
     articulo("V1", "ARTI_DTOMAX", {QVariant::fromValue(d("7.5"))});
   }
@@ -144,8 +144,7 @@ TEST_F(VentasPrecios, PreciosPorUnidadFactorYMinimo) {
 TEST_F(VentasPrecios, VentasPorClienteFechasUnitarioYDetalle) {
   e.dm->hoy = [] { return QDate(2026, 3, 15); };
   registrar_ventana("Tfdetallevtas", "Detalle", [](QWidget*) -> QWidget* {
-    abiertas_ventas_precios() << fdmter->nit_tercero + " " + fdm->codigo_articulo + " " + fdm->fecha_inicial + " " +
-                                     fdm->fecha_final;
+    abiertas() << fdmter->nit_tercero + " " + fdm->codigo_articulo + " " + fdm->fecha_inicial + " " + fdm->fecha_final;
     return nullptr;
   });
   factura(811, QDate(2026, 3, 2), "800123456", "4", "1000", "760");
@@ -170,7 +169,7 @@ TEST_F(VentasPrecios, VentasPorClienteFechasUnitarioYDetalle) {
 
   w->DBGrid1->setFocus();
   QTest::keyClick(w->DBGrid1, Qt::Key_F8);
-  EXPECT_EQ(abiertas_ventas_precios(), QStringList{"800123456 V1 2025/02/01 2026/03/31"});
+  EXPECT_EQ(abiertas(), QStringList{"800123456 V1 2025/02/01 2026/03/31"});
 }
 
 TEST_F(VentasPrecios, ListasAgregaEnTodasLasElegidasSaltandoLaQueYaLoTiene) {

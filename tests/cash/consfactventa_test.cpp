@@ -35,7 +35,7 @@ using kv::test::Entorno;
 
 namespace {
 
-QStringList& abiertas_consfactventa() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
@@ -49,7 +49,7 @@ class ConsFactura : public ::testing::Test {
     kv::crear_modulos_datos(e.dm.get());
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_cash();
-    abiertas_consfactventa().clear();
+    abiertas().clear();
     for (int opcion : {21, 23})
       kv::ejecutar(fdm->Ketrova,
                    "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
@@ -196,7 +196,7 @@ TEST_F(ConsFactura, LineasConPrecioNetoCostoPesoYBasesDeIva) {
   EXPECT_EQ(b.decimal("IMPUPM"), Decimal(1500));
   QTest::keyClick(w->DBGridBases, Qt::Key_F2);
   EXPECT_FALSE(w->PBases->isVisible()) << "F2 continues in the bases panel; it does not print";
-  EXPECT_TRUE(abiertas_consfactventa().isEmpty());
+  EXPECT_TRUE(abiertas().isEmpty());
 
   QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
   EXPECT_TRUE(!w || !w->isVisible());
@@ -360,14 +360,13 @@ TEST_F(ConsFactura, CamposYColumnasDeLaFacturaSegunLaConfiguracion) {
 
 TEST_F(ConsFactura, ImprimeNotasYCrucesConLaFacturaDeLaVista) {
   kv::registrar_ventana("Tfimprfactura", "Imprimir factura", [](QWidget*) -> QWidget* {
-    abiertas_consfactventa() << "Tfimprfactura " + fdmfact->id_factura_impr +
-                                    (fdmfact->impresion_automatica ? " auto" : "");
+    abiertas() << "Tfimprfactura " + fdmfact->id_factura_impr + (fdmfact->impresion_automatica ? " auto" : "");
     fdmfact->id_factura_impr.clear();
     return nullptr;
   });
   for (const char* clase : {"Tfnotasdoc", "Tfcrucesdoc"})
     kv::registrar_ventana(clase, clase, [clase](QWidget*) -> QWidget* {
-      abiertas_consfactventa() << QString(clase) + " " + fdm->tipo_doc + "/" + fdm->id_doc;
+      abiertas() << QString(clase) + " " + fdm->tipo_doc + "/" + fdm->id_doc;
       fdm->tipo_doc.clear();
       fdm->id_doc.clear();
       return nullptr;
@@ -378,13 +377,13 @@ TEST_F(ConsFactura, ImprimeNotasYCrucesConLaFacturaDeLaVista) {
   QTest::keyClick(w->DBGrid1, Qt::Key_F12);
   QTest::keyClick(w->DBGrid1, Qt::Key_F7);
   QTest::keyClick(w->DBGrid1, Qt::Key_F2, Qt::ControlModifier);  // keys act only without modifiers
-  EXPECT_EQ(abiertas_consfactventa(), QStringList({"Tfimprfactura 60", "Tfnotasdoc 31/60", "Tfcrucesdoc 31/60"}));
+  EXPECT_EQ(abiertas(), QStringList({"Tfimprfactura 60", "Tfnotasdoc 31/60", "Tfcrucesdoc 31/60"}));
 
   // Printing needs its own right.
   kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO WHERE ACUS_MODULO = 'FACTURACION' AND ACUS_OPCION = 23");
-  abiertas_consfactventa().clear();
+  abiertas().clear();
   QTest::keyClick(w->DBGrid1, Qt::Key_F2);
-  EXPECT_TRUE(abiertas_consfactventa().isEmpty());
+  EXPECT_TRUE(abiertas().isEmpty());
   EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
   // F8 without labelled articles does nothing; labels are another issue's window.
   QTest::keyClick(w->DBGrid1, Qt::Key_F8);
@@ -532,7 +531,7 @@ TEST_F(ConsFactura, SectorSaludFormaDePagoConvenioYReferenciaDeLinea) {
 // double-click on the order number opens the cross-references.
 TEST_F(ConsFactura, ReferenciaFacturaYCrucesPorDobleClic) {
   kv::registrar_ventana("Tfcrucesdoc", "Cruces", [](QWidget*) -> QWidget* {
-    abiertas_consfactventa() << "Tfcrucesdoc " + fdm->tipo_doc + "/" + fdm->id_doc;
+    abiertas() << "Tfcrucesdoc " + fdm->tipo_doc + "/" + fdm->id_doc;
     return nullptr;
   });
   kv::ejecutar(fdm->Ketrova,
@@ -552,7 +551,7 @@ TEST_F(ConsFactura, ReferenciaFacturaYCrucesPorDobleClic) {
   EXPECT_FALSE(w->PReferencia->isVisible());
   ASSERT_TRUE(w->EPedido->isVisible());
   QTest::mouseDClick(w->EPedido, Qt::LeftButton);
-  EXPECT_EQ(abiertas_consfactventa(), QStringList({"Tfcrucesdoc 31/60"}));
+  EXPECT_EQ(abiertas(), QStringList({"Tfcrucesdoc 31/60"}));
 
   // Without a referred person nothing shows.
   delete w.data();

@@ -37,7 +37,7 @@ QStringList textos(const std::vector<kv::CeldaGrilla>& fila) {
 }
 
 // What the windows this one opens were handed, as they would read it at their creation.
-QStringList& abiertas_consrecicaja() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
@@ -50,7 +50,7 @@ class ConsRecibo : public ::testing::Test {
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_cash();
     e.dm->modulo = "CAJA";
-    abiertas_consrecicaja().clear();
+    abiertas().clear();
     kv::ejecutar(fdm->Ketrova,
                  "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
                  "VALUES ('CAJERO', 'CAJA', 21, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
@@ -124,7 +124,7 @@ TEST_F(ConsRecibo, MuestraElReciboGuardadoConSusLineas) {
   QTest::mouseClick(w->SBDetalle, Qt::LeftButton);
   QTest::keyClick(w->DBGridEh1, Qt::Key_F2);
   EXPECT_FALSE(w->APagoCliente->isVisible());
-  EXPECT_TRUE(abiertas_consrecicaja().isEmpty()) << "F2 in the panel does not reprint";
+  EXPECT_TRUE(abiertas().isEmpty()) << "F2 in the panel does not reprint";
 
   // "F7:Cruce cuentas" and its own "F2:Continuar".
   QTest::mouseClick(w->SBCruceCuentas, Qt::LeftButton);
@@ -191,13 +191,12 @@ TEST_F(ConsRecibo, ReciboInexistenteOSinAccesoNoAbre) {
 
 TEST_F(ConsRecibo, ReimprimeYAbreLasNotasConLoQueEntrega) {
   kv::registrar_ventana("Tfimprrecicaja", "Imprimir recibo de caja", [](QWidget*) -> QWidget* {
-    abiertas_consrecicaja() << "Tfimprrecicaja " + fdmcja->id_recibo_impr + " cambio " +
-                                   fdmcja->cambio_recibo.toGrouped(2);
+    abiertas() << "Tfimprrecicaja " + fdmcja->id_recibo_impr + " cambio " + fdmcja->cambio_recibo.toGrouped(2);
     fdmcja->id_recibo_impr.clear();
     return nullptr;
   });
   kv::registrar_ventana("Tfnotasdoc", "Notas al documento", [](QWidget*) -> QWidget* {
-    abiertas_consrecicaja() << "Tfnotasdoc " + fdm->tipo_doc + "/" + fdm->id_doc;
+    abiertas() << "Tfnotasdoc " + fdm->tipo_doc + "/" + fdm->id_doc;
     fdm->tipo_doc.clear();
     fdm->id_doc.clear();
     return nullptr;
@@ -208,8 +207,8 @@ TEST_F(ConsRecibo, ReimprimeYAbreLasNotasConLoQueEntrega) {
   QTest::keyClick(w->SBImprimir, Qt::Key_F2);
   QTest::keyClick(w->SBImprimir, Qt::Key_F12);
   QTest::keyClick(w->SBImprimir, Qt::Key_F2, Qt::ControlModifier);  // keys act only without modifiers
-  EXPECT_EQ(abiertas_consrecicaja(), QStringList({"Tfimprrecicaja " + QString::number(id) + " cambio 0.00",
-                                                  "Tfnotasdoc 61/" + QString::number(id)}));
+  EXPECT_EQ(abiertas(), QStringList({"Tfimprrecicaja " + QString::number(id) + " cambio 0.00",
+                                     "Tfnotasdoc 61/" + QString::number(id)}));
 }
 
 TEST_F(ConsRecibo, F11ContabilizaUnaSolaVezYLuegoAbreElComprobante) {

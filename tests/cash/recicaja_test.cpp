@@ -32,7 +32,7 @@ using kv::test::Entorno;
 
 namespace {
 
-Decimal d_recicaja(const char* t) { return *Decimal::parse(t); }
+Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class Recibo : public ::testing::Test {
  protected:
@@ -126,20 +126,20 @@ TEST_F(Recibo, SaldoConCentavosCambioYAbonoParcial) {
   abrir();
   EXPECT_TRUE(e.dialogos.registro().empty()) << "the demo company has every setting the window reads";
   factura("2");  // FV00000002: balance 50,000.75
-  EXPECT_EQ(monto(w->Neto), d_recicaja("50000.75"));
-  EXPECT_EQ(monto(w->Recibido), d_recicaja("50000"));
-  EXPECT_EQ(monto(w->DBEdit7), d_recicaja("-0.75"));
+  EXPECT_EQ(monto(w->Neto), d("50000.75"));
+  EXPECT_EQ(monto(w->Recibido), d("50000"));
+  EXPECT_EQ(monto(w->DBEdit7), d("-0.75"));
   EXPECT_EQ(monto(w->Cambio), Decimal());
 
   teclear(w->Recibido, "60000");
-  EXPECT_EQ(monto(w->Cambio), d_recicaja("10000"));
+  EXPECT_EQ(monto(w->Cambio), d("10000"));
   ASSERT_EQ(w->GPago->model()->rowCount(), 1);
   EXPECT_EQ(en_grilla(0, "NOMFORMA"), "EFECTIVO");
   EXPECT_EQ(en_grilla(0, "RCPA_MONTO"), "50,000.00");
   EXPECT_EQ(w->GPago->suma("RCPA_MONTO")->text(), "50,000.00");
 
   teclear(w->Recibido, "50000.75");
-  EXPECT_EQ(monto(w->Cambio), d_recicaja("0.75"));
+  EXPECT_EQ(monto(w->Cambio), d("0.75"));
 
   // A partial payment forgives no cents: the surplus shown is the one kept.
   teclear(w->Recibido, "20000");
@@ -150,7 +150,7 @@ TEST_F(Recibo, SaldoConCentavosCambioYAbonoParcial) {
   EXPECT_TRUE(w->LConcepto->text().startsWith("Abono a factura ")) << w->LConcepto->text().toStdString();
   // Back to the full amount, the cents are forgiven again.
   teclear(w->Recibido, "50000");
-  EXPECT_EQ(monto(w->DBEdit7), d_recicaja("-0.75"));
+  EXPECT_EQ(monto(w->DBEdit7), d("-0.75"));
   // A withholding that is not an amount is not taken silently.
   teclear(w->ERcree, "0.0050000");
   EXPECT_TRUE(fdm->barra()->texto().contains("Retención no válida: 0.0050000")) << fdm->barra()->texto().toStdString();
@@ -160,7 +160,7 @@ TEST_F(Recibo, SalirDelNumeroConTabLeeLaFacturaYEnterPasaAlSiguiente) {
   abrir();
   EXPECT_TRUE(w->Nrofac->hasFocus()) << "the cashier starts with the invoice number";
   teclear(w->Nrofac, "2");
-  EXPECT_EQ(monto(w->Neto), d_recicaja("50000.75")) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(monto(w->Neto), d("50000.75")) << e.dialogos.textos().join(" | ").toStdString();
   EXPECT_TRUE(w->Recibido->hasFocus()) << "the next control is the amount handed over";
   QTest::keyClick(w->Recibido, Qt::Key_Return);
   EXPECT_TRUE(w->ERtfte->hasFocus()) << "Enter moves on as Tab";
@@ -176,7 +176,7 @@ TEST_F(Recibo, UnMontoAMedioEscribirNoSeReportaHastaSalirDelCampo) {
   QTest::keyClicks(w->Recibido, "20000.50");
   EXPECT_FALSE(barra.join("|").contains("no válido")) << barra.join("|").toStdString();
   QTest::keyClick(w->Recibido, Qt::Key_Tab);
-  EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d_recicaja("20000.50"));
+  EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d("20000.50"));
 
   teclear(w->Recibido, "60.000,00");
   EXPECT_TRUE(fdm->barra()->texto().contains("Monto recibido no válido")) << fdm->barra()->texto().toStdString();
@@ -236,16 +236,16 @@ TEST_F(Recibo, F2GuardaContabilizaYEmpiezaOtro) {
   ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
   int id = contar("SELECT RECA_ID FROM RECIBOS_CAJA");
   EXPECT_GT(id, 0);
-  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d_recicaja("50000"));
-  EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d_recicaja("-0.75"));
+  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("50000"));
+  EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.75"));
   EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT RECA_CONC FROM RECIBOS_CAJA").toString(),
             "Cancela factura FV00000002")
       << "a full payment of a balance with cents settles the invoice; the number is the padded one";
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ?", {id}), 1);
-  EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ?", {id}), d_recicaja("50000"));
+  EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ?", {id}), d("50000"));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?", {id}), 1);
-  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?", {id}), d_recicaja("50000.75"));
-  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 2"), d_recicaja("60000"));
+  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?", {id}), d("50000.75"));
+  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 2"), d("60000"));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 2"), 1);
   // The voucher balances in both books.
   int enco = contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
@@ -272,10 +272,10 @@ TEST_F(Recibo, AbonoParcialConCentavosGuardaLoEntregado) {
   teclear(w->Recibido, "20000.50");
   QTest::keyClick(w->Recibido, Qt::Key_F2);
   ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1);
-  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d_recicaja("20000.50"));
+  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("20000.50"));
   EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), Decimal());
-  EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d_recicaja("20000.50"));
-  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d_recicaja("20000.50"));
+  EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d("20000.50"));
+  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("20000.50"));
 }
 
 TEST_F(Recibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
@@ -283,12 +283,12 @@ TEST_F(Recibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
   factura("2");  // balance 50,000.75
   teclear(w->DBEdit7, "-49000");
   EXPECT_TRUE(e.dialogos.vio("Excedente no válido: -49,000.00. Solo se pueden perdonar los centavos del saldo"));
-  EXPECT_EQ(w->CRecicaja->decimal("RECA_EXEDENTE"), d_recicaja("-0.75"));
-  EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d_recicaja("50000"));
-  EXPECT_EQ(monto(w->DBEdit7), d_recicaja("-0.75"));
+  EXPECT_EQ(w->CRecicaja->decimal("RECA_EXEDENTE"), d("-0.75"));
+  EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d("50000"));
+  EXPECT_EQ(monto(w->DBEdit7), d("-0.75"));
   // A positive surplus is money kept on top of the balance.
   teclear(w->DBEdit7, "500");
-  EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d_recicaja("50500.75"));
+  EXPECT_EQ(w->CRecicaja->decimal("RECA_MONTO"), d("50500.75"));
 }
 
 // F2 pressed while an amount field still holds what was typed checks it as leaving the field does: no surplus
@@ -326,9 +326,9 @@ TEST_F(Recibo, F2RevisaElExcedenteYLasRetencionesSinSalirDelCampo) {
   e.dialogos.limpiar_registro();
   QTest::keyClick(w->Recibido, Qt::Key_F2);
   ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
-  EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d_recicaja("-0.75"));
-  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d_recicaja("50000"));
-  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d_recicaja("50000.75"));
+  EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.75"));
+  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("50000"));
+  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("50000.75"));
 }
 
 // A withholding with cents changes the balance paid: the surplus, the amount proposed, the payment line and the
@@ -341,24 +341,24 @@ class RetencionConCentavos : public Recibo {
     factura("2");  // balance 50,000.75
     if (*recibido) teclear(w->Recibido, recibido);
     teclear(w->ERtfte, "1000.25");
-    EXPECT_EQ(monto(w->Neto), d_recicaja("49000.50"));
-    EXPECT_EQ(monto(w->DBEdit7), d_recicaja("-0.50"));
+    EXPECT_EQ(monto(w->Neto), d("49000.50"));
+    EXPECT_EQ(monto(w->DBEdit7), d("-0.50"));
     EXPECT_EQ(monto(w->Cambio), cambio);
     EXPECT_EQ(en_grilla(0, "RCPA_MONTO"), "49,000.00");
     e.dialogos.limpiar_registro();
     QTest::keyClick(w->ERtica, Qt::Key_F2);
     ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
-    EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d_recicaja("49000"));
-    EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d_recicaja("-0.50"));
-    EXPECT_EQ(valor("SELECT RECA_RTFTEMONTO FROM RECIBOS_CAJA"), d_recicaja("1000.25"));
-    EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d_recicaja("49000"));
-    EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d_recicaja("49000.50"));
-    EXPECT_EQ(valor("SELECT RCDE_RTFTE FROM RECIBOS_CAJA_DETALLE"), d_recicaja("1000.25"));
+    EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("49000"));
+    EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.50"));
+    EXPECT_EQ(valor("SELECT RECA_RTFTEMONTO FROM RECIBOS_CAJA"), d("1000.25"));
+    EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d("49000"));
+    EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("49000.50"));
+    EXPECT_EQ(valor("SELECT RCDE_RTFTE FROM RECIBOS_CAJA_DETALLE"), d("1000.25"));
   }
 };
 
 TEST_F(RetencionConCentavos, ConElRecibidoPropuesto) { probar("", Decimal()); }
-TEST_F(RetencionConCentavos, ConElRecibidoTecleado) { probar("60000", d_recicaja("11000")); }
+TEST_F(RetencionConCentavos, ConElRecibidoTecleado) { probar("60000", d("11000")); }
 
 TEST_F(Recibo, AlAbrirSeListanLosRecibosQueQuedaronSinContabilizar) {
   // A posting the database refuses leaves the receipt stored without its voucher: the review opens on the
@@ -513,17 +513,17 @@ TEST_F(Recibo, EfectivoYChequeTecleadosEnLaGrilla) {
   ASSERT_EQ(lineas.size(), 2u);
   EXPECT_EQ(lineas[0][0].toInt(), 1);
   EXPECT_EQ(lineas[0][1].toInt(), 1);
-  EXPECT_EQ(lineas[0][3].value<Decimal>(), d_recicaja("13800"));
+  EXPECT_EQ(lineas[0][3].value<Decimal>(), d("13800"));
   EXPECT_EQ(lineas[1][0].toInt(), 2);
   EXPECT_EQ(lineas[1][1].toInt(), 2);
   EXPECT_EQ(kv::texto_valor(lineas[1][2]), "000001");
-  EXPECT_EQ(lineas[1][3].value<Decimal>(), d_recicaja("10000"));
+  EXPECT_EQ(lineas[1][3].value<Decimal>(), d("10000"));
   auto formas = kv::filas(e.dm->Ketrova,
                           "SELECT FCNP_ITEM, FOPA_ID, FCNP_MONTO FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 5 "
                           "ORDER BY FCNP_ITEM");
   ASSERT_EQ(formas.size(), 2u) << "the invoice keeps the receipt's payment forms";
   EXPECT_EQ(formas[1][1].toInt(), 2);
-  EXPECT_EQ(formas[1][2].value<Decimal>(), d_recicaja("10000"));
+  EXPECT_EQ(formas[1][2].value<Decimal>(), d("10000"));
 }
 
 TEST_F(Recibo, UnaLineaTecleadaNoSeCambiaAlGrabar) {
@@ -607,7 +607,7 @@ TEST_F(Recibo, DocumentoDePagoQueYaEstaEnCaja) {
   auto formas = kv::filas(e.dm->Ketrova, "SELECT FOPA_ID, FCNP_MONTO FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 5");
   ASSERT_EQ(formas.size(), 1u);
   EXPECT_EQ(formas[0][0].toInt(), 2);
-  EXPECT_EQ(formas[0][1].value<Decimal>(), d_recicaja("10000"));
+  EXPECT_EQ(formas[0][1].value<Decimal>(), d("10000"));
 }
 
 // Inside a real MDI area, as in the program: F8 opens the search, Enter on an invoice loads it into the
@@ -656,7 +656,7 @@ TEST_F(Recibo, LaFacturaElegidaEnLaBusquedaLlegaAlReciboYEscCierraElMarco) {
   ASSERT_EQ(area.subWindowList().size(), 1) << "the search went with its frame";
   EXPECT_EQ(area.activeSubWindow(), w->marco());
   EXPECT_EQ(w->Nrofac->text(), "00000005");
-  EXPECT_EQ(monto(w->Neto), d_recicaja("23800"));
+  EXPECT_EQ(monto(w->Neto), d("23800"));
   EXPECT_TRUE(fdmfact->id_factura.isEmpty());
 
   QTest::keyClick(w->Recibido, Qt::Key_Escape);

@@ -55,7 +55,7 @@ using kv::test::InstalacionPrueba;
 
 namespace {
 
-void procesar_vendedores() {
+void procesar() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -85,7 +85,7 @@ class Vendedores : public ::testing::Test {
   void TearDown() override {
     kv::set_contenedor_hijas(nullptr);
     for (QMdiSubWindow* s : area.subWindowList()) delete s;
-    procesar_vendedores();
+    procesar();
   }
   void acceso(const QString& modulo, int opcion, bool si) {
     kv::ejecutar(fdm->Ketrova,
@@ -108,34 +108,34 @@ class Vendedores : public ::testing::Test {
     QWidget* w = kv::crear_ventana(clase);
     if (!w) return nullptr;
     kv::mostrar_hija(w);
-    procesar_vendedores();
+    procesar();
     return qobject_cast<T*>(w);
   }
   // The active child of the main window.
   template <class T>
   T* activa() {
-    procesar_vendedores();
+    procesar();
     QMdiSubWindow* s = area.activeSubWindow();
     return s ? qobject_cast<T*>(s->widget()) : nullptr;
   }
   int hijas() {
-    procesar_vendedores();
+    procesar();
     return int(area.subWindowList().size());
   }
   void tecla(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QApplication::setActiveWindow(w->window());
     QWidget* f = QApplication::focusWidget();
     QTest::keyClick(f && w->isAncestorOf(f) ? f : w, Qt::Key(k), m);
-    procesar_vendedores();
+    procesar();
   }
   void clic(QAbstractButton* b) {
     QTest::mouseClick(b, Qt::LeftButton);
-    procesar_vendedores();
+    procesar();
   }
   void nueva_linea(kv::GrillaEdicion* g) {
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Insert);
-    procesar_vendedores();
+    procesar();
   }
   // Types into a cell of the grid's current line, then Enter (a look-up cell takes the start of a name).
   void celda(kv::GrillaEdicion* g, const QString& campo, const QString& texto) {
@@ -143,7 +143,7 @@ class Vendedores : public ::testing::Test {
     g->setCurrentIndex(g->model()->index(g->dataset()->posicion(), g->modelo()->columna(campo)));
     for (QChar c : texto) QTest::keyClicks(QApplication::focusWidget(), QString(c));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    procesar_vendedores();
+    procesar();
   }
   void linea(kv::GrillaEdicion* g, const QList<std::pair<QString, QString>>& celdas) {
     nueva_linea(g);
@@ -153,7 +153,7 @@ class Vendedores : public ::testing::Test {
     ASSERT_TRUE(g->dataset()->localizar(campo, valor));
     g->setFocus();
     g->setCurrentIndex(g->model()->index(g->dataset()->posicion(), 0));
-    procesar_vendedores();
+    procesar();
   }
   QString barra() { return fdm->barra()->texto(); }
 
@@ -212,7 +212,7 @@ TEST_F(Vendedores, TextosLegiblesEnLaPantallaDelMostrador) {
     EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
     EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
     delete area.activeSubWindow();
-    procesar_vendedores();
+    procesar();
   }
 }
 
@@ -658,7 +658,7 @@ TEST_F(Vendedores, ZonasTresNivelesFiltroYCuentas) {
     const QPoint p = g->visualRect(i).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
-    procesar_vendedores();
+    procesar();
   };
   struct Caso {
     const char* campo;

@@ -19,7 +19,7 @@ using kv::test::InstalacionPrueba;
 
 namespace {
 
-Decimal d_comprobantes(const char* t) { return *Decimal::parse(t); }
+Decimal d(const char* t) { return *Decimal::parse(t); }
 
 TEST(ValoresComprobante, BasePorPorcentajeConRedondeo) {
   struct Caso {
@@ -37,13 +37,13 @@ TEST(ValoresComprobante, BasePorPorcentajeConRedondeo) {
       {"1000.10", "1.5", -2, "15", "0"},  // 15.0015 to cents
   };
   for (const auto& c : casos) {
-    auto v = kv::valores_por_base_redondeo(d_comprobantes(c.base), d_comprobantes(c.porc), c.n);
+    auto v = kv::valores_por_base_redondeo(d(c.base), d(c.porc), c.n);
     ASSERT_TRUE(v) << c.base;
-    EXPECT_EQ(v->debito, d_comprobantes(c.debito)) << c.base << " at " << c.porc << " n=" << c.n;
-    EXPECT_EQ(v->credito, d_comprobantes(c.credito)) << c.base << " at " << c.porc << " n=" << c.n;
+    EXPECT_EQ(v->debito, d(c.debito)) << c.base << " at " << c.porc << " n=" << c.n;
+    EXPECT_EQ(v->credito, d(c.credito)) << c.base << " at " << c.porc << " n=" << c.n;
   }
-  EXPECT_FALSE(kv::valores_por_base_redondeo(d_comprobantes("400"), Decimal(), 0));
-  EXPECT_FALSE(kv::valores_por_base_redondeo(Decimal(), d_comprobantes("3.5"), 0));
+  EXPECT_FALSE(kv::valores_por_base_redondeo(d("400"), Decimal(), 0));
+  EXPECT_FALSE(kv::valores_por_base_redondeo(Decimal(), d("3.5"), 0));
 }
 
 // A voucher as a window holds it: the header and the two line sets, opened by key.
@@ -80,8 +80,8 @@ struct Pantalla {
     ds.set_valor("ENCO_CONSEC", enc.valor("ENCO_CONSEC"));
     ds.set_valor("CODE_ITEM", item);
     ds.set_valor("CUEN_COD", cuenta);
-    ds.set_valor("CODE_DEBITO", QVariant::fromValue(d_comprobantes(deb)));
-    ds.set_valor("CODE_CREDITO", QVariant::fromValue(d_comprobantes(cre)));
+    ds.set_valor("CODE_DEBITO", QVariant::fromValue(d(deb)));
+    ds.set_valor("CODE_CREDITO", QVariant::fromValue(d(cre)));
     ds.grabar();
   }
   int grabar() { return fdmcnt->grabe_comprobante(enc, local, niif); }
@@ -272,8 +272,7 @@ TEST_F(Comprobantes, SaldosDelPeriodoEnAmbosLibros) {
     for (const char* libro : {"", "_NIIF"}) {
       const QString s = c.sql;
       const QString con_libro = s.left(s.indexOf('(')) + libro + s.mid(s.indexOf('('));
-      EXPECT_EQ(kv::decimal_de(uno("SELECT SALDO FROM " + con_libro, c.p)), d_comprobantes(c.saldo))
-          << con_libro.toStdString();
+      EXPECT_EQ(kv::decimal_de(uno("SELECT SALDO FROM " + con_libro, c.p)), d(c.saldo)) << con_libro.toStdString();
     }
 }
 
@@ -446,10 +445,10 @@ TEST_F(Comprobantes, SaldosPorTerceroNiifComoLaSumaDeLasLineas) {
                 "SELECT INICIAL, DEBITOS, CREDITOS, FINAL FROM BALANCE_TERCERO_MES_NIIF('5135', 2026, 12) "
                 "WHERE CODIGO = '800123456'");
   ASSERT_EQ(fila.size(), 1u);
-  EXPECT_EQ(kv::decimal_de(fila[0][0]), d_comprobantes("5"));
-  EXPECT_EQ(kv::decimal_de(fila[0][1]), d_comprobantes("0"));
-  EXPECT_EQ(kv::decimal_de(fila[0][2]), d_comprobantes("33"));
-  EXPECT_EQ(kv::decimal_de(fila[0][3]), d_comprobantes("-28"));
+  EXPECT_EQ(kv::decimal_de(fila[0][0]), d("5"));
+  EXPECT_EQ(kv::decimal_de(fila[0][1]), d("0"));
+  EXPECT_EQ(kv::decimal_de(fila[0][2]), d("33"));
+  EXPECT_EQ(kv::decimal_de(fila[0][3]), d("-28"));
 }
 
 // The third-party rows keep the debits and credits of their lines apart, which the NIIF balances show: a line of
@@ -494,10 +493,10 @@ TEST_F(Comprobantes, DebitosYCreditosPorTerceroComoLosDeLasLineas) {
                                "'5135', 2026, 10) WHERE CODIGO STARTING WITH '811000'");
   ASSERT_EQ(filas.size(), 1u);
   EXPECT_EQ(filas[0][0].toString(), "811000111");
-  EXPECT_EQ(kv::decimal_de(filas[0][1]), d_comprobantes("0"));
-  EXPECT_EQ(kv::decimal_de(filas[0][2]), d_comprobantes("165"));
-  EXPECT_EQ(kv::decimal_de(filas[0][3]), d_comprobantes("70"));
-  EXPECT_EQ(kv::decimal_de(filas[0][4]), d_comprobantes("95"));
+  EXPECT_EQ(kv::decimal_de(filas[0][1]), d("0"));
+  EXPECT_EQ(kv::decimal_de(filas[0][2]), d("165"));
+  EXPECT_EQ(kv::decimal_de(filas[0][3]), d("70"));
+  EXPECT_EQ(kv::decimal_de(filas[0][4]), d("95"));
 }
 
 // The print rows of a voucher: one per line of the book asked for, in line order, with the names of the account
@@ -640,7 +639,7 @@ TEST(ComprobantesEnServidor, DosCajasALaMismaCuentaNoSeEsperan) {
     else
       EXPECT_LT(espera, 1000) << "the second desk waited for the first";
   }
-  EXPECT_EQ(kv::decimal_de(kv::valor_unico(e.dm->Ketrova, saldo)), antes + d_comprobantes("2500"));
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(e.dm->Ketrova, saldo)), antes + d("2500"));
   EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM SALDO_CUENTA_PERIODO WHERE SAPE_PUESTO >= 16").toInt(),
             1);
 }

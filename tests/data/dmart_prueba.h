@@ -15,7 +15,9 @@
 #include "data/dmart.h"
 #include "data/modulos.h"
 #include "tests/support/entorno.h"
-#include "tests/support/textos_qt.h"
+
+// Readable texts in the failures of Qt values.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kv::test {
 

@@ -13,7 +13,7 @@ using kv::test::Entorno;
 
 namespace {
 
-Decimal d_dmcnt(const char* t) { return *Decimal::parse(t); }
+Decimal d(const char* t) { return *Decimal::parse(t); }
 
 TEST(ValoresContables, LineaPorBaseYPorcentaje) {
   struct Caso {
@@ -30,22 +30,22 @@ TEST(ValoresContables, LineaPorBaseYPorcentaje) {
       {"0", "2.5", false, "", ""},
   };
   for (const auto& c : casos) {
-    auto v = kv::valores_por_base(d_dmcnt(c.base), d_dmcnt(c.porc));
+    auto v = kv::valores_por_base(d(c.base), d(c.porc));
     ASSERT_EQ(v.has_value(), c.hay) << c.base << " " << c.porc;
     if (!c.hay) continue;
-    EXPECT_EQ(v->debito, d_dmcnt(c.debito)) << c.base << " " << c.porc;
-    EXPECT_EQ(v->credito, d_dmcnt(c.credito)) << c.base << " " << c.porc;
+    EXPECT_EQ(v->debito, d(c.debito)) << c.base << " " << c.porc;
+    EXPECT_EQ(v->credito, d(c.credito)) << c.base << " " << c.porc;
   }
 }
 
 TEST(ValoresContables, LineaQueCuadraElLibro) {
-  auto v = kv::valores_para_cuadrar(d_dmcnt("100000"), d_dmcnt("99999.25"));
+  auto v = kv::valores_para_cuadrar(d("100000"), d("99999.25"));
   EXPECT_EQ(v.debito, Decimal());
-  EXPECT_EQ(v.credito, d_dmcnt("0.75"));
-  v = kv::valores_para_cuadrar(d_dmcnt("10"), d_dmcnt("60.50"));
-  EXPECT_EQ(v.debito, d_dmcnt("50.50"));
+  EXPECT_EQ(v.credito, d("0.75"));
+  v = kv::valores_para_cuadrar(d("10"), d("60.50"));
+  EXPECT_EQ(v.debito, d("50.50"));
   EXPECT_EQ(v.credito, Decimal());
-  v = kv::valores_para_cuadrar(d_dmcnt("10"), d_dmcnt("10"));
+  v = kv::valores_para_cuadrar(d("10"), d("10"));
   EXPECT_EQ(v.debito, Decimal());
   EXPECT_EQ(v.credito, Decimal());
 }
@@ -158,16 +158,13 @@ TEST_F(Contabilidad, RevisionDeUnaLinea) {
     kv::LineaContable linea;
     QString error;
   } casos[] = {
-      {{"135515", "", "", "", d_dmcnt("1000"), d_dmcnt("2.5"), d_dmcnt("25"), {}},
-       "Debe indicar un NIT para el movimiento."},
-      {{"135515", "800123456", "", "", {}, d_dmcnt("2.5"), d_dmcnt("25"), {}},
-       "Debe indicar una base para el movimiento."},
-      {{"135515", "800123456", "", "", d_dmcnt("1000"), {}, d_dmcnt("25"), {}},
-       "Debe indicar un porcentaje para el movimiento."},
-      {{"135515", "800123456", "", "", d_dmcnt("1000"), d_dmcnt("2.5"), d_dmcnt("25"), {}}, ""},
-      {{"130505", "", "", "", {}, {}, {}, d_dmcnt("10")}, "Debe indicar un NIT para el movimiento."},
-      {{"429581", "", "01", "", {}, {}, {}, d_dmcnt("10")}, "Debe indicar un Proyecto-Centro para el movimiento."},
-      {{"429581", "", "01", "01", {}, {}, {}, d_dmcnt("10")}, ""},
+      {{"135515", "", "", "", d("1000"), d("2.5"), d("25"), {}}, "Debe indicar un NIT para el movimiento."},
+      {{"135515", "800123456", "", "", {}, d("2.5"), d("25"), {}}, "Debe indicar una base para el movimiento."},
+      {{"135515", "800123456", "", "", d("1000"), {}, d("25"), {}}, "Debe indicar un porcentaje para el movimiento."},
+      {{"135515", "800123456", "", "", d("1000"), d("2.5"), d("25"), {}}, ""},
+      {{"130505", "", "", "", {}, {}, {}, d("10")}, "Debe indicar un NIT para el movimiento."},
+      {{"429581", "", "01", "", {}, {}, {}, d("10")}, "Debe indicar un Proyecto-Centro para el movimiento."},
+      {{"429581", "", "01", "01", {}, {}, {}, d("10")}, ""},
       {{"11050501", "", "", "", {}, {}, {}, {}},
        "Debe indicar un valor débito o crédito para la cuenta 11050501 o eliminar el registro completo."},
   };
@@ -234,7 +231,7 @@ class EntradaRevisada : public Contabilidad {
   void corregir(int item_nuevo) {
     det->localizar("CNDE_ITEM", 2);
     det->editar();
-    det->set_valor("CNDE_CREDITOS", QVariant::fromValue(d_dmcnt("60000")));
+    det->set_valor("CNDE_CREDITOS", QVariant::fromValue(d("60000")));
     det->grabar();
     det->agregar();
     det->set_valor("CNTB_ID", 50);
@@ -242,7 +239,7 @@ class EntradaRevisada : public Contabilidad {
     det->set_valor("CNDE_CUENTA", "130505");
     det->set_valor("CNDE_TERC", "79123456");
     det->set_valor("CNDE_DEBITOS", QVariant::fromValue(Decimal()));
-    det->set_valor("CNDE_CREDITOS", QVariant::fromValue(d_dmcnt("40000")));
+    det->set_valor("CNDE_CREDITOS", QVariant::fromValue(d("40000")));
     det->grabar();
   }
   int lineas() { return uno("SELECT COUNT(*) FROM CONTABILIZACION_DET WHERE CNTB_ID = 50").toInt(); }
@@ -260,7 +257,7 @@ TEST_F(EntradaRevisada, GrabaLasLineasYElComprobanteSeReemplazaAlContabilizar) {
   fdmcnt->grabe_contabilizacion(*enc, *det);
   EXPECT_EQ(lineas(), 5);
   EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 2").value<Decimal>(),
-            d_dmcnt("60000"));
+            d("60000"));
   EXPECT_TRUE(hay_voucher());
   EXPECT_EQ(uno("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {voucher}).toInt(), 2);
   EXPECT_EQ(det->cambios_pendientes(), 0);
@@ -278,7 +275,7 @@ TEST_F(EntradaRevisada, UnRechazoNoDejaNadaAMedias) {
   EXPECT_FALSE(e.dialogos.registro().empty()) << "the refusal is shown";
   EXPECT_EQ(lineas(), 4);
   EXPECT_EQ(uno("SELECT CNDE_CREDITOS FROM CONTABILIZACION_DET WHERE CNTB_ID = 50 AND CNDE_ITEM = 2").value<Decimal>(),
-            d_dmcnt("100000"));
+            d("100000"));
   EXPECT_TRUE(hay_voucher());
   EXPECT_GT(det->cambios_pendientes(), 0) << "the reviewer's work is still there to correct";
 }

@@ -19,7 +19,7 @@ using kv::test::ReciboCajaPrueba;
 
 namespace {
 
-Decimal d_recibo_caja(const char* t) { return *Decimal::parse(t); }
+Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class ReciboCaja : public ::testing::Test {
  protected:
@@ -117,7 +117,7 @@ class ReciboCaja : public ::testing::Test {
 TEST_F(ReciboCaja, PagoTotalConCentavosGuardaTodoEnUnaTransaccion) {
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000004"));
-  r.entregar(d_recibo_caja("40000"));
+  r.entregar(d("40000"));
   int id = r.grabar();
 
   espere_completo(id);
@@ -125,14 +125,13 @@ TEST_F(ReciboCaja, PagoTotalConCentavosGuardaTodoEnUnaTransaccion) {
       e.dm->Ketrova,
       "SELECT RECA_NUMERO, RECA_MONTO, RECA_EXEDENTE, RECA_CONC, NUMOK FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id});
   EXPECT_EQ(f[0][0].toString(), "000001");
-  EXPECT_EQ(kv::decimal_de(f[0][1]), d_recibo_caja("35700"));
-  EXPECT_EQ(kv::decimal_de(f[0][2]), d_recibo_caja("-0.50"));
+  EXPECT_EQ(kv::decimal_de(f[0][1]), d("35700"));
+  EXPECT_EQ(kv::decimal_de(f[0][2]), d("-0.50"));
   EXPECT_EQ(f[0][3].toString(), "Cancela factura FV00000004");
   EXPECT_EQ(f[0][4].toString(), "S");
-  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?", {id}), d_recibo_caja("35700.50"));
-  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 4"), d_recibo_caja("40000"));
-  EXPECT_EQ(valor("SELECT FCNP_MONTO FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4 AND FCNP_ITEM = 1"),
-            d_recibo_caja("35700"));
+  EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE WHERE RECA_ID = ?", {id}), d("35700.50"));
+  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 4"), d("40000"));
+  EXPECT_EQ(valor("SELECT FCNP_MONTO FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4 AND FCNP_ITEM = 1"), d("35700"));
   EXPECT_EQ(valor("SELECT SALDO FROM SALDO_DOC_CARTERA(31, 4, NULL, 1)"), Decimal());
   EXPECT_EQ(uno("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 61 AND PREF_PRE = 'RC'").toString(), "000002");
   EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join(" | ").toStdString();
@@ -150,9 +149,9 @@ TEST_F(ReciboCaja, PagoTotalConCentavosGuardaTodoEnUnaTransaccion) {
 TEST_F(ReciboCaja, LineasSeGuardanNumeradasDesdeUno) {
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000002"));
-  r.entregar(d_recibo_caja("20000"));
-  r.lineas({{1, d_recibo_caja("10000")}});
-  r.lineas({{1, d_recibo_caja("10000")}, {2, d_recibo_caja("10000"), "07", "123456", "0001"}});
+  r.entregar(d("20000"));
+  r.lineas({{1, d("10000")}});
+  r.lineas({{1, d("10000")}, {2, d("10000"), "07", "123456", "0001"}});
   r.detalle->primero();
   r.detalle->editar();
   r.detalle->set_valor("RCDE_ITEM", 2);
@@ -186,8 +185,8 @@ TEST_F(ReciboCaja, LineasSeGuardanNumeradasDesdeUno) {
 TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000002"));
-  r.entregar(d_recibo_caja("20000"));
-  r.lineas({{1, d_recibo_caja("10000")}, {3, d_recibo_caja("10000"), "07", "123456", "0001"}});
+  r.entregar(d("20000"));
+  r.lineas({{1, d("10000")}, {3, d("10000"), "07", "123456", "0001"}});
   int id = r.grabar();
   espere_completo(id);
   EXPECT_EQ(uno("SELECT RECA_NUMERO || NUMOK FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000001S");
@@ -303,8 +302,8 @@ TEST_F(ReciboCaja, NumeroProvisionalUnicoYCorto) {
 TEST_F(ReciboCaja, LosContadoresSeTomanSoloAlFinal) {
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000002"));
-  r.entregar(d_recibo_caja("20000"));
-  r.lineas({{1, d_recibo_caja("10000")}, {3, d_recibo_caja("10000"), "07", "123456", "0001"}});
+  r.entregar(d("20000"));
+  r.lineas({{1, d("10000")}, {3, d("10000"), "07", "123456", "0001"}});
   otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
   std::promise<void> libres;
   auto listo = libres.get_future();
@@ -356,32 +355,32 @@ TEST_F(ReciboCaja, RechazosNoGuardanNada) {
       // -49,000 on 50,000.75 would store a receipt of 1,000.75 that closes the invoice.
       {"excedente mayor que los centavos",
        [&](ReciboCajaPrueba& r) {
-         poner(r.recibo, "RECA_EXEDENTE", QVariant::fromValue(d_recibo_caja("-49000")));
-         poner(r.recibo, "RECA_MONTO", QVariant::fromValue(d_recibo_caja("1000.75")));
-         r.lineas({{1, d_recibo_caja("1000.75")}});
+         poner(r.recibo, "RECA_EXEDENTE", QVariant::fromValue(d("-49000")));
+         poner(r.recibo, "RECA_MONTO", QVariant::fromValue(d("1000.75")));
+         r.lineas({{1, d("1000.75")}});
        },
        "Excedente no válido: -49,000.00"},
       {"centavos perdonados en un abono",
        [&](ReciboCajaPrueba& r) {
-         r.entregar(d_recibo_caja("20000.50"));
-         poner(r.recibo, "RECA_EXEDENTE", QVariant::fromValue(d_recibo_caja("-0.50")));
-         r.lineas({{1, d_recibo_caja("20000")}});
+         r.entregar(d("20000.50"));
+         poner(r.recibo, "RECA_EXEDENTE", QVariant::fromValue(d("-0.50")));
+         r.lineas({{1, d("20000")}});
        },
        "Solo se perdonan los centavos cuando se paga toda la factura."},
       {"lineas que no suman",
        [&](ReciboCajaPrueba& r) {
-         r.lineas({{1, d_recibo_caja("30000")}, {1, d_recibo_caja("10000")}});
+         r.lineas({{1, d("30000")}, {1, d("10000")}});
        },
        "La suma de las formas de pago debe ser igual al monto recibido."},
       // a single typed line is not silently replaced by the receipt's amount
       {"una linea distinta",
        [&](ReciboCajaPrueba& r) {
-         r.lineas({{1, d_recibo_caja("45000")}});
+         r.lineas({{1, d("45000")}});
        },
        "La suma de las formas de pago debe ser igual al monto recibido."},
       {"tarjeta sin numero",
        [&](ReciboCajaPrueba& r) {
-         r.lineas({{4, d_recibo_caja("50000"), "02", "5412"}});
+         r.lineas({{4, d("50000"), "02", "5412"}});
        },
        "Debe digitar los datos completos de la forma de pago"},
   };
@@ -404,13 +403,13 @@ TEST_F(ReciboCaja, SinLineasSePreparaLaDeEfectivo) {
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000002"));
   r.lineas({});
-  r.doc.recibido = d_recibo_caja("20000");
+  r.doc.recibido = d("20000");
   const QStringList antes = huella();
   EXPECT_THROW(r.grabar(), kv::Abortar);
   EXPECT_TRUE(e.dialogos.vio("Advertencia: se hará abono parcial a la factura."));
   EXPECT_EQ(huella(), antes);
   ASSERT_EQ(r.pagos->registros(), 1);
-  EXPECT_EQ(r.pagos->decimal("RCPA_MONTO"), d_recibo_caja("20000"));
+  EXPECT_EQ(r.pagos->decimal("RCPA_MONTO"), d("20000"));
   int id = r.grabar();
   espere_completo(id);
   EXPECT_EQ(uno("SELECT RECA_CONC FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "Abono a factura FV00000002");
@@ -425,7 +424,7 @@ TEST_P(FalloEnUnPaso, NoQuedaNadaYElSiguienteF2GuardaTodo) {
   const QString paso = QString::fromStdString(GetParam());
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000004"));
-  r.entregar(d_recibo_caja("40000"));
+  r.entregar(d("40000"));
   const QStringList antes = huella();
   fdmcja->antes_de_paso = [&](const char* p) {
     if (paso == p) throw kv::DbError("Fallo de prueba en el paso " + paso);
@@ -442,7 +441,7 @@ TEST_P(FalloEnUnPaso, NoQuedaNadaYElSiguienteF2GuardaTodo) {
   if (clave != 0) {
     EXPECT_EQ(id, clave);
   }
-  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 4"), d_recibo_caja("40000"));
+  EXPECT_EQ(valor("SELECT FACT_RECIBIDO FROM FACTURAS WHERE FACT_ID = 4"), d("40000"));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM FACTURAS_CONTADO_PAGO WHERE FCNT_ID = 4"), 1);
   EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), "000001");
 }
@@ -499,8 +498,8 @@ TEST_F(ReciboCaja, ConsignacionSinInterfazSeAvisaSinTransaccionAbierta) {
   });
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000005"));
-  r.entregar(d_recibo_caja("23800"));
-  r.lineas({{5, d_recibo_caja("23800"), "07", "4455", "TR-778"}});
+  r.entregar(d("23800"));
+  r.lineas({{5, d("23800"), "07", "4455", "TR-778"}});
   const int id = r.grabar();
   espere_completo(id);
   EXPECT_EQ(e.dialogos.textos().filter("No se han definido interfaces para el documento").size(), 1)

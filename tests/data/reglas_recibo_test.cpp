@@ -8,7 +8,7 @@ using kv::Decimal;
 
 namespace {
 
-Decimal d_reglas_recibo(const char* t) { return *Decimal::parse(t); }
+Decimal d(const char* t) { return *Decimal::parse(t); }
 
 TEST(ReglasRecibo, MontosSegunLoEntregado) {
   struct Caso {
@@ -40,12 +40,11 @@ TEST(ReglasRecibo, MontosSegunLoEntregado) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.neto) + " / " + c.recibido);
-    kv::MontosRecibo m =
-        kv::montos_recibo(d_reglas_recibo(c.neto), d_reglas_recibo(c.exedente), d_reglas_recibo(c.recibido));
-    EXPECT_EQ(m.monto, d_reglas_recibo(c.monto));
-    EXPECT_EQ(m.abono, d_reglas_recibo(c.abono));
-    EXPECT_EQ(m.exedente, d_reglas_recibo(c.exedente_final));
-    EXPECT_EQ(m.cambio, d_reglas_recibo(c.cambio));
+    kv::MontosRecibo m = kv::montos_recibo(d(c.neto), d(c.exedente), d(c.recibido));
+    EXPECT_EQ(m.monto, d(c.monto));
+    EXPECT_EQ(m.abono, d(c.abono));
+    EXPECT_EQ(m.exedente, d(c.exedente_final));
+    EXPECT_EQ(m.cambio, d(c.cambio));
     EXPECT_EQ(m.cancela, c.cancela);
     // The receipt stays whole: its amount is what was applied plus the surplus.
     EXPECT_EQ(m.monto, m.abono + m.exedente);
@@ -53,13 +52,13 @@ TEST(ReglasRecibo, MontosSegunLoEntregado) {
 }
 
 TEST(ReglasRecibo, LoQueSeProponeAlLeerLaFactura) {
-  kv::MontosRecibo m = kv::montos_propuestos(d_reglas_recibo("50000.75"));
-  EXPECT_EQ(m.monto, d_reglas_recibo("50000"));
-  EXPECT_EQ(m.exedente, d_reglas_recibo("-0.75"));
-  EXPECT_EQ(m.abono, d_reglas_recibo("50000.75"));
+  kv::MontosRecibo m = kv::montos_propuestos(d("50000.75"));
+  EXPECT_EQ(m.monto, d("50000"));
+  EXPECT_EQ(m.exedente, d("-0.75"));
+  EXPECT_EQ(m.abono, d("50000.75"));
   EXPECT_EQ(m.cambio, Decimal());
   EXPECT_TRUE(m.cancela);
-  EXPECT_EQ(kv::exedente_propuesto(d_reglas_recibo("47600")), Decimal());
+  EXPECT_EQ(kv::exedente_propuesto(d("47600")), Decimal());
 }
 
 TEST(ReglasRecibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
@@ -72,10 +71,10 @@ TEST(ReglasRecibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
       {"50000.75", "-0.76", false}, {"50000.75", "-49000", false}, {"47600", "-0.01", false},
   };
   for (const auto& c : casos) {
-    auto error = kv::revise_exedente(d_reglas_recibo(c.neto), d_reglas_recibo(c.exedente));
+    auto error = kv::revise_exedente(d(c.neto), d(c.exedente));
     EXPECT_EQ(!error.has_value(), c.acepta) << c.neto << " " << c.exedente;
   }
-  EXPECT_EQ(*kv::revise_exedente(d_reglas_recibo("50000.75"), d_reglas_recibo("-49000")),
+  EXPECT_EQ(*kv::revise_exedente(d("50000.75"), d("-49000")),
             "Excedente no válido: -49,000.00. Solo se pueden perdonar los centavos del saldo de la factura: hasta "
             "-0.75.");
 }
@@ -113,7 +112,7 @@ TEST(ReglasRecibo, F2RevisaCadaCampoDeMonto) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE((c.textos.recibido + " / " + c.textos.exedente).toStdString());
-    auto error = kv::revise_montos(c.textos, c.neto ? std::optional<Decimal>(d_reglas_recibo(c.neto)) : std::nullopt);
+    auto error = kv::revise_montos(c.textos, c.neto ? std::optional<Decimal>(d(c.neto)) : std::nullopt);
     EXPECT_EQ(error.value_or(QString()), c.mensaje);
   }
 }

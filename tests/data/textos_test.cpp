@@ -7,9 +7,9 @@
 namespace kv {
 namespace {
 
-Decimal dec_textos(const char* texto) { return *Decimal::parse(QString::fromUtf8(texto)); }
+Decimal dec(const char* texto) { return *Decimal::parse(QString::fromUtf8(texto)); }
 
-QString letras(const char* monto) { return numero_a_letras(dec_textos(monto), "PESOS", "M/CTE", "CENTAVOS"); }
+QString letras(const char* monto) { return numero_a_letras(dec(monto), "PESOS", "M/CTE", "CENTAVOS"); }
 
 TEST(NumeroALetras, Tabla) {
   struct Caso {
@@ -58,9 +58,8 @@ TEST(NumeroALetras, Tabla) {
 }
 
 TEST(NumeroALetras, LosNombresDeLaConfiguracionSeUsanComoEstan) {
-  EXPECT_EQ(numero_a_letras(dec_textos("2.5"), "dólares", "exactos", "cvs"),
-            QString::fromUtf8("DOS dólares 50 cvs exactos"));
-  EXPECT_EQ(numero_a_letras(dec_textos("7"), "", "", ""), "SIETE   ");
+  EXPECT_EQ(numero_a_letras(dec("2.5"), "dólares", "exactos", "cvs"), QString::fromUtf8("DOS dólares 50 cvs exactos"));
+  EXPECT_EQ(numero_a_letras(dec("7"), "", "", ""), "SIETE   ");
 }
 
 TEST(NumeroALetras, UnBillonOMasSeRechaza) {
@@ -84,7 +83,7 @@ TEST(Redondear, MitadesHaciaMasInfinito) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << c.d << " " << c.x);
     EXPECT_DOUBLE_EQ(Redondear(c.d, QString(c.x).toDouble()), QString(c.esperado).toDouble());
-    EXPECT_EQ(redondear(c.d, dec_textos(c.x)), dec_textos(c.esperado));
+    EXPECT_EQ(redondear(c.d, dec(c.x)), dec(c.esperado));
   }
 }
 

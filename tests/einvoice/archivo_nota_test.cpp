@@ -33,7 +33,7 @@
 
 namespace {
 
-QByteArray oro_archivo_nota(const QString& nombre) {
+QByteArray oro(const QString& nombre) {
   QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
   return f.readAll();
@@ -165,10 +165,10 @@ TEST_F(ArchivoNota, CadaNotaEscribeSusDosArchivos) {
   for (const Caso& c : casos) {
     const kv::fe::DocumentoNota t = kv::fe::texto_nota(e.dm->Ketrova, c.tipo, c.id);
     EXPECT_EQ(t.nombre, c.nombre_texto);
-    EXPECT_EQ(cp1252(t.texto), oro_archivo_nota(QString(c.oro) + "_texto.txt")) << c.oro;
+    EXPECT_EQ(cp1252(t.texto), oro(QString(c.oro) + "_texto.txt")) << c.oro;
     const kv::fe::DocumentoNota r = kv::fe::registros_nota(e.dm->Ketrova, c.tipo, c.id, false);
     EXPECT_EQ(r.nombre, c.nombre_registros);
-    EXPECT_EQ(cp1252(r.texto), oro_archivo_nota(QString(c.oro) + "_registros.txt")) << c.oro;
+    EXPECT_EQ(cp1252(r.texto), oro(QString(c.oro) + "_registros.txt")) << c.oro;
   }
 }
 
@@ -231,16 +231,16 @@ class RutaArchivoNota : public ArchivoNota {
 // delivery note writes none.
 TEST_F(RutaArchivoNota, SiEscribeElArchivoEnCadaApertura) {
   enviar(33, 5990);
-  EXPECT_EQ(archivo("F E45.txt"), oro_archivo_nota("notas_devolucion_FE45_texto.txt")) << todos().toStdString();
+  EXPECT_EQ(archivo("F E45.txt"), oro("notas_devolucion_FE45_texto.txt")) << todos().toStdString();
   EXPECT_TRUE(mensajes.isEmpty()) << todos().toStdString();
   EXPECT_TRUE(
       kv::valor_unico(e.dm->Ketrova, "SELECT DEVT_NRONCE FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5990").isNull());
   QFile::remove(QDir(carpeta.path()).filePath("F E45.txt"));
   enviar(33, 5990);
-  EXPECT_EQ(archivo("F E45.txt"), oro_archivo_nota("notas_devolucion_FE45_texto.txt"));
+  EXPECT_EQ(archivo("F E45.txt"), oro("notas_devolucion_FE45_texto.txt"));
 
   enviar(41, id_nd7);
-  EXPECT_EQ(archivo("NDS7.txt"), oro_archivo_nota("notas_debito_NDS7_texto.txt"));
+  EXPECT_EQ(archivo("NDS7.txt"), oro("notas_debito_NDS7_texto.txt"));
   EXPECT_EQ(archivos(), (QStringList{"F E45.txt", "NDS7.txt"}));
 
   sql("UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMID = 7 WHERE DEVT_ID = 5991");
@@ -324,7 +324,7 @@ class RutaSftpNota : public RutaArchivoNota {
 TEST_F(RutaSftpNota, SubeElArchivoYLoDice) {
   cuenta_sftp(sftp->cuenta());
   enviar(42, id_nc3);
-  const QByteArray registros = oro_archivo_nota("notas_credito_NCS3_registros.txt");
+  const QByteArray registros = oro("notas_credito_NCS3_registros.txt");
   EXPECT_EQ(archivo("NC S3.txt"), registros) << todos().toStdString();
   EXPECT_EQ(sftp->leer("NC S3.txt"), registros);
   EXPECT_EQ(avisos, QStringList{"La Nota Crédito electrónica NC-S000003 se subió a CARVAJAL (NC S3.txt)."});
@@ -380,7 +380,7 @@ TEST_F(RutaSftpNota, CadaFallaSeDiceYElArchivoQueda) {
         << mensajes[0].toStdString();
     EXPECT_FALSE(mensajes[0].contains(sftp->cuenta().clave)) << caso.nombre;
     EXPECT_TRUE(avisos.isEmpty()) << caso.nombre;
-    EXPECT_EQ(archivo("NC S3.txt"), oro_archivo_nota("notas_credito_NCS3_registros.txt")) << caso.nombre;
+    EXPECT_EQ(archivo("NC S3.txt"), oro("notas_credito_NCS3_registros.txt")) << caso.nombre;
     EXPECT_TRUE(sftp->nombres().isEmpty()) << caso.nombre;
   }
 
@@ -392,7 +392,7 @@ TEST_F(RutaSftpNota, CadaFallaSeDiceYElArchivoQueda) {
   EXPECT_EQ(mensajes, QStringList{"No hay una cuenta SFTP de CARVAJAL configurada (sección [CARVAJAL] de "
                                   "secretos.cfg): la Nota Crédito electrónica NC-S000003 quedó en " +
                                   carpeta.path() + "/NC S3.txt y no se subió."});
-  EXPECT_EQ(archivo("NC S3.txt"), oro_archivo_nota("notas_credito_NCS3_registros.txt"));
+  EXPECT_EQ(archivo("NC S3.txt"), oro("notas_credito_NCS3_registros.txt"));
 
   // No local folder: nothing written, nothing uploaded.
   cuenta_sftp(sftp->cuenta());

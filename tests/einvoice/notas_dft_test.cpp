@@ -68,7 +68,7 @@ void comparar_json(const QString& nombre, const QByteArray& obtenido) {
   EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
 }
 
-Servidor::Respuesta soap_notas_dft(int estado, const std::vector<std::pair<const char*, QByteArray>>& valores) {
+Servidor::Respuesta soap(int estado, const std::vector<std::pair<const char*, QByteArray>>& valores) {
   QByteArray b =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -506,9 +506,9 @@ TEST_F(RutasNotas, DataicoSinDireccionTiempoAgotadoYCertificadoAjeno) {
 // FACTURATECH: the return uploads its document, asks its status, fetches its code; the file goes.
 TEST_F(RutasNotas, FacturatechDevolucionSubeConsultaYGuarda) {
   proveedor("FACTURATECH");
-  peer.responder(soap_notas_dft(200, {{"transaccionID", "T-77"}}));
-  peer.responder(soap_notas_dft(200, {{"status", "SIGNED_XML"}}));
-  peer.responder(soap_notas_dft(200, {{"resourceData", "cude-dve1"}}));
+  peer.responder(soap(200, {{"transaccionID", "T-77"}}));
+  peer.responder(soap(200, {{"status", "SIGNED_XML"}}));
+  peer.responder(soap(200, {{"resourceData", "cude-dve1"}}));
   EXPECT_EQ(enviar(33), "cude-dve1");
   EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
   EXPECT_FALSE(existe("facturacion/DVE1.XML"));
@@ -542,11 +542,11 @@ TEST_F(RutasNotas, FacturatechDevolucionSubeConsultaYGuarda) {
 TEST_F(RutasNotas, FacturatechNotaDebitoConElEspacioDePruebaFirmadaALaTercera) {
   proveedor("FACTURATECH");
   configurar("FACTURACION", "FACTURAS", "HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "SI");
-  peer.responder(soap_notas_dft(200, {{"transaccionID", "T-1"}}));
-  peer.responder(soap_notas_dft(200, {{"status", "IN_PROCESS"}}));
-  peer.responder(soap_notas_dft(200, {{"status", "IN_PROCESS"}}));
-  peer.responder(soap_notas_dft(200, {{"status", "SIGNED_XML"}}));
-  peer.responder(soap_notas_dft(200, {{"resourceData", "cude-nde1"}}));
+  peer.responder(soap(200, {{"transaccionID", "T-1"}}));
+  peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
+  peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
+  peer.responder(soap(200, {{"status", "SIGNED_XML"}}));
+  peer.responder(soap(200, {{"resourceData", "cude-nde1"}}));
   EXPECT_EQ(enviar(41), "cude-nde1");
   EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
   // The wait was shown in the status bar and cleared.
@@ -571,8 +571,8 @@ TEST_F(RutasNotas, FacturatechNotaDebitoConElEspacioDePruebaFirmadaALaTercera) {
 TEST_F(RutasNotas, FacturatechNuncaFirmadaDejaElArchivoYSeSubeOtraVez) {
   proveedor("FACTURATECH");
   for (int i = 0; i < 2; ++i) {
-    peer.responder(soap_notas_dft(200, {{"transaccionID", "T-1"}}));
-    for (int k = 0; k < 3; ++k) peer.responder(soap_notas_dft(200, {{"status", "IN_PROCESS"}}));
+    peer.responder(soap(200, {{"transaccionID", "T-1"}}));
+    for (int k = 0; k < 3; ++k) peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
   }
   EXPECT_EQ(enviar(42), "");
   EXPECT_EQ(mensajes, QStringList{"IN_PROCESS"});
@@ -582,7 +582,7 @@ TEST_F(RutasNotas, FacturatechNuncaFirmadaDejaElArchivoYSeSubeOtraVez) {
   EXPECT_EQ(peer.peticiones().size(), 8u);
 }
 
-struct CasoFacturatechNotasDft {
+struct CasoFacturatech {
   const char* nombre;
   std::vector<Servidor::Respuesta> respuestas;
   size_t peticiones;
@@ -590,10 +590,10 @@ struct CasoFacturatechNotasDft {
   const char* codigo;
 };
 
-class RespuestasFacturatechNota : public RutasNotas, public ::testing::WithParamInterface<CasoFacturatechNotasDft> {};
+class RespuestasFacturatechNota : public RutasNotas, public ::testing::WithParamInterface<CasoFacturatech> {};
 
 TEST_P(RespuestasFacturatechNota, UnaFallaEnCadaLlamadaNoDejaCodigo) {
-  const CasoFacturatechNotasDft& c = GetParam();
+  const CasoFacturatech& c = GetParam();
   proveedor("FACTURATECH");
   for (const auto& r : c.respuestas) peer.responder(r);
   EXPECT_EQ(enviar(33), c.codigo);
@@ -609,71 +609,68 @@ TEST_P(RespuestasFacturatechNota, UnaFallaEnCadaLlamadaNoDejaCodigo) {
   EXPECT_EQ(leer("Facturacion/LOGREST.TXT").count("Request"), int(c.peticiones));
 }
 
-const std::vector<CasoFacturatechNotasDft> kCasosFacturatechNotasDft = {
+const std::vector<CasoFacturatech> kCasosFacturatech = {
     {"subida 500", {{.estado = 500, .cuerpo = "Error &lt;interno&gt;"}}, 1, "Error <interno>", ""},
     {"subida 401", {{.estado = 401, .cuerpo = "usuario no autorizado"}}, 1, "usuario no autorizado", ""},
-    {"subida con error", {soap_notas_dft(200, {{"error", "XML &amp; mal formado"}})}, 1, "XML & mal formado", ""},
+    {"subida con error", {soap(200, {{"error", "XML &amp; mal formado"}})}, 1, "XML & mal formado", ""},
     {"estado 503",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
+     {soap(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
      2,
      "No se pudo consultar el estado",
      ""},
     {"estado ilegible",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}), {.estado = 200, .cuerpo = "<<no"}},
+     {soap(200, {{"transaccionID", "T-1"}}), {.estado = 200, .cuerpo = "<<no"}},
      2,
      "no informó el estado",
      ""},
     {"código con error",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}), soap_notas_dft(200, {{"status", "SIGNED_XML"}}),
-      soap_notas_dft(200, {{"error", "Documento no existe"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"error", "Documento no existe"}})},
      3,
      "Error consultando CUFE:Documento no existe",
      ""},
     {"código en un 500",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}), soap_notas_dft(200, {{"status", "SIGNED_XML"}}),
-      soap_notas_dft(500, {{"resourceData", "cude-de-error"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(500, {{"resourceData", "cude-de-error"}})},
      3,
      "Error consultando CUFE:",
      ""},
     {"código vacío",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}), soap_notas_dft(200, {{"status", "SIGNED_XML"}}),
-      soap_notas_dft(200, {{"resourceData", ""}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {{"resourceData", ""}})},
      3,
      "respuesta sin código",
      ""},
     {"código de otro folio",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}), soap_notas_dft(200, {{"status", "SIGNED_XML"}}),
-      soap_notas_dft(200, {{"prefijo", "DVE"}, {"folio", "2"}, {"resourceData", "cude-otro"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"prefijo", "DVE"}, {"folio", "2"}, {"resourceData", "cude-otro"}})},
      3,
      "es del documento DVE2",
      ""},
     {"firma en minúsculas no vale",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}), soap_notas_dft(200, {{"status", "signed_xml"}}),
-      soap_notas_dft(200, {{"status", "signed_xml"}}), soap_notas_dft(200, {{"status", "signed_xml"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "signed_xml"}}),
+      soap(200, {{"status", "signed_xml"}}), soap(200, {{"status", "signed_xml"}})},
      4,
      "signed_xml",
      ""},
     {"código ilegible",
-     {soap_notas_dft(200, {{"transaccionID", "T-1"}}),
-      soap_notas_dft(200, {{"status", "SIGNED_XML"}}),
-      {.estado = 200, .cuerpo = "<<"}},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), {.estado = 200, .cuerpo = "<<"}},
      3,
      "respuesta sin código",
      ""},
     {"código con 201",
-     {soap_notas_dft(201, {{"transaccionID", "T-1"}}), soap_notas_dft(200, {{"status", "SIGNED_XML"}}),
-      soap_notas_dft(201, {{"resourceData", "cude201"}})},
+     {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(201, {{"resourceData", "cude201"}})},
      3,
      "",
      "cude201"},
 };
-INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatechNota, ::testing::ValuesIn(kCasosFacturatechNotasDft),
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatechNota, ::testing::ValuesIn(kCasosFacturatech),
                          kv::test::PorNombre());
 
 TEST_F(RutasNotas, FacturatechTiempoAgotadoYCertificadoAjeno) {
   proveedor("FACTURATECH");
   // The status query never answered: said, no code, the file stays.
-  peer.responder(soap_notas_dft(200, {{"transaccionID", "T-1"}}));
+  peer.responder(soap(200, {{"transaccionID", "T-1"}}));
   peer.responder({.sin_respuesta = true});
   kv::fe::EnvioNota x = envio(33);
   x.tiempo_limite_fe = std::chrono::milliseconds(300);

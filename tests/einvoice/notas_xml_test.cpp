@@ -25,7 +25,7 @@ using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
 
-QString xmllint_notas_xml(const QByteArray& xml) {
+QString xmllint(const QByteArray& xml) {
   QProcess p;
   p.start("xmllint", {"--noout", "-"});
   p.write(xml);
@@ -34,7 +34,7 @@ QString xmllint_notas_xml(const QByteArray& xml) {
   return QString::fromUtf8(p.readAllStandardError());
 }
 
-QByteArray oro_notas_xml(const QString& nombre, const QByteArray& obtenido) {
+QByteArray oro(const QString& nombre, const QByteArray& obtenido) {
   const QString ruta = QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre;
   // KV_ORO_NUEVO=1 writes the copy; it is then read against the provider's format before it is kept.
   if (qEnvironmentVariableIsSet("KV_ORO_NUEVO")) {
@@ -45,16 +45,16 @@ QByteArray oro_notas_xml(const QString& nombre, const QByteArray& obtenido) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void comparar_xml_notas_xml(const QString& nombre, const QByteArray& obtenido) {
-  const QByteArray esperado = oro_notas_xml(nombre, obtenido);
+void comparar_xml(const QString& nombre, const QByteArray& obtenido) {
+  const QByteArray esperado = oro(nombre, obtenido);
   ASSERT_FALSE(esperado.isEmpty()) << nombre.toStdString();
   EXPECT_EQ(obtenido, esperado) << nombre.toStdString() << "\n" << obtenido.constData();
-  EXPECT_EQ(xmllint_notas_xml(obtenido), "") << nombre.toStdString();
+  EXPECT_EQ(xmllint(obtenido), "") << nombre.toStdString();
   EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
 }
 
-void comparar_json_notas_xml(const QString& nombre, const QByteArray& obtenido) {
-  const QByteArray esperado = oro_notas_xml(nombre, obtenido);
+void comparar_json(const QString& nombre, const QByteArray& obtenido) {
+  const QByteArray esperado = oro(nombre, obtenido);
   ASSERT_FALSE(esperado.isEmpty()) << nombre.toStdString();
   const auto a = kv::fe::leer_respuesta(obtenido), b = kv::fe::leer_respuesta(esperado);
   ASSERT_TRUE(a.has_value()) << obtenido.constData();
@@ -175,15 +175,15 @@ class NotasXml : public ::testing::Test {
 };
 
 TEST_F(NotasXml, DevolucionConReferenciaYCadaClaseDeLinea) {
-  comparar_xml_notas_xml("DVE1_factura1.xml", factura1(33));
-  comparar_json_notas_xml("DVE1_dispapeles.json", dispapeles(33));
+  comparar_xml("DVE1_factura1.xml", factura1(33));
+  comparar_json("DVE1_dispapeles.json", dispapeles(33));
 }
 
 TEST_F(NotasXml, DevolucionSinReferenciaEnMonedaExtranjera) {
   ejecutar(
       "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S', DEVT_TRM = 4000, DEVT_MONEDA = 'USD' WHERE DEVT_ID = 5700");
-  comparar_xml_notas_xml("DVE1_sinref_factura1.xml", factura1(33));
-  comparar_json_notas_xml("DVE1_sinref_dispapeles.json", dispapeles(33));
+  comparar_xml("DVE1_sinref_factura1.xml", factura1(33));
+  comparar_json("DVE1_sinref_dispapeles.json", dispapeles(33));
 }
 
 TEST_F(NotasXml, DevolucionAlClienteDelPuntoYPorElTotalDeLaFactura) {
@@ -208,7 +208,7 @@ TEST_F(NotasXml, DevolucionSoloExenta) {
   ejecutar(
       "UPDATE DEVOLUCIONES_VENTAS SET DEVT_TOTAL = 7500, DEVT_RTFTEMONTO = 0, DEVT_IMPBA = 0, DEVT_IMPUP = 0 WHERE "
       "DEVT_ID = 5700");
-  comparar_xml_notas_xml("DVE1_exenta_factura1.xml", factura1(33));
+  comparar_xml("DVE1_exenta_factura1.xml", factura1(33));
 }
 
 TEST_F(NotasXml, NotasDeClientePorBaseYDesdeLosTotales) {
@@ -226,10 +226,10 @@ TEST_F(NotasXml, NotasDeClientePorBaseYDesdeLosTotales) {
            {id_nd});
   ejecutar("INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (42, ?, 'I', TIME '09:45:10')",
            {id_nc});
-  comparar_xml_notas_xml("NDE1_factura1.xml", factura1(41));
-  comparar_xml_notas_xml("NCE1_factura1.xml", factura1(42));
-  comparar_json_notas_xml("NDE1_dispapeles.json", dispapeles(41));
-  comparar_json_notas_xml("NCE1_dispapeles.json", dispapeles(42));
+  comparar_xml("NDE1_factura1.xml", factura1(41));
+  comparar_xml("NCE1_factura1.xml", factura1(42));
+  comparar_json("NDE1_dispapeles.json", dispapeles(41));
+  comparar_json("NCE1_dispapeles.json", dispapeles(42));
   // Without a reference: the period of the note's own invoice date.
   ejecutar("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_SINREF = 'S', NDCL_FECFAC = DATE '2026-02-14' WHERE NDCL_ID = ?",
            {id_nd});
@@ -284,7 +284,7 @@ TEST_F(NotasXml, DivisoresEnCeroDanCero) {
   // A bag line without quantity and a consumption line without quantity: 0.00, no fault.
   ejecutar("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CANT = 0 WHERE DEVT_ID = 5700 AND DVDE_ITEM IN (3, 4)");
   const QByteArray x = factura1(33);
-  EXPECT_EQ(xmllint_notas_xml(x), "");
+  EXPECT_EQ(xmllint(x), "");
   EXPECT_TRUE(x.contains("<ValorporUnidad>0.00</ValorporUnidad>")) << x.constData();
   const auto j = kv::fe::leer_respuesta(dispapeles(33));
   ASSERT_TRUE(j.has_value());
@@ -347,13 +347,13 @@ class NotasRutas : public NotasXml {
   QStringList mensajes, avisos, formatos;
 };
 
-Servidor::Respuesta json_notas_xml(int estado, const QByteArray& cuerpo, int demora = 0) {
+Servidor::Respuesta json(int estado, const QByteArray& cuerpo, int demora = 0) {
   return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo, .demora_ms = demora};
 }
 
-const Servidor::Respuesta kToken = json_notas_xml(200, R"({ "token" : "tok-sesion-77" })");
+const Servidor::Respuesta kToken = json(200, R"({ "token" : "tok-sesion-77" })");
 
-struct CasoFactura1NotasXml {
+struct CasoFactura1 {
   const char* nombre;
   std::vector<Servidor::Respuesta> respuestas;
   size_t peticiones;
@@ -363,46 +363,42 @@ struct CasoFactura1NotasXml {
 };
 
 TEST_F(NotasRutas, Factura1NotaDebitoRespuestasComoTabla) {
-  const std::vector<CasoFactura1NotasXml> casos = {
-      {"válida",
-       {kToken, json_notas_xml(200, R"({"error":"","Valido":"true","cufe":"CUDE-ND-1"})")},
-       2,
-       "",
-       "CUDE-ND-1"},
+  const std::vector<CasoFactura1> casos = {
+      {"válida", {kToken, json(200, R"({"error":"","Valido":"true","cufe":"CUDE-ND-1"})")}, 2, "", "CUDE-ND-1"},
       {"ya existente con código",
-       {kToken, json_notas_xml(201, R"({"error":"Factura existente en el sistema","cufe":"CUDE-ND-2"})")},
+       {kToken, json(201, R"({"error":"Factura existente en el sistema","cufe":"CUDE-ND-2"})")},
        2,
        "",
        "CUDE-ND-2"},
       {"error del proveedor",
-       {kToken, json_notas_xml(200, R"({"error":"Prefijo &amp; no autorizado"})")},
+       {kToken, json(200, R"({"error":"Prefijo &amp; no autorizado"})")},
        2,
        "Prefijo &amp; no autorizado",
        ""},
       {"no válida",
-       {kToken, json_notas_xml(200, R"({"Valido":"false","Respuesta":["Regla FAD06", "NIT \"errado\""]})")},
+       {kToken, json(200, R"({"Valido":"false","Respuesta":["Regla FAD06", "NIT \"errado\""]})")},
        2,
        "Regla FAD06\r\nNIT \"errado\"",
        ""},
-      {"válida sin código", {kToken, json_notas_xml(200, R"({"Valido":"true"})")}, 2, "sin CUDE", ""},
-      {"ilegible", {kToken, json_notas_xml(200, "<html>mantenimiento</html>")}, 2, "sin validez ni CUDE", ""},
-      {"documento con 500", {kToken, json_notas_xml(500, "Error &lt;interno&gt;")}, 2, "Error <interno>", ""},
+      {"válida sin código", {kToken, json(200, R"({"Valido":"true"})")}, 2, "sin CUDE", ""},
+      {"ilegible", {kToken, json(200, "<html>mantenimiento</html>")}, 2, "sin validez ni CUDE", ""},
+      {"documento con 500", {kToken, json(500, "Error &lt;interno&gt;")}, 2, "Error <interno>", ""},
       {"ingreso 401",
-       {json_notas_xml(401, "No autorizado &amp; bloqueado")},
+       {json(401, "No autorizado &amp; bloqueado")},
        1,
        "Error, respuesta:401-No autorizado & bloqueado",
        ""},
-      {"ingreso sin token", {json_notas_xml(200, R"({"mensaje":"ok"})")}, 1, "no devolvió el token de sesión", ""},
-      {"ingreso ilegible", {json_notas_xml(200, "token=abc")}, 1, "no devolvió el token de sesión", ""},
+      {"ingreso sin token", {json(200, R"({"mensaje":"ok"})")}, 1, "no devolvió el token de sesión", ""},
+      {"ingreso ilegible", {json(200, "token=abc")}, 1, "no devolvió el token de sesión", ""},
       {"tiempo agotado",
-       {kToken, json_notas_xml(200, R"({"Valido":"true","cufe":"TARDE"})", 1500)},
+       {kToken, json(200, R"({"Valido":"true","cufe":"TARDE"})", 1500)},
        2,
        "Error enviando la nota débito NDE000001 a FACTURA1",
        "",
        400},
   };
   proveedor(41, "FACTURA1", peer.url("/"));
-  for (const CasoFactura1NotasXml& c : casos) {
+  for (const CasoFactura1& c : casos) {
     SCOPED_TRACE(c.nombre);
     ejecutar("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = NULL WHERE NDCL_ID = ?", {id_nd});
     QFile::remove(ruta("Cartera/NDNDE1.TXT"));
@@ -481,19 +477,18 @@ TEST_F(NotasRutas, Factura1DevolucionConRepresentacion) {
   const std::vector<Caso> casos = {
       {"sin formato",
        "UPDATE FORMATOS SET FORM_PREFFE = NULL WHERE TIDO_COD = 33",
-       {kToken, json_notas_xml(200, R"({"Valido":"true","cufe":"CUDE-DV-1"})")},
+       {kToken, json(200, R"({"Valido":"true","cufe":"CUDE-DV-1"})")},
        "",
        "No se encontró el formato de impresión para el prefijo DVE"},
       {"formato del prefijo",
        con_formato,
-       {kToken, json_notas_xml(200, R"({"Valido":"true","cufe":"CUDE-DV-2"})"),
-        json_notas_xml(200, R"({"Resultado":"PDF cargado correctamente"})")},
+       {kToken, json(200, R"({"Valido":"true","cufe":"CUDE-DV-2"})"),
+        json(200, R"({"Resultado":"PDF cargado correctamente"})")},
        "DV",
        ""},
       {"moneda extranjera en EXTR, rechazada",
        "UPDATE DEVOLUCIONES_VENTAS SET DEVT_TRM = 4000 WHERE DEVT_ID = 5700",
-       {kToken, json_notas_xml(200, R"({"Valido":"true","cufe":"CUDE-DV-3"})"),
-        json_notas_xml(200, R"({"Resultado":"PDF ilegible"})")},
+       {kToken, json(200, R"({"Valido":"true","cufe":"CUDE-DV-3"})"), json(200, R"({"Resultado":"PDF ilegible"})")},
        "EXTR",
        "Error RepGrafica: PDF ilegible"},
   };
@@ -560,28 +555,26 @@ struct CasoDispapeles {
 TEST_F(NotasRutas, DispapelesRespuestasComoTabla) {
   const QByteArray qr = R"("codigoQr":"NumFac: DVE1\nFecFac: 2026-12-16\nHorFac: 11:02:40-05:00\nNitFac: 900123456")";
   const std::vector<CasoDispapeles> casos = {
-      {"aceptada con fecha", 33, json_notas_xml(200, R"({"estadoProceso":1,"cufe":"CUDE-D1",)" + qr + "}"), "",
-       "CUDE-D1", "2026-12-16 11:02:40", false},
-      {"aceptada 201 sin fecha", 33, json_notas_xml(201, R"({"estadoProceso":"1","cufe":"CUDE-D2"})"), "", "CUDE-D2",
-       "", false, "la fecha de la DIAN de la respuesta no se pudo leer"},
-      {"aceptada sin código", 33, json_notas_xml(200, R"({"estadoProceso":1,"cufe":""})"), "sin CUDE", "", "", false},
+      {"aceptada con fecha", 33, json(200, R"({"estadoProceso":1,"cufe":"CUDE-D1",)" + qr + "}"), "", "CUDE-D1",
+       "2026-12-16 11:02:40", false},
+      {"aceptada 201 sin fecha", 33, json(201, R"({"estadoProceso":"1","cufe":"CUDE-D2"})"), "", "CUDE-D2", "", false,
+       "la fecha de la DIAN de la respuesta no se pudo leer"},
+      {"aceptada sin código", 33, json(200, R"({"estadoProceso":1,"cufe":""})"), "sin CUDE", "", "", false},
       {"procesada con errores", 33,
-       json_notas_xml(200, R"({"estadoProceso":2,"descripcionProceso":"Documento con errores","listaMensajesProceso":[)"
-                           R"({"descripcionMensaje":"Regla 90"},{"descripcionMensaje":"NIT & DV"}]})"),
+       json(200, R"({"estadoProceso":2,"descripcionProceso":"Documento con errores","listaMensajesProceso":[)"
+                 R"({"descripcionMensaje":"Regla 90"},{"descripcionMensaje":"NIT & DV"}]})"),
        "Documento con errores\r\nRegla 90\r\nNIT & DV", "", "", false},
-      {"ErrorMessage", 33, json_notas_xml(400, R"({"ErrorMessage":{"string":["Token inválido"]}})"), "Token inválido",
-       "", "", true},
+      {"ErrorMessage", 33, json(400, R"({"ErrorMessage":{"string":["Token inválido"]}})"), "Token inválido", "", "",
+       true},
       {"502", 33, {.estado = 502}, "Error code 502, bad gateway error. Reintente en unos minutos.", "", "", true},
-      {"message", 33, json_notas_xml(500, R"({"message":"Servicio caído"})"), "Servicio caído", "", "", true},
-      {"errors", 33, json_notas_xml(422, R"({"errors":{"consecutivo":["requerido"]}})"), "consecutivo", "", "", true},
+      {"message", 33, json(500, R"({"message":"Servicio caído"})"), "Servicio caído", "", "", true},
+      {"errors", 33, json(422, R"({"errors":{"consecutivo":["requerido"]}})"), "consecutivo", "", "", true},
       {"texto", 33, {.estado = 500, .cuerpo = "fallo general"}, "fallo general", "", "", true},
-      {"ilegible", 33, json_notas_xml(200, "<html/>"), "sin CUDE", "", "", false},
-      {"nota débito aceptada", 41, json_notas_xml(200, R"({"estadoProceso":1,"cufe":"CUDE-ND"})"), "", "CUDE-ND", "",
+      {"ilegible", 33, json(200, "<html/>"), "sin CUDE", "", "", false},
+      {"nota débito aceptada", 41, json(200, R"({"estadoProceso":1,"cufe":"CUDE-ND"})"), "", "CUDE-ND", "", false},
+      {"nota débito con error no bloquea", 41, json(500, R"({"message":"Servicio caído"})"), "Servicio caído", "", "",
        false},
-      {"nota débito con error no bloquea", 41, json_notas_xml(500, R"({"message":"Servicio caído"})"), "Servicio caído",
-       "", "", false},
-      {"nota crédito aceptada", 42, json_notas_xml(200, R"({"estadoProceso":1,"cufe":"CUDE-NC"})"), "", "CUDE-NC", "",
-       false},
+      {"nota crédito aceptada", 42, json(200, R"({"estadoProceso":1,"cufe":"CUDE-NC"})"), "", "CUDE-NC", "", false},
   };
   for (int tipo : {33, 41, 42})
     proveedor(tipo, "DISPAPELES",
@@ -636,7 +629,7 @@ TEST_F(NotasRutas, DispapelesSinDireccionYTiempoAgotado) {
   EXPECT_TRUE(peer.peticiones().empty());
   EXPECT_TRUE(mensajes.isEmpty());
   proveedor(33, "DISPAPELES", peer.url("/d"));
-  peer.responder(json_notas_xml(200, R"({"estadoProceso":1,"cufe":"TARDE"})", 1500));
+  peer.responder(json(200, R"({"estadoProceso":1,"cufe":"TARDE"})", 1500));
   enviar(33, 400);
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("Error enviando la devolución DVE00000001 a DISPAPELES"))

@@ -25,8 +25,8 @@ using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
 
-Json json_ruta_dispapeles(const char* texto) { return Json::parse(texto); }
-Json json_ruta_dispapeles(const QByteArray& texto) { return Json::parse(texto.begin(), texto.end()); }
+Json json(const char* texto) { return Json::parse(texto); }
+Json json(const QByteArray& texto) { return Json::parse(texto.begin(), texto.end()); }
 
 const char* const kCamino = "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json";
 
@@ -120,7 +120,7 @@ class Dispapeles : public ::testing::Test {
   }
   Json doc() {
     const QByteArray d = texto_doc();
-    return d.isEmpty() ? Json() : json_ruta_dispapeles(d);
+    return d.isEmpty() ? Json() : json(d);
   }
 
   kv::test::CarpetasAjustes ajustes;
@@ -129,10 +129,10 @@ class Dispapeles : public ::testing::Test {
   QStringList mensajes, avisos;
 };
 
-Json oro_ruta_dispapeles(const char* nombre) {
+Json oro(const char* nombre) {
   QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
-  return json_ruta_dispapeles(f.readAll());
+  return json(f.readAll());
 }
 
 // The whole document (member order included): the escaped name, the 19 % rate of the demo's code 19 in the
@@ -140,7 +140,7 @@ Json oro_ruta_dispapeles(const char* nombre) {
 // withholding after the VAT groups; one member per line, CR LF.
 TEST_F(Dispapeles, DocumentoComoSuCopiaDeOro) {
   const QByteArray d = texto_doc();
-  EXPECT_EQ(json_ruta_dispapeles(d), oro_ruta_dispapeles("FE1234_dispapeles.json")) << d.constData();
+  EXPECT_EQ(json(d), oro("FE1234_dispapeles.json")) << d.constData();
   EXPECT_EQ(d.count("\r\n"), d.count("\n"));
   EXPECT_TRUE(d.contains("\r\n  \"version\": \"21\",\r\n"));
 }
@@ -165,7 +165,7 @@ TEST_P(DispapelesCaso, MiembroDelDocumento) {
   if (!c.valor)
     EXPECT_FALSE(d.contains(p)) << d.dump(2);
   else
-    EXPECT_EQ(d.contains(p) ? d.at(p) : Json(), json_ruta_dispapeles(c.valor)) << d.dump(2);
+    EXPECT_EQ(d.contains(p) ? d.at(p) : Json(), json(c.valor)) << d.dump(2);
 }
 
 const char* const kExterior[] = {
@@ -321,9 +321,9 @@ TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
   EXPECT_EQ(p[0].cabecera("Accept-Encoding"), "gzip, deflate, br");
   EXPECT_EQ(p[0].cabecera("User-Agent"), "Apache-HttpClient/4.5.5 (Java/16.0.1)");
   EXPECT_EQ(p[0].cabecera("Content-Length").toInt(), p[0].cuerpo.size());
-  EXPECT_EQ(json_ruta_dispapeles(p[0].cuerpo), doc());
-  EXPECT_EQ(json_ruta_dispapeles(p[0].cuerpo)["contrasenia"], "clave-secreta-disp");
-  EXPECT_EQ(json_ruta_dispapeles(p[0].cuerpo)["idEmpresa"], "8765");
+  EXPECT_EQ(json(p[0].cuerpo), doc());
+  EXPECT_EQ(json(p[0].cuerpo)["contrasenia"], "clave-secreta-disp");
+  EXPECT_EQ(json(p[0].cuerpo)["idEmpresa"], "8765");
   const QString l = log();
   EXPECT_TRUE(l.contains("Enviar FACTURA FE00001234"));
   EXPECT_FALSE(l.contains("listaDetalle"));
@@ -437,7 +437,7 @@ TEST_F(Dispapeles, ContingenciaYFallasSinNadaAMedias) {
   y.enviar_en_contingencia = true;
   EXPECT_EQ(kv::fe::enviar(y), Ruta::Dispapeles);
   ASSERT_EQ(peer.peticiones().size(), 1u);
-  EXPECT_EQ(json_ruta_dispapeles(peer.peticiones()[0].cuerpo)["tipodocumento"], "5");
+  EXPECT_EQ(json(peer.peticiones()[0].cuerpo)["tipodocumento"], "5");
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-c");
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_CONTINGENCIA = 'N' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
 

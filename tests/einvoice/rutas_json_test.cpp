@@ -24,8 +24,8 @@ using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
 
-Json json_rutas_json(const char* texto) { return Json::parse(texto); }
-Json json_rutas_json(const QByteArray& texto) { return Json::parse(texto.begin(), texto.end()); }
+Json json(const char* texto) { return Json::parse(texto); }
+Json json(const QByteArray& texto) { return Json::parse(texto.begin(), texto.end()); }
 
 TEST(JsonFe, NumerosYCocientes) {
   struct Caso {
@@ -158,7 +158,7 @@ QByteArray bytes_oro(const char* nombre) {
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
   return f.readAll();
 }
-Json oro_rutas_json(const char* nombre) { return json_rutas_json(bytes_oro(nombre)); }
+Json oro(const char* nombre) { return json(bytes_oro(nombre)); }
 
 // Both documents against their golden copies (discount and charge, a line with consumption and bag taxes
 // and a line discount, a name that needs escaping, observations on several lines), member order included,
@@ -166,7 +166,7 @@ Json oro_rutas_json(const char* nombre) { return json_rutas_json(bytes_oro(nombr
 TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   proveedor("DATAICO", "", "cuenta-7", "tok");
   const QByteArray dataico = documento(Ruta::Dataico, true);
-  EXPECT_EQ(json_rutas_json(dataico), oro_rutas_json("FE1234_dataico.json")) << dataico.constData();
+  EXPECT_EQ(json(dataico), oro("FE1234_dataico.json")) << dataico.constData();
   EXPECT_EQ(dataico.count("\r\n"), dataico.count("\n"));
   EXPECT_TRUE(dataico.contains("\r\n    \"env\": \"PRUEBAS\",\r\n"));
   // DIANKETROVA's body byte for byte: each line after a CR LF, the opening brace too.
@@ -182,7 +182,7 @@ TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   ejecutar(
       "INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_PAIS, CIUD_NOMPAIS, CIUD_CODPT) "
       "VALUES ('75001', 'PARIS', 'FR', 'Francia', '75')");
-  const Json d = json_rutas_json(documento(Ruta::Dataico))["invoice"];
+  const Json d = json(documento(Ruta::Dataico))["invoice"];
   EXPECT_EQ(d["env"], "PRODUCCION");
   EXPECT_EQ(d["number"], 1234);
   EXPECT_FALSE(d.contains("charges"));
@@ -191,7 +191,7 @@ TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   EXPECT_EQ(d["customer"]["country_code"], "FR");
   EXPECT_EQ(d["items"][0]["price"], 0);
   EXPECT_EQ(d["items"][0]["original_price"], 0);
-  const Json k = json_rutas_json(documento(Ruta::Dianketrova));
+  const Json k = json(documento(Ruta::Dianketrova));
   EXPECT_EQ(k["number"], 1234);
   EXPECT_EQ(k["customer"]["dv"], "7");
   EXPECT_EQ(k["customer"]["type_organization_id"], "1");
@@ -199,7 +199,7 @@ TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   EXPECT_FALSE(k.contains("allowance_charges"));
   EXPECT_EQ(k["invoice_lines"][0]["free_of_charge_indicator"], true);
   // Only the exempt base is left for the tax totals.
-  EXPECT_EQ(k["tax_totals"], json_rutas_json(R"([{"tax_id":1,"tax_amount":0,"percent":0,"taxable_amount":5400}])"));
+  EXPECT_EQ(k["tax_totals"], json(R"([{"tax_id":1,"tax_amount":0,"percent":0,"taxable_amount":5400}])"));
 }
 
 // --- DATAICO -----------------------------------------------------------------------------------------------
@@ -439,8 +439,8 @@ TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnasPropias) {
   kv::fe::enviar(z);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   ASSERT_EQ(peer.peticiones().size(), 7u);
-  EXPECT_EQ(json_rutas_json(peer.peticiones()[6].cuerpo)["tax_totals"][0],
-            json_rutas_json(R"({"tax_id":1,"tax_amount":570,"percent":19,"taxable_amount":3000})"));
+  EXPECT_EQ(json(peer.peticiones()[6].cuerpo)["tax_totals"][0],
+            json(R"({"tax_id":1,"tax_amount":570,"percent":19,"taxable_amount":3000})"));
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-21");
 }
 
@@ -495,13 +495,13 @@ class Plemsi : public RutasJson {
       *error = err;
     else
       EXPECT_TRUE(err.isEmpty()) << err.toStdString();
-    return d.isEmpty() ? Json() : json_rutas_json(d);
+    return d.isEmpty() ? Json() : json(d);
   }
 };
 
 TEST_F(Plemsi, DocumentoComoSuCopiaDeOro) {
   const Json d = doc();
-  EXPECT_EQ(d, oro_rutas_json("FE1234_plemsi.json")) << d.dump(2);
+  EXPECT_EQ(d, oro("FE1234_plemsi.json")) << d.dump(2);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
 }
 
@@ -526,7 +526,7 @@ TEST_P(PlemsiCaso, MiembroDelDocumento) {
   if (!c.valor)
     EXPECT_FALSE(d.contains(p)) << d.dump(2);
   else
-    EXPECT_EQ(d.contains(p) ? d.at(p) : Json(), json_rutas_json(c.valor)) << d.dump(2);
+    EXPECT_EQ(d.contains(p) ? d.at(p) : Json(), json(c.valor)) << d.dump(2);
 }
 
 const std::vector<CasoPlemsi> kCasosPlemsi = {
@@ -670,7 +670,7 @@ TEST_F(Plemsi, EnviaConBearerYGuardaElCude) {
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].linea, "POST /api/billing/invoice HTTP/1.1");
   EXPECT_EQ(p[0].cabecera("Authorization"), "Bearer tok-secreto-plemsi");
-  EXPECT_EQ(json_rutas_json(p[0].cuerpo), doc());
+  EXPECT_EQ(json(p[0].cuerpo), doc());
   // The exchange is logged without the document and without the token.
   EXPECT_TRUE(log().contains("Enviar FACTURA FE00001234"));
   EXPECT_FALSE(log().contains("invoiceBaseTotal"));
@@ -726,7 +726,7 @@ TEST_F(Plemsi, ContingenciaYAjustesMalformados) {
   y.enviar_en_contingencia = true;
   EXPECT_EQ(kv::fe::enviar(y), Ruta::Plemsi);
   ASSERT_EQ(peer.peticiones().size(), 1u);
-  EXPECT_EQ(json_rutas_json(peer.peticiones()[0].cuerpo)["isContingency03"], true);
+  EXPECT_EQ(json(peer.peticiones()[0].cuerpo)["isContingency03"], true);
   EXPECT_EQ(columna("FACT_CUFE"), "cude-c");
   // A self-withholding date or a tip percentage that cannot be read: the key is named and nothing is sent.
   ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL, FACT_EXTRA = 95 WHERE FACT_ID = 62");

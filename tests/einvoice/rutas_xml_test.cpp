@@ -35,7 +35,7 @@ using Servidor = kv::test::ServidorHttpsPrueba;
 namespace {
 
 // xmllint's verdict on a document: empty when well-formed.
-QString xmllint_rutas_xml(const QByteArray& xml) {
+QString xmllint(const QByteArray& xml) {
   QProcess p;
   p.start("xmllint", {"--noout", "-"});
   p.write(xml);
@@ -74,7 +74,7 @@ TEST(XmlFe, SobreSoapBienFormadoYRespuestasPorNombre) {
   EXPECT_EQ(s, R"(<Envelope xmlns="http://schemas.xmlsoap.org/soap/envelope/"> <Body> <FtechAction.uploadInvoiceFile )"
                R"(xmlns="urn:https://ws.ftech.co/v2/"> <username>usu&amp;rio</username> <password>p&lt;a"s&amp;s&gt;)"
                R"(</password> <xmlBase64>QUJD</xmlBase64> </FtechAction.uploadInvoiceFile> </Body> </Envelope>)");
-  EXPECT_EQ(xmllint_rutas_xml(s), "");
+  EXPECT_EQ(xmllint(s), "");
 
   const QByteArray respuesta =
       R"(<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
@@ -194,7 +194,7 @@ void comparar_oro(const QString& nombre, const QByteArray& obtenido) {
   QFile f(ruta);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
   EXPECT_EQ(obtenido, f.readAll()) << nombre.toStdString() << "\n" << obtenido.constData();
-  EXPECT_EQ(xmllint_rutas_xml(obtenido), "") << nombre.toStdString();
+  EXPECT_EQ(xmllint(obtenido), "") << nombre.toStdString();
   EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
   EXPECT_FALSE(obtenido.startsWith("<?xml")) << nombre.toStdString();
 }
@@ -352,15 +352,15 @@ TEST_P(BordesXml, Documentos) {
   for (const char* s : c.ni_facturatech) EXPECT_FALSE(ft.contains(s)) << s;
   for (const char* s : c.factura1) EXPECT_TRUE(f1.contains(s)) << s << "\n" << f1.constData();
   for (const char* s : c.ni_factura1) EXPECT_FALSE(f1.contains(s)) << s;
-  EXPECT_EQ(xmllint_rutas_xml(ft), "");
-  EXPECT_EQ(xmllint_rutas_xml(f1), "");
+  EXPECT_EQ(xmllint(ft), "");
+  EXPECT_EQ(xmllint(f1), "");
 }
 INSTANTIATE_TEST_SUITE_P(Tabla, BordesXml, ::testing::ValuesIn(kCasosBorde), kv::test::PorNombre());
 
 // --- FACTURATECH --------------------------------------------------------------------------------------------
 
 // A SOAP answer with the provider's string elements.
-Servidor::Respuesta soap_rutas_xml(int estado, std::vector<std::pair<const char*, const char*>> valores) {
+Servidor::Respuesta soap(int estado, std::vector<std::pair<const char*, const char*>> valores) {
   QByteArray b =
       R"(<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
       R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)"
@@ -384,9 +384,9 @@ class Facturatech : public RutasXml {
 };
 
 TEST_F(Facturatech, SubeConsultaGuardaElCufeYBorraElArchivo) {
-  peer.responder(soap_rutas_xml(200, {{"code", "201"}, {"transaccionID", "T-5501"}}));
-  peer.responder(soap_rutas_xml(200, {{"status", "SIGNED_XML"}}));
-  peer.responder(soap_rutas_xml(200, {{"resourceData", "cufe0a1b2c"}}));
+  peer.responder(soap(200, {{"code", "201"}, {"transaccionID", "T-5501"}}));
+  peer.responder(soap(200, {{"status", "SIGNED_XML"}}));
+  peer.responder(soap(200, {{"resourceData", "cufe0a1b2c"}}));
   const QByteArray documento = facturatech();
   auto x = envio();
   EXPECT_EQ(kv::fe::enviar(x), Ruta::Facturatech);
@@ -400,7 +400,7 @@ TEST_F(Facturatech, SubeConsultaGuardaElCufeYBorraElArchivo) {
   for (const auto& r : p) {
     EXPECT_EQ(r.linea, "POST /v2/pro/index.php?wsdl HTTP/1.1");
     EXPECT_FALSE(r.tiene("SOAPAction"));
-    EXPECT_EQ(xmllint_rutas_xml(r.cuerpo), "") << r.cuerpo.constData();
+    EXPECT_EQ(xmllint(r.cuerpo), "") << r.cuerpo.constData();
     EXPECT_EQ(kv::fe::valor_soap(r.cuerpo, "password"), kClave);  // escaped once on the wire, read back whole
     EXPECT_TRUE(r.cuerpo.contains(R"(xmlns="urn:)" + peer.url("/ws/").toUtf8() + "\">"));
   }
@@ -432,7 +432,7 @@ TEST_F(Facturatech, SubeConsultaGuardaElCufeYBorraElArchivo) {
   EXPECT_FALSE(log.contains("FtechAction.getCUFEFile")) << log.toStdString();
 }
 
-struct CasoFacturatechRutasXml {
+struct CasoFacturatech {
   const char* nombre;
   std::vector<Servidor::Respuesta> respuestas;
   size_t peticiones;
@@ -441,10 +441,10 @@ struct CasoFacturatechRutasXml {
   bool bloqueo = false;
 };
 
-class RespuestasFacturatech : public Facturatech, public ::testing::WithParamInterface<CasoFacturatechRutasXml> {};
+class RespuestasFacturatech : public Facturatech, public ::testing::WithParamInterface<CasoFacturatech> {};
 
 TEST_P(RespuestasFacturatech, GuardaSoloDeUnaRespuestaClara) {
-  const CasoFacturatechRutasXml& c = GetParam();
+  const CasoFacturatech& c = GetParam();
   configurar("BLOQUEAR EL PUNTO DE VENTA AUTOMATICAMENTE SI ERROR ENVIANDO FACTURA ELECTRONICA", "SI");
   for (const auto& r : c.respuestas) peer.responder(r);
   auto x = envio();
@@ -462,114 +462,101 @@ TEST_P(RespuestasFacturatech, GuardaSoloDeUnaRespuestaClara) {
   EXPECT_EQ(valor("SELECT PTVT_BLOQFE FROM PUNTO_VENTA WHERE PTVT_ID = 1").toString() == "S", c.bloqueo);
 }
 
-const std::vector<CasoFacturatechRutasXml> kCasosFacturatechRutasXml = {
+const std::vector<CasoFacturatech> kCasosFacturatech = {
     {"subida rechazada con 500",
      {{.estado = 500, .cuerpo = "Error &lt;interno&gt; del servicio"}},
      1,
      "Error <interno> del servicio",
      "",
      true},
-    {"subida con error",
-     {soap_rutas_xml(200, {{"error", "Documento &amp; rechazado"}})},
-     1,
-     "Documento & rechazado",
-     ""},
+    {"subida con error", {soap(200, {{"error", "Documento &amp; rechazado"}})}, 1, "Documento & rechazado", ""},
     {"subida ilegible: el estado se pide sin transacción, tres veces",
      {{.estado = 200, .cuerpo = "<<no es xml"},
-      soap_rutas_xml(200, {{"status", "IN_PROCESS"}}),
-      soap_rutas_xml(200, {{"status", "IN_PROCESS"}}),
-      soap_rutas_xml(200, {{"status", "IN_PROCESS"}})},
+      soap(200, {{"status", "IN_PROCESS"}}),
+      soap(200, {{"status", "IN_PROCESS"}}),
+      soap(200, {{"status", "IN_PROCESS"}})},
      4,
      "IN_PROCESS",
      ""},
     {"firmada a la tercera consulta",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "IN_PROCESS"}}),
-      soap_rutas_xml(200, {{"status", "IN_PROCESS"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(200, {{"resourceData", "cufe-tercera"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "IN_PROCESS"}}),
+      soap(200, {{"status", "IN_PROCESS"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"resourceData", "cufe-tercera"}})},
      5,
      "",
      "cufe-tercera"},
     {"firma en minúsculas no vale",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "signed_xml"}}),
-      soap_rutas_xml(200, {{"status", "signed_xml"}}), soap_rutas_xml(200, {{"status", "signed_xml"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "signed_xml"}}),
+      soap(200, {{"status", "signed_xml"}}), soap(200, {{"status", "signed_xml"}})},
      4,
      "signed_xml",
      ""},
-    {"estado vacío",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {})},
-     2,
-     "no informó el estado",
-     ""},
+    {"estado vacío", {soap(200, {{"transaccionID", "T-1"}}), soap(200, {})}, 2, "no informó el estado", ""},
     {"consulta de estado fallida",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
+     {soap(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
      2,
      "No se pudo consultar el estado",
      ""},
     {"CUFE en una respuesta 500",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(500, {{"resourceData", "cufe-de-error"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(500, {{"resourceData", "cufe-de-error"}})},
      3,
      "Error consultando CUFE:",
      ""},
     {"CUFE con error",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(200, {{"error", "Documento no existe"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"error", "Documento no existe"}})},
      3,
      "Error consultando CUFE:Documento no existe",
      ""},
     {"CUFE vacío sin error",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(200, {{"resourceData", ""}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {{"resourceData", ""}})},
      3,
      "respuesta sin CUFE",
      ""},
     {"respuesta del CUFE sin la clave",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(200, {})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {})},
      3,
      "respuesta sin CUFE",
      ""},
     {"respuesta del CUFE vacía",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}),
-      soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      {.estado = 200}},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), {.estado = 200}},
      3,
      "respuesta sin CUFE",
      ""},
     {"respuesta del CUFE cortada",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}),
-      soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      {.estado = 200, .cuerpo = soap_rutas_xml(200, {{"resourceData", "cufe-cortado"}}).cuerpo.left(297)}},
+     {soap(200, {{"transaccionID", "T-1"}}),
+      soap(200, {{"status", "SIGNED_XML"}}),
+      {.estado = 200, .cuerpo = soap(200, {{"resourceData", "cufe-cortado"}}).cuerpo.left(297)}},
      3,
      "respuesta sin CUFE",
      ""},
     {"CUFE ambiguo",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(201, {{"resourceData", "abc def"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(201, {{"resourceData", "abc def"}})},
      3,
      "respuesta sin CUFE",
      ""},
     {"CUFE de otro folio",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(200, {{"prefijo", "FE"}, {"folio", "1235"}, {"resourceData", "cufe-otro"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"prefijo", "FE"}, {"folio", "1235"}, {"resourceData", "cufe-otro"}})},
      3,
      "es de la factura FE1235",
      ""},
     {"CUFE del mismo folio con ceros",
-     {soap_rutas_xml(200, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(200, {{"prefijo", "FE"}, {"folio", "00001234"}, {"resourceData", "cufe-mismo"}})},
+     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(200, {{"prefijo", "FE"}, {"folio", "00001234"}, {"resourceData", "cufe-mismo"}})},
      3,
      "",
      "cufe-mismo"},
     {"CUFE con 201",
-     {soap_rutas_xml(201, {{"transaccionID", "T-1"}}), soap_rutas_xml(200, {{"status", "SIGNED_XML"}}),
-      soap_rutas_xml(201, {{"resourceData", "cufe201"}})},
+     {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
+      soap(201, {{"resourceData", "cufe201"}})},
      3,
      "",
      "cufe201"},
 };
-INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatech, ::testing::ValuesIn(kCasosFacturatechRutasXml),
-                         kv::test::PorNombre());
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatech, ::testing::ValuesIn(kCasosFacturatech), kv::test::PorNombre());
 
 TEST_F(Facturatech, SinDireccionTiempoAgotadoYCertificadoAjeno) {
   // No address: the file is written, nothing is sent, logged or said.
@@ -615,11 +602,11 @@ TEST_F(Facturatech, CredencialesNoSiguenUnaRedireccionAOtroServidor) {
     SCOPED_TRACE(paso);
     ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
     mensajes.clear();
-    const std::vector<Servidor::Respuesta> antes = {soap_rutas_xml(200, {{"transaccionID", "T-1"}}),
-                                                    soap_rutas_xml(200, {{"status", "SIGNED_XML"}})};
+    const std::vector<Servidor::Respuesta> antes = {soap(200, {{"transaccionID", "T-1"}}),
+                                                    soap(200, {{"status", "SIGNED_XML"}})};
     for (size_t i = 0; i < paso; ++i) peer.responder(antes[i]);
     peer.responder({.estado = paso == 1 ? 308 : 307, .cabeceras = {{"Location", otro.url("/ws/").toUtf8()}}});
-    otro.responder(soap_rutas_xml(200, {{"resourceData", "cufe-ajeno"}}));
+    otro.responder(soap(200, {{"resourceData", "cufe-ajeno"}}));
     auto x = envio();
     kv::fe::enviar(x);
     EXPECT_TRUE(otro.peticiones().empty());

@@ -16,7 +16,7 @@ namespace {
 
 using Servidor = kv::test::ServidorHttpsPrueba;
 
-QByteArray leer_registro_peticiones(const QString& ruta) {
+QByteArray leer(const QString& ruta) {
   QFile f(ruta);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -51,7 +51,7 @@ TEST(RegistroPeticiones, UnInicioDeSesionYUnEnvioQuedanSinSecretos) {
   EXPECT_TRUE(log.anotar("Enviar mensaje\r\n" + envio.traza));
 
   EXPECT_EQ(log.ruta(), inst.ruta() + "/Facturacion/LOGREST.TXT");
-  const QByteArray texto = leer_registro_peticiones(log.ruta());
+  const QByteArray texto = leer(log.ruta());
   for (const char* secreto :
        {"tok-sesion-90a1b2", "clave-login-4471", "x-secreto-88", "api-propia-5566", "Authorization", "X-Clave-Api"}) {
     EXPECT_FALSE(texto.contains(secreto)) << secreto << " en\n" << texto.toStdString();
@@ -115,7 +115,7 @@ TEST(RegistroPeticiones, EntradaConFechaHoraYLineasCrLfBajoLaInstalacion) {
   ASSERT_TRUE(log.anotar("Enviar factura FV12\nHeaders:POST / HTTP/1.1", {"{\"a\":1}"}, cuando));
   ASSERT_TRUE(log.anotar("Enviar factura FV13", {}, cuando));
   EXPECT_EQ(log.ruta(), dir.path() + "/facturacion/LOGRESTCPN.TXT");
-  EXPECT_EQ(leer_registro_peticiones(log.ruta()),
+  EXPECT_EQ(leer(log.ruta()),
             "2026/03/14,09:15:02,Enviar factura FV12\r\nHeaders:POST / HTTP/1.1\r\n{\"a\":1}\r\n"
             "2026/03/14,09:15:02,Enviar factura FV13\r\n");
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-QByteArray leer_registro_errores(const QString& ruta) {
+QByteArray leer(const QString& ruta) {
   QFile f(ruta);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll();
@@ -37,7 +37,7 @@ TEST(RegistroErrores, CadaLlamadaAgregaUnaLineaConFechaHoraUsuarioYMensaje) {
   kv::registrar_error(dir.path(), "CAJERO1", "violation of FOREIGN KEY, tabla \"RECIBOS\"\nlinea dos",
                       QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
 
-  EXPECT_EQ(leer_registro_errores(ruta),
+  EXPECT_EQ(leer(ruta),
             "2026/03/04,09:05:07,,Your user name and password are not defined\n"
             "2026/12/31,23:59:58,CAJERO1,violation of FOREIGN KEY, tabla \"RECIBOS\"\nlinea dos\n");
 }
@@ -53,7 +53,7 @@ TEST(RegistroErrores, ElArchivoNuevoEsSoloDelDuenoYSuGrupo) {
   EXPECT_EQ(st.st_mode & 0777, 0660u);
 }
 
-mode_t modo_registro_errores(const QString& ruta) {
+mode_t modo(const QString& ruta) {
   struct stat st {};
   return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode : 0;
 }
@@ -84,7 +84,7 @@ TEST(RegistroErrores, UnFifoEnSuLugarNoDetieneElPuesto) {
     if (lector >= 0) ::close(lector);
     EXPECT_TRUE(volvio) << "registrar_error quedó detenido en la FIFO";
   }
-  EXPECT_TRUE(S_ISFIFO(modo_registro_errores(ruta)));
+  EXPECT_TRUE(S_ISFIFO(modo(ruta)));
 }
 
 // A log an older version left readable by every account is narrowed to its owner and group, as the secrets
@@ -105,8 +105,8 @@ TEST(RegistroErrores, UnArchivoAbiertoAOtrosSeCierraAlDuenoYSuGrupo) {
     }
     ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), c.antes), 0);
     kv::registrar_error(dir.path(), "CAJERO1", "mensaje", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
-    EXPECT_EQ(modo_registro_errores(ruta) & 0777, c.despues);
-    EXPECT_EQ(leer_registro_errores(ruta), "linea anterior\n2026/01/02,03:04:05,CAJERO1,mensaje\n");
+    EXPECT_EQ(modo(ruta) & 0777, c.despues);
+    EXPECT_EQ(leer(ruta), "linea anterior\n2026/01/02,03:04:05,CAJERO1,mensaje\n");
   }
 }
 
@@ -119,7 +119,7 @@ TEST(RegistroErrores, AgregaAUnArchivoExistenteEnUtf8) {
     f.write("linea anterior\n");
   }
   kv::registrar_error(dir.path(), "ÑOÑO", "Código inválido", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
-  EXPECT_EQ(leer_registro_errores(ruta),
+  EXPECT_EQ(leer(ruta),
             QByteArray("linea anterior\n") + QStringLiteral("2026/01/02,03:04:05,ÑOÑO,Código inválido\n").toUtf8());
 }
 
@@ -130,7 +130,7 @@ TEST(RegistroMensajesFe, FechaHoraYMensajeEnErroresFe) {
   ::umask(antes);
   kv::registrar_mensaje_fe(dir.path(), "segunda", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
   EXPECT_EQ(
-      leer_registro_errores(dir.filePath("ERRORESFE.TXT")),
+      leer(dir.filePath("ERRORESFE.TXT")),
       QStringLiteral("2026/03/04,09:05:07,Factura no validada, código 99\n2026/12/31,23:59:58,segunda\n").toUtf8());
   EXPECT_FALSE(QFile::exists(dir.filePath("ERRORES.TXT")));
   struct stat st {};

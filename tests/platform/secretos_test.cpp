@@ -16,12 +16,12 @@
 namespace kv {
 namespace {
 
-mode_t modo_secretos(const QString& ruta) {
+mode_t modo(const QString& ruta) {
   struct stat info {};
   return ::stat(QFile::encodeName(ruta).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
-QByteArray leer_secretos(const QString& ruta) {
+QByteArray leer(const QString& ruta) {
   QFile f(ruta);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -34,15 +34,15 @@ TEST(Secretos, GuardaSoloParaElDuenoYLeeLoGuardado) {
   s.guardar("REPLICACION", "CLAVE", "repl-clave-2207");
   s.guardar("FACTURACION", "TOKEN API DE FACTURAS WEB", "tok=con=iguales");
   s.guardar("REPLICACION", "USUARIO", "SYSDBA");
-  EXPECT_EQ(modo_secretos(s.ruta()), 0600u);
+  EXPECT_EQ(modo(s.ruta()), 0600u);
   EXPECT_EQ(s.valor("replicacion", "clave"), "repl-clave-2207");
   EXPECT_EQ(s.valor("FACTURACION", "TOKEN API DE FACTURAS WEB"), "tok=con=iguales");
   EXPECT_EQ(s.valor("FACTURACION", "CLAVE"), "") << "una clave de otra sección no cuenta";
 
   s.guardar("REPLICACION", "CLAVE", "repl-nueva-8");
   s.guardar("FACTURACION", "TOKEN API DE FACTURAS WEB", "");
-  EXPECT_EQ(leer_secretos(s.ruta()), "[REPLICACION]\nCLAVE=repl-nueva-8\nUSUARIO=SYSDBA\n[FACTURACION]\n");
-  EXPECT_EQ(modo_secretos(s.ruta()), 0600u);
+  EXPECT_EQ(leer(s.ruta()), "[REPLICACION]\nCLAVE=repl-nueva-8\nUSUARIO=SYSDBA\n[FACTURACION]\n");
+  EXPECT_EQ(modo(s.ruta()), 0600u);
 
   // Values the program read are blanked by the log filters.
   EXPECT_EQ(ocultar_secretos("conectando con repl-nueva-8"), "conectando con ***");
@@ -65,10 +65,10 @@ TEST(Secretos, ArchivoEscritoAMano) {
   const Secretos s(ruta);
   EXPECT_EQ(s.valor("ASISTENTE", "USUARIO"), "soporte");
   EXPECT_EQ(s.valor("ASISTENTE", "CLAVE"), "asis-clave-31");
-  EXPECT_EQ(modo_secretos(ruta), 0600u) << "un archivo abierto a otros se cierra al leerlo";
+  EXPECT_EQ(modo(ruta), 0600u) << "un archivo abierto a otros se cierra al leerlo";
 
   s.guardar("ASISTENTE", "ID INSTALACION", "12345678901234");
-  EXPECT_EQ(leer_secretos(ruta),
+  EXPECT_EQ(leer(ruta),
             "; datos del asistente\n[ASISTENTE]\n  USUARIO = soporte \nCLAVE=asis-clave-31\n"
             "ID INSTALACION=12345678901234\n\n[OTRA]\nCLAVE=z\n");
 }
@@ -175,7 +175,7 @@ TEST(Secretos, GuardaEnLatin1SalvoQueUnValorNoQuepa) {
   QTemporaryDir dir;
   const Secretos s(dir.path() + "/secretos.cfg");
   s.guardar("REPLICACION", "CLAVE", QStringLiteral("contraseña"));
-  EXPECT_EQ(leer_secretos(s.ruta()),
+  EXPECT_EQ(leer(s.ruta()),
             "[REPLICACION]\nCLAVE=contrase\xF1"
             "a\n");
   EXPECT_EQ(s.valor("REPLICACION", "CLAVE"), QStringLiteral("contraseña"));
@@ -183,7 +183,7 @@ TEST(Secretos, GuardaEnLatin1SalvoQueUnValorNoQuepa) {
   s.guardar("REPLICACION", "CLAVE", QStringLiteral("aÃ±o"));
   EXPECT_EQ(s.valor("REPLICACION", "CLAVE"), QStringLiteral("aÃ±o"));
   s.guardar("REPLICACION", "CLAVE", QStringLiteral("clave-€-ñ"));
-  EXPECT_EQ(leer_secretos(s.ruta()), "[REPLICACION]\nCLAVE=clave-\xE2\x82\xAC-\xC3\xB1\n");
+  EXPECT_EQ(leer(s.ruta()), "[REPLICACION]\nCLAVE=clave-\xE2\x82\xAC-\xC3\xB1\n");
   EXPECT_EQ(s.valor("REPLICACION", "CLAVE"), QStringLiteral("clave-€-ñ"));
 }
 

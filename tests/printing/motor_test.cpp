@@ -23,7 +23,7 @@ constexpr double kPtX = 0.0057 * 72;
 constexpr double kPtY = 0.0055 * 72;
 const QSizeF kCarta(8.5, 11);
 
-DatoFormato dato_motor(const QString& nombre, int x, int y, const QString& repite = "N", int longitud = 30) {
+DatoFormato dato(const QString& nombre, int x, int y, const QString& repite = "N", int longitud = 30) {
   DatoFormato d;
   d.DAFO_DATO = nombre;
   d.DAFO_IMPRIME = "S";
@@ -114,12 +114,12 @@ class Motor : public ::testing::Test {
 
 TEST_F(Motor, ItemsDondeLosPoneElFormato) {
   FormatoImpresion f = formato();
-  DatoFormato izquierda = dato_motor("NOMBRE", 200, 300);
-  DatoFormato derecha = dato_motor("CIUDAD", 1400, 400);
+  DatoFormato izquierda = dato("NOMBRE", 200, 300);
+  DatoFormato derecha = dato("CIUDAD", 1400, 400);
   derecha.DAFO_JUSTIFICA = "D";
-  DatoFormato total = dato_motor("TOTAL", 1300, 500);
+  DatoFormato total = dato("TOTAL", 1300, 500);
   total.DAFO_FORMATO = "2";
-  f.datos = {izquierda, derecha, total, dato_motor("BAJO", 200, 600)};
+  f.datos = {izquierda, derecha, total, dato("BAJO", 200, 600)};
   f.lineas = {linea("T", 100, 200, 0, 0, "FIJO")};
   DatosImpresion d;
   d.encabezado = [](const QString& n) {
@@ -154,17 +154,17 @@ TEST_F(Motor, ItemsDondeLosPoneElFormato) {
 TEST_F(Motor, CortePalabrasYJustificacion) {
   FormatoImpresion f = formato();
   const QString calle = "CALLE 123 NUMERO 45 APTO 6";
-  DatoFormato corte = dato_motor("DIR1", 100, 300, "N", 20);
+  DatoFormato corte = dato("DIR1", 100, 300, "N", 20);
   corte.DAFO_CORTARPALABRAS = "N";
   corte.DAFO_INI = 1;
-  DatoFormato resto = dato_motor("DIR2", 100, 400, "N", 20);
+  DatoFormato resto = dato("DIR2", 100, 400, "N", 20);
   resto.DAFO_CORTARPALABRAS = "N";
   resto.DAFO_INI = 21;
-  DatoFormato repartido = dato_motor("DIR3", 100, 500, "N", 22);
+  DatoFormato repartido = dato("DIR3", 100, 500, "N", 22);
   repartido.DAFO_CORTARPALABRAS = "N";
   repartido.DAFO_JUSTIFICA = "A";
   repartido.DAFO_INI = 1;
-  DatoFormato derecha = dato_motor("DIR4", 1400, 600, "N", 20);
+  DatoFormato derecha = dato("DIR4", 1400, 600, "N", 20);
   derecha.DAFO_CORTARPALABRAS = "N";
   derecha.DAFO_JUSTIFICA = "D";
   derecha.DAFO_INI = 1;
@@ -220,12 +220,12 @@ TEST_F(Motor, SaltoDePaginaConPasan) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     FormatoImpresion f = formato(30, c.paginas);
-    f.datos.push_back(dato_motor("NUMERO PAGINA", 1300, 100, "N", 3));
-    f.datos.push_back(dato_motor("DESCRIPCION", 100, 300, "S", 30));
-    DatoFormato tf = cierre(dato_motor("TOTAL FACTURA", 1300, 1800, "N", 10));
+    f.datos.push_back(dato("NUMERO PAGINA", 1300, 100, "N", 3));
+    f.datos.push_back(dato("DESCRIPCION", 100, 300, "S", 30));
+    DatoFormato tf = cierre(dato("TOTAL FACTURA", 1300, 1800, "N", 10));
     tf.DAFO_IMPRIME = c.imprime_total_factura ? "S" : "N";
     if (c.total_factura) f.datos.push_back(tf);
-    if (c.total_a_pagar) f.datos.push_back(cierre(dato_motor("TOTAL A PAGAR", 1300, 1800, "N", 10)));
+    if (c.total_a_pagar) f.datos.push_back(cierre(dato("TOTAL A PAGAR", 1300, 1800, "N", 10)));
     auto* motor = new MotorFormato*(nullptr);
     DatosImpresion d;
     d.encabezado = [motor](const QString& n) {
@@ -274,8 +274,8 @@ TEST_F(Motor, PasanJuntoACadaTotal) {
   for (bool todos : {true, false}) {
     SCOPED_TRACE(todos ? "todos" : "el primero");
     FormatoImpresion f = formato(5);
-    f.datos = {dato_motor("DESCRIPCION", 100, 300, "S", 30), cierre(dato_motor("TOTAL DEBITOS", 900, 1800, "N", 10)),
-               cierre(dato_motor("TOTAL CREDITOS", 1300, 1800, "N", 10))};
+    f.datos = {dato("DESCRIPCION", 100, 300, "S", 30), cierre(dato("TOTAL DEBITOS", 900, 1800, "N", 10)),
+               cierre(dato("TOTAL CREDITOS", 1300, 1800, "N", 10))};
     Variante v = factura();
     v.items_pasan = {"TOTAL DEBITOS", "TOTAL CREDITOS"};
     v.pasan_en_todos = todos;
@@ -297,7 +297,7 @@ TEST_F(Motor, PasanJuntoACadaTotal) {
 TEST_F(Motor, GruposLadoALadoYPrimeraLinea) {
   // Cash count style: 3 receivables and 5 payment documents on a 4-line layout.
   FormatoImpresion f = formato(4, "S");
-  f.datos = {dato_motor("CARTERA", 100, 300, "S"), dato_motor("PAGO", 800, 300, "S")};
+  f.datos = {dato("CARTERA", 100, 300, "S"), dato("PAGO", 800, 300, "S")};
   DatosImpresion d;
   d.detalle = {filas_texto(numeradas("CXC", 3), "CARTERA"), filas_texto(numeradas("DOC", 5), "PAGO")};
   LectorPdf pdf = dibujar(f, Variante(), std::move(d));
@@ -325,7 +325,7 @@ TEST_F(Motor, LineasRepetidasPorDetalle) {
   marca.FOLI_REPITE = "S";
   LineaFormato fija = linea("T", 50, 250, 0, 0, "TITULO");
   f.lineas = {marca, fija};
-  f.datos = {dato_motor("DESCRIPCION", 100, 300, "S")};
+  f.datos = {dato("DESCRIPCION", 100, 300, "S")};
   DatosImpresion d;
   d.detalle = {filas_texto(numeradas("L", 3))};
   LectorPdf pdf = dibujar(f, factura(), std::move(d));
@@ -350,7 +350,7 @@ TEST_F(Motor, FormasDeNumero) {
   };
   for (const auto& c : casos) {
     FormatoImpresion f = formato();
-    f.datos = {dato_motor("VALOR", 1000, 300), dato_motor("RELLENO", 100, 100)};
+    f.datos = {dato("VALOR", 1000, 300), dato("RELLENO", 100, 100)};
     Variante v = factura();
     v.numero = c.forma;
     v.imprimir_ceros = c.ceros;
@@ -372,12 +372,12 @@ TEST_F(Motor, FormasDeNumero) {
 
 TEST_F(Motor, MemoAtraviesaPaginasYEmpujaLosItemsSiguientes) {
   FormatoImpresion f = formato(10);
-  f.datos.push_back(dato_motor("NUMERO PAGINA", 1300, 100, "N", 3));
-  f.datos.push_back(dato_motor("OBSERVACIONES", 100, 1500, "N", 40));  // block 400 units wide
-  DatoFormato despues = dato_motor("DESPUES", 100, 1540);
+  f.datos.push_back(dato("NUMERO PAGINA", 1300, 100, "N", 3));
+  f.datos.push_back(dato("OBSERVACIONES", 100, 1500, "N", 40));  // block 400 units wide
+  DatoFormato despues = dato("DESPUES", 100, 1540);
   despues.DAFO_POSYVAR = "S";
   f.datos.push_back(despues);
-  f.datos.push_back(cierre(dato_motor("TOTAL FACTURA", 1300, 1950, "N", 10)));
+  f.datos.push_back(cierre(dato("TOTAL FACTURA", 1300, 1950, "N", 10)));
   QStringList palabras = numeradas("P", 99);
   palabras += numeradas("Q", 99);
   auto* motor = new MotorFormato*(nullptr);
@@ -436,7 +436,7 @@ TEST_F(Motor, SelloDeAnuladoEnCadaPagina) {
   for (bool con_imagen : {true, false}) {
     SCOPED_TRACE(con_imagen ? "con anulado.bmp" : "sin anulado.bmp");
     FormatoImpresion f = formato(2);
-    f.datos = {dato_motor("DESCRIPCION", 100, 1800, "S")};
+    f.datos = {dato("DESCRIPCION", 100, 1800, "S")};
     DatosImpresion d;
     d.anulado = true;
     d.ruta_anulado = con_imagen ? ruta : dir.filePath("no-existe.bmp");
@@ -475,8 +475,8 @@ TEST_F(Motor, LineasDeContabilizacionPorLibro) {
     SCOPED_TRACE(c.libro.toStdString());
     FormatoImpresion f = formato(5, "S");
     f.lineas = {linea("T", 100, 100, 0, 0, "ENCABEZADO")};
-    f.datos = {dato_motor("CUENTA CONTABLE", 100, 1000, "S"), dato_motor("DEBITO CONTABLE", 800, 1000, "S"),
-               dato_motor("CUENTA CONTABLE NIIF", 1000, 1000, "S")};
+    f.datos = {dato("CUENTA CONTABLE", 100, 1000, "S"), dato("DEBITO CONTABLE", 800, 1000, "S"),
+               dato("CUENTA CONTABLE NIIF", 1000, 1000, "S")};
     f.datos[1].DAFO_FORMATO = "0";
     Variante v;
     v.libros = {c.libro};
@@ -503,13 +503,13 @@ TEST_F(Motor, LineasDeContabilizacionPorLibro) {
 
 TEST_F(Motor, FilasImposiblesSeOmitenYSeAvisan) {
   FormatoImpresion f = formato();
-  DatoFormato malo = dato_motor("NOMBRE", 100, 300);
+  DatoFormato malo = dato("NOMBRE", 100, 300);
   malo.DAFO_FSIZE = -8;
   LineaFormato figura = linea("G", 100, 400, 100, 100);
   figura.FOLI_ITEM = 7;
   figura.FOLI_IMAGEN = "esto no es una imagen";
   f.lineas = {figura, linea("T", 100, 500, 0, 0, "SIGUE")};
-  f.datos = {malo, dato_motor("CIUDAD", 100, 600), dato_motor("DESCONOCIDO", 100, 700)};
+  f.datos = {malo, dato("CIUDAD", 100, 600), dato("DESCONOCIDO", 100, 700)};
   DatosImpresion d;
   d.encabezado = [](const QString& n) {
     if (n == "NOMBRE") return ValorItem::texto("NO DEBE SALIR");
@@ -528,8 +528,8 @@ TEST_F(Motor, FilasImposiblesSeOmitenYSeAvisan) {
 TEST_F(Motor, PalabraMasAnchaQueSuRecuadroSeParteYLoQueNoSeReparteSaleSinRepartir) {
   const QString cufe = QString("3f9a0c7e51b2d4").repeated(7);
   FormatoImpresion f = formato();
-  f.datos = {dato_motor("OBSERVACIONES", 100, 300, "N", 20)};  // block 200 units wide
-  DatoFormato nombre = dato_motor("NOMBRE", 100, 1500, "N", 10);
+  f.datos = {dato("OBSERVACIONES", 100, 300, "N", 20)};  // block 200 units wide
+  DatoFormato nombre = dato("NOMBRE", 100, 1500, "N", 10);
   nombre.DAFO_JUSTIFICA = "A";
   f.datos.push_back(nombre);
   DatosImpresion d;
@@ -566,21 +566,21 @@ TEST_F(Motor, FormatoSinProgresoTerminaConMensaje) {
       {"detalle sin líneas por página",
        [](FormatoImpresion& f, Variante&, DatosImpresion& d) {
          f.formato.FORM_NROITEMS = 0;
-         f.datos = {dato_motor("DESCRIPCION", 100, 300, "S")};
+         f.datos = {dato("DESCRIPCION", 100, 300, "S")};
          d.detalle = {filas_texto({"A", "B"})};
        },
        "línea de detalle"},
       {"contabilización con una línea por página",
        [](FormatoImpresion& f, Variante& v, DatosImpresion& d) {
          f.formato.FORM_NROITEMS = 1;
-         f.datos = {dato_motor("CUENTA CONTABLE", 100, 300, "S")};
+         f.datos = {dato("CUENTA CONTABLE", 100, 300, "S")};
          v.libros = {"C"};
          d.contabilizacion = [](const QString&) { return std::vector<LineaContable>(2); };
        },
        "contabilización"},
       {"memo sin lugar en la página nueva",
        [](FormatoImpresion& f, Variante&, DatosImpresion& d) {
-         f.datos = {dato_motor("OBSERVACIONES", 100, 2100, "N", 40)};
+         f.datos = {dato("OBSERVACIONES", 100, 2100, "N", 40)};
          d.encabezado = [](const QString&) { return ValorItem::memo("UNA DOS TRES"); };
        },
        "no tiene lugar"},
@@ -634,9 +634,8 @@ TEST_F(Motor, UnPaseSeguidoDeLaContabilizacionDeAmbosLibros) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     FormatoImpresion f = formato(c.nroitems, c.paginas);
-    DatoFormato total = cierre(dato_motor("NOTA", 100, 100));  // one walk: closing items print with the header
-    f.datos = {total, dato_motor("CONCEPTO CONTABLE", 100, 1000, "S"),
-               dato_motor("CONCEPTO CONTABLE NIIF", 800, 1000, "S")};
+    DatoFormato total = cierre(dato("NOTA", 100, 100));  // one walk: closing items print with the header
+    f.datos = {total, dato("CONCEPTO CONTABLE", 100, 1000, "S"), dato("CONCEPTO CONTABLE NIIF", 800, 1000, "S")};
     Variante v;
     v.un_pase = true;
     v.pase_cierre = false;
@@ -662,7 +661,7 @@ TEST_F(Motor, AnchoDeLaMarcaDeAnulado) {
   for (const std::optional<int> ancho : {std::optional<int>(), std::optional<int>(1400)}) {
     SCOPED_TRACE(ancho ? "1400" : "la página");
     FormatoImpresion f = formato();
-    f.datos = {dato_motor("NOTA", 100, 1500)};
+    f.datos = {dato("NOTA", 100, 1500)};
     DatosImpresion d;
     d.anulado = true;
     d.ruta_anulado = ruta;
@@ -684,7 +683,7 @@ TEST_F(Motor, AnchoDeLaMarcaDeAnulado) {
 // and a void mark are upright again.
 TEST_F(Motor, CursivaSoloEnSuItem) {
   FormatoImpresion f = formato(1);
-  f.datos = {dato_motor("NOMBRE", 200, 300), dato_motor("CIUDAD", 200, 400), dato_motor("DESCRIPCION", 200, 800, "S")};
+  f.datos = {dato("NOMBRE", 200, 300), dato("CIUDAD", 200, 400), dato("DESCRIPCION", 200, 800, "S")};
   f.lineas = {linea("T", 100, 200, 0, 0, "FIJO")};
   DatosImpresion d;
   d.encabezado = [](const QString& n) {

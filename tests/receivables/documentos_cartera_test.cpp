@@ -44,10 +44,10 @@ using kv::test::InstalacionPrueba;
 
 namespace {
 
-constexpr int kIdDocumentosCartera = 5400;
+constexpr int kId = 5400;
 const char* kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-QStringList& abiertas_documentos_cartera() {
+QStringList& abiertas() {
   static QStringList a;
   return a;
 }
@@ -62,7 +62,7 @@ class Documentos : public ::testing::Test {
     kv::registrar_ventanas_accounting();
     kv::registrar_ventanas_receivables();
     kv::antes_de_paso_vista() = {};
-    abiertas_documentos_cartera().clear();
+    abiertas().clear();
   }
   void como(const QString& usuario) {
     e.conectar(usuario);
@@ -82,13 +82,13 @@ class Documentos : public ::testing::Test {
     if (w) w->show();
     return w;
   }
-  TfaplicacionCaR* aplicacion(int id = kIdDocumentosCartera) {
+  TfaplicacionCaR* aplicacion(int id = kId) {
     return abrir<TfaplicacionCaR>("TfaplicacionCaR", fdmcar->id_aplicacion, QString::number(id));
   }
-  Tfconsreciprov* reciprov(int id = kIdDocumentosCartera) {
+  Tfconsreciprov* reciprov(int id = kId) {
     return abrir<Tfconsreciprov>("Tfconsreciprov", fdmcja->id_reciprov, QString::number(id));
   }
-  Tfconsdevolucioncheque* cheque(int id = kIdDocumentosCartera) {
+  Tfconsdevolucioncheque* cheque(int id = kId) {
     return abrir<Tfconsdevolucioncheque>("Tfconsdevolucioncheque", fdmbnc->id_devolcheq, QString::number(id));
   }
   // The review window of the next posting (the entry has local-book lines, so it shows): saved.
@@ -110,10 +110,10 @@ class Documentos : public ::testing::Test {
   }
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(fdm->Ketrova, s, p); }
   int contar(const QString& s, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, s, p).toInt(); }
-  int comprobantes(int tipo, int id = kIdDocumentosCartera) {
+  int comprobantes(int tipo, int id = kId) {
     return contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?", {tipo, id});
   }
-  std::pair<Decimal, Decimal> sumas(const char* tabla, int tipo, int id = kIdDocumentosCartera) {
+  std::pair<Decimal, Decimal> sumas(const char* tabla, int tipo, int id = kId) {
     const auto f = kv::filas(fdm->Ketrova,
                              QString("SELECT COALESCE(SUM(D.CODE_DEBITO), 0), COALESCE(SUM(D.CODE_CREDITO), 0) "
                                      "FROM %1 D JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
@@ -149,7 +149,7 @@ TEST_F(Documentos, EstadoDeCarteraAbreLaDevolucionDeCheque) {
   QPointer<Tfcartcliente> estado = qobject_cast<Tfcartcliente*>(kv::crear_ventana("Tfcartcliente"));
   ASSERT_TRUE(estado);
   estado->show();
-  ASSERT_TRUE(estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{77, kIdDocumentosCartera}));
+  ASSERT_TRUE(estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{77, kId}));
   QTest::keyClick(estado, Qt::Key_F4);
   Tfconsdevolucioncheque* vista = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -192,7 +192,7 @@ TEST_F(Documentos, EstadoDeCarteraAbreElReciboProvisional) {
   };
   EXPECT_EQ(marca(31, 5401), "S 5401 F7");
   EXPECT_EQ(marca(31, 5400), "S 5400 F7");
-  EXPECT_EQ(marca(77, kIdDocumentosCartera), "N 0");
+  EXPECT_EQ(marca(77, kId), "N 0");
 
   ASSERT_TRUE(estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{31, 5400}));
   QTest::keyClick(estado, Qt::Key_F7);
@@ -206,7 +206,7 @@ TEST_F(Documentos, EstadoDeCarteraAbreElReciboProvisional) {
 
   // No receipt behind the row: F7 opens nothing and says nothing.
   e.dialogos.limpiar_registro();
-  ASSERT_TRUE(estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{77, kIdDocumentosCartera}));
+  ASSERT_TRUE(estado->CCartera->localizar(QStringList{"TIPO", "ID"}, QVariantList{77, kId}));
   QTest::keyClick(estado, Qt::Key_F7);
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<Tfconsreciprov*>(w));
   EXPECT_TRUE(e.dialogos.registro().empty());
@@ -407,7 +407,7 @@ TEST_F(Documentos, ReciboProvisionalContabilizaYElAnuladoNo) {
 // receipt of any date: with receipts before, on and after the return day the two differ.
 TEST_F(Documentos, ChequeConceptoYBotonDelRecibo) {
   kv::registrar_ventana("Tfconsrecicaja", "Tfconsrecicaja", [](QWidget*) -> QWidget* {
-    abiertas_documentos_cartera() << "Tfconsrecicaja " + fdmcja->id_recibo;
+    abiertas() << "Tfconsrecicaja " + fdmcja->id_recibo;
     fdmcja->id_recibo.clear();
     return nullptr;
   });
@@ -433,9 +433,9 @@ TEST_F(Documentos, ChequeConceptoYBotonDelRecibo) {
     auto* w = cheque();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->EConcRecibo->text(), c.concepto);
-    abiertas_documentos_cartera().clear();
+    abiertas().clear();
     w->AdvGlowButton1->click();
-    EXPECT_EQ(abiertas_documentos_cartera(), c.abre.isEmpty() ? QStringList() : QStringList{c.abre});
+    EXPECT_EQ(abiertas(), c.abre.isEmpty() ? QStringList() : QStringList{c.abre});
     delete w;
   }
 }

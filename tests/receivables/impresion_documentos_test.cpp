@@ -39,10 +39,10 @@ using namespace kv::impresion;
 
 namespace {
 
-constexpr int kIdImpresionDocumentos = 5400;
+constexpr int kId = 5400;
 
 // An item's value as a short text: a text as it is, an amount with "$" before it, nothing as "".
-QString mostrar_impresion_documentos(const ValorItem& v) {
+QString mostrar(const ValorItem& v) {
   switch (v.clase()) {
     case ValorItem::Clase::Texto:
     case ValorItem::Clase::Memo:
@@ -128,7 +128,7 @@ class ImpresionDocumentos : public ::testing::Test {
     return visto;
   }
   kv::Ventana* vista(const QString& clase, QString& campo) {
-    campo = QString::number(kIdImpresionDocumentos);
+    campo = QString::number(kId);
     return qobject_cast<kv::Ventana*>(kv::crear_ventana(clase));
   }
   kv::Ventana* aplicacion() { return vista("TfaplicacionCaR", fdmcar->id_aplicacion); }
@@ -251,9 +251,9 @@ TEST_F(ImpresionDocumentos, Vocabularios) {
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.dato.toStdString());
-    EXPECT_EQ(mostrar_impresion_documentos(k.item(k.dato)), k.esperado);
+    EXPECT_EQ(mostrar(k.item(k.dato)), k.esperado);
   }
-  EXPECT_FALSE(mostrar_impresion_documentos(r->item("TOTAL LETRAS")).isEmpty());
+  EXPECT_FALSE(mostrar(r->item("TOTAL LETRAS")).isEmpty());
 }
 
 // Five settled documents and four crosses on a layout of four lines: without pages four detail lines and three

@@ -31,7 +31,7 @@ using kv::test::LectorPdf;
 
 namespace {
 
-struct ItemImprfactura {
+struct Item {
   QString dato;
   QString repite = "N";
   int x = 100;
@@ -53,8 +53,7 @@ class ImprFactura : public ::testing::Test {
   void TearDown() override { delete w.data(); }
 
   // A layout of type 31 and `prefijo`: one item a line, 40 units apart, in the order given.
-  void formato(const QString& prefijo, const std::vector<ItemImprfactura>& items, int nroitems = 20,
-               int entrelinea = 40) {
+  void formato(const QString& prefijo, const std::vector<Item>& items, int nroitems = 20, int entrelinea = 40) {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = 31 AND PREF_PRE = ?").arg(t), {prefijo});
     kv::ejecutar(e.dm->Ketrova,
@@ -62,7 +61,7 @@ class ImprFactura : public ::testing::Test {
                  "FORM_FSIZE) VALUES (31, ?, ?, 'S', ?, 'Arial', 9)",
                  {prefijo, nroitems, entrelinea});
     int y = 60, n = 0;
-    for (const ItemImprfactura& i : items) {
+    for (const Item& i : items) {
       kv::ejecutar(e.dm->Ketrova,
                    "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
                    "DAFO_LONG, DAFO_FSIZE, DAFO_REPITE, DAFO_FORMATO, DAFO_ITEM) VALUES (31, ?, ?, 'S', ?, ?, ?, ?, ?, "
@@ -109,7 +108,7 @@ class ImprFactura : public ::testing::Test {
 
 TEST_F(ImprFactura, ItemsDelEncabezadoYDelDetalle) {
   struct Caso {
-    ItemImprfactura item;
+    Item item;
     QString esperado;
   };
   const std::vector<Caso> casos = {
@@ -125,7 +124,7 @@ TEST_F(ImprFactura, ItemsDelEncabezadoYDelDetalle) {
       {{"NOMBRE COPIA"}, "ORIGINAL"},
       {{"NUMERO RENGLON", "S"}, "1"},
   };
-  std::vector<ItemImprfactura> items;
+  std::vector<Item> items;
   for (const auto& c : casos) items.push_back(c.item);
   formato("FV", items);
   ASSERT_NE(abrir(60), nullptr) << mensajes();
@@ -252,7 +251,7 @@ TEST_F(ImprFactura, ConsultasTotalesPorTarifaPagosYCartera) {
   sql("UPDATE TARIFA_IVA SET TAIV_CODNOM = 'B' WHERE TAIV_COD = 5");
   configurar("FACTURAS", "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION", "SI");
   struct Caso {
-    ItemImprfactura item;
+    Item item;
     QString esperado;  // on a line of its own; empty: the item prints nothing
   };
   const std::vector<Caso> casos = {
@@ -281,7 +280,7 @@ TEST_F(ImprFactura, ConsultasTotalesPorTarifaPagosYCartera) {
       {{"TARIFA IVA", "S"}, "B"},
       {{"SUBGRUPO NOMBRE", "S"}, "GRANOS"},
   };
-  std::vector<ItemImprfactura> items;
+  std::vector<Item> items;
   for (const auto& c : casos) items.push_back(c.item);
   formato("FV", items);
   ASSERT_NE(abrir(60), nullptr) << mensajes();
@@ -355,15 +354,15 @@ TEST_F(ImprFactura, CodigosQrYFotos) {
 }
 
 // A raw queue of the test's own on this run's scheduler whose device is the test's listener; removed at the end.
-class ColaCrudaImprfactura {
+class ColaCruda {
  public:
-  ColaCrudaImprfactura() : nombre("kvfact_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
+  ColaCruda() : nombre("kvfact_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
     if (!escucha.ok()) return;
     QProcess p;
     p.start("lpadmin", {"-p", nombre, "-E", "-v", QString("socket://127.0.0.1:%1").arg(escucha.puerto())});
     creada = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   }
-  ~ColaCrudaImprfactura() {
+  ~ColaCruda() {
     if (!creada) return;
     QProcess p;
     p.start("lpadmin", {"-x", nombre});
@@ -384,7 +383,7 @@ class ColaCrudaImprfactura {
 // Two copies with a second printer: the first on the layout's printer, then one uncounted copy and one counted
 // copy on the second printer with its own layout; two counted prints, one audit mark.
 TEST_F(ImprFactura, SegundaImpresoraEnDosColasReales) {
-  ColaCrudaImprfactura primera, segunda;
+  ColaCruda primera, segunda;
   ASSERT_TRUE(primera.creada && segunda.creada);
   e.inst.escribir_archivo("impresoras.cfg",
                           "1," + primera.nombre.toUtf8() + "\r\n2," + segunda.nombre.toUtf8() + "\r\n");
@@ -491,7 +490,7 @@ void factura_completa(kv::Attachment& db) {
 TEST_F(ImprFactura, ItemsDelEncabezadoDeDatosAdicionales) {
   factura_completa(e.dm->Ketrova);
   struct Caso {
-    ItemImprfactura item;
+    Item item;
     QString esperado;  // on a line of its own; empty: the item prints nothing
   };
   const std::vector<Caso> casos = {
@@ -534,7 +533,7 @@ TEST_F(ImprFactura, ItemsDelEncabezadoDeDatosAdicionales) {
       {{"INGRESOS PROPIOS", "N", 1400}, "69,490"},
   };
   configurar("FACTURAS", "GRUPO DE MERCANCIA PARA INGRESOS DE TERCEROS", "02");
-  std::vector<ItemImprfactura> items;
+  std::vector<Item> items;
   for (const auto& c : casos) items.push_back(c.item);
   formato("FV", items);
   ASSERT_NE(abrir(60), nullptr) << mensajes();
