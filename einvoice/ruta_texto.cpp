@@ -142,8 +142,24 @@ QString documento_texto(Envio& e) {
   l << etiqueta("Total", 41) + c("TOTALFAC");
   l << etiqueta("ImpuestoTotal_01", 41) + c("IVAMONTO");
   l << "xDespachado" + tabs4 + " " + tabs4 + " |" + c("DESPACHO");
-  l << "xRemision" + tabs4 + " " + tabs4 + " |" + c("REMISION");
-  l << "xPedido" + QString("\t").repeated(9) + " |" + c("PEDIDO");
+  // The delivery notes and orders the invoice was made from (its consolidation batch), else the print's own.
+  auto origenes = [&](const QString& sql, const char* columna) {
+    QStringList r;
+    for (const auto& f : kv::filas(*e.db, sql, {e.id_factura})) r << texto(f[0]);
+    return r.isEmpty() ? c(columna) : r.join(",");
+  };
+  l << "xRemision" + tabs4 + " " + tabs4 + " |" +
+           origenes(
+               "SELECT DISTINCT R.PREF_PRE || R.REVT_NUMERO FROM CONSOLIDADO_FALTANTES C, REMISIONES_VENTA R, "
+               "FACTURAS F WHERE C.COFA_ID = F.FACT_CONSOLIDA AND C.COFA_TIPOORI = 32 AND C.COFA_IDORI = "
+               "R.REVT_ID AND C.COFA_CANTCR <> 0 AND F.FACT_ID = ?",
+               "REMISION");
+  l << "xPedido" + QString("\t").repeated(9) + " |" +
+           origenes(
+               "SELECT DISTINCT P.PREF_PRE || P.PEDI_NUMERO FROM CONSOLIDADO_FALTANTES C, PEDIDOS P, FACTURAS F "
+               "WHERE C.COFA_ID = F.FACT_CONSOLIDA AND C.COFA_TIPOORI = 34 AND C.COFA_CANTCR <> 0 AND "
+               "C.COFA_IDORI = P.PEDI_ID AND F.FACT_ID = ?",
+               "PEDIDO");
   l << "xCondicionesPago" + tabs3 + " " + tabs3 + " |" + c("CONTCRED");
   l << "xVendedor  " + tabs4 + " " + tabs4 + " |" + c("NOMVENDEDOR");
   l << "MontoLetras" + tabs4 + " " + tabs4 + " |" +

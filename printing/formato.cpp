@@ -6,7 +6,7 @@ namespace kv::impresion {
 
 namespace {
 
-QString texto_formato(const Statement& s, const char* col) {
+QString texto(const Statement& s, const char* col) {
   int i = s.indice_columna(col);
   if (i < 0) return {};
   QVariant v = s.valor(i);
@@ -26,7 +26,7 @@ int entero(const Statement& s, const char* col) {
   return v.toInt();
 }
 
-std::optional<Decimal> decimal_formato(const Statement& s, const char* col) {
+std::optional<Decimal> decimal(const Statement& s, const char* col) {
   int i = s.indice_columna(col);
   if (i < 0) return std::nullopt;
   QVariant v = s.valor(i);
@@ -44,18 +44,18 @@ QByteArray bytes(const Statement& s, const char* col) {
 Formato leer_formato(const Statement& s) {
   Formato f;
   f.TIDO_COD = entero(s, "TIDO_COD");
-  f.PREF_PRE = texto_formato(s, "PREF_PRE");
-  f.FORM_IMPRE = texto_formato(s, "FORM_IMPRE");
+  f.PREF_PRE = texto(s, "PREF_PRE");
+  f.FORM_IMPRE = texto(s, "FORM_IMPRE");
   f.FORM_NROITEMS = entero(s, "FORM_NROITEMS");
-  f.FORM_PAGINAS = texto_formato(s, "FORM_PAGINAS");
+  f.FORM_PAGINAS = texto(s, "FORM_PAGINAS");
   f.FORM_ENTRELINEA = entero(s, "FORM_ENTRELINEA");
-  f.FORM_FONT = texto_formato(s, "FORM_FONT");
+  f.FORM_FONT = texto(s, "FORM_FONT");
   f.FORM_FSIZE = entero(s, "FORM_FSIZE");
-  f.FORM_PAPELAN = decimal_formato(s, "FORM_PAPELAN");
-  f.FORM_PAPELAL = decimal_formato(s, "FORM_PAPELAL");
-  f.FORM_PREFITE = texto_formato(s, "FORM_PREFITE");
-  f.FORM_PREFFE = texto_formato(s, "FORM_PREFFE");
-  f.FORM_HORIZ = texto_formato(s, "FORM_HORIZ");
+  f.FORM_PAPELAN = decimal(s, "FORM_PAPELAN");
+  f.FORM_PAPELAL = decimal(s, "FORM_PAPELAL");
+  f.FORM_PREFITE = texto(s, "FORM_PREFITE");
+  f.FORM_PREFFE = texto(s, "FORM_PREFFE");
+  f.FORM_HORIZ = texto(s, "FORM_HORIZ");
   return f;
 }
 
@@ -67,21 +67,22 @@ void cargar_partes(Transaction& tra, FormatoImpresion& fi, OrdenDatos orden) {
   d.ejecutar();
   while (d.next()) {
     DatoFormato x;
-    x.DAFO_DATO = texto_formato(d, "DAFO_DATO");
-    x.DAFO_IMPRIME = texto_formato(d, "DAFO_IMPRIME");
+    x.DAFO_DATO = texto(d, "DAFO_DATO");
+    x.DAFO_DATO_CON_BLANCO = d.valor(d.indice_columna("DAFO_DATO")).toString().endsWith(' ');
+    x.DAFO_IMPRIME = texto(d, "DAFO_IMPRIME");
     x.DAFO_POSX = entero(d, "DAFO_POSX");
     x.DAFO_POSY = entero(d, "DAFO_POSY");
-    x.DAFO_FORMATO = texto_formato(d, "DAFO_FORMATO");
+    x.DAFO_FORMATO = texto(d, "DAFO_FORMATO");
     x.DAFO_LONG = entero(d, "DAFO_LONG");
     x.DAFO_INI = entero(d, "DAFO_INI");
-    x.DAFO_REPITE = texto_formato(d, "DAFO_REPITE");
-    x.DAFO_FONT = texto_formato(d, "DAFO_FONT");
+    x.DAFO_REPITE = texto(d, "DAFO_REPITE");
+    x.DAFO_FONT = texto(d, "DAFO_FONT");
     x.DAFO_FSIZE = entero(d, "DAFO_FSIZE");
-    x.DAFO_LIQUIDA = texto_formato(d, "DAFO_LIQUIDA");
-    x.DAFO_POSYVAR = texto_formato(d, "DAFO_POSYVAR");
+    x.DAFO_LIQUIDA = texto(d, "DAFO_LIQUIDA");
+    x.DAFO_POSYVAR = texto(d, "DAFO_POSYVAR");
     x.DAFO_ITEM = entero(d, "DAFO_ITEM");
-    x.DAFO_CORTARPALABRAS = texto_formato(d, "DAFO_CORTARPALABRAS");
-    x.DAFO_JUSTIFICA = texto_formato(d, "DAFO_JUSTIFICA");
+    x.DAFO_CORTARPALABRAS = texto(d, "DAFO_CORTARPALABRAS");
+    x.DAFO_JUSTIFICA = texto(d, "DAFO_JUSTIFICA");
     fi.datos.push_back(std::move(x));
   }
   Statement l(tra, "SELECT * FROM FORMATO_LINEAS WHERE TIDO_COD = ? AND PREF_PRE = ? ORDER BY FOLI_ITEM");
@@ -90,17 +91,17 @@ void cargar_partes(Transaction& tra, FormatoImpresion& fi, OrdenDatos orden) {
   while (l.next()) {
     LineaFormato x;
     x.FOLI_ITEM = entero(l, "FOLI_ITEM");
-    x.FOLI_TIPO = texto_formato(l, "FOLI_TIPO");
+    x.FOLI_TIPO = texto(l, "FOLI_TIPO");
     x.FOLI_POSX = entero(l, "FOLI_POSX");
     x.FOLI_POSY = entero(l, "FOLI_POSY");
     x.FOLI_X = entero(l, "FOLI_X");
     x.FOLI_Y = entero(l, "FOLI_Y");
-    x.FOLI_CADENA = texto_formato(l, "FOLI_CADENA");
-    x.FOLI_FONT = texto_formato(l, "FOLI_FONT");
+    x.FOLI_CADENA = texto(l, "FOLI_CADENA");
+    x.FOLI_FONT = texto(l, "FOLI_FONT");
     x.FOLI_FSIZE = entero(l, "FOLI_FSIZE");
-    x.FOLI_LIQUIDA = texto_formato(l, "FOLI_LIQUIDA");
+    x.FOLI_LIQUIDA = texto(l, "FOLI_LIQUIDA");
     x.FOLI_IMAGEN = bytes(l, "FOLI_IMAGEN");
-    x.FOLI_REPITE = texto_formato(l, "FOLI_REPITE");
+    x.FOLI_REPITE = texto(l, "FOLI_REPITE");
     fi.lineas.push_back(std::move(x));
   }
 }

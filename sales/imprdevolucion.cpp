@@ -25,7 +25,7 @@
 #include "platform/programa.h"
 #include "printing/impresoras.h"
 #include "printing/setupform.h"
-#include "sales/mensajeria.h"
+#include "sales/impresion_documento.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
 
@@ -41,11 +41,11 @@ const QString kSinFormatoDevolucion = QStringLiteral("No se encontró el formato
 QString conf_facturas(const QString& propiedad, const QString& defecto = QString()) {
   return configuracion_impresion("FACTURACION", "FACTURAS", propiedad, defecto);
 }
-QString conf_documentos_imprdevolucion(const QString& propiedad) {
+QString conf_documentos(const QString& propiedad) {
   return configuracion_impresion("FACTURACION", "DOCUMENTOS", propiedad);
 }
 
-void informar_imprdevolucion(QWidget* padre, const QString& texto) {
+void informar(QWidget* padre, const QString& texto) {
   kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
@@ -120,13 +120,13 @@ bool Tfimprdevolucion::FormCreate() {
   fdmfact->id_devolucion_impr.clear();
   const auto colas = verificar_colas();
   if (!colas || colas->empty()) {
-    informar_imprdevolucion(this, colas ? kSinImpresoras : kErrorImpresoras);
+    informar(this, colas ? kSinImpresoras : kErrorImpresoras);
     return false;
   }
   formato_general = false;
   solo_pdf = false;
-  imprimir_ceros = conf_documentos_imprdevolucion("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
-  observaciones_memo = conf_documentos_imprdevolucion("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  imprimir_ceros = conf_documentos("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
+  observaciones_memo = conf_documentos("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   int copias = 1;
   if (fdmfact->impresion_automatica) {
@@ -160,7 +160,7 @@ bool Tfimprdevolucion::FormCreate() {
   ordenes_entrega = conf_facturas("GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR") != "NO";
   ckOrden->setVisible(ordenes_entrega);
   ckOrden->setChecked(ordenes_entrega);
-  por_grupo_ = conf_documentos_imprdevolucion("ORDENAR ITEMS POR CODIGO DE ARTICULO") == "GRUPO";
+  por_grupo_ = conf_documentos("ORDENAR ITEMS POR CODIGO DE ARTICULO") == "GRUPO";
   abrir_filas();
 
   if (!dev.empty()) enviar_nota_credito();
@@ -238,19 +238,10 @@ Preparacion Tfimprdevolucion::preparacion(const FormatoImpresion& f) const {
 void Tfimprdevolucion::ckmonedaClick() { abrir_filas(); }
 
 std::optional<CorreoDocumento> Tfimprdevolucion::correo_documento() {
-  CorreoDocumento c;
-  c.destinatarios = kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
-                                                    {texto("NIT")}))
-                        .trimmed();
-  c.nombre_cliente = texto("NOMTERCERO");
-  c.asunto = "-DEVOLUCION No " + texto("PREF") + texto("NUMERO");
-  c.frase =
-      "Adjunto devolución expedida a su nombre por valor de " +
-      QLocale().toString((CImpfactura->vacio() ? kv::Decimal() : kv::decimal_de(CImpfactura->valor(0, "TOTALFAC")))
-                             .redondeado(1)
-                             .toDouble(),
-                         'f', 1);
-  return c;
+  const kv::Decimal total = CImpfactura->vacio() ? kv::Decimal() : kv::decimal_de(CImpfactura->valor(0, "TOTALFAC"));
+  return kv::ventas::correo_venta(
+      texto("NIT"), texto("NOMTERCERO"), texto("VENDEDOR"), "-DEVOLUCION No " + texto("PREF") + texto("NUMERO"),
+      "Adjunto devolución expedida a su nombre por valor de " + kv::ventas::total_aviso(total));
 }
 
 namespace {
@@ -271,20 +262,12 @@ QByteArray cuerpo_mensaje_devolucion(const QString& nit, const QString& telefono
 }  // namespace
 
 void Tfimprdevolucion::AdvGlowButton2Click() {
-  const QString ruta = generar_pdf();
-  if (ruta.isEmpty() || !QFileInfo::exists(ruta)) return;
-  kv::ventas::EnvioMensajeria envio;
-  envio.nit_cliente = texto("NIT");
-  envio.camino = "/send-message";
-  envio.ruta_pdf = ruta;
   const QString devolucion = texto("PREF") + texto("NUMERO");
-  envio.cuerpo = [devolucion](const QString& nit, const QString& telefono, const QString& archivo,
-                              const QByteArray& pdf) {
-    return cuerpo_mensaje_devolucion(nit, telefono, devolucion, archivo, pdf);
-  };
-  const kv::ventas::ResultadoMensajeria r = kv::ventas::enviar_mensajeria(envio);
-  if (r.sin_telefono || r.sin_pdf || r.mensaje.isEmpty()) return;
-  informar_imprdevolucion(this, r.mensaje);
+  kv::ventas::enviar_whatsapp(
+      this, texto("NIT"), "/send-message",
+      [devolucion](const QString& nit, const QString& telefono, const QString& archivo, const QByteArray& pdf) {
+        return cuerpo_mensaje_devolucion(nit, telefono, devolucion, archivo, pdf);
+      });
 }
 
 void Tfimprdevolucion::imprimir() {
@@ -308,7 +291,7 @@ void Tfimprdevolucion::imprimir() {
 bool Tfimprdevolucion::imprimir_pdf_representacion(const QString& ruta) {
   // The file must be a PDF before it reaches a printer.
   if (!es_pdf(ruta)) {
-    informar_imprdevolucion(this, "La representación gráfica de la devolución no es un archivo PDF: no se imprimió.");
+    informar(this, "La representación gráfica de la devolución no es un archivo PDF: no se imprimió.");
     return false;
   }
   RvSystem1.colas = colas_instaladas();
@@ -319,7 +302,7 @@ bool Tfimprdevolucion::imprimir_pdf_representacion(const QString& ruta) {
   QString error;
   for (int i = 0; i < std::max(1, RvSystem1.copias); ++i)
     if (!kv::fe::imprimir_pdf_cups(RvSystem1.cola_efectiva(), RvSystem1.titulo_trabajo, ruta, &error)) {
-      informar_imprdevolucion(this, error);
+      informar(this, error);
       return false;
     }
   return true;
@@ -340,7 +323,7 @@ QString Tfimprdevolucion::generar_pdf() {
   const QString ruta = archivo_representacion(ruta_pdf(fdm->diraplicacion(), nombre_pdf));
   if (ruta.isEmpty()) return {};
   if (!es_pdf(ruta)) {
-    informar_imprdevolucion(this, "La representación gráfica de la devolución no es un archivo PDF: no se envió.");
+    informar(this, "La representación gráfica de la devolución no es un archivo PDF: no se envió.");
     QFile::remove(ruta);
     return {};
   }
@@ -363,7 +346,7 @@ QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
     QFile f(destino);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(guardado.toByteArray()) != guardado.toByteArray().size()) {
-      informar_imprdevolucion(this, "No se pudo escribir el archivo " + destino);
+      informar(this, "No se pudo escribir el archivo " + destino);
       return {};
     }
     return destino;
@@ -374,18 +357,17 @@ QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
                              "F.FACT_ID = D.DEVT_FACTID WHERE D.DEVT_ID = ?",
                              {id_documento});
   if (fac.empty()) {
-    informar_imprdevolucion(
-        this,
-        "La devolución no tiene la factura a la que se refiere: no se puede obtener su representación "
-        "gráfica del proveedor.");
+    informar(this,
+             "La devolución no tiene la factura a la que se refiere: no se puede obtener su representación "
+             "gráfica del proveedor.");
     return {};
   }
   const kv::fe::Proveedor p =
       kv::fe::leer_proveedor(fdm->Ketrova, kv::texto_valor(fac[0][0]).trimmed(), kv::texto_valor(fac[0][1]).trimmed());
   if (!p.encontrado) {
-    informar_imprdevolucion(this, "No hay autorización de numeración electrónica para la factura " +
-                                      kv::texto_valor(fac[0][0]).trimmed() + kv::texto_valor(fac[0][1]).trimmed() +
-                                      ": no se puede obtener la representación gráfica de la devolución.");
+    informar(this, "No hay autorización de numeración electrónica para la factura " +
+                       kv::texto_valor(fac[0][0]).trimmed() + kv::texto_valor(fac[0][1]).trimmed() +
+                       ": no se puede obtener la representación gráfica de la devolución.");
     return {};
   }
   token_fe = p.token_fe;
@@ -393,15 +375,14 @@ QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
   proveedor_fe = p.clave.trimmed().toUpper();
   url_fe = p.url_fe;
   if (token_fe.isEmpty() || clave_fe.isEmpty()) {
-    informar_imprdevolucion(
-        this,
-        "La autorización de numeración de la factura no tiene usuario y clave del proveedor: no se puede "
-        "obtener la representación gráfica de la devolución.");
+    informar(this,
+             "La autorización de numeración de la factura no tiene usuario y clave del proveedor: no se puede "
+             "obtener la representación gráfica de la devolución.");
     return {};
   }
   if (kProveedoresSinLibreria.contains(proveedor_fe)) {
-    informar_imprdevolucion(this, "La representación gráfica de las devoluciones del proveedor " + proveedor_fe +
-                                      " no se obtiene por su librería: imprímala con F10.");
+    informar(this, "La representación gráfica de las devoluciones del proveedor " + proveedor_fe +
+                       " no se obtiene por su librería: imprímala con F10.");
     return {};
   }
   kv::fe::Envio e;
@@ -412,15 +393,15 @@ QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
   const QString documento = texto("PREF") + sin_ceros_imprdevolucion(texto("NUMERO"));
   kv::fe::ModuloProveedor m(kv::fe::ModuloProveedor::ruta_configurada());
   if (!m.cargado()) {
-    informar_imprdevolucion(this, m.error());
+    informar(this, m.error());
     return {};
   }
   const int r = m.DescargarPDF(carpeta, {url_fe, token_fe, clave_fe, documento});
   const QString ruta = kv::net::ruta_segura(carpeta, documento + ".pdf");
   QFile::remove(kv::net::ruta_segura(carpeta, documento + ".ttt"));
   if (r != 1 || !QFileInfo::exists(ruta)) {
-    informar_imprdevolucion(this, "El proveedor no entregó la representación gráfica de la devolución " + documento +
-                                      " (respuesta " + QString::number(r) + ").");
+    informar(this, "El proveedor no entregó la representación gráfica de la devolución " + documento + " (respuesta " +
+                       QString::number(r) + ").");
     QFile::remove(ruta);
     return {};
   }
@@ -434,7 +415,7 @@ QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
   QFile::remove(destino);
   if (!QFile::rename(ruta, destino)) {
     QFile::remove(ruta);
-    informar_imprdevolucion(this, "No se pudo escribir el archivo " + destino);
+    informar(this, "No se pudo escribir el archivo " + destino);
     return {};
   }
   return destino;
@@ -443,8 +424,7 @@ QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
 ItemsDevolucion& Tfimprdevolucion::nuevos_items(const kv::ClientDataSet& filas, const kv::ventas::SumasDevolucion& s) {
   kv::ventas::AjustesDevolucion aj;
   aj.observaciones_memo = observaciones_memo;
-  aj.seriales_memo =
-      conf_documentos_imprdevolucion("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
+  aj.seriales_memo = conf_documentos("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
   aj.cude = cude_devolucion;
   aj.nit_compania = fdm->principal().nit_compania;
   aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
@@ -499,7 +479,7 @@ void Tfimprdevolucion::imprimir_formato_devolucion() {
   const std::optional<FormatoImpresion> f =
       cargar_formato(fdm->Ketrova, kTipoDevolucion, clave, OrdenDatos::PorLiquida);
   if (!f) {
-    informar_imprdevolucion(this, kSinFormatoDevolucion);
+    informar(this, kSinFormatoDevolucion);
     fin_de_comando();
     return;
   }
