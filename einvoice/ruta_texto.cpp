@@ -145,7 +145,7 @@ QString documento_texto(Envio& e) {
   // The delivery notes and orders the invoice was made from (its consolidation batch), else the print's own.
   auto origenes = [&](const QString& sql, const char* columna) {
     QStringList r;
-    for (const auto& f : kv::filas(*e.db, sql, {e.id_factura})) r << texto(f[0]);
+    for (const auto& f : kv::filas(*e.db, sql, {e.id_factura})) r << texto_ruta_texto(f[0]);
     return r.isEmpty() ? c(columna) : r.join(",");
   };
   l << "xRemision" + tabs4 + " " + tabs4 + " |" +

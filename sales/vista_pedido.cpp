@@ -733,7 +733,7 @@ void VistaPedido::muestre_cabecera() {
   EOrden->setText(txt(CFactura->valor(c("ORDENCLI"))));
   EObs->setText(txt(CFactura->valor(c("OBS"))));
   EObs->setCursorPosition(0);
-  ETasa->setText(monto(CFactura->es_nulo(c("TRM")) ? Decimal() : CFactura->decimal(c("TRM"))));
+  ETasa->setText(monto_vista_pedido(CFactura->es_nulo(c("TRM")) ? Decimal() : CFactura->decimal(c("TRM"))));
   if (!cotizacion) {
     ENroOri->setText(txt(CFactura->valor("PEDI_NUMORI")));
     EEvento->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT EVVE_NOMBRE FROM EVENTOS_VENTAS WHERE EVVE_ID = ?",
