@@ -948,13 +948,13 @@ void correr_disputa(benchmark::State& state, bool forzada) {
 // read it before another desk took it is told so). Forced writes on. The floor: the same desks writing the same
 // parts by plain statements, meeting the same invoice rows.
 void correr_partes(benchmark::State& state, bool piso) {
-  if (sin_servidor(state)) return;
+  if (sin_servidor_carga(state)) return;
   const int fallas_antes = fallas_encontradas;
   try {
     Tienda& t = tienda();
     escritura_de(t, true);
     const int desde = kPrimeraPagada + (piso ? 10 : 9) * kCajas * kRecibosPorCaja;
-    std::vector<Caja> cajas;
+    std::vector<CajaCarga> cajas;
     QStringList prefijos;
     for (int k = 0; k < kCajas; ++k) {
       const QString p = piso ? prefijo_piso(k) : prefijo_caja(k);
@@ -964,7 +964,7 @@ void correr_partes(benchmark::State& state, bool piso) {
     kv::Attachment a;
     conectar_revision(t, a);
     const int antes = recibos_de(a, prefijos);
-    Corrida r;
+    CorridaCarga r;
     for (auto _ : state) {
       r = correr_cajas(t, cajas);
       state.SetIterationTime(r.segundos);
