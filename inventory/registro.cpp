@@ -4,6 +4,7 @@
 #include "inventory/edtentrada.h"
 #include "inventory/edtsalidas.h"
 #include "inventory/imprentrada.h"
+#include "inventory/imprplanprod.h"
 #include "inventory/imprsalida.h"
 
 namespace kv {
@@ -13,6 +14,7 @@ void registrar_ventanas_inventory() {
   registrar_ventana("Tfedtsalidas", "Consulta de Salidas de mercancía", fabrica_con_creacion<Tfedtsalidas>());
   registrar_ventana("Tfimprentrada", "Imprimir entrada", fabrica_con_creacion<Tfimprentrada>());
   registrar_ventana("Tfimprsalida", "Imprimir salida", fabrica_con_creacion<Tfimprsalida>());
+  registrar_ventana("Tfimprplanprod", "Imprime plan de producción", fabrica_con_creacion<Tfimprplanprod>());
 }
 
 }  // namespace kv
