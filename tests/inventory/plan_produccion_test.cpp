@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <tuple>
@@ -230,6 +231,49 @@ TEST_F(ImpresionPlan, PaginasYFormatos) {
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.textos().contains("No se encontró el formato de impresión.")) << mensajes();
   EXPECT_TRUE(w && w->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's plan PP 000001 as shipped: 200 baskets, its coffee, colas and bags short, on the demo's layout 27 PP; the
+// delivery form lists the basket only.
+TEST(ImpresionPlanDemo, PlanCortoDeComponentes) {
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  kv::test::Entorno e;
+  e.conectar("CAJERO");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::registrar_ventanas_ui();
+  kv::registrar_ventanas_inventory();
+  e.dm->modulo = "CAJA";
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  fdmInv->id_plan_produccion = "1";
+  std::unique_ptr<Tfimprplanprod> w(qobject_cast<Tfimprplanprod*>(kv::crear_ventana("Tfimprplanprod", nullptr)));
+  ASSERT_TRUE(w);
+  w->show();
+  w->RvSystem1.impresora = cola.nombre;
+  // The demo offers the print options: the user accepts them.
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Accepted); });
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  const auto p = cola.siguiente();
+  ASSERT_TRUE(p) << e.dialogos.textos().join(" | ").toStdString();
+  const QString texto = p->renglones(0).join("\n");
+  EXPECT_TRUE(texto.contains("PP 000001 ANCHETAS DE NAVIDAD")) << texto.toStdString();
+  // Rice, colas and bags are short: a number ends at the shortage column (layout x 1440 of the page's 1500);
+  // coffee and biscuits are not, and print nothing there.
+  QStringList cortos;
+  for (const auto& palabra : p->palabras(0))
+    if (std::abs(palabra.caja.right() - p->tamano(0).width() * 1440 / 1500) < 3) cortos << palabra.texto;
+  EXPECT_EQ(cortos.size(), 3) << texto.toStdString();
+  w->ckentrega->setFocus();
+  QTest::keyClick(w->ckentrega, Qt::Key_Space);
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Accepted); });
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  const auto entrega = cola.siguiente();
+  ASSERT_TRUE(entrega);
+  EXPECT_EQ(entrega->renglones(0).filter("5001"), QStringList{"5001 ANCHETA NAVIDEÑA KETROVA 200"});
 }
 
 }  // namespace
