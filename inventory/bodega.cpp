@@ -61,11 +61,12 @@ TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
 
   DBGridEh1 = new kv::GrillaEdicion(CBodega, this);
   DBGridEh2 = new kv::GrillaEdicion(CBodgrupo, this);
-  construir(this, columna({control(DBGridEh1->con_pie_y_navegador("PanelBodegas")).estirar(1),
+  construir(this, columna({control(DBGridEh1->con_pie_y_navegador("PanelBodegas")).estirar(2),
                            panel(PanelGrupos, "PanelGrupos",
                                  columna({etiqueta("Grupos validos", {.negrita = true}),
                                           control(DBGridEh2->con_pie_y_navegador("PanelGruposGrilla")).estirar(1),
-                                          fila({estirar(), boton(PngSpeedButton7, "PngSpeedButton7", "F2:Aceptar")})})),
+                                          fila({estirar(), boton(PngSpeedButton7, "PngSpeedButton7", "F2:Aceptar")})}))
+                               .estirar(1),
                            panel(Panel1, "Panel1",
                                  fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"),
                                        boton(SpeedButton3, "SpeedButton3", "F5:Grupos", {.sin_foco = true}), estirar(),
@@ -162,12 +163,16 @@ bool TFBodega::FormCreate() {
   CBodgrupo->abrir();
   CBodega->abrir();
   DBGridEh1->set_columnas(columnas_bodega());
+  DBGridEh1->setColumnWidth(0, 50);
+  DBGridEh1->setColumnWidth(1, 170);
   auto* m = DBGridEh1->modelo();
   m->si_no = {"BODE_ACTIVA", "BODE_LOTES", "BODE_FACTURA", "BODE_AUTO", "BODE_PREDET", "BODE_TERCERO"};
   m->set_busqueda("BODE_PROY", {"BODE_PROY", CProyectos, "PROY_COD", "PROY_COD", lista_proyectos});
   m->set_busqueda("SUCU_ID", {"SUCU_ID", CSubemp, "SUCU_ID", "SUCU_ID", {}});
   m->set_busqueda("BODE_USUARIO", {"BODE_USUARIO", CUsuarios, "USUA_COD", "USUA_NOMBRE", {}});
   DBGridEh2->set_columnas({{"BODG_GRUPO", "Grupo"}, {"BODG_SUBG", "Subgrupo"}});
+  DBGridEh2->setColumnWidth(0, 170);
+  DBGridEh2->horizontalHeader()->setStretchLastSection(true);
   DBGridEh2->modelo()->set_busqueda("BODG_GRUPO", {"BODG_GRUPO", CGrupo, "GRUP_COD", "GRUP_NOM", {}});
   DBGridEh2->modelo()->set_busqueda("BODG_SUBG", {"BODG_SUBG", CSubgrupo, "SUBG_COD", "SUBG_NOM", {}});
   if (!bodega_proyecto().isEmpty()) subcentros();

@@ -18,6 +18,7 @@
 #include "inventory/bodega.h"
 #include "inventory/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
 
@@ -78,6 +79,10 @@ class CatalogoBodegas : public ::testing::Test {
 TEST_F(CatalogoBodegas, FilaNuevaSinCodigoYSinNombre) {
   ASSERT_TRUE(abrir());
   EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
+  w->SpeedButton3->click();
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList()) << "with the group panel";
+  w->PngSpeedButton7->click();
   const int antes = w->CBodega->registros();
   nueva_bodega("", "");
   ASSERT_TRUE(w->CBodega->editando());

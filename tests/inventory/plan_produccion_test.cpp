@@ -19,6 +19,7 @@
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/registro.h"
 
 using kv::test::ColaCruda;
@@ -142,6 +143,7 @@ TEST_F(ImpresionPlan, FormasOpcionesYFormato) {
       {"F2 después de F10", true, false, Qt::Key_F2, QStringList{"2026/11/20"} + plan_p1 + previos + QStringList{"P2"}},
   };
   ASSERT_TRUE(abrir());
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
   EXPECT_TRUE(w->ckens->isChecked());
   EXPECT_FALSE(w->ckentrega->isChecked());
   for (const Caso& c : casos) {
@@ -157,6 +159,7 @@ TEST_F(ImpresionPlan, FormasOpcionesYFormato) {
     const auto p = imprimir(cola, c.tecla);
     ASSERT_TRUE(p) << mensajes();
     EXPECT_EQ(p->renglones(0), c.renglones);
+    EXPECT_EQ(p->titulo(), "Orden Inventario  No. PP000077");
     EXPECT_TRUE(w && w->isVisible()) << "the window stays open";
   }
   // Marking the previous assemblies clears the delivery form.
