@@ -38,7 +38,7 @@ void abrir_demo(kv::test::Entorno& e) {
   kv::registrar_ventanas_inventory();
 }
 
-void razon(benchmark::State& state, double propio, double piso, int veces) {
+void razon_plan(benchmark::State& state, double propio, double piso, int veces) {
   state.counters["ms"] = veces ? propio * 1000 / veces : 0;
   state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
   state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
@@ -98,7 +98,7 @@ void BM_ImpresionPlan300FilasPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon(state, propio, piso, veces);
+    razon_plan(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -164,7 +164,7 @@ void BM_GrabarBodegas50Con5Grupos(benchmark::State& state) {
       piso += p;
       ++veces;
     }
-    razon(state, propio, piso, veces);
+    razon_plan(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
