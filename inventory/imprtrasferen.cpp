@@ -24,7 +24,7 @@ ClaseDocumento clase_traslado() {
   c.titulo_paginas = "Transferencia  No. ";
   c.modulo_copias = "INVENTARIO";
   c.impresora_por_nombre = true;
-  c.contabilizacion = false;
+  c.contabilizado = false;
   c.ancho = 380;
   c.alto = 140;
   c.encabezado = {

@@ -1,12 +1,14 @@
 #include "inventory/registro.h"
 
 #include "data/ventanas.h"
+#include "inventory/bodega.h"
 #include "inventory/edtajuste.h"
 #include "inventory/edtentrada.h"
 #include "inventory/edtsalidas.h"
 #include "inventory/edttraslado.h"
 #include "inventory/imprajuste.h"
 #include "inventory/imprentrada.h"
+#include "inventory/imprplanprod.h"
 #include "inventory/imprsalida.h"
 #include "inventory/imprtrasferen.h"
 #include "inventory/listalotes.h"
@@ -23,6 +25,8 @@ void registrar_ventanas_inventory() {
   registrar_ventana("Tfimprsalida", "Imprimir salida", fabrica_con_creacion<Tfimprsalida>());
   registrar_ventana("Tfimprtrasferen", "Imprimir trasferencia", fabrica_con_creacion<Tfimprtrasferen>());
   registrar_ventana("Tfimprajuste", "Imprimir ajuste de saldos", fabrica_con_creacion<Tfimprajuste>());
+  registrar_ventana("TFBodega", "Bodegas", fabrica_con_creacion<TFBodega>());
+  registrar_ventana("Tfimprplanprod", "Imprime plan de producción", fabrica_con_creacion<Tfimprplanprod>());
 }
 
 }  // namespace kv

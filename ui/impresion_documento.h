@@ -47,7 +47,6 @@ struct ClaseDocumento {
   // of "impresoras.cfg", taken only when no dialog is offered.
   bool impresora_por_nombre = false;
   bool horizontal = true;               // FORM_HORIZ 'S' turns the page; false: the orientation is never changed
-  bool contabilizacion = true;          // the posting lines of both books after the detail
   int ancho = 324, alto = 140;          // the window, centred with the margins 140 (height) and 125 (width)
   std::vector<ItemColumna> encabezado;  // header items read from the first print row
   // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
@@ -61,6 +60,10 @@ struct ClaseDocumento {
   // Where "OBS ITEM" reads a line's observation: line table, document key, item and observation columns.
   LineasDocumento lineas;
   const char* observacion_linea = nullptr;
+  bool queda_abierta = false;        // the window stays open after a print (printed again with other options)
+  bool omite_ceros = false;          // a number item that is zero prints nothing
+  bool contabilizado = true;         // the posting lines of both books print under the lines
+  bool lineas_por_fila = true;       // the layout's repeating lines, boxes and texts are drawn on every detail line
 };
 
 class VentanaDocumento : public VentanaImpresion {
@@ -83,6 +86,8 @@ class VentanaDocumento : public VentanaImpresion {
   QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email": the kinds that send nothing leave it without action
   QPushButton* SBSalir = nullptr;
+  // Between the legend and the buttons: empty, unless a kind lays its options there (construir_capa).
+  QWidget* PanelOpciones = nullptr;
 
   // The value of an item: header (the first row) and detail (row `fila`); a kind adds the items its rows do not
   // hold.
@@ -94,6 +99,11 @@ class VentanaDocumento : public VentanaImpresion {
  protected:
   // What the kind does after the report ran, whatever its destination (the labels).
   virtual void despues_de_imprimir() {}
+  // The print rows: at the creation, the procedure's for the document's id; a kind whose rows depend on its
+  // options reads them itself before each print.
+  virtual void leer_filas();
+  // The layout's prefix: "0000" after F10, else the document's.
+  virtual QString prefijo_formato() const;
 
  private:
   ClaseDocumento clase_;
