@@ -39,7 +39,7 @@ constexpr int kLineasLote = 400;
 // 400 lots of the yoghurt (3001) in the main warehouse, each bought twice and sold once (25 left); sheet 9000,
 // AJ 009000 of today, with a line for each lot and 100 lines of plain articles, counted one less than held.
 // Transfer 9000, TR 009000, of 200 lines from the main warehouse to the north one.
-const char* const kDatos = R"(
+const char* const kDatosAjustesTraslados = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
   DECLARE arti VARCHAR(15);
@@ -95,8 +95,8 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
-  e.como_dueno({kDatos});
+void preparar_ajustes_traslados(kv::test::Entorno& e) {
+  e.como_dueno({kDatosAjustesTraslados});
   kv::test::escritura_forzada(e.inst.ruta_compania(), true);
   e.conectar("CAJERO", "001");
   kv::crear_modulos_datos(e.dm.get());
@@ -104,7 +104,7 @@ void preparar(kv::test::Entorno& e) {
   kv::registrar_ventanas_inventory();
 }
 
-void razon(benchmark::State& state, double propio, double piso, int veces) {
+void razon_ajustes_traslados(benchmark::State& state, double propio, double piso, int veces) {
   state.counters["ms"] = veces ? propio * 1000 / veces : 0;
   state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
   state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
@@ -115,7 +115,7 @@ QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 void BM_SaldosHojaConteo500Lineas(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_ajustes_traslados(e);
     const auto lineas = kv::filas(e.dm->Ketrova,
                                   "SELECT ARTI_COD, BODE_COD, AJUS_LOTE FROM AJUSTES_DETALLE WHERE AJUS_ID = 9000 "
                                   "ORDER BY AJUS_ITEM");
@@ -161,7 +161,7 @@ void BM_SaldosHojaConteo500Lineas(benchmark::State& state) {
       ++veces;
     }
     if (suma != suma_piso) throw std::runtime_error("los saldos no coinciden con los del piso");
-    razon(state, propio, piso, veces);
+    razon_ajustes_traslados(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -171,7 +171,7 @@ BENCHMARK(BM_SaldosHojaConteo500Lineas)->UseManualTime()->Unit(benchmark::kMilli
 void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_ajustes_traslados(e);
     const int interfaz = fdmInv->abre_interfaz(14, "AJ", true);
     if (interfaz == 0)
       throw std::runtime_error(("sin interfaz del ajuste: " + e.dialogos.textos().join(" | ")).toStdString());
@@ -223,8 +223,9 @@ void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
                     "SELECT ARTI_COD, BODE_COD, LOTE_NRO, MVAR_VENCE, MVAR_FECHA, MVAR_ITEM, MVAR_CANTIDAD FROM "
                     "MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 14 AND MVAR_IDREF = ? ORDER BY MVAR_ITEM",
                     {id});
-      const auto costos = kv::filas(
-          e.dm->Ketrova, "SELECT AJDE_COSTO, AJUS_ITEM FROM AJUSTES_DETALLE WHERE AJUS_ID = ? ORDER BY AJUS_ITEM", {id});
+      const auto costos =
+          kv::filas(e.dm->Ketrova,
+                    "SELECT AJDE_COSTO, AJUS_ITEM FROM AJUSTES_DETALLE WHERE AJUS_ID = ? ORDER BY AJUS_ITEM", {id});
       const auto comprobante = kv::filas(e.dm->Ketrova,
                                          "SELECT ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_FECHA FROM "
                                          "COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 14 AND ENCO_IDREF = ?",
@@ -248,8 +249,7 @@ void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
       reloj.restart();
       {
         kv::Transaction t(e.dm->Ketrova);
-        kv::ejecutar(t,
-                     "UPDATE AJUSTES SET AJUS_NOAJUSTAR = 'N', AJUS_VERSION = AJUS_VERSION + 1 WHERE AJUS_ID = ?",
+        kv::ejecutar(t, "UPDATE AJUSTES SET AJUS_NOAJUSTAR = 'N', AJUS_VERSION = AJUS_VERSION + 1 WHERE AJUS_ID = ?",
                      {id});
         kv::Statement l(t,
                         "UPDATE AJUSTES_DETALLE SET AJUS_EXNUE = 24, AJDE_COSTO = ? WHERE AJUS_ID = ? AND "
@@ -288,7 +288,7 @@ void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
       piso += p;
       ++veces;
     }
-    razon(state, propio, piso, veces);
+    razon_ajustes_traslados(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -299,7 +299,7 @@ void BM_ImpresionTraslado200LineasPdf(benchmark::State& state) {
   using namespace kv::impresion;
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_ajustes_traslados(e);
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 13, "TR");
     if (!f) throw std::runtime_error("sin formato del traslado");
     double propio = 0, piso = 0;
@@ -340,7 +340,7 @@ void BM_ImpresionTraslado200LineasPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon(state, propio, piso, veces);
+    razon_ajustes_traslados(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

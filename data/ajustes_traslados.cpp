@@ -41,7 +41,7 @@ const char* kAplicado =
     "El ajuste ya fue aplicado y ya no es una hoja de conteo. No se grabaron los cambios; cierre la ventana y ábrala "
     "de nuevo.";
 const char* kAjusteAnulado = "El ajuste está anulado: no se puede grabar.";
-const char* kSinAcceso = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* kSinAccesoAjustesTraslados = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
@@ -83,8 +83,7 @@ kv::Decimal TfdmInv::saldo_conteo(const QString& articulo, const QString& bodega
   if (!lote.isEmpty())
     return kv::decimal_de(
         kv::valor_unico(t, "SELECT SALDO FROM SALDO_LOTE_FECHA(?, ?, ?, ?)", {articulo, bodega, lote, fecha}));
-  return kv::decimal_de(
-      kv::valor_unico(t, "SELECT SALDO FROM SALDO_INVENTARIO(?, ?, ?)", {articulo, bodega, fecha}));
+  return kv::decimal_de(kv::valor_unico(t, "SELECT SALDO FROM SALDO_INVENTARIO(?, ?, ?)", {articulo, bodega, fecha}));
 }
 
 kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
@@ -207,7 +206,7 @@ kv::ConfirmacionTraslado TfdmInv::confirme_traslado(qlonglong id, bool confirmad
       } else if (texto(f[0][1]) == "S") {
         rechazo = "El traslado está anulado: no se puede confirmar su entrega.";
       } else if (!acceso_en(t, "INVENTARIO", 33)) {
-        rechazo = kSinAcceso;
+        rechazo = kSinAccesoAjustesTraslados;
       } else if (fdm->sucursal != 0 &&
                  kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][2]}).toInt() !=
                      fdm->sucursal) {

@@ -29,10 +29,10 @@ using kv::Decimal;
 
 namespace {
 
-constexpr int kTipo = 14;
+constexpr int kTipoEdtajuste = 14;
 const char* kPerderDatos = "Si cancela ahora perderá los datos no grabados, continuar?";
 
-QString txt(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString txt_edtajuste(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 // The columns typed while the adjustment is a counting sheet; the computed ones after them are never typed.
 const QStringList kEditables = {"AJUS_CODBAR", "AJDE_DESC",  "BODE_COD",    "AJUS_LOTE",
@@ -54,7 +54,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
   CAjusteDet->set_conexion(&fdm->Ketrova);
   CAjusteDet->set_sql("SELECT * FROM AJUSTES_DETALLE WHERE AJUS_ID = ? ORDER BY AJUS_ITEM");
   CAjusteDet->set_tabla_actualizacion("AJUSTES_DETALLE", {"AJUS_ID", "AJUS_ITEM"});
-  CAjusteDet->set_filtro([](const kv::Registro& r) { return txt(r.valor("AJDE_ANULADO")) != "S"; });
+  CAjusteDet->set_filtro([](const kv::Registro& r) { return txt_edtajuste(r.valor("AJDE_ANULADO")) != "S"; });
   const int decimal = qMetaTypeId<Decimal>();
   CAjusteDet->agregar_calculado("CANPPAL", decimal, "Ex. Nueva");
   CAjusteDet->agregar_calculado("CANTAJUSTE", decimal, "Ajuste");
@@ -80,26 +80,26 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
   m->celda_editable = [this](int fila, const QString& campo) {
     if (!conteo_ || !kEditables.contains(campo)) return false;
     // A lot's previous balance is read, never typed over.
-    return campo != "AJUS_EXANT" || !por_lotes(txt(CAjusteDet->valor(fila, "ARTI_COD")));
+    return campo != "AJUS_EXANT" || !por_lotes(txt_edtajuste(CAjusteDet->valor(fila, "ARTI_COD")));
   };
   m->set_lista("AJUS_UNIDAD", [this](int fila) {
     QStringList unidades;
-    fdmArt->lista_unidades(txt(CAjusteDet->valor(fila, "ARTI_COD")), unidades);
+    fdmArt->lista_unidades(txt_edtajuste(CAjusteDet->valor(fila, "ARTI_COD")), unidades);
     return unidades;
   });
   m->set_lista("AJUS_LOTE", [this](int fila) {
     QStringList lotes;
-    const QString art = txt(CAjusteDet->valor(fila, "ARTI_COD"));
-    const QString bodega = txt(CAjusteDet->valor(fila, "BODE_COD"));
+    const QString art = txt_edtajuste(CAjusteDet->valor(fila, "ARTI_COD"));
+    const QString bodega = txt_edtajuste(CAjusteDet->valor(fila, "BODE_COD"));
     fdmArt->lista_lotes(art, bodega.isEmpty() ? bodega_ : bodega, Decimal(), lotes);
-    const QString propio = txt(CAjusteDet->valor(fila, "AJUS_LOTE"));
+    const QString propio = txt_edtajuste(CAjusteDet->valor(fila, "AJUS_LOTE"));
     if (!propio.isEmpty() && !lotes.contains(propio)) lotes.prepend(propio);
     return lotes;
   });
   m->set_lista("BODE_COD", [](int) {
     QStringList bodegas;
     for (const auto& f : kv::filas(fdm->Ketrova, "SELECT BODE_COD FROM BODEGA WHERE BODE_ACTIVA = 'S' ORDER BY 1"))
-      bodegas << txt(f[0]);
+      bodegas << txt_edtajuste(f[0]);
     return bodegas;
   });
   for (QToolButton* b : {DBGridEh1->navegador()->Cancelar, DBGridEh1->navegador()->Refrescar}) b->hide();
@@ -137,7 +137,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
   CBPasada->addItems({"Primera", "Segunda", "Reconteo", "Unica"});
   anulado->hide();
   marco = new kv::MarcoVista(this,
-                             {.tipo = kTipo,
+                             {.tipo = kTipoEdtajuste,
                               .modulo = "INVENTARIO",
                               .opcion = 41,
                               .no_encontrado = "No se encuentra el ajuste solicitado",
@@ -186,7 +186,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
 qlonglong Tfedtajuste::id() const { return id_; }
 
 QString Tfedtajuste::texto_linea(const char* campo) const {
-  return CAjusteDet->vacio() ? QString() : txt(CAjusteDet->valor(campo));
+  return CAjusteDet->vacio() ? QString() : txt_edtajuste(CAjusteDet->valor(campo));
 }
 
 bool Tfedtajuste::por_lotes(const QString& articulo) {
@@ -205,8 +205,8 @@ QString Tfedtajuste::unidad_principal(const QString& articulo) {
   auto it = unidades_.find(articulo);
   if (it == unidades_.end())
     it = unidades_.insert(
-        articulo,
-        txt(kv::valor_unico(fdm->Ketrova, "SELECT ARTI_UNIDAD FROM ARTICULO WHERE ARTI_COD = ?", {articulo})));
+        articulo, txt_edtajuste(kv::valor_unico(fdm->Ketrova, "SELECT ARTI_UNIDAD FROM ARTICULO WHERE ARTI_COD = ?",
+                                                {articulo})));
   return *it;
 }
 
@@ -226,19 +226,20 @@ bool Tfedtajuste::FormCreate() {
   id_ = int(marco->id());
   version_ = int(CAjustes->entero("AJUS_VERSION"));
   fecha_ = CAjustes->valor("AJUS_FECHA").toDate();
-  bodega_ = txt(CAjustes->valor("BODE_COD"));
-  conteo_ = txt(CAjustes->valor("AJUS_NOAJUSTAR")) == "S";
+  bodega_ = txt_edtajuste(CAjustes->valor("BODE_COD"));
+  conteo_ = txt_edtajuste(CAjustes->valor("AJUS_NOAJUSTAR")) == "S";
   LabAudit->setText("Registro: " + marco->marca_registro("IU"));
   ultimo_item_ =
       kv::valor_unico(fdm->Ketrova, "SELECT MAX(AJUS_ITEM) FROM AJUSTES_DETALLE WHERE AJUS_ID = ?", {id_}).toInt();
 
-  EPrefijo->setText(txt(CAjustes->valor("PREF_PRE")));
-  ENumero->setText(txt(CAjustes->valor("AJUS_NUMERO")));
+  EPrefijo->setText(txt_edtajuste(CAjustes->valor("PREF_PRE")));
+  ENumero->setText(txt_edtajuste(CAjustes->valor("AJUS_NUMERO")));
   EFecha->setText(fecha_.toString("yyyy/MM/dd"));
-  EBodega->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?", {bodega_})));
-  EConcepto->setText(txt(CAjustes->valor("AJUS_CONC")));
+  EBodega->setText(
+      txt_edtajuste(kv::valor_unico(fdm->Ketrova, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?", {bodega_})));
+  EConcepto->setText(txt_edtajuste(CAjustes->valor("AJUS_CONC")));
   EObs->setPlainText(kv::texto_valor(CAjustes->valor("AJUS_OBS")));
-  EStand->setText(txt(CAjustes->valor("AJUS_STAND")));
+  EStand->setText(txt_edtajuste(CAjustes->valor("AJUS_STAND")));
   {
     // Filling the header's controls is not typing.
     const bool era = conteo_;
@@ -248,7 +249,7 @@ bool Tfedtajuste::FormCreate() {
     conteo_ = era;
   }
   if (marco->anulado()) {
-    Label40->setText(fdm->razon_anulacion(kTipo, id_));
+    Label40->setText(fdm->razon_anulacion(kTipoEdtajuste, id_));
     anulado->show();
     SpeedButton1->setEnabled(false);
   }
@@ -294,7 +295,7 @@ bool Tfedtajuste::FormCreate() {
       DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this,
       [this](const QModelIndex& actual, const QModelIndex&) {
         if (!actual.isValid() || DBGridEh1->modelo()->campo_de_columna(actual.column()) != "AJUS_EXANT") return;
-        if (!por_lotes(txt(CAjusteDet->valor(actual.row(), "ARTI_COD")))) return;
+        if (!por_lotes(txt_edtajuste(CAjusteDet->valor(actual.row(), "ARTI_COD")))) return;
         DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(actual.row(), DBGridEh1->modelo()->columna("CANPPAL")));
       });
   muestre_linea();
@@ -304,7 +305,7 @@ bool Tfedtajuste::FormCreate() {
 void Tfedtajuste::recuerde_codigos() {
   validado_.clear();
   for (int i = 0; i < CAjusteDet->registros(); ++i)
-    validado_.insert(CAjusteDet->valor(i, "AJUS_ITEM").toInt(), txt(CAjusteDet->valor(i, "AJUS_CODBAR")));
+    validado_.insert(CAjusteDet->valor(i, "AJUS_ITEM").toInt(), txt_edtajuste(CAjusteDet->valor(i, "AJUS_CODBAR")));
 }
 
 void Tfedtajuste::pase_a_lectura() {
@@ -349,7 +350,7 @@ void Tfedtajuste::calcule_linea(kv::ClientDataSet& ds) {
   ds.set_valor("COSTANT", QVariant::fromValue(v.costo_ant));
   ds.set_valor("COSTNUE", QVariant::fromValue(v.costo_nue));
   ds.set_valor("DIFCOSTO", QVariant::fromValue(v.dif_costo));
-  ds.set_valor("UNIPPAL", unidad_principal(txt(ds.valor("ARTI_COD"))));
+  ds.set_valor("UNIPPAL", unidad_principal(txt_edtajuste(ds.valor("ARTI_COD"))));
 }
 
 void Tfedtajuste::muestre_linea() {
@@ -558,7 +559,7 @@ void Tfedtajuste::SpeedButton1Click() {
     kv::mostrar("Debe indicar los artículos a ajustar.");
     return;
   }
-  const int interfaz = fdmInv->abre_interfaz(kTipo, txt(CAjustes->valor("PREF_PRE")), true);
+  const int interfaz = fdmInv->abre_interfaz(kTipoEdtajuste, txt_edtajuste(CAjustes->valor("PREF_PRE")), true);
   if (interfaz == 0) return;
   if (conteo_) {
     if (CAjustes->editando()) CAjustes->grabar();
@@ -593,7 +594,8 @@ void Tfedtajuste::SpeedButton2Click() {
         "Una hoja de conteo no se contabiliza: quite la marca \"Sólo imprimir sin ajustar\" y grabe el ajuste.");
     return;
   }
-  kv::contabilizar_desde_vista(this, TfdmInv::fila_contable(kTipo), {id_, txt(CAjustes->valor("PREF_PRE")), fecha_},
+  kv::contabilizar_desde_vista(this, TfdmInv::fila_contable(kTipoEdtajuste),
+                               {id_, txt_edtajuste(CAjustes->valor("PREF_PRE")), fecha_},
                                [this](const QString& clase) { return abrir_hija(clase); });
 }
 

@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr int kTipo = 13;
+constexpr int kTipoEdttraslado = 13;
 
 kv::FilaDocumentoVista fila_traslado() {
   kv::FilaDocumentoVista f;
   f.titulo = "Consulta de traslados de mercancía";
-  f.vista = {.tipo = kTipo,
+  f.vista = {.tipo = kTipoEdttraslado,
              .modulo = "INVENTARIO",
              .opcion = 31,
              .no_encontrado = "No se encuentra el traslado solicitado",
@@ -41,7 +41,7 @@ kv::FilaDocumentoVista fila_traslado() {
   f.entrega = []() -> QString& { return fdmInv->id_traslado; };
   f.ventana_impresion = "Tfimprtrasferen";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_traslado; };
-  f.contable = TfdmInv::fila_contable(kTipo);
+  f.contable = TfdmInv::fila_contable(kTipoEdttraslado);
   f.encabezado = {{"Prefijo:", "PREF_PRE"},           {"Número:", "TRAN_NUMERO"},
                   {"Fecha:", "TRAN_FECHA"},           {"Referencia:", "TRAN_REFER"},
                   {"Tercero:", "TERC_NIT"},           {"Nombre:", "NOMTERCERO"},

@@ -90,7 +90,7 @@ ClaseDocumento clase_traslado() {
   return c;
 }
 
-QString txt(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString txt_imprtrasferen(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
@@ -114,13 +114,13 @@ Tfimprtrasferen::Tfimprtrasferen(QWidget* padre) : VentanaDocumento(clase_trasla
 
 ValorItem Tfimprtrasferen::detalle(const QString& d, int fila) {
   if (d == "STAND DESTINO" || d == "LOTE DESTINO VENCE") {
-    const QString articulo = txt(CEntrada->valor(fila, "ARTICULO"));
-    const QString destino = txt(CEntrada->valor(fila, "CODBODDES"));
+    const QString articulo = txt_imprtrasferen(CEntrada->valor(fila, "ARTICULO"));
+    const QString destino = txt_imprtrasferen(CEntrada->valor(fila, "CODBODDES"));
     if (articulo.isEmpty()) return ValorItem::nada();
     if (d == "STAND DESTINO")
-      return texto_o_nada(txt(kv::valor_unico(
+      return texto_o_nada(txt_imprtrasferen(kv::valor_unico(
           fdm->Ketrova, "SELECT STAND_COD FROM STANDS WHERE ARTI_COD = ? AND STAND_BODEGA = ?", {articulo, destino})));
-    const QString lote = txt(CEntrada->valor(fila, "LOTEDES"));
+    const QString lote = txt_imprtrasferen(CEntrada->valor(fila, "LOTEDES"));
     if (lote.isEmpty()) return ValorItem::nada();
     const QDate vence = kv::valor_unico(fdm->Ketrova,
                                         "SELECT LOTE_VENCE FROM LOTES WHERE ARTI_COD = ? AND BODE_COD = ? AND "

@@ -89,9 +89,10 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
     return n >= 1 && n <= 5 ? ValorItem::texto(kNivelesRiesgo[n - 1]) : ValorItem::nada();
   }
   if (d == "MARCA NOMBRE") {
-    const QString marca = art.isEmpty() ? QString() : texto(articulo(art, "MARC_COD"));
+    const QString marca = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "MARC_COD"));
     if (marca.isEmpty()) return ValorItem::nada();
-    return texto_o_nada(texto(kv::valor_unico(db_, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca})));
+    return texto_o_nada(
+        texto_items_articulo(kv::valor_unico(db_, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca})));
   }
   if (d == "URL ARTICULO") {
     const QString url = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "ARTI_URL"));
