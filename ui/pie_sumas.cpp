@@ -72,7 +72,9 @@ void PieSumas::colocar() {
     const QRect r =
         QRect(x0 + vista_->columnViewportPosition(c), 0, std::max(vista_->columnWidth(c), 1), height()) & visible;
     l->setGeometry(r);
-    l->setVisible(!vista_->isColumnHidden(c) && !r.isEmpty());
+    // A total whose column is only partly in sight would show a cut amount: it waits until its column is.
+    const int texto = l->fontMetrics().horizontalAdvance(l->text());
+    l->setVisible(!vista_->isColumnHidden(c) && !r.isEmpty() && r.width() >= std::min(texto, vista_->columnWidth(c)));
   }
 }
 
@@ -87,6 +89,7 @@ void PieSumas::actualizar() {
     const auto f = formatos_.constFind(it.key());
     it.value()->setText(f != formatos_.cend() ? (*f)(t) : t.toGrouped(2));
   }
+  colocar();
 }
 
 }  // namespace kv
