@@ -1,8 +1,9 @@
 // The purchase invoice view (Tfconsfactcomp) on the demo's invoices, opened as a user opens it (the article's
-// movements, F4) and driven by keys: header, flags, lines with their sums and the columns the settings show, the
-// computed amounts ("Suma Mercancía:", "Neto a pagar:", "Total Costoneg", "Ult.Costo:"), "ID:… Registro: ", the line
-// panel of F5, the hand-overs of F2, F9, F12 and Shift+F6, F11 posting or opening the voucher with a failure at each
-// step and two desks at once, the refusals, and the window at the counter's screen size.
+// movements or a sales invoice's cross-references, F4) and driven by keys: header, flags, lines with their sums and
+// the columns the settings show, the computed amounts ("Suma Mercancía:", "Neto a pagar:", "Total Costoneg",
+// "Ult.Costo:"), "ID:… Registro: ", the line panel of F5, the hand-overs of F2, F9, F12 and Shift+F6, F11 posting
+// or opening the voucher with a failure at each step and two desks at once, the refusals, and the window at the
+// counter's screen size.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,6 +31,8 @@
 #include "data/ventanas.h"
 #include "purchasing/consfactcomp.h"
 #include "purchasing/registro.h"
+#include "sales/crucesdoc.h"
+#include "sales/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -55,6 +58,7 @@ class VistaCompra : public ::testing::Test {
     kv::registrar_ventanas_articles();
     kv::registrar_ventanas_accounting();
     kv::registrar_ventanas_purchasing();
+    kv::registrar_ventanas_sales();
   }
   void TearDown() override {
     kv::antes_de_paso_vista() = {};
@@ -127,6 +131,33 @@ TEST_F(VistaCompra, SeAbreDesdeLosMovimientosDelArticulo) {
   EXPECT_EQ(vistas[0]->windowTitle(), "Consulta factura de compra");
   EXPECT_EQ(vistas[0]->campos[0]->text(), "FC 000101");
   delete mov.data();
+}
+
+// The cross-references of invoice FE 00030001 name the purchases FC 000101 and FC 000102; F4 on each opens the
+// purchase invoice view on it.
+TEST_F(VistaCompra, SeAbreDesdeLosCrucesDeLaFactura) {
+  fdm->tipo_doc = "31";
+  fdm->id_doc = "64";
+  QPointer<Tfcrucesdoc> cruces = qobject_cast<Tfcrucesdoc*>(kv::crear_ventana("Tfcrucesdoc"));
+  ASSERT_TRUE(cruces) << mensajes();
+  cruces->show();
+  kv::ClientDataSet* ds = cruces->CCrucesdoc;
+  QStringList vistos;
+  for (int r = 0; r < ds->registros(); ++r) {
+    ds->ir_a(r);
+    const QString numero =
+        kv::texto_valor(ds->valor("PREFIJO")).trimmed() + " " + kv::texto_valor(ds->valor("NUMERO")).trimmed();
+    SCOPED_TRACE(numero.toStdString());
+    QTest::keyClick(cruces, Qt::Key_F4);
+    const auto vistas = cruces->findChildren<Tfconsfactcomp*>();
+    ASSERT_EQ(vistas.size(), 1) << mensajes();
+    EXPECT_EQ(vistas[0]->campos[0]->text(), numero);
+    vistos << numero;
+    delete vistas[0];
+  }
+  vistos.sort();
+  EXPECT_EQ(vistos, QStringList({"FC 000101", "FC 000102"}));
+  delete cruces.data();
 }
 
 // FC 000101: the header, the flags, the lines with the columns the demo's settings show and their sums, the two
