@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -232,6 +233,13 @@ bool VistaDocumento::FormCreate() {
     if (!GrDetentr->titulos.contains(n)) ocultas.insert(n);
   GrDetentr->ocultos = ocultas;
   GrDetentr->aplicar_columnas();
+  // The calculated columns come last in the dataset; the grid shows every column where the kind lists it.
+  QHeaderView* cabecera = GrDetentr->horizontalHeader();
+  const QStringList nombres = CEntradaDet->nombres_campos();
+  int visual = 0;
+  for (const ColumnaVista& c : fila_.columnas)
+    if (const int logica = int(nombres.indexOf(c.campo)); logica >= 0)
+      cabecera->moveSection(cabecera->visualIndex(logica), visual++);
 
   llenar(fila_.encabezado, campos, *CEntrada);
   llenar(fila_.totales, totales, *CEntrada);

@@ -180,6 +180,10 @@ TEST_F(VistaCompra, EncabezadoLineasYTotales) {
   EXPECT_EQ(w->GrDetentr->suma("FCDE_TOTAL")->text(), "444,964.80");
   EXPECT_EQ(w->GrDetentr->suma("SUBTOTAL")->text(), "373,920.00");
   EXPECT_EQ(w->GrDetentr->suma("FCDE_CANT")->text(), "264.00");
+  // The calculated subtotal stands where the grid lists it, between the negotiated cost and the VAT type.
+  const QHeaderView* cab = w->GrDetentr->horizontalHeader();
+  EXPECT_EQ(cab->visualIndex(columna("SUBTOTAL")), cab->visualIndex(columna("FCDE_COSTONEG")) + 1);
+  EXPECT_EQ(cab->visualIndex(columna("FCDE_TIVA")), cab->visualIndex(columna("SUBTOTAL")) + 1);
   EXPECT_EQ(celda(1, "BODE_COD"), "02");
   EXPECT_EQ(celda(2, "FCDE_CODPROV"), "AGUA-600");
   EXPECT_TRUE(w->GrDetentr->isColumnHidden(columna("FCDE_DTO1")));
