@@ -36,7 +36,7 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 // Invoice 9000, FC 009000, of 200 lines over the demo's articles in warehouses 01, 02 and 03, with its certificate AR
 // 009000 and a voucher of 12 lines in each book.
-const char* const kFactura = R"(
+const char* const kFacturaCompras = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
   DECLARE arti VARCHAR(15);
@@ -74,8 +74,8 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
-  e.como_dueno({kFactura});
+void preparar_compras(kv::test::Entorno& e) {
+  e.como_dueno({kFacturaCompras});
   kv::test::escritura_forzada(e.inst.ruta_compania(), true);
   e.conectar("CAJERO", "001");
   kv::crear_modulos_datos(e.dm.get());
@@ -83,7 +83,7 @@ void preparar(kv::test::Entorno& e) {
   kv::registrar_ventanas_purchasing();
 }
 
-void razon(benchmark::State& state, double propio, double piso, int veces) {
+void razon_compras(benchmark::State& state, double propio, double piso, int veces) {
   state.counters["ms"] = veces ? propio * 1000 / veces : 0;
   state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
   state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
@@ -93,7 +93,7 @@ void BM_ImpresionCompra200Lineas3BodegasPdf(benchmark::State& state) {
   using namespace kv::impresion;
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_compras(e);
     // The demo's layouts, 10 lines a page: about 7 pages of lines per warehouse with the posting lines after them, and
     // 20 pages of the certificate.
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 21, "FC");
@@ -163,7 +163,7 @@ void BM_ImpresionCompra200Lineas3BodegasPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon(state, propio, piso, veces);
+    razon_compras(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -173,7 +173,7 @@ BENCHMARK(BM_ImpresionCompra200Lineas3BodegasPdf)->UseManualTime()->Unit(benchma
 void BM_VistaCompra200Lineas(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_compras(e);
     double propio = 0, piso = 0;
     int veces = 0, lineas = 0;
     for (auto _ : state) {
@@ -207,7 +207,7 @@ void BM_VistaCompra200Lineas(benchmark::State& state) {
       ++veces;
     }
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
-    razon(state, propio, piso, veces);
+    razon_compras(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
