@@ -95,7 +95,7 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
   if (d == "ARTICULO MUESTRA") {
     // The sample of the article's inspection level for the line's quantity: the level's range that holds it, else
     // the level's first range.
-    const QString nivel = art.isEmpty() ? QString() : texto(articulo(art, "ARTI_NIVINS"));
+    const QString nivel = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "ARTI_NIVINS"));
     if (nivel.isEmpty()) return ValorItem::nada();
     const Decimal cantidad = kv::decimal_de(filas_.valor(fila, "CANT"));
     const auto rangos =
@@ -106,13 +106,14 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
     if (rangos.empty()) return ValorItem::nada();
     for (const QVariantList& r : rangos)
       if ((r[1].isNull() || kv::decimal_de(r[1]) <= cantidad) && (r[2].isNull() || cantidad <= kv::decimal_de(r[2])))
-        return texto_o_nada(texto(r[0]));
-    return texto_o_nada(texto(rangos.front()[0]));
+        return texto_o_nada(texto_items_articulo(r[0]));
+    return texto_o_nada(texto_items_articulo(rangos.front()[0]));
   }
   if (d == "ARTICULO NOMBRE MARCA") {
-    const QString marca = art.isEmpty() ? QString() : texto(articulo(art, "MARC_COD"));
+    const QString marca = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "MARC_COD"));
     if (marca.isEmpty()) return ValorItem::nada();
-    return texto_o_nada(texto(kv::valor_unico(db_, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca})));
+    return texto_o_nada(
+        texto_items_articulo(kv::valor_unico(db_, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca})));
   }
   if (d == "URL ARTICULO") {
     const QString url = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "ARTI_URL"));
