@@ -1,13 +1,15 @@
 // The DATAICO and FACTURATECH routes of the electronic notes on a return of 200 lines: FACTURATECH's document
-// with its Base64 (goal: under 10 ms), DATAICO's document (goal: under 5 ms), and FACTURATECH's three calls to a
-// loopback HTTPS peer that signs at once, with the file, the log and the write-back (goal: under 150 ms).
+// with its Base64 (goal: under 10 ms), DATAICO's document (goal: under 5 ms), each with its print rows read, and
+// FACTURATECH's three calls to a loopback HTTPS peer that signs at once, with the file, the log and the write-back
+// (goal: under 150 ms).
 #include <benchmark/benchmark.h>
 
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
-#include "einvoice/notas_dft.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 
@@ -42,19 +44,21 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-// From the return's open print rows, as the invoice's documents are timed. Arg 0: FACTURATECH with its Base64;
-// 1: DATAICO.
+// The print rows read and the document built. Arg 0: FACTURATECH with its Base64; 1: DATAICO.
 void BM_DocumentoNota200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
-  const kv::fe::ClaseNota& c = *kv::fe::clase_nota(33);
-  const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucion);
+  kv::fe::Envio x;
+  x.db = &e.dm->Ketrova;
+  x.tipo = 33;
+  x.id = kDevolucion;
+  kv::fe::leer_envio(x);
+  x.modo_debug_fe = false;
+  x.proveedor.token_fe = "cuenta";
   size_t bytes = 0;
   for (auto _ : state) {
     QString error;
     const QByteArray d =
-        state.range(0) == 0
-            ? kv::fe::documento_facturatech_nota(e.dm->Ketrova, c, kDevolucion, v, false, error)
-            : kv::fe::documento_dataico_nota(e.dm->Ketrova, c, kDevolucion, v, {"cuenta", false}, error);
+        state.range(0) == 0 ? kv::fe::documento_facturatech(x, error) : kv::fe::documento_dataico(x, error);
     const QByteArray b = state.range(0) == 0 ? d.toBase64() : d;
     bytes = size_t(b.size());
     benchmark::DoNotOptimize(b.constData());
@@ -68,7 +72,7 @@ BENCHMARK(BM_DocumentoNota200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_VistaNota200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
   for (auto _ : state) {
-    const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucion);
+    const kv::fe::VistaFactura v(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucion);
     benchmark::DoNotOptimize(v.filas());
   }
 }
@@ -84,20 +88,19 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
                                                               " xsi:type=\"xsd:string\">" + v + "</" + n +
                                                               "></r></Body></Envelope>"};
   };
-  const kv::fe::ClaseNota& c = *kv::fe::clase_nota(33);
   for (auto _ : state) {
     state.PauseTiming();
     kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = ?", {kDevolucion});
     peer.responder(soap("transaccionID", "T-1"));
     peer.responder(soap("status", "SIGNED_XML"));
     peer.responder(soap("resourceData", "cude-bench"));
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
     x.tipo = 33;
     x.id = kDevolucion;
-    x.nota = kv::fe::leer_nota(e.dm->Ketrova, c, kDevolucion);
+    kv::fe::leer_envio(x);
     x.proveedor.encontrado = true;
     x.proveedor.clave = "FACTURATECH";
     x.proveedor.token_fe = "usuario";
@@ -105,7 +108,7 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
     x.proveedor.url_fe = peer.url("/ws/");
     x.mensaje = [](const QString&) {};
     state.ResumeTiming();
-    kv::fe::ruta_facturatech_nota(x, c);
+    kv::fe::ruta_facturatech(x);
   }
 }
 BENCHMARK(BM_FacturatechNotaLoopback)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -9,8 +9,9 @@
 #include "bench/rutas_fixture.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_fe.h"
-#include "einvoice/rutas_json.h"
+#include "einvoice/envio.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 
@@ -55,7 +56,7 @@ struct RutaBench {
 };
 const RutaBench kRutas[] = {
     {"DATAICO", "/direct/dataico_api/v2/", R"({"cufe":"cufe-bench","uuid":"u"})"},
-    {"DIANKETROVA", "/api/ubl2.1/invoice", R"({"cufe":"cufe-bench"})"},
+    {"DIANKETROVA", "/api/ubl2.1/invoice", R"({"cufe":"cufe-bench","QRStr":"https://x"})"},
     {"PLEMSI", "/api/", R"({"success":true,"data":{"cude":"cufe-bench"}})"},
     {"DISPAPELES", "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json",
      R"({"estadoProceso":1,"cufe":"cufe-bench","consultaDian":"FecFac: 2026-03-14\nHorFac: 09:06:10-05:00"})"},
@@ -68,8 +69,8 @@ void BM_DocumentoFe200Lineas(benchmark::State& state) {
   qsizetype bytes = 0;
   for (auto _ : state) {
     QString error;
-    const QByteArray d = state.range(0) == 0   ? kv::fe::documento_dataico(x, v)
-                         : state.range(0) == 1 ? kv::fe::documento_dianketrova(x, v)
+    const QByteArray d = state.range(0) == 0   ? kv::fe::documento_dataico(x, v, error)
+                         : state.range(0) == 1 ? kv::fe::documento_dianketrova(x, v, error)
                          : state.range(0) == 2 ? kv::fe::documento_plemsi(x, v, error)
                                                : kv::fe::documento_dispapeles(x, v, error);
     if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());

@@ -7,11 +7,22 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/sesion.h"
-#include "einvoice/envio_fe.h"
-#include "einvoice/envio_nota.h"
-#include "einvoice/ruta_facturatech.h"
+#include "einvoice/envio.h"
+#include "einvoice/intercambio_fe.h"
+#include "einvoice/proveedores.h"
 
 namespace kv::test {
+
+kv::fe::Envio envio_documento(kv::Attachment& db, int tipo, long long id, const QString& usuario_fe, bool depuracion) {
+  kv::fe::Envio x;
+  x.db = &db;
+  x.tipo = tipo;
+  x.id = id;
+  kv::fe::leer_envio(x);
+  x.proveedor.token_fe = usuario_fe;
+  x.modo_debug_fe = depuracion;
+  return x;
+}
 
 namespace {
 
@@ -61,11 +72,12 @@ Respuesta json(int estado, const QByteArray& cuerpo) {
 Respuesta soap(const char* clave, const QByteArray& valor) {
   return {.estado = 200,
           .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}},
-          .cuerpo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                    "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-                    "<ns1:respuesta xmlns:ns1=\"urn:ws\"><return><" +
-                    QByteArray(clave) + ">" + valor + "</" + clave +
-                    "></return></ns1:respuesta></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+          .cuerpo =
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+              "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+              "<ns1:respuesta xmlns:ns1=\"urn:ws\"><return><" +
+              QByteArray(clave) + ">" + valor + "</" + clave +
+              "></return></ns1:respuesta></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
@@ -104,8 +116,9 @@ DemoFe::DemoFe(InstalacionPrueba::Modo modo) : e(modo) {
   instalar_ca(e.inst.directorio());
   kv::fe::fijar_espera_firma({3, std::chrono::milliseconds(10)});
   // The company block, as the log-in takes it from the company's row.
-  const auto cia = kv::filas(e.dm->ConGeneral, "SELECT COM_NOMBRE, COMP_NIT, COMP_DIR, COMP_TELS FROM COMPANIA "
-                                               "WHERE COMP_COD = '001'");
+  const auto cia = kv::filas(e.dm->ConGeneral,
+                             "SELECT COM_NOMBRE, COMP_NIT, COMP_DIR, COMP_TELS FROM COMPANIA "
+                             "WHERE COMP_COD = '001'");
   if (!cia.empty()) {
     e.dm->principal().nombre_compania = texto(cia[0][0]);
     e.dm->principal().nit_compania = texto(cia[0][1]);
@@ -144,8 +157,7 @@ QString DemoFe::prefijo(const CasoFe& c) const {
 long long DemoFe::id(const CasoFe& c) {
   if (c.tipo == 31) return QString(c.ruta) == "SI" ? 64 : 62;
   const Tabla t = tabla(c.tipo);
-  return valor(QString("SELECT %1_ID FROM %2 WHERE PREF_PRE = ? ORDER BY %1_ID").arg(t.columna, t.tabla),
-               {prefijo(c)})
+  return valor(QString("SELECT %1_ID FROM %2 WHERE PREF_PRE = ? ORDER BY %1_ID").arg(t.columna, t.tabla), {prefijo(c)})
       .toLongLong();
 }
 
@@ -252,45 +264,18 @@ void DemoFe::aceptar(const CasoFe& c) {
 }
 
 void DemoFe::enviar(const CasoFe& c, std::chrono::milliseconds limite) {
-  auto decir = [this](const QString& t) { mensajes << t; };
-  auto avisar = [this](const QString& t) {
-    if (!t.isEmpty()) avisos << t;
-  };
-  if (c.tipo == 31) {
-    const auto f = kv::filas(e.dm->Ketrova,
-                             "SELECT PREF_PRE, FACT_NUMERO, VEND_COD, TERC_NIT, PTVT_ID, FACT_CUFE, FACT_TIPOFE "
-                             "FROM FACTURAS WHERE FACT_ID = ?",
-                             {id(c)});
-    kv::fe::Envio x;
-    x.db = &e.dm->Ketrova;
-    x.dir_instalacion = e.inst.directorio();
-    x.usuario = "CAJERO";
-    x.id_factura = id(c);
-    x.prefijo = texto(f[0][0]);
-    x.numero = texto(f[0][1]);
-    x.vendedor = texto(f[0][2]);
-    x.nit = texto(f[0][3]);
-    x.punto_venta = f[0][4].toInt();
-    x.cufe = texto(f[0][5]);
-    x.tipo_fe = f[0][6].isNull() ? 10 : f[0][6].toInt();
-    x.modo_debug_fe =
-        e.dm->configuracion("FACTURACION", "FACTURAS", "HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
-    x.tiempo_limite_fe = limite;
-    x.mensaje = decir;
-    x.aviso = avisar;
-    kv::fe::enviar(x);
-    return;
-  }
-  kv::fe::EnvioNota x;
+  kv::fe::Envio x;
   x.db = &e.dm->Ketrova;
   x.dir_instalacion = e.inst.directorio();
   x.usuario = "CAJERO";
   x.tipo = c.tipo;
   x.id = id(c);
   x.tiempo_limite_fe = limite;
-  x.mensaje = decir;
-  x.aviso = avisar;
-  kv::fe::enviar_nota(x);
+  x.mensaje = [this](const QString& t) { mensajes << t; };
+  x.aviso = [this](const QString& t) {
+    if (!t.isEmpty()) avisos << t;
+  };
+  kv::fe::enviar(x);
 }
 
 QByteArray DemoFe::salida(const CasoFe& c) const {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "einvoice/envio.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
@@ -44,6 +45,11 @@ std::vector<CasoFe> casos_web();
 std::string nombre_caso(const CasoFe& c);
 // The code the accepted answers carry.
 inline constexpr const char* kCodigoDemo = "cod-demo-1";
+
+// The sender's state for building a document outside a submission: the document read as the sender reads it,
+// the provider's user and the test mode as given.
+kv::fe::Envio envio_documento(kv::Attachment& db, int tipo, long long id, const QString& usuario_fe = {},
+                              bool depuracion = false);
 
 class DemoFe {
  public:

@@ -114,7 +114,7 @@ TEST_F(EnvioDevolucionWeb, UnRechazoSeDiceYLaVentanaAbreSinCodigo) {
   // Without the provider's address: said, nothing sent.
   sql("UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'");
   EXPECT_EQ(abrir(5800), "");
-  EXPECT_FALSE(e.dialogos.textos().filter("no hay dirección de PLEMSI").isEmpty())
+  EXPECT_FALSE(e.dialogos.textos().filter("falta la dirección del proveedor PLEMSI").isEmpty())
       << e.dialogos.textos().join(" | ").toStdString();
   EXPECT_EQ(peer.peticiones().size(), 1u);
 }

@@ -1,7 +1,8 @@
-// The PLEMSI route: the invoice as PLEMSI's JSON document (head, customer, payment, general allowances and
-// charges, items with their discounts and taxes, resolution, notes, totals, tax totals, withholdings), posted
-// to the provider row's address followed by "billing/invoice" with its bearer token; an accepted answer's
-// "cude" is stored as the CUFE.
+// PLEMSI: every kind as PLEMSI's JSON document posted with the provider row's bearer token to the row's address
+// followed by "billing/invoice", "billing/credit" (the return, the customer credit note) or "billing/debit";
+// the CUFE or CUDE of an accepted answer is stored. The invoice's document (head, customer, payment, general
+// allowances and charges, items with their discounts and taxes, resolution, notes, totals, tax totals,
+// withholdings), the return's and the customer notes' are built from their print rows and a few reads.
 #include <QDate>
 #include <QHash>
 
@@ -9,18 +10,42 @@
 #include "data/dmter.h"
 #include "data/fb.h"
 #include "data/textos.h"
+#include "einvoice/datos_web.h"
 #include "einvoice/json_fe.h"
-#include "einvoice/rutas.h"
-#include "einvoice/rutas_json.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
+#include "einvoice/web_fe.h"
 
 namespace kv::fe {
 
+using namespace notas_web;
+
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+// What each kind sends to and reads from where they differ.
+struct ClasePlemsi {
+  const char* servicio;   // appended to the row's address
+  const char* titulo;     // the log entry's title
+  bool exito;             // an accepted answer says "success" true
+  const char* siguiente;  // the member that follows the code in the answer; nullptr: any "cude"
+  bool bloquea;           // a refusal blocks the point of sale, its message taken out of the answer
+};
 
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
-  return fdm->configuracion(modulo, categoria, propiedad).trimmed();
+const ClasePlemsi& clase_plemsi(Clase k) {
+  static const ClasePlemsi factura{"billing/invoice", "Enviar FACTURA ", true, nullptr, true};
+  static const ClasePlemsi devolucion{"billing/credit", "Enviar Devolucion ", true, "QRCode", false};
+  static const ClasePlemsi debito{"billing/debit", "Enviar FACTURA ", false, "QRStr", false};
+  static const ClasePlemsi credito{"billing/credit", "Enviar FACTURA ", false, "QRCode", false};
+  switch (k) {
+    case Clase::Factura:
+      return factura;
+    case Clase::Devolucion:
+      return devolucion;
+    case Clase::Debito:
+      return debito;
+    default:
+      return credito;
+  }
 }
 
 // The line total as the print rows give it, from the stored line.
@@ -28,23 +53,64 @@ const char* const kTotalLinea =
     "(FD.FADE_CANT * (FD.FADE_PRUNIT - FD.FADE_DTOMONTO) - FD.FADE_DTOM1 - FD.FADE_DTOM2 - FD.FADE_DTOM3 + "
     "FD.FADE_IVAMONTO + FD.FADE_CONSUMO + FD.FADE_IMPBA + FD.FADE_INALCM + FD.FADE_IMPUPM)";
 
-Json impuesto(int id, Json monto, Json porcentaje, Json base) {
-  return {{"tax_id", id},
-          {"tax_amount", std::move(monto)},
-          {"percent", std::move(porcentaje)},
-          {"taxable_amount", std::move(base)}};
+// The customer of PLEMSI's documents: identified by its accounting NIT when it has one of its own. The return
+// writes its codes as numbers and its e-mail list split; the customer notes write every member as text.
+Json cliente_plemsi(kv::Attachment& db, const QString& nit, const QString& dv_vista, const QString& telefono,
+                    bool devolucion) {
+  const Cliente base = leer_cliente(db, nit);
+  const QString identificacion = !base.nit_contable.isEmpty() && base.nit_contable != nit ? base.nit_contable : nit;
+  const Cliente c = identificacion == nit ? base : leer_cliente(db, identificacion);
+  QString dv;
+  if (devolucion)
+    dv = !base.dv_dian.isEmpty() && base.dv_dian != dv_vista ? base.dv_dian : dv_vista;
+  else
+    dv = !base.dv_dian.isEmpty() ? base.dv_dian : base.dv;
+  Json j;
+  j["identification_number"] = cadena(identificacion);
+  if (c.organizacion == "1") j["dv"] = cadena(dv);
+  j["name"] = cadena(c.nombre);
+  j["phone"] = cadena(telefono);
+  j["address"] = cadena(c.direccion);
+  if (!devolucion) {
+    j["email"] = cadena(c.correo);
+    j["type_document_identification_id"] = cadena(c.tipo_id);
+    j["type_organization_id"] = cadena(c.organizacion);
+    j["type_regime_id"] = "1";
+    j["type_liability_id"] = cadena(c.responsabilidad);
+    j["municipality_id"] = cadena(c.municipio);
+    return j;
+  }
+  QStringList correos;
+  for (const QString& parte : c.correo.split(';'))
+    for (const QString& x : parte.split(' ', Qt::SkipEmptyParts)) correos << x;
+  j["email"] = cadena(c.correo.contains(';') ? correos.value(0) : c.correo);
+  if (c.correo.contains(';')) {
+    Json otros = Json::array();
+    for (int i = 1; i < correos.size(); ++i) otros.push_back(cadena(correos[i]));
+    j["additional_emails"] = std::move(otros);
+  }
+  j["type_document_identification_id"] = numero_codigo(c.tipo_id);
+  j["type_organization_id"] = numero_codigo(c.organizacion);
+  j["type_regime_id"] = c.regimen == "48" ? 1 : 2;
+  // One tax_id, whatever the regime: a member twice is no JSON object.
+  j["type_liability_id"] = numero_codigo(c.responsabilidad);
+  j["tax_id"] = 1;
+  j["municipality_id"] = numero_codigo(c.municipio);
+  return j;
 }
 
-Json cuatro_decimales(Decimal d) { return numero(d.redondeado(4, Redondeo::MitadPar)); }
-
-}  // namespace
-
-QString responsabilidad_plemsi(const QString& resprut) {
-  const QString r = responsabilidad_dianketrova(resprut);
-  return r == resprut ? QString("118") : r;
+// The line's discount factor R: the product of (1 - rate / 100) over its rates, to four places.
+Decimal factor_descuento(const VistaFactura& v, int i) {
+  Decimal r{1};
+  const bool general = !v.dec("DTOPORC", i).esCero();
+  for (const char* col : {"DTOPORC", "DTOITPORC", "DTOIT1", "DTOIT2", "DTOIT3"}) {
+    if (!general && QLatin1String(col) == QLatin1String("DTOPORC")) continue;
+    r = (r * (Decimal{1} - cociente(v.dec(col, i), Decimal{100}, 4))).redondeado(4, Redondeo::MitadArriba);
+  }
+  return r;
 }
 
-QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
+QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   // Every look-up in one read-only transaction.
   kv::Transaction db(*e.db, true);
   // Settings first: a malformed one stops the document before anything else.
@@ -100,7 +166,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                                   "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
   const QString descrito = es_paciente ? paciente : nit;
   const auto fac =
-      kv::filas(db, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura});
+      kv::filas(db, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id});
   auto fc = [&](int i) { return fac.empty() ? QVariant() : fac[0][i]; };
   const double factor_db = fc(0).toDouble();
   const Decimal factor = Decimal::fromDouble(factor_db == 0 ? 1.0 : factor_db);
@@ -224,7 +290,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                                  "SELECT DISTINCT A.ARTI_COD, T.TAIV_EXCLUIDO FROM FACTURAS_DETALLE FD JOIN ARTICULO "
                                  "A ON A.ARTI_COD = FD.ARTI_COD JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE "
                                  "FD.FACT_ID = ?",
-                                 {e.id_factura}))
+                                 {e.id}))
     excluidos_por_articulo.insert(txt(f[0]), txt(f[1]));
   Json items = Json::array();
   for (int i = 0; i < v.filas(); ++i) {
@@ -330,7 +396,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
       QString("SELECT CAST(SUM(%1) AS NUMERIC(18,2)) FROM FACTURAS_DETALLE FD, TARIFA_IVA T WHERE FD.FACT_ID = ? "
               "AND FD.FADE_TIVA = T.TAIV_COD AND FD.FADE_INALCM = 0 AND T.TAIV_EXCLUIDO = 'S'")
           .arg(kTotalLinea),
-      {e.id_factura}));
+      {e.id}));
   if (extra < Decimal()) d["allowanceTotal"] = dos_decimales(-extra);
   if (extra > Decimal()) d["chargeTotal"] = numero(extra);
   const Decimal base = subtotal - (consumo_propio ? totconsumo : Decimal()) - bolsas - descuento + adicional;
@@ -349,7 +415,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                                  "FACTURAS_DETALLE FD, FACTURAS F WHERE FD.FACT_ID = F.FACT_ID AND F.FACT_ID = ? AND "
                                  "FD.FADE_CANT <> 0 AND FD.FADE_DTOPORC = 100 AND FD.FADE_IVAPORC IN (19, 5) GROUP BY "
                                  "FD.FADE_IVAPORC",
-                                 {e.id_factura});
+                                 {e.id});
   if (excluido0 != "S") g0.base += v.dec("SUMAEX");
   for (const auto& f : regalos) {
     const Decimal bruto = kv::decimal_de(f[1]), iva = kv::decimal_de(f[2]);
@@ -377,7 +443,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
     // One entry per rate of the articles' withholding: its base (with the consumption tax when asked), the
     // amount at its rate, written when it reaches the rate's minimum base.
     auto por_grupo = [&](const QString& sql, int id, bool con_consumo) {
-      for (const auto& f : kv::filas(db, sql, {e.id_factura})) {
+      for (const auto& f : kv::filas(db, sql, {e.id})) {
         Decimal b = kv::decimal_de(f[0]);
         if (con_consumo) b += kv::decimal_de(f[3]);
         const Decimal tasa = kv::decimal_de(f[1]);
@@ -424,30 +490,327 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   return texto_documento(d);
 }
 
+QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
+  kv::Attachment& db = *e.db;
+  const Devolucion dv = leer_devolucion(db, e.id);
+  if (v.filas() == 0 || !dv.existe) {
+    error = "la devolución no tiene líneas para enviar";
+    return {};
+  }
+  long long numero_doc = 0;
+  if (!entero(v.texto("NUMERO"), numero_doc)) {
+    error = "el número " + v.texto("NUMERO") + " no es un número entero";
+    return {};
+  }
+  const Decimal f = dv.factor;
+  // The rate groups and the articles excluded from VAT, read once for all lines.
+  QStringList cero, diecinueve, cinco;
+  for (const auto& t : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
+    const QString cod = txt(t[0]);
+    const Decimal porc = kv::decimal_de(t[1]);
+    if (porc.esCero() && cod != "0" && txt(t[2]) == "N") cero << cod;
+    if (porc == Decimal{19}) diecinueve << cod;
+    if (porc == Decimal{5}) cinco << cod;
+  }
+  QHash<QString, bool> excluido;
+  for (const auto& a : kv::filas(db,
+                                 "SELECT DISTINCT D.ARTI_COD, T.TAIV_EXCLUIDO FROM DEVOLUCIONES_VENTAS_DETALLE D "
+                                 "JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD "
+                                 "LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE D.DEVT_ID = ?",
+                                 {e.id}))
+    excluido.insert(txt(a[0]), txt(a[1]) == "S");
+  struct Grupo {
+    Decimal base, iva;
+  };
+  auto grupo = [&](const QStringList& codigos) -> std::optional<Grupo> {
+    Grupo g;
+    for (const QString& c : codigos) {
+      if (!v.tiene("SUMA" + c) || !v.tiene("IVA" + c)) {
+        error = "la tarifa de IVA " + c + " no tiene columnas SUMA" + c + " e IVA" + c + " en la devolución";
+        return std::nullopt;
+      }
+      g.base += v.dec("SUMA" + c);
+      g.iva += v.dec("IVA" + c);
+    }
+    return g;
+  };
+  const auto g0 = grupo(cero), g19 = grupo(diecinueve), g5 = grupo(cinco);
+  if (!g0 || !g19 || !g5) return {};
+
+  Json d;
+  d["prefix"] = cadena(v.texto("PREF"));
+  d["date"] = cadena(v.fecha("FECHA"));
+  d["time"] = cadena(v.hora());
+  d["number"] = numero_doc;
+  d["send_email"] = "true";
+  if (!dv.sin_referencia) {
+    QString factura = v.texto("FACTURA");
+    if (conf("FACTURACION", "DOCUMENTOS",
+             "IMPRIMIR REPORTES DE COMPROBANTES Y CONSECUTIVOS CON CEROS A LA IZQUIERDA") == "SI") {
+      QString pref, num;
+      if (!partir_factura(factura, pref, num)) {
+        error = "la factura " + factura + " de la devolución no termina en 8 dígitos";
+        return {};
+      }
+      factura = pref + QString::number(num.toLongLong());
+    }
+    d["invoiceReference"] = {
+        {"number", cadena(factura)}, {"uuid", cadena(v.texto("CUFE"))}, {"issue_date", cadena(v.fecha("FECFACDIAN"))}};
+  } else {
+    if (v.fecha("FECFACDIAN").isEmpty()) {
+      error = "la devolución no tiene fecha de factura (FECFACDIAN) para el periodo de validez";
+      return {};
+    }
+    d["validityPeriod"] = periodo_mes(v.fecha("FECFACDIAN"));
+  }
+  d["customer"] = cliente_plemsi(db, v.texto("NIT"), v.texto("DV"), v.texto("TELEFONO"), true);
+  if (const QString r = resolucion(db, 33, v.texto("PREF"), v.texto("NUMERO")); !r.isEmpty())
+    d["resolution"] = cadena(r);
+  if (const QString obs = v.texto("OBS"); !obs.isEmpty()) d["notes"] = cadena(obs);
+
+  const Decimal extra = v.dec("EXTRA");
+  // The return's total with its extra value: the base of the extra.
+  const Decimal total = v.dec("TOTALFAC");
+  if (extra < Decimal{} &&
+      conf("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI")
+    d["generalAllowances"] =
+        Json::array({{{"allowance_charge_reason", "Valor Extra"},
+                      {"allowance_percent", dos_decimales(cociente(-extra * Decimal{100}, total - extra, 2))},
+                      {"amount", dos_decimales(-extra)},
+                      {"base_amount", numero(total)}}});
+  if (extra > Decimal{}) {
+    const Json porc = dos_decimales(cociente(extra * Decimal{100}, total, 2));
+    d["generalCharges"] = Json::array({{{"allowance_charge_reason", "Valor Extra"},
+                                        {"multiplier_factor_numeric", porc},
+                                        {"amount", dos_decimales(extra)},
+                                        {"base_amount", numero(total)},
+                                        {"charge_percent", porc}}});
+  }
+
+  Json items = Json::array();
+  for (int i = 0; i < v.filas(); ++i) {
+    const Decimal cant = v.dec("CANT", i), prunit = v.dec("PRUNIT", i), subtotit = v.dec("SUBTOTIT", i);
+    const Decimal dtoitporc = v.dec("DTOITPORC", i);
+    // The unit price before VAT: prices that include VAT carry the line's VAT per unit.
+    const Decimal prsiniva = dv.iva_incluido ? prunit - cociente(v.dec("IVAITMONTO", i), cant, 4) : prunit;
+    Json l;
+    l["code"] = cadena(v.texto("ARTICULO", i));
+    l["description"] = cadena(v.texto("ARTIDES", i));
+    l["base_quantity"] = numero(cant);
+    l["invoiced_quantity"] = numero(cant);
+    l["unit_measure_id"] = 70;
+    l["price_amount"] = numero(prsiniva);
+    l["line_extension_amount"] = dos_decimales(subtotit * f + v.dec("CONSUMO", i));
+    l["free_of_charge_indicator"] = prsiniva.esCero() || dtoitporc == Decimal{100};
+    l["type_item_identification_id"] = 4;
+    const bool con_descuento = !v.dec("DTOPORC", i).esCero() || !dtoitporc.esCero() || !v.dec("DTOIT1", i).esCero() ||
+                               !v.dec("DTOIT2", i).esCero() || !v.dec("DTOIT3", i).esCero();
+    if (con_descuento) {
+      const Decimal r = factor_descuento(v, i), uno_menos = Decimal{1} - r;
+      l["allowance_charges"] = Json::array(
+          {{{"charge_indicator", false},
+            {"allowance_charge_reason", v.dec("DTOPORC", i).esCero() ? "Descuento por item" : "Descuento general"},
+            {"multiplier_factor_numeric", dos_decimales(Decimal{100} * uno_menos)},
+            {"amount", dos_decimales(prunit * cant * uno_menos)},
+            {"base_amount", cuatro_decimales(prunit * cant)}}});
+    }
+    Json t = Json::array();
+    const Decimal inc = v.dec("INALC", i);
+    if (!inc.esCero()) {
+      t.push_back({{"tax_id", 4},
+                   {"percent", 8.0},
+                   {"tax_amount", dos_decimales(inc * f)},
+                   {"taxable_amount", dos_decimales(subtotit * f)}});
+    } else if (!excluido.value(v.texto("ARTICULO", i), false)) {
+      t.push_back({{"tax_id", 1},
+                   {"percent", numero(v.dec("IVAPORC", i))},
+                   {"tax_amount", dos_decimales(v.dec("IVAITMONTO", i) * f)},
+                   {"taxable_amount", dos_decimales(dtoitporc == Decimal{100} ? prsiniva * cant : subtotit * f)}});
+    }
+    for (const auto& [columna, id] : {std::pair{"CONSUMO", 2}, std::pair{"ITIMPBA", 10}}) {
+      const Decimal monto = v.dec(columna, i);
+      if (monto.esCero()) continue;
+      t.push_back({{"tax_id", id},
+                   {"unit_measure_id", 70},
+                   {"tax_amount", numero(monto)},
+                   {"per_unit_amount", por_unidad(monto, cant)},
+                   {"base_unit_measure", 1}});
+    }
+    l["tax_totals"] = std::move(t);
+    items.push_back(std::move(l));
+  }
+  d["items"] = std::move(items);
+  d["isExternal"] = true;
+  const bool misma = dv.hay_factura && !dv.sin_referencia && v.dec("TOTALFAC") == dv.fact_total;
+  d["discrepancy"] = {{"code", misma ? 2 : 1}, {"description", "Devolucion mercancia"}};
+  if (extra < Decimal{}) d["allowanceTotal"] = dos_decimales(-extra);
+  if (extra > Decimal{}) d["chargeTotal"] = numero(extra);
+  const Decimal base =
+      v.dec("SUBTOTAL") - v.dec("TOTCONSUMO") - v.dec("TOTIMPBA") - v.dec("DTOMONTO") + v.dec("ADICIONAL");
+  d["invoiceBaseTotal"] = dos_decimales(base);
+  d["invoiceTaxExclusiveTotal"] = dos_decimales(base + dv.g);
+  d["invoiceTaxInclusiveTotal"] = dos_decimales(v.dec("TOTALFAC") - extra);
+  d["totalToPay"] = numero(v.dec("TOTALFAC"));
+  Json todos = Json::array();
+  const Decimal b0 = g0->base + v.dec("SUMAEX"), b19 = g19->base + dv.g19, b5 = g5->base + dv.g5;
+  if (!b0.esCero()) todos.push_back(impuesto(1, dos_decimales(g0->iva), 0, dos_decimales(b0)));
+  if (!b19.esCero()) todos.push_back(impuesto(1, dos_decimales(g19->iva), 19, dos_decimales(b19)));
+  if (!b5.esCero()) todos.push_back(impuesto(1, dos_decimales(g5->iva), 5, dos_decimales(b5)));
+  if (!v.dec("SUMAINALC").esCero())
+    todos.push_back(impuesto(4, dos_decimales(v.dec("TOTINALC")), 8, dos_decimales(dv.base_inc)));
+  for (const auto& [columna, id] : {std::pair{"TOTCONSUMO", 2}, std::pair{"TOTIMPBA", 10}}) {
+    const Decimal monto = v.dec(columna);
+    if (monto.esCero()) continue;
+    todos.push_back({{"tax_id", id}, {"unit_measure_id", 70}, {"tax_amount", numero(monto)}, {"base_unit_measure", 1}});
+  }
+  d["allTaxTotals"] = std::move(todos);
+  return texto_nota(d, false);
+}
+
+QByteArray nota_cliente(Envio& e, const VistaFactura& v, QString& error) {
+  kv::Attachment& db = *e.db;
+  const bool debito = e.clase->clase == Clase::Debito;
+  if (v.filas() == 0) {
+    error = "la nota no se encontró";
+    return {};
+  }
+  const NotaCliente nc = leer_nota_cliente(db, e.clase->tipo, e.id);
+  if (nc.tipo_dian.isEmpty()) {
+    error = "el tipo de la nota no tiene su código de la DIAN (NCTI_TIPO)";
+    return {};
+  }
+  long long numero_nota = 0;
+  if (!entero(v.texto("NUMERO"), numero_nota)) {
+    error = "el número " + v.texto("NUMERO") + " no es un número entero";
+    return {};
+  }
+  const QString factele = v.texto("FACTELE");
+  const bool con_referencia = !factele.isEmpty() && (debito || v.texto("SINREF") != "S");
+  Json d;
+  d["number"] = numero_nota;
+  d["prefix"] = cadena(v.texto("PREFIJO"));
+  d["date"] = cadena(v.fecha("FECHA"));
+  if (!nc.hora.isEmpty()) d["time"] = cadena(nc.hora);
+  d["send_email"] = "true";
+  if (con_referencia) {
+    QString pref, num;
+    if (!partir_factura(factele, pref, num)) {
+      error = "la factura " + factele + " de la nota no termina en 8 dígitos";
+      return {};
+    }
+    Json r{{"number", cadena(pref + QString::number(num.toLongLong()))}};
+    if (!nc.fact_cufe.isEmpty()) {
+      r["uuid"] = cadena(nc.fact_cufe);
+      r["issue_date"] = cadena(nc.fact_fecha);
+    }
+    d["invoiceReference"] = std::move(r);
+  } else {
+    if (nc.fecha_factura.isEmpty()) {
+      error = "la nota no tiene fecha de factura para el periodo de validez";
+      return {};
+    }
+    d["validityPeriod"] = periodo_mes(nc.fecha_factura);
+  }
+  d["discrepancy"] = {{"code", numero_codigo(nc.tipo_dian)}, {"description", cadena(v.texto("CONCEPTO"))}};
+  if (const QString obs = v.texto("OBS"); !obs.isEmpty()) d["notes"] = cadena(obs);
+  if (const QString r = resolucion(db, e.clase->tipo, v.texto("PREFIJO"), v.texto("NUMERO")); !r.isEmpty())
+    d["resolution"] = cadena(r);
+  d["customer"] = cliente_plemsi(db, v.texto("NIT"), QString(), v.texto("TEL"), false);
+  const Decimal monto = v.dec("MONTO"), dto = v.dec("DTOMONTO"), iva = v.dec("IVAMONTO");
+  if (!dto.esCero())
+    d["generalAllowances"] = Json::array({{{"allowance_charge_reason", "Descuento pie de factura"},
+                                           {"allowance_percent", numero(v.dec("DTOPORC"))},
+                                           {"amount", numero(dto)},
+                                           {"base_amount", numero(monto)}}});
+  d["items"] = Json::array({{{"code", "01"},
+                             {"description", cadena(v.texto("CONCEPTO"))},
+                             {"base_quantity", 1},
+                             {"invoiced_quantity", 1},
+                             {"unit_measure_id", "70"},
+                             {"price_amount", numero(monto)},
+                             {"line_extension_amount", numero(monto)},
+                             {"free_of_charge_indicator", false},
+                             {"type_item_identification_id", 4},
+                             {"tax_totals", Json::array({{{"tax_id", 1},
+                                                          {"percent", numero(v.dec("IVAPORC"))},
+                                                          {"tax_amount", numero(iva)},
+                                                          {"taxable_amount", cuatro_decimales(monto)}}})}}});
+  if (!dto.esCero()) d["allowanceTotal"] = numero(dto);
+  d["invoiceBaseTotal"] = dos_decimales(monto);
+  d["invoiceTaxExclusiveTotal"] = dos_decimales(monto - dto);
+  // The discount lowers what the customer pays.
+  d["invoiceTaxInclusiveTotal"] = dos_decimales(monto - dto + iva);
+  d["totalToPay"] = dos_decimales(monto - dto + iva);
+  d["allTaxTotals"] =
+      Json::array({iva.esCero() ? impuesto(1, 0.0, 0, numero(monto))
+                                : impuesto(1, dos_decimales(iva), numero(v.dec("IVAPORC")), dos_decimales(monto))});
+  Json retenciones = Json::array();
+  const std::tuple<int, const char*, const char*, Decimal> filas[] = {{6, "RTFTEMONTO", "RTFTEPORC", monto},
+                                                                      {5, "RTIVAMONTO", "RTIVAPORC", iva},
+                                                                      {7, "RTICAMONTO", "RTICAPORC", monto}};
+  for (const auto& [id, col, porc, base] : filas) {
+    if (v.dec(col).esCero()) continue;
+    retenciones.push_back(impuesto(id, numero(v.dec(col)), numero(v.dec(porc)), numero(base)));
+  }
+  if (!retenciones.empty()) {
+    d["allHoldingsTaxTotals"] = std::move(retenciones);
+    d["finalTotalToPay"] = dos_decimales(v.dec("TOTALPAGAR"));
+  }
+  return texto_nota(d, true);
+}
+
+}  // namespace
+
+QString responsabilidad_plemsi(const QString& resprut) {
+  const QString r = responsabilidad_dianketrova(resprut);
+  return r == resprut ? QString("118") : r;
+}
+
+QByteArray documento_plemsi(Envio& e, QString& error) {
+  const VistaFactura v(*e.db, *e.clase, e.id);
+  return documento_plemsi(e, v, error);
+}
+
+QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
+  error.clear();
+  switch (e.clase->clase) {
+    case Clase::Factura:
+      return factura(e, v, error);
+    case Clase::Devolucion:
+      return devolucion(e, v, error);
+    default:
+      return nota_cliente(e, v, error);
+  }
+}
+
 void ruta_plemsi(Envio& e) {
   e.proveedor_fe = "PLEMSI";
-  // Without an address nothing is sent, logged or said: the document is not even built.
-  if (e.proveedor.url_fe.isEmpty()) return;
-  const VistaFactura v(*e.db, e.id_factura);
+  const ClasePlemsi& t = clase_plemsi(e.clase->clase);
+  const QString base = e.proveedor.url_fe;
+  const QString url = base.isEmpty() ? QString() : base + t.servicio;
+  // Without a usable address the document is not even built.
+  if (!direccion_valida(e, url, kEnAutorizacion)) return;
   QString error;
-  const QByteArray documento = documento_plemsi(e, v, error);
-  if (!error.isEmpty()) return avisar(e, nombre_factura(e) + " no se envió a " + e.proveedor_fe + ": " + error);
-  e.log_rest = "Enviar FACTURA " + v.texto("PREF") + v.texto("NUMERO");
-  const Intercambio x = enviar_documento(e, e.proveedor.url_fe + "billing/invoice", documento, {}, false);
-  if (!x.enviado) return;
-  const kv::net::Respuesta& r = x.respuesta;
-  if (!r.exito()) return rechazar(e, mensaje_rechazo(e, r));
+  const QByteArray documento = documento_plemsi(e, error);
+  if (!error.isEmpty()) {
+    if (error.endsWith('.')) error.chop(1);
+    return avisar(e, titulo_documento(e) + " no se envió a PLEMSI: " + error + ".");
+  }
+  e.log_rest = t.titulo + e.prefijo + e.numero;
+  const kv::net::Respuesta r = intercambiar(e, ClienteFe::Principal, ModoFe::Envio, url, documento);
+  if (!aceptada(r)) {
+    if (t.bloquea) return rechazar(e, mensaje_rechazo(e, r));
+    return avisar(e, texto_fallo(e, r));
+  }
+  // The answer: accepted, its CUDE, the document it names.
   const auto j = leer_respuesta(r.cuerpo);
   const bool exito = j && j->is_object() && j->contains("success") && (*j)["success"] == true;
-  const QString cude = j ? buscar_texto(*j, "cude") : QString();
-  if (!exito || !codigo_valido(cude, 120))
-    return avisar(e, nombre_factura(e) + " no quedó enviada: respuesta sin CUFE de " + e.proveedor_fe + ".");
-  if (const QString m =
-          otro_documento(e, v.texto("PREF"), sin_ceros(v.texto("NUMERO")), documento_nombrado(*j, "prefix", "number"));
+  const QString codigo = !j ? QString() : t.siguiente ? valor_antes_de(*j, "cude", t.siguiente) : buscar_texto(*j, "cude");
+  if ((t.exito && !exito) || !codigo_valido(codigo, 120)) return avisar(e, sin_codigo(e));
+  if (const QString m = otro_documento(e, e.prefijo, sin_ceros(e.numero), documento_nombrado(*j, "prefix", "number"));
       !m.isEmpty())
     return avisar(e, m);
-  guardar_cufe(e, "UPDATE FACTURAS SET FACT_CUFE = ? WHERE FACT_ID = ? AND COALESCE(FACT_CUFE, '') = ''",
-               {cude, e.id_factura}, cude);
+  guardar_codigo(e, codigo);
 }
 
 }  // namespace kv::fe

@@ -1,20 +1,15 @@
-// What the PLEMSI and DIANKETROVA note routes share: the customer as the notes' documents read it, the note's
-// rows besides its print rows, the note's messages, the send, the answer and the write-back.
+// What the PLEMSI and DIANKETROVA documents read besides the print rows: the customer as the notes' documents
+// read it, the note's rows (its invoice, its type at the authority, its hour), and their value forms.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
 #include "data/decimal.h"
-#include "einvoice/envio_fe.h"
-#include "einvoice/intercambio_fe.h"
+#include "einvoice/envio.h"
 #include "einvoice/json_fe.h"
 
-namespace kv::fe {
-
-struct EnvioNota;
-
-namespace notas_web {
+namespace kv::fe::notas_web {
 
 // The customer of a note: the TERCEROS row of a NIT joined with its identification type, and CODPT of
 // CIUDAD_TERCERO for it.
@@ -47,15 +42,10 @@ struct NotaCliente {
   bool hay_factura = false;
   QString fact_prefijo, fact_numero, fact_fecha, fact_cufe;
 };
-NotaCliente leer_nota_cliente(kv::Attachment& db, NotaFe n, long long id);
+NotaCliente leer_nota_cliente(kv::Attachment& db, int tipo, long long id);
 
 // AUTO_NUMERO of the note's numbering row; empty when none.
 QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& numero);
-// The document type of a kind (33, 41, 42) and its print rows' procedure.
-int tipo_nota(NotaFe n);
-const char* vista_nota(NotaFe n);
-// "La Nota Crédito electrónica DVP12", for the messages.
-QString nombre_nota(const Envio& e, NotaFe n);
 // A number as the documents write it (an integer); false when it is not one.
 bool entero(const QString& texto, long long& n);
 // "FE00001234" -> "FE" and "00001234"; false when it does not end in 8 digits.
@@ -75,21 +65,4 @@ Json cuatro_decimales(Decimal d);
 // A document as it goes on the wire, after a CR LF or from its opening brace.
 QByteArray texto_nota(const Json& d, bool salto_inicial);
 
-// One route's send: the address (empty or not https: said, nothing sent), the log title, the answer's patterns.
-struct Ruta {
-  QString url;
-  QString ajuste_url;  // what the user corrects when the address is wrong
-  QString titulo;
-  const char* fin_cude;  // the key that follows "cude" in an accepted answer
-  enum class Validez { Ninguna, Exito, EsValida } validez = Validez::Ninguna;
-  int largo_rechazo = -1;  // characters of a refusal shown; -1: all
-};
-// Whether the route's address can be used: an empty one or one that is not https is said (naming the setting to
-// correct) and nothing is sent.
-bool direccion_valida(Envio& e, NotaFe k, const Ruta& r);
-// Sends the document and, with an accepted answer that carries a usable CUDE, stores it (one statement, only
-// while the note has none) and leaves it in n.codigo.
-void enviar(EnvioNota& n, Envio& e, NotaFe k, const QByteArray& documento, const Ruta& r);
-
-}  // namespace notas_web
-}  // namespace kv::fe
+}  // namespace kv::fe::notas_web

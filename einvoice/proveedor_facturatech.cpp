@@ -1,0 +1,1072 @@
+// FACTURATECH: every kind as the flat numbered-tag XML document (FACTURA for the invoice, NOTA for the notes),
+// written to "facturacion/<P><N>.XML" (the invoice, the return) or "cartera/<P><N>.XML" (the customer notes),
+// uploaded Base64 in a SOAP call, its status asked until it is signed ("SIGNED_XML") within a bounded wait, its
+// code fetched by prefix and folio and stored, the file deleted.
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/sesion.h"
+#include "data/textos.h"
+#include "einvoice/json_fe.h"
+#include "einvoice/nota_datos.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
+#include "einvoice/web_fe.h"
+#include "einvoice/xml_fe.h"
+#include "net/nombres_seguros.h"
+
+namespace kv::fe {
+
+namespace {
+
+// What each kind sends where they differ.
+struct ClaseFacturatech {
+  const char* carpeta;     // the document's file folder under the installation
+  bool direccion_de_fila;  // the provider row's address; else FACTURACION/FACTURAS "URL WEBSERVICE..."
+  const char* titulo;      // after "Enviar", "TokenID", "Descarga CUFE" in the log; nullptr: no title
+  bool bloquea;            // a refused upload blocks the point of sale
+};
+
+const ClaseFacturatech& clase_facturatech(Clase k) {
+  static const ClaseFacturatech factura{"\\facturacion\\", true, " FACTURA ", true};
+  static const ClaseFacturatech devolucion{"\\facturacion\\", true, " DEVOLUCION ", false};
+  static const ClaseFacturatech debito{"\\cartera\\", false, nullptr, false};
+  static const ClaseFacturatech credito{"\\cartera\\", false, nullptr, false};
+  switch (k) {
+    case Clase::Factura:
+      return factura;
+    case Clase::Devolucion:
+      return devolucion;
+    case Clase::Debito:
+      return debito;
+    default:
+      return credito;
+  }
+}
+
+// The print rows of the notes name some values differently from the invoice's.
+const QHash<QString, QString>& alias() {
+  static const QHash<QString, QString> a{
+      {"PRSINIVA", "PRUNIT"}, {"IMPBOLSA", "ITIMPBA"}, {"TOTIMPBOLSA", "TOTIMPBA"}, {"TEL", "TELEFONO"}};
+  return a;
+}
+
+QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString conf(const char* modulo, const char* categoria, const char* propiedad) {
+  return fdm ? fdm->configuracion(modulo, categoria, propiedad) : QString();
+}
+QString guion(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd"); }
+
+// "#.00" and "#.0000": no integer digit when the integer part is 0 (".50", ".00", "-.50").
+QString sin_entero(Decimal d, int decimales = 2) {
+  QString s = fijo(d, decimales);
+  if (s.startsWith("0.")) return s.mid(1);
+  if (s.startsWith("-0.")) return "-" + s.mid(2);
+  return s;
+}
+
+void imp(pugi::xml_node tim, const QString& cur, const QString& codigo, const QString& base, const QString& valor,
+         const QString& tasa) {
+  auto i = bloque(tim, "IMP");
+  elemento(i, "IMP_1", codigo);
+  elemento(i, "IMP_2", base);
+  elemento(i, "IMP_3", cur);
+  elemento(i, "IMP_4", valor);
+  elemento(i, "IMP_5", cur);
+  elemento(i, "IMP_6", tasa);
+}
+
+pugi::xml_node tim(pugi::xml_node raiz, bool retencion, const QString& total, const QString& cur) {
+  auto t = bloque(raiz, "TIM");
+  elemento(t, "TIM_1", retencion ? "true" : "false");
+  elemento(t, "TIM_2", total);
+  elemento(t, "TIM_3", cur);
+  return t;
+}
+
+// A tax charged per unit (consumption, bag): quantity, amount and the amount per unit.
+void imp_por_unidad(pugi::xml_node tim, const char* codigo, Decimal cantidad, const QString& monto, Decimal valor) {
+  auto i = bloque(tim, "IMP");
+  elemento(i, "IMP_1", codigo);
+  elemento(i, "IMP_2", plano(cantidad));
+  elemento(i, "IMP_3", "COP");
+  elemento(i, "IMP_4", monto);
+  elemento(i, "IMP_5", "COP");
+  elemento(i, "IMP_7", plano(cantidad));
+  elemento(i, "IMP_8", "94");
+  elemento(i, "IMP_9", dividido(valor, cantidad));
+}
+
+// A line's tax: its TII and the IIM up to the amount's currency; the caller adds the base and the rate.
+pugi::xml_node tii(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& monto) {
+  auto t = bloque(ite, "TII");
+  elemento(t, "TII_1", monto);
+  elemento(t, "TII_2", cur);
+  elemento(t, "TII_3", "false");
+  auto m = bloque(t, "IIM");
+  elemento(m, "IIM_1", codigo);
+  elemento(m, "IIM_2", monto);
+  elemento(m, "IIM_3", cur);
+  return m;
+}
+
+void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal valor, Decimal cantidad) {
+  auto m = tii(ite, "COP", codigo, fijo(valor));
+  elemento(m, "IIM_4", "0.00");
+  elemento(m, "IIM_5", "COP");
+  elemento(m, "IIM_7", plano(cantidad));
+  elemento(m, "IIM_8", "94");
+  elemento(m, "IIM_9", dividido(valor, cantidad));
+  elemento(m, "IIM_10", "COP");
+}
+
+void tii_porcentual(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& valor,
+                    const QString& base, const QString& tasa) {
+  auto m = tii(ite, cur, codigo, valor);
+  elemento(m, "IIM_4", base);
+  elemento(m, "IIM_5", cur);
+  elemento(m, "IIM_6", tasa);
+}
+
+// The company, with the settings the invoice sends; the customer notes write their identification type "1" and
+// no country name nor address in DFE; the notes the VAT regime.
+void emisor(pugi::xml_node raiz, kv::Transaction& db, const QString& pref, bool factura, bool nota_cliente) {
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+  const QString ciudad = conf("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
+  const auto c = kv::filas(db, "SELECT CIUD_DPTO, CIUD_NOM FROM CIUDADES WHERE CIUD_COD = ?", {ciudad});
+  const QString dpto = c.empty() ? QString() : txt(c[0][0]), nombre_ciudad = c.empty() ? QString() : txt(c[0][1]);
+  const QString regimen =
+      factura ? conf("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA") : QString("01");
+  auto emi = bloque(raiz, "EMI");
+  elemento(emi, "EMI_1",
+           nota_cliente ? QString("1") : conf("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA"));
+  elemento(emi, "EMI_2", cia.nit_compania);
+  elemento(emi, "EMI_3", "31");
+  elemento(emi, "EMI_6", cia.nombre_compania);
+  elemento(emi, "EMI_7", cia.nombre_compania);
+  elemento(emi, "EMI_10", cia.direccion_compania);
+  elemento(emi, "EMI_11", ciudad.left(2));
+  elemento(emi, "EMI_13", conf("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
+  elemento(emi, "EMI_15", "CO");
+  elemento(emi, "EMI_19", dpto);
+  if (!nota_cliente) elemento(emi, "EMI_21", "Colombia");
+  elemento(emi, "EMI_22", conf("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
+  elemento(emi, "EMI_23", ciudad);
+  elemento(emi, "EMI_24", cia.nombre_compania);
+  elemento(bloque(emi, "TAC"), "TAC_1", conf("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
+  auto dfe = bloque(emi, "DFE");
+  elemento(dfe, "DFE_1", ciudad);
+  elemento(dfe, "DFE_2", ciudad.left(2));
+  elemento(dfe, "DFE_3", "CO");
+  elemento(dfe, "DFE_4", conf("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
+  elemento(dfe, "DFE_5", "Colombia");
+  elemento(dfe, "DFE_6", dpto);
+  elemento(dfe, "DFE_7", nombre_ciudad);
+  elemento(dfe, "DFE_8", nota_cliente ? QString() : cia.direccion_compania);
+  auto icc = bloque(emi, "ICC");
+  elemento(icc, "ICC_1", conf("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
+  elemento(icc, "ICC_9", pref);
+  auto cde = bloque(emi, "CDE");
+  elemento(cde, "CDE_1", "1");
+  elemento(cde, "CDE_2", conf_fe("NOMBRE Y CARGO ENCARGADO FACTURACION"));
+  elemento(cde, "CDE_3", conf_fe("TELEFONO ENCARGADO FACTURACION"));
+  elemento(cde, "CDE_4", conf_fe("CORREO ELECTRONICO ENCARGADO FACTURACION"));
+  auto gte = bloque(emi, "GTE");
+  elemento(gte, "GTE_1", regimen);
+  elemento(gte, "GTE_2", regimen == "01" ? "IVA" : "INC");
+}
+
+void descuento(pugi::xml_node raiz, const VistaFactura& v, Decimal base, const QString& cur) {
+  const Decimal dto = v.dec("DTOMONTO");
+  if (dto <= Decimal()) return;
+  auto dsc = bloque(raiz, "DSC");
+  elemento(dsc, "DSC_1", "1");
+  elemento(dsc, "DSC_2", plano(v.dec("DTOPORC")));
+  elemento(dsc, "DSC_3", plano(dto));
+  elemento(dsc, "DSC_4", cur);
+  elemento(dsc, "DSC_5", "01");
+  elemento(dsc, "DSC_6", "Descuento general");
+  elemento(dsc, "DSC_7", plano(base));
+  elemento(dsc, "DSC_8", cur);
+}
+
+void totales(pugi::xml_node raiz, const QString& neto, const QString& total, const QString& con_descuento,
+             const QString& cur) {
+  auto tot = bloque(raiz, "TOT");
+  elemento(tot, "TOT_1", neto);
+  elemento(tot, "TOT_2", cur);
+  elemento(tot, "TOT_3", neto);
+  elemento(tot, "TOT_4", cur);
+  elemento(tot, "TOT_5", total);
+  elemento(tot, "TOT_6", cur);
+  elemento(tot, "TOT_7", con_descuento);
+  elemento(tot, "TOT_8", cur);
+}
+
+// A line of the invoice or the return. A line without price before VAT (the invoice) or without total (the
+// return) is a sample: its reference price in IPA.
+void linea(pugi::xml_node raiz, const VistaFactura& v, int i, int n, const QString& cur, bool factura,
+           const QHash<int, QStringList>& mandantes) {
+  const Decimal cant = v.dec("CANT", i), subtotit = v.dec("SUBTOTIT", i), prsiniva = v.dec("PRSINIVA", i),
+                total = v.dec("TOTAL", i), dtoit = v.dec("DTOITMONTO", i), cons = v.dec("CONSUMO", i),
+                bol = v.dec("IMPBOLSA", i), inalc = v.dec("INALC", i), ivait = v.dec("IVAITMONTO", i);
+  const QString articulo = v.texto("ARTICULO", i);
+  auto ite = bloque(raiz, "ITE");
+  elemento(ite, "ITE_1", QString::number(n));
+  elemento(ite, "ITE_3", fijo(cant));
+  elemento(ite, "ITE_4", "94");
+  elemento(ite, "ITE_5", fijo(subtotit));
+  elemento(ite, "ITE_6", cur);
+  elemento(ite, "ITE_7", fijo(prsiniva, 3));
+  elemento(ite, "ITE_8", cur);
+  elemento(ite, "ITE_11", v.texto("ARTIDES", i));
+  elemento(ite, "ITE_18", articulo);
+  elemento(ite, "ITE_19", fijo(total));
+  elemento(ite, "ITE_20", cur);
+  elemento(ite, "ITE_21", fijo(total));
+  elemento(ite, "ITE_22", cur);
+  elemento(ite, "ITE_27", plano(cant));
+  elemento(ite, "ITE_28", "94");
+  if (factura ? prsiniva.esCero() : total.esCero()) {
+    const Decimal prunit = v.dec("PRUNIT", i);
+    auto ipa = bloque(ite, "IPA");
+    elemento(ipa, "IPA_1", "01");
+    elemento(ipa, "IPA_2", factura && prunit.esCero() ? QString("1.00") : fijo(prunit));
+    elemento(ipa, "IPA_3", cur);
+  }
+  auto iae = bloque(ite, "IAE");
+  elemento(iae, "IAE_1", articulo);
+  elemento(iae, "IAE_2", "999");
+  const QString lote = v.texto("LOTE", i);
+  if (!lote.isEmpty()) {
+    auto iei = bloque(ite, "IEI");
+    elemento(iei, "IEI_1", "Lote");
+    elemento(iei, "IEI_2", lote);
+  }
+  if (!dtoit.esCero()) {
+    auto ide = bloque(ite, "IDE");
+    elemento(ide, "IDE_1", "false");
+    elemento(ide, "IDE_2", fijo(cant * dtoit));
+    elemento(ide, "IDE_3", cur);
+    elemento(ide, "IDE_6", fijo(v.dec("DTOITPORC", i)));
+    elemento(ide, "IDE_7", fijo(cant * prsiniva));
+  }
+  const auto m = mandantes.constFind(v.valor("ITEM", i).toInt());
+  if (m != mandantes.cend()) {
+    auto cmi = bloque(ite, "CMI");
+    elemento(cmi, "CMI_1", m->at(0));
+    elemento(cmi, "CMI_2", m->at(1));
+    elemento(cmi, "CMI_3", m->at(2));
+  }
+  if (!(subtotit.esCero() && (!cons.esCero() || !bol.esCero())))
+    tii_porcentual(ite, cur, "01", fijo(ivait), fijo(subtotit), fijo(v.dec("IVAPORC", i)));
+  if (!cons.esCero()) tii_por_unidad(ite, "02", cons, cant);
+  if (!bol.esCero()) tii_por_unidad(ite, "22", bol, cant);
+  if (!inalc.esCero()) tii_porcentual(ite, cur, "04", fijo(inalc), fijo(subtotit), "8.00");
+}
+
+// The foreign-currency block TDC of the invoice's and the return's documents: the totals divided by the exchange
+// rate. The caller writes it only for a rate other than 0 and 1.
+struct TotalesTdc {
+  QString moneda_iso;
+  Decimal tasa;
+  Decimal subtotal;
+  std::optional<Decimal> dtoit;  // the lines' item discounts, when any line has one
+  Decimal iva, consumo, bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo;
+};
+
+void bloque_tdc(pugi::xml_node raiz, const TotalesTdc& t) {
+  auto por = [&](Decimal x) { return dividido(x, t.tasa); };
+  auto tdc = bloque(raiz, "TDC");
+  elemento(tdc, "TDC_1", t.moneda_iso);
+  elemento(tdc, "TDC_3", plano(t.tasa));
+  auto e2 = bloque(tdc, "TDCE");
+  elemento(e2, "TDCE_1", por(t.dtoit ? t.subtotal + *t.dtoit : t.subtotal));
+  elemento(e2, "TDCE_2", t.dtoit ? por(*t.dtoit) : "0.00");
+  elemento(e2, "TDCE_3", "0.00");
+  elemento(e2, "TDCE_4", por(t.subtotal));
+  elemento(e2, "TDCE_5", por(t.iva));
+  elemento(e2, "TDCE_6", por(t.consumo));
+  elemento(e2, "TDCE_7", por(t.bolsa));
+  elemento(e2, "TDCE_8", "0.00");
+  elemento(e2, "TDCE_9", por(t.bolsa + t.iva + t.consumo));
+  elemento(e2, "TDCE_10", por(t.totalfac + t.extra + t.adicional - t.dto));
+  elemento(e2, "TDCE_11", por(t.dto));
+  elemento(e2, "TDCE_12", por(t.extra + t.adicional));
+  elemento(e2, "TDCE_13", por(t.totalfac));
+  elemento(e2, "TDCE_14", por(t.rtefte));
+  elemento(e2, "TDCE_15", por(t.rteiva));
+  elemento(e2, "TDCE_16", por(t.rteica));
+  elemento(e2, "TDCE_17", por(t.anticipo));
+}
+
+void orden_compra(pugi::xml_node raiz, const QString& orden, const VistaFactura& v) {
+  if (orden.isEmpty()) return;
+  auto orc = bloque(raiz, "ORC");
+  elemento(orc, "ORC_1", orden);
+  elemento(orc, "ORC_2", v.fecha("FECHA", "yyyy/MM/dd"));
+  elemento(orc, "ORC_3", orden);
+}
+
+void observaciones(pugi::xml_node raiz, const VistaFactura& v) {
+  const QString obs = v.crudo("OBS").trimmed();
+  if (!obs.isEmpty()) elemento(bloque(raiz, "NOT"), "NOT_1", obs);
+}
+
+// The customer's name from the observations ("NOMBRE: ... <label>:"), when configured and present.
+QString nombre_de_observaciones(const QString& obs) {
+  const int p = obs.indexOf("NOMBRE:");
+  if (p < 0) return {};
+  const int desde = p + 7;
+  const int q = obs.indexOf(':', desde + 1);
+  if (q < 0) return {};
+  return obs.mid(desde, q - desde);
+}
+
+// The base and VAT of every VAT-rate code of a rate, summed from the print rows' SUMA<code> and IVA<code>.
+struct Grupo {
+  Decimal base, iva;
+};
+Grupo grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
+  Grupo g;
+  for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
+    const QString codigo = txt(f[0]);
+    if (codigo.isEmpty()) continue;
+    const VistaFactura::Tarifa t = v.tarifa(codigo);
+    g.base += t.base;
+    g.iva += t.iva;
+  }
+  return g;
+}
+
+QByteArray factura(Envio& e, const VistaFactura& v) {
+  // Every look-up in one read-only transaction.
+  kv::Transaction db(*e.db, true);
+  const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
+  const QVariantList id{e.id};
+  auto uno = [&](const QString& sql, const QVariantList& p) { return txt(kv::valor_unico(db, sql, p)); };
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+
+  // Which rows are lines of the invoice: text rows (".t", four blanks) are not.
+  std::vector<int> lineas;
+  for (int i = 0; i < v.filas(); ++i) {
+    const QString a = v.crudo("ARTICULO", i);
+    if (!a.startsWith("    ") && !a.startsWith(".t")) lineas.push_back(i);
+  }
+
+  DocumentoXml d("FACTURA");
+  pugi::xml_node raiz = d.raiz();
+
+  // ENC
+  const QString pais = uno("SELECT PAIS_ID FROM TERCEROS WHERE TERC_NIT = ?", {nit});
+  QString tipo = "01";
+  if (pais != "169") {
+    tipo = "02";
+  } else {
+    bool ok = false;
+    const qlonglong n = numero.toLongLong(&ok);
+    if (ok && uno("SELECT FIRST 1 AUTO_CONTINGENCIA FROM AUTORIZACIONES A WHERE PREF_PRE = ? AND "
+                  "CAST(A.AUTO_INICIAL AS BIGINT) <= ? AND CAST(A.AUTO_FINAL AS BIGINT) >= ?",
+                  {pref, n, n}) == "S")
+      tipo = "03";
+  }
+  {
+    auto enc = bloque(raiz, "ENC");
+    elemento(enc, "ENC_1", "INVOIC");
+    elemento(enc, "ENC_2", cia.nit_compania);
+    elemento(enc, "ENC_3", nit);
+    elemento(enc, "ENC_4", "UBL 2.1");
+    elemento(enc, "ENC_5", "DIAN 2.1");
+    elemento(enc, "ENC_6", pref + sin_ceros(numero));
+    elemento(enc, "ENC_7", v.fecha("FECHA"));
+    elemento(enc, "ENC_8", v.hora() + "-05:00");
+    elemento(enc, "ENC_9", tipo);
+    elemento(enc, "ENC_10", "COP");
+    // The print rows carry no count of lines: the lines written below.
+    elemento(enc, "ENC_15", v.valor("NUMITEMS").isNull() ? QString::number(lineas.size()) : v.texto("NUMITEMS"));
+    elemento(enc, "ENC_20", e.modo_debug_fe ? "2" : "1");
+    elemento(enc, "ENC_21", "10");
+  }
+  emisor(raiz, db, pref, true, false);
+
+  // ADQ
+  {
+    const auto r = kv::filas(db,
+                             "SELECT IIF(TIID_NATUR = 'J', 1, 2), TIID_CODIGO, TERC_NOM, TERC_NOMBRE1 || ' ' || "
+                             "IIF(TERC_NOMBRE2 IS NULL, '', TERC_NOMBRE2), TERC_APELLIDO1 || ' ' || "
+                             "IIF(TERC_APELLIDO2 IS NULL, '', TERC_APELLIDO2), TERC_ZONAPOSTAL, TERC_EMAIL, "
+                             "TERC_MATRICULA, TERC_RESPRUT FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
+                             "T.TERC_TIPOID = TI.TIID_COD",
+                             {nit});
+    auto c = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+    const QString organizacion = r.empty() ? "2" : c(0);
+    QString nombre = c(2);
+    if (conf_fe("ENVIAR NOMBRE DEL CLIENTE EN OBSERVACIONES EN FACTURA ELECTRONICA") == "SI") {
+      const QString n = nombre_de_observaciones(v.crudo("OBS"));
+      if (!n.isEmpty()) nombre = n;
+    }
+    nombre = codificado(nombre);
+    const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
+    auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+    QString codciu =
+        uno("SELECT CIUD_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?", {nit, v.texto("SUCUR")});
+    if (codciu.isEmpty()) codciu = l(2);
+    auto adq = bloque(raiz, "ADQ");
+    elemento(adq, "ADQ_1", organizacion);
+    elemento(adq, "ADQ_2", nit);
+    elemento(adq, "ADQ_3", c(1));
+    elemento(adq, "ADQ_6", nombre);
+    elemento(adq, "ADQ_7", nombre);
+    if (organizacion == "2") {
+      elemento(adq, "ADQ_8", c(3));
+      elemento(adq, "ADQ_9", c(4));
+      elemento(adq, "ADQ_24", nit);
+    }
+    elemento(adq, "ADQ_10", v.texto("DIRECCION"));
+    elemento(adq, "ADQ_11", codciu.left(2));
+    elemento(adq, "ADQ_13", l(0));
+    elemento(adq, "ADQ_14", c(5));
+    elemento(adq, "ADQ_15", l(3));
+    elemento(adq, "ADQ_19", l(1));
+    elemento(adq, "ADQ_21", l(4));
+    elemento(adq, "ADQ_22", v.texto("DV"));
+    elemento(adq, "ADQ_23", codciu);
+    elemento(bloque(adq, "TCR"), "TCR_1", c(8));
+    auto ila = bloque(adq, "ILA");
+    elemento(ila, "ILA_1", nombre);
+    elemento(ila, "ILA_2", nit);
+    elemento(ila, "ILA_3", c(1));
+    elemento(ila, "ILA_4", v.texto("DV"));
+    auto dfa = bloque(adq, "DFA");
+    elemento(dfa, "DFA_1", l(3));
+    elemento(dfa, "DFA_2", codciu.left(2));
+    elemento(dfa, "DFA_3", c(5));
+    elemento(dfa, "DFA_4", codciu);
+    elemento(dfa, "DFA_5", l(4));
+    elemento(dfa, "DFA_6", l(1));
+    elemento(dfa, "DFA_7", l(0));
+    elemento(dfa, "DFA_8", v.texto("DIRECCION"));
+    elemento(bloque(adq, "ICR"), "ICR_1", c(7));
+    auto cda = bloque(adq, "CDA");
+    elemento(cda, "CDA_1", "1");
+    elemento(cda, "CDA_2", v.texto("CONTACTO"));
+    elemento(cda, "CDA_3", v.texto("TELEFONO"));
+    elemento(cda, "CDA_4", c(6));
+    auto gta = bloque(adq, "GTA");
+    elemento(gta, "GTA_1", "01");
+    elemento(gta, "GTA_2", "IVA");
+  }
+
+  const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), consumo = v.dec("TOTCONSUMO"),
+                bolsa = v.dec("TOTIMPBOLSA"), totalfac = v.dec("TOTALFAC"), iva = v.dec("IVAMONTO"),
+                extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL"), rtefte = v.dec("RTEFTEMONTO"),
+                rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO"), anticipo = v.dec("ANTICIPO");
+  descuento(raiz, v, subtotal, "COP");
+  totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), "COP");
+  {
+    const auto a = kv::filas(db,
+                             "SELECT AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, AUTO_FINAL FROM AUTORIZACIONES WHERE "
+                             "TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
+                             {pref, v.texto("AUTORIZACION")});
+    auto drf = bloque(raiz, "DRF");
+    elemento(drf, "DRF_1", v.texto("AUTORIZACION"));
+    elemento(drf, "DRF_2", a.empty() ? QString() : guion(a[0][0]));
+    elemento(drf, "DRF_3", a.empty() ? QString() : guion(a[0][1]));
+    elemento(drf, "DRF_4", pref);
+    elemento(drf, "DRF_5", a.empty() ? QString() : sin_ceros(txt(a[0][2])));
+    elemento(drf, "DRF_6", a.empty() ? QString() : sin_ceros(txt(a[0][3])));
+  }
+
+  // TIM: VAT always, by rate; every code of a rate counts (16 % included).
+  {
+    auto t = tim(raiz, false, fijo(iva), "COP");
+    const Decimal exento = v.dec("SUMAEX");
+    if (!exento.esCero()) imp(t, "COP", "01", fijo(exento), "0.00", "0.00");
+    for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
+      const Grupo g = grupo_iva(db, v, porcentaje);
+      if (!g.base.esCero()) imp(t, "COP", "01", fijo(g.base), fijo(g.iva), tasa);
+    }
+  }
+  const QString articulo_bolsa = conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
+  if (!consumo.esCero()) {
+    auto t = tim(raiz, false, fijo(consumo), "COP");
+    for (const auto& f : kv::filas(db,
+                                   "SELECT CAST(SUM(FADE_CANT) AS NUMERIC(18,4)), CAST(SUM(FADE_CONSUMO) AS "
+                                   "NUMERIC(18,2)) FROM FACTURAS_DETALLE WHERE FACT_ID = ? AND FADE_CONSUMO <> 0 "
+                                   "GROUP BY ARTI_COD",
+                                   id)) {
+      const Decimal cantidad = kv::decimal_de(f[0]), monto = kv::decimal_de(f[1]);
+      imp_por_unidad(t, "02", cantidad, plano(monto), monto);
+    }
+  }
+  if (!bolsa.esCero()) {
+    auto t = tim(raiz, false, fijo(bolsa), "COP");
+    const Decimal cantidad = kv::decimal_de(kv::valor_unico(
+        db,
+        "SELECT CAST(SUM(FADE_CANT) AS NUMERIC(18,4)) FROM FACTURAS_DETALLE WHERE FACT_ID = ? AND FADE_CONSUMO <> 0 "
+        "AND ARTI_COD = ?",
+        {e.id, articulo_bolsa}));
+    imp_por_unidad(t, "22", cantidad, fijo(bolsa), bolsa);
+  }
+  if (!rtefte.esCero()) {
+    auto t = tim(raiz, true, fijo(rtefte), "COP");
+    const Decimal base =
+        conf_fe("INCLUIR IMPOCONSUMO EN BASE DE LA RETENCION EN LA FUENTE") == "SI" ? subtotal : subtotal - consumo;
+    imp(t, "COP", "06", fijo(base), fijo(rtefte), fijo(v.dec("RTEFTEPORC"), 4));
+  }
+  if (!rteiva.esCero()) {
+    auto t = tim(raiz, true, fijo(rteiva), "COP");
+    imp(t, "COP", "05", fijo(iva), fijo(rteiva), fijo(v.dec("RTEIVAPORC")));
+  }
+  if (!rteica.esCero()) {
+    auto t = tim(raiz, true, fijo(rteica), "COP");
+    imp(t, "COP", "07", fijo(subtotal), fijo(rteica), dividido(v.dec("RTEICAPORC"), Decimal(10), 4));
+  }
+
+  // TDC: only for a rate other than 0 and 1.
+  {
+    const auto m = kv::filas(db,
+                             "SELECT M.TIMO_CODISO, F.FACT_TRM FROM FACTURAS F, TIPOS_MONEDA M WHERE F.FACT_ID = ? AND "
+                             "F.FACT_MONEDA = M.TIMO_COD",
+                             id);
+    const QString iso = m.empty() ? QString() : txt(m[0][0]);
+    const Decimal tasa = iso.isEmpty() ? Decimal(1) : kv::decimal_de(m[0][1]);
+    if (!tasa.esCero() && tasa != Decimal(1)) {
+      Decimal dtoit;
+      bool hay_dtoit = false;
+      for (int i = 0; i < v.filas(); ++i) {
+        if (v.valor("DTOITMONTO", i).isNull()) continue;
+        hay_dtoit = true;
+        dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
+      }
+      bloque_tdc(raiz, {iso, tasa, subtotal, hay_dtoit ? std::optional<Decimal>(dtoit) : std::nullopt, iva, consumo,
+                        bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo});
+    }
+  }
+
+  // MEP
+  {
+    QString medio = uno(
+        "SELECT M.MEPA_ID FROM MEDIOS_PAGO_DIAN M, FORMAS_PAGO F WHERE F.FOPA_NOM = ? AND F.FOPA_CODDIAN = M.MEPA_ID",
+        {v.texto("FORMAP")});
+    if (medio.isEmpty()) medio = "1";
+    auto mep = bloque(raiz, "MEP");
+    elemento(mep, "MEP_1", medio);
+    elemento(mep, "MEP_2", uno("SELECT IIF(FACT_CONTADO = 'S', 1, 2) FROM FACTURAS WHERE FACT_ID = ?", id));
+    elemento(mep, "MEP_3", v.fecha("VENCE"));
+  }
+
+  // ITE; the lines sold for a mandator, all at once.
+  QHash<int, QStringList> mandantes;
+  for (const auto& f : kv::filas(db,
+                                 "SELECT FD.FADE_ITEM, FD.FADE_MANDANTE, TI.TIID_COD, T.TERC_DV FROM "
+                                 "FACTURAS_DETALLE FD, TERCEROS T, TIPO_ID TI WHERE TI.TIID_COD = T.TERC_TIPOID AND "
+                                 "T.TERC_NIT = FD.FADE_MANDANTE AND FD.FACT_ID = ?",
+                                 id))
+    if (!txt(f[1]).isEmpty()) mandantes.insert(f[0].toInt(), {txt(f[1]), txt(f[2]), txt(f[3])});
+  int n = 0;
+  for (const int i : lineas) linea(raiz, v, i, ++n, "COP", true, mandantes);
+
+  orden_compra(raiz, uno("SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", id), v);
+  elemento(bloque(raiz, "NOT"), "NOT_1", "Codigo:" + v.texto("VENDEDOR") + "|" + v.texto("NOMVENDEDOR"));
+  observaciones(raiz, v);
+  return d.texto();
+}
+
+// What each note kind writes where the notes differ.
+struct Forma {
+  bool devolucion;  // the return's credit note: its lines, its currency always pesos, amounts "0.00"
+  bool debito;      // the debit note's codes ("ND", "92", "30"/"32"); the customer notes' amounts are "#.00"
+};
+
+QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long long id, const VistaFactura& v,
+                          bool modo_debug_fe, QString& error, QString* aviso) {
+  const Forma f{c.clase == Clase::Devolucion, c.clase == Clase::Debito};
+  if (v.filas() == 0) {
+    error = "No se encontró " + QString::fromUtf8(c.documento) + " para enviarla a FACTURATECH.";
+    return {};
+  }
+  const ReferenciaNota ref = leer_referencia_nota(att, c.tipo, id);
+  kv::Transaction db(att, true);
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+
+  const QString pref = v.texto(f.devolucion ? "PREF" : "PREFIJO"), numero = v.texto("NUMERO");
+  const QString nit = v.texto("NIT");
+  const QString factura = v.texto(f.devolucion ? "FACTURA" : "FACTELE");
+  // The customer notes' currency follows their rate; the return's amounts are always in pesos.
+  QString cur = "COP";
+  if (!f.devolucion && !v.valor("TRM").isNull()) {
+    const QString trm = plano(v.dec("TRM"));
+    if (trm != "1" && trm != "0") cur = "USD";
+  }
+  // Whether the document refers to its invoice, and the checks that must pass before anything is written.
+  const bool con_referencia = !factura.isEmpty() && !ref.sin_referencia;
+  if (f.devolucion && ref.sin_referencia && !ref.hay_factura) {
+    error = "la devolución " + pref + numero +
+            " va sin referencia a la factura electrónica y su factura no existe: no se puede calcular el periodo "
+            "facturado.";
+    return {};
+  }
+  if (!f.devolucion && con_referencia && !ref.hay_autorizacion) {
+    error = "no hay autorización de numeración de tipo " + QString::number(c.tipo) + " para " + pref + numero + ".";
+    return {};
+  }
+  if (f.devolucion && !ref.hay_autorizacion && aviso)
+    *aviso = "No se encontró la autorización de numeración para el documento Devolución " + pref + numero;
+
+  DocumentoXml d("NOTA");
+  pugi::xml_node raiz = d.raiz();
+
+  // ENC
+  {
+    auto enc = bloque(raiz, "ENC");
+    elemento(enc, "ENC_1", f.debito ? "ND" : "NC");
+    elemento(enc, "ENC_2", cia.nit_compania);
+    elemento(enc, "ENC_3", nit);
+    elemento(enc, "ENC_4", "UBL 2.1");
+    elemento(enc, "ENC_5", "DIAN 2.1");
+    elemento(enc, "ENC_6", pref + sin_ceros(numero));
+    elemento(enc, "ENC_7", v.fecha("FECHA"));
+    if (f.devolucion) {
+      const QVariant h = v.valor("HORA");
+      elemento(enc, "ENC_8", (h.isNull() ? QString() : h.toTime().toString("HH:mm:ss")) + "-05:00");
+    } else if (!ref.hora.isEmpty()) {
+      elemento(enc, "ENC_8", ref.hora + "-05:00");
+    }
+    elemento(enc, "ENC_9", f.debito ? "92" : "91");
+    elemento(enc, "ENC_10", cur);
+    if (f.devolucion && ref.sin_referencia) {
+      const QDate fecha = ref.factura_fecha.toDate();
+      const QDate primero(fecha.year(), fecha.month(), 1);
+      elemento(enc, "ENC_11", primero.toString("yyyy-MM-dd"));
+      elemento(enc, "ENC_12", primero.addMonths(1).addDays(-1).toString("yyyy-MM-dd"));
+    }
+    elemento(enc, "ENC_15", f.devolucion ? v.texto("NUMITEMS") : QString("1"));
+    elemento(enc, "ENC_20", modo_debug_fe ? "02" : "01");
+    if (f.debito)
+      elemento(enc, "ENC_21", factura.isEmpty() ? "32" : "30");
+    else
+      elemento(enc, "ENC_21", con_referencia || (!f.devolucion && !factura.isEmpty()) ? "20" : "22");
+  }
+  emisor(raiz, db, pref, false, !f.devolucion);
+
+  // ADQ
+  {
+    const auto r = kv::filas(db,
+                             "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_NOMBRE1 || ' ' "
+                             "|| IIF(T.TERC_NOMBRE2 IS NULL, '', T.TERC_NOMBRE2), T.TERC_APELLIDO1 || ' ' || "
+                             "IIF(T.TERC_APELLIDO2 IS NULL, '', T.TERC_APELLIDO2), T.TERC_ZONAPOSTAL, T.TERC_EMAIL, "
+                             "T.TERC_MATRICULA, T.TERC_RESPRUT, T.TERC_DIR, T.TERC_DV FROM TIPO_ID TI, TERCEROS T "
+                             "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
+                             {nit});
+    auto cl = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+    const QString natur = r.empty() ? "2" : cl(0);
+    const QString nombre = codificado(cl(2));
+    const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
+    auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+    const QString codciu = l(2);
+    const QString dv = f.devolucion ? v.texto("DV") : cl(10);
+    auto adq = bloque(raiz, "ADQ");
+    elemento(adq, "ADQ_1", natur);
+    elemento(adq, "ADQ_2", nit);
+    elemento(adq, "ADQ_3", cl(1));
+    elemento(adq, "ADQ_6", nombre);
+    elemento(adq, "ADQ_7", nombre);
+    if (natur == "2") {
+      elemento(adq, "ADQ_8", cl(3));
+      elemento(adq, "ADQ_9", cl(4));
+      elemento(adq, "ADQ_24", nit);
+    }
+    elemento(adq, "ADQ_10", v.texto(f.devolucion ? "DIRECCION" : "DIR"));
+    elemento(adq, "ADQ_11", codciu.left(2));
+    elemento(adq, "ADQ_13", l(0));
+    elemento(adq, "ADQ_14", cl(5));
+    elemento(adq, "ADQ_15", l(3));
+    elemento(adq, "ADQ_19", l(1));
+    elemento(adq, "ADQ_21", l(4));
+    elemento(adq, "ADQ_22", dv);
+    elemento(adq, "ADQ_23", codciu);
+    elemento(bloque(adq, "TCR"), "TCR_1", cl(8));
+    auto ila = bloque(adq, "ILA");
+    elemento(ila, "ILA_1", nombre);
+    elemento(ila, "ILA_2", nit);
+    elemento(ila, "ILA_3", cl(1));
+    elemento(ila, "ILA_4", dv);
+    auto dfa = bloque(adq, "DFA");
+    elemento(dfa, "DFA_1", l(3));
+    elemento(dfa, "DFA_2", codciu.left(2));
+    elemento(dfa, "DFA_3", cl(5));
+    elemento(dfa, "DFA_4", codciu);
+    elemento(dfa, "DFA_5", l(4));
+    elemento(dfa, "DFA_6", l(1));
+    elemento(dfa, "DFA_7", l(0));
+    elemento(dfa, "DFA_8", f.devolucion ? cl(9) : QString());
+    elemento(bloque(adq, "ICR"), "ICR_1", cl(7));
+    const QString contacto = v.texto("CONTACTO");
+    if (f.devolucion || !contacto.isEmpty()) {
+      auto cda = bloque(adq, "CDA");
+      elemento(cda, "CDA_1", "1");
+      elemento(cda, "CDA_2", contacto);
+      elemento(cda, "CDA_3", v.texto(f.devolucion ? "TELEFONO" : "TEL"));
+      elemento(cda, "CDA_4", cl(6));
+    }
+    auto gta = bloque(adq, "GTA");
+    elemento(gta, "GTA_1", "01");
+    elemento(gta, "GTA_2", "IVA");
+  }
+
+  const Decimal dto = v.dec("DTOMONTO");
+  descuento(raiz, v, f.devolucion ? v.dec("SUBTOTAL") : v.dec("MONTO"), cur);
+
+  const Decimal iva = v.dec("IVAMONTO");
+  if (f.devolucion) {
+    const Decimal subtotal = v.dec("SUBTOTAL"), consumo = v.dec("TOTCONSUMO"), bolsa = v.dec("TOTIMPBOLSA"),
+                  totalfac = v.dec("TOTALFAC"), extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL");
+    totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), cur);
+    // VAT by rate: every code of a rate adds its base and tax (16 % included), codes past the print rows' too.
+    {
+      auto t = tim(raiz, false, fijo(iva), cur);
+      const Decimal exento = v.dec("SUMAEX");
+      if (!exento.esCero()) imp(t, cur, "01", fijo(exento), "0.00", "0.00");
+      for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
+        const auto g = kv::filas(db, "SELECT BASE, IVA FROM FE_DEVOLUCION_TARIFA(?, ?)", {id, porcentaje});
+        const Decimal base = g.empty() ? Decimal() : kv::decimal_de(g[0][0]);
+        const Decimal impuesto = g.empty() ? Decimal() : kv::decimal_de(g[0][1]);
+        if (!base.esCero()) imp(t, cur, "01", fijo(base), fijo(impuesto), tasa);
+      }
+    }
+    const auto q = kv::filas(db, "SELECT Q_CONSUMO, Q_BOLSA FROM FE_DEVOLUCION_CANTIDADES(?, ?)",
+                             {id, conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR")});
+    const Decimal q_consumo = q.empty() ? Decimal() : kv::decimal_de(q[0][0]);
+    const Decimal q_bolsa = q.empty() ? Decimal() : kv::decimal_de(q[0][1]);
+    if (!consumo.esCero())
+      imp_por_unidad(tim(raiz, false, fijo(consumo), "COP"), "02", q_consumo, fijo(consumo), consumo);
+    if (!bolsa.esCero()) imp_por_unidad(tim(raiz, false, fijo(bolsa), "COP"), "22", q_bolsa, fijo(bolsa), bolsa);
+
+    // TDC: a rate other than 0 and 1; the amounts divided by it.
+    const Decimal tasa = ref.tasa;
+    if (!tasa.esCero() && tasa != Decimal(1)) {
+      Decimal dtoit;
+      bool hay_dtoit = false;
+      for (int i = 0; i < v.filas(); ++i) {
+        if (v.valor("DTOITMONTO", i).isNull()) continue;
+        hay_dtoit = true;
+        dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
+      }
+      bloque_tdc(raiz, {ref.moneda_iso, tasa, subtotal, hay_dtoit ? std::optional<Decimal>(dtoit) : std::nullopt, iva,
+                        consumo, bolsa, totalfac, extra, adicional, dto, v.dec("RTEFTEMONTO"), v.dec("RTEIVAMONTO"),
+                        v.dec("RTEICAMONTO"), Decimal()});
+    }
+  } else {
+    const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
+    totales(raiz, sin_entero(monto_ - dto), sin_entero(total), sin_entero(total + dto), cur);
+    {
+      auto t = tim(raiz, false, sin_entero(iva), cur);
+      if (iva.esCero())
+        imp(t, cur, "01", sin_entero(monto_), "0.00", "0.00");
+      else if (plano(monto_) != "0")
+        imp(t, cur, "01", sin_entero(monto_), sin_entero(iva), plano(v.dec("IVAPORC")));
+    }
+    struct Retencion {
+      const char* codigo;
+      const char* monto;
+      Decimal base;
+      const char* tasa;
+      int decimales;
+    };
+    for (const Retencion& r :
+         {Retencion{"06", "RTFTEMONTO", monto_, "RTFTEPORC", 4}, Retencion{"05", "RTIVAMONTO", iva, "RTIVAPORC", 2},
+          Retencion{"07", "RTICAMONTO", monto_, "RTICAPORC", 4}}) {
+      const Decimal valor = v.dec(r.monto);
+      if (valor.esCero()) continue;
+      auto t = tim(raiz, true, sin_entero(valor), cur);
+      imp(t, cur, r.codigo, sin_entero(r.base), sin_entero(valor), sin_entero(v.dec(r.tasa), r.decimales));
+    }
+  }
+
+  // REF, DRF, MEP (the customer credit note: REF, MEP, DRF, all three only with the reference).
+  if (con_referencia) {
+    auto r = bloque(raiz, "REF");
+    elemento(r, "REF_1", "IV");
+    if (f.devolucion) {
+      elemento(r, "REF_2", ref.factura_prefijo + sin_ceros(factura.mid(ref.factura_prefijo.size())));
+    } else {
+      elemento(r, "REF_2", factura.left(factura.size() - 8).trimmed() + sin_ceros(factura.right(8)));
+    }
+    elemento(r, "REF_3", guion(ref.factura_fecha));
+    elemento(r, "REF_4", ref.factura_cufe);
+    elemento(r, "REF_5", "CUFE-SHA384");
+  }
+  auto drf = [&] {
+    auto x = bloque(raiz, "DRF");
+    elemento(x, "DRF_1", ref.auto_numero);
+    elemento(x, "DRF_2", guion(ref.auto_fecha));
+    elemento(x, "DRF_3", guion(ref.auto_vence));
+    elemento(x, "DRF_4", pref);
+    elemento(x, "DRF_5", sin_ceros(ref.auto_inicial));
+    elemento(x, "DRF_6", sin_ceros(ref.auto_final));
+  };
+  auto mep = [&] {
+    auto x = bloque(raiz, "MEP");
+    if (f.devolucion) {
+      elemento(x, "MEP_1", "1");
+      elemento(x, "MEP_2", "1");
+      elemento(x, "MEP_3", v.fecha("FECHA"));
+    } else if (!factura.isEmpty()) {
+      elemento(x, "MEP_1", ref.medio_pago.isEmpty() ? QString("1") : ref.medio_pago);
+      elemento(x, "MEP_2", !ref.hay_factura ? QString() : ref.contado == "S" ? QString("1") : QString("2"));
+      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
+    } else {
+      elemento(x, "MEP_1", "1");
+      elemento(x, "MEP_2", "1");
+      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
+    }
+  };
+  if (f.devolucion) {
+    if (ref.hay_autorizacion) drf();
+    mep();
+  } else if (f.debito) {
+    if (con_referencia) drf();
+    mep();
+  } else if (con_referencia) {
+    mep();
+    drf();
+  }
+
+  // ITE
+  if (f.devolucion) {
+    QHash<int, QStringList> mandantes;
+    for (const auto& x :
+         kv::filas(db, "SELECT ITEM, MANDANTE, TIID_COD, TERC_DV FROM FE_DEVOLUCION_MANDANTES(?)", {id}))
+      mandantes.insert(x[0].toInt(), {txt(x[1]), txt(x[2]), txt(x[3])});
+    int n = 0;
+    for (int i = 0; i < v.filas(); ++i) {
+      const QString crudo = v.crudo("ARTICULO", i);
+      if (crudo.startsWith("    ") || crudo.startsWith(".t")) continue;
+      linea(raiz, v, i, ++n, cur, false, mandantes);
+    }
+  } else {
+    const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
+    auto ite = bloque(raiz, "ITE");
+    elemento(ite, "ITE_1", "1");
+    elemento(ite, "ITE_3", "1.00");
+    elemento(ite, "ITE_4", "94");
+    elemento(ite, "ITE_5", sin_entero(monto_));
+    elemento(ite, "ITE_6", cur);
+    elemento(ite, "ITE_7", sin_entero(monto_));
+    elemento(ite, "ITE_8", cur);
+    elemento(ite, "ITE_11", v.texto("CONCEPTO"));
+    elemento(ite, "ITE_18", "01");
+    elemento(ite, "ITE_19", sin_entero(total));
+    elemento(ite, "ITE_20", cur);
+    elemento(ite, "ITE_21", sin_entero(total));
+    elemento(ite, "ITE_22", cur);
+    elemento(ite, "ITE_27", "1.00");
+    elemento(ite, "ITE_28", "94");
+    auto iae = bloque(ite, "IAE");
+    elemento(iae, "IAE_1", "01");
+    elemento(iae, "IAE_2", "999");
+    tii_porcentual(ite, cur, "01", sin_entero(iva), sin_entero(monto_), sin_entero(v.dec("IVAPORC")));
+  }
+
+  if (f.devolucion) orden_compra(raiz, ref.factura_orden, v);
+  observaciones(raiz, v);
+  return d.texto();
+}
+
+// The request of one SOAP operation: the envelope with the account and `hijos`, in the operation's namespace
+// (the row's address unless said), on the kind's head by the client.
+kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
+                          const std::vector<std::pair<const char*, QString>>& hijos, const QString& espacio = {}) {
+  std::vector<std::pair<const char*, QString>> todos{{"username", e.proveedor.token_fe},
+                                                     {"password", e.proveedor.clave_fe}};
+  todos.insert(todos.end(), hijos.begin(), hijos.end());
+  const QByteArray cuerpo = sobre_soap(operacion, espacio.isEmpty() ? e.proveedor.url_fe : espacio, todos);
+  return intercambiar(e, cliente, cliente == ClienteFe::Principal ? ModoFe::Envio : ModoFe::Consulta,
+                      e.proveedor.url_fe, cuerpo, CuerpoFe::ConCredenciales);
+}
+
+EsperaFirma& espera() {
+  static EsperaFirma e;
+  return e;
+}
+
+// A pause that keeps the window painting (the status bar says what it waits for).
+void pausar(std::chrono::milliseconds t) {
+  if (t.count() <= 0) return;
+  QEventLoop bucle;
+  QTimer::singleShot(t, &bucle, &QEventLoop::quit);
+  bucle.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The provider's three calls for a document already written: the upload, the status asked until it reads
+// "SIGNED_XML" (a status still being signed is asked again after a pause, each wait said in the status bar, up to
+// the bound of espera_firma), the code by prefix and folio. Returns the code of a clear answer that names this
+// document; otherwise nullopt, the reason said.
+std::optional<QString> secuencia(Envio& e, const QByteArray& documento, const ClaseFacturatech& t,
+                                 const QString& espacio) {
+  const QString prefijo = e.prefijo, folio = sin_ceros(e.numero), documento_nombre = nombre_documento(e);
+  const auto titulo = [&](const char* paso) {
+    return t.titulo ? QString(paso) + t.titulo + e.prefijo + e.numero : QString();
+  };
+  const QString base64 = QString::fromLatin1(documento.toBase64());
+  // 1. The upload.
+  e.log_rest = titulo("Enviar");
+  const kv::net::Respuesta subida =
+      llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile", {{"xmlBase64", base64}}, espacio);
+  if (!aceptada(subida)) {
+    const QString m = texto_fallo(e, subida);
+    t.bloquea ? rechazar(e, m) : avisar(e, m);
+    return std::nullopt;
+  }
+  const QString error = valor_soap(subida.cuerpo, "error");
+  if (!error.isEmpty()) {
+    avisar(e, decodificado(error));
+    return std::nullopt;
+  }
+  const QString transaccion = valor_soap(subida.cuerpo, "transaccionID");
+
+  // 2. The status, asked again while the document is being signed, within the bound.
+  const EsperaFirma limite = espera();
+  const int consultas = std::max(1, limite.consultas);
+  // Once the status bar said that the document is being waited for, it is cleared however the wait ends.
+  struct Aviso {
+    Envio& e;
+    bool dado = false;
+    ~Aviso() {
+      if (dado && e.aviso) e.aviso(QString());
+    }
+  } aviso{e};
+  for (int i = 1;; ++i) {
+    e.log_rest = titulo("TokenID");
+    const kv::net::Respuesta estado =
+        llamar(e, ClienteFe::Principal, "FtechAction.documentStatusFile", {{"transaccionID", transaccion}}, espacio);
+    const QString status = valor_soap(estado.cuerpo, "status");
+    if (status == "SIGNED_XML") break;
+    if (!aceptada(estado)) {
+      avisar(e, "No se pudo consultar el estado de " + documento_nombre + " en FACTURATECH: " + texto_fallo(e, estado));
+      return std::nullopt;
+    }
+    if (status.isEmpty()) {
+      avisar(e, "FACTURATECH no informó el estado de " + documento_nombre + "; no quedó enviada.");
+      return std::nullopt;
+    }
+    if (i >= consultas) {
+      avisar(e, decodificado(status));
+      return std::nullopt;
+    }
+    aviso.dado = bool(e.aviso);
+    if (aviso.dado)
+      e.aviso("FACTURATECH firma " + documento_nombre + " (" + decodificado(status) + "); consulta " +
+              QString::number(i + 1) + " de " + QString::number(consultas) + "...");
+    pausar(limite.pausa);
+  }
+
+  // 3. The code, stored only from an accepted answer that names this document.
+  e.log_rest = titulo("Descarga CUFE");
+  const kv::net::Respuesta r =
+      llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile", {{"prefijo", prefijo}, {"folio", folio}}, espacio);
+  if (!aceptada(r)) {
+    avisar(e, "Error consultando CUFE:" + texto_fallo(e, r));
+    return std::nullopt;
+  }
+  const QString codigo = valor_soap(r.cuerpo, "resourceData").trimmed();
+  if (codigo.isEmpty()) {
+    const QString error_codigo = valor_soap(r.cuerpo, "error");
+    if (!error_codigo.isEmpty()) {
+      avisar(e, "Error consultando CUFE:" + decodificado(error_codigo));
+      return std::nullopt;
+    }
+  }
+  // An empty answer, one without the code or one cut short is said as on every route.
+  if (!codigo_valido(codigo, 120)) {
+    avisar(e, sin_codigo(e));
+    return std::nullopt;
+  }
+  const DocumentoNombrado nombrado{valor_soap(r.cuerpo, "prefijo").trimmed(), valor_soap(r.cuerpo, "folio").trimmed()};
+  if (const QString m = otro_documento(e, prefijo, folio, nombrado); !m.isEmpty()) {
+    avisar(e, m);
+    return std::nullopt;
+  }
+  return codigo;
+}
+
+}  // namespace
+
+EsperaFirma espera_firma() { return espera(); }
+void fijar_espera_firma(EsperaFirma e) { espera() = e; }
+
+QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
+  const bool factura_ = e.clase->clase == Clase::Factura;
+  const VistaFactura v(*e.db, *e.clase, e.id, false, {}, factura_ ? nullptr : &alias());
+  return documento_facturatech(e, v, error, aviso);
+}
+
+QByteArray documento_facturatech(Envio& e, const VistaFactura& v, QString& error, QString* aviso) {
+  error.clear();
+  if (e.clase->clase == Clase::Factura) return factura(e, v);
+  return documento_nota(*e.db, *e.clase, e.id, v, e.modo_debug_fe, error, aviso);
+}
+
+kv::net::Respuesta llamada_facturatech(Envio& e, ClienteFe cliente, const char* operacion,
+                                       const std::vector<std::pair<const char*, QString>>& hijos) {
+  return llamar(e, cliente, operacion, hijos);
+}
+
+void ruta_facturatech(Envio& e) {
+  e.proveedor_fe = "FACTURATECH";
+  const Clase k = e.clase->clase;
+  const ClaseFacturatech& t = clase_facturatech(k);
+  if (!t.direccion_de_fila) e.proveedor.url_fe = conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
+  // 1. The document, to its file.
+  const QString nombre = kv::net::nombre_seguro(e.prefijo + sin_ceros(e.numero) + ".XML");
+  const QString carpeta = kv::net::ruta_en_instalacion(e.dir_instalacion, t.carpeta, true);
+  if (nombre.isEmpty() || carpeta.isEmpty() || !QDir().mkpath(carpeta))
+    return avisar(e, titulo_documento(e) + " no se envió: no se pudo preparar su archivo.");
+  const QString ruta = kv::net::ruta_segura(carpeta, nombre);
+  QString error, aviso;
+  const QByteArray documento = documento_facturatech(e, error, &aviso);
+  if (documento.isEmpty()) return avisar(e, titulo_documento(e) + " no se envió: " + error);
+  if (!aviso.isEmpty()) avisar(e, aviso);
+  {
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size() || !f.flush())
+      return avisar(e, titulo_documento(e) + " no se envió: no se pudo escribir el archivo " + ruta + ".");
+  }
+  // 2. The address.
+  const QUrl url(e.proveedor.url_fe);
+  if (!direccion_valida(e, e.proveedor.url_fe, t.direccion_de_fila ? kEnAutorizacion : kEnConfiguracion)) return;
+  if (url.host().isEmpty())
+    return avisar(e, titulo_documento(e) + " no se envió: la dirección del proveedor FACTURATECH no tiene servidor.");
+  // The operation's namespace: the row's address; the debit note's the provider's test service, whatever the
+  // mode; the customer credit note's a setting (its address when the setting is empty).
+  QString espacio = e.proveedor.url_fe;
+  if (k == Clase::Debito) {
+    QUrl prueba = url;
+    prueba.setPath("/v2/demo/");
+    prueba.setQuery(QString());
+    prueba.setFragment(QString());
+    espacio = prueba.toString();
+  } else if (k == Clase::Credito) {
+    const QString ajuste = conf_fe("ESPACIO DE NOMBRES WEBSERVICE NOTAS CREDITO FACTURATECH");
+    if (!ajuste.isEmpty()) espacio = ajuste;
+  }
+  // 3. The provider's calls; the code stored, the file removed.
+  const std::optional<QString> codigo = secuencia(e, documento, t, espacio);
+  if (!codigo) return;
+  if (guardar_codigo(e, *codigo)) QFile::remove(ruta);
+}
+
+}  // namespace kv::fe
