@@ -63,10 +63,17 @@ struct ClaseDocumento {
   QStringList sin_ruta;  // keys of other kinds' routes: no route of this kind, and never the library's
   const char* carpeta;   // the area folder: library work, request log ("\Facturacion\", "\Cartera\")
   // Messages: "la factura electrónica", "la Nota Crédito electrónica"... are nombre() below.
-  const char* nombre;         // "factura electrónica", "Nota Crédito", "Nota débito"
+  const char* nombre;         // "factura", "Nota Crédito", "Nota débito": "la <nombre> electrónica <number>"
   const char* documento;      // "la factura", "la devolución", "la nota débito"
   const char* nombre_codigo;  // "CUFE", "CUDE"
 };
+
+// A kind's row of a table of four (a provider's, a route's), in the order of Clase.
+template <class T>
+const T& por_clase(Clase k, const T& factura, const T& devolucion, const T& debito, const T& credito) {
+  const T* filas[] = {&factura, &devolucion, &debito, &credito};
+  return *filas[int(k)];
+}
 
 // The row of a document type (31, 33, 41, 42); nullptr for any other.
 const ClaseDocumento* clase_documento(int tipo);

@@ -141,6 +141,11 @@ QString Datos::texto(const char* columna, int fila) const {
   return v->texto(columna, fila);
 }
 
+Decimal Lineas::dec(const char* columna, int fila) const { return n ? n->dec(columna, fila) : v.dec(columna, fila); }
+QString Lineas::texto(const char* columna, int fila) const {
+  return n ? n->texto(columna, fila) : v.texto(columna, fila);
+}
+
 bool usa_tarifa(const Datos& d, const QString& codigo) {
   for (int i = 0; i < d.filas(); ++i)
     if (d.texto("TARIFA", i) == codigo) return true;

@@ -91,6 +91,15 @@ struct Datos {
   int filas() const { return v ? v->filas() : 0; }
 };
 
+// A line's column as the builders of every kind read it: the return's database line columns first, else the
+// print rows'.
+struct Lineas {
+  const VistaFactura& v;
+  const Datos* n = nullptr;
+  Decimal dec(const char* columna, int fila) const;
+  QString texto(const char* columna, int fila) const;
+};
+
 // Whether a line of the return has this VAT rate code (TARIFA).
 bool usa_tarifa(const Datos& d, const QString& codigo);
 

@@ -39,23 +39,7 @@ const ClaseDataico& clase_dataico(Clase k) {
   static const ClaseDataico credito{"credit_note", "credit_notes", false,    "Enviar NOTA DEBITO ",
                                     "cude",        false,          false,    false,
                                     false,         "TEL",          "PREFIJO"};
-  switch (k) {
-    case Clase::Factura:
-      return factura;
-    case Clase::Devolucion:
-      return devolucion;
-    case Clase::Debito:
-      return debito;
-    default:
-      return credito;
-  }
-}
-
-// The print rows name some values of the notes differently from the invoice's.
-const QHash<QString, QString>& alias() {
-  static const QHash<QString, QString> a{
-      {"PRSINIVA", "PRUNIT"}, {"IMPBOLSA", "ITIMPBA"}, {"TOTIMPBOLSA", "TOTIMPBA"}, {"TEL", "TELEFONO"}};
-  return a;
+  return por_clase(k, factura, devolucion, debito, credito);
 }
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
@@ -202,7 +186,7 @@ void cabecera_nota(Envio& e, const VistaFactura& v, Json& d) {
 
 QByteArray documento_dataico(Envio& e, QString& error) {
   const bool factura = e.clase->clase == Clase::Factura;
-  const VistaFactura v(*e.db, *e.clase, e.id, false, {}, factura ? nullptr : &alias());
+  const VistaFactura v(*e.db, *e.clase, e.id, false, {}, factura ? nullptr : &alias_notas());
   return documento_dataico(e, v, error);
 }
 

@@ -84,16 +84,7 @@ const ClaseDianketrova& clase_dianketrova(Clase k) {
                                         -1,
                                         {"RTFTEMONTO", "RTIVAMONTO", "RTICAMONTO"},
                                         {"RTFTEPORC", "RTIVAPORC", "RTICAPORC"}};
-  switch (k) {
-    case Clase::Factura:
-      return factura;
-    case Clase::Devolucion:
-      return devolucion;
-    case Clase::Debito:
-      return debito;
-    default:
-      return credito;
-  }
+  return por_clase(k, factura, devolucion, debito, credito);
 }
 
 struct Grupo {

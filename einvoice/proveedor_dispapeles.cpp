@@ -38,16 +38,7 @@ const ClaseDispapeles& clase_dispapeles(Clase k) {
   static const ClaseDispapeles devolucion{"Enviar Devolucion ", true, "DEVT_FECHADIAN"};
   static const ClaseDispapeles debito{"Enviar Nota Debito ", false, nullptr};
   static const ClaseDispapeles credito{"Enviar Nota Credito ", false, nullptr};
-  switch (k) {
-    case Clase::Factura:
-      return factura;
-    case Clase::Devolucion:
-      return devolucion;
-    case Clase::Debito:
-      return debito;
-    default:
-      return credito;
-  }
+  return por_clase(k, factura, devolucion, debito, credito);
 }
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
@@ -113,7 +104,9 @@ Json adquirente(const nota::Tercero& t, const nota::Lugar& l, const QString& num
   return a;
 }
 
-void cabecera(Json& d, const Proveedor& p, const QString& prefijo, const QString& folio, const QString& fecha_hora) {
+// The document's opening members, whatever the kind.
+void cabecera(Json& d, const Proveedor& p, const QString& prefijo, const QString& folio, const QString& fecha_hora,
+              qlonglong lineas, bool aplica, const QString& vendedor, const QString& nombre_vendedor) {
   d["idEmpresa"] = cadena(kv::ajuste_instalacion("id_empresa_dispapeles"));
   d["usuario"] = cadena(kv::ajuste_instalacion("usuario_dispapeles"));
   d["contrasenia"] = cadena(p.clave_fe);
@@ -122,6 +115,12 @@ void cabecera(Json& d, const Proveedor& p, const QString& prefijo, const QString
   d["prefijo"] = cadena(prefijo);
   d["consecutivo"] = folio.toLongLong();
   d["fechafacturacion"] = cadena(fecha_hora);
+  d["idErp"] = "";
+  d["CantidadLineas"] = lineas;
+  d["aplicafel"] = aplica ? "SI" : "NO";
+  d["codigovendedor"] = cadena(vendedor);
+  d["nombrevendedor"] = cadena(nombre_vendedor);
+  if (fdm->sucursal != 0) d["sucursal"] = cadena(QString::number(fdm->sucursal));
 }
 
 void referencia(Json& d, const nota::Datos& n, const QDate& periodo, const char* con, const char* sin) {
@@ -138,235 +137,334 @@ void referencia(Json& d, const nota::Datos& n, const QDate& periodo, const char*
   }
 }
 
-QByteArray devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor& p, QString& error) {
-  const VistaFactura& v = *n.v;
-  const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC"), subtotal = v.dec("SUBTOTAL"),
-                adicional = v.dec("ADICIONAL"), dtomonto = v.dec("DTOMONTO"), ivamonto = v.dec("IVAMONTO");
-  bool propina = false;
-  if (extra > Decimal()) {
-    const char* clave = "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA";
-    const QString t = fdm->configuracion("FACTURACION", "FACTURAS", clave).trimmed();
-    const auto x = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
-    if (!x) {
-      error = "la configuración \"" + QString(clave) + "\" no es un número (" + t + ").";
-      return {};
-    }
-    propina = !x->esCero();
-  }
-  struct TarifaIva {
-    Decimal porc;
-    bool excluido;
-  };
-  QHash<QString, TarifaIva> tarifas;
-  for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
-    const QString codigo = txt(f[0]);
-    if (!v.tiene("SUMA" + codigo) || !v.tiene("IVA" + codigo)) {
-      // A code no line has adds nothing; one the lines have cannot be told apart.
-      if (!nota::usa_tarifa(n, codigo)) continue;
-      error = "La tarifa de IVA " + codigo + " no tiene columnas SUMA" + codigo + " e IVA" + codigo +
-              " en la impresión de la devolución.";
-      return {};
-    }
-    tarifas.insert(codigo, {kv::decimal_de(f[1]), txt(f[2]) == "S"});
-  }
+// The acquirer of a document with lines: its customer, or its detail customer when the notices go to it.
+struct Adquirente {
+  Json json;
+  QString pais;
+};
+Adquirente adquirente_documento(kv::Attachment& db, const VistaFactura& v) {
   const QString nit = v.texto("NIT"), paciente = v.texto("PACIENTE");
   const bool es_paciente =
-      !paciente.isEmpty() && fdm->configuracion("FACTURACION", "FACTURAS",
-                                                "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL "
-                                                "CLIENTE") == "SI";
+      !paciente.isEmpty() && conf("FACTURACION", "FACTURAS",
+                                  "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
   const QString cliente = es_paciente ? paciente : nit;
   const nota::Tercero t = nota::leer_tercero(db, cliente);
   const nota::Lugar l = nota::leer_lugar(db, cliente);
-  const QString nit_punto =
-      txt(kv::valor_unico(db, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
-
-  Json d;
-  cabecera(d, p, n.prefijo, n.folio, nota::dia(n.fecha) + "T" + n.hora);
-  d["idErp"] = "";
-  d["CantidadLineas"] = v.dec("NUMITEMS").entero();
-  d["aplicafel"] = !nit_punto.isEmpty() && nit == nit_punto ? "NO" : "SI";
-  d["codigovendedor"] = cadena(v.texto("VENDEDOR"));
-  d["nombrevendedor"] = cadena(v.texto("NOMVENDEDOR"));
-  if (fdm->sucursal != 0) d["sucursal"] = cadena(QString::number(fdm->sucursal));
   const QString dv = v.texto("DV");
-  d["listaAdquirentes"] = Json::array({adquirente(t, l, cliente, es_paciente ? nullptr : &dv, v.texto("TELEFONO"))});
-  d["tipodocumento"] = "2";
-  d["codigoPlantillaPdf"] = 7;
-  referencia(d, n, n.factura.fecha, "20", "22");
-  d["tiponota"] = n.con_referencia && n.factura.existe && n.factura.total == totalfac ? 2 : 1;
+  return {adquirente(t, l, cliente, es_paciente ? nullptr : &dv, v.texto("TELEFONO")), l.paiscod};
+}
 
-  Json pago;
-  pago["moneda"] = "COP";
-  const Decimal bruto = subtotal - n.totconsumo - n.totimpbolsa - dtomonto + adicional;
-  pago["totalimportebruto"] = dos(bruto);
-  pago["totalbaseimponible"] = dos(bruto);
-  pago["totalbaseconimpuestos"] = dos(totalfac + adicional - extra);
-  pago["totalfactura"] = numero(totalfac);
-  pago["tipocompra"] = 1;
-  pago["periododepagoa"] = 0;
-  pago["fechavencimiento"] = cadena(nota::dia(n.fecha));
-  if (n.trm != Decimal(1)) {
-    pago["trm"] = texto_dos(n.trm);
-    pago["fechaTasaCambio"] = cadena(nota::dia(n.fecha));
-    if (!n.moneda_iso.isEmpty()) pago["codigoMonedaCambio"] = cadena(n.moneda_iso);
+// Whether the document's extra is a tip: the tip percentage setting is not zero. nullopt with 'error' set when
+// the setting is not a number.
+std::optional<bool> propina(Decimal extra, QString& error) {
+  if (extra <= Decimal()) return false;
+  const char* clave = "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA";
+  const QString t = conf("FACTURACION", "FACTURAS", clave);
+  const auto x = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
+  if (!x) {
+    error = "la configuración \"" + QString(clave) + "\" no es un número (" + t + ").";
+    return std::nullopt;
   }
-  if (extra < Decimal()) pago["totalDescuento"] = texto_dos(-extra);
-  if (extra > Decimal()) pago["totalCargos"] = texto_dos(extra);
-  d["pago"] = std::move(pago);
-  d["listaMediosPagos"] = Json::array({{{"medioPago", 1}}});
-  const Decimal total1 = v.dec("TOTAL");
-  if (extra < Decimal() &&
-      fdm->configuracion("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI")
+  return !x->esCero();
+}
+
+// The VAT rates, by code.
+struct TarifaIva {
+  Decimal porc;
+  bool excluido;
+};
+using Tarifas = QHash<QString, TarifaIva>;
+Tarifas leer_tarifas(const std::vector<QVariantList>& filas) {
+  Tarifas t;
+  for (const auto& f : filas) t.insert(txt(f[0]), {kv::decimal_de(f[1]), txt(f[2]) == "S"});
+  return t;
+}
+constexpr const char* kTarifas = "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA";
+
+// The payment member: what it totals and when it falls due.
+struct Pago {
+  Decimal bruto, con_impuestos, total;
+  int tipocompra = 1;
+  qlonglong periodo = 0;
+  QString vence;
+  Decimal trm{1};
+  QString fecha_tasa;
+  std::optional<QString> moneda;  // the currency's code, when the kind writes it
+  Decimal extra;
+  bool extra_como_texto = true;  // the extra's discount or charge as text (the notes) or a number (the invoice)
+};
+Json pago(const Pago& p) {
+  Json j;
+  j["moneda"] = "COP";
+  j["totalimportebruto"] = dos(p.bruto);
+  j["totalbaseimponible"] = dos(p.bruto);
+  j["totalbaseconimpuestos"] = dos(p.con_impuestos);
+  j["totalfactura"] = numero(p.total);
+  j["tipocompra"] = p.tipocompra;
+  j["periododepagoa"] = p.periodo;
+  j["fechavencimiento"] = cadena(p.vence);
+  if (p.trm != Decimal(1)) {
+    j["trm"] = texto_dos(p.trm);
+    j["fechaTasaCambio"] = cadena(p.fecha_tasa);
+    if (p.moneda) j["codigoMonedaCambio"] = cadena(*p.moneda);
+  }
+  const auto importe = [&](Decimal x) { return p.extra_como_texto ? texto_dos(x) : dos(x); };
+  if (p.extra < Decimal()) j["totalDescuento"] = importe(-p.extra);
+  if (p.extra > Decimal()) j["totalCargos"] = importe(p.extra);
+  return j;
+}
+
+// The extra as the document's discount (when allowed) or charge, each as a percentage of its base.
+void descuento_cargo(Json& d, Decimal extra, bool descuento, Decimal base_descuento, Decimal base_cargo,
+                     const char* cargo) {
+  if (extra < Decimal() && descuento)
     d["listaDescuentos"] =
         Json::array({{{"codigoDescuento", "00"},
-                      {"porcentajeDescuento", numero(cociente(-extra * Decimal(100), total1 - extra, 2))},
+                      {"porcentajeDescuento", numero(cociente(-extra * Decimal(100), base_descuento, 2))},
                       {"descuento", dos(-extra)},
                       {"descripcion", "Descuento final"}}});
   if (extra > Decimal())
     d["listaCargos"] = Json::array({{{"codigoCargo", "01"},
-                                     {"descripcion", propina ? "Propina" : "Valor Extra"},
-                                     {"porcentajeCargo", numero(cociente(extra * Decimal(100), total1, 2))},
+                                     {"descripcion", cargo},
+                                     {"porcentajeCargo", numero(cociente(extra * Decimal(100), base_cargo, 2))},
                                      {"valorCargo", dos(extra)}}});
+}
+bool descuento_despues_de_iva() {
+  return conf("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI";
+}
 
-  const Decimal f = n.factor, dtoporc = v.dec("DTOPORC");
-  Json lineas = Json::array();
-  Decimal max_bau, suma_bac;
-  for (int i = 0; i < n.filas(); ++i) {
-    const Decimal cant = n.dec("CANT", i), prunit = n.dec("PRUNIT", i), dtoit = n.dec("DTOITPORC", i),
-                  consumo = n.dec("CONSUMO", i), bolsa = n.dec("IMPBOLSA", i), ba = n.dec("ITIMPBA", i),
-                  up = n.dec("ITIMPUPM", i), inalc = n.dec("INALC", i);
-    max_bau = std::max(max_bau, n.dec("ITIMPBAU", i));
-    suma_bac += n.dec("ITIMPBAC", i);
-    const Decimal base = (n.dec("SUBTOTIT", i) - ba - up) * f;
-    Json x;
-    x["codigoproducto"] = cadena(n.texto("ARTICULO", i));
-    x["tipocodigoproducto"] = 999;
-    x["nombreProducto"] = cadena(kv::Htmlencode(n.texto("ARTIDES", i)));
-    if (!n.texto("REFITEM", i).isEmpty()) x["referencia"] = cadena(kv::Htmlencode(n.texto("REFITEM", i)));
-    x["cantidad"] = numero(cant);
-    x["unidadmedida"] = 94;
-    x["preciosinimpuestos"] = dos(base);
-    x["preciototal"] = dos(n.dec("TOTAL", i) * f);
-    const bool muestra = prunit.esCero() || dtoit == Decimal(100);
-    if (!muestra || dtoit == Decimal(100)) {
-      x["valorunitario"] = numero(prunit);
-    } else {
-      const Decimal fijo = n.dec("PRECIOFIJO", i);
-      x["valorunitario"] = fijo.esCero() ? dos(Decimal(1)) : numero(fijo);
-    }
-    if (muestra) {
-      x["muestracomercial"] = 2;
-      x["muestracomercialcodigo"] = 1;
-    }
-    const auto ta = tarifas.constFind(n.texto("TARIFA", i));
-    x["tipoImpuesto"] = ta != tarifas.cend() && ta->excluido ? 2 : (n.dec("IVAPORC", i).esCero() ? 3 : 1);
-    const Decimal tasa_dto = !dtoit.esCero() ? dtoit + dtoporc : dtoporc;
-    if (!tasa_dto.esCero())
-      x["listaDescuentos"] = Json::array({{{"codigoDescuento", "00"},
-                                           {"porcentajeDescuento", dos(tasa_dto)},
-                                           {"descuento", dos(cant * prunit * tasa_dto / Decimal(100))},
-                                           {"descripcion", "Descuento item"}}});
-    Json imp = Json::array();
-    if (inalc.esCero())
-      imp.push_back(impuesto("01",
-                             {{"porcentaje", numero(n.dec("IVAPORC", i))},
-                              {"valorImpuestoRetencion", dos(n.dec("IVAITMONTO", i) * f)},
-                              {"baseimponible", dos(base)}},
-                             false));
-    else
-      imp.push_back(impuesto("04",
-                             {{"porcentaje", dos(n.dec("INALCP", i))},
-                              {"valorImpuestoRetencion", dos(inalc * f)},
-                              {"baseimponible", dos(base)}},
-                             false));
-    if (!consumo.esCero())
-      imp.push_back(impuesto("02",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(consumo, cant, 2))},
-                              {"valorImpuestoRetencion", numero(consumo)}},
-                             false));
-    if (!bolsa.esCero())
-      imp.push_back(impuesto("10",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(bolsa, cant, 2))},
-                              {"valorImpuestoRetencion", numero(bolsa)}},
-                             false));
-    if (!ba.esCero())
-      imp.push_back(impuesto("34",
-                             {{"porcentaje", numero(n.dec("ITIMPBAU", i))},
-                              {"baseimponible", dos(n.dec("ITIMPBAC", i))},
-                              {"valorImpuestoRetencion", numero(ba)}},
-                             false));
-    if (!up.esCero())
-      imp.push_back(impuesto("35",
-                             {{"porcentaje", numero(n.dec("ITIMPUPP", i))},
-                              {"valorImpuestoRetencion", dos(up * f)},
-                              {"baseimponible", dos(base)}},
-                             false));
-    x["listaImpuestos"] = std::move(imp);
-    lineas.push_back(std::move(x));
+// What the kinds' lines differ in.
+struct LineaDispapeles {
+  Decimal factor{1};
+  Decimal dtoporc;         // the document's discount percentage, added to a discounted line's
+  bool base_neta = false;  // the base leaves out the line's sugared-drinks and ultra-processed taxes
+  bool lote = false;       // the lot and its expiry follow the product's name
+  bool inalc_dos = false;  // the consumption tax's rate with two decimals
+  // One stored amount stands for both the bag and the sugared-drinks tax of a line: a sugared drink's (ITIMPBAU)
+  // is reported as such, the rest as bag tax, never both.
+  bool azucaradas_aparte = false;
+  // The unit value of a sample line (no price and not fully discounted).
+  std::function<Json(const QString& articulo, int i)> referencia;
+  // Members after the kind of tax (the invoice's foreign-currency fields).
+  std::function<void(Json& l, int i)> adicionales;
+};
+
+Json linea(const nota::Lineas& f, int i, const Tarifas& tarifas, const LineaDispapeles& k) {
+  const Decimal cant = f.dec("CANT", i), prunit = f.dec("PRUNIT", i), dto = f.dec("DTOITPORC", i),
+                consumo = f.dec("CONSUMO", i), bolsa = f.dec("IMPBOLSA", i), ba = f.dec("ITIMPBA", i),
+                bau = f.dec("ITIMPBAU", i), up = f.dec("ITIMPUPM", i), inalc = f.dec("INALC", i);
+  const QString articulo = f.texto("ARTICULO", i);
+  const Decimal base = (k.base_neta ? f.dec("SUBTOTIT", i) - ba - up : f.dec("SUBTOTIT", i)) * k.factor;
+  const bool muestra = prunit.esCero() || dto == Decimal(100);
+  Json l;
+  l["codigoproducto"] = cadena(articulo);
+  l["tipocodigoproducto"] = 999;
+  QString nombre = kv::Htmlencode(f.texto("ARTIDES", i));
+  if (k.lote && !f.texto("LOTE", i).isEmpty()) {
+    const QDate vence = f.v.valor("VLOTE", i).toDate();
+    nombre += "\tlote:" + f.texto("LOTE", i) + " F.V.:" + (vence.isValid() ? vence.toString("yyyy/MM/dd") : "");
   }
-  d["listaDetalle"] = std::move(lineas);
-  const QString obs = v.crudo("OBS").trimmed();
-  if (!obs.isEmpty()) d["observacion"] = cadena(obs);
+  l["nombreProducto"] = cadena(nombre);
+  if (!f.texto("REFITEM", i).isEmpty()) l["referencia"] = cadena(kv::Htmlencode(f.texto("REFITEM", i)));
+  l["cantidad"] = numero(cant);
+  l["unidadmedida"] = 94;
+  l["preciosinimpuestos"] = dos(base);
+  l["preciototal"] = dos(f.dec("TOTAL", i) * k.factor);
+  l["valorunitario"] = prunit.esCero() && dto != Decimal(100) ? k.referencia(articulo, i) : numero(prunit);
+  if (muestra) {
+    l["muestracomercial"] = 2;
+    l["muestracomercialcodigo"] = 1;
+  }
+  const auto t = tarifas.constFind(f.texto("TARIFA", i));
+  l["tipoImpuesto"] = t != tarifas.cend() && t->excluido ? 2 : (f.dec("IVAPORC", i).esCero() ? 3 : 1);
+  if (k.adicionales) k.adicionales(l, i);
+  const Decimal porc_dto = dto.esCero() ? k.dtoporc : dto + k.dtoporc;
+  if (!porc_dto.esCero())
+    l["listaDescuentos"] = Json::array({{{"codigoDescuento", "00"},
+                                         {"porcentajeDescuento", dos(porc_dto)},
+                                         {"descuento", dos(cant * prunit * porc_dto / Decimal(100))},
+                                         {"descripcion", "Descuento item"}}});
+  Json imp = Json::array();
+  if (!inalc.esCero())
+    imp.push_back(impuesto("04",
+                           {{"porcentaje", k.inalc_dos ? dos(f.dec("INALCP", i)) : numero(f.dec("INALCP", i))},
+                            {"valorImpuestoRetencion", dos(inalc * k.factor)},
+                            {"baseimponible", dos(base)}},
+                           false));
+  else
+    imp.push_back(impuesto("01",
+                           {{"porcentaje", numero(f.dec("IVAPORC", i))},
+                            {"valorImpuestoRetencion", dos(f.dec("IVAITMONTO", i) * k.factor)},
+                            {"baseimponible", dos(base)}},
+                           false));
+  if (!consumo.esCero())
+    imp.push_back(impuesto("02",
+                           {{"porcentaje", 0},
+                            {"baseimponible", numero(cociente(consumo, cant, 2))},
+                            {"valorImpuestoRetencion", numero(consumo)}},
+                           false));
+  if (!bolsa.esCero() && !(k.azucaradas_aparte && !bau.esCero()))
+    imp.push_back(impuesto("10",
+                           {{"porcentaje", 0},
+                            {"baseimponible", numero(cociente(bolsa, cant, 2))},
+                            {"valorImpuestoRetencion", numero(bolsa)}},
+                           false));
+  if (!ba.esCero() && !(k.azucaradas_aparte && bau.esCero()))
+    imp.push_back(impuesto("34",
+                           {{"porcentaje", numero(bau)},
+                            {"baseimponible", dos(f.dec("ITIMPBAC", i))},
+                            {"valorImpuestoRetencion", numero(ba)}},
+                           false));
+  if (!up.esCero())
+    imp.push_back(impuesto("35",
+                           {{"porcentaje", numero(f.dec("ITIMPUPP", i))},
+                            {"valorImpuestoRetencion", dos(up * k.factor)},
+                            {"baseimponible", dos(base)}},
+                           false));
+  l["listaImpuestos"] = std::move(imp);
+  return l;
+}
 
-  // The VAT rate groups from the print rows' columns of each code.
-  struct Grupo {
-    Decimal base, iva;
+// The document's taxes besides its VAT groups, as each kind adds them up.
+struct Impuestos {
+  Decimal consumo;
+  Json base_consumo;
+  Decimal bolsas, cant_bolsa;
+  Decimal azucaradas, porc_azucaradas, base_azucaradas;
+  Decimal base_up;
+  Json porc_up;
+  Decimal iva, base_retenciones;
+};
+
+// The document's taxes: VAT by rate group (0, 19 and 5 %, from the rate codes of each percentage), the
+// consumption taxes, then the withholdings.
+Json impuestos_documento(const VistaFactura& v, const Tarifas& tarifas, const Impuestos& x) {
+  auto grupo = [&](auto pertenece) {
+    VistaFactura::Tarifa g;
+    for (auto t = tarifas.cbegin(); t != tarifas.cend(); ++t) {
+      if (t.key().isEmpty() || !pertenece(t.key(), t.value())) continue;
+      const VistaFactura::Tarifa c = v.tarifa(t.key());
+      g.base += c.base;
+      g.iva += c.iva;
+    }
+    return g;
   };
-  Grupo g0, g19, g5;
-  for (auto it = tarifas.cbegin(); it != tarifas.cend(); ++it) {
-    const Decimal s = v.dec("SUMA" + it.key()), iv = v.dec("IVA" + it.key());
-    if (it->porc.esCero() && it.key() != "0" && !it->excluido) {
-      g0.base += s;
-      g0.iva += iv;
-    }
-    Grupo* g = it->porc == Decimal(19) ? &g19 : it->porc == Decimal(5) ? &g5 : nullptr;
-    if (!g) continue;
-    g->base += s;
-    g->iva += iv;
-  }
+  VistaFactura::Tarifa g0 =
+      grupo([](const QString& cod, const TarifaIva& t) { return t.porc.esCero() && cod != "0" && !t.excluido; });
   const auto t0 = tarifas.constFind("0");
   if (!(t0 != tarifas.cend() && t0->excluido)) g0.base += v.dec("SUMAEX");
+  const auto g19 = grupo([](const QString&, const TarifaIva& t) { return t.porc == Decimal(19); });
+  const auto g5 = grupo([](const QString&, const TarifaIva& t) { return t.porc == Decimal(5); });
   Json todos = Json::array();
-  for (const auto& [g, porc] : {std::pair{g0, 0}, std::pair{g19, 19}, std::pair{g5, 5}})
+  for (const auto& [g, p] : {std::pair{g0, 0}, std::pair{g19, 19}, std::pair{g5, 5}})
     if (!g.base.esCero())
       todos.push_back(impuesto(
-          "01", {{"valorImpuestoRetencion", dos(g.iva)}, {"porcentaje", porc}, {"baseimponible", dos(g.base)}}, false));
+          "01", {{"valorImpuestoRetencion", dos(g.iva)}, {"porcentaje", p}, {"baseimponible", dos(g.base)}}, false));
   if (!v.dec("SUMAINALC").esCero())
     todos.push_back(impuesto("04",
                              {{"valorImpuestoRetencion", dos(v.dec("TOTINALC"))},
                               {"porcentaje", 8},
                               {"baseimponible", dos(v.dec("SUMAINALC"))}},
                              false));
-  if (!n.totconsumo.esCero())
-    todos.push_back(
-        impuesto("02",
-                 {{"porcentaje", 0},
-                  {"baseimponible",
-                   n.cantconsumo.esCero() ? dos(n.totconsumo) : numero(cociente(n.totconsumo, n.cantconsumo, 2))},
-                  {"valorImpuestoRetencion", numero(n.totconsumo)}},
-                 false));
-  if (!n.totimpbolsa.esCero())
+  if (!x.consumo.esCero())
+    todos.push_back(impuesto(
+        "02", {{"porcentaje", 0}, {"baseimponible", x.base_consumo}, {"valorImpuestoRetencion", numero(x.consumo)}},
+        false));
+  if (!x.bolsas.esCero())
     todos.push_back(impuesto("10",
                              {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(n.totimpbolsa, n.cantbolsa, 2))},
-                              {"valorImpuestoRetencion", numero(n.totimpbolsa)}},
+                              {"baseimponible", numero(cociente(x.bolsas, x.cant_bolsa, 2))},
+                              {"valorImpuestoRetencion", numero(x.bolsas)}},
                              false));
-  if (!v.dec("TOTIMPBA").esCero())
+  if (!x.azucaradas.esCero())
     todos.push_back(impuesto("34",
-                             {{"porcentaje", numero(max_bau)},
-                              {"baseimponible", dos(suma_bac)},
-                              {"valorImpuestoRetencion", numero(v.dec("TOTIMPBA"))}},
+                             {{"porcentaje", numero(x.porc_azucaradas)},
+                              {"baseimponible", dos(x.base_azucaradas)},
+                              {"valorImpuestoRetencion", numero(x.azucaradas)}},
                              false));
   if (!v.dec("TOTIMPUP").esCero())
     todos.push_back(impuesto("35",
                              {{"valorImpuestoRetencion", dos(v.dec("TOTIMPUP"))},
-                              {"baseimponible", dos(n.baseup)},
-                              {"porcentaje", numero(n.maximpupp)}},
+                              {"baseimponible", dos(x.base_up)},
+                              {"porcentaje", x.porc_up}},
                              false));
-  retenciones(todos, v, ivamonto, subtotal - n.totconsumo);
-  d["listaImpuestos"] = std::move(todos);
+  retenciones(todos, v, x.iva, x.base_retenciones);
+  return todos;
+}
+
+QByteArray devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor& p, QString& error) {
+  const VistaFactura& v = *n.v;
+  const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC"), subtotal = v.dec("SUBTOTAL"),
+                adicional = v.dec("ADICIONAL"), dtomonto = v.dec("DTOMONTO");
+  const auto con_propina = propina(extra, error);
+  if (!con_propina) return {};
+  const Tarifas tarifas = leer_tarifas(kv::filas(db, kTarifas));
+  for (auto t = tarifas.cbegin(); t != tarifas.cend(); ++t) {
+    const QString& codigo = t.key();
+    // A code no line has adds nothing; one the lines have cannot be told apart.
+    if ((!v.tiene("SUMA" + codigo) || !v.tiene("IVA" + codigo)) && nota::usa_tarifa(n, codigo)) {
+      error = "La tarifa de IVA " + codigo + " no tiene columnas SUMA" + codigo + " e IVA" + codigo +
+              " en la impresión de la devolución.";
+      return {};
+    }
+  }
+  const QString nit_punto =
+      txt(kv::valor_unico(db, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
+
+  Json d;
+  cabecera(d, p, n.prefijo, n.folio, nota::dia(n.fecha) + "T" + n.hora, v.dec("NUMITEMS").entero(),
+           nit_punto.isEmpty() || v.texto("NIT") != nit_punto, v.texto("VENDEDOR"), v.texto("NOMVENDEDOR"));
+  d["listaAdquirentes"] = Json::array({adquirente_documento(db, v).json});
+  d["tipodocumento"] = "2";
+  d["codigoPlantillaPdf"] = 7;
+  referencia(d, n, n.factura.fecha, "20", "22");
+  d["tiponota"] = n.con_referencia && n.factura.existe && n.factura.total == totalfac ? 2 : 1;
+  Pago pg{.bruto = subtotal - n.totconsumo - n.totimpbolsa - dtomonto + adicional,
+          .con_impuestos = totalfac + adicional - extra,
+          .total = totalfac,
+          .vence = nota::dia(n.fecha),
+          .trm = n.trm,
+          .fecha_tasa = nota::dia(n.fecha),
+          .extra = extra};
+  if (!n.moneda_iso.isEmpty()) pg.moneda = n.moneda_iso;
+  d["pago"] = pago(pg);
+  d["listaMediosPagos"] = Json::array({{{"medioPago", 1}}});
+  const Decimal total1 = v.dec("TOTAL");
+  descuento_cargo(d, extra, descuento_despues_de_iva(), total1 - extra, total1,
+                  *con_propina ? "Propina" : "Valor Extra");
+
+  const LineaDispapeles k{.factor = n.factor,
+                          .dtoporc = v.dec("DTOPORC"),
+                          .base_neta = true,
+                          .inalc_dos = true,
+                          .referencia = [&](const QString&, int i) {
+                            const Decimal fijo = n.dec("PRECIOFIJO", i);
+                            return fijo.esCero() ? dos(Decimal(1)) : numero(fijo);
+                          }};
+  const nota::Lineas filas{v, &n};
+  Json lineas = Json::array();
+  Decimal max_bau, suma_bac;
+  for (int i = 0; i < n.filas(); ++i) {
+    max_bau = std::max(max_bau, n.dec("ITIMPBAU", i));
+    suma_bac += n.dec("ITIMPBAC", i);
+    lineas.push_back(linea(filas, i, tarifas, k));
+  }
+  d["listaDetalle"] = std::move(lineas);
+  const QString obs = v.crudo("OBS").trimmed();
+  if (!obs.isEmpty()) d["observacion"] = cadena(obs);
+  d["listaImpuestos"] = impuestos_documento(
+      v, tarifas,
+      {.consumo = n.totconsumo,
+       .base_consumo = n.cantconsumo.esCero() ? dos(n.totconsumo) : numero(cociente(n.totconsumo, n.cantconsumo, 2)),
+       .bolsas = n.totimpbolsa,
+       .cant_bolsa = n.cantbolsa,
+       .azucaradas = v.dec("TOTIMPBA"),
+       .porc_azucaradas = max_bau,
+       .base_azucaradas = suma_bac,
+       .base_up = n.baseup,
+       .porc_up = numero(n.maximpupp),
+       .iva = v.dec("IVAMONTO"),
+       .base_retenciones = subtotal - n.totconsumo});
   return texto_documento(d);
 }
 
@@ -381,49 +479,23 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedo
   const nota::Lugar l = nota::leer_lugar(db, nit);
 
   Json d;
-  cabecera(d, p, n.prefijo, n.folio, nota::dia(n.fecha) + "T" + n.hora);
-  d["idErp"] = "";
-  d["CantidadLineas"] = 1;
-  d["aplicafel"] = "SI";
-  d["codigovendedor"] = cadena(v.texto("COBR_COD"));
-  d["nombrevendedor"] = cadena(v.texto("COBR_NOM"));
-  if (fdm->sucursal != 0) d["sucursal"] = cadena(QString::number(fdm->sucursal));
+  cabecera(d, p, n.prefijo, n.folio, nota::dia(n.fecha) + "T" + n.hora, 1, true, v.texto("COBR_COD"),
+           v.texto("COBR_NOM"));
   d["listaAdquirentes"] = Json::array({adquirente(t, l, nit, &t.dv, v.texto("TEL"))});
   d["tipodocumento"] = "3";
   d["codigoPlantillaPdf"] = 7;
   referencia(d, n, n.fecfac, debito ? "30" : "20", debito ? "32" : "22");
   d["tiponota"] = numero_codigo(n.tipo_nota);
-
-  Json pago;
-  pago["moneda"] = "COP";
-  pago["totalimportebruto"] = dos(monto);
-  pago["totalbaseimponible"] = dos(monto);
-  pago["totalbaseconimpuestos"] = dos(total);
-  pago["totalfactura"] = numero(total);
-  pago["tipocompra"] = 1;
-  pago["periododepagoa"] = 0;
-  pago["fechavencimiento"] = cadena(nota::dia(debito ? v.valor("VENCE").toDate() : n.fecha));
-  const Decimal trm = v.dec("TRM").esCero() ? Decimal(1) : v.dec("TRM");
-  if (trm != Decimal(1)) {
-    pago["trm"] = texto_dos(trm);
-    pago["fechaTasaCambio"] = cadena(nota::dia(n.fecha));
-    pago["codigoMonedaCambio"] = "USD";
-  }
-  if (extra < Decimal()) pago["totalDescuento"] = texto_dos(-extra);
-  if (extra > Decimal()) pago["totalCargos"] = texto_dos(extra);
-  d["pago"] = std::move(pago);
+  d["pago"] = pago({.bruto = monto,
+                    .con_impuestos = total,
+                    .total = total,
+                    .vence = nota::dia(debito ? v.valor("VENCE").toDate() : n.fecha),
+                    .trm = v.dec("TRM").esCero() ? Decimal(1) : v.dec("TRM"),
+                    .fecha_tasa = nota::dia(n.fecha),
+                    .moneda = QString("USD"),
+                    .extra = extra});
   d["listaMediosPagos"] = Json::array({{{"medioPago", 1}}});
-  if (extra < Decimal())
-    d["listaDescuentos"] =
-        Json::array({{{"codigoDescuento", "00"},
-                      {"porcentajeDescuento", numero(cociente(-extra * Decimal(100), total - extra, 2))},
-                      {"descuento", dos(-extra)},
-                      {"descripcion", "Descuento final"}}});
-  if (extra > Decimal())
-    d["listaCargos"] = Json::array({{{"codigoCargo", "01"},
-                                     {"descripcion", "Valor Extra"},
-                                     {"porcentajeCargo", numero(cociente(extra * Decimal(100), total, 2))},
-                                     {"valorCargo", dos(extra)}}});
+  descuento_cargo(d, extra, true, total - extra, total, "Valor Extra");
   auto impuestos = [&] {
     Json imp = Json::array();
     imp.push_back(impuesto(
@@ -489,26 +561,9 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   // Every look-up in one read-only transaction.
   kv::Transaction tra(*e.db, true);
   const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC");
-  bool propina = false;
-  if (extra > Decimal()) {
-    const char* clave = "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA";
-    const QString t = conf("FACTURACION", "FACTURAS", clave);
-    const auto p = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
-    if (!p) {
-      error = "la configuración \"" + QString(clave) + "\" no es un número (" + t + ").";
-      return {};
-    }
-    propina = !p->esCero();
-  }
-
-  // The VAT rates once: the line's kind of tax and the invoice's three rate groups.
-  struct TarifaIva {
-    Decimal porc;
-    bool excluido;
-  };
-  QHash<QString, TarifaIva> tarifas;
-  for (const auto& f : kv::filas(tra, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA"))
-    tarifas.insert(txt(f[0]), {kv::decimal_de(f[1]), txt(f[2]) == "S"});
+  const auto con_propina = propina(extra, error);
+  if (!con_propina) return {};
+  const Tarifas tarifas = leer_tarifas(kv::filas(tra, kTarifas));
 
   const auto fac = kv::filas(
       tra, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_TIPOFE, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id});
@@ -524,36 +579,19 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
         txt(kv::valor_unico(tra, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDAFAC")}));
     return iso.isEmpty() ? v.texto("MONEDA") : iso;
   }();
-  const QString pref = v.texto("PREF"), numero_txt = v.texto("NUMERO"), nit = v.texto("NIT"),
-                paciente = v.texto("PACIENTE");
-  const qlonglong consecutivo = sin_ceros(numero_txt).toLongLong();
-
-  // The acquirer: the invoice's customer, or its detail customer when the notices go to it.
-  const bool es_paciente =
-      !paciente.isEmpty() && conf("FACTURACION", "FACTURAS",
-                                  "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
-  const QString adquirente_nit = es_paciente ? paciente : nit;
-  const nota::Tercero t = nota::leer_tercero(*e.db, adquirente_nit);
-  const nota::Lugar l = nota::leer_lugar(*e.db, adquirente_nit);
-  const QString pais = l.paiscod;
-  const QString dv = v.texto("DV");
-  Json a = adquirente(t, l, adquirente_nit, es_paciente ? nullptr : &dv, v.texto("TELEFONO"));
-
-  const QString tipo_documento = contingencia ? "5" : (pais != "CO" ? "4" : "1");
+  const QString pref = v.texto("PREF"), nit = v.texto("NIT");
+  const qlonglong consecutivo = sin_ceros(v.texto("NUMERO")).toLongLong();
+  Adquirente a = adquirente_documento(*e.db, v);
+  const QString tipo_documento = contingencia ? "5" : (a.pais != "CO" ? "4" : "1");
   const QString nit_punto =
       txt(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
 
   Json d;
-  cabecera(d, e.proveedor, pref, QString::number(consecutivo), v.fecha("FECHA") + "T" + v.hora());
-  d["idErp"] = "";
-  d["CantidadLineas"] = v.dec("NUMITEMS").entero();
-  d["aplicafel"] = nit != nit_punto && !contingencia ? "SI" : "NO";
-  d["codigovendedor"] = cadena(v.texto("VENDEDOR"));
-  d["nombrevendedor"] = cadena(v.texto("NOMVENDEDOR"));
-  if (fdm->sucursal != 0) d["sucursal"] = cadena(QString::number(fdm->sucursal));
+  cabecera(d, e.proveedor, pref, QString::number(consecutivo), v.fecha("FECHA") + "T" + v.hora(),
+           v.dec("NUMITEMS").entero(), nit != nit_punto && !contingencia, v.texto("VENDEDOR"), v.texto("NOMVENDEDOR"));
   const QString orden = txt(fc(1));
   if (!orden.isEmpty()) d["listaOrdenesCompras"] = Json::array({{{"ordencompra", cadena(orden)}}});
-  d["listaAdquirentes"] = Json::array({std::move(a)});
+  d["listaAdquirentes"] = Json::array({std::move(a.json)});
   d["tipodocumento"] = cadena(tipo_documento);
   d["codigoPlantillaPdf"] =
       tipo_documento == "4" ? Json(19)
@@ -567,8 +605,6 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
 
   const Decimal subtotal = v.dec("SUBTOTAL"), totconsumo = v.dec("TOTCONSUMO"), descuento = v.dec("DTOMONTO"),
                 adicional = v.dec("ADICIONAL"), ivamonto = v.dec("IVAMONTO");
-  // One stored amount stands for both the bag and the sugared-drinks tax of a line: a sugared drink's
-  // (ITIMPBAU) is reported as such, the rest as bag tax, never both.
   Decimal azucaradas, cant_azucarada, tarifa_azucarada, cant_consumo, cant_bolsa, base_up, porc_up;
   const QString bolsa_articulo = conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
   for (int i = 0; i < v.filas(); ++i) {
@@ -584,26 +620,18 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
     base_up += v.dec("TOTAL", i) - v.dec("ITIMPUPM", i) - v.dec("IVAITMONTO", i);
     porc_up = std::max(porc_up, v.dec("ITIMPUPP", i));
   }
-  const Decimal bolsas = v.dec("TOTIMPBOLSA") - azucaradas;
 
-  Json pago;
-  pago["moneda"] = "COP";
-  const Decimal bruto = subtotal - totconsumo - v.dec("TOTIMPBOLSA") - descuento + adicional;
-  pago["totalimportebruto"] = dos_decimales(bruto);
-  pago["totalbaseimponible"] = dos_decimales(bruto);
-  pago["totalbaseconimpuestos"] = dos_decimales(totalfac + adicional - extra);
-  pago["totalfactura"] = numero(totalfac);
-  pago["tipocompra"] = txt(fc(3)) == "S" ? 1 : 2;
-  pago["periododepagoa"] = v.dec("DIASVENCE").entero();
-  pago["fechavencimiento"] = cadena(v.fecha("VENCE"));
-  if (otra_moneda) {
-    pago["trm"] = texto_dos(trm);
-    pago["fechaTasaCambio"] = cadena(v.fecha("FECHA"));
-    pago["codigoMonedaCambio"] = cadena(moneda_iso);
-  }
-  if (extra < Decimal()) pago["totalDescuento"] = dos_decimales(-extra);
-  if (extra > Decimal()) pago["totalCargos"] = dos_decimales(extra);
-  d["pago"] = std::move(pago);
+  d["pago"] = pago({.bruto = subtotal - totconsumo - v.dec("TOTIMPBOLSA") - descuento + adicional,
+                    .con_impuestos = totalfac + adicional - extra,
+                    .total = totalfac,
+                    .tipocompra = txt(fc(3)) == "S" ? 1 : 2,
+                    .periodo = v.dec("DIASVENCE").entero(),
+                    .vence = v.fecha("VENCE"),
+                    .trm = trm,
+                    .fecha_tasa = v.fecha("FECHA"),
+                    .moneda = moneda_iso,
+                    .extra = extra,
+                    .extra_como_texto = false});
 
   Json campos = Json::array();
   const QString obs = kv::ReemplazarEnterYTab(v.texto("OBS"));
@@ -630,174 +658,50 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   const QString coddian =
       txt(kv::valor_unico(tra, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   d["listaMediosPagos"] = Json::array({{{"medioPago", coddian.isEmpty() ? Json(1) : numero_codigo(coddian)}}});
-
   // Percentages of the extra over the invoice total before it.
-  const Decimal antes_extra = totalfac - extra;
-  if (extra < Decimal() &&
-      conf("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI")
-    d["listaDescuentos"] =
-        Json::array({{{"codigoDescuento", "00"},
-                      {"porcentajeDescuento", numero(cociente(-extra * Decimal(100), antes_extra, 2))},
-                      {"descuento", dos_decimales(-extra)},
-                      {"descripcion", "Descuento final"}}});
-  if (extra > Decimal())
-    d["listaCargos"] = Json::array({{{"codigoCargo", "01"},
-                                     {"descripcion", propina ? "Propina" : "Valor Extra"},
-                                     {"porcentajeCargo", numero(cociente(extra * Decimal(100), antes_extra, 2))},
-                                     {"valorCargo", dos_decimales(extra)}}});
+  descuento_cargo(d, extra, descuento_despues_de_iva(), totalfac - extra, totalfac - extra,
+                  *con_propina ? "Propina" : "Valor Extra");
 
-  const Decimal dtoporc = v.dec("DTOPORC");
   QHash<QString, Json> precio_referencia;  // an article's lowest fixed price, read once per invoice
+  const LineaDispapeles k{
+      .factor = factor,
+      .dtoporc = v.dec("DTOPORC"),
+      .lote = true,
+      .azucaradas_aparte = true,
+      .referencia =
+          [&](const QString& articulo, int) {
+            auto p = precio_referencia.constFind(articulo);
+            if (p == precio_referencia.cend()) {
+              const Decimal fijo = kv::decimal_de(kv::valor_unico(
+                  tra, "SELECT MIN(PRAR_FIJO) FROM PRECIOS_ARTICULO WHERE ARTI_COD = ? AND PRAR_FIJO <> 0",
+                  {articulo}));
+              p = precio_referencia.insert(articulo, fijo.esCero() ? Json(1) : numero(fijo));
+            }
+            return *p;
+          },
+      .adicionales =
+          [&](Json& l, int i) {
+            if (otra_moneda)
+              l["listaCamposAdicionales"] =
+                  Json::array({campo("Vlrunitariootradivisa", en_cop(v.dec("PRUNIT", i)), 20),
+                               campo("Vlrsubtotalotradivisa", en_cop(v.dec("SUBTOTIT", i)), 20)});
+          }};
+  const nota::Lineas filas{v};
   Json lineas = Json::array();
-  for (int i = 0; i < v.filas(); ++i) {
-    const Decimal cant = v.dec("CANT", i), prunit = v.dec("PRUNIT", i), dto = v.dec("DTOITPORC", i),
-                  subtotit = v.dec("SUBTOTIT", i), consumo = v.dec("CONSUMO", i), impbolsa = v.dec("IMPBOLSA", i),
-                  itimpba = v.dec("ITIMPBA", i), itimpbau = v.dec("ITIMPBAU", i), impupm = v.dec("ITIMPUPM", i),
-                  inalc = v.dec("INALC", i);
-    const QString articulo = v.texto("ARTICULO", i);
-    // The line's base: the print rows' SUBTOTIT carries none of the line's taxes.
-    const Decimal base = subtotit * factor;
-    const bool muestra = prunit.esCero() || dto == Decimal(100);
-    Json l;
-    l["codigoproducto"] = cadena(articulo);
-    l["tipocodigoproducto"] = 999;
-    QString nombre = kv::Htmlencode(v.texto("ARTIDES", i));
-    if (!v.texto("LOTE", i).isEmpty()) {
-      const QDate vence = v.valor("VLOTE", i).toDate();
-      nombre += "\tlote:" + v.texto("LOTE", i) + " F.V.:" + (vence.isValid() ? vence.toString("yyyy/MM/dd") : "");
-    }
-    l["nombreProducto"] = cadena(nombre);
-    if (!v.texto("REFITEM", i).isEmpty()) l["referencia"] = cadena(kv::Htmlencode(v.texto("REFITEM", i)));
-    l["cantidad"] = numero(cant);
-    l["unidadmedida"] = 94;
-    l["preciosinimpuestos"] = dos_decimales(base);
-    l["preciototal"] = dos_decimales(v.dec("TOTAL", i) * factor);
-    if (prunit.esCero() && dto != Decimal(100)) {
-      auto p = precio_referencia.constFind(articulo);
-      if (p == precio_referencia.cend()) {
-        const Decimal fijo = kv::decimal_de(kv::valor_unico(
-            tra, "SELECT MIN(PRAR_FIJO) FROM PRECIOS_ARTICULO WHERE ARTI_COD = ? AND PRAR_FIJO <> 0", {articulo}));
-        p = precio_referencia.insert(articulo, fijo.esCero() ? Json(1) : numero(fijo));
-      }
-      l["valorunitario"] = *p;
-    } else {
-      l["valorunitario"] = numero(prunit);
-    }
-    if (muestra) {
-      l["muestracomercial"] = 2;
-      l["muestracomercialcodigo"] = 1;
-    }
-    const auto t = tarifas.constFind(v.texto("TARIFA", i));
-    const bool excluido = t != tarifas.cend() && t->excluido;
-    l["tipoImpuesto"] = excluido ? 2 : (v.dec("IVAPORC", i).esCero() ? 3 : 1);
-    if (otra_moneda)
-      l["listaCamposAdicionales"] = Json::array(
-          {campo("Vlrunitariootradivisa", en_cop(prunit), 20), campo("Vlrsubtotalotradivisa", en_cop(subtotit), 20)});
-    const Decimal porc_dto = dto.esCero() ? dtoporc : dto + dtoporc;
-    if (!porc_dto.esCero())
-      l["listaDescuentos"] = Json::array({{{"codigoDescuento", "00"},
-                                           {"porcentajeDescuento", dos_decimales(porc_dto)},
-                                           {"descuento", dos_decimales(cant * prunit * porc_dto / Decimal(100))},
-                                           {"descripcion", "Descuento item"}}});
-    Json imp = Json::array();
-    if (!inalc.esCero())
-      imp.push_back(impuesto("04",
-                             {{"porcentaje", numero(v.dec("INALCP", i))},
-                              {"valorImpuestoRetencion", dos_decimales(inalc * factor)},
-                              {"baseimponible", dos_decimales(base)}},
-                             false));
-    else
-      imp.push_back(impuesto("01",
-                             {{"porcentaje", numero(v.dec("IVAPORC", i))},
-                              {"valorImpuestoRetencion", dos_decimales(v.dec("IVAITMONTO", i) * factor)},
-                              {"baseimponible", dos_decimales(base)}},
-                             false));
-    if (!consumo.esCero())
-      imp.push_back(impuesto("02",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(consumo, cant, 2))},
-                              {"valorImpuestoRetencion", numero(consumo)}},
-                             false));
-    if (itimpbau.esCero() && !impbolsa.esCero())
-      imp.push_back(impuesto("10",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(impbolsa, cant, 2))},
-                              {"valorImpuestoRetencion", numero(impbolsa)}},
-                             false));
-    if (!itimpbau.esCero() && !itimpba.esCero())
-      imp.push_back(impuesto("34",
-                             {{"porcentaje", numero(itimpbau)},
-                              {"baseimponible", dos_decimales(v.dec("ITIMPBAC", i))},
-                              {"valorImpuestoRetencion", numero(itimpba)}},
-                             false));
-    if (!impupm.esCero())
-      imp.push_back(impuesto("35",
-                             {{"porcentaje", numero(v.dec("ITIMPUPP", i))},
-                              {"valorImpuestoRetencion", dos_decimales(impupm * factor)},
-                              {"baseimponible", dos_decimales(base)}},
-                             false));
-    l["listaImpuestos"] = std::move(imp);
-    lineas.push_back(std::move(l));
-  }
+  for (int i = 0; i < v.filas(); ++i) lineas.push_back(linea(filas, i, tarifas, k));
   d["listaDetalle"] = std::move(lineas);
-
-  // The invoice's VAT by rate group, from the rate codes of each percentage.
-  auto grupo = [&](auto pertenece) {
-    VistaFactura::Tarifa g;
-    for (auto t = tarifas.cbegin(); t != tarifas.cend(); ++t) {
-      if (t.key().isEmpty() || !pertenece(t.key(), t.value())) continue;
-      const VistaFactura::Tarifa x = v.tarifa(t.key());
-      g.base += x.base;
-      g.iva += x.iva;
-    }
-    return g;
-  };
-  VistaFactura::Tarifa g0 =
-      grupo([](const QString& cod, const TarifaIva& t) { return t.porc.esCero() && cod != "0" && !t.excluido; });
-  const auto t0 = tarifas.constFind("0");
-  if (!(t0 != tarifas.cend() && t0->excluido)) g0.base += v.dec("SUMAEX");
-  const auto g19 = grupo([](const QString&, const TarifaIva& t) { return t.porc == Decimal(19); });
-  const auto g5 = grupo([](const QString&, const TarifaIva& t) { return t.porc == Decimal(5); });
-  Json todos = Json::array();
-  for (const auto& [g, p] : {std::pair{g0, 0}, std::pair{g19, 19}, std::pair{g5, 5}})
-    if (!g.base.esCero())
-      todos.push_back(impuesto("01",
-                               {{"valorImpuestoRetencion", dos_decimales(g.iva)},
-                                {"porcentaje", p},
-                                {"baseimponible", dos_decimales(g.base)}},
-                               false));
-  if (!v.dec("SUMAINALC").esCero())
-    todos.push_back(impuesto("04",
-                             {{"valorImpuestoRetencion", dos_decimales(v.dec("TOTINALC"))},
-                              {"porcentaje", 8},
-                              {"baseimponible", dos_decimales(v.dec("SUMAINALC"))}},
-                             false));
-  if (!totconsumo.esCero())
-    todos.push_back(impuesto("02",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(totconsumo, cant_consumo, 2))},
-                              {"valorImpuestoRetencion", numero(totconsumo)}},
-                             false));
-  if (!bolsas.esCero())
-    todos.push_back(impuesto("10",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(bolsas, cant_bolsa, 2))},
-                              {"valorImpuestoRetencion", numero(bolsas)}},
-                             false));
-  if (!azucaradas.esCero())
-    todos.push_back(impuesto("34",
-                             {{"porcentaje", numero(tarifa_azucarada)},
-                              {"baseimponible", dos_decimales(cant_azucarada)},
-                              {"valorImpuestoRetencion", numero(azucaradas)}},
-                             false));
-  if (!v.dec("TOTIMPUP").esCero())
-    todos.push_back(impuesto("35",
-                             {{"valorImpuestoRetencion", dos_decimales(v.dec("TOTIMPUP"))},
-                              {"baseimponible", dos_decimales(base_up)},
-                              {"porcentaje", dos_decimales(porc_up)}},
-                             false));
-  retenciones(todos, v, ivamonto, subtotal - totconsumo);
-  d["listaImpuestos"] = std::move(todos);
+  d["listaImpuestos"] = impuestos_documento(v, tarifas,
+                                            {.consumo = totconsumo,
+                                             .base_consumo = numero(cociente(totconsumo, cant_consumo, 2)),
+                                             .bolsas = v.dec("TOTIMPBOLSA") - azucaradas,
+                                             .cant_bolsa = cant_bolsa,
+                                             .azucaradas = azucaradas,
+                                             .porc_azucaradas = tarifa_azucarada,
+                                             .base_azucaradas = cant_azucarada,
+                                             .base_up = base_up,
+                                             .porc_up = dos(porc_up),
+                                             .iva = ivamonto,
+                                             .base_retenciones = subtotal - totconsumo});
   tra.commit();
   return texto_documento(d);
 }

@@ -135,6 +135,118 @@ void receptor(pugi::xml_node enc, const nota::Tercero& t, const nota::Lugar& l, 
   el("nitreceptor", t.nitconta.isEmpty() ? nit : t.nitconta);
 }
 
+// What the kinds' lines differ in.
+struct LineaFactura1 {
+  bool tres_decimales = false;    // the quantity with three decimals
+  int decimales_precio = 2;       // the unit price's
+  bool muestra_a_precio = false;  // a fully discounted line's VAT base is its price by its quantity
+  bool excluido_sin_iva = false;  // an excluded line writes its base only, not its VAT
+  bool tasa_inalc_fija = false;   // without the print rows' INALCP the national consumption rate is 8 %
+  // One stored amount stands for both the bag and the sugared-drinks tax of a line: a sugared drink's (its
+  // taxed quantity ITIMPBAC is set) is reported as such, else the bag's.
+  bool azucaradas_aparte = false;
+};
+// The third party a line is sold for.
+struct Mandante {
+  QString nit, tipo, dv;
+};
+
+// One "Det" of the document's lines.
+void linea(pugi::xml_node det, const nota::Lineas& f, int i, bool excluido, const Mandante& m, const LineaFactura1& k) {
+  const QString n = QString::number(i + 1);
+  const Decimal cant = f.dec("CANT", i), prsiniva = f.dec("PRSINIVA", i), subtotit = f.dec("SUBTOTIT", i),
+                dtoit = f.dec("DTOITMONTO", i), inalc = f.dec("INALC", i), cons = f.dec("CONSUMO", i),
+                bol = f.dec("IMPBOLSA", i), ba = f.dec("ITIMPBA", i), up = f.dec("ITIMPUPM", i);
+  pugi::xml_node t = bloque(det, "Det");
+  auto e2 = [&](const char* nombre, const QString& valor) { elemento(t, nombre, valor); };
+  e2("llaveComprobante", "1");
+  e2("idConcepto", n);
+  e2("cantidad", fijo(cant, k.tres_decimales ? 3 : 2));
+  e2("unidadmedida", "94");
+  e2("precioUnitario", fijo(prsiniva, k.decimales_precio));
+  if (prsiniva.esCero()) {
+    e2("importemuestra", fijo(f.dec("PRUNIT", i)));
+    e2("tipomuestra", "01");
+  }
+  QString descripcion = codificado(f.texto("ARTIDES", i));
+  const QString lote = f.texto("LOTE", i);
+  if (!lote.isEmpty()) descripcion += "\tlote:" + lote + "\n";
+  e2("descripcion", descripcion);
+  e2("identificacionproductos", f.texto("ARTICULO", i));
+  e2("importe", fijo(subtotit));
+  if (excluido)
+    e2("baseimpuestos", "0.00");
+  else
+    e2("baseimpuestos",
+       k.muestra_a_precio && f.dec("DTOITPORC", i) == Decimal(100) ? fijo(prsiniva * cant) : fijo(subtotit));
+  if (!excluido || !k.excluido_sin_iva) {
+    e2("impuestolinea", fijo(f.dec("IVAITMONTO", i)));
+    e2("tasa", fijo(f.dec("IVAPORC", i)));
+    e2("tipo", "01");
+  }
+  if (!inalc.esCero()) {
+    e2("baseimpuestos2", fijo(subtotit));
+    e2("impuestolinea2", fijo(inalc));
+    e2("tasa2", k.tasa_inalc_fija && !f.v.tiene("INALCP") ? QString("8.00") : fijo(f.dec("INALCP", i)));
+    e2("tipo2", "04");
+  }
+  auto por_unidad = [&](const QString& unidades, const QString& por_unidad, Decimal monto, const char* tipo) {
+    e2("UnidadMedidaBase", unidades);
+    e2("ValorporUnidad", por_unidad);
+    e2("impuestolinea2", fijo(monto));
+    e2("tasa2", "0.00");
+    e2("tipo2", tipo);
+    e2("baseimpuestos2", "0.00");
+  };
+  if (!cons.esCero()) por_unidad(fijo(cant), dividido(cons, cant), cons, "02");
+  const bool bebida = k.azucaradas_aparte && !f.dec("ITIMPBAC", i).esCero();
+  if (!bol.esCero() && !bebida) por_unidad(fijo(cant), dividido(bol, cant), bol, "22");
+  if (!ba.esCero() && (bebida || !k.azucaradas_aparte))
+    por_unidad(fijo(f.dec("ITIMPBAC", i)), fijo(f.dec("ITIMPBAU", i)), ba, "34");
+  if (!up.esCero()) {
+    e2("baseimpuestos2", fijo(subtotit));
+    e2("impuestolinea2", fijo(up));
+    e2("tasa2", fijo(f.dec("ITIMPUPP", i)));
+    e2("tipo2", "35");
+  }
+  if (!dtoit.esCero()) {
+    pugi::xml_node dl = bloque(bloque(t, "DescuentosLinea"), "detDesc");
+    elemento(dl, "idlineaDescuento", n);
+    elemento(dl, "importedescuentodet", fijo(dtoit * cant));
+    elemento(dl, "basedescuentodet", fijo(prsiniva * cant));
+    elemento(dl, "porcentajedescdet", fijo(f.dec("DTOITPORC", i)));
+  }
+  if (!m.nit.isEmpty()) {
+    e2("TipoDocTercero", m.tipo);
+    e2("DocTercero", m.nit);
+    e2("DVTercero", m.dv);
+  }
+  e2("extra1", agrupado(f.dec("TOTAL", i)));
+}
+
+// The VAT groups of a document with lines: every code of a rate adds to its group.
+struct Grupo {
+  Decimal base, iva;
+};
+struct GruposIva {
+  Decimal base0;
+  Grupo g19, g5, g16;
+};
+// The VAT entries of the "Impuestos" block, and the national consumption tax's.
+void impuestos_iva(Impuestos& imps, const GruposIva& g, Decimal iva, const VistaFactura& v) {
+  if (!g.base0.esCero() || iva.esCero()) imps.porcentual(fijo(g.base0), "0.00", "01", "0.00");
+  if (!g.g19.base.esCero()) imps.porcentual(fijo(g.g19.base), "19.00", "01", fijo(g.g19.iva));
+  if (!g.g5.base.esCero()) imps.porcentual(fijo(g.g5.base), "5.00", "01", fijo(g.g5.iva));
+  if (!g.g16.base.esCero()) imps.porcentual(fijo(g.g16.base), "16.00", "01", fijo(g.g16.iva));
+  if (!v.dec("TOTINALC").esCero()) imps.porcentual(fijo(v.dec("SUMAINALC")), "8.00", "04", fijo(v.dec("TOTINALC")));
+}
+Grupo* grupo_de(GruposIva& g, Decimal porcentaje, bool con_16) {
+  return porcentaje == Decimal(19)             ? &g.g19
+         : porcentaje == Decimal(5)            ? &g.g5
+         : con_16 && porcentaje == Decimal(16) ? &g.g16
+                                               : nullptr;
+}
+
 QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
   // Every look-up in one read-only transaction: two dozen queries, each otherwise its own transaction.
   kv::Transaction db(*e.db, true);
@@ -175,11 +287,8 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
   const QString digito = !dvdian.isEmpty() && dvdian != dv ? dvdian : dv;
 
   // The VAT groups: every code of a rate adds its print-row columns SUMA<code> and IVA<code>.
-  struct Grupo {
-    Decimal base, iva;
-  };
-  Decimal base0;
-  Grupo g19, g5, g16;  // every 16 % code counts, as the 19 % and 5 % codes do
+  GruposIva grupos;
+  Decimal& base0 = grupos.base0;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
     const QString codigo = txt(f[0]);
     if (codigo.isEmpty()) continue;
@@ -190,10 +299,7 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
     } else if (porcentaje.esCero()) {
       if (!excluido) base0 += v.tarifa(codigo).base;
     }
-    Grupo* g = porcentaje == Decimal(19)   ? &g19
-               : porcentaje == Decimal(5)  ? &g5
-               : porcentaje == Decimal(16) ? &g16
-                                           : nullptr;
+    Grupo* g = grupo_de(grupos, porcentaje, true);
     if (!g) continue;
     const VistaFactura::Tarifa t = v.tarifa(codigo);
     g->base += t.base;
@@ -210,8 +316,7 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
                                  "F.FACT_ID = ? AND FD.FADE_CANT <> 0 AND FD.FADE_DTOPORC = 100 GROUP BY 1, 2",
                                  id)) {
     muestras += kv::decimal_de(f[2]);
-    const Decimal porcentaje = kv::decimal_de(f[0]);
-    Grupo* g = porcentaje == Decimal(19) ? &g19 : porcentaje == Decimal(5) ? &g5 : nullptr;
+    Grupo* g = grupo_de(grupos, kv::decimal_de(f[0]), false);
     if (!g) continue;
     g->base += centavos(f[2]);
     if (txt(f[1]) == "S") g->base -= centavos(f[3]);
@@ -315,10 +420,10 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
   el("extra5", dir_sucursal);
   el("extra6", tel_sucursal);
   el("extra9", agrupado(base0));
-  el("extra7", agrupado(g19.base));
-  el("extra12", agrupado(g19.iva));
-  el("extra8", agrupado(g5.base));
-  el("extra13", agrupado(g5.iva));
+  el("extra7", agrupado(grupos.g19.base));
+  el("extra12", agrupado(grupos.g19.iva));
+  el("extra8", agrupado(grupos.g5.base));
+  el("extra13", agrupado(grupos.g5.iva));
   el("extra15", agrupado(consumo));
   el("extra16", agrupado(bolsa));
   if (!obs.isEmpty() || !texto_pago.isEmpty())
@@ -357,83 +462,17 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
   const bool tres_decimales =
       fdm->configuracion("FACTURACION", "POS", "NUMERO MAXIMO DE DECIMALES EN FACTURAS POS") == "3";
   pugi::xml_node det = bloque(d.raiz(), "Detalle");
+  const nota::Lineas filas{v};
+  const LineaFactura1 k{
+      .tres_decimales = tres_decimales, .muestra_a_precio = true, .tasa_inalc_fija = true, .azucaradas_aparte = true};
   for (int i = 0; i < v.filas(); ++i) {
-    const QString n = QString::number(i + 1);
-    const Decimal cant = v.dec("CANT", i), prsiniva = v.dec("PRSINIVA", i), subtotit = v.dec("SUBTOTIT", i),
-                  dtoit = v.dec("DTOITMONTO", i), inalc = v.dec("INALC", i), cons = v.dec("CONSUMO", i),
-                  bol = v.dec("IMPBOLSA", i), ba = v.dec("ITIMPBA", i), up = v.dec("ITIMPUPM", i);
     const Linea x = detalle.value(v.valor("ITEM", i).toInt());
-    pugi::xml_node t = bloque(det, "Det");
-    auto e2 = [&](const char* nombre, const QString& valor) { elemento(t, nombre, valor); };
-    e2("llaveComprobante", "1");
-    e2("idConcepto", n);
-    e2("cantidad", fijo(cant, tres_decimales ? 3 : 2));
-    e2("unidadmedida", "94");
-    e2("precioUnitario", fijo(prsiniva));
-    if (prsiniva.esCero()) {
-      e2("importemuestra", fijo(v.dec("PRUNIT", i)));
-      e2("tipomuestra", "01");
-    }
-    QString descripcion = codificado(v.texto("ARTIDES", i));
-    const QString lote = v.texto("LOTE", i);
-    if (!lote.isEmpty()) descripcion += "\tlote:" + lote + "\n";
-    e2("descripcion", descripcion);
-    e2("identificacionproductos", v.texto("ARTICULO", i));
-    e2("importe", fijo(subtotit));
-    e2("baseimpuestos", x.excluido                              ? "0.00"
-                        : v.dec("DTOITPORC", i) == Decimal(100) ? fijo(prsiniva * cant)
-                                                                : fijo(subtotit));
-    e2("impuestolinea", fijo(v.dec("IVAITMONTO", i)));
-    e2("tasa", fijo(v.dec("IVAPORC", i)));
-    e2("tipo", "01");
-    if (!inalc.esCero()) {
-      e2("baseimpuestos2", fijo(subtotit));
-      e2("impuestolinea2", fijo(inalc));
-      e2("tasa2", v.tiene("INALCP") ? fijo(v.dec("INALCP", i)) : "8.00");
-      e2("tipo2", "04");
-    }
-    auto por_unidad = [&](const QString& unidades, const QString& por_unidad, Decimal monto, const char* tipo) {
-      e2("UnidadMedidaBase", unidades);
-      e2("ValorporUnidad", por_unidad);
-      e2("impuestolinea2", fijo(monto));
-      e2("tasa2", "0.00");
-      e2("tipo2", tipo);
-      e2("baseimpuestos2", "0.00");
-    };
-    if (!cons.esCero()) por_unidad(fijo(cant), dividido(cons, cant), cons, "02");
-    // The print rows carry one per-unit tax of the line in both IMPBOLSA and ITIMPBA: a sugared drink's
-    // (ITIMPBAC, its taxed quantity, is set) or else the bag's.
-    const bool bebida = !v.dec("ITIMPBAC", i).esCero();
-    if (!bol.esCero() && !bebida) por_unidad(fijo(cant), dividido(bol, cant), bol, "22");
-    if (bebida && !ba.esCero()) por_unidad(fijo(v.dec("ITIMPBAC", i)), fijo(v.dec("ITIMPBAU", i)), ba, "34");
-    if (!up.esCero()) {
-      e2("baseimpuestos2", fijo(subtotit));
-      e2("impuestolinea2", fijo(up));
-      e2("tasa2", fijo(v.dec("ITIMPUPP", i)));
-      e2("tipo2", "35");
-    }
-    if (!dtoit.esCero()) {
-      pugi::xml_node dl = bloque(bloque(t, "DescuentosLinea"), "detDesc");
-      elemento(dl, "idlineaDescuento", n);
-      elemento(dl, "importedescuentodet", fijo(dtoit * cant));
-      elemento(dl, "basedescuentodet", fijo(prsiniva * cant));
-      elemento(dl, "porcentajedescdet", fijo(v.dec("DTOITPORC", i)));
-    }
-    if (!x.mandante.isEmpty()) {
-      e2("TipoDocTercero", x.tipo_mandante);
-      e2("DocTercero", x.mandante);
-      e2("DVTercero", x.dv_mandante);
-    }
-    e2("extra1", agrupado(v.dec("TOTAL", i)));
+    linea(det, filas, i, x.excluido, {x.mandante, x.tipo_mandante, x.dv_mandante}, k);
   }
 
   // Impuestos
   Impuestos imps(d.raiz());
-  if (!base0.esCero() || iva.esCero()) imps.porcentual(fijo(base0), "0.00", "01", "0.00");
-  if (!g19.base.esCero()) imps.porcentual(fijo(g19.base), "19.00", "01", fijo(g19.iva));
-  if (!g5.base.esCero()) imps.porcentual(fijo(g5.base), "5.00", "01", fijo(g5.iva));
-  if (!g16.base.esCero()) imps.porcentual(fijo(g16.base), "16.00", "01", fijo(g16.iva));
-  if (!v.dec("TOTINALC").esCero()) imps.porcentual(fijo(v.dec("SUMAINALC")), "8.00", "04", fijo(v.dec("TOTINALC")));
+  impuestos_iva(imps, grupos, iva, v);
   const QString articulo_bolsa =
       fdm->configuracion("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
   if (!consumo.esCero()) {
@@ -489,11 +528,8 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
   const nota::Lugar l = nota::leer_lugar(db, nit);
 
   // The VAT rate groups from the print rows' columns of each code; a code without its columns stops the note.
-  struct Grupo {
-    Decimal base, iva;
-  };
-  Decimal b0;
-  Grupo g19, g5, g16;
+  GruposIva grupos;
+  Decimal& b0 = grupos.base0;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA ORDER BY TAIV_COD")) {
     const QString codigo = txt(f[0]);
     const Decimal porc = kv::decimal_de(f[1]);
@@ -512,13 +548,13 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
       b0 += s;
     }
     // Every code of 19 %, 5 % or 16 % adds to its group.
-    Grupo* g = porc == Decimal(19) ? &g19 : porc == Decimal(5) ? &g5 : porc == Decimal(16) ? &g16 : nullptr;
+    Grupo* g = grupo_de(grupos, porc, true);
     if (!g) continue;
     g->base += s;
     g->iva += i;
   }
-  g19.base += d.muestras19;
-  g5.base += d.muestras5;
+  grupos.g19.base += d.muestras19;
+  grupos.g5.base += d.muestras5;
 
   const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), extra = v.dec("EXTRA"),
                 totalfac = v.dec("TOTALFAC"), pagar = v.dec("TOTALPAGAR"), iva = v.dec("IVAMONTO"),
@@ -576,10 +612,10 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
   el("extra5", cia.direccion_compania);
   el("extra6", cia.telefonos_compania);
   el("extra9", agrupado(b0));
-  el("extra7", agrupado(g19.base));
-  el("extra12", agrupado(g19.iva));
-  el("extra8", agrupado(g5.base));
-  el("extra13", agrupado(g5.iva));
+  el("extra7", agrupado(grupos.g19.base));
+  el("extra12", agrupado(grupos.g19.iva));
+  el("extra8", agrupado(grupos.g5.base));
+  el("extra13", agrupado(grupos.g5.iva));
   el("extra15", agrupado(consumo));
   el("extra16", agrupado(bolsa));
   el("montoletra", fdm->numero_a_letras(pagar));
@@ -617,81 +653,14 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
 
   const bool tres = fdm->configuracion("FACTURACION", "POS", "NUMERO MAXIMO DE DECIMALES EN FACTURAS POS") == "3";
   pugi::xml_node det = bloque(x.raiz(), "Detalle");
-  for (int i = 0; i < d.filas(); ++i) {
-    const QString n = QString::number(i + 1);
-    const Decimal cant = d.dec("CANT", i), prsiniva = d.dec("PRSINIVA", i), subtotit = d.dec("SUBTOTIT", i),
-                  dtoit = d.dec("DTOITMONTO", i), inalc = d.dec("INALC", i), cons = d.dec("CONSUMO", i),
-                  bol = d.dec("IMPBOLSA", i), ba = d.dec("ITIMPBA", i), up = d.dec("ITIMPUPM", i);
-    pugi::xml_node t2 = bloque(det, "Det");
-    auto e2 = [&](const char* nombre, const QString& valor) { elemento(t2, nombre, valor); };
-    e2("llaveComprobante", "1");
-    e2("idConcepto", n);
-    e2("cantidad", fijo(cant, tres ? 3 : 2));
-    e2("unidadmedida", "94");
-    e2("precioUnitario", fijo(prsiniva, 4));
-    if (prsiniva.esCero()) {
-      e2("importemuestra", fijo(d.dec("PRUNIT", i)));
-      e2("tipomuestra", "01");
-    }
-    QString descripcion = codificado(d.texto("ARTIDES", i));
-    const QString lote = d.texto("LOTE", i);
-    if (!lote.isEmpty()) descripcion += "\tlote:" + lote + "\n";
-    e2("descripcion", descripcion);
-    e2("identificacionproductos", d.texto("ARTICULO", i));
-    e2("importe", fijo(subtotit));
-    if (d.texto("EXCLUIDO", i) == "S") {
-      e2("baseimpuestos", "0.00");
-    } else {
-      e2("baseimpuestos", fijo(subtotit));
-      e2("impuestolinea", fijo(d.dec("IVAITMONTO", i)));
-      e2("tasa", fijo(d.dec("IVAPORC", i)));
-      e2("tipo", "01");
-    }
-    if (!inalc.esCero()) {
-      e2("baseimpuestos2", fijo(subtotit));
-      e2("impuestolinea2", fijo(inalc));
-      e2("tasa2", fijo(d.dec("INALCP", i)));
-      e2("tipo2", "04");
-    }
-    auto por_unidad = [&](const QString& unidades, const QString& valor, Decimal monto, const char* tipo) {
-      e2("UnidadMedidaBase", unidades);
-      e2("ValorporUnidad", valor);
-      e2("impuestolinea2", fijo(monto));
-      e2("tasa2", "0.00");
-      e2("tipo2", tipo);
-      e2("baseimpuestos2", "0.00");
-    };
-    if (!cons.esCero()) por_unidad(fijo(cant), dividido(cons, cant), cons, "02");
-    if (!bol.esCero()) por_unidad(fijo(cant), dividido(bol, cant), bol, "22");
-    if (!ba.esCero()) por_unidad(fijo(d.dec("ITIMPBAC", i)), fijo(d.dec("ITIMPBAU", i)), ba, "34");
-    if (!up.esCero()) {
-      e2("baseimpuestos2", fijo(subtotit));
-      e2("impuestolinea2", fijo(up));
-      e2("tasa2", fijo(d.dec("ITIMPUPP", i)));
-      e2("tipo2", "35");
-    }
-    if (!dtoit.esCero()) {
-      pugi::xml_node dd = bloque(bloque(t2, "DescuentosLinea"), "detDesc");
-      elemento(dd, "idlineaDescuento", n);
-      elemento(dd, "importedescuentodet", fijo(dtoit * cant));
-      elemento(dd, "basedescuentodet", fijo(prsiniva * cant));
-      elemento(dd, "porcentajedescdet", fijo(d.dec("DTOITPORC", i)));
-    }
-    const QString mandante = d.texto("MANDANTE", i);
-    if (!mandante.isEmpty()) {
-      e2("TipoDocTercero", d.texto("TIPOMANDANTE", i));
-      e2("DocTercero", mandante);
-      e2("DVTercero", d.texto("DVMANDANTE", i));
-    }
-    e2("extra1", agrupado(d.dec("TOTAL", i)));
-  }
+  const nota::Lineas filas{v, &d};
+  const LineaFactura1 k{.tres_decimales = tres, .decimales_precio = 4, .excluido_sin_iva = true};
+  for (int i = 0; i < d.filas(); ++i)
+    linea(det, filas, i, d.texto("EXCLUIDO", i) == "S",
+          {d.texto("MANDANTE", i), d.texto("TIPOMANDANTE", i), d.texto("DVMANDANTE", i)}, k);
 
   Impuestos imps(x.raiz());
-  if (!b0.esCero() || iva.esCero()) imps.porcentual(fijo(b0), "0.00", "01", fijo(Decimal()));
-  if (!g19.base.esCero()) imps.porcentual(fijo(g19.base), "19.00", "01", fijo(g19.iva));
-  if (!g5.base.esCero()) imps.porcentual(fijo(g5.base), "5.00", "01", fijo(g5.iva));
-  if (!g16.base.esCero()) imps.porcentual(fijo(g16.base), "16.00", "01", fijo(g16.iva));
-  if (!v.dec("TOTINALC").esCero()) imps.porcentual(fijo(v.dec("SUMAINALC")), "8.00", "04", fijo(v.dec("TOTINALC")));
+  impuestos_iva(imps, grupos, iva, v);
   if (!consumo.esCero()) {
     for (const auto& f : kv::filas(db,
                                    "SELECT CAST(SUM(DVDE_CANT) AS NUMERIC(18,4)), CAST(SUM(DVDE_CONSUMO) AS "
@@ -802,38 +771,29 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& d) {
   const char* tasas[] = {"0.00", "19.00", "5.00", "16.00"};
   const QString concepto = v.texto("CONCEPTO");
   int n = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (d.bases[i].esCero()) continue;
+  // One "Det" of a base, its VAT and its rate.
+  auto det_base = [&](Decimal base, Decimal impuesto, const QString& tasa) {
     pugi::xml_node t2 = bloque(det, "Det");
     auto e2 = [&](const char* nombre, const QString& valor) { elemento(t2, nombre, valor); };
     e2("llaveComprobante", "1");
     e2("idConcepto", QString::number(++n));
     e2("cantidad", "1.00");
     e2("unidadmedida", "94");
-    e2("preciounitario", fijo(d.bases[i]));
+    e2("preciounitario", fijo(base));
     e2("descripcion", concepto);
     e2("identificacionproductos", "01");
-    e2("importe", fijo(d.bases[i]));
-    e2("baseimpuestos", fijo(d.bases[i]));
-    e2("impuestolinea", fijo(d.ivas[i]));
-    e2("tasa", tasas[i]);
+    e2("importe", fijo(base));
+    e2("baseimpuestos", fijo(base));
+    e2("impuestolinea", fijo(impuesto));
+    e2("tasa", tasa);
     e2("tipo", "01");
-  }
+    return t2;
+  };
+  for (int i = 0; i < 4; ++i)
+    if (!d.bases[i].esCero()) det_base(d.bases[i], d.ivas[i], tasas[i]);
   if (n == 0) {
-    pugi::xml_node t2 = bloque(det, "Det");
+    pugi::xml_node t2 = det_base(monto, iva, fijo(v.dec("IVAPORC")));
     auto e2 = [&](const char* nombre, const QString& valor) { elemento(t2, nombre, valor); };
-    e2("llaveComprobante", "1");
-    e2("idConcepto", "1");
-    e2("cantidad", "1.00");
-    e2("unidadmedida", "94");
-    e2("preciounitario", fijo(monto));
-    e2("descripcion", concepto);
-    e2("identificacionproductos", "01");
-    e2("importe", fijo(monto));
-    e2("baseimpuestos", fijo(monto));
-    e2("impuestolinea", fijo(iva));
-    e2("tasa", fijo(v.dec("IVAPORC")));
-    e2("tipo", "01");
     if (!impupm.esCero()) {
       // The amount is the tax, the rate its percentage, for both customer notes.
       e2("baseimpuestos2", fijo(monto));
@@ -924,16 +884,7 @@ const ClaseFactura1& clase_factura1(Clase k) {
   static const ClaseFactura1 debito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "ND", false, nullptr, false};
   static const ClaseFactura1 credito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "NC", false, nullptr,
                                      false};
-  switch (k) {
-    case Clase::Factura:
-      return factura;
-    case Clase::Devolucion:
-      return devolucion;
-    case Clase::Debito:
-      return debito;
-    default:
-      return credito;
-  }
+  return por_clase(k, factura, devolucion, debito, credito);
 }
 
 // A member's value as text (a string, a boolean or a number as written, a list one entry per line), searched

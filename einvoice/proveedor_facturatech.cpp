@@ -41,23 +41,7 @@ const ClaseFacturatech& clase_facturatech(Clase k) {
   static const ClaseFacturatech devolucion{"\\facturacion\\", true, " DEVOLUCION ", false};
   static const ClaseFacturatech debito{"\\cartera\\", false, nullptr, false};
   static const ClaseFacturatech credito{"\\cartera\\", false, nullptr, false};
-  switch (k) {
-    case Clase::Factura:
-      return factura;
-    case Clase::Devolucion:
-      return devolucion;
-    case Clase::Debito:
-      return debito;
-    default:
-      return credito;
-  }
-}
-
-// The print rows of the notes name some values differently from the invoice's.
-const QHash<QString, QString>& alias() {
-  static const QHash<QString, QString> a{
-      {"PRSINIVA", "PRUNIT"}, {"IMPBOLSA", "ITIMPBA"}, {"TOTIMPBOLSA", "TOTIMPBA"}, {"TEL", "TELEFONO"}};
-  return a;
+  return por_clase(k, factura, devolucion, debito, credito);
 }
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
@@ -349,14 +333,157 @@ Grupo grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
   return g;
 }
 
+// The opening of ENC, whatever the kind: the document type, the company and the customer, the versions, the
+// number and the date.
+pugi::xml_node abrir_enc(pugi::xml_node raiz, const char* tipo, const QString& nit, const QString& documento,
+                         const QString& fecha) {
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+  auto x = bloque(raiz, "ENC");
+  elemento(x, "ENC_1", tipo);
+  elemento(x, "ENC_2", cia.nit_compania);
+  elemento(x, "ENC_3", nit);
+  elemento(x, "ENC_4", "UBL 2.1");
+  elemento(x, "ENC_5", "DIAN 2.1");
+  elemento(x, "ENC_6", documento);
+  elemento(x, "ENC_7", fecha);
+  return x;
+}
+
+// The customer as ADQ writes it.
+struct Adquirente {
+  QString organizacion, nit, tipo_id, nombre, nombres, apellidos, zona, email, matricula, resprut, dir, dv;
+  QString ciudad, dpto, pais, pais_nombre;  // of CIUDAD_TERCERO
+  QString codciu;                           // the city's code (the branch's when the document names one)
+  QString direccion, dfa_direccion;         // ADQ_10 and DFA_8
+  bool cda = true;                          // the contact block
+  QString contacto, telefono;
+};
+
+// The customer's row and city, as every kind reads them.
+Adquirente leer_adquirente(kv::Transaction& db, const QString& nit) {
+  const auto r = kv::filas(db,
+                           "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_NOMBRE1 || ' ' "
+                           "|| IIF(T.TERC_NOMBRE2 IS NULL, '', T.TERC_NOMBRE2), T.TERC_APELLIDO1 || ' ' || "
+                           "IIF(T.TERC_APELLIDO2 IS NULL, '', T.TERC_APELLIDO2), T.TERC_ZONAPOSTAL, T.TERC_EMAIL, "
+                           "T.TERC_MATRICULA, T.TERC_RESPRUT, T.TERC_DIR, T.TERC_DV FROM TIPO_ID TI, TERCEROS T "
+                           "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
+                           {nit});
+  auto c = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+  const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
+  auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+  Adquirente a;
+  a.organizacion = r.empty() ? "2" : c(0);
+  a.nit = nit;
+  a.tipo_id = c(1);
+  a.nombre = c(2);
+  a.nombres = c(3);
+  a.apellidos = c(4);
+  a.zona = c(5);
+  a.email = c(6);
+  a.matricula = c(7);
+  a.resprut = c(8);
+  a.dir = c(9);
+  a.dv = c(10);
+  a.ciudad = l(0);
+  a.dpto = l(1);
+  a.codciu = l(2);
+  a.pais = l(3);
+  a.pais_nombre = l(4);
+  return a;
+}
+
+void adquirente(pugi::xml_node raiz, const Adquirente& a) {
+  auto adq = bloque(raiz, "ADQ");
+  elemento(adq, "ADQ_1", a.organizacion);
+  elemento(adq, "ADQ_2", a.nit);
+  elemento(adq, "ADQ_3", a.tipo_id);
+  elemento(adq, "ADQ_6", a.nombre);
+  elemento(adq, "ADQ_7", a.nombre);
+  if (a.organizacion == "2") {
+    elemento(adq, "ADQ_8", a.nombres);
+    elemento(adq, "ADQ_9", a.apellidos);
+    elemento(adq, "ADQ_24", a.nit);
+  }
+  elemento(adq, "ADQ_10", a.direccion);
+  elemento(adq, "ADQ_11", a.codciu.left(2));
+  elemento(adq, "ADQ_13", a.ciudad);
+  elemento(adq, "ADQ_14", a.zona);
+  elemento(adq, "ADQ_15", a.pais);
+  elemento(adq, "ADQ_19", a.dpto);
+  elemento(adq, "ADQ_21", a.pais_nombre);
+  elemento(adq, "ADQ_22", a.dv);
+  elemento(adq, "ADQ_23", a.codciu);
+  elemento(bloque(adq, "TCR"), "TCR_1", a.resprut);
+  auto ila = bloque(adq, "ILA");
+  elemento(ila, "ILA_1", a.nombre);
+  elemento(ila, "ILA_2", a.nit);
+  elemento(ila, "ILA_3", a.tipo_id);
+  elemento(ila, "ILA_4", a.dv);
+  auto dfa = bloque(adq, "DFA");
+  elemento(dfa, "DFA_1", a.pais);
+  elemento(dfa, "DFA_2", a.codciu.left(2));
+  elemento(dfa, "DFA_3", a.zona);
+  elemento(dfa, "DFA_4", a.codciu);
+  elemento(dfa, "DFA_5", a.pais_nombre);
+  elemento(dfa, "DFA_6", a.dpto);
+  elemento(dfa, "DFA_7", a.ciudad);
+  elemento(dfa, "DFA_8", a.dfa_direccion);
+  elemento(bloque(adq, "ICR"), "ICR_1", a.matricula);
+  if (a.cda) {
+    auto cda = bloque(adq, "CDA");
+    elemento(cda, "CDA_1", "1");
+    elemento(cda, "CDA_2", a.contacto);
+    elemento(cda, "CDA_3", a.telefono);
+    elemento(cda, "CDA_4", a.email);
+  }
+  auto gta = bloque(adq, "GTA");
+  elemento(gta, "GTA_1", "01");
+  elemento(gta, "GTA_2", "IVA");
+}
+
+// VAT by rate in its TIM: the exempt base, then every rate's base and tax (16 % included) as grupo gives them.
+void iva_por_tasa(pugi::xml_node raiz, const VistaFactura& v, const QString& cur,
+                  const std::function<std::pair<Decimal, Decimal>(int porcentaje)>& grupo) {
+  auto t = tim(raiz, false, fijo(v.dec("IVAMONTO")), cur);
+  const Decimal exento = v.dec("SUMAEX");
+  if (!exento.esCero()) imp(t, cur, "01", fijo(exento), "0.00", "0.00");
+  for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
+    const auto [base, iva] = grupo(porcentaje);
+    if (!base.esCero()) imp(t, cur, "01", fijo(base), fijo(iva), tasa);
+  }
+}
+
+// The lines' item discounts, when any line has one (for TDC).
+std::optional<Decimal> descuentos_lineas(const VistaFactura& v) {
+  Decimal dtoit;
+  bool hay = false;
+  for (int i = 0; i < v.filas(); ++i) {
+    if (v.valor("DTOITMONTO", i).isNull()) continue;
+    hay = true;
+    dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
+  }
+  return hay ? std::optional<Decimal>(dtoit) : std::nullopt;
+}
+
+// The numbering authorisation.
+void drf(pugi::xml_node raiz, const QString& numero, const QVariant& fecha, const QVariant& vence, const QString& pref,
+         const QString& inicial, const QString& final_) {
+  auto x = bloque(raiz, "DRF");
+  elemento(x, "DRF_1", numero);
+  elemento(x, "DRF_2", guion(fecha));
+  elemento(x, "DRF_3", guion(vence));
+  elemento(x, "DRF_4", pref);
+  elemento(x, "DRF_5", sin_ceros(inicial));
+  elemento(x, "DRF_6", sin_ceros(final_));
+}
+
 QByteArray factura(Envio& e, const VistaFactura& v) {
   // Every look-up in one read-only transaction.
   kv::Transaction db(*e.db, true);
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QVariantList id{e.id};
   auto uno = [&](const QString& sql, const QVariantList& p) { return txt(kv::valor_unico(db, sql, p)); };
-  static const ValoresPrincipal vacio;
-  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
 
   // Which rows are lines of the invoice: text rows (".t", four blanks) are not.
   std::vector<int> lineas;
@@ -382,90 +509,33 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
       tipo = "03";
   }
   {
-    auto enc = bloque(raiz, "ENC");
-    elemento(enc, "ENC_1", "INVOIC");
-    elemento(enc, "ENC_2", cia.nit_compania);
-    elemento(enc, "ENC_3", nit);
-    elemento(enc, "ENC_4", "UBL 2.1");
-    elemento(enc, "ENC_5", "DIAN 2.1");
-    elemento(enc, "ENC_6", pref + sin_ceros(numero));
-    elemento(enc, "ENC_7", v.fecha("FECHA"));
-    elemento(enc, "ENC_8", v.hora() + "-05:00");
-    elemento(enc, "ENC_9", tipo);
-    elemento(enc, "ENC_10", "COP");
+    auto x = abrir_enc(raiz, "INVOIC", nit, pref + sin_ceros(numero), v.fecha("FECHA"));
+    elemento(x, "ENC_8", v.hora() + "-05:00");
+    elemento(x, "ENC_9", tipo);
+    elemento(x, "ENC_10", "COP");
     // The print rows carry no count of lines: the lines written below.
-    elemento(enc, "ENC_15", v.valor("NUMITEMS").isNull() ? QString::number(lineas.size()) : v.texto("NUMITEMS"));
-    elemento(enc, "ENC_20", e.modo_debug_fe ? "2" : "1");
-    elemento(enc, "ENC_21", "10");
+    elemento(x, "ENC_15", v.valor("NUMITEMS").isNull() ? QString::number(lineas.size()) : v.texto("NUMITEMS"));
+    elemento(x, "ENC_20", e.modo_debug_fe ? "2" : "1");
+    elemento(x, "ENC_21", "10");
   }
   emisor(raiz, db, pref, true, false);
 
   // ADQ
   {
-    const auto r = kv::filas(db,
-                             "SELECT IIF(TIID_NATUR = 'J', 1, 2), TIID_CODIGO, TERC_NOM, TERC_NOMBRE1 || ' ' || "
-                             "IIF(TERC_NOMBRE2 IS NULL, '', TERC_NOMBRE2), TERC_APELLIDO1 || ' ' || "
-                             "IIF(TERC_APELLIDO2 IS NULL, '', TERC_APELLIDO2), TERC_ZONAPOSTAL, TERC_EMAIL, "
-                             "TERC_MATRICULA, TERC_RESPRUT FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
-                             "T.TERC_TIPOID = TI.TIID_COD",
-                             {nit});
-    auto c = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
-    const QString organizacion = r.empty() ? "2" : c(0);
-    QString nombre = c(2);
+    Adquirente a = leer_adquirente(db, nit);
     if (conf_fe("ENVIAR NOMBRE DEL CLIENTE EN OBSERVACIONES EN FACTURA ELECTRONICA") == "SI") {
       const QString n = nombre_de_observaciones(v.crudo("OBS"));
-      if (!n.isEmpty()) nombre = n;
+      if (!n.isEmpty()) a.nombre = n;
     }
-    nombre = codificado(nombre);
-    const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
-    auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
-    QString codciu =
+    a.nombre = codificado(a.nombre);
+    const QString sucursal =
         uno("SELECT CIUD_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?", {nit, v.texto("SUCUR")});
-    if (codciu.isEmpty()) codciu = l(2);
-    auto adq = bloque(raiz, "ADQ");
-    elemento(adq, "ADQ_1", organizacion);
-    elemento(adq, "ADQ_2", nit);
-    elemento(adq, "ADQ_3", c(1));
-    elemento(adq, "ADQ_6", nombre);
-    elemento(adq, "ADQ_7", nombre);
-    if (organizacion == "2") {
-      elemento(adq, "ADQ_8", c(3));
-      elemento(adq, "ADQ_9", c(4));
-      elemento(adq, "ADQ_24", nit);
-    }
-    elemento(adq, "ADQ_10", v.texto("DIRECCION"));
-    elemento(adq, "ADQ_11", codciu.left(2));
-    elemento(adq, "ADQ_13", l(0));
-    elemento(adq, "ADQ_14", c(5));
-    elemento(adq, "ADQ_15", l(3));
-    elemento(adq, "ADQ_19", l(1));
-    elemento(adq, "ADQ_21", l(4));
-    elemento(adq, "ADQ_22", v.texto("DV"));
-    elemento(adq, "ADQ_23", codciu);
-    elemento(bloque(adq, "TCR"), "TCR_1", c(8));
-    auto ila = bloque(adq, "ILA");
-    elemento(ila, "ILA_1", nombre);
-    elemento(ila, "ILA_2", nit);
-    elemento(ila, "ILA_3", c(1));
-    elemento(ila, "ILA_4", v.texto("DV"));
-    auto dfa = bloque(adq, "DFA");
-    elemento(dfa, "DFA_1", l(3));
-    elemento(dfa, "DFA_2", codciu.left(2));
-    elemento(dfa, "DFA_3", c(5));
-    elemento(dfa, "DFA_4", codciu);
-    elemento(dfa, "DFA_5", l(4));
-    elemento(dfa, "DFA_6", l(1));
-    elemento(dfa, "DFA_7", l(0));
-    elemento(dfa, "DFA_8", v.texto("DIRECCION"));
-    elemento(bloque(adq, "ICR"), "ICR_1", c(7));
-    auto cda = bloque(adq, "CDA");
-    elemento(cda, "CDA_1", "1");
-    elemento(cda, "CDA_2", v.texto("CONTACTO"));
-    elemento(cda, "CDA_3", v.texto("TELEFONO"));
-    elemento(cda, "CDA_4", c(6));
-    auto gta = bloque(adq, "GTA");
-    elemento(gta, "GTA_1", "01");
-    elemento(gta, "GTA_2", "IVA");
+    if (!sucursal.isEmpty()) a.codciu = sucursal;
+    a.dv = v.texto("DV");
+    a.direccion = a.dfa_direccion = v.texto("DIRECCION");
+    a.contacto = v.texto("CONTACTO");
+    a.telefono = v.texto("TELEFONO");
+    adquirente(raiz, a);
   }
 
   const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), consumo = v.dec("TOTCONSUMO"),
@@ -479,25 +549,15 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
                              "SELECT AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, AUTO_FINAL FROM AUTORIZACIONES WHERE "
                              "TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
                              {pref, v.texto("AUTORIZACION")});
-    auto drf = bloque(raiz, "DRF");
-    elemento(drf, "DRF_1", v.texto("AUTORIZACION"));
-    elemento(drf, "DRF_2", a.empty() ? QString() : guion(a[0][0]));
-    elemento(drf, "DRF_3", a.empty() ? QString() : guion(a[0][1]));
-    elemento(drf, "DRF_4", pref);
-    elemento(drf, "DRF_5", a.empty() ? QString() : sin_ceros(txt(a[0][2])));
-    elemento(drf, "DRF_6", a.empty() ? QString() : sin_ceros(txt(a[0][3])));
+    auto c = [&](int i) { return a.empty() ? QVariant() : a[0][i]; };
+    drf(raiz, v.texto("AUTORIZACION"), c(0), c(1), pref, txt(c(2)), txt(c(3)));
   }
 
   // TIM: VAT always, by rate; every code of a rate counts (16 % included).
-  {
-    auto t = tim(raiz, false, fijo(iva), "COP");
-    const Decimal exento = v.dec("SUMAEX");
-    if (!exento.esCero()) imp(t, "COP", "01", fijo(exento), "0.00", "0.00");
-    for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
-      const Grupo g = grupo_iva(db, v, porcentaje);
-      if (!g.base.esCero()) imp(t, "COP", "01", fijo(g.base), fijo(g.iva), tasa);
-    }
-  }
+  iva_por_tasa(raiz, v, "COP", [&](int porcentaje) {
+    const Grupo g = grupo_iva(db, v, porcentaje);
+    return std::pair{g.base, g.iva};
+  });
   const QString articulo_bolsa = conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
   if (!consumo.esCero()) {
     auto t = tim(raiz, false, fijo(consumo), "COP");
@@ -542,17 +602,9 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
                              id);
     const QString iso = m.empty() ? QString() : txt(m[0][0]);
     const Decimal tasa = iso.isEmpty() ? Decimal(1) : kv::decimal_de(m[0][1]);
-    if (!tasa.esCero() && tasa != Decimal(1)) {
-      Decimal dtoit;
-      bool hay_dtoit = false;
-      for (int i = 0; i < v.filas(); ++i) {
-        if (v.valor("DTOITMONTO", i).isNull()) continue;
-        hay_dtoit = true;
-        dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
-      }
-      bloque_tdc(raiz, {iso, tasa, subtotal, hay_dtoit ? std::optional<Decimal>(dtoit) : std::nullopt, iva, consumo,
-                        bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo});
-    }
+    if (!tasa.esCero() && tasa != Decimal(1))
+      bloque_tdc(raiz, {iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra, adicional, dto,
+                        rtefte, rteiva, rteica, anticipo});
   }
 
   // MEP
@@ -599,8 +651,6 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
   }
   const ReferenciaNota ref = leer_referencia_nota(att, c.tipo, id);
   kv::Transaction db(att, true);
-  static const ValoresPrincipal vacio;
-  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
 
   const QString pref = v.texto(f.devolucion ? "PREF" : "PREFIJO"), numero = v.texto("NUMERO");
   const QString nit = v.texto("NIT");
@@ -631,14 +681,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
 
   // ENC
   {
-    auto enc = bloque(raiz, "ENC");
-    elemento(enc, "ENC_1", f.debito ? "ND" : "NC");
-    elemento(enc, "ENC_2", cia.nit_compania);
-    elemento(enc, "ENC_3", nit);
-    elemento(enc, "ENC_4", "UBL 2.1");
-    elemento(enc, "ENC_5", "DIAN 2.1");
-    elemento(enc, "ENC_6", pref + sin_ceros(numero));
-    elemento(enc, "ENC_7", v.fecha("FECHA"));
+    auto enc = abrir_enc(raiz, f.debito ? "ND" : "NC", nit, pref + sin_ceros(numero), v.fecha("FECHA"));
     if (f.devolucion) {
       const QVariant h = v.valor("HORA");
       elemento(enc, "ENC_8", (h.isNull() ? QString() : h.toTime().toString("HH:mm:ss")) + "-05:00");
@@ -664,67 +707,15 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
 
   // ADQ
   {
-    const auto r = kv::filas(db,
-                             "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_NOMBRE1 || ' ' "
-                             "|| IIF(T.TERC_NOMBRE2 IS NULL, '', T.TERC_NOMBRE2), T.TERC_APELLIDO1 || ' ' || "
-                             "IIF(T.TERC_APELLIDO2 IS NULL, '', T.TERC_APELLIDO2), T.TERC_ZONAPOSTAL, T.TERC_EMAIL, "
-                             "T.TERC_MATRICULA, T.TERC_RESPRUT, T.TERC_DIR, T.TERC_DV FROM TIPO_ID TI, TERCEROS T "
-                             "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
-                             {nit});
-    auto cl = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
-    const QString natur = r.empty() ? "2" : cl(0);
-    const QString nombre = codificado(cl(2));
-    const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
-    auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
-    const QString codciu = l(2);
-    const QString dv = f.devolucion ? v.texto("DV") : cl(10);
-    auto adq = bloque(raiz, "ADQ");
-    elemento(adq, "ADQ_1", natur);
-    elemento(adq, "ADQ_2", nit);
-    elemento(adq, "ADQ_3", cl(1));
-    elemento(adq, "ADQ_6", nombre);
-    elemento(adq, "ADQ_7", nombre);
-    if (natur == "2") {
-      elemento(adq, "ADQ_8", cl(3));
-      elemento(adq, "ADQ_9", cl(4));
-      elemento(adq, "ADQ_24", nit);
-    }
-    elemento(adq, "ADQ_10", v.texto(f.devolucion ? "DIRECCION" : "DIR"));
-    elemento(adq, "ADQ_11", codciu.left(2));
-    elemento(adq, "ADQ_13", l(0));
-    elemento(adq, "ADQ_14", cl(5));
-    elemento(adq, "ADQ_15", l(3));
-    elemento(adq, "ADQ_19", l(1));
-    elemento(adq, "ADQ_21", l(4));
-    elemento(adq, "ADQ_22", dv);
-    elemento(adq, "ADQ_23", codciu);
-    elemento(bloque(adq, "TCR"), "TCR_1", cl(8));
-    auto ila = bloque(adq, "ILA");
-    elemento(ila, "ILA_1", nombre);
-    elemento(ila, "ILA_2", nit);
-    elemento(ila, "ILA_3", cl(1));
-    elemento(ila, "ILA_4", dv);
-    auto dfa = bloque(adq, "DFA");
-    elemento(dfa, "DFA_1", l(3));
-    elemento(dfa, "DFA_2", codciu.left(2));
-    elemento(dfa, "DFA_3", cl(5));
-    elemento(dfa, "DFA_4", codciu);
-    elemento(dfa, "DFA_5", l(4));
-    elemento(dfa, "DFA_6", l(1));
-    elemento(dfa, "DFA_7", l(0));
-    elemento(dfa, "DFA_8", f.devolucion ? cl(9) : QString());
-    elemento(bloque(adq, "ICR"), "ICR_1", cl(7));
-    const QString contacto = v.texto("CONTACTO");
-    if (f.devolucion || !contacto.isEmpty()) {
-      auto cda = bloque(adq, "CDA");
-      elemento(cda, "CDA_1", "1");
-      elemento(cda, "CDA_2", contacto);
-      elemento(cda, "CDA_3", v.texto(f.devolucion ? "TELEFONO" : "TEL"));
-      elemento(cda, "CDA_4", cl(6));
-    }
-    auto gta = bloque(adq, "GTA");
-    elemento(gta, "GTA_1", "01");
-    elemento(gta, "GTA_2", "IVA");
+    Adquirente a = leer_adquirente(db, nit);
+    a.nombre = codificado(a.nombre);
+    if (f.devolucion) a.dv = v.texto("DV");
+    a.direccion = v.texto(f.devolucion ? "DIRECCION" : "DIR");
+    if (f.devolucion) a.dfa_direccion = a.dir;
+    a.contacto = v.texto("CONTACTO");
+    a.cda = f.devolucion || !a.contacto.isEmpty();
+    a.telefono = v.texto(f.devolucion ? "TELEFONO" : "TEL");
+    adquirente(raiz, a);
   }
 
   const Decimal dto = v.dec("DTOMONTO");
@@ -736,17 +727,10 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
                   totalfac = v.dec("TOTALFAC"), extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL");
     totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), cur);
     // VAT by rate: every code of a rate adds its base and tax (16 % included), codes past the print rows' too.
-    {
-      auto t = tim(raiz, false, fijo(iva), cur);
-      const Decimal exento = v.dec("SUMAEX");
-      if (!exento.esCero()) imp(t, cur, "01", fijo(exento), "0.00", "0.00");
-      for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
-        const auto g = kv::filas(db, "SELECT BASE, IVA FROM FE_DEVOLUCION_TARIFA(?, ?)", {id, porcentaje});
-        const Decimal base = g.empty() ? Decimal() : kv::decimal_de(g[0][0]);
-        const Decimal impuesto = g.empty() ? Decimal() : kv::decimal_de(g[0][1]);
-        if (!base.esCero()) imp(t, cur, "01", fijo(base), fijo(impuesto), tasa);
-      }
-    }
+    iva_por_tasa(raiz, v, cur, [&](int porcentaje) {
+      const auto g = kv::filas(db, "SELECT BASE, IVA FROM FE_DEVOLUCION_TARIFA(?, ?)", {id, porcentaje});
+      return g.empty() ? std::pair<Decimal, Decimal>{} : std::pair{kv::decimal_de(g[0][0]), kv::decimal_de(g[0][1])};
+    });
     const auto q = kv::filas(db, "SELECT Q_CONSUMO, Q_BOLSA FROM FE_DEVOLUCION_CANTIDADES(?, ?)",
                              {id, conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR")});
     const Decimal q_consumo = q.empty() ? Decimal() : kv::decimal_de(q[0][0]);
@@ -757,18 +741,9 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
 
     // TDC: a rate other than 0 and 1; the amounts divided by it.
     const Decimal tasa = ref.tasa;
-    if (!tasa.esCero() && tasa != Decimal(1)) {
-      Decimal dtoit;
-      bool hay_dtoit = false;
-      for (int i = 0; i < v.filas(); ++i) {
-        if (v.valor("DTOITMONTO", i).isNull()) continue;
-        hay_dtoit = true;
-        dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
-      }
-      bloque_tdc(raiz, {ref.moneda_iso, tasa, subtotal, hay_dtoit ? std::optional<Decimal>(dtoit) : std::nullopt, iva,
-                        consumo, bolsa, totalfac, extra, adicional, dto, v.dec("RTEFTEMONTO"), v.dec("RTEIVAMONTO"),
-                        v.dec("RTEICAMONTO"), Decimal()});
-    }
+    if (!tasa.esCero() && tasa != Decimal(1))
+      bloque_tdc(raiz, {ref.moneda_iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra,
+                        adicional, dto, v.dec("RTEFTEMONTO"), v.dec("RTEIVAMONTO"), v.dec("RTEICAMONTO"), Decimal()});
   } else {
     const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
     totales(raiz, sin_entero(monto_ - dto), sin_entero(total), sin_entero(total + dto), cur);
@@ -809,14 +784,8 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
     elemento(r, "REF_4", ref.factura_cufe);
     elemento(r, "REF_5", "CUFE-SHA384");
   }
-  auto drf = [&] {
-    auto x = bloque(raiz, "DRF");
-    elemento(x, "DRF_1", ref.auto_numero);
-    elemento(x, "DRF_2", guion(ref.auto_fecha));
-    elemento(x, "DRF_3", guion(ref.auto_vence));
-    elemento(x, "DRF_4", pref);
-    elemento(x, "DRF_5", sin_ceros(ref.auto_inicial));
-    elemento(x, "DRF_6", sin_ceros(ref.auto_final));
+  auto autorizacion = [&] {
+    drf(raiz, ref.auto_numero, ref.auto_fecha, ref.auto_vence, pref, ref.auto_inicial, ref.auto_final);
   };
   auto mep = [&] {
     auto x = bloque(raiz, "MEP");
@@ -835,14 +804,14 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
     }
   };
   if (f.devolucion) {
-    if (ref.hay_autorizacion) drf();
+    if (ref.hay_autorizacion) autorizacion();
     mep();
   } else if (f.debito) {
-    if (con_referencia) drf();
+    if (con_referencia) autorizacion();
     mep();
   } else if (con_referencia) {
     mep();
-    drf();
+    autorizacion();
   }
 
   // ITE
@@ -1010,7 +979,7 @@ void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
   const bool factura_ = e.clase->clase == Clase::Factura;
-  const VistaFactura v(*e.db, *e.clase, e.id, false, {}, factura_ ? nullptr : &alias());
+  const VistaFactura v(*e.db, *e.clase, e.id, false, {}, factura_ ? nullptr : &alias_notas());
   return documento_facturatech(e, v, error, aviso);
 }
 

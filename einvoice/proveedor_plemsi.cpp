@@ -36,16 +36,7 @@ const ClasePlemsi& clase_plemsi(Clase k) {
   static const ClasePlemsi devolucion{"billing/credit", "Enviar Devolucion ", true, "QRCode", false};
   static const ClasePlemsi debito{"billing/debit", "Enviar FACTURA ", false, "QRStr", false};
   static const ClasePlemsi credito{"billing/credit", "Enviar FACTURA ", false, "QRCode", false};
-  switch (k) {
-    case Clase::Factura:
-      return factura;
-    case Clase::Devolucion:
-      return devolucion;
-    case Clase::Debito:
-      return debito;
-    default:
-      return credito;
-  }
+  return por_clase(k, factura, devolucion, debito, credito);
 }
 
 // The line total as the print rows give it, from the stored line.
@@ -805,7 +796,9 @@ void ruta_plemsi(Envio& e) {
   // The answer: accepted, its CUDE, the document it names.
   const auto j = leer_respuesta(r.cuerpo);
   const bool exito = j && j->is_object() && j->contains("success") && (*j)["success"] == true;
-  const QString codigo = !j ? QString() : t.siguiente ? valor_antes_de(*j, "cude", t.siguiente) : buscar_texto(*j, "cude");
+  const QString codigo = !j            ? QString()
+                         : t.siguiente ? valor_antes_de(*j, "cude", t.siguiente)
+                                       : buscar_texto(*j, "cude");
   if ((t.exito && !exito) || !codigo_valido(codigo, 120)) return avisar(e, sin_codigo(e));
   if (const QString m = otro_documento(e, e.prefijo, sin_ceros(e.numero), documento_nombrado(*j, "prefix", "number"));
       !m.isEmpty())

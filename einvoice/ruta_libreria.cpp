@@ -45,84 +45,38 @@ struct ClaseLibreria {
 };
 
 const ClaseLibreria& clase_libreria(Clase k) {
-  static const ClaseLibreria factura{true,
-                                     true,
-                                     false,
-                                     false,
-                                     false,
-                                     true,
-                                     true,
-                                     false,
-                                     false,
-                                     true,
-                                     false,
-                                     true,
-                                     "FACT_FECHADIAN",
-                                     false,
-                                     "FACT_ESTADO",
-                                     "",
-                                     "Error de comunicación enviando la Factura electrónica "};
-  static const ClaseLibreria devolucion{true,
-                                        true,
-                                        true,
-                                        true,
-                                        false,
-                                        false,
-                                        false,
-                                        false,
-                                        true,
-                                        true,
-                                        true,
-                                        false,
-                                        "DEVT_FECHADIAN",
-                                        true,
-                                        "DEVT_ESTADO",
-                                        "Error enviando nota crédito electrónica:",
-                                        "Error enviando la Nota Crédito electrónica "};
-  static const ClaseLibreria debito{false,
-                                    false,
-                                    true,
-                                    false,
-                                    false,
-                                    false,
-                                    false,
-                                    true,
-                                    false,
-                                    false,
-                                    false,
-                                    false,
-                                    nullptr,
-                                    false,
-                                    nullptr,
-                                    "Error enviando nota débito electrónica:",
-                                    "Error enviando la Nota débito electrónica "};
-  static const ClaseLibreria credito{false,
-                                     false,
-                                     true,
-                                     false,
-                                     true,
-                                     false,
-                                     false,
-                                     true,
-                                     false,
-                                     false,
-                                     false,
-                                     false,
-                                     nullptr,
-                                     false,
-                                     nullptr,
-                                     "Error enviando nota crédito electrónica:",
-                                     "Error enviando la Nota Crédito electrónica "};
-  switch (k) {
-    case Clase::Factura:
-      return factura;
-    case Clase::Devolucion:
-      return devolucion;
-    case Clase::Debito:
-      return debito;
-    default:
-      return credito;
-  }
+  static const ClaseLibreria factura{.cadena22 = true,
+                                     .todas_las_filas = true,
+                                     .puntos = true,
+                                     .bloquea = true,
+                                     .validada = true,
+                                     .fecha_requerida = true,
+                                     .fecha = "FACT_FECHADIAN",
+                                     .estado = "FACT_ESTADO",
+                                     .error_linea = "",
+                                     .sin_respuesta = "Error de comunicación enviando la Factura electrónica "};
+  static const ClaseLibreria devolucion{.cadena22 = true,
+                                        .todas_las_filas = true,
+                                        .ancho_corto = true,
+                                        .enviar = true,
+                                        .otro_detiene = true,
+                                        .validada = true,
+                                        .validada_detiene = true,
+                                        .fecha = "DEVT_FECHADIAN",
+                                        .fecha_texto = true,
+                                        .estado = "DEVT_ESTADO",
+                                        .error_linea = "Error enviando nota crédito electrónica:",
+                                        .sin_respuesta = "Error enviando la Nota Crédito electrónica "};
+  static const ClaseLibreria debito{.ancho_corto = true,
+                                    .linea_entera = true,
+                                    .error_linea = "Error enviando nota débito electrónica:",
+                                    .sin_respuesta = "Error enviando la Nota débito electrónica "};
+  static const ClaseLibreria credito{.ancho_corto = true,
+                                     .url_configurada = true,
+                                     .linea_entera = true,
+                                     .error_linea = "Error enviando nota crédito electrónica:",
+                                     .sin_respuesta = "Error enviando la Nota Crédito electrónica "};
+  return por_clase(k, factura, devolucion, debito, credito);
 }
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }

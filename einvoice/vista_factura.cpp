@@ -111,4 +111,10 @@ QString orden_items(const QString& ajuste) {
   return {};
 }
 
+const QHash<QString, QString>& alias_notas() {
+  static const QHash<QString, QString> a{
+      {"PRSINIVA", "PRUNIT"}, {"IMPBOLSA", "ITIMPBA"}, {"TOTIMPBOLSA", "TOTIMPBA"}, {"TEL", "TELEFONO"}};
+  return a;
+}
+
 }  // namespace kv::fe

@@ -59,6 +59,10 @@ class VistaFactura {
   QHash<QString, int> indices_;  // upper-case column name -> field; a route reads many columns per row
 };
 
+// The invoice's names of the notes' print-row values, for the builders that read every kind by the invoice's
+// names: the price before VAT, the bag tax and its total, the telephone.
+const QHash<QString, QString>& alias_notas();
+
 // The ORDER BY of the print rows that "ORDENAR ITEMS POR CODIGO DE ARTICULO" asks for; empty for any other value.
 QString orden_items(const QString& ajuste);
 
