@@ -424,7 +424,8 @@ void ruta_libreria(Envio& e) {
     return;
   }
   QTextStream in(&f);
-  QString ultima_linea;
+  e.proveedor_fe = "el proveedor";
+  QString ultima_linea, otra;  // otra: an accepted line's other document
   bool hecha = false;
   while (!in.atEnd() && !hecha) {
     const QString crudo = in.readLine();
@@ -442,6 +443,7 @@ void ruta_libreria(Envio& e) {
     }
     // Another document's answer, or one without a code, decides nothing for this one.
     if (campos.value(2) != documento(e)) {
+      if (!campos.value(3).isEmpty()) otra = campos.value(2);
       if (t.otro_detiene) break;
       continue;
     }
@@ -461,7 +463,6 @@ void ruta_libreria(Envio& e) {
       columnas.emplace_back(t.fecha, t.fecha_texto ? QVariant(l.fecha_dian) : fecha ? QVariant(*fecha) : QVariant());
     if (t.estado && estado == "201") columnas.emplace_back(t.estado, 99);
     if (e.clase->cufe && !e.cufe_factura.isEmpty()) columnas.emplace_back(e.clase->cufe, e.cufe_factura);
-    e.proveedor_fe = "el proveedor";
     if (!guardar_codigo(e, codigo, columnas)) return;
     hecha = !factura || pasos_factura(e, campos, codigo_adjunto, carpeta);
     if (k == Clase::Devolucion) e.nombre_pdf = kv::net::nombre_seguro(campos.value(10));
@@ -469,7 +470,11 @@ void ruta_libreria(Envio& e) {
   f.close();
   // 6. The outcome.
   if (!hecha) {
-    if (factura) e.mensaje("Error enviando la Factura electrónica: " + ultima_linea);
+    // The invoice's message holds the last line read; a note says which document the answer was for.
+    if (factura)
+      e.mensaje("Error enviando la Factura electrónica: " + ultima_linea);
+    else if (!otra.isEmpty())
+      e.mensaje(otro_documento(e, documento(e), otra));
     return;
   }
   QFile::remove(factura ? respuesta : carpeta + "/" + kv::net::nombre_seguro(documento(e) + ".txt"));

@@ -149,13 +149,16 @@ QString otro_documento(const Envio& e, const QString& prefijo, const QString& nu
       !d.numero.isEmpty() && numero_comparable(d.numero, d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) !=
                                  numero_comparable(numero, prefijo.trimmed());
   if (!otro_prefijo && !otro_numero) return {};
-  const QString nombrada =
-      (d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) + (d.numero.isEmpty() ? numero : d.numero);
+  return otro_documento(e, prefijo.trimmed() + numero_comparable(numero, prefijo.trimmed()),
+                        (d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) + (d.numero.isEmpty() ? numero : d.numero));
+}
+
+QString otro_documento(const Envio& e, const QString& enviado, const QString& nombrado) {
   const QString documento = e.clase ? QString::fromUtf8(e.clase->documento) : QString("la factura");
   const QString codigo = e.clase ? QString::fromUtf8(e.clase->nombre_codigo) : QString("CUFE");
-  return titulo_documento(e) + " no quedó enviada: la respuesta de " + e.proveedor_fe + " es de " + documento + " " +
-         nombrada + ", no de la enviada (" + prefijo.trimmed() + numero_comparable(numero, prefijo.trimmed()) +
-         "); no se guardó su " + codigo + ".";
+  const QString de = e.proveedor_fe.startsWith("el ") ? "del " + e.proveedor_fe.mid(3) : "de " + e.proveedor_fe;
+  return titulo_documento(e) + " no quedó enviada: la respuesta " + de + " es de " + documento + " " + nombrado +
+         ", no de la enviada (" + enviado + "); no se guardó su " + codigo + ".";
 }
 
 bool guardar_codigo(Envio& e, const QString& codigo, const std::vector<std::pair<QString, QVariant>>& columnas) {

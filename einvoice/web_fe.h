@@ -54,6 +54,8 @@ struct DocumentoNombrado {
 // as numbers, without leading zeros; a copy of the prefix before the number does not count) other than the ones
 // sent. Empty when it names this one or none.
 QString otro_documento(const Envio& e, const QString& prefijo, const QString& numero, const DocumentoNombrado& d);
+// The message itself: the document sent and the one the answer names, each as prefix and number.
+QString otro_documento(const Envio& e, const QString& enviado, const QString& nombrado);
 
 // The write-back of an accepted document: its code, and the route's other columns, in one statement that
 // writes only while the document has no code; a failure is said with the code so it is not lost. True when the

@@ -323,7 +323,8 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
       {"devolución: otro documento",
        33,
        "x|200|DVE9|C9|2026-12-16 10:00:00|||||1|\nx|200|DVE1|C1|2026-12-16 10:00:00|||||1|\n",
-       {},
+       {"La Nota Crédito electrónica DVE00000001 no quedó enviada: la respuesta del proveedor es de la devolución "
+        "DVE9, no de la enviada (DVE1); no se guardó su CUDE."},
        ""},
       {"devolución: no validada", 33, "x|200|DVE1|C1|2026-12-16 10:00:00|||||0|\n", {no_aprobada}, ""},
       {"devolución: rechazada",
@@ -340,6 +341,12 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
       {"débito: otro documento y luego el suyo", 41, "x|200|NDE2|CD9\nx|200|NDE1|CD1\n", {}, "CD1"},
       {"débito: aceptada sin código", 41, "x|200|NDE1|\n", {}, ""},
       {"débito: sin archivo", 41, "SIN ARCHIVO", {"Error enviando la Nota débito electrónica NDE000001"}, ""},
+      {"crédito: solo otro documento",
+       42,
+       "x|200|NCE7|CC7\n",
+       {"La Nota Crédito electrónica NCE000001 no quedó enviada: la respuesta del proveedor es de la nota crédito "
+        "NCE7, no de la enviada (NCE1); no se guardó su CUDE."},
+       ""},
       {"crédito: aceptada", 42, "x|201|NCE1|CC1\n", {}, "CC1"},
   };
   for (const Caso& c : casos) {
@@ -362,7 +369,7 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
   // The credit note went through its invoice's row: the URL of configuration, the invoice's CUFE beside the code,
   // its answer file named after it in the receivables' private folder.
   EXPECT_EQ(valor("SELECT NCCL_CUFE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?", {id_nc}), "cufe-fe1234");
-  const QStringList a = argumentos("EnviarCustom", 4);
+  const QStringList a = argumentos("EnviarCustom", 5);
   ASSERT_EQ(a.size(), 18) << llamadas().toStdString();
   EXPECT_EQ(QDir(a[0]).canonicalPath(), QDir(carpeta_notas()).canonicalPath());
   EXPECT_EQ(a[1], "https://hka.example/ws");
