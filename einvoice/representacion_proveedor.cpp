@@ -18,6 +18,7 @@
 #include "einvoice/modulo_proveedor.h"
 #include "einvoice/proveedores.h"
 #include "einvoice/rutas.h"
+#include "einvoice/web_fe.h"
 #include "einvoice/xml_fe.h"
 #include "net/descarga_pdf.h"
 #include "net/nombres_seguros.h"
@@ -144,7 +145,7 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
     kv::net::RegistroPeticiones registro(p.dir_instalacion, kLogRest);
     registro.anotar("Consultar estado FACTURA " + p.prefijo + p.numero + "\r\n" + a.traza);
     if (!a.exito()) {
-      p.mensaje(fdm->Htmldecode(a.error.isEmpty() ? a.texto() : a.error));
+      p.mensaje(a.error.isEmpty() ? decodificado(a.texto()) : a.error);
       return true;
     }
     // The address is fetched as given, over the process's verified client for its server.
