@@ -13,7 +13,7 @@ namespace {
 QString fecha_iso(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd"); }
 }  // namespace
 
-namespace notas_web {
+namespace datos_web {
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
@@ -139,5 +139,5 @@ QByteArray texto_nota(const Json& d, bool salto_inicial) {
   return salto_inicial ? "\r\n" + texto_documento(d) : texto_documento(d);
 }
 
-}  // namespace notas_web
+}  // namespace datos_web
 }  // namespace kv::fe

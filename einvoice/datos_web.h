@@ -9,7 +9,7 @@
 #include "einvoice/envio.h"
 #include "einvoice/json_fe.h"
 
-namespace kv::fe::notas_web {
+namespace kv::fe::datos_web {
 
 // The customer of a note: the TERCEROS row of a NIT joined with its identification type, and CODPT of
 // CIUDAD_TERCERO for it.
@@ -65,4 +65,4 @@ Json cuatro_decimales(Decimal d);
 // A document as it goes on the wire, after a CR LF or from its opening brace.
 QByteArray texto_nota(const Json& d, bool salto_inicial);
 
-}  // namespace kv::fe::notas_web
+}  // namespace kv::fe::datos_web

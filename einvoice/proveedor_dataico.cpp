@@ -109,7 +109,7 @@ Json items(const VistaFactura& v, const ClaseDataico& k) {
     it["quantity"] = numero(v.dec("CANT", i));
     it["description"] = cadena(v.texto("ARTIDES", i));
     it["measuring-unit"] = "94";
-    const Decimal sin_iva = v.dec("PRSINIVA", i);
+    const Decimal sin_iva = v.precio_sin_iva(i);
     it["price"] = numero(sin_iva);
     if (sin_iva.esCero()) it["original_price"] = numero(v.dec("PRUNIT", i));
     const Decimal dto = v.dec("DTOITPORC", i);
@@ -186,7 +186,8 @@ void cabecera_nota(Envio& e, const VistaFactura& v, Json& d) {
 
 QByteArray documento_dataico(Envio& e, QString& error) {
   const bool factura = e.clase->clase == Clase::Factura;
-  const VistaFactura v(*e.db, *e.clase, e.id, false, {}, factura ? nullptr : &alias_notas());
+  // A note's rows in the currency its print window shows.
+  const VistaFactura v(*e.db, *e.clase, e.id, !factura && e.moneda_extranjera, {}, factura ? nullptr : &alias_notas());
   return documento_dataico(e, v, error);
 }
 

@@ -15,7 +15,7 @@
 
 namespace kv::fe {
 
-using namespace notas_web;
+using namespace datos_web;
 
 namespace {
 
@@ -251,7 +251,8 @@ QString responsabilidad_dianketrova(const QString& resprut) {
 }
 
 QByteArray documento_dianketrova(Envio& e, QString& error) {
-  const VistaFactura v(*e.db, *e.clase, e.id);
+  // A note's rows in the currency its print window shows.
+  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase != Clase::Factura && e.moneda_extranjera);
   return documento_dianketrova(e, v, error);
 }
 

@@ -786,7 +786,7 @@ QByteArray documento_dispapeles(Envio& e, QString& error) {
     return factura(e, v, error);
   }
   nota::Datos n;
-  if (!nota::leer(*e.db, *e.clase, e.id, false, n, error)) return {};
+  if (!nota::leer(*e.db, *e.clase, e.id, e.moneda_extranjera, n, error)) return {};
   return nota::documento_dispapeles(*e.db, n, e.proveedor, error);
 }
 

@@ -201,7 +201,7 @@ void totales(pugi::xml_node raiz, const QString& neto, const QString& total, con
 // return) is a sample: its reference price in IPA.
 void linea(pugi::xml_node raiz, const VistaFactura& v, int i, int n, const QString& cur, bool factura,
            const QHash<int, QStringList>& mandantes) {
-  const Decimal cant = v.dec("CANT", i), subtotit = v.dec("SUBTOTIT", i), prsiniva = v.dec("PRSINIVA", i),
+  const Decimal cant = v.dec("CANT", i), subtotit = v.dec("SUBTOTIT", i), prsiniva = v.precio_sin_iva(i),
                 total = v.dec("TOTAL", i), dtoit = v.dec("DTOITMONTO", i), cons = v.dec("CONSUMO", i),
                 bol = v.dec("IMPBOLSA", i), inalc = v.dec("INALC", i), ivait = v.dec("IVAITMONTO", i);
   const QString articulo = v.texto("ARTICULO", i);
@@ -979,7 +979,10 @@ void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
   const bool factura_ = e.clase->clase == Clase::Factura;
-  const VistaFactura v(*e.db, *e.clase, e.id, false, {}, factura_ ? nullptr : &alias_notas());
+  // A customer note's rows in the currency its print window shows; the return's document is in pesos, its rate
+  // in TDC.
+  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase >= Clase::Debito && e.moneda_extranjera, {},
+                       factura_ ? nullptr : &alias_notas());
   return documento_facturatech(e, v, error, aviso);
 }
 

@@ -18,7 +18,7 @@
 
 namespace kv::fe {
 
-using namespace notas_web;
+using namespace datos_web;
 
 namespace {
 
@@ -582,8 +582,7 @@ QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
   for (int i = 0; i < v.filas(); ++i) {
     const Decimal cant = v.dec("CANT", i), prunit = v.dec("PRUNIT", i), subtotit = v.dec("SUBTOTIT", i);
     const Decimal dtoitporc = v.dec("DTOITPORC", i);
-    // The unit price before VAT: prices that include VAT carry the line's VAT per unit.
-    const Decimal prsiniva = dv.iva_incluido ? prunit - cociente(v.dec("IVAITMONTO", i), cant, 4) : prunit;
+    const Decimal prsiniva = v.precio_sin_iva(i);
     Json l;
     l["code"] = cadena(v.texto("ARTICULO", i));
     l["description"] = cadena(v.texto("ARTIDES", i));
@@ -758,7 +757,8 @@ QString responsabilidad_plemsi(const QString& resprut) {
 }
 
 QByteArray documento_plemsi(Envio& e, QString& error) {
-  const VistaFactura v(*e.db, *e.clase, e.id);
+  // A note's rows in the currency its print window shows.
+  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase != Clase::Factura && e.moneda_extranjera);
   return documento_plemsi(e, v, error);
 }
 

@@ -103,17 +103,23 @@ VistaFactura::Tarifa VistaFactura::tarifa(const QString& codigo) const {
   return t;
 }
 
-QString orden_items(const QString& ajuste) {
+QString orden_items(const QString& ajuste, bool con_bodega_grupo) {
   if (ajuste == "GRUPO") return " ORDER BY GRUPO, ARTIDES";
   if (ajuste == "STAND") return " ORDER BY BODITEM, STAND, ARTIDES";
   if (ajuste == "BODEGA") return " ORDER BY BODITEM, ARTIDES";
+  if (ajuste == "BODEGA+GRUPO" && con_bodega_grupo) return " ORDER BY BODITEM, GRUPO, ARTIDES";
   if (ajuste == "NOMVENDREM") return " ORDER BY NOMVENDREM, IDORI";
   return {};
 }
 
+Decimal VistaFactura::precio_sin_iva(int fila) const {
+  if (tiene("PRSINIVA")) return dec("PRSINIVA", fila);
+  if (tiene("PRNETOSINIVA")) return dec("PRNETOSINIVA", fila) + dec("DTOITMONTO", fila);
+  return dec("PRUNIT", fila);
+}
+
 const QHash<QString, QString>& alias_notas() {
-  static const QHash<QString, QString> a{
-      {"PRSINIVA", "PRUNIT"}, {"IMPBOLSA", "ITIMPBA"}, {"TOTIMPBOLSA", "TOTIMPBA"}, {"TEL", "TELEFONO"}};
+  static const QHash<QString, QString> a{{"IMPBOLSA", "ITIMPBA"}, {"TOTIMPBOLSA", "TOTIMPBA"}, {"TEL", "TELEFONO"}};
   return a;
 }
 

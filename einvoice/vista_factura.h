@@ -50,6 +50,9 @@ class VistaFactura {
     Decimal base, iva;
   };
   Tarifa tarifa(const QString& codigo) const;
+  // A line's unit price before VAT and before its discount: the invoice's PRSINIVA; on a return's rows, its price
+  // less its VAT per unit when its prices include VAT (PRNETOSINIVA with the unit discount DTOITMONTO added back).
+  Decimal precio_sin_iva(int fila) const;
 
  private:
   VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera,
@@ -60,10 +63,12 @@ class VistaFactura {
 };
 
 // The invoice's names of the notes' print-row values, for the builders that read every kind by the invoice's
-// names: the price before VAT, the bag tax and its total, the telephone.
+// names: the bag tax and its total, the telephone.
 const QHash<QString, QString>& alias_notas();
 
-// The ORDER BY of the print rows that "ORDENAR ITEMS POR CODIGO DE ARTICULO" asks for; empty for any other value.
-QString orden_items(const QString& ajuste);
+// The ORDER BY of the print rows that "ORDENAR ITEMS POR CODIGO DE ARTICULO" asks for, the one ordering of the
+// invoice's print and of its electronic documents; empty for any other value. "BODEGA+GRUPO" only where the
+// invoice print takes it (a delivery order of one warehouse keeps the procedure's order).
+QString orden_items(const QString& ajuste, bool con_bodega_grupo = true);
 
 }  // namespace kv::fe

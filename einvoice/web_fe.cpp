@@ -149,8 +149,9 @@ QString otro_documento(const Envio& e, const QString& prefijo, const QString& nu
       !d.numero.isEmpty() && numero_comparable(d.numero, d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) !=
                                  numero_comparable(numero, prefijo.trimmed());
   if (!otro_prefijo && !otro_numero) return {};
-  return otro_documento(e, prefijo.trimmed() + numero_comparable(numero, prefijo.trimmed()),
-                        (d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) + (d.numero.isEmpty() ? numero : d.numero));
+  return otro_documento(
+      e, prefijo.trimmed() + numero_comparable(numero, prefijo.trimmed()),
+      (d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) + (d.numero.isEmpty() ? numero : d.numero));
 }
 
 QString otro_documento(const Envio& e, const QString& enviado, const QString& nombrado) {

@@ -110,6 +110,7 @@ bool ImpresionNotaCartera::FormCreate() {
     envio.usuario = fdm->usuario;
     envio.tipo = clase_.tipo;
     envio.id = id_documento;
+    envio.moneda_extranjera = CBMoneda->isChecked();
     envio.mensaje = [](const QString& t) { kv::mostrar(t); };
     envio.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
     kv::fe::enviar(envio);

@@ -551,6 +551,33 @@ TEST_F(ArchivoTextoFe, TarifasMonedaYOrdenComoLaFacturaImpresa) {
   }
 }
 
+// The file's items come in the order of the invoice's print, "BODEGA+GRUPO" too: by warehouse, then group, then
+// description.
+TEST_F(ArchivoTextoFe, ItemsEnElOrdenDeLaImpresion) {
+  ejecutar(
+      "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_IVAPORC, "
+      "FADE_IVAMONTO) VALUES (62, 2, '1002', '02', 1, 9800, 5, 490)");
+  ejecutar(
+      "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_IVAPORC, "
+      "FADE_IVAMONTO) VALUES (62, 3, '1001', '01', 1, 2200, 0, 0)");
+  const auto articulos = [this] {
+    QStringList a;
+    for (const QString& l : QString::fromLatin1(recogido()).split("\r\n"))
+      if (!l.isEmpty() && l[0].isDigit() && l.count('|') == 9) a << l.section('|', 7, 7);
+    return a;
+  };
+  for (const auto& [orden, esperados] : {std::pair{"NO", QStringList{"2001", "1002", "1001"}},
+                                         std::pair{"BODEGA+GRUPO", QStringList{"1001", "2001", "1002"}},
+                                         std::pair{"GRUPO", QStringList{"1001", "1002", "2001"}}}) {
+    SCOPED_TRACE(orden);
+    configurar("ORDENAR ITEMS POR CODIGO DE ARTICULO", orden);
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+    auto x = envio();
+    kv::fe::enviar(x);
+    EXPECT_EQ(articulos(), esperados) << recogido().constData();
+  }
+}
+
 TEST_F(ArchivoTextoFe, NombreDelArchivo) {
   EXPECT_EQ(kv::fe::nombre_archivo_texto("FE-", "000123"), "FE123.txt");
   EXPECT_EQ(kv::fe::nombre_archivo_texto("F-E", "7"), "F E7.txt");

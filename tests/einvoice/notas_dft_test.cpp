@@ -185,16 +185,19 @@ class NotasDft : public ::testing::Test {
                                                        "PREF_PRE = 'NCE' AND NCCL_NUMERO = '000001'")
         .toLongLong();
   }
-  QByteArray facturatech(int tipo, bool debug = false, QString* error = nullptr, QString* aviso = nullptr) {
+  QByteArray facturatech(int tipo, bool debug = false, QString* error = nullptr, QString* aviso = nullptr,
+                         bool moneda = false) {
     QString err;
     kv::fe::Envio x = kv::test::envio_documento(e.dm->Ketrova, tipo, id(tipo), {}, debug);
+    x.moneda_extranjera = moneda;
     const QByteArray d = kv::fe::documento_facturatech(x, err, aviso);
     if (error) *error = err;
     return d;
   }
-  QByteArray dataico(int tipo, bool debug = false, QString* error = nullptr) {
+  QByteArray dataico(int tipo, bool debug = false, QString* error = nullptr, bool moneda = false) {
     QString err;
     kv::fe::Envio x = kv::test::envio_documento(e.dm->Ketrova, tipo, id(tipo), "usuario-fe", debug);
+    x.moneda_extranjera = moneda;
     const QByteArray d = kv::fe::documento_dataico(x, err);
     if (error) *error = err;
     return d;
@@ -272,6 +275,31 @@ TEST_F(NotasDft, FacturatechNotaDebitoDeMedioPeso) {
   for (const char* s : {"<TOT_1>.50</TOT_1>", "<TIM_2>.00</TIM_2>", "<IMP_2>.50</IMP_2>", "<IMP_4>0.00</IMP_4>",
                         "<ITE_5>.50</ITE_5>", "<IIM_2>.00</IIM_2>"})
     EXPECT_TRUE(d.contains(s)) << s << "\n" << d.constData();
+}
+
+// A return priced with VAT included sends each line's price before VAT and before its discount: 1190 with 190 of
+// VAT and 100 off per unit goes as 1000, as FACTURA1's and PLEMSI's documents of the same return read it.
+TEST_F(NotasDft, DevolucionConIvaIncluidoEnviaElPrecioSinIva) {
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_IVAINC = 'S' WHERE DEVT_ID = 5700");
+  ejecutar(
+      "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CANT = 2, DVDE_PRUNIT = 1190, DVDE_DTOMONTO = 100, "
+      "DVDE_IVAPORC = 19, DVDE_IVAMONTO = 380 WHERE DEVT_ID = 5700 AND DVDE_ITEM = 1");
+  const Json j = Json::parse(dataico(33).toStdString());
+  EXPECT_EQ(j["credit_note"]["items"][0]["price"], 1000) << j.dump(1);
+  const QByteArray x = facturatech(33);
+  const int ite = x.indexOf("<ITE>");
+  EXPECT_EQ(x.mid(x.indexOf("<ITE_7>", ite), 25), "<ITE_7>1000.000</ITE_7>\r\n") << x.mid(ite, 400).constData();
+  EXPECT_TRUE(x.contains("<IDE_7>2000.00</IDE_7>")) << x.mid(ite, 900).constData();
+}
+
+// The print window's currency box reaches the document: a dollar return goes out in dollars where the route's
+// document follows its rows (DATAICO), and in pesos with its rate where the route fixes pesos (FACTURATECH).
+TEST_F(NotasDft, LaMonedaDeLaVentanaLlegaAlDocumento) {
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_MONEDA = 'USD', DEVT_TRM = 4000 WHERE DEVT_ID = 5700");
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_PRUNIT = 8000 WHERE DEVT_ID = 5700 AND DVDE_ITEM = 1");
+  EXPECT_EQ(Json::parse(dataico(33).toStdString())["credit_note"]["items"][0]["price"], 8000);
+  EXPECT_EQ(Json::parse(dataico(33, false, nullptr, true).toStdString())["credit_note"]["items"][0]["price"], 2);
+  EXPECT_EQ(facturatech(33, false, nullptr, nullptr, true), facturatech(33));
 }
 
 TEST_F(NotasDft, FacturatechNotaCreditoDelCliente) { comparar_xml("NCE1_facturatech.xml", facturatech(42)); }

@@ -15,8 +15,8 @@ namespace {
 using kv::test::CasoFe;
 
 QString ruta_oro(const CasoFe& c) {
-  return QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/peticiones/") + QString::fromStdString(kv::test::nombre_caso(c)) +
-         ".txt";
+  return QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/peticiones/") +
+         QString::fromStdString(kv::test::nombre_caso(c)) + ".txt";
 }
 
 class PeticionesOro : public ::testing::TestWithParam<CasoFe> {};
