@@ -18,15 +18,9 @@
 
 namespace {
 
-// The demo with its returns' rate codes among the print rows' columns and 200 lines on each web return.
+// The demo with 200 lines on each web return.
 void preparar(kv::test::Entorno& e) {
   e.conectar("CAJERO");
-  for (const char* s : {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-                        "VALUES (1, 19, 'IVA 19', 'N')",
-                        "UPDATE ARTICULO SET TAIV_COD = 1 WHERE TAIV_COD = 19",
-                        "UPDATE TARIFA_IVA SET TAIV_PORC = 190 WHERE TAIV_COD = 19",
-                        "UPDATE TARIFA_IVA SET TAIV_PORC = 50 WHERE TAIV_COD = 5"})
-    kv::ejecutar(fdm->Ketrova, s);
   for (int id : {5800, 5801})
     for (int i = 2; i <= 200; ++i)
       kv::ejecutar(fdm->Ketrova,

@@ -28,7 +28,7 @@ kv::test::Entorno& entorno() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = kv::bench::entorno_rutas(kFactura);
     // The demo's 19 % code becomes a 16 % one: the 19 % group is code 1 alone.
-    kv::ejecutar(e->dm->Ketrova, "UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+    kv::ejecutar(e->dm->Ketrova, "UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 10");
     // PLEMSI's settings: no self-withholder yet, consumption tax in the line amounts, no tip.
     for (const auto& [m, c, p, v] : std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
              {"CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE ICA", "2099/12/31"},

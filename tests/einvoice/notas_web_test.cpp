@@ -56,18 +56,8 @@ class NotasWeb : public ::testing::Test {
     e.conectar("CAJERO");
     kv::test::instalar_ca(e.inst.directorio());
     e.dm->modulo = "FACTURACION";
-    // Rate codes the print rows have columns for (0 to 14): 1 at 19 %, 2 at 5 %, 3 at 0 % not excluded.
-    for (const char* s :
-         {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-          "VALUES (1, 19, 'IVA 19', 'N')",
-          "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-          "VALUES (2, 5, 'IVA 5', 'N')",
-          "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-          "VALUES (3, 0, 'EXENTO', 'N')",
-          "UPDATE ARTICULO SET TAIV_COD = 1 WHERE TAIV_COD = 19", "UPDATE ARTICULO SET TAIV_COD = 2 WHERE TAIV_COD = 5",
-          "UPDATE TARIFA_IVA SET TAIV_PORC = 190 WHERE TAIV_COD = 19",
-          "UPDATE TARIFA_IVA SET TAIV_PORC = 50 WHERE TAIV_COD = 5"})
-      sql(s);
+    // A rate of 0 % that is not excluded, beside the demo's codes (0, 5 and 10 for 19 %).
+    sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (3, 0, 'EXENTO', 'N')");
     sql("UPDATE FACTURAS SET FACT_CUFE = 'cufe-fe1234', FACT_FECHA = DATE '2026-12-01' WHERE FACT_ID = 62");
     sql("UPDATE TERCEROS SET TERC_TEL = '3001234567', TERC_EMAILFE = 'maria@correo.co;compras@correo.co', "
         "TERC_REGIMEN = '48', TERC_RESPRUT = 'O-23' WHERE TERC_NIT = '52987654'");
@@ -673,7 +663,11 @@ TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
        "NDP",
        {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL WHERE PREF_PRE = 'NDP'"},
        "fecha de factura"},
-      {"tarifa sin columnas", "DVP", {"UPDATE TARIFA_IVA SET TAIV_PORC = 19 WHERE TAIV_COD = 19"}, "SUMA19"},
+      {"tarifa sin columnas",
+       "DVP",
+       {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (19, 19, 'IVA 19', 'N')",
+        "UPDATE ARTICULO SET TAIV_COD = 19 WHERE ARTI_COD = '2001'"},
+       "SUMA19"},
       {"tipo sin código", "NCK", {"UPDATE NOTAS_CARTERA_TIPOS SET NCTI_TIPO = NULL"}, "NCTI_TIPO"},
       // Last: the address is looked at before the document is built.
       {"sin dirección",

@@ -268,6 +268,8 @@ TEST_F(NotasXml, FallasQueDetienenLaNota) {
        "'NCE' AND NCCL_NUMERO = '000001'",
        "El número 00A001 de la nota crédito NCE no es un número entero."},
   };
+  // A rate code past the print rows' columns (SUMA0 to SUMA14).
+  ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (19, 19, 'IVA 19', 'N')");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     kv::Transaction t(e.dm->Ketrova);

@@ -50,7 +50,7 @@ class Dispapeles : public ::testing::Test {
         "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO) "
         "VALUES (62, 2, '2002', '01', 3, 2000, 10, 200, 0, 0, 1.5)");
     // The demo's 19 % rate is code 19, beyond the print rows' per-code columns; the second line is exempt.
-    ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 19, 0) WHERE FACT_ID = 62");
+    ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 10, 0) WHERE FACT_ID = 62");
     ejecutar(
         "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
     ejecutar(

@@ -85,7 +85,7 @@ class RutasJson : public ::testing::Test {
     // The installation's 19 % rate is code 1, one the print rows carry (SUMA1, IVA1); the second line is of
     // the exempt code 0.
     ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
-    ejecutar("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+    ejecutar("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 10");
     ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 1, 0) WHERE FACT_ID = 62");
     ejecutar(
         "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
