@@ -525,6 +525,8 @@ TEST_F(EnvioNota, FallaDeEscrituraNombraElCodigo) {
 }
 
 TEST_F(EnvioNota, RepresentacionConYSinFormato) {
+  // The return's prefix without the layout of its own the demo gives it.
+  ejecutar("DELETE FROM FORMATOS WHERE TIDO_COD = 33 AND PREF_PRE = 'DVE'");
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE TIDO_COD = 33");
   configurar("FACTURACION", "FACTURAS", "GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
   configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA",

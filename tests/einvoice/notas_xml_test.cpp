@@ -481,6 +481,8 @@ TEST_F(NotasRutas, Factura1DevolucionConRepresentacion) {
     const char* mensaje;
     bool moneda = false;  // the window opened in the foreign currency
   };
+  // The return's prefix without the layout of its own the demo gives it.
+  ejecutar("DELETE FROM FORMATOS WHERE TIDO_COD = 33 AND PREF_PRE = 'DVE'");
   const char* con_formato = "UPDATE FORMATOS SET FORM_PREFFE = 'DVE' WHERE TIDO_COD = 33 AND PREF_PRE = 'DV'";
   const std::vector<Caso> casos = {
       {"sin formato",
