@@ -235,32 +235,32 @@ void DemoFe::aceptar(const CasoFe& c) {
       f.write("0|200|" + documento + "|" + k + "|2026-12-16 10:00:00|||||1|PDF" + documento + "\r\n");
     return;
   }
-  if (r == "DATAICO") {
-    peer.responder(json(201, R"({"cufe":")" + k + R"(","cude":")" + k + R"(","uuid":"uuid-demo"})"));
-  } else if (r == "DIANKETROVA") {
-    if (c.tipo == 31)
-      peer.responder(json(201, R"({"cufe":")" + k + R"(","QRStr":"qr"})"));
-    else if (c.tipo == 33)
-      peer.responder(json(200, R"({"IsValid":"true","StatusCode":"00","cude":")" + k + R"(","QRStr":"qr"})"));
-    else
-      peer.responder(json(200, R"({"cude":")" + k + R"(","invoice_type_code":"92"})"));
-  } else if (r == "PLEMSI") {
-    if (c.tipo == 31)
-      peer.responder(json(200, R"({"success":true,"cude":")" + k + R"("})"));
-    else
-      peer.responder(
-          json(200, R"({"success":true,"cude":")" + k + (c.tipo == 41 ? R"(","QRStr":"qr"})" : R"(","QRCode":"qr"})")));
-  } else if (r == "DISPAPELES") {
-    peer.responder(json(200, R"({"estadoProceso":1,"cufe":")" + k +
-                                 R"(","consulta":"CUFE\nFecFac: 2026-12-16\nHorFac: 09:05:03-05:00\n"})"));
-  } else if (r == "FACTURATECH") {
-    peer.responder(soap("transaccionID", "T-DEMO"));
-    peer.responder(soap("status", "SIGNED_XML"));
-    peer.responder(soap("resourceData", k));
-  } else if (r == "FACTURA1") {
-    peer.responder(json(200, R"({"token":"tok-sesion-demo"})"));
-    peer.responder(json(200, R"({"StatusCode":"00","Valido":"true","cufe":")" + k + R"("})"));
+  for (const Respuesta& x : respuestas(c)) peer.responder(x);
+}
+
+std::vector<ServidorHttpsPrueba::Respuesta> DemoFe::respuestas(const CasoFe& c) const {
+  const QString r = c.ruta;
+  const QByteArray k = kCodigoDemo;
+  if (r == "DATAICO") return {json(201, R"({"cufe":")" + k + R"(","cude":")" + k + R"(","uuid":"uuid-demo"})")};
+  if (r == "DIANKETROVA") {
+    if (c.tipo == 31) return {json(201, R"({"cufe":")" + k + R"(","QRStr":"qr"})")};
+    if (c.tipo == 33) return {json(200, R"({"IsValid":"true","StatusCode":"00","cude":")" + k + R"(","QRStr":"qr"})")};
+    return {json(200, R"({"cude":")" + k + R"(","invoice_type_code":"92"})")};
   }
+  if (r == "PLEMSI") {
+    if (c.tipo == 31) return {json(200, R"({"success":true,"cude":")" + k + R"("})")};
+    return {
+        json(200, R"({"success":true,"cude":")" + k + (c.tipo == 41 ? R"(","QRStr":"qr"})" : R"(","QRCode":"qr"})"))};
+  }
+  if (r == "DISPAPELES")
+    return {json(200, R"({"estadoProceso":1,"cufe":")" + k +
+                          R"(","consulta":"CUFE\nFecFac: 2026-12-16\nHorFac: 09:05:03-05:00\n"})")};
+  if (r == "FACTURATECH")
+    return {soap("transaccionID", "T-DEMO"), soap("status", "SIGNED_XML"), soap("resourceData", k)};
+  if (r == "FACTURA1")
+    return {json(200, R"({"token":"tok-sesion-demo"})"),
+            json(200, R"({"StatusCode":"00","Valido":"true","cufe":")" + k + R"("})")};
+  return {};
 }
 
 void DemoFe::enviar(const CasoFe& c, std::chrono::milliseconds limite) {

@@ -60,6 +60,8 @@ class DemoFe {
   void preparar(const CasoFe& c);
   // Queues the answers of an accepted submission, every step of the route's.
   void aceptar(const CasoFe& c);
+  // Those answers of a web route, in the order of its requests, for a test to change one before queueing them.
+  std::vector<ServidorHttpsPrueba::Respuesta> respuestas(const CasoFe& c) const;
   // The sender as the document's print window runs it; the messages and notices are kept.
   void enviar(const CasoFe& c, std::chrono::milliseconds limite = std::chrono::milliseconds(0));
 
