@@ -68,10 +68,11 @@ struct ClaseDocumento {
   const char* nombre_codigo;  // "CUFE", "CUDE"
 };
 
-// A kind's row of a table of four (a provider's, a route's), in the order of Clase.
-template <class T>
-const T& por_clase(Clase k, const T& factura, const T& devolucion, const T& debito, const T& credito) {
-  const T* filas[] = {&factura, &devolucion, &debito, &credito};
+// A kind's row of a provider's or a route's table: the rows in the order of Clase (a kind that joins brings its
+// row at its place in every table).
+template <class T, class... Resto>
+const T& por_clase(Clase k, const T& factura, const Resto&... resto) {
+  const T* filas[] = {&factura, &resto...};
   return *filas[int(k)];
 }
 
