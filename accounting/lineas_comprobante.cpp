@@ -232,10 +232,15 @@ bool LineasComprobante::validar_tercero(bool preguntar) {
     if (!preguntar) return false;
     if (dialogos().pregunta(ventana_, kv::nombre_programa(), "Tercero no encontrado. Desea crearlo?")) {
       fdmter->nit_elegido = nit;
-      if (QWidget* w = crear_ventana("Tfnvotercero", ventana_))
-        mostrar_hija(w);
-      else
+      QWidget* w = crear_ventana("Tfnvotercero", ventana_);
+      if (!w) {
         fdmter->nit_elegido.clear();  // nobody would hand it back
+      } else if (mostrar_hija(w) && fdmter->nit_elegido == nit) {
+        // A modal run is over when it returns: the line already holds the NIT, so it takes the hand-over now
+        // and no window activated later finds it.
+        fdmter->nit_elegido.clear();
+        return validar_tercero(false);
+      }
     } else {
       escribir(c_.tercero, QVariant());
     }

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,15 @@ using namespace kv::ui;
 namespace {
 const QStringList kColumnas{"PUC_COD", "PUC_NOM", "PUC_TERC", "PUC_RETEN", "PUC_CTAAJUS", "PUC_CTACORR", "PUC_AJDB"};
 }  // namespace
+
+QString Tfpuc::sin_cuentas(int tipo) {
+  static const char* const nombres[] = {"comercial", "oficial", "cooperativo", "de servicios públicos", "propio"};
+  const QString nombre = tipo >= 1 && tipo <= 5 ? nombres[tipo - 1] : "propio";
+  return "El plan único de cuentas " + nombre + " (tipo " + QString::number(tipo) +
+         " de CONTABILIDAD / GENERAL \"TIPO DE PUC A UTILIZAR\") no tiene cuentas en esta compañía: se cargan en "
+         "la tabla PUC con TIPU_COD " +
+         QString::number(tipo) + ".";
+}
 
 Tfpuc::Tfpuc(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fpuc");
@@ -53,6 +63,7 @@ Tfpuc::Tfpuc(QWidget* parent) : kv::Ventana(parent) {
                                     {etiqueta("Buscar:"), campo(Buscar, "Buscar", {.largo = 60}).estirar(1),
                                      boton(SBBuscar, "SBBuscar", "Buscar")},
                                 })),
+                          etiqueta(LSinCuentas, "LSinCuentas", {}, {.negrita = true}),
                           control(DBGrid1).estirar(1),
                           panel(Panel2, "Panel2",
                                 fila({boton(SBSelecciona, "SBSelecciona", "Enter:Selecciona"),
@@ -91,6 +102,10 @@ void Tfpuc::FormCreate() {
   tipo_ = fdmcnt->tipo_puc();
   kv::fijar_resultado_modal(this, QDialog::Rejected);
   SBBuscarClick("PUC_COD");
+  // A chart type whose rows the installation never filled says so instead of showing an empty list.
+  const bool vacio = CPuc->vacio();
+  LSinCuentas->setVisible(vacio);
+  if (vacio) LSinCuentas->setText(sin_cuentas(tipo_));
   DBGrid1->setFocus();
 }
 

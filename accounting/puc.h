@@ -9,6 +9,7 @@
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -25,6 +26,7 @@ class Tfpuc : public kv::Ventana {
 
   kv::ClientDataSet* CPuc;
   kv::Grilla* DBGrid1;
+  QLabel* LSinCuentas;  // shown instead of rows when the company's chart type has none
   QFrame* Panel1;
   QGroupBox* RGBuscar;
   QRadioButton* RaCodigo;
@@ -44,6 +46,8 @@ class Tfpuc : public kv::Ventana {
   void SBBuscarClick(const QString& orden = {});
   void SBSeleccionaClick();
   void SBCrearClick();
+  // What the browser says when the company's chart type has no rows.
+  static QString sin_cuentas(int tipo);
 
  private:
   int tipo_ = 5;

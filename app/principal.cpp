@@ -72,6 +72,11 @@ Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
 }
 
 Tfprincipal::~Tfprincipal() {
+  // The windows inside go first, while this window is whole: each one closing activates another and updates the
+  // Window menu, which the base class's destructor would run on members already destroyed.
+  for (QMdiSubWindow* sub : mdi->subWindowList()) delete sub;
+  disconnect(mdi, nullptr, this, nullptr);
+  if (fdm) disconnect(fdm->barra(), nullptr, this, nullptr);
   if (fdm && &fdm->principal() == this) fdm->set_principal(nullptr);
   if (fprincipal == this) {
     fprincipal = nullptr;

@@ -8,6 +8,8 @@
 //    statements in one transaction. Both run with forced writes off (as the templates) and then on (as every
 //    installation).
 //  - the eight desks paying the same ten invoices at once: each invoice paid once, the other desks told.
+//  - the eight desks paying, each a part, the same invoices that carry withholdings: every F2 stored (a single desk
+//    would store each), the withholding taken once; floor: the same parts written by plain statements.
 //  - the invoice search window in every mode over the million invoices. Floor: the same rows by a plain select.
 // After each load the stored rows are checked by SQL: a duplicate or missing number, a receipt without its voucher
 // balanced in both books, an invoice paid beyond its balance, a lost receipt or an engine message shown to a
@@ -36,6 +38,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,7 @@
 #include "data/ventanas.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 
 namespace {
 
@@ -61,6 +65,8 @@ constexpr int kFacturas = 1000000;
 constexpr int kCajas = 8;
 constexpr int kRecibosPorCaja = 500;
 constexpr int kFacturasDisputadas = 10;
+// Invoices that carry withholdings (every tenth generated one), each paid in parts by all eight desks.
+constexpr int kFacturasEnPartes = 125;
 // Invoices paid by the loads: blocks of kCajas * kRecibosPorCaja from here on, one block per load, dated some
 // ten months back so that the search's days keep the same rows whatever the loads did.
 constexpr int kPrimeraPagada = 100000;
@@ -268,7 +274,7 @@ void escritura_de(Tienda& t, bool forzada) {
   if (t.forzada == forzada) return;
   if (t.conectada)
     throw std::runtime_error("la empresa de la carga ya está abierta: no se puede cambiar su escritura forzada");
-  kv::bench::escritura_forzada(t.e->inst.ruta_compania(), forzada);
+  kv::test::escritura_forzada(t.e->inst.ruta_compania(), forzada);
   t.forzada = forzada;
 }
 
@@ -294,6 +300,8 @@ struct Caja {
   int caja = 0;
   int desde = 0;  // first generated invoice it pays
   int cuantas = 0;
+  int paso = 1;          // it pays invoices desde, desde + paso, ...
+  QString entrega = {};  // the money handed over for each, when not the whole balance
 };
 
 struct Muestra {
@@ -366,6 +374,8 @@ Corrida correr_cajas(Tienda& t, const std::vector<Caja>& cajas) {
     env.insert("KV_CARGA_CAJA_ID", QString::number(c.caja));
     env.insert("KV_CARGA_DESDE", QString::number(c.desde));
     env.insert("KV_CARGA_CUANTAS", QString::number(c.cuantas));
+    env.insert("KV_CARGA_PASO", QString::number(c.paso));
+    env.insert("KV_CARGA_ENTREGA", c.entrega);
     env.insert("KV_CARGA_SALIDA", salidas.back());
     env.insert("XDG_RUNTIME_DIR", runtime);
     p->setProcessEnvironment(env);
@@ -446,7 +456,7 @@ double percentil(std::vector<double> v, double p) {
 // conflict on a counter is retried in place; one further on starts the transaction again after a pause. Returns the
 // receipt's id; 'reintentos' counts the conflicts.
 int grabar_piso(kv::Attachment& a, const QString& prefijo, int caja, const QVariantList& f, int& reintentos) {
-  // f: FACT_ID, TERC_NIT, FACT_NOMCLIENTE, PREF_PRE, FACT_NUMERO, balance in money, withholding
+  // f: FACT_ID, TERC_NIT, FACT_NOMCLIENTE, PREF_PRE, FACT_NUMERO, amount paid, withholding
   const QVariant monto = f[5];
   const QVariant credito = QVariant::fromValue(kv::decimal_de(f[5]) + kv::decimal_de(f[6]));
   for (;;) {
@@ -532,6 +542,8 @@ int correr_caja() {
   const int caja = qEnvironmentVariableIntValue("KV_CARGA_CAJA_ID");
   const int desde = qEnvironmentVariableIntValue("KV_CARGA_DESDE");
   const int cuantas = qEnvironmentVariableIntValue("KV_CARGA_CUANTAS");
+  const int paso = std::max(1, qEnvironmentVariableIntValue("KV_CARGA_PASO"));
+  const std::optional<kv::Decimal> entrega = kv::Decimal::parse(qEnvironmentVariable("KV_CARGA_ENTREGA"));
   QFile salida(qEnvironmentVariable("KV_CARGA_SALIDA"));
   if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 3;
   auto escribir = [&](const QStringList& campos) { salida.write((campos.join('\t') + '\n').toUtf8()); };
@@ -596,11 +608,14 @@ int correr_caja() {
           preparados.push_back(std::move(r));
       }
     } else if (modo == "piso") {
+      // The whole balance with its withholding, or the part handed over alone.
       facturas = kv::filas(fdm->Ketrova,
-                           "SELECT F.FACT_ID, F.TERC_NIT, F.FACT_NOMCLIENTE, F.PREF_PRE, F.FACT_NUMERO, "
-                           "S.BRUTO - S.RTFTE, S.RTFTE FROM FACTURAS F CROSS JOIN SALDO_MOVCLI(31, F.FACT_ID, NULL) S "
-                           "WHERE F.FACT_ID BETWEEN ? AND ? ORDER BY F.FACT_ID",
-                           {id_factura(desde), id_factura(desde + cuantas - 1)});
+                           QString("SELECT F.FACT_ID, F.TERC_NIT, F.FACT_NOMCLIENTE, F.PREF_PRE, F.FACT_NUMERO, %1 "
+                                   "FROM FACTURAS F CROSS JOIN SALDO_MOVCLI(31, F.FACT_ID, NULL) S "
+                                   "WHERE F.FACT_ID BETWEEN ? AND ? AND MOD(F.FACT_ID - ?, ?) = 0 ORDER BY F.FACT_ID")
+                               .arg(entrega ? "CAST(" + entrega->toString() + " AS NUMERIC(18,4)), 0"
+                                            : QString("S.BRUTO - S.RTFTE, S.RTFTE")),
+                           {id_factura(desde), id_factura(desde + (cuantas - 1) * paso), id_factura(desde), paso});
     }
     std::cout << "lista" << std::endl;
     std::string inicio;
@@ -633,7 +648,7 @@ int correr_caja() {
     const int64_t t0 = ahora_ns();
     if (modo == "flujo") {
       for (int j = 0; j < cuantas; ++j) {
-        const int i = desde + j;
+        const int i = desde + j * paso;
         kv::test::ReciboCajaPrueba r(prefijo, caja);
         dialogos.limpiar_registro();
         const int64_t a = ahora_ns();
@@ -643,8 +658,11 @@ int correr_caja() {
           escribir({"L", prefijo_factura(i) + numero_factura(i), una_linea(dialogos.textos().join(" | "))});
           continue;
         }
-        // Most pay the whole balance; some pay part of it, some hand over more and get change.
-        if (j % 5 == 1)
+        // Most pay the whole balance; some pay part of it, some hand over more and get change. Desks that share
+        // their invoices each pay the part they are given.
+        if (entrega)
+          r.entregar(*entrega);
+        else if (j % 5 == 1)
           r.entregar(kv::Decimal(int((r.neto.entero() / 2))));
         else if (j % 5 == 2)
           r.entregar(kv::Decimal(int(r.neto.entero() + 20000)));
@@ -732,6 +750,23 @@ void revisar_recibos(kv::Attachment& a) {
           "      WHERE D.RCDE_TIPODOC = 31 AND R.RECA_ANULADO = 'N' AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S' "
           "      GROUP BY D.RCDE_IDDOC) A ON A.RCDE_IDDOC = F.FACT_ID "
           "WHERE A.PAGADO > F.FACT_TOTAL - COALESCE(F.FACT_ANTICIPO, 0) - COALESCE(F.FACT_GARANTIA, 0) ORDER BY 1");
+  // Every invoice a receipt paid: each withholding taken at most once, and nothing left deductible below zero.
+  revisar("factura con retención tomada más de lo que lleva (factura | retenciones de la factura | de los recibos)",
+          "SELECT F.PREF_PRE || F.FACT_NUMERO, COALESCE(F.FACT_RTFTEMONTO, 0) + COALESCE(F.FACT_RTIVAMONTO, 0) "
+          "  + COALESCE(F.FACT_RTICAMONTO, 0), A.RETENIDO "
+          "FROM FACTURAS F "
+          "JOIN (SELECT D.RCDE_IDDOC, SUM(COALESCE(D.RCDE_RTFTE, 0) + COALESCE(D.RCDE_RTIVA, 0) "
+          "        + COALESCE(D.RCDE_RTICA, 0)) AS RETENIDO "
+          "      FROM RECIBOS_CAJA_DETALLE D JOIN RECIBOS_CAJA R ON R.RECA_ID = D.RECA_ID "
+          "      WHERE D.RCDE_TIPODOC = 31 AND R.RECA_ANULADO = 'N' GROUP BY D.RCDE_IDDOC) A "
+          "  ON A.RCDE_IDDOC = F.FACT_ID "
+          "WHERE A.RETENIDO > COALESCE(F.FACT_RTFTEMONTO, 0) + COALESCE(F.FACT_RTIVAMONTO, 0) "
+          "  + COALESCE(F.FACT_RTICAMONTO, 0) ORDER BY 1");
+  revisar("factura con retención por aplicar negativa en cartera (id | Ret. fuente | Ret. IVA | Ret. ICA)",
+          "SELECT M.MVCL_IDREF, SUM(M.MVCL_RTFTE), SUM(M.MVCL_RTIVA), SUM(M.MVCL_RTICA) FROM "
+          "(SELECT DISTINCT RCDE_IDDOC FROM RECIBOS_CAJA_DETALLE WHERE RCDE_TIPODOC = 31) D "
+          "JOIN MOVIMIENTO_CLIENTES M ON M.MVCL_TIPOREF = 31 AND M.MVCL_IDREF = D.RCDE_IDDOC "
+          "GROUP BY M.MVCL_IDREF HAVING SUM(M.MVCL_RTFTE) < 0 OR SUM(M.MVCL_RTIVA) < 0 OR SUM(M.MVCL_RTICA) < 0");
   revisar("factura con saldo negativo en cartera (id | saldo)",
           "SELECT M.MVCL_IDREF, SUM(M.MVCL_DEBITO - M.MVCL_CREDITO) FROM "
           "(SELECT DISTINCT RCDE_IDDOC FROM RECIBOS_CAJA_DETALLE WHERE RCDE_TIPODOC = 31) D "
@@ -908,6 +943,53 @@ void correr_disputa(benchmark::State& state, bool forzada) {
   }
 }
 
+// The eight desks, each on its own prefix, paying 100 of each of the same invoices with withholdings, all at once:
+// each F2 is stored, as a single desk would store it, and each invoice's withholding is taken once (a desk that
+// read it before another desk took it is told so). Forced writes on. The floor: the same desks writing the same
+// parts by plain statements, meeting the same invoice rows.
+void correr_partes(benchmark::State& state, bool piso) {
+  if (sin_servidor(state)) return;
+  const int fallas_antes = fallas_encontradas;
+  try {
+    Tienda& t = tienda();
+    escritura_de(t, true);
+    const int desde = kPrimeraPagada + (piso ? 10 : 9) * kCajas * kRecibosPorCaja;
+    std::vector<Caja> cajas;
+    QStringList prefijos;
+    for (int k = 0; k < kCajas; ++k) {
+      const QString p = piso ? prefijo_piso(k) : prefijo_caja(k);
+      cajas.push_back({piso ? "piso" : "flujo", p, caja_id(k), desde, kFacturasEnPartes, 10, "100"});
+      prefijos << p;
+    }
+    kv::Attachment a;
+    conectar_revision(t, a);
+    const int antes = recibos_de(a, prefijos);
+    Corrida r;
+    for (auto _ : state) {
+      r = correr_cajas(t, cajas);
+      state.SetIterationTime(r.segundos);
+    }
+    contadores(state, r);
+    state.counters["avisadas"] = double(std::count_if(r.f2.begin(), r.f2.end(), [](const Muestra& m) {
+      return m.grabado && m.mensajes.contains("otra caja le aplicó un pago");
+    }));
+    if (!r.facturas_rechazadas.empty()) falla("factura pagada en partes rechazada al leerla", r.facturas_rechazadas);
+    std::vector<QVariantList> rechazados;
+    for (const auto& m : r.f2)
+      if (!m.grabado) rechazados.push_back({m.mensajes});
+    if (!rechazados.empty())
+      falla("F2 rechazado de un pago en partes que una sola caja grabaría (mensajes)", rechazados);
+    revisar_corrida(a, r, antes, prefijos);
+    state.counters["fallas"] = fallas_encontradas - fallas_antes;
+  } catch (const std::exception& e) {
+    falla(QString("la carga no terminó: ") + e.what());
+    state.SkipWithError(e.what());
+  }
+}
+
+void BM_CargaPisoPartesConRetencion(benchmark::State& s) { correr_partes(s, true); }
+void BM_CargaCajasPartesConRetencion(benchmark::State& s) { correr_partes(s, false); }
+
 void BM_CargaDiezFacturas(benchmark::State& s) { correr_disputa(s, true); }
 void BM_CargaDiezFacturasAsincrona(benchmark::State& s) { correr_disputa(s, false); }
 
@@ -938,6 +1020,8 @@ BENCHMARK(BM_CargaCajasUnPrefijo)->Iterations(1)->UseManualTime()->Unit(benchmar
 BENCHMARK(BM_CargaPisoSusPrefijos)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaCajasSusPrefijos)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CargaDiezFacturas)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CargaPisoPartesConRetencion)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CargaCajasPartesConRetencion)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // --- the invoice search over the million invoices ------------------------------------------------------------------
 

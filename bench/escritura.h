@@ -1,5 +1,5 @@
-// What a store costs the disk: the pages a piece of work writes and reads (the database's own counters), and the
-// forced writes of a database file, on as every installation has them, off as the templates have them.
+// What a store costs the disk: the pages a piece of work writes and reads (the database's own counters). Forced
+// writes of a database file are turned on and off by tests/support/escritura_forzada.h.
 #pragma once
 
 #include <QString>
@@ -8,14 +8,6 @@
 #include "data/fb.h"
 
 namespace kv::bench {
-
-// The file of a database as the installation names it ("host:/...", "host/port:/..." or a plain path).
-QString archivo_local(const QString& ruta);
-
-// Turns forced writes of the database at 'ruta' on or off (gfix -write sync|async), opening the file with this
-// machine's own engine: only while no server holds it open. A server that is still closing it is waited for a
-// few seconds.
-void escritura_forzada(const QString& ruta, bool sincronica);
 
 // The database's page counters since it was opened: pages written to disk, read from disk and fetched from the
 // cache (MON$IO_STATS of the database, every connection's work).

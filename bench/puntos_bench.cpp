@@ -20,6 +20,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void BM_RedencionServidor(benchmark::State& state) {
   }
   try {
     kv::test::Entorno e(Modo::Servidor);
-    kv::bench::escritura_forzada(e.inst.ruta_compania(), true);
+    kv::test::escritura_forzada(e.inst.ruta_compania(), true);
     e.conectar("CAJERO", "001");
     kv::puntos::Redencion r;
     r.fecha = QDate(2026, 12, 18);

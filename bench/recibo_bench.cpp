@@ -12,6 +12,7 @@
 #include "data/modulos.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 
 using kv::test::InstalacionPrueba;
 using Modo = kv::test::InstalacionPrueba::Modo;
@@ -40,14 +41,14 @@ struct Caja {
   explicit Caja(Modo modo, bool forzada = false, bool piso = false) : entorno(modo) {
     if (piso) {
       kv::Attachment dueno;
-      dueno.conectar(kv::bench::archivo_local(entorno.inst.ruta_compania()), "SYSDBA", "local");
+      dueno.conectar(kv::test::archivo_local(entorno.inst.ruta_compania()), "SYSDBA", "local");
       for (const char* sql : kTablasPiso) kv::ejecutar(dueno, sql);
       for (const char* tabla :
            {"PISO_RECIBO", "PISO_RECIBO_PAGO", "PISO_RECIBO_DETALLE", "PISO_FACTURA", "PISO_COMPROBANTE_LINEA"})
         kv::ejecutar(dueno, QString("GRANT ALL ON %1 TO PUBLIC").arg(tabla));
       kv::ejecutar(dueno, "INSERT INTO PISO_FACTURA (FACT_ID, FACT_RECIBIDO) VALUES (3, 0)");
     }
-    kv::bench::escritura_forzada(entorno.inst.ruta_compania(), forzada);
+    kv::test::escritura_forzada(entorno.inst.ruta_compania(), forzada);
     entorno.conectar("CAJERO", "001");
     kv::crear_modulos_datos(entorno.dm.get());
     auto& p = entorno.dm->principal();

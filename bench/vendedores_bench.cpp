@@ -40,11 +40,11 @@ BEGIN
     s = 0;
     WHILE (s < 10) DO
     BEGIN
-      INSERT INTO SUBZONA (ZONA_COD, SUBZ_COD, SUBZ_NOM, SUBZ_ACTIVA) VALUES (:cz, LPAD(:s, 3, '0'), 'SUBZONA ' || :s, 'S');
+      INSERT INTO SUBZONA (ZONA_COD, SUBZ_COD, SUBZ_NOMBRE, SUBZ_ACTIVA) VALUES (:cz, LPAD(:s, 3, '0'), 'SUBZONA ' || :s, 'S');
       t = 0;
       WHILE (t < 10) DO
       BEGIN
-        INSERT INTO SECTOR (ZONA_COD, SUBZ_COD, SECT_COD, SECT_NOM, SECT_ACTIVA)
+        INSERT INTO SECTOR (ZONA_COD, SUBZ_COD, SECT_COD, SECT_NOMBRE, SECT_ACTIVA)
           VALUES (:cz, LPAD(:s, 3, '0'), LPAD(:t, 6, '0'), 'SECTOR ' || :t, 'S');
         t = t + 1;
       END
@@ -113,11 +113,11 @@ void BM_ZonasGrabar100(benchmark::State& state) {
         if (i < 30) {
           w->CSubzonas->ir_a(i % 10);
           w->CSubzonas->editar();
-          w->CSubzonas->set_valor("SUBZ_NOM", QString("SUBZONA %1").arg(n));
+          w->CSubzonas->set_valor("SUBZ_NOMBRE", QString("SUBZONA %1").arg(n));
           w->CSubzonas->grabar();
           w->CSectores->ir_a(i % 10);
           w->CSectores->editar();
-          w->CSectores->set_valor("SECT_NOM", QString("SECTOR %1").arg(n));
+          w->CSectores->set_valor("SECT_NOMBRE", QString("SECTOR %1").arg(n));
           w->CSectores->grabar();
         }
       }

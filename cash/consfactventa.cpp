@@ -6,12 +6,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <cstring>
 #include <optional>
 
@@ -30,6 +28,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/marco_vista.h"
 
 using kv::Decimal;
 using namespace kv::ui;
@@ -117,22 +116,6 @@ QString causa_no_contrato(const QVariant& k) {
                    {"06", "Recuperación órganos para transplante"}});
 }
 
-// A panel that shows over the window, as a note laid on the invoice, instead of squeezing the lines out of
-// the layout.
-void flotante(QWidget* panel, QWidget* ventana) {
-  panel->setParent(nullptr);  // out of the layout
-  panel->setParent(ventana);
-  panel->setAutoFillBackground(true);
-  panel->hide();
-}
-
-void mostrar_flotante(QWidget* panel, QWidget* ventana) {
-  const QSize t = panel->sizeHint().expandedTo(QSize(ventana->width() * 2 / 3, 0)).boundedTo(ventana->size());
-  panel->setGeometry((ventana->width() - t.width()) / 2, (ventana->height() - t.height()) / 2, t.width(), t.height());
-  panel->raise();
-  panel->show();
-}
-
 // A CARTERA/SALDOS date setting: empty means the company has no such date; anything else must be a date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
   const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
@@ -146,32 +129,38 @@ std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
   return std::nullopt;
 }
 
-// The line columns and the settings that show them; a column not named here is always shown.
-struct ColumnaConfigurada {
-  const char* modulo;
-  const char* categoria;
-  const char* clave;
-  QStringList columnas;
-};
-
-const std::vector<ColumnaConfigurada>& columnas_configuradas() {
-  static const std::vector<ColumnaConfigurada> c = {
-      {"FACTURACION", "FACTURAS", "MOSTRAR MANDANTE EN DETALLE DE LA FACTURA", {"FADE_MANDANTE"}},
-      {"FACTURACION", "FACTURAS", "MOSTRAR PRECIO DE REFERENCIA EN FACTURAS", {"FADE_PRECIOREF"}},
-      {"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
-      {"FACTURACION", "DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", {"FADE_CAJAS"}},
-      {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"FADE_FACTOR"}},
-      {"INVENTARIO",
-       "ARTICULOS",
-       "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO",
-       {"FADE_ENTENVASE"}},
-      {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"FADE_LOTE", "VLOTE"}},
-      {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"FADE_DTOPORC"}},
-      {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"FADE_IMPUPP"}},
-      {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", {"FADE_IMPBA"}},
-      {"FACTURACION", "DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", {"FADE_DESC"}},
-  };
-  return c;
+// The invoice's row of the view frame.
+kv::FilaVista documento_factura() {
+  return {.tipo = 31,
+          .modulo = "FACTURACION",
+          .opcion = 21,
+          .no_encontrado = "No se encontró la factura a consultar",
+          .columna_anulado = "FACT_ANULADO",
+          .ocultas = {"FADE_ITEM", "ARTI_COD", "NOMBODEGA", "FADE_DTOMONTO", "FADE_INALCM", "FADE_DTOM1", "FADE_DTOM2",
+                      "FADE_DTOM3", "FADE_REFERENCIA", "FADE_OBS", "FADE_COSTO", "FADE_UTILIDAD", "FADE_PESO",
+                      "FADE_VOLUMEN", "FADE_IDPEND", "FADE_ITEMPEND"},
+          .columnas = {
+              {"FACTURACION", "FACTURAS", "MOSTRAR MANDANTE EN DETALLE DE LA FACTURA", {"FADE_MANDANTE"}},
+              {"FACTURACION", "FACTURAS", "MOSTRAR PRECIO DE REFERENCIA EN FACTURAS", {"FADE_PRECIOREF"}},
+              {"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+              {"FACTURACION", "DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", {"FADE_CAJAS"}},
+              {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"FADE_FACTOR"}},
+              {"INVENTARIO",
+               "ARTICULOS",
+               "CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO",
+               {"FADE_ENTENVASE"}},
+              {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"FADE_LOTE", "VLOTE"}},
+              {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"FADE_DTOPORC"}},
+              {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"FADE_IMPUPP"}},
+              {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", {"FADE_IMPBA"}},
+              {"FACTURACION", "DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", {"FADE_DESC"}},
+              // "Imp.UltraP." goes with "Consumo".
+              {"FACTURACION",
+               "FACTURAS",
+               "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS",
+               {"FADE_CONSUMO", "FADE_IMPUPM"},
+               true},
+          }};
 }
 
 // A line's value before taxes, as the invoice print computes it.
@@ -253,14 +242,6 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                       {"FADE_TOTAL", "Total"},        {"FADE_DTO1", "Dto1"},
                       {"FADE_DTO2", "Dto2"},          {"FADE_DTO3", "Dto3"},
                       {"FADE_MANDANTE", "Mandante"}};
-  // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
-  {
-    const int barra = DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
-    const int titulos = DBGrid1->horizontalHeader()->fontMetrics().height() +
-                        2 * DBGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, DBGrid1) + 2;
-    DBGrid1->setMinimumHeight(2 * DBGrid1->frameWidth() + titulos +
-                              5 * DBGrid1->verticalHeader()->defaultSectionSize() + barra);
-  }
   DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
   DBGridUtilidad->titulos = {{"FADE_CODBAR", "Artículo"}, {"FADE_CANT", "Cantidad"},     {"FADE_UNIDAD", "Unidad"},
                              {"PRNETO", "Pr. Neto"},      {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
@@ -410,10 +391,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
     w->hide();
 
   teclas->agregar(Qt::Key_F2, [this] {
-    if (PBases->isVisible())
-      PBases->hide();
-    else
-      SBImprimirClick();
+    if (!marco_vista->ocultar_primero({PBases})) SBImprimirClick();
   });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_F7, [this] { SBCrucesClick(); });
@@ -422,9 +400,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F12, [this] { SBNotasClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { Esc(); });
   teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
-    if (CDetalle->vacio()) return;
-    fdm->codigo_articulo_adic = CDetalle->texto("ARTI_COD").trimmed();
-    if (!abrir_hija("Tfdatosadicart")) fdm->codigo_articulo_adic.clear();
+    if (!CDetalle->vacio()) marco_vista->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
   });
   teclas->agregar(Qt::Key_F8, Qt::ShiftModifier, [this] { peso_y_volumen(); });
   teclas->agregar(Qt::Key_F10, Qt::ShiftModifier, [this] { mandante(); });
@@ -438,19 +414,22 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBEditarCliente, [this] { SBEditarClienteClick(); });
   kv::al_pulsar(SBBases, [this] { SBBasesClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  kv::al_pulsar(SBContinuaPeso, [this] { PPesoVolumen->hide(); });
-  kv::al_pulsar(SBContinuaUtilidad, [this] { PUtilidad->hide(); });
-  kv::al_pulsar(SBContinuaBases, [this] { PBases->hide(); });
-  kv::al_pulsar(SBContinuaLinea, [this] { PLinea->hide(); });
-  kv::al_pulsar(SBContinuaPendiente, [this] { PPendiente->hide(); });
+  kv::al_pulsar(SBContinuaPeso, [this] { marco_vista->ocultar_primero({PPesoVolumen}); });
+  kv::al_pulsar(SBContinuaUtilidad, [this] { marco_vista->ocultar_primero({PUtilidad}); });
+  kv::al_pulsar(SBContinuaBases, [this] { marco_vista->ocultar_primero({PBases}); });
+  kv::al_pulsar(SBContinuaLinea, [this] { marco_vista->ocultar_primero({PLinea}); });
+  kv::al_pulsar(SBContinuaPendiente, [this] { marco_vista->ocultar_primero({PPendiente}); });
   kv::al_pulsar(SBSalud, [this] { SBSaludClick(); });
   kv::al_pulsar(SBReplicaInv, [this] { SBReplicaInvClick(); });
   kv::al_pulsar(SBReplicaFac, [this] { SBReplicaFacClick(); });
   kv::al_pulsar(SBRegWeb, [this] { SBRegWebClick(); });
-  kv::al_pulsar(SBContinuaSalud, [this] { PSalud->hide(); });
-  kv::al_pulsar(SBContinuaReferencia, [this] { PReferencia->hide(); });
-  flotante(PSalud, this);
-  flotante(PReferencia, this);
+  kv::al_pulsar(SBContinuaSalud, [this] { marco_vista->ocultar_primero({PSalud}); });
+  kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({PReferencia}); });
+  marco_vista = new kv::MarcoVista(this, documento_factura(), DBGrid1);
+  // An invoice's first lines are in sight at the counter's screen size: the window takes the free height for them.
+  marco_vista->lineas_a_la_vista(5);
+  marco_vista->flotante(PSalud);
+  marco_vista->flotante(PReferencia);
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_ref(); };
   // Entering the customer shows the person the invoice refers to; double-clicking shows all of it. A
   // double-click on a reference number opens the cross-references.
@@ -464,27 +443,12 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
 bool Tfconsfactventa::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  const QString id = fdmfact->id_factura;
-  fdmfact->id_factura.clear();
-  if (!fdm->valide_acceso("FACTURACION", 21)) {
-    kv::mostrar(kAccesoNegado);
-    return false;
-  }
-  bool ok = false;
-  id_ = id.trimmed().toLongLong(&ok);
-  if (ok) {
-    CFactura->set_parametros({id_});
-    CFactura->abrir();
-  }
-  if (!ok || CFactura->vacio()) {
-    kv::mostrar("No se encontró la factura a consultar");
-    return false;
-  }
+  if (!marco_vista->abrir(fdmfact->id_factura, CFactura)) return false;
+  id_ = marco_vista->id();
   fecha_ = CFactura->valor("FACT_FECHA").toDate();
   if (!aplicar_configuracion()) return false;
   acceso_ = true;
   CDetalle->set_parametros({id_});
-  por_unidad_.clear();
   CDetalle->abrir();
   // Money in pesos and cents, whatever scale the column is stored with.
   for (const char* c :
@@ -540,21 +504,12 @@ bool Tfconsfactventa::aplicar_configuracion() {
   SBRegWeb->setVisible(
       !fdm->configuracion("FACTURACION", "FACTURAS", "URL REPLICA DE FACTURAS WEB").trimmed().isEmpty());
   SBReplicaFac->setVisible(kv::hay_destinos_replica_ventas());
-  SBReplicaInv->setVisible(kv::replica_inventario_activa() && CFactura->texto("FACT_ANULADO").trimmed() != "S");
+  SBReplicaInv->setVisible(kv::replica_inventario_activa() && !marco_vista->anulado());
   return true;
 }
 
 void Tfconsfactventa::columnas_por_configuracion() {
-  QSet<QString> ocultos = {"FADE_ITEM",       "ARTI_COD",     "NOMBODEGA",   "FADE_DTOMONTO",
-                           "FADE_INALCM",     "FADE_DTOM1",   "FADE_DTOM2",  "FADE_DTOM3",
-                           "FADE_REFERENCIA", "FADE_OBS",     "FADE_COSTO",  "FADE_UTILIDAD",
-                           "FADE_PESO",       "FADE_VOLUMEN", "FADE_IDPEND", "FADE_ITEMPEND"};
-  for (const auto& c : columnas_configuradas())
-    if (fdm->configuracion(c.modulo, c.categoria, c.clave) != "SI")
-      for (const QString& col : c.columnas) ocultos.insert(col);
-  // "Imp.UltraP." goes with "Consumo".
-  if (fdm->configuracion("FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS") == "SI")
-    ocultos += {"FADE_CONSUMO", "FADE_IMPUPM"};
+  QSet<QString> ocultos = marco_vista->columnas_ocultas();
   if (fdm->configuracion("FACTURACION", "FACTURAS", "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES") != "SI") {
     ocultos += {"FADE_DTO2", "FADE_DTO3"};
     const QString max1 =
@@ -566,43 +521,21 @@ void Tfconsfactventa::columnas_por_configuracion() {
       fdm->configuracion("FACTURACION", "FACTURAS",
                          "PREFIJO DE FACTURA QUE PREGUNTA BASE Y PORCENTAJE PARA EL CALCULO DEL TOTAL POR ITEM");
   if (CFactura->texto("PREF_PRE").trimmed() != pref_base.trimmed() || pref_base.trimmed().isEmpty()) {
-    ocultos.remove("FADE_PRUNIT");
-    ocultos.remove("PRNETO");
     ocultos += {"FADE_BASE", "FADE_PORCBASE"};
   } else {
     ocultos += {"FADE_PRUNIT", "FADE_DTOPORC", "PRNETO"};
   }
   DBGrid1->ocultos = ocultos;
   DBGrid1->aplicar_columnas();
-  QSet<QString> otros;
-  for (const QString& n : CDetalle->nombres_campos())
-    if (!DBGridUtilidad->titulos.contains(n)) otros.insert(n);
-  DBGridUtilidad->ocultos = otros;
-  DBGridUtilidad->aplicar_columnas();
+  kv::solo_columnas_con_titulo(DBGridUtilidad);
   const QString pref = CFactura->texto("PREF_PRE").trimmed(), numero = CFactura->texto("FACT_NUMERO").trimmed();
   DBGrid1->nombre_archivo = "factura" + pref + numero;
 }
 
 void Tfconsfactventa::calcular_linea(kv::ClientDataSet& d) {
-  const Decimal cant = dec(d.valor("FADE_CANT")), neto = dec(d.valor("PRNETO"));
-  const QString articulo = d.texto("ARTI_COD").trimmed(), unidad = d.texto("FADE_UNIDAD").trimmed();
-  // Cost, weight and volume are figured once per article and unit of the invoice (for one unit) and scaled
-  // by each line's quantity: long invoices repeat their articles.
-  const QString clave = articulo + '\x1f' + unidad;
-  auto it = por_unidad_.find(clave);
-  if (it == por_unidad_.end()) {
-    fdmArt->utilidad_doc(articulo, unidad, fecha_, Decimal(1), Decimal(), {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
-                         CFactura->texto("FACT_IVAINC").trimmed());
-    fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
-    it = por_unidad_.insert(
-        clave, {dec(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
-  }
-  const kv::CampoLinea costo{&d, "FADE_COSTO"}, utilidad{&d, "FADE_UTILIDAD"}, peso{&d, "FADE_PESO"},
-      volumen{&d, "FADE_VOLUMEN"};
-  costo.poner(QVariant::fromValue(it->costo));
-  utilidad.poner(QVariant::fromValue((neto - it->costo) * cant));
-  peso.poner(it->peso * cant.toDouble());
-  volumen.poner(it->volumen * cant.toDouble());
+  marco_vista->costear_linea(d, d.texto("ARTI_COD").trimmed(), d.texto("FADE_UNIDAD").trimmed(),
+                             dec(d.valor("FADE_CANT")), dec(d.valor("PRNETO")), fecha_,
+                             CFactura->texto("FACT_IVAINC").trimmed());
 }
 
 bool Tfconsfactventa::calcular_totales() {
@@ -738,16 +671,8 @@ void Tfconsfactventa::mostrar_factura() {
         static_cast<QWidget*>(EPedido), static_cast<QWidget*>(LRemision), static_cast<QWidget*>(ERemision)})
     w->setVisible(!ECotizacion->text().isEmpty() || !EPedido->text().isEmpty() || !ERemision->text().isEmpty());
 
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = 31 AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {id_});
-  QString linea = "ID:" + QString::number(id_);
-  if (!audit.empty())
-    linea += " Registro: " + audit[0][0].toDate().toString("yyyy/MM/dd") + "-" +
-             audit[0][1].toTime().toString("HH:mm:ss").left(8) + "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LAuditoria->setText(linea);
+  const QString marca = marco_vista->marca_registro();
+  LAuditoria->setText("ID:" + QString::number(id_) + (marca.isEmpty() ? QString() : " Registro: " + marca));
 
   CFactSalud->set_parametros({id_});
   CFactSalud->abrir();
@@ -783,39 +708,18 @@ void Tfconsfactventa::mostrar_factura() {
   EDetCliCategoria->setText(detalle("FACT_DETCLICATEGORIA"));
   mostrar_ref();
 
-  if (f.texto("FACT_ANULADO").trimmed() == "S") {
-    LAnulado->setText("ANULADA: " + fdm->razon_anulacion(31, id_));
-    anulado->show();
-  }
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
 }
 
-void Tfconsfactventa::FormActivate() {
-  // The cursor stands on a shown column, so the arrow keys move from line to line.
-  const QModelIndex actual = DBGrid1->currentIndex();
-  if (DBGrid1->model()->rowCount() > 0 && (!actual.isValid() || DBGrid1->isColumnHidden(actual.column()))) {
-    for (int c = 0; c < DBGrid1->model()->columnCount(); ++c)
-      if (!DBGrid1->isColumnHidden(c)) {
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(actual.isValid() ? actual.row() : 0, c));
-        break;
-      }
-  }
-  DBGrid1->setFocus();
-}
+void Tfconsfactventa::FormActivate() { marco_vista->enfocar_lineas(); }
 
 void Tfconsfactventa::mostrar_ref() {
   if (CDetalle->vacio() || CDetalle->fila_actual() < 0) {
     ERef->clear();
     return;
   }
-  // A line sold under another code shows the article's own code; else the article's first bar code.
-  const QString articulo = CDetalle->texto("ARTI_COD").trimmed();
-  const QString codbar = CDetalle->texto("FADE_CODBAR").trimmed();
-  QString ref;
-  if (!codbar.isEmpty() && codbar != articulo)
-    ref = articulo;
-  else
-    fdmArt->barras_articulo(articulo, ref);
-  ERef->setText(ref.trimmed());
+  ERef->setText(
+      kv::MarcoVista::referencia(CDetalle->texto("ARTI_COD").trimmed(), CDetalle->texto("FADE_CODBAR").trimmed()));
 }
 
 bool Tfconsfactventa::eventFilter(QObject* objeto, QEvent* evento) {
@@ -836,13 +740,12 @@ bool Tfconsfactventa::eventFilter(QObject* objeto, QEvent* evento) {
 void Tfconsfactventa::referencia(bool completa) {
   if (EDetCliNom->text().isEmpty()) return;
   PReferenciaCompleta->setVisible(completa);
-  mostrar_flotante(PReferencia, this);
+  marco_vista->mostrar(PReferencia);
 }
 
 void Tfconsfactventa::SBSaludClick() {
   if (CFactSalud->vacio()) return;
-  mostrar_flotante(PSalud, this);
-  SBContinuaSalud->setFocus();
+  marco_vista->mostrar(PSalud, SBContinuaSalud);
 }
 
 void Tfconsfactventa::SBReplicaInvClick() { kv::replique_salida_factura(id_); }
@@ -852,50 +755,25 @@ void Tfconsfactventa::SBReplicaFacClick() { kv::replique_factura(id_); }
 void Tfconsfactventa::SBRegWebClick() { kv::registre_factura_web(id_); }
 
 void Tfconsfactventa::F5() {
-  if (PPesoVolumen->isVisible()) {
-    PPesoVolumen->hide();
-  } else if (PSalud->isVisible()) {
-    PSalud->hide();
-  } else if (PReferencia->isVisible()) {
-    PReferencia->hide();
-  } else if (PUtilidad->isVisible()) {
-    PUtilidad->hide();
-  } else if (PLinea->isVisible()) {
-    PLinea->hide();
-  } else if (PPendiente->isVisible()) {
-    PPendiente->hide();
-  } else if (!CDetalle->vacio()) {
-    EBodegaLinea->setText(CDetalle->texto("BODE_COD").trimmed() + " " + CDetalle->texto("NOMBODEGA").trimmed());
-    EReferencia->setText(CDetalle->texto("FADE_REFERENCIA").trimmed());
-    ELoteLinea->setText(CDetalle->texto("FADE_LOTE").trimmed());
-    EObsLinea->setPlainText(CDetalle->texto("FADE_OBS"));
-    PLinea->show();
-    return;
-  }
-  DBGrid1->setFocus();
-}
-
-void Tfconsfactventa::Esc() {
-  const std::initializer_list<QWidget*> paneles = {PPesoVolumen, PUtilidad,   PBases,    PLinea,
-                                                   PSalud,       PReferencia, PPendiente};
-  if (std::any_of(paneles.begin(), paneles.end(), [](QWidget* p) { return p->isVisible(); })) {
-    for (QWidget* p : paneles) p->hide();
+  if (marco_vista->ocultar_primero({PPesoVolumen, PSalud, PReferencia, PUtilidad, PLinea, PPendiente})) return;
+  if (CDetalle->vacio()) {
     DBGrid1->setFocus();
     return;
   }
-  cerrar();
+  EBodegaLinea->setText(CDetalle->texto("BODE_COD").trimmed() + " " + CDetalle->texto("NOMBODEGA").trimmed());
+  EReferencia->setText(CDetalle->texto("FADE_REFERENCIA").trimmed());
+  ELoteLinea->setText(CDetalle->texto("FADE_LOTE").trimmed());
+  EObsLinea->setPlainText(CDetalle->texto("FADE_OBS"));
+  marco_vista->mostrar(PLinea);
+}
+
+void Tfconsfactventa::Esc() {
+  if (!marco_vista->ocultar_todos({PPesoVolumen, PUtilidad, PBases, PLinea, PSalud, PReferencia, PPendiente})) cerrar();
 }
 
 void Tfconsfactventa::peso_y_volumen() {
-  double peso = 0, volumen = 0;
-  for (int i = 0; i < CDetalle->registros(); ++i) {
-    peso += CDetalle->valor(i, "FADE_PESO").toDouble();
-    volumen += CDetalle->valor(i, "FADE_VOLUMEN").toDouble();
-  }
-  EPesoTotal->setText(QLocale::c().toString(peso, 'f', 3));
-  EVolumen->setText(QLocale::c().toString(volumen, 'f', 3));
-  PPesoVolumen->show();
-  SBContinuaPeso->setFocus();
+  kv::MarcoVista::peso_y_volumen(*CDetalle, EPesoTotal, EVolumen);
+  marco_vista->mostrar(PPesoVolumen, SBContinuaPeso);
 }
 
 void Tfconsfactventa::mandante() {
@@ -914,20 +792,15 @@ void Tfconsfactventa::pendiente() {
   if (id.isEmpty() || id == "0") return;
   EPendiente->setText(fdm->num_documento(40, id.toLongLong()).trimmed());
   EItemPendiente->setText(CDetalle->texto("FADE_ITEMPEND").trimmed());
-  PPendiente->show();
-  SBContinuaPendiente->setFocus();
+  marco_vista->mostrar(PPendiente, SBContinuaPendiente);
 }
 
-void Tfconsfactventa::utilidad() {
-  PUtilidad->show();
-  DBGridUtilidad->setFocus();
-}
+void Tfconsfactventa::utilidad() { marco_vista->mostrar(PUtilidad, DBGridUtilidad); }
 
 void Tfconsfactventa::SBBasesClick() {
   CBases->set_parametros({id_});
   CBases->abrir();
-  PBases->show();
-  DBGridBases->setFocus();
+  marco_vista->mostrar(PBases, DBGridBases);
 }
 
 void Tfconsfactventa::SBImprimirClick() {
@@ -1012,6 +885,6 @@ void Tfconsfactventa::SBEditarClienteClick() {
 }
 
 void Tfconsfactventa::FormClose() {
-  if (!acceso_) return;
+  if (!marco_vista->abierto()) return;
   for (auto* ds : {CFactura, CDetalle, CBases, CFactSalud}) ds->cerrar();
 }

@@ -6,9 +6,7 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 
-#include "data/decimal.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -22,6 +20,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfconsfactventa : public kv::Ventana {
@@ -36,6 +35,7 @@ class Tfconsfactventa : public kv::Ventana {
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
   kv::ClientDataSet* CBases;
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   // Header
   QLineEdit* ENumero;
@@ -212,13 +212,6 @@ class Tfconsfactventa : public kv::Ventana {
   void calcular_linea(kv::ClientDataSet& d);
   void mostrar_ref();
 
-  // Unit cost, weight and volume of each article and unit of the invoice.
-  struct PorUnidad {
-    kv::Decimal costo;
-    double peso = 0;
-    double volumen = 0;
-  };
-  QHash<QString, PorUnidad> por_unidad_;
   qlonglong id_ = 0;
   QDate fecha_;
   bool acceso_ = false;

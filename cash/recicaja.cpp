@@ -213,6 +213,7 @@ void Tfrecicaja::CRecicajaAfterInsert() {
   id_factura = "0";
   id_interfaz_ = 0;
   exedente_ = Decimal();
+  deducciones_leidas_.reset();
   Edit1->setText(p.prefijo_factura);
   auto& r = *CRecicaja;
   r.set_valor("TIDO_COD", 61);
@@ -356,6 +357,7 @@ void Tfrecicaja::NrofacExit() {
   d.set_valor("RCDE_TIPODOC", 31);
   d.set_valor("RCDE_SUCURSAL", "01");
   revisar_retenciones_ = true;
+  deducciones_leidas_.reset();
 
   Tfdmcar::CamposDocumento campos{"RCDE_IDDOC", "RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA",
                                   "RCDE_RCREE", "RCDE_DTOF",  "RCDE_ABONO", "RCDE_SUCURSAL"};
@@ -370,11 +372,13 @@ void Tfrecicaja::NrofacExit() {
     return;
   }
   id_factura = d.texto("RCDE_IDDOC");
+  deducciones_leidas_ = kv::deducciones_de_linea(d, d.posicion());
   d.set_valor("RCDE_PREFIJO", prefijo);
   d.set_valor("RCDE_NUMERO", numero);
   Decimal saldo = kv::decimal_de(d.valor("RCDE_ABONO"));
   r.editar();
-  r.set_valor("RECA_MONTO", var(Decimal(static_cast<long long>(saldo.entero()))));
+  // The whole pesos of the balance, or its cents when it is less than a peso (the amounts rule).
+  r.set_valor("RECA_MONTO", var(kv::montos_propuestos(saldo).monto));
   r.set_valor("RECA_RTFTEMONTO", d.valor("RCDE_RTFTE"));
   r.set_valor("RECA_RTIVAMONTO", d.valor("RCDE_RTIVA"));
   r.set_valor("RECA_RTICAMONTO", d.valor("RCDE_RTICA"));
@@ -654,6 +658,7 @@ void Tfrecicaja::grabar_recibo() {
   doc.id_factura = id_factura.toInt();
   doc.recibido = monto(Recibido);
   doc.id_interfaz = id_interfaz_;
+  doc.deducciones_leidas = deducciones_leidas_;
   int id = 0;
   try {
     id = fdmcja->grabar_recibo_caja(doc);

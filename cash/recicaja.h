@@ -98,5 +98,8 @@ class Tfrecicaja : public kv::Ventana {
   bool actualizando_ = false;
   bool esperando_factura_ = false;
   kv::Decimal exedente_;  // surplus of a full payment: minus the cents of the balance
+  // The withholdings and discount the invoice had pending when it was read, for the store (what another desk
+  // takes meanwhile is not taken twice).
+  std::optional<kv::Deducciones> deducciones_leidas_;
   QStringList nombres_formas_;
 };

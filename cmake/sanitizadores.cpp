@@ -1,5 +1,6 @@
 // Default options of the sanitizers for a program of a KETROVA_SANITIZE build: every error stops the program
-// with its stack, and the few reports that are not ours are suppressed by the files of tests/sanitizers.
+// with its stack, and the few reports that are not ours are suppressed by the files of tests/sanitizers (the
+// program itself runs under them on an X display too).
 // Options in ASAN_OPTIONS, LSAN_OPTIONS or UBSAN_OPTIONS still take precedence. The leak checker's tracer crashed
 // at exit in programs with several threads when the runtime intercepted __tls_get_addr (GCC 12's libasan): it does
 // not intercept it. The browser engine of the customer map (Qt WebEngine's Chromium) frees some of its own objects
@@ -9,8 +10,9 @@
 extern "C" {
 
 const char* __asan_default_options() {
-  return "abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:intercept_tls_get_addr=0:"
-         "new_delete_type_mismatch=0";
+  return "suppressions=" KV_SANITIZADORES_DIR
+         "/asan.supp:abort_on_error=0:detect_stack_use_after_return=0:"
+         "strict_string_checks=1:intercept_tls_get_addr=0:new_delete_type_mismatch=0";
 }
 
 const char* __lsan_default_options() {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -37,24 +38,47 @@ void escribir_log(const QString& nombre, const QByteArray& datos) {
 
 }  // namespace
 
-QByteArray sobre_acceso(const QString& usuario, const QString& contrasena) {
+const std::vector<Operacion>& operaciones() {
+  static const std::vector<Operacion> t = {
+      {"cupos_busqueda", {"tipo_documento", "documento", "tipo_documento_comprador", "documento_comprador"}},
+      {"exoneracion", {"tipo_documento", "documento", "autorizacion", "numero_titulo", "valor", "usuario"}},
+      {"acceso", {"usuario", "contrasena"}},
+      {"autorizacion",
+       {"usuario", "tipo_documento", "documento", "codigo_consulta", "tipo_transaccion", "num_titulovalor",
+        "fechavence", "valor_transaccion", "banco", "cuenta", "lista_municipio", "telefono", "celular", "direccion",
+        "StrJArray"}},
+  };
+  return t;
+}
+
+QByteArray sobre(const QString& operacion, const QStringList& valores) {
+  const auto& t = operaciones();
+  const auto op = std::find_if(t.begin(), t.end(), [&](const Operacion& o) { return operacion == o.nombre; });
+  if (op == t.end() || std::size_t(valores.size()) != op->campos.size())
+    throw std::invalid_argument("operación COVINOC desconocida o con otros campos: " + operacion.toStdString());
   pugi::xml_document doc;
   auto decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";
   auto env = doc.append_child("SOAP-ENV:Envelope");
   env.append_attribute("xmlns:SOAP-ENV") = "http://schemas.xmlsoap.org/soap/envelope/";
-  auto acceso = env.append_child("SOAP-ENV:Body").append_child("acceso");
-  acceso.append_attribute("xmlns") = "http://ws/";
-  acceso.append_child("usuario").text().set(usuario.toUtf8().constData());
-  acceso.append_child("contrasena").text().set(contrasena.toUtf8().constData());
+  auto envoltura = env.append_child("SOAP-ENV:Body").append_child(op->nombre);
+  envoltura.append_attribute("xmlns") = "http://ws/";
+  for (std::size_t i = 0; i < op->campos.size(); ++i)
+    envoltura.append_child(op->campos[i]).text().set(valores[qsizetype(i)].toUtf8().constData());
   std::ostringstream os;
   doc.save(os, "", pugi::format_raw, pugi::encoding_utf8);
   QByteArray xml = QByteArray::fromStdString(os.str());
   // The wrapper carries the prefix ns1 bound to the service's namespace; its children stay unqualified.
-  if (const auto i = xml.indexOf("<acceso xmlns="); i >= 0) xml.replace(i, 14, "<ns1:acceso xmlns:ns1=");
-  if (const auto i = xml.indexOf("</acceso"); i >= 0) xml.replace(i, 8, "</ns1:acceso");
+  const QByteArray abre = "<" + QByteArray(op->nombre) + " xmlns=", cierra = "</" + QByteArray(op->nombre);
+  if (const auto i = xml.indexOf(abre); i >= 0)
+    xml.replace(i, abre.size(), "<ns1:" + QByteArray(op->nombre) + " xmlns:ns1=");
+  if (const auto i = xml.indexOf(cierra); i >= 0) xml.replace(i, cierra.size(), "</ns1:" + QByteArray(op->nombre));
   return xml;
+}
+
+QByteArray sobre_acceso(const QString& usuario, const QString& contrasena) {
+  return sobre("acceso", {usuario, contrasena});
 }
 
 Acceso leer_respuesta(const QString& respuesta) {

@@ -1,18 +1,34 @@
-// The client of the credit-guarantee service (COVINOC, SOAP over HTTPS): its one call, the log-in "acceso",
-// whose answer carries the token, document and document type the service keeps for the company. The envelope
-// is built by pugixml and its wrapper element rewritten to carry the prefix ns1 (the service expects it); the
-// request and the answer are logged to "COVINOC1B.LOG" and "COVINOC1A.LOG" of the installation folder, owner-only,
-// without the password and the token. User, password and address come from the section "COVINOC" of the
-// installation's protected settings ("secretos.cfg": USUARIO, CLAVE, DIRECCION, an https address).
+// The client of the credit-guarantee service (COVINOC, SOAP over HTTPS): its four operations as the service's
+// interface declares them, and its one call, the log-in "acceso", whose answer carries the token, document and
+// document type the service keeps for the company. The envelope is built by pugixml and its wrapper element
+// rewritten to carry the prefix ns1 (the service expects it); the request and the answer are logged to
+// "COVINOC1B.LOG" and "COVINOC1A.LOG" of the installation folder, owner-only, without the password and the token.
+// User, password and address come from the section "COVINOC" of the installation's protected settings
+// ("secretos.cfg": USUARIO, CLAVE, DIRECCION, an https address).
 // Example: the answer line {"TOKEN":"t1","DOCUMENTO":"900","TIPO_DOCUMENTO":"N"} keeps t1, 900 and N.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace kv::covinoc {
 
-// The SOAP envelope of "acceso" as it is sent, after the rewrite of its wrapper element.
+// The service's operations as its interface declares them: each takes one wrapper element named after it with
+// these text fields, in this order, and answers "<name>Response" with one text element "return". Only "acceso" is
+// called by this program.
+struct Operacion {
+  const char* nombre;
+  std::vector<const char*> campos;
+};
+const std::vector<Operacion>& operaciones();
+
+// The SOAP envelope of an operation of the table with its fields' values in their order, as it is sent: the
+// wrapper element carries the prefix ns1 bound to "http://ws/", its fields stay unqualified. An operation the
+// table does not hold, or a different number of values, throws std::invalid_argument.
+QByteArray sobre(const QString& operacion, const QStringList& valores);
+// The envelope of "acceso".
 QByteArray sobre_acceso(const QString& usuario, const QString& contrasena);
 
 struct Acceso {

@@ -504,9 +504,9 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   enlaces_cli->lista(CBFormap, "CLIE_FORMAP", CFormas, "FOPA_ID",
                      [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "MEPA_NOMBRE"); });
   enlaces_cli->lista(CBSubzona, "SUBZ_COD", CSubzonas, "SUBZ_COD",
-                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SUBZ_NOM"); });
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SUBZ_NOMBRE"); });
   enlaces_cli->lista(CBSector, "SECT_COD", CSectores, "SECT_COD",
-                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SECT_NOM"); });
+                     [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "SECT_NOMBRE"); });
   for (QLineEdit* e : {ECtacliente, ECtaventa, ECtartfte, ECtartiva, ECtartica, ECtarcree, ECtaclieniif, ECtavtaniif,
                        ECtarftniif, ECtarivaniif, ECtaricaniif, ECtarcreeniif})
     e->installEventFilter(this);
@@ -597,12 +597,21 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
     }
   };
   DBGSucursales->modelo()->al_cambiar = [this](const QString& c) { campo_sucursal_cambiado(c); };
-  DBGContactos->modelo()->set_busqueda("TECC_CARGO", {.campo_clave = "TECC_CARGO",
-                                                      .lista = nullptr,
-                                                      .clave_lista = {},
-                                                      .texto_lista = {},
-                                                      .opciones = {"PRINCIPAL", "CARTERA", "COMPRAS", "CONTABILIDAD",
-                                                                   "RECEPCION", "FINANCIERO", "GERENCIA"}});
+  // A contact's position: the list shows the texts, the row stores the codes.
+  CCargos = new kv::ClientDataSet("CCargos", this);
+  CCargos->definir_campo({.nombre = "CODIGO", .tipo = QMetaType::QString});
+  CCargos->definir_campo({.nombre = "TEXTO", .tipo = QMetaType::QString});
+  CCargos->crear();
+  for (const auto& [codigo, texto] :
+       {std::pair{"PRINCIPAL", "PRINCIPAL"}, std::pair{"CARTERA", "TESORERIA/CARTERA"}, std::pair{"COMPRAS", "COMPRAS"},
+        std::pair{"CONTABILIDAD", "CONTABILIDAD"}, std::pair{"RECEPCION", "RECEPCION/SECRETARIA"},
+        std::pair{"FINANCIERO", "FINANCIERO"}, std::pair{"GERENCIA", "GERENCIA"}}) {
+    CCargos->agregar();
+    CCargos->set_valor("CODIGO", codigo);
+    CCargos->set_valor("TEXTO", texto);
+    CCargos->grabar();
+  }
+  DBGContactos->modelo()->set_busqueda("TECC_CARGO", {"TECC_CARGO", CCargos, "CODIGO", "TEXTO", {}});
   connect(DBGSucursales, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] {
       const QString c = DBGSucursales->modelo()->campo_de_columna(i.column());

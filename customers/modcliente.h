@@ -44,6 +44,7 @@ class Tfmodcliente : public kv::Ventana {
   kv::ClientDataSet* CCliente;
   kv::ClientDataSet* CSucursales;
   kv::ClientDataSet* CContactos;
+  kv::ClientDataSet* CCargos;  // the contacts' positions: code and the text the list shows
   kv::ClientDataSet* CComisiones;
   kv::ClientDataSet* CTipos;
   kv::ClientDataSet* CCiudades;

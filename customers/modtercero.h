@@ -42,7 +42,10 @@ class Tfmodtercero : public kv::Ventana {
   QLineEdit* EApellido2;
   QLineEdit* ENombre1;
   QLineEdit* ENombre2;
-  QGroupBox* RGEstado;  // "Estado "
+  QLineEdit* ENitconta;  // "Ident. DIAN:"
+  QLineEdit* EDvdian;
+  QLineEdit* EActividad;  // "Actividad económica:"
+  QGroupBox* RGEstado;    // "Estado "
   QRadioButton* RBActivo;
   QRadioButton* RBInactivo;
   QCheckBox* ckCliente;
@@ -59,7 +62,10 @@ class Tfmodtercero : public kv::Ventana {
   QLineEdit* EFax;
   QLineEdit* ECelular;
   QLineEdit* EEmail;
+  QLineEdit* EEmailfe;  // "e-mail F.E.:"
   QLineEdit* EContacto;
+  QLineEdit* EAniv;        // "Aniversario:"
+  QLineEdit* EZonapostal;  // "Código postal:"
   QLineEdit* EObs;
   QFrame* PCuentas;  // "F7:Contabilidad"
   QLineEdit* ECtacliente;
@@ -81,6 +87,9 @@ class Tfmodtercero : public kv::Ventana {
   QLineEdit* EEncautdat;
   QLineEdit* EVractivo;
   QLineEdit* EVrpasivo;
+  QLineEdit* EVrpatrimo;
+  QLineEdit* EVringreso;
+  QLineEdit* EVregresos;
   QPushButton* BContinuar2;
   QLabel* LModificado;
   QFrame* Panel2;

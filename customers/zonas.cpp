@@ -191,8 +191,8 @@ bool Tfzonas::FormCreate() {
                          {"ZONA_CTARICANIIF", "Cta. RtICA niif"},
                          {"ZONA_CTAANTINIIF", "Cta. Anticipos niif"}});
   DBGrid1->modelo()->set_busqueda("SUCU_ID", {"SUCU_ID", CSucursales, "SUCU_ID", "SUCU_NOMBRE", {}});
-  DBGrid2->set_columnas({{"SUBZ_COD", "Código"}, {"SUBZ_NOM", "Nombre"}, {"SUBZ_ACTIVA", "Activa"}});
-  DBGrid3->set_columnas({{"SECT_COD", "Código"}, {"SECT_NOM", "Nombre"}, {"SECT_ACTIVA", "Activo"}});
+  DBGrid2->set_columnas({{"SUBZ_COD", "Código"}, {"SUBZ_NOMBRE", "Nombre"}, {"SUBZ_ACTIVA", "Activa"}});
+  DBGrid3->set_columnas({{"SECT_COD", "Código"}, {"SECT_NOMBRE", "Nombre"}, {"SECT_ACTIVA", "Activo"}});
   zona_actual();
   DBGrid1->setFocus();
   return true;

@@ -20,6 +20,11 @@
 namespace {
 const kv::TablaInterfaz kCaja{"INTERFAZ_CAJA", "INCJ_ID", "INCJ_NOMBRE"};
 
+// The withholdings and financial discount of a paid document's row and of the receipt, in kv::Deducciones order.
+const char* const kDeduccionesDetalle[] = {"RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA", "RCDE_RCREE", "RCDE_DTOF"};
+const char* const kDeduccionesRecibo[] = {"RECA_RTFTEMONTO", "RECA_RTIVAMONTO", "RECA_RTICAMONTO", "RECA_RTCREEM",
+                                          "RECA_DTOF"};
+
 // The payment document in the register: still there when no document took it out.
 const char* kDocEnCaja =
     "SELECT FIRST 1 DPCA_MONTO, DPCA_FECHA, DPCA_TIPOENT, DPCA_IDENT FROM DOCUMENTOS_PAGO_CAJA "
@@ -107,6 +112,12 @@ int Tfdmcja::contabilice_recicaja(int id_doc, const QString& prefijo, int id_int
 // --- storing a counter receipt ----------------------------------------------------------------------------------
 
 namespace kv {
+
+Deducciones deducciones_de_linea(const ClientDataSet& detalle, int i) {
+  Deducciones r;
+  for (int k = 0; k < 5; ++k) r.valor[k] = decimal_de(detalle.valor(i, kDeduccionesDetalle[k]));
+  return r;
+}
 
 const QStringList& pasos_recibo_caja() {
   static const QStringList pasos = {"interfaz",       "clave",  "factura",        "saldo",   "recibo",
@@ -320,16 +331,41 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
 
   int factura = doc.id_factura;
   QString pref_factura, num_factura;
-  kv::Decimal credito;  // what the receipt takes off the invoice: applied amount, withholdings and discount
+  // The rows of the paid invoice, with what they take off it: the applied amount, and the withholdings and discount
+  // they ask for, which the store may reduce to what the invoice still has when another desk took them meanwhile.
+  std::vector<int> filas_factura;
+  kv::Decimal abono_factura;
+  std::vector<kv::Deducciones> pedidas;
   for (int i = 0; i < d.registros(); ++i) {
     if (d.valor(i, "RCDE_TIPODOC").toInt() != 31) continue;
     if (factura == 0) factura = d.valor(i, "RCDE_IDDOC").toInt();
     if (d.valor(i, "RCDE_IDDOC").toInt() != factura) continue;
     pref_factura = kv::texto_valor(d.valor(i, "RCDE_PREFIJO"));
     num_factura = kv::texto_valor(d.valor(i, "RCDE_NUMERO"));
-    for (const char* campo : {"RCDE_ABONO", "RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA", "RCDE_RCREE", "RCDE_DTOF"})
-      credito += kv::decimal_de(d.valor(i, campo));
+    d.ir_a(i);
+    filas_factura.push_back(d.fila_actual());
+    abono_factura += kv::decimal_de(d.valor(i, "RCDE_ABONO"));
+    pedidas.push_back(kv::deducciones_de_linea(d, i));
   }
+  kv::Deducciones pedidas_recibo;
+  for (int k = 0; k < 5; ++k) pedidas_recibo.valor[k] = r.decimal(kDeduccionesRecibo[k]);
+  kv::Deducciones pedidas_factura;
+  for (const auto& p : pedidas)
+    for (int k = 0; k < 5; ++k) pedidas_factura.valor[k] += p.valor[k];
+  // The deductions the rows and the receipt's header hold: each attempt starts from what was asked, and a refused
+  // F2 leaves them as the cashier saw them.
+  auto poner_deducciones = [&](const kv::Deducciones& aplicadas) {
+    kv::Deducciones quedan = aplicadas;
+    for (size_t j = 0; j < filas_factura.size(); ++j)
+      for (int k = 0; k < 5; ++k) {
+        const kv::Decimal v = std::min(pedidas[j].valor[k], quedan.valor[k]);
+        quedan.valor[k] -= v;
+        d.set_valor_fila(filas_factura[j], kDeduccionesDetalle[k], QVariant::fromValue(v));
+      }
+    for (int k = 0; k < 5; ++k)
+      r.set_valor_fila(fila_recibo, kDeduccionesRecibo[k],
+                       QVariant::fromValue(pedidas_recibo.valor[k] - pedidas_factura.valor[k] + aplicadas.valor[k]));
+  };
   const kv::Decimal abono = d.suma("RCDE_ABONO");
   const kv::Decimal exedente = r.decimal("RECA_EXEDENTE");
   if (auto error = kv::revise_exedente(abono, exedente)) mostrar_y_abortar(*error);
@@ -414,7 +450,10 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   const auto restaurar = qScopeGuard([&] {
     r.set_valor_fila(fila_recibo, "NUMOK", numok);
     if (!guardado) r.set_valor_fila(fila_recibo, "RECA_NUMERO", numero);
+    if (!guardado && factura != 0) poner_deducciones(pedidas_factura);
   });
+  // Told once the receipt is stored: it took less withholding than it asked for, another desk having taken it.
+  QString reducidas;
   // Conflicts are retried for a time rather than a number of attempts: eight desks on one prefix may each
   // meet several before their turn, and the cashier is only told when the wait has run out.
   auto limite = std::chrono::steady_clock::now() + espera_otra_caja;
@@ -432,6 +471,7 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   };
   for (int intento = 1;; ++intento) {
     posteo = Posteo();
+    reducidas.clear();
     try {
       kv::Transaction t(fdm->Ketrova);
       paso("interfaz");
@@ -468,15 +508,36 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
         });
         if (n == 0) rechazar("No se encontró el documento indicado.");
         paso("saldo");
-        auto s = kv::filas(t, "SELECT BRUTO, RTFTE + RTIVA + RTICA + RCREE + DTOF FROM SALDO_MOVCLI(31, ?, NULL)",
-                           {factura});
+        // What the rows already stored leave of the invoice, read with its row locked: its gross balance and the
+        // withholdings and discount (this one only up to its date) that no document has taken yet. What this desk
+        // read as pending and another took meanwhile is not taken twice.
+        auto s = kv::filas(t,
+                           "SELECT S.BRUTO, S.RTFTE, S.RTIVA, S.RTICA, S.RCREE, IIF(O.MVCL_DTOFFECHA < ?, 0, S.DTOF) "
+                           "FROM SALDO_MOVCLI(31, ?, NULL) S "
+                           "LEFT JOIN MOVIMIENTO_CLIENTES O ON O.MVCL_TIPOREF = 31 AND O.MVCL_IDREF = ? "
+                           "AND O.MVCL_TIPOMOV = 31 AND O.MVCL_IDMOV = ? AND O.MVCL_ITEMMOV = 0",
+                           {fecha, factura, factura, factura});
         const kv::Decimal bruto = s.empty() ? kv::Decimal() : kv::decimal_de(s[0][0]);
-        const kv::Decimal deducible = s.empty() ? kv::Decimal() : kv::decimal_de(s[0][1]);
         if (bruto <= kv::Decimal()) rechazar("Documento totalmente cancelado.");
-        if (credito > bruto)
-          rechazar("El saldo de la factura " + numero_visible(pref_factura, num_factura) + " es ahora " +
-                   (bruto - deducible).toGrouped(2) +
-                   ": otra caja le aplicó un pago mientras se grababa este recibo. Lea de nuevo la factura.");
+        kv::Deducciones pendientes;
+        for (int k = 0; k < 5; ++k) pendientes.valor[k] = kv::decimal_de(s[0][1 + k]);
+        const QString visible_factura = numero_visible(pref_factura, num_factura);
+        const kv::DeduccionesRecibo deducciones =
+            kv::deducciones_recibo(pedidas_factura, doc.deducciones_leidas, pendientes, visible_factura);
+        if (deducciones.rechazo) rechazar(*deducciones.rechazo);
+        poner_deducciones(deducciones.aplicadas);
+        kv::Decimal deducible, credito = abono_factura;
+        for (int k = 0; k < 5; ++k) {
+          deducible += std::max(pendientes.valor[k], kv::Decimal());
+          credito += deducciones.aplicadas.valor[k];
+        }
+        const QString otra_caja = "El saldo de la factura " + visible_factura +
+                                  " es ahora %1: otra caja le aplicó un pago mientras se grababa este recibo";
+        if (credito > bruto) rechazar(otra_caja.arg((bruto - deducible).toGrouped(2)) + ". Lea de nuevo la factura.");
+        if (deducciones.reducidas)
+          reducidas = otra_caja.arg((bruto - deducible - abono_factura).toGrouped(2)) +
+                      ", y este recibo aplicó solo lo que le quedaba: " +
+                      kv::deducciones_reducidas(pedidas_factura, deducciones.aplicadas) + ".";
         cancela = credito >= bruto;
         if (exedente < kv::Decimal() && !cancela)
           rechazar("Excedente no válido: " + exedente.toGrouped(2) +
@@ -604,6 +665,7 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
   // --- stored: nothing below may fail the store, which the caller would then try again ---
   fdm->revisar_contabilizacion = posteo.revisar;
   try {
+    if (!reducidas.isEmpty()) kv::mostrar(reducidas);
     for (const auto& texto : posteo.mensajes) kv::mostrar(texto);
     paso("revision");
     QStringList avisos;

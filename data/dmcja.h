@@ -12,6 +12,7 @@
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/modulos.h"
+#include "data/reglas_recibo.h"
 
 // Everything F2 of the counter stores. The window keeps its four datasets; the module applies them.
 struct DocumentoReciboCaja {
@@ -23,6 +24,9 @@ struct DocumentoReciboCaja {
   std::optional<kv::Decimal> recibido;   // money handed over, written to FACTURAS.FACT_RECIBIDO
   int id_interfaz = 0;  // the cash interface: chosen by the flow when 0 and kept for the next F2 of the same
                         // receipt; 0 again for a new receipt
+  // The withholdings and discount the invoice had pending when the cashier read it: what of them another desk took
+  // meanwhile is not taken again, and the cashier is told; more than was read and is pending is refused.
+  std::optional<kv::Deducciones> deducciones_leidas;
 };
 
 class Tfdmcja : public QObject {
@@ -78,6 +82,9 @@ class Tfdmcja : public QObject {
 };
 
 namespace kv {
+// The withholdings and financial discount of line 'i' of a receipt's paid documents (CRecidetalle).
+Deducciones deducciones_de_linea(const ClientDataSet& detalle, int i);
+
 // The steps of grabar_recibo_caja, in order, as antes_de_paso names them. Those up to "confirmar" run inside the
 // receipt's transaction.
 const QStringList& pasos_recibo_caja();

@@ -536,8 +536,13 @@ void poner_clave(kv::ClientDataSet& ds, int consec) {
 }  // namespace
 
 int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet& local, kv::ClientDataSet& niif) {
+  // The rows' own checks (the required fields, the window's record checks) may tell the user something: they run
+  // here, before the prefix's row is locked, the header's even when it is not being edited. Under the lock the
+  // store writes the rows' values without posting them again.
+  if (!encabezado.editando()) encabezado.editar();
   for (auto* ds : {&encabezado, &local, &niif})
     if (ds->editando()) ds->grabar();
+  const int fila = encabezado.fila_actual();
   const QString tipo = encabezado.texto("TICO_COD").trimmed();
   const QString prefijo = encabezado.texto("PRCO_PREF").trimmed();
   QString numero = encabezado.texto("ENCO_NUMERO").trimmed();
@@ -580,18 +585,17 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
       }
       while (ocupado(numero)) numero = kv::complete_numero(QString::number(numero.toLongLong() + 1));
     }
-    if (!encabezado.editando()) encabezado.editar();
-    if (nuevo) encabezado.set_valor("ENCO_CONSEC", consec);
-    if (numero != encabezado.texto("ENCO_NUMERO").trimmed()) encabezado.set_valor("ENCO_NUMERO", numero);
-    encabezado.grabar();
+    if (nuevo) encabezado.set_valor_fila(fila, "ENCO_CONSEC", consec);
+    if (numero != encabezado.texto("ENCO_NUMERO").trimmed()) encabezado.set_valor_fila(fila, "ENCO_NUMERO", numero);
     poner_clave(local, consec);
     poner_clave(niif, consec);
     const bool escrito = encabezado.cambios_pendientes() > 0;
     aplicar(encabezado, t, reportado);
-    // An unchanged header is written all the same: its audit row tells who stored the voucher last.
+    // An unchanged header is written all the same: its audit row tells who stored the voucher last (and its number
+    // is the one taken here).
     if (!escrito)
-      kv::ejecutar(t, "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_USUARIO = ? WHERE ENCO_CONSEC = ?",
-                   {encabezado.valor("ENCO_USUARIO"), consec});
+      kv::ejecutar(t, "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_USUARIO = ?, ENCO_NUMERO = ? WHERE ENCO_CONSEC = ?",
+                   {encabezado.valor("ENCO_USUARIO"), numero, consec});
     aplicar(local, t, reportado);
     aplicar(niif, t, reportado);
     if (cambios_niif)

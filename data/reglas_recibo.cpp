@@ -1,10 +1,13 @@
 #include "data/reglas_recibo.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "data/numeracion.h"
 
 namespace kv {
 
-Decimal exedente_propuesto(Decimal neto) { return -neto.fraccion(); }
+Decimal exedente_propuesto(Decimal neto) { return neto.entero() == 0 ? Decimal() : -neto.fraccion(); }
 
 MontosRecibo montos_propuestos(Decimal neto) {
   const Decimal exedente = exedente_propuesto(neto);
@@ -51,7 +54,12 @@ std::optional<Decimal> lea_monto(CampoMonto campo, const QString& texto) {
 
 QString monto_no_valido(CampoMonto campo, const QString& texto) {
   static const char* const nombres[] = {"Monto recibido no válido: ", "Excedente no válido: ", "Retención no válida: "};
-  return nombres[static_cast<int>(campo)] + texto.trimmed() + ". Escriba el valor en números, por ejemplo 50000.75";
+  static const char* const negativos[] = {"El monto recibido no puede ser negativo.", "",
+                                          "Una retención no puede ser negativa."};
+  const QString inicio = nombres[static_cast<int>(campo)] + texto.trimmed() + ". ";
+  // A number below zero is an amount all the same: the cashier is told what is wrong with it, not how to type one.
+  if (campo != CampoMonto::Excedente && leer_monto(texto, true)) return inicio + negativos[static_cast<int>(campo)];
+  return inicio + "Escriba el valor en números, por ejemplo 50000.75";
 }
 
 std::optional<QString> revise_montos(const TextosMontos& textos, std::optional<Decimal> neto) {
@@ -68,6 +76,38 @@ std::optional<QString> revise_montos(const TextosMontos& textos, std::optional<D
       if (auto error = revise_exedente(*neto, *valor)) return error;
   }
   return std::nullopt;
+}
+
+namespace {
+const char* const kDeducciones[] = {"Ret. fuente", "Ret. IVA", "Ret. ICA", "Ret. CREE", "Descuento financiero"};
+}  // namespace
+
+DeduccionesRecibo deducciones_recibo(const Deducciones& pedidas, const std::optional<Deducciones>& leidas,
+                                     const Deducciones& pendientes, const QString& factura) {
+  DeduccionesRecibo r;
+  r.aplicadas = pedidas;
+  for (int k = 0; k < 5; ++k) {
+    const Decimal pendiente = std::max(pendientes.valor[k], Decimal());
+    if (pedidas.valor[k] <= pendiente) continue;
+    if (leidas && pedidas.valor[k] > leidas->valor[k]) {
+      r.rechazo = QString(k < 4 ? "Retención no válida: " : "Descuento no válido: ") + pedidas.valor[k].toGrouped(2) +
+                  ". La factura " + factura + " tiene " + pendiente.toGrouped(2) + " de " + kDeducciones[k] +
+                  " por aplicar.";
+      return r;
+    }
+    r.aplicadas.valor[k] = pendiente;
+    r.reducidas = true;
+  }
+  return r;
+}
+
+QString deducciones_reducidas(const Deducciones& pedidas, const Deducciones& aplicadas) {
+  QStringList partes;
+  for (int k = 0; k < 5; ++k)
+    if (aplicadas.valor[k] != pedidas.valor[k])
+      partes << QString(kDeducciones[k]) + " " + aplicadas.valor[k].toGrouped(2) + " de " +
+                    pedidas.valor[k].toGrouped(2);
+  return partes.join(", ");
 }
 
 QString concepto_recibo(bool cancela, const QString& prefijo, const QString& numero) {

@@ -20,11 +20,12 @@ struct MontosRecibo {
   bool cancela = false;  // the invoice is paid in full
 };
 
-// The forgiven cents of a balance, as a surplus: -0.75 for 50,000.75, 0 for a balance without cents.
+// The forgiven cents of a balance, as a surplus: -0.75 for 50,000.75, 0 for a balance without cents. A balance
+// under one peso is all cents: nothing is forgiven, so that a receipt can still collect it (0.50 proposes 0.50).
 Decimal exedente_propuesto(Decimal neto);
 
 // What the receipt shows when the invoice of balance 'neto' is read: the whole pesos of the balance handed over,
-// the cents forgiven.
+// the cents forgiven (a balance under one peso is proposed whole).
 MontosRecibo montos_propuestos(Decimal neto);
 
 // The receipt after 'recibido' is handed over against balance 'neto' with surplus 'exedente'. Enough for the
@@ -45,7 +46,8 @@ enum class CampoMonto { Recibido, Excedente, Retencion };
 std::optional<Decimal> lea_monto(CampoMonto campo, const QString& texto);
 
 // The message that refuses the text of an amount field. "Monto recibido no válido: abc. Escriba el valor en
-// números, por ejemplo 50000.75"
+// números, por ejemplo 50000.75"; a number below zero where none may be says so: "Retención no válida: -5,000.00.
+// Una retención no puede ser negativa."
 QString monto_no_valido(CampoMonto campo, const QString& texto);
 
 // The text of every amount field of the receipt as it stands when F2 is pressed.
@@ -59,6 +61,30 @@ struct TextosMontos {
 // first field whose text is not an amount, or of a surplus beyond the forgiven cents; nothing when every field
 // holds what will be stored. An empty field is no amount to check.
 std::optional<QString> revise_montos(const TextosMontos& textos, std::optional<Decimal> neto);
+
+// What a receipt takes off an invoice besides the money: Ret. fuente, Ret. IVA, Ret. ICA, Ret. CREE and the
+// financial discount, in that order.
+struct Deducciones {
+  Decimal valor[5];
+};
+
+// The deductions a receipt may store, decided when it is stored from the rows the invoice already has: 'pedidas'
+// what the receipt asks for, 'leidas' what the invoice had pending when the desk read it, 'pendientes' what no
+// document has taken yet. A receipt never takes more of one than is pending, so that nothing is left deductible
+// below zero and every balance of the invoice says the same: what this desk read and another desk took meanwhile
+// is reduced to what is left ('reducidas'), and asking for more than was read and is pending (the cashier's typing)
+// is refused with the message in 'rechazo'. Without 'leidas' it is reduced.
+// Example: Ret. fuente read 5,000, asked 5,000, another desk took it (pending 0): 0 applied, reduced.
+struct DeduccionesRecibo {
+  Deducciones aplicadas;
+  bool reducidas = false;
+  std::optional<QString> rechazo;
+};
+DeduccionesRecibo deducciones_recibo(const Deducciones& pedidas, const std::optional<Deducciones>& leidas,
+                                     const Deducciones& pendientes, const QString& factura);
+
+// The deductions that were reduced, as the cashier is told: "Ret. fuente 0.00 de 5,000.00, Ret. ICA 0.00 de 1,932.00".
+QString deducciones_reducidas(const Deducciones& pedidas, const Deducciones& aplicadas);
 
 // The concept of the receipt: the word, then the invoice's prefix and its number padded to 8 digits, cut to the
 // 60 characters of RECA_CONC. "Cancela factura FV00000004".

@@ -138,9 +138,9 @@ const LineaEncabezado kEncabezado[] = {
     {"ImpuestoTotal_01", 41, "IVAMONTO", "IVAMONTO", "IVAMONTO", "IVAMONTO"},
     {"xDespachado\t\t\t\t \t\t\t\t |", 0, "DESPACHO", nullptr, nullptr, nullptr},
     {"xDespachado\t\t\t\t \t\t\t\t | ", 0, nullptr, "=", "=", "="},
-    {"xRemision\t\t\t\t \t\t\t\t |", 0, "REMISION", nullptr, nullptr, nullptr},
+    {"xRemision\t\t\t\t \t\t\t\t |", 0, "@remisiones", nullptr, nullptr, nullptr},
     {"xRemision\t\t\t\t \t\t\t\t | ", 0, nullptr, "=", "=", "="},
-    {"xPedido\t\t\t\t\t\t\t\t\t |", 0, "PEDIDO", nullptr, nullptr, nullptr},
+    {"xPedido\t\t\t\t\t\t\t\t\t |", 0, "@pedidos", nullptr, nullptr, nullptr},
     {"xPedido\t\t\t\t\t\t\t\t\t | ", 0, nullptr, "=", "=", "="},
     {"xCondicionesPago\t\t\t \t\t\t |", 0, "CONTCRED", "=Contado", "=Contado", "=Contado"},
     {"xVendedor  \t\t\t\t \t\t\t\t |", 0, "NOMVENDEDOR", nullptr, nullptr, nullptr},
@@ -266,6 +266,22 @@ void leer_factura(Fuente& n, kv::Attachment& db, long long id, bool moneda_extra
   auto cl = [&](int i) { return cliente.empty() ? QString() : texto_de(cliente[0][i]); };
   const auto ciudad = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
   auto ci = [&](int i) { return ciudad.empty() ? QString() : texto_de(ciudad[0][i]); };
+  // The delivery notes and orders the invoice was made from (its consolidation batch), else the print's own.
+  auto origenes = [&](const QString& sql, const char* columna) {
+    QStringList r;
+    for (const auto& f : kv::filas(db, sql, {id})) r << texto_de(f[0]);
+    return r.isEmpty() ? n.col(columna) : r.join(",");
+  };
+  const QString remisiones = origenes(
+      "SELECT DISTINCT R.PREF_PRE || R.REVT_NUMERO FROM CONSOLIDADO_FALTANTES C, REMISIONES_VENTA R, FACTURAS F "
+      "WHERE C.COFA_ID = F.FACT_CONSOLIDA AND C.COFA_TIPOORI = 32 AND C.COFA_IDORI = R.REVT_ID AND C.COFA_CANTCR <> 0 "
+      "AND F.FACT_ID = ?",
+      "REMISION");
+  const QString pedidos = origenes(
+      "SELECT DISTINCT P.PREF_PRE || P.PEDI_NUMERO FROM CONSOLIDADO_FALTANTES C, PEDIDOS P, FACTURAS F WHERE "
+      "C.COFA_ID = F.FACT_CONSOLIDA AND C.COFA_TIPOORI = 34 AND C.COFA_CANTCR <> 0 AND C.COFA_IDORI = P.PEDI_ID AND "
+      "F.FACT_ID = ?",
+      "PEDIDO");
   QString hora;
   const QVariant h = n.cruda("HORA");
   if (h.canConvert<QTime>() && h.toTime().isValid()) hora = h.toTime().toString("H:mm:ss");
@@ -283,6 +299,8 @@ void leer_factura(Fuente& n, kv::Attachment& db, long long id, bool moneda_extra
                 {"dpto_cod", ci(2).left(2)},
                 {"paiscod", ci(3)},
                 {"paisnom", ci(4)},
+                {"remisiones", remisiones},
+                {"pedidos", pedidos},
                 {"letras", letras(n.v.vacio() ? kv::Decimal() : kv::decimal_de(n.cruda("TOTALPAGAR")))}};
 }
 

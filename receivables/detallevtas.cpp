@@ -93,7 +93,7 @@ bool Tfdetallevtas::FormCreate() {
 void Tfdetallevtas::leer() {
   CDetalle->cerrar();
   // The order is one of the procedure's own column names, never typed text.
-  CDetalle->set_sql("SELECT * FROM DETALLE_VENTAS_ARTICULO(?, ?, ?, ?) ORDER BY " + orden_ + ", ID");
+  CDetalle->set_sql("SELECT * FROM DETALLE_VENTAS_ARTICULO(?, ?, ?, ?) ORDER BY " + orden_ + ", TIPODOC, ID");
   CDetalle->set_parametros(
       {articulo_, Desde->date().toString("yyyy/MM/dd"), Hasta->date().toString("yyyy/MM/dd"), nit_});
   CDetalle->abrir();

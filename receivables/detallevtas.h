@@ -1,6 +1,7 @@
-// Every sale line of one article to one customer between two dates (DETALLE_VENTAS_ARTICULO), with the totals of
-// quantity, VAT and amount; F4 opens the line's document. Opened by the article windows with the article in
-// Tfdm.codigo_articulo, the period in Tfdm.fecha_inicial / fecha_final and the customer in Tfdmter.nit_tercero.
+// Every sale and return line of one article for one customer between two dates (DETALLE_VENTAS_ARTICULO; a returned
+// line counts negative), with the totals of quantity, VAT and amount; F4 opens the line's document. Opened by the
+// article windows with the article in Tfdm.codigo_articulo, the period in Tfdm.fecha_inicial / fecha_final and the
+// customer in Tfdmter.nit_tercero.
 #pragma once
 
 #include "ui/ventana.h"

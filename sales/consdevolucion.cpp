@@ -1,6 +1,5 @@
 #include "sales/consdevolucion.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -23,6 +22,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/marco_vista.h"
 
 using kv::Decimal;
 using namespace kv::ui;
@@ -52,37 +52,25 @@ std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
   return std::nullopt;
 }
 
-// The line columns a setting shows; a column not named here is always shown.
-struct ColumnaConfigurada {
-  const char* categoria;
-  const char* clave;
-  QStringList columnas;
-};
-
-const std::vector<ColumnaConfigurada>& columnas_configuradas() {
-  static const std::vector<ColumnaConfigurada> c = {
-      {"DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
-      {"DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"DVDE_LOTE"}},
-      {"DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"DVDE_FACTOR"}},
-      {"DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"DVDE_DTOPORC"}},
-      {"DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"DVDE_IMPUPP", "DVDE_IMPUPM"}},
-      {"DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", {"DVDE_IMPBA"}},
-  };
-  return c;
-}
-
-void flotante(QWidget* panel, QWidget* ventana) {
-  panel->setParent(nullptr);
-  panel->setParent(ventana);
-  panel->setAutoFillBackground(true);
-  panel->hide();
-}
-
-void mostrar_flotante(QWidget* panel, QWidget* ventana) {
-  const QSize t = panel->sizeHint().expandedTo(QSize(ventana->width() * 2 / 3, 0)).boundedTo(ventana->size());
-  panel->setGeometry((ventana->width() - t.width()) / 2, (ventana->height() - t.height()) / 2, t.width(), t.height());
-  panel->raise();
-  panel->show();
+// The sales return's row of the view frame.
+kv::FilaVista documento_devolucion() {
+  return {
+      .tipo = 33,
+      .modulo = "FACTURACION",
+      .opcion = 41,
+      .no_encontrado = "No se encontró la devolución a consultar",
+      .columna_anulado = "DEVT_ANULADO",
+      .ocultas = {"DEVT_ID", "DVDE_ITEM", "ARTI_COD", "DVDE_DESC", "DVDE_REFERENCIA", "DVDE_OBS", "DVDE_INACM",
+                  "NOMBODEGA"},
+      .columnas = {
+          {"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+          {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"DVDE_LOTE"}},
+          {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"DVDE_FACTOR"}},
+          {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"DVDE_DTOPORC"}},
+          {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"DVDE_IMPUPP", "DVDE_IMPUPM"}},
+          {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", {"DVDE_IMPBA"}},
+          {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", {"DVDE_CONSUMO"}, true},
+      }};
 }
 
 }  // namespace
@@ -203,8 +191,11 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                            boton(SpeedButton7, "SpeedButton7", "F2: Imprimir"),
                            boton(SpeedButton8, "SpeedButton8", "F11:Contabilidad"),
                            boton(SBNotas, "SBNotas", "F12:Notas"), boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
-  flotante(GroupBox4, this);
-  flotante(Panel5, this);
+  marco_vista = new kv::MarcoVista(this, documento_devolucion(), DBGridEh1);
+  marco_vista->lineas_a_la_vista(5);
+  marco_vista->flotante(GroupBox4);
+  marco_vista->flotante(Panel5);
+  marco_vista->ocultar_al_salir(Panel5);
   anulado->hide();
   for (QLineEdit* e : {EDetCli, EDetCliNom}) e->setMinimumWidth(220);
   ECufe->setMinimumWidth(260);
@@ -218,9 +209,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
-    if (CDetalle->vacio()) return;
-    fdm->codigo_articulo_adic = CDetalle->texto("ARTI_COD").trimmed();
-    if (!abrir_hija("Tfdatosadicart")) fdm->codigo_articulo_adic.clear();
+    if (!CDetalle->vacio()) marco_vista->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
   });
   kv::al_pulsar(SpeedButton7, [this] { SpeedButton7Click(); });
   kv::al_pulsar(SpeedButton8, [this] { SpeedButton8Click(); });
@@ -228,42 +217,23 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SpeedButton2, [this] { SpeedButton2Click(); });
   kv::al_pulsar(SBEditarCliente, [this] { SBEditarClienteClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  kv::al_pulsar(SBContinuaReferencia, [this] {
-    GroupBox4->hide();
-    DBGridEh1->setFocus();
-  });
+  kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({GroupBox4}); });
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_linea(); };
   ENit->installEventFilter(this);
-  Panel5->installEventFilter(this);
-  for (QWidget* w : Panel5->findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
 bool Tfconsdevolucion::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  const QString id = fdmfact->id_devolucion;
-  fdmfact->id_devolucion.clear();
-  if (!fdm->valide_acceso("FACTURACION", 41)) {
-    kv::mostrar(kAccesoNegado);
-    return false;
-  }
+  if (!marco_vista->abrir(fdmfact->id_devolucion, CFactura)) return false;
+  id_ = marco_vista->id();
   columnas_por_configuracion();
-  bool ok = false;
-  id_ = id.trimmed().toLongLong(&ok);
-  if (ok) {
-    CFactura->set_parametros({id_});
-    CFactura->abrir();
-  }
-  if (!ok || CFactura->vacio()) {
-    kv::mostrar("No se encontró la devolución a consultar");
-    return false;
-  }
   fecha_ = CFactura->valor("DEVT_FECHA").toDate();
   CDetalle->set_parametros({id_});
   CDetalle->abrir();
   if (!mostrar_devolucion()) return false;
   acceso_ = true;
-  const bool anulada = CFactura->texto("DEVT_ANULADO").trimmed() == "S";
+  const bool anulada = marco_vista->anulado();
   // The mark can change only while the credit note is not sent and the invoice it refers to was electronic.
   CNoRef->setEnabled(CFactura->texto("DEVT_NRONCE").trimmed().isEmpty() &&
                      !CFactura->texto("DEVT_CUFE").trimmed().isEmpty());
@@ -274,13 +244,7 @@ bool Tfconsdevolucion::FormCreate() {
 }
 
 void Tfconsdevolucion::columnas_por_configuracion() {
-  QSet<QString> ocultos = {"DEVT_ID",         "DVDE_ITEM", "ARTI_COD",   "DVDE_DESC",
-                           "DVDE_REFERENCIA", "DVDE_OBS",  "DVDE_INACM", "NOMBODEGA"};
-  for (const auto& c : columnas_configuradas())
-    if (!si("FACTURACION", c.categoria, c.clave))
-      for (const QString& col : c.columnas) ocultos.insert(col);
-  if (si("FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS")) ocultos.insert("DVDE_CONSUMO");
-  DBGridEh1->ocultos = ocultos;
+  DBGridEh1->ocultos = marco_vista->columnas_ocultas();
   DBGridEh1->aplicar_columnas();
   const bool tasa = si("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA");
   LTasa->setVisible(tasa);
@@ -377,21 +341,9 @@ bool Tfconsdevolucion::mostrar_devolucion() {
   EInalc->setText(monto(inalc));
   DBGridEh1->nombre_archivo = "devolucion" + pref + numero;
 
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = 33 AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
-                               {id_});
-  QString linea = "ID:" + QString::number(id_) + " Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LabAudit->setText(linea);
+  LabAudit->setText("ID:" + QString::number(id_) + " Registro: " + marco_vista->marca_registro());
   mostrar_linea();
-  if (f.texto("DEVT_ANULADO").trimmed() == "S") {
-    LAnulado->setText("ANULADA: " + fdm->razon_anulacion(33, id_));
-    anulado->show();
-  }
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
   return true;
 }
 
@@ -402,70 +354,29 @@ void Tfconsdevolucion::mostrar_linea() {
     return;
   }
   LDescripcion->setText(CDetalle->texto("DVDE_DESC").trimmed());
-  const QString articulo = CDetalle->texto("ARTI_COD").trimmed();
-  const QString codbar = CDetalle->texto("DVDE_CODBAR").trimmed();
-  QString ref;
-  if (codbar != articulo)
-    ref = articulo;
-  else
-    fdmArt->barras_articulo(articulo, ref);
-  ERef->setText(ref.trimmed());
+  ERef->setText(
+      kv::MarcoVista::referencia(CDetalle->texto("ARTI_COD").trimmed(), CDetalle->texto("DVDE_CODBAR").trimmed()));
 }
 
-void Tfconsdevolucion::FormActivate() {
-  const QModelIndex actual = DBGridEh1->currentIndex();
-  if (DBGridEh1->model()->rowCount() > 0 && (!actual.isValid() || DBGridEh1->isColumnHidden(actual.column()))) {
-    for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c)
-      if (!DBGridEh1->isColumnHidden(c)) {
-        DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(actual.isValid() ? actual.row() : 0, c));
-        break;
-      }
-  }
-  DBGridEh1->setFocus();
-}
+void Tfconsdevolucion::FormActivate() { marco_vista->enfocar_lineas(); }
 
 bool Tfconsdevolucion::eventFilter(QObject* objeto, QEvent* evento) {
-  const auto tipo = evento->type();
-  if (acceso_ && tipo == QEvent::MouseButtonDblClick && objeto == ENit) {
+  if (acceso_ && evento->type() == QEvent::MouseButtonDblClick && objeto == ENit) {
     kv::proteger([this] {
-      if (CFactura->texto("DEVT_DETCLI").trimmed().isEmpty()) return;
-      mostrar_flotante(GroupBox4, this);
-      SBContinuaReferencia->setFocus();
+      if (!CFactura->texto("DEVT_DETCLI").trimmed().isEmpty()) marco_vista->mostrar(GroupBox4, SBContinuaReferencia);
     });
     return true;
-  }
-  // Leaving the line panel hides it.
-  if (tipo == QEvent::FocusOut && Panel5->isVisible()) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (w && (w == Panel5 || Panel5->isAncestorOf(w))) {
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            QWidget* foco = QApplication::focusWidget();
-            if (Panel5->isVisible() && foco && !Panel5->isAncestorOf(foco) && foco->window() == window()) {
-              Panel5->hide();
-              DBGridEh1->setFocus();
-            }
-          },
-          Qt::QueuedConnection);
-    }
   }
   return kv::Ventana::eventFilter(objeto, evento);
 }
 
 void Tfconsdevolucion::F5() {
-  if (GroupBox4->isVisible()) {
-    GroupBox4->hide();
-    DBGridEh1->setFocus();
-    return;
-  }
-  if (CDetalle->vacio()) return;
+  if (marco_vista->ocultar_primero({GroupBox4}) || CDetalle->vacio()) return;
   EBodegaLinea->setText(CDetalle->texto("NOMBODEGA").trimmed());
   EReferencia->setText(CDetalle->texto("DVDE_REFERENCIA").trimmed());
   ELote->setText(CDetalle->texto("DVDE_LOTE").trimmed());
   EObsLinea->setPlainText(CDetalle->texto("DVDE_OBS"));
-  mostrar_flotante(Panel5, this);
-  EBodegaLinea->setFocus();
+  marco_vista->mostrar(Panel5, EBodegaLinea);
 }
 
 void Tfconsdevolucion::SpeedButton7Click() {

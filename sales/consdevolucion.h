@@ -23,6 +23,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfconsdevolucion : public kv::Ventana {
@@ -36,6 +37,7 @@ class Tfconsdevolucion : public kv::Ventana {
 
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   QLineEdit *ENumero, *EFecha, *ENit, *ENombre, *ESucursal, *EVendedor, *EPuntoVenta, *EFactura, *ECufe, *ERemision,
       *EMotivo, *ECude, *ETasa, *EBodega;

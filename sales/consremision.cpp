@@ -1,6 +1,5 @@
 #include "sales/consremision.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -24,6 +23,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/marco_vista.h"
 
 using kv::Decimal;
 using namespace kv::ui;
@@ -36,38 +36,24 @@ QString monto(const Decimal& d) { return d.toGrouped(2); }
 
 Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
 
-// The line columns a setting shows; a column not named here is always shown.
-struct ColumnaConfigurada {
-  const char* categoria;
-  const char* clave;
-  QStringList columnas;
-};
-
-const std::vector<ColumnaConfigurada>& columnas_configuradas() {
-  static const std::vector<ColumnaConfigurada> c = {
-      {"DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", {"RVDE_DESC"}},
-      {"DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
-      {"DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", {"RVDE_CAJAS"}},
-      {"DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"RVDE_FACTOR"}},
-      {"DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"RVDE_LOTE", "VLOTE"}},
-      {"DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"RVDE_DTOPORC"}},
-  };
-  return c;
-}
-
-// A panel laid over the window instead of squeezing the lines out of the layout.
-void flotante(QWidget* panel, QWidget* ventana) {
-  panel->setParent(nullptr);
-  panel->setParent(ventana);
-  panel->setAutoFillBackground(true);
-  panel->hide();
-}
-
-void mostrar_flotante(QWidget* panel, QWidget* ventana) {
-  const QSize t = panel->sizeHint().expandedTo(QSize(ventana->width() * 2 / 3, 0)).boundedTo(ventana->size());
-  panel->setGeometry((ventana->width() - t.width()) / 2, (ventana->height() - t.height()) / 2, t.width(), t.height());
-  panel->raise();
-  panel->show();
+// The delivery note's row of the view frame.
+kv::FilaVista documento_remision() {
+  return {.tipo = 32,
+          .modulo = "FACTURACION",
+          .opcion = 31,
+          .no_encontrado = "No se encontró la resmisión a consultar",
+          .columna_anulado = "REVT_ANULADO",
+          .ocultas = {"REVT_ID", "RVDE_ITEM", "ARTI_COD", "RVDE_REFERENCIA", "RVDE_OBS", "FADE_COSTO", "FADE_UTILIDAD",
+                      "FADE_PESO", "FADE_VOLUMEN"},
+          .columnas = {
+              {"FACTURACION", "DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", {"RVDE_DESC"}},
+              {"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+              {"FACTURACION", "DOCUMENTOS", "PREGUNTAR NUMERO DE CAJAS POR ITEM", {"RVDE_CAJAS"}},
+              {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"RVDE_FACTOR"}},
+              {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"RVDE_LOTE", "VLOTE"}},
+              {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"RVDE_DTOPORC"}},
+              {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", {"RVDE_CONSUMO"}, true},
+          }};
 }
 
 }  // namespace
@@ -210,7 +196,10 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   for (QWidget* w : {static_cast<QWidget*>(anulado), static_cast<QWidget*>(Panel5), static_cast<QWidget*>(GroupBox2),
                      static_cast<QWidget*>(GroupBox3), static_cast<QWidget*>(SBReplicaInv)})
     w->hide();
-  flotante(GroupBox4, this);
+  marco_vista = new kv::MarcoVista(this, documento_remision(), DBGridEh1);
+  marco_vista->lineas_a_la_vista(5);
+  marco_vista->flotante(GroupBox4);
+  marco_vista->ocultar_al_salir(Panel5);
 
   teclas->agregar(Qt::Key_F2, [this] { SBImprimirClick(); });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
@@ -226,9 +215,7 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
        {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier,
         Qt::ShiftModifier | Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier}) {
     teclas->agregar(Qt::Key_F6, m, [this] {
-      if (CDetalle->vacio()) return;
-      fdm->codigo_articulo_adic = CDetalle->texto("ARTI_COD").trimmed();
-      if (!abrir_hija("Tfdatosadicart")) fdm->codigo_articulo_adic.clear();
+      if (!CDetalle->vacio()) marco_vista->datos_adicionales(CDetalle->texto("ARTI_COD").trimmed());
     });
     teclas->agregar(Qt::Key_F8, m, [this] { peso_y_volumen(); });
     teclas->agregar(Qt::Key_F11, m, [this] { utilidad(); });
@@ -240,15 +227,13 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBReplicaInv, [this] { SBReplicaInvClick(); });
   kv::al_pulsar(SBEditarCliente, [this] { SBEditarClienteClick(); });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
-  kv::al_pulsar(SBContinuaPeso, [this] { GroupBox2->hide(); });
-  kv::al_pulsar(SBContinuaUtilidad, [this] { GroupBox3->hide(); });
-  kv::al_pulsar(SBContinuaReferencia, [this] { GroupBox4->hide(); });
+  kv::al_pulsar(SBContinuaPeso, [this] { marco_vista->ocultar_primero({GroupBox2}); });
+  kv::al_pulsar(SBContinuaUtilidad, [this] { marco_vista->ocultar_primero({GroupBox3}); });
+  kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({GroupBox4}); });
   CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { mostrar_linea(); };
-  for (QWidget* w :
-       {static_cast<QWidget*>(ENit), static_cast<QWidget*>(EFactura), static_cast<QWidget*>(EPedido),
-        static_cast<QWidget*>(ECotizacion), static_cast<QWidget*>(EPendiente), static_cast<QWidget*>(Panel5)})
+  for (QWidget* w : {static_cast<QWidget*>(ENit), static_cast<QWidget*>(EFactura), static_cast<QWidget*>(EPedido),
+                     static_cast<QWidget*>(ECotizacion), static_cast<QWidget*>(EPendiente)})
     w->installEventFilter(this);
-  for (QWidget* w : Panel5->findChildren<QWidget*>()) w->installEventFilter(this);
   connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] {
       const QString columna = CDetalle->nombres_campos().value(i.column());
@@ -265,56 +250,29 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
 bool Tfconsremision::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  const QString id = fdmfact->id_remision;
-  fdmfact->id_remision.clear();
   if (fdm->configuracion("FACTURACION", "REMISIONES", "USAR VALOR DEL FLETE COMO ANTICIPO O COPAGO DEL PACIENTE") ==
       "SI") {
     LFlete->setText("Copago:");
     CFlete->setText("Facturar copago");
   }
-  if (!fdm->valide_acceso("FACTURACION", 31)) {
-    kv::mostrar(kAccesoNegado);
-    return false;
-  }
+  if (!marco_vista->abrir(fdmfact->id_remision, CFactura)) return false;
+  id_ = marco_vista->id();
   columnas_por_configuracion();
-  bool ok = false;
-  id_ = id.trimmed().toLongLong(&ok);
-  if (ok) {
-    CFactura->set_parametros({id_});
-    CFactura->abrir();
-  }
-  if (!ok || CFactura->vacio()) {
-    kv::mostrar("No se encontró la resmisión a consultar");
-    return false;
-  }
   fecha_ = CFactura->valor("REVT_FECHA").toDate();
-  acceso_ = true;
   CDetalle->set_parametros({id_});
-  por_unidad_.clear();
   CDetalle->abrir();
   for (const char* c : {"FADE_COSTO", "FADE_UTILIDAD"}) CDetalle->campo(c).decimales = 2;
   mostrar_remision();
   replica_ = fdm->configuracion("INVENTARIO", "EXISTENCIAS",
                                 "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS") == "SI";
-  SBReplicaInv->setVisible(replica_ && CFactura->texto("REVT_ANULADO").trimmed() != "S");
+  SBReplicaInv->setVisible(replica_ && !marco_vista->anulado());
   return true;
 }
 
 void Tfconsremision::columnas_por_configuracion() {
-  QSet<QString> ocultos = {"REVT_ID",    "RVDE_ITEM",     "ARTI_COD",  "RVDE_REFERENCIA", "RVDE_OBS",
-                           "FADE_COSTO", "FADE_UTILIDAD", "FADE_PESO", "FADE_VOLUMEN"};
-  for (const auto& c : columnas_configuradas())
-    if (fdm->configuracion("FACTURACION", c.categoria, c.clave) != "SI")
-      for (const QString& col : c.columnas) ocultos.insert(col);
-  if (fdm->configuracion("FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS") == "SI")
-    ocultos.insert("RVDE_CONSUMO");
-  DBGridEh1->ocultos = ocultos;
+  DBGridEh1->ocultos = marco_vista->columnas_ocultas();
   DBGridEh1->aplicar_columnas();
-  QSet<QString> otros;
-  for (const QString& n : CDetalle->nombres_campos())
-    if (!DBGridUtilidad->titulos.contains(n)) otros.insert(n);
-  DBGridUtilidad->ocultos = otros;
-  DBGridUtilidad->aplicar_columnas();
+  kv::solo_columnas_con_titulo(DBGridUtilidad);
   const bool tasa =
       fdm->configuracion("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA") == "SI";
   LTasa->setVisible(tasa);
@@ -322,23 +280,9 @@ void Tfconsremision::columnas_por_configuracion() {
 }
 
 void Tfconsremision::calcular_linea(kv::ClientDataSet& d) {
-  const Decimal cant = dec(d.valor("RVDE_CANT")), neto = dec(d.valor("PRNETO"));
-  const QString articulo = d.texto("ARTI_COD").trimmed(), unidad = d.texto("RVDE_UNIDAD").trimmed();
-  const QString clave = articulo + '\x1f' + unidad;
-  auto it = por_unidad_.find(clave);
-  if (it == por_unidad_.end()) {
-    fdmArt->utilidad_doc(articulo, unidad, fecha_, Decimal(1), Decimal(), {&d, "FADE_COSTO"}, {&d, "FADE_UTILIDAD"},
-                         CFactura->texto("REVT_IVAINC").trimmed());
-    fdmArt->peso_y_volumen(articulo, unidad, Decimal(1), {&d, "FADE_PESO"}, {&d, "FADE_VOLUMEN"});
-    it = por_unidad_.insert(
-        clave, {dec(d.valor("FADE_COSTO")), d.valor("FADE_PESO").toDouble(), d.valor("FADE_VOLUMEN").toDouble()});
-  }
-  const kv::CampoLinea costo{&d, "FADE_COSTO"}, margen{&d, "FADE_UTILIDAD"}, peso{&d, "FADE_PESO"},
-      volumen{&d, "FADE_VOLUMEN"};
-  costo.poner(QVariant::fromValue(it->costo));
-  margen.poner(QVariant::fromValue(((neto - it->costo) * cant).redondeado(2)));
-  peso.poner(it->peso * cant.toDouble());
-  volumen.poner(it->volumen * cant.toDouble());
+  marco_vista->costear_linea(d, d.texto("ARTI_COD").trimmed(), d.texto("RVDE_UNIDAD").trimmed(),
+                             dec(d.valor("RVDE_CANT")), dec(d.valor("PRNETO")), fecha_,
+                             CFactura->texto("REVT_IVAINC").trimmed());
 }
 
 void Tfconsremision::mostrar_remision() {
@@ -384,21 +328,9 @@ void Tfconsremision::mostrar_remision() {
   EDetCliTr->setText(f.texto("REVT_DETCLITR").trimmed());
   DBGridEh1->nombre_archivo = "remision" + pref + numero;
 
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = 32 AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
-                               {id_});
-  QString linea = "ID:" + QString::number(id_) + " Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LabAudit->setText(linea);
+  LabAudit->setText("ID:" + QString::number(id_) + " Registro: " + marco_vista->marca_registro());
   mostrar_linea();
-  if (f.texto("REVT_ANULADO").trimmed() == "S") {
-    LAnulado->setText("ANULADA: " + fdm->razon_anulacion(32, id_));
-    anulado->show();
-  }
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
 }
 
 void Tfconsremision::mostrar_linea() {
@@ -408,37 +340,16 @@ void Tfconsremision::mostrar_linea() {
     return;
   }
   LDescripcion->setText(CDetalle->texto("RVDE_DESC").trimmed());
-  // A line entered by bar code or reference shows the article's own code; else the article's first bar code.
-  const QString articulo = CDetalle->texto("ARTI_COD").trimmed();
-  const QString codbar = CDetalle->texto("RVDE_CODBAR").trimmed();
-  QString ref;
-  if (codbar != articulo)
-    ref = articulo;
-  else
-    fdmArt->barras_articulo(articulo, ref);
-  ERef->setText(ref.trimmed());
+  ERef->setText(
+      kv::MarcoVista::referencia(CDetalle->texto("ARTI_COD").trimmed(), CDetalle->texto("RVDE_CODBAR").trimmed()));
 }
 
-void Tfconsremision::FormActivate() {
-  const QModelIndex actual = DBGridEh1->currentIndex();
-  if (DBGridEh1->model()->rowCount() > 0 && (!actual.isValid() || DBGridEh1->isColumnHidden(actual.column()))) {
-    for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c)
-      if (!DBGridEh1->isColumnHidden(c)) {
-        DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(actual.isValid() ? actual.row() : 0, c));
-        break;
-      }
-  }
-  DBGridEh1->setFocus();
-}
+void Tfconsremision::FormActivate() { marco_vista->enfocar_lineas(); }
 
 bool Tfconsremision::eventFilter(QObject* objeto, QEvent* evento) {
-  const auto tipo = evento->type();
-  if (acceso_ && tipo == QEvent::MouseButtonDblClick) {
+  if (marco_vista->abierto() && evento->type() == QEvent::MouseButtonDblClick) {
     if (objeto == ENit) {
-      kv::proteger([this] {
-        mostrar_flotante(GroupBox4, this);
-        SBContinuaReferencia->setFocus();
-      });
+      kv::proteger([this] { marco_vista->mostrar(GroupBox4, SBContinuaReferencia); });
       return true;
     }
     if (objeto == EFactura || objeto == EPedido || objeto == ECotizacion || objeto == EPendiente) {
@@ -446,81 +357,32 @@ bool Tfconsremision::eventFilter(QObject* objeto, QEvent* evento) {
       return true;
     }
   }
-  // Leaving the line panel hides it.
-  if (tipo == QEvent::FocusOut && Panel5->isVisible()) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (w && (w == Panel5 || Panel5->isAncestorOf(w))) {
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            QWidget* foco = QApplication::focusWidget();
-            if (Panel5->isVisible() && foco && !Panel5->isAncestorOf(foco) && foco->window() == window()) {
-              Panel5->hide();
-              DBGridEh1->setFocus();
-            }
-          },
-          Qt::QueuedConnection);
-    }
-  }
   return kv::Ventana::eventFilter(objeto, evento);
 }
 
 void Tfconsremision::F5() {
-  if (GroupBox2->isVisible()) {
-    GroupBox2->hide();
-  } else if (GroupBox3->isVisible()) {
-    GroupBox3->hide();
-  } else {
-    if (CDetalle->vacio()) return;
-    EReferencia->setText(CDetalle->texto("RVDE_REFERENCIA").trimmed());
-    ELote->setText(CDetalle->texto("RVDE_LOTE").trimmed());
-    EObsLinea->setPlainText(CDetalle->texto("RVDE_OBS"));
-    Panel5->show();
-    EReferencia->setFocus();
-    return;
-  }
-  DBGridEh1->setFocus();
+  if (marco_vista->ocultar_primero({GroupBox2, GroupBox3}) || CDetalle->vacio()) return;
+  EReferencia->setText(CDetalle->texto("RVDE_REFERENCIA").trimmed());
+  ELote->setText(CDetalle->texto("RVDE_LOTE").trimmed());
+  EObsLinea->setPlainText(CDetalle->texto("RVDE_OBS"));
+  marco_vista->mostrar(Panel5, EReferencia);
 }
 
 void Tfconsremision::Esc() {
-  if (GroupBox2->isVisible()) {
-    GroupBox2->hide();
-  } else if (GroupBox3->isVisible()) {
-    GroupBox3->hide();
-  } else {
-    cerrar();
-    return;
-  }
-  DBGridEh1->setFocus();
+  if (!marco_vista->ocultar_primero({GroupBox2, GroupBox3})) cerrar();
 }
 
 void Tfconsremision::peso_y_volumen() {
-  // Each line's weight and volume, added as money is (two decimals), shown with three.
-  Decimal peso, volumen;
-  for (int i = 0; i < CDetalle->registros(); ++i) {
-    peso += Decimal::fromDouble(CDetalle->valor(i, "FADE_PESO").toDouble()).redondeado(2);
-    volumen += Decimal::fromDouble(CDetalle->valor(i, "FADE_VOLUMEN").toDouble()).redondeado(2);
-  }
-  EPesoTotal->setText(peso.toGrouped(3));
-  EVolumen->setText(volumen.toGrouped(3));
-  GroupBox2->show();
-  SBContinuaPeso->setFocus();
+  kv::MarcoVista::peso_y_volumen(*CDetalle, EPesoTotal, EVolumen);
+  marco_vista->mostrar(GroupBox2, SBContinuaPeso);
 }
 
-void Tfconsremision::utilidad() {
-  GroupBox3->show();
-  DBGridUtilidad->setFocus();
-}
+void Tfconsremision::utilidad() { marco_vista->mostrar(GroupBox3, DBGridUtilidad); }
 
 void Tfconsremision::existencias(bool bodega) {
-  if (CDetalle->vacio() || CDetalle->texto("ARTI_COD").trimmed().isEmpty()) return;
-  fdm->codigo_articulo_exist = CDetalle->texto("ARTI_COD").trimmed();
-  fdm->fecha_existencia = fecha_.toString("dd/MM/yyyy");
-  if (bodega) fdmArt->bodega_consulta = CDetalle->texto("BODE_COD").trimmed();
-  if (!abrir_hija("TFExistencias")) {
-    fdm->codigo_articulo_exist.clear();
-    fdm->fecha_existencia.clear();
-  }
+  if (CDetalle->vacio()) return;
+  marco_vista->existencias(CDetalle->texto("ARTI_COD").trimmed(), fecha_,
+                           bodega ? CDetalle->texto("BODE_COD").trimmed() : QString());
 }
 
 void Tfconsremision::SBImprimirClick() {
@@ -579,6 +441,6 @@ void Tfconsremision::SBEditarClienteClick() {
 }
 
 void Tfconsremision::FormClose() {
-  if (!acceso_) return;
+  if (!marco_vista->abierto()) return;
   for (auto* ds : {CFactura, CDetalle}) ds->cerrar();
 }

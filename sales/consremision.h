@@ -7,9 +7,7 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 
-#include "data/decimal.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -23,6 +21,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfconsremision : public kv::Ventana {
@@ -36,6 +35,7 @@ class Tfconsremision : public kv::Ventana {
 
   kv::ClientDataSet* CFactura;
   kv::ClientDataSet* CDetalle;
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   QLineEdit *ENumero, *EFecha, *ENit, *ENombre, *ESucursal, *ESucursal2, *EVendedor, *EPuntoVenta, *EOrdenCli;
   QLineEdit *EFactura, *ECotizacion, *EPedido, *EPendiente, *EDespacho, *ETransp, *EVehiculo, *EFlete, *ETasa;
@@ -92,14 +92,7 @@ class Tfconsremision : public kv::Ventana {
   void calcular_linea(kv::ClientDataSet& d);
   void mostrar_linea();
 
-  struct PorUnidad {
-    kv::Decimal costo;
-    double peso = 0;
-    double volumen = 0;
-  };
-  QHash<QString, PorUnidad> por_unidad_;
   qlonglong id_ = 0;
   QDate fecha_;
-  bool acceso_ = false;
   bool replica_ = false;  // the replication switch, read at creation
 };

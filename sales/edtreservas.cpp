@@ -17,12 +17,22 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/marco_vista.h"
 
 using namespace kv::ui;
 
 namespace {
-const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+
+// The reservation's row of the view frame.
+kv::FilaVista documento_reserva() {
+  return {.tipo = 17,
+          .modulo = "INVENTARIO",
+          .opcion = 71,
+          .no_encontrado = "No se encuentra la reserva solicitada",
+          .columna_anulado = "RESE_ANULADO"};
 }
+
+}  // namespace
 
 Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fedtreservas");
@@ -82,14 +92,13 @@ Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
                      boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"), boton(SBSalir, "SBSalir", "Esc:Salir")}))}));
   anulado->hide();
   Panel3->hide();
+  marco_vista = new kv::MarcoVista(this, documento_reserva(), DBGridEh1);
   CBodega->setEnabled(false);
   teclas->agregar(Qt::Key_F2, [this] { SpeedButton1Click(); });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
-    if (CEntradaDet->vacio()) return;
-    fdm->codigo_articulo_adic = CEntradaDet->texto("ARTI_COD").trimmed();
-    if (!abrir_hija("Tfdatosadicart")) fdm->codigo_articulo_adic.clear();
+    if (!CEntradaDet->vacio()) marco_vista->datos_adicionales(CEntradaDet->texto("ARTI_COD").trimmed());
   });
   kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
   kv::al_pulsar(AdvGlowButton9, [this] { AdvGlowButton9Click(); });
@@ -100,27 +109,12 @@ Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
 bool Tfedtreservas::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  const QString id = fdmInv->id_reserva;
-  fdmInv->id_reserva.clear();
-  if (!fdm->valide_acceso("INVENTARIO", 71)) {
-    kv::mostrar(kAccesoNegado);
-    return false;
-  }
+  if (!marco_vista->abrir(fdmInv->id_reserva, CEntrada)) return false;
+  id_ = marco_vista->id();
   QBodega->abrir();
   for (int i = 0; i < QBodega->registros(); ++i)
     CBodega->addItem(kv::texto_valor(QBodega->valor(i, "BODE_NOM")).trimmed(),
                      kv::texto_valor(QBodega->valor(i, "BODE_COD")).trimmed());
-  bool ok = false;
-  id_ = id.trimmed().toLongLong(&ok);
-  if (ok) {
-    CEntrada->set_parametros({id_});
-    CEntrada->abrir();
-  }
-  if (!ok || CEntrada->vacio()) {
-    kv::mostrar("No se encuentra la reserva solicitada");
-    return false;
-  }
-  acceso_ = true;
   const auto& f = *CEntrada;
   auto fecha = [](const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); };
   ENumero->setText(f.texto("PREF_PRE").trimmed() + " " + f.texto("RESE_NUMERO").trimmed());
@@ -131,27 +125,11 @@ bool Tfedtreservas::FormCreate() {
   EReferencia->setText(f.texto("RESE_REFER").trimmed());
   EObs->setPlainText(f.texto("RESE_OBS"));
   CBodega->setCurrentIndex(CBodega->findData(f.texto("BODE_COD").trimmed()));
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = 17 AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
-                               {id_});
-  QString linea = "Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LabAudit->setText(linea);
-  if (f.texto("RESE_ANULADO").trimmed() == "S") {
-    LAnulado->setText("ANULADA: " + fdm->razon_anulacion(17, id_));
-    anulado->show();
-  }
+  LabAudit->setText("Registro: " + marco_vista->marca_registro());
+  marco_vista->mostrar_anulacion(anulado, LAnulado);
   CEntradaDet->set_parametros({id_});
   CEntradaDet->abrir();
-  QSet<QString> ocultos;
-  for (const QString& n : CEntradaDet->nombres_campos())
-    if (!DBGridEh1->titulos.contains(n)) ocultos.insert(n);
-  DBGridEh1->ocultos = ocultos;
-  DBGridEh1->aplicar_columnas();
+  kv::solo_columnas_con_titulo(DBGridEh1);
   mostrar_linea();
   return true;
 }
@@ -162,30 +140,16 @@ void Tfedtreservas::mostrar_linea() {
   const QString articulo = CEntradaDet->texto("ARTI_COD").trimmed();
   // A line without article code leaves the box as it was.
   if (articulo.isEmpty()) return;
-  const QString codbar = CEntradaDet->texto("RSDE_CODBAR").trimmed();
-  QString ref;
-  if (codbar != articulo)
-    ref = articulo;
-  else
-    fdmArt->barras_articulo(articulo, ref);
-  ERef->setText(ref.trimmed());
+  ERef->setText(kv::MarcoVista::referencia(articulo, CEntradaDet->texto("RSDE_CODBAR").trimmed()));
 }
 
 void Tfedtreservas::F5() {
-  if (Panel3->isVisible()) {
-    AdvGlowButton9Click();
-    return;
-  }
-  if (CEntradaDet->vacio()) return;
+  if (marco_vista->ocultar_primero({Panel3}) || CEntradaDet->vacio()) return;
   EObsArticulo->setPlainText(CEntradaDet->texto("RSDE_OBS"));
-  Panel3->show();
-  AdvGlowButton9->setFocus();
+  marco_vista->mostrar(Panel3, AdvGlowButton9);
 }
 
-void Tfedtreservas::AdvGlowButton9Click() {
-  Panel3->hide();
-  DBGridEh1->setFocus();
-}
+void Tfedtreservas::AdvGlowButton9Click() { marco_vista->ocultar_primero({Panel3}); }
 
 void Tfedtreservas::SpeedButton1Click() {
   fdmInv->id_reserva = QString::number(id_);
@@ -197,17 +161,9 @@ void Tfedtreservas::SpeedButton1Click() {
   kv::ejecutar_modal(w);
 }
 
-void Tfedtreservas::FormActivate() {
-  if (DBGridEh1->model()->rowCount() > 0 && !DBGridEh1->currentIndex().isValid())
-    for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c)
-      if (!DBGridEh1->isColumnHidden(c)) {
-        DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(0, c));
-        break;
-      }
-  DBGridEh1->setFocus();
-}
+void Tfedtreservas::FormActivate() { marco_vista->enfocar_lineas(); }
 
 void Tfedtreservas::FormClose() {
-  if (!acceso_) return;
+  if (!marco_vista->abierto()) return;
   for (auto* ds : {CEntrada, CEntradaDet, QBodega}) ds->cerrar();
 }

@@ -17,6 +17,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfedtreservas : public kv::Ventana {
@@ -31,6 +32,7 @@ class Tfedtreservas : public kv::Ventana {
   kv::ClientDataSet* CEntrada;
   kv::ClientDataSet* CEntradaDet;
   kv::ClientDataSet* QBodega;
+  kv::MarcoVista* marco_vista;  // the view frame: opening, panels, registration mark
 
   QLineEdit *ENumero, *EFecha, *EVence, *EConcepto, *ETercero, *EReferencia;
   QComboBox* CBodega;
@@ -58,5 +60,4 @@ class Tfedtreservas : public kv::Ventana {
  private:
   void mostrar_linea();
   qlonglong id_ = 0;
-  bool acceso_ = false;
 };

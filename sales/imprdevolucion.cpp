@@ -24,7 +24,7 @@
 #include "platform/programa.h"
 #include "printing/impresoras.h"
 #include "printing/setupform.h"
-#include "sales/mensajeria.h"
+#include "sales/impresion_documento.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
 
@@ -238,19 +238,10 @@ Preparacion Tfimprdevolucion::preparacion(const FormatoImpresion& f) const {
 void Tfimprdevolucion::ckmonedaClick() { abrir_filas(); }
 
 std::optional<CorreoDocumento> Tfimprdevolucion::correo_documento() {
-  CorreoDocumento c;
-  c.destinatarios = kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
-                                                    {texto("NIT")}))
-                        .trimmed();
-  c.nombre_cliente = texto("NOMTERCERO");
-  c.asunto = "-DEVOLUCION No " + texto("PREF") + texto("NUMERO");
-  c.frase =
-      "Adjunto devolución expedida a su nombre por valor de " +
-      QLocale().toString((CImpfactura->vacio() ? kv::Decimal() : kv::decimal_de(CImpfactura->valor(0, "TOTALFAC")))
-                             .redondeado(1)
-                             .toDouble(),
-                         'f', 1);
-  return c;
+  const kv::Decimal total = CImpfactura->vacio() ? kv::Decimal() : kv::decimal_de(CImpfactura->valor(0, "TOTALFAC"));
+  return kv::ventas::correo_venta(
+      texto("NIT"), texto("NOMTERCERO"), texto("VENDEDOR"), "-DEVOLUCION No " + texto("PREF") + texto("NUMERO"),
+      "Adjunto devolución expedida a su nombre por valor de " + kv::ventas::total_aviso(total));
 }
 
 namespace {
@@ -271,20 +262,12 @@ QByteArray cuerpo_mensaje_devolucion(const QString& nit, const QString& telefono
 }  // namespace
 
 void Tfimprdevolucion::AdvGlowButton2Click() {
-  const QString ruta = generar_pdf();
-  if (ruta.isEmpty() || !QFileInfo::exists(ruta)) return;
-  kv::ventas::EnvioMensajeria envio;
-  envio.nit_cliente = texto("NIT");
-  envio.camino = "/send-message";
-  envio.ruta_pdf = ruta;
   const QString devolucion = texto("PREF") + texto("NUMERO");
-  envio.cuerpo = [devolucion](const QString& nit, const QString& telefono, const QString& archivo,
-                              const QByteArray& pdf) {
-    return cuerpo_mensaje_devolucion(nit, telefono, devolucion, archivo, pdf);
-  };
-  const kv::ventas::ResultadoMensajeria r = kv::ventas::enviar_mensajeria(envio);
-  if (r.sin_telefono || r.sin_pdf || r.mensaje.isEmpty()) return;
-  informar(this, r.mensaje);
+  kv::ventas::enviar_whatsapp(
+      this, texto("NIT"), "/send-message",
+      [devolucion](const QString& nit, const QString& telefono, const QString& archivo, const QByteArray& pdf) {
+        return cuerpo_mensaje_devolucion(nit, telefono, devolucion, archivo, pdf);
+      });
 }
 
 void Tfimprdevolucion::imprimir() {

@@ -25,6 +25,50 @@ QString conf_doc(const char* propiedad) { return configuracion_impresion("FACTUR
 
 }  // namespace
 
+CorreoDocumento correo_venta(const QString& nit, const QString& nombre_cliente, const QString& vendedor,
+                             const QString& asunto, const QString& frase) {
+  CorreoDocumento c;
+  c.destinatarios =
+      kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?", {nit}))
+          .trimmed();
+  c.nombre_cliente = nombre_cliente;
+  c.asunto = asunto;
+  c.frase = frase;
+  QString copia = configuracion_impresion("FACTURACION", "GENERAL",
+                                          "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
+  if (configuracion_impresion("FACTURACION", "GENERAL",
+                              "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR") == "SI") {
+    const QString correo =
+        kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT VEND_EMAIL FROM VENDEDORES WHERE VEND_COD = ?",
+                                        {vendedor.trimmed().toInt()}))
+            .trimmed();
+    if (!correo.isEmpty()) copia = correo;
+  }
+  c.copia = copia;
+  return c;
+}
+
+void enviar_whatsapp(VentanaImpresion* ventana, const QString& nit, const QString& camino,
+                     const CuerpoMensaje& cuerpo) {
+  const QString ruta = ventana->generar_pdf();
+  if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
+    fdm->mostrar_advertencia("No se envió el mensaje: no se pudo generar el PDF del documento.");
+    return;
+  }
+  EnvioMensajeria envio;
+  envio.nit_cliente = nit;
+  envio.camino = camino;
+  envio.ruta_pdf = ruta;
+  envio.cuerpo = cuerpo;
+  const ResultadoMensajeria r = enviar_mensajeria(envio);
+  if (r.sin_telefono)
+    fdm->mostrar_advertencia("No se envió el mensaje: el cliente no tiene un número de Whatsapp registrado.");
+  else if (r.sin_pdf)
+    fdm->mostrar_advertencia("No se envió el mensaje: no se pudo leer el PDF del documento.");
+  else if (!r.mensaje.isEmpty())
+    kv::dialogos().mensaje(ventana, kv::TipoMensaje::Informacion, kv::nombre_programa(), r.mensaje);
+}
+
 QString total_aviso(Decimal total) { return QLocale().toString(total.redondeado(1).toDouble(), 'f', 1); }
 
 QString sello_pedido(Attachment& att, qlonglong id) {
@@ -154,46 +198,15 @@ void ImpresionDocumentoVenta::avisar(const QString& etiqueta, const QString& fra
 }
 
 std::optional<CorreoDocumento> ImpresionDocumentoVenta::correo_documento() {
-  CorreoDocumento c;
-  c.destinatarios = kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
-                                                    {texto("NIT")}))
-                        .trimmed();
-  c.nombre_cliente = texto("NOMTERCERO");
-  c.asunto = etiqueta_correo() + texto("PREF") + texto("NUMERO");
-  c.frase = frase_correo();
-  const QString configurada = configuracion_impresion(
-      "FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
-  QString copia = configurada;
-  if (configuracion_impresion("FACTURACION", "GENERAL",
-                              "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR") == "SI") {
-    const QString vendedor =
-        kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT VEND_EMAIL FROM VENDEDORES WHERE VEND_COD = ?",
-                                        {texto("VENDEDOR").toInt()}))
-            .trimmed();
-    if (!vendedor.isEmpty()) copia = vendedor;
-  }
-  c.copia = copia;
-  return c;
+  return correo_venta(texto("NIT"), texto("NOMTERCERO"), texto("VENDEDOR"),
+                      etiqueta_correo() + texto("PREF") + texto("NUMERO"), frase_correo());
 }
 
 void ImpresionDocumentoVenta::AdvGlowButton2Click() {
-  const QString ruta = generar_pdf();
-  if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
-    fdm->mostrar_advertencia("No se envió el mensaje: no se pudo generar el PDF del documento.");
-    return;
-  }
-  EnvioMensajeria envio;
-  envio.nit_cliente = texto("NIT");
-  envio.camino = camino_mensaje();
-  envio.ruta_pdf = ruta;
-  envio.cuerpo = [this](const QString& nit, const QString& telefono, const QString& archivo, const QByteArray& pdf) {
-    return cuerpo_mensaje(nit, telefono, archivo, pdf);
-  };
-  const ResultadoMensajeria r = enviar_mensajeria(envio);
-  if (r.sin_telefono)
-    fdm->mostrar_advertencia("No se envió el mensaje: el cliente no tiene un número de Whatsapp registrado.");
-  else if (!r.mensaje.isEmpty())
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), r.mensaje);
+  enviar_whatsapp(this, texto("NIT"), camino_mensaje(),
+                  [this](const QString& nit, const QString& telefono, const QString& archivo, const QByteArray& pdf) {
+                    return cuerpo_mensaje(nit, telefono, archivo, pdf);
+                  });
 }
 
 }  // namespace kv::ventas

@@ -4,7 +4,9 @@
 // (Tfimprpedido) and the quotation (Tfimprcotizacion) add their copies, warehouses and vocabulary differences.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,6 +79,22 @@ class ImpresionDocumentoVenta : public impresion::VentanaImpresion {
   int tipo_;
   std::vector<std::unique_ptr<ItemsDocumentoVenta>> items_;  // those of the runs under way
 };
+
+// "F12:Email" of every sales print: to the customer's TERC_EMAIL; the copy to the document's salesperson's
+// VEND_EMAIL when FACTURACION / GENERAL "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR" is "SI" and
+// the salesperson has one, else to "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS".
+impresion::CorreoDocumento correo_venta(const QString& nit, const QString& nombre_cliente, const QString& vendedor,
+                                        const QString& asunto, const QString& frase);
+
+// The body of one document's message for the customer's phone.
+using CuerpoMensaje = std::function<QByteArray(const QString& nit, const QString& telefono, const QString& archivo,
+                                               const QByteArray& pdf)>;
+
+// "F7:Whatsapp" of every sales print: the window's PDF-only run, then the file to the customer's phone through the
+// messaging service. A PDF that could not be written and a customer without a number send nothing and say so in
+// the status bar; the service's answer is shown.
+void enviar_whatsapp(impresion::VentanaImpresion* ventana, const QString& nit, const QString& camino,
+                     const CuerpoMensaje& cuerpo);
 
 // The total of a document in the notice: thousands separators and one decimal, in the workstation's format.
 QString total_aviso(Decimal total);

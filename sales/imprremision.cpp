@@ -18,7 +18,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
-#include "sales/mensajeria.h"
+#include "sales/impresion_documento.h"
 #include "sales/ordenes_bodega.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -87,26 +87,10 @@ Tfimprremision::Tfimprremision(QWidget* padre) : VentanaImpresion(padre) {
 Tfimprremision::~Tfimprremision() = default;
 
 std::optional<kv::impresion::CorreoDocumento> Tfimprremision::correo_documento() {
-  kv::impresion::CorreoDocumento c;
-  c.destinatarios = kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
-                                                    {texto("NIT")}))
-                        .trimmed();
-  c.nombre_cliente = texto("NOMTERCERO");
   // The subject names the note, so the customer can tell one from another.
-  c.asunto = "-REMISION No " + texto("PREF") + texto("NUMERO");
-  c.frase = "Adjunto remision expedida a su nombre.";
-  QString copia = kv::impresion::configuracion_impresion(
-      "FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS");
-  if (kv::impresion::configuracion_impresion("FACTURACION", "GENERAL",
-                                             "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR") == "SI") {
-    const QString vendedor =
-        kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT VEND_EMAIL FROM VENDEDORES WHERE VEND_COD = ?",
-                                        {texto("VENDEDOR").toInt()}))
-            .trimmed();
-    if (!vendedor.isEmpty()) copia = vendedor;
-  }
-  c.copia = copia;
-  return c;
+  return kv::ventas::correo_venta(texto("NIT"), texto("NOMTERCERO"), texto("VENDEDOR"),
+                                  "-REMISION No " + texto("PREF") + texto("NUMERO"),
+                                  "Adjunto remision expedida a su nombre.");
 }
 
 namespace {
@@ -128,21 +112,12 @@ QByteArray cuerpo_mensaje_remision(const QString& nit, const QString& telefono, 
 }  // namespace
 
 void Tfimprremision::AdvGlowButton2Click() {
-  const QString ruta = generar_pdf();
-  if (ruta.isEmpty() || !QFileInfo::exists(ruta)) return;
-  kv::ventas::EnvioMensajeria envio;
-  envio.nit_cliente = texto("NIT");
-  envio.camino = "/send-message";
-  envio.ruta_pdf = ruta;
   const QString remision = texto("PREF") + texto("NUMERO");
-  envio.cuerpo = [remision](const QString& nit, const QString& telefono, const QString& archivo,
-                            const QByteArray& pdf) {
-    return cuerpo_mensaje_remision(nit, telefono, remision, archivo, pdf);
-  };
-  const kv::ventas::ResultadoMensajeria r = kv::ventas::enviar_mensajeria(envio);
-  // A customer without a phone gets nothing and nothing is said.
-  if (r.sin_telefono || r.sin_pdf || r.mensaje.isEmpty()) return;
-  kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), r.mensaje);
+  kv::ventas::enviar_whatsapp(
+      this, texto("NIT"), "/send-message",
+      [remision](const QString& nit, const QString& telefono, const QString& archivo, const QByteArray& pdf) {
+        return cuerpo_mensaje_remision(nit, telefono, remision, archivo, pdf);
+      });
 }
 
 QString Tfimprremision::texto(const char* columna) const {

@@ -10,6 +10,7 @@
 #include "printing/codigos_barras.h"
 #include "printing/textos_formato.h"
 #include "sales/items_factura.h"
+#include "sales/items_remision.h"
 
 using kv::impresion::CajaImagen;
 using kv::impresion::ItemColumna;
@@ -263,7 +264,7 @@ ItemsDevolucion::ItemsDevolucion(Attachment& db, qlonglong id, const ClientDataS
       filas_(filas),
       sumas_(sumas),
       aj_(std::move(ajustes)),
-      articulo_(db, filas, LineasDocumento::Factura, id, faltantes) {}
+      articulo_(db, filas, kLineasDevolucion, id, faltantes) {}
 
 QString ItemsDevolucion::columna(const char* nombre) const {
   if (filas_.vacio()) return {};
@@ -345,10 +346,7 @@ ValorItem ItemsDevolucion::propio_encabezado(const QString& d) {
                  "SELECT CLSU_OBS, CLSU_CONTACTO FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?",
                  {nit, columna("SUCUR")}, d == "OBSERVACIONES SUCURSAL" ? 0 : 1);
   if (d == "CONDUCTOR VEHICULO" || d == "NOMBRE CONDUCTOR VEHICULO")
-    return leido("vehiculo",
-                 "SELECT V.VEHI_CONDUCTOR, T.TERC_NOM FROM VEHICULOS V LEFT JOIN TERCEROS T ON "
-                 "T.TERC_NIT = V.VEHI_CONDUCTOR WHERE V.VEHI_COD = ?",
-                 {columna("VEHICULO")}, d == "CONDUCTOR VEHICULO" ? 0 : 1);
+    return leido("vehiculo", kConductorVehiculo, {columna("VEHICULO")}, d == "CONDUCTOR VEHICULO" ? 0 : 1);
   if (d == "VENDEDOR TELEFONOS" || d == "VENDEDOR CORREO" || d == "VENDEDOR DIRECCION")
     return leido("vendedor", "SELECT VEND_TELEFONOS, VEND_EMAIL, VEND_DIRECCION FROM VENDEDORES WHERE VEND_COD = ?",
                  {filas_.valor(fila, "VENDEDOR")},

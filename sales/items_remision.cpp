@@ -326,7 +326,7 @@ ItemsRemision::ItemsRemision(Attachment& db, qlonglong id, const ClientDataSet& 
       filas_(filas),
       sumas_(sumas),
       aj_(ajustes),
-      articulo_(db, filas, LineasDocumento::Factura, id, faltantes) {}
+      articulo_(db, filas, kLineasRemision, id, faltantes) {}
 
 QString ItemsRemision::columna(const char* nombre) const {
   if (filas_.vacio()) return {};
@@ -445,6 +445,8 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
     return leido("sucursal",
                  "SELECT CLSU_OBS, CLSU_CONTACTO FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?",
                  {nit, columna("SUCUR")}, d == "OBSERVACIONES SUCURSAL" ? 0 : 1);
+  if (d == "CONDUCTOR VEHICULO" || d == "NOMBRE CONDUCTOR VEHICULO")
+    return leido("vehiculo", kConductorVehiculo, {columna("VEHICULO")}, d == "CONDUCTOR VEHICULO" ? 0 : 1);
   const QString vendedor = "SELECT VEND_TELEFONOS, VEND_EMAIL, VEND_DIRECCION FROM VENDEDORES WHERE VEND_COD = ?";
   static const QStringList kVendedor = {"VENDEDOR TELEFONOS", "VENDEDOR CORREO", "VENDEDOR DIRECCION"};
   if (const qsizetype i = kVendedor.indexOf(d); i >= 0)
@@ -527,7 +529,7 @@ ItemsPendiente::ItemsPendiente(Attachment& db, qlonglong id, const ClientDataSet
       sumas_(sumas),
       memo_(observaciones_memo),
       por_pagina_(por_pagina),
-      articulo_(db, filas, LineasDocumento::Factura, id, faltantes) {}
+      articulo_(db, filas, kLineasPendiente, id, faltantes) {}
 
 QString ItemsPendiente::columna(const char* nombre) const {
   if (filas_.vacio()) return {};

@@ -14,7 +14,7 @@
 
 #include "data/decimal.h"
 #include "printing/valores.h"
-#include "sales/items_articulo.h"
+#include "sales/lineas_venta.h"
 
 namespace kv {
 class Attachment;
@@ -22,6 +22,12 @@ class ClientDataSet;
 }  // namespace kv
 
 namespace kv::ventas {
+
+// "CONDUCTOR VEHICULO" and "NOMBRE CONDUCTOR VEHICULO" of the sales prints that carry a vehicle (delivery note,
+// return): the vehicle's driver and the driver's name, by the vehicle's code.
+inline constexpr const char* kConductorVehiculo =
+    "SELECT V.VEHI_CONDUCTOR, T.TERC_NOM FROM VEHICULOS V LEFT JOIN TERCEROS T ON T.TERC_NIT = V.VEHI_CONDUCTOR "
+    "WHERE V.VEHI_COD = ?";
 
 struct SumasRemision {
   Decimal principales, alternativas, peso, cant, dtoit, volumen, consumo;

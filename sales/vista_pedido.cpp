@@ -4,8 +4,12 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTime>
@@ -21,7 +25,9 @@
 #include "net/wms.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
+#include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
+#include "ui/marco_vista.h"
 #include "ui/menu_grilla.h"
 
 using namespace kv::ui;
@@ -43,6 +49,19 @@ int entero_conf(const QString& modulo, const QString& categoria, const QString& 
 
 // Ends the rule silently (a message was shown, or there is nothing to do).
 struct Fin {};
+
+// A colour setting: a colour name ("yellow", or the designer's "clYellow") or a Windows BGR number.
+QColor color_configurado(const QString& valor) {
+  bool numero = false;
+  const uint bgr = valor.toUInt(&numero);
+  if (numero) return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+  QString nombre = valor.trimmed();
+  if (nombre.startsWith("cl", Qt::CaseInsensitive)) nombre = nombre.mid(2);
+  return QColor::fromString(nombre.toLower());
+}
+
+// A description line: it names no article to price.
+const QString kLineaTexto = ".t";
 
 }  // namespace
 
@@ -66,6 +85,22 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                                : "SELECT * FROM PEDIDOS_DETALLE WHERE PEDI_ID = :ID ORDER BY PEDE_ITEM");
   CDetalle->set_tabla_actualizacion(cotizacion ? "COTIZACIONES_DETALLE" : "PEDIDOS_DETALLE", {c("ID"), l("ITEM")});
   DBGrid1 = new kv::GrillaEdicion(CDetalle, this);
+  // What each line earns (Shift+F11), with the sum of it.
+  DBGridUtilidad = new kv::Grilla(CDetalle, "Utilidad por documento", "utilidad", this);
+  DBGridUtilidad->setObjectName("DBGridUtilidad");
+  DBGridUtilidad->titulos = {{l("CODBAR"), "Artículo"}, {l("CANT"), "Cantidad"},       {l("UNIDAD"), "Unidad"},
+                             {"PRNETO", "Pr. Neto"},    {"FADE_COSTO", "Costo unit."}, {"FADE_UTILIDAD", "Utilidad"}};
+  DBGridUtilidad->sumar("FADE_UTILIDAD");
+  DBGridUtilidad->setMinimumHeight(180);
+  CEspecifica = new kv::ClientDataSet("CEspecifica", this);
+  CEspecifica->set_conexion(&fdm->Ketrova);
+  CEspecifica->set_sql(
+      "SELECT DOES_ITEM, DOES_ITESP, DOES_ESPEC, DOES_RESPUESTA FROM DOCUMENTO_ESPECIFICA WHERE TIDO_COD = ? AND "
+      "DOES_IDDOC = ? ORDER BY DOES_ITEM, DOES_ITESP");
+  DBGridEspecifica = new kv::Grilla(CEspecifica, "Especificaciones", "especificaciones", this);
+  DBGridEspecifica->setObjectName("DBGridEspecifica");
+  DBGridEspecifica->titulos = {{"DOES_ESPEC", "Especificación"}, {"DOES_RESPUESTA", "Respuesta"}};
+  DBGridEspecifica->setMinimumHeight(120);
   // One-row scratch record: a price list and a per-unit consumption tax the look-ups write into.
   Aux = new kv::ClientDataSet("Aux", this);
   Aux->definir_campo({.nombre = "C", .tipo = qMetaTypeId<Decimal>()});
@@ -81,18 +116,61 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                                 campo(ENombre, "ENombre", {.solo_lectura = true}).estirar(), etiqueta("Número:"),
                                 campo(EPrefijo, "EPrefijo", {.ancho = 45, .solo_lectura = true}),
                                 campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true})}),
-                          fila({etiqueta("Fecha:"), campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}),
-                                etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", {.solo_lectura = true}).estirar(),
+                          fila({etiqueta("Fecha:"), campo(EFecha, "EFecha", {.ancho = 90}), etiqueta("Vendedor:"),
+                                campo(EVendedor, "EVendedor", {.solo_lectura = true}).estirar(),
                                 etiqueta("Punto de venta:"), campo(EPunto, "EPunto", {.solo_lectura = true}).estirar(),
-                                etiqueta("Validez:"), campo(EValidez, "EValidez", {.ancho = 50, .solo_lectura = true}),
-                                etiqueta("O.Compra:"), campo(EOrden, "EOrden", {.ancho = 100, .solo_lectura = true}),
+                                etiqueta("Validez:"), campo(EValidez, "EValidez", {.ancho = 50}), etiqueta("O.Compra:"),
+                                campo(EOrden, "EOrden", {.ancho = 100, .solo_lectura = true}),
                                 casilla(CBImptos, "CBImptos", "Imptos incluídos")}),
-                          fila({etiqueta("Observaciones:"), campo(EObs, "EObs", {.solo_lectura = true}).estirar()}),
+                          fila({etiqueta(LNroOri, "LNroOri", "N.Interno:"),
+                                campo(ENroOri, "ENroOri", {.ancho = 110, .largo = 60}),
+                                etiqueta(LEvento, "LEvento", "Evento:"),
+                                campo(EEvento, "EEvento", {.ancho = 160, .solo_lectura = true}),
+                                etiqueta(LEntrega, "LEntrega", "Entrega:"),
+                                campo(EEntrega, "EEntrega", {.ancho = 160, .solo_lectura = true}),
+                                campo(EFechaEntrega, "EFechaEntrega", {.ancho = 90, .solo_lectura = true}),
+                                campo(EHoraEntrega, "EHoraEntrega", {.ancho = 70, .solo_lectura = true}),
+                                etiqueta(LTasa, "LTasa", "Tasa cambio:"),
+                                campo(ETasa, "ETasa", {.ancho = 90, .solo_lectura = true, .monto = true}), estirar()}),
+                          fila({etiqueta("Observaciones:"), campo(EObs, "EObs").estirar()}),
                           fila({etiqueta(LAuditoria, "LAuditoria", "Ult.modificación:"), estirar(),
                                 etiqueta(PanelAnulado, "PanelAnulado", {}, {.oculto = true, .negrita = true})})})),
            control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-           fila({etiqueta("Ref:"), campo(ERef, "ERef", {.ancho = 160, .solo_lectura = true}),
-                 etiqueta(LFacturado, "LFacturado", {}, {.oculto = true, .negrita = true}), estirar()}),
+           fila({campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(), etiqueta("Ref:"),
+                 campo(ERef, "ERef", {.ancho = 160, .solo_lectura = true}),
+                 etiqueta(LFacturado, "LFacturado", {}, {.oculto = true, .negrita = true})}),
+           grupo(PLinea, "PLinea", "Detalle del renglón",
+                 rejilla({{etiqueta("Referencia:"), campo(EReferencia, "EReferencia", {.largo = 60})},
+                          {etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObsLinea, "EObsLinea",
+                                                                             [](QPlainTextEdit* e) {
+                                                                               e->setReadOnly(true);
+                                                                               e->setMaximumHeight(60);
+                                                                             })}})),
+           grupo(GroupBox2, "GroupBox2", "Peso y Volumen",
+                 fila({etiqueta("Peso Total:"), campo(EPesoTotal, "EPesoTotal", {.solo_lectura = true, .monto = true}),
+                       etiqueta("Kg"), etiqueta("Volumen:"),
+                       campo(EVolumen, "EVolumen", {.solo_lectura = true, .monto = true}), etiqueta("dm3"), estirar(),
+                       boton(SBContinuaPeso, "SBContinuaPeso", "F5:Continuar")})),
+           grupo(GroupBox3, "GroupBox3", "Utilidad por documento",
+                 columna({control(DBGridUtilidad->con_pie("CajaDBGridUtilidad"), "CajaDBGridUtilidad").estirar(1),
+                          fila({estirar(), boton(SBContinuaUtilidad, "SBContinuaUtilidad", "F5:Continuar")})})),
+           grupo(GroupBox4, "GroupBox4", "Referencia factura",
+                 columna(
+                     {rejilla({{etiqueta("Identificación cliente:"), campo(EDetCli, "EDetCli", {.solo_lectura = true}),
+                                etiqueta("Nombre:"), campo(EDetCliNom, "EDetCliNom", {.solo_lectura = true})},
+                               {etiqueta("Dirección:"), campo(EDetCliDir, "EDetCliDir", {.solo_lectura = true}),
+                                etiqueta("Ciudad:"), campo(EDetCliCiu, "EDetCliCiu", {.solo_lectura = true})},
+                               {etiqueta("Teléfonos:"), campo(EDetCliTel, "EDetCliTel", {.solo_lectura = true}),
+                                etiqueta("E-mail:"), campo(EDetEmail, "EDetEmail", {.solo_lectura = true})},
+                               {etiqueta("Régimen:"), campo(EDetCliRegimen, "EDetCliRegimen", {.solo_lectura = true}),
+                                etiqueta("Categoría:"),
+                                campo(EDetCliCategoria, "EDetCliCategoria", {.solo_lectura = true})},
+                               {etiqueta("Cod. MIPRES:"), campo(EDetCliMipres, "EDetCliMipres", {.solo_lectura = true}),
+                                etiqueta("Transacción:"), campo(EDetCliTr, "EDetCliTr", {.solo_lectura = true})}}),
+                      fila({estirar(), boton(SBContinuaReferencia, "SBContinuaReferencia", "F5:Continua")})})),
+           grupo(PEspecifica, "PEspecifica", "Especificaciones",
+                 columna({control(DBGridEspecifica, "DBGridEspecifica").estirar(1),
+                          fila({estirar(), boton(SBContinuaEspecifica, "SBContinuaEspecifica", "F5:Continuar")})})),
            panel(
                "PanelTotales",
                rejilla(
@@ -120,6 +198,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                        boton(BNotas, "BNotas", "F12:Notas"), boton(BCruces, "BCruces", "F7:Cruces"),
                        boton(BCartera, "BCartera", "F8:Cartera"), boton(BCliente, "BCliente", "Editar cliente"),
                        boton(BCompras, "BCompras", "F11:Ult.Compras"), boton(BWMS, "BWMS", "F11:WMS"),
+                       boton(BDescuentos, "BDescuentos", "Descuentos"),
                        etiqueta(LMinimos, "LMinimos", "PRECIOS MINIMOS", {.oculto = true, .negrita = true}), estirar(),
                        boton(BSalir, "BSalir", "Esc:Salir")}))},
           4));
@@ -129,6 +208,68 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     e->setReadOnly(true);
   CBImptos->setEnabled(false);
   BitBtn2->hide();
+  // Fields typed only where the document can be edited (FormCreate opens them); the line panel's reference takes
+  // the focus when the panel opens, so that leaving it closes the panel.
+  for (QLineEdit* e : {EFecha, EValidez, EObs, ENroOri, EReferencia}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(e == EReferencia ? Qt::ClickFocus : Qt::NoFocus);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{LNroOri, ENroOri, LEvento, EEvento, LEntrega, EEntrega,
+                                                    EFechaEntrega, EHoraEntrega, LTasa, ETasa, BDescuentos})
+    w->hide();
+  marco_vista = new kv::MarcoVista(this,
+                                   {.tipo = cotizacion ? 35 : 34,
+                                    .modulo = "FACTURACION",
+                                    .opcion = cotizacion ? 51 : 61,
+                                    .no_encontrado = cotizacion ? "No se encontró la cotización a consultar"
+                                                                : "No se encontró el pedido a consultar",
+                                    .columna_anulado = c("ANULADO")},
+                                   DBGrid1);
+  // The document's first lines are in sight at the counter's screen size, below the header's four rows.
+  marco_vista->lineas_a_la_vista(5);
+  for (QWidget* p : std::initializer_list<QWidget*>{PLinea, GroupBox2, GroupBox3, GroupBox4, PEspecifica})
+    marco_vista->flotante(p);
+  marco_vista->ocultar_al_salir(PLinea);
+  kv::al_pulsar(SBContinuaPeso, [this] { marco_vista->ocultar_primero({GroupBox2}); });
+  kv::al_pulsar(SBContinuaUtilidad, [this] { marco_vista->ocultar_primero({GroupBox3}); });
+  kv::al_pulsar(SBContinuaReferencia, [this] { marco_vista->ocultar_primero({GroupBox4}); });
+  kv::al_pulsar(SBContinuaEspecifica, [this] { marco_vista->ocultar_primero({PEspecifica}); });
+  kv::al_pulsar(BDescuentos, [this] { DescuentosClick(); });
+  ENit->installEventFilter(this);
+  DBGrid1->installEventFilter(this);
+  // A whole column is selected by its title, for the column copy of "Lista" and the discount.
+  DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int columna) {
+    DBGrid1->clearSelection();
+    DBGrid1->selectColumn(columna);
+  });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    kv::proteger([this, i] { doble_clic(DBGrid1->modelo()->campo_de_columna(i.column())); });
+  });
+  // The line panel of an editable quotation writes what is typed into the line.
+  connect(EReferencia, &QLineEdit::editingFinished, this, [this] {
+    if (EReferencia->isReadOnly() || llenando_ || CDetalle->vacio()) return;
+    kv::proteger([this] {
+      if (texto_linea("REFERENCIA") == EReferencia->text().trimmed()) return;
+      if (!CDetalle->editando()) CDetalle->editar();
+      CDetalle->set_valor(l("REFERENCIA"), EReferencia->text().trimmed());
+      modificado_ = true;
+    });
+  });
+  connect(EObsLinea, &QPlainTextEdit::textChanged, this, [this] {
+    if (EObsLinea->isReadOnly() || llenando_ || CDetalle->vacio()) return;
+    kv::proteger([this] {
+      if (!CDetalle->editando()) CDetalle->editar();
+      CDetalle->set_valor(l("OBS"), EObsLinea->toPlainText());
+      modificado_ = true;
+    });
+  });
+  // The quotation's typed header: observations, validity and date.
+  for (QLineEdit* e : {EObs, EValidez, EFecha})
+    connect(e, &QLineEdit::editingFinished, this, [this, e] {
+      if (e->isReadOnly() || !edicion_) return;
+      kv::proteger([this] { cabecera_tecleada(); });
+    });
 
   DBGrid1->modelo()->al_cambiar = [this](const QString& campo) { CampoCambiado(campo); };
   DBGrid1->modelo()->celda_editable = [this](int fila, const QString& campo) {
@@ -136,7 +277,11 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     static const QStringList comunes{"CODBAR", "CANT", "DTOPORC", "DTO1", "DTO2", "DTO3", "DESC"};
     QStringList editables;
     for (const QString& s : comunes) editables << l(s.toLatin1().constData());
-    if (cotizacion) editables << l("UNIDAD") << "LIPR_COD" << l("PRUNIT");
+    if (cotizacion) {
+      editables << l("UNIDAD");
+      if (!lista_fija_) editables << "LIPR_COD";
+      if (precios_ != "NO") editables << l("PRUNIT");
+    }
     if (automatica_) {
       editables.removeAll(l("PRUNIT"));
       editables.removeAll(l("DTOPORC"));
@@ -163,21 +308,12 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     modificado_ = true;
     calcule_totales();
   };
-  CDetalle->despues_desplazar = [this](kv::ClientDataSet& ds) {
-    const QString art = txt(ds.valor("ARTI_COD"));
-    if (art.isEmpty()) {
-      ERef->clear();
-      return;
-    }
-    if (txt(ds.valor(l("CODBAR"))) != art) {
-      ERef->setText(art);
-    } else {
-      QString barras;
-      fdmArt->barras_articulo(art, barras);
-      ERef->setText(barras);
-    }
-  };
+  CDetalle->despues_desplazar = [this](kv::ClientDataSet&) { muestre_linea(); };
   CDetalle->agregar_calculado("PRNETO", qMetaTypeId<Decimal>(), "Pr. Neto");
+  CDetalle->agregar_calculado("FADE_COSTO", qMetaTypeId<Decimal>(), "Costo unit.");
+  CDetalle->agregar_calculado("FADE_UTILIDAD", qMetaTypeId<Decimal>(), "Utilidad");
+  CDetalle->agregar_calculado("FADE_PESO", QMetaType::Double, "Peso");
+  CDetalle->agregar_calculado("FADE_VOLUMEN", QMetaType::Double, "Volumen");
   CDetalle->al_calcular = [this](kv::ClientDataSet& ds) {
     const Decimal q = ds.decimal(l("CANT")), p = ds.decimal(l("PRUNIT"));
     Decimal neto = por(p, entre(Decimal(100) - ds.decimal(l("DTOPORC")), Decimal(100)));
@@ -187,6 +323,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                              redondeo_.value(txt(ds.valor("ARTI_COD")), redondeo_precios_));
     }
     ds.set_valor("PRNETO", QVariant::fromValue(neto));
+    calcule_utilidad(ds);
   };
 
   teclas->agregar(Qt::Key_F2, [this] { edicion_ ? Grabar() : Imprimir(); });
@@ -198,7 +335,13 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
   teclas->agregar(Qt::Key_F9, [this] {
     if (edicion_) busque_articulo(QString());
   });
-  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  teclas->agregar(Qt::Key_Escape, [this] { Esc(); });
+  teclas->agregar(Qt::Key_F5, [this] { F5(); });
+  teclas->agregar(Qt::Key_F6, Qt::ShiftModifier, [this] {
+    if (!CDetalle->vacio()) marco_vista->datos_adicionales(txt(CDetalle->valor("ARTI_COD")));
+  });
+  teclas->agregar(Qt::Key_F8, Qt::ShiftModifier, [this] { peso_y_volumen(); });
+  teclas->agregar(Qt::Key_F11, Qt::ShiftModifier, [this] { utilidad(); });
   kv::al_pulsar(BitBtn1, [this] { Imprimir(); });
   kv::al_pulsar(BitBtn2, [this] { Grabar(); });
   kv::al_pulsar(BSalir, [this] { cerrar(); });
@@ -339,6 +482,12 @@ void VistaPedido::lea_configuracion() {
   inalc_ = si("ARTICULOS", "RESPONSABLE DEL IMPUESTO NACIONAL AL CONSUMO");
   pronto_pago_max_ =
       kv::leer_monto(leer("FACTURACION", "FACTURAS", "DESCUENTO MAXIMO POR PRONTO PAGO PERMITIDO")).value_or(Decimal());
+  if (cotizacion) {
+    precios_ = leer("FACTURACION", "COTIZACIONES", "PERMITIR MODIFICAR PRECIOS EN LA COTIZACION");
+    if (precios_ == "USUARIO") precios_ = fdm->valide_acceso("FACTURACION", 54) ? "SI" : "NO";
+    tope_dto_ = leer("FACTURACION", "DOCUMENTOS", "CONTROLAR DESCUENTO MAXIMO POR GRUPO, MARCA O LISTA DE PRECIOS");
+    lista_fija_ = si("DOCUMENTOS", "TRAER PRECIO MINIMO SEGUN CANTIDAD");
+  }
 }
 
 void VistaPedido::prepare_grilla() {
@@ -447,6 +596,19 @@ bool VistaPedido::FormCreate() {
     if (!art.isEmpty() && !redondeo_.contains(art))
       redondeo_.insert(art, fdmArt->redondeo_articulo(art, CDetalle->valor(i, "LIPR_COD").toInt()));
   }
+  kv::solo_columnas_con_titulo(DBGridUtilidad);
+  // Article, quantity, unit, net price, cost and profit, whatever the order of the line's columns.
+  {
+    const QStringList orden{l("CODBAR"), l("CANT"), l("UNIDAD"), "PRNETO", "FADE_COSTO", "FADE_UTILIDAD"};
+    QHeaderView* cabecera = DBGridUtilidad->horizontalHeader();
+    for (int i = 0; i < orden.size(); ++i) {
+      const int columna = DBGridUtilidad->modelo()->columna(orden[i]);
+      if (columna >= 0) cabecera->moveSection(cabecera->visualIndex(columna), i);
+    }
+  }
+  CEspecifica->set_parametros({cotizacion ? 35 : 34, id_});
+  CEspecifica->abrir();
+  kv::solo_columnas_con_titulo(DBGridEspecifica);
   muestre_cabecera();
   recalculo_inicial();
   if (edicion_) {
@@ -477,6 +639,50 @@ bool VistaPedido::FormCreate() {
   BCompras->setVisible(cotizacion);
   BWMS->setVisible(!cotizacion);
   BCompras->setEnabled(automatica_);
+  if (cotizacion) {
+    BDescuentos->setVisible(si("DOCUMENTOS", "TRAER PRECIOS MINIMO SUMANDO CANTIDADES POR GRUPO Y MARCA"));
+    BDescuentos->setEnabled(edicion_);
+    const bool tasa = leer("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA") == "SI";
+    LTasa->setVisible(tasa);
+    ETasa->setVisible(tasa);
+    // The additional and extra values are computed, never typed: the settings only enable them.
+    EAdicional->setEnabled(si("DOCUMENTOS", "PERMITIR VALOR ADICIONAL EN DOCUMENTOS DE VENTA"));
+    EExtra->setEnabled(si("DOCUMENTOS", "PERMITIR VALOR EXTRA EN DOCUMENTOS DE VENTA"));
+    const QColor color = color_configurado(
+        leer("FACTURACION", "DOCUMENTOS", "COLOR DE FONDO PARA LA DESCRIPCION DE ARTICULOS EN DOCUMENTOS"));
+    if (color.isValid()) {
+      QPalette paleta = EDescripcion->palette();
+      paleta.setColor(QPalette::Base, color);
+      EDescripcion->setPalette(paleta);
+    }
+    // Observations and validity are typed while the quotation can be edited; the date too, unless disabled.
+    EObs->setReadOnly(!edicion_);
+    EValidez->setReadOnly(!edicion_);
+    EFecha->setReadOnly(!edicion_ || si("DOCUMENTOS", "INHABILITAR FECHA EN DOCUMENTOS"));
+    for (QLineEdit* e : {EObs, EValidez, EFecha})
+      if (!e->isReadOnly()) e->setFocusPolicy(Qt::StrongFocus);
+    EReferencia->setReadOnly(!edicion_);
+    EObsLinea->setReadOnly(!edicion_);
+  } else {
+    const bool nro = si("PEDIDOS", "PREGUNTAR NUMERO ORIGINAL DEL PEDIDO");
+    LNroOri->setVisible(nro);
+    ENroOri->setVisible(nro);
+    ENroOri->setReadOnly(!edicion_);
+    if (edicion_) ENroOri->setFocusPolicy(Qt::StrongFocus);
+    const bool evento = si("PEDIDOS", "AGRUPAR PEDIDOS POR EVENTO");
+    LEvento->setVisible(evento);
+    EEvento->setVisible(evento);
+    for (QWidget* w : std::initializer_list<QWidget*>{LEntrega, EEntrega, EFechaEntrega, EHoraEntrega}) w->show();
+    connect(ENroOri, &QLineEdit::editingFinished, this, [this] {
+      if (ENroOri->isReadOnly() || txt(CFactura->valor("PEDI_NUMORI")) == ENroOri->text().trimmed()) return;
+      kv::proteger([this] {
+        if (!CFactura->editando()) CFactura->editar();
+        CFactura->set_valor("PEDI_NUMORI", ENroOri->text().trimmed());
+        modificado_ = true;
+      });
+    });
+  }
+  muestre_linea();
   return true;
 }
 
@@ -526,6 +732,19 @@ void VistaPedido::muestre_cabecera() {
   EValidez->setText(txt(CFactura->valor(c("VALIDEZ"))));
   EOrden->setText(txt(CFactura->valor(c("ORDENCLI"))));
   EObs->setText(txt(CFactura->valor(c("OBS"))));
+  EObs->setCursorPosition(0);
+  ETasa->setText(monto(CFactura->es_nulo(c("TRM")) ? Decimal() : CFactura->decimal(c("TRM"))));
+  if (!cotizacion) {
+    ENroOri->setText(txt(CFactura->valor("PEDI_NUMORI")));
+    EEvento->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT EVVE_NOMBRE FROM EVENTOS_VENTAS WHERE EVVE_ID = ?",
+                                         {CFactura->valor("PEDI_EVENTO")})));
+    EEntrega->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT TEEN_NOM FROM TERMINOS_ENTREGA WHERE TEEN_ID = ?",
+                                          {CFactura->valor("PEDI_TIPOENTREGA")})));
+    const QDate entrega = CFactura->valor("PEDI_ENTREGA").toDate();
+    EFechaEntrega->setText(entrega.isValid() ? entrega.toString("dd/MM/yyyy") : QString());
+    const QTime hora = CFactura->valor("PEDI_HORAENTREGA").toTime();
+    EHoraEntrega->setText(hora.isValid() ? hora.toString("HH:mm") : QString());
+  }
   CBImptos->setChecked(txt(CFactura->valor(cotizacion ? "COTI_IMPTOS" : "PEDI_IVAINC")) != "N");
   EInalc->setVisible(cotizacion && inalc_);
   ECree->setVisible(!cotizacion);
@@ -842,7 +1061,7 @@ void VistaPedido::ListaChange() {
     const QString art = txt(CDetalle->valor("ARTI_COD"));
     const auto f = kv::filas(fdm->Ketrova,
                              "SELECT G.GRUP_DSCTO, M.MARC_DSCTO, L.LIPR_DSCTO FROM ARTICULO A "
-                             "LEFT JOIN GRUPOS G ON G.GRUP_COD = A.GRUP_COD "
+                             "LEFT JOIN GRUPO G ON G.GRUP_COD = A.GRUP_COD "
                              "LEFT JOIN MARCAS M ON M.MARC_COD = A.MARC_COD "
                              "LEFT JOIN LISTA_PRECIOS L ON L.LIPR_COD = ? WHERE A.ARTI_COD = ?",
                              {CDetalle->valor("LIPR_COD"), art});
@@ -864,6 +1083,7 @@ void VistaPedido::ListaChange() {
     }
   }
   calcule_item();
+  copie_columna("LIPR_COD");
 }
 
 void VistaPedido::CantidadChange() {
@@ -985,8 +1205,21 @@ void VistaPedido::DescuentoChange() {
     if (d > max) d = max;
   }
   if ((validar_dto_ == "ITEM" || (cotizacion && validar_dto_ == "AMBOS")) && d > dtomax_cliente_) d = dtomax_cliente_;
+  // The quotation's cap by the article's group or brand, or by the line's list; none set caps nothing.
+  if (cotizacion && !art.isEmpty() && (tope_dto_ == "GRUPO" || tope_dto_ == "MARCA" || tope_dto_ == "LISTA")) {
+    const QString sql = tope_dto_ == "GRUPO"   ? "SELECT G.GRUP_DSCTO FROM ARTICULO A JOIN GRUPO G ON G.GRUP_COD = "
+                                                 "A.GRUP_COD WHERE A.ARTI_COD = ?"
+                        : tope_dto_ == "MARCA" ? "SELECT M.MARC_DSCTO FROM ARTICULO A JOIN MARCAS M ON M.MARC_COD = "
+                                                 "A.MARC_COD WHERE A.ARTI_COD = ?"
+                                               : "SELECT LIPR_DSCTO FROM LISTA_PRECIOS WHERE LIPR_COD = ?";
+    const QVariant tope =
+        kv::valor_unico(fdm->Ketrova, sql, {tope_dto_ == "LISTA" ? CDetalle->valor("LIPR_COD") : QVariant(art)});
+    const Decimal maximo = tope.isNull() ? Decimal() : kv::decimal_de(tope);
+    if (!maximo.esCero() && d > maximo) d = maximo;
+  }
   CDetalle->set_valor(l("DTOPORC"), QVariant::fromValue(d));
   calcule_item();
+  copie_columna(l("DTOPORC"));
 }
 
 void VistaPedido::existencias() {
@@ -1053,6 +1286,18 @@ void VistaPedido::nueva_linea() {
   CDetalle->set_valor("BODE_COD", bodega_punto_);
   if (lista_cliente_ != 0) CDetalle->set_valor("LIPR_COD", lista_cliente_);
   ERef->clear();
+  // A quotation line started in "Descripción" is a description line.
+  const QString desde = columna_nueva_;
+  columna_nueva_.clear();
+  if (cotizacion && desde == l("DESC") && si("DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES")) {
+    CDetalle->set_valor(l("CODBAR"), kLineaTexto);
+    en_regla_ = true;
+    const auto fin = qScopeGuard([this] { en_regla_ = false; });
+    try {
+      ArticuloChange();
+    } catch (const Fin&) {
+    }
+  }
 }
 
 void VistaPedido::antes_grabar_linea() {
@@ -1069,6 +1314,8 @@ void VistaPedido::antes_grabar_linea() {
         "El IVA no puede ser negativo. Revise el precio unitario y el valor del impuetso al consumo del "
         "producto.");
   }
+  // A description line carries no amounts.
+  if (txt(CDetalle->valor("ARTI_COD")) == kLineaTexto) return;
   const QString ceros = cotizacion ? "PERMITIR CANTIDADES Y PRECIOS EN CERO" : "PERMITIR CANTIDADES EN CERO";
   if (decimal_linea("CANT").esCero() && !si("DOCUMENTOS", ceros)) {
     kv::mostrar("No puede dejar la cantidad en cero.");
@@ -1238,6 +1485,203 @@ void VistaPedido::FormActivate() {
     CDetalle->grabar();
   }
   if (actual >= 0) CDetalle->ir_a(actual);
+}
+
+void VistaPedido::muestre_linea() {
+  const QString art = CDetalle->vacio() ? QString() : txt(CDetalle->valor("ARTI_COD"));
+  QString descripcion = CDetalle->vacio() ? QString() : texto_linea("DESC");
+  if (descripcion.isEmpty() && !art.isEmpty()) fdmArt->desc_articulo(art, descripcion);
+  EDescripcion->setText(descripcion.trimmed());
+  ERef->setText(art.isEmpty() ? QString() : kv::MarcoVista::referencia(art, texto_linea("CODBAR")));
+}
+
+void VistaPedido::calcule_utilidad(kv::ClientDataSet& d) {
+  const QString art = txt(d.valor("ARTI_COD"));
+  if (art.isEmpty() || art == kLineaTexto) return;
+  marco_vista->costear_linea(d, art, txt(d.valor(l("UNIDAD"))), d.decimal(l("CANT")), d.decimal("PRNETO"),
+                             CFactura->valor(c("FECHA")).toDate(),
+                             txt(CFactura->valor(cotizacion ? "COTI_IMPTOS" : "PEDI_IVAINC")));
+}
+
+void VistaPedido::F5() {
+  if (marco_vista->ocultar_primero({GroupBox2, GroupBox3, GroupBox4, PEspecifica}) || CDetalle->vacio()) return;
+  llenando_ = true;
+  const auto fin = qScopeGuard([this] { llenando_ = false; });
+  EReferencia->setText(texto_linea("REFERENCIA"));
+  EObsLinea->setPlainText(kv::texto_valor(CDetalle->valor(l("OBS"))));
+  marco_vista->mostrar(PLinea, EReferencia);
+}
+
+void VistaPedido::Esc() {
+  if (!marco_vista->ocultar_primero({GroupBox2, GroupBox3, GroupBox4, PEspecifica, PLinea})) cerrar();
+}
+
+void VistaPedido::peso_y_volumen() {
+  DBGrid1->terminar_edicion();
+  if (CDetalle->editando() && !txt(CDetalle->valor("ARTI_COD")).isEmpty() && !DBGrid1->grabar_linea()) return;
+  kv::MarcoVista::peso_y_volumen(*CDetalle, EPesoTotal, EVolumen);
+  marco_vista->mostrar(GroupBox2, SBContinuaPeso);
+}
+
+void VistaPedido::utilidad() { marco_vista->mostrar(GroupBox3, DBGridUtilidad); }
+
+void VistaPedido::referencia() {
+  if (cotizacion) return;
+  auto d = [this](const char* columna) { return txt(CFactura->valor(columna)); };
+  EDetCli->setText(d("PEDI_DETCLI"));
+  EDetCliNom->setText(d("PEDI_DETCLINOM"));
+  EDetCliDir->setText(d("PEDI_DETCLIDIR"));
+  EDetCliCiu->setText(d("PEDI_DETCLICIU"));
+  EDetCliTel->setText(d("PEDI_DETCLITEL"));
+  EDetEmail->setText(d("PEDI_DETEMAIL"));
+  const QString regimen = d("PEDI_DETCLIREGIMEN");
+  EDetCliRegimen->setText(regimen == "C" ? "Contributivo" : regimen == "S" ? "Subsidiado" : regimen);
+  EDetCliCategoria->setText(d("PEDI_DETCLICATEGORIA"));
+  EDetCliMipres->setText(d("PEDI_DETCLIMIPRES"));
+  EDetCliTr->setText(d("PEDI_DETCLITR"));
+  marco_vista->mostrar(GroupBox4, SBContinuaReferencia);
+}
+
+void VistaPedido::doble_clic(const QString& campo) {
+  if (CDetalle->vacio()) return;
+  const QString art = txt(CDetalle->valor("ARTI_COD"));
+  const bool stock = campo == "BODE_COD" || campo == l("CANT") || (!cotizacion && campo == l("UNIDAD"));
+  if (stock && (edicion_ || cotizacion)) {
+    marco_vista->existencias(art, CFactura->valor(c("FECHA")).toDate());
+    return;
+  }
+  if (!edicion_) return;
+  if (campo == l("CODBAR") || (!cotizacion && campo == l("DESC"))) {
+    DBGrid1->terminar_edicion();
+    busque_articulo(QString());
+    return;
+  }
+  if (cotizacion || campo == l("DESC")) return;
+  // The answers to the line's specifications, when it has any.
+  const int item = int(CDetalle->entero(l("ITEM")));
+  CEspecifica->set_filtro([item](const kv::Registro& r) { return r.valor("DOES_ITEM").toInt() == item; });
+  if (CEspecifica->vacio()) return;
+  marco_vista->mostrar(PEspecifica, DBGridEspecifica);
+}
+
+void VistaPedido::copie_columna(const QString& campo) {
+  if (copiando_) return;
+  const int columna = DBGrid1->modelo()->columna(campo);
+  if (columna < 0 || !DBGrid1->selectionModel()->isColumnSelected(columna, QModelIndex())) return;
+  const QVariant valor = CDetalle->valor(campo);
+  // After the typed value is in its line, so that the other lines are changed outside the grid's edit.
+  QMetaObject::invokeMethod(
+      this, [this, campo, valor] { kv::proteger([&] { copie_a_lineas(campo, valor); }); }, Qt::QueuedConnection);
+}
+
+void VistaPedido::copie_a_lineas(const QString& campo, const QVariant& valor) {
+  copiando_ = true;
+  const auto fin = qScopeGuard([this] { copiando_ = false; });
+  DBGrid1->terminar_edicion();
+  if (CDetalle->editando() && !DBGrid1->grabar_linea()) return;
+  const int actual = CDetalle->posicion();
+  for (int fila = 0; fila < CDetalle->registros(); ++fila) {
+    CDetalle->ir_a(fila);
+    const QString art = txt(CDetalle->valor("ARTI_COD"));
+    if (art.isEmpty() || art == kLineaTexto || CDetalle->valor(campo) == valor) continue;
+    CDetalle->editar();
+    CDetalle->set_valor(campo, valor);
+    {
+      en_regla_ = true;
+      const auto regla = qScopeGuard([this] { en_regla_ = false; });
+      campo == "LIPR_COD" ? ListaChange() : DescuentoChange();
+    }
+    CDetalle->grabar();
+  }
+  modificado_ = true;
+  if (actual >= 0) CDetalle->ir_a(actual);
+  calcule_totales();
+}
+
+void VistaPedido::DescuentosClick() {
+  if (!edicion_) return;
+  DBGrid1->terminar_edicion();
+  if (CDetalle->editando()) {
+    if (txt(CDetalle->valor("ARTI_COD")).isEmpty())
+      CDetalle->cancelar();
+    else if (!DBGrid1->grabar_linea())
+      return;
+  }
+  // Quantity (in main units) by the group and brand of each line's article.
+  QHash<QString, Decimal> sumas;
+  QHash<int, QString> claves;
+  for (int i = 0; i < CDetalle->registros(); ++i) {
+    const QString art = txt(CDetalle->valor(i, "ARTI_COD"));
+    const Decimal cant = kv::decimal_de(CDetalle->valor(i, l("CANT")));
+    if (art.isEmpty() || art == kLineaTexto || cant.esCero()) continue;
+    const auto f = kv::filas(fdm->Ketrova, "SELECT GRUP_COD, MARC_COD FROM ARTICULO WHERE ARTI_COD = ?", {art});
+    const QString clave = f.empty() ? QString() : txt(f[0][0]) + '\x1f' + txt(f[0][1]);
+    const QVariant factor = CDetalle->valor(i, l("FACTOR"));
+    claves.insert(i, clave);
+    sumas[clave] += por(cant, factor.isNull() ? Decimal(1) : kv::decimal_de(factor));
+  }
+  const int actual = CDetalle->posicion();
+  for (auto it = claves.cbegin(); it != claves.cend(); ++it) {
+    CDetalle->ir_a(it.key());
+    const QString art = txt(CDetalle->valor("ARTI_COD"));
+    Aux->set_valor("L", CDetalle->valor("LIPR_COD"));
+    Aux->set_valor("C", QVariant::fromValue(Decimal()));
+    const Decimal precio = fdmArt->precio_articulo(art, texto_linea("UNIDAD"), {Aux, "L"}, {Aux, "C"},
+                                                   sumas.value(it.value()), punto_, CFactura->decimal(c("TRM")));
+    if (precio == decimal_linea("PRUNIT")) continue;
+    CDetalle->editar();
+    CDetalle->set_valor(l("PRUNIT"), QVariant::fromValue(precio));
+    calcule_item();
+    CDetalle->grabar();
+    modificado_ = true;
+  }
+  if (actual >= 0) CDetalle->ir_a(actual);
+  calcule_totales();
+}
+
+void VistaPedido::cabecera_tecleada() {
+  if (!CFactura->editando()) CFactura->editar();
+  if (txt(CFactura->valor(c("OBS"))) != EObs->text().trimmed()) {
+    CFactura->set_valor(c("OBS"), EObs->text().trimmed());
+    modificado_ = true;
+  }
+  const QString validez = EValidez->text().trimmed();
+  if (validez != txt(CFactura->valor(c("VALIDEZ")))) {
+    bool ok = validez.isEmpty();
+    const int dias = validez.toInt(&ok);
+    if (!validez.isEmpty() && (!ok || dias < 0)) {
+      EValidez->setText(txt(CFactura->valor(c("VALIDEZ"))));
+      kv::mostrar("La validez debe ser un número de días.");
+      return;
+    }
+    CFactura->set_valor(c("VALIDEZ"), validez.isEmpty() ? QVariant() : QVariant(dias));
+    modificado_ = true;
+  }
+  const QString texto = EFecha->text().trimmed();
+  const QDate antes = CFactura->valor(c("FECHA")).toDate();
+  if (texto == (antes.isValid() ? antes.toString("dd/MM/yyyy") : QString())) return;
+  const QDate fecha = QDate::fromString(texto, "dd/MM/yyyy");
+  if (!texto.isEmpty() && !fecha.isValid()) {
+    EFecha->setText(antes.isValid() ? antes.toString("dd/MM/yyyy") : QString());
+    kv::mostrar("\"" + texto + "\" no es una fecha válida (dd/mm/aaaa).");
+    return;
+  }
+  CFactura->set_valor(c("FECHA"), fecha.isValid() ? QVariant(fecha) : QVariant());
+  modificado_ = true;
+}
+
+bool VistaPedido::eventFilter(QObject* objeto, QEvent* evento) {
+  // The column a new line is started from, before the grid moves to the new line's first column.
+  if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (tecla == Qt::Key_Insert || tecla == Qt::Key_Down)
+      columna_nueva_ = DBGrid1->modelo()->campo_de_columna(DBGrid1->currentIndex().column());
+  }
+  if (objeto == ENit && evento->type() == QEvent::MouseButtonDblClick && !cotizacion) {
+    kv::proteger([this] { referencia(); });
+    return true;
+  }
+  return kv::Ventana::eventFilter(objeto, evento);
 }
 
 void VistaPedido::Grabar() {

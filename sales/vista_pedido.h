@@ -18,10 +18,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QCheckBox;
+class QGroupBox;
+class QPlainTextEdit;
 
 namespace kv {
 class ClientDataSet;
+class Grilla;
 class GrillaEdicion;
+class MarcoVista;
 }  // namespace kv
 
 namespace kv::ventas {
@@ -43,8 +47,36 @@ class VistaPedido : public kv::Ventana {
   QLineEdit *EDtofPor, *EDtofMonto, *ENeto, *ERef;
   QLabel *LFacturado, *LAuditoria, *PanelAnulado;
   QPushButton *BitBtn1, *BitBtn2, *BSalir, *BNotas, *BCruces, *BCartera, *BCliente, *BCompras;
-  QPushButton* BWMS;  // "F11:WMS", the order only; a click, no key
-  QLabel* LMinimos;   // "PRECIOS MINIMOS": the quotation is priced at cost
+  QPushButton* BWMS;         // "F11:WMS", the order only; a click, no key
+  QLabel* LMinimos;          // "PRECIOS MINIMOS": the quotation is priced at cost
+  QPushButton* BDescuentos;  // "Descuentos", the quotation only: list prices by the quantities of group and brand
+
+  kv::MarcoVista* marco_vista;  // the view frame: the panels over the window, the lines' focus, Shift+F6, stock
+  // Header fields beyond the first form: the order's internal number, event and delivery, the quotation's
+  // exchange rate; and the current line's description beside "Ref:".
+  QLabel *LNroOri, *LEvento, *LEntrega, *LTasa;
+  QLineEdit *ENroOri, *EEvento, *EEntrega, *EFechaEntrega, *EHoraEntrega, *ETasa, *EDescripcion;
+  // F5: the line panel ("Referencia:", "Observaciones:"), typed in an editable quotation.
+  QGroupBox* PLinea;
+  QLineEdit* EReferencia;
+  QPlainTextEdit* EObsLinea;
+  // Shift+F8 and Shift+F11.
+  QGroupBox* GroupBox2;  // "Peso y Volumen"
+  QLineEdit *EPesoTotal, *EVolumen;
+  QPushButton* SBContinuaPeso;
+  QGroupBox* GroupBox3;  // "Utilidad por documento"
+  kv::Grilla* DBGridUtilidad;
+  QPushButton* SBContinuaUtilidad;
+  // A double click on the NIT (the order): the final customer the invoice is to name.
+  QGroupBox* GroupBox4;  // "Referencia factura"
+  QLineEdit *EDetCli, *EDetCliNom, *EDetCliDir, *EDetCliCiu, *EDetCliTel, *EDetEmail, *EDetCliRegimen,
+      *EDetCliCategoria, *EDetCliMipres, *EDetCliTr;
+  QPushButton* SBContinuaReferencia;
+  // A double click on a line (the order in edit mode): the answers to its specifications.
+  kv::ClientDataSet* CEspecifica;
+  QGroupBox* PEspecifica;  // "Especificaciones"
+  kv::Grilla* DBGridEspecifica;
+  QPushButton* SBContinuaEspecifica;
 
   bool FormCreate();
   bool en_edicion() const { return edicion_; }
@@ -55,6 +87,14 @@ class VistaPedido : public kv::Ventana {
   // F2.
   void Grabar();
   void Imprimir();
+  void F5();
+  void Esc();
+  void peso_y_volumen();  // Shift+F8
+  void utilidad();        // Shift+F11
+  void referencia();      // double click on the NIT
+  // A double click on a line's column: the article search, the stock window or the specifications.
+  void doble_clic(const QString& campo);
+  void DescuentosClick();  // "Descuentos"
   // "F11:WMS": sends the order to the warehouse-management service as `validarSalidas` and shows its verdict;
   // writes nothing to the database. Returns the text shown.
   QString EnviarWms();
@@ -66,6 +106,7 @@ class VistaPedido : public kv::Ventana {
  protected:
   bool FormCloseQuery() override;
   void FormActivate() override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   QString c(const char* sufijo) const;  // header column: PEDI_/COTI_ + sufijo
@@ -98,6 +139,12 @@ class VistaPedido : public kv::Ventana {
   void nueva_linea();
   void antes_grabar_linea();
   void busque_articulo(const QString& criterio);
+  // A whole "Lista" or discount column selected: the value just given to one line goes to every line.
+  void copie_columna(const QString& campo);
+  void copie_a_lineas(const QString& campo, const QVariant& valor);
+  void calcule_utilidad(kv::ClientDataSet& ds);
+  void muestre_linea();
+  void cabecera_tecleada();
   void elegido();
   bool exento_con_iva() const;
   Decimal precio_costo() const;
@@ -105,6 +152,12 @@ class VistaPedido : public kv::Ventana {
   Decimal decimal_linea(const char* sufijo) const;
   Decimal consumo_unidad_;  // per-unit consumption tax of the current line, as the taxes gave it
 
+  bool copiando_ = false;    // a column copy runs: no copy within it
+  bool llenando_ = false;    // the line panel is being filled, not typed
+  QString columna_nueva_;    // the column Insert or Down started a new line from
+  QString precios_;          // "PERMITIR MODIFICAR PRECIOS EN LA COTIZACION", "USUARIO" resolved
+  QString tope_dto_;         // "CONTROLAR DESCUENTO MAXIMO POR GRUPO, MARCA O LISTA DE PRECIOS"
+  bool lista_fija_ = false;  // "TRAER PRECIO MINIMO SEGUN CANTIDAD"
   bool edicion_ = false;
   bool modificado_ = false;
   bool abriendo_ = false;

@@ -150,6 +150,16 @@ for escritura in "":"escritura forzada":- Asincrona:"escritura asincrona":"<100"
   cifra "8 cajas, las mismas 10 facturas, $e: F2 percentil 99" "BM_CargaDiezFacturas$f" f2_p99_ms ms - "$meta"
   cifra "8 cajas, las mismas 10 facturas, $e: fallas en la base" "BM_CargaDiezFacturas$f" fallas "" - "=0"
 done
+# The same invoices with withholdings paid in parts by the eight desks at once, forced writes on: every F2 stored,
+# its 99th percentile held to three times the floor's (the same parts by plain statements) of the same run.
+cifra "8 cajas, las mismas facturas con retencion en partes: F2 rechazados" BM_CargaCajasPartesConRetencion \
+  rechazados "" - "=0"
+cifra "8 cajas, las mismas facturas con retencion en partes: F2 percentil 99" BM_CargaCajasPartesConRetencion \
+  f2_p99_ms ms BM_CargaPisoPartesConRetencion x3
+cifra "8 cajas, las mismas facturas con retencion en partes: avisadas de la retencion" \
+  BM_CargaCajasPartesConRetencion avisadas "" - -
+cifra "8 cajas, las mismas facturas con retencion en partes: fallas en la base" BM_CargaCajasPartesConRetencion \
+  fallas "" - "=0"
 echo "Busqueda de facturas sobre 1.000.000 (los 4 dias de la ventana, servidor); piso: select simple de las mismas filas"
 for modo in Lista:"lista de la sucursal":Sucursal PuntoVenta:"lista del punto de venta":Sucursal \
   Todas:"lista de todas las sucursales":Todas NumeroInicio:"numero, desde el inicio":Sucursal \
@@ -182,6 +192,10 @@ done
 cifra "Cuadre de caja: su saldo inicial (SALDO_EN_EFECTIVO)" BM_CuadreCajaProcedimientos saldoini_ms ms - -
 cifra "Cuadre de caja: su saldo inicial, paginas consultadas" BM_CuadreCajaProcedimientos saldoini_consultas "" - -
 cifra "Cuadre de caja: impresion completa a PDF" BM_CuadreCajaPdf tiempo ms - -
+echo "Entrada de inventario de 200 lineas (escritura forzada); piso medido en cada vuelta"
+cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Lineas veces_piso "" - "<3"
+cifra "Impresion de la entrada a PDF, veces el piso" BM_ImpresionEntrada200LineasPdf veces_piso "" - "<2"
+cifra "Replica Inv de la entrada al servidor, veces el piso" BM_ReplicaEntrada200LineasServidor veces_piso "" - "<2"
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
   exit "$estado"

@@ -219,11 +219,45 @@ BEGIN
   RETURN IIF(TIPO IN (42, 45), 1, 0);
 END^
 
+/* Writes one row of the ledger, found by what it records (the document
+   it applies to and the line of the document that moved it): changed in
+   place, and only when one of its values differs, or inserted when there
+   is none. Every document keeps its rows through it, so that a desk
+   reading a balance while another desk stores the document (read
+   committed) finds each row exactly once, as it was or as it is: never
+   neither nor both, as a row deleted and inserted again could show. */
+CREATE PROCEDURE PONGA_MOVCLI (TIPOREF INTEGER, IDREF INTEGER, TIPOMOV INTEGER, IDMOV INTEGER, ITEM INTEGER,
+    PREFIJO VARCHAR(4), NUMERO VARCHAR(10), SUCURSAL VARCHAR(10), NIT VARCHAR(20), FECHA DATE, VENCE DATE,
+    DEBITO NUMERIC(18,4), CREDITO NUMERIC(18,4), RTFTE NUMERIC(18,4), RTIVA NUMERIC(18,4), RTICA NUMERIC(18,4),
+    RCREE NUMERIC(18,4), DTOF NUMERIC(18,4), DTOFFECHA DATE)
+AS
+BEGIN
+  UPDATE MOVIMIENTO_CLIENTES SET MVCL_PREFIJO = :PREFIJO, MVCL_NUMERO = :NUMERO, MVCL_SUCURSAL = :SUCURSAL,
+      TERC_NIT = :NIT, MVCL_FECHA = :FECHA, MVCL_VENCE = :VENCE, MVCL_DEBITO = :DEBITO, MVCL_CREDITO = :CREDITO,
+      MVCL_RTFTE = :RTFTE, MVCL_RTIVA = :RTIVA, MVCL_RTICA = :RTICA, MVCL_RCREE = :RCREE, MVCL_DTOF = :DTOF,
+      MVCL_DTOFFECHA = :DTOFFECHA
+  WHERE MVCL_TIPOREF = :TIPOREF AND MVCL_IDREF = :IDREF AND MVCL_TIPOMOV = :TIPOMOV AND MVCL_IDMOV = :IDMOV
+    AND MVCL_ITEMMOV = :ITEM
+    AND (MVCL_PREFIJO IS DISTINCT FROM :PREFIJO OR MVCL_NUMERO IS DISTINCT FROM :NUMERO
+         OR MVCL_SUCURSAL IS DISTINCT FROM :SUCURSAL OR TERC_NIT IS DISTINCT FROM :NIT
+         OR MVCL_FECHA IS DISTINCT FROM :FECHA OR MVCL_VENCE IS DISTINCT FROM :VENCE
+         OR MVCL_DEBITO IS DISTINCT FROM :DEBITO OR MVCL_CREDITO IS DISTINCT FROM :CREDITO
+         OR MVCL_RTFTE IS DISTINCT FROM :RTFTE OR MVCL_RTIVA IS DISTINCT FROM :RTIVA
+         OR MVCL_RTICA IS DISTINCT FROM :RTICA OR MVCL_RCREE IS DISTINCT FROM :RCREE
+         OR MVCL_DTOF IS DISTINCT FROM :DTOF OR MVCL_DTOFFECHA IS DISTINCT FROM :DTOFFECHA);
+  IF (ROW_COUNT = 0 AND NOT EXISTS (SELECT 1 FROM MOVIMIENTO_CLIENTES
+                                     WHERE MVCL_TIPOREF = :TIPOREF AND MVCL_IDREF = :IDREF
+                                       AND MVCL_TIPOMOV = :TIPOMOV AND MVCL_IDMOV = :IDMOV
+                                       AND MVCL_ITEMMOV = :ITEM)) THEN
+    INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, MVCL_SUCURSAL,
+        TERC_NIT, MVCL_FECHA, MVCL_VENCE, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO,
+        MVCL_RTFTE, MVCL_RTIVA, MVCL_RTICA, MVCL_RCREE, MVCL_DTOF, MVCL_DTOFFECHA)
+    VALUES (:TIPOREF, :IDREF, :PREFIJO, :NUMERO, :SUCURSAL, :NIT, :FECHA, :VENCE, :TIPOMOV, :IDMOV, :ITEM,
+        :DEBITO, :CREDITO, :RTFTE, :RTIVA, :RTICA, :RCREE, :DTOF, :DTOFFECHA);
+END^
+
 /* The origin row of an invoice, kept equal to the invoice; a cancelled
-   invoice has none. The row is changed in place, and only when one of its
-   values differs: a desk reading the invoice's balance while another stores
-   it (read committed) then always finds exactly one origin row, the one
-   before or the one after. */
+   invoice has none. */
 CREATE PROCEDURE REGISTRE_MOVCLI_FACTURA (ID INTEGER)
 AS
   DECLARE anulado CHAR(1);
@@ -250,49 +284,40 @@ BEGIN
   INTO :anulado, :prefijo, :numero, :sucursal, :nit, :fecha, :vence, :debito, :rtfte, :rtiva, :rtica, :rcree,
        :dtof, :dtoffecha;
   IF (anulado IS DISTINCT FROM 'N') THEN
-  BEGIN
     DELETE FROM MOVIMIENTO_CLIENTES
     WHERE MVCL_TIPOREF = 31 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 31 AND MVCL_IDMOV = :ID;
-    EXIT;
-  END
-  UPDATE MOVIMIENTO_CLIENTES SET MVCL_PREFIJO = :prefijo, MVCL_NUMERO = :numero, MVCL_SUCURSAL = :sucursal,
-      TERC_NIT = :nit, MVCL_FECHA = :fecha, MVCL_VENCE = :vence, MVCL_DEBITO = :debito, MVCL_CREDITO = 0,
-      MVCL_RTFTE = :rtfte, MVCL_RTIVA = :rtiva, MVCL_RTICA = :rtica, MVCL_RCREE = :rcree, MVCL_DTOF = :dtof,
-      MVCL_DTOFFECHA = :dtoffecha
-  WHERE MVCL_TIPOREF = 31 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 31 AND MVCL_IDMOV = :ID AND MVCL_ITEMMOV = 0
-    AND (MVCL_PREFIJO IS DISTINCT FROM :prefijo OR MVCL_NUMERO IS DISTINCT FROM :numero
-         OR MVCL_SUCURSAL IS DISTINCT FROM :sucursal OR TERC_NIT IS DISTINCT FROM :nit
-         OR MVCL_FECHA IS DISTINCT FROM :fecha OR MVCL_VENCE IS DISTINCT FROM :vence
-         OR MVCL_DEBITO IS DISTINCT FROM :debito OR MVCL_CREDITO <> 0
-         OR MVCL_RTFTE IS DISTINCT FROM :rtfte OR MVCL_RTIVA IS DISTINCT FROM :rtiva
-         OR MVCL_RTICA IS DISTINCT FROM :rtica OR MVCL_RCREE IS DISTINCT FROM :rcree
-         OR MVCL_DTOF IS DISTINCT FROM :dtof OR MVCL_DTOFFECHA IS DISTINCT FROM :dtoffecha);
-  IF (ROW_COUNT = 0 AND NOT EXISTS (SELECT 1 FROM MOVIMIENTO_CLIENTES
-                                     WHERE MVCL_TIPOREF = 31 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 31
-                                       AND MVCL_IDMOV = :ID AND MVCL_ITEMMOV = 0)) THEN
-    INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, MVCL_SUCURSAL,
-        TERC_NIT, MVCL_FECHA, MVCL_VENCE, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO,
-        MVCL_RTFTE, MVCL_RTIVA, MVCL_RTICA, MVCL_RCREE, MVCL_DTOF, MVCL_DTOFFECHA)
-    VALUES (31, :ID, :prefijo, :numero, :sucursal, :nit, :fecha, :vence, 31, :ID, 0, :debito, 0,
-        :rtfte, :rtiva, :rtica, :rcree, :dtof, :dtoffecha);
+  ELSE
+    EXECUTE PROCEDURE PONGA_MOVCLI 31, :ID, 31, :ID, 0, :prefijo, :numero, :sucursal, :nit, :fecha, :vence,
+      :debito, 0, :rtfte, :rtiva, :rtica, :rcree, :dtof, :dtoffecha;
 END^
 
 /* The origin row of an advance: the net amount the customer has in its
    favour. An advance brought by a cash receipt gets its amount from that
-   receipt's paid line instead. */
+   receipt's paid line instead. A cancelled advance has none. */
 CREATE PROCEDURE REGISTRE_MOVCLI_ANTICIPO (ID INTEGER)
 AS
+  DECLARE prefijo VARCHAR(4);
+  DECLARE numero VARCHAR(10);
+  DECLARE sucursal VARCHAR(10);
+  DECLARE nit VARCHAR(20);
+  DECLARE fecha DATE;
+  DECLARE credito NUMERIC(18,4);
+  DECLARE hay SMALLINT = 0;
 BEGIN
-  DELETE FROM MOVIMIENTO_CLIENTES
-  WHERE MVCL_TIPOREF = 45 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 45 AND MVCL_IDMOV = :ID;
-  INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, MVCL_SUCURSAL,
-      TERC_NIT, MVCL_FECHA, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO)
-  SELECT 45, ANCL_ID, PREF_PRE, ANCL_NUMERO, COALESCE(ANCL_SUCURSAL, '01'), TERC_NIT, ANCL_FECHA,
-      45, ANCL_ID, 0, 0,
-      IIF(COALESCE(RECA_ID, 0) <> 0, 0,
-          ANCL_BASE + COALESCE(ANCL_IVAMONTO, 0) - COALESCE(ANCL_RTFTEMONTO, 0)
-          - COALESCE(ANCL_RTIVAMONTO, 0) - COALESCE(ANCL_RTICAMONTO, 0))
-  FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = :ID AND ANCL_ANULADO = 'N';
+  FOR SELECT PREF_PRE, ANCL_NUMERO, COALESCE(ANCL_SUCURSAL, '01'), TERC_NIT, ANCL_FECHA,
+          IIF(COALESCE(RECA_ID, 0) <> 0, 0,
+              ANCL_BASE + COALESCE(ANCL_IVAMONTO, 0) - COALESCE(ANCL_RTFTEMONTO, 0)
+              - COALESCE(ANCL_RTIVAMONTO, 0) - COALESCE(ANCL_RTICAMONTO, 0))
+      FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = :ID AND ANCL_ANULADO = 'N'
+      INTO :prefijo, :numero, :sucursal, :nit, :fecha, :credito DO
+  BEGIN
+    hay = 1;
+    EXECUTE PROCEDURE PONGA_MOVCLI 45, :ID, 45, :ID, 0, :prefijo, :numero, :sucursal, :nit, :fecha, NULL,
+      0, :credito, 0, 0, 0, 0, 0, NULL;
+  END
+  IF (hay = 0) THEN
+    DELETE FROM MOVIMIENTO_CLIENTES
+    WHERE MVCL_TIPOREF = 45 AND MVCL_IDREF = :ID AND MVCL_TIPOMOV = 45 AND MVCL_IDMOV = :ID;
 END^
 
 CREATE TRIGGER FACTURAS_BIU FOR FACTURAS

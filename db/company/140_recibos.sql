@@ -289,10 +289,10 @@ BEGIN
 END^
 
 /* The receipt's applications in the receivables ledger, kept equal to its
-   paid lines; a cancelled receipt has none. Rows are changed in place and
-   only when a value differs, rows of lines that no longer apply are
-   removed: a desk reading a document's balance while the receipt is stored
-   again sees each application once, before or after. */
+   paid lines; a cancelled receipt has none. Rows are changed in place
+   (PONGA_MOVCLI) and rows of lines that no longer apply are removed: a desk
+   reading a document's balance while the receipt is stored again sees each
+   application once, before or after. */
 CREATE PROCEDURE REGISTRE_MOVCLI_RECIBO (ID INTEGER)
 AS
   DECLARE tiporef INTEGER;
@@ -333,25 +333,8 @@ BEGIN
       INTO :tiporef, :idref, :prefijo, :numero, :sucursal, :nit, :fecha, :item, :credito, :rtfte, :rtiva, :rtica,
            :rcree, :dtof DO
   BEGIN
-    UPDATE MOVIMIENTO_CLIENTES SET MVCL_PREFIJO = :prefijo, MVCL_NUMERO = :numero, MVCL_SUCURSAL = :sucursal,
-        TERC_NIT = :nit, MVCL_FECHA = :fecha, MVCL_DEBITO = 0, MVCL_CREDITO = :credito, MVCL_RTFTE = :rtfte,
-        MVCL_RTIVA = :rtiva, MVCL_RTICA = :rtica, MVCL_RCREE = :rcree, MVCL_DTOF = :dtof
-    WHERE MVCL_TIPOREF = :tiporef AND MVCL_IDREF = :idref AND MVCL_TIPOMOV = 61 AND MVCL_IDMOV = :ID
-      AND MVCL_ITEMMOV = :item
-      AND (MVCL_PREFIJO IS DISTINCT FROM :prefijo OR MVCL_NUMERO IS DISTINCT FROM :numero
-           OR MVCL_SUCURSAL IS DISTINCT FROM :sucursal OR TERC_NIT IS DISTINCT FROM :nit
-           OR MVCL_FECHA IS DISTINCT FROM :fecha OR MVCL_DEBITO <> 0 OR MVCL_CREDITO IS DISTINCT FROM :credito
-           OR MVCL_RTFTE IS DISTINCT FROM :rtfte OR MVCL_RTIVA IS DISTINCT FROM :rtiva
-           OR MVCL_RTICA IS DISTINCT FROM :rtica OR MVCL_RCREE IS DISTINCT FROM :rcree
-           OR MVCL_DTOF IS DISTINCT FROM :dtof);
-    IF (ROW_COUNT = 0 AND NOT EXISTS (SELECT 1 FROM MOVIMIENTO_CLIENTES
-                                       WHERE MVCL_TIPOREF = :tiporef AND MVCL_IDREF = :idref AND MVCL_TIPOMOV = 61
-                                         AND MVCL_IDMOV = :ID AND MVCL_ITEMMOV = :item)) THEN
-      INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, MVCL_SUCURSAL,
-          TERC_NIT, MVCL_FECHA, MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO,
-          MVCL_RTFTE, MVCL_RTIVA, MVCL_RTICA, MVCL_RCREE, MVCL_DTOF)
-      VALUES (:tiporef, :idref, :prefijo, :numero, :sucursal, :nit, :fecha, 61, :ID, :item, 0, :credito,
-          :rtfte, :rtiva, :rtica, :rcree, :dtof);
+    EXECUTE PROCEDURE PONGA_MOVCLI :tiporef, :idref, 61, :ID, :item, :prefijo, :numero, :sucursal, :nit, :fecha,
+      NULL, 0, :credito, :rtfte, :rtiva, :rtica, :rcree, :dtof, NULL;
   END
 END^
 

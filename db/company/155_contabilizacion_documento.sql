@@ -22,7 +22,8 @@
    their errors and answer REVISION_CONTABLE(REVISA, NERRORES).
 
    A new document type adds its header to DOCUMENTO_CONTABLE (798) and, when its
-   area is new, its interface table to INTERFAZ_CONTABLE. */
+   area is new, its interface table to INTERFAZ_CONTABLE (its last body is in
+   505_interfaces_areas.sql). */
 
 SET TERM ^ ;
 
@@ -57,7 +58,9 @@ END^
 
 /* The voucher type and prefix an interface posts with and its review flag,
    from the interface table of the document's area. EXISTE 0 when the
-   interface does not exist for the type. */
+   interface does not exist for the type. The areas whose interface tables
+   come later (inventory...) are read by its body in
+   505_interfaces_areas.sql. */
 CREATE PROCEDURE INTERFAZ_CONTABLE (TIPO INTEGER, ID_INTERFAZ INTEGER)
 RETURNS (EXISTE SMALLINT, TICO_COD CHAR(3), PRCO_PREF VARCHAR(4), REVISAR CHAR(1))
 AS

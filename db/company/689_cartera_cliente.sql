@@ -40,8 +40,11 @@ AS
   DECLARE cobr_cliente INTEGER;
   DECLARE todas SMALLINT;
   DECLARE todas_monedas SMALLINT;
+  DECLARE con_notas SMALLINT;
 BEGIN
   NIT = TRIM(NIT);
+  /* Most customers have no notes: their documents are then not looked up one by one. */
+  con_notas = IIF(EXISTS (SELECT 1 FROM NOTAS_CLIENTES WHERE TERC_NIT = :NIT), 1, 0);
   todas = IIF(COALESCE(TRIM(SUCURSAL), '') IN ('', '0'), 1, 0);
   todas_monedas = IIF(COALESCE(TRIM(MONEDA), '') IN ('', '0'), 1, 0);
   SELECT COBR_COD FROM CLIENTES WHERE TERC_NIT = :NIT INTO :cobr_cliente;
@@ -101,9 +104,10 @@ BEGIN
         NOVENTA = IIF(DIAS BETWEEN 61 AND 90, SALDO, 0);
         MAS = IIF(DIAS > 90, SALDO, 0);
         NOTA = NULL;
-        SELECT FIRST 1 NOCL_TEXTO FROM NOTAS_CLIENTES
-        WHERE NOCL_TIPODOC = :TIPO AND NOCL_IDDOC = :ID AND TERC_NIT = :NIT
-        ORDER BY NOCL_ID DESC INTO :NOTA;
+        IF (con_notas = 1) THEN
+          SELECT FIRST 1 NOCL_TEXTO FROM NOTAS_CLIENTES
+          WHERE NOCL_TIPODOC = :TIPO AND NOCL_IDDOC = :ID AND TERC_NIT = :NIT
+          ORDER BY NOCL_ID DESC INTO :NOTA;
         NOTA = COALESCE(NOTA, '');
         /* The latest valid provisional receipt, dated on or before the
            cut-off, that pays the document. */

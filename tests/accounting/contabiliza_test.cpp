@@ -478,7 +478,8 @@ TEST_F(Revision, UnTerceroDesconocidoSeCreaConSuNitYVuelveALaLinea) {
   EXPECT_EQ(uno("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = '999888777'").toString(),
             "TERCERO NUEVO DE LA REVISION");
   EXPECT_EQ(en_grilla(0, "CNDE_TERC"), "999888777");
-  EXPECT_EQ(fdmter->nit_elegido, "999888777") << "the stored NIT is handed back";
+  EXPECT_EQ(w->ENomtercero->text(), "TERCERO NUEVO DE LA REVISION");
+  EXPECT_TRUE(fdmter->nit_elegido.isEmpty()) << "the line took the hand-over: no window activated later finds it";
 }
 
 // The voucher lines' rules in both grids of the review: a new line typed with the keys is refused with the

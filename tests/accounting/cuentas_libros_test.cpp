@@ -37,6 +37,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -282,6 +283,28 @@ TEST_F(CuentasLibros, TipoDePucFueraDeLosCuatroEsElCinco) {
   auto* p = abrir<Tfpuc>("Tfpuc");
   ASSERT_TRUE(p);
   EXPECT_EQ(columna(p->CPuc, "PUC_COD"), QStringList("1"));
+  EXPECT_TRUE(p->LSinCuentas->isHidden());
+}
+
+// The official, cooperative and public-services charts have no rows in a new company: the browser says which
+// table an installation fills, the commercial one lists its accounts.
+TEST_F(CuentasLibros, TipoDePucSinFilasLoDice) {
+  configurar("TIPO DE PUC A UTILIZAR", "OFICIAL");
+  auto* p = abrir<Tfpuc>("Tfpuc");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->CPuc->vacio());
+  EXPECT_TRUE(p->LSinCuentas->isVisible());
+  EXPECT_EQ(
+      p->LSinCuentas->text(),
+      QString::fromUtf8("El plan único de cuentas oficial (tipo 2 de CONTABILIDAD / GENERAL \"TIPO DE PUC A "
+                        "UTILIZAR\") no tiene cuentas en esta compañía: se cargan en la tabla PUC con TIPU_COD 2."));
+  EXPECT_TRUE(kv::test::textos_cortados(p).isEmpty()) << kv::test::textos_cortados(p).join("\n").toStdString();
+  delete p;
+  configurar("TIPO DE PUC A UTILIZAR", "COMERCIAL");
+  p = abrir<Tfpuc>("Tfpuc");
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(p->CPuc->vacio());
+  EXPECT_TRUE(p->LSinCuentas->isHidden());
 }
 
 // --- account editor ------------------------------------------------------------------------------------------

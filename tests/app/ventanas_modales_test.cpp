@@ -60,6 +60,7 @@ class VentanasModales : public ::testing::Test {
     e->dialogos.limpiar_registro();
   }
   void TearDown() override {
+    if (!principal) return;
     principal->mdi->closeAllSubWindows();
     procesar();
   }
@@ -309,4 +310,26 @@ TEST_F(VentanasModales, EditarClienteDeLaVistaDeFacturaAbreElEditorDeClientes) {
   ASSERT_NE(editor, nullptr) << hijas().join(",").toStdString() << " " << mensajes().join(" | ").toStdString();
   EXPECT_EQ(editor->ENit->text().trimmed(), nit);
   EXPECT_TRUE(corridas().isEmpty()) << "an MDI child, not a modal run";
+}
+
+// The session ending the program (SIGTERM) leaves its windows open, here a receipt with its invoice read and an
+// invoice view: main() then destroys the main window with them inside. Each goes while the main window is still
+// whole: the next one activated updates the main window's Window menu, which used to run on members already
+// destroyed and corrupted the memory, so that the program aborted in the application's destructor.
+TEST_F(VentanasModales, LasVentanasAbiertasTerminanConLaPrincipalEntera) {
+  QWidget* recibo = principal->mdi->subWindowList().front()->widget();
+  auto* nrofac = recibo->findChild<QLineEdit*>("Nrofac");
+  nrofac->setFocus();
+  QTest::keyClicks(nrofac, "2");
+  teclear(nrofac, Qt::Key_Tab);
+  ASSERT_NE(abrir_vista_factura("00000009"), nullptr);
+  ASSERT_GE(principal->mdi->subWindowList().size(), 2);
+  QObject* ventana_principal = principal.get();
+  QStringList sin_principal;
+  for (QMdiSubWindow* s : principal->mdi->subWindowList())
+    QObject::connect(s, &QObject::destroyed, [&, nombre = s->widget()->objectName()] {
+      if (!qobject_cast<Tfprincipal*>(ventana_principal)) sin_principal << nombre;
+    });
+  principal.reset();
+  EXPECT_TRUE(sin_principal.isEmpty()) << sin_principal.join(", ").toStdString();
 }

@@ -123,11 +123,12 @@ TEST_F(ListaArticulos, BuscaPorCodigoODescripcionYEntregaLaEleccion) {
   };
   const QList<Caso> casos{
       // From the text on in alphabetical order, not only those that start with it.
-      {"desde FRIJOL", true, "FRIJOL", false, {"1004", "1003", "2001", "3001"}, 4},
+      {"desde FRIJOL", true, "FRIJOL", false, {"1004", "1003", "2001", ".t", "3001"}, 5},
       // Anywhere in the description.
       {"contiene X 500", true, "X 500", true, {"1001", "1002"}, 2},
       {"codigo desde 4", false, "4", false, {"4001", "5001", "9001"}, 3},
-      {"vacio por codigo", false, "", false, {"1001", "1002", "1003", "1004"}, -1},
+      // The description-line article ".t" first.
+      {"vacio por codigo", false, "", false, {".t", "1001", "1002", "1003"}, -1},
       // A quote or a wildcard is text, not SQL.
       {"comilla", true, "O'R", true, {}, 0},
       {"comodin", true, "%", true, {}, 0},

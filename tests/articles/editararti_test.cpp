@@ -266,7 +266,9 @@ TEST_F(Editararti, PasosPorLaColumnaDeLaBusquedaYBusquedaRapida) {
   EXPECT_EQ(columna("ARTI_DESCORTA"), "COLA");
   EXPECT_EQ(ed->ECodigo->text(), "2001A");
   tecla(Qt::Key_F5);
-  EXPECT_EQ(ed->ECodigo->text(), "3001");  // nothing between GASEOSA and YOGURT
+  EXPECT_EQ(ed->ECodigo->text(), ".t");  // "LINEA DE DESCRIPCION", the description-line article
+  tecla(Qt::Key_F5);
+  EXPECT_EQ(ed->ECodigo->text(), "3001");  // nothing else between GASEOSA and YOGURT
 
   // Quick search: Ctrl+F, the text, Enter; past the last description it keeps the article.
   tecla(Qt::Key_F, Qt::ControlModifier);

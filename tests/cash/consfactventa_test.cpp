@@ -167,17 +167,19 @@ TEST_F(ConsFactura, LineasConPrecioNetoCostoPesoYBasesDeIva) {
   EXPECT_EQ(u.titulos, QStringList({"Artículo", "Cantidad", "Unidad", "Pr. Neto", "Costo unit.", "Utilidad"}));
   ASSERT_EQ(u.filas.size(), 5u);
   const Decimal costo = kv::decimal_de(w->CDetalle->valor(0, "FADE_COSTO"));
-  EXPECT_EQ(kv::decimal_de(w->CDetalle->valor(0, "FADE_UTILIDAD")), (Decimal(2250) - costo) * Decimal(10));
+  EXPECT_EQ(kv::decimal_de(w->CDetalle->valor(0, "FADE_UTILIDAD")),
+            ((Decimal(2250) - costo) * Decimal(10)).redondeado(2));
   QTest::keyClick(w->DBGridUtilidad, Qt::Key_Escape);
   EXPECT_FALSE(w->PUtilidad->isVisible());
   EXPECT_TRUE(w->isVisible()) << "Esc closes the panel first";
 
-  // Shift+F8: weight and volume of all lines, three decimals.
-  double peso = 0;
-  for (int i = 0; i < w->CDetalle->registros(); ++i) peso += w->CDetalle->valor(i, "FADE_PESO").toDouble();
+  // Shift+F8: weight and volume of all lines, each to two decimals, shown with three.
+  Decimal peso;
+  for (int i = 0; i < w->CDetalle->registros(); ++i)
+    peso += Decimal::fromDouble(w->CDetalle->valor(i, "FADE_PESO").toDouble()).redondeado(2);
   QTest::keyClick(w->DBGrid1, Qt::Key_F8, Qt::ShiftModifier);
   ASSERT_TRUE(w->PPesoVolumen->isVisible());
-  EXPECT_EQ(w->EPesoTotal->text(), QString::number(peso, 'f', 3));
+  EXPECT_EQ(w->EPesoTotal->text(), peso.toGrouped(3));
   QTest::keyClick(w->DBGrid1, Qt::Key_F5);
   EXPECT_FALSE(w->PPesoVolumen->isVisible());
 

@@ -207,8 +207,10 @@ TEST_F(Recibo, UnTextoQueNoEsMontoNoSeMuestraYF2LoRechaza) {
     EXPECT_EQ(w->LConcepto->text(), concepto);
     e.dialogos.limpiar_registro();
     QTest::keyClick(w->Recibido, Qt::Key_F2);
-    EXPECT_EQ(e.dialogos.textos(), QStringList("Monto recibido no válido: " + texto +
-                                               ". Escriba el valor en números, por ejemplo 50000.75"));
+    EXPECT_EQ(e.dialogos.textos(),
+              QStringList("Monto recibido no válido: " + texto +
+                          (texto == "-500" ? ". El monto recibido no puede ser negativo."
+                                           : ". Escriba el valor en números, por ejemplo 50000.75")));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
   }
 }
@@ -278,6 +280,24 @@ TEST_F(Recibo, AbonoParcialConCentavosGuardaLoEntregado) {
   EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("20000.50"));
 }
 
+// An invoice left with less than a peso: the window proposes those cents, and F2 collects them.
+TEST_F(Recibo, LosUltimosCentavosSeCobran) {
+  kv::ejecutar(e.dm->Ketrova,
+               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, COBR_COD, "
+               "FACT_TOTAL) VALUES (320, 'FV', '00000320', CURRENT_DATE - 1, '222222222222', 'CONSUMIDOR FINAL', 1, "
+               "0.50)");
+  abrir();
+  factura("320");
+  EXPECT_EQ(monto(w->Neto), d("0.50"));
+  EXPECT_EQ(monto(w->Recibido), d("0.50"));
+  EXPECT_EQ(monto(w->DBEdit7), Decimal());
+  e.dialogos.limpiar_registro();
+  QTest::keyClick(w->Recibido, Qt::Key_F2);
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("0.50"));
+  EXPECT_EQ(valor("SELECT BRUTO FROM SALDO_MOVCLI(31, 320, NULL)"), Decimal());
+}
+
 TEST_F(Recibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
   abrir();
   factura("2");  // balance 50,000.75
@@ -332,8 +352,9 @@ TEST_F(Recibo, F2RevisaElExcedenteYLasRetencionesSinSalirDelCampo) {
 }
 
 // A withholding with cents changes the balance paid: the surplus, the amount proposed, the payment line and the
-// change follow as soon as it is typed, and F2 stores them without the amount handed over typed again. An amount
-// the cashier typed before stays.
+// change follow as soon as it is typed. An amount the cashier typed before stays. FV00000002 carries no
+// withholding, though: F2 refuses one that would leave the invoice deductible below zero (its balances would
+// disagree and the next receipt would read a negative withholding), and the receipt stays as it was typed.
 class RetencionConCentavos : public Recibo {
  protected:
   void probar(const char* recibido, Decimal cambio) {
@@ -347,13 +368,13 @@ class RetencionConCentavos : public Recibo {
     EXPECT_EQ(en_grilla(0, "RCPA_MONTO"), "49,000.00");
     e.dialogos.limpiar_registro();
     QTest::keyClick(w->ERtica, Qt::Key_F2);
-    ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 1) << e.dialogos.textos().join(" | ").toStdString();
-    EXPECT_EQ(valor("SELECT RECA_MONTO FROM RECIBOS_CAJA"), d("49000"));
-    EXPECT_EQ(valor("SELECT RECA_EXEDENTE FROM RECIBOS_CAJA"), d("-0.50"));
-    EXPECT_EQ(valor("SELECT RECA_RTFTEMONTO FROM RECIBOS_CAJA"), d("1000.25"));
-    EXPECT_EQ(valor("SELECT RCPA_MONTO FROM RECIBOS_CAJA_PAGO"), d("49000"));
-    EXPECT_EQ(valor("SELECT RCDE_ABONO FROM RECIBOS_CAJA_DETALLE"), d("49000.50"));
-    EXPECT_EQ(valor("SELECT RCDE_RTFTE FROM RECIBOS_CAJA_DETALLE"), d("1000.25"));
+    EXPECT_EQ(
+        e.dialogos.textos(),
+        QStringList("Retención no válida: 1,000.25. La factura FV00000002 tiene 0.00 de Ret. fuente por aplicar."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);
+    EXPECT_EQ(w->CRecidetalle->decimal("RCDE_RTFTE"), d("1000.25"));
+    EXPECT_EQ(w->CRecicaja->decimal("RECA_RTFTEMONTO"), d("1000.25"));
+    EXPECT_EQ(monto(w->ERtfte), d("1000.25"));
   }
 };
 
@@ -415,8 +436,9 @@ TEST_F(Recibo, F2DosVecesGuardaUnSoloRecibo) {
 // The interface is read by F2's own transaction. A prefix with several asks the cashier and one with none tells
 // him, each with no transaction of the desk open: Esc, or no interface, store nothing; the choice is what posts.
 TEST_F(Recibo, InterfazQueSeEligeOQueFaltaSinTransaccionAbierta) {
-  e.como_dueno({"INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID) "
-                "VALUES (61, 'RCZ', 'S', '000001', 'N', 'S', 1)"});
+  e.como_dueno(
+      {"INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID) "
+       "VALUES (61, 'RCZ', 'S', '000001', 'N', 'S', 1)"});
   auto escrituras_abiertas = [&] {
     return contar(
         "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "

@@ -33,6 +33,23 @@ TEST(Covinoc, SobreDeAcceso) {
             QByteArray("<usuario>u</usuario><contrasena></contrasena>"));
 }
 
+// The four operations the interface declares, in the field order of each; one built as it would be sent, and the
+// refusals of an operation it does not hold or of values that do not match its fields.
+TEST(Covinoc, LasCuatroOperaciones) {
+  QStringList nombres;
+  for (const auto& o : cov::operaciones()) nombres << QString("%1/%2").arg(o.nombre).arg(o.campos.size());
+  EXPECT_EQ(nombres, QStringList({"cupos_busqueda/4", "exoneracion/6", "acceso/2", "autorizacion/15"}));
+  EXPECT_EQ(cov::sobre("cupos_busqueda", {"N", "900111222", "C", "79555111"}),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                       "<SOAP-ENV:Body><ns1:cupos_busqueda xmlns:ns1=\"http://ws/\"><tipo_documento>N</tipo_documento>"
+                       "<documento>900111222</documento><tipo_documento_comprador>C</tipo_documento_comprador>"
+                       "<documento_comprador>79555111</documento_comprador></ns1:cupos_busqueda></SOAP-ENV:Body>"
+                       "</SOAP-ENV:Envelope>"));
+  EXPECT_THROW(cov::sobre("consulta", {}), std::invalid_argument);
+  EXPECT_THROW(cov::sobre("acceso", {"solo-usuario"}), std::invalid_argument);
+}
+
 TEST(Covinoc, LineasDeLaRespuesta) {
   kv::test::Entorno e;
   struct Caso {

@@ -177,6 +177,54 @@ TEST_F(Clientes, LaPreguntaDeZonaSiNoYMismaZona) {
   EXPECT_EQ(valor("SELECT TERC_CTACLIENTE FROM TERCEROS WHERE TERC_NIT = '800123456'").toString().trimmed(), "130505");
 }
 
+// A contact's "Cargo" offers the texts and stores their codes: "TESORERIA/CARTERA" is stored as CARTERA.
+TEST_F(Clientes, CargoDelContactoMuestraTextosYGuardaCodigos) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  kv::GrillaEdicion* g = w->DBGContactos;
+  EXPECT_EQ(g->modelo()->opciones("TECC_CARGO"),
+            QStringList({"PRINCIPAL", "TESORERIA/CARTERA", "COMPRAS", "CONTABILIDAD", "RECEPCION/SECRETARIA",
+                         "FINANCIERO", "GERENCIA"}));
+  w->PageControl1->setCurrentIndex(1);
+  auto celda = [&](const QString& campo, const QString& texto) {
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(g->dataset()->posicion(), g->modelo()->columna(campo)));
+    for (QChar c : texto) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  };
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Insert);
+  celda("TECC_NOMBRE", "ANA RUIZ");
+  celda("TECC_CARGO", "TES");
+  EXPECT_EQ(g->model()->index(g->dataset()->posicion(), g->modelo()->columna("TECC_CARGO")).data().toString(),
+            "TESORERIA/CARTERA");
+  f2(w);
+  EXPECT_EQ(valor("SELECT TECC_CARGO FROM TERCEROS_CONTACTOS WHERE TERC_NIT = '800123456' AND TECC_NOMBRE = "
+                  "'ANA RUIZ'")
+                .toString()
+                .trimmed(),
+            "CARTERA")
+      << dialogos.textos().join("|").toStdString();
+}
+
+// A zone of three characters with a sub-zone of four, as the zones window stores them, is offered, chosen and
+// stored whole with the customer.
+TEST_F(Clientes, ZonaDeTresYSubzonaDeCuatroCaracteres) {
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO ZONAS (ZONA_COD, ZONA_NOM) VALUES ('103', 'LLANOS')");
+  kv::ejecutar(fdm->Ketrova, "INSERT INTO SUBZONA (ZONA_COD, SUBZ_COD, SUBZ_NOMBRE) VALUES ('103', '1001', 'VEREDA')");
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  dialogos.responder(false);
+  elegir(w->CBZona, "LL");
+  EXPECT_EQ(w->CCliente->texto("ZONA_COD").trimmed(), "103");
+  elegir(w->CBSubzona, "V");
+  EXPECT_EQ(w->CBSubzona->currentText(), "VEREDA");
+  f2(w);
+  EXPECT_EQ(valor("SELECT ZONA_COD || '/' || SUBZ_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toString(),
+            "103/1001")
+      << dialogos.textos().join("|").toStdString();
+}
+
 TEST_F(Clientes, CedulaVaciaElDigitoYUnaSucursalNuevaTomaLosDatosDelCliente) {
   fdm->sucursal = 3;
   auto* w = abrir();

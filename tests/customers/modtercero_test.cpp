@@ -26,6 +26,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/visorpdf.h"
@@ -95,7 +96,33 @@ TEST_F(FichaTercero, ElEditorCreaLasFilasQueFaltanYMuestraElUltimoCambio) {
   ASSERT_EQ(cuenta("SELECT COUNT(*) FROM PROVEEDORES WHERE TERC_NIT = '800123456'"), 0);
   QTest::mouseClick(w->ckAcreedor, Qt::LeftButton);
   teclear(w->ETelefono, "601 5550000");
+  // The fields of the new third party's screen, stored by the editor too.
+  struct Campo {
+    QLineEdit* campo;
+    const char* tecleado;
+    const char* columna;
+    const char* guardado;
+  };
+  const Campo campos[] = {{w->ENitconta, "900123456", "TERC_NITCONTA", "900123456"},
+                          {w->EDvdian, "8", "TERC_DVDIAN", "8"},
+                          {w->EActividad, "4711", "TERC_ACTIVIDAD", "4711"},
+                          {w->EEmailfe, "fe@tornillo.co", "TERC_EMAILFE", "fe@tornillo.co"},
+                          {w->EAniv, "2020/03/15", "TERC_ANIV", "2020-03-15"},
+                          {w->EZonapostal, "110111", "TERC_ZONAPOSTAL", "110111"},
+                          {w->EVrpatrimo, "1000000", "TERC_VRPATRIMO", "1000000"},
+                          {w->EVringreso, "250000", "TERC_VRINGRESO", "250000"},
+                          {w->EVregresos, "125000.5", "TERC_VREGRESOS", "125000.5"}};
+  QTest::mouseClick(w->SBSagrilaft, Qt::LeftButton);
+  for (const Campo& c : campos) teclear(c.campo, c.tecleado);
   f2(w);
+  for (const Campo& c : campos) {
+    const QVariant v =
+        kv::valor_unico(fdm->Ketrova, QString("SELECT %1 FROM TERCEROS WHERE TERC_NIT = '800123456'").arg(c.columna));
+    const QString t = v.metaType().id() == QMetaType::QDate             ? v.toDate().toString(Qt::ISODate)
+                      : v.metaType().id() == qMetaTypeId<kv::Decimal>() ? kv::decimal_de(v).toString()
+                                                                        : v.toString().trimmed();
+    EXPECT_EQ(t, c.guardado) << c.columna << " " << e.dialogos.textos().join("|").toStdString();
+  }
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PROVEEDORES WHERE TERC_NIT = '800123456' AND GRPR_COD = '01'"), 1);
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '800123456'").toString(),
             "601 5550000");
@@ -121,9 +148,11 @@ TEST_F(FichaTercero, LasTeclasDeLosBotones) {
   };
   tecla(Qt::Key_F7);
   EXPECT_TRUE(w->PCuentas->isVisible());
+  EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
   QTest::mouseClick(w->BContinuar, Qt::LeftButton);
   tecla(Qt::Key_F6);
   EXPECT_TRUE(w->GSagrilaft->isVisible());
+  EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
   QTest::mouseClick(w->BContinuar2, Qt::LeftButton);
   tecla(Qt::Key_F8);
   Tfdocsterc* docs = w->findChild<Tfdocsterc*>();

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "customers/buscredencionv.h"
+#include "customers/consrediptosv.h"
 #include "customers/impredencionv.h"
 #include "customers/metasventas.h"
 #include "customers/ptosvend.h"
@@ -448,6 +449,45 @@ TEST_F(Puntos, AnularYEliminarSegunElUsuario) {
   EXPECT_TRUE(redenciones().isEmpty());
   EXPECT_EQ(movimientos_81(), 0);
   EXPECT_EQ(b->CRedenciones->registros(), 0);
+}
+
+// The search's F4 shows the redemption in its view (number, date, salesperson, prize, points); F2 prints it and
+// closes the view. A redemption that is no longer there is told and nothing opens.
+TEST_F(Puntos, ConsultaDeUnaRedencion) {
+  kv::puntos::Redencion nueva;
+  nueva.fecha = QDate(2026, 12, 10);
+  nueva.vendedor = 1;
+  nueva.puntos = kv::Decimal::fromRaw(250 * kv::Decimal::kScale);
+  nueva.premio = "TERMO";
+  kv::puntos::grabe_redencion(fdm->Ketrova, nueva, false);
+  QString impresa;
+  kv::registrar_ventana("Tfimpredencionv", "Tfimpredencionv", [&](QWidget*) -> QWidget* {
+    impresa = fdmter->id_redencion_vendedor;
+    return nullptr;
+  });
+  Tfredimirptosv* r = redimir(1);
+  ASSERT_TRUE(r);
+  clic(r->SBBuscar);
+  auto* b = activa<Tfbuscredencionv>();
+  ASSERT_TRUE(b);
+  ASSERT_EQ(b->CRedenciones->registros(), 1);
+  tecla(b, Qt::Key_F4);
+  auto* c = activa<Tfconsrediptosv>();
+  ASSERT_TRUE(c) << e.dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(c->DBEdit1->text(), "000001");
+  EXPECT_EQ(c->DBEdit5->text(), uno("SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = 1").toString().trimmed());
+  EXPECT_EQ(c->DBEdit3->text(), "TERMO");
+  EXPECT_EQ(c->DBEdit4->text(), "250.00");
+  const QString id = QString::number(b->CRedenciones->entero("PTVR_ID"));
+  tecla(c, Qt::Key_F2);
+  EXPECT_EQ(impresa, id);
+  EXPECT_FALSE(activa<Tfconsrediptosv>()) << "the view closes after its print";
+
+  // Deleted by another desk meanwhile: told, no view.
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM PUNTOS_VEND_REDENCION");
+  tecla(b, Qt::Key_F4);
+  EXPECT_TRUE(e.dialogos.vio("No se encontró el documento de redención."));
+  EXPECT_FALSE(activa<Tfconsrediptosv>());
 }
 
 // Targets: the period moves across the year, each base suggests from the salesperson's sales grown by the

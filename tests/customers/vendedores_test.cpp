@@ -398,8 +398,8 @@ TEST_F(Vendedores, UnaGrabacionRechazadaConservaLaVentanaYSusFilas) {
        [&](QWidget* w) {
          auto* z = static_cast<Tfzonas*>(w);
          linea(z->DBGrid1, {{"ZONA_COD", "09"}, {"ZONA_NOM", "NUEVA"}});
-         linea(z->DBGrid2, {{"SUBZ_COD", "001"}, {"SUBZ_NOM", "UNA"}});
-         linea(z->DBGrid3, {{"SECT_COD", "000001"}, {"SECT_NOM", "UNO"}});
+         linea(z->DBGrid2, {{"SUBZ_COD", "001"}, {"SUBZ_NOMBRE", "UNA"}});
+         linea(z->DBGrid3, {{"SECT_COD", "000001"}, {"SECT_NOMBRE", "UNO"}});
        },
        "ZONAS"},
   };
@@ -630,10 +630,11 @@ TEST_F(Vendedores, ZonasTresNivelesFiltroYCuentas) {
   auto* w = abrir<Tfzonas>("Tfzonas");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->CZonas->registros(), 5);
-  linea(w->DBGrid1, {{"ZONA_COD", "06"}, {"ZONA_NOM", "SUROCCIDENTE"}});
-  linea(w->DBGrid2, {{"SUBZ_COD", "001"}, {"SUBZ_NOM", "KENNEDY"}});
-  linea(w->DBGrid3, {{"SECT_COD", "000100"}, {"SECT_NOM", "TIMIZA"}});
-  linea(w->DBGrid3, {{"SECT_COD", "000101"}, {"SECT_NOM", "CASTILLA"}});
+  // Codes of three and four characters, the widest a zone and a sub-zone take.
+  linea(w->DBGrid1, {{"ZONA_COD", "106"}, {"ZONA_NOM", "SUROCCIDENTE"}});
+  linea(w->DBGrid2, {{"SUBZ_COD", "0001"}, {"SUBZ_NOMBRE", "KENNEDY"}});
+  linea(w->DBGrid3, {{"SECT_COD", "000100"}, {"SECT_NOMBRE", "TIMIZA"}});
+  linea(w->DBGrid3, {{"SECT_COD", "000101"}, {"SECT_NOMBRE", "CASTILLA"}});
 
   QString vista, inicio;
   auto picker = [&](bool elegir) {
@@ -650,7 +651,7 @@ TEST_F(Vendedores, ZonasTresNivelesFiltroYCuentas) {
   };
   auto doble_clic = [&](const QString& campo) {
     kv::GrillaEdicion* g = w->DBGrid1;
-    ASSERT_TRUE(w->CZonas->localizar("ZONA_COD", "06"));
+    ASSERT_TRUE(w->CZonas->localizar("ZONA_COD", "106"));
     const QModelIndex i = g->model()->index(w->CZonas->posicion(), g->modelo()->columna(campo));
     g->setFocus();
     g->setCurrentIndex(i);
@@ -685,11 +686,11 @@ TEST_F(Vendedores, ZonasTresNivelesFiltroYCuentas) {
   tecla(w, Qt::Key_F2);
   EXPECT_EQ(hijas(), 0);
   EXPECT_EQ(uno("SELECT ZONA_NOM || '/' || ZONA_CTACLIENTE || '/' || ZONA_CTACLIENIIF FROM ZONAS WHERE ZONA_COD = "
-                "'06'")
+                "'106'")
                 .toString(),
             "SUROCCIDENTE/" + cliente + "/" + niif);
-  EXPECT_EQ(uno("SELECT LIST(S.SUBZ_NOM || ':' || T.SECT_NOM || ':' || T.SECT_ACTIVA, ',') FROM SUBZONA S "
-                "JOIN SECTOR T ON T.ZONA_COD = S.ZONA_COD AND T.SUBZ_COD = S.SUBZ_COD WHERE S.ZONA_COD = '06'")
+  EXPECT_EQ(uno("SELECT LIST(S.SUBZ_NOMBRE || ':' || T.SECT_NOMBRE || ':' || T.SECT_ACTIVA, ',') FROM SUBZONA S "
+                "JOIN SECTOR T ON T.ZONA_COD = S.ZONA_COD AND T.SUBZ_COD = S.SUBZ_COD WHERE S.ZONA_COD = '106'")
                 .toString(),
             "KENNEDY:TIMIZA:S,KENNEDY:CASTILLA:S");
 

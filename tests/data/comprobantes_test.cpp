@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "data/dm.h"
 #include "data/dmcnt.h"
 #include "data/modulos.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
@@ -156,6 +158,64 @@ TEST_F(Comprobantes, UnNumeroTecleadoQueOtroTomoSeRechazaSinGuardarNada) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO"), antes);
   EXPECT_EQ(p.local.cambios_pendientes(), 1) << "the voucher stays on screen as typed";
   EXPECT_EQ(p.enc.texto("ENCO_NUMERO").trimmed(), "000001");
+}
+
+// The voucher's datasets report their own errors, as a window's do; none of those reports, nor the store's own
+// refusals, is up while the store holds the voucher prefix's row, for which every desk of the prefix waits.
+TEST_F(Comprobantes, NingunMensajeConElPrefijoRetenido) {
+  kv::Attachment otra;
+  otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  QStringList retenido;
+  e.dialogos.al_mostrar([&](const kv::test::Interaccion& i) {
+    if (!kv::test::escribe_sin_esperar(
+            otra, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'CC' AND PRCO_PREF = 'CC'"))
+      retenido << i.texto;
+  });
+  struct Caso {
+    const char* nombre;
+    std::function<void(Pantalla&)> preparar;
+    const char* mensaje;
+  } casos[] = {
+      {"fecha vacia en edicion",
+       [](Pantalla& p) {
+         p.enc.editar();
+         p.enc.set_valor("ENCO_FECHA", QVariant());
+       },
+       "ENCO_FECHA"},
+      {"numero que otro tomo", [](Pantalla& p) { p.enc.set_valor(0, "ENCO_NUMERO", "000001"); },
+       "Comprobante 000001 previamente registrado."},
+      // a check the window makes on the header it posted, as record checks do
+      {"revision de la cabecera",
+       [](Pantalla& p) {
+         p.enc.antes_grabar = [](kv::ClientDataSet&) {
+           kv::mostrar("Falta el concepto del comprobante.");
+           throw kv::Abortar();
+         };
+       },
+       "Falta el concepto del comprobante."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Pantalla p(0);
+    for (kv::ClientDataSet* ds : {&p.enc, &p.local, &p.niif}) {
+      ds->error_grabar = [](kv::ClientDataSet& d, const std::exception& x, kv::AccionError& a) {
+        fdm->ManejarClientError(d, x, a);
+      };
+      ds->error_actualizacion = [](kv::ClientDataSet& d, const kv::DbError& x, kv::TipoActualizacion) {
+        fdm->ManejarError(&d, &d, x);
+      };
+    }
+    p.nuevo("CC", "CC", "000090");
+    p.linea(p.local, 1, "11050501", "100", "0");
+    p.linea(p.local, 2, "11050503", "0", "100");
+    c.preparar(p);
+    e.dialogos.limpiar_registro();
+    EXPECT_THROW(p.grabar(), kv::Abortar);
+    EXPECT_TRUE(e.dialogos.vio(c.mensaje)) << e.dialogos.textos().join(" | ").toStdString();
+  }
+  EXPECT_TRUE(retenido.isEmpty()) << retenido.join(" | ").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_NUMERO = '000090'"), 0);
+  e.dialogos.al_mostrar({});
 }
 
 TEST_F(Comprobantes, UnPrefijoAutomaticoTomaElPrimerNumeroLibre) {
@@ -477,8 +537,8 @@ TEST_F(Comprobantes, DebitosYCreditosPorTerceroComoLosDeLasLineas) {
       "SELECT '%1' || CUEN_COD || '|' || TRIM(TERC_NIT) || '|' || SUBSTRING(CODE_FECHA FROM 1 FOR 6) K, "
       "SUM(CODE_DEBITO) DEB, SUM(CODE_CREDITO) CRE FROM %2 WHERE CODE_FECHA IS NOT NULL AND TERC_NIT IS NOT NULL "
       "GROUP BY 1";
-  const QString ambos = lineas_sql.arg("L", "COMPROBANTE_DETALLE") + " UNION ALL " +
-                        lineas_sql.arg("N", "COMPROBANTE_DETALLE_NIIF");
+  const QString ambos =
+      lineas_sql.arg("L", "COMPROBANTE_DETALLE") + " UNION ALL " + lineas_sql.arg("N", "COMPROBANTE_DETALLE_NIIF");
   const QString kept =
       "SELECT SAPE_LIBRO || CUEN_COD || '|' || TRIM(TERC_NIT) || '|' || SAPE_PERIODO K, SUM(SAPE_DEBITO) DEB, "
       "SUM(SAPE_CREDITO) CRE FROM SALDO_TERCERO_PERIODO GROUP BY 1";

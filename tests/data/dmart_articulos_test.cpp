@@ -196,9 +196,10 @@ TEST_F(Articulos, UnidadDeVentaQueFalta) {
   EXPECT_FALSE(fdmArt->valide_articulo("NV", campo("COD"), campo("DES"), campo("UNIDAD")));
   EXPECT_EQ(cajas(), QStringList{"No se encontró una unidad válida para el arrículo NV"});
   EXPECT_EQ(linea->texto("COD"), "NV");
-  // The special code ".t" goes without a unit.
-  articulo(".t", "ARTI_UNIPVTA", {"N"});
-  sql("UPDATE UNIDAD_ARTICULO SET UNAR_VENTA = 'N' WHERE ARTI_COD = '.t'");
+  // The special code ".t" (the demo's description-line article) goes without a unit.
+  sql("UPDATE ARTICULO SET ARTI_UNIPVTA = 'N' WHERE ARTI_COD = '.t'");
+  sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE, UNAR_VENTA) "
+      "VALUES ('.t', 'CAJX12', 12, 12, 'N')");
   linea = nueva_linea();
   olvidar_mensajes();
   EXPECT_FALSE(fdmArt->valide_articulo(".t", campo("COD"), campo("DES"), campo("UNIDAD")));

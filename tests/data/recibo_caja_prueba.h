@@ -87,6 +87,7 @@ class ReciboCajaPrueba {
     doc.id_factura = 0;
     doc.recibido.reset();
     doc.id_interfaz = 0;
+    doc.deducciones_leidas.reset();
     neto = Decimal();
   }
 
@@ -130,6 +131,7 @@ class ReciboCajaPrueba {
     d.set_valor("RCDE_NUMERO", numero);
     d.grabar();
     doc.id_factura = d.valor("RCDE_IDDOC").toInt();
+    doc.deducciones_leidas = deducciones_de_linea(d, d.posicion());
     neto = d.decimal("RCDE_ABONO");
     r.editar();
     r.set_valor("RECA_RTFTEMONTO", d.valor("RCDE_RTFTE"));

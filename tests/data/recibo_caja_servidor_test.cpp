@@ -9,11 +9,16 @@
 #include <QProcess>
 #include <atomic>
 #include <csignal>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
 
 using kv::Decimal;
 using kv::test::Entorno;
@@ -51,13 +56,28 @@ TEST(CajaHija, DISABLED_Grabar) {
   const QString prefijo = qEnvironmentVariable("KV_HIJO_PREFIJO", "RC");
   const int caja = qEnvironmentVariableIntValue("KV_HIJO_CAJA");
   const int interfaz = qEnvironmentVariableIntValue("KV_HIJO_INTERFAZ");
+  // The money handed over, when it is not what the receipt proposes.
+  const auto entrega = Decimal::parse(qEnvironmentVariable("KV_HIJO_ENTREGA"));
+  // With KV_HIJO_A_LA_VEZ the desk reads every invoice, says "lista" and presses F2 only when told to ("ya"), so
+  // that the desks of a test all read an invoice before any of them stores it.
+  const bool a_la_vez = qEnvironmentVariableIsSet("KV_HIJO_A_LA_VEZ");
+  std::vector<std::unique_ptr<ReciboCajaPrueba>> recibos;
   for (const QString& numero : qEnvironmentVariable("KV_HIJO_FACTURAS").split(',', Qt::SkipEmptyParts)) {
-    ReciboCajaPrueba r(prefijo, caja ? caja : 1);
-    if (!r.factura("FV", numero)) continue;
-    r.doc.id_interfaz = interfaz;
+    auto r = std::make_unique<ReciboCajaPrueba>(prefijo, caja ? caja : 1);
+    if (!r->factura("FV", numero)) continue;
+    if (entrega) r->entregar(*entrega);
+    r->doc.id_interfaz = interfaz;
+    recibos.push_back(std::move(r));
+  }
+  if (a_la_vez) {
+    std::cout << "lista" << std::endl;
+    std::string ya;
+    std::getline(std::cin, ya);
+  }
+  for (auto& r : recibos) {
     dialogos.limpiar_registro();
     try {
-      r.grabar();
+      r->grabar();
     } catch (const kv::Abortar&) {
     }
     QFile salida(qEnvironmentVariable("KV_HIJO_SALIDA"));
@@ -73,8 +93,13 @@ class CajasEnServidor : public ::testing::Test {
   void SetUp() override {
     KV_REQUIERE_SERVIDOR();
     e = std::make_unique<Entorno>(InstalacionPrueba::Modo::Servidor);
+    // Before anything opens the company: the file's forced writes can only change while no server holds it.
+    if (escritura_forzada_) kv::test::escritura_forzada(e->inst.ruta_compania(), true);
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
+    if (escritura_forzada_) {
+      ASSERT_EQ(contar("SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
+    }
   }
 
   QVariant uno(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(e->dm->Ketrova, sql, p); }
@@ -129,7 +154,46 @@ class CajasEnServidor : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
 
+  // 'cajas' desks that each read the invoices of 'valores' and press F2 on them only once every desk has read them,
+  // as cashiers at several desks collecting the same invoice do. Returns what each desk showed, in its order.
+  QStringList a_la_vez(int cajas, QMap<QString, QString> valores) {
+    valores.insert("KV_HIJO_A_LA_VEZ", "1");
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    QStringList salidas;
+    for (int k = 0; k < cajas; ++k) {
+      salidas << e->inst.ruta(QString("a-la-vez-%1-%2.txt").arg(++tandas_).arg(k + 1));
+      valores.insert("KV_HIJO_CAJA", QString::number(1 + k % 2));
+      procesos.push_back(caja(valores, salidas.back()));
+    }
+    for (auto& p : procesos) {
+      QByteArray leido;
+      while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
+      EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
+    }
+    for (auto& p : procesos) p->write("ya\n");
+    QStringList vistos;
+    for (auto& p : procesos) {
+      EXPECT_TRUE(p->waitForFinished(120000));
+      EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    for (const QString& s : salidas) vistos << leer(s);
+    return vistos;
+  }
+
+  Decimal monto(const QString& sql, const QVariantList& p = {}) { return kv::decimal_de(uno(sql, p)); }
+
   std::unique_ptr<Entorno> e;
+  bool escritura_forzada_ = false;
+
+ private:
+  int tandas_ = 0;
+};
+
+// Desks on the server as installations run it: every page a synchronous write, so that a store takes long enough
+// for the others to meet it.
+class CajasConEscrituraForzada : public CajasEnServidor {
+ protected:
+  CajasConEscrituraForzada() { escritura_forzada_ = true; }
 };
 
 std::vector<std::string> todos_los_pasos() {
@@ -222,17 +286,108 @@ TEST_F(CajasEnServidor, DosCajasDelMismoPrefijoAlMismoTiempo) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_PROCESADO <> 'S'"), 0);
 }
 
-// A desk looking an invoice up while another desk changes it (its received amount on every store, its total now and
-// then) always finds it and reads one of its two true balances: never "no such document", paid, doubled or negative.
-TEST_F(CajasEnServidor, ConsultaDeFacturaMientrasOtraCajaLaCambia) {
-  kv::ejecutar(e->dm->Ketrova,
-               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
-               "COBR_COD, FACT_TOTAL) VALUES (300, 'FV', '00000300', CURRENT_DATE - 1, '222222222222', "
-               "'CONSUMIDOR FINAL', 1, 46000)");
-  // Rows of the invoice in the ledger that change nothing of its balance: a look-up reads them between the
-  // invoice's row as it was and as it is, as it reads an invoice's payments.
+// A receivables document that one desk changes over and over while another desk looks it up: what the look-up
+// may read, row by row, at any moment. Its rows in the ledger are padded with rows that change no balance, which
+// a look-up reads between a row as it was and as it is.
+struct CambioEnCartera {
+  const char* nombre;
+  std::vector<const char*> preparar;
+  const char* escritor;                                       // the change, sent 300 times
+  std::function<QVariantList(int vez)> valores;               // its values the time 'vez'
+  std::pair<int, int> relleno;                                // the document whose rows are padded (type, id)
+  std::vector<std::pair<const char*, QStringList>> lecturas;  // each look-up and the rows it may give
+};
+
+void PrintTo(const CambioEnCartera& c, std::ostream* os) { *os << c.nombre; }
+
+// The invoice all cases start from: FV00000300, 46,000.00 of the final consumer.
+const char* const kFactura300 =
+    "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, COBR_COD, "
+    "FACT_TOTAL) VALUES (300, 'FV', '00000300', CURRENT_DATE - 1, '222222222222', 'CONSUMIDOR FINAL', 1, 46000)";
+
+QVariant dinero(int pesos) { return QVariant::fromValue(Decimal(pesos)); }
+
+std::vector<CambioEnCartera> cambios_en_cartera() {
+  const QString nit = "'222222222222'";
+  return {
+      {"Factura",
+       {kFactura300},
+       "UPDATE FACTURAS SET FACT_RECIBIDO = ?, FACT_TOTAL = ? WHERE FACT_ID = 300",
+       [](int i) {
+         return QVariantList{dinero(i % 2 ? 46000 : 0), dinero((i / 3) % 2 ? 52500 : 46000)};
+       },
+       {31, 300},
+       {{"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(31, 'FV', '300', '222222222222', CURRENT_DATE)",
+         {"300 0 46000", "300 0 52500"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, CURRENT_DATE, 0)", {"46000", "52500"}}}},
+      {"Anticipo",
+       {"INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, ANCL_FECHA, TERC_NIT, ANCL_BASE) "
+        "VALUES (300, '0000', '000300', CURRENT_DATE - 1, '222222222222', 46000)"},
+       "UPDATE ANTICIPOS_CLIENTE SET ANCL_CONC = ?, ANCL_BASE = ? WHERE ANCL_ID = 300",
+       [](int i) {
+         return QVariantList{QString("ANTICIPO %1").arg(i), dinero((i / 3) % 2 ? 52500 : 46000)};
+       },
+       {45, 300},
+       {{"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(45, '0000', '300', '222222222222', CURRENT_DATE)",
+         {"300 0 46000", "300 0 52500"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(45, 300, CURRENT_DATE, 0)", {"46000", "52500"}}}},
+      // A credit of 40,000.00 on the invoice, in two instalments of 20,000.00; the first one changes.
+      {"Cuota",
+       {kFactura300,
+        "INSERT INTO CREDITO_CARTERA (CRCA_ID, CRCA_FECHA, CRCA_NIT, CRCA_TIPODOC, CRCA_IDDOC, CRCA_SALDO, CRCA_PREF, "
+        "CRCA_NUMERO, CRCA_CUOTAS) VALUES (300, CURRENT_DATE - 1, '222222222222', 31, 300, 40000, 'CR', '000300', 2)",
+        "INSERT INTO CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_ITEM, CRCC_PREF, CRCC_NUMERO, CRCC_FECHA, CRCC_VENCE, "
+        "CRCC_MONTO, CRCC_IDCUOTA) VALUES (300, 1, 'CR', '0003001', CURRENT_DATE - 1, CURRENT_DATE + 30, 20000, 3001)",
+        "INSERT INTO CREDITO_CARTERA_CUOTAS (CRCA_ID, CRCC_ITEM, CRCC_PREF, CRCC_NUMERO, CRCC_FECHA, CRCC_VENCE, "
+        "CRCC_MONTO, CRCC_IDCUOTA) VALUES (300, 2, 'CR', '0003002', CURRENT_DATE - 1, CURRENT_DATE + 60, 20000, 3002)"},
+       "UPDATE CREDITO_CARTERA_CUOTAS SET CRCC_CONCEPTO = ?, CRCC_MONTO = ? WHERE CRCA_ID = 300 AND CRCC_ITEM = 1",
+       [](int i) {
+         return QVariantList{QString("CUOTA %1").arg(i), dinero((i / 3) % 2 ? 26500 : 20000)};
+       },
+       {49, 3002},
+       {{"SELECT SALDO FROM SALDO_DOC_CARTERA(49, 3001, CURRENT_DATE, 0)", {"20000", "26500"}},
+        {"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(49, 'CR', '0003002', '222222222222', CURRENT_DATE)",
+         {"3002 0 20000"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, CURRENT_DATE, 0)", {"6000"}}}},
+      {"NotaDebito",
+       {"INSERT INTO NOTAS_DEBITO_CLIENTES (NDCL_ID, PREF_PRE, NDCL_NUMERO, NDCL_FECHA, TERC_NIT, NDCL_MONTO) "
+        "VALUES (300, 'ND', '000300', CURRENT_DATE - 1, '222222222222', 46000)"},
+       "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_CONC = ?, NDCL_MONTO = ? WHERE NDCL_ID = 300",
+       [](int i) {
+         return QVariantList{QString("NOTA %1").arg(i), dinero(i % 2 ? 52500 : 46000)};
+       },
+       {41, 300},
+       {{"SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(41, 'ND', '000300', '222222222222', CURRENT_DATE)",
+         {"300 0 46000", "300 0 52500"}}}},
+      // An advance of 100,000.00 applied to the invoice: the amount applied to the invoice changes, the one taken
+      // from the advance stays.
+      {"Aplicacion",
+       {kFactura300,
+        "INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, ANCL_FECHA, TERC_NIT, ANCL_BASE) "
+        "VALUES (390, '0000', '000390', CURRENT_DATE - 1, '222222222222', 100000)",
+        "INSERT INTO APLICACION_CLIENTE (APCL_ID, PREF_PRE, APCL_NUMERO, APCL_FECHA, TERC_NIT) "
+        "VALUES (300, 'AC', '000300', CURRENT_DATE - 1, '222222222222')",
+        "INSERT INTO APLICACION_CLIENTE_DETALLE (APCL_ID, ACDE_ITEM, ACDE_TIPODOC, ACDE_IDDOC, ACDE_PREFIJO, "
+        "ACDE_NUMERO, ACDE_APLICADO) VALUES (300, 1, 31, 300, 'FV', '00000300', 10000)",
+        "INSERT INTO APLICACION_CLIENTE_DETALLE (APCL_ID, ACDE_ITEM, ACDE_TIPODOC, ACDE_IDDOC, ACDE_PREFIJO, "
+        "ACDE_NUMERO, ACDE_APLICADO) VALUES (300, 2, 45, 390, '0000', '000390', 10000)"},
+       "UPDATE APLICACION_CLIENTE_DETALLE SET ACDE_APLICADO = ? WHERE APCL_ID = 300 AND ACDE_ITEM = 1",
+       [](int i) { return QVariantList{dinero(i % 2 ? 16500 : 10000)}; },
+       {45, 390},
+       {{"SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, CURRENT_DATE, 0)", {"36000", "29500"}},
+        {"SELECT SALDO FROM SALDO_DOC_CARTERA(45, 390, CURRENT_DATE, 0)", {"90000"}}}},
+  };
+}
+
+class ConsultaMientrasOtraCajaCambia : public CajasEnServidor, public ::testing::WithParamInterface<CambioEnCartera> {};
+
+// A desk looking a receivables document up while another desk changes it always finds it and reads one of its true
+// balances: never "no such document", paid, doubled or negative.
+TEST_P(ConsultaMientrasOtraCajaCambia, SoloVeLoQueEraOLoQueEs) {
+  const CambioEnCartera& c = GetParam();
+  for (const char* sql : c.preparar) kv::ejecutar(e->dm->Ketrova, sql);
   kv::ejecutar(e->dm->Ketrova, R"(
-EXECUTE BLOCK AS
+EXECUTE BLOCK (TIPO INTEGER = ?, ID INTEGER = ?) AS
   DECLARE i INTEGER = 0;
 BEGIN
   WHILE (i < 2000) DO
@@ -240,10 +395,10 @@ BEGIN
     i = i + 1;
     INSERT INTO MOVIMIENTO_CLIENTES (MVCL_TIPOREF, MVCL_IDREF, MVCL_PREFIJO, MVCL_NUMERO, TERC_NIT, MVCL_FECHA,
         MVCL_TIPOMOV, MVCL_IDMOV, MVCL_ITEMMOV, MVCL_DEBITO, MVCL_CREDITO)
-    VALUES (31, 300, 'FV', '00000300', '222222222222', CURRENT_DATE - 1, 61, 900000 + :i, 1, 0, 0);
+    VALUES (:TIPO, :ID, 'XX', '0', '222222222222', CURRENT_DATE - 1, 61, 900000 + :i, 1, 0, 0);
   END
-END)");
-  const Decimal antes(46000), despues(52500);
+END)",
+               {c.relleno.first, c.relleno.second});
 
   std::atomic<bool> fin{false};
   std::string falla_escritor;
@@ -253,9 +408,7 @@ END)");
       att.conectar(e->inst.ruta_compania(), "CAJERO", e->clave("CAJERO"));
       for (int i = 0; i < 300; ++i) {
         kv::Transaction t(att);
-        kv::ejecutar(
-            t, "UPDATE FACTURAS SET FACT_RECIBIDO = ?, FACT_TOTAL = ? WHERE FACT_ID = 300",
-            {QVariant::fromValue(Decimal(i % 2 ? 46000 : 0)), QVariant::fromValue((i / 3) % 2 ? despues : antes)});
+        kv::ejecutar(t, c.escritor, c.valores(i));
         t.commit();
       }
     } catch (const std::exception& ex) {
@@ -269,23 +422,101 @@ END)");
   int lecturas = 0;
   QStringList vistas;
   while (!fin || lecturas < 20) {
-    auto b = kv::filas(lector,
-                       "SELECT ID, NERROR, SALDO FROM BUSCA_ID_DOC_CARTERA(31, 'FV', '300', '222222222222', "
-                       "CURRENT_DATE)");
-    const Decimal saldo = kv::decimal_de(b[0][2]);
-    if (b[0][0].toInt() != 300 || b[0][1].toInt() != 0 || (saldo != antes && saldo != despues))
-      vistas
-          << QString("busqueda: id %1 error %2 saldo %3").arg(b[0][0].toString(), b[0][1].toString(), saldo.toString());
-    const Decimal total = kv::decimal_de(kv::valor_unico(lector,
-                                                         "SELECT SALDO FROM SALDO_DOC_CARTERA(31, 300, "
-                                                         "CURRENT_DATE, 0)"));
-    if (total != antes && total != despues) vistas << "saldo: " + total.toString();
+    for (const auto& [sql, posibles] : c.lecturas) {
+      QStringList fila;
+      const auto leidas = kv::filas(lector, sql);
+      for (const QVariant& v : leidas.at(0))
+        fila << (v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString());
+      if (!posibles.contains(fila.join(' '))) vistas << QString(sql).left(40) + "…: " + fila.join(' ');
+    }
     ++lecturas;
   }
   escritor.join();
   EXPECT_EQ(falla_escritor, "");
-  EXPECT_TRUE(vistas.isEmpty()) << vistas.size() << " de " << lecturas
-                                << " lecturas: " << vistas.mid(0, 5).join("; ").toStdString();
+  EXPECT_TRUE(vistas.isEmpty()) << vistas.size() << " lecturas de " << lecturas
+                                << " veces: " << vistas.mid(0, 5).join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Documentos, ConsultaMientrasOtraCajaCambia, ::testing::ValuesIn(cambios_en_cartera()),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// Invoice FV00000003 carries 5,000.00 of withholding at source and 1,932.00 of ICA. Desks that each read it while no
+// receipt had taken them, and then store a payment of 100 at once, all store their receipt; the withholdings are
+// taken once, by the first, and each later desk is told its receipt applied only what was left. The balance
+// procedures agree afterwards, and the invoice can still be paid off.
+class RetencionesEnVariasCajas : public CajasConEscrituraForzada, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RetencionesEnVariasCajas, SeTomanUnaSolaVez) {
+  const int cajas = GetParam();
+  const QStringList vistos = a_la_vez(cajas, {{"KV_HIJO_FACTURAS", "00000003"}, {"KV_HIJO_ENTREGA", "100"}});
+  for (const QString& v : vistos)
+    for (const char* crudo : {"deadlock", "conflict", "concurrent", "lock", "no válida", "otra caja estaba grabando"})
+      EXPECT_FALSE(v.contains(crudo, Qt::CaseInsensitive)) << v.toStdString();
+  EXPECT_EQ(vistos.filter("otra caja le aplicó un pago").size(), cajas - 1) << vistos.join("\n").toStdString();
+  if (cajas == 2 && contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 3 AND RCDE_DTOF <> 0") == 0) {
+    EXPECT_EQ(vistos.filter("otra caja").join("").toStdString(),
+              "El saldo de la factura FV00000003 es ahora 230,868.00: otra caja le aplicó un pago mientras se grababa "
+              "este recibo, y este recibo aplicó solo lo que le quedaba: Ret. fuente 0.00 de 5,000.00, Ret. ICA 0.00 "
+              "de 1,932.00.\n\n");
+  }
+
+  const QString de_la_factura =
+      "SELECT SUM(%1) FROM RECIBOS_CAJA_DETALLE D JOIN RECIBOS_CAJA R ON R.RECA_ID = D.RECA_ID "
+      "WHERE D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC = 3";
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_TIPODOC = 31 AND RCDE_IDDOC = 3"), cajas);
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_ABONO")), Decimal(100 * cajas));
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_RTFTE")), Decimal(5000));
+  EXPECT_EQ(monto(de_la_factura.arg("R.RECA_RTFTEMONTO")), Decimal(5000));
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_RTICA")), Decimal(1932));
+  EXPECT_EQ(monto(de_la_factura.arg("R.RECA_RTICAMONTO")), Decimal(1932));
+  EXPECT_EQ(monto(de_la_factura.arg("D.RCDE_RTIVA + D.RCDE_RCREE")), Decimal());
+  // The financial discount, when it was still deductible, was taken once too.
+  const Decimal descuento = monto(de_la_factura.arg("D.RCDE_DTOF"));
+  EXPECT_TRUE(descuento == Decimal() || descuento == Decimal(4000)) << descuento.toString().toStdString();
+  for (const auto& f : kv::filas(e->dm->Ketrova, "SELECT RECA_ID FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 3"))
+    espere_completo(f[0].toInt());
+
+  // Nothing left deductible, nothing below zero; the look-up, the balance and the ledger say the same.
+  const Decimal saldo = Decimal(238000 - 100 * cajas - 5000 - 1932) - descuento;
+  auto m = kv::filas(e->dm->Ketrova, "SELECT BRUTO, RTFTE, RTIVA, RTICA, RCREE FROM SALDO_MOVCLI(31, 3, NULL)");
+  EXPECT_EQ(kv::decimal_de(m[0][0]), saldo);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(kv::decimal_de(m[0][i]), Decimal()) << i;
+  EXPECT_EQ(monto("SELECT SALDO FROM SALDO_DOC_CARTERA(31, 3, CURRENT_DATE, 1)"), saldo);
+  EXPECT_EQ(monto("SELECT SALDO FROM SALDO_DOC_CARTERA(31, 3, CURRENT_DATE, 0)"), saldo);
+  EXPECT_EQ(monto("SELECT SALDO FROM BUSCA_ID_DOC_CARTERA(31, 'FV', '3', '900555777', CURRENT_DATE)"), saldo);
+
+  // The next cashier reads the invoice without withholdings and pays it off.
+  e->dialogos.limpiar_registro();
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000003")) << e->dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(r.neto, saldo);
+  EXPECT_EQ(kv::decimal_de(r.detalle->valor(0, "RCDE_RTFTE")), Decimal());
+  espere_completo(r.grabar());
+  EXPECT_EQ(monto("SELECT BRUTO FROM SALDO_MOVCLI(31, 3, NULL)"), Decimal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cajas, RetencionesEnVariasCajas, ::testing::Values(2, 8),
+                         [](const auto& info) { return info.param == 2 ? "DosCajas" : "OchoCajas"; });
+
+// An invoice of 200.50 that two desks pay 100 each at once keeps 0.50; two desks that then collect those last
+// cents at once store one receipt of 0.50 and tell the other the invoice is paid.
+TEST_F(CajasConEscrituraForzada, LosUltimosCentavosEnDosCajas) {
+  kv::ejecutar(e->dm->Ketrova,
+               "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
+               "COBR_COD, FACT_TOTAL) VALUES (310, 'FV', '00000310', CURRENT_DATE - 1, '222222222222', "
+               "'CONSUMIDOR FINAL', 1, 200.50)");
+  a_la_vez(2, {{"KV_HIJO_FACTURAS", "00000310"}, {"KV_HIJO_ENTREGA", "100"}});
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 310"), 2);
+  ASSERT_EQ(monto("SELECT BRUTO FROM SALDO_MOVCLI(31, 310, NULL)"), *Decimal::parse("0.50"));
+
+  const QStringList vistos = a_la_vez(2, {{"KV_HIJO_FACTURAS", "00000310"}});
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE WHERE RCDE_IDDOC = 310"), 3)
+      << vistos.join("\n").toStdString();
+  EXPECT_EQ(monto("SELECT RECA_MONTO FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID "
+                  "WHERE D.RCDE_IDDOC = 310 ORDER BY R.RECA_ID DESC ROWS 1"),
+            *Decimal::parse("0.50"));
+  EXPECT_EQ(vistos.filter("Documento totalmente cancelado.").size(), 1) << vistos.join("\n").toStdString();
+  EXPECT_EQ(monto("SELECT BRUTO FROM SALDO_MOVCLI(31, 310, NULL)"), Decimal());
 }
 
 }  // namespace

@@ -378,6 +378,13 @@ TEST_F(ReciboCaja, RechazosNoGuardanNada) {
          r.lineas({{1, d("45000")}});
        },
        "La suma de las formas de pago debe ser igual al monto recibido."},
+      // a withholding typed beyond what the invoice has pending would leave it deductible below zero
+      {"retencion que la factura no lleva",
+       [&](ReciboCajaPrueba& r) {
+         poner(r.detalle, "RCDE_RTFTE", QVariant::fromValue(d("3000")));
+         poner(r.recibo, "RECA_RTFTEMONTO", QVariant::fromValue(d("3000")));
+       },
+       "Retención no válida: 3,000.00. La factura FV00000002 tiene 0.00 de Ret. fuente por aplicar."},
       {"tarjeta sin numero",
        [&](ReciboCajaPrueba& r) {
          r.lineas({{4, d("50000"), "02", "5412"}});

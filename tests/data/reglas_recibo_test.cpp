@@ -52,13 +52,87 @@ TEST(ReglasRecibo, MontosSegunLoEntregado) {
 }
 
 TEST(ReglasRecibo, LoQueSeProponeAlLeerLaFactura) {
-  kv::MontosRecibo m = kv::montos_propuestos(d("50000.75"));
-  EXPECT_EQ(m.monto, d("50000"));
-  EXPECT_EQ(m.exedente, d("-0.75"));
-  EXPECT_EQ(m.abono, d("50000.75"));
-  EXPECT_EQ(m.cambio, Decimal());
-  EXPECT_TRUE(m.cancela);
-  EXPECT_EQ(kv::exedente_propuesto(d("47600")), Decimal());
+  struct Caso {
+    const char* neto;
+    const char* monto;
+    const char* exedente;
+  } casos[] = {
+      {"50000.75", "50000", "-0.75"},
+      {"47600", "47600", "0"},
+      {"1.50", "1", "-0.50"},
+      // under one peso nothing is forgiven: the last cents of an invoice can still be collected
+      {"0.50", "0.50", "0"},
+      {"0.01", "0.01", "0"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.neto);
+    kv::MontosRecibo m = kv::montos_propuestos(d(c.neto));
+    EXPECT_EQ(m.monto, d(c.monto));
+    EXPECT_EQ(m.exedente, d(c.exedente));
+    EXPECT_EQ(kv::exedente_propuesto(d(c.neto)), d(c.exedente));
+    EXPECT_EQ(m.abono, d(c.neto));
+    EXPECT_EQ(m.cambio, Decimal());
+    EXPECT_TRUE(m.cancela);
+  }
+}
+
+// What a receipt may take off an invoice besides the money, decided from what the stored rows leave and what the
+// desk read: Ret. fuente, Ret. IVA, Ret. ICA, Ret. CREE and the discount.
+TEST(ReglasRecibo, DeduccionesSegunLoQueQuedaEnLaFactura) {
+  auto ded = [](std::initializer_list<const char*> v) {
+    kv::Deducciones r;
+    int k = 0;
+    for (const char* x : v) r.valor[k++] = d(x);
+    return r;
+  };
+  struct Caso {
+    const char* nombre;
+    kv::Deducciones pedidas;
+    std::optional<kv::Deducciones> leidas;
+    kv::Deducciones pendientes, aplicadas;
+    bool reducidas;
+    const char* rechazo;
+  } casos[] = {
+      {"nada tomado desde la lectura", ded({"5000", "0", "1932", "0", "0"}), ded({"5000", "0", "1932", "0", "0"}),
+       ded({"5000", "0", "1932", "0", "0"}), ded({"5000", "0", "1932", "0", "0"}), false, ""},
+      {"menos de lo leido", ded({"3000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
+       ded({"5000", "0", "0", "0", "0"}), ded({"3000", "0", "0", "0", "0"}), false, ""},
+      {"otra caja tomo todo", ded({"5000", "0", "1932", "0", "4000"}), ded({"5000", "0", "1932", "0", "4000"}),
+       ded({"0", "0", "0", "0", "0"}), ded({"0", "0", "0", "0", "0"}), true, ""},
+      {"otra caja tomo una parte", ded({"5000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
+       ded({"1500", "0", "0", "0", "0"}), ded({"1500", "0", "0", "0", "0"}), true, ""},
+      // a ledger whose withholding was taken twice leaves nothing, never less than nothing
+      {"pendiente negativo", ded({"5000", "0", "0", "0", "0"}), ded({"5000", "0", "0", "0", "0"}),
+       ded({"-5000", "0", "0", "0", "0"}), ded({"0", "0", "0", "0", "0"}), true, ""},
+      {"sin lectura", ded({"5000", "0", "1932", "0", "0"}), std::nullopt, ded({"2000", "0", "1932", "0", "0"}),
+       ded({"2000", "0", "1932", "0", "0"}), true, ""},
+      // typed beyond what the invoice has pending: nothing would be left deductible but less than nothing
+      {"tecleada sobre lo pendiente",
+       ded({"1000.25", "0", "0", "0", "0"}),
+       ded({"0", "0", "0", "0", "0"}),
+       ded({"0", "0", "0", "0", "0"}),
+       {},
+       false,
+       "Retención no válida: 1,000.25. La factura FV00000002 tiene 0.00 de Ret. fuente por aplicar."},
+      {"descuento tecleado",
+       ded({"0", "0", "0", "0", "10"}),
+       ded({"0", "0", "0", "0", "0"}),
+       ded({"0", "0", "0", "0", "0"}),
+       {},
+       false,
+       "Descuento no válido: 10.00. La factura FV00000002 tiene 0.00 de Descuento financiero por aplicar."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto r = kv::deducciones_recibo(c.pedidas, c.leidas, c.pendientes, "FV00000002");
+    EXPECT_EQ(r.rechazo.value_or(QString()).toStdString(), c.rechazo);
+    if (r.rechazo) continue;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(r.aplicadas.valor[k], c.aplicadas.valor[k]) << k;
+    EXPECT_EQ(r.reducidas, c.reducidas);
+  }
+  EXPECT_EQ(
+      kv::deducciones_reducidas(ded({"5000", "0", "1932", "0", "0"}), ded({"0", "0", "1000", "0", "0"})).toStdString(),
+      "Ret. fuente 0.00 de 5,000.00, Ret. ICA 1,000.00 de 1,932.00");
 }
 
 TEST(ReglasRecibo, ExcedenteNegativoSoloPerdonaLosCentavos) {
@@ -101,9 +175,15 @@ TEST(ReglasRecibo, F2RevisaCadaCampoDeMonto) {
       {{"50000", "1.2.3", {}}, "50000.75", "Excedente no válido: 1.2.3" + cola},
       {{"50000", "-", {}}, "50000.75", "Excedente no válido: -" + cola},
       {{"60.000,00", "-0.75", {}}, "50000.75", "Monto recibido no válido: 60.000,00" + cola},
-      {{"-5", "", {}}, "50000.75", "Monto recibido no válido: -5" + cola},
+      // a number below zero is told as such, not as text to type again
+      {{"-5", "", {}}, "50000.75", "Monto recibido no válido: -5. El monto recibido no puede ser negativo."},
       {{"50000", "", {"", "", "1.2.3", ""}}, "50000.75", "Retención no válida: 1.2.3" + cola},
-      {{"50000", "", {"", "", "", "-100"}}, "50000.75", "Retención no válida: -100" + cola},
+      {{"50000", "", {"", "", "", "-100"}},
+       "50000.75",
+       "Retención no válida: -100. Una retención no puede ser negativa."},
+      {{"50000", "", {"-5,000.00", "", "", ""}},
+       "50000.75",
+       "Retención no válida: -5,000.00. Una retención no puede ser negativa."},
       // the first field in the order the cashier tabs through them
       {{"x", "y", {"z", "", "", ""}}, "50000.75", "Monto recibido no válido: x" + cola},
       // without an invoice there is no balance to forgive cents of, but text is still no amount

@@ -578,6 +578,33 @@ TEST_F(ArchivoTextoFe, ItemsEnElOrdenDeLaImpresion) {
   }
 }
 
+// An invoice made from three delivery notes and an order names them in "xRemision" and "xPedido"; what a crossing
+// left with nothing taken is not named.
+TEST_F(ArchivoTextoFe, RemisionesYPedidosDeLaFactura) {
+  ejecutar("UPDATE FACTURAS SET FACT_CONSOLIDA = 8801 WHERE FACT_ID = 62");
+  for (int r : {1, 2, 3})
+    ejecutar(QString("INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT) VALUES "
+                     "(880%1, 'RX', '00000%1', DATE '2026-03-10', '800123456')")
+                 .arg(r));
+  struct Cruce {
+    int item, tipo, id, cantidad;
+  };
+  for (const Cruce& c : {Cruce{1, 32, 8803, 2}, Cruce{2, 32, 8801, 1}, Cruce{3, 32, 8802, 4}, Cruce{4, 32, 8802, 1},
+                         Cruce{5, 34, 903, 2}, Cruce{6, 34, 904, 0}})
+    ejecutar(QString("INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
+                     "COFA_IDDES, ARTI_COD, COFA_CANTCR) VALUES (8801, %1, %2, %3, 31, 62, '1001', %4)")
+                 .arg(c.item)
+                 .arg(c.tipo)
+                 .arg(c.id)
+                 .arg(c.cantidad));
+  auto x = envio();
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "SI");
+  const QList<QByteArray> lineas = recogido().split('\n');
+  EXPECT_TRUE(lineas.contains("xRemision\t\t\t\t \t\t\t\t |RX000001,RX000002,RX000003\r")) << recogido().toStdString();
+  EXPECT_TRUE(lineas.contains("xPedido\t\t\t\t\t\t\t\t\t |PE000901\r")) << "order 904 crossed nothing";
+}
+
 TEST_F(ArchivoTextoFe, NombreDelArchivo) {
   EXPECT_EQ(kv::fe::nombre_archivo_texto("FE-", "000123"), "FE123.txt");
   EXPECT_EQ(kv::fe::nombre_archivo_texto("F-E", "7"), "F E7.txt");

@@ -21,6 +21,7 @@
 #include "data/dataset.h"
 #include "data/dmcar.h"
 #include "data/dmter.h"
+#include "data/dm.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"
@@ -147,6 +148,64 @@ TEST_F(Cartera, PedidosAlCorteDelEstadoSinTocarLaFechaDeTrabajo) {
   EXPECT_TRUE(kv::filas(fdm->Ketrova, "SELECT 1 FROM CONSOLIDE_FALTANTES").empty());
 }
 
+// In "F11:Pedidos": F4 opens the order's view without the buttons the Part takes away, F8 its pending items in
+// "Pendientes por documento", F9 its cross-references; a row of no document opens nothing.
+TEST_F(Cartera, DocumentosDelClienteConsultaPendientesYCruces) {
+  QStringList abiertas;
+  QStringList ocultos;
+  kv::registrar_ventana("Tfconspedido", "Tfconspedido", [&](QWidget* padre) -> QWidget* {
+    abiertas << "pedido " + fdmfact->id_pedido;
+    fdmfact->id_pedido.clear();
+    auto* v = new kv::Ventana(padre);
+    for (const char* texto : {"F2: Imprimir", "F8:Cartera", "F11:WMS", "F12:Notas", "F7:Cruces"})
+      new QPushButton(texto, v);
+    return v;
+  });
+  kv::registrar_ventana("Tfcrucesdoc", "Tfcrucesdoc", [&](QWidget*) -> QWidget* {
+    abiertas << "cruces " + fdm->tipo_doc + " " + fdm->id_doc;
+    return nullptr;
+  });
+  auto* cartera = estado();
+  ASSERT_TRUE(cartera);
+  QString documento;
+  QStringList pendientes;
+  // The documents window, then the order's view, then the pending items.
+  e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* w = d->findChild<Tfdocxcliente*>();
+    EXPECT_TRUE(w);
+    if (!w) return int(QDialog::Rejected);
+    EXPECT_TRUE(w->CDocumentos->localizar("NUMERO", "000301"));
+    QTest::keyClick(w, Qt::Key_F4);
+    QTest::keyClick(w, Qt::Key_F8);
+    QTest::keyClick(w, Qt::Key_F9);
+    QTest::keyClick(w, Qt::Key_Escape);
+    return d->result();
+  });
+  e->dialogos.al_ejecutar([&](QDialog* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->isHidden()) ocultos << b->text();
+    return int(QDialog::Rejected);
+  });
+  e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = d->findChild<Tffaltadoc*>();
+    EXPECT_TRUE(f);
+    if (!f) return int(QDialog::Rejected);
+    documento = f->Documento->text();
+    for (int i = 0; i < f->CFaltantes->registros(); ++i)
+      pendientes << f->CFaltantes->valor(i, "ARTI").toString().trimmed() + " " +
+                        kv::decimal_de(f->CFaltantes->valor(i, "CANT")).toGrouped(2);
+    QTest::keyClick(f, Qt::Key_Escape);
+    return int(QDialog::Rejected);
+  });
+  cartera->SBPedidos->click();
+  const QString id =
+      kv::valor_unico(fdm->Ketrova, "SELECT PEDI_ID FROM PEDIDOS WHERE PEDI_NUMERO = '000301'").toString();
+  EXPECT_EQ(abiertas, QStringList({"pedido " + id, "cruces 34 " + id}));
+  EXPECT_EQ(ocultos, QStringList({"F2: Imprimir", "F8:Cartera", "F11:WMS", "F12:Notas"}));
+  EXPECT_TRUE(documento.endsWith("000301")) << documento.toStdString();
+  EXPECT_EQ(pendientes, QStringList({"1001 20.00", "1002 5.00"}));
+}
+
 TEST_F(Cartera, ConsolidarDosPedidosEsUnLoteYLaVerificacionLoImpide) {
   auto* cartera = estado();
   ASSERT_TRUE(cartera);
@@ -229,6 +288,90 @@ TEST_F(Cartera, DetalleDeVentasDeUnArticuloYSuFactura) {
   ASSERT_TRUE(d->CDetalle->localizar("NUMERO", "00000302"));
   QTest::keyClick(d, Qt::Key_F4);
   EXPECT_EQ(abiertas, QStringList{"factura 302"});
+
+  // A return of the article counts against the sales (2 x (2,500 less 5 %), no VAT); a cancelled one not at all.
+  kv::registrar_ventana("Tfconsdevolucion", "Tfconsdevolucion", [&](QWidget*) -> QWidget* {
+    abiertas << "devolucion " + fdmfact->id_devolucion;
+    fdmfact->id_devolucion.clear();
+    return nullptr;
+  });
+  for (const auto& [id, anulada] : std::vector<std::pair<int, const char*>>{{7301, "N"}, {7302, "S"}}) {
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO DEVOLUCIONES_VENTAS (DEVT_ID, PREF_PRE, DEVT_NUMERO, DEVT_FECHA, TERC_NIT, DEVT_TOTAL, "
+                 "DEVT_ANULADO) VALUES (?, 'DV', ?, DATE '2026-12-01', '830111222', 4750, ?)",
+                 {id, QString::number(id), anulada});
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, DVDE_CANT, DVDE_PRUNIT, "
+                 "DVDE_DTOPORC, DVDE_DTOMONTO, DVDE_IVAMONTO) VALUES (?, 1, '1001', 2, 2500, 5, 125, 0)",
+                 {id});
+  }
+  d->Hasta->setDate(QDate(2026, 12, 30));  // read again
+  ASSERT_EQ(d->CDetalle->registros(), 4);
+  ASSERT_TRUE(d->CDetalle->localizar("NUMERO", "7301"));
+  EXPECT_EQ(d->CDetalle->entero("TIPODOC"), 33);
+  EXPECT_EQ(d->CDetalle->decimal("CANTIDAD").toGrouped(2), "-2.00");
+  EXPECT_EQ(d->CDetalle->decimal("TOTAL").toGrouped(2), "-4,750.00");
+  EXPECT_EQ(d->SumCantidad->text(), "14.00") << "16 sold, 2 given back";
+  EXPECT_EQ(d->SumTotal->text(), "35,850.00") << "35,400 + 5,200 of invoice 303 - 4,750";
+  QTest::keyClick(d, Qt::Key_F4);
+  EXPECT_EQ(abiertas, QStringList({"factura 302", "devolucion 7301"}));
+}
+
+// "Pedidos/Remisiones por facturar" brings a delivery note while some of it is still to be invoiced: its total as
+// balance, due on its date; not once an invoice took all of it or it was given back, again when that invoice is
+// cancelled, and never when the note is.
+TEST_F(Cartera, RemisionPorFacturarEnElEstado) {
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT, REVT_SUCURSAL) "
+               "VALUES (7401, 'RM', '007401', DATE '2026-12-07', '830111222', '02')");
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, BODE_COD, RVDE_UNIDAD, RVDE_CANT, "
+               "RVDE_PRUNIT, RVDE_DTOMONTO, RVDE_IVAMONTO) VALUES (7401, 1, '1001', '01', 'UND', 10, 2500, 100, 0)");
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, BODE_COD, RVDE_UNIDAD, RVDE_CANT, "
+               "RVDE_PRUNIT, RVDE_IVAMONTO) VALUES (7401, 2, '1002', '02', 'UND', 2, 12000, 1200)");
+  auto* cartera = estado();
+  ASSERT_TRUE(cartera);
+  cartera->CBPedidos->click();
+  auto fila = [&]() -> QString {
+    cartera->SBActualizar->click();
+    auto* ds = cartera->CCartera;
+    for (int i = 0; i < ds->registros(); ++i)
+      if (ds->valor(i, "TIPO").toInt() == 32)
+        return ds->valor(i, "PREFIJO").toString().trimmed() + ds->valor(i, "NUMERO").toString() + " " +
+               ds->valor(i, "FECDOC").toDate().toString("MM/dd") + " " +
+               ds->valor(i, "VENCE").toDate().toString("MM/dd") + " " + QString::number(ds->valor(i, "DIAS").toInt()) +
+               " " + kv::decimal_de(ds->valor(i, "SALDO")).toGrouped(2) + " " + ds->valor(i, "CODSUC").toString();
+    return "";
+  };
+  const QString pendiente = "RM007401 12/07 12/07 10 49,200.00 02";  // 10 x 2,400 + 2 x 12,000 + 1,200
+  EXPECT_EQ(fila(), pendiente);
+  // The branch of the note, and not another one.
+  cartera->Suc->setCurrentIndex(cartera->Suc->findData("01"));
+  EXPECT_EQ(fila(), "");
+  cartera->Suc->setCurrentIndex(0);
+
+  auto cruzar = [&](int item, const char* articulo, int cantidad) {
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
+                 "COFA_IDDES, ARTI_COD, COFA_UNIDAD, COFA_CANTCR) VALUES (7401, ?, 32, 7401, 31, 301, ?, 'UND', ?)",
+                 {item, articulo, cantidad});
+  };
+  cruzar(1, "1001", 10);
+  EXPECT_EQ(fila(), pendiente) << "the 1002 are still to be invoiced";
+  cruzar(2, "1002", 1);
+  EXPECT_EQ(fila(), pendiente);
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_DEVUELTO = 1 WHERE REVT_ID = 7401 AND RVDE_ITEM = 2");
+  EXPECT_EQ(fila(), "") << "one invoiced, one given back";
+  kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS SET FACT_ANULADO = 'S' WHERE FACT_ID = 301");
+  EXPECT_EQ(fila(), pendiente) << "a cancelled invoice took nothing";
+  kv::ejecutar(fdm->Ketrova, "UPDATE REMISIONES_VENTA SET REVT_ANULADO = 'S' WHERE REVT_ID = 7401");
+  EXPECT_EQ(fila(), "");
+  // Without the box the note never shows: it is not a receivable.
+  kv::ejecutar(fdm->Ketrova, "UPDATE REMISIONES_VENTA SET REVT_ANULADO = 'N' WHERE REVT_ID = 7401");
+  cartera->CBPedidos->click();
+  EXPECT_EQ(fila(), "");
 }
 
 class DosEscritorios : public Cartera {

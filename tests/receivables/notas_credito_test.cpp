@@ -101,6 +101,69 @@ TEST_F(Notas, F9EnFacturaYNotaDebitoResuelveElDocumentoYGrabaConLlaveDeLaBase) {
   EXPECT_EQ(cartera->CCartera->texto("NOTA"), "LLAMAR EL LUNES");
 }
 
+// A double click on the balance of a row with a note opens that note for editing; the text typed is stored over
+// it. A note deleted meanwhile is told and nothing opens; a double click elsewhere opens the document instead.
+TEST_F(Notas, DobleClicEnElSaldoDeUnaNotaLaEdita) {
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO NOTAS_CLIENTES (NOCL_ID, TERC_NIT, NOCL_FECHA, NOCL_TEXTO, TINO_COD, NOCL_TIPODOC, "
+               "NOCL_IDDOC, NOCL_NUMDOC, CLSU_COD) VALUES (0, '830111222', DATE '2026-12-15', 'PAGA EL VIERNES', 3, "
+               "31, 301, 'FV00000301', '01')");
+  QStringList vistas;
+  kv::registrar_ventana("Tfconsfactventa", "Tfconsfactventa", [&](QWidget*) -> QWidget* {
+    vistas << fdmfact->id_factura;
+    fdmfact->id_factura.clear();
+    return nullptr;
+  });
+  fdmter->nit_elegido = "830111222";
+  auto* cartera = qobject_cast<Tfcartcliente*>(kv::crear_ventana("Tfcartcliente"));
+  ASSERT_TRUE(cartera);
+  cartera->show();
+  auto doble_clic = [&](const QString& campo) {
+    ASSERT_TRUE(cartera->CCartera->localizar("NUMERO", "00000301"));
+    kv::Grilla* g = cartera->DBGridEh1;
+    const QModelIndex i = g->model()->index(g->currentIndex().row(), g->modelo()->columna(campo));
+    g->setFocus();
+    g->setCurrentIndex(i);
+    g->scrollTo(i);
+    const QPoint p = g->visualRect(i).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    QApplication::processEvents();
+  };
+  ASSERT_TRUE(cartera->CCartera->localizar("NUMERO", "00000301"));
+  ASSERT_EQ(cartera->CCartera->texto("NOTA"), "PAGA EL VIERNES");
+  doble_clic("SALDO");
+  auto* nota = activa<Tfmodnotacliente>();
+  ASSERT_TRUE(nota) << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(nota->Mensaje->toPlainText(), "PAGA EL VIERNES");
+  EXPECT_FALSE(nota->LTipoNota->isEnabled());
+  nota->Mensaje->setFocus();
+  QTest::keyClick(nota->Mensaje, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(nota->Mensaje, " SIN FALTA");
+  QTest::keyClick(nota, Qt::Key_F2);
+  QApplication::processEvents();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT FIRST 1 NOCL_TEXTO FROM NOTAS_CLIENTES WHERE NOCL_TIPODOC = 31 AND NOCL_IDDOC = 301 "
+                            "ORDER BY NOCL_ID DESC")
+                .toString(),
+            "PAGA EL VIERNES SIN FALTA")
+      << "the latest note of the document, edited in place";
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT COUNT(*) FROM NOTAS_CLIENTES WHERE NOCL_TIPODOC = 31 AND NOCL_IDDOC = 301")
+                .toInt(),
+            2)
+      << "no note added";
+  EXPECT_TRUE(vistas.isEmpty());
+
+  // Elsewhere on the row: the invoice's view.
+  doble_clic("NUMERO");
+  EXPECT_EQ(vistas, QStringList{"301"});
+  // A note deleted by another desk: the edit says so and does not open.
+  fdmter->id_nota_cliente = "999999";
+  EXPECT_FALSE(kv::crear_ventana("Tfmodnotacliente"));
+  EXPECT_TRUE(e->dialogos.vio("No se encontró la nota de cliente."));
+}
+
 TEST_F(Notas, UnNumeroMasCortoQueSuParteNoExisteYLaListaBorraTrasPreguntar) {
   fdmter->nit_tercero = "830111222";
   ASSERT_TRUE(kv::crear_ventana("Tfbuscnotas"));

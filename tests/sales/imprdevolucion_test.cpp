@@ -399,6 +399,15 @@ TEST_F(ImprDevolucion, MensajeConPrefijoYTokenDelDia) {
   EXPECT_EQ(p[2].cuerpo, esperado);
   EXPECT_FALSE(w->solo_pdf);
   EXPECT_TRUE(w->isVisible()) << "the window stays open after a message";
+
+  // A customer without a number: nothing goes, and the status bar says why.
+  kv::ejecutar(e.dm->Ketrova, "UPDATE TERCEROS SET TERC_FAX = NULL WHERE TERC_NIT = '800123456'");
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->AdvGlowButton2, Qt::LeftButton);
+  EXPECT_EQ(mensajes(), "");
+  EXPECT_TRUE(e.dm->barra()->texto().contains("no tiene un número de Whatsapp"))
+      << e.dm->barra()->texto().toStdString();
+  EXPECT_EQ(peer.peticiones().size(), 3u);
 }
 
 // Without a stored PDF, the library route of the invoice's provider: DescargarPDF with the provider row's address,
@@ -480,6 +489,17 @@ TEST_F(ImprDevolucion, CorreoConElTotal) {
   EXPECT_EQ(adjuntos[0]["nombre"].toString(), "Devolucion No DV000011.PDF");
   EXPECT_TRUE(w->isVisible());
   for (const QString& t : e.dialogos.textos()) EXPECT_FALSE(t.contains("clave-5521"));
+
+  // The copy goes to the return's salesperson when the company asks for it, as for every sales document.
+  configurar("FACTURACION", "GENERAL", "ENVIAR COPIA DEL DOCUMENTO AL CORREO ELECTRONICO DEL VENDEDOR", "SI");
+  configurar("FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS",
+             "archivo@empresa.co");
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE VENDEDORES SET VEND_EMAIL = 'vendedor1@empresa.co' WHERE VEND_COD = "
+               "(SELECT VEND_COD FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5600)");
+  QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
+  ASSERT_EQ(smtp.mensajes().size(), 2u) << mensajes();
+  EXPECT_EQ(smtp.mensajes()[1]["cc"].toString(), "vendedor1@empresa.co");
 }
 
 // F12 on a return that goes as its provider's representation sends that file (the one kept in the return), not

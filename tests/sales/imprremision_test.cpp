@@ -159,6 +159,8 @@ TEST_F(ImprRemision, ItemsDeLaRemision) {
       {{"PENDIENTE"}, "PN000001"},
       {{"FORMA ENTREGA"}, "ENTREGA EN BODEGA DEL CLIENTE"},
       {{"DIRECCION ENTREGA PEDIDO"}, "CALLE 60 # 9-15"},
+      {{"CONDUCTOR VEHICULO"}, "800123456"},  // the demo's vehicle V01
+      {{"NOMBRE CONDUCTOR VEHICULO"}, "FERRETERIA EL TORNILLO"},
       {{"TOTAL FACTURA", "N", 1400}, "54,700"},
       {{"SUMA CANTIDADES", "N", 1400}, "15"},
       {{"ARTICULO NIVEL RIESGO", "S", 100, 900}, "IIA RIESGO MODERADO"},
@@ -192,6 +194,18 @@ TEST_F(ImprRemision, ItemsDeLaRemision) {
   EXPECT_TRUE(otra.contains("FV00000009")) << otra.toStdString();
   EXPECT_FALSE(otra.contains("FV77"));
   EXPECT_EQ(q.contar(0, "0"), 3) << "one zero discount per line: " << otra.toStdString();
+}
+
+// The demo's own layout as shipped: RM 000003 prints its customer, its orders and the driver of its vehicle.
+TEST_F(ImprRemision, LaRemisionDelDemoConSuConductor) {
+  ASSERT_NE(abrir_remision(3), nullptr) << mensajes();
+  remision->ckpend->setChecked(false);
+  LectorPdf p = pdf(remision);
+  ASSERT_TRUE(p.valido()) << mensajes();
+  const QString todo = p.renglones(0).join(" / ");
+  for (const char* esperado :
+       {"*RM000003*", "SUPERMERCADO LA ESQUINA LTDA", "PE000901,PE000902", "800123456", "FERRETERIA EL TORNILLO"})
+    EXPECT_TRUE(todo.contains(esperado)) << esperado << " in " << todo.toStdString();
 }
 
 // 25 lines at 10 a page: three pages, "PASAN" on the first two only when the total item is 5 characters or more,

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -26,6 +29,8 @@
 #include "sales/conspedido.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
+#include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 using kv::Decimal;
@@ -323,6 +328,232 @@ TEST_F(VistaPedidoTest, CotizacionAutomaticaAlCostoMasUtilidad) {
   EXPECT_FALSE(
       w->DBGrid1->modelo()->flags(w->DBGrid1->model()->index(0, w->DBGrid1->modelo()->columna("CTDE_PRUNIT"))) &
       Qt::ItemIsEditable);
+}
+
+// The order's panels over the window, by keys: F5 the line's reference and observation (leaving the panel closes
+// it), Shift+F8 weight and volume, Shift+F11 each line's profit, a double click on the NIT the final customer;
+// F5 and Esc close the open one first. Its internal number and delivery terms in the header.
+TEST_F(VistaPedidoTest, PanelesDelPedido) {
+  ASSERT_TRUE(abrir(false, 1));
+  EXPECT_TRUE(w->ENroOri->isVisible());
+  EXPECT_EQ(w->ENroOri->text(), "INT-4471");
+  EXPECT_EQ(w->EEntrega->text(), "ENTREGA EN BODEGA DEL CLIENTE");
+  EXPECT_FALSE(w->ETasa->isVisible()) << "the order shows no exchange rate";
+  w->DBGrid1->setFocus();
+  w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 0));
+  EXPECT_EQ(w->EDescripcion->text(), "ARROZ BLANCO X 500 G");
+
+  QTest::keyClick(w->DBGrid1, Qt::Key_F5);
+  ASSERT_TRUE(w->PLinea->isVisible());
+  EXPECT_EQ(w->EReferencia->text(), "REF-4471-1");
+  EXPECT_EQ(w->EObsLinea->toPlainText(), "EMPACAR EN BOLSAS DE 5 KG");
+  EXPECT_TRUE(w->EReferencia->isReadOnly()) << "the order's lines are only shown";
+  EXPECT_EQ(QApplication::focusWidget(), w->EReferencia);
+  w->DBGrid1->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(w->PLinea->isVisible()) << "leaving the panel closes it";
+
+  QTest::keyClick(w->DBGrid1, Qt::Key_F8, Qt::ShiftModifier);
+  ASSERT_TRUE(w->GroupBox2->isVisible());
+  Decimal peso;
+  for (int i = 0; i < w->CDetalle->registros(); ++i)
+    peso += Decimal::fromDouble(w->CDetalle->valor(i, "FADE_PESO").toDouble()).redondeado(2);
+  EXPECT_FALSE(peso.esCero()) << "the demo's articles weigh";
+  EXPECT_EQ(w->EPesoTotal->text(), peso.toGrouped(3));
+  tecla(Qt::Key_F5);
+  EXPECT_FALSE(w->GroupBox2->isVisible());
+
+  QTest::keyClick(w->DBGrid1, Qt::Key_F11, Qt::ShiftModifier);
+  ASSERT_TRUE(w->GroupBox3->isVisible());
+  const kv::TablaGrilla u = w->DBGridUtilidad->tabla(false);
+  EXPECT_EQ(u.titulos, QStringList({"Artículo", "Cantidad", "Unidad", "Pr. Neto", "Costo unit.", "Utilidad"}));
+  const Decimal costo = kv::decimal_de(w->CDetalle->valor(0, "FADE_COSTO"));
+  EXPECT_EQ(kv::decimal_de(w->CDetalle->valor(0, "FADE_UTILIDAD")),
+            ((Decimal(2500) - costo) * Decimal(10)).redondeado(2));
+  tecla(Qt::Key_Escape);
+  EXPECT_FALSE(w->GroupBox3->isVisible());
+  EXPECT_TRUE(w->isVisible()) << "Esc closes the panel first";
+
+  QTest::mouseDClick(w->ENit, Qt::LeftButton);
+  ASSERT_TRUE(w->GroupBox4->isVisible());
+  EXPECT_EQ(w->EDetCliNom->text(), "JUAN PEREZ");
+  EXPECT_EQ(w->EDetCliRegimen->text(), "Contributivo");
+  tecla(Qt::Key_F5);
+  EXPECT_FALSE(w->GroupBox4->isVisible());
+  EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
+}
+
+// In edit mode a double click on a line's other columns shows its specifications, on "Cantidad" the stock window;
+// Shift+F6 the article's additional data. The internal number typed is stored with F2.
+TEST_F(VistaPedidoTest, EspecificacionesExistenciasYNumeroInterno) {
+  QStringList abiertas;
+  for (const char* clase : {"TFExistencias", "Tfdatosadicart", "Tfimprpedido"})
+    kv::registrar_ventana(clase, clase, [&abiertas, clase](QWidget*) -> QWidget* {
+      abiertas << QString(clase) + " " + fdm->codigo_articulo_exist + fdm->codigo_articulo_adic;
+      fdm->codigo_articulo_exist.clear();
+      fdm->codigo_articulo_adic.clear();
+      return nullptr;
+    });
+  ASSERT_TRUE(abrir(false, 1, true));
+  kv::GrillaEdicion* g = w->DBGrid1;
+  auto doble_clic = [&](int fila, const QString& campo) {
+    const QModelIndex i = g->model()->index(fila, g->modelo()->columna(campo));
+    g->setFocus();
+    g->setCurrentIndex(i);
+    g->scrollTo(i);
+    const QPoint p = g->visualRect(i).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    QApplication::processEvents();
+  };
+  doble_clic(0, "PEDE_TOTAL");
+  ASSERT_TRUE(w->PEspecifica->isVisible());
+  const kv::TablaGrilla t = w->DBGridEspecifica->tabla(false);
+  ASSERT_EQ(t.filas.size(), 1u);
+  EXPECT_EQ(t.filas[0][1].texto, "BOLSA PLASTICA");
+  QTest::keyClick(w->DBGridEspecifica, Qt::Key_F5);
+  EXPECT_FALSE(w->PEspecifica->isVisible());
+  doble_clic(1, "PEDE_TOTAL");
+  EXPECT_FALSE(w->PEspecifica->isVisible()) << "line 2 has no specification";
+  doble_clic(1, "PEDE_CANT");
+  QTest::keyClick(g, Qt::Key_Escape);
+  EXPECT_EQ(abiertas, QStringList{"TFExistencias 1002"});
+  QTest::keyClick(g, Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(abiertas.last(), "Tfdatosadicart 1002");
+
+  ASSERT_FALSE(w->ENroOri->isReadOnly());
+  w->ENroOri->setFocus();
+  w->ENroOri->selectAll();
+  QTest::keyClicks(w->ENroOri, "INT-9");
+  QTest::keyClick(w->ENroOri, Qt::Key_Tab);
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(kv::valor_unico(e->dm->Ketrova, "SELECT PEDI_NUMORI FROM PEDIDOS WHERE PEDI_ID = 1").toString(), "INT-9")
+      << e->dialogos.textos().join("|").toStdString();
+}
+
+// The quotation's price column by "PERMITIR MODIFICAR PRECIOS EN LA COTIZACION" and option 54, and its discount
+// capped by the group, the brand or the line's list; a cap of 0 caps nothing.
+TEST_F(VistaPedidoTest, DerechosYTopesDeLaCotizacion) {
+  struct Precio {
+    const char* valor;
+    bool opcion54;
+    bool editable;
+  } precios[] = {{"SI", false, true}, {"NO", true, false}, {"USUARIO", true, true}, {"USUARIO", false, false}};
+  for (const Precio& c : precios) {
+    SCOPED_TRACE(std::string(c.valor) + (c.opcion54 ? " con 54" : " sin 54"));
+    configurar("FACTURACION", "COTIZACIONES", "PERMITIR MODIFICAR PRECIOS EN LA COTIZACION", c.valor);
+    acceso(54, c.opcion54);
+    ASSERT_TRUE(abrir(true, 3));
+    const QModelIndex i = w->DBGrid1->model()->index(0, w->DBGrid1->modelo()->columna("CTDE_PRUNIT"));
+    EXPECT_EQ(bool(w->DBGrid1->modelo()->flags(i) & Qt::ItemIsEditable), c.editable);
+    delete w;
+  }
+  configurar("FACTURACION", "COTIZACIONES", "PERMITIR MODIFICAR PRECIOS EN LA COTIZACION", "SI");
+  kv::ejecutar(e->dm->Ketrova, "UPDATE GRUPO SET GRUP_DSCTO = 4 WHERE GRUP_COD = '01'");
+  kv::ejecutar(e->dm->Ketrova, "UPDATE MARCAS SET MARC_DSCTO = 6 WHERE MARC_COD = 'KET'");
+  kv::ejecutar(e->dm->Ketrova, "UPDATE LISTA_PRECIOS SET LIPR_DSCTO = 0 WHERE LIPR_COD = 1");
+  struct Tope {
+    const char* fuente;
+    Decimal esperado;
+  } topes[] = {{"GRUPO", Decimal(4)}, {"MARCA", Decimal(6)}, {"LISTA", Decimal(9)}, {"NO", Decimal(9)}};
+  for (const Tope& c : topes) {
+    SCOPED_TRACE(c.fuente);
+    configurar("FACTURACION", "DOCUMENTOS", "CONTROLAR DESCUENTO MAXIMO POR GRUPO, MARCA O LISTA DE PRECIOS", c.fuente);
+    ASSERT_TRUE(abrir(true, 3));
+    celda(0, "CTDE_DTOPORC", "9");
+    EXPECT_EQ(en_grilla(0, "CTDE_DTOPORC"), c.esperado);
+    e->dialogos.responder(true);
+    w->close();
+    delete w;
+  }
+}
+
+// The quotation's typed header and line panel, a description line, the column copy of the discount, the
+// "Descuentos" prices by the quantities of group and brand, the exchange rate and the description's colour.
+TEST_F(VistaPedidoTest, CotizacionTecleadaCopiaDeColumnaYDescuentos) {
+  configurar("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "SI");
+  configurar("FACTURACION", "DOCUMENTOS", "COLOR DE FONDO PARA LA DESCRIPCION DE ARTICULOS EN DOCUMENTOS", "clYellow");
+  configurar("FACTURACION", "DOCUMENTOS", "PERMITIR RENGLONES DE DESCRIPCION ADICIONALES", "SI");
+  configurar("FACTURACION", "DOCUMENTOS", "PERMITIR VALOR EXTRA EN DOCUMENTOS DE VENTA", "SI");
+  // 1002 costs 13,900 a unit by its list from one unit on; from 10 units on, 12,500 by list 3.
+  kv::ejecutar(e->dm->Ketrova,
+               "UPDATE PRECIOS_ARTICULO SET PRAR_ESCALAS = 'S', PRAR_CANTMIN = 1 WHERE ARTI_COD = '1002' AND "
+               "LIPR_COD = 1");
+  kv::ejecutar(e->dm->Ketrova,
+               "UPDATE OR INSERT INTO PRECIOS_ARTICULO (ARTI_COD, LIPR_COD, PRAR_FIJO, PRAR_ESCALAS, PRAR_CANTMIN) "
+               "VALUES ('1002', 3, 12500, 'S', 10) MATCHING (ARTI_COD, LIPR_COD)");
+  ASSERT_TRUE(abrir(true, 3));
+  EXPECT_TRUE(w->ETasa->isVisible());
+  EXPECT_TRUE(w->EExtra->isEnabled());
+  EXPECT_FALSE(w->EAdicional->isEnabled());
+  EXPECT_TRUE(w->EExtra->isReadOnly()) << "the extra value is computed, never typed";
+  EXPECT_EQ(w->EDescripcion->palette().color(QPalette::Base), QColor(Qt::yellow));
+  EXPECT_TRUE(w->BDescuentos->isVisible());
+
+  // Header: observations, validity and date typed (a date that is none is refused and put back).
+  auto teclear = [&](QLineEdit* c, const QString& texto) {
+    c->setFocus();
+    c->selectAll();
+    QTest::keyClicks(c, texto);
+    QTest::keyClick(c, Qt::Key_Tab);
+  };
+  teclear(w->EObs, "VALIDA HASTA AGOTAR EXISTENCIAS");
+  teclear(w->EValidez, "45");
+  const QString fecha = w->EFecha->text();
+  teclear(w->EFecha, "31/02/2026");
+  EXPECT_TRUE(e->dialogos.vio("\"31/02/2026\" no es una fecha válida (dd/mm/aaaa)."));
+  EXPECT_EQ(w->EFecha->text(), fecha);
+
+  // A second line of 1002 and a description line started in "Descripción".
+  configurar("FACTURACION", "DOCUMENTOS", "PERMITIR VARIAS OCURRENCIAS DEL MISMO ARTICULO EN UN DOCUMENTO", "SI");
+  linea_nueva();
+  celda(1, "CTDE_CODBAR", "1002");
+  celda(1, "CTDE_CANT", "4");
+  kv::GrillaEdicion* g = w->DBGrid1;
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(1, g->modelo()->columna("CTDE_DESC")));
+  tecla(Qt::Key_Insert);
+  ASSERT_EQ(g->model()->rowCount(), 3) << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(w->CDetalle->texto("ARTI_COD").trimmed(), ".t");
+  celda(2, "CTDE_DESC", "INCLUYE TRANSPORTE");
+  // The line panel of the first line, typed.
+  g->setCurrentIndex(g->model()->index(0, 0));
+  QTest::keyClick(g, Qt::Key_F5);
+  ASSERT_TRUE(w->PLinea->isVisible());
+  ASSERT_FALSE(w->EReferencia->isReadOnly());
+  QTest::keyClicks(w->EReferencia, "REF-CO3");
+  QTest::keyClick(w->EReferencia, Qt::Key_Tab);
+  g->setFocus();
+
+  // The whole discount column selected by its title: 3 % typed in one line goes to every line with an article.
+  g->horizontalHeader()->sectionClicked(g->modelo()->columna("CTDE_DTOPORC"));
+  ASSERT_TRUE(g->selectionModel()->isColumnSelected(g->modelo()->columna("CTDE_DTOPORC"), QModelIndex()));
+  teclas("3");
+  tecla(Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(en_grilla(0, "CTDE_DTOPORC"), Decimal(3)) << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(en_grilla(1, "CTDE_DTOPORC"), Decimal(3));
+  EXPECT_EQ(en_grilla(2, "CTDE_DTOPORC"), Decimal()) << "a description line takes no discount";
+
+  // "Descuentos": 6 + 4 units of 1002 take the price of 10.
+  QTest::mouseClick(w->BDescuentos, Qt::LeftButton);
+  EXPECT_EQ(en_grilla(0, "CTDE_PRUNIT"), Decimal(12500));
+  EXPECT_EQ(en_grilla(1, "CTDE_PRUNIT"), Decimal(12500));
+
+  e->dialogos.al_ejecutar([](QDialog*) { return 0; });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(
+      kv::valor_unico(e->dm->Ketrova, "SELECT COTI_OBS || '/' || COTI_VALIDEZ FROM COTIZACIONES WHERE COTI_ID = 3")
+          .toString(),
+      "VALIDA HASTA AGOTAR EXISTENCIAS/45")
+      << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(
+      kv::valor_unico(e->dm->Ketrova,
+                      "SELECT LIST(CTDE_ITEM || ':' || ARTI_COD || ':' || COALESCE(CTDE_REFERENCIA, '') || ':' || "
+                      "COALESCE(CTDE_DESC, ''), ',') FROM (SELECT * FROM COTIZACIONES_DETALLE WHERE COTI_ID = 3 "
+                      "ORDER BY CTDE_ITEM)")
+          .toString(),
+      QString("1:1002:REF-CO3:,2:1002::CAFE MOLIDO TOSTADO X 500 G,3:.t::INCLUYE TRANSPORTE"));
 }
 
 // The user's path: the cross-references of quotation CO 000001 list order PE 000001; F4 opens the order view as a
