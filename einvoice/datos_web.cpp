@@ -6,6 +6,7 @@
 #include "data/fb.h"
 #include "data/textos.h"
 #include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 
 namespace kv::fe {
 
@@ -137,6 +138,19 @@ Json por_unidad(Decimal monto, Decimal cantidad) { return dos_decimales(cociente
 
 QByteArray texto_nota(const Json& d, bool salto_inicial) {
   return salto_inicial ? "\r\n" + texto_documento(d) : texto_documento(d);
+}
+
+std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos, QString& error) {
+  GrupoIva g;
+  for (const QString& c : codigos) {
+    if (!v.tiene("SUMA" + c) || !v.tiene("IVA" + c)) {
+      error = "la tarifa de IVA " + c + " no tiene columnas SUMA" + c + " e IVA" + c + " en la devolución";
+      return std::nullopt;
+    }
+    g.base += v.dec("SUMA" + c);
+    g.iva += v.dec("IVA" + c);
+  }
+  return g;
 }
 
 }  // namespace datos_web

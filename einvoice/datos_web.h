@@ -4,10 +4,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include "data/decimal.h"
 #include "einvoice/envio.h"
 #include "einvoice/json_fe.h"
+
+namespace kv::fe {
+class VistaFactura;
+}
 
 namespace kv::fe::datos_web {
 
@@ -64,5 +71,12 @@ Json impuesto(int id, Json monto, Json porcentaje, Json base);
 Json cuatro_decimales(Decimal d);
 // A document as it goes on the wire, after a CR LF or from its opening brace.
 QByteArray texto_nota(const Json& d, bool salto_inicial);
+
+// The base and VAT of a return's rate group: its print rows' columns SUMA<c> and IVA<c> summed over the group's
+// codes c; nullopt with 'error' naming a code the rows carry no columns for (they carry 0 to 14).
+struct GrupoIva {
+  Decimal base, iva;
+};
+std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos, QString& error);
 
 }  // namespace kv::fe::datos_web

@@ -95,22 +95,20 @@ struct Grupo {
 // its lines, the return's from the print rows' columns only (a code without them stops the note).
 std::optional<Grupo> grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje, bool por_columnas,
                            QString& error) {
+  QStringList codigos;
+  for (const auto& t : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje}))
+    codigos << txt(t[0]);
+  if (por_columnas) {
+    const auto c = grupo_por_columnas(v, codigos, error);
+    if (!c) return std::nullopt;
+    return Grupo{c->base, c->iva};
+  }
   Grupo g;
-  for (const auto& t : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
-    const QString c = txt(t[0]);
-    if (!por_columnas) {
-      if (c.isEmpty()) continue;
-      const VistaFactura::Tarifa x = v.tarifa(c);
-      g.base += x.base;
-      g.iva += x.iva;
-      continue;
-    }
-    if (!v.tiene("SUMA" + c) || !v.tiene("IVA" + c)) {
-      error = "la tarifa de IVA " + c + " no tiene columnas SUMA" + c + " e IVA" + c + " en la devolución";
-      return std::nullopt;
-    }
-    g.base += v.dec("SUMA" + c);
-    g.iva += v.dec("IVA" + c);
+  for (const QString& c : codigos) {
+    if (c.isEmpty()) continue;
+    const VistaFactura::Tarifa x = v.tarifa(c);
+    g.base += x.base;
+    g.iva += x.iva;
   }
   return g;
 }

@@ -510,23 +510,10 @@ QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
                                  "LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE D.DEVT_ID = ?",
                                  {e.id}))
     excluido.insert(txt(a[0]), txt(a[1]) == "S");
-  struct Grupo {
-    Decimal base, iva;
-  };
-  auto grupo = [&](const QStringList& codigos) -> std::optional<Grupo> {
-    Grupo g;
-    for (const QString& c : codigos) {
-      if (!v.tiene("SUMA" + c) || !v.tiene("IVA" + c)) {
-        error = "la tarifa de IVA " + c + " no tiene columnas SUMA" + c + " e IVA" + c + " en la devolución";
-        return std::nullopt;
-      }
-      g.base += v.dec("SUMA" + c);
-      g.iva += v.dec("IVA" + c);
-    }
-    return g;
-  };
-  const auto g0 = grupo(cero), g19 = grupo(diecinueve), g5 = grupo(cinco);
-  if (!g0 || !g19 || !g5) return {};
+  const auto g0 = grupo_por_columnas(v, cero, error);
+  const auto g19 = g0 ? grupo_por_columnas(v, diecinueve, error) : std::nullopt;
+  const auto g5 = g19 ? grupo_por_columnas(v, cinco, error) : std::nullopt;
+  if (!g5) return {};
 
   Json d;
   d["prefix"] = cadena(v.texto("PREF"));
