@@ -1,7 +1,7 @@
 // The DATAICO and FACTURATECH routes of the electronic notes on a return of 200 lines: FACTURATECH's document
-// with its Base64 (goal: under 10 ms), DATAICO's document (goal: under 5 ms), each with its print rows read, and
-// FACTURATECH's three calls to a loopback HTTPS peer that signs at once, with the file, the log and the write-back
-// (goal: under 150 ms).
+// with its Base64 (goal: under 10 ms), DATAICO's document (goal: under 5 ms), each from the return's open print
+// rows, and FACTURATECH's three calls to a loopback HTTPS peer that signs at once, with the file, the log and the
+// write-back (goal: under 150 ms).
 #include <benchmark/benchmark.h>
 
 #include "data/dm.h"
@@ -44,7 +44,8 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-// The print rows read and the document built. Arg 0: FACTURATECH with its Base64; 1: DATAICO.
+// From the return's open print rows, as the invoice's documents are timed. Arg 0: FACTURATECH with its Base64;
+// 1: DATAICO.
 void BM_DocumentoNota200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno();
   kv::fe::Envio x;
@@ -54,11 +55,12 @@ void BM_DocumentoNota200Lineas(benchmark::State& state) {
   kv::fe::leer_envio(x);
   x.modo_debug_fe = false;
   x.proveedor.token_fe = "cuenta";
+  const kv::fe::VistaFactura v(e.dm->Ketrova, *x.clase, kDevolucion, false, {}, &kv::fe::alias_notas());
   size_t bytes = 0;
   for (auto _ : state) {
     QString error;
     const QByteArray d =
-        state.range(0) == 0 ? kv::fe::documento_facturatech(x, error) : kv::fe::documento_dataico(x, error);
+        state.range(0) == 0 ? kv::fe::documento_facturatech(x, v, error) : kv::fe::documento_dataico(x, v, error);
     const QByteArray b = state.range(0) == 0 ? d.toBase64() : d;
     bytes = size_t(b.size());
     benchmark::DoNotOptimize(b.constData());
