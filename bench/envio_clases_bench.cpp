@@ -22,25 +22,8 @@
 
 namespace {
 
-struct Clase {
-  const char* tabla;
-  const char* columna;
-  const char* codigo;
-  const char* prefijo;
-};
-
-Clase clase(int tipo) {
-  switch (tipo) {
-    case 33:
-      return {"DEVOLUCIONES_VENTAS", "DEVT", "DEVT_NRONCE", "DVA"};
-    case 41:
-      return {"NOTAS_DEBITO_CLIENTES", "NDCL", "NDCL_NRONDE", "NDA"};
-    case 42:
-      return {"NOTAS_CREDITO_CLIENTES", "NCCL", "NCCL_NRONCE", "NCA"};
-    default:
-      return {"FACTURAS", "FACT", "FACT_CUFE", "FE"};
-  }
-}
+// The demo's electronic prefix of each kind: DATAICO's numbering authorisations.
+const char* prefijo(int tipo) { return tipo == 33 ? "DVA" : tipo == 41 ? "NDA" : tipo == 42 ? "NCA" : "FE"; }
 
 const QByteArray kRespuesta = R"({"cufe":"cod-bench","cude":"cod-bench","uuid":"uuid-bench"})";
 
@@ -70,19 +53,19 @@ struct Banco {
     e.dm->cargue_configuracion();
     ids[31] = 62;
     for (const int tipo : {33, 41, 42}) {
-      const Clase c = clase(tipo);
+      const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
       ids[tipo] = kv::valor_unico(db, QString("SELECT MIN(%1_ID) FROM %2 WHERE PREF_PRE = ?").arg(c.columna, c.tabla),
-                                  {QString(c.prefijo)})
+                                  {QString(prefijo(tipo))})
                       .toLongLong();
     }
   }
   void sin_codigo(int tipo) {
-    const Clase c = clase(tipo);
+    const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
     kv::ejecutar(e.dm->Ketrova, QString("UPDATE %1 SET %2 = NULL WHERE %3_ID = ?").arg(c.tabla, c.codigo, c.columna),
                  {ids[tipo]});
   }
   QString codigo(int tipo) {
-    const Clase c = clase(tipo);
+    const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
     return kv::texto_valor(
                kv::valor_unico(e.dm->Ketrova,
                                QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna),
@@ -126,8 +109,11 @@ void BM_EnvioPorClaseLoopback(benchmark::State& state) {
 }
 BENCHMARK(BM_EnvioPorClaseLoopback)->Arg(31)->Arg(33)->Arg(41)->Arg(42)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The request line's address of the route's last request to the peer; empty when it sent none.
-QString direccion_enviada(Banco& b) {
+// The kind's document sent once through the route; the address its request went to, empty when it sent none.
+QString enviar_una_vez(Banco& b, kv::fe::Envio& x) {
+  b.sin_codigo(x.tipo);
+  b.peer.responder({.estado = 201, .cuerpo = kRespuesta});
+  kv::fe::enviar(x);
   const auto recibidas = b.peer.peticiones();
   if (recibidas.empty()) return {};
   const QByteArray linea = recibidas.back().linea;
@@ -139,11 +125,8 @@ QString direccion_enviada(Banco& b) {
 void BM_DocumentoEIntercambioPorClase(benchmark::State& state) {
   Banco& b = banco();
   const int tipo = int(state.range(0));
-  b.sin_codigo(tipo);
-  b.peer.responder({.estado = 201, .cuerpo = kRespuesta});
   kv::fe::Envio x = b.envio(tipo);
-  kv::fe::enviar(x);
-  const QString url = direccion_enviada(b);
+  const QString url = enviar_una_vez(b, x);
   if (url.isEmpty()) {
     state.SkipWithError("no se envió nada");
     return;
@@ -179,11 +162,8 @@ BENCHMARK(BM_DocumentoEIntercambioPorClase)
 void BM_PostDesnudoPorClase(benchmark::State& state) {
   Banco& b = banco();
   const int tipo = int(state.range(0));
-  b.sin_codigo(tipo);
-  b.peer.responder({.estado = 201, .cuerpo = kRespuesta});
   kv::fe::Envio x = b.envio(tipo);
-  kv::fe::enviar(x);
-  const QString url = direccion_enviada(b);
+  const QString url = enviar_una_vez(b, x);
   if (url.isEmpty()) {
     state.SkipWithError("no se envió nada");
     return;
