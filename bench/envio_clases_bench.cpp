@@ -25,7 +25,7 @@ namespace {
 // The demo's electronic prefix of each kind: DATAICO's numbering authorisations.
 const char* prefijo(int tipo) { return tipo == 33 ? "DVA" : tipo == 41 ? "NDA" : tipo == 42 ? "NCA" : "FE"; }
 
-const QByteArray kRespuesta = R"({"cufe":"cod-bench","cude":"cod-bench","uuid":"uuid-bench"})";
+const QByteArray kRespuesta_envio_clases = R"({"cufe":"cod-bench","cude":"cod-bench","uuid":"uuid-bench"})";
 
 // The demo with DATAICO's rows and setting on the peer.
 struct Banco {
@@ -98,7 +98,7 @@ void BM_EnvioPorClaseLoopback(benchmark::State& state) {
   kv::fe::cerrar_clientes_fe();
   for (auto _ : state) {
     b.sin_codigo(tipo);
-    b.peer.responder({.estado = 201, .cuerpo = kRespuesta});
+    b.peer.responder({.estado = 201, .cuerpo = kRespuesta_envio_clases});
     kv::fe::Envio x = b.envio(tipo);
     QElapsedTimer reloj;
     reloj.start();
@@ -112,7 +112,7 @@ BENCHMARK(BM_EnvioPorClaseLoopback)->Arg(31)->Arg(33)->Arg(41)->Arg(42)->UseManu
 // The kind's document sent once through the route; the address its request went to, empty when it sent none.
 QString enviar_una_vez(Banco& b, kv::fe::Envio& x) {
   b.sin_codigo(x.tipo);
-  b.peer.responder({.estado = 201, .cuerpo = kRespuesta});
+  b.peer.responder({.estado = 201, .cuerpo = kRespuesta_envio_clases});
   kv::fe::enviar(x);
   const auto recibidas = b.peer.peticiones();
   if (recibidas.empty()) return {};
@@ -135,7 +135,7 @@ void BM_DocumentoEIntercambioPorClase(benchmark::State& state) {
   x.log_rest = "Enviar " + x.prefijo + x.numero;
   double documento_ns = 0;
   for (auto _ : state) {
-    b.peer.responder({.estado = 201, .cuerpo = kRespuesta});
+    b.peer.responder({.estado = 201, .cuerpo = kRespuesta_envio_clases});
     QElapsedTimer reloj;
     reloj.start();
     QString error;
@@ -171,7 +171,7 @@ void BM_PostDesnudoPorClase(benchmark::State& state) {
   const kv::net::Peticion p = kv::fe::peticion_fe(x, kv::fe::ClienteFe::Principal, kv::fe::ModoFe::Envio, url,
                                                   b.peer.peticiones().back().cuerpo);
   for (auto _ : state) {
-    b.peer.responder({.estado = 201, .cuerpo = kRespuesta});
+    b.peer.responder({.estado = 201, .cuerpo = kRespuesta_envio_clases});
     QElapsedTimer reloj;
     reloj.start();
     const kv::net::Respuesta r = kv::fe::en_cliente(kv::fe::ClienteFe::Principal, x.dir_instalacion, p.url,

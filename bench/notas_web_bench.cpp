@@ -19,7 +19,7 @@
 namespace {
 
 // The demo with 200 lines on each web return.
-void preparar(kv::test::Entorno& e) {
+void preparar_notas_web(kv::test::Entorno& e) {
   e.conectar("CAJERO");
   for (int id : {5800, 5801})
     for (int i = 2; i <= 200; ++i)
@@ -32,7 +32,7 @@ void preparar(kv::test::Entorno& e) {
 
 void BM_DocumentoNotaWeb(benchmark::State& state) {
   kv::test::Entorno e;
-  preparar(e);
+  preparar_notas_web(e);
   const int caso = int(state.range(0));
   kv::fe::Envio v;
   v.db = &fdm->Ketrova;
@@ -60,7 +60,7 @@ void BM_DocumentoNotaWeb(benchmark::State& state) {
 // 0: PLEMSI return, 1: DIANKETROVA return (200 lines each); 2: PLEMSI debit note; 3: DIANKETROVA debit note.
 void BM_VistaDevolucion(benchmark::State& state) {
   kv::test::Entorno e;
-  preparar(e);
+  preparar_notas_web(e);
   for (auto _ : state) {
     QElapsedTimer reloj;
     reloj.start();
@@ -73,7 +73,7 @@ BENCHMARK(BM_DocumentoNotaWeb)->DenseRange(0, 3)->UseManualTime()->Unit(benchmar
 
 void BM_EnvioNotaWebLoopback(benchmark::State& state) {
   kv::test::Entorno e;
-  preparar(e);
+  preparar_notas_web(e);
   kv::test::ServidorHttpsPrueba peer;
   kv::test::instalar_ca(e.inst.directorio());
   kv::ejecutar(fdm->Ketrova, "UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE PREF_PRE = 'NDP'", {peer.url("/plemsi/")});

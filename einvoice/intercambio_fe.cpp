@@ -38,9 +38,9 @@ namespace {
 
 constexpr unsigned bit(Clase n) { return 1u << unsigned(n); }
 constexpr unsigned bit(ModoFe m) { return 1u << unsigned(m); }
-constexpr unsigned kFactura = bit(Clase::Factura);
+constexpr unsigned kFactura_intercambio_fe = bit(Clase::Factura);
 constexpr unsigned kNotas = bit(Clase::Devolucion) | bit(Clase::Debito) | bit(Clase::Credito);
-constexpr unsigned kTodas = kFactura | kNotas;
+constexpr unsigned kTodas = kFactura_intercambio_fe | kNotas;
 constexpr unsigned kDocumento = bit(ModoFe::Envio);
 constexpr const char* kAgenteJava = "Apache-HttpClient/4.5.5 (Java/16.0.1)";
 
@@ -77,7 +77,8 @@ std::vector<FilaCabecera> construir_tabla() {
   return {
       // FACTURATECH: the SOAP envelope (the invoice's upload and status go to the log with their body); the
       // second client's status and code queries.
-      {"FACTURATECH", kFactura, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, true, con_cola({host, xml})},
+      {"FACTURATECH", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, true,
+       con_cola({host, xml})},
       {"FACTURATECH", kNotas, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, false, con_cola({host, xml})},
       {"FACTURATECH",
        kTodas,
@@ -96,34 +97,37 @@ std::vector<FilaCabecera> construir_tabla() {
       // FACTURA1: the document, the representation, the invoice's annex, the log-in on the second client.
       {"FACTURA1", kTodas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura", true, false,
        con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kFactura | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF", "/v2/facPDF", true,
-       false, con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kFactura, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT", true, false,
-       con_cola({host, json_utf8, sesion})},
+      {"FACTURA1", kFactura_intercambio_fe | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF",
+       "/v2/facPDF", true, false, con_cola({host, json_utf8, sesion})},
+      {"FACTURA1", kFactura_intercambio_fe, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT",
+       true, false, con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kTodas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2", "/authV2", true, false,
        con_cola({host, json_utf8})},
       // DISPAPELES: the invoice posts to its row's address; the customer credit note goes on the client's own
       // head.
-      {"DISPAPELES", kFactura, ClienteFe::Principal, kDocumento, "", "", true, false, dispapeles_lineas},
+      {"DISPAPELES", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, false, dispapeles_lineas},
       {"DISPAPELES", dev | deb, ClienteFe::Principal, kDocumento, dispapeles, dispapeles, true, false,
        dispapeles_lineas},
       {"DISPAPELES", cre, ClienteFe::Principal, kDocumento, "", "", false, false, {}},
       // DATAICO: the invoice to its row's address and "invoices", credit notes (the return's and the customer's)
       // and debit notes to their paths; its JSON goes as "text/xml".
-      {"DATAICO", kFactura, ClienteFe::Principal, kDocumento, "", "", true, true, con_cola({host, token_dataico, xml})},
+      {"DATAICO", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, true,
+       con_cola({host, token_dataico, xml})},
       {"DATAICO", dev | cre, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/credit_notes",
        "/direct/dataico_api/v2/credit_notes", true, true, con_cola({host, token_dataico, xml})},
       {"DATAICO", deb, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/debit_notes",
        "/direct/dataico_api/v2/debit_notes", true, true, con_cola({host, token_dataico, xml})},
-      {"DATAICO", kFactura, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false, formulario},
+      {"DATAICO", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
+       formulario},
       // PLEMSI: the client's own head and the bearer token.
-      {"PLEMSI", kFactura, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
+      {"PLEMSI", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
       {"PLEMSI", kNotas, ClienteFe::Principal, kDocumento, "", "", false, true, {portador}},
       // DIANKETROVA: the invoice on the client's own head, the notes on a head of their own; the address's own
       // path and host.
-      {"DIANKETROVA", kFactura, ClienteFe::Principal, kDocumento, "", "", false, true, {portador, json}},
+      {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, true, {portador, json}},
       {"DIANKETROVA", kNotas, ClienteFe::Principal, kDocumento, "", "", true, true, con_cola({host, portador, json})},
-      {"DIANKETROVA", kFactura, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false, formulario},
+      {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
+       formulario},
   };
 }
 

@@ -8,7 +8,7 @@
 namespace kv::fe {
 
 namespace {
-QString texto_de(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString texto_de_nota_datos(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 }  // namespace
 
 ReferenciaNota leer_referencia_nota(kv::Attachment& db, int tipo, long long id) {
@@ -22,23 +22,23 @@ ReferenciaNota leer_referencia_nota(kv::Attachment& db, int tipo, long long id) 
   const QVariantList& x = f[0];
   r.hay_factura = !x[0].isNull();
   r.factura_id = x[0].toLongLong();
-  r.factura_prefijo = texto_de(x[1]);
-  r.factura_numero = texto_de(x[2]);
+  r.factura_prefijo = texto_de_nota_datos(x[1]);
+  r.factura_numero = texto_de_nota_datos(x[2]);
   r.factura_fecha = x[3];
-  r.factura_cufe = texto_de(x[4]);
-  r.factura_uuid = texto_de(x[5]);
-  r.factura_orden = texto_de(x[6]);
-  r.medio_pago = texto_de(x[7]);
-  r.contado = texto_de(x[8]);
-  r.sin_referencia = texto_de(x[9]) == "S";
-  r.moneda_iso = texto_de(x[10]);
+  r.factura_cufe = texto_de_nota_datos(x[4]);
+  r.factura_uuid = texto_de_nota_datos(x[5]);
+  r.factura_orden = texto_de_nota_datos(x[6]);
+  r.medio_pago = texto_de_nota_datos(x[7]);
+  r.contado = texto_de_nota_datos(x[8]);
+  r.sin_referencia = texto_de_nota_datos(x[9]) == "S";
+  r.moneda_iso = texto_de_nota_datos(x[10]);
   r.tasa = x[11].isNull() ? Decimal(1) : kv::decimal_de(x[11]);
-  r.auto_numero = texto_de(x[12]);
+  r.auto_numero = texto_de_nota_datos(x[12]);
   r.hay_autorizacion = !r.auto_numero.isEmpty();
   r.auto_fecha = x[13];
   r.auto_vence = x[14];
-  r.auto_inicial = texto_de(x[15]);
-  r.auto_final = texto_de(x[16]);
+  r.auto_inicial = texto_de_nota_datos(x[15]);
+  r.auto_final = texto_de_nota_datos(x[16]);
   r.hora = x[17].isNull() ? QString() : x[17].toTime().toString("HH:mm:ss");
   return r;
 }
@@ -49,16 +49,16 @@ namespace kv::fe::nota {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_nota_datos(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
-bool es_entero(const QString& t) {
+bool es_entero_nota_datos(const QString& t) {
   bool ok = false;
   t.trimmed().toLongLong(&ok);
   return ok && !t.trimmed().isEmpty();
 }
 
 // The invoice by its id, or by its prefix and 8-digit number.
-Factura leer_factura(kv::Attachment& db, const QString& donde, const QVariantList& p) {
+Factura leer_factura_nota_datos(kv::Attachment& db, const QString& donde, const QVariantList& p) {
   Factura f;
   const auto r = kv::filas(db,
                            "SELECT F.PREF_PRE, F.FACT_NUMERO, F.FACT_CUFE, F.FACT_ORDENCLI, FP.FOPA_CODDIAN, "
@@ -68,14 +68,14 @@ Factura leer_factura(kv::Attachment& db, const QString& donde, const QVariantLis
                            p);
   if (r.empty()) return f;
   f.existe = true;
-  f.pref = txt(r[0][0]);
-  f.numero = txt(r[0][1]);
-  f.cufe = txt(r[0][2]);
-  f.ordencli = txt(r[0][3]);
-  f.coddian = txt(r[0][4]);
+  f.pref = txt_nota_datos(r[0][0]);
+  f.numero = txt_nota_datos(r[0][1]);
+  f.cufe = txt_nota_datos(r[0][2]);
+  f.ordencli = txt_nota_datos(r[0][3]);
+  f.coddian = txt_nota_datos(r[0][4]);
   f.fecha = r[0][5].toDate();
   f.total = kv::decimal_de(r[0][6]);
-  f.contado = txt(r[0][7]) == "S";
+  f.contado = txt_nota_datos(r[0][7]) == "S";
   return f;
 }
 
@@ -95,7 +95,7 @@ Tercero leer_tercero(kv::Attachment& db, const QString& nit) {
     t.natural = "1";
     return t;
   }
-  auto c = [&](int i) { return txt(r[0][i]); };
+  auto c = [&](int i) { return txt_nota_datos(r[0][i]); };
   t.natural = c(0);
   t.tiid_codigo = c(1);
   t.regimen = c(2);
@@ -121,11 +121,11 @@ Lugar leer_lugar(kv::Attachment& db, const QString& nit) {
   Lugar l;
   const auto r = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
   if (r.empty()) return l;
-  l.ciu = txt(r[0][0]);
-  l.dpto = txt(r[0][1]);
-  l.codciu = txt(r[0][2]);
-  l.paiscod = txt(r[0][3]);
-  l.paisnom = txt(r[0][4]);
+  l.ciu = txt_nota_datos(r[0][0]);
+  l.dpto = txt_nota_datos(r[0][1]);
+  l.codciu = txt_nota_datos(r[0][2]);
+  l.paiscod = txt_nota_datos(r[0][3]);
+  l.paisnom = txt_nota_datos(r[0][4]);
   return l;
 }
 
@@ -137,7 +137,7 @@ Decimal Datos::dec(const char* columna, int fila) const {
 
 QString Datos::texto(const char* columna, int fila) const {
   const auto i = col_lineas.constFind(QString::fromLatin1(columna));
-  if (i != col_lineas.cend()) return fila < lineas.size() ? txt(lineas[fila].value(*i)) : QString();
+  if (i != col_lineas.cend()) return fila < lineas.size() ? txt_nota_datos(lineas[fila].value(*i)) : QString();
   return v->texto(columna, fila);
 }
 
@@ -172,7 +172,7 @@ bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda
     error = "No se encontró " + nombre + ".";
     return false;
   }
-  if (!es_entero(d.numero)) {
+  if (!es_entero_nota_datos(d.numero)) {
     error = "El número " + d.numero + " de " + nombre + " " + d.prefijo + " no es un número entero.";
     return false;
   }
@@ -191,9 +191,9 @@ bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda
       error = "No se encontró " + nombre + ".";
       return false;
     }
-    d.con_referencia = txt(r[0][0]) != "S";
-    if (!r[0][1].isNull()) d.factura = leer_factura(db, "F.FACT_ID = ?", {r[0][1]});
-    d.moneda_iso = txt(r[0][2]);
+    d.con_referencia = txt_nota_datos(r[0][0]) != "S";
+    if (!r[0][1].isNull()) d.factura = leer_factura_nota_datos(db, "F.FACT_ID = ?", {r[0][1]});
+    d.moneda_iso = txt_nota_datos(r[0][2]);
     const double factor = r[0][3].isNull() ? 1.0 : r[0][3].toDouble();
     d.factor = Decimal::fromDouble(factor == 0 ? 1.0 : factor);
     const Decimal trm = d.v->dec("TRM");
@@ -249,7 +249,7 @@ bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda
   if (!r.empty()) {
     for (int i = 0; i < 4; ++i) d.bases[i] = kv::decimal_de(r[0][i]);
     for (int i = 0; i < 3; ++i) d.ivas[i + 1] = kv::decimal_de(r[0][4 + i]);
-    d.tipo_nota = txt(r[0][7]);
+    d.tipo_nota = txt_nota_datos(r[0][7]);
     d.fecfac = r[0][8].toDate();
   }
   d.hora = [&] {
@@ -263,9 +263,9 @@ bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda
   d.con_referencia = !factele.isEmpty() && d.v->texto("SINREF") != "S";
   if (d.con_referencia) {
     if (factele.size() > 8)
-      d.factura = leer_factura(db, "F.PREF_PRE = ? AND F.FACT_NUMERO = ?",
-                               {factele.left(factele.size() - 8), factele.right(8)});
-    if (!d.factura.existe || !es_entero(d.factura.numero)) {
+      d.factura = leer_factura_nota_datos(db, "F.PREF_PRE = ? AND F.FACT_NUMERO = ?",
+                                          {factele.left(factele.size() - 8), factele.right(8)});
+    if (!d.factura.existe || !es_entero_nota_datos(d.factura.numero)) {
       error = "La factura " + factele + " a la que se refiere " + nombre + " " + d.prefijo + d.numero +
               " no está registrada.";
       return false;

@@ -41,7 +41,7 @@ const ClaseDispapeles& clase_dispapeles(Clase k) {
   return por_clase(k, factura, devolucion, debito, credito);
 }
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_dispapeles(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
 QString conf(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm->configuracion(modulo, categoria, propiedad).trimmed();
@@ -176,7 +176,7 @@ struct TarifaIva {
 using Tarifas = QHash<QString, TarifaIva>;
 Tarifas leer_tarifas(const std::vector<QVariantList>& filas) {
   Tarifas t;
-  for (const auto& f : filas) t.insert(txt(f[0]), {kv::decimal_de(f[1]), txt(f[2]) == "S"});
+  for (const auto& f : filas) t.insert(txt_dispapeles(f[0]), {kv::decimal_de(f[1]), txt_dispapeles(f[2]) == "S"});
   return t;
 }
 constexpr const char* kTarifas = "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA";
@@ -409,7 +409,7 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor&
     }
   }
   const QString nit_punto =
-      txt(kv::valor_unico(db, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
+      txt_dispapeles(kv::valor_unico(db, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
 
   Json d;
   cabecera(d, p, n.prefijo, n.folio, nota::dia(n.fecha) + "T" + n.hora, v.dec("NUMITEMS").entero(),
@@ -575,8 +575,8 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   const bool otra_moneda = trm != Decimal(1);
   // The provider reads the currency's ISO code, not the company's own code for it.
   const QString moneda_iso = [&] {
-    const QString iso =
-        txt(kv::valor_unico(tra, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDAFAC")}));
+    const QString iso = txt_dispapeles(
+        kv::valor_unico(tra, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDAFAC")}));
     return iso.isEmpty() ? v.texto("MONEDA") : iso;
   }();
   const QString pref = v.texto("PREF"), nit = v.texto("NIT");
@@ -584,19 +584,19 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   Adquirente a = adquirente_documento(*e.db, v);
   const QString tipo_documento = contingencia ? "5" : (a.pais != "CO" ? "4" : "1");
   const QString nit_punto =
-      txt(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
+      txt_dispapeles(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
 
   Json d;
   cabecera(d, e.proveedor, pref, QString::number(consecutivo), v.fecha("FECHA") + "T" + v.hora(),
            v.dec("NUMITEMS").entero(), nit != nit_punto && !contingencia, v.texto("VENDEDOR"), v.texto("NOMVENDEDOR"));
-  const QString orden = txt(fc(1));
+  const QString orden = txt_dispapeles(fc(1));
   if (!orden.isEmpty()) d["listaOrdenesCompras"] = Json::array({{{"ordencompra", cadena(orden)}}});
   d["listaAdquirentes"] = Json::array({std::move(a.json)});
   d["tipodocumento"] = cadena(tipo_documento);
   d["codigoPlantillaPdf"] =
       tipo_documento == "4" ? Json(19)
                             : numero_codigo(e.proveedor.plantilla_rg_fe.isEmpty() ? "7" : e.proveedor.plantilla_rg_fe);
-  const QString tipofe = txt(fc(2));
+  const QString tipofe = txt_dispapeles(fc(2));
   d["tipoOperacion"] = cadena(tipofe.toInt() == 9 ? QString("09") : tipofe);
   if (contingencia)
     d["listaFacturasModificadas"] = Json::array({{{"tipoDocumentoFacturaModificada", "5"},
@@ -624,7 +624,7 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   d["pago"] = pago({.bruto = subtotal - totconsumo - v.dec("TOTIMPBOLSA") - descuento + adicional,
                     .con_impuestos = totalfac + adicional - extra,
                     .total = totalfac,
-                    .tipocompra = txt(fc(3)) == "S" ? 1 : 2,
+                    .tipocompra = txt_dispapeles(fc(3)) == "S" ? 1 : 2,
                     .periodo = v.dec("DIASVENCE").entero(),
                     .vence = v.fecha("VENCE"),
                     .trm = trm,
@@ -635,8 +635,10 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
 
   Json campos = Json::array();
   const QString obs = kv::ReemplazarEnterYTab(v.texto("OBS"));
-  const QString pie = txt(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 1"));
-  const QString empresa = txt(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
+  const QString pie =
+      txt_dispapeles(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 1"));
+  const QString empresa =
+      txt_dispapeles(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
   if (!obs.isEmpty()) campos.push_back(campo("observacion", obs, 0));
   if (!empresa.isEmpty()) campos.push_back(campo("empresa", empresa, 0));
   if (!pie.isEmpty()) campos.push_back(campo("pago", pie, 0));
@@ -655,8 +657,8 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   }
   if (!campos.empty()) d["listaCamposAdicionales"] = std::move(campos);
 
-  const QString coddian =
-      txt(kv::valor_unico(tra, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
+  const QString coddian = txt_dispapeles(
+      kv::valor_unico(tra, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   d["listaMediosPagos"] = Json::array({{{"medioPago", coddian.isEmpty() ? Json(1) : numero_codigo(coddian)}}});
   // Percentages of the extra over the invoice total before it.
   descuento_cargo(d, extra, descuento_despues_de_iva(), totalfac - extra, totalfac - extra,
@@ -760,7 +762,7 @@ std::pair<QDate, QTime> fecha_dian(const Json& j) {
   return {};
 }
 
-RespuestaDispapeles leer(const QByteArray& cuerpo) {
+RespuestaDispapeles leer_dispapeles(const QByteArray& cuerpo) {
   RespuestaDispapeles r;
   const auto j = leer_respuesta(cuerpo);
   if (!j || !j->is_object() || !j->contains("estadoProceso")) return r;
@@ -813,7 +815,7 @@ void ruta_dispapeles(Envio& e) {
     const QString m = mensaje_rechazo(e, r);
     return t.bloquea ? rechazar(e, m) : avisar(e, m);
   }
-  const RespuestaDispapeles a = leer(r.cuerpo);
+  const RespuestaDispapeles a = leer_dispapeles(r.cuerpo);
   if (!a.con_estado) return avisar(e, sin_codigo(e));
   if (!a.procesado) {
     // Processed with errors: the provider's description and each of its messages; nothing stored, the point of

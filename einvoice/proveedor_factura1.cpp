@@ -28,7 +28,7 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_factura1(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
 // The net of a line as the print rows compute it (quantity by the net price, less the cascaded discounts):
 // the line total without its taxes.
@@ -40,9 +40,9 @@ struct Linea {
 };
 
 // The "Impuestos" block: its entries numbered from 1.
-class Impuestos {
+class Impuestos_factura1 {
  public:
-  explicit Impuestos(pugi::xml_node raiz) : imps_(bloque(raiz, "Impuestos")) {}
+  explicit Impuestos_factura1(pugi::xml_node raiz) : imps_(bloque(raiz, "Impuestos")) {}
   pugi::xml_node entrada() {
     pugi::xml_node x = bloque(imps_, "Imp");
     elemento(x, "llaveComprobante", "1");
@@ -108,16 +108,17 @@ struct TablaNotaCliente {
   const char* sin_referencia;
   const char* prefijo_ref;  // "nd", "nc": ndidfact, ndcod...
 };
-const TablaNotaCliente kDebito{"92", "5", "30", "32", "nd"};
+const TablaNotaCliente kDebito_factura1{"92", "5", "30", "32", "nd"};
 const TablaNotaCliente kCreditoCliente{"91", "4", "20", "22", "nc"};
 
 // The number of the authorisation of this kind that covers the note.
 QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& folio) {
-  return txt(kv::valor_unico(db,
-                             "SELECT FIRST 1 AUTO_NUMERO FROM AUTORIZACIONES WHERE TIDO_COD = ? AND PREF_PRE = ? AND "
-                             "CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? ORDER BY "
-                             "AUTO_FECHA DESC",
-                             {tipo, prefijo, folio.toLongLong(), folio.toLongLong()}));
+  return txt_factura1(
+      kv::valor_unico(db,
+                      "SELECT FIRST 1 AUTO_NUMERO FROM AUTORIZACIONES WHERE TIDO_COD = ? AND PREF_PRE = ? AND "
+                      "CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? ORDER BY "
+                      "AUTO_FECHA DESC",
+                      {tipo, prefijo, folio.toLongLong(), folio.toLongLong()}));
 }
 
 void periodo(pugi::xml_node enc, const QDate& f) {
@@ -152,7 +153,8 @@ struct Mandante {
 };
 
 // One "Det" of the document's lines.
-void linea(pugi::xml_node det, const nota::Lineas& f, int i, bool excluido, const Mandante& m, const LineaFactura1& k) {
+void linea_factura1(pugi::xml_node det, const nota::Lineas& f, int i, bool excluido, const Mandante& m,
+                    const LineaFactura1& k) {
   const QString n = QString::number(i + 1);
   const Decimal cant = f.dec("CANT", i), prsiniva = f.dec("PRSINIVA", i), subtotit = f.dec("SUBTOTIT", i),
                 dtoit = f.dec("DTOITMONTO", i), inalc = f.dec("INALC", i), cons = f.dec("CONSUMO", i),
@@ -233,7 +235,7 @@ struct GruposIva {
   Grupo g19, g5, g16;
 };
 // The VAT entries of the "Impuestos" block, and the national consumption tax's.
-void impuestos_iva(Impuestos& imps, const GruposIva& g, Decimal iva, const VistaFactura& v) {
+void impuestos_iva(Impuestos_factura1& imps, const GruposIva& g, Decimal iva, const VistaFactura& v) {
   if (!g.base0.esCero() || iva.esCero()) imps.porcentual(fijo(g.base0), "0.00", "01", "0.00");
   if (!g.g19.base.esCero()) imps.porcentual(fijo(g.g19.base), "19.00", "01", fijo(g.g19.iva));
   if (!g.g5.base.esCero()) imps.porcentual(fijo(g.g5.base), "5.00", "01", fijo(g.g5.iva));
@@ -247,19 +249,20 @@ Grupo* grupo_de(GruposIva& g, Decimal porcentaje, bool con_16) {
                                                : nullptr;
 }
 
-QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
+QByteArray factura_factura1(Envio& e, const VistaFactura& v, bool contingencia) {
   // Every look-up in one read-only transaction: two dozen queries, each otherwise its own transaction.
   kv::Transaction db(*e.db, true);
   const ValoresPrincipal& cia = fdm->principal();
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QString folio = sin_ceros(numero);
   const QVariantList id{e.id};
-  auto uno = [&](const QString& sql, const QVariantList& p) { return txt(kv::valor_unico(db, sql, p)); };
-  const auto factura = kv::filas(db,
-                                 "SELECT IIF(F.FACT_CONTADO = 'S', 1, 2), F.FACT_ORDENCLI, M.TIMO_CODISO FROM FACTURAS "
-                                 "F LEFT JOIN TIPOS_MONEDA M ON M.TIMO_COD = F.FACT_MONEDA WHERE F.FACT_ID = ?",
-                                 id);
-  auto fa = [&](int i) { return factura.empty() ? QString() : txt(factura[0][i]); };
+  auto uno = [&](const QString& sql, const QVariantList& p) { return txt_factura1(kv::valor_unico(db, sql, p)); };
+  const auto factura_factura1 =
+      kv::filas(db,
+                "SELECT IIF(F.FACT_CONTADO = 'S', 1, 2), F.FACT_ORDENCLI, M.TIMO_CODISO FROM FACTURAS "
+                "F LEFT JOIN TIPOS_MONEDA M ON M.TIMO_COD = F.FACT_MONEDA WHERE F.FACT_ID = ?",
+                id);
+  auto fa = [&](int i) { return factura_factura1.empty() ? QString() : txt_factura1(factura_factura1[0][i]); };
 
   const auto r = kv::filas(db,
                            "SELECT IIF(TIID_NATUR = 'N', '2', '1'), TIID_CODIGO, IIF(TERC_REGIMEN = '05', '48', '49'), "
@@ -269,9 +272,9 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
                            "TERC_DVDIAN FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = "
                            "TI.TIID_COD",
                            {nit});
-  auto c = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+  auto c = [&](int i) { return r.empty() ? QString() : txt_factura1(r[0][i]); };
   const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
-  auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+  auto l = [&](int i) { return lugar.empty() ? QString() : txt_factura1(lugar[0][i]); };
   const QString pais = l(3), codciu = l(2);
 
   // The receiver's number: the one the authority knows, or the customer's without a leading letter.
@@ -290,10 +293,10 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
   GruposIva grupos;
   Decimal& base0 = grupos.base0;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
-    const QString codigo = txt(f[0]);
+    const QString codigo = txt_factura1(f[0]);
     if (codigo.isEmpty()) continue;
     const Decimal porcentaje = kv::decimal_de(f[1]);
-    const bool excluido = txt(f[2]) != "N";
+    const bool excluido = txt_factura1(f[2]) != "N";
     if (codigo == "0") {
       if (!excluido) base0 += v.dec("SUMAEX");
     } else if (porcentaje.esCero()) {
@@ -319,7 +322,7 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
     Grupo* g = grupo_de(grupos, kv::decimal_de(f[0]), false);
     if (!g) continue;
     g->base += centavos(f[2]);
-    if (txt(f[1]) == "S") g->base -= centavos(f[3]);
+    if (txt_factura1(f[1]) == "S") g->base -= centavos(f[3]);
   }
   // The taxed base: the net of the lines of a rate that is not excluded, of the lines with national
   // consumption tax, and the samples.
@@ -345,13 +348,13 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
   const QString sucursal = uno("SELECT SUCU_ID FROM PREFIJOS WHERE TIDO_COD = 31 AND PREF_PRE = ?", {pref});
   if (!sucursal.isEmpty() && sucursal != "0") {
     const auto s = kv::filas(db, "SELECT SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES WHERE SUCU_ID = ?", {sucursal});
-    if (!s.empty() && !txt(s[0][0]).isEmpty()) dir_sucursal = txt(s[0][0]);
-    if (!s.empty() && !txt(s[0][1]).isEmpty()) tel_sucursal = txt(s[0][1]);
+    if (!s.empty() && !txt_factura1(s[0][0]).isEmpty()) dir_sucursal = txt_factura1(s[0][0]);
+    if (!s.empty() && !txt_factura1(s[0][1]).isEmpty()) tel_sucursal = txt_factura1(s[0][1]);
   }
   // The payment text (1) and the company's text (2) the provider prints.
   QString texto_pago, texto_cia;
   for (const auto& f : kv::filas(db, "SELECT OBFE_ID, OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID IN (1, 2)"))
-    (f[0].toInt() == 1 ? texto_pago : texto_cia) = txt(f[1]);
+    (f[0].toInt() == 1 ? texto_pago : texto_cia) = txt_factura1(f[1]);
   const QString obs = v.crudo("OBS").trimmed();
 
   DocumentoXml d("Factura", "http://www.w3.org/2001/XMLSchema-instance");
@@ -451,11 +454,11 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
                                  "TI.TIID_COD = TE.TERC_TIPOID WHERE FD.FACT_ID = ?",
                                  id)) {
     Linea x;
-    x.excluido = txt(f[1]) == "S";
+    x.excluido = txt_factura1(f[1]) == "S";
     if (!f[4].isNull()) {  // a mandator that is a known third party
-      x.mandante = txt(f[2]);
-      x.tipo_mandante = txt(f[3]);
-      x.dv_mandante = txt(f[4]);
+      x.mandante = txt_factura1(f[2]);
+      x.tipo_mandante = txt_factura1(f[3]);
+      x.dv_mandante = txt_factura1(f[4]);
     }
     detalle.insert(f[0].toInt(), x);
   }
@@ -467,11 +470,11 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
       .tres_decimales = tres_decimales, .muestra_a_precio = true, .tasa_inalc_fija = true, .azucaradas_aparte = true};
   for (int i = 0; i < v.filas(); ++i) {
     const Linea x = detalle.value(v.valor("ITEM", i).toInt());
-    linea(det, filas, i, x.excluido, {x.mandante, x.tipo_mandante, x.dv_mandante}, k);
+    linea_factura1(det, filas, i, x.excluido, {x.mandante, x.tipo_mandante, x.dv_mandante}, k);
   }
 
   // Impuestos
-  Impuestos imps(d.raiz());
+  Impuestos_factura1 imps(d.raiz());
   impuestos_iva(imps, grupos, iva, v);
   const QString articulo_bolsa =
       fdm->configuracion("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
@@ -520,7 +523,7 @@ QByteArray factura(Envio& e, const VistaFactura& v, bool contingencia) {
   return d.texto();
 }
 
-QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) {
+QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString& error) {
   const VistaFactura& v = *d.v;
   const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
@@ -531,9 +534,9 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
   GruposIva grupos;
   Decimal& b0 = grupos.base0;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA ORDER BY TAIV_COD")) {
-    const QString codigo = txt(f[0]);
+    const QString codigo = txt_factura1(f[0]);
     const Decimal porc = kv::decimal_de(f[1]);
-    const bool excluido = txt(f[2]) == "S";
+    const bool excluido = txt_factura1(f[2]) == "S";
     if (!v.tiene("SUMA" + codigo) || !v.tiene("IVA" + codigo)) {
       // A code no line has adds nothing; one the lines have cannot be told apart.
       if (!nota::usa_tarifa(d, codigo)) continue;
@@ -621,7 +624,8 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
   el("montoletra", fdm->numero_a_letras(pagar));
   const QString obs = v.crudo("OBS").trimmed();
   if (!obs.isEmpty()) el("textolibre", obs);
-  const QString texto_cia = txt(kv::valor_unico(db, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
+  const QString texto_cia =
+      txt_factura1(kv::valor_unico(db, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
   if (!texto_cia.isEmpty()) el("extra2", texto_cia);
   if (d.trm != Decimal(1)) {
     el("tasacambio", fijo(d.trm));
@@ -635,15 +639,15 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
     el("tipoOpera", "20");
     el("ncidfact", d.prefijo + d.folio);
     el("nccod", d.factura.existe && d.factura.total == totalfac ? "2" : "1");
-    const QString factura = v.texto("FACTURA");
+    const QString factura_factura1 = v.texto("FACTURA");
     const bool ceros = fdm->configuracion("FACTURACION", "DOCUMENTOS",
                                           "IMPRIMIR REPORTES DE COMPROBANTES Y CONSECUTIVOS CON CEROS A LA "
                                           "IZQUIERDA") == "SI";
-    QString doc = factura;
-    if (ceros && factura.size() > 8) {
+    QString doc = factura_factura1;
+    if (ceros && factura_factura1.size() > 8) {
       bool ok = false;
-      const qlonglong n = factura.right(8).toLongLong(&ok);
-      if (ok) doc = factura.left(factura.size() - 8) + QString::number(n);
+      const qlonglong n = factura_factura1.right(8).toLongLong(&ok);
+      if (ok) doc = factura_factura1.left(factura_factura1.size() - 8) + QString::number(n);
     }
     el("nciddoc", doc);
     el("ncuuid", d.factura.cufe);
@@ -656,10 +660,10 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
   const nota::Lineas filas{v, &d};
   const LineaFactura1 k{.tres_decimales = tres, .decimales_precio = 4, .excluido_sin_iva = true};
   for (int i = 0; i < d.filas(); ++i)
-    linea(det, filas, i, d.texto("EXCLUIDO", i) == "S",
-          {d.texto("MANDANTE", i), d.texto("TIPOMANDANTE", i), d.texto("DVMANDANTE", i)}, k);
+    linea_factura1(det, filas, i, d.texto("EXCLUIDO", i) == "S",
+                   {d.texto("MANDANTE", i), d.texto("TIPOMANDANTE", i), d.texto("DVMANDANTE", i)}, k);
 
-  Impuestos imps(x.raiz());
+  Impuestos_factura1 imps(x.raiz());
   impuestos_iva(imps, grupos, iva, v);
   if (!consumo.esCero()) {
     for (const auto& f : kv::filas(db,
@@ -687,8 +691,8 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) 
   return x.texto();
 }
 
-QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& d) {
-  const TablaNotaCliente& k = d.clase->tipo == 41 ? kDebito : kCreditoCliente;
+QByteArray nota_cliente_factura1(kv::Attachment& db, const nota::Datos& d) {
+  const TablaNotaCliente& k = d.clase->tipo == 41 ? kDebito_factura1 : kCreditoCliente;
   const VistaFactura& v = *d.v;
   const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
@@ -811,7 +815,7 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& d) {
     }
   }
 
-  Impuestos imps(x.raiz());
+  Impuestos_factura1 imps(x.raiz());
   imps.porcentual(fijo(monto), plano(v.dec("IVAPORC")), "01", plano(iva));
   if (!v.dec("RTFTEMONTO").esCero())
     imps.retencion("06", monto, fijo(v.dec("RTFTEPORC"), 4), v.dec("RTFTEMONTO"), false);
@@ -825,11 +829,11 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& d) {
 }  // namespace
 
 QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia) {
-  return factura(e, v, contingencia);
+  return factura_factura1(e, v, contingencia);
 }
 
 QByteArray nota::documento_factura1(kv::Attachment& db, const Datos& d, QString& error) {
-  return d.clase->clase == Clase::Devolucion ? devolucion(db, d, error) : nota_cliente(db, d);
+  return d.clase->clase == Clase::Devolucion ? devolucion_factura1(db, d, error) : nota_cliente_factura1(db, d);
 }
 
 QByteArray documento_factura1(Envio& e, QString& error) {
@@ -837,7 +841,7 @@ QByteArray documento_factura1(Envio& e, QString& error) {
   if (e.clase->clase == Clase::Factura) {
     const VistaFactura v(*e.db, *e.clase, e.id, e.moneda_extranjera,
                          orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")));
-    return factura(e, v, e.proveedor.contingencia);
+    return factura_factura1(e, v, e.proveedor.contingencia);
   }
   nota::Datos d;
   if (!nota::leer(*e.db, *e.clase, e.id, e.moneda_extranjera, d, error)) return {};
@@ -877,14 +881,14 @@ struct ClaseFactura1 {
 };
 
 const ClaseFactura1& clase_factura1(Clase k) {
-  static const ClaseFactura1 factura{
+  static const ClaseFactura1 factura_factura1{
       "\\Facturacion\\", "Autenticacion envio de FACTURA ", "Envio de FACTURA ", "FV", true, "FV", true};
-  static const ClaseFactura1 devolucion{
+  static const ClaseFactura1 devolucion_factura1{
       "\\Facturacion\\", "Autenticacion envio de DEVOLUCION ", "Envio DEVOLUCION ", nullptr, false, "DV", false};
   static const ClaseFactura1 debito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "ND", false, nullptr, false};
   static const ClaseFactura1 credito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "NC", false, nullptr,
                                      false};
-  return por_clase(k, factura, devolucion, debito, credito);
+  return por_clase(k, factura_factura1, devolucion_factura1, debito, credito);
 }
 
 // A member's value as text (a string, a boolean or a number as written, a list one entry per line), searched
@@ -924,7 +928,7 @@ struct RespuestaFactura1 {
   DocumentoNombrado nombrado;
 };
 
-RespuestaFactura1 leer(const QByteArray& cuerpo) {
+RespuestaFactura1 leer_factura1(const QByteArray& cuerpo) {
   RespuestaFactura1 a;
   const auto j = leer_respuesta(cuerpo);
   if (!j) return a;
@@ -1046,7 +1050,7 @@ void RutaFactura1::correr() {
   if (!aceptada(rd)) return avisar(e_, texto_fallo(e_, rd));
   const QString respuesta = t_.respuesta ? archivo(t_.respuesta + pref + folio_ + ".TXT") : QString();
   guardar_respuesta(respuesta, rd);
-  const RespuestaFactura1 a = leer(rd.cuerpo);
+  const RespuestaFactura1 a = leer_factura1(rd.cuerpo);
   const std::optional<QString> codigo = veredicto(a);
   if (!codigo) return;
   if (const QString m = otro_documento(e_, pref, folio_, a.nombrado); !m.isEmpty()) return avisar(e_, m);
@@ -1141,8 +1145,8 @@ QByteArray RutaFactura1::pdf_factura(const QString& nombre) {
 QByteArray RutaFactura1::pdf_devolucion(const QString& nombre) {
   kv::Attachment& db = *e_.db;
   const QString pref = e_.prefijo;
-  QString formato =
-      txt(kv::valor_unico(db, "SELECT FIRST 1 PREF_PRE FROM FORMATOS WHERE TIDO_COD = 33 AND FORM_PREFFE = ?", {pref}));
+  QString formato = txt_factura1(
+      kv::valor_unico(db, "SELECT FIRST 1 PREF_PRE FROM FORMATOS WHERE TIDO_COD = 33 AND FORM_PREFFE = ?", {pref}));
   if (formato.isEmpty()) formato = pref;
   if (e_.moneda_extranjera) formato = "EXTR";
   if (kv::valor_unico(db, "SELECT COUNT(*) FROM FORMATOS WHERE TIDO_COD = 33 AND PREF_PRE = ?", {formato}).toInt() ==
@@ -1171,11 +1175,11 @@ QByteArray RutaFactura1::pdf_devolucion(const QString& nombre) {
 // The program's own representation, uploaded when the provider row asks for it.
 void RutaFactura1::representacion() {
   if (!t_.representacion || e_.proveedor.repgra_fe != "S" || !subir_repgra_) return;
-  const bool factura = e_.clase->clase == Clase::Factura;
-  if (factura && !e_.representar) return;
+  const bool factura_factura1 = e_.clase->clase == Clase::Factura;
+  if (factura_factura1 && !e_.representar) return;
   const QString nombre = kv::net::nombre_seguro(t_.representacion + e_.prefijo + e_.numero);
   if (nombre.isEmpty()) return;
-  const QByteArray datos = factura ? pdf_factura(nombre) : pdf_devolucion(nombre);
+  const QByteArray datos = factura_factura1 ? pdf_factura(nombre) : pdf_devolucion(nombre);
   if (datos.isEmpty()) return;
   e_.log_rest = "Envio Representacion grafica " + e_.prefijo + e_.numero;
   e_.tipo_envio_fe = "RepGrafica";
@@ -1188,7 +1192,7 @@ void RutaFactura1::representacion() {
   const QString respuesta = archivo("PDF" + e_.prefijo + folio_ + ".TXT");
   if (!aceptada(r)) {
     avisar(e_, "Error RepGrafica:" + texto_fallo(e_, r));
-    if (factura) guardar_respuesta(respuesta, r);
+    if (factura_factura1) guardar_respuesta(respuesta, r);
     return;
   }
   const auto j = leer_respuesta(r.cuerpo);
@@ -1196,8 +1200,8 @@ void RutaFactura1::representacion() {
   const bool cargado = resultado.isEmpty() || resultado == "PDF cargado correctamente";
   if (!cargado) avisar(e_, "Error RepGrafica: " + resultado);
   // The return's answer is kept whatever it says; the invoice's when the upload failed.
-  if (!factura || !cargado) guardar_respuesta(respuesta, r);
-  if (factura) QFile::remove(kv::net::ruta_segura(e_.dir_instalacion, nombre + ".PDF"));
+  if (!factura_factura1 || !cargado) guardar_respuesta(respuesta, r);
+  if (factura_factura1) QFile::remove(kv::net::ruta_segura(e_.dir_instalacion, nombre + ".PDF"));
 }
 
 }  // namespace

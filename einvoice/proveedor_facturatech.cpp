@@ -37,15 +37,15 @@ struct ClaseFacturatech {
 };
 
 const ClaseFacturatech& clase_facturatech(Clase k) {
-  static const ClaseFacturatech factura{"\\facturacion\\", true, " FACTURA ", true};
+  static const ClaseFacturatech factura_facturatech{"\\facturacion\\", true, " FACTURA ", true};
   static const ClaseFacturatech devolucion{"\\facturacion\\", true, " DEVOLUCION ", false};
   static const ClaseFacturatech debito{"\\cartera\\", false, nullptr, false};
   static const ClaseFacturatech credito{"\\cartera\\", false, nullptr, false};
-  return por_clase(k, factura, devolucion, debito, credito);
+  return por_clase(k, factura_facturatech, devolucion, debito, credito);
 }
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
+QString txt_facturatech(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString conf_facturatech(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm ? fdm->configuracion(modulo, categoria, propiedad) : QString();
 }
 QString guion(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd"); }
@@ -123,42 +123,46 @@ void tii_porcentual(pugi::xml_node ite, const QString& cur, const char* codigo, 
 
 // The company, with the settings the invoice sends; the customer notes write their identification type "1" and
 // no country name nor address in DFE; the notes the VAT regime.
-void emisor(pugi::xml_node raiz, kv::Transaction& db, const QString& pref, bool factura, bool nota_cliente) {
+void emisor(pugi::xml_node raiz, kv::Transaction& db, const QString& pref, bool factura_facturatech,
+            bool nota_cliente) {
   static const ValoresPrincipal vacio;
   const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
-  const QString ciudad = conf("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
+  const QString ciudad = conf_facturatech("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
   const auto c = kv::filas(db, "SELECT CIUD_DPTO, CIUD_NOM FROM CIUDADES WHERE CIUD_COD = ?", {ciudad});
-  const QString dpto = c.empty() ? QString() : txt(c[0][0]), nombre_ciudad = c.empty() ? QString() : txt(c[0][1]);
-  const QString regimen =
-      factura ? conf("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA") : QString("01");
+  const QString dpto = c.empty() ? QString() : txt_facturatech(c[0][0]),
+                nombre_ciudad = c.empty() ? QString() : txt_facturatech(c[0][1]);
+  const QString regimen = factura_facturatech
+                              ? conf_facturatech("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA")
+                              : QString("01");
   auto emi = bloque(raiz, "EMI");
-  elemento(emi, "EMI_1",
-           nota_cliente ? QString("1") : conf("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA"));
+  elemento(
+      emi, "EMI_1",
+      nota_cliente ? QString("1") : conf_facturatech("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA"));
   elemento(emi, "EMI_2", cia.nit_compania);
   elemento(emi, "EMI_3", "31");
   elemento(emi, "EMI_6", cia.nombre_compania);
   elemento(emi, "EMI_7", cia.nombre_compania);
   elemento(emi, "EMI_10", cia.direccion_compania);
   elemento(emi, "EMI_11", ciudad.left(2));
-  elemento(emi, "EMI_13", conf("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
+  elemento(emi, "EMI_13", conf_facturatech("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
   elemento(emi, "EMI_15", "CO");
   elemento(emi, "EMI_19", dpto);
   if (!nota_cliente) elemento(emi, "EMI_21", "Colombia");
-  elemento(emi, "EMI_22", conf("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
+  elemento(emi, "EMI_22", conf_facturatech("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
   elemento(emi, "EMI_23", ciudad);
   elemento(emi, "EMI_24", cia.nombre_compania);
-  elemento(bloque(emi, "TAC"), "TAC_1", conf("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
+  elemento(bloque(emi, "TAC"), "TAC_1", conf_facturatech("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
   auto dfe = bloque(emi, "DFE");
   elemento(dfe, "DFE_1", ciudad);
   elemento(dfe, "DFE_2", ciudad.left(2));
   elemento(dfe, "DFE_3", "CO");
-  elemento(dfe, "DFE_4", conf("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
+  elemento(dfe, "DFE_4", conf_facturatech("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
   elemento(dfe, "DFE_5", "Colombia");
   elemento(dfe, "DFE_6", dpto);
   elemento(dfe, "DFE_7", nombre_ciudad);
   elemento(dfe, "DFE_8", nota_cliente ? QString() : cia.direccion_compania);
   auto icc = bloque(emi, "ICC");
-  elemento(icc, "ICC_1", conf("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
+  elemento(icc, "ICC_1", conf_facturatech("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
   elemento(icc, "ICC_9", pref);
   auto cde = bloque(emi, "CDE");
   elemento(cde, "CDE_1", "1");
@@ -170,7 +174,7 @@ void emisor(pugi::xml_node raiz, kv::Transaction& db, const QString& pref, bool 
   elemento(gte, "GTE_2", regimen == "01" ? "IVA" : "INC");
 }
 
-void descuento(pugi::xml_node raiz, const VistaFactura& v, Decimal base, const QString& cur) {
+void descuento_facturatech(pugi::xml_node raiz, const VistaFactura& v, Decimal base, const QString& cur) {
   const Decimal dto = v.dec("DTOMONTO");
   if (dto <= Decimal()) return;
   auto dsc = bloque(raiz, "DSC");
@@ -199,8 +203,8 @@ void totales(pugi::xml_node raiz, const QString& neto, const QString& total, con
 
 // A line of the invoice or the return. A line without price before VAT (the invoice) or without total (the
 // return) is a sample: its reference price in IPA.
-void linea(pugi::xml_node raiz, const VistaFactura& v, int i, int n, const QString& cur, bool factura,
-           const QHash<int, QStringList>& mandantes) {
+void linea_facturatech(pugi::xml_node raiz, const VistaFactura& v, int i, int n, const QString& cur,
+                       bool factura_facturatech, const QHash<int, QStringList>& mandantes) {
   const Decimal cant = v.dec("CANT", i), subtotit = v.dec("SUBTOTIT", i), prsiniva = v.precio_sin_iva(i),
                 total = v.dec("TOTAL", i), dtoit = v.dec("DTOITMONTO", i), cons = v.dec("CONSUMO", i),
                 bol = v.dec("IMPBOLSA", i), inalc = v.dec("INALC", i), ivait = v.dec("IVAITMONTO", i);
@@ -221,11 +225,11 @@ void linea(pugi::xml_node raiz, const VistaFactura& v, int i, int n, const QStri
   elemento(ite, "ITE_22", cur);
   elemento(ite, "ITE_27", plano(cant));
   elemento(ite, "ITE_28", "94");
-  if (factura ? prsiniva.esCero() : total.esCero()) {
+  if (factura_facturatech ? prsiniva.esCero() : total.esCero()) {
     const Decimal prunit = v.dec("PRUNIT", i);
     auto ipa = bloque(ite, "IPA");
     elemento(ipa, "IPA_1", "01");
-    elemento(ipa, "IPA_2", factura && prunit.esCero() ? QString("1.00") : fijo(prunit));
+    elemento(ipa, "IPA_2", factura_facturatech && prunit.esCero() ? QString("1.00") : fijo(prunit));
     elemento(ipa, "IPA_3", cur);
   }
   auto iae = bloque(ite, "IAE");
@@ -318,13 +322,13 @@ QString nombre_de_observaciones(const QString& obs) {
 }
 
 // The base and VAT of every VAT-rate code of a rate, summed from the print rows' SUMA<code> and IVA<code>.
-struct Grupo {
+struct Grupo_facturatech {
   Decimal base, iva;
 };
-Grupo grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
-  Grupo g;
+Grupo_facturatech grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
+  Grupo_facturatech g;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
-    const QString codigo = txt(f[0]);
+    const QString codigo = txt_facturatech(f[0]);
     if (codigo.isEmpty()) continue;
     const VistaFactura::Tarifa t = v.tarifa(codigo);
     g.base += t.base;
@@ -351,7 +355,7 @@ pugi::xml_node abrir_enc(pugi::xml_node raiz, const char* tipo, const QString& n
 }
 
 // The customer as ADQ writes it.
-struct Adquirente {
+struct Adquirente_facturatech {
   QString organizacion, nit, tipo_id, nombre, nombres, apellidos, zona, email, matricula, resprut, dir, dv;
   QString ciudad, dpto, pais, pais_nombre;  // of CIUDAD_TERCERO
   QString codciu;                           // the city's code (the branch's when the document names one)
@@ -361,7 +365,7 @@ struct Adquirente {
 };
 
 // The customer's row and city, as every kind reads them.
-Adquirente leer_adquirente(kv::Transaction& db, const QString& nit) {
+Adquirente_facturatech leer_adquirente(kv::Transaction& db, const QString& nit) {
   const auto r = kv::filas(db,
                            "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_NOMBRE1 || ' ' "
                            "|| IIF(T.TERC_NOMBRE2 IS NULL, '', T.TERC_NOMBRE2), T.TERC_APELLIDO1 || ' ' || "
@@ -369,10 +373,10 @@ Adquirente leer_adquirente(kv::Transaction& db, const QString& nit) {
                            "T.TERC_MATRICULA, T.TERC_RESPRUT, T.TERC_DIR, T.TERC_DV FROM TIPO_ID TI, TERCEROS T "
                            "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
                            {nit});
-  auto c = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+  auto c = [&](int i) { return r.empty() ? QString() : txt_facturatech(r[0][i]); };
   const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
-  auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
-  Adquirente a;
+  auto l = [&](int i) { return lugar.empty() ? QString() : txt_facturatech(lugar[0][i]); };
+  Adquirente_facturatech a;
   a.organizacion = r.empty() ? "2" : c(0);
   a.nit = nit;
   a.tipo_id = c(1);
@@ -393,7 +397,7 @@ Adquirente leer_adquirente(kv::Transaction& db, const QString& nit) {
   return a;
 }
 
-void adquirente(pugi::xml_node raiz, const Adquirente& a) {
+void adquirente_facturatech(pugi::xml_node raiz, const Adquirente_facturatech& a) {
   auto adq = bloque(raiz, "ADQ");
   elemento(adq, "ADQ_1", a.organizacion);
   elemento(adq, "ADQ_2", a.nit);
@@ -478,12 +482,12 @@ void drf(pugi::xml_node raiz, const QString& numero, const QVariant& fecha, cons
   elemento(x, "DRF_6", sin_ceros(final_));
 }
 
-QByteArray factura(Envio& e, const VistaFactura& v) {
+QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
   // Every look-up in one read-only transaction.
   kv::Transaction db(*e.db, true);
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QVariantList id{e.id};
-  auto uno = [&](const QString& sql, const QVariantList& p) { return txt(kv::valor_unico(db, sql, p)); };
+  auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
 
   // Which rows are lines of the invoice: text rows (".t", four blanks) are not.
   std::vector<int> lineas;
@@ -522,7 +526,7 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
 
   // ADQ
   {
-    Adquirente a = leer_adquirente(db, nit);
+    Adquirente_facturatech a = leer_adquirente(db, nit);
     if (conf_fe("ENVIAR NOMBRE DEL CLIENTE EN OBSERVACIONES EN FACTURA ELECTRONICA") == "SI") {
       const QString n = nombre_de_observaciones(v.crudo("OBS"));
       if (!n.isEmpty()) a.nombre = n;
@@ -535,14 +539,14 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
     a.direccion = a.dfa_direccion = v.texto("DIRECCION");
     a.contacto = v.texto("CONTACTO");
     a.telefono = v.texto("TELEFONO");
-    adquirente(raiz, a);
+    adquirente_facturatech(raiz, a);
   }
 
   const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), consumo = v.dec("TOTCONSUMO"),
                 bolsa = v.dec("TOTIMPBOLSA"), totalfac = v.dec("TOTALFAC"), iva = v.dec("IVAMONTO"),
                 extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL"), rtefte = v.dec("RTEFTEMONTO"),
                 rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO"), anticipo = v.dec("ANTICIPO");
-  descuento(raiz, v, subtotal, "COP");
+  descuento_facturatech(raiz, v, subtotal, "COP");
   totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), "COP");
   {
     const auto a = kv::filas(db,
@@ -550,15 +554,16 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
                              "TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
                              {pref, v.texto("AUTORIZACION")});
     auto c = [&](int i) { return a.empty() ? QVariant() : a[0][i]; };
-    drf(raiz, v.texto("AUTORIZACION"), c(0), c(1), pref, txt(c(2)), txt(c(3)));
+    drf(raiz, v.texto("AUTORIZACION"), c(0), c(1), pref, txt_facturatech(c(2)), txt_facturatech(c(3)));
   }
 
   // TIM: VAT always, by rate; every code of a rate counts (16 % included).
   iva_por_tasa(raiz, v, "COP", [&](int porcentaje) {
-    const Grupo g = grupo_iva(db, v, porcentaje);
+    const Grupo_facturatech g = grupo_iva(db, v, porcentaje);
     return std::pair{g.base, g.iva};
   });
-  const QString articulo_bolsa = conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
+  const QString articulo_bolsa =
+      conf_facturatech("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
   if (!consumo.esCero()) {
     auto t = tim(raiz, false, fijo(consumo), "COP");
     for (const auto& f : kv::filas(db,
@@ -600,7 +605,7 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
                              "SELECT M.TIMO_CODISO, F.FACT_TRM FROM FACTURAS F, TIPOS_MONEDA M WHERE F.FACT_ID = ? AND "
                              "F.FACT_MONEDA = M.TIMO_COD",
                              id);
-    const QString iso = m.empty() ? QString() : txt(m[0][0]);
+    const QString iso = m.empty() ? QString() : txt_facturatech(m[0][0]);
     const Decimal tasa = iso.isEmpty() ? Decimal(1) : kv::decimal_de(m[0][1]);
     if (!tasa.esCero() && tasa != Decimal(1))
       bloque_tdc(raiz, {iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra, adicional, dto,
@@ -626,9 +631,10 @@ QByteArray factura(Envio& e, const VistaFactura& v) {
                                  "FACTURAS_DETALLE FD, TERCEROS T, TIPO_ID TI WHERE TI.TIID_COD = T.TERC_TIPOID AND "
                                  "T.TERC_NIT = FD.FADE_MANDANTE AND FD.FACT_ID = ?",
                                  id))
-    if (!txt(f[1]).isEmpty()) mandantes.insert(f[0].toInt(), {txt(f[1]), txt(f[2]), txt(f[3])});
+    if (!txt_facturatech(f[1]).isEmpty())
+      mandantes.insert(f[0].toInt(), {txt_facturatech(f[1]), txt_facturatech(f[2]), txt_facturatech(f[3])});
   int n = 0;
-  for (const int i : lineas) linea(raiz, v, i, ++n, "COP", true, mandantes);
+  for (const int i : lineas) linea_facturatech(raiz, v, i, ++n, "COP", true, mandantes);
 
   orden_compra(raiz, uno("SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", id), v);
   elemento(bloque(raiz, "NOT"), "NOT_1", "Codigo:" + v.texto("VENDEDOR") + "|" + v.texto("NOMVENDEDOR"));
@@ -654,7 +660,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
 
   const QString pref = v.texto(f.devolucion ? "PREF" : "PREFIJO"), numero = v.texto("NUMERO");
   const QString nit = v.texto("NIT");
-  const QString factura = v.texto(f.devolucion ? "FACTURA" : "FACTELE");
+  const QString factura_facturatech = v.texto(f.devolucion ? "FACTURA" : "FACTELE");
   // The customer notes' currency follows their rate; the return's amounts are always in pesos.
   QString cur = "COP";
   if (!f.devolucion && !v.valor("TRM").isNull()) {
@@ -662,7 +668,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
     if (trm != "1" && trm != "0") cur = "USD";
   }
   // Whether the document refers to its invoice, and the checks that must pass before anything is written.
-  const bool con_referencia = !factura.isEmpty() && !ref.sin_referencia;
+  const bool con_referencia = !factura_facturatech.isEmpty() && !ref.sin_referencia;
   if (f.devolucion && ref.sin_referencia && !ref.hay_factura) {
     error = "la devolución " + pref + numero +
             " va sin referencia a la factura electrónica y su factura no existe: no se puede calcular el periodo "
@@ -699,15 +705,15 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
     elemento(enc, "ENC_15", f.devolucion ? v.texto("NUMITEMS") : QString("1"));
     elemento(enc, "ENC_20", modo_debug_fe ? "02" : "01");
     if (f.debito)
-      elemento(enc, "ENC_21", factura.isEmpty() ? "32" : "30");
+      elemento(enc, "ENC_21", factura_facturatech.isEmpty() ? "32" : "30");
     else
-      elemento(enc, "ENC_21", con_referencia || (!f.devolucion && !factura.isEmpty()) ? "20" : "22");
+      elemento(enc, "ENC_21", con_referencia || (!f.devolucion && !factura_facturatech.isEmpty()) ? "20" : "22");
   }
   emisor(raiz, db, pref, false, !f.devolucion);
 
   // ADQ
   {
-    Adquirente a = leer_adquirente(db, nit);
+    Adquirente_facturatech a = leer_adquirente(db, nit);
     a.nombre = codificado(a.nombre);
     if (f.devolucion) a.dv = v.texto("DV");
     a.direccion = v.texto(f.devolucion ? "DIRECCION" : "DIR");
@@ -715,11 +721,11 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
     a.contacto = v.texto("CONTACTO");
     a.cda = f.devolucion || !a.contacto.isEmpty();
     a.telefono = v.texto(f.devolucion ? "TELEFONO" : "TEL");
-    adquirente(raiz, a);
+    adquirente_facturatech(raiz, a);
   }
 
   const Decimal dto = v.dec("DTOMONTO");
-  descuento(raiz, v, f.devolucion ? v.dec("SUBTOTAL") : v.dec("MONTO"), cur);
+  descuento_facturatech(raiz, v, f.devolucion ? v.dec("SUBTOTAL") : v.dec("MONTO"), cur);
 
   const Decimal iva = v.dec("IVAMONTO");
   if (f.devolucion) {
@@ -731,8 +737,9 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
       const auto g = kv::filas(db, "SELECT BASE, IVA FROM FE_DEVOLUCION_TARIFA(?, ?)", {id, porcentaje});
       return g.empty() ? std::pair<Decimal, Decimal>{} : std::pair{kv::decimal_de(g[0][0]), kv::decimal_de(g[0][1])};
     });
-    const auto q = kv::filas(db, "SELECT Q_CONSUMO, Q_BOLSA FROM FE_DEVOLUCION_CANTIDADES(?, ?)",
-                             {id, conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR")});
+    const auto q = kv::filas(
+        db, "SELECT Q_CONSUMO, Q_BOLSA FROM FE_DEVOLUCION_CANTIDADES(?, ?)",
+        {id, conf_facturatech("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR")});
     const Decimal q_consumo = q.empty() ? Decimal() : kv::decimal_de(q[0][0]);
     const Decimal q_bolsa = q.empty() ? Decimal() : kv::decimal_de(q[0][1]);
     if (!consumo.esCero())
@@ -776,9 +783,11 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
     auto r = bloque(raiz, "REF");
     elemento(r, "REF_1", "IV");
     if (f.devolucion) {
-      elemento(r, "REF_2", ref.factura_prefijo + sin_ceros(factura.mid(ref.factura_prefijo.size())));
+      elemento(r, "REF_2", ref.factura_prefijo + sin_ceros(factura_facturatech.mid(ref.factura_prefijo.size())));
     } else {
-      elemento(r, "REF_2", factura.left(factura.size() - 8).trimmed() + sin_ceros(factura.right(8)));
+      elemento(
+          r, "REF_2",
+          factura_facturatech.left(factura_facturatech.size() - 8).trimmed() + sin_ceros(factura_facturatech.right(8)));
     }
     elemento(r, "REF_3", guion(ref.factura_fecha));
     elemento(r, "REF_4", ref.factura_cufe);
@@ -793,7 +802,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
       elemento(x, "MEP_1", "1");
       elemento(x, "MEP_2", "1");
       elemento(x, "MEP_3", v.fecha("FECHA"));
-    } else if (!factura.isEmpty()) {
+    } else if (!factura_facturatech.isEmpty()) {
       elemento(x, "MEP_1", ref.medio_pago.isEmpty() ? QString("1") : ref.medio_pago);
       elemento(x, "MEP_2", !ref.hay_factura ? QString() : ref.contado == "S" ? QString("1") : QString("2"));
       elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
@@ -819,12 +828,12 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
     QHash<int, QStringList> mandantes;
     for (const auto& x :
          kv::filas(db, "SELECT ITEM, MANDANTE, TIID_COD, TERC_DV FROM FE_DEVOLUCION_MANDANTES(?)", {id}))
-      mandantes.insert(x[0].toInt(), {txt(x[1]), txt(x[2]), txt(x[3])});
+      mandantes.insert(x[0].toInt(), {txt_facturatech(x[1]), txt_facturatech(x[2]), txt_facturatech(x[3])});
     int n = 0;
     for (int i = 0; i < v.filas(); ++i) {
       const QString crudo = v.crudo("ARTICULO", i);
       if (crudo.startsWith("    ") || crudo.startsWith(".t")) continue;
-      linea(raiz, v, i, ++n, cur, false, mandantes);
+      linea_facturatech(raiz, v, i, ++n, cur, false, mandantes);
     }
   } else {
     const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
@@ -988,7 +997,7 @@ QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
 
 QByteArray documento_facturatech(Envio& e, const VistaFactura& v, QString& error, QString* aviso) {
   error.clear();
-  if (e.clase->clase == Clase::Factura) return factura(e, v);
+  if (e.clase->clase == Clase::Factura) return factura_facturatech(e, v);
   return documento_nota(*e.db, *e.clase, e.id, v, e.modo_debug_fe, error, aviso);
 }
 

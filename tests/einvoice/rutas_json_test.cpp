@@ -16,6 +16,7 @@
 #include "einvoice/proveedores.h"
 #include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
@@ -659,8 +660,7 @@ const std::vector<CasoPlemsi> kCasosPlemsi = {
      R"({"tax_id":1,"percent":19,"tax_amount":570,"taxable_amount":3000})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, PlemsiCaso, ::testing::ValuesIn(kCasosPlemsi),
-                         [](const ::testing::TestParamInfo<CasoPlemsi>& i) { return std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Casos, PlemsiCaso, ::testing::ValuesIn(kCasosPlemsi), kv::test::PorNombre());
 
 TEST_F(Plemsi, EnviaConBearerYGuardaElCude) {
   peer.responder(
