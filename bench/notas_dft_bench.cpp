@@ -47,15 +47,15 @@ kv::test::Entorno& entorno_notas_dft() {
 // From the return's open print rows, as the invoice's documents are timed. Arg 0: FACTURATECH with its Base64;
 // 1: DATAICO.
 void BM_DocumentoNota200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_dft();
   kv::fe::Envio x;
   x.db = &e.dm->Ketrova;
   x.tipo = 33;
-  x.id = kDevolucion;
+  x.id = kDevolucionNotasDft;
   kv::fe::leer_envio(x);
   x.modo_debug_fe = false;
   x.proveedor.token_fe = "cuenta";
-  const kv::fe::VistaFactura v(e.dm->Ketrova, *x.clase, kDevolucion, false, {}, &kv::fe::alias_notas());
+  const kv::fe::VistaFactura v(e.dm->Ketrova, *x.clase, kDevolucionNotasDft, false, {}, &kv::fe::alias_notas());
   size_t bytes = 0;
   for (auto _ : state) {
     QString error;
@@ -74,7 +74,7 @@ BENCHMARK(BM_DocumentoNota200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_VistaNota200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno_notas_dft();
   for (auto _ : state) {
-    const kv::fe::VistaFactura v(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucion);
+    const kv::fe::VistaFactura v(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucionNotasDft);
     benchmark::DoNotOptimize(v.filas());
   }
 }
@@ -102,7 +102,7 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
     x.tipo = 33;
-    x.id = kDevolucion;
+    x.id = kDevolucionNotasDft;
     kv::fe::leer_envio(x);
     x.proveedor.encontrado = true;
     x.proveedor.clave = "FACTURATECH";

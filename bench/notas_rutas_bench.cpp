@@ -64,11 +64,11 @@ void BM_NotaFactura1Documento200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno_notas_rutas();
   QString error;
   kv::fe::nota::Datos datos;
-  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucion, false, datos, error);
+  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucionNotasRutas, false, datos, error);
   kv::fe::Envio x;
   x.db = &e.dm->Ketrova;
   x.tipo = 33;
-  x.id = kDevolucion;
+  x.id = kDevolucionNotasRutas;
   kv::fe::leer_envio(x);
   size_t bytes = 0;
   for (auto _ : state) {
@@ -83,18 +83,18 @@ void BM_NotaFactura1Documento200Lineas(benchmark::State& state) {
 BENCHMARK(BM_NotaFactura1Documento200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NotaDispapelesDocumento200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_rutas();
   kv::fe::Envio x;
   x.db = &e.dm->Ketrova;
   x.tipo = 33;
-  x.id = kDevolucion;
+  x.id = kDevolucionNotasRutas;
   kv::fe::leer_envio(x);
   x.proveedor.token_fe = "token";
   x.proveedor.clave_fe = "clave";
   const kv::fe::Proveedor& p = x.proveedor;
   QString error;
   kv::fe::nota::Datos datos;
-  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucion, false, datos, error);
+  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucionNotasRutas, false, datos, error);
   for (auto _ : state) {
     const QByteArray d = state.range(0) == 0 ? kv::fe::nota::documento_dispapeles(e.dm->Ketrova, datos, p, error)
                                              : kv::fe::documento_dispapeles(x, error);
