@@ -577,3 +577,24 @@ TEST_F(ImprDevolucion, VentanasLegibles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's electronic returns, of the library, the text file and a web provider: each prints on the layout of
+// its own prefix, after its submission has said what it says.
+TEST_F(ImprDevolucion, LasDevolucionesElectronicasDelDemoImprimen) {
+  for (const char* prefijo : {"DVE", "DVS", "DVK"}) {
+    SCOPED_TRACE(prefijo);
+    const int id = kv::valor_unico(e.dm->Ketrova, "SELECT MIN(DEVT_ID) FROM DEVOLUCIONES_VENTAS WHERE PREF_PRE = ?",
+                                   {QString(prefijo)})
+                       .toInt();
+    ASSERT_NE(id, 0);
+    e.dialogos.limpiar_registro();
+    ASSERT_NE(abrir(id), nullptr) << mensajes();
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    EXPECT_FALSE(e.dialogos.textos().join(" ").contains("No se encontró el formato")) << mensajes();
+  }
+}
+
+}  // namespace
