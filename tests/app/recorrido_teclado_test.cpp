@@ -119,6 +119,24 @@ TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
   }
 }
 
+// Tab follows the layout also through a grid the window made before its fields: in the invoice search it comes
+// after "Hasta:" and before the buttons below it.
+TEST_F(RecorridoTeclado, TabRecorreLaBusquedaDeFacturasEnElOrdenDeSuDisposicion) {
+  p.teclear(p.recibo()->findChild<QLineEdit*>("Nrofac"), Qt::Key_F8);
+  auto* b = p.activa<Tfbuscfactura>();
+  ASSERT_NE(b, nullptr) << p.mensajes().toStdString();
+  b->TxBuscar->setFocus();
+  QWidget* antes = nullptr;
+  for (int i = 0; i < 40 && QApplication::focusWidget() != b->DBGrid1; ++i) {
+    antes = QApplication::focusWidget();
+    p.tecla(Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), b->DBGrid1) << "Tab reaches the grid";
+  EXPECT_EQ(antes ? antes->objectName() : QString(), "FecFin");
+  p.tecla(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "SBConsultar");
+}
+
 // The menu entries this edition gives no command answer in the status bar instead of doing nothing.
 TEST_F(RecorridoTeclado, LasEntradasDelMenuSinOrdenLoDicen) {
   int vistas = 0;
