@@ -16,6 +16,7 @@
 #include "platform/programa.h"
 #include "printing/codigos_barras.h"
 #include "printing/contabilizacion.h"
+#include "printing/documento_soporte.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -85,8 +86,7 @@ bool ImpresionNotaCartera::FormCreate() {
   id_documento = id_nota.toLongLong();
   fdm->ConfigurarProviders(this);
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-  consulta_dian_ = kv::ajuste_instalacion("ConsultaDian");
-  if (consulta_dian_.isEmpty()) consulta_dian_ = "https://catalogo-vpfe.dian.gov.co";
+  consulta_dian_ = kv::impresion::consulta_dian();
   const QString c = clase_.columna;
   const auto nota = kv::filas(fdm->Ketrova,
                               QString("SELECT %1_ANULADO, %1_TRM, %2 FROM %3 WHERE %1_ID = ?")

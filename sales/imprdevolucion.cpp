@@ -23,6 +23,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
+#include "printing/documento_soporte.h"
 #include "printing/impresoras.h"
 #include "printing/setupform.h"
 #include "sales/impresion_documento.h"
@@ -427,8 +428,7 @@ ItemsDevolucion& Tfimprdevolucion::nuevos_items(const kv::ClientDataSet& filas, 
   aj.seriales_memo = conf_documentos("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
   aj.cude = cude_devolucion;
   aj.nit_compania = fdm->principal().nit_compania;
-  aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
-  if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
+  aj.consulta_dian = kv::impresion::consulta_dian();
   aj.id_factura = id_factura_;
   aj.moneda_extranjera = ckmoneda->isChecked();
   items_.push_back(std::make_unique<ItemsDevolucion>(fdm->Ketrova, id_documento, filas, s, aj));

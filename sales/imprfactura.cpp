@@ -22,6 +22,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
+#include "printing/documento_soporte.h"
 #include "printing/impresoras.h"
 #include "sales/consultas_factura.h"
 #include "sales/extras_factura.h"
@@ -335,8 +336,7 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   aj.observaciones_memo = conf_doc_imprfactura("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   aj.descripcion_memo = conf_doc_imprfactura("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
   aj.vigencia_meses = conf_imprfactura("INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION") == "SI";
-  aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
-  if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
+  aj.consulta_dian = kv::impresion::consulta_dian();
   aj.nit_compania = fdm->principal().nit_compania;
   aj.link_pago = kv::ajuste_instalacion("LinkPago");
   aj.cuotas = conf_imprfactura("PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA") == "SI";
