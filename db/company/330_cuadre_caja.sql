@@ -91,6 +91,8 @@ AS
   DECLARE pagos_del_recibo SMALLINT;
   DECLARE primera_factura INTEGER;
   DECLARE factura INTEGER;
+  DECLARE primer_recibo INTEGER;
+  DECLARE ultimo_recibo INTEGER;
   /* Every receipt of the day, cancelled ones too (their numbers count in
      the range, their money does not), each with every pair of a document
      it pays and a payment line of it (a row with no document or no payment
@@ -198,6 +200,10 @@ BEGIN
   WHILE (quedan_filas = 1) DO
   BEGIN
     id_recibo = fila_recibo;
+    IF (primer_recibo IS NULL OR id_recibo < primer_recibo) THEN
+      primer_recibo = id_recibo;
+    IF (ultimo_recibo IS NULL OR id_recibo > ultimo_recibo) THEN
+      ultimo_recibo = id_recibo;
     anulado = fila_anulado;
     monto = COALESCE(fila_monto, 0);
     IF (primero IS NULL OR impreso < primero) THEN
@@ -315,10 +321,14 @@ BEGIN
   RECIMAX = ultimo;
   INGTOTAL = INGCONTADO + INGCXC + INGOTROS;
 
+  /* The advances the day's receipts brought, among those of receipts whose
+     keys lie between the day's first and last. */
   SELECT COALESCE(SUM(A.ANCL_BASE + COALESCE(A.ANCL_IVAMONTO, 0) - COALESCE(A.ANCL_RTFTEMONTO, 0)
                       - COALESCE(A.ANCL_RTIVAMONTO, 0) - COALESCE(A.ANCL_RTICAMONTO, 0)), 0)
   FROM ANTICIPOS_CLIENTE A JOIN RECIBOS_CAJA R ON R.RECA_ID = A.RECA_ID
-  WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND A.ANCL_ANULADO = 'N'
+  WHERE A.RECA_ID BETWEEN :primer_recibo AND :ultimo_recibo
+    AND R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND A.ANCL_ANULADO = 'N'
+  PLAN JOIN (A INDEX (IX_ANTICIPOS_CLIENTE_RECA), R INDEX (PK_RECIBOS_CAJA))
   INTO :ANTICIPOS;
 
   /* Payments and transfers: the cash lines that left this register, and
@@ -351,7 +361,7 @@ BEGIN
   SELECT :CONSIGNA + COALESCE(SUM(D.COTD_MONTO), 0)
   FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D ON D.COTA_ID = C.COTA_ID
   WHERE C.CAJA_ID = :CAJA AND C.COTA_FECHA = :FECHA AND C.COTA_ANULADO = 'N'
-  PLAN JOIN (C INDEX (FK_CONSIGNA_TARJETAS_CAJA), D INDEX (PK_CONSIGNA_TARJETAS_DET))
+  PLAN JOIN (C INDEX (IX_CONSIGNA_TARJETAS_FECHA), D INDEX (PK_CONSIGNA_TARJETAS_DET))
   INTO :CONSIGNA;
 
   /* Balances of the register's cash: the one before the day, and the day's
