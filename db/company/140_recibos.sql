@@ -98,7 +98,9 @@ CREATE TABLE RECIBOS_CAJA_DETALLE (
   CONSTRAINT PK_RECIBOS_CAJA_DETALLE PRIMARY KEY (RECA_ID, RCDE_ITEM)
 );
 
-CREATE INDEX IX_RECIBOS_CAJA_DETALLE_DOC ON RECIBOS_CAJA_DETALLE (RCDE_TIPODOC, RCDE_IDDOC);
+/* The receipts that paid a document are found in the receivables ledger
+   (MOVIMIENTO_CLIENTES), by the document: an index of their own here would
+   be one more page written by every receipt. */
 
 /* Payables of the same third party crossed with the receipt. */
 CREATE TABLE RECIBOS_CAJA_CRUCEC (
