@@ -117,7 +117,10 @@ CREATE TABLE AUDITORIA (
 );
 
 CREATE INDEX IX_AUDITORIA_DOC ON AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER);
-CREATE INDEX IX_AUDITORIA_COD ON AUDITORIA (TIDO_COD, AUDI_COD);
+/* By the code alone: a document's rows carry none, and all of them go to
+   the end of one run of empty codes (one page for all the rows a store
+   writes) instead of to a run for each document type. */
+CREATE INDEX IX_AUDITORIA_COD ON AUDITORIA (AUDI_COD);
 
 SET TERM ^ ;
 

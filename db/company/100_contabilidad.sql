@@ -434,46 +434,84 @@ END^
 /* Whether an account may take voucher lines. NERROR: 0 yes; 1 it does not
    exist; 2 the code is not digits or has an incomplete length (codes grow
    1, 2, 4, 6, 8... digits, at most 20); 3 class and group levels (1 and 2
-   digits) take no lines; 4 it has sub-accounts. */
+   digits) take no lines; 4 it has sub-accounts. With what a posting line
+   reads of the account when it exists: whether it is active and whether it
+   asks for a third party, a cost centre or a withholding base. */
 CREATE PROCEDURE VALIDE_CUENTA_C (CUENTA VARCHAR(20))
-RETURNS (NERROR INTEGER)
+RETURNS (NERROR INTEGER, ACTIVA CHAR(1), PIDE_TERCERO CHAR(1), PIDE_CENTRO CHAR(1), RETENCION CHAR(1))
 AS
   DECLARE c VARCHAR(20);
   DECLARE n INTEGER;
+  DECLARE codigo VARCHAR(20);
+  DECLARE a CHAR(1);
+  DECLARE t CHAR(1);
+  DECLARE k CHAR(1);
+  DECLARE r CHAR(1);
 BEGIN
   c = TRIM(COALESCE(CUENTA, ''));
   n = CHAR_LENGTH(c);
   IF (n = 0 OR NOT (c SIMILAR TO '[0-9]+') OR (n > 2 AND MOD(n, 2) = 1)) THEN
     NERROR = 2;
-  ELSE IF (NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = :c)) THEN
-    NERROR = 1;
-  ELSE IF (n <= 2) THEN
-    NERROR = 3;
-  ELSE IF (EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD STARTING WITH :c AND CUEN_COD <> :c)) THEN
-    NERROR = 4;
   ELSE
-    NERROR = 0;
+  BEGIN
+    /* One walk of the codes that start with it: the account itself comes
+       first, a second one is a sub-account. */
+    NERROR = 1;
+    FOR SELECT FIRST 2 CUEN_COD, CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS
+        WHERE CUEN_COD STARTING WITH :c ORDER BY CUEN_COD
+        INTO :codigo, :a, :t, :k, :r DO
+    BEGIN
+      IF (NERROR = 1 AND codigo = c) THEN
+      BEGIN
+        NERROR = IIF(n <= 2, 3, 0);
+        ACTIVA = a;
+        PIDE_TERCERO = t;
+        PIDE_CENTRO = k;
+        RETENCION = r;
+      END
+      ELSE IF (NERROR = 0) THEN
+        NERROR = 4;
+    END
+  END
   SUSPEND;
 END^
 
 CREATE PROCEDURE VALIDE_CUENTA_NIIF_C (CUENTA VARCHAR(20))
-RETURNS (NERROR INTEGER)
+RETURNS (NERROR INTEGER, ACTIVA CHAR(1), PIDE_TERCERO CHAR(1), PIDE_CENTRO CHAR(1), RETENCION CHAR(1))
 AS
   DECLARE c VARCHAR(20);
   DECLARE n INTEGER;
+  DECLARE codigo VARCHAR(20);
+  DECLARE a CHAR(1);
+  DECLARE t CHAR(1);
+  DECLARE k CHAR(1);
+  DECLARE r CHAR(1);
 BEGIN
   c = TRIM(COALESCE(CUENTA, ''));
   n = CHAR_LENGTH(c);
   IF (n = 0 OR NOT (c SIMILAR TO '[0-9]+') OR (n > 2 AND MOD(n, 2) = 1)) THEN
     NERROR = 2;
-  ELSE IF (NOT EXISTS (SELECT 1 FROM CUENTAS_NIIF WHERE CUEN_COD = :c)) THEN
-    NERROR = 1;
-  ELSE IF (n <= 2) THEN
-    NERROR = 3;
-  ELSE IF (EXISTS (SELECT 1 FROM CUENTAS_NIIF WHERE CUEN_COD STARTING WITH :c AND CUEN_COD <> :c)) THEN
-    NERROR = 4;
   ELSE
-    NERROR = 0;
+  BEGIN
+    /* One walk of the codes that start with it: the account itself comes
+       first, a second one is a sub-account. */
+    NERROR = 1;
+    FOR SELECT FIRST 2 CUEN_COD, CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS_NIIF
+        WHERE CUEN_COD STARTING WITH :c ORDER BY CUEN_COD
+        INTO :codigo, :a, :t, :k, :r DO
+    BEGIN
+      IF (NERROR = 1 AND codigo = c) THEN
+      BEGIN
+        NERROR = IIF(n <= 2, 3, 0);
+        ACTIVA = a;
+        PIDE_TERCERO = t;
+        PIDE_CENTRO = k;
+        RETENCION = r;
+      END
+      ELSE IF (NERROR = 0) THEN
+        NERROR = 4;
+    END
+  END
   SUSPEND;
 END^
 
@@ -626,17 +664,11 @@ BEGIN
   END
 
   IF (LIBRO = 'N') THEN
-  BEGIN
-    SELECT NERROR FROM VALIDE_CUENTA_NIIF_C(:CUENTA) INTO :nerror;
-    SELECT CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS_NIIF
-    WHERE CUEN_COD = :CUENTA INTO :activa, :pide_tercero, :pide_centro, :retencion;
-  END
+    SELECT NERROR, ACTIVA, PIDE_TERCERO, PIDE_CENTRO, RETENCION FROM VALIDE_CUENTA_NIIF_C(:CUENTA)
+    INTO :nerror, :activa, :pide_tercero, :pide_centro, :retencion;
   ELSE
-  BEGIN
-    SELECT NERROR FROM VALIDE_CUENTA_C(:CUENTA) INTO :nerror;
-    SELECT CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS
-    WHERE CUEN_COD = :CUENTA INTO :activa, :pide_tercero, :pide_centro, :retencion;
-  END
+    SELECT NERROR, ACTIVA, PIDE_TERCERO, PIDE_CENTRO, RETENCION FROM VALIDE_CUENTA_C(:CUENTA)
+    INTO :nerror, :activa, :pide_tercero, :pide_centro, :retencion;
 
   IF (nerror <> 0 OR activa = 'N') THEN
   BEGIN

@@ -6,14 +6,20 @@
 SET TERM ^ ;
 
 /* The next free number of voucher type TIPOCOMP and prefix PREFCNT; the
-   counter moves past it. The first statement locks the counter row until
-   the commit, so two postings never share a number. */
+   counter moves past it. The first statement takes the counter's number,
+   moves it on and locks its row until the commit, so two postings never
+   share a number; a number already used (a voucher typed by hand) sends the
+   counter past the used ones too. */
 CREATE PROCEDURE TOME_NUMERO_COMPROBANTE (TIPOCOMP CHAR(3), PREFCNT VARCHAR(4))
 RETURNS (NUMERO VARCHAR(8))
 AS
 BEGIN
-  UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = :TIPOCOMP AND PRCO_PREF = :PREFCNT
-  RETURNING TRIM(PREF_NUMERO) INTO :NUMERO;
+  UPDATE PREFIJOS_CONTA SET PREF_NUMERO = SIGUIENTE_NUMERO(PREF_NUMERO)
+  WHERE TICO_COD = :TIPOCOMP AND PRCO_PREF = :PREFCNT
+  RETURNING TRIM(OLD.PREF_NUMERO) INTO :NUMERO;
+  IF (NOT EXISTS (SELECT 1 FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = :TIPOCOMP
+                  AND PRCO_PREF = :PREFCNT AND ENCO_NUMERO = :NUMERO)) THEN
+    EXIT;
   WHILE (EXISTS (SELECT 1 FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = :TIPOCOMP
                  AND PRCO_PREF = :PREFCNT AND ENCO_NUMERO = :NUMERO)) DO
     NUMERO = SIGUIENTE_NUMERO(NUMERO);
