@@ -238,69 +238,182 @@ std::optional<QString> ruta_existencias(const QString& codigo) {
   return ruta_compania_existencias(codigo, ubicacion->trimmed());
 }
 
-// A sales document whose stock issue is copied: how its header and lines are read (under the issue's column
-// names) and how the issue names it.
-struct OrigenSalida {
-  int tipo;                // 31 invoice, 32 delivery note
-  QChar letra;             // queue letter
-  const char* siglas;      // "FV No." / "RV No." in SALI_CONC
-  const char* nombre;      // "la factura" / "la remisión" in the messages
-  const char* titulo;      // "Salida de la factura" / "Salida de la remisión" in the status bar
-  const char* encabezado;  // ID, PREF_PRE, NUMERO, FECHA, NOMBRE, IVAINC, OBS, TERC_NIT, USUARIO, BODE_COD
-  const char* lineas;      // ITEM, ARTI_COD, BODE_COD, CANT, UNIDAD, LOTE, FACTOR, DESC, OBS, IVAPORC, IVAMONTO,
-                           // CONSUMO, CODBAR
+// The stock company's database for the configured value, or nothing (the user was told why, when there is something
+// to tell): an empty value does nothing; one that is neither a plain company code nor a database location is refused
+// before it becomes a path.
+std::optional<QString> destino_existencias(const QString& documento, bool avisar_sin_compania) {
+  const QString codigo =
+      fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS").trimmed();
+  if (codigo.isEmpty()) {
+    if (avisar_sin_compania)
+      fdm->mostrar_advertencia(
+          "No está configurada la compañía de existencias (CODIGO COMPANIA CONSULTA EXISTENCIAS).");
+    return std::nullopt;
+  }
+  if (!valor_compania_existencias_valido(codigo)) {
+    mostrar("La compañía de existencias \"" + codigo +
+            "\" (INVENTARIO / EXISTENCIAS \"CODIGO COMPANIA CONSULTA EXISTENCIAS\") no es un código de compañía ni "
+            "una ubicación de base de datos: no se copió " +
+            documento + ".");
+    return std::nullopt;
+  }
+  return ruta_existencias(codigo);
+}
+
+// How a stock movement of this company is read for its copy into the stock company. The header is read under the
+// columns PREF_PRE, NUMERO, FECHA, NOMBRE, IVAINC, OBS, TERC_NIT, USUARIO, BODE_COD, ANULADO; the lines under
+// ITEM, ARTI_COD, BODE_COD, CANT, UNIDAD, LOTE, FACTOR, DESCR, OBS, IVAPORC, IVAMONTO, CONSUMO, CODBAR, and COSTO and
+// TOTAL when the document carries its own costs (otherwise each line goes at this company's average cost at the
+// document's date).
+struct OrigenMovimiento {
+  int tipo;                  // TIPOREF of the copy: the source document's type
+  QChar letra;               // queue letter
+  const char* siglas;        // the concept's start: "FV No.", "Salida No."
+  bool concepto_con_nombre;  // the concept ends with "-" and the third party's name
+  const char* nombre;        // "la salida de la factura ", "la salida " in the messages
+  const char* titulo;        // "Salida de la factura " in the status bar
+  const char* encabezado;
+  const char* lineas;
+  bool costos_propios;  // COSTO and TOTAL come from the lines
+  bool solo_si_movio;   // copied only when it moved stock here (a MOVIMIENTO_ARTICULO row of its type)
   bool avisar_sin_movimiento;
+  bool avisar_sin_compania;  // an empty stock company is said in the status bar
 };
 
-const OrigenSalida kSalidaFactura{
+// The sales documents and the inventory issue whose goods leave the stock company as an issue (SALIDAS).
+const OrigenMovimiento kSalidaFactura{
     31,
     'F',
     "FV No.",
-    "la factura ",
+    true,
+    "la salida de la factura ",
     "Salida de la factura ",
-    "SELECT FACT_ID, PREF_PRE, FACT_NUMERO AS NUMERO, FACT_FECHA AS FECHA, FACT_NOMCLIENTE AS NOMBRE, "
-    "FACT_IVAINC AS IVAINC, FACT_OBS AS OBS, TERC_NIT, FACT_USUARIO AS USUARIO, CAST(NULL AS VARCHAR(2)) AS BODE_COD "
+    "SELECT PREF_PRE, FACT_NUMERO AS NUMERO, FACT_FECHA AS FECHA, FACT_NOMCLIENTE AS NOMBRE, FACT_IVAINC AS IVAINC, "
+    "FACT_OBS AS OBS, TERC_NIT, FACT_USUARIO AS USUARIO, CAST(NULL AS VARCHAR(2)) AS BODE_COD, FACT_ANULADO AS ANULADO "
     "FROM FACTURAS WHERE FACT_ID = ?",
     "SELECT FADE_ITEM AS ITEM, ARTI_COD, BODE_COD, FADE_CANT AS CANT, FADE_UNIDAD AS UNIDAD, FADE_LOTE AS LOTE, "
     "FADE_FACTOR AS FACTOR, FADE_DESC AS DESCR, FADE_OBS AS OBS, FADE_IVAPORC AS IVAPORC, FADE_IVAMONTO AS IVAMONTO, "
     "FADE_CONSUMO AS CONSUMO, FADE_CODBAR AS CODBAR FROM FACTURAS_DETALLE WHERE FACT_ID = ? ORDER BY FADE_ITEM",
+    false,
+    true,
+    true,
     true};
 
-const OrigenSalida kSalidaRemision{
+const OrigenMovimiento kSalidaRemision{
     32,
     'R',
     "RV No.",
-    "la remisión ",
+    true,
+    "la salida de la remisión ",
     "Salida de la remisión ",
-    "SELECT REVT_ID, PREF_PRE, REVT_NUMERO AS NUMERO, REVT_FECHA AS FECHA, REVT_NOMCLIENTE AS NOMBRE, "
-    "REVT_IVAINC AS IVAINC, REVT_OBS AS OBS, TERC_NIT, REVT_USUARIO AS USUARIO, BODE_COD "
+    "SELECT PREF_PRE, REVT_NUMERO AS NUMERO, REVT_FECHA AS FECHA, REVT_NOMCLIENTE AS NOMBRE, REVT_IVAINC AS IVAINC, "
+    "REVT_OBS AS OBS, TERC_NIT, REVT_USUARIO AS USUARIO, BODE_COD, REVT_ANULADO AS ANULADO "
     "FROM REMISIONES_VENTA WHERE REVT_ID = ?",
     "SELECT RVDE_ITEM AS ITEM, ARTI_COD, BODE_COD, RVDE_CANT AS CANT, RVDE_UNIDAD AS UNIDAD, RVDE_LOTE AS LOTE, "
     "RVDE_FACTOR AS FACTOR, RVDE_DESC AS DESCR, RVDE_OBS AS OBS, RVDE_IVAPORC AS IVAPORC, RVDE_IVAMONTO AS IVAMONTO, "
     "RVDE_CONSUMO AS CONSUMO, RVDE_CODBAR AS CODBAR FROM REMISIONES_VENTA_DETALLE WHERE REVT_ID = ? ORDER BY RVDE_ITEM",
+    false,
+    true,
+    false,
+    true};
+
+const OrigenMovimiento kSalidaInventario{
+    12,
+    'S',
+    "Salida No.",
+    false,
+    "la salida ",
+    "Salida ",
+    "SELECT PREF_PRE, SALI_NUMERO AS NUMERO, SALI_FECHA AS FECHA, SALI_NOMTERC AS NOMBRE, SALI_IMPTOS AS IVAINC, "
+    "SALI_OBS AS OBS, TERC_NIT, SALI_USUARIO AS USUARIO, BODE_COD, SALI_ANULADO AS ANULADO "
+    "FROM SALIDAS WHERE SALI_ID = ?",
+    "SELECT SADE_ITEM AS ITEM, ARTI_COD, BODE_COD, SADE_CANT AS CANT, SADE_UNIDAD AS UNIDAD, SADE_LOTE AS LOTE, "
+    "SADE_FACTOR AS FACTOR, SADE_DESC AS DESCR, SADE_OBS AS OBS, SADE_IVAPORC AS IVAPORC, SADE_IVAMONTO AS IVAMONTO, "
+    "SADE_CONSUMO AS CONSUMO, SADE_CODBAR AS CODBAR, SADE_COSTO AS COSTO, SADE_TOTAL AS TOTAL "
+    "FROM SALIDAS_DETALLE WHERE SALI_ID = ? ORDER BY SADE_ITEM",
+    true,
+    false,
+    false,
     false};
 
-ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
-  ResultadoCopiaFactura r;
-  // Only a document that moved stock has an issue to copy.
-  const QString mov = texto_valor(valor_unico(fdm->Ketrova,
-                                              "SELECT FIRST 1 MVAR_CONS FROM MOVIMIENTO_ARTICULO WHERE "
-                                              "MVAR_TIPODOC = ? AND MVAR_IDREF = ? ORDER BY MVAR_CONS",
-                                              {o.tipo, id}))
-                          .trimmed();
-  if (mov.isEmpty() || mov == "0") {
-    if (o.avisar_sin_movimiento) fdm->mostrar_advertencia("La factura no movió inventario: no hay salida que copiar.");
-    return r;
-  }
-  const QString codigo = fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS");
-  if (codigo.trimmed().isEmpty()) {
-    fdm->mostrar_advertencia("No está configurada la compañía de existencias (CODIGO COMPANIA CONSULTA EXISTENCIAS).");
-    return r;
-  }
-  const std::optional<QString> destino = ruta_existencias(codigo);
-  if (!destino) return r;
-  const QString ruta = *destino;
+// The sales return and the inventory entry, whose goods enter the stock company as an entry (ENTRADAS).
+const OrigenMovimiento kEntradaDevolucion{
+    33,
+    'D',
+    "DV No.",
+    true,
+    "la entrada de la devolución ",
+    "Entrada de la devolución ",
+    "SELECT PREF_PRE, DEVT_NUMERO AS NUMERO, DEVT_FECHA AS FECHA, COALESCE(NULLIF(TRIM(DEVT_NOMTERC), ''), "
+    "DEVT_NOMCLIENTE) AS NOMBRE, DEVT_IVAINC AS IVAINC, DEVT_OBS AS OBS, TERC_NIT, DEVT_USUARIO AS USUARIO, BODE_COD, "
+    "DEVT_ANULADO AS ANULADO FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = ?",
+    "SELECT DVDE_ITEM AS ITEM, ARTI_COD, BODE_COD, DVDE_CANT AS CANT, DVDE_UNIDAD AS UNIDAD, DVDE_LOTE AS LOTE, "
+    "DVDE_FACTOR AS FACTOR, DVDE_DESC AS DESCR, DVDE_OBS AS OBS, DVDE_IVAPORC AS IVAPORC, DVDE_IVAMONTO AS IVAMONTO, "
+    "DVDE_CONSUMO AS CONSUMO, DVDE_CODBAR AS CODBAR FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = ? "
+    "ORDER BY DVDE_ITEM",
+    false,
+    false,
+    false,
+    false};
 
+const OrigenMovimiento kEntradaInventario{
+    11,
+    'E',
+    "Ent No.",
+    false,
+    "la entrada ",
+    "Entrada ",
+    "SELECT PREF_PRE, ENTR_NUMERO AS NUMERO, ENTR_FECHA AS FECHA, ENTR_NOMTERC AS NOMBRE, ENTR_IMPTOS AS IVAINC, "
+    "ENTR_OBS AS OBS, TERC_NIT, ENTR_USUARIO AS USUARIO, BODE_COD, ENTR_ANULADO AS ANULADO "
+    "FROM ENTRADAS WHERE ENTR_ID = ?",
+    "SELECT ENDE_ITEM AS ITEM, ARTI_COD, BODE_COD, ENDE_CANT AS CANT, ENDE_UNIDAD AS UNIDAD, ENDE_LOTE AS LOTE, "
+    "ENDE_FACTOR AS FACTOR, ENDE_DESC AS DESCR, ENDE_OBS AS OBS, ENDE_IVAPORC AS IVAPORC, ENDE_IVAMONTO AS IVAMONTO, "
+    "ENDE_CONSUMO AS CONSUMO, ENDE_CODBAR AS CODBAR, ENDE_COSTO AS COSTO, ENDE_TOTAL AS TOTAL "
+    "FROM ENTRADAS_DETALLE WHERE ENTR_ID = ? ORDER BY ENDE_ITEM",
+    true,
+    false,
+    false,
+    false};
+
+// Where the copy is written in the stock company: an issue or an entry, its tables, key procedure, one-copy key
+// and the procedure that writes its stock ledger there.
+struct DestinoMovimiento {
+  const char* cabecera;             // SALIDAS
+  const char* prefijo;              // SALI: the columns' prefix of the header
+  const char* lineas;               // SALIDAS_DETALLE
+  const char* linea;                // SADE
+  const char* clave;                // SALI_ID
+  int tipo;                         // 12
+  const char* procedimiento_clave;  // CAMBIE_ID_SALIDA
+  const char* restriccion;          // the unique key that holds one copy per source document
+  const char* movimientos;          // MUEVA_SALIDA
+  int largo_numero;                 // the number's width in the header
+};
+
+const DestinoMovimiento kSalidas{"SALIDAS",      "SALI", "SALIDAS_DETALLE",  "SADE",
+                                 "SALI_ID",      12,     "CAMBIE_ID_SALIDA", "UQ_SALIDAS_ORIGEN",
+                                 "MUEVA_SALIDA", 6};
+const DestinoMovimiento kEntradas{"ENTRADAS",      "ENTR", "ENTRADAS_DETALLE",  "ENDE",
+                                  "ENTR_ID",       11,     "CAMBIE_ID_ENTRADA", "UQ_ENTRADAS_REFERENCIA",
+                                  "MUEVA_ENTRADA", 10};
+
+// "Replica Inv" of one document: read here, then, in one transaction of the stock company, the test for a copy
+// made before, the new key, the header, the lines at cost and the stock ledger.
+ResultadoCopiaFactura replique_movimiento(const OrigenMovimiento& o, const DestinoMovimiento& d, qlonglong id) {
+  ResultadoCopiaFactura r;
+  if (o.solo_si_movio) {
+    // Only a document that moved stock has goods to copy.
+    const QString mov = texto_valor(valor_unico(fdm->Ketrova,
+                                                "SELECT FIRST 1 MVAR_CONS FROM MOVIMIENTO_ARTICULO WHERE "
+                                                "MVAR_TIPODOC = ? AND MVAR_IDREF = ? ORDER BY MVAR_CONS",
+                                                {o.tipo, id}))
+                            .trimmed();
+    if (mov.isEmpty() || mov == "0") {
+      if (o.avisar_sin_movimiento)
+        fdm->mostrar_advertencia("La factura no movió inventario: no hay salida que copiar.");
+      return r;
+    }
+  }
   std::vector<Fila> doc, lineas;
   {
     Transaction t(fdm->Ketrova, true);
@@ -311,56 +424,79 @@ ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
   const Fila& f = doc.front();
   const QString pref = f.valor("PREF_PRE").toString().trimmed();
   const QString numero = f.valor("NUMERO").toString().trimmed();
+  const QString documento = o.nombre + pref + numero;
+  if (texto_valor(f.valor("ANULADO")).trimmed() == "S") {
+    // A cancelled document moved nothing here: the stock company gets nothing either.
+    mostrar(o.titulo + pref + numero + " está anulada: no se copia en la compañía de existencias.");
+    return r;
+  }
+  const std::optional<QString> destino = destino_existencias(documento, o.avisar_sin_compania);
+  if (!destino) return r;
+  const QString ruta = *destino;
+
   const QString nombre = f.valor("NOMBRE").toString().trimmed();
   const QDate fecha = f.valor("FECHA").toDate();
-  // The warehouse of the issue is the document's own, or that of its first line.
+  // The warehouse of the copy is the document's own, or that of its first line.
   QVariant bodega = f.valor("BODE_COD");
   if (bodega.toString().trimmed().isEmpty()) bodega = lineas.empty() ? QVariant() : lineas.front().valor("BODE_COD");
   // Costs are this company's, read before the stock company is reached.
-  std::vector<Decimal> costos;
-  for (const Fila& l : lineas)
-    costos.push_back(fdmArt->costo_promedio(l.valor("ARTI_COD").toString().trimmed(),
-                                            l.valor("UNIDAD").toString().trimmed(), fecha));
+  std::vector<std::pair<QVariant, QVariant>> costos;
+  for (const Fila& l : lineas) {
+    if (o.costos_propios) {
+      costos.emplace_back(l.valor("COSTO"), l.valor("TOTAL"));
+      continue;
+    }
+    const Decimal cant = l.valor("CANT").isNull() ? Decimal() : decimal_de(l.valor("CANT"));
+    const Decimal costo =
+        fdmArt->costo_promedio(l.valor("ARTI_COD").toString().trimmed(), l.valor("UNIDAD").toString().trimmed(), fecha)
+            .redondeado(2);
+    costos.emplace_back(QVariant::fromValue(costo), QVariant::fromValue((cant * costo).redondeado(2)));
+  }
+  QString concepto = o.siglas + pref + numero;
+  if (o.concepto_con_nombre) concepto += "-" + nombre;
 
-  const QString documento = QString("la salida de ") + o.nombre + pref + numero;
+  const QString cab = d.prefijo, lin = d.linea;
   const Copia c = copiar_en(
-      ruta, "INV", id, pref + numero, documento, "UQ_SALIDAS_ORIGEN",
+      ruta, "INV", id, pref + numero, documento, d.restriccion,
       [&](Transaction& t) {
         paso("buscar");
-        const QVariant previa =
-            valor_unico(t, "SELECT SALI_ID FROM SALIDAS WHERE SALI_TIPOREF = ? AND SALI_IDREF = ? AND PREF_PRE = ?",
-                        {o.tipo, id, pref});
-        if (!previa.isNull() && previa.toLongLong() != 0) return false;
+        const QString previa =
+            texto_valor(valor_unico(t,
+                                    QString("SELECT %1 FROM %2 WHERE %3_TIPOREF = ? AND %3_IDREF = ? AND PREF_PRE = ?")
+                                        .arg(d.clave, d.cabecera, cab),
+                                    {o.tipo, id, pref}))
+                .trimmed();
+        if (!previa.isEmpty() && previa != "0") return false;
         paso("clave");
-        const qlonglong sali = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_SALIDA").toLongLong();
+        const qlonglong nuevo = valor_unico(t, QString("EXECUTE PROCEDURE ") + d.procedimiento_clave).toLongLong();
         paso("encabezado");
         ejecutar(t,
-                 "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, BODE_COD, SALI_NUMERO, SALI_FECHA, SALI_CONC, "
-                 "SALI_REFER, SALI_IMPTOS, SALI_NOMTERC, SALI_ANULADO, SALI_TRANSMIT, SALI_OBS, TERC_NIT, "
-                 "SALI_USUARIO, SALI_TIPOREF, SALI_IDREF, NUMOK) "
-                 "VALUES (?, 12, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', ?, ?, ?, ?, ?, 'N')",
-                 {sali, pref, bodega, numero.right(6), fecha, (o.siglas + pref + numero + "-" + nombre).left(60),
+                 QString("INSERT INTO %1 (%2, TIDO_COD, PREF_PRE, BODE_COD, %3_NUMERO, %3_FECHA, %3_CONC, %3_REFER, "
+                         "%3_IMPTOS, %3_NOMTERC, %3_ANULADO, %3_TRANSMIT, %3_OBS, TERC_NIT, %3_USUARIO, %3_TIPOREF, "
+                         "%3_IDREF, NUMOK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', ?, ?, ?, ?, ?, 'N')")
+                     .arg(d.cabecera, d.clave, cab),
+                 {nuevo, d.tipo, pref, bodega, numero.right(d.largo_numero), fecha, concepto.left(60),
                   (pref + numero).left(20), f.valor("IVAINC"), nombre.left(60), f.valor("OBS"), f.valor("TERC_NIT"),
                   f.valor("USUARIO"), o.tipo, id});
-        Statement linea(t,
-                        "INSERT INTO SALIDAS_DETALLE (SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, "
-                        "SADE_LOTE, SADE_FACTOR, SADE_DESC, SADE_OBS, SADE_IVAPORC, SADE_IVAMONTO, SADE_CONSUMO, "
-                        "SADE_CODBAR, SADE_COSTO, SADE_TOTAL, SADE_ANULADO, SADE_TRANSMIT) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
+        Statement linea(t, QString("INSERT INTO %1 (%2, %3_ITEM, ARTI_COD, BODE_COD, %3_CANT, %3_UNIDAD, %3_LOTE, "
+                                   "%3_FACTOR, %3_DESC, %3_OBS, %3_IVAPORC, %3_IVAMONTO, %3_CONSUMO, %3_CODBAR, "
+                                   "%3_COSTO, %3_TOTAL, %3_ANULADO, %3_TRANSMIT) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')")
+                               .arg(d.lineas, d.clave, lin));
         paso("lineas");
         for (size_t i = 0; i < lineas.size(); ++i) {
           const Fila& l = lineas[i];
-          const Decimal cant = l.valor("CANT").isNull() ? Decimal() : decimal_de(l.valor("CANT"));
-          const Decimal costo = costos[i].redondeado(2);
-          linea.bind_todos({sali, l.valor("ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"), QVariant::fromValue(cant),
-                            l.valor("UNIDAD"), l.valor("LOTE"), l.valor("FACTOR"), l.valor("DESCR"), l.valor("OBS"),
-                            l.valor("IVAPORC"), l.valor("IVAMONTO"), l.valor("CONSUMO"), l.valor("CODBAR"),
-                            QVariant::fromValue(costo), QVariant::fromValue((cant * costo).redondeado(2))});
+          const QVariant cant = l.valor("CANT").isNull() ? QVariant::fromValue(Decimal())
+                                                         : QVariant::fromValue(decimal_de(l.valor("CANT")));
+          linea.bind_todos({nuevo, l.valor("ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"), cant, l.valor("UNIDAD"),
+                            l.valor("LOTE"), l.valor("FACTOR"), l.valor("DESCR"), l.valor("OBS"), l.valor("IVAPORC"),
+                            l.valor("IVAMONTO"), l.valor("CONSUMO"), l.valor("CODBAR"), costos[i].first,
+                            costos[i].second});
           linea.ejecutar();
         }
-        // The goods leave the stock company's warehouses with the issue.
+        // The goods move in the stock company's warehouses with the copy.
         paso("movimientos");
-        ejecutar(t, "EXECUTE PROCEDURE MUEVA_SALIDA(?)", {sali});
+        ejecutar(t, QString("EXECUTE PROCEDURE %1(?)").arg(d.movimientos), {nuevo});
         return true;
       },
       o.letra);
@@ -371,9 +507,26 @@ ResultadoCopiaFactura replique_salida(const OrigenSalida& o, qlonglong id) {
 
 }  // namespace
 
-ResultadoCopiaFactura replique_salida_factura(qlonglong id) { return replique_salida(kSalidaFactura, id); }
+ResultadoCopiaFactura replique_salida_factura(qlonglong id) {
+  return replique_movimiento(kSalidaFactura, kSalidas, id);
+}
 
-ResultadoCopiaFactura replique_salida_remision(qlonglong id) { return replique_salida(kSalidaRemision, id); }
+ResultadoCopiaFactura replique_salida_remision(qlonglong id) {
+  return replique_movimiento(kSalidaRemision, kSalidas, id);
+}
+
+ResultadoCopiaFactura replique_salida_inventario(qlonglong id) {
+  return replique_movimiento(kSalidaInventario, kSalidas, id);
+}
+
+ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {
+  if (!replica_inventario_activa()) return {};
+  return replique_movimiento(kEntradaDevolucion, kEntradas, id);
+}
+
+ResultadoCopiaFactura replique_entrada_inventario(qlonglong id) {
+  return replique_movimiento(kEntradaInventario, kEntradas, id);
+}
 
 ResultadoCopiaFactura replique_factura(qlonglong id) {
   ResultadoCopiaFactura r;
@@ -441,94 +594,6 @@ bool valor_compania_existencias_valido(const QString& codigo) {
   for (const QChar ch : c)
     if (ch.isSpace() || ch.category() == QChar::Other_Control) return false;
   return true;
-}
-
-ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {
-  ResultadoCopiaFactura r;
-  if (!replica_inventario_activa()) return r;
-  const QString codigo =
-      fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS").trimmed();
-  if (codigo.isEmpty()) return r;
-  if (!valor_compania_existencias_valido(codigo)) {
-    mostrar("La compañía de existencias \"" + codigo +
-            "\" (INVENTARIO / EXISTENCIAS \"CODIGO COMPANIA CONSULTA EXISTENCIAS\") no es un código de compañía ni "
-            "una ubicación de base de datos: no se copió la devolución.");
-    return r;
-  }
-  const std::optional<QString> destino = ruta_existencias(codigo);
-  if (!destino) return r;
-  const QString ruta = *destino;
-
-  std::vector<Fila> doc, lineas;
-  {
-    Transaction t(fdm->Ketrova, true);
-    doc = leer_filas(t,
-                     "SELECT PREF_PRE, DEVT_NUMERO, DEVT_FECHA, COALESCE(NULLIF(TRIM(DEVT_NOMTERC), ''), "
-                     "DEVT_NOMCLIENTE) AS NOMBRE, DEVT_IVAINC, DEVT_OBS, TERC_NIT, DEVT_USUARIO, BODE_COD "
-                     "FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = ?",
-                     {id});
-    lineas = leer_filas(t,
-                        "SELECT DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, DVDE_UNIDAD, DVDE_LOTE, DVDE_FACTOR, "
-                        "DVDE_DESC, DVDE_OBS, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_CONSUMO, DVDE_CODBAR "
-                        "FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = ? ORDER BY DVDE_ITEM",
-                        {id});
-  }
-  if (doc.empty()) return r;
-  const Fila& f = doc.front();
-  const QString pref = f.valor("PREF_PRE").toString().trimmed();
-  const QString numero = f.valor("DEVT_NUMERO").toString().trimmed();
-  const QString nombre = f.valor("NOMBRE").toString().trimmed();
-  const QDate fecha = f.valor("DEVT_FECHA").toDate();
-  // Costs are this company's, read before the stock company is reached.
-  std::vector<Decimal> costos;
-  for (const Fila& l : lineas)
-    costos.push_back(fdmArt->costo_promedio(l.valor("ARTI_COD").toString().trimmed(),
-                                            l.valor("DVDE_UNIDAD").toString().trimmed(), fecha));
-
-  const Copia c = copiar_en(
-      ruta, "INV", id, pref + numero, "la entrada de la devolución " + pref + numero, "UQ_ENTRADAS_REFERENCIA",
-      [&](Transaction& t) {
-        paso("buscar");
-        const QString previa = texto_valor(valor_unico(t,
-                                                       "SELECT ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = 33 AND "
-                                                       "ENTR_IDREF = ? AND PREF_PRE = ?",
-                                                       {id, pref}))
-                                   .trimmed();
-        if (!previa.isEmpty() && previa != "0") return false;
-        paso("clave");
-        const qlonglong entr = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_ENTRADA").toLongLong();
-        paso("encabezado");
-        ejecutar(t,
-                 "INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, BODE_COD, ENTR_NUMERO, ENTR_FECHA, ENTR_CONC, "
-                 "ENTR_REFER, ENTR_IMPTOS, ENTR_NOMTERC, ENTR_ANULADO, ENTR_TRANSMIT, NUMOK, ENTR_OBS, TERC_NIT, "
-                 "ENTR_USUARIO, ENTR_TIPOREF, ENTR_IDREF) "
-                 "VALUES (?, 11, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N', 'N', ?, ?, ?, 33, ?)",
-                 {entr, pref, f.valor("BODE_COD"), numero, fecha, ("DV No." + pref + numero + "-" + nombre).left(60),
-                  (pref + numero).left(20), f.valor("DEVT_IVAINC"), nombre.left(60), f.valor("DEVT_OBS"),
-                  f.valor("TERC_NIT"), f.valor("DEVT_USUARIO"), id});
-        Statement linea(t,
-                        "INSERT INTO ENTRADAS_DETALLE (ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_CANT, ENDE_UNIDAD, "
-                        "ENDE_LOTE, ENDE_FACTOR, ENDE_DESC, ENDE_OBS, ENDE_IVAPORC, ENDE_IVAMONTO, ENDE_CONSUMO, "
-                        "ENDE_CODBAR, ENDE_COSTO, ENDE_TOTAL, ENDE_ANULADO, ENDE_TRANSMIT) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'N')");
-        paso("lineas");
-        for (size_t i = 0; i < lineas.size(); ++i) {
-          const Fila& l = lineas[i];
-          const Decimal cant = l.valor("DVDE_CANT").isNull() ? Decimal() : decimal_de(l.valor("DVDE_CANT"));
-          const Decimal costo = costos[i].redondeado(2);
-          linea.bind_todos({entr, l.valor("DVDE_ITEM"), l.valor("ARTI_COD"), l.valor("BODE_COD"),
-                            QVariant::fromValue(cant), l.valor("DVDE_UNIDAD"), l.valor("DVDE_LOTE"),
-                            l.valor("DVDE_FACTOR"), l.valor("DVDE_DESC"), l.valor("DVDE_OBS"), l.valor("DVDE_IVAPORC"),
-                            l.valor("DVDE_IVAMONTO"), l.valor("DVDE_CONSUMO"), l.valor("DVDE_CODBAR"),
-                            QVariant::fromValue(costo), QVariant::fromValue((cant * costo).redondeado(2))});
-          linea.ejecutar();
-        }
-        return true;
-      },
-      'D');
-  anotar(r, c, ruta);
-  avisar(r, "Entrada de la devolución " + pref + numero);
-  return r;
 }
 
 }  // namespace kv

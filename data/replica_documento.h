@@ -1,8 +1,11 @@
-// Copies of a stored sales document into other company databases of the group, from the document's view.
-//   "Replica Inv": the stock issue a sales invoice or a customer delivery note caused goes to the company that
-//     keeps the stock (configuration INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS") as a SALIDAS
-//     row with its lines, so that company sees the goods leave. Example: FV 00000009 becomes the issue FV 000009
-//     "FV No.FV00000009-..."; the delivery note RM 000003 the issue RM 000003 "RV No.RM000003-...".
+// Copies of a stored document into other company databases of the group, from the document's view.
+//   "Replica Inv": the stock movement of a document goes to the company that keeps the stock (configuration
+//     INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS") as an inventory issue (SALIDAS) or entry
+//     (ENTRADAS) with its lines and its stock ledger there (MUEVA_SALIDA, MUEVA_ENTRADA), so that company's stock
+//     follows. One row per kind of document: the sales invoice, the customer delivery note and the inventory issue
+//     leave as issues, the sales return and the inventory entry come in as entries. Example: FV 00000009 becomes
+//     the issue FV 000009 "FV No.FV00000009-..."; the inventory issue SA 000001 the issue SA 000001 "Salida
+//     No.SA000001", its lines at their own cost. A cancelled document is not copied, and is said.
 //   "Replica Fac": the invoice itself goes to every REPLICA_VENTAS destination of its prefix and point of
 //     sale, under the destination's prefix and point of sale.
 // Each destination is one transaction on the spare connection fdm->ConReplica: the duplicate test, the new key
@@ -46,17 +49,27 @@ ResultadoCopiaFactura replique_salida_remision(qlonglong id);
 
 // "Replica Inv" of sales return id: the returned goods enter the stock company as an inventory entry (type 11)
 // pointing back to the return (ENTR_TIPOREF 33, ENTR_IDREF the id, the return's prefix), one line per return
-// line at this company's average cost at the return's date. A value of "CODIGO COMPANIA CONSULTA EXISTENCIAS"
-// that is neither a plain company code nor a database location is refused with a message before it becomes a
-// path; an empty one does nothing. A failure is queued under the letter "D" with the return's prefix and number.
+// line at this company's average cost at the return's date. Nothing while "Replica Inv" is not offered. A failure
+// is queued under the letter "D" with the return's prefix and number.
 ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id);
+
+// "Replica Inv" of inventory issue id (queue letter "S") and entry id ("E"): the copy keeps the document's
+// prefix, number, warehouse, third party and lines, each at its own cost and total, and points back to it (type 12
+// or 11 and the id); the order and reservation it came from and an entry line's discount and lot expiry are not
+// copied.
+ResultadoCopiaFactura replique_salida_inventario(qlonglong id);
+ResultadoCopiaFactura replique_entrada_inventario(qlonglong id);
+
+// Every "Replica Inv": an empty "CODIGO COMPANIA CONSULTA EXISTENCIAS" does nothing (the sales invoice and delivery
+// note say so in the status bar); a value that is neither a plain company code nor a database location is refused
+// with a message before it becomes a path.
 
 // A stock company value that may become a database path: a plain code (letters, digits, "-", "_") or a
 // location holding ":" without blanks, control characters or "..".
 bool valor_compania_existencias_valido(const QString& codigo);
 
 // The steps of a copy into one destination, in order, as antes_de_paso_copia names them: "conectar", "buscar"
-// (the copy made before), "clave", "encabezado", "lineas", "movimientos" (the issue only), "confirmar".
+// (the copy made before), "clave", "encabezado", "lineas", "movimientos" (the stock copies only), "confirmar".
 // Tests stop a copy here: called with the name of each step before it runs.
 extern std::function<void(const char* paso)> antes_de_paso_copia;
 

@@ -68,6 +68,7 @@ void cargar_partes(Transaction& tra, FormatoImpresion& fi, OrdenDatos orden) {
   while (d.next()) {
     DatoFormato x;
     x.DAFO_DATO = texto(d, "DAFO_DATO");
+    x.DAFO_DATO_CON_BLANCO = d.valor(d.indice_columna("DAFO_DATO")).toString().endsWith(' ');
     x.DAFO_IMPRIME = texto(d, "DAFO_IMPRIME");
     x.DAFO_POSX = entero(d, "DAFO_POSX");
     x.DAFO_POSY = entero(d, "DAFO_POSY");

@@ -50,7 +50,9 @@ struct Formato {
 
 // One FORMATO_DATOS row: a named item.
 struct DatoFormato {
-  QString DAFO_DATO;
+  QString DAFO_DATO;  // without the trailing blanks the name was stored with
+  // The stored name ended with a blank: a window whose item name has one ("ITEM " of the entry print) asks.
+  bool DAFO_DATO_CON_BLANCO = false;
   QString DAFO_IMPRIME;
   int DAFO_POSX = 0;
   int DAFO_POSY = 0;

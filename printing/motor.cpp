@@ -152,6 +152,7 @@ void MotorFormato::empezar(Instantanea& destino) {
 
 void MotorFormato::imprimir(Instantanea& destino) {
   empezar(destino);
+  if (!datos_.titulo_paginas.isEmpty()) destino.titulo = datos_.titulo_paginas;
   imprime_encabezado(0);
   if (var_.un_pase) {
     for (const QString& libro : var_.libros) imprime_contabilizacion(libro);

@@ -88,6 +88,9 @@ struct DatosImpresion {
   // A stamp drawn on every page over the void picture's rectangle, e.g. "facturado.bmp" of an invoiced order;
   // empty: none.
   QString ruta_sello;
+  // The report's title once its pages are drawn (the preview's and the PDF's), when the document's differs from the
+  // job's; empty: the job's.
+  QString titulo_paginas;
 };
 
 class MotorFormato {

@@ -1,6 +1,7 @@
 #include "printing/ventana_impresion.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLayout>
@@ -13,6 +14,7 @@
 #include "data/fb.h"
 #include "net/correo.h"
 #include "net/error_red.h"
+#include "net/nombres_seguros.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
@@ -261,9 +263,19 @@ QString VentanaImpresion::generar_pdf() {
   solo_pdf = true;
   ultimo_resultado_.reset();
   imprimir();
-  const QString ruta = ruta_pdf(fdm->diraplicacion(), nombre_pdf);
+  // The print may name its file itself.
+  const QString ruta = ruta_pdf_documento();
   if (ultimo_resultado_ != ResultadoImpresion::Impreso || !QFile::exists(ruta)) return {};
   return ruta;
+}
+
+QString VentanaImpresion::ruta_pdf_documento() const {
+  const QString dir = fdm->diraplicacion();
+  if (carpeta_pdf.isEmpty()) return ruta_pdf(dir, nombre_pdf);
+  const QString carpeta = kv::net::ruta_en_instalacion(dir, carpeta_pdf);
+  if (carpeta.isEmpty()) return ruta_pdf(dir, nombre_pdf);
+  QDir().mkpath(carpeta);
+  return ruta_pdf(carpeta, nombre_pdf);
 }
 
 void VentanaImpresion::AdvGlowButton1Click() {
@@ -303,14 +315,14 @@ std::optional<kv::CuentaCorreoUsuario> VentanaImpresion::cuenta_lista() {
 
 bool VentanaImpresion::despachar(const kv::CuentaCorreoUsuario& cuenta, const QStringList& para,
                                  const QStringList& copia, const QString& asunto, const QString& frase,
-                                 const QString& pdf) {
+                                 const QStringList& archivos) {
   const int puerto = fdm->configuracion_entera("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO");
   kv::net::MensajeCorreo m;
   m.para = para;
   m.copia = copia;
   m.asunto = fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + asunto;
   m.cuerpo = cuerpo_correo(frase);
-  m.adjuntos.push_back({.ruta = pdf});
+  for (const QString& archivo : archivos) m.adjuntos.push_back({.ruta = archivo});
   kv::net::Correo correo({.servidor = cuenta.servidor,
                           .puerto = puerto,
                           .usuario = cuenta.usuario,
@@ -332,17 +344,23 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
   const QStringList para = kv::net::direcciones(documento.destinatarios);
   if (para.isEmpty()) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
-                           "El cliente " + documento.nombre_cliente.trimmed() +
+                           documento.clase_destinatario + documento.nombre_cliente.trimmed() +
                                " no tiene una dirección de correo electrónico registrada.");
     return;
   }
   const QString pdf = generar_pdf();
   if (pdf.isEmpty()) return;
+  QStringList archivos{pdf};
+  if (documento.adjuntos)
+    for (const QString& a : documento.adjuntos())
+      if (QFile::exists(a)) archivos << a;
 
   const QString copia = documento.copia.value_or(configuracion_impresion(
       "FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS"));
-  const QStringList cc = copia.contains(u'@') ? kv::net::direcciones(copia) : QStringList();
-  if (!despachar(*cuenta, para, cc, documento.asunto, documento.frase, pdf)) return;
+  QStringList cc;
+  if (copia.contains(u'@') && !(documento.copia_distinta && para.contains(copia.trimmed(), Qt::CaseInsensitive)))
+    cc = kv::net::direcciones(copia);
+  if (!despachar(*cuenta, para, cc, documento.asunto, documento.frase, archivos)) return;
   kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                          "Se envió el documento por correo a " + para.join(", ") + ".");
 }
@@ -377,7 +395,7 @@ void VentanaImpresion::aviso_automatico(const AvisoDocumento& aviso) {
   QStringList cc;
   if (copia.contains(u'@') && !(aviso.copia_distinta && para.contains(copia.trimmed(), Qt::CaseInsensitive)))
     cc = kv::net::direcciones(copia);
-  despachar(*cuenta, para, cc, aviso.asunto, aviso.frase, pdf);
+  despachar(*cuenta, para, cc, aviso.asunto, aviso.frase, {pdf});
 }
 
 void VentanaImpresion::usar_esquema(Esquema e) {

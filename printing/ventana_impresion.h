@@ -57,6 +57,13 @@ struct CorreoDocumento {
   QString frase;   // the body's first line: "Adjunto recibo de caja expedido a su nombre."
   // The copy's address when the window decides it (the salesperson's); unset: the configured copy address.
   std::optional<QString> copia;
+  // The configured copy goes only when it differs from the recipient.
+  bool copia_distinta = false;
+  // Who has no address, in the message that says so: "El cliente " (the sales documents), "El tercero "...
+  QString clase_destinatario = QStringLiteral("El cliente ");
+  // More files to attach after the document's PDF, asked once that PDF is written (the files the print made
+  // beside it); files that do not exist are left out.
+  std::function<QStringList()> adjuntos;
 };
 
 // The two schemes of the sales and receivables document prints.
@@ -97,7 +104,8 @@ class VentanaImpresion : public QDialog {
   QString previsualizar;         // configuration "PREVISUALIZAR IMPRESION DE DOCUMENTOS"
   bool formato_general = false;  // F10 was pressed: layout "0000" for the rest of the window's life
   bool solo_pdf = false;         // the next print writes the PDF file instead of printing
-  QString nombre_pdf;            // the PDF file's name in the installation folder, without ".PDF"
+  QString nombre_pdf;            // the PDF file's name, without ".PDF"
+  QString carpeta_pdf;           // its folder in the installation folder ("inventario"); empty: the folder itself
 
   // The document printed: its copy counter, copy name and audit mark. 0: none.
   int tipo_documento = 0;
@@ -165,6 +173,9 @@ class VentanaImpresion : public QDialog {
   // The print command in PDF-only mode: the PDF file the command wrote, or empty when it wrote none (no layout,
   // a failure). solo_pdf is off again whatever happens. The e-mail and the messaging senders hand this file on.
   virtual QString generar_pdf();
+  // The PDF file of the document: nombre_pdf + ".PDF" in carpeta_pdf of the installation folder (made when
+  // missing).
+  QString ruta_pdf_documento() const;
 
   // The e-mail command ("F12:Email"): the document's PDF to the customer from the user's own mail account.
   void AdvGlowButton1Click();
@@ -185,7 +196,7 @@ class VentanaImpresion : public QDialog {
   std::optional<kv::CuentaCorreoUsuario> cuenta_lista();
   // Sends a message with the document's PDF from that account; false, after "ERROR: ...", when it failed.
   bool despachar(const kv::CuentaCorreoUsuario& cuenta, const QStringList& para, const QStringList& copia,
-                 const QString& asunto, const QString& frase, const QString& pdf);
+                 const QString& asunto, const QString& frase, const QStringList& archivos);
 
   std::unique_ptr<MotorFormato> motor_;
   int paginas_ = 0;

@@ -65,7 +65,7 @@ ConsultasFactura::ConsultasFactura(Attachment& db, int id_factura, const ClientD
       id_(id_factura),
       filas_(filas),
       aj_(std::move(ajustes)),
-      articulo_(db, filas, LineasDocumento::Factura, id_factura, faltantes) {}
+      articulo_(db, filas, kLineasFactura, id_factura, faltantes) {}
 
 QString ConsultasFactura::columna(int fila, const char* nombre) const {
   return kv::texto_valor(filas_.valor(fila, nombre)).trimmed();

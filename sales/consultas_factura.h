@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "printing/valores.h"
-#include "sales/items_articulo.h"
+#include "sales/lineas_venta.h"
 
 namespace kv {
 class Attachment;

@@ -285,8 +285,7 @@ ItemsDocumentoVenta::ItemsDocumentoVenta(Attachment& db, DocumentoVenta doc, qlo
       filas_(filas),
       sumas_(sumas),
       aj_(ajustes),
-      articulo_(db, filas, doc == DocumentoVenta::Pedido ? LineasDocumento::Pedido : LineasDocumento::Cotizacion, id,
-                faltantes) {}
+      articulo_(db, filas, doc == DocumentoVenta::Pedido ? kLineasPedido : kLineasCotizacion, id, faltantes) {}
 
 QString ItemsDocumentoVenta::columna(const char* nombre) const {
   return filas_.vacio() ? QString() : texto(filas_.valor(0, nombre));

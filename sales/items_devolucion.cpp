@@ -264,7 +264,7 @@ ItemsDevolucion::ItemsDevolucion(Attachment& db, qlonglong id, const ClientDataS
       filas_(filas),
       sumas_(sumas),
       aj_(std::move(ajustes)),
-      articulo_(db, filas, LineasDocumento::Factura, id, faltantes) {}
+      articulo_(db, filas, kLineasDevolucion, id, faltantes) {}
 
 QString ItemsDevolucion::columna(const char* nombre) const {
   if (filas_.vacio()) return {};

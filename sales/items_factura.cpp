@@ -10,7 +10,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "printing/textos_formato.h"
-#include "sales/items_articulo.h"
+#include "sales/lineas_venta.h"
 
 using kv::impresion::GrupoDetalle;
 using kv::impresion::ItemColumna;

@@ -326,7 +326,7 @@ ItemsRemision::ItemsRemision(Attachment& db, qlonglong id, const ClientDataSet& 
       filas_(filas),
       sumas_(sumas),
       aj_(ajustes),
-      articulo_(db, filas, LineasDocumento::Factura, id, faltantes) {}
+      articulo_(db, filas, kLineasRemision, id, faltantes) {}
 
 QString ItemsRemision::columna(const char* nombre) const {
   if (filas_.vacio()) return {};
@@ -529,7 +529,7 @@ ItemsPendiente::ItemsPendiente(Attachment& db, qlonglong id, const ClientDataSet
       sumas_(sumas),
       memo_(observaciones_memo),
       por_pagina_(por_pagina),
-      articulo_(db, filas, LineasDocumento::Factura, id, faltantes) {}
+      articulo_(db, filas, kLineasPendiente, id, faltantes) {}
 
 QString ItemsPendiente::columna(const char* nombre) const {
   if (filas_.vacio()) return {};

@@ -14,7 +14,7 @@
 
 #include "data/decimal.h"
 #include "printing/valores.h"
-#include "sales/items_articulo.h"
+#include "sales/lineas_venta.h"
 
 namespace kv {
 class Attachment;

@@ -202,6 +202,10 @@ cifra "Cuadre de caja tras un año: los 5, paginas consultadas" BM_CuadreCajaPro
 cifra "Cuadre de caja tras un año: los 5, veces el piso" BM_CuadreCajaProcedimientosAno veces_piso "" - "<2.5"
 cifra "Cuadre de caja tras un año: su saldo inicial" BM_CuadreCajaProcedimientosAno saldoini_ms ms - -
 cifra "Cuadre de caja tras un año: su saldo inicial, paginas" BM_CuadreCajaProcedimientosAno saldoini_consultas "" - -
+echo "Entrada de inventario de 200 lineas (escritura forzada); piso medido en cada vuelta"
+cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Lineas veces_piso "" - "<3"
+cifra "Impresion de la entrada a PDF, veces el piso" BM_ImpresionEntrada200LineasPdf veces_piso "" - "<2"
+cifra "Replica Inv de la entrada al servidor, veces el piso" BM_ReplicaEntrada200LineasServidor veces_piso "" - "<2"
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
   exit "$estado"

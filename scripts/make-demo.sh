@@ -6,8 +6,10 @@
 #   DIR/datos/general.fdb        from TEMPLATE_DIR/general-demo.fdb
 #   DIR/datos/001/ketrova.fdb    from TEMPLATE_DIR/company-demo.fdb
 #   DIR/datos/002/ketrova.fdb    the group's second company, another copy of
-#                                company-demo.fdb: company 001 copies its
-#                                invoices and their stock issues into it
+#                                company-demo.fdb without 001's own inventory
+#                                entries and issues (db/demo/existencias.sql):
+#                                company 001 copies its invoices and their
+#                                stock movements into it
 #   DIR/SERVIDORES.cfg           one line: DIR (a local folder: the program
 #                                opens DIR/datos/general.fdb in-process)
 #   DIR/impresoras.cfg           printer code, comma, printer name
@@ -97,6 +99,10 @@ fi
 creada_001=$creada
 creada=""
 install_db "$templates/company-demo.fdb" "$dir/datos/002/ketrova.fdb"
+# The stock company keeps none of company 001's own inventory documents: "Replica Inv" brings their copies.
+if [[ $creada == "$dir/datos/002/ketrova.fdb" ]]; then
+  "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/existencias.sql" "$creada" >/dev/null
+fi
 if [[ $creada_001 == "$dir/datos/001/ketrova.fdb" ]]; then
   ubicacion=${dir//\'/\'\'}
   printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nCOMMIT;\n" "$ubicacion" |

@@ -113,6 +113,10 @@ Nodo fila(std::initializer_list<Nodo> hijos, int margen) { return caja(hijos, ma
 Nodo rejilla(std::initializer_list<std::initializer_list<Nodo>> filas) {
   std::vector<std::vector<Nodo>> f;
   for (const auto& r : filas) f.emplace_back(r);
+  return rejilla(std::move(f));
+}
+
+Nodo rejilla(std::vector<std::vector<Nodo>> f) {
   Nodo n;
   n.capa = [f](QWidget* padre) -> QLayout* {
     auto* g = new QGridLayout;

@@ -68,6 +68,8 @@ Nodo columna(std::initializer_list<Nodo> hijos, int margen = -1);
 Nodo fila(std::initializer_list<Nodo> hijos, int margen = -1);
 // Rows of cells; nada() leaves a cell empty.
 Nodo rejilla(std::initializer_list<std::initializer_list<Nodo>> filas);
+// The same from rows made at run time (a frame's fields, as its row of parameters lists them).
+Nodo rejilla(std::vector<std::vector<Nodo>> filas);
 // Caption and control per row; a caption with "&" moves the focus to its control with Alt.
 Nodo formulario(std::initializer_list<std::pair<QString, Nodo>> filas);
 Nodo estirar();

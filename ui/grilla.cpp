@@ -185,6 +185,8 @@ class ColocadorFiltros : public QObject {
   void colocar() {
     // While the grid is being destroyed its children still hide and resize: by then it is no grid any more.
     if (!qobject_cast<Grilla*>(parent())) return;
+    // A hidden row is placed when it is shown: a grid's first widths would otherwise place it once per column.
+    if (fila_->isHidden()) return;
     const int alto = QLineEdit().sizeHint().height();
     fila_->setFixedHeight(alto);
     const int izquierda = g_->frameWidth() + (g_->verticalHeader()->isVisible() ? g_->verticalHeader()->width() : 0);
@@ -279,6 +281,7 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   connect(filtro_, &QAbstractItemModel::modelReset, this, [this] {
     pie_->ajustar();
     pie_->actualizar();
+    ensanchar_por_sumas();
   });
   const auto sumar_de_nuevo = [this] { pie_->actualizar(); };
   connect(filtro_, &QAbstractItemModel::layoutChanged, this, sumar_de_nuevo);
@@ -317,12 +320,28 @@ void Grilla::aplicar_columnas() {
     if (ds->buscar_campo(it.key())) ds->campo(it.key()).titulo = it.value();
   for (int c = 0; c < filtro_->columnCount(); ++c) setColumnHidden(c, ocultos.contains(modelo_->campo_de_columna(c)));
   horizontalHeader()->viewport()->update();
-  // The first rows give the columns their widths; later refreshes keep what the user set.
+  // The first rows give the columns their widths (a grid not yet shown would measure every row); later refreshes
+  // keep what the user set.
   if (!anchos_ajustados_ && filtro_->rowCount() > 0) {
     anchos_ajustados_ = true;
+    horizontalHeader()->setResizeContentsPrecision(20);
     resizeColumnsToContents();
     for (int c = 0; c < filtro_->columnCount(); ++c)
       if (columnWidth(c) > 300) setColumnWidth(c, 300);
+    sumas_por_ajustar_ = true;
+  }
+}
+
+// A total wider than its column's rows would run into the next one's.
+void Grilla::ensanchar_por_sumas() {
+  if (!sumas_por_ajustar_) return;
+  sumas_por_ajustar_ = false;
+  for (int c = 0; c < filtro_->columnCount(); ++c) {
+    const QLabel* l = pie_->suma(modelo_->campo_de_columna(c));
+    if (!l || isColumnHidden(c)) continue;
+    const int ancho = QFontMetrics(l->font()).horizontalAdvance(l->text()) +
+                      2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (columnWidth(c) < ancho) setColumnWidth(c, ancho);
   }
 }
 
@@ -371,8 +390,8 @@ void Grilla::ajustar_filtros() {
 }
 
 void Grilla::mostrar_filtros(bool si) {
-  ajustar_filtros();
   fila_filtros_->setVisible(si);
+  ajustar_filtros();
   if (!si) {
     for (QLineEdit* e : editores_) {
       QSignalBlocker b(e);

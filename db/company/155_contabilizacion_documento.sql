@@ -23,7 +23,8 @@
 
    A new document type adds its header to DOCUMENTO_CONTABLE (declared in
    115_contabiliza_pendiente.sql, its body in 798) and, when its area is new,
-   its interface table to INTERFAZ_CONTABLE. */
+   its interface table to INTERFAZ_CONTABLE (its last body is in
+   505_interfaces_areas.sql). */
 
 SET TERM ^ ;
 
@@ -45,7 +46,9 @@ END^
 
 /* The voucher type and prefix an interface posts with and its review flag,
    from the interface table of the document's area. EXISTE 0 when the
-   interface does not exist for the type. */
+   interface does not exist for the type. The areas whose interface tables
+   come later (inventory...) are read by its body in
+   505_interfaces_areas.sql. */
 CREATE PROCEDURE INTERFAZ_CONTABLE (TIPO INTEGER, ID_INTERFAZ INTEGER)
 RETURNS (EXISTE SMALLINT, TICO_COD CHAR(3), PRCO_PREF VARCHAR(4), REVISAR CHAR(1))
 AS

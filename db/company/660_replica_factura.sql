@@ -4,8 +4,10 @@
    SALIDAS / SALIDAS_DETALLE: the inventory issue (type 12) and its lines.
    A stock company receives here the issue that another company's invoice
    caused (SALI_TIPOREF 31, SALI_IDREF the invoice id there); the unique
-   key on source type, id and prefix lets one copy in, however many desks
-   press at once. CAMBIE_ID_SALIDA gives the next SALI_ID.
+   key on source type, id and prefix (SALI_CLAVEREF, kept by the trigger,
+   empty for an issue that copies no document, so those never collide) lets
+   one copy in, however many desks press at once. CAMBIE_ID_SALIDA gives
+   the next SALI_ID.
 
    REPLICA_VENTAS: one row per destination of invoice copies. An invoice
    of prefix RPVE_PREF made at point of sale RPVE_PTVT is copied into the
@@ -42,8 +44,9 @@ CREATE TABLE SALIDAS (
   NUMOK          CHAR(1) DEFAULT 'N',
   SALI_ORDEN     VARCHAR(12),
   SALI_ORDENID   INTEGER,
+  SALI_CLAVEREF  VARCHAR(30),
   CONSTRAINT PK_SALIDAS PRIMARY KEY (SALI_ID),
-  CONSTRAINT UQ_SALIDAS_ORIGEN UNIQUE (SALI_TIPOREF, SALI_IDREF, PREF_PRE),
+  CONSTRAINT UQ_SALIDAS_ORIGEN UNIQUE (SALI_CLAVEREF),
   CONSTRAINT CK_SALIDAS_ANULADO CHECK (SALI_ANULADO IN ('S', 'N'))
 );
 
@@ -107,6 +110,14 @@ AS
 BEGIN
   IF (NEW.SALI_ID IS NULL OR NEW.SALI_ID = 0) THEN
     NEW.SALI_ID = NEXT VALUE FOR GEN_SALIDAS_ID;
+END^
+
+CREATE TRIGGER SALIDAS_BIU_REFERENCIA FOR SALIDAS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+BEGIN
+  NEW.SALI_CLAVEREF = IIF(NEW.SALI_TIPOREF IS NULL OR NEW.SALI_IDREF IS NULL, NULL,
+    NEW.SALI_TIPOREF || '|' || NEW.SALI_IDREF || '|' || TRIM(NEW.PREF_PRE));
 END^
 
 CREATE PROCEDURE CAMBIE_ID_SALIDA

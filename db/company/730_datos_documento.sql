@@ -1,8 +1,9 @@
 /* Company database: DATOS_DOCUMENTO (310_abonos_documento.sql) named here
-   again once the tables of orders, quotations, delivery notes, sales returns,
-   backorders, receivables applications and credits exist, so that the
-   cross-references and the payment lists name those documents too (prefix,
-   number and date) instead of leaving them blank. */
+   again once the tables of inventory entries and issues, orders, quotations,
+   delivery notes, sales returns, backorders, receivables applications and
+   credits exist, so that the cross-references and the payment lists name
+   those documents too (prefix, number and date) instead of leaving them
+   blank. */
 
 SET TERM ^ ;
 
@@ -13,7 +14,13 @@ BEGIN
   PREFIJO = NULL;
   NUMERO = NULL;
   FECHA = NULL;
-  IF (TIPO = 31) THEN
+  IF (TIPO = 11) THEN
+    SELECT PREF_PRE, ENTR_NUMERO, ENTR_FECHA FROM ENTRADAS WHERE ENTR_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 12) THEN
+    SELECT PREF_PRE, SALI_NUMERO, SALI_FECHA FROM SALIDAS WHERE SALI_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 31) THEN
     SELECT PREF_PRE, FACT_NUMERO, FACT_FECHA FROM FACTURAS WHERE FACT_ID = :ID
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 32) THEN

@@ -2,8 +2,9 @@
    every document type the posting outline knows (receipts, card deposits,
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
-   returned cheques). It comes after every document's table; the procedure
-   is declared in 155 so that the postings written before can call it.
+   returned cheques, inventory entries and issues). It comes after every
+   document's table; the procedure is declared in 155 so that the postings
+   written before can call it.
    A new document type adds its branch here. */
 
 SET TERM ^ ;
@@ -64,6 +65,18 @@ BEGIN
            COALESCE(NULLIF(TRIM(RCPR_CONC), ''), 'Recibo provisional ' || NUMERO_DOCUMENTO(PREF_PRE, RCPR_NUMERO)),
            TERC_NIT
     FROM RECIBO_PROVISIONAL WHERE RCPR_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 11) THEN
+    SELECT 1, ENTR_ANULADO, PREF_PRE, ENTR_NUMERO, ENTR_FECHA,
+           COALESCE(NULLIF(TRIM(ENTR_CONC), ''), 'Entrada de inventario ' || NUMERO_DOCUMENTO(PREF_PRE, ENTR_NUMERO)),
+           TERC_NIT
+    FROM ENTRADAS WHERE ENTR_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 12) THEN
+    SELECT 1, SALI_ANULADO, PREF_PRE, SALI_NUMERO, SALI_FECHA,
+           COALESCE(NULLIF(TRIM(SALI_CONC), ''), 'Salida de inventario ' || NUMERO_DOCUMENTO(PREF_PRE, SALI_NUMERO)),
+           TERC_NIT
+    FROM SALIDAS WHERE SALI_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 77) THEN
     SELECT 1, DVCH_ANULADO, PRBA_PREF, DVCH_NUMDOC, DVCH_FECHA,

@@ -228,7 +228,7 @@ TEST_F(CopiaFactura, SalidaDeInventarioEnLaCompaniaDeExistencias) {
 
   // No stock movement yet: nothing is copied.
   EXPECT_TRUE(replique_salida_factura(702).copiadas.isEmpty());
-  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS").toInt(), 0);
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS WHERE SALI_TIPOREF = 31").toInt(), 0);
 
   sql("INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_CANTIDAD) "
       "VALUES ('2001', '01', CURRENT_DATE, 31, 702, -24)");
@@ -238,7 +238,7 @@ TEST_F(CopiaFactura, SalidaDeInventarioEnLaCompaniaDeExistencias) {
   ASSERT_EQ(r.copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
   const auto s = filas(*cias["002"],
                        "SELECT SALI_ID, TIDO_COD, PREF_PRE, SALI_NUMERO, SALI_CONC, SALI_REFER, SALI_TIPOREF, "
-                       "SALI_IDREF, TERC_NIT, SALI_ANULADO, BODE_COD FROM SALIDAS");
+                       "SALI_IDREF, TERC_NIT, SALI_ANULADO, BODE_COD FROM SALIDAS WHERE SALI_TIPOREF = 31");
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0][1].toInt(), 12);
   EXPECT_EQ(s[0][2].toString(), "FV");
@@ -269,7 +269,7 @@ TEST_F(CopiaFactura, SalidaDeInventarioEnLaCompaniaDeExistencias) {
 
   r = replique_salida_factura(702);
   EXPECT_EQ(r.existentes.size(), 1);
-  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS").toInt(), 1);
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS WHERE SALI_TIPOREF = 31").toInt(), 1);
   EXPECT_EQ(saldo("002", "2001"), antes_2001 - Decimal(24));
   EXPECT_TRUE(cola().isEmpty());
 }
@@ -290,9 +290,10 @@ TEST_F(CopiaFactura, SalidaCortadaEnCadaPasoNoDejaNadaAMedias) {
     antes_de_paso_copia = nullptr;
     ++intentos;
     EXPECT_EQ(r.encoladas.size(), 1);
-    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS").toInt(), 0);
-    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS_DETALLE").toInt(), 0);
-    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 12").toInt(), 0);
+    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS WHERE SALI_TIPOREF = 31").toInt(), 0);
+    EXPECT_EQ(en("002", "SELECT COUNT(*) FROM SALIDAS_DETALLE WHERE SALI_ID >= 100").toInt(), 0);
+    EXPECT_EQ(
+        en("002", "SELECT COUNT(*) FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 12 AND MVAR_IDREF >= 100").toInt(), 0);
     EXPECT_EQ(saldo("002", "2001"), antes);
     EXPECT_EQ(cola().size(), intentos);
     EXPECT_EQ(e.dialogos.textos().size(), 1);

@@ -80,7 +80,7 @@ class ReplicaDevolucion : public ::testing::Test {
 };
 
 // DV 000011 to 002: the entry under the return's prefix and number, its two lines at this company's average
-// cost; a second press writes nothing more.
+// cost and their stock ledger there; a second press writes nothing more.
 TEST_F(ReplicaDevolucion, DosVecesUnaEntrada) {
   ASSERT_TRUE(abrir(5600));
   ASSERT_TRUE(w->SpeedButton2->isVisible());
@@ -109,6 +109,15 @@ TEST_F(ReplicaDevolucion, DosVecesUnaEntrada) {
   EXPECT_EQ(l[1][1].toString(), "02");
   EXPECT_EQ(decimal_de(l[0][3]), costo);
   EXPECT_EQ(decimal_de(l[0][4]), costo * Decimal(2));
+  // The goods came into the stock company's ledger with the entry, at their cost.
+  const auto m = filas(cia,
+                       "SELECT ARTI_COD, BODE_COD, MVAR_CANTIDAD, MVAR_COSTO FROM MOVIMIENTO_ARTICULO "
+                       "WHERE MVAR_TIPODOC = 11 AND MVAR_IDREF = ? ORDER BY MVAR_ITEM",
+                       {s[0][0]});
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[1][1].toString(), "02");
+  EXPECT_EQ(decimal_de(m[0][2]), decimal_de(l[0][2]));
+  EXPECT_EQ(decimal_de(m[0][3]), costo);
   w->SpeedButton2->click();
   EXPECT_EQ(entradas(), 1);
   EXPECT_TRUE(cola().isEmpty());
@@ -132,7 +141,7 @@ TEST_F(ReplicaDevolucion, LineaRechazadaNadaEnDestinoYEnCola) {
   ASSERT_TRUE(abrir(5600));
   w->SpeedButton2->click();
   EXPECT_EQ(entradas(), 0);
-  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM ENTRADAS_DETALLE").toInt(), 0);
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM ENTRADAS_DETALLE WHERE ENTR_ID >= 100").toInt(), 0);
   EXPECT_EQ(cola(), QStringList({"INV D DV000011 5600"}));
   ASSERT_EQ(e.dialogos.textos().size(), 1);
   EXPECT_TRUE(e.dialogos.textos()[0].startsWith("No se pudo copiar la entrada de la devolución DV000011"))

@@ -134,11 +134,12 @@ TEST_F(ReplicaRemision, InalcanzableUnaFilaEnColaPorPulsacion) {
 // The stock company lacks an article of the note: the issue is refused whole, queued and said.
 TEST_F(ReplicaRemision, LineaRechazadaNadaEnDestinoYEnCola) {
   ejecutar(cia, "DELETE FROM MOVIMIENTO_ARTICULO WHERE ARTI_COD = '3001'");
+  ejecutar(cia, "DELETE FROM SALIDAS_DETALLE WHERE ARTI_COD = '3001'");
   ejecutar(cia, "DELETE FROM ARTICULO WHERE ARTI_COD = '3001'");
   ASSERT_TRUE(abrir(5301));
   w->SBReplicaInv->click();
   EXPECT_EQ(salidas(), 0);
-  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM SALIDAS_DETALLE").toInt(), 0);
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM SALIDAS_DETALLE WHERE SALI_ID >= 100").toInt(), 0);
   EXPECT_EQ(cola(), QStringList({"INV R RM000005 5301"}));
   ASSERT_EQ(e.dialogos.textos().size(), 1);
   EXPECT_TRUE(e.dialogos.textos()[0].startsWith("No se pudo copiar la salida de la remisión RM000005"))

@@ -24,6 +24,8 @@ LectorPdf LectorPdf::desde_datos(const QByteArray& datos) {
 LectorPdf::~LectorPdf() = default;
 LectorPdf::LectorPdf(LectorPdf&&) noexcept = default;
 
+QString LectorPdf::titulo() const { return doc_ ? doc_->info(QStringLiteral("Title")) : QString(); }
+
 int LectorPdf::paginas() const { return doc_ ? doc_->numPages() : 0; }
 
 QStringList LectorPdf::fuentes() const {

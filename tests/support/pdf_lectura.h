@@ -34,6 +34,8 @@ class LectorPdf {
 
   bool valido() const { return doc_ != nullptr; }
   int paginas() const;
+  // The document's title (its information dictionary's "Title").
+  QString titulo() const;
   // The names of the fonts the document embeds or names (e.g. "LiberationSans-Italic").
   QStringList fuentes() const;
   QSizeF tamano(int pagina) const;  // points

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -467,6 +468,40 @@ TEST(GrillaFiltros, CadaCajaDeFiltroQuedaSobreSuColumna) {
   QCoreApplication::processEvents();
   EXPECT_GT(g->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(desalineadas(), "");
+}
+
+// The first widths come from the rows; a footer total wider than them widens its column, so that it does not run
+// into the next column's total.
+TEST(GrillaSumas, UnTotalMasAnchoQueSusFilasEnsanchaSuColumna) {
+  kv::ClientDataSet ds{"CLineas"};
+  for (const char* n : {"CANT", "IVA"}) {
+    kv::Campo c;
+    c.nombre = n;
+    c.tipo = qMetaTypeId<Decimal>();
+    c.decimales = 2;
+    ds.definir_campo(c);
+  }
+  ds.crear();
+  for (int i = 0; i < 12; ++i) {
+    ds.agregar();
+    ds.set_valor("CANT", QVariant::fromValue(Decimal(9000)));
+    ds.set_valor("IVA", QVariant::fromValue(Decimal(0)));
+    ds.grabar();
+  }
+  kv::Grilla g(&ds, "Lineas", "Lineas");
+  g.sumar("CANT");
+  g.sumar("IVA");
+  g.resize(600, 300);
+  g.show();
+  ds.set_orden({"CANT"});  // the rows come back as an opening brings them
+  QCoreApplication::processEvents();
+  for (const auto& [campo, texto] : {std::pair{"CANT", "108,000.00"}, {"IVA", "0.00"}}) {
+    SCOPED_TRACE(campo);
+    const QLabel* l = g.findChild<QLabel*>(QStringLiteral("Suma_") + campo);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->text(), texto);
+    EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
-#include "sales/items_articulo.h"
+#include "printing/items_articulo.h"
 
 #include "data/dataset.h"
 #include "data/fb.h"
 #include "printing/codigos_barras.h"
 
-using kv::impresion::CajaImagen;
-using kv::impresion::ValorItem;
-
-namespace kv::ventas {
+namespace kv::impresion {
 
 namespace {
 
@@ -39,22 +36,6 @@ const QList<std::pair<QString, QString>> kTextosArticulo = {
     {"ARTICULO DESC. ADICIONAL", "ARTI_OBS"},
 };
 
-// The statement of the line's VAT rate name: table and column names are this program's own.
-const char* consulta_tarifa(LineasDocumento l) {
-  switch (l) {
-    case LineasDocumento::Factura:
-      return "SELECT T.TAIV_CODNOM FROM FACTURAS_DETALLE D JOIN TARIFA_IVA T ON T.TAIV_COD = D.FADE_TIVA "
-             "WHERE D.FACT_ID = ? AND D.FADE_ITEM = ?";
-    case LineasDocumento::Pedido:
-      return "SELECT T.TAIV_CODNOM FROM PEDIDOS_DETALLE D JOIN TARIFA_IVA T ON T.TAIV_COD = D.PEDE_TIVA "
-             "WHERE D.PEDI_ID = ? AND D.PEDE_ITEM = ?";
-    case LineasDocumento::Cotizacion:
-      return "SELECT T.TAIV_CODNOM FROM COTIZACIONES_DETALLE D JOIN TARIFA_IVA T ON T.TAIV_COD = D.CTDE_TIVA "
-             "WHERE D.COTI_ID = ? AND D.CTDE_ITEM = ?";
-  }
-  return "";
-}
-
 }  // namespace
 
 std::vector<int> numeros_renglon(const ClientDataSet& filas) {
@@ -75,10 +56,11 @@ QString texto_qr_articulo(const ClientDataSet& filas, int f, const QString& url)
 }
 
 ItemsArticulo::ItemsArticulo(Attachment& db, const ClientDataSet& filas, LineasDocumento lineas, qlonglong id_documento,
-                             QStringList& faltantes)
+                             QStringList& faltantes, FormaBarras barras)
     : db_(db),
       filas_(filas),
       lineas_(lineas),
+      barras_(barras),
       id_(id_documento),
       faltantes_(faltantes),
       renglones_(numeros_renglon(filas)) {}
@@ -115,10 +97,17 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
                                             "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = ? AND "
                                             "COBA_ACTIVO = 'S' AND COBA_UNIDAD = ? ORDER BY COBA_COD",
                                             {art, texto(filas_.valor(fila, "UNIDAD"))}));
-    return c.isEmpty() ? ValorItem::nada() : ValorItem::texto("*" + c + "*");
+    if (c.isEmpty()) return ValorItem::nada();
+    return ValorItem::texto(barras_ == FormaBarras::ConAsteriscos ? "*" + c + "*" : c);
   }
-  if (d == "TARIFA IVA")
-    return texto_o_nada(texto(kv::valor_unico(db_, consulta_tarifa(lineas_), {id_, filas_.valor(fila, "ITEM")})));
+  if (d == "TARIFA IVA") {
+    if (!lineas_.tabla || !lineas_.tarifa) return ValorItem::nada();
+    const QString sql = QStringLiteral(
+                            "SELECT T.TAIV_CODNOM FROM %1 D JOIN TARIFA_IVA T ON T.TAIV_COD = D.%2 "
+                            "WHERE D.%3 = ? AND D.%4 = ?")
+                            .arg(lineas_.tabla, lineas_.tarifa, lineas_.clave, lineas_.item);
+    return texto_o_nada(texto(kv::valor_unico(db_, sql, {id_, filas_.valor(fila, "ITEM")})));
+  }
   if (d == "ARTICULO FOTO") {
     if (art.isEmpty()) return ValorItem::nada();
     auto it = fotos_.find(art);
@@ -140,10 +129,10 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
   }
   if (d == "QR ARTICULO") {
     const QString url = art.isEmpty() ? QString() : texto(articulo(art, "ARTI_URL"));
-    return ValorItem::imagen(impresion::en_lienzo_blanco(impresion::qr(texto_qr_articulo(filas_, fila, url))),
+    return ValorItem::imagen(en_lienzo_blanco(qr(texto_qr_articulo(filas_, fila, url))),
                              {CajaImagen::Forma::LargoPorLetra});
   }
   return ValorItem::nada();
 }
 
-}  // namespace kv::ventas
+}  // namespace kv::impresion

@@ -1,0 +1,74 @@
+#include "inventory/edtentrada.h"
+
+#include "data/modulos.h"
+#include "data/replica_documento.h"
+#include "data/ventanas.h"
+
+namespace {
+
+kv::FilaDocumentoVista fila_entrada() {
+  kv::FilaDocumentoVista f;
+  f.titulo = "Consulta de Entradas de mercancía";
+  f.vista = {.tipo = 11,
+             .modulo = "INVENTARIO",
+             .opcion = 11,
+             .no_encontrado = "No se encuentra la entrada solicitada",
+             .columna_anulado = "ENTR_ANULADO",
+             .columnas = {{"INVENTARIO", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}}}};
+  f.tabla = "ENTRADAS";
+  f.clave = "ENTR_ID";
+  f.tabla_lineas = "ENTRADAS_DETALLE";
+  f.item = "ENDE_ITEM";
+  f.columna_fecha = "ENTR_FECHA";
+  f.columna_impuestos = "ENTR_IMPTOS";
+  f.columna_observaciones = "ENTR_OBS";
+  f.columna_codigo = "ENDE_CODBAR";
+  f.columna_descripcion = "ENDE_DESC";
+  f.columna_observacion = "ENDE_OBS";
+  f.margen_ancho = 150;
+  f.archivo = "Edentrada";
+  f.titulo_impresion = "Consulta de Entradas Mercancía";
+  f.entrega = []() -> QString& { return fdmInv->id_entrada; };
+  f.ventana_impresion = "Tfimprentrada";
+  f.entrega_impresion = []() -> QString& { return fdmInv->id_entrada; };
+  f.contable.tipo = 11;
+  f.contable.interfaz = [](const QString& prefijo) { return fdmInv->abre_interfaz(11, prefijo, true); };
+  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
+    return fdmInv->contabilice_entrada(id, interfaz, fecha);
+  };
+  f.contable.ya_contabilizado = "La entrada ya fue contabilizada desde otro equipo: comprobante ";
+  f.contable.en_curso = "Otro equipo está contabilizando esta entrada en este momento. Intente de nuevo.";
+  f.replica = [](qlonglong id) { kv::replique_entrada_inventario(id); };
+  f.encabezado = {{"Prefijo:", "PREF_PRE"},      {"Número:", "ENTR_NUMERO"},   {"Fecha:", "ENTR_FECHA"},
+                  {"Referencia:", "ENTR_REFER"}, {"Tercero:", "ENTR_NOMTERC"}, {"Bodega:", "NOMBODEGA"},
+                  {"Concepto:", "ENTR_CONC"},    {"Orden Inv.:", "ENTR_ORDEN"}};
+  const int cantidad = kv::kDecimalesCantidad;
+  f.columnas = {{"ENDE_CODBAR", "Artículo"},
+                {"ENDE_DESC", "Descripción"},
+                {"BODE_COD", "Bod."},
+                {"ENDE_CANT", "Cantidad", cantidad, true},
+                {"ENDE_UNIDAD", "Unidad"},
+                {"ENDE_LOTE", "Lote"},
+                {"LOTE_VENCE", "Lote vence"},
+                {"ENDE_STAND", "Stand"},
+                {"ENDE_COSTO", "Costo Unit.", 2},
+                {"ENDE_COSTON", "Costo Niif", 2},
+                {"ENDE_DTOPORC", "%Dto.", 2},
+                {"ENDE_IVAMONTO", "IVA", 2, true},
+                {"ENDE_CONSUMO", "Consumo", 2},
+                {"ENDE_TOTAL", "Total", 2, true},
+                {"ENDE_TOTALN", "Total Niif", 2},
+                {"ENDE_COSTONEG", "Costo Negoc.", 2}};
+  f.botones = {{"F9: Rótulos", "AdvGlowButton2", Qt::Key_F9,
+                [](kv::VistaDocumento& v) { static_cast<Tfedtentrada&>(v).AdvGlowButton2Click(); }}};
+  return f;
+}
+
+}  // namespace
+
+Tfedtentrada::Tfedtentrada(QWidget* parent) : VistaDocumento(fila_entrada(), parent) { setObjectName("fedtentrada"); }
+
+void Tfedtentrada::AdvGlowButton2Click() {
+  fdmInv->id_entrada = QString::number(id());
+  if (!abrir_hija("Tfimprarticulo")) fdmInv->id_entrada.clear();
+}

@@ -1,0 +1,58 @@
+#include "inventory/edtsalidas.h"
+
+#include "data/modulos.h"
+#include "data/replica_documento.h"
+
+namespace {
+
+kv::FilaDocumentoVista fila_salida() {
+  kv::FilaDocumentoVista f;
+  f.titulo = "Consulta de Salidas de mercancía";
+  f.vista = {.tipo = 12,
+             .modulo = "INVENTARIO",
+             .opcion = 21,
+             .no_encontrado = "No se encuentra la salida solicitada",
+             .columna_anulado = "SALI_ANULADO",
+             .columnas = {{"INVENTARIO", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}}}};
+  f.tabla = "SALIDAS";
+  f.clave = "SALI_ID";
+  f.tabla_lineas = "SALIDAS_DETALLE";
+  f.item = "SADE_ITEM";
+  f.columna_fecha = "SALI_FECHA";
+  f.columna_impuestos = "SALI_IMPTOS";
+  f.columna_observaciones = "SALI_OBS";
+  f.columna_codigo = "SADE_CODBAR";
+  f.columna_descripcion = "SADE_DESC";
+  f.columna_observacion = "SADE_OBS";
+  f.margen_ancho = 130;
+  f.archivo = "Edsalida";
+  f.titulo_impresion = "Consulta de Salidas de Mercancía";
+  f.entrega = []() -> QString& { return fdmInv->id_salida; };
+  f.ventana_impresion = "Tfimprsalida";
+  f.entrega_impresion = []() -> QString& { return fdmInv->id_salida; };
+  f.contable.tipo = 12;
+  f.contable.interfaz = [](const QString& prefijo) { return fdmInv->abre_interfaz(12, prefijo, true); };
+  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
+    return fdmInv->contabilice_salida(id, interfaz, fecha);
+  };
+  f.contable.ya_contabilizado = "La salida ya fue contabilizada desde otro equipo: comprobante ";
+  f.contable.en_curso = "Otro equipo está contabilizando esta salida en este momento. Intente de nuevo.";
+  f.replica = [](qlonglong id) { kv::replique_salida_inventario(id); };
+  f.encabezado = {{"Prefijo:", "PREF_PRE"},      {"Número:", "SALI_NUMERO"},   {"Fecha:", "SALI_FECHA"},
+                  {"Referencia:", "SALI_REFER"}, {"Tercero:", "SALI_NOMTERC"}, {"Bodega:", "NOMBODEGA"},
+                  {"Concepto:", "SALI_CONC"},    {"Orden:", "SALI_ORDEN"},     {"Reserva:", "SALI_RESERVA"}};
+  f.columnas = {{"SADE_CODBAR", "Artículo"},
+                {"SADE_DESC", "Descripción"},
+                {"BODE_COD", "Bod."},
+                {"SADE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {"SADE_UNIDAD", "Unidad"},
+                {"SADE_LOTE", "Lote"},
+                {"SADE_COSTO", "Costo", 2},
+                {"SADE_IVAMONTO", "IVA", 2, true},
+                {"SADE_TOTAL", "Total", 2, true}};
+  return f;
+}
+
+}  // namespace
+
+Tfedtsalidas::Tfedtsalidas(QWidget* parent) : VistaDocumento(fila_salida(), parent) { setObjectName("fedtsalidas"); }

@@ -1,0 +1,240 @@
+// "Replica Inv" of the inventory entry and issue into the stock company 002 on the Firebird server on 127.0.0.1: one
+// copy however often it is pressed and whichever desks press it, the lines at their own cost and total, the stock
+// company's ledger moving with the copy; a cancelled document is not copied; an unreachable company (a closed
+// port) and a refused line queue one row per press and leave nothing there; the stock company's value becomes a
+// path only when it is a code or a database location.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <thread>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/replica_documento.h"
+#include "platform/secretos.h"
+#include "tests/support/entorno.h"
+
+namespace kv::test {
+namespace {
+
+// The two kinds, as their copies are found and read in the stock company.
+struct Clase {
+  const char* nombre;
+  int tipo;
+  qlonglong id;
+  std::function<ResultadoCopiaFactura(qlonglong)> copiar;
+  const char* tabla;
+  const char* col;    // the header's column prefix
+  const char* lin;    // the lines' table
+  const char* lcol;   // the lines' column prefix
+  const char* clave;  // the key column
+  QString concepto;
+  QChar letra;
+  QString documento;  // how the messages name it
+};
+
+const Clase kEntrada{
+    "entrada",          11,     2,         replique_entrada_inventario, "ENTRADAS", "ENTR",
+    "ENTRADAS_DETALLE", "ENDE", "ENTR_ID", "Ent No.EN000001",           'E',        "la entrada EN000001"};
+const Clase kSalida{"salida",          12,     11,        replique_salida_inventario, "SALIDAS", "SALI",
+                    "SALIDAS_DETALLE", "SADE", "SALI_ID", "Salida No.SA000001",       'S',       "la salida SA000001"};
+
+class ReplicaInventario : public ::testing::Test {
+ protected:
+  ReplicaInventario() : e(InstalacionPrueba::Modo::Servidor) {}
+
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    e.conectar("CAJERO");
+    crear_modulos_datos(e.dm.get());
+    e.inst.agregar_compania("002");
+    e.inst.escribir_archivo("conexion.cfg", (e.inst.servidor() + "\r\n").toUtf8());
+    conf("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN");
+    conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", "002");
+    secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
+    cia.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+    // The stock company as the demo installation makes it: without company 001's own inventory documents.
+    QFile f(QStringLiteral(KV_SOURCE_DIR) + "/db/demo/existencias.sql");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(f.readAll());
+    texto.remove(QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
+    for (const QString& s : texto.split(';', Qt::SkipEmptyParts))
+      if (!s.trimmed().isEmpty() && s.trimmed() != "COMMIT") ejecutar(cia, s.trimmed());
+  }
+
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
+    ejecutar(fdm->Ketrova,
+             "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+             "VALUES (?, ?, ?, ?)",
+             {m, c, p, v});
+    fdm->cargue_configuracion();
+  }
+  QString sql_copias(const Clase& k) const {
+    return QString("SELECT %1 FROM %2 WHERE %3_TIPOREF = %4 AND %3_IDREF = %5")
+        .arg(k.clave, k.tabla, k.col)
+        .arg(k.tipo)
+        .arg(k.id);
+  }
+  std::vector<QVariantList> copias(const Clase& k) { return filas(cia, sql_copias(k)); }
+  Decimal saldo(const char* articulo) {
+    return decimal_de(valor_unico(cia, "SELECT SALDO FROM SALDO_INVENTARIO(?, '01', CURRENT_DATE)", {articulo}));
+  }
+  QStringList cola() {
+    QStringList r;
+    for (const auto& f : filas(fdm->Ketrova,
+                               "SELECT RPAE_CIA, RPAE_TIPO, ARTI_COD, RPAE_ID FROM REPLICA_ARTICULO_ESTADO "
+                               "ORDER BY RPAE_CONS"))
+      r << QStringList{f[0].toString().trimmed(), f[1].toString(), f[2].toString(), f[3].toString()}.join(" ");
+    return r;
+  }
+
+  Entorno e;
+  Attachment cia;
+};
+
+// EN 000001 and SA 000001 to 002: the header under the source's prefix, number and third party, pointing back to
+// it, without its order or reservation; the lines at their own cost and total to four places, the entry's
+// discount and lot expiry left out; the stock company's stock moves by the lines in its main unit (two boxes of 12
+// colas are 24). A second press finds the copy and moves nothing again.
+TEST_F(ReplicaInventario, DosVecesUnaCopiaConSuMovimiento) {
+  struct Caso {
+    const Clase& k;
+    const char* articulo;
+    Decimal cambio;  // of the article's stock in 002
+    int lineas;
+  };
+  for (const Caso& c : {Caso{kEntrada, "2001", Decimal(24), 3}, Caso{kSalida, "2001", Decimal(-6), 3}}) {
+    SCOPED_TRACE(c.k.nombre);
+    e.dialogos.limpiar_registro();
+    const Decimal antes = saldo(c.articulo);
+    const ResultadoCopiaFactura r = c.k.copiar(c.k.id);
+    ASSERT_EQ(r.copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+    const auto s = filas(cia,
+                         QString("SELECT %1_CONC, %1_REFER, PREF_PRE, %1_NUMERO, TERC_NIT, %1_USUARIO, "
+                                 "%1_ANULADO, BODE_COD, %1_NOMTERC, %1_ORDEN, TIDO_COD, %2 FROM %3 "
+                                 "WHERE %1_TIPOREF = ? AND %1_IDREF = ?")
+                             .arg(c.k.col, c.k.clave, c.k.tabla),
+                         {c.k.tipo, c.k.id});
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][0].toString(), c.k.concepto);
+    EXPECT_EQ(s[0][1].toString(), c.k.concepto.mid(c.k.concepto.indexOf('.') + 1));
+    EXPECT_EQ(s[0][6].toString(), "N");
+    EXPECT_EQ(s[0][7].toString(), "01");
+    EXPECT_TRUE(s[0][9].isNull()) << "the order is not copied";
+    EXPECT_EQ(s[0][10].toInt(), c.k.tipo);
+    const auto origen =
+        filas(fdm->Ketrova,
+              QString("SELECT PREF_PRE, %1_NUMERO, TERC_NIT, %1_USUARIO, %1_NOMTERC FROM %2 WHERE %3 = ?")
+                  .arg(c.k.col, c.k.tabla, c.k.clave),
+              {c.k.id});
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s[0][2 + (i < 4 ? i : 6)].toString(), origen[0][i].toString()) << i;
+    const QString lineas =
+        QString("SELECT %1_CANT, %1_COSTO, %1_TOTAL, %1_FACTOR FROM %2 WHERE %3 = ? ORDER BY %1_ITEM")
+            .arg(c.k.lcol, c.k.lin, c.k.clave);
+    const auto l = filas(cia, lineas, {s[0][11]});
+    const auto lo = filas(fdm->Ketrova, lineas, {c.k.id});
+    ASSERT_EQ(l.size(), size_t(c.lineas));
+    for (size_t i = 0; i < l.size(); ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(decimal_de(l[i][j]), decimal_de(lo[i][j])) << i << " " << j;
+    if (c.k.tipo == 11) {
+      const auto d = filas(cia, "SELECT ENDE_DTOMONTO, LOTE_VENCE FROM ENTRADAS_DETALLE WHERE ENTR_ID = ?", {s[0][11]});
+      for (const auto& f : d) EXPECT_TRUE(decimal_de(f[0]).esCero() && f[1].isNull());
+    }
+    EXPECT_EQ(saldo(c.articulo), antes + c.cambio);
+
+    const ResultadoCopiaFactura otra = c.k.copiar(c.k.id);
+    EXPECT_EQ(otra.existentes.size(), 1);
+    EXPECT_EQ(copias(c.k).size(), 1u);
+    EXPECT_EQ(saldo(c.articulo), antes + c.cambio);
+  }
+  EXPECT_TRUE(cola().isEmpty());
+}
+
+// A cancelled document moved nothing here: nothing goes to the stock company, the user is told, nothing is queued.
+TEST_F(ReplicaInventario, AnuladoNoSeCopia) {
+  const ResultadoCopiaFactura r = replique_salida_inventario(13);
+  EXPECT_TRUE(r.copiadas.isEmpty());
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM SALIDAS WHERE SALI_TIPOREF = 12").toInt(), 0);
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList({"Salida SA000003 está anulada: no se copia en la compañía de existencias."}));
+  replique_entrada_inventario(3);
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM ENTRADAS WHERE ENTR_TIPOREF = 11").toInt(), 0);
+  EXPECT_TRUE(cola().isEmpty());
+}
+
+// A closed port: one queue row and one message per press, under the kind's letter and the document's number.
+TEST_F(ReplicaInventario, InalcanzableUnaFilaEnColaPorPulsacion) {
+  const QString ruta = "127.0.0.1/1:" + e.inst.directorio() + "/datos/002/ketrova.fdb";
+  conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", ruta);
+  for (int i = 0; i < 2; ++i) replique_entrada_inventario(2);
+  replique_salida_inventario(11);
+  EXPECT_EQ(cola(), QStringList({"INV E EN000001 2", "INV E EN000001 2", "INV S SA000001 11"}));
+  EXPECT_EQ(e.dialogos.textos(), QStringList(3, "No se pudo entablar la conexión con " + ruta));
+}
+
+// A line the stock company cannot take (its warehouse is not there): the copy is refused whole, queued and said.
+TEST_F(ReplicaInventario, LineaRechazadaNadaEnDestinoYEnCola) {
+  ejecutar(fdm->Ketrova, "UPDATE ENTRADAS_DETALLE SET BODE_COD = '09' WHERE ENTR_ID = 2 AND ENDE_ITEM = 2");
+  const ResultadoCopiaFactura r = replique_entrada_inventario(2);
+  EXPECT_EQ(r.encoladas.size(), 1);
+  EXPECT_TRUE(copias(kEntrada).empty());
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM ENTRADAS_DETALLE WHERE ENTR_ID >= 100").toInt(), 0);
+  EXPECT_EQ(cola(), QStringList({"INV E EN000001 2"}));
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("No se pudo copiar la entrada EN000001 en "))
+      << e.dialogos.textos()[0].toStdString();
+}
+
+// Another desk's copy is uncommitted when this one looks: the one-copy key holds this one back, it waits and finds
+// one copy, with nothing said.
+TEST_F(ReplicaInventario, DosEquiposALaVezUnaCopia) {
+  Attachment otra;
+  otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+  auto t = std::make_unique<Transaction>(otra);
+  ejecutar(*t,
+           "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, SALI_NUMERO, SALI_FECHA, SALI_TIPOREF, SALI_IDREF) "
+           "VALUES (NEXT VALUE FOR GEN_SALIDAS_ID, 12, 'SA', '000001', CURRENT_DATE, 12, 11)");
+  std::thread confirma([&t] {
+    QThread::msleep(300);
+    t->commit();
+  });
+  const ResultadoCopiaFactura r = replique_salida_inventario(11);
+  confirma.join();
+  EXPECT_EQ(r.existentes.size(), 1);
+  EXPECT_EQ(copias(kSalida).size(), 1u);
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(cola().isEmpty());
+}
+
+// The stock company's value: a code is a folder of the installation's database location, a value with ":" is the
+// database itself, anything else is refused before it becomes a path (and nothing is queued).
+TEST_F(ReplicaInventario, CompaniaComoCodigoUbicacionOValorRechazado) {
+  EXPECT_EQ(ruta_compania_existencias("02", "127.0.0.1:/srv/k"), "127.0.0.1:/srv/k/datos/02/ketrova.fdb");
+  EXPECT_EQ(ruta_compania_existencias("srv2:D:\\stock\\main.fdb", "127.0.0.1:/srv/k"), "srv2:D:\\stock\\main.fdb");
+  conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS",
+       e.inst.servidor() + "/datos/002/ketrova.fdb");
+  EXPECT_EQ(replique_salida_inventario(11).copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  for (const QString v : {"../002", "00 2", "a/b"}) {
+    SCOPED_TRACE(v.toStdString());
+    conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", v);
+    e.dialogos.limpiar_registro();
+    EXPECT_TRUE(replique_entrada_inventario(2).copiadas.isEmpty());
+    ASSERT_EQ(e.dialogos.textos().size(), 1);
+    EXPECT_TRUE(e.dialogos.textos()[0].endsWith(
+        "no es un código de compañía ni una ubicación de base de datos: no se copió la entrada EN000001."))
+        << e.dialogos.textos()[0].toStdString();
+  }
+  conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", "");
+  e.dialogos.limpiar_registro();
+  EXPECT_TRUE(replique_entrada_inventario(2).copiadas.isEmpty());
+  EXPECT_TRUE(e.dialogos.textos().isEmpty());
+  EXPECT_TRUE(copias(kEntrada).empty());
+  EXPECT_TRUE(cola().isEmpty());
+}
+
+}  // namespace
+}  // namespace kv::test

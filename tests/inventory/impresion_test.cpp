@@ -1,0 +1,436 @@
+// The entry and issue prints (Tfimprentrada, Tfimprsalida) on the demo's documents, opened through the window
+// registry with their hand-over fields, driven by keys and printed to a raw queue of the test CUPS scheduler or to
+// PDF, read back with poppler: the layout choice (F10), the pages of the detail and of the posting lines, the text
+// and number routines, the copy counter, the void document, the printers, the titles, the issue's labels and its
+// e-mail to the third party with its attachments.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "articles/registro.h"
+#include "data/cuenta_correo.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "inventory/imprentrada.h"
+#include "inventory/imprsalida.h"
+#include "inventory/registro.h"
+#include "printing/setupform.h"
+#include "tests/support/cola_cruda.h"
+#include "tests/support/entorno.h"
+#include "tests/support/pdf_lectura.h"
+#include "tests/support/servidor_https.h"
+#include "tests/support/servidor_smtp.h"
+#include "ui/registro.h"
+
+using kv::test::ColaCruda;
+using kv::test::LectorPdf;
+
+namespace {
+
+struct Item {
+  QString dato;
+  QString repite = "N";
+  int x = 100;
+  int y = -1;  // -1: the next row of the layout
+  int largo = 60;
+  QString liquida = "N";
+  QVariant formato = QVariant();  // DAFO_FORMATO
+  int inicio = 1;                 // DAFO_INI
+};
+
+class ImpresionInventario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+    e.conectar("CAJERO");
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_ui();
+    kv::registrar_ventanas_articles();
+    kv::registrar_ventanas_inventory();
+    e.dm->modulo = "CAJA";
+    configurar("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+  }
+  void TearDown() override { delete w.data(); }
+
+  void formato(int tipo, const QString& prefijo, const std::vector<Item>& items, int nroitems = 20,
+               const QString& paginas = "S", const QString& impresora = {}) {
+    for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
+      kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = ? AND PREF_PRE = ?").arg(t),
+                   {tipo, prefijo});
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, "
+                 "FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL) VALUES (?, ?, ?, ?, ?, 40, 'Arial', 9, 8.5, 11)",
+                 {tipo, prefijo, impresora.isEmpty() ? QVariant() : QVariant(impresora), nroitems, paginas});
+    int y = 60, n = 0;
+    for (const Item& i : items) {
+      kv::ejecutar(
+          e.dm->Ketrova,
+          "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
+          "DAFO_LONG, DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) "
+          "VALUES (?, ?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, ?)",
+          {tipo, prefijo, i.dato, i.x, i.y >= 0 ? i.y : y, i.largo, i.inicio, i.repite, i.liquida, i.formato, ++n});
+      y += 40;
+    }
+  }
+  void configurar(const QString& modulo, const QString& categoria, const QString& propiedad, const QString& valor) {
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+                 {modulo, categoria, propiedad, valor});
+    e.dm->cargue_configuracion();
+  }
+  // The print window of an entry (11) or an issue (12), as its view opens it.
+  kv::impresion::VentanaDocumento* abrir(int tipo, int id) {
+    delete w.data();
+    QString& campo = tipo == 11 ? fdmInv->id_entrada : fdmInv->id_salida;
+    campo = QString::number(id);
+    w = qobject_cast<kv::impresion::VentanaDocumento*>(
+        kv::crear_ventana(tipo == 11 ? "Tfimprentrada" : "Tfimprsalida", nullptr));
+    EXPECT_TRUE(campo.isEmpty()) << "the creation takes the id and clears the field";
+    if (w) w->show();
+    return w;
+  }
+  // F2 (or another key) on a print to the raw queue: the job as it reached the printer.
+  std::optional<LectorPdf> imprimir(ColaCruda& cola, Qt::Key tecla = Qt::Key_F2) {
+    w->RvSystem1.impresora = cola.nombre;
+    QTest::keyClick(w, tecla);
+    return cola.siguiente();
+  }
+  int copias(int tipo, int id) {
+    return kv::valor_unico(e.dm->Ketrova,
+                           "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE "
+                           "TIDO_COD = ? AND CPDO_IDDOC = ?",
+                           {tipo, id})
+        .toInt();
+  }
+  // Entry `id` of `lineas` lines of article 1001, one unit each at 100.
+  void entrada_de(int id, int lineas, const QString& concepto = "PRUEBA") {
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO ENTRADAS (ENTR_ID, PREF_PRE, ENTR_NUMERO, ENTR_FECHA, BODE_COD, ENTR_CONC) "
+                 "VALUES (?, 'EN', ?, CURRENT_DATE, '01', ?)",
+                 {id, QString("%1").arg(id, 6, 10, QChar('0')), concepto});
+    for (int i = 1; i <= lineas; ++i)
+      kv::ejecutar(e.dm->Ketrova,
+                   "INSERT INTO ENTRADAS_DETALLE (ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_UNIDAD, ENDE_CANT, "
+                   "ENDE_COSTO, ENDE_TOTAL) VALUES (?, ?, '1001', '01', 'UND', 1, 100, 100)",
+                   {id, i});
+  }
+  std::string mensajes() const { return e.dialogos.textos().join(" | ").toStdString(); }
+
+  kv::test::Entorno e;
+  QPointer<kv::impresion::VentanaDocumento> w;
+};
+
+// F2 prints on the layout of the entry's prefix and closes; F10 on the general layout "0000" even though the prefix
+// has its own.
+TEST_F(ImpresionInventario, F10ImprimeEnElFormatoGeneral) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  formato(11, "EN", {{"CONCEPTO"}});
+  formato(11, "0000", {{"NUMERO COMPLETO BARRAS"}});
+  for (const auto& [tecla, esperado] :
+       {std::pair{Qt::Key_F2, "MERCANCIA EN CONSIGNACION"}, {Qt::Key_F10, "*EN000001*"}}) {
+    SCOPED_TRACE(esperado);
+    ASSERT_TRUE(abrir(11, 2));
+    const auto p = imprimir(cola, tecla);
+    ASSERT_TRUE(p) << mensajes();
+    EXPECT_EQ(p->renglones(0), QStringList({esperado}));
+    EXPECT_FALSE(w && w->isVisible()) << "the print closes its window";
+  }
+}
+
+// 25 lines at 10 a page: three pages with the header on each and the closing total only on the last; without
+// further pages the first 10 lines and nothing else.
+TEST_F(ImpresionInventario, PaginasDelDetalle) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  entrada_de(500, 25);
+  for (const QString paginas : {"S", "N"}) {
+    SCOPED_TRACE(paginas.toStdString());
+    formato(
+        11, "EN",
+        {{"PREFIJO", "N", 100, 60, 4}, {"ITEM ", "S", 100, 200, 3}, {"TOTAL DOCUMENTO", "N", 1400, 1800, 0, "S", "0"}},
+        10, paginas);
+    ASSERT_TRUE(abrir(11, 500));
+    const auto p = imprimir(cola);
+    ASSERT_TRUE(p) << mensajes();
+    ASSERT_EQ(p->paginas(), paginas == "S" ? 3 : 1);
+    for (int i = 0; i < p->paginas(); ++i) {
+      const QStringList r = p->renglones(i);
+      EXPECT_EQ(r.first(), "EN") << i;
+      const bool ultima = i == p->paginas() - 1;
+      EXPECT_EQ(r.last() == "2,500", ultima) << r.join(" / ").toStdString();
+    }
+    EXPECT_EQ(p->renglones(0).mid(1, 10), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    if (paginas == "S") {
+      EXPECT_EQ(p->renglones(2).mid(1, 5), QStringList({"21", "22", "23", "24", "25"}));
+    }
+  }
+}
+
+// The entry's line number goes by "ITEM " with its trailing blank; "ITEM" prints nothing.
+TEST_F(ImpresionInventario, ItemConBlanco) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  for (const auto& [dato, esperado] : {std::pair{"ITEM ", "1 2 3"}, {"ITEM", ""}}) {
+    SCOPED_TRACE(dato);
+    formato(11, "EN", {{dato, "S", 100, 200, 3}});
+    ASSERT_TRUE(abrir(11, 2));
+    const auto p = imprimir(cola);
+    ASSERT_TRUE(p) << mensajes();
+    EXPECT_EQ(p->renglones(0).join(" "), esperado);
+  }
+}
+
+// Twelve posting lines in the local book on a layout of 10 lines a page: 9 on the first page (the counter starts at
+// 1), 3 on the next.
+TEST_F(ImpresionInventario, DocePartidasNueveYTres) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  const int consec = kv::valor_unico(e.dm->Ketrova,
+                                     "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE "
+                                     "ENCO_TIPOREF = 12 AND ENCO_IDREF = 12")
+                         .toInt();
+  for (int i = 3; i <= 12; ++i)
+    kv::ejecutar(e.dm->Ketrova,
+                 "INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) "
+                 "VALUES (?, ?, ?, ?, ?)",
+                 {consec, i, i % 2 ? "613505" : "143505", i % 2 ? 1 : 0, i % 2 ? 0 : 1});
+  formato(12, "SA", {{"PREFIJO", "N", 100, 60, 4}, {"CUENTA CONTABLE", "S", 100, 300, 12}}, 10);
+  ASSERT_TRUE(abrir(12, 12));
+  const auto p = imprimir(cola);
+  ASSERT_TRUE(p) << mensajes();
+  ASSERT_EQ(p->paginas(), 2);
+  EXPECT_EQ(p->renglones(0).size(), 1 + 9) << "the header and nine posting lines";
+  EXPECT_EQ(p->renglones(1).size(), 1 + 3);
+}
+
+// The text routine cuts DAFO_LONG characters from DAFO_INI and prints nothing without a length; the number routine
+// takes DAFO_FORMATO as decimals, two when it is empty.
+TEST_F(ImpresionInventario, TextosYNumeros) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  entrada_de(501, 1, "ABCDEFG");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE ENTRADAS_DETALLE SET ENDE_TOTAL = 1234.56 WHERE ENTR_ID = 501");
+  struct Caso {
+    Item item;
+    QString esperado;
+  } casos[] = {
+      {{"CONCEPTO", "N", 100, 60, 4, "N", {}, 3}, "CDEF"},
+      {{"CONCEPTO", "N", 100, 60, 0}, ""},
+      {{"TOTAL DOCUMENTO", "N", 1400, 60, 0, "N", "0"}, "1,235"},
+      {{"TOTAL DOCUMENTO", "N", 1400, 60, 0, "N", ""}, "1,234.56"},
+      {{"TOTAL DOCUMENTO", "N", 1400, 60, 0, "N", {}}, "1,234.56"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.esperado.toStdString());
+    formato(11, "EN", {c.item});
+    ASSERT_TRUE(abrir(11, 501));
+    const auto p = imprimir(cola);
+    ASSERT_TRUE(p) << mensajes();
+    EXPECT_EQ(p->renglones(0).join(" "), c.esperado);
+  }
+}
+
+// The copy counter (INVENTARIO) rises after a run that printed or was previewed, not after a cancelled options
+// dialog nor without a layout; "NOMBRE COPIA" prints the copy being made. A cancelled document prints "ANULADO"
+// when the installation has no void picture.
+TEST_F(ImpresionInventario, CopiasYAnulado) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  configurar("INVENTARIO", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  formato(11, "EN", {{"NOMBRE COPIA", "N", 100, 60, 12}});
+  ASSERT_TRUE(abrir(11, 2));
+  const auto p = imprimir(cola);
+  ASSERT_TRUE(p) << mensajes();
+  EXPECT_EQ(p->renglones(0), QStringList({"ORIGINAL"}));
+  EXPECT_EQ(copias(11, 2), 1);
+
+  configurar("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+  ASSERT_TRUE(abrir(11, 2));
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
+  QTest::keyClick(w, Qt::Key_Return);
+  EXPECT_EQ(copias(11, 2), 1) << "a cancelled dialog counts no copy";
+  EXPECT_FALSE(w && w->isVisible());
+
+  e.dialogos.al_ejecutar([](QDialog* d) {
+    static_cast<TdtSetupForm*>(d)->PreviewRB->click();
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(abrir(11, 2));
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(copias(11, 2), 2) << "a preview counts";
+  configurar("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM FORMATOS WHERE TIDO_COD = 11 AND PREF_PRE = 'EN'");
+  e.dialogos.limpiar_registro();
+  ASSERT_TRUE(abrir(11, 2));
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"No se encontró el formato de impresión."}));
+  EXPECT_FALSE(w && w->isVisible());
+  EXPECT_EQ(copias(11, 2), 2);
+
+  formato(11, "EN", {{"PREFIJO", "N", 100, 300, 4}});
+  ASSERT_TRUE(abrir(11, 3));
+  const auto anulada = imprimir(cola);
+  ASSERT_TRUE(anulada) << mensajes();
+  EXPECT_TRUE(anulada->renglones(0).contains("ANULADO")) << anulada->renglones(0).join(" / ").toStdString();
+}
+
+// The entry's layout names a printer code of "impresoras.cfg"; the issue's the printer itself. The job's and the
+// drawn report's titles: the issue's becomes "Salida  No. " once drawn.
+TEST_F(ImpresionInventario, ImpresorasYTitulos) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  e.inst.escribir_archivo("impresoras.cfg", ("7," + cola.nombre + "\r\n").toUtf8());
+  formato(11, "EN", {{"PREFIJO", "N", 100, 60, 4}}, 20, "S", "7");
+  formato(12, "SA", {{"PREFIJO", "N", 100, 60, 4}}, 20, "S", cola.nombre);
+  for (int tipo : {11, 12}) {
+    SCOPED_TRACE(tipo);
+    ASSERT_TRUE(abrir(tipo, tipo == 11 ? 2 : 11));
+    QTest::keyClick(w, Qt::Key_F2);
+    const auto p = cola.siguiente();
+    ASSERT_TRUE(p) << mensajes();
+    EXPECT_EQ(p->renglones(0), QStringList({tipo == 11 ? "EN" : "SA"}));
+  }
+  ASSERT_TRUE(abrir(12, 11));
+  const QString pdf = w->generar_pdf();
+  ASSERT_EQ(pdf, QDir(e.inst.directorio()).filePath("inventario/SalSA000001.PDF"));
+  EXPECT_EQ(LectorPdf(pdf).titulo(), "Salida  No. SA000001");
+  ASSERT_TRUE(abrir(11, 2));
+  EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Entrada de mercancía No. EN000001");
+}
+
+// A layout whose page has no room for a detail line ends with the engine's message, and nothing is counted.
+TEST_F(ImpresionInventario, FormatoSinLugarParaLineas) {
+  configurar("INVENTARIO", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  formato(11, "EN", {{"ARTICULO", "S", 100, 300, 10}}, 0, "S");
+  ASSERT_TRUE(abrir(11, 2));
+  EXPECT_TRUE(w->generar_pdf().isEmpty());
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_TRUE(e.dialogos.textos()[0].contains("no deja lugar para ninguna línea de detalle")) << mensajes();
+  EXPECT_EQ(copias(11, 2), 0);
+}
+
+// With the labels setting on, every print of an issue with a marked article writes its labels PDF (the cola and the
+// yoghurt are marked), and a print of an issue without one leaves none, an earlier file included.
+TEST_F(ImpresionInventario, RotulosDeLaSalida) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  configurar("INVENTARIO", "SALIDAS", "IMPRIMIR ROTULOS DE ARTICULOS MARCADOS PARA IMPRIMIR AL FACTURAR", "SI");
+  formato(12, "SA", {{"PREFIJO", "N", 100, 60, 4}});
+  const QString rotulos = QDir(e.inst.directorio()).filePath("inventario/artsaSA000001.PDF");
+  ASSERT_TRUE(abrir(12, 11));
+  ASSERT_TRUE(imprimir(cola)) << mensajes();
+  ASSERT_TRUE(QFile::exists(rotulos)) << mensajes();
+  LectorPdf r(rotulos);
+  ASSERT_TRUE(r.valido());
+  EXPECT_EQ(r.contar(0, "2001"), 1);
+  EXPECT_EQ(r.contar(0, "3001"), 1);
+  EXPECT_EQ(r.contar(0, "1003"), 0);
+  EXPECT_TRUE(fdmInv->id_salida.isEmpty());
+
+  // Without marked lines: no labels, and an earlier file of the issue does not stay.
+  kv::ejecutar(e.dm->Ketrova, "UPDATE ARTICULO SET ARTI_IMPLABF = 'N'");
+  ASSERT_TRUE(abrir(12, 11));
+  ASSERT_TRUE(imprimir(cola)) << mensajes();
+  EXPECT_FALSE(QFile::exists(rotulos));
+}
+
+class CorreoSalida : public ImpresionInventario {
+ protected:
+  void SetUp() override {
+    ImpresionInventario::SetUp();
+    if (IsSkipped()) return;
+    smtp = std::make_unique<kv::test::ServidorSmtpPrueba>(kv::test::ServidorSmtpPrueba::Modo::StartTls,
+                                                          "almacen@empresa.co", "clave-881");
+    kv::test::instalar_ca(e.dm->diraplicacion());
+    configurar("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(smtp->puerto()));
+    configurar("GENERAL", "GENERAL", "USAR SSL PARA ENVIO DE CORREO ELECTRONICO", "SI");
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE USUARIO SET USER_EMAIL = 'almacen@empresa.co', USER_MAILSERVER = '127.0.0.1', "
+                 "USER_MAILUSER = 'almacen@empresa.co' WHERE USER_COD = 'CAJERO'");
+    kv::guardar_clave_correo(e.dm->Ketrova, "CAJERO", "clave-881", e.dm->principal().clave_usuario);
+    formato(12, "SA", {{"PREFIJO", "N", 100, 60, 4}});
+  }
+  QStringList adjuntos(const QJsonObject& m) {
+    QStringList r;
+    for (const auto& a : m["adjuntos"].toArray()) r << a.toObject()["nombre"].toString();
+    return r;
+  }
+  std::unique_ptr<kv::test::ServidorSmtpPrueba> smtp;
+};
+
+// "F12:Email" of SA 000001: its PDF and its labels' to the third party of the issue, the configured extra file of the
+// inventory folder with them, the subject and body of the issue; the copy address only when it has "@" and is not
+// the recipient's; F12 itself sends nothing.
+TEST_F(CorreoSalida, AdjuntosYCopias) {
+  configurar("INVENTARIO", "SALIDAS", "IMPRIMIR ROTULOS DE ARTICULOS MARCADOS PARA IMPRIMIR AL FACTURAR", "SI");
+  configurar("INVENTARIO", "SALIDAS", "ARCHIVO PDF A ADJUNTAR A LAS SALIDAS CON ROTULOS DE ARTICULOS",
+             "../instrucciones.pdf");
+  QDir(e.inst.directorio()).mkpath("inventario");
+  for (const char* n : {"inventario/instrucciones.pdf", "instrucciones.pdf"})
+    e.inst.escribir_archivo(n, "%PDF-1.4\n%%EOF\n");
+  struct Caso {
+    QString copia;
+    QString cc;
+  } casos[] = {{"auditoria@empresa.co", "auditoria@empresa.co"}, {"jcperez@correo.com", ""}, {"sin arroba", ""}};
+  int enviados = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.copia.toStdString());
+    configurar("FACTURACION", "GENERAL", "DIRECCION DE CORREO ELECTRONICO PARA COPIAS DE ENVIO DE DOCUMENTOS", c.copia);
+    ASSERT_TRUE(abrir(12, 11));
+    QTest::keyClick(w, Qt::Key_F12);
+    ASSERT_EQ(smtp->mensajes().size(), size_t(enviados)) << "F12 is not bound";
+    QTest::mouseClick(static_cast<kv::impresion::VentanaDocumento*>(w)->AdvGlowButton1, Qt::LeftButton);
+    const auto m = smtp->mensajes();
+    ASSERT_EQ(m.size(), size_t(++enviados)) << mensajes();
+    EXPECT_EQ(m.back()["to"].toString(), "jcperez@correo.com");
+    EXPECT_EQ(m.back()["cc"].toString(), c.cc);
+    EXPECT_TRUE(m.back()["subject"].toString().endsWith("-Salida Mercancía No SA000001"));
+    EXPECT_TRUE(m.back()["cuerpo"].toString().startsWith("Adjunto salida de mercancía expedida a su nombre."));
+    EXPECT_EQ(adjuntos(m.back()), QStringList({"SalSA000001.PDF", "artsaSA000001.PDF", "instrucciones.pdf"}));
+    EXPECT_FALSE(w && w->isVisible()) << "the window closes after an e-mail whose print ran";
+  }
+  for (const QString& t : e.dialogos.textos()) EXPECT_FALSE(t.contains("clave-881"));
+}
+
+// The messages: an incomplete account names its sender, host and user (never the password), a third party without
+// an address is named, and neither prints or sends; PDFs of an earlier print never go (no labels this time).
+TEST_F(CorreoSalida, MensajesYArchivosViejos) {
+  configurar("INVENTARIO", "SALIDAS", "IMPRIMIR ROTULOS DE ARTICULOS MARCADOS PARA IMPRIMIR AL FACTURAR", "NO");
+  QDir(e.inst.directorio()).mkpath("inventario");
+  for (const char* n : {"inventario/SalSA000001.PDF", "inventario/artsaSA000001.PDF"})
+    e.inst.escribir_archivo(n, "viejo");
+  ASSERT_TRUE(abrir(12, 11));
+  QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
+  auto m = smtp->mensajes();
+  ASSERT_EQ(m.size(), 1u) << mensajes();
+  EXPECT_EQ(adjuntos(m[0]), QStringList({"SalSA000001.PDF"}));
+  EXPECT_FALSE(QFile::exists(QDir(e.inst.directorio()).filePath("inventario/artsaSA000001.PDF")));
+
+  kv::ejecutar(e.dm->Ketrova, "UPDATE TERCEROS SET TERC_EMAIL = NULL WHERE TERC_NIT = '79123456'");
+  e.dialogos.limpiar_registro();
+  ASSERT_TRUE(abrir(12, 11));
+  QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"El tercero JUAN CARLOS PEREZ GOMEZ no tiene una dirección de correo "
+                                              "electrónico registrada."}));
+
+  kv::ejecutar(e.dm->Ketrova, "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'");
+  e.dialogos.limpiar_registro();
+  ASSERT_TRUE(abrir(12, 11));
+  QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"Debe configurar una cuenta de correo para el usuario. "
+                                              "mail:almacen@empresa.co Host: User:almacen@empresa.co"}));
+  EXPECT_EQ(smtp->mensajes().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The print window of a stored stock or purchase document, opened modally by the document's view with F2: it
+// prints the document on the layout of its type and prefix ("0000" after F10) from the print procedure's rows, the
+// posting lines of both books under the lines, the void picture over a cancelled one, counts the printed copy and
+// closes. Each kind of document is one row (`ClaseDocumento`): its tables, print procedure, titles, printer rule and
+// item vocabulary; its window adds only what its kind does besides (the labels and e-mail). Example: the
+// entry EN 000001 prints "Entrada de mercancía No. EN000001" on layout 11 EN, its three lines, the voucher's lines
+// of both books and "ORIGINAL" as its copy name.
+//
+// Keys are those of the print base (F2 and Enter print, F10 prints on "0000", Esc closes, whatever modifier is
+// held) less F12: the e-mail goes only by its button.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "printing/items_articulo.h"
+#include "printing/ventana_impresion.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+}
+
+namespace kv::impresion {
+
+// One kind of printed document.
+struct ClaseDocumento {
+  int tipo = 0;                   // layout type, copy counter, audit mark, posting lines
+  QString titulo_ventana;         // "Imprimir entrada"
+  QString leyenda;                // "Prepare la impresora y presione Imprimir para generar la entrada"
+  QString procedimiento;          // "IMPR_ENTRADA": its print rows, one per line, for the document's id
+  QString tabla, clave, anulado;  // the void read: ENTRADAS, ENTR_ID, ENTR_ANULADO
+  QString titulo;                 // "Entrada de mercancía No. ", followed by prefix and number
+  QString titulo_paginas;         // the title while the pages are drawn ("Salida  No. "); empty: `titulo`
+  QString modulo_copias;          // its "DOCUMENTOS" / "LLEVAR CONTROL ..." setting; empty: no copy counter
+  // The layout's FORM_IMPRE is the printer's own name, also when the options dialog is offered; otherwise a code
+  // of "impresoras.cfg", taken only when no dialog is offered.
+  bool impresora_por_nombre = false;
+  int ancho = 324, alto = 140;          // the window, centred with the margins 140 (height) and 125 (width)
+  std::vector<ItemColumna> encabezado;  // header items read from the first print row
+  // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
+  // plus the rows' IVAMONTO.
+  std::vector<std::pair<QString, QString>> sumas;
+  std::vector<ItemColumna> detalle;  // detail items read from each row
+  QStringList items_articulo;        // detail items of the article master (printing/items_articulo.h)
+  // A detail item of the vocabulary whose name ends with a blank ("ITEM " of the entry): it prints only for a layout
+  // that stores the name with that blank; the same name without it prints nothing. Empty: none.
+  QString item_con_blanco;
+  // Where "OBS ITEM" reads a line's observation: line table, document key, item and observation columns.
+  LineasDocumento lineas;
+  const char* observacion_linea = nullptr;
+};
+
+class VentanaDocumento : public VentanaImpresion {
+  Q_OBJECT
+ public:
+  // `campo_id`: the data module's field the view wrote the document's id into; read and cleared by FormCreate.
+  VentanaDocumento(ClaseDocumento clase, QString& campo_id, QWidget* padre = nullptr);
+  ~VentanaDocumento() override;
+
+  const ClaseDocumento& clase() const { return clase_; }
+
+  bool FormCreate();
+  void imprimir() override;
+  void SpeedButton1Click() { imprimir(); }
+
+  bool documento_anulado = false;
+  kv::ClientDataSet* CEntrada;  // the print rows
+
+  QLabel* Label1 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email": the kinds that send nothing leave it without action
+  QPushButton* SBSalir = nullptr;
+
+  // The value of an item: header (the first row) and detail (row `fila`).
+  ValorItem encabezado(const QString& dato);
+  ValorItem detalle(const QString& dato, int fila);
+  // A header column of the print rows (every row repeats it), trimmed; empty without rows.
+  QString texto(const char* columna) const;
+
+ protected:
+  // What the kind does after the report ran, whatever its destination (the labels).
+  virtual void despues_de_imprimir() {}
+
+ private:
+  ClaseDocumento clase_;
+  QString& campo_id_;
+  std::unique_ptr<ItemsArticulo> articulo_;
+  QStringList faltantes_;
+  bool con_blanco_ = false;  // the layout of the run stores clase().item_con_blanco with its blank
+};
+
+}  // namespace kv::impresion

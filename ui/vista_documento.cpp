@@ -1,0 +1,249 @@
+#include "ui/vista_documento.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/ventanas.h"
+#include "platform/dialogos.h"
+#include "ui/construir.h"
+#include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
+
+using namespace kv::ui;
+
+namespace kv {
+
+namespace {
+
+const QString kAnulado = QStringLiteral("Un documento anulado no se contabiliza.");
+
+// The line columns a view reads, in the grid's order, then those it uses but does not show.
+QString columnas_lineas(const FilaDocumentoVista& f) {
+  QStringList cols;
+  auto agregar = [&cols](const QString& c) {
+    if (!c.isEmpty() && !cols.contains("D." + c)) cols << "D." + c;
+  };
+  for (const ColumnaVista& c : f.columnas) agregar(c.campo);
+  for (const QString& c : {f.clave, f.item, QStringLiteral("ARTI_COD"), QStringLiteral("BODE_COD"), f.columna_codigo,
+                           f.columna_descripcion, f.columna_observacion})
+    agregar(c);
+  return cols.join(", ");
+}
+
+}  // namespace
+
+VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
+    : Ventana(parent), fila_(std::move(documento)) {
+  setWindowTitle(fila_.titulo);
+  setWindowFlag(Qt::Window);
+  // Height and width shrink with the open windows: client − 8·n − 150 by client − 6·n − the kind's margin.
+  colocacion = Colocacion::escalonada(150, fila_.margen_ancho);
+
+  CEntrada = new ClientDataSet("CEntrada", this);
+  CEntrada->set_conexion(&fdm->Ketrova);
+  // The table, key and column names are the kind's own constants.
+  CEntrada->set_sql(QStringLiteral("SELECT H.*, B.BODE_NOM AS NOMBODEGA FROM %1 H LEFT JOIN BODEGA B ON "
+                                   "B.BODE_COD = H.BODE_COD WHERE H.%2 = ?")
+                        .arg(fila_.tabla, fila_.clave));
+  CEntradaDet = new ClientDataSet("CEntradaDet", this);
+  CEntradaDet->set_conexion(&fdm->Ketrova);
+  CEntradaDet->set_sql(QStringLiteral("SELECT %1, B.BODE_NOM AS NOMBOD FROM %2 D JOIN %3 H ON H.%4 = D.%4 "
+                                      "LEFT JOIN BODEGA B ON B.BODE_COD = COALESCE(NULLIF(D.BODE_COD, ''), "
+                                      "H.BODE_COD) WHERE D.%4 = ? ORDER BY D.%5")
+                           .arg(columnas_lineas(fila_), fila_.tabla_lineas, fila_.tabla, fila_.clave, fila_.item));
+
+  GrDetentr = new Grilla(CEntradaDet, fila_.titulo_impresion, fila_.archivo, this);
+  GrDetentr->setObjectName("GrDetentr");
+  for (const ColumnaVista& c : fila_.columnas) {
+    GrDetentr->titulos.insert(c.campo, c.titulo);
+    if (c.suma) GrDetentr->sumar(c.campo);
+  }
+  navegador = new Navegador(CEntradaDet, this);
+  navegador->setObjectName("DBNavigator1");
+  for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Cancelar, navegador->Refrescar}) b->hide();
+
+  const Opciones ro{.solo_lectura = true};
+  // The header's fields, two a row in the kind's reading order; a field's column stretches.
+  campos.assign(fila_.encabezado.size(), nullptr);
+  std::vector<std::vector<Nodo>> filas_encabezado;
+  for (size_t i = 0; i < fila_.encabezado.size(); ++i) {
+    if (i % 2 == 0) filas_encabezado.emplace_back();
+    filas_encabezado.back().push_back(etiqueta(fila_.encabezado[i].titulo));
+    filas_encabezado.back().push_back(campo(campos[i], "E" + fila_.encabezado[i].columna, ro).estirar(1));
+  }
+
+  construir(
+      this,
+      columna(
+          {
+              fila({rejilla(std::move(filas_encabezado)).estirar(1), casilla(CImptos, "CImptos", "Imptos incluídos")}),
+              panel(anulado, "anulado",
+                    fila({etiqueta("ANULADO", {.puntos = 10, .negrita = true}), etiqueta(Label40, "Label40", {})})),
+              control(GrDetentr->con_pie("CajaGrDetentr"), "CajaGrDetentr").estirar(1),
+              fila({control(navegador, "PNavegador"), estirar()}),
+              fila({etiqueta(LDescripcion, "LDescripcion", {}, {.negrita = true}).estirar(1), etiqueta("Bodega:"),
+                    campo(ENomBod, "ENomBod", ro), etiqueta("Ref:"), campo(ERef, "ERef", ro)}),
+              fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                                      [](QPlainTextEdit* e) {
+                                                                        e->setReadOnly(true);
+                                                                        e->setMaximumHeight(40);
+                                                                        e->setFocusPolicy(Qt::NoFocus);
+                                                                      })
+                                                    .estirar(1)}),
+              panel(AdvPanel3, "AdvPanel3",
+                    columna({etiqueta("Observaciones artículo", {.negrita = true}),
+                             nuevo<QPlainTextEdit>(MemoObs, "MemoObs", [](QPlainTextEdit* e) { e->setReadOnly(true); }),
+                             fila({estirar(), boton(AdvGlowButton9, "AdvGlowButton9", "F5:Continua")})})),
+              etiqueta(LabAudit, "LabAudit", "Ult.modificación:"),
+              panel(AdvPanel1, "AdvPanel1",
+                    fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
+                          boton(SpeedButton2, "SpeedButton2", "F11:Contabilidad"),
+                          boton(AdvGlowButton1, "AdvGlowButton1", "Replica Inv"), estirar(),
+                          boton(SBSalir, "SBSalir", "Esc:Salir")})),
+          },
+          4));
+  EBodega = nullptr;
+  for (size_t i = 0; i < fila_.encabezado.size(); ++i)
+    if (fila_.encabezado[i].columna == "NOMBODEGA") EBodega = campos[i];
+  // The kind's own buttons stand before "Esc:Salir".
+  auto* barra = static_cast<QBoxLayout*>(AdvPanel1->layout());
+  for (const BotonVista& b : fila_.botones) {
+    auto* boton_kind = new QPushButton(b.texto, AdvPanel1);
+    boton_kind->setObjectName(b.nombre);
+    barra->insertWidget(barra->count() - 2, boton_kind);
+    botones.push_back(boton_kind);
+    const auto accion = b.accion;
+    al_pulsar(boton_kind, [this, accion] { accion(*this); });
+    teclas->agregar(b.tecla, [this, accion] { accion(*this); });
+  }
+  CImptos->setEnabled(false);
+  anulado->hide();
+  marco = new MarcoVista(this, fila_.vista, GrDetentr);
+  marco->lineas_a_la_vista(5);
+  marco->flotante(AdvPanel3);
+
+  teclas->agregar(Qt::Key_F2, [this] { SpeedButton1Click(); });
+  teclas->agregar(Qt::Key_F5, [this] { F5(); });
+  teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
+  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
+  // With Shift held, whatever else is held with it.
+  for (const Qt::KeyboardModifiers m :
+       {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ShiftModifier | Qt::ControlModifier,
+        Qt::ShiftModifier | Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier})
+    teclas->agregar(Qt::Key_F6, m, [this] {
+      if (!CEntradaDet->vacio()) marco->datos_adicionales(CEntradaDet->texto("ARTI_COD").trimmed());
+    });
+  al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
+  al_pulsar(SpeedButton2, [this] { SpeedButton2Click(); });
+  al_pulsar(AdvGlowButton1, [this] { AdvGlowButton1Click(); });
+  al_pulsar(AdvGlowButton9, [this] { AdvGlowButton9Click(); });
+  al_pulsar(SBSalir, [this] { cerrar(); });
+  CEntradaDet->despues_desplazar = [this](ClientDataSet&) { mostrar_linea(); };
+}
+
+QString VistaDocumento::texto(const QString& columna) const {
+  const QVariant v = CEntrada->valor(columna);
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
+  return texto_valor(v).trimmed();
+}
+
+bool VistaDocumento::FormCreate() {
+  fdm->ConfigurarProviders(this);
+  pintar_panel(AdvPanel1);
+  replica_ = fdm->configuracion("INVENTARIO", "EXISTENCIAS",
+                                "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS") == "SI";
+  AdvGlowButton1->setVisible(replica_ && bool(fila_.replica));
+  if (!marco->abrir(fila_.entrega(), CEntrada)) return false;
+  CEntradaDet->set_parametros({marco->id()});
+  CEntradaDet->abrir();
+  // Quantities with the configured decimals (2, 3 or 4; four otherwise), money with two.
+  bool ok = false;
+  const int d = fdm->configuracion("INVENTARIO", "DOCUMENTOS", "NUMERO DE DECIMALES EN CANTIDADES").toInt(&ok);
+  const int cantidad = ok && d >= 2 && d <= 4 ? d : 4;
+  for (const ColumnaVista& c : fila_.columnas)
+    if (c.decimales != -1)
+      CEntradaDet->campo(c.campo).decimales = c.decimales == kDecimalesCantidad ? cantidad : c.decimales;
+  QSet<QString> ocultas = marco->columnas_ocultas();
+  for (const QString& n : CEntradaDet->nombres_campos())
+    if (!GrDetentr->titulos.contains(n)) ocultas.insert(n);
+  GrDetentr->ocultos = ocultas;
+  GrDetentr->aplicar_columnas();
+
+  for (size_t i = 0; i < fila_.encabezado.size(); ++i) {
+    campos[i]->setText(texto(fila_.encabezado[i].columna));
+    campos[i]->setCursorPosition(0);
+  }
+  CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
+  EObs->setPlainText(CEntrada->texto(fila_.columna_observaciones));
+  GrDetentr->nombre_archivo = fila_.archivo;
+  LabAudit->setText("Registro: " + marco->marca_registro());
+  if (marco->anulado()) {
+    Label40->setText(fdm->razon_anulacion(fila_.vista.tipo, marco->id()));
+    anulado->show();
+  }
+  mostrar_linea();
+  return true;
+}
+
+void VistaDocumento::mostrar_linea() {
+  if (CEntradaDet->vacio() || CEntradaDet->fila_actual() < 0) return;
+  LDescripcion->setText(CEntradaDet->texto(fila_.columna_descripcion).trimmed());
+  ENomBod->setText(CEntradaDet->texto("NOMBOD").trimmed());
+  // A line without article leaves "Ref:" as it was.
+  const QString articulo = CEntradaDet->texto("ARTI_COD").trimmed();
+  if (!articulo.isEmpty())
+    ERef->setText(MarcoVista::referencia(articulo, CEntradaDet->texto(fila_.columna_codigo).trimmed()));
+}
+
+void VistaDocumento::FormActivate() { marco->enfocar_lineas(); }
+
+void VistaDocumento::F5() {
+  if (marco->ocultar_primero({AdvPanel3})) return;
+  MemoObs->setPlainText(CEntradaDet->vacio() ? QString() : CEntradaDet->texto(fila_.columna_observacion));
+  marco->mostrar(AdvPanel3, MemoObs);
+}
+
+void VistaDocumento::AdvGlowButton9Click() { marco->ocultar_primero({AdvPanel3}); }
+
+void VistaDocumento::SpeedButton1Click() {
+  QString& entrega = fila_.entrega_impresion();
+  entrega = QString::number(marco->id());
+  QWidget* w = crear_ventana(fila_.ventana_impresion, this);
+  if (!w) {
+    entrega.clear();
+    return;
+  }
+  ejecutar_modal(w);
+}
+
+void VistaDocumento::SpeedButton2Click() {
+  if (marco->anulado()) {
+    // A cancelled document moved nothing: it has nothing to post.
+    mostrar(kAnulado);
+    return;
+  }
+  contabilizar_desde_vista(this, fila_.contable,
+                           {int(marco->id()), texto("PREF_PRE"), CEntrada->valor(fila_.columna_fecha).toDate()},
+                           [this](const QString& clase) { return abrir_hija(clase); });
+}
+
+void VistaDocumento::AdvGlowButton1Click() {
+  if (!replica_ || !fila_.replica) return;
+  fila_.replica(marco->id());
+}
+
+void VistaDocumento::FormClose() {
+  if (!marco->abierto()) return;
+  CEntrada->cerrar();
+  CEntradaDet->cerrar();
+}
+
+}  // namespace kv
