@@ -145,9 +145,7 @@ BENCHMARK(BM_ContabilizarReciboServidor)->UseManualTime()->Unit(benchmark::kMill
 
 // F2: validate, key, lock the prefix and the invoice, re-read the balance, store, copy the payment forms, post
 // both books and make the voucher, in one transaction (printing and the drawer are the window's).
-// Counters: pages written and fetched from the cache per F2. The written ones include the pages of the
-// transaction-private tables the posting prepares its entry in (about ten per F2), which go to the engine's temporary
-// file, never synchronously and never into the database file.
+// Counters: pages written and fetched from the cache per F2.
 void correr_f2(benchmark::State& state, Modo modo, bool forzada) {
   if (sin_servidor(state, modo)) return;
   try {
