@@ -116,17 +116,8 @@ QString causa_no_contrato(const QVariant& k) {
                    {"06", "Recuperación órganos para transplante"}});
 }
 
-// A CARTERA/SALDOS date setting: empty means the company has no such date; anything else must be a date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
-  const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
-  valida = true;
-  if (t.isEmpty()) return std::nullopt;
-  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "dd-MM-yyyy"}) {
-    const QDate d = QDate::fromString(t, f);
-    if (d.isValid()) return d;
-  }
-  valida = false;
-  return std::nullopt;
+  return fdm->configuracion_fecha("CARTERA", "SALDOS", clave, valida);
 }
 
 // The invoice's row of the view frame.
@@ -348,7 +339,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                    total(ERtfte, "ERtfte")},
                   {etiqueta(LIngTercero, "LIngTercero", "Ingreso terceros:"), total(IngTercero, "IngTercero"),
                    etiqueta("I. V. A."),
-                   fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.sin_foco = true})}),
+                   fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.junto_campo = true})}),
                    etiqueta("Ret. I.V.A.:"), total(ERtiva, "ERtiva")},
                   {etiqueta(LInalc, "LInalc", "I. Nal al consumo:"), total(EInalc, "EInalc"),
                    etiqueta(LImpUP, "LImpUP", "Imp. Ultraprocesados:"), total(EImpUP, "EImpUP"), etiqueta("Ret. ICA:"),

@@ -92,9 +92,9 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
                           {"Actividad económica:", campo(EActividad, "EActividad", {.ancho = 60, .largo = 4})},
                           {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
                           {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                            boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
+                                            boton(BCiudad, "BCiudad", "...", {.junto_campo = true})})},
                           {"País:", fila({lista(CBPais, "CBPais").estirar(1),
-                                          boton(BPais, "BPais", "...", {.sin_foco = true})})},
+                                          boton(BPais, "BPais", "...", {.junto_campo = true})})},
                       })
                       .estirar(3),
                   columna({
@@ -290,7 +290,7 @@ void Tfmodtercero::ultimo_cambio() {
                            {nit_});
   QString t = "Modificado: ";
   if (!f.empty())
-    t += f[0][0].toDate().toString("dd/MM/yyyy") + "  " + f[0][1].toTime().toString("HH:mm:ss").left(8) + "  " +
+    t += f[0][0].toDate().toString("yyyy/MM/dd") + "  " + f[0][1].toTime().toString("HH:mm:ss").left(8) + "  " +
          f[0][2].toString().trimmed();
   LModificado->setText(t);
 }

@@ -81,9 +81,9 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
                           {"Actividad económica:", campo(EActividad, "EActividad", {.ancho = 60, .largo = 4})},
                           {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
                           {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                            boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
+                                            boton(BCiudad, "BCiudad", "...", {.junto_campo = true})})},
                           {"País:", fila({lista(CBPais, "CBPais").estirar(1),
-                                          boton(BPais, "BPais", "...", {.sin_foco = true})})},
+                                          boton(BPais, "BPais", "...", {.junto_campo = true})})},
                       })
                       .estirar(3),
                   formulario({

@@ -39,17 +39,8 @@ bool si(const QString& modulo, const QString& categoria, const QString& clave) {
   return fdm->configuracion(modulo, categoria, clave) == "SI";
 }
 
-// A withholding date of CARTERA / SALDOS; `valida` false when the key holds something that is no date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
-  const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
-  valida = true;
-  if (t.isEmpty()) return std::nullopt;
-  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "dd-MM-yyyy"}) {
-    const QDate d = QDate::fromString(t, f);
-    if (d.isValid()) return d;
-  }
-  valida = false;
-  return std::nullopt;
+  return fdm->configuracion_fecha("CARTERA", "SALDOS", clave, valida);
 }
 
 // The sales return's row of the view frame.
@@ -135,7 +126,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                     campo(ETasa, "ETasa", rm)},
                    {etiqueta("Cliente:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
                     etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro),
-                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.sin_foco = true})},
+                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.junto_campo = true})},
                    {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Pto venta:"),
                     campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Bodega:"), campo(EBodega, "EBodega", ro), nada()},
                    {etiqueta("Factura:"), campo(EFactura, "EFactura", ro), etiqueta("Remisión:"),

@@ -562,7 +562,7 @@ bool VistaPedido::FormCreate() {
                               {cotizacion ? 35 : 34, id_});
   QString registro;
   if (!audi.empty()) {
-    registro = audi[0][0].toDate().toString("dd/MM/yyyy") + "-" + audi[0][1].toTime().toString("HH:mm:ss").left(8) +
+    registro = audi[0][0].toDate().toString("yyyy/MM/dd") + "-" + audi[0][1].toTime().toString("HH:mm:ss").left(8) +
                "-" + txt(audi[0][2]);
     if (!cotizacion) registro += "-" + txt(audi[0][3]);
   }
@@ -725,7 +725,7 @@ void VistaPedido::muestre_cabecera() {
   ENombre->setText(nombre);
   EPrefijo->setText(prefijo_);
   ENumero->setText(txt(CFactura->valor(c("NUMERO"))));
-  EFecha->setText(CFactura->valor(c("FECHA")).toDate().toString("dd/MM/yyyy"));
+  EFecha->setText(CFactura->valor(c("FECHA")).toDate().toString("yyyy/MM/dd"));
   EVendedor->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?",
                                          {CFactura->valor("VEND_COD")})));
   EPunto->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = ?", {punto_})));
@@ -741,7 +741,7 @@ void VistaPedido::muestre_cabecera() {
     EEntrega->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT TEEN_NOM FROM TERMINOS_ENTREGA WHERE TEEN_ID = ?",
                                           {CFactura->valor("PEDI_TIPOENTREGA")})));
     const QDate entrega = CFactura->valor("PEDI_ENTREGA").toDate();
-    EFechaEntrega->setText(entrega.isValid() ? entrega.toString("dd/MM/yyyy") : QString());
+    EFechaEntrega->setText(entrega.isValid() ? entrega.toString("yyyy/MM/dd") : QString());
     const QTime hora = CFactura->valor("PEDI_HORAENTREGA").toTime();
     EHoraEntrega->setText(hora.isValid() ? hora.toString("HH:mm") : QString());
   }
@@ -1348,9 +1348,10 @@ ReglasTotales VistaPedido::reglas_totales() {
   r.cree_sin_base = leer("CARTERA", "SALDOS",
                          "CALCULAR RETENCION DEL CREE A PARTIR DE LA BASE DE RETENCION EN LA "
                          "FUENTE") == "NO";
-  const QDate autoretenedor =
-      QDate::fromString(leer("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE RETENCION CREE"), "dd/MM/yyyy");
-  r.antes_autoretenedor = autoretenedor.isValid() && CFactura->valor(c("FECHA")).toDate() < autoretenedor;
+  bool valida = true;
+  const auto autoretenedor =
+      fdm->configuracion_fecha("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE RETENCION CREE", valida);
+  r.antes_autoretenedor = autoretenedor && CFactura->valor(c("FECHA")).toDate() < *autoretenedor;
   if (retenciones_articulo_) {
     // The lines' withholdings by their article's rates.
     for (int i = 0; i < CDetalle->registros(); ++i) {
@@ -1659,11 +1660,11 @@ void VistaPedido::cabecera_tecleada() {
   }
   const QString texto = EFecha->text().trimmed();
   const QDate antes = CFactura->valor(c("FECHA")).toDate();
-  if (texto == (antes.isValid() ? antes.toString("dd/MM/yyyy") : QString())) return;
-  const QDate fecha = QDate::fromString(texto, "dd/MM/yyyy");
+  if (texto == (antes.isValid() ? antes.toString("yyyy/MM/dd") : QString())) return;
+  const QDate fecha = QDate::fromString(texto, "yyyy/MM/dd");
   if (!texto.isEmpty() && !fecha.isValid()) {
-    EFecha->setText(antes.isValid() ? antes.toString("dd/MM/yyyy") : QString());
-    kv::mostrar("\"" + texto + "\" no es una fecha válida (dd/mm/aaaa).");
+    EFecha->setText(antes.isValid() ? antes.toString("yyyy/MM/dd") : QString());
+    kv::mostrar("\"" + texto + "\" no es una fecha válida (aaaa/mm/dd).");
     return;
   }
   CFactura->set_valor(c("FECHA"), fecha.isValid() ? QVariant(fecha) : QVariant());
