@@ -35,7 +35,7 @@ namespace {
 const QStringList kBotonesActivos = {"SbNuevo",        "SBModificar",    "SBBorrar",     "AdvGlowButton1",
                                      "AdvGlowButton2", "AdvGlowButton4", "SpeedButton2", "SpeedButton3"};
 
-QVariant o_nulo(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
+QVariant o_nulo_contabiliza(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
 
 }  // namespace
 
@@ -392,7 +392,7 @@ void Tfcontabiliza::doble_clic(kv::GrillaEdicion* g) {
 void Tfcontabiliza::encabezado_cambiado(const QString& campo, const QString& valor) {
   if (CContabiliza->vacio()) return;
   if (!CContabiliza->editando()) CContabiliza->editar();
-  CContabiliza->set_valor(campo, o_nulo(valor.trimmed()));
+  CContabiliza->set_valor(campo, o_nulo_contabiliza(valor.trimmed()));
 }
 
 void Tfcontabiliza::mandante_cambiado() {
@@ -479,7 +479,7 @@ void Tfcontabiliza::SBActivoClick() {
   EActivo->setText(activo);
   if (!CContadetalle->vacio()) {
     if (!CContadetalle->editando()) CContadetalle->editar();
-    CContadetalle->set_valor("CNDE_ARTICULO", o_nulo(activo));
+    CContadetalle->set_valor("CNDE_ARTICULO", o_nulo_contabiliza(activo));
   }
   QString descripcion;
   fdmcnt->desc_activo(activo, descripcion);

@@ -29,7 +29,7 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kDenegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* const kDenegadoEditararti = "Acceso no permitido. comuníquese con el administrador del sistema.";
 const char* const kPerdera = "Si sale ahora perderá los datos no grabados, continuar?";
 
 bool iguales(const QVariant& a, const QVariant& b) {
@@ -555,7 +555,7 @@ void TFEditararti::FormClose() {
 
 bool TFEditararti::acceso(const QString& modulo, int opcion) {
   if (fdm->valide_acceso(modulo, opcion)) return true;
-  kv::mostrar(kDenegado);
+  kv::mostrar(kDenegadoEditararti);
   cerrar();
   return false;
 }

@@ -24,7 +24,7 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kDenegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* const kDenegadoNuevoarti = "Acceso no permitido. comuníquese con el administrador del sistema.";
 const char* const kInventario = "INVENTARIO";
 const char* const kArticulos = "ARTICULOS";
 
@@ -389,7 +389,7 @@ void TFNuevoarti::SBEnsambleClick() {
 
 bool TFNuevoarti::acceso(const QString& modulo, int opcion) {
   if (fdm->valide_acceso(modulo, opcion)) return true;
-  kv::mostrar(kDenegado);
+  kv::mostrar(kDenegadoNuevoarti);
   cerrar();
   return false;
 }

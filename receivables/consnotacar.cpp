@@ -24,26 +24,26 @@ using namespace kv::ui;
 
 namespace {
 
-const char* kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* kAccesoNegadoConsnotacar = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-const ClaseNotaCartera kDebito{41,
-                               "NDCL",
-                               "NOTAS_DEBITO_CLIENTES",
-                               "NDCL_NRONDE",
-                               11,
-                               "No se encuentra la Nota Debito solicitada",
-                               "Tfimprimenotadebitocar",
-                               "contabilice_notadb",
-                               true};
-const ClaseNotaCartera kCredito{42,
-                                "NCCL",
-                                "NOTAS_CREDITO_CLIENTES",
-                                "NCCL_NRONCE",
-                                21,
-                                "No se encuentra el Nota Credito solicitada",
-                                "Tfimprimenotacreditocar",
-                                "contabilice_notacr",
-                                false};
+const ClaseNotaCartera kDebitoConsnotacar{41,
+                                          "NDCL",
+                                          "NOTAS_DEBITO_CLIENTES",
+                                          "NDCL_NRONDE",
+                                          11,
+                                          "No se encuentra la Nota Debito solicitada",
+                                          "Tfimprimenotadebitocar",
+                                          "contabilice_notadb",
+                                          true};
+const ClaseNotaCartera kCreditoConsnotacar{42,
+                                           "NCCL",
+                                           "NOTAS_CREDITO_CLIENTES",
+                                           "NCCL_NRONCE",
+                                           21,
+                                           "No se encuentra el Nota Credito solicitada",
+                                           "Tfimprimenotacreditocar",
+                                           "contabilice_notacr",
+                                           false};
 
 QString con_miles(const kv::Decimal& d) { return d.toGrouped(2); }
 
@@ -187,7 +187,7 @@ bool VistaNotaCartera::FormCreate() {
   }
 
   if (!fdm->valide_acceso("CARTERA", clase_.opcion)) {
-    kv::mostrar(QString::fromUtf8(kAccesoNegado));
+    kv::mostrar(QString::fromUtf8(kAccesoNegadoConsnotacar));
     return false;
   }
   const bool trm =
@@ -340,10 +340,10 @@ void VistaNotaCartera::SpeedButton1Click() {
 
 void VistaNotaCartera::FormClose() { CNota->cerrar(); }
 
-Tfconsnotadebicar::Tfconsnotadebicar(QWidget* parent) : VistaNotaCartera(parent, kDebito) {
+Tfconsnotadebicar::Tfconsnotadebicar(QWidget* parent) : VistaNotaCartera(parent, kDebitoConsnotacar) {
   setObjectName("fconsnotadebicar");
 }
 
-Tfconsnotacredcar::Tfconsnotacredcar(QWidget* parent) : VistaNotaCartera(parent, kCredito) {
+Tfconsnotacredcar::Tfconsnotacredcar(QWidget* parent) : VistaNotaCartera(parent, kCreditoConsnotacar) {
   setObjectName("fconsnotacredcar");
 }

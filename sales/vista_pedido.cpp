@@ -39,7 +39,7 @@ const char* kSinAcceso = "Acceso no permitido. comuníquese con el administrador
 const char* kPerderDatos = "Si cancela ahora perderá los datos no grabados, continuar?";
 
 QString txt(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
-QString monto(Decimal d) { return d.toGrouped(2); }
+QString monto_vista_pedido(Decimal d) { return d.toGrouped(2); }
 
 // A number setting; an empty one is 0 (a value that is not a number is reported by the central handler).
 int entero_conf(const QString& modulo, const QString& categoria, const QString& clave) {
@@ -733,7 +733,7 @@ void VistaPedido::muestre_cabecera() {
   EOrden->setText(txt(CFactura->valor(c("ORDENCLI"))));
   EObs->setText(txt(CFactura->valor(c("OBS"))));
   EObs->setCursorPosition(0);
-  ETasa->setText(monto(CFactura->es_nulo(c("TRM")) ? Decimal() : CFactura->decimal(c("TRM"))));
+  ETasa->setText(monto_vista_pedido(CFactura->es_nulo(c("TRM")) ? Decimal() : CFactura->decimal(c("TRM"))));
   if (!cotizacion) {
     ENroOri->setText(txt(CFactura->valor("PEDI_NUMORI")));
     EEvento->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT EVVE_NOMBRE FROM EVENTOS_VENTAS WHERE EVVE_ID = ?",
@@ -754,7 +754,9 @@ void VistaPedido::muestre_cabecera() {
 }
 
 void VistaPedido::muestre_pie() {
-  auto poner = [this](QLineEdit* e, const char* sufijo) { e->setText(monto(CFactura->decimal(c(sufijo)))); };
+  auto poner = [this](QLineEdit* e, const char* sufijo) {
+    e->setText(monto_vista_pedido(CFactura->decimal(c(sufijo))));
+  };
   poner(EDtoPor, "DTOPOR");
   poner(EDtoMonto, "DTOMONTO");
   poner(EAdicional, "ADICIONAL");
@@ -780,10 +782,10 @@ void VistaPedido::recalculo_inicial() {
   abriendo_ = true;
   CFactura->editar();
   const Decimal t = CDetalle->suma(l("TOTAL")), i = CDetalle->suma(l("IVAMONTO"));
-  ESuma->setText(monto(redondeo_par(t - i, redondeo_totales_)));
+  ESuma->setText(monto_vista_pedido(redondeo_par(t - i, redondeo_totales_)));
   const Decimal neto = CFactura->decimal(c("TOTAL")) - CFactura->decimal(c("RTFTEMONTO")) -
                        CFactura->decimal(c("RTIVAMONTO")) - CFactura->decimal(c("RTICAMONTO"));
-  ENeto->setText(monto(neto));
+  ENeto->setText(monto_vista_pedido(neto));
   muestre_pie();
   if (edicion_) {
     // Every line is priced again as it is now, then the footer follows the lines.
@@ -871,7 +873,7 @@ void VistaPedido::calcule_item() {
     };
     const Decimal minimo = convertido(fdmArt->precio_minimov(art, unidad, incl, tasa, 31, prefijo_, nit_, sucursal_));
     if (x.prneto < minimo) {
-      kv::mostrar("Precio menor que el mínimo " + monto(minimo));
+      kv::mostrar("Precio menor que el mínimo " + monto_vista_pedido(minimo));
       for (const char* s : {"DTOPORC", "DTO1", "DTO2", "DTO3"})
         CDetalle->set_valor(l(s), QVariant::fromValue(Decimal()));
       CDetalle->set_valor(l("PRUNIT"), QVariant::fromValue(minimo));
@@ -1437,9 +1439,9 @@ void VistaPedido::calcule_totales() {
     EDtoPor->setReadOnly(true);
     EDtoMonto->setReadOnly(true);
   }
-  ESuma->setText(monto(p.suma_mercancia));
-  ENeto->setText(monto(p.neto));
-  EInalc->setText(monto(p.inalc));
+  ESuma->setText(monto_vista_pedido(p.suma_mercancia));
+  ENeto->setText(monto_vista_pedido(p.neto));
+  EInalc->setText(monto_vista_pedido(p.inalc));
   muestre_pie();
   if (!mensaje.isEmpty()) kv::mostrar(mensaje);
 }

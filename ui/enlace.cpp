@@ -19,7 +19,7 @@ namespace kv {
 
 namespace {
 
-bool es_entero(int tipo) {
+bool es_entero_enlace(int tipo) {
   return tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short || tipo == QMetaType::UInt;
 }
 
@@ -218,7 +218,7 @@ QVariant Enlaces::valor(const Enlace& e, QString& rechazo) const {
   if (t.isEmpty()) return {};
   const Campo* c = ds_->buscar_campo(e.campo);
   if (!c) return t;
-  if (es_entero(c->tipo)) {
+  if (es_entero_enlace(c->tipo)) {
     bool ok = false;
     const qlonglong n = t.toLongLong(&ok);
     if (ok) return n;
