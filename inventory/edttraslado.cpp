@@ -60,7 +60,7 @@ kv::FilaDocumentoVista fila_traslado() {
                 {"TRAS_IVAMONTO", "IVA", 2, true},
                 {"TRAS_CONSUMO", "Consumo", 2},
                 {"TRAS_TOTAL", "Total", 2, true}};
-  f.botones = {{"F2: Grabar", "SpeedButton11", Qt::Key(0),
+  f.botones = {{"F2: Grabar", "SpeedButton11", Qt::Key_unknown,
                 [](kv::VistaDocumento& v) { static_cast<Tfedttraslado&>(v).SpeedButton11Click(); }}};
   return f;
 }

@@ -81,8 +81,7 @@ Tfimprplanprod::Tfimprplanprod(QWidget* padre) : VentanaDocumento(clase_plan(), 
 // The rows depend on the options: read only when printing.
 void Tfimprplanprod::leer_filas() {}
 
-QString Tfimprplanprod::prefijo_formato() const {
-  if (formato_general) return QStringLiteral("0000");
+QString Tfimprplanprod::prefijo_documento() const {
   if (ckentrega->isChecked()) return QStringLiteral("ENTR");
   return texto("PREF");
 }
@@ -100,8 +99,8 @@ void Tfimprplanprod::imprimir() {
   VentanaDocumento::imprimir();
 }
 
-ValorItem Tfimprplanprod::detalle(const QString& d, int fila) {
-  auto columna = [&](const char* c) { return kv::texto_valor(CEntrada->valor(fila, c)).trimmed(); };
+ValorItem Tfimprplanprod::detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
+  auto columna = [&](const char* c) { return kv::texto_valor(filas.valor(fila, c)).trimmed(); };
   if (d == "PRODUCTO ARTICULO BARRAS" || d == "PRODUCTO DESC. ADICIONAL") {
     const QString articulo = columna("ARTICULO");
     if (articulo.isEmpty()) return ValorItem::nada();
@@ -115,7 +114,7 @@ ValorItem Tfimprplanprod::detalle(const QString& d, int fila) {
             .trimmed();
     return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
   }
-  ValorItem v = VentanaDocumento::detalle(d, fila);
+  ValorItem v = VentanaDocumento::detalle(filas, d, fila);
   const bool titulo = !titulo_ensambles.isEmpty() && columna("ARTIDES") == titulo_ensambles;
   if (d == "PRODUCTO ARTICULO") return v.en_negrita(titulo);
   if (d == "PRODUCTO DESCRIPCION") return v.en_negrita(titulo).subrayado(columna("ESBASE") == "S");

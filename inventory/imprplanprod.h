@@ -21,9 +21,10 @@ class Tfimprplanprod : public kv::impresion::VentanaDocumento {
   QString titulo_ensambles;        // the title rows' ARTIDES
 
   void imprimir() override;
-  kv::impresion::ValorItem detalle(const QString& dato, int fila) override;
+  using VentanaDocumento::detalle;
+  kv::impresion::ValorItem detalle(const kv::ClientDataSet& filas, const QString& dato, int fila) override;
 
  protected:
   void leer_filas() override;
-  QString prefijo_formato() const override;
+  QString prefijo_documento() const override;
 };

@@ -98,11 +98,14 @@ ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada(
 
 Tfimprtrasferen::Tfimprtrasferen(QWidget* padre) : VentanaDocumento(clase_traslado(), fdmInv->id_traslado, padre) {
   setObjectName("fimprtrasferen");
+}
+
+void Tfimprtrasferen::preparar_filas(kv::ClientDataSet& filas) {
   const int decimal = qMetaTypeId<Decimal>();
-  CEntrada->agregar_calculado("TOTITEMASI", decimal);
-  CEntrada->agregar_calculado("CONSUMOITE", decimal);
-  CEntrada->agregar_calculado("COSTOIMP", decimal);
-  CEntrada->al_calcular = [](kv::ClientDataSet& ds) {
+  filas.agregar_calculado("TOTITEMASI", decimal);
+  filas.agregar_calculado("CONSUMOITE", decimal);
+  filas.agregar_calculado("COSTOIMP", decimal);
+  filas.al_calcular = [](kv::ClientDataSet& ds) {
     const Decimal cant = ds.decimal("CANT"), costo = ds.decimal("COSTO"), consumo = ds.decimal("CONSUMO");
     const Decimal iva = ds.decimal("IVAMONTO");
     ds.set_valor("TOTITEMASI", QVariant::fromValue(ds.decimal("TOTAL") + iva));
@@ -112,24 +115,22 @@ Tfimprtrasferen::Tfimprtrasferen(QWidget* padre) : VentanaDocumento(clase_trasla
   };
 }
 
-ValorItem Tfimprtrasferen::detalle(const QString& d, int fila) {
-  if (d == "STAND DESTINO" || d == "LOTE DESTINO VENCE") {
-    const QString articulo = txt_imprtrasferen(CEntrada->valor(fila, "ARTICULO"));
-    const QString destino = txt_imprtrasferen(CEntrada->valor(fila, "CODBODDES"));
-    if (articulo.isEmpty()) return ValorItem::nada();
-    if (d == "STAND DESTINO")
-      return texto_o_nada(txt_imprtrasferen(kv::valor_unico(
-          fdm->Ketrova, "SELECT STAND_COD FROM STANDS WHERE ARTI_COD = ? AND STAND_BODEGA = ?", {articulo, destino})));
-    const QString lote = txt_imprtrasferen(CEntrada->valor(fila, "LOTEDES"));
-    if (lote.isEmpty()) return ValorItem::nada();
-    const QDate vence = kv::valor_unico(fdm->Ketrova,
-                                        "SELECT LOTE_VENCE FROM LOTES WHERE ARTI_COD = ? AND BODE_COD = ? AND "
-                                        "LOTE_NRO = ?",
-                                        {articulo, destino, lote})
-                            .toDate();
-    // A lot stored without expiry carries the year 9999.
-    if (!vence.isValid() || vence.year() == 9999) return ValorItem::nada();
-    return ValorItem::texto(vence.toString("yyyy/MM/dd"));
-  }
-  return VentanaDocumento::detalle(d, fila);
+ValorItem Tfimprtrasferen::item_detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
+  if (d != "STAND DESTINO" && d != "LOTE DESTINO VENCE") return ValorItem::nada();
+  const QString articulo = txt_imprtrasferen(filas.valor(fila, "ARTICULO"));
+  const QString destino = txt_imprtrasferen(filas.valor(fila, "CODBODDES"));
+  if (articulo.isEmpty()) return ValorItem::nada();
+  if (d == "STAND DESTINO")
+    return texto_o_nada(txt_imprtrasferen(kv::valor_unico(
+        fdm->Ketrova, "SELECT STAND_COD FROM STANDS WHERE ARTI_COD = ? AND STAND_BODEGA = ?", {articulo, destino})));
+  const QString lote = txt_imprtrasferen(filas.valor(fila, "LOTEDES"));
+  if (lote.isEmpty()) return ValorItem::nada();
+  const QDate vence = kv::valor_unico(fdm->Ketrova,
+                                      "SELECT LOTE_VENCE FROM LOTES WHERE ARTI_COD = ? AND BODE_COD = ? AND "
+                                      "LOTE_NRO = ?",
+                                      {articulo, destino, lote})
+                          .toDate();
+  // A lot stored without expiry carries the year 9999.
+  if (!vence.isValid() || vence.year() == 9999) return ValorItem::nada();
+  return ValorItem::texto(vence.toString("yyyy/MM/dd"));
 }

@@ -15,5 +15,8 @@ class Tfimprtrasferen : public kv::impresion::VentanaDocumento {
  public:
   explicit Tfimprtrasferen(QWidget* padre = nullptr);
 
-  kv::impresion::ValorItem detalle(const QString& dato, int fila) override;
+
+ protected:
+  void preparar_filas(kv::ClientDataSet& filas) override;
+  kv::impresion::ValorItem item_detalle(const kv::ClientDataSet& filas, const QString& dato, int fila) override;
 };

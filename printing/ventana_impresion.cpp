@@ -69,6 +69,8 @@ QString cuerpo_correo(const QString& frase) {
 VentanaImpresion::VentanaImpresion(QWidget* padre) : QDialog(padre) {
   teclas = new kv::TablaTeclas(this, ModificadoresTeclas::Cualquiera);
   teclas->ejecutor = [](const std::function<void()>& f) {
+    // Every job a key prints is one print run.
+    CorridaImpresion corrida;
     if (fdm)
       fdm->protegido(f);
     else

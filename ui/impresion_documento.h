@@ -8,10 +8,17 @@
 //
 // Keys are those of the print base (F2 and Enter print, F10 prints on "0000", Esc closes, whatever modifier is
 // held) less F12: the e-mail goes only by its button.
+//
+// A kind whose print runs differ (the purchase invoice: a printout per warehouse of a range, one job, then the
+// technical reception certificate on a layout of its own) composes them from the frame's pieces: its rows for other
+// parameters (`abrir_filas`), the layout of a type and prefix, the preparation, variant and item values of a run
+// (`preparacion`, `variante`, `datos`), and the base's `imprimir_tramos`.
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "printing/items_articulo.h"
@@ -48,6 +55,7 @@ struct ClaseDocumento {
   bool impresora_por_nombre = false;
   bool horizontal = true;               // FORM_HORIZ 'S' turns the page; false: the orientation is never changed
   int ancho = 324, alto = 140;          // the window, centred with the margins 140 (height) and 125 (width)
+  bool con_correo = true;               // the window has the "F12:Email" button
   std::vector<ItemColumna> encabezado;  // header items read from the first print row
   // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
   // plus the rows' IVAMONTO.
@@ -89,12 +97,15 @@ class VentanaDocumento : public VentanaImpresion {
   // Between the legend and the buttons: empty, unless a kind lays its options there (construir_capa).
   QWidget* PanelOpciones = nullptr;
 
-  // The value of an item: header (the first row) and detail (row `fila`); a kind adds the items its rows do not
-  // hold.
-  virtual ValorItem encabezado(const QString& dato);
-  virtual ValorItem detalle(const QString& dato, int fila);
+  // The value of an item: header (the first row) and detail (row `fila`), of CEntrada or of other rows of the
+  // print procedure (abrir_filas).
+  ValorItem encabezado(const QString& dato) { return encabezado(*CEntrada, dato); }
+  ValorItem detalle(const QString& dato, int fila) { return detalle(*CEntrada, dato, fila); }
+  virtual ValorItem encabezado(const kv::ClientDataSet& filas, const QString& dato);
+  virtual ValorItem detalle(const kv::ClientDataSet& filas, const QString& dato, int fila);
   // A header column of the print rows (every row repeats it), trimmed; empty without rows.
-  QString texto(const char* columna) const;
+  QString texto(const char* columna) const { return texto(*CEntrada, columna); }
+  static QString texto(const kv::ClientDataSet& filas, const char* columna);
 
  protected:
   // What the kind does after the report ran, whatever its destination (the labels).
@@ -102,14 +113,36 @@ class VentanaDocumento : public VentanaImpresion {
   // The print rows: at the creation, the procedure's for the document's id; a kind whose rows depend on its
   // options reads them itself before each print.
   virtual void leer_filas();
-  // The layout's prefix: "0000" after F10, else the document's.
-  virtual QString prefijo_formato() const;
+  // The print procedure's parameters (the document's id unless the kind takes more).
+  virtual QVariantList parametros_filas() const { return {id_documento}; }
+  // A kind's calculated columns of its print rows, set on every set of rows before it is opened.
+  virtual void preparar_filas(kv::ClientDataSet&) {}
+  // The kind's own items, asked after the frame's table and before the items every layout shares.
+  virtual ValorItem item_encabezado(const kv::ClientDataSet&, const QString&) { return ValorItem::nada(); }
+  virtual ValorItem item_detalle(const kv::ClientDataSet&, const QString&, int) { return ValorItem::nada(); }
+  // The prefix whose layout prints the document (the rows' own by default).
+  virtual QString prefijo_documento() const { return texto("PREF"); }
+
+  // The rows of the print procedure for other parameters, kept (with their article items) while the window lives.
+  kv::ClientDataSet& abrir_filas(const QVariantList& parametros);
+  // The layout of the document's type and prefix, or of "0000" after F10.
+  std::optional<FormatoImpresion> formato_documento() const;
+  // How a run on `formato` reaches its printer; also notes how the layout names the kind's item with a blank.
+  Preparacion preparacion(const FormatoImpresion& formato);
+  Variante variante() const;
+  // A run's values over `filas`, with the posting lines of both books or without any.
+  DatosImpresion datos(const kv::ClientDataSet& filas, bool con_contabilizacion);
+  // Items the layout could not print as stored, said once in the status bar after a command.
+  QStringList faltantes_;
 
  private:
+  ItemsArticulo& articulo(const kv::ClientDataSet& filas);
+  QString sql_filas() const;
+
   ClaseDocumento clase_;
   QString& campo_id_;
-  std::unique_ptr<ItemsArticulo> articulo_;
-  QStringList faltantes_;
+  std::vector<std::pair<const kv::ClientDataSet*, std::unique_ptr<ItemsArticulo>>> articulos_;
+  std::vector<std::unique_ptr<kv::ClientDataSet>> otras_filas_;
   bool con_blanco_ = false;  // the layout of the run stores clase().item_con_blanco with its blank
 };
 

@@ -32,10 +32,13 @@ class Grilla;
 class Navegador;
 class VistaDocumento;
 
-// A header field: its caption and the header column it shows as text.
+// A field: its caption and the column it shows as text (of the header, or of the current line in the line panel),
+// an amount with thousands and two decimals when `monto`; `valor` figures it instead when the kind gives it.
 struct CampoVista {
   QString titulo;
   QString columna;
+  bool monto = false;
+  std::function<QString(const VistaDocumento&)> valor = {};
 };
 
 // A line column in the grid's order: its field, title, decimals (-1: as stored; kDecimalesCantidad: INVENTARIO/
@@ -45,10 +48,11 @@ struct ColumnaVista {
   QString titulo;
   int decimales = -1;
   bool suma = false;
+  bool calculada = false;  // figured by the kind's calcular_linea, not read
 };
 inline constexpr int kDecimalesCantidad = -2;
 
-// A button a kind adds to the bar, with its key (the entry's "F9: Rótulos"; Qt::Key(0): a button without key).
+// A button a kind adds to the bar, with its key (the entry's "F9: Rótulos"; Qt::Key_unknown: none).
 struct BotonVista {
   QString texto;
   QString nombre;
@@ -67,18 +71,34 @@ struct FilaDocumentoVista {
   QString columna_fecha, columna_impuestos, columna_observaciones;   // of the header
   QString columna_codigo, columna_descripcion, columna_observacion;  // of a line: code as typed, text, note
   int margen_ancho = 150;                                            // the cascade's width margin
+  int margen_alto = 150;                                             // ... and height margin
   QString archivo;                                                   // the name "&Guardar selección" offers
-  QString titulo_impresion;                                          // the title of the printed grid
-  std::function<QString&()> entrega;            // the hand-over field the opener writes the id into
-  QString ventana_impresion;                    // created modally by F2 ...
+  QString titulo_impresion;           // the title of the printed grid; empty: the grid's pop-up menu prints nothing
+  std::function<QString&()> entrega;  // the hand-over field the opener writes the id into
+  QString ventana_impresion;          // created modally by F2 ...
   std::function<QString&()> entrega_impresion;  // ... after the id is written here
   FilaContableVista contable;                   // F11
   std::function<void(qlonglong id)> replica;    // "Replica Inv"; empty: the kind has none
-  std::vector<CampoVista> encabezado;           // header fields, two a row in reading order
-  std::vector<CampoVista> casillas;             // header flags ('S' ticked) under the fields, read-only
-  bool tecla_contabilidad = true;               // F11 posts; otherwise only the button does
-  std::vector<ColumnaVista> columnas;           // the grid's columns
-  std::vector<BotonVista> botones;              // the kind's own buttons
+  std::vector<CampoVista> encabezado;           // header fields, campos_por_fila a row in reading order
+  int campos_por_fila = 2;
+  std::vector<CampoVista> casillas;  // check boxes after "Imptos incluídos": 'S' ticked
+  std::vector<CampoVista> totales;   // amounts under the lines, totales_por_fila a row
+  int totales_por_fila = 3;
+  std::vector<ColumnaVista> columnas;  // the grid's columns
+  // The calculated columns of a line, figured as the line is read.
+  std::function<void(ClientDataSet& linea, const VistaDocumento& vista)> calcular_linea;
+  // What the box beside the line's warehouse shows for the current line (the article's code as typed, "Ref:", by
+  // default); figured only once the view is open, on every change of line.
+  QString titulo_referencia = "Ref:";
+  std::function<QString(const VistaDocumento& vista)> referencia_linea;
+  // F5: the fields of the current line in a panel over the window (the line's observation, when none is given);
+  // leaving the panel or F2 closes it.
+  std::vector<CampoVista> panel_linea;
+  QString titulo_contabilidad = "F11:Contabilidad";
+  bool tecla_contabilidad = true;   // F11 posts; otherwise only the button does
+  bool replica_visible = false;     // "Replica Inv" shown whatever the setting (it copies only with it)
+  bool id_en_registro = false;      // the registration mark starts with "ID:" and the document's id
+  std::vector<BotonVista> botones;  // the kind's own buttons
 };
 
 class VistaDocumento : public Ventana {
@@ -100,15 +120,19 @@ class VistaDocumento : public Ventana {
   MarcoVista* marco;
   Grilla* GrDetentr;
   Navegador* navegador;
-  std::vector<QLineEdit*> campos;    // the header fields, as documento().encabezado lists them
-  std::vector<QCheckBox*> casillas;  // the header flags, as documento().casillas lists them
+  std::vector<QLineEdit*> campos;        // the header fields, as documento().encabezado lists them
+  std::vector<QLineEdit*> totales;       // ... and documento().totales
+  std::vector<QCheckBox*> casillas;      // documento().casillas
+  std::vector<QLineEdit*> campos_linea;  // documento().panel_linea
+  QFrame* PanelLinea = nullptr;          // the line panel of F5, when the kind has one
   QLineEdit* EBodega;
   QCheckBox* CImptos;  // "Imptos incluídos"
   QFrame* anulado;
   QLabel* Label40;  // the void reason
   QLabel* LDescripcion;
   QLineEdit* ENomBod;  // the line's warehouse
-  QLineEdit* ERef;     // "Ref:"
+  QLineEdit* ERef;     // "Ref:", or what the kind shows there
+  QLabel* LRef;
   QPlainTextEdit* EObs;
   QFrame* AdvPanel3;  // "Observaciones artículo"
   QPlainTextEdit* MemoObs;
@@ -123,6 +147,10 @@ class VistaDocumento : public Ventana {
   void AdvGlowButton1Click();  // "Replica Inv"
   void AdvGlowButton9Click();  // "F5:Continua"
   void F5();
+  // The current line's fields of the F5 panel, refreshed.
+  void mostrar_panel_linea();
+  // An amount as the fields show it: thousands and two decimals; empty for an empty value.
+  static QString texto_monto(const QVariant& v);
 
  protected:
   void FormActivate() override;
@@ -131,8 +159,11 @@ class VistaDocumento : public Ventana {
  private:
   void mostrar_linea();
 
+  void llenar(const std::vector<CampoVista>& lista, const std::vector<QLineEdit*>& campos, const ClientDataSet& ds);
+
   FilaDocumentoVista fila_;
   bool replica_ = false;
+  bool abierta_ = false;  // the opening ended: a change of line shows the kind's box
 };
 
 }  // namespace kv

@@ -2,9 +2,9 @@
    every document type the posting outline knows (receipts, card deposits,
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
-   returned cheques, inventory entries, issues, transfers and adjustments). It comes after every
-   document's table; the procedure is declared in 155 so that the postings
-   written before can call it.
+   returned cheques, inventory entries, issues, transfers and adjustments,
+   purchase invoices). It comes after every document's table; the procedure
+   is declared in 155 so that the postings written before can call it.
    A new document type adds its branch here. */
 
 SET TERM ^ ;
@@ -89,6 +89,12 @@ BEGIN
            COALESCE(NULLIF(TRIM(AJUS_CONC), ''), 'Ajuste de inventario ' || NUMERO_DOCUMENTO(PREF_PRE, AJUS_NUMERO)),
            NULL
     FROM AJUSTES WHERE AJUS_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 21) THEN
+    SELECT 1, FACO_ANULADO, PREF_PRE, FACO_NUMERO, FACO_FECHA,
+           COALESCE(NULLIF(TRIM(FACO_CONC), ''), 'Factura de compra ' || NUMERO_DOCUMENTO(PREF_PRE, FACO_NUMERO)),
+           TERC_NIT
+    FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 77) THEN
     SELECT 1, DVCH_ANULADO, PRBA_PREF, DVCH_NUMDOC, DVCH_FECHA,
