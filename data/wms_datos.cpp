@@ -57,4 +57,20 @@ bool lea_pedido(kv::Attachment& att, int pedi_id, Textos& pedido, QList<Textos>&
   return true;
 }
 
+Textos lea_destino_orden(kv::Attachment& att, const QString& terc_nit, const QString& nit_compania) {
+  static const QStringList kUbicacion = {"PAIS_ID", "PAIS_NOM", "CIUD_COD", "CIUD_DPTO", "CIUD_NOM"};
+  static const QStringList kCompania = {"TERC_EMAIL", "TERC_CONTACTO", "TERC_DIR"};
+  Textos r;
+  const auto u = kv::filas(att,
+                           "SELECT T.PAIS_ID, P.PAIS_NOM, T.CIUD_COD, C.CIUD_DPTO, C.CIUD_NOM FROM TERCEROS T "
+                           "JOIN CIUDADES C ON C.CIUD_COD = T.CIUD_COD JOIN PAISES P ON P.PAIS_ID = T.PAIS_ID "
+                           "WHERE T.TERC_NIT = ?",
+                           {terc_nit.trimmed()});
+  if (!u.empty()) r.insert(textos(u.front(), kUbicacion));
+  const auto c = kv::filas(att, "SELECT TERC_EMAIL, TERC_CONTACTO, TERC_DIR FROM TERCEROS WHERE TERC_NIT = ?",
+                           {nit_compania.trimmed()});
+  if (!c.empty()) r.insert(textos(c.front(), kCompania));
+  return r;
+}
+
 }  // namespace kv::wms

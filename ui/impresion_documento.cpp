@@ -45,6 +45,7 @@ VentanaDocumento::VentanaDocumento(ClaseDocumento clase, QString& campo_id, QWid
   kv::al_pulsar(SBSalir, [this] { SBSalirClick(); });
   // The e-mail is sent only by its button.
   teclas->quitar(Qt::Key_F12);
+  if (!clase_.formato_general) teclas->quitar(Qt::Key_F10);
   colocar_centrada(clase_.ancho, clase_.alto, 140, 125);
   tipo_documento = clase_.tipo;
   modulo_copias = clase_.modulo_copias;
@@ -91,6 +92,8 @@ ValorItem VentanaDocumento::encabezado(const QString& d) {
     }
     for (const auto& [item, columna] : clase_.sumas)
       if (d == item) return ValorItem::numero(CEntrada->suma(columna));
+    for (const auto& [item, consulta] : clase_.consultas)
+      if (d == item) return texto_o_nada(texto_de(kv::valor_unico(fdm->Ketrova, consulta, {id_documento})));
     if (d == "TOTAL MAS IVA")
       return ValorItem::numero(kv::decimal_de(CEntrada->valor(0, "TOTALDOC")) + CEntrada->suma("IVAMONTO"));
     if (d == "PAGINAS TOTALES") return texto_o_nada(texto("PAGTOTAL"));
@@ -154,16 +157,17 @@ void VentanaDocumento::imprimir() {
   datos.detalle = {std::move(g)};
   const int tipo = clase_.tipo;
   const qlonglong id = id_documento;
-  datos.contabilizacion = [tipo, id](const QString& libro) {
-    return leer_contabilizacion(fdm->Ketrova, tipo, id, libro);
-  };
+  if (clase_.contabilizado)
+    datos.contabilizacion = [tipo, id](const QString& libro) {
+      return leer_contabilizacion(fdm->Ketrova, tipo, id, libro);
+    };
   datos.anulado = documento_anulado;
   datos.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
   if (!clase_.titulo_paginas.isEmpty()) datos.titulo_paginas = clase_.titulo_paginas + numero;
   Variante v;
   v.texto = FormaTexto::Simple;
   v.numero = FormaNumero::VacioOmitido;
-  v.libros = {"C", "N"};
+  if (clase_.contabilizado) v.libros = {"C", "N"};
   // The layout's repeating lines, boxes and texts are drawn on every detail line; a new page has no "PASAN".
   v.repetir_lineas = true;
   v.locale = QLocale();

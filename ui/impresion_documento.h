@@ -7,7 +7,7 @@
 // of both books and "ORIGINAL" as its copy name.
 //
 // Keys are those of the print base (F2 and Enter print, F10 prints on "0000", Esc closes, whatever modifier is
-// held) less F12: the e-mail goes only by its button.
+// held) less F12: the e-mail goes only by its button; a kind without the general layout has no F10.
 #pragma once
 
 #include <QString>
@@ -44,6 +44,9 @@ struct ClaseDocumento {
   // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
   // plus the rows' IVAMONTO.
   std::vector<std::pair<QString, QString>> sumas;
+  // Header items read by a look-up of their own, the document's id its one parameter, printing the first row's
+  // first column when it is not empty ("COD BODEGA DESTINO" of the merchandise order).
+  std::vector<std::pair<QString, QString>> consultas;
   std::vector<ItemColumna> detalle;  // detail items read from each row
   QStringList items_articulo;        // detail items of the article master (printing/items_articulo.h)
   // A detail item of the vocabulary whose name ends with a blank ("ITEM " of the entry): it prints only for a layout
@@ -52,6 +55,8 @@ struct ClaseDocumento {
   // Where "OBS ITEM" reads a line's observation: line table, document key, item and observation columns.
   LineasDocumento lineas;
   const char* observacion_linea = nullptr;
+  bool formato_general = true;  // F10 prints on "0000"; false: the kind has no F10
+  bool contabilizado = true;    // the posting lines of both books print under the lines
 };
 
 class VentanaDocumento : public VentanaImpresion {
