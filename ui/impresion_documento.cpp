@@ -92,8 +92,16 @@ ValorItem VentanaDocumento::encabezado(const QString& d) {
     }
     for (const auto& [item, columna] : clase_.sumas)
       if (d == item) return ValorItem::numero(CEntrada->suma(columna));
-    for (const auto& [item, consulta] : clase_.consultas)
-      if (d == item) return texto_o_nada(texto_de(kv::valor_unico(fdm->Ketrova, consulta, {id_documento})));
+    for (const auto& [item, consulta] : clase_.consultas) {
+      if (d != item) continue;
+      auto it = consultados_.find(item);
+      if (it == consultados_.end()) {
+        kv::Transaction t(fdm->Ketrova, true);
+        it = consultados_.emplace(item, texto_o_nada(texto_de(kv::valor_unico(t, consulta, {id_documento})))).first;
+        t.commit();
+      }
+      return it->second;
+    }
     if (d == "TOTAL MAS IVA")
       return ValorItem::numero(kv::decimal_de(CEntrada->valor(0, "TOTALDOC")) + CEntrada->suma("IVAMONTO"));
     if (d == "PAGINAS TOTALES") return texto_o_nada(texto("PAGTOTAL"));
@@ -135,6 +143,7 @@ void VentanaDocumento::imprimir() {
     return;
   }
   const QString numero = texto("PREF") + texto("NUMERO");
+  consultados_.clear();
   con_blanco_ = std::any_of(formato->datos.begin(), formato->datos.end(), [this](const DatoFormato& d) {
     return d.DAFO_DATO_CON_BLANCO && d.DAFO_DATO == clase_.item_con_blanco.trimmed();
   });

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -95,7 +96,8 @@ class VentanaDocumento : public VentanaImpresion {
   QString& campo_id_;
   std::unique_ptr<ItemsArticulo> articulo_;
   QStringList faltantes_;
-  bool con_blanco_ = false;  // the layout of the run stores clase().item_con_blanco with its blank
+  bool con_blanco_ = false;                   // the layout of the run stores clase().item_con_blanco with its blank
+  std::map<QString, ValorItem> consultados_;  // the header look-ups of the run, read once for every page
 };
 
 }  // namespace kv::impresion
