@@ -537,6 +537,13 @@ TEST_F(ImpresionInventario, OrdenDelDemoDesdeSuVista) {
                         "TRANSPORTES & ACARREOS #1 + CIA S.A.S.", "BODEGA PRINCIPAL", "BODEGA NORTE", "GASEOSA COLA",
                         "LF2612C", "3,213.00", "36,036.00", "84,945.00", "9,525.00", "75,420.00", "ORIGINAL"})
     EXPECT_TRUE(texto.contains(t)) << t << "\n" << texto.toStdString();
+  // The layout's columns and totals leave room between them: each amount is a word of its own.
+  for (const char* frase : {"10 513.00 3,213.00", "0 1,716.00 36,036.00", "0 7,296.00 45,696.00"})
+    EXPECT_TRUE(l.buscar(0, frase)) << frase << "\n" << texto.toStdString();
+  const auto peso = l.buscar(0, "Peso kg");
+  const auto kilos = l.buscar(0, "12.300");
+  ASSERT_TRUE(peso && kilos) << texto.toStdString();
+  EXPECT_FALSE(peso->intersects(*kilos));
 }
 
 }  // namespace
