@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
@@ -337,7 +338,10 @@ void Ventana::showEvent(QShowEvent* e) {
   QMdiSubWindow* m = marco();
   // In a modal run the window is active from its first showing, as a new MDI child is; later activations of its
   // dialog (back from a message box) are not the window's: only a window it opened coming back is.
-  if (!m && en_marco_modal(this)) activacion();
+  if (!m && en_marco_modal(this)) {
+    colocar_en_marco_modal();
+    activacion();
+  }
   if (!m) return;
   connect(m, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
     if ((ahora & Qt::WindowActive) && !(antes & Qt::WindowActive)) activacion();
@@ -358,6 +362,18 @@ void Ventana::colocar() {
   setProperty(kColocado, g);
   m->setGeometry(g);
   ajustar_al_contenido(this);
+}
+
+void Ventana::colocar_en_marco_modal() {
+  // Run modally (opened over a modal window) a cascaded window takes on the screen the room an MDI child takes in
+  // the client area, not the size its contents ask for.
+  QWidget* modal = parentWidget();
+  if (colocacion.tipo != Colocacion::Tipo::Escalonada || !modal || !modal->screen()) return;
+  const QRect pantalla = modal->screen()->availableGeometry();
+  const QRect g = colocacion.geometria(pantalla.size(), 0);
+  modal->resize(g.size().expandedTo(modal->minimumSizeHint()).boundedTo(pantalla.size()));
+  modal->move(pantalla.topLeft() +
+              QPoint((pantalla.width() - modal->width()) / 2, (pantalla.height() - modal->height()) / 2));
 }
 
 void Ventana::closeEvent(QCloseEvent* e) {

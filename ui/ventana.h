@@ -102,6 +102,7 @@ class Ventana : public QWidget {
 
  private:
   void colocar();
+  void colocar_en_marco_modal();
   void activacion();
   void volver();
   void entregar_eleccion();

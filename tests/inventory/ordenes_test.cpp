@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <thread>
@@ -202,6 +203,31 @@ TEST_F(OrdenesMercancia, SeAbreDesdeLasOrdenesDelArticuloSinLosMontos) {
   EXPECT_EQ(w->AdvGlowButton2->text(), "F11:WMS");
   delete w.data();
   EXPECT_EQ(fdmInv->id_orden_mercancia, "31");
+}
+
+// Opened over a modal window (the orders of an article run modally from an article search), the view is a window of
+// its own with the room an MDI child has: the screen less its margins, not the size of its few visible columns.
+TEST_F(OrdenesMercancia, SobreUnaVentanaModalTomaLaPantalla) {
+  fdm->codigo_articulo_exist = "2001";
+  QWidget* ordenes = kv::crear_ventana("Tfordeninvart", nullptr);
+  ASSERT_TRUE(ordenes) << mensajes();
+  QSize visto;
+  e->dialogos.al_ejecutar([](QDialog* d) {
+    auto* o = d->findChild<Tfordeninvart*>();
+    EXPECT_TRUE(o);
+    if (!o) return int(QDialog::Rejected);
+    o->DBGrid1->setFocus();
+    QTest::keyClick(o->DBGrid1, Qt::Key_F4);
+    return int(QDialog::Accepted);
+  });
+  e->dialogos.al_ejecutar([&visto](QDialog* d) {
+    EXPECT_TRUE(d->findChild<Tfedtordenmcia*>());
+    visto = d->size();
+    return int(QDialog::Accepted);
+  });
+  kv::ejecutar_modal(ordenes);
+  const QSize pantalla = QApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_EQ(visto, pantalla - QSize(150, 150));
 }
 
 // With option 83 every money column shows, with its sums; an order that does not exist is told and not opened.
