@@ -165,6 +165,8 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   for (const BotonVista& b : fila_.botones) {
     auto* boton_kind = new QPushButton(b.texto, AdvPanel1);
     boton_kind->setObjectName(b.nombre);
+    // Enter belongs to the fields, also when the view runs modally: never a default button.
+    boton_kind->setAutoDefault(false);
     barra->insertWidget(barra->count() - 2, boton_kind);
     botones.push_back(boton_kind);
     const auto accion = b.accion;

@@ -206,8 +206,11 @@ TEST_F(OrdenesMercancia, SeAbreDesdeLasOrdenesDelArticuloSinLosMontos) {
 }
 
 // Opened over a modal window (the orders of an article run modally from an article search), the view is a window of
-// its own with the room an MDI child has: the screen less its margins, not the size of its few visible columns.
+// its own with the room an MDI child has: the screen less its margins, not the size of its few visible columns; Enter
+// there is no default button's (the send goes by the button only).
 TEST_F(OrdenesMercancia, SobreUnaVentanaModalTomaLaPantalla) {
+  ServidorHttpsPrueba wms;
+  ajuste(wms.url("/ws") + "|bodega|Cl4veWms");
   fdm->codigo_articulo_exist = "2001";
   QWidget* ordenes = kv::crear_ventana("Tfordeninvart", nullptr);
   ASSERT_TRUE(ordenes) << mensajes();
@@ -221,13 +224,19 @@ TEST_F(OrdenesMercancia, SobreUnaVentanaModalTomaLaPantalla) {
     return int(QDialog::Accepted);
   });
   e->dialogos.al_ejecutar([&visto](QDialog* d) {
-    EXPECT_TRUE(d->findChild<Tfedtordenmcia*>());
+    auto* v = d->findChild<Tfedtordenmcia*>();
+    EXPECT_TRUE(v);
     visto = d->size();
+    if (v)
+      for (QWidget* c : {static_cast<QWidget*>(v->GrDetentr), v->findChild<QWidget*>("EORIN_FECHA")})
+        QTest::keyClick(c, Qt::Key_Return);
     return int(QDialog::Accepted);
   });
   kv::ejecutar_modal(ordenes);
   const QSize pantalla = QApplication::primaryScreen()->availableGeometry().size();
   EXPECT_EQ(visto, pantalla - QSize(150, 150));
+  EXPECT_TRUE(wms.peticiones().empty());
+  EXPECT_FALSE(e->dialogos.vio("WMS")) << mensajes();
 }
 
 // With option 83 every money column shows, with its sums; an order that does not exist is told and not opened.
