@@ -26,8 +26,8 @@ using namespace kv::ui;
 
 namespace {
 
-const QString kSinAcceso = "Acceso no permitido. comuníquese con el administrador del sistema.";
-const QString kColumnas =
+const QString kSinAccesoActivos = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kColumnasActivos =
     "ACFJ_COD, ACFJ_DESC, ACFJ_FECING, ACFJ_FECGAR, ACFJ_MODELO, ACFJ_MARCA, ACFJ_ACTIVO, ACFJ_DEP";
 
 }  // namespace
@@ -127,7 +127,7 @@ void Tfactivos::FormCreate() {
   if (fdm->modo_seleccion) kv::fijar_resultado_modal(this, QDialog::Rejected);
   fdm->modo_seleccion = false;
   kv::pintar_panel(Panel2);
-  QActivos->set_sql("SELECT " + kColumnas + " FROM ACTIVOS_FIJOS");
+  QActivos->set_sql("SELECT " + kColumnasActivos + " FROM ACTIVOS_FIJOS");
   QActivos->abrir();
   DBGrid1->setFocus();
 }
@@ -147,7 +147,7 @@ QString Tfactivos::codigo_actual() const {
 
 void Tfactivos::abrir_lista(const QString& condicion, const QVariant& parametro, const QString& orden) {
   QActivos->cerrar();
-  QActivos->set_sql("SELECT " + kColumnas + " FROM ACTIVOS_FIJOS" +
+  QActivos->set_sql("SELECT " + kColumnasActivos + " FROM ACTIVOS_FIJOS" +
                     (condicion.isEmpty() ? QString() : " WHERE " + condicion) + " ORDER BY " + orden);
   QActivos->limpiar_parametros();
   if (parametro.isValid()) QActivos->set_parametros({parametro});
@@ -168,7 +168,7 @@ void Tfactivos::SBBuscarClick() {
 
 void Tfactivos::abrir_activo(const QString& clase, int opcion, bool con_codigo) {
   if (opcion > 0 && !fdm->valide_acceso("CONTABILIDAD", opcion)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoActivos);
     return;
   }
   if (con_codigo) fdmcnt->activo_elegido = codigo_actual();
@@ -192,7 +192,7 @@ void Tfactivos::ReporteClick() { abrir_activo("Tfcataactivos", 176, false); }
 
 void Tfactivos::SBBorrarClick() {
   if (!fdm->valide_acceso("CONTABILIDAD", 172)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoActivos);
     return;
   }
   const QString codigo = codigo_actual();

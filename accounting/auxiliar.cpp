@@ -20,8 +20,9 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas{"TIPOCOMP", "PREFIJO", "NUMERO",  "FECHA", "CONCEPTO", "NIT",   "CIUDAD",   "REF",   "BASE",
-                            "PORC",     "DEBITO",  "CREDITO", "ID",    "TIPOREF",  "IDREF", "PROYECTO", "CENTRO"};
+const QStringList kColumnasAuxiliar{"TIPOCOMP", "PREFIJO", "NUMERO", "FECHA",    "CONCEPTO", "NIT",
+                                    "CIUDAD",   "REF",     "BASE",   "PORC",     "DEBITO",   "CREDITO",
+                                    "ID",       "TIPOREF", "IDREF",  "PROYECTO", "CENTRO"};
 }  // namespace
 
 Tfauxiliar::Tfauxiliar(QWidget* parent, bool niif) : VentanaPeriodo(parent), niif_(niif) {
@@ -93,7 +94,7 @@ void Tfauxiliar::leer(const QString& orden) {
       {cuenta, fecha})));
   CDatos->cerrar();
   CDatos->set_sql(QString("SELECT * FROM %1(?, ?, ?)").arg(niif_ ? "AUXILIAR_CUENTA_MES_NIIF" : "AUXILIAR_CUENTA_MES") +
-                  orden_de(orden, kColumnas, "FECHA") + ", ID");
+                  orden_de(orden, kColumnasAuxiliar, "FECHA") + ", ID");
   CDatos->limpiar_parametros();
   CDatos->set_parametros({cuenta, fdmcnt->ano_contable.toInt(), periodo});
   CDatos->abrir();

@@ -19,8 +19,9 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas{"TIPOCOMP", "PREFIJO", "NUMERO", "FECHA",   "CONCEPTO", "REF",      "BASE",  "PORC",
-                            "DEBITO",   "CREDITO", "ID",     "TIPOREF", "IDREF",    "PROYECTO", "CENTRO"};
+const QStringList kColumnasAuxiliartercniif{"TIPOCOMP", "PREFIJO", "NUMERO", "FECHA",    "CONCEPTO",
+                                            "REF",      "BASE",    "PORC",   "DEBITO",   "CREDITO",
+                                            "ID",       "TIPOREF", "IDREF",  "PROYECTO", "CENTRO"};
 }  // namespace
 
 Tfauxiliartercniif::Tfauxiliartercniif(QWidget* parent) : VentanaPeriodo(parent) {
@@ -77,7 +78,8 @@ void Tfauxiliartercniif::FormActivate() { leer("FECHA"); }
 void Tfauxiliartercniif::leer(const QString& orden) {
   orden_leido_ = orden;
   CDatos->cerrar();
-  CDatos->set_sql("SELECT * FROM AUXILIAR_TERCERO_MES_N(?, ?, ?, ?)" + orden_de(orden, kColumnas, "FECHA") + ", ID");
+  CDatos->set_sql("SELECT * FROM AUXILIAR_TERCERO_MES_N(?, ?, ?, ?)" +
+                  orden_de(orden, kColumnasAuxiliartercniif, "FECHA") + ", ID");
   CDatos->limpiar_parametros();
   CDatos->set_parametros(
       {Cuenta->text().trimmed(), Nit->text().trimmed(), fdmcnt->ano_contable.toInt(), fdmcnt->mes_contable + 1});

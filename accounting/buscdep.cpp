@@ -18,8 +18,8 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas = {"TICO_COD",  "PRCO_PREF",   "ENCO_NUMERO", "DEPR_FECHA",
-                               "DEPR_CONC", "ENCO_CONSEC", "DEPR_ID"};
+const QStringList kColumnasBuscdep = {"TICO_COD",  "PRCO_PREF",   "ENCO_NUMERO", "DEPR_FECHA",
+                                      "DEPR_CONC", "ENCO_CONSEC", "DEPR_ID"};
 }
 
 Tfbuscdep::Tfbuscdep(QWidget* parent) : kv::Ventana(parent) {
@@ -64,7 +64,7 @@ Tfbuscdep::Tfbuscdep(QWidget* parent) : kv::Ventana(parent) {
   connect(EFecha, &QLineEdit::returnPressed, EConcepto, [this] { EConcepto->setFocus(); });
   connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int seccion) {
     const QString campo = seccion < QDeprecia->campos() ? QDeprecia->campo(seccion).nombre : QString();
-    compone_query(kColumnas.contains(campo) ? campo : QString());
+    compone_query(kColumnasBuscdep.contains(campo) ? campo : QString());
   });
   resize(715, 278);
 }
@@ -91,7 +91,7 @@ void Tfbuscdep::compone_query(const QString& orden) {
     condiciones << "DEPR_FECHA >= ?";
     parametros << EFecha->text().trimmed();
   }
-  QString sql = "SELECT " + kColumnas.join(", ") + " FROM DEPRECIACION";
+  QString sql = "SELECT " + kColumnasBuscdep.join(", ") + " FROM DEPRECIACION";
   if (!condiciones.isEmpty()) sql += " WHERE " + condiciones.join(" AND ");
   sql += orden.isEmpty() ? " ORDER BY TICO_COD DESC, PRCO_PREF DESC, ENCO_NUMERO DESC" : " ORDER BY " + orden;
   QDeprecia->cerrar();

@@ -24,9 +24,9 @@
 using namespace kv::ui;
 
 namespace {
-const QString kTodos = "__";
-const QString kModulo = "CONTABILIDAD";
-const QString kSinAcceso = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kTodosBuscomproba = "__";
+const QString kModuloBuscomproba = "CONTABILIDAD";
+const QString kSinAccesoBuscomproba = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
 Tfbuscomproba::Tfbuscomproba(QWidget* parent) : kv::Ventana(parent) {
@@ -99,12 +99,12 @@ Tfbuscomproba::Tfbuscomproba(QWidget* parent) : kv::Ventana(parent) {
 bool Tfbuscomproba::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  if (!fdm->valide_acceso(kModulo, 31)) {
-    kv::mostrar(kSinAcceso);
+  if (!fdm->valide_acceso(kModuloBuscomproba, 31)) {
+    kv::mostrar(kSinAccesoBuscomproba);
     fdmcnt->tipo_comprobante.clear();
     return false;
   }
-  LTipo->addItem("Todos", kTodos);
+  LTipo->addItem("Todos", kTodosBuscomproba);
   for (const QVariantList& f :
        kv::filas(fdm->Ketrova, "SELECT TICO_COD, TICO_NOM FROM TIPO_COMPROBANTE ORDER BY TICO_NOM"))
     LTipo->addItem(kv::texto_valor(f[1]).trimmed(), kv::texto_valor(f[0]).trimmed());
@@ -127,7 +127,7 @@ void Tfbuscomproba::SpeedButton5Click() {
   QStringList c;
   QVariantList p;
   const QString tipo = LTipo->currentIndex() >= 0 ? LTipo->currentData().toString() : QString();
-  if (!tipo.isEmpty() && tipo != kTodos) {
+  if (!tipo.isEmpty() && tipo != kTodosBuscomproba) {
     c << "TICO_COD = ?";
     p << tipo;
   }
@@ -204,8 +204,8 @@ void Tfbuscomproba::SBEliminarClick() {
 }
 
 void Tfbuscomproba::SBRevisadoClick() {
-  if (!fdm->valide_acceso(kModulo, 33)) {
-    kv::mostrar(kSinAcceso);
+  if (!fdm->valide_acceso(kModuloBuscomproba, 33)) {
+    kv::mostrar(kSinAccesoBuscomproba);
     cerrar();
     return;
   }
@@ -220,8 +220,8 @@ void Tfbuscomproba::SBRevisadoClick() {
 }
 
 void Tfbuscomproba::SBOkrangoClick() {
-  if (!fdm->valide_acceso(kModulo, 33)) {
-    kv::mostrar(kSinAcceso);
+  if (!fdm->valide_acceso(kModuloBuscomproba, 33)) {
+    kv::mostrar(kSinAccesoBuscomproba);
     cerrar();
     return;
   }

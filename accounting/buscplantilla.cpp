@@ -23,7 +23,7 @@
 using namespace kv::ui;
 
 namespace {
-const QString kTodos = "__";
+const QString kTodosBuscplantilla = "__";
 }
 
 Tfbuscplantilla::Tfbuscplantilla(QWidget* parent) : kv::Ventana(parent) {
@@ -78,7 +78,7 @@ void Tfbuscplantilla::FormCreate() {
   modo_seleccion_ = fdm->modo_seleccion;
   fdm->modo_seleccion = false;
   if (modo_seleccion_) kv::fijar_resultado_modal(this, QDialog::Rejected);
-  LTipo->addItem("Todos", kTodos);
+  LTipo->addItem("Todos", kTodosBuscplantilla);
   for (const QVariantList& f :
        kv::filas(fdm->Ketrova, "SELECT TICO_COD, TICO_NOM FROM TIPO_COMPROBANTE ORDER BY TICO_COD"))
     LTipo->addItem(kv::texto_valor(f[1]).trimmed(), kv::texto_valor(f[0]).trimmed());
@@ -103,7 +103,7 @@ void Tfbuscplantilla::SpeedButton5Click() {
   QStringList condiciones;
   QVariantList parametros;
   const QString tipo = LTipo->currentIndex() >= 0 ? LTipo->currentData().toString() : QString();
-  if (!tipo.isEmpty() && tipo != kTodos) {
+  if (!tipo.isEmpty() && tipo != kTodosBuscplantilla) {
     condiciones << "TICO_COD = ?";
     parametros << tipo;
   }

@@ -35,7 +35,7 @@ namespace {
 const QStringList kBotonesActivos = {"SbNuevo",        "SBModificar",    "SBBorrar",     "AdvGlowButton1",
                                      "AdvGlowButton2", "AdvGlowButton4", "SpeedButton2", "SpeedButton3"};
 
-QVariant o_nulo(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
+QVariant o_nulo_contabiliza(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget* parent) : kv::Dialogo(parent) {
                                etiqueta("Número:"), campo(DBEdit2, "DBEdit2", {.ancho = 45, .solo_lectura = true}),
                                campo(DBEdit3, "DBEdit3", {.ancho = 70, .solo_lectura = true}), etiqueta("Fecha:"),
                                campo(DBEdit4, "DBEdit4", {.ancho = 80, .solo_lectura = true}), estirar(),
-                               boton(SBPlantilla, "SBPlantilla", "F9:Plantilla", {.sin_foco = true})}),
+                               boton(SBPlantilla, "SBPlantilla", "F9:Plantilla", {.junto_campo = true})}),
                          formulario({{"Concepto:", campo(DBEdit5, "DBEdit5", {.largo = 60})},
                                      {"Referencia:", fila({campo(DBEdit6, "DBEdit6", {.ancho = 150, .largo = 20}),
                                                            etiqueta("Mandante:"),
@@ -80,7 +80,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget* parent) : kv::Dialogo(parent) {
               nuevo<QTabWidget>(PageControl1, "PageControl1").estirar(1),
               grupo(GActivo, "GActivo", "Activo",
                     fila({etiqueta("Código:"), campo(EActivo, "EActivo", {.ancho = 110, .solo_lectura = true}),
-                          boton(SBActivo, "SBActivo", "...", {.sin_foco = true}), etiqueta("Descripción:"),
+                          boton(SBActivo, "SBActivo", "...", {.junto_campo = true}), etiqueta("Descripción:"),
                           campo(EDescactivo, "EDescactivo", fijo).estirar(1),
                           boton(BContinuar, "BContinuar", "Continuar")})),
           },
@@ -392,7 +392,7 @@ void Tfcontabiliza::doble_clic(kv::GrillaEdicion* g) {
 void Tfcontabiliza::encabezado_cambiado(const QString& campo, const QString& valor) {
   if (CContabiliza->vacio()) return;
   if (!CContabiliza->editando()) CContabiliza->editar();
-  CContabiliza->set_valor(campo, o_nulo(valor.trimmed()));
+  CContabiliza->set_valor(campo, o_nulo_contabiliza(valor.trimmed()));
 }
 
 void Tfcontabiliza::mandante_cambiado() {
@@ -479,7 +479,7 @@ void Tfcontabiliza::SBActivoClick() {
   EActivo->setText(activo);
   if (!CContadetalle->vacio()) {
     if (!CContadetalle->editando()) CContadetalle->editar();
-    CContadetalle->set_valor("CNDE_ARTICULO", o_nulo(activo));
+    CContadetalle->set_valor("CNDE_ARTICULO", o_nulo_contabiliza(activo));
   }
   QString descripcion;
   fdmcnt->desc_activo(activo, descripcion);

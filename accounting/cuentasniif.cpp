@@ -23,7 +23,7 @@
 using namespace kv::ui;
 
 namespace {
-const QString kSinAcceso = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kSinAccesoCuentasniif = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
 Tfcuentasniif::Tfcuentasniif(QWidget* parent) : VentanaPlanCuentas(parent, true) {
@@ -107,7 +107,7 @@ bool Tfcuentasniif::FormCreate() {
   fdmcnt->cuenta_inicial.clear();
   if (!inicial.isEmpty()) CCuentas->localizar("CUEN_COD", inicial);
   if (!fdm->valide_acceso("CONTABILIDAD", 1)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoCuentasniif);
     return false;
   }
   DBGrid1->setFocus();
@@ -135,7 +135,7 @@ void Tfcuentasniif::Enter() {
 
 void Tfcuentasniif::SBBorrarClick() {
   if (!fdm->valide_acceso("CONTABILIDAD", 2)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoCuentasniif);
     return;
   }
   const QString codigo = codigo_actual();

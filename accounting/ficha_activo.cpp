@@ -42,6 +42,9 @@ QVariant numero_de(QLineEdit* e, const QString& titulo, bool entero) {
   const auto d = kv::Decimal::parse(t);
   if (!d || (entero && !d->fraccion().esCero())) {
     kv::mostrar("'" + e->text().trimmed() + "' no es un valor válido para " + titulo);
+    // The field keeps the keys to be mended.
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
     throw kv::Abortar();
   }
   if (entero) return QVariant(qlonglong(d->entero()));
@@ -134,7 +137,7 @@ VentanaActivo::VentanaActivo(QWidget* parent, bool edicion) : kv::Ventana(parent
                   {"Descripción:", campo(DBEdit2, "DBEdit2", {.largo = 100})},
                   {"Grupo activos:", lista(DBLookupComboBox1, "DBLookupComboBox1")},
                   {"Subgrupo:", fila({lista(DBLookupComboBox2, "DBLookupComboBox2").estirar(1),
-                                      boton(SBGrupos, "SBGrupos", "...", {.ancho = 30, .sin_foco = true})},
+                                      boton(SBGrupos, "SBGrupos", "...", {.ancho = 30, .junto_campo = true})},
                                      0)},
                   {"Fecha ingreso:", fila({fecha(DBFecing, "DBFecing"), etiqueta("Fecha garantía:"),
                                            fecha(DBFecgar, "DBFecgar"), estirar()})},

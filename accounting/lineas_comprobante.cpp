@@ -21,9 +21,9 @@ namespace kv {
 namespace {
 
 const QString kComilla = "\"";
-const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
+const QStringList kBotonesCuentasLineasComprobante = {"SBModificar", "SBNueva", "SBBorrar"};
 
-QVariant o_nulo(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+QVariant o_nulo_lineas_comprobante(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
 void poner(QLineEdit* e, const QString& t) {
   if (!e) return;
@@ -97,7 +97,7 @@ void LineasComprobante::nueva_linea() {
   lineas->set_valor(c_.clave, cabecera("ENCO_CONSEC").toInt());
   lineas->set_valor(c_.item, ++contador);
   if (!c_.descontable.isEmpty())
-    lineas->set_valor(c_.descontable, o_nulo(texto_valor(cabecera("ENCO_DESCONTABLE")).trimmed()));
+    lineas->set_valor(c_.descontable, o_nulo_lineas_comprobante(texto_valor(cabecera("ENCO_DESCONTABLE")).trimmed()));
   lineas->set_valor(c_.debito, QVariant::fromValue(Decimal()));
   lineas->set_valor(c_.credito, QVariant::fromValue(Decimal()));
   for (QLineEdit* e : {ENomcuenta, ENomtercero}) poner(e, {});
@@ -313,7 +313,8 @@ void LineasComprobante::mostrar_linea(bool revisar) {
 void LineasComprobante::pedir_cuenta(const QString& inicial) {
   fdmcnt->cuenta_inicial = inicial;
   fdmcnt->eleccion_niif = niif;
-  const bool elegida = ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", ventana_, kBotonesCuentas);
+  const bool elegida =
+      ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", ventana_, kBotonesCuentasLineasComprobante);
   fdmcnt->cuenta_inicial.clear();
   escribir(c_.cuenta, QVariant());  // the "?" typed goes; the choice comes back as on activation
   if (elegida && tomar_elecciones) tomar_elecciones();
@@ -371,7 +372,7 @@ void LineasComprobante::cambiado(const QString& campo) {
       return;
     }
     if (d_.revision && v == kComilla) {
-      escribir(campo, o_nulo(nit_defecto));
+      escribir(campo, o_nulo_lineas_comprobante(nit_defecto));
       validar_tercero(false);
     } else if (!v.isEmpty()) {
       validar_tercero(true);
@@ -386,7 +387,8 @@ void LineasComprobante::cambiado(const QString& campo) {
   } else if (campo == c_.categoria) {
     validar_categoria();
   } else if (d_.revision && (campo == c_.concepto || campo == c_.referencia)) {
-    if (v == kComilla) escribir(campo, o_nulo(campo == c_.concepto ? ultimo_concepto : ultima_referencia));
+    if (v == kComilla)
+      escribir(campo, o_nulo_lineas_comprobante(campo == c_.concepto ? ultimo_concepto : ultima_referencia));
   } else if (campo == c_.base) {
     calcular_montos(true);
   } else if (campo == c_.porcentaje) {
@@ -437,14 +439,15 @@ void LineasComprobante::columna_dejada(const QString& campo) {
   } else if (campo == c_.concepto) {
     const QString v = texto(campo);
     if (v.isEmpty())
-      escribir(campo, o_nulo(texto_valor(cabecera("ENCO_CONCEPTO")).trimmed()));
+      escribir(campo, o_nulo_lineas_comprobante(texto_valor(cabecera("ENCO_CONCEPTO")).trimmed()));
     else if (v == kComilla)
-      escribir(campo, o_nulo(ultimo_concepto));
+      escribir(campo, o_nulo_lineas_comprobante(ultimo_concepto));
   } else if (campo == c_.referencia) {
-    if (texto(campo).isEmpty()) escribir(campo, o_nulo(texto_valor(cabecera("ENCO_REFER")).trimmed()));
+    if (texto(campo).isEmpty())
+      escribir(campo, o_nulo_lineas_comprobante(texto_valor(cabecera("ENCO_REFER")).trimmed()));
   }
   if (campo != c_.concepto && campo != c_.referencia && texto(c_.referencia) == kComilla)
-    escribir(c_.referencia, o_nulo(ultima_referencia));
+    escribir(c_.referencia, o_nulo_lineas_comprobante(ultima_referencia));
 }
 
 // --- moving, totals, the suggestion ---------------------------------------------------------------------------

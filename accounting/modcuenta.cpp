@@ -108,7 +108,7 @@ void Tfmodcuenta::cargar() {
                      {codigo});
   QString linea = "Modificado: ";
   if (!a.empty())
-    linea += a.front()[0].toDate().toString("dd/MM/yyyy") + "  " + a.front()[1].toTime().toString("HH:mm:ss").left(8) +
+    linea += a.front()[0].toDate().toString("yyyy/MM/dd") + "  " + a.front()[1].toTime().toString("HH:mm:ss").left(8) +
              "  " + kv::texto_valor(a.front()[2]).trimmed();
   LAuditoria->setText(linea);
 }

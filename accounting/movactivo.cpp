@@ -19,7 +19,7 @@
 using namespace kv::ui;
 
 namespace {
-QString monto(kv::Decimal d) {
+QString monto_movactivo(kv::Decimal d) {
   QString t = d.toString(2);
   const bool negativo = t.startsWith('-');
   if (negativo) t.remove(0, 1);
@@ -99,8 +99,8 @@ void Tfmovactivo::listar() {
     debitos += kv::decimal_de(QMovactivo->valor(i, "DEBITO"));
     creditos += kv::decimal_de(QMovactivo->valor(i, "CREDITO"));
   }
-  LDebitos->setText(monto(debitos));
-  LCreditos->setText(monto(creditos));
+  LDebitos->setText(monto_movactivo(debitos));
+  LCreditos->setText(monto_movactivo(creditos));
 }
 
 void Tfmovactivo::SBConsultarClick() {

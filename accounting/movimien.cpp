@@ -22,11 +22,11 @@
 
 namespace {
 
-const QString kModulo = "CONTABILIDAD";
-const QString kSinAcceso = "Acceso no permitido. comuníquese con el administrador del sistema.";
-const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
+const QString kModuloMovimien = "CONTABILIDAD";
+const QString kSinAccesoMovimien = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QStringList kBotonesCuentasMovimien = {"SBModificar", "SBNueva", "SBBorrar"};
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_movimien(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 // A header that matches no voucher: the lines of a new voucher start empty even if another process left lines
 // under key 0.
@@ -58,7 +58,8 @@ Tfmovimien::Tfmovimien(QWidget* parent) : Tfedtmovimien(parent, true) {
   });
   teclas->agregar(Qt::Key_F9, [this] {
     const bool en_niif = pagina_niif();
-    if (kv::ejecutar_selector(en_niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentas)) tomar_elecciones();
+    if (kv::ejecutar_selector(en_niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentasMovimien))
+      tomar_elecciones();
   });
   teclas->agregar(Qt::Key_F11, [this] { SBPlantillaClick(); });
   teclas->agregar(Qt::Key_Left, Qt::AltModifier, [this] { mes_menos(); });
@@ -70,8 +71,8 @@ Tfmovimien::Tfmovimien(QWidget* parent) : Tfedtmovimien(parent, true) {
 bool Tfmovimien::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  if (!fdm->valide_acceso(kModulo, 30)) {
-    kv::mostrar(kSinAcceso);
+  if (!fdm->valide_acceso(kModuloMovimien, 30)) {
+    kv::mostrar(kSinAccesoMovimien);
     return false;
   }
   if (!leer_configuracion()) return false;
@@ -111,10 +112,10 @@ void Tfmovimien::borrar_inconclusos() {
 }
 
 void Tfmovimien::recuperar_comprobante() {
-  const int i = CBTipo->findData(texto(CMovimiento->valor("TICO_COD")));
+  const int i = CBTipo->findData(texto_movimien(CMovimiento->valor("TICO_COD")));
   CBTipo->setCurrentIndex(i);
   tipo_cambiado(true);
-  const QString fecha = texto(CMovimiento->valor("ENCO_FECHA"));
+  const QString fecha = texto_movimien(CMovimiento->valor("ENCO_FECHA"));
   EDia->setText(fecha.right(2));
   local->numerar(0);
   niif->numerar(0);
@@ -137,7 +138,7 @@ void Tfmovimien::nuevo_comprobante() {
   CMovimiento->set_valor("ENCO_USUARIO", fdm->usuario);
   CMovimiento->set_valor("ENCO_OK", "N");
   CMovimiento->set_valor("ENCO_DESCONTABLE", "S");
-  const QString apertura = fdm->configuracion(kModulo, "GENERAL", "ANO BALANCE DE APERTURA NIIF").trimmed();
+  const QString apertura = fdm->configuracion(kModuloMovimien, "GENERAL", "ANO BALANCE DE APERTURA NIIF").trimmed();
   CMovimiento->set_valor("ENCO_REPNIIF", apertura <= fdmcnt->ano_contable ? "S" : "N");
   EDia->setText(QString("%1").arg(fdmcnt->dia_contable, 2, 10, QChar('0')));
   CMovimiento->set_valor("ENCO_FECHA", fdmcnt->compone_fecha(fdmcnt->dia_contable));
@@ -180,7 +181,7 @@ void Tfmovimien::leer_tipos() {
   CBTipo->clear();
   for (const QVariantList& f :
        kv::filas(fdm->Ketrova, "SELECT TICO_COD, TICO_NOM FROM TIPO_COMPROBANTE ORDER BY TICO_COD"))
-    CBTipo->addItem(texto(f[1]), texto(f[0]));
+    CBTipo->addItem(texto_movimien(f[1]), texto_movimien(f[0]));
   CBTipo->setCurrentIndex(actual.isEmpty() ? -1 : CBTipo->findData(actual));
 }
 
@@ -192,7 +193,7 @@ bool Tfmovimien::leer_prefijos(const QString& actual) {
        kv::filas(fdm->Ketrova,
                  "SELECT PRCO_PREF FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_ACTIVO = 'S' ORDER BY PRCO_PREF",
                  {tipo()}))
-    CBPrefijo->addItem(texto(f[0]));
+    CBPrefijo->addItem(texto_movimien(f[0]));
   CBPrefijo->setEnabled(CBPrefijo->count() > 1);
   CBPrefijo->setCurrentIndex(std::max(CBPrefijo->findText(actual), 0));
   return CBPrefijo->count() > 0;
@@ -216,13 +217,13 @@ QString Tfmovimien::siguiente_numero(bool* automatico) const {
   const auto f =
       kv::filas(fdm->Ketrova, "SELECT PREF_NUMERO, PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
                 {tipo(), CBPrefijo->currentText()});
-  if (automatico) *automatico = !f.empty() && texto(f.front()[1]) == "S";
-  return f.empty() ? QString() : texto(f.front()[0]);
+  if (automatico) *automatico = !f.empty() && texto_movimien(f.front()[1]) == "S";
+  return f.empty() ? QString() : texto_movimien(f.front()[0]);
 }
 
 // With `conservar` (a recovered voucher) the header keeps its prefix and number.
 void Tfmovimien::tipo_cambiado(bool conservar) {
-  const QString prefijo = texto(CMovimiento->valor("PRCO_PREF"));
+  const QString prefijo = texto_movimien(CMovimiento->valor("PRCO_PREF"));
   if (!conservar) {
     CMovimiento->set_valor("TICO_COD", tipo().isEmpty() ? QVariant() : QVariant(tipo()));
     CMovimiento->set_valor("ENCO_NUMERO", QVariant());
@@ -256,7 +257,7 @@ void Tfmovimien::numero_cambiado() {
     bool& b;
     ~Fin() { b = false; }
   } fin{en_numero_};
-  QString numero = texto(CMovimiento->valor("ENCO_NUMERO"));
+  QString numero = texto_movimien(CMovimiento->valor("ENCO_NUMERO"));
   if (numero.size() <= 5) numero = kv::complete_numero(numero);
   const QString siguiente = siguiente_numero();
   if (!fdmcnt->valide_NumComConta(tipo(), CBPrefijo->currentText(), siguiente, numero)) {
@@ -300,13 +301,13 @@ bool Tfmovimien::dia_dejado() {
 bool Tfmovimien::guardar() {
   enlaces_->escribir();
   if (!dia_dejado()) throw kv::Abortar();
-  if (texto(CMovimiento->valor("PRCO_PREF")).isEmpty()) {
+  if (texto_movimien(CMovimiento->valor("PRCO_PREF")).isEmpty()) {
     kv::mostrar("Debe registrar antes los prefijos.");
     throw kv::Abortar();
   }
   tipo_ultimo_ = tipo();
   fdmcnt->dia_contable = EDia->text().toInt();
-  local->nit_defecto = texto(CMovimiento->valor("TERC_NIT"));
+  local->nit_defecto = texto_movimien(CMovimiento->valor("TERC_NIT"));
   return Tfedtmovimien::guardar();
 }
 

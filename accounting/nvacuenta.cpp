@@ -19,7 +19,7 @@
 using namespace kv::ui;
 
 namespace {
-const QString kSinAcceso = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kSinAccesoNvacuenta = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
 Tfnvacuenta::Tfnvacuenta(QWidget* parent, bool niif) : VentanaCuenta(parent, niif, false) {
@@ -53,7 +53,7 @@ bool Tfnvacuenta::FormCreate() {
   const QString codigo = fdmcnt->cuenta_elegida.trimmed();
   fdmcnt->cuenta_elegida.clear();
   if (!fdm->valide_acceso("CONTABILIDAD", 0)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoNvacuenta);
     return false;
   }
   if (!codigo.isEmpty()) {

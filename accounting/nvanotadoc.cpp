@@ -39,7 +39,7 @@ Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : kv::Ventana(parent) {
                                   {"Nota:", campo(DBEdit1, "DBEdit1", {.largo = 60})},
                                   {"Documento:",
                                    fila({campo(DBEdit2, "DBEdit2", {.largo = 250}),
-                                         boton(SpeedButton1, "SpeedButton1", "...", {.ancho = 30, .sin_foco = true})},
+                                         boton(SpeedButton1, "SpeedButton1", "...", {.ancho = 30, .junto_campo = true})},
                                         0)}})
                           .estirar(1),
                       columna({etiqueta(LUsuario, "LUsuario"), etiqueta(LFecha, "LFecha")})}),

@@ -29,7 +29,7 @@ Tfnvodocact::Tfnvodocact(QWidget* parent) : kv::Ventana(parent) {
                                               campo(EDescripcion, "EDescripcion", {.solo_lectura = true}).estirar(1)})},
                             {"Título doc.:",
                              fila({campo(DBEdit1, "DBEdit1", {.largo = 255}).estirar(1),
-                                   boton(SpeedButton1, "SpeedButton1", "...", {.ancho = 30, .sin_foco = true})},
+                                   boton(SpeedButton1, "SpeedButton1", "...", {.ancho = 30, .junto_campo = true})},
                                   0)}}),
                 control(AcroPDF1, "AcroPDF1").estirar(1),
                 panel(Panel1, "Panel1",

@@ -20,7 +20,7 @@
 using namespace kv::ui;
 
 namespace {
-const QString kTodos = QStringLiteral("...");
+const QString kTodosOkmov = QStringLiteral("...");
 }
 
 Tfokmov::Tfokmov(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::Cualquiera) {
@@ -79,7 +79,7 @@ void Tfokmov::DBLookupComboBox1Change() {
        kv::filas(fdm->Ketrova, "SELECT PRCO_PREF FROM PREFIJOS_CONTA WHERE TICO_COD = ? ORDER BY PRCO_PREF", {tipo}))
     DBLookupComboBox2->addItem(kv::texto_valor(f[0]).trimmed());
   // "..." stands for every prefix of the type; it lives only in this list.
-  if (DBLookupComboBox2->findText(kTodos) < 0) DBLookupComboBox2->addItem(kTodos);
+  if (DBLookupComboBox2->findText(kTodosOkmov) < 0) DBLookupComboBox2->addItem(kTodosOkmov);
   DBLookupComboBox2->setCurrentIndex(-1);
 }
 

@@ -23,7 +23,7 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas{"PUC_COD", "PUC_NOM", "PUC_TERC", "PUC_RETEN", "PUC_CTAAJUS", "PUC_CTACORR", "PUC_AJDB"};
+const QStringList kColumnasPuc{"PUC_COD", "PUC_NOM", "PUC_TERC", "PUC_RETEN", "PUC_CTAAJUS", "PUC_CTACORR", "PUC_AJDB"};
 }  // namespace
 
 QString Tfpuc::sin_cuentas(int tipo) {
@@ -90,7 +90,7 @@ Tfpuc::Tfpuc(QWidget* parent) : kv::Ventana(parent) {
   // A column title searches again ordered by that column.
   connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int seccion) {
     const QString campo = DBGrid1->modelo()->campo_de_columna(seccion);
-    if (kColumnas.contains(campo)) kv::proteger([this, campo] { SBBuscarClick(campo); });
+    if (kColumnasPuc.contains(campo)) kv::proteger([this, campo] { SBBuscarClick(campo); });
   });
 }
 
@@ -112,14 +112,14 @@ void Tfpuc::FormCreate() {
 void Tfpuc::SBBuscarClick(const QString& orden) {
   const QString columna = RaCodigo->isChecked() ? "PUC_COD" : "PUC_NOM";
   const QString texto = Buscar->text().trimmed();
-  QString sql = "SELECT " + kColumnas.join(", ") + " FROM PUC WHERE TIPU_COD = ?";
+  QString sql = "SELECT " + kColumnasPuc.join(", ") + " FROM PUC WHERE TIPU_COD = ?";
   QVariantList p{tipo_};
   if (!texto.isEmpty()) {
     QVariant parametro;
     sql += " AND " + kv::condicion_busqueda(columna, texto, CkDesorden->isChecked(), false, parametro);
     p << parametro;
   }
-  sql += " ORDER BY " + (kColumnas.contains(orden) ? orden : columna);
+  sql += " ORDER BY " + (kColumnasPuc.contains(orden) ? orden : columna);
   CPuc->cerrar();
   CPuc->set_sql(sql);
   CPuc->limpiar_parametros();

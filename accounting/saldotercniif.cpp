@@ -20,7 +20,7 @@
 using namespace kv::ui;
 
 namespace {
-const QStringList kColumnas{"CODIGO", "DV", "TIPOID", "NOMBRE", "INICIAL", "DEBITOS", "CREDITOS", "FINAL"};
+const QStringList kColumnasSaldotercniif{"CODIGO", "DV", "TIPOID", "NOMBRE", "INICIAL", "DEBITOS", "CREDITOS", "FINAL"};
 }  // namespace
 
 Tfsaldotercniif::Tfsaldotercniif(QWidget* parent) : VentanaPeriodo(parent) {
@@ -92,7 +92,7 @@ void Tfsaldotercniif::leer(const QString& orden) {
   CDatos->cerrar();
   CDatos->set_sql(
       "SELECT * FROM BALANCE_TERCERO_MES_NIIF(?, ?, ?) WHERE INICIAL <> 0 OR DEBITOS <> 0 OR CREDITOS <> 0" +
-      orden_de(orden, kColumnas, "CODIGO"));
+      orden_de(orden, kColumnasSaldotercniif, "CODIGO"));
   CDatos->limpiar_parametros();
   CDatos->set_parametros({Cuenta->text().trimmed(), fdmcnt->ano_contable.toInt(), fdmcnt->mes_contable + 1});
   CDatos->abrir();

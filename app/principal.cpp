@@ -93,18 +93,24 @@ void Tfprincipal::crear_menu() {
   });
   archivo->addSeparator();
   Salir1 = archivo->addAction("&Salir", this, [this] { close(); });
+  // Entries this edition gives no command say so in the status bar, as a window not built yet does.
+  auto sin_orden = [this](QMenu* menu, const QString& texto) {
+    menu->addAction(texto, this, [texto] {
+      if (fdm) fdm->mostrar_advertencia(kv::texto_opcion_no_disponible(texto));
+    });
+  };
   QMenu* articulos = mb->addMenu("A&rtículos");
-  articulos->addAction("&Nuevo Artículo");
-  articulos->addAction("&Buscar artículo");
+  sin_orden(articulos, "&Nuevo Artículo");
+  sin_orden(articulos, "&Buscar artículo");
   QMenu* clientes = mb->addMenu("&Clientes");
-  clientes->addAction("&Nuevo Cliente");
-  clientes->addAction("&Buscar cliente  ");
+  sin_orden(clientes, "&Nuevo Cliente");
+  sin_orden(clientes, "&Buscar cliente  ");
   QMenu* documentos = mb->addMenu("&Documentos");
   for (const char* t :
        {" &Remisiones    ", " &Pedidos          ", " &Devoluciones   ", " &Cotizaciones    ", "&Facturas"})
-    documentos->addAction(t);
+    sin_orden(documentos, t);
   // Alt+V belongs to "&Ventana".
-  mb->addMenu("V&endedores")->addAction("&Vendedores");
+  sin_orden(mb->addMenu("V&endedores"), "&Vendedores");
   QMenu* informes = mb->addMenu("&Informes");
   Cierre1 = informes->addAction("&Cierre", this, [this] { fdm->protegido([this] { Cierre1Click(); }); });
   Cierre1->setShortcut(QKeySequence("Ctrl+E"));
@@ -129,9 +135,7 @@ void Tfprincipal::crear_menu() {
     }
   });
   QMenu* ayuda = mb->addMenu("A&yuda");
-  ayuda->addAction("&Contenido");
-  ayuda->addAction("&Buscar");
-  ayuda->addAction("&Acerca de");
+  for (const char* t : {"&Contenido", "&Buscar", "&Acerca de"}) sin_orden(ayuda, t);
 }
 
 void Tfprincipal::actualizar_menu_ventana() {

@@ -22,15 +22,15 @@ using namespace kv::ui;
 
 namespace {
 
-const char* kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const char* kSinAccesoAlertas = "Acceso no permitido. NO se grabarán los cambios.";
 
 bool acceso_grabar() {
   if (fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) return true;
-  kv::mostrar(kSinAcceso);
+  kv::mostrar(kSinAccesoAlertas);
   return false;
 }
 
-QString descripcion(const QString& articulo) {
+QString descripcion_alertas(const QString& articulo) {
   QString d;
   fdmArt->desc_articulo(articulo, d);
   return d;
@@ -76,7 +76,7 @@ void Tfalertas::FormCreate() {
   kv::pintar_panel(Panel1);
   articulo_ = fdm->codigo_articulo_adic.trimmed();
   fdm->codigo_articulo_adic.clear();
-  setWindowTitle("Alertas artículo " + articulo_ + " " + descripcion(articulo_));
+  setWindowTitle("Alertas artículo " + articulo_ + " " + descripcion_alertas(articulo_));
   CAlertas->set_parametro("ARTI_COD", articulo_);
   CAlertas->abrir();
   ultimo_ = kv::valor_unico(fdm->Ketrova, "SELECT MAX(ARTI_ITEM) FROM ARTICULO_ALERTAS WHERE ARTI_COD = ?", {articulo_})
@@ -145,7 +145,7 @@ void Tfdocsarti::FormCreate() {
   articulo_ = fdm->codigo_articulo_adic.trimmed();
   fdm->codigo_articulo_adic.clear();
   ECodigo->setText(articulo_);
-  EDescripcion->setText(descripcion(articulo_));
+  EDescripcion->setText(descripcion_alertas(articulo_));
   EDescripcion->setCursorPosition(0);
   CDocumentos->set_parametros({articulo_});
   CDocumentos->abrir();
@@ -235,7 +235,7 @@ void Tfnvodocarti::FormCreate() {
   articulo_ = fdm->codigo_articulo_adic.trimmed();
   fdm->codigo_articulo_adic.clear();
   ECodigo->setText(articulo_);
-  EDescripcion->setText(descripcion(articulo_));
+  EDescripcion->setText(descripcion_alertas(articulo_));
   EDescripcion->setCursorPosition(0);
   ETitulo->setFocus();
 }

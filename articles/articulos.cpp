@@ -26,8 +26,8 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kBase = "select arti_cod, arti_des, arti_unidad from articulo ";
-const char* const kDenegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* const kBaseArticulos = "select arti_cod, arti_des, arti_unidad from articulo ";
+const char* const kDenegadoArticulos = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void Tfarticulos::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::instalar_duracion_busquedas();
   kv::pintar_panel(findChild<QFrame*>("Panel2"));
-  abrir(kBase, {});
+  abrir(kBaseArticulos, {});
   DBGrid1->setFocus();
 }
 
@@ -135,12 +135,12 @@ void Tfarticulos::SBBuscarClick() {
   const QString columna = RaDescripcion->isChecked() ? "arti_des" : "arti_cod";
   const QString texto = EBuscar->text();
   if (texto.isEmpty()) {
-    abrir(kBase + QString(" order by ") + columna, {});
+    abrir(kBaseArticulos + QString(" order by ") + columna, {});
     return;
   }
   QVariant parametro;
   const QString condicion = kv::condicion_busqueda(columna, texto, ckDesorden->isChecked(), false, parametro);
-  abrir(kBase + QString("where ") + condicion + " order by " + columna, {parametro});
+  abrir(kBaseArticulos + QString("where ") + condicion + " order by " + columna, {parametro});
 }
 
 void Tfarticulos::SBSelecClick() {
@@ -151,7 +151,7 @@ void Tfarticulos::SBSelecClick() {
 
 bool Tfarticulos::acceso(int opcion) {
   if (fdm->valide_acceso(TfdmArt::modulo_acceso(), opcion)) return true;
-  kv::mostrar(kDenegado);
+  kv::mostrar(kDenegadoArticulos);
   return false;
 }
 

@@ -24,7 +24,7 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kDenegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* const kDenegadoBuscarti = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
 }  // namespace
 
@@ -305,7 +305,7 @@ QString TFBuscarti::codigo() const {
 
 bool TFBuscarti::acceso(int opcion) {
   if (fdm->valide_acceso(modulo_, opcion)) return true;
-  kv::mostrar(kDenegado);
+  kv::mostrar(kDenegadoBuscarti);
   cerrar();
   return false;
 }
@@ -322,7 +322,7 @@ void TFBuscarti::abrir(const QString& clase) {
 
 void TFBuscarti::SBNuevoClick() {
   if (!fdm->valide_acceso(modulo_, 0)) {
-    kv::mostrar(kDenegado);
+    kv::mostrar(kDenegadoBuscarti);
     return;
   }
   codigo_actual_ = codigo();

@@ -24,13 +24,13 @@ using namespace kv::ui;
 
 namespace {
 
-const char* kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const char* kSinAccesoCocina = "Acceso no permitido. NO se grabarán los cambios.";
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_cocina(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 bool acceso() {
   if (fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) return true;
-  kv::mostrar(kSinAcceso);
+  kv::mostrar(kSinAccesoCocina);
   return false;
 }
 
@@ -92,14 +92,14 @@ Tfarticulococi::Tfarticulococi(QWidget* parent) : kv::Ventana(parent) {
 
   CMinimos->al_nuevo_registro = [this](kv::ClientDataSet& ds) { ds.set_valor("ARMN_ARTICULO", articulo_); };
   CMinimos->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("ARMN_ARTICULO")).isEmpty()) {
+    if (texto_cocina(ds.valor("ARMN_ARTICULO")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
   };
   connect(CMinimos, &kv::ClientDataSet::posicion_cambiada, this, [this] {
     if (!CMinimos->activo() || CMinimos->vacio()) return;
-    mostrar_producto(texto(CMinimos->valor("ARMN_ARTICULO")));
+    mostrar_producto(texto_cocina(CMinimos->valor("ARMN_ARTICULO")));
   });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { SBBuscarClick(); }); });
 
@@ -262,7 +262,7 @@ VentanaCatalogoCocina::VentanaCatalogoCocina(QWidget* parent, const QString& tab
   DBGrid1->navegador()->setObjectName("DBNavigator1");
   // A row posted without its code (functions) or its name (operators) is dropped, without a message.
   TTabla->antes_grabar = [requerido](kv::ClientDataSet& ds) {
-    if (texto(ds.valor(requerido)).isEmpty()) {
+    if (texto_cocina(ds.valor(requerido)).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }

@@ -29,9 +29,9 @@ using namespace kv::ui;
 
 namespace {
 
-const char* kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const char* kSinAccesoComposicion = "Acceso no permitido. NO se grabarán los cambios.";
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_composicion(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 bool cero(const kv::ClientDataSet& ds, const QString& campo) {
   return ds.es_nulo(campo) || ds.decimal(campo) == kv::Decimal(0);
@@ -39,7 +39,7 @@ bool cero(const kv::ClientDataSet& ds, const QString& campo) {
 
 // Posts the row being edited: a row without its key goes away silently and the save goes on; a refused one
 // (told by the dataset's check) stays in edit and stops the save.
-bool publicar(kv::ClientDataSet* ds) {
+bool publicar_composicion(kv::ClientDataSet* ds) {
   if (!ds->editando()) return true;
   try {
     ds->grabar();
@@ -191,12 +191,12 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   };
   CComponentes->al_calcular = [](kv::ClientDataSet& ds) {
     QString d;
-    const QString comp = texto(ds.valor("ARPR_COMP"));
+    const QString comp = texto_composicion(ds.valor("ARPR_COMP"));
     if (!comp.isEmpty()) fdmArt->desc_articulo(comp, d);
     ds.set_valor("DESC", d);
   };
   CComponentes->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("ARPR_CODBAR")).isEmpty()) {
+    if (texto_composicion(ds.valor("ARPR_CODBAR")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -228,19 +228,19 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   };
   CEquivalencias->al_calcular = [](kv::ClientDataSet& ds) {
     QString d;
-    const QString eq = texto(ds.valor("PREQ_EQUIVALE"));
+    const QString eq = texto_composicion(ds.valor("PREQ_EQUIVALE"));
     if (!eq.isEmpty()) fdmArt->desc_articulo(eq, d);
     ds.set_valor("DESCEQ", d);
   };
   CEquivalencias->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("PREQ_EQUIVALE")).isEmpty()) {
+    if (texto_composicion(ds.valor("PREQ_EQUIVALE")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
   };
   DBGridEquivalencias->modelo()->al_cambiar = [this](const QString& campo) {
     if (campo != "PREQ_EQUIVALE") return;
-    const QString eq = texto(CEquivalencias->valor("PREQ_EQUIVALE"));
+    const QString eq = texto_composicion(CEquivalencias->valor("PREQ_EQUIVALE"));
     if (eq.isEmpty() || fdmArt->existe_articulo(eq)) return;
     kv::mostrar("No se encontró el artículo " + eq);
     CEquivalencias->set_valor("PREQ_EQUIVALE", QVariant());
@@ -253,7 +253,7 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("ARMO_PRUNIT", QVariant::fromValue(kv::Decimal(0)));
   };
   CManoObra->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("ARMO_SERVICIO")).isEmpty()) {
+    if (texto_composicion(ds.valor("ARMO_SERVICIO")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -277,7 +277,7 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("AROP_PRUNIT", QVariant::fromValue(kv::Decimal(0)));
   };
   COtros->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("AROP_PROCESO")).isEmpty()) {
+    if (texto_composicion(ds.valor("AROP_PROCESO")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -301,7 +301,7 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
 
   teclas->agregar(Qt::Key_F2, [this] {
     if (PanelEquivalencias->isVisible()) {
-      publicar(CEquivalencias);
+      publicar_composicion(CEquivalencias);
       PanelEquivalencias->hide();
       DBGrid1->setFocus();
     } else {
@@ -314,7 +314,7 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   });
   teclas->agregar(Qt::Key_F5, [this] {
     if (!PanelMontaje->isVisible()) return;
-    publicar(CMontaje);
+    publicar_composicion(CMontaje);
     PanelMontaje->hide();
   });
   teclas->agregar(Qt::Key_F9, [this] { buscar_articulo(ESobrante->hasFocus()); });
@@ -325,12 +325,12 @@ Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
     DBGridMontaje->setFocus();
   });
   kv::al_pulsar(SBContinuaMo, [this] {
-    publicar(CMontaje);
+    publicar_composicion(CMontaje);
     PanelMontaje->hide();
   });
   kv::al_pulsar(SBEquivale, [this] { SBEquivaleClick(); });
   kv::al_pulsar(SBContinuaEq, [this] {
-    publicar(CEquivalencias);
+    publicar_composicion(CEquivalencias);
     PanelEquivalencias->hide();
   });
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
@@ -491,7 +491,7 @@ void Tfarticulosprod::buscar_perfil() {
 }
 
 void Tfarticulosprod::ComponenteChange() {
-  const QString codigo = texto(CComponentes->valor("ARPR_CODBAR"));
+  const QString codigo = texto_composicion(CComponentes->valor("ARPR_CODBAR"));
   CComponentes->set_valor("ARPR_UNIDAD", QVariant());
   if (codigo.isEmpty()) return;
   if (codigo.startsWith('?')) {
@@ -511,13 +511,14 @@ void Tfarticulosprod::ComponenteChange() {
 
 void Tfarticulosprod::UnidadesComponente() {
   QStringList propias;
-  const QString comp = CComponentes->activo() && !CComponentes->vacio() ? texto(CComponentes->valor("ARPR_COMP")) : "";
+  const QString comp =
+      CComponentes->activo() && !CComponentes->vacio() ? texto_composicion(CComponentes->valor("ARPR_COMP")) : "";
   if (!comp.isEmpty()) fdmArt->lista_unidades(comp, propias);
   // The list holds every unit the rows show, so that each row keeps showing its own; only the current
   // component's units are offered.
   QStringList todas = propias;
   for (int i = 0; CComponentes->activo() && i < CComponentes->registros(); ++i) {
-    const QString u = texto(CComponentes->valor(i, "ARPR_UNIDAD"));
+    const QString u = texto_composicion(CComponentes->valor(i, "ARPR_UNIDAD"));
     if (!u.isEmpty() && !todas.contains(u)) todas << u;
   }
   CUnidadesComp->crear();
@@ -531,11 +532,11 @@ void Tfarticulosprod::UnidadesComponente() {
 }
 
 void Tfarticulosprod::EquivalentesComponente() {
-  QStringList propias = fdmArt->lista_equivalentes(texto(CComponentes->valor("ARPR_COMP")));
+  QStringList propias = fdmArt->lista_equivalentes(texto_composicion(CComponentes->valor("ARPR_COMP")));
   // As with the units: the list also holds what the rows already show, only the declared ones are offered.
   QStringList todas = propias;
   for (int i = 0; CEquivalencias->activo() && i < CEquivalencias->registros(); ++i) {
-    const QString e = texto(CEquivalencias->valor(i, "PREQ_EQUIVALE"));
+    const QString e = texto_composicion(CEquivalencias->valor(i, "PREQ_EQUIVALE"));
     if (!e.isEmpty() && !todas.contains(e)) todas << e;
   }
   CEquivalentes->crear();
@@ -562,7 +563,7 @@ void Tfarticulosprod::MermaExit() {
   const auto valor = kv::Decimal::parse(nueva);
   if (!CComponentes->vacio() && (valor || nueva.isEmpty()) &&
       kv::dialogos().pregunta(this, "Confirmación", "Desea asignar la nueva merma a todos los componentes?")) {
-    publicar(CComponentes);
+    publicar_composicion(CComponentes);
     for (int i = 0; i < CComponentes->registros(); ++i)
       CComponentes->set_valor(i, "ARPR_MERMA", valor ? QVariant::fromValue(*valor) : QVariant());
   }
@@ -583,12 +584,12 @@ void Tfarticulosprod::SobranteExit() {
 }
 
 void Tfarticulosprod::SBEquivaleClick() {
-  if (CComponentes->vacio() || texto(CComponentes->valor("ARPR_COMP")).isEmpty()) return;
-  publicar(CEquivalencias);
+  if (CComponentes->vacio() || texto_composicion(CComponentes->valor("ARPR_COMP")).isEmpty()) return;
+  publicar_composicion(CEquivalencias);
   const QVariant item = CComponentes->valor("ARPR_ITEM");
   CEquivalencias->set_filtro_igual("ARPR_ITEM", item);
   QString des;
-  fdmArt->desc_articulo(texto(CComponentes->valor("ARPR_COMP")), des);
+  fdmArt->desc_articulo(texto_composicion(CComponentes->valor("ARPR_COMP")), des);
   LComponente->setText("Equivalencias de " + des);
   EquivalentesComponente();
   PanelEquivalencias->show();
@@ -598,11 +599,11 @@ void Tfarticulosprod::SBEquivaleClick() {
 
 void Tfarticulosprod::SpeedButton1Click() {
   if (!fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoComposicion);
     return;
   }
   for (kv::ClientDataSet* ds : {CComponentes, CEquivalencias, CMontaje, CManoObra, COtros})
-    if (!publicar(ds)) return;
+    if (!publicar_composicion(ds)) return;
   enlaces_->escribir();
   if (enlaces_->pendiente()) return;  // a value that is no number was told and stays to be mended
   CEquivalencias->quitar_filtro();

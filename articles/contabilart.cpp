@@ -24,10 +24,10 @@ using namespace kv::ui;
 
 namespace {
 
-const char* kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const char* kSinAccesoContabilart = "Acceso no permitido. NO se grabarán los cambios.";
 const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_contabilart(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 struct Columna {
   const char* nombre;
@@ -191,7 +191,7 @@ void Tfcontabilart::abrir_fila(kv::ClientDataSet* ds) {
 void Tfcontabilart::cuenta_cambiada(const QString& campo) {
   const Columna* c = columna_de(campo);
   if (cambiando_ || !c || !c->validada) return;
-  const QString valor = texto(CLocal->valor(campo));
+  const QString valor = texto_contabilart(CLocal->valor(campo));
   if (valor.isEmpty()) return;
   cambiando_ = true;
   struct Fin {
@@ -228,7 +228,7 @@ bool Tfcontabilart::eventFilter(QObject* objeto, QEvent* evento) {
       const bool en_niif = nombre.startsWith('N');
       kv::proteger([&] {
         (en_niif ? enl_niif_ : enl_local_)->escribir();
-        elegir_cuenta(c->nombre, en_niif, texto((en_niif ? CNiif : CLocal)->valor(c->nombre)));
+        elegir_cuenta(c->nombre, en_niif, texto_contabilart((en_niif ? CNiif : CLocal)->valor(c->nombre)));
       });
       return true;
     }
@@ -264,7 +264,7 @@ void Tfcontabilart::SBSugerirClick() {
     QVariant v = filas.front().at(i);
     const Columna* c = columna_de(destino[i]);
     // The validated local accounts are checked as if typed; the NIIF row takes the same codes.
-    if (c->validada && !texto(v).isEmpty() && !fdmcnt->valide_cuenta(texto(v))) v = QVariant();
+    if (c->validada && !texto_contabilart(v).isEmpty() && !fdmcnt->valide_cuenta(texto_contabilart(v))) v = QVariant();
     CLocal->set_valor(destino[i], v);
     if (c->titulo_niif) CNiif->set_valor(destino[i], v);
   }
@@ -275,7 +275,7 @@ void Tfcontabilart::SBSugerirClick() {
 
 void Tfcontabilart::SpeedButton1Click() {
   if (!fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoContabilart);
     return;
   }
   enl_local_->escribir();

@@ -35,11 +35,11 @@ Decimal costo_mas_iva(Decimal costo, Decimal iva, Decimal consumo_unidad) {
 
 namespace {
 
-const char* const kFormatoFecha = "yyyy/MM/dd";
+const char* const kFormatoFechaCostosTerceros = "yyyy/MM/dd";
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_costos_terceros(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
-QString descripcion(const QString& articulo) {
+QString descripcion_costos_terceros(const QString& articulo) {
   QString d;
   fdmArt->desc_articulo(articulo, d);
   return d;
@@ -135,7 +135,7 @@ bool TFExistercero::FormCreate() {
   fdmArt->lista_unidades(articulo_, unidades);
   CBUnidad->addItems(unidades);
   CBUnidad->setCurrentText(CArticulo->texto("ARTI_UNIDAD"));
-  QDate d = QDate::fromString(fecha, kFormatoFecha);
+  QDate d = QDate::fromString(fecha, kFormatoFechaCostosTerceros);
   if (!d.isValid()) d = fdm->hoy();
   FecInicio->setDate(QDate(d.year(), d.month(), 1));
   FecCorte->setDate(QDate(d.year(), d.month(), 1).addMonths(1).addDays(-1));
@@ -268,7 +268,7 @@ void Tfhistcostos::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::instalar_duracion_busquedas();
   articulo_ = fdm->codigo_articulo_exist.trimmed();
-  Articulo->setText(articulo_ + " " + descripcion(articulo_));
+  Articulo->setText(articulo_ + " " + descripcion_costos_terceros(articulo_));
   Articulo->setCursorPosition(0);
   {
     const QSignalBlocker b(Fecha);
@@ -342,8 +342,8 @@ Tfequivaleart::Tfequivaleart(QWidget* parent) : kv::Ventana(parent) {
   CEquivalencias->set_tabla_actualizacion("ARTICULO_EQUIVALENCIA", {"ARTI_COD", "AREQ_ITEM"});
   CEquivalencias->agregar_calculado("Descripcion", QMetaType::QString, "Descripción");
   CEquivalencias->al_calcular = [](kv::ClientDataSet& ds) {
-    const QString cod = texto(ds.valor("AREQ_EQUIVALE"));
-    ds.set_valor("Descripcion", cod.isEmpty() ? QString() : descripcion(cod));
+    const QString cod = texto_costos_terceros(ds.valor("AREQ_EQUIVALE"));
+    ds.set_valor("Descripcion", cod.isEmpty() ? QString() : descripcion_costos_terceros(cod));
   };
   CEquivalencias->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
     ds.set_valor("AREQ_ITEM", ++ultimo_item_);
@@ -351,7 +351,7 @@ Tfequivaleart::Tfequivaleart(QWidget* parent) : kv::Ventana(parent) {
   };
   // A row left without its equivalence goes away silently.
   CEquivalencias->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("AREQ_EQUIVALE")).isEmpty()) {
+    if (texto_costos_terceros(ds.valor("AREQ_EQUIVALE")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -384,7 +384,7 @@ void Tfequivaleart::FormCreate() {
   kv::pintar_panel(Panel1);
   articulo_ = fdm->codigo_articulo_adic.trimmed();
   fdm->codigo_articulo_adic.clear();
-  Articulo->setText(articulo_ + " " + descripcion(articulo_));
+  Articulo->setText(articulo_ + " " + descripcion_costos_terceros(articulo_));
   Articulo->setCursorPosition(0);
   ultimo_item_ =
       kv::valor_unico(fdm->Ketrova, "select max(areq_item) from ARTICULO_EQUIVALENCIA where arti_cod = ?", {articulo_})
@@ -419,7 +419,7 @@ void Tfequivaleart::buscar_articulo() {
 }
 
 void Tfequivaleart::EquivaleChange() {
-  const QString cod = texto(CEquivalencias->valor("AREQ_EQUIVALE"));
+  const QString cod = texto_costos_terceros(CEquivalencias->valor("AREQ_EQUIVALE"));
   if (cod.isEmpty()) return;
   if (cod == articulo_) {
     kv::mostrar("El código equivalente no puede ser igual al artículo.");

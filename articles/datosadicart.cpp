@@ -22,7 +22,7 @@ using namespace kv::ui;
 
 namespace {
 
-const char* kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const char* kSinAccesoDatosadicart = "Acceso no permitido. NO se grabarán los cambios.";
 
 // The picture scaled down to fit the label, or a word on what it holds.
 void pintar(QLabel* l, const QByteArray& datos) {
@@ -134,7 +134,7 @@ void Tfdatosadicart::mostrar_imagen() {
 
 void Tfdatosadicart::SBGrabarClick() {
   if (!fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoDatosadicart);
     return;
   }
   if (CArticulo->vacio()) return;
@@ -155,7 +155,7 @@ void Tfdatosadicart::SBBorrarClick() {
   if (!CFotos->activo() || CFotos->vacio()) return;
   // Deleting stores a change at once: it takes the right to save the article's data.
   if (!fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoDatosadicart);
     return;
   }
   if (!kv::dialogos().pregunta(this, "Confirmación",

@@ -29,7 +29,7 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kDenegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* const kDenegadoEditararti = "Acceso no permitido. comuníquese con el administrador del sistema.";
 const char* const kPerdera = "Si sale ahora perderá los datos no grabados, continuar?";
 
 bool iguales(const QVariant& a, const QVariant& b) {
@@ -77,14 +77,14 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                           {"Unidad ppal.:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
                           {"Desc.Corta:", campo(EDescorta, "EDescorta", {.largo = 30})},
                           {"Grupo:", fila({lista(CBGrupo, "CBGrupo").estirar(1),
-                                           boton(BGrupo, "BGrupo", "...", {.sin_foco = true})})},
+                                           boton(BGrupo, "BGrupo", "...", {.junto_campo = true})})},
                           {"Subgrupo:", lista(CBSubgrupo, "CBSubgrupo")},
                           {"Marca:", fila({lista(CBMarca, "CBMarca").estirar(1),
-                                           boton(BMarca, "BMarca", "...", {.sin_foco = true})})},
+                                           boton(BMarca, "BMarca", "...", {.junto_campo = true})})},
                           {"Fabricante", fila({lista(CBFabricante, "CBFabricante").estirar(1),
-                                               boton(BFabricante, "BFabricante", "...", {.sin_foco = true})})},
+                                               boton(BFabricante, "BFabricante", "...", {.junto_campo = true})})},
                           {"I.V.A.:",
-                           fila({lista(CBIva, "CBIva").estirar(1), boton(BIva, "BIva", "...", {.sin_foco = true})})},
+                           fila({lista(CBIva, "CBIva").estirar(1), boton(BIva, "BIva", "...", {.junto_campo = true})})},
                           {"Estado :", lista(CBEstado, "CBEstado")},
                           {"Existencias:", lista(CBExist, "CBExist")},
                           {"Fecha actualización:", campo(EFecha, "EFecha", {.ancho = 100, .solo_lectura = true})},
@@ -103,7 +103,7 @@ TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
                                  {"Envase:", campo(EEnvase, "EEnvase", {.ancho = 130, .largo = 15})},
                                  {"Nivel Inspección:",
                                   fila({lista(CBNivins, "CBNivins", corto(60)),
-                                        boton(BNivins, "BNivins", "...", {.sin_foco = true}), estirar()})},
+                                        boton(BNivins, "BNivins", "...", {.junto_campo = true}), estirar()})},
                              })
                       .estirar(2),
                   columna({
@@ -555,7 +555,7 @@ void TFEditararti::FormClose() {
 
 bool TFEditararti::acceso(const QString& modulo, int opcion) {
   if (fdm->valide_acceso(modulo, opcion)) return true;
-  kv::mostrar(kDenegado);
+  kv::mostrar(kDenegadoEditararti);
   cerrar();
   return false;
 }

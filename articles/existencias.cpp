@@ -35,10 +35,10 @@ Decimal costo_con_impuestos(Decimal costo, Decimal iva, Decimal consumo, bool co
 
 namespace {
 
-const char* const kFormatoFecha = "yyyy/MM/dd";
+const char* const kFormatoFechaExistencias = "yyyy/MM/dd";
 
 QDate fecha_de(const QString& texto) {
-  const QDate d = QDate::fromString(texto.trimmed(), kFormatoFecha);
+  const QDate d = QDate::fromString(texto.trimmed(), kFormatoFechaExistencias);
   return d.isValid() ? d : fdm->hoy();
 }
 
@@ -353,7 +353,7 @@ void TFExistencias::abrir_seriales() {
 void TFExistencias::SBMovLoteClick() {
   if (!CLotes->activo() || CLotes->vacio()) return;
   fdm->codigo_articulo = articulo_;
-  fdmArt->vence_lote_consulta = CLotes->valor("VENCE").toDate().toString(kFormatoFecha);
+  fdmArt->vence_lote_consulta = CLotes->valor("VENCE").toDate().toString(kFormatoFechaExistencias);
   fdmArt->lote_consulta = CLotes->texto("LOTE");
   fdmArt->bodega_consulta = CExistencias->texto("BODEGA");
   abrir_hija("Tfmovlote");
@@ -368,7 +368,7 @@ void TFExistencias::SBMovSerialClick() {
 
 void TFExistencias::SBReservasClick() {
   if (!abierta_) return;
-  fdm->fecha_existencia = FecExist->date().toString(kFormatoFecha);
+  fdm->fecha_existencia = FecExist->date().toString(kFormatoFechaExistencias);
   fdm->codigo_articulo_exist = articulo_;
   fdm->bodega_lotes = CExistencias->vacio() ? QString() : CExistencias->texto("BODEGA");
   abrir_hija("Tfreservart");
@@ -376,7 +376,7 @@ void TFExistencias::SBReservasClick() {
 
 void TFExistencias::SBOrdenesClick() {
   if (!abierta_) return;
-  fdm->fecha_existencia = FecExist->date().toString(kFormatoFecha);
+  fdm->fecha_existencia = FecExist->date().toString(kFormatoFechaExistencias);
   fdm->codigo_articulo_exist = articulo_;
   abrir_hija("Tfordeninvart");
 }

@@ -23,7 +23,7 @@ using namespace kv::ui;
 
 namespace {
 
-const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
+const QStringList kBotonesCuentasGrupinve = {"SBModificar", "SBNueva", "SBBorrar"};
 
 // The nine local accounts that are checked as they are typed.
 const QStringList kCuentasValidadas = {"GRUP_CTAINVENT", "GRUP_CTAVENTAS", "GRUP_CTACOSTOS",
@@ -46,7 +46,7 @@ const std::pair<const char*, const char*> kCuentasDefecto[] = {
     {"CUENTA GENERAL DE IVA EN VENTAS", "GRUP_CTAIVAVNT"},
 };
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_grupinve(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 // A row as text, to tell whether a company already holds it exactly so.
 QString clave_fila(const QVariantList& f) {
@@ -65,7 +65,7 @@ QString clave_fila(const QVariantList& f) {
 // A row posted without its code is dropped, without a message.
 void sin_codigo_se_cancela(kv::ClientDataSet& ds, const QStringList& campos) {
   for (const QString& c : campos)
-    if (texto(ds.valor(c)).isEmpty()) {
+    if (texto_grupinve(ds.valor(c)).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -160,9 +160,9 @@ TFGrupinve::TFGrupinve(QWidget* parent) : kv::Ventana(parent) {
   TGrupos->antes_grabar = [](kv::ClientDataSet& ds) { sin_codigo_se_cancela(ds, {"GRUP_COD"}); };
   // The subgroups go with their group: deleted with it, and renamed with its code.
   TGrupos->antes_borrar = [this](kv::ClientDataSet& ds) {
-    const QString codigo = texto(ds.valor("GRUP_COD"));
+    const QString codigo = texto_grupinve(ds.valor("GRUP_COD"));
     for (int i = TSubgrupos->registros() - 1; i >= 0; --i)
-      if (texto(TSubgrupos->valor(i, "GRUP_COD")) == codigo) {
+      if (texto_grupinve(TSubgrupos->valor(i, "GRUP_COD")) == codigo) {
         TSubgrupos->ir_a(i);
         TSubgrupos->borrar();
       }
@@ -170,13 +170,13 @@ TFGrupinve::TFGrupinve(QWidget* parent) : kv::Ventana(parent) {
   TGrupos->despues_grabar = [this](kv::ClientDataSet& ds) {
     const int f = ds.fila_actual();
     if (f < 0) return;
-    const QString antes = texto(ds.original_fila(f, ds.indice_campo("GRUP_COD")));
-    const QString ahora = texto(ds.valor("GRUP_COD"));
+    const QString antes = texto_grupinve(ds.original_fila(f, ds.indice_campo("GRUP_COD")));
+    const QString ahora = texto_grupinve(ds.valor("GRUP_COD"));
     if (antes.isEmpty() || antes == ahora) return;
     QSignalBlocker b(TSubgrupos);
     TSubgrupos->quitar_filtro();
     for (int i = 0; i < TSubgrupos->registros(); ++i)
-      if (texto(TSubgrupos->valor(i, "GRUP_COD")) == antes) {
+      if (texto_grupinve(TSubgrupos->valor(i, "GRUP_COD")) == antes) {
         TSubgrupos->ir_a(i);
         TSubgrupos->set_valor_fila(TSubgrupos->fila_actual(), "GRUP_COD", ahora);
       }
@@ -192,8 +192,8 @@ TFGrupinve::TFGrupinve(QWidget* parent) : kv::Ventana(parent) {
   TSubgrupos->antes_borrar = [this](kv::ClientDataSet& ds) {
     if (ds.insertada()) return;
     const int f = ds.fila_actual();
-    subgrupos_borrados_.append({texto(ds.original_fila(f, ds.indice_campo("GRUP_COD"))),
-                                texto(ds.original_fila(f, ds.indice_campo("SUBG_COD")))});
+    subgrupos_borrados_.append({texto_grupinve(ds.original_fila(f, ds.indice_campo("GRUP_COD"))),
+                                texto_grupinve(ds.original_fila(f, ds.indice_campo("SUBG_COD")))});
   };
   TListas->al_nuevo_registro = [this](kv::ClientDataSet& ds) { ds.set_valor("GRUP_COD", TGrupos->valor("GRUP_COD")); };
   TListas->antes_grabar = [](kv::ClientDataSet& ds) { sin_codigo_se_cancela(ds, {"GRUP_COD", "LIPR_COD"}); };
@@ -324,8 +324,8 @@ void TFGrupinve::FormActivate() {
 void TFGrupinve::filtrar_subgrupos() {
   if (!TSubgrupos->activo()) return;
   if (TSubgrupos->editando()) kv::proteger([this] { TSubgrupos->grabar(); });
-  const QString grupo = TGrupos->activo() && !TGrupos->vacio() ? texto(TGrupos->valor("GRUP_COD")) : QString();
-  TSubgrupos->set_filtro([grupo](const kv::Registro& r) { return texto(r.valor("GRUP_COD")) == grupo; });
+  const QString grupo = TGrupos->activo() && !TGrupos->vacio() ? texto_grupinve(TGrupos->valor("GRUP_COD")) : QString();
+  TSubgrupos->set_filtro([grupo](const kv::Registro& r) { return texto_grupinve(r.valor("GRUP_COD")) == grupo; });
 }
 
 void TFGrupinve::defectos_grupo(kv::ClientDataSet& ds) {
@@ -340,7 +340,7 @@ void TFGrupinve::defectos_grupo(kv::ClientDataSet& ds) {
 
 void TFGrupinve::cuenta_cambiada(const QString& campo) {
   if (cambiando_cuenta_ || !kCuentasValidadas.contains(campo)) return;
-  const QString valor = texto(TGrupos->valor(campo));
+  const QString valor = texto_grupinve(TGrupos->valor(campo));
   if (valor.isEmpty()) return;
   cambiando_cuenta_ = true;
   struct Fin {
@@ -356,7 +356,7 @@ void TFGrupinve::cuenta_cambiada(const QString& campo) {
 
 bool TFGrupinve::elegir_cuenta(const QString& campo, bool niif, const QString& inicial) {
   fdmcnt->cuenta_inicial = inicial;
-  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentas);
+  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentasGrupinve);
   fdmcnt->cuenta_inicial.clear();
   const QString cuenta = fdmcnt->cuenta_elegida;
   fdmcnt->cuenta_elegida.clear();
@@ -377,7 +377,7 @@ void TFGrupinve::DBGrid1DblClick(int fila, const QString& campo) {
   const bool local = kCuentasLocales.contains(campo), niif = kCuentasNiif.contains(campo);
   if (!local && !niif) return;
   if (!TGrupos->editando()) TGrupos->editar();
-  elegir_cuenta(campo, niif, texto(TGrupos->valor(campo)));
+  elegir_cuenta(campo, niif, texto_grupinve(TGrupos->valor(campo)));
 }
 
 void TFGrupinve::DBGrid2DblClick(int fila, const QString& campo) {
@@ -436,7 +436,7 @@ void TFGrupinve::resizeEvent(QResizeEvent* e) {
 // --- price lists of a group -------------------------------------------------------------------------------------
 
 void TFGrupinve::SBListasClick() {
-  if (TGrupos->vacio() || texto(TGrupos->valor("GRUP_COD")).isEmpty()) {
+  if (TGrupos->vacio() || texto_grupinve(TGrupos->valor("GRUP_COD")).isEmpty()) {
     kv::mostrar("Ingrese un código de grupo o seleccione un grupo existente para asociar las listas de precios");
     return;
   }
@@ -444,7 +444,7 @@ void TFGrupinve::SBListasClick() {
   CListasPrecios->cerrar();
   CListasPrecios->abrir();
   TListas->cerrar();
-  TListas->set_parametro("GRUPO", texto(TGrupos->valor("GRUP_COD")));
+  TListas->set_parametro("GRUPO", texto_grupinve(TGrupos->valor("GRUP_COD")));
   TListas->abrir();
   DBGrid3->set_columnas({{"LIPR_COD", "Lista"}, {"NOMLISTA", "Nombre Lista"}});
   DBGrid3->modelo()->set_busqueda("NOMLISTA", {"LIPR_COD", CListasPrecios, "LIPR_COD", "LIPR_NOM", {}});
@@ -490,7 +490,7 @@ void TFGrupinve::SBGrabarClick() {
     return;
   }
   if (!grabar_todo()) return;
-  const QString actual = TGrupos->vacio() ? QString() : texto(TGrupos->valor("GRUP_COD"));
+  const QString actual = TGrupos->vacio() ? QString() : texto_grupinve(TGrupos->valor("GRUP_COD"));
   TGrupos->refrescar();
   TSubgrupos->refrescar();
   TGrupos->localizar("GRUP_COD", actual);
@@ -511,15 +511,15 @@ void TFGrupinve::replicar() {
     for (const char* c : kMontos) g << TGrupos->valor(i, c);
     g << TGrupos->valor(i, "GRUP_COD");
     grupos.push_back(g);
-    codigos.insert(texto(TGrupos->valor(i, "GRUP_COD")));
+    codigos.insert(texto_grupinve(TGrupos->valor(i, "GRUP_COD")));
   }
   TSubgrupos->quitar_filtro();
   for (int i = 0; i < TSubgrupos->registros(); ++i)
-    if (codigos.contains(texto(TSubgrupos->valor(i, "GRUP_COD"))))
+    if (codigos.contains(texto_grupinve(TSubgrupos->valor(i, "GRUP_COD"))))
       subgrupos.push_back(
           {TSubgrupos->valor(i, "GRUP_COD"), TSubgrupos->valor(i, "SUBG_COD"), TSubgrupos->valor(i, "SUBG_NOM")});
   filtrar_subgrupos();
-  const QString clave = TGrupos->vacio() ? QString() : texto(TGrupos->valor("GRUP_COD"));
+  const QString clave = TGrupos->vacio() ? QString() : texto_grupinve(TGrupos->valor("GRUP_COD"));
   kv::OpcionesReplica op;
   op.aviso = [this](const QString& texto) {
     PanelEstado->setText(texto);
@@ -542,10 +542,10 @@ void TFGrupinve::replicar() {
                                        "GRUP_CTAIVACMP, GRUP_CTAIVAVNT, GRUP_CTACOMP, GRUP_CTADEV, GRUP_CTARTFTEV, "
                                        "GRUP_CTARTFTEC, GRUP_COMIPOR, GRUP_COMIMONTO, GRUP_RTFTEB, GRUP_RTFTEP, "
                                        "GRUP_DSCTO, GRUP_COD FROM GRUPO"))
-          en_destino.insert(texto(f[0]), f);
+          en_destino.insert(texto_grupinve(f[0]), f);
         std::vector<QVariantList> nuevos_grupos;
         for (const QVariantList& g : grupos) {
-          auto it = en_destino.constFind(texto(g[0]));
+          auto it = en_destino.constFind(texto_grupinve(g[0]));
           if (it == en_destino.constEnd()) {
             nuevos_grupos.push_back(g);
             continue;
@@ -582,10 +582,10 @@ void TFGrupinve::replicar() {
 void TFGrupinve::SBSeleccionaClick() {
   const bool hay_grupo = TGrupos->activo() && !TGrupos->vacio();
   const bool hay = TSubgrupos->activo() && !TSubgrupos->vacio();
-  fdmArt->grupo_elegido = hay         ? texto(TSubgrupos->valor("GRUP_COD"))
-                          : hay_grupo ? texto(TGrupos->valor("GRUP_COD"))
+  fdmArt->grupo_elegido = hay         ? texto_grupinve(TSubgrupos->valor("GRUP_COD"))
+                          : hay_grupo ? texto_grupinve(TGrupos->valor("GRUP_COD"))
                                       : QString();
-  fdmArt->subgrupo_elegido = hay ? texto(TSubgrupos->valor("SUBG_COD")) : QString();
+  fdmArt->subgrupo_elegido = hay ? texto_grupinve(TSubgrupos->valor("SUBG_COD")) : QString();
   cerrar();
 }
 

@@ -192,7 +192,7 @@ void dibujar(impresion::Instantanea& r, const impresion::FormatoImpresion& fi, c
 
 namespace {
 
-const char* const kFormatoFecha = "yyyy/MM/dd";
+const char* const kFormatoFechaImprarticulo = "yyyy/MM/dd";
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
@@ -542,7 +542,7 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
     v.texto =
         kv::rotulos::texto_qr({txt(col("ARTICULO")), txt(col("DESCRIPCION")), txt(col("UNIDAD")), txt(col("BARRAS")),
                                txt(col("NOMGRP")), txt(col("NOMMARC")), texto_numero(col("PRECIO")),
-                               col("FECHA").toDate().toString(kFormatoFecha), EdTexto->text()},
+                               col("FECHA").toDate().toString(kFormatoFechaImprarticulo), EdTexto->text()},
                               txt(col("URL")));
     return v;
   }
@@ -607,12 +607,12 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
     return texto(txt(
         fila_una_vez("SELECT LIPR_NOM FROM LISTA_PRECIOS WHERE LIPR_COD = ?", {elegido(CBLista2).toInt()}).value(0)));
   }
-  if (item == "FECHA") return texto(col("FECHA").toDate().toString(kFormatoFecha));
+  if (item == "FECHA") return texto(col("FECHA").toDate().toString(kFormatoFechaImprarticulo));
   if (item == "FECHA LETRAS") return texto(kv::impresion::fecha_letras(col("FECHA").toDate()));
   if (item == "TEXTO FIJO") return texto(EdTexto->text());
   if (item == "NOMBRE USUARIO") return texto(fdm->nombre_usuario);
   if (item == "CODIGO USUARIO") return texto(fdm->usuario);
-  if (item == "FECHA IMPRESION") return texto(fdm->hoy().toString(kFormatoFecha));
+  if (item == "FECHA IMPRESION") return texto(fdm->hoy().toString(kFormatoFechaImprarticulo));
   if (item == "HORA IMPRESION") return texto(QTime::currentTime().toString("hh:mm:ss"));
   if (item == "FECHA REGISTRO" || item == "HORA REGISTRO" || item == "USUARIO REGISTRO") {
     const QVariantList f = fila_una_vez(
@@ -620,7 +620,7 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
         "AND AUDI_OPER = 'I' AND AUDI_COD = ? ORDER BY AUDI_ID DESC",
         {txt(col("ARTICULO"))});
     if (f.isEmpty()) return {};
-    if (item == "FECHA REGISTRO") return texto(f.value(0).toDate().toString(kFormatoFecha));
+    if (item == "FECHA REGISTRO") return texto(f.value(0).toDate().toString(kFormatoFechaImprarticulo));
     if (item == "HORA REGISTRO") return texto(f.value(1).toTime().toString("hh:mm:ss"));
     return texto(txt(f.value(2)));
   }
@@ -638,7 +638,7 @@ Valor Tfimprarticulo::valor_item(const kv::ClientDataSet& ds, int fila, const QS
   if (item == "NUMERO DOCUMENTO") return texto(documento_.value("NUMERO").toString());
   if (item == "FECHA DOCUMENTO") {
     const QVariant f = documento_.value("FECHA");
-    return f.isNull() ? Valor() : texto(f.toDate().toString(kFormatoFecha));
+    return f.isNull() ? Valor() : texto(f.toDate().toString(kFormatoFechaImprarticulo));
   }
   if (item == "NOMBRE CLIENTE") return texto(txt(documento_.value("CLIENTE")));
   if (item == "DIRECCION CLIENTE") return texto(txt(documento_.value("DIRECCION")));

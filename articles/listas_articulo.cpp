@@ -9,7 +9,7 @@
 
 namespace {
 
-kv::ClientDataSet* lista(QObject* padre, const char* nombre, const char* sql) {
+kv::ClientDataSet* lista_listas_articulo(QObject* padre, const char* nombre, const char* sql) {
   auto* ds = new kv::ClientDataSet(nombre, padre);
   ds->set_conexion(&fdm->Ketrova);
   ds->set_sql(sql);
@@ -33,13 +33,15 @@ ValoresLista valores(const kv::ClientDataSet& ds, const char* clave, bool vacio,
 }  // namespace
 
 ListasArticulo::ListasArticulo(QObject* padre) : QObject(padre) {
-  TGrupos = lista(this, "TGrupos", "SELECT GRUP_COD, GRUP_NOM FROM GRUPO ORDER BY GRUP_COD");
-  TSubgrupos =
-      lista(this, "TSubgrupos", "SELECT GRUP_COD, SUBG_COD, SUBG_NOM FROM SUBGRUPO ORDER BY GRUP_COD, SUBG_COD");
-  TMarcas = lista(this, "TMarcas", "SELECT MARC_COD, MARC_NOM FROM MARCAS ORDER BY MARC_NOM");
-  TFabricantes = lista(this, "TFabricantes", "SELECT FABR_COD, FABR_NOM FROM FABRICANTES ORDER BY FABR_NOM");
-  TTarifas = lista(this, "TTarifas",
-                   "SELECT TAIV_COD, TAIV_PORC, TAIV_NOMBRE FROM TARIFA_IVA WHERE TAIV_ACTIVA = 'S' ORDER BY TAIV_COD");
+  TGrupos = lista_listas_articulo(this, "TGrupos", "SELECT GRUP_COD, GRUP_NOM FROM GRUPO ORDER BY GRUP_COD");
+  TSubgrupos = lista_listas_articulo(this, "TSubgrupos",
+                                     "SELECT GRUP_COD, SUBG_COD, SUBG_NOM FROM SUBGRUPO ORDER BY GRUP_COD, SUBG_COD");
+  TMarcas = lista_listas_articulo(this, "TMarcas", "SELECT MARC_COD, MARC_NOM FROM MARCAS ORDER BY MARC_NOM");
+  TFabricantes =
+      lista_listas_articulo(this, "TFabricantes", "SELECT FABR_COD, FABR_NOM FROM FABRICANTES ORDER BY FABR_NOM");
+  TTarifas = lista_listas_articulo(
+      this, "TTarifas",
+      "SELECT TAIV_COD, TAIV_PORC, TAIV_NOMBRE FROM TARIFA_IVA WHERE TAIV_ACTIVA = 'S' ORDER BY TAIV_COD");
 }
 
 void ListasArticulo::enlazar(kv::Enlaces* e, QComboBox* grupo, QComboBox* subgrupo, QComboBox* marca,

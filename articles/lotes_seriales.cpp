@@ -196,7 +196,7 @@ Tfbuscdocserial::Tfbuscdocserial(QWidget* parent) : kv::Ventana(parent) {
   CDocumentos->set_conexion(&fdm->Ketrova);
   DBGrid1 = new kv::Grilla(CDocumentos, "Busqueda documentos lote/serial", "DocsSerial", this);
   construir(this, columna({fila({etiqueta(LbBuscar, "LbBuscar", "Serial:"), campo(EdBuscar, "EdBuscar", {.largo = 50}),
-                                 boton(SBBuscar, "SBBuscar", "Buscar", {.sin_foco = true})}),
+                                 boton(SBBuscar, "SBBuscar", "Buscar", {.junto_campo = true})}),
                            casilla(ckfiltro, "ckfiltro", "Habilitar filtros"),
                            control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
                            panel(Panel1, "Panel1",

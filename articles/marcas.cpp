@@ -21,7 +21,7 @@ using namespace kv::ui;
 
 namespace {
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_marcas(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 QVariant cero_si_vacio(const QVariant& v) { return v.isNull() ? QVariant::fromValue(kv::Decimal()) : v; }
 
@@ -49,7 +49,7 @@ VentanaCatalogoTabla::VentanaCatalogoTabla(QWidget* parent, const QString& tabla
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   // A row posted without its code is dropped, without a message.
   TTabla->antes_grabar = [clave](kv::ClientDataSet& ds) {
-    if (texto(ds.valor(clave)).isEmpty()) {
+    if (texto_marcas(ds.valor(clave)).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -75,7 +75,7 @@ void VentanaCatalogoTabla::SBGrabarClick() {
     return;
   }
   if (!kv::catalogos::grabar({TTabla})) return;
-  const QString actual = TTabla->vacio() ? QString() : texto(TTabla->valor(clave_));
+  const QString actual = TTabla->vacio() ? QString() : texto_marcas(TTabla->valor(clave_));
   TTabla->refrescar();
   TTabla->localizar(clave_, actual);
   if (kv::replicacion_activa()) {

@@ -24,7 +24,7 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kDenegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* const kDenegadoNuevoarti = "Acceso no permitido. comuníquese con el administrador del sistema.";
 const char* const kInventario = "INVENTARIO";
 const char* const kArticulos = "ARTICULOS";
 
@@ -60,14 +60,14 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
                                  {"Unidad ppal.:", campo(EUnidad, "EUnidad", {.ancho = 80, .largo = 8})},
                                  {"Desc.Corta:", campo(EDescorta, "EDescorta", {.largo = 30})},
                                  {"Grupo:", fila({lista(CBGrupo, "CBGrupo").estirar(1),
-                                                  boton(BGrupo, "BGrupo", "...", {.sin_foco = true})})},
+                                                  boton(BGrupo, "BGrupo", "...", {.junto_campo = true})})},
                                  {"Subgrupo:", lista(CBSubgrupo, "CBSubgrupo")},
                                  {"Marca:", fila({lista(CBMarca, "CBMarca").estirar(1),
-                                                  boton(BMarca, "BMarca", "...", {.sin_foco = true})})},
+                                                  boton(BMarca, "BMarca", "...", {.junto_campo = true})})},
                                  {"Fabricante:", fila({lista(CBFabricante, "CBFabricante").estirar(1),
-                                                       boton(BFabricante, "BFabricante", "...", {.sin_foco = true})})},
+                                                       boton(BFabricante, "BFabricante", "...", {.junto_campo = true})})},
                                  {"I.V.A.:", fila({lista(CBIva, "CBIva").estirar(1),
-                                                   boton(BIva, "BIva", "...", {.sin_foco = true})})},
+                                                   boton(BIva, "BIva", "...", {.junto_campo = true})})},
                                  {"Estado:", lista(CBEstado, "CBEstado")},
                                  {"Control de existencias:", lista(CBExist, "CBExist")},
                                  {"Cód. INVIMA:", campo(EInvima, "EInvima", {.largo = 30})},
@@ -110,7 +110,7 @@ TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
                                              {"Días análisis:", campo(EDianalis, "EDianalis", {.ancho = 60})},
                                              {"Nivel Inspección:",
                                               fila({lista(CBNivins, "CBNivins", {.ancho = 60}),
-                                                    boton(BNivins, "BNivins", "...", {.sin_foco = true}), estirar()})},
+                                                    boton(BNivins, "BNivins", "...", {.junto_campo = true}), estirar()})},
                                          })})),
                           estirar(),
                       })
@@ -389,7 +389,7 @@ void TFNuevoarti::SBEnsambleClick() {
 
 bool TFNuevoarti::acceso(const QString& modulo, int opcion) {
   if (fdm->valide_acceso(modulo, opcion)) return true;
-  kv::mostrar(kDenegado);
+  kv::mostrar(kDenegadoNuevoarti);
   cerrar();
   return false;
 }

@@ -19,7 +19,7 @@ using namespace kv::ui;
 
 namespace {
 
-kv::ClientDataSet* lista(const QString& nombre, const QString& sql, QObject* padre) {
+kv::ClientDataSet* lista_paneles_articulo(const QString& nombre, const QString& sql, QObject* padre) {
   auto* ds = new kv::ClientDataSet(nombre, padre);
   ds->set_conexion(&fdm->Ketrova);
   ds->set_sql(sql);
@@ -100,7 +100,8 @@ PanelSucursales::PanelSucursales(QWidget* padre) : PanelDetalle(padre, "CSucursa
   detalle_->al_nuevo_registro = [this](kv::ClientDataSet& ds) { ds.set_valor("ARTI_COD", articulo_); };
   // The branch's name, shown and picked in the grid by the look-up of its column.
   detalle_->agregar_calculado("NOMSUCU", QMetaType::QString, "Sucursal");
-  TSucursales = lista("TSucursales", "SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE", this);
+  TSucursales =
+      lista_paneles_articulo("TSucursales", "SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE", this);
   construir_capa(
       this,
       fila({columna({etiqueta("Activo en ", {.negrita = true}), control(grilla_->con_pie_y_navegador("GSucursales"))})
@@ -131,8 +132,9 @@ PanelBodegas::PanelBodegas(QWidget* padre) : PanelDetalle(padre, "CBodegaArt") {
     ds.campo("SUCU_ID").titulo = "Agencia";
     ds.campo("BODE_COD").titulo = "Bodega";
   };
-  TSucursales = lista("TSucursalesBod", "SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE", this);
-  TBodegas = lista("TBodegas", "SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_NOM", this);
+  TSucursales = lista_paneles_articulo("TSucursalesBod",
+                                       "SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_NOMBRE", this);
+  TBodegas = lista_paneles_articulo("TBodegas", "SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_NOM", this);
   construir_capa(
       this,
       fila({columna({etiqueta("Bodega predeterminada", {.negrita = true}),

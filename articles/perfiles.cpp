@@ -25,12 +25,12 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kBase = "select PRRH_ID, PRRH_NOMBRE, PRRH_VRMINUTO from PERFIL_PRODUCCION";
-const char* const kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const char* const kBasePerfiles = "select PRRH_ID, PRRH_NOMBRE, PRRH_VRMINUTO from PERFIL_PRODUCCION";
+const char* const kSinAccesoPerfiles = "Acceso no permitido. NO se grabarán los cambios.";
 
 bool acceso_perfiles() {
   if (fdm->valide_acceso("INVENTARIO", 53)) return true;
-  kv::mostrar(kSinAcceso);
+  kv::mostrar(kSinAccesoPerfiles);
   return false;
 }
 
@@ -94,7 +94,7 @@ void Tfbuscprefiles::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::instalar_duracion_busquedas();
   kv::pintar_panel(findChild<QFrame*>("Panel1"));
-  abrir(kBase, {});
+  abrir(kBasePerfiles, {});
   DBGrid1->setFocus();
 }
 
@@ -118,7 +118,7 @@ void Tfbuscprefiles::SBBuscarClick() {
   const QString columna = por_codigo ? "PRRH_ID" : "PRRH_NOMBRE";
   const QString texto = EBuscar->text();
   if (texto.isEmpty()) {
-    abrir(kBase + QString(" order by ") + columna, {});
+    abrir(kBasePerfiles + QString(" order by ") + columna, {});
     return;
   }
   if (por_codigo && !ckDesorden->isChecked()) {
@@ -128,13 +128,13 @@ void Tfbuscprefiles::SBBuscarClick() {
       kv::mostrar("El código del perfil es un número.");
       return;
     }
-    abrir(kBase + QString(" where PRRH_ID >= ? order by PRRH_ID"), {desde});
+    abrir(kBasePerfiles + QString(" where PRRH_ID >= ? order by PRRH_ID"), {desde});
     return;
   }
   QVariant parametro;
   const QString condicion = kv::condicion_busqueda(por_codigo ? "CAST(PRRH_ID AS VARCHAR(11))" : columna, texto,
                                                    ckDesorden->isChecked(), false, parametro);
-  abrir(kBase + QString(" where ") + condicion + " order by " + columna, {parametro});
+  abrir(kBasePerfiles + QString(" where ") + condicion + " order by " + columna, {parametro});
 }
 
 void Tfbuscprefiles::SBNuevoClick() { abrir_hija("Tfnvoperfil"); }

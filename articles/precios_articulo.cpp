@@ -17,7 +17,7 @@ namespace {
 
 QString conf(const char* modulo, const char* clave) { return fdm->configuracion(modulo, "ARTICULOS", clave).trimmed(); }
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_precios_articulo(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 QString directorio(const kv::net::AjustesHttps& a) {
   return a.directorio.isEmpty() ? fdm->diraplicacion() : a.directorio;
@@ -196,9 +196,9 @@ int envie_precios_movil(const QString& articulo, const kv::net::AjustesHttps& aj
   for (const QVariantList& f :
        kv::filas(fdm->Ketrova, "SELECT CODIGO, PRECIO FROM PRESENTACIONES_ARTICULO(?)", {articulo})) {
     nlohmann::ordered_json j;
-    j["id"] = texto(f.value(0)).toStdString();
-    j["sku"] = texto(f.value(0)).toStdString();
-    j["price"] = texto(f.value(1)).toStdString();
+    j["id"] = texto_precios_articulo(f.value(0)).toStdString();
+    j["sku"] = texto_precios_articulo(f.value(0)).toStdString();
+    j["price"] = texto_precios_articulo(f.value(1)).toStdString();
     kv::net::Peticion p;
     p.url = url;
     p.cuerpo = QByteArray::fromStdString(j.dump());

@@ -19,7 +19,7 @@ using kv::Decimal;
 
 namespace {
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_preciosart(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 Decimal dec(const QVariant& v) { return kv::decimal_de(v); }
 QString monto(const Decimal& d, int lugares = 2) { return d.toString(lugares); }
 
@@ -120,7 +120,7 @@ Tfpreciosart::Tfpreciosart(QWidget* parent) : kv::Ventana(parent) {
     if (campo == "LIPR_COD") return false;
     if (campo == "PRAR_MARGEN") return !utilidad;
     if (campo == "PRAR_UTIL") return utilidad;
-    if (campo == "PRAR_FIJO") return texto(CPreciosart->valor(fila, "PRAR_AUTO")) != "S";
+    if (campo == "PRAR_FIJO") return texto_preciosart(CPreciosart->valor(fila, "PRAR_AUTO")) != "S";
     return true;
   };
   connect(CPreciosart, &kv::ClientDataSet::posicion_cambiada, this, [this] {
@@ -129,10 +129,10 @@ Tfpreciosart::Tfpreciosart(QWidget* parent) : kv::Ventana(parent) {
                              "SELECT FIRST 1 AUDI_USUARIO, AUDI_FECHA, AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = 126 "
                              "AND AUDI_COD = ? AND AUDI_IDDOC = ? ORDER BY AUDI_ID DESC",
                              {articulo_, CPreciosart->valor("LIPR_COD")});
-    DBGrid1->setToolTip(f.empty()
-                            ? QString()
-                            : "Modificado por " + texto(f[0][0]) + " en " + f[0][1].toDate().toString("yyyy/MM/dd") +
-                                  "-" + f[0][2].toTime().toString("HH:mm:ss"));
+    DBGrid1->setToolTip(f.empty() ? QString()
+                                  : "Modificado por " + texto_preciosart(f[0][0]) + " en " +
+                                        f[0][1].toDate().toString("yyyy/MM/dd") + "-" +
+                                        f[0][2].toTime().toString("HH:mm:ss"));
   });
 
   for (QLineEdit* e : {EPrecioMin, EPrecioMax})
@@ -218,15 +218,15 @@ bool Tfpreciosart::FormCreate() {
     return false;
   }
   const QVariantList& a = f.front();
-  unidad_ = texto(a[0]);
+  unidad_ = texto_preciosart(a[0]);
   EArticulo->setText(articulo_);
-  EDescripcion->setText(texto(a[1]));
+  EDescripcion->setText(texto_preciosart(a[1]));
   EDescripcion->setCursorPosition(0);
   impuestos_.iva = dec(a[2]);
   impuestos_.consumo = dec(a[5]);
   impuestos_.impup = dec(a[7]);
   impuestos_.impba = dec(a[8]);
-  impuestos_.isvta = texto(a[9]) == "S";
+  impuestos_.isvta = texto_preciosart(a[9]) == "S";
   iniciales_ = {a[3], a[6], a[4]};
   EPrecioMin->setText(a[3].isNull() ? QString() : monto(dec(a[3])));
   EPrecioMax->setText(a[6].isNull() ? QString() : monto(dec(a[6])));
@@ -240,7 +240,7 @@ bool Tfpreciosart::FormCreate() {
   QStringList nombres;
   listas_.clear();
   for (int i = 0; i < CListas->registros(); ++i) {
-    nombres << texto(CListas->valor(i, "LIPR_NOM"));
+    nombres << texto_preciosart(CListas->valor(i, "LIPR_NOM"));
     listas_ << CListas->valor(i, "LIPR_COD").toInt();
   }
   DBGrid1->modelo()->set_busqueda("LISTA", {"LIPR_COD", CListas, "LIPR_COD", "LIPR_NOM", nombres});
@@ -351,7 +351,7 @@ void Tfpreciosart::copiar_lista() {
 
 void Tfpreciosart::sugerir(const QString& campo) {
   if (en_precio_ || CPreciosart->valor(campo).isNull() || CPreciosart->valor("LIPR_COD").isNull()) return;
-  if (texto(CPreciosart->valor("PRAR_AUTO")) != "S" && !sugerir_siempre_) return;
+  if (texto_preciosart(CPreciosart->valor("PRAR_AUTO")) != "S" && !sugerir_siempre_) return;
   const QVariant p = kv::valor_unico(fdm->Ketrova, "SELECT PRECIO FROM SUGIERE_PRECIO(?, ?, ?, ?, ?)",
                                      {articulo_, CPreciosart->valor("LIPR_COD"), fdm->hoy(), CPreciosart->valor(campo),
                                       campo == "PRAR_MARGEN" ? "M" : "U"});
@@ -366,7 +366,7 @@ void Tfpreciosart::calcular_porcentaje() {
     ~Fin() { b = false; }
   } fin{en_precio_};
   redondear_fila();
-  if (!porcentaje_al_digitar_ || texto(CPreciosart->valor("PRAR_AUTO")) == "S") return;
+  if (!porcentaje_al_digitar_ || texto_preciosart(CPreciosart->valor("PRAR_AUTO")) == "S") return;
   const auto min = kv::leer_monto(EPrecioMin->text());
   Decimal base = min ? kv::precios::precio_con_impuestos(*min, impuestos_) : Decimal();
   if (!impuestos_.consumo_en_costo) base += impuestos_.consumo;
@@ -489,7 +489,7 @@ void Tfpreciosart::PngSpeedButton3Click() {
   if (CRevision->editando()) CRevision->grabar();
   QList<std::pair<int, Decimal>> nuevos;
   for (int i = 0; i < CRevision->registros(); ++i)
-    if (texto(CRevision->valor(i, "OK")).toUpper() == "S")
+    if (texto_preciosart(CRevision->valor(i, "OK")).toUpper() == "S")
       nuevos.append({CRevision->valor(i, "LISTA").toInt(), dec(CRevision->valor(i, "NUEVO"))});
   kv::precios::aplique_revision(articulo_, nuevos, [this](const QString& t) {
     LPanel5->setText(t);
@@ -510,6 +510,6 @@ void Tfpreciosart::PngSpeedButton4Click() {
 
 void Tfpreciosart::SpeedButton5Click() {
   fdm->codigo_articulo_exist = articulo_;
-  fdmArt->lista_precios_consulta = texto(CPreciosart->valor("LIPR_COD"));
+  fdmArt->lista_precios_consulta = texto_preciosart(CPreciosart->valor("LIPR_COD"));
   abrir_hija("Tfhistprecios");
 }

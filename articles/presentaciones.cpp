@@ -20,19 +20,19 @@ using namespace kv::ui;
 
 namespace {
 
-const char* kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const char* kSinAccesoPresentaciones = "Acceso no permitido. NO se grabarán los cambios.";
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_presentaciones(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
-bool acceso_grabar() {
+bool acceso_grabar_presentaciones() {
   if (fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) return true;
-  kv::mostrar(kSinAcceso);
+  kv::mostrar(kSinAccesoPresentaciones);
   return false;
 }
 
 // Posts the row being edited: a row without its key goes away silently and the save goes on; a refused one
 // (told by the dataset's check) stays in edit and stops the save.
-bool publicar(kv::ClientDataSet* ds) {
+bool publicar_presentaciones(kv::ClientDataSet* ds) {
   if (!ds->editando()) return true;
   try {
     ds->grabar();
@@ -42,7 +42,7 @@ bool publicar(kv::ClientDataSet* ds) {
   return true;
 }
 
-QString descripcion(const QString& articulo) {
+QString descripcion_presentaciones(const QString& articulo) {
   QString d;
   fdmArt->desc_articulo(articulo, d);
   return d;
@@ -96,7 +96,7 @@ Tfunidadarticulo::Tfunidadarticulo(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("UNAR_RESALTAR", "N");
   };
   CUnidades->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("UNAR_UNIDAD")).isEmpty()) {
+    if (texto_presentaciones(ds.valor("UNAR_UNIDAD")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -125,13 +125,13 @@ void Tfunidadarticulo::FormCreate() {
   fdm->codigo_articulo_adic.clear();
   recargar_ = fdm->recargar_nuevo_articulo;
   fdm->recargar_nuevo_articulo = false;
-  setWindowTitle("Presentaciones " + articulo_ + " " + descripcion(articulo_));
+  setWindowTitle("Presentaciones " + articulo_ + " " + descripcion_presentaciones(articulo_));
   QStringList unidades;
   fdmArt->lista_unidades(articulo_, unidades);
   CBUnidadCompra->addItem(QString());
   CBUnidadCompra->addItems(unidades);
-  const QString compra =
-      texto(kv::valor_unico(fdm->Ketrova, "SELECT ARTI_UNDCMP FROM ARTICULO WHERE ARTI_COD = ?", {articulo_}));
+  const QString compra = texto_presentaciones(
+      kv::valor_unico(fdm->Ketrova, "SELECT ARTI_UNDCMP FROM ARTICULO WHERE ARTI_COD = ?", {articulo_}));
   if (!compra.isEmpty()) {
     if (CBUnidadCompra->findText(compra) < 0) CBUnidadCompra->addItem(compra);
     CBUnidadCompra->setCurrentText(compra);
@@ -160,7 +160,7 @@ void Tfunidadarticulo::UnidadChange(const QString& campo) {
   if (campo == "UNAR_FACCAN") {
     CUnidades->set_valor("UNAR_FACPRE", CUnidades->valor("UNAR_FACCAN"));
   } else if (campo == "UNAR_BODEGA") {
-    const QString bodega = texto(CUnidades->valor("UNAR_BODEGA"));
+    const QString bodega = texto_presentaciones(CUnidades->valor("UNAR_BODEGA"));
     if (bodega.isEmpty()) return;
     if (kv::valor_unico(fdm->Ketrova, "SELECT BODE_COD FROM BODEGA WHERE BODE_ACTIVA = 'S' AND BODE_COD = ?", {bodega})
             .isNull()) {
@@ -171,8 +171,8 @@ void Tfunidadarticulo::UnidadChange(const QString& campo) {
 }
 
 void Tfunidadarticulo::SpeedButton1Click() {
-  if (!acceso_grabar()) return;
-  if (!publicar(CUnidades)) return;
+  if (!acceso_grabar_presentaciones()) return;
+  if (!publicar_presentaciones(CUnidades)) return;
   const QString compra = CBUnidadCompra->currentText().trimmed();
   // The rows and the default purchase unit are stored together; a refused row keeps the window open with
   // what was typed.
@@ -219,7 +219,7 @@ Tfcodigosbarrart::Tfcodigosbarrart(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("COBA_ACTIVO", "S");
   };
   CBarras->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("COBA_COD")).isEmpty()) {
+    if (texto_presentaciones(ds.valor("COBA_COD")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -240,7 +240,7 @@ void Tfcodigosbarrart::FormCreate() {
   kv::pintar_panel(Panel1);
   articulo_ = fdm->codigo_articulo_adic.trimmed();
   fdm->codigo_articulo_adic.clear();
-  descripcion_ = descripcion(articulo_);
+  descripcion_ = descripcion_presentaciones(articulo_);
   setWindowTitle("Códigos de barras " + articulo_ + " " + descripcion_);
   CUnidades->set_parametros({articulo_});
   CUnidades->abrir();
@@ -265,22 +265,22 @@ void Tfcodigosbarrart::FormCreate() {
 }
 
 void Tfcodigosbarrart::CodigoChange() {
-  const QString codigo = texto(CBarras->valor("COBA_COD"));
+  const QString codigo = texto_presentaciones(CBarras->valor("COBA_COD"));
   if (codigo.isEmpty()) return;
   QString mensaje;
   const QVariant otro =
       kv::valor_unico(fdm->Ketrova, "SELECT ARTI_COD FROM BARRAS_ARTICULO WHERE COBA_COD = ?", {codigo});
   if (!otro.isNull()) {
-    mensaje = "El artículo " + texto(otro) + " ya tiene ese código de barras.";
+    mensaje = "El artículo " + texto_presentaciones(otro) + " ya tiene ese código de barras.";
   } else if (const QVariant des =
                  kv::valor_unico(fdm->Ketrova, "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = ?", {codigo});
              !des.isNull()) {
-    mensaje = "El código ya está asignado como código principal del artículo " + texto(des);
+    mensaje = "El código ya está asignado como código principal del artículo " + texto_presentaciones(des);
   } else {
     // A row typed in this window and not stored yet.
     const int actual = CBarras->posicion();
     for (int i = 0; i < CBarras->registros(); ++i)
-      if (i != actual && texto(CBarras->valor(i, "COBA_COD")) == codigo)
+      if (i != actual && texto_presentaciones(CBarras->valor(i, "COBA_COD")) == codigo)
         mensaje = "El artículo " + articulo_ + " ya tiene ese código de barras.";
   }
   if (mensaje.isEmpty()) return;
@@ -289,7 +289,7 @@ void Tfcodigosbarrart::CodigoChange() {
 }
 
 void Tfcodigosbarrart::SpeedButton1Click() {
-  if (!acceso_grabar() || !publicar(CBarras)) return;
+  if (!acceso_grabar_presentaciones() || !publicar_presentaciones(CBarras)) return;
   if (fdmArt->grabe_barras(articulo_, CBarras, kv::satelites::aviso_en(PanelEstado))) cerrar();
 }
 

@@ -17,10 +17,10 @@ using namespace kv::ui;
 
 namespace {
 
-const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
-const char* kSinAcceso = "Acceso no permitido. NO se grabarán los cambios.";
+const QStringList kBotonesCuentasTarifiva = {"SBModificar", "SBNueva", "SBBorrar"};
+const char* kSinAccesoTarifiva = "Acceso no permitido. NO se grabarán los cambios.";
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_tarifiva(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 kv::ClientDataSet* nuevo_ds(QObject* dueno, const char* nombre, const QString& sql, const QString& tabla,
                             const QString& clave) {
@@ -76,7 +76,7 @@ Tftarifiva::Tftarifiva(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("TAIV_ACTIVA", "S");
   };
   CTarifiva->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (texto(ds.valor("TAIV_COD")).isEmpty()) {
+    if (texto_tarifiva(ds.valor("TAIV_COD")).isEmpty()) {
       ds.cancelar();
       throw kv::Abortar();
     }
@@ -119,7 +119,7 @@ void Tftarifiva::FormCreate() {
 
 void Tftarifiva::CTarifivaTAIV_CTAVTAChange() {
   if (cambiando_) return;
-  const QString valor = texto(CTarifiva->valor("TAIV_CTAVTA"));
+  const QString valor = texto_tarifiva(CTarifiva->valor("TAIV_CTAVTA"));
   if (valor.isEmpty()) return;
   cambiando_ = true;
   struct Fin {
@@ -135,7 +135,7 @@ void Tftarifiva::CTarifivaTAIV_CTAVTAChange() {
 
 bool Tftarifiva::elegir_cuenta(const QString& campo, bool niif, const QString& inicial) {
   fdmcnt->cuenta_inicial = inicial;
-  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentas);
+  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentasTarifiva);
   fdmcnt->cuenta_inicial.clear();
   const QString cuenta = fdmcnt->cuenta_elegida;
   fdmcnt->cuenta_elegida.clear();
@@ -152,12 +152,12 @@ void Tftarifiva::DBGridEh1DblClick(int fila, const QString& campo) {
   if (!local && !niif) return;
   Q_UNUSED(fila);
   if (!CTarifiva->editando()) CTarifiva->editar();
-  elegir_cuenta(campo, niif, texto(CTarifiva->valor(campo)));
+  elegir_cuenta(campo, niif, texto_tarifiva(CTarifiva->valor(campo)));
 }
 
 void Tftarifiva::SBGrabarClick() {
   if (!fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoTarifiva);
     return;
   }
   if (kv::catalogos::grabar({CTarifiva})) cerrar();
@@ -203,7 +203,8 @@ Tfnivelinsp::Tfnivelinsp(QWidget* parent) : kv::Ventana(parent) {
   kv::catalogos::menu_grilla(DBGrid1, "Nivel de inspección", "NivelInspeccion");
   CNivel->al_nuevo_registro = [this](kv::ClientDataSet& ds) { ds.set_valor("NIIN_ID", ++ultimo_); };
   CNivel->antes_grabar = [](kv::ClientDataSet& ds) {
-    if (ds.valor("NIIN_ID").isNull() || texto(ds.valor("NIIN_NIVEL")).isEmpty() || ds.valor("NIIN_MUESTRA").isNull()) {
+    if (ds.valor("NIIN_ID").isNull() || texto_tarifiva(ds.valor("NIIN_NIVEL")).isEmpty() ||
+        ds.valor("NIIN_MUESTRA").isNull()) {
       kv::mostrar("Debe completr todos los campos del nivel de inspección");
       throw kv::Abortar();
     }
@@ -232,7 +233,7 @@ void Tfnivelinsp::FormCreate() {
 
 void Tfnivelinsp::SBGrabarClick() {
   if (!fdm->valide_acceso(TfdmArt::modulo_acceso(), 0)) {
-    kv::mostrar(kSinAcceso);
+    kv::mostrar(kSinAccesoTarifiva);
     return;
   }
   if (kv::catalogos::grabar({CNivel})) cerrar();

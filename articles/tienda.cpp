@@ -22,7 +22,7 @@ std::string u8(const QString& s) { return s.toStdString(); }
 
 QString escape_html(const QString& s) { return s.toHtmlEscaped(); }
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_tienda(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 QByteArray con_crlf(const std::string& s) {
   QByteArray b = QByteArray::fromStdString(s);
@@ -36,7 +36,7 @@ std::optional<qint64> numero(const Json& j) {
   return std::nullopt;
 }
 
-QString directorio(const kv::net::AjustesHttps& a) {
+QString directorio_tienda(const kv::net::AjustesHttps& a) {
   return a.directorio.isEmpty() ? fdm->diraplicacion() : a.directorio;
 }
 
@@ -79,7 +79,7 @@ QByteArray cuerpo_producto(const Producto& p, Forma forma) {
   Json prod = Json::object();
   if (forma == Forma::Actualizacion) {
     bool ok = false;
-    const qint64 id = texto(p.id_tienda).toLongLong(&ok);
+    const qint64 id = texto_tienda(p.id_tienda).toLongLong(&ok);
     prod["id"] = id;
   }
   prod["title"] = u8(p.descripcion);
@@ -141,7 +141,7 @@ kv::net::Respuesta enviar(const Acceso& a, const QString& recurso, const QByteAr
     p.cabeceras.push_back({"Authorization", "Basic " + (a.usuario + ":" + a.clave).toBase64(), true});
   if (sobrescribir) p.cabeceras.push_back({"X-HTTP-Method-Override", "PUT"});
   kv::net::Respuesta r = cliente.enviar(p);
-  kv::net::RegistroPeticiones(directorio(ajustes), kLogTienda).anotar(primera_linea + "\r\n" + r.traza);
+  kv::net::RegistroPeticiones(directorio_tienda(ajustes), kLogTienda).anotar(primera_linea + "\r\n" + r.traza);
   return r;
 }
 
@@ -155,15 +155,15 @@ Producto lea_producto(const QString& codigo, bool desde_nuevo) {
                      {codigo});
   if (f.empty()) throw kv::DbError("El artículo " + codigo + " no existe.");
   const QVariantList& a = f.front();
-  p.codigo = texto(a[0]);
-  p.descripcion = texto(a[1]);
-  const QString grupo = texto(a[2]), subgrupo = texto(a[3]), marca = texto(a[4]);
-  p.sin_existencias = texto(a[5]) == "N";
+  p.codigo = texto_tienda(a[0]);
+  p.descripcion = texto_tienda(a[1]);
+  const QString grupo = texto_tienda(a[2]), subgrupo = texto_tienda(a[3]), marca = texto_tienda(a[4]);
+  p.sin_existencias = texto_tienda(a[5]) == "N";
   p.id_tienda = a[6];
-  p.grupo = texto(kv::valor_unico(fdm->Ketrova, "SELECT GRUP_NOM FROM GRUPO WHERE GRUP_COD = ?", {grupo}));
-  p.subgrupo = texto(kv::valor_unico(fdm->Ketrova, "SELECT SUBG_NOM FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?",
-                                     {grupo, subgrupo}));
-  p.marca = texto(kv::valor_unico(fdm->Ketrova, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca}));
+  p.grupo = texto_tienda(kv::valor_unico(fdm->Ketrova, "SELECT GRUP_NOM FROM GRUPO WHERE GRUP_COD = ?", {grupo}));
+  p.subgrupo = texto_tienda(kv::valor_unico(
+      fdm->Ketrova, "SELECT SUBG_NOM FROM SUBGRUPO WHERE GRUP_COD = ? AND SUBG_COD = ?", {grupo, subgrupo}));
+  p.marca = texto_tienda(kv::valor_unico(fdm->Ketrova, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca}));
   p.tipo_por_grupo = configuracion("ENVIAR GRUPO O SUBGRUPO COMO TIPO DE PRODUCTO EN SHOPIFY") == "GRUPO";
   if (!desde_nuevo) {
     for (const QVariantList& foto :
@@ -212,8 +212,8 @@ QString actualizar_producto(const QString& codigo, const kv::net::AjustesHttps& 
   auto a = acceso_configurado(&error);
   if (!a) return sin_acceso(error);
   const Producto p = lea_producto(codigo, false);
-  const auto r = enviar(*a, "products/" + texto(p.id_tienda) + ".json", cuerpo_producto(p, Forma::Actualizacion), true,
-                        "Actualizar articulo " + codigo, ajustes);
+  const auto r = enviar(*a, "products/" + texto_tienda(p.id_tienda) + ".json", cuerpo_producto(p, Forma::Actualizacion),
+                        true, "Actualizar articulo " + codigo, ajustes);
   const Ids ids = r.exito() ? ids_respuesta(r.cuerpo, "product") : Ids{};
   if (!ids.id) return mostrar("Error:" + fallo(r));
   return mostrar("Articulo correctamente actualizado en Shopify con ID " + QString::number(*ids.id));
@@ -225,7 +225,7 @@ QString enviar_precio(const QString& codigo, const QVariant& variante, const kv:
   auto a = acceso_configurado(&error);
   if (!a) return sin_acceso(error);
   bool ok = false;
-  const qint64 id = texto(variante).toLongLong(&ok);
+  const qint64 id = texto_tienda(variante).toLongLong(&ok);
   if (!ok) return {};
   const auto r = enviar(*a, "variants/" + QString::number(id) + ".json", cuerpo_precio(id, precio.toString(2)), true,
                         "Actualizar precio " + codigo, ajustes);

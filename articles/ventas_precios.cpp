@@ -33,9 +33,9 @@ Decimal total_redondeado(Decimal total, int codigo) {
 
 namespace {
 
-const char* const kFormatoFecha = "yyyy/MM/dd";
+const char* const kFormatoFechaVentasPrecios = "yyyy/MM/dd";
 
-QString descripcion(const QString& articulo) {
+QString descripcion_ventas_precios(const QString& articulo) {
   QString d;
   fdmArt->desc_articulo(articulo, d);
   return d;
@@ -106,7 +106,7 @@ Tfvtasanualesa::Tfvtasanualesa(QWidget* parent) : kv::Ventana(parent, kv::Modifi
 void Tfvtasanualesa::FormCreate() {
   const QString articulo = fdmArt->articulo_ventas_ano.trimmed();
   Articulo->setText(articulo);
-  Descripcion->setText(descripcion(articulo));
+  Descripcion->setText(descripcion_ventas_precios(articulo));
   Descripcion->setCursorPosition(0);
   const QDate hoy = fdm->hoy();
   CVentas->set_parametros({articulo, QDate(hoy.year(), hoy.month(), 1)});
@@ -168,7 +168,7 @@ void Tfconsprecios::FormCreate() {
   kv::pintar_panel(Panel1);
   articulo_ = fdm->codigo_articulo_adic.trimmed();
   fdm->codigo_articulo_adic.clear();
-  Articulo->setText(descripcion(articulo_));
+  Articulo->setText(descripcion_ventas_precios(articulo_));
   Articulo->setCursorPosition(0);
   QStringList unidades;
   fdmArt->lista_unidades(articulo_, unidades);
@@ -273,7 +273,7 @@ void Tfartxcli::FormCreate() {
   Desde->setDate(QDate(antes.year(), antes.month(), 1));
   articulo_ = fdm->codigo_articulo.trimmed();
   fdm->codigo_articulo.clear();
-  Articulo->setText(articulo_ + " " + descripcion(articulo_));
+  Articulo->setText(articulo_ + " " + descripcion_ventas_precios(articulo_));
   Articulo->setCursorPosition(0);
   kv::pintar_panel(Panel1);
   consultar();
@@ -296,8 +296,8 @@ void Tfartxcli::SBDetalleClick() {
   if (!CClientes->activo() || CClientes->vacio()) return;
   fdmter->nit_tercero = CClientes->texto("NIT");
   fdm->codigo_articulo = articulo_;
-  fdm->fecha_inicial = Desde->date().toString(kFormatoFecha);
-  fdm->fecha_final = Hasta->date().toString(kFormatoFecha);
+  fdm->fecha_inicial = Desde->date().toString(kFormatoFechaVentasPrecios);
+  fdm->fecha_final = Hasta->date().toString(kFormatoFechaVentasPrecios);
   if (abrir_hija("Tfdetallevtas")) return;
   // No window took the fields.
   fdmter->nit_tercero.clear();

@@ -21,12 +21,12 @@ namespace {
 
 using Modo = kv::test::InstalacionPrueba::Modo;
 
-const QDate kHoy(2026, 12, 15);
+const QDate kHoyArticulos(2026, 12, 15);
 
 // Articles B00001 ... B50000 of the drinks group with VAT 19 %, the box CAJX12, a bar code each and a price in
 // the general list; every tenth one also has quantity scales from 50 units (list 2) and 100 units (list 3).
 // B00001 is handled by lots.
-const char* const kArticulos = R"(
+const char* const kArticulosArticulos = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
   DECLARE cod VARCHAR(15);
@@ -53,7 +53,7 @@ END)";
 
 // 400,000 movements of the other articles in both warehouses over two years (a costed entry of 40 every
 // fourth, sales of 3 otherwise), and 100,000 of B00001 in 40 lots (entries of 30, sales of 20).
-const char* const kMovimientos = R"(
+const char* const kMovimientosArticulos = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 0;
   DECLARE lote INTEGER;
@@ -87,7 +87,7 @@ struct Empresa {
 };
 
 // One company per mode, generated once for every benchmark of this file.
-Empresa& empresa(Modo modo) {
+Empresa& empresa_articulos(Modo modo) {
   static std::map<Modo, Empresa> empresas;
   Empresa& e = empresas[modo];
   if (!e.entorno) {
@@ -100,14 +100,14 @@ Empresa& empresa(Modo modo) {
     {
       kv::Attachment dueno;
       dueno.conectar(ruta, "SYSDBA", "local");
-      kv::ejecutar(dueno, kArticulos);
-      kv::ejecutar(dueno, kMovimientos);
+      kv::ejecutar(dueno, kArticulosArticulos);
+      kv::ejecutar(dueno, kMovimientosArticulos);
     }
     e.segundos_carga = reloj.nsecsElapsed() / 1e9;
     e.entorno->conectar("CAJERO", "001");
     e.entorno->dm->modulo = "CAJA";
     e.entorno->dm->sucursal = 1;
-    e.entorno->dm->hoy = [] { return kHoy; };
+    e.entorno->dm->hoy = [] { return kHoyArticulos; };
     e.articulos = new TfdmArt(e.entorno->dm.get());
     e.articulos->hora = [] { return QTime(13, 0); };
     e.linea = new kv::ClientDataSet("CLinea", e.entorno->dm.get());
@@ -131,13 +131,13 @@ Empresa& empresa(Modo modo) {
   return e;
 }
 
-void correr(benchmark::State& state, Modo modo, const std::function<void(Empresa&)>& llamada) {
+void correr_articulos(benchmark::State& state, Modo modo, const std::function<void(Empresa&)>& llamada) {
   if (modo == Modo::Servidor && !kv::test::hay_servidor()) {
     state.SkipWithError("Sin servidor Firebird (KETROVA_FBSERVER)");
     return;
   }
   try {
-    Empresa& e = empresa(modo);
+    Empresa& e = empresa_articulos(modo);
     llamada(e);  // warm-up: statements and pages in the cache
     e.entorno->dialogos.limpiar_registro();
     for (auto _ : state) {
@@ -167,7 +167,7 @@ void precio(Empresa& e) {
 // 5 boxes out of the main warehouse, reservations and the minimum checked.
 void existencia(Empresa& e) {
   (void)e;
-  if (!fdmArt->existencia_insuficiente("B00001", "01", kHoy, kv::Decimal(5), "CAJX12", true))
+  if (!fdmArt->existencia_insuficiente("B00001", "01", kHoyArticulos, kv::Decimal(5), "CAJX12", true))
     throw std::runtime_error("existencia insuficiente");
 }
 void lote(Empresa& e) {
@@ -184,14 +184,14 @@ void barras(Empresa& e) {
   if (e.linea->texto("COD") != "B00001") throw std::runtime_error("codigo de barras no resuelto");
 }
 
-void BM_ArticuloPrecioEscalaEmbebido(benchmark::State& s) { correr(s, Modo::Embebido, precio); }
-void BM_ArticuloExistenciaEmbebido(benchmark::State& s) { correr(s, Modo::Embebido, existencia); }
-void BM_ArticuloLoteEmbebido(benchmark::State& s) { correr(s, Modo::Embebido, lote); }
-void BM_ArticuloBarrasEmbebido(benchmark::State& s) { correr(s, Modo::Embebido, barras); }
-void BM_ArticuloPrecioEscalaServidor(benchmark::State& s) { correr(s, Modo::Servidor, precio); }
-void BM_ArticuloExistenciaServidor(benchmark::State& s) { correr(s, Modo::Servidor, existencia); }
-void BM_ArticuloLoteServidor(benchmark::State& s) { correr(s, Modo::Servidor, lote); }
-void BM_ArticuloBarrasServidor(benchmark::State& s) { correr(s, Modo::Servidor, barras); }
+void BM_ArticuloPrecioEscalaEmbebido(benchmark::State& s) { correr_articulos(s, Modo::Embebido, precio); }
+void BM_ArticuloExistenciaEmbebido(benchmark::State& s) { correr_articulos(s, Modo::Embebido, existencia); }
+void BM_ArticuloLoteEmbebido(benchmark::State& s) { correr_articulos(s, Modo::Embebido, lote); }
+void BM_ArticuloBarrasEmbebido(benchmark::State& s) { correr_articulos(s, Modo::Embebido, barras); }
+void BM_ArticuloPrecioEscalaServidor(benchmark::State& s) { correr_articulos(s, Modo::Servidor, precio); }
+void BM_ArticuloExistenciaServidor(benchmark::State& s) { correr_articulos(s, Modo::Servidor, existencia); }
+void BM_ArticuloLoteServidor(benchmark::State& s) { correr_articulos(s, Modo::Servidor, lote); }
+void BM_ArticuloBarrasServidor(benchmark::State& s) { correr_articulos(s, Modo::Servidor, barras); }
 
 BENCHMARK(BM_ArticuloPrecioEscalaEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArticuloExistenciaEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -21,7 +21,7 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 // Articles C00001 ... C50000 with descriptions of three words out of small vocabularies, so a two-word search
 // finds a few hundred.
-const char* const kArticulos = R"(
+const char* const kArticulosArticulosMaestro = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
 BEGIN
@@ -44,7 +44,7 @@ kv::test::Entorno& busqueda() {
     {
       kv::Attachment dueno;
       dueno.conectar(e->inst.ruta_compania(), "SYSDBA", "local");
-      kv::ejecutar(dueno, kArticulos);
+      kv::ejecutar(dueno, kArticulosArticulosMaestro);
     }
     e->conectar("CAJERO", "001");
     kv::crear_modulos_datos(e->dm.get());

@@ -17,7 +17,7 @@ namespace {
 
 using Modo = kv::test::InstalacionPrueba::Modo;
 
-const QDate kHoy(2026, 11, 17);
+const QDate kHoyBusqueda(2026, 11, 17);
 
 // 100,000 invoices over the year before kHoy, half at each branch's point of sale, for the demo customers, their
 // ids and numbers above the demo company's own invoices. Their insert triggers run as for any invoice (receivables
@@ -45,7 +45,7 @@ BEGIN
 END)";
 
 // One company per mode, generated once for every benchmark of this file (the generation takes a while).
-kv::test::Entorno& empresa(Modo modo) {
+kv::test::Entorno& empresa_busqueda(Modo modo) {
   static std::map<Modo, std::unique_ptr<kv::test::Entorno>> empresas;
   auto& e = empresas[modo];
   if (!e) {
@@ -63,18 +63,18 @@ kv::test::Entorno& empresa(Modo modo) {
   return *e;
 }
 
-void correr(benchmark::State& state, Modo modo, int dias, const QString& texto, const QString& columna,
-            const QString& cualquiera) {
+void correr_busqueda_bench(benchmark::State& state, Modo modo, int dias, const QString& texto, const QString& columna,
+                           const QString& cualquiera) {
   if (modo == Modo::Servidor && !kv::test::hay_servidor()) {
     state.SkipWithError("Sin servidor Firebird (KETROVA_FBSERVER)");
     return;
   }
   try {
-    kv::test::Entorno& e = empresa(modo);
+    kv::test::Entorno& e = empresa_busqueda(modo);
     kv::ClientDataSet ds("CBusccomp");
     ds.set_conexion(&e.dm->Ketrova);
     ds.set_sql("select * FROM BUSQUEDA_FACTURAS_REC(?, ?, ?, ?, ?, ?)");
-    ds.set_parametros({1, kHoy.addDays(-dias), kHoy, texto, columna, cualquiera});
+    ds.set_parametros({1, kHoyBusqueda.addDays(-dias), kHoyBusqueda, texto, columna, cualquiera});
     ds.leer_a_pedido = true;  // as the window reads it: the first packet, the rest as the grid scrolls
     ds.abrir();               // warm-up
     int filas = 0;
@@ -93,18 +93,26 @@ void correr(benchmark::State& state, Modo modo, int dias, const QString& texto, 
 }
 
 // The window's first list: every invoice of the branch in the last four days.
-void BM_BusquedaFacturasRango(benchmark::State& s) { correr(s, Modo::Embebido, 3, "", "fact_nomcliente", "S"); }
+void BM_BusquedaFacturasRango(benchmark::State& s) {
+  correr_busqueda_bench(s, Modo::Embebido, 3, "", "fact_nomcliente", "S");
+}
 // A customer anywhere in the name, and a number from its start (FV 00104900 and FV 00104902), over the same days.
-void BM_BusquedaFacturasTercero(benchmark::State& s) { correr(s, Modo::Embebido, 3, "PEREZ", "fact_nomcliente", "S"); }
-void BM_BusquedaFacturasNumero(benchmark::State& s) { correr(s, Modo::Embebido, 3, "10490", "fact_numero", "N"); }
+void BM_BusquedaFacturasTercero(benchmark::State& s) {
+  correr_busqueda_bench(s, Modo::Embebido, 3, "PEREZ", "fact_nomcliente", "S");
+}
+void BM_BusquedaFacturasNumero(benchmark::State& s) {
+  correr_busqueda_bench(s, Modo::Embebido, 3, "10490", "fact_numero", "N");
+}
 // A customer order over a whole year (goal: at most twice its floor below).
-void BM_BusquedaFacturasAno(benchmark::State& s) { correr(s, Modo::Embebido, 365, "OC-4242", "fact_ordencli", "N"); }
+void BM_BusquedaFacturasAno(benchmark::State& s) {
+  correr_busqueda_bench(s, Modo::Embebido, 365, "OC-4242", "fact_ordencli", "N");
+}
 
 // The year's floor: the same rows (the branch's point of sale, the order from its start) by one plain select in the
 // same order, into the same kind of dataset.
 void BM_BusquedaFacturasAnoPiso(benchmark::State& state) {
   try {
-    kv::test::Entorno& e = empresa(Modo::Embebido);
+    kv::test::Entorno& e = empresa_busqueda(Modo::Embebido);
     kv::ClientDataSet ds("CPiso");
     ds.set_conexion(&e.dm->Ketrova);
     ds.set_sql(
@@ -112,7 +120,7 @@ void BM_BusquedaFacturasAnoPiso(benchmark::State& state) {
         "FACT_TOTAL, FACT_CUFE, FACT_ESTADO, FACT_ANULADO, FACT_ESTOBS, TERC_NIT FROM FACTURAS "
         "WHERE FACT_FECHA BETWEEN ? AND ? AND PTVT_ID = 1 AND FACT_ORDENCLI STARTING WITH 'OC-4242' "
         "ORDER BY FACT_FECHA DESC, FACT_ID DESC");
-    ds.set_parametros({kHoy.addDays(-365), kHoy});
+    ds.set_parametros({kHoyBusqueda.addDays(-365), kHoyBusqueda});
     ds.leer_a_pedido = true;
     ds.abrir();
     int filas = 0;
@@ -129,7 +137,9 @@ void BM_BusquedaFacturasAnoPiso(benchmark::State& state) {
     state.SkipWithError(ex.what());
   }
 }
-void BM_BusquedaFacturasServidor(benchmark::State& s) { correr(s, Modo::Servidor, 3, "PEREZ", "fact_nomcliente", "S"); }
+void BM_BusquedaFacturasServidor(benchmark::State& s) {
+  correr_busqueda_bench(s, Modo::Servidor, 3, "PEREZ", "fact_nomcliente", "S");
+}
 
 BENCHMARK(BM_BusquedaFacturasRango)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusquedaFacturasTercero)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -283,7 +283,7 @@ void conectar_revision(Tienda& t, kv::Attachment& a) {
   a.conectar(t.e->inst.ruta_compania(), "CAJERO", t.e->clave("CAJERO"));
 }
 
-bool sin_servidor(benchmark::State& state) {
+bool sin_servidor_carga(benchmark::State& state) {
   if (kv::test::hay_servidor()) return false;
   state.SkipWithError("Sin servidor Firebird (KETROVA_FBSERVER)");
   return true;
@@ -294,7 +294,7 @@ bool sin_servidor(benchmark::State& state) {
 // What a desk does, from KV_CARGA_CAJA: "flujo" stores its invoices' receipts through F2 one after the other,
 // reading each invoice first as the cashier does; "disputa" reads all its invoices first and then presses F2 on
 // each; "piso" writes the receipts' rows by plain statements.
-struct Caja {
+struct CajaCarga {
   QString modo;
   QString prefijo;
   int caja = 0;
@@ -312,7 +312,7 @@ struct Muestra {
   QString mensajes;
 };
 
-struct Corrida {
+struct CorridaCarga {
   double segundos = 0;
   std::vector<Muestra> f2;
   std::vector<QVariantList> facturas_rechazadas;  // invoice, what the desk showed when reading it
@@ -341,7 +341,7 @@ bool es_mensaje_crudo(const QString& texto) {
 
 const QString kOtraCaja = "otra caja estaba grabando";
 
-Corrida correr_cajas(Tienda& t, const std::vector<Caja>& cajas) {
+CorridaCarga correr_cajas(Tienda& t, const std::vector<CajaCarga>& cajas) {
   std::vector<std::unique_ptr<QProcess>> procesos;
   QStringList salidas;
   auto detener_todos = [&] {
@@ -362,7 +362,7 @@ Corrida correr_cajas(Tienda& t, const std::vector<Caja>& cajas) {
   QDir().mkpath(runtime);
   QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   for (size_t n = 0; n < cajas.size(); ++n) {
-    const Caja& c = cajas[n];
+    const CajaCarga& c = cajas[n];
     salidas << t.e->inst.ruta(QString("caja-%1.txt").arg(n + 1));
     QFile::remove(salidas.back());
     auto p = std::make_unique<QProcess>();
@@ -411,7 +411,7 @@ Corrida correr_cajas(Tienda& t, const std::vector<Caja>& cajas) {
     }
   }
 
-  Corrida r;
+  CorridaCarga r;
   int64_t inicio = INT64_MAX, fin = 0;
   for (const QString& ruta : salidas) {
     QFile f(ruta);
@@ -783,7 +783,7 @@ int recibos_de(kv::Attachment& a, const QStringList& prefijos) {
 
 // What the desks reported against what the database holds: every receipt a desk was told stored is there, and
 // nothing else was stored; no engine text reached a cashier.
-void revisar_corrida(kv::Attachment& a, const Corrida& r, int antes, const QStringList& prefijos) {
+void revisar_corrida(kv::Attachment& a, const CorridaCarga& r, int antes, const QStringList& prefijos) {
   std::vector<QVariantList> crudos;
   for (const auto& m : r.f2)
     if (es_mensaje_crudo(m.mensajes)) crudos.push_back({m.id, m.mensajes});
@@ -805,7 +805,7 @@ void revisar_corrida(kv::Attachment& a, const Corrida& r, int antes, const QStri
   revisar_recibos(a);
 }
 
-void contadores(benchmark::State& state, const Corrida& r) {
+void contadores(benchmark::State& state, const CorridaCarga& r) {
   const int rechazados = int(r.f2.size()) - r.grabados();
   int reintentos = 0;
   for (const auto& m : r.f2) reintentos += m.reintentos;
@@ -840,13 +840,13 @@ void contadores(benchmark::State& state, const Corrida& r) {
 // (the floor: "PS" or its own). Invoices: block 'bloque' of the paid ones. Counters beside the times: the pages
 // the database wrote per receipt stored (every connection's, the checks' reads excluded).
 void correr_carga(benchmark::State& state, const QString& modo, bool propios, int bloque, bool forzada) {
-  if (sin_servidor(state)) return;
+  if (sin_servidor_carga(state)) return;
   const int fallas_antes = fallas_encontradas;
   try {
     Tienda& t = tienda();
     escritura_de(t, forzada);
     const bool piso = modo == "piso";
-    std::vector<Caja> cajas;
+    std::vector<CajaCarga> cajas;
     QStringList prefijos;
     for (int k = 0; k < kCajas; ++k) {
       const QString p = propios ? (piso ? prefijo_piso(k) : prefijo_caja(k)) : (piso ? "PS" : "RC");
@@ -856,7 +856,7 @@ void correr_carga(benchmark::State& state, const QString& modo, bool propios, in
     kv::Attachment a;
     conectar_revision(t, a);
     const int antes = recibos_de(a, prefijos);
-    Corrida r;
+    CorridaCarga r;
     kv::bench::Paginas inicio, fin;
     for (auto _ : state) {
       inicio = kv::bench::paginas(a);
@@ -890,18 +890,18 @@ void BM_CargaCajasSusPrefijos(benchmark::State& s) { correr_carga(s, "flujo", tr
 // receipt per invoice; every other F2 told that the invoice is paid (or its new balance) and nothing stored.
 // With forced writes on and off, each on its own ten invoices.
 void correr_disputa(benchmark::State& state, bool forzada) {
-  if (sin_servidor(state)) return;
+  if (sin_servidor_carga(state)) return;
   const int fallas_antes = fallas_encontradas;
   try {
     Tienda& t = tienda();
     escritura_de(t, forzada);
     const int desde = kPrimeraPagada + 4 * kCajas * kRecibosPorCaja + (forzada ? 0 : kFacturasDisputadas);
-    std::vector<Caja> cajas;
+    std::vector<CajaCarga> cajas;
     for (int k = 0; k < kCajas; ++k) cajas.push_back({"disputa", "RC", caja_id(k), desde, kFacturasDisputadas});
     kv::Attachment a;
     conectar_revision(t, a);
     const int antes = recibos_de(a, {"RC"});
-    Corrida r;
+    CorridaCarga r;
     for (auto _ : state) {
       r = correr_cajas(t, cajas);
       state.SetIterationTime(r.segundos);
@@ -948,13 +948,13 @@ void correr_disputa(benchmark::State& state, bool forzada) {
 // read it before another desk took it is told so). Forced writes on. The floor: the same desks writing the same
 // parts by plain statements, meeting the same invoice rows.
 void correr_partes(benchmark::State& state, bool piso) {
-  if (sin_servidor(state)) return;
+  if (sin_servidor_carga(state)) return;
   const int fallas_antes = fallas_encontradas;
   try {
     Tienda& t = tienda();
     escritura_de(t, true);
     const int desde = kPrimeraPagada + (piso ? 10 : 9) * kCajas * kRecibosPorCaja;
-    std::vector<Caja> cajas;
+    std::vector<CajaCarga> cajas;
     QStringList prefijos;
     for (int k = 0; k < kCajas; ++k) {
       const QString p = piso ? prefijo_piso(k) : prefijo_caja(k);
@@ -964,7 +964,7 @@ void correr_partes(benchmark::State& state, bool piso) {
     kv::Attachment a;
     conectar_revision(t, a);
     const int antes = recibos_de(a, prefijos);
-    Corrida r;
+    CorridaCarga r;
     for (auto _ : state) {
       r = correr_cajas(t, cajas);
       state.SetIterationTime(r.segundos);
@@ -995,7 +995,7 @@ void BM_CargaDiezFacturasAsincrona(benchmark::State& s) { correr_disputa(s, fals
 
 // Generating the company comes first, so that its time is reported on its own.
 void BM_CargaGeneracion(benchmark::State& state) {
-  if (sin_servidor(state)) return;
+  if (sin_servidor_carga(state)) return;
   try {
     const bool nueva = !la_tienda;
     Tienda& t = tienda();
@@ -1080,7 +1080,7 @@ struct ModoBusqueda {
 // 01999899), their customer orders OC-999xxx, their references "OBRA CALLE 80", "OBRA CHAPINERO", "OBRA KENNEDY"
 // and "OBRA FONTIBON". A search that finds nothing times nothing: it is a fault of the benchmark.
 void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
-  if (sin_servidor(state)) return;
+  if (sin_servidor_carga(state)) return;
   try {
     tienda_conectada();
     kv::registrar_ventanas_cash();
@@ -1145,7 +1145,7 @@ void correr_busqueda(benchmark::State& state, const ModoBusqueda& m) {
 // packet, as the window's), in the same order, down the same index, without the procedure or its joins; with
 // 'texto' the plain test of a search's text, so that it reads the rows that search finds.
 void correr_piso_busqueda(benchmark::State& state, bool sucursal, const char* texto = "") {
-  if (sin_servidor(state)) return;
+  if (sin_servidor_carga(state)) return;
   try {
     Tienda& t = tienda_conectada();
     kv::ClientDataSet ds("CPiso");

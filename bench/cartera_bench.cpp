@@ -18,7 +18,7 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 // Customer 830111222: 3,000 debit notes over the last year, each half paid by a receipt; other customers: the rest
 // of 1,000,000 ledger rows. 100 orders of the customer with three lines each.
-const char* const kDatos = R"(
+const char* const kDatosCartera = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 0;
   DECLARE fecha DATE;
@@ -64,12 +64,12 @@ BEGIN
 END)";
 
 // One installation for the three measures: the ledger takes a while to fill.
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_cartera() {
   static std::unique_ptr<kv::test::Entorno> e;
   if (!e) {
     e = std::make_unique<kv::test::Entorno>(Modo::Embebido);
     e->conectar("CAJERO", "001");
-    kv::ejecutar(e->dm->Ketrova, kDatos);
+    kv::ejecutar(e->dm->Ketrova, kDatosCartera);
     kv::crear_modulos_datos(e->dm.get());
   }
   return *e;
@@ -77,7 +77,7 @@ kv::test::Entorno& entorno() {
 
 void BM_CarteraCliente3000De1Millon(benchmark::State& state) {
   try {
-    kv::test::Entorno& e = entorno();
+    kv::test::Entorno& e = entorno_cartera();
     for (auto _ : state) {
       QElapsedTimer t;
       t.start();
@@ -93,7 +93,7 @@ void BM_CarteraCliente3000De1Millon(benchmark::State& state) {
 
 void BM_HistoricoUnAno(benchmark::State& state) {
   try {
-    kv::test::Entorno& e = entorno();
+    kv::test::Entorno& e = entorno_cartera();
     for (auto _ : state) {
       QElapsedTimer t;
       t.start();
@@ -109,7 +109,7 @@ void BM_HistoricoUnAno(benchmark::State& state) {
 
 void BM_Consolidar100Pedidos(benchmark::State& state) {
   try {
-    entorno();
+    entorno_cartera();
     std::vector<Tfdmcar::DocumentoLote> pedidos;
     for (int i = 0; i < 100; ++i) pedidos.push_back({34, 5000 + i});
     for (auto _ : state) {

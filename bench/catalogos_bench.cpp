@@ -45,7 +45,7 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
+void preparar_catalogos(kv::test::Entorno& e) {
   e.conectar("ADMIN", "001");
   kv::ejecutar(e.dm->Ketrova, kGrupos);
   kv::crear_modulos_datos(e.dm.get());
@@ -58,7 +58,7 @@ void preparar(kv::test::Entorno& e) {
 void BM_GruposAbrir100x20(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_catalogos(e);
     for (auto _ : state) {
       QElapsedTimer t;
       t.start();
@@ -80,7 +80,7 @@ void BM_GruposGrabarReplicado(benchmark::State& state) {
   }
   try {
     kv::test::Entorno e(Modo::Servidor);
-    preparar(e);
+    preparar_catalogos(e);
     e.inst.agregar_compania("002");
     e.inst.agregar_compania("003");
     for (const char* c : {"002", "003"})

@@ -27,7 +27,7 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 // 5,000 articles, and customer 800123456 with 30 branches, 20 contacts and a commission per article and
 // branch for the first 5,000 pairs.
-const char* const kDatos = R"(
+const char* const kDatosClientes = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 0;
 BEGIN
@@ -62,15 +62,15 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
+void preparar_clientes(kv::test::Entorno& e) {
   e.conectar("CAJERO", "001");
-  kv::ejecutar(e.dm->Ketrova, kDatos);
+  kv::ejecutar(e.dm->Ketrova, kDatosClientes);
   kv::crear_modulos_datos(e.dm.get());
   fdm->modulo = "CAJA";
   kv::registrar_ventanas_customers();
 }
 
-Tfmodcliente* abrir() {
+Tfmodcliente* abrir_clientes() {
   fdmter->nit_tercero = "800123456";
   auto* w = qobject_cast<Tfmodcliente*>(kv::crear_ventana("Tfmodcliente"));
   if (!w) throw std::runtime_error("no abrió");
@@ -82,11 +82,11 @@ Tfmodcliente* abrir() {
 void BM_ClienteAbrir(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_clientes(e);
     for (auto _ : state) {
       QElapsedTimer t;
       t.start();
-      QPointer<Tfmodcliente> w = abrir();
+      QPointer<Tfmodcliente> w = abrir_clientes();
       state.SetIterationTime(t.nsecsElapsed() / 1e9);
       delete w.data();
     }
@@ -98,10 +98,10 @@ void BM_ClienteAbrir(benchmark::State& state) {
 void BM_ClienteGrabar(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_clientes(e);
     int n = 0;
     for (auto _ : state) {
-      QPointer<Tfmodcliente> w = abrir();
+      QPointer<Tfmodcliente> w = abrir_clientes();
       w->CSucursales->ir_a(5);
       w->CSucursales->editar();
       w->CSucursales->set_valor("CLSU_TEL", QString("601 %1").arg(++n));
@@ -122,7 +122,7 @@ void BM_ClienteGrabar(benchmark::State& state) {
 void BM_ImportarComisiones20000(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_clientes(e);
     QTemporaryDir dir;
     const QString ruta = dir.filePath("comisiones.csv");
     {

@@ -16,7 +16,7 @@ namespace {
 using Modo = kv::test::InstalacionPrueba::Modo;
 
 // Assets D0000 ... D1999, straight line, split over two centres, the depreciation accounts of both books.
-const char* const kActivos = R"(
+const char* const kActivosDepreciacion = R"(
 EXECUTE BLOCK AS
   DECLARE a INTEGER = 0;
 BEGIN
@@ -40,7 +40,7 @@ void BM_CorridaDepreciacion2000(benchmark::State& state) {
   kv::test::Entorno e(Modo::Servidor);
   try {
     e.conectar("ADMIN", "001");
-    kv::ejecutar(e.dm->Ketrova, kActivos);
+    kv::ejecutar(e.dm->Ketrova, kActivosDepreciacion);
     kv::crear_modulos_datos(e.dm.get());
     int mes = 1;
     for (auto _ : state) {

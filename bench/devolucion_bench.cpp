@@ -25,13 +25,13 @@ using namespace kv::impresion;
 
 namespace {
 
-constexpr int kLineas = 200;
-constexpr int kPorPagina = 12;
+constexpr int kLineasDevolucion = 200;
+constexpr int kPorPaginaDevolucion = 12;
 constexpr int kId = 5690;
-const char* kBodegas[] = {"01", "02", "03"};
+const char* kBodegasDevolucion[] = {"01", "02", "03"};
 
 // The return of 200 lines, posted; in a company opened in `modo`.
-void preparar(kv::test::Entorno& e) {
+void preparar_devolucion(kv::test::Entorno& e) {
   auto& db = e.dm->Ketrova;
   kv::ejecutar(db,
                "UPDATE OR INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA) VALUES ('03', 'BODEGA SUR', "
@@ -42,12 +42,13 @@ void preparar(kv::test::Entorno& e) {
                "CURRENT_DATE, '800123456', 1, '01', 60, 0, 0, 'ADMIN')",
                {kId});
   const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
-  for (int i = 1; i <= kLineas; ++i)
-    kv::ejecutar(db,
-                 "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_UNIDAD, "
-                 "DVDE_CANT, DVDE_PRUNIT, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_TOTAL) "
-                 "VALUES (?, ?, ?, ?, 'UND', ?, 1000, 19, ?, ?)",
-                 {kId, i, articulos[i % 6], kBodegas[i % 3], 1 + i % 5, 190 * (1 + i % 5), 1190 * (1 + i % 5)});
+  for (int i = 1; i <= kLineasDevolucion; ++i)
+    kv::ejecutar(
+        db,
+        "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_UNIDAD, "
+        "DVDE_CANT, DVDE_PRUNIT, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_TOTAL) "
+        "VALUES (?, ?, ?, ?, 'UND', ?, 1000, 19, ?, ?)",
+        {kId, i, articulos[i % 6], kBodegasDevolucion[i % 3], 1 + i % 5, 190 * (1 + i % 5), 1190 * (1 + i % 5)});
   kv::ejecutar(db,
                "UPDATE DEVOLUCIONES_VENTAS SET DEVT_TOTAL = (SELECT SUM(DVDE_TOTAL) FROM DEVOLUCIONES_VENTAS_DETALLE "
                "WHERE DEVT_ID = ?), DEVT_IVAMONTO = (SELECT SUM(DVDE_IVAMONTO) FROM DEVOLUCIONES_VENTAS_DETALLE "
@@ -55,12 +56,12 @@ void preparar(kv::test::Entorno& e) {
                {kId, kId, kId});
 }
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_devolucion() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = std::make_unique<kv::test::Entorno>();
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
-    preparar(*e);
+    preparar_devolucion(*e);
     const int interfaz =
         kv::valor_unico(e->dm->Ketrova, "SELECT FIRST 1 INVE_ID FROM INTERFAZ_VENTAS WHERE TIDO_COD = 33").toInt();
     const int id = fdmfact->contabilice_devolucion(kId, interfaz, QDate::currentDate());
@@ -70,11 +71,11 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-FormatoImpresion formato(int tipo, const QString& pref, bool contable) {
+FormatoImpresion formato_devolucion(int tipo, const QString& pref, bool contable) {
   FormatoImpresion f;
   f.formato.TIDO_COD = tipo;
   f.formato.PREF_PRE = pref;
-  f.formato.FORM_NROITEMS = kPorPagina;
+  f.formato.FORM_NROITEMS = kPorPaginaDevolucion;
   f.formato.FORM_PAGINAS = "S";
   f.formato.FORM_ENTRELINEA = 130;
   f.formato.FORM_FONT = "Arial";
@@ -111,9 +112,9 @@ FormatoImpresion formato(int tipo, const QString& pref, bool contable) {
 }
 
 void BM_ImpresionDevolucionContabilidadYOrdenes(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_devolucion();
   QTemporaryDir dir;
-  const FormatoImpresion propia = formato(33, "DV", true), orden = formato(333, "01", false);
+  const FormatoImpresion propia = formato_devolucion(33, "DV", true), orden = formato_devolucion(333, "01", false);
   Variante v;
   v.numero = FormaNumero::CeroOculto;
   v.items_pasan = {"TOTAL FACTURA"};
@@ -150,7 +151,7 @@ void BM_ImpresionDevolucionContabilidadYOrdenes(benchmark::State& state) {
       d.detalle = {std::move(g)};
       d.contabilizacion = [&e](const QString& libro) {
         auto l = leer_contabilizacion(e.dm->Ketrova, 33, kId, libro);
-        if (int(l.size()) > kPorPagina - 1) l.resize(kPorPagina - 1);
+        if (int(l.size()) > kPorPaginaDevolucion - 1) l.resize(kPorPaginaDevolucion - 1);
         return l;
       };
       if (pag.paginas() > 0) pag.nueva_pagina();
@@ -158,7 +159,7 @@ void BM_ImpresionDevolucionContabilidadYOrdenes(benchmark::State& state) {
       m.imprimir(pag);
     };
     dibujar(propia, v, {});
-    for (const char* b : kBodegas) dibujar(orden, vo, b);
+    for (const char* b : kBodegasDevolucion) dibujar(orden, vo, b);
     if (!escribir_pdf(pag, dir.filePath("devolucion.pdf"))) state.SkipWithError("no se escribió el PDF");
     paginas = pag.paginas();
     total_ms += r.nsecsElapsed() / 1e6;
@@ -179,7 +180,7 @@ void BM_ReplicaInvDevolucionServidor(benchmark::State& state) {
   kv::test::Entorno e(kv::test::InstalacionPrueba::Modo::Servidor);
   e.conectar("CAJERO");
   kv::crear_modulos_datos(e.dm.get());
-  preparar(e);
+  preparar_devolucion(e);
   e.inst.agregar_compania("002");
   auto conf = [&](const QString& c, const QString& p, const QString& v) {
     kv::ejecutar(e.dm->Ketrova,

@@ -76,7 +76,7 @@ void BM_F11AplicacionDoscientosDocumentos(benchmark::State& state) {
 }
 BENCHMARK(BM_F11AplicacionDoscientosDocumentos)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-DatoFormato item(const QString& nombre, int x, int y, bool linea = false, bool cierre = false) {
+DatoFormato item_documentos_cartera(const QString& nombre, int x, int y, bool linea = false, bool cierre = false) {
   DatoFormato d;
   d.DAFO_DATO = nombre;
   d.DAFO_IMPRIME = "S";
@@ -107,19 +107,19 @@ void BM_ReciboProvisionalCienDocumentosPdf(benchmark::State& state) {
   caja.FOLI_X = 1400;
   caja.FOLI_Y = 250;
   f.lineas = {caja};
-  f.datos = {item("NOMBRE COMPANIA", 100, 80),
-             item("PREFIJO", 900, 80),
-             item("NUMERO", 980, 80),
-             item("TERCERO NOMBRE", 100, 140),
-             item("NIT", 900, 140),
-             item("DOCUMENTO TIPO", 60, 350, true),
-             item("DOCUMENTO NUMERO", 250, 350, true),
-             item("DOCUMENTO ABONO", 900, 350, true),
-             item("DOCUMENTO SALDO", 1150, 350, true),
-             item("PAGO FORMA", 60, 1400, true),
-             item("PAGO NUMERO", 500, 1400, true),
-             item("PAGO MONTO", 1150, 1400, true),
-             item("TOTAL RECIBIDO", 1150, 1900, false, true)};
+  f.datos = {item_documentos_cartera("NOMBRE COMPANIA", 100, 80),
+             item_documentos_cartera("PREFIJO", 900, 80),
+             item_documentos_cartera("NUMERO", 980, 80),
+             item_documentos_cartera("TERCERO NOMBRE", 100, 140),
+             item_documentos_cartera("NIT", 900, 140),
+             item_documentos_cartera("DOCUMENTO TIPO", 60, 350, true),
+             item_documentos_cartera("DOCUMENTO NUMERO", 250, 350, true),
+             item_documentos_cartera("DOCUMENTO ABONO", 900, 350, true),
+             item_documentos_cartera("DOCUMENTO SALDO", 1150, 350, true),
+             item_documentos_cartera("PAGO FORMA", 60, 1400, true),
+             item_documentos_cartera("PAGO NUMERO", 500, 1400, true),
+             item_documentos_cartera("PAGO MONTO", 1150, 1400, true),
+             item_documentos_cartera("TOTAL RECIBIDO", 1150, 1900, false, true)};
   int paginas = 0;
   double total_ms = 0;
   int64_t corridas = 0;

@@ -24,12 +24,12 @@ using namespace kv::impresion;
 
 namespace {
 
-constexpr int kLineas = 200;
-constexpr int kPorPagina = 35;
-constexpr int kFactura = 901;
-const char* const kBodegas[] = {"01", "02", "03"};
+constexpr int kLineasExtrasFactura = 200;
+constexpr int kPorPaginaExtrasFactura = 35;
+constexpr int kFacturaExtrasFactura = 901;
+const char* const kBodegasExtrasFactura[] = {"01", "02", "03"};
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_extras_factura() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = std::make_unique<kv::test::Entorno>();
     e->conectar("CAJERO");
@@ -43,20 +43,20 @@ kv::test::Entorno& entorno() {
                  "FACT_IVAMONTO, FACT_RTFTEPOR, FACT_RTFTEMONTO, FACT_RTIVAPOR, FACT_RTIVAMONTO, FACT_RTICAPOR, "
                  "FACT_RTICAMONTO) VALUES (?, 'FV', '00000901', CURRENT_DATE, '800123456', 350000, 50000, 2.5, "
                  "7500, 15, 7500, 0.966, 2898)",
-                 {kFactura});
+                 {kFacturaExtrasFactura});
     const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
-    for (int i = 1; i <= kLineas; ++i)
+    for (int i = 1; i <= kLineasExtrasFactura; ++i)
       kv::ejecutar(
           e->dm->Ketrova,
           "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
           "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO) VALUES (?, ?, ?, ?, ?, 1000, 5, 50, 19, ?)",
-          {kFactura, i, articulos[i % 6], kBodegas[i % 3], 1 + i % 5, 190 * (1 + i % 5)});
+          {kFacturaExtrasFactura, i, articulos[i % 6], kBodegasExtrasFactura[i % 3], 1 + i % 5, 190 * (1 + i % 5)});
     return e;
   }();
   return *e;
 }
 
-DatoFormato item(const QString& n, int x, int y, const QString& repite, const QString& liquida = "N") {
+DatoFormato item_extras_factura(const QString& n, int x, int y, const QString& repite, const QString& liquida = "N") {
   DatoFormato d;
   d.DAFO_DATO = n;
   d.DAFO_IMPRIME = "S";
@@ -70,35 +70,36 @@ DatoFormato item(const QString& n, int x, int y, const QString& repite, const QS
 }
 
 // A paged layout (invoice, order) with header, detail and closing items, or a one-page layout of header items.
-FormatoImpresion formato(int tipo, const QStringList& encabezado, const QStringList& detalle = {},
-                         const QStringList& cierre = {}) {
+FormatoImpresion formato_extras_factura(int tipo, const QStringList& encabezado, const QStringList& detalle = {},
+                                        const QStringList& cierre = {}) {
   FormatoImpresion f;
   f.formato.TIDO_COD = tipo;
   f.formato.PREF_PRE = "BN";
-  f.formato.FORM_NROITEMS = detalle.isEmpty() ? 1 : kPorPagina;
+  f.formato.FORM_NROITEMS = detalle.isEmpty() ? 1 : kPorPaginaExtrasFactura;
   f.formato.FORM_PAGINAS = detalle.isEmpty() ? "N" : "S";
   f.formato.FORM_ENTRELINEA = 40;
   f.formato.FORM_FONT = "Arial";
   f.formato.FORM_FSIZE = 9;
   int y = 60;
-  for (const QString& n : encabezado) f.datos.push_back(item(n, 100, y += 30, "N"));
+  for (const QString& n : encabezado) f.datos.push_back(item_extras_factura(n, 100, y += 30, "N"));
   int x = 60;
   for (const QString& n : detalle) {
-    f.datos.push_back(item(n, x, 400, "S"));
+    f.datos.push_back(item_extras_factura(n, x, 400, "S"));
     x += 170;
   }
   y = 1850;
-  for (const QString& n : cierre) f.datos.push_back(item(n, 1400, y += 25, "N", "S"));
+  for (const QString& n : cierre) f.datos.push_back(item_extras_factura(n, 1400, y += 25, "N", "S"));
   return f;
 }
 
-const QStringList kEncabezado = {"PREFIJO", "NUMERO", "FECHA", "NIT", "CLIENTE NOMBRE", "TERCERO DIRECCION", "VENCE"};
+const QStringList kEncabezadoExtrasFactura = {"PREFIJO",           "NUMERO", "FECHA", "NIT", "CLIENTE NOMBRE",
+                                              "TERCERO DIRECCION", "VENCE"};
 const QStringList kDetalle = {"NUMERO RENGLON",  "ARTICULO CODIGO",           "ARTICULO DESCRIPCION", "CANTIDAD",
                               "PRECIO UNITARIO", "DESCUENTO ITEM PORCENTAJE", "IVA ITEM MONTO",       "SUBTOTAL ITEM"};
 const QStringList kCierre = {"SUBTOTAL", "IVA TOTAL", "TOTAL FACTURA", "SUBTOTAL MAS DESCUENTO ITEM",
                              "SUMA CANTIDADES"};
 
-struct Corrida {
+struct CorridaExtrasFactura {
   double ms = 0;
   int paginas = 0;
 };
@@ -116,45 +117,47 @@ int dibujar(const FormatoImpresion& f, DatosImpresion d, const QString& ruta, be
   return pag.paginas();
 }
 
-Corrida factura(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
-  static const FormatoImpresion f = formato(31, kEncabezado, kDetalle, kCierre);
+CorridaExtrasFactura factura(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
+  static const FormatoImpresion f = formato_extras_factura(31, kEncabezadoExtrasFactura, kDetalle, kCierre);
   QElapsedTimer r;
   r.start();
   kv::ClientDataSet ds("CImpfactura");
   kv::ventas::ContextoEncabezado c;
-  c.sumas = kv::ventas::abrir_filas_factura(ds, e.dm->Ketrova, kFactura, false, "", false);
+  c.sumas = kv::ventas::abrir_filas_factura(ds, e.dm->Ketrova, kFacturaExtrasFactura, false, "", false);
   c.filas = &ds;
   DatosImpresion d;
   d.encabezado = [&c](const QString& n) { return kv::ventas::item_encabezado(c, n); };
   d.detalle = {kv::ventas::detalle_factura(ds)};
-  Corrida k;
+  CorridaExtrasFactura k;
   k.paginas = dibujar(f, std::move(d), dir.filePath("factura.pdf"), state, true);
   k.ms = r.nsecsElapsed() / 1e6;
   return k;
 }
 
-Corrida extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
+CorridaExtrasFactura extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
   static const FormatoImpresion orden =
-      formato(331, kEncabezado + QStringList{"BODEGA", "NOMBRE BODEGA"}, kDetalle, kCierre);
-  static const FormatoImpresion boleta =
-      formato(84, {"PREFIJO", "NUMERO", "PREMIO", "TEXTO", "TERCERO NOMBRE", "NIT", "NUMERO FACTURA", "TOTAL"});
-  static const FormatoImpresion vale = formato(30, {"NUMERO FACTURA", "NUMERO BARRAS", "FECHA", "NIT", "TOTAL FACTURA",
-                                                    "TOTAL LETRAS", "NUMEROS OTRAS FACTURAS"});
+      formato_extras_factura(331, kEncabezadoExtrasFactura + QStringList{"BODEGA", "NOMBRE BODEGA"}, kDetalle, kCierre);
+  static const FormatoImpresion boleta = formato_extras_factura(
+      84, {"PREFIJO", "NUMERO", "PREMIO", "TEXTO", "TERCERO NOMBRE", "NIT", "NUMERO FACTURA", "TOTAL"});
+  static const FormatoImpresion vale = formato_extras_factura(
+      30,
+      {"NUMERO FACTURA", "NUMERO BARRAS", "FECHA", "NIT", "TOTAL FACTURA", "TOTAL LETRAS", "NUMEROS OTRAS FACTURAS"});
   static const FormatoImpresion certificado =
-      formato(82, {"PREFIJO", "NUMERO", "NIT", "TERCERO NOMBRE", "SUBTOTAL", "RETEFUENTE MONTO", "RETEICA MONTO",
-                   "RETEIVA MONTO", "TOTAL LETRAS"});
+      formato_extras_factura(82, {"PREFIJO", "NUMERO", "NIT", "TERCERO NOMBRE", "SUBTOTAL", "RETEFUENTE MONTO",
+                                  "RETEICA MONTO", "RETEIVA MONTO", "TOTAL LETRAS"});
   QElapsedTimer r;
   r.start();
-  Corrida k;
+  CorridaExtrasFactura k;
   int n = 0;
   auto ruta = [&] { return dir.filePath(QString("extra%1.pdf").arg(n++)); };
 
-  for (const char* bodega : kBodegas) {
+  for (const char* bodega : kBodegasExtrasFactura) {
     kv::ClientDataSet ds("CImporden");
     kv::ventas::ContextoEncabezado c;
-    c.sumas = kv::ventas::abrir_filas_factura(ds, e.dm->Ketrova, kFactura, false, "", false, QString(bodega));
+    c.sumas =
+        kv::ventas::abrir_filas_factura(ds, e.dm->Ketrova, kFacturaExtrasFactura, false, "", false, QString(bodega));
     c.filas = &ds;
-    c.nroitems_formato = kPorPagina;
+    c.nroitems_formato = kPorPaginaExtrasFactura;
     DatosImpresion d;
     d.encabezado = [&](const QString& nombre) {
       return kv::ventas::item_encabezado_orden(ds, nombre,
@@ -169,7 +172,7 @@ Corrida extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
   }
 
   kv::ClientDataSet boletas("CImpSort");
-  kv::ventas::abrir_sorteo(boletas, e.dm->Ketrova, kFactura);
+  kv::ventas::abrir_sorteo(boletas, e.dm->Ketrova, kFacturaExtrasFactura);
   if (boletas.registros() != 3) state.SkipWithError("la factura no ganó tres boletas");
   for (int i = 0; i < boletas.registros(); ++i) {
     DatosImpresion d;
@@ -178,15 +181,17 @@ Corrida extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
   }
 
   kv::ClientDataSet filas("CImpfactura");
-  kv::ventas::abrir_filas_factura(filas, e.dm->Ketrova, kFactura, false, "", false);
+  kv::ventas::abrir_filas_factura(filas, e.dm->Ketrova, kFacturaExtrasFactura, false, "", false);
   {
     DatosImpresion d;
-    d.encabezado = [&](const QString& nombre) { return kv::ventas::item_vale(filas, e.dm->Ketrova, kFactura, nombre); };
+    d.encabezado = [&](const QString& nombre) {
+      return kv::ventas::item_vale(filas, e.dm->Ketrova, kFacturaExtrasFactura, nombre);
+    };
     k.paginas += dibujar(vale, std::move(d), ruta(), state, false);
   }
 
   kv::ClientDataSet cert("CImprcert");
-  kv::ventas::abrir_certificado(cert, e.dm->Ketrova, kFactura);
+  kv::ventas::abrir_certificado(cert, e.dm->Ketrova, kFacturaExtrasFactura);
   for (auto c :
        {kv::ventas::Certificado::Retefuente, kv::ventas::Certificado::Reteica, kv::ventas::Certificado::Reteiva}) {
     DatosImpresion d;
@@ -198,15 +203,15 @@ Corrida extras(kv::test::Entorno& e, const QDir& dir, benchmark::State& state) {
 }
 
 void BM_ExtrasFactura200Lineas3Bodegas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_extras_factura();
   QTemporaryDir tmp;
   const QDir dir(tmp.path());
   double ms_factura = 0, ms_extras = 0;
   int paginas_factura = 0, paginas_extras = 0;
   int64_t corridas = 0;
   for (auto _ : state) {
-    const Corrida f = factura(e, dir, state);
-    const Corrida x = extras(e, dir, state);
+    const CorridaExtrasFactura f = factura(e, dir, state);
+    const CorridaExtrasFactura x = extras(e, dir, state);
     ms_factura += f.ms;
     ms_extras += x.ms;
     paginas_factura = f.paginas;

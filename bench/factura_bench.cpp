@@ -20,10 +20,10 @@ using namespace kv::impresion;
 
 namespace {
 
-constexpr int kLineas = 200;
-constexpr int kPorPagina = 35;
+constexpr int kLineasFactura = 200;
+constexpr int kPorPaginaFactura = 35;
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_factura() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = std::make_unique<kv::test::Entorno>();
     e->conectar("CAJERO");
@@ -32,7 +32,7 @@ kv::test::Entorno& entorno() {
                  "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_TOTAL) "
                  "VALUES (900, 'FV', '00000900', CURRENT_DATE, '800123456', 0)");
     const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
-    for (int i = 1; i <= kLineas; ++i)
+    for (int i = 1; i <= kLineasFactura; ++i)
       kv::ejecutar(
           e->dm->Ketrova,
           "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, "
@@ -43,11 +43,11 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-FormatoImpresion formato() {
+FormatoImpresion formato_factura() {
   FormatoImpresion f;
   f.formato.TIDO_COD = 31;
   f.formato.PREF_PRE = "FB";
-  f.formato.FORM_NROITEMS = kPorPagina;
+  f.formato.FORM_NROITEMS = kPorPaginaFactura;
   f.formato.FORM_PAGINAS = "S";
   f.formato.FORM_ENTRELINEA = 40;
   f.formato.FORM_FONT = "Arial";
@@ -80,9 +80,9 @@ FormatoImpresion formato() {
 }
 
 void BM_ImpresionFactura200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_factura();
   QTemporaryDir dir;
-  const FormatoImpresion f = formato();
+  const FormatoImpresion f = formato_factura();
   int paginas = 0;
   double total_ms = 0;
   int64_t corridas = 0;

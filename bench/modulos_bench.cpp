@@ -27,7 +27,7 @@
 
 namespace {
 
-const QDate kHoy(2026, 12, 15);
+const QDate kHoyModulos(2026, 12, 15);
 
 // Product PB with components CB01 ... CB20 (2 units each, 5 % waste), 4 minutes of machine MB and 6 of
 // profile 90; every component entered and sold once a week for a year in both warehouses.
@@ -90,7 +90,7 @@ void BM_RecursoInsuficienteEmbebido(benchmark::State& state) {
   try {
     auto& e = produccion();
     auto llamada = [&] {
-      if (!fdmpro->recurso_insuficiente("PB", "UND", kv::Decimal(50), kHoy) || !fdmpro->CValdisponrec->vacio())
+      if (!fdmpro->recurso_insuficiente("PB", "UND", kv::Decimal(50), kHoyModulos) || !fdmpro->CValdisponrec->vacio())
         throw std::runtime_error("la verificación halló recursos insuficientes");
     };
     llamada();

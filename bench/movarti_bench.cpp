@@ -16,7 +16,7 @@ namespace {
 
 // Costed purchases of 40 every fifth movement, sales of 9 otherwise, spread over November (before) and
 // December 2026 (the period), in the main and the north warehouse.
-const char* const kMovimientos = R"(
+const char* const kMovimientosMovarti = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 0;
 BEGIN
@@ -42,7 +42,7 @@ void BM_MovimientoKardexEmbebido(benchmark::State& state) {
     {
       kv::Attachment dueno;
       dueno.conectar(e.inst.ruta_compania(), "SYSDBA", "local");
-      kv::ejecutar(dueno, kMovimientos);
+      kv::ejecutar(dueno, kMovimientosMovarti);
     }
     e.conectar("CAJERO", "001");
     kv::ClientDataSet ds("CMovarti");

@@ -79,7 +79,7 @@ void BM_F11NotaDebitoServidor(benchmark::State& s) { correr_f11(s, Modo::Servido
 BENCHMARK(BM_F11NotaDebitoEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F11NotaDebitoServidor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-DatoFormato item(const QString& nombre, int x, int y, bool linea = false) {
+DatoFormato item_notas_cartera(const QString& nombre, int x, int y, bool linea = false) {
   DatoFormato d;
   d.DAFO_DATO = nombre;
   d.DAFO_IMPRIME = "S";
@@ -110,21 +110,21 @@ FormatoImpresion formato_nota() {
   caja.FOLI_X = 1400;
   caja.FOLI_Y = 250;
   f.lineas = {caja};
-  f.datos = {item("NOMBRE COMPANIA", 100, 80),
-             item("PREFIJO", 900, 80),
-             item("NUMERO", 980, 80),
-             item("TERC NOMBRE", 100, 140),
-             item("TERC NIT", 900, 140),
-             item("MONTO", 900, 200),
-             item("CODIGO QR", 1150, 60),
-             item("CUENTA CONTABLE", 60, 400, true),
-             item("NOMBRE CUENTA CONTABLE", 250, 400, true),
-             item("DEBITO CONTABLE", 900, 400, true),
-             item("CREDITO CONTABLE", 1150, 400, true),
-             item("CUENTA CONTABLE NIIF", 60, 400, true),
-             item("NOMBRE CUENTA NIIT", 250, 400, true),
-             item("DEBITO CONTABLE NIIF", 900, 400, true),
-             item("CREDITO CONTABLE NIIF", 1150, 400, true)};
+  f.datos = {item_notas_cartera("NOMBRE COMPANIA", 100, 80),
+             item_notas_cartera("PREFIJO", 900, 80),
+             item_notas_cartera("NUMERO", 980, 80),
+             item_notas_cartera("TERC NOMBRE", 100, 140),
+             item_notas_cartera("TERC NIT", 900, 140),
+             item_notas_cartera("MONTO", 900, 200),
+             item_notas_cartera("CODIGO QR", 1150, 60),
+             item_notas_cartera("CUENTA CONTABLE", 60, 400, true),
+             item_notas_cartera("NOMBRE CUENTA CONTABLE", 250, 400, true),
+             item_notas_cartera("DEBITO CONTABLE", 900, 400, true),
+             item_notas_cartera("CREDITO CONTABLE", 1150, 400, true),
+             item_notas_cartera("CUENTA CONTABLE NIIF", 60, 400, true),
+             item_notas_cartera("NOMBRE CUENTA NIIT", 250, 400, true),
+             item_notas_cartera("DEBITO CONTABLE NIIF", 900, 400, true),
+             item_notas_cartera("CREDITO CONTABLE NIIF", 1150, 400, true)};
   return f;
 }
 

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr long long kDevolucion = 5949;
-constexpr int kLineas = 200;
+constexpr long long kDevolucionNotasDft = 5949;
+constexpr int kLineasNotasDft = 200;
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_notas_dft() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto x = std::make_unique<kv::test::Entorno>();
     x->conectar("CAJERO");
@@ -28,15 +28,15 @@ kv::test::Entorno& entorno() {
                  "VEND_COD, DEVT_FACTID, DEVT_FACTURA, DEVT_MONEDA, DEVT_TRM, DEVT_DTOMONTO, DEVT_ADICIONAL, "
                  "DEVT_TOTAL) VALUES (?, 'DVT', '00000099', DATE '2026-03-05', TIME '10:00:00', '52987654', 1, 62, "
                  "'FE00001234', 'COP', 1, 100, 50, 714000)",
-                 {kDevolucion});
+                 {kDevolucionNotasDft});
     const char* articulos[] = {"2001", "2002", "2003"};
-    for (int i = 1; i <= kLineas; ++i)
-      kv::ejecutar(
-          db,
-          "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, "
-          "DVDE_PRUNIT, DVDE_DTOMONTO, DVDE_TIVA, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_LOTE, DVDE_TOTAL) "
-          "VALUES (?, ?, ?, '01', 1, 3000, ?, 19, 19, 570, ?, 3570)",
-          {kDevolucion, i, articulos[i % 3], i % 5 ? 0 : 100, i % 4 ? QVariant() : QVariant(QString("L-%1").arg(i))});
+    for (int i = 1; i <= kLineasNotasDft; ++i)
+      kv::ejecutar(db,
+                   "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, "
+                   "DVDE_PRUNIT, DVDE_DTOMONTO, DVDE_TIVA, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_LOTE, DVDE_TOTAL) "
+                   "VALUES (?, ?, ?, '01', 1, 3000, ?, 19, 19, 570, ?, 3570)",
+                   {kDevolucionNotasDft, i, articulos[i % 3], i % 5 ? 0 : 100,
+                    i % 4 ? QVariant() : QVariant(QString("L-%1").arg(i))});
     return x;
   }();
   return *e;
@@ -45,16 +45,16 @@ kv::test::Entorno& entorno() {
 // From the return's open print rows, as the invoice's documents are timed. Arg 0: FACTURATECH with its Base64;
 // 1: DATAICO.
 void BM_DocumentoNota200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_dft();
   const kv::fe::ClaseNota& c = *kv::fe::clase_nota(33);
-  const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucion);
+  const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucionNotasDft);
   size_t bytes = 0;
   for (auto _ : state) {
     QString error;
     const QByteArray d =
         state.range(0) == 0
-            ? kv::fe::documento_facturatech_nota(e.dm->Ketrova, c, kDevolucion, v, false, error)
-            : kv::fe::documento_dataico_nota(e.dm->Ketrova, c, kDevolucion, v, {"cuenta", false}, error);
+            ? kv::fe::documento_facturatech_nota(e.dm->Ketrova, c, kDevolucionNotasDft, v, false, error)
+            : kv::fe::documento_dataico_nota(e.dm->Ketrova, c, kDevolucionNotasDft, v, {"cuenta", false}, error);
     const QByteArray b = state.range(0) == 0 ? d.toBase64() : d;
     bytes = size_t(b.size());
     benchmark::DoNotOptimize(b.constData());
@@ -66,9 +66,9 @@ BENCHMARK(BM_DocumentoNota200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 // Opening the print rows of the 200-line return, for comparison.
 void BM_VistaNota200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_dft();
   for (auto _ : state) {
-    const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucion);
+    const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucionNotasDft);
     benchmark::DoNotOptimize(v.filas());
   }
 }
@@ -76,7 +76,7 @@ BENCHMARK(BM_VistaNota200Lineas)->Unit(benchmark::kMillisecond);
 
 // FACTURATECH's whole route for the return: document, file, the three calls signed at once, log, write-back.
 void BM_FacturatechNotaLoopback(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_dft();
   kv::test::ServidorHttpsPrueba peer;
   const auto soap = [](const char* n, const char* v) {
     return kv::test::ServidorHttpsPrueba::Respuesta{.estado = 200,
@@ -87,7 +87,8 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
   const kv::fe::ClaseNota& c = *kv::fe::clase_nota(33);
   for (auto _ : state) {
     state.PauseTiming();
-    kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = ?", {kDevolucion});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = ?",
+                 {kDevolucionNotasDft});
     peer.responder(soap("transaccionID", "T-1"));
     peer.responder(soap("status", "SIGNED_XML"));
     peer.responder(soap("resourceData", "cude-bench"));
@@ -96,8 +97,8 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
     x.tipo = 33;
-    x.id = kDevolucion;
-    x.nota = kv::fe::leer_nota(e.dm->Ketrova, c, kDevolucion);
+    x.id = kDevolucionNotasDft;
+    x.nota = kv::fe::leer_nota(e.dm->Ketrova, c, kDevolucionNotasDft);
     x.proveedor.encontrado = true;
     x.proveedor.clave = "FACTURATECH";
     x.proveedor.token_fe = "usuario";

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr long long kDevolucion = 5899;
-constexpr int kLineas = 200;
+constexpr long long kDevolucionNotasRutas = 5899;
+constexpr int kLineasNotasRutas = 200;
 
 // The installation with the return DVB 00000001 of 200 lines over five articles at 19 % (code 1) and 5 %.
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_notas_rutas() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto x = std::make_unique<kv::test::Entorno>();
     x->conectar("CAJERO");
@@ -39,17 +39,18 @@ kv::test::Entorno& entorno() {
                  "DEVT_NOMCLIENTE, VEND_COD, DEVT_USUARIO, DEVT_FACTID, DEVT_FACTURA, DEVT_MONEDA, DEVT_TOTAL, "
                  "PTVT_ID) VALUES (?, 'DVB', '00000001', DATE '2026-12-17', TIME '10:00:00', '52987654', 'MARIA', 1, "
                  "'CAJERO', 62, 'FE00001234', 'COP', 0, 1)",
-                 {kDevolucion});
+                 {kDevolucionNotasRutas});
     const char* articulos[] = {"1001", "1002", "2001", "2002", "2003"};
     kv::Transaction t(db);
-    for (int i = 1; i <= kLineas; ++i) {
+    for (int i = 1; i <= kLineasNotasRutas; ++i) {
       const bool cinco = i % 5 == 1;
-      kv::ejecutar(t,
-                   "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, "
-                   "DVDE_PRUNIT, DVDE_DTOPORC, DVDE_DTOMONTO, DVDE_TIVA, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_TOTAL, "
-                   "DVDE_LOTE) VALUES (?, ?, ?, '01', 2, 1000, ?, ?, ?, ?, ?, ?, ?)",
-                   {kDevolucion, i, articulos[i % 5], i % 7 ? 0 : 10, i % 7 ? 0 : 100, cinco ? 5 : 1, cinco ? 5 : 19,
-                    cinco ? 100 : 380, cinco ? 2100 : 2380, i % 4 ? QVariant() : QVariant(QString("L-%1").arg(i))});
+      kv::ejecutar(
+          t,
+          "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, "
+          "DVDE_PRUNIT, DVDE_DTOPORC, DVDE_DTOMONTO, DVDE_TIVA, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_TOTAL, "
+          "DVDE_LOTE) VALUES (?, ?, ?, '01', 2, 1000, ?, ?, ?, ?, ?, ?, ?)",
+          {kDevolucionNotasRutas, i, articulos[i % 5], i % 7 ? 0 : 10, i % 7 ? 0 : 100, cinco ? 5 : 1, cinco ? 5 : 19,
+           cinco ? 100 : 380, cinco ? 2100 : 2380, i % 4 ? QVariant() : QVariant(QString("L-%1").arg(i))});
     }
     t.commit();
     return x;
@@ -60,15 +61,15 @@ kv::test::Entorno& entorno() {
 // Arg 0: from the open print rows (as the invoice's document is timed); 1: the print rows and the database's
 // line columns read too.
 void BM_NotaFactura1Documento200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_rutas();
   QString error;
   kv::fe::nota::Datos datos;
-  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_nota(33), kDevolucion, false, datos, error);
+  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_nota(33), kDevolucionNotasRutas, false, datos, error);
   size_t bytes = 0;
   for (auto _ : state) {
     const QByteArray d = state.range(0) == 0 ? kv::fe::nota::documento_factura1(e.dm->Ketrova, datos, error)
                                              : kv::fe::documento_factura1_nota(e.dm->Ketrova, *kv::fe::clase_nota(33),
-                                                                               kDevolucion, false, error);
+                                                                               kDevolucionNotasRutas, false, error);
     const QByteArray b = d.toBase64();
     bytes = size_t(b.size());
     benchmark::DoNotOptimize(b.constData());
@@ -78,17 +79,17 @@ void BM_NotaFactura1Documento200Lineas(benchmark::State& state) {
 BENCHMARK(BM_NotaFactura1Documento200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NotaDispapelesDocumento200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_rutas();
   kv::fe::Proveedor p;
   p.token_fe = "token";
   p.clave_fe = "clave";
   QString error;
   kv::fe::nota::Datos datos;
-  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_nota(33), kDevolucion, false, datos, error);
+  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_nota(33), kDevolucionNotasRutas, false, datos, error);
   for (auto _ : state) {
     const QByteArray d = state.range(0) == 0 ? kv::fe::nota::documento_dispapeles(e.dm->Ketrova, datos, p, error)
                                              : kv::fe::documento_dispapeles_nota(e.dm->Ketrova, *kv::fe::clase_nota(33),
-                                                                                 kDevolucion, p, error);
+                                                                                 kDevolucionNotasRutas, p, error);
     benchmark::DoNotOptimize(d.constData());
   }
 }
@@ -96,7 +97,7 @@ BENCHMARK(BM_NotaDispapelesDocumento200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::
 
 // The whole FACTURA1 route of the return: document file, log-in, document, code write-back.
 void BM_NotaFactura1Loopback(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_notas_rutas();
   kv::test::ServidorHttpsPrueba peer;
   kv::ejecutar(e.dm->Ketrova, "UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE TIDO_COD = 33 AND PREF_PRE = 'DVB'",
                {peer.url("/")});
@@ -107,7 +108,8 @@ void BM_NotaFactura1Loopback(benchmark::State& state) {
   e.dm->cargue_configuracion();
   for (auto _ : state) {
     state.PauseTiming();
-    kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = ?", {kDevolucion});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = ?",
+                 {kDevolucionNotasRutas});
     peer.responder({.estado = 200, .cuerpo = R"({"token":"tok"})"});
     peer.responder({.estado = 200, .cuerpo = R"({"Valido":"true","cufe":"cude-bench"})"});
     kv::fe::EnvioNota x;
@@ -115,7 +117,7 @@ void BM_NotaFactura1Loopback(benchmark::State& state) {
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
     x.tipo = 33;
-    x.id = kDevolucion;
+    x.id = kDevolucionNotasRutas;
     x.mensaje = [](const QString&) {};
     x.aviso = [](const QString&) {};
     state.ResumeTiming();

@@ -19,7 +19,7 @@
 namespace {
 
 // The demo with its returns' rate codes among the print rows' columns and 200 lines on each web return.
-void preparar(kv::test::Entorno& e) {
+void preparar_notas_web(kv::test::Entorno& e) {
   e.conectar("CAJERO");
   for (const char* s : {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
                         "VALUES (1, 19, 'IVA 19', 'N')",
@@ -38,7 +38,7 @@ void preparar(kv::test::Entorno& e) {
 
 void BM_DocumentoNotaWeb(benchmark::State& state) {
   kv::test::Entorno e;
-  preparar(e);
+  preparar_notas_web(e);
   const int caso = int(state.range(0));
   kv::fe::EnvioNota n;
   n.db = &fdm->Ketrova;
@@ -68,7 +68,7 @@ void BM_DocumentoNotaWeb(benchmark::State& state) {
 // 0: PLEMSI return, 1: DIANKETROVA return (200 lines each); 2: PLEMSI debit note; 3: DIANKETROVA debit note.
 void BM_VistaDevolucion(benchmark::State& state) {
   kv::test::Entorno e;
-  preparar(e);
+  preparar_notas_web(e);
   for (auto _ : state) {
     QElapsedTimer reloj;
     reloj.start();
@@ -81,7 +81,7 @@ BENCHMARK(BM_DocumentoNotaWeb)->DenseRange(0, 3)->UseManualTime()->Unit(benchmar
 
 void BM_EnvioNotaWebLoopback(benchmark::State& state) {
   kv::test::Entorno e;
-  preparar(e);
+  preparar_notas_web(e);
   kv::test::ServidorHttpsPrueba peer;
   kv::test::instalar_ca(e.inst.directorio());
   kv::ejecutar(fdm->Ketrova, "UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE PREF_PRE = 'NDP'", {peer.url("/plemsi/")});

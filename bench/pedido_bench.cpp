@@ -23,11 +23,11 @@ using kv::ventas::DocumentoVenta;
 
 namespace {
 
-constexpr int kLineas = 200;
-constexpr int kPorPagina = 12;
-const char* kBodegas[] = {"01", "02", "03"};
+constexpr int kLineasPedido = 200;
+constexpr int kPorPaginaPedido = 12;
+const char* kBodegasPedido[] = {"01", "02", "03"};
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_pedido() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = std::make_unique<kv::test::Entorno>();
     e->conectar("CAJERO");
@@ -47,22 +47,22 @@ kv::test::Entorno& entorno() {
     foto.save(&b, "JPG");
     for (const char* a : articulos)
       kv::ejecutar(db, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_IMAGEN) VALUES (?, 90, ?)", {a, jpg});
-    for (int i = 1; i <= kLineas; ++i)
+    for (int i = 1; i <= kLineasPedido; ++i)
       kv::ejecutar(db,
                    "INSERT INTO PEDIDOS_DETALLE (PEDI_ID, PEDE_ITEM, ARTI_COD, BODE_COD, PEDE_CANT, PEDE_PRUNIT, "
                    "PEDE_DTOPORC, PEDE_DTOMONTO, PEDE_IVAPORC, PEDE_IVAMONTO) VALUES (900, ?, ?, ?, ?, 1000, 5, 50, "
                    "19, ?)",
-                   {i, articulos[i % 6], kBodegas[i % 3], 1 + i % 5, 190 * (1 + i % 5)});
+                   {i, articulos[i % 6], kBodegasPedido[i % 3], 1 + i % 5, 190 * (1 + i % 5)});
     return e;
   }();
   return *e;
 }
 
-FormatoImpresion formato() {
+FormatoImpresion formato_pedido() {
   FormatoImpresion f;
   f.formato.TIDO_COD = 34;
   f.formato.PREF_PRE = "PE";
-  f.formato.FORM_NROITEMS = kPorPagina;
+  f.formato.FORM_NROITEMS = kPorPaginaPedido;
   f.formato.FORM_PAGINAS = "S";
   f.formato.FORM_ENTRELINEA = 130;
   f.formato.FORM_FONT = "Arial";
@@ -96,9 +96,9 @@ FormatoImpresion formato() {
 }
 
 void BM_ImpresionPedidoPorBodega(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_pedido();
   QTemporaryDir dir;
-  const FormatoImpresion f = formato();
+  const FormatoImpresion f = formato_pedido();
   Variante v;
   v.numero = FormaNumero::CeroOculto;
   v.items_pasan = {"TOTAL FACTURA"};
@@ -113,7 +113,7 @@ void BM_ImpresionPedidoPorBodega(benchmark::State& state) {
     pag.tamano = QSizeF(8.5, 11);
     std::vector<std::unique_ptr<kv::ClientDataSet>> filas;
     std::vector<std::unique_ptr<kv::ventas::ItemsDocumentoVenta>> items;
-    for (const char* bodega : kBodegas) {
+    for (const char* bodega : kBodegasPedido) {
       filas.push_back(std::make_unique<kv::ClientDataSet>("CImpbodega"));
       const auto s = kv::ventas::abrir_filas_documento(*filas.back(), e.dm->Ketrova, DocumentoVenta::Pedido, 900,
                                                        bodega, kv::ventas::orden_bodega_pedido(""));

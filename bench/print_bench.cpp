@@ -21,8 +21,8 @@ using kv::Decimal;
 
 namespace {
 
-constexpr int kLineas = 60;
-constexpr int kPorPagina = 22;  // 60 lines: 3 pages
+constexpr int kLineasPrint = 60;
+constexpr int kPorPaginaPrint = 22;  // 60 lines: 3 pages
 constexpr int kContables = 6;
 
 QByteArray logo_png() {
@@ -39,8 +39,8 @@ QByteArray logo_png() {
   return b;
 }
 
-DatoFormato item(const QString& nombre, int x, int y, const QString& repite, int longitud,
-                 const QString& liquida = "N") {
+DatoFormato item_print(const QString& nombre, int x, int y, const QString& repite, int longitud,
+                       const QString& liquida = "N") {
   DatoFormato d;
   d.DAFO_DATO = nombre;
   d.DAFO_IMPRIME = "S";
@@ -65,16 +65,16 @@ LineaFormato figura(const QString& tipo, int x, int y, int dx, int dy, const QSt
   return l;
 }
 
-const QStringList kEncabezado = {"NOMBRE COMPANIA", "NIT COMPANIA", "DIR COMPANIA",   "TELS COMPANIA", "PREFIJO",
-                                 "NUMERO",          "FECHA",        "TERCERO NOMBRE", "NIT",           "CONCEPTO"};
+const QStringList kEncabezadoPrint = {"NOMBRE COMPANIA", "NIT COMPANIA", "DIR COMPANIA",   "TELS COMPANIA", "PREFIJO",
+                                      "NUMERO",          "FECHA",        "TERCERO NOMBRE", "NIT",           "CONCEPTO"};
 const QStringList kFijos = {
     "FACTURA DE VENTA", "Cliente:", "NIT:", "Concepto:", "Código", "Descripción", "Cantidad", "Valor"};
 
-FormatoImpresion formato() {
+FormatoImpresion formato_print() {
   FormatoImpresion f;
   f.formato.TIDO_COD = 31;
   f.formato.PREF_PRE = "BN";
-  f.formato.FORM_NROITEMS = kPorPagina;
+  f.formato.FORM_NROITEMS = kPorPaginaPrint;
   f.formato.FORM_PAGINAS = "S";
   f.formato.FORM_ENTRELINEA = 40;
   f.formato.FORM_FONT = "Arial";
@@ -84,17 +84,17 @@ FormatoImpresion formato() {
   f.lineas = {logo, figura("C", 40, 30, 1420, 200), figura("C", 40, 250, 1420, 170), figura("C", 40, 440, 1420, 940),
               figura("L", 40, 500, 1420, 0)};
   for (int i = 0; i < kFijos.size(); ++i) f.lineas.push_back(figura("T", 60 + 170 * i, 480, 0, 0, kFijos[i]));
-  for (int i = 0; i < kEncabezado.size(); ++i)
-    f.datos.push_back(item(kEncabezado[i], 240 + 600 * (i % 2), 80 + 35 * i, "N", 40));
-  f.datos.push_back(item("CODIGO", 60, 540, "S", 12));
-  f.datos.push_back(item("DESCRIPCION", 260, 540, "S", 40));
-  f.datos.push_back(item("CANTIDAD", 1000, 540, "S", 0));
-  f.datos.push_back(item("VALOR", 1440, 540, "S", 0));
-  f.datos.push_back(item("CUENTA CONTABLE", 60, 1400, "S", 12));
-  f.datos.push_back(item("DEBITO CONTABLE", 1000, 1400, "S", 0));
-  f.datos.push_back(item("CREDITO CONTABLE", 1440, 1400, "S", 0));
-  f.datos.push_back(item("TOTAL FACTURA", 1440, 1800, "N", 12, "S"));
-  f.datos.push_back(item("TOTAL LETRAS", 60, 1850, "N", 90, "S"));
+  for (int i = 0; i < kEncabezadoPrint.size(); ++i)
+    f.datos.push_back(item_print(kEncabezadoPrint[i], 240 + 600 * (i % 2), 80 + 35 * i, "N", 40));
+  f.datos.push_back(item_print("CODIGO", 60, 540, "S", 12));
+  f.datos.push_back(item_print("DESCRIPCION", 260, 540, "S", 40));
+  f.datos.push_back(item_print("CANTIDAD", 1000, 540, "S", 0));
+  f.datos.push_back(item_print("VALOR", 1440, 540, "S", 0));
+  f.datos.push_back(item_print("CUENTA CONTABLE", 60, 1400, "S", 12));
+  f.datos.push_back(item_print("DEBITO CONTABLE", 1000, 1400, "S", 0));
+  f.datos.push_back(item_print("CREDITO CONTABLE", 1440, 1400, "S", 0));
+  f.datos.push_back(item_print("TOTAL FACTURA", 1440, 1800, "N", 12, "S"));
+  f.datos.push_back(item_print("TOTAL LETRAS", 60, 1850, "N", 90, "S"));
   return f;
 }
 
@@ -105,7 +105,7 @@ struct Fila {
 
 std::vector<Fila> filas() {
   std::vector<Fila> r;
-  for (int i = 0; i < kLineas; ++i)
+  for (int i = 0; i < kLineasPrint; ++i)
     r.push_back({QString("ART%1").arg(i + 1, 5, 10, QChar('0')), QString("ARTICULO DE PRUEBA NUMERO %1").arg(i + 1),
                  Decimal(1 + i % 7), Decimal::fromRaw(12345000LL * (i + 1))});
   return r;
@@ -156,8 +156,8 @@ int correr_motor(const FormatoImpresion& f, const std::vector<Fila>& fs, const s
 }
 
 // The floor: the same content at fixed positions, drawn straight.
-void correr_piso(const std::vector<Fila>& fs, const std::vector<LineaContable>& cs, const QImage& logo,
-                 const QString& ruta) {
+void correr_piso_print(const std::vector<Fila>& fs, const std::vector<LineaContable>& cs, const QImage& logo,
+                       const QString& ruta) {
   const double ppp = 1200;
   const double ex = 0.0057 * ppp, ey = 0.0055 * ppp;
   QPdfWriter w(ruta);
@@ -180,13 +180,13 @@ void correr_piso(const std::vector<Fila>& fs, const std::vector<LineaContable>& 
     p.drawRect(QRectF(40 * ex, 440 * ey, 1420 * ex, 940 * ey));
     p.drawLine(QPointF(40 * ex, 500 * ey), QPointF(1460 * ex, 500 * ey));
     for (int i = 0; i < kFijos.size(); ++i) p.drawText(QPointF((60 + 170 * i) * ex, 480 * ey), kFijos[i]);
-    for (int i = 0; i < kEncabezado.size(); ++i)
-      p.drawText(QPointF((240 + 600 * (i % 2)) * ex, (80 + 35 * i) * ey), kEncabezado[i] + " DE PRUEBA");
+    for (int i = 0; i < kEncabezadoPrint.size(); ++i)
+      p.drawText(QPointF((240 + 600 * (i % 2)) * ex, (80 + 35 * i) * ey), kEncabezadoPrint[i] + " DE PRUEBA");
   };
   encabezado();
   int linea = 0;
   for (size_t i = 0; i < fs.size(); ++i) {
-    if (linea == kPorPagina) {
+    if (linea == kPorPaginaPrint) {
       p.drawText(QPointF(1340 * ex, 1800 * ey), "PASAN");
       w.newPage();
       encabezado();
@@ -220,7 +220,7 @@ double piso_ms() {
     for (int i = 0; i < 15; ++i) {
       QElapsedTimer r;
       r.start();
-      correr_piso(fs, cs, logo, dir.filePath("piso.pdf"));
+      correr_piso_print(fs, cs, logo, dir.filePath("piso.pdf"));
       t.push_back(r.nsecsElapsed() / 1e6);
     }
     std::sort(t.begin(), t.end());
@@ -231,7 +231,7 @@ double piso_ms() {
 
 void BM_ImpresionFormatoPdf(benchmark::State& state) {
   QTemporaryDir dir;
-  const FormatoImpresion f = formato();
+  const FormatoImpresion f = formato_print();
   const auto fs = filas();
   const auto cs = contables();
   const QString ruta = dir.filePath("formato.pdf");
@@ -262,7 +262,7 @@ void BM_ImpresionPisoQPainter(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer r;
     r.start();
-    correr_piso(fs, cs, logo, dir.filePath("piso.pdf"));
+    correr_piso_print(fs, cs, logo, dir.filePath("piso.pdf"));
     total_ms += r.nsecsElapsed() / 1e6;
     ++corridas;
   }

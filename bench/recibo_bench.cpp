@@ -37,8 +37,8 @@ const char* const kTablasPiso[] = {
 
 // A logged-in cashier on a fresh copy of the demo company, with the data modules. The company's forced writes and
 // the floor's tables are set on the file itself, before any connection (a server would hold it open).
-struct Caja {
-  explicit Caja(Modo modo, bool forzada = false, bool piso = false) : entorno(modo) {
+struct CajaRecibo {
+  explicit CajaRecibo(Modo modo, bool forzada = false, bool piso = false) : entorno(modo) {
     if (piso) {
       kv::Attachment dueno;
       dueno.conectar(kv::test::archivo_local(entorno.inst.ruta_compania()), "SYSDBA", "local");
@@ -67,7 +67,7 @@ struct Caja {
   kv::test::Entorno entorno;
 };
 
-bool sin_servidor(benchmark::State& state, Modo modo) {
+bool sin_servidor_recibo(benchmark::State& state, Modo modo) {
   if (modo == Modo::Servidor && !kv::test::hay_servidor()) {
     state.SkipWithError("Sin servidor Firebird (KETROVA_FBSERVER)");
     return true;
@@ -78,9 +78,9 @@ bool sin_servidor(benchmark::State& state, Modo modo) {
 // contabil_recicaja + its NIIF twin + CONTABILIZA_PENDIENTE on one stored receipt (posting again replaces the
 // entry and the voucher).
 void correr_contabilizacion(benchmark::State& state, Modo modo) {
-  if (sin_servidor(state, modo)) return;
+  if (sin_servidor_recibo(state, modo)) return;
   try {
-    Caja caja(modo);
+    CajaRecibo caja(modo);
     kv::test::ReciboCajaPrueba r;
     caja.preparar(r);
     int id = r.grabar();
@@ -107,9 +107,9 @@ BENCHMARK(BM_ContabilizarReciboServidor)->UseManualTime()->Unit(benchmark::kMill
 // transaction-private tables the posting prepares its entry in (about ten per F2), which go to the engine's temporary
 // file, never synchronously and never into the database file.
 void correr_f2(benchmark::State& state, Modo modo, bool forzada) {
-  if (sin_servidor(state, modo)) return;
+  if (sin_servidor_recibo(state, modo)) return;
   try {
-    Caja caja(modo, forzada);
+    CajaRecibo caja(modo, forzada);
     kv::test::ReciboCajaPrueba r;
     caja.preparar(r);
     r.grabar();  // warm-up
@@ -141,10 +141,10 @@ BENCHMARK(BM_F2ReciboServidorForzada)->UseManualTime()->Unit(benchmark::kMillise
 // The floor: the receipt's own rows (header, two payment lines, the paid document, the invoice's received amount and
 // the voucher's eight lines, four in each book) by plain prepared statements into tables with only their primary
 // keys, in one transaction with one commit.
-void correr_piso(benchmark::State& state, Modo modo, bool forzada) {
-  if (sin_servidor(state, modo)) return;
+void correr_piso_recibo(benchmark::State& state, Modo modo, bool forzada) {
+  if (sin_servidor_recibo(state, modo)) return;
   try {
-    Caja caja(modo, forzada, true);
+    CajaRecibo caja(modo, forzada, true);
     auto& k = fdm->Ketrova;
     kv::bench::ContadorPaginas paginas(k);
     for (auto _ : state) {
@@ -185,10 +185,10 @@ void correr_piso(benchmark::State& state, Modo modo, bool forzada) {
     state.SkipWithError(e.what());
   }
 }
-void BM_PisoReciboEmbebido(benchmark::State& s) { correr_piso(s, Modo::Embebido, false); }
-void BM_PisoReciboEmbebidoForzada(benchmark::State& s) { correr_piso(s, Modo::Embebido, true); }
-void BM_PisoReciboServidor(benchmark::State& s) { correr_piso(s, Modo::Servidor, false); }
-void BM_PisoReciboServidorForzada(benchmark::State& s) { correr_piso(s, Modo::Servidor, true); }
+void BM_PisoReciboEmbebido(benchmark::State& s) { correr_piso_recibo(s, Modo::Embebido, false); }
+void BM_PisoReciboEmbebidoForzada(benchmark::State& s) { correr_piso_recibo(s, Modo::Embebido, true); }
+void BM_PisoReciboServidor(benchmark::State& s) { correr_piso_recibo(s, Modo::Servidor, false); }
+void BM_PisoReciboServidorForzada(benchmark::State& s) { correr_piso_recibo(s, Modo::Servidor, true); }
 BENCHMARK(BM_PisoReciboEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PisoReciboEmbebidoForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PisoReciboServidor)->UseManualTime()->Unit(benchmark::kMillisecond);

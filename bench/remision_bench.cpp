@@ -20,11 +20,11 @@ using namespace kv::impresion;
 
 namespace {
 
-constexpr int kLineas = 200;
-constexpr int kPorPagina = 12;
-const char* kBodegas[] = {"01", "02", "03"};
+constexpr int kLineasRemision = 200;
+constexpr int kPorPaginaRemision = 12;
+const char* kBodegasRemision[] = {"01", "02", "03"};
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_remision() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = std::make_unique<kv::test::Entorno>();
     e->conectar("CAJERO");
@@ -39,15 +39,15 @@ kv::test::Entorno& entorno() {
                  "INSERT INTO PENDIENTE_VENTAS (PEND_ID, PREF_PRE, PEND_NUMERO, PEND_FECHA, TERC_NIT) "
                  "VALUES (900, 'PN', '000900', CURRENT_DATE, '800123456')");
     const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
-    for (int i = 1; i <= kLineas; ++i) {
+    for (int i = 1; i <= kLineasRemision; ++i) {
       kv::ejecutar(db,
                    "INSERT INTO REMISIONES_VENTA_DETALLE (REVT_ID, RVDE_ITEM, ARTI_COD, BODE_COD, RVDE_CANT, "
                    "RVDE_PRUNIT, RVDE_DTOMONTO, RVDE_IVAPORC, RVDE_IVAMONTO) VALUES (900, ?, ?, ?, ?, 1000, 50, 19, ?)",
-                   {i, articulos[i % 6], kBodegas[i % 3], 1 + i % 5, 190 * (1 + i % 5)});
+                   {i, articulos[i % 6], kBodegasRemision[i % 3], 1 + i % 5, 190 * (1 + i % 5)});
       kv::ejecutar(db,
                    "INSERT INTO PENDIENTE_VENTAS_DETALLE (PEND_ID, PEVD_ITEM, ARTI_COD, BODE_COD, PEVD_CANT, "
                    "PEVD_PRUNIT, PEVD_IVAPORC) VALUES (900, ?, ?, ?, ?, 1000, 19)",
-                   {i, articulos[i % 6], kBodegas[i % 3], 1 + i % 5});
+                   {i, articulos[i % 6], kBodegasRemision[i % 3], 1 + i % 5});
     }
     kv::ejecutar(db,
                  "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, "
@@ -57,11 +57,11 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-FormatoImpresion formato(int tipo, const QString& pref, bool qr) {
+FormatoImpresion formato_remision(int tipo, const QString& pref, bool qr) {
   FormatoImpresion f;
   f.formato.TIDO_COD = tipo;
   f.formato.PREF_PRE = pref;
-  f.formato.FORM_NROITEMS = kPorPagina;
+  f.formato.FORM_NROITEMS = kPorPaginaRemision;
   f.formato.FORM_PAGINAS = "S";
   f.formato.FORM_ENTRELINEA = 130;
   f.formato.FORM_FONT = "Arial";
@@ -95,10 +95,10 @@ FormatoImpresion formato(int tipo, const QString& pref, bool qr) {
 }
 
 void BM_ImpresionRemisionPendienteYOrdenes(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_remision();
   QTemporaryDir dir;
-  const FormatoImpresion nota = formato(32, "RM", true), pend = formato(40, "PN", false),
-                         orden = formato(331, "01", false);
+  const FormatoImpresion nota = formato_remision(32, "RM", true), pend = formato_remision(40, "PN", false),
+                         orden = formato_remision(331, "01", false);
   Variante v;
   v.numero = FormaNumero::CeroOculto;
   v.items_pasan = {"TOTAL FACTURA"};
@@ -145,7 +145,7 @@ void BM_ImpresionRemisionPendienteYOrdenes(benchmark::State& state) {
     {
       auto ds = std::make_unique<kv::ClientDataSet>("CImpfactura");
       const auto s = kv::ventas::abrir_filas_pendiente(*ds, e.dm->Ketrova, 900, QDate::currentDate(), true);
-      auto it = std::make_shared<kv::ventas::ItemsPendiente>(e.dm->Ketrova, 900, *ds, s, false, kPorPagina);
+      auto it = std::make_shared<kv::ventas::ItemsPendiente>(e.dm->Ketrova, 900, *ds, s, false, kPorPaginaRemision);
       DatosImpresion d;
       d.encabezado = [it](const QString& n) { return it->encabezado(n); };
       GrupoDetalle g;
@@ -154,7 +154,7 @@ void BM_ImpresionRemisionPendienteYOrdenes(benchmark::State& state) {
       d.detalle = {std::move(g)};
       dibujar(pend, vp, std::move(d));
     }
-    for (const char* b : kBodegas) dibujar(orden, vo, remision(b));
+    for (const char* b : kBodegasRemision) dibujar(orden, vo, remision(b));
     if (!escribir_pdf(pag, dir.filePath("remision.pdf"))) state.SkipWithError("no se escribió el PDF");
     paginas = pag.paginas();
     total_ms += r.nsecsElapsed() / 1e6;

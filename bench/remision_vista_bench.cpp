@@ -48,7 +48,7 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
+void preparar_remision_vista(kv::test::Entorno& e) {
   if (e.inst.modo() == Modo::Servidor) {
     kv::Attachment admin;
     admin.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
@@ -66,7 +66,7 @@ void preparar(kv::test::Entorno& e) {
 void BM_VistaRemision200Lineas(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_remision_vista(e);
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_sales();
     int lineas = 0;
@@ -97,7 +97,7 @@ void BM_ReplicaRemision200LineasServidor(benchmark::State& state) {
   }
   try {
     kv::test::Entorno e(Modo::Servidor);
-    preparar(e);
+    preparar_remision_vista(e);
     e.inst.agregar_compania("002");
     e.inst.escribir_archivo("conexion.cfg", (e.inst.servidor() + "\r\n").toUtf8());
     for (const auto& [cat, prop, valor] :

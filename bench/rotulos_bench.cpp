@@ -14,7 +14,7 @@ namespace {
 
 using kv::rotulos::Valor;
 
-kv::impresion::FormatoImpresion formato() {
+kv::impresion::FormatoImpresion formato_rotulos() {
   kv::impresion::FormatoImpresion f;
   f.formato.TIDO_COD = 36;
   f.formato.FORM_NROITEMS = 3;
@@ -49,7 +49,7 @@ kv::impresion::FormatoImpresion formato() {
 }
 
 void BM_Rotulos300APdf(benchmark::State& state) {
-  const auto f = formato();
+  const auto f = formato_rotulos();
   std::vector<kv::rotulos::Valores> rotulos;
   for (int i = 0; i < 300; ++i)
     rotulos.push_back([i](const QString& item) {

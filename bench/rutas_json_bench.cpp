@@ -16,16 +16,16 @@
 
 namespace {
 
-const kv::bench::FacturaRutas kFactura{.id = 910,
-                                       .numero = "00001500",
-                                       .columnas = ", FACT_ADICIONAL",
-                                       .valores = {50},
-                                       .columna_linea = "FADE_IMPBA",
-                                       .valor_linea = [](int i) { return QVariant(i % 9 ? 0 : 0.6); }};
+const kv::bench::FacturaRutas kFacturaRutasJson{.id = 910,
+                                                .numero = "00001500",
+                                                .columnas = ", FACT_ADICIONAL",
+                                                .valores = {50},
+                                                .columna_linea = "FADE_IMPBA",
+                                                .valor_linea = [](int i) { return QVariant(i % 9 ? 0 : 0.6); }};
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_rutas_json() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
-    auto e = kv::bench::entorno_rutas(kFactura);
+    auto e = kv::bench::entorno_rutas(kFacturaRutasJson);
     // The demo's 19 % code becomes a 16 % one: the 19 % group is code 1 alone.
     kv::ejecutar(e->dm->Ketrova, "UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
     // PLEMSI's settings: no self-withholder yet, consumption tax in the line amounts, no tip.
@@ -45,7 +45,9 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-kv::fe::Envio envio(kv::test::Entorno& e) { return kv::bench::envio_rutas(e, kFactura, "cuenta", "token"); }
+kv::fe::Envio envio_rutas_json(kv::test::Entorno& e) {
+  return kv::bench::envio_rutas(e, kFacturaRutasJson, "cuenta", "token");
+}
 
 // Each route's key, the peer's path and an accepting answer.
 struct RutaBench {
@@ -62,9 +64,9 @@ const RutaBench kRutas[] = {
 };
 
 void BM_DocumentoFe200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
-  const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura.id);
-  kv::fe::Envio x = envio(e);
+  kv::test::Entorno& e = entorno_rutas_json();
+  const kv::fe::VistaFactura v(e.dm->Ketrova, kFacturaRutasJson.id);
+  kv::fe::Envio x = envio_rutas_json(e);
   qsizetype bytes = 0;
   for (auto _ : state) {
     QString error;
@@ -81,17 +83,17 @@ void BM_DocumentoFe200Lineas(benchmark::State& state) {
 BENCHMARK(BM_DocumentoFe200Lineas)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The print rows every route reads first (part of the submission, not of the document).
-void BM_VistaFactura200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+void BM_VistaFacturaRutas200Lineas(benchmark::State& state) {
+  kv::test::Entorno& e = entorno_rutas_json();
   for (auto _ : state) {
-    const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura.id);
+    const kv::fe::VistaFactura v(e.dm->Ketrova, kFacturaRutasJson.id);
     benchmark::DoNotOptimize(v.filas());
   }
 }
-BENCHMARK(BM_VistaFactura200Lineas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VistaFacturaRutas200Lineas)->Unit(benchmark::kMillisecond);
 
 void BM_EnvioFeLoopback(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_rutas_json();
   kv::test::ServidorHttpsPrueba peer;
   const RutaBench& r = kRutas[state.range(0)];
   kv::ejecutar(e.dm->Ketrova,
@@ -100,13 +102,14 @@ void BM_EnvioFeLoopback(benchmark::State& state) {
                {r.clave, peer.url(r.camino)});
   for (auto _ : state) {
     state.PauseTiming();
-    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFactura.id});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFacturaRutasJson.id});
     peer.responder({.estado = 201, .cuerpo = r.respuesta});
-    kv::fe::Envio x = envio(e);
+    kv::fe::Envio x = envio_rutas_json(e);
     state.ResumeTiming();
     kv::fe::enviar(x);
   }
-  if (kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {kFactura.id}))
+  if (kv::texto_valor(
+          kv::valor_unico(e.dm->Ketrova, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {kFacturaRutasJson.id}))
           .trimmed() != "cufe-bench")
     state.SkipWithError("el CUFE no quedó guardado");
   state.SetLabel(r.clave);

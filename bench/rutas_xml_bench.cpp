@@ -18,7 +18,7 @@
 
 namespace {
 
-const kv::bench::FacturaRutas kFactura{
+const kv::bench::FacturaRutas kFacturaRutasXml{
     .id = 911,
     .numero = "00043001",
     .columnas = ", FACT_EXTRA, FACT_OBS",
@@ -26,18 +26,20 @@ const kv::bench::FacturaRutas kFactura{
     .columna_linea = "FADE_LOTE",
     .valor_linea = [](int i) { return i % 4 ? QVariant() : QVariant(QString("L-%1").arg(i)); }};
 
-kv::test::Entorno& entorno() {
-  static std::unique_ptr<kv::test::Entorno> e = kv::bench::entorno_rutas(kFactura);
+kv::test::Entorno& entorno_rutas_xml() {
+  static std::unique_ptr<kv::test::Entorno> e = kv::bench::entorno_rutas(kFacturaRutasXml);
   return *e;
 }
 
-kv::fe::Envio envio(kv::test::Entorno& e) { return kv::bench::envio_rutas(e, kFactura, "usuario", "clave"); }
+kv::fe::Envio envio_rutas_xml(kv::test::Entorno& e) {
+  return kv::bench::envio_rutas(e, kFacturaRutasXml, "usuario", "clave");
+}
 
 // Arg 0: FACTURA1 with its Base64; 1: FACTURATECH with its Base64.
 void BM_DocumentoXml200Lineas(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
-  kv::fe::Envio x = envio(e);
-  const kv::fe::VistaFactura v(e.dm->Ketrova, kFactura.id);
+  kv::test::Entorno& e = entorno_rutas_xml();
+  kv::fe::Envio x = envio_rutas_xml(e);
+  const kv::fe::VistaFactura v(e.dm->Ketrova, kFacturaRutasXml.id);
   size_t bytes = 0;
   for (auto _ : state) {
     const QByteArray d =
@@ -53,7 +55,7 @@ BENCHMARK(BM_DocumentoXml200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 // The whole FACTURATECH submission: the three calls are most of it. Arg 1: the kept connections closed
 // first, as for the first invoice of the day.
 void BM_FacturatechLoopback(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_rutas_xml();
   kv::test::ServidorHttpsPrueba peer;
   const auto soap = [](const char* n, const char* v) {
     return kv::test::ServidorHttpsPrueba::Respuesta{.estado = 200,
@@ -63,11 +65,11 @@ void BM_FacturatechLoopback(benchmark::State& state) {
   };
   for (auto _ : state) {
     state.PauseTiming();
-    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFactura.id});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFacturaRutasXml.id});
     peer.responder(soap("transaccionID", "T-1"));
     peer.responder(soap("status", "SIGNED_XML"));
     peer.responder(soap("resourceData", "cufe-bench"));
-    kv::fe::Envio x = envio(e);
+    kv::fe::Envio x = envio_rutas_xml(e);
     x.proveedor.url_fe = peer.url("/ws/");
     if (state.range(0) == 1) kv::fe::cerrar_clientes_fe();
     state.ResumeTiming();
@@ -80,7 +82,7 @@ BENCHMARK(BM_FacturatechLoopback)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // The FACTURA1 submission: print rows, document file, log-in, the document and the CUFE write-back. Arg 1:
 // the kept connection closed first, as for the first invoice of the day.
 void BM_Factura1Loopback(benchmark::State& state) {
-  kv::test::Entorno& e = entorno();
+  kv::test::Entorno& e = entorno_rutas_xml();
   kv::test::ServidorHttpsPrueba peer;
   const auto json = [](const char* cuerpo) {
     return kv::test::ServidorHttpsPrueba::Respuesta{
@@ -88,10 +90,10 @@ void BM_Factura1Loopback(benchmark::State& state) {
   };
   for (auto _ : state) {
     state.PauseTiming();
-    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFactura.id});
+    kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = ?", {kFacturaRutasXml.id});
     peer.responder(json(R"({"token" : "tok-bench"})"));
     peer.responder(json(R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-bench"})"));
-    kv::fe::Envio x = envio(e);
+    kv::fe::Envio x = envio_rutas_xml(e);
     x.proveedor.url_fe = peer.url("/");
     if (state.range(0) == 1) kv::fe::cerrar_clientes_fe();
     state.ResumeTiming();

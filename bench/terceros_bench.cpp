@@ -74,7 +74,7 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
+void preparar_terceros(kv::test::Entorno& e) {
   e.conectar("ADMIN", "001");
   kv::ejecutar(e.dm->Ketrova, kCiudades);
   kv::crear_modulos_datos(e.dm.get());
@@ -85,7 +85,7 @@ void preparar(kv::test::Entorno& e) {
 void BM_CiudadesAbrir1200(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_terceros(e);
     for (auto _ : state) {
       QElapsedTimer t;
       t.start();
@@ -103,7 +103,7 @@ void BM_CiudadesAbrir1200(benchmark::State& state) {
 void BM_CiudadesGrabar50(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_terceros(e);
     int n = 0;
     for (auto _ : state) {
       QPointer<Tfciudades> w = qobject_cast<Tfciudades*>(kv::crear_ventana("Tfciudades"));

@@ -25,7 +25,7 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 // 300 zones with two-character codes, ten sub-zones each, ten sectors per sub-zone; 500 salespeople more with a
 // budget for March 2026 (besides the demo's two).
-const char* const kDatos = R"(
+const char* const kDatosVendedores = R"(
 EXECUTE BLOCK AS
   DECLARE z INTEGER = 0;
   DECLARE s INTEGER;
@@ -62,9 +62,9 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
+void preparar_vendedores(kv::test::Entorno& e) {
   e.conectar("CAJERO", "001");
-  kv::ejecutar(e.dm->Ketrova, kDatos);
+  kv::ejecutar(e.dm->Ketrova, kDatosVendedores);
   kv::crear_modulos_datos(e.dm.get());
   e.dm->principal().es_administrador = true;
   fdm->modulo = "CAJA";
@@ -82,7 +82,7 @@ Tfzonas* abrir_zonas() {
 void BM_ZonasAbrir(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_vendedores(e);
     for (auto _ : state) {
       QElapsedTimer t;
       t.start();
@@ -100,7 +100,7 @@ void BM_ZonasAbrir(benchmark::State& state) {
 void BM_ZonasGrabar100(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_vendedores(e);
     int n = 0;
     for (auto _ : state) {
       QPointer<Tfzonas> w = abrir_zonas();
@@ -137,7 +137,7 @@ void BM_ZonasGrabar100(benchmark::State& state) {
 void BM_CopiarPresupuesto500(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_vendedores(e);
     kv::ClientDataSet periodo("CPresupuesto");
     periodo.set_conexion(&fdm->Ketrova);
     periodo.set_sql("SELECT * FROM PRESUPUESTO_VENTAS WHERE PRVE_ANO = 2026 AND PRVE_MES = 4 ORDER BY VEND_COD");

@@ -26,7 +26,7 @@ namespace {
 using Modo = kv::test::InstalacionPrueba::Modo;
 
 // Invoice 900, FV 00000900 at point of sale 1, of 200 lines over the demo's articles.
-const char* const kFactura = R"(
+const char* const kFacturaVistaFactura = R"(
 EXECUTE BLOCK AS
   DECLARE i INTEGER = 1;
   DECLARE arti VARCHAR(15);
@@ -44,13 +44,13 @@ BEGIN
   END
 END)";
 
-void preparar(kv::test::Entorno& e) {
+void preparar_vista_factura(kv::test::Entorno& e) {
   if (e.inst.modo() == Modo::Servidor) {
     kv::Attachment admin;
     admin.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
-    kv::ejecutar(admin, kFactura);
+    kv::ejecutar(admin, kFacturaVistaFactura);
   } else {
-    e.como_dueno({kFactura});
+    e.como_dueno({kFacturaVistaFactura});
   }
   e.conectar("CAJERO", "001");
   kv::crear_modulos_datos(e.dm.get());
@@ -62,7 +62,7 @@ void preparar(kv::test::Entorno& e) {
 void BM_VistaFactura200Lineas(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
-    preparar(e);
+    preparar_vista_factura(e);
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_cash();
     int lineas = 0;
@@ -93,7 +93,7 @@ void BM_ReplicaFactura200LineasServidor(benchmark::State& state) {
   }
   try {
     kv::test::Entorno e(Modo::Servidor);
-    preparar(e);
+    preparar_vista_factura(e);
     e.inst.agregar_compania("002");
     kv::ejecutar(e.dm->Ketrova, "DELETE FROM REPLICA_VENTAS");
     kv::ejecutar(e.dm->Ketrova,

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kLineas = 200;
+constexpr int kLineasVistaPedido = 200;
 
-kv::test::Entorno& entorno() {
+kv::test::Entorno& entorno_vista_pedido() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = std::make_unique<kv::test::Entorno>();
     e->conectar("CAJERO");
@@ -33,7 +33,7 @@ kv::test::Entorno& entorno() {
                  "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, VEND_COD, PTVT_ID, "
                  "PEDI_IVAINC) VALUES (900, 'PE', '000900', CURRENT_DATE, '800123456', 1, 1, 'N')");
     const char* articulos[] = {"1001", "1002", "1003", "2001", "2002", "2003"};
-    for (int i = 1; i <= kLineas; ++i)
+    for (int i = 1; i <= kLineasVistaPedido; ++i)
       kv::ejecutar(db,
                    "INSERT INTO PEDIDOS_DETALLE (PEDI_ID, PEDE_ITEM, ARTI_COD, BODE_COD, PEDE_UNIDAD, PEDE_CANT, "
                    "PEDE_PRUNIT, LIPR_COD, PEDE_DTOPORC, PEDE_IVAPORC) VALUES (900, ?, ?, '01', 'UND', ?, 1000, 1, 5, "
@@ -44,16 +44,16 @@ kv::test::Entorno& entorno() {
   return *e;
 }
 
-kv::ventas::VistaPedido* abrir() {
+kv::ventas::VistaPedido* abrir_vista_pedido() {
   fdmfact->id_pedido = "900";
   fdmfact->editar_pedido = true;
   return qobject_cast<kv::ventas::VistaPedido*>(kv::crear_ventana("Tfconspedido", nullptr));
 }
 
 void BM_AbrirPedido200LineasEnEdicion(benchmark::State& state) {
-  entorno();
+  entorno_vista_pedido();
   for (auto _ : state) {
-    auto* w = abrir();
+    auto* w = abrir_vista_pedido();
     if (!w) {
       state.SkipWithError("no se abrió el pedido");
       return;
@@ -67,15 +67,15 @@ void BM_AbrirPedido200LineasEnEdicion(benchmark::State& state) {
 BENCHMARK(BM_AbrirPedido200LineasEnEdicion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CambioDeLineaHastaElPie(benchmark::State& state) {
-  entorno();
-  auto* w = abrir();
+  entorno_vista_pedido();
+  auto* w = abrir_vista_pedido();
   if (!w) {
     state.SkipWithError("no se abrió el pedido");
     return;
   }
   int n = 0;
   for (auto _ : state) {
-    w->CDetalle->ir_a(n % kLineas);
+    w->CDetalle->ir_a(n % kLineasVistaPedido);
     w->CDetalle->editar();
     w->CDetalle->set_valor("PEDE_CANT", QVariant::fromValue(kv::Decimal(2 + n % 7)));
     w->CampoCambiado("PEDE_CANT");
@@ -88,12 +88,12 @@ void BM_CambioDeLineaHastaElPie(benchmark::State& state) {
 BENCHMARK(BM_CambioDeLineaHastaElPie)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_Grabar200Lineas(benchmark::State& state) {
-  entorno();
+  entorno_vista_pedido();
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto* w = abrir();
-    for (int i = 0; i < kLineas; ++i) {
+    auto* w = abrir_vista_pedido();
+    for (int i = 0; i < kLineasVistaPedido; ++i) {
       w->CDetalle->ir_a(i);
       w->CDetalle->editar();
       w->CDetalle->set_valor("PEDE_CANT", QVariant::fromValue(kv::Decimal(3 + (i + n) % 4)));
@@ -132,7 +132,7 @@ void BM_MensajeWms200Lineas(benchmark::State& state) {
               {"TERC_EMAIL", "compras@ferre.co"},
               {"TERC_CONTACTO", "ANA #2"},
               {"TERC_DIR", "CRA 7 # 12+30"}};
-  for (int i = 0; i < kLineas; ++i)
+  for (int i = 0; i < kLineasVistaPedido; ++i)
     d.lineas.append({{"ARTI_COD", QString::number(100000 + i)}, {"PEDE_CANT", QString::number(i % 7 + 1) + ".5"}});
   for (auto _ : state) benchmark::DoNotOptimize(kv::wms::mensaje_salidas(d));
 }

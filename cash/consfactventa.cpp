@@ -37,7 +37,7 @@ namespace {
 
 const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-QString monto(const Decimal& d) { return d.toGrouped(2); }
+QString monto_consfactventa(const Decimal& d) { return d.toGrouped(2); }
 
 Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
 
@@ -116,17 +116,8 @@ QString causa_no_contrato(const QVariant& k) {
                    {"06", "Recuperación órganos para transplante"}});
 }
 
-// A CARTERA/SALDOS date setting: empty means the company has no such date; anything else must be a date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
-  const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
-  valida = true;
-  if (t.isEmpty()) return std::nullopt;
-  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "dd-MM-yyyy"}) {
-    const QDate d = QDate::fromString(t, f);
-    if (d.isValid()) return d;
-  }
-  valida = false;
-  return std::nullopt;
+  return fdm->configuracion_fecha("CARTERA", "SALDOS", clave, valida);
 }
 
 // The invoice's row of the view frame.
@@ -348,7 +339,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                    total(ERtfte, "ERtfte")},
                   {etiqueta(LIngTercero, "LIngTercero", "Ingreso terceros:"), total(IngTercero, "IngTercero"),
                    etiqueta("I. V. A."),
-                   fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.sin_foco = true})}),
+                   fila({total(EIva, "EIva"), boton(SBBases, "SBBases", "...", {.junto_campo = true})}),
                    etiqueta("Ret. I.V.A.:"), total(ERtiva, "ERtiva")},
                   {etiqueta(LInalc, "LInalc", "I. Nal al consumo:"), total(EInalc, "EInalc"),
                    etiqueta(LImpUP, "LImpUP", "Imp. Ultraprocesados:"), total(EImpUP, "EImpUP"), etiqueta("Ret. ICA:"),
@@ -547,7 +538,7 @@ bool Tfconsfactventa::calcular_totales() {
     inalc = CDetalle->suma("FADE_INALCM");
     base -= inalc;
   }
-  EInalc->setText(monto(inalc));
+  EInalc->setText(monto_consfactventa(inalc));
   Decimal terceros;
   if (!grupo_terceros_.isEmpty()) {
     terceros = dec(kv::valor_unico(fdm->Ketrova,
@@ -560,8 +551,8 @@ bool Tfconsfactventa::calcular_totales() {
                                        "A.GRUP_COD = ? AND COALESCE(D.FADE_REFERENCIA, '') <> '.t') D",
                                    {id_, grupo_terceros_}));
   }
-  IngTercero->setText(monto(terceros));
-  Subtotal->setText(monto(CDetalle->vacio() ? base : base - terceros));
+  IngTercero->setText(monto_consfactventa(terceros));
+  Subtotal->setText(monto_consfactventa(CDetalle->vacio() ? base : base - terceros));
 
   Decimal neto = dec(f.valor("FACT_TOTAL")) - dec(f.valor("FACT_RTIVAMONTO")) - dec(f.valor("FACT_ANTICIPO")) -
                  dec(f.valor("FACT_GARANTIA"));
@@ -593,8 +584,8 @@ bool Tfconsfactventa::calcular_totales() {
     }
     neto -= dec(f.valor(x.campo));
   }
-  Neto->setText(monto(neto));
-  Cambio->setText(monto(neto - dec(f.valor("FACT_RECIBIDO"))));
+  Neto->setText(monto_consfactventa(neto));
+  Cambio->setText(monto_consfactventa(neto - dec(f.valor("FACT_RECIBIDO"))));
   return true;
 }
 
@@ -624,32 +615,32 @@ void Tfconsfactventa::mostrar_factura() {
   EOrdenCli->setText(f.texto("FACT_ORDENCLI").trimmed());
   EAutoServ->setText(f.texto("FACT_AUTOSERV").trimmed());
   EVale->setText(f.texto("FACT_VALE").trimmed());
-  EDec2799->setText(monto(dec(f.valor("FACT_DEC2799"))));
+  EDec2799->setText(monto_consfactventa(dec(f.valor("FACT_DEC2799"))));
   EMoneda->setText(f.texto("FACT_MONEDA").trimmed());
   const QVariant trm = f.valor("FACT_TRM");
-  ETasa->setText(monto(trm.isNull() ? Decimal(1) : Decimal::fromDouble(trm.toDouble())));
+  ETasa->setText(monto_consfactventa(trm.isNull() ? Decimal(1) : Decimal::fromDouble(trm.toDouble())));
   ECufe->setText(f.texto("FACT_CUFE").trimmed());
   EObs->setPlainText(f.texto("FACT_OBS"));
 
-  EDescuento->setText(monto(dec(f.valor("FACT_DTOMONTO"))));
-  EIva->setText(monto(dec(f.valor("FACT_IVAMONTO"))));
-  EImpUP->setText(monto(dec(f.valor("FACT_IMPUP"))));
-  EImpBA->setText(monto(dec(f.valor("FACT_IMPBA"))));
-  ETotal->setText(monto(dec(f.valor("FACT_TOTAL"))));
-  ERtfte->setText(monto(dec(f.valor("FACT_RTFTEMONTO"))));
-  ERtiva->setText(monto(dec(f.valor("FACT_RTIVAMONTO"))));
-  ERtica->setText(monto(dec(f.valor("FACT_RTICAMONTO"))));
-  ERcree->setText(monto(dec(f.valor("FACT_RTCREEM"))));
-  EAnticipo->setText(monto(dec(f.valor("FACT_ANTICIPO"))));
-  EGarantia->setText(monto(dec(f.valor("FACT_GARANTIA"))));
-  ERecibido->setText(monto(dec(f.valor("FACT_RECIBIDO"))));
+  EDescuento->setText(monto_consfactventa(dec(f.valor("FACT_DTOMONTO"))));
+  EIva->setText(monto_consfactventa(dec(f.valor("FACT_IVAMONTO"))));
+  EImpUP->setText(monto_consfactventa(dec(f.valor("FACT_IMPUP"))));
+  EImpBA->setText(monto_consfactventa(dec(f.valor("FACT_IMPBA"))));
+  ETotal->setText(monto_consfactventa(dec(f.valor("FACT_TOTAL"))));
+  ERtfte->setText(monto_consfactventa(dec(f.valor("FACT_RTFTEMONTO"))));
+  ERtiva->setText(monto_consfactventa(dec(f.valor("FACT_RTIVAMONTO"))));
+  ERtica->setText(monto_consfactventa(dec(f.valor("FACT_RTICAMONTO"))));
+  ERcree->setText(monto_consfactventa(dec(f.valor("FACT_RTCREEM"))));
+  EAnticipo->setText(monto_consfactventa(dec(f.valor("FACT_ANTICIPO"))));
+  EGarantia->setText(monto_consfactventa(dec(f.valor("FACT_GARANTIA"))));
+  ERecibido->setText(monto_consfactventa(dec(f.valor("FACT_RECIBIDO"))));
 
   // Prompt-payment discounts: the main one and the three additional ones that have a rate.
   QStringList descuentos;
   auto descuento = [&](const char* porc, const char* valor, const char* hasta) {
     const Decimal p = dec(f.valor(porc));
     if (p.esCero()) return;
-    descuentos << fecha(f.valor(hasta)) + ": " + p.toString(2) + "% " + monto(dec(f.valor(valor)));
+    descuentos << fecha(f.valor(hasta)) + ": " + p.toString(2) + "% " + monto_consfactventa(dec(f.valor(valor)));
   };
   descuento("FACT_DTOFPOR", "FACT_DTOFMONTO", "FACT_DTOFFECHA");
   descuento("FACT_DTOF1", "FACT_DTOF1M", "FACT_DTOF1FEC");
@@ -658,7 +649,7 @@ void Tfconsfactventa::mostrar_factura() {
   EDtoFinanciero->setText(descuentos.join(";  "));
   EDtoFinanciero->setCursorPosition(0);
   const Decimal flete = dec(f.valor("FACT_VRFLETE"));
-  EFlete->setText(monto(flete));
+  EFlete->setText(monto_consfactventa(flete));
   LDtoFinanciero->setVisible(!descuentos.isEmpty());
   EDtoFinanciero->setVisible(!descuentos.isEmpty());
   LFlete->setVisible(!flete.esCero());
@@ -684,10 +675,10 @@ void Tfconsfactventa::mostrar_factura() {
     ECoPlan->setText(cobertura(h.valor("FASS_COPLAN")));
     ENroCont->setText(h.texto("FASS_NROCONT").trimmed());
     ENroPoli->setText(h.texto("FASS_NROPOLI").trimmed());
-    ECopago->setText(monto(dec(h.valor("FASS_COPAGO"))));
-    ECuotaM->setText(monto(dec(h.valor("FASS_CUOTAM"))));
-    EPagoCom->setText(monto(dec(h.valor("FASS_PAGOCOM"))));
-    EAnticipoSalud->setText(monto(dec(h.valor("FASS_ANTICIPO"))));
+    ECopago->setText(monto_consfactventa(dec(h.valor("FASS_COPAGO"))));
+    ECuotaM->setText(monto_consfactventa(dec(h.valor("FASS_CUOTAM"))));
+    EPagoCom->setText(monto_consfactventa(dec(h.valor("FASS_PAGOCOM"))));
+    EAnticipoSalud->setText(monto_consfactventa(dec(h.valor("FASS_ANTICIPO"))));
     EFecIni->setText(fecha(h.valor("FASS_FECINI")));
     EFecFin->setText(fecha(h.valor("FASS_FECFIN")));
     ETipoOper->setText(tipo_operacion(h.valor("FASS_TIPOOPER")));

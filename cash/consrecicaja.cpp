@@ -27,9 +27,9 @@ using namespace kv::ui;
 
 namespace {
 
-const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kAccesoNegadoConsrecicaja = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-QString monto(const kv::Decimal& d) { return d.toGrouped(2); }
+QString monto_consrecicaja(const kv::Decimal& d) { return d.toGrouped(2); }
 
 }  // namespace
 
@@ -173,7 +173,7 @@ bool Tfconsrecicaja::FormCreate() {
   const QString id = fdmcja->id_recibo;
   fdmcja->id_recibo.clear();
   if (!fdm->valide_acceso("CAJA", 21)) {
-    kv::mostrar(kAccesoNegado);
+    kv::mostrar(kAccesoNegadoConsrecicaja);
     return false;
   }
   bool ok = false;
@@ -224,21 +224,21 @@ void Tfconsrecicaja::mostrar_recibo() {
   EPrestamo->setText(EPrestamo->isVisibleTo(this) ? "Préstamo " + prestamo : QString());
 
   const kv::Decimal total = r.decimal("RECA_MONTO");
-  EMonto->setText(monto(total));
-  ERtfte->setText(monto(r.decimal("RECA_RTFTEMONTO")));
-  ERtiva->setText(monto(r.decimal("RECA_RTIVAMONTO")));
-  ERtica->setText(monto(r.decimal("RECA_RTICAMONTO")));
-  ERcree->setText(monto(r.decimal("RECA_RTCREEM")));
-  EDescuento->setText(monto(r.decimal("RECA_DTOF")));
-  EExcedente->setText(monto(r.decimal("RECA_EXEDENTE")));
-  SumCruce->setText(monto(CRecicrucec->suma("RCCR_ABONO")));
-  SumDifc->setText(monto(CRecidetalle->suma("RCDE_DIFCAMBIO")));
+  EMonto->setText(monto_consrecicaja(total));
+  ERtfte->setText(monto_consrecicaja(r.decimal("RECA_RTFTEMONTO")));
+  ERtiva->setText(monto_consrecicaja(r.decimal("RECA_RTIVAMONTO")));
+  ERtica->setText(monto_consrecicaja(r.decimal("RECA_RTICAMONTO")));
+  ERcree->setText(monto_consrecicaja(r.decimal("RECA_RTCREEM")));
+  EDescuento->setText(monto_consrecicaja(r.decimal("RECA_DTOF")));
+  EExcedente->setText(monto_consrecicaja(r.decimal("RECA_EXEDENTE")));
+  SumCruce->setText(monto_consrecicaja(CRecicrucec->suma("RCCR_ABONO")));
+  SumDifc->setText(monto_consrecicaja(CRecidetalle->suma("RCDE_DIFCAMBIO")));
   const QVariant trm = r.valor("RECA_TRM");
   const kv::Decimal tasa = trm.isNull() ? kv::Decimal() : kv::Decimal::fromDouble(trm.toDouble());
-  ETasa->setText(monto(tasa));
-  VrOrigen->setText(monto(tasa == kv::Decimal() ? total : total / tasa));
+  ETasa->setText(monto_consrecicaja(tasa));
+  VrOrigen->setText(monto_consrecicaja(tasa == kv::Decimal() ? total : total / tasa));
   EObs->setPlainText(r.texto("RECA_OBS"));
-  SumAbono->setText(monto(CRecidetalle->suma("RCDE_ABONO")));
+  SumAbono->setText(monto_consrecicaja(CRecidetalle->suma("RCDE_ABONO")));
   DBGridEh1->nombre_archivo = "REcibo " + pref + numero;
 
   const auto audit = kv::filas(fdm->Ketrova,

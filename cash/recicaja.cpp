@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "cash/cajon.h"
@@ -464,7 +465,19 @@ void Tfrecicaja::salir_de_recibido() {
     mostrar_exedente();
     return;
   }
-  if (!monto(Recibido)) fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Recibido, texto));
+  if (!monto(Recibido)) {
+    fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Recibido, texto));
+    volver_al_campo(Recibido);
+  }
+}
+
+void Tfrecicaja::volver_al_campo(QLineEdit* campo) {
+  // The focus is on its way to the next control: it comes back once it got there, the refused text selected to be
+  // typed over.
+  QTimer::singleShot(0, campo, [campo] {
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+  });
 }
 
 bool Tfrecicaja::exedente_valido(Decimal valor) const {
@@ -482,6 +495,7 @@ void Tfrecicaja::salir_de_exedente() {
   auto valor = monto(DBEdit7);
   if (!valor) {
     fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Excedente, texto));
+    volver_al_campo(DBEdit7);
   } else if (auto error = kv::revise_exedente(*monto(Neto), *valor)) {
     kv::mostrar(*error);
   }
@@ -743,8 +757,10 @@ bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
     if (saliendo && (o == ERtfte || o == ERtiva || o == ERtica || o == ERcree) && retencion) {
       // A withholding that is not an amount is told at once; F2 refuses it.
       const QString texto = retencion->text().trimmed();
-      if (!texto.isEmpty() && !monto(retencion))
+      if (!texto.isEmpty() && !monto(retencion)) {
         fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Retencion, texto));
+        volver_al_campo(retencion);
+      }
     }
   } else if (e->type() == QEvent::FocusIn && o == DBEdit7) {
     if (kv::decimal_de(CRecicaja->valor("RECA_EXEDENTE")).esCero()) DBEdit7->clear();

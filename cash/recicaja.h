@@ -83,6 +83,8 @@ class Tfrecicaja : public kv::Ventana {
   void mostrar_exedente();
   void salir_de_recibido();
   void salir_de_exedente();
+  // After a refused amount the field keeps the keys.
+  static void volver_al_campo(QLineEdit* campo);
   bool exedente_valido(kv::Decimal valor) const;
   void grabar_recibo();
   void validar_registro(kv::ClientDataSet& ds);

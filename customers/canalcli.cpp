@@ -5,7 +5,7 @@
 
 namespace {
 
-CatalogoTercero::Definicion definicion() {
+CatalogoTercero::Definicion definicion_canalcli() {
   CatalogoTercero::Definicion d;
   d.objeto = "fcanalcli";
   d.titulo = "Canal";
@@ -25,6 +25,6 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-Tfcanalcli::Tfcanalcli(QWidget* parent) : CatalogoTercero(parent, definicion()) {
+Tfcanalcli::Tfcanalcli(QWidget* parent) : CatalogoTercero(parent, definicion_canalcli()) {
   TTabla->al_nuevo_registro = [](kv::ClientDataSet& ds) { ds.set_valor("CANA_ACTIVO", "S"); };
 }

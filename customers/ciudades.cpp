@@ -11,7 +11,7 @@
 
 namespace {
 
-CatalogoTercero::Definicion definicion() {
+CatalogoTercero::Definicion definicion_ciudades() {
   CatalogoTercero::Definicion d;
   d.objeto = "fciudades";
   d.titulo = "Ciudades";
@@ -35,7 +35,7 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-Tfciudades::Tfciudades(QWidget* parent) : CatalogoTercero(parent, definicion()) {
+Tfciudades::Tfciudades(QWidget* parent) : CatalogoTercero(parent, definicion_ciudades()) {
   TTabla->al_nuevo_registro = [](kv::ClientDataSet& ds) {
     ds.set_valor("CIUD_ACTIVA", "S");
     ds.set_valor("CIUD_PAIS", "CO");

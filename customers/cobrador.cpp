@@ -10,7 +10,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_cobrador() {
   CatalogoVendedor::Definicion d;
   d.objeto = "fcobrador";
   d.titulo = "Cobradores";
@@ -34,7 +34,7 @@ CatalogoVendedor::Definicion definicion() {
 
 }  // namespace
 
-Tfcobrador::Tfcobrador(QWidget* parent) : CatalogoVendedor(parent, definicion()) {
+Tfcobrador::Tfcobrador(QWidget* parent) : CatalogoVendedor(parent, definicion_cobrador()) {
   CSucursales = new kv::ClientDataSet("CSucursales", this);
   CSucursales->set_conexion(&fdm->Ketrova);
   CSucursales->set_sql("SELECT SUCU_ID, SUCU_ID || ' ' || SUCU_NOMBRE AS SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_ID");

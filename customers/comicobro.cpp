@@ -9,7 +9,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_comicobro() {
   CatalogoVendedor::Definicion d;
   d.objeto = "fcomicobro";
   d.titulo = "Comisiones cobros";
@@ -28,7 +28,7 @@ CatalogoVendedor::Definicion definicion() {
 
 }  // namespace
 
-Tfcomicobro::Tfcomicobro(QWidget* parent) : CatalogoVendedor(parent, definicion()) {
+Tfcomicobro::Tfcomicobro(QWidget* parent) : CatalogoVendedor(parent, definicion_comicobro()) {
   TTabla->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
     ds.set_valor("COBR_COD", cobrador_);
     ds.set_valor("CMCB_ITEM", ++ultimo_);

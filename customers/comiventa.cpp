@@ -10,7 +10,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_comiventa() {
   CatalogoVendedor::Definicion d;
   d.objeto = "fcomiventa";
   d.titulo = "Comisiones ventas";
@@ -27,7 +27,7 @@ CatalogoVendedor::Definicion definicion() {
 
 }  // namespace
 
-Tfcomiventa::Tfcomiventa(QWidget* parent) : CatalogoVendedor(parent, definicion()) {
+Tfcomiventa::Tfcomiventa(QWidget* parent) : CatalogoVendedor(parent, definicion_comiventa()) {
   TTabla->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
     ds.set_valor("VEND_COD", vendedor_);
     ds.set_valor("COMI_ID", ++ultimo_);

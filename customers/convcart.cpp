@@ -5,7 +5,7 @@
 
 namespace {
 
-CatalogoTercero::Definicion definicion() {
+CatalogoTercero::Definicion definicion_convcart() {
   CatalogoTercero::Definicion d;
   d.objeto = "fConvcart";
   d.titulo = "Convenios cartera";
@@ -26,7 +26,7 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-TfConvcart::TfConvcart(QWidget* parent) : CatalogoTercero(parent, definicion()) {
+TfConvcart::TfConvcart(QWidget* parent) : CatalogoTercero(parent, definicion_convcart()) {
   TTabla->al_nuevo_registro = [](kv::ClientDataSet& ds) {
     ds.set_valor("CNVC_CONTADO", "N");
     ds.set_valor("CNVC_COMIS", QVariant::fromValue(kv::Decimal()));

@@ -179,7 +179,7 @@ VentanaNuevoDocumentoFicha::VentanaNuevoDocumentoFicha(FichaDocumentos ficha, co
       columna({
           etiqueta(Rotulo, rotulo, QString(), {.negrita = true}),
           fila({etiqueta("Título doc.:"), campo(ETitulo, "ETitulo", {.largo = 255}).estirar(1),
-                boton(BArchivo, "BArchivo", "...", {.sin_foco = true})}),
+                boton(BArchivo, "BArchivo", "...", {.junto_campo = true})}),
           control(AcroPDF1, "AcroPDF1").estirar(1),
           panel(Panel1, "Panel1",
                 fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(), boton(SBSalir, "SBSalir", "Esc:Cancela")})),

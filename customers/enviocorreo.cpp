@@ -32,7 +32,7 @@ Tfenviocorreo::Tfenviocorreo(QWidget* parent) : kv::Dialogo(parent) {
   setWindowTitle("Envio de correo");
   resize(640, 560);
   auto adjunto = [](QLineEdit*& e, const char* n, QToolButton*& b, const char* nb) {
-    return fila({campo(e, n).estirar(1), boton(b, nb, "...", {.sin_foco = true})});
+    return fila({campo(e, n).estirar(1), boton(b, nb, "...", {.junto_campo = true})});
   };
   construir(this,
             columna({

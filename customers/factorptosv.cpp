@@ -2,7 +2,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_factorptosv() {
   CatalogoVendedor::Definicion d;
   d.objeto = "ffactorptosv";
   d.titulo = "Factores puntos vendedor";
@@ -20,4 +20,4 @@ CatalogoVendedor::Definicion definicion() {
 
 }  // namespace
 
-Tffactorptosv::Tffactorptosv(QWidget* parent) : CatalogoVendedor(parent, definicion()) {}
+Tffactorptosv::Tffactorptosv(QWidget* parent) : CatalogoVendedor(parent, definicion_factorptosv()) {}

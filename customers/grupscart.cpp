@@ -5,7 +5,7 @@
 
 namespace {
 
-CatalogoTercero::Definicion definicion() {
+CatalogoTercero::Definicion definicion_grupscart() {
   CatalogoTercero::Definicion d;
   d.objeto = "fGrupsCart";
   d.titulo = "Grupos cartera";
@@ -23,4 +23,4 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-TfGrupsCart::TfGrupsCart(QWidget* parent) : CatalogoTercero(parent, definicion()) {}
+TfGrupsCart::TfGrupsCart(QWidget* parent) : CatalogoTercero(parent, definicion_grupscart()) {}

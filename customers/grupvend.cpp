@@ -2,7 +2,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_grupvend() {
   CatalogoVendedor::Definicion d;
   d.objeto = "fgrupvend";
   d.titulo = "Grupos vendedores";
@@ -21,4 +21,4 @@ CatalogoVendedor::Definicion definicion() {
 
 }  // namespace
 
-Tfgrupvend::Tfgrupvend(QWidget* parent) : CatalogoVendedor(parent, definicion()) {}
+Tfgrupvend::Tfgrupvend(QWidget* parent) : CatalogoVendedor(parent, definicion_grupvend()) {}

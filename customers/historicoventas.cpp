@@ -6,7 +6,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_historicoventas() {
   CatalogoVendedor::Definicion d;
   d.objeto = "fhistoventas";
   d.titulo = "Histórico de ventas";
@@ -23,7 +23,7 @@ CatalogoVendedor::Definicion definicion() {
 
 }  // namespace
 
-Tfhistoventas::Tfhistoventas(QWidget* parent) : CatalogoVendedor(parent, definicion()) {
+Tfhistoventas::Tfhistoventas(QWidget* parent) : CatalogoVendedor(parent, definicion_historicoventas()) {
   CSucursales = new kv::ClientDataSet("CSucursales", this);
   CSucursales->set_conexion(&fdm->Ketrova);
   CSucursales->set_sql("SELECT SUCU_ID, SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_ID");

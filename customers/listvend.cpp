@@ -2,7 +2,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_listvend() {
   CatalogoVendedor::Definicion d;
   d.objeto = "flistvend";
   d.titulo = "Listas vendedores";
@@ -17,4 +17,4 @@ CatalogoVendedor::Definicion definicion() {
 
 }  // namespace
 
-Tflistvend::Tflistvend(QWidget* parent) : CatalogoVendedor(parent, definicion()) {}
+Tflistvend::Tflistvend(QWidget* parent) : CatalogoVendedor(parent, definicion_listvend()) {}

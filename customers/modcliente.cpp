@@ -137,7 +137,7 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   auto cta = Opciones{.ancho = 130, .largo = 20};
   auto pct = Opciones{.ancho = 90, .monto = true};
   auto boton_lado = [](QToolButton*& b, const char* n, const char* t = "...") {
-    return boton(b, n, t, {.sin_foco = true});
+    return boton(b, n, t, {.junto_campo = true});
   };
 
   auto* pagina_cartera = new QWidget;
@@ -938,7 +938,7 @@ void Tfmodcliente::ultimo_cambio() {
     LModificado->setText("Ult.modificación:");
     return;
   }
-  LModificado->setText("Registro: " + f[0][0].toDate().toString("dd/MM/yyyy") + "-" +
+  LModificado->setText("Registro: " + f[0][0].toDate().toString("yyyy/MM/dd") + "-" +
                        f[0][1].toTime().toString("HH:mm:ss").left(8) + " " + f[0][2].toString().trimmed());
 }
 

@@ -26,9 +26,9 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kConta = "CONTABILIDAD";
-const char* const kTerceros = "TERCEROS";
-const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
+const char* const kContaModtercero = "CONTABILIDAD";
+const char* const kTercerosModtercero = "TERCEROS";
+const QStringList kBotonesCuentasModtercero = {"SBModificar", "SBNueva", "SBBorrar"};
 
 // The accounts of the panel: the local one, checked against the local chart, and its NIIF twin.
 struct Cuenta {
@@ -41,7 +41,7 @@ const Cuenta kCuentas[] = {{"TERC_CTACLIENTE", "TERC_CTACLIENIIF"},
                            {"TERC_CTARTIVA", "TERC_CTARIVANIIF"},
                            {"TERC_CTARTICA", "TERC_CTARICANIIF"}};
 
-QString nombre_de(const kv::ClientDataSet& ds, int fila, const char* campo) {
+QString nombre_de_modtercero(const kv::ClientDataSet& ds, int fila, const char* campo) {
   return ds.valor(fila, campo).toString().trimmed();
 }
 
@@ -92,9 +92,9 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
                           {"Actividad económica:", campo(EActividad, "EActividad", {.ancho = 60, .largo = 4})},
                           {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
                           {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                            boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
+                                            boton(BCiudad, "BCiudad", "...", {.junto_campo = true})})},
                           {"País:", fila({lista(CBPais, "CBPais").estirar(1),
-                                          boton(BPais, "BPais", "...", {.sin_foco = true})})},
+                                          boton(BPais, "BPais", "...", {.junto_campo = true})})},
                       })
                       .estirar(3),
                   columna({
@@ -208,11 +208,11 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
                   {4, "Venta/Compra para terceros"},
                   {5, "Venta Activos fijos"}});
   enlaces->lista(CBTipoid, "TERC_TIPOID", CTipos, "TIID_COD",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de(ds, f, "TIID_NOM"); });
+                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_modtercero(ds, f, "TIID_NOM"); });
   enlaces->lista(CBCiudad, "CIUD_COD", CCiudades, "CIUD_COD",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de(ds, f, "CIUD_NOM"); });
+                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_modtercero(ds, f, "CIUD_NOM"); });
   enlaces->lista(CBPais, "PAIS_ID", CPaises, "PAIS_ID",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de(ds, f, "PAIS_NOM"); });
+                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_modtercero(ds, f, "PAIS_NOM"); });
   enlaces->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
   for (QRadioButton* r : {RBActivo, RBInactivo})
     connect(r, &QRadioButton::clicked, this, [this] {
@@ -252,10 +252,12 @@ bool Tfmodtercero::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel2);
   auto conf = [](const char* m, const char* c, const char* p) { return fdm->configuracion(m, c, p).trimmed(); };
-  const bool dv_fijo = conf(kConta, kTerceros, "PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") == "NO";
+  const bool dv_fijo =
+      conf(kContaModtercero, kTercerosModtercero, "PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") == "NO";
   EDv->setReadOnly(dv_fijo);
   EDv->setFocusPolicy(dv_fijo ? Qt::NoFocus : Qt::StrongFocus);
-  obligatorios_ = conf(kConta, kTerceros, "DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
+  obligatorios_ = conf(kContaModtercero, kTercerosModtercero,
+                       "DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
   const QString fax = conf("GENERAL", "GENERAL", "NOMBRE DEL CAMPO DE FAX");
   if (!fax.isEmpty()) LFax->setText(fax);
   for (auto* ds : {CTipos, CCiudades, CPaises}) ds->abrir();
@@ -290,7 +292,7 @@ void Tfmodtercero::ultimo_cambio() {
                            {nit_});
   QString t = "Modificado: ";
   if (!f.empty())
-    t += f[0][0].toDate().toString("dd/MM/yyyy") + "  " + f[0][1].toTime().toString("HH:mm:ss").left(8) + "  " +
+    t += f[0][0].toDate().toString("yyyy/MM/dd") + "  " + f[0][1].toTime().toString("HH:mm:ss").left(8) + "  " +
          f[0][2].toString().trimmed();
   LModificado->setText(t);
 }
@@ -331,7 +333,7 @@ void Tfmodtercero::cuenta_cambiada(const QString& campo, bool niif) {
 bool Tfmodtercero::elegir_cuenta(const QString& campo, const QString& inicial, bool niif) {
   fdmcnt->cuenta_inicial = inicial;
   eligiendo_ = true;
-  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentas);
+  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentasModtercero);
   eligiendo_ = false;
   fdmcnt->cuenta_inicial.clear();
   if (!ok) return false;

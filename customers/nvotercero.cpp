@@ -26,10 +26,10 @@ using namespace kv::ui;
 
 namespace {
 
-const char* const kConta = "CONTABILIDAD";
-const char* const kTerceros = "TERCEROS";
+const char* const kContaNvotercero = "CONTABILIDAD";
+const char* const kTercerosNvotercero = "TERCEROS";
 
-QString nombre_de(const kv::ClientDataSet& ds, int fila, const char* campo) {
+QString nombre_de_nvotercero(const kv::ClientDataSet& ds, int fila, const char* campo) {
   return ds.valor(fila, campo).toString().trimmed();
 }
 
@@ -81,9 +81,9 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
                           {"Actividad económica:", campo(EActividad, "EActividad", {.ancho = 60, .largo = 4})},
                           {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
                           {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                            boton(BCiudad, "BCiudad", "...", {.sin_foco = true})})},
+                                            boton(BCiudad, "BCiudad", "...", {.junto_campo = true})})},
                           {"País:", fila({lista(CBPais, "CBPais").estirar(1),
-                                          boton(BPais, "BPais", "...", {.sin_foco = true})})},
+                                          boton(BPais, "BPais", "...", {.junto_campo = true})})},
                       })
                       .estirar(3),
                   formulario({
@@ -169,11 +169,11 @@ Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::Ventana(parent) {
                   {4, "Venta/Compra para terceros"},
                   {5, "Venta Activos fijos"}});
   enlaces->lista(CBTipoid, "TERC_TIPOID", CTipos, "TIID_COD",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de(ds, f, "TIID_NOM"); });
+                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_nvotercero(ds, f, "TIID_NOM"); });
   enlaces->lista(CBCiudad, "CIUD_COD", CCiudades, "CIUD_COD",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de(ds, f, "CIUD_NOM"); });
+                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_nvotercero(ds, f, "CIUD_NOM"); });
   enlaces->lista(CBPais, "PAIS_ID", CPaises, "PAIS_ID",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de(ds, f, "PAIS_NOM"); });
+                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_nvotercero(ds, f, "PAIS_NOM"); });
   enlaces->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
 
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
@@ -204,14 +204,16 @@ void Tfnvotercero::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel2);
   auto conf = [](const char* m, const char* c, const char* p) { return fdm->configuracion(m, c, p).trimmed(); };
-  const bool dv_fijo = conf(kConta, kTerceros, "PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") == "NO";
+  const bool dv_fijo =
+      conf(kContaNvotercero, kTercerosNvotercero, "PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") == "NO";
   EDv->setReadOnly(dv_fijo);
   EDv->setFocusPolicy(dv_fijo ? Qt::NoFocus : Qt::StrongFocus);
-  obligatorios_ = conf(kConta, kTerceros, "DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
+  obligatorios_ = conf(kContaNvotercero, kTercerosNvotercero,
+                       "DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
   const QString fax = conf("GENERAL", "GENERAL", "NOMBRE DEL CAMPO DE FAX");
   if (!fax.isEmpty()) LFax->setText(fax);
-  ciudad_sugerida_ = conf(kConta, kTerceros, "CODIGO DE CIUDAD A SUGERIR");
-  letras_ = conf(kConta, kTerceros, "PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT") != "NO";
+  ciudad_sugerida_ = conf(kContaNvotercero, kTercerosNvotercero, "CODIGO DE CIUDAD A SUGERIR");
+  letras_ = conf(kContaNvotercero, kTercerosNvotercero, "PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT") != "NO";
   if (!letras_) ENit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), ENit));
   abrir_listas();
   CTercero->set_parametro("NIT", QString());

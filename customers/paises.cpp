@@ -5,7 +5,7 @@
 
 namespace {
 
-CatalogoTercero::Definicion definicion() {
+CatalogoTercero::Definicion definicion_paises() {
   CatalogoTercero::Definicion d;
   d.objeto = "fpaises";
   d.titulo = "Paises";
@@ -26,4 +26,4 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-Tfpaises::Tfpaises(QWidget* parent) : CatalogoTercero(parent, definicion()) {}
+Tfpaises::Tfpaises(QWidget* parent) : CatalogoTercero(parent, definicion_paises()) {}

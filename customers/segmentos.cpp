@@ -5,7 +5,7 @@
 
 namespace {
 
-CatalogoTercero::Definicion definicion() {
+CatalogoTercero::Definicion definicion_segmentos() {
   CatalogoTercero::Definicion d;
   d.objeto = "fSegmentos";
   d.titulo = "Segmentos";
@@ -23,4 +23,4 @@ CatalogoTercero::Definicion definicion() {
 
 }  // namespace
 
-TfSegmentos::TfSegmentos(QWidget* parent) : CatalogoTercero(parent, definicion()) {}
+TfSegmentos::TfSegmentos(QWidget* parent) : CatalogoTercero(parent, definicion_segmentos()) {}

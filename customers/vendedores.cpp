@@ -10,7 +10,7 @@
 
 namespace {
 
-CatalogoVendedor::Definicion definicion() {
+CatalogoVendedor::Definicion definicion_vendedores() {
   CatalogoVendedor::Definicion d;
   d.objeto = "fvendedores";
   d.titulo = "Vendedores";
@@ -49,7 +49,7 @@ kv::ClientDataSet* lista(QObject* dueno, const QString& nombre, const QString& s
 
 }  // namespace
 
-Tfvendedores::Tfvendedores(QWidget* parent) : CatalogoVendedor(parent, definicion()) {
+Tfvendedores::Tfvendedores(QWidget* parent) : CatalogoVendedor(parent, definicion_vendedores()) {
   CPuntos = lista(this, "CPuntos", QString());
   CListas = lista(this, "CListas", "SELECT LIVE_ID, LIVE_NOMBRE FROM LISTAS_VENDEDOR ORDER BY LIVE_ID");
   CSucursales = lista(this, "CSucursales",

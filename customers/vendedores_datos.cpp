@@ -11,7 +11,7 @@ namespace kv::vendedores {
 
 namespace {
 
-bool repetible(const DbError& e) { return e.sqlcode() == -803 || e.es_conflicto(); }
+bool repetible_vendedores_datos(const DbError& e) { return e.sqlcode() == -803 || e.es_conflicto(); }
 
 // Tells a refusal the way the window's own apply would: its set's handler, else the central one.
 void contar(ClientDataSet& ds, const DbError& e, TipoActualizacion tipo,
@@ -97,7 +97,7 @@ bool grabe_numerados(ClientDataSet& ds, const QString& campo_dueno, const QStrin
       break;
     } catch (const DbError& e) {
       // The transaction is rolled back here: another desk took the number meanwhile, so count again.
-      if (intento < 8 && repetible(e)) continue;
+      if (intento < 8 && repetible_vendedores_datos(e)) continue;
       contar(ds, e, TipoActualizacion::Insertar, manejador);
       break;
     }

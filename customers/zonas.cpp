@@ -20,10 +20,10 @@ using namespace kv::ui;
 
 namespace {
 
-const QStringList kBotonesCuentas = {"SBModificar", "SBNueva", "SBBorrar"};
+const QStringList kBotonesCuentasZonas = {"SBModificar", "SBNueva", "SBBorrar"};
 
-kv::ClientDataSet* conjunto(QObject* dueno, const QString& nombre, const QString& sql, const QString& tabla,
-                            const QStringList& claves) {
+kv::ClientDataSet* conjunto_zonas(QObject* dueno, const QString& nombre, const QString& sql, const QString& tabla,
+                                  const QStringList& claves) {
   auto* ds = new kv::ClientDataSet(nombre, dueno);
   ds->set_conexion(&fdm->Ketrova);
   ds->set_sql(sql);
@@ -72,12 +72,12 @@ Tfzonas::Tfzonas(QWidget* parent) : kv::Ventana(parent) {
   setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::centrada(655, 570, 140, 125);
   resize(655, 570);
-  CZonas = conjunto(this, "CZonas", QString(), "ZONAS", {"ZONA_COD"});
-  CSubzonas = conjunto(this, "CSubzonas", "SELECT * FROM SUBZONA ORDER BY ZONA_COD, SUBZ_COD", "SUBZONA",
-                       {"ZONA_COD", "SUBZ_COD"});
-  CSectores = conjunto(this, "CSectores", "SELECT * FROM SECTOR ORDER BY ZONA_COD, SUBZ_COD, SECT_COD", "SECTOR",
-                       {"ZONA_COD", "SUBZ_COD", "SECT_COD"});
-  CSucursales = conjunto(
+  CZonas = conjunto_zonas(this, "CZonas", QString(), "ZONAS", {"ZONA_COD"});
+  CSubzonas = conjunto_zonas(this, "CSubzonas", "SELECT * FROM SUBZONA ORDER BY ZONA_COD, SUBZ_COD", "SUBZONA",
+                             {"ZONA_COD", "SUBZ_COD"});
+  CSectores = conjunto_zonas(this, "CSectores", "SELECT * FROM SECTOR ORDER BY ZONA_COD, SUBZ_COD, SECT_COD", "SECTOR",
+                             {"ZONA_COD", "SUBZ_COD", "SECT_COD"});
+  CSucursales = conjunto_zonas(
       this, "CSucursales",
       "SELECT SUCU_ID, SUCU_ID || ' ' || SUCU_NOMBRE AS SUCU_NOMBRE FROM SUCURSALES ORDER BY SUCU_ID", QString(), {});
   DBGrid1 = new kv::GrillaEdicion(CZonas, this);
@@ -249,7 +249,7 @@ void Tfzonas::DBGrid1DblClick(const QString& campo) {
   DBGrid1->terminar_edicion();
   if (!CZonas->editando()) CZonas->editar();
   fdmcnt->cuenta_inicial = texto(CZonas->valor(campo));
-  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentas);
+  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this, kBotonesCuentasZonas);
   fdmcnt->cuenta_inicial.clear();
   const QString cuenta = fdmcnt->cuenta_elegida;
   fdmcnt->cuenta_elegida.clear();

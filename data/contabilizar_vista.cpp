@@ -17,7 +17,7 @@ namespace {
 
 const char* kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-void paso(const char* nombre) {
+void paso_contabilizar_vista(const char* nombre) {
   if (antes_de_paso_vista()) antes_de_paso_vista()(nombre);
 }
 
@@ -51,14 +51,14 @@ bool haga_comprobante(const FilaContableVista& fila, const DocumentoVista& doc, 
                                 "CNTB_IDREF = ? WITH LOCK",
                                 {id_contabilizacion, fila.tipo, doc.id});
   if (propia.empty() || comprobante(t, fila.tipo, doc.id)) return false;
-  paso("pendiente");
+  paso_contabilizar_vista("pendiente");
   contabiliza_pendiente(t, id_contabilizacion);
   t.commit();
   return true;
 }
 
 ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc, const AbrirHija& abrir) {
-  paso("comprobante");
+  paso_contabilizar_vista("comprobante");
   std::optional<std::pair<QString, QString>> existente;
   {
     Transaction t(fdm->Ketrova);
@@ -83,16 +83,16 @@ ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const Docume
     return ResultadoVista::comprobante_abierto;
   }
 
-  paso("interfaz");
+  paso_contabilizar_vista("interfaz");
   const int interfaz = fila.interfaz(doc.prefijo);
   if (interfaz == 0) return ResultadoVista::sin_interfaz;
 
-  paso("contabilice");
+  paso_contabilizar_vista("contabilice");
   const int id_contabilizacion = fila.contabilice(doc.id, interfaz, doc.fecha);
   if (id_contabilizacion == 0) return ResultadoVista::sin_contabilizacion;
   const bool revisar = fdm->revisar_contabilizacion;
 
-  paso("revision");
+  paso_contabilizar_vista("revision");
   fdm->tipo_doc_contab = fila.tipo;
   fdm->id_doc_contab = doc.id;
   bool revisada = false;

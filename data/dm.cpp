@@ -150,6 +150,19 @@ QString Tfdm::configuracion(const QString& mod, const QString& cat, const QStrin
   return v;
 }
 
+std::optional<QDate> Tfdm::configuracion_fecha(const QString& mod, const QString& cat, const QString& prop,
+                                               bool& valida) {
+  const QString t = configuracion(mod, cat, prop).trimmed();
+  valida = true;
+  if (t.isEmpty()) return std::nullopt;
+  for (const char* f : {"yyyy/MM/dd", "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd-MM-yyyy"}) {
+    const QDate d = QDate::fromString(t, f);
+    if (d.isValid()) return d;
+  }
+  valida = false;
+  return std::nullopt;
+}
+
 int Tfdm::configuracion_entera(const QString& mod, const QString& cat, const QString& prop) {
   QString v = configuracion(mod, cat, prop);
   bool ok = false;

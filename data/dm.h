@@ -4,6 +4,8 @@
 // are reported to the user.
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -102,6 +104,10 @@ class Tfdm : public QObject {
                                   const QString& defecto) const;
   // The value as an integer; a missing or non-numeric value is reported and raises a conversion error.
   int configuracion_entera(const QString& modulo, const QString& categoria, const QString& propiedad);
+  // A date setting (the withholding dates of CARTERA/SALDOS): empty means the company has no such date; anything
+  // else must be a date ("yyyy/mm/dd", or as other desks wrote it), else `valida` is false and nothing is given.
+  std::optional<QDate> configuracion_fecha(const QString& modulo, const QString& categoria, const QString& propiedad,
+                                           bool& valida);
   bool valide_acceso(const QString& modulo, int opcion);
   bool acceso_editacomproba(const QString& usuario, const QString& modulo, int opcion);
   void valide_fecha(QDate& fecha);

@@ -39,7 +39,7 @@ namespace {
 QVariant qd(Decimal d) { return QVariant::fromValue(d); }
 Decimal dec(const QVariant& v) { return kv::decimal_de(v); }
 // "Not empty and not 0", as the price rows' consumption is tested.
-bool con_valor(const QVariant& v) { return !v.isNull() && dec(v) != Decimal(); }
+bool con_valor_dmart(const QVariant& v) { return !v.isNull() && dec(v) != Decimal(); }
 
 QString conf(const QString& m, const QString& c, const QString& p) { return fdm->configuracion(m, c, p); }
 bool si(const QString& m, const QString& c, const QString& p) { return conf(m, c, p) == "SI"; }
@@ -208,11 +208,11 @@ Decimal TfdmArt::precio(const QString& articulo, const QString& unidad, int& lis
         Decimal base = dec(f->at(1));
         const QVariant cons = f->at(2);
         if (v.consumo_total) {
-          if (con_valor(cons)) consumo.poner(qd(cantidad * dec(cons) * fc));
+          if (con_valor_dmart(cons)) consumo.poner(qd(cantidad * dec(cons) * fc));
         } else if (convertir) {
           base = base / tasa;
-          if (con_valor(cons)) consumo.poner(qd(dec(cons) / tasa));
-        } else if (con_valor(cons)) {
+          if (con_valor_dmart(cons)) consumo.poner(qd(dec(cons) / tasa));
+        } else if (con_valor_dmart(cons)) {
           consumo.poner(qd(dec(cons)));
         }
         return rematar(base);
@@ -238,7 +238,7 @@ Decimal TfdmArt::precio(const QString& articulo, const QString& unidad, int& lis
   Decimal base = dec(f->at(0));
   if (convertir) base = base / tasa;
   const Decimal resultado = rematar(base);
-  consumo.poner(qd(con_valor(f->at(1)) ? dec(f->at(1)) : dec(f->at(4))));
+  consumo.poner(qd(con_valor_dmart(f->at(1)) ? dec(f->at(1)) : dec(f->at(4))));
   return resultado;
 }
 

@@ -28,10 +28,12 @@ void instalar_envios_articulo(EnviosArticulo* envios) { envios_instalados = envi
 
 namespace {
 
-const char* const kInventario = "INVENTARIO";
-const char* const kArticulos = "ARTICULOS";
+const char* const kInventarioDmartMaestro = "INVENTARIO";
+const char* const kArticulosDmartMaestro = "ARTICULOS";
 
-QString texto(const kv::ClientDataSet& ds, const char* campo) { return ds.valor(campo).toString().trimmed(); }
+QString texto_dmart_maestro(const kv::ClientDataSet& ds, const char* campo) {
+  return ds.valor(campo).toString().trimmed();
+}
 
 bool clave_repetida(const kv::DbError& e) { return e.mensaje().contains("violation of PRIMARY or UNIQUE KEY"); }
 
@@ -90,17 +92,18 @@ kv::Grabacion TfdmArt::grabe_articulo_editado(const kv::EdicionArticulo& e) {
     art.descartar_cambios();
     return kv::Grabacion::Rehusado;
   }
-  if (fdm->configuracion(kInventario, kArticulos, "DATOS DE CONTROL DE MEDICAMENTOS OBLIGATORIOS") == "SI" &&
-      !texto(art, "ARTI_INVIMA").isEmpty()) {
+  if (fdm->configuracion(kInventarioDmartMaestro, kArticulosDmartMaestro,
+                         "DATOS DE CONTROL DE MEDICAMENTOS OBLIGATORIOS") == "SI" &&
+      !texto_dmart_maestro(art, "ARTI_INVIMA").isEmpty()) {
     // A reminder only: the save goes on.
-    if (art.valor("ARTI_NIVRIES").isNull() || texto(art, "ARTI_NIVRIES").isEmpty())
+    if (art.valor("ARTI_NIVRIES").isNull() || texto_dmart_maestro(art, "ARTI_NIVRIES").isEmpty())
       kv::mostrar("Debe indicar el nivel de riesgo");
-    else if (texto(art, "ARTI_INVRIES").isEmpty())
+    else if (texto_dmart_maestro(art, "ARTI_INVRIES").isEmpty())
       kv::mostrar("Debe indicar el código de riesgo del INVIMA");
-    else if (texto(art, "ARTI_CODATC").isEmpty())
+    else if (texto_dmart_maestro(art, "ARTI_CODATC").isEmpty())
       kv::mostrar("Debe indicar el código ATC del artículo");
   }
-  const QString codigo = texto(art, "ARTI_COD");
+  const QString codigo = texto_dmart_maestro(art, "ARTI_COD");
   art.grabar();
   if (art.aplicar_cambios() > 0) return kv::Grabacion::Fallido;
 
@@ -110,15 +113,16 @@ kv::Grabacion TfdmArt::grabe_articulo_editado(const kv::EdicionArticulo& e) {
     QVariant id = kv::valor_unico(fdm->Ketrova, "SELECT ARTI_IDTIENDA FROM ARTICULO WHERE ARTI_COD = ?", {codigo});
     if (id.isNull()) {
       envios.crear_en_tienda(codigo, false);
-    } else if (texto(art, "ARTI_DES") != e.des_inicial || texto(art, "GRUP_COD") != e.grupo_inicial ||
-               texto(art, "MARC_COD") != e.marca_inicial) {
+    } else if (texto_dmart_maestro(art, "ARTI_DES") != e.des_inicial ||
+               texto_dmart_maestro(art, "GRUP_COD") != e.grupo_inicial ||
+               texto_dmart_maestro(art, "MARC_COD") != e.marca_inicial) {
       envios.actualizar_en_tienda(codigo);
     }
   });
   fdm->protegido([&] {
     if (!kv::replicacion_activa()) return;
-    bool precio =
-        fdm->configuracion(kInventario, kArticulos, "INCLUIR PRECIO MINIMO EN LA REPLICACION DEL ARTICULO") == "SI";
+    bool precio = fdm->configuracion(kInventarioDmartMaestro, kArticulosDmartMaestro,
+                                     "INCLUIR PRECIO MINIMO EN LA REPLICACION DEL ARTICULO") == "SI";
     // What the database holds now, also the columns a satellite window changed meanwhile.
     QVariantMap fila = kv::articulo_guardado(fdm->Ketrova, codigo);
     kv::OpcionesReplica o;
@@ -132,14 +136,15 @@ kv::Grabacion TfdmArt::grabe_articulo_editado(const kv::EdicionArticulo& e) {
 
 bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
   kv::ClientDataSet& art = *n.articulo;
-  if (texto(art, "ARTI_COD").isEmpty() || texto(art, "ARTI_DES").isEmpty() || texto(art, "GRUP_COD").isEmpty()) {
+  if (texto_dmart_maestro(art, "ARTI_COD").isEmpty() || texto_dmart_maestro(art, "ARTI_DES").isEmpty() ||
+      texto_dmart_maestro(art, "GRUP_COD").isEmpty()) {
     kv::mostrar("Debe indicar al menos código, descripción y grupo");
     return false;
   }
   art.grabar();
   const bool automatico = !n.modo.isEmpty() && n.modo != "NO";
   const bool insertada = art.insertada();
-  const QString propuesto = texto(art, "ARTI_COD");
+  const QString propuesto = texto_dmart_maestro(art, "ARTI_COD");
   // The report of an apply error is ours: a code taken meanwhile is tried again, not shown.
   auto informe = std::move(art.error_actualizacion);
   art.error_actualizacion = nullptr;
@@ -148,8 +153,9 @@ bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
     try {
       kv::Transaction t(fdm->Ketrova);
       if (automatico && insertada && intento > 0) {
-        kv::CodigoArticulo c = siguiente_codigo(t, n.modo, n.digitos, texto(art, "GRUP_COD"), texto(art, "SUBG_COD"),
-                                                texto(art, "MARC_COD"));
+        kv::CodigoArticulo c =
+            siguiente_codigo(t, n.modo, n.digitos, texto_dmart_maestro(art, "GRUP_COD"),
+                             texto_dmart_maestro(art, "SUBG_COD"), texto_dmart_maestro(art, "MARC_COD"));
         if (c.codigo.isEmpty() || c.alfanumerico)
           throw kv::DbError("No se pudo tomar un código libre para el artículo.");
         art.editar();
@@ -175,7 +181,7 @@ bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
     kv::mostrar("No se pudo tomar un código libre para el artículo.");
     return false;
   }
-  const QString codigo = texto(art, "ARTI_COD");
+  const QString codigo = texto_dmart_maestro(art, "ARTI_COD");
   if (codigo != propuesto)
     fdm->mostrar_advertencia("El código " + propuesto + " lo tomó otro usuario; el artículo se grabó con el código " +
                              codigo + ".");

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_dmart_satelites(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 void replique(QChar letra, const QString& clave, const kv::PasoReplica& paso,
               const std::function<void(const QString&)>& aviso) {
@@ -36,7 +36,7 @@ std::function<void(Transaction&)> paso_composicion(const QString& producto,
     for (QVariantList f : componentes) {
       for (int i : {5, 6, 8})
         if (f[i].isNull()) f[i] = QVariant::fromValue(Decimal(0));
-      if (texto(f[7]).isEmpty()) f[7] = "N";
+      if (texto_dmart_satelites(f[7]).isEmpty()) f[7] = "N";
       f.prepend(producto);
       ejecutar(t,
                "INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_CANT, ARPR_UNIDAD, ARPR_CODBAR, ARPR_COMP, "
@@ -63,7 +63,7 @@ std::function<void(Transaction&)> paso_presentaciones(const QString& articulo, c
                  {articulo, p.unidad, p.factor_cantidad, p.factor_precio});
     }
     for (const auto& f : kv::filas(t, "SELECT UNAR_UNIDAD FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?", {articulo}))
-      if (!locales.contains(texto(f[0])))
+      if (!locales.contains(texto_dmart_satelites(f[0])))
         ejecutar(t, "DELETE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?", {articulo, f[0]});
   };
 }
@@ -214,7 +214,7 @@ bool TfdmArt::grabe_composicion(const kv::ComposicionProducto& c) {
     }
   for (const QString& col : kBanderas) {
     asignaciones << col + " = ?";
-    valores << (texto(p.valor(col)) == "S" ? "S" : "N");
+    valores << (texto_dmart_satelites(p.valor(col)) == "S" ? "S" : "N");
   }
   valores << c.producto;
   const bool ok = kv::aplique_juntos(
@@ -251,7 +251,7 @@ bool TfdmArt::grabe_presentaciones(const QString& articulo, kv::ClientDataSet* u
   for (const auto& f :
        kv::filas(fdm->Ketrova, "SELECT UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE FROM UNIDAD_ARTICULO WHERE ARTI_COD = ?",
                  {articulo}))
-    filas.push_back({texto(f[0]), f[1], f[2]});
+    filas.push_back({texto_dmart_satelites(f[0]), f[1], f[2]});
   replique('U', articulo, kv::paso_presentaciones(articulo, filas), aviso);
   return true;
 }
@@ -260,7 +260,7 @@ bool TfdmArt::grabe_barras(const QString& articulo, kv::ClientDataSet* barras,
                            const std::function<void(const QString&)>& aviso) {
   if (!kv::aplique_juntos({barras})) return false;
   if (!kv::replicacion_activa()) return true;
-  const QString clave = barras->vacio() ? articulo : texto(barras->valor("COBA_COD"));
+  const QString clave = barras->vacio() ? articulo : texto_dmart_satelites(barras->valor("COBA_COD"));
   std::vector<QVariantList> filas;
   for (int i = 0; i < barras->registros(); ++i)
     filas.push_back({barras->valor(i, "COBA_COD"), barras->valor(i, "COBA_DES"), barras->valor(i, "COBA_UNIDAD")});

@@ -139,7 +139,7 @@ QString numero_visible(const QString& prefijo, const QString& numero) {
   return (p == "0000" ? QString() : p) + numero.trimmed();
 }
 
-QString texto_error(const std::exception& e) {
+QString texto_error_dmcja(const std::exception& e) {
   const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
   kv::ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
@@ -205,7 +205,7 @@ std::optional<QString> en_punto_de_guardado(kv::Transaction& t, const std::funct
   } catch (const kv::DbError& e) {
     if (e.es_conflicto()) throw;
     kv::ejecutar(t, "ROLLBACK TO SAVEPOINT KV_CONTABILIZACION");
-    return texto_error(e);
+    return texto_error_dmcja(e);
   }
   kv::ejecutar(t, "RELEASE SAVEPOINT KV_CONTABILIZACION");
   return std::nullopt;
@@ -282,9 +282,9 @@ bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QSt
         return false;
       }
       kv::Transaction t(fdm->Ketrova);
-      registre_error(t, tipo, id, 90, texto_error(e));
+      registre_error(t, tipo, id, 90, texto_error_dmcja(e));
       t.commit();
-      mensajes << sin_contabilizar(documento, texto_error(e));
+      mensajes << sin_contabilizar(documento, texto_error_dmcja(e));
       return false;
     }
   }

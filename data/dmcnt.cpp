@@ -53,7 +53,7 @@ namespace {
 
 QVariant uno(const QString& sql, const QVariantList& params) { return kv::valor_unico(fdm->Ketrova, sql, params); }
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_dmcnt(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 void pitar() { fdm->barra()->pitido(); }
 
@@ -107,7 +107,7 @@ void Tfdmcnt::cargue_periodo() {
   const auto f =
       kv::filas(fdm->Ketrova, "SELECT USER_ANOCNT, USER_PERCNT FROM USUARIO WHERE USER_COD = ?", {fdm->usuario});
   const QDate hoy = QDate::currentDate();
-  const QString ano = f.empty() ? QString() : texto(f.front()[0]);
+  const QString ano = f.empty() ? QString() : texto_dmcnt(f.front()[0]);
   const bool hay = !ano.isEmpty() && !f.front()[1].isNull();
   ano_contable = hay ? ano : QString::number(hoy.year());
   mes_contable = hay ? std::clamp(f.front()[1].toInt(), 0, 12) : hoy.month() - 1;
@@ -161,11 +161,11 @@ void Tfdmcnt::nombre(bool niif, const QString& cuenta, QString& nombre) {
       QString("SELECT CUEN_NOM, CUEN_ACTIVA FROM %1 WHERE CUEN_COD = ?").arg(niif ? "CUENTAS_NIIF" : "CUENTAS"),
       {cuenta.trimmed()});
   if (f.empty()) return;
-  if (texto(f.front()[1]) == "N") {
+  if (texto_dmcnt(f.front()[1]) == "N") {
     kv::mostrar((niif ? "La cuenta NIIF " : "La cuenta ") + cuenta.trimmed() + " está inactiva.");
     return;
   }
-  nombre = texto(f.front()[0]);
+  nombre = texto_dmcnt(f.front()[0]);
 }
 
 void Tfdmcnt::nom_cuenta(const QString& cuenta, QString& nombre) { this->nombre(false, cuenta, nombre); }
@@ -217,18 +217,18 @@ bool Tfdmcnt::valide_cuenta_niif(const QString& cuenta) { return valide(true, cu
 // --- projects and centres ------------------------------------------------------------------------------------
 
 void Tfdmcnt::nom_centro(const QString& proyecto, QString& nombre) {
-  nombre = texto(uno("SELECT PROY_NOM FROM PROYECTOS WHERE PROY_COD = ?", {proyecto.trimmed()}));
+  nombre = texto_dmcnt(uno("SELECT PROY_NOM FROM PROYECTOS WHERE PROY_COD = ?", {proyecto.trimmed()}));
   if (nombre.isEmpty()) kv::mostrar("Proyecto no encontrado.");
 }
 
 void Tfdmcnt::nom_subcentro(const QString& proyecto, const QString& centro, QString& nombre) {
-  nombre = texto(
+  nombre = texto_dmcnt(
       uno("SELECT CENT_NOM FROM CENTROS WHERE PROY_COD = ? AND CENT_COD = ?", {proyecto.trimmed(), centro.trimmed()}));
   if (nombre.isEmpty()) kv::mostrar("Centro de costos " + proyecto + "-" + centro + " no encontrado.");
 }
 
 bool Tfdmcnt::valide_centro(const QString& proyecto, const QString& centro) {
-  const bool ok = texto(uno("SELECT OK FROM EXISTE_CENTRO(?, ?)", {proyecto.trimmed(), centro.trimmed()})) == "S";
+  const bool ok = texto_dmcnt(uno("SELECT OK FROM EXISTE_CENTRO(?, ?)", {proyecto.trimmed(), centro.trimmed()})) == "S";
   if (!ok) kv::mostrar("Proyecto-Centro " + proyecto + "-" + centro + " no encontrado.");
   return ok;
 }
@@ -240,7 +240,7 @@ bool Tfdmcnt::existe_ComContable(const QString& tipo, const QString& prefijo, co
   const QVariant v = uno(
       "SELECT FIRST 1 ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = ? AND PRCO_PREF = ? AND ENCO_NUMERO = ?",
       {tipo.trimmed(), prefijo.trimmed(), kv::complete_numero(numero.trimmed())});
-  id_comprobante = v.isNull() ? QString() : texto(v);
+  id_comprobante = v.isNull() ? QString() : texto_dmcnt(v);
   return !v.isNull();
 }
 
@@ -273,11 +273,11 @@ bool Tfdmcnt::valide_NumComConta(const QString& tipo, const QString& prefijo, co
 void Tfdmcnt::desc_activo(const QString& codigo, QString& descripcion) {
   descripcion.clear();
   if (codigo.trimmed().isEmpty()) return;
-  descripcion = texto(uno("SELECT ACFJ_DESC FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo.trimmed()}));
+  descripcion = texto_dmcnt(uno("SELECT ACFJ_DESC FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo.trimmed()}));
 }
 
 void Tfdmcnt::padre(const QString& cuenta, QString& padre) {
-  padre = texto(uno("SELECT PADRE FROM PADRE(?)", {cuenta.trimmed()}));
+  padre = texto_dmcnt(uno("SELECT PADRE FROM PADRE(?)", {cuenta.trimmed()}));
 }
 
 kv::Decimal Tfdmcnt::saldo_cuenta(const QString& cuenta, const QString& fecha) {
@@ -292,8 +292,8 @@ std::optional<kv::DatosCuenta> Tfdmcnt::datos_cuenta(const QString& cuenta, bool
                      {cuenta.trimmed()});
   if (f.empty()) return std::nullopt;
   const QVariantList& r = f.front();
-  return kv::DatosCuenta{texto(r[0]) == "S", texto(r[1]) == "S",   texto(r[2]) == "S",
-                         texto(r[3]),        kv::decimal_de(r[4]), kv::decimal_de(r[5])};
+  return kv::DatosCuenta{texto_dmcnt(r[0]) == "S", texto_dmcnt(r[1]) == "S", texto_dmcnt(r[2]) == "S",
+                         texto_dmcnt(r[3]),        kv::decimal_de(r[4]),     kv::decimal_de(r[5])};
 }
 
 QString Tfdmcnt::revise_linea(const kv::LineaContable& l) {
@@ -566,8 +566,8 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
       }
     }
     const bool automatico =
-        texto(kv::valor_unico(t, "SELECT PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
-                              {tipo, prefijo})) == "S";
+        texto_dmcnt(kv::valor_unico(t, "SELECT PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                                    {tipo, prefijo})) == "S";
     if (nuevo) consec = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_COMPROBA").toInt();
     auto ocupado = [&](const QString& n) {
       return !kv::valor_unico(t,
@@ -626,7 +626,7 @@ kv::ResultadoBorrado Tfdmcnt::borre_comprobante(int consec, int tiporef, const Q
     return kv::ResultadoBorrado::SinAcceso;
   }
   if (tiporef != 0) {
-    const QString nombre = texto(uno("SELECT TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = ?", {tiporef}));
+    const QString nombre = texto_dmcnt(uno("SELECT TIDO_NOMLARGO FROM TIPO_DOCUMENTO WHERE TIDO_COD = ?", {tiporef}));
     kv::mostrar("Debe utilizar la opcion " + nombre + " para borrar el comprobante");
     return kv::ResultadoBorrado::NoBorrado;
   }
@@ -669,10 +669,13 @@ void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& cen
   // added meanwhile too; the centres of the window are then found under the new code.
   QMap<QString, QString> renombrados;
   for (int f : filas_con(proyectos, kv::TipoActualizacion::Modificar)) {
-    const QString antes = texto(original(proyectos, f, "PROY_COD")), ahora = texto(valor(proyectos, f, "PROY_COD"));
+    const QString antes = texto_dmcnt(original(proyectos, f, "PROY_COD")),
+                  ahora = texto_dmcnt(valor(proyectos, f, "PROY_COD"));
     if (antes != ahora) renombrados.insert(antes, ahora);
   }
-  auto proyecto_actual = [&](const QVariant& codigo) { return renombrados.value(texto(codigo), texto(codigo)); };
+  auto proyecto_actual = [&](const QVariant& codigo) {
+    return renombrados.value(texto_dmcnt(codigo), texto_dmcnt(codigo));
+  };
   auto sucursal = [](const QVariant& v) { return v.isNull() ? QVariant(0) : v; };
 
   // Only what the window changed is written: rows another desk stored meanwhile stay as they are.
@@ -683,7 +686,7 @@ void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& cen
       kv::ejecutar(t, "INSERT INTO PROYECTOS (PROY_COD, PROY_NOM) VALUES (?, ?)",
                    {valor(proyectos, f, "PROY_COD"), valor(proyectos, f, "PROY_NOM")});
     for (int f : filas_con(proyectos, kv::TipoActualizacion::Modificar)) {
-      const QString antes = texto(original(proyectos, f, "PROY_COD"));
+      const QString antes = texto_dmcnt(original(proyectos, f, "PROY_COD"));
       if (!renombrados.contains(antes)) continue;
       kv::ejecutar(t, "INSERT INTO PROYECTOS (PROY_COD, PROY_NOM) VALUES (?, ?)",
                    {valor(proyectos, f, "PROY_COD"), valor(proyectos, f, "PROY_NOM")});
@@ -699,7 +702,7 @@ void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& cen
       QStringList columnas;
       QVariantList valores;
       auto cambio = [&](const char* campo, const QVariant& antes, const QVariant& ahora) {
-        if (texto(antes) == texto(ahora) && antes.isNull() == ahora.isNull()) return;
+        if (texto_dmcnt(antes) == texto_dmcnt(ahora) && antes.isNull() == ahora.isNull()) return;
         columnas << QString(campo) + " = ?";
         valores << ahora;
       };
@@ -720,7 +723,7 @@ void Tfdmcnt::grabe_centros(kv::ClientDataSet& proyectos, kv::ClientDataSet& cen
 
     aplicando = &proyectos;
     for (int f : filas_con(proyectos, kv::TipoActualizacion::Modificar)) {
-      const QString antes = texto(original(proyectos, f, "PROY_COD"));
+      const QString antes = texto_dmcnt(original(proyectos, f, "PROY_COD"));
       if (renombrados.contains(antes))
         kv::ejecutar(t, "DELETE FROM PROYECTOS WHERE PROY_COD = ?", {antes});
       else if (kv::ejecutar(t, "UPDATE PROYECTOS SET PROY_NOM = ? WHERE PROY_COD = ?",
@@ -889,12 +892,13 @@ void Tfdmcnt::grabe_activo(kv::ClientDataSet& activo) {
   for (int f = 0; f < activo.filas_guardadas(); ++f) {
     const auto cambio = activo.cambio_fila(f);
     if (!cambio || *cambio == kv::TipoActualizacion::Borrar) continue;
-    if (texto(valor_en(activo, f, "ACFJ_COD")).isEmpty()) rechace("Debe indicar el código del activo.");
-    if (texto(valor_en(activo, f, "ACFJ_DESC")).isEmpty()) rechace("Debe indicar la descripción del activo.");
+    if (texto_dmcnt(valor_en(activo, f, "ACFJ_COD")).isEmpty()) rechace("Debe indicar el código del activo.");
+    if (texto_dmcnt(valor_en(activo, f, "ACFJ_DESC")).isEmpty()) rechace("Debe indicar la descripción del activo.");
     for (const auto& c : kCuentasActivo) {
-      const QString cuenta = texto(valor_en(activo, f, c.campo));
+      const QString cuenta = texto_dmcnt(valor_en(activo, f, c.campo));
       if (cuenta.isEmpty()) continue;
-      if (*cambio == kv::TipoActualizacion::Modificar && cuenta == texto(original_en(activo, f, c.campo))) continue;
+      if (*cambio == kv::TipoActualizacion::Modificar && cuenta == texto_dmcnt(original_en(activo, f, c.campo)))
+        continue;
       if (!(c.niif ? valide_cuenta_niif(cuenta) : valide_cuenta(cuenta))) throw kv::Abortar();
     }
   }
@@ -941,16 +945,17 @@ void Tfdmcnt::grabe_grupos(kv::ClientDataSet& grupos, kv::ClientDataSet& subgrup
   // A group's new code: the database moves its stored subgroups and assets along.
   QMap<QString, QString> renombrados;
   for (int f : filas_con(grupos, kv::TipoActualizacion::Modificar)) {
-    const QString antes = texto(original_en(grupos, f, "ACGR_ID")), ahora = texto(valor_en(grupos, f, "ACGR_ID"));
+    const QString antes = texto_dmcnt(original_en(grupos, f, "ACGR_ID")),
+                  ahora = texto_dmcnt(valor_en(grupos, f, "ACGR_ID"));
     if (antes != ahora) renombrados.insert(antes, ahora);
   }
-  auto grupo_actual = [&](const QVariant& g) { return renombrados.value(texto(g), texto(g)); };
+  auto grupo_actual = [&](const QVariant& g) { return renombrados.value(texto_dmcnt(g), texto_dmcnt(g)); };
   kv::ClientDataSet* aplicando = &subgrupos;
   try {
     kv::Transaction t(fdm->Ketrova);
     for (int f : filas_con(subgrupos, kv::TipoActualizacion::Borrar))
       kv::ejecutar(t, "DELETE FROM ACTIVOS_SUBGRUPO WHERE ACGR_ID = ? AND ACSG_ID = ?",
-                   {texto(original_en(subgrupos, f, "ACGR_ID")), original_en(subgrupos, f, "ACSG_ID")});
+                   {texto_dmcnt(original_en(subgrupos, f, "ACGR_ID")), original_en(subgrupos, f, "ACSG_ID")});
     aplicando = &grupos;
     const char* columnas[] = {"ACGR_ID", "ACGR_NOM", "ACGR_MESDEP", "ACGR_DEP", "ACGR_MESDEPN", "ACGR_TIPODEP"};
     auto valores = [&](int f) {
@@ -1005,10 +1010,10 @@ void Tfdmcnt::grabe_centros_activo(const QString& codigo, kv::ClientDataSet& cen
   int filas = 0;
   for (int f = 0; f < centros.filas_guardadas(); ++f) {
     if (centros.cambio_fila(f) == kv::TipoActualizacion::Borrar) continue;
-    if (texto(valor_en(centros, f, "ACFJ_COD")) != codigo.trimmed()) continue;
+    if (texto_dmcnt(valor_en(centros, f, "ACFJ_COD")) != codigo.trimmed()) continue;
     ++filas;
-    const QString proyecto = texto(valor_en(centros, f, "ACCE_PROY")),
-                  centro = texto(valor_en(centros, f, "ACCE_CENTRO"));
+    const QString proyecto = texto_dmcnt(valor_en(centros, f, "ACCE_PROY")),
+                  centro = texto_dmcnt(valor_en(centros, f, "ACCE_CENTRO"));
     if (!valide_centro(proyecto, centro)) throw kv::Abortar();
     const QVariant porc = valor_en(centros, f, "ACCE_PORC");
     const kv::Decimal p = kv::decimal_de(porc);
@@ -1088,8 +1093,8 @@ QString tome_numero_activo(kv::Transaction& t, const QString& tipo, const QStrin
     t.rollback();
     rechace("No existe el prefijo " + prefijo + " del tipo de comprobante " + tipo + ".");
   }
-  const bool automatico = texto(f.front()[0]) == "S";
-  const QString contador = texto(f.front()[1]);
+  const bool automatico = texto_dmcnt(f.front()[0]) == "S";
+  const QString contador = texto_dmcnt(f.front()[1]);
   numero = kv::complete_numero(numero);
   auto ocupado = [&](const QString& n) {
     return !kv::valor_unico(t,
@@ -1184,13 +1189,14 @@ void Tfdmcnt::grabe_valores_activo(kv::ClientDataSet& valores) {
     }
     // A revision without difference makes no voucher and needs no reference.
     if (kv::decimal_de(valor(f, "ACFV_DIFER")) != kv::Decimal())
-      revise_referencia(texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")), texto(valor(f, "ENCO_NUMERO")));
+      revise_referencia(texto_dmcnt(valor(f, "TICO_COD")), texto_dmcnt(valor(f, "PRCO_PREF")),
+                        texto_dmcnt(valor(f, "ENCO_NUMERO")));
   }
   en_una_transaccion([&](kv::Transaction& t, bool& reportado) {
     for (int f = 0; f < valores.filas_guardadas(); ++f) {
       const auto cambio = valores.cambio_fila(f);
       if (!cambio || *cambio == kv::TipoActualizacion::Borrar) continue;
-      const QString codigo = texto(valor(f, "ACFJ_COD")), fecha = texto(valor(f, "ACFV_FECHA"));
+      const QString codigo = texto_dmcnt(valor(f, "ACFJ_COD")), fecha = texto_dmcnt(valor(f, "ACFV_FECHA"));
       contabilizar.push_back({codigo, fecha});
       if (kv::decimal_de(valor(f, "ACFV_DIFER")) == kv::Decimal()) continue;
       const int propio = kv::valor_unico(t,
@@ -1198,9 +1204,10 @@ void Tfdmcnt::grabe_valores_activo(kv::ClientDataSet& valores) {
                                          "ACFV_FECHA = ?",
                                          {codigo, fecha})
                              .toInt();
-      const QString numero = tome_numero_activo(t, texto(valor(f, "TICO_COD")), texto(valor(f, "PRCO_PREF")),
-                                                texto(valor(f, "ENCO_NUMERO")), propio);
-      if (numero != texto(valor(f, "ENCO_NUMERO"))) valores.set_valor_fila(f, "ENCO_NUMERO", numero);
+      const QString numero =
+          tome_numero_activo(t, texto_dmcnt(valor(f, "TICO_COD")), texto_dmcnt(valor(f, "PRCO_PREF")),
+                             texto_dmcnt(valor(f, "ENCO_NUMERO")), propio);
+      if (numero != texto_dmcnt(valor(f, "ENCO_NUMERO"))) valores.set_valor_fila(f, "ENCO_NUMERO", numero);
     }
     for (int id : vouchers_borrados) kv::ejecutar(t, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {id});
     aplicar(valores, t, reportado);
@@ -1223,7 +1230,7 @@ bool Tfdmcnt::borre_depreciacion(int id) {
                            {id});
   if (f.empty()) return false;
   const QVariantList& r = f.front();
-  const QString fecha = texto(r[3]);
+  const QString fecha = texto_dmcnt(r[3]);
   // The lock dates of the books the voucher has lines in (an administrator's own one with option 33).
   const bool admin = fdm->acceso_editacomproba(fdm->usuario, "CONTABILIDAD", 33);
   auto bloqueada = [&](const char* propia) {
@@ -1240,9 +1247,9 @@ bool Tfdmcnt::borre_depreciacion(int id) {
       return false;
     }
   }
-  if (!kv::dialogos().pregunta(
-          nullptr, kv::nombre_programa(),
-          "Desea borrar definitivamente la depreciación " + texto(r[0]) + " " + texto(r[1]) + " " + texto(r[2]) + "?"))
+  if (!kv::dialogos().pregunta(nullptr, kv::nombre_programa(),
+                               "Desea borrar definitivamente la depreciación " + texto_dmcnt(r[0]) + " " +
+                                   texto_dmcnt(r[1]) + " " + texto_dmcnt(r[2]) + "?"))
     return false;
   try {
     en_una_transaccion([&](kv::Transaction& t, bool&) {

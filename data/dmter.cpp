@@ -24,11 +24,15 @@ int digito_verificacion(const QString& nit) {
 
 namespace {
 
-QVariant uno(const QString& sql, const QVariantList& params) { return kv::valor_unico(fdm->Ketrova, sql, params); }
+QVariant uno_dmter(const QString& sql, const QVariantList& params) {
+  return kv::valor_unico(fdm->Ketrova, sql, params);
+}
 
-QString texto(const QString& sql, const QString& nit) { return kv::texto_valor(uno(sql, {nit.trimmed()})).trimmed(); }
+QString texto_dmter(const QString& sql, const QString& nit) {
+  return kv::texto_valor(uno_dmter(sql, {nit.trimmed()})).trimmed();
+}
 
-kv::Decimal monto(const QString& sql, const QString& nit) { return kv::decimal_de(uno(sql, {nit.trimmed()})); }
+kv::Decimal monto(const QString& sql, const QString& nit) { return kv::decimal_de(uno_dmter(sql, {nit.trimmed()})); }
 
 // Writes a value into the caller's row when the caller named a field for it.
 void poner(kv::ClientDataSet& ds, const QString& campo, const QVariant& valor) {
@@ -54,63 +58,63 @@ const QString kInactivo = "**__INACTIVO__**";
 Tfdmter::Tfdmter(QObject* parent) : QObject(parent) { setObjectName("fdmter"); }
 
 bool Tfdmter::existe_nit(const QString& nit) {
-  return !uno("SELECT 1 FROM TERCEROS WHERE TERC_NIT = ?", {nit.trimmed()}).isNull();
+  return !uno_dmter("SELECT 1 FROM TERCEROS WHERE TERC_NIT = ?", {nit.trimmed()}).isNull();
 }
 
 int Tfdmter::dv_terc(const QString& nit) {
-  return uno("SELECT TERC_DV FROM TERCEROS WHERE TERC_NIT = ?", {nit.trimmed()}).toInt();
+  return uno_dmter("SELECT TERC_DV FROM TERCEROS WHERE TERC_NIT = ?", {nit.trimmed()}).toInt();
 }
 
 QString Tfdmter::nom_tercero(const QString& nit) {
-  return texto("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ? AND TERC_ESTADO = 'S'", nit);
+  return texto_dmter("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ? AND TERC_ESTADO = 'S'", nit);
 }
 
 QString Tfdmter::nombre_cliente(const QString& nit) {
-  return texto(
+  return texto_dmter(
       "SELECT T.TERC_NOM FROM TERCEROS T JOIN CLIENTES C ON C.TERC_NIT = T.TERC_NIT "
       "WHERE T.TERC_NIT = ? AND T.TERC_CLIE = 'S'",
       nit);
 }
 
 QString Tfdmter::nombre_proveedor(const QString& nit) {
-  return texto(
+  return texto_dmter(
       "SELECT T.TERC_NOM FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT "
       "WHERE T.TERC_NIT = ? AND T.TERC_ESTADO = 'S' AND T.TERC_PROV = 'S'",
       nit);
 }
 
 QString Tfdmter::valide_proveedor(const QString& nit) {
-  return texto(
+  return texto_dmter(
       "SELECT T.TERC_PROV FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT "
       "WHERE T.TERC_NIT = ? AND T.TERC_ESTADO = 'S'",
       nit);
 }
 
 QString Tfdmter::valide_solocliente(const QString& nit) {
-  return texto("SELECT TERC_CLIE FROM TERCEROS WHERE TERC_NIT = ?", nit);
+  return texto_dmter("SELECT TERC_CLIE FROM TERCEROS WHERE TERC_NIT = ?", nit);
 }
 
 QString Tfdmter::nombre_empleado(const QString& nit) {
-  return texto(
+  return texto_dmter(
       "SELECT T.TERC_NOM FROM TERCEROS T JOIN EMPLEADOS E ON E.TERC_NIT = T.TERC_NIT "
       "WHERE T.TERC_NIT = ? AND T.TERC_ESTADO = 'S' AND T.TERC_EMPL = 'S'",
       nit);
 }
 
 QString Tfdmter::nombre_vendedor(int codigo) {
-  return kv::texto_valor(uno("SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?", {codigo})).trimmed();
+  return kv::texto_valor(uno_dmter("SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?", {codigo})).trimmed();
 }
 
 bool Tfdmter::valide_conductor(const QString& nit) {
-  return texto("SELECT TERC_CONDUCTOR FROM TERCEROS WHERE TERC_NIT = ?", nit) == "S";
+  return texto_dmter("SELECT TERC_CONDUCTOR FROM TERCEROS WHERE TERC_NIT = ?", nit) == "S";
 }
 
 QString Tfdmter::nombre_conductor(const QString& nit) {
-  return texto("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ? AND TERC_CONDUCTOR = 'S'", nit);
+  return texto_dmter("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ? AND TERC_CONDUCTOR = 'S'", nit);
 }
 
 bool Tfdmter::valide_tercero(const QString& nit) {
-  if (texto("SELECT OK FROM EXISTE_TERCERO(?)", nit) == "S") return true;
+  if (texto_dmter("SELECT OK FROM EXISTE_TERCERO(?)", nit) == "S") return true;
   kv::mostrar("Tercero " + nit + " Inactivo o no encontrado.");
   return false;
 }
@@ -133,19 +137,21 @@ kv::Decimal Tfdmter::base_rtiva_cli(const QString& nit) { return monto(dato_clie
 kv::Decimal Tfdmter::descuento_max(const QString& nit) { return monto(dato_cliente("CLIE_DTOMAX"), nit); }
 kv::Decimal Tfdmter::cupo_credito(const QString& nit) { return monto(dato_cliente("CLIE_CUPO"), nit); }
 
-int Tfdmter::cobrador_cliente(const QString& nit) { return uno(dato_cliente("COBR_COD"), {nit.trimmed()}).toInt(); }
+int Tfdmter::cobrador_cliente(const QString& nit) {
+  return uno_dmter(dato_cliente("COBR_COD"), {nit.trimmed()}).toInt();
+}
 
 kv::Decimal Tfdmter::cartera_vencida_cliente(const QString& nit, const QDate& fecha) {
   if (nit.trimmed().isEmpty()) return {};
-  return kv::decimal_de(uno("SELECT CAST(SUM(SALDO) AS NUMERIC(18,2)) FROM VENCIDO_CLIENTE(?, ?, 0, 'S')",
-                            {nit.trimmed(), fecha.toString("yyyy/MM/dd")}));
+  return kv::decimal_de(uno_dmter("SELECT CAST(SUM(SALDO) AS NUMERIC(18,2)) FROM VENCIDO_CLIENTE(?, ?, 0, 'S')",
+                                  {nit.trimmed(), fecha.toString("yyyy/MM/dd")}));
 }
 
 kv::Decimal Tfdmter::costo(const char* procedimiento, const QString& a, const QString& b, int n, kv::Decimal m,
                            const QDate& fecha, const QString& c) {
   if (a.isEmpty() || b.isEmpty()) return {};
-  return kv::decimal_de(uno(QString("SELECT COSTO FROM %1(?, ?, ?, ?, ?, ?)").arg(procedimiento),
-                            {a, b, QVariant::fromValue(m), c, fecha, n}));
+  return kv::decimal_de(uno_dmter(QString("SELECT COSTO FROM %1(?, ?, ?, ?, ?, ?)").arg(procedimiento),
+                                  {a, b, QVariant::fromValue(m), c, fecha, n}));
 }
 
 kv::Decimal Tfdmter::precio_proveedor(const QString& a, const QString& b, int n, kv::Decimal m, const QDate& fecha,

@@ -43,7 +43,7 @@ int abre_interfaz_area(QObject* modulo, const TablaInterfaz& tabla, int tipo, co
 
 namespace {
 const kv::TablaInterfaz kVentas{"INTERFAZ_VENTAS", "INVE_ID", "INVE_NOMBRE"};
-const kv::TablaInterfaz kInventario{"INTERFAZ_INVENTARIO", "ININ_ID", "ININ_NOMBRE"};
+const kv::TablaInterfaz kInventarioModulos{"INTERFAZ_INVENTARIO", "ININ_ID", "ININ_NOMBRE"};
 const kv::TablaInterfaz kCompras{"INTERFAZ_COMPRAS", "INCO_ID", "INCO_NOMBRE"};
 const kv::TablaInterfaz kCxpagar{"INTERFAZ_CXPAGAR", "INCP_ID", "INCP_NOMBRE"};
 }  // namespace
@@ -89,7 +89,7 @@ int Tfdmfact::contabilice_factura(int id_doc, int id_interfaz, const QDate& fech
 }
 
 int TfdmInv::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
-  return kv::abre_interfaz_area(this, kInventario, tipo, prefijo, preguntar);
+  return kv::abre_interfaz_area(this, kInventarioModulos, tipo, prefijo, preguntar);
 }
 
 int Tfdmcmp::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {

@@ -19,16 +19,16 @@ namespace kv {
 
 namespace {
 
-const char* const kInventario = "INVENTARIO";
-const char* const kArticulos = "ARTICULOS";
+const char* const kInventarioReplica = "INVENTARIO";
+const char* const kArticulosReplica = "ARTICULOS";
 // A server that does not answer is given up after this long: the user waits at the desk.
-constexpr int kEsperaServidor = 8;
+constexpr int kEsperaServidorReplica = 8;
 
 void anotar_error(const QString& texto) {
   if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
 }
 
-bool con_valor(const QVariant& v) { return v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty(); }
+bool con_valor_replica(const QVariant& v) { return v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty(); }
 
 // One "UPDATE ARTICULO SET ..." whose columns come from a fixed list, each with its value as a parameter.
 class Actualizacion {
@@ -42,7 +42,7 @@ class Actualizacion {
   }
   // The column goes only when the row has a value for it.
   Actualizacion& si_tiene(const char* nombre) {
-    if (con_valor(fila_.value(nombre))) columna(nombre);
+    if (con_valor_replica(fila_.value(nombre))) columna(nombre);
     return *this;
   }
   void ejecutar(Transaction& t) const {
@@ -153,7 +153,7 @@ void registre_pendiente_replica(Transaction& tra, const PendienteReplica& p) {
 }
 
 bool replicacion_activa() {
-  return fdm->configuracion(kInventario, kArticulos, "REPLICAR CAMBIOS EN ARTICULOS") == "SI";
+  return fdm->configuracion(kInventarioReplica, kArticulosReplica, "REPLICAR CAMBIOS EN ARTICULOS") == "SI";
 }
 
 std::vector<CompaniaReplica> companias_replica(Attachment& compania) {
@@ -182,7 +182,8 @@ bool servidor_remoto(const QString& servidor) {
 }
 
 void traslade_clave_replica() {
-  const QVariantList clave_conf{kInventario, kArticulos, "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"};
+  const QVariantList clave_conf{kInventarioReplica, kArticulosReplica,
+                                "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"};
   const QString vieja = texto_valor(valor_unico(fdm->Ketrova,
                                                 "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = ? AND "
                                                 "CONF_CATEGORIA = ? AND CONF_PROPIEDAD = ?",
@@ -227,7 +228,8 @@ void traslade_clave_replica() {
 
 CuentaReplica cuenta_replica() {
   CuentaReplica c;
-  c.usuario = fdm->configuracion(kInventario, kArticulos, "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS");
+  c.usuario =
+      fdm->configuracion(kInventarioReplica, kArticulosReplica, "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS");
   traslade_clave_replica();
   try {
     c.clave = secretos().valor("REPLICACION", "CLAVE");
@@ -241,7 +243,7 @@ CuentaReplica cuenta_replica() {
 void conectar_replica(Attachment& con, const CompaniaReplica& destino, const CuentaReplica& cuenta) {
   OpcionesConexion o;
   o.cifrado_requerido = servidor_remoto(destino.servidor);
-  o.espera_segundos = kEsperaServidor;
+  o.espera_segundos = kEsperaServidorReplica;
   con.conectar(ruta_replica(destino.servidor, destino.codigo, fdm->principal().separador), cuenta.usuario, cuenta.clave,
                o);
 }
@@ -360,7 +362,7 @@ PasoReplica paso_articulo(const QVariantMap& articulo, FormaReplicaArticulo form
         }
         ejecutar(t, "INSERT INTO ARTICULO (" + cols.join(", ") + ") VALUES (" + marcas.join(", ") + ")", v);
         for (const char* c : {"SUBG_COD", "MARC_COD", "FABR_COD"})
-          if (con_valor(fila.value(c)))
+          if (con_valor_replica(fila.value(c)))
             ejecutar(t, QString("UPDATE ARTICULO SET %1 = ? WHERE ARTI_COD = ?").arg(c),
                      {fila.value(c), fila.value("ARTI_COD")});
         return;

@@ -38,7 +38,7 @@ bool copia_ya_hecha(const DbError* e, const char* restriccion) {
   return e && e->tiene_codigo(kClaveDuplicada) && e->mensaje().contains(restriccion, Qt::CaseInsensitive);
 }
 
-void anotar_error(const QString& texto) {
+void anotar_error_replica_documento(const QString& texto) {
   if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
 }
 
@@ -155,7 +155,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
     paso("conectar");
     conectar(con, ruta, cuenta);
   } catch (const std::exception& e) {
-    anotar_error("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
+    anotar_error_replica_documento("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
     desconectar(con);
     encolar(id, clave, compania, ruta, letra);
     mostrar("No se pudo entablar la conexión con " + ruta);
@@ -177,7 +177,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
       r = Copia::Existia;
     } else {
       const QString m = texto_error(e);
-      anotar_error("No se pudo copiar " + documento + " en " + ruta + ": " + m);
+      anotar_error_replica_documento("No se pudo copiar " + documento + " en " + ruta + ": " + m);
       desconectar(con);
       encolar(id, clave, compania, ruta, letra);
       ContextoError ctx;

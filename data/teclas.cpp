@@ -1,5 +1,6 @@
 #include "data/teclas.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace kv {
@@ -68,6 +71,40 @@ bool TablaTeclas::atender(QKeyEvent* k) {
   return true;
 }
 
+namespace {
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp inside a tab widget change its page, as Qt's tab widgets do,
+// before the main window's MDI area takes Ctrl+Tab to go to another window. A grid keeps Ctrl+Tab for leaving it.
+bool cambiar_pagina(QKeyEvent* k, QWidget* foco, QWidget* ventana) {
+  const Qt::KeyboardModifiers m = TablaTeclas::modificadores(k);
+  const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+  const bool pagina = k->key() == Qt::Key_PageDown || k->key() == Qt::Key_PageUp;
+  if (!foco || !(m & Qt::ControlModifier) || (m & (Qt::AltModifier | Qt::MetaModifier)) || !(tab || pagina))
+    return false;
+  for (QWidget* w = foco; w && w != ventana->parentWidget(); w = w->parentWidget()) {
+    if (tab && qobject_cast<QAbstractItemView*>(w)) return false;
+    auto* t = qobject_cast<QTabWidget*>(w);
+    if (!t || t->count() < 2) continue;
+    const int paso = pagina ? (k->key() == Qt::Key_PageUp ? -1 : 1)
+                            : (k->key() == Qt::Key_Backtab || (m & Qt::ShiftModifier) ? -1 : 1);
+    int i = t->currentIndex();
+    for (int n = 0; n < t->count(); ++n) {
+      i = (i + paso + t->count()) % t->count();
+      if (t->isTabEnabled(i) && t->isTabVisible(i)) {
+        t->setCurrentIndex(i);
+        break;
+      }
+    }
+    // The control that had the keys went away with its page: the tab bar takes them.
+    if (QWidget* f = QApplication::focusWidget(); !f || !f->isVisible()) t->tabBar()->setFocus(Qt::TabFocusReason);
+    k->accept();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TablaTeclas::eventFilter(QObject* o, QEvent* e) {
   if (e->type() != QEvent::KeyPress) return false;
   auto* w = qobject_cast<QWidget*>(o);
@@ -83,6 +120,7 @@ bool TablaTeclas::eventFilter(QObject* o, QEvent* e) {
       if (vista && padre == vista->viewport()) return false;
     }
   }
+  if (o == foco && cambiar_pagina(k, foco, ventana_)) return true;
   QPointer<TablaTeclas> vivo(this);
   if (atender(k)) return true;
   if (!vivo) return true;
@@ -92,6 +130,16 @@ bool TablaTeclas::eventFilter(QObject* o, QEvent* e) {
     if (enter_como_tab(actual)) {
       QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
       QCoreApplication::sendEvent(actual, &tab);
+      // A button beside a field (one a click does not focus) takes the focus by Tab, but Enter goes on past it to
+      // the next field, as the typing flow has always gone.
+      for (int n = 0; n < 50; ++n) {
+        QWidget* f = QApplication::focusWidget();
+        if (!f || f == actual || !ventana_->isAncestorOf(f) || !qobject_cast<QAbstractButton*>(f) ||
+            (f->focusPolicy() & Qt::ClickFocus))
+          break;
+        QKeyEvent otro(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(f, &otro);
+      }
       return true;
     }
   }

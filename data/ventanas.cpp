@@ -129,6 +129,14 @@ bool ventana_disponible(const QString& clase) {
   return it != registros().constEnd() && bool(it->fabrica);
 }
 
+QStringList ventanas_construidas() {
+  QStringList r;
+  for (auto it = registros().constBegin(); it != registros().constEnd(); ++it)
+    if (it->fabrica) r << it.key();
+  r.sort();
+  return r;
+}
+
 QString titulo_ventana(const QString& clase) {
   auto it = registros().constFind(clase);
   return it == registros().constEnd() || it->titulo.isEmpty() ? clase : it->titulo;
@@ -139,6 +147,12 @@ QString texto_no_disponible(const QString& clase) {
   auto it = registros().constFind(clase);
   if (it == registros().constEnd() || it->titulo.trimmed().isEmpty()) return "Esta ventana no está disponible todavía.";
   return "La ventana " + it->titulo.trimmed() + " no está disponible todavía.";
+}
+
+QString texto_opcion_no_disponible(const QString& titulo) {
+  QString t = titulo;
+  t.replace("&&", QChar(1)).remove('&').replace(QChar(1), '&');
+  return "La opción " + t.simplified() + " no está disponible en esta edición.";
 }
 
 QWidget* crear_ventana(const QString& clase, QWidget* padre) {

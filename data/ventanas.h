@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -42,6 +43,8 @@ FabricaVentana fabrica_con_creacion() {
 }
 
 bool ventana_disponible(const QString& clase);
+// The classes registered with a factory, sorted: the windows this edition builds.
+QStringList ventanas_construidas();
 // The caption a window was registered with; the class name when it was not registered.
 QString titulo_ventana(const QString& clase);
 // Creates the window (the caller shows it as an MDI child or modally); nullptr when it is not available (the
@@ -67,6 +70,8 @@ bool en_marco_modal(const QWidget* ventana);
 void set_contenedor_hijas(std::function<void(QWidget*)> agregar);
 // The status-bar notice for a window that is not available yet.
 QString texto_no_disponible(const QString& clase);
+// The status-bar notice for a menu entry this edition gives no command, by its caption ("&Nuevo Artículo").
+QString texto_opcion_no_disponible(const QString& titulo);
 
 // A chooser opened by class name whose grid shows rows the caller prepared (e.g. the accounting interfaces that
 // fit a document); accepting leaves the dataset's cursor on the chosen row.

@@ -110,13 +110,13 @@ const LineaEncabezado kEncabezado[] = {
 };
 
 // The note as the files read it: its print rows and what DATOS_ARCHIVO_NOTA_FE adds.
-struct Nota {
+struct NotaArchivoNota {
   const ArchivoClase& c;
   kv::ClientDataSet v{"impr_nota"};
   kv::ClientDataSet d{"datos_nota"};
   QString obs;  // the return's observations (its print rows repeat them in every row)
 
-  explicit Nota(const ArchivoClase& clase) : c(clase) {}
+  explicit NotaArchivoNota(const ArchivoClase& clase) : c(clase) {}
 
   // A column's value in a row; the columns' places are looked up once per name (a return has hundreds of rows).
   mutable QHash<const char*, int> indices;
@@ -149,7 +149,7 @@ struct Nota {
   QString numero_factura() const { return factura().isEmpty() ? QString() : sin_ceros(factura().right(8)); }
 };
 
-void leer(Nota& n, kv::Attachment& db, int tipo, long long id) {
+void leer(NotaArchivoNota& n, kv::Attachment& db, int tipo, long long id) {
   // The return's rows with the columns the files read: its observations, a text blob repeated in every row, are
   // read once from the return itself.
   QString sql = QString("SELECT %1 FROM %2(:ID, 'N')")
@@ -185,7 +185,7 @@ void leer(Nota& n, kv::Attachment& db, int tipo, long long id) {
 
 // A rate's base and VAT, summed over the printed lines of that rate: every code the installation gave the rate
 // counts (the print view's SUMA<k>/IVA<k> columns stop at code 14 and the tax would vanish for a higher one).
-std::pair<kv::Decimal, kv::Decimal> suma_tasa(const Nota& n, int tasa) {
+std::pair<kv::Decimal, kv::Decimal> suma_tasa(const NotaArchivoNota& n, int tasa) {
   kv::Decimal base, iva;
   for (int i = 0; i < n.v.registros(); ++i)
     if (n.num("IVAPORC", i) == kv::Decimal(tasa)) {
@@ -195,13 +195,13 @@ std::pair<kv::Decimal, kv::Decimal> suma_tasa(const Nota& n, int tasa) {
   return {base, iva};
 }
 
-QString letras(const Nota& n) {
+QString letras(const NotaArchivoNota& n) {
   kv::Decimal total = n.num(n.c.total);
   if (n.c.letras_enteras) total = total.redondeado(0);
   return "Son: " + (fdm ? fdm->numero_a_letras(total) : QString());
 }
 
-QString valor_encabezado(const Nota& n, const char* fuente) {
+QString valor_encabezado(const NotaArchivoNota& n, const char* fuente) {
   const QString f = QString::fromUtf8(fuente);
   if (f.startsWith('=')) return f.mid(1);
   if (!f.startsWith('@')) return n.col(fuente);
@@ -245,7 +245,7 @@ QString texto_decimal(kv::Decimal d) { return d.toString(); }
 }  // namespace
 
 DocumentoNota texto_nota(kv::Attachment& db, int tipo, long long id) {
-  Nota n(clase(tipo));
+  NotaArchivoNota n(clase(tipo));
   leer(n, db, tipo, id);
   const ArchivoClase& c = n.c;
   QStringList l;
@@ -310,7 +310,7 @@ DocumentoNota texto_nota(kv::Attachment& db, int tipo, long long id) {
 }
 
 DocumentoNota registros_nota(kv::Attachment& db, int tipo, long long id, bool depuracion) {
-  Nota n(clase(tipo));
+  NotaArchivoNota n(clase(tipo));
   leer(n, db, tipo, id);
   const ArchivoClase& c = n.c;
   const bool dev = c.devolucion;

@@ -9,7 +9,7 @@ namespace kv::fe {
 
 namespace {
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_envio_fe(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 // Keys that name a route of their own; any other key (empty included) is the provider's library.
 const QStringList kClavesConRuta = {"SI",   "CARVAJAL", "DATAICO",    "DIANKETROVA", "PLEMSI",
@@ -39,13 +39,13 @@ Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QStri
                 {tipo, tipo, prefijo, n, n});
   if (f.empty()) return p;
   p.encontrado = true;
-  p.token_fe = texto(f[0][0]);
-  p.clave_fe = texto(f[0][1]);
-  p.clave = texto(f[0][2]);
-  p.contingencia = texto(f[0][3]) == "S";
-  p.url_fe = texto(f[0][4]);
-  p.repgra_fe = texto(f[0][5]);
-  p.plantilla_rg_fe = texto(f[0][6]);
+  p.token_fe = texto_envio_fe(f[0][0]);
+  p.clave_fe = texto_envio_fe(f[0][1]);
+  p.clave = texto_envio_fe(f[0][2]);
+  p.contingencia = texto_envio_fe(f[0][3]) == "S";
+  p.url_fe = texto_envio_fe(f[0][4]);
+  p.repgra_fe = texto_envio_fe(f[0][5]);
+  p.plantilla_rg_fe = texto_envio_fe(f[0][6]);
   if (p.plantilla_rg_fe.isEmpty()) p.plantilla_rg_fe = "7";
   return p;
 }
@@ -115,7 +115,7 @@ ReservaEnvio::~ReservaEnvio() {
 }
 
 QString ReservaEnvio::quien() {
-  return texto(kv::valor_unico(db_, "SELECT FEEN_USUARIO FROM " + tabla_ + " WHERE " + donde_, valores_));
+  return texto_envio_fe(kv::valor_unico(db_, "SELECT FEEN_USUARIO FROM " + tabla_ + " WHERE " + donde_, valores_));
 }
 
 Ruta enviar(Envio& e) {
@@ -134,9 +134,10 @@ Ruta enviar(Envio& e) {
               (quien.isEmpty() ? QString() : " (" + quien + ")") + "; no se envía de nuevo.");
     return Ruta::Ninguna;
   }
-  if (!texto(kv::valor_unico(*e.db, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura})).isEmpty())
+  if (!texto_envio_fe(kv::valor_unico(*e.db, "SELECT FACT_CUFE FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}))
+           .isEmpty())
     return Ruta::Ninguna;
-  e.email_fe = texto(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
+  e.email_fe = texto_envio_fe(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
   switch (r) {
     case Ruta::Libreria:
       ruta_libreria(e);

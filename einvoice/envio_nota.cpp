@@ -21,7 +21,7 @@ namespace kv::fe {
 
 namespace {
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_envio_nota(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 constexpr const char* kRespuestaEnviar = "hkafact21fresult.txt";
 
@@ -45,25 +45,26 @@ const ClaseNota kDevolucion{
     "Nota Crédito",
     "Error enviando nota crédito electrónica:",
     "la devolución"};
-const ClaseNota kDebito{41,
-                        "NOTAS_DEBITO_CLIENTES",
-                        "NDCL",
-                        "NDCL_NUMERO",
-                        "NDCL_NRONDE",
-                        "NDCL_FACTELE",
-                        nullptr,
-                        "NDCL_CUFE",
-                        false,
-                        true,
-                        {"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "DIANKETROVA"},
-                        false,
-                        false,
-                        false,
-                        true,
-                        "\\Cartera\\",
-                        "Nota débito",
-                        "Error enviando nota débito electrónica:",
-                        "la nota débito"};
+const ClaseNota kDebitoEnvioNota{
+    41,
+    "NOTAS_DEBITO_CLIENTES",
+    "NDCL",
+    "NDCL_NUMERO",
+    "NDCL_NRONDE",
+    "NDCL_FACTELE",
+    nullptr,
+    "NDCL_CUFE",
+    false,
+    true,
+    {"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "DIANKETROVA"},
+    false,
+    false,
+    false,
+    true,
+    "\\Cartera\\",
+    "Nota débito",
+    "Error enviando nota débito electrónica:",
+    "la nota débito"};
 const ClaseNota kCredito{
     42,
     "NOTAS_CREDITO_CLIENTES",
@@ -85,7 +86,7 @@ const ClaseNota kCredito{
     "Error enviando nota crédito electrónica:",
     "la nota crédito"};
 
-bool es_entero(const QString& t) {
+bool es_entero_envio_nota(const QString& t) {
   bool ok = false;
   t.trimmed().toLongLong(&ok);
   return ok;
@@ -106,7 +107,7 @@ const ClaseNota* clase_nota(int tipo) {
     case 33:
       return &kDevolucion;
     case 41:
-      return &kDebito;
+      return &kDebitoEnvioNota;
     case 42:
       return &kCredito;
     default:
@@ -122,14 +123,14 @@ Nota leer_nota(kv::Attachment& db, const ClaseNota& c, long long id) {
   Nota n;
   if (f.empty()) return n;
   n.existe = true;
-  n.anulada = texto(f[0][0]) == "S";
-  n.codigo = texto(f[0][1]);
-  n.prefijo = texto(f[0][2]);
-  n.numero = texto(f[0][3]);
-  n.vendedor = texto(f[0][4]);
-  n.nit = texto(f[0][5]);
-  n.factura = texto(f[0][6]);
-  n.remid = texto(f[0][7]);
+  n.anulada = texto_envio_nota(f[0][0]) == "S";
+  n.codigo = texto_envio_nota(f[0][1]);
+  n.prefijo = texto_envio_nota(f[0][2]);
+  n.numero = texto_envio_nota(f[0][3]);
+  n.vendedor = texto_envio_nota(f[0][4]);
+  n.nit = texto_envio_nota(f[0][5]);
+  n.factura = texto_envio_nota(f[0][6]);
+  n.remid = texto_envio_nota(f[0][7]);
   return n;
 }
 
@@ -146,7 +147,7 @@ Proveedor proveedor_nota(kv::Attachment& db, const ClaseNota& c, const Nota& n, 
   if (n.factura.size() <= 8) return {};
   const QString prefijo = n.factura.left(n.factura.size() - 8), numero = n.factura.right(8);
   if (c.cufe_respaldo && cufe_factura)
-    *cufe_factura = texto(kv::valor_unico(
+    *cufe_factura = texto_envio_nota(kv::valor_unico(
         db, "SELECT FIRST 1 FACT_CUFE FROM FACTURAS WHERE PREF_PRE = ? AND FACT_NUMERO = ?", {prefijo, numero}));
   p = leer_proveedor(db, prefijo, numero, 0);
   if (!p.encontrado || p.token_fe.isEmpty()) {
@@ -207,7 +208,7 @@ namespace {
 // The return's representation on its layout of type 33, kept and uploaded.
 void representacion_devolucion(EnvioNota& e, ModuloProveedor& m, const QString& carpeta) {
   const Nota& n = e.nota;
-  QString formato = texto(kv::valor_unico(
+  QString formato = texto_envio_nota(kv::valor_unico(
       *e.db, "SELECT FIRST 1 PREF_PRE FROM FORMATOS WHERE TIDO_COD = 33 AND FORM_PREFFE = ?", {n.prefijo}));
   if (formato.isEmpty()) formato = n.prefijo;
   const QVariant hay =
@@ -237,7 +238,7 @@ void representacion_devolucion(EnvioNota& e, ModuloProveedor& m, const QString& 
   const QString url = conf_fe("URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA");
   e.proveedor.url_fe = url;
   const QString correo_fe =
-      texto(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {n.nit}));
+      texto_envio_nota(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {n.nit}));
   const int r = m.EnviarArchivo(carpeta,
                                 {url, e.proveedor.token_fe, e.proveedor.clave_fe, n.prefijo + sin_ceros(n.numero), "1",
                                  "PDF", e.nombre_pdf, "1", correo_fe, pdf},
@@ -334,7 +335,7 @@ void ruta_libreria_nota(EnvioNota& e, const ClaseNota& c, const QString& cufe_fa
 
   // 5. The write-back: one statement on the note's row.
   try {
-    const QString actual = texto(
+    const QString actual = texto_envio_nota(
         kv::valor_unico(*e.db, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
     if (actual != linea->codigo) {
       if (c.tipo == 33) {
@@ -397,7 +398,7 @@ void enviar_nota(EnvioNota& e) {
   const bool automatico =
       c->puerta_configuracion && conf_fe("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI";
   if (debe_enviarse(*c, e.nota, e.remision_vista, automatico, e.forzado && *e.forzado)) {
-    if (!es_entero(e.nota.numero)) {
+    if (!es_entero_envio_nota(e.nota.numero)) {
       e.mensaje("El número " + e.nota.numero + " de " + QString::fromUtf8(c->documento) + " " + e.nota.prefijo +
                 " no es un número entero: no se envía como nota electrónica.");
     } else {
@@ -408,7 +409,7 @@ void enviar_nota(EnvioNota& e) {
       if (!e.ruta.isEmpty()) {
         // One desk sends a note at a time, and only while it has no code.
         ReservaEnvio reserva(*e.db, "NOTAS_ENVIO_FE", {"TIDO_COD", "NOTA_ID"}, {c->tipo, e.id}, e.usuario);
-        const QString ahora = texto(kv::valor_unico(
+        const QString ahora = texto_envio_nota(kv::valor_unico(
             *e.db, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c->codigo, c->tabla, c->columna), {e.id}));
         if (!reserva.tomada()) {
           const QString quien = reserva.quien();

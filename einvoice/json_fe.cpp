@@ -52,9 +52,9 @@ namespace {
 
 // The serializer's output straight into the body, every line ending in CR LF (newlines inside strings are
 // escaped, so each raw newline ends a line of the layout).
-class SalidaCrLf : public nlohmann::detail::output_adapter_protocol<char> {
+class SalidaCrLfJsonFe : public nlohmann::detail::output_adapter_protocol<char> {
  public:
-  explicit SalidaCrLf(QByteArray& b) : b_(b) {}
+  explicit SalidaCrLfJsonFe(QByteArray& b) : b_(b) {}
   void write_character(char c) override {
     if (c == '\n') b_.append('\r');
     b_.append(c);
@@ -84,7 +84,7 @@ void anexar_crlf(QByteArray& b, const char* s, std::size_t n) {
 QByteArray texto_documento(const Json& documento) {
   QByteArray b;
   b.reserve(1024 * 1024);  // a 200-line invoice takes about 160 KB: one allocation, no copies
-  nlohmann::detail::serializer<Json> s(std::make_shared<SalidaCrLf>(b), ' ', Json::error_handler_t::replace);
+  nlohmann::detail::serializer<Json> s(std::make_shared<SalidaCrLfJsonFe>(b), ' ', Json::error_handler_t::replace);
   s.dump(documento, true, false, 2);
   return b;
 }

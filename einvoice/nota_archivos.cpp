@@ -14,7 +14,7 @@ namespace kv::fe {
 
 namespace {
 
-QString nombre_nota(const EnvioNota& e, const ClaseNota& c) {
+QString nombre_nota_nota_archivos(const EnvioNota& e, const ClaseNota& c) {
   return QString::fromUtf8(c.nombre) + " electrónica " + e.nota.prefijo + e.nota.numero;
 }
 
@@ -28,13 +28,15 @@ QString escribir(EnvioNota& e, const ClaseNota& c, const DocumentoNota& d) {
   if (!carpeta.isEmpty() && QFileInfo(carpeta).isRelative()) carpeta = QDir(e.dir_instalacion).filePath(carpeta);
   if (ajuste.trimmed().isEmpty() || !QFileInfo(carpeta).isDir()) {
     e.mensaje("La carpeta \"" + ajuste +
-              "\" del archivo de texto de factura electrónica no existe: no se escribió la " + nombre_nota(e, c) + ".");
+              "\" del archivo de texto de factura electrónica no existe: no se escribió la " +
+              nombre_nota_nota_archivos(e, c) + ".");
     return {};
   }
   const TextoCp1252 t = a_cp1252(d.texto);
   if (!t.no_representables.isEmpty()) {
-    e.mensaje("La " + nombre_nota(e, c) + " tiene caracteres que no se pueden escribir en el archivo (Windows-1252): " +
-              t.no_representables + ". Corríjalos e imprima de nuevo.");
+    e.mensaje("La " + nombre_nota_nota_archivos(e, c) +
+              " tiene caracteres que no se pueden escribir en el archivo (Windows-1252): " + t.no_representables +
+              ". Corríjalos e imprima de nuevo.");
     return {};
   }
   QString ruta;
@@ -46,7 +48,8 @@ QString escribir(EnvioNota& e, const ClaseNota& c, const DocumentoNota& d) {
   }
   QSaveFile f(ruta);
   if (!f.open(QIODevice::WriteOnly) || f.write(t.bytes) != t.bytes.size() || !f.commit()) {
-    e.mensaje(f.errorString() + " creando archivo " + ruta + ": no se escribió la " + nombre_nota(e, c) + ".");
+    e.mensaje(f.errorString() + " creando archivo " + ruta + ": no se escribió la " + nombre_nota_nota_archivos(e, c) +
+              ".");
     return {};
   }
   return ruta;
@@ -80,17 +83,17 @@ void ruta_sftp_nota(EnvioNota& e, const ClaseNota& c) {
   const kv::net::CuentaSftp cuenta = kv::net::cuenta_sftp(kSeccionSftpCarvajal);
   if (!cuenta.completa()) {
     e.mensaje("No hay una cuenta SFTP de CARVAJAL configurada (sección [" + QString(kSeccionSftpCarvajal) +
-              "] de secretos.cfg): la " + nombre_nota(e, c) + " quedó en " + ruta + " y no se subió.");
+              "] de secretos.cfg): la " + nombre_nota_nota_archivos(e, c) + " quedó en " + ruta + " y no se subió.");
     return;
   }
   try {
     kv::net::subir_sftp(cuenta, ruta, nombre);
   } catch (const kv::net::ErrorRed& error) {
-    e.mensaje("No se subió la " + nombre_nota(e, c) + " a CARVAJAL: " + error.mensaje() + " El archivo quedó en " +
-              ruta + "; se subirá de nuevo al abrir la nota otra vez.");
+    e.mensaje("No se subió la " + nombre_nota_nota_archivos(e, c) + " a CARVAJAL: " + error.mensaje() +
+              " El archivo quedó en " + ruta + "; se subirá de nuevo al abrir la nota otra vez.");
     return;
   }
-  if (e.aviso) e.aviso("La " + nombre_nota(e, c) + " se subió a CARVAJAL (" + nombre + ").");
+  if (e.aviso) e.aviso("La " + nombre_nota_nota_archivos(e, c) + " se subió a CARVAJAL (" + nombre + ").");
 }
 
 }  // namespace kv::fe

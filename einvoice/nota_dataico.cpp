@@ -17,8 +17,8 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
-QString unir(const QString& a, const QString& b) { return b.isEmpty() ? a : a + " " + b; }
+QString txt_nota_dataico(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString unir_nota_dataico(const QString& a, const QString& b) { return b.isEmpty() ? a : a + " " + b; }
 QString dia_mes_ano(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); }
 
 // The print rows name some values of the return differently from the invoice's.
@@ -84,23 +84,23 @@ ReferenciaNota leer_referencia_nota(kv::Attachment& db, int tipo, long long id) 
   const QVariantList& x = f[0];
   r.hay_factura = !x[0].isNull();
   r.factura_id = x[0].toLongLong();
-  r.factura_prefijo = txt(x[1]);
-  r.factura_numero = txt(x[2]);
+  r.factura_prefijo = txt_nota_dataico(x[1]);
+  r.factura_numero = txt_nota_dataico(x[2]);
   r.factura_fecha = x[3];
-  r.factura_cufe = txt(x[4]);
-  r.factura_uuid = txt(x[5]);
-  r.factura_orden = txt(x[6]);
-  r.medio_pago = txt(x[7]);
-  r.contado = txt(x[8]);
-  r.sin_referencia = txt(x[9]) == "S";
-  r.moneda_iso = txt(x[10]);
+  r.factura_cufe = txt_nota_dataico(x[4]);
+  r.factura_uuid = txt_nota_dataico(x[5]);
+  r.factura_orden = txt_nota_dataico(x[6]);
+  r.medio_pago = txt_nota_dataico(x[7]);
+  r.contado = txt_nota_dataico(x[8]);
+  r.sin_referencia = txt_nota_dataico(x[9]) == "S";
+  r.moneda_iso = txt_nota_dataico(x[10]);
   r.tasa = x[11].isNull() ? Decimal(1) : kv::decimal_de(x[11]);
-  r.auto_numero = txt(x[12]);
+  r.auto_numero = txt_nota_dataico(x[12]);
   r.hay_autorizacion = !r.auto_numero.isEmpty();
   r.auto_fecha = x[13];
   r.auto_vence = x[14];
-  r.auto_inicial = txt(x[15]);
-  r.auto_final = txt(x[16]);
+  r.auto_inicial = txt_nota_dataico(x[15]);
+  r.auto_final = txt_nota_dataico(x[16]);
   r.hora = x[17].isNull() ? QString() : x[17].toTime().toString("HH:mm:ss");
   return r;
 }
@@ -159,10 +159,10 @@ QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long l
                                  "T.TERC_APELLIDO2 FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
                                  "T.TERC_TIPOID = TI.TIID_COD",
                                  {nit});
-  auto cl = [&](int i) { return cliente.empty() ? QString() : txt(cliente[0][i]); };
+  auto cl = [&](int i) { return cliente.empty() ? QString() : txt_nota_dataico(cliente[0][i]); };
   const auto ciudad = kv::filas(db, "SELECT CODCIU, PAISCOD FROM CIUDAD_TERCERO(?)", {nit});
-  const QString codciu = ciudad.empty() ? QString() : txt(ciudad[0][0]);
-  const QString pais = ciudad.empty() ? QString() : txt(ciudad[0][1]);
+  const QString codciu = ciudad.empty() ? QString() : txt_nota_dataico(ciudad[0][0]);
+  const QString pais = ciudad.empty() ? QString() : txt_nota_dataico(ciudad[0][1]);
   Json cli;
   cli["email"] = cadena(cl(3));
   cli["phone"] = cadena(v.texto(devolucion ? "TELEFONO" : "TEL"));
@@ -177,8 +177,8 @@ QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long l
   cli["country_code"] = cadena(pais);
   cli["company_name"] = cadena(cl(2));
   // Only the return's document carries the second given and family names.
-  cli["first_name"] = cadena(devolucion ? unir(cl(5), cl(6)) : cl(5));
-  cli["family_name"] = cadena(devolucion ? unir(cl(7), cl(8)) : cl(7));
+  cli["first_name"] = cadena(devolucion ? unir_nota_dataico(cl(5), cl(6)) : cl(5));
+  cli["family_name"] = cadena(devolucion ? unir_nota_dataico(cl(7), cl(8)) : cl(7));
   nota["customer"] = std::move(cli);
 
   const Decimal descuento = v.dec("DTOMONTO"), adicional = v.dec("ADICIONAL");
@@ -239,7 +239,7 @@ QByteArray documento_dataico_nota(kv::Attachment& db, const ClaseNota& c, long l
 
 namespace {
 
-QString nombre_nota(const ClaseNota& c, const EnvioNota& e) {
+QString nombre_nota_nota_dataico(const ClaseNota& c, const EnvioNota& e) {
   return "La " + QString::fromUtf8(c.nombre).toLower() + " electrónica " + e.nota.prefijo + e.nota.numero;
 }
 
@@ -262,9 +262,9 @@ bool guardar_codigo_nota(EnvioNota& e, const ClaseNota& c, Envio& w, const QStri
       e.codigo = codigo;
       return true;
     }
-    avisar(w, nombre_nota(c, e) + " ya tenía código; no se guardó el código " + codigo + ".");
+    avisar(w, nombre_nota_nota_dataico(c, e) + " ya tenía código; no se guardó el código " + codigo + ".");
   } catch (const kv::DbError& error) {
-    avisar(w, nombre_nota(c, e) + " fue aceptada por " + w.proveedor_fe + " con el código " + codigo +
+    avisar(w, nombre_nota_nota_dataico(c, e) + " fue aceptada por " + w.proveedor_fe + " con el código " + codigo +
                   ", pero no se pudo guardar: " + error.mensaje() + ". Anote el código antes de imprimir de nuevo.");
   }
   return false;
@@ -272,9 +272,9 @@ bool guardar_codigo_nota(EnvioNota& e, const ClaseNota& c, Envio& w, const QStri
 
 QString texto_fallo_nota(const ClaseNota& c, const EnvioNota& e, const Envio& w, const kv::net::Respuesta& r) {
   if (r.estado == 0 || !r.error.isEmpty())
-    return "Error enviando la" + nombre_nota(c, e).mid(2) + " a " + w.proveedor_fe + ": " + r.error;
+    return "Error enviando la" + nombre_nota_nota_dataico(c, e).mid(2) + " a " + w.proveedor_fe + ": " + r.error;
   if (r.cuerpo.trimmed().isEmpty())
-    return "Error enviando la" + nombre_nota(c, e).mid(2) + " a " + w.proveedor_fe + ": respuesta HTTP " +
+    return "Error enviando la" + nombre_nota_nota_dataico(c, e).mid(2) + " a " + w.proveedor_fe + ": respuesta HTTP " +
            QString::number(r.estado) + " sin texto.";
   return r.texto();
 }
@@ -287,9 +287,10 @@ void ruta_dataico_nota(EnvioNota& e, const ClaseNota& c) {
   const QString origen = c.tipo == 33 ? QString("la autorización de numeración")
                                       : QString("FACTURACION/FACTURAS \"URL WEBSERVICE FACTURA ELECTRONICA\"");
   if (base.trimmed().isEmpty())
-    return avisar(w, nombre_nota(c, e) + " no se envió: falta la dirección del proveedor DATAICO en " + origen + ".");
+    return avisar(w, nombre_nota_nota_dataico(c, e) + " no se envió: falta la dirección del proveedor DATAICO en " +
+                         origen + ".");
   if (!base.startsWith("https://", Qt::CaseInsensitive))
-    return avisar(w, nombre_nota(c, e) +
+    return avisar(w, nombre_nota_nota_dataico(c, e) +
                          " no se envió: la dirección del proveedor DATAICO debe empezar por https://. "
                          "Corríjala en " +
                          origen + ".");
@@ -297,7 +298,7 @@ void ruta_dataico_nota(EnvioNota& e, const ClaseNota& c) {
   QString error;
   const QByteArray documento =
       documento_dataico_nota(*e.db, c, e.id, CuentaNota{e.proveedor.token_fe, w.modo_debug_fe}, error);
-  if (documento.isEmpty()) return avisar(w, nombre_nota(c, e) + " no se envió: " + error);
+  if (documento.isEmpty()) return avisar(w, nombre_nota_nota_dataico(c, e) + " no se envió: " + error);
   // The customer credit note goes under the debit note's title, as the provider's log has always shown it.
   w.log_rest = QString(c.tipo == 33 ? "Enviar DEVOLUCION " : "Enviar NOTA DEBITO ") + e.nota.prefijo + e.nota.numero;
   const kv::net::Respuesta r =
@@ -307,13 +308,14 @@ void ruta_dataico_nota(EnvioNota& e, const ClaseNota& c) {
   const auto j = leer_respuesta(r.cuerpo);
   const QString codigo = j ? buscar_texto(*j, clave) : QString();
   if (!codigo_valido(codigo, 120))
-    return avisar(w, nombre_nota(c, e) + " no quedó enviada: respuesta sin código (" + clave + ") de DATAICO.");
+    return avisar(
+        w, nombre_nota_nota_dataico(c, e) + " no quedó enviada: respuesta sin código (" + clave + ") de DATAICO.");
   // An answer that names another document is not this note's.
   const DocumentoNombrado d = documento_nombrado(*j, "prefix", "number");
   const bool otro_prefijo = !d.prefijo.isEmpty() && d.prefijo.compare(e.nota.prefijo, Qt::CaseInsensitive) != 0;
   const bool otro_numero = !d.numero.isEmpty() && sin_ceros(d.numero) != sin_ceros(e.nota.numero);
   if (otro_prefijo || otro_numero)
-    return avisar(w, nombre_nota(c, e) + " no quedó enviada: la respuesta de DATAICO es del documento " +
+    return avisar(w, nombre_nota_nota_dataico(c, e) + " no quedó enviada: la respuesta de DATAICO es del documento " +
                          (d.prefijo.isEmpty() ? e.nota.prefijo : d.prefijo) + d.numero + "; no se guardó su código.");
   guardar_codigo_nota(e, c, w, codigo);
 }

@@ -10,9 +10,9 @@ namespace kv::fe::nota {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_nota_datos(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
-bool es_entero(const QString& t) {
+bool es_entero_nota_datos(const QString& t) {
   bool ok = false;
   t.trimmed().toLongLong(&ok);
   return ok && !t.trimmed().isEmpty();
@@ -29,14 +29,14 @@ Factura leer_factura(kv::Attachment& db, const QString& donde, const QVariantLis
                            p);
   if (r.empty()) return f;
   f.existe = true;
-  f.pref = txt(r[0][0]);
-  f.numero = txt(r[0][1]);
-  f.cufe = txt(r[0][2]);
-  f.ordencli = txt(r[0][3]);
-  f.coddian = txt(r[0][4]);
+  f.pref = txt_nota_datos(r[0][0]);
+  f.numero = txt_nota_datos(r[0][1]);
+  f.cufe = txt_nota_datos(r[0][2]);
+  f.ordencli = txt_nota_datos(r[0][3]);
+  f.coddian = txt_nota_datos(r[0][4]);
   f.fecha = r[0][5].toDate();
   f.total = kv::decimal_de(r[0][6]);
-  f.contado = txt(r[0][7]) == "S";
+  f.contado = txt_nota_datos(r[0][7]) == "S";
   return f;
 }
 
@@ -56,7 +56,7 @@ Tercero leer_tercero(kv::Attachment& db, const QString& nit) {
     t.natural = "1";
     return t;
   }
-  auto c = [&](int i) { return txt(r[0][i]); };
+  auto c = [&](int i) { return txt_nota_datos(r[0][i]); };
   t.natural = c(0);
   t.tiid_codigo = c(1);
   t.regimen = c(2);
@@ -82,11 +82,11 @@ Lugar leer_lugar(kv::Attachment& db, const QString& nit) {
   Lugar l;
   const auto r = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
   if (r.empty()) return l;
-  l.ciu = txt(r[0][0]);
-  l.dpto = txt(r[0][1]);
-  l.codciu = txt(r[0][2]);
-  l.paiscod = txt(r[0][3]);
-  l.paisnom = txt(r[0][4]);
+  l.ciu = txt_nota_datos(r[0][0]);
+  l.dpto = txt_nota_datos(r[0][1]);
+  l.codciu = txt_nota_datos(r[0][2]);
+  l.paiscod = txt_nota_datos(r[0][3]);
+  l.paisnom = txt_nota_datos(r[0][4]);
   return l;
 }
 
@@ -98,7 +98,7 @@ Decimal Datos::dec(const char* columna, int fila) const {
 
 QString Datos::texto(const char* columna, int fila) const {
   const auto i = col_lineas.constFind(QString::fromLatin1(columna));
-  if (i != col_lineas.cend()) return fila < lineas.size() ? txt(lineas[fila].value(*i)) : QString();
+  if (i != col_lineas.cend()) return fila < lineas.size() ? txt_nota_datos(lineas[fila].value(*i)) : QString();
   return v->texto(columna, fila);
 }
 
@@ -130,7 +130,7 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
     error = "No se encontró " + nombre + ".";
     return false;
   }
-  if (!es_entero(d.numero)) {
+  if (!es_entero_nota_datos(d.numero)) {
     error = "El número " + d.numero + " de " + nombre + " " + d.prefijo + " no es un número entero.";
     return false;
   }
@@ -149,9 +149,9 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
       error = "No se encontró " + nombre + ".";
       return false;
     }
-    d.con_referencia = txt(r[0][0]) != "S";
+    d.con_referencia = txt_nota_datos(r[0][0]) != "S";
     if (!r[0][1].isNull()) d.factura = leer_factura(db, "F.FACT_ID = ?", {r[0][1]});
-    d.moneda_iso = txt(r[0][2]);
+    d.moneda_iso = txt_nota_datos(r[0][2]);
     const double factor = r[0][3].isNull() ? 1.0 : r[0][3].toDouble();
     d.factor = Decimal::fromDouble(factor == 0 ? 1.0 : factor);
     const Decimal trm = d.v->dec("TRM");
@@ -207,7 +207,7 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
   if (!r.empty()) {
     for (int i = 0; i < 4; ++i) d.bases[i] = kv::decimal_de(r[0][i]);
     for (int i = 0; i < 3; ++i) d.ivas[i + 1] = kv::decimal_de(r[0][4 + i]);
-    d.tipo_nota = txt(r[0][7]);
+    d.tipo_nota = txt_nota_datos(r[0][7]);
     d.fecfac = r[0][8].toDate();
   }
   d.hora = [&] {
@@ -223,7 +223,7 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
     if (factele.size() > 8)
       d.factura = leer_factura(db, "F.PREF_PRE = ? AND F.FACT_NUMERO = ?",
                                {factele.left(factele.size() - 8), factele.right(8)});
-    if (!d.factura.existe || !es_entero(d.factura.numero)) {
+    if (!d.factura.existe || !es_entero_nota_datos(d.factura.numero)) {
       error = "La factura " + factele + " a la que se refiere " + nombre + " " + d.prefijo + d.numero +
               " no está registrada.";
       return false;

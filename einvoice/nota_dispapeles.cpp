@@ -20,13 +20,14 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_nota_dispapeles(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
 Json dos(Decimal d) { return dos_decimales(d); }
 Json texto_dos(Decimal d) { return cadena(d.redondeado(2, Redondeo::MitadPar).toString(2)); }
 
 // A tax entry: the code, its members in the order given, isAutoRetenido.
-Json impuesto(const char* codigo, std::initializer_list<std::pair<const char*, Json>> miembros, bool retenido) {
+Json impuesto_nota_dispapeles(const char* codigo, std::initializer_list<std::pair<const char*, Json>> miembros,
+                              bool retenido) {
   Json j;
   j["codigoImpuestoRetencion"] = codigo;
   for (const auto& [nombre, valor] : miembros) j[nombre] = valor;
@@ -84,7 +85,8 @@ void referencia(Json& d, const nota::Datos& n, const QDate& periodo, const char*
   }
 }
 
-QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor& p, QString& error) {
+QByteArray documento_devolucion_nota_dispapeles(kv::Attachment& db, const nota::Datos& n, const Proveedor& p,
+                                                QString& error) {
   const VistaFactura& v = *n.v;
   const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC"), subtotal = v.dec("SUBTOTAL"),
                 adicional = v.dec("ADICIONAL"), dtomonto = v.dec("DTOMONTO"), ivamonto = v.dec("IVAMONTO");
@@ -105,7 +107,7 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& n, const 
   };
   QHash<QString, TarifaIva> tarifas;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
-    const QString codigo = txt(f[0]);
+    const QString codigo = txt_nota_dispapeles(f[0]);
     if (!v.tiene("SUMA" + codigo) || !v.tiene("IVA" + codigo)) {
       // A code no line has adds nothing; one the lines have cannot be told apart.
       if (!nota::usa_tarifa(n, codigo)) continue;
@@ -113,7 +115,7 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& n, const 
               " en la impresión de la devolución.";
       return {};
     }
-    tarifas.insert(codigo, {kv::decimal_de(f[1]), txt(f[2]) == "S"});
+    tarifas.insert(codigo, {kv::decimal_de(f[1]), txt_nota_dispapeles(f[2]) == "S"});
   }
   const QString nit = v.texto("NIT"), paciente = v.texto("PACIENTE");
   const bool es_paciente =
@@ -123,8 +125,8 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& n, const 
   const QString cliente = es_paciente ? paciente : nit;
   const nota::Tercero t = nota::leer_tercero(db, cliente);
   const nota::Lugar l = nota::leer_lugar(db, cliente);
-  const QString nit_punto =
-      txt(kv::valor_unico(db, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
+  const QString nit_punto = txt_nota_dispapeles(
+      kv::valor_unico(db, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
 
   Json d;
   cabecera(d, p, n, nota::dia(n.fecha) + "T" + n.hora);
@@ -214,41 +216,41 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& n, const 
                                            {"descripcion", "Descuento item"}}});
     Json imp = Json::array();
     if (inalc.esCero())
-      imp.push_back(impuesto("01",
-                             {{"porcentaje", numero(n.dec("IVAPORC", i))},
-                              {"valorImpuestoRetencion", dos(n.dec("IVAITMONTO", i) * f)},
-                              {"baseimponible", dos(base)}},
-                             false));
+      imp.push_back(impuesto_nota_dispapeles("01",
+                                             {{"porcentaje", numero(n.dec("IVAPORC", i))},
+                                              {"valorImpuestoRetencion", dos(n.dec("IVAITMONTO", i) * f)},
+                                              {"baseimponible", dos(base)}},
+                                             false));
     else
-      imp.push_back(impuesto("04",
-                             {{"porcentaje", dos(n.dec("INALCP", i))},
-                              {"valorImpuestoRetencion", dos(inalc * f)},
-                              {"baseimponible", dos(base)}},
-                             false));
+      imp.push_back(impuesto_nota_dispapeles("04",
+                                             {{"porcentaje", dos(n.dec("INALCP", i))},
+                                              {"valorImpuestoRetencion", dos(inalc * f)},
+                                              {"baseimponible", dos(base)}},
+                                             false));
     if (!consumo.esCero())
-      imp.push_back(impuesto("02",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(consumo, cant, 2))},
-                              {"valorImpuestoRetencion", numero(consumo)}},
-                             false));
+      imp.push_back(impuesto_nota_dispapeles("02",
+                                             {{"porcentaje", 0},
+                                              {"baseimponible", numero(cociente(consumo, cant, 2))},
+                                              {"valorImpuestoRetencion", numero(consumo)}},
+                                             false));
     if (!bolsa.esCero())
-      imp.push_back(impuesto("10",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(bolsa, cant, 2))},
-                              {"valorImpuestoRetencion", numero(bolsa)}},
-                             false));
+      imp.push_back(impuesto_nota_dispapeles("10",
+                                             {{"porcentaje", 0},
+                                              {"baseimponible", numero(cociente(bolsa, cant, 2))},
+                                              {"valorImpuestoRetencion", numero(bolsa)}},
+                                             false));
     if (!ba.esCero())
-      imp.push_back(impuesto("34",
-                             {{"porcentaje", numero(n.dec("ITIMPBAU", i))},
-                              {"baseimponible", dos(n.dec("ITIMPBAC", i))},
-                              {"valorImpuestoRetencion", numero(ba)}},
-                             false));
+      imp.push_back(impuesto_nota_dispapeles("34",
+                                             {{"porcentaje", numero(n.dec("ITIMPBAU", i))},
+                                              {"baseimponible", dos(n.dec("ITIMPBAC", i))},
+                                              {"valorImpuestoRetencion", numero(ba)}},
+                                             false));
     if (!up.esCero())
-      imp.push_back(impuesto("35",
-                             {{"porcentaje", numero(n.dec("ITIMPUPP", i))},
-                              {"valorImpuestoRetencion", dos(up * f)},
-                              {"baseimponible", dos(base)}},
-                             false));
+      imp.push_back(impuesto_nota_dispapeles("35",
+                                             {{"porcentaje", numero(n.dec("ITIMPUPP", i))},
+                                              {"valorImpuestoRetencion", dos(up * f)},
+                                              {"baseimponible", dos(base)}},
+                                             false));
     x["listaImpuestos"] = std::move(imp);
     lineas.push_back(std::move(x));
   }
@@ -277,56 +279,57 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& n, const 
   Json todos = Json::array();
   for (const auto& [g, porc] : {std::pair{g0, 0}, std::pair{g19, 19}, std::pair{g5, 5}})
     if (!g.base.esCero())
-      todos.push_back(impuesto(
+      todos.push_back(impuesto_nota_dispapeles(
           "01", {{"valorImpuestoRetencion", dos(g.iva)}, {"porcentaje", porc}, {"baseimponible", dos(g.base)}}, false));
   if (!v.dec("SUMAINALC").esCero())
-    todos.push_back(impuesto("04",
-                             {{"valorImpuestoRetencion", dos(v.dec("TOTINALC"))},
-                              {"porcentaje", 8},
-                              {"baseimponible", dos(v.dec("SUMAINALC"))}},
-                             false));
+    todos.push_back(impuesto_nota_dispapeles("04",
+                                             {{"valorImpuestoRetencion", dos(v.dec("TOTINALC"))},
+                                              {"porcentaje", 8},
+                                              {"baseimponible", dos(v.dec("SUMAINALC"))}},
+                                             false));
   if (!n.totconsumo.esCero())
-    todos.push_back(
-        impuesto("02",
-                 {{"porcentaje", 0},
-                  {"baseimponible",
-                   n.cantconsumo.esCero() ? dos(n.totconsumo) : numero(cociente(n.totconsumo, n.cantconsumo, 2))},
-                  {"valorImpuestoRetencion", numero(n.totconsumo)}},
-                 false));
+    todos.push_back(impuesto_nota_dispapeles(
+        "02",
+        {{"porcentaje", 0},
+         {"baseimponible",
+          n.cantconsumo.esCero() ? dos(n.totconsumo) : numero(cociente(n.totconsumo, n.cantconsumo, 2))},
+         {"valorImpuestoRetencion", numero(n.totconsumo)}},
+        false));
   if (!n.totimpbolsa.esCero())
-    todos.push_back(impuesto("10",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(n.totimpbolsa, n.cantbolsa, 2))},
-                              {"valorImpuestoRetencion", numero(n.totimpbolsa)}},
-                             false));
+    todos.push_back(impuesto_nota_dispapeles("10",
+                                             {{"porcentaje", 0},
+                                              {"baseimponible", numero(cociente(n.totimpbolsa, n.cantbolsa, 2))},
+                                              {"valorImpuestoRetencion", numero(n.totimpbolsa)}},
+                                             false));
   if (!v.dec("TOTIMPBA").esCero())
-    todos.push_back(impuesto("34",
-                             {{"porcentaje", numero(max_bau)},
-                              {"baseimponible", dos(suma_bac)},
-                              {"valorImpuestoRetencion", numero(v.dec("TOTIMPBA"))}},
-                             false));
+    todos.push_back(impuesto_nota_dispapeles("34",
+                                             {{"porcentaje", numero(max_bau)},
+                                              {"baseimponible", dos(suma_bac)},
+                                              {"valorImpuestoRetencion", numero(v.dec("TOTIMPBA"))}},
+                                             false));
   if (!v.dec("TOTIMPUP").esCero())
-    todos.push_back(impuesto("35",
-                             {{"valorImpuestoRetencion", dos(v.dec("TOTIMPUP"))},
-                              {"baseimponible", dos(n.baseup)},
-                              {"porcentaje", numero(n.maximpupp)}},
-                             false));
+    todos.push_back(impuesto_nota_dispapeles("35",
+                                             {{"valorImpuestoRetencion", dos(v.dec("TOTIMPUP"))},
+                                              {"baseimponible", dos(n.baseup)},
+                                              {"porcentaje", numero(n.maximpupp)}},
+                                             false));
   const Decimal base_retencion = subtotal - n.totconsumo;
   for (const auto& [codigo, monto, porc] :
        {std::tuple{"06", "RTEFTEMONTO", "RTEFTEPORC"}, std::tuple{"05", "RTEIVAMONTO", "RTEIVAPORC"},
         std::tuple{"07", "RTEICAMONTO", "RTEICAPORC"}}) {
     if (v.dec(monto).esCero()) continue;
-    todos.push_back(impuesto(codigo,
-                             {{"valorImpuestoRetencion", numero(v.dec(monto))},
-                              {"porcentaje", numero(v.dec(porc))},
-                              {"baseimponible", QString(codigo) == "05" ? numero(ivamonto) : dos(base_retencion)}},
-                             true));
+    todos.push_back(
+        impuesto_nota_dispapeles(codigo,
+                                 {{"valorImpuestoRetencion", numero(v.dec(monto))},
+                                  {"porcentaje", numero(v.dec(porc))},
+                                  {"baseimponible", QString(codigo) == "05" ? numero(ivamonto) : dos(base_retencion)}},
+                                 true));
   }
   d["listaImpuestos"] = std::move(todos);
   return texto_documento(d);
 }
 
-QByteArray documento_nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedor& p) {
+QByteArray documento_nota_cliente_nota_dispapeles(kv::Attachment& db, const nota::Datos& n, const Proveedor& p) {
   const VistaFactura& v = *n.v;
   const bool debito = n.clase->tipo == 41;
   const Decimal monto = v.dec("MONTO"), total = v.dec("TOTAL"), extra = v.dec("EXTRA"), iva = v.dec("IVAMONTO"),
@@ -382,17 +385,17 @@ QByteArray documento_nota_cliente(kv::Attachment& db, const nota::Datos& n, cons
                                      {"valorCargo", dos(extra)}}});
   auto impuestos = [&] {
     Json imp = Json::array();
-    imp.push_back(impuesto(
+    imp.push_back(impuesto_nota_dispapeles(
         "01", {{"porcentaje", numero(ivaporc)}, {"valorImpuestoRetencion", dos(iva)}, {"baseimponible", dos(monto)}},
         false));
     if (!impba.esCero())
-      imp.push_back(impuesto("34",
-                             {{"porcentaje", 38},
-                              {"baseimponible", numero(cociente(impba, Decimal(38), 2))},
-                              {"valorImpuestoRetencion", numero(impba)}},
-                             false));
+      imp.push_back(impuesto_nota_dispapeles("34",
+                                             {{"porcentaje", 38},
+                                              {"baseimponible", numero(cociente(impba, Decimal(38), 2))},
+                                              {"valorImpuestoRetencion", numero(impba)}},
+                                             false));
     if (!impupm.esCero())
-      imp.push_back(impuesto(
+      imp.push_back(impuesto_nota_dispapeles(
           "35",
           {{"porcentaje", 20}, {"valorImpuestoRetencion", dos(impupm)}, {"baseimponible", dos(impupm * Decimal(5))}},
           false));
@@ -420,23 +423,23 @@ QByteArray documento_nota_cliente(kv::Attachment& db, const nota::Datos& n, cons
   Json todos = impuestos();
   const Decimal rtfte = v.dec("RTFTEMONTO"), rtiva = v.dec("RTIVAMONTO"), rtica = v.dec("RTICAMONTO");
   if (!rtfte.esCero())
-    todos.push_back(impuesto("06",
-                             {{"valorImpuestoRetencion", numero(rtfte)},
-                              {"porcentaje", numero(v.dec("RTFTEPORC"))},
-                              {"baseimponible", dos(monto)}},
-                             true));
+    todos.push_back(impuesto_nota_dispapeles("06",
+                                             {{"valorImpuestoRetencion", numero(rtfte)},
+                                              {"porcentaje", numero(v.dec("RTFTEPORC"))},
+                                              {"baseimponible", dos(monto)}},
+                                             true));
   if (!rtiva.esCero())
-    todos.push_back(impuesto("05",
-                             {{"valorImpuestoRetencion", numero(rtiva)},
-                              {"porcentaje", numero(v.dec("RTIVAPORC"))},
-                              {"baseimponible", numero(monto)}},
-                             true));
+    todos.push_back(impuesto_nota_dispapeles("05",
+                                             {{"valorImpuestoRetencion", numero(rtiva)},
+                                              {"porcentaje", numero(v.dec("RTIVAPORC"))},
+                                              {"baseimponible", numero(monto)}},
+                                             true));
   if (!rtica.esCero())
-    todos.push_back(impuesto("07",
-                             {{"valorImpuestoRetencion", numero(rtica)},
-                              {"porcentaje", numero(v.dec("RTICAPORC"))},
-                              {"baseimponible", dos(monto)}},
-                             true));
+    todos.push_back(impuesto_nota_dispapeles("07",
+                                             {{"valorImpuestoRetencion", numero(rtica)},
+                                              {"porcentaje", numero(v.dec("RTICAPORC"))},
+                                              {"baseimponible", dos(monto)}},
+                                             true));
   d["listaImpuestos"] = std::move(todos);
   return texto_documento(d);
 }
@@ -451,7 +454,8 @@ QByteArray documento_dispapeles_nota(kv::Attachment& db, const ClaseNota& c, lon
 }
 
 QByteArray nota::documento_dispapeles(kv::Attachment& db, const Datos& n, const Proveedor& p, QString& error) {
-  return n.clase->tipo == 33 ? documento_devolucion(db, n, p, error) : documento_nota_cliente(db, n, p);
+  return n.clase->tipo == 33 ? documento_devolucion_nota_dispapeles(db, n, p, error)
+                             : documento_nota_cliente_nota_dispapeles(db, n, p);
 }
 
 namespace {

@@ -20,7 +20,7 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_nota_factura1(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
 // What the customer notes' documents differ in.
 struct TablaNotaCliente {
@@ -30,16 +30,17 @@ struct TablaNotaCliente {
   const char* sin_referencia;
   const char* prefijo_ref;  // "nd", "nc": ndidfact, ndcod...
 };
-const TablaNotaCliente kDebito{"92", "5", "30", "32", "nd"};
+const TablaNotaCliente kDebitoNotaFactura1{"92", "5", "30", "32", "nd"};
 const TablaNotaCliente kCreditoCliente{"91", "4", "20", "22", "nc"};
 
 // The number of the authorisation of this kind that covers the note.
 QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& folio) {
-  return txt(kv::valor_unico(db,
-                             "SELECT FIRST 1 AUTO_NUMERO FROM AUTORIZACIONES WHERE TIDO_COD = ? AND PREF_PRE = ? AND "
-                             "CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? ORDER BY "
-                             "AUTO_FECHA DESC",
-                             {tipo, prefijo, folio.toLongLong(), folio.toLongLong()}));
+  return txt_nota_factura1(
+      kv::valor_unico(db,
+                      "SELECT FIRST 1 AUTO_NUMERO FROM AUTORIZACIONES WHERE TIDO_COD = ? AND PREF_PRE = ? AND "
+                      "CAST(AUTO_INICIAL AS BIGINT) <= ? AND CAST(AUTO_FINAL AS BIGINT) >= ? ORDER BY "
+                      "AUTO_FECHA DESC",
+                      {tipo, prefijo, folio.toLongLong(), folio.toLongLong()}));
 }
 
 void periodo(pugi::xml_node enc, const QDate& f) {
@@ -57,7 +58,7 @@ void receptor(pugi::xml_node enc, const nota::Tercero& t, const nota::Lugar& l, 
   el("nitreceptor", t.nitconta.isEmpty() ? nit : t.nitconta);
 }
 
-QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& d, QString& error) {
+QByteArray documento_devolucion_nota_factura1(kv::Attachment& db, const nota::Datos& d, QString& error) {
   const VistaFactura& v = *d.v;
   const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
@@ -71,9 +72,9 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& d, QStrin
   Decimal b0;
   Grupo g19, g5, g16;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA ORDER BY TAIV_COD")) {
-    const QString codigo = txt(f[0]);
+    const QString codigo = txt_nota_factura1(f[0]);
     const Decimal porc = kv::decimal_de(f[1]);
-    const bool excluido = txt(f[2]) == "S";
+    const bool excluido = txt_nota_factura1(f[2]) == "S";
     if (!v.tiene("SUMA" + codigo) || !v.tiene("IVA" + codigo)) {
       // A code no line has adds nothing; one the lines have cannot be told apart.
       if (!nota::usa_tarifa(d, codigo)) continue;
@@ -161,7 +162,8 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& d, QStrin
   el("montoletra", fdm->numero_a_letras(pagar));
   const QString obs = v.crudo("OBS").trimmed();
   if (!obs.isEmpty()) el("textolibre", obs);
-  const QString texto_cia = txt(kv::valor_unico(db, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
+  const QString texto_cia =
+      txt_nota_factura1(kv::valor_unico(db, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
   if (!texto_cia.isEmpty()) el("extra2", texto_cia);
   if (d.trm != Decimal(1)) {
     el("tasacambio", fijo(d.trm));
@@ -342,8 +344,8 @@ QByteArray documento_devolucion(kv::Attachment& db, const nota::Datos& d, QStrin
   return x.texto();
 }
 
-QByteArray documento_nota_cliente(kv::Attachment& db, const nota::Datos& d) {
-  const TablaNotaCliente& k = d.clase->tipo == 41 ? kDebito : kCreditoCliente;
+QByteArray documento_nota_cliente_nota_factura1(kv::Attachment& db, const nota::Datos& d) {
+  const TablaNotaCliente& k = d.clase->tipo == 41 ? kDebitoNotaFactura1 : kCreditoCliente;
   const VistaFactura& v = *d.v;
   const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
@@ -523,7 +525,8 @@ QByteArray documento_factura1_nota(kv::Attachment& db, const ClaseNota& c, long 
 }
 
 QByteArray nota::documento_factura1(kv::Attachment& db, const Datos& d, QString& error) {
-  return d.clase->tipo == 33 ? documento_devolucion(db, d, error) : documento_nota_cliente(db, d);
+  return d.clase->tipo == 33 ? documento_devolucion_nota_factura1(db, d, error)
+                             : documento_nota_cliente_nota_factura1(db, d);
 }
 
 namespace {
@@ -531,7 +534,7 @@ namespace {
 bool aceptada(const kv::net::Respuesta& r) { return r.estado == 200 || r.estado == 201; }
 
 // A top-level member as text: a string as it is, a boolean or a number as written, a list of texts one per line.
-QString miembro(const std::optional<Json>& j, const char* nombre) {
+QString miembro_nota_factura1(const std::optional<Json>& j, const char* nombre) {
   if (!j || !j->is_object()) return {};
   const auto it = j->find(nombre);
   if (it == j->end() || it->is_null()) return {};
@@ -642,7 +645,7 @@ void RutaFactura1Nota::correr() {
     if (r.estado == 0 || !r.error.isEmpty()) return avisar(x_, fallo(r));
     return avisar(x_, "Error, respuesta:" + QString::number(r.estado) + "-" + kv::Htmldecode(r.texto()));
   }
-  x_.token_sesion_fe = miembro(leer_respuesta(r.cuerpo), "token");
+  x_.token_sesion_fe = miembro_nota_factura1(leer_respuesta(r.cuerpo), "token");
   if (x_.token_sesion_fe.isEmpty())
     return avisar(x_, "No se envió " + nota::nombre_nota(c_, e_) + ": FACTURA1 no devolvió el token de sesión.");
 
@@ -659,16 +662,16 @@ void RutaFactura1Nota::correr() {
       devolucion ? QString() : archivo("\\Cartera\\", QString(c_.tipo == 41 ? "ND" : "NC") + pref_ + folio_ + ".TXT");
   guardar_respuesta(respuesta, rd);
   const auto j = leer_respuesta(rd.cuerpo);
-  const QString err = miembro(j, "error");
+  const QString err = miembro_nota_factura1(j, "error");
   const bool existente = err.startsWith("Factura existente");
   if (!err.isEmpty() && !existente) return avisar(x_, err);
-  if (err.isEmpty() && miembro(j, "Valido") != "true") {
-    const QString rechazo = miembro(j, "Respuesta");
+  if (err.isEmpty() && miembro_nota_factura1(j, "Valido") != "true") {
+    const QString rechazo = miembro_nota_factura1(j, "Respuesta");
     if (!rechazo.isEmpty()) return avisar(x_, rechazo);
     if (j && (j->contains("Valido") || j->contains("Respuesta"))) return;
     return avisar(x_, nota::titulo_nota(c_, e_) + " no quedó enviada: respuesta de FACTURA1 sin validez ni CUDE.");
   }
-  const QString cude = miembro(j, "cufe");
+  const QString cude = miembro_nota_factura1(j, "cufe");
   if (!codigo_valido(cude, 120))
     return avisar(x_, nota::titulo_nota(c_, e_) + " no quedó enviada: respuesta de FACTURA1 sin CUDE.");
   if (!nota::guardar_codigo(x_, c_, e_,
@@ -685,7 +688,7 @@ void RutaFactura1Nota::correr() {
 // The return's own representation: rendered on its layout, kept in DEVT_REPGRA and uploaded.
 void RutaFactura1Nota::representacion() {
   kv::Attachment& db = *e_.db;
-  QString formato = txt(
+  QString formato = txt_nota_factura1(
       kv::valor_unico(db, "SELECT FIRST 1 PREF_PRE FROM FORMATOS WHERE TIDO_COD = 33 AND FORM_PREFFE = ?", {pref_}));
   if (formato.isEmpty()) formato = pref_;
   if (moneda_) formato = "EXTR";
@@ -713,7 +716,7 @@ void RutaFactura1Nota::representacion() {
   const kv::net::Respuesta r = enviar("/v2/facPDF", cuerpo, CuerpoFe::ConCredenciales);
   if (!aceptada(r)) return avisar(x_, "Error RepGrafica:" + fallo(r));
   guardar_respuesta(archivo("\\Facturacion\\", "PDF" + pref_ + folio_ + ".TXT"), r);
-  const QString resultado = miembro(leer_respuesta(r.cuerpo), "Resultado");
+  const QString resultado = miembro_nota_factura1(leer_respuesta(r.cuerpo), "Resultado");
   if (!resultado.isEmpty() && resultado != "PDF cargado correctamente") avisar(x_, "Error RepGrafica: " + resultado);
 }
 

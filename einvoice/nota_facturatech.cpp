@@ -23,8 +23,8 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
+QString txt_nota_facturatech(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString conf_nota_facturatech(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm ? fdm->configuracion(modulo, categoria, propiedad) : QString();
 }
 QString guion(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd"); }
@@ -43,8 +43,8 @@ struct Forma {
   bool debito;      // the debit note's codes ("ND", "92", "30"/"32"); the customer notes' amounts are "#.00"
 };
 
-void imp(pugi::xml_node tim, const QString& cur, const QString& codigo, const QString& base, const QString& valor,
-         const QString& tasa) {
+void imp_nota_facturatech(pugi::xml_node tim, const QString& cur, const QString& codigo, const QString& base,
+                          const QString& valor, const QString& tasa) {
   auto i = bloque(tim, "IMP");
   elemento(i, "IMP_1", codigo);
   elemento(i, "IMP_2", base);
@@ -54,7 +54,7 @@ void imp(pugi::xml_node tim, const QString& cur, const QString& codigo, const QS
   elemento(i, "IMP_6", tasa);
 }
 
-pugi::xml_node tim(pugi::xml_node raiz, bool retencion, const QString& total, const QString& cur) {
+pugi::xml_node tim_nota_facturatech(pugi::xml_node raiz, bool retencion, const QString& total, const QString& cur) {
   auto t = bloque(raiz, "TIM");
   elemento(t, "TIM_1", retencion ? "true" : "false");
   elemento(t, "TIM_2", total);
@@ -63,7 +63,7 @@ pugi::xml_node tim(pugi::xml_node raiz, bool retencion, const QString& total, co
 }
 
 void tim_por_unidad(pugi::xml_node raiz, const char* codigo, Decimal total, Decimal cantidad) {
-  auto t = tim(raiz, false, fijo(total), "COP");
+  auto t = tim_nota_facturatech(raiz, false, fijo(total), "COP");
   auto i = bloque(t, "IMP");
   elemento(i, "IMP_1", codigo);
   elemento(i, "IMP_2", plano(cantidad));
@@ -75,7 +75,7 @@ void tim_por_unidad(pugi::xml_node raiz, const char* codigo, Decimal total, Deci
   elemento(i, "IMP_9", dividido(total, cantidad));
 }
 
-pugi::xml_node tii(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& monto_) {
+pugi::xml_node tii_nota_facturatech(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& monto_) {
   auto t = bloque(ite, "TII");
   elemento(t, "TII_1", monto_);
   elemento(t, "TII_2", cur);
@@ -87,8 +87,8 @@ pugi::xml_node tii(pugi::xml_node ite, const QString& cur, const char* codigo, c
   return m;
 }
 
-void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal valor, Decimal cantidad) {
-  auto m = tii(ite, "COP", codigo, fijo(valor));
+void tii_por_unidad_nota_facturatech(pugi::xml_node ite, const char* codigo, Decimal valor, Decimal cantidad) {
+  auto m = tii_nota_facturatech(ite, "COP", codigo, fijo(valor));
   elemento(m, "IIM_4", "0.00");
   elemento(m, "IIM_5", "COP");
   elemento(m, "IIM_7", plano(cantidad));
@@ -97,9 +97,9 @@ void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal valor, Decim
   elemento(m, "IIM_10", "COP");
 }
 
-void tii_porcentual(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& valor,
-                    const QString& base, const QString& tasa) {
-  auto m = tii(ite, cur, codigo, valor);
+void tii_porcentual_nota_facturatech(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& valor,
+                                     const QString& base, const QString& tasa) {
+  auto m = tii_nota_facturatech(ite, cur, codigo, valor);
   elemento(m, "IIM_4", base);
   elemento(m, "IIM_5", cur);
   elemento(m, "IIM_6", tasa);
@@ -186,36 +186,39 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
 
   // EMI: the company, with the settings the invoice sends.
   {
-    const QString ciudad = conf("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
+    const QString ciudad = conf_nota_facturatech("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
     const auto cc = kv::filas(db, "SELECT CIUD_DPTO, CIUD_NOM FROM CIUDADES WHERE CIUD_COD = ?", {ciudad});
-    const QString dpto = cc.empty() ? QString() : txt(cc[0][0]), nombre_ciudad = cc.empty() ? QString() : txt(cc[0][1]);
+    const QString dpto = cc.empty() ? QString() : txt_nota_facturatech(cc[0][0]),
+                  nombre_ciudad = cc.empty() ? QString() : txt_nota_facturatech(cc[0][1]);
     auto emi = bloque(raiz, "EMI");
-    elemento(emi, "EMI_1", f.devolucion ? conf("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA") : "1");
+    elemento(emi, "EMI_1",
+             f.devolucion ? conf_nota_facturatech("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA") : "1");
     elemento(emi, "EMI_2", cia.nit_compania);
     elemento(emi, "EMI_3", "31");
     elemento(emi, "EMI_6", cia.nombre_compania);
     elemento(emi, "EMI_7", cia.nombre_compania);
     elemento(emi, "EMI_10", cia.direccion_compania);
     elemento(emi, "EMI_11", ciudad.left(2));
-    elemento(emi, "EMI_13", conf("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
+    elemento(emi, "EMI_13", conf_nota_facturatech("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
     elemento(emi, "EMI_15", "CO");
     elemento(emi, "EMI_19", dpto);
     if (f.devolucion) elemento(emi, "EMI_21", "Colombia");
-    elemento(emi, "EMI_22", conf("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
+    elemento(emi, "EMI_22", conf_nota_facturatech("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
     elemento(emi, "EMI_23", ciudad);
     elemento(emi, "EMI_24", cia.nombre_compania);
-    elemento(bloque(emi, "TAC"), "TAC_1", conf("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
+    elemento(bloque(emi, "TAC"), "TAC_1",
+             conf_nota_facturatech("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
     auto dfe = bloque(emi, "DFE");
     elemento(dfe, "DFE_1", ciudad);
     elemento(dfe, "DFE_2", ciudad.left(2));
     elemento(dfe, "DFE_3", "CO");
-    elemento(dfe, "DFE_4", conf("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
+    elemento(dfe, "DFE_4", conf_nota_facturatech("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
     elemento(dfe, "DFE_5", "Colombia");
     elemento(dfe, "DFE_6", dpto);
     elemento(dfe, "DFE_7", nombre_ciudad);
     elemento(dfe, "DFE_8", f.devolucion ? cia.direccion_compania : QString());
     auto icc = bloque(emi, "ICC");
-    elemento(icc, "ICC_1", conf("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
+    elemento(icc, "ICC_1", conf_nota_facturatech("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
     elemento(icc, "ICC_9", pref);
     auto cde = bloque(emi, "CDE");
     elemento(cde, "CDE_1", "1");
@@ -236,11 +239,11 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
                              "T.TERC_MATRICULA, T.TERC_RESPRUT, T.TERC_DIR, T.TERC_DV FROM TIPO_ID TI, TERCEROS T "
                              "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
                              {nit});
-    auto cl = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+    auto cl = [&](int i) { return r.empty() ? QString() : txt_nota_facturatech(r[0][i]); };
     const QString natur = r.empty() ? "2" : cl(0);
     const QString nombre = codificado(cl(2));
     const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
-    auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+    auto l = [&](int i) { return lugar.empty() ? QString() : txt_nota_facturatech(lugar[0][i]); };
     const QString codciu = l(2);
     const QString dv = f.devolucion ? v.texto("DV") : cl(10);
     auto adq = bloque(raiz, "ADQ");
@@ -324,18 +327,19 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
     }
     // VAT by rate: every code of a rate adds its base and tax (16 % included), codes past the print rows' too.
     {
-      auto t = tim(raiz, false, fijo(iva), cur);
+      auto t = tim_nota_facturatech(raiz, false, fijo(iva), cur);
       const Decimal exento = v.dec("SUMAEX");
-      if (!exento.esCero()) imp(t, cur, "01", fijo(exento), "0.00", "0.00");
+      if (!exento.esCero()) imp_nota_facturatech(t, cur, "01", fijo(exento), "0.00", "0.00");
       for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
         const auto g = kv::filas(db, "SELECT BASE, IVA FROM FE_DEVOLUCION_TARIFA(?, ?)", {id, porcentaje});
         const Decimal base = g.empty() ? Decimal() : kv::decimal_de(g[0][0]);
         const Decimal impuesto = g.empty() ? Decimal() : kv::decimal_de(g[0][1]);
-        if (!base.esCero()) imp(t, cur, "01", fijo(base), fijo(impuesto), tasa);
+        if (!base.esCero()) imp_nota_facturatech(t, cur, "01", fijo(base), fijo(impuesto), tasa);
       }
     }
-    const auto q = kv::filas(db, "SELECT Q_CONSUMO, Q_BOLSA FROM FE_DEVOLUCION_CANTIDADES(?, ?)",
-                             {id, conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR")});
+    const auto q = kv::filas(
+        db, "SELECT Q_CONSUMO, Q_BOLSA FROM FE_DEVOLUCION_CANTIDADES(?, ?)",
+        {id, conf_nota_facturatech("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR")});
     const Decimal q_consumo = q.empty() ? Decimal() : kv::decimal_de(q[0][0]);
     const Decimal q_bolsa = q.empty() ? Decimal() : kv::decimal_de(q[0][1]);
     if (!consumo.esCero()) tim_por_unidad(raiz, "02", consumo, q_consumo);
@@ -370,11 +374,11 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
       elemento(tot, "TOT_8", cur);
     }
     {
-      auto t = tim(raiz, false, sin_entero(iva), cur);
+      auto t = tim_nota_facturatech(raiz, false, sin_entero(iva), cur);
       if (iva.esCero())
-        imp(t, cur, "01", sin_entero(monto_), "0.00", "0.00");
+        imp_nota_facturatech(t, cur, "01", sin_entero(monto_), "0.00", "0.00");
       else if (plano(monto_) != "0")
-        imp(t, cur, "01", sin_entero(monto_), sin_entero(iva), plano(v.dec("IVAPORC")));
+        imp_nota_facturatech(t, cur, "01", sin_entero(monto_), sin_entero(iva), plano(v.dec("IVAPORC")));
     }
     struct Retencion {
       const char* codigo;
@@ -388,8 +392,9 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
           Retencion{"07", "RTICAMONTO", monto_, "RTICAPORC", 4}}) {
       const Decimal valor = v.dec(r.monto);
       if (valor.esCero()) continue;
-      auto t = tim(raiz, true, sin_entero(valor), cur);
-      imp(t, cur, r.codigo, sin_entero(r.base), sin_entero(valor), sin_entero(v.dec(r.tasa), r.decimales));
+      auto t = tim_nota_facturatech(raiz, true, sin_entero(valor), cur);
+      imp_nota_facturatech(t, cur, r.codigo, sin_entero(r.base), sin_entero(valor),
+                           sin_entero(v.dec(r.tasa), r.decimales));
     }
   }
 
@@ -447,7 +452,8 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
     QHash<int, QStringList> mandantes;
     for (const auto& x :
          kv::filas(db, "SELECT ITEM, MANDANTE, TIID_COD, TERC_DV FROM FE_DEVOLUCION_MANDANTES(?)", {id}))
-      mandantes.insert(x[0].toInt(), {txt(x[1]), txt(x[2]), txt(x[3])});
+      mandantes.insert(x[0].toInt(),
+                       {txt_nota_facturatech(x[1]), txt_nota_facturatech(x[2]), txt_nota_facturatech(x[3])});
     int n = 0;
     for (int i = 0; i < v.filas(); ++i) {
       const QString crudo = v.crudo("ARTICULO", i);
@@ -503,10 +509,10 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
         elemento(cmi, "CMI_3", m->at(2));
       }
       if (!(subtotit.esCero() && (!cons.esCero() || !bol.esCero())))
-        tii_porcentual(ite, cur, "01", fijo(ivait), fijo(subtotit), fijo(v.dec("IVAPORC", i)));
-      if (!cons.esCero()) tii_por_unidad(ite, "02", cons, cant);
-      if (!bol.esCero()) tii_por_unidad(ite, "22", bol, cant);
-      if (!inalc.esCero()) tii_porcentual(ite, cur, "04", fijo(inalc), fijo(subtotit), "8.00");
+        tii_porcentual_nota_facturatech(ite, cur, "01", fijo(ivait), fijo(subtotit), fijo(v.dec("IVAPORC", i)));
+      if (!cons.esCero()) tii_por_unidad_nota_facturatech(ite, "02", cons, cant);
+      if (!bol.esCero()) tii_por_unidad_nota_facturatech(ite, "22", bol, cant);
+      if (!inalc.esCero()) tii_porcentual_nota_facturatech(ite, cur, "04", fijo(inalc), fijo(subtotit), "8.00");
     }
   } else {
     const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
@@ -529,7 +535,7 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
     auto iae = bloque(ite, "IAE");
     elemento(iae, "IAE_1", "01");
     elemento(iae, "IAE_2", "999");
-    tii_porcentual(ite, cur, "01", sin_entero(iva), sin_entero(monto_), sin_entero(v.dec("IVAPORC")));
+    tii_porcentual_nota_facturatech(ite, cur, "01", sin_entero(iva), sin_entero(monto_), sin_entero(v.dec("IVAPORC")));
   }
 
   if (f.devolucion && !ref.factura_orden.isEmpty()) {
@@ -545,7 +551,7 @@ QByteArray documento_facturatech_nota(kv::Attachment& att, const ClaseNota& c, l
 
 namespace {
 
-QString nombre_nota(const ClaseNota& c, const EnvioNota& e) {
+QString nombre_nota_nota_facturatech(const ClaseNota& c, const EnvioNota& e) {
   return QString::fromUtf8(c.nombre).toLower() + " electrónica " + e.nota.prefijo + e.nota.numero;
 }
 
@@ -557,7 +563,7 @@ void ruta_facturatech_nota(EnvioNota& e, const ClaseNota& c) {
   const bool devolucion = c.tipo == 33;
   // The return posts to its provider row's address, the customer notes to the configured one.
   if (!devolucion) w.proveedor.url_fe = conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
-  const QString documento_nombre = "La " + nombre_nota(c, e);
+  const QString documento_nombre = "La " + nombre_nota_nota_facturatech(c, e);
   // 1. The document, to its file.
   const QString nombre = kv::net::nombre_seguro(e.nota.prefijo + sin_ceros(e.nota.numero) + ".XML");
   const QString carpeta =
@@ -609,7 +615,7 @@ void ruta_facturatech_nota(EnvioNota& e, const ClaseNota& c) {
   p.espacio = espacio;
   p.prefijo = e.nota.prefijo;
   p.folio = sin_ceros(e.nota.numero);
-  p.documento = "la " + nombre_nota(c, e);
+  p.documento = "la " + nombre_nota_nota_facturatech(c, e);
   p.sin_codigo = documento_nombre + " no quedó enviada: respuesta sin código de FACTURATECH.";
   p.rechazo = [&w](const QString& m) { avisar(w, m); };
   p.nota = nota_fe(c.tipo);

@@ -11,12 +11,12 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_ruta_dataico(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
 // "dd/mm/yyyy", as DATAICO reads dates.
 QString fecha_dataico(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); }
 
-QString unir(const QString& a, const QString& b) { return b.isEmpty() ? a : a + " " + b; }
+QString unir_ruta_dataico(const QString& a, const QString& b) { return b.isEmpty() ? a : a + " " + b; }
 
 }  // namespace
 
@@ -24,12 +24,12 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v) {
   kv::Attachment& db = *e.db;
   const QString nit = v.texto("NIT");
   const QString orden =
-      txt(kv::valor_unico(db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
-  QString medio =
-      txt(kv::valor_unico(db, "SELECT FOPA_NOMBREFE FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
+      txt_ruta_dataico(kv::valor_unico(db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
+  QString medio = txt_ruta_dataico(
+      kv::valor_unico(db, "SELECT FOPA_NOMBREFE FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   if (medio.isEmpty()) medio = "INSTRUMENTO_NO_DEFINIDO";
   const QString contado =
-      txt(kv::valor_unico(db, "SELECT FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
+      txt_ruta_dataico(kv::valor_unico(db, "SELECT FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
   const auto cliente = kv::filas(db,
                                  "SELECT IIF(TI.TIID_NATUR = 'N', 'PERSONA_NATURAL', 'PERSONA_JURIDICA'), "
                                  "TI.TIID_CODSHD, T.TERC_NOM, IIF(T.TERC_EMAILFE IS NULL, T.TERC_EMAIL, "
@@ -37,10 +37,10 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v) {
                                  "T.TERC_APELLIDO2 FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
                                  "T.TERC_TIPOID = TI.TIID_COD",
                                  {nit});
-  auto cl = [&](int i) { return cliente.empty() ? QString() : txt(cliente[0][i]); };
+  auto cl = [&](int i) { return cliente.empty() ? QString() : txt_ruta_dataico(cliente[0][i]); };
   const auto ciudad = kv::filas(db, "SELECT CODCIU, PAISCOD FROM CIUDAD_TERCERO(?)", {nit});
-  const QString codciu = ciudad.empty() ? QString() : txt(ciudad[0][0]);
-  const QString pais = ciudad.empty() ? QString() : txt(ciudad[0][1]);
+  const QString codciu = ciudad.empty() ? QString() : txt_ruta_dataico(ciudad[0][0]);
+  const QString pais = ciudad.empty() ? QString() : txt_ruta_dataico(ciudad[0][1]);
 
   Json factura;
   factura["env"] = e.modo_debug_fe ? "PRUEBAS" : "PRODUCCION";
@@ -69,8 +69,8 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v) {
   c["address_line"] = cadena(cl(4));
   c["country_code"] = cadena(pais);
   c["company_name"] = cadena(cl(2));
-  c["first_name"] = cadena(unir(cl(5), cl(6)));
-  c["family_name"] = cadena(unir(cl(7), cl(8)));
+  c["first_name"] = cadena(unir_ruta_dataico(cl(5), cl(6)));
+  c["family_name"] = cadena(unir_ruta_dataico(cl(7), cl(8)));
   factura["customer"] = std::move(c);
 
   const Decimal descuento = v.dec("DTOMONTO"), adicional = v.dec("ADICIONAL");

@@ -14,7 +14,7 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_ruta_dianketrova(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
 // Base and VAT of the rate codes of one percentage, summed from the print rows.
 struct Grupo {
@@ -25,7 +25,7 @@ Grupo sumar_grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje) {
   Grupo g;
   const auto codigos = kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje});
   for (const auto& f : codigos) {
-    const QString cod = txt(f[0]);
+    const QString cod = txt_ruta_dianketrova(f[0]);
     if (cod.isEmpty()) continue;
     const VistaFactura::Tarifa t = v.tarifa(cod);
     g.base += t.base;
@@ -54,7 +54,7 @@ QString cufe_con_qr(const Json& j) {
   return {};
 }
 
-Json impuesto(int id, Json monto, Json porcentaje, Json base) {
+Json impuesto_ruta_dianketrova(int id, Json monto, Json porcentaje, Json base) {
   return {{"tax_id", id},
           {"tax_amount", std::move(monto)},
           {"percent", std::move(porcentaje)},
@@ -78,20 +78,21 @@ QByteArray documento_dianketrova(Envio& e, const VistaFactura& v) {
 
   const QString nit = v.texto("NIT");
   const QString orden =
-      txt(kv::valor_unico(db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
+      txt_ruta_dianketrova(kv::valor_unico(db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
   const auto cliente = kv::filas(db,
                                  "SELECT IIF(TI.TIID_NATUR = 'N', '2', '1'), TI.TIID_NOMFE, T.TERC_NOM, "
                                  "IIF(T.TERC_EMAILFE IS NULL, T.TERC_EMAIL, T.TERC_EMAILFE), T.TERC_RESPRUT, "
                                  "T.TERC_DIR FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
                                  "T.TERC_TIPOID = TI.TIID_COD",
                                  {nit});
-  auto cl = [&](int i) { return cliente.empty() ? QString() : txt(cliente[0][i]); };
-  const QString municipio = txt(kv::valor_unico(db, "SELECT FIRST 1 CODPT FROM CIUDAD_TERCERO(?)", {nit}));
-  QString metodo =
-      txt(kv::valor_unico(db, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
+  auto cl = [&](int i) { return cliente.empty() ? QString() : txt_ruta_dianketrova(cliente[0][i]); };
+  const QString municipio =
+      txt_ruta_dianketrova(kv::valor_unico(db, "SELECT FIRST 1 CODPT FROM CIUDAD_TERCERO(?)", {nit}));
+  QString metodo = txt_ruta_dianketrova(
+      kv::valor_unico(db, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   if (metodo.isEmpty()) metodo = "1";
   const QString contado =
-      txt(kv::valor_unico(db, "SELECT FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
+      txt_ruta_dianketrova(kv::valor_unico(db, "SELECT FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
 
   const QString numero_sin_ceros = sin_ceros(v.texto("NUMERO"));
   Json d;
@@ -145,18 +146,22 @@ QByteArray documento_dianketrova(Envio& e, const VistaFactura& v) {
     d["allowance_charges"] = std::move(a);
   }
   Json impuestos = Json::array();
-  if (!g19.base.esCero()) impuestos.push_back(impuesto(1, dos_decimales(g19.iva), 19, dos_decimales(g19.base)));
-  if (!g5.base.esCero()) impuestos.push_back(impuesto(1, dos_decimales(g5.iva), 5, dos_decimales(g5.base)));
+  if (!g19.base.esCero())
+    impuestos.push_back(impuesto_ruta_dianketrova(1, dos_decimales(g19.iva), 19, dos_decimales(g19.base)));
+  if (!g5.base.esCero())
+    impuestos.push_back(impuesto_ruta_dianketrova(1, dos_decimales(g5.iva), 5, dos_decimales(g5.base)));
   const Decimal exento = v.dec("SUMAEX");
-  if (!exento.esCero()) impuestos.push_back(impuesto(1, 0, 0, numero(exento)));
+  if (!exento.esCero()) impuestos.push_back(impuesto_ruta_dianketrova(1, 0, 0, numero(exento)));
   d["tax_totals"] = std::move(impuestos);
   const Decimal rtefte = v.dec("RTEFTEMONTO"), rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO");
   if (!rtefte.esCero() || !rteiva.esCero() || !rteica.esCero()) {
     Json r = Json::array();
-    if (!rtefte.esCero()) r.push_back(impuesto(6, numero(rtefte), numero(v.dec("RTEFTEPORC")), numero(subtotal)));
+    if (!rtefte.esCero())
+      r.push_back(impuesto_ruta_dianketrova(6, numero(rtefte), numero(v.dec("RTEFTEPORC")), numero(subtotal)));
     if (!rteiva.esCero())
-      r.push_back(impuesto(5, numero(rteiva), numero(v.dec("RTEIVAPORC")), numero(v.dec("IVAMONTO"))));
-    if (!rteica.esCero()) r.push_back(impuesto(7, numero(rteica), numero(v.dec("RTEICAPORC")), numero(subtotal)));
+      r.push_back(impuesto_ruta_dianketrova(5, numero(rteiva), numero(v.dec("RTEIVAPORC")), numero(v.dec("IVAMONTO"))));
+    if (!rteica.esCero())
+      r.push_back(impuesto_ruta_dianketrova(7, numero(rteica), numero(v.dec("RTEICAPORC")), numero(subtotal)));
     d["with_holding_tax_total"] = std::move(r);
   }
   const QString obs = kv::ReemplazarEnterYTab(v.texto("OBS"));

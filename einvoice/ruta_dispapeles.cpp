@@ -23,21 +23,22 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_ruta_dispapeles(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
+QString conf_ruta_dispapeles(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm->configuracion(modulo, categoria, propiedad).trimmed();
 }
 
 // "Two decimals" as a string member: "1234.50".
-Json texto_dos(Decimal d) { return cadena(d.redondeado(2, Redondeo::MitadPar).toString(2)); }
+Json texto_dos_ruta_dispapeles(Decimal d) { return cadena(d.redondeado(2, Redondeo::MitadPar).toString(2)); }
 
 Json campo(const QString& nombre, const QString& valor, int orden) {
   return {{"nombreCampo", cadena(nombre)}, {"valorCampo", cadena(valor)}, {"seccion", 0}, {"orden", orden}};
 }
 
 // A tax of a line or of the invoice; 'orden' names the members after the code in the order they go.
-Json impuesto(const char* codigo, std::initializer_list<std::pair<const char*, Json>> miembros, bool retenido) {
+Json impuesto_ruta_dispapeles(const char* codigo, std::initializer_list<std::pair<const char*, Json>> miembros,
+                              bool retenido) {
   Json j;
   j["codigoImpuestoRetencion"] = codigo;
   for (const auto& [nombre, valor] : miembros) j[nombre] = valor;
@@ -54,7 +55,7 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   bool propina = false;
   if (extra > Decimal()) {
     const char* clave = "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA";
-    const QString t = conf("FACTURACION", "FACTURAS", clave);
+    const QString t = conf_ruta_dispapeles("FACTURACION", "FACTURAS", clave);
     const auto p = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
     if (!p) {
       error = "la configuración \"" + QString(clave) + "\" no es un número (" + t + ").";
@@ -70,7 +71,7 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   };
   QHash<QString, TarifaIva> tarifas;
   for (const auto& f : kv::filas(tra, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA"))
-    tarifas.insert(txt(f[0]), {kv::decimal_de(f[1]), txt(f[2]) == "S"});
+    tarifas.insert(txt_ruta_dispapeles(f[0]), {kv::decimal_de(f[1]), txt_ruta_dispapeles(f[2]) == "S"});
 
   const auto fac =
       kv::filas(tra, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_TIPOFE, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?",
@@ -83,8 +84,8 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   const bool otra_moneda = trm != Decimal(1);
   // The provider reads the currency's ISO code, not the company's own code for it.
   const QString moneda_iso = [&] {
-    const QString iso =
-        txt(kv::valor_unico(tra, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDAFAC")}));
+    const QString iso = txt_ruta_dispapeles(
+        kv::valor_unico(tra, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDAFAC")}));
     return iso.isEmpty() ? v.texto("MONEDA") : iso;
   }();
   const QString pref = v.texto("PREF"), numero_txt = v.texto("NUMERO"), nit = v.texto("NIT"),
@@ -93,8 +94,9 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
 
   // The acquirer: the invoice's customer, or its detail customer when the notices go to it.
   const bool es_paciente =
-      !paciente.isEmpty() && conf("FACTURACION", "FACTURAS",
-                                  "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
+      !paciente.isEmpty() &&
+      conf_ruta_dispapeles("FACTURACION", "FACTURAS",
+                           "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
   const QString adquirente = es_paciente ? paciente : nit;
   const auto tercero = kv::filas(tra,
                                  "SELECT IIF(TI.TIID_NATUR = 'N', '2', '1'), TI.TIID_CODIGO, T.TERC_NOM, "
@@ -102,10 +104,10 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
                                  "T.TERC_MATRICULA, T.TERC_RESPRUT, T.TERC_DIR FROM TIPO_ID TI, TERCEROS T "
                                  "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
                                  {adquirente});
-  auto te = [&](int i) { return tercero.empty() ? QString() : txt(tercero[0][i]); };
+  auto te = [&](int i) { return tercero.empty() ? QString() : txt_ruta_dispapeles(tercero[0][i]); };
   const auto lugar =
       kv::filas(tra, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM, CODPT FROM CIUDAD_TERCERO(?)", {adquirente});
-  auto lu = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+  auto lu = [&](int i) { return lugar.empty() ? QString() : txt_ruta_dispapeles(lugar[0][i]); };
   const QString pais = lu(3), codciu = lu(2);
 
   Json a;
@@ -130,8 +132,8 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   if (!te(5).isEmpty()) a["matriculaMercantil"] = cadena(te(5));
 
   const QString tipo_documento = contingencia ? "5" : (pais != "CO" ? "4" : "1");
-  const QString nit_punto =
-      txt(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
+  const QString nit_punto = txt_ruta_dispapeles(
+      kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
 
   Json d;
   d["idEmpresa"] = cadena(kv::ajuste_instalacion("id_empresa_dispapeles"));
@@ -148,14 +150,14 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   d["codigovendedor"] = cadena(v.texto("VENDEDOR"));
   d["nombrevendedor"] = cadena(v.texto("NOMVENDEDOR"));
   if (fdm->sucursal != 0) d["sucursal"] = cadena(QString::number(fdm->sucursal));
-  const QString orden = txt(fc(1));
+  const QString orden = txt_ruta_dispapeles(fc(1));
   if (!orden.isEmpty()) d["listaOrdenesCompras"] = Json::array({{{"ordencompra", cadena(orden)}}});
   d["listaAdquirentes"] = Json::array({std::move(a)});
   d["tipodocumento"] = cadena(tipo_documento);
   d["codigoPlantillaPdf"] =
       tipo_documento == "4" ? Json(19)
                             : numero_codigo(e.proveedor.plantilla_rg_fe.isEmpty() ? "7" : e.proveedor.plantilla_rg_fe);
-  const QString tipofe = txt(fc(2));
+  const QString tipofe = txt_ruta_dispapeles(fc(2));
   d["tipoOperacion"] = cadena(tipofe.toInt() == 9 ? QString("09") : tipofe);
   if (contingencia)
     d["listaFacturasModificadas"] = Json::array({{{"tipoDocumentoFacturaModificada", "5"},
@@ -167,7 +169,8 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   // One stored amount stands for both the bag and the sugared-drinks tax of a line: a sugared drink's
   // (ITIMPBAU) is reported as such, the rest as bag tax, never both.
   Decimal azucaradas, cant_azucarada, tarifa_azucarada, cant_consumo, cant_bolsa, base_up, porc_up;
-  const QString bolsa_articulo = conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
+  const QString bolsa_articulo =
+      conf_ruta_dispapeles("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
   for (int i = 0; i < v.filas(); ++i) {
     const Decimal cant = v.dec("CANT", i);
     if (!v.dec("ITIMPBAU", i).esCero()) {
@@ -190,11 +193,11 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   pago["totalbaseimponible"] = dos_decimales(bruto);
   pago["totalbaseconimpuestos"] = dos_decimales(totalfac + adicional - extra);
   pago["totalfactura"] = numero(totalfac);
-  pago["tipocompra"] = txt(fc(3)) == "S" ? 1 : 2;
+  pago["tipocompra"] = txt_ruta_dispapeles(fc(3)) == "S" ? 1 : 2;
   pago["periododepagoa"] = v.dec("DIASVENCE").entero();
   pago["fechavencimiento"] = cadena(v.fecha("VENCE"));
   if (otra_moneda) {
-    pago["trm"] = texto_dos(trm);
+    pago["trm"] = texto_dos_ruta_dispapeles(trm);
     pago["fechaTasaCambio"] = cadena(v.fecha("FECHA"));
     pago["codigoMonedaCambio"] = cadena(moneda_iso);
   }
@@ -204,8 +207,10 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
 
   Json campos = Json::array();
   const QString obs = kv::ReemplazarEnterYTab(v.texto("OBS"));
-  const QString pie = txt(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 1"));
-  const QString empresa = txt(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
+  const QString pie =
+      txt_ruta_dispapeles(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 1"));
+  const QString empresa =
+      txt_ruta_dispapeles(kv::valor_unico(tra, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = 2"));
   if (!obs.isEmpty()) campos.push_back(campo("observacion", obs, 0));
   if (!empresa.isEmpty()) campos.push_back(campo("empresa", empresa, 0));
   if (!pie.isEmpty()) campos.push_back(campo("pago", pie, 0));
@@ -224,14 +229,14 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   }
   if (!campos.empty()) d["listaCamposAdicionales"] = std::move(campos);
 
-  const QString coddian =
-      txt(kv::valor_unico(tra, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
+  const QString coddian = txt_ruta_dispapeles(
+      kv::valor_unico(tra, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   d["listaMediosPagos"] = Json::array({{{"medioPago", coddian.isEmpty() ? Json(1) : numero_codigo(coddian)}}});
 
   // Percentages of the extra over the invoice total before it.
   const Decimal antes_extra = totalfac - extra;
   if (extra < Decimal() &&
-      conf("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI")
+      conf_ruta_dispapeles("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI")
     d["listaDescuentos"] =
         Json::array({{{"codigoDescuento", "00"},
                       {"porcentajeDescuento", numero(cociente(-extra * Decimal(100), antes_extra, 2))},
@@ -298,41 +303,42 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
                                            {"descripcion", "Descuento item"}}});
     Json imp = Json::array();
     if (!inalc.esCero())
-      imp.push_back(impuesto("04",
-                             {{"porcentaje", numero(v.dec("INALCP", i))},
-                              {"valorImpuestoRetencion", dos_decimales(inalc * factor)},
-                              {"baseimponible", dos_decimales(base)}},
-                             false));
+      imp.push_back(impuesto_ruta_dispapeles("04",
+                                             {{"porcentaje", numero(v.dec("INALCP", i))},
+                                              {"valorImpuestoRetencion", dos_decimales(inalc * factor)},
+                                              {"baseimponible", dos_decimales(base)}},
+                                             false));
     else
-      imp.push_back(impuesto("01",
-                             {{"porcentaje", numero(v.dec("IVAPORC", i))},
-                              {"valorImpuestoRetencion", dos_decimales(v.dec("IVAITMONTO", i) * factor)},
-                              {"baseimponible", dos_decimales(base)}},
-                             false));
+      imp.push_back(
+          impuesto_ruta_dispapeles("01",
+                                   {{"porcentaje", numero(v.dec("IVAPORC", i))},
+                                    {"valorImpuestoRetencion", dos_decimales(v.dec("IVAITMONTO", i) * factor)},
+                                    {"baseimponible", dos_decimales(base)}},
+                                   false));
     if (!consumo.esCero())
-      imp.push_back(impuesto("02",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(consumo, cant, 2))},
-                              {"valorImpuestoRetencion", numero(consumo)}},
-                             false));
+      imp.push_back(impuesto_ruta_dispapeles("02",
+                                             {{"porcentaje", 0},
+                                              {"baseimponible", numero(cociente(consumo, cant, 2))},
+                                              {"valorImpuestoRetencion", numero(consumo)}},
+                                             false));
     if (itimpbau.esCero() && !impbolsa.esCero())
-      imp.push_back(impuesto("10",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(impbolsa, cant, 2))},
-                              {"valorImpuestoRetencion", numero(impbolsa)}},
-                             false));
+      imp.push_back(impuesto_ruta_dispapeles("10",
+                                             {{"porcentaje", 0},
+                                              {"baseimponible", numero(cociente(impbolsa, cant, 2))},
+                                              {"valorImpuestoRetencion", numero(impbolsa)}},
+                                             false));
     if (!itimpbau.esCero() && !itimpba.esCero())
-      imp.push_back(impuesto("34",
-                             {{"porcentaje", numero(itimpbau)},
-                              {"baseimponible", dos_decimales(v.dec("ITIMPBAC", i))},
-                              {"valorImpuestoRetencion", numero(itimpba)}},
-                             false));
+      imp.push_back(impuesto_ruta_dispapeles("34",
+                                             {{"porcentaje", numero(itimpbau)},
+                                              {"baseimponible", dos_decimales(v.dec("ITIMPBAC", i))},
+                                              {"valorImpuestoRetencion", numero(itimpba)}},
+                                             false));
     if (!impupm.esCero())
-      imp.push_back(impuesto("35",
-                             {{"porcentaje", numero(v.dec("ITIMPUPP", i))},
-                              {"valorImpuestoRetencion", dos_decimales(impupm * factor)},
-                              {"baseimponible", dos_decimales(base)}},
-                             false));
+      imp.push_back(impuesto_ruta_dispapeles("35",
+                                             {{"porcentaje", numero(v.dec("ITIMPUPP", i))},
+                                              {"valorImpuestoRetencion", dos_decimales(impupm * factor)},
+                                              {"baseimponible", dos_decimales(base)}},
+                                             false));
     l["listaImpuestos"] = std::move(imp);
     lineas.push_back(std::move(l));
   }
@@ -358,52 +364,52 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
   Json todos = Json::array();
   for (const auto& [g, p] : {std::pair{g0, 0}, std::pair{g19, 19}, std::pair{g5, 5}})
     if (!g.base.esCero())
-      todos.push_back(impuesto("01",
-                               {{"valorImpuestoRetencion", dos_decimales(g.iva)},
-                                {"porcentaje", p},
-                                {"baseimponible", dos_decimales(g.base)}},
-                               false));
+      todos.push_back(impuesto_ruta_dispapeles("01",
+                                               {{"valorImpuestoRetencion", dos_decimales(g.iva)},
+                                                {"porcentaje", p},
+                                                {"baseimponible", dos_decimales(g.base)}},
+                                               false));
   if (!v.dec("SUMAINALC").esCero())
-    todos.push_back(impuesto("04",
-                             {{"valorImpuestoRetencion", dos_decimales(v.dec("TOTINALC"))},
-                              {"porcentaje", 8},
-                              {"baseimponible", dos_decimales(v.dec("SUMAINALC"))}},
-                             false));
+    todos.push_back(impuesto_ruta_dispapeles("04",
+                                             {{"valorImpuestoRetencion", dos_decimales(v.dec("TOTINALC"))},
+                                              {"porcentaje", 8},
+                                              {"baseimponible", dos_decimales(v.dec("SUMAINALC"))}},
+                                             false));
   if (!totconsumo.esCero())
-    todos.push_back(impuesto("02",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(totconsumo, cant_consumo, 2))},
-                              {"valorImpuestoRetencion", numero(totconsumo)}},
-                             false));
+    todos.push_back(impuesto_ruta_dispapeles("02",
+                                             {{"porcentaje", 0},
+                                              {"baseimponible", numero(cociente(totconsumo, cant_consumo, 2))},
+                                              {"valorImpuestoRetencion", numero(totconsumo)}},
+                                             false));
   if (!bolsas.esCero())
-    todos.push_back(impuesto("10",
-                             {{"porcentaje", 0},
-                              {"baseimponible", numero(cociente(bolsas, cant_bolsa, 2))},
-                              {"valorImpuestoRetencion", numero(bolsas)}},
-                             false));
+    todos.push_back(impuesto_ruta_dispapeles("10",
+                                             {{"porcentaje", 0},
+                                              {"baseimponible", numero(cociente(bolsas, cant_bolsa, 2))},
+                                              {"valorImpuestoRetencion", numero(bolsas)}},
+                                             false));
   if (!azucaradas.esCero())
-    todos.push_back(impuesto("34",
-                             {{"porcentaje", numero(tarifa_azucarada)},
-                              {"baseimponible", dos_decimales(cant_azucarada)},
-                              {"valorImpuestoRetencion", numero(azucaradas)}},
-                             false));
+    todos.push_back(impuesto_ruta_dispapeles("34",
+                                             {{"porcentaje", numero(tarifa_azucarada)},
+                                              {"baseimponible", dos_decimales(cant_azucarada)},
+                                              {"valorImpuestoRetencion", numero(azucaradas)}},
+                                             false));
   if (!v.dec("TOTIMPUP").esCero())
-    todos.push_back(impuesto("35",
-                             {{"valorImpuestoRetencion", dos_decimales(v.dec("TOTIMPUP"))},
-                              {"baseimponible", dos_decimales(base_up)},
-                              {"porcentaje", dos_decimales(porc_up)}},
-                             false));
+    todos.push_back(impuesto_ruta_dispapeles("35",
+                                             {{"valorImpuestoRetencion", dos_decimales(v.dec("TOTIMPUP"))},
+                                              {"baseimponible", dos_decimales(base_up)},
+                                              {"porcentaje", dos_decimales(porc_up)}},
+                                             false));
   const Decimal base_retencion = subtotal - totconsumo;
   for (const auto& [codigo, monto, porc] :
        {std::tuple{"06", "RTEFTEMONTO", "RTEFTEPORC"}, std::tuple{"05", "RTEIVAMONTO", "RTEIVAPORC"},
         std::tuple{"07", "RTEICAMONTO", "RTEICAPORC"}}) {
     if (v.dec(monto).esCero()) continue;
-    todos.push_back(
-        impuesto(codigo,
-                 {{"valorImpuestoRetencion", numero(v.dec(monto))},
-                  {"porcentaje", numero(v.dec(porc))},
-                  {"baseimponible", QString(codigo) == "05" ? numero(ivamonto) : dos_decimales(base_retencion)}},
-                 true));
+    todos.push_back(impuesto_ruta_dispapeles(
+        codigo,
+        {{"valorImpuestoRetencion", numero(v.dec(monto))},
+         {"porcentaje", numero(v.dec(porc))},
+         {"baseimponible", QString(codigo) == "05" ? numero(ivamonto) : dos_decimales(base_retencion)}},
+        true));
   }
   d["listaImpuestos"] = std::move(todos);
   tra.commit();
@@ -413,22 +419,22 @@ QByteArray documento_dispapeles(Envio& e, const VistaFactura& v, QString& error)
 namespace {
 
 // Every string value of the members named nombre, depth first.
-void recoger(const Json& j, const char* nombre, QStringList& salida) {
+void recoger_ruta_dispapeles(const Json& j, const char* nombre, QStringList& salida) {
   if (j.is_object()) {
     for (const auto& [k, x] : j.items()) {
       if (k == nombre && x.is_string())
         salida << QString::fromStdString(x.get<std::string>());
       else
-        recoger(x, nombre, salida);
+        recoger_ruta_dispapeles(x, nombre, salida);
     }
   } else if (j.is_array()) {
-    for (const auto& x : j) recoger(x, nombre, salida);
+    for (const auto& x : j) recoger_ruta_dispapeles(x, nombre, salida);
   }
 }
 
 // The authority's date and time from its lookup text ("...\nFecFac: 2026-03-14\nHorFac: 09:05:03-05:00\n...");
 // invalid when the text holds no readable date.
-QDateTime fecha_dian(const Json& j) {
+QDateTime fecha_dian_ruta_dispapeles(const Json& j) {
   QStringList textos;
   std::function<void(const Json&)> buscar = [&](const Json& x) {
     if (x.is_string()) {
@@ -483,9 +489,9 @@ void ruta_dispapeles(Envio& e) {
     // Processed with errors: the provider's description and each of its messages; nothing stored, the point
     // of sale stays open.
     QStringList partes;
-    recoger(*j, "descripcionProceso", partes);
+    recoger_ruta_dispapeles(*j, "descripcionProceso", partes);
     partes = partes.mid(0, 1);
-    recoger(*j, "descripcionMensaje", partes);
+    recoger_ruta_dispapeles(*j, "descripcionMensaje", partes);
     if (partes.isEmpty())
       partes << nombre_factura(e) + " no quedó enviada: " + e.proveedor_fe + " respondió el estado " +
                     QString::fromStdString(estado.dump()) + ".";
@@ -499,7 +505,7 @@ void ruta_dispapeles(Envio& e) {
       !m.isEmpty())
     return avisar(e, m);
   // An accepted invoice is never sent again: its code is kept even when the date cannot be read.
-  const QDateTime fecha = fecha_dian(*j);
+  const QDateTime fecha = fecha_dian_ruta_dispapeles(*j);
   if (!guardar_cufe(e,
                     "UPDATE FACTURAS SET FACT_CUFE = ?, FACT_FECHADIAN = ? WHERE FACT_ID = ? AND "
                     "COALESCE(FACT_CUFE, '') = ''",

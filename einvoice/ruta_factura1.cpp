@@ -23,7 +23,7 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_ruta_factura1(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
 // The net of a line as the print rows compute it (quantity by the net price, less the cascaded discounts):
 // the line total without its taxes.
@@ -43,12 +43,12 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QString folio = sin_ceros(numero);
   const QVariantList id{e.id_factura};
-  auto uno = [&](const QString& sql, const QVariantList& p) { return txt(kv::valor_unico(db, sql, p)); };
+  auto uno = [&](const QString& sql, const QVariantList& p) { return txt_ruta_factura1(kv::valor_unico(db, sql, p)); };
   const auto factura = kv::filas(db,
                                  "SELECT IIF(F.FACT_CONTADO = 'S', 1, 2), F.FACT_ORDENCLI, M.TIMO_CODISO FROM FACTURAS "
                                  "F LEFT JOIN TIPOS_MONEDA M ON M.TIMO_COD = F.FACT_MONEDA WHERE F.FACT_ID = ?",
                                  id);
-  auto fa = [&](int i) { return factura.empty() ? QString() : txt(factura[0][i]); };
+  auto fa = [&](int i) { return factura.empty() ? QString() : txt_ruta_factura1(factura[0][i]); };
 
   const auto r = kv::filas(db,
                            "SELECT IIF(TIID_NATUR = 'N', '2', '1'), TIID_CODIGO, IIF(TERC_REGIMEN = '05', '48', '49'), "
@@ -58,9 +58,9 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
                            "TERC_DVDIAN FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = "
                            "TI.TIID_COD",
                            {nit});
-  auto c = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+  auto c = [&](int i) { return r.empty() ? QString() : txt_ruta_factura1(r[0][i]); };
   const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
-  auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+  auto l = [&](int i) { return lugar.empty() ? QString() : txt_ruta_factura1(lugar[0][i]); };
   const QString pais = l(3), codciu = l(2);
 
   // The receiver's number: the one the authority knows, or the customer's without a leading letter.
@@ -82,10 +82,10 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
   Decimal base0;
   Grupo g19, g5, g16;  // every 16 % code counts, as the 19 % and 5 % codes do
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
-    const QString codigo = txt(f[0]);
+    const QString codigo = txt_ruta_factura1(f[0]);
     if (codigo.isEmpty()) continue;
     const Decimal porcentaje = kv::decimal_de(f[1]);
-    const bool excluido = txt(f[2]) != "N";
+    const bool excluido = txt_ruta_factura1(f[2]) != "N";
     if (codigo == "0") {
       if (!excluido) base0 += v.dec("SUMAEX");
     } else if (porcentaje.esCero()) {
@@ -115,7 +115,7 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
     Grupo* g = porcentaje == Decimal(19) ? &g19 : porcentaje == Decimal(5) ? &g5 : nullptr;
     if (!g) continue;
     g->base += centavos(f[2]);
-    if (txt(f[1]) == "S") g->base -= centavos(f[3]);
+    if (txt_ruta_factura1(f[1]) == "S") g->base -= centavos(f[3]);
   }
   // The taxed base: the net of the lines of a rate that is not excluded, of the lines with national
   // consumption tax, and the samples.
@@ -141,13 +141,13 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
   const QString sucursal = uno("SELECT SUCU_ID FROM PREFIJOS WHERE TIDO_COD = 31 AND PREF_PRE = ?", {pref});
   if (!sucursal.isEmpty() && sucursal != "0") {
     const auto s = kv::filas(db, "SELECT SUCU_DIRECCION, SUCU_TELEFONOS FROM SUCURSALES WHERE SUCU_ID = ?", {sucursal});
-    if (!s.empty() && !txt(s[0][0]).isEmpty()) dir_sucursal = txt(s[0][0]);
-    if (!s.empty() && !txt(s[0][1]).isEmpty()) tel_sucursal = txt(s[0][1]);
+    if (!s.empty() && !txt_ruta_factura1(s[0][0]).isEmpty()) dir_sucursal = txt_ruta_factura1(s[0][0]);
+    if (!s.empty() && !txt_ruta_factura1(s[0][1]).isEmpty()) tel_sucursal = txt_ruta_factura1(s[0][1]);
   }
   // The payment text (1) and the company's text (2) the provider prints.
   QString texto_pago, texto_cia;
   for (const auto& f : kv::filas(db, "SELECT OBFE_ID, OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID IN (1, 2)"))
-    (f[0].toInt() == 1 ? texto_pago : texto_cia) = txt(f[1]);
+    (f[0].toInt() == 1 ? texto_pago : texto_cia) = txt_ruta_factura1(f[1]);
   const QString obs = v.crudo("OBS").trimmed();
 
   DocumentoXml d("Factura", "http://www.w3.org/2001/XMLSchema-instance");
@@ -247,11 +247,11 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
                                  "TI.TIID_COD = TE.TERC_TIPOID WHERE FD.FACT_ID = ?",
                                  id)) {
     Linea x;
-    x.excluido = txt(f[1]) == "S";
+    x.excluido = txt_ruta_factura1(f[1]) == "S";
     if (!f[4].isNull()) {  // a mandator that is a known third party
-      x.mandante = txt(f[2]);
-      x.tipo_mandante = txt(f[3]);
-      x.dv_mandante = txt(f[4]);
+      x.mandante = txt_ruta_factura1(f[2]);
+      x.tipo_mandante = txt_ruta_factura1(f[3]);
+      x.dv_mandante = txt_ruta_factura1(f[4]);
     }
     detalle.insert(f[0].toInt(), x);
   }
@@ -448,7 +448,7 @@ QString url_factura1(const Envio& e, const QString& camino) {
 namespace {
 
 // A member's value as text (a string, or a number as written), searched depth-first; empty when none.
-QString miembro(const Json& j, const char* nombre) {
+QString miembro_ruta_factura1(const Json& j, const char* nombre) {
   if (j.is_object()) {
     auto it = j.find(nombre);
     if (it != j.end()) {
@@ -462,19 +462,19 @@ QString miembro(const Json& j, const char* nombre) {
       }
     }
     for (const auto& [k, v] : j.items()) {
-      const QString s = miembro(v, nombre);
+      const QString s = miembro_ruta_factura1(v, nombre);
       if (!s.isEmpty()) return s;
     }
   } else if (j.is_array()) {
     for (const auto& v : j) {
-      const QString s = miembro(v, nombre);
+      const QString s = miembro_ruta_factura1(v, nombre);
       if (!s.isEmpty()) return s;
     }
   }
   return {};
 }
 
-bool aceptada(const kv::net::Respuesta& r) { return r.estado == 200 || r.estado == 201; }
+bool aceptada_ruta_factura1(const kv::net::Respuesta& r) { return r.estado == 200 || r.estado == 201; }
 
 class RutaFactura1 {
  public:
@@ -556,12 +556,12 @@ void RutaFactura1::correr() {
       e_, ClienteFe::Secundario, url_factura1(e_, "/authV2"), QByteArray::fromStdString(login.dump()),
       {{"Content-Type", "application/json;charset=utf-8"}, {"User-Agent", "Apache-HttpClient/4.5.5 (Java/16.0.1)"}},
       false, CuerpoFe::InicioSesion);
-  if (!aceptada(r)) {
+  if (!aceptada_ruta_factura1(r)) {
     if (r.estado == 0 || !r.error.isEmpty()) return avisar(e_, texto_fallo(e_, r));
     return avisar(e_, "Error, respuesta:" + QString::number(r.estado) + "-" + kv::Htmldecode(r.texto()));
   }
   const auto j = leer_respuesta(r.cuerpo);
-  e_.token_sesion_fe = j ? miembro(*j, "token") : QString();
+  e_.token_sesion_fe = j ? miembro_ruta_factura1(*j, "token") : QString();
   if (e_.token_sesion_fe.isEmpty())
     return avisar(e_, nombre_factura(e_) + " no se envió: FACTURA1 no devolvió el token de sesión.");
 
@@ -574,7 +574,7 @@ void RutaFactura1::correr() {
   doc["sucursal"] = "";
   doc["base64doc"] = documento.toBase64().toStdString();
   const kv::net::Respuesta rd = enviar("/v2/factura", doc, CuerpoFe::ConCredenciales);
-  if (!aceptada(rd)) return avisar(e_, kv::Htmldecode(texto_fallo(e_, rd)));
+  if (!aceptada_ruta_factura1(rd)) return avisar(e_, kv::Htmldecode(texto_fallo(e_, rd)));
   guardar_respuesta("FV", rd);
   leer_documento(rd);
 }
@@ -583,7 +583,8 @@ void RutaFactura1::leer_documento(const kv::net::Respuesta& r) {
   const auto j = leer_respuesta(r.cuerpo);
   const QString sin_cufe = nombre_factura(e_) + " no quedó enviada: respuesta sin CUFE de FACTURA1.";
   if (!j) return avisar(e_, sin_cufe);
-  const QString error = miembro(*j, "error"), estado = miembro(*j, "StatusCode"), cufe = miembro(*j, "cufe");
+  const QString error = miembro_ruta_factura1(*j, "error"), estado = miembro_ruta_factura1(*j, "StatusCode"),
+                cufe = miembro_ruta_factura1(*j, "cufe");
   const QString intermitencia =
       "Se presentó una intermitencia en la comunicación con la DIAN, reintente enviar la factura.";
   const bool existente = error.startsWith("Factura existente");
@@ -593,7 +594,7 @@ void RutaFactura1::leer_documento(const kv::net::Respuesta& r) {
     if (estado == "99") return avisar(e_, error);
     if (estado != "01") return avisar(e_, error);
   } else if (estado != "00") {
-    const QString respuesta = miembro(*j, "Respuesta");
+    const QString respuesta = miembro_ruta_factura1(*j, "Respuesta");
     if (!respuesta.isEmpty()) avisar(e_, respuesta);
     return;
   }
@@ -633,10 +634,10 @@ void RutaFactura1::anexo(bool previa) {
   cuerpo["nombre"] = cadena(QFileInfo(nombre).absoluteFilePath());
   cuerpo["cufe"] = cadena(cufe_);
   const kv::net::Respuesta r = enviar("/v2/archFACT", cuerpo, CuerpoFe::Comun);
-  if (!aceptada(r)) return avisar(e_, kv::Htmldecode(texto_fallo(e_, r)));
+  if (!aceptada_ruta_factura1(r)) return avisar(e_, kv::Htmldecode(texto_fallo(e_, r)));
   guardar_respuesta("Adj", r);
   const auto j = leer_respuesta(r.cuerpo);
-  const QString error = j ? miembro(*j, "Error") : QString();
+  const QString error = j ? miembro_ruta_factura1(*j, "Error") : QString();
   if (!error.isEmpty()) return avisar(e_, "Error enviando adjunto: " + error);
   subir_repgra_ = true;
 }
@@ -659,13 +660,13 @@ void RutaFactura1::representacion() {
   cuerpo["pdf64"] = datos.toBase64().toStdString();
   cuerpo["cufe"] = cadena(cufe_);
   const kv::net::Respuesta r = enviar("/v2/facPDF", cuerpo, CuerpoFe::ConCredenciales);
-  if (!aceptada(r)) {
+  if (!aceptada_ruta_factura1(r)) {
     avisar(e_, "Error RepGrafica:" + kv::Htmldecode(texto_fallo(e_, r)));
     guardar_respuesta("PDF", r);
     return;
   }
   const auto j = leer_respuesta(r.cuerpo);
-  const QString resultado = j ? miembro(*j, "Resultado") : QString();
+  const QString resultado = j ? miembro_ruta_factura1(*j, "Resultado") : QString();
   if (!resultado.isEmpty() && resultado != "PDF cargado correctamente") {
     avisar(e_, "Error RepGrafica: " + resultado);
     guardar_respuesta("PDF", r);

@@ -23,20 +23,20 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
+QString txt_ruta_facturatech(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString conf_ruta_facturatech(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm->configuracion(modulo, categoria, propiedad);
 }
 QString fecha_de(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd"); }
 
 // The base and VAT of every VAT-rate code of a rate, summed from the print rows' SUMA<code> and IVA<code>.
-struct Grupo {
+struct GrupoRutaFacturatech {
   Decimal base, iva;
 };
-Grupo grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
-  Grupo g;
+GrupoRutaFacturatech grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
+  GrupoRutaFacturatech g;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
-    const QString codigo = txt(f[0]);
+    const QString codigo = txt_ruta_facturatech(f[0]);
     if (codigo.isEmpty()) continue;
     const VistaFactura::Tarifa t = v.tarifa(codigo);
     g.base += t.base;
@@ -45,8 +45,8 @@ Grupo grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
   return g;
 }
 
-void imp(pugi::xml_node tim, const QString& codigo, const QString& base, const QString& monto, const QString& tasa,
-         const char* nombre_tasa = "IMP_6") {
+void imp_ruta_facturatech(pugi::xml_node tim, const QString& codigo, const QString& base, const QString& monto,
+                          const QString& tasa, const char* nombre_tasa = "IMP_6") {
   auto i = bloque(tim, "IMP");
   elemento(i, "IMP_1", codigo);
   elemento(i, "IMP_2", base);
@@ -56,7 +56,7 @@ void imp(pugi::xml_node tim, const QString& codigo, const QString& base, const Q
   elemento(i, nombre_tasa, tasa);
 }
 
-pugi::xml_node tim(pugi::xml_node raiz, bool retencion, Decimal total) {
+pugi::xml_node tim_ruta_facturatech(pugi::xml_node raiz, bool retencion, Decimal total) {
   auto t = bloque(raiz, "TIM");
   elemento(t, "TIM_1", retencion ? "true" : "false");
   elemento(t, "TIM_2", fijo(total));
@@ -78,7 +78,7 @@ void imp_por_unidad(pugi::xml_node tim, const char* codigo, Decimal cantidad, co
 }
 
 // A line's tax: its TII and the IIM up to the amount's currency; the caller adds the base and the rate.
-pugi::xml_node tii(pugi::xml_node ite, const char* codigo, Decimal monto) {
+pugi::xml_node tii_ruta_facturatech(pugi::xml_node ite, const char* codigo, Decimal monto) {
   auto t = bloque(ite, "TII");
   elemento(t, "TII_1", fijo(monto));
   elemento(t, "TII_2", "COP");
@@ -90,8 +90,8 @@ pugi::xml_node tii(pugi::xml_node ite, const char* codigo, Decimal monto) {
   return m;
 }
 
-void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal monto, Decimal cantidad) {
-  auto m = tii(ite, codigo, monto);
+void tii_por_unidad_ruta_facturatech(pugi::xml_node ite, const char* codigo, Decimal monto, Decimal cantidad) {
+  auto m = tii_ruta_facturatech(ite, codigo, monto);
   elemento(m, "IIM_4", "0.00");
   elemento(m, "IIM_5", "COP");
   elemento(m, "IIM_7", plano(cantidad));
@@ -100,8 +100,9 @@ void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal monto, Decim
   elemento(m, "IIM_10", "COP");
 }
 
-void tii_porcentual(pugi::xml_node ite, const char* codigo, Decimal monto, Decimal base, const QString& tasa) {
-  auto m = tii(ite, codigo, monto);
+void tii_porcentual_ruta_facturatech(pugi::xml_node ite, const char* codigo, Decimal monto, Decimal base,
+                                     const QString& tasa) {
+  auto m = tii_ruta_facturatech(ite, codigo, monto);
   elemento(m, "IIM_4", fijo(base));
   elemento(m, "IIM_5", "COP");
   elemento(m, "IIM_6", tasa);
@@ -158,7 +159,9 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
   const ValoresPrincipal& cia = fdm->principal();
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QVariantList id{e.id_factura};
-  auto uno = [&](const QString& sql, const QVariantList& p) { return txt(kv::valor_unico(db, sql, p)); };
+  auto uno = [&](const QString& sql, const QVariantList& p) {
+    return txt_ruta_facturatech(kv::valor_unico(db, sql, p));
+  };
 
   // Which rows are lines of the invoice: text rows (".t", four blanks) are not.
   std::vector<int> lineas;
@@ -203,37 +206,39 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
 
   // EMI
   {
-    const QString ciudad = conf("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
+    const QString ciudad = conf_ruta_facturatech("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
     const auto c = kv::filas(db, "SELECT CIUD_DPTO, CIUD_NOM FROM CIUDADES WHERE CIUD_COD = ?", {ciudad});
-    const QString dpto = c.empty() ? QString() : txt(c[0][0]), nombre_ciudad = c.empty() ? QString() : txt(c[0][1]);
-    const QString regimen = conf("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA");
+    const QString dpto = c.empty() ? QString() : txt_ruta_facturatech(c[0][0]),
+                  nombre_ciudad = c.empty() ? QString() : txt_ruta_facturatech(c[0][1]);
+    const QString regimen = conf_ruta_facturatech("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA");
     auto emi = bloque(raiz, "EMI");
-    elemento(emi, "EMI_1", conf("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA"));
+    elemento(emi, "EMI_1", conf_ruta_facturatech("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA"));
     elemento(emi, "EMI_2", cia.nit_compania);
     elemento(emi, "EMI_3", "31");
     elemento(emi, "EMI_6", cia.nombre_compania);
     elemento(emi, "EMI_7", cia.nombre_compania);
     elemento(emi, "EMI_10", cia.direccion_compania);
     elemento(emi, "EMI_11", ciudad.left(2));
-    elemento(emi, "EMI_13", conf("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
+    elemento(emi, "EMI_13", conf_ruta_facturatech("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
     elemento(emi, "EMI_15", "CO");
     elemento(emi, "EMI_19", dpto);
     elemento(emi, "EMI_21", "Colombia");
-    elemento(emi, "EMI_22", conf("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
+    elemento(emi, "EMI_22", conf_ruta_facturatech("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
     elemento(emi, "EMI_23", ciudad);
     elemento(emi, "EMI_24", cia.nombre_compania);
-    elemento(bloque(emi, "TAC"), "TAC_1", conf("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
+    elemento(bloque(emi, "TAC"), "TAC_1",
+             conf_ruta_facturatech("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
     auto dfe = bloque(emi, "DFE");
     elemento(dfe, "DFE_1", ciudad);
     elemento(dfe, "DFE_2", ciudad.left(2));
     elemento(dfe, "DFE_3", "CO");
-    elemento(dfe, "DFE_4", conf("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
+    elemento(dfe, "DFE_4", conf_ruta_facturatech("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
     elemento(dfe, "DFE_5", "Colombia");
     elemento(dfe, "DFE_6", dpto);
     elemento(dfe, "DFE_7", nombre_ciudad);
     elemento(dfe, "DFE_8", cia.direccion_compania);
     auto icc = bloque(emi, "ICC");
-    elemento(icc, "ICC_1", conf("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
+    elemento(icc, "ICC_1", conf_ruta_facturatech("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
     elemento(icc, "ICC_9", pref);
     auto cde = bloque(emi, "CDE");
     elemento(cde, "CDE_1", "1");
@@ -254,7 +259,7 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
                              "TERC_MATRICULA, TERC_RESPRUT FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
                              "T.TERC_TIPOID = TI.TIID_COD",
                              {nit});
-    auto c = [&](int i) { return r.empty() ? QString() : txt(r[0][i]); };
+    auto c = [&](int i) { return r.empty() ? QString() : txt_ruta_facturatech(r[0][i]); };
     const QString organizacion = r.empty() ? "2" : c(0);
     QString nombre = c(2);
     if (conf_fe("ENVIAR NOMBRE DEL CLIENTE EN OBSERVACIONES EN FACTURA ELECTRONICA") == "SI") {
@@ -263,7 +268,7 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
     }
     nombre = codificado(nombre);
     const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
-    auto l = [&](int i) { return lugar.empty() ? QString() : txt(lugar[0][i]); };
+    auto l = [&](int i) { return lugar.empty() ? QString() : txt_ruta_facturatech(lugar[0][i]); };
     QString codciu =
         uno("SELECT CIUD_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?", {nit, v.texto("SUCUR")});
     if (codciu.isEmpty()) codciu = l(2);
@@ -351,23 +356,24 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
     elemento(drf, "DRF_2", a.empty() ? QString() : fecha_de(a[0][0]));
     elemento(drf, "DRF_3", a.empty() ? QString() : fecha_de(a[0][1]));
     elemento(drf, "DRF_4", pref);
-    elemento(drf, "DRF_5", a.empty() ? QString() : sin_ceros(txt(a[0][2])));
-    elemento(drf, "DRF_6", a.empty() ? QString() : sin_ceros(txt(a[0][3])));
+    elemento(drf, "DRF_5", a.empty() ? QString() : sin_ceros(txt_ruta_facturatech(a[0][2])));
+    elemento(drf, "DRF_6", a.empty() ? QString() : sin_ceros(txt_ruta_facturatech(a[0][3])));
   }
 
   // TIM: VAT always, by rate; every code of a rate counts (16 % included).
   {
-    auto t = tim(raiz, false, iva);
+    auto t = tim_ruta_facturatech(raiz, false, iva);
     const Decimal exento = v.dec("SUMAEX");
-    if (!exento.esCero()) imp(t, "01", fijo(exento), "0.00", "0.00");
+    if (!exento.esCero()) imp_ruta_facturatech(t, "01", fijo(exento), "0.00", "0.00");
     for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
-      const Grupo g = grupo_iva(db, v, porcentaje);
-      if (!g.base.esCero()) imp(t, "01", fijo(g.base), fijo(g.iva), tasa);
+      const GrupoRutaFacturatech g = grupo_iva(db, v, porcentaje);
+      if (!g.base.esCero()) imp_ruta_facturatech(t, "01", fijo(g.base), fijo(g.iva), tasa);
     }
   }
-  const QString articulo_bolsa = conf("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
+  const QString articulo_bolsa =
+      conf_ruta_facturatech("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
   if (!consumo.esCero()) {
-    auto t = tim(raiz, false, consumo);
+    auto t = tim_ruta_facturatech(raiz, false, consumo);
     for (const auto& f : kv::filas(db,
                                    "SELECT CAST(SUM(FADE_CANT) AS NUMERIC(18,4)), CAST(SUM(FADE_CONSUMO) AS "
                                    "NUMERIC(18,2)) FROM FACTURAS_DETALLE WHERE FACT_ID = ? AND FADE_CONSUMO <> 0 "
@@ -378,7 +384,7 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
     }
   }
   if (!bolsa.esCero()) {
-    auto t = tim(raiz, false, bolsa);
+    auto t = tim_ruta_facturatech(raiz, false, bolsa);
     const Decimal cantidad = kv::decimal_de(kv::valor_unico(
         db,
         "SELECT CAST(SUM(FADE_CANT) AS NUMERIC(18,4)) FROM FACTURAS_DETALLE WHERE FACT_ID = ? AND FADE_CONSUMO <> 0 "
@@ -387,18 +393,18 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
     imp_por_unidad(t, "22", cantidad, fijo(bolsa), bolsa);
   }
   if (!rtefte.esCero()) {
-    auto t = tim(raiz, true, rtefte);
+    auto t = tim_ruta_facturatech(raiz, true, rtefte);
     const Decimal base =
         conf_fe("INCLUIR IMPOCONSUMO EN BASE DE LA RETENCION EN LA FUENTE") == "SI" ? subtotal : subtotal - consumo;
-    imp(t, "06", fijo(base), fijo(rtefte), fijo(v.dec("RTEFTEPORC"), 4));
+    imp_ruta_facturatech(t, "06", fijo(base), fijo(rtefte), fijo(v.dec("RTEFTEPORC"), 4));
   }
   if (!rteiva.esCero()) {
-    auto t = tim(raiz, true, rteiva);
-    imp(t, "05", fijo(iva), fijo(rteiva), fijo(v.dec("RTEIVAPORC")));
+    auto t = tim_ruta_facturatech(raiz, true, rteiva);
+    imp_ruta_facturatech(t, "05", fijo(iva), fijo(rteiva), fijo(v.dec("RTEIVAPORC")));
   }
   if (!rteica.esCero()) {
-    auto t = tim(raiz, true, rteica);
-    imp(t, "07", fijo(subtotal), fijo(rteica), dividido(v.dec("RTEICAPORC"), Decimal(10), 4));
+    auto t = tim_ruta_facturatech(raiz, true, rteica);
+    imp_ruta_facturatech(t, "07", fijo(subtotal), fijo(rteica), dividido(v.dec("RTEICAPORC"), Decimal(10), 4));
   }
 
   // TDC: only for a rate other than 0 and 1.
@@ -407,7 +413,7 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
                              "SELECT M.TIMO_CODISO, F.FACT_TRM FROM FACTURAS F, TIPOS_MONEDA M WHERE F.FACT_ID = ? AND "
                              "F.FACT_MONEDA = M.TIMO_COD",
                              id);
-    const QString iso = m.empty() ? QString() : txt(m[0][0]);
+    const QString iso = m.empty() ? QString() : txt_ruta_facturatech(m[0][0]);
     const Decimal tasa = iso.isEmpty() ? Decimal(1) : kv::decimal_de(m[0][1]);
     if (!tasa.esCero() && tasa != Decimal(1)) {
       Decimal dtoit;
@@ -441,7 +447,9 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
                                  "FACTURAS_DETALLE FD, TERCEROS T, TIPO_ID TI WHERE TI.TIID_COD = T.TERC_TIPOID AND "
                                  "T.TERC_NIT = FD.FADE_MANDANTE AND FD.FACT_ID = ?",
                                  id))
-    if (!txt(f[1]).isEmpty()) mandantes.insert(f[0].toInt(), {txt(f[1]), txt(f[2]), txt(f[3])});
+    if (!txt_ruta_facturatech(f[1]).isEmpty())
+      mandantes.insert(f[0].toInt(),
+                       {txt_ruta_facturatech(f[1]), txt_ruta_facturatech(f[2]), txt_ruta_facturatech(f[3])});
   int n = 0;
   for (const int i : lineas) {
     const Decimal cant = v.dec("CANT", i), subtotit = v.dec("SUBTOTIT", i), prsiniva = v.dec("PRSINIVA", i),
@@ -496,10 +504,10 @@ QByteArray documento_facturatech(Envio& e, const VistaFactura& v) {
       elemento(cmi, "CMI_3", m->at(2));
     }
     if (!(subtotit.esCero() && (!cons.esCero() || !bol.esCero())))
-      tii_porcentual(ite, "01", ivait, subtotit, fijo(v.dec("IVAPORC", i)));
-    if (!cons.esCero()) tii_por_unidad(ite, "02", cons, cant);
-    if (!bol.esCero()) tii_por_unidad(ite, "22", bol, cant);
-    if (!inalc.esCero()) tii_porcentual(ite, "04", inalc, subtotit, "8.00");
+      tii_porcentual_ruta_facturatech(ite, "01", ivait, subtotit, fijo(v.dec("IVAPORC", i)));
+    if (!cons.esCero()) tii_por_unidad_ruta_facturatech(ite, "02", cons, cant);
+    if (!bol.esCero()) tii_por_unidad_ruta_facturatech(ite, "22", bol, cant);
+    if (!inalc.esCero()) tii_porcentual_ruta_facturatech(ite, "04", inalc, subtotit, "8.00");
   }
 
   const QString orden = uno("SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", id);

@@ -21,12 +21,12 @@ namespace {
 
 constexpr const char* kRespuestaAdjunto = "hkafact21fresult.txt";
 
-QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+QString texto_ruta_libreria(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 QString documento(const Envio& e) { return e.prefijo + sin_ceros(e.numero); }
 
 // The authority's date and time as the answer gives it ("2026-12-16 10:15:02"; older answers "_" for the blank).
-std::optional<QDateTime> fecha_dian(const QString& campo) {
+std::optional<QDateTime> fecha_dian_ruta_libreria(const QString& campo) {
   const QString t = campo.left(19);
   for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd_HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy/MM/dd HH:mm:ss",
                         "dd/MM/yyyy HH:mm:ss"}) {
@@ -151,13 +151,13 @@ QString bloque_salud(kv::Attachment& db, long long id_factura) {
                            "F.FACT_DETCLICIU FROM FACTURAS F JOIN TERCEROS T ON F.TERC_NIT = T.TERC_NIT "
                            "JOIN TIPO_ID TI ON T.TERC_TIPOID = TI.TIID_COD WHERE F.FACT_ID = ?",
                            {id_factura});
-  if (f.empty() || texto(f[0][0]) != "2") return "%%%%%";
+  if (f.empty() || texto_ruta_libreria(f[0][0]) != "2") return "%%%%%";
   const auto s = kv::filas(db,
                            "SELECT FASS_TIPOOPER, FASS_PRESTADOR, FASS_MODPAGO, FASS_COPLAN, FASS_NROMIPRES, "
                            "FASS_IDENTREGA, FASS_NROCONT, FASS_NROPOLI, FASS_COPAGO, FASS_CUOTAM, FASS_PAGOCOM, "
                            "FASS_FECINI, FASS_FECFIN FROM FACTURAS_SALUD WHERE FACT_ID = ?",
                            {id_factura});
-  auto col = [&](int i) { return s.empty() ? QString() : texto(s[0][i]).replace('/', '-'); };
+  auto col = [&](int i) { return s.empty() ? QString() : texto_ruta_libreria(s[0][i]).replace('/', '-'); };
   const QString oper = col(0);
   QString digito;
   if (oper == "SS-Reporte")
@@ -166,9 +166,10 @@ QString bloque_salud(kv::Attachment& db, long long id_factura) {
     digito = "2";
   else if (oper == "SS-SinAporte")
     digito = "4";
-  const QString dir = texto(f[0][4]);
-  QString b = "06|" + texto(f[0][2]) + "|" + oper + "|" + digito;
-  b += "%ID06A|" + texto(f[0][3]) + "||||" + dir + "|" + dir.left(2) + "|||||||ES|" + dir + "||||169|||||||||%%";
+  const QString dir = texto_ruta_libreria(f[0][4]);
+  QString b = "06|" + texto_ruta_libreria(f[0][2]) + "|" + oper + "|" + digito;
+  b += "%ID06A|" + texto_ruta_libreria(f[0][3]) + "||||" + dir + "|" + dir.left(2) + "|||||||ES|" + dir +
+       "||||169|||||||||%%";
   b += "06B|1|" + col(1) + "%";
   for (int i = 2; i <= 8; ++i) b += "06B|" + QString::number(i) + "||%";
   // Items 9 to 21 from their columns; 11 and 18 are always empty.
@@ -258,7 +259,7 @@ void ruta_libreria(Envio& e) {
     }
     // An acceptance without a code or a readable date is not stored: the invoice stays unsubmitted.
     const QString cufe = campos.value(3);
-    const auto fecha = fecha_dian(l.fecha_dian);
+    const auto fecha = fecha_dian_ruta_libreria(l.fecha_dian);
     if (cufe.isEmpty() || !fecha) continue;
     kv::ejecutar(*e.db,
                  estado == "201"

@@ -17,9 +17,9 @@ namespace kv::fe {
 
 namespace {
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString txt_ruta_plemsi(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 
-QString conf(const char* modulo, const char* categoria, const char* propiedad) {
+QString conf_ruta_plemsi(const char* modulo, const char* categoria, const char* propiedad) {
   return fdm->configuracion(modulo, categoria, propiedad).trimmed();
 }
 
@@ -28,7 +28,7 @@ const char* const kTotalLinea =
     "(FD.FADE_CANT * (FD.FADE_PRUNIT - FD.FADE_DTOMONTO) - FD.FADE_DTOM1 - FD.FADE_DTOM2 - FD.FADE_DTOM3 + "
     "FD.FADE_IVAMONTO + FD.FADE_CONSUMO + FD.FADE_IMPBA + FD.FADE_INALCM + FD.FADE_IMPUPM)";
 
-Json impuesto(int id, Json monto, Json porcentaje, Json base) {
+Json impuesto_ruta_plemsi(int id, Json monto, Json porcentaje, Json base) {
   return {{"tax_id", id},
           {"tax_amount", std::move(monto)},
           {"percent", std::move(porcentaje)},
@@ -49,7 +49,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   kv::Transaction db(*e.db, true);
   // Settings first: a malformed one stops the document before anything else.
   auto fecha_conf = [&](const char* propiedad, QDate& d) {
-    const QString t = conf("CARTERA", "SALDOS", propiedad);
+    const QString t = conf_ruta_plemsi("CARTERA", "SALDOS", propiedad);
     d = QDate::fromString(t, "yyyy/MM/dd");
     if (!d.isValid())
       error = "la configuración CARTERA/SALDOS \"" + QString(propiedad) + "\" no es una fecha (" + t + ").";
@@ -63,7 +63,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   Decimal propina;
   if (extra > Decimal()) {
     const char* clave = "PORCENTAJE DE PROPINA A SUGERIR COMO VALOR EXTRA EN LA FACTURA DE VENTA";
-    const QString t = conf("FACTURACION", "FACTURAS", clave);
+    const QString t = conf_ruta_plemsi("FACTURACION", "FACTURAS", clave);
     const auto p = Decimal::parse(t);
     if (!p) {
       error = "la configuración \"" + QString(clave) + "\" no es un número (" + t + ").";
@@ -79,7 +79,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   Grupo g0, g19, g5;
   QString excluido0;
   for (const auto& f : kv::filas(db, "SELECT TAIV_COD, TAIV_PORC, TAIV_EXCLUIDO FROM TARIFA_IVA")) {
-    const QString cod = txt(f[0]), excluido = txt(f[2]);
+    const QString cod = txt_ruta_plemsi(f[0]), excluido = txt_ruta_plemsi(f[2]);
     const Decimal porc = kv::decimal_de(f[1]);
     if (cod == "0") excluido0 = excluido;
     Grupo* g = porc == Decimal(19)                                ? &g19
@@ -92,12 +92,14 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
     g->iva += t.iva;
   }
 
-  const bool consumo_propio = conf("FACTURACION", "FACTURAS",
-                                   "ENVIAR IMPUESTO AL CONSUMO LICORES Y CIGARRILLOS EN FACTURA ELECTRONICA") == "SI";
+  const bool consumo_propio =
+      conf_ruta_plemsi("FACTURACION", "FACTURAS",
+                       "ENVIAR IMPUESTO AL CONSUMO LICORES Y CIGARRILLOS EN FACTURA ELECTRONICA") == "SI";
   const QString nit = v.texto("NIT"), paciente = v.texto("PACIENTE");
   const bool es_paciente =
-      !paciente.isEmpty() && conf("FACTURACION", "FACTURAS",
-                                  "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
+      !paciente.isEmpty() &&
+      conf_ruta_plemsi("FACTURACION", "FACTURAS",
+                       "ENVIAR NOTIFICACION FACTURA ELECTRONICA AL CORREO DE DETALLE DEL CLIENTE") == "SI";
   const QString descrito = es_paciente ? paciente : nit;
   const auto fac =
       kv::filas(db, "SELECT FACT_FACTOR, FACT_ORDENCLI, FACT_CONTADO FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura});
@@ -115,7 +117,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
     d["additionalDocumentReference"] = {{"consecutive", cadena(v.texto("PREF") + v.texto("NUMERO"))},
                                         {"issue_date", cadena(v.fecha("FECHA"))}};
   }
-  const QString orden = txt(fc(1));
+  const QString orden = txt_ruta_plemsi(fc(1));
   if (!orden.isEmpty()) d["orderReference"] = {{"id_order", cadena(orden)}};
   d["send_email"] = "true";
 
@@ -127,23 +129,24 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                 "T.TERC_RESPRUT, T.TERC_DIR, T.TERC_REGIMEN FROM TIPO_ID TI, TERCEROS T "
                 "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
                 {descrito});
-  auto cl = [&](int i) { return cliente.empty() ? QString() : txt(cliente[0][i]); };
+  auto cl = [&](int i) { return cliente.empty() ? QString() : txt_ruta_plemsi(cliente[0][i]); };
   QString correo = cl(3), direccion = cl(5), telefono = v.texto("TELEFONO");
-  if (conf("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AL EMAIL DE LA SUCURSAL DEL CLIENTE") == "SI") {
+  if (conf_ruta_plemsi("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AL EMAIL DE LA SUCURSAL DEL CLIENTE") ==
+      "SI") {
     const auto s = kv::filas(db,
                              "SELECT CLSU_EMAIL, CLSU_DIR, CLSU_TEL FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND "
                              "CLCU_COD = ?",
                              {nit, v.texto("SUCUR")});
-    correo = s.empty() ? QString() : txt(s[0][0]);
-    direccion = s.empty() ? QString() : txt(s[0][1]);
-    telefono = s.empty() ? QString() : txt(s[0][2]);
+    correo = s.empty() ? QString() : txt_ruta_plemsi(s[0][0]);
+    direccion = s.empty() ? QString() : txt_ruta_plemsi(s[0][1]);
+    telefono = s.empty() ? QString() : txt_ruta_plemsi(s[0][2]);
   }
   const auto ciudad = kv::filas(db, "SELECT PAISCOD, CODPT, PAISPT FROM CIUDAD_TERCERO(?)", {descrito});
-  auto ci = [&](int i) { return ciudad.empty() ? QString() : txt(ciudad[0][i]); };
+  auto ci = [&](int i) { return ciudad.empty() ? QString() : txt_ruta_plemsi(ciudad[0][i]); };
   QString identificacion = descrito;
   if (!es_paciente && !identificacion.isEmpty() && identificacion[0] >= u'A' && identificacion[0] <= u'z' &&
-      conf("FACTURACION", "FACTURAS", "ENVIAR IDENTIFICACION DEL CLIENTE SIN PRIMERA LETRA EN FACTURA ELECTRONICA") ==
-          "SI")
+      conf_ruta_plemsi("FACTURACION", "FACTURAS",
+                       "ENVIAR IDENTIFICACION DEL CLIENTE SIN PRIMERA LETRA EN FACTURA ELECTRONICA") == "SI")
     identificacion = identificacion.mid(1);
   const QString organizacion = cl(0);
   Json c;
@@ -187,10 +190,10 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
     c["country_id"] = numero_codigo(ci(2));
   d["customer"] = std::move(c);
 
-  QString metodo =
-      txt(kv::valor_unico(db, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
+  QString metodo = txt_ruta_plemsi(
+      kv::valor_unico(db, "SELECT FOPA_CODDIAN FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
   if (metodo.isEmpty()) metodo = "1";
-  const QString contado = txt(fc(2));
+  const QString contado = txt_ruta_plemsi(fc(2));
   d["payment"] = {{"payment_method_id", numero_codigo(metodo)},
                   {"payment_form_id", contado == "S" ? 1 : 2},
                   {"payment_due_date", cadena(v.fecha("VENCE"))},
@@ -200,7 +203,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   // The invoice's total before its extra value is the base of the extra (not the first line's total).
   const Decimal antes_extra = totalfac - extra;
   if (extra < Decimal() &&
-      conf("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI") {
+      conf_ruta_plemsi("FACTURACION", "POS", "DESCUENTO DE PIE DE FACTURA COMO VALOR EXTRA DESPUES DE IVA") == "SI") {
     const Json porcentaje = cuatro_decimales(cociente(-extra * Decimal(100), antes_extra, 4));
     d["generalAllowances"] = Json::array({{{"allowance_charge_reason", "Valor Extra"},
                                            {"multiplier_factor_numeric", porcentaje},
@@ -225,7 +228,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                                  "A ON A.ARTI_COD = FD.ARTI_COD JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE "
                                  "FD.FACT_ID = ?",
                                  {e.id_factura}))
-    excluidos_por_articulo.insert(txt(f[0]), txt(f[1]));
+    excluidos_por_articulo.insert(txt_ruta_plemsi(f[0]), txt_ruta_plemsi(f[1]));
   Json items = Json::array();
   for (int i = 0; i < v.filas(); ++i) {
     const Decimal cant = v.dec("CANT", i), prunit = v.dec("PRUNIT", i), sin_iva = v.dec("PRSINIVA", i),
@@ -301,7 +304,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   d["items"] = std::move(items);
 
   d["resolution"] = cadena(v.texto("AUTORIZACION"));
-  d["resolutionText"] = cadena(txt(kv::valor_unico(
+  d["resolutionText"] = cadena(txt_ruta_plemsi(kv::valor_unico(
       db,
       "SELECT 'Res. DIAN ' || AUTO_NUMERO || ' de ' || AUTO_FECHA || ' a ' || AUTO_VENCE || ' Rango del ' || "
       "PREF_PRE || ' ' || CAST(CAST(AUTO_INICIAL AS INTEGER) AS VARCHAR(8)) || ' al ' || PREF_PRE || ' ' || "
@@ -310,10 +313,10 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
       {v.texto("PREF"), v.texto("AUTORIZACION")})));
   QString cabeza, pie;
   for (const auto& f : kv::filas(db, "SELECT OBFE_ID, OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID IN (1, 2)"))
-    (f[0].toInt() == 2 ? cabeza : pie) = txt(f[1]);
+    (f[0].toInt() == 2 ? cabeza : pie) = txt_ruta_plemsi(f[1]);
   const QString obs = kv::ReemplazarEnterYTab(v.texto("OBS"));
-  if (!cabeza.isEmpty() &&
-      conf("FACTURACION", "FACTURAS", "ENVIAR NOTAS DE ENCABEZADO COMO NOTAS GENERALES DE LA FACTURA") == "NO") {
+  if (!cabeza.isEmpty() && conf_ruta_plemsi("FACTURACION", "FACTURAS",
+                                            "ENVIAR NOTAS DE ENCABEZADO COMO NOTAS GENERALES DE LA FACTURA") == "NO") {
     d["head_note"] = cadena(cabeza);
     if (!obs.isEmpty()) d["notes"] = cadena(obs);
   } else if (!cabeza.isEmpty()) {
@@ -353,13 +356,13 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   if (excluido0 != "S") g0.base += v.dec("SUMAEX");
   for (const auto& f : regalos) {
     const Decimal bruto = kv::decimal_de(f[1]), iva = kv::decimal_de(f[2]);
-    (kv::decimal_de(f[0]) == Decimal(19) ? g19 : g5).base += txt(f[3]) == "S" ? bruto - iva : bruto;
+    (kv::decimal_de(f[0]) == Decimal(19) ? g19 : g5).base += txt_ruta_plemsi(f[3]) == "S" ? bruto - iva : bruto;
   }
   Json todos = Json::array();
   for (const auto& [g, p] : {std::pair{g0, 0}, std::pair{g19, 19}, std::pair{g5, 5}})
-    if (!g.base.esCero()) todos.push_back(impuesto(1, dos_decimales(g.iva), p, dos_decimales(g.base)));
+    if (!g.base.esCero()) todos.push_back(impuesto_ruta_plemsi(1, dos_decimales(g.iva), p, dos_decimales(g.base)));
   if (!v.dec("SUMAINALC").esCero())
-    todos.push_back(impuesto(4, dos_decimales(v.dec("TOTINALC")), 8, dos_decimales(v.dec("SUMAINALC"))));
+    todos.push_back(impuesto_ruta_plemsi(4, dos_decimales(v.dec("TOTINALC")), 8, dos_decimales(v.dec("SUMAINALC"))));
   if (consumo_propio && !totconsumo.esCero())
     todos.push_back(
         {{"tax_id", 2}, {"unit_measure_id", 70}, {"tax_amount", numero(totconsumo)}, {"base_unit_measure", 1}});
@@ -372,7 +375,8 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
   const Decimal rtefte = v.dec("RTEFTEMONTO"), rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO");
   const bool con_fte = !rtefte.esCero() && fecha < d_ret, con_ica = !rteica.esCero() && fecha < d_ica;
   if (con_fte || !rteiva.esCero() || con_ica) {
-    const bool por_articulo = conf("FACTURACION", "DOCUMENTOS", "CALCULAR RETENCIONES POR ARTICULO") == "SI";
+    const bool por_articulo =
+        conf_ruta_plemsi("FACTURACION", "DOCUMENTOS", "CALCULAR RETENCIONES POR ARTICULO") == "SI";
     Json r = Json::array();
     // One entry per rate of the articles' withholding: its base (with the consumption tax when asked), the
     // amount at its rate, written when it reaches the rate's minimum base.
@@ -383,7 +387,7 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
         const Decimal tasa = kv::decimal_de(f[1]);
         const Decimal a = (tasa * b / Decimal(100)).redondeado(4, Redondeo::MitadPar);
         if (!a.esCero() && b >= kv::decimal_de(f[2]))
-          r.push_back(impuesto(id, dos_decimales(a), numero(tasa), dos_decimales(b)));
+          r.push_back(impuesto_ruta_plemsi(id, dos_decimales(a), numero(tasa), dos_decimales(b)));
       }
     };
     const QString base_linea =
@@ -398,13 +402,15 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                           "SUBSTRING(FD.ARTI_COD FROM 1 FOR 2) <> '.t' AND FD.FADE_CANT <> 0 GROUP BY C.COAR_RTFTE")
                       .arg(base_linea, trm),
                   6,
-                  conf("FACTURACION", "FACTURAS", "INCLUIR IMPOCONSUMO EN BASE DE LA RETENCION EN LA FUENTE") == "SI");
+                  conf_ruta_plemsi("FACTURACION", "FACTURAS",
+                                   "INCLUIR IMPOCONSUMO EN BASE DE LA RETENCION EN LA FUENTE") == "SI");
       else
-        r.push_back(impuesto(6, numero(rtefte), numero(v.dec("RTEFTEPORC")), dos_decimales(subtotal - totconsumo)));
+        r.push_back(
+            impuesto_ruta_plemsi(6, numero(rtefte), numero(v.dec("RTEFTEPORC")), dos_decimales(subtotal - totconsumo)));
     }
     if (!rteiva.esCero())
-      r.push_back(impuesto(5, numero(rteiva), numero(v.dec("RTEIVAPORC")), numero(v.dec("IVAMONTO"))));
-    if (con_ica && conf("FACTURACION", "FACTURAS", "ENVIAR RETEICA EN FACTURA ELECTRONICA") == "SI") {
+      r.push_back(impuesto_ruta_plemsi(5, numero(rteiva), numero(v.dec("RTEIVAPORC")), numero(v.dec("IVAMONTO"))));
+    if (con_ica && conf_ruta_plemsi("FACTURACION", "FACTURAS", "ENVIAR RETEICA EN FACTURA ELECTRONICA") == "SI") {
       if (por_articulo)
         por_grupo(QString("SELECT CAST(SUM(%1 * COALESCE(F.FACT_FACTOR, 1) / %2) AS NUMERIC(18,2)), "
                           "CAST(MAX(C.COAR_RTICA / 10) AS NUMERIC(9,4)), CAST(MAX(C.COAR_RTICAB) AS NUMERIC(18,2)), "
@@ -415,7 +421,8 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
                       .arg(base_linea, trm),
                   7, false);
       else
-        r.push_back(impuesto(7, numero(rteica), numero(v.dec("RTEICAPORC")), dos_decimales(subtotal - totconsumo)));
+        r.push_back(
+            impuesto_ruta_plemsi(7, numero(rteica), numero(v.dec("RTEICAPORC")), dos_decimales(subtotal - totconsumo)));
     }
     d["allHoldingsTaxTotals"] = std::move(r);
     d["finalTotalToPay"] = numero(v.dec("TOTALPAGAR"));

@@ -22,7 +22,7 @@ namespace kv::fe {
 
 namespace {
 
-QString texto(const QVariant& v) { return valor_texto(kv::texto_valor(v).trimmed()); }
+QString texto_ruta_texto(const QVariant& v) { return valor_texto(kv::texto_valor(v).trimmed()); }
 QString fecha(const QVariant& v) { return fecha_texto(v); }
 QString etiqueta(const QString& e, int ancho) { return etiqueta_texto(e, ancho); }
 
@@ -79,13 +79,13 @@ QString documento_texto(Envio& e) {
   v.abrir();
   // Header columns from the first row; a column the print rows do not carry is empty.
   auto cv = [&](const char* col) { return v.vacio() || v.indice_campo(col) < 0 ? QVariant() : v.valor(0, col); };
-  auto c = [&](const char* col) { return texto(cv(col)); };
+  auto c = [&](const char* col) { return texto_ruta_texto(cv(col)); };
 
   const auto moneda = kv::filas(*e.db,
                                 "SELECT T.TIMO_CODISO, F.FACT_TRM FROM FACTURAS F JOIN TIPOS_MONEDA T ON "
                                 "F.FACT_MONEDA = T.TIMO_COD WHERE F.FACT_ID = ?",
                                 {e.id_factura});
-  QString iso = moneda.empty() ? QString() : texto(moneda[0][0]);
+  QString iso = moneda.empty() ? QString() : texto_ruta_texto(moneda[0][0]);
   if (iso.isEmpty()) iso = "COP";
   // The rate is kept to 4 decimals, and written in the shortest form like every other number ("3950.1234", "1").
   const kv::Decimal trm =
@@ -95,9 +95,9 @@ QString documento_texto(Envio& e) {
                                  "T.TERC_REGIMEN, T.CIUD_COD FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND "
                                  "T.TERC_TIPOID = TI.TIID_COD",
                                  {e.nit});
-  auto cl = [&](int i) { return cliente.empty() ? QString() : texto(cliente[0][i]); };
+  auto cl = [&](int i) { return cliente.empty() ? QString() : texto_ruta_texto(cliente[0][i]); };
   const auto ciudad = kv::filas(*e.db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {e.nit});
-  auto ci = [&](int i) { return ciudad.empty() ? QString() : texto(ciudad[0][i]); };
+  auto ci = [&](int i) { return ciudad.empty() ? QString() : texto_ruta_texto(ciudad[0][i]); };
 
   QString hora;
   const QVariant h = cv("HORA");
@@ -145,7 +145,7 @@ QString documento_texto(Envio& e) {
   // The delivery notes and orders the invoice was made from (its consolidation batch), else the print's own.
   auto origenes = [&](const QString& sql, const char* columna) {
     QStringList r;
-    for (const auto& f : kv::filas(*e.db, sql, {e.id_factura})) r << texto(f[0]);
+    for (const auto& f : kv::filas(*e.db, sql, {e.id_factura})) r << texto_ruta_texto(f[0]);
     return r.isEmpty() ? c(columna) : r.join(",");
   };
   l << "xRemision" + tabs4 + " " + tabs4 + " |" +
@@ -191,20 +191,20 @@ QString documento_texto(Envio& e) {
   l << "<DETALLE>";
   l << kColumnasDetalle;
   for (int i = 0; i < v.registros(); ++i) {
-    auto d = [&](const char* col) { return texto(v.valor(i, col)); };
+    auto d = [&](const char* col) { return texto_ruta_texto(v.valor(i, col)); };
     l << linea_detalle_texto(i + 1, d("CANT"), d("PRNETO"), d("ARTIDES"), d("ARTICULO"), d("SUBTOTIT"));
   }
   l << "<IMP O RET LINEAS>";
   l << kColumnasImpuestoLinea;
   for (int i = 0; i < v.registros(); ++i) {
-    auto d = [&](const char* col) { return texto(v.valor(i, col)); };
+    auto d = [&](const char* col) { return texto_ruta_texto(v.valor(i, col)); };
     l << linea_impuesto_detalle_texto(i + 1, d("IVAPORC"), d("SUBTOTIT"), d("IVAITMONTO"));
   }
   l << "<REFERENCIA>";
   l << "ReferenciaNroDoc|ReferenciaTipo   |ReferenciaFechaDoc |ReferenciaTipoDoc|ReferenciaCUFEAlgoritmo|"
        "ReferenciaCUFE";
   const QString orden =
-      texto(kv::valor_unico(*e.db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
+      texto_ruta_texto(kv::valor_unico(*e.db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id_factura}));
   l << (orden.isEmpty() ? QString("OC1             ") : orden) + "|Orden            |" + fecha_fac +
            "|                 |                       |";
   return l.join("\r\n") + "\r\n";

@@ -14,9 +14,9 @@ DocumentoXml::DocumentoXml(const char* raiz, const char* espacio) {
 namespace {
 
 // pugixml's output with every line ending in CR LF.
-class SalidaCrLf : public pugi::xml_writer {
+class SalidaCrLfXmlFe : public pugi::xml_writer {
  public:
-  explicit SalidaCrLf(QByteArray& b) : b_(b) {}
+  explicit SalidaCrLfXmlFe(QByteArray& b) : b_(b) {}
   void write(const void* datos, size_t n) override { anexar_crlf(b_, static_cast<const char*>(datos), n); }
 
  private:
@@ -37,7 +37,7 @@ class SalidaPlana : public pugi::xml_writer {
 QByteArray DocumentoXml::texto() const {
   QByteArray b;
   b.reserve(512 * 1024);  // a 200-line invoice takes about 170 KB: one allocation, no copies
-  SalidaCrLf salida(b);
+  SalidaCrLfXmlFe salida(b);
   doc_.save(salida, "\t", pugi::format_indent | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
             pugi::encoding_utf8);
   return b;

@@ -19,14 +19,14 @@ const char* const kPaqueteCa = "RootCaCertsBundle.pem";
 
 bool es_cabecera(const QByteArray& nombre, const char* otro) { return nombre.compare(otro, Qt::CaseInsensitive) == 0; }
 
-bool nombre_secreto(const QByteArray& nombre) {
+bool nombre_secreto_cliente_https(const QByteArray& nombre) {
   for (const char* n : {"Authorization", "Proxy-Authorization", "Cookie", "auth-token", "X-Auth-Token", "X-Api-Key"}) {
     if (es_cabecera(nombre, n)) return true;
   }
   return false;
 }
 
-bool es_secreta(const Cabecera& c) { return c.secreta || nombre_secreto(c.nombre); }
+bool es_secreta(const Cabecera& c) { return c.secreta || nombre_secreto_cliente_https(c.nombre); }
 
 // One request on the wire: the first one, or the next after a redirection.
 struct Salto {
@@ -188,7 +188,8 @@ QString duracion(std::chrono::milliseconds t) {
   return ms == 1000 ? QStringLiteral("1 segundo") : QString::number(ms / 1000) + " segundos";
 }
 
-QString mensaje_error(const Resultado& r, const QUrl& url, std::chrono::milliseconds limite, qint64 maximo) {
+QString mensaje_error_cliente_https(const Resultado& r, const QUrl& url, std::chrono::milliseconds limite,
+                                    qint64 maximo) {
   const QString servidor = autoridad(url);
   QString texto;
   switch (r.codigo) {
@@ -396,7 +397,7 @@ Respuesta ClienteHttps::enviar(const Peticion& p) {
     r.cuerpo = std::move(res.cuerpo);
     r.tipo_contenido = r.cabecera("Content-Type");
     r.traza = traza.join("\r\n");
-    if (res.codigo != CURLE_OK) return fallar(mensaje_error(res, s.url, limite, ajustes_.tamano_maximo));
+    if (res.codigo != CURLE_OK) return fallar(mensaje_error_cliente_https(res, s.url, limite, ajustes_.tamano_maximo));
 
     const bool redirige = r.estado == 301 || r.estado == 302 || r.estado == 303 || r.estado == 307 || r.estado == 308;
     if (!redirige || res.redireccion.isEmpty()) break;

@@ -53,14 +53,14 @@ QByteArray encabezado(QString texto) {
   return palabras.join(' ');
 }
 
-struct LiberarCurl {
+struct LiberarCurlCorreo {
   void operator()(CURL* h) const { curl_easy_cleanup(h); }
 };
 struct LiberarMime {
   void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
-QString mensaje_error(CURLcode codigo, const char* detalle_curl, const CuentaCorreo& c) {
+QString mensaje_error_correo(CURLcode codigo, const char* detalle_curl, const CuentaCorreo& c) {
   const QString servidor = c.servidor + u':' + QString::number(c.puerto);
   QString texto;
   switch (codigo) {
@@ -136,7 +136,7 @@ void Correo::enviar(const MensajeCorreo& m) const {
   }
 
   iniciar_curl();
-  std::unique_ptr<CURL, LiberarCurl> h(curl_easy_init());
+  std::unique_ptr<CURL, LiberarCurlCorreo> h(curl_easy_init());
   std::unique_ptr<curl_mime, LiberarMime> mime(curl_mime_init(h.get()));
   if (!h || !mime) throw ErrorRed(QStringLiteral("No se pudo preparar el envío del correo."));
 
@@ -199,7 +199,7 @@ void Correo::enviar(const MensajeCorreo& m) const {
 
   CURLcode codigo = CURLE_OK;
   esperar([&] { codigo = curl_easy_perform(e); });
-  if (codigo != CURLE_OK) throw ErrorRed(mensaje_error(codigo, detalle, c));
+  if (codigo != CURLE_OK) throw ErrorRed(mensaje_error_correo(codigo, detalle, c));
 }
 
 }  // namespace kv::net

@@ -23,7 +23,7 @@ const char* const kNombresSecretos =
     "password|passwd|pass|contrasenia|contraseña|clave|token|access_token|refresh_token|id_token|secret|"
     "client_secret|api_key|apikey|authorization";
 
-bool nombre_secreto(const std::string& nombre) {
+bool nombre_secreto_registro_peticiones(const std::string& nombre) {
   static const QRegularExpression patron(QStringLiteral("^(%1)$").arg(QLatin1String(kNombresSecretos)),
                                          QRegularExpression::CaseInsensitiveOption);
   return patron.match(QString::fromStdString(nombre)).hasMatch();
@@ -32,7 +32,7 @@ bool nombre_secreto(const std::string& nombre) {
 void blanquear(nlohmann::ordered_json& valor) {
   if (valor.is_object()) {
     for (auto& [nombre, miembro] : valor.items()) {
-      if (nombre_secreto(nombre))
+      if (nombre_secreto_registro_peticiones(nombre))
         miembro = "***";
       else
         blanquear(miembro);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr auto kArchivoAjustes = "KVO/Ketrova2026.conf";
 
-QString decodificar(const QByteArray& texto) {
+QString decodificar_ajustes(const QByteArray& texto) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString r = utf8.decode(texto);
   if (!utf8.hasError()) return r;
@@ -38,7 +38,7 @@ QString valor_en_ajustes(const QByteArray& texto, const QString& grupo, const QS
   const bool buscar_general = es_general(grupo);
   QString actual;
   QString valor;
-  for (QString linea : decodificar(texto).split(u'\n')) {
+  for (QString linea : decodificar_ajustes(texto).split(u'\n')) {
     linea = linea.trimmed();
     if (linea.isEmpty() || linea.startsWith(u';') || linea.startsWith(u'#')) continue;
     if (linea.startsWith(u'[') && linea.endsWith(u']')) {

@@ -30,7 +30,7 @@ QString nombre_dato(const QString& seccion, const QString& clave) {
 // that is valid UTF-8 and holds a character beyond ASCII was written in UTF-8 (by an editor, or by an earlier
 // version of this program) and is read so. A Latin-1 text is valid UTF-8 only by accident ("Ã±"), which the
 // writer below avoids.
-QString decodificar(const QByteArray& datos) {
+QString decodificar_secretos(const QByteArray& datos) {
   const bool ascii = std::all_of(datos.begin(), datos.end(), [](char c) { return uchar(c) < 0x80; });
   if (!ascii) {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -43,7 +43,7 @@ QString decodificar(const QByteArray& datos) {
 // Latin-1 when the text reads back the same from it; UTF-8 otherwise (a character beyond Latin-1).
 QByteArray codificar(const QString& texto) {
   const QByteArray latin1 = texto.toLatin1();
-  return decodificar(latin1) == texto ? latin1 : texto.toUtf8();
+  return decodificar_secretos(latin1) == texto ? latin1 : texto.toUtf8();
 }
 
 // A value holding control characters was not written as text of the file's encoding (a "€" of the ANSI
@@ -72,7 +72,7 @@ QStringList leer_lineas(const QString& ruta, const QString& dato, const char* ac
     if (motivo.isEmpty()) return {};
     fallar(QStringLiteral("No se pudo %1 %2: el archivo %3 %4.").arg(QLatin1String(accion), dato, ruta, motivo));
   }
-  QStringList lineas = decodificar(*datos).split(u'\n');
+  QStringList lineas = decodificar_secretos(*datos).split(u'\n');
   if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
   for (QString& linea : lineas) {
     if (linea.endsWith(u'\r')) linea.chop(1);

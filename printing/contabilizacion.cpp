@@ -36,7 +36,7 @@ const NombreContable* buscar(const QString& dato, const QString& libro) {
   return nullptr;
 }
 
-QString texto(const QVariant& v) {
+QString texto_contabilizacion(const QVariant& v) {
   if (v.isNull()) return {};
   QString t = v.toString();
   while (t.endsWith(' ')) t.chop(1);
@@ -59,14 +59,14 @@ std::vector<LineaContable> leer_contabilizacion(Attachment& att, int tipo, qlong
   std::vector<LineaContable> r;
   while (s.next()) {
     LineaContable l;
-    l.CUENTA = texto(s.valor("CUENTA"));
-    l.NIT = texto(s.valor("NIT"));
-    l.PROY = texto(s.valor("PROY"));
-    l.CENTRO = texto(s.valor("CENTRO"));
-    l.CONCEPTO = texto(s.valor("CONCEPTO"));
-    l.REF = texto(s.valor("REF"));
-    l.NOMCUENTA = texto(s.valor("NOMCUENTA"));
-    l.NOMTERC = texto(s.valor("NOMTERC"));
+    l.CUENTA = texto_contabilizacion(s.valor("CUENTA"));
+    l.NIT = texto_contabilizacion(s.valor("NIT"));
+    l.PROY = texto_contabilizacion(s.valor("PROY"));
+    l.CENTRO = texto_contabilizacion(s.valor("CENTRO"));
+    l.CONCEPTO = texto_contabilizacion(s.valor("CONCEPTO"));
+    l.REF = texto_contabilizacion(s.valor("REF"));
+    l.NOMCUENTA = texto_contabilizacion(s.valor("NOMCUENTA"));
+    l.NOMTERC = texto_contabilizacion(s.valor("NOMTERC"));
     l.BASE = numero(s.valor("BASE"));
     l.PORC = numero(s.valor("PORC"));
     l.DEBITO = numero(s.valor("DEBITO"));

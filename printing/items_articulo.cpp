@@ -10,7 +10,7 @@ namespace {
 
 ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
-QString texto(const QVariant& v) {
+QString texto_items_articulo(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
 }
@@ -47,7 +47,7 @@ std::vector<int> numeros_renglon(const ClientDataSet& filas) {
 }
 
 QString texto_qr_articulo(const ClientDataSet& filas, int f, const QString& url) {
-  auto col = [&](const char* c) { return texto(filas.valor(f, c)); };
+  auto col = [&](const char* c) { return texto_items_articulo(filas.valor(f, c)); };
   const QString crlf = "\r\n";
   return "Codigo=" + col("ARTICULO") + crlf + "Descripcion=" + col("ARTIDES") + crlf + "Unidad=" + col("UNIDAD") +
          crlf + "Barras=" + col("CODBAR") + crlf + "Grupo=" + col("NOMGRUPO") + crlf + "Marca=" + col("NOMMARCA") +
@@ -75,28 +75,29 @@ QVariant ItemsArticulo::articulo(const QString& codigo, const QString& campo) {
 }
 
 ValorItem ItemsArticulo::valor(const QString& d, int fila) {
-  const QString art = texto(filas_.valor(fila, "ARTICULO"));
+  const QString art = texto_items_articulo(filas_.valor(fila, "ARTICULO"));
   if (d == "NUMERO RENGLON") {
     const int r = fila < int(renglones_.size()) ? renglones_[fila] : 0;
     return r ? ValorItem::texto(QString::number(r)) : ValorItem::nada();
   }
   for (const auto& [item, campo] : kTextosArticulo)
-    if (d == item) return art.isEmpty() ? ValorItem::nada() : texto_o_nada(texto(articulo(art, campo)));
+    if (d == item) return art.isEmpty() ? ValorItem::nada() : texto_o_nada(texto_items_articulo(articulo(art, campo)));
   if (d == "ARTICULO NIVEL RIESGO") {
     if (art.isEmpty()) return ValorItem::nada();
     const int n = articulo(art, "ARTI_NIVRIES").toInt();
     return n >= 1 && n <= 5 ? ValorItem::texto(kNivelesRiesgo[n - 1]) : ValorItem::nada();
   }
   if (d == "URL ARTICULO") {
-    const QString url = art.isEmpty() ? QString() : texto(articulo(art, "ARTI_URL"));
+    const QString url = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "ARTI_URL"));
     return url.isEmpty() ? ValorItem::nada() : ValorItem::texto("*" + url + "*");
   }
   if (d == "ARTICULO BARRAS") {
     if (art.isEmpty()) return ValorItem::nada();
-    const QString c = texto(kv::valor_unico(db_,
-                                            "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = ? AND "
-                                            "COBA_ACTIVO = 'S' AND COBA_UNIDAD = ? ORDER BY COBA_COD",
-                                            {art, texto(filas_.valor(fila, "UNIDAD"))}));
+    const QString c =
+        texto_items_articulo(kv::valor_unico(db_,
+                                             "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE ARTI_COD = ? AND "
+                                             "COBA_ACTIVO = 'S' AND COBA_UNIDAD = ? ORDER BY COBA_COD",
+                                             {art, texto_items_articulo(filas_.valor(fila, "UNIDAD"))}));
     if (c.isEmpty()) return ValorItem::nada();
     return ValorItem::texto(barras_ == FormaBarras::ConAsteriscos ? "*" + c + "*" : c);
   }
@@ -106,7 +107,7 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
                             "SELECT T.TAIV_CODNOM FROM %1 D JOIN TARIFA_IVA T ON T.TAIV_COD = D.%2 "
                             "WHERE D.%3 = ? AND D.%4 = ?")
                             .arg(lineas_.tabla, lineas_.tarifa, lineas_.clave, lineas_.item);
-    return texto_o_nada(texto(kv::valor_unico(db_, sql, {id_, filas_.valor(fila, "ITEM")})));
+    return texto_o_nada(texto_items_articulo(kv::valor_unico(db_, sql, {id_, filas_.valor(fila, "ITEM")})));
   }
   if (d == "ARTICULO FOTO") {
     if (art.isEmpty()) return ValorItem::nada();
@@ -128,7 +129,7 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
     return it->isNull() ? ValorItem::nada() : ValorItem::imagen(*it, {CajaImagen::Forma::LargoPorLetra});
   }
   if (d == "QR ARTICULO") {
-    const QString url = art.isEmpty() ? QString() : texto(articulo(art, "ARTI_URL"));
+    const QString url = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "ARTI_URL"));
     return ValorItem::imagen(en_lienzo_blanco(qr(texto_qr_articulo(filas_, fila, url))),
                              {CajaImagen::Forma::LargoPorLetra});
   }

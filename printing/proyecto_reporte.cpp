@@ -55,7 +55,7 @@ DatoFormato componente_dato(const QJsonObject& c, const QString& clase) {
   return d;
 }
 
-std::optional<Decimal> decimal(const QVariant& v) {
+std::optional<Decimal> decimal_proyecto_reporte(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return std::nullopt;
   if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
   return Decimal::parse(kv::texto_valor(v).trimmed());
@@ -71,7 +71,7 @@ ValorItem fecha(const QVariant& v) {
 }
 
 ValorItem valor(const QVariant& v, bool numero) {
-  if (numero) return ValorItem::numero(decimal(v));
+  if (numero) return ValorItem::numero(decimal_proyecto_reporte(v));
   if (v.isNull()) return ValorItem::nada();
   QString t = kv::texto_valor(v);
   while (t.endsWith(' ')) t.chop(1);
@@ -184,7 +184,7 @@ DatosImpresion datos_reporte(const ClientDataSet& filas, const QHash<QString, QS
       if (!ds->buscar_campo(columna)) return ValorItem::nada();
       Decimal total;
       for (int i = 0; i < ds->registros(); ++i)
-        if (auto v = decimal(ds->valor(i, columna))) total += *v;
+        if (auto v = decimal_proyecto_reporte(ds->valor(i, columna))) total += *v;
       return ValorItem::numero(total);
     }
     if (dato.startsWith(kCampo)) {

@@ -22,7 +22,7 @@
 using namespace kv::ui;
 
 namespace {
-constexpr int kTipoAplicacion = 43;
+constexpr int kTipoAplicacionAplicacioncar = 43;
 }
 
 TfaplicacionCaR::TfaplicacionCaR(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::SinAltSolo) {
@@ -123,7 +123,8 @@ bool TfaplicacionCaR::FormCreate() {
   const QString id = fdmcar->id_aplicacion;
   fdmcar->id_aplicacion.clear();
   id_ = id.trimmed().toInt();
-  if (kv::filas(fdm->Ketrova, "SELECT FIRST 1 1 FROM PREFIJOS WHERE TIDO_COD = ?", {kTipoAplicacion}).empty()) {
+  if (kv::filas(fdm->Ketrova, "SELECT FIRST 1 1 FROM PREFIJOS WHERE TIDO_COD = ?", {kTipoAplicacionAplicacioncar})
+          .empty()) {
     kv::mostrar("Debe existir un prefijo para este tipo de documento");
     return false;
   }
@@ -163,14 +164,14 @@ bool TfaplicacionCaR::FormCreate() {
   SumCrAplicado->setText(total(CCruce, "APCR_APLICADO"));
 
   if (a.texto("APCL_ANULADO").trimmed() == "S") {
-    LAnulado->setText(fdm->razon_anulacion(kTipoAplicacion, id_));
+    LAnulado->setText(fdm->razon_anulacion(kTipoAplicacionAplicacioncar, id_));
     PAnulado->show();
   }
   const auto audit = kv::filas(fdm->Ketrova,
                                "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
                                "WHERE TIDO_COD = ? AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
                                "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {kTipoAplicacion, id_});
+                               {kTipoAplicacionAplicacioncar, id_});
   QString linea = "Registro: ";
   if (!audit.empty())
     linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
@@ -196,8 +197,10 @@ void TfaplicacionCaR::SBImprimirClick() {
 
 void TfaplicacionCaR::SpeedButton1Click() {
   kv::FilaContableVista fila;
-  fila.tipo = kTipoAplicacion;
-  fila.interfaz = [](const QString& prefijo) { return fdmcar->abre_interfaz(kTipoAplicacion, prefijo, true); };
+  fila.tipo = kTipoAplicacionAplicacioncar;
+  fila.interfaz = [](const QString& prefijo) {
+    return fdmcar->abre_interfaz(kTipoAplicacionAplicacioncar, prefijo, true);
+  };
   fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
     return fdmcar->contabilice_aplica(id, interfaz, fecha);
   };

@@ -58,14 +58,6 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
   CMonedas->set_sql("SELECT TIMO_COD, TIMO_NOMBRE FROM TIPOS_MONEDA ORDER BY TIMO_COD");
   DBGridEh1 = new kv::Grilla(CCartera, "Cartera por cliente", "Carteraxclien", this);
 
-  auto suma = [this](const QString& campo) {
-    auto* l = new QLabel(this);
-    l->setObjectName("Suma" + campo);
-    l->setMinimumWidth(90);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sumas.insert(campo, l);
-    return control(l, "Suma" + campo);
-  };
   construir(
       this,
       columna(
@@ -80,11 +72,8 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
                  casilla(CBPedidos, "CBPedidos", "Pedidos/Remisiones por facturar"),
                  casilla(CBEdades, "CBEdades", "Analisis edades"), estirar(),
                  boton(SBHistorico, "SBHistorico", QString::fromUtf8("Histórico"))}),
-           control(DBGridEh1, "DBGridEh1").estirar(1),
-           panel("Pie", fila({etiqueta("Totales"), estirar(), suma("RTFTE"), suma("RTIVA"), suma("RTICA"),
-                              suma("RCREE"), suma("DTOF"), suma("CORRIENTE"), suma("TREINTA"), suma("SESENTA"),
-                              suma("NOVENTA"), suma("MAS"), suma("SALDO")},
-                             0)),
+           // The sums stand under the columns they sum.
+           control(DBGridEh1->con_pie("PieCartera"), "PieCartera").estirar(1),
            panel(
                Panel1, "Panel1",
                fila({boton(SBSeleccion, "SBSeleccion", "Enter:Seleciona"),
@@ -119,6 +108,7 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
                         {"NOVENTA", "Noventa"},
                         {"MAS", QString::fromUtf8("Más de 90")}};
   DBGridEh1->ocultos = {"TIPO", "ID", "CONCEPTO", "RECIPROV", "RECPROV_ID", "TRMDOC", "CODSUC", "MONTO"};
+  for (const QString& c : kRetenciones + QStringList{"SALDO"} + kEdades) DBGridEh1->sumar(c);
   for (const QString& c : kEdades) DBGridEh1->ocultos.insert(c);
   DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DBGridEh1->modelo()->color_fila = [this](int fila) {
@@ -228,7 +218,6 @@ void Tfcartcliente::compone_query() {
   CCartera->leer_todo();
   DBGridEh1->aplicar_columnas();
   DBGridEh1->titulo_impresion = titulo_impresion();
-  sumar();
   actualizar_botones();
 }
 
@@ -236,11 +225,6 @@ QString Tfcartcliente::titulo_impresion() const {
   return QStringList{"Cartera por cliente", "Nit: " + nit_, "Cliente: " + Nombre->text(),
                      "Sucursal: " + Suc->currentText(), "Fecha de corte: " + Fecha->date().toString("yyyy/MM/dd")}
       .join("\n");
-}
-
-void Tfcartcliente::sumar() {
-  for (auto it = sumas.begin(); it != sumas.end(); ++it)
-    it.value()->setText((CCartera->activo() ? CCartera->suma(it.key()) : kv::Decimal()).toGrouped(2));
 }
 
 void Tfcartcliente::actualizar_botones() {
@@ -265,14 +249,12 @@ void Tfcartcliente::CBEdadesClick() {
       DBGridEh1->ocultos.insert(c);
     else
       DBGridEh1->ocultos.remove(c);
-    sumas[c]->setVisible(!edades);
   }
   for (const QString& c : kEdades) {
     if (edades)
       DBGridEh1->ocultos.remove(c);
     else
       DBGridEh1->ocultos.insert(c);
-    sumas[c]->setVisible(edades);
   }
   if (CCartera->activo()) DBGridEh1->aplicar_columnas();
 }
@@ -280,7 +262,6 @@ void Tfcartcliente::CBEdadesClick() {
 void Tfcartcliente::FormActivate() {
   if (!CCartera->activo()) return;
   CCartera->refrescar();
-  sumar();
   actualizar_botones();
   DBGridEh1->setFocus();
 }

@@ -59,7 +59,6 @@ class Tfcartcliente : public kv::Ventana {
   QPushButton* SBWhatsapp;
   QPushButton* SBSalir;
   QAction* Enviarporcorreo1;
-  QHash<QString, QLabel*> sumas;
 
   bool FormCreate();
   void compone_query();
@@ -91,7 +90,6 @@ class Tfcartcliente : public kv::Ventana {
  private:
   void actualizar_botones();
   void credito();
-  void sumar();
   void elegir_fila();
   QString sucursal() const;
   QString titulo_impresion() const;

@@ -64,7 +64,7 @@ Tfconsdevolucioncheque::Tfconsdevolucioncheque(QWidget* parent)
                formulario({
                    {"Recibido de:", fila({campo(ENit, "ENit", {.ancho = 110}), campo(ENombre, "ENombre").estirar(1)})},
                    {"", fila({campo(EConcRecibo, "EConcRecibo", ro).estirar(1),
-                              boton(AdvGlowButton1, "AdvGlowButton1", "...", {.ancho = 24, .sin_foco = true})})},
+                              boton(AdvGlowButton1, "AdvGlowButton1", "...", {.ancho = 24, .junto_campo = true})})},
                    {"Concepto:", campo(EConcepto, "EConcepto")},
                    {"Afecta cartera:", casilla(CBCartera, "CBCartera", "")},
                }),

@@ -24,7 +24,7 @@ using namespace kv::ui;
 
 namespace {
 constexpr int kTipoReciprov = 65;
-const char* kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const char* kAccesoNegadoConsreciprov = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
 Tfconsreciprov::Tfconsreciprov(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::Ninguno) {
@@ -145,7 +145,7 @@ bool Tfconsreciprov::FormCreate() {
     ~Limpia() { fdmcja->id_reciprov.clear(); }
   } limpia;
   if (!fdm->valide_acceso("CAJA", 21)) {
-    kv::mostrar(QString::fromUtf8(kAccesoNegado));
+    kv::mostrar(QString::fromUtf8(kAccesoNegadoConsreciprov));
     return false;
   }
   id_ = id.trimmed().toInt();

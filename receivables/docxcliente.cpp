@@ -19,7 +19,7 @@
 using namespace kv::ui;
 
 namespace {
-bool activo(const QPushButton* b) { return !b->isHidden() && b->isEnabled(); }
+bool activo_docxcliente(const QPushButton* b) { return !b->isHidden() && b->isEnabled(); }
 
 // Opens a document's view as an ordinary modal window without the buttons of the given captions.
 void abrir_sin_botones(QWidget* dueno, const QString& clase, const QStringList& botones) {
@@ -85,7 +85,7 @@ Tfdocxcliente::Tfdocxcliente(QWidget* parent) : kv::Ventana(parent) {
   teclas->enter_como_tab = nullptr;
   auto tecla = [this](int k, QPushButton* b, std::function<void()> accion) {
     teclas->agregar(k, [b, accion] {
-      if (activo(b)) accion();
+      if (activo_docxcliente(b)) accion();
     });
     kv::al_pulsar(b, accion);
   };
@@ -99,7 +99,7 @@ Tfdocxcliente::Tfdocxcliente(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F5, [this] {
     if (!PAnticipos->isHidden())
       PAnticipos->hide();
-    else if (activo(SBAnticipos))
+    else if (activo_docxcliente(SBAnticipos))
       SBAnticiposClick();
   });
   kv::al_pulsar(SBAnticipos, [this] { SBAnticiposClick(); });

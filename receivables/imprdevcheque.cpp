@@ -19,7 +19,7 @@
 using namespace kv::impresion;
 
 namespace {
-constexpr int kTipoDevolucion = 77;
+constexpr int kTipoDevolucionImprdevcheque = 77;
 
 ValorItem cadena(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 }  // namespace
@@ -44,7 +44,7 @@ Tfimprdevcheque::Tfimprdevcheque(QWidget* padre) : VentanaImpresion(padre) {
   teclas->quitar(Qt::Key_Return);
   teclas->quitar(Qt::Key_Enter);
   colocar_centrada(246, 176, 140, 150);
-  tipo_documento = kTipoDevolucion;
+  tipo_documento = kTipoDevolucionImprdevcheque;
   modulo_copias = "CAJA";
 }
 
@@ -119,7 +119,8 @@ void Tfimprdevcheque::imprimir() {
     close();
     return;
   }
-  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, kTipoDevolucion, texto("PRBA_PREF"));
+  const std::optional<FormatoImpresion> formato =
+      cargar_formato(fdm->Ketrova, kTipoDevolucionImprdevcheque, texto("PRBA_PREF"));
   if (!formato) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
   } else {
@@ -133,7 +134,7 @@ void Tfimprdevcheque::imprimir() {
     d.encabezado = [this](const QString& dato) { return item(dato); };
     const qlonglong id = id_documento;
     d.contabilizacion = [id](const QString& libro) {
-      return leer_contabilizacion(fdm->Ketrova, kTipoDevolucion, id, libro);
+      return leer_contabilizacion(fdm->Ketrova, kTipoDevolucionImprdevcheque, id, libro);
     };
     d.anulado = documento_anulado;
     d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");

@@ -27,26 +27,26 @@ namespace {
 // A cancelled note's mark stops short of the page's right edge.
 constexpr int kAnchoAnuladoNota = 1400;
 
-const ClaseImpresionNota kDebito{41,
-                                 "NDCL",
-                                 "NOTAS_DEBITO_CLIENTES",
-                                 "NDCL_NRONDE",
-                                 "IMPR_NOTADBCL",
-                                 "Imprimir Nota débito VP",
-                                 "Nota débito No. ",
-                                 355,
-                                 176,
-                                 true};
-const ClaseImpresionNota kCredito{42,
-                                  "NCCL",
-                                  "NOTAS_CREDITO_CLIENTES",
-                                  "NCCL_NRONCE",
-                                  "IMPR_NOTACRCL",
-                                  "Imprimir Nota crédito VP",
-                                  "Nota crédito No. ",
-                                  360,
-                                  163,
-                                  false};
+const ClaseImpresionNota kDebitoImprimenotacar{41,
+                                               "NDCL",
+                                               "NOTAS_DEBITO_CLIENTES",
+                                               "NDCL_NRONDE",
+                                               "IMPR_NOTADBCL",
+                                               "Imprimir Nota débito VP",
+                                               "Nota débito No. ",
+                                               355,
+                                               176,
+                                               true};
+const ClaseImpresionNota kCreditoImprimenotacar{42,
+                                                "NCCL",
+                                                "NOTAS_CREDITO_CLIENTES",
+                                                "NCCL_NRONCE",
+                                                "IMPR_NOTACRCL",
+                                                "Imprimir Nota crédito VP",
+                                                "Nota crédito No. ",
+                                                360,
+                                                163,
+                                                false};
 
 QString sin_ceros(const QString& numero) {
   bool ok = false;
@@ -257,5 +257,6 @@ void ImpresionNotaCartera::imprimir() {
   close();
 }
 
-Tfimprimenotadebitocar::Tfimprimenotadebitocar(QWidget* padre) : ImpresionNotaCartera(padre, kDebito) {}
-Tfimprimenotacreditocar::Tfimprimenotacreditocar(QWidget* padre) : ImpresionNotaCartera(padre, kCredito) {}
+Tfimprimenotadebitocar::Tfimprimenotadebitocar(QWidget* padre) : ImpresionNotaCartera(padre, kDebitoImprimenotacar) {}
+Tfimprimenotacreditocar::Tfimprimenotacreditocar(QWidget* padre)
+    : ImpresionNotaCartera(padre, kCreditoImprimenotacar) {}

@@ -18,9 +18,9 @@
 using namespace kv::impresion;
 
 namespace {
-constexpr int kTipoAplicacion = 43;
+constexpr int kTipoAplicacionImprimeplicacion = 43;
 
-ValorItem cadena(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+ValorItem cadena_imprimeplicacion(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
 QString texto_fila(const kv::ClientDataSet& ds, int fila, const char* columna) {
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
@@ -58,7 +58,7 @@ Tfimprimeplicacion::Tfimprimeplicacion(QWidget* padre) : VentanaImpresion(padre)
   teclas->quitar(Qt::Key_Return);
   teclas->quitar(Qt::Key_Enter);
   colocar_centrada(372, 176, 80, 80);
-  tipo_documento = kTipoAplicacion;
+  tipo_documento = kTipoAplicacionImprimeplicacion;
   modulo_copias = "CARTERA";
 }
 
@@ -75,7 +75,7 @@ bool Tfimprimeplicacion::FormCreate() {
   CImpaplica->set_parametros({id_documento});
   CImpcruces->set_conexion(&fdm->Ketrova);
   CImpcruces->set_sql("SELECT * FROM IMPR_CRUCES(?, ?)");
-  CImpcruces->set_parametros({kTipoAplicacion, id_documento});
+  CImpcruces->set_parametros({kTipoAplicacionImprimeplicacion, id_documento});
   fdmcar->id_aplicacion.clear();
   CImpaplica->abrir();
   CImpcruces->abrir();
@@ -100,7 +100,7 @@ ValorItem Tfimprimeplicacion::item(const QString& d) {
       {"COD CLIENTE", "CLIE_COD"},   {"COD COBRADOR", "COBR_COD"},
       {"NOM COBRADOR", "COBR_NOM"},  {"OBSERVACION", "OBS"},
   };
-  if (auto t = textos.find(d); t != textos.end()) return cadena(texto(t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return cadena_imprimeplicacion(texto(t.value()));
   const QDate fecha = CImpaplica->vacio() ? QDate() : CImpaplica->valor(0, "FECHA").toDate();
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto("NUMERO") + "*");
   if (d == "FECHA") return fecha.isValid() ? ValorItem::texto(fecha.toString("yyyy/MM/dd")) : ValorItem::nada();
@@ -110,9 +110,9 @@ ValorItem Tfimprimeplicacion::item(const QString& d) {
 
 ValorItem Tfimprimeplicacion::item_detalle(const QString& d, int fila) const {
   const auto& ds = *CImpaplica;
-  if (d == "PREFDOC") return cadena(texto_fila(ds, fila, "PREFDOC"));
-  if (d == "NUMDOC") return cadena(texto_fila(ds, fila, "NUMDOC"));
-  if (d == "TIPODOC") return cadena(texto_fila(ds, fila, "TIPODOC"));
+  if (d == "PREFDOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "PREFDOC"));
+  if (d == "NUMDOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "NUMDOC"));
+  if (d == "TIPODOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "TIPODOC"));
   if (d == "ITEM") return ValorItem::numero(numero_fila(ds, fila, "ITEM"));
   static const QHash<QString, const char*> dinero = {
       {"ABONO", "ABONO"}, {"RETEFUENTE", "RTFTEMONTO"}, {"RETEIVA", "RTIVAMONTO"}, {"RETEICA", "RTICAMONTO"}};
@@ -131,7 +131,7 @@ ValorItem Tfimprimeplicacion::item_cruce(const QString& d, int fila) const {
                                                       {"CRUCE RETEIVA", "RTIVADOC"},   {"CRUCE RETEICA", "RTICADOC"},
                                                       {"CRUCE DESCUENTO", "DSCTODOC"}, {"CRUCE SALDO", "SALDODOC"},
                                                       {"CRUCE ANTERIOR", "ANTERDOC"}};
-  if (auto t = textos.find(d); t != textos.end()) return cadena(texto_fila(ds, fila, t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return cadena_imprimeplicacion(texto_fila(ds, fila, t.value()));
   if (auto n = numeros.find(d); n != numeros.end()) return ValorItem::numero(numero_fila(ds, fila, n.value()));
   if (d == "CRUCE TOTAL ABONO") {
     auto v = [&](const char* c) { return numero_fila(ds, fila, c).value_or(kv::Decimal()); };
@@ -142,7 +142,8 @@ ValorItem Tfimprimeplicacion::item_cruce(const QString& d, int fila) const {
 
 void Tfimprimeplicacion::imprimir() {
   // The application's own prefix only: no general layout.
-  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, kTipoAplicacion, texto("PREFIJO"));
+  const std::optional<FormatoImpresion> formato =
+      cargar_formato(fdm->Ketrova, kTipoAplicacionImprimeplicacion, texto("PREFIJO"));
   if (!formato) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
   } else {

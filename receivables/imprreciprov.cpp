@@ -18,15 +18,15 @@
 using namespace kv::impresion;
 
 namespace {
-constexpr int kTipoReciprov = 65;
+constexpr int kTipoReciprovImprreciprov = 65;
 
-ValorItem cadena(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+ValorItem cadena_imprreciprov(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
-QString texto_fila(const kv::ClientDataSet& ds, int fila, const char* columna) {
+QString texto_fila_imprreciprov(const kv::ClientDataSet& ds, int fila, const char* columna) {
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
 }
 
-std::optional<kv::Decimal> numero_fila(const kv::ClientDataSet& ds, int fila, const char* columna) {
+std::optional<kv::Decimal> numero_fila_imprreciprov(const kv::ClientDataSet& ds, int fila, const char* columna) {
   const QVariant v = ds.valor(fila, columna);
   if (v.isNull()) return std::nullopt;
   return kv::decimal_de(v);
@@ -51,7 +51,7 @@ Tfimprreciprov::Tfimprreciprov(QWidget* padre) : VentanaImpresion(padre) {
   teclas->quitar(Qt::Key_F10);
   teclas->quitar(Qt::Key_F12);
   colocar_centrada(324, 140, 140, 125);
-  tipo_documento = kTipoReciprov;
+  tipo_documento = kTipoReciprovImprreciprov;
   modulo_copias = "CAJA";
   modulo_espera = "CAJA";
 }
@@ -69,7 +69,7 @@ bool Tfimprreciprov::FormCreate() {
   CImpcaja->set_parametros({id_documento});
   CImppago->set_conexion(&fdm->Ketrova);
   CImppago->set_sql("SELECT * FROM IMPR_FORMAPAGO(?, ?)");
-  CImppago->set_parametros({kTipoReciprov, id_documento});
+  CImppago->set_parametros({kTipoReciprovImprreciprov, id_documento});
   CImpcaja->abrir();
   CImppago->abrir();
   filas_documento_.clear();
@@ -81,7 +81,7 @@ bool Tfimprreciprov::FormCreate() {
 
 QString Tfimprreciprov::texto(const char* columna) const {
   if (CImpcaja->vacio()) return {};
-  return texto_fila(*CImpcaja, 0, columna);
+  return texto_fila_imprreciprov(*CImpcaja, 0, columna);
 }
 
 ValorItem Tfimprreciprov::item(const QString& d) {
@@ -95,9 +95,10 @@ ValorItem Tfimprreciprov::item(const QString& d) {
       {"TOTAL RECIBIDO", "MONTO"},      {"TOTAL DESCUENTO", "DSCTO"},     {"TOTAL RETEFUENTE", "RTFTE"},
       {"TOTAL RETENCION IVA", "RTIVA"}, {"TOTAL RETENCION ICA", "RTICA"}, {"TOTAL RETENCION CREE", "RCREE"},
   };
-  if (auto t = textos.find(d); t != textos.end()) return cadena(texto(t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return cadena_imprreciprov(texto(t.value()));
   if (auto m = dinero.find(d); m != dinero.end())
-    return CImpcaja->vacio() ? ValorItem::nada() : ValorItem::numero(numero_fila(*CImpcaja, 0, m.value()), true);
+    return CImpcaja->vacio() ? ValorItem::nada()
+                             : ValorItem::numero(numero_fila_imprreciprov(*CImpcaja, 0, m.value()), true);
   const QDate fecha = CImpcaja->vacio() ? QDate() : CImpcaja->valor(0, "FECHA").toDate();
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto("NUMERO") + "*");
   if (d == "NUMERO COMPLETO BARRAS") return ValorItem::texto("*" + texto("PREFIJO") + texto("NUMERO") + "*");
@@ -105,7 +106,8 @@ ValorItem Tfimprreciprov::item(const QString& d) {
   if (d == "FECHA LETRAS") return fecha.isValid() ? ValorItem::texto(fecha_letras(fecha)) : ValorItem::nada();
   if (d == "TOTAL LETRAS")
     return CImpcaja->vacio() ? ValorItem::nada()
-                             : cadena(fdm->numero_a_letras(numero_fila(*CImpcaja, 0, "MONTO").value_or(kv::Decimal())));
+                             : cadena_imprreciprov(fdm->numero_a_letras(
+                                   numero_fila_imprreciprov(*CImpcaja, 0, "MONTO").value_or(kv::Decimal())));
   return item_comun(d);
 }
 
@@ -118,18 +120,22 @@ ValorItem Tfimprreciprov::item_documento(const QString& d, int fila) const {
       {"DOCUMENTO ITEM", "ITEMDOC"},       {"DOCUMENTO ABONO", "ABONODOC"},   {"DOCUMENTO RETEFUENTE", "RTFTEDOC"},
       {"DOCUMENTO RETEIVA", "RTIVADOC"},   {"DOCUMENTO RETEICA", "RTICADOC"}, {"DOCUMENTO RETECREE", "RCREEDOC"},
       {"DOCUMENTO DESCUENTO", "DSCTODOC"}, {"DOCUMENTO SALDO", "SALDODOC"},   {"DOCUMENTO ANTERIOR", "ANTERDOC"}};
-  if (auto t = textos.find(d); t != textos.end()) return cadena(texto_fila(*CImpcaja, fila, t.value()));
+  if (auto t = textos.find(d); t != textos.end())
+    return cadena_imprreciprov(texto_fila_imprreciprov(*CImpcaja, fila, t.value()));
   if (auto n = numeros.find(d); n != numeros.end())
-    return ValorItem::numero(numero_fila(*CImpcaja, fila, n.value()).value_or(kv::Decimal()));
+    return ValorItem::numero(numero_fila_imprreciprov(*CImpcaja, fila, n.value()).value_or(kv::Decimal()));
   return ValorItem::nada();
 }
 
 ValorItem Tfimprreciprov::item_pago(const QString& d, int fila) const {
   static const QHash<QString, const char*> textos = {
       {"PAGO FORMA", "FORPAGO"}, {"PAGO BANCO", "BCOPAGO"}, {"PAGO CUENTA", "CTAPAGO"}, {"PAGO NUMERO", "NUMPAGO"}};
-  if (auto t = textos.find(d); t != textos.end()) return cadena(texto_fila(*CImppago, fila, t.value()));
-  if (d == "PAGO ITEM") return ValorItem::numero(numero_fila(*CImppago, fila, "ITEMPAGO").value_or(kv::Decimal()));
-  if (d == "PAGO MONTO") return ValorItem::numero(numero_fila(*CImppago, fila, "MONTOPAGO").value_or(kv::Decimal()));
+  if (auto t = textos.find(d); t != textos.end())
+    return cadena_imprreciprov(texto_fila_imprreciprov(*CImppago, fila, t.value()));
+  if (d == "PAGO ITEM")
+    return ValorItem::numero(numero_fila_imprreciprov(*CImppago, fila, "ITEMPAGO").value_or(kv::Decimal()));
+  if (d == "PAGO MONTO")
+    return ValorItem::numero(numero_fila_imprreciprov(*CImppago, fila, "MONTOPAGO").value_or(kv::Decimal()));
   if (d == "PAGO FECHA") {
     const QDate f = CImppago->valor(fila, "FECPAGO").toDate();
     return f.isValid() ? ValorItem::texto(f.toString("yyyy/MM/dd")) : ValorItem::nada();
@@ -138,7 +144,8 @@ ValorItem Tfimprreciprov::item_pago(const QString& d, int fila) const {
 }
 
 void Tfimprreciprov::imprimir() {
-  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, kTipoReciprov, texto("PREFIJO"));
+  const std::optional<FormatoImpresion> formato =
+      cargar_formato(fdm->Ketrova, kTipoReciprovImprreciprov, texto("PREFIJO"));
   if (!formato) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
   } else {

@@ -195,7 +195,7 @@ Tfnotascliente::Tfnotascliente(QWidget* parent) : VentanaNota(parent) {
                               formulario({{"Tipo doc.:", lista(LTipo, "LTipo")},
                                           {QString::fromUtf8("Número:"),
                                            fila({campo(NroFac, "NroFac", {.largo = 12}).estirar(1),
-                                                 boton(SBBuscar, "SBBuscar", "...", {.sin_foco = true})})},
+                                                 boton(SBBuscar, "SBBuscar", "...", {.junto_campo = true})})},
                                           {"", casilla(CBCompromiso, "CBCompromiso", "Generar compromiso")}})));
   preparar_fechas(this);
   for (const auto& d : kDocumentos) LTipo->addItem(d.first, d.second);

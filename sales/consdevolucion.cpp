@@ -29,27 +29,18 @@ using namespace kv::ui;
 
 namespace {
 
-const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
+const QString kAccesoNegadoConsdevolucion = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-QString monto(const Decimal& d) { return d.toGrouped(2); }
+QString monto_consdevolucion(const Decimal& d) { return d.toGrouped(2); }
 
-Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
+Decimal dec_consdevolucion(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
 
 bool si(const QString& modulo, const QString& categoria, const QString& clave) {
   return fdm->configuracion(modulo, categoria, clave) == "SI";
 }
 
-// A withholding date of CARTERA / SALDOS; `valida` false when the key holds something that is no date.
 std::optional<QDate> fecha_configurada(const QString& clave, bool& valida) {
-  const QString t = fdm->configuracion("CARTERA", "SALDOS", clave).trimmed();
-  valida = true;
-  if (t.isEmpty()) return std::nullopt;
-  for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "dd-MM-yyyy"}) {
-    const QDate d = QDate::fromString(t, f);
-    if (d.isValid()) return d;
-  }
-  valida = false;
-  return std::nullopt;
+  return fdm->configuracion_fecha("CARTERA", "SALDOS", clave, valida);
 }
 
 // The sales return's row of the view frame.
@@ -135,7 +126,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                     campo(ETasa, "ETasa", rm)},
                    {etiqueta("Cliente:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
                     etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro),
-                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.sin_foco = true})},
+                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.junto_campo = true})},
                    {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Pto venta:"),
                     campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Bodega:"), campo(EBodega, "EBodega", ro), nada()},
                    {etiqueta("Factura:"), campo(EFactura, "EFactura", ro), etiqueta("Remisión:"),
@@ -275,7 +266,7 @@ bool Tfconsdevolucion::mostrar_devolucion() {
       {"FECHA AUTORETENEDOR DE ICA", "DEVT_RTICAMONTO"},
       {"FECHA AUTORETENEDOR NO DESCONTAR RETENCIONES DEL SALDO PERO SI CONTABILIZARLAS", "DEVT_RTFTEMONTO"},
   };
-  Decimal neto = dec(f.valor("DEVT_TOTAL")) - dec(f.valor("DEVT_RTIVAMONTO"));
+  Decimal neto = dec_consdevolucion(f.valor("DEVT_TOTAL")) - dec_consdevolucion(f.valor("DEVT_RTIVAMONTO"));
   for (const Deduccion& x : deducciones) {
     bool valida = true;
     const auto fecha = fecha_configurada(x.clave, valida);
@@ -284,7 +275,7 @@ bool Tfconsdevolucion::mostrar_devolucion() {
                   "\" (CARTERA/SALDOS) no es una fecha válida. Corríjala para consultar la devolución.");
       return false;
     }
-    if (fecha && fecha_ < *fecha) neto -= dec(f.valor(x.campo));
+    if (fecha && fecha_ < *fecha) neto -= dec_consdevolucion(f.valor(x.campo));
   }
 
   const QString pref = f.texto("PREF_PRE").trimmed(), numero = f.texto("DEVT_NUMERO").trimmed();
@@ -293,7 +284,7 @@ bool Tfconsdevolucion::mostrar_devolucion() {
   CIvaInc->setChecked(f.texto("DEVT_IVAINC").trimmed() == "S");
   CNoRef->setChecked(f.texto("DEVT_NOREFDIAN").trimmed() == "S");
   const QVariant trm = f.valor("DEVT_TRM");
-  ETasa->setText(monto(trm.isNull() ? Decimal(1) : dec(trm)));
+  ETasa->setText(monto_consdevolucion(trm.isNull() ? Decimal(1) : dec_consdevolucion(trm)));
   ENit->setText(f.texto("TERC_NIT").trimmed());
   const QString nombre = f.texto("DEVT_NOMTERC").trimmed();
   ENombre->setText(nombre.isEmpty() ? f.texto("DEVT_NOMCLIENTE").trimmed() : nombre);
@@ -309,14 +300,14 @@ bool Tfconsdevolucion::mostrar_devolucion() {
   EObs->setPlainText(f.texto("DEVT_OBS"));
   EDetCli->setText(f.texto("DEVT_DETCLI").trimmed());
   EDetCliNom->setText(f.texto("DEVT_DETCLINOM").trimmed());
-  auto pon = [&](QLineEdit* e, const char* c) { e->setText(monto(dec(f.valor(c)))); };
+  auto pon = [&](QLineEdit* e, const char* c) { e->setText(monto_consdevolucion(dec_consdevolucion(f.valor(c)))); };
   pon(ERtfPorc, "DEVT_RTFTEPORC");
   pon(ERtfMonto, "DEVT_RTFTEMONTO");
   pon(ERicaPorc, "DEVT_RTICAPORC");
   pon(ERicaMonto, "DEVT_RTICAMONTO");
   pon(ERivaPorc, "DEVT_RTIVAPORC");
   pon(ERivaMonto, "DEVT_RTIVAMONTO");
-  ECreePorc->setText(dec(f.valor("DEVT_RTCREE")).toGrouped(4));
+  ECreePorc->setText(dec_consdevolucion(f.valor("DEVT_RTCREE")).toGrouped(4));
   pon(ECreeMonto, "DEVT_RTCREEM");
   pon(EDtoPorc, "DEVT_DTOPOR");
   pon(EDtoMonto, "DEVT_DTOMONTO");
@@ -327,18 +318,19 @@ bool Tfconsdevolucion::mostrar_devolucion() {
   pon(EImpUp, "DEVT_IMPUP");
   pon(EImpBa, "DEVT_IMPBA");
   pon(EDec2799, "DEVT_DEC2799");
-  ENeto->setText(monto(neto));
+  ENeto->setText(monto_consdevolucion(neto));
 
   // The sums of the stored amounts of every line, text lines included.
   const auto sumas = kv::filas(fdm->Ketrova,
                                "SELECT COALESCE(SUM(DVDE_TOTAL), 0), COALESCE(SUM(DVDE_IVAMONTO), 0), "
                                "COALESCE(SUM(DVDE_INACM), 0) FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = ?",
                                {id_});
-  const Decimal inalc = dec(sumas[0][2]);
-  Decimal suma = dec(sumas[0][0]) - dec(sumas[0][1]) - dec(f.valor("DEVT_IMPBA")) - dec(f.valor("DEVT_IMPUP"));
+  const Decimal inalc = dec_consdevolucion(sumas[0][2]);
+  Decimal suma = dec_consdevolucion(sumas[0][0]) - dec_consdevolucion(sumas[0][1]) -
+                 dec_consdevolucion(f.valor("DEVT_IMPBA")) - dec_consdevolucion(f.valor("DEVT_IMPUP"));
   if (inalc_) suma -= inalc;
-  ESuma->setText(monto(suma));
-  EInalc->setText(monto(inalc));
+  ESuma->setText(monto_consdevolucion(suma));
+  EInalc->setText(monto_consdevolucion(inalc));
   DBGridEh1->nombre_archivo = "devolucion" + pref + numero;
 
   LabAudit->setText("ID:" + QString::number(id_) + " Registro: " + marco_vista->marca_registro());
@@ -381,7 +373,7 @@ void Tfconsdevolucion::F5() {
 
 void Tfconsdevolucion::SpeedButton7Click() {
   if (!fdm->valide_acceso("FACTURACION", 43)) {
-    kv::mostrar(kAccesoNegado);
+    kv::mostrar(kAccesoNegadoConsdevolucion);
     return;
   }
   // The mark goes to the database once, while the credit note is not sent; unticking never clears it.

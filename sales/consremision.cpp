@@ -34,7 +34,7 @@ const QString kAccesoNegado = "Acceso no permitido. comuníquese con el administ
 
 QString monto(const Decimal& d) { return d.toGrouped(2); }
 
-Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
+Decimal dec_consremision(const QVariant& v) { return v.isNull() ? Decimal() : kv::decimal_de(v); }
 
 // The delivery note's row of the view frame.
 kv::FilaVista documento_remision() {
@@ -125,10 +125,10 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                    etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro), nada()},
                   {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Punto venta:"),
                    campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Orden C:"), campo(EOrdenCli, "EOrdenCli", ro),
-                   boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.sin_foco = true})},
+                   boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.junto_campo = true})},
                   {etiqueta("Factura:"), campo(EFactura, "EFactura", ro), etiqueta("Cotización:"),
                    campo(ECotizacion, "ECotizacion", ro), etiqueta("Pedido:"), campo(EPedido, "EPedido", ro),
-                   boton(SBCruces, "SBCruces", "F7:Cruces", {.sin_foco = true})},
+                   boton(SBCruces, "SBCruces", "F7:Cruces", {.junto_campo = true})},
                   {etiqueta("Pendiente:"), campo(EPendiente, "EPendiente", ro), etiqueta("Despachar a:"),
                    campo(EDespacho, "EDespacho", ro), etiqueta("Transportador:"), campo(ETransp, "ETransp", ro),
                    nada()},
@@ -281,7 +281,7 @@ void Tfconsremision::columnas_por_configuracion() {
 
 void Tfconsremision::calcular_linea(kv::ClientDataSet& d) {
   marco_vista->costear_linea(d, d.texto("ARTI_COD").trimmed(), d.texto("RVDE_UNIDAD").trimmed(),
-                             dec(d.valor("RVDE_CANT")), dec(d.valor("PRNETO")), fecha_,
+                             dec_consremision(d.valor("RVDE_CANT")), dec_consremision(d.valor("PRNETO")), fecha_,
                              CFactura->texto("REVT_IVAINC").trimmed());
 }
 
@@ -292,7 +292,7 @@ void Tfconsremision::mostrar_remision() {
   EFecha->setText(fecha_.toString("yyyy/MM/dd"));
   CIvaInc->setChecked(f.texto("REVT_IVAINC").trimmed() == "S");
   const QVariant trm = f.valor("REVT_TRM");
-  ETasa->setText(monto(trm.isNull() ? Decimal(1) : dec(trm)));
+  ETasa->setText(monto(trm.isNull() ? Decimal(1) : dec_consremision(trm)));
   ENit->setText(f.texto("TERC_NIT").trimmed());
   ENombre->setText(f.texto("REVT_NOMCLIENTE").trimmed());
   ESucursal->setText(f.texto("REVT_SUCURSAL").trimmed());
@@ -308,12 +308,12 @@ void Tfconsremision::mostrar_remision() {
   ETransp->setText(f.texto("REVT_TRANSPORTADOR").trimmed());
   EVehiculo->setText(f.texto("REVT_VEHICULO").trimmed());
   CFlete->setChecked(f.texto("REVT_FLETE").trimmed() == "S");
-  EFlete->setText(monto(dec(f.valor("REVT_VRFLETE"))));
+  EFlete->setText(monto(dec_consremision(f.valor("REVT_VRFLETE"))));
   EObs->setPlainText(f.texto("REVT_OBS"));
-  EDtoPorc->setText(monto(dec(f.valor("REVT_DTOPOR"))));
-  EDtoMonto->setText(monto(dec(f.valor("REVT_DTOMONTO"))));
-  EIva->setText(monto(dec(f.valor("REVT_IVAMONTO"))));
-  ETotal->setText(monto(dec(f.valor("REVT_TOTAL"))));
+  EDtoPorc->setText(monto(dec_consremision(f.valor("REVT_DTOPOR"))));
+  EDtoMonto->setText(monto(dec_consremision(f.valor("REVT_DTOMONTO"))));
+  EIva->setText(monto(dec_consremision(f.valor("REVT_IVAMONTO"))));
+  ETotal->setText(monto(dec_consremision(f.valor("REVT_TOTAL"))));
   ESuma->setText(monto(CDetalle->suma("RVDE_TOTAL") - CDetalle->suma("RVDE_IVAMONTO")));
   EDetCli->setText(f.texto("REVT_DETCLI").trimmed());
   EDetCliNom->setText(f.texto("REVT_DETCLINOM").trimmed());

@@ -15,9 +15,11 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+ValorItem texto_o_nada_consultas_factura(const QString& t) {
+  return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+}
 
-QString texto(const QVariant& v) {
+QString texto_consultas_factura(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   if (v.typeId() == QMetaType::QDateTime) {
     const QDateTime t = v.toDateTime();
@@ -75,7 +77,7 @@ QString ConsultasFactura::cruces(int tipo) {
   QStringList docs;
   for (const auto& r :
        kv::filas(db_, "SELECT PREFIJO, NUMERO FROM CRUCES_DOCUMENTOS(31, ?, 'S') WHERE TIPODES = ?", {id_, tipo}))
-    docs << texto(r[0]) + texto(r[1]);
+    docs << texto_consultas_factura(r[0]) + texto_consultas_factura(r[1]);
   return docs.join(",");
 }
 
@@ -95,10 +97,10 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
       auto r = kv::filas(db_,
                          "SELECT TERC_DV, TERC_NOM, TERC_DIR, TERC_CIU, TERC_TEL, TERC_RESPRUT, TERC_EMAIL, "
                          "TERC_EMAILFE, TERC_ACTIVIDAD, TERC_OBS, TERC_ANIV, CIUD_COD FROM TERCEROS WHERE TERC_NIT = ?",
-                         {texto((*factura_)[1])});
+                         {texto_consultas_factura((*factura_)[1])});
       tercero_ = r.empty() ? QVariantList(12) : r[0];
     }
-    return texto((*tercero_)[i]);
+    return texto_consultas_factura((*tercero_)[i]);
   };
   auto sucursal = [&](int i) -> QString {
     if (!sucursal_) {
@@ -108,13 +110,14 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                          {columna(f, "NIT"), columna(f, "SUCUR")});
       sucursal_ = r.empty() ? QVariantList(3) : r[0];
     }
-    return texto((*sucursal_)[i]);
+    return texto_consultas_factura((*sucursal_)[i]);
   };
 
-  if (d == "FECHA DIAN") return texto_o_nada(texto((*factura_)[0]));
-  if (d == "NIT ORIGINAL") return texto_o_nada(texto((*factura_)[1]));
-  if (d == "ORDEN DEL CLIENTE") return texto_o_nada(texto((*factura_)[2]));
-  if (d == "METODO PAGO DIAN") return ValorItem::texto(texto((*factura_)[3]) == "S" ? "Contado" : "Crédito");
+  if (d == "FECHA DIAN") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[0]));
+  if (d == "NIT ORIGINAL") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[1]));
+  if (d == "ORDEN DEL CLIENTE") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[2]));
+  if (d == "METODO PAGO DIAN")
+    return ValorItem::texto(texto_consultas_factura((*factura_)[3]) == "S" ? "Contado" : "Crédito");
   static const QStringList kTercero = {"DV ORIGINAL",
                                        "TERCERO NOMBRE",
                                        "TERCERO DIRECCION PRINCIPAL",
@@ -127,20 +130,20 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                                        "CLIENTE OBSERVACIONES",
                                        "CLIENTE ANIVERSARIO",
                                        "TERCERO CODIGO CIUDAD"};
-  if (const qsizetype i = kTercero.indexOf(d); i >= 0) return texto_o_nada(tercero(int(i)));
-  if (d == "CONTACTO SUCURSAL") return texto_o_nada(sucursal(0));
-  if (d == "OBSERVACIONES SUCURSAL") return texto_o_nada(sucursal(1));
-  if (d == "SUCURSAL CODIGO CIUDAD") return texto_o_nada(sucursal(2));
+  if (const qsizetype i = kTercero.indexOf(d); i >= 0) return texto_o_nada_consultas_factura(tercero(int(i)));
+  if (d == "CONTACTO SUCURSAL") return texto_o_nada_consultas_factura(sucursal(0));
+  if (d == "OBSERVACIONES SUCURSAL") return texto_o_nada_consultas_factura(sucursal(1));
+  if (d == "SUCURSAL CODIGO CIUDAD") return texto_o_nada_consultas_factura(sucursal(2));
   static const QStringList kCliente = {"TERCERO CONDICIONES", "CORREO CARTERA", "CLIENTE LISTA"};
   if (const qsizetype i = kCliente.indexOf(d); i >= 0) {
     if (!cliente_) {
       auto r = kv::filas(db_,
                          "SELECT C.CLIE_INSTRUCCIONES, C.CLIE_MAILCART, L.LIPR_NOM FROM CLIENTES C LEFT JOIN "
                          "LISTA_PRECIOS L ON L.LIPR_COD = C.LIPR_COD WHERE C.TERC_NIT = ?",
-                         {texto((*factura_)[1])});
+                         {texto_consultas_factura((*factura_)[1])});
       cliente_ = r.empty() ? QVariantList(3) : r[0];
     }
-    return texto_o_nada(texto((*cliente_)[i]));
+    return texto_o_nada_consultas_factura(texto_consultas_factura((*cliente_)[i]));
   }
   static const QStringList kVendedor = {"VENDEDOR TELEFONOS", "VENDEDOR CORREO", "VENDEDOR DIRECCION"};
   if (const qsizetype i = kVendedor.indexOf(d); i >= 0) {
@@ -149,7 +152,7 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                          {filas_.valor(f, "VENDEDOR")});
       vendedor_ = r.empty() ? QVariantList(3) : r[0];
     }
-    return texto_o_nada(texto((*vendedor_)[i]));
+    return texto_o_nada_consultas_factura(texto_consultas_factura((*vendedor_)[i]));
   }
   static const QStringList kSalud = {"FECHA INICIO PERIODO", "FECHA FINAL PERIODO", "ID DE ENTREGA"};
   if (const qsizetype i = kSalud.indexOf(d); i >= 0) {
@@ -158,29 +161,29 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                          {id_});
       salud_ = r.empty() ? QVariantList(3) : r[0];
     }
-    return texto_o_nada(texto((*salud_)[i]));
+    return texto_o_nada_consultas_factura(texto_consultas_factura((*salud_)[i]));
   }
-  if (d == "CONVENIO") return texto_o_nada(texto((*factura_)[4]));
-  if (d == "REFERENCIA DIRECCION") return texto_o_nada(texto((*factura_)[5]));
-  if (d == "REFERENCIA CIUDAD") return texto_o_nada(texto((*factura_)[6]));
+  if (d == "CONVENIO") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[4]));
+  if (d == "REFERENCIA DIRECCION") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[5]));
+  if (d == "REFERENCIA CIUDAD") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[6]));
   if (d == "CONVENIO NOMBRE") {
     if ((*factura_)[4].isNull()) return ValorItem::nada();
-    return texto_o_nada(
-        texto(kv::valor_unico(db_, "SELECT CNCV_NOMBRE FROM CONVENIOS_CARTERA WHERE CNVC_ID = ?", {(*factura_)[4]})));
+    return texto_o_nada_consultas_factura(texto_consultas_factura(
+        kv::valor_unico(db_, "SELECT CNCV_NOMBRE FROM CONVENIOS_CARTERA WHERE CNVC_ID = ?", {(*factura_)[4]})));
   }
   if (d == "FORMA PAGO DIAN") {
     const QString forma = columna(f, "FORMAP");
     if (forma.isEmpty()) return ValorItem::nada();
-    return texto_o_nada(
-        texto(kv::valor_unico(db_,
-                              "SELECT FIRST 1 M.MEPA_NOMBRE FROM FORMAS_PAGO F JOIN MEDIOS_PAGO_DIAN M ON "
-                              "M.MEPA_ID = F.FOPA_CODDIAN WHERE F.FOPA_NOM = ? ORDER BY F.FOPA_ID",
-                              {forma})));
+    return texto_o_nada_consultas_factura(texto_consultas_factura(
+        kv::valor_unico(db_,
+                        "SELECT FIRST 1 M.MEPA_NOMBRE FROM FORMAS_PAGO F JOIN MEDIOS_PAGO_DIAN M ON "
+                        "M.MEPA_ID = F.FOPA_CODDIAN WHERE F.FOPA_NOM = ? ORDER BY F.FOPA_ID",
+                        {forma})));
   }
   for (auto [item, tipo] : {std::pair{"COTIZACION", 35}, std::pair{"PEDIDO", 34}, std::pair{"REMISION", 32}}) {
     if (d != item) continue;
     const QString c = cruces(tipo);
-    return texto_o_nada(c.isEmpty() ? columna(f, item) : c);
+    return texto_o_nada_consultas_factura(c.isEmpty() ? columna(f, item) : c);
   }
   if (d == "NUMERO DE ITEMS") {
     const int n = kv::valor_unico(db_,
@@ -199,8 +202,9 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                              "WHERE TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
                              {pref, autorizacion});
     if (a.empty()) return ValorItem::nada();
-    QString t = texto(a[0][0]) + " de " + a[0][1].toDate().toString("yyyy/MM/dd") + " del " + pref + " " +
-                entero(texto(a[0][2])) + " al " + pref + " " + entero(texto(a[0][3]));
+    QString t = texto_consultas_factura(a[0][0]) + " de " + a[0][1].toDate().toString("yyyy/MM/dd") + " del " + pref +
+                " " + entero(texto_consultas_factura(a[0][2])) + " al " + pref + " " +
+                entero(texto_consultas_factura(a[0][3]));
     if (aj_.vigencia_meses && a[0][4].toDate().isValid())
       t += " vigencia " + QString::number(a[0][1].toDate().daysTo(a[0][4].toDate()) / 30) + " meses";
     return ValorItem::texto(t);
@@ -218,7 +222,7 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
     std::vector<ValorItem> lineas;
     for (const QVariantList& r : *cuotas_)
       lineas.push_back(d == "CUOTA VENCE"
-                           ? ValorItem::texto(texto(r[0]))
+                           ? ValorItem::texto(texto_consultas_factura(r[0]))
                            : ValorItem::numero(r[1].isNull() ? std::nullopt : std::optional(kv::decimal_de(r[1]))));
     const ValorItem primera = lineas.front();
     lineas.erase(lineas.begin());
@@ -252,7 +256,7 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
                          {id_, item});
       it = mandantes_.insert(item, r.empty() ? QVariantList(2) : r[0]);
     }
-    return texto_o_nada(texto((*it)[d == "MANDANTE ITEM" ? 0 : 1]));
+    return texto_o_nada_consultas_factura(texto_consultas_factura((*it)[d == "MANDANTE ITEM" ? 0 : 1]));
   }
   // The delivery note a line came from heads its group of lines: printed only where the origin changes.
   static const QStringList kRemision = {"PREFIJO REMISION ITEM", "NUMERO REMISION ITEM", "ORDEN REMISION ITEM",
@@ -269,12 +273,12 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
                          {origen});
       it = remisiones_.insert(origen, r.empty() ? QVariantList(5) : r[0]);
     }
-    return texto_o_nada(texto((*it)[int(i)]));
+    return texto_o_nada_consultas_factura(texto_consultas_factura((*it)[int(i)]));
   }
   if (d == "ARTICULO DESC. ADICIONAL" && aj_.descripcion_memo) {
     if (art.isEmpty()) return ValorItem::nada();
-    const QString obs = texto(articulo_.articulo(art, "ARTI_OBS"));
-    return ValorItem::bloque(obs.isEmpty() ? texto(articulo_.articulo(art, "ARTI_DES")) : obs,
+    const QString obs = texto_consultas_factura(articulo_.articulo(art, "ARTI_OBS"));
+    return ValorItem::bloque(obs.isEmpty() ? texto_consultas_factura(articulo_.articulo(art, "ARTI_DES")) : obs,
                              ReglaBloque::LineasLibres);
   }
   if (d == "SERIALES" || d == "OBSERVACIONES ITEM") {

@@ -18,14 +18,16 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+ValorItem texto_o_nada_documento_venta(const QString& t) {
+  return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+}
 
-QString texto(const QVariant& v) {
+QString texto_documento_venta(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
 }
 
-Decimal dec(const ClientDataSet& ds, int f, const char* c) { return kv::decimal_de(ds.valor(f, c)); }
+Decimal dec_documento_venta(const ClientDataSet& ds, int f, const char* c) { return kv::decimal_de(ds.valor(f, c)); }
 
 // Header columns both documents print the same way.
 std::vector<ItemColumna> columnas_comunes() {
@@ -250,27 +252,30 @@ SumasDocumento abrir_filas_documento(ClientDataSet& ds, Attachment& att, Documen
   SumasDocumento s;
   const int n = ds.registros();
   for (int i = 0; i < n; ++i) {
-    s.consumo += dec(ds, i, "CONSUMO");
-    s.principales += dec(ds, i, "PRINCIPALES");
-    s.alternativas += dec(ds, i, "ALTERNATIVAS");
-    s.cant += dec(ds, i, "CANT");
-    s.dtoit += dec(ds, i, "DTOITMONTO") * dec(ds, i, "CANT");
-    s.peso += dec(ds, i, "PESO");
+    s.consumo += dec_documento_venta(ds, i, "CONSUMO");
+    s.principales += dec_documento_venta(ds, i, "PRINCIPALES");
+    s.alternativas += dec_documento_venta(ds, i, "ALTERNATIVAS");
+    s.cant += dec_documento_venta(ds, i, "CANT");
+    s.dtoit += dec_documento_venta(ds, i, "DTOITMONTO") * dec_documento_venta(ds, i, "CANT");
+    s.peso += dec_documento_venta(ds, i, "PESO");
   }
   for (int i = 0; i < n; ++i) {
-    const Decimal cant = dec(ds, i, "CANT");
-    const Decimal prneto = dec(ds, i, "PRNETO");
-    const Decimal netomasiva =
-        ds.valor(i, "CANT").isNull() || cant.esCero() ? prneto : dec(ds, i, "IVAITMONTO") / cant + prneto;
-    const Decimal volumen = cant * dec(ds, i, "ANCHO") * dec(ds, i, "ALTO") * dec(ds, i, "LARGO") / Decimal(1000000);
+    const Decimal cant = dec_documento_venta(ds, i, "CANT");
+    const Decimal prneto = dec_documento_venta(ds, i, "PRNETO");
+    const Decimal netomasiva = ds.valor(i, "CANT").isNull() || cant.esCero()
+                                   ? prneto
+                                   : dec_documento_venta(ds, i, "IVAITMONTO") / cant + prneto;
+    const Decimal volumen = cant * dec_documento_venta(ds, i, "ANCHO") * dec_documento_venta(ds, i, "ALTO") *
+                            dec_documento_venta(ds, i, "LARGO") / Decimal(1000000);
     s.volumen += volumen;
     ds.ir_a(i);
     const int g = ds.fila_actual();
     auto pon = [&](const char* c, Decimal v) { ds.set_valor_fila(g, c, QVariant::fromValue(v)); };
     pon("Netomasiva", netomasiva.redondeado(2));
-    pon("Subtotitlsindto", dec(ds, i, "SUBTOTIT") + dec(ds, i, "DTOITMONTO") * cant);
-    if (n > 0) pon("Subtmasdto", dec(ds, i, "SUBTOTAL") + s.dtoit);
-    pon("Subtotalneto", dec(ds, i, "SUBTOTAL") - dec(ds, i, "DTOMONTO") + dec(ds, i, "ADICIONAL"));
+    pon("Subtotitlsindto", dec_documento_venta(ds, i, "SUBTOTIT") + dec_documento_venta(ds, i, "DTOITMONTO") * cant);
+    if (n > 0) pon("Subtmasdto", dec_documento_venta(ds, i, "SUBTOTAL") + s.dtoit);
+    pon("Subtotalneto", dec_documento_venta(ds, i, "SUBTOTAL") - dec_documento_venta(ds, i, "DTOMONTO") +
+                            dec_documento_venta(ds, i, "ADICIONAL"));
     pon("Volumen", volumen);
   }
   if (n > 0) ds.primero();
@@ -288,7 +293,7 @@ ItemsDocumentoVenta::ItemsDocumentoVenta(Attachment& db, DocumentoVenta doc, qlo
       articulo_(db, filas, doc == DocumentoVenta::Pedido ? kLineasPedido : kLineasCotizacion, id, faltantes) {}
 
 QString ItemsDocumentoVenta::columna(const char* nombre) const {
-  return filas_.vacio() ? QString() : texto(filas_.valor(0, nombre));
+  return filas_.vacio() ? QString() : texto_documento_venta(filas_.valor(0, nombre));
 }
 
 QVariantList ItemsDocumentoVenta::fila_unica(const QString& clave, const QString& sql, const QVariantList& p) {
@@ -302,7 +307,7 @@ QVariantList ItemsDocumentoVenta::fila_unica(const QString& clave, const QString
 
 ValorItem ItemsDocumentoVenta::leido(const QString& clave, const QString& sql, const QVariantList& p, int i) {
   const QVariantList f = fila_unica(clave, sql, p);
-  return i < f.size() ? texto_o_nada(texto(f[i])) : ValorItem::nada();
+  return i < f.size() ? texto_o_nada_documento_venta(texto_documento_venta(f[i])) : ValorItem::nada();
 }
 
 ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
@@ -322,7 +327,7 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
   };
   auto letras = [&](const char* c) {
     const Decimal v = filas_.vacio() ? Decimal() : kv::decimal_de(filas_.valor(0, c));
-    return texto_o_nada(fdm ? fdm->numero_a_letras(v) : QString());
+    return texto_o_nada_documento_venta(fdm ? fdm->numero_a_letras(v) : QString());
   };
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + columna("NUMERO") + "*");
   if (d == "NUMERO COMPLETO BARRAS")
@@ -331,7 +336,7 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
   if (d == "NIT BARRAS") return ValorItem::texto("*" + columna("NIT") + "*");
   if (d == "TOTAL FACTURA LETRAS") return letras("TOTALFAC");
   if (d == "TOTAL A PAGAR LETRAS") return letras("TOTALPAGAR");
-  if (d == "PAGINAS TOTALES") return texto_o_nada(columna("PAGTOTAL"));
+  if (d == "PAGINAS TOTALES") return texto_o_nada_documento_venta(columna("PAGTOTAL"));
   if (d == "OBSERVACIONES") {
     const QString obs = columna("OBS");
     if (obs.isEmpty()) return ValorItem::nada();
@@ -391,11 +396,11 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
                    "AND O.PEDI_FECHA = P.PEDI_FECHA AND O.PEDI_ANULADO = 'N') FROM PEDIDOS P WHERE P.PEDI_ID = ?",
                    {id_});
     if (f.size() < 2 || f[0].isNull()) return ValorItem::nada();
-    return ValorItem::texto(texto(f[0]) + "/" + texto(f[1]));
+    return ValorItem::texto(texto_documento_venta(f[0]) + "/" + texto_documento_venta(f[1]));
   }
   if (d == "COTIZACION") {
     // The quotations the order comes from, as the procedure already joins them.
-    return texto_o_nada(columna("COTIZACION"));
+    return texto_o_nada_documento_venta(columna("COTIZACION"));
   }
   if (d == "FACTURADO" || d == "REMISIONADO" || d == "FACTURADO FACTURA" || d == "REMISIONADO REMISION") {
     const bool factura = d.startsWith("FACTURADO");
@@ -412,7 +417,7 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
         {id_});
     if (f.isEmpty()) return ValorItem::nada();
     if (d == "FACTURADO" || d == "REMISIONADO") return ValorItem::texto(d);
-    return texto_o_nada(texto(f[0]));
+    return texto_o_nada_documento_venta(texto_documento_venta(f[0]));
   }
   return ValorItem::nada();
 }
@@ -421,8 +426,8 @@ ValorItem ItemsDocumentoVenta::detalle(const QString& d, int fila) {
   const bool pedido = doc_ == DocumentoVenta::Pedido;
   ValorItem v = impresion::valor_columna(filas_, fila, pedido ? detalle_pedido() : detalle_cotizacion(), d);
   if (v.clase() != ValorItem::Clase::Nada) return v;
-  auto col = [&](const char* c) { return texto(filas_.valor(fila, c)); };
-  if (d == "ARTICULO CODIGO BARRAS") return texto_o_nada(col("CODBAR"));
+  auto col = [&](const char* c) { return texto_documento_venta(filas_.valor(fila, c)); };
+  if (d == "ARTICULO CODIGO BARRAS") return texto_o_nada_documento_venta(col("CODBAR"));
   if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + col("FACTOR"));
   if (d == "DESCUENTO ITEM TOTAL")
     return ValorItem::numero(kv::decimal_de(filas_.valor(fila, "DTOITMONTO")) *

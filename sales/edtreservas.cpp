@@ -116,7 +116,7 @@ bool Tfedtreservas::FormCreate() {
     CBodega->addItem(kv::texto_valor(QBodega->valor(i, "BODE_NOM")).trimmed(),
                      kv::texto_valor(QBodega->valor(i, "BODE_COD")).trimmed());
   const auto& f = *CEntrada;
-  auto fecha = [](const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); };
+  auto fecha = [](const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy/MM/dd"); };
   ENumero->setText(f.texto("PREF_PRE").trimmed() + " " + f.texto("RESE_NUMERO").trimmed());
   EFecha->setText(fecha(f.valor("RESE_FECHA")));
   EVence->setText(fecha(f.valor("RESE_VENCE")));

@@ -50,7 +50,7 @@ void informar(QWidget* padre, const QString& texto) {
 }
 
 // The number of a document without its leading zeros.
-QString sin_ceros(const QString& t) {
+QString sin_ceros_imprdevolucion(const QString& t) {
   bool ok = false;
   const qlonglong n = t.trimmed().toLongLong(&ok);
   return ok ? QString::number(n) : t.trimmed();
@@ -279,7 +279,7 @@ void Tfimprdevolucion::imprimir() {
   if (dev.empty()) return;
   if (nombre_pdf.isEmpty())
     nombre_pdf = kv::net::nombre_seguro("Devolucion No " + kv::texto_valor(dev[0][0]).trimmed() +
-                                        sin_ceros(kv::texto_valor(dev[0][1])));
+                                        sin_ceros_imprdevolucion(kv::texto_valor(dev[0][1])));
   if (!kv::texto_valor(dev[0][2]).trimmed().isEmpty() &&
       conf_facturas("IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA") == "SI" && !formato_general) {
     representacion();
@@ -390,7 +390,7 @@ QString Tfimprdevolucion::archivo_representacion(const QString& destino) {
   e.dir_instalacion = dir;
   e.usuario = fdm->usuario;
   const QString carpeta = kv::fe::carpeta_trabajo(e);
-  const QString documento = texto("PREF") + sin_ceros(texto("NUMERO"));
+  const QString documento = texto("PREF") + sin_ceros_imprdevolucion(texto("NUMERO"));
   kv::fe::ModuloProveedor m(kv::fe::ModuloProveedor::ruta_configurada());
   if (!m.cargado()) {
     informar(this, m.error());

@@ -21,7 +21,9 @@ namespace kv::ventas {
 
 namespace {
 
-QString conf_doc(const char* propiedad) { return configuracion_impresion("FACTURACION", "DOCUMENTOS", propiedad); }
+QString conf_doc_impresion_documento(const char* propiedad) {
+  return configuracion_impresion("FACTURACION", "DOCUMENTOS", propiedad);
+}
 
 }  // namespace
 
@@ -102,8 +104,8 @@ QString ImpresionDocumentoVenta::texto(const char* columna) const {
 void ImpresionDocumentoVenta::crear_documento(const QString& id, const QString& modulo_orden) {
   id_documento = id.toLongLong();
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-  imprimir_ceros = conf_doc("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
-  observaciones_memo = conf_doc("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  imprimir_ceros = conf_doc_impresion_documento("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
+  observaciones_memo = conf_doc_impresion_documento("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   const QString clave = configuracion_impresion("FACTURACION", modulo_orden, "ORDENAR ITEMS POR CODIGO DE ARTICULO");
   const std::optional<QString> orden = orden_items_documento(clave, doc_, columnas_impresion(fdm->Ketrova, doc_));
   if (!orden) {
@@ -130,7 +132,8 @@ void ImpresionDocumentoVenta::nombrar_pdf(const QString& inicio) {
 }
 
 std::optional<FormatoImpresion> ImpresionDocumentoVenta::formato_documento() {
-  auto f = cargar_formato(fdm->Ketrova, tipo_, prefijo_formato(formato_general, texto("PREF")), OrdenDatos::PorLiquida);
+  auto f = cargar_formato(fdm->Ketrova, tipo_, kv::impresion::prefijo_formato(formato_general, texto("PREF")),
+                          OrdenDatos::PorLiquida);
   if (!f) kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
   return f;
 }

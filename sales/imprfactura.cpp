@@ -39,14 +39,14 @@ constexpr int kTipoFactura = 31;
 constexpr int kTipoAuditoriaImpresion = 231;
 
 // Settings the print reads: a missing one acts as not made.
-QString conf(const char* propiedad) {
+QString conf_imprfactura(const char* propiedad) {
   return kv::impresion::configuracion_impresion("FACTURACION", "FACTURAS", propiedad);
 }
-QString conf_doc(const char* propiedad) {
+QString conf_doc_imprfactura(const char* propiedad) {
   return kv::impresion::configuracion_impresion("FACTURACION", "DOCUMENTOS", propiedad);
 }
 
-void informar(QWidget* padre, const QString& texto) {
+void informar_imprfactura(QWidget* padre, const QString& texto) {
   kv::dialogos().mensaje(padre, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
@@ -101,12 +101,12 @@ bool Tfimprfactura::FormCreate() {
   // closes as soon as it shows.
   const auto colas = verificar_colas();
   sin_impresora = !colas || colas->empty();
-  if (sin_impresora) informar(this, colas ? kSinImpresoras : kErrorImpresoras);
+  if (sin_impresora) informar_imprfactura(this, colas ? kSinImpresoras : kErrorImpresoras);
   const auto fila = kv::filas(
       fdm->Ketrova, "SELECT FACT_ANULADO, FACT_TRM, FACT_TRANSMIT, FACT_TIPOFE FROM FACTURAS WHERE FACT_ID = ?",
       {id_documento});
   if (!fila.empty() && kv::texto_valor(fila[0][2]).trimmed() != "N" && !fila[0][2].isNull()) {
-    informar(
+    informar_imprfactura(
         this,
         "La factura no se ha terminado de cerrar en el POS. No podrá imprimirla hasta que se cierre correctamente.");
     return false;
@@ -118,13 +118,14 @@ bool Tfimprfactura::FormCreate() {
   const double trm = fila.empty() || fila[0][1].isNull() ? 1.0 : fila[0][1].toDouble();
   previsualizar =
       kv::impresion::configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-  imprimir_ceros = conf_doc("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
-  descuentos_adicionales = conf("COLUMNAS DE DESCUENTO POR ITEM ADICIONALES") == "SI";
-  formato_por_items = conf("SELECCIONAR FORMATO DE IMPRESION SEGUN NUMERO DE ITEMS") == "SI";
+  imprimir_ceros = conf_doc_imprfactura("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
+  descuentos_adicionales = conf_imprfactura("COLUMNAS DE DESCUENTO POR ITEM ADICIONALES") == "SI";
+  formato_por_items = conf_imprfactura("SELECCIONAR FORMATO DE IMPRESION SEGUN NUMERO DE ITEMS") == "SI";
   ckmoneda->setVisible(trm != 1.0);
-  ckmoneda->setChecked(trm != 1.0 &&
-                       conf("IMPRIMIR EN MONEDA EXTRANJERA DE FORMA PREDETERMINADA SI TRM DIFERENTE DE 1") == "SI");
-  const QString copias = conf("NUMERO DE COPIAS A IMPRIMIR DE LA FACTURA AUTOMATICAMENTE");
+  ckmoneda->setChecked(
+      trm != 1.0 &&
+      conf_imprfactura("IMPRIMIR EN MONEDA EXTRANJERA DE FORMA PREDETERMINADA SI TRM DIFERENTE DE 1") == "SI");
+  const QString copias = conf_imprfactura("NUMERO DE COPIAS A IMPRIMIR DE LA FACTURA AUTOMATICAMENTE");
   Copias->setValue(fdmfact->impresion_automatica ? std::max(1, copias.toInt()) : 1);
   Copias->setReadOnly(!fdm->valide_acceso("FACTURACION", 23));
   abrir_filas();
@@ -146,7 +147,7 @@ void Tfimprfactura::showEvent(QShowEvent* e) {
 void Tfimprfactura::enviar_factura_electronica() {
   const auto f = kv::filas(fdm->Ketrova, "SELECT FACT_CUFE, PTVT_ID FROM FACTURAS WHERE FACT_ID = ?", {id_documento});
   if (f.empty() || CImpfactura->vacio()) return;
-  if (conf("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI" || fdmfact->enviar_fe_forzado)
+  if (conf_imprfactura("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI" || fdmfact->enviar_fe_forzado)
     enviar_fe(f[0][0], f[0][1].toInt());
   fdmfact->enviar_fe_forzado = false;
   // The e-mail of the sale, when configured.
@@ -157,7 +158,7 @@ void Tfimprfactura::enviar_factura_electronica() {
   c.numero = texto("NUMERO");
   c.total = kv::decimal_de(CImpfactura->valor(0, "TOTALFAC"));
   c.generar_pdf = [this] { return generar_pdf(); };
-  c.mensaje = [this](const QString& t) { informar(this, t); };
+  c.mensaje = [this](const QString& t) { informar_imprfactura(this, t); };
   kv::fe::enviar_correo_venta(c);
 }
 
@@ -190,7 +191,7 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
   e.punto_venta = punto_venta;
   e.cufe = kv::texto_valor(cufe).trimmed();
   e.tipo_fe = tipo_fe;
-  e.modo_debug_fe = conf("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
+  e.modo_debug_fe = conf_imprfactura("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
   e.enviar_en_contingencia = fdmfact->enviar_fe_en_contingencia;
   e.moneda_extranjera = ckmoneda->isChecked();
   e.mensaje = [](const QString& t) { fdm->mensaje_FE(t); };
@@ -230,8 +231,8 @@ bool Tfimprfactura::representar(const QString& nombre, Representacion clase) {
   const QString prefijo = kv::texto_valor(f[0][0]).trimmed();
   // Every line of the invoice, its text lines too.
   sumas = kv::ventas::abrir_filas_factura(*CImpfactura, fdm->Ketrova, int(id_documento), ckmoneda->isChecked(),
-                                          conf("ORDENAR ITEMS POR CODIGO DE ARTICULO"), descuentos_adicionales,
-                                          std::nullopt, true);
+                                          conf_imprfactura("ORDENAR ITEMS POR CODIGO DE ARTICULO"),
+                                          descuentos_adicionales, std::nullopt, true);
   const QString propio = prefijo_representacion(fdm->Ketrova, kTipoFactura, prefijo);
   QString clave = propio;
   OrdenDatos orden = OrdenDatos::PorPosY;
@@ -257,8 +258,9 @@ bool Tfimprfactura::representar(const QString& nombre, Representacion clase) {
 }
 
 void Tfimprfactura::abrir_filas() {
-  sumas = kv::ventas::abrir_filas_factura(*CImpfactura, fdm->Ketrova, int(id_documento), ckmoneda->isChecked(),
-                                          conf("ORDENAR ITEMS POR CODIGO DE ARTICULO"), descuentos_adicionales);
+  sumas =
+      kv::ventas::abrir_filas_factura(*CImpfactura, fdm->Ketrova, int(id_documento), ckmoneda->isChecked(),
+                                      conf_imprfactura("ORDENAR ITEMS POR CODIGO DE ARTICULO"), descuentos_adicionales);
 }
 
 void Tfimprfactura::ckmonedaClick() { abrir_filas(); }
@@ -288,10 +290,11 @@ bool Tfimprfactura::puede_imprimir() {
   if (!a.empty()) {
     const bool electronico = !kv::texto_valor(a[0][0]).trimmed().isEmpty();
     const bool contingencia = kv::texto_valor(a[0][1]).trimmed() == "S";
-    if (!electronico || contingencia || conf("VALIDAR FIRMA DIAN ANTES DE GRABAR CUFE EN FACTURA") == "NO") return true;
+    if (!electronico || contingencia || conf_imprfactura("VALIDAR FIRMA DIAN ANTES DE GRABAR CUFE EN FACTURA") == "NO")
+      return true;
   }
-  informar(this,
-           "No puede imprimir la factura " + prefijo + numero + " ya que es un prefijo electrónico y no tiene CUFE.");
+  informar_imprfactura(
+      this, "No puede imprimir la factura " + prefijo + numero + " ya que es un prefijo electrónico y no tiene CUFE.");
   return false;
 }
 
@@ -301,7 +304,7 @@ ValorItem Tfimprfactura::encabezado(const QString& d) {
   c.filas = CImpfactura;
   c.sumas = sumas;
   c.segunda_impresora = segunda_impresora;
-  c.mensaje_segunda = conf("MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA");
+  c.mensaje_segunda = conf_imprfactura("MENSAJE PARA FACTURAS IMPRESAS EN LA SEGUNDA IMPRESORA");
   c.nroitems_formato = nroitems_propio_;
   // The invoice counts its pages by its own prefix's layout, whatever layout prints.
   if (d == "PAGINAS TOTALES") return kv::ventas::item_encabezado(c, d);
@@ -311,7 +314,7 @@ ValorItem Tfimprfactura::encabezado(const QString& d) {
     return kv::ventas::nombre_resaltado(fdm->Ketrova, kv::texto_valor(CImpfactura->valor(0, "NIT")), v);
   if (v.clase() != ValorItem::Clase::Nada) return v;
   if (d == "PROVEEDOR TECNOLOGIGO") {
-    const QString t = conf("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS");
+    const QString t = conf_imprfactura("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS");
     return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
   }
   return item_comun(d);
@@ -329,14 +332,14 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   DatosImpresion datos;
   datos.encabezado = [this](const QString& d) { return encabezado(d); };
   kv::ventas::AjustesConsultas aj;
-  aj.observaciones_memo = conf_doc("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
-  aj.descripcion_memo = conf_doc("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
-  aj.vigencia_meses = conf("INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION") == "SI";
+  aj.observaciones_memo = conf_doc_imprfactura("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  aj.descripcion_memo = conf_doc_imprfactura("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
+  aj.vigencia_meses = conf_imprfactura("INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION") == "SI";
   aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
   if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
   aj.nit_compania = fdm->principal().nit_compania;
   aj.link_pago = kv::ajuste_instalacion("LinkPago");
-  aj.cuotas = conf("PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA") == "SI";
+  aj.cuotas = conf_imprfactura("PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA") == "SI";
   consultas_ = std::make_unique<kv::ventas::ConsultasFactura>(fdm->Ketrova, int(id_documento), *CImpfactura, aj);
   nroitems_propio_ =
       kv::valor_unico(fdm->Ketrova,
@@ -362,14 +365,14 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   const ResultadoImpresion r = imprimir_formato(f, v, std::move(datos), p);
   solo_pdf = pdf_antes;
   if (!consultas_->faltantes.isEmpty()) {
-    informar(this, "La factura se imprimió sin: " + consultas_->faltantes.join("; ") + ".");
+    informar_imprfactura(this, "La factura se imprimió sin: " + consultas_->faltantes.join("; ") + ".");
     consultas_->faltantes.clear();
   }
   return r;
 }
 
 void Tfimprfactura::cuente_copia() {
-  if (conf_doc("LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.") == "SI")
+  if (conf_doc_imprfactura("LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.") == "SI")
     kv::impresion::cuente_copia(fdm->Ketrova, kTipoFactura, id_documento);
 }
 
@@ -404,7 +407,7 @@ void Tfimprfactura::imprimir() {
   const auto formato =
       prefijo_elegido.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, kTipoFactura, prefijo_elegido);
   if (!formato) {
-    informar(this, kSinFormato);
+    informar_imprfactura(this, kSinFormato);
     fin_de_comando();
     return;
   }
@@ -420,13 +423,14 @@ void Tfimprfactura::imprimir() {
   }
   if (!solo_pdf && r == ResultadoImpresion::Impreso) {
     // The second printer's copy (not counted), then the further copies on the printer and layout in force.
-    const QString impresora2 = conf("CODIGO DE LA SEGUNDA IMPRESORA");
+    const QString impresora2 = conf_imprfactura("CODIGO DE LA SEGUNDA IMPRESORA");
     segunda_impresora = !impresora2.isEmpty() && impresora2 != "Predeterminada";
     std::optional<FormatoImpresion> vigente = formato;
     QString impresora;
     if (segunda_impresora) {
       const QString p2 = kv::ventas::prefijo_segunda_impresora(
-          fdm->Ketrova, conf("PREFIJO FORMATO PARA LA SEGUNDA IMPRESORA"), prefijo, CImpfactura->registros());
+          fdm->Ketrova, conf_imprfactura("PREFIJO FORMATO PARA LA SEGUNDA IMPRESORA"), prefijo,
+          CImpfactura->registros());
       auto f2 = p2.isEmpty() ? std::nullopt : cargar_formato(fdm->Ketrova, kTipoFactura, p2);
       if (f2) {
         vigente = f2;
@@ -441,7 +445,8 @@ void Tfimprfactura::imprimir() {
     if (previa) previsualizar = "SI";
   }
   // The PDF copy kept in a folder: written once, so it keeps the first print.
-  const QString carpeta = conf("CARPETA PARA GENERAR COPIA EN PDF DE LA FACTURA AL MOMENTO DE IMPRIMIR EL ORIGINAL");
+  const QString carpeta =
+      conf_imprfactura("CARPETA PARA GENERAR COPIA EN PDF DE LA FACTURA AL MOMENTO DE IMPRIMIR EL ORIGINAL");
   if (!carpeta.isEmpty() && QDir(carpeta).exists()) {
     const QString copia = ruta_pdf(carpeta, nombre_pdf);
     if (!QFileInfo::exists(copia)) una_impresion(*formato, true, copia, {});
@@ -451,7 +456,8 @@ void Tfimprfactura::imprimir() {
   etiquetas_articulos(prefijo, numero);
   if (!extras_->imprimir_ordenes()) return;
   // A printed run closes the window unless the user keeps it for more copies.
-  if (!solo_pdf && conf_doc("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS") != "SI") fin_de_comando();
+  if (!solo_pdf && conf_doc_imprfactura("ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS") != "SI")
+    fin_de_comando();
 }
 
 std::optional<CorreoDocumento> Tfimprfactura::correo_documento() {
@@ -475,12 +481,12 @@ void Tfimprfactura::AdvGlowButton2Click() {
   envio.total = CImpfactura->vacio() ? Decimal() : CImpfactura->valor(0, "TOTALFAC").value<Decimal>();
   envio.ruta_pdf = ruta;
   const QString mensaje = kv::ventas::enviar_factura_mensajeria(envio);
-  if (!mensaje.isEmpty()) informar(this, mensaje);
+  if (!mensaje.isEmpty()) informar_imprfactura(this, mensaje);
 }
 
 // The labels of the invoiced articles marked for it, printed from the labels window.
 void Tfimprfactura::etiquetas_articulos(const QString& prefijo, const QString& numero) {
-  if (conf("IMPRIMIR AUTOMATICAMENTE ROTULOS DE ARTICULOS FACTURADOS MARCADOS") != "SI") return;
+  if (conf_imprfactura("IMPRIMIR AUTOMATICAMENTE ROTULOS DE ARTICULOS FACTURADOS MARCADOS") != "SI") return;
   const QVariant marcados = kv::valor_unico(fdm->Ketrova,
                                             "SELECT COUNT(*) FROM FACTURAS_DETALLE D JOIN ARTICULO A ON "
                                             "A.ARTI_COD = D.ARTI_COD WHERE D.FACT_ID = ? AND A.ARTI_IMPLABF = 'S'",

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kTipoPendiente = 40;
 
-QString conf_documentos(const char* propiedad) {
+QString conf_documentos_imprpendiente(const char* propiedad) {
   return configuracion_impresion("FACTURACION", "DOCUMENTOS", propiedad);
 }
 
@@ -48,8 +48,8 @@ Tfimprpendiente::~Tfimprpendiente() = default;
 
 bool Tfimprpendiente::FormCreate() {
   fdm->ConfigurarProviders(this);
-  imprimir_ceros = conf_documentos("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
-  observaciones_memo = conf_documentos("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  imprimir_ceros = conf_documentos_imprpendiente("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
+  observaciones_memo = conf_documentos_imprpendiente("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   id_pendiente = fdmfact->id_pendiente_impr.trimmed();
   corte = fdmfact->fecha_pendiente_impr.isValid() ? fdmfact->fecha_pendiente_impr : QDate::currentDate();

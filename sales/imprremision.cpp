@@ -36,7 +36,7 @@ const QString kCopiasPredeterminadas = QStringLiteral("NUMERO DE COPIAS A IMPRIM
 QString conf_remisiones(const QString& propiedad, const QString& defecto = QString()) {
   return configuracion_impresion("FACTURACION", "REMISIONES", propiedad, defecto);
 }
-QString conf_documentos(const char* propiedad) {
+QString conf_documentos_imprremision(const char* propiedad) {
   return configuracion_impresion("FACTURACION", "DOCUMENTOS", propiedad);
 }
 
@@ -128,9 +128,9 @@ QString Tfimprremision::texto(const char* columna) const {
 bool Tfimprremision::FormCreate() {
   fdm->ConfigurarProviders(this);
   formato_general = false;
-  imprimir_ceros = conf_documentos("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
+  imprimir_ceros = conf_documentos_imprremision("IMPRIMIR CANTIDADES Y PRECIOS EN CERO") == "SI";
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-  observaciones_memo = conf_documentos("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
+  observaciones_memo = conf_documentos_imprremision("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   // The copies box needs a whole number of 1 or more; anything else starts it at 1 and says which setting.
   const QString copias = conf_remisiones(kCopiasPredeterminadas, "1").trimmed();
   bool numero = false;

@@ -19,9 +19,9 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+ValorItem texto_o_nada_items_extras(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
-QString texto_de(const ClientDataSet& ds, int fila, const char* columna) {
+QString texto_de_items_extras(const ClientDataSet& ds, int fila, const char* columna) {
   if (!ds.buscar_campo(columna)) return {};
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
 }
@@ -78,9 +78,10 @@ ValorItem item_sorteo(const ClientDataSet& b, int f, Attachment& att, const QStr
     return hora.isValid() ? ValorItem::texto(hora.toString("HH:mm:ss")) : ValorItem::nada();
   }
   if (d == "TERCERO CORREO")
-    return texto_o_nada(kv::texto_valor(kv::valor_unico(att, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
-                                                        {texto_de(b, f, "NIT")}))
-                            .trimmed());
+    return texto_o_nada_items_extras(
+        kv::texto_valor(kv::valor_unico(att, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
+                                        {texto_de_items_extras(b, f, "NIT")}))
+            .trimmed());
   return ValorItem::nada();
 }
 
@@ -115,15 +116,16 @@ ValorItem item_vale(const ClientDataSet& filas, Attachment& att, int id_factura,
   const int f = 0;
   ValorItem v = columna_presente(filas, f, columnas, d);
   if (v.clase() != ValorItem::Clase::Nada) return v;
-  const QString numero = texto_de(filas, f, "NUMERO");
-  if (d == "NUMERO FACTURA") return ValorItem::texto(texto_de(filas, f, "PREF") + numero);
+  const QString numero = texto_de_items_extras(filas, f, "NUMERO");
+  if (d == "NUMERO FACTURA") return ValorItem::texto(texto_de_items_extras(filas, f, "PREF") + numero);
   if (d == "TERCERO NOMBRE")
-    return texto_o_nada(kv::texto_valor(kv::valor_unico(att, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?",
-                                                        {texto_de(filas, f, "NIT")}))
-                            .trimmed());
+    return texto_o_nada_items_extras(
+        kv::texto_valor(kv::valor_unico(att, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?",
+                                        {texto_de_items_extras(filas, f, "NIT")}))
+            .trimmed());
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + numero.rightJustified(8, '0') + "*");
   if (d == "NUMERO COMPLETO BARRAS")
-    return ValorItem::texto("*" + texto_de(filas, f, "PREF") + numero.rightJustified(8, '0') + "*");
+    return ValorItem::texto("*" + texto_de_items_extras(filas, f, "PREF") + numero.rightJustified(8, '0') + "*");
   if (d == "FECHA LETRAS") return fecha_letras(filas, f, "FECHA");
   if (d == "VENDEDOR" || d == "PUNTO DE VENTA") {
     const QVariant n = filas.valor(f, d == "VENDEDOR" ? "VENDEDOR" : "PUNTOVTA");
@@ -136,7 +138,7 @@ ValorItem item_vale(const ClientDataSet& filas, Attachment& att, int id_factura,
                                    "PREF_PRE, FACT_NUMERO",
                                    {id_factura}))
       t += kv::texto_valor(r[0]).trimmed() + kv::texto_valor(r[1]).trimmed() + "-";
-    return texto_o_nada(t);
+    return texto_o_nada_items_extras(t);
   }
   // The customer's claim is for the whole invoice: the amount in words is its total.
   if (d == "TOTAL LETRAS") {
@@ -362,7 +364,7 @@ const QHash<QString, FormaOrden>& detalle_orden() {
   return h;
 }
 
-ValorItem en_forma(FormaOrden forma, ValorItem v) {
+ValorItem en_forma_items_extras(FormaOrden forma, ValorItem v) {
   const bool numerico = v.clase() == ValorItem::Clase::Numero || v.clase() == ValorItem::Clase::Porcentaje;
   if (forma == FormaOrden::Igual || !numerico || v.no_numerico()) return v;
   return ValorItem::numero(v.valor(), forma == FormaOrden::Moneda).bajado(v.bajada());
@@ -377,22 +379,24 @@ ValorItem item_encabezado_orden(const ClientDataSet& filas, const QString& d,
   if (!filas.vacio()) {
     const int f = std::max(0, filas.posicion());
     // The order's warehouse is the one of all its lines.
-    if (d == "BODEGA") return texto_o_nada(texto_de(filas, f, "BODITEM"));
-    if (d == "NOMBRE BODEGA") return texto_o_nada(texto_de(filas, f, "NOMBODEGA"));
+    if (d == "BODEGA") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "BODITEM"));
+    if (d == "NOMBRE BODEGA") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "NOMBODEGA"));
     if (d == "NUMERO COMPLETO BARRAS")
-      return ValorItem::texto("*" + texto_de(filas, f, "PREF") + texto_de(filas, f, "NUMERO") + "*");
+      return ValorItem::texto("*" + texto_de_items_extras(filas, f, "PREF") +
+                              texto_de_items_extras(filas, f, "NUMERO") + "*");
     // The commission prints as the database gives it, the rate without its sign.
-    if (d == "COMISION_PORCENTAJE") return texto_o_nada(texto_de(filas, f, "COMIPORC"));
-    if (d == "COMISION_MONTO") return texto_o_nada(texto_de(filas, f, "COMIMONTO"));
-    if (d == "TERCERO NOMBRE") return nombre_resaltado(fdm->Ketrova, texto_de(filas, f, "NIT"), factura(d));
+    if (d == "COMISION_PORCENTAJE") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "COMIPORC"));
+    if (d == "COMISION_MONTO") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "COMIMONTO"));
+    if (d == "TERCERO NOMBRE")
+      return nombre_resaltado(fdm->Ketrova, texto_de_items_extras(filas, f, "NIT"), factura(d));
   }
-  return en_forma(*it, factura(d));
+  return en_forma_items_extras(*it, factura(d));
 }
 
 ValorItem item_detalle_orden(const QString& d, const std::function<ValorItem()>& factura) {
   const auto it = detalle_orden().constFind(d);
   if (it == detalle_orden().constEnd()) return ValorItem::nada();
-  return en_forma(*it, factura());
+  return en_forma_items_extras(*it, factura());
 }
 
 }  // namespace kv::ventas

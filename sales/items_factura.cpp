@@ -221,7 +221,7 @@ const std::pair<const char*, const char*> kPedidoItem[] = {
     {"NOMBRE PACIENTE PEDIDO", "NOMPACPEDITEM"}, {"NOMBRE VENDEDOR PEDIDO", "VENDPEDITEM"},
 };
 
-QString texto_de(const ClientDataSet& ds, int fila, const char* columna) {
+QString texto_de_items_factura(const ClientDataSet& ds, int fila, const char* columna) {
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
 }
 
@@ -231,7 +231,7 @@ std::optional<Decimal> decimal_de(const ClientDataSet& ds, int fila, const char*
   return v.value<Decimal>();
 }
 
-ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+ValorItem texto_o_nada_items_factura(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 
 }  // namespace
 
@@ -250,24 +250,24 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
 
   auto fecha_letras = [&](const char* col) {
     const QDate fecha = ds.valor(f, col).toDate();
-    return texto_o_nada(fecha.isValid() ? kv::impresion::fecha_letras(fecha) : QString());
+    return texto_o_nada_items_factura(fecha.isValid() ? kv::impresion::fecha_letras(fecha) : QString());
   };
   if (d == "FECHA LETRAS") return fecha_letras("FECHA");
   if (d == "VENCE LETRAS") return fecha_letras("VENCE");
-  if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto_de(ds, f, "NUMERO") + "*");
+  if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto_de_items_factura(ds, f, "NUMERO") + "*");
   if (d == "NUMERO COMPLETO BARRAS") {
-    QString numero = texto_de(ds, f, "NUMERO");
+    QString numero = texto_de_items_factura(ds, f, "NUMERO");
     if (numero.size() <= 7) numero = numero.rightJustified(8, '0');
-    return ValorItem::texto("*" + texto_de(ds, f, "PREF") + numero + "*");
+    return ValorItem::texto("*" + texto_de_items_factura(ds, f, "PREF") + numero + "*");
   }
-  if (d == "NIT BARRAS") return ValorItem::texto("*" + texto_de(ds, f, "NIT") + "*");
+  if (d == "NIT BARRAS") return ValorItem::texto("*" + texto_de_items_factura(ds, f, "NIT") + "*");
   if (d == "CONTADO/CREDITO") {
     const Decimal credito = decimal_de(ds, f, "CREDITO").value_or(Decimal());
     const Decimal total = decimal_de(ds, f, "TOTALFAC").value_or(Decimal());
     return ValorItem::texto(credito < total ? "CREDITO" : "CONTADO");
   }
   if (d == "MENSAJE SEGUNDA IMPRESORA")
-    return c.segunda_impresora ? texto_o_nada(c.mensaje_segunda) : ValorItem::nada();
+    return c.segunda_impresora ? texto_o_nada_items_factura(c.mensaje_segunda) : ValorItem::nada();
   for (auto [item, col] :
        {std::pair{"TOTAL FACTURA LETRAS", "TOTALFAC"}, std::pair{"TOTAL A PAGAR LETRAS", "TOTALPAGAR"},
         std::pair{"TOTAL NETO LETRAS", "TOTALNETO"}}) {
@@ -324,9 +324,9 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
   // Both reasons print together when both apply, one after the other rather than over each other.
   if (d == "MOTIVO DESCUENTO") {
     QStringList motivos;
-    if (texto_de(ds, f, "CUMPLE") == "S") motivos << QStringLiteral("DESCUENTO CUMPLEAÑOS");
-    if (texto_de(ds, f, "COMPRA1") == "S") motivos << QStringLiteral("DESCUENTO PRIMERA COMPRA");
-    return texto_o_nada(motivos.join(" - "));
+    if (texto_de_items_factura(ds, f, "CUMPLE") == "S") motivos << QStringLiteral("DESCUENTO CUMPLEAÑOS");
+    if (texto_de_items_factura(ds, f, "COMPRA1") == "S") motivos << QStringLiteral("DESCUENTO PRIMERA COMPRA");
+    return texto_o_nada_items_factura(motivos.join(" - "));
   }
   if (d == "PUNTOS FECHA VENCE") {
     const QDate fecha = ds.valor(f, "FECHA").toDate();
@@ -346,8 +346,8 @@ GrupoDetalle detalle_factura(const ClientDataSet& filas) {
       const int r = renglones->at(fila);
       return r ? ValorItem::texto(QString::number(r)) : ValorItem::nada();
     }
-    if (d == "ARTICULO CODIGO BARRAS") return ValorItem::texto("*" + texto_de(*ds, fila, "CODBAR") + "*");
-    if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + texto_de(*ds, fila, "FACTOR"));
+    if (d == "ARTICULO CODIGO BARRAS") return ValorItem::texto("*" + texto_de_items_factura(*ds, fila, "CODBAR") + "*");
+    if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + texto_de_items_factura(*ds, fila, "FACTOR"));
     // The customer order a line came from heads its group of lines: printed only where the origin changes
     // (the first row compares with no origin).
     for (const auto& [item, columna] : kPedidoItem) {
@@ -355,7 +355,7 @@ GrupoDetalle detalle_factura(const ClientDataSet& filas) {
       const int origen = ds->valor(fila, "IDORI").toInt();
       const int anterior = fila > 0 ? ds->valor(fila - 1, "IDORI").toInt() : 0;
       if (origen == anterior) return ValorItem::nada();
-      return texto_o_nada(texto_de(*ds, fila, columna));
+      return texto_o_nada_items_factura(texto_de_items_factura(*ds, fila, columna));
     }
     if (d == "DESCUENTO ITEM TOTAL") {
       auto cant = decimal_de(*ds, fila, "CANT");

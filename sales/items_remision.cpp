@@ -16,14 +16,16 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
+ValorItem texto_o_nada_items_remision(const QString& t) {
+  return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+}
 
-QString texto(const QVariant& v) {
+QString texto_items_remision(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
 }
 
-Decimal dec(const ClientDataSet& ds, int f, const char* c) { return kv::decimal_de(ds.valor(f, c)); }
+Decimal dec_items_remision(const ClientDataSet& ds, int f, const char* c) { return kv::decimal_de(ds.valor(f, c)); }
 
 // The header columns the delivery note prints as they are.
 const std::vector<ItemColumna>& encabezado_remision() {
@@ -255,7 +257,7 @@ const QHash<QString, Forma>& detalle_orden_remision() {
   return h;
 }
 
-ValorItem en_forma(Forma forma, ValorItem v) {
+ValorItem en_forma_items_remision(Forma forma, ValorItem v) {
   const bool numerico = v.clase() == ValorItem::Clase::Numero || v.clase() == ValorItem::Clase::Porcentaje;
   if (forma == Forma::Igual || !numerico || v.no_numerico()) return v;
   return ValorItem::numero(v.valor(), forma == Forma::Moneda).bajado(v.bajada());
@@ -287,31 +289,32 @@ SumasRemision abrir_filas_remision(ClientDataSet& ds, Attachment& att, qlonglong
   SumasRemision s;
   const int n = ds.registros();
   for (int i = 0; i < n; ++i) {
-    s.principales += dec(ds, i, "PRINCIPALES");
-    s.alternativas += dec(ds, i, "ALTERNATIVAS");
-    s.peso += dec(ds, i, "PESO");
-    s.cant += dec(ds, i, "CANT");
-    s.dtoit += dec(ds, i, "DTOITMONTO") * dec(ds, i, "CANT");
-    s.consumo += dec(ds, i, "CONSUMO");
+    s.principales += dec_items_remision(ds, i, "PRINCIPALES");
+    s.alternativas += dec_items_remision(ds, i, "ALTERNATIVAS");
+    s.peso += dec_items_remision(ds, i, "PESO");
+    s.cant += dec_items_remision(ds, i, "CANT");
+    s.dtoit += dec_items_remision(ds, i, "DTOITMONTO") * dec_items_remision(ds, i, "CANT");
+    s.consumo += dec_items_remision(ds, i, "CONSUMO");
   }
   for (int i = 0; i < n; ++i) {
-    const Decimal cant = dec(ds, i, "CANT");
+    const Decimal cant = dec_items_remision(ds, i, "CANT");
     const bool sin_cantidad = ds.valor(i, "CANT").isNull() || cant.esCero();
-    const Decimal prneto = dec(ds, i, "PRNETO");
-    const Decimal netomasiva = sin_cantidad ? prneto : prneto + dec(ds, i, "IVAITMONTO") / cant;
+    const Decimal prneto = dec_items_remision(ds, i, "PRNETO");
+    const Decimal netomasiva = sin_cantidad ? prneto : prneto + dec_items_remision(ds, i, "IVAITMONTO") / cant;
     // Consumption tax per unit; a line without quantity has none.
-    const Decimal consumo_unit = sin_cantidad ? Decimal() : dec(ds, i, "CONSUMO") / cant;
-    const Decimal volumen = cant * dec(ds, i, "ANCHO") * dec(ds, i, "ALTO") * dec(ds, i, "LARGO") / Decimal(1000000);
+    const Decimal consumo_unit = sin_cantidad ? Decimal() : dec_items_remision(ds, i, "CONSUMO") / cant;
+    const Decimal volumen = cant * dec_items_remision(ds, i, "ANCHO") * dec_items_remision(ds, i, "ALTO") *
+                            dec_items_remision(ds, i, "LARGO") / Decimal(1000000);
     s.volumen += volumen;
     ds.ir_a(i);
     const int g = ds.fila_actual();
     auto pon = [&](const char* c, Decimal v) { ds.set_valor_fila(g, c, QVariant::fromValue(v)); };
     pon("Netomasiva", netomasiva.redondeado(2));
-    pon("Subtotitlsindto", dec(ds, i, "SUBTOTIT") + dec(ds, i, "DTOITMONTO") * cant);
-    pon("Subtmasdto", dec(ds, i, "SUBTOTAL") + s.dtoit);
+    pon("Subtotitlsindto", dec_items_remision(ds, i, "SUBTOTIT") + dec_items_remision(ds, i, "DTOITMONTO") * cant);
+    pon("Subtmasdto", dec_items_remision(ds, i, "SUBTOTAL") + s.dtoit);
     pon("Volumen", volumen);
-    pon("Subtotalneto", dec(ds, i, "SUBTOTAL") - dec(ds, i, "DTOMONTO"));
-    pon("totalsincons", dec(ds, i, "SUBTOTAL") - s.consumo);
+    pon("Subtotalneto", dec_items_remision(ds, i, "SUBTOTAL") - dec_items_remision(ds, i, "DTOMONTO"));
+    pon("totalsincons", dec_items_remision(ds, i, "SUBTOTAL") - s.consumo);
     pon("ConsumoUnit", consumo_unit.redondeado(2));
     pon("Netomasimptos", (netomasiva + consumo_unit).redondeado(2));
   }
@@ -330,7 +333,7 @@ ItemsRemision::ItemsRemision(Attachment& db, qlonglong id, const ClientDataSet& 
 
 QString ItemsRemision::columna(const char* nombre) const {
   if (filas_.vacio()) return {};
-  return texto(filas_.valor(std::max(0, filas_.posicion()), nombre));
+  return texto_items_remision(filas_.valor(std::max(0, filas_.posicion()), nombre));
 }
 
 QVariantList ItemsRemision::fila_unica(const QString& clave, const QString& sql, const QVariantList& parametros) {
@@ -344,7 +347,7 @@ QVariantList ItemsRemision::fila_unica(const QString& clave, const QString& sql,
 
 ValorItem ItemsRemision::leido(const QString& clave, const QString& sql, const QVariantList& parametros, int i) {
   const QVariantList f = fila_unica(clave, sql, parametros);
-  return i < f.size() ? texto_o_nada(texto(f[i])) : ValorItem::nada();
+  return i < f.size() ? texto_o_nada_items_remision(texto_items_remision(f[i])) : ValorItem::nada();
 }
 
 ValorItem ItemsRemision::encabezado(const QString& d) {
@@ -367,7 +370,8 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
   }
   if (d == "NIT BARRAS") return ValorItem::texto("*" + nit + "*");
   if (d == "TOTAL FACTURA LETRAS")
-    return texto_o_nada(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(fila, "TOTALFAC"))) : QString());
+    return texto_o_nada_items_remision(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(fila, "TOTALFAC")))
+                                           : QString());
   if (d == "SUMA DESCUENTOS ITEM") return ValorItem::numero(sumas_.dtoit, true);
   if (d == "PESO REMISION" || d == "PESO FACTURA") return numero(sumas_.peso);
   if (d == "SUMA CANTIDADES") return numero(sumas_.cant);
@@ -375,9 +379,10 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
   if (d == "SUMA ALTERNATIVAS") return numero(sumas_.alternativas);
   if (d == "TOTAL CONSUMO") return numero(sumas_.consumo);
   if (d == "SUMA VOLUMEN") return numero(sumas_.volumen);
-  if (d == "SUBTOTAL MAS DESCUENTO ITEM") return ValorItem::numero(dec(filas_, fila, "Subtmasdto"), true);
-  if (d == "SUBTOTAL NETO") return ValorItem::numero(dec(filas_, fila, "Subtotalneto"), true);
-  if (d == "SUBTOTAL SIN IMPTOS") return ValorItem::numero(dec(filas_, fila, "totalsincons"), true);
+  if (d == "SUBTOTAL MAS DESCUENTO ITEM")
+    return ValorItem::numero(dec_items_remision(filas_, fila, "Subtmasdto"), true);
+  if (d == "SUBTOTAL NETO") return ValorItem::numero(dec_items_remision(filas_, fila, "Subtotalneto"), true);
+  if (d == "SUBTOTAL SIN IMPTOS") return ValorItem::numero(dec_items_remision(filas_, fila, "totalsincons"), true);
   if (d == "OBSERVACIONES") {
     const QString obs = columna("OBS");
     if (obs.isEmpty()) return ValorItem::nada();
@@ -387,8 +392,8 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
   if (d == "COTIZACION" || d == "PEDIDO" || d == "FACTURA") {
     const int tipo = d == "COTIZACION" ? 35 : d == "PEDIDO" ? 34 : 31;
     const QVariantList f = fila_unica("cruces " + d, "SELECT NUMEROS FROM CRUCES_REMISION(?, ?)", {id_, tipo});
-    const QString cruzados = f.isEmpty() ? QString() : texto(f[0]);
-    return texto_o_nada(cruzados.isEmpty() ? columna(d.toLatin1().constData()) : cruzados);
+    const QString cruzados = f.isEmpty() ? QString() : texto_items_remision(f[0]);
+    return texto_o_nada_items_remision(cruzados.isEmpty() ? columna(d.toLatin1().constData()) : cruzados);
   }
   if (d == "ORDEN CLIENTE") {
     QStringList ordenes;
@@ -398,8 +403,8 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
                                    "= C.COFA_IDORI WHERE R.REVT_ID = ? GROUP BY C.COFA_IDORI, P.PEDI_ORDENCLI "
                                    "ORDER BY C.COFA_IDORI",
                                    {id_}))
-      if (!texto(r[0]).isEmpty()) ordenes << texto(r[0]);
-    return texto_o_nada(ordenes.join(","));
+      if (!texto_items_remision(r[0]).isEmpty()) ordenes << texto_items_remision(r[0]);
+    return texto_o_nada_items_remision(ordenes.join(","));
   }
   if (d == "DIRECCION ENTREGA PEDIDO" || d == "BARRIO ENTREGA PEDIDO" || d == "CIUDAD ENTREGA PEDIDO") {
     const int i = d.startsWith("DIRECCION") ? 0 : d.startsWith("BARRIO") ? 1 : 2;
@@ -460,12 +465,12 @@ ValorItem ItemsRemision::detalle(const QString& d, int fila) {
     if (v.clase() == ValorItem::Clase::Texto && v.cadena().trimmed().isEmpty()) return ValorItem::nada();
     return v;
   }
-  auto col = [&](const char* c) { return texto(filas_.valor(fila, c)); };
+  auto col = [&](const char* c) { return texto_items_remision(filas_.valor(fila, c)); };
   if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + col("FACTOR"));
   if (d == "DESCUENTO ITEM TOTAL")
-    return ValorItem::numero(dec(filas_, fila, "DTOITMONTO") * dec(filas_, fila, "CANT"));
-  if (d == "PRECIO NETO MAS IMPTOS") return ValorItem::numero(dec(filas_, fila, "Netomasimptos"));
-  if (d == "IMPOCONSUMO UNITARIO") return ValorItem::numero(dec(filas_, fila, "ConsumoUnit"));
+    return ValorItem::numero(dec_items_remision(filas_, fila, "DTOITMONTO") * dec_items_remision(filas_, fila, "CANT"));
+  if (d == "PRECIO NETO MAS IMPTOS") return ValorItem::numero(dec_items_remision(filas_, fila, "Netomasimptos"));
+  if (d == "IMPOCONSUMO UNITARIO") return ValorItem::numero(dec_items_remision(filas_, fila, "ConsumoUnit"));
   if (d == "OBSERVACIONES ITEM") {
     const QString t = col("OBSITEM");
     if (t.isEmpty()) return ValorItem::nada();
@@ -484,22 +489,22 @@ ValorItem ItemsRemision::detalle(const QString& d, int fila) {
 ValorItem ItemsRemision::encabezado_orden(const QString& d) {
   const auto it = encabezado_orden_remision().constFind(d);
   if (it == encabezado_orden_remision().constEnd()) return ValorItem::nada();
-  if (d == "CLIENTE NOMBRE") return texto_o_nada(columna("NOMTERCERO"));
+  if (d == "CLIENTE NOMBRE") return texto_o_nada_items_remision(columna("NOMTERCERO"));
   if (d == "TERCERO NOMBRE") return nombre_resaltado(db_, columna("NIT"), encabezado(d));
   if (d == "NUMERO ORIGINAL PEDIDO")
     return leido("original", "SELECT PEDI_NUMORI FROM PEDIDOS WHERE PEDI_NUMERO = ? AND TERC_NIT = ?",
                  {columna("PEDIDO").right(6), columna("NIT")}, 0);
-  return en_forma(*it, encabezado(d));
+  return en_forma_items_remision(*it, encabezado(d));
 }
 
 ValorItem ItemsRemision::detalle_orden(const QString& d, int fila) {
   const auto it = detalle_orden_remision().constFind(d);
   if (it == detalle_orden_remision().constEnd()) return ValorItem::nada();
   if (d == "ARTICULO CODIGO BARRAS") {
-    const QString c = texto(filas_.valor(fila, "CODBAR"));
+    const QString c = texto_items_remision(filas_.valor(fila, "CODBAR"));
     return c.isEmpty() ? ValorItem::nada() : ValorItem::texto("*" + c + "*");
   }
-  return en_forma(*it, detalle(d, fila));
+  return en_forma_items_remision(*it, detalle(d, fila));
 }
 
 SumasPendiente abrir_filas_pendiente(ClientDataSet& ds, Attachment& att, qlonglong id, const QDate& corte,
@@ -512,10 +517,10 @@ SumasPendiente abrir_filas_pendiente(ClientDataSet& ds, Attachment& att, qlonglo
   ds.abrir();
   SumasPendiente s;
   for (int i = 0; i < ds.registros(); ++i) {
-    s.peso += dec(ds, i, "PESO");
-    s.cant += dec(ds, i, "CANT");
-    s.cantpend += dec(ds, i, "CANTPEND");
-    s.dtoit += dec(ds, i, "DTOITMONTO") * dec(ds, i, "CANT");
+    s.peso += dec_items_remision(ds, i, "PESO");
+    s.cant += dec_items_remision(ds, i, "CANT");
+    s.cantpend += dec_items_remision(ds, i, "CANTPEND");
+    s.dtoit += dec_items_remision(ds, i, "DTOITMONTO") * dec_items_remision(ds, i, "CANT");
   }
   if (!ds.vacio()) ds.primero();
   return s;
@@ -533,7 +538,7 @@ ItemsPendiente::ItemsPendiente(Attachment& db, qlonglong id, const ClientDataSet
 
 QString ItemsPendiente::columna(const char* nombre) const {
   if (filas_.vacio()) return {};
-  return texto(filas_.valor(0, nombre));
+  return texto_items_remision(filas_.valor(0, nombre));
 }
 
 ValorItem ItemsPendiente::encabezado(const QString& d) {
@@ -575,7 +580,8 @@ ValorItem ItemsPendiente::encabezado(const QString& d) {
     return f.isValid() ? ValorItem::texto(impresion::fecha_letras(f)) : ValorItem::nada();
   }
   if (d == "TOTAL PENDIENTE LETRAS")
-    return texto_o_nada(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(0, "TOTALFAC"))) : QString());
+    return texto_o_nada_items_remision(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(0, "TOTALFAC")))
+                                           : QString());
   if (d == "OBSERVACIONES") {
     const QString obs = columna("OBS");
     if (obs.isEmpty()) return ValorItem::nada();
@@ -593,8 +599,8 @@ ValorItem ItemsPendiente::encabezado(const QString& d) {
     return ValorItem::numero(kv::decimal_de(
         kv::valor_unico(db_, "SELECT COUNT(PEVD_ITEM) FROM PENDIENTE_VENTAS_DETALLE WHERE PEND_ID = ?", {id_})));
   if (d == "TERCERO DIRECCION PRINCIPAL")
-    return texto_o_nada(
-        texto(kv::valor_unico(db_, "SELECT TERC_DIR FROM TERCEROS WHERE TERC_NIT = ?", {columna("NIT")})));
+    return texto_o_nada_items_remision(texto_items_remision(
+        kv::valor_unico(db_, "SELECT TERC_DIR FROM TERCEROS WHERE TERC_NIT = ?", {columna("NIT")})));
   return ValorItem::nada();
 }
 
@@ -639,12 +645,12 @@ ValorItem ItemsPendiente::detalle(const QString& d, int fila) {
     if (d == "OBSERVACIONES ITEM" && memo_) return ValorItem::bloque(v.cadena(), impresion::ReglaBloque::LineasFormato);
     return v;
   }
-  if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + texto(filas_.valor(fila, "FACTOR")));
+  if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + texto_items_remision(filas_.valor(fila, "FACTOR")));
   if (d == "DESCUENTO ITEM TOTAL")
-    return ValorItem::numero(dec(filas_, fila, "DTOITMONTO") * dec(filas_, fila, "CANT"));
+    return ValorItem::numero(dec_items_remision(filas_, fila, "DTOITMONTO") * dec_items_remision(filas_, fila, "CANT"));
   if (d == "NOMBRE BODEGA ITEM")
-    return texto_o_nada(texto(kv::valor_unico(db_, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?",
-                                              {texto(filas_.valor(fila, "BODITEM"))})));
+    return texto_o_nada_items_remision(texto_items_remision(kv::valor_unico(
+        db_, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?", {texto_items_remision(filas_.valor(fila, "BODITEM"))})));
   // The backorder prints only these of the shared article items.
   if (d == "ARTICULO DESCRIPCION CORTA" || d == "ARTICULO BARRAS" || d == "ARTICULO DESC. ADICIONAL" ||
       d == "ARTICULO FOTO")

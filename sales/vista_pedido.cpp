@@ -39,7 +39,7 @@ const char* kSinAcceso = "Acceso no permitido. comuníquese con el administrador
 const char* kPerderDatos = "Si cancela ahora perderá los datos no grabados, continuar?";
 
 QString txt(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
-QString monto(Decimal d) { return d.toGrouped(2); }
+QString monto_vista_pedido(Decimal d) { return d.toGrouped(2); }
 
 // A number setting; an empty one is 0 (a value that is not a number is reported by the central handler).
 int entero_conf(const QString& modulo, const QString& categoria, const QString& clave) {
@@ -547,7 +547,7 @@ bool VistaPedido::FormCreate() {
                               {cotizacion ? 35 : 34, id_});
   QString registro;
   if (!audi.empty()) {
-    registro = audi[0][0].toDate().toString("dd/MM/yyyy") + "-" + audi[0][1].toTime().toString("HH:mm:ss").left(8) +
+    registro = audi[0][0].toDate().toString("yyyy/MM/dd") + "-" + audi[0][1].toTime().toString("HH:mm:ss").left(8) +
                "-" + txt(audi[0][2]);
     if (!cotizacion) registro += "-" + txt(audi[0][3]);
   }
@@ -710,7 +710,7 @@ void VistaPedido::muestre_cabecera() {
   ENombre->setText(nombre);
   EPrefijo->setText(prefijo_);
   ENumero->setText(txt(CFactura->valor(c("NUMERO"))));
-  EFecha->setText(CFactura->valor(c("FECHA")).toDate().toString("dd/MM/yyyy"));
+  EFecha->setText(CFactura->valor(c("FECHA")).toDate().toString("yyyy/MM/dd"));
   EVendedor->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?",
                                          {CFactura->valor("VEND_COD")})));
   EPunto->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = ?", {punto_})));
@@ -718,7 +718,7 @@ void VistaPedido::muestre_cabecera() {
   EOrden->setText(txt(CFactura->valor(c("ORDENCLI"))));
   EObs->setText(txt(CFactura->valor(c("OBS"))));
   EObs->setCursorPosition(0);
-  ETasa->setText(monto(CFactura->es_nulo(c("TRM")) ? Decimal() : CFactura->decimal(c("TRM"))));
+  ETasa->setText(monto_vista_pedido(CFactura->es_nulo(c("TRM")) ? Decimal() : CFactura->decimal(c("TRM"))));
   if (!cotizacion) {
     ENroOri->setText(txt(CFactura->valor("PEDI_NUMORI")));
     EEvento->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT EVVE_NOMBRE FROM EVENTOS_VENTAS WHERE EVVE_ID = ?",
@@ -726,7 +726,7 @@ void VistaPedido::muestre_cabecera() {
     EEntrega->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT TEEN_NOM FROM TERMINOS_ENTREGA WHERE TEEN_ID = ?",
                                           {CFactura->valor("PEDI_TIPOENTREGA")})));
     const QDate entrega = CFactura->valor("PEDI_ENTREGA").toDate();
-    EFechaEntrega->setText(entrega.isValid() ? entrega.toString("dd/MM/yyyy") : QString());
+    EFechaEntrega->setText(entrega.isValid() ? entrega.toString("yyyy/MM/dd") : QString());
     const QTime hora = CFactura->valor("PEDI_HORAENTREGA").toTime();
     EHoraEntrega->setText(hora.isValid() ? hora.toString("HH:mm") : QString());
   }
@@ -739,7 +739,9 @@ void VistaPedido::muestre_cabecera() {
 }
 
 void VistaPedido::muestre_pie() {
-  auto poner = [this](QLineEdit* e, const char* sufijo) { e->setText(monto(CFactura->decimal(c(sufijo)))); };
+  auto poner = [this](QLineEdit* e, const char* sufijo) {
+    e->setText(monto_vista_pedido(CFactura->decimal(c(sufijo))));
+  };
   poner(EDtoPor, "DTOPOR");
   poner(EDtoMonto, "DTOMONTO");
   poner(EAdicional, "ADICIONAL");
@@ -765,10 +767,10 @@ void VistaPedido::recalculo_inicial() {
   abriendo_ = true;
   CFactura->editar();
   const Decimal t = CDetalle->suma(l("TOTAL")), i = CDetalle->suma(l("IVAMONTO"));
-  ESuma->setText(monto(redondeo_par(t - i, redondeo_totales_)));
+  ESuma->setText(monto_vista_pedido(redondeo_par(t - i, redondeo_totales_)));
   const Decimal neto = CFactura->decimal(c("TOTAL")) - CFactura->decimal(c("RTFTEMONTO")) -
                        CFactura->decimal(c("RTIVAMONTO")) - CFactura->decimal(c("RTICAMONTO"));
-  ENeto->setText(monto(neto));
+  ENeto->setText(monto_vista_pedido(neto));
   muestre_pie();
   if (edicion_) {
     // Every line is priced again as it is now, then the footer follows the lines.
@@ -856,7 +858,7 @@ void VistaPedido::calcule_item() {
     };
     const Decimal minimo = convertido(fdmArt->precio_minimov(art, unidad, incl, tasa, 31, prefijo_, nit_, sucursal_));
     if (x.prneto < minimo) {
-      kv::mostrar("Precio menor que el mínimo " + monto(minimo));
+      kv::mostrar("Precio menor que el mínimo " + monto_vista_pedido(minimo));
       for (const char* s : {"DTOPORC", "DTO1", "DTO2", "DTO3"})
         CDetalle->set_valor(l(s), QVariant::fromValue(Decimal()));
       CDetalle->set_valor(l("PRUNIT"), QVariant::fromValue(minimo));
@@ -1333,9 +1335,10 @@ ReglasTotales VistaPedido::reglas_totales() {
   r.cree_sin_base = leer("CARTERA", "SALDOS",
                          "CALCULAR RETENCION DEL CREE A PARTIR DE LA BASE DE RETENCION EN LA "
                          "FUENTE") == "NO";
-  const QDate autoretenedor =
-      QDate::fromString(leer("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE RETENCION CREE"), "dd/MM/yyyy");
-  r.antes_autoretenedor = autoretenedor.isValid() && CFactura->valor(c("FECHA")).toDate() < autoretenedor;
+  bool valida = true;
+  const auto autoretenedor =
+      fdm->configuracion_fecha("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE RETENCION CREE", valida);
+  r.antes_autoretenedor = autoretenedor && CFactura->valor(c("FECHA")).toDate() < *autoretenedor;
   if (retenciones_articulo_) {
     // The lines' withholdings by their article's rates.
     for (int i = 0; i < CDetalle->registros(); ++i) {
@@ -1421,9 +1424,9 @@ void VistaPedido::calcule_totales() {
     EDtoPor->setReadOnly(true);
     EDtoMonto->setReadOnly(true);
   }
-  ESuma->setText(monto(p.suma_mercancia));
-  ENeto->setText(monto(p.neto));
-  EInalc->setText(monto(p.inalc));
+  ESuma->setText(monto_vista_pedido(p.suma_mercancia));
+  ENeto->setText(monto_vista_pedido(p.neto));
+  EInalc->setText(monto_vista_pedido(p.inalc));
   muestre_pie();
   if (!mensaje.isEmpty()) kv::mostrar(mensaje);
 }
@@ -1644,11 +1647,11 @@ void VistaPedido::cabecera_tecleada() {
   }
   const QString texto = EFecha->text().trimmed();
   const QDate antes = CFactura->valor(c("FECHA")).toDate();
-  if (texto == (antes.isValid() ? antes.toString("dd/MM/yyyy") : QString())) return;
-  const QDate fecha = QDate::fromString(texto, "dd/MM/yyyy");
+  if (texto == (antes.isValid() ? antes.toString("yyyy/MM/dd") : QString())) return;
+  const QDate fecha = QDate::fromString(texto, "yyyy/MM/dd");
   if (!texto.isEmpty() && !fecha.isValid()) {
-    EFecha->setText(antes.isValid() ? antes.toString("dd/MM/yyyy") : QString());
-    kv::mostrar("\"" + texto + "\" no es una fecha válida (dd/mm/aaaa).");
+    EFecha->setText(antes.isValid() ? antes.toString("yyyy/MM/dd") : QString());
+    kv::mostrar("\"" + texto + "\" no es una fecha válida (aaaa/mm/dd).");
     return;
   }
   CFactura->set_valor(c("FECHA"), fecha.isValid() ? QVariant(fecha) : QVariant());

@@ -1,38 +1,32 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (start-up to the log-in window, log-in embedded and on the loopback server,
 # amounts in words, the article search, the day's cash count) and prints each goal with the measured value.
-# Extra arguments go to ketrova_bench
-# (e.g. --benchmark_filter=Acceso). Needs root, like scripts/test.sh, to start the Firebird server and the print
-# scheduler of the test run (the cash count's PDF goes through its queue).
-# The load benchmarks (eight desks on the server, a million invoices) take several minutes:
+# The benchmark program is built here only, not by the test command's build.
+#
+#   bash scripts/bench.sh --humo      builds it and runs every benchmark but the load ones once, as a check that
+#                                     each still runs and finds its rows right (no figures worth reading)
+#
+# Other arguments go to ketrova_bench (e.g. --benchmark_filter=Acceso). Needs root, like scripts/test.sh, to start
+# the Firebird server and the print scheduler of the run (the cash count's PDF goes through its queue); they are
+# the run's own (scripts/corrida.sh), so a benchmark beside a test run uses neither the other's servers nor its
+# ports. The load benchmarks (eight desks on the server, a million invoices) take several minutes:
 # --benchmark_filter='-Carga|Busqueda1M' leaves them out, --benchmark_filter='Carga|Busqueda1M' runs only them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+RAIZ=$PWD
 BUILD_DIR=${KETROVA_BUILD_DIR:-build}
+argumentos=("$@")
+if [[ ${1:-} == --humo ]]; then
+  argumentos=(--benchmark_filter='-Carga|Busqueda1M' --benchmark_min_time=0 "${@:2}")
+fi
 bash scripts/build.sh ketrova_bench kv_templates
-# Passwords of the server's test users: new for every run, known only to this run.
-export KETROVA_TEST_CLAVE_CAJERO=${KETROVA_TEST_CLAVE_CAJERO:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
-export KETROVA_TEST_CLAVE_ADMIN=${KETROVA_TEST_CLAVE_ADMIN:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
 salida=$(mktemp)
-# A server that was already running (another test run) is left running.
-KETROVA_FB_PUERTO=$(bash scripts/fbserver.sh puerto)
-export KETROVA_FB_PUERTO
-parar=true
-bash scripts/fbserver.sh status >/dev/null && parar=false
-# The same for the print scheduler: one that runs (a test run's, the coordinator's) is used and left running.
-parar_cups=true
-bash scripts/cups.sh status >/dev/null 2>&1 && parar_cups=false
-trap 'rm -f -- "$salida"; if $parar; then bash scripts/fbserver.sh stop || true; fi
-      if $parar_cups; then bash scripts/cups.sh stop || true; fi' EXIT
-bash scripts/fbserver.sh start
-export KETROVA_FBSERVER=127.0.0.1
-[[ $KETROVA_FB_PUERTO == 3050 ]] || KETROVA_FBSERVER=127.0.0.1/$KETROVA_FB_PUERTO
-bash scripts/cups.sh start
-eval "$(bash scripts/cups.sh env)"
-export KETROVA_CUPS=1
+. scripts/corrida.sh
+corrida_iniciar
+trap 'rm -f -- "$salida"; corrida_terminar' EXIT
 # The program exits non-zero when a check of the stored rows found a fault: the summary is printed first.
 set +o pipefail
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/ketrova_bench" --benchmark_color=false "$@" | tee "$salida"
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/ketrova_bench" --benchmark_color=false "${argumentos[@]}" | tee "$salida"
 estado=${PIPESTATUS[0]}
 set -o pipefail
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A CUPS scheduler of the test run, with one raw queue whose device is a socket on 127.0.0.1: a job sent
-# to the queue reaches whoever listens on that port, byte for byte (the printing tests listen there).
+# A CUPS scheduler of the test run, with one raw queue, the default one, that takes every job and throws it away
+# (its device is /dev/null): a test that prints without reading what it printed leaves no job behind for the
+# scheduler to retry. A test that reads its job makes a queue of its own towards its listener
+# (tests/support/cola_cruda.h).
 #
 #   cups.sh start     start it (nothing happens when it already runs) and create the queue
 #   cups.sh stop      stop the scheduler this script started
@@ -8,19 +10,19 @@
 #   cups.sh env       print the variables the tests read, as shell assignments
 #
 # It is a scheduler of its own, not the machine's: its configuration, spool and socket live in
-# KETROVA_CUPS_DIR (default /run/ketrova-cups), it listens only on the socket $KETROVA_CUPS_DIR/cups.sock
-# and it never touches /etc/cups. Programs reach it with CUPS_SERVER set to that socket.
+# KETROVA_CUPS_DIR (default $KETROVA_PRUEBAS_DIR/cups in a test run, whose folder is its own, else
+# /run/ketrova-cups), it listens only on the socket $KETROVA_CUPS_DIR/cups.sock and it never touches
+# /etc/cups. Programs reach it with CUPS_SERVER set to that socket.
 #
 #   KETROVA_CUPS_COLA     queue name (default ketrova_prueba)
-#   KETROVA_CUPS_PUERTO   port of the socket device (default 9139)
 #
 # start needs root (the scheduler runs its backends as user lp). The scheduler is stopped by the process
 # id written at start, never by name.
 set -euo pipefail
 
-DIR=${KETROVA_CUPS_DIR:-/run/ketrova-cups}
+DIR=${KETROVA_CUPS_DIR:-${KETROVA_PRUEBAS_DIR:+$KETROVA_PRUEBAS_DIR/cups}}
+DIR=${DIR:-/run/ketrova-cups}
 COLA=${KETROVA_CUPS_COLA:-ketrova_prueba}
-PUERTO=${KETROVA_CUPS_PUERTO:-9139}
 SOCK=$DIR/cups.sock
 PID_FILE=$DIR/cupsd.pid
 CUPSD=${CUPSD:-/usr/sbin/cupsd}
@@ -88,7 +90,6 @@ EOF
 start() {
   [[ $(id -u) -eq 0 ]] || fail "start necesita root"
   [[ -x $CUPSD ]] || fail "no se encontró $CUPSD (paquete cups)"
-  [[ $PUERTO =~ ^[0-9]+$ ]] || fail "KETROVA_CUPS_PUERTO no es un número"
   [[ $COLA =~ ^[A-Za-z0-9_-]+$ ]] || fail "KETROVA_CUPS_COLA no es un nombre de cola válido"
   local pid i
   if pid=$(scheduler_pid); then
@@ -108,12 +109,10 @@ start() {
     pid=$(scheduler_pid) || fail "el planificador no quedó en marcha"
     say "planificador en marcha en $SOCK (pid $pid)"
   fi
-  CUPS_SERVER=$SOCK "$LPADMIN" -p "$COLA" -E -v "socket://127.0.0.1:$PUERTO" -D "Impresora de pruebas" \
+  CUPS_SERVER=$SOCK "$LPADMIN" -p "$COLA" -E -v "file:///dev/null" -D "Impresora de pruebas" \
     2>>"$DIR/log/cupsd.out" || fail "no se pudo crear la cola $COLA"
   CUPS_SERVER=$SOCK "$LPADMIN" -d "$COLA" 2>>"$DIR/log/cupsd.out" || true
-  # jobs left by an earlier run would reach the next listener first
-  CUPS_SERVER=$SOCK cancel -a "$COLA" 2>/dev/null || true
-  say "cola $COLA -> socket://127.0.0.1:$PUERTO"
+  say "cola $COLA -> /dev/null"
 }
 
 stop() {
@@ -150,7 +149,6 @@ case ${1:-} in
   env)
     printf 'export CUPS_SERVER=%q\n' "$SOCK"
     printf 'export KETROVA_CUPS_COLA=%q\n' "$COLA"
-    printf 'export KETROVA_CUPS_PUERTO=%q\n' "$PUERTO"
     ;;
   *) echo "uso: cups.sh start|stop|status|env" >&2; exit 2 ;;
 esac

@@ -8,6 +8,7 @@
 #   fbserver.sh status   exit 0 when it runs, 3 when it does not, 4 when
 #                        another server (not started here) holds the port
 #   fbserver.sh puerto   the port to use: KETROVA_FB_PUERTO when set, else
+#                        the port of this folder's running server, else
 #                        3050 or, when another server holds it (Debian's
 #                        firebird3.0 service, say), the first free one above
 #
@@ -17,15 +18,25 @@
 # password is read from /etc/firebird/3.0/SYSDBA.password; passwords never
 # appear on a command line or in the output.
 #
-#   KETROVA_FB_PUERTO    port (default 3050)
-#   KETROVA_FB_DIR       folder of the pid files, the lock folder and the
-#                        server's own configuration (default /run/ketrova-firebird)
+#   KETROVA_FB_PUERTO    port (default: see "puerto"; a start without it
+#                        takes the first free one under a lock of the
+#                        machine, so two starts at once never take the same)
+#   KETROVA_FB_DIR       folder of the pid files, the lock folder, the port
+#                        and the server's own configuration (default
+#                        $KETROVA_PRUEBAS_DIR/firebird, else /run/ketrova-firebird)
 #   KETROVA_FB_USUARIOS  database through which the users are created
-#                        (default /var/lib/firebird/3.0/data/ketrova-usuarios.fdb)
+#                        (default KETROVA_FB_DIR/usuarios.fdb in a test run,
+#                        else /var/lib/firebird/3.0/data/ketrova-usuarios.fdb)
 #   KETROVA_FB_SEGURIDAD the server's own security database, made anew at
-#                        every start (default
+#                        every start (default KETROVA_FB_DIR/seguridad.fdb in a
+#                        test run, else
 #                        /var/lib/firebird/3.0/data/ketrova-seguridad.fdb)
 #   KETROVA_FB_ESPERA    seconds a start waits for the server to answer (20)
+#
+# A test run. scripts/test.sh (and scripts/bench.sh) give each run a folder of
+# its own, KETROVA_PRUEBAS_DIR: the server's folders and databases then live
+# in it, so two runs at once (two clones, a run beside a benchmark) start
+# servers of their own and never use or stop each other's.
 #
 # Address. The server listens on 127.0.0.1 only, whatever the system's
 # firebird.conf says: it runs on a Firebird root folder of its own,
@@ -63,14 +74,23 @@
 set -euo pipefail
 
 HOST=127.0.0.1
-PORT=${KETROVA_FB_PUERTO:-3050}
-RUN_DIR=${KETROVA_FB_DIR:-/run/ketrova-firebird}
+RUN_DIR=${KETROVA_FB_DIR:-${KETROVA_PRUEBAS_DIR:+$KETROVA_PRUEBAS_DIR/firebird}}
+RUN_DIR=${RUN_DIR:-/run/ketrova-firebird}
 LOCK_DIR=$RUN_DIR/ketrova-lock
 ROOT_DIR=$RUN_DIR/ketrova-raiz
 PID_FILE=$RUN_DIR/ketrova-firebird.pid     # fbguard writes the server's pid here
 GUARD_PID_FILE=$RUN_DIR/ketrova-fbguard.pid
-USERS_DB=${KETROVA_FB_USUARIOS:-/var/lib/firebird/3.0/data/ketrova-usuarios.fdb}
-SECURITY_DB=${KETROVA_FB_SEGURIDAD:-/var/lib/firebird/3.0/data/ketrova-seguridad.fdb}
+PORT_FILE=$RUN_DIR/ketrova-puerto          # the port a start without KETROVA_FB_PUERTO took
+PORT=${KETROVA_FB_PUERTO:-$(cat "$PORT_FILE" 2>/dev/null || echo 3050)}
+# Starts that choose a port take it one at a time, machine-wide.
+PORTS_LOCK=/run/lock/ketrova-fbserver-puertos.lock
+if [[ -n ${KETROVA_PRUEBAS_DIR:-} && -z ${KETROVA_FB_DIR:-} ]]; then
+  USERS_DB=${KETROVA_FB_USUARIOS:-$RUN_DIR/usuarios.fdb}
+  SECURITY_DB=${KETROVA_FB_SEGURIDAD:-$RUN_DIR/seguridad.fdb}
+else
+  USERS_DB=${KETROVA_FB_USUARIOS:-/var/lib/firebird/3.0/data/ketrova-usuarios.fdb}
+  SECURITY_DB=${KETROVA_FB_SEGURIDAD:-/var/lib/firebird/3.0/data/ketrova-seguridad.fdb}
+fi
 WAIT_SECONDS=${KETROVA_FB_ESPERA:-20}
 PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 FBGUARD=${FBGUARD:-/usr/sbin/fbguard}
@@ -232,7 +252,7 @@ stop_processes() {
   for pid in $pids; do
     if live_pid "$pid" firebird; then kill -KILL "$pid" 2>/dev/null || true; fi
   done
-  rm -f -- "$PID_FILE" "$GUARD_PID_FILE"
+  rm -f -- "$PID_FILE" "$GUARD_PID_FILE" "$PORT_FILE"
 }
 
 start() {
@@ -248,9 +268,15 @@ start() {
   local pid guard started=0
   if pid=$(server_pid); then
     say "el servidor ya está en marcha (pid $pid)"
-  elif port_open; then
-    fail "otro servidor, que este script no inició, atiende $HOST:$PORT (¿el servicio firebird3.0 del sistema?); elija otro puerto con KETROVA_FB_PUERTO"
   else
+    if [[ -z ${KETROVA_FB_PUERTO:-} ]]; then
+      # No port asked for: the first free one, held by this start (the lock) until its server listens on it.
+      exec 8>"$PORTS_LOCK"
+      flock 8
+      PORT=$(primer_libre)
+    elif port_open; then
+      fail "otro servidor, que este script no inició, atiende $HOST:$PORT (¿el servicio firebird3.0 del sistema?); elija otro puerto con KETROVA_FB_PUERTO"
+    fi
     install -d -o firebird -g firebird -m 0770 "$RUN_DIR" "$LOCK_DIR"
     write_root
     write_security_db || fail "no se pudo crear la base de seguridad $SECURITY_DB"
@@ -262,7 +288,7 @@ start() {
     (cd / && exec setsid setpriv --reuid=firebird --regid=firebird --init-groups \
       env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/var/lib/firebird USER=firebird LOGNAME=firebird \
       FIREBIRD="$ROOT_DIR" FIREBIRD_LOCK="$LOCK_DIR" \
-      "$FBGUARD" -forever -pidfile "$PID_FILE" </dev/null >/dev/null 2>&1) &
+      "$FBGUARD" -forever -pidfile "$PID_FILE" </dev/null >/dev/null 2>&1 8>&-) &
     guard=$!
     echo "$guard" >"$GUARD_PID_FILE"
     local hasta=$((SECONDS + WAIT_SECONDS)) answered=0
@@ -276,6 +302,8 @@ start() {
       fail "el servidor no responde en $HOST:$PORT; se detuvo lo que se había iniciado (vea /var/log/firebird)"
     fi
     started=1
+    echo "$PORT" >"$PORT_FILE"
+    exec 8>&-
     say "servidor en marcha en $HOST:$PORT (pid $pid)"
   fi
 
@@ -302,18 +330,22 @@ EOF
   say "usuarios CAJERO y ADMIN al día"
 }
 
-# The port a start should use (see "puerto" above).
-puerto() {
-  if [[ -n ${KETROVA_FB_PUERTO:-} ]]; then
-    echo "$PORT"
-    return 0
-  fi
+# The first port from 3050 on that nothing answers on.
+primer_libre() {
   local p
   for ((p = 3050; p < 3100; p++)); do
-    if [[ $p -eq $PORT ]] && server_pid >/dev/null; then echo "$p"; return 0; fi
     port_open "$p" || { echo "$p"; return 0; }
   done
   fail "no hay un puerto libre en $HOST entre 3050 y 3099"
+}
+
+# The port a start should use (see "puerto" above).
+puerto() {
+  if [[ -n ${KETROVA_FB_PUERTO:-} ]] || server_pid >/dev/null; then
+    echo "$PORT"
+    return 0
+  fi
+  primer_libre
 }
 
 stop() {

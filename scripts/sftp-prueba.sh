@@ -4,22 +4,27 @@
 #
 #   sftp-prueba.sh cuenta              make sure the test account exists and has the test password; prints the
 #                                      password (for the test fixture that runs it, never shown in a log)
+#   sftp-prueba.sh quitar              remove a test run's own account and its password file
 #   sftp-prueba.sh servidor DIR PUERTO write a new host key and the configuration into DIR, make the private
 #                                      folder DIR/bandeja, then run sshd in the foreground on 127.0.0.1:PUERTO
 #                                      (logs on stderr; it ends when it is sent SIGTERM)
 #
 # Password log-in checks a real system account, so the tests need one: "ketrova-sftp" (KETROVA_TEST_SFTP_USUARIO),
-# a system user without home, whose shell is nologin. Its password is KETROVA_TEST_CLAVE_SFTP when the test
-# command set one (scripts/test.sh makes a new one for every run), else one made once per boot and kept in
-# /run/ketrova-pruebas/sftp-clave (tmpfs, readable by root only). The machine's own sshd, when there is one,
-# refuses the account (a drop-in in /etc/ssh/sshd_config.d): it exists for the private peer only, which reads
-# its own configuration and nothing of /etc/ssh. Every step is idempotent and runs under one lock, so test
-# processes that start at the same time agree on the password. Needs root.
+# a system user without home, whose shell is nologin. Its password is KETROVA_TEST_CLAVE_SFTP when set, else one
+# made once per boot; it is kept in the password file sftp-clave (readable by root only) of KETROVA_PRUEBAS_DIR,
+# the test run's folder, else of /run/ketrova-pruebas. scripts/test.sh gives each run an account of its own,
+# "ketrova-sftp-" and a code of the run, with a new password, so two runs at once never change each other's
+# password; the account names its run's folder in its comment and goes with "quitar" at the end of the run (an
+# account whose folder is gone, after a run that was killed or a reboot, goes at the next "cuenta"). The machine's
+# own sshd, when there is one, refuses every such account (a drop-in in /etc/ssh/sshd_config.d): they exist for the
+# private peer only, which reads its own configuration and nothing of /etc/ssh. Every step is idempotent and runs
+# under one lock, so test processes that start at the same time agree on the password. Needs root.
 set -euo pipefail
 
 USUARIO=${KETROVA_TEST_SFTP_USUARIO:-ketrova-sftp}
-RUN=/run/ketrova-pruebas
+RUN=${KETROVA_PRUEBAS_DIR:-/run/ketrova-pruebas}
 SSHD=/usr/sbin/sshd
+DROPIN=/etc/ssh/sshd_config.d/ketrova-pruebas.conf
 
 fail() { echo "sftp-prueba: $*" >&2; exit 1; }
 [[ $(id -u) -eq 0 ]] || fail "hace falta root (la cuenta de prueba es una cuenta del sistema)"
@@ -27,7 +32,7 @@ fail() { echo "sftp-prueba: $*" >&2; exit 1; }
 [[ $USUARIO =~ ^[a-z][a-z0-9-]{0,30}$ ]] || fail "nombre de cuenta de prueba no válido: $USUARIO"
 
 cuenta() {
-  install -d -m 0700 "$RUN"
+  [[ -d $RUN ]] || install -d -m 0700 "$RUN"
   exec 9>"$RUN/sftp.lock"
   flock 9
   local clave_archivo=$RUN/sftp-clave clave nueva=0
@@ -38,20 +43,44 @@ cuenta() {
   else
     clave=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   fi
-  if ! id -u "$USUARIO" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$USUARIO"
-    nueva=1
+  # The machine's own sshd never lets a test account in (not even for port forwarding): written before the account
+  # exists.
+  if [[ -d /etc/ssh/sshd_config.d ]]; then
+    grep -qsxF "DenyUsers ketrova-sftp ketrova-sftp-*" "$DROPIN" ||
+      printf '# The Ketrova tests'"'"' SFTP accounts: for their private sshd only.\nDenyUsers ketrova-sftp ketrova-sftp-*\n' \
+        >>"$DROPIN"
+    if [[ $USUARIO != ketrova-sftp && $USUARIO != ketrova-sftp-* ]] && ! grep -qsxF "DenyUsers $USUARIO" "$DROPIN"; then
+      printf 'DenyUsers %s\n' "$USUARIO" >>"$DROPIN"
+    fi
   fi
-  # The machine's own sshd never lets the account in (not even for port forwarding).
-  if [[ -d /etc/ssh/sshd_config.d ]] && ! grep -qs "DenyUsers $USUARIO" /etc/ssh/sshd_config.d/ketrova-pruebas.conf; then
-    printf '# The Ketrova tests'"'"' SFTP account: for their private sshd only.\nDenyUsers %s\n' "$USUARIO" \
-      >/etc/ssh/sshd_config.d/ketrova-pruebas.conf
+  quitar_huerfanas
+  if ! id -u "$USUARIO" >/dev/null 2>&1; then
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --comment "$RUN" "$USUARIO"
+    nueva=1
   fi
   if [[ $nueva == 1 || ! -s $clave_archivo || $(cat "$clave_archivo") != "$clave" ]]; then
     (umask 077 && printf '%s' "$clave" >"$clave_archivo.tmp" && mv "$clave_archivo.tmp" "$clave_archivo")
     printf '%s:%s\n' "$USUARIO" "$clave" | chpasswd
   fi
   printf '%s\n' "$clave"
+}
+
+# Accounts of runs whose folder is gone.
+quitar_huerfanas() {
+  local nombre comentario
+  while IFS=: read -r nombre _ _ _ comentario _; do
+    [[ $nombre == ketrova-sftp-* && $nombre != "$USUARIO" && $comentario == /* && ! -d $comentario ]] || continue
+    userdel "$nombre" 2>/dev/null || true
+  done </etc/passwd
+}
+
+# A run's own account (named for the run, its folder in the comment) and its password file.
+quitar() {
+  [[ -n ${KETROVA_PRUEBAS_DIR:-} ]] || fail "quitar es para la cuenta de una corrida (KETROVA_PRUEBAS_DIR)"
+  if [[ $USUARIO == ketrova-sftp-* && $(getent passwd "$USUARIO" | cut -d: -f5) == "$RUN" ]]; then
+    userdel "$USUARIO" 2>/dev/null || true
+  fi
+  rm -f -- "$RUN/sftp-clave" "$RUN/sftp-clave.tmp" "$RUN/sftp.lock"
 }
 
 servidor() {
@@ -94,6 +123,7 @@ EOF
 
 case ${1:-} in
   cuenta) cuenta ;;
+  quitar) quitar ;;
   servidor) servidor "${2:-}" "${3:-}" ;;
-  *) fail "uso: sftp-prueba.sh cuenta | servidor DIR PUERTO" ;;
+  *) fail "uso: sftp-prueba.sh cuenta | quitar | servidor DIR PUERTO" ;;
 esac

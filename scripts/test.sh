@@ -1,46 +1,67 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, starts the Firebird server on
-# 127.0.0.1 for the server tests and a print scheduler of its own, and runs the whole test suite in parallel.
-# With KETROVA_SANITIZADORES=1 it then builds the suite again with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-san/ and runs it there too; that pass is opt-in because a cold build of
-# both on 2 cores takes most of an hour.
+# Installs what is missing, builds the program, the tests and the template databases, starts the Firebird server on
+# 127.0.0.1 for the server tests and a print scheduler of its own, and runs the whole test suite in parallel. A test
+# that does not run (skipped for a peer, a tool or a right this machine lacks) fails the run.
+#
+# Each run is its own: the servers' folders and ports, the SFTP test account and its password belong to a folder of
+# the run (scripts/corrida.sh), so two runs at once (two clones, or a run beside scripts/bench.sh) never share or
+# stop each other's servers.
+#
+#   KETROVA_NUCLEOS=N         build and test with N jobs (default: the processors this process may use)
+#   KETROVA_SANITIZADORES=1   then build the suite again with AddressSanitizer and UndefinedBehaviorSanitizer in
+#                             build-san/ and run it there too (opt-in: a cold build of both on 2 cores takes most
+#                             of an hour)
+#
+# Needs root: the Firebird server runs as the user firebird, the scheduler's backends as lp, and the SFTP tests log
+# in to a system account this script makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ=$PWD
-NUCLEOS=$(nproc)
+NUCLEOS=${KETROVA_NUCLEOS:-$(nproc)}
+[[ $NUCLEOS =~ ^[1-9][0-9]*$ ]] || { echo "test: KETROVA_NUCLEOS no es un número de trabajos" >&2; exit 2; }
+if [[ $(id -u) -ne 0 ]]; then
+  echo "test: hace falta root (el servidor Firebird, el planificador de impresión y la cuenta SFTP de las pruebas" \
+    "corren como otros usuarios del sistema): sudo bash scripts/test.sh" >&2
+  exit 1
+fi
 
 bash scripts/install-deps.sh
+inicio=$SECONDS
 # The test build stops at any compiler warning.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_WERROR=ON >/dev/null
-ninja -C build
+ninja -C build -j"$NUCLEOS"
+compilacion=$((SECONDS - inicio))
 
-# Passwords of the server's test users: new for every run, known only to this run.
-export KETROVA_TEST_CLAVE_CAJERO=${KETROVA_TEST_CLAVE_CAJERO:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
-export KETROVA_TEST_CLAVE_ADMIN=${KETROVA_TEST_CLAVE_ADMIN:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
-# The SFTP tests' system account (scripts/sftp-prueba.sh): made when missing, with this run's password; each test
-# starts its own sshd on 127.0.0.1.
-export KETROVA_TEST_CLAVE_SFTP=${KETROVA_TEST_CLAVE_SFTP:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}
-bash scripts/sftp-prueba.sh cuenta >/dev/null
-# Port 3050 unless another server (the system's firebird3.0 service, say) holds it: then the first free one.
-KETROVA_FB_PUERTO=$(bash scripts/fbserver.sh puerto)
-export KETROVA_FB_PUERTO
-# Armed before the start: a start that fails after its server came up leaves nothing running.
-trap 'bash "$RAIZ/scripts/fbserver.sh" stop || true; bash "$RAIZ/scripts/cups.sh" stop || true' EXIT
-bash scripts/fbserver.sh start
-export KETROVA_FBSERVER=127.0.0.1
-[[ $KETROVA_FB_PUERTO == 3050 ]] || KETROVA_FBSERVER=127.0.0.1/$KETROVA_FB_PUERTO
-# A print scheduler of the test run's own, with a raw queue to a socket on 127.0.0.1.
-bash scripts/cups.sh start
-eval "$(bash scripts/cups.sh env)"
-export KETROVA_CUPS=1
+# The run's own folder and servers (scripts/corrida.sh), gone again when this script ends.
+. scripts/corrida.sh
+corrida_iniciar
 
-ctest --test-dir build -j"$NUCLEOS" --output-on-failure --timeout 600
+# ctest over a build folder; a test that did not run fails it as one that failed.
+pruebas() {  # build folder, timeout of one test in s
+  local registro=$KETROVA_PRUEBAS_DIR/ctest-${1##*/}.log estado omitidas
+  set +e
+  ctest --test-dir "$1" -j"$NUCLEOS" --output-on-failure --timeout "$2" 2>&1 | tee "$registro"
+  estado=${PIPESTATUS[0]}
+  set -e
+  omitidas=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$registro")
+  if [[ -n $omitidas ]]; then
+    echo "test: no corrieron (en esta máquina deben correr todas; la salida de cada una dice qué le falta):" >&2
+    sed 's/^/  /' <<<"$omitidas" >&2
+    estado=1
+  fi
+  return "$estado"
+}
+inicio=$SECONDS
+estado=0
+pruebas build 600 || estado=$?
+echo "test: compilación ${compilacion} s, pruebas $((SECONDS - inicio)) s ($NUCLEOS trabajos)"
+[[ $estado -eq 0 ]] || exit "$estado"
 
 if [[ ${KETROVA_SANITIZADORES:-} == 1 ]]; then
   echo "test: la misma batería con AddressSanitizer y UndefinedBehaviorSanitizer (build-san)"
   cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_SANITIZE=ON -DKETROVA_BENCH=OFF >/dev/null
-  ninja -C build-san
-  ctest --test-dir build-san -j"$NUCLEOS" --output-on-failure --timeout 900
+  ninja -C build-san -j"$NUCLEOS"
+  pruebas build-san 900
 else
   echo "test: sin la pasada con sanitizadores (KETROVA_SANITIZADORES=1 la añade)"
 fi

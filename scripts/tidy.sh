@@ -23,6 +23,20 @@ TMP=$(mktemp -d)
 trap 'rm -rf -- "$TMP"' EXIT
 sed -E "s#-include [^ \"]*/cmake_pch\\.hxx#-include $RAIZ/cmake/pch.h#g; s# -Winvalid-pch##g" \
   "$BUILD_DIR/compile_commands.json" >"$TMP/compile_commands.json"
+# A unity build compiles batches of sources (build/.../Unity/unity_N_cxx.cxx): each source of a batch is checked
+# on its own, with the batch's command.
+python3 - "$TMP/compile_commands.json" <<'PY'
+import json, re, sys
+ruta = sys.argv[1]
+entradas = []
+for e in json.load(open(ruta)):
+    if not re.search(r"/Unity/unity_\d+_cxx\.cxx$", e["file"]):
+        entradas.append(e)
+        continue
+    for fuente in re.findall(r'^#include "([^"]+)"', open(e["file"]).read(), re.M):
+        entradas.append(dict(e, file=fuente, command=e["command"].replace(e["file"], fuente)))
+json.dump(entradas, open(ruta, "w"), indent=1)
+PY
 
 # What to check: the project's own sources, never generated ones.
 filtro="^$RAIZ/(app|bench|cash|customers|data|platform|printing|sales|tests|ui)/"

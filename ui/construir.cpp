@@ -99,6 +99,7 @@ void aplicar(QWidget* w, const Opciones& o) {
   if (o.alto > 0) w->setFixedHeight(o.alto);
   if (o.oculto) w->hide();
   if (o.sin_foco) w->setFocusPolicy(Qt::NoFocus);
+  if (o.junto_campo) w->setFocusPolicy(Qt::TabFocus);
   if (o.puntos != 0 || o.negrita) {
     QFont f = w->font();
     if (o.puntos != 0) f.setPointSize(f.pointSize() + o.puntos);

@@ -41,7 +41,10 @@ struct Opciones {
   bool monto = false;         // an amount: right-aligned
   bool clave = false;         // typed characters shown as '*'
   bool oculto = false;
-  bool sin_foco = false;  // neither Tab nor a click gives it the focus (buttons beside a field)
+  bool sin_foco = false;  // neither Tab nor a click gives it the focus (a button beside a field that has a key)
+  // A button beside a field: Tab reaches it and Space presses it, a click leaves the focus where it was, and Enter
+  // moving on from field to field passes it.
+  bool junto_campo = false;
   bool marcada = false;   // check boxes and options: ticked at start
   int puntos = 0;         // font size added to the window's (big amounts)
   bool negrita = false;

@@ -2,17 +2,24 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include "data/dataset.h"
+#include "data/decimal.h"
+#include "data/dm.h"
 #include "data/fb.h"
+#include "platform/dialogos.h"
 #include "ui/ventana.h"
 
 namespace kv {
 
 namespace {
 
-bool es_entero(int tipo) {
+bool es_entero_enlace(int tipo) {
   return tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short || tipo == QMetaType::UInt;
 }
 
@@ -57,6 +64,8 @@ void Enlaces::campo(QLineEdit* e, const QString& campo) {
     });
   });
   connect(e, &QLineEdit::editingFinished, this, [this, e] {
+    // The field losing the keys to the refusal's own message is no second leaving.
+    if (rechazando_) return;
     proteger([this, e] {
       Enlace* en = buscar(e);
       if (en && en->sucio) escribir(*en);
@@ -173,35 +182,98 @@ void Enlaces::mostrar(Enlace& e) {
   }
 }
 
-void Enlaces::escribir(Enlace& e) {
+// The caption the user reads beside the control: its form label, else the label just before it on its row, else
+// the field's own title.
+QString Enlaces::titulo(const Enlace& e) const {
+  QWidget* c = e.control;
+  auto limpio = [](QString t) {
+    t.replace("&&", QChar(1)).remove('&').replace(QChar(1), '&');
+    t = t.trimmed();
+    if (t.endsWith(':')) t.chop(1);
+    return t.trimmed();
+  };
+  if (QWidget* v = c->window())
+    for (QLabel* l : v->findChildren<QLabel*>())
+      if (l->buddy() == c && !limpio(l->text()).isEmpty()) return limpio(l->text());
+  if (QWidget* padre = c->parentWidget()) {
+    const QRect r = c->geometry();
+    QLabel* junto = nullptr;
+    for (QLabel* l : padre->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      const QRect g = l->geometry();
+      if (g.right() > r.left() || g.bottom() < r.top() || g.top() > r.bottom() || limpio(l->text()).isEmpty())
+        continue;
+      if (!junto || g.right() > junto->geometry().right()) junto = l;
+    }
+    if (junto) return limpio(junto->text());
+  }
+  const Campo* f = ds_->buscar_campo(e.campo);
+  if (f && !f->titulo.isEmpty() && f->titulo != e.campo) return f->titulo;
+  return fdm ? fdm->nombre_campo(e.campo) : e.campo;
+}
+
+// What the control holds as a value of its field's type; empty, and `rechazo` told, when the text is none.
+QVariant Enlaces::valor(const Enlace& e, QString& rechazo) const {
+  const QString t = static_cast<QLineEdit*>(e.control)->text().trimmed();
+  // An emptied field is no value: a required one is then refused at the save, never stored blank.
+  if (t.isEmpty()) return {};
+  const Campo* c = ds_->buscar_campo(e.campo);
+  if (!c) return t;
+  if (es_entero_enlace(c->tipo)) {
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (ok) return n;
+    rechazo = QString("'%1' no es un número entero válido para el campo %2").arg(t, titulo(e));
+  } else if (c->tipo == qMetaTypeId<Decimal>()) {
+    if (auto d = Decimal::parse(t)) return QVariant::fromValue(*d);
+    rechazo = QString("'%1' no es un valor válido para el campo %2").arg(t, titulo(e));
+  } else if (c->tipo == QMetaType::QDate) {
+    const QDate d = QDate::fromString(t, "yyyy/MM/dd");
+    if (d.isValid()) return d;
+    rechazo = QString("'%1' no es una fecha válida (aaaa/mm/dd) para el campo %2").arg(t, titulo(e));
+  } else if (c->tipo == QMetaType::QString && c->longitud > 0 && t.size() > c->longitud) {
+    rechazo = QString("El texto \"%1\" es demasiado largo para el campo %2 (máximo %3 caracteres).")
+                  .arg(t, titulo(e))
+                  .arg(c->longitud);
+  } else {
+    return static_cast<QLineEdit*>(e.control)->text();
+  }
+  return {};
+}
+
+bool Enlaces::escribir(Enlace& e) {
   auto* l = static_cast<QLineEdit*>(e.control);
   if (!editable()) {
     e.sucio = false;
     mostrar(e);
-    return;
+    return true;
   }
-  QString t = l->text();
-  const Campo* c = ds_->buscar_campo(e.campo);
-  // An emptied field is no value: a required one is then refused at the save, never stored blank.
-  QVariant v = t.trimmed().isEmpty() ? QVariant() : QVariant(t);
-  if (c && es_entero(c->tipo) && !v.isNull()) {
-    bool ok = false;
-    qlonglong n = t.trimmed().toLongLong(&ok);
-    if (!ok) {
-      throw DbError(QString("'%1' no es un número entero válido para el campo %2")
-                        .arg(t, c->titulo.isEmpty() ? e.campo : c->titulo));
-    }
-    v = n;
+  QString rechazo;
+  const QVariant v = valor(e, rechazo);
+  if (!rechazo.isEmpty()) {
+    // Told once, and the field keeps the keys and the text to be mended; nothing of it goes into the row.
+    rechazando_ = true;
+    kv::mostrar(rechazo);
+    rechazando_ = false;
+    QPointer<QLineEdit> campo(l);
+    auto volver = [campo] {
+      if (!campo) return;
+      campo->setFocus(Qt::OtherFocusReason);
+      campo->selectAll();
+    };
+    volver();
+    QTimer::singleShot(0, l, volver);
+    return false;
   }
   ds_->set_valor(e.campo, v);
   e.sucio = false;
   mostrar(e);
   cambiado(e.campo);
+  return true;
 }
 
 void Enlaces::escribir() {
   for (auto& e : enlaces_)
-    if (e.tipo == Tipo::Campo && e.sucio) escribir(e);
+    if (e.tipo == Tipo::Campo && e.sucio && !escribir(e)) throw Abortar();
 }
 
 bool Enlaces::pendiente() const {

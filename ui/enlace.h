@@ -1,9 +1,9 @@
 // Controls bound to the fields of a dataset's current row: the edit fields, check boxes and lists of the
 // windows that edit one record (the article editor, the new article). The control shows the field; typing into
 // it puts the row into edit mode; the value is written into the row when the control is left (an amount or a
-// date that is not one is refused with a message and stays in the control to be mended), and a check box or a
-// list writes at once. Example: e.campo(DBEdit2, "ARTI_DES"); e.casilla(DBCheckBox1, "ARTI_DESVAR") holds
-// 'S' ticked and 'N' not.
+// date that is not one is refused once, named by the caption beside the control, and stays in the control, which
+// keeps the keys, to be mended), and a check box or a list writes at once. Example: e.campo(DBEdit2, "ARTI_DES");
+// e.casilla(DBCheckBox1, "ARTI_DESVAR") holds 'S' ticked and 'N' not.
 #pragma once
 
 #include <QList>
@@ -45,7 +45,9 @@ class Enlaces : public QObject {
 
   // Shows the current row in every control.
   void mostrar();
-  // Writes into the row what a control still holds unwritten (before a save or a key acts).
+  // Writes into the row what a control still holds unwritten (before a save or a key acts). A text that is no
+  // value of its field is told, with the field's caption, the control keeps the keys, and kv::Abortar ends the
+  // action.
   void escribir();
   // A control holds a typed value not written yet.
   bool pendiente() const;
@@ -69,7 +71,9 @@ class Enlaces : public QObject {
   };
   Enlace* buscar(QWidget* control);
   bool editable();
-  void escribir(Enlace& e);
+  bool escribir(Enlace& e);
+  QString titulo(const Enlace& e) const;
+  QVariant valor(const Enlace& e, QString& rechazo) const;
   void mostrar(Enlace& e);
   void llenar(Enlace& e);
   void cambiado(const QString& campo);
@@ -77,6 +81,7 @@ class Enlaces : public QObject {
   ClientDataSet* ds_;
   std::vector<Enlace> enlaces_;
   bool mostrando_ = false;
+  bool rechazando_ = false;
 };
 
 }  // namespace kv

@@ -31,6 +31,7 @@
 #include "platform/programa.h"
 #include "printing/instantanea.h"
 #include "printing/vista_previa.h"
+#include "ui/columnas.h"
 #include "ui/pie_sumas.h"
 #include "ui/tabla.h"
 #include "ui/ventana.h"
@@ -221,6 +222,8 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The rows are chosen whole: Tab goes on to the window's next control instead of from cell to cell.
+  setTabKeyNavigation(false);
   setWordWrap(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setHighlightSections(false);
@@ -281,7 +284,6 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   connect(filtro_, &QAbstractItemModel::modelReset, this, [this] {
     pie_->ajustar();
     pie_->actualizar();
-    ensanchar_por_sumas();
   });
   const auto sumar_de_nuevo = [this] { pie_->actualizar(); };
   connect(filtro_, &QAbstractItemModel::layoutChanged, this, sumar_de_nuevo);
@@ -328,21 +330,11 @@ void Grilla::aplicar_columnas() {
     resizeColumnsToContents();
     for (int c = 0; c < filtro_->columnCount(); ++c)
       if (columnWidth(c) > 300) setColumnWidth(c, 300);
-    sumas_por_ajustar_ = true;
+    // A total wider than its column's rows would run into the next one's: the footer widens what it needs.
+    pie_->actualizar();
   }
-}
-
-// A total wider than its column's rows would run into the next one's.
-void Grilla::ensanchar_por_sumas() {
-  if (!sumas_por_ajustar_) return;
-  sumas_por_ajustar_ = false;
-  for (int c = 0; c < filtro_->columnCount(); ++c) {
-    const QLabel* l = pie_->suma(modelo_->campo_de_columna(c));
-    if (!l || isColumnHidden(c)) continue;
-    const int ancho = QFontMetrics(l->font()).horizontalAdvance(l->text()) +
-                      2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    if (columnWidth(c) < ancho) setColumnWidth(c, ancho);
-  }
+  // Before any row, the titles at least are read whole.
+  ensanchar_columnas(this, false);
 }
 
 void Grilla::seguir_cursor() {

@@ -168,9 +168,7 @@ class Grilla : public QTableView {
   void seguir_cursor();
   void reponer_cursor();
   void ajustar_filtros();
-  void ensanchar_por_sumas();
   bool anchos_ajustados_ = false;
-  bool sumas_por_ajustar_ = false;  // the first widths were just measured: the totals widen what they need
   QDialog* buscar_ = nullptr;
   ModeloGrilla* modelo_;
   FiltroGrilla* filtro_;

@@ -17,6 +17,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "platform/dialogos.h"
+#include "ui/columnas.h"
 #include "ui/pie_sumas.h"
 #include "ui/ventana.h"
 
@@ -305,6 +306,10 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   al_pulsar(navegador_->Insertar, [this] { insertar_linea(); });
 
   connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+    // The first rows read give the columns the room their texts need; later readings keep what the user set.
+    const bool contenido = !anchos_ajustados_ && modelo_->rowCount() > 0;
+    if (contenido) anchos_ajustados_ = true;
+    ensanchar_columnas(this, contenido);
     pie_->ajustar();
     pie_->actualizar();
     reponer();
@@ -322,6 +327,7 @@ void GrillaEdicion::set_columnas(const QList<std::pair<QString, QString>>& colum
     if (ds_->buscar_campo(campo)) ds_->campo(campo).titulo = titulo;
   }
   modelo_->set_columnas(campos);
+  ensanchar_columnas(this, false);
 }
 
 GrillaEdicion::~GrillaEdicion() { pie_->soltar(); }
@@ -443,12 +449,14 @@ void GrillaEdicion::keyPressEvent(QKeyEvent* e) {
         break;
     }
   }
-  // Tab moves between cells; Ctrl+Tab leaves the grid, as in the other widgets that take Tab for themselves.
+  // Tab moves between cells and leaves the grid from its last one; Ctrl+Tab leaves it from any cell, as in the other
+  // widgets that take Tab for themselves.
   if (e->key() == Qt::Key_Tab && m == Qt::ControlModifier) {
     QWidget::focusNextPrevChild(true);  // the view's own override moves between cells
     return;
   }
-  if (e->key() == Qt::Key_Backtab && (m == (Qt::ControlModifier | Qt::ShiftModifier) || m == Qt::ControlModifier)) {
+  if ((e->key() == Qt::Key_Backtab && (m == (Qt::ControlModifier | Qt::ShiftModifier) || m == Qt::ControlModifier)) ||
+      (e->key() == Qt::Key_Tab && m == (Qt::ControlModifier | Qt::ShiftModifier))) {
     QWidget::focusNextPrevChild(false);
     return;
   }
@@ -465,10 +473,30 @@ void GrillaEdicion::focusInEvent(QFocusEvent* e) {
   if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) ir_a_primera_columna();
 }
 
+bool GrillaEdicion::en_borde(bool siguiente) const {
+  const QModelIndex i = currentIndex();
+  if (!i.isValid()) return true;
+  const int filas = model()->rowCount();
+  if (siguiente ? i.row() < filas - 1 : i.row() > 0) return false;
+  for (int c = siguiente ? i.column() + 1 : i.column() - 1; c >= 0 && c < model()->columnCount(); c += siguiente ? 1 : -1)
+    if (!isColumnHidden(c)) return false;
+  return true;
+}
+
+bool GrillaEdicion::focusNextPrevChild(bool siguiente) {
+  // Tab moves between cells, and from the last one on to the window's next control.
+  if (state() != EditingState && en_borde(siguiente)) return QWidget::focusNextPrevChild(siguiente);
+  return QTableView::focusNextPrevChild(siguiente);
+}
+
 void GrillaEdicion::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  QTableView::closeEditor(editor,
-                          hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+  const bool salir = (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) &&
+                     en_borde(hint == QAbstractItemDelegate::EditNextItem);
+  QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache || salir
+                                      ? QAbstractItemDelegate::NoHint
+                                      : hint);
   if (hint == QAbstractItemDelegate::SubmitModelCache) avanzar();
+  if (salir) QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void GrillaEdicion::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {

@@ -125,18 +125,24 @@ class GrillaEdicion : public QTableView {
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  bool focusNextPrevChild(bool siguiente) override;
   void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
  private:
   void avanzar();
   void reponer();
+  // The cursor is on the last shown cell of the last line (siguiente) or on the first of the first: Tab goes on
+  // out of the grid there instead of around it.
+  bool en_borde(bool siguiente) const;
+
   ClientDataSet* ds_;
   ModeloEdicion* modelo_;
   PieSumas* pie_;
   Navegador* navegador_;
   int columna_ = 0;
   bool moviendo_ = false;
+  bool anchos_ajustados_ = false;
 };
 
 }  // namespace kv

@@ -133,7 +133,7 @@ double serie(const QDateTime& dt) {
   return double(dias) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-bool es_entero(const QVariant& v) {
+bool es_entero_libro_xls(const QVariant& v) {
   const int t = v.typeId();
   return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Short || t == QMetaType::Double;
 }
@@ -187,7 +187,7 @@ QByteArray hoja(const TablaGrilla& t) {
       } else if (v.typeId() == qMetaTypeId<Decimal>()) {
         // The sheet keeps numbers in binary floating point; the amount is shown with its two decimals.
         registro(s, 0x0203, numero(fila, c, kXfMonto, v.value<Decimal>().toDouble()));
-      } else if (es_entero(v)) {
+      } else if (es_entero_libro_xls(v)) {
         registro(s, 0x0203, numero(fila, c, kXfNormal, v.toDouble()));
       } else if (v.typeId() == QMetaType::QDate) {
         registro(s, 0x0203, numero(fila, c, kXfFecha, serie(QDateTime(v.toDate(), QTime(0, 0)))));

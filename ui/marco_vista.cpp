@@ -186,7 +186,7 @@ void MarcoVista::datos_adicionales(const QString& articulo) {
 void MarcoVista::existencias(const QString& articulo, const QDate& fecha, const QString& bodega) {
   if (articulo.isEmpty()) return;
   fdm->codigo_articulo_exist = articulo;
-  fdm->fecha_existencia = fecha.toString("dd/MM/yyyy");
+  fdm->fecha_existencia = fecha.toString("yyyy/MM/dd");
   if (!bodega.isEmpty()) fdmArt->bodega_consulta = bodega;
   if (!ventana_->abrir_hija("TFExistencias")) {
     fdm->codigo_articulo_exist.clear();

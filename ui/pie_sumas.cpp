@@ -10,6 +10,10 @@
 
 namespace kv {
 
+namespace {
+const int kSangria = 4;
+}  // namespace
+
 PieSumas::PieSumas(QTableView* vista, ClientDataSet* ds, std::function<QString(int)> campo_de_columna)
     : QWidget(vista), vista_(vista), ds_(ds), campo_de_columna_(std::move(campo_de_columna)) {
   setObjectName("Pie");
@@ -51,6 +55,8 @@ void PieSumas::ajustar() {
     const QString campo = campo_de_columna_(c);
     l->setProperty("columna", c);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A gap on the right, as the cells above have, so two sums side by side never read as one number.
+    l->setIndent(kSangria);
     if (sumas_.contains(campo)) {
       l->setObjectName("Suma_" + campo);
       QFont f = l->font();
@@ -85,7 +91,12 @@ void PieSumas::actualizar() {
     }
     const Decimal t = total ? total(it.key()) : ds_->suma(it.key());
     const auto f = formatos_.constFind(it.key());
-    it.value()->setText(f != formatos_.cend() ? (*f)(t) : t.toGrouped(2));
+    QLabel* l = it.value();
+    l->setText(f != formatos_.cend() ? (*f)(t) : t.toGrouped(2));
+    // A sum wider than its column widens the column: it is read whole, under what it sums.
+    const int c = l->property("columna").toInt();
+    const int necesita = l->fontMetrics().horizontalAdvance(l->text()) + 2 * kSangria;
+    if (vista_ && !vista_->isColumnHidden(c) && vista_->columnWidth(c) < necesita) vista_->setColumnWidth(c, necesita);
   }
 }
 

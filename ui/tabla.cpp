@@ -55,7 +55,7 @@ void escribir_archivo(const QString& archivo, const QByteArray& datos) {
         QString("No se pudo guardar el archivo %1: %2").arg(archivo, f.errorString()).toStdString());
 }
 
-bool es_numero(const QVariant& v) {
+bool es_numero_tabla(const QVariant& v) {
   int t = v.typeId();
   return t == qMetaTypeId<Decimal>() || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Short ||
          t == QMetaType::Double;
@@ -213,7 +213,7 @@ void como_xlsx(const TablaGrilla& t, const QString& archivo) {
       if (v.typeId() == qMetaTypeId<Decimal>()) {
         // The spreadsheet keeps numbers in binary floating point; the amount is shown with its two decimals.
         worksheet_write_number(hoja, fila, col, v.value<Decimal>().toDouble(), monto);
-      } else if (es_numero(v)) {
+      } else if (es_numero_tabla(v)) {
         worksheet_write_number(hoja, fila, col, v.toDouble(), nullptr);
       } else if (v.typeId() == QMetaType::QDate) {
         QDate d = v.toDate();

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLayout>
 #include <QMdiArea>
+#include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
@@ -351,10 +352,47 @@ void Ventana::showEvent(QShowEvent* e) {
   if (m->windowState() & Qt::WindowActive) activacion();
 }
 
+namespace {
+
+// The main window's client area, where every window is placed, modal ones included.
+QMdiArea* area_principal() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* a = w->isVisible() && !qobject_cast<QDialog*>(w) ? w->findChild<QMdiArea*>() : nullptr) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+void Ventana::colocar_en_marco_modal() {
+  // The dialog a modal run made around the window takes the window's placement, as its MDI frame would.
+  QWidget* dialogo = window();
+  QMdiArea* area = area_principal();
+  if (colocacion.tipo == Colocacion::Tipo::Libre) {
+    if (testAttribute(Qt::WA_Resized)) dialogo->resize(size().expandedTo(dialogo->minimumSizeHint()));
+    return;
+  }
+  const QSize cliente = area ? area->viewport()->size() : screen()->availableSize();
+  const QRect g = colocacion.geometria(cliente, 0);
+  dialogo->resize(g.size().expandedTo(dialogo->minimumSizeHint()));
+  if (area) dialogo->move(area->viewport()->mapToGlobal(g.topLeft()));
+}
+
 void Ventana::colocar() {
   QMdiSubWindow* m = marco();
-  if (!m || !m->mdiArea() || colocacion.tipo == Colocacion::Tipo::Libre) return;
+  if (!m || !m->mdiArea()) return;
   QMdiArea* area = m->mdiArea();
+  if (colocacion.tipo == Colocacion::Tipo::Libre) {
+    // The frame took the window's size hint: a window that gave itself a size keeps it, inside the client area.
+    if (!testAttribute(Qt::WA_Resized)) return;
+    const QSize cliente = area->viewport()->size();
+    const QSize borde = m->size() - size();
+    const QSize objetivo = (size() + borde).expandedTo(m->minimumSizeHint()).boundedTo(cliente);
+    QRect g(m->pos(), objetivo);
+    if (g.right() >= cliente.width()) g.moveLeft(std::max(cliente.width() - g.width(), 0));
+    if (g.bottom() >= cliente.height()) g.moveTop(std::max(cliente.height() - g.height(), 0));
+    m->setGeometry(g);
+    return;
+  }
   int hijas = 0;
   for (QMdiSubWindow* s : area->subWindowList())
     if (s != m) ++hijas;
@@ -362,18 +400,6 @@ void Ventana::colocar() {
   setProperty(kColocado, g);
   m->setGeometry(g);
   ajustar_al_contenido(this);
-}
-
-void Ventana::colocar_en_marco_modal() {
-  // Run modally (opened over a modal window) a cascaded window takes on the screen the room an MDI child takes in
-  // the client area, not the size its contents ask for.
-  QWidget* modal = parentWidget();
-  if (colocacion.tipo != Colocacion::Tipo::Escalonada || !modal || !modal->screen()) return;
-  const QRect pantalla = modal->screen()->availableGeometry();
-  const QRect g = colocacion.geometria(pantalla.size(), 0);
-  modal->resize(g.size().expandedTo(modal->minimumSizeHint()).boundedTo(pantalla.size()));
-  modal->move(pantalla.topLeft() +
-              QPoint((pantalla.width() - modal->width()) / 2, (pantalla.height() - modal->height()) / 2));
 }
 
 void Ventana::closeEvent(QCloseEvent* e) {

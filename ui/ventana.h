@@ -102,6 +102,7 @@ class Ventana : public QWidget {
 
  private:
   void colocar();
+  // The placement of a window that runs modally (the dialog made around it).
   void colocar_en_marco_modal();
   void activacion();
   void volver();

@@ -1,6 +1,6 @@
 #pragma once
 
-// The log-in as the cashier types it: user, password and company by keys, the first collector, F2.
+// The log-in as a user types it: user, password and company by keys, the first collector, F2.
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,8 +12,8 @@
 
 namespace kv::test {
 
-inline void entrar_como_cajero(Tfacceso* a, Entorno& e) {
-  for (auto [campo, texto] : {std::pair{a->TUsuario, QString("CAJERO")}, std::pair{a->TClave, e.clave("CAJERO")},
+inline void entrar_como(Tfacceso* a, Entorno& e, const QString& usuario) {
+  for (auto [campo, texto] : {std::pair{a->TUsuario, usuario}, std::pair{a->TClave, e.clave(usuario)},
                               std::pair{a->TCia, QString("001")}}) {
     campo->setFocus();
     campo->selectAll();
@@ -25,5 +25,7 @@ inline void entrar_como_cajero(Tfacceso* a, Entorno& e) {
   QTest::keyClick(a->LCobr, Qt::Key_Down);
   QTest::keyClick(a, Qt::Key_F2);
 }
+
+inline void entrar_como_cajero(Tfacceso* a, Entorno& e) { entrar_como(a, e, "CAJERO"); }
 
 }  // namespace kv::test

@@ -180,6 +180,10 @@ TEST_F(Recibo, UnMontoAMedioEscribirNoSeReportaHastaSalirDelCampo) {
 
   teclear(w->Recibido, "60.000,00");
   EXPECT_TRUE(fdm->barra()->texto().contains("Monto recibido no válido")) << fdm->barra()->texto().toStdString();
+  // The refused text stays in the field with the keys, selected to be typed over.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->Recibido->hasFocus());
+  EXPECT_EQ(w->Recibido->selectedText(), "60.000,00");
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.vio("Monto recibido no válido"));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), 0);

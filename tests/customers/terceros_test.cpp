@@ -76,6 +76,8 @@ TEST_F(BusquedaTerceros, EncuentraPorNombreNitOContactoMientrasSeTeclea) {
       {w->RaNit, "8909", {"890903938"}},
       {w->RaContacto, "rojas", {"900555777"}},
       {w->RaNombre, "lopez", {}},  // the inactive one
+      // Longer than the column: nothing is that long, so nothing is found, without a message.
+      {w->RaNit, "8909039381234567890123456789", {}},
   };
   for (auto& c : casos) {
     c.columna->setChecked(true);
@@ -85,6 +87,7 @@ TEST_F(BusquedaTerceros, EncuentraPorNombreNitOContactoMientrasSeTeclea) {
     c.esperados.sort();
     EXPECT_EQ(n, c.esperados) << c.texto.toStdString();
   }
+  EXPECT_EQ(e.dialogos.textos().join(" | ").toStdString(), "");
   // Without "anywhere" the values from the text on.
   w->RaNombre->setChecked(true);
   w->CkDesorden->setChecked(false);

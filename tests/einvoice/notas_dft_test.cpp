@@ -22,6 +22,7 @@
 #include "einvoice/xml_fe.h"
 #include "net/nombres_seguros.h"
 #include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
@@ -470,8 +471,7 @@ const std::vector<CasoDataico> kCasosDataico = {
     {"mismo número con ceros", 41, json_r(201, R"({"number":"000001","prefix":"NDE","cude":"c-3","uuid":"u"})"), "",
      "c-3"},
 };
-INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasDataico, ::testing::ValuesIn(kCasosDataico),
-                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasDataico, ::testing::ValuesIn(kCasosDataico), kv::test::PorNombre());
 
 TEST_F(RutasNotas, DataicoSinDireccionTiempoAgotadoYCertificadoAjeno) {
   // The return's row without address, the customer notes' setting not https: said, nothing sent.
@@ -665,7 +665,7 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
      "cude201"},
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatechNota, ::testing::ValuesIn(kCasosFacturatech),
-                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+                         kv::test::PorNombre());
 
 TEST_F(RutasNotas, FacturatechTiempoAgotadoYCertificadoAjeno) {
   proveedor("FACTURATECH");

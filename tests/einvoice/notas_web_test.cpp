@@ -19,6 +19,7 @@
 #include "einvoice/envio_nota.h"
 #include "einvoice/notas_web.h"
 #include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using Json = nlohmann::ordered_json;
@@ -508,8 +509,7 @@ TEST_P(VarianteNota, Miembro) {
   EXPECT_JSON(real, Json::parse(c.esperado));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabla, VarianteNota, ::testing::ValuesIn(variantes()),
-                         [](const ::testing::TestParamInfo<Variante>& i) { return "caso" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Tabla, VarianteNota, ::testing::ValuesIn(variantes()), kv::test::PorNombre());
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "einvoice/rutas_json.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
@@ -289,8 +290,7 @@ const std::vector<Caso> kCasos = {
      nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, DispapelesCaso, ::testing::ValuesIn(kCasos),
-                         [](const ::testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Casos, DispapelesCaso, ::testing::ValuesIn(kCasos), kv::test::PorNombre());
 
 // The request as the provider expects it: the request line of the provider's address, its nine header lines in
 // order with the Host of the address requested, the document as body; the code and the authority's date and

@@ -15,6 +15,7 @@
 #include "einvoice/json_fe.h"
 #include "einvoice/rutas_json.h"
 #include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
@@ -656,8 +657,7 @@ const std::vector<CasoPlemsi> kCasosPlemsi = {
      R"({"tax_id":1,"percent":19,"tax_amount":570,"taxable_amount":3000})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, PlemsiCaso, ::testing::ValuesIn(kCasosPlemsi),
-                         [](const ::testing::TestParamInfo<CasoPlemsi>& i) { return std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Casos, PlemsiCaso, ::testing::ValuesIn(kCasosPlemsi), kv::test::PorNombre());
 
 TEST_F(Plemsi, EnviaConBearerYGuardaElCude) {
   peer.responder(

@@ -25,6 +25,7 @@
 #include "net/nombres_seguros.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using kv::Decimal;
@@ -354,8 +355,7 @@ TEST_P(BordesXml, Documentos) {
   EXPECT_EQ(xmllint(ft), "");
   EXPECT_EQ(xmllint(f1), "");
 }
-INSTANTIATE_TEST_SUITE_P(Tabla, BordesXml, ::testing::ValuesIn(kCasosBorde),
-                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Tabla, BordesXml, ::testing::ValuesIn(kCasosBorde), kv::test::PorNombre());
 
 // --- FACTURATECH --------------------------------------------------------------------------------------------
 
@@ -556,8 +556,7 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
      "",
      "cufe201"},
 };
-INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatech, ::testing::ValuesIn(kCasosFacturatech),
-                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatech, ::testing::ValuesIn(kCasosFacturatech), kv::test::PorNombre());
 
 TEST_F(Facturatech, SinDireccionTiempoAgotadoYCertificadoAjeno) {
   // No address: the file is written, nothing is sent, logged or said.
@@ -865,8 +864,7 @@ const std::vector<CasoFactura1> kCasosFactura1 = {
      "c-m",
      false},
 };
-INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFactura1, ::testing::ValuesIn(kCasosFactura1),
-                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFactura1, ::testing::ValuesIn(kCasosFactura1), kv::test::PorNombre());
 
 // The annex through the dialog seam: an invoice the provider already held (A) uploads the representation only
 // when the dialog closes without a name; a new one (B) unless a file was chosen and failed.
@@ -944,8 +942,7 @@ const std::vector<CasoAnexo> kCasosAnexo = {
      true,
      true},
 };
-INSTANTIATE_TEST_SUITE_P(Tabla, AnexoFactura1, ::testing::ValuesIn(kCasosAnexo),
-                         [](const auto& i) { return "caso" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Tabla, AnexoFactura1, ::testing::ValuesIn(kCasosAnexo), kv::test::PorNombre());
 
 // The print window's "Imprimir factura en moneda extranjera" reaches the route: the document carries the print
 // rows in the invoice's currency.

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,8 @@
 #include "printing/setupform.h"
 #include "printing/ventana_impresion.h"
 #include "printing/vista_previa.h"
+#include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
-#include "tests/support/escucha_tcp.h"
 #include "tests/support/pdf_lectura.h"
 
 using namespace kv::impresion;
@@ -505,11 +504,14 @@ TEST_F(Salida, TeclasDeLaVentana) {
 TEST_F(Salida, ColaCupsRecibeElDocumento) {
   if (!hay_cups_de_prueba()) GTEST_SKIP() << "Sin cola CUPS de pruebas (scripts/cups.sh)";
   const QString cola = qEnvironmentVariable("KETROVA_CUPS_COLA");
-  const quint16 puerto = quint16(qEnvironmentVariableIntValue("KETROVA_CUPS_PUERTO"));
-  ASSERT_GT(puerto, 0);
+  // The run's queue takes its jobs and throws them away: the job is read back from a queue of the test's own, named
+  // by its description as code 7 names the run's.
+  kv::test::ColaCruda propia;
+  ASSERT_TRUE(propia.creada);
 
   // code 7 names the printer by the queue's description; code 8 a printer that is not installed
-  e.inst.escribir_archivo("impresoras.cfg", "7,Impresora de pruebas\r\n8,No existe\r\n");
+  e.inst.escribir_archivo("impresoras.cfg",
+                          "7,Impresora de pruebas\r\n8,No existe\r\n9," + propia.descripcion.toUtf8() + "\r\n");
   const auto colas = colas_instaladas();
   ASSERT_FALSE(colas.empty()) << cupsLastErrorString();
   struct {
@@ -520,7 +522,8 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
   } casos[] = {{"7", false, false, cola},
                {"8", false, false, cola_predeterminada(colas)},
                {"7", true, false, ""},  // the options dialog decides
-               {"Impresora de pruebas", false, true, cola}};
+               {"Impresora de pruebas", false, true, cola},
+               {"9", false, false, propia.nombre}};
   for (const auto& c : casos) {
     SistemaImpresion s;
     FormatoImpresion f = formato_simple();
@@ -533,35 +536,20 @@ TEST_F(Salida, ColaCupsRecibeElDocumento) {
     EXPECT_EQ(s.impresora, c.esperada) << c.codigo.toStdString();
   }
 
-  kv::test::EscuchaTcp escucha(puerto);
-  ASSERT_TRUE(escucha.ok()) << "puerto " << puerto;
   SistemaImpresion s;
   FormatoImpresion f = formato_simple("DOCUMENTO ENVIADO POR CUPS");
-  f.formato.FORM_IMPRE = "7";
+  f.formato.FORM_IMPRE = "9";
   Preparacion p;
-  p.codigo_impresora = "7";
+  p.codigo_impresora = "9";
   p.titulo = "Recibo de caja No. R1000009";
   ASSERT_TRUE(preparar(s, f.formato, p)) << cupsLastErrorString();
   ASSERT_TRUE(s.ejecutar(dibujo(f, 2), nullptr));
 
-  // the socket backend delivers the job; an earlier run's leftover job may come first
-  QElapsedTimer t;
-  t.start();
-  QByteArray recibido;
-  QStringList otros;  // jobs of earlier runs that reached the listener first
-  while (t.elapsed() < 60000) {
-    auto datos = escucha.recibir(int(60000 - t.elapsed()));
-    if (!datos) break;
-    if (LectorPdf::desde_datos(*datos).buscar(0, "DOCUMENTO ENVIADO POR CUPS")) {
-      recibido = *datos;
-      break;
-    }
-    otros << QString("%1 bytes").arg(datos->size());
-  }
-  ASSERT_FALSE(recibido.isEmpty()) << "la cola no entregó el trabajo en " << t.elapsed()
-                                   << " ms; otros: " << otros.join(", ").toStdString();
-  ASSERT_TRUE(recibido.startsWith("%PDF"));
-  LectorPdf pdf = LectorPdf::desde_datos(recibido);
+  // the socket backend delivers the job
+  const auto recibido = propia.escucha.recibir(60000);
+  ASSERT_TRUE(recibido) << "la cola no entregó el trabajo";
+  ASSERT_TRUE(recibido->startsWith("%PDF"));
+  LectorPdf pdf = LectorPdf::desde_datos(*recibido);
   ASSERT_TRUE(pdf.valido());
   EXPECT_EQ(pdf.paginas(), 2);
   EXPECT_TRUE(pdf.buscar(0, "DOCUMENTO ENVIADO POR CUPS"));

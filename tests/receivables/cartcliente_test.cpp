@@ -89,8 +89,8 @@ TEST_F(Estado, MuestraLosDocumentosAbiertosConSumasEdadesYCupo) {
   // The fully financed invoice FV 00000304 is not open; its three instalments are.
   EXPECT_EQ(columna("NUMERO"), QStringList({"00000301", "00000101", "00000102", "00000103", "00000302", "000301",
                                             "000301", "000301", "00000303", "000301"}));
-  EXPECT_EQ(ventana->sumas["SALDO"]->text(), "798,500.00");
-  EXPECT_EQ(ventana->sumas["RTFTE"]->text(), "2,500.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("SALDO")->text(), "798,500.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("RTFTE")->text(), "2,500.00");
   EXPECT_EQ(ventana->Cupo->text(), "3,000,000.00");
   EXPECT_EQ(ventana->Disponible->text(), "2,201,500.00");
   kv::TablaGrilla t = ventana->DBGridEh1->tabla(false);
@@ -103,17 +103,17 @@ TEST_F(Estado, MuestraLosDocumentosAbiertosConSumasEdadesYCupo) {
   t = ventana->DBGridEh1->tabla(false);
   EXPECT_EQ(t.titulos.mid(7),
             QStringList({"Saldo", "Convenio", "Nota", "Corriente", "Treinta", "Sesenta", "Noventa", "Más de 90"}));
-  EXPECT_EQ(ventana->sumas["CORRIENTE"]->text(), "178,500.00");
-  EXPECT_EQ(ventana->sumas["TREINTA"]->text(), "382,000.00");
-  EXPECT_EQ(ventana->sumas["SESENTA"]->text(), "119,000.00");
-  EXPECT_EQ(ventana->sumas["NOVENTA"]->text(), "0.00");
-  EXPECT_EQ(ventana->sumas["MAS"]->text(), "119,000.00");
-  EXPECT_TRUE(ventana->sumas["RTFTE"]->isHidden());
+  EXPECT_EQ(ventana->DBGridEh1->suma("CORRIENTE")->text(), "178,500.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("TREINTA")->text(), "382,000.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("SESENTA")->text(), "119,000.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("NOVENTA")->text(), "0.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("MAS")->text(), "119,000.00");
+  EXPECT_TRUE(ventana->DBGridEh1->suma("RTFTE")->isHidden());
 
   // One branch; the cut-off moved back leaves out what came later.
   ventana->Suc->setCurrentIndex(ventana->Suc->findData("02"));
   EXPECT_EQ(columna("NUMERO"), QStringList({"00000302", "000301", "000301"}));
-  EXPECT_EQ(ventana->sumas["SALDO"]->text(), "268,000.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("SALDO")->text(), "268,000.00");
   ventana->Fecha->setDate(QDate(2026, 11, 29));
   EXPECT_EQ(columna("NUMERO"), QStringList({"00000302"}));
 
@@ -129,7 +129,7 @@ TEST_F(Estado, MuestraLosDocumentosAbiertosConSumasEdadesYCupo) {
 TEST_F(Estado, SinElAccesoCartera5LosAnticiposNoEntranNiEnTotalesNiEnElRecordatorio) {
   ASSERT_TRUE(abrir());
   EXPECT_FALSE(columna("TIPO").contains("45"));
-  EXPECT_EQ(ventana->sumas["SALDO"]->text(), "848,500.00");
+  EXPECT_EQ(ventana->DBGridEh1->suma("SALDO")->text(), "848,500.00");
   EXPECT_EQ(ventana->recordatorio(false).filas.size(), 9u);
   EXPECT_EQ(ventana->recordatorio(false).total->toGrouped(2), "848,500.00");
   // The credit limit is the customer's, advances included, and may go below zero.

@@ -500,8 +500,10 @@ TEST_F(VistaPedidoTest, CotizacionTecleadaCopiaDeColumnaYDescuentos) {
   teclear(w->EObs, "VALIDA HASTA AGOTAR EXISTENCIAS");
   teclear(w->EValidez, "45");
   const QString fecha = w->EFecha->text();
+  // Dates are read and shown in the installation's one form.
+  EXPECT_EQ(QDate::fromString(fecha, "yyyy/MM/dd").isValid(), true) << fecha.toStdString();
   teclear(w->EFecha, "31/02/2026");
-  EXPECT_TRUE(e->dialogos.vio("\"31/02/2026\" no es una fecha válida (dd/mm/aaaa)."));
+  EXPECT_TRUE(e->dialogos.vio("\"31/02/2026\" no es una fecha válida (aaaa/mm/dd)."));
   EXPECT_EQ(w->EFecha->text(), fecha);
 
   // A second line of 1002 and a description line started in "Descripción".

@@ -7,28 +7,15 @@
 # nothing of its own running, that a port another server holds is refused and "puerto" names a free one, and that
 # a start whose server never answers stops what it started. The machine's own Firebird server is neither seen nor
 # touched.
-# Exit 77: skipped (not root, no namespaces, no Firebird server package).
+# Exit 77: skipped (not root, no namespaces, no Firebird server package); the test command fails a skipped test.
 set -euo pipefail
 
 SCRIPT=$(cd "$(dirname "$0")/../../scripts" && pwd)/fbserver.sh
-
-if [[ ${1:-} != --dentro ]]; then
-  skip() { echo "omitida: $*"; exit 77; }
-  [[ $(id -u) -eq 0 ]] || skip "necesita root"
-  for programa in unshare ip ss isql-fb setpriv; do
-    command -v "$programa" >/dev/null || skip "falta $programa"
-  done
-  [[ -x /usr/sbin/fbguard ]] || skip "falta el paquete firebird3.0-server"
-  # A process namespace too: the test sees only its own processes, and whatever it leaves ends with it.
-  espacio=(unshare --mount --net --pid --fork --mount-proc --propagation private)
-  "${espacio[@]}" true 2>/dev/null || skip "no se pueden crear espacios de nombres"
-  exec "${espacio[@]}" bash "$0" --dentro
-fi
+. "$(dirname "$0")/maquina_propia.sh"
+maquina_propia "$0" "$@"
 
 fallo() { echo "FALLO: $*" >&2; exit 1; }
 
-T=$(mktemp -d)
-chmod 0755 "$T"
 export KETROVA_FB_DIR=$T/run KETROVA_FB_PUERTO=3057
 export KETROVA_TEST_CLAVE_CAJERO=cajero-prueba KETROVA_TEST_CLAVE_ADMIN=admin-prueba
 
@@ -42,24 +29,10 @@ limpiar() {
 }
 trap limpiar EXIT
 
-ip link set lo up
-mount -t tmpfs tmpfs /run/firebird3.0  # the system service's own lock file lives here
-mkdir -p /tmp/firebird
-mount -t tmpfs tmpfs /tmp/firebird     # and its lock folder
-mkdir -p "$T/var/system" "$T/var/data" "$T/lock"
+firebird_propio
 : >"$T/sistema"
-chown -R firebird:firebird "$T/var"
-mount --bind "$T/var" /var/lib/firebird/3.0
 printf '::1 localhost\n127.0.0.1 localhost\n' >"$T/hosts"
 mount --bind "$T/hosts" /etc/hosts
-printf 'ISC_USER=sysdba\nISC_PASSWORD="sysdba-prueba"\n' >"$T/sysdba"
-mount --bind "$T/sysdba" /etc/firebird/3.0/SYSDBA.password
-FIREBIRD_LOCK=$T/lock isql-fb -q <<'SQL' >/dev/null
-CREATE DATABASE '/var/lib/firebird/3.0/system/security3.fdb' USER 'SYSDBA';
-CREATE USER SYSDBA PASSWORD 'sysdba-prueba' USING PLUGIN Srp;
-COMMIT;
-SQL
-chown firebird:firebird /var/lib/firebird/3.0/system/security3.fdb
 [[ $(getent hosts localhost | head -n 1) == ::1* ]] || fallo "localhost no es ::1 en esta prueba"
 
 # --- the system's firebird3.0 service, as Debian starts it at install: on localhost:3050 ([::1] here), holding
@@ -90,8 +63,9 @@ usuario=$(echo "SELECT CURRENT_USER FROM RDB\$DATABASE;" |
   isql-fb -q -u CAJERO -p cajero-prueba "127.0.0.1/$KETROVA_FB_PUERTO:/var/lib/firebird/3.0/data/ketrova-usuarios.fdb")
 grep -q CAJERO <<<"$usuario" || fallo "CAJERO no entra: $usuario"
 # The company databases are ISO8859_1: the server must find that character set's module in its own root.
+# (isql reads its input in the terminal's character set: UTF-8 here, whatever LANG the test runs with)
 texto=$(echo "SELECT UPPER(CAST('ñandú' AS VARCHAR(10) CHARACTER SET ISO8859_1)) FROM RDB\$DATABASE;" |
-  isql-fb -q -ch UTF8 -u CAJERO -p cajero-prueba "127.0.0.1/$KETROVA_FB_PUERTO:/var/lib/firebird/3.0/data/ketrova-usuarios.fdb" 2>&1)
+  LC_ALL=C.UTF-8 isql-fb -q -ch UTF8 -u CAJERO -p cajero-prueba "127.0.0.1/$KETROVA_FB_PUERTO:/var/lib/firebird/3.0/data/ketrova-usuarios.fdb" 2>&1)
 grep -q 'ÑANDÚ' <<<"$texto" || fallo "ISO8859_1 en el servidor: $texto"
 servidor=$(cat "$KETROVA_FB_DIR/ketrova-firebird.pid")
 grep -qa KETROVA_TEST_CLAVE "/proc/$servidor/environ" && fallo "las claves llegaron al entorno del servidor"

@@ -1,5 +1,6 @@
 // A raw print queue of a test on this run's own CUPS scheduler whose device is the test's listener on
-// 127.0.0.1: every job printed to it arrives whole and can be read back as a PDF. Removed at the end.
+// 127.0.0.1: every job printed to it arrives whole and can be read back as a PDF. Its description, which
+// "impresoras.cfg" may name it by, is its own too. Removed at the end.
 #pragma once
 
 #include <QProcess>
@@ -13,10 +14,13 @@ namespace kv::test {
 
 class ColaCruda {
  public:
-  ColaCruda() : nombre("kvcola_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
+  ColaCruda()
+      : nombre("kvcola_" + QUuid::createUuid().toString(QUuid::Id128).left(16)),
+        descripcion("Cola de prueba " + nombre) {
     if (!escucha.ok()) return;
     QProcess p;
-    p.start("lpadmin", {"-p", nombre, "-E", "-v", QString("socket://127.0.0.1:%1").arg(escucha.puerto())});
+    p.start("lpadmin",
+            {"-p", nombre, "-E", "-v", QString("socket://127.0.0.1:%1").arg(escucha.puerto()), "-D", descripcion});
     creada = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   }
   ~ColaCruda() {
@@ -36,6 +40,7 @@ class ColaCruda {
   }
 
   const QString nombre;
+  const QString descripcion;
   EscuchaTcp escucha;
   bool creada = false;
 };

@@ -68,6 +68,7 @@ bool DialogosGuionados::pregunta(QWidget*, const QString& titulo, const QString&
   registro_.push_back({QStringLiteral("pregunta"), titulo, texto});
   mostrado();
   if (respuestas_.empty()) {
+    if (libre_) return false;
     ADD_FAILURE() << "Pregunta sin respuesta guionada: \"" << texto_std(titulo) << "\" - \"" << texto_std(texto)
                   << "\"; se responde No";
     return false;
@@ -80,6 +81,7 @@ bool DialogosGuionados::pregunta(QWidget*, const QString& titulo, const QString&
 int DialogosGuionados::elegir(QWidget*, const QString& titulo, const QString& texto, const QStringList& opciones) {
   registro_.push_back({QStringLiteral("elegir"), titulo, texto});
   if (elecciones_.empty()) {
+    if (libre_) return -1;
     ADD_FAILURE() << "Eleccion sin respuesta guionada: \"" << texto_std(titulo) << "\" entre "
                   << texto_std(opciones.join(QStringLiteral(" | "))) << "; se cancela";
     return -1;
@@ -98,6 +100,12 @@ int DialogosGuionados::ejecutar(QDialog* dialogo) {
   const QString nombre =
       dialogo->objectName().isEmpty() ? QString::fromLatin1(dialogo->metaObject()->className()) : dialogo->objectName();
   registro_.push_back({QStringLiteral("ejecutar"), dialogo->windowTitle(), nombre});
+  if (manejadores_.empty() && libre_) {
+    manejadores_.push_back([](QDialog*) {
+      QApplication::processEvents();
+      return int(QDialog::Rejected);
+    });
+  }
   if (manejadores_.empty()) {
     ADD_FAILURE() << "Dialogo sin manejador guionado: " << texto_std(nombre) << " \""
                   << texto_std(dialogo->windowTitle()) << "\"; se cancela";
@@ -119,6 +127,7 @@ int DialogosGuionados::ejecutar(QDialog* dialogo) {
 QString DialogosGuionados::archivo_guardar(QWidget*, const QString& titulo, const QString&, const QString&) {
   registro_.push_back({QStringLiteral("guardar"), titulo, QString()});
   if (archivos_.empty()) {
+    if (libre_) return {};
     ADD_FAILURE() << "Archivo para guardar sin respuesta guionada: \"" << texto_std(titulo) << "\"";
     return {};
   }
@@ -130,6 +139,7 @@ QString DialogosGuionados::archivo_guardar(QWidget*, const QString& titulo, cons
 QString DialogosGuionados::archivo_abrir(QWidget*, const QString& titulo, const QString&, const QString&) {
   registro_.push_back({QStringLiteral("abrir"), titulo, QString()});
   if (archivos_.empty()) {
+    if (libre_) return {};
     ADD_FAILURE() << "Archivo para abrir sin respuesta guionada: \"" << texto_std(titulo) << "\"";
     return {};
   }
@@ -141,6 +151,7 @@ QString DialogosGuionados::archivo_abrir(QWidget*, const QString& titulo, const 
 bool DialogosGuionados::configurar_impresora(QWidget*, QPrinter*) {
   registro_.push_back({QStringLiteral("impresora"), QString(), QString()});
   if (impresoras_.empty()) {
+    if (libre_) return false;
     ADD_FAILURE() << "Configuracion de impresora sin respuesta guionada";
     return false;
   }

@@ -50,6 +50,9 @@ class DialogosGuionados : public kv::Dialogos {
   // True when some interaction's text contains the fragment.
   bool vio(const QString& fragmento) const;
   void limpiar_registro() { registro_.clear(); }
+  // Without a script: a question is answered No, a choice, a file or a printer cancelled and a dialog closed once
+  // shown, none of them failing the test (a test that opens windows only to see what they say while opening).
+  void sin_guion(bool libre = true) { libre_ = libre; }
 
   void mensaje(QWidget* padre, kv::TipoMensaje tipo, const QString& titulo, const QString& texto) override;
   bool pregunta(QWidget* padre, const QString& titulo, const QString& texto) override;
@@ -70,6 +73,7 @@ class DialogosGuionados : public kv::Dialogos {
   std::deque<QString> archivos_;
   std::deque<bool> impresoras_;
   std::function<void(const Interaccion&)> al_mostrar_;
+  bool libre_ = false;
 
   void mostrado();
 };

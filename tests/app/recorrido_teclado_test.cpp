@@ -1,0 +1,277 @@
+// Nothing is mouse-only: from the counter, inside the real main window on the demo as shipped, every button on the
+// way is reached with Tab (out of the grids too) and pressed with Space, also those the windows leave without a key
+// of their own; the customer editor's tabs change with Ctrl+Tab and Ctrl+PgDn.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "cash/buscfactura.h"
+#include "customers/abonoscli.h"
+#include "receivables/cartcliente.h"
+#include "sales/crucesdoc.h"
+#include "data/barra_estado.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "tests/app/principal_prueba.h"
+#include "ui/grilla.h"
+
+using kv::test::PrincipalPrueba;
+
+namespace {
+
+class RecorridoTeclado : public ::testing::Test {
+ protected:
+  explicit RecorridoTeclado(const QString& usuario = "ADMIN", bool del_dia = false) : p(usuario, del_dia) {}
+
+  QString activa() const { return p.activa() ? p.activa()->objectName() : QString("(ninguna)"); }
+
+  // F8 at the counter, the number typed into the invoice search, F4: the invoice view.
+  void vista_factura(const QString& numero) {
+    p.teclear(p.recibo()->findChild<QLineEdit*>("Nrofac"), Qt::Key_F8);
+    auto* b = p.activa<Tfbuscfactura>();
+    ASSERT_NE(b, nullptr) << p.mensajes().toStdString();
+    b->RaNumero->setChecked(true);
+    b->TxBuscar->setFocus();
+    QTest::keyClicks(b->TxBuscar, numero);
+    p.teclear(b->TxBuscar, Qt::Key_Return);
+    ASSERT_TRUE(b->CBusccomp->localizar("FACT_NUMERO", numero)) << numero.toStdString();
+    p.teclear(b->DBGrid1, Qt::Key_F4);
+    ASSERT_EQ(activa(), "fconsfactventa") << p.mensajes().toStdString();
+  }
+
+  // Tab from wherever the keys are until the button has them; false when a round of the window never gets there.
+  bool tab_hasta(const QString& boton) {
+    QWidget* ventana = p.activa();
+    if (!ventana) return false;
+    auto* b = ventana->findChild<QAbstractButton*>(boton);
+    if (!b || !b->isVisible()) return false;
+    for (int i = 0; i < 150 && QApplication::focusWidget() != b; ++i) p.tecla(Qt::Key_Tab);
+    return QApplication::focusWidget() == b;
+  }
+
+  // The button reached by Tab and pressed by Space opens the window named.
+  void pulsar(const QString& boton, const QString& abre) {
+    SCOPED_TRACE(boton.toStdString());
+    ASSERT_TRUE(tab_hasta(boton)) << "Tab no llega a " << boton.toStdString() << " en " << activa().toStdString();
+    p.tecla(Qt::Key_Space);
+    EXPECT_EQ(activa(), abre) << p.mensajes().toStdString() << " " << fdm->barra()->texto().toStdString();
+  }
+
+  void cerrar_activa() {
+    if (p.activa() && p.activa() != p.recibo()) p.principal->mdi->activeSubWindow()->close();
+    p.procesar();
+  }
+
+  PrincipalPrueba p;
+};
+
+// The invoice view's "Editar cliente", the customer editor's tabs, its "F8:Doctos" and the salespeople behind the
+// button beside "Vendedor:", with the buttons their Part leaves to a click.
+TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  auto* pestanas = p.activa()->findChild<QTabWidget*>();
+  ASSERT_NE(pestanas, nullptr);
+  ASSERT_EQ(pestanas->currentIndex(), 0);
+  // From a field of the page.
+  auto a_un_campo = [&] {
+    for (int i = 0; i < 40 && !(pestanas->currentWidget()->isAncestorOf(QApplication::focusWidget()) &&
+                                qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+         ++i)
+      p.tecla(Qt::Key_Tab);
+    ASSERT_TRUE(pestanas->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+  };
+  a_un_campo();
+  p.tecla(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 1) << "Ctrl+Tab";
+  EXPECT_EQ(activa(), "fmodcliente");
+  p.tecla(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 2) << "Ctrl+PgDn";
+  p.tecla(Qt::Key_PageUp, Qt::ControlModifier);
+  p.tecla(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 0) << "Ctrl+PgUp";
+  a_un_campo();
+  p.tecla(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_NE(pestanas->currentIndex(), 0) << "Ctrl+Shift+Tab, round to the last page";
+  EXPECT_EQ(activa(), "fmodcliente");
+  p.tecla(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pestanas->currentIndex(), 0);
+
+  pulsar("SBDoctos", "fdocsterc");
+  cerrar_activa();
+  ASSERT_EQ(activa(), "fmodcliente");
+  pulsar("BVendedor", "fvendedores");
+  for (const auto& [boton, abre] : {std::pair{"SBPuntos", "fptosvend"}, {"SBMetas", "fmetasventas"},
+                                    {"SBGrupos", "fgrupvend"}, {"SBListas", "flistvend"}, {"SBDoctos", "fdocsvend"}}) {
+    pulsar(boton, abre);
+    cerrar_activa();
+    ASSERT_EQ(activa(), "fvendedores");
+  }
+}
+
+// The menu entries this edition gives no command answer in the status bar instead of doing nothing.
+TEST_F(RecorridoTeclado, LasEntradasDelMenuSinOrdenLoDicen) {
+  int vistas = 0;
+  for (QAction* m : p.principal->menuBar()->actions()) {
+    const QString menu = m->text();
+    if (!m->menu() || menu == "&Archivo" || menu == "&Informes" || menu == "&Ventana") continue;
+    for (QAction* a : m->menu()->actions()) {
+      fdm->barra()->timer_vencido();
+      a->trigger();
+      p.procesar();
+      QString t = a->text();
+      t.remove('&');
+      EXPECT_EQ(fdm->barra()->texto(), "Advertencia: La opción " + t.simplified() + " no está disponible en esta edición.")
+          << menu.toStdString();
+      ++vistas;
+    }
+  }
+  EXPECT_EQ(vistas, 13);
+  EXPECT_EQ(p.activa(), p.recibo()) << "nothing opened";
+}
+
+// A typed value that does not fit its field is told once, named by the caption the user reads beside the field,
+// and the field keeps the keys and the text to be mended; nothing of it reaches the customer's row.
+TEST_F(RecorridoTeclado, UnValorQueNoCabeSeDiceUnaVezConElRotuloDelCampo) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  QWidget* editor = p.activa();
+  struct Caso {
+    const char* campo;
+    const char* texto;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {"ECupo", "abc", "'abc' no es un valor válido para el campo Cupo crédito"},
+      {"EDias", "3,5", "'3,5' no es un número entero válido para el campo Dias credito"},
+      {"EDtomax", "10%", "'10%' no es un valor válido para el campo Dscto máx."},
+      {"EFecha", "2026/13/45", "'2026/13/45' no es una fecha válida (aaaa/mm/dd) para el campo Cliente desde"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    auto* campo = editor->findChild<QLineEdit*>(c.campo);
+    ASSERT_NE(campo, nullptr);
+    const QString antes = campo->text();
+    for (int i = 0; i < 150 && QApplication::focusWidget() != campo; ++i) p.tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    p.e->dialogos.limpiar_registro();
+    campo->selectAll();
+    QTest::keyClicks(campo, c.texto);
+    p.tecla(Qt::Key_Return);
+    EXPECT_EQ(p.mensajes().toStdString(), c.mensaje);
+    EXPECT_EQ(QApplication::focusWidget(), campo) << "the field keeps the keys";
+    EXPECT_EQ(campo->text(), c.texto);
+    EXPECT_EQ(campo->selectedText(), c.texto) << "ready to be typed over";
+    // Mended, it is left as any field is.
+    QTest::keyClicks(campo, antes);
+    p.e->dialogos.limpiar_registro();
+    p.tecla(Qt::Key_Tab);
+    EXPECT_EQ(p.mensajes().toStdString(), "");
+    EXPECT_NE(QApplication::focusWidget(), campo);
+  }
+}
+
+// The README's paths from the counter, walked by the administrator at the north counter on the demo as shipped
+// (the day's documents too): today's credit invoices lead,
+// through the orders they came from, to their customers' statements and from there to every receivables view.
+class RutasReadme : public RecorridoTeclado {
+ protected:
+  RutasReadme() : RecorridoTeclado("ADMIN", true) {}
+
+  // The invoice view, F7, F4 on the order, "F8:Cartera": the customer's statement.
+  Tfcartcliente* estado_de_cuenta(const QString& factura, const QString& pedido) {
+    vista_factura(factura);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    p.tecla(Qt::Key_F7);
+    auto* cruces = p.activa<Tfcrucesdoc>();
+    EXPECT_NE(cruces, nullptr) << p.mensajes().toStdString();
+    if (!cruces) return nullptr;
+    EXPECT_TRUE(cruces->CCrucesdoc->localizar("NUMERO", pedido)) << pedido.toStdString();
+    p.teclear(cruces->DBGridEh1, Qt::Key_F4);
+    EXPECT_EQ(activa(), "fconspedido") << p.mensajes().toStdString();
+    pulsar("BCartera", "fcartcliente");
+    return p.activa<Tfcartcliente>();
+  }
+
+  // F4 (or the key given) on the statement's row of that type opens the view named.
+  void abrir_fila(Tfcartcliente* c, int tipo, const QString& abre, Qt::Key k = Qt::Key_F4,
+                  const char* campo = "TIPO") {
+    SCOPED_TRACE(abre.toStdString());
+    ASSERT_TRUE(campo == QString("TIPO") ? c->CCartera->localizar("TIPO", tipo)
+                                         : c->CCartera->localizar(campo, QString("S")))
+        << tipo;
+    p.e->dialogos.limpiar_registro();
+    p.teclear(c->DBGridEh1, k);
+    EXPECT_EQ(activa(), abre) << p.mensajes().toStdString() << " " << fdm->barra()->texto().toStdString();
+    // Every amount of the view reads whole, its fields at their full height.
+    if (p.activa()) {
+      EXPECT_EQ(kv::test::textos_cortados(p.activa()).join("\n").toStdString(), "") << abre.toStdString();
+    }
+    if (activa() != "fcartcliente") cerrar_activa();
+    ASSERT_EQ(activa(), "fcartcliente");
+  }
+};
+
+TEST_F(RutasReadme, DeLasFacturasDeHoyALasVistasDeCartera) {
+  {
+    SCOPED_TRACE("DISTRIBUIDORA EL PORVENIR");
+    Tfcartcliente* c = estado_de_cuenta("00000005", "000006");
+    ASSERT_NE(c, nullptr);
+    // The footer's sums stand under the columns they sum, each read whole.
+    int sumas = 0;
+    QWidget* puerto = c->DBGridEh1->viewport();
+    for (int col = 0; col < c->DBGridEh1->model()->columnCount(); ++col) {
+      QLabel* l = c->DBGridEh1->suma(c->DBGridEh1->modelo()->campo_de_columna(col));
+      if (!l || c->DBGridEh1->isColumnHidden(col)) continue;
+      SCOPED_TRACE(l->objectName().toStdString());
+      const int izquierda = puerto->mapToGlobal(QPoint(c->DBGridEh1->columnViewportPosition(col), 0)).x();
+      if (izquierda + c->DBGridEh1->columnWidth(col) > puerto->mapToGlobal(QPoint(puerto->width(), 0)).x()) continue;
+      ASSERT_TRUE(l->isVisible());
+      EXPECT_EQ(l->mapToGlobal(QPoint(0, 0)).x(), izquierda);
+      EXPECT_EQ(l->width(), c->DBGridEh1->columnWidth(col));
+      EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()) + l->indent(), l->width()) << l->text().toStdString();
+      ++sumas;
+    }
+    EXPECT_GE(sumas, 3);
+    abrir_fila(c, 41, "fconsnotadebicar");
+    abrir_fila(c, 42, "fconsnotacredcar");
+    abrir_fila(c, 45, "fconsanticipocar");
+    abrir_fila(c, 49, "fconscausacredito");
+    abrir_fila(c, 77, "fconsdevolucioncheque");
+    for (int i = 0; i < 10 && p.activa() != p.recibo(); ++i) cerrar_activa();
+  }
+  {
+    SCOPED_TRACE("SURTIDORA LOS ANDES");
+    Tfcartcliente* c = estado_de_cuenta("00000006", "000007");
+    ASSERT_NE(c, nullptr);
+    abrir_fila(c, 0, "fconsreciprov", Qt::Key_F7, "RECIPROV");
+    abrir_fila(c, 77, "fconsdevolucioncheque");
+    // The application that settled part of FV 00005400, from its payments.
+    ASSERT_TRUE(c->CCartera->localizar("NUMERO", QString("00005400")));
+    p.teclear(c->DBGridEh1, Qt::Key_F8);
+    auto* abonos = p.activa<Tfabonoscli>();
+    ASSERT_NE(abonos, nullptr) << p.mensajes().toStdString();
+    ASSERT_TRUE(abonos->CAbonos->localizar("TIPOAB", 43));
+    p.teclear(abonos->DBGridEh1, Qt::Key_F4);
+    EXPECT_EQ(activa(), "faplicacionCaR") << p.mensajes().toStdString();
+    for (int i = 0; i < 10 && p.activa() != p.recibo(); ++i) cerrar_activa();
+  }
+  {
+    SCOPED_TRACE("SUPERMERCADO LA ESQUINA");
+    Tfcartcliente* c = estado_de_cuenta("00000007", "000003");
+    ASSERT_NE(c, nullptr);
+    for (int i = 0; i < 60 && QApplication::focusWidget() != c->CBPedidos; ++i) p.tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), c->CBPedidos);
+    p.tecla(Qt::Key_Space);
+    ASSERT_TRUE(c->CBPedidos->isChecked());
+    abrir_fila(c, 32, "fconsremision");
+  }
+}
+
+}  // namespace
