@@ -37,6 +37,7 @@ VentanaDocumento::VentanaDocumento(ClaseDocumento clase, QString& campo_id, QWid
   construir(this,
             columna({
                 etiqueta(Label1, "Label1", clase_.leyenda),
+                nuevo(PanelOpciones, "PanelOpciones"),
                 fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
                       boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"), boton(SBSalir, "SBSalir", "Esc:Salir")}),
             }));
@@ -63,9 +64,7 @@ bool VentanaDocumento::FormCreate() {
   id_documento = campo_id_.trimmed().toLongLong();
   formato_general = false;
   CEntrada->set_conexion(&fdm->Ketrova);
-  CEntrada->set_sql("SELECT * FROM " + clase_.procedimiento + "(?)");
-  CEntrada->set_parametros({id_documento});
-  CEntrada->abrir();
+  leer_filas();
   documento_anulado = kv::texto_valor(kv::valor_unico(fdm->Ketrova,
                                                       "SELECT " + clase_.anulado + " FROM " + clase_.tabla + " WHERE " +
                                                           clase_.clave + " = ?",
@@ -77,6 +76,14 @@ bool VentanaDocumento::FormCreate() {
                                               FormaBarras::Simple);
   return true;
 }
+
+void VentanaDocumento::leer_filas() {
+  CEntrada->set_sql("SELECT * FROM " + clase_.procedimiento + "(?)");
+  CEntrada->set_parametros({id_documento});
+  CEntrada->abrir();
+}
+
+QString VentanaDocumento::prefijo_formato() const { return formato_general ? QStringLiteral("0000") : texto("PREF"); }
 
 ValorItem VentanaDocumento::encabezado(const QString& d) {
   if (!CEntrada->vacio()) {
@@ -136,10 +143,10 @@ ValorItem VentanaDocumento::detalle(const QString& d, int fila) {
 
 void VentanaDocumento::imprimir() {
   const std::optional<FormatoImpresion> formato =
-      cargar_formato(fdm->Ketrova, clase_.tipo, formato_general ? QStringLiteral("0000") : texto("PREF"));
+      cargar_formato(fdm->Ketrova, clase_.tipo, prefijo_formato());
   if (!formato) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-    fin_de_comando();
+    if (!clase_.queda_abierta) fin_de_comando();
     return;
   }
   const QString numero = texto("PREF") + texto("NUMERO");
@@ -175,17 +182,17 @@ void VentanaDocumento::imprimir() {
   if (!clase_.titulo_paginas.isEmpty()) datos.titulo_paginas = clase_.titulo_paginas + numero;
   Variante v;
   v.texto = FormaTexto::Simple;
-  v.numero = FormaNumero::VacioOmitido;
+  v.numero = clase_.omite_ceros ? FormaNumero::VacioYCeroOmitidos : FormaNumero::VacioOmitido;
   if (clase_.contabilizado) v.libros = {"C", "N"};
   // The layout's repeating lines, boxes and texts are drawn on every detail line; a new page has no "PASAN".
-  v.repetir_lineas = true;
+  v.repetir_lineas = clase_.lineas_por_fila;
   v.locale = QLocale();
   faltantes_.clear();
   const ResultadoImpresion r = imprimir_formato(*formato, v, std::move(datos), p);
   if (!faltantes_.isEmpty()) fdm->mostrar_advertencia(faltantes_.join("; "));
   if (r == ResultadoImpresion::SinImpresora) return;  // the base closed the window
   if (r == ResultadoImpresion::Impreso) despues_de_imprimir();
-  fin_de_comando();
+  if (!clase_.queda_abierta) fin_de_comando();
 }
 
 }  // namespace kv::impresion

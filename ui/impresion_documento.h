@@ -57,7 +57,10 @@ struct ClaseDocumento {
   LineasDocumento lineas;
   const char* observacion_linea = nullptr;
   bool formato_general = true;  // F10 prints on "0000"; false: the kind has no F10
+  bool queda_abierta = false;   // the window stays open after a print (printed again with other options)
+  bool omite_ceros = false;     // a number item that is zero prints nothing
   bool contabilizado = true;    // the posting lines of both books print under the lines
+  bool lineas_por_fila = true;  // the layout's repeating lines, boxes and texts are drawn on every detail line
 };
 
 class VentanaDocumento : public VentanaImpresion {
@@ -80,16 +83,23 @@ class VentanaDocumento : public VentanaImpresion {
   QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email": the kinds that send nothing leave it without action
   QPushButton* SBSalir = nullptr;
+  // Between the legend and the buttons: empty, unless a kind lays its options there (construir_capa).
+  QWidget* PanelOpciones = nullptr;
 
   // The value of an item: header (the first row) and detail (row `fila`).
-  ValorItem encabezado(const QString& dato);
-  ValorItem detalle(const QString& dato, int fila);
+  virtual ValorItem encabezado(const QString& dato);
+  virtual ValorItem detalle(const QString& dato, int fila);
   // A header column of the print rows (every row repeats it), trimmed; empty without rows.
   QString texto(const char* columna) const;
 
  protected:
   // What the kind does after the report ran, whatever its destination (the labels).
   virtual void despues_de_imprimir() {}
+  // The print rows: at the creation, the procedure's for the document's id; a kind whose rows depend on its
+  // options reads them itself before each print.
+  virtual void leer_filas();
+  // The layout's prefix: "0000" after F10, else the document's.
+  virtual QString prefijo_formato() const;
 
  private:
   ClaseDocumento clase_;
