@@ -4,10 +4,12 @@
 #include "inventory/bodega.h"
 #include "inventory/edtajuste.h"
 #include "inventory/edtentrada.h"
+#include "inventory/edtordenmcia.h"
 #include "inventory/edtsalidas.h"
 #include "inventory/edttraslado.h"
 #include "inventory/imprajuste.h"
 #include "inventory/imprentrada.h"
+#include "inventory/imprordeninv.h"
 #include "inventory/imprplanprod.h"
 #include "inventory/imprsalida.h"
 #include "inventory/imprtrasferen.h"
@@ -25,6 +27,8 @@ void registrar_ventanas_inventory() {
   registrar_ventana("Tfimprsalida", "Imprimir salida", fabrica_con_creacion<Tfimprsalida>());
   registrar_ventana("Tfimprtrasferen", "Imprimir trasferencia", fabrica_con_creacion<Tfimprtrasferen>());
   registrar_ventana("Tfimprajuste", "Imprimir ajuste de saldos", fabrica_con_creacion<Tfimprajuste>());
+  registrar_ventana("Tfedtordenmcia", "Consulta de ordenes de mercancía", fabrica_con_creacion<Tfedtordenmcia>());
+  registrar_ventana("Tfimprordeninv", "Imprime orden de inventario", fabrica_con_creacion<Tfimprordeninv>());
   registrar_ventana("TFBodega", "Bodegas", fabrica_con_creacion<TFBodega>());
   registrar_ventana("Tfimprplanprod", "Imprime plan de producción", fabrica_con_creacion<Tfimprplanprod>());
 }

@@ -58,6 +58,10 @@ struct FilaVista {
   QSet<QString> ocultas;                     // line columns never shown
   std::vector<ColumnaConfigurada> columnas;  // line columns a setting shows or hides
   std::vector<ColumnaDerecho> derechos;      // line columns a right shows
+  // A refused right hides these line columns and opens the view all the same; empty: a refused right refuses it.
+  QSet<QString> ocultas_sin_derecho;
+  // The opening reads the hand-over and leaves it (the document's print clears it).
+  bool conserva_entrega = false;
 };
 
 // The line columns the settings hide: `tabla`'s rows whose setting does not show them.
@@ -73,14 +77,14 @@ class MarcoVista : public QObject {
   const FilaVista& documento() const { return documento_; }
 
   // --- opening
-  // Reads and always clears the opener's hand-over, tests the right and reads the header (its one parameter is
-  // the id). false: the right was refused, or the hand-over names no document (the user was told).
+  // Reads and clears the opener's hand-over (unless the row keeps it), tests the right and reads the header (its one
+  // parameter is the id). false: the right was refused, or the hand-over names no document (the user was told).
   bool abrir(QString& entrega, ClientDataSet* cabecera);
   // The header was read: the closing closes the view's datasets only then.
   bool abierto() const { return abierto_; }
   qlonglong id() const { return id_; }
-  // The line columns to hide: the row's hidden ones, those its settings do not show and those of a right the user
-  // does not have.
+  // The line columns to hide: the row's hidden ones, those its settings do not show, those a refused right of the
+  // view hides and those of another right the user does not have.
   QSet<QString> columnas_ocultas() const;
   // The latest audit mark of the document among the operations given ('I' its registration, "IU" also its
   // changes), "yyyy/MM/dd-HH:mm:ss-USUARIO"; empty when it has none.
@@ -132,6 +136,7 @@ class MarcoVista : public QObject {
   ClientDataSet* cabecera_ = nullptr;
   qlonglong id_ = 0;
   bool abierto_ = false;
+  bool sin_derecho_ = false;
   QSet<QWidget*> flotantes_;
   struct PorUnidad {
     Decimal costo;
