@@ -49,18 +49,20 @@ inline void documentos_del_dia(Entorno& e) {
 class PrincipalPrueba {
  public:
   // `del_dia`: the installation as make-demo.sh leaves it, with the day's documents.
-  explicit PrincipalPrueba(const QString& usuario = "CAJERO", bool del_dia = false) {
+  // `antes_de_entrar` sees the log-in window filled for the user, before F2.
+  explicit PrincipalPrueba(const QString& usuario = "CAJERO", bool del_dia = false,
+                           std::function<void(Tfacceso*)> antes_de_entrar = {}) {
     e = std::make_unique<Entorno>();
     if (del_dia) documentos_del_dia(*e);
     principal = std::make_unique<Tfprincipal>();
     principal->terminar = [] {};
     kv::crear_modulos_datos(e->dm.get());
     kv::registrar_ventanas_areas();
-    e->dialogos.al_ejecutar([this, usuario](QDialog* d) {
+    e->dialogos.al_ejecutar([this, usuario, antes_de_entrar](QDialog* d) {
       auto* a = qobject_cast<Tfacceso*>(d);
       if (!a) return int(QDialog::Rejected);
       QApplication::setActiveWindow(a);
-      entrar_como(a, *e, usuario);
+      entrar_como(a, *e, usuario, antes_de_entrar);
       return a->result();
     });
     principal->resize(kPantalla);
