@@ -95,8 +95,12 @@ class PrincipalPrueba {
   // A key as the user presses it on the control that has the focus of the active window.
   void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* w = QApplication::focusWidget();
-    if (!w) w = activa();
     ASSERT_NE(w, nullptr) << "ningún control tiene el foco";
+    // In the main window the keys are the active child's: a key left elsewhere is one the user would lose.
+    if (QWidget* a = activa(); a && w->window() == principal.get()) {
+      ASSERT_TRUE(w == a || a->isAncestorOf(w))
+          << w->objectName().toStdString() << " tiene el foco, no " << a->objectName().toStdString();
+    }
     QTest::keyClick(w, k, m);
     procesar();
   }
