@@ -22,7 +22,6 @@ void registrar_ventanas_areas() {
   registrar_ventana("Tfedtentrada", "Consulta de Entradas de mercancía");
   registrar_ventana("Tfedtsalidas", "Consulta de Salidas de mercancía");
   registrar_ventana("Tfedttraslado", "Consulta de traslados de mercancía");
-  registrar_ventana("Tfconsfactcomp", "Consulta factura de compra");
   registrar_ventana("Tfconsremiprov", "Consulta de remisión proveedor");
   registrar_ventana("Tfconsordencomp", "Consulta órdenes de compra");
   registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra");

@@ -16,117 +16,25 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/dia_de_caja.h"
 #include "tests/support/entorno.h"
 #include "ui/registro.h"
 
 namespace {
 
-constexpr int kRecibos = 5000;
-// The days before: every day each of registers 1 and 2 takes kRecibosPorDia cash receipts, each paying part of
-// one of four other invoices than the day's, deposits cash at the bank and pays an expense in cash, so the day's
-// opening cash is read from a month of them and the day's lines sit among a month of others.
-constexpr int kDiasAnteriores = 30;
-constexpr int kRecibosPorDia = 500;
+// The days before: every day each of registers 1 and 2 takes its cash receipts, each paying part of one of four
+// other invoices than the day's, deposits cash at the bank and pays an expense in cash, so the day's opening cash
+// is read from them and the day's lines sit among theirs. A month of 1,000 receipts a day, and a year of 180,000.
+const kv::test::DiasDeCaja kMes{30, 500, 5000};
+const kv::test::DiasDeCaja kAno{360, 250, 5000};
 
-// A logged-in cashier on a fresh copy of the demo company whose register 1 took kRecibos receipts today, after
-// kDiasAnteriores ordinary days of registers 1 and 2.
+// A logged-in cashier on a fresh copy of the demo company whose register 1 took the day's receipts after the
+// ordinary days before.
 struct DiaOcupado {
-  DiaOcupado() {
+  explicit DiaOcupado(const kv::test::DiasDeCaja& dias) {
     entorno.conectar("CAJERO", "001");
     kv::crear_modulos_datos(entorno.dm.get());
-    // The two registers' receipts of a day interleave, as at a shop's counters.
-    kv::ejecutar(entorno.dm->Ketrova, QString(R"(
-EXECUTE BLOCK AS
-  DECLARE dia INTEGER = %1;
-  DECLARE i INTEGER;
-  DECLARE id INTEGER;
-  DECLARE caja INTEGER;
-  DECLARE fecha DATE;
-BEGIN
-  WHILE (dia > 0) DO
-  BEGIN
-    fecha = CURRENT_DATE - dia;
-    i = 0;
-    WHILE (i < 2 * %2) DO
-    BEGIN
-      i = i + 1;
-      caja = MOD(i, 2) + 1;
-      id = NEXT VALUE FOR GEN_RECIBOS_CAJA_ID;
-      INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, TERC_NIT,
-          RECA_NOMTERC, COBR_COD, RECA_USUARIO)
-        VALUES (:id, :caja, 61, 'RC', '', :fecha, 20, '222222222222', 'CLIENTE DE CONTADO', 1, 'CAJERO');
-      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
-        VALUES (:id, 1, 1, :fecha, 20);
-      INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO,
-          RCDE_ABONO, RCDE_COMIP)
-        SELECT :id, 1, 31, FACT_ID, PREF_PRE, FACT_NUMERO, 20, 'Q' FROM FACTURAS WHERE FACT_ID = MOD(:i, 4) + 5;
-    END
-    caja = 1;
-    WHILE (caja <= 2) DO
-    BEGIN
-      id = NEXT VALUE FOR GEN_CONSIGNA_ID;
-      INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CAJA_ID)
-        VALUES (:id, 1, 'DEP', 'B' || :dia || '-' || :caja, 'S', :fecha, :caja);
-      INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_FECHA, CSDE_MONTO)
-        VALUES (:id, 1, 1, :fecha, 8000);
-      id = NEXT VALUE FOR GEN_EGRESOS_ID;
-      INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, EGRE_CONC,
-          EGRE_TIPO, CAJA_ID)
-        VALUES (:id, 'CE', 'B' || :dia || '-' || :caja, 'S', :fecha, '890903938', 'BANCOLOMBIA S.A.', 'GASTOS', '3',
-          :caja);
-      INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_FECHA, EGCA_MONTO)
-        VALUES (:id, 1, :caja, 1, :fecha, 500);
-      caja = caja + 1;
-    END
-    dia = dia - 1;
-  END
-END)")
-                                          .arg(kDiasAnteriores)
-                                          .arg(kRecibosPorDia));
-    // One transaction; the database's own triggers number each receipt, write the receivables ledger and keep
-    // the cheques in the register, as for a receipt stored at the counter.
-    kv::ejecutar(entorno.dm->Ketrova, QString(R"(
-EXECUTE BLOCK AS
-  DECLARE i INTEGER = 0;
-  DECLARE id INTEGER;
-  DECLARE fact INTEGER;
-BEGIN
-  WHILE (i < %1) DO
-  BEGIN
-    i = i + 1;
-    id = NEXT VALUE FOR GEN_RECIBOS_CAJA_ID;
-    fact = MOD(i, 4) + 1;
-    INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, RECA_FECHA, RECA_MONTO, TERC_NIT,
-        RECA_NOMTERC, COBR_COD, RECA_USUARIO)
-      SELECT :id, 1, 61, 'RC', '', CURRENT_DATE, 20, TERC_NIT, FACT_NOMCLIENTE, 1, 'CAJERO'
-      FROM FACTURAS WHERE FACT_ID = :fact;
-    IF (MOD(i, 10) = 0) THEN
-    BEGIN
-      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, RCPA_FECHA,
-          RCPA_MONTO)
-        VALUES (:id, 1, 2, '07', '1234', 'CH' || :i, CURRENT_DATE, 15);
-      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
-        VALUES (:id, 2, 1, CURRENT_DATE, 5);
-    END
-    ELSE
-      INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
-        VALUES (:id, 1, 1, CURRENT_DATE, 20);
-    INSERT INTO RECIBOS_CAJA_DETALLE (RECA_ID, RCDE_ITEM, RCDE_TIPODOC, RCDE_IDDOC, RCDE_PREFIJO, RCDE_NUMERO,
-        RCDE_ABONO, RCDE_COMIP)
-      SELECT :id, 1, 31, FACT_ID, PREF_PRE, FACT_NUMERO, 20, 'Q' FROM FACTURAS WHERE FACT_ID = :fact;
-  END
-END)")
-                                          .arg(kRecibos));
-    const int n = kv::valor_unico(entorno.dm->Ketrova,
-                                  "SELECT COUNT(*) FROM RECIBOS_CAJA WHERE CAJA_ID = 1 AND RECA_FECHA = CURRENT_DATE")
-                      .toInt();
-    if (n < kRecibos) throw std::runtime_error("the day was not stored");
-    // Every day before: its receipts of 20, less a deposit of 8,000 and an expense of 500.
-    const kv::Decimal apertura =
-        kv::valor_unico(entorno.dm->Ketrova, "SELECT SALDO FROM SALDO_EN_EFECTIVO(1, CURRENT_DATE)")
-            .value<kv::Decimal>();
-    if (apertura != kv::Decimal(kDiasAnteriores * (kRecibosPorDia * 20 - 8000 - 500)))
-      throw std::runtime_error("the days before were not stored");
+    kv::test::llene_dias_de_caja(entorno.dm->Ketrova, dias);
   }
   kv::test::Entorno entorno;
 };
@@ -175,9 +83,9 @@ double abrir_todos(const std::vector<kv::ClientDataSet*>& ds, int& filas) {
 // The five procedures as the window opens them, rows read whole. The floor's selects run in each iteration
 // too, outside its time: on a loaded machine "veces_piso" (the procedures' time over the floor's) holds where
 // the times of two separate benchmarks drift apart.
-void BM_CuadreCajaProcedimientos(benchmark::State& state) {
+void correr_procedimientos(benchmark::State& state, const kv::test::DiasDeCaja& dias) {
   try {
-    DiaOcupado dia;
+    DiaOcupado dia(dias);
     const QStringList consultas = {
         "SELECT * FROM CUADRE_UNA_CAJA(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_DETALLE(:FECHA, :CAJA)",
         "SELECT * FROM CUADRE_UNA_CAJA_ABONOS(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)",
@@ -259,12 +167,15 @@ void BM_CuadreCajaProcedimientos(benchmark::State& state) {
     state.SkipWithError(e.what());
   }
 }
+void BM_CuadreCajaProcedimientos(benchmark::State& s) { correr_procedimientos(s, kMes); }
+void BM_CuadreCajaProcedimientosAno(benchmark::State& s) { correr_procedimientos(s, kAno); }
 BENCHMARK(BM_CuadreCajaProcedimientos)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CuadreCajaProcedimientosAno)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor on its own.
 void BM_CuadreCajaPiso(benchmark::State& state) {
   try {
-    DiaOcupado dia;
+    DiaOcupado dia(kMes);
     QObject dueno;
     const std::vector<kv::ClientDataSet*> ds = conjuntos(kConsultasPiso, dia.entorno.dm->Ketrova, &dueno);
     for (auto* d : ds) {
@@ -294,7 +205,7 @@ void BM_CuadreCajaPdf(benchmark::State& state) {
     return;
   }
   try {
-    DiaOcupado dia;
+    DiaOcupado dia(kMes);
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_cash();
     qint64 bytes = 0;

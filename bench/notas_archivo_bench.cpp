@@ -10,7 +10,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/archivo_nota.h"
+#include "einvoice/archivo_fe.h"
 #include "einvoice/cp1252.h"
 #include "net/cliente_sftp.h"
 #include "net/error_red.h"
@@ -36,7 +36,7 @@ void BM_TextoDevolucion200Lineas(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer reloj;
     reloj.start();
-    const kv::fe::DocumentoNota d = kv::fe::texto_nota(fdm->Ketrova, 33, 5700);
+    const kv::fe::DocumentoArchivo d = kv::fe::texto_documento(fdm->Ketrova, 33, 5700);
     const QByteArray bytes = kv::fe::a_cp1252(d.texto).bytes;
     state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     benchmark::DoNotOptimize(bytes.size());
@@ -49,7 +49,7 @@ void BM_RegistrosDevolucion200Lineas(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer reloj;
     reloj.start();
-    const kv::fe::DocumentoNota d = kv::fe::registros_nota(fdm->Ketrova, 33, 5700, false);
+    const kv::fe::DocumentoArchivo d = kv::fe::registros_nota(fdm->Ketrova, 33, 5700, false);
     const QByteArray bytes = kv::fe::a_cp1252(d.texto).bytes;
     state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     benchmark::DoNotOptimize(bytes.size());

@@ -1,13 +1,15 @@
 // The DATAICO and FACTURATECH routes of the electronic notes on a return of 200 lines: FACTURATECH's document
-// with its Base64 (goal: under 10 ms), DATAICO's document (goal: under 5 ms), and FACTURATECH's three calls to a
-// loopback HTTPS peer that signs at once, with the file, the log and the write-back (goal: under 150 ms).
+// with its Base64 (goal: under 10 ms), DATAICO's document (goal: under 5 ms), each from the return's open print
+// rows, and FACTURATECH's three calls to a loopback HTTPS peer that signs at once, with the file, the log and the
+// write-back (goal: under 150 ms).
 #include <benchmark/benchmark.h>
 
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
-#include "einvoice/notas_dft.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 
@@ -46,15 +48,19 @@ kv::test::Entorno& entorno_notas_dft() {
 // 1: DATAICO.
 void BM_DocumentoNota200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno_notas_dft();
-  const kv::fe::ClaseNota& c = *kv::fe::clase_nota(33);
-  const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucionNotasDft);
+  kv::fe::Envio x;
+  x.db = &e.dm->Ketrova;
+  x.tipo = 33;
+  x.id = kDevolucionNotasDft;
+  kv::fe::leer_envio(x);
+  x.modo_debug_fe = false;
+  x.proveedor.token_fe = "cuenta";
+  const kv::fe::VistaFactura v(e.dm->Ketrova, *x.clase, kDevolucionNotasDft, false, {}, &kv::fe::alias_notas());
   size_t bytes = 0;
   for (auto _ : state) {
     QString error;
     const QByteArray d =
-        state.range(0) == 0
-            ? kv::fe::documento_facturatech_nota(e.dm->Ketrova, c, kDevolucionNotasDft, v, false, error)
-            : kv::fe::documento_dataico_nota(e.dm->Ketrova, c, kDevolucionNotasDft, v, {"cuenta", false}, error);
+        state.range(0) == 0 ? kv::fe::documento_facturatech(x, v, error) : kv::fe::documento_dataico(x, v, error);
     const QByteArray b = state.range(0) == 0 ? d.toBase64() : d;
     bytes = size_t(b.size());
     benchmark::DoNotOptimize(b.constData());
@@ -68,7 +74,7 @@ BENCHMARK(BM_DocumentoNota200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_VistaNota200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno_notas_dft();
   for (auto _ : state) {
-    const kv::fe::VistaNota v(e.dm->Ketrova, 33, kDevolucionNotasDft);
+    const kv::fe::VistaFactura v(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucionNotasDft);
     benchmark::DoNotOptimize(v.filas());
   }
 }
@@ -84,7 +90,6 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
                                                               " xsi:type=\"xsd:string\">" + v + "</" + n +
                                                               "></r></Body></Envelope>"};
   };
-  const kv::fe::ClaseNota& c = *kv::fe::clase_nota(33);
   for (auto _ : state) {
     state.PauseTiming();
     kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = ?",
@@ -92,13 +97,13 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
     peer.responder(soap("transaccionID", "T-1"));
     peer.responder(soap("status", "SIGNED_XML"));
     peer.responder(soap("resourceData", "cude-bench"));
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
     x.tipo = 33;
     x.id = kDevolucionNotasDft;
-    x.nota = kv::fe::leer_nota(e.dm->Ketrova, c, kDevolucionNotasDft);
+    kv::fe::leer_envio(x);
     x.proveedor.encontrado = true;
     x.proveedor.clave = "FACTURATECH";
     x.proveedor.token_fe = "usuario";
@@ -106,7 +111,7 @@ void BM_FacturatechNotaLoopback(benchmark::State& state) {
     x.proveedor.url_fe = peer.url("/ws/");
     x.mensaje = [](const QString&) {};
     state.ResumeTiming();
-    kv::fe::ruta_facturatech_nota(x, c);
+    kv::fe::ruta_facturatech(x);
   }
 }
 BENCHMARK(BM_FacturatechNotaLoopback)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -14,7 +14,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "receivables/registro.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
@@ -70,7 +70,7 @@ void BM_LibreriaDevolucion200Lineas(benchmark::State& state) {
                  {i});
   for (auto _ : state) {
     kv::ejecutar(fdm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = 5700");
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = &fdm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -80,7 +80,7 @@ void BM_LibreriaDevolucion200Lineas(benchmark::State& state) {
     x.mensaje = [&](const QString& t) { falla = t; };
     QElapsedTimer reloj;
     reloj.start();
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     if (x.codigo != "C1") {
       state.SkipWithError(("No se guardó el código: " + falla).toStdString().c_str());

@@ -8,10 +8,10 @@
 
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/nota_datos.h"
-#include "einvoice/notas_xml.h"
+#include "einvoice/proveedores.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 
@@ -64,12 +64,16 @@ void BM_NotaFactura1Documento200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno_notas_rutas();
   QString error;
   kv::fe::nota::Datos datos;
-  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_nota(33), kDevolucionNotasRutas, false, datos, error);
+  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucionNotasRutas, false, datos, error);
+  kv::fe::Envio x;
+  x.db = &e.dm->Ketrova;
+  x.tipo = 33;
+  x.id = kDevolucionNotasRutas;
+  kv::fe::leer_envio(x);
   size_t bytes = 0;
   for (auto _ : state) {
     const QByteArray d = state.range(0) == 0 ? kv::fe::nota::documento_factura1(e.dm->Ketrova, datos, error)
-                                             : kv::fe::documento_factura1_nota(e.dm->Ketrova, *kv::fe::clase_nota(33),
-                                                                               kDevolucionNotasRutas, false, error);
+                                             : kv::fe::documento_factura1(x, error);
     const QByteArray b = d.toBase64();
     bytes = size_t(b.size());
     benchmark::DoNotOptimize(b.constData());
@@ -80,16 +84,20 @@ BENCHMARK(BM_NotaFactura1Documento200Lineas)->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 void BM_NotaDispapelesDocumento200Lineas(benchmark::State& state) {
   kv::test::Entorno& e = entorno_notas_rutas();
-  kv::fe::Proveedor p;
-  p.token_fe = "token";
-  p.clave_fe = "clave";
+  kv::fe::Envio x;
+  x.db = &e.dm->Ketrova;
+  x.tipo = 33;
+  x.id = kDevolucionNotasRutas;
+  kv::fe::leer_envio(x);
+  x.proveedor.token_fe = "token";
+  x.proveedor.clave_fe = "clave";
+  const kv::fe::Proveedor& p = x.proveedor;
   QString error;
   kv::fe::nota::Datos datos;
-  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_nota(33), kDevolucionNotasRutas, false, datos, error);
+  kv::fe::nota::leer(e.dm->Ketrova, *kv::fe::clase_documento(33), kDevolucionNotasRutas, false, datos, error);
   for (auto _ : state) {
     const QByteArray d = state.range(0) == 0 ? kv::fe::nota::documento_dispapeles(e.dm->Ketrova, datos, p, error)
-                                             : kv::fe::documento_dispapeles_nota(e.dm->Ketrova, *kv::fe::clase_nota(33),
-                                                                                 kDevolucionNotasRutas, p, error);
+                                             : kv::fe::documento_dispapeles(x, error);
     benchmark::DoNotOptimize(d.constData());
   }
 }
@@ -112,7 +120,7 @@ void BM_NotaFactura1Loopback(benchmark::State& state) {
                  {kDevolucionNotasRutas});
     peer.responder({.estado = 200, .cuerpo = R"({"token":"tok"})"});
     peer.responder({.estado = 200, .cuerpo = R"({"Valido":"true","cufe":"cude-bench"})"});
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -121,7 +129,7 @@ void BM_NotaFactura1Loopback(benchmark::State& state) {
     x.mensaje = [](const QString&) {};
     x.aviso = [](const QString&) {};
     state.ResumeTiming();
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
   }
 }
 BENCHMARK(BM_NotaFactura1Loopback)->Unit(benchmark::kMillisecond)->MinTime(2.0);

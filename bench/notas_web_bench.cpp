@@ -9,24 +9,18 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
-#include "einvoice/notas_web.h"
+#include "einvoice/proveedores.h"
 #include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 
 namespace {
 
-// The demo with its returns' rate codes among the print rows' columns and 200 lines on each web return.
+// The demo with 200 lines on each web return.
 void preparar_notas_web(kv::test::Entorno& e) {
   e.conectar("CAJERO");
-  for (const char* s : {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-                        "VALUES (1, 19, 'IVA 19', 'N')",
-                        "UPDATE ARTICULO SET TAIV_COD = 1 WHERE TAIV_COD = 19",
-                        "UPDATE TARIFA_IVA SET TAIV_PORC = 190 WHERE TAIV_COD = 19",
-                        "UPDATE TARIFA_IVA SET TAIV_PORC = 50 WHERE TAIV_COD = 5"})
-    kv::ejecutar(fdm->Ketrova, s);
   for (int id : {5800, 5801})
     for (int i = 2; i <= 200; ++i)
       kv::ejecutar(fdm->Ketrova,
@@ -40,24 +34,22 @@ void BM_DocumentoNotaWeb(benchmark::State& state) {
   kv::test::Entorno e;
   preparar_notas_web(e);
   const int caso = int(state.range(0));
-  kv::fe::EnvioNota n;
-  n.db = &fdm->Ketrova;
-  n.dir_instalacion = e.inst.directorio();
-  n.tipo = caso < 2 ? 33 : 41;
-  n.id = caso == 0   ? 5800
+  kv::fe::Envio v;
+  v.db = &fdm->Ketrova;
+  v.dir_instalacion = e.inst.directorio();
+  v.tipo = caso < 2 ? 33 : 41;
+  v.id = caso == 0   ? 5800
          : caso == 1 ? 5801
                      : kv::valor_unico(fdm->Ketrova, "SELECT NDCL_ID FROM NOTAS_DEBITO_CLIENTES WHERE PREF_PRE = ?",
                                        {QString(caso == 2 ? "NDP" : "NDK")})
                            .toLongLong();
-  kv::fe::Envio v = kv::fe::envio_de_nota(n);
+  kv::fe::leer_envio(v);
+  v.proveedor = kv::fe::proveedor_documento(fdm->Ketrova, *v.clase, v.documento, &v.cufe_factura);
   for (auto _ : state) {
     QString error;
     QElapsedTimer reloj;
     reloj.start();
-    const QByteArray d = caso == 0   ? kv::fe::documento_plemsi_devolucion(v, error)
-                         : caso == 1 ? kv::fe::documento_dianketrova_devolucion(v, error)
-                         : caso == 2 ? kv::fe::documento_plemsi_nota(v, kv::fe::NotaFe::Debito, error)
-                                     : kv::fe::documento_dianketrova_nota(v, kv::fe::NotaFe::Debito, error);
+    const QByteArray d = caso % 2 == 0 ? kv::fe::documento_plemsi(v, error) : kv::fe::documento_dianketrova(v, error);
     state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     if (d.isEmpty()) {
       state.SkipWithError(("Sin documento: " + error).toStdString().c_str());
@@ -95,7 +87,7 @@ void BM_EnvioNotaWebLoopback(benchmark::State& state) {
     peer.responder({.estado = 200,
                     .cabeceras = {{"Content-Type", "application/json"}},
                     .cuerpo = R"({"cude":")" + cude + R"(","QRStr":"q"})"});
-    kv::fe::EnvioNota n;
+    kv::fe::Envio n;
     n.db = &fdm->Ketrova;
     n.dir_instalacion = e.inst.directorio();
     n.usuario = "CAJERO";
@@ -105,7 +97,7 @@ void BM_EnvioNotaWebLoopback(benchmark::State& state) {
     n.mensaje = [&](const QString& t) { falla = t; };
     QElapsedTimer reloj;
     reloj.start();
-    kv::fe::enviar_nota(n);
+    kv::fe::enviar(n);
     state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
     if (n.codigo != QString::fromLatin1(cude)) {
       state.SkipWithError(("No se guardó el CUDE: " + falla).toStdString().c_str());

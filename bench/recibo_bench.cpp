@@ -35,10 +35,50 @@ const char* const kTablasPiso[] = {
     "CODE_DEBITO NUMERIC(18,2), CODE_CREDITO NUMERIC(18,2), PRIMARY KEY (ENCO_CONSEC, CODE_LIBRO, CODE_ITEM))",
 };
 
+// Invoices the F2 benchmarks pay, one after the other: copies of FV00000003 (same customer and amounts, no
+// withholding or discount left to take, its payment forms kept from an earlier receipt) numbered FV90000001 on.
+// Each F2 pays another part of an invoice, as at a counter, instead of one invoice that every F2 before has paid,
+// whose ledger grows by a row at each.
+constexpr int kFacturasPorPagar = 2000;
+const char* const kCopiarFacturas = R"(
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 0;
+BEGIN
+  WHILE (i < %1) DO
+  BEGIN
+    i = i + 1;
+    INSERT INTO FACTURAS (%2) SELECT %3 FROM FACTURAS WHERE FACT_ID = 3;
+    INSERT INTO FACTURAS_CONTADO_PAGO (FCNT_ID, FCNP_ITEM, FOPA_ID, FCNP_FECHA, FCNP_MONTO, FCNP_ANULADO, FCNP_CERRADO)
+      VALUES (100000 + :i, 1, 1, CURRENT_DATE, 100, 'N', 'S');
+  END
+END)";
+
 // A logged-in cashier on a fresh copy of the demo company, with the data modules. The company's forced writes and
 // the floor's tables are set on the file itself, before any connection (a server would hold it open).
 struct CajaRecibo {
   explicit CajaRecibo(Modo modo, bool forzada = false, bool piso = false) : entorno(modo) {
+    {
+      kv::Attachment dueno;
+      dueno.conectar(kv::test::archivo_local(entorno.inst.ruta_compania()), "SYSDBA", "local");
+      QStringList columnas, valores;
+      for (const auto& f : kv::filas(dueno,
+                                     "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                     "'FACTURAS' AND RDB$UPDATE_FLAG = 1 ORDER BY RDB$FIELD_POSITION")) {
+        const QString c = f[0].toString();
+        columnas << c;
+        if (c == "FACT_ID")
+          valores << "100000 + :i";
+        else if (c == "FACT_NUMERO")
+          valores << "'9' || LPAD(:i, 7, '0')";
+        else if (QStringList{"FACT_RTFTEMONTO", "FACT_RTIVAMONTO", "FACT_RTICAMONTO", "FACT_RTCREEM", "FACT_DTOFMONTO",
+                             "FACT_RECIBIDO"}
+                     .contains(c))
+          valores << "0";
+        else
+          valores << c;
+      }
+      kv::ejecutar(dueno, QString(kCopiarFacturas).arg(kFacturasPorPagar).arg(columnas.join(", "), valores.join(", ")));
+    }
     if (piso) {
       kv::Attachment dueno;
       dueno.conectar(kv::test::archivo_local(entorno.inst.ruta_compania()), "SYSDBA", "local");
@@ -58,12 +98,14 @@ struct CajaRecibo {
     p.cobrador = "1";
     entorno.dm->fecha_trabajo = QDate::currentDate().toString("yyyy/MM/dd");
   }
-  // A partial payment of FV00000003 ready as the window leaves it for F2 (not timed).
+  // A partial payment of the next invoice ready as the window leaves it for F2 (not timed).
   void preparar(kv::test::ReciboCajaPrueba& r) {
     r.nuevo();
-    if (!r.factura("FV", "00000003")) throw std::runtime_error("FV00000003 no se pudo leer");
+    const QString numero = "9" + QString::number(siguiente++ % kFacturasPorPagar + 1).rightJustified(7, '0');
+    if (!r.factura("FV", numero)) throw std::runtime_error("FV" + numero.toStdString() + " no se pudo leer");
     r.entregar(*kv::Decimal::parse("100"));
   }
+  int siguiente = 0;
   kv::test::Entorno entorno;
 };
 
@@ -103,9 +145,7 @@ BENCHMARK(BM_ContabilizarReciboServidor)->UseManualTime()->Unit(benchmark::kMill
 
 // F2: validate, key, lock the prefix and the invoice, re-read the balance, store, copy the payment forms, post
 // both books and make the voucher, in one transaction (printing and the drawer are the window's).
-// Counters: pages written and fetched from the cache per F2. The written ones include the pages of the
-// transaction-private tables the posting prepares its entry in (about ten per F2), which go to the engine's temporary
-// file, never synchronously and never into the database file.
+// Counters: pages written and fetched from the cache per F2.
 void correr_f2(benchmark::State& state, Modo modo, bool forzada) {
   if (sin_servidor_recibo(state, modo)) return;
   try {

@@ -44,13 +44,11 @@ kv::fe::Envio envio_rutas(kv::test::Entorno& e, const FacturaRutas& f, const QSt
   x.db = &e.dm->Ketrova;
   x.dir_instalacion = e.inst.directorio();
   x.usuario = "CAJERO";
-  x.id_factura = f.id;
-  x.prefijo = "FE";
-  x.numero = f.numero;
-  x.nit = "52987654";
-  x.punto_venta = 1;
+  x.tipo = 31;
+  x.id = f.id;
   x.mensaje = [](const QString&) {};
   x.aviso = [](const QString&) {};
+  kv::fe::leer_envio(x);
   x.proveedor.token_fe = usuario;
   x.proveedor.clave_fe = clave;
   return x;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "einvoice/envio_fe.h"
+#include "einvoice/envio.h"
 #include "tests/support/entorno.h"
 
 namespace kv::bench {
@@ -32,7 +32,7 @@ struct FacturaRutas {
 
 std::unique_ptr<kv::test::Entorno> entorno_rutas(const FacturaRutas& f);
 
-// The invoice's submission with the provider's user and password; messages go nowhere.
+// The invoice's submission, its row read, with the provider's user and password; messages go nowhere.
 kv::fe::Envio envio_rutas(kv::test::Entorno& e, const FacturaRutas& f, const QString& usuario, const QString& clave);
 
 }  // namespace kv::bench

@@ -9,8 +9,9 @@
 #include "bench/rutas_fixture.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_fe.h"
-#include "einvoice/rutas_json.h"
+#include "einvoice/envio.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 
@@ -27,7 +28,7 @@ kv::test::Entorno& entorno_rutas_json() {
   static std::unique_ptr<kv::test::Entorno> e = [] {
     auto e = kv::bench::entorno_rutas(kFacturaRutasJson);
     // The demo's 19 % code becomes a 16 % one: the 19 % group is code 1 alone.
-    kv::ejecutar(e->dm->Ketrova, "UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+    kv::ejecutar(e->dm->Ketrova, "UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 10");
     // PLEMSI's settings: no self-withholder yet, consumption tax in the line amounts, no tip.
     for (const auto& [m, c, p, v] : std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
              {"CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE ICA", "2099/12/31"},
@@ -57,7 +58,7 @@ struct RutaBench {
 };
 const RutaBench kRutas[] = {
     {"DATAICO", "/direct/dataico_api/v2/", R"({"cufe":"cufe-bench","uuid":"u"})"},
-    {"DIANKETROVA", "/api/ubl2.1/invoice", R"({"cufe":"cufe-bench"})"},
+    {"DIANKETROVA", "/api/ubl2.1/invoice", R"({"cufe":"cufe-bench","QRStr":"https://x"})"},
     {"PLEMSI", "/api/", R"({"success":true,"data":{"cude":"cufe-bench"}})"},
     {"DISPAPELES", "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json",
      R"({"estadoProceso":1,"cufe":"cufe-bench","consultaDian":"FecFac: 2026-03-14\nHorFac: 09:06:10-05:00"})"},
@@ -70,8 +71,8 @@ void BM_DocumentoFe200Lineas(benchmark::State& state) {
   qsizetype bytes = 0;
   for (auto _ : state) {
     QString error;
-    const QByteArray d = state.range(0) == 0   ? kv::fe::documento_dataico(x, v)
-                         : state.range(0) == 1 ? kv::fe::documento_dianketrova(x, v)
+    const QByteArray d = state.range(0) == 0   ? kv::fe::documento_dataico(x, v, error)
+                         : state.range(0) == 1 ? kv::fe::documento_dianketrova(x, v, error)
                          : state.range(0) == 2 ? kv::fe::documento_plemsi(x, v, error)
                                                : kv::fe::documento_dispapeles(x, v, error);
     if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());

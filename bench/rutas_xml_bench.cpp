@@ -7,11 +7,9 @@
 #include "bench/rutas_fixture.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_fe.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
-#include "einvoice/ruta_factura1.h"
-#include "einvoice/ruta_facturatech.h"
-#include "einvoice/rutas.h"
+#include "einvoice/proveedores.h"
 #include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
@@ -42,8 +40,9 @@ void BM_DocumentoXml200Lineas(benchmark::State& state) {
   const kv::fe::VistaFactura v(e.dm->Ketrova, kFacturaRutasXml.id);
   size_t bytes = 0;
   for (auto _ : state) {
+    QString error;
     const QByteArray d =
-        state.range(0) == 0 ? kv::fe::documento_factura1(x, v, false) : kv::fe::documento_facturatech(x, v);
+        state.range(0) == 0 ? kv::fe::documento_factura1(x, v, false) : kv::fe::documento_facturatech(x, v, error);
     const QByteArray b = d.toBase64();
     bytes = size_t(b.size());
     benchmark::DoNotOptimize(b.constData());

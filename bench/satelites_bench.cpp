@@ -24,7 +24,7 @@ using Modo = kv::test::InstalacionPrueba::Modo;
 
 const char* const kArticulo =
     "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES ('B001', "
-    "'ARTICULO DE MEDIDA', 'UND', '02', '001', 19)";
+    "'ARTICULO DE MEDIDA', 'UND', '02', '001', 10)";
 
 void BM_PresentacionesGrabarReplicado(benchmark::State& state) {
   if (!kv::test::hay_servidor()) {
@@ -100,7 +100,7 @@ void BM_ComposicionGrabar200(benchmark::State& state) {
       const QString producto = QString("P%1").arg(++n, 3, 10, QChar('0'));
       kv::ejecutar(e.dm->Ketrova,
                    "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES (?, "
-                   "'PRODUCTO DE MEDIDA', 'UND', '02', '001', 19)",
+                   "'PRODUCTO DE MEDIDA', 'UND', '02', '001', 10)",
                    {producto});
       fdm->codigo_articulo_adic = producto;
       QPointer<Tfarticulosprod> w = qobject_cast<Tfarticulosprod*>(kv::crear_ventana("Tfarticulosprod"));

@@ -225,10 +225,10 @@ QString sin_contabilizar(const QString& documento, const QString& causa) {
 }
 
 // Prepares the posting of one document inside the flow's transaction and, unless it asks for the review, turns
-// it into its voucher there too, numbered at the end of the store (NUMERE_RECIBO_CAJA). The entry is prepared in
-// the transaction's own tables, which are never written to disk: the voucher is what stays. An entry that has to
-// outlive the store, to be reviewed or because its voucher was refused, is kept (GUARDE_CONTABILIZACION) as a
-// pending entry that the review, or the next opening of the window, posts.
+// it into its voucher there too, numbered at the end of the store (NUMERE_RECIBO_CAJA). The entry is prepared as
+// the voucher itself, so that nothing but the voucher is written to disk. An entry that has to outlive the store,
+// to be reviewed or because its voucher was refused, is kept (GUARDE_CONTABILIZACION) as a pending entry that the
+// review, or the next opening of the window, posts.
 void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, int interfaz, const QDate& fecha,
                     const QString& documento, Posteo& posteo) {
   kv::valor_unico(t, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'CONTABILIZACION EN CURSO', 'S') FROM RDB$DATABASE");

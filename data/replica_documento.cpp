@@ -144,7 +144,7 @@ void encolar(qlonglong id, const QString& clave, const QString& compania, const 
 }
 
 // One destination: connect, then the caller's work in one transaction. Says what failed and queues it.
-enum class Copia { Hecha, Existia, Encolada };
+enum class Copia { Hecha, Existia, Encolada, SinConexion };
 
 template <typename Trabajo>
 Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, const QString& clave,
@@ -159,7 +159,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
     desconectar(con);
     encolar(id, clave, compania, ruta, letra);
     mostrar("No se pudo entablar la conexión con " + ruta);
-    return Copia::Encolada;
+    return Copia::SinConexion;
   }
   Copia r = Copia::Hecha;
   try {
@@ -266,18 +266,23 @@ std::optional<QString> destino_existencias(const QString& documento, bool avisar
 // TOTAL when the document carries its own costs (otherwise each line goes at this company's average cost at the
 // document's date).
 struct OrigenMovimiento {
-  int tipo;                  // TIPOREF of the copy: the source document's type
-  QChar letra;               // queue letter
-  const char* siglas;        // the concept's start: "FV No.", "Salida No."
-  bool concepto_con_nombre;  // the concept ends with "-" and the third party's name
-  const char* nombre;        // "la salida de la factura ", "la salida " in the messages
-  const char* titulo;        // "Salida de la factura " in the status bar
+  int tipo;            // TIPOREF of the copy: the source document's type
+  QChar letra;         // queue letter
+  const char* siglas;  // the concept's start: "FV No.", "Salida No."
+  // The header column whose text ends the concept after "-" (the third party's name, the supplier's own number);
+  // nullptr: none.
+  const char* fin_concepto;
+  const char* nombre;  // "la salida de la factura ", "la salida " in the messages
+  const char* titulo;  // "Salida de la factura " in the status bar
   const char* encabezado;
   const char* lineas;
   bool costos_propios;  // COSTO and TOTAL come from the lines
   bool solo_si_movio;   // copied only when it moved stock here (a MOVIMIENTO_ARTICULO row of its type)
   bool avisar_sin_movimiento;
   bool avisar_sin_compania;  // an empty stock company is said in the status bar
+  // A copy found made before, and a stock company that could not be reached, are said in an alert ("Ya se encontro
+  // la entrada.", "No se pudo abrir la conexión.").
+  bool alertas = false;
 };
 
 // The sales documents and the inventory issue whose goods leave the stock company as an issue (SALIDAS).
@@ -285,7 +290,7 @@ const OrigenMovimiento kSalidaFactura{
     31,
     'F',
     "FV No.",
-    true,
+    "NOMBRE",
     "la salida de la factura ",
     "Salida de la factura ",
     "SELECT PREF_PRE, FACT_NUMERO AS NUMERO, FACT_FECHA AS FECHA, FACT_NOMCLIENTE AS NOMBRE, FACT_IVAINC AS IVAINC, "
@@ -303,7 +308,7 @@ const OrigenMovimiento kSalidaRemision{
     32,
     'R',
     "RV No.",
-    true,
+    "NOMBRE",
     "la salida de la remisión ",
     "Salida de la remisión ",
     "SELECT PREF_PRE, REVT_NUMERO AS NUMERO, REVT_FECHA AS FECHA, REVT_NOMCLIENTE AS NOMBRE, REVT_IVAINC AS IVAINC, "
@@ -321,7 +326,7 @@ const OrigenMovimiento kSalidaInventario{
     12,
     'S',
     "Salida No.",
-    false,
+    nullptr,
     "la salida ",
     "Salida ",
     "SELECT PREF_PRE, SALI_NUMERO AS NUMERO, SALI_FECHA AS FECHA, SALI_NOMTERC AS NOMBRE, SALI_IMPTOS AS IVAINC, "
@@ -341,7 +346,7 @@ const OrigenMovimiento kEntradaDevolucion{
     33,
     'D',
     "DV No.",
-    true,
+    "NOMBRE",
     "la entrada de la devolución ",
     "Entrada de la devolución ",
     "SELECT PREF_PRE, DEVT_NUMERO AS NUMERO, DEVT_FECHA AS FECHA, COALESCE(NULLIF(TRIM(DEVT_NOMTERC), ''), "
@@ -360,7 +365,7 @@ const OrigenMovimiento kEntradaInventario{
     11,
     'E',
     "Ent No.",
-    false,
+    nullptr,
     "la entrada ",
     "Entrada ",
     "SELECT PREF_PRE, ENTR_NUMERO AS NUMERO, ENTR_FECHA AS FECHA, ENTR_NOMTERC AS NOMBRE, ENTR_IMPTOS AS IVAINC, "
@@ -374,6 +379,31 @@ const OrigenMovimiento kEntradaInventario{
     false,
     false,
     false};
+
+// The purchase invoice, whose goods enter the stock company as an entry: each line at its unit price less its
+// discount, its total with its taxes and its consumption tax per unit (none for a line of no quantity); the concept
+// ends with the supplier's own invoice number.
+const OrigenMovimiento kEntradaCompra{
+    21,
+    'C',
+    "FC No.",
+    "NUMPROV",
+    "la entrada de la factura de compra ",
+    "Entrada de la factura de compra ",
+    "SELECT F.PREF_PRE, F.FACO_NUMERO AS NUMERO, F.FACO_FECHA AS FECHA, (SELECT T.TERC_NOM FROM TERCEROS T WHERE "
+    "T.TERC_NIT = F.TERC_NIT AND T.TERC_ESTADO = 'S') AS NOMBRE, F.FACO_IMPTOS AS IVAINC, F.FACO_OBS AS OBS, "
+    "F.TERC_NIT, F.FACO_USUARIO AS USUARIO, F.BODE_COD, F.FACO_ANULADO AS ANULADO, F.FACO_NUMPROV AS NUMPROV "
+    "FROM FACTURAS_COMPRA F WHERE F.FACO_ID = ?",
+    "SELECT FCDE_ITEM AS ITEM, ARTI_COD, BODE_COD, FCDE_CANT AS CANT, FCDE_UNIDAD AS UNIDAD, FCDE_LOTE AS LOTE, "
+    "FCDE_FACTOR AS FACTOR, FCDE_DESC AS DESCR, FCDE_OBS AS OBS, FCDE_IVAPORC AS IVAPORC, FCDE_IVAMONTO AS IVAMONTO, "
+    "COALESCE(COCIENTE(FCDE_CONSUMO, FCDE_CANT), 0) AS CONSUMO, FCDE_CODBAR AS CODBAR, "
+    "FCDE_PRUNIT - COALESCE(FCDE_DTOMONTO, 0) AS COSTO, FCDE_TOTAL AS TOTAL "
+    "FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = ? ORDER BY FCDE_ITEM",
+    true,
+    true,
+    false,
+    false,
+    true};
 
 // Where the copy is written in the stock company: an issue or an entry, its tables, key procedure, one-copy key
 // and the procedure that writes its stock ledger there.
@@ -453,7 +483,7 @@ ResultadoCopiaFactura replique_movimiento(const OrigenMovimiento& o, const Desti
     costos.emplace_back(QVariant::fromValue(costo), QVariant::fromValue((cant * costo).redondeado(2)));
   }
   QString concepto = o.siglas + pref + numero;
-  if (o.concepto_con_nombre) concepto += "-" + nombre;
+  if (o.fin_concepto) concepto += "-" + f.valor(o.fin_concepto).toString().trimmed();
 
   const QString cab = d.prefijo, lin = d.linea;
   const Copia c = copiar_en(
@@ -501,7 +531,12 @@ ResultadoCopiaFactura replique_movimiento(const OrigenMovimiento& o, const Desti
       },
       o.letra);
   anotar(r, c, ruta);
-  avisar(r, o.titulo + pref + numero);
+  if (o.alertas && c == Copia::SinConexion)
+    fdm->mostrar_alerta("No se pudo abrir la conexión.");
+  else if (o.alertas && c == Copia::Existia)
+    fdm->mostrar_alerta("Ya se encontro la entrada.");
+  else
+    avisar(r, o.titulo + pref + numero);
   return r;
 }
 
@@ -526,6 +561,11 @@ ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {
 
 ResultadoCopiaFactura replique_entrada_inventario(qlonglong id) {
   return replique_movimiento(kEntradaInventario, kEntradas, id);
+}
+
+ResultadoCopiaFactura replique_entrada_compra(qlonglong id) {
+  if (!replica_inventario_activa()) return {};
+  return replique_movimiento(kEntradaCompra, kEntradas, id);
 }
 
 ResultadoCopiaFactura replique_factura(qlonglong id) {

@@ -3,9 +3,9 @@
 //     INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS") as an inventory issue (SALIDAS) or entry
 //     (ENTRADAS) with its lines and its stock ledger there (MUEVA_SALIDA, MUEVA_ENTRADA), so that company's stock
 //     follows. One row per kind of document: the sales invoice, the customer delivery note and the inventory issue
-//     leave as issues, the sales return and the inventory entry come in as entries. Example: FV 00000009 becomes
-//     the issue FV 000009 "FV No.FV00000009-..."; the inventory issue SA 000001 the issue SA 000001 "Salida
-//     No.SA000001", its lines at their own cost. A cancelled document is not copied, and is said.
+//     leave as issues, the sales return, the inventory entry and the purchase invoice come in as entries. Example: FV
+//     00000009 becomes the issue FV 000009 "FV No.FV00000009-..."; the inventory issue SA 000001 the issue SA 000001
+//     "Salida No.SA000001", its lines at their own cost. A cancelled document is not copied, and is said.
 //   "Replica Fac": the invoice itself goes to every REPLICA_VENTAS destination of its prefix and point of
 //     sale, under the destination's prefix and point of sale.
 // Each destination is one transaction on the spare connection fdm->ConReplica: the duplicate test, the new key
@@ -59,6 +59,15 @@ ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id);
 // copied.
 ResultadoCopiaFactura replique_salida_inventario(qlonglong id);
 ResultadoCopiaFactura replique_entrada_inventario(qlonglong id);
+
+// "Replica Inv" of purchase invoice id (queue letter "C"): nothing while "Replica Inv" is not offered or when the
+// invoice moved no stock (no MOVIMIENTO_ARTICULO row of type 21), silently. The entry keeps the invoice's prefix,
+// number, date, warehouse and taxes flag, its concept "FC No." + prefix + number + "-" + the supplier's own number,
+// the supplier's name, observations and user, and points back to it (type 21 and the id); each line goes at its
+// unit price less its discount, with its total and its consumption tax per unit (0 on a line of no quantity). A copy
+// found made before (same reference and prefix) and a stock company that cannot be reached are also said in an
+// alert, "Ya se encontro la entrada." and "No se pudo abrir la conexión.".
+ResultadoCopiaFactura replique_entrada_compra(qlonglong id);
 
 // Every "Replica Inv": an empty "CODIGO COMPANIA CONSULTA EXISTENCIAS" does nothing (the sales invoice and delivery
 // note say so in the status bar); a value that is neither a plain company code nor a database location is refused

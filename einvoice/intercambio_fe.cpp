@@ -9,13 +9,10 @@
 
 #include <sys/stat.h>
 
-#include "einvoice/envio_nota.h"
 #include "net/registro_peticiones.h"
 #include "platform/instalacion.h"
 
 namespace kv::fe {
-
-using kv::net::Cabecera;
 
 kv::net::AjustesHttps ajustes_cliente(ClienteFe c, const QString& dir_instalacion) {
   kv::net::AjustesHttps a;
@@ -35,51 +32,168 @@ kv::net::AjustesHttps ajustes_cliente(ClienteFe c, const QString& dir_instalacio
   return a;
 }
 
-kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
-                              std::vector<Cabecera> propias) {
+QString log_clase(const ClaseDocumento& c) { return QString::fromUtf8(c.carpeta) + "LOGREST.TXT"; }
+
+namespace {
+
+constexpr unsigned bit(Clase n) { return 1u << unsigned(n); }
+constexpr unsigned bit(ModoFe m) { return 1u << unsigned(m); }
+constexpr unsigned kFactura_intercambio_fe = bit(Clase::Factura);
+constexpr unsigned kNotas = bit(Clase::Devolucion) | bit(Clase::Debito) | bit(Clase::Credito);
+constexpr unsigned kTodas = kFactura_intercambio_fe | kNotas;
+constexpr unsigned kDocumento = bit(ModoFe::Envio);
+constexpr const char* kAgenteJava = "Apache-HttpClient/4.5.5 (Java/16.0.1)";
+
+// The four lines that close most heads: the agent, the length, keep-alive and no-cache.
+std::vector<LineaCabecera> con_cola(std::vector<LineaCabecera> l) {
+  l.push_back({LineaFe::Fija, "User-Agent", kAgenteJava});
+  l.push_back({LineaFe::Largo});
+  l.push_back({LineaFe::Fija, "Connection", "Keep-Alive"});
+  l.push_back({LineaFe::Fija, "Cache-Control", "no-cache"});
+  return l;
+}
+
+std::vector<FilaCabecera> construir_tabla() {
+  const unsigned dev = bit(Clase::Devolucion), deb = bit(Clase::Debito), cre = bit(Clase::Credito);
+  const LineaCabecera host{LineaFe::Host};
+  const LineaCabecera xml{LineaFe::Fija, "Content-Type", "text/xml"};
+  const LineaCabecera json{LineaFe::Fija, "Content-Type", "application/json"};
+  const LineaCabecera json_utf8{LineaFe::Fija, "Content-Type", "application/json;charset=utf-8"};
+  const LineaCabecera sesion{LineaFe::Sesion, "authorization"};
+  const LineaCabecera portador{LineaFe::Clave, "Authorization", "Bearer "};
+  const LineaCabecera token_dataico{LineaFe::Clave, "auth-token", ""};
+  const char* const soap_prueba = "/v2/demo/index.php?wsdl";
+  const char* const soap = "/v2/pro/index.php?wsdl";
+  const char* const dispapeles = "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json";
+  const unsigned consultas = bit(ModoFe::Consulta) | bit(ModoFe::Envio);
+  const std::vector<LineaCabecera> dispapeles_lineas =
+      con_cola({host, json, {LineaFe::Fija, "Accept", "*/*"}, {LineaFe::Fija, "Accept-Encoding", "gzip, deflate, br"}});
+  // A query of the second client: the whole head, a form body.
+  const std::vector<LineaCabecera> formulario = {host,
+                                                 {LineaFe::Fija, "Content-Type", "application/x-www-form-urlencoded"},
+                                                 {LineaFe::Largo},
+                                                 {LineaFe::Fija, "Connection", "Keep-Alive"},
+                                                 {LineaFe::Fija, "Cache-Control", "no-cache"}};
+  return {
+      // FACTURATECH: the SOAP envelope (the invoice's upload and status go to the log with their body); the
+      // second client's status and code queries.
+      {"FACTURATECH", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, true,
+       con_cola({host, xml})},
+      {"FACTURATECH", kNotas, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, false, con_cola({host, xml})},
+      {"FACTURATECH",
+       kTodas,
+       ClienteFe::Secundario,
+       consultas,
+       soap_prueba,
+       soap,
+       true,
+       false,
+       {xml,
+        {LineaFe::Fija, "User-Agent", kAgenteJava},
+        host,
+        {LineaFe::Largo},
+        {LineaFe::Fija, "Connection", "Keep-Alive"},
+        {LineaFe::Fija, "Cache-Control", "no-cache"}}},
+      // FACTURA1: the document, the representation, the invoice's annex, the log-in on the second client.
+      {"FACTURA1", kTodas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura", true, false,
+       con_cola({host, json_utf8, sesion})},
+      {"FACTURA1", kFactura_intercambio_fe | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF",
+       "/v2/facPDF", true, false, con_cola({host, json_utf8, sesion})},
+      {"FACTURA1", kFactura_intercambio_fe, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT",
+       true, false, con_cola({host, json_utf8, sesion})},
+      {"FACTURA1", kTodas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2", "/authV2", true, false,
+       con_cola({host, json_utf8})},
+      // DISPAPELES: the invoice posts to its row's address; the customer credit note goes on the client's own
+      // head.
+      {"DISPAPELES", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, false, dispapeles_lineas},
+      {"DISPAPELES", dev | deb, ClienteFe::Principal, kDocumento, dispapeles, dispapeles, true, false,
+       dispapeles_lineas},
+      {"DISPAPELES", cre, ClienteFe::Principal, kDocumento, "", "", false, false, {}},
+      // DATAICO: the invoice to its row's address and "invoices", credit notes (the return's and the customer's)
+      // and debit notes to their paths; its JSON goes as "text/xml".
+      {"DATAICO", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, true,
+       con_cola({host, token_dataico, xml})},
+      {"DATAICO", dev | cre, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/credit_notes",
+       "/direct/dataico_api/v2/credit_notes", true, true, con_cola({host, token_dataico, xml})},
+      {"DATAICO", deb, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/debit_notes",
+       "/direct/dataico_api/v2/debit_notes", true, true, con_cola({host, token_dataico, xml})},
+      {"DATAICO", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
+       formulario},
+      // PLEMSI: the client's own head and the bearer token.
+      {"PLEMSI", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
+      {"PLEMSI", kNotas, ClienteFe::Principal, kDocumento, "", "", false, true, {portador}},
+      // DIANKETROVA: the invoice on the client's own head, the notes on a head of their own; the address's own
+      // path and host.
+      {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, true, {portador, json}},
+      {"DIANKETROVA", kNotas, ClienteFe::Principal, kDocumento, "", "", true, true, con_cola({host, portador, json})},
+      {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
+       formulario},
+  };
+}
+
+}  // namespace
+
+const std::vector<FilaCabecera>& tabla_cabeceras() {
+  static const std::vector<FilaCabecera> t = construir_tabla();
+  return t;
+}
+
+const FilaCabecera& fila_cabecera(const QString& proveedor, Clase k, ClienteFe c, ModoFe m) {
+  for (const FilaCabecera& f : tabla_cabeceras()) {
+    if (proveedor == QLatin1String(f.proveedor) && (f.clases & bit(k)) && f.cliente == c && (f.modos & bit(m)))
+      return f;
+  }
+  static const FilaCabecera propia{"", kTodas, ClienteFe::Principal, ~0u, "", "", false, false, {}};
+  return propia;
+}
+
+QString direccion_fila(const FilaCabecera& f, const QString& url, bool modo_debug) {
+  const QString camino = QString::fromLatin1(modo_debug ? f.camino_prueba : f.camino);
+  if (camino.isEmpty()) return url;
+  QUrl u(url);
+  if (!u.isValid() || u.host().isEmpty()) return url;
+  const qsizetype q = camino.indexOf(u'?');
+  u.setPath(q < 0 ? camino : camino.left(q));
+  if (q < 0)
+    u.setQuery(QString());
+  else
+    u.setQuery(camino.mid(q + 1));
+  u.setFragment(QString());
+  return u.toString(QUrl::FullyEncoded);
+}
+
+namespace {
+
+Clase clase_de(const Envio& e) { return e.clase ? e.clase->clase : Clase::Factura; }
+
+}  // namespace
+
+kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, ModoFe m, const QString& url, const QByteArray& cuerpo) {
+  const FilaCabecera& f = fila_cabecera(e.proveedor_fe, clase_de(e), c, m);
   kv::net::Peticion p;
-  p.url = url;
+  p.url = direccion_fila(f, url, e.modo_debug_fe);
   p.cuerpo = cuerpo;
-  const QString& k = e.proveedor_fe;
-  const bool principal = c == ClienteFe::Principal;
+  p.cabecera_completa = f.completa;
   const QByteArray clave = e.proveedor.clave_fe.toUtf8();
-  if (principal && k == "DIANKETROVA") {
-    p.cabeceras = std::move(propias);
-    p.cabeceras.push_back({"Authorization", "Bearer " + clave, true});
-    p.cabeceras.push_back({"Content-Type", "application/json"});
-    return p;
+  for (const LineaCabecera& l : f.lineas) {
+    switch (l.tipo) {
+      case LineaFe::Fija:
+        p.cabeceras.push_back({l.nombre, l.valor});
+        break;
+      case LineaFe::Host:
+        p.cabeceras.push_back({"Host", {}});
+        break;
+      case LineaFe::Largo:
+        p.cabeceras.push_back({"Content-Length", {}});
+        break;
+      case LineaFe::Clave:
+        p.cabeceras.push_back({l.nombre, QByteArray(l.valor) + clave, true});
+        break;
+      case LineaFe::Sesion:
+        p.cabeceras.push_back({l.nombre, e.token_sesion_fe.toUtf8(), true});
+        break;
+    }
   }
-  if (principal && k == "PLEMSI") {
-    p.cabeceras = std::move(propias);
-    p.cabeceras.push_back({"Authorization", "Bearer " + clave, true});
-    return p;
-  }
-  const bool completa = !principal || k == "FACTURATECH" || k == "DATAICO" || k == "DISPAPELES" || k == "FACTURA1";
-  if (!completa) {
-    p.cabeceras = std::move(propias);
-    return p;
-  }
-  // The whole head, in the provider's order; Host and Content-Length are filled by the client.
-  p.cabecera_completa = true;
-  p.cabeceras.push_back({"Host", {}});
-  // DATAICO reads its token right after the host.
-  if (principal && k == "DATAICO") p.cabeceras.push_back({"auth-token", clave, true});
-  bool con_tipo = false;
-  for (const Cabecera& h : propias) con_tipo = con_tipo || h.nombre.compare("Content-Type", Qt::CaseInsensitive) == 0;
-  if (!con_tipo)
-    p.cabeceras.push_back({"Content-Type", principal ? "application/json" : "application/x-www-form-urlencoded"});
-  // FACTURA1 reads its session token right after the content type.
-  if (!con_tipo && principal && k == "FACTURA1")
-    p.cabeceras.push_back({"authorization", e.token_sesion_fe.toUtf8(), true});
-  for (Cabecera& h : propias) {
-    const bool tipo = h.nombre.compare("Content-Type", Qt::CaseInsensitive) == 0;
-    p.cabeceras.push_back(std::move(h));
-    if (tipo && principal && k == "FACTURA1")
-      p.cabeceras.push_back({"authorization", e.token_sesion_fe.toUtf8(), true});
-  }
-  p.cabeceras.push_back({"Content-Length", {}});
-  p.cabeceras.push_back({"Connection", "Keep-Alive"});
-  p.cabeceras.push_back({"Cache-Control", "no-cache"});
   return p;
 }
 
@@ -166,189 +280,6 @@ kv::net::Respuesta en_cliente(ClienteFe c, const QString& dir_instalacion, const
   return r;
 }
 
-kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, const QString& url, const QByteArray& cuerpo,
-                                std::vector<Cabecera> propias, bool registrar_cuerpo, CuerpoFe tipo) {
-  kv::net::Peticion p = peticion_fe(e, c, url, cuerpo, std::move(propias));
-  p.cuerpo_secreto = tipo != CuerpoFe::Comun;
-  p.respuesta_secreta = tipo == CuerpoFe::InicioSesion;
-  p.tiempo_limite = e.tiempo_limite_fe;
-  e.cuerpo_fe = QString::fromUtf8(cuerpo);
-  const kv::net::Respuesta r =
-      en_cliente(c, e.dir_instalacion, url, [&p](kv::net::ClienteHttps& cliente) { return cliente.enviar(p); });
-  QStringList lineas;
-  if (registrar_cuerpo) lineas << kv::net::cuerpo_para_registro(cuerpo);
-  kv::net::RegistroPeticiones(e.dir_instalacion, e.log_fe.isEmpty() ? QString(kLogRest) : e.log_fe)
-      .anotar(e.log_rest + "\r\n" + r.traza, lineas);
-  return r;
-}
-
-// ---- The electronic notes' requests ------------------------------------------------------------------------
-
-std::optional<NotaFe> nota_fe(int tipo) {
-  switch (tipo) {
-    case 33:
-      return NotaFe::Devolucion;
-    case 41:
-      return NotaFe::Debito;
-    case 42:
-      return NotaFe::Credito;
-    default:
-      return std::nullopt;
-  }
-}
-
-QString log_nota(NotaFe n) { return n == NotaFe::Devolucion ? kLogRest : kLogCartera; }
-
-namespace {
-
-constexpr unsigned bit(NotaFe n) { return 1u << unsigned(n); }
-constexpr unsigned bit(ModoFe m) { return 1u << unsigned(m); }
-constexpr unsigned kTodas = bit(NotaFe::Devolucion) | bit(NotaFe::Debito) | bit(NotaFe::Credito);
-constexpr unsigned kDocumento = bit(ModoFe::Envio);
-constexpr const char* kAgenteJava = "Apache-HttpClient/4.5.5 (Java/16.0.1)";
-
-// The four lines that close most heads: the agent, the length, keep-alive and no-cache.
-std::vector<LineaCabecera> con_cola(std::vector<LineaCabecera> l) {
-  l.push_back({LineaFe::Fija, "User-Agent", kAgenteJava});
-  l.push_back({LineaFe::Largo});
-  l.push_back({LineaFe::Fija, "Connection", "Keep-Alive"});
-  l.push_back({LineaFe::Fija, "Cache-Control", "no-cache"});
-  return l;
-}
-
-std::vector<FilaCabecera> construir_tabla() {
-  const unsigned dev = bit(NotaFe::Devolucion), deb = bit(NotaFe::Debito), cre = bit(NotaFe::Credito);
-  const LineaCabecera host{LineaFe::Host};
-  const LineaCabecera xml{LineaFe::Fija, "Content-Type", "text/xml"};
-  const LineaCabecera json_utf8{LineaFe::Fija, "Content-Type", "application/json;charset=utf-8"};
-  const LineaCabecera sesion{LineaFe::Sesion, "authorization"};
-  const LineaCabecera portador{LineaFe::Clave, "Authorization", "Bearer "};
-  const char* const soap_prueba = "/v2/demo/index.php?wsdl";
-  const char* const soap = "/v2/pro/index.php?wsdl";
-  const char* const dispapeles = "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json";
-  const unsigned consultas = bit(ModoFe::Consulta) | bit(ModoFe::Envio);
-  return {
-      // FACTURATECH: the SOAP envelope; the second client's status and code queries.
-      {"FACTURATECH", kTodas, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, false, con_cola({host, xml})},
-      {"FACTURATECH",
-       kTodas,
-       ClienteFe::Secundario,
-       consultas,
-       soap_prueba,
-       soap,
-       true,
-       false,
-       {xml,
-        {LineaFe::Fija, "User-Agent", kAgenteJava},
-        host,
-        {LineaFe::Largo},
-        {LineaFe::Fija, "Connection", "Keep-Alive"},
-        {LineaFe::Fija, "Cache-Control", "no-cache"}}},
-      // FACTURA1: the document, the return's representation, the log-in on the second client.
-      {"FACTURA1", kTodas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura", true, false,
-       con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF", "/v2/facPDF", true, false,
-       con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kTodas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2", "/authV2", true, false,
-       con_cola({host, json_utf8})},
-      // DISPAPELES: the customer credit note goes on the client's own head.
-      {"DISPAPELES", dev | deb, ClienteFe::Principal, kDocumento, dispapeles, dispapeles, true, false,
-       con_cola({host,
-                 {LineaFe::Fija, "Content-Type", "application/json"},
-                 {LineaFe::Fija, "Accept", "*/*"},
-                 {LineaFe::Fija, "Accept-Encoding", "gzip, deflate, br"}})},
-      {"DISPAPELES", cre, ClienteFe::Principal, kDocumento, "", "", false, false, {}},
-      // DATAICO: credit notes (the return's and the customer's) and debit notes; its JSON goes as "text/xml".
-      {"DATAICO", dev | cre, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/credit_notes",
-       "/direct/dataico_api/v2/credit_notes", true, true, con_cola({host, {LineaFe::Clave, "auth-token", ""}, xml})},
-      {"DATAICO", deb, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/debit_notes",
-       "/direct/dataico_api/v2/debit_notes", true, true, con_cola({host, {LineaFe::Clave, "auth-token", ""}, xml})},
-      // PLEMSI: the client's own head and the bearer token.
-      {"PLEMSI", kTodas, ClienteFe::Principal, kDocumento, "", "", false, true, {portador}},
-      // DIANKETROVA: the address's own path and host.
-      {"DIANKETROVA", kTodas, ClienteFe::Principal, kDocumento, "", "", true, true,
-       con_cola({host, portador, {LineaFe::Fija, "Content-Type", "application/json"}})},
-  };
-}
-
-}  // namespace
-
-const std::vector<FilaCabecera>& tabla_cabeceras() {
-  static const std::vector<FilaCabecera> t = construir_tabla();
-  return t;
-}
-
-const FilaCabecera& fila_cabecera(const QString& proveedor, NotaFe n, ClienteFe c, ModoFe m) {
-  for (const FilaCabecera& f : tabla_cabeceras()) {
-    if (proveedor == QLatin1String(f.proveedor) && (f.notas & bit(n)) && f.cliente == c && (f.modos & bit(m))) return f;
-  }
-  static const FilaCabecera propia{"", kTodas, ClienteFe::Principal, ~0u, "", "", false, false, {}};
-  return propia;
-}
-
-QString direccion_nota(const FilaCabecera& f, const QString& url, bool modo_debug) {
-  const QString camino = QString::fromLatin1(modo_debug ? f.camino_prueba : f.camino);
-  if (camino.isEmpty()) return url;
-  QUrl u(url);
-  if (!u.isValid() || u.host().isEmpty()) return url;
-  const qsizetype q = camino.indexOf(u'?');
-  u.setPath(q < 0 ? camino : camino.left(q));
-  if (q < 0)
-    u.setQuery(QString());
-  else
-    u.setQuery(camino.mid(q + 1));
-  u.setFragment(QString());
-  return u.toString(QUrl::FullyEncoded);
-}
-
-kv::net::Peticion peticion_nota(const Envio& e, NotaFe n, ClienteFe c, ModoFe m, const QString& url,
-                                const QByteArray& cuerpo) {
-  const FilaCabecera& f = fila_cabecera(e.proveedor_fe, n, c, m);
-  kv::net::Peticion p;
-  p.url = direccion_nota(f, url, e.modo_debug_fe);
-  p.cuerpo = cuerpo;
-  p.cabecera_completa = f.completa;
-  const QByteArray clave = e.proveedor.clave_fe.toUtf8();
-  for (const LineaCabecera& l : f.lineas) {
-    switch (l.tipo) {
-      case LineaFe::Fija:
-        p.cabeceras.push_back({l.nombre, l.valor});
-        break;
-      case LineaFe::Host:
-        p.cabeceras.push_back({"Host", {}});
-        break;
-      case LineaFe::Largo:
-        p.cabeceras.push_back({"Content-Length", {}});
-        break;
-      case LineaFe::Clave:
-        p.cabeceras.push_back({l.nombre, QByteArray(l.valor) + clave, true});
-        break;
-      case LineaFe::Sesion:
-        p.cabeceras.push_back({l.nombre, e.token_sesion_fe.toUtf8(), true});
-        break;
-    }
-  }
-  return p;
-}
-
-Envio envio_de_nota(const EnvioNota& n) {
-  Envio e;
-  e.db = n.db;
-  e.dir_instalacion = n.dir_instalacion;
-  e.usuario = n.usuario;
-  e.id_factura = n.id;
-  e.prefijo = n.nota.prefijo;
-  e.numero = n.nota.numero;
-  e.vendedor = n.nota.vendedor;
-  e.nit = n.nota.nit;
-  e.proveedor = n.proveedor;
-  e.mensaje = n.mensaje;
-  e.aviso = n.aviso;
-  e.modo_debug_fe = conf_fe("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
-  if (const auto k = nota_fe(n.tipo)) e.log_fe = log_nota(*k);
-  return e;
-}
-
 namespace {
 
 // DIANKETROVA's test address ends in the provider row's user: that segment shows as "***" in a trace.
@@ -365,25 +296,26 @@ QString sin_segmento(QString texto, const Envio& e, const QString& url) {
 
 }  // namespace
 
-kv::net::Respuesta intercambiar_nota(Envio& e, NotaFe n, ClienteFe c, ModoFe m, const QString& url,
-                                     const QByteArray& cuerpo, CuerpoFe tipo) {
-  const FilaCabecera& f = fila_cabecera(e.proveedor_fe, n, c, m);
-  kv::net::Peticion p = peticion_nota(e, n, c, m, url, cuerpo);
+kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, ModoFe m, const QString& url, const QByteArray& cuerpo,
+                                CuerpoFe tipo) {
+  const FilaCabecera& f = fila_cabecera(e.proveedor_fe, clase_de(e), c, m);
+  kv::net::Peticion p = peticion_fe(e, c, m, url, cuerpo);
   p.cuerpo_secreto = tipo != CuerpoFe::Comun;
   p.respuesta_secreta = tipo == CuerpoFe::InicioSesion;
   p.tiempo_limite = e.tiempo_limite_fe;
-  // The customer notes' windows wait 30 s for a document; the return's 90 s (the client's own).
-  if (p.tiempo_limite.count() == 0 && c == ClienteFe::Principal && n != NotaFe::Devolucion)
+  // The customer notes' windows wait 30 s for a document; the invoice's and the return's the client's own.
+  const Clase k = clase_de(e);
+  if (p.tiempo_limite.count() == 0 && c == ClienteFe::Principal && (k == Clase::Debito || k == Clase::Credito))
     p.tiempo_limite = std::chrono::seconds(30);
   e.cuerpo_fe = QString::fromUtf8(cuerpo);
-  e.log_fe = log_nota(n);
   kv::net::Respuesta r =
       en_cliente(c, e.dir_instalacion, p.url, [&p](kv::net::ClienteHttps& cliente) { return cliente.enviar(p); });
   r.traza = sin_segmento(r.traza, e, p.url);
   r.error = sin_segmento(r.error, e, p.url);
   QStringList lineas;
   if (f.registrar_cuerpo && tipo != CuerpoFe::InicioSesion) lineas << kv::net::cuerpo_para_registro(cuerpo);
-  kv::net::RegistroPeticiones(e.dir_instalacion, e.log_fe).anotar(e.log_rest + "\r\n" + r.traza, lineas);
+  const QString log = !e.log_fe.isEmpty() ? e.log_fe : e.clase ? log_clase(*e.clase) : QString(kLogRest);
+  kv::net::RegistroPeticiones(e.dir_instalacion, log).anotar(e.log_rest + "\r\n" + r.traza, lineas);
   return r;
 }
 

@@ -1,12 +1,8 @@
 #include "einvoice/json_fe.h"
 
-#include <QTime>
-
 #include <cstring>
+#include <iterator>
 #include <memory>
-
-#include "data/fb.h"
-#include "einvoice/intercambio_fe.h"
 
 namespace kv::fe {
 
@@ -112,6 +108,23 @@ QString buscar_texto(const Json& j, const char* nombre) {
   return {};
 }
 
+QString valor_antes_de(const Json& j, const char* clave, const char* siguiente) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() != clave || !it->is_string()) continue;
+      const auto despues = std::next(it);
+      if (despues != j.end() && despues.key() == siguiente) return QString::fromStdString(it->get<std::string>());
+    }
+  }
+  if (j.is_structured()) {
+    for (const auto& x : j) {
+      const QString s = valor_antes_de(x, clave, siguiente);
+      if (!s.isEmpty()) return s;
+    }
+  }
+  return {};
+}
+
 bool codigo_valido(const QString& codigo, int largo) {
   if (codigo.isEmpty() || codigo.size() > largo) return false;
   for (const QChar c : codigo)
@@ -130,20 +143,6 @@ QString texto_miembro(const Json& x) {
     return QString::fromStdString(x.dump());
   }
   return {};
-}
-
-// The number as a number: blanks, a leading copy of the prefix and leading zeros do not count.
-QString numero_comparable(QString n, const QString& prefijo) {
-  n = n.trimmed();
-  if (!prefijo.isEmpty() && n.startsWith(prefijo, Qt::CaseInsensitive)) {
-    const QString resto = n.mid(prefijo.size()).trimmed();
-    bool ok = false;
-    resto.toULongLong(&ok);
-    if (ok) n = resto;
-  }
-  bool ok = false;
-  const qulonglong v = n.toULongLong(&ok);
-  return ok ? QString::number(v) : n.toUpper();
 }
 
 }  // namespace
@@ -171,101 +170,6 @@ DocumentoNombrado documento_nombrado(const Json& j, const char* clave_prefijo, c
     nivel = std::move(siguiente);
   }
   return d;
-}
-
-QString otro_documento(const Envio& e, const QString& prefijo, const QString& numero, const DocumentoNombrado& d) {
-  const bool otro_prefijo = !d.prefijo.isEmpty() && d.prefijo.compare(prefijo.trimmed(), Qt::CaseInsensitive) != 0;
-  const bool otro_numero =
-      !d.numero.isEmpty() && numero_comparable(d.numero, d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) !=
-                                 numero_comparable(numero, prefijo.trimmed());
-  if (!otro_prefijo && !otro_numero) return {};
-  const QString nombrada =
-      (d.prefijo.isEmpty() ? prefijo.trimmed() : d.prefijo) + (d.numero.isEmpty() ? numero : d.numero);
-  return nombre_factura(e) + " no quedó enviada: la respuesta de " + e.proveedor_fe + " es de la factura " + nombrada +
-         ", no de la enviada (" + prefijo.trimmed() + numero_comparable(numero, prefijo.trimmed()) +
-         "); no se guardó su CUFE.";
-}
-
-QString nombre_factura(const Envio& e) { return "La factura electrónica " + e.prefijo + e.numero; }
-
-namespace {
-
-// The provider's credentials never reach a message, whatever the answer echoes.
-QString sin_credenciales(const Envio& e, QString m) {
-  for (const QString& s : {e.proveedor.clave_fe, e.proveedor.token_fe})
-    if (s.size() >= 4) m.replace(s, "***");
-  return m;
-}
-
-}  // namespace
-
-Intercambio enviar_documento(Envio& e, const QString& url, const QByteArray& documento,
-                             std::vector<kv::net::Cabecera> cabeceras, bool registrar_cuerpo, CuerpoFe tipo) {
-  Intercambio r;
-  if (e.proveedor.url_fe.isEmpty()) return r;
-  if (!url.startsWith("https://", Qt::CaseInsensitive)) {
-    avisar(e, nombre_factura(e) + " no se envió: la dirección del proveedor " + e.proveedor_fe +
-                  " debe empezar por https://. Corríjala en la autorización de numeración.");
-    return r;
-  }
-  r.enviado = true;
-  r.respuesta = intercambiar(e, ClienteFe::Principal, url, documento, std::move(cabeceras), registrar_cuerpo, tipo);
-  return r;
-}
-
-void avisar(Envio& e, const QString& mensaje) {
-  if (e.mensaje) e.mensaje(sin_credenciales(e, mensaje));
-}
-
-void rechazar(Envio& e, const QString& mensaje) {
-  avisar(e, mensaje);
-  try {
-    bloquear_punto_venta(e);
-  } catch (const kv::DbError& error) {
-    avisar(e, "No se pudo bloquear el punto de venta: " + error.mensaje());
-  }
-}
-
-QString texto_fallo(const Envio& e, const kv::net::Respuesta& r) {
-  // No answer, or one the client would not take (a redirection to another host, an answer too large).
-  if (r.estado == 0 || !r.error.isEmpty())
-    return "Error enviando la factura electrónica " + e.prefijo + e.numero + " a " + e.proveedor_fe + ": " + r.error;
-  if (r.cuerpo.trimmed().isEmpty())
-    return "Error enviando la factura electrónica " + e.prefijo + e.numero + " a " + e.proveedor_fe +
-           ": respuesta HTTP " + QString::number(r.estado) + " sin texto.";
-  return r.texto();
-}
-
-QString mensaje_rechazo(const Envio& e, const kv::net::Respuesta& r) {
-  const auto j = leer_respuesta(r.cuerpo);
-  if (j && j->is_object()) {
-    const auto em = j->find("ErrorMessage");
-    if (em != j->end() && em->is_object() && em->contains("string") && (*em)["string"].is_array()) {
-      QStringList partes;
-      for (const auto& s : (*em)["string"])
-        partes << QString::fromStdString(s.is_string() ? s.get<std::string>() : s.dump());
-      return partes.join("\n");
-    }
-  }
-  if (r.estado == 502) return "Error code 502, bad gateway error. Reintente en unos minutos.";
-  if (j && j->is_object()) {
-    const auto m = j->find("message");
-    if (m != j->end() && m->is_string()) return QString::fromStdString(m->get<std::string>());
-    const auto er = j->find("errors");
-    if (er != j->end() && er->is_object() && !er->empty()) return QString::fromStdString(er->begin().key());
-  }
-  return texto_fallo(e, r);
-}
-
-bool guardar_cufe(Envio& e, const QString& sql, const QVariantList& parametros, const QString& cufe) {
-  try {
-    if (kv::ejecutar(*e.db, sql, parametros) == 1) return true;
-    avisar(e, nombre_factura(e) + " ya tenía CUFE; no se guardó el CUFE " + cufe + ".");
-  } catch (const kv::DbError& error) {
-    avisar(e, nombre_factura(e) + " fue aceptada por " + e.proveedor_fe + " con el CUFE " + cufe +
-                  ", pero no se pudo guardar: " + error.mensaje() + ". Anote el CUFE antes de imprimir de nuevo.");
-  }
-  return false;
 }
 
 }  // namespace kv::fe

@@ -3,8 +3,47 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/intercambio_fe.h"
 #include "einvoice/json_fe.h"
+
+namespace kv::fe {
+
+namespace {
+QString texto_de_nota_datos(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+}  // namespace
+
+ReferenciaNota leer_referencia_nota(kv::Attachment& db, int tipo, long long id) {
+  ReferenciaNota r;
+  const auto f = kv::filas(db,
+                           "SELECT FACTID, FACT_PREF, FACT_NUMERO, FACT_FECHA, FACT_CUFE, FACT_UUID, FACT_ORDENCLI, "
+                           "MEPA_ID, FACT_CONTADO, SINREF, MONEDA_ISO, TRM, AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, "
+                           "AUTO_INICIAL, AUTO_FINAL, HORA FROM FE_NOTA_REFERENCIA(?, ?)",
+                           {tipo, id});
+  if (f.empty()) return r;
+  const QVariantList& x = f[0];
+  r.hay_factura = !x[0].isNull();
+  r.factura_id = x[0].toLongLong();
+  r.factura_prefijo = texto_de_nota_datos(x[1]);
+  r.factura_numero = texto_de_nota_datos(x[2]);
+  r.factura_fecha = x[3];
+  r.factura_cufe = texto_de_nota_datos(x[4]);
+  r.factura_uuid = texto_de_nota_datos(x[5]);
+  r.factura_orden = texto_de_nota_datos(x[6]);
+  r.medio_pago = texto_de_nota_datos(x[7]);
+  r.contado = texto_de_nota_datos(x[8]);
+  r.sin_referencia = texto_de_nota_datos(x[9]) == "S";
+  r.moneda_iso = texto_de_nota_datos(x[10]);
+  r.tasa = x[11].isNull() ? Decimal(1) : kv::decimal_de(x[11]);
+  r.auto_numero = texto_de_nota_datos(x[12]);
+  r.hay_autorizacion = !r.auto_numero.isEmpty();
+  r.auto_fecha = x[13];
+  r.auto_vence = x[14];
+  r.auto_inicial = texto_de_nota_datos(x[15]);
+  r.auto_final = texto_de_nota_datos(x[16]);
+  r.hora = x[17].isNull() ? QString() : x[17].toTime().toString("HH:mm:ss");
+  return r;
+}
+
+}  // namespace kv::fe
 
 namespace kv::fe::nota {
 
@@ -19,7 +58,7 @@ bool es_entero_nota_datos(const QString& t) {
 }
 
 // The invoice by its id, or by its prefix and 8-digit number.
-Factura leer_factura(kv::Attachment& db, const QString& donde, const QVariantList& p) {
+Factura leer_factura_nota_datos(kv::Attachment& db, const QString& donde, const QVariantList& p) {
   Factura f;
   const auto r = kv::filas(db,
                            "SELECT F.PREF_PRE, F.FACT_NUMERO, F.FACT_CUFE, F.FACT_ORDENCLI, FP.FOPA_CODDIAN, "
@@ -102,13 +141,18 @@ QString Datos::texto(const char* columna, int fila) const {
   return v->texto(columna, fila);
 }
 
+Decimal Lineas::dec(const char* columna, int fila) const { return n ? n->dec(columna, fila) : v.dec(columna, fila); }
+QString Lineas::texto(const char* columna, int fila) const {
+  return n ? n->texto(columna, fila) : v.texto(columna, fila);
+}
+
 bool usa_tarifa(const Datos& d, const QString& codigo) {
   for (int i = 0; i < d.filas(); ++i)
     if (d.texto("TARIFA", i) == codigo) return true;
   return false;
 }
 
-bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extranjera, Datos& d, QString& error) {
+bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera, Datos& d, QString& error) {
   d.clase = &c;
   d.id = id;
   if (c.tipo == 33) {
@@ -118,9 +162,7 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
     d.fecha = d.v->valor("FECHA").toDate();
     d.hora = d.v->hora();
   } else {
-    d.v = std::make_unique<VistaFactura>(
-        db, c.tipo == 41 ? "IMPR_NOTADBCL" : "IMPR_NOTACRCL",
-        id, moneda_extranjera);
+    d.v = std::make_unique<VistaFactura>(db, c.tipo == 41 ? "IMPR_NOTADBCL" : "IMPR_NOTACRCL", id, moneda_extranjera);
     d.prefijo = d.v->texto("PREFIJO");
     d.numero = d.v->texto("NUMERO");
     d.fecha = d.v->valor("FECHA").toDate();
@@ -150,7 +192,7 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
       return false;
     }
     d.con_referencia = txt_nota_datos(r[0][0]) != "S";
-    if (!r[0][1].isNull()) d.factura = leer_factura(db, "F.FACT_ID = ?", {r[0][1]});
+    if (!r[0][1].isNull()) d.factura = leer_factura_nota_datos(db, "F.FACT_ID = ?", {r[0][1]});
     d.moneda_iso = txt_nota_datos(r[0][2]);
     const double factor = r[0][3].isNull() ? 1.0 : r[0][3].toDouble();
     d.factor = Decimal::fromDouble(factor == 0 ? 1.0 : factor);
@@ -221,8 +263,8 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
   d.con_referencia = !factele.isEmpty() && d.v->texto("SINREF") != "S";
   if (d.con_referencia) {
     if (factele.size() > 8)
-      d.factura = leer_factura(db, "F.PREF_PRE = ? AND F.FACT_NUMERO = ?",
-                               {factele.left(factele.size() - 8), factele.right(8)});
+      d.factura = leer_factura_nota_datos(db, "F.PREF_PRE = ? AND F.FACT_NUMERO = ?",
+                                          {factele.left(factele.size() - 8), factele.right(8)});
     if (!d.factura.existe || !es_entero_nota_datos(d.factura.numero)) {
       error = "La factura " + factele + " a la que se refiere " + nombre + " " + d.prefijo + d.numero +
               " no está registrada.";
@@ -230,36 +272,6 @@ bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extr
     }
   }
   return true;
-}
-
-Envio envio_de(EnvioNota& e, const ClaseNota& c) {
-  Envio x = envio_de_nota(e);
-  x.log_fe = c.tipo == 33 ? kLogRest : kLogCartera;
-  x.tiempo_limite_fe = e.tiempo_limite_fe;
-  return x;
-}
-
-QString nombre_nota(const ClaseNota& c, const EnvioNota& e) {
-  return QString::fromUtf8(c.documento) + " " + e.nota.prefijo + e.nota.numero;
-}
-
-QString titulo_nota(const ClaseNota& c, const EnvioNota& e) {
-  QString t = nombre_nota(c, e);
-  if (!t.isEmpty()) t[0] = t[0].toUpper();
-  return t;
-}
-
-bool guardar_codigo(Envio& x, const ClaseNota& c, const EnvioNota& e, const QString& sql,
-                    const QVariantList& parametros, const QString& codigo) {
-  const QString nombre = titulo_nota(c, e);
-  try {
-    if (kv::ejecutar(*x.db, sql, parametros) == 1) return true;
-    avisar(x, nombre + " ya tenía CUDE; no se guardó el CUDE " + codigo + ".");
-  } catch (const kv::DbError& error) {
-    avisar(x, nombre + " fue aceptada por " + x.proveedor_fe + " con el CUDE " + codigo +
-                  ", pero no se pudo guardar: " + error.mensaje() + ". Anote el CUDE antes de imprimir de nuevo.");
-  }
-  return false;
 }
 
 QString primer_dia(const QDate& f) { return f.isValid() ? dia(QDate(f.year(), f.month(), 1)) : QString(); }

@@ -1,19 +1,44 @@
-// What the FACTURA1 and DISPAPELES note documents read besides their print rows: the customer, its place, the
-// referenced invoice, and per kind the note's own columns (the customer notes' amounts by VAT rate, the
-// return's line and total columns the database computes). Shared by nota_factura1.cpp and nota_dispapeles.cpp.
+// What the notes' documents read besides their print rows: the referenced invoice, the numbering authorisation,
+// the currency and hour (FE_NOTA_REFERENCIA, DATAICO's and FACTURATECH's), and for FACTURA1's and DISPAPELES' the
+// customer, its place, and per kind the note's own columns (the customer notes' amounts by VAT rate, the
+// return's line and total columns the database computes).
 #pragma once
 
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 #include <memory>
 
 #include "data/decimal.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/vista_factura.h"
+
+namespace kv::fe {
+
+// What the notes' documents read of the database besides the print rows (procedure FE_NOTA_REFERENCIA): the
+// referenced invoice, its payment means, the note's numbering authorisation, its currency and creation hour.
+struct ReferenciaNota {
+  bool hay_factura = false;  // the referenced invoice's row exists
+  long long factura_id = 0;
+  QString factura_prefijo, factura_numero, factura_cufe, factura_uuid, factura_orden;
+  QVariant factura_fecha;       // DATE
+  QString medio_pago;           // MEPA_ID of the invoice's payment form; empty when none
+  QString contado;              // FACT_CONTADO
+  bool sin_referencia = false;  // DEVT_NOREFDIAN / NDCL_SINREF / NCCL_SINREF = 'S'
+  QString moneda_iso;           // the return's TIMO_CODISO
+  Decimal tasa{1};              // the return's rate; 1 without a currency row
+  bool hay_autorizacion = false;
+  QString auto_numero, auto_inicial, auto_final;
+  QVariant auto_fecha, auto_vence;
+  QString hora;  // AUDI_HORA of the note's creation, "HH:mm:ss"; empty when none
+};
+ReferenciaNota leer_referencia_nota(kv::Attachment& db, int tipo, long long id);
+
+}  // namespace kv::fe
 
 namespace kv::fe::nota {
 
@@ -39,7 +64,7 @@ struct Factura {
 
 // The note as both documents read it.
 struct Datos {
-  const ClaseNota* clase = nullptr;
+  const ClaseDocumento* clase = nullptr;
   long long id = 0;
   std::unique_ptr<VistaFactura> v;
   QString prefijo, numero, folio;  // folio: the number as an integer
@@ -66,31 +91,26 @@ struct Datos {
   int filas() const { return v ? v->filas() : 0; }
 };
 
+// A line's column as the builders of every kind read it: the return's database line columns first, else the
+// print rows'.
+struct Lineas {
+  const VistaFactura& v;
+  const Datos* n = nullptr;
+  Decimal dec(const char* columna, int fila) const;
+  QString texto(const char* columna, int fila) const;
+};
+
 // Whether a line of the return has this VAT rate code (TARIFA).
 bool usa_tarifa(const Datos& d, const QString& codigo);
 
 // Reads the note; false with 'error' set when it cannot be documented (its number is not an integer, its
 // referenced invoice is not stored).
-bool leer(kv::Attachment& db, const ClaseNota& c, long long id, bool moneda_extranjera, Datos& d, QString& error);
-
-// The invoice's exchange state for a note's web route: the note, its provider row, its request log
-// ("\Facturacion\LOGREST.TXT" for the return, "\Cartera\LOGREST.TXT" for the customer notes), the
-// window's messages.
-Envio envio_de(EnvioNota& e, const ClaseNota& c);
-// "la devolución DVE00000001" for the messages.
-QString nombre_nota(const ClaseNota& c, const EnvioNota& e);
-// The same at the start of a sentence: "La devolución DVE00000001".
-QString titulo_nota(const ClaseNota& c, const EnvioNota& e);
+bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera, Datos& d, QString& error);
 
 // The documents from a note already read (the routes read it and build at once; the benchmark builds from
 // open rows, as the invoice's documents are timed).
 QByteArray documento_factura1(kv::Attachment& db, const Datos& d, QString& error);
 QByteArray documento_dispapeles(kv::Attachment& db, const Datos& d, const Proveedor& p, QString& error);
-
-// The write-back of an accepted note, one statement that writes only while the note has no code; a failure
-// is said with the code so it is not lost. True when the row was written.
-bool guardar_codigo(Envio& x, const ClaseNota& c, const EnvioNota& e, const QString& sql,
-                    const QVariantList& parametros, const QString& codigo);
 
 // The first and the last day of the date's month, "yyyy-mm-dd".
 QString primer_dia(const QDate& f);

@@ -13,11 +13,12 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_fe.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/modulo_proveedor.h"
-#include "einvoice/ruta_facturatech.h"
+#include "einvoice/proveedores.h"
 #include "einvoice/rutas.h"
+#include "einvoice/web_fe.h"
 #include "einvoice/xml_fe.h"
 #include "net/descarga_pdf.h"
 #include "net/nombres_seguros.h"
@@ -53,7 +54,7 @@ void representacion_facturatech(const ImpresionProveedor& p, Envio& e, const QSt
   const QString factura = "la factura " + p.prefijo + p.numero;
   // The log keeps the exchange only: the body carries the password.
   const kv::net::Respuesta r = llamada_facturatech(e, ClienteFe::Secundario, "FtechAction.downloadPDFFile",
-                                                   {{"prefijo", p.prefijo}, {"folio", sin_ceros(p.numero)}}, false);
+                                                   {{"prefijo", p.prefijo}, {"folio", sin_ceros(p.numero)}});
   const QString error = valor_soap(r.cuerpo, "error");
   if (!error.isEmpty()) return p.mensaje(error);
   if (!r.exito())
@@ -111,10 +112,12 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
   e.prefijo = p.prefijo;
   e.numero = p.numero;
   e.vendedor = p.vendedor;
+  e.clase = clase_documento(31);
+  e.id = p.id_factura;
   e.proveedor = leer_proveedor(*p.db, p.prefijo, p.numero);
-  const Ruta r = elegir_ruta(e.proveedor, true, true);
+  const QString r = ruta_documento(*e.clase, e.proveedor, Documento{}, true);
   const QString documento = p.prefijo + sin_ceros(p.numero);
-  if (r == Ruta::Libreria) {
+  if (r == kRutaLibreria) {
     ModuloProveedor m(ModuloProveedor::ruta_configurada());
     const QString carpeta = carpeta_trabajo(e);
     // A failed download is silent: the invoice is printed from its layout another time.
@@ -134,7 +137,7 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
     QUrlQuery q(url);
     q.addQueryItem("number", documento);
     url.setQuery(q);
-    kv::net::Peticion consulta = peticion_fe(e, ClienteFe::Secundario, url.toString(), {}, {});
+    kv::net::Peticion consulta = peticion_fe(e, ClienteFe::Secundario, ModoFe::Consulta, url.toString(), {});
     consulta.metodo = "GET";
     const kv::net::Respuesta a =
         en_cliente(ClienteFe::Secundario, p.dir_instalacion, consulta.url,
@@ -142,7 +145,7 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
     kv::net::RegistroPeticiones registro(p.dir_instalacion, kLogRest);
     registro.anotar("Consultar estado FACTURA " + p.prefijo + p.numero + "\r\n" + a.traza);
     if (!a.exito()) {
-      p.mensaje(fdm->Htmldecode(a.error.isEmpty() ? a.texto() : a.error));
+      p.mensaje(a.error.isEmpty() ? decodificado(a.texto()) : a.error);
       return true;
     }
     // The address is fetched as given, over the process's verified client for its server.
@@ -167,7 +170,7 @@ bool imprimir_representacion_proveedor(const ImpresionProveedor& p) {
     imprimir(p, ruta);
     return true;
   }
-  if (r == Ruta::Facturatech) representacion_facturatech(p, e, documento);
+  if (r == "FACTURATECH") representacion_facturatech(p, e, documento);
   return true;
 }
 

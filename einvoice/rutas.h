@@ -1,29 +1,30 @@
-// The routes the submission frame runs (one per provider key) and the representation steps they share.
+// The routes the sender runs, one per provider key, each serving every kind (the provider library, the text
+// file, the SFTP record file, the six web providers), and what the library route shares with the
+// representation of an invoice already submitted.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-#include "einvoice/envio_fe.h"
+#include <vector>
+
+#include "einvoice/envio.h"
 
 namespace kv::fe {
 
+// A route of the table: its provider key (kRutaLibreria for the library) and what it runs.
+struct RutaFe {
+  const char* clave;
+  void (*correr)(Envio& e);
+};
+// Every route; a kind's keys (ClaseDocumento::orden) name rows of it.
+const std::vector<RutaFe>& tabla_rutas();
+
 // The provider's library through its module.
 void ruta_libreria(Envio& e);
-// The tagged text file handed to an outside agent.
-void ruta_archivo_texto(Envio& e);
-// The JSON web routes (rutas_json.h has their documents).
-void ruta_dataico(Envio& e);
-void ruta_dianketrova(Envio& e);
-void ruta_plemsi(Envio& e);
-void ruta_dispapeles(Envio& e);
-// The XML web routes (ruta_facturatech.h, ruta_factura1.h have their documents).
-void ruta_facturatech(Envio& e);
-void ruta_factura1(Envio& e);
-// A web route of a later version: says in the status bar that it is not available yet.
-void ruta_no_disponible(Envio& e, Ruta r);
 
-// The working folder of the library route: the installation's "Facturacion/<salesperson>/<user>".
+// The working folder of the library route: the installation's "Facturacion/<salesperson>/<user>" (the invoice,
+// the return), "Cartera/notas/<user>" (the customer notes).
 QString carpeta_trabajo(const Envio& e);
 // The installation's carpeta ("\\Cartera\\") + "<salesperson>/<user>", both through the safe-name helper; empty
 // when the installation's folder cannot be made.
@@ -40,8 +41,6 @@ LineaRespuesta leer_linea_respuesta(const QString& linea, bool puntos);
 
 // The health-sector block of an invoice of e-invoice type 2; "%%%%%" for every other invoice and for none.
 QString bloque_salud(kv::Attachment& db, long long id_factura);
-// The steps after an accepted answer line of the library (representation, annex): true when the line is done.
-bool pasos_linea_aceptada(Envio& e, const QStringList& campos, const QString& codigo_adjunto);
 // An invoice already submitted: its representation kept in FACT_REPGRA when configured.
 void pdf_guardado(Envio& e);
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "data/fb.h"
+#include "einvoice/envio.h"
 
 namespace kv::fe {
 
@@ -27,14 +28,18 @@ void conservar_memoria() {
 }  // namespace
 
 VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura, const QString& orden, bool moneda_extranjera)
-    : VistaFactura(db, "IMPR_FACTURA", id_factura, moneda_extranjera, orden) {}
+    : VistaFactura(db, "IMPR_FACTURA", id_factura, moneda_extranjera, orden, nullptr) {}
 
 VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera)
-    : VistaFactura(db, procedimiento, id, moneda_extranjera, QString()) {}
+    : VistaFactura(db, procedimiento, id, moneda_extranjera, QString(), nullptr) {}
+
+VistaFactura::VistaFactura(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera,
+                           const QString& orden, const QHash<QString, QString>* alias)
+    : VistaFactura(db, c.vista, id, moneda_extranjera, orden, alias) {}
 
 VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera,
-                           const QString& orden)
-    : v_("CImpfactura") {
+                           const QString& orden, const QHash<QString, QString>* alias)
+    : v_("CImpfactura"), alias_(alias) {
   conservar_memoria();  // every route starts from its print rows
   v_.set_conexion(&db);
   // orden comes from orden_items' fixed list and procedimiento from the callers' fixed names, never from outside.
@@ -50,6 +55,10 @@ QVariant VistaFactura::valor(const QString& columna, int fila) const {
   if (fila >= v_.registros()) return {};
   auto i = indices_.constFind(columna);
   if (i == indices_.cend()) i = indices_.constFind(columna.toUpper());
+  if (i == indices_.cend() && alias_) {
+    const auto a = alias_->constFind(columna);
+    if (a != alias_->cend()) i = indices_.constFind(*a);
+  }
   // Opened without filter or deletions: visible rows are the stored ones.
   return i == indices_.cend() ? QVariant() : v_.valor_fila(fila, *i);
 }
@@ -66,6 +75,11 @@ Decimal VistaFactura::dec(const QString& columna, int fila) const { return kv::d
 QString VistaFactura::fecha(const QString& columna, int fila) const {
   const QVariant v = valor(columna, fila);
   return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd");
+}
+
+QString VistaFactura::fecha(const QString& columna, const char* forma, int fila) const {
+  const QVariant v = valor(columna, fila);
+  return v.isNull() ? QString() : v.toDate().toString(QString::fromLatin1(forma));
 }
 
 QString VistaFactura::hora(int fila) const {
@@ -89,12 +103,24 @@ VistaFactura::Tarifa VistaFactura::tarifa(const QString& codigo) const {
   return t;
 }
 
-QString orden_items(const QString& ajuste) {
+QString orden_items(const QString& ajuste, bool con_bodega_grupo) {
   if (ajuste == "GRUPO") return " ORDER BY GRUPO, ARTIDES";
   if (ajuste == "STAND") return " ORDER BY BODITEM, STAND, ARTIDES";
   if (ajuste == "BODEGA") return " ORDER BY BODITEM, ARTIDES";
+  if (ajuste == "BODEGA+GRUPO" && con_bodega_grupo) return " ORDER BY BODITEM, GRUPO, ARTIDES";
   if (ajuste == "NOMVENDREM") return " ORDER BY NOMVENDREM, IDORI";
   return {};
+}
+
+Decimal VistaFactura::precio_sin_iva(int fila) const {
+  if (tiene("PRSINIVA")) return dec("PRSINIVA", fila);
+  if (tiene("PRNETOSINIVA")) return dec("PRNETOSINIVA", fila) + dec("DTOITMONTO", fila);
+  return dec("PRUNIT", fila);
+}
+
+const QHash<QString, QString>& alias_notas() {
+  static const QHash<QString, QString> a{{"IMPBOLSA", "ITIMPBA"}, {"TOTIMPBOLSA", "TOTIMPBA"}, {"TEL", "TELEFONO"}};
+  return a;
 }
 
 }  // namespace kv::fe

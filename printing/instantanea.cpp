@@ -15,7 +15,7 @@ namespace kv::impresion {
 
 namespace {
 constexpr quint32 kMagia = 0x4b564e44;  // "KVND"
-constexpr quint16 kVersion = 2;         // 2: colours, filled boxes and bold fonts
+constexpr quint16 kVersion = 3;         // 2: colours, filled boxes and bold fonts; 3: underline
 }  // namespace
 
 QImage bitonal(const QImage& img) {
@@ -148,6 +148,7 @@ void Instantanea::reproducir(QPainter& p, int pagina, double ppp) const {
     q.setPointSizeF(f.puntos > 0 ? f.puntos : 10);
     q.setItalic(f.cursiva);
     q.setBold(f.negrita);
+    q.setUnderline(f.subrayado);
     p.setFont(q);
   };
   QColor tinta(Qt::black);
@@ -209,14 +210,14 @@ QStringList Instantanea::textos_pagina(int pagina) const {
   return r;
 }
 
-QStringList Instantanea::textos_cursiva(int pagina) const {
+QStringList Instantanea::textos_estilo(int pagina, bool FuenteDibujo::*estilo) const {
   QStringList r;
   if (pagina < 0 || pagina >= paginas()) return r;
-  bool cursiva = false;
+  bool con_estilo = false;
   for (const auto& s : paginas_[pagina]) {
     if (s.tipo == PasoDibujo::Tipo::Fuente)
-      cursiva = fuentes_[s.indice].cursiva;
-    else if (cursiva && (s.tipo == PasoDibujo::Tipo::Texto || s.tipo == PasoDibujo::Tipo::TextoDerecha))
+      con_estilo = fuentes_[s.indice].*estilo;
+    else if (con_estilo && (s.tipo == PasoDibujo::Tipo::Texto || s.tipo == PasoDibujo::Tipo::TextoDerecha))
       r << textos_[s.indice];
   }
   return r;
@@ -229,7 +230,7 @@ bool Instantanea::guardar(const QString& ruta) const {
   o.setVersion(QDataStream::Qt_6_0);
   o << kMagia << kVersion << tamano << titulo;
   o << quint32(fuentes_.size());
-  for (const auto& x : fuentes_) o << x.familia << x.puntos << x.cursiva << x.negrita;
+  for (const auto& x : fuentes_) o << x.familia << x.puntos << x.cursiva << x.negrita << x.subrayado;
   o << quint32(textos_.size());
   for (const auto& t : textos_) o << t;
   o << quint32(imagenes_.size());
@@ -266,6 +267,7 @@ bool Instantanea::cargar(const QString& ruta, Instantanea& destino) {
     FuenteDibujo x;
     i >> x.familia >> x.puntos >> x.cursiva;
     if (version >= 2) i >> x.negrita;
+    if (version >= 3) i >> x.subrayado;
     r.fuentes_.push_back(x);
   }
   i >> n;

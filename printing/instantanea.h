@@ -27,6 +27,7 @@ struct FuenteDibujo {
   double puntos = 10;
   bool cursiva = false;
   bool negrita = false;
+  bool subrayado = false;
   friend bool operator==(const FuenteDibujo&, const FuenteDibujo&) = default;
 };
 
@@ -57,7 +58,9 @@ class Instantanea {
   // Every text drawn on a page, in order (for the status of a run and for checks).
   QStringList textos_pagina(int pagina) const;
   // The texts of a page drawn in italics, in order.
-  QStringList textos_cursiva(int pagina) const;
+  QStringList textos_cursiva(int pagina) const { return textos_estilo(pagina, &FuenteDibujo::cursiva); }
+  // The texts of a page drawn with a font whose `estilo` (cursiva, negrita, subrayado) is on, in order.
+  QStringList textos_estilo(int pagina, bool FuenteDibujo::*estilo) const;
 
   // The report file: false when it cannot be written or read (or is not a report file).
   bool guardar(const QString& ruta) const;

@@ -18,9 +18,10 @@ QString texto_items_articulo(const QVariant& v) {
 const char* kNivelesRiesgo[] = {"I RIESGO BAJO", "IIA RIESGO MODERADO", "IIB ALTO RIESGO", "III MUY ALTO RIESGO",
                                 "NO APLICA"};
 
-const QStringList kCampos = {"ARTI_INVIMA",   "ARTI_CUM",      "ARTI_IUM",     "ARTI_INVRIES", "ARTI_CODATC",
-                             "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL", "ARTI_NIVRIES", "ARTI_URL",
-                             "ARTI_OBS",      "ARTI_DES",      "ARTI_DESCORTA"};
+const QStringList kCampos = {"ARTI_INVIMA",   "ARTI_CUM",      "ARTI_IUM",      "ARTI_INVRIES",  "ARTI_CODATC",
+                             "ARTI_MEDCONTR", "ARTI_MEDREGUL", "ARTI_VRREGUL",  "ARTI_NIVRIES",  "ARTI_URL",
+                             "ARTI_OBS",      "ARTI_DES",      "ARTI_DESCORTA", "ARTI_PRESENTA", "ARTI_FORMAFAR",
+                             "ARTI_NIVINS",   "MARC_COD",      "ARTI_CONCENTRA"};
 
 // The article's own fields the items print as text.
 const QList<std::pair<QString, QString>> kTextosArticulo = {
@@ -34,6 +35,10 @@ const QList<std::pair<QString, QString>> kTextosArticulo = {
     {"ARTICULO VALOR REGULADO", "ARTI_VRREGUL"},
     {"ARTICULO DESCRIPCION CORTA", "ARTI_DESCORTA"},
     {"ARTICULO DESC. ADICIONAL", "ARTI_OBS"},
+    {"ARTICULO PRESENTACION", "ARTI_PRESENTA"},
+    {"ARTICULO FORMA FARMACEUTICA", "ARTI_FORMAFAR"},
+    {"ARTICULO CONCENTRACION", "ARTI_CONCENTRA"},
+    {"ARTICULO NIVEL INSPECCION", "ARTI_NIVINS"},
 };
 
 }  // namespace
@@ -86,6 +91,29 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
     if (art.isEmpty()) return ValorItem::nada();
     const int n = articulo(art, "ARTI_NIVRIES").toInt();
     return n >= 1 && n <= 5 ? ValorItem::texto(kNivelesRiesgo[n - 1]) : ValorItem::nada();
+  }
+  if (d == "ARTICULO MUESTRA") {
+    // The sample of the article's inspection level for the line's quantity: the level's range that holds it, else
+    // the level's first range.
+    const QString nivel = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "ARTI_NIVINS"));
+    if (nivel.isEmpty()) return ValorItem::nada();
+    const Decimal cantidad = kv::decimal_de(filas_.valor(fila, "CANT"));
+    const auto rangos =
+        kv::filas(db_,
+                  "SELECT NIIN_MUESTRA, NIIN_DESDE, NIIN_HASTA FROM NIVEL_INSPECCION WHERE NIIN_NIVEL = ? "
+                  "ORDER BY NIIN_DESDE, NIIN_ID",
+                  {nivel});
+    if (rangos.empty()) return ValorItem::nada();
+    for (const QVariantList& r : rangos)
+      if ((r[1].isNull() || kv::decimal_de(r[1]) <= cantidad) && (r[2].isNull() || cantidad <= kv::decimal_de(r[2])))
+        return texto_o_nada(texto_items_articulo(r[0]));
+    return texto_o_nada(texto_items_articulo(rangos.front()[0]));
+  }
+  if (d == "ARTICULO NOMBRE MARCA") {
+    const QString marca = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "MARC_COD"));
+    if (marca.isEmpty()) return ValorItem::nada();
+    return texto_o_nada(
+        texto_items_articulo(kv::valor_unico(db_, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca})));
   }
   if (d == "URL ARTICULO") {
     const QString url = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "ARTI_URL"));

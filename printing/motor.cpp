@@ -129,10 +129,10 @@ void MotorFormato::elegir_fuente(const QString& nombre, int tamano) {
   if (f.isEmpty()) f = QStringLiteral("Arial");
   int t = tamano > 0 ? tamano : fi_.formato.FORM_FSIZE;
   if (t <= 0) t = 10;
-  if (f == fuente && t == tamano_fuente && !cursiva) return;
+  if (f == fuente && t == tamano_fuente && !cursiva && !negrita && !subrayado) return;
   fuente = f;
   tamano_fuente = t;
-  cursiva = false;
+  cursiva = negrita = subrayado = false;
   lienzo_->fuente({f, double(t), false});
 }
 
@@ -146,7 +146,7 @@ void MotorFormato::empezar(Instantanea& destino) {
   lineas_contab = 1;
   fuente.clear();
   tamano_fuente = 0;
-  cursiva = false;
+  cursiva = negrita = subrayado = false;
   en_memo_ = false;
 }
 
@@ -239,7 +239,7 @@ void MotorFormato::imprimir_anulado() {
   // Without the picture a void document still has to look void.
   lienzo_->fuente({QStringLiteral("Arial"), 48, false});
   lienzo_->texto(QPointF(desde.x(), std::max(desde.y() + 0.7, (desde.y() + hasta.y()) / 2)), QStringLiteral("ANULADO"));
-  if (!fuente.isEmpty()) lienzo_->fuente({fuente, double(tamano_fuente), cursiva});
+  if (!fuente.isEmpty()) lienzo_->fuente({fuente, double(tamano_fuente), cursiva, negrita, subrayado});
 }
 
 void MotorFormato::dibujar_linea(const LineaFormato& l, int desplazamiento, bool imagenes) {
@@ -415,9 +415,12 @@ void MotorFormato::pasan(bool con_respaldo, bool con_desplazamiento) {
 
 void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decimal x, Decimal y) {
   if (v.bajada() != 0) y += ey(v.bajada());
-  if (v.cursiva() && !cursiva && !fuente.isEmpty()) {
-    cursiva = true;
-    lienzo_->fuente({fuente, double(tamano_fuente), true});
+  if ((v.cursiva() || v.negrita() || v.es_subrayado()) && !fuente.isEmpty() &&
+      (v.cursiva() != cursiva || v.negrita() != negrita || v.es_subrayado() != subrayado)) {
+    cursiva = v.cursiva();
+    negrita = v.negrita();
+    subrayado = v.es_subrayado();
+    lienzo_->fuente({fuente, double(tamano_fuente), cursiva, negrita, subrayado});
   }
   switch (v.clase()) {
     case ValorItem::Clase::Nada:

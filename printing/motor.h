@@ -116,7 +116,10 @@ class MotorFormato {
   int numero_pagina = 1;
   QString fuente;
   int tamano_fuente = 0;
-  bool cursiva = false;  // set by an item in italics until the next item chooses its font
+  // Set by an item in italics, bold or underlined until the next item chooses its font.
+  bool cursiva = false;
+  bool negrita = false;
+  bool subrayado = false;
 
   // Layout rows and values that could not be drawn as the layout says (skipped, a word cut to fit its box,
   // a value printed unspread), one line each, for one status-bar message.

@@ -134,6 +134,13 @@ void TdtSetupForm::FillFormatList() {
   if (elegido >= 0 && elegido < cboxFormat->count()) cboxFormat->setCurrentIndex(elegido);
 }
 
+int TdtSetupForm::indice_formato(const CorridaImpresion::Eleccion& e) const {
+  if (e.salida_nativa) return 1;
+  for (size_t i = 0; i < sistema_->renderizadores.size(); ++i)
+    if (sistema_->renderizadores[i].extension().compare(e.extension, Qt::CaseInsensitive) == 0) return int(i) + 2;
+  return 0;
+}
+
 void TdtSetupForm::UpdatePrinterLabel() {
   if (!sistema_->hay_impresora()) {
     PrinterLabel->setText(QStringLiteral("No hay impresoras instaladas!"));
@@ -170,7 +177,15 @@ void TdtSetupForm::FormShow() {
     PrinterRB->setEnabled(s.permite(kOpcionDestinoImpresora));
     PreviewRB->setEnabled(s.permite(kOpcionDestinoVista));
     FileRB->setEnabled(s.permite(kOpcionDestinoArchivo));
-    switch (s.destino_defecto) {
+    // Within a print run the dialog opens on the run's choice.
+    const std::optional<CorridaImpresion::Eleccion> corrida = CorridaImpresion::eleccion();
+    const auto permitido = [&](Destino d) {
+      return s.permite(d == Destino::Vista       ? kOpcionDestinoVista
+                       : d == Destino::Archivo ? kOpcionDestinoArchivo
+                                               : kOpcionDestinoImpresora);
+    };
+    const Destino destino = corrida && permitido(corrida->destino) ? corrida->destino : s.destino_defecto;
+    switch (destino) {
       case Destino::Vista:
         PreviewRB->setChecked(true);
         break;
@@ -180,6 +195,10 @@ void TdtSetupForm::FormShow() {
       case Destino::Archivo:
         FileRB->setChecked(true);
         break;
+    }
+    if (corrida && destino == Destino::Archivo && corrida->destino == Destino::Archivo) {
+      cboxFormat->setCurrentIndex(indice_formato(*corrida));
+      editFileName->setText(CorridaImpresion::archivo_para(s.titulo_trabajo));
     }
   }
 

@@ -1,7 +1,8 @@
 // The print-options dialog: before a run the user chooses where the document goes (the printer, the
 // on-screen preview or a file with its format), the number of copies, collation and duplex, and can open
 // the printer set-up. It works on the print system of the window that shows it; "OK" writes the choice
-// back, "Cancelar" cancels the run. Example: destination "&Archivo" with the name «factura» and the PDF
+// back, "Cancelar" cancels the run. Within a print run of several jobs it opens on the run's choice (see
+// CorridaImpresion). Example: destination "&Archivo" with the name «factura» and the PDF
 // format writes «factura.pdf».
 #pragma once
 
@@ -16,9 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-namespace kv::impresion {
-class SistemaImpresion;
-}
+#include "printing/sistema_impresion.h"
 
 class TdtSetupForm : public QDialog {
   Q_OBJECT
@@ -57,6 +56,8 @@ class TdtSetupForm : public QDialog {
   void FileNameSBClick();
   void SetupBBClick();
   void bbtnOKClick();
+  // The format list's entry of a print run's file format.
+  int indice_formato(const kv::impresion::CorridaImpresion::Eleccion& e) const;
 
   kv::impresion::SistemaImpresion* sistema_;
   QString filtro_;

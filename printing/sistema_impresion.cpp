@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "data/dm.h"
+#include "net/nombres_seguros.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
@@ -21,6 +22,76 @@ namespace kv::impresion {
 
 namespace {
 constexpr int kResolucionPdf = 1200;
+
+// The run under way: how deep its commands are nested, its choice and the files it wrote.
+struct EstadoCorrida {
+  int profundidad = 0;
+  std::optional<CorridaImpresion::Eleccion> eleccion;
+  QStringList archivos;
+};
+
+EstadoCorrida& corrida() {
+  static EstadoCorrida e;
+  return e;
+}
+
+QString extension_de(const SistemaImpresion& s) {
+  if (s.salida_nativa) return QStringLiteral(".prn");
+  if (s.renderizador >= 0 && size_t(s.renderizador) < s.renderizadores.size())
+    return s.renderizadores[size_t(s.renderizador)].extension();
+  return QStringLiteral(".ndr");
+}
+
+bool escrito(const QString& ruta) {
+  const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+  for (const QString& a : corrida().archivos)
+    if (QFileInfo(a).absoluteFilePath().compare(absoluta, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+CorridaImpresion::CorridaImpresion() {
+  if (corrida().profundidad++ == 0) {
+    corrida().eleccion.reset();
+    corrida().archivos.clear();
+  }
+}
+
+CorridaImpresion::~CorridaImpresion() { --corrida().profundidad; }
+
+bool CorridaImpresion::activa() { return corrida().profundidad > 0; }
+
+std::optional<CorridaImpresion::Eleccion> CorridaImpresion::eleccion() {
+  return activa() ? corrida().eleccion : std::nullopt;
+}
+
+QString CorridaImpresion::archivo_para(const QString& titulo) {
+  const std::optional<Eleccion> e = eleccion();
+  if (!e) return {};
+  QString base = kv::net::nombre_seguro(titulo);
+  if (base.isEmpty() && !corrida().archivos.isEmpty()) base = QFileInfo(corrida().archivos.constFirst()).completeBaseName();
+  if (base.isEmpty()) base = QStringLiteral("impresion");
+  const auto ruta = [&](const QString& nombre) {
+    return e->carpeta.isEmpty() ? nombre : QDir(e->carpeta).filePath(nombre);
+  };
+  QString r = ruta(base + e->extension);
+  for (int n = 2; escrito(r); ++n) r = ruta(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(e->extension));
+  return r;
+}
+
+void CorridaImpresion::anotar(const SistemaImpresion& s) {
+  if (!activa()) return;
+  Eleccion e;
+  e.destino = s.destino;
+  if (s.destino == Destino::Archivo) {
+    e.salida_nativa = s.salida_nativa;
+    e.extension = extension_de(s);
+    const QString carpeta = QFileInfo(s.archivo_salida).path();
+    e.carpeta = carpeta == "." && !s.archivo_salida.startsWith("./") ? QString() : carpeta;
+    if (!escrito(s.archivo_salida)) corrida().archivos << s.archivo_salida;
+  }
+  corrida().eleccion = e;
 }
 
 QString Renderizador::extension() const {
@@ -80,9 +151,11 @@ void SistemaImpresion::salida_pdf(const QString& ruta) {
   if (renderizadores.empty()) renderizadores.push_back(renderizador_pdf());
   archivo_salida = ruta;
   permitir_opciones = false;
+  solo_pdf_ = true;
 }
 
 void SistemaImpresion::volver_a_impresora() {
+  solo_pdf_ = false;
   destino = Destino::Impresora;
   archivo_salida.clear();
   renderizador = -1;
@@ -149,6 +222,9 @@ bool SistemaImpresion::ejecutar(const std::function<void(Instantanea&)>& dibujar
     TdtSetupForm dialogo(this, nullptr);
     dialogo.setWindowTitle(titulo_opciones);
     if (kv::dialogos().ejecutar(&dialogo) != QDialog::Accepted) return false;
+    if (!solo_pdf_) CorridaImpresion::anotar(*this);
+  } else if (!solo_pdf_) {
+    seguir_corrida();
   }
 
   Instantanea r;
@@ -197,6 +273,23 @@ bool SistemaImpresion::ejecutar(const std::function<void(Instantanea&)>& dibujar
     }
   }
   return true;
+}
+
+void SistemaImpresion::seguir_corrida() {
+  const std::optional<CorridaImpresion::Eleccion> e = CorridaImpresion::eleccion();
+  if (!e) return;
+  if (e->destino != Destino::Archivo) {
+    destino = e->destino;
+    archivo_salida.clear();
+    return;
+  }
+  salida_nativa = e->salida_nativa;
+  renderizador = -1;
+  for (size_t i = 0; i < renderizadores.size() && !salida_nativa; ++i)
+    if (renderizadores[i].extension().compare(e->extension, Qt::CaseInsensitive) == 0) renderizador = int(i);
+  destino = Destino::Archivo;
+  archivo_salida = CorridaImpresion::archivo_para(titulo_trabajo);
+  CorridaImpresion::anotar(*this);
 }
 
 bool preparar(SistemaImpresion& s, const Formato& f, const Preparacion& p, QWidget* padre) {

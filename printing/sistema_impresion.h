@@ -108,9 +108,43 @@ class SistemaImpresion {
 
  private:
   QPageLayout disposicion(const QPageLayout& base) const;
+  // The run's choice for a job that shows no dialog.
+  void seguir_corrida();
+
+  bool solo_pdf_ = false;  // a PDF-only run: the destination is the window's, not the user's
 
   std::unique_ptr<QPrinter> qprinter_;
   QString qprinter_cola_;
+};
+
+// One print command and every job it prints before it returns: the copies, the delivery orders of each
+// warehouse, the deposit slips or the voucher a print opens in a window of its own. The destination of the
+// run's options dialog holds for the rest of it: a later dialog opens on it, so Enter keeps it, and a job
+// printed without the dialog follows it. On a file, each later job gets a file of its own beside the last one,
+// named after its job title ("Orden entrega Bodega 01 devolucion DV000011.pdf"), since the name typed for the
+// first would be overwritten. The keys and buttons of a print window open a run; a run opened inside another
+// joins it; PDF-only jobs neither follow nor set it.
+class CorridaImpresion {
+ public:
+  CorridaImpresion();
+  ~CorridaImpresion();
+  CorridaImpresion(const CorridaImpresion&) = delete;
+  CorridaImpresion& operator=(const CorridaImpresion&) = delete;
+
+  struct Eleccion {
+    Destino destino = Destino::Impresora;
+    bool salida_nativa = false;  // a file of the printer's own output
+    QString extension;           // a file's format: ".ndr", ".prn" or a renderer's (".pdf")
+    QString carpeta;             // where the last file went, as it was typed ("" for a bare name)
+  };
+  static bool activa();
+  // The run's choice; nullopt outside a run or before its first options dialog.
+  static std::optional<Eleccion> eleccion();
+  // The file of a job of the run: its title made a file name, in the run's folder with its format's extension;
+  // " (2)", " (3)"... when the run wrote that file already.
+  static QString archivo_para(const QString& titulo);
+  // A job's destination, taken as the run's choice; a file is noted as written.
+  static void anotar(const SistemaImpresion& s);
 };
 
 // Sends a finished report to a printer, a PDF file or the printer's own output; false on failure.

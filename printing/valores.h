@@ -83,6 +83,19 @@ class ValorItem {
     return v;
   }
   bool cursiva() const { return cursiva_; }
+  // The same value in bold, or underlined (a plan's titles and base products); the next item is plain again.
+  ValorItem en_negrita(bool si = true) const {
+    ValorItem v = *this;
+    v.negrita_ = si;
+    return v;
+  }
+  ValorItem subrayado(bool si = true) const {
+    ValorItem v = *this;
+    v.subrayado_ = si;
+    return v;
+  }
+  bool negrita() const { return negrita_; }
+  bool es_subrayado() const { return subrayado_; }
 
   Clase clase() const { return clase_; }
   int bajada() const { return bajada_; }
@@ -108,6 +121,8 @@ class ValorItem {
   bool continua_ = true;
   int bajada_ = 0;
   bool cursiva_ = false;
+  bool negrita_ = false;
+  bool subrayado_ = false;
   std::shared_ptr<const std::vector<ValorItem>> siguientes_;
 };
 

@@ -10,12 +10,13 @@
 #include "data/dmcar.h"
 #include "data/fb.h"
 #include "data/modulos.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
 #include "printing/codigos_barras.h"
 #include "printing/contabilizacion.h"
+#include "printing/documento_soporte.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -85,8 +86,7 @@ bool ImpresionNotaCartera::FormCreate() {
   id_documento = id_nota.toLongLong();
   fdm->ConfigurarProviders(this);
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-  consulta_dian_ = kv::ajuste_instalacion("ConsultaDian");
-  if (consulta_dian_.isEmpty()) consulta_dian_ = "https://catalogo-vpfe.dian.gov.co";
+  consulta_dian_ = kv::impresion::consulta_dian();
   const QString c = clase_.columna;
   const auto nota = kv::filas(fdm->Ketrova,
                               QString("SELECT %1_ANULADO, %1_TRM, %2 FROM %3 WHERE %1_ID = ?")
@@ -104,15 +104,16 @@ bool ImpresionNotaCartera::FormCreate() {
   campo.clear();
   if (!nota.empty()) {
     // The electronic note: submitted now when it has no code yet (the sender decides), its code read back.
-    kv::fe::EnvioNota envio;
+    kv::fe::Envio envio;
     envio.db = &fdm->Ketrova;
     envio.dir_instalacion = fdm->diraplicacion();
     envio.usuario = fdm->usuario;
     envio.tipo = clase_.tipo;
     envio.id = id_documento;
+    envio.moneda_extranjera = CBMoneda->isChecked();
     envio.mensaje = [](const QString& t) { kv::mostrar(t); };
     envio.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
-    kv::fe::enviar_nota(envio);
+    kv::fe::enviar(envio);
     if (!documento_anulado) cude_nota = envio.codigo;
     // A code stored now is printed with the note.
     if (!envio.codigo.isEmpty() && envio.codigo != kv::texto_valor(nota[0][2]).trimmed()) abrir_filas();

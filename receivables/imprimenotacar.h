@@ -34,7 +34,7 @@ class ImpresionNotaCartera : public kv::impresion::VentanaImpresion {
   ImpresionNotaCartera(QWidget* padre, const ClaseImpresionNota& clase);
 
   // Reads the note named by the data module's hand-over field and clears the field; then submits the electronic
-  // note when it has no code yet (kv::fe::enviar_nota) and keeps the code it has.
+  // note when it has no code yet (kv::fe::enviar) and keeps the code it has.
   bool FormCreate();
   void imprimir() override;
   void botongrabarClick() { imprimir(); }

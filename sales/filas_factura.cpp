@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/fb.h"
+#include "einvoice/vista_factura.h"
 
 namespace kv::ventas {
 
@@ -35,15 +36,6 @@ CalculadosFila calcular_fila(const EntradaFila& f, bool descuentos_adicionales, 
   return c;
 }
 
-QString orden_items(const QString& valor, bool con_bodega_grupo) {
-  if (valor == "GRUPO") return " ORDER BY GRUPO, ARTIDES";
-  if (valor == "STAND") return " ORDER BY BODITEM, STAND, ARTIDES";
-  if (valor == "BODEGA") return " ORDER BY BODITEM, ARTIDES";
-  if (valor == "BODEGA+GRUPO" && con_bodega_grupo) return " ORDER BY BODITEM, GRUPO, ARTIDES";
-  if (valor == "NOMVENDREM") return " ORDER BY NOMVENDREM, IDORI";
-  return {};
-}
-
 SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool moneda_extranjera, const QString& orden,
                                bool descuentos_adicionales, const std::optional<QString>& bodega,
                                bool lineas_de_texto) {
@@ -57,7 +49,7 @@ SumasFilas abrir_filas_factura(ClientDataSet& ds, Attachment& att, int id, bool 
     sql += " AND COALESCE(BODITEM, '') = ?";
     parametros << *bodega;
   }
-  ds.set_sql(sql + orden_items(orden, !bodega));
+  ds.set_sql(sql + kv::fe::orden_items(orden, !bodega));
   ds.set_parametros(parametros);
   for (const char* n : {"ConsumoUnit", "totalsincons", "Subtotalneto", "Netomasiva", "Subtotitlsindto", "Subtmasdto",
                         "Netomasimptos", "Totalsinextra", "Volumen"})

@@ -34,13 +34,9 @@ struct SumasFilas {
   Decimal dtoit, cant, peso, alternativas, principales, volumen;
 };
 
-// The ORDER BY clause for configuration FACTURACION/FACTURAS "ORDENAR ITEMS POR CODIGO DE ARTICULO";
-// "BODEGA+GRUPO" only where the invoice print takes it (the delivery orders keep the procedure's order).
-QString orden_items(const QString& valor, bool con_bodega_grupo = true);
-
 // Opens the print rows of invoice id (foreign-currency values when moneda_extranjera) in ds, leaving out
-// lines whose article code begins with four blanks, ordered by the configured value, with the computed
-// fields ConsumoUnit, totalsincons, Subtotalneto, Netomasiva, Subtotitlsindto, Subtmasdto, Netomasimptos,
+// lines whose article code begins with four blanks, ordered by the configured value (kv::fe::orden_items), with the
+// computed fields ConsumoUnit, totalsincons, Subtotalneto, Netomasiva, Subtotitlsindto, Subtmasdto, Netomasimptos,
 // Totalsinextra and Volumen filled on every row. Returns the sums over the rows. With `bodega` only the lines of
 // that warehouse are read (a delivery order), the sums then covering only them, and "BODEGA+GRUPO" keeps the
 // procedure's order. With `lineas_de_texto` the text lines are read too (the graphical representation).

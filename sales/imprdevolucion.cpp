@@ -14,8 +14,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
-#include "einvoice/envio_fe.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/modulo_proveedor.h"
 #include "einvoice/representacion_proveedor.h"
 #include "einvoice/rutas.h"
@@ -23,6 +22,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
+#include "printing/documento_soporte.h"
 #include "printing/impresoras.h"
 #include "printing/setupform.h"
 #include "sales/impresion_documento.h"
@@ -170,7 +170,7 @@ bool Tfimprdevolucion::FormCreate() {
 void Tfimprdevolucion::enviar_nota_credito() {
   // The sender decides whether the return goes now (not void, no code, not from a delivery note, automatic
   // sending or the send-anyway flag, which it clears on every path) and runs the route its provider row names.
-  kv::fe::EnvioNota e;
+  kv::fe::Envio e;
   e.db = &fdm->Ketrova;
   e.dir_instalacion = fdm->diraplicacion();
   e.usuario = fdm->usuario;
@@ -178,10 +178,11 @@ void Tfimprdevolucion::enviar_nota_credito() {
   e.id = id_documento;
   e.remision_vista = texto("REMISION");
   e.forzado = &fdmfact->enviar_fe_forzado;
+  e.moneda_extranjera = ckmoneda->isChecked();
   e.total = CImpfactura->vacio() ? kv::Decimal() : kv::decimal_de(CImpfactura->valor(0, "TOTALFAC"));
   e.mensaje = [](const QString& t) { kv::mostrar(t); };
   e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
-  e.representar = [this](const QString& nombre, const QString& formato) {
+  e.representar = [this](const QString& nombre, const QString& formato, bool) {
     impresora_fe = true;
     const bool escrito = escribir_pdf(formato, nombre);
     impresora_fe = false;
@@ -193,7 +194,7 @@ void Tfimprdevolucion::enviar_nota_credito() {
         ckmoneda->isChecked() ? QStringLiteral("EXTR") : prefijo_formato(formato_general, texto("PREF"));
     return escribir_pdf(clave, nombre) ? ruta_pdf(fdm->diraplicacion(), nombre) : QString();
   };
-  kv::fe::enviar_nota(e);
+  kv::fe::enviar(e);
   impresora_fe = false;
   if (e.proveedor.encontrado) {
     token_fe = e.proveedor.token_fe;
@@ -427,8 +428,7 @@ ItemsDevolucion& Tfimprdevolucion::nuevos_items(const kv::ClientDataSet& filas, 
   aj.seriales_memo = conf_documentos("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
   aj.cude = cude_devolucion;
   aj.nit_compania = fdm->principal().nit_compania;
-  aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
-  if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
+  aj.consulta_dian = kv::impresion::consulta_dian();
   aj.id_factura = id_factura_;
   aj.moneda_extranjera = ckmoneda->isChecked();
   items_.push_back(std::make_unique<ItemsDevolucion>(fdm->Ketrova, id_documento, filas, s, aj));

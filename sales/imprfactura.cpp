@@ -17,11 +17,12 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "einvoice/correo_venta.h"
-#include "einvoice/envio_fe.h"
+#include "einvoice/envio.h"
 #include "einvoice/representacion_proveedor.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
+#include "printing/documento_soporte.h"
 #include "printing/impresoras.h"
 #include "sales/consultas_factura.h"
 #include "sales/extras_factura.h"
@@ -145,11 +146,9 @@ void Tfimprfactura::showEvent(QShowEvent* e) {
 
 // The electronic invoice's submission before the window shows: at most one route, never a stop to the print.
 void Tfimprfactura::enviar_factura_electronica() {
-  const auto f = kv::filas(fdm->Ketrova, "SELECT FACT_CUFE, PTVT_ID FROM FACTURAS WHERE FACT_ID = ?", {id_documento});
-  if (f.empty() || CImpfactura->vacio()) return;
-  if (conf_imprfactura("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI" || fdmfact->enviar_fe_forzado)
-    enviar_fe(f[0][0], f[0][1].toInt());
-  fdmfact->enviar_fe_forzado = false;
+  if (CImpfactura->vacio()) return;
+  // The sender applies the gate (the automatic send or the forced flag) and clears the flag.
+  enviar_fe();
   // The e-mail of the sale, when configured.
   kv::fe::CorreoVenta c;
   c.db = &fdm->Ketrova;
@@ -178,20 +177,14 @@ bool Tfimprfactura::representacion_proveedor(const QString& prefijo, const QStri
   return kv::fe::imprimir_representacion_proveedor(p);
 }
 
-void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
+void Tfimprfactura::enviar_fe() {
   kv::fe::Envio e;
   e.db = &fdm->Ketrova;
   e.dir_instalacion = fdm->diraplicacion();
   e.usuario = fdm->usuario;
-  e.id_factura = id_documento;
-  e.prefijo = texto("PREF");
-  e.numero = texto("NUMERO");
-  e.vendedor = texto("VENDEDOR");
-  e.nit = texto("NIT");
-  e.punto_venta = punto_venta;
-  e.cufe = kv::texto_valor(cufe).trimmed();
-  e.tipo_fe = tipo_fe;
-  e.modo_debug_fe = conf_imprfactura("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA") == "SI";
+  e.tipo = kTipoFactura;
+  e.id = id_documento;
+  e.forzado = &fdmfact->enviar_fe_forzado;
   e.enviar_en_contingencia = fdmfact->enviar_fe_en_contingencia;
   e.moneda_extranjera = ckmoneda->isChecked();
   e.mensaje = [](const QString& t) { fdm->mensaje_FE(t); };
@@ -201,11 +194,11 @@ void Tfimprfactura::enviar_fe(const QVariant& cufe, int punto_venta) {
   };
   // The representation is the invoice alone rendered to a PDF: none of the print command's copies, counter or
   // extras, which belong to the user's F2.
-  e.representar = [this, &e](const QString& nombre, bool por_items) {
+  e.representar = [this, &e](const QString& nombre, const QString&, bool por_items) {
     nombre_pdf = nombre;
-    return representar(nombre, por_items          ? Representacion::Aceptada
-                               : e.cufe.isEmpty() ? Representacion::Factura1
-                                                  : Representacion::Guardada);
+    return representar(nombre, por_items                      ? Representacion::Aceptada
+                               : e.documento.codigo.isEmpty() ? Representacion::Factura1
+                                                              : Representacion::Guardada);
   };
   // The labels window, hidden, prints the marked articles of this invoice to its automatic PDF.
   e.rotulos_pdf = [this, &e] {
@@ -335,8 +328,7 @@ ResultadoImpresion Tfimprfactura::una_impresion(const FormatoImpresion& f, bool 
   aj.observaciones_memo = conf_doc_imprfactura("IMPRIMIR CAMPO OBSERVACIONES COMO TIPO MEMO") == "SI";
   aj.descripcion_memo = conf_doc_imprfactura("IMPRIMIR DESCRIPCION ADICIONAL DE ARTICULO COMO MEMO O TEXTO") == "MEMO";
   aj.vigencia_meses = conf_imprfactura("INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO AUTORIZACION") == "SI";
-  aj.consulta_dian = kv::ajuste_instalacion("ConsultaDian");
-  if (aj.consulta_dian.isEmpty()) aj.consulta_dian = "https://catalogo-vpfe.dian.gov.co";
+  aj.consulta_dian = kv::impresion::consulta_dian();
   aj.nit_compania = fdm->principal().nit_compania;
   aj.link_pago = kv::ajuste_instalacion("LinkPago");
   aj.cuotas = conf_imprfactura("PREGUNTAR CUOTAS DE CREDITO AL GRABAR FACTURAS CON FORMA DE PAGO CARTERA") == "SI";

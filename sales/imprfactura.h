@@ -85,7 +85,7 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   };
   void abrir_filas();
   void enviar_factura_electronica();
-  void enviar_fe(const QVariant& cufe, int punto_venta);
+  void enviar_fe();
   bool representar(const QString& nombre, Representacion clase);
   bool representacion_proveedor(const QString& prefijo, const QString& numero);
   bool puede_imprimir();

@@ -105,13 +105,17 @@ cifra() {  # caption, benchmark, counter, unit, floor benchmark or "-", goal
 }
 echo
 echo "F2 de un recibo (una caja); piso: las filas del recibo con sentencias preparadas en tablas con solo su llave"
+# Its time and the pages it reads are held to three times the floor's of the same run; with forced writes, the
+# pages it writes to fewer than 48.
 for caso in Embebido:"embebido" Servidor:"servidor"; do
   b=${caso%%:*} d=${caso#*:}
   for escritura in Forzada:"escritura forzada" "":"escritura asincrona"; do
     f=${escritura%%:*} e=${escritura#*:}
-    cifra "F2, $d, $e" "BM_F2Recibo$b$f" tiempo ms "BM_PisoRecibo$b$f" -
-    cifra "F2, $d, $e: paginas escritas" "BM_F2Recibo$b$f" paginas_escritas "" "BM_PisoRecibo$b$f" -
-    cifra "F2, $d, $e: paginas consultadas" "BM_F2Recibo$b$f" paginas_consultadas "" "BM_PisoRecibo$b$f" -
+    meta_escritas=-
+    [[ -n $f ]] && meta_escritas="<48"
+    cifra "F2, $d, $e" "BM_F2Recibo$b$f" tiempo ms "BM_PisoRecibo$b$f" x3
+    cifra "F2, $d, $e: paginas escritas" "BM_F2Recibo$b$f" paginas_escritas "" "BM_PisoRecibo$b$f" "$meta_escritas"
+    cifra "F2, $d, $e: paginas consultadas" "BM_F2Recibo$b$f" paginas_consultadas "" "BM_PisoRecibo$b$f" x3
   done
 done
 
@@ -186,6 +190,12 @@ done
 cifra "Cuadre de caja: su saldo inicial (SALDO_EN_EFECTIVO)" BM_CuadreCajaProcedimientos saldoini_ms ms - -
 cifra "Cuadre de caja: su saldo inicial, paginas consultadas" BM_CuadreCajaProcedimientos saldoini_consultas "" - -
 cifra "Cuadre de caja: impresion completa a PDF" BM_CuadreCajaPdf tiempo ms - -
+echo "Cuadre de caja del mismo dia tras un año de 180.000 recibos (embebido); piso: el mismo, medido en cada vuelta"
+cifra "Cuadre de caja tras un año: los 5 procedimientos" BM_CuadreCajaProcedimientosAno tiempo ms - -
+cifra "Cuadre de caja tras un año: los 5, paginas consultadas" BM_CuadreCajaProcedimientosAno consultas "" - -
+cifra "Cuadre de caja tras un año: los 5, veces el piso" BM_CuadreCajaProcedimientosAno veces_piso "" - "<2.5"
+cifra "Cuadre de caja tras un año: su saldo inicial" BM_CuadreCajaProcedimientosAno saldoini_ms ms - -
+cifra "Cuadre de caja tras un año: su saldo inicial, paginas" BM_CuadreCajaProcedimientosAno saldoini_consultas "" - -
 echo "Entrada de inventario de 200 lineas (escritura forzada); piso medido en cada vuelta"
 cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Lineas veces_piso "" - "<3"
 cifra "Impresion de la entrada a PDF, veces el piso" BM_ImpresionEntrada200LineasPdf veces_piso "" - "<2"

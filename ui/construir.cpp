@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace kv::ui {
 
@@ -273,11 +274,38 @@ Nodo opcion(QRadioButton*& destino, const QString& nombre, const QString& texto,
   });
 }
 
+namespace {
+
+// A control the window made before its tree stands first in the focus chain; the tree's own controls join the
+// chain as they are made, in reading order. Placed, it moves (with what it holds) after the last control made,
+// so that Tab follows the layout there too.
+void en_orden_de_lectura(QWidget* w) {
+  QWidget* ventana = w->window();
+  QWidget* anterior = nullptr;
+  for (QWidget* x = ventana->previousInFocusChain(); x && x != ventana; x = x->previousInFocusChain())
+    if (x != w && !w->isAncestorOf(x) && x->focusPolicy() != Qt::NoFocus && x->focusProxy() == nullptr) {
+      anterior = x;
+      break;
+    }
+  if (!anterior) return;
+  std::vector<QWidget*> propios;
+  if (w->focusPolicy() != Qt::NoFocus) propios.push_back(w);
+  for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain())
+    if (w->isAncestorOf(x) && x->focusPolicy() != Qt::NoFocus && x->focusProxy() == nullptr) propios.push_back(x);
+  for (QWidget* x : propios) {
+    QWidget::setTabOrder(anterior, x);
+    anterior = x;
+  }
+}
+
+}  // namespace
+
 Nodo control(QWidget* w, const QString& nombre) {
   Nodo n;
   n.widget = [w, nombre](QWidget* padre) -> QWidget* {
     if (!nombre.isEmpty()) w->setObjectName(nombre);
     if (w->parentWidget() != padre) w->setParent(padre);
+    en_orden_de_lectura(w);
     return w;
   };
   return n;

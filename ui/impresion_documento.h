@@ -7,11 +7,19 @@
 // of both books and "ORIGINAL" as its copy name.
 //
 // Keys are those of the print base (F2 and Enter print, F10 prints on "0000", Esc closes, whatever modifier is
-// held) less F12: the e-mail goes only by its button.
+// held) less F12: the e-mail goes only by its button; a kind without the general layout has no F10.
+//
+// A kind whose print runs differ (the purchase invoice: a printout per warehouse of a range, one job, then the
+// technical reception certificate on a layout of its own) composes them from the frame's pieces: its rows for other
+// parameters (`abrir_filas`), the layout of a type and prefix, the preparation, variant and item values of a run
+// (`preparacion`, `variante`, `datos`), and the base's `imprimir_tramos`.
 #pragma once
 
 #include <QString>
+#include <QVariantList>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "printing/items_articulo.h"
@@ -40,10 +48,14 @@ struct ClaseDocumento {
   // of "impresoras.cfg", taken only when no dialog is offered.
   bool impresora_por_nombre = false;
   int ancho = 324, alto = 140;          // the window, centred with the margins 140 (height) and 125 (width)
+  bool con_correo = true;               // the window has the "F12:Email" button
   std::vector<ItemColumna> encabezado;  // header items read from the first print row
   // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
   // plus the rows' IVAMONTO.
   std::vector<std::pair<QString, QString>> sumas;
+  // Header items read by a look-up of their own, the document's id its one parameter, printing the first row's
+  // first column when it is not empty ("COD BODEGA DESTINO" of the merchandise order).
+  std::vector<std::pair<QString, QString>> consultas;
   std::vector<ItemColumna> detalle;  // detail items read from each row
   QStringList items_articulo;        // detail items of the article master (printing/items_articulo.h)
   // A detail item of the vocabulary whose name ends with a blank ("ITEM " of the entry): it prints only for a layout
@@ -52,6 +64,11 @@ struct ClaseDocumento {
   // Where "OBS ITEM" reads a line's observation: line table, document key, item and observation columns.
   LineasDocumento lineas;
   const char* observacion_linea = nullptr;
+  bool formato_general = true;  // F10 prints on "0000"; false: the kind has no F10
+  bool queda_abierta = false;   // the window stays open after a print (printed again with other options)
+  bool omite_ceros = false;     // a number item that is zero prints nothing
+  bool contabilizado = true;    // the posting lines of both books print under the lines
+  bool lineas_por_fila = true;  // the layout's repeating lines, boxes and texts are drawn on every detail line
 };
 
 class VentanaDocumento : public VentanaImpresion {
@@ -74,23 +91,57 @@ class VentanaDocumento : public VentanaImpresion {
   QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email": the kinds that send nothing leave it without action
   QPushButton* SBSalir = nullptr;
+  // Between the legend and the buttons: empty, unless a kind lays its options there (construir_capa).
+  QWidget* PanelOpciones = nullptr;
 
-  // The value of an item: header (the first row) and detail (row `fila`).
-  ValorItem encabezado(const QString& dato);
-  ValorItem detalle(const QString& dato, int fila);
+  // The value of an item: header (the first row) and detail (row `fila`), of CEntrada or of other rows of the
+  // print procedure (abrir_filas).
+  ValorItem encabezado(const QString& dato) { return encabezado(*CEntrada, dato); }
+  ValorItem detalle(const QString& dato, int fila) { return detalle(*CEntrada, dato, fila); }
+  virtual ValorItem encabezado(const kv::ClientDataSet& filas, const QString& dato);
+  virtual ValorItem detalle(const kv::ClientDataSet& filas, const QString& dato, int fila);
   // A header column of the print rows (every row repeats it), trimmed; empty without rows.
-  QString texto(const char* columna) const;
+  QString texto(const char* columna) const { return texto(*CEntrada, columna); }
+  static QString texto(const kv::ClientDataSet& filas, const char* columna);
 
  protected:
   // What the kind does after the report ran, whatever its destination (the labels).
   virtual void despues_de_imprimir() {}
+  // The print rows: at the creation, the procedure's for the document's id; a kind whose rows depend on its
+  // options reads them itself before each print.
+  virtual void leer_filas();
+  // The print procedure's parameters (the document's id unless the kind takes more).
+  virtual QVariantList parametros_filas() const { return {id_documento}; }
+  // A kind's calculated columns of its print rows, set on every set of rows before it is opened.
+  virtual void preparar_filas(kv::ClientDataSet&) {}
+  // The kind's own items, asked after the frame's table and before the items every layout shares.
+  virtual ValorItem item_encabezado(const kv::ClientDataSet&, const QString&) { return ValorItem::nada(); }
+  virtual ValorItem item_detalle(const kv::ClientDataSet&, const QString&, int) { return ValorItem::nada(); }
+  // The prefix whose layout prints the document (the rows' own by default).
+  virtual QString prefijo_documento() const { return texto("PREF"); }
+
+  // The rows of the print procedure for other parameters, kept (with their article items) while the window lives.
+  kv::ClientDataSet& abrir_filas(const QVariantList& parametros);
+  // The layout of the document's type and prefix, or of "0000" after F10.
+  std::optional<FormatoImpresion> formato_documento() const;
+  // How a run on `formato` reaches its printer; also notes how the layout names the kind's item with a blank.
+  Preparacion preparacion(const FormatoImpresion& formato);
+  Variante variante() const;
+  // A run's values over `filas`, with the posting lines of both books or without any.
+  DatosImpresion datos(const kv::ClientDataSet& filas, bool con_contabilizacion);
+  // Items the layout could not print as stored, said once in the status bar after a command.
+  QStringList faltantes_;
 
  private:
+  ItemsArticulo& articulo(const kv::ClientDataSet& filas);
+  QString sql_filas() const;
+
   ClaseDocumento clase_;
   QString& campo_id_;
-  std::unique_ptr<ItemsArticulo> articulo_;
-  QStringList faltantes_;
-  bool con_blanco_ = false;  // the layout of the run stores clase().item_con_blanco with its blank
+  std::vector<std::pair<const kv::ClientDataSet*, std::unique_ptr<ItemsArticulo>>> articulos_;
+  std::vector<std::unique_ptr<kv::ClientDataSet>> otras_filas_;
+  bool con_blanco_ = false;                   // the layout of the run stores clase().item_con_blanco with its blank
+  std::map<QString, ValorItem> consultados_;  // the header look-ups of the run, read once for every page
 };
 
 }  // namespace kv::impresion

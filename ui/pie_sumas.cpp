@@ -78,7 +78,9 @@ void PieSumas::colocar() {
     const QRect r =
         QRect(x0 + vista_->columnViewportPosition(c), 0, std::max(vista_->columnWidth(c), 1), height()) & visible;
     l->setGeometry(r);
-    l->setVisible(!vista_->isColumnHidden(c) && !r.isEmpty());
+    // A total whose column is only partly in sight would show a cut amount: it waits until its column is.
+    const int texto = l->fontMetrics().horizontalAdvance(l->text());
+    l->setVisible(!vista_->isColumnHidden(c) && !r.isEmpty() && r.width() >= std::min(texto, vista_->columnWidth(c)));
   }
 }
 
@@ -98,6 +100,7 @@ void PieSumas::actualizar() {
     const int necesita = l->fontMetrics().horizontalAdvance(l->text()) + 2 * kSangria;
     if (vista_ && !vista_->isColumnHidden(c) && vista_->columnWidth(c) < necesita) vista_->setColumnWidth(c, necesita);
   }
+  colocar();
 }
 
 }  // namespace kv

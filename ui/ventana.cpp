@@ -12,9 +12,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "data/dm.h"
 #include "data/ventanas.h"
+#include "printing/ventana_impresion.h"
 #include "ui/grilla_edicion.h"
 
 namespace kv {
@@ -174,7 +176,12 @@ void proteger(const std::function<void()>& accion) {
 }
 
 void al_pulsar(QAbstractButton* boton, const std::function<void()>& accion) {
-  QObject::connect(boton, &QAbstractButton::clicked, boton, [accion] { proteger(accion); });
+  QObject::connect(boton, &QAbstractButton::clicked, boton, [boton, accion] {
+    // A print window's button is a print command, as its keys are.
+    std::optional<impresion::CorridaImpresion> corrida;
+    if (qobject_cast<impresion::VentanaImpresion*>(boton->window())) corrida.emplace();
+    proteger(accion);
+  });
 }
 
 void preparar_teclas(TablaTeclas* teclas) {

@@ -1,12 +1,18 @@
 #include "ui/vista_documento.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -25,16 +31,28 @@ namespace {
 
 const QString kAnulado = QStringLiteral("Un documento anulado no se contabiliza.");
 
+// A flag raised for as long as it lives.
+struct Mientras {
+  explicit Mientras(bool& b) : b_(b) { b_ = true; }
+  ~Mientras() { b_ = false; }
+  Mientras(const Mientras&) = delete;
+  Mientras& operator=(const Mientras&) = delete;
+  bool& b_;
+};
+
 // The line columns a view reads, in the grid's order, then those it uses but does not show.
 QString columnas_lineas(const FilaDocumentoVista& f) {
   QStringList cols;
   auto agregar = [&cols](const QString& c) {
     if (!c.isEmpty() && !cols.contains("D." + c)) cols << "D." + c;
   };
-  for (const ColumnaVista& c : f.columnas) agregar(c.campo);
+  for (const ColumnaVista& c : f.columnas)
+    if (!c.calculada) agregar(c.campo);
+  for (const CampoVista& c : f.panel_linea) agregar(c.columna);
   for (const QString& c : {f.clave, f.item, QStringLiteral("ARTI_COD"), QStringLiteral("BODE_COD"), f.columna_codigo,
                            f.columna_descripcion, f.columna_observacion})
     agregar(c);
+  for (const QString& c : f.leidas) agregar(c);
   return cols.join(", ");
 }
 
@@ -44,8 +62,8 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     : Ventana(parent), fila_(std::move(documento)) {
   setWindowTitle(fila_.titulo);
   setWindowFlag(Qt::Window);
-  // Height and width shrink with the open windows: client − 8·n − 150 by client − 6·n − the kind's margin.
-  colocacion = Colocacion::escalonada(150, fila_.margen_ancho);
+  // Height and width shrink with the open windows: client − 8·n − the kind's margins.
+  colocacion = Colocacion::escalonada(fila_.margen_alto, fila_.margen_ancho);
 
   CEntrada = new ClientDataSet("CEntrada", this);
   CEntrada->set_conexion(&fdm->Ketrova);
@@ -60,8 +78,12 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                                       "H.BODE_COD) WHERE D.%4 = ? ORDER BY D.%5")
                            .arg(columnas_lineas(fila_), fila_.tabla_lineas, fila_.tabla, fila_.clave, fila_.item));
 
+  for (const ColumnaVista& c : fila_.columnas)
+    if (c.calculada) CEntradaDet->agregar_calculado(c.campo, qMetaTypeId<Decimal>(), c.titulo);
+  if (fila_.calcular_linea) CEntradaDet->al_calcular = [this](ClientDataSet& ds) { fila_.calcular_linea(ds, *this); };
   GrDetentr = new Grilla(CEntradaDet, fila_.titulo_impresion, fila_.archivo, this);
   GrDetentr->setObjectName("GrDetentr");
+  if (fila_.titulo_impresion.isEmpty()) GrDetentr->Imprimir1->setVisible(false);
   for (const ColumnaVista& c : fila_.columnas) {
     GrDetentr->titulos.insert(c.campo, c.titulo);
     if (c.suma) GrDetentr->sumar(c.campo);
@@ -70,14 +92,52 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   navegador->setObjectName("DBNavigator1");
   for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Cancelar, navegador->Refrescar}) b->hide();
 
+  // Fields in the kind's reading order, `por_fila` a row; a field's column stretches.
+  auto rejilla_campos = [](const std::vector<CampoVista>& lista, std::vector<QLineEdit*>& destino, int por_fila,
+                           const QString& prefijo) {
+    destino.assign(lista.size(), nullptr);
+    std::vector<std::vector<Nodo>> filas;
+    for (size_t i = 0; i < lista.size(); ++i) {
+      if (i % size_t(std::max(1, por_fila)) == 0) filas.emplace_back();
+      const QString nombre = lista[i].columna.isEmpty() ? prefijo + QString::number(i) : "E" + lista[i].columna;
+      filas.back().push_back(etiqueta(lista[i].titulo));
+      filas.back().push_back(campo(destino[i], nombre, {.solo_lectura = true, .monto = lista[i].monto}).estirar(1));
+    }
+    return filas;
+  };
+  std::vector<std::vector<Nodo>> filas_totales =
+      rejilla_campos(fila_.totales, totales, fila_.totales_por_fila, "ETotal");
   const Opciones ro{.solo_lectura = true};
-  // The header's fields, two a row in the kind's reading order; a field's column stretches.
-  campos.assign(fila_.encabezado.size(), nullptr);
+  // The header's fields, campos_por_fila captions a row in the kind's reading order; a field's column stretches, and a
+  // field without caption shares the cell of the one before it.
+  const size_t n = fila_.encabezado.size();
+  campos.assign(n, nullptr);
+  fechas_.assign(n, nullptr);
+  listas_.assign(n, nullptr);
+  struct Celda {
+    QString titulo;
+    std::vector<Nodo> controles;
+  };
+  std::vector<Celda> celdas;
+  for (size_t i = 0; i < n; ++i) {
+    const CampoVista& c = fila_.encabezado[i];
+    const QString nombre = c.columna.isEmpty() ? "ECampo" + QString::number(i) : "E" + c.columna;
+    Nodo control_campo = c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
+                         : c.edicion == EdicionCampo::Bodega
+                             ? lista(listas_[i], nombre)
+                             : campo(campos[i], nombre, {.solo_lectura = true, .monto = c.monto});
+    if (c.titulo.isEmpty() && !celdas.empty())
+      celdas.back().controles.push_back(control_campo.estirar(1));
+    else
+      celdas.push_back({c.titulo, {control_campo.estirar(1)}});
+  }
   std::vector<std::vector<Nodo>> filas_encabezado;
-  for (size_t i = 0; i < fila_.encabezado.size(); ++i) {
-    if (i % 2 == 0) filas_encabezado.emplace_back();
-    filas_encabezado.back().push_back(etiqueta(fila_.encabezado[i].titulo));
-    filas_encabezado.back().push_back(campo(campos[i], "E" + fila_.encabezado[i].columna, ro).estirar(1));
+  for (size_t i = 0; i < celdas.size(); ++i) {
+    if (i % size_t(std::max(1, fila_.campos_por_fila)) == 0) filas_encabezado.emplace_back();
+    filas_encabezado.back().push_back(etiqueta(celdas[i].titulo));
+    filas_encabezado.back().push_back(celdas[i].controles.size() == 1
+                                          ? celdas[i].controles.front()
+                                          : rejilla(std::vector<std::vector<Nodo>>{celdas[i].controles}).estirar(1));
   }
 
   construir(
@@ -85,12 +145,14 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
       columna(
           {
               fila({rejilla(std::move(filas_encabezado)).estirar(1), casilla(CImptos, "CImptos", "Imptos incluídos")}),
+              panel("PCasillas", fila({estirar()}, 0)),
               panel(anulado, "anulado",
                     fila({etiqueta("ANULADO", {.puntos = 10, .negrita = true}), etiqueta(Label40, "Label40", {})})),
               control(GrDetentr->con_pie("CajaGrDetentr"), "CajaGrDetentr").estirar(1),
               fila({control(navegador, "PNavegador"), estirar()}),
               fila({etiqueta(LDescripcion, "LDescripcion", {}, {.negrita = true}).estirar(1), etiqueta("Bodega:"),
-                    campo(ENomBod, "ENomBod", ro), etiqueta("Ref:"), campo(ERef, "ERef", ro)}),
+                    campo(ENomBod, "ENomBod", ro), etiqueta(LRef, "LRef", fila_.titulo_referencia),
+                    campo(ERef, "ERef", ro)}),
               fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
                                                                       [](QPlainTextEdit* e) {
                                                                         e->setReadOnly(true);
@@ -98,41 +160,96 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                                                                         e->setFocusPolicy(Qt::NoFocus);
                                                                       })
                                                     .estirar(1)}),
+              rejilla(std::move(filas_totales)),
               panel(AdvPanel3, "AdvPanel3",
-                    columna({etiqueta("Observaciones artículo", {.negrita = true}),
-                             nuevo<QPlainTextEdit>(MemoObs, "MemoObs", [](QPlainTextEdit* e) { e->setReadOnly(true); }),
-                             fila({estirar(), boton(AdvGlowButton9, "AdvGlowButton9", "F5:Continua")})})),
+                    columna({etiqueta(fila_.titulo_observacion, {.negrita = true}),
+                             nuevo<QPlainTextEdit>(
+                                 MemoObs, "MemoObs",
+                                 [this](QPlainTextEdit* e) { e->setReadOnly(!fila_.observacion_en_pantalla); }),
+                             fila({estirar(), boton(AdvGlowButton9, "AdvGlowButton9", fila_.boton_observacion)})})),
               etiqueta(LabAudit, "LabAudit", "Ult.modificación:"),
               panel(AdvPanel1, "AdvPanel1",
                     fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
-                          boton(SpeedButton2, "SpeedButton2", "F11:Contabilidad"),
+                          boton(SpeedButton2, "SpeedButton2", fila_.titulo_contabilidad),
                           boton(AdvGlowButton1, "AdvGlowButton1", "Replica Inv"), estirar(),
                           boton(SBSalir, "SBSalir", "Esc:Salir")})),
           },
           4));
+  // The kind's check boxes beside "Imptos incluídos", read-only as it is.
+  auto* pcasillas = findChild<QFrame*>("PCasillas");
+  for (size_t i = 0; i < fila_.casillas.size(); ++i) {
+    auto* c = new QCheckBox(fila_.casillas[i].titulo, pcasillas);
+    c->setObjectName("C" + fila_.casillas[i].columna);
+    c->setEnabled(false);
+    static_cast<QBoxLayout*>(pcasillas->layout())->insertWidget(int(i), c);
+    casillas.push_back(c);
+  }
+  pcasillas->setVisible(!casillas.empty());
+  // The line panel of F5: the current line's fields, read-only, over the window.
+  if (!fila_.panel_linea.empty()) {
+    PanelLinea = new QFrame(this);
+    PanelLinea->setObjectName("PanelLinea");
+    PanelLinea->setFrameShape(QFrame::StyledPanel);
+    std::vector<std::vector<Nodo>> filas_panel;
+    campos_linea.assign(fila_.panel_linea.size(), nullptr);
+    for (size_t i = 0; i < fila_.panel_linea.size(); ++i) {
+      filas_panel.push_back({etiqueta(fila_.panel_linea[i].titulo),
+                             nuevo<QLineEdit>(campos_linea[i], "L" + fila_.panel_linea[i].columna, [](QLineEdit* e) {
+                               e->setReadOnly(true);
+                             }).estirar(1)});
+    }
+    construir_capa(PanelLinea, columna({rejilla(std::move(filas_panel))}));
+  }
   EBodega = nullptr;
-  for (size_t i = 0; i < fila_.encabezado.size(); ++i)
+  controles.assign(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    controles[i] = campos[i]    ? static_cast<QWidget*>(campos[i])
+                   : fechas_[i] ? static_cast<QWidget*>(fechas_[i])
+                                : static_cast<QWidget*>(listas_[i]);
     if (fila_.encabezado[i].columna == "NOMBODEGA") EBodega = campos[i];
+    if (listas_[i] && !CBodega) {
+      CBodega = new ClientDataSet("CBodega", this);
+      CBodega->set_conexion(&fdm->Ketrova);
+      CBodega->set_sql("SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_COD");
+    }
+  }
   // The kind's own buttons stand before "Esc:Salir".
   auto* barra = static_cast<QBoxLayout*>(AdvPanel1->layout());
   for (const BotonVista& b : fila_.botones) {
     auto* boton_kind = new QPushButton(b.texto, AdvPanel1);
     boton_kind->setObjectName(b.nombre);
+    // Enter belongs to the fields, also when the view runs modally: never a default button.
+    boton_kind->setAutoDefault(false);
     barra->insertWidget(barra->count() - 2, boton_kind);
     botones.push_back(boton_kind);
     const auto accion = b.accion;
     al_pulsar(boton_kind, [this, accion] { accion(*this); });
-    teclas->agregar(b.tecla, [this, accion] { accion(*this); });
+    if (b.tecla != Qt::Key_unknown && b.tecla != Qt::Key(0))
+      teclas->agregar(b.tecla, [this, accion] { accion(*this); });
   }
-  CImptos->setEnabled(false);
+  CImptos->setEnabled(fila_.impuestos_en_pantalla);
   anulado->hide();
   marco = new MarcoVista(this, fila_.vista, GrDetentr);
   marco->lineas_a_la_vista(5);
   marco->flotante(AdvPanel3);
+  if (PanelLinea) {
+    marco->flotante(PanelLinea);
+    marco->ocultar_al_salir(PanelLinea);
+  }
 
-  teclas->agregar(Qt::Key_F2, [this] { SpeedButton1Click(); });
+  teclas->agregar(Qt::Key_F2, [this] {
+    // F2 in the line panel closes it; elsewhere it prints.
+    if (PanelLinea && PanelLinea->isVisible() && PanelLinea->isAncestorOf(QApplication::focusWidget())) {
+      marco->ocultar_primero({PanelLinea});
+      return;
+    }
+    SpeedButton1Click();
+  });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
-  teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
+  if (fila_.contable.contabilice)
+    teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
+  else
+    SpeedButton2->hide();
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   // With Shift held, whatever else is held with it.
   for (const Qt::KeyboardModifiers m :
@@ -147,6 +264,65 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   al_pulsar(AdvGlowButton9, [this] { AdvGlowButton9Click(); });
   al_pulsar(SBSalir, [this] { cerrar(); });
   CEntradaDet->despues_desplazar = [this](ClientDataSet&) { mostrar_linea(); };
+
+  // The changes the kind allows on screen go into the rows the view holds, never further.
+  for (size_t i = 0; i < n; ++i) {
+    const QString columna = fila_.encabezado[i].columna;
+    if (QDateEdit* f = fechas_[i])
+      connect(f, &QDateEdit::dateChanged, this, [this, f, columna](const QDate& d) {
+        const bool vacia = !f->specialValueText().isEmpty() && d == f->minimumDate();
+        proteger([&] { cambiar_encabezado(columna, vacia ? QVariant() : QVariant(d)); });
+      });
+    if (QComboBox* l = listas_[i])
+      connect(l, &QComboBox::currentIndexChanged, this,
+              [this, l, columna](int) { proteger([&] { cambiar_encabezado(columna, l->currentData()); }); });
+  }
+  connect(CImptos, &QCheckBox::toggled, this, [this](bool marcada) {
+    proteger([&] { cambiar_encabezado(fila_.columna_impuestos, marcada ? "S" : "N"); });
+  });
+  connect(MemoObs, &QPlainTextEdit::textChanged, this, [this] {
+    if (mostrando_ || !fila_.observacion_en_pantalla || CEntradaDet->vacio()) return;
+    proteger([&] {
+      CEntradaDet->editar();
+      CEntradaDet->set_valor(fila_.columna_observacion, MemoObs->toPlainText());
+    });
+  });
+}
+
+void VistaDocumento::cambiar_encabezado(const QString& columna, const QVariant& valor) {
+  if (mostrando_ || !marco->abierto()) return;
+  CEntrada->editar();
+  CEntrada->set_valor(columna, valor);
+}
+
+void VistaDocumento::mostrar_encabezado() {
+  const Mientras m(mostrando_);
+  if (CBodega) CBodega->abrir();
+  for (size_t i = 0; i < fila_.encabezado.size(); ++i) {
+    const QString& columna = fila_.encabezado[i].columna;
+    if (QLineEdit* c = campos[i]) {
+      c->setText(texto_campo(fila_.encabezado[i], *CEntrada));
+      c->setCursorPosition(0);
+    } else if (QDateEdit* f = fechas_[i]) {
+      const QDate d = CEntrada->valor(columna).toDate();
+      if (d.isValid()) {
+        f->setDate(d);
+      } else {
+        // An empty date shows blank: the earliest date stands for it.
+        f->setMinimumDate(QDate(1900, 1, 1));
+        f->setSpecialValueText(" ");
+        f->setDate(f->minimumDate());
+      }
+    } else if (QComboBox* l = listas_[i]) {
+      l->clear();
+      l->addItem(QString(), QVariant());
+      for (int r = 0; r < CBodega->registros(); ++r)
+        l->addItem(texto_valor(CBodega->valor(r, "BODE_NOM")).trimmed(),
+                   texto_valor(CBodega->valor(r, "BODE_COD")).trimmed());
+      l->setCurrentIndex(std::max(0, l->findData(texto(columna))));
+    }
+  }
+  CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
 }
 
 QString VistaDocumento::texto(const QString& columna) const {
@@ -160,7 +336,7 @@ bool VistaDocumento::FormCreate() {
   pintar_panel(AdvPanel1);
   replica_ = fdm->configuracion("INVENTARIO", "EXISTENCIAS",
                                 "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS") == "SI";
-  AdvGlowButton1->setVisible(replica_ && bool(fila_.replica));
+  AdvGlowButton1->setVisible(bool(fila_.replica) && (replica_ || fila_.replica_visible));
   if (!marco->abrir(fila_.entrega(), CEntrada)) return false;
   CEntradaDet->set_parametros({marco->id()});
   CEntradaDet->abrir();
@@ -176,27 +352,64 @@ bool VistaDocumento::FormCreate() {
     if (!GrDetentr->titulos.contains(n)) ocultas.insert(n);
   GrDetentr->ocultos = ocultas;
   GrDetentr->aplicar_columnas();
+  // The calculated columns come last in the dataset; the grid shows every column where the kind lists it.
+  QHeaderView* cabecera = GrDetentr->horizontalHeader();
+  const QStringList nombres = CEntradaDet->nombres_campos();
+  int visual = 0;
+  for (const ColumnaVista& c : fila_.columnas)
+    if (const int logica = int(nombres.indexOf(c.campo)); logica >= 0)
+      cabecera->moveSection(cabecera->visualIndex(logica), visual++);
 
-  for (size_t i = 0; i < fila_.encabezado.size(); ++i) {
-    campos[i]->setText(texto(fila_.encabezado[i].columna));
-    campos[i]->setCursorPosition(0);
-  }
-  CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
+  mostrar_encabezado();
+  llenar(fila_.totales, totales, *CEntrada);
+  for (size_t i = 0; i < casillas.size(); ++i) casillas[i]->setChecked(texto(fila_.casillas[i].columna) == "S");
   EObs->setPlainText(CEntrada->texto(fila_.columna_observaciones));
   GrDetentr->nombre_archivo = fila_.archivo;
-  LabAudit->setText("Registro: " + marco->marca_registro());
+  LabAudit->setText((fila_.id_en_registro ? "ID:" + QString::number(marco->id()) + " " : QString()) +
+                    "Registro: " + marco->marca_registro());
   if (marco->anulado()) {
     Label40->setText(fdm->razon_anulacion(fila_.vista.tipo, marco->id()));
     anulado->show();
   }
+  abierta_ = true;
   mostrar_linea();
   return true;
+}
+
+QString VistaDocumento::texto_monto(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  return decimal_de(v).toGrouped(2);
+}
+
+void VistaDocumento::llenar(const std::vector<CampoVista>& lista, const std::vector<QLineEdit*>& destino,
+                            const ClientDataSet& ds) {
+  for (size_t i = 0; i < lista.size(); ++i) {
+    destino[i]->setText(texto_campo(lista[i], ds));
+    destino[i]->setCursorPosition(0);
+  }
+}
+
+QString VistaDocumento::texto_campo(const CampoVista& c, const ClientDataSet& ds) const {
+  if (c.valor) return c.valor(*this);
+  if (c.monto) return texto_monto(ds.valor(c.columna));
+  const QVariant v = ds.valor(c.columna);
+  return v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy/MM/dd") : texto_valor(v).trimmed();
+}
+
+void VistaDocumento::mostrar_panel_linea() {
+  if (!PanelLinea || CEntradaDet->vacio()) return;
+  llenar(fila_.panel_linea, campos_linea, *CEntradaDet);
 }
 
 void VistaDocumento::mostrar_linea() {
   if (CEntradaDet->vacio() || CEntradaDet->fila_actual() < 0) return;
   LDescripcion->setText(CEntradaDet->texto(fila_.columna_descripcion).trimmed());
   ENomBod->setText(CEntradaDet->texto("NOMBOD").trimmed());
+  if (PanelLinea && PanelLinea->isVisible()) mostrar_panel_linea();
+  if (fila_.referencia_linea) {
+    if (abierta_) ERef->setText(fila_.referencia_linea(*this));
+    return;
+  }
   // A line without article leaves "Ref:" as it was.
   const QString articulo = CEntradaDet->texto("ARTI_COD").trimmed();
   if (!articulo.isEmpty())
@@ -206,8 +419,17 @@ void VistaDocumento::mostrar_linea() {
 void VistaDocumento::FormActivate() { marco->enfocar_lineas(); }
 
 void VistaDocumento::F5() {
+  if (PanelLinea) {
+    // The line panel shows again on every F5, with its first field in focus.
+    mostrar_panel_linea();
+    marco->mostrar(PanelLinea, campos_linea.front());
+    return;
+  }
   if (marco->ocultar_primero({AdvPanel3})) return;
-  MemoObs->setPlainText(CEntradaDet->vacio() ? QString() : CEntradaDet->texto(fila_.columna_observacion));
+  {
+    const Mientras m(mostrando_);
+    MemoObs->setPlainText(CEntradaDet->vacio() ? QString() : CEntradaDet->texto(fila_.columna_observacion));
+  }
   marco->mostrar(AdvPanel3, MemoObs);
 }
 
@@ -242,8 +464,10 @@ void VistaDocumento::AdvGlowButton1Click() {
 
 void VistaDocumento::FormClose() {
   if (!marco->abierto()) return;
+  // What changed on screen goes with the rows.
   CEntrada->cerrar();
   CEntradaDet->cerrar();
+  if (CBodega) CBodega->cerrar();
 }
 
 }  // namespace kv

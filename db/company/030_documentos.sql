@@ -112,21 +112,30 @@ CREATE TABLE AUDITORIA (
   AUDI_USUARIO  VARCHAR(31) DEFAULT CURRENT_USER,
   AUDI_RAZON    VARCHAR(200),
   AUDI_DATOS    BLOB SUB_TYPE TEXT,
-  CONSTRAINT PK_AUDITORIA PRIMARY KEY (AUDI_ID),
+  /* AUDI_ID, from its sequence alone (AUDITORIA_BIU), only orders the rows
+     of a document or record, read through the indexes below: it has no
+     index of its own, which every store would write one more page to. */
   CONSTRAINT CK_AUDITORIA_OPER CHECK (AUDI_OPER IN ('I', 'U', 'A', 'D'))
 );
 
 CREATE INDEX IX_AUDITORIA_DOC ON AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER);
-CREATE INDEX IX_AUDITORIA_COD ON AUDITORIA (TIDO_COD, AUDI_COD);
+/* By the code alone: a document's rows carry none, and all of them go to
+   the end of one run of empty codes (one page for all the rows a store
+   writes) instead of to a run for each document type. */
+CREATE INDEX IX_AUDITORIA_COD ON AUDITORIA (AUDI_COD);
 
 SET TERM ^ ;
 
-CREATE TRIGGER AUDITORIA_BI FOR AUDITORIA
-ACTIVE BEFORE INSERT POSITION 0
+CREATE TRIGGER AUDITORIA_BIU FOR AUDITORIA
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
-  IF (NEW.AUDI_ID IS NULL OR NEW.AUDI_ID = 0) THEN
-    NEW.AUDI_ID = NEXT VALUE FOR GEN_AUDITORIA_ID;
+  IF (UPDATING) THEN
+  BEGIN
+    NEW.AUDI_ID = OLD.AUDI_ID;
+    EXIT;
+  END
+  NEW.AUDI_ID = NEXT VALUE FOR GEN_AUDITORIA_ID;
   IF (NEW.AUDI_FECHA IS NULL) THEN
     NEW.AUDI_FECHA = CURRENT_DATE;
   IF (NEW.AUDI_HORA IS NULL) THEN

@@ -37,4 +37,31 @@ CREATE TABLE COBRADORES (
   CONSTRAINT CK_COBRADORES_ESTADO CHECK (COBR_ESTADO IN ('S', 'N'))
 );
 
+/* The cash of each register, kept by day as its documents are stored: the
+   cash lines of its receipts and of the transfers it receives, less the cash
+   its deposits take to the bank and its payments take out. One row per
+   register, day and writing connection's slot (PUESTO_SALDO), so two desks
+   at one register never wait on each other; a day's figure is the sum of its
+   rows (SALDO_EN_EFECTIVO, 187_efectivo_caja.sql). */
+CREATE TABLE EFECTIVO_CAJA (
+  CAJA_ID      INTEGER NOT NULL,
+  EFCA_FECHA   DATE NOT NULL,
+  EFCA_PUESTO  SMALLINT NOT NULL,
+  EFCA_MONTO   NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_EFECTIVO_CAJA PRIMARY KEY (CAJA_ID, EFCA_FECHA, EFCA_PUESTO)
+);
+
+SET TERM ^ ;
+
+/* Adds MONTO to the cash of register CAJA on FECHA. Empty here; the
+   documents' triggers call it, and 187_efectivo_caja.sql gives it its body
+   once the connection's slot exists. */
+CREATE PROCEDURE SUME_EFECTIVO (CAJA INTEGER, FECHA DATE, MONTO NUMERIC(18,4))
+AS
+BEGIN
+  EXIT;
+END^
+
+SET TERM ; ^
+
 COMMIT;

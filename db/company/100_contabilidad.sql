@@ -235,57 +235,6 @@ CREATE TABLE CONTABILIZACION_DET (
   CONSTRAINT PK_CONTABILIZACION_DET PRIMARY KEY (CNTB_ID, CNDE_ITEM)
 );
 
-/* An entry prepared and posted within one transaction (a counter receipt's
-   store) is kept here, private to that transaction and gone at its commit,
-   instead of in the two tables above: it is written for the voucher alone,
-   and every row of the tables above is one more page written to disk. The
-   transaction asks for it by setting the context variable
-   USER_TRANSACTION 'CONTABILIZACION EN CURSO' to 'S' before it prepares;
-   an entry that has to outlive it (to be reviewed, or whose voucher was
-   refused) is moved to the tables above by GUARDE_CONTABILIZACION.
-   Same columns as the tables above. */
-CREATE GLOBAL TEMPORARY TABLE CONTABILIZACION_EN_CURSO (
-  CNTB_ID         INTEGER NOT NULL,
-  CNTB_TIPOREF    INTEGER NOT NULL,
-  CNTB_IDREF      INTEGER NOT NULL,
-  CNTB_PREFREF    VARCHAR(4),
-  CNTB_NUMREF     VARCHAR(10),
-  CNTB_FECHA      CHAR(8) NOT NULL,
-  CNTB_TIPOCOMP   CHAR(3),
-  CNTB_PREFCNT    VARCHAR(4),
-  CNTB_NUMERO     VARCHAR(8),
-  CNTB_REF        VARCHAR(20),
-  CNTB_CONCEPTO   VARCHAR(60),
-  CNTB_PROCESADO  CHAR(1) DEFAULT 'N' NOT NULL,
-  CNTB_EQUIVAL    CHAR(1) DEFAULT 'N' NOT NULL,
-  TERC_NIT        VARCHAR(20),
-  CNTB_MANDANTE   VARCHAR(20),
-  CONSTRAINT PK_CONTABILIZACION_EN_CURSO PRIMARY KEY (CNTB_ID)
-) ON COMMIT DELETE ROWS;
-
-CREATE GLOBAL TEMPORARY TABLE CONTABILIZACION_DET_EN_CURSO (
-  CNTB_ID          INTEGER NOT NULL,
-  CNDE_ITEM        INTEGER NOT NULL,
-  CNDE_CUENTA      VARCHAR(20) NOT NULL,
-  CNDE_TERC        VARCHAR(20),
-  CNDE_PROY        VARCHAR(4),
-  CNDE_CENTRO      VARCHAR(4),
-  CNDE_CONC        VARCHAR(60),
-  CNDE_BASE        NUMERIC(15,2),
-  CNDE_PORC        NUMERIC(15,4),
-  CNDE_DEBITOS     NUMERIC(15,2) DEFAULT 0 NOT NULL,
-  CNDE_CREDITOS    NUMERIC(15,2) DEFAULT 0 NOT NULL,
-  CNDE_REF         VARCHAR(8),
-  CNDE_CONCOD      VARCHAR(4),
-  CNDE_ARTICULO    VARCHAR(15),
-  CNDE_DOCVENCE    DATE,
-  CNDE_DOCTIPON    INTEGER,
-  CNDE_DOCTIPOA    INTEGER,
-  CNDE_DOCNUMERO   VARCHAR(10),
-  CNDE_DOCAPLICAR  VARCHAR(10),
-  CONSTRAINT PK_CONTABILIZACION_DET_EN_CURSO PRIMARY KEY (CNTB_ID, CNDE_ITEM)
-) ON COMMIT DELETE ROWS;
-
 /* Errors of a posting, read by the program under ERRO_TIPODOC/ERRO_IDDOC.
    NIIF errors of most documents share type 31, so ERRO_TIPOORI keeps the
    type of the document that was posted and each procedure clears only its
@@ -431,49 +380,98 @@ BEGIN
   RETURN REPLACE(CAST(FECHA AS VARCHAR(10)), '-', '');
 END^
 
+/* The date of a "yyyymmdd". */
+CREATE FUNCTION FECHA_DE_TEXTO (TEXTO CHAR(8))
+RETURNS DATE
+AS
+BEGIN
+  IF (TEXTO IS NULL) THEN
+    RETURN NULL;
+  RETURN CAST(SUBSTRING(TEXTO FROM 1 FOR 4) || '-' || SUBSTRING(TEXTO FROM 5 FOR 2) || '-'
+              || SUBSTRING(TEXTO FROM 7 FOR 2) AS DATE);
+END^
+
 /* Whether an account may take voucher lines. NERROR: 0 yes; 1 it does not
    exist; 2 the code is not digits or has an incomplete length (codes grow
    1, 2, 4, 6, 8... digits, at most 20); 3 class and group levels (1 and 2
-   digits) take no lines; 4 it has sub-accounts. */
+   digits) take no lines; 4 it has sub-accounts. With what a posting line
+   reads of the account when it exists: whether it is active and whether it
+   asks for a third party, a cost centre or a withholding base. */
 CREATE PROCEDURE VALIDE_CUENTA_C (CUENTA VARCHAR(20))
-RETURNS (NERROR INTEGER)
+RETURNS (NERROR INTEGER, ACTIVA CHAR(1), PIDE_TERCERO CHAR(1), PIDE_CENTRO CHAR(1), RETENCION CHAR(1))
 AS
   DECLARE c VARCHAR(20);
   DECLARE n INTEGER;
+  DECLARE codigo VARCHAR(20);
+  DECLARE a CHAR(1);
+  DECLARE t CHAR(1);
+  DECLARE k CHAR(1);
+  DECLARE r CHAR(1);
 BEGIN
   c = TRIM(COALESCE(CUENTA, ''));
   n = CHAR_LENGTH(c);
   IF (n = 0 OR NOT (c SIMILAR TO '[0-9]+') OR (n > 2 AND MOD(n, 2) = 1)) THEN
     NERROR = 2;
-  ELSE IF (NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = :c)) THEN
-    NERROR = 1;
-  ELSE IF (n <= 2) THEN
-    NERROR = 3;
-  ELSE IF (EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD STARTING WITH :c AND CUEN_COD <> :c)) THEN
-    NERROR = 4;
   ELSE
-    NERROR = 0;
+  BEGIN
+    /* One walk of the codes that start with it: the account itself comes
+       first, a second one is a sub-account. */
+    NERROR = 1;
+    FOR SELECT FIRST 2 CUEN_COD, CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS
+        WHERE CUEN_COD STARTING WITH :c ORDER BY CUEN_COD
+        INTO :codigo, :a, :t, :k, :r DO
+    BEGIN
+      IF (NERROR = 1 AND codigo = c) THEN
+      BEGIN
+        NERROR = IIF(n <= 2, 3, 0);
+        ACTIVA = a;
+        PIDE_TERCERO = t;
+        PIDE_CENTRO = k;
+        RETENCION = r;
+      END
+      ELSE IF (NERROR = 0) THEN
+        NERROR = 4;
+    END
+  END
   SUSPEND;
 END^
 
 CREATE PROCEDURE VALIDE_CUENTA_NIIF_C (CUENTA VARCHAR(20))
-RETURNS (NERROR INTEGER)
+RETURNS (NERROR INTEGER, ACTIVA CHAR(1), PIDE_TERCERO CHAR(1), PIDE_CENTRO CHAR(1), RETENCION CHAR(1))
 AS
   DECLARE c VARCHAR(20);
   DECLARE n INTEGER;
+  DECLARE codigo VARCHAR(20);
+  DECLARE a CHAR(1);
+  DECLARE t CHAR(1);
+  DECLARE k CHAR(1);
+  DECLARE r CHAR(1);
 BEGIN
   c = TRIM(COALESCE(CUENTA, ''));
   n = CHAR_LENGTH(c);
   IF (n = 0 OR NOT (c SIMILAR TO '[0-9]+') OR (n > 2 AND MOD(n, 2) = 1)) THEN
     NERROR = 2;
-  ELSE IF (NOT EXISTS (SELECT 1 FROM CUENTAS_NIIF WHERE CUEN_COD = :c)) THEN
-    NERROR = 1;
-  ELSE IF (n <= 2) THEN
-    NERROR = 3;
-  ELSE IF (EXISTS (SELECT 1 FROM CUENTAS_NIIF WHERE CUEN_COD STARTING WITH :c AND CUEN_COD <> :c)) THEN
-    NERROR = 4;
   ELSE
-    NERROR = 0;
+  BEGIN
+    /* One walk of the codes that start with it: the account itself comes
+       first, a second one is a sub-account. */
+    NERROR = 1;
+    FOR SELECT FIRST 2 CUEN_COD, CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS_NIIF
+        WHERE CUEN_COD STARTING WITH :c ORDER BY CUEN_COD
+        INTO :codigo, :a, :t, :k, :r DO
+    BEGIN
+      IF (NERROR = 1 AND codigo = c) THEN
+      BEGIN
+        NERROR = IIF(n <= 2, 3, 0);
+        ACTIVA = a;
+        PIDE_TERCERO = t;
+        PIDE_CENTRO = k;
+        RETENCION = r;
+      END
+      ELSE IF (NERROR = 0) THEN
+        NERROR = 4;
+    END
+  END
   SUSPEND;
 END^
 
@@ -515,71 +513,18 @@ BEGIN
     AND (:TIPODOC = :TIPOORI OR ERRO_TIPOORI = :TIPOORI);
 END^
 
-/* Starts the document's entry, replacing the one prepared before. Checks
-   the voucher type and prefix the entry will be numbered with; returns
-   the message of what is missing in MENSAJE (empty when all is there). */
-CREATE PROCEDURE PREPARE_CONTABILIZACION (TIPOREF INTEGER, IDREF INTEGER, PREFREF VARCHAR(4),
-    NUMREF VARCHAR(10), FECHA DATE, TIPOCOMP CHAR(3), PREFCNT VARCHAR(4), CONCEPTO VARCHAR(200),
-    NIT VARCHAR(20))
-RETURNS (IDCNT INTEGER, MENSAJE VARCHAR(200))
+/* The voucher an entry prepared in this transaction is written as (see
+   PREPARE_CONTABILIZACION); NULL for an entry kept in CONTABILIZACION. A
+   savepoint undone after the entry was prepared leaves the name of a voucher
+   that no longer exists: a line written to it is refused by its header's
+   trigger, and whoever completes the entry checks it is there. */
+CREATE FUNCTION COMPROBANTE_EN_CURSO (IDCNT INTEGER)
+RETURNS INTEGER
 AS
 BEGIN
-  MENSAJE = '';
-  IF (TRIM(COALESCE(TIPOCOMP, '')) = '') THEN
-    MENSAJE = 'La interfaz no indica el tipo de comprobante contable.';
-  ELSE IF (NOT EXISTS (SELECT 1 FROM TIPO_COMPROBANTE WHERE TICO_COD = :TIPOCOMP)) THEN
-    MENSAJE = 'No existe el tipo de comprobante ' || TRIM(TIPOCOMP) || '.';
-  ELSE IF (NOT EXISTS (SELECT 1 FROM PREFIJOS_CONTA WHERE TICO_COD = :TIPOCOMP
-                       AND PRCO_PREF = COALESCE(:PREFCNT, ''))) THEN
-    MENSAJE = 'No existe el prefijo ' || COALESCE(TRIM(PREFCNT), '') || ' del tipo de comprobante '
-              || TRIM(TIPOCOMP) || '.';
-
-  DELETE FROM CONTABILIZACION WHERE CNTB_TIPOREF = :TIPOREF AND CNTB_IDREF = :IDREF;
-  DELETE FROM CONTABILIZACION_DET_EN_CURSO
-  WHERE CNTB_ID IN (SELECT CNTB_ID FROM CONTABILIZACION_EN_CURSO WHERE CNTB_TIPOREF = :TIPOREF AND CNTB_IDREF = :IDREF);
-  DELETE FROM CONTABILIZACION_EN_CURSO WHERE CNTB_TIPOREF = :TIPOREF AND CNTB_IDREF = :IDREF;
-  IDCNT = NEXT VALUE FOR GEN_CONTABILIZACION_ID;
-  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'CONTABILIZACION EN CURSO') = 'S') THEN
-    INSERT INTO CONTABILIZACION_EN_CURSO (CNTB_ID, CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF,
-        CNTB_FECHA, CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_NUMERO, CNTB_REF, CNTB_CONCEPTO,
-        CNTB_PROCESADO, CNTB_EQUIVAL, TERC_NIT)
-    VALUES (:IDCNT, :TIPOREF, :IDREF, :PREFREF, :NUMREF, FECHA_CONTABLE(:FECHA),
-        NULLIF(TRIM(:TIPOCOMP), ''), :PREFCNT, NULL,
-        NUMERO_DOCUMENTO(:PREFREF, :NUMREF), LEFT(:CONCEPTO, 60), 'N', 'N', :NIT);
-  ELSE
-    INSERT INTO CONTABILIZACION (CNTB_ID, CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF,
-        CNTB_FECHA, CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_NUMERO, CNTB_REF, CNTB_CONCEPTO,
-        CNTB_PROCESADO, CNTB_EQUIVAL, TERC_NIT)
-    VALUES (:IDCNT, :TIPOREF, :IDREF, :PREFREF, :NUMREF, FECHA_CONTABLE(:FECHA),
-        NULLIF(TRIM(:TIPOCOMP), ''), :PREFCNT, NULL,
-        NUMERO_DOCUMENTO(:PREFREF, :NUMREF), LEFT(:CONCEPTO, 60), 'N', 'N', :NIT);
-END^
-
-/* Moves the entry IDCNT prepared in the transaction's own tables
-   (CONTABILIZACION_EN_CURSO) to CONTABILIZACION and CONTABILIZACION_DET,
-   where it outlives the transaction: to be reviewed, or to be posted
-   later when its voucher was refused. An entry already there stays. */
-CREATE PROCEDURE GUARDE_CONTABILIZACION (IDCNT INTEGER)
-AS
-BEGIN
-  INSERT INTO CONTABILIZACION (CNTB_ID, CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF, CNTB_FECHA,
-      CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_NUMERO, CNTB_REF, CNTB_CONCEPTO, CNTB_PROCESADO, CNTB_EQUIVAL, TERC_NIT,
-      CNTB_MANDANTE)
-  SELECT CNTB_ID, CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF, CNTB_FECHA,
-      CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_NUMERO, CNTB_REF, CNTB_CONCEPTO, CNTB_PROCESADO, CNTB_EQUIVAL, TERC_NIT,
-      CNTB_MANDANTE
-  FROM CONTABILIZACION_EN_CURSO WHERE CNTB_ID = :IDCNT;
-  IF (ROW_COUNT = 0) THEN
-    EXIT;
-  INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_CONC,
-      CNDE_BASE, CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS, CNDE_REF, CNDE_CONCOD, CNDE_ARTICULO, CNDE_DOCVENCE,
-      CNDE_DOCTIPON, CNDE_DOCTIPOA, CNDE_DOCNUMERO, CNDE_DOCAPLICAR)
-  SELECT CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_CONC,
-      CNDE_BASE, CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS, CNDE_REF, CNDE_CONCOD, CNDE_ARTICULO, CNDE_DOCVENCE,
-      CNDE_DOCTIPON, CNDE_DOCTIPOA, CNDE_DOCNUMERO, CNDE_DOCAPLICAR
-  FROM CONTABILIZACION_DET_EN_CURSO WHERE CNTB_ID = :IDCNT;
-  DELETE FROM CONTABILIZACION_DET_EN_CURSO WHERE CNTB_ID = :IDCNT;
-  DELETE FROM CONTABILIZACION_EN_CURSO WHERE CNTB_ID = :IDCNT;
+  IF (IDCNT IS NULL) THEN
+    RETURN NULL;
+  RETURN RDB$GET_CONTEXT('USER_TRANSACTION', 'CONTABILIZACION ' || IDCNT);
 END^
 
 /* One line of a prepared entry. LIBRO 'C' local (items from 1), 'N' NIIF
@@ -605,6 +550,7 @@ AS
   DECLARE debito NUMERIC(15,2);
   DECLARE credito NUMERIC(15,2);
   DECLARE libro_txt VARCHAR(10);
+  DECLARE consec INTEGER;
 BEGIN
   NERR = 0;
   VALOR = ROUND(COALESCE(VALOR, 0), 2);
@@ -626,17 +572,11 @@ BEGIN
   END
 
   IF (LIBRO = 'N') THEN
-  BEGIN
-    SELECT NERROR FROM VALIDE_CUENTA_NIIF_C(:CUENTA) INTO :nerror;
-    SELECT CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS_NIIF
-    WHERE CUEN_COD = :CUENTA INTO :activa, :pide_tercero, :pide_centro, :retencion;
-  END
+    SELECT NERROR, ACTIVA, PIDE_TERCERO, PIDE_CENTRO, RETENCION FROM VALIDE_CUENTA_NIIF_C(:CUENTA)
+    INTO :nerror, :activa, :pide_tercero, :pide_centro, :retencion;
   ELSE
-  BEGIN
-    SELECT NERROR FROM VALIDE_CUENTA_C(:CUENTA) INTO :nerror;
-    SELECT CUEN_ACTIVA, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION FROM CUENTAS
-    WHERE CUEN_COD = :CUENTA INTO :activa, :pide_tercero, :pide_centro, :retencion;
-  END
+    SELECT NERROR, ACTIVA, PIDE_TERCERO, PIDE_CENTRO, RETENCION FROM VALIDE_CUENTA_C(:CUENTA)
+    INTO :nerror, :activa, :pide_tercero, :pide_centro, :retencion;
 
   IF (nerror <> 0 OR activa = 'N') THEN
   BEGIN
@@ -682,24 +622,33 @@ BEGIN
   END
 
   /* the entry is in one of the two places PREPARE_CONTABILIZACION writes to */
-  IF (EXISTS (SELECT 1 FROM CONTABILIZACION_EN_CURSO WHERE CNTB_ID = :IDCNT)) THEN
+  consec = COMPROBANTE_EN_CURSO(IDCNT);
+  IF (consec IS NOT NULL) THEN
   BEGIN
     IF (LIBRO = 'N') THEN
-      SELECT COALESCE(MAX(CNDE_ITEM), 100000) + 1 FROM CONTABILIZACION_DET_EN_CURSO
-      WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000 INTO :item;
+    BEGIN
+      SELECT COALESCE(MAX(CODE_ITEM), 0) + 1 FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = :consec INTO :item;
+      INSERT INTO COMPROBANTE_DETALLE_NIIF (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_REFER,
+          CODE_DEBITO, CODE_CREDITO, CODE_BASE, CODE_PORC, TERC_NIT, PROY_COD, CENT_COD, CODE_TIPOAPL,
+          CNDE_DOCAPLICA, CODE_DESCONTABLE)
+      VALUES (:consec, :item, :CUENTA, LEFT(:CONCEPTO, 60), LEFT(:REF, 8), :debito, :credito,
+          IIF(:retencion = 'S', ROUND(:BASE, 2), NULL), IIF(:retencion = 'S', :PORC, NULL),
+          IIF(:pide_tercero = 'S' OR :retencion = 'S', NULLIF(TRIM(:NIT), ''), NULL),
+          IIF(:pide_centro = 'S', :PROY, NULL), IIF(:pide_centro = 'S', :CENTRO, NULL),
+          :DOCTIPOA, LEFT(:DOCAPLICAR, 10), 'S');
+    END
     ELSE
-      SELECT COALESCE(MAX(CNDE_ITEM), 0) + 1 FROM CONTABILIZACION_DET_EN_CURSO
-      WHERE CNTB_ID = :IDCNT AND CNDE_ITEM < 100000 INTO :item;
-    INSERT INTO CONTABILIZACION_DET_EN_CURSO (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO,
-        CNDE_CONC, CNDE_BASE, CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS, CNDE_REF, CNDE_DOCTIPOA,
-        CNDE_DOCAPLICAR)
-    VALUES (:IDCNT, :item, :CUENTA,
-        IIF(:pide_tercero = 'S' OR :retencion = 'S', NULLIF(TRIM(:NIT), ''), NULL),
-        IIF(:pide_centro = 'S', :PROY, NULL), IIF(:pide_centro = 'S', :CENTRO, NULL),
-        LEFT(:CONCEPTO, 60),
-        IIF(:retencion = 'S', ROUND(:BASE, 2), NULL), IIF(:retencion = 'S', :PORC, NULL),
-        :debito, :credito, LEFT(:REF, 8),
-        :DOCTIPOA, LEFT(:DOCAPLICAR, 10));
+    BEGIN
+      SELECT COALESCE(MAX(CODE_ITEM), 0) + 1 FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = :consec INTO :item;
+      INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_REFER,
+          CODE_DEBITO, CODE_CREDITO, CODE_BASE, CODE_PORC, TERC_NIT, PROY_COD, CENT_COD, CODE_TIPOAPL,
+          CNDE_DOCAPLICA, CODE_DESCONTABLE)
+      VALUES (:consec, :item, :CUENTA, LEFT(:CONCEPTO, 60), LEFT(:REF, 8), :debito, :credito,
+          IIF(:retencion = 'S', ROUND(:BASE, 2), NULL), IIF(:retencion = 'S', :PORC, NULL),
+          IIF(:pide_tercero = 'S' OR :retencion = 'S', NULLIF(TRIM(:NIT), ''), NULL),
+          IIF(:pide_centro = 'S', :PROY, NULL), IIF(:pide_centro = 'S', :CENTRO, NULL),
+          :DOCTIPOA, LEFT(:DOCAPLICAR, 10), 'S');
+    END
     EXIT;
   END
 

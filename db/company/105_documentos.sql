@@ -58,7 +58,7 @@ END^
 
 /* One audit row of a document, written by the document's own triggers:
    'I' stored, 'U' changed, 'A' cancelled, 'D' deleted. Date, hour and user
-   are the moment and the connection's (AUDITORIA_BI). */
+   are the moment and the connection's (AUDITORIA_BIU). */
 CREATE PROCEDURE AUDITE_DOCUMENTO (TIPO INTEGER, ID INTEGER, OPER CHAR(1))
 AS
 BEGIN

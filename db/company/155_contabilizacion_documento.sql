@@ -21,8 +21,9 @@
    document's); 2: write the book's lines into IDCNT under TIPOERR, add
    their errors and answer REVISION_CONTABLE(REVISA, NERRORES).
 
-   A new document type adds its header to DOCUMENTO_CONTABLE (798) and, when its
-   area is new, its interface table to INTERFAZ_CONTABLE (its last body is in
+   A new document type adds its header to DOCUMENTO_CONTABLE (declared in
+   115_contabiliza_pendiente.sql, its body in 798) and, when its area is new,
+   its interface table to INTERFAZ_CONTABLE (its last body is in
    505_interfaces_areas.sql). */
 
 SET TERM ^ ;
@@ -41,19 +42,6 @@ BEGIN
   IF (TIPO BETWEEN 11 AND 16) THEN
     RETURN 11;
   RETURN DECODE(TIPO, 32, 32, 37, 1037, 137, 1137, 41, 41, 42, 42, 31);
-END^
-
-/* The header of a document as its posting needs it. EXISTE 0 when there is
-   no such document. Declared here for the postings that call it; its body,
-   one branch per document type, is written in 798_documento_contable.sql,
-   after every document's table exists. */
-CREATE PROCEDURE DOCUMENTO_CONTABLE (TIPO INTEGER, ID INTEGER)
-RETURNS (EXISTE SMALLINT, ANULADO CHAR(1), PREF VARCHAR(4), NUMERO VARCHAR(10), FECHA DATE,
-         CONCEPTO VARCHAR(60), NIT VARCHAR(20))
-AS
-BEGIN
-  EXISTE = 0;
-  SUSPEND;
 END^
 
 /* The voucher type and prefix an interface posts with and its review flag,
@@ -100,6 +88,7 @@ AS
   DECLARE tico CHAR(3);
   DECLARE prco VARCHAR(4);
   DECLARE mensaje VARCHAR(200);
+  DECLARE consec INTEGER;
 BEGIN
   SEGUIR = 0;
   NERRORES = 0;
@@ -121,10 +110,11 @@ BEGIN
   END
 
   SEGUIR = 1;
+  consec = COMPROBANTE_EN_CURSO(IDCNT);
   IF (LIBRO = 'N' AND NOT EXISTS (SELECT 1 FROM CONTABILIZACION WHERE CNTB_ID = :IDCNT
                                   AND CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID_DOC)
-                  AND NOT EXISTS (SELECT 1 FROM CONTABILIZACION_EN_CURSO WHERE CNTB_ID = :IDCNT
-                                  AND CNTB_TIPOREF = :TIPO AND CNTB_IDREF = :ID_DOC)) THEN
+                  AND NOT EXISTS (SELECT 1 FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = :consec
+                                  AND ENCO_TIPOREF = :TIPO AND ENCO_IDREF = :ID_DOC)) THEN
   BEGIN
     EXECUTE PROCEDURE REGISTRE_ERROR_CNT :TIPOERR, :ID_DOC, :TIPO, 3,
       'La contabilización ' || COALESCE(IDCNT, 0) || ' no es la del documento ' || NUMERO_DOCUMENTO(:pref, :numero) || '.';
@@ -148,7 +138,8 @@ BEGIN
 
   IF (LIBRO = 'C') THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_CONTABILIZACION :TIPO, :ID_DOC, :pref, :numero, :fecha, :tico, :prco, :concepto, :nit
+    EXECUTE PROCEDURE PREPARE_CONTABILIZACION :TIPO, :ID_DOC, :pref, :numero, :fecha, :tico, :prco, :concepto, :nit,
+      :REVISA
       RETURNING_VALUES :IDCNT_OUT, :mensaje;
     IF (mensaje <> '') THEN
     BEGIN
@@ -158,8 +149,10 @@ BEGIN
   END
   ELSE
   BEGIN
-    DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
-    DELETE FROM CONTABILIZACION_DET_EN_CURSO WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
+    IF (consec IS NULL) THEN
+      DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
+    ELSE
+      DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = :consec;
   END
   SEGUIR = 2;
   SUSPEND;

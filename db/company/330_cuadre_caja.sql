@@ -41,6 +41,22 @@ BEGIN
   RETURN IIF(TRIM(COALESCE(PREFIJO, '')) IN ('', '0000'), '', TRIM(PREFIJO)) || TRIM(COALESCE(NUMERO, ''));
 END^
 
+/* An invoice a receipt of the day paid: DEL_DIA 1 when it is of the day,
+   VENDIDA_AQUI 1 when besides it is not cancelled and its user's register is
+   CAJA (a sale of the register's day that the receipt applied). */
+CREATE PROCEDURE CUADRE_FACTURA_PAGADA (FACTURA INTEGER, FECHA DATE, CAJA INTEGER)
+RETURNS (DEL_DIA SMALLINT, VENDIDA_AQUI SMALLINT)
+AS
+BEGIN
+  DEL_DIA = 0;
+  VENDIDA_AQUI = 0;
+  SELECT IIF(F.FACT_FECHA = :FECHA, 1, 0),
+         IIF(F.FACT_FECHA = :FECHA AND F.FACT_ANULADO = 'N' AND U.CAJA_ID = :CAJA, 1, 0)
+  FROM FACTURAS F LEFT JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
+  WHERE F.FACT_ID = :FACTURA
+  INTO :DEL_DIA, :VENDIDA_AQUI;
+END^
+
 CREATE PROCEDURE CUADRE_UNA_CAJA (FECHA DATE, CAJA INTEGER)
 RETURNS (
   FACTMIN VARCHAR(12), FACTMAX VARCHAR(12), DEVTMIN VARCHAR(12), DEVTMAX VARCHAR(12),
@@ -91,6 +107,11 @@ AS
   DECLARE pagos_del_recibo SMALLINT;
   DECLARE primera_factura INTEGER;
   DECLARE factura INTEGER;
+  DECLARE aplicado NUMERIC(18,4);
+  DECLARE del_dia SMALLINT;
+  DECLARE vendida_aqui SMALLINT;
+  DECLARE primer_recibo INTEGER;
+  DECLARE ultimo_recibo INTEGER;
   /* Every receipt of the day, cancelled ones too (their numbers count in
      the range, their money does not), each with every pair of a document
      it pays and a payment line of it (a row with no document or no payment
@@ -103,8 +124,10 @@ AS
            IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE))
            || TRIM(COALESCE(R.RECA_NUMERO, '')) AS IMPRESO,
            R.RECA_MONTO, R.RECA_DTOF, NULLIF(TRIM(R.RECA_PROVISIONAL), '') AS PROVISIONAL, D.RCDE_ITEM,
-           /* the invoice a line pays when it may be one of the day */
+           /* the invoice a line pays when it may be one of the day, and what the line applied to it */
            IIF(D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC >= :primera_factura, D.RCDE_IDDOC, NULL) AS FACTURA,
+           COALESCE(D.RCDE_ABONO, 0) + COALESCE(D.RCDE_RTFTE, 0) + COALESCE(D.RCDE_RTIVA, 0)
+           + COALESCE(D.RCDE_RTICA, 0) + COALESCE(D.RCDE_RCREE, 0) + COALESCE(D.RCDE_DTOF, 0) AS APLICADO,
            P.FOPA_ID, P.RCPA_MONTO
     FROM RECIBOS_CAJA R
     LEFT JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
@@ -148,17 +171,9 @@ BEGIN
   DEVTMIN = '';
   DEVTMAX = '';
 
-  /* The sales of the day the receipts of the day applied. */
-  SELECT COALESCE(SUM(COALESCE(D.RCDE_ABONO, 0) + COALESCE(D.RCDE_RTFTE, 0) + COALESCE(D.RCDE_RTIVA, 0)
-                      + COALESCE(D.RCDE_RTICA, 0) + COALESCE(D.RCDE_RCREE, 0) + COALESCE(D.RCDE_DTOF, 0)), 0)
-  FROM RECIBOS_CAJA R
-  JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID
-  JOIN FACTURAS F ON F.FACT_ID = D.RCDE_IDDOC
-  JOIN USUARIO U ON U.USER_COD = F.FACT_USUARIO
-  WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-    AND D.RCDE_TIPODOC = 31 AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
-    AND F.FACT_FECHA = :FECHA AND F.FACT_ANULADO = 'N' AND U.CAJA_ID = :CAJA
-  INTO :VTAAPLICA;
+  /* The sales of the day the receipts of the day applied (VTAAPLICA) are
+     summed in the walk of the receipts below. */
+  VTAAPLICA = 0;
   DEVCONTADO = 0;
   DEVCREDITO = 0;
   DEVEGRESO = 0;
@@ -192,12 +207,16 @@ BEGIN
      goes, once its last row is read. */
   OPEN recibos;
   FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
-    :item, :factura, :pago_forma, :pago_monto;
+    :item, :factura, :aplicado, :pago_forma, :pago_monto;
   IF (ROW_COUNT = 0) THEN
     quedan_filas = 0;
   WHILE (quedan_filas = 1) DO
   BEGIN
     id_recibo = fila_recibo;
+    IF (primer_recibo IS NULL OR id_recibo < primer_recibo) THEN
+      primer_recibo = id_recibo;
+    IF (ultimo_recibo IS NULL OR id_recibo > ultimo_recibo) THEN
+      ultimo_recibo = id_recibo;
     anulado = fila_anulado;
     monto = COALESCE(fila_monto, 0);
     IF (primero IS NULL OR impreso < primero) THEN
@@ -227,8 +246,12 @@ BEGIN
     BEGIN
       documentos = 1;
       IF (factura IS NOT NULL) THEN
-        IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :factura AND F.FACT_FECHA = :FECHA)) THEN
-          ventas_dia = 1;
+      BEGIN
+        EXECUTE PROCEDURE CUADRE_FACTURA_PAGADA :factura, :FECHA, :CAJA RETURNING_VALUES :del_dia, :vendida_aqui;
+        ventas_dia = del_dia;
+        IF (anulado = 'N' AND vendida_aqui = 1) THEN
+          VTAAPLICA = VTAAPLICA + aplicado;
+      END
     END
     pagos_del_recibo = IIF(anulado = 'N', 1, 0);
     WHILE (quedan_filas = 1 AND fila_recibo = id_recibo) DO
@@ -242,8 +265,12 @@ BEGIN
         item_visto = item;
         documentos = documentos + 1;
         IF (factura IS NOT NULL) THEN
-          IF (EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = :factura AND F.FACT_FECHA = :FECHA)) THEN
-            ventas_dia = ventas_dia + 1;
+        BEGIN
+          EXECUTE PROCEDURE CUADRE_FACTURA_PAGADA :factura, :FECHA, :CAJA RETURNING_VALUES :del_dia, :vendida_aqui;
+          ventas_dia = ventas_dia + del_dia;
+          IF (anulado = 'N' AND vendida_aqui = 1) THEN
+            VTAAPLICA = VTAAPLICA + aplicado;
+        END
       END
       /* Cash is kept by receipt (its kind is known at the end); the other
          forms go straight to their sums. */
@@ -286,7 +313,7 @@ BEGIN
         END
       END
       FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
-        :item, :factura, :pago_forma, :pago_monto;
+        :item, :factura, :aplicado, :pago_forma, :pago_monto;
       IF (ROW_COUNT = 0) THEN
         quedan_filas = 0;
     END
@@ -315,10 +342,14 @@ BEGIN
   RECIMAX = ultimo;
   INGTOTAL = INGCONTADO + INGCXC + INGOTROS;
 
+  /* The advances the day's receipts brought, among those of receipts whose
+     keys lie between the day's first and last. */
   SELECT COALESCE(SUM(A.ANCL_BASE + COALESCE(A.ANCL_IVAMONTO, 0) - COALESCE(A.ANCL_RTFTEMONTO, 0)
                       - COALESCE(A.ANCL_RTIVAMONTO, 0) - COALESCE(A.ANCL_RTICAMONTO, 0)), 0)
   FROM ANTICIPOS_CLIENTE A JOIN RECIBOS_CAJA R ON R.RECA_ID = A.RECA_ID
-  WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND A.ANCL_ANULADO = 'N'
+  WHERE A.RECA_ID BETWEEN :primer_recibo AND :ultimo_recibo
+    AND R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND A.ANCL_ANULADO = 'N'
+  PLAN JOIN (A INDEX (IX_ANTICIPOS_CLIENTE_RECA), R INDEX (PK_RECIBOS_CAJA))
   INTO :ANTICIPOS;
 
   /* Payments and transfers: the cash lines that left this register, and
@@ -351,7 +382,7 @@ BEGIN
   SELECT :CONSIGNA + COALESCE(SUM(D.COTD_MONTO), 0)
   FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D ON D.COTA_ID = C.COTA_ID
   WHERE C.CAJA_ID = :CAJA AND C.COTA_FECHA = :FECHA AND C.COTA_ANULADO = 'N'
-  PLAN JOIN (C INDEX (FK_CONSIGNA_TARJETAS_CAJA), D INDEX (PK_CONSIGNA_TARJETAS_DET))
+  PLAN JOIN (C INDEX (IX_CONSIGNA_TARJETAS_FECHA), D INDEX (PK_CONSIGNA_TARJETAS_DET))
   INTO :CONSIGNA;
 
   /* Balances of the register's cash: the one before the day, and the day's

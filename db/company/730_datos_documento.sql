@@ -1,5 +1,5 @@
 /* Company database: DATOS_DOCUMENTO (310_abonos_documento.sql) named here
-   again once the tables of inventory entries and issues, orders, quotations,
+   again once the tables of inventory entries and issues, purchase invoices, orders, quotations,
    delivery notes, sales returns, backorders, receivables applications and
    credits exist, so that the cross-references and the payment lists name
    those documents too (prefix, number and date) instead of leaving them
@@ -19,6 +19,9 @@ BEGIN
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 12) THEN
     SELECT PREF_PRE, SALI_NUMERO, SALI_FECHA FROM SALIDAS WHERE SALI_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 21) THEN
+    SELECT PREF_PRE, FACO_NUMERO, FACO_FECHA FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 31) THEN
     SELECT PREF_PRE, FACT_NUMERO, FACT_FECHA FROM FACTURAS WHERE FACT_ID = :ID

@@ -2,9 +2,9 @@
    every document type the posting outline knows (receipts, card deposits,
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
-   returned cheques, inventory entries and issues). It comes after every
-   document's table; the procedure is declared in 155 so that the postings
-   written before can call it.
+   returned cheques, inventory entries and issues, purchase invoices). It
+   comes after every document's table; the procedure is declared in 155 so
+   that the postings written before can call it.
    A new document type adds its branch here. */
 
 SET TERM ^ ;
@@ -77,6 +77,12 @@ BEGIN
            COALESCE(NULLIF(TRIM(SALI_CONC), ''), 'Salida de inventario ' || NUMERO_DOCUMENTO(PREF_PRE, SALI_NUMERO)),
            TERC_NIT
     FROM SALIDAS WHERE SALI_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 21) THEN
+    SELECT 1, FACO_ANULADO, PREF_PRE, FACO_NUMERO, FACO_FECHA,
+           COALESCE(NULLIF(TRIM(FACO_CONC), ''), 'Factura de compra ' || NUMERO_DOCUMENTO(PREF_PRE, FACO_NUMERO)),
+           TERC_NIT
+    FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 77) THEN
     SELECT 1, DVCH_ANULADO, PRBA_PREF, DVCH_NUMDOC, DVCH_FECHA,

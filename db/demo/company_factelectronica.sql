@@ -58,6 +58,16 @@ UPDATE OR INSERT INTO CONFIGURACION VALUES ('GENERAL', 'GENERAL', 'PUERTO TCP PA
 UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'FACTURAS', 'IMPRIMIR REPRESENTACION GRAFICA AUTOMATICAMENTE AL ENVIAR FACTURA', 'NO')
   MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 
+/* What the electronic notes' routes read: the referenced invoice's number as stored (with its zeros), the
+   address of the provider's web service the customer notes use (none in the demo) and the namespace of
+   FACTURATECH's customer credit notes (its address when empty). */
+UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'DOCUMENTOS', 'IMPRIMIR REPORTES DE COMPROBANTES Y CONSECUTIVOS CON CEROS A LA IZQUIERDA', 'NO')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
+UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'FACTURAS', 'URL WEBSERVICE FACTURA ELECTRONICA', '')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
+UPDATE OR INSERT INTO CONFIGURACION VALUES ('FACTURACION', 'FACTURAS', 'ESPACIO DE NOMBRES WEBSERVICE NOTAS CREDITO FACTURATECH', '')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
+
 /* The web providers: one range per provider key, without address, so that
    printing one of their invoices builds its document and sends nothing
    until the installation enters the provider's address and token. The

@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "accounting/activos.h"
+#include "accounting/cuentasniif.h"
+#include "accounting/movimien.h"
 #include "cash/buscfactura.h"
 #include "customers/abonoscli.h"
 #include "receivables/cartcliente.h"
@@ -20,6 +23,7 @@
 #include "data/dm.h"
 #include "tests/app/principal_prueba.h"
 #include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
 
 using kv::test::PrincipalPrueba;
 
@@ -113,6 +117,24 @@ TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
     cerrar_activa();
     ASSERT_EQ(activa(), "fvendedores");
   }
+}
+
+// Tab follows the layout also through a grid the window made before its fields: in the invoice search it comes
+// after "Hasta:" and before the buttons below it.
+TEST_F(RecorridoTeclado, TabRecorreLaBusquedaDeFacturasEnElOrdenDeSuDisposicion) {
+  p.teclear(p.recibo()->findChild<QLineEdit*>("Nrofac"), Qt::Key_F8);
+  auto* b = p.activa<Tfbuscfactura>();
+  ASSERT_NE(b, nullptr) << p.mensajes().toStdString();
+  b->TxBuscar->setFocus();
+  QWidget* antes = nullptr;
+  for (int i = 0; i < 40 && QApplication::focusWidget() != b->DBGrid1; ++i) {
+    antes = QApplication::focusWidget();
+    p.tecla(Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), b->DBGrid1) << "Tab reaches the grid";
+  EXPECT_EQ(antes ? antes->objectName() : QString(), "FecFin");
+  p.tecla(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "SBConsultar");
 }
 
 // The menu entries this edition gives no command answer in the status bar instead of doing nothing.
@@ -272,6 +294,85 @@ TEST_F(RutasReadme, DeLasFacturasDeHoyALasVistasDeCartera) {
     ASSERT_TRUE(c->CBPedidos->isChecked());
     abrir_fila(c, 32, "fconsremision");
   }
+}
+
+// The fixed-asset windows, by the README's path: the customer editor's NIIF account asks for the NIIF chart ("?"),
+// F9 its ledger, F5 there the voucher entry, whose line on the fixed-asset account 152405 opens the asset box; its
+// button, by Tab and Space, the asset list.
+TEST_F(RutasReadme, DelEditorDelClienteALosActivosFijos) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  auto* cuenta = p.activa()->findChild<QLineEdit*>("ECtaclieniif");
+  ASSERT_NE(cuenta, nullptr);
+  auto* pestanas = p.activa()->findChild<QTabWidget*>();
+  for (int i = 0; i < pestanas->count() && !cuenta->isVisible(); ++i) p.tecla(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_TRUE(cuenta->isVisible());
+  for (int i = 0; i < 150 && QApplication::focusWidget() != cuenta; ++i) p.tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), cuenta);
+  const auto en = [](QDialog* d, const char* clase) -> QWidget* {
+    if (d->inherits(clase)) return d;
+    for (QWidget* w : d->findChildren<QWidget*>())
+      if (w->inherits(clase)) return w;
+    return nullptr;
+  };
+  const auto tecla = [](QWidget* w, Qt::Key k) {
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && w->isAncestorOf(foco) ? foco : w, k);
+    PrincipalPrueba::procesar();
+  };
+  QStringList vistos;
+  // The NIIF chart: F9 the ledger of its account.
+  p.e->dialogos.al_ejecutar([&](QDialog* d) {
+    QWidget* w = en(d, "Tfcuentasniif");
+    if (!w) return int(QDialog::Rejected);
+    vistos << w->objectName();
+    auto* c = static_cast<Tfcuentasniif*>(w);
+    EXPECT_TRUE(c->CCuentas->localizar("CUEN_COD", QString("152405")));
+    tecla(w, Qt::Key_F9);
+    return int(QDialog::Rejected);
+  });
+  // The ledger: F5 the voucher entry.
+  p.e->dialogos.al_ejecutar([&](QDialog* d) {
+    QWidget* w = en(d, "Tfauxiliarniif");
+    if (!w) return int(QDialog::Rejected);
+    vistos << w->objectName();
+    tecla(w, Qt::Key_F5);
+    return int(QDialog::Rejected);
+  });
+  // The voucher entry: a line on 152405 opens the asset box, whose button opens the asset list.
+  p.e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* m = qobject_cast<Tfmovimien*>(en(d, "Tfmovimien"));
+    if (!m) return int(QDialog::Rejected);
+    vistos << m->objectName();
+    kv::GrillaEdicion* g = m->findChild<kv::GrillaEdicion*>("DBGridEh1");
+    g->setFocus();
+    if (g->dataset()->vacio()) tecla(g, Qt::Key_Insert);
+    EXPECT_FALSE(g->dataset()->vacio());
+    g->setCurrentIndex(g->model()->index(std::max(g->dataset()->posicion(), 0), g->modelo()->columna("CUEN_COD")));
+    // The account typed into its cell, as the user types it.
+    QTest::keyClick(g, '1');
+    QWidget* editor = QApplication::focusWidget();
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(editor));
+    if (!editor) return int(QDialog::Rejected);
+    QTest::keyClicks(editor, "52405");
+    tecla(editor, Qt::Key_Return);
+    auto* caja = m->findChild<QWidget*>("GArticulo");
+    EXPECT_TRUE(caja && caja->isVisible());
+    auto* boton = m->findChild<QAbstractButton*>("SBArticulo");
+    for (int i = 0; i < 60 && QApplication::focusWidget() != boton; ++i) tecla(m, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), boton);
+    tecla(m, Qt::Key_Space);
+    return int(QDialog::Rejected);
+  });
+  p.e->dialogos.al_ejecutar([&](QDialog* d) {
+    QWidget* w = en(d, "Tfactivos");
+    if (!w) return int(QDialog::Rejected);
+    vistos << w->objectName();
+    return int(QDialog::Rejected);
+  });
+  QTest::keyClicks(cuenta, "?");
+  p.tecla(Qt::Key_Return);
+  EXPECT_EQ(vistos, QStringList({"fcuentasniif", "fauxiliarniif", "fmovimien", "factivos"})) << p.mensajes().toStdString();
 }
 
 }  // namespace

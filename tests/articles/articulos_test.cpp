@@ -230,7 +230,7 @@ TEST_F(ListaArticulos, FormasRapidasQuedanAbiertasTrasUnRechazoYLaListaLasMuestr
 TEST_F(ListaArticulos, AccesoParaCrearYBorrarYElBorradoQueLaBaseRehusa) {
   movimiento("1002", "01", QDate(2026, 12, 1), "5", "1000");
   sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, TAIV_COD) VALUES "
-      "('8001', 'SOBRANTE', 'UND', '02', 19)");
+      "('8001', 'SOBRANTE', 'UND', '02', 10)");
   e.dm->principal().es_administrador = false;
   sql("DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'CAJA' AND ACUS_OPCION IN (0, 2)");
   const int antes = uno("SELECT COUNT(*) FROM ARTICULO").toInt();
@@ -276,9 +276,9 @@ TEST_F(ListaArticulos, AccesoParaCrearYBorrarYElBorradoQueLaBaseRehusa) {
 // than the toolkit's default, so the setting must be the one in force) starts a new search.
 TEST_F(ListaArticulos, TecleoEnLaGrillaUbicaPorLaColumnaEnfocada) {
   sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, TAIV_COD) VALUES "
-      "('8101', 'ZETA UNO', 'UND', '02', 19)");
+      "('8101', 'ZETA UNO', 'UND', '02', 10)");
   sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, TAIV_COD) VALUES "
-      "('8102', 'ZETA DOS', 'UND', '02', 19)");
+      "('8102', 'ZETA DOS', 'UND', '02', 10)");
   fdm->duracion_busquedas = 200;
   ASSERT_TRUE(abrir());
   kv::Grilla* g = lista->DBGrid1;

@@ -221,7 +221,7 @@ TEST_F(Buscarti, BorraConConfirmacionYEnLasOtrasCompanias) {
   otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "CAJERO", "local");
   ejecutar(otra,
            "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, TAIV_COD) "
-           "VALUES ('5005', 'ARTICULO 5005', 'UND', '02', 19)");
+           "VALUES ('5005', 'ARTICULO 5005', 'UND', '02', 10)");
 
   fdm->modo_mantenimiento = true;
   ASSERT_TRUE(abrir_sola());

@@ -141,7 +141,7 @@ TEST_F(ConsultaArticulosVtas, ColumnasCalculadasDeLasTablas) {
   EXPECT_EQ(f[3].toString(), "BEBIDAS");
   EXPECT_EQ(f[5].toString(), "REFRESCOS DEL VALLE");
   EXPECT_EQ(f[6].toString(), "EMBOTELLADORA");
-  EXPECT_EQ(f[9].toInt(), 19);
+  EXPECT_EQ(f[9].toInt(), 10);
   EXPECT_EQ(f[13].value<Decimal>(), d("36"));
   EXPECT_EQ(f[12].value<Decimal>(), d("3"));
   EXPECT_EQ(f[14].value<Decimal>(), d("2500"));
@@ -163,7 +163,7 @@ TEST_F(ConsultaArticulosVtas, NombresDeLaCopiaSiguenASusTablas) {
   sql("UPDATE MARCAS SET MARC_NOM = 'Refrescos del Valle' WHERE MARC_COD = (SELECT MARC_COD FROM ARTICULO "
       "WHERE ARTI_COD = '2001')");
   sql("UPDATE FABRICANTES SET FABR_NOM = 'EMBOTELLADORA DEL SUR' WHERE FABR_COD = 'F01'");
-  sql("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+  sql("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 10");
   auto por = [this](int columna, const char* patron) {
     for (const auto& f : filas(e.dm->Ketrova,
                                "select * from consulta_articulos_vtas(?, 'S', 'CAJA', ?, 'S', ?, '', '', '', '') "
@@ -178,7 +178,7 @@ TEST_F(ConsultaArticulosVtas, NombresDeLaCopiaSiguenASusTablas) {
   EXPECT_EQ(texto[3].toString(), "BEBIDAS FRIAS");
   EXPECT_EQ(texto[5].toString(), "Refrescos del Valle");
   EXPECT_EQ(texto[6].toString(), "EMBOTELLADORA DEL SUR");
-  EXPECT_EQ(texto[9].toInt(), 19);
+  EXPECT_EQ(texto[9].toInt(), 10);
   EXPECT_EQ(texto[10].value<Decimal>(), d("16"));
   EXPECT_EQ(texto[12].value<Decimal>(), d("0"));
   EXPECT_EQ(texto[13].value<Decimal>(), d("0"));
@@ -192,7 +192,7 @@ TEST_F(ConsultaArticulosVtas, MismasFilasQueLaReglaEscritaComoConsulta) {
   sql("INSERT INTO MARCAS (MARC_COD, MARC_NOM) VALUES ('ZZ1', 'Acme Tubos')");
   auto nuevo = [this](const char* cod, const char* des, QVariant corta, QVariant marca, const char* estado) {
     sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_DESCORTA, MARC_COD, ESAR_COD, ARTI_UNIDAD, GRUP_COD, "
-        "SUBG_COD, TAIV_COD) VALUES (?, ?, ?, ?, ?, 'UND', '02', '001', 19)",
+        "SUBG_COD, TAIV_COD) VALUES (?, ?, ?, ?, ?, 'UND', '02', '001', 10)",
         {cod, des, corta, marca, estado});
   };
   nuevo("T001", "tubo pvc 1/2", "Codo Tee", "ZZ1", "A");

@@ -19,7 +19,7 @@ class Cuentas : public Satelites {
   explicit Cuentas(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) : Satelites(modo) {}
   Tfcontabilart* abrir_cuentas(const QString& art) {
     fdm->grupo_articulo = "02";
-    fdm->tarifa_iva_articulo = "19";
+    fdm->tarifa_iva_articulo = "10";
     return abrir<Tfcontabilart>("Tfcontabilart", art);
   }
   void escribir(QLineEdit* e, const QString& t) {
@@ -42,7 +42,7 @@ TEST_F(Cuentas, SugerenciaDelGrupoODeLaTarifa) {
       "WHERE GRUP_COD = '02'");
   sql("UPDATE TARIFA_IVA SET TAIV_CTAINV = NULL, TAIV_CTACOMP = NULL, TAIV_CTAIVACMP = NULL, TAIV_CTAIVAVNT = NULL, "
       "TAIV_CTAVTA = '143505', TAIV_CTADEV = NULL, TAIV_CTAIVADV = NULL, TAIV_CTAIVADC = NULL, TAIV_CTACOSTO = NULL "
-      "WHERE TAIV_COD = 19");
+      "WHERE TAIV_COD = 10");
   const QString ventas_grupo = "413505", ventas_tarifa = "143505";
 
   struct Caso {
@@ -58,7 +58,7 @@ TEST_F(Cuentas, SugerenciaDelGrupoODeLaTarifa) {
     ASSERT_TRUE(w);
     EXPECT_TRUE(fdm->codigo_articulo_adic.isEmpty());
     EXPECT_TRUE(fdm->grupo_articulo.isEmpty());
-    EXPECT_EQ(fdm->tarifa_iva_articulo, "19") << "the rate code stays";
+    EXPECT_EQ(fdm->tarifa_iva_articulo, "10") << "the rate code stays";
     EXPECT_EQ(w->local["COAR_RTFTE"]->text().toDouble(), 0) << "a new row starts at 0";
     e.dialogos.responder(false);
     QTest::keyClick(w, Qt::Key_F5);

@@ -164,7 +164,7 @@ TEST_F(Editararti, EditaYGrabaConLasOtrasCompaniasYElCambioDeOtroPuesto) {
   EXPECT_EQ(ed->EDes->text(), "GASEOSA COLA X 400 ML");
   EXPECT_EQ(ed->CBGrupo->currentText(), "02 BEBIDAS");
   EXPECT_TRUE(ed->CBSubgrupo->currentText().startsWith("001 ")) << ed->CBSubgrupo->currentText().toStdString();
-  EXPECT_TRUE(ed->CBIva->currentText().startsWith("19 - ")) << ed->CBIva->currentText().toStdString();
+  EXPECT_TRUE(ed->CBIva->currentText().startsWith("10 - ")) << ed->CBIva->currentText().toStdString();
   EXPECT_TRUE(ed->ckIsvta->isChecked());
   EXPECT_FALSE(ed->EEnvase->isVisible());  // not configured
   EXPECT_TRUE(kv::ui::mnemonicos_repetidos(ed).empty());
@@ -313,9 +313,9 @@ TEST_F(Editararti, PasosPorLaColumnaDeLaBusquedaYBusquedaRapida) {
 // letters.
 TEST_F(Editararti, BusquedaRapidaComparaYRecorreEnMayusculas) {
   sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES "
-      "('9101', 'alfajor de maní', 'UND', '02', '001', 19)");
+      "('9101', 'alfajor de maní', 'UND', '02', '001', 10)");
   sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES "
-      "('9102', 'BETUN NEGRO', 'UND', '02', '001', 19)");
+      "('9102', 'BETUN NEGRO', 'UND', '02', '001', 10)");
   ASSERT_TRUE(abrir("2001"));
   struct Caso {
     const char* texto;
@@ -425,7 +425,7 @@ TEST_F(Editararti, ExistenciasBloqueadasConMovimientoYReaccionesDeCampos) {
   EXPECT_EQ(uno("SELECT ARTI_VALORBONO FROM ARTICULO WHERE ARTI_COD = '2001'").value<Decimal>(), d("5000"));
   EXPECT_EQ(columna("ARTI_ENVASE"), "2002");
   EXPECT_EQ(columna("ARTI_CAMBPRECIVA"), "S");
-  EXPECT_NE(columna("TAIV_COD"), "19");
+  EXPECT_NE(columna("TAIV_COD"), "10");
   EXPECT_EQ(columna("GRUP_COD"), uno("SELECT MAX(GRUP_COD) FROM GRUPO").toString().trimmed());
   const QString sub = columna("SUBG_COD");
   EXPECT_TRUE(

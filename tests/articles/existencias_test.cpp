@@ -180,7 +180,7 @@ TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
     otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "CAJERO", e.clave("CAJERO"));
     ejecutar(otra,
              "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
-             "VALUES ('E1', 'E1', 'UND', '02', '001', 19)");
+             "VALUES ('E1', 'E1', 'UND', '02', '001', 10)");
     ejecutar(otra,
              "INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_CANTIDAD) "
              "VALUES ('E1', '01', DATE '2026-12-01', 7)");

@@ -29,7 +29,7 @@ class Maestro : public Articulos {
     ds->set_valor("ARTI_DES", "NUEVO " + codigo);
     ds->set_valor("GRUP_COD", grupo);
     ds->set_valor("ARTI_UNIDAD", "UND");
-    ds->set_valor("TAIV_COD", 19);
+    ds->set_valor("TAIV_COD", 10);
   }
   QString siguiente(const QString& modo, int digitos, const QString& g, const QString& s, const QString& m,
                     bool* alfanumerico = nullptr) {
@@ -89,7 +89,7 @@ TEST_F(Maestro, DosEscritoriosTomanElMismoCodigo) {
   otro.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
   ejecutar(otro,
            "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, TAIV_COD) "
-           "VALUES ('020001', 'DEL OTRO ESCRITORIO', 'UND', '02', 19)");
+           "VALUES ('020001', 'DEL OTRO ESCRITORIO', 'UND', '02', 10)");
   auto* ds = articulo_ds();
   nuevo(ds, propuesto);
   NuevoArticulo n{ds, true, "GRUPO", 4, {}};

@@ -418,7 +418,7 @@ TEST_F(Replica, EdicionSoloCambiaLoQueElDestinoTiene) {
   articulo("5004");
   ejecutar(*companias["002"],
            "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD, ARTI_PRECIO) "
-           "VALUES ('5004', 'ARTICULO 5004', 'UND', '02', '001', 19, 100)");
+           "VALUES ('5004', 'ARTICULO 5004', 'UND', '02', '001', 10, 100)");
   sql("UPDATE ARTICULO SET ARTI_DES = 'ARTICULO 5004 NUEVO', ARTI_PRECIO = 9999 WHERE ARTI_COD = '5004'");
   QVariantMap fila = articulo_guardado(e.dm->Ketrova, "5004");
   auto r = replique_en_companias('A', "5004", paso_articulo(fila, FormaReplicaArticulo::ActualizacionEditor, false));
@@ -437,7 +437,7 @@ TEST_F(Replica, BorradoEncolaCadaCompaniaActiva) {
   for (const char* c : {"002", "003"}) {
     ejecutar(*companias[c],
              "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
-             "VALUES ('5002', 'ARTICULO 5002', 'UND', '02', '001', 19)");
+             "VALUES ('5002', 'ARTICULO 5002', 'UND', '02', '001', 10)");
   }
   QStringList avisos;
   fdmArt->borre_articulo("5002", [&](const QString& t) { avisos << t; });
@@ -461,7 +461,7 @@ TEST_F(Replica, ConexionesGuardadasYRehechasSiSeCortan) {
   for (const char* c : {"002", "003"})
     ejecutar(*companias[c],
              "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
-             "VALUES ('5010', 'ARTICULO 5010', 'UND', '02', '001', 19)");
+             "VALUES ('5010', 'ARTICULO 5010', 'UND', '02', '001', 10)");
   // The attachments of the replication in a company: every one but the test's own.
   auto otras = [&](const char* cia) {
     return en(cia,
@@ -507,7 +507,7 @@ TEST_F(Replica, ApagadaNoEnviaNiEncola) {
   for (const char* c : {"002", "003"})
     ejecutar(*companias[c],
              "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
-             "VALUES ('5003', 'ARTICULO 5003', 'UND', '02', '001', 19)");
+             "VALUES ('5003', 'ARTICULO 5003', 'UND', '02', '001', 10)");
   fdmArt->borre_articulo("5003");
   EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '5003'").toInt(), 1);
   EXPECT_TRUE(cola().isEmpty());

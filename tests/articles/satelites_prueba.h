@@ -92,7 +92,7 @@ class Satelites : public Articulos {
   // An article with no packaging and no bar code.
   void articulo_solo(const QString& cod) {
     sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES (?, ?, 'UND', "
-        "'02', '001', 19)",
+        "'02', '001', 10)",
         {cod, "ARTICULO " + cod});
   }
 
@@ -141,7 +141,7 @@ class SatelitesReplica : public Satelites {
     for (const char* c : {"002", "003"})
       sql_cia(c,
               "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) VALUES (?, ?, "
-              "'UND', '02', '001', 19)",
+              "'UND', '02', '001', 10)",
               {cod, "ARTICULO " + cod});
   }
 

@@ -304,7 +304,7 @@ TEST_F(ConsFactura, CamposYColumnasDeLaFacturaSegunLaConfiguracion) {
                "UPDATE FACTURAS SET FACT_DEC2799 = 1234.5, FACT_AUTOSERV = 'AUT-778', FACT_VALE = 'VALE 12' "
                "WHERE FACT_ID = 60");
   kv::ejecutar(fdm->Ketrova,
-               "UPDATE FACTURAS_DETALLE SET LIPR_COD = (SELECT MIN(LIPR_COD) FROM LISTA_PRECIOS), FADE_TIVA = 19, "
+               "UPDATE FACTURAS_DETALLE SET LIPR_COD = (SELECT MIN(LIPR_COD) FROM LISTA_PRECIOS), FADE_TIVA = 10, "
                "FADE_ENTENVASE = 2, FADE_MANDANTE = '900555111' WHERE FACT_ID = 60 AND FADE_ITEM = 1");
   const QString lista =
       kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT LIPR_NOM FROM LISTA_PRECIOS ORDER BY LIPR_COD ROWS 1"))
@@ -347,7 +347,7 @@ TEST_F(ConsFactura, CamposYColumnasDeLaFacturaSegunLaConfiguracion) {
     return c < 0 ? QString("<sin columna>") : t.filas[size_t(fila)][size_t(c)].texto;
   };
   EXPECT_EQ(celda(0, "Lista"), lista);
-  EXPECT_EQ(celda(0, "T.Iva"), "19");
+  EXPECT_EQ(celda(0, "T.Iva"), "10");
   EXPECT_EQ(celda(0, "Mandante"), "900555111");
   EXPECT_EQ(celda(1, "Mandante"), "");
   EXPECT_TRUE(celda(0, "Ent.Envase").startsWith("2")) << celda(0, "Ent.Envase").toStdString();

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
+#include <iostream>
 #include <map>
 
 #include "cash/cuadcaja.h"
@@ -16,6 +19,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/data/recibo_caja_prueba.h"
+#include "tests/support/dia_de_caja.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
 #include "ui/registro.h"
@@ -617,6 +621,82 @@ TEST_F(Cuadre, ElFormatoDelDemoListaAbonosYTransferencias) {
   EXPECT_TRUE(t.contains("Transferencia: 15,000.00")) << "its slot among the payment forms: " << t.toStdString();
   EXPECT_TRUE(t.contains("10,000.00 37,600.00"))
       << "the payment on account of invoice 8 and its balance: " << t.toStdString();
+}
+
+// The whole cash count of a day as text: every row of the five procedures the window opens and the register's
+// cash before and after the day, values in full.
+QString cuadre_completo(kv::Attachment& a, const QDate& fecha, int caja) {
+  QString texto;
+  for (const char* p : {"CUADRE_UNA_CAJA", "CUADRE_UNA_CAJA_DETALLE", "CUADRE_UNA_CAJA_ABONOS",
+                        "CUADRE_UNA_CAJA_EGRESOS", "CUADRE_UNA_CAJA_FPAGO"}) {
+    for (const auto& fila : kv::filas(a, QString("SELECT * FROM %1(?, ?)").arg(p), {fecha, caja})) {
+      QStringList v;
+      for (const auto& x : fila)
+        v << (x.isNull()                               ? QString("-")
+              : x.userType() == qMetaTypeId<Decimal>() ? x.value<Decimal>().toString(2)
+                                                       : x.toString().trimmed());
+      texto += QString(p) + ": " + v.join("|") + "\n";
+    }
+  }
+  for (const QDate& dia : {fecha, fecha.addDays(1)})
+    texto += "SALDO_EN_EFECTIVO: " +
+             kv::valor_unico(a, "SELECT SALDO FROM SALDO_EN_EFECTIVO(?, ?)", {caja, dia}).value<Decimal>().toString(2) +
+             "\n";
+  return texto;
+}
+
+// The cash count of the demo as make-demo.sh ships it (today's two receipts at the main register), every figure
+// and every line of it, at both registers.
+TEST(CuadreIgual, ElDelDemoComoSeEntrega) {
+  Entorno e;
+  QProcess isql;
+  isql.setProcessChannelMode(QProcess::MergedChannels);
+  isql.start(
+      qEnvironmentVariable("ISQL", "isql-fb"),
+      {"-user", "SYSDBA", "-q", "-b", "-i", QStringLiteral(KV_SOURCE_DIR "/db/demo/hoy.sql"), e.inst.ruta_compania()});
+  ASSERT_TRUE(isql.waitForFinished(60000));
+  ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
+  e.conectar("CAJERO");
+  QString todo;
+  for (int caja : {1, 2}) todo += cuadre_completo(e.dm->Ketrova, QDate::currentDate(), caja);
+  EXPECT_EQ(todo.toStdString(),
+            "CUADRE_UNA_CAJA: FE00001234|FV00000010|||RC000001|RC000002|-|-|-|-|0.00|0.00|30000.00|41400.40|0.00|"
+            "547970.00|0.00|547970.00|11646.41|0.00|0.00|0.00|0.00|0.00|0.00|0.00|547970.00|547970.00|11646.41|"
+            "0.00|0.00|71400.40|0.00|71400.40|0.00|0.00|0.00|0.00|16400.40|0.00|0.00|0.00|30000.00|71400.40|"
+            "30000.00|30000.00|30000.00|25000.00|0.00|0.00|16400.40|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|"
+            "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00\n"
+            "CUADRE_UNA_CAJA_DETALLE: FACTURA|FV00000007|52987654|MARIA FERNANDA LOPEZ RUIZ|30000.00\n"
+            "CUADRE_UNA_CAJA_DETALLE: FACTURA|FV00000007|52987654|MARIA FERNANDA LOPEZ RUIZ|41400.40\n"
+            "CUADRE_UNA_CAJA_FPAGO: CHEQUE|RC000002|777001|25000.00\n"
+            "CUADRE_UNA_CAJA_FPAGO: TRANSFERENCIA|RC000002|TR-55120|16400.40\n"
+            "SALDO_EN_EFECTIVO: 0.00\n"
+            "SALDO_EN_EFECTIVO: 30000.00\n"
+            "CUADRE_UNA_CAJA: -|-|||-|-|-|-|-|-|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|"
+            "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|"
+            "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|"
+            "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00\n"
+            "SALDO_EN_EFECTIVO: 0.00\n"
+            "SALDO_EN_EFECTIVO: 0.00\n");
+}
+
+// The benchmark's busy day after a month of ordinary days at two registers: the same count, to the cent and to
+// the order of every list's lines.
+TEST(CuadreIgual, ElDeUnDiaOcupadoTrasUnMes) {
+  Entorno e;
+  e.conectar("CAJERO");
+  kv::test::llene_dias_de_caja(e.dm->Ketrova, {});
+  const QString todo = cuadre_completo(e.dm->Ketrova, QDate::currentDate(), 1);
+  const QStringList lineas = todo.split('\n');
+  ASSERT_EQ(lineas.size(), 5504);
+  EXPECT_EQ(lineas.first().toStdString(),
+            "CUADRE_UNA_CAJA: FE00001234|FV00000010|||RC030001|RC035000|-|-|-|-|0.00|0.00|92500.00|7500.00|0.00|"
+            "547970.00|0.00|547970.00|11646.41|0.00|0.00|0.00|0.00|0.00|0.00|0.00|547970.00|547970.00|11646.41|0.00|"
+            "0.00|100000.00|0.00|100000.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|45000.00|137500.00|100000.00|92500.00|"
+            "92500.00|92500.00|7500.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|"
+            "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00");
+  // Every list's line, in its order.
+  EXPECT_EQ(QCryptographicHash::hash(todo.toUtf8(), QCryptographicHash::Sha1).toHex().toStdString(),
+            "08a7d7aea57542d96fd1819cab53d77b561eda8d");
 }
 
 }  // namespace

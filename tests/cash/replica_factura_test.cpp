@@ -66,7 +66,7 @@ class CopiaFactura : public ::testing::Test {
     sql("UPDATE FACTURAS_DETALLE SET FADE_UNIDAD = 'CAJX12', FADE_CANT = 2 WHERE FACT_ID = ? AND FADE_ITEM = 1", {id});
     ejecutar(*cias["002"],
              "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD, ARTI_PRECIO) "
-             "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 19, 100)");
+             "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 10, 100)");
     sql("INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_CANTIDAD) "
         "VALUES ('2001', '01', CURRENT_DATE, 31, ?, -24)",
         {id});
@@ -91,7 +91,7 @@ class CopiaFactura : public ::testing::Test {
   // An article only this company has, and an invoice of two lines whose second line sells it.
   void factura_con_articulo_propio(int id) {
     sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD, ARTI_PRECIO) "
-        "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 19, 100)");
+        "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 10, 100)");
     sql("INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, PTVT_ID, "
         "FACT_IVAMONTO, FACT_TOTAL) VALUES (?, 'FV', '00000701', CURRENT_DATE, '800123456', 'FERRETERIA', 1, "
         "1900, 11900)",
@@ -174,7 +174,7 @@ TEST_F(CopiaFactura, DestinoQueRehusaUnaLineaNoGuardaNada) {
   factura_con_articulo_propio(701);
   ejecutar(*cias["003"],
            "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD, ARTI_PRECIO) "
-           "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 19, 100)");
+           "VALUES ('9901', 'ARTICULO PROPIO', 'UND', '02', '001', 10, 100)");
   destino("002", e.inst.servidor(), "FR", 1);
   destino("003", e.inst.servidor(), "FR", 1);
   const ResultadoCopiaFactura r = replique_factura(701);

@@ -57,6 +57,7 @@ TEST_F(Contabilizacion, EleccionDeInterfazNingunaYUna) {
 }
 
 TEST_F(Contabilizacion, ComprasRechazaLaInterfazCero) {
+  kv::ejecutar(e.dm->Ketrova, "DELETE FROM INTERFAZ_COMPRAS WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'");
   kv::ejecutar(
       e.dm->Ketrova,
       "INSERT INTO INTERFAZ_COMPRAS (INCO_ID, INCO_NOMBRE, TIDO_COD, PREF_PRE) VALUES (0, 'MAL DEFINIDA', 21, 'FC')");

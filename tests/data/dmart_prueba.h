@@ -80,7 +80,7 @@ class Articulos : public ::testing::Test {
   // (12 units, price factor 12).
   void articulo(const QString& cod, const QString& extra_columnas = {}, const QVariantList& extra = {}) {
     QString cols = "ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD";
-    QString marcas = "?, ?, 'UND', '02', '001', 19";
+    QString marcas = "?, ?, 'UND', '02', '001', 10";
     QVariantList p{cod, "ARTICULO " + cod};
     if (!extra_columnas.isEmpty()) {
       cols += ", " + extra_columnas;

@@ -1,4 +1,5 @@
-// "Replica Inv" of the inventory entry and issue into the stock company 002 on the Firebird server on 127.0.0.1: one
+// "Replica Inv" of the inventory entry and issue, and of the purchase invoice's entry, into the stock company 002 on
+// the Firebird server on 127.0.0.1: one
 // copy however often it is pressed and whichever desks press it, the lines at their own cost and total, the stock
 // company's ledger moving with the copy; a cancelled document is not copied; an unreachable company (a closed
 // port) and a refused line queue one row per press and leave nothing there; the stock company's value becomes a
@@ -234,6 +235,86 @@ TEST_F(ReplicaInventario, CompaniaComoCodigoUbicacionOValorRechazado) {
   EXPECT_TRUE(e.dialogos.textos().isEmpty());
   EXPECT_TRUE(copias(kEntrada).empty());
   EXPECT_TRUE(cola().isEmpty());
+}
+
+// FC 000101 (two warehouses) becomes the entry FC 000101 of 002: its concept ends with the supplier's own number, the
+// supplier's name, taxes flag, observations and user come along, each line at its unit price less its discount with
+// its total and its consumption tax per unit; the stock of both warehouses rises. A second press finds the copy (the
+// reference and the prefix) and says so in an alert.
+TEST_F(ReplicaInventario, FacturaDeCompraUnaEntradaYLaAlertaDeLaCopiaPrevia) {
+  ejecutar(fdm->Ketrova,
+           "UPDATE FACTURAS_COMPRAS_DETALLE SET FCDE_DTOMONTO = 20, FCDE_CONSUMO = 2400 "
+           "WHERE FACO_ID = 1 AND FCDE_ITEM = 1");
+  const Decimal antes = saldo("2001");
+  const ResultadoCopiaFactura r = replique_entrada_compra(1);
+  ASSERT_EQ(r.copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  const auto h = filas(cia,
+                       "SELECT ENTR_CONC, PREF_PRE, ENTR_NUMERO, ENTR_NOMTERC, ENTR_IMPTOS, ENTR_OBS, ENTR_USUARIO, "
+                       "BODE_COD, TERC_NIT, ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = 21 AND ENTR_IDREF = 1");
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0][0].toString(), "FC No.FC000101-DB-88123");
+  EXPECT_EQ(
+      QStringList({h[0][1].toString(), h[0][2].toString(), h[0][3].toString(), h[0][4].toString(), h[0][6].toString(),
+                   h[0][7].toString(), h[0][8].toString()}),
+      QStringList({"FC", "000101", "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.", "N", "ADMIN", "01", "900111222"}));
+  EXPECT_TRUE(h[0][5].toString().startsWith("Entregado en dos bodegas")) << h[0][5].toString().toStdString();
+  QStringList lineas;
+  for (const auto& l : filas(cia,
+                             "SELECT ENDE_ITEM, BODE_COD, ENDE_CANT, ENDE_COSTO, ENDE_TOTAL, ENDE_CONSUMO FROM "
+                             "ENTRADAS_DETALLE WHERE ENTR_ID = ? ORDER BY ENDE_ITEM",
+                             {h[0][9]})) {
+    QStringList c;
+    for (const QVariant& v : l) c << texto_valor(v);
+    lineas << c.join(" ");
+  }
+  EXPECT_EQ(lineas, QStringList({"1 01 120 1500 217056 20", "2 02 96 1520 173644.8 0", "3 02 48 950 54264 0"}));
+  EXPECT_EQ(saldo("2001"), antes + Decimal(120));
+
+  e.dialogos.limpiar_registro();
+  fdm->barra()->timer_vencido();  // the notice of the copy has gone
+  EXPECT_EQ(replique_entrada_compra(1).existentes.size(), 1);
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM ENTRADAS WHERE ENTR_TIPOREF = 21 AND ENTR_IDREF = 1").toInt(), 1);
+  EXPECT_TRUE(fdm->barra()->texto().contains("Ya se encontro la entrada.")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(cola().isEmpty());
+}
+
+// An entry of the stock company that points back to the invoice under another prefix is not the invoice's copy.
+TEST_F(ReplicaInventario, FacturaDeCompraCopiaPreviaConOtroPrefijo) {
+  ejecutar(cia,
+           "INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, ENTR_NUMERO, ENTR_FECHA, ENTR_TIPOREF, ENTR_IDREF) "
+           "VALUES (NEXT VALUE FOR GEN_ENTRADAS_ID, 11, 'XX', '000101', CURRENT_DATE, 21, 1)");
+  EXPECT_EQ(replique_entrada_compra(1).copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM ENTRADAS WHERE ENTR_TIPOREF = 21 AND ENTR_IDREF = 1").toInt(), 2);
+}
+
+// What the purchase invoice's copy passes over without a word: an invoice that moved no stock here, and any invoice
+// while the setting does not offer "Replica Inv". A line of no quantity copies its consumption tax as 0.
+TEST_F(ReplicaInventario, FacturaDeCompraSinMovimientoSinAjusteYCantidadCero) {
+  ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 21 AND MVAR_IDREF = 3");
+  EXPECT_TRUE(replique_entrada_compra(3).copiadas.isEmpty());
+  conf("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "NO");
+  EXPECT_TRUE(replique_entrada_compra(2).copiadas.isEmpty());
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM ENTRADAS WHERE ENTR_TIPOREF = 21").toInt(), 0);
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(cola().isEmpty());
+
+  conf("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "SI");
+  ejecutar(fdm->Ketrova, "UPDATE FACTURAS_COMPRAS_DETALLE SET FCDE_CANT = 0, FCDE_CONSUMO = 500 WHERE FACO_ID = 2");
+  ASSERT_EQ(replique_entrada_compra(2).copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(texto_valor(valor_unico(cia,
+                                    "SELECT D.ENDE_CONSUMO FROM ENTRADAS_DETALLE D JOIN ENTRADAS E ON E.ENTR_ID = "
+                                    "D.ENTR_ID WHERE E.ENTR_TIPOREF = 21 AND E.ENTR_IDREF = 2")),
+            "0");
+}
+
+// An unreachable stock company: the queue row under "C", the message, and the alert.
+TEST_F(ReplicaInventario, FacturaDeCompraInalcanzable) {
+  const QString ruta = "127.0.0.1/1:" + e.inst.directorio() + "/datos/002/ketrova.fdb";
+  conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", ruta);
+  EXPECT_EQ(replique_entrada_compra(1).encoladas.size(), 1);
+  EXPECT_EQ(cola(), QStringList({"INV C FC000101 1"}));
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"No se pudo entablar la conexión con " + ruta}));
+  EXPECT_TRUE(fdm->barra()->texto().contains("No se pudo abrir la conexión.")) << fdm->barra()->texto().toStdString();
 }
 
 }  // namespace

@@ -271,6 +271,162 @@ TEST_F(CajaBancos, EfectivoDeLaCajaAntesDeUnaFecha) {
   }
 }
 
+// The register's cash kept by day follows every change of the documents that move it: a cash line cancelled,
+// changed or moved to another form, a receipt moved to another register or day, cancelled, given another key or
+// deleted, and the same for deposits and for payments, whose transfers move cash between two registers. After
+// each step, the cash of registers 1 and 2 before the 19th and before the 20th, worked out by hand.
+TEST_F(CajaBancos, EfectivoGuardadoPorDiaSigueALosDocumentos) {
+  const QString recibo =
+      "INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, TIDO_COD, PREF_PRE, RECA_NUMERO, NUMOK, RECA_FECHA, TERC_NIT, "
+      "COBR_COD) VALUES (9001, 1, 61, 'RC', 'E-1', 'S', DATE '2026-11-18', '79123456', 1)";
+  const QString efectivo =
+      "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_MONTO) VALUES (9001, 1, 1, 30000)";
+  const QString cheque =
+      "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA, RCPA_NUMERO, RCPA_MONTO) "
+      "VALUES (9001, 2, 2, '07', '123456', '0001', 20000)";
+  const QString consignacion =
+      "INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CAJA_ID) "
+      "VALUES (9001, 1, '0000', 'E-1', 'S', DATE '2026-11-18', 1)";
+  const QString consignado =
+      "INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_MONTO) VALUES (9001, 1, 1, 10000)";
+  const QString egreso =
+      "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, EGRE_TIPO, CAJA_ID) "
+      "VALUES (9001, 'CE', 'E-1', 'S', DATE '2026-11-18', '3', 1)";
+  const QString salida =
+      "INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_MONTO) VALUES (9001, 1, 1, 1, 500)";
+  const QString traslado =
+      "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, NUMOK, EGRE_FECHA, EGRE_TIPO, CAJA_ID) "
+      "VALUES (9002, 'CE', 'E-2', 'S', DATE '2026-11-18', '2', 2)";
+  const QString trasladado =
+      "INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_MONTO) VALUES (9002, 1, 1, 1, 4000)";
+  struct Paso {
+    const char* nombre;
+    QStringList sentencias;
+    // Registers 1 and 2, before the 19th and before the 20th.
+    const char* caja1_19;
+    const char* caja1_20;
+    const char* caja2_19;
+    const char* caja2_20;
+  };
+  const Paso pasos[] = {
+      {"recibo en efectivo y cheque", {recibo, efectivo, cheque}, "30000", "30000", "0", "0"},
+      {"linea anulada",
+       {"UPDATE RECIBOS_CAJA_PAGO SET RCPA_ANULADO = 'S' WHERE RECA_ID = 9001 AND RCPA_ITEM = 1"},
+       "0",
+       "0",
+       "0",
+       "0"},
+      {"linea de nuevo y por otro monto",
+       {"UPDATE RECIBOS_CAJA_PAGO SET RCPA_ANULADO = 'N', RCPA_MONTO = 25000 WHERE RECA_ID = 9001 AND RCPA_ITEM = 1"},
+       "25000",
+       "25000",
+       "0",
+       "0"},
+      {"recibo a la caja 2", {"UPDATE RECIBOS_CAJA SET CAJA_ID = 2 WHERE RECA_ID = 9001"}, "0", "0", "25000", "25000"},
+      {"recibo del dia siguiente",
+       {"UPDATE RECIBOS_CAJA SET RECA_FECHA = DATE '2026-11-19' WHERE RECA_ID = 9001"},
+       "0",
+       "0",
+       "0",
+       "25000"},
+      {"recibo anulado", {"UPDATE RECIBOS_CAJA SET RECA_ANULADO = 'S' WHERE RECA_ID = 9001"}, "0", "0", "0", "0"},
+      {"recibo de nuevo", {"UPDATE RECIBOS_CAJA SET RECA_ANULADO = 'N' WHERE RECA_ID = 9001"}, "0", "0", "0", "25000"},
+      {"otra llave", {"UPDATE RECIBOS_CAJA SET RECA_ID = 9002 WHERE RECA_ID = 9001"}, "0", "0", "0", "25000"},
+      {"linea a cheque y de vuelta",
+       {"UPDATE RECIBOS_CAJA_PAGO SET FOPA_ID = 2, RCPA_BANCO = '07', RCPA_CUENTA = '123456', RCPA_NUMERO = '0002' "
+        "WHERE RECA_ID = 9002 AND RCPA_ITEM = 1"},
+       "0",
+       "0",
+       "0",
+       "0"},
+      {"linea de vuelta a efectivo",
+       {"UPDATE RECIBOS_CAJA_PAGO SET FOPA_ID = 1, RCPA_BANCO = NULL, RCPA_CUENTA = NULL, RCPA_NUMERO = NULL "
+        "WHERE RECA_ID = 9002 AND RCPA_ITEM = 1"},
+       "0",
+       "0",
+       "0",
+       "25000"},
+      {"linea borrada y otra",
+       {"DELETE FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = 9002 AND RCPA_ITEM = 1",
+        "INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_MONTO) VALUES (9002, 3, 1, 1000)"},
+       "0",
+       "0",
+       "0",
+       "1000"},
+      {"recibo borrado", {"DELETE FROM RECIBOS_CAJA WHERE RECA_ID = 9002"}, "0", "0", "0", "0"},
+      {"consignacion", {consignacion, consignado}, "-10000", "-10000", "0", "0"},
+      {"consignacion anulada", {"UPDATE CONSIGNA SET CONS_ANULADO = 'S' WHERE CONS_ID = 9001"}, "0", "0", "0", "0"},
+      {"consignacion de nuevo, del dia siguiente y de la caja 2",
+       {"UPDATE CONSIGNA SET CONS_ANULADO = 'N' WHERE CONS_ID = 9001",
+        "UPDATE CONSIGNA SET CONS_FECHA = DATE '2026-11-19', CAJA_ID = 2 WHERE CONS_ID = 9001"},
+       "0",
+       "0",
+       "0",
+       "-10000"},
+      {"consignacion con otra llave y otro monto",
+       {"UPDATE CONSIGNA SET CONS_ID = 9002 WHERE CONS_ID = 9001",
+        "UPDATE CONSIGNA_DETALLE SET CSDE_MONTO = 6000 WHERE CONS_ID = 9002"},
+       "0",
+       "0",
+       "0",
+       "-6000"},
+      {"consignacion borrada", {"DELETE FROM CONSIGNA WHERE CONS_ID = 9002"}, "0", "0", "0", "0"},
+      {"egreso y traslado de la caja 1 a la 2",
+       {egreso, salida, traslado, trasladado},
+       "-4500",
+       "-4500",
+       "4000",
+       "4000"},
+      {"traslado hacia la caja 1 misma",
+       {"UPDATE EGRESOS SET CAJA_ID = 1 WHERE EGRE_ID = 9002"},
+       "-4500",
+       "-4500",
+       "0",
+       "0"},
+      {"traslado de nuevo a la caja 2 y egreso del dia siguiente",
+       {"UPDATE EGRESOS SET CAJA_ID = 2 WHERE EGRE_ID = 9002",
+        "UPDATE EGRESOS SET EGRE_FECHA = DATE '2026-11-19' WHERE EGRE_ID = 9001"},
+       "-4000",
+       "-4500",
+       "4000",
+       "4000"},
+      {"linea del traslado anulada",
+       {"UPDATE EGRESOS_CAJA SET EGCA_ANULADO = 'S' WHERE EGRE_ID = 9002"},
+       "0",
+       "-500",
+       "0",
+       "0"},
+      {"linea de nuevo y traslado anulado",
+       {"UPDATE EGRESOS_CAJA SET EGCA_ANULADO = 'N' WHERE EGRE_ID = 9002",
+        "UPDATE EGRESOS SET EGRE_ANULADO = 'S' WHERE EGRE_ID = 9002"},
+       "0",
+       "-500",
+       "0",
+       "0"},
+      {"traslado de nuevo, egreso con otra llave",
+       {"UPDATE EGRESOS SET EGRE_ANULADO = 'N' WHERE EGRE_ID = 9002",
+        "UPDATE EGRESOS SET EGRE_ID = 9003 WHERE EGRE_ID = 9001"},
+       "-4000",
+       "-4500",
+       "4000",
+       "4000"},
+      {"egreso y traslado borrados", {"DELETE FROM EGRESOS WHERE EGRE_ID IN (9002, 9003)"}, "0", "0", "0", "0"},
+  };
+  auto efectivo_de = [&](int caja, const QDate& fecha) {
+    return a_dec(uno("SELECT SALDO FROM SALDO_EN_EFECTIVO(?, ?)", {caja, fecha}));
+  };
+  for (const auto& p : pasos) {
+    SCOPED_TRACE(p.nombre);
+    kv::Transaction t(att);
+    for (const QString& s : p.sentencias) kv::ejecutar(t, s);
+    t.commit();
+    EXPECT_EQ(efectivo_de(1, {2026, 11, 19}), dec(p.caja1_19));
+    EXPECT_EQ(efectivo_de(1, {2026, 11, 20}), dec(p.caja1_20));
+    EXPECT_EQ(efectivo_de(2, {2026, 11, 19}), dec(p.caja2_19));
+    EXPECT_EQ(efectivo_de(2, {2026, 11, 20}), dec(p.caja2_20));
+  }
+}
+
 TEST_F(CajaBancos, BonoValidoNoUsadoYNoVencido) {
   auto bono = [&](QDate fecha, const char* monto) {
     return todas("SELECT BANCO, CUENTA, NUMERO, FECHA FROM VALIDE_BONO(?, ?)", {fecha, kv::test::qdec(monto)});

@@ -11,7 +11,7 @@
 //   debit note NDS- 000007: prefix with a hyphen at its end, natural person, VAT 19 %, invoice referenced.
 //   debit note NDS- 000008: a foreign customer with two e-mails and no contact, VAT 0, no invoice referenced.
 //   credit note NC-S 000003: a company with a contact, VAT 5 %, a concept with a comma.
-#include "einvoice/archivo_nota.h"
+#include "einvoice/archivo_fe.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "einvoice/cp1252.h"
-#include "einvoice/envio_nota.h"
-#include "einvoice/notas_archivo.h"
+#include "einvoice/envio.h"
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escucha_tcp.h"
@@ -163,10 +162,10 @@ TEST_F(ArchivoNota, CadaNotaEscribeSusDosArchivos) {
       {42, id_nc3, "NC S3.txt", "NC S3.txt", "notas_credito_NCS3"},
   };
   for (const Caso& c : casos) {
-    const kv::fe::DocumentoNota t = kv::fe::texto_nota(e.dm->Ketrova, c.tipo, c.id);
+    const kv::fe::DocumentoArchivo t = kv::fe::texto_documento(e.dm->Ketrova, c.tipo, c.id);
     EXPECT_EQ(t.nombre, c.nombre_texto);
     EXPECT_EQ(cp1252(t.texto), oro(QString(c.oro) + "_texto.txt")) << c.oro;
-    const kv::fe::DocumentoNota r = kv::fe::registros_nota(e.dm->Ketrova, c.tipo, c.id, false);
+    const kv::fe::DocumentoArchivo r = kv::fe::registros_nota(e.dm->Ketrova, c.tipo, c.id, false);
     EXPECT_EQ(r.nombre, c.nombre_registros);
     EXPECT_EQ(cp1252(r.texto), oro(QString(c.oro) + "_registros.txt")) << c.oro;
   }
@@ -196,7 +195,7 @@ class RutaArchivoNota : public ArchivoNota {
         {QString(clave_ruta), tipo, QString(prefijo)});
   }
   void enviar(int tipo, long long id) {
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -204,7 +203,7 @@ class RutaArchivoNota : public ArchivoNota {
     x.id = id;
     x.mensaje = [this](const QString& t) { mensajes << t; };
     x.aviso = [this](const QString& t) { avisos << t; };
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     EXPECT_EQ(x.codigo, "");
   }
   QByteArray archivo(const QString& nombre) const {

@@ -10,9 +10,9 @@
 #include "einvoice/intercambio_fe.h"
 #include "tests/support/servidor_https.h"
 
+using kv::fe::Clase;
 using kv::fe::ClienteFe;
 using kv::fe::ModoFe;
-using kv::fe::NotaFe;
 using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
@@ -41,14 +41,22 @@ class CabecerasNota : public ::testing::Test {
   kv::fe::Envio e;
 };
 
+// The kind's row of the sender's table, then the exchange.
+kv::net::Respuesta intercambiar(kv::fe::Envio& e, Clase n, ClienteFe c, ModoFe m, const QString& url,
+                                const QByteArray& cuerpo) {
+  for (const kv::fe::ClaseDocumento* k : kv::fe::clases_documento())
+    if (k->clase == n) e.clase = k;
+  return kv::fe::intercambiar(e, c, m, url, cuerpo);
+}
+
 std::string unir(const std::vector<QByteArray>& l) {
   QByteArray b;
   for (const QByteArray& x : l) b += x + "\n";
   return b.toStdString();
 }
 
-const char* nombre(NotaFe n) {
-  return n == NotaFe::Devolucion ? "devolucion" : n == NotaFe::Debito ? "debito" : "credito";
+const char* nombre(Clase n) {
+  return n == Clase::Devolucion ? "devolucion" : n == Clase::Debito ? "debito" : "credito";
 }
 
 TEST_F(CabecerasNota, CadaFilaDeLaTablaEnElCable) {
@@ -68,14 +76,14 @@ TEST_F(CabecerasNota, CadaFilaDeLaTablaEnElCable) {
   propia_bearer.insert(propia_bearer.begin() + 4, "Authorization: Bearer clave-secreta-987");
   struct Caso {
     const char* proveedor;
-    std::vector<NotaFe> notas;
+    std::vector<Clase> notas;
     ClienteFe cliente;
     ModoFe modo;
     bool debug;
     QByteArray linea;
     std::vector<QByteArray> cabeza;
   };
-  const auto todas = std::vector<NotaFe>{NotaFe::Devolucion, NotaFe::Debito, NotaFe::Credito};
+  const auto todas = std::vector<Clase>{Clase::Devolucion, Clase::Debito, Clase::Credito};
   const std::vector<Caso> casos = {
       {"FACTURATECH",
        todas,
@@ -108,7 +116,7 @@ TEST_F(CabecerasNota, CadaFilaDeLaTablaEnElCable) {
        {host(), "Content-Type: application/json;charset=utf-8", "authorization: sesion-secreta-456", agente, largo,
         vivo, cache}},
       {"FACTURA1",
-       {NotaFe::Devolucion},
+       {Clase::Devolucion},
        ClienteFe::Principal,
        ModoFe::RepGrafica,
        false,
@@ -123,7 +131,7 @@ TEST_F(CabecerasNota, CadaFilaDeLaTablaEnElCable) {
        "POST /authV2 HTTP/1.1",
        {host(), "Content-Type: application/json;charset=utf-8", agente, largo, vivo, cache}},
       {"DISPAPELES",
-       {NotaFe::Devolucion, NotaFe::Debito},
+       {Clase::Devolucion, Clase::Debito},
        ClienteFe::Principal,
        ModoFe::Envio,
        false,
@@ -131,21 +139,21 @@ TEST_F(CabecerasNota, CadaFilaDeLaTablaEnElCable) {
        {host(), "Content-Type: application/json", "Accept: */*", "Accept-Encoding: gzip, deflate, br", agente, largo,
         vivo, cache}},
       {"DISPAPELES",
-       {NotaFe::Credito},
+       {Clase::Credito},
        ClienteFe::Principal,
        ModoFe::Envio,
        false,
        "POST /a/b?c=1 HTTP/1.1",
        propia_sin_token},
       {"DATAICO",
-       {NotaFe::Devolucion, NotaFe::Credito},
+       {Clase::Devolucion, Clase::Credito},
        ClienteFe::Principal,
        ModoFe::Envio,
        false,
        "POST /direct/dataico_api/v2/credit_notes HTTP/1.1",
        {host(), "auth-token: clave-secreta-987", "Content-Type: text/xml", agente, largo, vivo, cache}},
       {"DATAICO",
-       {NotaFe::Debito},
+       {Clase::Debito},
        ClienteFe::Principal,
        ModoFe::Envio,
        true,
@@ -165,12 +173,12 @@ TEST_F(CabecerasNota, CadaFilaDeLaTablaEnElCable) {
   };
   size_t enviadas = 0;
   for (const Caso& c : casos) {
-    for (NotaFe n : c.notas) {
+    for (Clase n : c.notas) {
       SCOPED_TRACE(std::string(c.proveedor) + " " + nombre(n) + (c.debug ? " prueba" : ""));
       e.proveedor_fe = c.proveedor;
       e.modo_debug_fe = c.debug;
       ok();
-      const auto r = kv::fe::intercambiar_nota(e, n, c.cliente, c.modo, peer.url("/a/b?c=1"), cuerpo);
+      const auto r = intercambiar(e, n, c.cliente, c.modo, peer.url("/a/b?c=1"), cuerpo);
       ASSERT_TRUE(r.exito()) << r.error.toStdString();
       ++enviadas;
       const auto p = peer.peticiones().back();
@@ -186,16 +194,16 @@ TEST_F(CabecerasNota, RegistroPorClaseConCuerpoYSinCredenciales) {
   const QByteArray cuerpo = R"({"documento":"NDP12","password":"no-va-al-log"})";
   struct Caso {
     const char* proveedor;
-    NotaFe nota;
+    Clase nota;
     const char* log;
     bool con_cuerpo;
   };
   const std::vector<Caso> casos = {
-      {"PLEMSI", NotaFe::Devolucion, "/Facturacion/LOGREST.TXT", true},
-      {"DIANKETROVA", NotaFe::Debito, "/Cartera/LOGREST.TXT", true},
-      {"DATAICO", NotaFe::Credito, "/Cartera/LOGREST.TXT", true},
-      {"DISPAPELES", NotaFe::Debito, "/Cartera/LOGREST.TXT", false},
-      {"FACTURA1", NotaFe::Devolucion, "/Facturacion/LOGREST.TXT", false},
+      {"PLEMSI", Clase::Devolucion, "/Facturacion/LOGREST.TXT", true},
+      {"DIANKETROVA", Clase::Debito, "/Cartera/LOGREST.TXT", true},
+      {"DATAICO", Clase::Credito, "/Cartera/LOGREST.TXT", true},
+      {"DISPAPELES", Clase::Debito, "/Cartera/LOGREST.TXT", false},
+      {"FACTURA1", Clase::Devolucion, "/Facturacion/LOGREST.TXT", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.proveedor);
@@ -204,10 +212,9 @@ TEST_F(CabecerasNota, RegistroPorClaseConCuerpoYSinCredenciales) {
     e.proveedor_fe = c.proveedor;
     e.log_rest = QString("Enviar ") + c.proveedor;
     ok();
-    ASSERT_TRUE(
-        kv::fe::intercambiar_nota(e, c.nota, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), cuerpo).exito());
+    ASSERT_TRUE(intercambiar(e, c.nota, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), cuerpo).exito());
     const QString l = leer(c.log);
-    const QString otro = leer(c.nota == NotaFe::Devolucion ? "/Cartera/LOGREST.TXT" : "/Facturacion/LOGREST.TXT");
+    const QString otro = leer(c.nota == Clase::Devolucion ? "/Cartera/LOGREST.TXT" : "/Facturacion/LOGREST.TXT");
     EXPECT_TRUE(otro.isEmpty()) << otro.toStdString();
     EXPECT_TRUE(l.contains(QString("Enviar ") + c.proveedor + "\r\nHeaders:POST ")) << l.toStdString();
     EXPECT_TRUE(l.contains("Request done, StatusCode 200")) << l.toStdString();
@@ -222,7 +229,7 @@ TEST_F(CabecerasNota, DireccionDePruebaDeDianketrovaSinElSegmentoDelToken) {
   e.log_rest = "Enviar Devolución DVK5";
   ok();
   const QString url = peer.url("/public/api/ubl2.1/credit-note/usuario-ket-55");
-  const auto r = kv::fe::intercambiar_nota(e, NotaFe::Devolucion, ClienteFe::Principal, ModoFe::Envio, url, "{}");
+  const auto r = intercambiar(e, Clase::Devolucion, ClienteFe::Principal, ModoFe::Envio, url, "{}");
   ASSERT_TRUE(r.exito()) << r.error.toStdString();
   EXPECT_EQ(peer.peticiones().back().linea, "POST /public/api/ubl2.1/credit-note/usuario-ket-55 HTTP/1.1");
   EXPECT_FALSE(r.traza.contains("usuario-ket-55")) << r.traza.toStdString();
@@ -234,8 +241,8 @@ TEST_F(CabecerasNota, DireccionDePruebaDeDianketrovaSinElSegmentoDelToken) {
 
   // A failed exchange (a peer that does not verify) is logged the same way.
   Servidor falso(Servidor::Certificado::NoConfiable);
-  const auto f = kv::fe::intercambiar_nota(e, NotaFe::Devolucion, ClienteFe::Principal, ModoFe::Envio,
-                                           falso.url("/public/api/ubl2.1/credit-note/usuario-ket-55"), "{}");
+  const auto f = intercambiar(e, Clase::Devolucion, ClienteFe::Principal, ModoFe::Envio,
+                              falso.url("/public/api/ubl2.1/credit-note/usuario-ket-55"), "{}");
   EXPECT_FALSE(f.exito());
   EXPECT_TRUE(falso.peticiones().empty());
   EXPECT_FALSE(leer("/Facturacion/LOGREST.TXT").contains("usuario-ket-55"));
@@ -247,8 +254,7 @@ TEST_F(CabecerasNota, SinRespuestaTerminaEnElTiempoLimite) {
   e.proveedor_fe = "PLEMSI";
   e.tiempo_limite_fe = std::chrono::milliseconds(400);
   peer.responder({.sin_respuesta = true});
-  const auto r =
-      kv::fe::intercambiar_nota(e, NotaFe::Debito, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), "{}");
+  const auto r = intercambiar(e, Clase::Debito, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), "{}");
   EXPECT_FALSE(r.exito());
   EXPECT_EQ(r.estado, 0);
   EXPECT_TRUE(r.error.contains("no respondió")) << r.error.toStdString();
@@ -257,16 +263,16 @@ TEST_F(CabecerasNota, SinRespuestaTerminaEnElTiempoLimite) {
 }
 
 TEST(DireccionNota, ElCaminoDeLaFilaSobreElHostDeLaDireccion) {
-  const auto& f = kv::fe::fila_cabecera("FACTURATECH", NotaFe::Debito, ClienteFe::Principal, ModoFe::Envio);
-  EXPECT_EQ(kv::fe::direccion_nota(f, "https://ws.ejemplo.co:8443/otra/ruta?x=1", true),
+  const auto& f = kv::fe::fila_cabecera("FACTURATECH", Clase::Debito, ClienteFe::Principal, ModoFe::Envio);
+  EXPECT_EQ(kv::fe::direccion_fila(f, "https://ws.ejemplo.co:8443/otra/ruta?x=1", true),
             "https://ws.ejemplo.co:8443/v2/demo/index.php?wsdl");
-  const auto& d = kv::fe::fila_cabecera("DIANKETROVA", NotaFe::Credito, ClienteFe::Principal, ModoFe::Envio);
-  EXPECT_EQ(kv::fe::direccion_nota(d, "https://api.k.co/ubl2.1/debit-note", false),
+  const auto& d = kv::fe::fila_cabecera("DIANKETROVA", Clase::Credito, ClienteFe::Principal, ModoFe::Envio);
+  EXPECT_EQ(kv::fe::direccion_fila(d, "https://api.k.co/ubl2.1/debit-note", false),
             "https://api.k.co/ubl2.1/debit-note");
-  EXPECT_EQ(kv::fe::log_nota(NotaFe::Devolucion), "\\Facturacion\\LOGREST.TXT");
-  EXPECT_EQ(kv::fe::log_nota(NotaFe::Credito), "\\Cartera\\LOGREST.TXT");
-  EXPECT_EQ(kv::fe::nota_fe(41), NotaFe::Debito);
-  EXPECT_FALSE(kv::fe::nota_fe(31).has_value());
+  EXPECT_EQ(kv::fe::log_clase(*kv::fe::clase_documento(33)), "\\Facturacion\\LOGREST.TXT");
+  EXPECT_EQ(kv::fe::log_clase(*kv::fe::clase_documento(42)), "\\Cartera\\LOGREST.TXT");
+  EXPECT_EQ(kv::fe::clase_documento(41)->clase, Clase::Debito);
+  EXPECT_EQ(kv::fe::clase_documento(99), nullptr);
 }
 
 }  // namespace

@@ -11,15 +11,14 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "einvoice/archivo_fe.h"
 #include "einvoice/cp1252.h"
-#include "einvoice/envio_fe.h"
-#include "einvoice/ruta_texto.h"
+#include "einvoice/envio.h"
 #include "einvoice/rutas.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 
 using kv::fe::Proveedor;
-using kv::fe::Ruta;
 
 namespace {
 
@@ -31,29 +30,29 @@ TEST(EleccionRuta, TablaDeClavesContingenciaYCredenciales) {
     bool contingencia;
     bool enviar_en_contingencia;
     bool cufe_vacio;
-    Ruta esperada;
+    const char* esperada;
   };
   const std::vector<Caso> casos = {
-      {"", "u", "p", false, false, true, Ruta::Libreria},
-      {"HKA", "u", "p", false, false, true, Ruta::Libreria},
-      {"", "", "p", false, false, true, Ruta::Ninguna},  // library key without user
-      {"", "u", "", false, false, true, Ruta::Ninguna},  // ... or without password
-      {"", "u", "p", true, false, true, Ruta::Ninguna},  // gated in contingency
-      {"", "u", "p", true, true, true, Ruta::Libreria},
-      {"SI", "u", "p", false, false, true, Ruta::ArchivoTexto},  // only the text file, though credentials exist
-      {"SI", "", "", true, false, true, Ruta::ArchivoTexto},     // not gated
-      {"SI", "", "", false, false, false, Ruta::Ninguna},        // a CUFE already
-      {"FACTURATECH", "", "", true, false, true, Ruta::Facturatech},
-      {"DATAICO", "", "p", true, false, true, Ruta::Dataico},
-      {"DIANKETROVA", "", "p", true, false, true, Ruta::Dianketrova},
-      {"PLEMSI", "", "p", false, false, true, Ruta::Plemsi},
-      {"PLEMSI", "", "p", true, false, true, Ruta::Ninguna},
-      {"DISPAPELES", "u", "p", true, false, true, Ruta::Ninguna},
-      {"DISPAPELES", "u", "p", true, true, true, Ruta::Dispapeles},
-      {"FACTURA1", "u", "p", true, false, true, Ruta::Ninguna},
-      {"FACTURA1", "u", "p", false, false, true, Ruta::Factura1},
-      {"CARVAJAL", "u", "p", false, false, true, Ruta::Ninguna},
-      {"YABI", "u", "p", false, false, true, Ruta::Ninguna},
+      {"", "u", "p", false, false, true, "LIBRERIA"},
+      {"HKA", "u", "p", false, false, true, "LIBRERIA"},
+      {"", "", "p", false, false, true, ""},  // library key without user
+      {"", "u", "", false, false, true, ""},  // ... or without password
+      {"", "u", "p", true, false, true, ""},  // gated in contingency
+      {"", "u", "p", true, true, true, "LIBRERIA"},
+      {"SI", "u", "p", false, false, true, "SI"},  // only the text file, though credentials exist
+      {"SI", "", "", true, false, true, "SI"},     // not gated
+      {"SI", "", "", false, false, false, ""},     // a CUFE already
+      {"FACTURATECH", "", "", true, false, true, "FACTURATECH"},
+      {"DATAICO", "", "p", true, false, true, "DATAICO"},
+      {"DIANKETROVA", "", "p", true, false, true, "DIANKETROVA"},
+      {"PLEMSI", "", "p", false, false, true, "PLEMSI"},
+      {"PLEMSI", "", "p", true, false, true, ""},
+      {"DISPAPELES", "u", "p", true, false, true, ""},
+      {"DISPAPELES", "u", "p", true, true, true, "DISPAPELES"},
+      {"FACTURA1", "u", "p", true, false, true, ""},
+      {"FACTURA1", "u", "p", false, false, true, "FACTURA1"},
+      {"CARVAJAL", "u", "p", false, false, true, ""},
+      {"YABI", "u", "p", false, false, true, ""},
   };
   for (const Caso& c : casos) {
     Proveedor p;
@@ -62,10 +61,12 @@ TEST(EleccionRuta, TablaDeClavesContingenciaYCredenciales) {
     p.token_fe = c.usuario;
     p.clave_fe = c.contrasena;
     p.contingencia = c.contingencia;
-    EXPECT_EQ(kv::fe::elegir_ruta(p, c.enviar_en_contingencia, c.cufe_vacio), c.esperada)
+    kv::fe::Documento d;
+    if (!c.cufe_vacio) d.codigo = "CUFE";
+    EXPECT_EQ(kv::fe::ruta_documento(*kv::fe::clase_documento(31), p, d, c.enviar_en_contingencia), c.esperada)
         << c.clave << " usuario=" << c.usuario << " clave=" << c.contrasena << " contingencia=" << c.contingencia;
   }
-  EXPECT_EQ(kv::fe::elegir_ruta(Proveedor{}, true, true), Ruta::Ninguna);  // no provider row
+  EXPECT_EQ(kv::fe::ruta_documento(*kv::fe::clase_documento(31), Proveedor{}, {}, true), "");  // no provider row
 }
 
 TEST(Cp1252, ConvierteLosCaracteresDeLaPaginaYReportaLosDemas) {
@@ -116,15 +117,11 @@ class EnvioFe : public ::testing::Test {
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
-    x.id_factura = 62;
-    x.prefijo = "FE";
-    x.numero = "00001234";
-    x.vendedor = "1";
-    x.nit = "52987654";
-    x.punto_venta = 1;
+    x.tipo = 31;
+    x.id = 62;
     x.mensaje = [this](const QString& t) { mensajes << t; };
     x.aviso = [this](const QString& t) { avisos << t; };
-    x.representar = [this](const QString& nombre, bool) {
+    x.representar = [this](const QString& nombre, const QString&, bool) {
       representaciones << nombre;
       QFile f(e.inst.ruta(nombre + ".PDF"));
       return f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 representacion") > 0;
@@ -178,7 +175,8 @@ TEST_F(EnvioFe, LibreriaAceptaLaLineaDeEstaFactura) {
       "0|200|FE999|CUFE-OTRA|2026-12-01 08:00:00|||||1|\r\n"
       "0|201|FE1234|cufe.abc 123|2026-12-16 10:15:02.000|||||1|FVFE1234\r\n");
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Libreria);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "LIBRERIA");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(cufe(), "cufe_abc_123");
   EXPECT_EQ(valor("SELECT FACT_ESTADO FROM FACTURAS WHERE FACT_ID = 62").toInt(), 99);
@@ -283,7 +281,8 @@ TEST_F(EnvioFe, SinModuloNiCredencialesNoSeEnvia) {
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_TOKENPSW = NULL WHERE PREF_PRE = 'FE'");
   mensajes.clear();
   auto y = envio();
-  EXPECT_EQ(kv::fe::enviar(y), Ruta::Ninguna);
+  kv::fe::enviar(y);
+  EXPECT_EQ(y.ruta, "");
   EXPECT_TRUE(mensajes.isEmpty());
 }
 
@@ -419,7 +418,6 @@ TEST_F(EnvioFe, BloqueSaludDeUnaFacturaDelSector) {
       "FASS_FECINI) VALUES (62, 'SS-POS', 'P01', '04', 1500, DATE '2026-12-01')");
   guion("SIN ARCHIVO");
   auto x = envio();
-  x.tipo_fe = 2;
   kv::fe::enviar(x);
   const QString b = argumentos("EnviarCustom").value(15);
   EXPECT_TRUE(b.startsWith("06|13|SS-POS|2%ID06A|PACIENTE||||11001|11|||||||ES|11001||||169|||||||||%%06B|1|P01%"))
@@ -434,14 +432,13 @@ TEST_F(EnvioFe, FacturaConCufeSoloGuardaSuPdf) {
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE PREF_PRE = 'FE'");
   configurar("GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
   auto x = envio();
-  x.cufe = "YA-ENVIADA";
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "");
   EXPECT_EQ(representaciones, QStringList{"FVFE00001234"});
   EXPECT_EQ(valor("SELECT FACT_REPGRA FROM FACTURAS WHERE FACT_ID = 62").toByteArray(), "%PDF-1.4 representacion");
   EXPECT_TRUE(llamadas().isEmpty());
   // A stored PDF is never rendered again.
   auto y = envio();
-  y.cufe = "YA-ENVIADA";
   kv::fe::enviar(y);
   EXPECT_EQ(representaciones.size(), 1);
 }
@@ -463,7 +460,8 @@ TEST_F(EnvioFeServidor, DosEquiposNoEnvianLaMismaFactura) {
   kv::ejecutar(otro, "INSERT INTO FACTURAS_ENVIO_FE (FACT_ID, FEEN_USUARIO) VALUES (62, 'ADMIN')");
   guion("0|200|FE1234|CUFE1|2026-12-16 10:15:02|||||1|\n");
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "");
   EXPECT_EQ(mensajes,
             QStringList{
                 "La factura electrónica FE00001234 se está enviando desde otro equipo (ADMIN); no se envía de nuevo."});
@@ -473,14 +471,16 @@ TEST_F(EnvioFeServidor, DosEquiposNoEnvianLaMismaFactura) {
   kv::ejecutar(otro, "UPDATE FACTURAS_ENVIO_FE SET FEEN_INICIO = DATEADD(-1 HOUR TO CURRENT_TIMESTAMP)");
   mensajes.clear();
   auto y = envio();
-  EXPECT_EQ(kv::fe::enviar(y), Ruta::Libreria);
+  kv::fe::enviar(y);
+  EXPECT_EQ(y.ruta, "LIBRERIA");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(cufe(), "CUFE1");
   EXPECT_EQ(kv::valor_unico(otro, "SELECT COUNT(*) FROM FACTURAS_ENVIO_FE").toInt(), 0);
   // The other desk, which read the invoice before the CUFE was stored, sends nothing either.
   guion("0|200|FE1234|CUFE2|2026-12-16 10:15:02|||||1|\n");
   auto z = envio();
-  EXPECT_EQ(kv::fe::enviar(z), Ruta::Ninguna);
+  kv::fe::enviar(z);
+  EXPECT_EQ(z.ruta, "");
   EXPECT_EQ(cufe(), "CUFE1");
   EXPECT_EQ(llamadas().count("== EnviarCustom"), 1);
 }
@@ -509,7 +509,8 @@ class ArchivoTextoFe : public EnvioFe {
 
 TEST_F(ArchivoTextoFe, EntregaElArchivoComoElOriginal) {
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::ArchivoTexto);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "SI");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   QFile oro(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/FE1234.txt"));
   ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
@@ -519,7 +520,6 @@ TEST_F(ArchivoTextoFe, EntregaElArchivoComoElOriginal) {
   // Submitted once: the next window's creation sends nothing.
   QFile::remove(e.inst.ruta("recogida/FE1234.txt"));
   auto y = envio();
-  y.cufe = cufe();
   kv::fe::enviar(y);
   EXPECT_TRUE(recogido().isEmpty());
 }
@@ -542,11 +542,39 @@ TEST_F(ArchivoTextoFe, TarifasMonedaYOrdenComoLaFacturaImpresa) {
     ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
     auto x = envio();
     x.moneda_extranjera = extranjera;
-    EXPECT_EQ(kv::fe::enviar(x), Ruta::ArchivoTexto);
+    kv::fe::enviar(x);
+    EXPECT_EQ(x.ruta, "SI");
     EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
     QFile oro(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + archivo);
     ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
     EXPECT_EQ(recogido(), oro.readAll());
+  }
+}
+
+// The file's items come in the order of the invoice's print, "BODEGA+GRUPO" too: by warehouse, then group, then
+// description.
+TEST_F(ArchivoTextoFe, ItemsEnElOrdenDeLaImpresion) {
+  ejecutar(
+      "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_IVAPORC, "
+      "FADE_IVAMONTO) VALUES (62, 2, '1002', '02', 1, 9800, 5, 490)");
+  ejecutar(
+      "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_CANT, FADE_PRUNIT, FADE_IVAPORC, "
+      "FADE_IVAMONTO) VALUES (62, 3, '1001', '01', 1, 2200, 0, 0)");
+  const auto articulos = [this] {
+    QStringList a;
+    for (const QString& l : QString::fromLatin1(recogido()).split("\r\n"))
+      if (!l.isEmpty() && l[0].isDigit() && l.count('|') == 9) a << l.section('|', 7, 7);
+    return a;
+  };
+  for (const auto& [orden, esperados] : {std::pair{"NO", QStringList{"2001", "1002", "1001"}},
+                                         std::pair{"BODEGA+GRUPO", QStringList{"1001", "2001", "1002"}},
+                                         std::pair{"GRUPO", QStringList{"1001", "1002", "2001"}}}) {
+    SCOPED_TRACE(orden);
+    configurar("ORDENAR ITEMS POR CODIGO DE ARTICULO", orden);
+    ejecutar("UPDATE FACTURAS SET FACT_CUFE = NULL WHERE FACT_ID = 62");
+    auto x = envio();
+    kv::fe::enviar(x);
+    EXPECT_EQ(articulos(), esperados) << recogido().constData();
   }
 }
 
@@ -570,7 +598,8 @@ TEST_F(ArchivoTextoFe, RemisionesYPedidosDeLaFactura) {
                  .arg(c.id)
                  .arg(c.cantidad));
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::ArchivoTexto);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "SI");
   const QList<QByteArray> lineas = recogido().split('\n');
   EXPECT_TRUE(lineas.contains("xRemision\t\t\t\t \t\t\t\t |RX000001,RX000002,RX000003\r")) << recogido().toStdString();
   EXPECT_TRUE(lineas.contains("xPedido\t\t\t\t\t\t\t\t\t |PE000901\r")) << "order 904 crossed nothing";

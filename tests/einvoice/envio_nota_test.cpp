@@ -15,19 +15,19 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
 
-using kv::fe::ClaseNota;
-using kv::fe::Nota;
+using kv::fe::ClaseDocumento;
+using kv::fe::Documento;
 using kv::fe::Proveedor;
 
 namespace {
 
-TEST(ClaseNota, PuertaPorClase) {
+TEST(ClaseDocumento, PuertaPorClase) {
   struct Caso {
     int tipo;
     bool anulada;
@@ -44,18 +44,19 @@ TEST(ClaseNota, PuertaPorClase) {
       {42, true, "", "", true, true, false},      {42, false, "C1", "", true, true, false},
   };
   for (const Caso& c : casos) {
-    Nota n;
+    Documento n;
     n.existe = true;
-    n.anulada = c.anulada;
+    n.anulado = c.anulada;
     n.codigo = c.codigo;
-    EXPECT_EQ(kv::fe::debe_enviarse(*kv::fe::clase_nota(c.tipo), n, c.remision, c.automatico, c.forzado), c.esperado)
+    EXPECT_EQ(kv::fe::debe_enviarse(*kv::fe::clase_documento(c.tipo), n, c.remision, c.automatico, c.forzado),
+              c.esperado)
         << c.tipo << " anulada=" << c.anulada << " codigo=" << c.codigo << " remision=" << c.remision
         << " automatico=" << c.automatico << " forzado=" << c.forzado;
   }
-  EXPECT_EQ(kv::fe::clase_nota(31), nullptr);
+  EXPECT_EQ(kv::fe::clase_documento(99), nullptr);
 }
 
-TEST(ClaseNota, RutaPorClave) {
+TEST(ClaseDocumento, RutaPorClave) {
   struct Caso {
     int tipo;
     const char* clave;
@@ -88,19 +89,21 @@ TEST(ClaseNota, RutaPorClave) {
     p.clave = c.clave;
     p.token_fe = c.token;
     p.clave_fe = c.contrasena;
-    EXPECT_EQ(kv::fe::ruta_nota(*kv::fe::clase_nota(c.tipo), p, c.de_remision), c.esperada)
+    Documento d;
+    if (c.de_remision) d.remid = "7";
+    EXPECT_EQ(kv::fe::ruta_documento(*kv::fe::clase_documento(c.tipo), p, d, false), c.esperada)
         << c.tipo << " clave=" << c.clave << " token=" << c.token << " contrasena=" << c.contrasena;
   }
   // A row without AUTO_TOKENEMP counts as none, whatever its key.
   Proveedor sin_usuario;
   sin_usuario.encontrado = true;
   sin_usuario.clave = "SI";
-  EXPECT_EQ(kv::fe::ruta_nota(*kv::fe::clase_nota(41), sin_usuario, false), "");
+  EXPECT_EQ(kv::fe::ruta_documento(*kv::fe::clase_documento(41), sin_usuario, Documento{}, false), "");
   // The order of the keys after the library, per kind.
-  EXPECT_EQ(kv::fe::clase_nota(33)->orden, (QStringList{"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH",
-                                                        "PLEMSI", "DATAICO", "DIANKETROVA"}));
-  EXPECT_EQ(kv::fe::clase_nota(41)->orden, (QStringList{"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES",
-                                                        "FACTURATECH", "DATAICO", "DIANKETROVA"}));
+  EXPECT_EQ(kv::fe::clase_documento(33)->orden, (QStringList{"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH",
+                                                             "PLEMSI", "DATAICO", "DIANKETROVA"}));
+  EXPECT_EQ(kv::fe::clase_documento(41)->orden, (QStringList{"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES",
+                                                             "FACTURATECH", "DATAICO", "DIANKETROVA"}));
 }
 
 class EnvioNota : public ::testing::Test {
@@ -151,8 +154,8 @@ class EnvioNota : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(respuesta);
   }
-  kv::fe::EnvioNota envio(int tipo) {
-    kv::fe::EnvioNota x;
+  kv::fe::Envio envio(int tipo) {
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -161,7 +164,7 @@ class EnvioNota : public ::testing::Test {
     x.forzado = &forzado;
     x.mensaje = [this](const QString& t) { mensajes << t; };
     x.aviso = [this](const QString& t) { avisos << t; };
-    x.representar = [this](const QString& nombre, const QString& formato) {
+    x.representar = [this](const QString& nombre, const QString& formato, bool) {
       representaciones << nombre + "@" + formato;
       QFile f(e.inst.ruta(nombre + ".PDF"));
       return f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 representacion") > 0;
@@ -200,39 +203,39 @@ class EnvioNota : public ::testing::Test {
 };
 
 TEST_F(EnvioNota, ProveedorPropioDeLaFacturaOVacio) {
-  const ClaseNota& nd = *kv::fe::clase_nota(41);
-  const ClaseNota& nc = *kv::fe::clase_nota(42);
+  const ClaseDocumento& nd = *kv::fe::clase_documento(41);
+  const ClaseDocumento& nc = *kv::fe::clase_documento(42);
   QString cufe;
   // The debit note's own range, compared as integers ("000001" inside "1"-"5000").
-  Nota n = kv::fe::leer_nota(e.dm->Ketrova, nd, id_nd);
-  Proveedor p = kv::fe::proveedor_nota(e.dm->Ketrova, nd, n, &cufe);
+  Documento n = kv::fe::leer_documento(e.dm->Ketrova, nd, id_nd);
+  Proveedor p = kv::fe::proveedor_documento(e.dm->Ketrova, nd, n, &cufe);
   EXPECT_EQ(p.token_fe, "demo-empresa");
   EXPECT_TRUE(cufe.isEmpty());
   // A number text compare would miss "00000123" in "1"-"5000".
   ejecutar("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NUMERO = '001230' WHERE NDCL_ID = ?", {id_nd});
-  n = kv::fe::leer_nota(e.dm->Ketrova, nd, id_nd);
-  EXPECT_EQ(kv::fe::proveedor_nota(e.dm->Ketrova, nd, n, &cufe).token_fe, "demo-empresa");
+  n = kv::fe::leer_documento(e.dm->Ketrova, nd, id_nd);
+  EXPECT_EQ(kv::fe::proveedor_documento(e.dm->Ketrova, nd, n, &cufe).token_fe, "demo-empresa");
   // The credit note's own row has no user: the invoice's row, with the invoice's CUFE.
-  n = kv::fe::leer_nota(e.dm->Ketrova, nc, id_nc);
-  p = kv::fe::proveedor_nota(e.dm->Ketrova, nc, n, &cufe);
+  n = kv::fe::leer_documento(e.dm->Ketrova, nc, id_nc);
+  p = kv::fe::proveedor_documento(e.dm->Ketrova, nc, n, &cufe);
   EXPECT_EQ(p.token_fe, "empresa-fe");
   EXPECT_EQ(p.clave_fe, "clave-fe");
   EXPECT_EQ(cufe, "cufe-fe1234");
   // The return asks for its representation on its own row only, and reads no CUFE.
-  const ClaseNota& dv = *kv::fe::clase_nota(33);
+  const ClaseDocumento& dv = *kv::fe::clase_documento(33);
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE TIDO_COD IN (31, 33)");
   cufe.clear();
-  n = kv::fe::leer_nota(e.dm->Ketrova, dv, 5700);
-  EXPECT_EQ(kv::fe::proveedor_nota(e.dm->Ketrova, dv, n, &cufe).repgra_fe, "S");
+  n = kv::fe::leer_documento(e.dm->Ketrova, dv, 5700);
+  EXPECT_EQ(kv::fe::proveedor_documento(e.dm->Ketrova, dv, n, &cufe).repgra_fe, "S");
   EXPECT_TRUE(cufe.isEmpty());
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = NULL WHERE TIDO_COD = 33");
-  p = kv::fe::proveedor_nota(e.dm->Ketrova, dv, n, &cufe);
+  p = kv::fe::proveedor_documento(e.dm->Ketrova, dv, n, &cufe);
   EXPECT_EQ(p.token_fe, "empresa-fe");
   EXPECT_EQ(p.repgra_fe, "");
   // No own row and no invoice: none.
   ejecutar("UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_FACTELE = NULL WHERE NCCL_ID = ?", {id_nc});
-  n = kv::fe::leer_nota(e.dm->Ketrova, nc, id_nc);
-  EXPECT_FALSE(kv::fe::proveedor_nota(e.dm->Ketrova, nc, n, &cufe).encontrado);
+  n = kv::fe::leer_documento(e.dm->Ketrova, nc, id_nc);
+  EXPECT_FALSE(kv::fe::proveedor_documento(e.dm->Ketrova, nc, n, &cufe).encontrado);
 }
 
 TEST_F(EnvioNota, DevolucionPorLaLibreriaGuardaCodigoFechaYEstado) {
@@ -241,7 +244,7 @@ TEST_F(EnvioNota, DevolucionPorLaLibreriaGuardaCodigoFechaYEstado) {
   const QString antes = QDir::currentPath();
   forzado = true;
   auto x = envio(33);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(x.ruta, "LIBRERIA");
   EXPECT_EQ(x.codigo, "C1");
@@ -290,7 +293,7 @@ TEST_F(EnvioNota, DevolucionDeVariasLineasYBloqueDeSalud) {
       "VALUES (62, 'SS-CUFE', 'PR1', '04', DATE '2026-12-01')");
   guion("x|200|DVE1|C2|2026-12-16 11:00:00|||||1|\n");
   auto x = envio(33);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_EQ(devolucion("DEVT_NRONCE"), "C2");
   EXPECT_EQ(devolucion("DEVT_ESTADO"), "0");
   const QStringList a = argumentos("Enviar");
@@ -320,7 +323,8 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
       {"devolución: otro documento",
        33,
        "x|200|DVE9|C9|2026-12-16 10:00:00|||||1|\nx|200|DVE1|C1|2026-12-16 10:00:00|||||1|\n",
-       {},
+       {"La Nota Crédito electrónica DVE00000001 no quedó enviada: la respuesta del proveedor es de la devolución "
+        "DVE9, no de la enviada (DVE1); no se guardó su CUDE."},
        ""},
       {"devolución: no validada", 33, "x|200|DVE1|C1|2026-12-16 10:00:00|||||0|\n", {no_aprobada}, ""},
       {"devolución: rechazada",
@@ -337,6 +341,12 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
       {"débito: otro documento y luego el suyo", 41, "x|200|NDE2|CD9\nx|200|NDE1|CD1\n", {}, "CD1"},
       {"débito: aceptada sin código", 41, "x|200|NDE1|\n", {}, ""},
       {"débito: sin archivo", 41, "SIN ARCHIVO", {"Error enviando la Nota débito electrónica NDE000001"}, ""},
+      {"crédito: solo otro documento",
+       42,
+       "x|200|NCE7|CC7\n",
+       {"La Nota Crédito electrónica NCE000001 no quedó enviada: la respuesta del proveedor es de la nota crédito "
+        "NCE7, no de la enviada (NCE1); no se guardó su CUDE."},
+       ""},
       {"crédito: aceptada", 42, "x|201|NCE1|CC1\n", {}, "CC1"},
   };
   for (const Caso& c : casos) {
@@ -347,7 +357,7 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
     mensajes.clear();
     guion(c.respuesta);
     auto x = envio(c.tipo);
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     EXPECT_EQ(mensajes, c.esperados);
     EXPECT_EQ(x.codigo, c.codigo);
     const QString guardado = c.tipo == 33 ? devolucion("DEVT_NRONCE")
@@ -359,7 +369,7 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
   // The credit note went through its invoice's row: the URL of configuration, the invoice's CUFE beside the code,
   // its answer file named after it in the receivables' private folder.
   EXPECT_EQ(valor("SELECT NCCL_CUFE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?", {id_nc}), "cufe-fe1234");
-  const QStringList a = argumentos("EnviarCustom", 4);
+  const QStringList a = argumentos("EnviarCustom", 5);
   ASSERT_EQ(a.size(), 18) << llamadas().toStdString();
   EXPECT_EQ(QDir(a[0]).canonicalPath(), QDir(carpeta_notas()).canonicalPath());
   EXPECT_EQ(a[1], "https://hka.example/ws");
@@ -379,10 +389,10 @@ TEST_F(EnvioNota, NotaConCodigoNoSeEnviaDeNuevo) {
   // Once its code is stored, a second opening sends nothing and keeps the code.
   guion("x|200|NDE1|CD1\n");
   auto x = envio(41);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   ASSERT_EQ(x.codigo, "CD1");
   auto y = envio(41);
-  kv::fe::enviar_nota(y);
+  kv::fe::enviar(y);
   EXPECT_EQ(llamadas().count("== EnviarCustom"), 1);  // a note with its code is not sent again
   EXPECT_EQ(y.codigo, "CD1");
   EXPECT_TRUE(y.ruta.isEmpty());
@@ -422,8 +432,8 @@ TEST_F(EnvioNota, SinEnvioNadaCambia) {
        false,
        {"UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'PLEMSI', AUTO_URL = NULL WHERE PREF_PRE = 'NDE'"},
        {"UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_URL = 'https://127.0.0.1:9443/hka' WHERE PREF_PRE = 'NDE'"},
-       {"La Nota débito electrónica NDE000001 no se envió: no hay dirección de PLEMSI. Corríjala en la dirección "
-        "(AUTO_URL) de la autorización de numeración."},
+       {"La Nota débito electrónica NDE000001 no se envió: falta la dirección del proveedor PLEMSI en la "
+        "autorización de numeración."},
        {}},
       {"sin usuario del proveedor ni factura",
        41,
@@ -450,7 +460,7 @@ TEST_F(EnvioNota, SinEnvioNadaCambia) {
     avisos.clear();
     forzado = c.forzado;
     auto x = envio(c.tipo);
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     EXPECT_EQ(mensajes, c.mensajes);
     EXPECT_EQ(avisos, c.avisos);
     EXPECT_TRUE(x.codigo.isEmpty());
@@ -463,7 +473,7 @@ TEST_F(EnvioNota, SinEnvioNadaCambia) {
   ajustes.escribir(ajustes.usuario, "[General]\n");
   mensajes.clear();
   auto x = envio(42);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_EQ(
       mensajes,
       QStringList{"No se ha configurado el módulo del proveedor de factura electrónica (ModuloFacturaElectronica)."});
@@ -481,7 +491,7 @@ TEST_F(EnvioNota, RespuestaViejaYCarpetaQueNoSePuedeCrear) {
   }
   guion("SIN ARCHIVO");
   auto x = envio(33);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_EQ(mensajes, QStringList{"Error enviando la Nota Crédito electrónica DVE00000001"});
   EXPECT_EQ(devolucion("DEVT_NRONCE"), "");
   // The receivables' folder is a file: told, nothing sent, nothing stored.
@@ -491,9 +501,9 @@ TEST_F(EnvioNota, RespuestaViejaYCarpetaQueNoSePuedeCrear) {
   mensajes.clear();
   guion("x|200|NDE1|CD1\n");
   auto y = envio(41);
-  kv::fe::enviar_nota(y);
+  kv::fe::enviar(y);
   ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].startsWith("Error creando la carpeta de trabajo de la nota electrónica "))
+  EXPECT_TRUE(mensajes[0].startsWith("Error creando la carpeta de trabajo de la Nota débito electrónica NDE000001 "))
       << mensajes[0].toStdString();
   EXPECT_TRUE(mensajes[0].contains("Cartera")) << mensajes[0].toStdString();
   EXPECT_EQ(llamadas().count("== EnviarCustom"), 0);
@@ -504,10 +514,10 @@ TEST_F(EnvioNota, FallaDeEscrituraNombraElCodigo) {
   const QString largo(130, 'A');
   guion("x|200|NDE1|" + largo.toUtf8() + "\n");
   auto x = envio(41);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].startsWith("La Nota débito electrónica NDE000001 fue aceptada con el código " + largo +
-                                     ", pero no se pudo guardar:"))
+  EXPECT_TRUE(mensajes[0].startsWith("La Nota débito electrónica NDE000001 fue aceptada por el proveedor con el CUDE " +
+                                     largo + ", pero no se pudo guardar:"))
       << mensajes[0].toStdString();
   EXPECT_TRUE(x.codigo.isEmpty());
   EXPECT_EQ(valor("SELECT NDCL_NRONDE FROM NOTAS_DEBITO_CLIENTES WHERE NDCL_ID = ?", {id_nd}), "");
@@ -515,6 +525,8 @@ TEST_F(EnvioNota, FallaDeEscrituraNombraElCodigo) {
 }
 
 TEST_F(EnvioNota, RepresentacionConYSinFormato) {
+  // The return's prefix without the layout of its own the demo gives it.
+  ejecutar("DELETE FROM FORMATOS WHERE TIDO_COD = 33 AND PREF_PRE = 'DVE'");
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE TIDO_COD = 33");
   configurar("FACTURACION", "FACTURAS", "GUARDAR REPRESENTACION GRAFICA EN BASE DE DATOS", "SI");
   configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE ARCHIVOS ADJUNTOS FACTURA ELECTRONICA",
@@ -523,7 +535,7 @@ TEST_F(EnvioNota, RepresentacionConYSinFormato) {
   // No layout of type 33: nothing rendered, nothing uploaded, the code stored.
   guion("x|200|DVE1|C1|2026-12-16 10:00:00|||||1|../P1\n");
   auto x = envio(33);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_TRUE(representaciones.isEmpty());
   EXPECT_TRUE(argumentos("EnviarArchivo").isEmpty());
@@ -536,7 +548,7 @@ TEST_F(EnvioNota, RepresentacionConYSinFormato) {
       "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_PREFFE, FORM_NROITEMS) SELECT 33, 'DVX', 'DVE', 10 FROM "
       "RDB$DATABASE");
   auto y = envio(33);
-  kv::fe::enviar_nota(y);
+  kv::fe::enviar(y);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(representaciones, QStringList{"P1@DVX"});
   EXPECT_EQ(valor("SELECT OCTET_LENGTH(DEVT_REPGRA) FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = 5700"),
@@ -555,14 +567,14 @@ TEST_F(EnvioNota, RepresentacionConYSinFormato) {
   ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = 5700");
   qputenv("KV_FE_ADJUNTO", "0|400|NO");
   auto z = envio(33);
-  kv::fe::enviar_nota(z);
+  kv::fe::enviar(z);
   EXPECT_EQ(mensajes, QStringList{"Error enviando la representación gráfica personalizada."});
   EXPECT_EQ(devolucion("DEVT_NRONCE"), "C1");
   ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_NRONCE = NULL WHERE DEVT_ID = 5700");
   mensajes.clear();
   auto w = envio(33);
-  w.representar = [](const QString&, const QString&) { return false; };
-  kv::fe::enviar_nota(w);
+  w.representar = [](const QString&, const QString&, bool) { return false; };
+  kv::fe::enviar(w);
   EXPECT_EQ(mensajes, QStringList{"No se pudo generar la representación gráfica P1."});
   EXPECT_EQ(devolucion("DEVT_NRONCE"), "C1");
 }
@@ -586,7 +598,7 @@ class CorreoDevolucion : public EnvioNota {
     ejecutar("UPDATE VENDEDORES SET VEND_EMAIL = NULL WHERE VEND_COD = 1");
     ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_ANULADO = 'S' WHERE DEVT_ID = 5700");
   }
-  kv::fe::EnvioNota con_pdf() {
+  kv::fe::Envio con_pdf() {
     auto x = envio(33);
     x.total = kv::Decimal(3570);
     x.pdf_correo = [this] {
@@ -608,7 +620,7 @@ TEST_F(CorreoDevolucion, SeEnviaAlAbrirAunqueEsteAnulada) {
   viejo.write("viejo");
   viejo.close();
   auto x = con_pdf();
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   const auto m = smtp.mensajes();
   ASSERT_EQ(m.size(), 1u);
@@ -649,7 +661,7 @@ TEST_F(CorreoDevolucion, FallasDelCorreo) {
     e.dm->cargue_configuracion();
     mensajes.clear();
     auto x = con_pdf();
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     EXPECT_EQ(mensajes, c.esperados);
     ejecutar("UPDATE TERCEROS SET TERC_EMAIL = 'mf@cliente.co' WHERE TERC_NIT = '52987654'");
     ejecutar("UPDATE USUARIO SET USER_MAILSERVER = '127.0.0.1' WHERE USER_COD = 'CAJERO'");
@@ -676,7 +688,7 @@ TEST_F(EnvioNotaServidor, DosEquiposUnEnvio) {
   kv::ejecutar(otro, "INSERT INTO NOTAS_ENVIO_FE (TIDO_COD, NOTA_ID, FEEN_USUARIO) VALUES (41, ?, 'ADMIN')", {id_nd});
   guion("x|200|NDE1|CD1\n");
   auto x = envio(41);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_EQ(mensajes, QStringList{"La Nota débito electrónica NDE000001 se está enviando desde otro equipo (ADMIN); "
                                   "no se envía de nuevo."});
   EXPECT_TRUE(llamadas().isEmpty());
@@ -685,7 +697,7 @@ TEST_F(EnvioNotaServidor, DosEquiposUnEnvio) {
   kv::ejecutar(otro, "DELETE FROM NOTAS_ENVIO_FE");
   mensajes.clear();
   auto y = envio(41);
-  kv::fe::enviar_nota(y);
+  kv::fe::enviar(y);
   EXPECT_TRUE(mensajes.isEmpty());
   EXPECT_EQ(y.codigo, "CD0");
   EXPECT_TRUE(llamadas().isEmpty());

@@ -15,6 +15,7 @@
 #include "tests/support/servidor_https.h"
 
 using kv::fe::ClienteFe;
+using kv::fe::ModoFe;
 using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
@@ -24,6 +25,7 @@ class IntercambioFe : public ::testing::Test {
   void SetUp() override {
     kv::test::instalar_ca(dir.path());
     e.dir_instalacion = dir.path();
+    e.clase = kv::fe::clase_documento(31);
     e.prefijo = "FE";
     e.numero = "1234";
     e.proveedor.clave_fe = "tok-secreto-123";
@@ -41,66 +43,30 @@ class IntercambioFe : public ::testing::Test {
   kv::fe::Envio e;
 };
 
-TEST_F(IntercambioFe, CabecerasPorProveedorYLargoEnBytes) {
+// What each head holds is compared byte for byte in the golden requests; here the log of every provider's
+// exchange: the body where its row says so, never a token.
+TEST_F(IntercambioFe, RegistroSinCredencialesPorProveedor) {
   const QByteArray cuerpo = QString::fromUtf8(R"({"cliente":"Peña Ñandú"})").toUtf8();
-  const QByteArray largo = "Content-Length: " + QByteArray::number(cuerpo.size());
   struct Caso {
     const char* proveedor;
     ClienteFe cliente;
-    std::vector<QByteArray> esperadas;  // the whole head, or its last lines when the client's head comes first
-    bool completa;
+    ModoFe modo;
   };
   const std::vector<Caso> casos = {
-      {"DATAICO",
-       ClienteFe::Principal,
-       {host(), "auth-token: tok-secreto-123", "Content-Type: application/json", "X-Ruta: 1", largo,
-        "Connection: Keep-Alive", "Cache-Control: no-cache"},
-       true},
-      {"FACTURA1",
-       ClienteFe::Principal,
-       {host(), "Content-Type: application/json", "authorization: sesion-secreta-456", "X-Ruta: 1", largo,
-        "Connection: Keep-Alive", "Cache-Control: no-cache"},
-       true},
-      {"FACTURA1",
-       ClienteFe::Secundario,
-       {host(), "Content-Type: application/x-www-form-urlencoded", "X-Ruta: 1", largo, "Connection: Keep-Alive",
-        "Cache-Control: no-cache"},
-       true},
-      {"DIANKETROVA",
-       ClienteFe::Principal,
-       {"X-Ruta: 1", "Authorization: Bearer tok-secreto-123", "Content-Type: application/json", largo},
-       false},
-      {"PLEMSI", ClienteFe::Principal, {"X-Ruta: 1", "Authorization: Bearer tok-secreto-123"}, false},
+      {"DATAICO", ClienteFe::Principal, ModoFe::Envio},          {"FACTURA1", ClienteFe::Principal, ModoFe::Envio},
+      {"FACTURA1", ClienteFe::Secundario, ModoFe::InicioSesion}, {"DIANKETROVA", ClienteFe::Principal, ModoFe::Envio},
+      {"PLEMSI", ClienteFe::Principal, ModoFe::Envio},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.proveedor) + (c.cliente == ClienteFe::Principal ? " 1" : " 2"));
     e.proveedor_fe = c.proveedor;
     peer.responder({.estado = 200, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = R"({"ok":true})"});
-    const auto r = kv::fe::intercambiar(e, c.cliente, peer.url("/api/v1/facturas"), cuerpo, {{"X-Ruta", "1"}}, true);
+    const auto r = kv::fe::intercambiar(e, c.cliente, c.modo, peer.url("/api/v1/facturas"), cuerpo);
     EXPECT_TRUE(r.exito()) << r.error.toStdString();
     const auto p = peer.peticiones().back();
-    EXPECT_EQ(p.linea, "POST /api/v1/facturas HTTP/1.1");
     EXPECT_EQ(p.cuerpo, cuerpo);
-    if (c.completa) {
-      EXPECT_EQ(p.lineas, c.esperadas);
-    } else {
-      // The client's own head first, then the provider's headers.
-      ASSERT_GE(p.lineas.size(), c.esperadas.size());
-      EXPECT_EQ(p.lineas.front(), host());
-      std::vector<QByteArray> cola(p.lineas.end() - qsizetype(c.esperadas.size()), p.lineas.end());
-      if (c.esperadas.back().startsWith("Content-Length")) {
-        EXPECT_EQ(cola, c.esperadas);
-      } else {
-        EXPECT_EQ(p.cabecera("Content-Length"), QByteArray::number(cuerpo.size()));
-        std::vector<QByteArray> sin_largo;
-        for (const auto& l : p.lineas)
-          if (!l.startsWith("Content-Length") && !l.startsWith("Content-Type")) sin_largo.push_back(l);
-        std::vector<QByteArray> fin(sin_largo.end() - qsizetype(c.esperadas.size()), sin_largo.end());
-        EXPECT_EQ(fin, c.esperadas);
-      }
-    }
+    EXPECT_EQ(p.cabecera("Content-Length"), QByteArray::number(cuerpo.size()));
   }
-  // Every exchange was logged, with its body, and no token reached the file.
   const QString l = log();
   EXPECT_EQ(l.count("Enviar FACTURA FE1234"), 5);
   EXPECT_EQ(l.count("Request done, StatusCode 200"), 5);
@@ -117,12 +83,12 @@ TEST_F(IntercambioFe, RegistroDeRespuestasYFallas) {
   peer.responder({.estado = 200,
                   .cabeceras = {{"Content-Type", "application/json"}},
                   .cuerpo = R"({"token":"sesion-nueva-789","usuario":"x"})"});
-  EXPECT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/pdf"), "{}", {}).exito());
-  EXPECT_FALSE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/doc"), "{}", {}).exito());
+  EXPECT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/pdf"), "{}").exito());
+  EXPECT_FALSE(kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), "{}").exito());
   // A log-in: its password is not logged, nor the token it returns.
   e.proveedor_fe = "FACTURA1";
-  EXPECT_TRUE(kv::fe::intercambiar(e, ClienteFe::Secundario, peer.url("/authV2"),
-                                   R"({"usuario":"empresa","password":"clave-de-acceso"})", {}, true,
+  EXPECT_TRUE(kv::fe::intercambiar(e, ClienteFe::Secundario, ModoFe::InicioSesion, peer.url("/authV2"),
+                                   R"({"usuario":"empresa","password":"clave-de-acceso"})",
                                    kv::fe::CuerpoFe::InicioSesion)
                   .exito());
   const QString l = log();
@@ -139,7 +105,7 @@ TEST_F(IntercambioFe, RegistroDeRespuestasYFallas) {
   // A peer whose certificate does not verify gets nothing; the failure is logged.
   Servidor falso(Servidor::Certificado::NoConfiable);
   e.proveedor_fe = "DATAICO";
-  const auto r = kv::fe::intercambiar(e, ClienteFe::Principal, falso.url("/doc"), "{}", {});
+  const auto r = kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, falso.url("/doc"), "{}");
   EXPECT_FALSE(r.exito());
   EXPECT_TRUE(falso.peticiones().empty());
   EXPECT_TRUE(log().contains("Request failed")) << log().toStdString();
@@ -160,11 +126,11 @@ TEST_F(IntercambioFe, ConexionConservadaReabiertaUnaVezYSinCabecerasAjenas) {
   e.token_sesion_fe = "sesion-caja-1";
   peer.responder(ok("1"));
   peer.responder(ok("2"));
-  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/v2/factura"), "{}", {}).exito());
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/v2/factura"), "{}").exito());
   // Another desk's session on the same kept connection: its own token only.
   kv::fe::Envio otra = e;
   otra.token_sesion_fe = "sesion-caja-2";
-  const auto r2 = kv::fe::intercambiar(otra, ClienteFe::Principal, peer.url("/v2/factura"), "{}", {});
+  const auto r2 = kv::fe::intercambiar(otra, ClienteFe::Principal, ModoFe::Envio, peer.url("/v2/factura"), "{}");
   ASSERT_TRUE(r2.exito()) << r2.error.toStdString();
   EXPECT_TRUE(r2.traza.contains("Re-using existing connection")) << r2.traza.toStdString();
   EXPECT_FALSE(r2.traza.contains("SSL connection using")) << r2.traza.toStdString();
@@ -172,9 +138,9 @@ TEST_F(IntercambioFe, ConexionConservadaReabiertaUnaVezYSinCabecerasAjenas) {
   e.proveedor_fe = "PLEMSI";
   peer.responder(ok("3"));
   peer.responder(ok("4"));
-  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), "{}", {}).exito());
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/api/"), "{}").exito());
   e.proveedor_fe = "OTRO";
-  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), "{}", {}).exito());
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/api/"), "{}").exito());
   auto p = peer.peticiones();
   ASSERT_EQ(p.size(), 4u);
   EXPECT_EQ(p[0].cabecera("authorization"), "sesion-caja-1");
@@ -186,7 +152,7 @@ TEST_F(IntercambioFe, ConexionConservadaReabiertaUnaVezYSinCabecerasAjenas) {
   // connection, and gets its answer.
   peer.responder({.cortar = true});
   peer.responder(ok("5"));
-  const auto r5 = kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), R"({"n":5})", {});
+  const auto r5 = kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/api/"), R"({"n":5})");
   ASSERT_TRUE(r5.exito()) << r5.error.toStdString();
   EXPECT_EQ(r5.cuerpo, "5");
   p = peer.peticiones();
@@ -197,7 +163,7 @@ TEST_F(IntercambioFe, ConexionConservadaReabiertaUnaVezYSinCabecerasAjenas) {
   peer.responder({.cortar = true});
   peer.responder({.cortar = true});
   peer.responder(ok("sobra"));
-  const auto r6 = kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/api/"), "{}", {});
+  const auto r6 = kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/api/"), "{}");
   EXPECT_FALSE(r6.exito());
   EXPECT_TRUE(r6.error.contains("cerró la conexión sin responder")) << r6.error.toStdString();
   EXPECT_EQ(peer.peticiones().size(), 8u);
@@ -209,9 +175,9 @@ TEST_F(IntercambioFe, CertificadoVerificadoEnCadaConexionNueva) {
   kv::fe::cerrar_clientes_fe();
   e.proveedor_fe = "DATAICO";
   peer.responder({.estado = 200, .cuerpo = "{}"});
-  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/doc"), "{}", {}).exito());
+  ASSERT_TRUE(kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), "{}").exito());
   Servidor otro_nombre(Servidor::Certificado::OtroNombre);
-  const auto r = kv::fe::intercambiar(e, ClienteFe::Principal, otro_nombre.url("/doc"), "{}", {});
+  const auto r = kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, otro_nombre.url("/doc"), "{}");
   EXPECT_FALSE(r.exito());
   EXPECT_TRUE(otro_nombre.peticiones().empty());
 
@@ -220,7 +186,7 @@ TEST_F(IntercambioFe, CertificadoVerificadoEnCadaConexionNueva) {
   ASSERT_TRUE(
       QFile::copy(kv::test::carpeta_certificados() + "/no_confiable.pem", dir.path() + "/RootCaCertsBundle.pem"));
   peer.responder({.estado = 200, .cuerpo = "{}"});
-  const auto r2 = kv::fe::intercambiar(e, ClienteFe::Principal, peer.url("/doc"), "{}", {});
+  const auto r2 = kv::fe::intercambiar(e, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), "{}");
   EXPECT_FALSE(r2.exito());
   EXPECT_TRUE(r2.error.contains("certificado")) << r2.error.toStdString();
   EXPECT_EQ(peer.peticiones().size(), 1u);
@@ -236,7 +202,8 @@ TEST_F(IntercambioFe, DosCajasALaVez) {
     kv::fe::Envio x = e;
     x.log_rest = "Caja " + QString::number(n);
     for (int i = 0; i < 5; ++i)
-      if (kv::fe::intercambiar(x, ClienteFe::Principal, peer.url("/doc"), QByteArray::number(n), {}).exito()) ++bien;
+      if (kv::fe::intercambiar(x, ClienteFe::Principal, ModoFe::Envio, peer.url("/doc"), QByteArray::number(n)).exito())
+        ++bien;
   };
   std::thread a(caja, 1), b(caja, 2);
   a.join();

@@ -14,13 +14,14 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/sesion.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/json_fe.h"
-#include "einvoice/notas_dft.h"
-#include "einvoice/ruta_facturatech.h"
+#include "einvoice/nota_datos.h"
+#include "einvoice/proveedores.h"
 #include "einvoice/xml_fe.h"
 #include "net/nombres_seguros.h"
+#include "tests/einvoice/demo_fe.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
@@ -124,7 +125,7 @@ class NotasDft : public ::testing::Test {
         "DEVT_DTOPOR = 1, DEVT_DTOMONTO = 100, DEVT_ADICIONAL = 50, DEVT_IMPBA = 0.5, DEVT_IVAMONTO = 1710, DEVT_TOTAL "
         "= 10920.5, "
         "DEVT_MONEDA = NULL, DEVT_TRM = 1, DEVT_OBS = 'Devuelto por defecto' WHERE DEVT_ID = 5700");
-    ejecutar("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_TIVA = 19, DVDE_LOTE = 'L-9' WHERE DEVT_ID = 5700");
+    ejecutar("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_TIVA = 10, DVDE_LOTE = 'L-9' WHERE DEVT_ID = 5700");
     ejecutar(
         "INSERT INTO DEVOLUCIONES_VENTAS_DETALLE (DEVT_ID, DVDE_ITEM, ARTI_COD, BODE_COD, DVDE_CANT, DVDE_PRUNIT, "
         "DVDE_DTOPORC, DVDE_DTOMONTO, DVDE_TIVA, DVDE_IVAPORC, DVDE_IVAMONTO, DVDE_TOTAL) "
@@ -185,17 +186,20 @@ class NotasDft : public ::testing::Test {
                                                        "PREF_PRE = 'NCE' AND NCCL_NUMERO = '000001'")
         .toLongLong();
   }
-  QByteArray facturatech(int tipo, bool debug = false, QString* error = nullptr, QString* aviso = nullptr) {
+  QByteArray facturatech(int tipo, bool debug = false, QString* error = nullptr, QString* aviso = nullptr,
+                         bool moneda = false) {
     QString err;
-    const QByteArray d =
-        kv::fe::documento_facturatech_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo), debug, err, aviso);
+    kv::fe::Envio x = kv::test::envio_documento(e.dm->Ketrova, tipo, id(tipo), {}, debug);
+    x.moneda_extranjera = moneda;
+    const QByteArray d = kv::fe::documento_facturatech(x, err, aviso);
     if (error) *error = err;
     return d;
   }
-  QByteArray dataico(int tipo, bool debug = false, QString* error = nullptr) {
+  QByteArray dataico(int tipo, bool debug = false, QString* error = nullptr, bool moneda = false) {
     QString err;
-    const QByteArray d =
-        kv::fe::documento_dataico_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo), {"usuario-fe", debug}, err);
+    kv::fe::Envio x = kv::test::envio_documento(e.dm->Ketrova, tipo, id(tipo), "usuario-fe", debug);
+    x.moneda_extranjera = moneda;
+    const QByteArray d = kv::fe::documento_dataico(x, err);
     if (error) *error = err;
     return d;
   }
@@ -274,6 +278,31 @@ TEST_F(NotasDft, FacturatechNotaDebitoDeMedioPeso) {
     EXPECT_TRUE(d.contains(s)) << s << "\n" << d.constData();
 }
 
+// A return priced with VAT included sends each line's price before VAT and before its discount: 1190 with 190 of
+// VAT and 100 off per unit goes as 1000, as FACTURA1's and PLEMSI's documents of the same return read it.
+TEST_F(NotasDft, DevolucionConIvaIncluidoEnviaElPrecioSinIva) {
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_IVAINC = 'S' WHERE DEVT_ID = 5700");
+  ejecutar(
+      "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CANT = 2, DVDE_PRUNIT = 1190, DVDE_DTOMONTO = 100, "
+      "DVDE_IVAPORC = 19, DVDE_IVAMONTO = 380 WHERE DEVT_ID = 5700 AND DVDE_ITEM = 1");
+  const Json j = Json::parse(dataico(33).toStdString());
+  EXPECT_EQ(j["credit_note"]["items"][0]["price"], 1000) << j.dump(1);
+  const QByteArray x = facturatech(33);
+  const int ite = x.indexOf("<ITE>");
+  EXPECT_EQ(x.mid(x.indexOf("<ITE_7>", ite), 25), "<ITE_7>1000.000</ITE_7>\r\n") << x.mid(ite, 400).constData();
+  EXPECT_TRUE(x.contains("<IDE_7>2000.00</IDE_7>")) << x.mid(ite, 900).constData();
+}
+
+// The print window's currency box reaches the document: a dollar return goes out in dollars where the route's
+// document follows its rows (DATAICO), and in pesos with its rate where the route fixes pesos (FACTURATECH).
+TEST_F(NotasDft, LaMonedaDeLaVentanaLlegaAlDocumento) {
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS SET DEVT_MONEDA = 'USD', DEVT_TRM = 4000 WHERE DEVT_ID = 5700");
+  ejecutar("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_PRUNIT = 8000 WHERE DEVT_ID = 5700 AND DVDE_ITEM = 1");
+  EXPECT_EQ(Json::parse(dataico(33).toStdString())["credit_note"]["items"][0]["price"], 8000);
+  EXPECT_EQ(Json::parse(dataico(33, false, nullptr, true).toStdString())["credit_note"]["items"][0]["price"], 2);
+  EXPECT_EQ(facturatech(33, false, nullptr, nullptr, true), facturatech(33));
+}
+
 TEST_F(NotasDft, FacturatechNotaCreditoDelCliente) { comparar_xml("NCE1_facturatech.xml", facturatech(42)); }
 
 // --- DATAICO's document ------------------------------------------------------------------------------------
@@ -350,8 +379,8 @@ class RutasNotas : public NotasDft {
         "WHERE TIDO_COD IN (33, 41, 42) AND PREF_PRE IN ('DVE', 'NDE', 'NCE')",
         {clave, QString(kClave), url.isNull() ? peer.url("/ws/") : url});
   }
-  kv::fe::EnvioNota envio(int tipo) {
-    kv::fe::EnvioNota x;
+  kv::fe::Envio envio(int tipo) {
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -363,8 +392,8 @@ class RutasNotas : public NotasDft {
     return x;
   }
   QString enviar(int tipo) {
-    kv::fe::EnvioNota x = envio(tipo);
-    kv::fe::enviar_nota(x);
+    kv::fe::Envio x = envio(tipo);
+    kv::fe::enviar(x);
     return codigo(tipo);
   }
   QString codigo(int tipo) {
@@ -455,8 +484,9 @@ TEST_P(RespuestasDataico, GuardaSoloDeUnaRespuestaClara) {
 
 const std::vector<CasoDataico> kCasosDataico = {
     {"cufe y uuid", 33, json_r(201, R"({"cufe":"c-1","uuid":"u"})"), "", "c-1"},
-    {"la devolución no lee cude", 33, json_r(200, R"({"cude":"c-1","uuid":"u"})"), "respuesta sin código (cufe)", ""},
-    {"la nota débito no lee cufe", 41, json_r(200, R"({"cufe":"c-1","uuid":"u"})"), "respuesta sin código (cude)", ""},
+    {"la devolución no lee cude", 33, json_r(200, R"({"cude":"c-1","uuid":"u"})"), "respuesta sin CUDE de DATAICO", ""},
+    {"la nota débito no lee cufe", 41, json_r(200, R"({"cufe":"c-1","uuid":"u"})"), "respuesta sin CUDE de DATAICO",
+     ""},
     {"rechazo con entidades",
      33,
      {.estado = 422, .cuerpo = "Documento &quot;DVE1&quot; &amp; duplicado"},
@@ -464,10 +494,10 @@ const std::vector<CasoDataico> kCasosDataico = {
      ""},
     {"401", 41, {.estado = 401, .cuerpo = "token inválido"}, "token inválido", ""},
     {"500 sin texto", 42, {.estado = 500}, "respuesta HTTP 500 sin texto", ""},
-    {"cuerpo que no es JSON", 33, {.estado = 200, .cuerpo = "{\"cufe\":\"c-1\",\"uu"}, "respuesta sin código", ""},
-    {"código con blancos", 42, json_r(201, R"({"cude":"c 1","uuid":"u"})"), "respuesta sin código", ""},
+    {"cuerpo que no es JSON", 33, {.estado = 200, .cuerpo = "{\"cufe\":\"c-1\",\"uu"}, "respuesta sin CUDE", ""},
+    {"código con blancos", 42, json_r(201, R"({"cude":"c 1","uuid":"u"})"), "respuesta sin CUDE", ""},
     {"respuesta de otro número", 41, json_r(201, R"({"number":2,"prefix":"NDE","cude":"c-2","uuid":"u"})"),
-     "es del documento NDE2", ""},
+     "es de la nota débito NDE2", ""},
     {"mismo número con ceros", 41, json_r(201, R"({"number":"000001","prefix":"NDE","cude":"c-3","uuid":"u"})"), "",
      "c-3"},
 };
@@ -487,9 +517,9 @@ TEST_F(RutasNotas, DataicoSinDireccionTiempoAgotadoYCertificadoAjeno) {
   mensajes.clear();
   proveedor("DATAICO");
   peer.responder({.sin_respuesta = true});
-  kv::fe::EnvioNota x = envio(33);
+  kv::fe::Envio x = envio(33);
   x.tiempo_limite_fe = std::chrono::milliseconds(300);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_EQ(codigo(33), "");
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].startsWith("Error enviando")) << mensajes[0].toStdString();
@@ -638,13 +668,13 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
     {"código vacío",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {{"resourceData", ""}})},
      3,
-     "respuesta sin código",
+     "respuesta sin CUDE",
      ""},
     {"código de otro folio",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
       soap(200, {{"prefijo", "DVE"}, {"folio", "2"}, {"resourceData", "cude-otro"}})},
      3,
-     "es del documento DVE2",
+     "es de la devolución DVE2",
      ""},
     {"firma en minúsculas no vale",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "signed_xml"}}),
@@ -655,7 +685,7 @@ const std::vector<CasoFacturatech> kCasosFacturatech = {
     {"código ilegible",
      {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), {.estado = 200, .cuerpo = "<<"}},
      3,
-     "respuesta sin código",
+     "respuesta sin CUDE",
      ""},
     {"código con 201",
      {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
@@ -672,9 +702,9 @@ TEST_F(RutasNotas, FacturatechTiempoAgotadoYCertificadoAjeno) {
   // The status query never answered: said, no code, the file stays.
   peer.responder(soap(200, {{"transaccionID", "T-1"}}));
   peer.responder({.sin_respuesta = true});
-  kv::fe::EnvioNota x = envio(33);
+  kv::fe::Envio x = envio(33);
   x.tiempo_limite_fe = std::chrono::milliseconds(300);
-  kv::fe::enviar_nota(x);
+  kv::fe::enviar(x);
   EXPECT_EQ(codigo(33), "");
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("No se pudo consultar el estado")) << mensajes[0].toStdString();
@@ -685,21 +715,21 @@ TEST_F(RutasNotas, FacturatechTiempoAgotadoYCertificadoAjeno) {
   proveedor("FACTURATECH", ajeno.url("/ws/"));
   EXPECT_EQ(enviar(33), "");
   ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].startsWith("Error enviando la nota crédito electrónica DVE00000001 a FACTURATECH: "))
+  EXPECT_TRUE(mensajes[0].startsWith("Error enviando la Nota Crédito electrónica DVE00000001 a FACTURATECH: "))
       << mensajes[0].toStdString();
   EXPECT_TRUE(ajeno.peticiones().empty());
 }
 
 TEST_F(RutasNotas, FacturatechSinDireccionEscribeElArchivoYNoEnvia) {
-  // The debit note without the configured address: its file is written, nothing goes, nothing is said.
+  // The debit note without the configured address: its file is written, nothing goes, it says so.
   proveedor("FACTURATECH");
   configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", "");
   EXPECT_EQ(enviar(41), "");
   EXPECT_TRUE(existe("cartera/NDE1.XML"));
   EXPECT_TRUE(peer.peticiones().empty());
-  EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
-  ASSERT_EQ(avisos.size(), 1);
-  EXPECT_TRUE(avisos[0].contains("falta la dirección del proveedor FACTURATECH")) << avisos[0].toStdString();
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor FACTURATECH")) << mensajes[0].toStdString();
+  mensajes.clear();
   // A debit note referring to its invoice without a type-41 authorisation: said, no file, nothing sent.
   QFile::remove(kv::net::ruta_en_instalacion(e.inst.directorio(), "cartera/NDE1.XML"));
   configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", peer.url("/ws/"));
@@ -729,7 +759,7 @@ TEST(NotasDftDemo, CadaNotaDiceQueFaltaLaDireccion) {
                         Caso{41, 5903, "FACTURATECH"}, Caso{42, 5904, "DATAICO"}, Caso{42, 5905, "FACTURATECH"}}) {
     QStringList dichos;
     bool forzado = true;
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -738,7 +768,7 @@ TEST(NotasDftDemo, CadaNotaDiceQueFaltaLaDireccion) {
     x.forzado = &forzado;
     x.mensaje = [&](const QString& t) { dichos << t; };
     x.aviso = [&](const QString& t) { dichos << t; };
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     EXPECT_EQ(x.ruta, c.proveedor) << c.id;
     ASSERT_EQ(dichos.size(), 1) << c.id << " " << dichos.join(" | ").toStdString();
     EXPECT_TRUE(dichos[0].contains(QString("falta la dirección del proveedor ") + c.proveedor))

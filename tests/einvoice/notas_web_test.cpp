@@ -16,8 +16,9 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/sesion.h"
-#include "einvoice/envio_nota.h"
-#include "einvoice/notas_web.h"
+#include "einvoice/envio.h"
+#include "einvoice/proveedores.h"
+#include "tests/einvoice/demo_fe.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
@@ -56,18 +57,8 @@ class NotasWeb : public ::testing::Test {
     e.conectar("CAJERO");
     kv::test::instalar_ca(e.inst.directorio());
     e.dm->modulo = "FACTURACION";
-    // Rate codes the print rows have columns for (0 to 14): 1 at 19 %, 2 at 5 %, 3 at 0 % not excluded.
-    for (const char* s :
-         {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-          "VALUES (1, 19, 'IVA 19', 'N')",
-          "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-          "VALUES (2, 5, 'IVA 5', 'N')",
-          "INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) "
-          "VALUES (3, 0, 'EXENTO', 'N')",
-          "UPDATE ARTICULO SET TAIV_COD = 1 WHERE TAIV_COD = 19", "UPDATE ARTICULO SET TAIV_COD = 2 WHERE TAIV_COD = 5",
-          "UPDATE TARIFA_IVA SET TAIV_PORC = 190 WHERE TAIV_COD = 19",
-          "UPDATE TARIFA_IVA SET TAIV_PORC = 50 WHERE TAIV_COD = 5"})
-      sql(s);
+    // A rate of 0 % that is not excluded, beside the demo's codes (0, 5 and 10 for 19 %).
+    sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (3, 0, 'EXENTO', 'N')");
     sql("UPDATE FACTURAS SET FACT_CUFE = 'cufe-fe1234', FACT_FECHA = DATE '2026-12-01' WHERE FACT_ID = 62");
     sql("UPDATE TERCEROS SET TERC_TEL = '3001234567', TERC_EMAILFE = 'maria@correo.co;compras@correo.co', "
         "TERC_REGIMEN = '48', TERC_RESPRUT = 'O-23' WHERE TERC_NIT = '52987654'");
@@ -109,9 +100,9 @@ class NotasWeb : public ::testing::Test {
                                  : "SELECT NCCL_NRONCE FROM NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = ?";
     return valor(q, {id});
   }
-  kv::fe::EnvioNota envio(const QString& prefijo, kv::Attachment* db = nullptr) {
+  kv::fe::Envio envio(const QString& prefijo, kv::Attachment* db = nullptr) {
     const auto [tipo, id] = nota(prefijo);
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = db ? db : &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -124,23 +115,16 @@ class NotasWeb : public ::testing::Test {
   // Sends the note through the sender as its print window does; the route that ran.
   QString enviar(const QString& prefijo) {
     auto x = envio(prefijo);
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     return x.ruta;
   }
   // The document of a note as its route builds it.
   QByteArray documento(const QString& prefijo, QString* error = nullptr) {
-    const auto x = envio(prefijo);
-    kv::fe::Envio v = kv::fe::envio_de_nota(x);
-    v.prefijo = prefijo;
+    const auto [tipo, id] = nota(prefijo);
+    kv::fe::Envio v = kv::test::envio_documento(e.dm->Ketrova, tipo, id);
+    v.proveedor = kv::fe::proveedor_documento(e.dm->Ketrova, *v.clase, v.documento, &v.cufe_factura);
     QString err;
-    const bool plemsi = prefijo[2] == 'P';
-    QByteArray d;
-    if (x.tipo == 33)
-      d = plemsi ? kv::fe::documento_plemsi_devolucion(v, err) : kv::fe::documento_dianketrova_devolucion(v, err);
-    else {
-      const auto k = *kv::fe::nota_fe(x.tipo);
-      d = plemsi ? kv::fe::documento_plemsi_nota(v, k, err) : kv::fe::documento_dianketrova_nota(v, k, err);
-    }
+    const QByteArray d = prefijo[2] == 'P' ? kv::fe::documento_plemsi(v, err) : kv::fe::documento_dianketrova(v, err);
     if (error) *error = err;
     return d;
   }
@@ -612,7 +596,7 @@ TEST_F(NotasWeb, RespuestasComoTabla) {
         .cuerpo = "<h1>&lt;Servicio &amp; base ca&iacute;dos&gt;</h1>"},
        "",
        "<h1><Servicio & base ca&iacute;dos></h1>"},
-      {"502 vacío", "NCK", {.estado = 502}, "", "respondió HTTP 502 sin texto"},
+      {"502 vacío", "NCK", {.estado = 502}, "", "respuesta HTTP 502 sin texto"},
       {"300 caracteres de la devolución",
        "DVK",
        {.estado = 400, .cuerpo = QByteArray(290, 'x') + "0123456789FIN"},
@@ -646,7 +630,7 @@ TEST_F(NotasWeb, CertificadoNoConfiableNoRecibeNada) {
   EXPECT_TRUE(falso.peticiones().empty());
   EXPECT_EQ(codigo("NDP"), "");
   ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].contains("no se envió a PLEMSI")) << mensajes[0].toStdString();
+  EXPECT_TRUE(mensajes[0].contains("a PLEMSI: No se pudo verificar el certificado")) << mensajes[0].toStdString();
   EXPECT_TRUE(log("/Cartera/LOGREST.TXT").contains("Request failed"));
 }
 
@@ -679,13 +663,17 @@ TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
        "NDP",
        {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL WHERE PREF_PRE = 'NDP'"},
        "fecha de factura"},
-      {"tarifa sin columnas", "DVP", {"UPDATE TARIFA_IVA SET TAIV_PORC = 19 WHERE TAIV_COD = 19"}, "SUMA19"},
+      {"tarifa sin columnas",
+       "DVP",
+       {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (19, 19, 'IVA 19', 'N')",
+        "UPDATE ARTICULO SET TAIV_COD = 19 WHERE ARTI_COD = '2001'"},
+       "SUMA19"},
       {"tipo sin código", "NCK", {"UPDATE NOTAS_CARTERA_TIPOS SET NCTI_TIPO = NULL"}, "NCTI_TIPO"},
       // Last: the address is looked at before the document is built.
       {"sin dirección",
        "DVP",
        {"UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'"},
-       "no hay dirección de PLEMSI"},
+       "falta la dirección del proveedor PLEMSI"},
       {"dirección http",
        "NDP",
        {"UPDATE AUTORIZACIONES SET AUTO_URL = 'http://127.0.0.1:1/' WHERE PREF_PRE = 'NDP'"},

@@ -12,11 +12,12 @@
 
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_nota.h"
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/json_fe.h"
-#include "einvoice/notas_xml.h"
+#include "einvoice/proveedores.h"
 #include "net/nombres_seguros.h"
+#include "tests/einvoice/demo_fe.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 
@@ -148,8 +149,9 @@ class NotasXml : public ::testing::Test {
   }
   QByteArray factura1(int tipo, QString* error = nullptr, bool moneda = false) {
     QString err;
-    const QByteArray d =
-        kv::fe::documento_factura1_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo), moneda, err);
+    kv::fe::Envio x = kv::test::envio_documento(e.dm->Ketrova, tipo, id(tipo));
+    x.moneda_extranjera = moneda;
+    const QByteArray d = kv::fe::documento_factura1(x, err);
     if (error)
       *error = err;
     else
@@ -157,11 +159,10 @@ class NotasXml : public ::testing::Test {
     return d;
   }
   QByteArray dispapeles(int tipo, QString* error = nullptr) {
-    kv::fe::Proveedor p;
-    p.token_fe = "tok-dis";
-    p.clave_fe = "clave-dis";
+    kv::fe::Envio x = kv::test::envio_documento(e.dm->Ketrova, tipo, id(tipo), "tok-dis");
+    x.proveedor.clave_fe = "clave-dis";
     QString err;
-    const QByteArray d = kv::fe::documento_dispapeles_nota(e.dm->Ketrova, *kv::fe::clase_nota(tipo), id(tipo), p, err);
+    const QByteArray d = kv::fe::documento_dispapeles(x, err);
     if (error)
       *error = err;
     else
@@ -267,6 +268,8 @@ TEST_F(NotasXml, FallasQueDetienenLaNota) {
        "'NCE' AND NCCL_NUMERO = '000001'",
        "El número 00A001 de la nota crédito NCE no es un número entero."},
   };
+  // A rate code past the print rows' columns (SUMA0 to SUMA14).
+  ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (19, 19, 'IVA 19', 'N')");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     kv::Transaction t(e.dm->Ketrova);
@@ -314,8 +317,10 @@ class NotasRutas : public NotasXml {
         "'usuario-f1', AUTO_TOKENPSW = 'clave-secreta-f1' WHERE TIDO_COD = ? AND PREF_PRE = ?",
         {clave, url, repgra, tipo, pref});
   }
-  kv::fe::EnvioNota enviar(int tipo, int limite_ms = 3000) {
-    kv::fe::EnvioNota x;
+  // The window's foreign-currency box: moneda.
+  kv::fe::Envio enviar(int tipo, int limite_ms = 3000, bool moneda = false) {
+    kv::fe::Envio x;
+    x.moneda_extranjera = moneda;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -324,16 +329,16 @@ class NotasRutas : public NotasXml {
     x.tiempo_limite_fe = std::chrono::milliseconds(limite_ms);
     x.mensaje = [this](const QString& t) { mensajes << t; };
     x.aviso = [this](const QString& t) { avisos << t; };
-    x.representar = [this](const QString& nombre, const QString& formato) {
+    x.representar = [this](const QString& nombre, const QString& formato, bool) {
       formatos << formato;
       QFile f(e.inst.ruta(nombre + ".PDF"));
       return f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 representacion " + formato.toUtf8()) > 0;
     };
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     return x;
   }
   QString codigo(int tipo) {
-    const kv::fe::ClaseNota& c = *kv::fe::clase_nota(tipo);
+    const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
     return valor(QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {id(tipo)});
   }
   QString ruta(const QString& relativa) const { return kv::net::ruta_en_instalacion(e.inst.directorio(), relativa); }
@@ -378,10 +383,10 @@ TEST_F(NotasRutas, Factura1NotaDebitoRespuestasComoTabla) {
       {"no válida",
        {kToken, json(200, R"({"Valido":"false","Respuesta":["Regla FAD06", "NIT \"errado\""]})")},
        2,
-       "Regla FAD06\r\nNIT \"errado\"",
+       "Regla FAD06\nNIT \"errado\"",
        ""},
       {"válida sin código", {kToken, json(200, R"({"Valido":"true"})")}, 2, "sin CUDE", ""},
-      {"ilegible", {kToken, json(200, "<html>mantenimiento</html>")}, 2, "sin validez ni CUDE", ""},
+      {"ilegible", {kToken, json(200, "<html>mantenimiento</html>")}, 2, "respuesta sin CUDE de FACTURA1", ""},
       {"documento con 500", {kToken, json(500, "Error &lt;interno&gt;")}, 2, "Error <interno>", ""},
       {"ingreso 401",
        {json(401, "No autorizado &amp; bloqueado")},
@@ -393,7 +398,7 @@ TEST_F(NotasRutas, Factura1NotaDebitoRespuestasComoTabla) {
       {"tiempo agotado",
        {kToken, json(200, R"({"Valido":"true","cufe":"TARDE"})", 1500)},
        2,
-       "Error enviando la nota débito NDE000001 a FACTURA1",
+       "Error enviando la Nota débito electrónica NDE000001 a FACTURA1",
        "",
        400},
   };
@@ -450,7 +455,8 @@ TEST_F(NotasRutas, Factura1SinDireccionSoloEscribeElDocumento) {
   proveedor(42, "FACTURA1", "");
   enviar(42);
   EXPECT_TRUE(peer.peticiones().empty());
-  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor FACTURA1")) << mensajes[0].toStdString();
   EXPECT_EQ(codigo(42), "");
   EXPECT_TRUE(leer("Cartera/NCE1.XML").startsWith("<Factura xmlns="));
 }
@@ -461,7 +467,8 @@ TEST_F(NotasRutas, Factura1CertificadoNoConfiableNoEnviaNada) {
   enviar(42);
   EXPECT_TRUE(ajeno.peticiones().empty());
   ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].contains("Error enviando la nota crédito NCE000001 a FACTURA1")) << mensajes[0].toStdString();
+  EXPECT_TRUE(mensajes[0].contains("Error enviando la Nota Crédito electrónica NCE000001 a FACTURA1"))
+      << mensajes[0].toStdString();
   EXPECT_EQ(codigo(42), "");
 }
 
@@ -472,7 +479,10 @@ TEST_F(NotasRutas, Factura1DevolucionConRepresentacion) {
     std::vector<Servidor::Respuesta> respuestas;
     const char* formato;  // the layout rendered; "" none
     const char* mensaje;
+    bool moneda = false;  // the window opened in the foreign currency
   };
+  // The return's prefix without the layout of its own the demo gives it.
+  ejecutar("DELETE FROM FORMATOS WHERE TIDO_COD = 33 AND PREF_PRE = 'DVE'");
   const char* con_formato = "UPDATE FORMATOS SET FORM_PREFFE = 'DVE' WHERE TIDO_COD = 33 AND PREF_PRE = 'DV'";
   const std::vector<Caso> casos = {
       {"sin formato",
@@ -490,7 +500,8 @@ TEST_F(NotasRutas, Factura1DevolucionConRepresentacion) {
        "UPDATE DEVOLUCIONES_VENTAS SET DEVT_TRM = 4000 WHERE DEVT_ID = 5700",
        {kToken, json(200, R"({"Valido":"true","cufe":"CUDE-DV-3"})"), json(200, R"({"Resultado":"PDF ilegible"})")},
        "EXTR",
-       "Error RepGrafica: PDF ilegible"},
+       "Error RepGrafica: PDF ilegible",
+       true},
   };
   proveedor(33, "FACTURA1", peer.url("/"), "S");
   configurar("FACTURACION", "FACTURAS", "IMPRIMIR EN MONEDA EXTRANJERA DE FORMA PREDETERMINADA SI TRM DIFERENTE DE 1",
@@ -503,7 +514,7 @@ TEST_F(NotasRutas, Factura1DevolucionConRepresentacion) {
     formatos.clear();
     const size_t antes = peer.peticiones().size();
     for (const auto& r : c.respuestas) peer.responder(r);
-    const kv::fe::EnvioNota x = enviar(33);
+    const kv::fe::Envio x = enviar(33, 3000, c.moneda);
     const auto p = peer.peticiones();
     ASSERT_EQ(p.size() - antes, c.respuestas.size());
     // The code stays whatever the representation does.
@@ -627,20 +638,22 @@ TEST_F(NotasRutas, DispapelesSinDireccionYTiempoAgotado) {
   proveedor(33, "DISPAPELES", "");
   enviar(33);
   EXPECT_TRUE(peer.peticiones().empty());
-  EXPECT_TRUE(mensajes.isEmpty());
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor DISPAPELES")) << mensajes[0].toStdString();
+  mensajes.clear();
   proveedor(33, "DISPAPELES", peer.url("/d"));
   peer.responder(json(200, R"({"estadoProceso":1,"cufe":"TARDE"})", 1500));
   enviar(33, 400);
   ASSERT_EQ(mensajes.size(), 1);
-  EXPECT_TRUE(mensajes[0].contains("Error enviando la devolución DVE00000001 a DISPAPELES"))
+  EXPECT_TRUE(mensajes[0].contains("Error enviando la Nota Crédito electrónica DVE00000001 a DISPAPELES"))
       << mensajes[0].toStdString();
   EXPECT_EQ(codigo(33), "");
   EXPECT_TRUE(bloqueado());
 }
 
 TEST(NotasDemo, AmbasClavesPorClaseDeNotaSinDireccion) {
-  // The demo's notes of both keys open without a provider: FACTURA1 writes its document, nothing is sent,
-  // nothing is said, no code is stored.
+  // The demo's notes of both keys open without a provider's address: FACTURA1 writes its document, nothing is
+  // sent, the missing address is said, no code is stored.
   kv::test::Entorno e;
   e.conectar("CAJERO");
   struct Caso {
@@ -672,7 +685,7 @@ TEST(NotasDemo, AmbasClavesPorClaseDeNotaSinDireccion) {
             .toLongLong();
     ASSERT_NE(id, 0);
     QStringList mensajes;
-    kv::fe::EnvioNota x;
+    kv::fe::Envio x;
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
@@ -680,9 +693,10 @@ TEST(NotasDemo, AmbasClavesPorClaseDeNotaSinDireccion) {
     x.id = id;
     x.mensaje = [&](const QString& t) { mensajes << t; };
     x.aviso = [&](const QString& t) { mensajes << t; };
-    kv::fe::enviar_nota(x);
+    kv::fe::enviar(x);
     EXPECT_EQ(x.ruta, c.archivo[0] ? "FACTURA1" : "DISPAPELES");
-    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor " + x.ruta)) << mensajes[0].toStdString();
     if (c.archivo[0]) {
       EXPECT_TRUE(QFile::exists(kv::net::ruta_en_instalacion(e.inst.directorio(), c.archivo))) << c.archivo;
     }

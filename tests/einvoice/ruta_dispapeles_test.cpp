@@ -11,16 +11,16 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_fe.h"
+#include "einvoice/envio.h"
 #include "einvoice/json_fe.h"
-#include "einvoice/rutas_json.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
-using kv::fe::Ruta;
 using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
@@ -51,7 +51,7 @@ class Dispapeles : public ::testing::Test {
         "FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAPORC, FADE_IVAMONTO, FADE_CONSUMO) "
         "VALUES (62, 2, '2002', '01', 3, 2000, 10, 200, 0, 0, 1.5)");
     // The demo's 19 % rate is code 19, beyond the print rows' per-code columns; the second line is exempt.
-    ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 19, 0) WHERE FACT_ID = 62");
+    ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 10, 0) WHERE FACT_ID = 62");
     ejecutar(
         "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
     ejecutar(
@@ -92,12 +92,8 @@ class Dispapeles : public ::testing::Test {
     x.db = db ? db : &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
-    x.id_factura = 62;
-    x.prefijo = "FE";
-    x.numero = "00001234";
-    x.vendedor = "1";
-    x.nit = "52987654";
-    x.punto_venta = 1;
+    x.tipo = 31;
+    x.id = 62;
     x.mensaje = [this](const QString& t) { mensajes << t; };
     x.aviso = [this](const QString& t) { avisos << t; };
     return x;
@@ -108,6 +104,7 @@ class Dispapeles : public ::testing::Test {
   }
   QByteArray texto_doc(QString* error = nullptr) {
     kv::fe::Envio x = envio();
+    kv::fe::leer_envio(x);
     x.proveedor = kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "00001234");
     const kv::fe::VistaFactura v(e.dm->Ketrova, 62);
     QString err;
@@ -302,7 +299,8 @@ TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
                       R"("cufe":"cufe-disp-1",)"
                       R"("consultaDian":"NumFac: FE1234\nFecFac: 2026-03-14\nHorFac: 09:06:10-05:00\nNitFac: 1"})"});
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Dispapeles);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "DISPAPELES");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_TRUE(avisos.isEmpty()) << avisos.join(" | ").toStdString();
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-disp-1");
@@ -332,7 +330,6 @@ TEST_F(Dispapeles, EnviaConSusCabecerasYGuardaCufeYFecha) {
 
   // Printed again: already submitted, nothing sent.
   auto y = envio();
-  y.cufe = columna("FACT_CUFE");
   kv::fe::enviar(y);
   EXPECT_EQ(peer.peticiones().size(), 1u);
 }
@@ -430,12 +427,14 @@ TEST_F(Dispapeles, RespuestasYMensajes) {
 TEST_F(Dispapeles, ContingenciaYFallasSinNadaAMedias) {
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_CONTINGENCIA = 'S' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "");
   EXPECT_TRUE(peer.peticiones().empty());
   peer.responder({.estado = 200, .cuerpo = R"({"estadoProceso":1,"cufe":"cufe-c"})"});
   auto y = envio();
   y.enviar_en_contingencia = true;
-  EXPECT_EQ(kv::fe::enviar(y), Ruta::Dispapeles);
+  kv::fe::enviar(y);
+  EXPECT_EQ(y.ruta, "DISPAPELES");
   ASSERT_EQ(peer.peticiones().size(), 1u);
   EXPECT_EQ(json(peer.peticiones()[0].cuerpo)["tipodocumento"], "5");
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-c");

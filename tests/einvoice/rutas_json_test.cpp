@@ -11,15 +11,15 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_fe.h"
+#include "einvoice/envio.h"
 #include "einvoice/json_fe.h"
-#include "einvoice/rutas_json.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
-using kv::fe::Ruta;
 using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
@@ -71,6 +71,8 @@ class RutasJson : public ::testing::Test {
   void SetUp() override {
     e.conectar("CAJERO");
     kv::test::instalar_ca(e.inst.directorio());
+    // The demo runs in the provider's test mode; these tests ask for it where they need it.
+    configurar("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "NO");
     // The invoice: a fixed date and time, a discount and an additional charge, a second line with
     // consumption and bag taxes and a line discount, observations on two lines.
     ejecutar(
@@ -84,7 +86,7 @@ class RutasJson : public ::testing::Test {
     // The installation's 19 % rate is code 1, one the print rows carry (SUMA1, IVA1); the second line is of
     // the exempt code 0.
     ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
-    ejecutar("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+    ejecutar("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 10");
     ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 1, 0) WHERE FACT_ID = 62");
     ejecutar(
         "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '09:05:03')");
@@ -122,12 +124,8 @@ class RutasJson : public ::testing::Test {
     x.db = db ? db : &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
-    x.id_factura = 62;
-    x.prefijo = "FE";
-    x.numero = "00001234";
-    x.vendedor = "1";
-    x.nit = "52987654";
-    x.punto_venta = 1;
+    x.tipo = 31;
+    x.id = 62;
     x.mensaje = [this](const QString& t) { mensajes << t; };
     x.aviso = [this](const QString& t) { mensajes << t; };
     return x;
@@ -137,13 +135,15 @@ class RutasJson : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
   // The document as the route builds it, for the provider row as it stands.
-  QByteArray documento(Ruta r, bool debug = false) {
+  QByteArray documento(const char* r, bool debug = false) {
     kv::fe::Envio x = envio();
+    kv::fe::leer_envio(x);
     x.proveedor = kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "00001234");
     x.modo_debug_fe = debug;
     const kv::fe::VistaFactura v(e.dm->Ketrova, 62);
     QString error;
-    const QByteArray d = r == Ruta::Dataico ? kv::fe::documento_dataico(x, v) : kv::fe::documento_dianketrova(x, v);
+    const QByteArray d = QByteArray(r) == "DATAICO" ? kv::fe::documento_dataico(x, v, error)
+                                                    : kv::fe::documento_dianketrova(x, v, error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return d;
   }
@@ -165,12 +165,12 @@ Json oro(const char* nombre) { return json(bytes_oro(nombre)); }
 // one member per line with CR LF; then what changes with the invoice.
 TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   proveedor("DATAICO", "", "cuenta-7", "tok");
-  const QByteArray dataico = documento(Ruta::Dataico, true);
+  const QByteArray dataico = documento("DATAICO", true);
   EXPECT_EQ(json(dataico), oro("FE1234_dataico.json")) << dataico.constData();
   EXPECT_EQ(dataico.count("\r\n"), dataico.count("\n"));
   EXPECT_TRUE(dataico.contains("\r\n    \"env\": \"PRUEBAS\",\r\n"));
   // DIANKETROVA's body byte for byte: each line after a CR LF, the opening brace too.
-  const QByteArray dk = documento(Ruta::Dianketrova, true);
+  const QByteArray dk = documento("DIANKETROVA", true);
   EXPECT_EQ(dk, bytes_oro("FE1234_dianketrova.json")) << dk.constData();
 
   // Without debug: production and the plain number; no discount nor charge: no such members; a legal person
@@ -182,7 +182,7 @@ TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   ejecutar(
       "INSERT INTO CIUDADES (CIUD_COD, CIUD_NOM, CIUD_PAIS, CIUD_NOMPAIS, CIUD_CODPT) "
       "VALUES ('75001', 'PARIS', 'FR', 'Francia', '75')");
-  const Json d = json(documento(Ruta::Dataico))["invoice"];
+  const Json d = json(documento("DATAICO"))["invoice"];
   EXPECT_EQ(d["env"], "PRODUCCION");
   EXPECT_EQ(d["number"], 1234);
   EXPECT_FALSE(d.contains("charges"));
@@ -191,7 +191,7 @@ TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   EXPECT_EQ(d["customer"]["country_code"], "FR");
   EXPECT_EQ(d["items"][0]["price"], 0);
   EXPECT_EQ(d["items"][0]["original_price"], 0);
-  const Json k = json(documento(Ruta::Dianketrova));
+  const Json k = json(documento("DIANKETROVA"));
   EXPECT_EQ(k["number"], 1234);
   EXPECT_EQ(k["customer"]["dv"], "7");
   EXPECT_EQ(k["customer"]["type_organization_id"], "1");
@@ -219,15 +219,16 @@ TEST_F(Dataico, EnviaConSuCabeceraYGuardaCufeYUuid) {
   peer.responder(json_http(201, R"({"dian_status":"DIAN_ACEPTADO","cufe":"c0ffee123","uuid":"5f1e-77",)"
                                 R"("invoice_type_code":"FACTURA_VENTA","items":[]})"));
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Dataico);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "DATAICO");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(columna("FACT_CUFE"), "c0ffee123");
   EXPECT_EQ(columna("FACT_UUID"), "5f1e-77");
   const auto p = peer.peticiones();
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].linea, "POST /direct/dataico_api/v2/invoices HTTP/1.1");
-  const QByteArray cuerpo = documento(Ruta::Dataico);
-  EXPECT_EQ(p[0].cuerpo, cuerpo);
+  const QByteArray cuerpo = documento("DATAICO");
+  EXPECT_EQ(p[0].cuerpo, cuerpo) << p[0].cuerpo.constData() << "\n----\n" << cuerpo.constData();
   EXPECT_EQ(p[0].lineas, (std::vector<QByteArray>{"Host: 127.0.0.1:" + QByteArray::number(peer.puerto()),
                                                   "auth-token: tok-secreto-dataico", "Content-Type: text/xml",
                                                   "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
@@ -380,8 +381,9 @@ class Dianketrova : public RutasJson {
 TEST_F(Dianketrova, EnviaConBearerYGuardaElCufe) {
   peer.responder({.estado = 201, .cuerpo = R"({"number":91234,"prefix":"FE","cufe":"dk-cufe-1","QRStr":"https://x"})"});
   auto x = envio();
-  x.modo_debug_fe = true;
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Dianketrova);
+  configurar("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "SI");
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "DIANKETROVA");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(columna("FACT_CUFE"), "dk-cufe-1");
   const auto p = peer.peticiones();
@@ -420,7 +422,7 @@ TEST_F(Dianketrova, RechazoSinCufeYTarifaSinColumnasPropias) {
     mensajes.clear();
     peer.responder({.estado = 200, .cuerpo = R"({"number":1234,"prefix":"FE","cufe":"dk-otra","QRStr":"x"})"});
     auto w = envio();
-    w.modo_debug_fe = debug;
+    configurar("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", debug ? "SI" : "NO");
     kv::fe::enviar(w);
     EXPECT_EQ(columna("FACT_CUFE"), debug ? "" : "dk-otra");
     ASSERT_EQ(mensajes.size(), debug ? 1 : 0) << mensajes.join(" | ").toStdString();
@@ -487,6 +489,7 @@ class Plemsi : public RutasJson {
   }
   Json doc(QString* error = nullptr) {
     kv::fe::Envio x = envio();
+    kv::fe::leer_envio(x);
     x.proveedor = kv::fe::leer_proveedor(e.dm->Ketrova, "FE", "00001234");
     const kv::fe::VistaFactura v(e.dm->Ketrova, 62);
     QString err;
@@ -663,7 +666,8 @@ TEST_F(Plemsi, EnviaConBearerYGuardaElCude) {
   peer.responder(
       {.estado = 200, .cuerpo = R"({"success":true,"data":{"number":"001234","cude":"cude-plemsi-1","qr":"x"}})"});
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Plemsi);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "PLEMSI");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(columna("FACT_CUFE"), "cude-plemsi-1");
   const auto p = peer.peticiones();
@@ -719,12 +723,14 @@ TEST_F(Plemsi, ContingenciaYAjustesMalformados) {
   // A contingency range is sent only when sending in contingency is allowed, and then says so.
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_CONTINGENCIA = 'S' WHERE PREF_PRE = 'FE' AND AUTO_INICIAL = '1'");
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Ninguna);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "");
   EXPECT_TRUE(peer.peticiones().empty());
   peer.responder({.estado = 200, .cuerpo = R"({"success":true,"cude":"cude-c"})"});
   auto y = envio();
   y.enviar_en_contingencia = true;
-  EXPECT_EQ(kv::fe::enviar(y), Ruta::Plemsi);
+  kv::fe::enviar(y);
+  EXPECT_EQ(y.ruta, "PLEMSI");
   ASSERT_EQ(peer.peticiones().size(), 1u);
   EXPECT_EQ(json(peer.peticiones()[0].cuerpo)["isContingency03"], true);
   EXPECT_EQ(columna("FACT_CUFE"), "cude-c");
@@ -786,7 +792,6 @@ TEST_F(RutasJsonServidor, DosEquiposEnvianLaFacturaUnaVez) {
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-una-vez");
   // Printed again afterwards: already submitted, nothing sent.
   auto z = envio();
-  z.cufe = columna("FACT_CUFE");
   kv::fe::enviar(z);
   EXPECT_EQ(peer.peticiones().size(), 1u);
 }

@@ -17,10 +17,10 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
-#include "einvoice/envio_fe.h"
+#include "einvoice/envio.h"
 #include "einvoice/json_fe.h"
-#include "einvoice/ruta_factura1.h"
-#include "einvoice/ruta_facturatech.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "einvoice/xml_fe.h"
 #include "net/nombres_seguros.h"
 #include "tests/support/ajustes_prueba.h"
@@ -29,7 +29,6 @@
 #include "tests/support/servidor_https.h"
 
 using kv::Decimal;
-using kv::fe::Ruta;
 using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
@@ -95,6 +94,8 @@ class RutasXml : public ::testing::Test {
   void SetUp() override {
     e.conectar("CAJERO");
     kv::test::instalar_ca(e.inst.directorio());
+    // The demo runs in the provider's test mode; these tests ask for it where they need it.
+    configurar("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "NO");
     // The invoice: a fixed date and time, credit, a customer's order, observations on two lines; a second
     // line with consumption tax and a line discount.
     ejecutar(
@@ -107,7 +108,7 @@ class RutasXml : public ::testing::Test {
         "VALUES (62, 2, '2002', '01', 3, 2000, 10, 200, 0, 0, 1.5)");
     // The installation's 19 % rate is code 1 (the print rows carry SUMA1, IVA1); the second line is exempt.
     ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
-    ejecutar("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 19");
+    ejecutar("UPDATE TARIFA_IVA SET TAIV_PORC = 16 WHERE TAIV_COD = 10");
     ejecutar("UPDATE FACTURAS_DETALLE SET FADE_TIVA = IIF(FADE_ITEM = 1, 1, 0) WHERE FACT_ID = 62");
     ejecutar(
         "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_HORA) VALUES (31, 62, 'I', TIME '21:05:03')");
@@ -150,12 +151,8 @@ class RutasXml : public ::testing::Test {
     x.db = &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
     x.usuario = "CAJERO";
-    x.id_factura = 62;
-    x.prefijo = "FE";
-    x.numero = "00001234";
-    x.vendedor = "1";
-    x.nit = "52987654";
-    x.punto_venta = 1;
+    x.tipo = 31;
+    x.id = 62;
     x.tiempo_limite_fe = std::chrono::milliseconds(3000);
     x.mensaje = [this](const QString& t) { mensajes << t; };
     x.aviso = [this](const QString& t) { avisos << t; };
@@ -170,11 +167,16 @@ class RutasXml : public ::testing::Test {
   bool existe(const QString& relativa) const { return QFile::exists(ruta(relativa)); }
   QByteArray facturatech(bool debug = false) {
     kv::fe::Envio x = envio();
+    kv::fe::leer_envio(x);
     x.modo_debug_fe = debug;
-    return kv::fe::documento_facturatech(x, kv::fe::VistaFactura(e.dm->Ketrova, 62));
+    QString error;
+    const QByteArray d = kv::fe::documento_facturatech(x, kv::fe::VistaFactura(e.dm->Ketrova, 62), error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return d;
   }
   QByteArray factura1(bool contingencia = false) {
     kv::fe::Envio x = envio();
+    kv::fe::leer_envio(x);
     return kv::fe::documento_factura1(x, kv::fe::VistaFactura(e.dm->Ketrova, 62), contingencia);
   }
 
@@ -389,7 +391,8 @@ TEST_F(Facturatech, SubeConsultaGuardaElCufeYBorraElArchivo) {
   peer.responder(soap(200, {{"resourceData", "cufe0a1b2c"}}));
   const QByteArray documento = facturatech();
   auto x = envio();
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Facturatech);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "FACTURATECH");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(columna("FACT_CUFE"), "cufe0a1b2c");
   EXPECT_FALSE(existe(kArchivo));
@@ -572,7 +575,7 @@ TEST_F(Facturatech, SinDireccionTiempoAgotadoYCertificadoAjeno) {
   proveedor("FACTURATECH", peer.url("/ws/"), "usuario-ft", kClave);
   peer.responder({.sin_respuesta = true});
   x = envio();
-  x.modo_debug_fe = true;
+  configurar("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "SI");
   x.tiempo_limite_fe = std::chrono::milliseconds(400);
   kv::fe::enviar(x);
   ASSERT_EQ(mensajes.size(), 1);
@@ -668,7 +671,7 @@ class Factura1 : public RutasXml {
       ++dialogos;
       return anexo.value_or(QString());
     };
-    x.representar = [this](const QString& nombre, bool) {
+    x.representar = [this](const QString& nombre, const QString&, bool) {
       representaciones << nombre;
       return pdf_con_texto(e.inst.ruta(nombre + ".PDF"), "REPRESENTACION GRAFICA FE1234");
     };
@@ -691,7 +694,8 @@ TEST_F(Factura1, SesionDocumentoAnexoYRepresentacion) {
   peer.responder(json(200, R"({"Error" : "", "Mensaje" : "Adjunto cargado"})"));
   peer.responder(json(201, R"({"Resultado" : "PDF cargado correctamente"})"));
   auto x = envio_f1(dir.filePath("anexo.pdf"));
-  EXPECT_EQ(kv::fe::enviar(x), Ruta::Factura1);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.ruta, "FACTURA1");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-f1-001");
   EXPECT_EQ(caminos(), (std::vector<QByteArray>{"/authV2", "/v2/factura", "/v2/archFACT", "/v2/facPDF"}));
@@ -729,7 +733,7 @@ TEST_F(Factura1, SesionDocumentoAnexoYRepresentacion) {
   // Files: the document stays, the answer of the document goes with the CUFE, the annex's answer stays, the
   // uploaded representation goes; all in one "facturacion" folder.
   EXPECT_FALSE(existe("Facturacion/FVFE1234.TXT"));
-  EXPECT_EQ(leer("Facturacion/AdjFE1234.TXT"), R"({"Error":"", "Mensaje":"Adjunto cargado"})");
+  EXPECT_EQ(leer("Facturacion/AdjFE1234.TXT"), QString(R"({"Error":"", "Mensaje":"Adjunto cargado"})") + "\r\n");
   EXPECT_FALSE(existe("FVFE00001234.PDF"));
   EXPECT_EQ(QDir(e.inst.directorio()).entryList({"facturacion"}, QDir::Dirs).size(), 1);
   const QString log = leer("Facturacion/LOGRESTFE.TXT");
@@ -953,7 +957,8 @@ TEST_F(Factura1, MonedaExtranjeraDeLaVentana) {
     SCOPED_TRACE(extranjera ? "dólares" : "pesos");
     auto x = envio_f1();
     x.moneda_extranjera = extranjera;
-    EXPECT_EQ(kv::fe::enviar(x), Ruta::Factura1);
+    kv::fe::enviar(x);
+    EXPECT_EQ(x.ruta, "FACTURA1");
     const QString xml = leer("facturacion/FE1234.XML");
     for (const char* s : {"<importe>3000.00</importe>", "<importe>5400.00</importe>", "<total>8971.50</total>"})
       EXPECT_EQ(xml.contains(s), !extranjera) << s << "\n" << xml.toStdString();
@@ -982,7 +987,7 @@ TEST_F(Factura1, HostDeLaInstalacionYDireccionVacia) {
   peer.responder(kSesion);
   peer.responder(json(200, R"({"error" : "", "StatusCode" : "00", "cufe" : "cufe-p"})"));
   x = envio_f1();
-  x.modo_debug_fe = true;
+  configurar("HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "SI");
   kv::fe::enviar(x);
   EXPECT_EQ(columna("FACT_CUFE"), "cufe-p");
   EXPECT_EQ(caminos(), (std::vector<QByteArray>{"/authV2", "/v2/factura"}));

@@ -706,3 +706,31 @@ TEST_F(Motor, CursivaSoloEnSuItem) {
   ASSERT_TRUE(escribir_pdf(r, ruta));
   EXPECT_TRUE(LectorPdf(ruta).fuentes().join(' ').contains("Italic"));
 }
+
+// Bold and underline are item styles as italics are: on for their own item, off again before the next one, kept in
+// a saved report file.
+TEST_F(Motor, NegritaYSubrayadoSoloEnSuItem) {
+  FormatoImpresion f = formato(1);
+  f.datos = {dato("TITULO", 200, 300), dato("BASE", 200, 400), dato("AMBOS", 200, 500), dato("LLANO", 200, 600)};
+  DatosImpresion d;
+  d.encabezado = [](const QString& n) {
+    if (n == "TITULO") return ValorItem::texto("NEGRITA").en_negrita();
+    if (n == "BASE") return ValorItem::texto("SUBRAYADO").subrayado();
+    if (n == "AMBOS") return ValorItem::texto("LOS DOS").en_negrita().subrayado();
+    if (n == "LLANO") return ValorItem::texto("NORMAL");
+    return ValorItem::nada();
+  };
+  MotorFormato m(f, factura(), std::move(d));
+  Instantanea r;
+  r.tamano = kCarta;
+  m.imprimir(r);
+  const QString ruta = dir.filePath("estilos.ndr");
+  ASSERT_TRUE(r.guardar(ruta));
+  Instantanea leida;
+  ASSERT_TRUE(Instantanea::cargar(ruta, leida));
+  for (const Instantanea* i : {&r, &leida}) {
+    EXPECT_EQ(i->textos_estilo(0, &FuenteDibujo::negrita), (QStringList{"NEGRITA", "LOS DOS"}));
+    EXPECT_EQ(i->textos_estilo(0, &FuenteDibujo::subrayado), (QStringList{"SUBRAYADO", "LOS DOS"}));
+    EXPECT_TRUE(i->textos_cursiva(0).isEmpty());
+  }
+}

@@ -365,6 +365,75 @@ TEST_F(Salida, DialogoReglasDeSusControles) {
   EXPECT_NE(s.duplex, QPrinter::DuplexNone);
 }
 
+// One print run of several jobs (a return, its second copy, its delivery orders): the file chosen in the first
+// dialog holds for the rest, each job in a file of its own beside it; the preview chosen holds too; a PDF-only
+// job neither follows nor changes the choice; the next run opens on the printer again.
+TEST_F(Salida, CorridaDeVariosTrabajosConservaLaEleccion) {
+  SistemaImpresion s;
+  con_impresora(s);
+  const QString orden = "Orden entrega Bodega 01 devolucion DV000011";
+  const auto trabajo = [&](const QString& titulo, bool dialogo) {
+    s.titulo_trabajo = titulo;
+    s.permitir_opciones = dialogo;
+    s.volver_a_impresora();
+    return s.ejecutar(dibujo(formato_simple(), 1), nullptr);
+  };
+  const auto enter = [](QDialog* d) {
+    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+    return d->result();
+  };
+  {
+    CorridaImpresion corrida;
+    e.dialogos.al_ejecutar([&](QDialog* d) {
+      auto* f = static_cast<TdtSetupForm*>(d);
+      EXPECT_TRUE(f->PrinterRB->isChecked());
+      f->FileRB->click();
+      f->cboxFormat->setCurrentIndex(2);
+      f->editFileName->setFocus();
+      QTest::keyClicks(f->editFileName, dir.filePath("devolucion"));
+      return enter(d);
+    });
+    e.dialogos.al_ejecutar([&](QDialog* d) {
+      auto* f = static_cast<TdtSetupForm*>(d);
+      EXPECT_TRUE(f->FileRB->isChecked());
+      EXPECT_TRUE(f->editFileName->isEnabled());
+      EXPECT_EQ(f->cboxFormat->currentText(), "Adobe Acrobat (PDF)");
+      EXPECT_EQ(f->editFileName->text(), dir.filePath(orden + ".pdf"));
+      return enter(d);
+    });
+    ASSERT_TRUE(trabajo("Devolucion en venta No. DV000011", true));
+    ASSERT_TRUE(trabajo(orden, true));
+    // A PDF-only job writes its own file and leaves the run's choice alone.
+    s.salida_pdf(dir.filePath("correo.pdf"));
+    ASSERT_TRUE(s.ejecutar(dibujo(formato_simple(), 1), nullptr));
+    s.volver_a_impresora();
+    // Without the dialog: the same title once more gets a number.
+    ASSERT_TRUE(trabajo(orden, false));
+    EXPECT_EQ(s.destino, Destino::Archivo);
+    for (const QString& archivo : {QString("devolucion.pdf"), orden + ".pdf", QString("correo.pdf"), orden + " (2).pdf"})
+      EXPECT_TRUE(LectorPdf(dir.filePath(archivo)).buscar(0, "HOLA")) << archivo.toStdString();
+  }
+  {
+    CorridaImpresion corrida;
+    int vistas = 0;
+    e.dialogos.al_ejecutar([&](QDialog* d) {
+      auto* f = static_cast<TdtSetupForm*>(d);
+      EXPECT_TRUE(f->PrinterRB->isChecked()) << "a new run starts from the default destination";
+      EXPECT_TRUE(f->editFileName->text().isEmpty());
+      f->PreviewRB->click();
+      return enter(d);
+    });
+    for (int i = 0; i < 2; ++i)
+      e.dialogos.al_ejecutar([&](QDialog* d) {
+        vistas += qobject_cast<TFormMyPreview*>(d) != nullptr;
+        return int(QDialog::Accepted);
+      });
+    ASSERT_TRUE(trabajo("Devolucion en venta No. DV000011", true));
+    ASSERT_TRUE(trabajo("Devolucion en venta No. DV000011", false));
+    EXPECT_EQ(vistas, 2) << "the second copy is previewed too";
+  }
+}
+
 TEST_F(Salida, DialogoSinImpresoraSoloOfreceLaVista) {
   sin_impresoras();
   SistemaImpresion s;

@@ -15,7 +15,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
-#include "einvoice/ruta_facturatech.h"
+#include "einvoice/proveedores.h"
 #include "receivables/consnotacar.h"
 #include "receivables/imprimenotacar.h"
 #include "receivables/registro.h"

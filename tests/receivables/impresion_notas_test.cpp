@@ -428,3 +428,28 @@ TEST_F(ImpresionNotas, FormatoDelDemo) {
   ASSERT_EQ(codigos.size(), 1u);
   EXPECT_TRUE(codigos[0].texto.startsWith("NroFactura=ND302\n")) << codigos[0].texto.toStdString();
 }
+
+namespace {
+
+// The demo's electronic notes, of the library, the text file and a web provider: each prints on the layout of its
+// own prefix, after its submission has said what it says.
+TEST_F(ImpresionNotas, LasNotasElectronicasDelDemoImprimen) {
+  if (!con_cola()) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  for (const auto& [debito, prefijo] : {std::pair{true, "NDE"}, std::pair{true, "NDS"}, std::pair{true, "NDK"},
+                                        std::pair{false, "NCE"}, std::pair{false, "NCS"}, std::pair{false, "NCK"}}) {
+    SCOPED_TRACE(prefijo);
+    const int id = contar(debito ? "SELECT MIN(NDCL_ID) FROM NOTAS_DEBITO_CLIENTES WHERE PREF_PRE = ?"
+                                 : "SELECT MIN(NCCL_ID) FROM NOTAS_CREDITO_CLIENTES WHERE PREF_PRE = ?",
+                          {QString(prefijo)});
+    ASSERT_NE(id, 0);
+    e.dialogos.limpiar_registro();
+    ASSERT_TRUE(imprimir(debito, id));
+    EXPECT_FALSE(e.dialogos.textos().contains("No se encontró el formato de impresión."))
+        << e.dialogos.textos().join(" | ").toStdString();
+    auto pdf = cola_->siguiente();
+    ASSERT_TRUE(pdf && pdf->valido()) << e.dialogos.textos().join(" | ").toStdString();
+    EXPECT_TRUE(pdf->buscar(0, debito ? "NOTA DEBITO" : "NOTA CREDITO"));
+  }
+}
+
+}  // namespace

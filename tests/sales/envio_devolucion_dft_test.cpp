@@ -17,7 +17,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
-#include "einvoice/ruta_facturatech.h"
+#include "einvoice/proveedores.h"
 #include "sales/consdevolucion.h"
 #include "sales/imprdevolucion.h"
 #include "sales/registro.h"

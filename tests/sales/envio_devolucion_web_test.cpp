@@ -40,11 +40,6 @@ class EnvioDevolucionWeb : public ::testing::Test {
     sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) VALUES "
         "('FACTURACION', 'FACTURAS', 'ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR', 'SI') "
         "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)");
-    // The return's rate codes among those its print rows have columns for.
-    sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (1, 19, 'IVA 19', 'N')");
-    sql("UPDATE ARTICULO SET TAIV_COD = 1 WHERE TAIV_COD = 19");
-    sql("UPDATE TARIFA_IVA SET TAIV_PORC = 190 WHERE TAIV_COD = 19");
-    sql("UPDATE TARIFA_IVA SET TAIV_PORC = 50 WHERE TAIV_COD = 5");
     sql("UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE PREF_PRE = 'DVP'", {peer.url("/plemsi/")});
     sql("UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE PREF_PRE = 'DVK'", {peer.url("/ketrova")});
     e.dm->cargue_configuracion();
@@ -114,7 +109,7 @@ TEST_F(EnvioDevolucionWeb, UnRechazoSeDiceYLaVentanaAbreSinCodigo) {
   // Without the provider's address: said, nothing sent.
   sql("UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'");
   EXPECT_EQ(abrir(5800), "");
-  EXPECT_FALSE(e.dialogos.textos().filter("no hay dirección de PLEMSI").isEmpty())
+  EXPECT_FALSE(e.dialogos.textos().filter("falta la dirección del proveedor PLEMSI").isEmpty())
       << e.dialogos.textos().join(" | ").toStdString();
   EXPECT_EQ(peer.peticiones().size(), 1u);
 }

@@ -5,6 +5,7 @@
 
 #include "data/dataset.h"
 #include "data/fb.h"
+#include "einvoice/vista_factura.h"
 #include "sales/filas_factura.h"
 #include "tests/support/entorno.h"
 
@@ -90,13 +91,13 @@ TEST(CalculosFilaFactura, ValoresDeLaFilaYSusCasosSinCantidad) {
 }
 
 TEST(CalculosFilaFactura, OrdenDeLosItems) {
-  EXPECT_EQ(orden_items("GRUPO"), " ORDER BY GRUPO, ARTIDES");
-  EXPECT_EQ(orden_items("STAND"), " ORDER BY BODITEM, STAND, ARTIDES");
-  EXPECT_EQ(orden_items("BODEGA"), " ORDER BY BODITEM, ARTIDES");
-  EXPECT_EQ(orden_items("BODEGA+GRUPO"), " ORDER BY BODITEM, GRUPO, ARTIDES");
-  EXPECT_EQ(orden_items("BODEGA+GRUPO", false), "");
-  EXPECT_EQ(orden_items("NOMVENDREM"), " ORDER BY NOMVENDREM, IDORI");
-  EXPECT_EQ(orden_items("NO"), "");
+  EXPECT_EQ(kv::fe::orden_items("GRUPO"), " ORDER BY GRUPO, ARTIDES");
+  EXPECT_EQ(kv::fe::orden_items("STAND"), " ORDER BY BODITEM, STAND, ARTIDES");
+  EXPECT_EQ(kv::fe::orden_items("BODEGA"), " ORDER BY BODITEM, ARTIDES");
+  EXPECT_EQ(kv::fe::orden_items("BODEGA+GRUPO"), " ORDER BY BODITEM, GRUPO, ARTIDES");
+  EXPECT_EQ(kv::fe::orden_items("BODEGA+GRUPO", false), "");
+  EXPECT_EQ(kv::fe::orden_items("NOMVENDREM"), " ORDER BY NOMVENDREM, IDORI");
+  EXPECT_EQ(kv::fe::orden_items("NO"), "");
 }
 
 class FilasFactura : public ::testing::Test {

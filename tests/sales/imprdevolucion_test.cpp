@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -256,6 +257,52 @@ TEST_F(ImprDevolucion, OrdenesDeEntregaSoloConFormato) {
   w->ckOrden->setChecked(false);
   w->generar_pdf();
   EXPECT_FALSE(cola.siguiente(500));
+}
+
+// One F2 with the preview setting: the file chosen for the first copy holds for the second copy and for each
+// warehouse's delivery order, each in its own file, and Enter in the order's options keeps it; nothing on paper.
+TEST_F(ImprDevolucion, ArchivoElegidoValeParaCopiasYOrdenes) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  e.inst.escribir_archivo("impresoras.cfg", "1," + cola.nombre.toUtf8() + "\r\n");
+  configurar("FACTURACION", "FACTURAS", "GENERAR ORDEN DE ENTREGA POR BODEGA AL IMPRIMIR", "SI");
+  configurar("FACTURACION", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+  formato(33, "DV", {{"PREFIJO"}});
+  for (const char* bodega : {"01", "02"}) formato(333, bodega, {{"NUMERO COMPLETO BARRAS"}});
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_IMPRE = '1' WHERE TIDO_COD IN (33, 333)");
+  QTemporaryDir carpeta;
+  ASSERT_NE(abrir(5600), nullptr) << mensajes();
+  w->Copias->setValue(2);
+  QStringList propuestos;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = qobject_cast<TdtSetupForm*>(d);
+    EXPECT_TRUE(f && f->PrinterRB->isChecked());
+    if (!f) return int(QDialog::Rejected);
+    f->FileRB->click();
+    f->cboxFormat->setCurrentIndex(f->cboxFormat->findText("Adobe Acrobat (PDF)"));
+    f->editFileName->setFocus();
+    QTest::keyClicks(f->editFileName, carpeta.filePath("devolucion"));
+    QTest::keyClick(f->editFileName, Qt::Key_Return);
+    return d->result();
+  });
+  for (int i = 0; i < 2; ++i)
+    e.dialogos.al_ejecutar([&](QDialog* d) {
+      auto* f = qobject_cast<TdtSetupForm*>(d);
+      EXPECT_TRUE(f && f->FileRB->isChecked());
+      if (!f) return int(QDialog::Rejected);
+      propuestos << QFileInfo(f->editFileName->text()).fileName();
+      QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+      return d->result();
+    });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(propuestos, QStringList({"Orden entrega Bodega 01 devolucion DV000011.pdf",
+                                     "Orden entrega Bodega 02 devolucion DV000011.pdf"}))
+      << mensajes();
+  for (const QString& archivo : {QString("devolucion.pdf"), QString("Devolucion en venta No. DV000011.pdf"),
+                                 propuestos.value(0), propuestos.value(1)})
+    EXPECT_TRUE(LectorPdf(carpeta.filePath(archivo)).renglones(0).join(' ').contains("DV"))
+        << archivo.toStdString() << " " << mensajes();
+  EXPECT_FALSE(cola.siguiente(500)) << "nothing went to paper";
 }
 
 // A sent return with its representation stored: F2 prints that PDF after the options dialog, draws nothing and
@@ -574,6 +621,27 @@ TEST_F(ImprDevolucion, VentanasLegibles) {
   reserva->show();
   EXPECT_EQ(kv::test::textos_cortados(reserva), QStringList());
   EXPECT_EQ(reserva->windowTitle(), "Imprimir reserva");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's electronic returns, of the library, the text file and a web provider: each prints on the layout of
+// its own prefix, after its submission has said what it says.
+TEST_F(ImprDevolucion, LasDevolucionesElectronicasDelDemoImprimen) {
+  for (const char* prefijo : {"DVE", "DVS", "DVK"}) {
+    SCOPED_TRACE(prefijo);
+    const int id = kv::valor_unico(e.dm->Ketrova, "SELECT MIN(DEVT_ID) FROM DEVOLUCIONES_VENTAS WHERE PREF_PRE = ?",
+                                   {QString(prefijo)})
+                       .toInt();
+    ASSERT_NE(id, 0);
+    e.dialogos.limpiar_registro();
+    ASSERT_NE(abrir(id), nullptr) << mensajes();
+    LectorPdf p = pdf();
+    ASSERT_TRUE(p.valido()) << mensajes();
+    EXPECT_FALSE(e.dialogos.textos().join(" ").contains("No se encontró el formato")) << mensajes();
+  }
 }
 
 }  // namespace

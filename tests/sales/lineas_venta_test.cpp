@@ -14,11 +14,11 @@ namespace {
 TEST(LineasVenta, TarifaIvaDeLaLineaDelDocumento) {
   kv::test::Entorno e;
   e.conectar("CAJERO");
-  // The delivery note 3 and the return 5600 carry rate 19 ("G") on their item 1, an invoice rate 5 ("R") on its
-  // item 1.
-  kv::ejecutar(e.dm->Ketrova, "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_TIVA = 19 WHERE REVT_ID = 3 AND RVDE_ITEM = 1");
+  // The delivery note 3 and the return 5600 carry the 19 % rate (code 10, "G") on their item 1, an invoice rate 5 ("R")
+  // on its item 1.
+  kv::ejecutar(e.dm->Ketrova, "UPDATE REMISIONES_VENTA_DETALLE SET RVDE_TIVA = 10 WHERE REVT_ID = 3 AND RVDE_ITEM = 1");
   kv::ejecutar(e.dm->Ketrova,
-               "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_TIVA = 19 WHERE DEVT_ID = 5600 AND DVDE_ITEM = 1");
+               "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_TIVA = 10 WHERE DEVT_ID = 5600 AND DVDE_ITEM = 1");
   const qlonglong factura =
       kv::valor_unico(e.dm->Ketrova, "SELECT MIN(FACT_ID) FROM FACTURAS_DETALLE WHERE FADE_ITEM = 1").toLongLong();
   kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS_DETALLE SET FADE_TIVA = 5 WHERE FACT_ID = ? AND FADE_ITEM = 1",

@@ -48,8 +48,16 @@ for d in "$A" "$B"; do
   done
 done
 entra() {  # folder, port: CAJERO logs in to the run's users database
-  echo "SELECT CURRENT_USER FROM RDB\$DATABASE;" |
-    isql-fb -q -u CAJERO -p cajero-prueba "127.0.0.1/$2:$1/firebird/usuarios.fdb" 2>&1 | grep -q CAJERO
+  # A loaded machine may keep a live server from answering at once: a few tries, then what isql said.
+  local i salida
+  for ((i = 0; i < 5; i++)); do
+    salida=$(echo "SELECT CURRENT_USER FROM RDB\$DATABASE;" |
+      isql-fb -q -u CAJERO -p cajero-prueba "127.0.0.1/$2:$1/firebird/usuarios.fdb" 2>&1) || true
+    grep -q CAJERO <<<"$salida" && return 0
+    sleep 1
+  done
+  echo "isql en $2: $salida" >&2
+  return 1
 }
 entra "$A" "$pa" || fallo "CAJERO no entra en el servidor de la corrida a"
 entra "$B" "$pb" || fallo "CAJERO no entra en el servidor de la corrida b"

@@ -1,0 +1,1053 @@
+// FACTURATECH: every kind as the flat numbered-tag XML document (FACTURA for the invoice, NOTA for the notes),
+// written to "facturacion/<P><N>.XML" (the invoice, the return) or "cartera/<P><N>.XML" (the customer notes),
+// uploaded Base64 in a SOAP call, its status asked until it is signed ("SIGNED_XML") within a bounded wait, its
+// code fetched by prefix and folio and stored, the file deleted.
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "data/dm.h"
+#include "data/fb.h"
+#include "data/sesion.h"
+#include "data/textos.h"
+#include "einvoice/json_fe.h"
+#include "einvoice/nota_datos.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
+#include "einvoice/web_fe.h"
+#include "einvoice/xml_fe.h"
+#include "net/nombres_seguros.h"
+
+namespace kv::fe {
+
+namespace {
+
+// What each kind sends where they differ.
+struct ClaseFacturatech {
+  const char* carpeta;     // the document's file folder under the installation
+  bool direccion_de_fila;  // the provider row's address; else FACTURACION/FACTURAS "URL WEBSERVICE..."
+  const char* titulo;      // after "Enviar", "TokenID", "Descarga CUFE" in the log; nullptr: no title
+  bool bloquea;            // a refused upload blocks the point of sale
+};
+
+const ClaseFacturatech& clase_facturatech(Clase k) {
+  static const ClaseFacturatech factura_facturatech{"\\facturacion\\", true, " FACTURA ", true};
+  static const ClaseFacturatech devolucion{"\\facturacion\\", true, " DEVOLUCION ", false};
+  static const ClaseFacturatech debito{"\\cartera\\", false, nullptr, false};
+  static const ClaseFacturatech credito{"\\cartera\\", false, nullptr, false};
+  return por_clase(k, factura_facturatech, devolucion, debito, credito);
+}
+
+QString txt_facturatech(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
+QString conf_facturatech(const char* modulo, const char* categoria, const char* propiedad) {
+  return fdm ? fdm->configuracion(modulo, categoria, propiedad) : QString();
+}
+QString guion(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd"); }
+
+// "#.00" and "#.0000": no integer digit when the integer part is 0 (".50", ".00", "-.50").
+QString sin_entero(Decimal d, int decimales = 2) {
+  QString s = fijo(d, decimales);
+  if (s.startsWith("0.")) return s.mid(1);
+  if (s.startsWith("-0.")) return "-" + s.mid(2);
+  return s;
+}
+
+void imp(pugi::xml_node tim, const QString& cur, const QString& codigo, const QString& base, const QString& valor,
+         const QString& tasa) {
+  auto i = bloque(tim, "IMP");
+  elemento(i, "IMP_1", codigo);
+  elemento(i, "IMP_2", base);
+  elemento(i, "IMP_3", cur);
+  elemento(i, "IMP_4", valor);
+  elemento(i, "IMP_5", cur);
+  elemento(i, "IMP_6", tasa);
+}
+
+pugi::xml_node tim(pugi::xml_node raiz, bool retencion, const QString& total, const QString& cur) {
+  auto t = bloque(raiz, "TIM");
+  elemento(t, "TIM_1", retencion ? "true" : "false");
+  elemento(t, "TIM_2", total);
+  elemento(t, "TIM_3", cur);
+  return t;
+}
+
+// A tax charged per unit (consumption, bag): quantity, amount and the amount per unit.
+void imp_por_unidad(pugi::xml_node tim, const char* codigo, Decimal cantidad, const QString& monto, Decimal valor) {
+  auto i = bloque(tim, "IMP");
+  elemento(i, "IMP_1", codigo);
+  elemento(i, "IMP_2", plano(cantidad));
+  elemento(i, "IMP_3", "COP");
+  elemento(i, "IMP_4", monto);
+  elemento(i, "IMP_5", "COP");
+  elemento(i, "IMP_7", plano(cantidad));
+  elemento(i, "IMP_8", "94");
+  elemento(i, "IMP_9", dividido(valor, cantidad));
+}
+
+// A line's tax: its TII and the IIM up to the amount's currency; the caller adds the base and the rate.
+pugi::xml_node tii(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& monto) {
+  auto t = bloque(ite, "TII");
+  elemento(t, "TII_1", monto);
+  elemento(t, "TII_2", cur);
+  elemento(t, "TII_3", "false");
+  auto m = bloque(t, "IIM");
+  elemento(m, "IIM_1", codigo);
+  elemento(m, "IIM_2", monto);
+  elemento(m, "IIM_3", cur);
+  return m;
+}
+
+void tii_por_unidad(pugi::xml_node ite, const char* codigo, Decimal valor, Decimal cantidad) {
+  auto m = tii(ite, "COP", codigo, fijo(valor));
+  elemento(m, "IIM_4", "0.00");
+  elemento(m, "IIM_5", "COP");
+  elemento(m, "IIM_7", plano(cantidad));
+  elemento(m, "IIM_8", "94");
+  elemento(m, "IIM_9", dividido(valor, cantidad));
+  elemento(m, "IIM_10", "COP");
+}
+
+void tii_porcentual(pugi::xml_node ite, const QString& cur, const char* codigo, const QString& valor,
+                    const QString& base, const QString& tasa) {
+  auto m = tii(ite, cur, codigo, valor);
+  elemento(m, "IIM_4", base);
+  elemento(m, "IIM_5", cur);
+  elemento(m, "IIM_6", tasa);
+}
+
+// The company, with the settings the invoice sends; the customer notes write their identification type "1" and
+// no country name nor address in DFE; the notes the VAT regime.
+void emisor(pugi::xml_node raiz, kv::Transaction& db, const QString& pref, bool factura_facturatech,
+            bool nota_cliente) {
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+  const QString ciudad = conf_facturatech("CONTABILIDAD", "TERCEROS", "CODIGO DE CIUDAD A SUGERIR");
+  const auto c = kv::filas(db, "SELECT CIUD_DPTO, CIUD_NOM FROM CIUDADES WHERE CIUD_COD = ?", {ciudad});
+  const QString dpto = c.empty() ? QString() : txt_facturatech(c[0][0]),
+                nombre_ciudad = c.empty() ? QString() : txt_facturatech(c[0][1]);
+  const QString regimen = factura_facturatech
+                              ? conf_facturatech("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA")
+                              : QString("01");
+  auto emi = bloque(raiz, "EMI");
+  elemento(
+      emi, "EMI_1",
+      nota_cliente ? QString("1") : conf_facturatech("GENERAL", "GENERAL", "TIPO DE IDENTIFICACION DE LA COMPANIA"));
+  elemento(emi, "EMI_2", cia.nit_compania);
+  elemento(emi, "EMI_3", "31");
+  elemento(emi, "EMI_6", cia.nombre_compania);
+  elemento(emi, "EMI_7", cia.nombre_compania);
+  elemento(emi, "EMI_10", cia.direccion_compania);
+  elemento(emi, "EMI_11", ciudad.left(2));
+  elemento(emi, "EMI_13", conf_facturatech("GENERAL", "GENERAL", "CIUDAD COMPANIA"));
+  elemento(emi, "EMI_15", "CO");
+  elemento(emi, "EMI_19", dpto);
+  if (!nota_cliente) elemento(emi, "EMI_21", "Colombia");
+  elemento(emi, "EMI_22", conf_facturatech("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
+  elemento(emi, "EMI_23", ciudad);
+  elemento(emi, "EMI_24", cia.nombre_compania);
+  elemento(bloque(emi, "TAC"), "TAC_1", conf_facturatech("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
+  auto dfe = bloque(emi, "DFE");
+  elemento(dfe, "DFE_1", ciudad);
+  elemento(dfe, "DFE_2", ciudad.left(2));
+  elemento(dfe, "DFE_3", "CO");
+  elemento(dfe, "DFE_4", conf_facturatech("GENERAL", "GENERAL", "CODIGO ZONA POSTAL COMPANIA"));
+  elemento(dfe, "DFE_5", "Colombia");
+  elemento(dfe, "DFE_6", dpto);
+  elemento(dfe, "DFE_7", nombre_ciudad);
+  elemento(dfe, "DFE_8", nota_cliente ? QString() : cia.direccion_compania);
+  auto icc = bloque(emi, "ICC");
+  elemento(icc, "ICC_1", conf_facturatech("GENERAL", "GENERAL", "NUMERO MATRICULA MERCANTIL DE LA COMPANIA"));
+  elemento(icc, "ICC_9", pref);
+  auto cde = bloque(emi, "CDE");
+  elemento(cde, "CDE_1", "1");
+  elemento(cde, "CDE_2", conf_fe("NOMBRE Y CARGO ENCARGADO FACTURACION"));
+  elemento(cde, "CDE_3", conf_fe("TELEFONO ENCARGADO FACTURACION"));
+  elemento(cde, "CDE_4", conf_fe("CORREO ELECTRONICO ENCARGADO FACTURACION"));
+  auto gte = bloque(emi, "GTE");
+  elemento(gte, "GTE_1", regimen);
+  elemento(gte, "GTE_2", regimen == "01" ? "IVA" : "INC");
+}
+
+void descuento_facturatech(pugi::xml_node raiz, const VistaFactura& v, Decimal base, const QString& cur) {
+  const Decimal dto = v.dec("DTOMONTO");
+  if (dto <= Decimal()) return;
+  auto dsc = bloque(raiz, "DSC");
+  elemento(dsc, "DSC_1", "1");
+  elemento(dsc, "DSC_2", plano(v.dec("DTOPORC")));
+  elemento(dsc, "DSC_3", plano(dto));
+  elemento(dsc, "DSC_4", cur);
+  elemento(dsc, "DSC_5", "01");
+  elemento(dsc, "DSC_6", "Descuento general");
+  elemento(dsc, "DSC_7", plano(base));
+  elemento(dsc, "DSC_8", cur);
+}
+
+void totales(pugi::xml_node raiz, const QString& neto, const QString& total, const QString& con_descuento,
+             const QString& cur) {
+  auto tot = bloque(raiz, "TOT");
+  elemento(tot, "TOT_1", neto);
+  elemento(tot, "TOT_2", cur);
+  elemento(tot, "TOT_3", neto);
+  elemento(tot, "TOT_4", cur);
+  elemento(tot, "TOT_5", total);
+  elemento(tot, "TOT_6", cur);
+  elemento(tot, "TOT_7", con_descuento);
+  elemento(tot, "TOT_8", cur);
+}
+
+// A line of the invoice or the return. A line without price before VAT (the invoice) or without total (the
+// return) is a sample: its reference price in IPA.
+void linea_facturatech(pugi::xml_node raiz, const VistaFactura& v, int i, int n, const QString& cur,
+                       bool factura_facturatech, const QHash<int, QStringList>& mandantes) {
+  const Decimal cant = v.dec("CANT", i), subtotit = v.dec("SUBTOTIT", i), prsiniva = v.precio_sin_iva(i),
+                total = v.dec("TOTAL", i), dtoit = v.dec("DTOITMONTO", i), cons = v.dec("CONSUMO", i),
+                bol = v.dec("IMPBOLSA", i), inalc = v.dec("INALC", i), ivait = v.dec("IVAITMONTO", i);
+  const QString articulo = v.texto("ARTICULO", i);
+  auto ite = bloque(raiz, "ITE");
+  elemento(ite, "ITE_1", QString::number(n));
+  elemento(ite, "ITE_3", fijo(cant));
+  elemento(ite, "ITE_4", "94");
+  elemento(ite, "ITE_5", fijo(subtotit));
+  elemento(ite, "ITE_6", cur);
+  elemento(ite, "ITE_7", fijo(prsiniva, 3));
+  elemento(ite, "ITE_8", cur);
+  elemento(ite, "ITE_11", v.texto("ARTIDES", i));
+  elemento(ite, "ITE_18", articulo);
+  elemento(ite, "ITE_19", fijo(total));
+  elemento(ite, "ITE_20", cur);
+  elemento(ite, "ITE_21", fijo(total));
+  elemento(ite, "ITE_22", cur);
+  elemento(ite, "ITE_27", plano(cant));
+  elemento(ite, "ITE_28", "94");
+  if (factura_facturatech ? prsiniva.esCero() : total.esCero()) {
+    const Decimal prunit = v.dec("PRUNIT", i);
+    auto ipa = bloque(ite, "IPA");
+    elemento(ipa, "IPA_1", "01");
+    elemento(ipa, "IPA_2", factura_facturatech && prunit.esCero() ? QString("1.00") : fijo(prunit));
+    elemento(ipa, "IPA_3", cur);
+  }
+  auto iae = bloque(ite, "IAE");
+  elemento(iae, "IAE_1", articulo);
+  elemento(iae, "IAE_2", "999");
+  const QString lote = v.texto("LOTE", i);
+  if (!lote.isEmpty()) {
+    auto iei = bloque(ite, "IEI");
+    elemento(iei, "IEI_1", "Lote");
+    elemento(iei, "IEI_2", lote);
+  }
+  if (!dtoit.esCero()) {
+    auto ide = bloque(ite, "IDE");
+    elemento(ide, "IDE_1", "false");
+    elemento(ide, "IDE_2", fijo(cant * dtoit));
+    elemento(ide, "IDE_3", cur);
+    elemento(ide, "IDE_6", fijo(v.dec("DTOITPORC", i)));
+    elemento(ide, "IDE_7", fijo(cant * prsiniva));
+  }
+  const auto m = mandantes.constFind(v.valor("ITEM", i).toInt());
+  if (m != mandantes.cend()) {
+    auto cmi = bloque(ite, "CMI");
+    elemento(cmi, "CMI_1", m->at(0));
+    elemento(cmi, "CMI_2", m->at(1));
+    elemento(cmi, "CMI_3", m->at(2));
+  }
+  if (!(subtotit.esCero() && (!cons.esCero() || !bol.esCero())))
+    tii_porcentual(ite, cur, "01", fijo(ivait), fijo(subtotit), fijo(v.dec("IVAPORC", i)));
+  if (!cons.esCero()) tii_por_unidad(ite, "02", cons, cant);
+  if (!bol.esCero()) tii_por_unidad(ite, "22", bol, cant);
+  if (!inalc.esCero()) tii_porcentual(ite, cur, "04", fijo(inalc), fijo(subtotit), "8.00");
+}
+
+// The foreign-currency block TDC of the invoice's and the return's documents: the totals divided by the exchange
+// rate. The caller writes it only for a rate other than 0 and 1.
+struct TotalesTdc {
+  QString moneda_iso;
+  Decimal tasa;
+  Decimal subtotal;
+  std::optional<Decimal> dtoit;  // the lines' item discounts, when any line has one
+  Decimal iva, consumo, bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo;
+};
+
+void bloque_tdc(pugi::xml_node raiz, const TotalesTdc& t) {
+  auto por = [&](Decimal x) { return dividido(x, t.tasa); };
+  auto tdc = bloque(raiz, "TDC");
+  elemento(tdc, "TDC_1", t.moneda_iso);
+  elemento(tdc, "TDC_3", plano(t.tasa));
+  auto e2 = bloque(tdc, "TDCE");
+  elemento(e2, "TDCE_1", por(t.dtoit ? t.subtotal + *t.dtoit : t.subtotal));
+  elemento(e2, "TDCE_2", t.dtoit ? por(*t.dtoit) : "0.00");
+  elemento(e2, "TDCE_3", "0.00");
+  elemento(e2, "TDCE_4", por(t.subtotal));
+  elemento(e2, "TDCE_5", por(t.iva));
+  elemento(e2, "TDCE_6", por(t.consumo));
+  elemento(e2, "TDCE_7", por(t.bolsa));
+  elemento(e2, "TDCE_8", "0.00");
+  elemento(e2, "TDCE_9", por(t.bolsa + t.iva + t.consumo));
+  elemento(e2, "TDCE_10", por(t.totalfac + t.extra + t.adicional - t.dto));
+  elemento(e2, "TDCE_11", por(t.dto));
+  elemento(e2, "TDCE_12", por(t.extra + t.adicional));
+  elemento(e2, "TDCE_13", por(t.totalfac));
+  elemento(e2, "TDCE_14", por(t.rtefte));
+  elemento(e2, "TDCE_15", por(t.rteiva));
+  elemento(e2, "TDCE_16", por(t.rteica));
+  elemento(e2, "TDCE_17", por(t.anticipo));
+}
+
+void orden_compra(pugi::xml_node raiz, const QString& orden, const VistaFactura& v) {
+  if (orden.isEmpty()) return;
+  auto orc = bloque(raiz, "ORC");
+  elemento(orc, "ORC_1", orden);
+  elemento(orc, "ORC_2", v.fecha("FECHA", "yyyy/MM/dd"));
+  elemento(orc, "ORC_3", orden);
+}
+
+void observaciones(pugi::xml_node raiz, const VistaFactura& v) {
+  const QString obs = v.crudo("OBS").trimmed();
+  if (!obs.isEmpty()) elemento(bloque(raiz, "NOT"), "NOT_1", obs);
+}
+
+// The customer's name from the observations ("NOMBRE: ... <label>:"), when configured and present.
+QString nombre_de_observaciones(const QString& obs) {
+  const int p = obs.indexOf("NOMBRE:");
+  if (p < 0) return {};
+  const int desde = p + 7;
+  const int q = obs.indexOf(':', desde + 1);
+  if (q < 0) return {};
+  return obs.mid(desde, q - desde);
+}
+
+// The base and VAT of every VAT-rate code of a rate, summed from the print rows' SUMA<code> and IVA<code>.
+struct Grupo_facturatech {
+  Decimal base, iva;
+};
+Grupo_facturatech grupo_iva(kv::Transaction& db, const VistaFactura& v, int porcentaje) {
+  Grupo_facturatech g;
+  for (const auto& f : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje})) {
+    const QString codigo = txt_facturatech(f[0]);
+    if (codigo.isEmpty()) continue;
+    const VistaFactura::Tarifa t = v.tarifa(codigo);
+    g.base += t.base;
+    g.iva += t.iva;
+  }
+  return g;
+}
+
+// The opening of ENC, whatever the kind: the document type, the company and the customer, the versions, the
+// number and the date.
+pugi::xml_node abrir_enc(pugi::xml_node raiz, const char* tipo, const QString& nit, const QString& documento,
+                         const QString& fecha) {
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+  auto x = bloque(raiz, "ENC");
+  elemento(x, "ENC_1", tipo);
+  elemento(x, "ENC_2", cia.nit_compania);
+  elemento(x, "ENC_3", nit);
+  elemento(x, "ENC_4", "UBL 2.1");
+  elemento(x, "ENC_5", "DIAN 2.1");
+  elemento(x, "ENC_6", documento);
+  elemento(x, "ENC_7", fecha);
+  return x;
+}
+
+// The customer as ADQ writes it.
+struct Adquirente_facturatech {
+  QString organizacion, nit, tipo_id, nombre, nombres, apellidos, zona, email, matricula, resprut, dir, dv;
+  QString ciudad, dpto, pais, pais_nombre;  // of CIUDAD_TERCERO
+  QString codciu;                           // the city's code (the branch's when the document names one)
+  QString direccion, dfa_direccion;         // ADQ_10 and DFA_8
+  bool cda = true;                          // the contact block
+  QString contacto, telefono;
+};
+
+// The customer's row and city, as every kind reads them.
+Adquirente_facturatech leer_adquirente(kv::Transaction& db, const QString& nit) {
+  const auto r = kv::filas(db,
+                           "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_NOMBRE1 || ' ' "
+                           "|| IIF(T.TERC_NOMBRE2 IS NULL, '', T.TERC_NOMBRE2), T.TERC_APELLIDO1 || ' ' || "
+                           "IIF(T.TERC_APELLIDO2 IS NULL, '', T.TERC_APELLIDO2), T.TERC_ZONAPOSTAL, T.TERC_EMAIL, "
+                           "T.TERC_MATRICULA, T.TERC_RESPRUT, T.TERC_DIR, T.TERC_DV FROM TIPO_ID TI, TERCEROS T "
+                           "WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
+                           {nit});
+  auto c = [&](int i) { return r.empty() ? QString() : txt_facturatech(r[0][i]); };
+  const auto lugar = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
+  auto l = [&](int i) { return lugar.empty() ? QString() : txt_facturatech(lugar[0][i]); };
+  Adquirente_facturatech a;
+  a.organizacion = r.empty() ? "2" : c(0);
+  a.nit = nit;
+  a.tipo_id = c(1);
+  a.nombre = c(2);
+  a.nombres = c(3);
+  a.apellidos = c(4);
+  a.zona = c(5);
+  a.email = c(6);
+  a.matricula = c(7);
+  a.resprut = c(8);
+  a.dir = c(9);
+  a.dv = c(10);
+  a.ciudad = l(0);
+  a.dpto = l(1);
+  a.codciu = l(2);
+  a.pais = l(3);
+  a.pais_nombre = l(4);
+  return a;
+}
+
+void adquirente_facturatech(pugi::xml_node raiz, const Adquirente_facturatech& a) {
+  auto adq = bloque(raiz, "ADQ");
+  elemento(adq, "ADQ_1", a.organizacion);
+  elemento(adq, "ADQ_2", a.nit);
+  elemento(adq, "ADQ_3", a.tipo_id);
+  elemento(adq, "ADQ_6", a.nombre);
+  elemento(adq, "ADQ_7", a.nombre);
+  if (a.organizacion == "2") {
+    elemento(adq, "ADQ_8", a.nombres);
+    elemento(adq, "ADQ_9", a.apellidos);
+    elemento(adq, "ADQ_24", a.nit);
+  }
+  elemento(adq, "ADQ_10", a.direccion);
+  elemento(adq, "ADQ_11", a.codciu.left(2));
+  elemento(adq, "ADQ_13", a.ciudad);
+  elemento(adq, "ADQ_14", a.zona);
+  elemento(adq, "ADQ_15", a.pais);
+  elemento(adq, "ADQ_19", a.dpto);
+  elemento(adq, "ADQ_21", a.pais_nombre);
+  elemento(adq, "ADQ_22", a.dv);
+  elemento(adq, "ADQ_23", a.codciu);
+  elemento(bloque(adq, "TCR"), "TCR_1", a.resprut);
+  auto ila = bloque(adq, "ILA");
+  elemento(ila, "ILA_1", a.nombre);
+  elemento(ila, "ILA_2", a.nit);
+  elemento(ila, "ILA_3", a.tipo_id);
+  elemento(ila, "ILA_4", a.dv);
+  auto dfa = bloque(adq, "DFA");
+  elemento(dfa, "DFA_1", a.pais);
+  elemento(dfa, "DFA_2", a.codciu.left(2));
+  elemento(dfa, "DFA_3", a.zona);
+  elemento(dfa, "DFA_4", a.codciu);
+  elemento(dfa, "DFA_5", a.pais_nombre);
+  elemento(dfa, "DFA_6", a.dpto);
+  elemento(dfa, "DFA_7", a.ciudad);
+  elemento(dfa, "DFA_8", a.dfa_direccion);
+  elemento(bloque(adq, "ICR"), "ICR_1", a.matricula);
+  if (a.cda) {
+    auto cda = bloque(adq, "CDA");
+    elemento(cda, "CDA_1", "1");
+    elemento(cda, "CDA_2", a.contacto);
+    elemento(cda, "CDA_3", a.telefono);
+    elemento(cda, "CDA_4", a.email);
+  }
+  auto gta = bloque(adq, "GTA");
+  elemento(gta, "GTA_1", "01");
+  elemento(gta, "GTA_2", "IVA");
+}
+
+// VAT by rate in its TIM: the exempt base, then every rate's base and tax (16 % included) as grupo gives them.
+void iva_por_tasa(pugi::xml_node raiz, const VistaFactura& v, const QString& cur,
+                  const std::function<std::pair<Decimal, Decimal>(int porcentaje)>& grupo) {
+  auto t = tim(raiz, false, fijo(v.dec("IVAMONTO")), cur);
+  const Decimal exento = v.dec("SUMAEX");
+  if (!exento.esCero()) imp(t, cur, "01", fijo(exento), "0.00", "0.00");
+  for (const auto& [porcentaje, tasa] : {std::pair{19, "19.00"}, std::pair{5, "5.00"}, std::pair{16, "16.00"}}) {
+    const auto [base, iva] = grupo(porcentaje);
+    if (!base.esCero()) imp(t, cur, "01", fijo(base), fijo(iva), tasa);
+  }
+}
+
+// The lines' item discounts, when any line has one (for TDC).
+std::optional<Decimal> descuentos_lineas(const VistaFactura& v) {
+  Decimal dtoit;
+  bool hay = false;
+  for (int i = 0; i < v.filas(); ++i) {
+    if (v.valor("DTOITMONTO", i).isNull()) continue;
+    hay = true;
+    dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
+  }
+  return hay ? std::optional<Decimal>(dtoit) : std::nullopt;
+}
+
+// The numbering authorisation.
+void drf(pugi::xml_node raiz, const QString& numero, const QVariant& fecha, const QVariant& vence, const QString& pref,
+         const QString& inicial, const QString& final_) {
+  auto x = bloque(raiz, "DRF");
+  elemento(x, "DRF_1", numero);
+  elemento(x, "DRF_2", guion(fecha));
+  elemento(x, "DRF_3", guion(vence));
+  elemento(x, "DRF_4", pref);
+  elemento(x, "DRF_5", sin_ceros(inicial));
+  elemento(x, "DRF_6", sin_ceros(final_));
+}
+
+QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
+  // Every look-up in one read-only transaction.
+  kv::Transaction db(*e.db, true);
+  const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
+  const QVariantList id{e.id};
+  auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
+
+  // Which rows are lines of the invoice: text rows (".t", four blanks) are not.
+  std::vector<int> lineas;
+  for (int i = 0; i < v.filas(); ++i) {
+    const QString a = v.crudo("ARTICULO", i);
+    if (!a.startsWith("    ") && !a.startsWith(".t")) lineas.push_back(i);
+  }
+
+  DocumentoXml d("FACTURA");
+  pugi::xml_node raiz = d.raiz();
+
+  // ENC
+  const QString pais = uno("SELECT PAIS_ID FROM TERCEROS WHERE TERC_NIT = ?", {nit});
+  QString tipo = "01";
+  if (pais != "169") {
+    tipo = "02";
+  } else {
+    bool ok = false;
+    const qlonglong n = numero.toLongLong(&ok);
+    if (ok && uno("SELECT FIRST 1 AUTO_CONTINGENCIA FROM AUTORIZACIONES A WHERE PREF_PRE = ? AND "
+                  "CAST(A.AUTO_INICIAL AS BIGINT) <= ? AND CAST(A.AUTO_FINAL AS BIGINT) >= ?",
+                  {pref, n, n}) == "S")
+      tipo = "03";
+  }
+  {
+    auto x = abrir_enc(raiz, "INVOIC", nit, pref + sin_ceros(numero), v.fecha("FECHA"));
+    elemento(x, "ENC_8", v.hora() + "-05:00");
+    elemento(x, "ENC_9", tipo);
+    elemento(x, "ENC_10", "COP");
+    // The print rows carry no count of lines: the lines written below.
+    elemento(x, "ENC_15", v.valor("NUMITEMS").isNull() ? QString::number(lineas.size()) : v.texto("NUMITEMS"));
+    elemento(x, "ENC_20", e.modo_debug_fe ? "2" : "1");
+    elemento(x, "ENC_21", "10");
+  }
+  emisor(raiz, db, pref, true, false);
+
+  // ADQ
+  {
+    Adquirente_facturatech a = leer_adquirente(db, nit);
+    if (conf_fe("ENVIAR NOMBRE DEL CLIENTE EN OBSERVACIONES EN FACTURA ELECTRONICA") == "SI") {
+      const QString n = nombre_de_observaciones(v.crudo("OBS"));
+      if (!n.isEmpty()) a.nombre = n;
+    }
+    a.nombre = codificado(a.nombre);
+    const QString sucursal =
+        uno("SELECT CIUD_COD FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?", {nit, v.texto("SUCUR")});
+    if (!sucursal.isEmpty()) a.codciu = sucursal;
+    a.dv = v.texto("DV");
+    a.direccion = a.dfa_direccion = v.texto("DIRECCION");
+    a.contacto = v.texto("CONTACTO");
+    a.telefono = v.texto("TELEFONO");
+    adquirente_facturatech(raiz, a);
+  }
+
+  const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), consumo = v.dec("TOTCONSUMO"),
+                bolsa = v.dec("TOTIMPBOLSA"), totalfac = v.dec("TOTALFAC"), iva = v.dec("IVAMONTO"),
+                extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL"), rtefte = v.dec("RTEFTEMONTO"),
+                rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO"), anticipo = v.dec("ANTICIPO");
+  descuento_facturatech(raiz, v, subtotal, "COP");
+  totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), "COP");
+  {
+    const auto a = kv::filas(db,
+                             "SELECT AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, AUTO_FINAL FROM AUTORIZACIONES WHERE "
+                             "TIDO_COD = 31 AND PREF_PRE = ? AND AUTO_NUMERO = ?",
+                             {pref, v.texto("AUTORIZACION")});
+    auto c = [&](int i) { return a.empty() ? QVariant() : a[0][i]; };
+    drf(raiz, v.texto("AUTORIZACION"), c(0), c(1), pref, txt_facturatech(c(2)), txt_facturatech(c(3)));
+  }
+
+  // TIM: VAT always, by rate; every code of a rate counts (16 % included).
+  iva_por_tasa(raiz, v, "COP", [&](int porcentaje) {
+    const Grupo_facturatech g = grupo_iva(db, v, porcentaje);
+    return std::pair{g.base, g.iva};
+  });
+  const QString articulo_bolsa =
+      conf_facturatech("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR");
+  if (!consumo.esCero()) {
+    auto t = tim(raiz, false, fijo(consumo), "COP");
+    for (const auto& f : kv::filas(db,
+                                   "SELECT CAST(SUM(FADE_CANT) AS NUMERIC(18,4)), CAST(SUM(FADE_CONSUMO) AS "
+                                   "NUMERIC(18,2)) FROM FACTURAS_DETALLE WHERE FACT_ID = ? AND FADE_CONSUMO <> 0 "
+                                   "GROUP BY ARTI_COD",
+                                   id)) {
+      const Decimal cantidad = kv::decimal_de(f[0]), monto = kv::decimal_de(f[1]);
+      imp_por_unidad(t, "02", cantidad, plano(monto), monto);
+    }
+  }
+  if (!bolsa.esCero()) {
+    auto t = tim(raiz, false, fijo(bolsa), "COP");
+    const Decimal cantidad = kv::decimal_de(kv::valor_unico(
+        db,
+        "SELECT CAST(SUM(FADE_CANT) AS NUMERIC(18,4)) FROM FACTURAS_DETALLE WHERE FACT_ID = ? AND FADE_CONSUMO <> 0 "
+        "AND ARTI_COD = ?",
+        {e.id, articulo_bolsa}));
+    imp_por_unidad(t, "22", cantidad, fijo(bolsa), bolsa);
+  }
+  if (!rtefte.esCero()) {
+    auto t = tim(raiz, true, fijo(rtefte), "COP");
+    const Decimal base =
+        conf_fe("INCLUIR IMPOCONSUMO EN BASE DE LA RETENCION EN LA FUENTE") == "SI" ? subtotal : subtotal - consumo;
+    imp(t, "COP", "06", fijo(base), fijo(rtefte), fijo(v.dec("RTEFTEPORC"), 4));
+  }
+  if (!rteiva.esCero()) {
+    auto t = tim(raiz, true, fijo(rteiva), "COP");
+    imp(t, "COP", "05", fijo(iva), fijo(rteiva), fijo(v.dec("RTEIVAPORC")));
+  }
+  if (!rteica.esCero()) {
+    auto t = tim(raiz, true, fijo(rteica), "COP");
+    imp(t, "COP", "07", fijo(subtotal), fijo(rteica), dividido(v.dec("RTEICAPORC"), Decimal(10), 4));
+  }
+
+  // TDC: only for a rate other than 0 and 1.
+  {
+    const auto m = kv::filas(db,
+                             "SELECT M.TIMO_CODISO, F.FACT_TRM FROM FACTURAS F, TIPOS_MONEDA M WHERE F.FACT_ID = ? AND "
+                             "F.FACT_MONEDA = M.TIMO_COD",
+                             id);
+    const QString iso = m.empty() ? QString() : txt_facturatech(m[0][0]);
+    const Decimal tasa = iso.isEmpty() ? Decimal(1) : kv::decimal_de(m[0][1]);
+    if (!tasa.esCero() && tasa != Decimal(1))
+      bloque_tdc(raiz, {iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra, adicional, dto,
+                        rtefte, rteiva, rteica, anticipo});
+  }
+
+  // MEP
+  {
+    QString medio = uno(
+        "SELECT M.MEPA_ID FROM MEDIOS_PAGO_DIAN M, FORMAS_PAGO F WHERE F.FOPA_NOM = ? AND F.FOPA_CODDIAN = M.MEPA_ID",
+        {v.texto("FORMAP")});
+    if (medio.isEmpty()) medio = "1";
+    auto mep = bloque(raiz, "MEP");
+    elemento(mep, "MEP_1", medio);
+    elemento(mep, "MEP_2", uno("SELECT IIF(FACT_CONTADO = 'S', 1, 2) FROM FACTURAS WHERE FACT_ID = ?", id));
+    elemento(mep, "MEP_3", v.fecha("VENCE"));
+  }
+
+  // ITE; the lines sold for a mandator, all at once.
+  QHash<int, QStringList> mandantes;
+  for (const auto& f : kv::filas(db,
+                                 "SELECT FD.FADE_ITEM, FD.FADE_MANDANTE, TI.TIID_COD, T.TERC_DV FROM "
+                                 "FACTURAS_DETALLE FD, TERCEROS T, TIPO_ID TI WHERE TI.TIID_COD = T.TERC_TIPOID AND "
+                                 "T.TERC_NIT = FD.FADE_MANDANTE AND FD.FACT_ID = ?",
+                                 id))
+    if (!txt_facturatech(f[1]).isEmpty())
+      mandantes.insert(f[0].toInt(), {txt_facturatech(f[1]), txt_facturatech(f[2]), txt_facturatech(f[3])});
+  int n = 0;
+  for (const int i : lineas) linea_facturatech(raiz, v, i, ++n, "COP", true, mandantes);
+
+  orden_compra(raiz, uno("SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", id), v);
+  elemento(bloque(raiz, "NOT"), "NOT_1", "Codigo:" + v.texto("VENDEDOR") + "|" + v.texto("NOMVENDEDOR"));
+  observaciones(raiz, v);
+  return d.texto();
+}
+
+// What each note kind writes where the notes differ.
+struct Forma {
+  bool devolucion;  // the return's credit note: its lines, its currency always pesos, amounts "0.00"
+  bool debito;      // the debit note's codes ("ND", "92", "30"/"32"); the customer notes' amounts are "#.00"
+};
+
+QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long long id, const VistaFactura& v,
+                          bool modo_debug_fe, QString& error, QString* aviso) {
+  const Forma f{c.clase == Clase::Devolucion, c.clase == Clase::Debito};
+  if (v.filas() == 0) {
+    error = "No se encontró " + QString::fromUtf8(c.documento) + " para enviarla a FACTURATECH.";
+    return {};
+  }
+  const ReferenciaNota ref = leer_referencia_nota(att, c.tipo, id);
+  kv::Transaction db(att, true);
+
+  const QString pref = v.texto(f.devolucion ? "PREF" : "PREFIJO"), numero = v.texto("NUMERO");
+  const QString nit = v.texto("NIT");
+  const QString factura_facturatech = v.texto(f.devolucion ? "FACTURA" : "FACTELE");
+  // The customer notes' currency follows their rate; the return's amounts are always in pesos.
+  QString cur = "COP";
+  if (!f.devolucion && !v.valor("TRM").isNull()) {
+    const QString trm = plano(v.dec("TRM"));
+    if (trm != "1" && trm != "0") cur = "USD";
+  }
+  // Whether the document refers to its invoice, and the checks that must pass before anything is written.
+  const bool con_referencia = !factura_facturatech.isEmpty() && !ref.sin_referencia;
+  if (f.devolucion && ref.sin_referencia && !ref.hay_factura) {
+    error = "la devolución " + pref + numero +
+            " va sin referencia a la factura electrónica y su factura no existe: no se puede calcular el periodo "
+            "facturado.";
+    return {};
+  }
+  if (!f.devolucion && con_referencia && !ref.hay_autorizacion) {
+    error = "no hay autorización de numeración de tipo " + QString::number(c.tipo) + " para " + pref + numero + ".";
+    return {};
+  }
+  if (f.devolucion && !ref.hay_autorizacion && aviso)
+    *aviso = "No se encontró la autorización de numeración para el documento Devolución " + pref + numero;
+
+  DocumentoXml d("NOTA");
+  pugi::xml_node raiz = d.raiz();
+
+  // ENC
+  {
+    auto enc = abrir_enc(raiz, f.debito ? "ND" : "NC", nit, pref + sin_ceros(numero), v.fecha("FECHA"));
+    if (f.devolucion) {
+      const QVariant h = v.valor("HORA");
+      elemento(enc, "ENC_8", (h.isNull() ? QString() : h.toTime().toString("HH:mm:ss")) + "-05:00");
+    } else if (!ref.hora.isEmpty()) {
+      elemento(enc, "ENC_8", ref.hora + "-05:00");
+    }
+    elemento(enc, "ENC_9", f.debito ? "92" : "91");
+    elemento(enc, "ENC_10", cur);
+    if (f.devolucion && ref.sin_referencia) {
+      const QDate fecha = ref.factura_fecha.toDate();
+      const QDate primero(fecha.year(), fecha.month(), 1);
+      elemento(enc, "ENC_11", primero.toString("yyyy-MM-dd"));
+      elemento(enc, "ENC_12", primero.addMonths(1).addDays(-1).toString("yyyy-MM-dd"));
+    }
+    elemento(enc, "ENC_15", f.devolucion ? v.texto("NUMITEMS") : QString("1"));
+    elemento(enc, "ENC_20", modo_debug_fe ? "02" : "01");
+    if (f.debito)
+      elemento(enc, "ENC_21", factura_facturatech.isEmpty() ? "32" : "30");
+    else
+      elemento(enc, "ENC_21", con_referencia || (!f.devolucion && !factura_facturatech.isEmpty()) ? "20" : "22");
+  }
+  emisor(raiz, db, pref, false, !f.devolucion);
+
+  // ADQ
+  {
+    Adquirente_facturatech a = leer_adquirente(db, nit);
+    a.nombre = codificado(a.nombre);
+    if (f.devolucion) a.dv = v.texto("DV");
+    a.direccion = v.texto(f.devolucion ? "DIRECCION" : "DIR");
+    if (f.devolucion) a.dfa_direccion = a.dir;
+    a.contacto = v.texto("CONTACTO");
+    a.cda = f.devolucion || !a.contacto.isEmpty();
+    a.telefono = v.texto(f.devolucion ? "TELEFONO" : "TEL");
+    adquirente_facturatech(raiz, a);
+  }
+
+  const Decimal dto = v.dec("DTOMONTO");
+  descuento_facturatech(raiz, v, f.devolucion ? v.dec("SUBTOTAL") : v.dec("MONTO"), cur);
+
+  const Decimal iva = v.dec("IVAMONTO");
+  if (f.devolucion) {
+    const Decimal subtotal = v.dec("SUBTOTAL"), consumo = v.dec("TOTCONSUMO"), bolsa = v.dec("TOTIMPBOLSA"),
+                  totalfac = v.dec("TOTALFAC"), extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL");
+    totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), cur);
+    // VAT by rate: every code of a rate adds its base and tax (16 % included), codes past the print rows' too.
+    iva_por_tasa(raiz, v, cur, [&](int porcentaje) {
+      const auto g = kv::filas(db, "SELECT BASE, IVA FROM FE_DEVOLUCION_TARIFA(?, ?)", {id, porcentaje});
+      return g.empty() ? std::pair<Decimal, Decimal>{} : std::pair{kv::decimal_de(g[0][0]), kv::decimal_de(g[0][1])};
+    });
+    const auto q = kv::filas(
+        db, "SELECT Q_CONSUMO, Q_BOLSA FROM FE_DEVOLUCION_CANTIDADES(?, ?)",
+        {id, conf_facturatech("FACTURACION", "POS", "CODIGO ARTICULO PARA LAS BOLSAS DE EMPAQUE A FACTURAR")});
+    const Decimal q_consumo = q.empty() ? Decimal() : kv::decimal_de(q[0][0]);
+    const Decimal q_bolsa = q.empty() ? Decimal() : kv::decimal_de(q[0][1]);
+    if (!consumo.esCero())
+      imp_por_unidad(tim(raiz, false, fijo(consumo), "COP"), "02", q_consumo, fijo(consumo), consumo);
+    if (!bolsa.esCero()) imp_por_unidad(tim(raiz, false, fijo(bolsa), "COP"), "22", q_bolsa, fijo(bolsa), bolsa);
+
+    // TDC: a rate other than 0 and 1; the amounts divided by it.
+    const Decimal tasa = ref.tasa;
+    if (!tasa.esCero() && tasa != Decimal(1))
+      bloque_tdc(raiz, {ref.moneda_iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra,
+                        adicional, dto, v.dec("RTEFTEMONTO"), v.dec("RTEIVAMONTO"), v.dec("RTEICAMONTO"), Decimal()});
+  } else {
+    const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
+    totales(raiz, sin_entero(monto_ - dto), sin_entero(total), sin_entero(total + dto), cur);
+    {
+      auto t = tim(raiz, false, sin_entero(iva), cur);
+      if (iva.esCero())
+        imp(t, cur, "01", sin_entero(monto_), "0.00", "0.00");
+      else if (plano(monto_) != "0")
+        imp(t, cur, "01", sin_entero(monto_), sin_entero(iva), plano(v.dec("IVAPORC")));
+    }
+    struct Retencion {
+      const char* codigo;
+      const char* monto;
+      Decimal base;
+      const char* tasa;
+      int decimales;
+    };
+    for (const Retencion& r :
+         {Retencion{"06", "RTFTEMONTO", monto_, "RTFTEPORC", 4}, Retencion{"05", "RTIVAMONTO", iva, "RTIVAPORC", 2},
+          Retencion{"07", "RTICAMONTO", monto_, "RTICAPORC", 4}}) {
+      const Decimal valor = v.dec(r.monto);
+      if (valor.esCero()) continue;
+      auto t = tim(raiz, true, sin_entero(valor), cur);
+      imp(t, cur, r.codigo, sin_entero(r.base), sin_entero(valor), sin_entero(v.dec(r.tasa), r.decimales));
+    }
+  }
+
+  // REF, DRF, MEP (the customer credit note: REF, MEP, DRF, all three only with the reference).
+  if (con_referencia) {
+    auto r = bloque(raiz, "REF");
+    elemento(r, "REF_1", "IV");
+    if (f.devolucion) {
+      elemento(r, "REF_2", ref.factura_prefijo + sin_ceros(factura_facturatech.mid(ref.factura_prefijo.size())));
+    } else {
+      elemento(
+          r, "REF_2",
+          factura_facturatech.left(factura_facturatech.size() - 8).trimmed() + sin_ceros(factura_facturatech.right(8)));
+    }
+    elemento(r, "REF_3", guion(ref.factura_fecha));
+    elemento(r, "REF_4", ref.factura_cufe);
+    elemento(r, "REF_5", "CUFE-SHA384");
+  }
+  auto autorizacion = [&] {
+    drf(raiz, ref.auto_numero, ref.auto_fecha, ref.auto_vence, pref, ref.auto_inicial, ref.auto_final);
+  };
+  auto mep = [&] {
+    auto x = bloque(raiz, "MEP");
+    if (f.devolucion) {
+      elemento(x, "MEP_1", "1");
+      elemento(x, "MEP_2", "1");
+      elemento(x, "MEP_3", v.fecha("FECHA"));
+    } else if (!factura_facturatech.isEmpty()) {
+      elemento(x, "MEP_1", ref.medio_pago.isEmpty() ? QString("1") : ref.medio_pago);
+      elemento(x, "MEP_2", !ref.hay_factura ? QString() : ref.contado == "S" ? QString("1") : QString("2"));
+      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
+    } else {
+      elemento(x, "MEP_1", "1");
+      elemento(x, "MEP_2", "1");
+      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
+    }
+  };
+  if (f.devolucion) {
+    if (ref.hay_autorizacion) autorizacion();
+    mep();
+  } else if (f.debito) {
+    if (con_referencia) autorizacion();
+    mep();
+  } else if (con_referencia) {
+    mep();
+    autorizacion();
+  }
+
+  // ITE
+  if (f.devolucion) {
+    QHash<int, QStringList> mandantes;
+    for (const auto& x :
+         kv::filas(db, "SELECT ITEM, MANDANTE, TIID_COD, TERC_DV FROM FE_DEVOLUCION_MANDANTES(?)", {id}))
+      mandantes.insert(x[0].toInt(), {txt_facturatech(x[1]), txt_facturatech(x[2]), txt_facturatech(x[3])});
+    int n = 0;
+    for (int i = 0; i < v.filas(); ++i) {
+      const QString crudo = v.crudo("ARTICULO", i);
+      if (crudo.startsWith("    ") || crudo.startsWith(".t")) continue;
+      linea_facturatech(raiz, v, i, ++n, cur, false, mandantes);
+    }
+  } else {
+    const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
+    auto ite = bloque(raiz, "ITE");
+    elemento(ite, "ITE_1", "1");
+    elemento(ite, "ITE_3", "1.00");
+    elemento(ite, "ITE_4", "94");
+    elemento(ite, "ITE_5", sin_entero(monto_));
+    elemento(ite, "ITE_6", cur);
+    elemento(ite, "ITE_7", sin_entero(monto_));
+    elemento(ite, "ITE_8", cur);
+    elemento(ite, "ITE_11", v.texto("CONCEPTO"));
+    elemento(ite, "ITE_18", "01");
+    elemento(ite, "ITE_19", sin_entero(total));
+    elemento(ite, "ITE_20", cur);
+    elemento(ite, "ITE_21", sin_entero(total));
+    elemento(ite, "ITE_22", cur);
+    elemento(ite, "ITE_27", "1.00");
+    elemento(ite, "ITE_28", "94");
+    auto iae = bloque(ite, "IAE");
+    elemento(iae, "IAE_1", "01");
+    elemento(iae, "IAE_2", "999");
+    tii_porcentual(ite, cur, "01", sin_entero(iva), sin_entero(monto_), sin_entero(v.dec("IVAPORC")));
+  }
+
+  if (f.devolucion) orden_compra(raiz, ref.factura_orden, v);
+  observaciones(raiz, v);
+  return d.texto();
+}
+
+// The request of one SOAP operation: the envelope with the account and `hijos`, in the operation's namespace
+// (the row's address unless said), on the kind's head by the client.
+kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
+                          const std::vector<std::pair<const char*, QString>>& hijos, const QString& espacio = {}) {
+  std::vector<std::pair<const char*, QString>> todos{{"username", e.proveedor.token_fe},
+                                                     {"password", e.proveedor.clave_fe}};
+  todos.insert(todos.end(), hijos.begin(), hijos.end());
+  const QByteArray cuerpo = sobre_soap(operacion, espacio.isEmpty() ? e.proveedor.url_fe : espacio, todos);
+  return intercambiar(e, cliente, cliente == ClienteFe::Principal ? ModoFe::Envio : ModoFe::Consulta,
+                      e.proveedor.url_fe, cuerpo, CuerpoFe::ConCredenciales);
+}
+
+EsperaFirma& espera() {
+  static EsperaFirma e;
+  return e;
+}
+
+// A pause that keeps the window painting (the status bar says what it waits for).
+void pausar(std::chrono::milliseconds t) {
+  if (t.count() <= 0) return;
+  QEventLoop bucle;
+  QTimer::singleShot(t, &bucle, &QEventLoop::quit);
+  bucle.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The provider's three calls for a document already written: the upload, the status asked until it reads
+// "SIGNED_XML" (a status still being signed is asked again after a pause, each wait said in the status bar, up to
+// the bound of espera_firma), the code by prefix and folio. Returns the code of a clear answer that names this
+// document; otherwise nullopt, the reason said.
+std::optional<QString> secuencia(Envio& e, const QByteArray& documento, const ClaseFacturatech& t,
+                                 const QString& espacio) {
+  const QString prefijo = e.prefijo, folio = sin_ceros(e.numero), documento_nombre = nombre_documento(e);
+  const auto titulo = [&](const char* paso) {
+    return t.titulo ? QString(paso) + t.titulo + e.prefijo + e.numero : QString();
+  };
+  const QString base64 = QString::fromLatin1(documento.toBase64());
+  // 1. The upload.
+  e.log_rest = titulo("Enviar");
+  const kv::net::Respuesta subida =
+      llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile", {{"xmlBase64", base64}}, espacio);
+  if (!aceptada(subida)) {
+    const QString m = texto_fallo(e, subida);
+    t.bloquea ? rechazar(e, m) : avisar(e, m);
+    return std::nullopt;
+  }
+  const QString error = valor_soap(subida.cuerpo, "error");
+  if (!error.isEmpty()) {
+    avisar(e, decodificado(error));
+    return std::nullopt;
+  }
+  const QString transaccion = valor_soap(subida.cuerpo, "transaccionID");
+
+  // 2. The status, asked again while the document is being signed, within the bound.
+  const EsperaFirma limite = espera();
+  const int consultas = std::max(1, limite.consultas);
+  // Once the status bar said that the document is being waited for, it is cleared however the wait ends.
+  struct Aviso {
+    Envio& e;
+    bool dado = false;
+    ~Aviso() {
+      if (dado && e.aviso) e.aviso(QString());
+    }
+  } aviso{e};
+  for (int i = 1;; ++i) {
+    e.log_rest = titulo("TokenID");
+    const kv::net::Respuesta estado =
+        llamar(e, ClienteFe::Principal, "FtechAction.documentStatusFile", {{"transaccionID", transaccion}}, espacio);
+    const QString status = valor_soap(estado.cuerpo, "status");
+    if (status == "SIGNED_XML") break;
+    if (!aceptada(estado)) {
+      avisar(e, "No se pudo consultar el estado de " + documento_nombre + " en FACTURATECH: " + texto_fallo(e, estado));
+      return std::nullopt;
+    }
+    if (status.isEmpty()) {
+      avisar(e, "FACTURATECH no informó el estado de " + documento_nombre + "; no quedó enviada.");
+      return std::nullopt;
+    }
+    if (i >= consultas) {
+      avisar(e, decodificado(status));
+      return std::nullopt;
+    }
+    aviso.dado = bool(e.aviso);
+    if (aviso.dado)
+      e.aviso("FACTURATECH firma " + documento_nombre + " (" + decodificado(status) + "); consulta " +
+              QString::number(i + 1) + " de " + QString::number(consultas) + "...");
+    pausar(limite.pausa);
+  }
+
+  // 3. The code, stored only from an accepted answer that names this document.
+  e.log_rest = titulo("Descarga CUFE");
+  const kv::net::Respuesta r =
+      llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile", {{"prefijo", prefijo}, {"folio", folio}}, espacio);
+  if (!aceptada(r)) {
+    avisar(e, "Error consultando CUFE:" + texto_fallo(e, r));
+    return std::nullopt;
+  }
+  const QString codigo = valor_soap(r.cuerpo, "resourceData").trimmed();
+  if (codigo.isEmpty()) {
+    const QString error_codigo = valor_soap(r.cuerpo, "error");
+    if (!error_codigo.isEmpty()) {
+      avisar(e, "Error consultando CUFE:" + decodificado(error_codigo));
+      return std::nullopt;
+    }
+  }
+  // An empty answer, one without the code or one cut short is said as on every route.
+  if (!codigo_valido(codigo, 120)) {
+    avisar(e, sin_codigo(e));
+    return std::nullopt;
+  }
+  const DocumentoNombrado nombrado{valor_soap(r.cuerpo, "prefijo").trimmed(), valor_soap(r.cuerpo, "folio").trimmed()};
+  if (const QString m = otro_documento(e, prefijo, folio, nombrado); !m.isEmpty()) {
+    avisar(e, m);
+    return std::nullopt;
+  }
+  return codigo;
+}
+
+}  // namespace
+
+EsperaFirma espera_firma() { return espera(); }
+void fijar_espera_firma(EsperaFirma e) { espera() = e; }
+
+QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
+  const bool factura_ = e.clase->clase == Clase::Factura;
+  // A customer note's rows in the currency its print window shows; the return's document is in pesos, its rate
+  // in TDC.
+  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase >= Clase::Debito && e.moneda_extranjera, {},
+                       factura_ ? nullptr : &alias_notas());
+  return documento_facturatech(e, v, error, aviso);
+}
+
+QByteArray documento_facturatech(Envio& e, const VistaFactura& v, QString& error, QString* aviso) {
+  error.clear();
+  if (e.clase->clase == Clase::Factura) return factura_facturatech(e, v);
+  return documento_nota(*e.db, *e.clase, e.id, v, e.modo_debug_fe, error, aviso);
+}
+
+kv::net::Respuesta llamada_facturatech(Envio& e, ClienteFe cliente, const char* operacion,
+                                       const std::vector<std::pair<const char*, QString>>& hijos) {
+  return llamar(e, cliente, operacion, hijos);
+}
+
+void ruta_facturatech(Envio& e) {
+  e.proveedor_fe = "FACTURATECH";
+  const Clase k = e.clase->clase;
+  const ClaseFacturatech& t = clase_facturatech(k);
+  if (!t.direccion_de_fila) e.proveedor.url_fe = conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
+  // 1. The document, to its file.
+  const QString nombre = kv::net::nombre_seguro(e.prefijo + sin_ceros(e.numero) + ".XML");
+  const QString carpeta = kv::net::ruta_en_instalacion(e.dir_instalacion, t.carpeta, true);
+  if (nombre.isEmpty() || carpeta.isEmpty() || !QDir().mkpath(carpeta))
+    return avisar(e, titulo_documento(e) + " no se envió: no se pudo preparar su archivo.");
+  const QString ruta = kv::net::ruta_segura(carpeta, nombre);
+  QString error, aviso;
+  const QByteArray documento = documento_facturatech(e, error, &aviso);
+  if (documento.isEmpty()) return avisar(e, titulo_documento(e) + " no se envió: " + error);
+  if (!aviso.isEmpty()) avisar(e, aviso);
+  {
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size() || !f.flush())
+      return avisar(e, titulo_documento(e) + " no se envió: no se pudo escribir el archivo " + ruta + ".");
+  }
+  // 2. The address.
+  const QUrl url(e.proveedor.url_fe);
+  if (!direccion_valida(e, e.proveedor.url_fe, t.direccion_de_fila ? kEnAutorizacion : kEnConfiguracion)) return;
+  if (url.host().isEmpty())
+    return avisar(e, titulo_documento(e) + " no se envió: la dirección del proveedor FACTURATECH no tiene servidor.");
+  // The operation's namespace: the row's address; the debit note's the provider's test service, whatever the
+  // mode; the customer credit note's a setting (its address when the setting is empty).
+  QString espacio = e.proveedor.url_fe;
+  if (k == Clase::Debito) {
+    QUrl prueba = url;
+    prueba.setPath("/v2/demo/");
+    prueba.setQuery(QString());
+    prueba.setFragment(QString());
+    espacio = prueba.toString();
+  } else if (k == Clase::Credito) {
+    const QString ajuste = conf_fe("ESPACIO DE NOMBRES WEBSERVICE NOTAS CREDITO FACTURATECH");
+    if (!ajuste.isEmpty()) espacio = ajuste;
+  }
+  // 3. The provider's calls; the code stored, the file removed.
+  const std::optional<QString> codigo = secuencia(e, documento, t, espacio);
+  if (!codigo) return;
+  if (guardar_codigo(e, *codigo)) QFile::remove(ruta);
+}
+
+}  // namespace kv::fe

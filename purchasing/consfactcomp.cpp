@@ -1,0 +1,250 @@
+#include "purchasing/consfactcomp.h"
+
+#include <QPushButton>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmter.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/replica_documento.h"
+#include "platform/secretos.h"
+#include "ui/grilla.h"
+
+using kv::Decimal;
+using kv::VistaDocumento;
+
+namespace {
+
+Decimal dec(const kv::ClientDataSet& ds, const char* campo) { return kv::decimal_de(ds.valor(campo)); }
+
+Tfconsfactcomp& vista(VistaDocumento& v) { return static_cast<Tfconsfactcomp&>(v); }
+const Tfconsfactcomp& vista(const VistaDocumento& v) { return static_cast<const Tfconsfactcomp&>(v); }
+
+kv::CampoVista monto(const QString& titulo, const QString& columna) { return {titulo, columna, true}; }
+
+kv::FilaDocumentoVista fila_factura() {
+  kv::FilaDocumentoVista f;
+  f.titulo = "Consulta factura de compra";
+  f.vista = {.tipo = 21,
+             .modulo = "COMPRAS",
+             .opcion = 21,
+             .no_encontrado = "No se encontró la factura indicada.",
+             .columna_anulado = "FACO_ANULADO",
+             .columnas = {
+                 {"COMPRAS", "DOCUMENTOS", "PERMITIR VER DESCRIPCION DEL ARTICULO EN LA GRILLA", {"FCDE_DESC"}},
+                 {"COMPRAS", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+                 {"COMPRAS", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"FCDE_LOTE", "LOTE_VENCE"}},
+                 {"COMPRAS",
+                  "FACTURAS",
+                  "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES",
+                  {"FCDE_DTO1", "FCDE_DTO2", "FCDE_DTO3"}},
+                 {"COMPRAS", "FACTURAS", "VER COLUMNA DEL STAND POR ARTICULO", {"FCDE_STAND"}},
+                 {"COMPRAS", "FACTURAS", "VER COLUMNA DEL CODIGO DEL PROVEEDOR DEL ARTICULO", {"FCDE_CODPROV"}},
+             }};
+  f.tabla = "FACTURAS_COMPRA";
+  f.clave = "FACO_ID";
+  f.tabla_lineas = "FACTURAS_COMPRAS_DETALLE";
+  f.item = "FCDE_ITEM";
+  f.columna_fecha = "FACO_FECHA";
+  f.columna_impuestos = "FACO_IMPTOS";
+  f.columna_observaciones = "FACO_OBS";
+  f.columna_codigo = "FCDE_CODBAR";
+  f.columna_descripcion = "FCDE_DESC";
+  f.columna_observacion = "FCDE_OBS";
+  f.margen_alto = 140;
+  f.margen_ancho = 150;
+  // The grid's pop-up menu prints nothing; its file is named after the invoice (FormCreate).
+  f.entrega = []() -> QString& { return fdmfact->id_factura; };
+  f.ventana_impresion = "Tfimprfacturac";
+  f.entrega_impresion = []() -> QString& { return fdmcmp->id_factura_impr; };
+  f.contable.tipo = 21;
+  f.contable.interfaz = [](const QString& prefijo) { return fdmcmp->abre_interfaz(21, prefijo, true); };
+  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
+    return fdmcmp->contabilice_factcomp(id, interfaz, fecha);
+  };
+  f.contable.ya_contabilizado = "La factura de compra ya fue contabilizada desde otro equipo: comprobante ";
+  f.contable.en_curso = "Otro equipo está contabilizando esta factura de compra en este momento. Intente de nuevo.";
+  f.titulo_contabilidad = "F11:Contabil.";
+  f.replica = [](qlonglong id) { kv::replique_entrada_compra(id); };
+  f.replica_visible = true;
+  f.id_en_registro = true;
+  f.campos_por_fila = 5;
+  f.encabezado = {
+      {"Número:", "", false,
+       [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("FACO_NUMERO"); }},
+      {"Proveedor:", "", false,
+       [](const VistaDocumento& v) {
+         const QString nit = v.texto("TERC_NIT");
+         return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
+       }},
+      {"Fecha:", "FACO_FECHA"},
+      {"Vence:", "FACO_VENCE"},
+      {"Fecha factura:", "FACO_FECDOC"},
+      {"N. proveedor:", "FACO_NUMPROV"},
+      {"Cotización:", "FACO_COTIZACI"},
+      {"Orden:", "FACO_ORDEN"},
+      {"Remisión:", "FACO_REMISION"},
+      {"Bodega:", "NOMBODEGA"},
+      {"Tasa de cambio:", "FACO_TRM"},
+      {"Transportador:", "FACO_TRANSPORTA"},
+      {"Temperatura:", "FACO_TEMP"},
+      {"CUDS:", "FACO_NRONDE"},
+  };
+  f.casillas = {{"Simplificado", "FACO_SIMPLIFICADO"},
+                {"Art 424-13 ET", "FACO_DEC1818"},
+                {"FE contado", "FACO_CONTADO"},
+                {"Confirmada", "FACO_CONFIRMA"},
+                {"Fomento", "FACO_CKFOM"},
+                {"Generar recepción técnica", "FACO_FTOREC"}};
+  f.totales_por_fila = 6;
+  f.totales = {
+      {"Si paga antes de:", "FACO_DTOFFECHA"},
+      monto("descuente:", "FACO_DTOFMONTO"),
+      monto("% :", "FACO_DTOFPOR"),
+      {"Suma Mercancía:", "", true, [](const VistaDocumento& v) { return vista(v).suma_mercancia().toGrouped(2); }},
+      monto("Descuento:", "FACO_DTOMONTO"),
+      monto("%", "FACO_DTOPORC"),
+      monto("Ret. Fuente:", "FACO_RTFTEMONTO"),
+      monto("% :", "FACO_RTFTEPORC"),
+      monto("Ret. I.V.A.:", "FACO_RTIVAMONTO"),
+      monto("% :", "FACO_RTIVAPOR"),
+      monto("Valor Adicional:", "FACO_ADICIONAL"),
+      monto("I. V. A.", "FACO_IVAMONTO"),
+      monto("Ret. ICA:", "FACO_RTICAMONTO"),
+      monto("% :", "FACO_RTICAPOR"),
+      monto("AutoRenta:", "FACO_RTCREEM"),
+      monto("% :", "FACO_RTCREE"),
+      monto("Valor Extra:", "FACO_EXTRA"),
+      monto("Fomento:", "FACO_FOMENTO"),
+      monto("Imp.B.Azucaradas:", "FACO_IMPBA"),
+      monto("Imp. Ultraprocesados:", "FACO_IMPUP"),
+      monto("T O T A L :", "FACO_TOTAL"),
+      {"Neto a pagar:", "", true, [](const VistaDocumento& v) { return vista(v).neto_a_pagar().toGrouped(2); }},
+  };
+  f.columnas = {{"FCDE_CODBAR", "Artículo"},
+                {"FCDE_DESC", "Descripcion"},
+                {"BODE_COD", "Bodega"},
+                {"FCDE_CODPROV", "Cod. Prov"},
+                {"FCDE_STAND", "Stand"},
+                {"FCDE_CANT", "Cantidad", -1, true},
+                {"FCDE_UNIDAD", "Unidad"},
+                {"FCDE_LOTE", "Lote"},
+                {"LOTE_VENCE", "Vence"},
+                {"FCDE_PRUNIT", "Costo Unit.", 2},
+                {"FCDE_DTOPORC", "Dto%", 2},
+                {"FCDE_DTO1", "Dto.1", 2},
+                {"FCDE_DTO2", "Dto.2", 2},
+                {"FCDE_DTO3", "Dto.3", 2},
+                {"FCDE_COSTONEG", "Costo Neg.", 2},
+                {"SUBTOTAL", "Subtotal", 2, true, true},
+                {"FCDE_TIVA", "T.Iva"},
+                {"FCDE_IVAPORC", "IVA%", 2},
+                {"FCDE_IVAMONTO", "IVA", 2, true},
+                {"FCDE_CONSUMO", "Consumo", 2, true},
+                {"FCDE_IMPBA", "Imp.Beb.Az.", 2, true},
+                {"FCDE_IMPUPP", "Imp.UP%", 2},
+                {"FCDE_IMPUP", "Imp.UltraP.", 2, true},
+                {"FCDE_TOTAL", "Total", 2, true},
+                {"TOTCOSTONEG", "Total Costoneg", 2, true, true}};
+  f.calcular_linea = [](kv::ClientDataSet& l, const VistaDocumento& v) {
+    l.set_valor("SUBTOTAL", QVariant::fromValue(dec(l, "FCDE_TOTAL") - dec(l, "FCDE_IVAMONTO") -
+                                                dec(l, "FCDE_CONSUMO") - dec(l, "FCDE_IMPBA") - dec(l, "FCDE_IMPUP")));
+    // The negotiated cost of prices that carry no taxes gets the line's VAT and consumption tax.
+    Decimal costo = dec(l, "FCDE_CANT") * dec(l, "FCDE_COSTONEG");
+    if (v.texto("FACO_IMPTOS") == "N")
+      costo = costo + dec(l, "FCDE_IVAPORC") / Decimal(100) * costo + dec(l, "FCDE_CONSUMO");
+    l.set_valor("TOTCOSTONEG", QVariant::fromValue(costo));
+  };
+  f.titulo_referencia = "Ult.Costo:";
+  f.referencia_linea = [](const VistaDocumento& v) { return vista(v).ultimo_costo(); };
+  f.panel_linea = {
+      {"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
+      {"Referencia:", "FCDE_REFERENCIA"},
+      {"Observaciones:", "FCDE_OBS"},
+      {"Lote:", "FCDE_LOTE"},
+      {"F. vence", "LOTE_VENCE"},
+      {"Cód.Prov:", "FCDE_CODPROV"}};
+  f.botones = {
+      {"F9: Rótulos", "AdvGlowButton3", Qt::Key_F9, [](VistaDocumento& v) { vista(v).AdvGlowButton3Click(); }},
+      {"F12:Notas", "SpeedButton6", Qt::Key_F12, [](VistaDocumento& v) { vista(v).SpeedButton6Click(); }},
+      {"Replica Cmp", "ReplicaCmp", Qt::Key_unknown, [](VistaDocumento& v) { vista(v).ReplicaCmpClick(); }},
+      {"F10:Rev. Precios", "AdvGlowButton2", Qt::Key_unknown, [](VistaDocumento& v) { vista(v).RevPreciosClick(); }},
+      {"Almera", "AdvGlowButton5", Qt::Key_unknown, [](VistaDocumento& v) { vista(v).AlmeraClick(); }},
+  };
+  return f;
+}
+
+}  // namespace
+
+Tfconsfactcomp::Tfconsfactcomp(QWidget* parent) : VistaDocumento(fila_factura(), parent) {
+  setObjectName("fconsfactcomp");
+  boton("AdvGlowButton5")->hide();
+}
+
+QPushButton* Tfconsfactcomp::boton(const QString& nombre) const {
+  for (QPushButton* b : botones)
+    if (b->objectName() == nombre) return b;
+  return nullptr;
+}
+
+bool Tfconsfactcomp::FormCreate() {
+  const bool abierta = VistaDocumento::FormCreate();
+  // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).
+  const QString url = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "").trimmed();
+  QString clave = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", "").trimmed();
+  if (clave.isEmpty()) clave = kv::secretos().valor("ALMERA", "API KEY").trimmed();
+  boton("AdvGlowButton5")->setVisible(!url.isEmpty() && !clave.isEmpty());
+  if (!abierta) return false;
+  GrDetentr->nombre_archivo = "compra" + texto("PREF_PRE") + texto("FACO_NUMERO");
+  // A cancelled invoice moved nothing: its posting button is off (F11 says why).
+  if (marco->anulado()) SpeedButton2->setEnabled(false);
+  return true;
+}
+
+Decimal Tfconsfactcomp::suma_mercancia() const {
+  return CEntradaDet->suma("FCDE_TOTAL") - CEntradaDet->suma("FCDE_IVAMONTO") - CEntradaDet->suma("FCDE_IMPUP") -
+         dec(*CEntrada, "FACO_IMPBA");
+}
+
+Decimal Tfconsfactcomp::neto_a_pagar() const {
+  return dec(*CEntrada, "FACO_TOTAL") - dec(*CEntrada, "FACO_RTFTEMONTO") - dec(*CEntrada, "FACO_RTIVAMONTO") -
+         dec(*CEntrada, "FACO_RTICAMONTO") - dec(*CEntrada, "FACO_RTCREEM");
+}
+
+QString Tfconsfactcomp::ultimo_costo() const {
+  if (CEntradaDet->vacio()) return {};
+  const QString articulo = CEntradaDet->texto("ARTI_COD").trimmed();
+  const QDate fecha = CEntrada->valor("FACO_FECHA").toDate();
+  if (articulo.isEmpty() || CEntradaDet->texto("FCDE_UNIDAD").trimmed().isEmpty() || !fecha.isValid()) return {};
+  const QVariant costo = kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 COSTO FROM VARIACION_COSTOS(?, ?, 0)",
+                                         {articulo, fecha.addDays(-1)});
+  return texto_monto(costo);
+}
+
+void Tfconsfactcomp::AdvGlowButton3Click() {
+  fdmcmp->id_factura_impr = QString::number(id());
+  if (!abrir_hija("Tfimprarticulo")) fdmcmp->id_factura_impr.clear();
+}
+
+void Tfconsfactcomp::SpeedButton6Click() {
+  fdm->id_doc = QString::number(id());
+  fdm->tipo_doc = "21";
+  if (!abrir_hija("Tfnotasdoc")) {
+    fdm->id_doc.clear();
+    fdm->tipo_doc.clear();
+  }
+}
+
+void Tfconsfactcomp::ReplicaCmpClick() {
+  fdm->mostrar_advertencia(
+      "La copia de la factura de compra en las compañías relacionadas no está disponible todavía.");
+}
+
+void Tfconsfactcomp::RevPreciosClick() {
+  fdm->mostrar_advertencia("La revisión de precios de venta después de la compra no está disponible todavía.");
+}
+
+void Tfconsfactcomp::AlmeraClick() {
+  fdm->mostrar_advertencia("El envío de la factura de compra a Almera no está disponible todavía.");
+}

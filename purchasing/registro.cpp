@@ -1,0 +1,14 @@
+#include "purchasing/registro.h"
+
+#include "data/ventanas.h"
+#include "purchasing/consfactcomp.h"
+#include "purchasing/imprfacturac.h"
+
+namespace kv {
+
+void registrar_ventanas_purchasing() {
+  registrar_ventana("Tfconsfactcomp", "Consulta factura de compra", fabrica_con_creacion<Tfconsfactcomp>());
+  registrar_ventana("Tfimprfacturac", "Impresión de facturas", fabrica_con_creacion<Tfimprfacturac>());
+}
+
+}  // namespace kv
