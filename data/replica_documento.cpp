@@ -341,6 +341,27 @@ const OrigenMovimiento kSalidaInventario{
     false,
     false};
 
+// The purchase return, whose goods leave the stock company as an issue at this company's average cost at the
+// return's date, whether or not it moved stock here; a copy made before is passed over without a word.
+const OrigenMovimiento kSalidaDevolucionCompra{
+    24,
+    'V',
+    "DC No.",
+    nullptr,
+    "la salida de la devolución en compra ",
+    "Salida de la devolución en compra ",
+    "SELECT D.PREF_PRE, D.DVCO_NUMERO AS NUMERO, D.DVCO_FECHA AS FECHA, (SELECT T.TERC_NOM FROM TERCEROS T WHERE "
+    "T.TERC_NIT = D.TERC_NIT) AS NOMBRE, D.DVCO_IMPTOS AS IVAINC, D.DVCO_OBS AS OBS, D.TERC_NIT, "
+    "D.DVCO_USUARIO AS USUARIO, D.BODE_COD, D.DVCO_ANULADO AS ANULADO FROM DEVOLUCIONES_COMPRAS D WHERE D.DVCO_ID = ?",
+    "SELECT DVCD_ITEM AS ITEM, ARTI_COD, BODE_COD, DVCD_CANT AS CANT, DVCD_UNIDAD AS UNIDAD, DVCD_LOTE AS LOTE, "
+    "DVCD_FACTOR AS FACTOR, DVCD_DESC AS DESCR, DVCD_OBS AS OBS, DVCD_IVAPORC AS IVAPORC, DVCD_IVAMONTO AS IVAMONTO, "
+    "DVCD_CONSUMO AS CONSUMO, DVCD_CODBAR AS CODBAR FROM DEVOLUCIONES_COMPRAS_DET WHERE DVCO_ID = ? "
+    "ORDER BY DVCD_ITEM",
+    false,
+    false,
+    false,
+    false};
+
 // The sales return and the inventory entry, whose goods enter the stock company as an entry (ENTRADAS).
 const OrigenMovimiento kEntradaDevolucion{
     33,
@@ -552,6 +573,11 @@ ResultadoCopiaFactura replique_salida_remision(qlonglong id) {
 
 ResultadoCopiaFactura replique_salida_inventario(qlonglong id) {
   return replique_movimiento(kSalidaInventario, kSalidas, id);
+}
+
+ResultadoCopiaFactura replique_salida_devolucion_compra(qlonglong id) {
+  if (!replica_inventario_activa()) return {};
+  return replique_movimiento(kSalidaDevolucionCompra, kSalidas, id);
 }
 
 ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {

@@ -53,6 +53,13 @@ ResultadoCopiaFactura replique_salida_remision(qlonglong id);
 // is queued under the letter "D" with the return's prefix and number.
 ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id);
 
+// "Replica Inv" of purchase return id: the returned goods leave the stock company as an inventory issue pointing
+// back to the return (SALI_TIPOREF 24, SALI_IDREF the id, the return's prefix), concept "DC No." + prefix + number,
+// one line per return line at this company's average cost at the return's date, whether or not the return moved
+// stock here. Nothing while "Replica Inv" is not offered; a copy made before is passed over silently. A failure is
+// queued under the letter "V".
+ResultadoCopiaFactura replique_salida_devolucion_compra(qlonglong id);
+
 // "Replica Inv" of inventory issue id (queue letter "S") and entry id ("E"): the copy keeps the document's
 // prefix, number, warehouse, third party and lines, each at its own cost and total, and points back to it (type 12
 // or 11 and the id); the order and reservation it came from and an entry line's discount and lot expiry are not
