@@ -236,10 +236,7 @@ void Tfconsfactcomp::SpeedButton6Click() {
   }
 }
 
-void Tfconsfactcomp::ReplicaCmpClick() {
-  fdm->mostrar_advertencia(
-      "La copia de la factura de compra en las compañías relacionadas no está disponible todavía.");
-}
+void Tfconsfactcomp::ReplicaCmpClick() { kv::replique_factura_compra(id()); }
 
 void Tfconsfactcomp::RevPreciosClick() {
   fdm->mostrar_advertencia("La revisión de precios de venta después de la compra no está disponible todavía.");
