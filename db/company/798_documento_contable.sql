@@ -3,8 +3,8 @@
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
    returned cheques, inventory entries, issues, transfers and adjustments,
-   purchase invoices). It comes after every document's table; the procedure
-   is declared in 155 so that the postings written before can call it.
+   purchase invoices and returns). It comes after every document's table; the
+   procedure is declared in 155 so that the postings written before can call it.
    A new document type adds its branch here. */
 
 SET TERM ^ ;
@@ -95,6 +95,12 @@ BEGIN
            COALESCE(NULLIF(TRIM(FACO_CONC), ''), 'Factura de compra ' || NUMERO_DOCUMENTO(PREF_PRE, FACO_NUMERO)),
            TERC_NIT
     FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 24) THEN
+    SELECT 1, DVCO_ANULADO, PREF_PRE, DVCO_NUMERO, DVCO_FECHA,
+           COALESCE(NULLIF(TRIM(DVCO_CONC), ''), 'Devolución en compra ' || NUMERO_DOCUMENTO(PREF_PRE, DVCO_NUMERO)),
+           TERC_NIT
+    FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 77) THEN
     SELECT 1, DVCH_ANULADO, PRBA_PREF, DVCH_NUMDOC, DVCH_FECHA,
