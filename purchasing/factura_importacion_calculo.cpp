@@ -23,9 +23,7 @@ Decimal de_crudo(__int128 v) {
 
 }  // namespace
 
-Decimal producto(Decimal a, Decimal b) {
-  return de_crudo(dividido_par(__int128(a.raw()) * b.raw(), Decimal::kScale));
-}
+Decimal producto(Decimal a, Decimal b) { return de_crudo(dividido_par(__int128(a.raw()) * b.raw(), Decimal::kScale)); }
 
 Decimal cociente(Decimal a, Decimal b) {
   if (b.esCero()) throw std::domain_error("División por cero");
@@ -57,8 +55,8 @@ void calcule_item(ItemImportacion& it, Decimal tasa) {
   it.dtomonto = cociente(producto(it.prunitme, it.dtoporc), ciento);
   it.fob = producto(producto(it.cant, it.prunitme), neto);
   it.totmon = it.fob;
-  it.total = producto(producto(producto(it.cant, it.prunitme), tasa), neto) + it.flete + it.seguro + it.otrogto +
-             it.ivamonto;
+  it.total =
+      producto(producto(producto(it.cant, it.prunitme), tasa), neto) + it.flete + it.seguro + it.otrogto + it.ivamonto;
 }
 
 void calcule_totales(const SumasImportacion& s, PieImportacion& pie, const OpcionesPie& op, Decimal suma_gastos) {

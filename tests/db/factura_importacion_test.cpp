@@ -46,8 +46,8 @@ class FacturaImportacionBd : public kv::test::CompaniaPrueba {
   }
   QStringList errores_de(int tipo_error, int id) {
     QStringList r;
-    for (const auto& f : todas("SELECT ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ?",
-                               {tipo_error, id}))
+    for (const auto& f :
+         todas("SELECT ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ?", {tipo_error, id}))
       r << f[0].toString().trimmed();
     return r;
   }
