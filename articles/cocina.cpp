@@ -310,6 +310,7 @@ Tfcocineros::Tfcocineros(QWidget* parent)
   SBGrabar->setText("F2:Grabar");
   SBFunciones = new QPushButton("F5:Funciones Cocina", Panel1);
   SBFunciones->setObjectName("SBFunciones");
+  SBFunciones->setAutoDefault(false);
   if (auto* capa = qobject_cast<QBoxLayout*>(Panel1->layout())) capa->insertWidget(1, SBFunciones);
   kv::catalogos::menu_grilla(DBGrid1, "Cocineros", "Cocineros");
   TTabla->al_nuevo_registro = [this](kv::ClientDataSet& ds) {

@@ -115,7 +115,7 @@ class Tfreservart : public kv::Ventana {
   void FormClose() override;
 };
 
-// The purchase orders of an article still to arrive at a date, in every warehouse.
+// The purchase and merchandise orders of an article still to arrive at a date, in every warehouse.
 class Tfordeninvart : public kv::Ventana {
   Q_OBJECT
  public:

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "bench/pisos.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -86,11 +87,7 @@ void preparar(kv::test::Entorno& e) {
   kv::registrar_ventanas_inventory();
 }
 
-void razon(benchmark::State& state, double propio, double piso, int veces) {
-  state.counters["ms"] = veces ? propio * 1000 / veces : 0;
-  state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
-  state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
-}
+using kv::bench::razon;
 
 void BM_VistaEntrada200Lineas(benchmark::State& state) {
   try {
@@ -159,33 +156,9 @@ void BM_ImpresionEntrada200LineasPdf(benchmark::State& state) {
       paginas = w->paginas_impresas();
       delete w.data();
       // The floor: the engine drawing the same pages from constant values, and the PDF written.
-      reloj.restart();
-      {
-        DatosImpresion d;
-        d.encabezado = [](const QString&) { return ValorItem::texto("EN009000"); };
-        GrupoDetalle g;
-        g.filas = 200;
-        g.valor = [](const QString&, int) { return ValorItem::numero(kv::Decimal(2000), true); };
-        d.detalle = {std::move(g)};
-        d.contabilizacion = [](const QString&) {
-          std::vector<LineaContable> l(12);
-          for (auto& x : l) {
-            x.CUENTA = "143505";
-            x.NOMCUENTA = "MERCANCIAS EN ALMACEN";
-            x.DEBITO = kv::Decimal(100);
-          }
-          return l;
-        };
-        Variante v;
-        v.libros = {"C", "N"};
-        v.repetir_lineas = true;
-        MotorFormato m(*f, v, std::move(d));
-        Instantanea r;
-        r.tamano = QSizeF(8.5, 11);
-        m.imprimir(r);
-        if (!escribir_pdf(r, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
-      }
-      const double p = reloj.nsecsElapsed() / 1e9;
+      const double p =
+          kv::bench::piso_impresion(*f, 200, ValorItem::texto("EN009000"), ValorItem::numero(kv::Decimal(2000), true),
+                                    12, e.inst.ruta("piso.pdf"));
       state.SetIterationTime(s);
       propio += s;
       piso += p;

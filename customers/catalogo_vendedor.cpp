@@ -67,6 +67,7 @@ CatalogoVendedor::CatalogoVendedor(QWidget* parent, Definicion d) : kv::Ventana(
 QPushButton* CatalogoVendedor::agregar_boton(QPushButton*& boton, const QString& nombre, const QString& texto) {
   boton = new QPushButton(texto, Panel1);
   boton->setObjectName(nombre);
+  boton->setAutoDefault(false);
   auto* caja = static_cast<QBoxLayout*>(Panel1->layout());
   caja->insertWidget(caja->count() - 2, boton);
   return boton;

@@ -43,6 +43,7 @@ Tfciudades::Tfciudades(QWidget* parent) : CatalogoTercero(parent, definicion_ciu
   };
   SBSelecciona = new QPushButton("F5:Selecciona", botones());
   SBSelecciona->setObjectName("SBSelecciona");
+  SBSelecciona->setAutoDefault(false);
   static_cast<QBoxLayout*>(botones()->layout())->insertWidget(1, SBSelecciona);
   // By click only: the F5 key is not bound.
   kv::al_pulsar(SBSelecciona, [this] { SBSeleccionaClick(); });

@@ -578,6 +578,7 @@ void ClientDataSet::set_valor(const QString& campo, const QVariant& v) {
   filas_[fila].valores[i] = convertir(c, v);
   if (!c.calculado && !calculando_) calcular(fila);
   emit fila_cambiada(cursor_);
+  if (al_cambiar && !c.calculado && !calculando_) al_cambiar(*this, c.nombre);
 }
 
 void ClientDataSet::set_valor(int visible, const QString& campo, const QVariant& v) {

@@ -182,8 +182,10 @@ class ClientDataSet : public QObject {
   std::function<void(ClientDataSet&)> despues_abrir;      // AfterOpen
   std::function<void(ClientDataSet&)> despues_desplazar;  // AfterScroll
   std::function<void(ClientDataSet&)> al_calcular;        // OnCalcFields
-  std::function<void(ClientDataSet&)> antes_leer;         // BeforeGetRecords
-  std::function<void(ClientDataSet&)> despues_leer;       // AfterGetRecords
+  // A field's OnChange: after set_valor changed a stored (not calculated) field of the cursor row.
+  std::function<void(ClientDataSet&, const QString& campo)> al_cambiar;
+  std::function<void(ClientDataSet&)> antes_leer;    // BeforeGetRecords
+  std::function<void(ClientDataSet&)> despues_leer;  // AfterGetRecords
   // OnEditError / OnPostError / OnDeleteError: the handler reports and chooses the action.
   std::function<void(ClientDataSet&, const std::exception&, AccionError&)> error_edicion, error_grabar, error_borrar;
   // Provider OnUpdateError while applying, once the transaction is rolled back.

@@ -128,19 +128,23 @@ Decimal& Decimal::operator-=(Decimal o) {
   return *this;
 }
 
-Decimal operator*(Decimal a, Decimal b) {
-  return Decimal::fromRaw(ajustar(dividir(__int128(a.raw_) * b.raw_, Decimal::kScale, Redondeo::MitadArriba)));
+Decimal operator*(Decimal a, Decimal b) { return Decimal::producto(a, b, Redondeo::MitadArriba); }
+
+Decimal operator/(Decimal a, Decimal b) { return Decimal::cociente(a, b, Redondeo::MitadArriba); }
+
+Decimal Decimal::producto(Decimal a, Decimal b, Redondeo modo) {
+  return fromRaw(ajustar(dividir(__int128(a.raw_) * b.raw_, kScale, modo)));
 }
 
-Decimal operator/(Decimal a, Decimal b) {
+Decimal Decimal::cociente(Decimal a, Decimal b, Redondeo modo) {
   if (b.raw_ == 0) throw std::domain_error("División por cero");
-  __int128 n = __int128(a.raw_) * Decimal::kScale;
+  __int128 n = __int128(a.raw_) * kScale;
   __int128 d = b.raw_;
   if (d < 0) {
     n = -n;
     d = -d;
   }
-  return Decimal::fromRaw(ajustar(dividir(n, d, Redondeo::MitadArriba)));
+  return fromRaw(ajustar(dividir(n, d, modo)));
 }
 
 std::optional<Decimal> leer_monto(const QString& texto, bool negativo) {

@@ -63,6 +63,9 @@ class Decimal {
   // Products and quotients are rounded half away from zero to four places.
   friend Decimal operator*(Decimal a, Decimal b);
   friend Decimal operator/(Decimal a, Decimal b);  // throws std::domain_error on zero
+  // The same to four places with the rounding asked for (a figure that rounds its halves to even).
+  static Decimal producto(Decimal a, Decimal b, Redondeo modo);
+  static Decimal cociente(Decimal a, Decimal b, Redondeo modo);  // throws std::domain_error on zero
 
  private:
   static constexpr int64_t escalar(long long v) {

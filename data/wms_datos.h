@@ -26,4 +26,9 @@ bool lea_articulo(kv::Attachment& att, const QString& codigo, Textos& articulo, 
 // order's line order. False when there is no such order.
 bool lea_pedido(kv::Attachment& att, int pedi_id, Textos& pedido, QList<Textos>& lineas);
 
+// What a merchandise order's shipment reads besides the order its view holds: the location of the order's third
+// party (PAIS_ID, PAIS_NOM, CIUD_COD, CIUD_DPTO, CIUD_NOM; all empty when the third party, its city or its country
+// has no row) and the company's own third-party row (TERC_EMAIL, TERC_CONTACTO, TERC_DIR; empty without one).
+Textos lea_destino_orden(kv::Attachment& att, const QString& terc_nit, const QString& nit_compania);
+
 }  // namespace kv::wms

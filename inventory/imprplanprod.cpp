@@ -62,10 +62,11 @@ ClaseDocumento clase_plan() {
 Tfimprplanprod::Tfimprplanprod(QWidget* padre) : VentanaDocumento(clase_plan(), fdmInv->id_plan_produccion, padre) {
   setObjectName("fimprplanprod");
   using namespace kv::ui;
-  construir_capa(PanelOpciones,
-                 columna({casilla(ckens, "ckens", "Imprimir ensambles previos requeridos para el plan", {.marcada = true}),
-                          casilla(ckentrega, "ckentrega", "Imprimir formato de entrega de productos terminados")},
-                         0));
+  construir_capa(
+      PanelOpciones,
+      columna({casilla(ckens, "ckens", "Imprimir ensambles previos requeridos para el plan", {.marcada = true}),
+               casilla(ckentrega, "ckentrega", "Imprimir formato de entrega de productos terminados")},
+              0));
   // The two forms exclude each other.
   connect(ckens, &QCheckBox::toggled, this, [this](bool si) {
     if (si) ckentrega->setChecked(false);
@@ -87,8 +88,9 @@ QString Tfimprplanprod::prefijo_documento() const {
 }
 
 void Tfimprplanprod::imprimir() {
-  CEntrada->set_sql(QStringLiteral("SELECT * FROM %1(?, ?)")
-                        .arg(ckentrega->isChecked() ? QStringLiteral("IMPR_PLANPROD_ENT") : QStringLiteral("IMPR_PLANPROD")));
+  CEntrada->set_sql(
+      QStringLiteral("SELECT * FROM %1(?, ?)")
+          .arg(ckentrega->isChecked() ? QStringLiteral("IMPR_PLANPROD_ENT") : QStringLiteral("IMPR_PLANPROD")));
   CEntrada->set_parametros({id_documento, ckens->isChecked() ? "S" : "N"});
   {
     // The procedure explodes the products into work rows of its own; the transaction leaves nothing behind.
@@ -105,12 +107,13 @@ ValorItem Tfimprplanprod::detalle(const kv::ClientDataSet& filas, const QString&
     const QString articulo = columna("ARTICULO");
     if (articulo.isEmpty()) return ValorItem::nada();
     const QString t =
-        kv::texto_valor(d == "PRODUCTO DESC. ADICIONAL"
-                            ? kv::valor_unico(fdm->Ketrova, "SELECT ARTI_OBS FROM ARTICULO WHERE ARTI_COD = ?", {articulo})
-                            : kv::valor_unico(fdm->Ketrova,
-                                              "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE COBA_ACTIVO = 'S' "
-                                              "AND ARTI_COD = ? AND COBA_UNIDAD = ?",
-                                              {articulo, columna("UNIDAD")}))
+        kv::texto_valor(
+            d == "PRODUCTO DESC. ADICIONAL"
+                ? kv::valor_unico(fdm->Ketrova, "SELECT ARTI_OBS FROM ARTICULO WHERE ARTI_COD = ?", {articulo})
+                : kv::valor_unico(fdm->Ketrova,
+                                  "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE COBA_ACTIVO = 'S' "
+                                  "AND ARTI_COD = ? AND COBA_UNIDAD = ?",
+                                  {articulo, columna("UNIDAD")}))
             .trimmed();
     return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
   }

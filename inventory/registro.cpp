@@ -3,8 +3,10 @@
 #include "data/ventanas.h"
 #include "inventory/bodega.h"
 #include "inventory/edtentrada.h"
+#include "inventory/edtordenmcia.h"
 #include "inventory/edtsalidas.h"
 #include "inventory/imprentrada.h"
+#include "inventory/imprordeninv.h"
 #include "inventory/imprplanprod.h"
 #include "inventory/imprsalida.h"
 
@@ -15,6 +17,8 @@ void registrar_ventanas_inventory() {
   registrar_ventana("Tfedtsalidas", "Consulta de Salidas de mercancía", fabrica_con_creacion<Tfedtsalidas>());
   registrar_ventana("Tfimprentrada", "Imprimir entrada", fabrica_con_creacion<Tfimprentrada>());
   registrar_ventana("Tfimprsalida", "Imprimir salida", fabrica_con_creacion<Tfimprsalida>());
+  registrar_ventana("Tfedtordenmcia", "Consulta de ordenes de mercancía", fabrica_con_creacion<Tfedtordenmcia>());
+  registrar_ventana("Tfimprordeninv", "Imprime orden de inventario", fabrica_con_creacion<Tfimprordeninv>());
   registrar_ventana("TFBodega", "Bodegas", fabrica_con_creacion<TFBodega>());
   registrar_ventana("Tfimprplanprod", "Imprime plan de producción", fabrica_con_creacion<Tfimprplanprod>());
 }

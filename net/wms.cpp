@@ -248,43 +248,121 @@ QString nombre_ciudad(const QString& nombre) {
   return i < 0 ? QString() : nombre.left(i + 1);
 }
 
-QByteArray mensaje_salidas(const DatosPedido& d) {
+namespace {
+
+// The elements of a shipment in the service's order, with the value every shipment gives (nullptr: the
+// document's).
+const std::pair<const char*, const char*> kElementosSalida[] = {
+    {"punto", "CEDI"},
+    {"salida", nullptr},
+    {"fecha", nullptr},
+    {"identificacion", nullptr},
+    {"nombre", nullptr},
+    {"pais", nullptr},
+    {"nombre_pais", nullptr},
+    {"departamento", nullptr},
+    {"nombre_departamento", nullptr},
+    {"ciudad", nullptr},
+    {"nombre_ciudad", nullptr},
+    {"zona", "SIN"},
+    {"email", nullptr},
+    {"contacto", nullptr},
+    {"tipo_salida", "C"},
+    {"clasificador2", nullptr},
+    {"campo1", nullptr},
+    {"campo3", nullptr},
+    {"campo4", nullptr},
+    {"direccion", nullptr},
+    {"tipo_documento_referencia", nullptr},
+    {"documento_referencia", nullptr},
+    {"prioridad", "1"},
+    {"fecha_envio", nullptr},
+};
+
+// The recipient: its name, its e-mail with its contact (its name again without an e-mail) and its address, cleaned,
+// and its location from its third party's columns with the service's defaults (Bogotá, Colombia).
+void destinatario(const QString& nombre, const Textos& t, Textos& e) {
+  const QString limpio = limpie(nombre);
+  const QString email = txt(t, "TERC_EMAIL");
+  e.insert("nombre", limpio);
+  e.insert("email", email);
+  e.insert("contacto", email.isEmpty() ? limpio : limpie(txt(t, "TERC_CONTACTO")));
+  e.insert("direccion", limpie(txt(t, "TERC_DIR")));
+  const QString ciudad = txt(t, "CIUD_COD");
+  const QString nom_ciudad = txt(t, "CIUD_NOM");
+  e.insert("pais", o(txt(t, "PAIS_ID"), "169"));
+  e.insert("nombre_pais", o(txt(t, "PAIS_NOM"), "Colombia"));
+  e.insert("departamento", o(ciudad.left(2), "11"));
+  e.insert("nombre_departamento", o(txt(t, "CIUD_DPTO"), "Bogotá D.C."));
+  e.insert("ciudad", o(ciudad.right(3), "001"));
+  e.insert("nombre_ciudad", nom_ciudad.isEmpty() ? QStringLiteral("Bogotá D.C.") : nombre_ciudad(nom_ciudad));
+}
+
+}  // namespace
+
+QByteArray mensaje_salidas(const Salida& s) {
+  Elementos e;
+  e.reserve(std::size(kElementosSalida));
+  for (const auto& [nombre, fijo] : kElementosSalida) {
+    if (fijo) {
+      e.emplace_back(nombre, QString::fromLatin1(fijo));
+      continue;
+    }
+    const auto it = s.elementos.constFind(QString::fromLatin1(nombre));
+    if (it != s.elementos.constEnd()) e.emplace_back(nombre, *it);
+  }
+  std::vector<Elementos> detalles;
+  detalles.reserve(s.detalles.size());
+  for (const Textos& l : s.detalles)
+    detalles.push_back({{"articulo", l.value("articulo")}, {"sscc_completo", "N"}, {"cantidad", l.value("cantidad")}});
+  return sobre("validarSalidas", kServicioSalidas, "arreglo_salidas", e, detalles);
+}
+
+Salida salida_pedido(const DatosPedido& d) {
   const Textos& p = d.pedido;
   const QString numero = txt(p, "PEDI_NUMERO");
-  const QString nombre = limpie(txt(p, "PEDI_NOMTERC"));
-  const QString email = txt(p, "TERC_EMAIL");
-  const QString ciudad = txt(p, "CIUD_COD");
   const QString orden = txt(p, "PEDI_ORDENCLI");
-  const QString nom_ciudad = txt(p, "CIUD_NOM");
-  const Elementos e = {
-      {"punto", "CEDI"},
-      {"salida", numero},
-      {"fecha", txt(p, "PEDI_FECHA").replace('/', '-')},
-      {"identificacion", txt(p, "TERC_NIT")},
-      {"nombre", nombre},
-      {"pais", o(txt(p, "PAIS_ID"), "169")},
-      {"nombre_pais", o(txt(p, "PAIS_NOM"), "Colombia")},
-      {"departamento", o(ciudad.left(2), "11")},
-      {"nombre_departamento", o(txt(p, "CIUD_DPTO"), "Bogotá D.C.")},
-      {"ciudad", o(ciudad.right(3), "001")},
-      {"nombre_ciudad", nom_ciudad.isEmpty() ? QStringLiteral("Bogotá D.C.") : nombre_ciudad(nom_ciudad)},
-      {"zona", "SIN"},
-      {"email", email},
-      {"contacto", email.isEmpty() ? nombre : limpie(txt(p, "TERC_CONTACTO"))},
-      {"tipo_salida", "C"},
-      {"clasificador2", "PEDIDO"},
-      {"campo1", "PEDIDO"},
-      {"direccion", limpie(txt(p, "TERC_DIR"))},
-      {"tipo_documento_referencia", txt(p, "PREF_PRE")},
-      {"documento_referencia", orden.isEmpty() ? numero : orden},
-      {"prioridad", "1"},
-      {"fecha_envio", txt(p, "PEDI_ENTREGA")},
-  };
-  std::vector<Elementos> detalles;
-  detalles.reserve(d.lineas.size());
+  Salida s;
+  Textos& e = s.elementos;
+  e.insert("salida", numero);
+  e.insert("fecha", txt(p, "PEDI_FECHA").replace('/', '-'));
+  e.insert("identificacion", txt(p, "TERC_NIT"));
+  destinatario(txt(p, "PEDI_NOMTERC"), p, e);
+  e.insert("clasificador2", "PEDIDO");
+  e.insert("campo1", "PEDIDO");
+  e.insert("tipo_documento_referencia", txt(p, "PREF_PRE"));
+  e.insert("documento_referencia", orden.isEmpty() ? numero : orden);
+  e.insert("fecha_envio", txt(p, "PEDI_ENTREGA"));
+  s.detalles.reserve(d.lineas.size());
   for (const Textos& l : d.lineas)
-    detalles.push_back({{"articulo", txt(l, "ARTI_COD")}, {"sscc_completo", "N"}, {"cantidad", txt(l, "PEDE_CANT")}});
-  return sobre("validarSalidas", kServicioSalidas, "arreglo_salidas", e, detalles);
+    s.detalles.append({{"articulo", txt(l, "ARTI_COD")}, {"cantidad", txt(l, "PEDE_CANT")}});
+  return s;
+}
+
+QByteArray mensaje_salidas(const DatosPedido& d) { return mensaje_salidas(salida_pedido(d)); }
+
+Salida salida_orden_inventario(const DatosOrdenInventario& d, QChar separador) {
+  const Textos& p = d.orden;
+  const QString numero = txt(p, "ORIN_NUMERO");
+  const QString fecha = txt(p, "ORIN_FECHA");
+  Salida s;
+  Textos& e = s.elementos;
+  e.insert("salida", numero);
+  e.insert("fecha", QString(fecha).replace('/', '-'));
+  e.insert("identificacion", txt(p, "NIT_COMPANIA"));
+  // The name is the order's third party's; e-mail, contact and address are the company's own.
+  destinatario(txt(p, "ORIN_NOMTERC"), p, e);
+  e.insert("clasificador2", "TRASLADO");
+  e.insert("campo1", "TRASLADO");
+  e.insert("campo3", txt(p, "BODE_COD"));
+  e.insert("campo4", txt(p, "ORIN_BODDES"));
+  e.insert("tipo_documento_referencia", txt(p, "PREF_PRE"));
+  e.insert("documento_referencia", numero);
+  e.insert("fecha_envio", fecha);
+  s.detalles.reserve(d.lineas.size());
+  for (const Textos& l : d.lineas)
+    s.detalles.append({{"articulo", txt(l, "ARTI_COD")}, {"cantidad", txt(l, "ORID_CANT").replace('.', separador)}});
+  return s;
 }
 
 QString decodifique(QString t) {
@@ -353,6 +431,30 @@ Resultado enviar(const Acceso& acceso, const QByteArray& cuerpo, const QString& 
   r.con_mensaje = r.cuerpo.contains("</mensaje>");
   r.mensaje = texto_mensaje(r.cuerpo);
   return r;
+}
+
+namespace {
+
+QString mayuscula(const QString& t) { return t.isEmpty() ? t : t.left(1).toUpper() + t.mid(1); }
+
+}  // namespace
+
+QString sin_servicio_salida(const QString& documento) {
+  return mayuscula(documento) +
+         " no se envió al WMS: el servicio no está configurado (\"URL WEBSERVICE WMS\" debe tener "
+         "dirección|usuario|clave).";
+}
+
+QString veredicto_salida(const Resultado& r, const QString& documento) {
+  if (!r.enviado)
+    return mayuscula(documento) + " no se envió al WMS: la dirección del servicio debe empezar por https://";
+  if (r.aceptado) return QStringLiteral("Pedido correctamente enviado al WMS");
+  if (r.estado_exito())
+    return r.con_mensaje ? "WMS:" + r.mensaje : "WMS: el servicio no aceptó " + documento + " y no dijo por qué.";
+  if (!r.error.isEmpty()) return "No se pudo enviar " + documento + " al WMS: " + r.error;
+  if (r.con_mensaje) return r.mensaje;
+  if (!r.cuerpo.trimmed().isEmpty()) return decodifique(r.cuerpo);
+  return QString("El WMS respondió %1 %2 sin mensaje.").arg(r.estado).arg(QString::fromUtf8(r.razon));
 }
 
 }  // namespace kv::wms

@@ -1,6 +1,7 @@
 // The warehouse-management service's SOAP client, one for every sender: the article catalogue
-// (`validarArticulos`, after an article is saved) and the customer order (`validarSalidas`, the order view's
-// "F11:WMS"). Both share the access (the setting "URL WEBSERVICE WMS" is "address|user|password"; the
+// (`validarArticulos`, after an article is saved) and the shipments (`validarSalidas`: the customer order view's
+// "F11:WMS" and the merchandise order view's, each document a filler of the one shipment envelope). All share the
+// access (the setting "URL WEBSERVICE WMS" is "address|user|password"; the
 // installation's secrets [WMS] DIRECCION, USUARIO and CLAVE win over its parts), the exchange (basic
 // authentication only over verified https; the client never takes the Authorization header to another host),
 // the request log without credentials and the reading of the answer (<estado>OK</estado>, <mensaje>).
@@ -72,8 +73,38 @@ QString limpie(QString texto);
 // when the name holds no " - ".
 QString nombre_ciudad(const QString& nombre);
 
-// The SOAP envelope of `validarSalidas` with one `arreglo_salidas` of the order and one `detalles` per line.
+// One shipment of `validarSalidas` as a document fills it, by element name ("salida", "fecha", "identificacion",
+// "nombre", the location's six, "email", "contacto", "clasificador2", "campo1", "campo3", "campo4", "direccion",
+// "tipo_documento_referencia", "documento_referencia", "fecha_envio") and one row per line ("articulo",
+// "cantidad"). The envelope takes them in the service's order with its fixed values ("punto" CEDI, "zona" SIN,
+// "tipo_salida" C, "prioridad" 1, "sscc_completo" N) and leaves out the elements a document does not give (the
+// customer order has no "campo3" or "campo4").
+struct Salida {
+  Textos elementos;
+  QList<Textos> detalles;
+};
+
+// The SOAP envelope of `validarSalidas` with one `arreglo_salidas` and one `detalles` per line.
+QByteArray mensaje_salidas(const Salida& s);
+
+// The customer order's shipment: the customer as recipient, classified "PEDIDO", the customer's purchase order as
+// the reference when it has one, the delivery date as the sending date.
+Salida salida_pedido(const DatosPedido& d);
 QByteArray mensaje_salidas(const DatosPedido& d);
+
+// What the merchandise order message needs, as texts: the order as its view holds it (PREF_PRE, ORIN_NUMERO,
+// ORIN_FECHA as "yyyy/MM/dd", ORIN_NOMTERC, BODE_COD, ORIN_BODDES), the company's tax number (NIT_COMPANIA), its
+// third party's location (PAIS_ID, PAIS_NOM, CIUD_COD, CIUD_DPTO, CIUD_NOM) and the company's own third-party row
+// (TERC_EMAIL, TERC_CONTACTO, TERC_DIR); one row per line (ARTI_COD, ORID_CANT as plain decimal text with ".").
+struct DatosOrdenInventario {
+  Textos orden;
+  QList<Textos> lineas;
+};
+
+// The merchandise order's shipment: a transfer between the company's own warehouses, so the recipient's
+// identification, e-mail, contact and address are the company's, classified "TRASLADO", with the origin and
+// destination warehouses in "campo3" and "campo4"; the quantities with the installation's decimal separator.
+Salida salida_orden_inventario(const DatosOrdenInventario& d, QChar separador_decimal);
 
 // The text between the first <mensaje> and the first </mensaje>, entities decoded; empty when there is none.
 QString texto_mensaje(const QString& respuesta);
@@ -100,7 +131,21 @@ struct Resultado {
 Resultado enviar(const Acceso& acceso, const QByteArray& cuerpo, const QString& titulo, const QString& registro,
                  const kv::net::AjustesHttps& ajustes);
 
-// The request log of the article catalogue and of the orders.
+// The exchange of the shipments: their body, the XML itself, goes as "application/x-www-form-urlencoded".
+inline kv::net::AjustesHttps ajustes_salidas() {
+  kv::net::AjustesHttps a;
+  a.tipo_contenido = "application/x-www-form-urlencoded";
+  return a;
+}
+
+// What the user is told of a shipment's exchange, `documento` naming it in the refusals and failures ("el
+// pedido", "la orden"): "Pedido correctamente enviado al WMS" when the service accepted it, else the service's
+// <mensaje>, its answer or what failed.
+QString veredicto_salida(const Resultado& r, const QString& documento);
+// Told when the setting names no service.
+QString sin_servicio_salida(const QString& documento);
+
+// The request logs: the inventory's (the article catalogue and the merchandise orders) and the customer orders'.
 inline constexpr const char* kLogArticulos = "\\Inventario\\LOGRESTWMS.TXT";
 inline constexpr const char* kLogPedidos = "\\Facturacion\\LOGRESTWMS.TXT";
 

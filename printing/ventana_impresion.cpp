@@ -191,7 +191,10 @@ ResultadoImpresion VentanaImpresion::imprimir_tramos(const FormatoImpresion& for
 
 QString VentanaImpresion::nombre_copia() const {
   if (tipo_documento == 0 || id_documento == 0) return {};
-  auto f = kv::filas(fdm->Ketrova, "SELECT NOMBRE FROM NRO_COPIA(?, ?)", {tipo_documento, id_documento});
+  // Read on every page: a read-only transaction commits without writing to the database file.
+  kv::Transaction t(fdm->Ketrova, true);
+  auto f = kv::filas(t, "SELECT NOMBRE FROM NRO_COPIA(?, ?)", {tipo_documento, id_documento});
+  t.commit();
   return f.empty() ? QString() : kv::texto_valor(f[0][0]).trimmed();
 }
 

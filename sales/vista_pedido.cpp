@@ -72,7 +72,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
   setWindowTitle(cotizacion ? "Consulta de cotizaciones" : "Consulta de pedidos de clientes");
   colocacion = kv::Colocacion::escalonada(140, 140);
   hoy = [] { return fdm->hoy(); };
-  ajustes_wms.tipo_contenido = "application/x-www-form-urlencoded";
+  ajustes_wms = kv::wms::ajustes_salidas();
 
   CFactura = new kv::ClientDataSet("CFactura", this);
   CFactura->set_conexion(&fdm->Ketrova);
@@ -420,9 +420,7 @@ QString VistaPedido::EnviarWms() {
   QString texto;
   kv::wms::DatosPedido d;
   if (!acceso) {
-    texto =
-        "El pedido no se envió al WMS: el servicio no está configurado (\"URL WEBSERVICE WMS\" debe tener "
-        "dirección|usuario|clave).";
+    texto = kv::wms::sin_servicio_salida("el pedido");
   } else if (!kv::wms::lea_pedido(fdm->Ketrova, id_, d.pedido, d.lineas)) {
     texto = "No se encontró el pedido a enviar al WMS.";
   } else {
@@ -430,20 +428,7 @@ QString VistaPedido::EnviarWms() {
         *acceso, kv::wms::mensaje_salidas(d),
         "Enviar PEDIDO " + d.pedido.value("PREF_PRE").trimmed() + d.pedido.value("PEDI_NUMERO").trimmed(),
         kv::wms::kLogPedidos, ajustes_wms);
-    if (!r.enviado)
-      texto = "El pedido no se envió al WMS: la dirección del servicio debe empezar por https://";
-    else if (r.aceptado)
-      texto = "Pedido correctamente enviado al WMS";
-    else if (r.estado_exito())
-      texto = r.con_mensaje ? "WMS:" + r.mensaje : "WMS: el servicio no aceptó el pedido y no dijo por qué.";
-    else if (!r.error.isEmpty())
-      texto = "No se pudo enviar el pedido al WMS: " + r.error;
-    else if (r.con_mensaje)
-      texto = r.mensaje;
-    else if (!r.cuerpo.trimmed().isEmpty())
-      texto = kv::wms::decodifique(r.cuerpo);
-    else
-      texto = QString("El WMS respondió %1 %2 sin mensaje.").arg(r.estado).arg(QString::fromUtf8(r.razon));
+    texto = kv::wms::veredicto_salida(r, "el pedido");
   }
   kv::mostrar(texto);
   return texto;

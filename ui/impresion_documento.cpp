@@ -47,6 +47,7 @@ VentanaDocumento::VentanaDocumento(ClaseDocumento clase, QString& campo_id, QWid
   if (!clase_.con_correo) AdvGlowButton1->hide();
   // The e-mail is sent only by its button.
   teclas->quitar(Qt::Key_F12);
+  if (!clase_.formato_general) teclas->quitar(Qt::Key_F10);
   colocar_centrada(clase_.ancho, clase_.alto, 140, 125);
   tipo_documento = clase_.tipo;
   modulo_copias = clase_.modulo_copias;
@@ -123,6 +124,16 @@ ValorItem VentanaDocumento::encabezado(const kv::ClientDataSet& filas, const QSt
     }
     for (const auto& [item, columna] : clase_.sumas)
       if (d == item) return ValorItem::numero(filas.suma(columna));
+    for (const auto& [item, consulta] : clase_.consultas) {
+      if (d != item) continue;
+      auto it = consultados_.find(item);
+      if (it == consultados_.end()) {
+        kv::Transaction t(fdm->Ketrova, true);
+        it = consultados_.emplace(item, texto_o_nada(texto_de(kv::valor_unico(t, consulta, {id_documento})))).first;
+        t.commit();
+      }
+      return it->second;
+    }
     if (d == "TOTAL MAS IVA")
       return ValorItem::numero(kv::decimal_de(filas.valor(0, "TOTALDOC")) + filas.suma("IVAMONTO"));
     if (d == "PAGINAS TOTALES") return texto_o_nada(texto(filas, "PAGTOTAL"));
@@ -162,6 +173,7 @@ std::optional<FormatoImpresion> VentanaDocumento::formato_documento() const {
 }
 
 Preparacion VentanaDocumento::preparacion(const FormatoImpresion& formato) {
+  consultados_.clear();
   con_blanco_ = std::any_of(formato.datos.begin(), formato.datos.end(), [this](const DatoFormato& d) {
     return d.DAFO_DATO_CON_BLANCO && d.DAFO_DATO == clase_.item_con_blanco.trimmed();
   });

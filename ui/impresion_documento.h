@@ -7,7 +7,7 @@
 // of both books and "ORIGINAL" as its copy name.
 //
 // Keys are those of the print base (F2 and Enter print, F10 prints on "0000", Esc closes, whatever modifier is
-// held) less F12: the e-mail goes only by its button.
+// held) less F12: the e-mail goes only by its button; a kind without the general layout has no F10.
 //
 // A kind whose print runs differ (the purchase invoice: a printout per warehouse of a range, one job, then the
 // technical reception certificate on a layout of its own) composes them from the frame's pieces: its rows for other
@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,9 @@ struct ClaseDocumento {
   // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
   // plus the rows' IVAMONTO.
   std::vector<std::pair<QString, QString>> sumas;
+  // Header items read by a look-up of their own, the document's id its one parameter, printing the first row's
+  // first column when it is not empty ("COD BODEGA DESTINO" of the merchandise order).
+  std::vector<std::pair<QString, QString>> consultas;
   std::vector<ItemColumna> detalle;  // detail items read from each row
   QStringList items_articulo;        // detail items of the article master (printing/items_articulo.h)
   // A detail item of the vocabulary whose name ends with a blank ("ITEM " of the entry): it prints only for a layout
@@ -60,10 +64,11 @@ struct ClaseDocumento {
   // Where "OBS ITEM" reads a line's observation: line table, document key, item and observation columns.
   LineasDocumento lineas;
   const char* observacion_linea = nullptr;
-  bool queda_abierta = false;        // the window stays open after a print (printed again with other options)
-  bool omite_ceros = false;          // a number item that is zero prints nothing
-  bool contabilizado = true;         // the posting lines of both books print under the lines
-  bool lineas_por_fila = true;       // the layout's repeating lines, boxes and texts are drawn on every detail line
+  bool formato_general = true;  // F10 prints on "0000"; false: the kind has no F10
+  bool queda_abierta = false;   // the window stays open after a print (printed again with other options)
+  bool omite_ceros = false;     // a number item that is zero prints nothing
+  bool contabilizado = true;    // the posting lines of both books print under the lines
+  bool lineas_por_fila = true;  // the layout's repeating lines, boxes and texts are drawn on every detail line
 };
 
 class VentanaDocumento : public VentanaImpresion {
@@ -135,7 +140,8 @@ class VentanaDocumento : public VentanaImpresion {
   QString& campo_id_;
   std::vector<std::pair<const kv::ClientDataSet*, std::unique_ptr<ItemsArticulo>>> articulos_;
   std::vector<std::unique_ptr<kv::ClientDataSet>> otras_filas_;
-  bool con_blanco_ = false;  // the layout of the run stores clase().item_con_blanco with its blank
+  bool con_blanco_ = false;                   // the layout of the run stores clase().item_con_blanco with its blank
+  std::map<QString, ValorItem> consultados_;  // the header look-ups of the run, read once for every page
 };
 
 }  // namespace kv::impresion

@@ -44,9 +44,10 @@ MarcoVista::MarcoVista(Ventana* ventana, FilaVista documento, QTableView* lineas
 
 bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
   const QString id = entrega;
-  entrega.clear();
+  if (!documento_.conserva_entrega) entrega.clear();
   cabecera_ = cabecera;
-  if (!fdm->valide_acceso(documento_.modulo, documento_.opcion)) {
+  sin_derecho_ = !fdm->valide_acceso(documento_.modulo, documento_.opcion);
+  if (sin_derecho_ && documento_.ocultas_sin_derecho.isEmpty()) {
     kv::mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
     return false;
   }
@@ -66,7 +67,9 @@ bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
 }
 
 QSet<QString> MarcoVista::columnas_ocultas() const {
-  return documento_.ocultas + columnas_por_configuracion(documento_.columnas);
+  QSet<QString> r = documento_.ocultas + columnas_por_configuracion(documento_.columnas);
+  if (sin_derecho_) r += documento_.ocultas_sin_derecho;
+  return r;
 }
 
 QString MarcoVista::marca_registro() const {

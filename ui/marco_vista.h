@@ -50,6 +50,10 @@ struct FilaVista {
   QString columna_anulado;                   // header column, 'S' for a void document
   QSet<QString> ocultas;                     // line columns never shown
   std::vector<ColumnaConfigurada> columnas;  // line columns a setting shows or hides
+  // A refused right hides these line columns and opens the view all the same; empty: a refused right refuses it.
+  QSet<QString> ocultas_sin_derecho;
+  // The opening reads the hand-over and leaves it (the document's print clears it).
+  bool conserva_entrega = false;
 };
 
 // The line columns the settings hide: `tabla`'s rows whose setting does not show them.
@@ -65,13 +69,13 @@ class MarcoVista : public QObject {
   const FilaVista& documento() const { return documento_; }
 
   // --- opening
-  // Reads and always clears the opener's hand-over, tests the right and reads the header (its one parameter is
-  // the id). false: the right was refused, or the hand-over names no document (the user was told).
+  // Reads and clears the opener's hand-over (unless the row keeps it), tests the right and reads the header (its one
+  // parameter is the id). false: the right was refused, or the hand-over names no document (the user was told).
   bool abrir(QString& entrega, ClientDataSet* cabecera);
   // The header was read: the closing closes the view's datasets only then.
   bool abierto() const { return abierto_; }
   qlonglong id() const { return id_; }
-  // The line columns to hide: the row's hidden ones and those its settings do not show.
+  // The line columns to hide: the row's hidden ones, those its settings do not show and those a refused right hides.
   QSet<QString> columnas_ocultas() const;
   // The latest registration mark of the document, "yyyy/MM/dd-HH:mm:ss-USUARIO"; empty when it has none.
   QString marca_registro() const;
@@ -122,6 +126,7 @@ class MarcoVista : public QObject {
   ClientDataSet* cabecera_ = nullptr;
   qlonglong id_ = 0;
   bool abierto_ = false;
+  bool sin_derecho_ = false;
   QSet<QWidget*> flotantes_;
   struct PorUnidad {
     Decimal costo;

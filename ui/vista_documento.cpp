@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -28,6 +31,15 @@ namespace {
 
 const QString kAnulado = QStringLiteral("Un documento anulado no se contabiliza.");
 
+// A flag raised for as long as it lives.
+struct Mientras {
+  explicit Mientras(bool& b) : b_(b) { b_ = true; }
+  ~Mientras() { b_ = false; }
+  Mientras(const Mientras&) = delete;
+  Mientras& operator=(const Mientras&) = delete;
+  bool& b_;
+};
+
 // The line columns a view reads, in the grid's order, then those it uses but does not show.
 QString columnas_lineas(const FilaDocumentoVista& f) {
   QStringList cols;
@@ -40,6 +52,7 @@ QString columnas_lineas(const FilaDocumentoVista& f) {
   for (const QString& c : {f.clave, f.item, QStringLiteral("ARTI_COD"), QStringLiteral("BODE_COD"), f.columna_codigo,
                            f.columna_descripcion, f.columna_observacion})
     agregar(c);
+  for (const QString& c : f.leidas) agregar(c);
   return cols.join(", ");
 }
 
@@ -92,11 +105,40 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     }
     return filas;
   };
-  std::vector<std::vector<Nodo>> filas_encabezado =
-      rejilla_campos(fila_.encabezado, campos, fila_.campos_por_fila, "ECampo");
   std::vector<std::vector<Nodo>> filas_totales =
       rejilla_campos(fila_.totales, totales, fila_.totales_por_fila, "ETotal");
   const Opciones ro{.solo_lectura = true};
+  // The header's fields, campos_por_fila captions a row in the kind's reading order; a field's column stretches, and a
+  // field without caption shares the cell of the one before it.
+  const size_t n = fila_.encabezado.size();
+  campos.assign(n, nullptr);
+  fechas_.assign(n, nullptr);
+  listas_.assign(n, nullptr);
+  struct Celda {
+    QString titulo;
+    std::vector<Nodo> controles;
+  };
+  std::vector<Celda> celdas;
+  for (size_t i = 0; i < n; ++i) {
+    const CampoVista& c = fila_.encabezado[i];
+    const QString nombre = c.columna.isEmpty() ? "ECampo" + QString::number(i) : "E" + c.columna;
+    Nodo control_campo = c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
+                         : c.edicion == EdicionCampo::Bodega
+                             ? lista(listas_[i], nombre)
+                             : campo(campos[i], nombre, {.solo_lectura = true, .monto = c.monto});
+    if (c.titulo.isEmpty() && !celdas.empty())
+      celdas.back().controles.push_back(control_campo.estirar(1));
+    else
+      celdas.push_back({c.titulo, {control_campo.estirar(1)}});
+  }
+  std::vector<std::vector<Nodo>> filas_encabezado;
+  for (size_t i = 0; i < celdas.size(); ++i) {
+    if (i % size_t(std::max(1, fila_.campos_por_fila)) == 0) filas_encabezado.emplace_back();
+    filas_encabezado.back().push_back(etiqueta(celdas[i].titulo));
+    filas_encabezado.back().push_back(celdas[i].controles.size() == 1
+                                          ? celdas[i].controles.front()
+                                          : rejilla(std::vector<std::vector<Nodo>>{celdas[i].controles}).estirar(1));
+  }
 
   construir(
       this,
@@ -120,9 +162,11 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                                                     .estirar(1)}),
               rejilla(std::move(filas_totales)),
               panel(AdvPanel3, "AdvPanel3",
-                    columna({etiqueta("Observaciones artículo", {.negrita = true}),
-                             nuevo<QPlainTextEdit>(MemoObs, "MemoObs", [](QPlainTextEdit* e) { e->setReadOnly(true); }),
-                             fila({estirar(), boton(AdvGlowButton9, "AdvGlowButton9", "F5:Continua")})})),
+                    columna({etiqueta(fila_.titulo_observacion, {.negrita = true}),
+                             nuevo<QPlainTextEdit>(
+                                 MemoObs, "MemoObs",
+                                 [this](QPlainTextEdit* e) { e->setReadOnly(!fila_.observacion_en_pantalla); }),
+                             fila({estirar(), boton(AdvGlowButton9, "AdvGlowButton9", fila_.boton_observacion)})})),
               etiqueta(LabAudit, "LabAudit", "Ult.modificación:"),
               panel(AdvPanel1, "AdvPanel1",
                     fila({boton(SpeedButton1, "SpeedButton1", "F2: Imprimir"),
@@ -157,20 +201,33 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     construir_capa(PanelLinea, columna({rejilla(std::move(filas_panel))}));
   }
   EBodega = nullptr;
-  for (size_t i = 0; i < fila_.encabezado.size(); ++i)
+  controles.assign(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    controles[i] = campos[i]    ? static_cast<QWidget*>(campos[i])
+                   : fechas_[i] ? static_cast<QWidget*>(fechas_[i])
+                                : static_cast<QWidget*>(listas_[i]);
     if (fila_.encabezado[i].columna == "NOMBODEGA") EBodega = campos[i];
+    if (listas_[i] && !CBodega) {
+      CBodega = new ClientDataSet("CBodega", this);
+      CBodega->set_conexion(&fdm->Ketrova);
+      CBodega->set_sql("SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_COD");
+    }
+  }
   // The kind's own buttons stand before "Esc:Salir".
   auto* barra = static_cast<QBoxLayout*>(AdvPanel1->layout());
   for (const BotonVista& b : fila_.botones) {
     auto* boton_kind = new QPushButton(b.texto, AdvPanel1);
     boton_kind->setObjectName(b.nombre);
+    // Enter belongs to the fields, also when the view runs modally: never a default button.
+    boton_kind->setAutoDefault(false);
     barra->insertWidget(barra->count() - 2, boton_kind);
     botones.push_back(boton_kind);
     const auto accion = b.accion;
     al_pulsar(boton_kind, [this, accion] { accion(*this); });
-    if (b.tecla != Qt::Key_unknown) teclas->agregar(b.tecla, [this, accion] { accion(*this); });
+    if (b.tecla != Qt::Key_unknown && b.tecla != Qt::Key(0))
+      teclas->agregar(b.tecla, [this, accion] { accion(*this); });
   }
-  CImptos->setEnabled(false);
+  CImptos->setEnabled(fila_.impuestos_en_pantalla);
   anulado->hide();
   marco = new MarcoVista(this, fila_.vista, GrDetentr);
   marco->lineas_a_la_vista(5);
@@ -189,7 +246,10 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     SpeedButton1Click();
   });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
-  teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
+  if (fila_.contable.contabilice)
+    teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
+  else
+    SpeedButton2->hide();
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   // With Shift held, whatever else is held with it.
   for (const Qt::KeyboardModifiers m :
@@ -204,6 +264,65 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   al_pulsar(AdvGlowButton9, [this] { AdvGlowButton9Click(); });
   al_pulsar(SBSalir, [this] { cerrar(); });
   CEntradaDet->despues_desplazar = [this](ClientDataSet&) { mostrar_linea(); };
+
+  // The changes the kind allows on screen go into the rows the view holds, never further.
+  for (size_t i = 0; i < n; ++i) {
+    const QString columna = fila_.encabezado[i].columna;
+    if (QDateEdit* f = fechas_[i])
+      connect(f, &QDateEdit::dateChanged, this, [this, f, columna](const QDate& d) {
+        const bool vacia = !f->specialValueText().isEmpty() && d == f->minimumDate();
+        proteger([&] { cambiar_encabezado(columna, vacia ? QVariant() : QVariant(d)); });
+      });
+    if (QComboBox* l = listas_[i])
+      connect(l, &QComboBox::currentIndexChanged, this,
+              [this, l, columna](int) { proteger([&] { cambiar_encabezado(columna, l->currentData()); }); });
+  }
+  connect(CImptos, &QCheckBox::toggled, this, [this](bool marcada) {
+    proteger([&] { cambiar_encabezado(fila_.columna_impuestos, marcada ? "S" : "N"); });
+  });
+  connect(MemoObs, &QPlainTextEdit::textChanged, this, [this] {
+    if (mostrando_ || !fila_.observacion_en_pantalla || CEntradaDet->vacio()) return;
+    proteger([&] {
+      CEntradaDet->editar();
+      CEntradaDet->set_valor(fila_.columna_observacion, MemoObs->toPlainText());
+    });
+  });
+}
+
+void VistaDocumento::cambiar_encabezado(const QString& columna, const QVariant& valor) {
+  if (mostrando_ || !marco->abierto()) return;
+  CEntrada->editar();
+  CEntrada->set_valor(columna, valor);
+}
+
+void VistaDocumento::mostrar_encabezado() {
+  const Mientras m(mostrando_);
+  if (CBodega) CBodega->abrir();
+  for (size_t i = 0; i < fila_.encabezado.size(); ++i) {
+    const QString& columna = fila_.encabezado[i].columna;
+    if (QLineEdit* c = campos[i]) {
+      c->setText(texto_campo(fila_.encabezado[i], *CEntrada));
+      c->setCursorPosition(0);
+    } else if (QDateEdit* f = fechas_[i]) {
+      const QDate d = CEntrada->valor(columna).toDate();
+      if (d.isValid()) {
+        f->setDate(d);
+      } else {
+        // An empty date shows blank: the earliest date stands for it.
+        f->setMinimumDate(QDate(1900, 1, 1));
+        f->setSpecialValueText(" ");
+        f->setDate(f->minimumDate());
+      }
+    } else if (QComboBox* l = listas_[i]) {
+      l->clear();
+      l->addItem(QString(), QVariant());
+      for (int r = 0; r < CBodega->registros(); ++r)
+        l->addItem(texto_valor(CBodega->valor(r, "BODE_NOM")).trimmed(),
+                   texto_valor(CBodega->valor(r, "BODE_COD")).trimmed());
+      l->setCurrentIndex(std::max(0, l->findData(texto(columna))));
+    }
+  }
+  CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
 }
 
 QString VistaDocumento::texto(const QString& columna) const {
@@ -241,9 +360,8 @@ bool VistaDocumento::FormCreate() {
     if (const int logica = int(nombres.indexOf(c.campo)); logica >= 0)
       cabecera->moveSection(cabecera->visualIndex(logica), visual++);
 
-  llenar(fila_.encabezado, campos, *CEntrada);
+  mostrar_encabezado();
   llenar(fila_.totales, totales, *CEntrada);
-  CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
   for (size_t i = 0; i < casillas.size(); ++i) casillas[i]->setChecked(texto(fila_.casillas[i].columna) == "S");
   EObs->setPlainText(CEntrada->texto(fila_.columna_observaciones));
   GrDetentr->nombre_archivo = fila_.archivo;
@@ -266,19 +384,16 @@ QString VistaDocumento::texto_monto(const QVariant& v) {
 void VistaDocumento::llenar(const std::vector<CampoVista>& lista, const std::vector<QLineEdit*>& destino,
                             const ClientDataSet& ds) {
   for (size_t i = 0; i < lista.size(); ++i) {
-    const CampoVista& c = lista[i];
-    QString t;
-    if (c.valor)
-      t = c.valor(*this);
-    else if (c.monto)
-      t = texto_monto(ds.valor(c.columna));
-    else {
-      const QVariant v = ds.valor(c.columna);
-      t = v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy/MM/dd") : texto_valor(v).trimmed();
-    }
-    destino[i]->setText(t);
+    destino[i]->setText(texto_campo(lista[i], ds));
     destino[i]->setCursorPosition(0);
   }
+}
+
+QString VistaDocumento::texto_campo(const CampoVista& c, const ClientDataSet& ds) const {
+  if (c.valor) return c.valor(*this);
+  if (c.monto) return texto_monto(ds.valor(c.columna));
+  const QVariant v = ds.valor(c.columna);
+  return v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy/MM/dd") : texto_valor(v).trimmed();
 }
 
 void VistaDocumento::mostrar_panel_linea() {
@@ -311,7 +426,10 @@ void VistaDocumento::F5() {
     return;
   }
   if (marco->ocultar_primero({AdvPanel3})) return;
-  MemoObs->setPlainText(CEntradaDet->vacio() ? QString() : CEntradaDet->texto(fila_.columna_observacion));
+  {
+    const Mientras m(mostrando_);
+    MemoObs->setPlainText(CEntradaDet->vacio() ? QString() : CEntradaDet->texto(fila_.columna_observacion));
+  }
   marco->mostrar(AdvPanel3, MemoObs);
 }
 
@@ -346,8 +464,10 @@ void VistaDocumento::AdvGlowButton1Click() {
 
 void VistaDocumento::FormClose() {
   if (!marco->abierto()) return;
+  // What changed on screen goes with the rows.
   CEntrada->cerrar();
   CEntradaDet->cerrar();
+  if (CBodega) CBodega->cerrar();
 }
 
 }  // namespace kv

@@ -1,16 +1,21 @@
-// The view of one stored stock document (inventory entry and issue; the purchase documents join it the same way),
-// a row of parameters each (`FilaDocumentoVista`): read-only header fields, the lines in a grid with footer sums and
+// The view of one stored stock document (inventory entry, issue and merchandise order; the purchase documents join
+// it the same way), a row of parameters each (`FilaDocumentoVista`): header fields, the lines in a grid with footer
+// sums and
 // a navigator, the void stamp with its reason, "Registro: " and the registration mark, "Ref:" of the current line
 // and the lower panel. F2 prints (the kind's print window, modal, through its hand-over), F11 posts the document
 // or opens its voucher (kv::contabilizar_desde_vista with the kind's posting row; a cancelled document is refused),
 // "Replica Inv" copies it into the stock company when the setting offers it, F5 shows or hides the line's
 // observation, Shift+F6 the article's additional data, Esc closes; the grid's pop-up menu copies, prints and saves
-// the lines. No view changes its document. Example: the entry EN 000001 opens from a cross-reference with its
+// the lines. No view stores a change of its document: the fields a kind lets the user change (the merchandise
+// order's dates, destination, taxes box and line observation) change only the rows the view holds, for what it
+// sends, and closing drops them. Example: the entry EN 000001 opens from a cross-reference with its
 // three lines, "Registro: 2026/12/07-10:31:05-ADMIN", quantities with the configured decimals, and F11 makes its
 // voucher CC IN-000001.
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -19,6 +24,8 @@
 #include "ui/ventana.h"
 
 class QCheckBox;
+class QComboBox;
+class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -32,13 +39,19 @@ class Grilla;
 class Navegador;
 class VistaDocumento;
 
+// How a header field changes on screen, into the header row the view holds and never into the database (what a
+// send of the view reads as shown): not at all, as a date, or as one of the company's warehouses.
+enum class EdicionCampo { Ninguna, Fecha, Bodega };
+
 // A field: its caption and the column it shows as text (of the header, or of the current line in the line panel),
-// an amount with thousands and two decimals when `monto`; `valor` figures it instead when the kind gives it.
+// an amount with thousands and two decimals when `monto`; `valor` figures it instead when the kind gives it. A header
+// field without caption stands beside the one before it ("Número:" prefix and number).
 struct CampoVista {
   QString titulo;
   QString columna;
   bool monto = false;
   std::function<QString(const VistaDocumento&)> valor = {};
+  EdicionCampo edicion = EdicionCampo::Ninguna;
 };
 
 // A line column in the grid's order: its field, title, decimals (-1: as stored; kDecimalesCantidad: INVENTARIO/
@@ -52,7 +65,7 @@ struct ColumnaVista {
 };
 inline constexpr int kDecimalesCantidad = -2;
 
-// A button a kind adds to the bar, with its key (the entry's "F9: Rótulos"; Qt::Key_unknown: none).
+// A button a kind adds to the bar, with its key (the entry's "F9: Rótulos"; Qt::Key_unknown or 0: none).
 struct BotonVista {
   QString texto;
   QString nombre;
@@ -74,7 +87,7 @@ struct FilaDocumentoVista {
   std::function<QString&()> entrega;  // the hand-over field the opener writes the id into
   QString ventana_impresion;          // created modally by F2 ...
   std::function<QString&()> entrega_impresion;  // ... after the id is written here
-  FilaContableVista contable;                   // F11
+  FilaContableVista contable;                   // F11; without a posting method the view has none
   std::function<void(qlonglong id)> replica;    // "Replica Inv"; empty: the kind has none
   std::vector<CampoVista> encabezado;           // header fields, campos_por_fila a row in reading order
   int campos_por_fila = 2;
@@ -95,6 +108,12 @@ struct FilaDocumentoVista {
   bool replica_visible = false;     // "Replica Inv" shown whatever the setting (it copies only with it)
   bool id_en_registro = false;      // the registration mark starts with "ID:" and the document's id
   std::vector<BotonVista> botones;  // the kind's own buttons
+  QStringList leidas;               // line columns read besides (hidden)
+  // "Imptos incluídos" and the line's observation change on screen, as the header fields that say so.
+  bool impuestos_en_pantalla = false;
+  bool observacion_en_pantalla = false;
+  QString titulo_observacion = "Observaciones artículo";  // the line-observation panel's title and button
+  QString boton_observacion = "F5:Continua";
 };
 
 class VistaDocumento : public Ventana {
@@ -116,7 +135,10 @@ class VistaDocumento : public Ventana {
   MarcoVista* marco;
   Grilla* GrDetentr;
   Navegador* navegador;
-  std::vector<QLineEdit*> campos;        // the header fields, as documento().encabezado lists them
+  // The header fields, as documento().encabezado lists them: the control of each, and the text fields (nullptr
+  // where the field changes on screen).
+  std::vector<QWidget*> controles;
+  std::vector<QLineEdit*> campos;
   std::vector<QLineEdit*> totales;       // ... and documento().totales
   std::vector<QCheckBox*> casillas;      // documento().casillas
   std::vector<QLineEdit*> campos_linea;  // documento().panel_linea
@@ -132,7 +154,8 @@ class VistaDocumento : public Ventana {
   QPlainTextEdit* EObs;
   QFrame* AdvPanel3;  // "Observaciones artículo"
   QPlainTextEdit* MemoObs;
-  QPushButton* AdvGlowButton9;  // "F5:Continua"
+  QPushButton* AdvGlowButton9;       // "F5:Continua"
+  ClientDataSet* CBodega = nullptr;  // the warehouses of the header's lists
   QLabel* LabAudit;
   QFrame* AdvPanel1;  // the button bar
   QPushButton *SpeedButton1, *SpeedButton2, *AdvGlowButton1, *SBSalir;
@@ -154,12 +177,19 @@ class VistaDocumento : public Ventana {
 
  private:
   void mostrar_linea();
+  // The header's values into its controls; their changes into the header row from then on.
+  void mostrar_encabezado();
+  void cambiar_encabezado(const QString& columna, const QVariant& valor);
 
   void llenar(const std::vector<CampoVista>& lista, const std::vector<QLineEdit*>& campos, const ClientDataSet& ds);
+  QString texto_campo(const CampoVista& c, const ClientDataSet& ds) const;
 
   FilaDocumentoVista fila_;
   bool replica_ = false;
-  bool abierta_ = false;  // the opening ended: a change of line shows the kind's box
+  bool abierta_ = false;    // the opening ended: a change of line shows the kind's box
+  bool mostrando_ = false;  // the controls are being filled from the rows, not changed by the user
+  std::vector<QDateEdit*> fechas_;
+  std::vector<QComboBox*> listas_;
 };
 
 }  // namespace kv

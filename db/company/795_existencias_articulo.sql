@@ -2,8 +2,9 @@
    in one of its units, and the orders still to arrive.
 
    ordenes_articulo_fecha(article, date): the lines of purchase orders
-   (type 23) made by the date, not cancelled, with what is still to arrive
-   in the line's unit.
+   (type 23) and of merchandise orders (type 18, bound for their
+   destination warehouse) made by the date, neither the order nor the line
+   cancelled, with what is still to arrive in the line's unit, by date.
 
    existencias_unidad(article, date, unit): one row per warehouse where the
    article ever moved up to the date, ordered by warehouse, with the stock
@@ -18,12 +19,20 @@ RETURNS (FECORD DATE, TIPO INTEGER, ID INTEGER, PREFIJO VARCHAR(4), NUMERO VARCH
          CODBOD VARCHAR(2), CANTIDAD NUMERIC(18,4), UNIDAD VARCHAR(8), FECLLEGA DATE)
 AS
 BEGIN
-  FOR SELECT O.ORCO_FECHA, O.TIDO_COD, O.ORCO_ID, O.PREF_PRE, O.ORCO_NUMERO, O.ORCO_NOMPROV, D.BODE_COD,
-             D.ORDE_CANT - D.ORDE_RECIBIDA, D.ORDE_UNIDAD, O.ORCO_LLEGA
-        FROM ORDENES_COMPRA_DETALLE D JOIN ORDENES_COMPRA O ON O.ORCO_ID = D.ORCO_ID
-       WHERE D.ARTI_COD = :ARTICULO AND O.ORCO_ANULADO <> 'S' AND O.ORCO_FECHA <= :FECHA
-         AND D.ORDE_CANT - D.ORDE_RECIBIDA > 0
-       ORDER BY O.ORCO_FECHA, O.ORCO_ID, D.ORDE_ITEM
+  FOR SELECT FECORD, TIPO, ID, PREFIJO, NUMERO, PROVEEDOR, CODBOD, CANTIDAD, UNIDAD, FECLLEGA FROM (
+        SELECT O.ORCO_FECHA FECORD, O.TIDO_COD TIPO, O.ORCO_ID ID, O.PREF_PRE PREFIJO, O.ORCO_NUMERO NUMERO,
+               O.ORCO_NOMPROV PROVEEDOR, D.BODE_COD CODBOD, D.ORDE_CANT - D.ORDE_RECIBIDA CANTIDAD,
+               D.ORDE_UNIDAD UNIDAD, O.ORCO_LLEGA FECLLEGA, D.ORDE_ITEM ITEM
+          FROM ORDENES_COMPRA_DETALLE D JOIN ORDENES_COMPRA O ON O.ORCO_ID = D.ORCO_ID
+         WHERE D.ARTI_COD = :ARTICULO AND O.ORCO_ANULADO <> 'S' AND O.ORCO_FECHA <= :FECHA
+           AND D.ORDE_CANT - D.ORDE_RECIBIDA > 0
+        UNION ALL
+        SELECT O.ORIN_FECHA, O.TIDO_COD, O.ORIN_ID, O.PREF_PRE, O.ORIN_NUMERO, O.ORIN_NOMTERC, O.ORIN_BODDES,
+               D.ORID_ENTREGAR, D.ORID_UNIDAD, O.ORIN_FECLLEGA, D.ORID_ITEM
+          FROM ORDENINVENTARIO_DETALLE D JOIN ORDENES_INVENTARIO O ON O.ORIN_ID = D.ORIN_ID
+         WHERE D.ARTI_COD = :ARTICULO AND O.ORIN_ANULADO <> 'S' AND D.ORID_ANULADO <> 'S'
+           AND O.ORIN_FECHA <= :FECHA AND D.ORID_ENTREGAR > 0)
+       ORDER BY FECORD, TIPO, ID, ITEM
         INTO :FECORD, :TIPO, :ID, :PREFIJO, :NUMERO, :PROVEEDOR, :CODBOD, :CANTIDAD, :UNIDAD, :FECLLEGA DO
     SUSPEND;
 END^

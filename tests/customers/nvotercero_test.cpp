@@ -82,7 +82,7 @@ TEST_F(NuevoTercero, RevisaElNitAlTeclearlo) {
     QString extr, tecleado, queda, dv, mensaje;
   } casos[] = {
       {"C", "800123456", "", "", "El Nit ya está Registrado."},
-      {"C", "900123456", "900123456", "8", ""},
+      {"C", "900765432", "900765432", "6", ""},
       {"C", "890903938", "", "", "El Nit ya está Registrado."},
       {"C", "9001A23", "900123", "1", ""},  // letters refused by the field; DV of 900123
       // A foreign identification is checked as "E" + the number: 52987654 exists, E52987654 does not.
@@ -122,28 +122,28 @@ TEST_F(NuevoTercero, ElNitEntregadoSeRevisaYVuelveAlGrabar) {
   EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
   delete w.data();
 
-  fdmter->nit_elegido = "900123456";
+  fdmter->nit_elegido = "900765432";
   ASSERT_TRUE(abrir());
   EXPECT_TRUE(w->devuelve_nit());
-  EXPECT_EQ(w->ENit->text(), "900123456");
+  EXPECT_EQ(w->ENit->text(), "900765432");
   teclear(w->ENombre, "COMERCIALIZADORA ANDINA S.A.S.");
   tecla(Qt::Key_F2);
-  EXPECT_EQ(fdmter->nit_elegido, "900123456");
+  EXPECT_EQ(fdmter->nit_elegido, "900765432");
   EXPECT_TRUE(w.isNull() || !w->isVisible());
-  EXPECT_EQ(uno("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = '900123456'").toString(),
+  EXPECT_EQ(uno("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = '900765432'").toString(),
             "COMERCIALIZADORA ANDINA S.A.S.");
 }
 
 TEST_F(NuevoTercero, TrasUnGrabadoRechazadoElNitSeRevisaDeNuevo) {
   ASSERT_TRUE(abrir());
-  teclear(w->ENit, "900123456");
+  teclear(w->ENit, "900765432");
   tecla(Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.vio("Falta ingresar el nombre del tercero."));
   EXPECT_FALSE(w->grabando());
   e.dialogos.limpiar_registro();
   teclear(w->ENit, "800123456");
   EXPECT_TRUE(e.dialogos.vio("El Nit ya está Registrado."));
-  EXPECT_EQ(cuenta("TERCEROS", "900123456"), 0);
+  EXPECT_EQ(cuenta("TERCEROS", "900765432"), 0);
 }
 
 TEST_F(NuevoTercero, ElNombreDeUnaPersonaSeComponeDeSusPartes) {

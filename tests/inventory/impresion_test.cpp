@@ -1,8 +1,9 @@
-// The entry and issue prints (Tfimprentrada, Tfimprsalida) on the demo's documents, opened through the window
-// registry with their hand-over fields, driven by keys and printed to a raw queue of the test CUPS scheduler or to
-// PDF, read back with poppler: the layout choice (F10), the pages of the detail and of the posting lines, the text
-// and number routines, the copy counter, the void document, the printers, the titles, the issue's labels and its
-// e-mail to the third party with its attachments.
+// The entry, issue and merchandise order prints (Tfimprentrada, Tfimprsalida, Tfimprordeninv) on the demo's
+// documents, opened through the window registry with their hand-over fields, driven by keys and printed to a raw
+// queue of the test CUPS scheduler or to PDF, read back with poppler: the layout choice (F10), the pages of the
+// detail and of the posting lines, the text and number routines, the copy counter, the void document, the printers,
+// the titles, the issue's labels and its e-mail to the third party with its attachments, the order's destination,
+// zeros, line number and branch items, and the demo's order printed on its layout as shipped.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "inventory/imprentrada.h"
+#include "inventory/imprordeninv.h"
 #include "inventory/imprsalida.h"
 #include "inventory/registro.h"
 #include "printing/setupform.h"
@@ -29,6 +31,7 @@
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
 #include "ui/registro.h"
+#include "ui/vista_documento.h"
 
 using kv::test::ColaCruda;
 using kv::test::LectorPdf;
@@ -87,13 +90,15 @@ class ImpresionInventario : public ::testing::Test {
                  {modulo, categoria, propiedad, valor});
     e.dm->cargue_configuracion();
   }
-  // The print window of an entry (11) or an issue (12), as its view opens it.
+  // The print window of an entry (11), an issue (12) or a merchandise order (18), as its view opens it.
   kv::impresion::VentanaDocumento* abrir(int tipo, int id) {
     delete w.data();
-    QString& campo = tipo == 11 ? fdmInv->id_entrada : fdmInv->id_salida;
+    QString& campo = tipo == 11 ? fdmInv->id_entrada : tipo == 12 ? fdmInv->id_salida : fdmInv->id_orden_mercancia;
     campo = QString::number(id);
-    w = qobject_cast<kv::impresion::VentanaDocumento*>(
-        kv::crear_ventana(tipo == 11 ? "Tfimprentrada" : "Tfimprsalida", nullptr));
+    w = qobject_cast<kv::impresion::VentanaDocumento*>(kv::crear_ventana(tipo == 11   ? "Tfimprentrada"
+                                                                         : tipo == 12 ? "Tfimprsalida"
+                                                                                      : "Tfimprordeninv",
+                                                                         nullptr));
     EXPECT_TRUE(campo.isEmpty()) << "the creation takes the id and clears the field";
     if (w) w->show();
     return w;
@@ -431,6 +436,114 @@ TEST_F(CorreoSalida, MensajesYArchivosViejos) {
   EXPECT_EQ(e.dialogos.textos(), QStringList({"Debe configurar una cuenta de correo para el usuario. "
                                               "mail:almacen@empresa.co Host: User:almacen@empresa.co"}));
   EXPECT_EQ(smtp->mensajes().size(), 1u);
+}
+
+// OI 000031 on a layout of its prefix: the destination warehouse by its own look-ups (nothing without one), the
+// arrival date, zeros printed in the item's format, the line number by "ITEM " and none by "ITEM", the totals.
+TEST_F(ImpresionInventario, OrdenDestinoCerosEItem) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  kv::ejecutar(e.dm->Ketrova, "UPDATE ORDENES_INVENTARIO SET ORIN_FECLLEGA = '2026-03-09' WHERE ORIN_ID = 31");
+  for (const auto& [item, lineas] : {std::pair{"ITEM ", QStringList({"1 10 0.00", "2 0 0.00", "3 0 0.00"})},
+                                     {"ITEM", QStringList({"10 0.00", "0 0.00", "0 0.00"})}}) {
+    SCOPED_TRACE(item);
+    formato(18, "OI",
+            {
+                {"COD BODEGA DESTINO", "N", 100, 60, 2},
+                {"BODEGA DESTINO", "N", 200, 60, 30},
+                {"FECHA LLEGADA", "N", 100, 100, 10},
+                {item, "S", 100, 300, 3},
+                {"DESCUENTO PORC", "S", 600, 300, 0, "N", "0"},
+                {"CONSUMO", "S", 900, 300, 0, "N", "2"},
+                {"SUMA CANTIDADES", "N", 600, 1800, 0, "S", "2"},
+                {"SUBTOTAL DOCUMENTO", "N", 900, 1800, 0, "S", "2"},
+                {"IVA TOTAL", "N", 1200, 1800, 0, "S", "2"},
+                {"TOTAL DOCUMENTO", "N", 1450, 1800, 0, "S", "2"},
+            });
+    ASSERT_TRUE(abrir(18, 31));
+    EXPECT_TRUE(fdmInv->id_orden_mercancia.isEmpty());
+    const auto p = imprimir(cola);
+    ASSERT_TRUE(p) << mensajes();
+    EXPECT_EQ(p->renglones(0), QStringList({"02 BODEGA NORTE", "2026/03/09"}) + lineas +
+                                   QStringList({"33.00 75,420.00 9,525.00 84,945.00"}));
+  }
+
+  kv::ejecutar(e.dm->Ketrova, "UPDATE ORDENES_INVENTARIO SET ORIN_BODDES = NULL WHERE ORIN_ID = 31");
+  ASSERT_TRUE(abrir(18, 31));
+  const auto sin_destino = imprimir(cola);
+  ASSERT_TRUE(sin_destino) << mensajes();
+  EXPECT_EQ(sin_destino->renglones(0).first(), "2026/03/09");
+}
+
+// The order's copy counter and copy name, no F10, its title, a user's branch in the company items; an order without
+// print rows finds no layout, and neither prints nor counts.
+TEST_F(ImpresionInventario, OrdenCopiasTituloSucursal) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  configurar("INVENTARIO", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  formato(18, "OI", {{"NOMBRE COPIA", "N", 100, 60, 12}, {"NOMBRE COMPANIA", "N", 400, 60, 40}});
+  formato(18, "0000", {{"PREFIJO", "N", 100, 60, 4}});
+  e.dm->principal().nombre_compania = "DISTRIBUIDORA KETROVA DEMO S.A.S.";
+  ASSERT_TRUE(abrir(18, 31));
+  w->RvSystem1.impresora = cola.nombre;
+  QTest::keyClick(w, Qt::Key_F10);
+  EXPECT_FALSE(cola.siguiente(2000)) << "the order has no general layout";
+  const auto p = imprimir(cola);
+  ASSERT_TRUE(p) << mensajes();
+  EXPECT_EQ(p->renglones(0), QStringList({"ORIGINAL DISTRIBUIDORA KETROVA DEMO S.A.S."}));
+  EXPECT_EQ(copias(18, 31), 1);
+  EXPECT_FALSE(w && w->isVisible()) << "the print closes its window";
+
+  e.dm->sucursal = 2;
+  ASSERT_TRUE(abrir(18, 31));
+  const auto sucursal = imprimir(cola);
+  ASSERT_TRUE(sucursal) << mensajes();
+  EXPECT_EQ(sucursal->renglones(0), QStringList({"COPIA 1 NORTE"}));
+  EXPECT_EQ(copias(18, 31), 2);
+  ASSERT_TRUE(abrir(18, 31));
+  EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Orden Inventario  No. OI000031");
+  e.dm->sucursal = 0;
+
+  e.dialogos.limpiar_registro();
+  ASSERT_TRUE(abrir(18, 32));
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"No se encontró el formato de impresión."}));
+  EXPECT_FALSE(w && w->isVisible());
+  EXPECT_EQ(copias(18, 32), 0);
+}
+
+// The demo's order as shipped, from its view: F2 writes the print on the demo's layout, read back from the PDF.
+TEST_F(ImpresionInventario, OrdenDelDemoDesdeSuVista) {
+  fdmInv->id_orden_mercancia = "31";
+  QPointer<kv::VistaDocumento> vista = qobject_cast<kv::VistaDocumento*>(kv::crear_ventana("Tfedtordenmcia"));
+  ASSERT_TRUE(vista) << mensajes();
+  vista->show();
+  // The print window runs modally over the view; there it writes its PDF.
+  QString pdf;
+  e.dialogos.al_ejecutar([&pdf](QDialog* d) {
+    auto* p = qobject_cast<Tfimprordeninv*>(d);
+    if (!p) p = d->findChild<Tfimprordeninv*>();
+    EXPECT_TRUE(p) << d->objectName().toStdString();
+    if (p) pdf = p->generar_pdf();
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(vista, Qt::Key_F2);
+  delete vista.data();
+  ASSERT_FALSE(pdf.isEmpty()) << mensajes();
+  const LectorPdf l(pdf);
+  ASSERT_EQ(l.paginas(), 1);
+  const QString texto = l.renglones(0).join("\n");
+  for (const char* t : {"ORDEN DE MERCANCIA", "OI", "000031", "SURTIDO DE LA BODEGA NORTE", "TRAS-2026-31",
+                        "TRANSPORTES & ACARREOS #1 + CIA S.A.S.", "BODEGA PRINCIPAL", "BODEGA NORTE", "GASEOSA COLA",
+                        "LF2612C", "3,213.00", "36,036.00", "84,945.00", "9,525.00", "75,420.00", "ORIGINAL"})
+    EXPECT_TRUE(texto.contains(t)) << t << "\n" << texto.toStdString();
+  // The layout's columns and totals leave room between them: each amount is a word of its own.
+  for (const char* frase : {"10 513.00 3,213.00", "0 1,716.00 36,036.00", "0 7,296.00 45,696.00"})
+    EXPECT_TRUE(l.buscar(0, frase)) << frase << "\n" << texto.toStdString();
+  const auto peso = l.buscar(0, "Peso kg");
+  const auto kilos = l.buscar(0, "12.300");
+  ASSERT_TRUE(peso && kilos) << texto.toStdString();
+  EXPECT_FALSE(peso->intersects(*kilos));
 }
 
 }  // namespace
