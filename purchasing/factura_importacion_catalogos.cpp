@@ -208,6 +208,7 @@ TFtipomon::TFtipomon(QWidget* parent) : kv::Ventana(parent) {
 
 bool TFtipomon::FormCreate() {
   if (!acceso_catalogo_importacion()) return false;
+  fdm->ConfigurarProviders(this);
   kv::instalar_duracion_busquedas();
   kv::pintar_panel(Panel1);
   Ctipomon->abrir();

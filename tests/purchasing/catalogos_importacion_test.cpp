@@ -93,6 +93,19 @@ TEST_F(CatalogosImportacion, MonedasCodigoDeTresYNombreDeSesenta) {
   celda(w->DBGrid1, f, "TIMO_COD", "EURO");
   EXPECT_EQ(kv::texto_valor(w->Ctipomon->valor("TIMO_COD")), "EUR");  // the cell takes 3 characters
   celda(w->DBGrid1, f, "TIMO_NOMBRE", nombre + "S");
+  // A code already kept is refused by the database: told, and the window stays with its changes.
+  int g = nueva_linea(w->DBGrid1);
+  celda(w->DBGrid1, g, "TIMO_COD", "USD");
+  celda(w->DBGrid1, g, "TIMO_NOMBRE", "OTRO DOLAR");
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_FALSE(e->dialogos.textos().isEmpty());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(uno("SELECT TIMO_NOMBRE FROM TIPOS_MONEDA WHERE TIMO_COD = 'EUR'").isNull());
+  e->dialogos.limpiar_registro();
+  w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(g, 0));
+  e->dialogos.responder(true);  // the navigator asks before deleting
+  w->DBGrid1->navegador()->Borrar->click();
+  e->dialogos.limpiar_registro();
   // A row without code is dropped silently.
   f = nueva_linea(w->DBGrid1);
   QTest::keyClick(w, Qt::Key_F2);
