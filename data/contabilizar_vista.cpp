@@ -57,6 +57,9 @@ bool haga_comprobante(const FilaContableVista& fila, const DocumentoVista& doc, 
   return true;
 }
 
+ResultadoVista revision(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
+                        int id_contabilizacion, bool revisar);
+
 ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc, const AbrirHija& abrir) {
   paso_contabilizar_vista("comprobante");
   std::optional<std::pair<QString, QString>> existente;
@@ -90,8 +93,11 @@ ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const Docume
   paso_contabilizar_vista("contabilice");
   const int id_contabilizacion = fila.contabilice(doc.id, interfaz, doc.fecha);
   if (id_contabilizacion == 0) return ResultadoVista::sin_contabilizacion;
-  const bool revisar = fdm->revisar_contabilizacion;
+  return revision(vista, fila, doc, id_contabilizacion, fdm->revisar_contabilizacion);
+}
 
+ResultadoVista revision(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
+                        int id_contabilizacion, bool revisar) {
   paso_contabilizar_vista("revision");
   fdm->tipo_doc_contab = fila.tipo;
   fdm->id_doc_contab = doc.id;
@@ -116,6 +122,14 @@ ResultadoVista flujo(QWidget* vista, const FilaContableVista& fila, const Docume
   return ResultadoVista::contabilizado;
 }
 
+// Another desk posting this document at the same moment: its prepared entry (one per document) or its lock held
+// this one back.
+bool de_otro_equipo(const DbError& e) {
+  constexpr intptr_t kClaveDuplicada = 335544665;
+  return e.es_conflicto() ||
+         (e.tiene_codigo(kClaveDuplicada) && e.mensaje().contains("UQ_CONTABILIZACION_DOC", Qt::CaseInsensitive));
+}
+
 }  // namespace
 
 PasoVista& antes_de_paso_vista() {
@@ -128,14 +142,21 @@ ResultadoVista contabilizar_desde_vista(QWidget* vista, const FilaContableVista&
   try {
     return flujo(vista, fila, doc, abrir);
   } catch (const DbError& e) {
-    // Another desk posting this document at the same moment: its prepared entry (one per document) or its lock
-    // held this one back.
-    constexpr intptr_t kClaveDuplicada = 335544665;
     fdm->tipo_doc_contab = 0;
     fdm->id_doc_contab = 0;
-    if (!e.es_conflicto() &&
-        !(e.tiene_codigo(kClaveDuplicada) && e.mensaje().contains("UQ_CONTABILIZACION_DOC", Qt::CaseInsensitive)))
-      throw;
+    if (!de_otro_equipo(e)) throw;
+    return otro_equipo(fila, doc);
+  }
+}
+
+ResultadoVista revisar_y_contabilizar(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
+                                      int id_contabilizacion, bool revisar) {
+  try {
+    return revision(vista, fila, doc, id_contabilizacion, revisar);
+  } catch (const DbError& e) {
+    fdm->tipo_doc_contab = 0;
+    fdm->id_doc_contab = 0;
+    if (!de_otro_equipo(e)) throw;
     return otro_equipo(fila, doc);
   }
 }

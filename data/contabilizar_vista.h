@@ -57,4 +57,9 @@ using AbrirHija = std::function<bool(const QString& clase)>;
 ResultadoVista contabilizar_desde_vista(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
                                         const AbrirHija& abrir = {});
 
+// The end of that flow for an entry a document's own save prepared (`revisar`: its posting asked for the review):
+// the review window when it has something to show, then the voucher; the steps "revision" and "pendiente".
+ResultadoVista revisar_y_contabilizar(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
+                                      int id_contabilizacion, bool revisar);
+
 }  // namespace kv

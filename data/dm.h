@@ -67,6 +67,8 @@ class Tfdm : public QObject {
   QString tipo_doc, id_doc, item_doc, tipo_doc_destino;
   QString codigo_articulo, codigo_articulo_adic, codigo_articulo_exist, codigo_articulo_lista;
   QString fecha_existencia, bodega_lotes, orden_busqueda_articulos;
+  // The lot picked in the lot list (empty after its "Esc:Salir"; its close box leaves it as it was).
+  QString lote_elegido;
   // The article's group and VAT rate, handed with codigo_articulo_adic to the article's accounts window.
   QString grupo_articulo, tarifa_iva_articulo;
   // The new-article window: its accounts rule ("PERMITIR CREAR ARTICULOS SIN CUENTAS CONTABLES"), whether the

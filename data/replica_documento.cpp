@@ -341,6 +341,27 @@ const OrigenMovimiento kSalidaInventario{
     false,
     false};
 
+// The purchase return, whose goods leave the stock company as an issue at this company's average cost at the
+// return's date, whether or not it moved stock here; a copy made before is passed over without a word.
+const OrigenMovimiento kSalidaDevolucionCompra{
+    24,
+    'V',
+    "DC No.",
+    nullptr,
+    "la salida de la devolución en compra ",
+    "Salida de la devolución en compra ",
+    "SELECT D.PREF_PRE, D.DVCO_NUMERO AS NUMERO, D.DVCO_FECHA AS FECHA, (SELECT T.TERC_NOM FROM TERCEROS T WHERE "
+    "T.TERC_NIT = D.TERC_NIT) AS NOMBRE, D.DVCO_IMPTOS AS IVAINC, D.DVCO_OBS AS OBS, D.TERC_NIT, "
+    "D.DVCO_USUARIO AS USUARIO, D.BODE_COD, D.DVCO_ANULADO AS ANULADO FROM DEVOLUCIONES_COMPRAS D WHERE D.DVCO_ID = ?",
+    "SELECT DVCD_ITEM AS ITEM, ARTI_COD, BODE_COD, DVCD_CANT AS CANT, DVCD_UNIDAD AS UNIDAD, DVCD_LOTE AS LOTE, "
+    "DVCD_FACTOR AS FACTOR, DVCD_DESC AS DESCR, DVCD_OBS AS OBS, DVCD_IVAPORC AS IVAPORC, DVCD_IVAMONTO AS IVAMONTO, "
+    "DVCD_CONSUMO AS CONSUMO, DVCD_CODBAR AS CODBAR FROM DEVOLUCIONES_COMPRAS_DET WHERE DVCO_ID = ? "
+    "ORDER BY DVCD_ITEM",
+    false,
+    false,
+    false,
+    false};
+
 // The sales return and the inventory entry, whose goods enter the stock company as an entry (ENTRADAS).
 const OrigenMovimiento kEntradaDevolucion{
     33,
@@ -554,6 +575,11 @@ ResultadoCopiaFactura replique_salida_inventario(qlonglong id) {
   return replique_movimiento(kSalidaInventario, kSalidas, id);
 }
 
+ResultadoCopiaFactura replique_salida_devolucion_compra(qlonglong id) {
+  if (!replica_inventario_activa()) return {};
+  return replique_movimiento(kSalidaDevolucionCompra, kSalidas, id);
+}
+
 ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id) {
   if (!replica_inventario_activa()) return {};
   return replique_movimiento(kEntradaDevolucion, kEntradas, id);
@@ -568,25 +594,100 @@ ResultadoCopiaFactura replique_entrada_compra(qlonglong id) {
   return replique_movimiento(kEntradaCompra, kEntradas, id);
 }
 
-ResultadoCopiaFactura replique_factura(qlonglong id) {
+namespace {
+
+// A document copied whole, header and lines column by column, into the companies of its destination list: the
+// sales invoice ("Replica Fac", REPLICA_VENTAS by prefix and point of sale) and the purchase invoice and return
+// ("Replica Cmp", "Replica Dev", REPLICA_COMPRAS by prefix).
+struct OrigenCopia {
+  const char* tabla;          // FACTURAS
+  const char* clave;          // FACT_ID
+  const char* lineas;         // FACTURAS_DETALLE
+  const char* item;           // FADE_ITEM: the lines' order
+  const char* numero;         // FACT_NUMERO
+  const char* procedimiento;  // the destination's new key: CAMBIE_ID_FACTURA
+  const char* restriccion;    // the destination's one-copy key: UQ_FACTURAS_NUMERO
+  QChar letra;                // queue letter
+  const char* nombre;         // "la factura " in the messages
+  const char* titulo;         // "Factura " in the status bar after a copy; nullptr: nothing said after a copy
+  const char* anulado;        // the void column (of a kind whose name is feminine); nullptr: copied void or not
+  // The destinations of a document: company, location, destination prefix, destination point of sale (or NULL).
+  const char* destinos;
+  bool por_punto_venta;  // the destinations are also chosen by the document's PTVT_ID, which the copy changes
+  const char* sin_destinos;  // said when no destination takes the prefix; nullptr: nothing said
+};
+
+const OrigenCopia kCopiaFactura{"FACTURAS",
+                                "FACT_ID",
+                                "FACTURAS_DETALLE",
+                                "FADE_ITEM",
+                                "FACT_NUMERO",
+                                "CAMBIE_ID_FACTURA",
+                                "UQ_FACTURAS_NUMERO",
+                                'F',
+                                "la factura ",
+                                "Factura ",
+                                nullptr,
+                                "SELECT RPVE_COD, RPVE_SERVIDOR, RPVE_PREFDES, RPVE_PTVTDES FROM REPLICA_VENTAS "
+                                "WHERE RPVE_COD > '' AND RPVE_PREF = ? AND RPVE_PTVT = ? ORDER BY RPVE_COD",
+                                true,
+                                "No hay compañías a las que se copien las facturas de %1 de este punto de venta."};
+
+const char* const kDestinosCompras =
+    "SELECT RPCM_COD, RPCM_SERVIDOR, RPCM_PREDDES, CAST(NULL AS INTEGER) FROM REPLICA_COMPRAS "
+    "WHERE TRIM(RPCM_COD) > '' AND RPCM_PREF = ? ORDER BY RPCM_COD";
+
+const OrigenCopia kCopiaFacturaCompra{"FACTURAS_COMPRA",
+                                      "FACO_ID",
+                                      "FACTURAS_COMPRAS_DETALLE",
+                                      "FCDE_ITEM",
+                                      "FACO_NUMERO",
+                                      "CAMBIE_ID_COMPRAS",
+                                      "UQ_FACTURAS_COMPRA_NUMERO",
+                                      'C',
+                                      "la factura de compra ",
+                                      nullptr,
+                                      "FACO_ANULADO",
+                                      kDestinosCompras,
+                                      false,
+                                      nullptr};
+
+const OrigenCopia kCopiaDevolucionCompra{"DEVOLUCIONES_COMPRAS",
+                                         "DVCO_ID",
+                                         "DEVOLUCIONES_COMPRAS_DET",
+                                         "DVCD_ITEM",
+                                         "DVCO_NUMERO",
+                                         "CAMBIE_ID_DEVOLPROV",
+                                         "UQ_DEVOLUCIONES_COMPRAS_NUMERO",
+                                         'd',
+                                         "la devolución en compra ",
+                                         nullptr,
+                                         "DVCO_ANULADO",
+                                         kDestinosCompras,
+                                         false,
+                                         nullptr};
+
+ResultadoCopiaFactura replique_documento(const OrigenCopia& o, qlonglong id) {
   ResultadoCopiaFactura r;
-  std::vector<Fila> fac, lineas;
+  std::vector<Fila> doc, lineas;
   {
     Transaction t(fdm->Ketrova, true);
-    fac = leer_filas(t, "SELECT * FROM FACTURAS WHERE FACT_ID = ?", {id});
-    lineas = leer_filas(t, "SELECT * FROM FACTURAS_DETALLE WHERE FACT_ID = ? ORDER BY FADE_ITEM", {id});
+    doc = leer_filas(t, QString("SELECT * FROM %1 WHERE %2 = ?").arg(o.tabla, o.clave), {id});
+    lineas = leer_filas(t, QString("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3").arg(o.lineas, o.clave, o.item), {id});
   }
-  if (fac.empty()) return r;
-  const QString pref = fac.front().valor("PREF_PRE").toString().trimmed();
-  const QString numero = fac.front().valor("FACT_NUMERO").toString().trimmed();
-  const QVariant ptvt = fac.front().valor("PTVT_ID");
-  const auto destinos = filas(fdm->Ketrova,
-                              "SELECT RPVE_COD, RPVE_SERVIDOR, RPVE_PREFDES, RPVE_PTVTDES FROM REPLICA_VENTAS "
-                              "WHERE RPVE_COD > '' AND RPVE_PREF = ? AND RPVE_PTVT = ? ORDER BY RPVE_COD",
-                              {pref, ptvt});
-  if (destinos.empty())
-    fdm->mostrar_advertencia("No hay compañías a las que se copien las facturas de " + pref +
-                             " de este punto de venta.");
+  if (doc.empty()) return r;
+  const QString pref = doc.front().valor("PREF_PRE").toString().trimmed();
+  const QString numero = doc.front().valor(o.numero).toString().trimmed();
+  if (o.anulado && doc.front().valor(o.anulado).toString() == "S") {
+    QString nombre = QString(o.nombre) + pref + numero;
+    nombre[0] = nombre[0].toUpper();
+    mostrar(nombre + " está anulada: no se copia en las compañías relacionadas.");
+    return r;
+  }
+  QVariantList filtro{pref};
+  if (o.por_punto_venta) filtro << doc.front().valor("PTVT_ID");
+  const auto destinos = filas(fdm->Ketrova, o.destinos, filtro);
+  if (destinos.empty() && o.sin_destinos) fdm->mostrar_advertencia(QString(o.sin_destinos).arg(pref));
   for (const auto& d : destinos) {
     const QString cia = d[0].toString().trimmed();
     const QString prefdes = d[2].toString().trimmed();
@@ -594,36 +695,49 @@ ResultadoCopiaFactura replique_factura(qlonglong id) {
     try {
       ruta = ruta_replica(d[1].toString(), cia, "/");
     } catch (const DbError& e) {
-      encolar(id, pref + numero, cia, d[1].toString().trimmed());
+      encolar(id, pref + numero, cia, d[1].toString().trimmed(), o.letra);
       mostrar(e.mensaje());
       r.encoladas << d[1].toString().trimmed();
       continue;
     }
     const Copia c = copiar_en(
-        ruta, cia, id, pref + numero, "la factura " + pref + numero, "UQ_FACTURAS_NUMERO", [&](Transaction& t) {
+        ruta, cia, id, pref + numero, o.nombre + pref + numero, o.restriccion,
+        [&](Transaction& t) {
           paso("buscar");
           // The copy is stored under the destination's prefix: that is where a copy made before stands.
           const QVariant previa =
-              valor_unico(t, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = ? AND FACT_NUMERO = ?", {prefdes, numero});
+              valor_unico(t, QString("SELECT %1 FROM %2 WHERE PREF_PRE = ? AND %3 = ?").arg(o.clave, o.tabla, o.numero),
+                          {prefdes, numero});
           if (!previa.isNull() && previa.toLongLong() != 0) return false;
           paso("clave");
-          const QVariant nuevo = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_FACTURA");
-          Fila cab = fac.front();
-          cab.poner("FACT_ID", nuevo);
+          const QVariant nuevo = valor_unico(t, QString("EXECUTE PROCEDURE ") + o.procedimiento);
+          Fila cab = doc.front();
+          cab.poner(o.clave, nuevo);
           cab.poner("PREF_PRE", prefdes);
-          cab.poner("PTVT_ID", d[3]);
+          if (o.por_punto_venta) cab.poner("PTVT_ID", d[3]);
           paso("encabezado");
-          insertar(t, "FACTURAS", {cab}, columnas_destino(t, "FACTURAS"));
+          insertar(t, o.tabla, {cab}, columnas_destino(t, o.tabla));
           std::vector<Fila> copia = lineas;
-          for (Fila& l : copia) l.poner("FACT_ID", nuevo);
+          for (Fila& l : copia) l.poner(o.clave, nuevo);
           paso("lineas");
-          insertar(t, "FACTURAS_DETALLE", copia, columnas_destino(t, "FACTURAS_DETALLE"));
+          insertar(t, o.lineas, copia, columnas_destino(t, o.lineas));
           return true;
-        });
+        },
+        o.letra);
     anotar(r, c, ruta);
   }
-  avisar(r, "Factura " + pref + numero);
+  if (o.titulo) avisar(r, o.titulo + pref + numero);
   return r;
+}
+
+}  // namespace
+
+ResultadoCopiaFactura replique_factura(qlonglong id) { return replique_documento(kCopiaFactura, id); }
+
+ResultadoCopiaFactura replique_factura_compra(qlonglong id) { return replique_documento(kCopiaFacturaCompra, id); }
+
+ResultadoCopiaFactura replique_devolucion_compra(qlonglong id) {
+  return replique_documento(kCopiaDevolucionCompra, id);
 }
 
 bool valor_compania_existencias_valido(const QString& codigo) {

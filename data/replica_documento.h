@@ -7,7 +7,8 @@
 //     00000009 becomes the issue FV 000009 "FV No.FV00000009-..."; the inventory issue SA 000001 the issue SA 000001
 //     "Salida No.SA000001", its lines at their own cost. A cancelled document is not copied, and is said.
 //   "Replica Fac": the invoice itself goes to every REPLICA_VENTAS destination of its prefix and point of
-//     sale, under the destination's prefix and point of sale.
+//     sale, under the destination's prefix and point of sale; "Replica Cmp" and "Replica Dev" send the purchase
+//     invoice and return the same way to the REPLICA_COMPRAS companies of their prefix.
 // Each destination is one transaction on the spare connection fdm->ConReplica: the duplicate test, the new key
 // and the header with its lines commit together or not at all. A copy made before is not made again (the
 // destination's unique keys hold that even for two desks pressing at once). A destination that cannot be
@@ -53,6 +54,13 @@ ResultadoCopiaFactura replique_salida_remision(qlonglong id);
 // is queued under the letter "D" with the return's prefix and number.
 ResultadoCopiaFactura replique_entrada_devolucion(qlonglong id);
 
+// "Replica Inv" of purchase return id: the returned goods leave the stock company as an inventory issue pointing
+// back to the return (SALI_TIPOREF 24, SALI_IDREF the id, the return's prefix), concept "DC No." + prefix + number,
+// one line per return line at this company's average cost at the return's date, whether or not the return moved
+// stock here. Nothing while "Replica Inv" is not offered; a copy made before is passed over silently. A failure is
+// queued under the letter "V".
+ResultadoCopiaFactura replique_salida_devolucion_compra(qlonglong id);
+
 // "Replica Inv" of inventory issue id (queue letter "S") and entry id ("E"): the copy keeps the document's
 // prefix, number, warehouse, third party and lines, each at its own cost and total, and points back to it (type 12
 // or 11 and the id); the order and reservation it came from and an entry line's discount and lot expiry are not
@@ -84,5 +92,13 @@ extern std::function<void(const char* paso)> antes_de_paso_copia;
 
 // "Replica Fac" of invoice id to each destination of its prefix and point of sale.
 ResultadoCopiaFactura replique_factura(qlonglong id);
+
+// "Replica Cmp" of purchase invoice id and "Replica Dev" of purchase return id: the document, header and lines, to
+// each REPLICA_COMPRAS company of its prefix, under that row's destination prefix (RPCM_PREDDES) and a new key of
+// the destination (CAMBIE_ID_COMPRAS, CAMBIE_ID_DEVOLPROV), every other column as stored here; a failure is queued
+// under the letter "C" or "d". No destination for the prefix does nothing; a good copy says nothing; a cancelled
+// document is not copied, and is said.
+ResultadoCopiaFactura replique_factura_compra(qlonglong id);
+ResultadoCopiaFactura replique_devolucion_compra(qlonglong id);
 
 }  // namespace kv

@@ -35,6 +35,7 @@ const QList<std::pair<QString, QString>> kTextosArticulo = {
     {"ARTICULO VALOR REGULADO", "ARTI_VRREGUL"},
     {"ARTICULO DESCRIPCION CORTA", "ARTI_DESCORTA"},
     {"ARTICULO DESC. ADICIONAL", "ARTI_OBS"},
+    {"ARTICULO MARCA", "MARC_COD"},
     {"ARTICULO PRESENTACION", "ARTI_PRESENTA"},
     {"ARTICULO FORMA FARMACEUTICA", "ARTI_FORMAFAR"},
     {"ARTICULO CONCENTRACION", "ARTI_CONCENTRA"},
@@ -109,7 +110,8 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
         return texto_o_nada(texto_items_articulo(r[0]));
     return texto_o_nada(texto_items_articulo(rangos.front()[0]));
   }
-  if (d == "ARTICULO NOMBRE MARCA") {
+  // Both vocabularies name the brand's name.
+  if (d == "MARCA NOMBRE" || d == "ARTICULO NOMBRE MARCA") {
     const QString marca = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "MARC_COD"));
     if (marca.isEmpty()) return ValorItem::nada();
     return texto_o_nada(

@@ -1,8 +1,8 @@
 // The items of a document's article line that read the article master or draw a picture, shared by every document
 // print whose rows carry the line's article and unit (the sales documents, the inventory entry and issue, the
 // purchase invoice...): the health-register data, the risk level in words, the inspection level and the sample it
-// takes of the line's quantity, the brand's name, the active bar code of the line's unit, the article's web address,
-// the line's VAT rate name, the article's first photo and the article QR symbol, and the running line number.
+// takes of the line's quantity, the brand and its name, the active bar code of the line's unit, the article's web
+// address, the line's VAT rate name, the article's first photo and the article QR symbol, and the running line number.
 // Example: the order line of article 1002 in unit UND prints "ARTICULO BARRAS" as "*7701234000021*" and "QR
 // ARTICULO" as a QR symbol of "Codigo=1002\r\nDescripcion=...". Every value reaches SQL as a parameter; a look-up
 // that finds nothing prints nothing.

@@ -8,6 +8,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
+#include "purchasing/documento_compra.h"
 #include "platform/secretos.h"
 #include "ui/grilla.h"
 
@@ -148,13 +149,7 @@ kv::FilaDocumentoVista fila_factura() {
                 {"FCDE_TOTAL", "Total", 2, true},
                 {"TOTCOSTONEG", "Total Costoneg", 2, true, true}};
   f.calcular_linea = [](kv::ClientDataSet& l, const VistaDocumento& v) {
-    l.set_valor("SUBTOTAL", QVariant::fromValue(dec(l, "FCDE_TOTAL") - dec(l, "FCDE_IVAMONTO") -
-                                                dec(l, "FCDE_CONSUMO") - dec(l, "FCDE_IMPBA") - dec(l, "FCDE_IMPUP")));
-    // The negotiated cost of prices that carry no taxes gets the line's VAT and consumption tax.
-    Decimal costo = dec(l, "FCDE_CANT") * dec(l, "FCDE_COSTONEG");
-    if (v.texto("FACO_IMPTOS") == "N")
-      costo = costo + dec(l, "FCDE_IVAPORC") / Decimal(100) * costo + dec(l, "FCDE_CONSUMO");
-    l.set_valor("TOTCOSTONEG", QVariant::fromValue(costo));
+    kv::compras::calcular_linea(l, v, "FCDE_", "FACO_");
   };
   f.titulo_referencia = "Ult.Costo:";
   f.referencia_linea = [](const VistaDocumento& v) { return vista(v).ultimo_costo(); };
@@ -207,10 +202,7 @@ Decimal Tfconsfactcomp::suma_mercancia() const {
          dec(*CEntrada, "FACO_IMPBA");
 }
 
-Decimal Tfconsfactcomp::neto_a_pagar() const {
-  return dec(*CEntrada, "FACO_TOTAL") - dec(*CEntrada, "FACO_RTFTEMONTO") - dec(*CEntrada, "FACO_RTIVAMONTO") -
-         dec(*CEntrada, "FACO_RTICAMONTO") - dec(*CEntrada, "FACO_RTCREEM");
-}
+Decimal Tfconsfactcomp::neto_a_pagar() const { return kv::compras::neto_a_pagar(*CEntrada, "FACO_"); }
 
 QString Tfconsfactcomp::ultimo_costo() const {
   if (CEntradaDet->vacio()) return {};
@@ -236,10 +228,7 @@ void Tfconsfactcomp::SpeedButton6Click() {
   }
 }
 
-void Tfconsfactcomp::ReplicaCmpClick() {
-  fdm->mostrar_advertencia(
-      "La copia de la factura de compra en las compañías relacionadas no está disponible todavía.");
-}
+void Tfconsfactcomp::ReplicaCmpClick() { kv::replique_factura_compra(id()); }
 
 void Tfconsfactcomp::RevPreciosClick() {
   fdm->mostrar_advertencia("La revisión de precios de venta después de la compra no está disponible todavía.");

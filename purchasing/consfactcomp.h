@@ -5,7 +5,8 @@
 // the prices carry no taxes), the prompt-payment discount, withholdings and totals with "Suma Mercancía:" and "Neto
 // a pagar:", and "Ult.Costo:" of the current line. F2 prints it (Tfimprfacturac), F5 shows the line's warehouse,
 // reference, observation, lot and supplier's code, F9 the labels of its lines, F11 posts it or opens its voucher, F12
-// its notes; "Replica Inv" copies its stock entry into the stock company when the setting asks for it. The opener
+// its notes; "Replica Inv" copies its stock entry into the stock company when the setting asks for it, "Replica Cmp"
+// the invoice itself into the related companies of its prefix. The opener
 // writes the invoice's id into Tfdmfact.id_factura. Nothing of the invoice changes here. Example: FC 000101 of the
 // drinks distributor opens from the cola's movements with its lines in the main and the north warehouse.
 #pragma once
@@ -28,9 +29,10 @@ class Tfconsfactcomp : public kv::VistaDocumento {
 
   void AdvGlowButton3Click();  // "F9: Rótulos"
   void SpeedButton6Click();    // "F12:Notas"
-  // "Replica Cmp", "F10:Rev. Precios" and "Almera": the copy into the related companies, the revision of sale
-  // prices and the upload to the document-management service, which this edition does not make yet.
+  // "Replica Cmp": the copy of the invoice into the REPLICA_COMPRAS companies of its prefix.
   void ReplicaCmpClick();
+  // "F10:Rev. Precios" and "Almera": the revision of sale prices and the upload to the document-management service,
+  // which this edition does not make yet.
   void RevPreciosClick();
   void AlmeraClick();
 

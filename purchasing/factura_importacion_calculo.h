@@ -11,10 +11,6 @@
 
 namespace kv::importacion {
 
-// a x b and a / b at four decimals, halves to even (a / 0 throws std::domain_error).
-Decimal producto(Decimal a, Decimal b);
-Decimal cociente(Decimal a, Decimal b);
-
 // R(x): x to the nearest multiple of 10^n, halves to even (n = 2: 1,250 gives 1,200 and 1,350 gives 1,400; a
 // negative n rounds to decimals).
 Decimal redondeo_totales(Decimal x, int n);

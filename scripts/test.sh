@@ -25,12 +25,18 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 
+. "$RAIZ/scripts/tiempo.sh"
+
 bash scripts/install-deps.sh
 inicio=$SECONDS
+cpu_hijos
+cpu_inicio=$CPU
 # The test build stops at any compiler warning.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETROVA_WERROR=ON >/dev/null
 ninja -C build -j"$NUCLEOS"
 compilacion=$((SECONDS - inicio))
+cpu_hijos
+cpu_compilacion=$((CPU - cpu_inicio))
 
 # The run's own folder and servers (scripts/corrida.sh), gone again when this script ends.
 . scripts/corrida.sh
@@ -52,9 +58,13 @@ pruebas() {  # build folder, timeout of one test in s
   return "$estado"
 }
 inicio=$SECONDS
+cpu_hijos
+cpu_inicio=$CPU
 estado=0
 pruebas build 600 || estado=$?
-echo "test: compilación ${compilacion} s, pruebas $((SECONDS - inicio)) s ($NUCLEOS trabajos)"
+cpu_hijos
+echo "test: compilación ${compilacion} s, pruebas $((SECONDS - inicio)) s ($NUCLEOS trabajos;" \
+  "procesador: compilación ${cpu_compilacion} s, pruebas $((CPU - cpu_inicio)) s)"
 [[ $estado -eq 0 ]] || exit "$estado"
 
 if [[ ${KETROVA_SANITIZADORES:-} == 1 ]]; then

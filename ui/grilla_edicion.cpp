@@ -43,6 +43,15 @@ QStringList ModeloEdicion::opciones(const QString& columna) const {
   return r;
 }
 
+void ModeloEdicion::set_lista(const QString& columna, std::function<QStringList(int fila)> lista) {
+  listas_.insert(columna, std::move(lista));
+}
+
+QStringList ModeloEdicion::lista(const QString& columna, int fila) const {
+  auto it = listas_.constFind(columna);
+  return it == listas_.constEnd() || !*it ? QStringList() : (*it)(fila);
+}
+
 QVariant ModeloEdicion::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const QString campo = campo_de_columna(index.column());
@@ -143,10 +152,10 @@ class DelegadoEdicion : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const QString campo = modelo_->campo_de_columna(i.column());
-    if (modelo_->busqueda(campo)) {
+    if (modelo_->busqueda(campo) || modelo_->tiene_lista(campo)) {
       auto* c = new QComboBox(padre);
       c->setObjectName("Editor_" + campo);
-      c->addItems(modelo_->opciones(campo));
+      c->addItems(modelo_->busqueda(campo) ? modelo_->opciones(campo) : modelo_->lista(campo, i.row()));
       // Picking a name applies it at once: the line's other fields follow the form chosen.
       connect(c, &QComboBox::activated, this, [this, c] { emit const_cast<DelegadoEdicion*>(this)->commitData(c); });
       return c;

@@ -49,6 +49,11 @@ class ModeloEdicion : public DataSetModel {
   void set_busqueda(const QString& columna, const Busqueda& b);
   const Busqueda* busqueda(const QString& columna) const;
   QStringList opciones(const QString& columna) const;
+  // A text column typed by picking one of the texts `lista` gives for its row (a line's units, its lots): its
+  // value is the text picked.
+  void set_lista(const QString& columna, std::function<QStringList(int fila)> lista);
+  bool tiene_lista(const QString& columna) const { return listas_.contains(columna); }
+  QStringList lista(const QString& columna, int fila) const;
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -66,6 +71,7 @@ class ModeloEdicion : public DataSetModel {
 
  private:
   QHash<QString, Busqueda> busquedas_;
+  QHash<QString, std::function<QStringList(int)>> listas_;
 };
 
 // The navigator of a grid: first, prior, next, last, insert, delete and cancel.

@@ -122,8 +122,8 @@ ValorItem VentanaDocumento::encabezado(const kv::ClientDataSet& filas, const QSt
       const QDate f = filas.valor(0, "FECHA").toDate();
       return f.isValid() ? ValorItem::texto(fecha_letras(f)) : ValorItem::nada();
     }
-    for (const auto& [item, columna] : clase_.sumas)
-      if (d == item) return ValorItem::numero(filas.suma(columna));
+    for (const SumaItem& s : clase_.sumas)
+      if (d == s.item) return ValorItem::numero(filas.suma(s.columna), s.moneda);
     for (const auto& [item, consulta] : clase_.consultas) {
       if (d != item) continue;
       auto it = consultados_.find(item);
@@ -183,6 +183,7 @@ Preparacion VentanaDocumento::preparacion(const FormatoImpresion& formato) {
   // A code of "impresoras.cfg" chooses the printer only when no dialog is offered; a printer's own name always.
   p.previsualizar = !clase_.impresora_por_nombre && previsualizar == "SI";
   p.ofrecer_opciones = previsualizar == "SI" && !solo_pdf;
+  p.aplicar_horizontal = clase_.horizontal;
   p.titulo = clase_.titulo + texto("PREF") + texto("NUMERO");
   if (solo_pdf) {
     p.solo_pdf = true;

@@ -34,6 +34,13 @@ class ClientDataSet;
 
 namespace kv::impresion {
 
+// A header item that prints the sum of a column over the rows, as an amount (currency format) or a number.
+struct SumaItem {
+  QString item;
+  QString columna;
+  bool moneda = false;
+};
+
 // One kind of printed document.
 struct ClaseDocumento {
   int tipo = 0;                   // layout type, copy counter, audit mark, posting lines
@@ -47,12 +54,13 @@ struct ClaseDocumento {
   // The layout's FORM_IMPRE is the printer's own name, also when the options dialog is offered; otherwise a code
   // of "impresoras.cfg", taken only when no dialog is offered.
   bool impresora_por_nombre = false;
+  bool horizontal = true;               // FORM_HORIZ 'S' turns the page; false: the orientation is never changed
   int ancho = 324, alto = 140;          // the window, centred with the margins 140 (height) and 125 (width)
   bool con_correo = true;               // the window has the "F12:Email" button
   std::vector<ItemColumna> encabezado;  // header items read from the first print row
   // Header items that print the sum of a column over the rows ("IVA TOTAL": IVAMONTO); "TOTAL MAS IVA" is TOTALDOC
   // plus the rows' IVAMONTO.
-  std::vector<std::pair<QString, QString>> sumas;
+  std::vector<SumaItem> sumas;
   // Header items read by a look-up of their own, the document's id its one parameter, printing the first row's
   // first column when it is not empty ("COD BODEGA DESTINO" of the merchandise order).
   std::vector<std::pair<QString, QString>> consultas;

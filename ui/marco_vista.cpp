@@ -69,15 +69,20 @@ bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
 QSet<QString> MarcoVista::columnas_ocultas() const {
   QSet<QString> r = documento_.ocultas + columnas_por_configuracion(documento_.columnas);
   if (sin_derecho_) r += documento_.ocultas_sin_derecho;
+  for (const ColumnaDerecho& d : documento_.derechos)
+    if (!fdm->valide_acceso(d.modulo, d.opcion))
+      for (const QString& c : d.columnas) r.insert(c);
   return r;
 }
 
-QString MarcoVista::marca_registro() const {
+QString MarcoVista::marca_registro(const QString& operaciones) const {
+  // Up to two operations, passed as parameters.
+  const QString a = operaciones.left(1), b = operaciones.size() > 1 ? operaciones.mid(1, 1) : a;
   const auto audit = kv::filas(fdm->Ketrova,
                                "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = ? AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
+                               "WHERE TIDO_COD = ? AND AUDI_OPER IN (?, ?) AND AUDI_IDDOC = ? "
                                "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {documento_.tipo, id_});
+                               {documento_.tipo, a, b, id_});
   if (audit.empty()) return {};
   return audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) + "-" +
          kv::texto_valor(audit[0][2]).trimmed();

@@ -41,6 +41,13 @@ struct ColumnaConfigurada {
   bool oculta = false;
 };
 
+// Line columns shown only to a user with a right (module and option).
+struct ColumnaDerecho {
+  QString modulo;
+  int opcion = 0;
+  QStringList columnas;
+};
+
 // One kind of document view, as data.
 struct FilaVista {
   int tipo = 0;    // TIDO_COD: the registration mark and the void reason
@@ -50,6 +57,7 @@ struct FilaVista {
   QString columna_anulado;                   // header column, 'S' for a void document
   QSet<QString> ocultas;                     // line columns never shown
   std::vector<ColumnaConfigurada> columnas;  // line columns a setting shows or hides
+  std::vector<ColumnaDerecho> derechos;      // line columns a right shows
   // A refused right hides these line columns and opens the view all the same; empty: a refused right refuses it.
   QSet<QString> ocultas_sin_derecho;
   // The opening reads the hand-over and leaves it (the document's print clears it).
@@ -75,10 +83,12 @@ class MarcoVista : public QObject {
   // The header was read: the closing closes the view's datasets only then.
   bool abierto() const { return abierto_; }
   qlonglong id() const { return id_; }
-  // The line columns to hide: the row's hidden ones, those its settings do not show and those a refused right hides.
+  // The line columns to hide: the row's hidden ones, those its settings do not show, those a refused right of the
+  // view hides and those of another right the user does not have.
   QSet<QString> columnas_ocultas() const;
-  // The latest registration mark of the document, "yyyy/MM/dd-HH:mm:ss-USUARIO"; empty when it has none.
-  QString marca_registro() const;
+  // The latest audit mark of the document among the operations given ('I' its registration, "IU" also its
+  // changes), "yyyy/MM/dd-HH:mm:ss-USUARIO"; empty when it has none.
+  QString marca_registro(const QString& operaciones = QStringLiteral("I")) const;
   bool anulado() const;
   // A void document shows `panel` with "ANULADA: " and its reason in `texto`; true when it is void.
   bool mostrar_anulacion(QWidget* panel, QLabel* texto) const;

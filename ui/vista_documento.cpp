@@ -68,9 +68,9 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   CEntrada = new ClientDataSet("CEntrada", this);
   CEntrada->set_conexion(&fdm->Ketrova);
   // The table, key and column names are the kind's own constants.
-  CEntrada->set_sql(QStringLiteral("SELECT H.*, B.BODE_NOM AS NOMBODEGA FROM %1 H LEFT JOIN BODEGA B ON "
-                                   "B.BODE_COD = H.BODE_COD WHERE H.%2 = ?")
-                        .arg(fila_.tabla, fila_.clave));
+  CEntrada->set_sql(QStringLiteral("SELECT H.*, B.BODE_NOM AS NOMBODEGA%3 FROM %1 H LEFT JOIN BODEGA B ON "
+                                   "B.BODE_COD = H.BODE_COD %4 WHERE H.%2 = ?")
+                        .arg(fila_.tabla, fila_.clave, fila_.columnas_cabecera, fila_.uniones_cabecera));
   CEntradaDet = new ClientDataSet("CEntradaDet", this);
   CEntradaDet->set_conexion(&fdm->Ketrova);
   CEntradaDet->set_sql(QStringLiteral("SELECT %1, B.BODE_NOM AS NOMBOD FROM %2 D JOIN %3 H ON H.%4 = D.%4 "
@@ -246,10 +246,10 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     SpeedButton1Click();
   });
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
-  if (fila_.contable.contabilice)
-    teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
-  else
+  if (!fila_.contable.contabilice)
     SpeedButton2->hide();
+  else if (fila_.tecla_contabilidad)
+    teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   // With Shift held, whatever else is held with it.
   for (const Qt::KeyboardModifiers m :

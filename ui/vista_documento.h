@@ -74,9 +74,12 @@ struct BotonVista {
 };
 
 struct FilaDocumentoVista {
-  QString titulo;              // the window's caption
-  FilaVista vista;             // type, right, not-found message, void column, line columns the settings show
-  QString tabla, clave;        // the header and its key
+  QString titulo;        // the window's caption
+  FilaVista vista;       // type, right, not-found message, void column, line columns the settings show
+  QString tabla, clave;  // the header and its key
+  // More of the header (its columns, then their joins), e.g. ", BD.BODE_NOM AS NOMBODDES" and "LEFT JOIN BODEGA BD
+  // ON BD.BODE_COD = H.TRAN_BODDES"; the program's own text.
+  QString columnas_cabecera, uniones_cabecera;
   QString tabla_lineas, item;  // the lines (joined by the header's key) and their item column
   QString columna_fecha, columna_impuestos, columna_observaciones;   // of the header
   QString columna_codigo, columna_descripcion, columna_observacion;  // of a line: code as typed, text, note
@@ -105,6 +108,7 @@ struct FilaDocumentoVista {
   // leaving the panel or F2 closes it.
   std::vector<CampoVista> panel_linea;
   QString titulo_contabilidad = "F11:Contabilidad";
+  bool tecla_contabilidad = true;   // F11 posts; otherwise only the button does
   bool replica_visible = false;     // "Replica Inv" shown whatever the setting (it copies only with it)
   bool id_en_registro = false;      // the registration mark starts with "ID:" and the document's id
   std::vector<BotonVista> botones;  // the kind's own buttons

@@ -4,7 +4,11 @@
 
    saldo_lotes_fecha(article, warehouse, date): the lots of the article in
    the warehouse with their balance at the end of the date, in the main
-   unit (lots that were emptied by then are left out). */
+   unit (lots that were emptied by then are left out).
+
+   saldo_lote_fecha(article, warehouse, lot, date): the balance of one lot
+   at the end of the date, in the main unit (0 for a lot that never moved
+   there). */
 
 SET TERM ^ ;
 
@@ -22,6 +26,16 @@ BEGIN
        ORDER BY 3, 1
         INTO :LOTE, :SALDO, :VENCE DO
     SUSPEND;
+END^
+
+CREATE PROCEDURE SALDO_LOTE_FECHA (ARTICULO VARCHAR(15), BODEGA VARCHAR(2), LOTE VARCHAR(50), FECHA DATE)
+RETURNS (SALDO NUMERIC(18,4))
+AS
+BEGIN
+  SELECT COALESCE(SUM(MVAR_CANTIDAD), 0) FROM MOVIMIENTO_ARTICULO
+   WHERE ARTI_COD = :ARTICULO AND BODE_COD = :BODEGA AND MVAR_FECHA <= :FECHA AND LOTE_NRO = :LOTE
+    INTO :SALDO;
+  SUSPEND;
 END^
 
 SET TERM ; ^

@@ -1,5 +1,5 @@
 /* Company database: DATOS_DOCUMENTO (310_abonos_documento.sql) named here
-   again once the tables of inventory entries and issues, purchase invoices, orders, quotations,
+   again once the tables of inventory entries and issues, purchase invoices and returns, orders, quotations,
    delivery notes, sales returns, backorders, receivables applications and
    credits exist, so that the cross-references and the payment lists name
    those documents too (prefix, number and date) instead of leaving them
@@ -22,6 +22,9 @@ BEGIN
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 21) THEN
     SELECT PREF_PRE, FACO_NUMERO, FACO_FECHA FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 24) THEN
+    SELECT PREF_PRE, DVCO_NUMERO, DVCO_FECHA FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 31) THEN
     SELECT PREF_PRE, FACT_NUMERO, FACT_FECHA FROM FACTURAS WHERE FACT_ID = :ID

@@ -42,6 +42,8 @@
        credit  PROVEEDOR    the invoice's total less the withholdings, to
                             be paid against the invoice
 
+     The lines are written by LINEAS_LIBRO_COMPRA, which the purchase
+     return (749_devoluciones_compra.sql) shares turned round.
      A missing account is an ERRORES row (21 locally, 31 for NIIF) and
      leaves its line out; an invoice whose stored total does not match its
      lines gives an entry that does not balance, which CONTABILIZA_PENDIENTE
@@ -227,92 +229,7 @@ BEGIN
   END
 END^
 
-/* The VAT bases of a document from its lines, as 650_consulta_factura.sql
-   describes them, for the sales invoice (31) and the purchase invoice (21),
-   whose lines come after it. */
-ALTER PROCEDURE BASES_DOCUMENTO (TIPO INTEGER, ID INTEGER)
-RETURNS (EXENTOS NUMERIC(18,2),
-         PORIVA1 NUMERIC(9,4), BASEIVA1 NUMERIC(18,2), IVA1 NUMERIC(18,2),
-         PORIVA2 NUMERIC(9,4), BASEIVA2 NUMERIC(18,2), IVA2 NUMERIC(18,2),
-         PORIVA3 NUMERIC(9,4), BASEIVA3 NUMERIC(18,2), IVA3 NUMERIC(18,2),
-         PORIVA4 NUMERIC(9,4), BASEIVA4 NUMERIC(18,2), IVA4 NUMERIC(18,2),
-         PORIVA5 NUMERIC(9,4), BASEIVA5 NUMERIC(18,2), IVA5 NUMERIC(18,2),
-         PORIVA6 NUMERIC(9,4), BASEIVA6 NUMERIC(18,2), IVA6 NUMERIC(18,2),
-         INALCM NUMERIC(18,2), CONSUMO NUMERIC(18,2), IMPBA NUMERIC(18,2), IMPUPM NUMERIC(18,2))
-AS
-  DECLARE n INTEGER;
-  DECLARE porc NUMERIC(9,4);
-  DECLARE base NUMERIC(18,4);
-  DECLARE iva NUMERIC(18,4);
-BEGIN
-  EXENTOS = 0; INALCM = 0; CONSUMO = 0; IMPBA = 0; IMPUPM = 0;
-  BASEIVA1 = 0; BASEIVA2 = 0; BASEIVA3 = 0; BASEIVA4 = 0; BASEIVA5 = 0; BASEIVA6 = 0;
-  IVA1 = 0; IVA2 = 0; IVA3 = 0; IVA4 = 0; IVA5 = 0; IVA6 = 0;
-  n = 0;
-  IF (TIPO = 31) THEN
-  BEGIN
-    SELECT COALESCE(SUM(IIF(COALESCE(FADE_IVAPORC, 0) = 0,
-                            FADE_CANT * (FADE_PRUNIT - COALESCE(FADE_DTOMONTO, 0)) - COALESCE(FADE_DTOM1, 0)
-                            - COALESCE(FADE_DTOM2, 0) - COALESCE(FADE_DTOM3, 0), 0)), 0),
-           COALESCE(SUM(FADE_INALCM), 0), COALESCE(SUM(FADE_CONSUMO), 0), COALESCE(SUM(FADE_IMPBA), 0),
-           COALESCE(SUM(FADE_IMPUPM), 0)
-    FROM FACTURAS_DETALLE WHERE FACT_ID = :ID
-    INTO :EXENTOS, :INALCM, :CONSUMO, :IMPBA, :IMPUPM;
-    FOR SELECT FADE_IVAPORC,
-               SUM(CAST(FADE_CANT * (FADE_PRUNIT - COALESCE(FADE_DTOMONTO, 0)) - COALESCE(FADE_DTOM1, 0)
-                        - COALESCE(FADE_DTOM2, 0) - COALESCE(FADE_DTOM3, 0) AS NUMERIC(18,4))
-                   * CAST(COALESCE(FADE_PORCBASE, 100) / 100 AS NUMERIC(9,6))),
-               SUM(COALESCE(FADE_IVAMONTO, 0))
-        FROM FACTURAS_DETALLE WHERE FACT_ID = :ID AND COALESCE(FADE_IVAPORC, 0) <> 0
-        GROUP BY FADE_IVAPORC ORDER BY FADE_IVAPORC
-        INTO :porc, :base, :iva DO
-    BEGIN
-      n = n + 1;
-      IF (n = 1) THEN BEGIN PORIVA1 = porc; BASEIVA1 = base; IVA1 = iva; END
-      ELSE IF (n = 2) THEN BEGIN PORIVA2 = porc; BASEIVA2 = base; IVA2 = iva; END
-      ELSE IF (n = 3) THEN BEGIN PORIVA3 = porc; BASEIVA3 = base; IVA3 = iva; END
-      ELSE IF (n = 4) THEN BEGIN PORIVA4 = porc; BASEIVA4 = base; IVA4 = iva; END
-      ELSE IF (n = 5) THEN BEGIN PORIVA5 = porc; BASEIVA5 = base; IVA5 = iva; END
-      ELSE
-      BEGIN
-        PORIVA6 = IIF(n = 6, porc, PORIVA6);
-        BASEIVA6 = BASEIVA6 + base;
-        IVA6 = IVA6 + iva;
-      END
-    END
-  END
-  ELSE IF (TIPO = 21) THEN
-  BEGIN
-    SELECT COALESCE(SUM(IIF(COALESCE(FCDE_IVAPORC, 0) = 0,
-                            PRODUCTO_MONTO(FCDE_CANT, FCDE_PRUNIT - COALESCE(FCDE_DTOMONTO, 0))
-                            - COALESCE(FCDE_DTOM1, 0) - COALESCE(FCDE_DTOM2, 0) - COALESCE(FCDE_DTOM3, 0), 0)), 0),
-           COALESCE(SUM(FCDE_CONSUMO), 0), COALESCE(SUM(FCDE_IMPBA), 0), COALESCE(SUM(FCDE_IMPUP), 0)
-    FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :ID AND FCDE_ANULADO <> 'S'
-    INTO :EXENTOS, :CONSUMO, :IMPBA, :IMPUPM;
-    FOR SELECT FCDE_IVAPORC,
-               SUM(PRODUCTO_MONTO(FCDE_CANT, FCDE_PRUNIT - COALESCE(FCDE_DTOMONTO, 0))
-                   - COALESCE(FCDE_DTOM1, 0) - COALESCE(FCDE_DTOM2, 0) - COALESCE(FCDE_DTOM3, 0)),
-               SUM(COALESCE(FCDE_IVAMONTO, 0))
-        FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :ID AND FCDE_ANULADO <> 'S' AND COALESCE(FCDE_IVAPORC, 0) <> 0
-        GROUP BY FCDE_IVAPORC ORDER BY FCDE_IVAPORC
-        INTO :porc, :base, :iva DO
-    BEGIN
-      n = n + 1;
-      IF (n = 1) THEN BEGIN PORIVA1 = porc; BASEIVA1 = base; IVA1 = iva; END
-      ELSE IF (n = 2) THEN BEGIN PORIVA2 = porc; BASEIVA2 = base; IVA2 = iva; END
-      ELSE IF (n = 3) THEN BEGIN PORIVA3 = porc; BASEIVA3 = base; IVA3 = iva; END
-      ELSE IF (n = 4) THEN BEGIN PORIVA4 = porc; BASEIVA4 = base; IVA4 = iva; END
-      ELSE IF (n = 5) THEN BEGIN PORIVA5 = porc; BASEIVA5 = base; IVA5 = iva; END
-      ELSE
-      BEGIN
-        PORIVA6 = IIF(n = 6, porc, PORIVA6);
-        BASEIVA6 = BASEIVA6 + base;
-        IVA6 = IVA6 + iva;
-      END
-    END
-  END
-  SUSPEND;
-END^
+/* BASES_DOCUMENTO of the purchase invoice (21) and return (24): 749_devoluciones_compra.sql. */
 
 CREATE PROCEDURE IMPR_FACTCOMP (ID INTEGER, BODEGA_DESDE VARCHAR(2), BODEGA_HASTA VARCHAR(2))
 RETURNS (
@@ -471,12 +388,73 @@ BEGIN
     RETURNING_VALUES :NERRORES;
 END^
 
-CREATE PROCEDURE PREPARE_LIBRO_FACTCOMP (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
-    LIBRO CHAR(1), TIPOERR INTEGER)
+/* The lines of a purchase document's entry in one book: the goods, VAT,
+   consumption taxes and additional values on one side, the withholdings
+   and the supplier (to be paid or applied against DOCTIPOA / DOCAPLICAR)
+   on the other. An invoice (21) debits the first side, a return (24)
+   credits it; its lines are coded TIPO x 10 + 1 to 9. */
+CREATE PROCEDURE LINEAS_LIBRO_COMPRA (IDCNT INTEGER, LIBRO CHAR(1), ID_INTERFAZ INTEGER, TIPO INTEGER,
+    ID_DOC INTEGER, TIPOERR INTEGER, NIT VARCHAR(20), PROY VARCHAR(4), CENTRO VARCHAR(4), DOC VARCHAR(60),
+    NUMERO VARCHAR(10), MERCANCIA NUMERIC(18,4), IVA NUMERIC(18,4), CONSUMO NUMERIC(18,4),
+    ADICIONAL NUMERIC(18,4), TOTAL NUMERIC(18,4), P_RTFTE NUMERIC(9,4), RTFTE NUMERIC(18,4),
+    P_RTIVA NUMERIC(9,4), RTIVA NUMERIC(18,4), P_RTICA NUMERIC(9,4), RTICA NUMERIC(18,4),
+    P_RCREE NUMERIC(9,4), RCREE NUMERIC(18,4), DOCTIPOA INTEGER, DOCAPLICAR VARCHAR(20))
 RETURNS (NERRORES INTEGER)
 AS
   DECLARE e INTEGER;
   DECLARE interfaz VARCHAR(80);
+  DECLARE cargo CHAR(1);
+  DECLARE abono CHAR(1);
+  DECLARE c INTEGER;
+BEGIN
+  NERRORES = 0;
+  cargo = IIF(TIPO = 24, 'C', 'D');
+  abono = IIF(TIPO = 24, 'D', 'C');
+  c = TIPO * 10;
+  SELECT INCO_NOMBRE FROM INTERFAZ_COMPRAS WHERE INCO_ID = :ID_INTERFAZ INTO :interfaz;
+  interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'INVENTARIO', :MERCANCIA, :cargo, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 1, 'inventario' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'IVA', :IVA, :cargo, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, :MERCANCIA, NULL, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 2, 'IVA descontable' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'CONSUMO', :CONSUMO, :cargo, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 3, 'impuestos al consumo' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'ADICIONAL', :ADICIONAL, :cargo, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 4, 'valores adicionales' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETEFUENTE', :RTFTE, :abono, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, :MERCANCIA, :P_RTFTE, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 5,
+    'retención en la fuente' || :interfaz RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETEIVA', :RTIVA, :abono, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, :IVA, :P_RTIVA, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 6, 'retención de IVA' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETEICA', :RTICA, :abono, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, :MERCANCIA, :P_RTICA, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 7, 'retención de ICA' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETECREE', :RCREE, :abono, :NIT, :PROY, :CENTRO,
+    :DOC, :NUMERO, :MERCANCIA, :P_RCREE, NULL, NULL, :TIPOERR, :ID_DOC, :TIPO, :c + 8, 'autorretención' || :interfaz
+    RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'PROVEEDOR', :TOTAL - :RTFTE - :RTIVA - :RTICA - :RCREE,
+    :abono, :NIT, :PROY, :CENTRO, :DOC, :NUMERO, NULL, NULL, :DOCTIPOA, :DOCAPLICAR, :TIPOERR, :ID_DOC, :TIPO,
+    :c + 9, 'proveedor' || :interfaz RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+END^
+
+CREATE PROCEDURE PREPARE_LIBRO_FACTCOMP (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
+    LIBRO CHAR(1), TIPOERR INTEGER)
+RETURNS (NERRORES INTEGER)
+AS
   DECLARE nit VARCHAR(20);
   DECLARE pref VARCHAR(4);
   DECLARE numero VARCHAR(10);
@@ -498,7 +476,6 @@ AS
   DECLARE p_rcree NUMERIC(9,4);
   DECLARE rcree NUMERIC(18,4);
 BEGIN
-  NERRORES = 0;
   SELECT F.TERC_NIT, F.PREF_PRE, F.FACO_NUMERO, P.PREF_PROY, P.PREF_CENTRO, COALESCE(F.FACO_DTOMONTO, 0),
          COALESCE(F.FACO_ADICIONAL, 0) + COALESCE(F.FACO_EXTRA, 0) + COALESCE(F.FACO_FOMENTO, 0),
          COALESCE(F.FACO_TOTAL, 0), COALESCE(F.FACO_RTFTEPORC, 0), COALESCE(F.FACO_RTFTEMONTO, 0),
@@ -509,8 +486,6 @@ BEGIN
     INTO :nit, :pref, :numero, :proy, :centro, :descuento, :adicional, :total, :p_rtfte, :rtfte, :p_rtiva, :rtiva,
          :p_rtica, :rtica, :p_rcree, :rcree;
   doc = 'Factura de compra ' || NUMERO_DOCUMENTO(pref, numero);
-  SELECT INCO_NOMBRE FROM INTERFAZ_COMPRAS WHERE INCO_ID = :ID_INTERFAZ INTO :interfaz;
-  interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
   SELECT COALESCE(SUM(FCDE_TOTAL - COALESCE(FCDE_IVAMONTO, 0) - COALESCE(FCDE_CONSUMO, 0) - COALESCE(FCDE_IMPBA, 0)
                       - COALESCE(FCDE_IMPUP, 0)), 0),
          COALESCE(SUM(FCDE_IVAMONTO), 0),
@@ -522,42 +497,10 @@ BEGIN
   consumo = ROUND(consumo, 2);
   adicional = ROUND(adicional, 2);
 
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'INVENTARIO', :mercancia, 'D', :nit, :proy, :centro,
-    :doc, :numero, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 21, 211, 'inventario' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'IVA', :iva, 'D', :nit, :proy, :centro,
-    :doc, :numero, :mercancia, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 21, 212, 'IVA descontable' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'CONSUMO', :consumo, 'D', :nit, :proy, :centro,
-    :doc, :numero, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 21, 213, 'impuestos al consumo' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'ADICIONAL', :adicional, 'D', :nit, :proy, :centro,
-    :doc, :numero, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 21, 214, 'valores adicionales' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETEFUENTE', :rtfte, 'C', :nit, :proy, :centro,
-    :doc, :numero, :mercancia, :p_rtfte, NULL, NULL, :TIPOERR, :ID_DOC, 21, 215,
-    'retención en la fuente' || :interfaz RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETEIVA', :rtiva, 'C', :nit, :proy, :centro,
-    :doc, :numero, :iva, :p_rtiva, NULL, NULL, :TIPOERR, :ID_DOC, 21, 216, 'retención de IVA' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETEICA', :rtica, 'C', :nit, :proy, :centro,
-    :doc, :numero, :mercancia, :p_rtica, NULL, NULL, :TIPOERR, :ID_DOC, 21, 217, 'retención de ICA' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'RETECREE', :rcree, 'C', :nit, :proy, :centro,
-    :doc, :numero, :mercancia, :p_rcree, NULL, NULL, :TIPOERR, :ID_DOC, 21, 218, 'autorretención' || :interfaz
-    RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'PROVEEDOR', :total - :rtfte - :rtiva - :rtica - :rcree,
-    'C', :nit, :proy, :centro, :doc, :numero, NULL, NULL, 21, TRIM(:pref) || TRIM(:numero), :TIPOERR, :ID_DOC, 21,
-    219, 'proveedor' || :interfaz RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEAS_LIBRO_COMPRA :IDCNT, :LIBRO, :ID_INTERFAZ, 21, :ID_DOC, :TIPOERR, :nit, :proy, :centro,
+    :doc, :numero, :mercancia, :iva, :consumo, :adicional, :total, :p_rtfte, :rtfte, :p_rtiva, :rtiva, :p_rtica,
+    :rtica, :p_rcree, :rcree, 21, TRIM(:pref) || TRIM(:numero)
+    RETURNING_VALUES :NERRORES;
 END^
 
 CREATE PROCEDURE CONTABIL_FACTCOMP (ID_DOC INTEGER, ID_INTERFAZ INTEGER)

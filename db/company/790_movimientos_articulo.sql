@@ -24,6 +24,11 @@
    COSTOENT and COSTOSAL are the values of the row, SALDOP the running
    value: SALDOP = previous SALDOP + COSTOENT - COSTOSAL on every row.
 
+   An open counting sheet of the article (an adjustment stored with
+   AJUS_NOAJUSTAR 'S', which has moved nothing yet) shows as a row of its
+   date and warehouse with nothing entered or left, after that day's
+   movements, so that its document opens from here.
+
    DOCUMENTO_MOVIMIENTO gives the header of a document by type and key;
    MOVLOTES_DESDE_HASTA, DOCUMENTOS_LOTE and DOCUMENTOS_SERIAL follow a lot
    or a serial number through the documents that moved it. */
@@ -77,6 +82,26 @@ AS
   DECLARE t_prefijo VARCHAR(4);
   DECLARE t_numero VARCHAR(10);
   DECLARE t_concepto VARCHAR(60);
+  /* the next counting sheet, merged by date into the movements */
+  DECLARE h_fecha DATE;
+  DECLARE h_id INTEGER;
+  DECLARE h_pref VARCHAR(4);
+  DECLARE h_numero VARCHAR(10);
+  DECLARE h_concepto VARCHAR(60);
+  DECLARE h_bodega VARCHAR(2);
+  DECLARE h_tipo VARCHAR(8);
+  DECLARE m_fecha DATE;
+  DECLARE m_id INTEGER;
+  DECLARE m_bodega VARCHAR(2);
+  DECLARE hojas CURSOR FOR (
+    SELECT A.AJUS_FECHA, A.AJUS_ID, A.PREF_PRE, A.AJUS_NUMERO, A.AJUS_CONC, D.BODE_COD
+      FROM AJUSTES_DETALLE D JOIN AJUSTES A ON A.AJUS_ID = D.AJUS_ID
+     WHERE D.ARTI_COD = :ARTICULO AND A.AJUS_NOAJUSTAR = 'S' AND A.AJUS_ANULADO <> 'S'
+       AND COALESCE(D.AJDE_ANULADO, 'N') <> 'S' AND A.AJUS_FECHA >= :DESDE AND A.AJUS_FECHA <= :HASTA
+       AND (:sucu = 0 OR EXISTS (SELECT 1 FROM BODEGA B WHERE B.BODE_COD = D.BODE_COD
+                                   AND (B.SUCU_ID IS NULL OR B.SUCU_ID = :sucu)))
+     GROUP BY A.AJUS_FECHA, A.AJUS_ID, A.PREF_PRE, A.AJUS_NUMERO, A.AJUS_CONC, D.BODE_COD
+     ORDER BY 1, 2, 6);
 BEGIN
   con_costos = IIF(KARDEX = 'S', 1, 0);
   libro_niif = IIF(NIIF = 'S', 1, 0);
@@ -118,6 +143,12 @@ BEGIN
     SUSPEND;
   END
 
+  SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = 14 INTO :h_tipo;
+  OPEN hojas;
+  FETCH hojas INTO :h_fecha, :h_id, :h_pref, :h_numero, :h_concepto, :h_bodega;
+  IF (ROW_COUNT = 0) THEN
+    h_fecha = NULL;
+
   /* Without the kardex COSTOENT, COSTOSAL and SALDOP stay empty on every row. */
   FOR SELECT M.MVAR_TIPODOC, M.MVAR_IDREF, M.MVAR_FECHA, M.BODE_COD, M.MVAR_CANTIDAD, M.MVAR_COSTO,
              M.MVAR_COSTONIIF
@@ -126,8 +157,25 @@ BEGIN
          AND (:sucu = 0 OR EXISTS (SELECT 1 FROM BODEGA B WHERE B.BODE_COD = M.BODE_COD
                                      AND (B.SUCU_ID IS NULL OR B.SUCU_ID = :sucu)))
        ORDER BY M.ARTI_COD, M.MVAR_FECHA, M.MVAR_CONS
-        INTO :tipo, :IDMOV, :FECHA, :CODBOD, :q, :costo, :costo_niif DO
+        INTO :tipo, :m_id, :m_fecha, :m_bodega, :q, :costo, :costo_niif DO
   BEGIN
+    /* The sheets of the days before this movement; the previous row's header
+       (the output columns) is kept for the next movement. */
+    WHILE (h_fecha IS NOT NULL AND h_fecha < m_fecha) DO
+    BEGIN
+      t_nomtipo = TIPODOC; t_prefijo = PREFIJO; t_numero = NUMERO; t_concepto = CONCEPTO;
+      TIPODOC = h_tipo; PREFIJO = h_pref; NUMERO = h_numero; CONCEPTO = h_concepto; FECHA = h_fecha;
+      CODBOD = h_bodega; IDMOV = h_id; CANTENT = 0; CANTSAL = 0;
+      COSTOENT = IIF(con_costos = 1, 0, NULL); COSTOSAL = COSTOENT; SALDOP = IIF(con_costos = 1, valor, NULL);
+      SUSPEND;
+      TIPODOC = t_nomtipo; PREFIJO = t_prefijo; NUMERO = t_numero; CONCEPTO = t_concepto;
+      FETCH hojas INTO :h_fecha, :h_id, :h_pref, :h_numero, :h_concepto, :h_bodega;
+      IF (ROW_COUNT = 0) THEN
+        h_fecha = NULL;
+    END
+    IDMOV = m_id;
+    FECHA = m_fecha;
+    CODBOD = m_bodega;
     /* A document's header is read once while its rows follow each other, and
        again only when neither of the last two documents is the row's (a
        sale's lines between the lines of a purchase read each header once). */
@@ -174,12 +222,12 @@ BEGIN
         ELSE IF (tipo = 12) THEN
           SELECT PREF_PRE, SALI_NUMERO, SALI_CONC FROM SALIDAS WHERE SALI_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
         ELSE IF (tipo = 13) THEN
-          SELECT PREF_PRE, TRIN_NUMERO, TRIN_CONC FROM TRASLADOS_INVENTARIO WHERE TRIN_ID = :IDMOV
+          SELECT PREF_PRE, TRAN_NUMERO, TRAN_CONC FROM TRASFERENCIAS WHERE TRAN_ID = :IDMOV
             INTO :PREFIJO, :NUMERO, :CONCEPTO;
         ELSE IF (tipo = 14) THEN
           SELECT PREF_PRE, AJUS_NUMERO, AJUS_CONC FROM AJUSTES WHERE AJUS_ID = :IDMOV INTO :PREFIJO, :NUMERO, :CONCEPTO;
         ELSE IF (tipo = 24) THEN
-          SELECT PREF_PRE, DECO_NUMERO, COALESCE(DECO_CONC, DECO_NOMPROV) FROM DEVOLUCIONES_COMPRA WHERE DECO_ID = :IDMOV
+          SELECT PREF_PRE, DVCO_NUMERO, COALESCE(DVCO_CONC, DVCO_NOMPROV) FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :IDMOV
             INTO :PREFIJO, :NUMERO, :CONCEPTO;
         ELSE IF (tipo = 32) THEN
           SELECT PREF_PRE, REVT_NUMERO, COALESCE(REVT_CONC, REVT_NOMCLIENTE) FROM REMISIONES_VENTA WHERE REVT_ID = :IDMOV
@@ -244,6 +292,18 @@ BEGIN
     END
     SUSPEND;
   END
+  /* the sheets after the last movement */
+  WHILE (h_fecha IS NOT NULL) DO
+  BEGIN
+    TIPODOC = h_tipo; PREFIJO = h_pref; NUMERO = h_numero; CONCEPTO = h_concepto; FECHA = h_fecha;
+    CODBOD = h_bodega; IDMOV = h_id; CANTENT = 0; CANTSAL = 0;
+    COSTOENT = IIF(con_costos = 1, 0, NULL); COSTOSAL = COSTOENT; SALDOP = IIF(con_costos = 1, valor, NULL);
+    SUSPEND;
+    FETCH hojas INTO :h_fecha, :h_id, :h_pref, :h_numero, :h_concepto, :h_bodega;
+    IF (ROW_COUNT = 0) THEN
+      h_fecha = NULL;
+  END
+  CLOSE hojas;
 END^
 
 
@@ -266,8 +326,8 @@ BEGIN
     SELECT PREF_PRE, SALI_NUMERO, COALESCE(SALI_CONC, :CONCEPTO), TERC_NIT FROM SALIDAS WHERE SALI_ID = :ID
       INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 13) THEN
-    SELECT PREF_PRE, TRIN_NUMERO, COALESCE(TRIN_CONC, :CONCEPTO) FROM TRASLADOS_INVENTARIO WHERE TRIN_ID = :ID
-      INTO :PREFIJO, :NUMERO, :CONCEPTO;
+    SELECT PREF_PRE, TRAN_NUMERO, COALESCE(TRAN_CONC, :CONCEPTO), TERC_NIT FROM TRASFERENCIAS WHERE TRAN_ID = :ID
+      INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 14) THEN
     SELECT PREF_PRE, AJUS_NUMERO, COALESCE(AJUS_CONC, :CONCEPTO) FROM AJUSTES WHERE AJUS_ID = :ID
       INTO :PREFIJO, :NUMERO, :CONCEPTO;
@@ -284,8 +344,8 @@ BEGIN
       FROM DEVOLUCIONES_VENTAS WHERE DEVT_ID = :ID
       INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 24) THEN
-    SELECT PREF_PRE, DECO_NUMERO, COALESCE(DECO_CONC, DECO_NOMPROV, :CONCEPTO), TERC_NIT FROM DEVOLUCIONES_COMPRA
-     WHERE DECO_ID = :ID
+    SELECT PREF_PRE, DVCO_NUMERO, COALESCE(DVCO_CONC, DVCO_NOMPROV, :CONCEPTO), TERC_NIT FROM DEVOLUCIONES_COMPRAS
+     WHERE DVCO_ID = :ID
       INTO :PREFIJO, :NUMERO, :CONCEPTO, :NIT;
   SUSPEND;
 END^

@@ -2,8 +2,8 @@
    every document type the posting outline knows (receipts, card deposits,
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
-   returned cheques, inventory entries and issues, purchase invoices, import
-   invoices and their closing). It
+   returned cheques, inventory entries, issues, transfers and adjustments,
+   purchase invoices and returns, import invoices and their closing). It
    comes after every document's table; the procedure is declared in 155 so
    that the postings written before can call it.
    A new document type adds its branch here. */
@@ -79,11 +79,29 @@ BEGIN
            TERC_NIT
     FROM SALIDAS WHERE SALI_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 13) THEN
+    SELECT 1, TRAN_ANULADO, PREF_PRE, TRAN_NUMERO, TRAN_FECHA,
+           COALESCE(NULLIF(TRIM(TRAN_CONC), ''), 'Traslado de mercancía ' || NUMERO_DOCUMENTO(PREF_PRE, TRAN_NUMERO)),
+           TERC_NIT
+    FROM TRASFERENCIAS WHERE TRAN_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 14) THEN
+    SELECT 1, AJUS_ANULADO, PREF_PRE, AJUS_NUMERO, AJUS_FECHA,
+           COALESCE(NULLIF(TRIM(AJUS_CONC), ''), 'Ajuste de inventario ' || NUMERO_DOCUMENTO(PREF_PRE, AJUS_NUMERO)),
+           NULL
+    FROM AJUSTES WHERE AJUS_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 21) THEN
     SELECT 1, FACO_ANULADO, PREF_PRE, FACO_NUMERO, FACO_FECHA,
            COALESCE(NULLIF(TRIM(FACO_CONC), ''), 'Factura de compra ' || NUMERO_DOCUMENTO(PREF_PRE, FACO_NUMERO)),
            TERC_NIT
     FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 24) THEN
+    SELECT 1, DVCO_ANULADO, PREF_PRE, DVCO_NUMERO, DVCO_FECHA,
+           COALESCE(NULLIF(TRIM(DVCO_CONC), ''), 'Devolución en compra ' || NUMERO_DOCUMENTO(PREF_PRE, DVCO_NUMERO)),
+           TERC_NIT
+    FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO IN (137, 132)) THEN
     SELECT 1, FAPO_ANULADO, PREF_PRE, FAPO_NUMERO, IIF(:TIPO = 132, COALESCE(FAPO_FECCIE, FAPO_FECHA), FAPO_FECHA),

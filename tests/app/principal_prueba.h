@@ -49,18 +49,20 @@ inline void documentos_del_dia(Entorno& e) {
 class PrincipalPrueba {
  public:
   // `del_dia`: the installation as make-demo.sh leaves it, with the day's documents.
-  explicit PrincipalPrueba(const QString& usuario = "CAJERO", bool del_dia = false) {
+  // `antes_de_entrar` sees the log-in window filled for the user, before F2.
+  explicit PrincipalPrueba(const QString& usuario = "CAJERO", bool del_dia = false,
+                           std::function<void(Tfacceso*)> antes_de_entrar = {}) {
     e = std::make_unique<Entorno>();
     if (del_dia) documentos_del_dia(*e);
     principal = std::make_unique<Tfprincipal>();
     principal->terminar = [] {};
     kv::crear_modulos_datos(e->dm.get());
     kv::registrar_ventanas_areas();
-    e->dialogos.al_ejecutar([this, usuario](QDialog* d) {
+    e->dialogos.al_ejecutar([this, usuario, antes_de_entrar](QDialog* d) {
       auto* a = qobject_cast<Tfacceso*>(d);
       if (!a) return int(QDialog::Rejected);
       QApplication::setActiveWindow(a);
-      entrar_como(a, *e, usuario);
+      entrar_como(a, *e, usuario, antes_de_entrar);
       return a->result();
     });
     principal->resize(kPantalla);
@@ -93,8 +95,12 @@ class PrincipalPrueba {
   // A key as the user presses it on the control that has the focus of the active window.
   void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* w = QApplication::focusWidget();
-    if (!w) w = activa();
     ASSERT_NE(w, nullptr) << "ningún control tiene el foco";
+    // In the main window the keys are the active child's: a key left elsewhere is one the user would lose.
+    if (QWidget* a = activa(); a && w->window() == principal.get()) {
+      ASSERT_TRUE(w == a || a->isAncestorOf(w))
+          << w->objectName().toStdString() << " tiene el foco, no " << a->objectName().toStdString();
+    }
     QTest::keyClick(w, k, m);
     procesar();
   }

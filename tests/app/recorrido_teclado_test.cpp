@@ -15,6 +15,7 @@
 #include "accounting/cuentasniif.h"
 #include "accounting/movimien.h"
 #include "cash/buscfactura.h"
+#include "cash/recicaja.h"
 #include "customers/abonoscli.h"
 #include "receivables/cartcliente.h"
 #include "sales/crucesdoc.h"
@@ -31,7 +32,9 @@ namespace {
 
 class RecorridoTeclado : public ::testing::Test {
  protected:
-  explicit RecorridoTeclado(const QString& usuario = "ADMIN", bool del_dia = false) : p(usuario, del_dia) {}
+  explicit RecorridoTeclado(const QString& usuario = "ADMIN", bool del_dia = false,
+                            std::function<void(Tfacceso*)> antes_de_entrar = {})
+      : p(usuario, del_dia, std::move(antes_de_entrar)) {}
 
   QString activa() const { return p.activa() ? p.activa()->objectName() : QString("(ninguna)"); }
 
@@ -296,6 +299,89 @@ TEST_F(RutasReadme, DeLasFacturasDeHoyALasVistasDeCartera) {
   }
 }
 
+// The returns, by the README's path: FERRETERIA EL TORNILLO's statement (FVN 00000004, its order PE 000005,
+// "F8:Cartera"), F4 on the northern branch's FV 00000009 or 00000010, F7, F4 on the return.
+TEST_F(RutasReadme, DelEstadoDeCuentaALasDevoluciones) {
+  for (const auto& [factura, devolucion] :
+       {std::pair{"00000009", "000011"}, {"00000009", "000012"}, {"00000010", "000013"}}) {
+    SCOPED_TRACE(devolucion);
+    Tfcartcliente* c = estado_de_cuenta("00000004", "000005");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->CCartera->localizar("NUMERO", QString(factura)));
+    p.teclear(c->DBGridEh1, Qt::Key_F4);
+    ASSERT_EQ(activa(), "fconsfactventa") << p.mensajes().toStdString();
+    p.tecla(Qt::Key_F7);
+    auto* cruces = p.activa<Tfcrucesdoc>();
+    ASSERT_NE(cruces, nullptr) << p.mensajes().toStdString();
+    ASSERT_TRUE(cruces->CCrucesdoc->localizar("NUMERO", QString(devolucion)));
+    p.teclear(cruces->DBGridEh1, Qt::Key_F4);
+    EXPECT_EQ(activa(), "fconsdevolucion") << p.mensajes().toStdString();
+    for (int i = 0; i < 10 && p.activa() != p.recibo(); ++i) cerrar_activa();
+  }
+}
+
+// What the README says each user's log-in offers and finds at the counter, on the demo as shipped: the registers
+// and prefixes listed, the invoice numbers typed at the counter, the prefixes the F8 search lists.
+TEST(RutasReadmeMostrador, ElIngresoDeCadaUsuarioYSusFacturas) {
+  struct Caso {
+    const char* usuario;
+    QStringList cajas, recibos, facturas;
+    QStringList numeros;  // typed at the counter
+    QStringList buscados;  // prefixes of the F8 search's rows
+  };
+  const Caso casos[] = {
+      {"CAJERO", {"CAJA PRINCIPAL"}, {"RC", "RCA"}, {"FV"}, {"2", "8", "9", "10"}, {"FE", "FV"}},
+      {"ADMIN", {"CAJA PRINCIPAL", "CAJA NORTE"}, {"RCN"}, {"FVN"}, {"3", "4", "5", "6", "7"}, {"FVN"}},
+  };
+  auto textos = [](QComboBox* c) {
+    QStringList t;
+    for (int i = 0; i < c->count(); ++i)
+      if (!c->itemText(i).isEmpty()) t << c->itemText(i);
+    return t;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.usuario);
+    QStringList cajas, recibos, facturas;
+    PrincipalPrueba p(c.usuario, true, [&](Tfacceso* a) {
+      cajas = textos(a->DBLookupComboboxEh1);
+      recibos = textos(a->LPref);
+      facturas = textos(a->LPrfac);
+    });
+    EXPECT_EQ(cajas, c.cajas);
+    EXPECT_EQ(recibos, c.recibos);
+    EXPECT_EQ(facturas, c.facturas);
+    p.e->dialogos.limpiar_registro();
+    for (const QString& n : c.numeros) {
+      SCOPED_TRACE(n.toStdString());
+      if (!p.recibo()) p.principal->AdvGlowButton1Click();
+      p.procesar();
+      auto* r = qobject_cast<Tfrecicaja*>(p.recibo());
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->Edit1->text(), c.facturas.front());
+      r->Nrofac->setFocus();
+      QTest::keyClicks(r->Nrofac, n);
+      p.teclear(r->Nrofac, Qt::Key_Return);
+      EXPECT_EQ(p.mensajes().toStdString(), "");
+      EXPECT_FALSE(r->LCliente->text().isEmpty());
+      EXPECT_FALSE(r->Total->text().isEmpty());
+      p.teclear(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    if (!p.recibo()) p.principal->AdvGlowButton1Click();
+    p.procesar();
+    p.teclear(p.recibo()->findChild<QLineEdit*>("Nrofac"), Qt::Key_F8);
+    auto* b = p.activa<Tfbuscfactura>();
+    ASSERT_NE(b, nullptr) << p.mensajes().toStdString();
+    QStringList prefijos;
+    for (int i = 0; i < b->CBusccomp->registros(); ++i) {
+      b->CBusccomp->ir_a(i);
+      const QString pre = b->CBusccomp->valor("PREF_PRE").toString().trimmed();
+      if (!prefijos.contains(pre)) prefijos << pre;
+    }
+    prefijos.sort();
+    EXPECT_EQ(prefijos, c.buscados);
+  }
+}
+
 // The fixed-asset windows, by the README's path: the customer editor's NIIF account asks for the NIIF chart ("?"),
 // F9 its ledger, F5 there the voucher entry, whose line on the fixed-asset account 152405 opens the asset box; its
 // button, by Tab and Space, the asset list.
@@ -376,3 +462,18 @@ TEST_F(RutasReadme, DelEditorDelClienteALosActivosFijos) {
 }
 
 }  // namespace
+
+// A window opened in the client area takes the keys at once: the invoice view opened by F4 in the invoice search
+// answers its own F7 with no click, the key going where the keyboard is.
+TEST_F(RecorridoTeclado, LaVistaAbiertaConF4TomaLasTeclasSinClic) {
+  vista_factura("00000004");
+  QWidget* vista = p.activa();
+  ASSERT_NE(vista, nullptr);
+  QWidget* foco = QApplication::focusWidget();
+  ASSERT_NE(foco, nullptr) << "no control has the keys";
+  EXPECT_TRUE(vista->isAncestorOf(foco)) << foco->objectName().toStdString() << " in "
+                                         << foco->window()->objectName().toStdString();
+  QTest::keyClick(foco, Qt::Key_F7);
+  p.procesar();
+  EXPECT_EQ(activa(), "fcrucesdoc") << p.mensajes().toStdString();
+}

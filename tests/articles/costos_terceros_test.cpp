@@ -191,6 +191,8 @@ TEST_F(CostosTerceros, AccesoSinConsultaYSinCostos) {
   EXPECT_TRUE(cajas().isEmpty());
   sql("INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'INVENTARIO', 4, "
       "'S')");
+  // the demo's cashier sees costs (option 5)
+  sql("DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'INVENTARIO' AND ACUS_OPCION = 5");
   ASSERT_TRUE(abrir_existercero());
   EXPECT_EQ(existercero->CTerceros->registros(), 2);
   EXPECT_TRUE(existercero->PCostos->isHidden()) << "without option 5 no costs";

@@ -1,4 +1,5 @@
-// "Replica Inv" of the inventory entry and issue, and of the purchase invoice's entry, into the stock company 002 on
+// "Replica Inv" of the inventory entry and issue, of the purchase invoice's entry and of the purchase return's issue,
+// into the stock company 002 on
 // the Firebird server on 127.0.0.1: one
 // copy however often it is pressed and whichever desks press it, the lines at their own cost and total, the stock
 // company's ledger moving with the copy; a cancelled document is not copied; an unreachable company (a closed
@@ -315,6 +316,49 @@ TEST_F(ReplicaInventario, FacturaDeCompraInalcanzable) {
   EXPECT_EQ(cola(), QStringList({"INV C FC000101 1"}));
   EXPECT_EQ(e.dialogos.textos(), QStringList({"No se pudo entablar la conexión con " + ruta}));
   EXPECT_TRUE(fdm->barra()->texto().contains("No se pudo abrir la conexión.")) << fdm->barra()->texto().toStdString();
+}
+
+// DC 000001 (twelve colas back to the supplier) leaves 002 as the issue DC 000001 "DC No.DC000001", pointing back to
+// the return, its line at this company's average cost at the return's date rather than the price the supplier
+// billed; the stock there drops by 12. A second press passes over the copy without a word, and so does a return
+// while the setting does not offer "Replica Inv"; a cancelled return is not copied, and is said.
+TEST_F(ReplicaInventario, DevolucionDeCompraUnaSalidaAlCostoPromedio) {
+  conf("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "SI");
+  const Decimal antes = saldo("2001");
+  ASSERT_EQ(replique_salida_devolucion_compra(1).copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  const auto h = filas(cia,
+                       "SELECT SALI_CONC, PREF_PRE, SALI_NUMERO, SALI_NOMTERC, SALI_USUARIO, TIDO_COD, SALI_ID "
+                       "FROM SALIDAS WHERE SALI_TIPOREF = 24 AND SALI_IDREF = 1");
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(QStringList({h[0][0].toString(), h[0][1].toString(), h[0][2].toString(), h[0][3].toString(),
+                         h[0][4].toString(), h[0][5].toString()}),
+            QStringList({"DC No.DC000001", "DC", "000001", "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.", "ADMIN",
+                         "12"}));
+  const auto l = filas(cia, "SELECT SADE_CANT, SADE_COSTO, SADE_TOTAL FROM SALIDAS_DETALLE WHERE SALI_ID = ?", {h[0][6]});
+  ASSERT_EQ(l.size(), 1u);
+  const QDate fecha = valor_unico(fdm->Ketrova, "SELECT DVCO_FECHA FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = 1").toDate();
+  const Decimal promedio = decimal_de(valor_unico(
+      fdm->Ketrova, "SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('2001', ?, 'UND')", {fecha}));
+  EXPECT_EQ(decimal_de(l[0][1]), promedio.redondeado(2));
+  EXPECT_NE(decimal_de(l[0][1]), Decimal(1520));
+  EXPECT_EQ(decimal_de(l[0][2]), (promedio.redondeado(2) * Decimal(12)).redondeado(2));
+  EXPECT_EQ(saldo("2001"), antes - Decimal(12));
+
+  e.dialogos.limpiar_registro();
+  fdm->barra()->timer_vencido();
+  EXPECT_EQ(replique_salida_devolucion_compra(1).existentes.size(), 1);
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM SALIDAS WHERE SALI_TIPOREF = 24").toInt(), 1);
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_FALSE(fdm->barra()->texto().contains("Ya se encontro")) << fdm->barra()->texto().toStdString();
+
+  conf("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "NO");
+  EXPECT_TRUE(replique_salida_devolucion_compra(2).copiadas.isEmpty());
+  conf("INVENTARIO", "EXISTENCIAS", "REPLICAR MOVIMIENTOS DE INVENTARIO EN COMPANIA DE EXISTENCIAS", "SI");
+  ejecutar(fdm->Ketrova, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_ANULADO = 'S' WHERE DVCO_ID = 2");
+  EXPECT_TRUE(replique_salida_devolucion_compra(2).copiadas.isEmpty());
+  EXPECT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(valor_unico(cia, "SELECT COUNT(*) FROM SALIDAS WHERE SALI_TIPOREF = 24").toInt(), 1);
+  EXPECT_TRUE(cola().isEmpty());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The entry, issue and merchandise order prints (Tfimprentrada, Tfimprsalida, Tfimprordeninv) on the demo's
-// documents, opened through the window registry with their hand-over fields, driven by keys and printed to a raw
-// queue of the test CUPS scheduler or to PDF, read back with poppler: the layout choice (F10), the pages of the
-// detail and of the posting lines, the text and number routines, the copy counter, the void document, the printers,
-// the titles, the issue's labels and its e-mail to the third party with its attachments, the order's destination,
-// zeros, line number and branch items, and the demo's order printed on its layout as shipped.
+// The entry, issue, transfer, adjustment and merchandise order prints (Tfimprentrada, Tfimprsalida,
+// Tfimprtrasferen, Tfimprajuste, Tfimprordeninv) on the demo's documents, opened through the window registry with
+// their hand-over fields, driven by keys and printed to a raw queue of the test CUPS scheduler or to PDF, read back
+// with poppler: the layout choice (F10), the pages of the detail and of the posting lines, the text and number
+// routines, the copy counter, the void document, the printers, the titles, the orientation, the items of each kind,
+// the issue's labels and its e-mail to the third party with its attachments, the order's destination, zeros, line
+// number and branch items, and the demo's order printed on its layout as shipped.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -90,15 +91,22 @@ class ImpresionInventario : public ::testing::Test {
                  {modulo, categoria, propiedad, valor});
     e.dm->cargue_configuracion();
   }
-  // The print window of an entry (11), an issue (12) or a merchandise order (18), as its view opens it.
+  // The print window of an entry (11), an issue (12), a transfer (13), an adjustment (14) or a merchandise order
+  // (18), as its view opens it.
   kv::impresion::VentanaDocumento* abrir(int tipo, int id) {
     delete w.data();
-    QString& campo = tipo == 11 ? fdmInv->id_entrada : tipo == 12 ? fdmInv->id_salida : fdmInv->id_orden_mercancia;
+    QString& campo = tipo == 11   ? fdmInv->id_entrada
+                     : tipo == 12 ? fdmInv->id_salida
+                     : tipo == 13 ? fdmInv->id_traslado
+                     : tipo == 14 ? fdmInv->id_ajuste
+                                  : fdmInv->id_orden_mercancia;
     campo = QString::number(id);
-    w = qobject_cast<kv::impresion::VentanaDocumento*>(kv::crear_ventana(tipo == 11   ? "Tfimprentrada"
-                                                                         : tipo == 12 ? "Tfimprsalida"
-                                                                                      : "Tfimprordeninv",
-                                                                         nullptr));
+    const char* clase = tipo == 11   ? "Tfimprentrada"
+                        : tipo == 12 ? "Tfimprsalida"
+                        : tipo == 13 ? "Tfimprtrasferen"
+                        : tipo == 14 ? "Tfimprajuste"
+                                     : "Tfimprordeninv";
+    w = qobject_cast<kv::impresion::VentanaDocumento*>(kv::crear_ventana(clase, nullptr));
     EXPECT_TRUE(campo.isEmpty()) << "the creation takes the id and clears the field";
     if (w) w->show();
     return w;
@@ -348,6 +356,89 @@ TEST_F(ImpresionInventario, RotulosDeLaSalida) {
   ASSERT_TRUE(abrir(12, 11));
   ASSERT_TRUE(imprimir(cola)) << mensajes();
   EXPECT_FALSE(QFile::exists(rotulos));
+}
+
+// TR 000001 on a landscape layout: "TOTAL IVA" prints the total with taxes, as "TOTAL MAS CONSUMO" does; a line's
+// cost with taxes adds its VAT over its quantity (a line of no quantity: its cost and consumption tax); the
+// destination's stand and lot expiry (none for a lot stored with the year 9999); no posting lines, the transfer
+// posted or not; the report titled "Transferencia  No. " once drawn.
+TEST_F(ImpresionInventario, Transferencia) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  auto sql = [this](const QString& t) { kv::ejecutar(e.dm->Ketrova, t); };
+  sql("UPDATE TRASFERENCIAS_DETALLE SET TRAS_LOTEDES = 'LD-2' WHERE TRAN_ID = 1");
+  sql("INSERT INTO TRASFERENCIAS_DETALLE (TRAN_ID, TRAS_ITEM, ARTI_COD, TRAS_CANT, TRAS_UNIDAD, TRAS_COSTO, "
+      "TRAS_CONSUMO, TRAS_IVAMONTO, TRAS_TOTAL, TRAS_LOTEDES) VALUES (1, 2, '2003', 0, 'UND', 1000, 50, 190, 0, "
+      "'LD-1')");
+  sql("INSERT INTO LOTES (ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) VALUES ('4001', '02', 'LD-2', DATE '2030-01-15')");
+  sql("INSERT INTO LOTES (ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) VALUES ('2003', '02', 'LD-1', DATE '9999-12-31')");
+  sql("INSERT INTO STANDS (ARTI_COD, STAND_BODEGA, STAND_COD) VALUES ('4001', '02', 'N-07')");
+  const int interfaz =
+      kv::valor_unico(e.dm->Ketrova, "SELECT ININ_ID FROM INTERFAZ_INVENTARIO WHERE TIDO_COD = 13").toInt();
+  const int idcnt =
+      kv::valor_unico(e.dm->Ketrova, "SELECT IDCNT FROM CONTABIL_TRASLAMERCANCIA(1, ?)", {interfaz}).toInt();
+  kv::ejecutar(e.dm->Ketrova, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  formato(13, "TR",
+          {{"BOD DESTINO", "N", 100, 60, 30},
+           {"TOTAL IVA", "N", 1400, 100, 0, "N", "0"},
+           {"TOTAL MAS CONSUMO", "N", 1400, 140, 0, "N", "0"},
+           {"ARTICULO", "S", 100, 300, 6},
+           {"COSTO CON IMPUESTOS", "S", 500, 300, 0, "N", "0"},
+           {"STAND DESTINO", "S", 700, 300, 6},
+           {"LOTE DESTINO VENCE", "S", 900, 300, 10},
+           {"CUENTA CONTABLE", "S", 1200, 300, 8}});
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_HORIZ = 'S' WHERE TIDO_COD = 13 AND PREF_PRE = 'TR'");
+  ASSERT_TRUE(abrir(13, 1));
+  EXPECT_EQ(w->windowTitle(), "Imprimir trasferencia");
+  const auto p = imprimir(cola);
+  ASSERT_TRUE(p) << mensajes();
+  EXPECT_GT(p->tamano(0).width(), p->tamano(0).height()) << "landscape";
+  const QStringList r = p->renglones(0);
+  EXPECT_EQ(r.mid(0, 3), QStringList({"BODEGA NORTE", "153,600", "153,600"})) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("4001 7,616 N-07 2030/01/15")) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("2003 1,050")) << r.join(" / ").toStdString();
+  EXPECT_FALSE(r.join(" ").contains("143505")) << "a transfer prints no posting lines";
+  ASSERT_TRUE(abrir(13, 1));
+  EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Transferencia  No. TR000001");
+}
+
+// AJ 000001: the values before and after the count and their difference, the count's lines, the posting lines of
+// both books once posted; the orientation of a landscape layout is never applied; the printer is the code of
+// "impresoras.cfg".
+TEST_F(ImpresionInventario, AjusteDeSaldos) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  const int interfaz =
+      kv::valor_unico(e.dm->Ketrova, "SELECT ININ_ID FROM INTERFAZ_INVENTARIO WHERE TIDO_COD = 14").toInt();
+  const int idcnt = kv::valor_unico(e.dm->Ketrova, "SELECT IDCNT FROM CONTABIL_AJUSTE(1, ?)", {interfaz}).toInt();
+  kv::valor_unico(e.dm->Ketrova, "SELECT NERRORES FROM CONTABIL_AJUSTE_NIIF(1, ?, ?)", {interfaz, idcnt});
+  kv::ejecutar(e.dm->Ketrova, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  e.inst.escribir_archivo("impresoras.cfg", ("7," + cola.nombre + "\r\n").toUtf8());
+  formato(14, "AJ",
+          {{"AJUSTAR", "N", 100, 60, 2},
+           {"TOTAL ANTERIOR", "N", 1400, 100, 0, "N", "0"},
+           {"TOTAL NUEVO", "N", 1400, 140, 0, "N", "0"},
+           {"TOTAL DOCUMENTO", "N", 1400, 180, 0, "N", "0"},
+           {"CODIGO ARTICULO", "S", 100, 300, 6},
+           {"EXANT", "S", 500, 300, 0, "N", "0"},
+           {"EXNUE", "S", 700, 300, 0, "N", "0"},
+           {"CANTIDAD", "S", 900, 300, 0, "N", "0"},
+           {"CUENTA CONTABLE", "S", 100, 700, 8},
+           {"CUENTA CONTABLE NIIF", "S", 100, 1100, 8}},
+          20, "S", "7");
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_HORIZ = 'S' WHERE TIDO_COD = 14 AND PREF_PRE = 'AJ'");
+  ASSERT_TRUE(abrir(14, 1));
+  EXPECT_EQ(w->windowTitle(), "Imprimir ajuste de saldos");
+  QTest::keyClick(w, Qt::Key_F2);
+  const auto p = cola.siguiente();
+  ASSERT_TRUE(p) << mensajes();
+  EXPECT_LT(p->tamano(0).width(), p->tamano(0).height()) << "the orientation is never changed";
+  const QStringList r = p->renglones(0);
+  EXPECT_EQ(r.mid(0, 4), QStringList({"SI", "1,305,600", "1,286,400", "-19,200"})) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("4001 204 201 -3")) << r.join(" / ").toStdString();
+  EXPECT_EQ(r.join(" ").count("143505"), 2) << "the inventory account in both books";
+  ASSERT_TRUE(abrir(14, 1));
+  EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Ajuste de Saldo  No. AJ000001");
 }
 
 class CorreoSalida : public ImpresionInventario {

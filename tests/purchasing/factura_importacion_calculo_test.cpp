@@ -29,12 +29,6 @@ TEST(CalculoImportacion, ItemAlaTasaDeLaFacturaMasLoAlmacenado) {
   it.ivamonto = d("21660");
   calcule_item(it, d("4000"));
   EXPECT_EQ(it.total, d("135910.00"));
-  // Products come back to four decimals with halves to even: 0.00005 x 1 stays 0.0000, 0.00015 becomes 0.0002.
-  EXPECT_EQ(imp::producto(d("0.0001"), d("0.5")), d("0"));
-  EXPECT_EQ(imp::producto(d("0.0003"), d("0.5")), d("0.0002"));
-  EXPECT_EQ(imp::cociente(d("1"), d("3")), d("0.3333"));
-  EXPECT_EQ(imp::cociente(d("0.0001"), d("-2")), d("0"));
-  EXPECT_THROW(imp::cociente(d("1"), d("0")), std::domain_error);
 }
 
 struct CasoR {

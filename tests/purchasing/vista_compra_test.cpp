@@ -279,8 +279,21 @@ TEST_F(VistaCompra, TeclasPanelYEntregas) {
   QTest::keyClick(w->GrDetentr, Qt::Key_F12);
   QTest::keyClick(w->GrDetentr, Qt::Key_F6, Qt::ShiftModifier);
   EXPECT_EQ(abiertas, QStringList({"Tfimprfacturac:1", "Tfimprarticulo:1", "Tfnotasdoc:211", "Tfdatosadicart:2002"}));
+  // "Replica Cmp" copies the invoice into the related companies of its prefix: one that cannot be reached is queued
+  // under "C" and said.
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('ZZ9', 'FC', ?, "
+               "'FZ')",
+               {e->inst.directorio()});
+  e->dialogos.limpiar_registro();
   QTest::mouseClick(w->boton("ReplicaCmp"), Qt::LeftButton);
-  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible todavía")) << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT RPAE_TIPO || ARTI_COD FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_CIA = "
+                                          "'ZZ9'")
+                .toString(),
+            "CFC000101");
+  ASSERT_EQ(e->dialogos.textos().size(), 1);
+  EXPECT_TRUE(e->dialogos.textos()[0].startsWith("No se pudo entablar la conexión con "))
+      << e->dialogos.textos()[0].toStdString();
   delete w.data();
   EXPECT_EQ(
       kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 21 AND AUDI_OPER = 'U'").toInt(),

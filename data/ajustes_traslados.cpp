@@ -1,0 +1,242 @@
+// The saves of the inventory area's two editable documents: a stock adjustment's counting sheet (header and lines,
+// and when it stops being a sheet its stock movements and its posting) and a transfer's delivery confirmation, each
+// one transaction that locks the document and re-reads what another desk may have changed first.
+#include <QStringList>
+#include <QVariant>
+
+#include "data/contabilizacion.h"
+#include "data/contabilizar_vista.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/errores.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "platform/dialogos.h"
+
+namespace kv {
+
+const QStringList& pasos_grabar_ajuste() {
+  static const QStringList pasos{"version",         "cabecera",    "lineas",   "movimientos",
+                                 "contabilizacion", "comprobante", "confirmar"};
+  return pasos;
+}
+
+const QStringList& pasos_confirmar_traslado() {
+  static const QStringList pasos{"bloqueo", "confirmacion", "confirmar"};
+  return pasos;
+}
+
+}  // namespace kv
+
+namespace {
+
+constexpr int kTipoTraslado = 13;
+constexpr int kTipoAjuste = 14;
+constexpr int kIntentosBloqueo = 3;
+
+const char* kModificado =
+    "El ajuste fue modificado en otro equipo después de abrirlo. No se grabaron los cambios; cierre la ventana y "
+    "ábrala de nuevo.";
+const char* kAplicado =
+    "El ajuste ya fue aplicado y ya no es una hoja de conteo. No se grabaron los cambios; cierre la ventana y ábrala "
+    "de nuevo.";
+const char* kAjusteAnulado = "El ajuste está anulado: no se puede grabar.";
+const char* kSinAccesoAjustesTraslados = "Acceso no permitido. comuníquese con el administrador del sistema.";
+
+QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+
+// The user's right, read in the flow's transaction (administrators have every right).
+bool acceso_en(kv::Transaction& t, const QString& modulo, int opcion) {
+  if (fdm->principal().es_administrador) return true;
+  return texto(kv::valor_unico(t,
+                               "SELECT ACUS_SI FROM ACCESO_USUARIO WHERE USER_COD = ? AND ACUS_MODULO = ? AND "
+                               "ACUS_OPCION = ?",
+                               {fdm->usuario, modulo, opcion})) == "S";
+}
+
+}  // namespace
+
+kv::FilaContableVista TfdmInv::fila_contable(int tipo) {
+  kv::FilaContableVista f;
+  f.tipo = tipo;
+  f.interfaz = [tipo](const QString& prefijo) { return fdmInv->abre_interfaz(tipo, prefijo, true); };
+  if (tipo == kTipoAjuste) {
+    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
+      return fdmInv->contabilice_ajuste(id, interfaz, fecha);
+    };
+    f.ya_contabilizado = "El ajuste ya fue contabilizado desde otro equipo: comprobante ";
+    f.en_curso = "Otro equipo está contabilizando este ajuste en este momento. Intente de nuevo.";
+  } else {
+    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
+      return fdmInv->contabilice_traslamercancia(id, interfaz, fecha);
+    };
+    f.ya_contabilizado = "El traslado ya fue contabilizado desde otro equipo: comprobante ";
+    f.en_curso = "Otro equipo está contabilizando este traslado en este momento. Intente de nuevo.";
+  }
+  return f;
+}
+
+kv::Decimal TfdmInv::saldo_conteo(const QString& articulo, const QString& bodega, const QString& lote,
+                                  const QDate& fecha) {
+  // A read-only transaction: nothing to commit, so no forced write for each line typed.
+  kv::Transaction t(fdm->Ketrova, true);
+  if (!lote.isEmpty())
+    return kv::decimal_de(
+        kv::valor_unico(t, "SELECT SALDO FROM SALDO_LOTE_FECHA(?, ?, ?, ?)", {articulo, bodega, lote, fecha}));
+  return kv::decimal_de(kv::valor_unico(t, "SELECT SALDO FROM SALDO_INVENTARIO(?, ?, ?)", {articulo, bodega, fecha}));
+}
+
+kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
+  if (!doc.cabecera || !doc.lineas) throw std::invalid_argument("grabar_ajuste: faltan los datos del documento");
+  auto paso = [this](const char* nombre) {
+    if (antes_de_paso_ajuste) antes_de_paso_ajuste(nombre);
+  };
+  kv::ClientDataSet& cab = *doc.cabecera;
+  kv::ClientDataSet& lin = *doc.lineas;
+  QString rechazo;
+  bool ajusta = false;
+  kv::Contabilizacion posteo;
+  QString sin_comprobante;
+  try {
+    if (cab.editando()) cab.grabar();
+    if (lin.editando()) lin.grabar();
+    ajusta = texto(cab.valor("AJUS_NOAJUSTAR")) != "S";
+    kv::Transaction t(fdm->Ketrova);
+    // The version taken here holds the header until the commit: a second desk saving the same sheet waits, then
+    // finds it raised (or the sheet adjusted) and is refused.
+    paso("version");
+    uint64_t n = 0;
+    try {
+      n = kv::ejecutar(t,
+                       "UPDATE AJUSTES SET AJUS_VERSION = AJUS_VERSION + 1 WHERE AJUS_ID = ? AND AJUS_VERSION = ? "
+                       "AND AJUS_NOAJUSTAR = 'S' AND AJUS_ANULADO <> 'S'",
+                       {doc.id, doc.version});
+    } catch (const kv::DbError& e) {
+      if (!e.es_conflicto()) throw;
+    }
+    if (n == 0) {
+      t.rollback();
+      const auto f =
+          kv::filas(fdm->Ketrova, "SELECT AJUS_NOAJUSTAR, AJUS_ANULADO FROM AJUSTES WHERE AJUS_ID = ?", {doc.id});
+      if (f.empty())
+        rechazo = "No se encuentra el ajuste solicitado";
+      else if (texto(f[0][1]) == "S")
+        rechazo = kAjusteAnulado;
+      else if (texto(f[0][0]) != "S")
+        rechazo = kAplicado;
+      else
+        rechazo = kModificado;
+    } else {
+      paso("cabecera");
+      cab.aplicar_cambios(t);
+      paso("lineas");
+      lin.aplicar_cambios(t);
+      if (ajusta) {
+        paso("movimientos");
+        kv::ejecutar(t, "EXECUTE PROCEDURE MUEVA_AJUSTE(?)", {doc.id});
+        paso("contabilizacion");
+        posteo =
+            kv::prepare_contabilizacion(t, kv::miembro_contable("contabilice_ajuste"), doc.id, doc.interfaz, doc.fecha);
+        if (posteo.id != 0 && !posteo.revisar) {
+          // A voucher the database refuses leaves the entry prepared, never the adjustment unsaved.
+          kv::ejecutar(t, "SAVEPOINT KV_COMPROBANTE_AJUSTE");
+          try {
+            paso("comprobante");
+            kv::contabiliza_pendiente(t, posteo.id);
+            kv::ejecutar(t, "RELEASE SAVEPOINT KV_COMPROBANTE_AJUSTE");
+          } catch (const kv::DbError& e) {
+            if (e.es_conflicto()) throw;
+            kv::ejecutar(t, "ROLLBACK TO SAVEPOINT KV_COMPROBANTE_AJUSTE");
+            kv::ContextoError ctx;
+            ctx.de_base_datos = true;
+            sin_comprobante = kv::traducir_error(e.mensaje(), ctx);
+          }
+        }
+      }
+      paso("confirmar");
+      t.commit();
+    }
+  } catch (const kv::Abortar&) {
+    return kv::GrabacionAjuste::Rehusada;
+  } catch (const std::exception& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    return kv::GrabacionAjuste::Rehusada;
+  }
+  if (!rechazo.isEmpty()) {
+    kv::mostrar(rechazo);
+    return kv::GrabacionAjuste::Rehusada;
+  }
+  cab.confirmar_cambios();
+  lin.confirmar_cambios();
+  ++doc.version;
+  if (!ajusta) return kv::GrabacionAjuste::Grabada;
+
+  for (const QString& m : posteo.mensajes) kv::mostrar(m);
+  if (!sin_comprobante.isEmpty())
+    kv::mostrar("El ajuste quedó grabado con su contabilización pendiente: " + sin_comprobante);
+  if (posteo.id != 0 && posteo.revisar) {
+    fdm->revisar_contabilizacion = true;
+    kv::revisar_y_contabilizar(doc.ventana, fila_contable(kTipoAjuste),
+                               {doc.id, texto(cab.valor("PREF_PRE")), doc.fecha}, posteo.id, true);
+  }
+  return kv::GrabacionAjuste::Ajustada;
+}
+
+kv::ConfirmacionTraslado TfdmInv::confirme_traslado(qlonglong id, bool confirmada) {
+  auto paso = [this](const char* nombre) {
+    if (antes_de_paso_traslado) antes_de_paso_traslado(nombre);
+  };
+  if (!confirmada) {
+    kv::mostrar("Marque \"Entrega confirmada\" para confirmar la entrega del traslado.");
+    return kv::ConfirmacionTraslado::Rehusada;
+  }
+  for (int intento = 1;; ++intento) {
+    QString rechazo;
+    bool ya = false;
+    try {
+      kv::Transaction t(fdm->Ketrova);
+      paso("bloqueo");
+      const auto f = kv::filas(
+          t, "SELECT TRAN_CONFIRMA, TRAN_ANULADO, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK", {id});
+      if (f.empty()) {
+        rechazo = "No se encuentra el traslado solicitado";
+      } else if (texto(f[0][0]) == "S") {
+        ya = true;
+        rechazo = "La entrega de este traslado ya fue confirmada.";
+      } else if (texto(f[0][1]) == "S") {
+        rechazo = "El traslado está anulado: no se puede confirmar su entrega.";
+      } else if (!acceso_en(t, "INVENTARIO", 33)) {
+        rechazo = kSinAccesoAjustesTraslados;
+      } else if (fdm->sucursal != 0 &&
+                 kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][2]}).toInt() !=
+                     fdm->sucursal) {
+        rechazo = "La bodega destino del traslado no es de su sucursal: no puede confirmar su entrega.";
+      }
+      if (!rechazo.isEmpty()) {
+        t.rollback();
+      } else {
+        paso("confirmacion");
+        kv::ejecutar(t, "UPDATE TRASFERENCIAS SET TRAN_CONFIRMA = 'S', TRAN_USUARIO = ? WHERE TRAN_ID = ?",
+                     {fdm->usuario, id});
+        paso("confirmar");
+        t.commit();
+      }
+    } catch (const kv::DbError& e) {
+      if (e.es_conflicto() && intento < kIntentosBloqueo) continue;
+      if (e.es_conflicto()) {
+        kv::mostrar("Otro equipo está grabando este traslado en este momento. Intente de nuevo.");
+        return kv::ConfirmacionTraslado::Fallida;
+      }
+      fdm->ManejarError(nullptr, nullptr, e);
+      return kv::ConfirmacionTraslado::Fallida;
+    } catch (const kv::Abortar&) {
+      return kv::ConfirmacionTraslado::Fallida;
+    } catch (const std::exception& e) {
+      fdm->ManejarError(nullptr, nullptr, e);
+      return kv::ConfirmacionTraslado::Fallida;
+    }
+    if (rechazo.isEmpty()) return kv::ConfirmacionTraslado::Confirmada;
+    kv::mostrar(rechazo);
+    return ya ? kv::ConfirmacionTraslado::YaConfirmada : kv::ConfirmacionTraslado::Rehusada;
+  }
+}

@@ -1,0 +1,111 @@
+// "Ajuste de existencias" (Tfedtajuste): one stored stock adjustment (type 14). A counting sheet ("Sólo imprimir
+// sin ajustar" ticked) is counted here: an article typed or picked ("?", F9, the article search) fills its line
+// with the balance the system holds at the adjustment's date (by lot, LISTA_LOTES and SALDO_LOTE_FECHA, for an
+// article handled by lots; SALDO_INVENTARIO otherwise) in "Conteo" and "Ex.Anterior", and the line shows "Ex.
+// Nueva", "Ajuste" and the values before and after the count as the user types the count and picks unit, lot and
+// warehouse. F2 ("F2: Grabar") stores the sheet (TfdmInv::grabar_ajuste) and prints it; with the tick removed the
+// same save moves the stock, posts the adjustment in both books and prints it. An adjustment that is no longer a
+// sheet opens read-only and F2 ("F2: Imprime") prints it. F8 the stock window of the line's article, a double click
+// on a lot line's "Ex.Anterior" the lot list (Tflistalotes), Shift+F6 the article's additional data, the
+// "F11:Contabilidad" button its voucher or its posting. The article inquiries open it through TfdmInv.id_ajuste.
+// Example: AJ 000002, the fridge's sheet; typing 1003 under "Artículo" brings its balance, 18, into "Conteo" and
+// "Ex.Anterior"; typing 17 under "Conteo" shows "Ajuste" -1.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class GrillaEdicion;
+class MarcoVista;
+}  // namespace kv
+
+class Tfedtajuste : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfedtajuste(QWidget* parent = nullptr);
+
+  // Reads the adjustment of TfdmInv.id_ajuste (always cleared). false: the right was refused or there is no such
+  // adjustment (the user was told).
+  bool FormCreate();
+
+  void SpeedButton1Click();  // "F2: Grabar" / "F2: Imprime"
+  void SpeedButton2Click();  // "F11:Contabilidad"
+  void SBSalirClick();       // "Esc:Salir"
+  // A double click on a column of the current line.
+  void DBGridEh1DblClick(const QString& campo);
+  // The line's rules on a typed field, as the grid runs them.
+  void CampoCambiado(const QString& campo);
+
+  bool es_hoja_de_conteo() const { return conteo_; }
+  qlonglong id() const;
+
+  kv::ClientDataSet* CAjustes;
+  kv::ClientDataSet* CAjusteDet;
+  kv::ClientDataSet* Aux;  // one scratch row: the quantity the lot choice reads
+  kv::MarcoVista* marco;
+  kv::GrillaEdicion* DBGridEh1;
+  QLineEdit *EPrefijo, *ENumero, *EFecha, *EBodega, *EConcepto, *EStand;
+  QLabel* LStand;
+  QComboBox* CBPasada;     // "Conteo:"
+  QCheckBox* CBNoAjustar;  // "Sólo imprimir sin ajustar"
+  QFrame* anulado;
+  QLabel* Label40;
+  QLabel* LabAudit;
+  QLineEdit *EArticulo, *ERef;  // "Artículo:" (the line's description) and "Ref:"
+  QPlainTextEdit* EObs;
+  QFrame* AdvPanel1;
+  QPushButton *SpeedButton1, *SpeedButton2, *SBSalir;
+
+ protected:
+  void FormActivate() override;
+  bool FormCloseQuery() override;
+  void FormClose() override;
+
+ private:
+  QString texto_linea(const char* campo) const;
+  bool por_lotes(const QString& articulo);
+  QString unidad_principal(const QString& articulo);
+  QString bodega_linea() const;
+  void decimales_lineas();  // the quantities' and values' decimals of the lines, again after each reading
+  void nueva_linea();
+  void antes_grabar_linea();
+  void calcule_linea(kv::ClientDataSet& ds);
+  void muestre_linea();
+  void ArticuloChange();
+  void UnidadChange();
+  void ConteoChange();
+  void LoteChange();
+  void lea_saldo(const QString& bodega);
+  void busque_articulo();
+  void elegido();
+  void existencias(bool con_bodega);
+  void lotes();
+  void pase_a_lectura();
+  void recuerde_codigos();
+
+  int id_ = 0;
+  int version_ = 0;
+  QDate fecha_;
+  QString bodega_;
+  bool conteo_ = false;     // the adjustment was a counting sheet when it opened, and still is
+  bool cargando_ = false;   // from the opening until a save
+  bool en_conteo_ = false;  // re-entry guard of the count's rules
+  bool en_regla_ = false;
+  int ultimo_item_ = 0;
+  int decimales_ = 4;
+  QHash<QString, bool> lotes_;        // by article: handled by lots
+  QHash<QString, QString> unidades_;  // by article: its main unit
+  QHash<int, QString> validado_;      // by item: the code its article was last validated from
+};

@@ -1,0 +1,38 @@
+// "Lotes": the lots of one article in one warehouse with each lot's balance and expiry (LISTA_LOTES), for a look
+// while counting stock. The opener writes the article into Tfdm.codigo_articulo_exist and the warehouse into
+// Tfdm.bodega_lotes (both are left as they are) and goes on working; every activation reads the lots again. Enter
+// or "F2:Selecciona" leaves the current lot in Tfdm.lote_elegido, Esc or "Esc:Salir" an empty one, the close box
+// leaves it as it was. Example: the yoghurt 3001 in warehouse 01 lists LF2611A, LF2611B and LF2612C, the one that
+// expires first first.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QLineEdit;
+class QPushButton;
+class QFrame;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tflistalotes : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tflistalotes(QWidget* parent = nullptr);
+
+  void FormCreate();
+  void SpeedButton2Click();  // "F2:Selecciona"
+  void SpeedButton1Click();  // "Esc:Salir"
+
+  kv::ClientDataSet* CLotes;
+  kv::Grilla* DBGrid1;
+  QLineEdit* EArticulo;
+  QPushButton *SpeedButton2, *SpeedButton1;
+  QFrame* AdvPanel1;
+
+ protected:
+  void FormActivate() override;
+  void FormClose() override;
+};
