@@ -3,6 +3,7 @@
 #include "data/ventanas.h"
 #include "purchasing/consdevolcomp.h"
 #include "purchasing/consfactcomp.h"
+#include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprfacturac.h"
 
 namespace kv {
@@ -11,6 +12,8 @@ void registrar_ventanas_purchasing() {
   registrar_ventana("Tfconsfactcomp", "Consulta factura de compra", fabrica_con_creacion<Tfconsfactcomp>());
   registrar_ventana("Tfimprfacturac", "Impresión de facturas", fabrica_con_creacion<Tfimprfacturac>());
   registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra", fabrica_con_creacion<Tfconsdevolcomp>());
+  registrar_ventana("TFtipogtos", "Clasificación de gastos", fabrica_con_creacion<TFtipogtos>());
+  registrar_ventana("TFtipomon", "Lugar de inspección", fabrica_con_creacion<TFtipomon>());
 }
 
 }  // namespace kv

@@ -3,8 +3,9 @@
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
    returned cheques, inventory entries, issues, transfers and adjustments,
-   purchase invoices and returns). It comes after every document's table; the
-   procedure is declared in 155 so that the postings written before can call it.
+   purchase invoices and returns, import invoices and their closing). It
+   comes after every document's table; the procedure is declared in 155 so
+   that the postings written before can call it.
    A new document type adds its branch here. */
 
 SET TERM ^ ;
@@ -101,6 +102,13 @@ BEGIN
            COALESCE(NULLIF(TRIM(DVCO_CONC), ''), 'Devolución en compra ' || NUMERO_DOCUMENTO(PREF_PRE, DVCO_NUMERO)),
            TERC_NIT
     FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO IN (137, 132)) THEN
+    SELECT 1, FAPO_ANULADO, PREF_PRE, FAPO_NUMERO, IIF(:TIPO = 132, COALESCE(FAPO_FECCIE, FAPO_FECHA), FAPO_FECHA),
+           IIF(:TIPO = 132, 'Cierre de importación ' || NUMERO_DOCUMENTO(PREF_PRE, FAPO_NUMERO),
+               COALESCE(NULLIF(TRIM(FAPO_CONC), ''), 'Factura de importación ' || NUMERO_DOCUMENTO(PREF_PRE, FAPO_NUMERO))),
+           TERC_NIT
+    FROM FACTURA_PROFORMA WHERE FAPO_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 77) THEN
     SELECT 1, DVCH_ANULADO, PRBA_PREF, DVCH_NUMDOC, DVCH_FECHA,

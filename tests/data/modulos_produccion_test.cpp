@@ -161,13 +161,13 @@ TEST_F(ModulosProduccion, CadaVerificacionReemplazaSusFilasYSalirLasBorra) {
 
 TEST_F(ModulosProduccion, InterfacesDeInventarioComprasCxpYProduccion) {
   sql("INSERT INTO INTERFAZ_INVENTARIO (ININ_ID, ININ_NOMBRE, TIDO_COD, PREF_PRE) VALUES (40, 'ENTRADAS', 11, 'EX')");
-  sql("INSERT INTO INTERFAZ_COMPRAS (INCO_ID, INCO_NOMBRE, TIDO_COD, PREF_PRE) VALUES (6, 'IMPORTACIONES', 137, 'FI')");
-  sql("INSERT INTO INTERFAZ_COMPRAS (INCO_ID, INCO_NOMBRE, TIDO_COD, PREF_PRE) VALUES (7, 'CIERRE', 132, 'FI')");
+  sql("INSERT INTO INTERFAZ_COMPRAS (INCO_ID, INCO_NOMBRE, TIDO_COD, PREF_PRE) VALUES (6, 'IMPORTACIONES', 137, 'FX')");
+  sql("INSERT INTO INTERFAZ_COMPRAS (INCO_ID, INCO_NOMBRE, TIDO_COD, PREF_PRE) VALUES (7, 'CIERRE', 132, 'FX')");
   sql("INSERT INTO INTERFAZ_CXPAGAR (INCP_ID, INCP_NOMBRE, TIDO_COD, PREF_PRE) VALUES (8, 'NOTAS', 51, '0000')");
   sql("INSERT INTO INTERFAZ_PRODUCCION (INPR_ID, INPR_NOMBRE, TIDO_COD, PREF_PRE) VALUES (9, 'ORDENES', 19, 'OP')");
   EXPECT_EQ(fdmInv->abre_interfaz(11, "EX", true), 40);
-  EXPECT_EQ(fdmcmp->abre_interfaz(137, "FI", true), 6);
-  EXPECT_EQ(fdmcmp->abre_interfaz(132, "FI", true), 7);
+  EXPECT_EQ(fdmcmp->abre_interfaz(137, "FX", true), 6);
+  EXPECT_EQ(fdmcmp->abre_interfaz(132, "FX", true), 7);
   EXPECT_EQ(fdmcxp->abre_interfaz(51, "0000", true), 8);
   EXPECT_EQ(fdmpro->abre_interfaz(19, "OP", true), 9);
   EXPECT_TRUE(e.dialogos.registro().empty());
