@@ -3,7 +3,8 @@
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
    returned cheques, inventory entries, issues, transfers and adjustments,
-   purchase invoices and returns, import invoices and their closing). It
+   purchase invoices and returns, import invoices and their closing, supplier
+   debit and credit notes). It
    comes after every document's table; the procedure is declared in 155 so
    that the postings written before can call it.
    A new document type adds its branch here. */
@@ -109,6 +110,18 @@ BEGIN
                COALESCE(NULLIF(TRIM(FAPO_CONC), ''), 'Factura de importación ' || NUMERO_DOCUMENTO(PREF_PRE, FAPO_NUMERO))),
            TERC_NIT
     FROM FACTURA_PROFORMA WHERE FAPO_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 51) THEN
+    SELECT 1, NDPR_ANULADO, PREF_PRE, NDPR_NUMERO, NDPR_FECHA,
+           COALESCE(NULLIF(TRIM(NDPR_CONC), ''), 'Cargo en cuenta ' || NUMERO_DOCUMENTO(PREF_PRE, NDPR_NUMERO)),
+           TERC_NIT
+    FROM NOTAS_DEBITO_PROVEEDOR WHERE NDPR_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 52) THEN
+    SELECT 1, NCPR_ANULADO, PREF_PRE, NCPR_NUMERO, NCPR_FECHA,
+           COALESCE(NULLIF(TRIM(NCPR_CONC), ''), 'Descuento en cuenta ' || NUMERO_DOCUMENTO(PREF_PRE, NCPR_NUMERO)),
+           TERC_NIT
+    FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   ELSE IF (TIPO = 77) THEN
     SELECT 1, DVCH_ANULADO, PRBA_PREF, DVCH_NUMDOC, DVCH_FECHA,
