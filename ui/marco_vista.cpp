@@ -46,18 +46,17 @@ bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
   const QString id = entrega;
   if (!documento_.conserva_entrega) entrega.clear();
   cabecera_ = cabecera;
-  sin_derecho_ = !fdm->valide_acceso(documento_.modulo, documento_.opcion);
+  sin_derecho_ = !documento_.modulo.isEmpty() && !fdm->valide_acceso(documento_.modulo, documento_.opcion);
   if (sin_derecho_ && documento_.ocultas_sin_derecho.isEmpty()) {
     kv::mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
     return false;
   }
   bool ok = false;
   id_ = id.trimmed().toLongLong(&ok);
-  if (ok) {
-    cabecera->set_parametros({id_});
-    cabecera->abrir();
-  }
-  if (!ok || cabecera->vacio()) {
+  // A hand-over that is no number reads no row.
+  cabecera->set_parametros({ok ? id_ : qlonglong(-1)});
+  cabecera->abrir();
+  if ((!ok || cabecera->vacio()) && !documento_.no_encontrado.isEmpty()) {
     kv::mostrar(documento_.no_encontrado);
     return false;
   }
