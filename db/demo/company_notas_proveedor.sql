@@ -8,7 +8,7 @@
    - NCP 000001 (id 1): a commercial discount on FC 000101 (its support
      document), 50,000 plus 19 % VAT, not submitted yet.
    - NCP 000002 (id 2): a price adjustment of NDP 000001, 10,000.
-   The cross-references of FC 000101 name the notes. */
+   The cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001. */
 
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID, PREF_PROY,
     PREF_CENTRO)
@@ -72,13 +72,14 @@ ALTER SEQUENCE GEN_NOTAS_CREDITO_PROVEEDOR_ID RESTART WITH 2;
 /* The demo's notes were stored by the administrator. */
 UPDATE AUDITORIA SET AUDI_USUARIO = 'ADMIN' WHERE TIDO_COD IN (51, 52);
 
-/* The cross-references of FC 000101: the notes charged and discounted on it. */
+/* The cross-references of invoice FE 00030001, beside its purchases FC 000101 and FC 000102: the freight charged
+   and the discount granted on the cola it sold. */
 INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES, ARTI_COD,
     COFA_UNIDAD, COFA_CANTCR)
-  VALUES (8151, 1, 21, 1, 51, 1, '2001', 'UND', 0);
+  VALUES (8151, 1, 31, 64, 51, 1, '2001', 'UND', 0);
 INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES, ARTI_COD,
     COFA_UNIDAD, COFA_CANTCR)
-  VALUES (8152, 1, 21, 1, 52, 1, '2001', 'UND', 0);
+  VALUES (8152, 1, 31, 64, 52, 1, '2001', 'UND', 0);
 
 /* The posting interfaces: vouchers CC CP, the same accounts in both books. */
 INSERT INTO INTERFAZ_CXPAGAR (INCP_ID, INCP_NOMBRE, TIDO_COD, PREF_PRE, TICO_COD, PRCO_PREF, INCP_REVISAR)

@@ -30,6 +30,8 @@
 #include "data/ventanas.h"
 #include "payables/notasproveedor.h"
 #include "payables/registro.h"
+#include "sales/crucesdoc.h"
+#include "sales/registro.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -312,6 +314,34 @@ TEST_F(VistasProveedor, AnuladaYNotaQueNoExiste) {
   QTest::keyClick(w, Qt::Key_F11);
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_EQ(comprobantes(51, 999), 0);
+}
+
+// The demo as shipped: the cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001; F4 on each opens
+// its view on it.
+TEST_F(VistasProveedor, SeAbrenDesdeLosCrucesDeLaFactura) {
+  kv::registrar_ventanas_sales();
+  kv::registrar_ventanas_payables();
+  fdm->tipo_doc = "31";
+  fdm->id_doc = "64";
+  QPointer<Tfcrucesdoc> cruces = qobject_cast<Tfcrucesdoc*>(kv::crear_ventana("Tfcrucesdoc"));
+  ASSERT_TRUE(cruces) << e.dialogos.textos().join(" | ").toStdString();
+  cruces->show();
+  kv::ClientDataSet* ds = cruces->CCrucesdoc;
+  QStringList vistos;
+  for (int r = 0; r < ds->registros(); ++r) {
+    ds->ir_a(r);
+    const int tipo = ds->valor("TIPODES").toInt();
+    if (tipo != 51 && tipo != 52) continue;
+    SCOPED_TRACE(tipo);
+    QTest::keyClick(cruces, Qt::Key_F4);
+    const auto vistas = cruces->findChildren<VistaNotaProveedor*>();
+    ASSERT_EQ(vistas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+    vistos << vistas[0]->windowTitle() + " " + vistas[0]->EPrefijo->text() + vistas[0]->ENumero->text();
+    delete vistas[0];
+  }
+  vistos.sort();
+  EXPECT_EQ(vistos, QStringList({"Consulta Cargos en Cuenta NDP000001", "Consulta Descuentos en Cuenta NCP000001"}));
+  delete cruces.data();
 }
 
 // "Replica", "Replica Dto" and "Almera" say that they wait; "Almera" shows only with its address and key.
