@@ -19,7 +19,10 @@
 #include "data/modulos.h"
 #include "payables/imprnotaproveedor.h"
 #include "payables/registro.h"
+#include "printing/documento_soporte.h"
 #include "printing/formato.h"
+#include "printing/motor.h"
+#include "printing/sistema_impresion.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
 #include "ui/registro.h"
@@ -53,6 +56,36 @@ BEGIN
   END
 END)";
 
+// The floor: the engine drawing the same layout with the same variant, every header item a constant (the QR
+// symbol a picture made once), 60 constant posting lines in each book, to a PDF.
+double piso_nota_proveedor(const FormatoImpresion& formato, const QString& ruta) {
+  QElapsedTimer reloj;
+  reloj.start();
+  static const ValorItem qr = imagen_qr_documento("NumDS: NDP1\r\nFecDS: 2026/12/07\r\nValDS: 100000.00");
+  DatosImpresion d;
+  d.encabezado = [](const QString& dato) { return dato == "CODIGO QR" ? qr : ValorItem::texto("NDP000001"); };
+  d.contabilizacion = [](const QString&) {
+    std::vector<LineaContable> l(60);
+    for (auto& x : l) {
+      x.CUENTA = "513530";
+      x.NOMCUENTA = "ENERGIA ELECTRICA";
+      x.DEBITO = kv::Decimal(100);
+    }
+    return l;
+  };
+  Variante v;
+  v.un_pase = true;
+  v.pase_cierre = false;
+  v.libros = {"C", "N"};
+  v.contabilizacion_desde_cero_tras_salto = true;
+  MotorFormato m(formato, v, std::move(d));
+  Instantanea r;
+  r.tamano = QSizeF(8.5, 11);
+  m.imprimir(r);
+  if (!escribir_pdf(r, ruta)) throw std::runtime_error("no se pudo escribir el PDF del piso");
+  return reloj.nsecsElapsed() / 1e9;
+}
+
 void BM_NotaProveedor60LineasPdf(benchmark::State& state) {
   try {
     kv::test::Entorno e;
@@ -76,9 +109,7 @@ void BM_NotaProveedor60LineasPdf(benchmark::State& state) {
       const double p = reloj.nsecsElapsed() / 1e9;
       if (ruta.isEmpty()) throw std::runtime_error("la nota no llegó al PDF");
       paginas = w.paginas_impresas();
-      const double f =
-          kv::bench::piso_impresion(*formato, 0, ValorItem::texto("NDP000001"), ValorItem::nada(), 60,
-                                    e.inst.ruta("piso.pdf"));
+      const double f = piso_nota_proveedor(*formato, e.inst.ruta("piso.pdf"));
       state.SetIterationTime(p);
       propio += p;
       piso += f;

@@ -279,7 +279,15 @@ void ImpresionNotaProveedor::imprimir() {
       p.ruta_pdf = ruta_pdf_documento();
     }
     DatosImpresion d;
-    d.encabezado = [this](const QString& dato) { return item(dato); };
+    // The header is drawn again on every page: its values (the QR symbol, the look-ups) are taken once a run,
+    // but for the page's own.
+    valores_.clear();
+    d.encabezado = [this](const QString& dato) {
+      if (dato == "NUMERO PAGINA" || dato == "PAGINAS TOTALES") return item(dato);
+      auto i = valores_.find(dato);
+      if (i == valores_.end()) i = valores_.emplace(dato, item(dato)).first;
+      return i->second;
+    };
     const int tipo = clase_.tipo;
     const qlonglong id = id_documento;
     d.contabilizacion = [tipo, id](const QString& libro) {

@@ -7,6 +7,8 @@
 // NDP000001", its voucher's lines of both books and the QR of its CUDS.
 #pragma once
 
+#include <map>
+
 #include "printing/ventana_impresion.h"
 
 class QLabel;
@@ -72,6 +74,7 @@ class ImpresionNotaProveedor : public kv::impresion::VentanaImpresion {
   std::optional<kv::Decimal> numero(const char* columna) const;
   const ClaseImpresionNotaProveedor clase_;
   QString pin_, consulta_;
+  std::map<QString, kv::impresion::ValorItem> valores_;  // the header items of the run under way
 };
 
 class Tfimprnotadbp : public ImpresionNotaProveedor {
