@@ -33,6 +33,7 @@
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
@@ -314,6 +315,25 @@ TEST_F(VistasProveedor, AnuladaYNotaQueNoExiste) {
   QTest::keyClick(w, Qt::Key_F11);
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_EQ(comprobantes(51, 999), 0);
+}
+
+// Both views and both prints at the main window's size: every text readable.
+TEST_F(VistasProveedor, VentanasLegibles) {
+  for (bool debito : {true, false}) {
+    SCOPED_TRACE(debito ? "débito" : "crédito");
+    auto* w = abrir(debito, 1);
+    ASSERT_TRUE(w);
+    w->resize(1366 - 20, 768 - 120);
+    EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
+    (debito ? fdmcxp->id_notadb : fdmcxp->id_notacr) = "1";
+    QPointer<QWidget> p = kv::crear_ventana(debito ? "Tfimprnotadbp" : "Tfimprnotacrp");
+    ASSERT_TRUE(p);
+    p->show();
+    EXPECT_EQ(kv::test::textos_cortados(p), QStringList());
+    EXPECT_TRUE(kv::ui::mnemonicos_repetidos(p).empty());
+    delete p.data();
+    delete w;
+  }
 }
 
 // The demo as shipped: the cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001; F4 on each opens
