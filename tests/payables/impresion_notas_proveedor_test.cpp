@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -115,9 +117,9 @@ class ImpresionNotasProveedor : public ::testing::Test {
     const int c = kv::valor_unico(e.dm->Ketrova, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
     sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
         "ENCO_CONCEPTO, ENCO_USUARIO, TERC_NIT, ENCO_MONTO, ENCO_DESCONTABLE, ENCO_REPNIIF, ENCO_OK, ENCO_TIPOREF, "
-        "ENCO_IDREF) VALUES (?, 'CC', 'CP', '900001', '20261210', 'NOTA', 'ADMIN', '900111222', 100, 'S', 'S', 'N', "
+        "ENCO_IDREF) VALUES (?, 'CC', 'CP', ?, '20261210', 'NOTA', 'ADMIN', '900111222', 100, 'S', 'S', 'N', "
         "?, ?)",
-        {c, tipo, id});
+        {c, QString::number(900000 + c), tipo, id});
     for (int i = 1; i <= locales; ++i)
       sql("INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, "
           "CODE_CREDITO) VALUES (?, ?, '513530', ?, 10, 0)",
@@ -301,6 +303,45 @@ TEST_F(ImpresionNotasProveedor, LineasContablesConYSinPaginas) {
     ASSERT_TRUE(p) << mensajes();
     ASSERT_EQ(p->paginas(), int(c.esperado.size()));
     for (int i = 0; i < p->paginas(); ++i) EXPECT_EQ(p->renglones(i), c.esperado[i]) << "página " << i + 1;
+  }
+}
+
+// A cancelled note prints "anulado.bmp" over the layout across the whole page, on every page; a note in force does
+// not.
+TEST_F(ImpresionNotasProveedor, MarcaDeAnuladoEnCadaPagina) {
+  QImage negra(60, 60, QImage::Format_RGB32);
+  negra.fill(Qt::black);
+  QByteArray bmp;
+  {
+    QBuffer b(&bmp);
+    b.open(QIODevice::WriteOnly);
+    negra.save(&b, "BMP");
+  }
+  e.inst.escribir_archivo("anulado.bmp", bmp);
+  formato(51, "NDP", {{"NUMERO", 6, false, 60}, {"CONCEPTO CONTABLE", 10, true, 100}, {"NOMBRE COPIA", 20, false, 900}},
+          3);
+  // The darkest column reached at a third of the page's height, in inches from the left.
+  auto derecha = [](const LectorPdf& pdf, int pagina) {
+    const QImage img = pdf.imagen(pagina, 50);
+    int maximo = -1;
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, img.height() / 3)) < 100) maximo = x;
+    return (maximo + 1) / 50.0;
+  };
+  for (int id : {2, 1}) {
+    SCOPED_TRACE(id);
+    comprobante(51, id, 5, 0);
+    ASSERT_TRUE(abrir(true, id));
+    const auto p = pdf();
+    ASSERT_TRUE(p) << mensajes();
+    ASSERT_EQ(p->paginas(), 2);
+    for (int i = 0; i < 2; ++i) {
+      if (id == 2) {
+        EXPECT_NEAR(derecha(*p, i), p->tamano(i).width() / 72.0, 0.05) << "página " << i + 1;
+      } else {
+        EXPECT_LT(derecha(*p, i), 0.1) << "página " << i + 1;
+      }
+    }
   }
 }
 
