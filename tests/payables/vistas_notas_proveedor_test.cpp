@@ -336,8 +336,8 @@ TEST_F(VistasProveedor, VentanasLegibles) {
   }
 }
 
-// The demo as shipped: the cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001; F4 on each opens
-// its view on it.
+// The demo as shipped: the cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001 by prefix and
+// number; F4 on each opens its view on it.
 TEST_F(VistasProveedor, SeAbrenDesdeLosCrucesDeLaFactura) {
   kv::registrar_ventanas_sales();
   kv::registrar_ventanas_payables();
@@ -353,6 +353,9 @@ TEST_F(VistasProveedor, SeAbrenDesdeLosCrucesDeLaFactura) {
     const int tipo = ds->valor("TIPODES").toInt();
     if (tipo != 51 && tipo != 52) continue;
     SCOPED_TRACE(tipo);
+    EXPECT_EQ(kv::texto_valor(ds->valor("PREFIJO")).trimmed() + kv::texto_valor(ds->valor("NUMERO")).trimmed(),
+              tipo == 51 ? "NDP000001" : "NCP000001")
+        << "the cross-references name the note";
     QTest::keyClick(cruces, Qt::Key_F4);
     const auto vistas = cruces->findChildren<VistaNotaProveedor*>();
     ASSERT_EQ(vistas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
