@@ -104,12 +104,14 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
                                       db ? etiqueta("Vence:") : nada(),
                                       db ? campo(EVence, "EVence", {.ancho = 90, .solo_lectura = true}) : nada(),
                                       estirar()})},
-                     {"Nit", fila({campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
-                                   campo(ENombre, "ENombre", ro).estirar(1)})},
-                     {"", db ? fila({etiqueta(LMandante, "LMandante", "Mandante:"),
-                                     campo(EMandante, "EMandante", {.ancho = 110, .solo_lectura = true}),
-                                     campo(ENomMandante, "ENomMandante", ro).estirar(1)})
-                             : nada()},
+                     // The mandante's row folds away with it when the setting does not ask for it.
+                     {"Nit", columna({fila({campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
+                                            campo(ENombre, "ENombre", ro).estirar(1)}),
+                                      db ? fila({etiqueta(LMandante, "LMandante", "Mandante:"),
+                                                 campo(EMandante, "EMandante", {.ancho = 110, .solo_lectura = true}),
+                                                 campo(ENomMandante, "ENomMandante", ro).estirar(1)})
+                                         : nada()},
+                                     0)},
                      {"Concepto:", campo(EConcepto, "EConcepto", ro)},
                      {QString::fromUtf8("Observación:"), nuevo<QPlainTextEdit>(EObs, "EObs",
                                                                                [](QPlainTextEdit* e) {
@@ -151,10 +153,7 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
                  }).estirar(3),
                  formulario({
                      {"Monto:", campo(EMonto, "EMonto", rm)},
-                     {"", db ? descuento(0) : nada()},
-                     {"", db ? descuento(1) : nada()},
-                     {"", db ? descuento(2) : nada()},
-                     {"", db ? descuento(3) : nada()},
+                     {"", db ? columna({descuento(0), descuento(1), descuento(2), descuento(3)}, 0) : nada()},
                      {db ? "" : "Descuento:", db ? nada() : par(EDtoPorc[0], "EDtoPorc1", EDtoMonto[0], "EDtoMonto1")},
                      {db ? "Valor adicional:" : "Adicional:", campo(EAdicional, "EAdicional", rm)},
                      {db ? "Valor Extra:" : "Extra:", campo(EExtra, "EExtra", rm)},
