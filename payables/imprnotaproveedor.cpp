@@ -284,6 +284,8 @@ void ImpresionNotaProveedor::imprimir() {
     valores_.clear();
     d.encabezado = [this](const QString& dato) {
       if (dato == "NUMERO PAGINA" || dato == "PAGINAS TOTALES") return item(dato);
+      // The company's logo is drawn once a run: the pages the posting lines add have none.
+      if (dato == "LOGO COMPANIA" && numero_pagina() > 1) return ValorItem::nada();
       auto i = valores_.find(dato);
       if (i == valores_.end()) i = valores_.emplace(dato, item(dato)).first;
       return i->second;

@@ -345,6 +345,29 @@ TEST_F(ImpresionNotasProveedor, MarcaDeAnuladoEnCadaPagina) {
   }
 }
 
+// The company's logo on the first page only; the pages the posting lines add get the header without it.
+TEST_F(ImpresionNotasProveedor, LogoSoloEnLaPrimeraPagina) {
+  QImage logo(60, 60, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  e.dm->principal().logo_compania = logo;
+  formato(51, "NDP", {{"LOGO COMPANIA", 300, false, 60}, {"CONCEPTO CONTABLE", 10, true, 600}}, 3);
+  comprobante(51, 1, 5, 0);
+  ASSERT_TRUE(abrir(true, 1));
+  const auto p = pdf();
+  ASSERT_TRUE(p) << mensajes();
+  ASSERT_EQ(p->paginas(), 2);
+  // Dark pixels in the logo's square (x 100 to 400, y 60 to 360 of 1500 x 2000 layout units).
+  auto oscuros = [&](int pagina) {
+    const QImage img = p->imagen(pagina, 30);
+    int n = 0;
+    for (int y = img.height() * 60 / 2000; y < img.height() * 360 / 2000; ++y)
+      for (int x = img.width() * 100 / 1500; x < img.width() * 400 / 1500; ++x) n += qGray(img.pixel(x, y)) < 100;
+    return n;
+  };
+  EXPECT_GT(oscuros(0), 50);
+  EXPECT_EQ(oscuros(1), 0);
+}
+
 // Keys: Alt+F2 does nothing; Ctrl+F2 prints on paper and closes; a copy is counted once per print; F12 is not the
 // e-mail's; F4 closes.
 TEST_F(ImpresionNotasProveedor, TeclasYContadorDeCopias) {
