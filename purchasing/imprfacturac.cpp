@@ -13,6 +13,7 @@
 #include "platform/programa.h"
 #include "printing/documento_soporte.h"
 #include "printing/textos_formato.h"
+#include "purchasing/documento_compra.h"
 #include "ui/construir.h"
 
 using namespace kv::impresion;
@@ -251,19 +252,7 @@ bool Tfimprfacturac::FormCreate() {
 }
 
 QString Tfimprfacturac::texto_qr(const kv::ClientDataSet& filas) const {
-  auto col = [&filas](const char* c) { return filas.vacio() ? QVariant() : filas.valor(0, c); };
-  DocumentoSoporteQr d;
-  d.prefijo = valor_texto(col("PREF"));
-  d.numero = valor_texto(col("NUMERO"));
-  d.fecha = col("FECHA").toDate();
-  if (const auto a = registro_auditoria(21, id_documento)) d.hora = a->hora;
-  d.valor = kv::decimal_de(col("SUBTOTAL"));
-  d.retencion = kv::decimal_de(col("RTEFTEMONTO"));
-  d.total = kv::decimal_de(col("TOTALFAC"));
-  d.nit_proveedor = valor_texto(col("NIT"));
-  d.nit_compania = fdm->principal().nit_compania;
-  d.cuds = valor_texto(col("CUDS"));
-  return texto_qr_soporte(d, pin_, consulta_);
+  return kv::compras::texto_qr_compra(filas, 21, id_documento, pin_, consulta_);
 }
 
 ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const QString& d) {
@@ -306,16 +295,7 @@ ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const 
 
 ValorItem Tfimprfacturac::item_detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
   const QString articulo = valor_texto(filas.valor(fila, "ARTICULO"));
-  if (d == "LOTE VENCE") {
-    const QString lote = valor_texto(filas.valor(fila, "LOTE"));
-    if (articulo.isEmpty() || lote.isEmpty()) return ValorItem::nada();
-    const QString vence = valor_texto(kv::valor_unico(
-        fdm->Ketrova, "SELECT LOTE_VENCE FROM LOTES WHERE ARTI_COD = ? AND BODE_COD = ? AND LOTE_NRO = ?",
-        {articulo, valor_texto(filas.valor(fila, "BODITEM")), lote}));
-    // A lot that does not expire carries the year 9999.
-    if (vence.startsWith("9999")) return ValorItem::nada();
-    return texto_o_nada(vence);
-  }
+  if (d == "LOTE VENCE") return texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
   if (d == "PRECIO VENTA") {
     bool ok = false;
     const int lista =

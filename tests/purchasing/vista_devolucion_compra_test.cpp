@@ -135,6 +135,7 @@ TEST_F(VistaDevolucionCompra, EntregasContabilidadYReplica) {
     EXPECT_EQ(kv::decimal_de(s[0][1]), *kv::Decimal::parse("21705.60")) << tabla;
   }
 
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
   kv::ejecutar(fdm->Ketrova,
                "INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('ZZ9', 'DC', ?, "
                "'DZ')",
