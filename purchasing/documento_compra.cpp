@@ -52,6 +52,21 @@ QString texto_qr_compra(const ClientDataSet& filas, int tipo, qlonglong id, cons
   return impresion::texto_qr_soporte(d, pin, consulta);
 }
 
+void agregar_subtotal_sin_impuestos(ClientDataSet& filas) {
+  filas.agregar_calculado("SUBTSINIMP", qMetaTypeId<Decimal>());
+  filas.al_calcular = [](ClientDataSet& ds) {
+    auto d = [&ds](const char* c) { return decimal_de(ds.valor(c)); };
+    ds.set_valor("SUBTSINIMP", QVariant::fromValue(d("SUBTOTAL") - d("TOTCONSUMO") - d("TOTIMPBA") - d("TOTIMPUP")));
+  };
+}
+
+QString dato_tercero_compra(const QString& item, const QString& nit) {
+  const char* sql = item == "TERCERO EMAIL"     ? "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?"
+                    : item == "TERCERO CELULAR" ? "SELECT TERC_CEL FROM TERCEROS WHERE TERC_NIT = ?"
+                                                : nullptr;
+  return sql ? texto_compra(valor_unico(fdm->Ketrova, sql, {nit})) : QString();
+}
+
 QString lote_vence_compra(const ClientDataSet& filas, int fila) {
   const QString articulo = texto_compra(filas.valor(fila, "ARTICULO"));
   const QString lote = texto_compra(filas.valor(fila, "LOTE"));

@@ -129,12 +129,7 @@ Tfimprdevolucionc::Tfimprdevolucionc(QWidget* padre)
 }
 
 void Tfimprdevolucionc::preparar_filas(kv::ClientDataSet& filas) {
-  // "SUBTOTAL SIN IMPTOS": the subtotal less the consumption, sugary-drinks and ultra-processed-food taxes.
-  filas.agregar_calculado("SUBTSINIMP", qMetaTypeId<kv::Decimal>());
-  filas.al_calcular = [](kv::ClientDataSet& ds) {
-    auto d = [&ds](const char* c) { return kv::decimal_de(ds.valor(c)); };
-    ds.set_valor("SUBTSINIMP", QVariant::fromValue(d("SUBTOTAL") - d("TOTCONSUMO") - d("TOTIMPBA") - d("TOTIMPUP")));
-  };
+  kv::compras::agregar_subtotal_sin_impuestos(filas);
 }
 
 bool Tfimprdevolucionc::FormCreate() {
@@ -168,12 +163,7 @@ ValorItem Tfimprdevolucionc::item_encabezado(const kv::ClientDataSet& filas, con
   if (d == "TOTAL A PAGAR LETRAS")
     return ValorItem::texto(fdm->numero_a_letras(kv::decimal_de(filas.valor(0, "TOTALPAGAR"))));
   if (d == "TERCERO EMAIL" || d == "TERCERO CELULAR")
-    return texto_devolucionc(
-        kv::texto_valor(kv::valor_unico(fdm->Ketrova,
-                                        d == "TERCERO EMAIL" ? "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?"
-                                                             : "SELECT TERC_CEL FROM TERCEROS WHERE TERC_NIT = ?",
-                                        {texto(filas, "NIT")}))
-            .trimmed());
+    return texto_devolucionc(kv::compras::dato_tercero_compra(d, texto(filas, "NIT")));
   return ValorItem::nada();
 }
 

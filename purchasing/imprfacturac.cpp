@@ -205,12 +205,7 @@ Tfimprfacturac::Tfimprfacturac(QWidget* padre) : VentanaDocumento(clase_factura(
 }
 
 void Tfimprfacturac::preparar_filas(kv::ClientDataSet& filas) {
-  // "SUBTOTAL SIN IMPTOS": the subtotal less the consumption, sugary-drinks and ultra-processed-food taxes.
-  filas.agregar_calculado("SUBTSINIMP", qMetaTypeId<kv::Decimal>());
-  filas.al_calcular = [](kv::ClientDataSet& ds) {
-    auto d = [&ds](const char* c) { return kv::decimal_de(ds.valor(c)); };
-    ds.set_valor("SUBTSINIMP", QVariant::fromValue(d("SUBTOTAL") - d("TOTCONSUMO") - d("TOTIMPBA") - d("TOTIMPUP")));
-  };
+  kv::compras::agregar_subtotal_sin_impuestos(filas);
 }
 
 bool Tfimprfacturac::FormCreate() {
@@ -273,11 +268,7 @@ ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const 
     return texto_o_nada(valor_texto(
         kv::valor_unico(fdm->Ketrova, "SELECT FACO_FECDOC FROM FACTURAS_COMPRA WHERE FACO_ID = ?", {id_documento})));
   if (d == "TERCERO EMAIL" || d == "TERCERO CELULAR")
-    return texto_o_nada(
-        valor_texto(kv::valor_unico(fdm->Ketrova,
-                                    d == "TERCERO EMAIL" ? "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?"
-                                                         : "SELECT TERC_CEL FROM TERCEROS WHERE TERC_NIT = ?",
-                                    {valor_texto(col("NIT"))})));
+    return texto_o_nada(kv::compras::dato_tercero_compra(d, valor_texto(col("NIT"))));
   if (d == "NUMERO AUTORIZACION") {
     const bool vigencia = fdm->configuracion_o_defecto("FACTURACION", "FACTURAS",
                                                        "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO "
