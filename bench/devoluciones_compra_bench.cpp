@@ -163,7 +163,11 @@ void BM_ReplicaCmp200LineasDosDestinos(benchmark::State& state) {
   try {
     if (!kv::test::hay_servidor()) throw std::runtime_error("sin servidor Firebird de pruebas");
     kv::test::Entorno e(Modo::Servidor);
-    e.como_dueno({kDocumentosCompra});
+    {
+      kv::Attachment admin;
+      admin.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+      kv::ejecutar(admin, kDocumentosCompra);
+    }
     e.inst.agregar_compania("002");
     e.inst.agregar_compania("003");
     for (const char* c : {"001", "002", "003"})
@@ -212,7 +216,7 @@ void BM_ReplicaCmp200LineasDosDestinos(benchmark::State& state) {
         kv::Attachment a;
         a.conectar(ruta(c), "ADMIN", e.clave("ADMIN"));
         kv::Transaction t(a);
-        const QVariant id = kv::valor_unico(t, "SELECT ID FROM CAMBIE_ID_COMPRAS");
+        const QVariant id = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_COMPRAS");
         insertar_copia(t, "FACTURAS_COMPRA", cabecera, "FACO_ID", id, "PF");
         insertar_copia(t, "FACTURAS_COMPRAS_DETALLE", lineas, "FACO_ID", id, {});
         t.commit();

@@ -20,6 +20,7 @@
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
@@ -120,6 +121,8 @@ class ImpresionDevolucionCompra : public ::testing::Test {
 TEST_F(ImpresionDevolucionCompra, ItemsPropiosYQr) {
   sql("UPDATE AUDITORIA SET AUDI_HORA = '09:41:27' WHERE TIDO_COD = 24 AND AUDI_IDDOC = 1 AND AUDI_OPER = 'I'");
   ASSERT_TRUE(abrir(1));
+  EXPECT_EQ(w->windowTitle(), "Imprimir devolución");
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
   const QString fecha = w->CEntrada->valor(0, "FECHA").toDate().toString("yyyy/MM/dd");
   const QString esperado = "NumDS: DC1\r\nFecDS: " + fecha +
                            "\r\nHorDS: 09:41:27\r\nValDS: 18240.00\r\nCodImp: 06\r\nValImp: 456.00\r\n"
