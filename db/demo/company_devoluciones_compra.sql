@@ -15,6 +15,9 @@
      make-demo.sh, which writes the demo's folder into RPCM_SERVIDOR)
      receive "Replica Cmp" and "Replica Dev": the FC invoices under prefix
      CF, the DC returns under prefix DR.
+   - The document-management service Almera of the purchase invoice view:
+     its address is a loopback port where nothing answers (the account goes
+     in the installation's secretos.cfg, section [ALMERA]).
    - Layout 24 DC: the purchase invoice's layout FC with the returned
      invoice ("DOCUMENTO SOPORTE") and "TIPO NOTA" in place of its due date
      and numbering authorisation. */
@@ -88,6 +91,13 @@ INSERT INTO INTERFAZ_COMPRAS_CTAS (INCO_ID, ICCT_CONCEPTO, CUEN_COD)
 INSERT INTO INTERFAZ_COMPRAS_NIIF (INCO_ID, ICNI_CONCEPTO, CUEN_COD)
   SELECT INCO_ID, ICCT_CONCEPTO, CUEN_COD FROM INTERFAZ_COMPRAS_CTAS C
    WHERE C.INCO_ID = (SELECT INCO_ID FROM INTERFAZ_COMPRAS WHERE TIDO_COD = 24 AND PREF_PRE = 'DC');
+
+UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+  VALUES ('COMPRAS', 'FACTURAS', 'URL WEBSERVICE ALMERA', 'https://127.0.0.1:9447/almera/')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
+UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+  VALUES ('COMPRAS', 'FACTURAS', 'API KEY ALMERA', 'demo-almera')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 
 INSERT INTO MOVIMIENTO_PROVEEDOR (TIDO_COD, MVPR_IDDOC, TERC_NIT, PREF_PRE, MVPR_NUMERO, MVPR_FECHA, MVPR_VALOR)
   SELECT 21, FACO_ID, TERC_NIT, PREF_PRE, FACO_NUMERO, FACO_FECHA, FACO_TOTAL FROM FACTURAS_COMPRA;

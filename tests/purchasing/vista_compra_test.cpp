@@ -202,7 +202,7 @@ TEST_F(VistaCompra, EncabezadoLineasYTotales) {
   EXPECT_EQ(w->GrDetentr->nombre_archivo, "compraFC000101");
   EXPECT_FALSE(w->GrDetentr->Imprimir1->isVisible()) << "the grid's pop-up menu prints nothing";
   EXPECT_TRUE(w->AdvGlowButton1->isVisible()) << "Replica Inv";
-  EXPECT_FALSE(w->boton("AdvGlowButton5")->isVisible()) << "Almera without its settings";
+  EXPECT_TRUE(w->boton("AdvGlowButton5")->isVisible()) << "Almera with the demo's settings";
 }
 
 // "Total Costoneg": quantity by negotiated cost, with the VAT and the consumption tax when the prices carry no taxes;
@@ -238,6 +238,7 @@ TEST_F(VistaCompra, CostoNegociadoColumnasYAlmera) {
         EXPECT_EQ(w->GrDetentr->isColumnHidden(columna(col)), QString(valor) != "SI") << col.toStdString() << valor;
     }
   }
+  conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "");
   conf("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "https://almera.example.co");
   ASSERT_TRUE(abrir("1"));
   EXPECT_FALSE(w->boton("AdvGlowButton5")->isVisible());
@@ -455,8 +456,15 @@ namespace {
 // "Almera" on FC 000101 against the local HTTPS test server: a failed upload says the answer and stores nothing; the
 // next click logs in again and uploads the record (golden bytes: the invoice's fields, its amounts with "," and no
 // grouping), keeps the service's code and says nothing; a third click says the code and sends nothing. An invoice
-// without its supplier movement is refused before any request. The log is "Compras/LOGRESTALM.TXT".
+// without its supplier movement is refused before any request. The log is "Compras/LOGRESTALM.TXT". On the demo's
+// settings the log-in fails.
 TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
+  // The demo as shipped: its service's loopback port answers nothing, so the log-in fails and nothing is kept.
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
+  ASSERT_EQ(e->dialogos.textos().size(), 1);
+  EXPECT_TRUE(e->dialogos.textos()[0].startsWith("Login error:")) << mensajes();
+  e->dialogos.limpiar_registro();
   kv::test::ServidorHttpsPrueba servidor;
   kv::test::instalar_ca(e->inst.directorio());
   conf("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", servidor.url("/api/"));
@@ -512,6 +520,7 @@ TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
   QFile log(e->inst.directorio() + "/Compras/LOGRESTALM.TXT");
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QByteArray texto = log.readAll();
+  EXPECT_EQ(texto.count("Login Almera \r\n"), 3);
   EXPECT_EQ(texto.count("Cargo Almera \r\n"), 2);
   for (const char* secreto : {"clave-almera-3310", "jwt-dos-88b2", "apikey=k-1"}) EXPECT_FALSE(texto.contains(secreto));
 }
