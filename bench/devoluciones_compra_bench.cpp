@@ -81,8 +81,7 @@ void BM_ImpresionDevolucionCompra200LineasPdf(benchmark::State& state) {
       QElapsedTimer reloj;
       reloj.start();
       fdmcmp->id_devolucion_impr = "9000";
-      QPointer<Tfimprdevolucionc> w =
-          qobject_cast<Tfimprdevolucionc*>(kv::crear_ventana("Tfimprdevolucionc", nullptr));
+      QPointer<Tfimprdevolucionc> w = qobject_cast<Tfimprdevolucionc*>(kv::crear_ventana("Tfimprdevolucionc", nullptr));
       if (!w) throw std::runtime_error("la impresión de la devolución en compra no abrió");
       w->nombre_pdf = "devolucion";
       const QString pdf = w->generar_pdf();
@@ -208,8 +207,8 @@ void BM_ReplicaCmp200LineasDosDestinos(benchmark::State& state) {
       const kv::ResultadoCopiaFactura r = kv::replique_factura_compra(9000);
       const double s = reloj.nsecsElapsed() / 1e9;
       if (r.copiadas.size() != 2)
-        throw std::runtime_error(("la copia no llegó a las dos compañías: " + e.dialogos.textos().join(" | "))
-                                     .toStdString());
+        throw std::runtime_error(
+            ("la copia no llegó a las dos compañías: " + e.dialogos.textos().join(" | ")).toStdString());
       // The floor: the same header and lines over one fresh connection to each company, one transaction each.
       reloj.restart();
       for (const char* c : {"002", "003"}) {

@@ -59,7 +59,8 @@ QByteArray cuerpo_login(const QString& usuario, const QString& clave) {
 
 QByteArray cuerpo_documento(const Documento& d) {
   Json campos = Json::array();
-  for (const auto& [nombre, valor] : d.campos) campos.push_back({{"name", nombre.toStdString()}, {"value", valor.toStdString()}});
+  for (const auto& [nombre, valor] : d.campos)
+    campos.push_back({{"name", nombre.toStdString()}, {"value", valor.toStdString()}});
   const Json doc = {{"code", d.codigo.toStdString()}, {"fields", campos}};
   // The service's layout: the record's members one blank in, each field's members five.
   auto cadena = [](const Json& v) { return QByteArray::fromStdString(v.dump()); };
@@ -98,8 +99,7 @@ Resultado cargar(net::ClienteHttps& cliente, const Cuenta& c, const Documento& d
     r.mensaje = "Login error:" + rl.texto();
     return r;
   }
-  if (!estado_verdadero(jl) || !jl.contains("jwt") || !jl["jwt"].is_string() ||
-      jl["jwt"].get<std::string>().empty()) {
+  if (!estado_verdadero(jl) || !jl.contains("jwt") || !jl["jwt"].is_string() || jl["jwt"].get<std::string>().empty()) {
     r.estado = Estado::SinToken;
     return r;
   }

@@ -35,7 +35,7 @@ struct Cuenta {
 Cuenta cuenta(const QString& direccion, const QString& api_key);
 
 struct Documento {
-  QString codigo;                                  // "code": the document's name at the service
+  QString codigo;                                   // "code": the document's name at the service
   std::vector<std::pair<QString, QString>> campos;  // "fields", in order: name and value
 };
 
@@ -47,11 +47,11 @@ QByteArray cuerpo_login(const QString& usuario, const QString& clave);
 QByteArray cuerpo_documento(const Documento& d);
 
 enum class Estado {
-  Cargado,      // the service kept the record: `codigo` holds its code
-  ErrorLogin,   // "Login error:" and the answer
-  SinToken,     // the log-in answered without "status" true or without "jwt": nothing said
-  ErrorCarga,   // "Error actualizando el documento " and the answer
-  SinCodigo,    // "No se encontró el código del documento"
+  Cargado,     // the service kept the record: `codigo` holds its code
+  ErrorLogin,  // "Login error:" and the answer
+  SinToken,    // the log-in answered without "status" true or without "jwt": nothing said
+  ErrorCarga,  // "Error actualizando el documento " and the answer
+  SinCodigo,   // "No se encontró el código del documento"
 };
 
 struct Resultado {

@@ -12,8 +12,8 @@
 #include "net/registro_peticiones.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
-#include "purchasing/documento_compra.h"
 #include "platform/secretos.h"
+#include "purchasing/documento_compra.h"
 #include "ui/grilla.h"
 
 using kv::Decimal;
@@ -249,8 +249,8 @@ QString texto_almera(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 kv::almera::Documento Tfconsfactcomp::documento_almera() const {
   const QString nit = texto("TERC_NIT");
-  const auto tercero = kv::filas(fdm->Ketrova, "SELECT TERC_DIR, TERC_TEL, TERC_CIU FROM TERCEROS WHERE TERC_NIT = ?",
-                                 {nit});
+  const auto tercero =
+      kv::filas(fdm->Ketrova, "SELECT TERC_DIR, TERC_TEL, TERC_CIU FROM TERCEROS WHERE TERC_NIT = ?", {nit});
   auto de_tercero = [&tercero](int i) { return tercero.empty() ? QString() : texto_almera(tercero[0][i]); };
   const QString bodega = texto_almera(
       kv::valor_unico(fdm->Ketrova, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?", {texto("BODE_COD")}));

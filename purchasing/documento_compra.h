@@ -24,7 +24,8 @@ Decimal neto_a_pagar(const ClientDataSet& cabecera, const QString& prefijo);
 // What the purchase invoice and return prints read alike from their print rows (the same column names).
 //   The support document's QR text of document `id` of `tipo` (21, 24): its number, date, the hour of its insert
 //   audit row, subtotal, withholding, total, supplier, company and CUDS.
-QString texto_qr_compra(const ClientDataSet& filas, int tipo, qlonglong id, const QString& pin, const QString& consulta);
+QString texto_qr_compra(const ClientDataSet& filas, int tipo, qlonglong id, const QString& pin,
+                        const QString& consulta);
 //   "SUBTOTAL SIN IMPTOS" as the calculated column SUBTSINIMP: the subtotal less the consumption, sugary-drinks and
 //   ultra-processed-food taxes.
 void agregar_subtotal_sin_impuestos(ClientDataSet& filas);

@@ -113,10 +113,18 @@ ClaseDocumento clase_devolucion_compra() {
       {"ARTICULO ALTO", "ALTO"},
       {"ARTICULO LARGO", "LARGO"},
   };
-  c.items_articulo = {"ARTICULO DESCRIPCION CORTA", "ARTICULO BARRAS",        "ARTICULO DESC. ADICIONAL",
-                      "ARTICULO INVIMA",            "ARTICULO CUM",           "ARTICULO IUM",
-                      "ARTICULO NIVEL RIESGO",      "ARTICULO INVIMA RIESGO", "ARTICULO CODIGO ATC",
-                      "ARTICULO CONTROLADO",        "ARTICULO REGULADO",      "ARTICULO VALOR REGULADO"};
+  c.items_articulo = {"ARTICULO DESCRIPCION CORTA",
+                      "ARTICULO BARRAS",
+                      "ARTICULO DESC. ADICIONAL",
+                      "ARTICULO INVIMA",
+                      "ARTICULO CUM",
+                      "ARTICULO IUM",
+                      "ARTICULO NIVEL RIESGO",
+                      "ARTICULO INVIMA RIESGO",
+                      "ARTICULO CODIGO ATC",
+                      "ARTICULO CONTROLADO",
+                      "ARTICULO REGULADO",
+                      "ARTICULO VALOR REGULADO"};
   c.lineas = {"DEVOLUCIONES_COMPRAS_DET", "DVCO_ID", "DVCD_ITEM", "DVCD_TIVA"};
   return c;
 }
@@ -128,9 +136,7 @@ Tfimprdevolucionc::Tfimprdevolucionc(QWidget* padre)
   setObjectName("fimprdevolucionc");
 }
 
-void Tfimprdevolucionc::preparar_filas(kv::ClientDataSet& filas) {
-  kv::compras::agregar_subtotal_sin_impuestos(filas);
-}
+void Tfimprdevolucionc::preparar_filas(kv::ClientDataSet& filas) { kv::compras::agregar_subtotal_sin_impuestos(filas); }
 
 bool Tfimprdevolucionc::FormCreate() {
   VentanaDocumento::FormCreate();

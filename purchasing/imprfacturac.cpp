@@ -204,9 +204,7 @@ Tfimprfacturac::Tfimprfacturac(QWidget* padre) : VentanaDocumento(clase_factura(
   ckmoneda->hide();
 }
 
-void Tfimprfacturac::preparar_filas(kv::ClientDataSet& filas) {
-  kv::compras::agregar_subtotal_sin_impuestos(filas);
-}
+void Tfimprfacturac::preparar_filas(kv::ClientDataSet& filas) { kv::compras::agregar_subtotal_sin_impuestos(filas); }
 
 bool Tfimprfacturac::FormCreate() {
   VentanaDocumento::FormCreate();

@@ -25,7 +25,8 @@ struct Prueba {
   net::ClienteHttps cliente{inst.ajustes()};
   net::RegistroPeticiones log{inst.ruta(), "\\Compras\\LOGRESTALM.TXT"};
   Cuenta cuenta{servidor.url("/api/"), "k+1&x=9/ab", "compras.caja", "clave-almera-3310", "ketrova-demo"};
-  Documento documento{"900111222-FAC-8891", {{"facturacompra", "FC-000101"}, {"observaciones1", "Caja \"rota\"\r\nC:\\x"}}};
+  Documento documento{"900111222-FAC-8891",
+                      {{"facturacompra", "FC-000101"}, {"observaciones1", "Caja \"rota\"\r\nC:\\x"}}};
 
   QByteArray registro() const {
     QFile f(log.ruta());
@@ -105,7 +106,10 @@ TEST(Almera, CadaRespuesta) {
       {"login 401", json(R"({"status":false,"message":"clave"})", 401), std::nullopt, Estado::ErrorLogin,
        R"(Login error:{"status":false,"message":"clave"})"},
       {"login sin status", json(R"({"ok":true})"), std::nullopt, Estado::ErrorLogin, R"(Login error:{"ok":true})"},
-      {"login no json", {.estado = 200, .cuerpo = "<html>caido</html>"}, std::nullopt, Estado::ErrorLogin,
+      {"login no json",
+       {.estado = 200, .cuerpo = "<html>caido</html>"},
+       std::nullopt,
+       Estado::ErrorLogin,
        "Login error:<html>caido</html>"},
       {"status falso", json(R"({"status":false,"jwt":"abc.def"})"), std::nullopt, Estado::SinToken, ""},
       {"status texto", json(R"({"status":"true","jwt":"abc.def"})"), std::nullopt, Estado::SinToken, ""},

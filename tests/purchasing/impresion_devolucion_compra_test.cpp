@@ -183,11 +183,12 @@ TEST_F(ImpresionDevolucionCompra, EnvioAlCrearYPrimeraImpresion) {
     ASSERT_TRUE(v.FormCreate());
     EXPECT_EQ(v.envios, c.envios);
     if (c.envios) {
-      EXPECT_EQ(kv::texto_valor(kv::valor_unico(e.dm->Ketrova,
-                                                "SELECT DVCO_CUDS FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = ?", {c.id})),
+      EXPECT_EQ(kv::texto_valor(kv::valor_unico(
+                    e.dm->Ketrova, "SELECT DVCO_CUDS FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = ?", {c.id})),
                 "cuds-nota-ajuste-1");
-      EXPECT_TRUE(v.texto_qr(*v.CEntrada).endsWith("\r\nCUDS: cuds-nota-ajuste-1\r\nhttps://catalogo-vpfe.dian.gov.co/"
-                                                   "document/searchqr?documentkey=cuds-nota-ajuste-1"))
+      EXPECT_TRUE(v.texto_qr(*v.CEntrada)
+                      .endsWith("\r\nCUDS: cuds-nota-ajuste-1\r\nhttps://catalogo-vpfe.dian.gov.co/"
+                                "document/searchqr?documentkey=cuds-nota-ajuste-1"))
           << v.texto_qr(*v.CEntrada).toStdString();
       if (con_cola()) {
         ColaCruda cola;

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,11 +30,11 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "platform/secretos.h"
 #include "purchasing/consfactcomp.h"
 #include "purchasing/registro.h"
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
-#include "platform/secretos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/textos_cortados.h"
@@ -487,7 +487,8 @@ TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
   servidor.responder(json(R"({"status":true,"jwt":"jwt-uno-5f1a"})"));
   servidor.responder(json(R"({"status":false,"message":"campo"})"));
   QTest::mouseClick(almera, Qt::LeftButton);
-  EXPECT_EQ(e->dialogos.textos(), QStringList({R"(Error actualizando el documento {"status":false,"message":"campo"})"}));
+  EXPECT_EQ(e->dialogos.textos(),
+            QStringList({R"(Error actualizando el documento {"status":false,"message":"campo"})"}));
   EXPECT_EQ(codigo(), "");
 
   e->dialogos.limpiar_registro();
