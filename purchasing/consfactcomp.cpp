@@ -314,11 +314,18 @@ void Tfconsfactcomp::AlmeraClick() {
     if (!r.mensaje.isEmpty()) decir(r.mensaje);
     return;
   }
+  // MVPR_CODEALM holds 60 characters: a longer code is said, not cut.
+  const QString no_guardado =
+      "Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en la factura.";
+  if (r.codigo.size() > 60) {
+    decir(no_guardado);
+    return;
+  }
   kv::Transaction t(fdm->Ketrova);
   const uint64_t n = kv::ejecutar(t,
                                   "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = ? WHERE TIDO_COD = 21 AND "
                                   "MVPR_IDDOC = ? AND COALESCE(MVPR_CODEALM, '') = ''",
                                   {r.codigo, id()});
   t.commit();
-  if (n == 0) decir("Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en la factura.");
+  if (n == 0) decir(no_guardado);
 }

@@ -511,18 +511,31 @@ TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
   EXPECT_EQ(e->dialogos.textos(), QStringList({"Documento previamente cargado con el código: ALM-5531"}));
   EXPECT_EQ(servidor.peticiones().size(), 4u);
 
+  // A code longer than the column holds is said and not kept.
+  const QString largo(61, 'A');
+  ASSERT_TRUE(abrir("2")) << mensajes();
+  e->dialogos.limpiar_registro();
+  servidor.responder(json(R"({"status":true,"jwt":"jwt-tres-1c2d"})"));
+  servidor.responder(json(R"({"status":true,"code":")" + largo.toUtf8() + R"("})"));
+  QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
+  EXPECT_EQ(e->dialogos.textos(), QStringList({"Almera cargó el documento con el código " + largo +
+                                               ", pero no se pudo guardar en la factura."}));
+  EXPECT_EQ(kv::texto_valor(kv::valor_unico(
+                fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 2")),
+            "");
+
   kv::ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 3");
   ASSERT_TRUE(abrir("3")) << mensajes();
   e->dialogos.limpiar_registro();
   QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
   EXPECT_EQ(e->dialogos.textos(),
             QStringList({"La factura no tiene su movimiento de proveedor: no se puede cargar en Almera."}));
-  EXPECT_EQ(servidor.peticiones().size(), 4u);
+  EXPECT_EQ(servidor.peticiones().size(), 6u);
   QFile log(e->inst.directorio() + "/Compras/LOGRESTALM.TXT");
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QByteArray texto = log.readAll();
-  EXPECT_EQ(texto.count("Login Almera \r\n"), 3);
-  EXPECT_EQ(texto.count("Cargo Almera \r\n"), 2);
+  EXPECT_EQ(texto.count("Login Almera \r\n"), 4);
+  EXPECT_EQ(texto.count("Cargo Almera \r\n"), 3);
   for (const char* secreto : {"clave-almera-3310", "jwt-dos-88b2", "apikey=k-1"}) EXPECT_FALSE(texto.contains(secreto));
 }
 
