@@ -67,7 +67,6 @@ Tfedtplanproduc::Tfedtplanproduc(QWidget* parent) : VistaDocumento(fila_plan(), 
   setObjectName("fedtplanproduc");
   EArticulo = qobject_cast<QLineEdit*>(controles_bajo_lineas.at(0));
   EObsLinea = qobject_cast<QPlainTextEdit*>(controles_bajo_lineas.at(1));
-  GrDetentr->setColumnWidth(3, 250);
 
   teclas->quitar(Qt::Key_F5);  // the line's observation is "Obs:" under the grid
   teclas->agregar(Qt::Key_F8, [this] { F8(); });
@@ -103,6 +102,7 @@ Tfedtplanproduc::Tfedtplanproduc(QWidget* parent) : VistaDocumento(fila_plan(), 
 
 bool Tfedtplanproduc::FormCreate() {
   if (!VistaDocumento::FormCreate()) return false;
+  GrDetentr->setColumnWidth(int(CEntradaDet->nombres_campos().indexOf("PLPD_OBS")), 250);
   CEntrada->editar();
   descripcion_variable();
   return true;
