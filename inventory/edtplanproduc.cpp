@@ -1,5 +1,6 @@
 #include "inventory/edtplanproduc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +69,10 @@ Tfedtplanproduc::Tfedtplanproduc(QWidget* parent) : VistaDocumento(fila_plan(), 
   EArticulo = qobject_cast<QLineEdit*>(controles_bajo_lineas.at(0));
   EObsLinea = qobject_cast<QPlainTextEdit*>(controles_bajo_lineas.at(1));
 
+  // "&Pegar" ends the line's edit; the read-only grid takes nothing pasted.
+  Pegar1 = new QAction("&Pegar", GrDetentr->menu);
+  GrDetentr->menu->insertAction(GrDetentr->Seleccionartodo1, Pegar1);
+  connect(Pegar1, &QAction::triggered, this, [this] { kv::proteger([this] { Pegar1Click(); }); });
   teclas->quitar(Qt::Key_F5);  // the line's observation is "Obs:" under the grid
   teclas->agregar(Qt::Key_F8, [this] { F8(); });
   teclas->agregar(Qt::Key_F9, [this] { F9(); });
@@ -156,15 +161,21 @@ void Tfedtplanproduc::GrDetentrDblClick(const QString& campo) {
   }
 }
 
-void Tfedtplanproduc::GrDetentrEnter() { en_grilla_ = true; }
+void Tfedtplanproduc::Pegar1Click() { termine_linea(); }
 
-void Tfedtplanproduc::GrDetentrExit() {
-  en_grilla_ = false;
+void Tfedtplanproduc::termine_linea() {
   if (!CEntradaDet->editando()) return;
   if (texto_linea("ARTI_COD").isEmpty())
     CEntradaDet->cancelar();
   else
     CEntradaDet->grabar();
+}
+
+void Tfedtplanproduc::GrDetentrEnter() { en_grilla_ = true; }
+
+void Tfedtplanproduc::GrDetentrExit() {
+  en_grilla_ = false;
+  termine_linea();
 }
 
 void Tfedtplanproduc::AfterInsert() {

@@ -10,9 +10,12 @@
 #pragma once
 
 #include <QHash>
+#include <QString>
 #include <QStringList>
 
 #include "ui/vista_documento.h"
+
+class QAction;
 
 class Tfedtplanproduc : public kv::VistaDocumento {
   Q_OBJECT
@@ -26,11 +29,13 @@ class Tfedtplanproduc : public kv::VistaDocumento {
   const QStringList& unidades() const { return unidades_; }
   QLineEdit* EArticulo = nullptr;  // "Artículo:", the current line's description
   QPlainTextEdit* EObsLinea = nullptr;  // "Obs:"
+  QAction* Pegar1 = nullptr;            // "&Pegar" of the grid's pop-up menu
 
   void F8();
   void F9();
   void SpeedButton2Click();  // "Esc:Salir"
   void GrDetentrDblClick(const QString& campo);
+  void Pegar1Click();
 
  protected:
   bool FormCloseQuery() override;
@@ -39,6 +44,8 @@ class Tfedtplanproduc : public kv::VistaDocumento {
   QString texto_linea(const char* campo) const;
   void GrDetentrEnter();
   void GrDetentrExit();
+  // A line being edited is posted when it has an article and dropped otherwise.
+  void termine_linea();
   void elegido(bool desde_grilla);
   void AfterInsert();
   void BeforePost();

@@ -4,6 +4,7 @@
 // F8 at the plan's start, Esc with and without lines, and nothing ever stored.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -202,9 +203,9 @@ TEST_F(PlanVista, ReglasDelArticulo) {
   EXPECT_EQ(e.dialogos.textos(), QStringList{"Código no encontrado"});
 }
 
-// A new line keeps quantity 0 and cannot be posted; leaving the grid with a new line without article drops it; Esc in
-// the grid cancels the line's edit; the header and a description that may change are changed on screen, and nothing
-// reaches the database.
+// A new line keeps quantity 0 and cannot be posted; leaving the grid or "&Pegar" with a new line without article drops
+// it; Esc in the grid cancels the line's edit; the header and a description that may change are changed on screen,
+// and nothing reaches the database.
 TEST_F(PlanVista, CantidadCeroYLineaSinArticulo) {
   sql("UPDATE ARTICULO SET ARTI_DESVAR = 'S' WHERE ARTI_COD = '5001'");
   ASSERT_TRUE(abrir());
@@ -228,6 +229,14 @@ TEST_F(PlanVista, CantidadCeroYLineaSinArticulo) {
   EXPECT_FALSE(w->CEntradaDet->editando());
   EXPECT_EQ(w->CEntradaDet->registros(), 1);
   EXPECT_TRUE(e.dialogos.textos().isEmpty()) << mensajes();
+
+  // "&Pegar" of the grid's menu ends a line's edit too, and pastes nothing into the read-only grid.
+  en_la_grilla();
+  nueva_linea();
+  ASSERT_TRUE(w->GrDetentr->menu->actions().contains(w->Pegar1));
+  w->Pegar1->trigger();
+  EXPECT_FALSE(w->CEntradaDet->editando());
+  EXPECT_EQ(w->CEntradaDet->registros(), 1);
 
   QTest::keyClick(campo("PLPR_CONC"), Qt::Key_End);
   QTest::keyClicks(campo("PLPR_CONC"), " X");
