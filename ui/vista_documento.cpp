@@ -99,10 +99,12 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   navegador = new Navegador(CEntradaDet, this);
   navegador->setObjectName("DBNavigator1");
   navegador->Refrescar->hide();
-  if (fila_.lineas_en_pantalla)
+  if (fila_.lineas_en_pantalla) {
     al_pulsar(navegador->Insertar, [this] { CEntradaDet->insertar(); });
-  else
+    navegador->Grabar->show();
+  } else {
     for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Cancelar}) b->hide();
+  }
 
   // Fields in the kind's reading order, `por_fila` a row; a field's column stretches.
   auto rejilla_campos = [](const std::vector<CampoVista>& lista, std::vector<QLineEdit*>& destino, int por_fila,

@@ -122,7 +122,7 @@ struct FilaDocumentoVista {
   // The header and its lines name a warehouse (BODE_COD, "Bodega:" of the current line); a kind with warehouses of
   // its own names them in its header fields.
   bool con_bodega = true;
-  // The navigator also inserts, deletes and cancels lines, in the rows the view holds only.
+  // The navigator also inserts, posts, deletes and cancels lines, in the rows the view holds only.
   bool lineas_en_pantalla = false;
   // Fields of the current line under the grid (Texto or Nota: changed on screen into the line), in place of its
   // description, warehouse and reference.

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "articles/movarti.h"
 #include "articles/registro.h"
@@ -212,10 +213,15 @@ TEST_F(PlanVista, CantidadCeroYLineaSinArticulo) {
   en_la_grilla();
   nueva_linea();
   ASSERT_NO_FATAL_FAILURE(buscar(w->GrDetentr, "1001"));
-  e.dialogos.limpiar_registro();
-  QTest::keyClick(w->GrDetentr, Qt::Key_Down);  // the new line stands before the stored one
-  EXPECT_EQ(e.dialogos.textos(), QStringList{"No puede dejar la cantidad en cero."});
-  EXPECT_TRUE(w->CEntradaDet->editando()) << "the line stays in edit";
+  // The navigator's post, and moving to the stored line after it.
+  for (const auto& postear : std::initializer_list<std::function<void()>>{
+           [this] { QTest::mouseClick(w->navegador->Grabar, Qt::LeftButton); },
+           [this] { QTest::keyClick(w->GrDetentr, Qt::Key_Down); }}) {
+    e.dialogos.limpiar_registro();
+    postear();
+    EXPECT_EQ(e.dialogos.textos(), QStringList{"No puede dejar la cantidad en cero."});
+    EXPECT_TRUE(w->CEntradaDet->editando()) << "the line stays in edit";
+  }
   EXPECT_TRUE(w->en_grilla());
   QTest::keyClick(w->GrDetentr, Qt::Key_Escape);
   EXPECT_FALSE(w->CEntradaDet->editando());
