@@ -88,7 +88,7 @@ Tfedtplanproduc::Tfedtplanproduc(QWidget* parent) : VistaDocumento(fila_plan(), 
   connect(GrDetentr, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] { GrDetentrDblClick(CEntradaDet->nombres_campos().value(i.column())); });
   });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+  foco_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
     if (!ahora || !isAncestorOf(ahora)) return;  // another window: the grid keeps its flag
     const bool grilla = ahora == GrDetentr || GrDetentr->isAncestorOf(ahora);
     if (grilla && !en_grilla_) GrDetentrEnter();
@@ -104,6 +104,9 @@ Tfedtplanproduc::Tfedtplanproduc(QWidget* parent) : VistaDocumento(fila_plan(), 
     if (campo == "PLPD_CODBAR") CODBARChange();
   };
 }
+
+// The focus moves while the window's controls are destroyed: the grid's flag is no longer followed by then.
+Tfedtplanproduc::~Tfedtplanproduc() { disconnect(foco_); }
 
 bool Tfedtplanproduc::FormCreate() {
   if (!VistaDocumento::FormCreate()) return false;

@@ -21,6 +21,7 @@ class Tfedtplanproduc : public kv::VistaDocumento {
   Q_OBJECT
  public:
   explicit Tfedtplanproduc(QWidget* parent = nullptr);
+  ~Tfedtplanproduc() override;
 
   bool FormCreate();
 
@@ -54,6 +55,7 @@ class Tfedtplanproduc : public kv::VistaDocumento {
   void UNIDADChange();
   void descripcion_variable();
 
+  QMetaObject::Connection foco_;
   bool en_grilla_ = false;
   bool en_regla_ = false;
   int lineas_nuevas_ = 0;
