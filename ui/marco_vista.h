@@ -51,7 +51,7 @@ struct ColumnaDerecho {
 // One kind of document view, as data.
 struct FilaVista {
   int tipo = 0;    // TIDO_COD: the registration mark and the void reason
-  QString modulo;  // the right to open the view (Tfdm::valide_acceso); empty: the view needs none
+  QString modulo;  // the right to open the view (Tfdm::valide_acceso); empty: the view tests none
   int opcion = 0;
   // Told when the hand-over names no document; empty: the view opens on no document, its boxes empty.
   QString no_encontrado;
