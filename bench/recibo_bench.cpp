@@ -228,7 +228,7 @@ void BM_F2ReciboPasos(benchmark::State& state) {
     const double veces = double(state.iterations());
     for (const auto& [nombre, v] : pasos) {
       state.counters["pag_" + nombre.toStdString()] = double(v.first) / veces;
-      state.counters["ms_" + nombre.toStdString()] = double(v.second) / 1e6 / veces;
+      state.counters["us_" + nombre.toStdString()] = double(v.second) / 1e3 / veces;
     }
   } catch (const std::exception& e) {
     fdmcja->antes_de_paso = nullptr;
