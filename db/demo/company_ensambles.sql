@@ -12,7 +12,15 @@
    - Layouts 15 EA and 16 DE, ten lines a page, with the posting lines of
      both books; the printer code 2 of "impresoras.cfg".
    - The basket's movements list both documents; the cashier opens them
-     (INVENTARIO 51, 53, 54, 61, 63). */
+     (INVENTARIO 51, 53, 54, 61, 63).
+   - The warehouse service's address of the documents (COMPRAS/ORDENES
+     "URL WEBSERVICE WMS") is a loopback port where nothing answers on a
+     demo machine: the assembly's send says so. Its password goes in the
+     installation's secrets ([WMS] COMPRAS CLAVE). */
+
+UPDATE OR INSERT INTO CONFIGURACION VALUES ('COMPRAS', 'ORDENES', 'URL WEBSERVICE WMS',
+  'https://127.0.0.1:9445/wms/Documentos/|bodega|')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 
 INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'INVENTARIO', 51, 'S');
 INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'INVENTARIO', 53, 'S');
