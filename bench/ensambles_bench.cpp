@@ -76,10 +76,10 @@ BEGIN
   END
 END)";
 
-struct Mundo {
+struct MundoEnsambles {
   kv::test::Entorno e{Modo::Embebido};
   kv::test::ServidorHttpsPrueba wms;
-  Mundo() {
+  MundoEnsambles() {
     e.como_dueno({kEnsamble, kContabilizacion});
     kv::test::escritura_forzada(e.inst.ruta_compania(), true);
     e.conectar("CAJERO", "001");
@@ -112,7 +112,7 @@ using kv::bench::razon;
 void BM_ImpresionEnsamble200ComponentesPdf(benchmark::State& state) {
   using namespace kv::impresion;
   try {
-    Mundo m;
+    MundoEnsambles m;
     const std::optional<FormatoImpresion> f = cargar_formato(m.e.dm->Ketrova, 15, "EA");
     if (!f) throw std::runtime_error("sin formato del ensamble");
     double propio = 0, piso = 0;
@@ -148,7 +148,7 @@ BENCHMARK(BM_ImpresionEnsamble200ComponentesPdf)->UseManualTime()->Unit(benchmar
 
 void BM_MensajeEnsamble(benchmark::State& state) {
   try {
-    Mundo m;
+    MundoEnsambles m;
     fdmInv->id_ensamble = "9000";
     QPointer<Tfedtensambles> w = qobject_cast<Tfedtensambles*>(kv::crear_ventana("Tfedtensambles", nullptr));
     if (!w || w->CEntradaDet->registros() != 200) throw std::runtime_error("la vista del ensamble no abrió");
