@@ -21,6 +21,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "inventory/imprensamble.h"
 #include "inventory/imprentrada.h"
 #include "inventory/imprordeninv.h"
 #include "inventory/imprsalida.h"
@@ -761,6 +762,43 @@ TEST_F(ImpresionInventario, DesensambleAnuladoYCopias) {
   ASSERT_TRUE(abrir(16, 1));
   QTest::keyClick(w, Qt::Key_F10);
   EXPECT_TRUE(w && w->isVisible()) << "no general layout: F10 does nothing";
+}
+
+// The demo's assembly as shipped, posted by its view's "F11:Contabilidad" and printed by its F2 on the demo's layout:
+// read back from the PDF, the product, shift, operator, machine, leftover, components, totals and both books' lines.
+TEST_F(ImpresionInventario, EnsambleDelDemoDesdeSuVista) {
+  kv::registrar_ventana("Tfcontabiliza", "Contabilización", [](QWidget*) -> QWidget* { return nullptr; });
+  fdmInv->id_ensamble = "1";
+  QPointer<kv::VistaDocumento> vista = qobject_cast<kv::VistaDocumento*>(kv::crear_ventana("Tfedtensambles"));
+  ASSERT_TRUE(vista) << mensajes();
+  vista->show();
+  QTest::mouseClick(vista->SpeedButton2, Qt::LeftButton);
+  ASSERT_EQ(kv::valor_unico(e.dm->Ketrova,
+                            "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 15 AND ENCO_IDREF = 1")
+                .toInt(),
+            1)
+      << mensajes();
+  QString pdf;
+  e.dialogos.al_ejecutar([&pdf](QDialog* d) {
+    auto* p = qobject_cast<Tfimprensamble*>(d);
+    if (!p) p = d->findChild<Tfimprensamble*>();
+    EXPECT_TRUE(p) << d->objectName().toStdString();
+    if (p) pdf = p->generar_pdf();
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(vista, Qt::Key_F2);
+  delete vista.data();
+  ASSERT_FALSE(pdf.isEmpty()) << mensajes();
+  const LectorPdf l(pdf);
+  ASSERT_EQ(l.paginas(), 1);
+  EXPECT_EQ(l.titulo(), "Ensamble  No. EA000001");
+  const QString texto = l.renglones(0).join("\n");
+  for (const char* t : {"ENSAMBLE DE PRODUCTOS", "EA", "000001", "ANCHETA NAVIDEÑA KETROVA", "MAÑANA",
+                        "OPERARIO DEMO DE EMPAQUE", "SELLADORA TERMICA DE EMPAQUES", "BOLSA PLASTICA", "7701234500025",
+                        "CAFE MOLIDO TOSTADO X 500 G", "66,400.00", "11.20", "143505", "MERCANCIAS EN ALMACEN",
+                        "ORIGINAL"})
+    EXPECT_TRUE(texto.contains(t)) << t << "\n" << texto.toStdString();
+  EXPECT_EQ(texto.count("66,400.00"), 3) << "total, and debit and credit of the local book\n" << texto.toStdString();
 }
 
 }  // namespace
