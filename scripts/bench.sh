@@ -200,6 +200,9 @@ echo "Entrada de inventario de 200 lineas (escritura forzada); piso medido en ca
 cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Lineas veces_piso "" - "<3"
 cifra "Impresion de la entrada a PDF, veces el piso" BM_ImpresionEntrada200LineasPdf veces_piso "" - "<2"
 cifra "Replica Inv de la entrada al servidor, veces el piso" BM_ReplicaEntrada200LineasServidor veces_piso "" - "<2"
+echo "Documentos de compra de 200 lineas (escritura forzada); piso medido en cada vuelta"
+cifra "Impresion de la devolucion en compra a PDF, veces el piso" BM_ImpresionDevolucionCompra200LineasPdf veces_piso "" - "<2"
+cifra "Replica Cmp a dos companias del servidor, veces el piso" BM_ReplicaCmp200LineasDosDestinos veces_piso "" - "<2"
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
   exit "$estado"
