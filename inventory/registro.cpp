@@ -7,6 +7,7 @@
 #include "inventory/edtensambles.h"
 #include "inventory/edtentrada.h"
 #include "inventory/edtordenmcia.h"
+#include "inventory/edtplanproduc.h"
 #include "inventory/edtsalidas.h"
 #include "inventory/edttraslado.h"
 #include "inventory/imprajuste.h"
@@ -39,6 +40,7 @@ void registrar_ventanas_inventory() {
   registrar_ventana("Tfedtdesensamble", "Desensamble de productos", fabrica_con_creacion<Tfedtdesensamble>());
   registrar_ventana("Tfimprensamble", "Imprimir ensamble", fabrica_con_creacion<Tfimprensamble>());
   registrar_ventana("Tfimprdesensamble", "Imprimir desensamble", fabrica_con_creacion<Tfimprdesensamble>());
+  registrar_ventana("Tfedtplanproduc", "Consulta plan de producción", fabrica_con_creacion<Tfedtplanproduc>());
 }
 
 }  // namespace kv
