@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "bench/pisos.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -104,12 +105,6 @@ void preparar_ajustes_traslados(kv::test::Entorno& e) {
   kv::registrar_ventanas_inventory();
 }
 
-void razon_ajustes_traslados(benchmark::State& state, double propio, double piso, int veces) {
-  state.counters["ms"] = veces ? propio * 1000 / veces : 0;
-  state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
-  state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
-}
-
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 void BM_SaldosHojaConteo500Lineas(benchmark::State& state) {
@@ -161,7 +156,7 @@ void BM_SaldosHojaConteo500Lineas(benchmark::State& state) {
       ++veces;
     }
     if (suma != suma_piso) throw std::runtime_error("los saldos no coinciden con los del piso");
-    razon_ajustes_traslados(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -288,7 +283,7 @@ void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
       piso += p;
       ++veces;
     }
-    razon_ajustes_traslados(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -340,7 +335,7 @@ void BM_ImpresionTraslado200LineasPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon_ajustes_traslados(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "bench/pisos.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -81,12 +82,6 @@ void preparar_compras(kv::test::Entorno& e) {
   kv::crear_modulos_datos(e.dm.get());
   kv::registrar_ventanas_ui();
   kv::registrar_ventanas_purchasing();
-}
-
-void razon_compras(benchmark::State& state, double propio, double piso, int veces) {
-  state.counters["ms"] = veces ? propio * 1000 / veces : 0;
-  state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
-  state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
 }
 
 void BM_ImpresionCompra200Lineas3BodegasPdf(benchmark::State& state) {
@@ -163,7 +158,7 @@ void BM_ImpresionCompra200Lineas3BodegasPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon_compras(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -207,7 +202,7 @@ void BM_VistaCompra200Lineas(benchmark::State& state) {
       ++veces;
     }
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
-    razon_compras(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

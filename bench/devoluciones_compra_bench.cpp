@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "bench/pisos.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
@@ -55,12 +56,6 @@ BEGIN
     i = i + 1;
   END
 END)";
-
-void razon_devoluciones(benchmark::State& state, double propio, double piso, int veces) {
-  state.counters["ms"] = veces ? propio * 1000 / veces : 0;
-  state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
-  state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
-}
 
 void BM_ImpresionDevolucionCompra200LineasPdf(benchmark::State& state) {
   using namespace kv::impresion;
@@ -115,7 +110,7 @@ void BM_ImpresionDevolucionCompra200LineasPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon_devoluciones(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -226,7 +221,7 @@ void BM_ReplicaCmp200LineasDosDestinos(benchmark::State& state) {
       piso += p;
       ++veces;
     }
-    razon_devoluciones(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

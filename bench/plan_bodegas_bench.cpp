@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "bench/pisos.h"
 #include "data/bodegas.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -36,12 +37,6 @@ void abrir_demo(kv::test::Entorno& e) {
   kv::crear_modulos_datos(e.dm.get());
   kv::registrar_ventanas_ui();
   kv::registrar_ventanas_inventory();
-}
-
-void razon_plan(benchmark::State& state, double propio, double piso, int veces) {
-  state.counters["ms"] = veces ? propio * 1000 / veces : 0;
-  state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
-  state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
 }
 
 void BM_ImpresionPlan300FilasPdf(benchmark::State& state) {
@@ -98,7 +93,7 @@ void BM_ImpresionPlan300FilasPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon_plan(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -164,7 +159,7 @@ void BM_GrabarBodegas50Con5Grupos(benchmark::State& state) {
       piso += p;
       ++veces;
     }
-    razon_plan(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
