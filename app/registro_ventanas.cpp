@@ -26,8 +26,6 @@ void registrar_ventanas_areas() {
   registrar_ventana("Tfconsordencomp", "Consulta órdenes de compra");
   registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra");
   registrar_ventana("Tfconsegresos", "Consulta de egresos");
-  registrar_ventana("Tfnotasdebito2", "Consulta Cargos en Cuenta");
-  registrar_ventana("Tfnotascredito2", "Consulta Descuentos en Cuenta");
   registrar_ventana("Tfedtajuste", "Ajuste de existencias");
   registrar_ventana("Tfedtensambles", "Ensamble de productos");
   registrar_ventana("Tfedtdesensamble", "Desensamble de productos");

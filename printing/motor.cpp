@@ -360,7 +360,9 @@ void MotorFormato::imprime_contabilizacion(const QString& libro) {
   const std::vector<LineaContable> filas =
       datos_.contabilizacion ? datos_.contabilizacion(libro) : std::vector<LineaContable>{};
   lineas_contab = 1;
-  if (var_.omitir_contabilizacion_sin_lugar && !filas.empty() && f.FORM_NROITEMS <= 1 && f.pagina_sigue()) {
+  const int primera_tras_salto = var_.contabilizacion_desde_cero_tras_salto ? 0 : 1;
+  if (var_.omitir_contabilizacion_sin_lugar && !filas.empty() && f.FORM_NROITEMS <= primera_tras_salto &&
+      f.pagina_sigue()) {
     // No page of this layout has room for a posting line: every new page would be empty.
     advertir(QStringLiteral("no hay lugar para líneas de contabilización (líneas por página: %1); no se "
                             "imprimieron")
@@ -381,14 +383,14 @@ void MotorFormato::imprime_contabilizacion(const QString& libro) {
         break;
       }
       if (!f.pagina_sigue()) return;
-      if (f.FORM_NROITEMS <= 1)
+      if (f.FORM_NROITEMS <= primera_tras_salto)
         throw ErrorFormato(QStringLiteral("El formato de impresión %1 no deja lugar para ninguna línea de "
                                           "contabilización en la página (líneas por página: %2). Corrija el formato.")
                                .arg(nombre_formato())
                                .arg(f.FORM_NROITEMS));
       nueva_pagina();
       lineas_pagina = 0;
-      lineas_contab = 1;
+      lineas_contab = primera_tras_salto;
       imprime_encabezado(0);
     }
   }

@@ -58,6 +58,9 @@ struct Variante {
   // A layout with pages on and no room for a posting line (FORM_NROITEMS below 2): the run prints no posting
   // lines and reports it, instead of stopping with ErrorFormato.
   bool omitir_contabilizacion_sin_lugar = false;
+  // After a page break the posting lines start at line 0 (at their items' DAFO_POSY) and a page holds FORM_NROITEMS
+  // of them; otherwise at line 1, as on the first page (the supplier notes against the customer notes).
+  bool contabilizacion_desde_cero_tras_salto = false;
   QLocale locale;  // separators and currency format of the workstation
 };
 

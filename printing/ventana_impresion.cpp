@@ -295,11 +295,12 @@ void VentanaImpresion::AdvGlowButton1Click() {
   } fin{this};
   en_correo_ = true;
   solo_pdf = true;
+  correo_impreso_ = false;
   enviar_correo(*documento);
   en_correo_ = false;
   solo_pdf = false;
   // The full scheme stays open after every e-mail.
-  if (esquema_ != Esquema::Completo) fin_de_comando();
+  if (esquema_ != Esquema::Completo && (correo_impreso_ || !abierta_sin_correo)) fin_de_comando();
 }
 
 std::optional<kv::CuentaCorreoUsuario> VentanaImpresion::cuenta_lista() {
@@ -353,6 +354,7 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
                                " no tiene una dirección de correo electrónico registrada.");
     return;
   }
+  correo_impreso_ = true;
   const QString pdf = generar_pdf();
   if (pdf.isEmpty()) return;
   QStringList archivos{pdf};

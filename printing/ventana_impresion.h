@@ -179,6 +179,9 @@ class VentanaImpresion : public QDialog {
 
   // The e-mail command ("F12:Email"): the document's PDF to the customer from the user's own mail account.
   void AdvGlowButton1Click();
+  // An e-mail refused before its print (no mail account, no address) leaves the window open for a print on paper;
+  // otherwise every e-mail command ends as a print command does.
+  bool abierta_sin_correo = false;
 
   // A window of fixed size centred in the main window's client area: top = ceil((client height - height - a) /
   // 2), left = ceil((client width - width - b) / 2).
@@ -202,6 +205,7 @@ class VentanaImpresion : public QDialog {
   int paginas_ = 0;
   int paginas_totales_ = 0;
   bool en_correo_ = false;
+  bool correo_impreso_ = false;  // the e-mail command reached its print
   std::optional<ResultadoImpresion> ultimo_resultado_;
   int margen_alto_ = -1, margen_ancho_ = -1;
   std::optional<QHash<QString, QString>> sucursal_;

@@ -15,6 +15,7 @@
 #include "data/dmcar.h"
 #include "data/dmter.h"
 #include "data/fb.h"
+#include "data/retencion_cree.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
@@ -177,14 +178,7 @@ bool VistaNotaCartera::FormCreate() {
   // The hand-over field is the opener's only for this opening, whatever becomes of it.
   campo_id.clear();
 
-  fecha_cree_ =
-      fdm->configuracion("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE RETENCION CREE").trimmed().replace('-', '/');
-  if (!fecha_cree_.isEmpty() && !QDate::fromString(fecha_cree_, "yyyy/MM/dd").isValid()) {
-    fecha_cree_valida_ = false;
-    kv::mostrar(QString::fromUtf8("La configuración CARTERA / SALDOS \"FECHA AUTORETENEDOR DE RETENCION CREE\" no "
-                                  "es una fecha (aaaa/mm/dd): ") +
-                fecha_cree_);
-  }
+  cree_ = kv::ReglaCree::leer();
 
   if (!fdm->valide_acceso("CARTERA", clase_.opcion)) {
     kv::mostrar(QString::fromUtf8(kAccesoNegadoConsnotacar));
@@ -255,9 +249,7 @@ void VistaNotaCartera::mostrar_nota() {
   totalconiva_ = d("MONTO") + d("IVAMONTO") + d("IMPBA") + d("IMPUPM") + d("EXTRA");
   total_ = totalconiva_ - d("RTFTEMONTO") - d("RTIVAMONTO") - d("RTICAMONTO");
   // The self-withholding is the company's own until the date it became self-withholder.
-  const QDate fecha = CNota->valor(col("FECHA")).toDate();
-  if (fecha_cree_valida_ && !fecha_cree_.isEmpty() && QDate::fromString(fecha_cree_, "yyyy/MM/dd") > fecha)
-    total_ = total_ - d("RTCREEM");
+  if (cree_.resta(CNota->valor(col("FECHA")).toDate())) total_ = total_ - d("RTCREEM");
   ETotal->setText(con_miles(totalconiva_));
   ENeto->setText(con_miles(total_));
   EComiPorc->setText(numero(d("COMIPORC"), 2));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/decimal.h"
+#include "data/retencion_cree.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -76,8 +77,7 @@ class VistaNotaCartera : public kv::Ventana {
   void mostrar_nota();
   const ClaseNotaCartera clase_;
   int id_ = 0;
-  QString fecha_cree_;
-  bool fecha_cree_valida_ = true;
+  kv::ReglaCree cree_;
   kv::Decimal total_, totalconiva_;
 };
 

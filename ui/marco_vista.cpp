@@ -54,11 +54,10 @@ bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
   }
   bool ok = false;
   id_ = id.trimmed().toLongLong(&ok);
-  if (ok) {
-    cabecera->set_parametros({id_});
-    cabecera->abrir();
-  }
-  if (!ok || cabecera->vacio()) {
+  // A hand-over that is no number reads no row.
+  cabecera->set_parametros({ok ? id_ : qlonglong(-1)});
+  cabecera->abrir();
+  if ((!ok || cabecera->vacio()) && !documento_.no_encontrado.isEmpty()) {
     kv::mostrar(documento_.no_encontrado);
     return false;
   }

@@ -53,7 +53,8 @@ struct FilaVista {
   int tipo = 0;    // TIDO_COD: the registration mark and the void reason
   QString modulo;  // the right to open the view (Tfdm::valide_acceso); empty: the view tests none
   int opcion = 0;
-  QString no_encontrado;                     // told when the hand-over names no document
+  // Told when the hand-over names no document; empty: the view opens on no document, its boxes empty.
+  QString no_encontrado;
   QString columna_anulado;                   // header column, 'S' for a void document
   QSet<QString> ocultas;                     // line columns never shown
   std::vector<ColumnaConfigurada> columnas;  // line columns a setting shows or hides

@@ -148,6 +148,8 @@ TEST_F(VistaCompra, SeAbreDesdeLosCrucesDeLaFactura) {
   QStringList vistos;
   for (int r = 0; r < ds->registros(); ++r) {
     ds->ir_a(r);
+    // The supplier notes crossed with the invoice open their own views.
+    if (ds->valor("TIPODES").toInt() != 21) continue;
     const QString numero =
         kv::texto_valor(ds->valor("PREFIJO")).trimmed() + " " + kv::texto_valor(ds->valor("NUMERO")).trimmed();
     SCOPED_TRACE(numero.toStdString());

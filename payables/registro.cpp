@@ -1,0 +1,16 @@
+#include "payables/registro.h"
+
+#include "data/ventanas.h"
+#include "payables/imprnotaproveedor.h"
+#include "payables/notasproveedor.h"
+
+namespace kv {
+
+void registrar_ventanas_payables() {
+  registrar_ventana("Tfnotasdebito2", "Consulta Cargos en Cuenta", fabrica_con_creacion<Tfnotasdebito2>());
+  registrar_ventana("Tfnotascredito2", "Consulta Descuentos en Cuenta", fabrica_con_creacion<Tfnotascredito2>());
+  registrar_ventana("Tfimprnotadbp", "Imprimir Cargos a Cuenta", fabrica_con_creacion<Tfimprnotadbp>());
+  registrar_ventana("Tfimprnotacrp", "Imprimir descuento Cuenta", fabrica_con_creacion<Tfimprnotacrp>());
+}
+
+}  // namespace kv
