@@ -228,6 +228,8 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
       teclas->agregar(b.tecla, [this, accion] { accion(*this); });
   }
   CImptos->setEnabled(fila_.impuestos_en_pantalla);
+  // A kind without the taxes flag has no box for it.
+  CImptos->setVisible(!fila_.columna_impuestos.isEmpty());
   anulado->hide();
   marco = new MarcoVista(this, fila_.vista, GrDetentr);
   marco->lineas_a_la_vista(5);
@@ -322,7 +324,7 @@ void VistaDocumento::mostrar_encabezado() {
       l->setCurrentIndex(std::max(0, l->findData(texto(columna))));
     }
   }
-  CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
+  if (!fila_.columna_impuestos.isEmpty()) CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
 }
 
 QString VistaDocumento::texto(const QString& columna) const {
@@ -394,6 +396,11 @@ QString VistaDocumento::texto_campo(const CampoVista& c, const ClientDataSet& ds
   if (c.monto) return texto_monto(ds.valor(c.columna));
   const QVariant v = ds.valor(c.columna);
   return v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy/MM/dd") : texto_valor(v).trimmed();
+}
+
+void VistaDocumento::mostrar_campos() {
+  mostrar_encabezado();
+  llenar(fila_.totales, totales, *CEntrada);
 }
 
 void VistaDocumento::mostrar_panel_linea() {
