@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
+#include <memory>
+#include <thread>
 
 #include "accounting/contabiliza.h"
 #include "accounting/registro.h"
@@ -400,6 +403,47 @@ TEST_F(VistaImportacion, AbreLosCatalogos) {
   EXPECT_EQ(w->findChildren<TFtipogtos*>().size(), 1) << mensajes();
   const QRect g = kv::Colocacion::catalogo(320, 650, 200).geometria(QSize(1366, 700), 2);
   EXPECT_EQ(g, QRect(220, 16, 716, 380));
+}
+
+// Two desks post the closing of FI 000002 at once: this desk waits for the other's, is told which voucher it made,
+// and the closing keeps one voucher.
+TEST(VistaImportacionServidor, CierreEnDosEquiposDejaUnComprobante) {
+  KV_REQUIERE_SERVIDOR();
+  Entorno e(kv::test::InstalacionPrueba::Modo::Servidor);
+  e.conectar("CAJERO");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::registrar_ventanas_ui();
+  kv::registrar_ventanas_accounting();
+  kv::registrar_ventanas_purchasing();
+  fdmimport->id_facturai = "2";
+  QPointer<TFconsfactpro> w = qobject_cast<TFconsfactpro*>(kv::crear_ventana("TFconsfactpro"));
+  ASSERT_TRUE(w) << e.dialogos.textos().join(" | ").toStdString();
+  w->show();
+  const int interfaz =
+      kv::valor_unico(fdm->Ketrova, "SELECT INCO_ID FROM INTERFAZ_COMPRAS WHERE TIDO_COD = 132").toInt();
+  kv::Attachment otra;
+  otra.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_CIERRE_COMP_INT(2, ?)", {interfaz}).toInt();
+  ASSERT_GT(idcnt, 0);
+  kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  std::thread confirma([&t] {
+    QThread::msleep(1500);
+    t->commit();
+  });
+  QTest::mouseClick(w->ContaCierre, Qt::LeftButton);
+  confirma.join();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 132 AND ENCO_IDREF = 2")
+                .toInt(),
+            1);
+  QStringList m;
+  for (const auto& i : e.dialogos.registro())
+    if (i.tipo != "ejecutar") m << i.texto;
+  ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+  EXPECT_TRUE(m[0].startsWith("El cierre de la importación ya fue contabilizado desde otro equipo: comprobante "))
+      << m[0].toStdString();
+  delete w.data();
 }
 
 }  // namespace
