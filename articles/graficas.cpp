@@ -21,8 +21,9 @@
 namespace kv {
 
 GraficoLinea::GraficoLinea(Eje eje, const EstiloGrafico& estilo, QWidget* parent)
-    : QChartView(parent), eje_(eje), margen_(estilo.margen_superior), ventana_(parent) {
-  grafico_ = new QChart();
+    // The view is made with its chart: one set later releases the view's own first chart without freeing it.
+    : QChartView(new QChart(), parent), eje_(eje), margen_(estilo.margen_superior), ventana_(parent) {
+  grafico_ = chart();
   if (!estilo.titulo.isEmpty()) grafico_->setTitle(estilo.titulo);
   grafico_->legend()->hide();
   if (estilo.fondo_degradado) {
@@ -68,7 +69,6 @@ GraficoLinea::GraficoLinea(Eje eje, const EstiloGrafico& estilo, QWidget* parent
     s->attachAxis(eje_x);
     s->attachAxis(eje_y);
   }
-  setChart(grafico_);
   setRenderHint(QPainter::Antialiasing);
 
   if (!estilo.menu) return;

@@ -178,4 +178,8 @@ void mostrar_error(const QString& titulo, const QString& texto) {
   dialogos().mensaje(nullptr, TipoMensaje::Error, titulo, texto);
 }
 
+void callar_hijos(QObject* ventana) {
+  for (QObject* o : ventana->findChildren<QObject*>()) o->blockSignals(true);
+}
+
 }  // namespace kv

@@ -62,4 +62,9 @@ void instalar_dialogos(Dialogos* seam);
 void mostrar(const QString& texto);
 void mostrar_error(const QString& titulo, const QString& texto);
 
+// For a window's destructor. A window taken down without closing first (deleted while shown) is hidden by
+// ~QWidget, after the derived class is gone: its focused field's editingFinished and the like would reach handlers
+// of a half-destroyed window. Once called, the window's children say nothing more.
+void callar_hijos(QObject* ventana);
+
 }  // namespace kv

@@ -105,7 +105,10 @@ TFormMyPreview::TFormMyPreview(QWidget* padre) : QDialog(padre) {
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-TFormMyPreview::~TFormMyPreview() { qApp->removeEventFilter(this); }
+TFormMyPreview::~TFormMyPreview() {
+  qApp->removeEventFilter(this);
+  kv::callar_hijos(this);
+}
 
 int TFormMyPreview::paginas() const { return reporte_ ? reporte_->paginas() : 0; }
 

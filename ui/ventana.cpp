@@ -16,6 +16,7 @@
 
 #include "data/dm.h"
 #include "data/ventanas.h"
+#include "platform/dialogos.h"
 #include "printing/ventana_impresion.h"
 #include "ui/grilla_edicion.h"
 
@@ -277,6 +278,8 @@ Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
   };
 }
 
+Ventana::~Ventana() { callar_hijos(this); }
+
 QMdiSubWindow* Ventana::marco() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
 bool Ventana::abrir_hija(const QString& clase) {
@@ -464,5 +467,7 @@ Dialogo::Dialogo(QWidget* padre, ModificadoresTeclas regla) : QDialog(padre) {
   teclas = new TablaTeclas(this, regla);
   preparar_teclas(teclas);
 }
+
+Dialogo::~Dialogo() { callar_hijos(this); }
 
 }  // namespace kv

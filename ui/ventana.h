@@ -66,6 +66,8 @@ class Ventana : public QWidget {
   Q_OBJECT
  public:
   explicit Ventana(QWidget* padre = nullptr, ModificadoresTeclas regla = ModificadoresTeclas::Ninguno);
+  // Quiets the children before QWidget takes them down (callar_hijos).
+  ~Ventana() override;
 
   TablaTeclas* teclas;
   Colocacion colocacion;
@@ -123,6 +125,7 @@ class Dialogo : public QDialog {
   Q_OBJECT
  public:
   explicit Dialogo(QWidget* padre = nullptr, ModificadoresTeclas regla = ModificadoresTeclas::Ninguno);
+  ~Dialogo() override;
   TablaTeclas* teclas;
 };
 

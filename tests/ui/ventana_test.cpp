@@ -183,6 +183,24 @@ TEST_F(Base, CerrarLaVentanaCierraSuMarco) {
   EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
+TEST_F(Base, UnaVentanaBorradaSinCerrarNoLlamaASusManejadores) {
+  // Deleted while shown with the focus in a field, the window is hidden by QWidget after the derived class is
+  // gone: the field's focus-out must not reach the half-destroyed window.
+  int despues = 0;
+  auto* w = new Prueba;
+  QObject::connect(w->A, &QLineEdit::editingFinished, &area, [&despues] { ++despues; });
+  w->show();
+  QApplication::setActiveWindow(w);
+  w->A->setFocus();
+  procesar();
+  ASSERT_TRUE(w->A->hasFocus());
+  w->A->setText("algo");
+  delete w;
+  procesar();
+  EXPECT_EQ(despues, 0) << "the field said nothing once its window's destructor had started";
+  QApplication::setActiveWindow(&area);
+}
+
 TEST_F(Base, LaEleccionVuelveALaVentanaQueAbrioLaBusqueda) {
   // The search: Enter leaves its choice in a shared field and closes.
   static QString eleccion;
