@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "data/contabilizar_vista.h"
 #include "data/dataset.h"
@@ -291,24 +292,62 @@ void TFconsfactpro::recalcule_items(bool revalidar) {
   if (!guarda_) return;
   kv::ClientDataSet& d = *CEntradaDet;
   const int actual = d.vacio() ? -1 : d.posicion();
+  std::map<QString, ItemMaestro> maestro;
+  {
+  // The grid, its sums and the current item's boxes are told once, after the last item, not on every figure of
+  // every item.
+  const QSignalBlocker callado(d);
+  struct Desplazar {
+    kv::ClientDataSet& d;
+    std::function<void(kv::ClientDataSet&)> guardado = std::exchange(d.despues_desplazar, {});
+    ~Desplazar() { d.despues_desplazar = std::move(guardado); }
+  } desplazar{d};
   for (int i = 0; i < d.registros(); ++i) {
     d.ir_a(i);
     const QString articulo = d.texto("ARTI_COD").trimmed();
     // An item without article or quantity is left as stored; the next ones are costed all the same.
     if (articulo.isEmpty() || dec_item(d, "FPDE_CANT").esCero()) continue;
     d.editar();
-    if (revalidar) {
-      fdm->suprimir_aviso_datos = true;
-      fdmArt->valide_articulo(d.texto("FPDE_CODBAR").trimmed().isEmpty() ? articulo : d.texto("FPDE_CODBAR").trimmed(),
-                              {&d, "ARTI_COD"}, {&d, "FPDE_DESC"}, {&d, "FPDE_UNIDAD"});
-      fdm->suprimir_aviso_datos = false;
-      fdmArt->imptos_articulo(d.texto("ARTI_COD").trimmed(), {&d, "FPDE_IVAPORC"}, {&d, "FPDE_CONSUMO"});
-    }
+    if (revalidar) revalide_item(maestro);
     calcule_item();
     d.grabar();
   }
   if (actual >= 0 && actual < d.registros()) d.ir_a(actual);
+  }
+  if (!d.vacio()) {
+    emit d.fila_cambiada(0);
+    emit d.posicion_cambiada(d.posicion());
+    GrDetentr->viewport()->update();
+    if (d.despues_desplazar) d.despues_desplazar(d);
+  }
   calcule_totales();
+}
+
+void TFconsfactpro::revalide_item(std::map<QString, ItemMaestro>& maestro) {
+  kv::ClientDataSet& d = *CEntradaDet;
+  const QString dado = d.texto("FPDE_CODBAR").trimmed();
+  const QString codigo = dado.isEmpty() ? d.texto("ARTI_COD").trimmed() : dado;
+  const bool sin_desc = d.texto("FPDE_DESC").trimmed().isEmpty();
+  const bool sin_unidad = d.texto("FPDE_UNIDAD").trimmed().isEmpty();
+  // Items of one code read the article master once: the same code, with the same fields empty, gives the same.
+  const QString clave = codigo + '\x1f' + (sin_desc ? "D" : "") + (sin_unidad ? "U" : "");
+  auto it = maestro.find(clave);
+  if (it == maestro.end()) {
+    fdm->suprimir_aviso_datos = true;
+    fdmArt->valide_articulo(codigo, {&d, "ARTI_COD"}, {&d, "FPDE_DESC"}, {&d, "FPDE_UNIDAD"});
+    fdm->suprimir_aviso_datos = false;
+    fdmArt->imptos_articulo(d.texto("ARTI_COD").trimmed(), {&d, "FPDE_IVAPORC"}, {&d, "FPDE_CONSUMO"});
+    maestro[clave] = {d.valor("ARTI_COD"), d.valor("FPDE_DESC"), d.valor("FPDE_UNIDAD"), d.valor("FPDE_IVAPORC"),
+                      d.valor("FPDE_CONSUMO")};
+    return;
+  }
+  const ItemMaestro& m = it->second;
+  const kv::CampoLinea campos[] = {{&d, "ARTI_COD"}, {&d, "FPDE_IVAPORC"}, {&d, "FPDE_CONSUMO"}};
+  campos[0].poner(m.articulo);
+  campos[1].poner(m.iva);
+  campos[2].poner(m.consumo);
+  if (sin_desc) kv::CampoLinea{&d, "FPDE_DESC"}.poner(m.descripcion);
+  if (sin_unidad) kv::CampoLinea{&d, "FPDE_UNIDAD"}.poner(m.unidad);
 }
 
 bool TFconsfactpro::grabar_item() {

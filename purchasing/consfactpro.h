@@ -10,6 +10,9 @@
 // 4,000, shows FOB 27.00 and a total of 135,660.00 with its freight, insurance and taxes.
 #pragma once
 
+#include <QVariant>
+#include <map>
+
 #include "purchasing/factura_importacion_calculo.h"
 #include "ui/vista_documento.h"
 
@@ -57,6 +60,12 @@ class TFconsfactpro : public kv::VistaDocumento {
   void FormActivate() override;
 
  private:
+  // What the article master gave an item's code: its article, description, unit and taxes.
+  struct ItemMaestro {
+    QVariant articulo, descripcion, unidad, iva, consumo;
+  };
+  // The current item checked against the article master (through `maestro` for a code already read).
+  void revalide_item(std::map<QString, ItemMaestro>& maestro);
   bool grabar_item();
   void mostrar_pie();
 
