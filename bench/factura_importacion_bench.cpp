@@ -147,7 +147,8 @@ void BM_ImpresionImportacion300ItemsPdf(benchmark::State& state) {
         ins.tamano = QSizeF(8.5, 11);
         MotorFormato m(pagina->formato, variante_reporte(), std::move(d));
         m.imprimir(ins);
-        if (!escribir_pdf(ins, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
+        if (!escribir_pdf(ins, e.inst.ruta("piso.pdf")))
+          throw std::runtime_error("no se pudo escribir el PDF del piso");
       }
       const double p = reloj.nsecsElapsed() / 1e9;
       state.SetIterationTime(s);

@@ -66,10 +66,11 @@ kv::FilaDocumentoVista fila_factura_importacion() {
   f.vista = {.tipo = kTipoFacturaImportacion,
              .no_encontrado = "No se encontró la factura indicada.",
              .columna_anulado = "FAPO_ANULADO",
-             .columnas = {
-                 {"COMPRAS", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
-                 {"COMPRAS", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"FPDE_LOTE", "FPDE_LOTEV"}},
-             },
+             .columnas =
+                 {
+                     {"COMPRAS", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+                     {"COMPRAS", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"FPDE_LOTE", "FPDE_LOTEV"}},
+                 },
              .conserva_entrega = true};
   f.tabla = "FACTURA_PROFORMA";
   f.clave = "FAPO_ID";
@@ -118,8 +119,8 @@ kv::FilaDocumentoVista fila_factura_importacion() {
   f.totales_por_fila = 4;
   f.totales = {
       pie_importacion("Suma Mercancía:", &imp::PieImportacion::mercancia),
-      {"Descuento:", "FAPO_DTOPORC", true},
-      pie_importacion("", &imp::PieImportacion::dtomonto),
+      pie_importacion("Descuento:", &imp::PieImportacion::dtomonto),
+      {"%", "FAPO_DTOPORC", true},
       {"Valor Adicional:", "FAPO_ADICIONAL", true},
       pie_importacion("Fletes:", &imp::PieImportacion::fletes),
       pie_importacion("Seguros:", &imp::PieImportacion::seguros),
@@ -146,9 +147,9 @@ kv::FilaDocumentoVista fila_factura_importacion() {
                 {"FPDE_OTROGTO", "Otro", 2, true},
                 {"FPDE_IVAMONTO", "Impuestos", 2, true},
                 {"FPDE_TOTAL", "Total", 2, true}};
-  f.leidas = {"FAPO_ID",      "FPDE_PRUNIT",   "FPDE_DTOMONTO", "FPDE_TOTMON", "FPDE_IVAPORC",
-              "FPDE_CONSUMO", "FPDE_ARANCMONTO", "FPDE_ALTO",   "FPDE_ANCHO",  "FPDE_LARGO",
-              "FPDE_CODPROV", "FPDE_FACTOR",   "FPDE_ANULADO",  "FPDE_TRASMIT"};
+  f.leidas = {"FAPO_ID",      "FPDE_PRUNIT",     "FPDE_DTOMONTO", "FPDE_TOTMON", "FPDE_IVAPORC",
+              "FPDE_CONSUMO", "FPDE_ARANCMONTO", "FPDE_ALTO",     "FPDE_ANCHO",  "FPDE_LARGO",
+              "FPDE_CODPROV", "FPDE_FACTOR",     "FPDE_ANULADO",  "FPDE_TRASMIT"};
   f.botones = {
       {"Conta. Cierre", "ContaCierre", Qt::Key_unknown,
        [](VistaDocumento& v) { vista_importacion(v).ContaCierreClick(); }},
@@ -294,25 +295,25 @@ void TFconsfactpro::recalcule_items(bool revalidar) {
   const int actual = d.vacio() ? -1 : d.posicion();
   std::map<QString, ItemMaestro> maestro;
   {
-  // The grid, its sums and the current item's boxes are told once, after the last item, not on every figure of
-  // every item.
-  const QSignalBlocker callado(d);
-  struct Desplazar {
-    kv::ClientDataSet& d;
-    std::function<void(kv::ClientDataSet&)> guardado = std::exchange(d.despues_desplazar, {});
-    ~Desplazar() { d.despues_desplazar = std::move(guardado); }
-  } desplazar{d};
-  for (int i = 0; i < d.registros(); ++i) {
-    d.ir_a(i);
-    const QString articulo = d.texto("ARTI_COD").trimmed();
-    // An item without article or quantity is left as stored; the next ones are costed all the same.
-    if (articulo.isEmpty() || dec_item(d, "FPDE_CANT").esCero()) continue;
-    d.editar();
-    if (revalidar) revalide_item(maestro);
-    calcule_item();
-    d.grabar();
-  }
-  if (actual >= 0 && actual < d.registros()) d.ir_a(actual);
+    // The grid, its sums and the current item's boxes are told once, after the last item, not on every figure of
+    // every item.
+    const QSignalBlocker callado(d);
+    struct Desplazar {
+      kv::ClientDataSet& d;
+      std::function<void(kv::ClientDataSet&)> guardado = std::exchange(d.despues_desplazar, {});
+      ~Desplazar() { d.despues_desplazar = std::move(guardado); }
+    } desplazar{d};
+    for (int i = 0; i < d.registros(); ++i) {
+      d.ir_a(i);
+      const QString articulo = d.texto("ARTI_COD").trimmed();
+      // An item without article or quantity is left as stored; the next ones are costed all the same.
+      if (articulo.isEmpty() || dec_item(d, "FPDE_CANT").esCero()) continue;
+      d.editar();
+      if (revalidar) revalide_item(maestro);
+      calcule_item();
+      d.grabar();
+    }
+    if (actual >= 0 && actual < d.registros()) d.ir_a(actual);
   }
   if (!d.vacio()) {
     emit d.fila_cambiada(0);
@@ -528,8 +529,8 @@ void TFconsfactpro::SpeedButton1Click() {
 }
 
 void TFconsfactpro::SBSalirClick() {
-  if (!CEntradaDet->vacio() &&
-      !kv::dialogos().pregunta(this, kv::nombre_programa(), "Si cancela ahora perderá los datos no grabados, continuar?"))
+  if (!CEntradaDet->vacio() && !kv::dialogos().pregunta(this, kv::nombre_programa(),
+                                                        "Si cancela ahora perderá los datos no grabados, continuar?"))
     return;
   cerrar();
 }

@@ -72,7 +72,7 @@ class TFconsfactpro : public kv::VistaDocumento {
   kv::importacion::PieImportacion pie_;
   kv::importacion::OpcionesPie opciones_;
   bool verificar_codigos_ = false;
-  bool guarda_ = false;     // up once the opening ended; down while the foot is figured
+  bool guarda_ = false;  // up once the opening ended; down while the foot is figured
   bool abierta_ = false;
   int contador_items_ = 0;  // the last item number given on screen
 };

@@ -41,6 +41,15 @@ ClaseDocumento clase_factpro() {
   return c;
 }
 
+// The box layout that holds `boton`, searched through the nested layouts of `l`.
+QBoxLayout* fila_de_boton_factpro(QLayout* l, QWidget* boton) {
+  if (!l) return nullptr;
+  if (auto* b = qobject_cast<QBoxLayout*>(l); b && b->indexOf(boton) >= 0) return b;
+  for (int i = 0; i < l->count(); ++i)
+    if (QBoxLayout* b = fila_de_boton_factpro(l->itemAt(i)->layout(), boton)) return b;
+  return nullptr;
+}
+
 }  // namespace
 
 TFimprfactpro::TFimprfactpro(QWidget* padre) : VentanaDocumento(clase_factpro(), fdmimport->id_facturai_impr, padre) {
@@ -49,10 +58,9 @@ TFimprfactpro::TFimprfactpro(QWidget* padre) : VentanaDocumento(clase_factpro(),
   AdvGlowButton2 = new QPushButton("F3: Diseñar", this);
   AdvGlowButton2->setObjectName("AdvGlowButton2");
   AdvGlowButton2->setAutoDefault(false);
-  if (auto* barra = qobject_cast<QBoxLayout*>(SBSalir->parentWidget()->layout())) {
-    const int i = barra->indexOf(SBSalir);
-    if (i >= 0) barra->insertWidget(i, AdvGlowButton2);
-  }
+  // Beside "ESC: Salir", in the row of the frame's buttons.
+  if (QBoxLayout* barra = fila_de_boton_factpro(layout(), SBSalir))
+    barra->insertWidget(barra->indexOf(SBSalir), AdvGlowButton2);
   kv::al_pulsar(AdvGlowButton2, [this] { AdvGlowButton2Click(); });
   colocar_centrada(324, 140, 140, 135);
 }
@@ -102,8 +110,8 @@ void TFimprfactpro::imprimir() {
     p.solo_pdf = true;
     p.ruta_pdf = ruta_pdf_documento();
   }
-  imprimir_formato(pagina->formato, variante_reporte(), datos_reporte(*CEntrada, {}, [this] { return numero_pagina(); }),
-                   p);
+  imprimir_formato(pagina->formato, variante_reporte(),
+                   datos_reporte(*CEntrada, {}, [this] { return numero_pagina(); }), p);
   fin_de_comando();
 }
 

@@ -50,17 +50,17 @@ DisenoReporte::DisenoReporte(const QString& ruta, const QByteArray& texto, QWidg
   setWindowTitle("Diseño de reporte");
   raiz_ = QJsonDocument::fromJson(texto).object();
   using namespace kv::ui;
-  construir(this, columna({fila({etiqueta("Página:"), lista(CPaginas, "CPaginas").estirar(1)}),
-                           nuevo<QTableWidget>(Tabla, "Tabla",
-                                               [](QTableWidget* t) {
-                                                 t->setColumnCount(int(DisenoReporte::columnas().size()));
-                                                 t->setHorizontalHeaderLabels(DisenoReporte::columnas());
-                                                 t->horizontalHeader()->setStretchLastSection(true);
-                                               })
-                               .estirar(1),
-                           fila({boton(SBAgregar, "SBAgregar", "Agregar"), boton(SBQuitar, "SBQuitar", "Quitar"),
-                                 estirar(), boton(SBGrabar, "SBGrabar", "F2: Grabar"),
-                                 boton(SBSalir, "SBSalir", "Esc: Salir")})}));
+  construir(this,
+            columna({fila({etiqueta("Página:"), lista(CPaginas, "CPaginas").estirar(1)}),
+                     nuevo<QTableWidget>(Tabla, "Tabla",
+                                         [](QTableWidget* t) {
+                                           t->setColumnCount(int(DisenoReporte::columnas().size()));
+                                           t->setHorizontalHeaderLabels(DisenoReporte::columnas());
+                                           t->horizontalHeader()->setStretchLastSection(true);
+                                         })
+                         .estirar(1),
+                     fila({boton(SBAgregar, "SBAgregar", "Agregar"), boton(SBQuitar, "SBQuitar", "Quitar"), estirar(),
+                           boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SBSalir, "SBSalir", "Esc: Salir")})}));
   resize(900, 520);
   const QJsonArray reportes = raiz_.value("reportes").toArray();
   for (const auto& r : reportes)

@@ -30,10 +30,10 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/instalacion.h"
+#include "printing/proyecto_reporte.h"
 #include "purchasing/consfactpro.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprfactpro.h"
-#include "printing/proyecto_reporte.h"
 #include "purchasing/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
@@ -172,7 +172,8 @@ TEST_F(VistaImportacion, RedondeoDelPie) {
   conf("COMPRAS", "DOCUMENTOS", "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES", "dos");
   ASSERT_TRUE(abrir("1")) << mensajes();
   EXPECT_EQ(campo("T O T A L :"), "237,660.00");
-  EXPECT_TRUE(fdm->barra()->texto().contains("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdm->barra()->texto().contains("REDONDEO AL MULTIPLO DE DIEZ EN TOTALES"))
+      << fdm->barra()->texto().toStdString();
   conf("COMPRAS", "DOCUMENTOS", "REDONDEO AL MULTIPLO DE DIEZ EN TOTALES", "2");
   ASSERT_TRUE(abrir("1")) << mensajes();
   EXPECT_EQ(campo("T O T A L :"), "237,700.00");
