@@ -8,8 +8,12 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
-#include "purchasing/documento_compra.h"
+#include "net/almera.h"
+#include "net/registro_peticiones.h"
+#include "platform/dialogos.h"
+#include "platform/programa.h"
 #include "platform/secretos.h"
+#include "purchasing/documento_compra.h"
 #include "ui/grilla.h"
 
 using kv::Decimal;
@@ -234,6 +238,94 @@ void Tfconsfactcomp::RevPreciosClick() {
   fdm->mostrar_advertencia("La revisión de precios de venta después de la compra no está disponible todavía.");
 }
 
+namespace {
+
+// Amounts as the service receives them: "," before two decimals, no grouping.
+QString monto_almera(const QVariant& v) { return kv::decimal_de(v).toString(2).replace('.', ','); }
+
+QString texto_almera(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
+
+}  // namespace
+
+kv::almera::Documento Tfconsfactcomp::documento_almera() const {
+  const QString nit = texto("TERC_NIT");
+  const auto tercero =
+      kv::filas(fdm->Ketrova, "SELECT TERC_DIR, TERC_TEL, TERC_CIU FROM TERCEROS WHERE TERC_NIT = ?", {nit});
+  auto de_tercero = [&tercero](int i) { return tercero.empty() ? QString() : texto_almera(tercero[0][i]); };
+  const QString bodega = texto_almera(
+      kv::valor_unico(fdm->Ketrova, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?", {texto("BODE_COD")}));
+  QString resumen;
+  for (int i = 0; i < CEntradaDet->registros(); ++i) {
+    auto l = [this, i](const char* c) { return CEntradaDet->valor(i, c); };
+    resumen += texto_almera(l("ARTI_COD")) + " " + texto_almera(l("FCDE_DESC")) + " C:" + monto_almera(l("FCDE_CANT")) +
+               " U:" + texto_almera(l("FCDE_UNIDAD")) + " P:" + monto_almera(l("FCDE_PRUNIT")) +
+               " D:" + monto_almera(l("FCDE_DTOPORC")) + " T:" + monto_almera(l("FCDE_TOTAL")) + "; ";
+  }
+  auto c = [this](const char* col) { return CEntrada->valor(col); };
+  kv::almera::Documento d;
+  d.codigo = nit + "-" + texto("FACO_NUMPROV");
+  d.campos = {
+      {"facturacompra", texto("PREF_PRE") + "-" + texto("FACO_NUMERO")},
+      {"direccion", de_tercero(0)},
+      {"telefono", de_tercero(1)},
+      {"ciudad", de_tercero(2)},
+      {"remision", texto("FACO_REMISION")},
+      {"bodega", bodega},
+      {"sumade", fdm->numero_a_letras(kv::decimal_de(c("FACO_TOTAL")))},
+      {"concepto", "Factura compra proveedor No." + texto("FACO_NUMPROV")},
+      {"resumen", resumen},
+      {"netopaga", neto_a_pagar().toString(2).replace('.', ',')},
+      {"observaciones1", texto_almera(c("FACO_OBS"))},
+      {"retefuente", monto_almera(c("FACO_RTFTEMONTO"))},
+      {"reteiva", monto_almera(c("FACO_RTIVAMONTO"))},
+      {"reteica", monto_almera(c("FACO_RTICAMONTO"))},
+      {"subtotal", suma_mercancia().toString(2).replace('.', ',')},
+      {"descuento", monto_almera(c("FACO_DTOMONTO"))},
+      {"ivatotal", monto_almera(c("FACO_IVAMONTO"))},
+      {"total1", monto_almera(c("FACO_TOTAL"))},
+  };
+  return d;
+}
+
 void Tfconsfactcomp::AlmeraClick() {
-  fdm->mostrar_advertencia("El envío de la factura de compra a Almera no está disponible todavía.");
+  const QString url = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "").trimmed();
+  const kv::almera::Cuenta cuenta =
+      kv::almera::cuenta(url, fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", ""));
+  if (cuenta.direccion.isEmpty() || cuenta.api_key.isEmpty()) return;
+  auto decir = [this](const QString& texto) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
+  };
+  // The service's code is kept on the invoice's supplier movement: without that row it could not be kept, and
+  // every click would upload the invoice again.
+  const auto movimiento = kv::filas(
+      fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = ?", {id()});
+  if (movimiento.empty()) {
+    decir("La factura no tiene su movimiento de proveedor: no se puede cargar en Almera.");
+    return;
+  }
+  if (const QString previo = texto_almera(movimiento[0][0]); !previo.isEmpty()) {
+    decir("Documento previamente cargado con el código: " + previo);
+    return;
+  }
+  kv::net::ClienteHttps cliente;
+  const kv::net::RegistroPeticiones registro(fdm->diraplicacion(), "\\Compras\\LOGRESTALM.TXT");
+  const kv::almera::Resultado r = kv::almera::cargar(cliente, cuenta, documento_almera(), registro);
+  if (r.estado != kv::almera::Estado::Cargado) {
+    if (!r.mensaje.isEmpty()) decir(r.mensaje);
+    return;
+  }
+  // MVPR_CODEALM holds 60 characters: a longer code is said, not cut.
+  const QString no_guardado =
+      "Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en la factura.";
+  if (r.codigo.size() > 60) {
+    decir(no_guardado);
+    return;
+  }
+  kv::Transaction t(fdm->Ketrova);
+  const uint64_t n = kv::ejecutar(t,
+                                  "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = ? WHERE TIDO_COD = 21 AND "
+                                  "MVPR_IDDOC = ? AND COALESCE(MVPR_CODEALM, '') = ''",
+                                  {r.codigo, id()});
+  t.commit();
+  if (n == 0) decir(no_guardado);
 }

@@ -11,6 +11,7 @@
 // drinks distributor opens from the cola's movements with its lines in the main and the north warehouse.
 #pragma once
 
+#include "net/almera.h"
 #include "ui/vista_documento.h"
 
 class Tfconsfactcomp : public kv::VistaDocumento {
@@ -31,10 +32,14 @@ class Tfconsfactcomp : public kv::VistaDocumento {
   void SpeedButton6Click();    // "F12:Notas"
   // "Replica Cmp": the copy of the invoice into the REPLICA_COMPRAS companies of its prefix.
   void ReplicaCmpClick();
-  // "F10:Rev. Precios" and "Almera": the revision of sale prices and the upload to the document-management service,
-  // which this edition does not make yet.
+  // "F10:Rev. Precios": the revision of sale prices, which this edition does not make yet.
   void RevPreciosClick();
+  // "Almera": the invoice uploaded once to the document-management service (net/almera.h), the service's code kept
+  // in the invoice's supplier movement (MOVIMIENTO_PROVEEDOR.MVPR_CODEALM, type 21); the request log is
+  // "\Compras\LOGRESTALM.TXT". Nothing is said after a good upload.
   void AlmeraClick();
+  // The record the upload sends: "code" the supplier's NIT and number, then the eighteen fields of the invoice.
+  kv::almera::Documento documento_almera() const;
 
   QPushButton* boton(const QString& nombre) const;
 };

@@ -1,6 +1,10 @@
 #include "purchasing/documento_compra.h"
 
 #include "data/dataset.h"
+#include "data/dm.h"
+#include "data/fb.h"
+#include "printing/documento_soporte.h"
+#include "printing/ventana_impresion.h"
 #include "ui/vista_documento.h"
 
 namespace kv::compras {
@@ -8,6 +12,11 @@ namespace kv::compras {
 namespace {
 
 Decimal dec_compra(const ClientDataSet& ds, const QString& campo) { return decimal_de(ds.valor(campo)); }
+
+QString texto_compra(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
+  return texto_valor(v).trimmed();
+}
 
 }  // namespace
 
@@ -24,6 +33,48 @@ void calcular_linea(ClientDataSet& l, const VistaDocumento& v, const QString& p,
 Decimal neto_a_pagar(const ClientDataSet& c, const QString& p) {
   return dec_compra(c, p + "TOTAL") - dec_compra(c, p + "RTFTEMONTO") - dec_compra(c, p + "RTIVAMONTO") -
          dec_compra(c, p + "RTICAMONTO") - dec_compra(c, p + "RTCREEM");
+}
+
+QString texto_qr_compra(const ClientDataSet& filas, int tipo, qlonglong id, const QString& pin,
+                        const QString& consulta) {
+  auto col = [&filas](const char* c) { return filas.vacio() ? QVariant() : filas.valor(0, c); };
+  impresion::DocumentoSoporteQr d;
+  d.prefijo = texto_compra(col("PREF"));
+  d.numero = texto_compra(col("NUMERO"));
+  d.fecha = col("FECHA").toDate();
+  if (const auto a = impresion::registro_auditoria(tipo, id)) d.hora = a->hora;
+  d.valor = decimal_de(col("SUBTOTAL"));
+  d.retencion = decimal_de(col("RTEFTEMONTO"));
+  d.total = decimal_de(col("TOTALFAC"));
+  d.nit_proveedor = texto_compra(col("NIT"));
+  d.nit_compania = fdm->principal().nit_compania;
+  d.cuds = texto_compra(col("CUDS"));
+  return impresion::texto_qr_soporte(d, pin, consulta);
+}
+
+void agregar_subtotal_sin_impuestos(ClientDataSet& filas) {
+  filas.agregar_calculado("SUBTSINIMP", qMetaTypeId<Decimal>());
+  filas.al_calcular = [](ClientDataSet& ds) {
+    auto d = [&ds](const char* c) { return decimal_de(ds.valor(c)); };
+    ds.set_valor("SUBTSINIMP", QVariant::fromValue(d("SUBTOTAL") - d("TOTCONSUMO") - d("TOTIMPBA") - d("TOTIMPUP")));
+  };
+}
+
+QString dato_tercero_compra(const QString& item, const QString& nit) {
+  const char* sql = item == "TERCERO EMAIL"     ? "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?"
+                    : item == "TERCERO CELULAR" ? "SELECT TERC_CEL FROM TERCEROS WHERE TERC_NIT = ?"
+                                                : nullptr;
+  return sql ? texto_compra(valor_unico(fdm->Ketrova, sql, {nit})) : QString();
+}
+
+QString lote_vence_compra(const ClientDataSet& filas, int fila) {
+  const QString articulo = texto_compra(filas.valor(fila, "ARTICULO"));
+  const QString lote = texto_compra(filas.valor(fila, "LOTE"));
+  if (articulo.isEmpty() || lote.isEmpty()) return {};
+  const QString vence = texto_compra(
+      valor_unico(fdm->Ketrova, "SELECT LOTE_VENCE FROM LOTES WHERE ARTI_COD = ? AND BODE_COD = ? AND LOTE_NRO = ?",
+                  {articulo, texto_compra(filas.valor(fila, "BODITEM")), lote}));
+  return vence.startsWith("9999") ? QString() : vence;
 }
 
 }  // namespace kv::compras

@@ -21,4 +21,19 @@ void calcular_linea(ClientDataSet& linea, const VistaDocumento& vista, const QSt
 // "Neto a pagar:": the total less the four withholdings.
 Decimal neto_a_pagar(const ClientDataSet& cabecera, const QString& prefijo);
 
+// What the purchase invoice and return prints read alike from their print rows (the same column names).
+//   The support document's QR text of document `id` of `tipo` (21, 24): its number, date, the hour of its insert
+//   audit row, subtotal, withholding, total, supplier, company and CUDS.
+QString texto_qr_compra(const ClientDataSet& filas, int tipo, qlonglong id, const QString& pin,
+                        const QString& consulta);
+//   "SUBTOTAL SIN IMPTOS" as the calculated column SUBTSINIMP: the subtotal less the consumption, sugary-drinks and
+//   ultra-processed-food taxes.
+void agregar_subtotal_sin_impuestos(ClientDataSet& filas);
+//   "TERCERO EMAIL" and "TERCERO CELULAR": the supplier's e-mail or mobile from its third party (empty for another
+//   item or no third party).
+QString dato_tercero_compra(const QString& item, const QString& nit);
+//   "LOTE VENCE" of row `fila`: the lot's expiry in its line's warehouse; empty without lot or for a lot that does not
+//   expire (the year 9999).
+QString lote_vence_compra(const ClientDataSet& filas, int fila);
+
 }  // namespace kv::compras

@@ -13,6 +13,7 @@
 #include "platform/programa.h"
 #include "printing/documento_soporte.h"
 #include "printing/textos_formato.h"
+#include "purchasing/documento_compra.h"
 #include "ui/construir.h"
 
 using namespace kv::impresion;
@@ -203,14 +204,7 @@ Tfimprfacturac::Tfimprfacturac(QWidget* padre) : VentanaDocumento(clase_factura(
   ckmoneda->hide();
 }
 
-void Tfimprfacturac::preparar_filas(kv::ClientDataSet& filas) {
-  // "SUBTOTAL SIN IMPTOS": the subtotal less the consumption, sugary-drinks and ultra-processed-food taxes.
-  filas.agregar_calculado("SUBTSINIMP", qMetaTypeId<kv::Decimal>());
-  filas.al_calcular = [](kv::ClientDataSet& ds) {
-    auto d = [&ds](const char* c) { return kv::decimal_de(ds.valor(c)); };
-    ds.set_valor("SUBTSINIMP", QVariant::fromValue(d("SUBTOTAL") - d("TOTCONSUMO") - d("TOTIMPBA") - d("TOTIMPUP")));
-  };
-}
+void Tfimprfacturac::preparar_filas(kv::ClientDataSet& filas) { kv::compras::agregar_subtotal_sin_impuestos(filas); }
 
 bool Tfimprfacturac::FormCreate() {
   VentanaDocumento::FormCreate();
@@ -251,19 +245,7 @@ bool Tfimprfacturac::FormCreate() {
 }
 
 QString Tfimprfacturac::texto_qr(const kv::ClientDataSet& filas) const {
-  auto col = [&filas](const char* c) { return filas.vacio() ? QVariant() : filas.valor(0, c); };
-  DocumentoSoporteQr d;
-  d.prefijo = valor_texto(col("PREF"));
-  d.numero = valor_texto(col("NUMERO"));
-  d.fecha = col("FECHA").toDate();
-  if (const auto a = registro_auditoria(21, id_documento)) d.hora = a->hora;
-  d.valor = kv::decimal_de(col("SUBTOTAL"));
-  d.retencion = kv::decimal_de(col("RTEFTEMONTO"));
-  d.total = kv::decimal_de(col("TOTALFAC"));
-  d.nit_proveedor = valor_texto(col("NIT"));
-  d.nit_compania = fdm->principal().nit_compania;
-  d.cuds = valor_texto(col("CUDS"));
-  return texto_qr_soporte(d, pin_, consulta_);
+  return kv::compras::texto_qr_compra(filas, 21, id_documento, pin_, consulta_);
 }
 
 ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const QString& d) {
@@ -284,11 +266,7 @@ ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const 
     return texto_o_nada(valor_texto(
         kv::valor_unico(fdm->Ketrova, "SELECT FACO_FECDOC FROM FACTURAS_COMPRA WHERE FACO_ID = ?", {id_documento})));
   if (d == "TERCERO EMAIL" || d == "TERCERO CELULAR")
-    return texto_o_nada(
-        valor_texto(kv::valor_unico(fdm->Ketrova,
-                                    d == "TERCERO EMAIL" ? "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?"
-                                                         : "SELECT TERC_CEL FROM TERCEROS WHERE TERC_NIT = ?",
-                                    {valor_texto(col("NIT"))})));
+    return texto_o_nada(kv::compras::dato_tercero_compra(d, valor_texto(col("NIT"))));
   if (d == "NUMERO AUTORIZACION") {
     const bool vigencia = fdm->configuracion_o_defecto("FACTURACION", "FACTURAS",
                                                        "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO "
@@ -306,16 +284,7 @@ ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const 
 
 ValorItem Tfimprfacturac::item_detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
   const QString articulo = valor_texto(filas.valor(fila, "ARTICULO"));
-  if (d == "LOTE VENCE") {
-    const QString lote = valor_texto(filas.valor(fila, "LOTE"));
-    if (articulo.isEmpty() || lote.isEmpty()) return ValorItem::nada();
-    const QString vence = valor_texto(kv::valor_unico(
-        fdm->Ketrova, "SELECT LOTE_VENCE FROM LOTES WHERE ARTI_COD = ? AND BODE_COD = ? AND LOTE_NRO = ?",
-        {articulo, valor_texto(filas.valor(fila, "BODITEM")), lote}));
-    // A lot that does not expire carries the year 9999.
-    if (vence.startsWith("9999")) return ValorItem::nada();
-    return texto_o_nada(vence);
-  }
+  if (d == "LOTE VENCE") return texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
   if (d == "PRECIO VENTA") {
     bool ok = false;
     const int lista =

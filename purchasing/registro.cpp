@@ -5,6 +5,7 @@
 #include "purchasing/consfactcomp.h"
 #include "purchasing/consfactpro.h"
 #include "purchasing/factura_importacion_catalogos.h"
+#include "purchasing/imprdevolucionc.h"
 #include "purchasing/imprfacturac.h"
 #include "purchasing/imprfactpro.h"
 
@@ -14,6 +15,7 @@ void registrar_ventanas_purchasing() {
   registrar_ventana("Tfconsfactcomp", "Consulta factura de compra", fabrica_con_creacion<Tfconsfactcomp>());
   registrar_ventana("Tfimprfacturac", "Impresión de facturas", fabrica_con_creacion<Tfimprfacturac>());
   registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra", fabrica_con_creacion<Tfconsdevolcomp>());
+  registrar_ventana("Tfimprdevolucionc", "Imprimir devolución", fabrica_con_creacion<Tfimprdevolucionc>());
   registrar_ventana("TFtipogtos", "Clasificación de gastos", fabrica_con_creacion<TFtipogtos>());
   registrar_ventana("TFconsfactpro", "Consulta Factura", fabrica_con_creacion<TFconsfactpro>());
   registrar_ventana("TFimprfactpro", "Impresión de factura de importación", fabrica_con_creacion<TFimprfactpro>());

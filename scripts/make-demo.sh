@@ -10,6 +10,10 @@
 #                                entries and issues (db/demo/existencias.sql):
 #                                company 001 copies its invoices and their
 #                                stock movements into it
+#   DIR/datos/003/ketrova.fdb    the group's third company, a copy of
+#                                company-demo.fdb: with 002 it receives
+#                                company 001's purchase invoices and returns
+#                                ("Replica Cmp", "Replica Dev")
 #   DIR/SERVIDORES.cfg           one line: DIR (a local folder: the program
 #                                opens DIR/datos/general.fdb in-process)
 #   DIR/impresoras.cfg           printer code, comma, printer name
@@ -46,7 +50,7 @@ for f in general-demo.fdb company-demo.fdb; do
   }
 done
 
-mkdir -p -- "$dir/datos/001" "$dir/datos/002"
+mkdir -p -- "$dir/datos/001" "$dir/datos/002" "$dir/datos/003"
 # The pickup folder of the demo's electronic invoices handed over as text files (the demo's configuration
 # "UBICACION DEL ARCHIVO DE TEXTO PARA FACTURA ELECTRONICA" is "recogida_fe").
 mkdir -p -- "$dir/recogida_fe"
@@ -105,9 +109,12 @@ install_db "$templates/company-demo.fdb" "$dir/datos/002/ketrova.fdb"
 if [[ $creada == "$dir/datos/002/ketrova.fdb" ]]; then
   "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/existencias.sql" "$creada" >/dev/null
 fi
+# The third company, which receives copies of the purchase documents only.
+install_db "$templates/company-demo.fdb" "$dir/datos/003/ketrova.fdb"
 if [[ $creada_001 == "$dir/datos/001/ketrova.fdb" ]]; then
   ubicacion=${dir//\'/\'\'}
-  printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nCOMMIT;\n" "$ubicacion" |
+  printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nUPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = '%s';\nCOMMIT;\n" \
+    "$ubicacion" "$ubicacion" |
     "$ISQL" -user SYSDBA -q -b "$creada_001" >/dev/null
 fi
 

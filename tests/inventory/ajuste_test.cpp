@@ -187,7 +187,7 @@ TEST_F(AjusteVentana, SeAbreDesdeLosMovimientosDelArticulo) {
   mov->show();
   QTest::keyClick(mov, Qt::Key_F5);
   kv::ClientDataSet* ds = mov->CMovarti;
-  ASSERT_TRUE(ds->localizar("NUMERO", "000002"));
+  ASSERT_TRUE(ds->localizar(QStringList{"PREFIJO", "NUMERO"}, {"AJ", "000002"}));
   EXPECT_EQ(kv::texto_valor(ds->valor("TIPODOC")).trimmed(), "AJUSTE");
   QTest::keyClick(mov, Qt::Key_F4);
   const auto ventanas = mov->findChildren<Tfedtajuste*>();

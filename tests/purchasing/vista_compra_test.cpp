@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,11 +30,13 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "platform/secretos.h"
 #include "purchasing/consfactcomp.h"
 #include "purchasing/registro.h"
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -199,7 +202,7 @@ TEST_F(VistaCompra, EncabezadoLineasYTotales) {
   EXPECT_EQ(w->GrDetentr->nombre_archivo, "compraFC000101");
   EXPECT_FALSE(w->GrDetentr->Imprimir1->isVisible()) << "the grid's pop-up menu prints nothing";
   EXPECT_TRUE(w->AdvGlowButton1->isVisible()) << "Replica Inv";
-  EXPECT_FALSE(w->boton("AdvGlowButton5")->isVisible()) << "Almera without its settings";
+  EXPECT_TRUE(w->boton("AdvGlowButton5")->isVisible()) << "Almera with the demo's settings";
 }
 
 // "Total Costoneg": quantity by negotiated cost, with the VAT and the consumption tax when the prices carry no taxes;
@@ -235,6 +238,7 @@ TEST_F(VistaCompra, CostoNegociadoColumnasYAlmera) {
         EXPECT_EQ(w->GrDetentr->isColumnHidden(columna(col)), QString(valor) != "SI") << col.toStdString() << valor;
     }
   }
+  conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "");
   conf("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "https://almera.example.co");
   ASSERT_TRUE(abrir("1"));
   EXPECT_FALSE(w->boton("AdvGlowButton5")->isVisible());
@@ -281,6 +285,7 @@ TEST_F(VistaCompra, TeclasPanelYEntregas) {
   EXPECT_EQ(abiertas, QStringList({"Tfimprfacturac:1", "Tfimprarticulo:1", "Tfnotasdoc:211", "Tfdatosadicart:2002"}));
   // "Replica Cmp" copies the invoice into the related companies of its prefix: one that cannot be reached is queued
   // under "C" and said.
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
   kv::ejecutar(fdm->Ketrova,
                "INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('ZZ9', 'FC', ?, "
                "'FZ')",
@@ -442,6 +447,96 @@ TEST_F(VistaCompraServidor, F11EnDosEquiposDejaUnComprobante) {
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString() << mensajes();
   EXPECT_TRUE(m[0].startsWith("La factura de compra ya fue contabilizada desde otro equipo: comprobante "))
       << m[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// "Almera" on FC 000101 against the local HTTPS test server: a failed upload says the answer and stores nothing; the
+// next click logs in again and uploads the record (golden bytes: the invoice's fields, its amounts with "," and no
+// grouping), keeps the service's code and says nothing; a third click says the code and sends nothing. An invoice
+// without its supplier movement is refused before any request. The log is "Compras/LOGRESTALM.TXT". On the demo's
+// settings the log-in fails.
+TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
+  // The demo as shipped: its service's loopback port answers nothing, so the log-in fails and nothing is kept.
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
+  ASSERT_EQ(e->dialogos.textos().size(), 1);
+  EXPECT_TRUE(e->dialogos.textos()[0].startsWith("Login error:")) << mensajes();
+  e->dialogos.limpiar_registro();
+  kv::test::ServidorHttpsPrueba servidor;
+  kv::test::instalar_ca(e->inst.directorio());
+  conf("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", servidor.url("/api/"));
+  conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "k-1");
+  kv::secretos().guardar("ALMERA", "USUARIO", "compras.caja");
+  kv::secretos().guardar("ALMERA", "CLAVE", "clave-almera-3310");
+  kv::secretos().guardar("ALMERA", "INSTANCIA", "ketrova-demo");
+  auto codigo = [] {
+    return kv::texto_valor(kv::valor_unico(
+        fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 1"));
+  };
+  const auto json = [](const QByteArray& cuerpo, int estado = 200) {
+    return kv::test::ServidorHttpsPrueba::Respuesta{
+        .estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
+  };
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QPushButton* almera = w->boton("AdvGlowButton5");
+  ASSERT_TRUE(almera->isVisible());
+
+  servidor.responder(json(R"({"status":true,"jwt":"jwt-uno-5f1a"})"));
+  servidor.responder(json(R"({"status":false,"message":"campo"})"));
+  QTest::mouseClick(almera, Qt::LeftButton);
+  EXPECT_EQ(e->dialogos.textos(),
+            QStringList({R"(Error actualizando el documento {"status":false,"message":"campo"})"}));
+  EXPECT_EQ(codigo(), "");
+
+  e->dialogos.limpiar_registro();
+  servidor.responder(json(R"({"status":true,"jwt":"jwt-dos-88b2"})"));
+  servidor.responder(json(R"({"status":true,"code":"ALM-5531"})", 201));
+  QTest::mouseClick(almera, Qt::LeftButton);
+  EXPECT_TRUE(e->dialogos.textos().isEmpty()) << mensajes();
+  EXPECT_EQ(codigo(), "ALM-5531");
+  const auto p = servidor.peticiones();
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_TRUE(p[2].cabecera("Content-Type").startsWith("multipart/form-data; boundary=")) << "logs in again";
+  EXPECT_EQ(p[3].cabecera("Authorization"), "Bearer jwt-dos-88b2");
+  QFile oro(KV_SOURCE_DIR "/tests/purchasing/oro/almera_FC000101.txt");
+  ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
+  EXPECT_EQ(p[3].cuerpo, oro.readAll()) << p[3].cuerpo.toStdString();
+  EXPECT_EQ(p[3].cuerpo, p[1].cuerpo) << "the same record both times";
+
+  e->dialogos.limpiar_registro();
+  QTest::mouseClick(almera, Qt::LeftButton);
+  EXPECT_EQ(e->dialogos.textos(), QStringList({"Documento previamente cargado con el código: ALM-5531"}));
+  EXPECT_EQ(servidor.peticiones().size(), 4u);
+
+  // A code longer than the column holds is said and not kept.
+  const QString largo(61, 'A');
+  ASSERT_TRUE(abrir("2")) << mensajes();
+  e->dialogos.limpiar_registro();
+  servidor.responder(json(R"({"status":true,"jwt":"jwt-tres-1c2d"})"));
+  servidor.responder(json(R"({"status":true,"code":")" + largo.toUtf8() + R"("})"));
+  QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
+  EXPECT_EQ(e->dialogos.textos(), QStringList({"Almera cargó el documento con el código " + largo +
+                                               ", pero no se pudo guardar en la factura."}));
+  EXPECT_EQ(kv::texto_valor(kv::valor_unico(
+                fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 2")),
+            "");
+
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 3");
+  ASSERT_TRUE(abrir("3")) << mensajes();
+  e->dialogos.limpiar_registro();
+  QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
+  EXPECT_EQ(e->dialogos.textos(),
+            QStringList({"La factura no tiene su movimiento de proveedor: no se puede cargar en Almera."}));
+  EXPECT_EQ(servidor.peticiones().size(), 6u);
+  QFile log(e->inst.directorio() + "/Compras/LOGRESTALM.TXT");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray texto = log.readAll();
+  EXPECT_EQ(texto.count("Login Almera \r\n"), 4);
+  EXPECT_EQ(texto.count("Cargo Almera \r\n"), 3);
+  for (const char* secreto : {"clave-almera-3310", "jwt-dos-88b2", "apikey=k-1"}) EXPECT_FALSE(texto.contains(secreto));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include "accounting/contabiliza.h"
 #include "accounting/registro.h"
+#include "articles/movarti.h"
+#include "articles/registro.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -135,6 +137,7 @@ TEST_F(VistaDevolucionCompra, EntregasContabilidadYReplica) {
     EXPECT_EQ(kv::decimal_de(s[0][1]), *kv::Decimal::parse("21705.60")) << tabla;
   }
 
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
   kv::ejecutar(fdm->Ketrova,
                "INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('ZZ9', 'DC', ?, "
                "'DZ')",
@@ -182,6 +185,54 @@ TEST_F(VistaDevolucionCompra, VentanaLegible) {
   EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
   EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
   EXPECT_GE(w->GrDetentr->viewport()->height(), 3 * w->GrDetentr->verticalHeader()->defaultSectionSize());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo as shipped (its related companies 002 and 003 in the installation's folder, as make-demo.sh leaves them):
+// the cola's movements list DC 000001 and F4 opens its view; "Replica Dev" copies it into both companies under DR,
+// with its line, and says nothing; a second press finds the copies and makes none.
+TEST_F(VistaDevolucionCompra, DemoDesdeLosMovimientosYReplicaDev) {
+  e->inst.agregar_compania("002");
+  e->inst.agregar_compania("003");
+  kv::ejecutar(fdm->Ketrova, "UPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = ?", {e->inst.servidor()});
+  kv::registrar_ventanas_articles();
+  fdm->codigo_articulo = "2001";
+  fdm->fecha_inicial = QDate::currentDate().addDays(-90).toString("yyyy/MM/dd");
+  QPointer<Tfmovarti> mov = qobject_cast<Tfmovarti*>(kv::crear_ventana("Tfmovarti"));
+  ASSERT_TRUE(mov) << mensajes();
+  mov->show();
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F5);
+  ASSERT_TRUE(mov->CMovarti->localizar(QStringList{"PREFIJO", "NUMERO"}, {"DC", "000001"}));
+  EXPECT_EQ(kv::decimal_de(mov->CMovarti->valor("CANTSAL")), kv::Decimal(12));
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F4);
+  const auto vistas = mov->findChildren<Tfconsdevolcomp*>();
+  ASSERT_EQ(vistas.size(), 1u) << mensajes();
+  w = vistas[0];
+  EXPECT_EQ(campo("Número:"), "DC 000001");
+
+  auto copias = [this](const char* cia) {
+    kv::Attachment a;
+    a.conectar(e->inst.servidor() + "/datos/" + cia + "/ketrova.fdb", "ADMIN", e->clave("ADMIN"));
+    return kv::filas(a,
+                     "SELECT D.PREF_PRE, D.DVCO_NUMERO, (SELECT COUNT(*) FROM DEVOLUCIONES_COMPRAS_DET L WHERE "
+                     "L.DVCO_ID = D.DVCO_ID) FROM DEVOLUCIONES_COMPRAS D WHERE D.PREF_PRE = 'DR'");
+  };
+  e->dialogos.limpiar_registro();
+  for (int vez = 0; vez < 2; ++vez) {
+    QTest::mouseClick(w->boton("ReplicaDev"), Qt::LeftButton);
+    EXPECT_TRUE(e->dialogos.textos().isEmpty()) << mensajes();
+    for (const char* cia : {"002", "003"}) {
+      const auto c = copias(cia);
+      ASSERT_EQ(c.size(), 1u) << cia << " vez " << vez;
+      EXPECT_EQ(c[0][1].toString(), "000001");
+      EXPECT_EQ(c[0][2].toInt(), 1);
+    }
+  }
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO").toInt(), 0);
+  delete mov.data();
 }
 
 }  // namespace

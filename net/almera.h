@@ -1,0 +1,68 @@
+// The document-management service Almera: a log-in that gives a bearer token, then one upload of a document record
+// (its "code" and name-value "fields"), whose answer carries the service's own code for the record. One client for
+// every sender (the purchase invoice view; the supplier notes and payments send the same exchange with their own
+// fields). Every request is one entry of the sender's request log, without the password, the token, the log-in
+// body or answer, or the API key of the upload's address.
+//
+//   kv::almera::Cuenta c = kv::almera::cuenta("https://almera.example.co/api/", "k-1");
+//   kv::almera::Documento d{"900111222-FAC-8891", {{"facturacompra", "FC-000101"}, ...}};
+//   kv::almera::Resultado r = kv::almera::cargar(cliente, c, d, log);
+//   // r.codigo "ALM-5531" after a good upload; r.mensaje what the user is told otherwise (empty: nothing)
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "net/cliente_https.h"
+
+namespace kv::net {
+class RegistroPeticiones;
+}
+
+namespace kv::almera {
+
+struct Cuenta {
+  QString direccion;  // the service's base address, ending in "/": "login" and "custom/service?apikey=" follow
+  QString api_key;
+  QString usuario, clave, instancia;
+};
+
+// The account of the installation: the address and API key as the sender read them (the key from the installation's
+// secrets [ALMERA] "API KEY" when the setting is empty), the log-in name, password and instance from the secrets
+// [ALMERA] USUARIO, CLAVE and INSTANCIA. The password and the key are marked secret for the log filters.
+Cuenta cuenta(const QString& direccion, const QString& api_key);
+
+struct Documento {
+  QString codigo;                                   // "code": the document's name at the service
+  std::vector<std::pair<QString, QString>> campos;  // "fields", in order: name and value
+};
+
+// The log-in body: two form-data parts, login and password, lines ended by CR LF.
+inline const QByteArray kLimiteAlmera = "--------------------------384376808364460597288332";
+QByteArray cuerpo_login(const QString& usuario, const QString& clave);
+// The upload body: the record as JSON in the service's line layout (CR LF, members indented as the service's
+// examples), every value a JSON string escaped by the JSON writer.
+QByteArray cuerpo_documento(const Documento& d);
+
+enum class Estado {
+  Cargado,     // the service kept the record: `codigo` holds its code
+  ErrorLogin,  // "Login error:" and the answer
+  SinToken,    // the log-in answered without "status" true or without "jwt": nothing said
+  ErrorCarga,  // "Error actualizando el documento " and the answer
+  SinCodigo,   // "No se encontró el código del documento"
+};
+
+struct Resultado {
+  Estado estado = Estado::ErrorLogin;
+  QString codigo;
+  QString mensaje;  // what the user is told; empty after a good upload or a log-in without token
+};
+
+// The two requests, each logged as one entry ("Login Almera ", "Cargo Almera " and the exchange). Answers are read
+// as JSON objects: "status" must be the boolean true, "jwt" and "code" strings.
+Resultado cargar(net::ClienteHttps& cliente, const Cuenta& cuenta, const Documento& documento,
+                 const net::RegistroPeticiones& registro);
+
+}  // namespace kv::almera
