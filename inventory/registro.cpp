@@ -5,6 +5,7 @@
 #include "inventory/edtajuste.h"
 #include "inventory/edtentrada.h"
 #include "inventory/edtordenmcia.h"
+#include "inventory/edtplanproduc.h"
 #include "inventory/edtsalidas.h"
 #include "inventory/edttraslado.h"
 #include "inventory/imprajuste.h"
@@ -31,6 +32,7 @@ void registrar_ventanas_inventory() {
   registrar_ventana("Tfimprordeninv", "Imprime orden de inventario", fabrica_con_creacion<Tfimprordeninv>());
   registrar_ventana("TFBodega", "Bodegas", fabrica_con_creacion<TFBodega>());
   registrar_ventana("Tfimprplanprod", "Imprime plan de producción", fabrica_con_creacion<Tfimprplanprod>());
+  registrar_ventana("Tfedtplanproduc", "Consulta plan de producción", fabrica_con_creacion<Tfedtplanproduc>());
 }
 
 }  // namespace kv

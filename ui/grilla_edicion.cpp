@@ -243,19 +243,23 @@ Navegador::Navegador(ClientDataSet* ds, QWidget* padre) : QWidget(padre), ds_(ds
   Ultimo = boton_nav(this, "Ultimo", ">|", "Último registro");
   Insertar = boton_nav(this, "Insertar", "+", "Insertar registro");
   Borrar = boton_nav(this, "Borrar", "-", "Borrar registro");
+  Grabar = boton_nav(this, "Grabar", "\u2713", "Grabar registro");
+  Grabar->hide();
   Cancelar = boton_nav(this, "Cancelar", "X", "Cancelar edición");
   Refrescar = boton_nav(this, "Refrescar", "Refrescar", "Refrescar datos");
   Refrescar->hide();
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
-  for (QToolButton* b : {Primero, Anterior, Siguiente, Ultimo, Insertar, Borrar, Cancelar, Refrescar}) h->addWidget(b);
+  for (QToolButton* b : {Primero, Anterior, Siguiente, Ultimo, Insertar, Borrar, Grabar, Cancelar, Refrescar})
+    h->addWidget(b);
   h->addStretch(1);
   confirmar_borrado = [this] { return kv::dialogos().pregunta(window(), "Confirmar", "¿Borrar el registro?"); };
   al_pulsar(Primero, [this] { ds_->primero(); });
   al_pulsar(Anterior, [this] { ds_->anterior(); });
   al_pulsar(Siguiente, [this] { ds_->siguiente(); });
   al_pulsar(Ultimo, [this] { ds_->ultimo(); });
+  al_pulsar(Grabar, [this] { ds_->grabar(); });
   al_pulsar(Cancelar, [this] { ds_->cancelar(); });
   al_pulsar(Borrar, [this] {
     if (!ds_->activo() || ds_->vacio()) return;
@@ -285,6 +289,7 @@ void Navegador::actualizar() {
   Ultimo->setEnabled(mas);
   Insertar->setEnabled(activo);
   Borrar->setEnabled(hay);
+  Grabar->setEnabled(activo && ds_->editando());
   Cancelar->setEnabled(activo && ds_->editando());
 }
 

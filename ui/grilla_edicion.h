@@ -85,6 +85,8 @@ class Navegador : public QWidget {
   QToolButton* Ultimo;
   QToolButton* Insertar;
   QToolButton* Borrar;
+  // "Grabar": posts the line being edited; hidden where a line is posted as the cursor leaves it.
+  QToolButton* Grabar;
   QToolButton* Cancelar;
   // "Refrescar": hidden until a window gives it what reading again means for it.
   QToolButton* Refrescar;

@@ -46,7 +46,7 @@ bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
   const QString id = entrega;
   if (!documento_.conserva_entrega) entrega.clear();
   cabecera_ = cabecera;
-  // A view whose row names no right opens for every user.
+  // A view without a module tests no right.
   sin_derecho_ = !documento_.modulo.isEmpty() && !fdm->valide_acceso(documento_.modulo, documento_.opcion);
   if (sin_derecho_ && documento_.ocultas_sin_derecho.isEmpty()) {
     kv::mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");

@@ -51,7 +51,7 @@ struct ColumnaDerecho {
 // One kind of document view, as data.
 struct FilaVista {
   int tipo = 0;    // TIDO_COD: the registration mark and the void reason
-  QString modulo;  // the right to open the view (Tfdm::valide_acceso); empty: none is asked
+  QString modulo;  // the right to open the view (Tfdm::valide_acceso); empty: the view tests none
   int opcion = 0;
   QString no_encontrado;                     // told when the hand-over names no document
   QString columna_anulado;                   // header column, 'S' for a void document

@@ -49,8 +49,9 @@ QString columnas_lineas(const FilaDocumentoVista& f) {
   for (const ColumnaVista& c : f.columnas)
     if (!c.calculada) agregar(c.campo);
   for (const CampoVista& c : f.panel_linea) agregar(c.columna);
-  for (const QString& c : {f.clave, f.item, QStringLiteral("ARTI_COD"), QStringLiteral("BODE_COD"), f.columna_codigo,
-                           f.columna_descripcion, f.columna_observacion})
+  for (const CampoVista& c : f.bajo_lineas) agregar(c.columna);
+  for (const QString& c : {f.clave, f.item, QStringLiteral("ARTI_COD"), f.con_bodega ? QStringLiteral("BODE_COD") : QString(),
+                           f.columna_codigo, f.columna_descripcion, f.columna_observacion})
     agregar(c);
   for (const QString& c : f.leidas) agregar(c);
   return cols.join(", ");
@@ -68,15 +69,22 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   CEntrada = new ClientDataSet("CEntrada", this);
   CEntrada->set_conexion(&fdm->Ketrova);
   // The table, key and column names are the kind's own constants.
-  CEntrada->set_sql(QStringLiteral("SELECT H.*, B.BODE_NOM AS NOMBODEGA%3 FROM %1 H LEFT JOIN BODEGA B ON "
-                                   "B.BODE_COD = H.BODE_COD %4 WHERE H.%2 = ?")
-                        .arg(fila_.tabla, fila_.clave, fila_.columnas_cabecera, fila_.uniones_cabecera));
   CEntradaDet = new ClientDataSet("CEntradaDet", this);
   CEntradaDet->set_conexion(&fdm->Ketrova);
-  CEntradaDet->set_sql(QStringLiteral("SELECT %1, B.BODE_NOM AS NOMBOD FROM %2 D JOIN %3 H ON H.%4 = D.%4 "
-                                      "LEFT JOIN BODEGA B ON B.BODE_COD = COALESCE(NULLIF(D.BODE_COD, ''), "
-                                      "H.BODE_COD) WHERE D.%4 = ? ORDER BY D.%5")
-                           .arg(columnas_lineas(fila_), fila_.tabla_lineas, fila_.tabla, fila_.clave, fila_.item));
+  if (fila_.con_bodega) {
+    CEntrada->set_sql(QStringLiteral("SELECT H.*, B.BODE_NOM AS NOMBODEGA%3 FROM %1 H LEFT JOIN BODEGA B ON "
+                                     "B.BODE_COD = H.BODE_COD %4 WHERE H.%2 = ?")
+                          .arg(fila_.tabla, fila_.clave, fila_.columnas_cabecera, fila_.uniones_cabecera));
+    CEntradaDet->set_sql(QStringLiteral("SELECT %1, B.BODE_NOM AS NOMBOD FROM %2 D JOIN %3 H ON H.%4 = D.%4 "
+                                        "LEFT JOIN BODEGA B ON B.BODE_COD = COALESCE(NULLIF(D.BODE_COD, ''), "
+                                        "H.BODE_COD) WHERE D.%4 = ? ORDER BY D.%5")
+                             .arg(columnas_lineas(fila_), fila_.tabla_lineas, fila_.tabla, fila_.clave, fila_.item));
+  } else {
+    CEntrada->set_sql(QStringLiteral("SELECT H.*%3 FROM %1 H %4 WHERE H.%2 = ?")
+                          .arg(fila_.tabla, fila_.clave, fila_.columnas_cabecera, fila_.uniones_cabecera));
+    CEntradaDet->set_sql(QStringLiteral("SELECT %1 FROM %2 D WHERE D.%3 = ? ORDER BY D.%4")
+                             .arg(columnas_lineas(fila_), fila_.tabla_lineas, fila_.clave, fila_.item));
+  }
 
   for (const ColumnaVista& c : fila_.columnas)
     if (c.calculada) CEntradaDet->agregar_calculado(c.campo, qMetaTypeId<Decimal>(), c.titulo);
@@ -90,7 +98,13 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   }
   navegador = new Navegador(CEntradaDet, this);
   navegador->setObjectName("DBNavigator1");
-  for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Cancelar, navegador->Refrescar}) b->hide();
+  navegador->Refrescar->hide();
+  if (fila_.lineas_en_pantalla) {
+    al_pulsar(navegador->Insertar, [this] { CEntradaDet->insertar(); });
+    navegador->Grabar->show();
+  } else {
+    for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Cancelar}) b->hide();
+  }
 
   // Fields in the kind's reading order, `por_fila` a row; a field's column stretches.
   auto rejilla_campos = [](const std::vector<CampoVista>& lista, std::vector<QLineEdit*>& destino, int por_fila,
@@ -125,11 +139,28 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     Nodo control_campo = c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
                          : c.edicion == EdicionCampo::Bodega
                              ? lista(listas_[i], nombre)
-                             : campo(campos[i], nombre, {.solo_lectura = true, .monto = c.monto});
+                             : campo(campos[i], nombre, {.solo_lectura = c.edicion != EdicionCampo::Texto, .monto = c.monto});
     if (c.titulo.isEmpty() && !celdas.empty())
       celdas.back().controles.push_back(control_campo.estirar(1));
     else
       celdas.push_back({c.titulo, {control_campo.estirar(1)}});
+  }
+  // The current line's fields under the grid, a row each.
+  std::vector<std::vector<Nodo>> filas_bajo;
+  std::vector<QLineEdit*> textos_bajo(fila_.bajo_lineas.size(), nullptr);
+  std::vector<QPlainTextEdit*> notas_bajo(fila_.bajo_lineas.size(), nullptr);
+  for (size_t i = 0; i < fila_.bajo_lineas.size(); ++i) {
+    const CampoVista& c = fila_.bajo_lineas[i];
+    const bool cambia = c.edicion == EdicionCampo::Texto;
+    Nodo control_linea = c.edicion == EdicionCampo::Nota
+                             ? nuevo<QPlainTextEdit>(notas_bajo[i], "L" + c.columna,
+                                                     [](QPlainTextEdit* e) {
+                                                       e->setMaximumHeight(40);
+                                                       e->setTabChangesFocus(true);
+                                                     })
+                             : nuevo<QLineEdit>(textos_bajo[i], "L" + c.columna,
+                                                [cambia](QLineEdit* e) { e->setReadOnly(!cambia); });
+    filas_bajo.push_back({etiqueta(c.titulo), control_linea.estirar(1)});
   }
   std::vector<std::vector<Nodo>> filas_encabezado;
   for (size_t i = 0; i < celdas.size(); ++i) {
@@ -150,10 +181,11 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                     fila({etiqueta("ANULADO", {.puntos = 10, .negrita = true}), etiqueta(Label40, "Label40", {})})),
               control(GrDetentr->con_pie("CajaGrDetentr"), "CajaGrDetentr").estirar(1),
               fila({control(navegador, "PNavegador"), estirar()}),
-              fila({etiqueta(LDescripcion, "LDescripcion", {}, {.negrita = true}).estirar(1), etiqueta("Bodega:"),
-                    campo(ENomBod, "ENomBod", ro), etiqueta(LRef, "LRef", fila_.titulo_referencia),
-                    campo(ERef, "ERef", ro)}),
-              fila({etiqueta("Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
+              fila({etiqueta(LDescripcion, "LDescripcion", {}, {.negrita = true}).estirar(1),
+                    etiqueta(LBodega, "LBodega", "Bodega:"), campo(ENomBod, "ENomBod", ro),
+                    etiqueta(LRef, "LRef", fila_.titulo_referencia), campo(ERef, "ERef", ro)}),
+              filas_bajo.empty() ? nada() : rejilla(std::move(filas_bajo)),
+              fila({etiqueta(LObs, "LObs", "Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
                                                                       [](QPlainTextEdit* e) {
                                                                         e->setReadOnly(true);
                                                                         e->setMaximumHeight(40);
@@ -175,6 +207,25 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                           boton(SBSalir, "SBSalir", "Esc:Salir")})),
           },
           4));
+  controles_bajo_lineas.assign(fila_.bajo_lineas.size(), nullptr);
+  for (size_t i = 0; i < fila_.bajo_lineas.size(); ++i) {
+    const QString columna = fila_.bajo_lineas[i].columna;
+    if (QPlainTextEdit* e = notas_bajo[i]) {
+      controles_bajo_lineas[i] = e;
+      connect(e, &QPlainTextEdit::textChanged, this,
+              [this, e, columna] { proteger([&] { cambiar_linea(columna, e->toPlainText()); }); });
+    } else {
+      controles_bajo_lineas[i] = textos_bajo[i];
+      connect(textos_bajo[i], &QLineEdit::textEdited, this,
+              [this, columna](const QString& t) { proteger([&] { cambiar_linea(columna, t); }); });
+    }
+  }
+  if (!fila_.bajo_lineas.empty())
+    for (QWidget* w : std::initializer_list<QWidget*>{LDescripcion, LBodega, ENomBod, LRef, ERef}) w->hide();
+  if (!fila_.con_bodega)
+    for (QWidget* w : std::initializer_list<QWidget*>{LBodega, ENomBod}) w->hide();
+  if (fila_.columna_observaciones.isEmpty())
+    for (QWidget* w : std::initializer_list<QWidget*>{LObs, EObs}) w->hide();
   // The kind's check boxes beside "Imptos incluídos", read-only as it is.
   auto* pcasillas = findChild<QFrame*>("PCasillas");
   for (size_t i = 0; i < fila_.casillas.size(); ++i) {
@@ -228,7 +279,6 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
       teclas->agregar(b.tecla, [this, accion] { accion(*this); });
   }
   CImptos->setEnabled(fila_.impuestos_en_pantalla);
-  // A kind without the taxes flag has no box for it.
   CImptos->setVisible(!fila_.columna_impuestos.isEmpty());
   anulado->hide();
   marco = new MarcoVista(this, fila_.vista, GrDetentr);
@@ -266,6 +316,15 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   al_pulsar(AdvGlowButton9, [this] { AdvGlowButton9Click(); });
   al_pulsar(SBSalir, [this] { cerrar(); });
   CEntradaDet->despues_desplazar = [this](ClientDataSet&) { mostrar_linea(); };
+  if (!fila_.bajo_lineas.empty()) {
+    for (auto senal : {&ClientDataSet::fila_cambiada, &ClientDataSet::posicion_cambiada})
+      connect(CEntradaDet, senal, this, [this](int) {
+        if (!mostrando_) mostrar_bajo_lineas();
+      });
+    connect(CEntradaDet, &ClientDataSet::estructura_cambiada, this, [this] {
+      if (!mostrando_) mostrar_bajo_lineas();
+    });
+  }
 
   // The changes the kind allows on screen go into the rows the view holds, never further.
   for (size_t i = 0; i < n; ++i) {
@@ -279,6 +338,12 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
       connect(l, &QComboBox::currentIndexChanged, this,
               [this, l, columna](int) { proteger([&] { cambiar_encabezado(columna, l->currentData()); }); });
   }
+  for (size_t i = 0; i < n; ++i)
+    if (fila_.encabezado[i].edicion == EdicionCampo::Texto)
+      connect(campos[i], &QLineEdit::textEdited, this,
+              [this, columna = fila_.encabezado[i].columna](const QString& t) {
+                proteger([&] { cambiar_encabezado(columna, t); });
+              });
   connect(CImptos, &QCheckBox::toggled, this, [this](bool marcada) {
     proteger([&] { cambiar_encabezado(fila_.columna_impuestos, marcada ? "S" : "N"); });
   });
@@ -295,6 +360,30 @@ void VistaDocumento::cambiar_encabezado(const QString& columna, const QVariant& 
   if (mostrando_ || !marco->abierto()) return;
   CEntrada->editar();
   CEntrada->set_valor(columna, valor);
+}
+
+void VistaDocumento::cambiar_linea(const QString& columna, const QVariant& valor) {
+  if (mostrando_ || !marco->abierto() || CEntradaDet->vacio()) return;
+  if (!CEntradaDet->editando()) CEntradaDet->editar();
+  CEntradaDet->set_valor(columna, valor);
+}
+
+void VistaDocumento::mostrar_bajo_lineas() {
+  const Mientras m(mostrando_);
+  for (size_t i = 0; i < fila_.bajo_lineas.size(); ++i) {
+    const QString t = CEntradaDet->vacio() || CEntradaDet->fila_actual() < 0
+                          ? QString()
+                          : texto_valor(CEntradaDet->valor(fila_.bajo_lineas[i].columna));
+    // What is being typed stays as typed: only a value the line got elsewhere is shown again.
+    if (auto* e = qobject_cast<QLineEdit*>(controles_bajo_lineas[i])) {
+      if (e->text() != t) {
+        e->setText(t);
+        e->setCursorPosition(0);
+      }
+    } else if (auto* n = qobject_cast<QPlainTextEdit*>(controles_bajo_lineas[i]); n && n->toPlainText() != t) {
+      n->setPlainText(t);
+    }
+  }
 }
 
 void VistaDocumento::mostrar_encabezado() {
@@ -365,7 +454,7 @@ bool VistaDocumento::FormCreate() {
   mostrar_encabezado();
   llenar(fila_.totales, totales, *CEntrada);
   for (size_t i = 0; i < casillas.size(); ++i) casillas[i]->setChecked(texto(fila_.casillas[i].columna) == "S");
-  EObs->setPlainText(CEntrada->texto(fila_.columna_observaciones));
+  if (!fila_.columna_observaciones.isEmpty()) EObs->setPlainText(CEntrada->texto(fila_.columna_observaciones));
   GrDetentr->nombre_archivo = fila_.archivo;
   LabAudit->setText((fila_.id_en_registro ? "ID:" + QString::number(marco->id()) + " " : QString()) +
                     "Registro: " + marco->marca_registro());
@@ -409,9 +498,10 @@ void VistaDocumento::mostrar_panel_linea() {
 }
 
 void VistaDocumento::mostrar_linea() {
+  if (!fila_.bajo_lineas.empty()) mostrar_bajo_lineas();
   if (CEntradaDet->vacio() || CEntradaDet->fila_actual() < 0) return;
   LDescripcion->setText(CEntradaDet->texto(fila_.columna_descripcion).trimmed());
-  ENomBod->setText(CEntradaDet->texto("NOMBOD").trimmed());
+  if (fila_.con_bodega) ENomBod->setText(CEntradaDet->texto("NOMBOD").trimmed());
   if (PanelLinea && PanelLinea->isVisible()) mostrar_panel_linea();
   if (fila_.referencia_linea) {
     if (abierta_) ERef->setText(fila_.referencia_linea(*this));

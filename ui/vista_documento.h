@@ -39,9 +39,10 @@ class Grilla;
 class Navegador;
 class VistaDocumento;
 
-// How a header field changes on screen, into the header row the view holds and never into the database (what a
-// send of the view reads as shown): not at all, as a date, or as one of the company's warehouses.
-enum class EdicionCampo { Ninguna, Fecha, Bodega };
+// How a field changes on screen, into the row the view holds and never into the database (what a send or print of
+// the view reads as shown): not at all, as a date, as one of the company's warehouses, as a line of text or as a
+// text of several lines (a note).
+enum class EdicionCampo { Ninguna, Fecha, Bodega, Texto, Nota };
 
 // A field: its caption and the column it shows as text (of the header, or of the current line in the line panel),
 // an amount with thousands and two decimals when `monto`; `valor` figures it instead when the kind gives it. A header
@@ -118,6 +119,14 @@ struct FilaDocumentoVista {
   bool observacion_en_pantalla = false;
   QString titulo_observacion = "Observaciones artículo";  // the line-observation panel's title and button
   QString boton_observacion = "F5:Continua";
+  // The header and its lines name a warehouse (BODE_COD, "Bodega:" of the current line); a kind with warehouses of
+  // its own names them in its header fields.
+  bool con_bodega = true;
+  // The navigator also inserts, posts, deletes and cancels lines, in the rows the view holds only.
+  bool lineas_en_pantalla = false;
+  // Fields of the current line under the grid (Texto or Nota: changed on screen into the line), in place of its
+  // description, warehouse and reference.
+  std::vector<CampoVista> bajo_lineas;
 };
 
 class VistaDocumento : public Ventana {
@@ -140,22 +149,25 @@ class VistaDocumento : public Ventana {
   Grilla* GrDetentr;
   Navegador* navegador;
   // The header fields, as documento().encabezado lists them: the control of each, and the text fields (nullptr
-  // where the field changes on screen).
+  // for a date or a warehouse).
   std::vector<QWidget*> controles;
   std::vector<QLineEdit*> campos;
   std::vector<QLineEdit*> totales;       // ... and documento().totales
   std::vector<QCheckBox*> casillas;      // documento().casillas
   std::vector<QLineEdit*> campos_linea;  // documento().panel_linea
+  std::vector<QWidget*> controles_bajo_lineas;  // documento().bajo_lineas: a QLineEdit, or a QPlainTextEdit for a note
   QFrame* PanelLinea = nullptr;          // the line panel of F5, when the kind has one
   QLineEdit* EBodega;
   QCheckBox* CImptos;  // "Imptos incluídos"
   QFrame* anulado;
   QLabel* Label40;  // the void reason
   QLabel* LDescripcion;
+  QLabel* LBodega;
   QLineEdit* ENomBod;  // the line's warehouse
   QLineEdit* ERef;     // "Ref:", or what the kind shows there
   QLabel* LRef;
-  QPlainTextEdit* EObs;
+  QLabel* LObs;
+  QPlainTextEdit* EObs;  // the header's observations
   QFrame* AdvPanel3;  // "Observaciones artículo"
   QPlainTextEdit* MemoObs;
   QPushButton* AdvGlowButton9;       // "F5:Continua"
@@ -183,6 +195,8 @@ class VistaDocumento : public Ventana {
 
  private:
   void mostrar_linea();
+  void mostrar_bajo_lineas();
+  void cambiar_linea(const QString& columna, const QVariant& valor);
   // The header's values into its controls; their changes into the header row from then on.
   void mostrar_encabezado();
   void cambiar_encabezado(const QString& columna, const QVariant& valor);
