@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <map>
 
 #include "bench/escritura.h"
 #include "data/contabilizacion.h"
@@ -177,6 +178,64 @@ BENCHMARK(BM_F2ReciboEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F2ReciboEmbebidoForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F2ReciboServidor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F2ReciboServidorForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Where F2's pages go: the pages fetched and the time of each of its steps (the data module's own names, spaces
+// as '_'), embedded with forced writes off; the counters are read between the steps, outside their time.
+void BM_F2ReciboPasos(benchmark::State& state) {
+  try {
+    CajaRecibo caja(Modo::Embebido);
+    kv::test::ReciboCajaPrueba r;
+    caja.preparar(r);
+    r.grabar();  // warm-up
+    auto& k = fdm->Ketrova;
+    // What one reading of the counters fetches by itself.
+    int64_t propio = 0;
+    for (int i = 0; i < 5; ++i) {
+      const int64_t antes = kv::bench::paginas(k).consultadas;
+      propio += kv::bench::paginas(k).consultadas - antes;
+    }
+    propio /= 5;
+    std::map<QString, std::pair<int64_t, int64_t>> pasos;  // pages, ns
+    QString actual;
+    int64_t marca = 0;
+    QElapsedTimer reloj;
+    int64_t ns_vuelta = 0;
+    auto cerrar_paso = [&] {
+      const int64_t ns = reloj.nsecsElapsed();
+      ns_vuelta += ns;
+      auto& [pag, t] = pasos[actual];
+      pag += kv::bench::paginas(k).consultadas - marca - propio;
+      t += ns;
+    };
+    auto abrir_paso = [&](const QString& nombre) {
+      actual = nombre;
+      marca = kv::bench::paginas(k).consultadas;
+      reloj.start();
+    };
+    fdmcja->antes_de_paso = [&](const char* nombre) {
+      cerrar_paso();
+      abrir_paso(QString(nombre).replace(' ', '_'));
+    };
+    for (auto _ : state) {
+      caja.preparar(r);
+      ns_vuelta = 0;
+      abrir_paso("inicio");
+      r.grabar();
+      cerrar_paso();
+      state.SetIterationTime(double(ns_vuelta) / 1e9);
+    }
+    fdmcja->antes_de_paso = nullptr;
+    const double veces = double(state.iterations());
+    for (const auto& [nombre, v] : pasos) {
+      state.counters["pag_" + nombre.toStdString()] = double(v.first) / veces;
+      state.counters["us_" + nombre.toStdString()] = double(v.second) / 1e3 / veces;
+    }
+  } catch (const std::exception& e) {
+    fdmcja->antes_de_paso = nullptr;
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_F2ReciboPasos)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the receipt's own rows (header, two payment lines, the paid document, the invoice's received amount and
 // the voucher's eight lines, four in each book) by plain prepared statements into tables with only their primary

@@ -146,15 +146,8 @@ std::vector<std::pair<int, QString>> interfaces(const TablaInterfaz& t, int tipo
   }
   sql += QString(" ORDER BY %1").arg(t.clave);
   std::vector<std::pair<int, QString>> r;
-  if (en) {
-    for (const auto& f : kv::filas(*en, sql, params)) r.emplace_back(f[0].toInt(), f[1].toString());
-    return r;
-  }
-  // Read in a read-only transaction: with forced writes a read-write transaction costs the database file one more
-  // synchronous write of its header page.
-  Transaction lectura(fdm->Ketrova, true);
-  for (const auto& f : kv::filas(lectura, sql, params)) r.emplace_back(f[0].toInt(), f[1].toString());
-  lectura.commit();
+  for (const auto& f : en ? kv::filas(*en, sql, params) : kv::filas_leidas(fdm->Ketrova, sql, params))
+    r.emplace_back(f[0].toInt(), f[1].toString());
   return r;
 }
 
@@ -187,7 +180,7 @@ std::optional<int> elegir_interfaz(QObject* dueno, const std::vector<std::pair<i
 }
 
 QString nombre_copia(int tipo, int id) {
-  auto filas = kv::filas(fdm->Ketrova, "SELECT * FROM NRO_COPIA(?, ?)", {tipo, id});
+  auto filas = kv::filas_leidas(fdm->Ketrova, "SELECT * FROM NRO_COPIA(?, ?)", {tipo, id});
   return filas.empty() ? QString() : texto_valor(filas.front().value(0));
 }
 

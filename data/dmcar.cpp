@@ -34,7 +34,7 @@ std::optional<DocCartera> buscar(int tipo, const QString& prefijo, const QString
 
 // RECA_ID of a customer advance; nothing when the advance row is missing.
 std::optional<int> recibo_de_anticipo(int id) {
-  auto f = kv::filas(fdm->Ketrova, "SELECT RECA_ID FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = ?", {id});
+  auto f = kv::filas_leidas(fdm->Ketrova, "SELECT RECA_ID FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = ?", {id});
   if (f.empty()) return std::nullopt;
   return f.front()[0].toInt();
 }
@@ -83,9 +83,9 @@ bool Tfdmcar::valide_doc_cartera(const QString& nit, int tipo, const QString& pr
   } else {
     poner_montos(kv::Decimal(1));
   }
-  auto suc =
-      kv::filas(fdm->Ketrova, "SELECT MVCL_SUCURSAL FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOREF = ? AND MVCL_IDREF = ?",
-                {tipo, d->id});
+  auto suc = kv::filas_leidas(fdm->Ketrova,
+                              "SELECT MVCL_SUCURSAL FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOREF = ? AND MVCL_IDREF = ?",
+                              {tipo, d->id});
   if (!suc.empty()) poner(c.sucursal, suc.front()[0]);
   return true;
 }
@@ -105,7 +105,8 @@ int Tfdmcar::id_doc(int tipo, const QString& prefijo, const QString& numero, con
 }
 
 kv::Decimal Tfdmcar::saldo(const char* procedimiento, int tipo, int id, const QDate& fecha) {
-  auto f = kv::filas(fdm->Ketrova, QString("SELECT SALDO FROM %1(?, ?, ?, 1)").arg(procedimiento), {tipo, id, fecha});
+  auto f =
+      kv::filas_leidas(fdm->Ketrova, QString("SELECT SALDO FROM %1(?, ?, ?, 1)").arg(procedimiento), {tipo, id, fecha});
   if (f.empty()) return {};
   kv::Decimal s = kv::decimal_de(f.front()[0]);
   if (tipo != 45) return s;

@@ -35,7 +35,7 @@ const char* kDocEnCaja =
 Tfdmcja::Tfdmcja(QObject* parent) : QObject(parent) { setObjectName("fdmcja"); }
 
 kv::Decimal Tfdmcja::efectivo_caja(int caja, const QDate& fecha, kv::Decimal monto) {
-  auto f = kv::filas(fdm->Ketrova, "SELECT * FROM SALDO_EN_EFECTIVO(?, ?)", {caja, fecha.addDays(1)});
+  auto f = kv::filas_leidas(fdm->Ketrova, "SELECT * FROM SALDO_EN_EFECTIVO(?, ?)", {caja, fecha.addDays(1)});
   kv::Decimal saldo = f.empty() ? kv::Decimal() : kv::decimal_de(f.front().value(0));
   if (fdm->configuracion("CAJA", "EGRESOS", "VALIDAR EFECTIVO EN CAJA") == "SI" && saldo < monto)
     kv::mostrar("El saldo de efectivo es insuficiente.");
@@ -45,12 +45,12 @@ kv::Decimal Tfdmcja::efectivo_caja(int caja, const QDate& fecha, kv::Decimal mon
 bool Tfdmcja::valide_doc_en_caja(int caja, int forma_pago, const QString& banco, const QString& cuenta,
                                  const QString& numero) {
   if (forma_pago == 1 || banco.isEmpty() || cuenta.isEmpty() || numero.isEmpty()) return false;
-  return !kv::filas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja}).empty();
+  return !kv::filas_leidas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja}).empty();
 }
 
 kv::Decimal Tfdmcja::monto_doc_en_caja(int caja, int forma_pago, const QString& banco, const QString& cuenta,
                                        const QString& numero, QDate* fecha) {
-  auto f = kv::filas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja});
+  auto f = kv::filas_leidas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja});
   if (f.empty()) return {};
   if (fecha) *fecha = f.front()[1].toDate();
   return kv::decimal_de(f.front()[0]);
@@ -58,10 +58,10 @@ kv::Decimal Tfdmcja::monto_doc_en_caja(int caja, int forma_pago, const QString& 
 
 kv::Decimal Tfdmcja::iva_doc_en_caja(int caja, int forma_pago, const QString& banco, const QString& cuenta,
                                      const QString& numero) {
-  auto f = kv::filas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja});
+  auto f = kv::filas_leidas(fdm->Ketrova, kDocEnCaja, {forma_pago, banco, cuenta, numero, caja});
   if (f.empty() || f.front()[2].toInt() != 61 || f.front()[3].toInt() == 0) return {};
   return kv::decimal_de(
-      kv::valor_unico(fdm->Ketrova,
+      kv::valor_leido(fdm->Ketrova,
                       "SELECT FIRST 1 RCPA_IVAMONTO FROM RECIBOS_CAJA_PAGO WHERE RECA_ID = ? AND FOPA_ID = ? "
                       "AND RCPA_BANCO = ? AND RCPA_CUENTA = ? AND RCPA_NUMERO = ?",
                       {f.front()[3], forma_pago, banco, cuenta, numero}));
@@ -69,8 +69,8 @@ kv::Decimal Tfdmcja::iva_doc_en_caja(int caja, int forma_pago, const QString& ba
 
 bool Tfdmcja::valide_bono(const QDate& fecha, kv::Decimal monto, QString& banco, QString& cuenta, QString& numero,
                           QDate& fecha_doc) {
-  auto f = kv::filas(fdm->Ketrova, "SELECT BANCO, CUENTA, NUMERO, FECHA FROM VALIDE_BONO(?, ?)",
-                     {fecha, QVariant::fromValue(monto)});
+  auto f = kv::filas_leidas(fdm->Ketrova, "SELECT BANCO, CUENTA, NUMERO, FECHA FROM VALIDE_BONO(?, ?)",
+                            {fecha, QVariant::fromValue(monto)});
   if (f.empty()) return false;
   banco = kv::texto_valor(f.front()[0]);
   cuenta = kv::texto_valor(f.front()[1]);
@@ -81,7 +81,7 @@ bool Tfdmcja::valide_bono(const QDate& fecha, kv::Decimal monto, QString& banco,
 
 void Tfdmcja::valide_fecha_caja(int caja, QDate& fecha) {
   fdm->valide_fecha(fecha);
-  QVariant bloqueo = kv::valor_unico(fdm->Ketrova, "SELECT CAJA_FECBLO FROM CAJAS WHERE CAJA_ID = ?", {caja});
+  QVariant bloqueo = kv::valor_leido(fdm->Ketrova, "SELECT CAJA_FECBLO FROM CAJAS WHERE CAJA_ID = ?", {caja});
   if (bloqueo.isNull() || !fecha.isValid()) return;
   QDate b = bloqueo.toDate();
   if (fecha < b) {

@@ -960,8 +960,8 @@ uint64_t ejecutar(Transaction& tra, const QString& sql, const QVariantList& para
 
 namespace {
 template <typename F>
-auto en_transaccion(Attachment& att, F&& f) {
-  Transaction t(att);
+auto en_transaccion(Attachment& att, F&& f, bool solo_lectura = false) {
+  Transaction t(att, solo_lectura);
   auto r = f(t);
   t.commit();
   return r;
@@ -978,6 +978,16 @@ std::vector<QVariantList> filas(Attachment& att, const QString& sql, const QVari
 
 uint64_t ejecutar(Attachment& att, const QString& sql, const QVariantList& params) {
   return en_transaccion(att, [&](Transaction& t) { return ejecutar(t, sql, params); });
+}
+
+QVariant valor_leido(Attachment& att, const QString& sql, const QVariantList& params) {
+  return en_transaccion(
+      att, [&](Transaction& t) { return valor_unico(t, sql, params); }, true);
+}
+
+std::vector<QVariantList> filas_leidas(Attachment& att, const QString& sql, const QVariantList& params) {
+  return en_transaccion(
+      att, [&](Transaction& t) { return filas(t, sql, params); }, true);
 }
 
 }  // namespace kv

@@ -210,4 +210,9 @@ QVariant valor_unico(Attachment& att, const QString& sql, const QVariantList& pa
 std::vector<QVariantList> filas(Attachment& att, const QString& sql, const QVariantList& params = {});
 uint64_t ejecutar(Attachment& att, const QString& sql, const QVariantList& params = {});
 
+// A read in a read-only transaction of its own: its commit costs a database file with forced writes no synchronous
+// write, as a read-write transaction's does. Only for statements that write nothing, procedures they call included.
+QVariant valor_leido(Attachment& att, const QString& sql, const QVariantList& params = {});
+std::vector<QVariantList> filas_leidas(Attachment& att, const QString& sql, const QVariantList& params = {});
+
 }  // namespace kv

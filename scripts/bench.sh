@@ -119,6 +119,12 @@ for caso in Embebido:"embebido" Servidor:"servidor"; do
   done
 done
 
+# Where F2's pages and time go, step by step (embedded, forced writes off).
+for paso in inicio interfaz clave factura saldo recibo detalle cruces formas_de_pago pagos contabilizacion \
+  consignaciones numero confirmar revision; do
+  cifra "F2 por pasos, $paso: paginas consultadas" BM_F2ReciboPasos "pag_$paso" "" - -
+  cifra "F2 por pasos, $paso: tiempo" BM_F2ReciboPasos "us_$paso" us - -
+done
 echo
 echo "Carga en el servidor 127.0.0.1: 8 cajas (procesos) x 500 recibos por F2; piso: las mismas filas con sentencias preparadas"
 resumen BM_CargaGeneracion "Generar 1.000.000 facturas de un año (embebido)" -

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/fb.h"
+#include "tests/support/escritura_forzada.h"
 #include "tests/support/instalacion_prueba.h"
 
 using kv::Decimal;
@@ -186,6 +187,38 @@ TEST_F(Fb, BaseSinRegistroDeCambiosNoGuardaSentencias) {
   for (int i = 1; i <= 3; ++i) kv::ejecutar(vieja, "INSERT INTO PRUEBA (ID) VALUES (?)", {i});
   EXPECT_EQ(kv::valor_unico(vieja, "SELECT COUNT(*) FROM PRUEBA").toInt(), 3);
   EXPECT_EQ(vieja.uso_preparadas().reusadas, 0u);
+}
+
+// A read in a read-only transaction of its own costs a database with forced writes no page written, where each
+// read-write one-off writes at least its commit; a statement that writes is refused there and stores nothing.
+TEST(Lectura, SoloLecturaNoEscribeEnDiscoYRechazaLoQueEscribe) {
+  InstalacionPrueba inst{InstalacionPrueba::Modo::Embebido, InstalacionPrueba::Datos::SoloEsquema};
+  kv::test::escritura_forzada(inst.ruta_compania(), true);
+  kv::Attachment att;
+  att.conectar(inst.ruta_compania(), "SYSDBA", "local");
+  kv::ejecutar(att, "INSERT INTO CAJAS (CAJA_ID, CAJA_NOMBRE) VALUES (7, 'CAJA SIETE')");
+  auto escritas = [&] {
+    kv::Transaction t(att, true);
+    const qint64 n =
+        kv::valor_unico(t, "SELECT MON$PAGE_WRITES FROM MON$IO_STATS WHERE MON$STAT_GROUP = 0").toLongLong();
+    t.commit();
+    return n;
+  };
+  const QString sql = "SELECT CAJA_NOMBRE FROM CAJAS WHERE CAJA_ID = ?";
+  const qint64 antes = escritas();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(kv::valor_leido(att, sql, {7}).toString(), "CAJA SIETE");
+    EXPECT_EQ(kv::filas_leidas(att, sql, {7}).size(), 1u);
+  }
+  const qint64 leidas = escritas();
+  for (int i = 0; i < 5; ++i) kv::valor_unico(att, sql, {7});
+  const qint64 despues = escritas();
+  EXPECT_EQ(leidas - antes, 0);
+  EXPECT_GE(despues - leidas, 5);
+
+  EXPECT_THROW(kv::valor_leido(att, "UPDATE CAJAS SET CAJA_NOMBRE = 'OTRA' WHERE CAJA_ID = 7 RETURNING CAJA_ID"),
+               kv::DbError);
+  EXPECT_EQ(kv::valor_unico(att, sql, {7}).toString(), "CAJA SIETE");
 }
 
 }  // namespace
