@@ -507,6 +507,11 @@ QString VistaDocumento::texto_campo(const CampoVista& c, const ClientDataSet& ds
   return v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy/MM/dd") : texto_valor(v).trimmed();
 }
 
+void VistaDocumento::mostrar_campos() {
+  mostrar_encabezado();
+  llenar(fila_.totales, totales, *CEntrada);
+}
+
 void VistaDocumento::mostrar_panel_linea() {
   if (!PanelLinea || CEntradaDet->vacio()) return;
   llenar(fila_.panel_linea, campos_linea, *CEntradaDet);

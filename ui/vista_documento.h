@@ -198,6 +198,8 @@ class VistaDocumento : public Ventana {
   void F5();
   // The current line's fields of the F5 panel, refreshed.
   void mostrar_panel_linea();
+  // The header fields and the amounts under the lines shown again from the rows the view holds.
+  void mostrar_campos();
   // An amount as the fields show it: thousands and two decimals; empty for an empty value.
   static QString texto_monto(const QVariant& v);
 
