@@ -175,6 +175,9 @@ TEST_F(ImpresionDevolucionCompra, EnvioAlCrearYPrimeraImpresion) {
        "x|400|DC2|regla 90 no cumple\n", "Error enviando nota electrónica:x|400|DC2|regla_90_no_cumple"},
       {"sin archivo", 2, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL WHERE DVCO_ID = 2", 1, "SIN ARCHIVO",
        "Error enviando la Nota electrónica DC000002"},
+      {"número no entero", 2,
+       "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL, DVCO_NUMERO = '0000A2' WHERE DVCO_ID = 2", 0, "",
+       "no es un número entero"},
   };
   // The provider row is the returned invoice's (type 21, FC 1 to 500): 000102 lies in it as an integer.
   kv::test::ModuloFe modulo(KV_MODULO_FE);
