@@ -6,6 +6,7 @@
 #include "einvoice/correo_venta.h"
 #include "einvoice/rutas.h"
 #include "net/nombres_seguros.h"
+#include "platform/dialogos.h"
 
 namespace kv::fe {
 
@@ -96,6 +97,93 @@ const ClaseDocumento kCredito{
     .documento = "la nota crédito",
     .nombre_codigo = "CUDE"};
 
+// The purchase kinds: the support document (the purchase invoice, the supplier debit note) and its adjustment
+// notes (the purchase return, the supplier credit note). The keys of the sales routes they lack stay out of the
+// library route.
+const QStringList kSinRutaCompra{"SI", "CARVAJAL", "DIANKETROVA", "YABI"};
+const ClaseDocumento kFacturaCompra{.tipo = 21,
+                                    .clase = Clase::FacturaCompra,
+                                    .tabla = "FACTURAS_COMPRA",
+                                    .columna = "FACO",
+                                    .numero = "FACO_NUMERO",
+                                    .codigo = "FACO_NRONDE",
+                                    .col_prefijo = "PREF",
+                                    .marcas = "NOTAS_ENVIO_FE",
+                                    .puerta_configuracion = true,
+                                    .orden = {"FACTURATECH", "PLEMSI", "FACTURA1", "DATAICO"},
+                                    .sin_ruta = kSinRutaCompra,
+                                    .carpeta = "\\Compras\\",
+                                    .nombre = "factura de compra",
+                                    .documento = "la factura de compra",
+                                    .nombre_codigo = "CUDS",
+                                    .vendedor = "NULL",
+                                    .rutas_posteriores = true};
+const ClaseDocumento kDevolucionCompra{.tipo = 24,
+                                       .clase = Clase::DevolucionCompra,
+                                       .tabla = "DEVOLUCIONES_COMPRAS",
+                                       .columna = "DVCO",
+                                       .numero = "DVCO_NUMERO",
+                                       .codigo = "DVCO_CUDS",
+                                       .col_prefijo = "PREF",
+                                       .marcas = "NOTAS_ENVIO_FE",
+                                       .orden = {"PLEMSI", "FACTURA1", "FACTURATECH", "DATAICO"},
+                                       .sin_ruta = kSinRutaCompra,
+                                       .carpeta = "\\Compras\\",
+                                       .nombre = "nota de ajuste",
+                                       .documento = "la devolución de compra",
+                                       .nombre_codigo = "CUDS",
+                                       .vendedor = "NULL",
+                                       .sql_referencia = "SELECT FIRST 1 FACTURA, 21, CUDSFAC FROM IMPR_DEVOLPROV(?)",
+                                       .rutas_posteriores = true};
+const ClaseDocumento kDebitoProveedor{.tipo = 51,
+                                      .clase = Clase::DebitoProveedor,
+                                      .tabla = "NOTAS_DEBITO_PROVEEDOR",
+                                      .columna = "NDPR",
+                                      .numero = "NDPR_NUMERO",
+                                      .codigo = "NDPR_NRONDE",
+                                      .col_prefijo = "PREFIJO",
+                                      .marcas = "NOTAS_ENVIO_FE",
+                                      .puerta_configuracion = true,
+                                      .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
+                                      .carpeta = "\\Cxpagar\\",
+                                      .nombre = "nota débito de proveedor",
+                                      .documento = "la nota débito del proveedor",
+                                      .nombre_codigo = "CUDS",
+                                      .vendedor = "NULL",
+                                      .libreria_hka = true,
+                                      .rutas_posteriores = true};
+// The support document a credit note adjusts is a purchase invoice (21), a debit note (51) or a weekly
+// summary (any other type).
+const ClaseDocumento kCreditoProveedor{
+    .tipo = 52,
+    .clase = Clase::CreditoProveedor,
+    .tabla = "NOTAS_CREDITO_PROVEEDOR",
+    .columna = "NCPR",
+    .numero = "NCPR_NUMERO",
+    .codigo = "NCPR_NRONCE",
+    .col_prefijo = "PREFIJO",
+    .marcas = "NOTAS_ENVIO_FE",
+    .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
+    .carpeta = "\\Cxpagar\\",
+    .nombre = "nota crédito de proveedor",
+    .documento = "la nota crédito del proveedor",
+    .nombre_codigo = "CUDS",
+    .vendedor = "NULL",
+    .sql_referencia =
+        "SELECT R.DS, R.TIPO, CASE R.TIPO "
+        "WHEN 21 THEN (SELECT FIRST 1 F.FACO_NRONDE FROM FACTURAS_COMPRA F WHERE F.PREF_PRE = R.PREFIJO "
+        "AND F.FACO_NUMERO = R.NUMERO) "
+        "WHEN 51 THEN (SELECT FIRST 1 D.NDPR_NRONDE FROM NOTAS_DEBITO_PROVEEDOR D WHERE D.PREF_PRE = R.PREFIJO "
+        "AND D.NDPR_NUMERO = R.NUMERO) "
+        "ELSE (SELECT FIRST 1 S.RDSO_CUDS FROM RESUMEN_DOCSOPORTE S WHERE S.PREF_PRE = R.PREFIJO "
+        "AND S.RDSO_NUMERO = R.NUMERO) END "
+        "FROM (SELECT TRIM(NCPR_DOCSOPORTE) AS DS, COALESCE(NCPR_TIPODS, 0) AS TIPO, "
+        "LEFT(TRIM(NCPR_DOCSOPORTE), MAXVALUE(CHAR_LENGTH(TRIM(NCPR_DOCSOPORTE)) - 6, 0)) AS PREFIJO, "
+        "RIGHT(TRIM(NCPR_DOCSOPORTE), 6) AS NUMERO FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = ?) R",
+    .libreria_hka = true,
+    .requiere_clave = true,
+    .rutas_posteriores = true};
+
 bool es_entero(const QString& t) {
   bool ok = false;
   t.trimmed().toLongLong(&ok);
@@ -168,7 +256,9 @@ const ClaseDocumento* clase_documento(int tipo) {
 }
 
 const std::vector<const ClaseDocumento*>& clases_documento() {
-  static const std::vector<const ClaseDocumento*> t{&kFactura, &kDevolucion, &kDebito, &kCredito};
+  static const std::vector<const ClaseDocumento*> t{&kFactura,         &kDevolucion,      &kDebito,
+                                                    &kCredito,         &kFacturaCompra,   &kDevolucionCompra,
+                                                    &kDebitoProveedor, &kCreditoProveedor};
   return t;
 }
 
@@ -214,9 +304,9 @@ Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long 
   const QString col = c.columna;
   const bool factura = c.clase == Clase::Factura;
   const QString sql =
-      QString("SELECT %1_ANULADO, %2, PREF_PRE, %3, VEND_COD, TERC_NIT, %4, %5, %6, %7 FROM %8 WHERE %1_ID = ?")
+      QString("SELECT %1_ANULADO, %2, PREF_PRE, %3, %9, TERC_NIT, %4, %5, %6, %7 FROM %8 WHERE %1_ID = ?")
           .arg(col, c.codigo, c.numero, c.referencia ? c.referencia : "NULL", c.remision ? c.remision : "NULL",
-               c.punto_venta ? c.punto_venta : "NULL", factura ? "FACT_TIPOFE" : "NULL", c.tabla);
+               c.punto_venta ? c.punto_venta : "NULL", factura ? "FACT_TIPOFE" : "NULL", c.tabla, c.vendedor);
   const auto f = kv::filas(db, sql, {id});
   Documento d;
   if (f.empty()) return d;
@@ -231,18 +321,33 @@ Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long 
   d.remid = texto(f[0][7]);
   d.punto_venta = f[0][8].toInt();
   d.tipo_fe = f[0][9].isNull() ? 10 : f[0][9].toInt();
+  if (c.sql_referencia) {
+    const auto r = kv::filas(db, c.sql_referencia, {id});
+    const QString ref = r.empty() ? QString() : texto(r[0][0]);
+    // The prefix followed by a 6-character number.
+    if (ref.size() > 6) {
+      d.ref_prefijo = ref.left(ref.size() - 6);
+      d.ref_numero = ref.right(6);
+      d.ref_tipo = r[0][1].toInt();
+      d.ref_codigo = texto(r[0][2]);
+    }
+  }
   return d;
 }
 
 bool debe_enviarse(const ClaseDocumento& c, const Documento& d, const QString& remision_vista, bool automatico,
                    bool forzado) {
   if (!d.existe || d.anulado || !d.codigo.isEmpty()) return false;
+  // An adjustment note goes only once the document it adjusts has its code.
+  if (c.sql_referencia && d.ref_codigo.isEmpty()) return false;
   if (!c.puerta_configuracion) return true;
   if (c.remision && !remision_vista.trimmed().isEmpty()) return false;
   return automatico || forzado;
 }
 
 Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const Documento& d, QString* cufe_factura) {
+  // An adjustment note goes on the provider row of the document it adjusts.
+  if (c.sql_referencia) return leer_proveedor(db, d.ref_prefijo, d.ref_numero, d.ref_tipo);
   Proveedor p = leer_proveedor(db, d.prefijo, d.numero, c.tipo);
   if (!c.respaldo_factura) return p;
   if (p.encontrado && !p.token_fe.isEmpty()) return p;
@@ -263,9 +368,11 @@ Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const
 
 QString ruta_documento(const ClaseDocumento& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia) {
   if (!p.encontrado || (c.requiere_usuario && p.token_fe.isEmpty())) return {};
+  if (c.requiere_clave && (p.token_fe.isEmpty() || p.clave_fe.isEmpty())) return {};
   const QString& k = p.clave;
   const bool fuera_de_contingencia = !c.contingencia || !p.contingencia || enviar_en_contingencia;
-  const bool con_ruta = c.orden.contains(k) || c.sin_ruta.contains(k);
+  // Keys compare exactly: "hka" is no key of the library.
+  const bool con_ruta = c.libreria_hka ? !(k.isEmpty() || k == "HKA") : (c.orden.contains(k) || c.sin_ruta.contains(k));
   if (!con_ruta && !p.token_fe.isEmpty() && !p.clave_fe.isEmpty())
     return fuera_de_contingencia ? QString(kRutaLibreria) : QString();
   if (!c.orden.contains(k)) return {};
@@ -326,6 +433,19 @@ void bloquear_punto_venta(Envio& e) {
   kv::ejecutar(*e.db, "UPDATE PUNTO_VENTA SET PTVT_BLOQFE = 'S' WHERE PTVT_ID = ?", {e.punto_venta});
 }
 
+QString enviar_documento(int tipo, long long id) {
+  Envio e;
+  e.db = &fdm->Ketrova;
+  e.dir_instalacion = fdm->diraplicacion();
+  e.usuario = fdm->usuario;
+  e.tipo = tipo;
+  e.id = id;
+  e.mensaje = [](const QString& t) { kv::mostrar(t); };
+  e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  enviar(e);
+  return e.codigo;
+}
+
 bool leer_envio(Envio& e) {
   e.clase = clase_documento(e.tipo);
   if (!e.clase) return false;
@@ -354,13 +474,27 @@ void enviar(Envio& e) {
     e.proveedor = leer_proveedor(*e.db, e.prefijo, e.numero, c->tipo);
     pdf_guardado(e);
   } else if (debe_enviarse(*c, d, e.remision_vista, automatico, forzado)) {
+    const bool soporte = c->clase == Clase::FacturaCompra || c->clase == Clase::DebitoProveedor;
+    const QString como = c->clase == Clase::Factura ? "factura electrónica."
+                         : soporte                  ? "documento soporte electrónico."
+                                                    : "nota electrónica.";
     if (!es_entero(e.numero)) {
       e.mensaje("El número " + e.numero + " de " + QString::fromUtf8(c->documento) + " " + e.prefijo +
-                " no es un número entero: no se envía como " +
-                (c->clase == Clase::Factura ? "factura electrónica." : "nota electrónica."));
+                " no es un número entero: no se envía como " + como);
+    } else if (c->sql_referencia && !es_entero(d.ref_numero)) {
+      e.mensaje("El número " + d.ref_numero + " del documento soporte " + d.ref_prefijo + " de " +
+                QString::fromUtf8(c->documento) + " " + e.prefijo + e.numero +
+                " no es un número entero: no se envía como " + como);
     } else {
       e.proveedor = proveedor_documento(*e.db, *c, d, &e.cufe_factura);
       e.ruta = ruta_documento(*c, e.proveedor, d, e.enviar_en_contingencia);
+      if (c->rutas_posteriores && !e.ruta.isEmpty() && e.ruta != kRutaLibreria) {
+        // Its web route comes in a later version: said in the status bar, nothing sent.
+        if (e.aviso)
+          e.aviso("La ruta " + e.ruta + " de " + QString::fromUtf8(c->documento) + " llega en una versión posterior; " +
+                  e.prefijo + e.numero + " no se envió.");
+        e.ruta.clear();
+      }
       if (!e.ruta.isEmpty()) enviar_por_ruta(e);
     }
   }

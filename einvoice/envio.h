@@ -19,7 +19,9 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "data/decimal.h"
@@ -31,7 +33,17 @@ class Attachment;
 namespace kv::fe {
 
 // The kinds as the request heads and the providers' tables tell them apart.
-enum class Clase { Factura, Devolucion, Debito, Credito };
+// The purchase kinds come after the sales kinds; a provider's table that has no row for them is never asked.
+enum class Clase {
+  Factura,
+  Devolucion,
+  Debito,
+  Credito,
+  FacturaCompra,
+  DevolucionCompra,
+  DebitoProveedor,
+  CreditoProveedor
+};
 
 // What tells one kind's submission from another's. The purchase kinds (21 purchase invoice, 24 purchase return,
 // 51 supplier debit note, 52 supplier credit note) join as rows: their tables, code columns, gate (the
@@ -39,7 +51,7 @@ enum class Clase { Factura, Devolucion, Debito, Credito };
 // document's type and prefix, the number compared as text), their library rule and keys, their log folders
 // ("\Compras\", "\Cxpagar\") and their titles.
 struct ClaseDocumento {
-  int tipo;  // 31, 33, 41, 42
+  int tipo;  // 31, 33, 41, 42; 21, 24, 51, 52
   Clase clase;
   const char* tabla;          // the document's table
   const char* columna;        // its column prefix ("FACT", "DEVT"...); the key is <columna>_ID
@@ -63,9 +75,17 @@ struct ClaseDocumento {
   QStringList sin_ruta;  // keys of other kinds' routes: no route of this kind, and never the library's
   const char* carpeta;   // the area folder: library work, request log ("\Facturacion\", "\Cartera\")
   // Messages: "la factura electrónica", "la Nota Crédito electrónica"... are nombre() below.
-  const char* nombre;         // "factura", "Nota Crédito", "Nota débito": "la <nombre> electrónica <number>"
-  const char* documento;      // "la factura", "la devolución", "la nota débito"
-  const char* nombre_codigo;  // "CUFE", "CUDE"
+  const char* nombre;                 // "factura", "Nota Crédito", "Nota débito": "la <nombre> electrónica <number>"
+  const char* documento;              // "la factura", "la devolución", "la nota débito"
+  const char* nombre_codigo;          // "CUFE", "CUDE"
+  const char* vendedor = "VEND_COD";  // the column of its salesperson; "NULL" for none
+  // The purchase kinds' reference: a statement of the document's id giving the referenced support document
+  // (prefix followed by its 6-character number), that document's type and its code; nullptr for none. A kind
+  // with it is sent only when the reference has its code, and its provider row is the reference's.
+  const char* sql_referencia = nullptr;
+  bool libreria_hka = false;       // the library runs only for the empty key or "HKA" (else for every key of no route)
+  bool requiere_clave = false;     // without user and password no route at all
+  bool rutas_posteriores = false;  // its web keys' routes come in a later version: said, nothing sent
 };
 
 // A kind's row of a provider's or a route's table: the rows in the order of Clase (a kind that joins brings its
@@ -73,6 +93,8 @@ struct ClaseDocumento {
 template <class T, class... Resto>
 const T& por_clase(Clase k, const T& factura, const Resto&... resto) {
   const T* filas[] = {&factura, &resto...};
+  // A kind without a row in this table never reaches it; an index past the table would read anything.
+  if (std::size_t(k) >= std::size(filas)) throw std::out_of_range("kind without a row in the provider's table");
   return *filas[int(k)];
 }
 
@@ -110,6 +132,9 @@ struct Documento {
   QString remid;       // the delivery note of a return; empty or "0" when none
   int punto_venta = 0;
   int tipo_fe = 10;  // the invoice's FACT_TIPOFE, 10 when empty
+  // A purchase kind's referenced support document: its prefix, number, type and code.
+  QString ref_prefijo, ref_numero, ref_codigo;
+  int ref_tipo = 0;
 };
 Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long id);
 
@@ -171,6 +196,11 @@ struct Envio {
 // one route it names (a route of a later version says so in the status bar), clears the forced flag, and for
 // the return mails its PDF when configured. Failures are told through e.mensaje.
 void enviar(Envio& e);
+
+// The step of a print window's creation that needs nothing of the window but its document (the purchase kinds):
+// the sender on the session's database, installation and user, its messages in message boxes and the status
+// bar. The document's code after the step (empty when it has none).
+QString enviar_documento(int tipo, long long id);
 
 // The document of e.tipo and e.id read into e: its kind's row, the row, its prefix, number, salesperson,
 // customer, point of sale and code, the installation's test mode. False when the type has no row.

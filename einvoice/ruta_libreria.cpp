@@ -42,6 +42,12 @@ struct ClaseLibreria {
   const char* estado;         // the column of state 99 of an answer 201; nullptr: none
   const char* error_linea;    // what a refused line's message starts with
   const char* sin_respuesta;  // the message of a call that left no answer file, before the prefix and number
+  // The purchase kinds: the support document's address (CXPAGAR/DOCUMENTOS), status "208" passed over in
+  // silence, and a line that counts only when it names this document (zeros dropped on both sides) and carries
+  // its code; an accepted line without them is shown.
+  bool url_soporte = false;
+  bool silencio_208 = false;
+  bool compra = false;
 };
 
 const ClaseLibreria& clase_libreria(Clase k) {
@@ -76,12 +82,36 @@ const ClaseLibreria& clase_libreria(Clase k) {
                                      .linea_entera = true,
                                      .error_linea = "Error enviando nota crédito electrónica:",
                                      .sin_respuesta = "Error enviando la Nota Crédito electrónica "};
-  return por_clase(k, factura, devolucion, debito, credito);
+  static const ClaseLibreria soporte{.linea_entera = true,
+                                     .error_linea = "Error enviando documento soporte electrónico:",
+                                     .sin_respuesta = "Error enviando documento soporte electrónico ",
+                                     .url_soporte = true,
+                                     .compra = true};
+  static const ClaseLibreria factura_compra = [] {
+    ClaseLibreria t = soporte;
+    t.silencio_208 = true;
+    return t;
+  }();
+  static const ClaseLibreria ajuste{.linea_entera = true,
+                                    .error_linea = "Error enviando nota electrónica:",
+                                    .sin_respuesta = "Error enviando la Nota electrónica ",
+                                    .url_soporte = true,
+                                    .compra = true};
+  return por_clase(k, factura, devolucion, debito, credito, factura_compra, ajuste, soporte, ajuste);
 }
 
 QString texto_ruta_libreria(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 QString documento(const Envio& e) { return e.prefijo + sin_ceros(e.numero); }
+
+// Whether an answer's field 2 names this document: its prefix, then its number with or without its zeros.
+bool nombra_documento(const Envio& e, const QString& campo) {
+  if (!campo.startsWith(e.prefijo)) return false;
+  const QString numero = campo.mid(e.prefijo.size());
+  bool ok = false;
+  numero.toLongLong(&ok);
+  return ok && !numero.startsWith('-') && !numero.startsWith('+') && sin_ceros(numero) == sin_ceros(e.numero);
+}
 
 // The authority's date and time as the answer gives it ("2026-12-16 10:15:02"; older answers "_" for the blank).
 std::optional<QDateTime> fecha_dian_ruta_libreria(const QString& campo) {
@@ -397,6 +427,8 @@ void ruta_libreria(Envio& e) {
       return;
     }
   }
+  if (t.url_soporte)
+    e.proveedor.url_fe = fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "");
   const QStringList textos = {t.url_configurada ? conf_fe("URL WEBSERVICE FACTURA ELECTRONICA") : e.proveedor.url_fe,
                               e.proveedor.token_fe,
                               e.proveedor.clave_fe,
@@ -436,10 +468,26 @@ void ruta_libreria(Envio& e) {
     ultima_linea = campos.join('|');
     const QString estado = campos.value(1);
     if (estado != "200" && estado != "201") {
+      if (t.silencio_208 && estado == "208") continue;
       if (t.bloquea)
         bloquear_punto_venta(e);
       else
         e.mensaje(QString::fromUtf8(t.error_linea) + (t.linea_entera ? ultima_linea : estado));
+      continue;
+    }
+    if (t.compra) {
+      // An acceptance that names no document or carries no code stores nothing, and says so.
+      if (campos.size() < 4 || campos[2].isEmpty() || campos[3].isEmpty()) {
+        e.mensaje(titulo_documento(e) + ": respuesta incompleta del proveedor, no se guardó " +
+                  QString::fromUtf8(e.clase->nombre_codigo) + ":\n" + ultima_linea);
+        continue;
+      }
+      if (!nombra_documento(e, campos[2])) {
+        otra = campos[2];
+        continue;
+      }
+      if (!guardar_codigo(e, campos[3])) return;
+      hecha = true;
       continue;
     }
     // Another document's answer, or one without a code, decides nothing for this one.

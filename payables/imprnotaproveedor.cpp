@@ -8,6 +8,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "einvoice/envio.h"
 #include "net/nombres_seguros.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
@@ -67,12 +68,12 @@ ImpresionNotaProveedor::ImpresionNotaProveedor(QWidget* padre, const ClaseImpres
   setWindowTitle(QString::fromUtf8(clase.titulo_ventana));
   Cimprime_nota = new kv::ClientDataSet(clase.debito ? "Cimprime_notadebito" : "Cimprime_notacredito", this);
   using namespace kv::ui;
-  construir(this, columna({
-                      etiqueta(Label1, "Label1", QString::fromUtf8(clase.leyenda)),
-                      fila({boton(BotonGrabar, "BotonGrabar", "F2: Imprimir"),
-                            boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"),
-                            boton(Cancelar, "Cancelar", "Esc:Salir")}),
-                  }));
+  construir(this,
+            columna({
+                etiqueta(Label1, "Label1", QString::fromUtf8(clase.leyenda)),
+                fila({boton(BotonGrabar, "BotonGrabar", "F2: Imprimir"),
+                      boton(AdvGlowButton1, "AdvGlowButton1", "F12:Email"), boton(Cancelar, "Cancelar", "Esc:Salir")}),
+            }));
   kv::al_pulsar(BotonGrabar, [this] { botongrabarClick(); });
   kv::al_pulsar(AdvGlowButton1, [this] { AdvGlowButton1Click(); });
   kv::al_pulsar(Cancelar, [this] { SBSalirClick(); });
@@ -104,22 +105,11 @@ bool ImpresionNotaProveedor::FormCreate() {
   campo.clear();
   pin_ = pin_documento_soporte();
   consulta_ = consulta_dian();
-  // A note without its code is submitted now: a debit note when the installation submits on storing, a credit
-  // note when it names the support document it adjusts.
-  if (!nota.empty() && !nota_anulada && kv::texto_valor(nota[0][1]).trimmed().isEmpty()) {
-    const bool enviar =
-        clase_.debito ? fdm->configuracion_o_defecto("FACTURACION", "FACTURAS",
-                                                     "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "NO") == "SI"
-                      : !texto("DOCSOPORTE").isEmpty();
-    if (enviar) {
-      const QString codigo = enviar_documento_soporte().trimmed();
-      if (!codigo.isEmpty()) {
-        kv::ejecutar(fdm->Ketrova,
-                     QString("UPDATE %1 SET %2 = ? WHERE %3_ID = ?").arg(clase_.tabla, clase_.codigo, c),
-                     {codigo, id_documento});
-        abrir_filas();
-      }
-    }
+  // A note without its code is submitted now (the sender's gate: a debit note when the installation submits on
+  // storing, a credit note once the support document it adjusts has its code); a code stored now is printed.
+  if (!nota.empty()) {
+    const QString codigo = kv::fe::enviar_documento(clase_.debito ? 51 : 52, id_documento);
+    if (!codigo.isEmpty() && codigo != kv::texto_valor(nota[0][1]).trimmed()) abrir_filas();
   }
   return true;
 }
@@ -172,17 +162,29 @@ ValorItem ImpresionNotaProveedor::item(const QString& d) {
   // The items of both notes, then each one's own (the credit note leaves out the debit note's discounts, due date
   // and planilla, and names the support document it adjusts).
   static const QHash<QString, const char*> textos = {
-      {"PREFIJO", "PREFIJO"},        {"NUMERO", "NUMERO"},          {"FECHA", "FECHA"},
-      {"CONCEPTO", "CONCEPTO"},      {"NIT", "NIT"},                {"TERC NOMBRE", "NOMBRE"},
-      {"TERC DIRECCION", "DIR"},     {"TERC CIUDAD", "CIU"},        {"TERC TELEFONO", "TEL"},
-      {"TERC CONTACTO", "CONTACTO"}, {"TERC FAX", "FAX"},           {"CELULAR", "CEL"},
-      {"EMAIL", "EMAIL"},            {"OBSERVACION", "OBS"},        {"COD PROVEEDOR", "PROV_COD"},
-      {"COD INTERNO", "PROV_CODIGOINT"}, {"CUDS", "CUDS"},          {"APLICADO A", "DOCAPLICADO"},
+      {"PREFIJO", "PREFIJO"},
+      {"NUMERO", "NUMERO"},
+      {"FECHA", "FECHA"},
+      {"CONCEPTO", "CONCEPTO"},
+      {"NIT", "NIT"},
+      {"TERC NOMBRE", "NOMBRE"},
+      {"TERC DIRECCION", "DIR"},
+      {"TERC CIUDAD", "CIU"},
+      {"TERC TELEFONO", "TEL"},
+      {"TERC CONTACTO", "CONTACTO"},
+      {"TERC FAX", "FAX"},
+      {"CELULAR", "CEL"},
+      {"EMAIL", "EMAIL"},
+      {"OBSERVACION", "OBS"},
+      {"COD PROVEEDOR", "PROV_COD"},
+      {"COD INTERNO", "PROV_CODIGOINT"},
+      {"CUDS", "CUDS"},
+      {"APLICADO A", "DOCAPLICADO"},
       {"NUMERO PROVEEDOR", "NUMPROV"},
   };
   static const QHash<QString, const char*> textos_debito = {
-      {"NUMERO PLANILLA", "NROCTR"}, {"VENCE", "VENCE"},           {"DIAS VENCE", "VENCE"},
-      {"DTO FECHA", "DTOFECHA"},     {"CARTERA", "PROV_CARTERA"},  {"ACUMULADO", "ACUMULADO"},
+      {"NUMERO PLANILLA", "NROCTR"}, {"VENCE", "VENCE"},          {"DIAS VENCE", "VENCE"},
+      {"DTO FECHA", "DTOFECHA"},     {"CARTERA", "PROV_CARTERA"}, {"ACUMULADO", "ACUMULADO"},
   };
   static const QHash<QString, const char*> textos_credito = {
       {"CARTERA PROV", "PROV_CARTERA"}, {"DOCUMENTO SOPORTE", "DOCSOPORTE"}, {"TIPO NOTA", "TIPONE"}};
@@ -210,9 +212,9 @@ ValorItem ImpresionNotaProveedor::item(const QString& d) {
   static const QHash<QString, const char*> dinero_credito = {{"DESCUENTO FECHA PORC", "DTOFPORC"},
                                                              {"DESCUENTO FECHA MONTO", "DTOFMONTO"}};
   static const QHash<QString, const char*> numeros = {
-      {"IVA PORC", "IVAPORC"},         {"IMP ULTRAPROCESADOS PORC", "IMPUPPORC"}, {"RETEFUENTE PORC", "RTFTEPORC"},
-      {"RETEIVA PORC", "RTIVAPORC"},   {"RETEICA PORC", "RTICAPORC"},
-      {"RETENCION CREE PORCENTAJE", "RTCREE"},
+      {"IVA PORC", "IVAPORC"},          {"IMP ULTRAPROCESADOS PORC", "IMPUPPORC"},
+      {"RETEFUENTE PORC", "RTFTEPORC"}, {"RETEIVA PORC", "RTIVAPORC"},
+      {"RETEICA PORC", "RTICAPORC"},    {"RETENCION CREE PORCENTAJE", "RTCREE"},
   };
   const bool db = clase_.debito;
   if (auto t = textos.find(d); t != textos.end()) return cadena(texto(t.value()));
@@ -236,7 +238,8 @@ ValorItem ImpresionNotaProveedor::item(const QString& d) {
     if (d == "TIPO DOC SOPORTE")
       return Cimprime_nota->vacio()
                  ? ValorItem::nada()
-                 : ValorItem::texto(Cimprime_nota->valor(0, "TIPODS").toInt() == 21 ? "Factura compra" : "Cargo Cxpagar");
+                 : ValorItem::texto(Cimprime_nota->valor(0, "TIPODS").toInt() == 21 ? "Factura compra"
+                                                                                    : "Cargo Cxpagar");
     return item_comun(d);
   }
   if (d == "NUMERO SIN CEROS") return cadena(sin_ceros_imprnotaproveedor(texto("NUMERO")));

@@ -41,8 +41,8 @@ class ImpresionNotaProveedor : public kv::impresion::VentanaImpresion {
  public:
   ImpresionNotaProveedor(QWidget* padre, const ClaseImpresionNotaProveedor& clase);
 
-  // Reads the note named by the payables module's hand-over field and clears the field; then, for a note not
-  // cancelled and without its code, submits it (enviar_documento_soporte) and stores the code it gets.
+  // Reads the note named by the payables module's hand-over field and clears the field; then hands the note to the
+  // one sender (types 51, 52), which submits one without its code and stores the code the print then carries.
   bool FormCreate();
   void imprimir() override;
   void botongrabarClick() { imprimir(); }
@@ -64,9 +64,6 @@ class ImpresionNotaProveedor : public kv::impresion::VentanaImpresion {
 
  protected:
   std::optional<kv::impresion::CorreoDocumento> correo_documento() override;
-  // The submission of the support document (debit note) or of its adjustment note (credit note); the code the
-  // tax authority gave, empty when it was not submitted. The purchase e-documents' sender takes this step.
-  virtual QString enviar_documento_soporte() { return {}; }
 
  private:
   void abrir_filas();

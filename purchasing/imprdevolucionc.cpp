@@ -4,6 +4,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "einvoice/envio.h"
 #include "printing/documento_soporte.h"
 #include "purchasing/documento_compra.h"
 
@@ -144,14 +145,11 @@ bool Tfimprdevolucionc::FormCreate() {
   consulta_ = consulta_dian();
   // A return of a submitted invoice goes to the tax authority as its adjustment note once; the rows are read again
   // so the print carries the code just stored.
-  if (!documento_anulado && !texto("CUDSFAC").isEmpty() && texto("CUDS").isEmpty()) {
-    const QString cuds = enviar_nota_ajuste().trimmed();
-    if (!cuds.isEmpty()) {
-      kv::ejecutar(fdm->Ketrova, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = ? WHERE DVCO_ID = ?",
-                   {cuds, id_documento});
-      CEntrada->cerrar();
-      CEntrada->abrir();
-    }
+  const QString antes = texto("CUDS");
+  const QString cuds = kv::fe::enviar_documento(24, id_documento);
+  if (!cuds.isEmpty() && cuds != antes) {
+    CEntrada->cerrar();
+    CEntrada->abrir();
   }
   return true;
 }

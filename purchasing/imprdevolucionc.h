@@ -3,9 +3,9 @@
 // the supplier, the returned invoice (the support document the note adjusts), the amounts, taxes and withholdings,
 // "TIPO NOTA", the adjustment note's CUDS and QR (printing/documento_soporte.h), every line with the article's
 // health-register data and the posting lines of both books. The copy counter is INVENTARIO's whatever COMPRAS says.
-// "F12:Email" sends nothing. Its creation submits a return of a submitted invoice (CUDSFAC) that has no CUDS yet as
-// the adjustment note (enviar_nota_ajuste) and reads the rows again after storing the code, so the first print
-// carries it. Example: DC 000001 prints its twelve colas, "TIPO NOTA" and the QR of its CUDS.
+// "F12:Email" sends nothing. Its creation hands the return to the one sender (type 24: a return of a submitted
+// invoice, CUDSFAC, without CUDS goes as the adjustment note) and reads the rows again after a code was stored, so
+// the first print carries it. Example: DC 000001 prints its twelve colas, "TIPO NOTA" and the QR of its CUDS.
 #pragma once
 
 #include "ui/impresion_documento.h"
@@ -24,11 +24,6 @@ class Tfimprdevolucionc : public kv::impresion::VentanaDocumento {
   void preparar_filas(kv::ClientDataSet& filas) override;
   kv::impresion::ValorItem item_encabezado(const kv::ClientDataSet& filas, const QString& dato) override;
   kv::impresion::ValorItem item_detalle(const kv::ClientDataSet& filas, const QString& dato, int fila) override;
-
-  // The adjustment note's submission, run by the creation for a return without CUDS whose invoice has one: the
-  // code the tax authority gave, empty when it was not submitted. The sender of the purchase documents is not part
-  // of this edition yet: nothing is submitted.
-  virtual QString enviar_nota_ajuste() { return {}; }
 
  private:
   QString pin_, consulta_;

@@ -9,6 +9,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "einvoice/envio.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "printing/documento_soporte.h"
@@ -220,14 +221,12 @@ bool Tfimprfacturac::FormCreate() {
     CheckBox2->setVisible(acta);
     CheckBox2->setChecked(acta);
     prefijo_acta_ = valor_texto(f[0][4]);
-    // An invoice without its support document's code is submitted now, when the installation submits on storing.
-    if (!documento_anulado && valor_texto(f[0][2]).isEmpty() &&
-        fdm->configuracion_o_defecto("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR",
-                                     "NO") == "SI") {
-      const QString cuds = enviar_documento_soporte().trimmed();
-      if (!cuds.isEmpty())
-        kv::ejecutar(fdm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = ? WHERE FACO_ID = ?",
-                     {cuds, id_documento});
+    // The support document: submitted now when it has no code yet (the sender decides); a code stored now is
+    // printed with the invoice.
+    const QString cuds = kv::fe::enviar_documento(21, id_documento);
+    if (!cuds.isEmpty() && cuds != valor_texto(f[0][2])) {
+      CEntrada->cerrar();
+      CEntrada->abrir();
     }
   }
   pin_ = pin_documento_soporte();

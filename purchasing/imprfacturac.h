@@ -6,8 +6,8 @@
 // that has lines gets its own printout from page 1, all in one job. With "Imprimir Acta de recepción técnica" (shown
 // for an invoice that generates it) the technical reception certificate follows on layout 221 of the certificate's
 // prefix, over the whole range and without posting lines. One copy is counted per F2 that printed the invoice; the
-// window closes after F2. Its creation would submit an invoice without CUDS as an electronic support document when
-// FACTURACION/FACTURAS "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR" is "SI" (enviar_documento_soporte).
+// window closes after F2. Its creation submits an invoice without CUDS as an electronic support document through
+// the one sender (einvoice/envio.h, type 21), which applies the gate and stores the code the print then carries.
 // Example: FC 000101 prints its colas and water of warehouses 01 and 02 as two printouts, pages 1 and 1.
 #pragma once
 
@@ -42,11 +42,6 @@ class Tfimprfacturac : public kv::impresion::VentanaDocumento {
   kv::impresion::ValorItem item_encabezado(const kv::ClientDataSet& filas, const QString& dato) override;
   kv::impresion::ValorItem item_detalle(const kv::ClientDataSet& filas, const QString& dato, int fila) override;
   QString prefijo_documento() const override { return prefijo_; }
-
-  // The electronic support document's submission, run by the creation for an invoice without CUDS: the CUDS the
-  // tax authority gave, empty when it was not submitted. The sender of the purchase documents is not part of this
-  // edition yet: nothing is submitted.
-  virtual QString enviar_documento_soporte() { return {}; }
 
  private:
   void imprimir_acta();

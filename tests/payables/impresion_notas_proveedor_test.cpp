@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +25,7 @@
 #include "platform/secretos.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
+#include "tests/support/modulo_fe.h"
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
@@ -40,32 +41,6 @@ namespace {
 
 const QString kCudsDemo =
     "3a9c5e7f1b2d4f6a8c0e2b4d6f8a0c2e4b6d8f0a2c4e6b8d0f2a4c6e8b0d2f4a6c8e0b2d4f6a8c0e2b4d6f8a0c2e4b6";
-
-// A creation that submits through a stand-in of the purchase e-documents' sender.
-class NotaDebitoConEnvio : public Tfimprnotadbp {
- public:
-  using Tfimprnotadbp::Tfimprnotadbp;
-  QString codigo;
-  int envios = 0;
-
- protected:
-  QString enviar_documento_soporte() override {
-    ++envios;
-    return codigo;
-  }
-};
-class NotaCreditoConEnvio : public Tfimprnotacrp {
- public:
-  using Tfimprnotacrp::Tfimprnotacrp;
-  QString codigo;
-  int envios = 0;
-
- protected:
-  QString enviar_documento_soporte() override {
-    ++envios;
-    return codigo;
-  }
-};
 
 class ImpresionNotasProveedor : public ::testing::Test {
  protected:
@@ -189,8 +164,9 @@ TEST_F(ImpresionNotasProveedor, ItemsDeLaNotaDebito) {
   };
   e.dm->principal().nombre_compania = "SUPERMERCADO DEMO S.A.S.";
   const QString empresa = e.dm->principal().nombre_compania;
-  const QString sucursal = kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT SUCU_NOMBRE FROM SUCURSALES "
-                                                                          "WHERE SUCU_ID = 1"))
+  const QString sucursal = kv::texto_valor(kv::valor_unico(e.dm->Ketrova,
+                                                           "SELECT SUCU_NOMBRE FROM SUCURSALES "
+                                                           "WHERE SUCU_ID = 1"))
                                .trimmed();
   for (const Caso& c : {Caso{"sin sucursal", 0, empresa}, Caso{"sucursal 1", 1, sucursal}}) {
     SCOPED_TRACE(c.nombre);
@@ -201,7 +177,8 @@ TEST_F(ImpresionNotasProveedor, ItemsDeLaNotaDebito) {
     const QStringList r = p->renglones(0);
     // "TIPO DOC SOPORTE" is the credit note's: nothing on the debit note.
     EXPECT_EQ(r, QStringList({"123", "*NDP000123*", "2026/12/31", "2026/12/31",
-                              "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.", "105,000", "18764052896412 de 2026-03-01 "
+                              "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.", "105,000",
+                              "18764052896412 de 2026-03-01 "
                               "del NDP1 al NDP500",
                               e.dm->principal().nit_compania, c.compania}));
     EXPECT_EQ(p->titulo(), "Cargos en Cuenta No. NDP000123");
@@ -236,7 +213,8 @@ TEST_F(ImpresionNotasProveedor, ItemsDeLaNotaCreditoYLosQueOmite) {
     EXPECT_EQ(p->titulo(), "Abono a Cuenta No. NCP" + c.esperado.last());
   }
   EXPECT_EQ(w->subtotal(), kv::Decimal(10000));
-  sql("UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_MONTO = 1000, NCPR_DTOMONTO = 50, NCPR_ADICIONAL = 20 WHERE NCPR_ID = 1");
+  sql("UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_MONTO = 1000, NCPR_DTOMONTO = 50, NCPR_ADICIONAL = 20 WHERE NCPR_ID = "
+      "1");
   ASSERT_TRUE(abrir(false, 1));
   EXPECT_EQ(w->subtotal(), kv::Decimal(1030));
 }
@@ -253,7 +231,8 @@ TEST_F(ImpresionNotasProveedor, TextoYSimboloQr) {
                            "\r\nHorDS: 09:15:42\r\nValDS: 100000.00\r\nCodImp: 06\r\nValImp: 2500.00\r\n"
                            "ValTol: 119000.00\r\nNumSNO: 900111222\r\nNITABS: 900123456\r\nSoftware-PIN: 75315\r\n"
                            "CUDS: " +
-                           kCudsDemo + "\r\nhttps://catalogo-vpfe.dian.gov.co/document/searchqr?documentkey=" + kCudsDemo;
+                           kCudsDemo +
+                           "\r\nhttps://catalogo-vpfe.dian.gov.co/document/searchqr?documentkey=" + kCudsDemo;
   EXPECT_EQ(w->texto_qr(), esperado);
   QLocale::setDefault(QLocale::c());
 
@@ -285,9 +264,7 @@ TEST_F(ImpresionNotasProveedor, LineasContablesConYSinPaginas) {
     std::vector<QStringList> esperado;
   };
   const std::vector<Caso> casos = {
-      {"con paginas",
-       true,
-       {{"000001", "LINEA01", "LINEA02"}, {"000001", "LINEA03", "LINEA04 NIIF01", "LINEA05"}}},
+      {"con paginas", true, {{"000001", "LINEA01", "LINEA02"}, {"000001", "LINEA03", "LINEA04 NIIF01", "LINEA05"}}},
       {"sin paginas", false, {{"000001", "LINEA01 NIIF01", "LINEA02"}}},
   };
   for (const Caso& c : casos) {
@@ -407,61 +384,90 @@ TEST_F(ImpresionNotasProveedor, SinFormatoDelPrefijo) {
   EXPECT_FALSE(w && w->isVisible());
 }
 
-// The creation submits a note without its code and stores the code it got: the debit note when the installation
-// submits on storing, the credit note when it names its support document; never a cancelled one nor one that has
-// its code. The printed CUDS is the stored one.
+// The creation hands the note to the one sender. A debit note goes as a support document with the installation
+// submitting on storing, on its own provider row (type 51), through the library only for the empty key or "HKA"
+// (exact: "hka" sends nothing). A credit note goes as the adjustment note of the support document it names once
+// that one has its code, on that document's provider row: a purchase invoice (21), a debit note (51) or a weekly
+// summary (59). The code stored is the one printed.
 TEST_F(ImpresionNotasProveedor, EnvioDeLaCreacion) {
+  kv::test::ModuloFe modulo(KV_MODULO_FE);
   configurar("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
   sql("UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_NRONDE = NULL WHERE NDPR_ID IN (1, 2)");
+  sql("UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = 'empresa-ds', AUTO_TOKENPSW = 'clave-ds' "
+      "WHERE TIDO_COD IN (21, 51)");
+  // A weekly summary with its code and its provider row.
+  sql("INSERT INTO RESUMEN_DOCSOPORTE (RDSO_ID, TERC_NIT, PREF_PRE, RDSO_NUMERO, RDSO_FECHA, RDSO_CUDS) "
+      "VALUES (1, '900111222', 'RS', '000007', CURRENT_DATE, 'cuds-resumen')");
+  sql("INSERT INTO AUTORIZACIONES (TIDO_COD, PREF_PRE, AUTO_NUMERO, AUTO_FECHA, AUTO_INICIAL, AUTO_FINAL, "
+      "AUTO_TOKENEMP, AUTO_TOKENPSW) VALUES (59, 'RS', '1876', CURRENT_DATE, '1', '99', 'empresa-rs', 'clave-rs')");
   struct Caso {
     const char* nombre;
     bool debito;
     int id;
     QString preparar;
-    int envios;
-    QString guardado;
+    bool envia;
+    const char* respuesta;
+    const char* usuario;  // the provider row's user the call carried
   };
   const std::vector<Caso> casos = {
-      {"cargo sin código", true, 1, "", 1, "CUDS-NUEVO"},
-      {"cargo con código", true, 1, "", 0, "CUDS-NUEVO"},
-      {"cargo anulado", true, 2, "", 0, ""},
-      {"descuento con soporte", false, 1, "", 1, "CUDS-NUEVO"},
-      {"descuento sin soporte", false, 2, "UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_DOCSOPORTE = NULL WHERE NCPR_ID = 2",
-       0, ""},
+      {"cargo, clave vacía", true, 1, "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL WHERE TIDO_COD = 51", true,
+       "x|200|NDP1|CUDS-NUEVO\n", "empresa-ds"},
+      {"cargo con código", true, 1, "", false, "", ""},
+      {"cargo HKA", true, 1,
+       "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_NRONDE = NULL WHERE NDPR_ID = 1; "
+       "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'HKA' WHERE TIDO_COD = 51",
+       true, "x|200|NDP000001|CUDS-NUEVO\n", "empresa-ds"},
+      {"cargo hka", true, 1,
+       "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_NRONDE = NULL WHERE NDPR_ID = 1; "
+       "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'hka' WHERE TIDO_COD = 51",
+       false, "", ""},
+      {"cargo otra clave", true, 1,
+       "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_NRONDE = NULL WHERE NDPR_ID = 1; "
+       "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'OTRA' WHERE TIDO_COD = 51",
+       false, "", ""},
+      {"cargo anulado", true, 2, "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL WHERE TIDO_COD = 51", false, "", ""},
+      {"descuento de una factura (21)", false, 1, "", true, "x|200|NCP1|CUDS-NC1\n", "empresa-ds"},
+      {"descuento de un cargo sin código (51)", false, 2, "", false, "", ""},
+      {"descuento de un cargo con código (51)", false, 2,
+       "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_NRONDE = 'CUDS-NDP1' WHERE NDPR_ID = 1", true, "x|200|NCP2|CUDS-NC2\n",
+       "empresa-ds"},
+      {"descuento de un resumen (59)", false, 2,
+       "UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_NRONCE = NULL, NCPR_TIPODS = 59, NCPR_DOCSOPORTE = 'RS000007' "
+       "WHERE NCPR_ID = 2",
+       true, "x|200|NCP2|CUDS-NC2\n", "empresa-rs"},
+      {"descuento sin soporte", false, 2,
+       "UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_NRONCE = NULL, NCPR_DOCSOPORTE = NULL WHERE NCPR_ID = 2", false, "",
+       ""},
       {"cargo sin envío automático", true, 3,
        "UPDATE CONFIGURACION SET CONF_VALOR = 'NO' WHERE CONF_PROPIEDAD = "
        "'ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR'",
-       0, ""},
+       false, "", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    if (!c.preparar.isEmpty()) {
-      sql(c.preparar);
-      e.dm->cargue_configuracion();
-    }
-    delete w.data();
-    (c.debito ? fdmcxp->id_notadb : fdmcxp->id_notacr) = QString::number(c.id);
-    int envios = 0;
-    if (c.debito) {
-      auto* n = new NotaDebitoConEnvio;
-      n->codigo = "CUDS-NUEVO";
-      w = n;
-      ASSERT_TRUE(w->FormCreate());
-      envios = n->envios;
+    for (const QString& s : c.preparar.split("; ", Qt::SkipEmptyParts)) sql(s);
+    e.dm->cargue_configuracion();
+    modulo.guion(c.respuesta);
+    e.dialogos.limpiar_registro();
+    const QString tabla = c.debito ? "NOTAS_DEBITO_PROVEEDOR" : "NOTAS_CREDITO_PROVEEDOR";
+    const QString columna = c.debito ? "NDPR_NRONDE" : "NCPR_NRONCE";
+    const QString clave = c.debito ? "NDPR_ID" : "NCPR_ID";
+    const QString antes = kv::texto_valor(
+        kv::valor_unico(e.dm->Ketrova, QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(columna, tabla, clave), {c.id}));
+    const QString llamadas = modulo.llamadas();
+    ASSERT_TRUE(abrir(c.debito, c.id));
+    const QString nuevas = modulo.llamadas().mid(llamadas.size());
+    EXPECT_EQ(nuevas.count("== EnviarCustom"), c.envia ? 1 : 0) << nuevas.toStdString();
+    const QString guardado = kv::texto_valor(
+        kv::valor_unico(e.dm->Ketrova, QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(columna, tabla, clave), {c.id}));
+    if (c.envia) {
+      EXPECT_EQ(guardado, QString(c.respuesta).section('|', 3).trimmed());
+      EXPECT_TRUE(nuevas.contains(QString("\n2=") + c.usuario + "\n")) << nuevas.toStdString();
     } else {
-      auto* n = new NotaCreditoConEnvio;
-      n->codigo = "CUDS-NUEVO";
-      w = n;
-      ASSERT_TRUE(w->FormCreate());
-      envios = n->envios;
+      EXPECT_EQ(guardado, antes);
     }
-    EXPECT_EQ(envios, c.envios);
-    const QString guardado = kv::texto_valor(kv::valor_unico(
-        e.dm->Ketrova, c.debito ? "SELECT NDPR_NRONDE FROM NOTAS_DEBITO_PROVEEDOR WHERE NDPR_ID = ?"
-                                : "SELECT NCPR_NRONCE FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = ?",
-        {c.id}));
-    EXPECT_EQ(guardado, c.guardado);
-    EXPECT_EQ(kv::texto_valor(w->Cimprime_nota->valor(0, "CUDS")).trimmed(), c.guardado) << "the row printed";
+    EXPECT_EQ(kv::texto_valor(w->Cimprime_nota->valor(0, "CUDS")).trimmed(), guardado) << "the row printed";
+    EXPECT_EQ(e.dialogos.textos(), QStringList()) << e.dialogos.textos().join(" | ").toStdString();
   }
 }
 
@@ -567,8 +573,8 @@ TEST_F(CorreoNotasProveedor, SinCuentaOSinDireccionLaVentanaQueda) {
 // The demo as shipped: both notes print on their own layouts, the cancelled one too, with the posting lines of the
 // voucher the demo's F11 makes.
 TEST_F(ImpresionNotasProveedor, LasNotasDelDemoImprimen) {
-  for (auto [debito, id] : {std::pair{true, 1}, std::pair{true, 2}, std::pair{true, 3}, std::pair{false, 1},
-                            std::pair{false, 2}}) {
+  for (auto [debito, id] :
+       {std::pair{true, 1}, std::pair{true, 2}, std::pair{true, 3}, std::pair{false, 1}, std::pair{false, 2}}) {
     SCOPED_TRACE((debito ? "NDP " : "NCP ") + std::to_string(id));
     ASSERT_TRUE(abrir(debito, id));
     const auto p = pdf();

@@ -26,6 +26,7 @@
 #include "purchasing/registro.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
+#include "tests/support/modulo_fe.h"
 #include "tests/support/pdf_lectura.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
@@ -47,20 +48,6 @@ struct Item {
   int largo = 60;
   QString liquida = "N";
   QVariant formato = QVariant();  // DAFO_FORMATO
-};
-
-// The print whose creation submits through a stand-in sender, as the purchase documents' sender will.
-class ImpresionConEnvio : public Tfimprfacturac {
- public:
-  using Tfimprfacturac::Tfimprfacturac;
-  QString cuds;
-  int envios = 0;
-
- protected:
-  QString enviar_documento_soporte() override {
-    ++envios;
-    return cuds;
-  }
 };
 
 class ImpresionCompra : public ::testing::Test {
@@ -361,30 +348,73 @@ TEST_F(ImpresionCompra, ActaDeRecepcionTecnica) {
   EXPECT_FALSE(w->ckmoneda->isVisible());
 }
 
-// The creation submits an invoice without CUDS when the installation submits on storing, and stores the code it
-// got, which the print carries; not a cancelled invoice, not one that has its code, not with the setting off.
+// The creation hands the invoice to the one sender: without CUDS, not void and with the installation submitting on
+// storing it goes through the provider's (test) module when the provider row has user and password and a key
+// outside the sales routes' (empty, "HKA", "DISPAPELES"...); the code stored is the one the print carries. A key
+// of a sales route sends nothing; a web key says its route comes later.
 TEST_F(ImpresionCompra, EnvioAlCrear) {
+  kv::test::ModuloFe modulo(KV_MODULO_FE);
+  modulo.guion("x|208|FC103|\nx|200|FC000103|cuds-fc103\n");
   struct Caso {
+    const char* nombre;
     const char* ajuste;
     int id;
     bool anulada;
-    int envios;
-  } casos[] = {{"SI", 3, false, 1}, {"NO", 3, false, 0}, {"SI", 1, false, 0}, {"SI", 3, true, 0}};
+    const char* clave;  // AUTO_ARCHFE
+    const char* token;
+    bool envia;
+  } casos[] = {
+      {"envío automático", "SI", 3, false, "", "empresa-ds", true},
+      {"HKA", "SI", 3, false, "HKA", "empresa-ds", true},
+      {"otra clave", "SI", 3, false, "DISPAPELES", "empresa-ds", true},
+      {"sin envío automático", "NO", 3, false, "", "empresa-ds", false},
+      {"con código", "SI", 1, false, "", "empresa-ds", false},
+      {"anulada", "SI", 3, true, "", "empresa-ds", false},
+      {"sin usuario", "SI", 3, false, "", "", false},
+      {"clave SI", "SI", 3, false, "SI", "empresa-ds", false},
+      {"clave CARVAJAL", "SI", 3, false, "CARVAJAL", "empresa-ds", false},
+      {"clave YABI", "SI", 3, false, "YABI", "empresa-ds", false},
+      {"clave DIANKETROVA", "SI", 3, false, "DIANKETROVA", "empresa-ds", false},
+      {"ruta web", "SI", 3, false, "FACTURATECH", "empresa-ds", false},
+  };
+  const QString demo =
+      kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 1"));
   for (const Caso& c : casos) {
-    SCOPED_TRACE(std::to_string(c.id) + c.ajuste + (c.anulada ? " anulada" : ""));
+    SCOPED_TRACE(c.nombre);
     configurar("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", c.ajuste);
+    configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "https://ds.proveedor.test/ws");
     sql("UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL, FACO_ANULADO = ? WHERE FACO_ID = 3", {c.anulada ? "S" : "N"});
-    fdmcmp->id_factura_impr = QString::number(c.id);
-    ImpresionConEnvio v;
-    v.cuds = "cuds-de-prueba";
-    ASSERT_TRUE(v.FormCreate());
-    EXPECT_EQ(v.envios, c.envios);
+    sql("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = ?, AUTO_TOKENPSW = 'clave-ds' "
+        "WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'",
+        {c.clave, c.token});
+    const int antes = modulo.envios();
+    e.dialogos.limpiar_registro();
+    ASSERT_TRUE(abrir(c.id));
+    EXPECT_EQ(modulo.envios() - antes, c.envia ? 1 : 0);
     const QString guardado = kv::texto_valor(
         kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = ?", {c.id}));
-    if (c.envios) {
-      EXPECT_EQ(guardado, "cuds-de-prueba");
-    }
+    EXPECT_EQ(guardado, c.envia ? "cuds-fc103" : c.id == 1 ? demo : "");
+    EXPECT_EQ(kv::texto_valor(w->CEntrada->valor(0, "CUDS")).trimmed(), guardado) << "the row printed";
+    // Status 208 is passed over in silence; nothing else is said.
+    EXPECT_EQ(e.dialogos.textos(), QStringList()) << mensajes();
   }
+  // The call: the support document's address, the provider row's user and password, the answer file's name.
+  const QString l = modulo.llamadas();
+  EXPECT_TRUE(l.contains("\n1=https://ds.proveedor.test/ws\n2=empresa-ds\n3=clave-ds\n")) << l.toStdString();
+  EXPECT_TRUE(l.contains("\n16=FC103.txt\n17=1\n")) << l.toStdString();
+  EXPECT_TRUE(l.contains("\n5=02|FC103|FC|103|")) << l.toStdString();
+
+  // Another desk sending the same invoice right now: this one is told and sends nothing.
+  sql("UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL WHERE FACO_ID = 3");
+  sql("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'");
+  sql("INSERT INTO NOTAS_ENVIO_FE (TIDO_COD, NOTA_ID, FEEN_USUARIO) VALUES (21, 3, 'OTRA_CAJA')");
+  const int antes = modulo.envios();
+  e.dialogos.limpiar_registro();
+  ASSERT_TRUE(abrir(3));
+  EXPECT_EQ(modulo.envios(), antes);
+  EXPECT_TRUE(e.dialogos.textos().join(" | ").contains("se está enviando desde otro equipo (OTRA_CAJA)")) << mensajes();
+  EXPECT_EQ(
+      kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3")), "");
 }
 
 // The demo as shipped: F2 in the view of FC 000102 prints it on its layout FC with its posting lines, the QR of its

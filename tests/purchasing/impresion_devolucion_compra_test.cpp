@@ -19,6 +19,7 @@
 #include "purchasing/registro.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
+#include "tests/support/modulo_fe.h"
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
@@ -33,20 +34,6 @@ namespace {
 
 const QString kCudsDc1 =
     "7b1e4d9c2a5f08e3d6c9b2a5f8e1d4c7b0a3f6e9d2c5b8a1f4e7d0c3b6a9f2e5d8c1b4a7f0e3d6c9b2a5f8e1d4c7b0a3";
-
-// The print whose creation submits through a stand-in sender, as the purchase documents' sender will.
-class DevolucionConEnvio : public Tfimprdevolucionc {
- public:
-  using Tfimprdevolucionc::Tfimprdevolucionc;
-  QString cuds;
-  int envios = 0;
-
- protected:
-  QString enviar_nota_ajuste() override {
-    ++envios;
-    return cuds;
-  }
-};
 
 class ImpresionDevolucionCompra : public ::testing::Test {
  protected:
@@ -165,6 +152,8 @@ TEST_F(ImpresionDevolucionCompra, EnvioAlCrearYPrimeraImpresion) {
     int id;
     const char* arreglo;  // SQL that shapes the case
     int envios;
+    const char* respuesta = "x|200|DC000002|cuds-nota-ajuste-1\n";
+    const char* mensaje = "";  // what the creation says, when anything
   } casos[] = {
       {"sin codigo", 2, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_ANULADO = 'N' WHERE DVCO_ID = 2", 1},
       {"con codigo", 1, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_ANULADO = 'N' WHERE DVCO_ID = 1", 0},
@@ -173,19 +162,52 @@ TEST_F(ImpresionDevolucionCompra, EnvioAlCrearYPrimeraImpresion) {
        "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_ANULADO = 'N', DVCO_CUDS = NULL, DVCO_FACTURA = 'FC000103' "
        "WHERE DVCO_ID = 2",
        0},
+      {"respuesta sin ceros", 2,
+       "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL, DVCO_FACTURA = 'FC000102' WHERE DVCO_ID = 2", 1,
+       "x|200|DC2|cuds-nota-ajuste-1\n"},
+      {"otro documento", 2, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL WHERE DVCO_ID = 2", 1,
+       "x|200|DC000003|cuds-otro\n", "DC000003"},
+      {"sin documento en la respuesta", 2, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL WHERE DVCO_ID = 2", 1,
+       "x|200||cuds-otro\n", "respuesta incompleta"},
+      {"línea corta", 2, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL WHERE DVCO_ID = 2", 1, "x|200|DC2\n",
+       "respuesta incompleta"},
+      {"rechazada", 2, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL WHERE DVCO_ID = 2", 1,
+       "x|400|DC2|regla 90 no cumple\n", "Error enviando nota electrónica:x|400|DC2|regla_90_no_cumple"},
+      {"sin archivo", 2, "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL WHERE DVCO_ID = 2", 1, "SIN ARCHIVO",
+       "Error enviando la Nota electrónica DC000002"},
+      {"número no entero", 2,
+       "UPDATE DEVOLUCIONES_COMPRAS SET DVCO_CUDS = NULL, DVCO_NUMERO = '0000A2' WHERE DVCO_ID = 2", 0, "",
+       "no es un número entero"},
   };
+  // The provider row is the returned invoice's (type 21, FC 1 to 500): 000102 lies in it as an integer.
+  kv::test::ModuloFe modulo(KV_MODULO_FE);
+  sql("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa-ds', AUTO_TOKENPSW = 'clave-ds' "
+      "WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     sql(c.arreglo);
     fdmcmp->id_devolucion_impr = QString::number(c.id);
-    DevolucionConEnvio v;
-    v.cuds = "cuds-nota-ajuste-1";
-    ASSERT_TRUE(v.FormCreate());
-    EXPECT_EQ(v.envios, c.envios);
-    if (c.envios) {
-      EXPECT_EQ(kv::texto_valor(kv::valor_unico(
-                    e.dm->Ketrova, "SELECT DVCO_CUDS FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = ?", {c.id})),
-                "cuds-nota-ajuste-1");
+    modulo.guion(c.respuesta);
+    e.dialogos.limpiar_registro();
+    const int antes = modulo.envios();
+    ASSERT_TRUE(abrir(c.id));
+    EXPECT_EQ(modulo.envios() - antes, c.envios);
+    const QString guardado = kv::texto_valor(
+        kv::valor_unico(e.dm->Ketrova, "SELECT DVCO_CUDS FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = ?", {c.id}));
+    const bool guarda = c.envios && QString(c.mensaje).isEmpty();
+    if (QString(c.mensaje).isEmpty())
+      EXPECT_EQ(e.dialogos.textos(), QStringList()) << mensajes();
+    else
+      EXPECT_TRUE(e.dialogos.textos().join(" | ").contains(QString::fromUtf8(c.mensaje))) << mensajes();
+    if (!guarda) {
+      if (c.envios) {
+        EXPECT_EQ(guardado, "") << "a failed submission leaves no code";
+      }
+      continue;
+    }
+    Tfimprdevolucionc& v = *w;
+    {
+      EXPECT_EQ(guardado, "cuds-nota-ajuste-1");
       EXPECT_TRUE(v.texto_qr(*v.CEntrada)
                       .endsWith("\r\nCUDS: cuds-nota-ajuste-1\r\nhttps://catalogo-vpfe.dian.gov.co/"
                                 "document/searchqr?documentkey=cuds-nota-ajuste-1"))
