@@ -3,31 +3,11 @@
 // 860003020, then F2 (Ctrl+F2 too; not while Alt alone is held).
 #pragma once
 
-#include "ui/ventana.h"
+#include "payables/catalogo_proveedor.h"
 
-class QFrame;
-class QPushButton;
-
-namespace kv {
-class ClientDataSet;
-class GrillaEdicion;
-}  // namespace kv
-
-class Tfbancos : public kv::Ventana {
+class Tfbancos : public CatalogoProveedor {
   Q_OBJECT
  public:
   explicit Tfbancos(QWidget* parent = nullptr);
-
-  kv::ClientDataSet* TBancos;
-  kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
-  QPushButton* SBGrabar;
-  QPushButton* SBSalir;
-
   void FormCreate();
-  // Applies every change and closes; refused, the window stays with its rows.
-  bool SBGrabarClick();
-
- protected:
-  void FormClose() override;
 };

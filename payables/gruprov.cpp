@@ -1,18 +1,11 @@
 #include "payables/gruprov.h"
 
-#include <QFrame>
-#include <QPushButton>
-
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "data/proveedores.h"
-#include "ui/construir.h"
 #include "ui/grilla_edicion.h"
-#include "ui/menu_grilla.h"
-
-using namespace kv::ui;
 
 namespace {
 
@@ -34,41 +27,24 @@ const QStringList& Tfgruprov::cuentas_niif() {
   return c;
 }
 
-Tfgruprov::Tfgruprov(QWidget* parent) : kv::Ventana(parent) {
+Tfgruprov::Tfgruprov(QWidget* parent)
+    : CatalogoProveedor(parent, kv::ModificadoresTeclas::Ninguno, "GRUPOS_PROVEEDORES",
+                        "SELECT * FROM GRUPOS_PROVEEDORES ORDER BY GRPR_COD", "GRPR_COD",
+                        kv::proveedores::grabe_grupos) {
   setObjectName("fgruprov");
   setWindowTitle("Grupos acreedores");
-  setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::centrada(587, 282, 140, 135);
   resize(587, 282);
-  TGruposprv = new kv::ClientDataSet("TGruposprv", this);
-  TGruposprv->set_conexion(&fdm->Ketrova);
-  TGruposprv->set_sql("SELECT * FROM GRUPOS_PROVEEDORES ORDER BY GRPR_COD");
-  TGruposprv->set_tabla_actualizacion("GRUPOS_PROVEEDORES", {"GRPR_COD"});
-  DBGrid1 = new kv::GrillaEdicion(TGruposprv, this);
-  construir(this, columna({control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-                           panel(Panel1, "Panel1",
-                                 fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), estirar(),
-                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                          4));
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->navegador()->setObjectName("DBNavigator1");
+  TGruposprv = TTabla;
   DBGrid1->navegador()->Grabar->show();
-  kv::catalogos::menu_grilla(DBGrid1, windowTitle(), "Gruprov");
   DBGrid1->modelo()->al_cambiar = [this](const QString& campo) { cuenta_cambiada(campo); };
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     kv::proteger([this, i] { DBGrid1DblClick(DBGrid1->modelo()->campo_de_columna(i.column())); });
   });
-  teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
-  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
-  kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
-  kv::al_pulsar(SBSalir, [this] { cerrar(); });
 }
 
 void Tfgruprov::FormCreate() {
-  fdm->ConfigurarProviders(this);
-  kv::instalar_duracion_busquedas();
-  kv::pintar_panel(Panel1);
-  TGruposprv->abrir();
+  abrir_tabla();
   DBGrid1->set_columnas({{"GRPR_COD", "Código"},
                          {"GRPR_NOM", "Nombre"},
                          {"GRPR_CTAPROV", "Cta. pagar"},
@@ -109,17 +85,4 @@ void Tfgruprov::DBGrid1DblClick(const QString& campo) {
   if (!ok) return;
   if (!TGruposprv->editando()) TGruposprv->editar();
   TGruposprv->set_valor(campo, cuenta.isEmpty() ? QVariant() : QVariant(cuenta));
-}
-
-bool Tfgruprov::SBGrabarClick() {
-  DBGrid1->terminar_edicion();
-  if (!DBGrid1->grabar_linea()) return false;
-  if (!kv::proveedores::grabe_grupos(*TGruposprv)) return false;
-  cerrar();
-  return true;
-}
-
-void Tfgruprov::FormClose() {
-  if (TGruposprv->editando()) TGruposprv->cancelar();
-  TGruposprv->cerrar();
 }

@@ -5,38 +5,21 @@
 // the chart of its book. Example: group 03 ASEO with "Cta. pagar" 220505 picked by a double click, then F2.
 #pragma once
 
-#include "ui/ventana.h"
+#include "payables/catalogo_proveedor.h"
 
-class QFrame;
-class QPushButton;
-
-namespace kv {
-class ClientDataSet;
-class GrillaEdicion;
-}  // namespace kv
-
-class Tfgruprov : public kv::Ventana {
+class Tfgruprov : public CatalogoProveedor {
   Q_OBJECT
  public:
   explicit Tfgruprov(QWidget* parent = nullptr);
 
-  kv::ClientDataSet* TGruposprv;
-  kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
-  QPushButton* SBGrabar;
-  QPushButton* SBSalir;
+  kv::ClientDataSet* TGruposprv;  // the catalogue's table, by the data module's name
 
   void FormCreate();
-  // Applies every change and closes; refused, the window stays with its rows.
-  bool SBGrabarClick();
   // A double click on a column: an account column opens the chart of its book; any other does nothing.
   void DBGrid1DblClick(const QString& campo);
 
   static const QStringList& cuentas_locales();
   static const QStringList& cuentas_niif();
-
- protected:
-  void FormClose() override;
 
  private:
   void cuenta_cambiada(const QString& campo);

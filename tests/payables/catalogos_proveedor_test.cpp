@@ -246,9 +246,9 @@ TEST_F(CatalogosProveedor, AplicarRechazadoConservaLasFilas) {
   EXPECT_FALSE(e.dialogos.textos().isEmpty()) << "the duplicate code is told";
   EXPECT_FALSE(e.dialogos.vio(kSinAccesoCatalogos));
   EXPECT_EQ(hijas(), 1);
-  EXPECT_EQ(b->TBancos->registros(), 4);
+  EXPECT_EQ(b->TTabla->registros(), 4);
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM BANCOS"), 2) << "one transaction: the good row is not stored either";
-  ASSERT_TRUE(b->TBancos->localizar("BANC_NOMBRE", "OTRO BANCOLOMBIA"));
+  ASSERT_TRUE(b->TTabla->localizar("BANC_NOMBRE", "OTRO BANCOLOMBIA"));
   celda(b->DBGrid1, "BANC_COD", "14");
   tecla(b, Qt::Key_F2);
   EXPECT_EQ(hijas(), 0);
