@@ -243,7 +243,7 @@ void EnviosWeb::crear_en_tienda(const QString& codigo, bool desde_nuevo) {
 }
 void EnviosWeb::actualizar_en_tienda(const QString& codigo) { actualizar_producto(codigo, ajustes_); }
 bool EnviosWeb::wms_configurado() {
-  return !configuracion("URL WEBSERVICE WMS").isEmpty() || !kv::secretos().valor("WMS", "DIRECCION").isEmpty();
+  return !configuracion("URL WEBSERVICE WMS").isEmpty() || !kv::secretos().valor("WMS", "INVENTARIO DIRECCION").isEmpty();
 }
 void EnviosWeb::enviar_a_wms(const QString& codigo) { kv::wms::enviar_articulo(codigo, ajustes_); }
 
@@ -252,7 +252,7 @@ void EnviosWeb::enviar_a_wms(const QString& codigo) { kv::wms::enviar_articulo(c
 namespace kv::wms {
 
 QString enviar_articulo(const QString& codigo, const kv::net::AjustesHttps& ajustes) {
-  const auto a = acceso(fdm->configuracion("INVENTARIO", "ARTICULOS", "URL WEBSERVICE WMS"));
+  const auto a = acceso("INVENTARIO", fdm->configuracion("INVENTARIO", "ARTICULOS", "URL WEBSERVICE WMS"));
   if (!a) return {};
   DatosArticulo d;
   if (!lea_articulo(fdm->Ketrova, codigo, d.articulo, d.nombres, d.barra)) return {};

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "data/contabilizacion.h"
 #include "data/contabilizar_vista.h"
@@ -162,6 +163,12 @@ class Tfdmcmp : public QObject {
   QString precios_iva_incluido = "N";  // 'S': the purchase document that opened a window carries VAT in its prices
   bool sugerido_pendiente = false;     // a suggested purchase list waits to be copied into an import invoice
   kv::Decimal precio_sugerido;         // unit price of every item copied from that list
+  // The suggested purchase list itself: no window of this edition writes it (the import invoice view copies it).
+  struct FilaSugerida {
+    QString articulo, bodega, unidad;
+    kv::Decimal sugerido, costo;
+  };
+  std::vector<FilaSugerida> Csugerido;
   // An interface whose id is 0 is refused.
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
   KV_CONTABILICE(contabilice_factcomp)

@@ -3,12 +3,16 @@
 #include "data/ventanas.h"
 #include "inventory/bodega.h"
 #include "inventory/edtajuste.h"
+#include "inventory/edtdesensamble.h"
+#include "inventory/edtensambles.h"
 #include "inventory/edtentrada.h"
 #include "inventory/edtordenmcia.h"
 #include "inventory/edtplanproduc.h"
 #include "inventory/edtsalidas.h"
 #include "inventory/edttraslado.h"
 #include "inventory/imprajuste.h"
+#include "inventory/imprdesensamble.h"
+#include "inventory/imprensamble.h"
 #include "inventory/imprentrada.h"
 #include "inventory/imprordeninv.h"
 #include "inventory/imprplanprod.h"
@@ -32,6 +36,10 @@ void registrar_ventanas_inventory() {
   registrar_ventana("Tfimprordeninv", "Imprime orden de inventario", fabrica_con_creacion<Tfimprordeninv>());
   registrar_ventana("TFBodega", "Bodegas", fabrica_con_creacion<TFBodega>());
   registrar_ventana("Tfimprplanprod", "Imprime plan de producción", fabrica_con_creacion<Tfimprplanprod>());
+  registrar_ventana("Tfedtensambles", "Ensamble de productos", fabrica_con_creacion<Tfedtensambles>());
+  registrar_ventana("Tfedtdesensamble", "Desensamble de productos", fabrica_con_creacion<Tfedtdesensamble>());
+  registrar_ventana("Tfimprensamble", "Imprimir ensamble", fabrica_con_creacion<Tfimprensamble>());
+  registrar_ventana("Tfimprdesensamble", "Imprimir desensamble", fabrica_con_creacion<Tfimprdesensamble>());
   registrar_ventana("Tfedtplanproduc", "Consulta plan de producción", fabrica_con_creacion<Tfedtplanproduc>());
 }
 

@@ -18,6 +18,7 @@ const char* kSoap = "http://schemas.xmlsoap.org/soap/envelope/";
 // The service's own namespaces; the host is the service's, the path the operation group's.
 const char* kServicioArticulos = "http://wms.ketrova.co/Articulos/";
 const char* kServicioSalidas = "http://wms.ketrova.co/Salidas/";
+const char* kServicioDocumentos = "http://wms.ketrova.co/Documentos/";
 
 using Elementos = std::vector<std::pair<const char*, QString>>;
 
@@ -41,44 +42,61 @@ struct Escritor : pugi::xml_writer {
   }
 };
 
-// The envelope every operation of the service takes: Envelope, Body, the operation in its namespace and one
-// array element whose children follow one blank each; each detail element after one blank, its children
-// after three.
-QByteArray sobre(const char* operacion, const char* espacio, const char* arreglo, const Elementos& e,
-                 const std::vector<Elementos>& detalles) {
+// How an operation lays out its envelope: Envelope, Body, the operation in its namespace, then either one array
+// element holding the document's elements (`arreglo`) or the elements straight under the operation, each after one
+// blank, and one `detalle` element per line, after one blank, its children after three; the blanks before the
+// closing tags of the operation, Body and Envelope.
+struct Forma {
+  const char* operacion;
+  const char* espacio;
+  const char* arreglo;  // nullptr: the elements are the operation's own
+  const char* detalle;
+  const char* cierre_operacion;
+  const char* cierre_cuerpo;
+  const char* cierre_sobre;
+};
+
+QByteArray sobre(const Forma& f, const Elementos& e, const std::vector<Elementos>& detalles) {
   pugi::xml_document doc;
   pugi::xml_node env = doc.append_child("Envelope");
   env.append_attribute("xmlns") = kSoap;
   blanco(env);
   pugi::xml_node body = env.append_child("Body");
   blanco(body);
-  pugi::xml_node op = body.append_child(operacion);
-  op.append_attribute("xmlns") = espacio;
+  pugi::xml_node op = body.append_child(f.operacion);
+  op.append_attribute("xmlns") = f.espacio;
   blanco(op);
-  pugi::xml_node arr = op.append_child(arreglo);
-  arr.append_attribute("xmlns") = "";
+  pugi::xml_node arr = op;
+  if (f.arreglo) {
+    arr = op.append_child(f.arreglo);
+    arr.append_attribute("xmlns") = "";
+  }
   for (const auto& [nombre, valor] : e) {
     blanco(arr);
     arr.append_child(nombre).text().set(valor.toUtf8().constData());
   }
   for (const Elementos& d : detalles) {
     blanco(arr);
-    pugi::xml_node det = arr.append_child("detalles");
+    pugi::xml_node det = arr.append_child(f.detalle);
     for (const auto& [nombre, valor] : d) {
       blanco(det, "   ");
       det.append_child(nombre).text().set(valor.toUtf8().constData());
     }
     blanco(det);
   }
-  blanco(arr);
-  blanco(op);
-  blanco(body);
-  blanco(env, "  ");
+  if (f.arreglo) blanco(arr);
+  if (*f.cierre_operacion) blanco(op, f.cierre_operacion);
+  blanco(body, f.cierre_cuerpo);
+  blanco(env, f.cierre_sobre);
   Escritor s;
   s.texto.reserve(1024 + 128 * static_cast<qsizetype>(e.size() + 4 * detalles.size()));
   doc.save(s, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return s.texto;
 }
+
+const Forma kArticulos = {"validarArticulos", kServicioArticulos, "arreglo_articulos", "detalles", " ", " ", "  "};
+const Forma kSalidas = {"validarSalidas", kServicioSalidas, "arreglo_salidas", "detalles", " ", " ", "  "};
+const Forma kDocumentos = {"CrearDocumentos", kServicioDocumentos, nullptr, "arreglo_detalles", "", " ", " "};
 
 }  // namespace
 
@@ -92,11 +110,13 @@ std::optional<Acceso> lea_acceso(const QString& valor) {
   return r;
 }
 
-std::optional<Acceso> acceso(const QString& ajuste) {
+std::optional<Acceso> acceso(const QString& modulo, const QString& ajuste) {
   const kv::Secretos s = kv::secretos();
-  const QString direccion = s.valor("WMS", "DIRECCION").trimmed();
-  const QString usuario = s.valor("WMS", "USUARIO");
-  const QString clave = s.valor("WMS", "CLAVE");
+  // Each setting's account under its own keys: a password never goes to another setting's service.
+  const QString m = modulo.trimmed().toUpper() + " ";
+  const QString direccion = s.valor("WMS", m + "DIRECCION").trimmed();
+  const QString usuario = s.valor("WMS", m + "USUARIO");
+  const QString clave = s.valor("WMS", m + "CLAVE");
   Acceso r;
   // The setting's parts, also when its address is empty (the secrets may name it).
   const int a = ajuste.indexOf('|');
@@ -233,7 +253,7 @@ QByteArray mensaje(const DatosArticulo& d, QChar separador) {
   };
   for (const auto& [k, v] : kFijos2) e.emplace_back(k, v);
 
-  return sobre("validarArticulos", kServicioArticulos, "arreglo_articulos", e, {});
+  return sobre(kArticulos, e, {});
 }
 
 QString limpie(QString texto) {
@@ -315,7 +335,7 @@ QByteArray mensaje_salidas(const Salida& s) {
   detalles.reserve(s.detalles.size());
   for (const Textos& l : s.detalles)
     detalles.push_back({{"articulo", l.value("articulo")}, {"sscc_completo", "N"}, {"cantidad", l.value("cantidad")}});
-  return sobre("validarSalidas", kServicioSalidas, "arreglo_salidas", e, detalles);
+  return sobre(kSalidas, e, detalles);
 }
 
 Salida salida_pedido(const DatosPedido& d) {
@@ -363,6 +383,69 @@ Salida salida_orden_inventario(const DatosOrdenInventario& d, QChar separador) {
   for (const Textos& l : d.lineas)
     s.detalles.append({{"articulo", txt(l, "ARTI_COD")}, {"cantidad", txt(l, "ORID_CANT").replace('.', separador)}});
   return s;
+}
+
+namespace {
+
+// The elements of a document of `CrearDocumentos` in the service's order, with the value every document gives
+// (nullptr: the document's); a line's six children, with the value a line takes when the document gives none.
+const std::pair<const char*, const char*> kElementosDocumento[] = {
+    {"punto", "CEDI"},
+    {"tipo_documento", nullptr},
+    {"documento", nullptr},
+    {"fecha_documento", nullptr},
+    {"proveedor", nullptr},
+    {"contacto", nullptr},
+    {"moneda", "COP"},
+    {"porcentaje_descuento_global", "0"},
+    {"multiple_recepcion", "S"},
+    {"clasificador2", nullptr},
+    {"campo1", nullptr},
+    {"campo3", nullptr},
+    {"campo4", nullptr},
+};
+const std::pair<const char*, const char*> kDetalleDocumento[] = {
+    {"articulo", ""},
+    {"cantidad_esperada", ""},
+    {"valor_comercial", "0"},
+    {"porcentaje_descuento_linea", "0"},
+    {"valor_porcentaje_iva", "0"},
+    {"es_bonificado", "N"},
+};
+
+}  // namespace
+
+QByteArray mensaje_documentos(const Documento& d) {
+  Elementos e;
+  e.reserve(std::size(kElementosDocumento));
+  for (const auto& [nombre, fijo] : kElementosDocumento)
+    e.emplace_back(nombre, fijo ? QString::fromLatin1(fijo) : d.elementos.value(QString::fromLatin1(nombre)));
+  std::vector<Elementos> detalles;
+  detalles.reserve(d.detalles.size());
+  for (const Textos& l : d.detalles) {
+    Elementos det;
+    for (const auto& [nombre, defecto] : kDetalleDocumento)
+      det.emplace_back(nombre, l.value(QString::fromLatin1(nombre), QString::fromLatin1(defecto)));
+    detalles.push_back(std::move(det));
+  }
+  return sobre(kDocumentos, e, detalles);
+}
+
+Documento documento_ensamble(const Textos& a, QChar separador) {
+  Documento d;
+  Textos& e = d.elementos;
+  e.insert("tipo_documento", txt(a, "PREF_PRE"));
+  // The number as stored, blanks included.
+  e.insert("documento", a.value("ENSA_NUMERO"));
+  e.insert("fecha_documento", txt(a, "ENSA_FECHA").replace('/', '-'));
+  e.insert("proveedor", txt(a, "NIT_COMPANIA"));
+  e.insert("contacto", limpie(txt(a, "NOMBRE_PROVEEDOR")));
+  e.insert("clasificador2", "ENSAMBLE");
+  e.insert("campo1", "ENSAMBLE");
+  e.insert("campo3", txt(a, "BODE_COD_LINEA"));
+  e.insert("campo4", "00");
+  d.detalles.append({{"articulo", txt(a, "ARTI_COD")}, {"cantidad_esperada", txt(a, "ENSA_CANT").replace('.', separador)}});
+  return d;
 }
 
 QString decodifique(QString t) {

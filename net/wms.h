@@ -1,8 +1,10 @@
 // The warehouse-management service's SOAP client, one for every sender: the article catalogue
-// (`validarArticulos`, after an article is saved) and the shipments (`validarSalidas`: the customer order view's
-// "F11:WMS" and the merchandise order view's, each document a filler of the one shipment envelope). All share the
-// access (the setting "URL WEBSERVICE WMS" is "address|user|password"; the
-// installation's secrets [WMS] DIRECCION, USUARIO and CLAVE win over its parts), the exchange (basic
+// (`validarArticulos`, after an article is saved), the shipments (`validarSalidas`: the customer order view's
+// "F11:WMS" and the merchandise order view's, each document a filler of the one shipment envelope) and the
+// documents the service expects goods from (`CrearDocumentos`: the assembly view's "F11:WMS"). All share one
+// envelope writer, the access (the setting "URL WEBSERVICE WMS" is "address|user|password"; the installation's
+// secrets [WMS] "<module> DIRECCION", "<module> USUARIO" and "<module> CLAVE" of the setting's module win over its
+// parts), the exchange (basic
 // authentication only over verified https; the client never takes the Authorization header to another host),
 // the request log without credentials and the reading of the answer (<estado>OK</estado>, <mensaje>).
 // The messages are written by pugixml from texts the data layer read, so no value can alter their shape.
@@ -36,9 +38,11 @@ struct Acceso {
 // "|" included). Nothing without a second "|" or with an empty address.
 std::optional<Acceso> lea_acceso(const QString& valor);
 
-// The access the installation gives: the secrets [WMS] DIRECCION, USUARIO and CLAVE, each over the same part of
-// the setting; nothing when neither names an address. The password is marked as a secret for the log filters.
-std::optional<Acceso> acceso(const QString& ajuste);
+// The access the installation gives for the setting read under `modulo` (FACTURACION, INVENTARIO, COMPRAS): the
+// secrets [WMS] "<modulo> DIRECCION", "<modulo> USUARIO" and "<modulo> CLAVE", each over the same part of the
+// setting, so each setting's account keeps its own password; nothing when neither names an address. The password is
+// marked as a secret for the log filters. Example: [WMS] "COMPRAS CLAVE=s3cr3t" is the purchase orders' password.
+std::optional<Acceso> acceso(const QString& modulo, const QString& ajuste);
 
 // What the article message needs, as texts: the ARTICULO columns (ARTI_COD, ARTI_DES, ARTI_DESCORTA,
 // ARTI_UNIDAD, GRUP_COD, SUBG_COD, MARC_COD, FABR_COD, ARTI_FECHA as "yyyy/MM/dd", ARTI_LARGO, ARTI_ANCHO,
@@ -105,6 +109,29 @@ struct DatosOrdenInventario {
 // identification, e-mail, contact and address are the company's, classified "TRASLADO", with the origin and
 // destination warehouses in "campo3" and "campo4"; the quantities with the installation's decimal separator.
 Salida salida_orden_inventario(const DatosOrdenInventario& d, QChar separador_decimal);
+
+// One document of `CrearDocumentos` (the service expects goods: the assembly's product, a purchase order's lines) as
+// its sender fills it, by element name ("tipo_documento", "documento", "fecha_documento", "proveedor", "contacto",
+// "clasificador2", "campo1", "campo3", "campo4") and one row per line ("articulo", "cantidad_esperada" and, when the
+// document has them, "valor_comercial", "porcentaje_descuento_linea", "valor_porcentaje_iva", "es_bonificado": "0",
+// "0", "0" and "N" otherwise). The envelope takes them in the service's order with its fixed values ("punto" CEDI,
+// "moneda" COP, "porcentaje_descuento_global" 0, "multiple_recepcion" S); an element the document does not give goes
+// empty.
+struct Documento {
+  Textos elementos;
+  QList<Textos> detalles;
+};
+
+// The SOAP envelope of `CrearDocumentos`: the document's elements under the operation, one `arreglo_detalles` per
+// line.
+QByteArray mensaje_documentos(const Documento& d);
+
+// The assembly as a document, from its header as the view holds it (PREF_PRE, ENSA_NUMERO as stored, ENSA_FECHA as
+// "yyyy/MM/dd", ARTI_COD, ENSA_CANT as plain decimal text with "."), the warehouse of the component line under the
+// grid's cursor (BODE_COD_LINEA, empty without lines), the company's tax number (NIT_COMPANIA) and the name of the
+// active supplier with it (NOMBRE_PROVEEDOR, cleaned by `limpie`): one line, the product and its quantity with the
+// installation's decimal separator, classified "ENSAMBLE", "campo4" 00.
+Documento documento_ensamble(const Textos& ensamble, QChar separador_decimal);
 
 // The text between the first <mensaje> and the first </mensaje>, entities decoded; empty when there is none.
 QString texto_mensaje(const QString& respuesta);

@@ -1,10 +1,13 @@
 #include "printing/proyecto_reporte.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <stdexcept>
 
 #include "data/dataset.h"
@@ -102,8 +105,12 @@ ReporteDefinido* ProyectoReporte::reporte(const QString& nombre) {
 ProyectoReporte ProyectoReporte::abrir(const QString& ruta) {
   QFile f(ruta);
   if (!f.open(QIODevice::ReadOnly)) fallar(ruta, QStringLiteral("no se encontró el archivo"));
+  return leer(f.readAll(), ruta);
+}
+
+ProyectoReporte ProyectoReporte::leer(const QByteArray& texto, const QString& ruta) {
   QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+  const QJsonDocument doc = QJsonDocument::fromJson(texto, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject())
     fallar(ruta, QStringLiteral("no es un proyecto de reportes (%1)").arg(error.errorString()));
   const QJsonObject raiz = doc.object();
@@ -221,6 +228,24 @@ Variante variante_reporte() {
   v.numero = FormaNumero::VacioOmitido;
   v.locale = QLocale();
   return v;
+}
+
+void guardar_proyecto_reporte(const QString& ruta, const QByteArray& texto) {
+  // What cannot be read back is never written.
+  (void)ProyectoReporte::leer(texto, ruta);
+  QDir().mkpath(QFileInfo(ruta).absolutePath());
+  if (QFile::exists(ruta)) {
+    const QString respaldo = ruta + ".bak";
+    QFile::remove(respaldo);
+    if (!QFile::copy(ruta, respaldo)) fallar(ruta, QStringLiteral("no se pudo guardar la copia %1").arg(respaldo));
+    QFile::setPermissions(respaldo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  QSaveFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly)) fallar(ruta, f.errorString());
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  f.write(texto);
+  if (!f.commit()) fallar(ruta, f.errorString());
+  QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace kv::impresion

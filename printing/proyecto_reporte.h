@@ -22,6 +22,7 @@
 // with "formato": "fecha" holds dates as "yyyymmdd" text and prints them as "yyyy/mm/dd".
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,8 @@ class ProyectoReporte {
   // Reads the project; throws std::runtime_error with a message for the user when the file is missing or
   // is not a report project.
   static ProyectoReporte abrir(const QString& ruta);
+  // The same from the project's text (`ruta` names it in the messages).
+  static ProyectoReporte leer(const QByteArray& texto, const QString& ruta);
 
   QStringList parametros;
   std::vector<ReporteDefinido> reportes;
@@ -69,6 +72,10 @@ class ProyectoReporte {
 // row, one detail line per row, sums over all rows, the page number from the engine under way.
 DatosImpresion datos_reporte(const ClientDataSet& filas, const QHash<QString, QString>& parametros,
                              std::function<int()> pagina);
+
+// Writes a project the designer changed: refused (std::runtime_error) when it would not read back; the file it
+// replaces is kept beside it as ruta + ".bak"; both readable and writable by their owner only.
+void guardar_proyecto_reporte(const QString& ruta, const QByteArray& texto);
 
 // The engine's settings for a report page: plain texts, zero printed, empty skipped.
 Variante variante_reporte();

@@ -83,7 +83,7 @@ bool grabe_catalogo_importacion(kv::ClientDataSet* ds) {
 TFtipogtos::TFtipogtos(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("Ftipogtos");
   setWindowTitle("Clasificación de gastos");
-  resize(900, 420);
+  colocacion = kv::Colocacion::catalogo(320, 500, 200);
   Ctipogtos = tabla_catalogo_importacion(this, "Ctipogtos", "SELECT * FROM TIPO_GASTOS_IMPORTACION ORDER BY TIGI_COD",
                                          "TIPO_GASTOS_IMPORTACION", "TIGI_COD");
   CInterfaces = tabla_catalogo_importacion(
@@ -188,7 +188,7 @@ void TFtipogtos::FormClose() {
 TFtipomon::TFtipomon(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("Ftipomon");
   setWindowTitle("Lugar de inspección");
-  resize(520, 360);
+  colocacion = kv::Colocacion::catalogo(320, 650, 200);
   Ctipomon = tabla_catalogo_importacion(this, "Ctipomon", "SELECT * FROM TIPOS_MONEDA ORDER BY TIMO_COD",
                                         "TIPOS_MONEDA", "TIMO_COD");
   DBGrid1 = new kv::GrillaEdicion(Ctipomon, this);

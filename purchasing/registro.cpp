@@ -3,9 +3,11 @@
 #include "data/ventanas.h"
 #include "purchasing/consdevolcomp.h"
 #include "purchasing/consfactcomp.h"
+#include "purchasing/consfactpro.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprdevolucionc.h"
 #include "purchasing/imprfacturac.h"
+#include "purchasing/imprfactpro.h"
 
 namespace kv {
 
@@ -15,6 +17,8 @@ void registrar_ventanas_purchasing() {
   registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra", fabrica_con_creacion<Tfconsdevolcomp>());
   registrar_ventana("Tfimprdevolucionc", "Imprimir devolución", fabrica_con_creacion<Tfimprdevolucionc>());
   registrar_ventana("TFtipogtos", "Clasificación de gastos", fabrica_con_creacion<TFtipogtos>());
+  registrar_ventana("TFconsfactpro", "Consulta Factura", fabrica_con_creacion<TFconsfactpro>());
+  registrar_ventana("TFimprfactpro", "Impresión de factura de importación", fabrica_con_creacion<TFimprfactpro>());
   registrar_ventana("TFtipomon", "Lugar de inspección", fabrica_con_creacion<TFtipomon>());
 }
 

@@ -209,6 +209,9 @@ cifra "Replica Inv de la entrada al servidor, veces el piso" BM_ReplicaEntrada20
 echo "Documentos de compra de 200 lineas (escritura forzada); piso medido en cada vuelta"
 cifra "Impresion de la devolucion en compra a PDF, veces el piso" BM_ImpresionDevolucionCompra200LineasPdf veces_piso "" - "<2"
 cifra "Replica Cmp a dos companias del servidor, veces el piso" BM_ReplicaCmp200LineasDosDestinos veces_piso "" - "<2"
+echo "Factura de importacion de 300 items (escritura forzada); piso medido en cada vuelta"
+cifra "Vista de la factura de importacion (TFconsfactpro), veces el piso" BM_VistaImportacion300Items veces_piso "" - "<3"
+cifra "Impresion de la factura de importacion a PDF, veces el piso" BM_ImpresionImportacion300ItemsPdf veces_piso "" - "<2"
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
   exit "$estado"

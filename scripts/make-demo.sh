@@ -24,6 +24,8 @@
 #                                the stored report of the asset catalogue
 #   DIR/facturacion/Reportes/vendedores.rav
 #                                the salespeople's points and targets reports
+#   DIR/importacion/reportes/factpro.rav
+#                                the import invoice print's template
 #
 # TEMPLATE_DIR defaults to build/db of the source tree (the output of the
 # kv_templates target). Nothing that already exists is overwritten: an
@@ -127,3 +129,6 @@ write_file "$dir/contabilidad/Reportes/catalogos.rav" "$(cat -- "$(cd -- "$(dirn
 # The salespeople's reports: points ("Puntosvend") and target compliance ("Metaventas").
 mkdir -p -- "$dir/facturacion/Reportes"
 write_file "$dir/facturacion/Reportes/vendedores.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/vendedores.rav")"
+# The import invoice print's template.
+mkdir -p -- "$dir/importacion/reportes"
+write_file "$dir/importacion/reportes/factpro.rav" "$(cat -- "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/factpro.rav")"

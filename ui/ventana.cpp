@@ -41,8 +41,20 @@ Colocacion Colocacion::escalonada(int a, int b) {
   return c;
 }
 
+Colocacion Colocacion::catalogo(int a, int b, int izquierda) {
+  Colocacion c;
+  c.tipo = Tipo::Catalogo;
+  c.margen_alto = a;
+  c.margen_ancho = b;
+  c.izquierda = izquierda;
+  return c;
+}
+
 QRect Colocacion::geometria(QSize cliente, int hijas) const {
   switch (tipo) {
+    case Tipo::Catalogo:
+      return QRect(10 * hijas + izquierda, 8 * hijas, std::max(cliente.width() - margen_ancho, 200),
+                   std::max(cliente.height() - margen_alto, 150));
     case Tipo::Centrada: {
       auto mitad = [](int v) { return int(std::ceil(v / 2.0)); };
       // A client area smaller than the window keeps the window's corner inside it.

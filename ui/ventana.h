@@ -23,7 +23,7 @@ namespace kv {
 
 // Where a window sits in the main window's client area (the MDI area).
 struct Colocacion {
-  enum class Tipo { Libre, Centrada, Escalonada };
+  enum class Tipo { Libre, Centrada, Escalonada, Catalogo };
   Tipo tipo = Tipo::Libre;
   QSize tamano;  // the window's own size (centred windows)
   int margen_alto = 0;
@@ -35,6 +35,9 @@ struct Colocacion {
   // A list or document window after the open children: height = client height - 8 n - a, width = client width
   // - 6 n - b, top = 8 n, left = 6 n.
   static Colocacion escalonada(int a, int b);
+  // A catalogue window: height = client height - a, width = client width - b, top = 8 n, left = 10 n + izquierda.
+  static Colocacion catalogo(int a, int b, int izquierda);
+  int izquierda = 0;
   // The geometry in a client area of that size holding `hijas` other children.
   QRect geometria(QSize cliente, int hijas) const;
 };

@@ -137,7 +137,7 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     const CampoVista& c = fila_.encabezado[i];
     const QString nombre = c.columna.isEmpty() ? "ECampo" + QString::number(i) : "E" + c.columna;
     Nodo control_campo = c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
-                         : c.edicion == EdicionCampo::Bodega
+                         : c.edicion == EdicionCampo::Bodega || c.edicion == EdicionCampo::Lista
                              ? lista(listas_[i], nombre)
                              : campo(campos[i], nombre, {.solo_lectura = c.edicion != EdicionCampo::Texto, .monto = c.monto});
     if (c.titulo.isEmpty() && !celdas.empty())
@@ -224,8 +224,20 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{LDescripcion, LBodega, ENomBod, LRef, ERef}) w->hide();
   if (!fila_.con_bodega)
     for (QWidget* w : std::initializer_list<QWidget*>{LBodega, ENomBod}) w->hide();
-  if (fila_.columna_observaciones.isEmpty())
+  if (fila_.columna_observaciones.isEmpty() || !fila_.panel_observaciones)
     for (QWidget* w : std::initializer_list<QWidget*>{LObs, EObs}) w->hide();
+  if (fila_.titulo_referencia.isEmpty())
+    for (QWidget* w : std::initializer_list<QWidget*>{LRef, ERef}) w->hide();
+  if (fila_.salta_primera_columna)
+    connect(GrDetentr->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+      QHeaderView* h = GrDetentr->horizontalHeader();
+      if (!i.isValid() || h->visualIndex(i.column()) != primera_columna_visible()) return;
+      for (int v = h->visualIndex(i.column()) + 1; v < h->count(); ++v)
+        if (const int l = h->logicalIndex(v); !GrDetentr->isColumnHidden(l)) {
+          GrDetentr->setCurrentIndex(i.siblingAtColumn(l));
+          return;
+        }
+    });
   // The kind's check boxes beside "Imptos incluídos", read-only as it is.
   auto* pcasillas = findChild<QFrame*>("PCasillas");
   for (size_t i = 0; i < fila_.casillas.size(); ++i) {
@@ -258,7 +270,8 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                    : fechas_[i] ? static_cast<QWidget*>(fechas_[i])
                                 : static_cast<QWidget*>(listas_[i]);
     if (fila_.encabezado[i].columna == "NOMBODEGA") EBodega = campos[i];
-    if (listas_[i] && !CBodega) {
+    if (listas_[i] && fila_.encabezado[i].edicion == EdicionCampo::Lista) listas_[i]->setEnabled(false);
+    if (listas_[i] && fila_.encabezado[i].edicion == EdicionCampo::Bodega && !CBodega) {
       CBodega = new ClientDataSet("CBodega", this);
       CBodega->set_conexion(&fdm->Ketrova);
       CBodega->set_sql("SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_COD");
@@ -334,7 +347,7 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
         const bool vacia = !f->specialValueText().isEmpty() && d == f->minimumDate();
         proteger([&] { cambiar_encabezado(columna, vacia ? QVariant() : QVariant(d)); });
       });
-    if (QComboBox* l = listas_[i])
+    if (QComboBox* l = listas_[i]; l && fila_.encabezado[i].edicion == EdicionCampo::Bodega)
       connect(l, &QComboBox::currentIndexChanged, this,
               [this, l, columna](int) { proteger([&] { cambiar_encabezado(columna, l->currentData()); }); });
   }
@@ -404,6 +417,10 @@ void VistaDocumento::mostrar_encabezado() {
         f->setSpecialValueText(" ");
         f->setDate(f->minimumDate());
       }
+    } else if (QComboBox* l = listas_[i]; l && fila_.encabezado[i].edicion == EdicionCampo::Lista) {
+      l->clear();
+      if (fila_.encabezado[i].items) l->addItems(fila_.encabezado[i].items(*this));
+      l->setCurrentIndex(int(l->findText(texto_campo(fila_.encabezado[i], *CEntrada))));
     } else if (QComboBox* l = listas_[i]) {
       l->clear();
       l->addItem(QString(), QVariant());
@@ -443,6 +460,8 @@ bool VistaDocumento::FormCreate() {
     if (!GrDetentr->titulos.contains(n)) ocultas.insert(n);
   GrDetentr->ocultos = ocultas;
   GrDetentr->aplicar_columnas();
+  if (const auto& d = fila_.derecho_lineas; d && !fdm->valide_acceso(d->modulo, d->opcion))
+    findChild<QWidget*>("CajaGrDetentr")->hide();
   // The calculated columns come last in the dataset; the grid shows every column where the kind lists it.
   QHeaderView* cabecera = GrDetentr->horizontalHeader();
   const QStringList nombres = CEntradaDet->nombres_campos();
@@ -482,9 +501,15 @@ void VistaDocumento::llenar(const std::vector<CampoVista>& lista, const std::vec
 
 QString VistaDocumento::texto_campo(const CampoVista& c, const ClientDataSet& ds) const {
   if (c.valor) return c.valor(*this);
+  if (c.columna.isEmpty()) return {};
   if (c.monto) return texto_monto(ds.valor(c.columna));
   const QVariant v = ds.valor(c.columna);
   return v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy/MM/dd") : texto_valor(v).trimmed();
+}
+
+void VistaDocumento::mostrar_campos() {
+  mostrar_encabezado();
+  llenar(fila_.totales, totales, *CEntrada);
 }
 
 void VistaDocumento::mostrar_panel_linea() {
@@ -510,7 +535,15 @@ void VistaDocumento::mostrar_linea() {
 
 void VistaDocumento::FormActivate() { marco->enfocar_lineas(); }
 
+int VistaDocumento::primera_columna_visible() const {
+  QHeaderView* h = GrDetentr->horizontalHeader();
+  for (int v = 0; v < h->count(); ++v)
+    if (!GrDetentr->isColumnHidden(h->logicalIndex(v))) return v;
+  return -1;
+}
+
 void VistaDocumento::F5() {
+  if (!fila_.panel_observaciones) return;
   if (PanelLinea) {
     // The line panel shows again on every F5, with its first field in focus.
     mostrar_panel_linea();
@@ -528,6 +561,10 @@ void VistaDocumento::F5() {
 void VistaDocumento::AdvGlowButton9Click() { marco->ocultar_primero({AdvPanel3}); }
 
 void VistaDocumento::SpeedButton1Click() {
+  if (const auto& d = fila_.derecho_impresion; d && !fdm->valide_acceso(d->modulo, d->opcion)) {
+    if (d->avisa) mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
+    return;
+  }
   QString& entrega = fila_.entrega_impresion();
   entrega = QString::number(marco->id());
   QWidget* w = crear_ventana(fila_.ventana_impresion, this);

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "data/contabilizar_vista.h"
@@ -41,8 +42,9 @@ class VistaDocumento;
 
 // How a field changes on screen, into the row the view holds and never into the database (what a send or print of
 // the view reads as shown): not at all, as a date, as one of the company's warehouses, as a line of text or as a
-// text of several lines (a note).
-enum class EdicionCampo { Ninguna, Fecha, Bodega, Texto, Nota };
+// text of several lines (a note). `Lista` shows the field's text as the current item of a read-only drop-down list of
+// the kind's `items` (none when the text is not among them).
+enum class EdicionCampo { Ninguna, Fecha, Bodega, Texto, Nota, Lista };
 
 // A field: its caption and the column it shows as text (of the header, or of the current line in the line panel),
 // an amount with thousands and two decimals when `monto`; `valor` figures it instead when the kind gives it. A header
@@ -53,6 +55,14 @@ struct CampoVista {
   bool monto = false;
   std::function<QString(const VistaDocumento&)> valor = {};
   EdicionCampo edicion = EdicionCampo::Ninguna;
+  std::function<QStringList(const VistaDocumento&)> items = {};  // EdicionCampo::Lista
+};
+
+// A right the view tests before an action: refused, the action does nothing, and tells so when `avisa`.
+struct DerechoVista {
+  QString modulo;
+  int opcion = 0;
+  bool avisa = true;
 };
 
 // A line column in the grid's order: its field, title, decimals (-1: as stored; kDecimalesCantidad: INVENTARIO/
@@ -113,6 +123,10 @@ struct FilaDocumentoVista {
   bool replica_visible = false;     // "Replica Inv" shown whatever the setting (it copies only with it)
   bool id_en_registro = false;      // the registration mark starts with "ID:" and the document's id
   std::vector<BotonVista> botones;  // the kind's own buttons
+  std::optional<DerechoVista> derecho_impresion;  // F2 prints only with it
+  std::optional<DerechoVista> derecho_lineas;     // the lines' grid shows only with it (header and navigator stay)
+  bool panel_observaciones = true;  // the observation box and F5's line observation; false: none, F5 does nothing
+  bool salta_primera_columna = false;  // the cursor on the grid's first column moves to the second
   QStringList leidas;               // line columns read besides (hidden)
   // "Imptos incluídos" and the line's observation change on screen, as the header fields that say so.
   bool impuestos_en_pantalla = false;
@@ -184,6 +198,8 @@ class VistaDocumento : public Ventana {
   void F5();
   // The current line's fields of the F5 panel, refreshed.
   void mostrar_panel_linea();
+  // The header fields and the amounts under the lines shown again from the rows the view holds.
+  void mostrar_campos();
   // An amount as the fields show it: thousands and two decimals; empty for an empty value.
   static QString texto_monto(const QVariant& v);
 
@@ -194,6 +210,7 @@ class VistaDocumento : public Ventana {
  private:
   void mostrar_linea();
   void mostrar_bajo_lineas();
+  int primera_columna_visible() const;
   void cambiar_linea(const QString& columna, const QVariant& valor);
   // The header's values into its controls; their changes into the header row from then on.
   void mostrar_encabezado();

@@ -3,8 +3,8 @@
    sales invoices, customer delivery notes, bank deposits, customer debit
    and credit notes, receivables applications, provisional cash receipts,
    returned cheques, inventory entries, issues, transfers and adjustments,
-   purchase invoices and returns, import invoices and their closing, supplier
-   debit and credit notes). It
+   purchase invoices and returns, import invoices and their closing,
+   assemblies and dismantlings, supplier debit and credit notes). It
    comes after every document's table; the procedure is declared in 155 so
    that the postings written before can call it.
    A new document type adds its branch here, and its prefix, number and
@@ -129,6 +129,16 @@ BEGIN
            COALESCE(NULLIF(TRIM(DVCH_CONC), ''), 'Cheque devuelto ' || NUMERO_DOCUMENTO(PRBA_PREF, DVCH_NUMDOC)),
            TERC_NIT
     FROM DEVOLUCION_CHEQUES WHERE DVCH_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 15) THEN
+    SELECT 1, ENSA_ANULADO, PREF_PRE, ENSA_NUMERO, ENSA_FECHA,
+           COALESCE(NULLIF(TRIM(ENSA_CONC), ''), 'Ensamble ' || NUMERO_DOCUMENTO(PREF_PRE, ENSA_NUMERO)), TERC_NIT
+    FROM ENSAMBLES WHERE ENSA_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 16) THEN
+    SELECT 1, DESE_ANULADO, PREF_PRE, DESE_NUMERO, DESE_FECHA,
+           COALESCE(NULLIF(TRIM(DESE_CONC), ''), 'Desensamble ' || NUMERO_DOCUMENTO(PREF_PRE, DESE_NUMERO)), TERC_NIT
+    FROM DESENSAMBLES WHERE DESE_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   SUSPEND;
 END^

@@ -8,7 +8,9 @@
      goods in transit 146505 with VAT 240820 against the supplier 220505;
      the closing moves them to 143505 with the expenses of 146510.
    - The settings the invoice view reads. Nothing of it is posted: F11 and
-     "Conta. Cierre" post them. */
+     "Conta. Cierre" post them.
+   - The stock movement of the closed invoice, by which the article movements
+     open it. */
 
 INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION, CUEN_TIPO)
   VALUES ('1465', 'INVENTARIOS EN TRANSITO', 'N', 'N', 'N', 'N');
@@ -89,6 +91,11 @@ INSERT INTO FACTURA_PROFORMA_GASTOS (FAPO_ID, FPGA_ITEM, TIGI_COD, FPGA_FECHA, F
     FPGA_CONC, FPGA_NUMPROV, FPGA_MONEDA, FPGA_TRM, FPGA_BASEEX, FPGA_VALOR, FPGA_ANULADO)
   VALUES (2, 3, 2, DATE '2026-10-28', DATE '2026-11-28', '900111222', 'DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.',
     'Seguro duplicado', 'SG-0100', 'COP', 1, 45000, 45000, 'S');
+
+/* The closed invoice's goods entered warehouse 01 on its closing day: the movements of article 2001 list FI 000002
+   and open its view. */
+INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_ITEM, MVAR_CANTIDAD)
+  VALUES ('2001', '01', DATE '2026-11-05', 137, 2, 1, 5);
 
 INSERT INTO INTERFAZ_COMPRAS (INCO_ID, INCO_NOMBRE, TIDO_COD, PREF_PRE, TICO_COD, PRCO_PREF, INCO_REVISAR)
   VALUES (NEXT VALUE FOR GEN_INTERFAZ_COMPRAS_ID, 'FACTURAS DE IMPORTACION', 137, 'FI', 'CC', 'CP', 'N');

@@ -11,7 +11,7 @@
      totals, weight and registration on the last page; printer code 2 of "impresoras.cfg".
    - The warehouse service's address of the shipments (FACTURACION/PEDIDOS "URL WEBSERVICE WMS") is a loopback
      port where nothing answers on a demo machine: the send says so. Its password goes in the installation's
-     secrets ([WMS] CLAVE). */
+     secrets ([WMS] FACTURACION CLAVE). */
 
 INSERT INTO TERCEROS (TERC_NIT, TERC_TIPOID, TERC_NOM, TERC_CONTACTO, TERC_DIR, TERC_CIU, TERC_TEL, TERC_EMAIL,
     CIUD_COD, PAIS_ID)

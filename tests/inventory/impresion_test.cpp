@@ -21,6 +21,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "inventory/imprensamble.h"
 #include "inventory/imprentrada.h"
 #include "inventory/imprordeninv.h"
 #include "inventory/imprsalida.h"
@@ -99,12 +100,16 @@ class ImpresionInventario : public ::testing::Test {
                      : tipo == 12 ? fdmInv->id_salida
                      : tipo == 13 ? fdmInv->id_traslado
                      : tipo == 14 ? fdmInv->id_ajuste
+                     : tipo == 15 ? fdmInv->id_ensamble
+                     : tipo == 16 ? fdmInv->id_desensamble
                                   : fdmInv->id_orden_mercancia;
     campo = QString::number(id);
     const char* clase = tipo == 11   ? "Tfimprentrada"
                         : tipo == 12 ? "Tfimprsalida"
                         : tipo == 13 ? "Tfimprtrasferen"
                         : tipo == 14 ? "Tfimprajuste"
+                        : tipo == 15 ? "Tfimprensamble"
+                        : tipo == 16 ? "Tfimprdesensamble"
                                      : "Tfimprordeninv";
     w = qobject_cast<kv::impresion::VentanaDocumento*>(kv::crear_ventana(clase, nullptr));
     EXPECT_TRUE(campo.isEmpty()) << "the creation takes the id and clears the field";
@@ -635,6 +640,165 @@ TEST_F(ImpresionInventario, OrdenDelDemoDesdeSuVista) {
   const auto kilos = l.buscar(0, "12.300");
   ASSERT_TRUE(peso && kilos) << texto.toStdString();
   EXPECT_FALSE(peso->intersects(*kilos));
+}
+
+// Posts the demo's assembly (15) or dismantling (16) in both books, as F11 leaves it.
+void contabilizar(kv::Attachment& att, int tipo) {
+  const int interfaz =
+      kv::valor_unico(att, "SELECT ININ_ID FROM INTERFAZ_INVENTARIO WHERE TIDO_COD = ?", {tipo}).toInt();
+  const QString p = tipo == 15 ? "CONTABIL_ENSAMBLE" : "CONTABIL_DESENSAMBLE";
+  const int idcnt = kv::valor_unico(att, "SELECT IDCNT FROM " + p + "(1, ?)", {interfaz}).toInt();
+  kv::valor_unico(att, "SELECT NERRORES FROM " + p + "_NIIF(1, ?, ?)", {interfaz, idcnt});
+  kv::ejecutar(att, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+}
+
+// EA 000001 posted: its header items as a table (one a row), the components' items, the posting lines of both books
+// and the job's title; the layout's orientation is never applied.
+TEST_F(ImpresionInventario, EnsambleItemsYContabilizacion) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  contabilizar(e.dm->Ketrova, 15);
+  struct Caso {
+    const char* item;
+    const char* visto;
+  } encabezado[] = {
+      {"NUMERO COMPLETO BARRAS", "*EA000001*"},
+      {"COD PRODUCTO", "5001"},
+      {"DESC PRODUCTO", "ANCHETA NAVIDEÑA KETROVA"},
+      {"CANTIDAD PRODUCTO", "4"},
+      {"UNIDAD PRODUCTO", "UND"},
+      {"LOTE PRODUCTO", "AN2612"},
+      {"COD BODEGA", "01"},
+      {"REFERENCIA", "PEDIDO 2231"},
+      {"TURNO", "MAÑANA"},
+      {"OPERARIO", "OPERARIO DEMO DE EMPAQUE"},
+      {"MAQUINA", "SELLADORA TERMICA DE EMPAQUES"},
+      {"ARTICULO RETAL", "9001"},
+      {"DESCRIPCION RETAL", "BOLSA PLASTICA"},
+      {"CANTIDAD RETAL", "0.50"},
+      {"PESO TOTAL", "11.20"},
+      {"TOTAL ENSAMBLE", "66,400.00"},
+      {"SUMA CANTIDADES", "20.00"},
+  };
+  std::vector<Item> items;
+  for (const Caso& c : encabezado) items.push_back({c.item, "N", 100, -1, 40, "N", "2"});
+  for (Item& i : items)
+    if (QString(i.dato).contains("PRODUCTO") || i.dato == "NUMERO COMPLETO BARRAS" || i.dato.contains("RETAL") ||
+        i.dato == "TURNO" || i.dato == "OPERARIO" || i.dato == "MAQUINA" || i.dato == "REFERENCIA" ||
+        i.dato == "COD BODEGA")
+      i.formato = QVariant();
+  for (const Item& d : std::vector<Item>{{"ITEM", "S", 100, 900, 3},
+                                         {"CODIGO COMP", "S", 200, 900, 4, "N", QVariant(), 2},
+                                         {"CANTIDAD COMP", "S", 500, 900, 0, "N", "0"},
+                                         {"BODEGA ITEM", "S", 700, 900, 2},
+                                         {"PESO ITEM", "S", 900, 900, 0, "N", "1"},
+                                         {"TOTAL ITEM CON IMPTOS", "S", 1300, 900, 0, "N", "0"},
+                                         {"CUENTA CONTABLE", "S", 100, 1300, 8},
+                                         {"DEBITO CONTABLE", "S", 500, 1300, 0, "N", "0"},
+                                         {"CREDITO CONTABLE", "S", 800, 1300, 0, "N", "0"},
+                                         {"CUENTA CONTABLE NIIF", "S", 100, 1600, 8},
+                                         {"DEBITO CONTABLE NIIF", "S", 500, 1600, 0, "N", "0"},
+                                         {"CREDITO CONTABLE NIIF", "S", 800, 1600, 0, "N", "0"}})
+    items.push_back(d);
+  formato(15, "EA", items);
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_HORIZ = 'S' WHERE TIDO_COD = 15 AND PREF_PRE = 'EA'");
+  ASSERT_TRUE(abrir(15, 1));
+  EXPECT_EQ(w->windowTitle(), "Imprimir ensamble");
+  const auto p = imprimir(cola);
+  ASSERT_TRUE(p) << mensajes();
+  EXPECT_LT(p->tamano(0).width(), p->tamano(0).height()) << "the orientation is never changed";
+  EXPECT_EQ(p->titulo(), "Ensamble  No. EA000001");
+  const QStringList r = p->renglones(0);
+  ASSERT_GE(r.size(), int(std::size(encabezado))) << r.join(" / ").toStdString();
+  for (size_t i = 0; i < std::size(encabezado); ++i)
+    EXPECT_EQ(r[int(i)], encabezado[i].visto) << encabezado[i].item << "\n" << r.join(" / ").toStdString();
+  const QString resto = r.mid(int(std::size(encabezado))).join(" / ");
+  // The component code from its second character, four of them; the line's weight; total with taxes.
+  for (const char* linea : {"1 001 8 01 4.0 15,200", "2 7012 4 01 2.0 39,200", "3 001 8 02 3.2 12,000"})
+    EXPECT_TRUE(resto.contains(linea)) << linea << "\n" << resto.toStdString();
+  // Both books: the local one at the lines' totals, the NIIF one at the NIIF average costs.
+  for (const char* linea : {"143505 66,400 0", "143505 0 66,400", "143505 63,644 0", "143505 0 63,644"})
+    EXPECT_TRUE(resto.contains(linea)) << linea << "\n" << resto.toStdString();
+  EXPECT_FALSE(w && w->isVisible()) << "the window closes after the print";
+}
+
+// DE 000001: "TOTAL" where the assembly has "TOTAL ENSAMBLE"; the assembly's own items print nothing; the title.
+// Void, it draws its stamp on every page; a cancelled options dialog counts no copy, a print counts one.
+TEST_F(ImpresionInventario, DesensambleAnuladoYCopias) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  configurar("INVENTARIO", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  formato(16, "DE",
+          {{"TOTAL", "N", 100, 60, 0, "N", "2"},
+           {"TOTAL ENSAMBLE", "N", 100, 100, 0, "N", "2"},
+           {"TURNO", "N", 100, 140, 20},
+           {"PESO TOTAL", "N", 100, 180, 0, "N", "2"},
+           {"PREFIJO", "N", 100, 220, 4},
+           {"CODIGO COMP", "S", 100, 400, 15},
+           {"PESO ITEM", "S", 600, 400, 0, "N", "2"}},
+          2);
+  ASSERT_TRUE(abrir(16, 1));
+  EXPECT_EQ(w->windowTitle(), "Imprimir desensamble");
+  const auto p = imprimir(cola);
+  ASSERT_TRUE(p) << mensajes();
+  EXPECT_EQ(p->titulo(), "Desemsamble  No. DE000001");
+  EXPECT_EQ(p->renglones(0).mid(0, 2), QStringList({"16,600.00", "DE"})) << p->renglones(0).join(" / ").toStdString();
+  EXPECT_EQ(copias(16, 1), 1);
+
+  kv::ejecutar(e.dm->Ketrova, "UPDATE DESENSAMBLES SET DESE_ANULADO = 'S' WHERE DESE_ID = 1");
+  ASSERT_TRUE(abrir(16, 1));
+  const auto anulado = imprimir(cola);
+  ASSERT_TRUE(anulado) << mensajes();
+  ASSERT_EQ(anulado->paginas(), 2);
+  for (int pagina : {0, 1}) EXPECT_TRUE(anulado->renglones(pagina).contains("ANULADO")) << pagina;
+  EXPECT_EQ(copias(16, 1), 2);
+
+  configurar("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
+  ASSERT_TRUE(abrir(16, 1));
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_EQ(copias(16, 1), 2) << "a cancelled dialog counts no copy";
+  configurar("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+  ASSERT_TRUE(abrir(16, 1));
+  QTest::keyClick(w, Qt::Key_F10);
+  EXPECT_TRUE(w && w->isVisible()) << "no general layout: F10 does nothing";
+}
+
+// The demo's assembly as shipped, posted by its view's "F11:Contabilidad" and printed by its F2 on the demo's layout:
+// read back from the PDF, the product, shift, operator, machine, leftover, components, totals and both books' lines.
+TEST_F(ImpresionInventario, EnsambleDelDemoDesdeSuVista) {
+  kv::registrar_ventana("Tfcontabiliza", "Contabilización", [](QWidget*) -> QWidget* { return nullptr; });
+  fdmInv->id_ensamble = "1";
+  QPointer<kv::VistaDocumento> vista = qobject_cast<kv::VistaDocumento*>(kv::crear_ventana("Tfedtensambles"));
+  ASSERT_TRUE(vista) << mensajes();
+  vista->show();
+  QTest::mouseClick(vista->SpeedButton2, Qt::LeftButton);
+  ASSERT_EQ(kv::valor_unico(e.dm->Ketrova,
+                            "SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 15 AND ENCO_IDREF = 1")
+                .toInt(),
+            1)
+      << mensajes();
+  QString pdf;
+  e.dialogos.al_ejecutar([&pdf](QDialog* d) {
+    auto* p = qobject_cast<Tfimprensamble*>(d);
+    if (!p) p = d->findChild<Tfimprensamble*>();
+    EXPECT_TRUE(p) << d->objectName().toStdString();
+    if (p) pdf = p->generar_pdf();
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(vista, Qt::Key_F2);
+  delete vista.data();
+  ASSERT_FALSE(pdf.isEmpty()) << mensajes();
+  const LectorPdf l(pdf);
+  ASSERT_EQ(l.paginas(), 1);
+  EXPECT_EQ(l.titulo(), "Ensamble  No. EA000001");
+  const QString texto = l.renglones(0).join("\n");
+  for (const char* t : {"ENSAMBLE DE PRODUCTOS", "EA", "000001", "ANCHETA NAVIDEÑA KETROVA", "MAÑANA",
+                        "OPERARIO DEMO DE EMPAQUE", "SELLADORA TERMICA DE EMPAQUES", "BOLSA PLASTICA", "7701234500025",
+                        "CAFE MOLIDO TOSTADO X 500 G", "66,400.00", "11.20", "143505", "MERCANCIAS EN ALMACEN",
+                        "ORIGINAL"})
+    EXPECT_TRUE(texto.contains(t)) << t << "\n" << texto.toStdString();
+  EXPECT_EQ(texto.count("66,400.00"), 3) << "total, and debit and credit of the local book\n" << texto.toStdString();
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ TEST_F(WmsPedidoTest, ElAjusteComoTablaYLosSecretosEncimaDeEl) {
       "dirección|usuario|clave).";
   struct Caso {
     QString ajuste;
-    const char* secreto_direccion;  // [WMS] DIRECCION; "" none
-    const char* secreto_clave;      // [WMS] CLAVE; "" none
+    const char* secreto_direccion;  // [WMS] "FACTURACION DIRECCION"; "" none
+    const char* secreto_clave;      // [WMS] "FACTURACION CLAVE"; "" none
     const char* autorizacion;       // nullptr: nothing sent
   } casos[] = {
       {"", "", "", nullptr},
@@ -132,8 +132,8 @@ TEST_F(WmsPedidoTest, ElAjusteComoTablaYLosSecretosEncimaDeEl) {
   ASSERT_TRUE(abrir());
   size_t enviados = 0;
   for (const Caso& c : casos) {
-    kv::secretos().guardar("WMS", "DIRECCION", QString(c.secreto_direccion) == "DIR" ? url : QString());
-    kv::secretos().guardar("WMS", "CLAVE", c.secreto_clave);
+    kv::secretos().guardar("WMS", "FACTURACION DIRECCION", QString(c.secreto_direccion) == "DIR" ? url : QString());
+    kv::secretos().guardar("WMS", "FACTURACION CLAVE", c.secreto_clave);
     ajuste(c.ajuste);
     if (c.autorizacion) wms.responder({.cuerpo = "<r><estado>OK</estado></r>"});
     const QString visto = pulsar_wms();
@@ -154,7 +154,7 @@ TEST_F(WmsPedidoTest, ElAjusteComoTablaYLosSecretosEncimaDeEl) {
   sql("DELETE FROM CONFIGURACION WHERE CONF_MODULO = 'FACTURACION' AND CONF_CATEGORIA = 'PEDIDOS' AND "
       "CONF_PROPIEDAD = 'URL WEBSERVICE WMS'");
   e->dm->cargue_configuracion();
-  kv::secretos().guardar("WMS", "DIRECCION", QString());
+  kv::secretos().guardar("WMS", "FACTURACION DIRECCION", QString());
   EXPECT_EQ(pulsar_wms(), sin_servicio);
   EXPECT_EQ(e->dialogos.textos().size(), 1) << e->dialogos.textos().join(" | ").toStdString();
 

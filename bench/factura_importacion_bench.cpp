@@ -1,0 +1,167 @@
+// The import invoice of 300 items, each against a floor measured in the same run with forced writes on:
+//   - its view (TFconsfactpro) opened and shown, every item revalidated and costed again and the foot figured,
+//     against reading its header and items by plain prepared statements (goal: at most 3 times);
+//   - its print to PDF on the shipped template, against the engine drawing the same pages of the template from
+//     constant item values and writing them (goal: at most 2 times).
+// Each reports its own time, the floor's ("piso_ms") and their ratio ("veces_piso").
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <stdexcept>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmimport.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "printing/instantanea.h"
+#include "printing/motor.h"
+#include "printing/proyecto_reporte.h"
+#include "printing/sistema_impresion.h"
+#include "purchasing/consfactpro.h"
+#include "purchasing/imprfactpro.h"
+#include "purchasing/registro.h"
+#include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
+#include "ui/registro.h"
+
+namespace {
+
+using Modo = kv::test::InstalacionPrueba::Modo;
+constexpr int kItemsImportacion = 300;
+
+// FI 009100 of 300 items over the demo's articles, at 4,000 pesos a dollar.
+const char* const kFacturaImportacion = R"(
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 1;
+  DECLARE arti VARCHAR(15);
+BEGIN
+  INSERT INTO FACTURA_PROFORMA (FAPO_ID, TERC_NIT, TIDO_COD, PREF_PRE, FAPO_NUMERO, FAPO_FECHA, TACA_MONTO, TIMO_COD,
+      FAPO_ESTADO, BODE_COD)
+    VALUES (9100, '900111222', 137, 'FI', '009100', CURRENT_DATE, 4000, 'USD', 'A', '01');
+  WHILE (i <= 300) DO
+  BEGIN
+    arti = DECODE(MOD(:i, 5), 0, '1001', 1, '1002', 2, '1003', 3, '2001', '3001');
+    INSERT INTO FACTURA_PROFORMA_DET (FAPO_ID, FPDE_ITEM, ARTI_COD, FPDE_CODBAR, BODE_COD, FPDE_CANT, FPDE_UNIDAD,
+        FPDE_PRUNITME, FPDE_PRUNIT, FPDE_TRM, FPDE_DTOPORC, FPDE_FLETE, FPDE_IVAPORC, FPDE_IVAMONTO, FPDE_DESC)
+      VALUES (9100, :i, :arti, :arti, '01', 3, 'UND', 10, 40000, 4000, 10, 500, 19, 20520, 'ITEM ' || :i);
+    i = i + 1;
+  END
+END)";
+
+void preparar_importacion(kv::test::Entorno& e) {
+  e.como_dueno({kFacturaImportacion});
+  kv::test::escritura_forzada(e.inst.ruta_compania(), true);
+  e.conectar("CAJERO", "001");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::registrar_ventanas_ui();
+  kv::registrar_ventanas_purchasing();
+}
+
+void razon_importacion(benchmark::State& state, double propio, double piso, int veces) {
+  state.counters["ms"] = veces ? propio * 1000 / veces : 0;
+  state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
+  state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
+}
+
+void BM_VistaImportacion300Items(benchmark::State& state) {
+  try {
+    kv::test::Entorno e(Modo::Embebido);
+    preparar_importacion(e);
+    double propio = 0, piso = 0;
+    int veces = 0, items = 0;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      fdmimport->id_facturai = "9100";
+      QPointer<TFconsfactpro> w = qobject_cast<TFconsfactpro*>(kv::crear_ventana("TFconsfactpro", nullptr));
+      if (!w) throw std::runtime_error("la vista de la factura de importación no abrió");
+      w->show();
+      QApplication::processEvents();
+      const double s = reloj.nsecsElapsed() / 1e9;
+      items = w->CEntradaDet->registros();
+      delete w.data();
+      // The floor: the same rows read by plain prepared statements, every value taken.
+      reloj.restart();
+      {
+        kv::Transaction t(e.dm->Ketrova, true);
+        for (const char* sql : {"SELECT * FROM FACTURA_PROFORMA WHERE FAPO_ID = ?",
+                                "SELECT * FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = ? ORDER BY FPDE_ITEM"}) {
+          kv::Statement st(t, sql);
+          st.bind(0, 9100);
+          st.ejecutar();
+          while (st.next())
+            for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
+        }
+      }
+      const double p = reloj.nsecsElapsed() / 1e9;
+      state.SetIterationTime(s);
+      propio += s;
+      piso += p;
+      ++veces;
+    }
+    if (items != kItemsImportacion) throw std::runtime_error("la vista no mostró los 300 items");
+    razon_importacion(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_VistaImportacion300Items)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ImpresionImportacion300ItemsPdf(benchmark::State& state) {
+  using namespace kv::impresion;
+  try {
+    kv::test::Entorno e(Modo::Embebido);
+    preparar_importacion(e);
+    ProyectoReporte proyecto = ProyectoReporte::leer(TFimprfactpro::plantilla(), "factpro.rav");
+    ReporteDefinido* r = proyecto.reporte("Factpro");
+    PaginaReporte* pagina = r ? r->pagina("Factpro.Page1") : nullptr;
+    if (!pagina) throw std::runtime_error("la plantilla no tiene Factpro.Page1");
+    double propio = 0, piso = 0;
+    int veces = 0, paginas = 0;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      fdmimport->id_facturai_impr = "9100";
+      QPointer<TFimprfactpro> w = qobject_cast<TFimprfactpro*>(kv::crear_ventana("TFimprfactpro", nullptr));
+      if (!w) throw std::runtime_error("la impresión de la factura de importación no abrió");
+      const QString pdf = w->generar_pdf();
+      const double s = reloj.nsecsElapsed() / 1e9;
+      if (pdf.isEmpty())
+        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
+      paginas = w->paginas_impresas();
+      delete w.data();
+      // The floor: the engine drawing the same pages of the template from constant values, and the PDF written.
+      reloj.restart();
+      {
+        DatosImpresion d;
+        d.encabezado = [](const QString&) { return ValorItem::texto("FI009100"); };
+        GrupoDetalle g;
+        g.filas = kItemsImportacion;
+        g.valor = [](const QString&, int) { return ValorItem::numero(kv::Decimal(135660)); };
+        d.detalle = {std::move(g)};
+        Instantanea ins;
+        ins.tamano = QSizeF(8.5, 11);
+        MotorFormato m(pagina->formato, variante_reporte(), std::move(d));
+        m.imprimir(ins);
+        if (!escribir_pdf(ins, e.inst.ruta("piso.pdf")))
+          throw std::runtime_error("no se pudo escribir el PDF del piso");
+      }
+      const double p = reloj.nsecsElapsed() / 1e9;
+      state.SetIterationTime(s);
+      propio += s;
+      piso += p;
+      ++veces;
+    }
+    state.counters["paginas"] = paginas;
+    razon_importacion(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_ImpresionImportacion300ItemsPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

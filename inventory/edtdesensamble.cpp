@@ -1,0 +1,76 @@
+#include "inventory/edtdesensamble.h"
+
+#include "data/modulos.h"
+#include "inventory/edtensambles.h"
+
+namespace {
+
+constexpr int kTipoDesensamble = 16;
+
+kv::FilaDocumentoVista fila_desensamble() {
+  kv::FilaDocumentoVista f;
+  f.titulo = "Desensamble de productos";
+  f.vista = {.tipo = kTipoDesensamble,
+             .modulo = "INVENTARIO",
+             .opcion = 61,
+             .no_encontrado = "No se encuentra el desensamble solicitada",
+             .columna_anulado = "DESE_ANULADO"};
+  f.tabla = "DESENSAMBLES";
+  f.clave = "DESE_ID";
+  f.tabla_lineas = "DESENSAMBLES_DETALLE";
+  f.item = "DESE_ITEM";
+  f.columna_fecha = "DESE_FECHA";
+  f.columna_observaciones = "DESE_OBS";
+  f.columna_codigo = "DEDE_CODBAR";
+  f.columna_descripcion = "DEDE_DESC";
+  f.columna_observacion = "DEDE_OBS";
+  f.margen_ancho = 150;
+  f.archivo = "DesemProduc";
+  f.titulo_impresion = "Desemsamble de Productos";
+  f.entrega = []() -> QString& { return fdmInv->id_desensamble; };
+  f.ventana_impresion = "Tfimprdesensamble";
+  f.entrega_impresion = []() -> QString& { return fdmInv->id_desensamble; };
+  f.contable.tipo = kTipoDesensamble;
+  f.contable.interfaz = [](const QString& prefijo) { return fdmInv->abre_interfaz(kTipoDesensamble, prefijo, true); };
+  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
+    return fdmInv->contabilice_desensamble(id, interfaz, fecha);
+  };
+  f.contable.ya_contabilizado = "El desensamble ya fue contabilizado desde otro equipo: comprobante ";
+  f.contable.en_curso = "Otro equipo está contabilizando este desensamble en este momento. Intente de nuevo.";
+  f.tecla_contabilidad = false;
+  f.derecho_impresion = kv::DerechoVista{"INVENTARIO", 63, false};
+  f.derecho_lineas = kv::DerechoVista{"INVENTARIO", 53, false};
+  f.panel_observaciones = false;
+  f.titulo_referencia.clear();
+  f.salta_primera_columna = true;
+  f.encabezado = {
+      {"Número: ", "PREF_PRE"},
+      {"", "DESE_NUMERO"},
+      {"Fecha:", "DESE_FECHA"},
+      {"Producto:", "DESE_CODBAR"},
+      {"", "DESE_DESC"},
+      {"Cantidad :", "DESE_CANT"},
+      {.titulo = "Unidad:",
+       .columna = "DESE_UNIDAD",
+       .edicion = kv::EdicionCampo::Lista,
+       .items = [](const kv::VistaDocumento& v) { return kv::inventario::unidades_producto(v.texto("ARTI_COD")); }},
+      {"Bodega:", "NOMBODEGA"},
+      {"Lote:", "DESE_LOTE"},
+      {"Concepto:", "DESE_CONC"},
+  };
+  f.columnas = {{"DEDE_CODBAR", "Componente"},
+                {"BODE_COD", "Bodega"},
+                {"DEDE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {"DEDE_UNIDAD", "Unidad"},
+                {"DEDE_LOTE", "Lote"},
+                {"DEDE_LVENCE", "Vencimiento"},
+                {"DEDE_COSTO", "Costo", 2},
+                {"DEDE_TOTAL", "Total", 2, true}};
+  return f;
+}
+
+}  // namespace
+
+Tfedtdesensamble::Tfedtdesensamble(QWidget* parent) : VistaDocumento(fila_desensamble(), parent) {
+  setObjectName("fedtdesensamble");
+}

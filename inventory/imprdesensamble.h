@@ -1,0 +1,16 @@
+// The print of a stored dismantling (type 16, "Imprimir desensamble"): the assembly's print (inventory/imprensamble.h)
+// without shift, operator, machine, leftover or weights, with "TOTAL" for the document's total; the job's title is
+// "Desemsamble  No. " and the prefix and number. The dismantling view opens it through TfdmInv.id_desensamble.
+// Example: DE 000001 prints rice and colas with their lots, the coffee, "TOTAL" $ 16,600.00 and both books' lines.
+#pragma once
+
+#include "ui/impresion_documento.h"
+
+class Tfimprdesensamble : public kv::impresion::VentanaDocumento {
+  Q_OBJECT
+ public:
+  explicit Tfimprdesensamble(QWidget* padre = nullptr);
+
+ protected:
+  kv::impresion::ValorItem item_detalle(const kv::ClientDataSet& filas, const QString& dato, int fila) override;
+};

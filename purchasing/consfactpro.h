@@ -1,0 +1,78 @@
+// The view of a stored import purchase invoice (type 137), "Consulta Factura": the view frame (ui/vista_documento.h)
+// with the invoice's row, its items costed again on screen at the invoice's exchange rate (calcule_item) and its foot
+// figured from them (calcule_totales, rounded to the multiple of 10^N the setting names), both of
+// factura_importacion_calculo.h. Nothing of the header or the items is ever stored: what the opening, an
+// activation, the supplier picker (F6), the warehouse or the article search change stays in the rows the view
+// holds and goes when it closes. F2 prints it (TFimprfactpro), "F11:Contabilidad" posts the invoice (137) or opens
+// its voucher, "Conta. Cierre" the closing of a closed invoice (132); "Monedas" and "Tipos gasto" open the import
+// catalogues. The opener writes the invoice's id into Tfdmimport.id_facturai (kept there).
+// Example: FI 000001 opens from the movements of article 2001; its first item, 3 x 10.0000 dollars less 10 % at
+// 4,000, shows FOB 27.00 and a total of 135,660.00 with its freight, insurance and taxes.
+#pragma once
+
+#include <QVariant>
+#include <map>
+
+#include "purchasing/factura_importacion_calculo.h"
+#include "ui/vista_documento.h"
+
+class TFconsfactpro : public kv::VistaDocumento {
+  Q_OBJECT
+ public:
+  explicit TFconsfactpro(QWidget* parent = nullptr);
+
+  bool FormCreate();
+
+  // The current item's figures (discount per unit, FOB, foreign and local totals), into the item being edited.
+  void calcule_item();
+  // The foot from the sums over the items, into the header row and the foot's boxes; nothing while the guard is
+  // down.
+  void calcule_totales();
+  // Every item costed again (the opening revalidates each against the article master first).
+  void recalcule_items(bool revalidar);
+  // A code given for the current (new) item: "?" opens the article search; otherwise the article is validated, an
+  // inactive or (with the verification setting) repeated one refused. False when the item was refused.
+  bool entre_codigo(const QString& codigo);
+  // A new item with that code, posted when it has an article and a quantity (dropped otherwise); false when it was
+  // refused or dropped.
+  bool nuevo_item(const QString& codigo, const kv::Decimal& cantidad = {});
+  // The suggested purchase list of Tfdmcmp copied into new items at its one price; the list and its flag cleared.
+  void copiesugerido();
+  // The supplier chosen in the picker becomes the invoice's (on screen); an unknown one is refused.
+  void cambie_proveedor(const QString& nit);
+  // The header's warehouse changed on screen: after the question, every item takes it.
+  void cambie_bodega(const QString& bodega);
+
+  const kv::importacion::PieImportacion& pie() const { return pie_; }
+  int redondeo() const { return opciones_.redondeo; }
+
+  void SpeedButton1Click();  // "F2: Grabar": the print
+  void SBSalirClick();       // "ESC:Cancelar"
+  void ContaCierreClick();   // "Conta. Cierre"
+  void F6();                 // the supplier picker
+  void MonedasClick();       // TFtipomon
+  void TiposGastoClick();    // TFtipogtos, keeping the catalogue
+  void GrillaDobleClic(const QString& campo);
+
+  QPushButton* ContaCierre;
+
+ protected:
+  void FormActivate() override;
+
+ private:
+  // What the article master gave an item's code: its article, description, unit and taxes.
+  struct ItemMaestro {
+    QVariant articulo, descripcion, unidad, iva, consumo;
+  };
+  // The current item checked against the article master (through `maestro` for a code already read).
+  void revalide_item(std::map<QString, ItemMaestro>& maestro);
+  bool grabar_item();
+  void mostrar_pie();
+
+  kv::importacion::PieImportacion pie_;
+  kv::importacion::OpcionesPie opciones_;
+  bool verificar_codigos_ = false;
+  bool guarda_ = false;  // up once the opening ended; down while the foot is figured
+  bool abierta_ = false;
+  int contador_items_ = 0;  // the last item number given on screen
+};
