@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "bench/pisos.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmimport.h"
@@ -61,12 +62,6 @@ void preparar_importacion(kv::test::Entorno& e) {
   kv::registrar_ventanas_purchasing();
 }
 
-void razon_importacion(benchmark::State& state, double propio, double piso, int veces) {
-  state.counters["ms"] = veces ? propio * 1000 / veces : 0;
-  state.counters["piso_ms"] = veces ? piso * 1000 / veces : 0;
-  state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
-}
-
 void BM_VistaImportacion300Items(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
@@ -104,7 +99,7 @@ void BM_VistaImportacion300Items(benchmark::State& state) {
       ++veces;
     }
     if (items != kItemsImportacion) throw std::runtime_error("la vista no mostró los 300 items");
-    razon_importacion(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -157,7 +152,7 @@ void BM_ImpresionImportacion300ItemsPdf(benchmark::State& state) {
       ++veces;
     }
     state.counters["paginas"] = paginas;
-    razon_importacion(state, propio, piso, veces);
+    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

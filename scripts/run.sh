@@ -16,4 +16,16 @@ mkdir -p "$DEMO/.bloqueos"
 export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$DEMO/.bloqueos}
 bash scripts/make-demo.sh "$DEMO" "$PWD/build/db"
 export KETROVA_DIRECTORIO="$DEMO"
+# Printing needs a print queue. A machine without one gets a scheduler of the demo's own with one queue, the
+# default, that takes every job and discards it: prints run to their end (copies counted, documents submitted).
+if ! lpstat -e 2>/dev/null | grep -q .; then
+  if [[ $(id -u) -eq 0 ]]; then
+    export KETROVA_CUPS_DIR=/run/ketrova-demo-cups KETROVA_CUPS_COLA=Ketrova_demo
+    bash scripts/cups.sh start >/dev/null
+    eval "$(bash scripts/cups.sh env)"
+  else
+    echo "Este equipo no tiene impresoras: las impresiones dirán \"No hay impresoras instaladas.\" (como root," \
+      "esta orden crea una cola de demostración)." >&2
+  fi
+fi
 exec ./build/app/ketrova "$@"
