@@ -1,6 +1,8 @@
 #include "payables/registro.h"
 
 #include "data/ventanas.h"
+#include "payables/bancos.h"
+#include "payables/gruprov.h"
 #include "payables/imprnotaproveedor.h"
 #include "payables/notasproveedor.h"
 
@@ -11,6 +13,8 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfnotascredito2", "Consulta Descuentos en Cuenta", fabrica_con_creacion<Tfnotascredito2>());
   registrar_ventana("Tfimprnotadbp", "Imprimir Cargos a Cuenta", fabrica_con_creacion<Tfimprnotadbp>());
   registrar_ventana("Tfimprnotacrp", "Imprimir descuento Cuenta", fabrica_con_creacion<Tfimprnotacrp>());
+  registrar_ventana("Tfgruprov", "Grupos acreedores", fabrica_con_creacion<Tfgruprov>());
+  registrar_ventana("Tfbancos", "Bancos", fabrica_con_creacion<Tfbancos>());
 }
 
 }  // namespace kv

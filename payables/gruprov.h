@@ -1,0 +1,27 @@
+// "Grupos acreedores": the supplier groups with the accounts of both books that a supplier of the group takes by
+// default. Rows are typed in the grid and F2 applies them all at once (with the supplier windows' right), Esc
+// drops what was not applied. A changed "Cta. pagar", "Cta. Retefte", "Cta. ReteIVA" or "Cta. Ret. ICA" is
+// judged by the chart (a refused account empties the cell); a double click on an account column picks it from
+// the chart of its book. Example: group 03 ASEO with "Cta. pagar" 220505 picked by a double click, then F2.
+#pragma once
+
+#include "payables/catalogo_proveedor.h"
+
+class Tfgruprov : public CatalogoProveedor {
+  Q_OBJECT
+ public:
+  explicit Tfgruprov(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* TGruposprv;  // the catalogue's table, by the data module's name
+
+  void FormCreate();
+  // A double click on a column: an account column opens the chart of its book; any other does nothing.
+  void DBGrid1DblClick(const QString& campo);
+
+  static const QStringList& cuentas_locales();
+  static const QStringList& cuentas_niif();
+
+ private:
+  void cuenta_cambiada(const QString& campo);
+  bool juzgando_ = false;
+};
