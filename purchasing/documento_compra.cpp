@@ -77,4 +77,8 @@ QString lote_vence_compra(const ClientDataSet& filas, int fila) {
   return vence.startsWith("9999") ? QString() : vence;
 }
 
+kv::impresion::ValorItem texto_o_nada(const QString& t) {
+  return t.isEmpty() ? kv::impresion::ValorItem::nada() : kv::impresion::ValorItem::texto(t);
+}
+
 }  // namespace kv::compras
