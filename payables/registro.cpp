@@ -2,6 +2,7 @@
 
 #include "data/ventanas.h"
 #include "payables/bancos.h"
+#include "payables/consegresos.h"
 #include "payables/gruprov.h"
 #include "payables/imprnotaproveedor.h"
 #include "payables/notasproveedor.h"
@@ -15,6 +16,7 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfimprnotacrp", "Imprimir descuento Cuenta", fabrica_con_creacion<Tfimprnotacrp>());
   registrar_ventana("Tfgruprov", "Grupos acreedores", fabrica_con_creacion<Tfgruprov>());
   registrar_ventana("Tfbancos", "Bancos", fabrica_con_creacion<Tfbancos>());
+  registrar_ventana("Tfconsegresos", "Consulta de egresos", fabrica_con_creacion<Tfconsegresos>());
 }
 
 }  // namespace kv
