@@ -74,9 +74,10 @@ Tfconsegresos::Tfconsegresos(QWidget* parent) : kv::Ventana(parent) {
                             "D.EGDE_ABONO, D.EGDE_ITEM FROM EGRESOS_DETALLE D "
                             "LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = D.EGDE_TIPODOC AND T.TIDO_CXP = 'S' "
                             "WHERE D.EGRE_ID = ? ORDER BY D.EGDE_ITEM");
-  CEgrebanco = nuevo_ds("TEgrebanco",
-                        "SELECT B.*, C.CUBA_NUMERO FROM EGRESOS_BANCO B "
-                        "LEFT JOIN CUENTAS_BANCO C ON C.CUBA_COD = B.CUBA_COD WHERE B.EGRE_ID = ? ORDER BY B.EGBC_ITEM");
+  CEgrebanco =
+      nuevo_ds("TEgrebanco",
+               "SELECT B.*, C.CUBA_NUMERO FROM EGRESOS_BANCO B "
+               "LEFT JOIN CUENTAS_BANCO C ON C.CUBA_COD = B.CUBA_COD WHERE B.EGRE_ID = ? ORDER BY B.EGBC_ITEM");
   CEgrecruces = nuevo_ds("TEgrecruces",
                          "SELECT T.TIDO_NOMCORTO AS NOMTIPO, X.EGCC_PREFIJO, X.EGCC_NUMERO, X.EGCC_SUCURSAL, "
                          "X.EGCC_DTOF, X.EGCC_RTFTE, X.EGCC_RTIVA, X.EGCC_RTICA, X.EGCC_RCREE, X.EGCC_ABONO, "
@@ -85,32 +86,40 @@ Tfconsegresos::Tfconsegresos(QWidget* parent) : kv::Ventana(parent) {
                          "WHERE X.EGRE_ID = ? ORDER BY X.EGCC_ITEM");
 
   DBGrid1 = new kv::Grilla(CEgreconta, QString::fromUtf8("Contabilización del egreso"), "Egreso", this);
-  DBGrid1->titulos = {{"CUEN_COD", "Cuenta"},      {"EGCO_NIT", "Tercero"},   {"EGCO_PROY", "Centro"},
-                      {"EGCO_CENTRO", "Subc"},     {"EGCO_CONC", "Concepto"}, {"EGCO_CATEG", "Categ."},
-                      {"EGCO_BASEM", "Base"},      {"EGCO_PORC", "Porc."},    {"EGCO_DEBITOS", QString::fromUtf8("Débitos")},
+  DBGrid1->titulos = {{"CUEN_COD", "Cuenta"},
+                      {"EGCO_NIT", "Tercero"},
+                      {"EGCO_PROY", "Centro"},
+                      {"EGCO_CENTRO", "Subc"},
+                      {"EGCO_CONC", "Concepto"},
+                      {"EGCO_CATEG", "Categ."},
+                      {"EGCO_BASEM", "Base"},
+                      {"EGCO_PORC", "Porc."},
+                      {"EGCO_DEBITOS", QString::fromUtf8("Débitos")},
                       {"EGCO_CREDITOS", QString::fromUtf8("Créditos")}};
   DBGrid1->ocultos = {"EGCO_ITEM"};
   DBGrid1->sumar("EGCO_DEBITOS");
   DBGrid1->sumar("EGCO_CREDITOS");
   GCaja = new kv::Grilla(CEgrecaja, "Pago de caja", "Caja", this);
-  GCaja->titulos = {{"CAJA_NOMBRE", "Caja"},         {"FOPA_NOM", "Forma pago"},    {"EGCA_BANCO", "Cod Bco"},
-                    {"EGCA_CUENTA", "Nro. Cuenta"},  {"EGCA_NUMERO", "Nro. Doc."}, {"EGCA_FECHA", "Fecha Doc."},
+  GCaja->titulos = {{"CAJA_NOMBRE", "Caja"},        {"FOPA_NOM", "Forma pago"},   {"EGCA_BANCO", "Cod Bco"},
+                    {"EGCA_CUENTA", "Nro. Cuenta"}, {"EGCA_NUMERO", "Nro. Doc."}, {"EGCA_FECHA", "Fecha Doc."},
                     {"EGCA_MONTO", "Monto Doc."}};
   GCaja->ocultos = {"EGCA_ITEM"};
   GDetalle = new kv::Grilla(CEgresodetalle, "Pago cuenta por pagar", "Detalle", this);
-  GDetalle->titulos = {{"NOMTIPO", "Tipo doc."},      {"EGDE_PREFIJO", "Prefijo"},      {"EGDE_NUMERO", QString::fromUtf8("Número")},
-                       {"EGDE_NUMPROV", "No.Prov."},  {"EGDE_DTOF", "Descuento"},       {"EGDE_DIFCAMBIO", "Dif.Cambio"},
-                       {"EGDE_RTFTE", "Ret.fuente"},  {"EGDE_RTIVA", "Ret.IVA"},        {"EGDE_RTICA", "Ret.ICA"},
-                       {"EGDE_RCREE", "AutoRenta"},   {"EGDE_ABONO", "Abono"}};
+  GDetalle->titulos = {
+      {"NOMTIPO", "Tipo doc."},     {"EGDE_PREFIJO", "Prefijo"}, {"EGDE_NUMERO", QString::fromUtf8("Número")},
+      {"EGDE_NUMPROV", "No.Prov."}, {"EGDE_DTOF", "Descuento"},  {"EGDE_DIFCAMBIO", "Dif.Cambio"},
+      {"EGDE_RTFTE", "Ret.fuente"}, {"EGDE_RTIVA", "Ret.IVA"},   {"EGDE_RTICA", "Ret.ICA"},
+      {"EGDE_RCREE", "AutoRenta"},  {"EGDE_ABONO", "Abono"}};
   GDetalle->ocultos = {"EGDE_ITEM"};
-  for (const char* c : {"EGDE_DTOF", "EGDE_DIFCAMBIO", "EGDE_RTFTE", "EGDE_RTIVA", "EGDE_RTICA", "EGDE_RCREE",
-                        "EGDE_ABONO"})
+  for (const char* c :
+       {"EGDE_DTOF", "EGDE_DIFCAMBIO", "EGDE_RTFTE", "EGDE_RTIVA", "EGDE_RTICA", "EGDE_RCREE", "EGDE_ABONO"})
     GDetalle->sumar(c);
   GCruces = new kv::Grilla(CEgrecruces, "Pago de Cliente", "Cruces", this);
-  GCruces->titulos = {{"NOMTIPO", "Tipo"},       {"EGCC_PREFIJO", "Pref."}, {"EGCC_NUMERO", QString::fromUtf8("Número")},
-                      {"EGCC_SUCURSAL", "Suc."}, {"EGCC_DTOF", "Descto"},   {"EGCC_RTFTE", "Rtfte"},
-                      {"EGCC_RTIVA", "RtIVA"},   {"EGCC_RTICA", "RtICA"},   {"EGCC_RCREE", "AutoRenta"},
-                      {"EGCC_ABONO", "Abono"}};
+  GCruces->titulos = {
+      {"NOMTIPO", "Tipo"},       {"EGCC_PREFIJO", "Pref."}, {"EGCC_NUMERO", QString::fromUtf8("Número")},
+      {"EGCC_SUCURSAL", "Suc."}, {"EGCC_DTOF", "Descto"},   {"EGCC_RTFTE", "Rtfte"},
+      {"EGCC_RTIVA", "RtIVA"},   {"EGCC_RTICA", "RtICA"},   {"EGCC_RCREE", "AutoRenta"},
+      {"EGCC_ABONO", "Abono"}};
   GCruces->ocultos = {"EGCC_ITEM"};
   for (const char* c : {"EGCC_DTOF", "EGCC_RTFTE", "EGCC_RTIVA", "EGCC_RTICA", "EGCC_RCREE", "EGCC_ABONO"})
     GCruces->sumar(c);
@@ -127,8 +136,8 @@ Tfconsegresos::Tfconsegresos(QWidget* parent) : kv::Ventana(parent) {
                 etiqueta("Fecha:"), campo(EFecha, "EFecha", ro), etiqueta("Tipo egreso:"), lista(CBTipo, "CBTipo")},
                {etiqueta("Beneficiario:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
                 etiqueta(""), campo(NomCaja, "NomCaja", ro)},
-               {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", ro), etiqueta("Clase:"), campo(EClase, "EClase", ro),
-                etiqueta(LTrm, "LTrm", "Tasa cambio:"), campo(ETrm, "ETrm", rm)},
+               {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", ro), etiqueta("Clase:"),
+                campo(EClase, "EClase", ro), etiqueta(LTrm, "LTrm", "Tasa cambio:"), campo(ETrm, "ETrm", rm)},
                {etiqueta("Descuento:"), campo(EDescuento, "EDescuento", rm), etiqueta("Excedente:"),
                 campo(EExcedente, "EExcedente", rm), etiqueta("Refetfuente:"), campo(ERtfte, "ERtfte", rm)},
                {etiqueta("ReteIVA:"), campo(ERtiva, "ERtiva", rm), etiqueta("ReteICA:"), campo(ERtica, "ERtica", rm),
@@ -267,8 +276,7 @@ void Tfconsegresos::mostrar_egreso() {
   const kv::Decimal monto = d("EGRE_MONTO");
   EMonto->setText(monto_consegresos(monto));
   // Without an exchange rate the original value is the payment's own.
-  VrOrigen->setText(
-      monto_consegresos(tasa != 0 ? kv::Decimal::fromDouble(monto.toDouble() / tasa) : monto));
+  VrOrigen->setText(monto_consegresos(tasa != 0 ? kv::Decimal::fromDouble(monto.toDouble() / tasa) : monto));
   EObs->setPlainText(e.texto("EGRE_OBS"));
   SumCaja->setText(monto_consegresos(CEgrecaja->suma("EGCA_MONTO")));
   SumCruce->setText(monto_consegresos(CEgrecruces->suma("EGCC_ABONO")));

@@ -2,10 +2,13 @@
 
 #include "data/ventanas.h"
 #include "payables/bancos.h"
+#include "payables/consanticipocxp.h"
 #include "payables/consegresos.h"
 #include "payables/gruprov.h"
+#include "payables/impregreso.h"
 #include "payables/imprnotaproveedor.h"
 #include "payables/notasproveedor.h"
+#include "ui/impresion_anticipo.h"
 
 namespace kv {
 
@@ -17,6 +20,9 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfgruprov", "Grupos acreedores", fabrica_con_creacion<Tfgruprov>());
   registrar_ventana("Tfbancos", "Bancos", fabrica_con_creacion<Tfbancos>());
   registrar_ventana("Tfconsegresos", "Consulta de egresos", fabrica_con_creacion<Tfconsegresos>());
+  registrar_ventana("Tfimpregreso", "Imprimir egreso", fabrica_con_creacion<Tfimpregreso>());
+  registrar_ventana("Tfconsanticipocxp", "Consulta Anticipos", fabrica_con_creacion<Tfconsanticipocxp>());
+  registrar_ventana("Tfimpranticipoprv", "Imprimir Anticipo Proveedor", fabrica_con_creacion<Tfimpranticipoprv>());
 }
 
 }  // namespace kv

@@ -1,9 +1,9 @@
 // The payment view (Tfconsegresos) on the demo's payments: CE 000001 (id 1, 116,500 in cash from the auxiliary
 // register, paying NDP 000001), CE 000002 (id 2, cheque 000101 of 1,000,000 at 4,000 a dollar), CE 000003 (id 3,
-// El Porvenir, no supplier: 59,500 crossed with FV 00000303 and 40,500 in cash) and CE 000004 (id 4, cancelled);
-// what it shows, its panels and keys, that it stores nothing, its opening from the payments list of an invoice, and
-// the posting of F11 through the cash interface "COMPROBANTES DE EGRESO": both books balanced, what stops it, a
-// failure at each step, two desks on the server. Also the receivables rows its crossing lines keep.
+// Ferretería Los Andes, no supplier: 59,500 crossed with ND 000901, 40,500 in cash) and CE 000004 (id 4,
+// cancelled); what it shows, its panels and keys, that it stores nothing, its opening from the payments list of a
+// document, and the posting of F11 through the cash interface "COMPROBANTES DE EGRESO": both books balanced, what
+// stops it, a failure at each step, two desks on the server. Also the receivables rows its crossing lines keep.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -224,10 +224,14 @@ TEST_F(VistaEgresos, PanelesYTeclas) {
   EXPECT_EQ(w->ENumBco->text(), "000101");
   EXPECT_TRUE(w->CBGmf->isChecked());
   EXPECT_FALSE(w->CBGmf->isEnabled());
-  e.dialogos.limpiar_registro();
+  QString impresion;
+  e.dialogos.al_ejecutar([&impresion](QDialog* d) {
+    impresion = d->objectName() + " " + fdmcja->id_egreso_impr;
+    return int(QDialog::Rejected);
+  });
   QTest::keyClick(w, Qt::Key_F2);
-  EXPECT_TRUE(fdmcja->id_egreso_impr.isEmpty()) << "no print window took the key";
-  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible")) << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(impresion, "fimpregreso ") << "the print took the payment and cleared the field";
+  EXPECT_TRUE(w->PBanco->isVisible());
   w->SBContinuarBanco->click();
   EXPECT_FALSE(w->PBanco->isVisible());
   w->SBVerpago->click();
@@ -243,7 +247,7 @@ TEST_F(VistaEgresos, PanelesYTeclas) {
   EXPECT_FALSE(w->PCruces->isVisible()) << "F6 is not bound";
   w->SpeedButton12->click();
   ASSERT_TRUE(w->PCruces->isVisible());
-  EXPECT_EQ(w->CEgrecruces->texto("EGCC_NUMERO").trimmed(), "00000303");
+  EXPECT_EQ(w->CEgrecruces->texto("EGCC_NUMERO").trimmed(), "000901");
   w->SBContinuarCruces->click();
   EXPECT_FALSE(w->PCruces->isVisible());
   w->SBVerpago->click();
@@ -299,12 +303,12 @@ TEST_F(VistaEgresos, AccesoYEgresoInexistente) {
   EXPECT_TRUE(fdmcja->id_egreso.isEmpty());
 }
 
-// The demo as shipped: the payments list of invoice FV 00000303 names CE 000003, and "F4: Consultar" opens it.
+// The demo as shipped: the payments list of the debit note ND 000901 names CE 000003, and "F4: Consultar" opens it.
 TEST_F(VistaEgresos, SeAbreDesdeLosAbonosDeLaFactura) {
   kv::registrar_ventanas_customers();
   kv::registrar_ventanas_payables();
-  fdm->tipo_doc = "31";
-  fdm->id_doc = "303";
+  fdm->tipo_doc = "41";
+  fdm->id_doc = "901";
   QPointer<Tfabonoscli> abonos = qobject_cast<Tfabonoscli*>(kv::crear_ventana("Tfabonoscli"));
   ASSERT_TRUE(abonos) << e.dialogos.textos().join(" | ").toStdString();
   abonos->show();
@@ -322,8 +326,9 @@ TEST_F(VistaEgresos, SeAbreDesdeLosAbonosDeLaFactura) {
 // The invoice's row of a crossing line follows the line in place and goes with its cancellation.
 TEST_F(VistaEgresos, CruceEnLaCarteraDelCliente) {
   auto fila = [this] {
-    return kv::filas(fdm->Ketrova,
-                     "SELECT MVCL_ID, MVCL_CREDITO FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOMOV = 62 AND MVCL_IDMOV = 3");
+    return kv::filas(
+        fdm->Ketrova,
+        "SELECT MVCL_ID, MVCL_CREDITO FROM MOVIMIENTO_CLIENTES WHERE MVCL_TIPOMOV = 62 AND MVCL_IDMOV = 3");
   };
   const auto antes = fila();
   ASSERT_EQ(antes.size(), 1u);
@@ -357,10 +362,11 @@ TEST_F(VistaEgresos, F11PostaYLuegoAbreElComprobante) {
   ASSERT_EQ(comprobantes(2), 1);
   EXPECT_EQ(sumas("COMPROBANTE_DETALLE", 2), std::pair(Decimal(1000000), Decimal(1000000)));
   EXPECT_EQ(sumas("COMPROBANTE_DETALLE_NIIF", 2), std::pair(Decimal(1000000), Decimal(1000000)));
-  const auto lineas = kv::filas(fdm->Ketrova,
-                                "SELECT D.CUEN_COD, D.TERC_NIT FROM COMPROBANTE_DETALLE_NIIF D JOIN COMPROBANTE_ENCABEZADO "
-                                "E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 62 AND E.ENCO_IDREF = 2 "
-                                "ORDER BY D.CODE_CREDITO");
+  const auto lineas =
+      kv::filas(fdm->Ketrova,
+                "SELECT D.CUEN_COD, D.TERC_NIT FROM COMPROBANTE_DETALLE_NIIF D JOIN COMPROBANTE_ENCABEZADO "
+                "E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 62 AND E.ENCO_IDREF = 2 "
+                "ORDER BY D.CODE_CREDITO");
   ASSERT_EQ(lineas.size(), 2u);
   EXPECT_EQ(kv::texto_valor(lineas[0][0]).trimmed(), "220505");
   EXPECT_EQ(kv::texto_valor(lineas[0][1]).trimmed(), "805017300");
@@ -494,7 +500,8 @@ TEST_F(VistaEgresosServidor, F11EnDosEquiposDejaUnComprobante) {
   EXPECT_EQ(comprobantes(1), 1);
   const QStringList m = e.dialogos.textos();
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-  EXPECT_TRUE(m[0].startsWith("El egreso ya fue contabilizado desde otro equipo: comprobante CE CE-")) << m[0].toStdString();
+  EXPECT_TRUE(m[0].startsWith("El egreso ya fue contabilizado desde otro equipo: comprobante CE CE-"))
+      << m[0].toStdString();
 }
 
 }  // namespace
