@@ -3,12 +3,14 @@
 #include "data/ventanas.h"
 #include "payables/bancos.h"
 #include "payables/consanticipocxp.h"
+#include "payables/consaplicacxp.h"
 #include "payables/consegresos.h"
 #include "payables/gruprov.h"
 #include "payables/impregreso.h"
 #include "payables/imprnotaproveedor.h"
 #include "payables/notasproveedor.h"
 #include "ui/impresion_anticipo.h"
+#include "ui/impresion_aplicacion.h"
 
 namespace kv {
 
@@ -23,6 +25,8 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfimpregreso", "Imprimir egreso", fabrica_con_creacion<Tfimpregreso>());
   registrar_ventana("Tfconsanticipocxp", "Consulta Anticipos", fabrica_con_creacion<Tfconsanticipocxp>());
   registrar_ventana("Tfimpranticipoprv", "Imprimir Anticipo Proveedor", fabrica_con_creacion<Tfimpranticipoprv>());
+  registrar_ventana("Tfconsaplicacxp", "Consulta Aplicaciones  Proveedores", fabrica_con_creacion<Tfconsaplicacxp>());
+  registrar_ventana("Tfimpraplicacionp", "Imprimir Aplicación", fabrica_con_creacion<Tfimpraplicacionp>());
 }
 
 }  // namespace kv
