@@ -156,7 +156,7 @@ std::optional<kv::Decimal> Tfimpregreso::numero(kv::ClientDataSet* ds, const cha
 }
 
 ValorItem Tfimpregreso::item(const QString& d) {
-  auto cadena = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto cadena = &ValorItem::texto_o_nada;
   static const QHash<QString, const char*> textos = {
       {"PREFIJO", "PREFIJO"},       {"NUMERO", "NUMERO"},         {"NIT", "NIT"},
       {"TERCERO NOMBRE", "NOMBRE"}, {"TERCERO DIRECCION", "DIR"}, {"TERCERO CIUDAD", "CIU"},

@@ -109,7 +109,7 @@ std::optional<kv::Decimal> ImpresionAnticipo::numero(const char* columna) const 
 }
 
 ValorItem ImpresionAnticipo::item(const QString& d) {
-  auto cadena = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto cadena = &ValorItem::texto_o_nada;
   const QDate fecha = CImpanticipo->vacio() ? QDate() : CImpanticipo->valor(0, "FECHA").toDate();
   static const QHash<QString, const char*> textos = {
       {"PREFIJO", "PREFIJO"},        {"NUMERO", "NUMERO"},      {"CONCEPTO", "CONCEPTO"}, {"NIT", "NIT"},

@@ -49,8 +49,6 @@ const LadoAplicacion kProveedorImpresionAplicacion{53,
                                                    1,
                                                    false};
 
-ValorItem cadena_imprimeplicacion(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 QString texto_fila(const kv::ClientDataSet& ds, int fila, const char* columna) {
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
 }
@@ -130,9 +128,9 @@ ValorItem ImpresionAplicacion::item(const QString& d) {
       {"COD CLIENTE", "CLIE_COD"}, {"COD COBRADOR", "COBR_COD"}, {"NOM COBRADOR", "COBR_NOM"}};
   static const QHash<QString, const char*> textos_proveedor = {
       {"COD PROVEEDOR", "PROV_COD"}, {"CARTERA", "PROV_CARTERA"}, {"COD INTERNO", "PROV_CODIGOINT"}};
-  if (auto t = textos.find(d); t != textos.end()) return cadena_imprimeplicacion(texto(t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return ValorItem::texto_o_nada(texto(t.value()));
   const auto& propios = lado_.cliente ? textos_cliente : textos_proveedor;
-  if (auto t = propios.find(d); t != propios.end()) return cadena_imprimeplicacion(texto(t.value()));
+  if (auto t = propios.find(d); t != propios.end()) return ValorItem::texto_o_nada(texto(t.value()));
   const QDate fecha = CImpaplica->vacio() ? QDate() : CImpaplica->valor(0, "FECHA").toDate();
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto("NUMERO") + "*");
   if (d == "FECHA") return fecha.isValid() ? ValorItem::texto(fecha.toString("yyyy/MM/dd")) : ValorItem::nada();
@@ -143,15 +141,15 @@ ValorItem ImpresionAplicacion::item(const QString& d) {
 
 ValorItem ImpresionAplicacion::item_detalle(const QString& d, int fila) const {
   const auto& ds = *CImpaplica;
-  if (d == "PREFDOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "PREFDOC"));
-  if (d == "NUMDOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "NUMDOC"));
-  if (d == "TIPODOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "TIPODOC"));
+  if (d == "PREFDOC") return ValorItem::texto_o_nada(texto_fila(ds, fila, "PREFDOC"));
+  if (d == "NUMDOC") return ValorItem::texto_o_nada(texto_fila(ds, fila, "NUMDOC"));
+  if (d == "TIPODOC") return ValorItem::texto_o_nada(texto_fila(ds, fila, "TIPODOC"));
   if (d == "ITEM") return ValorItem::numero(numero_fila(ds, fila, "ITEM"));
   static const QHash<QString, const char*> dinero = {
       {"ABONO", "ABONO"}, {"RETEFUENTE", "RTFTEMONTO"}, {"RETEIVA", "RTIVAMONTO"}, {"RETEICA", "RTICAMONTO"}};
   if (auto m = dinero.find(d); m != dinero.end()) return ValorItem::numero(numero_fila(ds, fila, m.value()), true);
   if (lado_.cliente) return ValorItem::nada();
-  if (d == "NUMERO PROVEEDOR") return cadena_imprimeplicacion(texto_fila(ds, fila, "NUMPRV"));
+  if (d == "NUMERO PROVEEDOR") return ValorItem::texto_o_nada(texto_fila(ds, fila, "NUMPRV"));
   if (d == "DOCUMENTO SALDO") return ValorItem::numero(numero_fila(ds, fila, "SALDODOC"), true);
   if (d == "DOCUMENTO ANTERIOR") return ValorItem::numero(numero_fila(ds, fila, "ANTERDOC"), true);
   return ValorItem::nada();
@@ -168,7 +166,7 @@ ValorItem ImpresionAplicacion::item_cruce(const QString& d, int fila) const {
                                                       {"CRUCE RETEIVA", "RTIVADOC"},   {"CRUCE RETEICA", "RTICADOC"},
                                                       {"CRUCE DESCUENTO", "DSCTODOC"}, {"CRUCE SALDO", "SALDODOC"},
                                                       {"CRUCE ANTERIOR", "ANTERDOC"}};
-  if (auto t = textos.find(d); t != textos.end()) return cadena_imprimeplicacion(texto_fila(ds, fila, t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return ValorItem::texto_o_nada(texto_fila(ds, fila, t.value()));
   if (auto n = numeros.find(d); n != numeros.end()) return ValorItem::numero(numero_fila(ds, fila, n.value()));
   if (d == "CRUCE TOTAL ABONO") {
     auto v = [&](const char* c) { return numero_fila(ds, fila, c).value_or(kv::Decimal()); };
