@@ -98,16 +98,6 @@ const std::vector<ItemColumna> kAbonos = {
     {"ABONOS MONTO", "MONTO", TipoColumna::Numero},
     {"ABONOS SALDO", "SALDO", TipoColumna::Numero},
 };
-
-// A detail set over the rows desde .. desde + filas - 1 of a client dataset.
-GrupoDetalle tramo_dataset(const kv::ClientDataSet& ds, std::vector<ItemColumna> items, int desde, int filas) {
-  GrupoDetalle g;
-  g.filas = filas;
-  g.valor = [p = &ds, items = std::move(items), desde](const QString& dato, int fila) {
-    return valor_columna(*p, desde + fila, items, dato);
-  };
-  return g;
-}
 const std::vector<ItemColumna> kEgresos = {
     {"EGRESO TIPO", "EGRTIPO"},     {"EGRESO NUMERO", "EGRNUM"},    {"EGRESO NIT", "EGRNIT"},
     {"EGRESO NOMBRE", "EGRNOMBRE"}, {"EGRESO CONCEPTO", "EGRCONC"}, {"EGRESO MONTO", "EGRMONTO", TipoColumna::Numero},
@@ -118,6 +108,16 @@ const std::vector<ItemColumna> kFormasPago = {
     {"FORMA PAGO NUMERO", "CHENUMERO"},
     {"FORMA PAGO MONTO", "CHEMONTO", TipoColumna::Numero},
 };
+
+// A detail set over the rows desde .. desde + filas - 1 of a client dataset.
+GrupoDetalle tramo_dataset(const kv::ClientDataSet& ds, std::vector<ItemColumna> items, int desde, int filas) {
+  GrupoDetalle g;
+  g.filas = filas;
+  g.valor = [p = &ds, items = std::move(items), desde](const QString& dato, int fila) {
+    return valor_columna(*p, desde + fila, items, dato);
+  };
+  return g;
+}
 
 }  // namespace
 
