@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -64,6 +65,8 @@ constexpr Doc kCredito{52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID
 
 class SoporteFacturatech : public ::testing::Test {
  protected:
+  explicit SoporteFacturatech(kv::test::InstalacionPrueba::Modo modo = kv::test::InstalacionPrueba::Modo::Embebido)
+      : e(modo) {}
   void SetUp() override {
     e.conectar("CAJERO");
     kv::test::instalar_ca(e.inst.directorio());
@@ -419,6 +422,51 @@ TEST_F(SoporteFacturatech, SinDireccionYCertificadoAjeno) {
   EXPECT_TRUE(ajeno.peticiones().empty());
   EXPECT_EQ(mensajes.size(), 1);
   EXPECT_EQ(codigo(kFactura), "");
+}
+
+// Two desks on the server print one unsent purchase invoice at once: while the first waits for the provider's
+// upload, the second is told and sends nothing; the code is stored once, by the first.
+class SoporteFacturatechServidor : public SoporteFacturatech {
+ protected:
+  SoporteFacturatechServidor() : SoporteFacturatech(kv::test::InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    SoporteFacturatech::SetUp();
+  }
+};
+
+TEST_F(SoporteFacturatechServidor, DosEquiposUnEnvio) {
+  kv::Attachment otro;
+  otro.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+  auto subida = soap_ds(200, {{"code", "200"}, {"transactionID", "ABC"}});
+  subida.demora_ms = 600;
+  peer.responder(subida);
+  peer.responder(soap_ds(200, {{"code", "200"}}));
+  peer.responder(soap_ds(200, {{"resourceData", "cuds-una-vez"}}));
+  QStringList mensajes_otro;
+  QString codigo_otro = "sin correr";
+  // The other desk opens the same invoice while this one's upload is on the wire.
+  QTimer::singleShot(200, [&] {
+    kv::fe::Envio y;
+    y.db = &otro;
+    y.dir_instalacion = e.inst.directorio();
+    y.usuario = "ADMIN";
+    y.tipo = kFactura.tipo;
+    y.id = kFactura.id;
+    y.mensaje = [&](const QString& t) { mensajes_otro << t; };
+    kv::fe::enviar(y);
+    codigo_otro = y.codigo;
+  });
+  auto x = envio(kFactura);
+  kv::fe::enviar(x);
+  EXPECT_EQ(x.codigo, "cuds-una-vez");
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  ASSERT_EQ(mensajes_otro.size(), 1) << mensajes_otro.join(" | ").toStdString();
+  EXPECT_TRUE(mensajes_otro[0].contains("se está enviando desde otro equipo (CAJERO)")) << mensajes_otro[0].toStdString();
+  EXPECT_EQ(codigo_otro, "");
+  EXPECT_EQ(peer.peticiones().size(), 3u) << "the other desk sent nothing";
+  EXPECT_EQ(kv::texto_valor(kv::valor_unico(otro, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3")),
+            "cuds-una-vez");
 }
 
 // The demo as shipped: its purchase ranges name FACTURATECH and no support-document address, so each kind
