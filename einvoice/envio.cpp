@@ -189,7 +189,7 @@ const ClaseDocumento kCreditoProveedor{
     .rutas_posteriores = true};
 
 // The web keys whose routes serve the purchase kinds already.
-const QStringList kRutasCompra{"FACTURATECH"};
+const QStringList kRutasCompra{"FACTURATECH", "FACTURA1"};
 
 bool es_entero(const QString& t) {
   bool ok = false;

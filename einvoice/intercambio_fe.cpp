@@ -116,13 +116,15 @@ std::vector<FilaCabecera> construir_tabla() {
       {"FACTURATECH", bit(Clase::DebitoProveedor), ClienteFe::Secundario, consultas, soap_v1_prueba, soap_v1, true,
        false, descarga_soporte},
       // FACTURA1: the document, the representation, the invoice's annex, the log-in on the second client.
-      {"FACTURA1", kTodas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura", true, false,
+      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura",
+       true, false,
        con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF",
        "/v2/facPDF", true, false, con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT",
        true, false, con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kTodas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2", "/authV2", true, false,
+      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2",
+       "/authV2", true, false,
        con_cola({host, json_utf8})},
       // DISPAPELES: the invoice posts to its row's address; the customer credit note goes on the client's own
       // head.

@@ -1,8 +1,9 @@
-// FACTURATECH's route of the purchase documents (the purchase invoice FC 000103, the return DC 000001, the supplier
-// debit note NDP 000001 and the credit note NCP 000001 of the demo) against a local HTTPS peer: each kind's
-// DOCUMENTO_SOPORTE against golden copies byte for byte (and well-formed for xmllint), the three calls on the
-// wire (request lines, operations, namespaces, the Base64 the peer decodes), the recovery of a document signed
-// before, and what every answer stores, says, logs and leaves on disk.
+// The XML routes of the purchase documents (the purchase invoice FC 000103, the return DC 000001, the supplier
+// debit note NDP 000001 and the credit note NCP 000001 of the demo) against a local HTTPS peer. FACTURATECH: each
+// kind's DOCUMENTO_SOPORTE against golden copies byte for byte (and well-formed for xmllint), the three calls on
+// the wire (request lines, operations, namespaces, the Base64 the peer decodes), the recovery of a document signed
+// before, and what every answer stores, says, logs and leaves on disk. FACTURA1: each kind's `Factura` against
+// golden copies, the log-in and the send, and what every answer stores, says and leaves on disk.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "einvoice/envio.h"
+#include "einvoice/json_fe.h"
 #include "einvoice/proveedores.h"
 #include "einvoice/xml_fe.h"
 #include "net/nombres_seguros.h"
@@ -103,10 +105,10 @@ class SoporteFacturatech : public ::testing::Test {
     e.dm->cargue_configuracion();
   }
   // The rows of the invoice (21) and the debit note (51) serve their notes too.
-  void proveedor(const char* clave) {
-    ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = 'usuario-ds', AUTO_TOKENPSW = ? "
-             "WHERE TIDO_COD IN (21, 51)",
-             {clave, QString(kClave)});
+  void proveedor(const char* clave, const QString& url = {}) {
+    ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = 'usuario-ds', AUTO_TOKENPSW = ?, "
+             "AUTO_URL = ? WHERE TIDO_COD IN (21, 51)",
+             {clave, QString(kClave), url});
   }
   kv::fe::Envio envio(const Doc& d) {
     kv::fe::Envio x;
@@ -120,12 +122,12 @@ class SoporteFacturatech : public ::testing::Test {
     x.aviso = [this](const QString& t) { avisos << t; };
     return x;
   }
-  QByteArray documento(const Doc& d, QString* error = nullptr) {
+  QByteArray documento(const Doc& d, QString* error = nullptr, bool factura1 = false) {
     kv::fe::Envio x = envio(d);
     kv::fe::leer_envio(x);
     x.documento = kv::fe::leer_documento(e.dm->Ketrova, *x.clase, d.id);
     QString err;
-    const QByteArray b = kv::fe::documento_facturatech(x, err);
+    const QByteArray b = factura1 ? kv::fe::documento_factura1(x, err) : kv::fe::documento_facturatech(x, err);
     if (error)
       *error = err;
     else
@@ -148,7 +150,8 @@ class SoporteFacturatech : public ::testing::Test {
   QStringList mensajes, avisos;
 };
 
-void comparar_oro_soporte(const QString& nombre, const QByteArray& obtenido) {
+void comparar_oro_soporte(const QString& nombre, const QByteArray& obtenido,
+                          const QByteArray& raiz = "<DOCUMENTO_SOPORTE>") {
   const QString ruta = QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre;
   if (qEnvironmentVariableIsSet("KV_ORO_NUEVO")) {
     QFile f(ruta);
@@ -160,7 +163,7 @@ void comparar_oro_soporte(const QString& nombre, const QByteArray& obtenido) {
   EXPECT_EQ(obtenido, f.readAll()) << nombre.toStdString() << "\n" << obtenido.constData();
   EXPECT_EQ(xmllint_soporte(obtenido), "") << nombre.toStdString();
   EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
-  EXPECT_TRUE(obtenido.startsWith("<DOCUMENTO_SOPORTE>\r\n")) << nombre.toStdString();
+  EXPECT_TRUE(obtenido.startsWith(raiz)) << nombre.toStdString();
 }
 
 // The four kinds as the demo holds them, then the edges that change a group: withholdings with ICA per thousand,
@@ -467,6 +470,144 @@ TEST_F(SoporteFacturatechServidor, DosEquiposUnEnvio) {
   EXPECT_EQ(peer.peticiones().size(), 3u) << "the other desk sent nothing";
   EXPECT_EQ(kv::texto_valor(kv::valor_unico(otro, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3")),
             "cuds-una-vez");
+}
+
+// --- FACTURA1 ------------------------------------------------------------------------------------------------
+
+Servidor::Respuesta json_ds(int estado, const QByteArray& cuerpo) {
+  return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
+}
+const Servidor::Respuesta kSesionDs = json_ds(200, R"({"token" : "tok-ds-123" , "expira" : 3600})");
+
+// Each kind's document; a simplified supplier's invoice has one tax block; a return whose total equals its
+// invoice's writes nccod "2".
+TEST_F(SoporteFacturatech, Factura1DocumentosComoSusCopiasDeOro) {
+  ejecutar("INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (3, 'Documento soporte & ajuste')");
+  ejecutar("INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (4, 'Resolución 000167')");
+  comparar_oro_soporte("FC103_factura1.xml", documento(kFactura, nullptr, true), "<Factura ");
+  comparar_oro_soporte("DC1_factura1.xml", documento(kDevolucion, nullptr, true), "<Factura ");
+  comparar_oro_soporte("NDP1_factura1.xml", documento(kDebito, nullptr, true), "<Factura ");
+  comparar_oro_soporte("NCP1_factura1.xml", documento(kCredito, nullptr, true), "<Factura ");
+  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_SIMPLIFICADO = 'S' WHERE FACO_ID = 3");
+  const QByteArray simplificado = documento(kFactura, nullptr, true);
+  EXPECT_EQ(simplificado.count("<Imp>"), 1);
+  EXPECT_TRUE(simplificado.contains("<baseimpuestos>69600.00</baseimpuestos>\r\n\t\t\t<tasa>0.00</tasa>"))
+      << simplificado.constData();
+  EXPECT_TRUE(documento(kDevolucion, nullptr, true).contains("<nccod>1</nccod>"));
+  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_TOTAL = 21705.6 WHERE FACO_ID = 1");
+  EXPECT_TRUE(documento(kDevolucion, nullptr, true).contains("<nccod>2</nccod>"));
+}
+
+struct CasoFactura1 {
+  const char* nombre;
+  Doc doc;
+  std::vector<Servidor::Respuesta> respuestas;
+  size_t peticiones;
+  std::vector<const char*> mensajes;
+  const char* codigo;
+  bool documento;  // the document's file left
+  const char* respuesta;  // the answer's file left, "" none
+};
+
+class RespuestasFactura1Soporte : public SoporteFacturatech, public ::testing::WithParamInterface<CasoFactura1> {};
+
+TEST_P(RespuestasFactura1Soporte, GuardaSoloUnCudsClaro) {
+  const CasoFactura1& c = GetParam();
+  proveedor("FACTURA1", peer.url("/"));
+  for (const auto& r : c.respuestas) peer.responder(r);
+  auto x = envio(c.doc);
+  x.tiempo_limite_fe = std::chrono::milliseconds(500);
+  kv::fe::enviar(x);
+  const auto p = peer.peticiones();
+  ASSERT_EQ(p.size(), c.peticiones);
+  EXPECT_EQ(codigo(c.doc), c.codigo);
+  const QString archivo = QString(c.doc.archivo).replace("compras/", "Compras/").replace("cxpagar/", "Cxpagar/");
+  EXPECT_EQ(existe(archivo), c.documento);
+  if (QString(c.respuesta).isEmpty()) {
+    EXPECT_TRUE(QDir(ruta(c.doc.tipo < 50 ? "Compras" : "Cxpagar")).entryList({"*.TXT"}).filter("DS").isEmpty());
+  } else {
+    EXPECT_TRUE(existe(c.respuesta)) << c.respuesta;
+    EXPECT_FALSE(leer(c.respuesta).contains(" : "));
+  }
+  ASSERT_EQ(size_t(mensajes.size()), c.mensajes.size()) << mensajes.join(" | ").toStdString();
+  for (size_t i = 0; i < c.mensajes.size(); ++i)
+    EXPECT_TRUE(mensajes[int(i)].contains(QString::fromUtf8(c.mensajes[i]))) << mensajes[int(i)].toStdString();
+  if (p.size() >= 1) {
+    EXPECT_EQ(p[0].linea, "POST /authV2 HTTP/1.1");
+    EXPECT_TRUE(p[0].cuerpo.contains("\"username\"")) << p[0].cuerpo.constData();
+  }
+  if (p.size() >= 2) {
+    EXPECT_EQ(p[1].linea, "POST /v2/factura HTTP/1.1");
+    EXPECT_EQ(p[1].cabecera("authorization"), "tok-ds-123");
+    EXPECT_TRUE(p[1].cuerpo.contains("\"sucursal\":\"\""));
+    EXPECT_EQ(QByteArray::fromBase64(kv::fe::Json::parse(p[1].cuerpo.toStdString())["base64doc"].get<std::string>().c_str()),
+              documento(c.doc, nullptr, true));
+  }
+  const QString log = leer(c.doc.log);
+  for (const char* s : {"cl&ve", "tok-ds-123", "base64doc"}) EXPECT_FALSE(log.contains(s)) << s << log.toStdString();
+  if (p.size() >= 1) {
+    EXPECT_TRUE(log.contains("Autenticacion envio DS ")) << log.toStdString();
+  }
+}
+
+const std::vector<CasoFactura1> kCasosFactura1Soporte = {
+    {"valido con cuds",
+     kFactura,
+     {kSesionDs, json_ds(200, R"({"error" : "", "Valido" : "true", "cufe" : "cuds-f1-103"})")},
+     2, {}, "cuds-f1-103", true, ""},
+    {"estado 201 como 200",
+     kDebito,
+     {json_ds(201, R"({"token" : "tok-ds-123"})"), json_ds(201, R"({"Valido" : "true", "cufe" : "cuds-f1-ndp"})")},
+     2, {}, "cuds-f1-ndp", true, ""},
+    {"factura existente con codigo",
+     kDevolucion,
+     {kSesionDs, json_ds(200, R"({"error" : "Factura existente DC1", "cufe" : "cuds-previo"})")},
+     2, {"Error", "Factura existente DC1"}, "cuds-previo", false, ""},
+    {"factura existente sin codigo",
+     kCredito,
+     {kSesionDs, json_ds(200, R"({"error" : "Factura existente NCP1"})")},
+     2, {"Factura existente NCP1"}, "", true, "Cxpagar/NDSNCP1.TXT"},
+    {"no valido con lista",
+     kFactura,
+     {kSesionDs, json_ds(200, R"({"error" : "", "Valido" : "false", "Respuesta" : ["Regla 90: NIT errado"]})")},
+     2, {"Regla 90: NIT errado"}, "", true, "Compras/DSFC103.TXT"},
+    {"respuesta sin error validez ni lista",
+     kFactura,
+     {kSesionDs, json_ds(200, R"({"estado" : "recibido"})")},
+     2, {"sin error, validez ni lista"}, "", true, "Compras/DSFC103.TXT"},
+    {"valido sin blancos",
+     kFactura,
+     {kSesionDs, json_ds(200, R"({"error":"","Valido":"true","cufe":"cuds-compacto"})")},
+     2, {}, "cuds-compacto", true, ""},
+    {"inicio de sesion rechazado",
+     kFactura,
+     {json_ds(500, R"({"error" : "Usuario &amp; clave"})")},
+     1, {"Error, respuesta:500-"}, "", true, ""},
+    {"inicio de sesion sin token",
+     kFactura,
+     {json_ds(200, R"({"mensaje" : "sin token"})")},
+     1, {"token de sesión"}, "", true, ""},
+    {"envio rechazado con 500",
+     kFactura,
+     {kSesionDs, json_ds(500, "Servicio &lt;caido&gt;")},
+     2, {"Servicio <caido>"}, "", true, ""},
+    {"cuerpo malformado",
+     kFactura,
+     {kSesionDs, json_ds(200, R"({"Valido" : "true", "cufe" : "cuds-cortado")")},
+     2, {"respuesta sin CUDS de FACTURA1"}, "", true, "Compras/DSFC103.TXT"},
+    {"tiempo agotado", kFactura, {{.sin_respuesta = true}}, 1, {"FACTURA1"}, "", true, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFactura1Soporte, ::testing::ValuesIn(kCasosFactura1Soporte),
+                         kv::test::PorNombre());
+
+// Without the provider row's address the document is written and nothing is sent or said.
+TEST_F(SoporteFacturatech, Factura1SinDireccion) {
+  proveedor("FACTURA1", "");
+  auto x = envio(kDebito);
+  kv::fe::enviar(x);
+  EXPECT_TRUE(existe("Cxpagar/NDP1.XML"));
+  EXPECT_TRUE(peer.peticiones().empty());
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
 }
 
 // The demo as shipped: its purchase ranges name FACTURATECH and no support-document address, so each kind
