@@ -882,17 +882,6 @@ TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseDocumento& c, long 
   return t;
 }
 
-// A prefix followed by a 6-character number, as the prefix and the number without its zeros; false when the
-// number is no integer.
-bool documento_sin_ceros(const QString& documento, QString& salida) {
-  if (documento.size() < 6) return false;
-  bool ok = false;
-  const qlonglong n = documento.right(6).toLongLong(&ok);
-  if (!ok) return false;
-  salida = documento.left(documento.size() - 6) + QString::number(n);
-  return true;
-}
-
 QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
   const ClaseDocumento& c = *e.clase;
   const bool devolucion = c.clase == Clase::DevolucionCompra, credito = c.clase == Clase::CreditoProveedor;

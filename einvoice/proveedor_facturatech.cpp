@@ -935,17 +935,6 @@ const SoporteFacturatech& soporte_facturatech(Clase k) {
   return por_clase(k, vacio, vacio, vacio, vacio, factura, devolucion, debito, credito);
 }
 
-// A prefix followed by a 6-character number, written as the prefix and the number without its zeros ("DS45");
-// false when the number is no integer.
-bool referencia_sin_ceros(const QString& documento, QString& salida) {
-  if (documento.size() < 6) return false;
-  bool ok = false;
-  const qlonglong n = documento.right(6).toLongLong(&ok);
-  if (!ok) return false;
-  salida = documento.left(documento.size() - 6) + QString::number(n);
-  return true;
-}
-
 QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) {
   const ClaseDocumento& c = *e.clase;
   const SoporteFacturatech& f = soporte_facturatech(c.clase);
@@ -1002,7 +991,7 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   QString referencia;
   if (devolucion || credito) {
     const QString doc = v.texto(devolucion ? "FACTURA" : "DOCSOPORTE");
-    if (!referencia_sin_ceros(doc, referencia)) {
+    if (!documento_sin_ceros(doc, referencia)) {
       error = "el documento soporte " + doc + " no termina en un número de 6 cifras.";
       return {};
     }
