@@ -1,8 +1,8 @@
-// FACTURATECH's route of the purchase documents on a purchase invoice of 200 lines, the company database with
-// forced writes on: its DOCUMENTO_SOPORTE with the Base64 against one loopback exchange of that body (goal: at
-// most 5 % of it), and the whole route (print rows, file, the three calls, log, write-back) against three bare
-// POSTs of the same bodies to the same peer (goal: at most 2 times). Each reports its time, the floor's
-// ("piso_ms") and the ratio ("veces_piso").
+// The XML routes of the purchase documents on a purchase invoice of 200 lines, the company database with forced
+// writes on: FACTURATECH's DOCUMENTO_SOPORTE (Arg 0) and FACTURA1's Factura (Arg 1), each from its print rows and
+// with the Base64, against one loopback exchange of that body (goal: at most 5 % of it), and FACTURATECH's whole
+// route (print rows, file, the three calls, log, write-back) against three bare POSTs of the same bodies to the
+// same peer (goal: at most 2 times). Each reports its time, the floor's ("piso_ms") and the ratio ("veces_piso").
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -13,7 +13,6 @@
 #include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/proveedores.h"
-#include "einvoice/vista_factura.h"
 #include "net/cliente_https.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
@@ -87,7 +86,6 @@ void BM_SoporteFacturatechDocumento200Lineas(benchmark::State& state) {
   try {
     EntornoSoporte s;
     kv::fe::Envio x = s.envio();
-    const kv::fe::VistaFactura v(s.e.dm->Ketrova, *x.clase, x.id);
     kv::net::ClienteHttps cliente(kv::fe::ajustes_cliente(kv::fe::ClienteFe::Principal, s.e.inst.directorio()));
     double propio = 0, piso = 0;
     int veces = 0;
@@ -96,7 +94,9 @@ void BM_SoporteFacturatechDocumento200Lineas(benchmark::State& state) {
       QElapsedTimer reloj;
       reloj.start();
       QString error;
-      const QByteArray b = kv::fe::documento_facturatech(x, v, error).toBase64();
+      const QByteArray b =
+          (state.range(0) == 0 ? kv::fe::documento_facturatech(x, error) : kv::fe::documento_factura1(x, error))
+              .toBase64();
       const double p = double(reloj.nsecsElapsed()) / 1e9;
       if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
       bytes = size_t(b.size());
@@ -113,7 +113,12 @@ void BM_SoporteFacturatechDocumento200Lineas(benchmark::State& state) {
     state.SkipWithError(ex.what());
   }
 }
-BENCHMARK(BM_SoporteFacturatechDocumento200Lineas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SoporteFacturatechDocumento200Lineas)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_SoporteFacturatechTresLlamadas(benchmark::State& state) {
   try {
