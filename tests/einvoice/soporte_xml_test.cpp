@@ -194,8 +194,13 @@ TEST_F(SoporteFacturatech, DocumentosComoSusCopiasDeOro) {
   ejecutar("UPDATE OR INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
            "VALUES (51, 3, 'I', DATE '2026-03-05', TIME '09:00:00', 'ADMIN') MATCHING (TIDO_COD, AUDI_IDDOC, AUDI_OPER)");
   comparar_oro_soporte("NDP3_soporte_facturatech.xml", documento({51, 3, "", "", "", "", ""}));
-  ejecutar("UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_TRM = 1 WHERE NDPR_ID = 3");
-  EXPECT_FALSE(documento({51, 3, "", "", "", "", ""}).contains("<TDC>"));
+  for (const char* tasa : {"1", "0"}) {
+    ejecutar(QString("UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_TRM = %1 WHERE NDPR_ID = 3").arg(tasa));
+    EXPECT_FALSE(documento({51, 3, "", "", "", "", ""}).contains("<TDC>")) << tasa;
+  }
+  // No notes text: no NOT group.
+  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_OBS = NULL WHERE FACO_ID = 3");
+  EXPECT_FALSE(documento(kFactura).contains("<NOT>"));
 }
 
 // What cannot be sent is named and nothing goes: a range that is no integer, a number out of every range, a
