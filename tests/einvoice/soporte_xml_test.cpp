@@ -19,6 +19,7 @@
 #include "einvoice/proveedores.h"
 #include "einvoice/xml_fe.h"
 #include "net/nombres_seguros.h"
+#include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/servidor_https.h"
@@ -295,6 +296,31 @@ TEST_F(SoporteFacturatech, SubeConsultaYGuardaElCudsDeCadaClase) {
     for (const char* t : c.titulos) EXPECT_TRUE(log.contains(t)) << t << log.toStdString();
     for (const char* s : {"cl&ve", "cl&amp;ve", "xmlBase64"}) EXPECT_FALSE(log.contains(s)) << s;
   }
+}
+
+// The installation names the hosts of the invoice service and of the support-document service and the
+// support-document namespace: the purchase invoice's upload and status go to the first, its code to the second;
+// the configured address only names the status's namespace.
+TEST_F(SoporteFacturatech, HostsYEspacioDeLaInstalacion) {
+  Servidor soporte;
+  kv::test::CarpetasAjustes ajustes;
+  ajustes.escribir(ajustes.usuario, "[General]\nFacturatechHostFacturas=127.0.0.1:" +
+                                        QByteArray::number(peer.puerto()) + "\nFacturatechHostSoporte=" +
+                                        soporte.url("").toUtf8() +
+                                        "\nFacturatechEspacioSoporte=https://ds.proveedor.example/\n");
+  configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "https://ds.invalid/ws/");
+  peer.responder(soap_ds(200, {{"code", "200"}, {"transactionID", "ABC"}}));
+  peer.responder(soap_ds(200, {{"code", "200"}}));
+  soporte.responder(soap_ds(200, {{"resourceData", "cuds-hosts"}}));
+  auto x = envio(kFactura);
+  kv::fe::enviar(x);
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  EXPECT_EQ(codigo(kFactura), "cuds-hosts");
+  ASSERT_EQ(peer.peticiones().size(), 2u);
+  ASSERT_EQ(soporte.peticiones().size(), 1u);
+  EXPECT_TRUE(peer.peticiones()[0].cuerpo.contains(R"(<uploadDocument xmlns="urn:https://ds.proveedor.example/">)"));
+  EXPECT_TRUE(peer.peticiones()[1].cuerpo.contains(R"(<documentStatus xmlns="urn:https://ds.invalid/ws/">)"));
+  EXPECT_EQ(soporte.peticiones()[0].linea, "POST /v1/pro/?wsdl HTTP/1.1");
 }
 
 struct CasoRespuesta {
