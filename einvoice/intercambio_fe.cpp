@@ -74,6 +74,16 @@ std::vector<FilaCabecera> construir_tabla() {
                                                  {LineaFe::Largo},
                                                  {LineaFe::Fija, "Connection", "Keep-Alive"},
                                                  {LineaFe::Fija, "Cache-Control", "no-cache"}};
+  const unsigned kCompra = bit(Clase::FacturaCompra) | bit(Clase::DevolucionCompra);
+  const unsigned kCompraNotas = bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor);
+  const char* const soap_v1_prueba = "/v1/demo/index.php?wsdl";
+  const char* const soap_v1 = "/v1/pro/index.php?wsdl";
+  const std::vector<LineaCabecera> descarga_soporte = {xml,
+                                                       {LineaFe::Fija, "User-Agent", kAgenteJava},
+                                                       host,
+                                                       {LineaFe::Largo},
+                                                       {LineaFe::Fija, "Connection", "Keep-Alive"},
+                                                       {LineaFe::Fija, "Cache-Control", "no-cache"}};
   return {
       // FACTURATECH: the SOAP envelope (the invoice's upload and status go to the log with their body); the
       // second client's status and code queries.
@@ -94,14 +104,27 @@ std::vector<FilaCabecera> construir_tabla() {
         {LineaFe::Largo},
         {LineaFe::Fija, "Connection", "Keep-Alive"},
         {LineaFe::Fija, "Cache-Control", "no-cache"}}},
+      // FACTURATECH, the purchase documents: the upload and the status on the first client (the invoice's
+      // service for the purchase invoice and return, the support-document service for the supplier notes), the
+      // code on the second.
+      {"FACTURATECH", kCompra, ClienteFe::Principal, consultas, "/v2/demo/index.php?wsdl", "/v2/pro/index.php?wsdl",
+       true, false, con_cola({host, xml})},
+      {"FACTURATECH", kCompraNotas, ClienteFe::Principal, consultas, soap_v1_prueba, soap_v1, true, false,
+       con_cola({host, xml})},
+      {"FACTURATECH", kCompra | bit(Clase::CreditoProveedor), ClienteFe::Secundario, consultas, "/v1/demo/?wsdl",
+       "/v1/pro/?wsdl", true, false, descarga_soporte},
+      {"FACTURATECH", bit(Clase::DebitoProveedor), ClienteFe::Secundario, consultas, soap_v1_prueba, soap_v1, true,
+       false, descarga_soporte},
       // FACTURA1: the document, the representation, the invoice's annex, the log-in on the second client.
-      {"FACTURA1", kTodas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura", true, false,
+      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura",
+       true, false,
        con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF",
        "/v2/facPDF", true, false, con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT",
        true, false, con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kTodas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2", "/authV2", true, false,
+      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2",
+       "/authV2", true, false,
        con_cola({host, json_utf8})},
       // DISPAPELES: the invoice posts to its row's address; the customer credit note goes on the client's own
       // head.

@@ -187,6 +187,15 @@ bool guardar_codigo(Envio& e, const QString& codigo, const std::vector<std::pair
   return false;
 }
 
+bool documento_sin_ceros(const QString& documento, QString& salida) {
+  if (documento.size() < 6) return false;
+  bool ok = false;
+  const qlonglong n = documento.right(6).toLongLong(&ok);
+  if (!ok) return false;
+  salida = documento.left(documento.size() - 6) + QString::number(n);
+  return true;
+}
+
 QString sin_codigo(const Envio& e) {
   return titulo_documento(e) + " no quedó enviada: respuesta sin " +
          QString::fromUtf8(e.clase ? e.clase->nombre_codigo : "CUFE") + " de " + e.proveedor_fe + ".";

@@ -62,6 +62,10 @@ QString otro_documento(const Envio& e, const QString& enviado, const QString& no
 // row was written (e.codigo then holds the code).
 bool guardar_codigo(Envio& e, const QString& codigo, const std::vector<std::pair<QString, QVariant>>& columnas = {});
 
+// A referenced document as the purchase kinds name it, a prefix followed by a 6-character number ("DS000045"),
+// written as the prefix and the number without its zeros ("DS45"); false when those 6 characters are no integer.
+bool documento_sin_ceros(const QString& documento, QString& salida);
+
 // "respuesta sin CUFE de DATAICO": an accepted answer without a code to store.
 QString sin_codigo(const Envio& e);
 

@@ -375,7 +375,7 @@ TEST_F(ImpresionCompra, EnvioAlCrear) {
       {"clave CARVAJAL", "SI", 3, false, "CARVAJAL", "empresa-ds", false},
       {"clave YABI", "SI", 3, false, "YABI", "empresa-ds", false},
       {"clave DIANKETROVA", "SI", 3, false, "DIANKETROVA", "empresa-ds", false},
-      {"ruta web", "SI", 3, false, "FACTURATECH", "empresa-ds", false},
+      {"ruta web", "SI", 3, false, "DATAICO", "empresa-ds", false},
   };
   const QString demo =
       kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 1"));
