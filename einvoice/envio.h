@@ -85,7 +85,7 @@ struct ClaseDocumento {
   const char* sql_referencia = nullptr;
   bool libreria_hka = false;       // the library runs only for the empty key or "HKA" (else for every key of no route)
   bool requiere_clave = false;     // without user and password no route at all
-  bool rutas_posteriores = false;  // its web keys' routes come in a later version: said, nothing sent
+  bool rutas_posteriores = false;  // its web keys without a purchase route yet: said, nothing sent
 };
 
 // A kind's row of a provider's or a route's table: the rows in the order of Clase (a kind that joins brings its
