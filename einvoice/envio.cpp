@@ -456,6 +456,7 @@ QString enviar_documento(int tipo, long long id) {
   e.id = id;
   e.mensaje = [](const QString& t) { kv::mostrar(t); };
   e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  e.mensaje_fe = [](const QString& t) { fdm->mensaje_FE(t); };
   enviar(e);
   return e.codigo;
 }

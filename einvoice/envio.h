@@ -165,6 +165,9 @@ struct Envio {
   std::function<bool(const QString& nombre, const QString& formato, bool por_items)> representar;
   std::function<void()> rotulos_pdf;
   std::function<QString()> pdf_correo;
+  // The e-document message (Tfdm.mensaje_FE: logged when the installation logs them) of the DISPAPELES route's
+  // refusals of the supplier notes; e.mensaje when unset.
+  std::function<void(const QString&)> mensaje_fe;
 
   // Read by the sender.
   const ClaseDocumento* clase = nullptr;

@@ -33,6 +33,7 @@ struct ClaseDispapeles {
   const char* titulo;  // the log entry's title
   bool bloquea;        // a refusal blocks the point of sale
   const char* fecha;   // the column of the authority's date and time; nullptr: not stored
+  bool mensaje_fe = false;  // its refusals go through the window's e-document message (the supplier notes)
 };
 
 const ClaseDispapeles& clase_dispapeles(Clase k) {
@@ -42,8 +43,8 @@ const ClaseDispapeles& clase_dispapeles(Clase k) {
   static const ClaseDispapeles credito{"Enviar Nota Credito ", false, nullptr};
   // The purchase invoice and return have no DISPAPELES route (their kinds do not name the key).
   static const ClaseDispapeles sin_ruta{"", false, nullptr};
-  static const ClaseDispapeles debito_proveedor{"Enviar CARGO ", false, nullptr};
-  static const ClaseDispapeles credito_proveedor{"Enviar NOTA DS ", false, nullptr};
+  static const ClaseDispapeles debito_proveedor{"Enviar CARGO ", false, nullptr, true};
+  static const ClaseDispapeles credito_proveedor{"Enviar NOTA DS ", false, nullptr, true};
   return por_clase(k, factura, devolucion, debito, credito, sin_ruta, sin_ruta, debito_proveedor, credito_proveedor);
 }
 
@@ -973,7 +974,7 @@ void ruta_dispapeles(Envio& e) {
       intercambiar(e, ClienteFe::Principal, ModoFe::Envio, url, documento, CuerpoFe::ConCredenciales);
   if (!aceptada(r)) {
     const QString m = mensaje_rechazo(e, r);
-    return t.bloquea ? rechazar(e, m) : avisar(e, m);
+    return t.bloquea ? rechazar(e, m) : t.mensaje_fe ? avisar_fe(e, m) : avisar(e, m);
   }
   const RespuestaDispapeles a = leer_dispapeles(r.cuerpo);
   if (!a.con_estado) return avisar(e, sin_codigo(e));
@@ -983,7 +984,7 @@ void ruta_dispapeles(Envio& e) {
     QStringList partes = a.textos;
     if (partes.isEmpty())
       partes << titulo_documento(e) + " no quedó enviada: DISPAPELES respondió el estado " + a.estado + ".";
-    return avisar(e, partes.join("\r\n"));
+    return t.mensaje_fe ? avisar_fe(e, partes.join("\r\n")) : avisar(e, partes.join("\r\n"));
   }
   if (!codigo_valido(a.codigo, 120)) return avisar(e, sin_codigo(e));
   // The supplier debit note went to the test platform under 984 and its number.

@@ -816,6 +816,17 @@ TEST_F(ComprasJson, DispapelesEnElCableYSusRespuestas) {
       {"400 errors", json(400, R"({"errors":{"prefijo":["vacío"]}})"), "", "prefijo"},
   };
   comprobar_respuestas(kDebito, casos);
+
+  // The print window's e-document message takes the refusals; the sender's plain message nothing.
+  QStringList fe;
+  sin_codigo(kDebito);
+  mensajes.clear();
+  peer.responder(json(400, R"({"message":"Token vencido"})"));
+  kv::fe::Envio x = envio(kDebito);
+  x.mensaje_fe = [&fe](const QString& t) { fe << t; };
+  kv::fe::enviar(x);
+  EXPECT_EQ(fe, QStringList{"Token vencido"});
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
 }
 
 // Each kind on the wire: its path, the bearer token, the body as built ("ñ" as its two UTF-8 bytes), the code
