@@ -107,7 +107,7 @@ const ClaseDocumento kFacturaCompra{.tipo = 21,
                                     .columna = "FACO",
                                     .numero = "FACO_NUMERO",
                                     .codigo = "FACO_NRONDE",
-                                    .vista = "IMPR_FACTCOMP(:ID, '', 'ZZ')",
+                                    .vista = "IMPR_FACTCOMP(:ID, '0', 'zz')",
                                     .col_prefijo = "PREF",
                                     .marcas = "NOTAS_ENVIO_FE",
                                     .puerta_configuracion = true,
@@ -189,7 +189,12 @@ const ClaseDocumento kCreditoProveedor{
     .rutas_posteriores = true};
 
 // The web keys whose routes serve the purchase kinds already.
-const QStringList kRutasCompra{"FACTURATECH", "FACTURA1"};
+const QStringList& rutas_compra() {
+  static const QStringList t{
+      "FACTURATECH", "FACTURA1", "PLEMSI", "DATAICO", "DISPAPELES",
+  };
+  return t;
+}
 
 bool es_entero(const QString& t) {
   bool ok = false;
@@ -449,6 +454,7 @@ QString enviar_documento(int tipo, long long id) {
   e.id = id;
   e.mensaje = [](const QString& t) { kv::mostrar(t); };
   e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  e.mensaje_fe = [](const QString& t) { fdm->mensaje_FE(t); };
   enviar(e);
   return e.codigo;
 }
@@ -495,7 +501,7 @@ void enviar(Envio& e) {
     } else {
       e.proveedor = proveedor_documento(*e.db, *c, d, &e.cufe_factura);
       e.ruta = ruta_documento(*c, e.proveedor, d, e.enviar_en_contingencia);
-      if (c->rutas_posteriores && !e.ruta.isEmpty() && e.ruta != kRutaLibreria && !kRutasCompra.contains(e.ruta)) {
+      if (c->rutas_posteriores && !e.ruta.isEmpty() && e.ruta != kRutaLibreria && !rutas_compra().contains(e.ruta)) {
         // Its web route comes in a later version: said in the status bar, nothing sent.
         if (e.aviso)
           e.aviso("La ruta " + e.ruta + " de " + QString::fromUtf8(c->documento) + " llega en una versión posterior; " +

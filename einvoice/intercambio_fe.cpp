@@ -41,6 +41,8 @@ constexpr unsigned bit(ModoFe m) { return 1u << unsigned(m); }
 constexpr unsigned kFactura_intercambio_fe = bit(Clase::Factura);
 constexpr unsigned kNotas = bit(Clase::Devolucion) | bit(Clase::Debito) | bit(Clase::Credito);
 constexpr unsigned kTodas = kFactura_intercambio_fe | kNotas;
+constexpr unsigned kCompras =
+    bit(Clase::FacturaCompra) | bit(Clase::DevolucionCompra) | bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor);
 constexpr unsigned kDocumento = bit(ModoFe::Envio);
 constexpr const char* kAgenteJava = "Apache-HttpClient/4.5.5 (Java/16.0.1)";
 
@@ -132,6 +134,8 @@ std::vector<FilaCabecera> construir_tabla() {
       {"DISPAPELES", dev | deb, ClienteFe::Principal, kDocumento, dispapeles, dispapeles, true, false,
        dispapeles_lineas},
       {"DISPAPELES", cre, ClienteFe::Principal, kDocumento, "", "", false, false, {}},
+      {"DISPAPELES", bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor), ClienteFe::Principal, kDocumento,
+       dispapeles, dispapeles, true, false, dispapeles_lineas},
       // DATAICO: the invoice to its row's address and "invoices", credit notes (the return's and the customer's)
       // and debit notes to their paths; its JSON goes as "text/xml".
       {"DATAICO", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, true,
@@ -142,9 +146,18 @@ std::vector<FilaCabecera> construir_tabla() {
        "/direct/dataico_api/v2/debit_notes", true, true, con_cola({host, token_dataico, xml})},
       {"DATAICO", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
        formulario},
+      // The purchase documents: support documents and their adjustment notes, the body logged.
+      {"DATAICO", bit(Clase::FacturaCompra) | bit(Clase::DebitoProveedor), ClienteFe::Principal, kDocumento,
+       "/direct/dataico_api/v2/support_docs", "/direct/dataico_api/v2/support_docs", true, true,
+       con_cola({host, token_dataico, xml})},
+      {"DATAICO", bit(Clase::DevolucionCompra) | bit(Clase::CreditoProveedor), ClienteFe::Principal, kDocumento,
+       "/direct/dataico_api/v2/support_doc_adjustments", "/direct/dataico_api/v2/support_doc_adjustments", true, true,
+       con_cola({host, token_dataico, xml})},
       // PLEMSI: the client's own head and the bearer token.
       {"PLEMSI", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
       {"PLEMSI", kNotas, ClienteFe::Principal, kDocumento, "", "", false, true, {portador}},
+      // The purchase documents' body stays out of the log.
+      {"PLEMSI", kCompras, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
       // DIANKETROVA: the invoice on the client's own head, the notes on a head of their own; the address's own
       // path and host.
       {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, true, {portador, json}},

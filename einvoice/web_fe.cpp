@@ -60,6 +60,11 @@ void avisar(Envio& e, const QString& mensaje) {
   if (e.mensaje) e.mensaje(sin_credenciales(e, mensaje));
 }
 
+void avisar_fe(Envio& e, const QString& mensaje) {
+  if (!e.mensaje_fe) return avisar(e, mensaje);
+  e.mensaje_fe(sin_credenciales(e, mensaje));
+}
+
 void rechazar(Envio& e, const QString& mensaje) {
   avisar(e, mensaje);
   try {

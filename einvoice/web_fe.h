@@ -32,6 +32,8 @@ bool direccion_valida(Envio& e, const QString& url, const QString& origen);
 
 // A failure told through e.mensaje, without the provider's credentials.
 void avisar(Envio& e, const QString& mensaje);
+// The same through the window's e-document message (e.mensaje_fe) when it has one.
+void avisar_fe(Envio& e, const QString& mensaje);
 // A refused submission: the message and the point of sale blocked when configured.
 void rechazar(Envio& e, const QString& mensaje);
 
