@@ -128,9 +128,10 @@ kv::FilaDocumentoVista fila_orden_compra() {
     l.set_valor("SUBTOTAL", QVariant::fromValue(dec_orden(l, "OCDE_TOTAL") - dec_orden(l, "OCDE_IVAMONTO") -
                                                 dec_orden(l, "OCDE_CONSUMO")));
   };
-  f.panel_linea = {{"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
-                   {"Observaciones:", "OCDE_OBS"},
-                   {"Cód.Prov:", "OCDE_CODPROV"}};
+  f.panel_linea = {
+      {"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
+      {"Observaciones:", "OCDE_OBS"},
+      {"Cód.Prov:", "OCDE_CODPROV"}};
   f.boton_observacion = "F5:Continuar";
   f.lineas_en_pantalla = true;
   f.botones = {
@@ -184,8 +185,9 @@ kv::wms::Documento Tfconsordencomp::documento_wms() const {
   const QChar separador = kv::wms::separador_decimal();
   QList<kv::wms::Textos> lineas;
   for (int i = 0; i < CEntradaDet->registros(); ++i)
-    lineas.append({{"ARTI_COD", kv::texto_valor(CEntradaDet->valor(i, "ARTI_COD")).trimmed()},
-                   {"OCDE_CANT", kv::decimal_de(CEntradaDet->valor(i, "OCDE_CANT")).toString().replace('.', separador)}});
+    lineas.append(
+        {{"ARTI_COD", kv::texto_valor(CEntradaDet->valor(i, "ARTI_COD")).trimmed()},
+         {"OCDE_CANT", kv::decimal_de(CEntradaDet->valor(i, "OCDE_CANT")).toString().replace('.', separador)}});
   return kv::wms::documento_orden_compra(o, lineas);
 }
 
@@ -198,10 +200,10 @@ QString Tfconsordencomp::AdvGlowButton2Click() {
     // A cancelled order brings nothing: the warehouse is not told to expect it.
     texto_visto = "La orden de compra está anulada: no se envía al WMS.";
   } else {
-    const auto r = kv::wms::enviar(*acceso, kv::wms::mensaje_documentos(documento_wms()),
-                                   "Enviar ORDEN COMPRA " + texto("PREF_PRE") +
-                                       kv::texto_valor(CEntrada->valor("ORDC_NUMERO")),
-                                   "\\Compras\\LOGRESTWMS.TXT", ajustes_wms);
+    const auto r =
+        kv::wms::enviar(*acceso, kv::wms::mensaje_documentos(documento_wms()),
+                        "Enviar ORDEN COMPRA " + texto("PREF_PRE") + kv::texto_valor(CEntrada->valor("ORDC_NUMERO")),
+                        "\\Compras\\LOGRESTWMS.TXT", ajustes_wms);
     texto_visto = kv::wms::veredicto_salida(r, "la orden de compra", "Documento correctamente creado en WMS");
   }
   kv::mostrar(texto_visto);

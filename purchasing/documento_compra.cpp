@@ -1,5 +1,7 @@
 #include "purchasing/documento_compra.h"
 
+#include <QComboBox>
+
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -79,6 +81,17 @@ QString lote_vence_compra(const ClientDataSet& filas, int fila) {
 
 kv::impresion::ValorItem texto_o_nada(const QString& t) {
   return t.isEmpty() ? kv::impresion::ValorItem::nada() : kv::impresion::ValorItem::texto(t);
+}
+
+RangoBodegas rango_bodegas(const QComboBox* desde, const QComboBox* hasta) {
+  RangoBodegas r{desde->currentData().toString(), hasta->currentData().toString(), {}};
+  // Both empty: every warehouse; otherwise the two codes as they are.
+  if (r.desde.isEmpty() && r.hasta.isEmpty()) {
+    r.desde = "0";
+    r.hasta = "zz";
+  }
+  for (int i = 1; i < desde->count(); ++i) r.bodegas << desde->itemData(i).toString();
+  return r;
 }
 
 }  // namespace kv::compras

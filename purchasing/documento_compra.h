@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class QComboBox;
 
 #include "data/decimal.h"
 #include "printing/valores.h"
@@ -16,8 +19,7 @@ namespace kv::compras {
 
 // A line's SUBTOTAL (its total less VAT, consumption, sugary-drinks and ultra-processed-food taxes) and TOTCOSTONEG
 // (quantity by the negotiated cost, with the line's VAT and consumption tax when the prices carry no taxes).
-void calcular_linea(ClientDataSet& linea, const VistaDocumento& vista, const QString& lineas,
-                    const QString& cabecera);
+void calcular_linea(ClientDataSet& linea, const VistaDocumento& vista, const QString& lineas, const QString& cabecera);
 
 // "Neto a pagar:": the total less the four withholdings.
 Decimal neto_a_pagar(const ClientDataSet& cabecera, const QString& prefijo);
@@ -38,5 +40,13 @@ QString dato_tercero_compra(const QString& item, const QString& nit);
 //   "LOTE VENCE" of row `fila`: the lot's expiry in its line's warehouse; empty without lot or for a lot that does not
 //   expire (the year 9999).
 QString lote_vence_compra(const ClientDataSet& filas, int fila);
+
+//   The warehouse range of a print's "Desde:" and "Hasta:" (each item's data its code, the first item empty): the two
+//   codes, "0" and "zz" when both are empty, and every code the lists offer, in their order.
+struct RangoBodegas {
+  QString desde, hasta;
+  QStringList bodegas;
+};
+RangoBodegas rango_bodegas(const QComboBox* desde, const QComboBox* hasta);
 
 }  // namespace kv::compras

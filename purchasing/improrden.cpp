@@ -28,22 +28,20 @@ QString texto_orden(const QVariant& v) {
 
 // The print rows' columns as the export writes them, in its order.
 const char* const kColumnasExporta[] = {
-    "PREF",       "NUMERO",      "FECHA",       "DIASVENCE",   "NIT",         "NOMTERCERO",  "CODIGOPR",
-    "CODBODEGA",  "NOMBODEGA",   "COTIZACION",  "ITEM",        "ARTICULO",    "CODBAR",      "ARTIDES",
-    "CANT",       "UNIDAD",      "BODITEM",     "PRUNIT",      "DTOITPORC",   "DTOITMONTO",  "PRNETO",
-    "IVAPORC",    "IVAITMONTO",  "CONSUMO",     "ARTIPROV",    "GRUPO",       "SUBGRUPO",    "MARCA",
-    "PESO",       "ANCHO",       "ALTO",        "LARGO",       "TOTAL",       "OBSITEM",     "SUBTOTAL",
-    "DTOPORC",    "DTOMONTO",    "ADICIONAL",   "IVAMONTO",    "EXTRA",       "DTOFPORC",    "DTOFMONTO",
-    "FECHADTO",   "TOTALFAC",    "RTEFTEPORC",  "RTEFTEMONTO", "RTEIVAPORC",  "RTEIVAMONTO", "RTEICAPORC",
-    "RTEICAMONTO", "RTECREE",    "RTECREEM",    "TOTALPAGAR",  "OBS",         "ZONACOD",     "ZONANOM",
-    "DIRECCION",  "CIUDAD",      "TELEFONO",    "CONTACTO",    "FAX",         "SUMA1",       "SUMA2",
-    "SUMA3",      "IVA1",        "IVA2",        "IVA3",        "SUMAEX",      "SUMAGR",      "DV",
-    "DIASPAGO",   "BOD1",        "BOD2",        "BOD3",        "BOD4",        "BOD5",        "BOD6",
-    "BOD7",       "BOD8",        "BOD9",        "BOD0",        "CANTB1",      "CANTB2",      "CANTB3",
-    "CANTB4",     "CANTB5",      "CANTB6",      "CANTB7",      "CANTB8",      "CANTB9",      "CANTB0",
-    "CONDENTREGA", "PESOTOT",    "VOLUMUNIT",   "VOLUMTOT",    "NUMITEMS",    "PAGTOTAL",    "DTOIT1",
-    "DTOIT2",     "DTOIT3",      "DTOIT1M",     "DTOIT2M",     "DTOIT3M",     "DTOITEM1",    "DTOITEM2",
-    "DTOITEM3"};
+    "PREF",       "NUMERO",      "FECHA",     "DIASVENCE",   "NIT",        "NOMTERCERO",  "CODIGOPR",   "CODBODEGA",
+    "NOMBODEGA",  "COTIZACION",  "ITEM",      "ARTICULO",    "CODBAR",     "ARTIDES",     "CANT",       "UNIDAD",
+    "BODITEM",    "PRUNIT",      "DTOITPORC", "DTOITMONTO",  "PRNETO",     "IVAPORC",     "IVAITMONTO", "CONSUMO",
+    "ARTIPROV",   "GRUPO",       "SUBGRUPO",  "MARCA",       "PESO",       "ANCHO",       "ALTO",       "LARGO",
+    "TOTAL",      "OBSITEM",     "SUBTOTAL",  "DTOPORC",     "DTOMONTO",   "ADICIONAL",   "IVAMONTO",   "EXTRA",
+    "DTOFPORC",   "DTOFMONTO",   "FECHADTO",  "TOTALFAC",    "RTEFTEPORC", "RTEFTEMONTO", "RTEIVAPORC", "RTEIVAMONTO",
+    "RTEICAPORC", "RTEICAMONTO", "RTECREE",   "RTECREEM",    "TOTALPAGAR", "OBS",         "ZONACOD",    "ZONANOM",
+    "DIRECCION",  "CIUDAD",      "TELEFONO",  "CONTACTO",    "FAX",        "SUMA1",       "SUMA2",      "SUMA3",
+    "IVA1",       "IVA2",        "IVA3",      "SUMAEX",      "SUMAGR",     "DV",          "DIASPAGO",   "BOD1",
+    "BOD2",       "BOD3",        "BOD4",      "BOD5",        "BOD6",       "BOD7",        "BOD8",       "BOD9",
+    "BOD0",       "CANTB1",      "CANTB2",    "CANTB3",      "CANTB4",     "CANTB5",      "CANTB6",     "CANTB7",
+    "CANTB8",     "CANTB9",      "CANTB0",    "CONDENTREGA", "PESOTOT",    "VOLUMUNIT",   "VOLUMTOT",   "NUMITEMS",
+    "PAGTOTAL",   "DTOIT1",      "DTOIT2",    "DTOIT3",      "DTOIT1M",    "DTOIT2M",     "DTOIT3M",    "DTOITEM1",
+    "DTOITEM2",   "DTOITEM3"};
 
 ClaseDocumento clase_orden() {
   using T = TipoColumna;
@@ -180,10 +178,18 @@ ClaseDocumento clase_orden() {
       {"IMP ULTRAPROCESADOS ITEM", "ITIMPUPM", T::Numero},
       {"IMP ULTRAPROCESADOS PORC", "ITIMPUPP", T::Numero},
   };
-  c.items_articulo = {"ARTICULO BARRAS",       "ARTICULO POSICION ARANCELARIA", "ARTICULO DESC. ADICIONAL",
-                      "ARTICULO DESCRIPCION CORTA", "ARTICULO INVIMA",          "ARTICULO CUM",
-                      "ARTICULO IUM",          "ARTICULO NIVEL RIESGO",         "ARTICULO INVIMA RIESGO",
-                      "ARTICULO CODIGO ATC",   "ARTICULO CONTROLADO",           "ARTICULO REGULADO",
+  c.items_articulo = {"ARTICULO BARRAS",
+                      "ARTICULO POSICION ARANCELARIA",
+                      "ARTICULO DESC. ADICIONAL",
+                      "ARTICULO DESCRIPCION CORTA",
+                      "ARTICULO INVIMA",
+                      "ARTICULO CUM",
+                      "ARTICULO IUM",
+                      "ARTICULO NIVEL RIESGO",
+                      "ARTICULO INVIMA RIESGO",
+                      "ARTICULO CODIGO ATC",
+                      "ARTICULO CONTROLADO",
+                      "ARTICULO REGULADO",
                       "ARTICULO VALOR REGULADO"};
   c.lineas = {"ORDENES_COMPRA_DETALLE", "ORDC_ID", "OCDE_ITEM"};
   return c;
@@ -264,39 +270,12 @@ ValorItem Tfimprorden::item_detalle(const kv::ClientDataSet& filas, const QStrin
 }
 
 void Tfimprorden::imprimir() {
-  // Both boxes empty: every warehouse; otherwise the two codes as they are.
-  desde_ = DBLookupComboBox1->currentData().toString();
-  hasta_ = DBLookupComboBox2->currentData().toString();
-  if (desde_.isEmpty() && hasta_.isEmpty()) {
-    desde_ = "0";
-    hasta_ = "zz";
-  }
-  CEntrada->cerrar();
-  CEntrada->set_parametros(parametros_filas());
-  CEntrada->abrir();
+  const kv::compras::RangoBodegas r = kv::compras::rango_bodegas(DBLookupComboBox1, DBLookupComboBox2);
+  desde_ = r.desde;
+  hasta_ = r.hasta;
   faltantes_.clear();
-  const std::optional<FormatoImpresion> formato = formato_documento();
-  if (!formato) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-  } else {
-    const Preparacion p = preparacion(*formato);
-    std::vector<DatosImpresion> tramos;
-    if (CheckBox1->isChecked()) {
-      // A printout for each warehouse of the range that has lines, by code.
-      for (int i = 1; i < DBLookupComboBox1->count(); ++i) {
-        const QString bodega = DBLookupComboBox1->itemData(i).toString();
-        if (bodega < desde_ || bodega > hasta_) continue;
-        const kv::ClientDataSet& filas = abrir_filas({id_documento, bodega, bodega});
-        if (filas.registros() > 0) tramos.push_back(datos(filas, false));
-      }
-    } else {
-      tramos.push_back(datos(*CEntrada, false));
-    }
-    // One job (one PDF for the e-mail) however many warehouses, counted once when it reached its destination.
-    if (!tramos.empty() &&
-        imprimir_tramos(*formato, variante(), std::move(tramos), p) == ResultadoImpresion::SinImpresora)
-      return;  // the base closed the window
-  }
+  if (imprimir_bodegas(r.bodegas, desde_, hasta_, CheckBox1->isChecked(), false) == ResultadoImpresion::SinImpresora)
+    return;  // the base closed the window
   if (!faltantes_.isEmpty()) fdm->mostrar_advertencia(faltantes_.join("; "));
   fin_de_comando();
 }

@@ -22,9 +22,9 @@
 #include "data/cuenta_correo.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
-#include "data/dmter.h"
 #include "data/ventanas.h"
 #include "purchasing/consordencomp.h"
 #include "purchasing/improrden.h"
@@ -95,10 +95,10 @@ class OrdenCompra : public ::testing::Test {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS"}) sql(QString("DELETE FROM %1 WHERE TIDO_COD = 23").arg(t));
     sql("UPDATE FORMATOS SET FORM_NROITEMS = 20 WHERE TIDO_COD = 23 AND PREF_PRE = 'OC'");
     const std::vector<std::tuple<const char*, char, int, int, int, const char*>> items = {
-        {"NUMERO PAGINA", 'N', 100, 60, 4, nullptr},  {"BODEGA1", 'N', 300, 60, 2, nullptr},
-        {"BODEGA2", 'N', 400, 60, 2, nullptr},         {"BODEGA3", 'N', 500, 60, 2, nullptr},
+        {"NUMERO PAGINA", 'N', 100, 60, 4, nullptr},     {"BODEGA1", 'N', 300, 60, 2, nullptr},
+        {"BODEGA2", 'N', 400, 60, 2, nullptr},           {"BODEGA3", 'N', 500, 60, 2, nullptr},
         {"ARTICULO CODIGO", 'S', 100, 200, 10, nullptr}, {"BODEGA ITEM", 'S', 300, 200, 2, nullptr},
-        {"CANTIDAD BODEGA1", 'S', 700, 200, 0, "0"},   {"CANTIDAD BODEGA2", 'S', 900, 200, 0, "0"},
+        {"CANTIDAD BODEGA1", 'S', 700, 200, 0, "0"},     {"CANTIDAD BODEGA2", 'S', 900, 200, 0, "0"},
         {"CANTIDAD BODEGA3", 'S', 1100, 200, 0, "0"}};
     int n = 0;
     for (const auto& [dato, repite, x, y, largo, decimales] : items)
@@ -144,7 +144,8 @@ TEST_F(OrdenCompra, FilasDeImpresion) {
   EXPECT_EQ(kv::decimal_de(todas[2][7]), kv::Decimal(0));
   EXPECT_EQ(kv::decimal_de(todas[2][8]), kv::Decimal(100));
 
-  const auto norte = kv::filas(e.dm->Ketrova, "SELECT ITEM, BOD1, BOD2, CANTB1, NUMITEMS FROM IMPR_ORDENCMP(1, '02', '02')");
+  const auto norte =
+      kv::filas(e.dm->Ketrova, "SELECT ITEM, BOD1, BOD2, CANTB1, NUMITEMS FROM IMPR_ORDENCMP(1, '02', '02')");
   ASSERT_EQ(norte.size(), 1u);
   EXPECT_EQ(norte[0][0].toInt(), 2);
   EXPECT_EQ(norte[0][1].toString(), "02");
@@ -170,9 +171,10 @@ TEST_F(OrdenCompra, Vista) {
   EXPECT_TRUE(vista->LabAudit->text().endsWith("-17:45:10-COMPRAS2")) << vista->LabAudit->text().toStdString();
   QStringList titulos;
   for (const auto& c : vista->documento().columnas) titulos << c.titulo;
-  EXPECT_EQ(titulos, QStringList({"Artículo", "Descripción", "Bodega", "Cod.Proveedor", "Cantidad", "Unidad",
-                                  "Costo Unit.", "Dto%", "Dto.1", "Dto.2", "Dto.3", "Subtotal", "%IVA", "I.V.A.",
-                                  "Consumo", "Imp. Beb. Az.", "Imp.UP%", "Imp. UltraP.", "Total", "Costo Neg."}));
+  EXPECT_EQ(titulos, QStringList({"Artículo",      "Descripción", "Bodega",       "Cod.Proveedor", "Cantidad",
+                                  "Unidad",        "Costo Unit.", "Dto%",         "Dto.1",         "Dto.2",
+                                  "Dto.3",         "Subtotal",    "%IVA",         "I.V.A.",        "Consumo",
+                                  "Imp. Beb. Az.", "Imp.UP%",     "Imp. UltraP.", "Total",         "Costo Neg."}));
   EXPECT_EQ(vista->GrDetentr->nombre_archivo, "ordcompraOC000001");
   EXPECT_FALSE(vista->navegador->Insertar->isHidden()) << "an order not approved offers the line edits";
   EXPECT_EQ(vista->CEntradaDet->valor(0, "SUBTOTAL").value<kv::Decimal>(), kv::Decimal(400000));
@@ -256,7 +258,8 @@ TEST_F(OrdenCompra, CorreoAlProveedor) {
   ASSERT_EQ(m.size(), 1u) << mensajes();
   EXPECT_EQ(m[0]["to"].toString(), "pedidos@bebidasdelvalle.com.co");
   EXPECT_EQ(m[0]["cc"].toString(), "compras@empresa.co");
-  EXPECT_TRUE(m[0]["subject"].toString().endsWith("-ORDEN DE COMPRA No OC000001")) << m[0]["subject"].toString().toStdString();
+  EXPECT_TRUE(m[0]["subject"].toString().endsWith("-ORDEN DE COMPRA No OC000001"))
+      << m[0]["subject"].toString().toStdString();
   const QString fecha = kv::valor_unico(e.dm->Ketrova, "SELECT ORDC_FECHA FROM ORDENES_COMPRA WHERE ORDC_ID = 1")
                             .toDate()
                             .toString("yyyy/MM/dd");
@@ -276,8 +279,9 @@ TEST_F(OrdenCompra, CorreoAlProveedor) {
   ASSERT_TRUE(abrir_impresion(1));
   e.dialogos.limpiar_registro();
   QTest::mouseClick(impr->AdvGlowButton1, Qt::LeftButton);
-  EXPECT_TRUE(e.dialogos.vio("El proveedor DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S. no tiene una dirección de "
-                             "correo electrónico registrada."))
+  EXPECT_TRUE(
+      e.dialogos.vio("El proveedor DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S. no tiene una dirección de "
+                     "correo electrónico registrada."))
       << mensajes();
   EXPECT_EQ(smtp.mensajes().size(), 1u);
   for (const QString& t : e.dialogos.textos()) EXPECT_FALSE(t.contains("clave-5521"));
