@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QWidget;
 
 #include "data/decimal.h"
 #include "printing/valores.h"
@@ -48,5 +51,12 @@ struct RangoBodegas {
   QStringList bodegas;
 };
 RangoBodegas rango_bodegas(const QComboBox* desde, const QComboBox* hasta);
+//   The group "Rango de Bodegas" of those prints, laid in a widget of `padre`: "Desde:", "Hasta:" and "Imprimir una
+//   página por cada bodega".
+QWidget* grupo_bodegas(QWidget* padre, QGroupBox*& grupo, QComboBox*& desde, QComboBox*& hasta,
+                       QCheckBox*& una_por_bodega);
+//   Both lists filled with an empty item and every warehouse as code and name (its code the item's data), by name or
+//   by code.
+void llenar_bodegas(QComboBox* desde, QComboBox* hasta, bool por_nombre);
 
 }  // namespace kv::compras

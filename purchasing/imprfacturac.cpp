@@ -186,14 +186,7 @@ Tfimprfacturac::Tfimprfacturac(QWidget* padre) : VentanaDocumento(clase_factura(
   setObjectName("fimprfacturac");
   using namespace kv::ui;
   auto* capa = static_cast<QBoxLayout*>(layout());
-  auto* rango = new QWidget(this);
-  construir_capa(rango,
-                 columna({grupo(GroupBox1, "GroupBox1", "Rango de Bodegas",
-                                columna({formulario({{"Desde:", lista(DBLookupComboBox1, "DBLookupComboBox1")},
-                                                     {"Hasta:", lista(DBLookupComboBox2, "DBLookupComboBox2")}}),
-                                         casilla(CheckBox1, "CheckBox1", "Imprimir una página por cada bodega")}))},
-                         0));
-  capa->insertWidget(0, rango);
+  capa->insertWidget(0, kv::compras::grupo_bodegas(this, GroupBox1, DBLookupComboBox1, DBLookupComboBox2, CheckBox1));
   auto* casillas = new QWidget(this);
   construir_capa(casillas, columna({casilla(CheckBox2, "CheckBox2", "Imprimir Acta de recepción técnica"),
                                     casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera")},
@@ -230,14 +223,7 @@ bool Tfimprfacturac::FormCreate() {
   pin_ = pin_documento_soporte();
   consulta_ = consulta_dian();
   // The warehouses by name; each picker gives back the code.
-  for (QComboBox* c : {DBLookupComboBox1, DBLookupComboBox2}) {
-    c->clear();
-    c->addItem(QString(), QString());
-  }
-  for (const QVariantList& b : kv::filas(fdm->Ketrova, "SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_NOM")) {
-    const QString cod = valor_texto(b[0]);
-    for (QComboBox* c : {DBLookupComboBox1, DBLookupComboBox2}) c->addItem(cod + "  " + valor_texto(b[1]), cod);
-  }
+  kv::compras::llenar_bodegas(DBLookupComboBox1, DBLookupComboBox2, true);
   return true;
 }
 

@@ -201,14 +201,7 @@ Tfimprorden::Tfimprorden(QWidget* padre) : VentanaDocumento(clase_orden(), fdmcm
   setObjectName("fimprorden");
   using namespace kv::ui;
   auto* capa = static_cast<QBoxLayout*>(layout());
-  auto* rango = new QWidget(this);
-  construir_capa(rango,
-                 columna({grupo(GroupBox1, "GroupBox1", "Rango de Bodegas",
-                                columna({formulario({{"Desde:", lista(DBLookupComboBox1, "DBLookupComboBox1")},
-                                                     {"Hasta:", lista(DBLookupComboBox2, "DBLookupComboBox2")}}),
-                                         casilla(CheckBox1, "CheckBox1", "Imprimir una página por cada bodega")}))},
-                         0));
-  capa->insertWidget(0, rango);
+  capa->insertWidget(0, kv::compras::grupo_bodegas(this, GroupBox1, DBLookupComboBox1, DBLookupComboBox2, CheckBox1));
   auto* exporta = new QWidget(this);
   construir_capa(exporta, fila({boton(BExportar, "BExportar", "F5: Exportar"), estirar()}, 0));
   capa->insertWidget(2, exporta);
@@ -233,15 +226,8 @@ void Tfimprorden::preparar_filas(kv::ClientDataSet& filas) {
 bool Tfimprorden::FormCreate() {
   VentanaDocumento::FormCreate();
   nombre_pdf = "Orden compra No " + texto("PREF") + texto("NUMERO");
-  // The warehouses by code, the order in which the printouts follow; each picker gives back the code.
-  for (QComboBox* c : {DBLookupComboBox1, DBLookupComboBox2}) {
-    c->clear();
-    c->addItem(QString(), QString());
-  }
-  for (const QVariantList& b : kv::filas(fdm->Ketrova, "SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_COD")) {
-    const QString cod = texto_orden(b[0]);
-    for (QComboBox* c : {DBLookupComboBox1, DBLookupComboBox2}) c->addItem(cod + "  " + texto_orden(b[1]), cod);
-  }
+  // The warehouses by code, the order in which the printouts follow.
+  kv::compras::llenar_bodegas(DBLookupComboBox1, DBLookupComboBox2, false);
   return true;
 }
 
