@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -27,7 +28,7 @@ kv::CampoVista en_pantalla(const QString& titulo, const QString& columna) {
   return {.titulo = titulo, .columna = columna, .edicion = kv::EdicionCampo::Texto};
 }
 
-kv::FilaDocumentoVista fila_orden_compra() {
+kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
   kv::FilaDocumentoVista f;
   f.titulo = "Consulta órdenes de compra";
   f.vista = {.tipo = 23,
@@ -133,6 +134,11 @@ kv::FilaDocumentoVista fila_orden_compra() {
       {"Observaciones:", "OCDE_OBS"},
       {"Cód.Prov:", "OCDE_CODPROV"}};
   f.boton_observacion = "F5:Continuar";
+  if (edicion) {
+    // Edit mode: the current line's quantity changes, and F2 saves the order before printing it.
+    f.bajo_lineas = {{.titulo = "Cantidad:", .columna = "OCDE_CANT", .edicion = kv::EdicionCampo::Texto}};
+    f.antes_de_imprimir = [](VistaDocumento& v) { return vista_orden(v).grabar(); };
+  }
   f.lineas_en_pantalla = true;
   f.botones = {
       {"F11:WMS", "AdvGlowButton2", Qt::Key(0), [](VistaDocumento& v) { vista_orden(v).AdvGlowButton2Click(); }},
@@ -143,9 +149,21 @@ kv::FilaDocumentoVista fila_orden_compra() {
 
 }  // namespace
 
-Tfconsordencomp::Tfconsordencomp(QWidget* parent) : VistaDocumento(fila_orden_compra(), parent) {
+Tfconsordencomp::Tfconsordencomp(QWidget* parent)
+    : VistaDocumento(fila_orden_compra(fdmcmp->editar_orden), parent), edicion(fdmcmp->editar_orden) {
   setObjectName("fconsordencomp");
   AdvGlowButton2 = botones.front();
+  CEntrada->set_tabla_actualizacion("ORDENES_COMPRA", {"ORDC_ID"});
+  CEntradaDet->set_tabla_actualizacion("ORDENES_COMPRA_DETALLE", {"ORDC_ID", "OCDE_ITEM"});
+  // A line inserted on screen belongs to the order, after its last line, in the order's warehouse.
+  CEntradaDet->al_nuevo_registro = [this](kv::ClientDataSet& l) {
+    int ultimo = 0;
+    for (int i = 0; i < l.registros(); ++i) ultimo = std::max(ultimo, l.valor(i, "OCDE_ITEM").toInt());
+    l.set_valor("ORDC_ID", id());
+    l.set_valor("OCDE_ITEM", ultimo + 1);
+    l.set_valor("BODE_COD", texto("BODE_COD"));
+    l.set_valor("OCDE_CANT", QVariant::fromValue(Decimal()));
+  };
 }
 
 bool Tfconsordencomp::FormCreate() {
@@ -153,10 +171,28 @@ bool Tfconsordencomp::FormCreate() {
   GrDetentr->nombre_archivo = "ordcompra" + texto("PREF_PRE") + texto("ORDC_NUMERO");
   GrDetentr->tipos_archivo = {"Text files (*.txt)", "Comma separated values (*.csv)", "HTML file (*.htm)",
                               "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xls)"};
+  version_ = CEntrada->valor("ORDC_VERSION").toInt();
+  // The supplier's minimum, kept at 0 when the supplier has none.
+  const QVariant minimo =
+      kv::valor_unico(fdm->Ketrova, "SELECT PROV_ORDMIN FROM PROVEEDORES WHERE TERC_NIT = ?", {texto("TERC_NIT")});
+  if (!minimo.isNull()) pedido_minimo = kv::decimal_de(minimo);
   // An approved order's lines are only looked through.
   if (texto("ORDC_APROBADO") == "S")
     for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Grabar, navegador->Cancelar}) b->hide();
   return true;
+}
+
+bool Tfconsordencomp::grabar() {
+  kv::DocumentoOrdenCompra doc{.cabecera = CEntrada,
+                               .lineas = CEntradaDet,
+                               .id = int(id()),
+                               .version = version_,
+                               .pedido_minimo = pedido_minimo};
+  const kv::GrabacionOrden r = fdmcmp->grabar_orden(doc);
+  version_ = doc.version;
+  mostrar_campos();
+  // A refused save keeps the changes on screen and prints nothing; an order left without lines prints as stored.
+  return r == kv::GrabacionOrden::Grabada || r == kv::GrabacionOrden::SinLineas;
 }
 
 Decimal Tfconsordencomp::suma_mercancia() const {

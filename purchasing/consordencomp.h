@@ -24,6 +24,13 @@ class Tfconsordencomp : public kv::VistaDocumento {
   kv::Decimal suma_mercancia() const;
   kv::Decimal neto_a_pagar() const;
 
+  // Edit mode (Tfdmcmp.editar_orden at the opening): the current line's quantity changes under the grid, the
+  // navigator inserts and deletes lines, and F2 saves before printing (Tfdmcmp::grabar_orden); a refused save prints
+  // nothing and keeps the changes.
+  const bool edicion;
+  bool grabar();
+  kv::Decimal pedido_minimo;  // the supplier's PROV_ORDMIN; 0: none
+
   void SpeedButton6Click();  // "F12:Notas"
   // "F11:WMS": the order's lines as the view holds them; what the user was told (empty: nothing, the setting
   // names no service).
@@ -33,4 +40,7 @@ class Tfconsordencomp : public kv::VistaDocumento {
 
   QPushButton* AdvGlowButton2;  // "F11:WMS"
   kv::net::AjustesHttps ajustes_wms;
+
+ private:
+  int version_ = 0;  // ORDC_VERSION as read or last saved
 };

@@ -47,26 +47,31 @@ namespace {
 
 class OrdenCompra : public ::testing::Test {
  protected:
+  virtual kv::test::InstalacionPrueba::Modo modo() const { return kv::test::InstalacionPrueba::Modo::Embebido; }
   void SetUp() override {
-    e.conectar("CAJERO");
-    kv::crear_modulos_datos(e.dm.get());
+    if (modo() == kv::test::InstalacionPrueba::Modo::Servidor) KV_REQUIERE_SERVIDOR();
+    e = std::make_unique<kv::test::Entorno>(modo());
+    e->conectar("CAJERO");
+    kv::crear_modulos_datos(e->dm.get());
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_articles();
     kv::registrar_ventanas_accounting();
     kv::registrar_ventanas_purchasing();
-    e.dm->modulo = "CAJA";
+    e->dm->modulo = "CAJA";
     conf("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   }
   void TearDown() override {
+    fdmcmp->editar_orden = false;
+    fdmcmp->antes_de_paso_orden = nullptr;
     delete impr.data();
     delete vista.data();
   }
-  void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, s, p); }
+  void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e->dm->Ketrova, s, p); }
   void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
     sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
         "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
         {m, c, p, v});
-    e.dm->cargue_configuracion();
+    e->dm->cargue_configuracion();
   }
   Tfconsordencomp* abrir_vista(int id) {
     delete vista.data();
@@ -84,7 +89,7 @@ class OrdenCompra : public ::testing::Test {
     return impr;
   }
   int copias(int id) {
-    return kv::valor_unico(e.dm->Ketrova,
+    return kv::valor_unico(e->dm->Ketrova,
                            "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 23 AND "
                            "CPDO_IDDOC = ?",
                            {id})
@@ -107,9 +112,36 @@ class OrdenCompra : public ::testing::Test {
           "?, ?)",
           {dato, x, y, largo, QString(repite), decimales ? QVariant(decimales) : QVariant(), ++n});
   }
-  std::string mensajes() const { return e.dialogos.textos().join(" | ").toStdString(); }
+  std::string mensajes() const { return e->dialogos.textos().join(" | ").toStdString(); }
+  // The print window replaced by a record of the orders handed to it.
+  void registrar_impresion() {
+    impresas.clear();
+    kv::registrar_ventana("Tfimprorden", "Tfimprorden", [this](QWidget*) -> QWidget* {
+      impresas << fdmcmp->id_orden_impr;
+      fdmcmp->id_orden_impr.clear();
+      return nullptr;
+    });
+  }
+  // The view in edit mode on order `id`.
+  Tfconsordencomp* editar(int id) {
+    fdmcmp->editar_orden = true;
+    Tfconsordencomp* v = abrir_vista(id);
+    if (v) v->show();
+    return v;
+  }
+  // Types `cantidad` into the quantity box under the grid for line `fila` of the view.
+  void cantidad(Tfconsordencomp* v, int fila, const QString& cantidad) {
+    v->CEntradaDet->ir_a(fila);
+    auto* caja = qobject_cast<QLineEdit*>(v->controles_bajo_lineas.front());
+    ASSERT_TRUE(caja);
+    caja->setFocus();
+    caja->selectAll();
+    QTest::keyClicks(caja, cantidad);
+  }
+  int contar(const QString& s) { return kv::valor_unico(e->dm->Ketrova, s).toInt(); }
+  QStringList impresas;
 
-  kv::test::Entorno e;
+  std::unique_ptr<kv::test::Entorno> e;
   QPointer<Tfconsordencomp> vista;
   QPointer<Tfimprorden> impr;
 };
@@ -119,7 +151,7 @@ class OrdenCompra : public ::testing::Test {
 // withholding, the weights from the articles; a range of one warehouse narrows the lines and the columns, and an
 // empty range gives no row.
 TEST_F(OrdenCompra, FilasDeImpresion) {
-  const auto todas = kv::filas(e.dm->Ketrova,
+  const auto todas = kv::filas(e->dm->Ketrova,
                                "SELECT ITEM, BODITEM, BOD1, BOD2, BOD3, BOD4, CANTB1, CANTB2, CANTB3, SUMA1, IVA1, "
                                "SUMAEX, SUMAGR, SUBTOTAL, TOTALPAGAR, NUMITEMS, NOMBODEGA FROM IMPR_ORDENCMP(1, '0', "
                                "'zz')");
@@ -145,15 +177,15 @@ TEST_F(OrdenCompra, FilasDeImpresion) {
   EXPECT_EQ(kv::decimal_de(todas[2][8]), kv::Decimal(100));
 
   const auto norte =
-      kv::filas(e.dm->Ketrova, "SELECT ITEM, BOD1, BOD2, CANTB1, NUMITEMS FROM IMPR_ORDENCMP(1, '02', '02')");
+      kv::filas(e->dm->Ketrova, "SELECT ITEM, BOD1, BOD2, CANTB1, NUMITEMS FROM IMPR_ORDENCMP(1, '02', '02')");
   ASSERT_EQ(norte.size(), 1u);
   EXPECT_EQ(norte[0][0].toInt(), 2);
   EXPECT_EQ(norte[0][1].toString(), "02");
   EXPECT_TRUE(norte[0][2].isNull());
   EXPECT_EQ(kv::decimal_de(norte[0][3]), kv::Decimal(150));
   EXPECT_EQ(norte[0][4].toInt(), 1);
-  EXPECT_TRUE(kv::filas(e.dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(1, '04', '09')").empty());
-  EXPECT_TRUE(kv::filas(e.dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(99, '0', 'zz')").empty());
+  EXPECT_TRUE(kv::filas(e->dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(1, '04', '09')").empty());
+  EXPECT_TRUE(kv::filas(e->dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(99, '0', 'zz')").empty());
 }
 
 // The view as an opener makes it: the lines' columns in their order, "Suma Mercancía" and "Neto a pagar", the newest
@@ -184,9 +216,9 @@ TEST_F(OrdenCompra, Vista) {
   EXPECT_TRUE(vista->navegador->Borrar->isHidden());
   EXPECT_FALSE(vista->navegador->Siguiente->isHidden());
 
-  e.dialogos.limpiar_registro();
+  e->dialogos.limpiar_registro();
   ASSERT_EQ(abrir_vista(77), nullptr);
-  EXPECT_TRUE(e.dialogos.vio("No se encontró la órden de compra indicada.")) << mensajes();
+  EXPECT_TRUE(e->dialogos.vio("No se encontró la órden de compra indicada.")) << mensajes();
 }
 
 // A printout per warehouse: the three warehouses of the range in one job (one PDF), each from page 1 with its own
@@ -221,9 +253,9 @@ TEST_F(OrdenCompra, UnaImpresionPorBodegaEnUnTrabajo) {
   // No layout for the prefix: said, nothing counted.
   sql("UPDATE FORMATOS SET PREF_PRE = 'XX' WHERE TIDO_COD = 23 AND PREF_PRE = 'OC'");
   ASSERT_TRUE(abrir_impresion(1));
-  e.dialogos.limpiar_registro();
+  e->dialogos.limpiar_registro();
   QTest::mouseClick(impr->SpeedButton1, Qt::LeftButton);
-  EXPECT_TRUE(e.dialogos.vio("No se encontró el formato de impresión.")) << mensajes();
+  EXPECT_TRUE(e->dialogos.vio("No se encontró el formato de impresión.")) << mensajes();
   EXPECT_EQ(copias(1), antes + 2);
 }
 
@@ -232,25 +264,25 @@ TEST_F(OrdenCompra, UnaImpresionPorBodegaEnUnTrabajo) {
 // address are told.
 TEST_F(OrdenCompra, CorreoAlProveedor) {
   kv::test::ServidorSmtpPrueba smtp(kv::test::ServidorSmtpPrueba::Modo::StartTls, "caja1@empresa.co", "clave-5521");
-  kv::test::instalar_ca(e.dm->diraplicacion());
+  kv::test::instalar_ca(e->dm->diraplicacion());
   conf("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(smtp.puerto()));
   conf("COMPRAS", "ORDENES", "CUENTA PARA ENVIAR COPIA DEL CORREO ELECTRONICO DE ORDENES DE COMPRA",
        "compras@empresa.co");
   conf("COMPRAS", "ORDENES", "MENSAJE DE PIE DE CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA",
        "Favor confirmar\r\nla entrega");
   conf("COMPRAS", "ORDENES", "FIRMA DEL CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA", "Compras");
-  e.dm->principal().nombre_compania = "KETROVA DEMO S.A.S.";
-  e.dm->principal().telefonos_compania = "602 5550000";
+  e->dm->principal().nombre_compania = "KETROVA DEMO S.A.S.";
+  e->dm->principal().telefonos_compania = "602 5550000";
 
   ASSERT_TRUE(abrir_impresion(1));
-  e.dialogos.limpiar_registro();
+  e->dialogos.limpiar_registro();
   QTest::mouseClick(impr->AdvGlowButton1, Qt::LeftButton);
-  EXPECT_TRUE(e.dialogos.vio("Debe configurar una cuenta de correo para el usuario.")) << mensajes();
+  EXPECT_TRUE(e->dialogos.vio("Debe configurar una cuenta de correo para el usuario.")) << mensajes();
   EXPECT_TRUE(smtp.mensajes().empty());
 
   sql("UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
       "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
-  kv::guardar_clave_correo(e.dm->Ketrova, "CAJERO", "clave-5521", e.dm->principal().clave_usuario);
+  kv::guardar_clave_correo(e->dm->Ketrova, "CAJERO", "clave-5521", e->dm->principal().clave_usuario);
   ASSERT_TRUE(abrir_impresion(1));
   impr->CheckBox1->setChecked(true);
   QTest::mouseClick(impr->AdvGlowButton1, Qt::LeftButton);
@@ -260,7 +292,7 @@ TEST_F(OrdenCompra, CorreoAlProveedor) {
   EXPECT_EQ(m[0]["cc"].toString(), "compras@empresa.co");
   EXPECT_TRUE(m[0]["subject"].toString().endsWith("-ORDEN DE COMPRA No OC000001"))
       << m[0]["subject"].toString().toStdString();
-  const QString fecha = kv::valor_unico(e.dm->Ketrova, "SELECT ORDC_FECHA FROM ORDENES_COMPRA WHERE ORDC_ID = 1")
+  const QString fecha = kv::valor_unico(e->dm->Ketrova, "SELECT ORDC_FECHA FROM ORDENES_COMPRA WHERE ORDC_ID = 1")
                             .toDate()
                             .toString("yyyy/MM/dd");
   QString cuerpo = m[0]["cuerpo"].toString();
@@ -277,14 +309,14 @@ TEST_F(OrdenCompra, CorreoAlProveedor) {
 
   sql("UPDATE TERCEROS SET TERC_EMAIL = NULL WHERE TERC_NIT = '900111222'");
   ASSERT_TRUE(abrir_impresion(1));
-  e.dialogos.limpiar_registro();
+  e->dialogos.limpiar_registro();
   QTest::mouseClick(impr->AdvGlowButton1, Qt::LeftButton);
   EXPECT_TRUE(
-      e.dialogos.vio("El proveedor DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S. no tiene una dirección de "
-                     "correo electrónico registrada."))
+      e->dialogos.vio("El proveedor DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S. no tiene una dirección de "
+                      "correo electrónico registrada."))
       << mensajes();
   EXPECT_EQ(smtp.mensajes().size(), 1u);
-  for (const QString& t : e.dialogos.textos()) EXPECT_FALSE(t.contains("clave-5521"));
+  for (const QString& t : e->dialogos.textos()) EXPECT_FALSE(t.contains("clave-5521"));
 }
 
 // "F5: Exportar": every warehouse's rows whatever the range, in the chosen format with its extension added; the
@@ -293,9 +325,9 @@ TEST_F(OrdenCompra, ExportaTodasLasBodegas) {
   ASSERT_TRUE(abrir_impresion(1));
   impr->DBLookupComboBox1->setCurrentIndex(impr->DBLookupComboBox1->findData("02"));
   impr->DBLookupComboBox2->setCurrentIndex(impr->DBLookupComboBox2->findData("02"));
-  const QString ruta = e.dm->diraplicacion() + "/ordenes";
-  e.dialogos.dar_archivo(ruta);
-  e.dialogos.elegir_opcion(1);
+  const QString ruta = e->dm->diraplicacion() + "/ordenes";
+  e->dialogos.dar_archivo(ruta);
+  e->dialogos.elegir_opcion(1);
   QTest::mouseClick(impr->BExportar, Qt::LeftButton);
   QFile f(ruta + ".csv");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << mensajes();
@@ -312,13 +344,13 @@ TEST_F(OrdenCompra, ExportaTodasLasBodegas) {
 // sent.
 TEST_F(OrdenCompra, EnvioAlWms) {
   ServidorHttpsPrueba wms;
-  kv::test::instalar_ca(e.dm->diraplicacion());
+  kv::test::instalar_ca(e->dm->diraplicacion());
   sql("UPDATE ORDENES_COMPRA SET ORDC_FECHA = DATE '2026-03-09' WHERE ORDC_ID = 1");
   sql("UPDATE TERCEROS SET TERC_NOM = 'BEBIDAS & CIA +#1' WHERE TERC_NIT = '900111222'");
   auto pulsar = [&] {
-    e.dialogos.limpiar_registro();
+    e->dialogos.limpiar_registro();
     QTest::mouseClick(vista->AdvGlowButton2, Qt::LeftButton);
-    const QStringList t = e.dialogos.textos();
+    const QStringList t = e->dialogos.textos();
     return t.isEmpty() ? QString() : t.last();
   };
   ASSERT_TRUE(abrir_vista(1)) << mensajes();
@@ -341,7 +373,7 @@ TEST_F(OrdenCompra, EnvioAlWms) {
   wms.responder({.cuerpo = "<r><estado>ERROR</estado><mensaje>Proveedor &quot;X&quot; inactivo</mensaje></r>"});
   EXPECT_EQ(pulsar(), "WMS:Proveedor \"X\" inactivo");
 
-  QFile log(e.dm->diraplicacion() + "/Compras/LOGRESTWMS.TXT");
+  QFile log(e->dm->diraplicacion() + "/Compras/LOGRESTWMS.TXT");
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QByteArray l = log.readAll();
   EXPECT_TRUE(l.contains("Enviar ORDEN COMPRA OC000001"));
@@ -351,6 +383,88 @@ TEST_F(OrdenCompra, EnvioAlWms) {
   ASSERT_TRUE(abrir_vista(1));
   EXPECT_EQ(pulsar(), "La orden de compra está anulada: no se envía al WMS.");
   EXPECT_EQ(wms.peticiones().size(), 3u);
+}
+
+// Edit mode: F2 saves before printing. A line typed to 0 is dropped and the rest stored in one transaction with its
+// audit row; the supplier's minimum refuses a total below it (nothing stored, nothing printed, the edit kept) and lets
+// an equal one pass; an order whose lines are all 0 is not stored and still prints as stored.
+TEST_F(OrdenCompra, GrabacionEnModoEdicion) {
+  registrar_impresion();
+  sql("UPDATE PROVEEDORES SET PROV_ORDMIN = 1192380.01 WHERE TERC_NIT = '900111222'");
+  ASSERT_TRUE(editar(1)) << mensajes();
+  cantidad(vista, 1, "0");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("El monto de la orden de compra es inferior al pedido mínimo aceptado por el proveedor."))
+      << mensajes();
+  EXPECT_TRUE(impresas.isEmpty()) << "a refused save prints nothing";
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1"), 5);
+  EXPECT_EQ(vista->CEntradaDet->registros(), 4) << "the zero line is gone on screen";
+
+  sql("UPDATE PROVEEDORES SET PROV_ORDMIN = 1192380 WHERE TERC_NIT = '900111222'");
+  ASSERT_TRUE(editar(1));
+  cantidad(vista, 1, "0");
+  cantidad(vista, 0, "210");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1"})) << mensajes();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1"), 4);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 2"), 0);
+  EXPECT_EQ(contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+            210);
+  EXPECT_EQ(contar("SELECT ORDC_VERSION FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 23 AND AUDI_IDDOC = 1 AND AUDI_OPER = 'U'"), 1);
+
+  ASSERT_TRUE(editar(2));
+  cantidad(vista, 0, "0");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1", "2"}));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 2"), 1) << "nothing stored";
+}
+
+// A failure at each step of the save stores nothing, prints nothing and keeps what was typed.
+TEST_F(OrdenCompra, GrabacionQueFallaEnCadaPaso) {
+  registrar_impresion();
+  for (const QString& paso : kv::pasos_grabar_orden()) {
+    ASSERT_TRUE(editar(1)) << paso.toStdString();
+    cantidad(vista, 0, "7");
+    fdmcmp->antes_de_paso_orden = [paso](const char* p) {
+      if (paso == p) throw kv::DbError("falla simulada en " + paso);
+    };
+    QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+    fdmcmp->antes_de_paso_orden = nullptr;
+    EXPECT_TRUE(impresas.isEmpty()) << paso.toStdString();
+    EXPECT_EQ(
+        contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+        200)
+        << paso.toStdString();
+    EXPECT_EQ(contar("SELECT COALESCE(ORDC_VERSION, 0) FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), 0)
+        << paso.toStdString();
+    EXPECT_EQ(kv::decimal_de(vista->CEntradaDet->valor(0, "OCDE_CANT")), kv::Decimal(7)) << paso.toStdString();
+  }
+}
+
+// Two desks on the server save one order: the first save wins, the second desk is told and stores nothing.
+class OrdenCompraServidor : public OrdenCompra {
+ protected:
+  kv::test::InstalacionPrueba::Modo modo() const override { return kv::test::InstalacionPrueba::Modo::Servidor; }
+};
+
+TEST_F(OrdenCompraServidor, DosEquiposGrabanLaMismaOrden) {
+  registrar_impresion();
+  ASSERT_TRUE(editar(1)) << mensajes();
+  QPointer<Tfconsordencomp> primera = vista;
+  vista = nullptr;
+  ASSERT_TRUE(editar(1));
+  cantidad(vista, 0, "150");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+            150);
+  cantidad(primera, 0, "999");
+  QTest::keyClick(primera->GrDetentr, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("La orden de compra fue modificada en otro equipo después de abrirla.")) << mensajes();
+  EXPECT_EQ(contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+            150);
+  EXPECT_EQ(impresas, QStringList({"1"}));
+  delete primera.data();
 }
 
 }  // namespace
