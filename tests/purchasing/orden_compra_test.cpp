@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "accounting/registro.h"
+#include "articles/existencias.h"
 #include "articles/registro.h"
 #include "data/cuenta_correo.h"
 #include "data/dataset.h"
@@ -219,6 +220,24 @@ TEST_F(OrdenCompra, Vista) {
   e->dialogos.limpiar_registro();
   ASSERT_EQ(abrir_vista(77), nullptr);
   EXPECT_TRUE(e->dialogos.vio("No se encontró la órden de compra indicada.")) << mensajes();
+}
+
+// The orders still to arrive of the beer list OC 000001's line for the west warehouse; F4 opens the order's view.
+TEST_F(OrdenCompra, SeAbreDesdeLasOrdenesDelArticulo) {
+  fdm->codigo_articulo_exist = "2003";
+  QPointer<Tfordeninvart> ordenes = qobject_cast<Tfordeninvart*>(kv::crear_ventana("Tfordeninvart", nullptr));
+  ASSERT_TRUE(ordenes) << mensajes();
+  ordenes->show();
+  ASSERT_TRUE(ordenes->COrdenes->localizar("TIPO", 23));
+  EXPECT_EQ(ordenes->COrdenes->texto("NUMERO"), "000001");
+  EXPECT_EQ(ordenes->COrdenes->texto("CODBOD"), "03");
+  ordenes->DBGrid1->setFocus();
+  QTest::keyClick(ordenes->DBGrid1, Qt::Key_F4);
+  vista = ordenes->findChild<Tfconsordencomp*>();
+  ASSERT_TRUE(vista) << mensajes();
+  EXPECT_EQ(vista->texto("ORDC_NUMERO"), "000001");
+  EXPECT_TRUE(fdmfact->id_pedido.isEmpty());
+  delete ordenes.data();
 }
 
 // A printout per warehouse: the three warehouses of the range in one job (one PDF), each from page 1 with its own
