@@ -243,14 +243,14 @@ ValorItem Tfimprorden::item_encabezado(const kv::ClientDataSet& filas, const QSt
   if (d == "TOTAL FACTURA LETRAS") return ValorItem::texto(fdm->numero_a_letras(kv::decimal_de(col("TOTALFAC"))));
   if (d == "TOTAL A PAGAR LETRAS") return ValorItem::texto(fdm->numero_a_letras(kv::decimal_de(col("TOTALPAGAR"))));
   if (d == "TERCERO EMAIL" || d == "TERCERO CELULAR")
-    return kv::compras::texto_o_nada(kv::compras::dato_tercero_compra(d, texto_orden(col("NIT"))));
+    return ValorItem::texto_o_nada(kv::compras::dato_tercero_compra(d, texto_orden(col("NIT"))));
   return ValorItem::nada();
 }
 
 ValorItem Tfimprorden::item_detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
   if (d != "ARTICULO STAND") return ValorItem::nada();
   // The stand of the article in the order's own warehouse.
-  return kv::compras::texto_o_nada(texto_orden(
+  return ValorItem::texto_o_nada(texto_orden(
       kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 STAND_COD FROM STANDS WHERE ARTI_COD = ? AND STAND_BODEGA = ?",
                       {texto_orden(filas.valor(fila, "ARTICULO")), texto_orden(filas.valor(fila, "CODBODEGA"))})));
 }
