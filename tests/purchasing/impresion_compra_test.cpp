@@ -199,7 +199,7 @@ TEST_F(ImpresionCompra, RangoYPaginaPorBodega) {
   if (!con_cola()) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   ColaCruda cola;
   ASSERT_TRUE(cola.creada);
-  sql("INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) VALUES ('03', "
+  sql("UPDATE OR INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) VALUES ('03', "
       "'BODEGA SUR', 1, 'S', 'N', 'S')");
   configurar("COMPRAS", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
   formato(
