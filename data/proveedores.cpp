@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
+#include "data/fb.h"
 #include "platform/dialogos.h"
 
 namespace kv::proveedores {
@@ -25,5 +26,274 @@ bool acceso_proveedores() { return fdm->valide_acceso(fdm->modulo, fdm->modulo =
 bool grabe_grupos(ClientDataSet& grupos) { return aplicar_con_acceso(grupos, acceso_proveedores()); }
 
 bool grabe_bancos(ClientDataSet& bancos) { return aplicar_con_acceso(bancos, fdm->valide_acceso("BANCOS", 80)); }
+
+}  // namespace kv::proveedores
+
+// --- the supplier record ------------------------------------------------------------------------------------------
+
+namespace kv::proveedores {
+
+namespace {
+
+constexpr intptr_t kClaveDuplicada = 335544665, kClaveUnica = 335544349;
+
+bool es_duplicado(const DbError& e) { return e.tiene_codigo(kClaveDuplicada) || e.tiene_codigo(kClaveUnica); }
+
+QVariantMap fila_guardada(Attachment& att, const QString& sql, const QString& nit) {
+  Transaction t(att, true);
+  Statement s(t, sql);
+  s.bind(0, nit);
+  s.ejecutar();
+  QVariantMap m;
+  if (s.next())
+    for (int i = 0; i < s.columnas(); ++i) m.insert(s.columna(i).nombre, s.valor(i));
+  return m;
+}
+
+bool vacio_replica(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// One UPDATE OR INSERT by the NIT with every value a parameter.
+void actualice_o_inserte(Transaction& t, const QString& tabla, const QStringList& columnas,
+                         const QVariantList& valores) {
+  const QStringList marcas(columnas.size(), "?");
+  ejecutar(t,
+           "UPDATE OR INSERT INTO " + tabla + " (" + columnas.join(", ") + ") VALUES (" + marcas.join(", ") +
+               ") MATCHING (TERC_NIT)",
+           valores);
+}
+
+}  // namespace
+
+RegistroProveedor crear_registro_proveedor(QObject* dueno) {
+  auto conjunto = [dueno](const char* nombre, const char* sql, const char* tabla, const QStringList& claves) {
+    auto* ds = new ClientDataSet(nombre, dueno);
+    ds->set_conexion(&fdm->Ketrova);
+    ds->set_sql(sql);
+    ds->set_tabla_actualizacion(tabla, claves);
+    return ds;
+  };
+  RegistroProveedor r;
+  r.tercero = conjunto("CTercero", "SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT", "TERCEROS", {"TERC_NIT"});
+  r.proveedor =
+      conjunto("CProveedor", "SELECT * FROM PROVEEDORES WHERE TERC_NIT = :NIT", "PROVEEDORES", {"TERC_NIT"});
+  r.contactos = conjunto("CContactos", "SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :NIT ORDER BY TECC_ITEM",
+                         "TERCEROS_CONTACTOS", {"TERC_NIT", "TECC_ITEM"});
+  return r;
+}
+
+void abrir_registro_proveedor(RegistroProveedor& r, const QString& nit) {
+  for (ClientDataSet* ds : {r.tercero, r.proveedor, r.contactos}) {
+    ds->cerrar();
+    ds->set_parametro("NIT", nit);
+    ds->abrir();
+  }
+}
+
+void defectos_tercero_proveedor(ClientDataSet& tercero, const QString& ciudad, const QString& nombre_ciudad) {
+  for (const char* c : {"TERC_CLIE", "TERC_EMPL", "TERC_CONDUCTOR", "TERC_ADMINI", "TERC_TRANS", "TERC_EXENTO",
+                        "TERC_SIMPLIFICA", "TERC_DEPOS"})
+    tercero.set_valor(c, "N");
+  tercero.set_valor("TERC_PROV", "S");
+  tercero.set_valor("TERC_TIPOID", "J");
+  tercero.set_valor("TERC_ESTADO", "S");
+  tercero.set_valor("PAIS_ID", "169");
+  if (!ciudad.isEmpty()) {
+    tercero.set_valor("CIUD_COD", ciudad);
+    tercero.set_valor("TERC_CIU", nombre_ciudad);
+  }
+}
+
+void defectos_fila_proveedor(ClientDataSet& proveedor, const QString& nit, const QString& grupo) {
+  proveedor.set_valor("TERC_NIT", nit);
+  proveedor.set_valor("GRPR_COD", grupo.isEmpty() ? QVariant() : QVariant(grupo));
+  proveedor.set_valor("PROV_COD", nit);
+  for (const char* c : {"PROV_RETEFTE", "PROV_RTEIVA", "PROV_RTEICA"}) proveedor.set_valor(c, 0);
+  for (const char* c : {"PROV_SIMPLIFICADO", "PROV_FOMENTO", "PROV_IMPINC", "PROV_RTFTEICO"})
+    proveedor.set_valor(c, "N");
+  proveedor.set_valor("PROV_VERSION", 0);
+}
+
+QString mensaje_recargar_proveedor() {
+  return "Otro usuario modificó este proveedor mientras lo editaba. Cierre la ventana y ábralo de nuevo para ver "
+         "sus datos; no se grabó nada.";
+}
+
+GrabacionProveedor grabar_proveedor(Attachment& att, RegistroProveedor& r) {
+  ClientDataSet* sets[] = {r.tercero, r.proveedor, r.contactos};
+  for (ClientDataSet* ds : sets)
+    if (ds && ds->activo() && ds->editando()) ds->grabar();
+  const QString nit = r.tercero->texto("TERC_NIT").trimmed();
+  const bool tercero_nuevo = r.tercero->insertada();
+  const bool proveedor_nuevo = r.proveedor->vacio() || r.proveedor->insertada();
+  const int version = r.proveedor->vacio() ? 0 : r.proveedor->valor("PROV_VERSION").toInt();
+  try {
+    Transaction t(att);
+    if (tercero_nuevo && valor_unico(t, "SELECT COUNT(*) FROM TERCEROS WHERE TERC_NIT = ?", {nit}).toInt() > 0) {
+      t.rollback();
+      mostrar(kProveedorRegistrado);
+      return GrabacionProveedor::Duplicado;
+    }
+    if (!proveedor_nuevo) {
+      // Locks the supplier's row for this store; a desk that stored it since this one read it has raised it.
+      if (ejecutar(t, "UPDATE PROVEEDORES SET PROV_VERSION = PROV_VERSION + 1 WHERE TERC_NIT = ? AND PROV_VERSION = ?",
+                   {nit, version}) == 0) {
+        t.rollback();
+        mostrar(mensaje_recargar_proveedor());
+        return GrabacionProveedor::Recargar;
+      }
+    }
+    for (ClientDataSet* ds : sets)
+      if (ds && ds->activo()) ds->aplicar_cambios(t);
+    // The apply writes back the version it read.
+    if (!proveedor_nuevo) ejecutar(t, "UPDATE PROVEEDORES SET PROV_VERSION = ? WHERE TERC_NIT = ?", {version + 1, nit});
+    t.commit();
+  } catch (const DbError& e) {
+    // Rolled back by now: nothing is shown while a lock is held.
+    if (tercero_nuevo && (es_duplicado(e) || e.es_conflicto())) {
+      mostrar(kProveedorRegistrado);
+      return GrabacionProveedor::Duplicado;
+    }
+    if (e.es_conflicto()) {
+      mostrar(mensaje_recargar_proveedor());
+      return GrabacionProveedor::Recargar;
+    }
+    fdm->ManejarError(r.tercero, r.tercero, e);
+    return GrabacionProveedor::Rechazado;
+  }
+  for (ClientDataSet* ds : sets)
+    if (ds && ds->activo()) ds->confirmar_cambios();
+  return GrabacionProveedor::Grabado;
+}
+
+bool marcar_como_proveedor(Attachment& att, const QString& nit, const QString& grupo) {
+  try {
+    Transaction t(att);
+    ejecutar(t, "UPDATE TERCEROS SET TERC_PROV = 'S' WHERE TERC_NIT = ?", {nit});
+    ejecutar(t, "INSERT INTO PROVEEDORES (TERC_NIT, GRPR_COD, PROV_COD, PROV_SIMPLIFICADO) VALUES (?, ?, ?, 'N')",
+             {nit, grupo.trimmed().isEmpty() ? QVariant() : QVariant(grupo), nit});
+    t.commit();
+  } catch (const DbError& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    return false;
+  }
+  return true;
+}
+
+// --- the copy ---------------------------------------------------------------------------------------------------
+
+QVariantMap tercero_guardado(Attachment& att, const QString& nit) {
+  return fila_guardada(att, "SELECT * FROM TERCEROS WHERE TERC_NIT = ?", nit);
+}
+
+QVariantMap proveedor_guardado(Attachment& att, const QString& nit) {
+  return fila_guardada(att, "SELECT * FROM PROVEEDORES WHERE TERC_NIT = ?", nit);
+}
+
+PasoReplica paso_proveedor(const QVariantMap& tercero, const QVariantMap& proveedor) {
+  static const QStringList cols_tercero = {
+      "TERC_NIT",      "TERC_NOM",       "TERC_TIPOID",    "TERC_CLIE",     "TERC_PROV",     "TERC_EMPL",
+      "TERC_ESTADO",   "TERC_ADMINI",    "TERC_CONDUCTOR", "TERC_TRANS",    "TERC_NITCONTA", "PAIS_ID",
+      "TERC_DIR",      "TERC_CIU",       "TERC_TEL",       "TERC_CONTACTO", "TERC_EMAIL",    "TERC_FAX",
+      "TERC_CEL",      "TERC_CTARTFTE",  "TERC_CTARTIVA",  "TERC_CTARTICA", "TERC_CTAVENTA", "TERC_CTACLIENTE",
+      "TERC_CTAPROV",  "TERC_CTAEMPL",   "TERC_DV",        "CIUD_COD",      "TERC_USUARIO",  "TERC_APELLIDO1",
+      "TERC_APELLIDO2", "TERC_NOMBRE1",  "TERC_NOMBRE2",   "TERC_EXENTO",   "TERC_ANIV",     "TERC_DVDIAN",
+      "TERC_SIMPLIFICA"};
+  static const QStringList cols_proveedor = {
+      "TERC_NIT",       "GRPR_COD",      "PROV_COD",      "PROV_CODIGOINT", "PROV_VENDEDOR", "PROV_CARTERA",
+      "PROV_RETEFTE",   "PROV_RTEIVA",   "PROV_RTEICA",   "PROV_RTFTEBASE", "PROV_CTAPAGAR", "PROV_CTARTFTE",
+      "PROV_CTARTIVA",  "PROV_CTARTICA", "PROV_DIASPAGO", "PROV_SIMPLIFICADO", "PROV_CTACAUSA", "PROV_USUARIO",
+      "PROV_RTICABASE", "PROV_RTCREE",   "PROV_CTARTCREE"};
+  static const QStringList cifras = {"PROV_RETEFTE",   "PROV_RTEIVA",    "PROV_RTEICA",
+                                     "PROV_RTFTEBASE", "PROV_RTICABASE", "PROV_RTCREE"};
+  QVariantList vt;
+  for (const QString& c : cols_tercero) {
+    const QVariant v = tercero.value(c);
+    // The check digit and the anniversary are no texts: empty, they go as null.
+    if (c == "TERC_DV" || c == "TERC_ANIV")
+      vt << (vacio_replica(v) ? QVariant() : v);
+    else
+      vt << (v.isNull() || !v.isValid() ? QVariant(QString()) : v);
+  }
+  QVariantList vp;
+  for (int i = 0; i < cols_proveedor.size(); ++i) {
+    const QString& c = cols_proveedor[i];
+    const QVariant v = proveedor.value(c);
+    if (cifras.contains(c))
+      vp << (vacio_replica(v) ? QVariant(0) : v);
+    else if (c == "GRPR_COD" || i >= 6)
+      // No group is no group there either: an empty code would name one the company does not have.
+      vp << (vacio_replica(v) ? QVariant() : v);
+    else
+      vp << (v.isNull() || !v.isValid() ? QVariant(QString()) : v);
+  }
+  return [vt, vp](Transaction& t) {
+    actualice_o_inserte(t, "TERCEROS", cols_tercero, vt);
+    actualice_o_inserte(t, "PROVEEDORES", cols_proveedor, vp);
+  };
+}
+
+ResultadoReplica replique_proveedor(const QString& nit, const OpcionesReplica& opciones) {
+  OpcionesReplica o = opciones;
+  o.destinos = DestinosReplica::Compras;
+  const QVariantMap tercero = tercero_guardado(fdm->Ketrova, nit);
+  const QVariantMap proveedor = proveedor_guardado(fdm->Ketrova, nit);
+  if (tercero.isEmpty() || proveedor.isEmpty()) return {};
+  return replique_en_companias('T', nit, paso_proveedor(tercero, proveedor), o);
+}
+
+// --- the supplier list --------------------------------------------------------------------------------------------
+
+QString campo_busqueda(ColumnaBusqueda columna) {
+  switch (columna) {
+    case ColumnaBusqueda::Nit:
+      return "TERC_NIT";
+    case ColumnaBusqueda::Codigo:
+      return "PROV_COD";
+    case ColumnaBusqueda::Contacto:
+      return "TERC_CONTACTO";
+    case ColumnaBusqueda::Nombre:
+      break;
+  }
+  return "TERC_NOM";
+}
+
+ConsultaProveedores consulta_proveedores(ColumnaBusqueda columna, const QString& texto, bool cualquier_posicion,
+                                         bool todos, const QString& orden) {
+  static const QStringList columnas_lista = {"TERC_NIT", "TERC_NOM",      "TERC_CIU",         "TERC_TEL",
+                                             "TERC_CONTACTO", "PROV_COD", "PROV_SIMPLIFICADO"};
+  auto calificada = [](const QString& c) { return (c.startsWith("PROV_") ? "P." : "T.") + c; };
+  ConsultaProveedores r;
+  r.sql = "SELECT T.TERC_NIT, T.TERC_NOM, T.TERC_CIU, T.TERC_TEL, T.TERC_CONTACTO, P.PROV_COD, P.PROV_SIMPLIFICADO "
+          "FROM TERCEROS T ";
+  r.sql += todos ? "LEFT JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT WHERE T.TERC_PROV = 'S'"
+                 : "JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT WHERE T.TERC_PROV = 'S' AND T.TERC_TRANS = 'N'";
+  const QString campo = calificada(campo_busqueda(columna));
+  if (!texto.isEmpty()) {
+    if (cualquier_posicion) {
+      QString patron = texto.toUpper();
+      patron.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+      r.sql += " AND UPPER(" + campo + ") LIKE ? ESCAPE '\\'";
+      r.parametros << "%" + patron + "%";
+    } else {
+      r.sql += " AND UPPER(" + campo + ") >= ?";
+      r.parametros << texto.toUpper();
+    }
+  }
+  const QString o = orden.trimmed().toUpper();
+  r.sql += " ORDER BY " + (columnas_lista.contains(o) ? calificada(o) : campo);
+  return r;
+}
+
+bool borrar_tercero(Attachment& att, const QString& nit) {
+  try {
+    Transaction t(att);
+    ejecutar(t, "DELETE FROM TERCEROS WHERE TERC_NIT = ?", {nit});
+    t.commit();
+  } catch (const DbError& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace kv::proveedores
