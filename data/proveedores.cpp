@@ -241,49 +241,6 @@ ResultadoReplica replique_proveedor(const QString& nit, const OpcionesReplica& o
   return replique_en_companias('T', nit, paso_proveedor(tercero, proveedor), o);
 }
 
-// --- the supplier list --------------------------------------------------------------------------------------------
-
-QString campo_busqueda(ColumnaBusqueda columna) {
-  switch (columna) {
-    case ColumnaBusqueda::Nit:
-      return "TERC_NIT";
-    case ColumnaBusqueda::Codigo:
-      return "PROV_COD";
-    case ColumnaBusqueda::Contacto:
-      return "TERC_CONTACTO";
-    case ColumnaBusqueda::Nombre:
-      break;
-  }
-  return "TERC_NOM";
-}
-
-ConsultaProveedores consulta_proveedores(ColumnaBusqueda columna, const QString& texto, bool cualquier_posicion,
-                                         bool todos, const QString& orden) {
-  static const QStringList columnas_lista = {"TERC_NIT", "TERC_NOM",      "TERC_CIU",         "TERC_TEL",
-                                             "TERC_CONTACTO", "PROV_COD", "PROV_SIMPLIFICADO"};
-  auto calificada = [](const QString& c) { return (c.startsWith("PROV_") ? "P." : "T.") + c; };
-  ConsultaProveedores r;
-  r.sql = "SELECT T.TERC_NIT, T.TERC_NOM, T.TERC_CIU, T.TERC_TEL, T.TERC_CONTACTO, P.PROV_COD, P.PROV_SIMPLIFICADO "
-          "FROM TERCEROS T ";
-  r.sql += todos ? "LEFT JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT WHERE T.TERC_PROV = 'S'"
-                 : "JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT WHERE T.TERC_PROV = 'S' AND T.TERC_TRANS = 'N'";
-  const QString campo = calificada(campo_busqueda(columna));
-  if (!texto.isEmpty()) {
-    if (cualquier_posicion) {
-      QString patron = texto.toUpper();
-      patron.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
-      r.sql += " AND UPPER(" + campo + ") LIKE ? ESCAPE '\\'";
-      r.parametros << "%" + patron + "%";
-    } else {
-      r.sql += " AND UPPER(" + campo + ") >= ?";
-      r.parametros << texto.toUpper();
-    }
-  }
-  const QString o = orden.trimmed().toUpper();
-  r.sql += " ORDER BY " + (columnas_lista.contains(o) ? calificada(o) : campo);
-  return r;
-}
-
 bool borrar_tercero(Attachment& att, const QString& nit) {
   try {
     Transaction t(att);

@@ -84,22 +84,6 @@ QVariantMap proveedor_guardado(Attachment& att, const QString& nit);
 // be reached or refuses is queued ('T', the NIT) and said, and the next one follows.
 ResultadoReplica replique_proveedor(const QString& nit, const OpcionesReplica& opciones = {});
 
-// --- the supplier list ----------------------------------------------------------------------------------------------
-
-enum class ColumnaBusqueda { Nit, Nombre, Codigo, Contacto };
-
-// The list's statement and its parameters: the suppliers (TERC_PROV 'S'), with their supplier row and no carriers
-// unless `todos` (then every supplier third party, left-joined to its row), compared in upper case: `texto`
-// anywhere in the column (its % and _ taken literally) or the column from `texto` onward; ordered by `orden` (a
-// column of the list; anything else orders by name).
-struct ConsultaProveedores {
-  QString sql;
-  QVariantList parametros;
-};
-ConsultaProveedores consulta_proveedores(ColumnaBusqueda columna, const QString& texto, bool cualquier_posicion,
-                                         bool todos, const QString& orden = {});
-QString campo_busqueda(ColumnaBusqueda columna);
-
 // F3 of the supplier list: the third party and what goes with it (its supplier row, contacts). A third party with
 // documents is refused by the database (told through the central handler): false, nothing deleted.
 bool borrar_tercero(Attachment& att, const QString& nit);

@@ -1,6 +1,6 @@
 // The supplier record's store (third party, supplier row and contacts in one transaction under PROV_VERSION), a
 // failure at each of its tables, two desks creating one NIT on the server, the "marcar como proveedor" answer, the
-// deletion of a supplier with and without documents, the supplier list's statement, and the copy of a stored
+// deletion of a supplier with and without documents, and the copy of a stored
 // supplier to the REPLICA_COMPRAS companies (on the Firebird server on 127.0.0.1; a closed port; a company without
 // the supplier's group).
 #include <gtest/gtest.h>
@@ -151,60 +151,6 @@ TEST_F(RegistroProveedorTest, BorrarSinDocumentosSeLlevaSuFilaYConDocumentosSeRe
   EXPECT_FALSE(prov::borrar_tercero(fdm->Ketrova, con_documentos));
   EXPECT_FALSE(e.dialogos.registro().empty());
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM TERCEROS WHERE TERC_NIT = ?", {con_documentos}), 1);
-}
-
-// The list's statement run on the company: names holding "car" anywhere or from CAR onward, a quote and the LIKE
-// wildcards typed as text, carriers only in the whole list.
-TEST_F(RegistroProveedorTest, ConsultaDeLaListaBuscaComoSeEscribe) {
-  struct Alta {
-    const char *nit, *nombre, *trans;
-  };
-  for (const Alta& a : {Alta{"900600001", "CARNES DEL VALLE", "N"}, Alta{"900600002", "oscar duarte", "N"},
-                        Alta{"900600003", "D'CARO LTDA", "N"}, Alta{"900600004", "100% CARGA", "N"},
-                        Alta{"900600005", "100X CARGA", "N"}, Alta{"900600006", "CARGA EXPRESS", "S"},
-                        Alta{"900600007", "DAVID_CARO", "N"}, Alta{"900600008", "DAVIDXCARO", "N"}}) {
-    kv::ejecutar(fdm->Ketrova,
-                 "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_PROV, TERC_TRANS) VALUES (?, ?, 'J', "
-                 "'S', ?)",
-                 {a.nit, a.nombre, a.trans});
-    kv::ejecutar(fdm->Ketrova, "INSERT INTO PROVEEDORES (TERC_NIT, PROV_COD) VALUES (?, ?)", {a.nit, a.nit});
-  }
-  auto nombres = [](const prov::ConsultaProveedores& c) {
-    QStringList r;
-    for (const auto& f : kv::filas(fdm->Ketrova, c.sql, c.parametros)) {
-      const QString nit = f[0].toString().trimmed();
-      if (nit.startsWith("9006")) r << f[1].toString().trimmed();
-    }
-    return r;
-  };
-  using C = prov::ColumnaBusqueda;
-  struct Caso {
-    const char* nombre;
-    C columna;
-    QString texto;
-    bool cualquiera, todos;
-    QStringList esperado;
-  };
-  const Caso casos[] = {
-      {"car_en_cualquier_posicion", C::Nombre, "car", true, false,
-       {"100% CARGA", "100X CARGA", "CARNES DEL VALLE", "D'CARO LTDA", "DAVIDXCARO", "DAVID_CARO", "oscar duarte"}},
-      {"car_desde", C::Nombre, "car", false, false,
-       {"CARNES DEL VALLE", "D'CARO LTDA", "DAVIDXCARO", "DAVID_CARO", "oscar duarte"}},
-      {"comilla", C::Nombre, "D'CA", true, false, {"D'CARO LTDA"}},
-      {"porcentaje_literal", C::Nombre, "0% C", true, false, {"100% CARGA"}},
-      {"subrayado_literal", C::Nombre, "D_C", true, false, {"DAVID_CARO"}},
-      {"transportador_con_todos", C::Nombre, "EXPRESS", true, true, {"CARGA EXPRESS"}},
-      {"transportador_sin_todos", C::Nombre, "EXPRESS", true, false, {}},
-      {"por_nit", C::Nit, "900600002", true, false, {"oscar duarte"}},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nombre);
-    EXPECT_EQ(nombres(prov::consulta_proveedores(c.columna, c.texto, c.cualquiera, c.todos)), c.esperado);
-  }
-  // The order comes from the list's columns only.
-  EXPECT_TRUE(prov::consulta_proveedores(C::Nombre, "", true, false, "PROV_COD").sql.endsWith("ORDER BY P.PROV_COD"));
-  EXPECT_TRUE(prov::consulta_proveedores(C::Nombre, "", true, false, "1; DROP TABLE X").sql.endsWith(
-      "ORDER BY T.TERC_NOM"));
 }
 
 // --- two desks and the copies, on the server --------------------------------------------------------------------
