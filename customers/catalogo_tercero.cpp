@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "customers/ficha_tercero.h"
+#include "data/ficha_tercero.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"

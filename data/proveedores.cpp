@@ -35,10 +35,6 @@ namespace kv::proveedores {
 
 namespace {
 
-constexpr intptr_t kClaveDuplicada = 335544665, kClaveUnica = 335544349;
-
-bool es_duplicado(const DbError& e) { return e.tiene_codigo(kClaveDuplicada) || e.tiene_codigo(kClaveUnica); }
-
 QVariantMap fila_guardada(Attachment& att, const QString& sql, const QString& nit) {
   Transaction t(att, true);
   Statement s(t, sql);
@@ -149,7 +145,7 @@ GrabacionProveedor grabar_proveedor(Attachment& att, RegistroProveedor& r) {
     t.commit();
   } catch (const DbError& e) {
     // Rolled back by now: nothing is shown while a lock is held.
-    if (tercero_nuevo && (es_duplicado(e) || e.es_conflicto())) {
+    if (tercero_nuevo && (e.es_clave_repetida() || e.es_conflicto())) {
       mostrar(kProveedorRegistrado);
       return GrabacionProveedor::Duplicado;
     }

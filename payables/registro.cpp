@@ -6,6 +6,7 @@
 #include "payables/gruprov.h"
 #include "payables/imprnotaproveedor.h"
 #include "payables/notasproveedor.h"
+#include "payables/nvoproveedor.h"
 
 namespace kv {
 
@@ -18,7 +19,7 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfbancos", "Bancos", fabrica_con_creacion<Tfbancos>());
   registrar_ventana("Tfbuscprove", "Búsqueda de Acreedores", fabrica_con_creacion<Tfbuscprove>());
   // The supplier list's doors that wait for their windows.
-  registrar_ventana("Tfnvoproveedor", "Nuevo acreedor");
+  registrar_ventana("Tfnvoproveedor", "Nuevo acreedor", fabrica_con_creacion<Tfnvoproveedor>());
   registrar_ventana("Tfmodproveedor", "Modificar acreedor");
   registrar_ventana("Tfconscxpagar", "Consulta de cuentas x pagar");
   registrar_ventana("Tfmovimientos", "Movimientos");
