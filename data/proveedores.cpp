@@ -109,6 +109,20 @@ void defectos_fila_proveedor(ClientDataSet& proveedor, const QString& nit, const
   proveedor.set_valor("PROV_VERSION", 0);
 }
 
+QString marca_proveedor(Attachment& att, const QString& nit) {
+  const auto f = filas(att,
+                       "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 104 AND "
+                       "AUDI_OPER IN ('U', 'I') AND AUDI_COD = ? ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
+                       {nit});
+  if (f.empty()) return {};
+  return f[0][0].toDate().toString("yyyy/MM/dd") + "-" + f[0][1].toTime().toString("HH:mm:ss").left(8) + " " +
+         texto_valor(f[0][2]).trimmed();
+}
+
+int ultimo_contacto(Attachment& att, const QString& nit) {
+  return valor_unico(att, "SELECT MAX(TECC_ITEM) FROM TERCEROS_CONTACTOS WHERE TERC_NIT = ?", {nit}).toInt();
+}
+
 QString mensaje_recargar_proveedor() {
   return "Otro usuario modificó este proveedor mientras lo editaba. Cierre la ventana y ábralo de nuevo para ver "
          "sus datos; no se grabó nada.";
@@ -121,7 +135,12 @@ GrabacionProveedor grabar_proveedor(Attachment& att, RegistroProveedor& r) {
   const QString nit = r.tercero->texto("TERC_NIT").trimmed();
   const bool tercero_nuevo = r.tercero->insertada();
   const bool proveedor_nuevo = r.proveedor->vacio() || r.proveedor->insertada();
-  const int version = r.proveedor->vacio() ? 0 : r.proveedor->valor("PROV_VERSION").toInt();
+  // The version as read: a row changed and not stored yet still holds the one it was read with.
+  int version = 0;
+  if (!r.proveedor->vacio()) {
+    const QVariant leida = Registro(*r.proveedor, r.proveedor->fila_actual()).original("PROV_VERSION");
+    version = (leida.isValid() ? leida : r.proveedor->valor("PROV_VERSION")).toInt();
+  }
   try {
     Transaction t(att);
     if (tercero_nuevo && valor_unico(t, "SELECT COUNT(*) FROM TERCEROS WHERE TERC_NIT = ?", {nit}).toInt() > 0) {
@@ -131,17 +150,20 @@ GrabacionProveedor grabar_proveedor(Attachment& att, RegistroProveedor& r) {
     }
     if (!proveedor_nuevo) {
       // Locks the supplier's row for this store; a desk that stored it since this one read it has raised it.
-      if (ejecutar(t, "UPDATE PROVEEDORES SET PROV_VERSION = PROV_VERSION + 1 WHERE TERC_NIT = ? AND PROV_VERSION = ?",
-                   {nit, version}) == 0) {
+      const QVariant guardada =
+          valor_unico(t, "SELECT PROV_VERSION FROM PROVEEDORES WHERE TERC_NIT = ? WITH LOCK", {nit});
+      if (guardada.isNull() || guardada.toInt() != version) {
         t.rollback();
         mostrar(mensaje_recargar_proveedor());
         return GrabacionProveedor::Recargar;
       }
+      // The row goes out raised by one, whatever else changed in it: one change, one audit row.
+      r.proveedor->editar();
+      r.proveedor->set_valor("PROV_VERSION", version + 1);
+      r.proveedor->grabar();
     }
     for (ClientDataSet* ds : sets)
       if (ds && ds->activo()) ds->aplicar_cambios(t);
-    // The apply writes back the version it read.
-    if (!proveedor_nuevo) ejecutar(t, "UPDATE PROVEEDORES SET PROV_VERSION = ? WHERE TERC_NIT = ?", {version + 1, nit});
     t.commit();
   } catch (const DbError& e) {
     // Rolled back by now: nothing is shown while a lock is held.

@@ -52,6 +52,11 @@ void abrir_registro_proveedor(RegistroProveedor& r, const QString& nit);
 void defectos_tercero_proveedor(ClientDataSet& tercero, const QString& ciudad, const QString& nombre_ciudad);
 void defectos_fila_proveedor(ClientDataSet& proveedor, const QString& nit, const QString& grupo);
 
+// The supplier's last change or creation in AUDITORIA (type 104): "yyyy/MM/dd-HH:mm:ss user"; empty when none.
+QString marca_proveedor(Attachment& att, const QString& nit);
+// The highest contact number of the third party (0 when it has none).
+int ultimo_contacto(Attachment& att, const QString& nit);
+
 // The message of a desk whose supplier another desk stored meanwhile.
 QString mensaje_recargar_proveedor();
 

@@ -2,267 +2,47 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
-#include <QTabWidget>
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/dmcnt.h"
 #include "data/dmter.h"
-#include "data/ficha_tercero.h"
 #include "data/modulos.h"
-#include "data/ventanas.h"
 #include "net/adquiriente.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
-#include "ui/construir.h"
 #include "ui/enlace.h"
-#include "ui/grilla_edicion.h"
 #include "ui/rut.h"
 
-using namespace kv::ui;
 namespace prov = kv::proveedores;
 
-namespace {
-
-const char* const kContaNvoproveedor = "CONTABILIDAD";
-const char* const kTercerosNvoproveedor = "TERCEROS";
-
-QString texto_nvoproveedor(const kv::ClientDataSet& ds, int fila, const char* campo) {
-  return ds.valor(fila, campo).toString().trimmed();
-}
-
-// The local accounts judged by the chart when they change; a "?" opens the chart at what follows.
-const QStringList kCuentasJuzgadas = {"PROV_CTAPAGAR", "PROV_CTACAUSA", "PROV_CTARTFTE", "PROV_CTARTIVA",
-                                      "PROV_CTARTICA"};
-
-// Double clicks on a field, for the account pickers.
-class DobleClic : public QObject {
- public:
-  DobleClic(QLineEdit* e, std::function<void()> f) : QObject(e), f_(std::move(f)) { e->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* ev) override {
-    if (ev->type() != QEvent::MouseButtonDblClick) return false;
-    kv::proteger(f_);
-    return true;
-  }
-
- private:
-  std::function<void()> f_;
-};
-
-}  // namespace
-
-Tfnvoproveedor::Tfnvoproveedor(QWidget* parent) : kv::Ventana(parent) {
+Tfnvoproveedor::Tfnvoproveedor(QWidget* parent) : FichaProveedor(parent) {
   setObjectName("fnvoproveedor");
   setWindowTitle("Nuevo acreedor");
-  setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::centrada(555, 600, 140, 135);
   resize(555, 600);
-
-  r_ = prov::crear_registro_proveedor(this);
-  CTercero = r_.tercero;
-  CProveedor = r_.proveedor;
-  CContactos = r_.contactos;
-  auto lista_de = [this](const char* nombre, const char* sql) {
-    auto* ds = new kv::ClientDataSet(nombre, this);
-    ds->set_conexion(&fdm->Ketrova);
-    ds->set_sql(sql);
-    return ds;
-  };
-  CGrupos = lista_de("CGrupos", "SELECT * FROM GRUPOS_PROVEEDORES ORDER BY GRPR_NOM");
-  CTipos = lista_de("CTipos", "SELECT * FROM TIPO_ID WHERE TIID_ACTIVO = 'S' ORDER BY TIID_NOM");
-  CCiudades = lista_de("CCiudades", "SELECT * FROM CIUDADES ORDER BY CIUD_NOM");
-  CPaises = lista_de("CPaises", "SELECT * FROM PAISES ORDER BY PAIS_NOM");
-  CBancos = lista_de("CBancos", "SELECT * FROM BANCOS ORDER BY BANC_NOMBRE");
-  enlaces_ = new kv::Enlaces(CTercero, this);
-  enlaces_prov_ = new kv::Enlaces(CProveedor, this);
-  DBGContactos = new kv::GrillaEdicion(CContactos, this);
-  DBGContactos->setObjectName("DBGContactos");
-
-  auto pagina = [this](Nodo contenido) {
-    auto* w = new QWidget(this);
-    construir_capa(w, contenido);
-    return w;
-  };
-  auto ancho = [](int a, int largo = 0) { return Opciones{.ancho = a, .largo = largo}; };
-  QWidget* clasificacion = pagina(columna(
-      {formulario({{"Grupo:", lista(CBGrupo, "CBGrupo")},
-                   {"Código:", campo(ECodigo, "ECodigo", ancho(140, 15))},
-                   {"Contacto ventas:", campo(EVendedor, "EVendedor", {.largo = 60})},
-                   {"Contacto cartera:", campo(ECartera, "ECartera", {.largo = 60})},
-                   {"Días entrega:", campo(EDiase, "EDiase", ancho(60))},
-                   {"Días pago:", campo(EDiaspago, "EDiaspago", ancho(60))},
-                   {"Cupo crédito:", campo(ECupo, "ECupo", ancho(130))},
-                   {"Días Dto.P.Pago:", campo(EDtoppagd, "EDtoppagd", ancho(60))},
-                   {"Pedido mínimo:", campo(EOrdmin, "EOrdmin", ancho(130))},
-                   {"Servidor replica:", campo(EServidor, "EServidor", {.largo = 100})}}),
-       casilla(ckImpinc, "ckImpinc", "Factura con impuetsos incluidos"), estirar()}));
-  QWidget* retenciones = pagina(columna(
-      {rejilla({{etiqueta("Porcentaje retención:"), campo(ERetefte, "ERetefte", ancho(80)), etiqueta("Base mínima:"),
-                 campo(ERtftebase, "ERtftebase", ancho(120))},
-                {etiqueta("Porcentaje ReteIVA:"), campo(ERteiva, "ERteiva", ancho(80)), etiqueta("Base mínima:"),
-                 campo(ERtivabase, "ERtivabase", ancho(120))},
-                {etiqueta("Porcentaje ReteICA:"), campo(ERteica, "ERteica", ancho(80)), etiqueta("Base mínima:"),
-                 campo(ERticabase, "ERticabase", ancho(120))},
-                {etiqueta("Porcentaje AutoRenta:"), campo(ERtcree, "ERtcree", ancho(80)), nada(), nada()}}),
-       fila({casilla(ckSimplificado, "ckSimplificado", "No obligado a facturar"),
-             casilla(ckFomento, "ckFomento", "Desc. Fomento:"),
-             casilla(ckRtfteico, "ckRtfteico", "Incluir ICO en base retefte")}),
-       fila({casilla(ckResidente, "ckResidente", "Residente fiscal"),
-             casilla(ckImpup, "ckImpup", "Resp.Imp.Ultra Proc."), casilla(ckImpba, "ckImpba", "Resp.Imp.Beb.Azuc.")}),
-       estirar()}));
-  QWidget* contabilidad = pagina(columna(
-      {rejilla({{etiqueta("Dec. 2649"), nada(), etiqueta("NIIF")},
-                {etiqueta("Cuenta x pagar:"), campo(ECtapagar, "ECtapagar", ancho(140, 20)),
-                 campo(ECtapagniif, "ECtapagniif", ancho(140, 20))},
-                {etiqueta("Cuenta gasto:"), campo(ECtacausa, "ECtacausa", ancho(140, 20)),
-                 campo(ECtacausaniif, "ECtacausaniif", ancho(140, 20))},
-                {etiqueta("Retencion fuente:"), campo(ECtartfte, "ECtartfte", ancho(140, 20)),
-                 campo(ECtarfteniif, "ECtarfteniif", ancho(140, 20))},
-                {etiqueta("Retención I.V.A.:"), campo(ECtartiva, "ECtartiva", ancho(140, 20)),
-                 campo(ECtarivaniif, "ECtarivaniif", ancho(140, 20))},
-                {etiqueta("Retención ICA:"), campo(ECtartica, "ECtartica", ancho(140, 20)),
-                 campo(ECtaricaniif, "ECtaricaniif", ancho(140, 20))},
-                {etiqueta("AutoRenta:"), campo(ECtartcree, "ECtartcree", ancho(140, 20)),
-                 campo(ECtarcreeniif, "ECtarcreeniif", ancho(140, 20))}}),
-       estirar()}));
-  QWidget* pagos = pagina(columna(
-      {formulario({{"Banco:", fila({lista(CBBanco, "CBBanco").estirar(1),
-                                    boton(BBanco, "BBanco", "...", {.junto_campo = true})})},
-                   {"Tipo cuenta:", lista(CBTipocta, "CBTipocta")},
-                   {"Cuenta:", campo(ECuenta, "ECuenta", {.largo = 25})},
-                   {"Observaciones de pago:", campo(EObspago, "EObspago", {.largo = 300})}}),
-       estirar()}));
-  QWidget* contactos = pagina(columna({control(DBGContactos->con_pie_y_navegador("PanelContactos")).estirar(1)}));
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->addTab(clasificacion, "Clasificación");
-  PageControl1->addTab(retenciones, "Retenciones");
-  PageControl1->addTab(contabilidad, "Contabilidad");
-  PageControl1->addTab(pagos, "Pagos");
-  PageControl1->addTab(contactos, "Contactos");
-
-  construir(
-      this,
-      columna(
-          {
-              formulario({
-                  {"N.I.T.:", fila({campo(ENit, "ENit", {.ancho = 170, .largo = 20}), etiqueta("DV:"),
-                                    campo(EDv, "EDv", {.ancho = 30, .largo = 1}), estirar()})},
-                  {"Tipo:", lista(CBTipoid, "CBTipoid")},
-                  {"Razon social:", campo(ENombre, "ENombre", {.largo = 60})},
-                  {"1er. apellido:", fila({campo(EApellido1, "EApellido1", {.largo = 40}), etiqueta("2do. apellido:"),
-                                           campo(EApellido2, "EApellido2", {.largo = 40})})},
-                  {"1er. nombre:", fila({campo(ENombre1, "ENombre1", {.largo = 40}), etiqueta("2do. nombre:"),
-                                         campo(ENombre2, "ENombre2", {.largo = 40})})},
-                  {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
-                  {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                    boton(BCiudad, "BCiudad", "...", {.junto_campo = true}), etiqueta("País:"),
-                                    lista(CBPais, "CBPais").estirar(1),
-                                    boton(BPais, "BPais", "...", {.junto_campo = true})})},
-                  {"Teléfonos:", fila({campo(ETelefono, "ETelefono", {.largo = 40}), etiqueta("Whatsapp:"),
-                                       campo(EFax, "EFax", {.largo = 25}), etiqueta("Celular:"),
-                                       campo(ECelular, "ECelular", {.largo = 25})})},
-                  {"e-mail:", fila({campo(EEmail, "EEmail", {.largo = 100}), etiqueta("Email F.E.:"),
-                                    campo(EEmailfe, "EEmailfe", {.largo = 100})})},
-                  {"Contacto:", fila({campo(EContacto, "EContacto", {.largo = 60}), etiqueta("Z.P.:"),
-                                      campo(EZonapostal, "EZonapostal", {.ancho = 80, .largo = 8})})},
-                  {"Matrícula:", fila({campo(EMatricula, "EMatricula", {.ancho = 140, .largo = 20}),
-                                       etiqueta("Actividad económica:"),
-                                       campo(EActividad, "EActividad", {.ancho = 60, .largo = 4}),
-                                       etiqueta("Régimen:"), lista(CBRegimen, "CBRegimen"),
-                                       casilla(ckExento, "ckExento", "Exento de IVA")})},
-              }),
-              control(PageControl1).estirar(1),
-              formulario({{"Observaciones ", campo(EObs, "EObs", {.largo = 500})}}),
-              panel(Panel2, "Panel2",
-                    fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(BDian, "BDian", "DIAN"),
-                          boton(BLeeRut, "BLeeRut", "Lee RUT"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
-          },
-          4));
-
-  const std::pair<QLineEdit*, const char*> textos[] = {
-      {ENit, "TERC_NIT"},           {EDv, "TERC_DV"},           {ENombre, "TERC_NOM"},
-      {EApellido1, "TERC_APELLIDO1"}, {EApellido2, "TERC_APELLIDO2"}, {ENombre1, "TERC_NOMBRE1"},
-      {ENombre2, "TERC_NOMBRE2"},   {EDireccion, "TERC_DIR"},   {ETelefono, "TERC_TEL"},
-      {EFax, "TERC_FAX"},           {ECelular, "TERC_CEL"},     {EEmail, "TERC_EMAIL"},
-      {EContacto, "TERC_CONTACTO"}, {EZonapostal, "TERC_ZONAPOSTAL"}, {EMatricula, "TERC_MATRICULA"},
-      {EEmailfe, "TERC_EMAILFE"},   {EObs, "TERC_OBS"},         {EActividad, "TERC_ACTIVIDAD"}};
-  for (const auto& [e, c] : textos) enlaces_->campo(e, c);
-  enlaces_->casilla(ckExento, "TERC_EXENTO");
-  enlaces_->lista(CBRegimen, "TERC_REGIMEN", {{"04", "Simple"}, {"05", "Ordinario"}});
-  enlaces_->lista(CBTipoid, "TERC_TIPOID", CTipos, "TIID_COD",
-                  [](const kv::ClientDataSet& ds, int f) { return texto_nvoproveedor(ds, f, "TIID_NOM"); });
-  enlaces_->lista(CBCiudad, "CIUD_COD", CCiudades, "CIUD_COD",
-                  [](const kv::ClientDataSet& ds, int f) { return texto_nvoproveedor(ds, f, "CIUD_NOM"); });
-  enlaces_->lista(CBPais, "PAIS_ID", CPaises, "PAIS_ID",
-                  [](const kv::ClientDataSet& ds, int f) { return texto_nvoproveedor(ds, f, "PAIS_NOM"); });
-  enlaces_->al_cambiar = [this](const QString& campo) { tercero_cambiado(campo); };
-
-  const std::pair<QLineEdit*, const char*> textos_prov[] = {
-      {ECodigo, "PROV_COD"},          {EVendedor, "PROV_VENDEDOR"},     {ECartera, "PROV_CARTERA"},
-      {EDiase, "PROV_DIASE"},         {EDiaspago, "PROV_DIASPAGO"},     {ECupo, "PROV_CUPO"},
-      {EDtoppagd, "PROV_DTOPPAGD"},   {EOrdmin, "PROV_ORDMIN"},         {EServidor, "PROV_SERVIDOR"},
-      {ERetefte, "PROV_RETEFTE"},     {ERtftebase, "PROV_RTFTEBASE"},   {ERteiva, "PROV_RTEIVA"},
-      {ERtivabase, "PROV_RTIVABASE"}, {ERteica, "PROV_RTEICA"},         {ERticabase, "PROV_RTICABASE"},
-      {ERtcree, "PROV_RTCREE"},       {ECuenta, "PROV_CUENTA"},         {EObspago, "PROV_OBSPAGO"},
-      {ECtapagar, "PROV_CTAPAGAR"},   {ECtacausa, "PROV_CTACAUSA"},     {ECtartfte, "PROV_CTARTFTE"},
-      {ECtartiva, "PROV_CTARTIVA"},   {ECtartica, "PROV_CTARTICA"},     {ECtartcree, "PROV_CTARTCREE"},
-      {ECtapagniif, "PROV_CTAPAGNIIF"}, {ECtacausaniif, "PROV_CTACAUSANIIF"}, {ECtarfteniif, "PROV_CTARFTENIIF"},
-      {ECtarivaniif, "PROV_CTARIVANIIF"}, {ECtaricaniif, "PROV_CTARICANIIF"}, {ECtarcreeniif, "PROV_CTARCREENIIF"}};
-  for (const auto& [e, c] : textos_prov) enlaces_prov_->campo(e, c);
-  const std::pair<QCheckBox*, const char*> casillas_prov[] = {
-      {ckImpinc, "PROV_IMPINC"},     {ckSimplificado, "PROV_SIMPLIFICADO"}, {ckFomento, "PROV_FOMENTO"},
-      {ckRtfteico, "PROV_RTFTEICO"}, {ckResidente, "PROV_RESIDENTE"},       {ckImpup, "PROV_IMPUP"},
-      {ckImpba, "PROV_IMPBA"}};
-  for (const auto& [c, campo] : casillas_prov) enlaces_prov_->casilla(c, campo);
-  enlaces_prov_->lista(CBGrupo, "GRPR_COD", CGrupos, "GRPR_COD",
-                       [](const kv::ClientDataSet& ds, int f) { return texto_nvoproveedor(ds, f, "GRPR_NOM"); });
-  enlaces_prov_->lista(CBBanco, "PROV_BANCO", CBancos, "BANC_COD",
-                       [](const kv::ClientDataSet& ds, int f) { return texto_nvoproveedor(ds, f, "BANC_NOMBRE"); });
-  enlaces_prov_->lista(CBTipocta, "PROV_TIPOCTA", {{"A", "AHORROS"}, {"C", "CORRIENTE"}, {"R", "CONVENIO RECAUDO"}});
-  enlaces_prov_->al_cambiar = [this](const QString& campo) { proveedor_cambiado(campo); };
-
-  CContactos->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
-    ds.set_valor("TERC_NIT", CTercero->texto("TERC_NIT").trimmed());
-    ds.set_valor("TECC_ITEM", ++contactos_);
-  };
-  for (QLineEdit* e : {ECtapagar, ECtacausa, ECtartfte, ECtartiva, ECtartica, ECtartcree, ECtapagniif})
-    new DobleClic(e, [this, e] { cuenta_doble_clic(e); });
-
-  teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
-  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
-  kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
-  kv::al_pulsar(SBSalir, [this] { cerrar(); });
+  // The editor's own: the state, the responsibilities, the audit mark, the documents and the e-mail, the groups.
+  for (QWidget* x : std::initializer_list<QWidget*>{RGEstado, LRegistro, LResp, ERespRut, BResp, LResponsabilidades,
+                                                    SBDoctos, BCorreo, BGrupo})
+    x->hide();
   kv::al_pulsar(BDian, [this] { BDianClick(); });
   kv::al_pulsar(BLeeRut, [this] {
     const QString ruta = kv::dialogos().archivo_abrir(this, "Abrir", QString(), QString());
     if (ruta.isEmpty()) return;
     importar_rut(kv::rut::lineas_pdf(ruta));
   });
-  kv::al_pulsar(BCiudad, [this] { abrir_hija("Tfciudades"); });
-  kv::al_pulsar(BPais, [this] { abrir_hija("Tfpaises"); });
   kv::al_pulsar(BBanco, [this] { BBancoClick(); });
 }
 
 bool Tfnvoproveedor::FormCreate() {
-  fdm->ConfigurarProviders(this);
-  kv::pintar_panel(Panel2);
-  auto conf = [](const char* p) { return fdm->configuracion(kContaNvoproveedor, kTercerosNvoproveedor, p).trimmed(); };
-  const bool dv_fijo = conf("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT") == "NO";
-  EDv->setReadOnly(dv_fijo);
-  EDv->setFocusPolicy(dv_fijo ? Qt::NoFocus : Qt::StrongFocus);
-  obligatorios_ = conf("DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS") == "SI";
-  ciudad_sugerida_ = conf("CODIGO DE CIUDAD A SUGERIR");
-  letras_ = conf("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT") != "NO";
+  leer_configuracion();
   if (!letras_) ENit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), ENit));
-  abrir_listas();
   prov::abrir_registro_proveedor(r_, "0");
   nuevo();
   if (!prov::acceso_proveedores()) {
@@ -270,25 +50,6 @@ bool Tfnvoproveedor::FormCreate() {
     return false;
   }
   return true;
-}
-
-void Tfnvoproveedor::abrir_listas() {
-  for (auto* ds : {CGrupos, CTipos, CCiudades, CPaises, CBancos}) {
-    ds->cerrar();
-    ds->abrir();
-  }
-  for (QComboBox* c : {CBTipoid, CBCiudad, CBPais}) enlaces_->recargar(c);
-  for (QComboBox* c : {CBGrupo, CBBanco}) enlaces_prov_->recargar(c);
-}
-
-void Tfnvoproveedor::FormActivate() {
-  if (!CTercero->activo()) return;
-  // Banks and groups added meanwhile can be picked.
-  for (auto* ds : {CGrupos, CBancos}) {
-    ds->cerrar();
-    ds->abrir();
-  }
-  for (QComboBox* c : {CBGrupo, CBBanco}) enlaces_prov_->recargar(c);
 }
 
 void Tfnvoproveedor::nuevo() {
@@ -306,36 +67,7 @@ void Tfnvoproveedor::nuevo() {
   ENit->setFocus(Qt::OtherFocusReason);
 }
 
-// The supplier row with its defaults: the group the list stands on (the first one), the NIT typed so far as its
-// code.
-void Tfnvoproveedor::nuevo_proveedor_si_falta() {
-  if (!CProveedor->vacio()) return;
-  const QString grupo = !CGrupos->vacio() ? CGrupos->valor(0, "GRPR_COD").toString().trimmed() : QString();
-  CProveedor->agregar();
-  prov::defectos_fila_proveedor(*CProveedor, CTercero->texto("TERC_NIT").trimmed(), grupo);
-  enlaces_prov_->mostrar();
-}
-
-void Tfnvoproveedor::poner(const QString& campo, const QString& valor) {
-  if (!CTercero->editando()) CTercero->editar();
-  CTercero->set_valor(campo, valor.isEmpty() ? QVariant() : QVariant(valor));
-  tercero_cambiado(campo);
-}
-
-void Tfnvoproveedor::tercero_cambiado(const QString& campo) {
-  if (campo == "TERC_NIT") {
-    revisar_nit();
-  } else if (campo == "TERC_TIPOID") {
-    tipo_cambiado(false);
-  } else if (campo == "CIUD_COD") {
-    const QString c = CTercero->texto("CIUD_COD").trimmed();
-    const bool hay = !c.isEmpty() && CCiudades->localizar("CIUD_COD", c);
-    CTercero->set_valor("TERC_CIU", hay ? QVariant(CCiudades->texto("CIUD_NOM").trimmed().left(40)) : QVariant());
-  }
-  enlaces_->mostrar();
-}
-
-void Tfnvoproveedor::revisar_nit() {
+void Tfnvoproveedor::nit_cambiado() {
   const QString nit = CTercero->texto("TERC_NIT").trimmed();
   if (revisando_ || grabando_ || nit.isEmpty()) return;
   revisando_ = true;
@@ -360,14 +92,6 @@ void Tfnvoproveedor::revisar_nit() {
   if (!letras_) CTercero->set_valor("TERC_DV", fdmter->dv(nit));
 }
 
-QString Tfnvoproveedor::naturaleza_tipo() const {
-  const QString tipo = CTercero->texto("TERC_TIPOID").trimmed();
-  for (int i = 0; i < CTipos->registros(); ++i)
-    if (CTipos->valor(i, "TIID_COD").toString().trimmed() == tipo)
-      return CTipos->valor(i, "TIID_NATUR").toString().trimmed();
-  return tipo == "J" ? "J" : QString();
-}
-
 void Tfnvoproveedor::tipo_cambiado(bool primera) {
   const bool juridica = naturaleza_tipo() == "J";
   for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(!juridica);
@@ -382,54 +106,6 @@ void Tfnvoproveedor::tipo_cambiado(bool primera) {
     CTercero->set_valor("TERC_DV", tipo == "N" || tipo == "J" ? QVariant(fdmter->dv(nit)) : QVariant());
   }
   enlaces_->mostrar();
-}
-
-void Tfnvoproveedor::proveedor_cambiado(const QString& campo) {
-  if (kCuentasJuzgadas.contains(campo)) validar_cuenta(campo);
-  enlaces_prov_->mostrar();
-}
-
-void Tfnvoproveedor::validar_cuenta(const QString& campo) {
-  const QString cuenta = CProveedor->texto(campo).trimmed();
-  if (cuenta.isEmpty()) return;
-  if (cuenta.startsWith('?')) {
-    CProveedor->set_valor(campo, QVariant());
-    fdmcnt->cuenta_inicial = cuenta.mid(1);
-    const bool ok = kv::ejecutar_selector("Tfcuentas", this);
-    const QString elegida = fdmcnt->cuenta_elegida;
-    fdmcnt->cuenta_elegida.clear();
-    fdmcnt->cuenta_inicial.clear();
-    if (!ok || elegida.isEmpty()) return;
-    if (!CProveedor->editando()) CProveedor->editar();
-    CProveedor->set_valor(campo, elegida);
-    validar_cuenta(campo);
-    return;
-  }
-  if (!fdmcnt->valide_cuenta(cuenta)) CProveedor->set_valor(campo, QVariant());
-}
-
-void Tfnvoproveedor::cuenta_doble_clic(QLineEdit* e) {
-  const bool niif = e == ECtapagniif;
-  static const std::pair<QLineEdit* Tfnvoproveedor::*, const char*> campos[] = {
-      {&Tfnvoproveedor::ECtapagar, "PROV_CTAPAGAR"},     {&Tfnvoproveedor::ECtacausa, "PROV_CTACAUSA"},
-      {&Tfnvoproveedor::ECtartfte, "PROV_CTARTFTE"},     {&Tfnvoproveedor::ECtartiva, "PROV_CTARTIVA"},
-      {&Tfnvoproveedor::ECtartica, "PROV_CTARTICA"},     {&Tfnvoproveedor::ECtartcree, "PROV_CTARTCREE"},
-      {&Tfnvoproveedor::ECtapagniif, "PROV_CTAPAGNIIF"}};
-  QString campo;
-  for (const auto& [m, c] : campos)
-    if (this->*m == e) campo = c;
-  if (campo.isEmpty()) return;
-  fdmcnt->cuenta_inicial = e->text().trimmed();
-  const bool ok = kv::ejecutar_selector(niif ? "Tfcuentasniif" : "Tfcuentas", this);
-  const QString elegida = fdmcnt->cuenta_elegida;
-  fdmcnt->cuenta_elegida.clear();
-  fdmcnt->cuenta_inicial.clear();
-  fdmcnt->eleccion_niif = false;
-  if (!ok) return;
-  nuevo_proveedor_si_falta();
-  if (!CProveedor->editando()) CProveedor->editar();
-  CProveedor->set_valor(campo, elegida.isEmpty() ? QVariant() : QVariant(elegida));
-  enlaces_prov_->mostrar();
 }
 
 void Tfnvoproveedor::SBGrabarClick() {
@@ -449,15 +125,10 @@ void Tfnvoproveedor::SBGrabarClick() {
       kv::mostrar("Falta ingresar el primer nombre");
       return;
     }
-    CTercero->set_valor("TERC_NOM", kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"),
-                                                         t("TERC_NOMBRE2"))
-                                        .left(60));
+    componer_nombre();
   }
   enlaces_->mostrar();
-  if (const QString falta = kv::falta_en_tercero(*CTercero, true, obligatorios_); !falta.isEmpty()) {
-    kv::mostrar(falta);
-    return;
-  }
+  if (!juzgar_tercero(true)) return;
   const QString nit = t("TERC_NIT");
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
   nuevo_proveedor_si_falta();
@@ -470,11 +141,7 @@ void Tfnvoproveedor::SBGrabarClick() {
     enlaces_->mostrar();
     return;
   }
-  kv::OpcionesReplica o;
-  o.aviso = [](const QString& texto) {
-    if (!texto.isEmpty()) fdm->mostrar_advertencia(texto);
-  };
-  prov::replique_proveedor(nit, o);
+  copiar_a_companias();
   prov::abrir_registro_proveedor(r_, "0");
   nuevo();
 }
@@ -518,14 +185,4 @@ void Tfnvoproveedor::BBancoClick() {
     return;
   }
   abrir_hija("Tfbancos");
-}
-
-void Tfnvoproveedor::FormClose() {
-  for (kv::ClientDataSet* ds : {CTercero, CProveedor, CContactos})
-    if (ds->activo()) {
-      if (ds->editando()) ds->cancelar();
-      ds->descartar_cambios();
-      ds->cerrar();
-    }
-  for (auto* ds : {CGrupos, CTipos, CCiudades, CPaises, CBancos}) ds->cerrar();
 }

@@ -5,6 +5,7 @@
 #include "payables/buscprove.h"
 #include "payables/gruprov.h"
 #include "payables/imprnotaproveedor.h"
+#include "payables/modproveedor.h"
 #include "payables/notasproveedor.h"
 #include "payables/nvoproveedor.h"
 
@@ -20,7 +21,7 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfbuscprove", "Búsqueda de Acreedores", fabrica_con_creacion<Tfbuscprove>());
   // The supplier list's doors that wait for their windows.
   registrar_ventana("Tfnvoproveedor", "Nuevo acreedor", fabrica_con_creacion<Tfnvoproveedor>());
-  registrar_ventana("Tfmodproveedor", "Modificar acreedor");
+  registrar_ventana("Tfmodproveedor", "Modificar acreedor", fabrica_con_creacion<Tfmodproveedor>());
   registrar_ventana("Tfconscxpagar", "Consulta de cuentas x pagar");
   registrar_ventana("Tfmovimientos", "Movimientos");
 }

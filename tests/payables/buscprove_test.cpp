@@ -22,6 +22,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "payables/buscprove.h"
+#include "payables/modproveedor.h"
 #include "payables/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
@@ -187,16 +188,20 @@ TEST_F(Buscprove, EleccionConEnterYEsc) {
   EXPECT_EQ(fdmter->nit_elegido, "900600002");
 }
 
-// In maintenance Enter opens the editor (not built yet: the status bar says so and no NIT waits for it); F8 and F9
-// go to windows not built yet either (no NIT left waiting), and F8 leaves the maintenance flag off.
+// In maintenance Enter opens the editor on the row's supplier; F8 and F9 go to windows not built yet (no NIT left
+// waiting), and F8 leaves the maintenance flag off.
 TEST_F(Buscprove, MantenimientoAbreElEditorYLasConsultas) {
   ASSERT_TRUE(abrir(true));
   buscar("oscar");
   v->DBGrid1->setFocus();
   tecla(v->DBGrid1, Qt::Key_Return);
-  EXPECT_TRUE(abierta());
-  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible")) << fdm->barra()->texto().toStdString();
-  EXPECT_TRUE(fdmter->nit_tercero.isEmpty());
+  auto* editor = area.findChild<Tfmodproveedor*>();
+  ASSERT_TRUE(editor) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(editor->ENit->text(), "900600002");
+  editor->close();
+  procesar_buscprove();
+  QApplication::setActiveWindow(v->window());
+  v->DBGrid1->setFocus();
   for (int k : {Qt::Key_F8, Qt::Key_F9}) {
     tecla(v->DBGrid1, k);
     EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
