@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 
@@ -277,6 +279,23 @@ TEST_F(NuevoProveedor, BancosConSuDerecho) {
   bool hay = false;
   for (QMdiSubWindow* s : area.subWindowList()) hay |= s->widget() && s->widget()->objectName() == "fbancos";
   EXPECT_TRUE(hay);
+}
+
+// "Lee RUT" on a file that is no PDF says so and leaves the record as it was.
+TEST_F(NuevoProveedor, LeeRutDeUnArchivoQueNoEsPdf) {
+  ASSERT_TRUE(abrir());
+  teclear(w->ENombre, "SIN CAMBIOS");
+  const QString ruta = e.inst.directorio() + "/no_es_rut.pdf";
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("esto no es un PDF\n");
+  f.close();
+  e.dialogos.dar_archivo(ruta);
+  QTest::mouseClick(w->BLeeRut, Qt::LeftButton);
+  procesar_nvoproveedor();
+  EXPECT_TRUE(e.dialogos.vio("El archivo elegido no es un RUT en PDF que se pueda leer.")) << mensajes();
+  EXPECT_TRUE(w->ENit->text().isEmpty());
+  EXPECT_EQ(w->ENombre->text(), "SIN CAMBIOS");
 }
 
 // Without the supplier windows' right the window says so and does not open.
