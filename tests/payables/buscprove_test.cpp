@@ -24,6 +24,7 @@
 #include "payables/buscprove.h"
 #include "payables/modproveedor.h"
 #include "payables/registro.h"
+#include "tests/payables/ventanas_proveedor.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "ui/grilla.h"
@@ -32,31 +33,14 @@ using kv::test::Entorno;
 
 namespace {
 
-void procesar_buscprove() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using kv::test::procesar_ventanas_proveedor;
 
-class Buscprove : public ::testing::Test {
+class Buscprove : public kv::test::VentanasProveedor {
  protected:
   void SetUp() override {
-    e.conectar();
-    kv::crear_modulos_datos(e.dm.get());
-    kv::registrar_ventanas_payables();
-    fdm->modulo = "C. X PAGAR";
-    e.dm->principal().es_administrador = false;
+    VentanasProveedor::SetUp();
     acceso("COMPRAS", 12, true);
     acceso("COMPRAS", 0, true);
-    area.resize(1200, 700);
-    area.show();
-    QApplication::setActiveWindow(&area);
-    kv::set_contenedor_hijas([this](QWidget* v) {
-      QMdiSubWindow* s = area.addSubWindow(v);
-      s->setAttribute(Qt::WA_DeleteOnClose);
-      v->show();
-    });
     struct Alta {
       const char *nit, *nombre, *trans, *contacto;
     };
@@ -72,30 +56,19 @@ class Buscprove : public ::testing::Test {
                    {a.nit, QString("P") + QString(a.nit).right(2)});
     }
   }
-  void TearDown() override {
-    kv::set_contenedor_hijas(nullptr);
-    for (QMdiSubWindow* s : area.subWindowList()) delete s;
-    procesar_buscprove();
-  }
-  void acceso(const QString& modulo, int opcion, bool si) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES "
-                 "('CAJERO', ?, ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
-                 {modulo, opcion, si ? "S" : "N"});
-  }
   Tfbuscprove* abrir(bool mantenimiento) {
     fdm->modo_mantenimiento = mantenimiento;
     QWidget* w = kv::crear_ventana("Tfbuscprove");
     if (!w) return nullptr;
     kv::mostrar_hija(w);
-    procesar_buscprove();
+    procesar_ventanas_proveedor();
     v = qobject_cast<Tfbuscprove*>(w);
     return v;
   }
   void tecla(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QApplication::setActiveWindow(w->window());
     QTest::keyClick(w, Qt::Key(k), m);
-    procesar_buscprove();
+    procesar_ventanas_proveedor();
   }
   // Types the text into "Buscar:" and presses Enter there.
   void buscar(const QString& texto) {
@@ -114,8 +87,6 @@ class Buscprove : public ::testing::Test {
   }
   bool abierta() { return !area.subWindowList().isEmpty() && v; }
 
-  Entorno e;
-  QMdiArea area;
   QPointer<Tfbuscprove> v;
 };
 
@@ -166,7 +137,7 @@ TEST_F(Buscprove, TituloListaTransportadores) {
   ASSERT_GE(col, 0);
   QTest::mouseClick(v->DBGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {},
                     QPoint(v->DBGrid1->horizontalHeader()->sectionViewportPosition(col) + 5, 5));
-  procesar_buscprove();
+  procesar_ventanas_proveedor();
   EXPECT_EQ(nombres(), QStringList{"CARGA EXPRESS"});
   buscar("CARGA");
   EXPECT_EQ(nombres(), (QStringList{"100% CARGA", "100X CARGA", "CARGA EXPRESS"}));
@@ -199,7 +170,7 @@ TEST_F(Buscprove, MantenimientoAbreElEditorYLasConsultas) {
   ASSERT_TRUE(editor) << e.dialogos.textos().join(" | ").toStdString();
   EXPECT_EQ(editor->ENit->text(), "900600002");
   editor->close();
-  procesar_buscprove();
+  procesar_ventanas_proveedor();
   QApplication::setActiveWindow(v->window());
   v->DBGrid1->setFocus();
   for (int k : {Qt::Key_F8, Qt::Key_F9}) {

@@ -24,6 +24,7 @@
 #include "payables/buscprove.h"
 #include "payables/modproveedor.h"
 #include "payables/registro.h"
+#include "tests/payables/ventanas_proveedor.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -32,79 +33,35 @@ using kv::test::Entorno;
 
 namespace {
 
-void procesar_modproveedor() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using kv::test::procesar_ventanas_proveedor;
 
-class EditorProveedor : public ::testing::Test {
+class EditorProveedor : public kv::test::VentanasProveedor {
  protected:
-  void SetUp() override {
-    e.conectar();
-    kv::crear_modulos_datos(e.dm.get());
-    kv::registrar_ventanas_accounting();
-    kv::registrar_ventanas_payables();
-    fdm->modulo = "C. X PAGAR";
-    e.dm->principal().es_administrador = false;
-    acceso(0, true);
-    kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
-    area.resize(1200, 760);
-    area.show();
-    QApplication::setActiveWindow(&area);
-    kv::set_contenedor_hijas([this](QWidget* v) {
-      QMdiSubWindow* s = area.addSubWindow(v);
-      s->setAttribute(Qt::WA_DeleteOnClose);
-      v->show();
-    });
-  }
-  void TearDown() override {
-    kv::set_contenedor_hijas(nullptr);
-    for (QMdiSubWindow* s : area.subWindowList()) delete s;
-    procesar_modproveedor();
-  }
-  void acceso(int opcion, bool si) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES "
-                 "('CAJERO', 'C. X PAGAR', ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
-                 {opcion, si ? "S" : "N"});
-  }
   // The supplier list in maintenance, the supplier found by its NIT, then F4.
   Tfmodproveedor* abrir(const QString& nit) {
     fdm->modo_mantenimiento = true;
     auto* l = static_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
     if (!l) return nullptr;
     kv::mostrar_hija(l);
-    procesar_modproveedor();
+    procesar_ventanas_proveedor();
     l->RaNit->setChecked(true);
     l->EBuscar->setFocus();
     QTest::keyClicks(l->EBuscar, nit);
     QTest::keyClick(l->EBuscar, Qt::Key_Return);
     l->DBGrid1->setFocus();
     QTest::keyClick(l->DBGrid1, Qt::Key_F4);
-    procesar_modproveedor();
+    procesar_ventanas_proveedor();
     w = area.findChild<Tfmodproveedor*>();
     if (w) QApplication::setActiveWindow(w->window());
     return w;
   }
-  void teclear(QLineEdit* c, const QString& texto) {
-    c->setFocus();
-    c->selectAll();
-    QTest::keyClick(c, Qt::Key_Delete);
-    QTest::keyClicks(c, texto);
-    QTest::keyClick(c, Qt::Key_Return);
-    procesar_modproveedor();
-  }
+
   void tecla(int k) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key(k));
-    procesar_modproveedor();
+    procesar_ventanas_proveedor();
   }
   QString uno(const QString& sql) { return kv::valor_unico(fdm->Ketrova, sql).toString(); }
-  std::string mensajes() const { return e.dialogos.textos().join(" | ").toStdString(); }
 
-  Entorno e;
-  QMdiArea area;
   QPointer<Tfmodproveedor> w;
 };
 
@@ -125,7 +82,7 @@ TEST_F(EditorProveedor, PersonaJuridicaYResponsabilidades) {
     QTest::mouseClick(w->LResponsabilidades->viewport(), Qt::LeftButton, {}, r.center());
   }
   w->EObs->setFocus();
-  procesar_modproveedor();
+  procesar_ventanas_proveedor();
   EXPECT_FALSE(w->LResponsabilidades->isVisible());
   EXPECT_EQ(w->ERespRut->text(), "O-13,O-47");
   tecla(Qt::Key_F2);
@@ -174,7 +131,7 @@ TEST_F(EditorProveedor, GrupoConYSinSusCuentas) {
     w->PageControl1->setCurrentIndex(0);
     w->CBGrupo->setFocus();
     QTest::keyClick(w->CBGrupo, Qt::Key_Home);
-    procesar_modproveedor();
+    procesar_ventanas_proveedor();
     ASSERT_EQ(w->CBGrupo->currentData().toString(), "01");
     EXPECT_TRUE(e.dialogos.vio("Desea cambiar las ctas. contables del proveedor por las del nuevo grupo?"))
         << mensajes();
@@ -182,8 +139,7 @@ TEST_F(EditorProveedor, GrupoConYSinSusCuentas) {
     EXPECT_EQ(w->ECtartfte->text(), si ? "236540" : "");
     EXPECT_EQ(w->ECtacausa->text(), "513595") << "the expense account is never the group's";
     w->close();
-    for (QMdiSubWindow* s : area.subWindowList()) delete s;
-    procesar_modproveedor();
+    cerrar_hijas();
   }
 }
 
@@ -199,11 +155,10 @@ TEST_F(EditorProveedor, RechazoSinDerechoYNitDesconocido) {
   EXPECT_FALSE(e.dialogos.registro().empty());
   EXPECT_EQ(w->ETelefono->text(), "602 1112233");
   w->close();
-  for (QMdiSubWindow* s : area.subWindowList()) delete s;
-  procesar_modproveedor();
+  cerrar_hijas();
   e.como_dueno({"DROP TRIGGER PRUEBA_EDITOR_BU", "DROP EXCEPTION PRUEBA_EDITOR"});
 
-  acceso(0, false);
+  acceso("C. X PAGAR", 0, false);
   ASSERT_TRUE(abrir("805017300")) << mensajes();
   EXPECT_FALSE(w->SBGrabar->isEnabled());
   teclear(w->ETelefono, "602 9998877");

@@ -26,6 +26,7 @@
 #include "payables/buscprove.h"
 #include "payables/nvoproveedor.h"
 #include "payables/registro.h"
+#include "tests/payables/ventanas_proveedor.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -35,44 +36,13 @@ using kv::test::Entorno;
 
 namespace {
 
-void procesar_nvoproveedor() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using kv::test::procesar_ventanas_proveedor;
 
-class NuevoProveedor : public ::testing::Test {
+class NuevoProveedor : public kv::test::VentanasProveedor {
  protected:
   void SetUp() override {
-    e.conectar();
-    kv::crear_modulos_datos(e.dm.get());
-    kv::registrar_ventanas_accounting();
-    kv::registrar_ventanas_payables();
-    fdm->modulo = "C. X PAGAR";
-    e.dm->principal().es_administrador = false;
-    acceso("C. X PAGAR", 0, true);
+    VentanasProveedor::SetUp();
     acceso("COMPRAS", 0, true);
-    kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
-    area.resize(1200, 760);
-    area.show();
-    QApplication::setActiveWindow(&area);
-    kv::set_contenedor_hijas([this](QWidget* v) {
-      QMdiSubWindow* s = area.addSubWindow(v);
-      s->setAttribute(Qt::WA_DeleteOnClose);
-      v->show();
-    });
-  }
-  void TearDown() override {
-    kv::set_contenedor_hijas(nullptr);
-    for (QMdiSubWindow* s : area.subWindowList()) delete s;
-    procesar_nvoproveedor();
-  }
-  void acceso(const QString& modulo, int opcion, bool si) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES "
-                 "('CAJERO', ?, ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
-                 {modulo, opcion, si ? "S" : "N"});
   }
   void ajuste(const QString& p, const QString& v) {
     kv::ejecutar(fdm->Ketrova,
@@ -87,40 +57,30 @@ class NuevoProveedor : public ::testing::Test {
     QWidget* l = kv::crear_ventana("Tfbuscprove");
     if (!l) return nullptr;
     kv::mostrar_hija(l);
-    procesar_nvoproveedor();
+    procesar_ventanas_proveedor();
     QTest::keyClick(static_cast<Tfbuscprove*>(l)->DBGrid1, Qt::Key_F5);
-    procesar_nvoproveedor();
+    procesar_ventanas_proveedor();
     w = area.findChild<Tfnvoproveedor*>();
     if (w) QApplication::setActiveWindow(w->window());
     return w;
   }
-  void teclear(QLineEdit* c, const QString& texto) {
-    c->setFocus();
-    c->selectAll();
-    QTest::keyClick(c, Qt::Key_Delete);
-    QTest::keyClicks(c, texto);
-    QTest::keyClick(c, Qt::Key_Return);
-    procesar_nvoproveedor();
-  }
+
   void elegir(QComboBox* c, const QVariant& valor) {
     c->setFocus();
     QTest::keyClick(c, Qt::Key_Home);
     for (int i = 0; i < c->count() && c->currentData() != valor; ++i) QTest::keyClick(c, Qt::Key_Down);
     ASSERT_EQ(c->currentData(), valor);
-    procesar_nvoproveedor();
+    procesar_ventanas_proveedor();
   }
   void f2() {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_F2);
-    procesar_nvoproveedor();
+    procesar_ventanas_proveedor();
   }
   QVariant uno(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, sql, p); }
   int cuenta(const QString& tabla, const QString& nit) {
     return uno("SELECT COUNT(*) FROM " + tabla + " WHERE TERC_NIT = ?", {nit}).toInt();
   }
-  std::string mensajes() const { return e.dialogos.textos().join(" | ").toStdString(); }
 
-  Entorno e;
-  QMdiArea area;
   QPointer<Tfnvoproveedor> w;
 };
 
@@ -156,10 +116,9 @@ TEST_F(NuevoProveedor, ElNitAlTeclearlo) {
     if (w) {
       EXPECT_EQ(w->EDv->text(), c.dv);
       w->close();
-      procesar_nvoproveedor();
+      procesar_ventanas_proveedor();
     }
-    for (QMdiSubWindow* s : area.subWindowList()) delete s;
-    procesar_nvoproveedor();
+    cerrar_hijas();
   }
   EXPECT_EQ(uno("SELECT T.TERC_PROV || T.TERC_CLIE || P.GRPR_COD || P.PROV_SIMPLIFICADO FROM TERCEROS T JOIN "
                 "PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = '800123456'")
@@ -275,7 +234,7 @@ TEST_F(NuevoProveedor, BancosConSuDerecho) {
   EXPECT_EQ(e.dialogos.textos(), QStringList{"Acceso no permitido. comuníquese con el administrador del sistema."});
   acceso("BANCOS", 80, true);
   w->BBancoClick();
-  procesar_nvoproveedor();
+  procesar_ventanas_proveedor();
   bool hay = false;
   for (QMdiSubWindow* s : area.subWindowList()) hay |= s->widget() && s->widget()->objectName() == "fbancos";
   EXPECT_TRUE(hay);
@@ -292,7 +251,7 @@ TEST_F(NuevoProveedor, LeeRutDeUnArchivoQueNoEsPdf) {
   f.close();
   e.dialogos.dar_archivo(ruta);
   QTest::mouseClick(w->BLeeRut, Qt::LeftButton);
-  procesar_nvoproveedor();
+  procesar_ventanas_proveedor();
   EXPECT_TRUE(e.dialogos.vio("El archivo elegido no es un RUT en PDF que se pueda leer.")) << mensajes();
   EXPECT_TRUE(w->ENit->text().isEmpty());
   EXPECT_EQ(w->ENombre->text(), "SIN CAMBIOS");
