@@ -241,6 +241,11 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
   for (QLineEdit* e : {ECtapagar, ECtacausa, ECtartfte, ECtartiva, ECtartica, ECtartcree, ECtapagniif})
     new DobleClic(e, [this, e] { cuenta_doble_clic(e); });
 
+  PanelReplica = new QLabel(this);
+  PanelReplica->setObjectName("PanelReplica");
+  PanelReplica->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  PanelReplica->setMargin(12);
+  PanelReplica->hide();
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
@@ -279,8 +284,14 @@ void FichaProveedor::componer_nombre() {
 
 void FichaProveedor::copiar_a_companias() {
   kv::OpcionesReplica o;
-  o.aviso = [](const QString& texto) {
-    if (!texto.isEmpty()) fdm->mostrar_advertencia(texto);
+  // The company being updated, on a panel over the window while the copy runs.
+  o.aviso = [this](const QString& texto) {
+    PanelReplica->setText(texto);
+    PanelReplica->adjustSize();
+    PanelReplica->move((width() - PanelReplica->width()) / 2, (height() - PanelReplica->height()) / 2);
+    PanelReplica->setVisible(!texto.isEmpty());
+    PanelReplica->raise();
+    PanelReplica->repaint();
   };
   prov::replique_proveedor(CTercero->texto("TERC_NIT").trimmed(), o);
 }

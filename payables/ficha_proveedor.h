@@ -47,7 +47,7 @@ class FichaProveedor : public kv::Ventana {
   QCheckBox* ckExento;
   QGroupBox* RGEstado;
   QRadioButton *RaActivo, *RaInactivo;
-  QLabel *LRegistro, *LResp;
+  QLabel *LRegistro, *LResp, *PanelReplica;
   QListWidget* LResponsabilidades;
   QTabWidget* PageControl1;
   QComboBox *CBGrupo, *CBBanco, *CBTipocta;

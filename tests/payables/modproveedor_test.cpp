@@ -37,6 +37,11 @@ using kv::test::procesar_ventanas_proveedor;
 
 class EditorProveedor : public kv::test::VentanasProveedor {
  protected:
+  void SetUp() override {
+    VentanasProveedor::SetUp();
+    if (!demo_) kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
+  }
+  bool demo_ = false;
   // The supplier list in maintenance, the supplier found by its NIT, then F4.
   Tfmodproveedor* abrir(const QString& nit) {
     fdm->modo_mantenimiento = true;
@@ -172,6 +177,46 @@ TEST_F(EditorProveedor, RechazoSinDerechoYNitDesconocido) {
   fdmter->nit_tercero = "000000001";
   EXPECT_EQ(kv::crear_ventana("Tfmodproveedor"), nullptr);
   EXPECT_EQ(e.dialogos.textos(), QStringList{"Error. No se encontró el tercero."});
+}
+
+class EditorProveedorDemo : public EditorProveedor {
+ protected:
+  EditorProveedorDemo() { demo_ = true; }
+};
+
+// The demo as shipped (its related companies 002 and 003 in the installation's folder, as make-demo.sh leaves
+// them): the import invoice's supplier list in picker mode, F4 on the dairy supplier, a new phone, F2: both
+// companies hold the supplier with the new phone, and nothing is said.
+TEST_F(EditorProveedorDemo, DemoCopiaAlasDosCompanias) {
+  e.inst.agregar_compania("002");
+  e.inst.agregar_compania("003");
+  kv::ejecutar(fdm->Ketrova, "UPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = ?", {e.inst.servidor()});
+  fdm->modo_mantenimiento = false;
+  auto* l = static_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
+  ASSERT_TRUE(l);
+  kv::mostrar_hija(l);
+  procesar_ventanas_proveedor();
+  ASSERT_TRUE(l->QProveedores->localizar("TERC_NIT", "805017300"));
+  l->DBGrid1->setFocus();
+  QTest::keyClick(l->DBGrid1, Qt::Key_F4);
+  procesar_ventanas_proveedor();
+  w = area.findChild<Tfmodproveedor*>();
+  ASSERT_TRUE(w) << mensajes();
+  QApplication::setActiveWindow(w->window());
+  teclear(w->ETelefono, "602 4450099");
+  e.dialogos.limpiar_registro();
+  tecla(Qt::Key_F2);
+  EXPECT_FALSE(w);
+  EXPECT_TRUE(e.dialogos.registro().empty()) << mensajes();
+  for (const char* cia : {"002", "003"}) {
+    kv::Attachment a;
+    a.conectar(e.inst.servidor() + "/datos/" + cia + "/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+    EXPECT_EQ(kv::valor_unico(a, "SELECT T.TERC_TEL || '/' || P.PROV_COD FROM TERCEROS T JOIN PROVEEDORES P ON "
+                                 "P.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = '805017300'")
+                  .toString(),
+              "602 4450099/LACVALLE")
+        << cia;
+  }
 }
 
 }  // namespace

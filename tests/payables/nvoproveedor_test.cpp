@@ -43,6 +43,8 @@ class NuevoProveedor : public kv::test::VentanasProveedor {
   void SetUp() override {
     VentanasProveedor::SetUp();
     acceso("COMPRAS", 0, true);
+    // No related company: the copies have tests of their own.
+    kv::ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
   }
   void ajuste(const QString& p, const QString& v) {
     kv::ejecutar(fdm->Ketrova,

@@ -38,8 +38,6 @@ class VentanasProveedor : public ::testing::Test {
     fdm->modulo = "C. X PAGAR";
     e.dm->principal().es_administrador = false;
     acceso("C. X PAGAR", 0, true);
-    // No related company unless a test names one.
-    ejecutar(fdm->Ketrova, "DELETE FROM REPLICA_COMPRAS");
     area.resize(1200, 760);
     area.show();
     QApplication::setActiveWindow(&area);
