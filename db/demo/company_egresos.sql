@@ -279,3 +279,9 @@ INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POS
     UNION ALL SELECT 13, 'ABONO', 1420, 260, '2', NULL, 'S' FROM RDB$DATABASE) V;
 
 COMMIT;
+
+/* The payables ledger of every supplier document of the demo, whatever was
+   loaded before its triggers. */
+EXECUTE PROCEDURE REHAGA_MOVPROV;
+
+COMMIT;
