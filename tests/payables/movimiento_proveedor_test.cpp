@@ -63,7 +63,8 @@ TEST_F(LibroProveedor, ElDemoComoSeEntrega) {
     const char* neto;
   };
   const Caso casos[] = {
-      {"factura FC 000101 sin pagos", 21, 1, "444964.80", "435616.80"},
+      {"factura FC 000101 con el anticipo aplicado", 21, 1, "328464.80", "319116.80"},
+      {"cargo NDP 000001 pagado sin su retención", 51, 1, "2500.00", "0.00"},
       {"devolución DC 000001 a favor", 24, 1, "21249.60", "21249.60"},
       {"cargo NDP 000003 pagado con cheque", 51, 3, "0.00", "0.00"},
       {"cargo NDP 000002 anulado", 51, 2, "0.00", "0.00"},
@@ -121,9 +122,9 @@ TEST_F(LibroProveedor, CadaCambioEnSuFila) {
        2},
       {"aplicación anulada", {"UPDATE APLICACION_PROVEDOR SET APPR_ANULADO = 'S' WHERE APPR_ID = 1"}, 55, 1,
        "1165000.00", 2},
-      {"factura anulada", {"UPDATE FACTURAS_COMPRA SET FACO_ANULADO = 'S' WHERE FACO_ID = 1"}, 21, 1, "0.00", 2},
+      {"factura anulada", {"UPDATE FACTURAS_COMPRA SET FACO_ANULADO = 'S' WHERE FACO_ID = 1"}, 21, 1, "-116500.00", 2},
       {"factura con otro total", {"UPDATE FACTURAS_COMPRA SET FACO_TOTAL = 500000 WHERE FACO_ID = 1"}, 21, 1,
-       "500000.00", 2},
+       "383500.00", 2},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -152,7 +153,7 @@ TEST_F(LibroProveedor, SaldosDeLasImpresiones) {
                 "CURRENT_DATE - 4, 0)"));
   EXPECT_EQ(uno("SELECT CAST(SALDOPROV AS VARCHAR(30)) FROM IMPR_EGRESO(2)"), QString("152460.00"));
   EXPECT_EQ(uno("SELECT LIST(ITEM || ':' || SALDODOC || ':' || ANTERDOC, ' ') FROM IMPR_APLIPROV(1)"),
-            QString("1:-114000.00:2500.00 2:1048500.00:1165000.00"));
+            QString("1:328464.80:444964.80 2:1048500.00:1165000.00"));
 }
 
 class LibroProveedorEnServidor : public ::testing::Test {
