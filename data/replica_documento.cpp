@@ -791,6 +791,11 @@ QString clave_orden(qlonglong id) {
 // The location is one of the related company's (said otherwise): its password goes to no other host.
 bool servidor_relacionada_valido(const QString& servidor) {
   if (servidores_relacionada(tercero_replica_orden()).contains(servidor)) return true;
+  if (servidor.trimmed().isEmpty()) {
+    mostrar("El proveedor " + tercero_replica_orden() +
+            " no tiene la ubicación de la base de datos de la compañía relacionada (PROV_SERVIDOR): no se conecta.");
+    return false;
+  }
   mostrar("\"" + servidor + "\" no es una ubicación de la compañía relacionada (PROV_SERVIDOR del proveedor " +
           tercero_replica_orden() + "): no se conecta.");
   return false;

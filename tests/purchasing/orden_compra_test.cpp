@@ -37,6 +37,7 @@
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 #include "ui/registro.h"
@@ -641,6 +642,40 @@ TEST_F(PedidoRelacionadaServidor, GrupoConectarYEscritura) {
   EXPECT_EQ(cola(), QStringList()) << "a used number is refused, not queued";
 }
 
+// Two desks take one number at once: the other desk stores PE 000950 between this desk's test and its insert. The
+// related company keeps the other desk's order alone, this desk is told the number is taken (no raw key error) and
+// nothing is queued.
+TEST_F(PedidoRelacionadaServidor, DosEquiposElMismoNumeroALaVez) {
+  registrar_impresion();
+  ASSERT_TRUE(editar(1)) << mensajes();
+  conectar(vista, "000950");
+  kv::Attachment otra;
+  otra.conectar(ruta_003(), "ADMIN", e->clave("ADMIN"));
+  bool hecho = false;
+  kv::antes_de_paso_copia = [&](const char* paso) {
+    if (hecho || QString(paso) != "encabezado") return;
+    hecho = true;
+    kv::Transaction t(otra);
+    kv::ejecutar(t,
+                 "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT) "
+                 "SELECT ID, 'PE', '000950', CURRENT_DATE, '222222222' FROM CAMBIE_ID_PEDIDO");
+    t.commit();
+  };
+  e->dialogos.limpiar_registro();
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  kv::antes_de_paso_copia = nullptr;
+  ASSERT_TRUE(hecho);
+  EXPECT_EQ(e->dialogos.textos(),
+            QStringList({"El pedido PE 000950 ya existe en la compañía relacionada: no se escribió el pedido de la "
+                         "orden OC000001."}));
+  const auto p = pedido("000950");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0][1].toString(), "222222222");
+  EXPECT_EQ(lineas(p[0][0]), QStringList());
+  EXPECT_EQ(cola(), QStringList());
+  EXPECT_EQ(impresas, QStringList({"1"})) << "the purchase order was saved and printed";
+}
+
 // A related company that does not answer: "Conectar" queues the order ("O", its prefix and number, its id, the
 // location; the company's code when REPLICA_COMPANIA names that database, empty otherwise), says so, stays
 // disconnected and can be tried again; the save then stores the purchase order only.
@@ -695,12 +730,16 @@ TEST_F(PedidoRelacionadaServidor, FallaEnCadaPasoNoDejaNadaYEncola) {
 
 // The demo as shipped (company 003 in the installation's folder, its location in the distributor's supplier row as
 // make-demo.sh writes it): OC 000001 offers the group on that database, "Conectar" brings its order prefix PE and
-// its points of sale, and the saved order arrives there with its five lines.
+// its points of sale, and the saved order arrives there with its five lines. The group leaves the view readable.
 TEST_F(PedidoRelacionada, DemoComoSeEntrega) {
   registrar_impresion();
   servidor(e->inst.directorio() + "/datos/003/ketrova.fdb");
   ASSERT_TRUE(editar(1)) << mensajes();
   ASSERT_EQ(vista->CBServidor->currentText(), e->inst.directorio() + "/datos/003/ketrova.fdb");
+  // The group at the main window's size: every text readable, the lines still in sight.
+  vista->resize(1366 - 20, 768 - 120);
+  EXPECT_EQ(kv::test::textos_cortados(vista), QStringList());
+  EXPECT_GE(vista->GrDetentr->viewport()->height(), 3 * vista->GrDetentr->verticalHeader()->defaultSectionSize());
   conectar(vista, "000777");
   EXPECT_EQ(vista->CBPrefijo->currentText(), "PE");
   EXPECT_EQ(vista->CBPuntoVenta->count(),
