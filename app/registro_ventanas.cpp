@@ -32,7 +32,6 @@ void registrar_ventanas_areas() {
   registrar_ventana("Tfedtordenmcia", "Consulta de ordenes de mercancía");
   registrar_ventana("Tfedtplanproduc", "Consulta plan de producción");
   registrar_ventana("TFconsfactpro", "Consulta Factura");
-  registrar_ventana("Tfbuscprove", "Búsqueda de proveedores");
   registrar_ventana("Tfedtreservas", "Reservas de mercancía");
 #define KV_AREA(area) registrar_ventanas_##area();
 #include "app/areas.inc"
