@@ -156,7 +156,8 @@ void BM_PedidoRelacionada200Lineas(benchmark::State& state) {
                  {ruta, kv::tercero_replica_orden()});
     const auto listas = kv::conecte_relacionada(9000, ruta);
     if (!listas || listas->puntos.empty())
-      throw std::runtime_error(("la compañía relacionada no respondió: " + e.dialogos.textos().join(" | ")).toStdString());
+      throw std::runtime_error(
+          ("la compañía relacionada no respondió: " + e.dialogos.textos().join(" | ")).toStdString());
     const kv::PedidoRelacionada pedido{ruta, "PE", "009000", listas->puntos.front()};
     kv::Attachment rel;
     rel.conectar(ruta, "ADMIN", e.clave("ADMIN"));
@@ -202,10 +203,12 @@ void BM_PedidoRelacionada200Lineas(benchmark::State& state) {
         a.conectar(ruta, "ADMIN", e.clave("ADMIN"));
         kv::Transaction t(a);
         const QVariant id = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_PEDIDO");
-        for (auto [tabla, cols, filas] : {std::tuple{"PEDIDOS", &ccab, &cab}, std::tuple{"PEDIDOS_DETALLE", &clin, &lin}}) {
+        for (auto [tabla, cols, filas] :
+             {std::tuple{"PEDIDOS", &ccab, &cab}, std::tuple{"PEDIDOS_DETALLE", &clin, &lin}}) {
           QStringList marcas;
           for (qsizetype c = 0; c < cols->size(); ++c) marcas << "?";
-          kv::Statement st(t, QString("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, cols->join(", "), marcas.join(", ")));
+          kv::Statement st(t,
+                           QString("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, cols->join(", "), marcas.join(", ")));
           const qsizetype k = cols->indexOf("PEDI_ID"), n = cols->indexOf("PEDI_NUMERO");
           for (QVariantList f : *filas) {
             f[k] = id;

@@ -862,7 +862,7 @@ ResultadoCopiaFactura replique_orden_como_pedido(qlonglong id_orden, const Pedid
   poner(cab, "VEND_COD", vendedor.isNull() ? QVariant(0) : vendedor);
   poner(cab, "PEDI_VALIDEZ", validez.isEmpty() ? QVariant() : QVariant(validez.toInt()));
   const std::pair<const char*, const char*> copiadas[] = {
-      {"PEDI_OBS", "ORDC_OBS"},           {"PEDI_USUARIO", "ORDC_USUARIO"},   {"PEDI_DTOPOR", "ORDC_DTOPORC"},
+      {"PEDI_OBS", "ORDC_OBS"},           {"PEDI_USUARIO", "ORDC_USUARIO"},     {"PEDI_DTOPOR", "ORDC_DTOPORC"},
       {"PEDI_DTOMONTO", "ORDC_DTOMONTO"}, {"PEDI_ADICIONAL", "ORDC_ADICIONAL"}, {"PEDI_IVAMONTO", "ORDC_IVAMONTO"},
       {"PEDI_EXTRA", "ORDC_EXTRA"},       {"PEDI_TOTAL", "ORDC_TOTAL"}};
   for (const auto& [destino, origen] : copiadas) poner(cab, destino, o.valor(origen));

@@ -112,9 +112,9 @@ QString tercero_replica_orden();
 QStringList servidores_relacionada(const QString& nit);
 
 struct PuntoVentaRelacionada {
-  int id = 0;       // PTVT_ID
-  QString nombre;   // PTVT_NOM
-  QString bodega;   // BODE_COD: the point's warehouse, where the order's lines go
+  int id = 0;      // PTVT_ID
+  QString nombre;  // PTVT_NOM
+  QString bodega;  // BODE_COD: the point's warehouse, where the order's lines go
 };
 struct ListasRelacionada {
   QStringList prefijos;  // the related company's prefixes of type 34

@@ -1,12 +1,11 @@
 #include "purchasing/consordencomp.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -273,8 +272,8 @@ bool Tfconsordencomp::grabar() {
       ENumeroPedido->setFocus();
       return false;
     }
-    pedido = kv::PedidoRelacionada{CBServidor->currentText(), CBPrefijo->currentText(),
-                                   ENumeroPedido->text().trimmed(), relacionada_->puntos.at(size_t(punto))};
+    pedido = kv::PedidoRelacionada{CBServidor->currentText(), CBPrefijo->currentText(), ENumeroPedido->text().trimmed(),
+                                   relacionada_->puntos.at(size_t(punto))};
   }
   kv::DocumentoOrdenCompra doc{.cabecera = CEntrada,
                                .lineas = CEntradaDet,

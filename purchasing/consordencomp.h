@@ -6,7 +6,8 @@
 // code, F12 its notes, Shift+F6 the article's additional data; "F11:WMS" (the button alone) tells the
 // warehouse-management service to expect its lines (`CrearDocumentos`). The opener writes the order's id into
 // Tfdmfact.id_pedido. An approved order's navigator only moves between lines. Example: OC 000001 opens from the
-// cola's orders with its five lines for warehouses 01, 02 and 03.
+// cola's orders with its five lines for warehouses 01, 02 and 03; its supplier is the group's related company, so the
+// view offers "Replicar como pedido".
 #pragma once
 
 #include <optional>
@@ -54,12 +55,12 @@ class Tfconsordencomp : public kv::VistaDocumento {
   // (kv::replique_orden_como_pedido), on the prefix, number and point of sale chosen there.
   QString tercero_replica;
   QGroupBox* GBReplica;
-  QCheckBox* CBGenerar;     // "Generar pedido en otra compañía"
-  QComboBox* CBServidor;    // "Servidor:": the related company's locations only
-  QPushButton* BConectar;   // "Conectar"
-  QComboBox* CBPrefijo;     // "Prefijo:"
-  QLineEdit* ENumeroPedido; // "Número: "
-  QComboBox* CBPuntoVenta;  // "Punto venta:"
+  QCheckBox* CBGenerar;      // "Generar pedido en otra compañía"
+  QComboBox* CBServidor;     // "Servidor:": the related company's locations only
+  QPushButton* BConectar;    // "Conectar"
+  QComboBox* CBPrefijo;      // "Prefijo:"
+  QLineEdit* ENumeroPedido;  // "Número: "
+  QComboBox* CBPuntoVenta;   // "Punto venta:"
   void BConectarClick();
   bool conectada() const { return relacionada_.has_value(); }
 

@@ -524,11 +524,12 @@ class PedidoRelacionada : public OrdenCompra {
     QTest::keyClicks(v->ENumeroPedido, numero);
   }
   std::vector<QVariantList> pedido(const QString& numero) {
-    return kv::filas(*relacionada,
-                     "SELECT P.PEDI_ID, P.TERC_NIT, P.PEDI_NOMTERC, P.VEND_COD, P.PTVT_ID, P.PEDI_FECHA, P.PEDI_IVAINC, "
-                     "P.PEDI_VALIDEZ, P.PEDI_USUARIO, P.PEDI_IVAMONTO, P.PEDI_TOTAL, P.NUMOK, P.PEDI_ANULADO FROM PEDIDOS "
-                     "P WHERE P.TIDO_COD = 34 AND P.PREF_PRE = 'PE' AND P.PEDI_NUMERO = ?",
-                     {numero});
+    return kv::filas(
+        *relacionada,
+        "SELECT P.PEDI_ID, P.TERC_NIT, P.PEDI_NOMTERC, P.VEND_COD, P.PTVT_ID, P.PEDI_FECHA, P.PEDI_IVAINC, "
+        "P.PEDI_VALIDEZ, P.PEDI_USUARIO, P.PEDI_IVAMONTO, P.PEDI_TOTAL, P.NUMOK, P.PEDI_ANULADO FROM PEDIDOS "
+        "P WHERE P.TIDO_COD = 34 AND P.PREF_PRE = 'PE' AND P.PEDI_NUMERO = ?",
+        {numero});
   }
   // The lines of a customer order: item, article, warehouse, quantity, VAT amount (NULL shown as "-"), total.
   QStringList lineas(const QVariant& id) {
@@ -538,8 +539,8 @@ class PedidoRelacionada : public OrdenCompra {
                                    "COALESCE(CAST(PEDE_IVAMONTO AS VARCHAR(20)), '-'), CAST(PEDE_TOTAL AS INTEGER) "
                                    "FROM PEDIDOS_DETALLE WHERE PEDI_ID = ? ORDER BY PEDE_ITEM",
                                    {id}))
-      r << QStringList{f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString(),
-                       f[5].toString()}
+      r << QStringList{f[0].toString(), f[1].toString(), f[2].toString(),
+                       f[3].toString(), f[4].toString(), f[5].toString()}
                .join(" ");
     return r;
   }
@@ -717,8 +718,9 @@ TEST_F(PedidoRelacionadaServidor, FallaEnCadaPasoNoDejaNadaYEncola) {
     kv::antes_de_paso_copia = nullptr;
     EXPECT_TRUE(e->dialogos.vio("No se pudo")) << mensajes();
     EXPECT_EQ(pedido(numero).size(), 0u);
-    EXPECT_EQ(kv::valor_unico(*relacionada, "SELECT COUNT(*) FROM PEDIDOS_DETALLE D WHERE NOT EXISTS (SELECT 1 FROM "
-                                            "PEDIDOS P WHERE P.PEDI_ID = D.PEDI_ID)")
+    EXPECT_EQ(kv::valor_unico(*relacionada,
+                              "SELECT COUNT(*) FROM PEDIDOS_DETALLE D WHERE NOT EXISTS (SELECT 1 FROM "
+                              "PEDIDOS P WHERE P.PEDI_ID = D.PEDI_ID)")
                   .toInt(),
               0);
     EXPECT_EQ(cola().size(), i + 1);
@@ -742,8 +744,7 @@ TEST_F(PedidoRelacionada, DemoComoSeEntrega) {
   EXPECT_GE(vista->GrDetentr->viewport()->height(), 3 * vista->GrDetentr->verticalHeader()->defaultSectionSize());
   conectar(vista, "000777");
   EXPECT_EQ(vista->CBPrefijo->currentText(), "PE");
-  EXPECT_EQ(vista->CBPuntoVenta->count(),
-            kv::valor_unico(*relacionada, "SELECT COUNT(*) FROM PUNTO_VENTA").toInt());
+  EXPECT_EQ(vista->CBPuntoVenta->count(), kv::valor_unico(*relacionada, "SELECT COUNT(*) FROM PUNTO_VENTA").toInt());
   QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
   const auto p = pedido("000777");
   ASSERT_EQ(p.size(), 1u) << mensajes();
