@@ -188,6 +188,8 @@ Tfconsordencomp::Tfconsordencomp(QWidget* parent)
   ENumeroPedido->setMaxLength(10);
   CBPuntoVenta = new QComboBox(GBReplica);
   CBPuntoVenta->setObjectName("CBPuntoVenta");
+  CBPuntoVenta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  CBPuntoVenta->setMinimumContentsLength(20);
   g->addWidget(CBGenerar, 0, 0, 1, 2);
   g->addWidget(new QLabel("Servidor:", GBReplica), 0, 2);
   g->addWidget(CBServidor, 0, 3);
