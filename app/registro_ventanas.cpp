@@ -25,7 +25,6 @@ void registrar_ventanas_areas() {
   registrar_ventana("Tfconsremiprov", "Consulta de remisión proveedor");
   registrar_ventana("Tfconsordencomp", "Consulta órdenes de compra");
   registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra");
-  registrar_ventana("Tfconsegresos", "Consulta de egresos");
   registrar_ventana("Tfedtajuste", "Ajuste de existencias");
   registrar_ventana("Tfedtensambles", "Ensamble de productos");
   registrar_ventana("Tfedtdesensamble", "Desensamble de productos");

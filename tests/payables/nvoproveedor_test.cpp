@@ -27,7 +27,9 @@
 #include "payables/nvoproveedor.h"
 #include "payables/registro.h"
 #include "tests/payables/ventanas_proveedor.h"
+#include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/servidor_https.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -257,6 +259,66 @@ TEST_F(NuevoProveedor, LeeRutDeUnArchivoQueNoEsPdf) {
   EXPECT_TRUE(e.dialogos.vio("El archivo elegido no es un RUT en PDF que se pueda leer.")) << mensajes();
   EXPECT_TRUE(w->ENit->text().isEmpty());
   EXPECT_EQ(w->ENombre->text(), "SIN CAMBIOS");
+}
+
+// "DIAN" asks the acquirer service on a local HTTPS peer (the installation's host and trusted CA) and writes its
+// answer into the record as typed: a company's name whole, a person's name split into its parts, the e-mail; a
+// refusal is said and leaves the record as it was.
+TEST_F(NuevoProveedor, DianEscribeLaRespuestaEnLaFicha) {
+  kv::test::ServidorHttpsPrueba peer;
+  kv::test::instalar_ca(e.inst.directorio());
+  kv::test::CarpetasAjustes ajustes;
+  ajustes.escribir(ajustes.usuario,
+                   "[ConsultaAdquiriente]\nServidor=127.0.0.1:" + QByteArray::number(peer.puerto()) + "\n");
+  const auto respuesta = [](const char* codigo, const char* nombre, const char* correo) {
+    return kv::test::ServidorHttpsPrueba::Respuesta{
+        .estado = 200,
+        .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}},
+        .cuerpo = QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                             "<ConsultaAdquirienteResponse xmlns=\"http://tempuri.org/\"><ConsultaAdquirienteResult "
+                             "xmlns:a=\"http://schemas.datacontract.org/2004/07/WcfRecepcionSOAP\"><a:codigoRespuesta>") +
+                  codigo + "</a:codigoRespuesta><a:correoReceptor>" + correo +
+                  "</a:correoReceptor><a:nombreReceptor>" + nombre +
+                  "</a:nombreReceptor></ConsultaAdquirienteResult></ConsultaAdquirienteResponse></s:Body>"
+                  "</s:Envelope>"};
+  };
+
+  ASSERT_TRUE(abrir());
+  teclear(w->ENit, "900555030");
+  peer.responder(respuesta("200", "ASEO &amp; LIMPIEZA DEL VALLE S.A.S.", "compras@aseo.com.co"));
+  QTest::mouseClick(w->BDian, Qt::LeftButton);
+  procesar_ventanas_proveedor();
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << mensajes();
+  EXPECT_EQ(w->ENombre->text(), "ASEO & LIMPIEZA DEL VALLE S.A.S.");
+  EXPECT_EQ(w->EEmail->text(), "compras@aseo.com.co");
+  ASSERT_EQ(peer.peticiones().size(), 1u);
+  EXPECT_TRUE(peer.peticiones()[0].cuerpo.contains("900555030"));
+
+  // A person: the name goes into its parts, the company name stays empty.
+  w->close();
+  procesar_ventanas_proveedor();
+  cerrar_hijas();
+  ASSERT_TRUE(abrir());
+  teclear(w->ENit, "79123457");
+  elegir(w->CBTipoid, "13");
+  peer.responder(respuesta("200", "PEREZ GOMEZ ANA MARIA", "ana@correo.co"));
+  QTest::mouseClick(w->BDian, Qt::LeftButton);
+  procesar_ventanas_proveedor();
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << mensajes();
+  EXPECT_EQ(w->EApellido1->text(), "PEREZ");
+  EXPECT_EQ(w->EApellido2->text(), "GOMEZ");
+  EXPECT_EQ(w->ENombre1->text(), "ANA");
+  EXPECT_EQ(w->ENombre2->text(), "MARIA");
+  EXPECT_EQ(w->EEmail->text(), "ana@correo.co");
+
+  // A refusal: its message, nothing written.
+  teclear(w->EEmail, "antes@correo.co");
+  peer.responder({.estado = 500, .cabeceras = {{"Content-Type", "text/plain"}}, .cuerpo = "caido"});
+  QTest::mouseClick(w->BDian, Qt::LeftButton);
+  procesar_ventanas_proveedor();
+  EXPECT_EQ(e.dialogos.textos().size(), 1) << mensajes();
+  EXPECT_EQ(w->EApellido1->text(), "PEREZ");
+  EXPECT_EQ(w->EEmail->text(), "antes@correo.co");
 }
 
 // Without the supplier windows' right the window says so and does not open.
