@@ -125,7 +125,7 @@ ValorItem Tfimprcomproba::encabezado(const QString& d) {
   auto it = kEncabezadoTexto.find(d);
   if (it != kEncabezadoTexto.end()) {
     const QString t = texto(0, *it);
-    return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+    return ValorItem::texto_o_nada(t);
   }
   if (d == "TOTAL DEBITOS") return ValorItem::numero(suma_db_, true);
   if (d == "TOTAL CREDITOS") return ValorItem::numero(suma_cr_, true);

@@ -159,7 +159,7 @@ int Tfcuadcaja::caja() const { return Cajaini->currentIndex() < 0 ? 0 : Cajaini-
 
 ValorItem Tfcuadcaja::encabezado(const QString& d) {
   const QDate dia = Fecini->date();
-  auto t = [](const QString& s) { return s.isEmpty() ? ValorItem::nada() : ValorItem::texto(s); };
+  const auto t = &ValorItem::texto_o_nada;
   if (d == "FECHA") return t(dia.toString("yyyy/MM/dd"));
   if (d == "FECHA LETRAS") return t(fecha_letras(dia));
   if (d == "OBSERVACION") return t(EObs->text());

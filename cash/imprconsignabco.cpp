@@ -77,7 +77,7 @@ QString Tfimprconsignabco::texto(const QString& columna) const {
 }
 
 ValorItem Tfimprconsignabco::encabezado(const QString& d, int entrelinea) {
-  auto t = [](const QString& s) { return s.isEmpty() ? ValorItem::nada() : ValorItem::texto(s); };
+  const auto t = &ValorItem::texto_o_nada;
   if (cconsigna->registros() == 0) return item_comun(d);
   const QDate fecha = cconsigna->valor(0, "FECHA").toDate();
   if (d == "PREFIJO") return t(texto("PREF"));

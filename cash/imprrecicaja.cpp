@@ -162,7 +162,7 @@ QString Tfimprrecicaja::texto(const QString& columna) const {
 
 ValorItem Tfimprrecicaja::encabezado(const QString& d) {
   if (CImpcaja->registros() == 0) return item_comun(d);
-  auto t = [](const QString& s) { return s.isEmpty() ? ValorItem::nada() : ValorItem::texto(s); };
+  const auto t = &ValorItem::texto_o_nada;
   auto monto = [this](const QString& c) { return ValorItem::numero(decimal_de(CImpcaja->valor(0, c)), true); };
   const QString prefijo = texto("PREFIJO"), numero = texto("NUMERO"), nit = texto("NIT");
   const QDate fecha = CImpcaja->valor(0, "FECHA").toDate();
@@ -234,7 +234,7 @@ GrupoDetalle Tfimprrecicaja::documentos() {
                                           {kv::texto_valor(ds->valor(fila, "NIT")).trimmed(),
                                            kv::texto_valor(ds->valor(fila, "SUCURSAL")).trimmed()}))
               .trimmed();
-      return nombre.isEmpty() ? ValorItem::nada() : ValorItem::texto(nombre);
+      return ValorItem::texto_o_nada(nombre);
     }
     return base(dato, fila);
   };

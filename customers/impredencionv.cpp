@@ -66,7 +66,7 @@ QString Tfimpredencionv::texto(const char* columna) const {
 }
 
 ValorItem Tfimpredencionv::item(const QString& d) {
-  auto texto_o_nada = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto texto_o_nada = &ValorItem::texto_o_nada;
   const QDate fecha = Cimpredencion->vacio() ? QDate() : Cimpredencion->valor(0, "FECHA").toDate();
   auto numero = [this](const char* c) {
     return ValorItem::numero(Cimpredencion->vacio() ? kv::Decimal() : kv::decimal_de(Cimpredencion->valor(0, c)), true);

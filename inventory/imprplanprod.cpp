@@ -115,7 +115,7 @@ ValorItem Tfimprplanprod::detalle(const kv::ClientDataSet& filas, const QString&
                                   "AND ARTI_COD = ? AND COBA_UNIDAD = ?",
                                   {articulo, columna("UNIDAD")}))
             .trimmed();
-    return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+    return ValorItem::texto_o_nada(t);
   }
   ValorItem v = VentanaDocumento::detalle(filas, d, fila);
   const bool titulo = !titulo_ensambles.isEmpty() && columna("ARTIDES") == titulo_ensambles;

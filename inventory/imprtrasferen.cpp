@@ -92,8 +92,6 @@ ClaseDocumento clase_traslado() {
 
 QString txt_imprtrasferen(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
-ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 }  // namespace
 
 Tfimprtrasferen::Tfimprtrasferen(QWidget* padre) : VentanaDocumento(clase_traslado(), fdmInv->id_traslado, padre) {
@@ -121,7 +119,7 @@ ValorItem Tfimprtrasferen::item_detalle(const kv::ClientDataSet& filas, const QS
   const QString destino = txt_imprtrasferen(filas.valor(fila, "CODBODDES"));
   if (articulo.isEmpty()) return ValorItem::nada();
   if (d == "STAND DESTINO")
-    return texto_o_nada(txt_imprtrasferen(kv::valor_unico(
+    return ValorItem::texto_o_nada(txt_imprtrasferen(kv::valor_unico(
         fdm->Ketrova, "SELECT STAND_COD FROM STANDS WHERE ARTI_COD = ? AND STAND_BODEGA = ?", {articulo, destino})));
   const QString lote = txt_imprtrasferen(filas.valor(fila, "LOTEDES"));
   if (lote.isEmpty()) return ValorItem::nada();

@@ -8,8 +8,6 @@ namespace kv::impresion {
 
 namespace {
 
-ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 QString texto_items_articulo(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
@@ -87,7 +85,8 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
     return r ? ValorItem::texto(QString::number(r)) : ValorItem::nada();
   }
   for (const auto& [item, campo] : kTextosArticulo)
-    if (d == item) return art.isEmpty() ? ValorItem::nada() : texto_o_nada(texto_items_articulo(articulo(art, campo)));
+    if (d == item)
+      return art.isEmpty() ? ValorItem::nada() : ValorItem::texto_no_blanco(texto_items_articulo(articulo(art, campo)));
   if (d == "ARTICULO NIVEL RIESGO") {
     if (art.isEmpty()) return ValorItem::nada();
     const int n = articulo(art, "ARTI_NIVRIES").toInt();
@@ -107,14 +106,14 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
     if (rangos.empty()) return ValorItem::nada();
     for (const QVariantList& r : rangos)
       if ((r[1].isNull() || kv::decimal_de(r[1]) <= cantidad) && (r[2].isNull() || cantidad <= kv::decimal_de(r[2])))
-        return texto_o_nada(texto_items_articulo(r[0]));
-    return texto_o_nada(texto_items_articulo(rangos.front()[0]));
+        return ValorItem::texto_no_blanco(texto_items_articulo(r[0]));
+    return ValorItem::texto_no_blanco(texto_items_articulo(rangos.front()[0]));
   }
   // Both vocabularies name the brand's name.
   if (d == "MARCA NOMBRE" || d == "ARTICULO NOMBRE MARCA") {
     const QString marca = art.isEmpty() ? QString() : texto_items_articulo(articulo(art, "MARC_COD"));
     if (marca.isEmpty()) return ValorItem::nada();
-    return texto_o_nada(
+    return ValorItem::texto_no_blanco(
         texto_items_articulo(kv::valor_unico(db_, "SELECT MARC_NOM FROM MARCAS WHERE MARC_COD = ?", {marca})));
   }
   if (d == "URL ARTICULO") {
@@ -137,7 +136,8 @@ ValorItem ItemsArticulo::valor(const QString& d, int fila) {
                             "SELECT T.TAIV_CODNOM FROM %1 D JOIN TARIFA_IVA T ON T.TAIV_COD = D.%2 "
                             "WHERE D.%3 = ? AND D.%4 = ?")
                             .arg(lineas_.tabla, lineas_.tarifa, lineas_.clave, lineas_.item);
-    return texto_o_nada(texto_items_articulo(kv::valor_unico(db_, sql, {id_, filas_.valor(fila, "ITEM")})));
+    return ValorItem::texto_no_blanco(
+        texto_items_articulo(kv::valor_unico(db_, sql, {id_, filas_.valor(fila, "ITEM")})));
   }
   if (d == "ARTICULO FOTO") {
     if (art.isEmpty()) return ValorItem::nada();

@@ -70,7 +70,7 @@ ValorItem fecha(const QVariant& v) {
   const QString t = kv::texto_valor(v).trimmed();
   const QDate d = v.userType() == QMetaType::QDate ? v.toDate() : QDate::fromString(t, "yyyyMMdd");
   if (d.isValid()) return ValorItem::texto(d.toString("yyyy/MM/dd"));
-  return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+  return ValorItem::texto_o_nada(t);
 }
 
 ValorItem valor(const QVariant& v, bool numero) {
@@ -184,7 +184,7 @@ DatosImpresion datos_reporte(const ClientDataSet& filas, const QHash<QString, QS
     if (dato == kPagina) return ValorItem::texto(QString::number(pagina ? pagina() : 1));
     if (dato.startsWith(kParametro)) {
       const QString t = parametros.value(dato.mid(kParametro.size()));
-      return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+      return ValorItem::texto_o_nada(t);
     }
     if (dato.startsWith(kSuma)) {
       const QString columna = dato.mid(kSuma.size());

@@ -14,6 +14,10 @@ ValorItem ValorItem::texto(const QString& t) {
   return v;
 }
 
+ValorItem ValorItem::texto_o_nada(const QString& t) { return t.isEmpty() ? nada() : texto(t); }
+
+ValorItem ValorItem::texto_no_blanco(const QString& t) { return t.trimmed().isEmpty() ? nada() : texto(t); }
+
 ValorItem ValorItem::numero(std::optional<Decimal> n, bool moneda) {
   ValorItem v;
   v.clase_ = Clase::Numero;

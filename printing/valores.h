@@ -43,6 +43,10 @@ class ValorItem {
 
   static ValorItem nada() { return ValorItem(); }
   static ValorItem texto(const QString& t);
+  // The text, or nothing when it is empty (a text of blanks still prints).
+  static ValorItem texto_o_nada(const QString& t);
+  // The text, or nothing when it is empty or only blanks.
+  static ValorItem texto_no_blanco(const QString& t);
   // nullopt: an empty value (what happens then depends on the window's number form).
   static ValorItem numero(std::optional<Decimal> v, bool moneda = false);
   // A number given as text with '.' as the decimal point; "" is empty, anything else that is not a

@@ -216,7 +216,7 @@ const QHash<QString, QString>& VentanaImpresion::sucursal() {
 ValorItem VentanaImpresion::item_comun(const QString& d) {
   if (!fdm) return ValorItem::nada();
   const ValoresPrincipal& p = fdm->principal();
-  auto texto = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto texto = &ValorItem::texto_o_nada;
   if (d == "NOMBRE COMPANIA" || d == "DIR COMPANIA" || d == "TELS COMPANIA") {
     if (fdm->sucursal != 0 && !sucursal().isEmpty()) return texto(sucursal().value(d));
     if (d == "NOMBRE COMPANIA") return texto(p.nombre_compania);

@@ -21,7 +21,6 @@ using namespace kv::impresion;
 namespace {
 constexpr int kTipoDevolucionImprdevcheque = 77;
 
-ValorItem cadena(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
 }  // namespace
 
 Tfimprdevcheque::Tfimprdevcheque(QWidget* padre) : VentanaImpresion(padre) {
@@ -99,7 +98,7 @@ ValorItem Tfimprdevcheque::item(const QString& d) {
   };
   static const QHash<QString, const char*> numeros = {
       {"MONTO", "DVCH_MONTO"}, {"COD CUENTA", "CUBA_COD"}, {"COD BANCO", "BANC_COD"}};
-  if (auto t = textos.find(d); t != textos.end()) return cadena(texto(t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return ValorItem::texto_o_nada(texto(t.value()));
   if (auto n = numeros.find(d); n != numeros.end())
     return QReportes->vacio() ? ValorItem::nada() : ValorItem::numero(kv::decimal_de(QReportes->valor(0, n.value())));
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto("DVCH_NUMDOC") + "*");

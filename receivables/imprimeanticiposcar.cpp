@@ -71,7 +71,7 @@ std::optional<kv::Decimal> Tfimprimeanticiposcar::numero(const char* columna) co
 }
 
 ValorItem Tfimprimeanticiposcar::item(const QString& d) {
-  auto cadena = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto cadena = &ValorItem::texto_o_nada;
   const QDate fecha = CImpanticipo->vacio() ? QDate() : CImpanticipo->valor(0, "FECHA").toDate();
   static const QHash<QString, const char*> textos = {
       {"PREFIJO", "PREFIJO"},

@@ -152,7 +152,7 @@ QString ImpresionNotaCartera::texto_qr() {
 }
 
 ValorItem ImpresionNotaCartera::item(const QString& d) {
-  auto cadena = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto cadena = &ValorItem::texto_o_nada;
   auto fecha_de = [this](const char* c) { return CImpnota->vacio() ? QDate() : CImpnota->valor(0, c).toDate(); };
   auto como_texto = [&](const QDate& f) {
     return f.isValid() ? ValorItem::texto(f.toString("yyyy/MM/dd")) : ValorItem::nada();

@@ -20,8 +20,6 @@ using namespace kv::impresion;
 namespace {
 constexpr int kTipoAplicacionImprimeplicacion = 43;
 
-ValorItem cadena_imprimeplicacion(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 QString texto_fila(const kv::ClientDataSet& ds, int fila, const char* columna) {
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
 }
@@ -100,7 +98,7 @@ ValorItem Tfimprimeplicacion::item(const QString& d) {
       {"COD CLIENTE", "CLIE_COD"},   {"COD COBRADOR", "COBR_COD"},
       {"NOM COBRADOR", "COBR_NOM"},  {"OBSERVACION", "OBS"},
   };
-  if (auto t = textos.find(d); t != textos.end()) return cadena_imprimeplicacion(texto(t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return ValorItem::texto_o_nada(texto(t.value()));
   const QDate fecha = CImpaplica->vacio() ? QDate() : CImpaplica->valor(0, "FECHA").toDate();
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto("NUMERO") + "*");
   if (d == "FECHA") return fecha.isValid() ? ValorItem::texto(fecha.toString("yyyy/MM/dd")) : ValorItem::nada();
@@ -110,9 +108,9 @@ ValorItem Tfimprimeplicacion::item(const QString& d) {
 
 ValorItem Tfimprimeplicacion::item_detalle(const QString& d, int fila) const {
   const auto& ds = *CImpaplica;
-  if (d == "PREFDOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "PREFDOC"));
-  if (d == "NUMDOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "NUMDOC"));
-  if (d == "TIPODOC") return cadena_imprimeplicacion(texto_fila(ds, fila, "TIPODOC"));
+  if (d == "PREFDOC") return ValorItem::texto_o_nada(texto_fila(ds, fila, "PREFDOC"));
+  if (d == "NUMDOC") return ValorItem::texto_o_nada(texto_fila(ds, fila, "NUMDOC"));
+  if (d == "TIPODOC") return ValorItem::texto_o_nada(texto_fila(ds, fila, "TIPODOC"));
   if (d == "ITEM") return ValorItem::numero(numero_fila(ds, fila, "ITEM"));
   static const QHash<QString, const char*> dinero = {
       {"ABONO", "ABONO"}, {"RETEFUENTE", "RTFTEMONTO"}, {"RETEIVA", "RTIVAMONTO"}, {"RETEICA", "RTICAMONTO"}};
@@ -131,7 +129,7 @@ ValorItem Tfimprimeplicacion::item_cruce(const QString& d, int fila) const {
                                                       {"CRUCE RETEIVA", "RTIVADOC"},   {"CRUCE RETEICA", "RTICADOC"},
                                                       {"CRUCE DESCUENTO", "DSCTODOC"}, {"CRUCE SALDO", "SALDODOC"},
                                                       {"CRUCE ANTERIOR", "ANTERDOC"}};
-  if (auto t = textos.find(d); t != textos.end()) return cadena_imprimeplicacion(texto_fila(ds, fila, t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return ValorItem::texto_o_nada(texto_fila(ds, fila, t.value()));
   if (auto n = numeros.find(d); n != numeros.end()) return ValorItem::numero(numero_fila(ds, fila, n.value()));
   if (d == "CRUCE TOTAL ABONO") {
     auto v = [&](const char* c) { return numero_fila(ds, fila, c).value_or(kv::Decimal()); };

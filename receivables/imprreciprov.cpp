@@ -20,8 +20,6 @@ using namespace kv::impresion;
 namespace {
 constexpr int kTipoReciprovImprreciprov = 65;
 
-ValorItem cadena_imprreciprov(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 QString texto_fila_imprreciprov(const kv::ClientDataSet& ds, int fila, const char* columna) {
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
 }
@@ -95,7 +93,7 @@ ValorItem Tfimprreciprov::item(const QString& d) {
       {"TOTAL RECIBIDO", "MONTO"},      {"TOTAL DESCUENTO", "DSCTO"},     {"TOTAL RETEFUENTE", "RTFTE"},
       {"TOTAL RETENCION IVA", "RTIVA"}, {"TOTAL RETENCION ICA", "RTICA"}, {"TOTAL RETENCION CREE", "RCREE"},
   };
-  if (auto t = textos.find(d); t != textos.end()) return cadena_imprreciprov(texto(t.value()));
+  if (auto t = textos.find(d); t != textos.end()) return ValorItem::texto_o_nada(texto(t.value()));
   if (auto m = dinero.find(d); m != dinero.end())
     return CImpcaja->vacio() ? ValorItem::nada()
                              : ValorItem::numero(numero_fila_imprreciprov(*CImpcaja, 0, m.value()), true);
@@ -106,7 +104,7 @@ ValorItem Tfimprreciprov::item(const QString& d) {
   if (d == "FECHA LETRAS") return fecha.isValid() ? ValorItem::texto(fecha_letras(fecha)) : ValorItem::nada();
   if (d == "TOTAL LETRAS")
     return CImpcaja->vacio() ? ValorItem::nada()
-                             : cadena_imprreciprov(fdm->numero_a_letras(
+                             : ValorItem::texto_o_nada(fdm->numero_a_letras(
                                    numero_fila_imprreciprov(*CImpcaja, 0, "MONTO").value_or(kv::Decimal())));
   return item_comun(d);
 }
@@ -121,7 +119,7 @@ ValorItem Tfimprreciprov::item_documento(const QString& d, int fila) const {
       {"DOCUMENTO RETEIVA", "RTIVADOC"},   {"DOCUMENTO RETEICA", "RTICADOC"}, {"DOCUMENTO RETECREE", "RCREEDOC"},
       {"DOCUMENTO DESCUENTO", "DSCTODOC"}, {"DOCUMENTO SALDO", "SALDODOC"},   {"DOCUMENTO ANTERIOR", "ANTERDOC"}};
   if (auto t = textos.find(d); t != textos.end())
-    return cadena_imprreciprov(texto_fila_imprreciprov(*CImpcaja, fila, t.value()));
+    return ValorItem::texto_o_nada(texto_fila_imprreciprov(*CImpcaja, fila, t.value()));
   if (auto n = numeros.find(d); n != numeros.end())
     return ValorItem::numero(numero_fila_imprreciprov(*CImpcaja, fila, n.value()).value_or(kv::Decimal()));
   return ValorItem::nada();
@@ -131,7 +129,7 @@ ValorItem Tfimprreciprov::item_pago(const QString& d, int fila) const {
   static const QHash<QString, const char*> textos = {
       {"PAGO FORMA", "FORPAGO"}, {"PAGO BANCO", "BCOPAGO"}, {"PAGO CUENTA", "CTAPAGO"}, {"PAGO NUMERO", "NUMPAGO"}};
   if (auto t = textos.find(d); t != textos.end())
-    return cadena_imprreciprov(texto_fila_imprreciprov(*CImppago, fila, t.value()));
+    return ValorItem::texto_o_nada(texto_fila_imprreciprov(*CImppago, fila, t.value()));
   if (d == "PAGO ITEM")
     return ValorItem::numero(numero_fila_imprreciprov(*CImppago, fila, "ITEMPAGO").value_or(kv::Decimal()));
   if (d == "PAGO MONTO")

@@ -15,10 +15,6 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada_consultas_factura(const QString& t) {
-  return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
-}
-
 QString texto_consultas_factura(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   if (v.typeId() == QMetaType::QDateTime) {
@@ -113,9 +109,9 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
     return texto_consultas_factura((*sucursal_)[i]);
   };
 
-  if (d == "FECHA DIAN") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[0]));
-  if (d == "NIT ORIGINAL") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[1]));
-  if (d == "ORDEN DEL CLIENTE") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[2]));
+  if (d == "FECHA DIAN") return ValorItem::texto_no_blanco(texto_consultas_factura((*factura_)[0]));
+  if (d == "NIT ORIGINAL") return ValorItem::texto_no_blanco(texto_consultas_factura((*factura_)[1]));
+  if (d == "ORDEN DEL CLIENTE") return ValorItem::texto_no_blanco(texto_consultas_factura((*factura_)[2]));
   if (d == "METODO PAGO DIAN")
     return ValorItem::texto(texto_consultas_factura((*factura_)[3]) == "S" ? "Contado" : "Crédito");
   static const QStringList kTercero = {"DV ORIGINAL",
@@ -130,10 +126,10 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                                        "CLIENTE OBSERVACIONES",
                                        "CLIENTE ANIVERSARIO",
                                        "TERCERO CODIGO CIUDAD"};
-  if (const qsizetype i = kTercero.indexOf(d); i >= 0) return texto_o_nada_consultas_factura(tercero(int(i)));
-  if (d == "CONTACTO SUCURSAL") return texto_o_nada_consultas_factura(sucursal(0));
-  if (d == "OBSERVACIONES SUCURSAL") return texto_o_nada_consultas_factura(sucursal(1));
-  if (d == "SUCURSAL CODIGO CIUDAD") return texto_o_nada_consultas_factura(sucursal(2));
+  if (const qsizetype i = kTercero.indexOf(d); i >= 0) return ValorItem::texto_no_blanco(tercero(int(i)));
+  if (d == "CONTACTO SUCURSAL") return ValorItem::texto_no_blanco(sucursal(0));
+  if (d == "OBSERVACIONES SUCURSAL") return ValorItem::texto_no_blanco(sucursal(1));
+  if (d == "SUCURSAL CODIGO CIUDAD") return ValorItem::texto_no_blanco(sucursal(2));
   static const QStringList kCliente = {"TERCERO CONDICIONES", "CORREO CARTERA", "CLIENTE LISTA"};
   if (const qsizetype i = kCliente.indexOf(d); i >= 0) {
     if (!cliente_) {
@@ -143,7 +139,7 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                          {texto_consultas_factura((*factura_)[1])});
       cliente_ = r.empty() ? QVariantList(3) : r[0];
     }
-    return texto_o_nada_consultas_factura(texto_consultas_factura((*cliente_)[i]));
+    return ValorItem::texto_no_blanco(texto_consultas_factura((*cliente_)[i]));
   }
   static const QStringList kVendedor = {"VENDEDOR TELEFONOS", "VENDEDOR CORREO", "VENDEDOR DIRECCION"};
   if (const qsizetype i = kVendedor.indexOf(d); i >= 0) {
@@ -152,7 +148,7 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                          {filas_.valor(f, "VENDEDOR")});
       vendedor_ = r.empty() ? QVariantList(3) : r[0];
     }
-    return texto_o_nada_consultas_factura(texto_consultas_factura((*vendedor_)[i]));
+    return ValorItem::texto_no_blanco(texto_consultas_factura((*vendedor_)[i]));
   }
   static const QStringList kSalud = {"FECHA INICIO PERIODO", "FECHA FINAL PERIODO", "ID DE ENTREGA"};
   if (const qsizetype i = kSalud.indexOf(d); i >= 0) {
@@ -161,20 +157,20 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
                          {id_});
       salud_ = r.empty() ? QVariantList(3) : r[0];
     }
-    return texto_o_nada_consultas_factura(texto_consultas_factura((*salud_)[i]));
+    return ValorItem::texto_no_blanco(texto_consultas_factura((*salud_)[i]));
   }
-  if (d == "CONVENIO") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[4]));
-  if (d == "REFERENCIA DIRECCION") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[5]));
-  if (d == "REFERENCIA CIUDAD") return texto_o_nada_consultas_factura(texto_consultas_factura((*factura_)[6]));
+  if (d == "CONVENIO") return ValorItem::texto_no_blanco(texto_consultas_factura((*factura_)[4]));
+  if (d == "REFERENCIA DIRECCION") return ValorItem::texto_no_blanco(texto_consultas_factura((*factura_)[5]));
+  if (d == "REFERENCIA CIUDAD") return ValorItem::texto_no_blanco(texto_consultas_factura((*factura_)[6]));
   if (d == "CONVENIO NOMBRE") {
     if ((*factura_)[4].isNull()) return ValorItem::nada();
-    return texto_o_nada_consultas_factura(texto_consultas_factura(
+    return ValorItem::texto_no_blanco(texto_consultas_factura(
         kv::valor_unico(db_, "SELECT CNCV_NOMBRE FROM CONVENIOS_CARTERA WHERE CNVC_ID = ?", {(*factura_)[4]})));
   }
   if (d == "FORMA PAGO DIAN") {
     const QString forma = columna(f, "FORMAP");
     if (forma.isEmpty()) return ValorItem::nada();
-    return texto_o_nada_consultas_factura(texto_consultas_factura(
+    return ValorItem::texto_no_blanco(texto_consultas_factura(
         kv::valor_unico(db_,
                         "SELECT FIRST 1 M.MEPA_NOMBRE FROM FORMAS_PAGO F JOIN MEDIOS_PAGO_DIAN M ON "
                         "M.MEPA_ID = F.FOPA_CODDIAN WHERE F.FOPA_NOM = ? ORDER BY F.FOPA_ID",
@@ -183,7 +179,7 @@ ValorItem ConsultasFactura::encabezado(const QString& d) {
   for (auto [item, tipo] : {std::pair{"COTIZACION", 35}, std::pair{"PEDIDO", 34}, std::pair{"REMISION", 32}}) {
     if (d != item) continue;
     const QString c = cruces(tipo);
-    return texto_o_nada_consultas_factura(c.isEmpty() ? columna(f, item) : c);
+    return ValorItem::texto_no_blanco(c.isEmpty() ? columna(f, item) : c);
   }
   if (d == "NUMERO DE ITEMS") {
     const int n = kv::valor_unico(db_,
@@ -256,7 +252,7 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
                          {id_, item});
       it = mandantes_.insert(item, r.empty() ? QVariantList(2) : r[0]);
     }
-    return texto_o_nada_consultas_factura(texto_consultas_factura((*it)[d == "MANDANTE ITEM" ? 0 : 1]));
+    return ValorItem::texto_no_blanco(texto_consultas_factura((*it)[d == "MANDANTE ITEM" ? 0 : 1]));
   }
   // The delivery note a line came from heads its group of lines: printed only where the origin changes.
   static const QStringList kRemision = {"PREFIJO REMISION ITEM", "NUMERO REMISION ITEM", "ORDEN REMISION ITEM",
@@ -273,7 +269,7 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
                          {origen});
       it = remisiones_.insert(origen, r.empty() ? QVariantList(5) : r[0]);
     }
-    return texto_o_nada_consultas_factura(texto_consultas_factura((*it)[int(i)]));
+    return ValorItem::texto_no_blanco(texto_consultas_factura((*it)[int(i)]));
   }
   if (d == "ARTICULO DESC. ADICIONAL" && aj_.descripcion_memo) {
     if (art.isEmpty()) return ValorItem::nada();

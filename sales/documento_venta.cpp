@@ -18,10 +18,6 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada_documento_venta(const QString& t) {
-  return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
-}
-
 QString texto_documento_venta(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
@@ -307,7 +303,7 @@ QVariantList ItemsDocumentoVenta::fila_unica(const QString& clave, const QString
 
 ValorItem ItemsDocumentoVenta::leido(const QString& clave, const QString& sql, const QVariantList& p, int i) {
   const QVariantList f = fila_unica(clave, sql, p);
-  return i < f.size() ? texto_o_nada_documento_venta(texto_documento_venta(f[i])) : ValorItem::nada();
+  return i < f.size() ? ValorItem::texto_no_blanco(texto_documento_venta(f[i])) : ValorItem::nada();
 }
 
 ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
@@ -327,7 +323,7 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
   };
   auto letras = [&](const char* c) {
     const Decimal v = filas_.vacio() ? Decimal() : kv::decimal_de(filas_.valor(0, c));
-    return texto_o_nada_documento_venta(fdm ? fdm->numero_a_letras(v) : QString());
+    return ValorItem::texto_no_blanco(fdm ? fdm->numero_a_letras(v) : QString());
   };
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + columna("NUMERO") + "*");
   if (d == "NUMERO COMPLETO BARRAS")
@@ -336,7 +332,7 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
   if (d == "NIT BARRAS") return ValorItem::texto("*" + columna("NIT") + "*");
   if (d == "TOTAL FACTURA LETRAS") return letras("TOTALFAC");
   if (d == "TOTAL A PAGAR LETRAS") return letras("TOTALPAGAR");
-  if (d == "PAGINAS TOTALES") return texto_o_nada_documento_venta(columna("PAGTOTAL"));
+  if (d == "PAGINAS TOTALES") return ValorItem::texto_no_blanco(columna("PAGTOTAL"));
   if (d == "OBSERVACIONES") {
     const QString obs = columna("OBS");
     if (obs.isEmpty()) return ValorItem::nada();
@@ -400,7 +396,7 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
   }
   if (d == "COTIZACION") {
     // The quotations the order comes from, as the procedure already joins them.
-    return texto_o_nada_documento_venta(columna("COTIZACION"));
+    return ValorItem::texto_no_blanco(columna("COTIZACION"));
   }
   if (d == "FACTURADO" || d == "REMISIONADO" || d == "FACTURADO FACTURA" || d == "REMISIONADO REMISION") {
     const bool factura = d.startsWith("FACTURADO");
@@ -417,7 +413,7 @@ ValorItem ItemsDocumentoVenta::encabezado(const QString& d) {
         {id_});
     if (f.isEmpty()) return ValorItem::nada();
     if (d == "FACTURADO" || d == "REMISIONADO") return ValorItem::texto(d);
-    return texto_o_nada_documento_venta(texto_documento_venta(f[0]));
+    return ValorItem::texto_no_blanco(texto_documento_venta(f[0]));
   }
   return ValorItem::nada();
 }
@@ -427,7 +423,7 @@ ValorItem ItemsDocumentoVenta::detalle(const QString& d, int fila) {
   ValorItem v = impresion::valor_columna(filas_, fila, pedido ? detalle_pedido() : detalle_cotizacion(), d);
   if (v.clase() != ValorItem::Clase::Nada) return v;
   auto col = [&](const char* c) { return texto_documento_venta(filas_.valor(fila, c)); };
-  if (d == "ARTICULO CODIGO BARRAS") return texto_o_nada_documento_venta(col("CODBAR"));
+  if (d == "ARTICULO CODIGO BARRAS") return ValorItem::texto_no_blanco(col("CODBAR"));
   if (d == "FACTOR CANTIDAD") return ValorItem::texto(" x " + col("FACTOR"));
   if (d == "DESCUENTO ITEM TOTAL")
     return ValorItem::numero(kv::decimal_de(filas_.valor(fila, "DTOITMONTO")) *

@@ -58,7 +58,7 @@ QString Tfimprbonopago::texto(const char* columna) const {
 }
 
 ValorItem Tfimprbonopago::item(const QString& d) {
-  auto texto_o_nada = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto texto_o_nada = &ValorItem::texto_o_nada;
   const QDate fecha = CImprbono->vacio() ? QDate() : CImprbono->valor(0, "BOPA_FECHA").toDate();
   const kv::Decimal monto = CImprbono->vacio() ? kv::Decimal() : kv::decimal_de(CImprbono->valor(0, "BOPA_MONTO"));
   if (d == "PREFIJO") return texto_o_nada(texto("BOPA_PREF"));

@@ -308,7 +308,7 @@ ValorItem Tfimprfactura::encabezado(const QString& d) {
   if (v.clase() != ValorItem::Clase::Nada) return v;
   if (d == "PROVEEDOR TECNOLOGIGO") {
     const QString t = conf_imprfactura("NOMBRE Y NIT PROVEEDOR TECNOLOGICO FACTURAS");
-    return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
+    return ValorItem::texto_o_nada(t);
   }
   return item_comun(d);
 }

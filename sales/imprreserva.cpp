@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kTipoReserva = 17;
 
-ValorItem texto_o_nada_imprreserva(const QString& t) {
-  return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
-}
-
 QString texto_de_imprreserva(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
@@ -121,7 +117,7 @@ ValorItem Tfimprreserva::encabezado(const QString& d) {
     const QDate f = CEntrada->vacio() ? QDate() : CEntrada->valor(0, "FECHA").toDate();
     return f.isValid() ? ValorItem::texto(fecha_letras(f)) : ValorItem::nada();
   }
-  if (d == "OBSERVACIONES") return texto_o_nada_imprreserva(texto("OBS"));
+  if (d == "OBSERVACIONES") return ValorItem::texto_no_blanco(texto("OBS"));
   if (d == "NOMBRE COPIA") return ValorItem::texto(fdmInv->nombre_copia(kTipoReserva, int(id_documento)));
   if (d == "HORA REGISTRO") {
     const std::optional<RegistroAuditoria> a = registro_auditoria(kTipoReserva, id_documento);
@@ -138,11 +134,11 @@ ValorItem Tfimprreserva::detalle(const QString& d, int fila) {
   }
   const QString articulo = texto_de_imprreserva(CEntrada->valor(fila, "ARTICULO"));
   // The reservation's warehouse at the item's own place on every line.
-  if (d == "BODEGA") return texto_o_nada_imprreserva(texto("NOMBODEGA")).bajado(-entrelinea_ * lineas_pagina());
-  if (d == "OBS ITEM") return texto_o_nada_imprreserva(texto_de_imprreserva(CEntrada->valor(fila, "OBSITEM")));
+  if (d == "BODEGA") return ValorItem::texto_no_blanco(texto("NOMBODEGA")).bajado(-entrelinea_ * lineas_pagina());
+  if (d == "OBS ITEM") return ValorItem::texto_no_blanco(texto_de_imprreserva(CEntrada->valor(fila, "OBSITEM")));
   if (d == "ARTICULO BARRAS") {
     if (articulo.isEmpty()) return ValorItem::nada();
-    return texto_o_nada_imprreserva(
+    return ValorItem::texto_no_blanco(
         texto_de_imprreserva(kv::valor_unico(fdm->Ketrova,
                                              "SELECT FIRST 1 COBA_COD FROM BARRAS_ARTICULO WHERE COBA_ACTIVO = 'S' "
                                              "AND ARTI_COD = ? AND COBA_UNIDAD = ? ORDER BY COBA_COD",
@@ -150,7 +146,7 @@ ValorItem Tfimprreserva::detalle(const QString& d, int fila) {
   }
   if (d == "ARTICULO DESC. ADICIONAL") {
     if (articulo.isEmpty()) return ValorItem::nada();
-    return texto_o_nada_imprreserva(texto_de_imprreserva(
+    return ValorItem::texto_no_blanco(texto_de_imprreserva(
         kv::valor_unico(fdm->Ketrova, "SELECT ARTI_OBS FROM ARTICULO WHERE ARTI_COD = ?", {articulo})));
   }
   return ValorItem::nada();

@@ -22,8 +22,6 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada(const QString& t) { return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 QString texto(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
@@ -282,7 +280,7 @@ QVariantList ItemsDevolucion::fila_unica(const QString& clave, const QString& sq
 
 ValorItem ItemsDevolucion::leido(const QString& clave, const QString& sql, const QVariantList& parametros, int i) {
   const QVariantList f = fila_unica(clave, sql, parametros);
-  return i < f.size() ? texto_o_nada(texto(f[i])) : ValorItem::nada();
+  return i < f.size() ? ValorItem::texto_no_blanco(texto(f[i])) : ValorItem::nada();
 }
 
 ValorItem ItemsDevolucion::propio_encabezado(const QString& d) {
@@ -296,7 +294,7 @@ ValorItem ItemsDevolucion::propio_encabezado(const QString& d) {
     return f.isValid() ? ValorItem::texto(impresion::fecha_letras(f)) : ValorItem::nada();
   }
   if (d == "TOTAL FACTURA LETRAS" || d == "TOTAL A PAGAR LETRAS")
-    return texto_o_nada(
+    return ValorItem::texto_no_blanco(
         fdm ? fdm->numero_a_letras(dec(filas_, fila, d == "TOTAL FACTURA LETRAS" ? "TOTALFAC" : "TOTALPAGAR"))
             : QString());
   if (d == "SUMA DESCUENTOS ITEM") return ValorItem::numero(sumas_.dtoit, true);
@@ -361,7 +359,7 @@ ValorItem ItemsDevolucion::propio_encabezado(const QString& d) {
                  "SELECT M.TIMO_CODISO FROM DEVOLUCIONES_VENTAS D JOIN TIPOS_MONEDA M ON M.TIMO_COD = D.DEVT_MONEDA "
                  "WHERE D.DEVT_ID = ?",
                  {id_}, 0);
-  if (d == "CUFE NOTA") return texto_o_nada(aj_.cude);
+  if (d == "CUFE NOTA") return ValorItem::texto_no_blanco(aj_.cude);
   if (d == "SUBTOTAL MONEDA EXTRANJERA" || d == "TOTAL MONEDA EXTRANJERA") {
     // A return without an exchange rate has no amount in foreign currency: nothing prints, and the print says why.
     const Decimal trm = dec(filas_, fila, "TRM");
@@ -414,21 +412,21 @@ ValorItem ItemsDevolucion::propio_detalle(const QString& d, int fila) {
     return t.isEmpty() || t.startsWith("9999") ? ValorItem::nada() : ValorItem::texto(t);
   }
   if (d == "TARIFA IVA")
-    return texto_o_nada(
+    return ValorItem::texto_no_blanco(
         texto(kv::valor_unico(db_,
                               "SELECT T.TAIV_CODNOM FROM DEVOLUCIONES_VENTAS_DETALLE D JOIN TARIFA_IVA T "
                               "ON T.TAIV_COD = D.DVDE_TIVA WHERE D.DEVT_ID = ? AND D.DVDE_ITEM = ?",
                               {id_, filas_.valor(fila, "ITEM")})));
   if (d == "NOMBRE BODEGA ITEM")
-    return texto_o_nada(texto(kv::valor_unico(db_, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?",
-                                              {texto(filas_.valor(fila, "BODITEM"))})));
+    return ValorItem::texto_no_blanco(texto(kv::valor_unico(db_, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?",
+                                                            {texto(filas_.valor(fila, "BODITEM"))})));
   if (d == "OBSERVACIONES ITEM") {
     const QString t = texto(filas_.valor(fila, "OBSITEM"));
     if (t.isEmpty()) return ValorItem::nada();
     return aj_.observaciones_memo ? ValorItem::bloque(t, ReglaBloque::LineasFormato) : ValorItem::texto(t);
   }
   if (d == "SERIALES") {
-    if (!aj_.seriales_memo) return texto_o_nada(texto(filas_.valor(fila, "SERIALES")));
+    if (!aj_.seriales_memo) return ValorItem::texto_no_blanco(texto(filas_.valor(fila, "SERIALES")));
     const QString t = texto(kv::valor_unico(db_, "SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(33, ?, ?)",
                                             {id_, filas_.valor(fila, "ITEM")}));
     return t.isEmpty() ? ValorItem::nada() : ValorItem::bloque(t, ReglaBloque::LineasFormato);
@@ -462,9 +460,10 @@ ValorItem ItemsDevolucion::encabezado_orden(const QString& d) {
                ? ValorItem::nada()
                : leido("orden", "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {aj_.id_factura}, 0);
   if (d == "COMISION_PORCENTAJE" || d == "COMISION_MONTO")
-    return texto_o_nada(columna(d == "COMISION_PORCENTAJE" ? "COMIPORC" : "COMIMONTO"));
+    return ValorItem::texto_no_blanco(columna(d == "COMISION_PORCENTAJE" ? "COMIPORC" : "COMIMONTO"));
   if (d == "HORA REGISTRO")
-    return texto_o_nada(filas_.vacio() ? QString() : filas_.valor(0, "HORA").toTime().toString("HH:mm:ss"));
+    return ValorItem::texto_no_blanco(filas_.vacio() ? QString()
+                                                     : filas_.valor(0, "HORA").toTime().toString("HH:mm:ss"));
   // The return's own names that a delivery order does not print.
   static const QStringList kNoOrden = {"CUFE",     "CUFE NOTA", "CODIGO QR", "MOTIVO DEVOLUCION",
                                        "VEHICULO", "TRM",       "MONEDA",    "FECHA DIAN"};

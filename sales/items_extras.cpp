@@ -19,8 +19,6 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada_items_extras(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 QString texto_de_items_extras(const ClientDataSet& ds, int fila, const char* columna) {
   if (!ds.buscar_campo(columna)) return {};
   return kv::texto_valor(ds.valor(fila, columna)).trimmed();
@@ -78,7 +76,7 @@ ValorItem item_sorteo(const ClientDataSet& b, int f, Attachment& att, const QStr
     return hora.isValid() ? ValorItem::texto(hora.toString("HH:mm:ss")) : ValorItem::nada();
   }
   if (d == "TERCERO CORREO")
-    return texto_o_nada_items_extras(
+    return ValorItem::texto_o_nada(
         kv::texto_valor(kv::valor_unico(att, "SELECT TERC_EMAIL FROM TERCEROS WHERE TERC_NIT = ?",
                                         {texto_de_items_extras(b, f, "NIT")}))
             .trimmed());
@@ -119,7 +117,7 @@ ValorItem item_vale(const ClientDataSet& filas, Attachment& att, int id_factura,
   const QString numero = texto_de_items_extras(filas, f, "NUMERO");
   if (d == "NUMERO FACTURA") return ValorItem::texto(texto_de_items_extras(filas, f, "PREF") + numero);
   if (d == "TERCERO NOMBRE")
-    return texto_o_nada_items_extras(
+    return ValorItem::texto_o_nada(
         kv::texto_valor(kv::valor_unico(att, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?",
                                         {texto_de_items_extras(filas, f, "NIT")}))
             .trimmed());
@@ -138,7 +136,7 @@ ValorItem item_vale(const ClientDataSet& filas, Attachment& att, int id_factura,
                                    "PREF_PRE, FACT_NUMERO",
                                    {id_factura}))
       t += kv::texto_valor(r[0]).trimmed() + kv::texto_valor(r[1]).trimmed() + "-";
-    return texto_o_nada_items_extras(t);
+    return ValorItem::texto_o_nada(t);
   }
   // The customer's claim is for the whole invoice: the amount in words is its total.
   if (d == "TOTAL LETRAS") {
@@ -379,14 +377,14 @@ ValorItem item_encabezado_orden(const ClientDataSet& filas, const QString& d,
   if (!filas.vacio()) {
     const int f = std::max(0, filas.posicion());
     // The order's warehouse is the one of all its lines.
-    if (d == "BODEGA") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "BODITEM"));
-    if (d == "NOMBRE BODEGA") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "NOMBODEGA"));
+    if (d == "BODEGA") return ValorItem::texto_o_nada(texto_de_items_extras(filas, f, "BODITEM"));
+    if (d == "NOMBRE BODEGA") return ValorItem::texto_o_nada(texto_de_items_extras(filas, f, "NOMBODEGA"));
     if (d == "NUMERO COMPLETO BARRAS")
       return ValorItem::texto("*" + texto_de_items_extras(filas, f, "PREF") +
                               texto_de_items_extras(filas, f, "NUMERO") + "*");
     // The commission prints as the database gives it, the rate without its sign.
-    if (d == "COMISION_PORCENTAJE") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "COMIPORC"));
-    if (d == "COMISION_MONTO") return texto_o_nada_items_extras(texto_de_items_extras(filas, f, "COMIMONTO"));
+    if (d == "COMISION_PORCENTAJE") return ValorItem::texto_o_nada(texto_de_items_extras(filas, f, "COMIPORC"));
+    if (d == "COMISION_MONTO") return ValorItem::texto_o_nada(texto_de_items_extras(filas, f, "COMIMONTO"));
     if (d == "TERCERO NOMBRE")
       return nombre_resaltado(fdm->Ketrova, texto_de_items_extras(filas, f, "NIT"), factura(d));
   }

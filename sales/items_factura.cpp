@@ -231,8 +231,6 @@ std::optional<Decimal> decimal_de(const ClientDataSet& ds, int fila, const char*
   return v.value<Decimal>();
 }
 
-ValorItem texto_o_nada_items_factura(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 }  // namespace
 
 ValorItem nombre_resaltado(Attachment& db, const QString& nit, ValorItem v) {
@@ -250,7 +248,7 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
 
   auto fecha_letras = [&](const char* col) {
     const QDate fecha = ds.valor(f, col).toDate();
-    return texto_o_nada_items_factura(fecha.isValid() ? kv::impresion::fecha_letras(fecha) : QString());
+    return ValorItem::texto_o_nada(fecha.isValid() ? kv::impresion::fecha_letras(fecha) : QString());
   };
   if (d == "FECHA LETRAS") return fecha_letras("FECHA");
   if (d == "VENCE LETRAS") return fecha_letras("VENCE");
@@ -267,7 +265,7 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
     return ValorItem::texto(credito < total ? "CREDITO" : "CONTADO");
   }
   if (d == "MENSAJE SEGUNDA IMPRESORA")
-    return c.segunda_impresora ? texto_o_nada_items_factura(c.mensaje_segunda) : ValorItem::nada();
+    return c.segunda_impresora ? ValorItem::texto_o_nada(c.mensaje_segunda) : ValorItem::nada();
   for (auto [item, col] :
        {std::pair{"TOTAL FACTURA LETRAS", "TOTALFAC"}, std::pair{"TOTAL A PAGAR LETRAS", "TOTALPAGAR"},
         std::pair{"TOTAL NETO LETRAS", "TOTALNETO"}}) {
@@ -326,7 +324,7 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
     QStringList motivos;
     if (texto_de_items_factura(ds, f, "CUMPLE") == "S") motivos << QStringLiteral("DESCUENTO CUMPLEAÑOS");
     if (texto_de_items_factura(ds, f, "COMPRA1") == "S") motivos << QStringLiteral("DESCUENTO PRIMERA COMPRA");
-    return texto_o_nada_items_factura(motivos.join(" - "));
+    return ValorItem::texto_o_nada(motivos.join(" - "));
   }
   if (d == "PUNTOS FECHA VENCE") {
     const QDate fecha = ds.valor(f, "FECHA").toDate();
@@ -355,7 +353,7 @@ GrupoDetalle detalle_factura(const ClientDataSet& filas) {
       const int origen = ds->valor(fila, "IDORI").toInt();
       const int anterior = fila > 0 ? ds->valor(fila - 1, "IDORI").toInt() : 0;
       if (origen == anterior) return ValorItem::nada();
-      return texto_o_nada_items_factura(texto_de_items_factura(*ds, fila, columna));
+      return ValorItem::texto_o_nada(texto_de_items_factura(*ds, fila, columna));
     }
     if (d == "DESCUENTO ITEM TOTAL") {
       auto cant = decimal_de(*ds, fila, "CANT");

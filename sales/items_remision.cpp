@@ -16,10 +16,6 @@ namespace kv::ventas {
 
 namespace {
 
-ValorItem texto_o_nada_items_remision(const QString& t) {
-  return t.trimmed().isEmpty() ? ValorItem::nada() : ValorItem::texto(t);
-}
-
 QString texto_items_remision(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString("yyyy/MM/dd");
   return kv::texto_valor(v).trimmed();
@@ -347,7 +343,7 @@ QVariantList ItemsRemision::fila_unica(const QString& clave, const QString& sql,
 
 ValorItem ItemsRemision::leido(const QString& clave, const QString& sql, const QVariantList& parametros, int i) {
   const QVariantList f = fila_unica(clave, sql, parametros);
-  return i < f.size() ? texto_o_nada_items_remision(texto_items_remision(f[i])) : ValorItem::nada();
+  return i < f.size() ? ValorItem::texto_no_blanco(texto_items_remision(f[i])) : ValorItem::nada();
 }
 
 ValorItem ItemsRemision::encabezado(const QString& d) {
@@ -370,8 +366,8 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
   }
   if (d == "NIT BARRAS") return ValorItem::texto("*" + nit + "*");
   if (d == "TOTAL FACTURA LETRAS")
-    return texto_o_nada_items_remision(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(fila, "TOTALFAC")))
-                                           : QString());
+    return ValorItem::texto_no_blanco(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(fila, "TOTALFAC")))
+                                          : QString());
   if (d == "SUMA DESCUENTOS ITEM") return ValorItem::numero(sumas_.dtoit, true);
   if (d == "PESO REMISION" || d == "PESO FACTURA") return numero(sumas_.peso);
   if (d == "SUMA CANTIDADES") return numero(sumas_.cant);
@@ -393,7 +389,7 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
     const int tipo = d == "COTIZACION" ? 35 : d == "PEDIDO" ? 34 : 31;
     const QVariantList f = fila_unica("cruces " + d, "SELECT NUMEROS FROM CRUCES_REMISION(?, ?)", {id_, tipo});
     const QString cruzados = f.isEmpty() ? QString() : texto_items_remision(f[0]);
-    return texto_o_nada_items_remision(cruzados.isEmpty() ? columna(d.toLatin1().constData()) : cruzados);
+    return ValorItem::texto_no_blanco(cruzados.isEmpty() ? columna(d.toLatin1().constData()) : cruzados);
   }
   if (d == "ORDEN CLIENTE") {
     QStringList ordenes;
@@ -404,7 +400,7 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
                                    "ORDER BY C.COFA_IDORI",
                                    {id_}))
       if (!texto_items_remision(r[0]).isEmpty()) ordenes << texto_items_remision(r[0]);
-    return texto_o_nada_items_remision(ordenes.join(","));
+    return ValorItem::texto_no_blanco(ordenes.join(","));
   }
   if (d == "DIRECCION ENTREGA PEDIDO" || d == "BARRIO ENTREGA PEDIDO" || d == "CIUDAD ENTREGA PEDIDO") {
     const int i = d.startsWith("DIRECCION") ? 0 : d.startsWith("BARRIO") ? 1 : 2;
@@ -489,7 +485,7 @@ ValorItem ItemsRemision::detalle(const QString& d, int fila) {
 ValorItem ItemsRemision::encabezado_orden(const QString& d) {
   const auto it = encabezado_orden_remision().constFind(d);
   if (it == encabezado_orden_remision().constEnd()) return ValorItem::nada();
-  if (d == "CLIENTE NOMBRE") return texto_o_nada_items_remision(columna("NOMTERCERO"));
+  if (d == "CLIENTE NOMBRE") return ValorItem::texto_no_blanco(columna("NOMTERCERO"));
   if (d == "TERCERO NOMBRE") return nombre_resaltado(db_, columna("NIT"), encabezado(d));
   if (d == "NUMERO ORIGINAL PEDIDO")
     return leido("original", "SELECT PEDI_NUMORI FROM PEDIDOS WHERE PEDI_NUMERO = ? AND TERC_NIT = ?",
@@ -580,8 +576,8 @@ ValorItem ItemsPendiente::encabezado(const QString& d) {
     return f.isValid() ? ValorItem::texto(impresion::fecha_letras(f)) : ValorItem::nada();
   }
   if (d == "TOTAL PENDIENTE LETRAS")
-    return texto_o_nada_items_remision(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(0, "TOTALFAC")))
-                                           : QString());
+    return ValorItem::texto_no_blanco(fdm ? fdm->numero_a_letras(kv::decimal_de(filas_.valor(0, "TOTALFAC")))
+                                          : QString());
   if (d == "OBSERVACIONES") {
     const QString obs = columna("OBS");
     if (obs.isEmpty()) return ValorItem::nada();
@@ -599,7 +595,7 @@ ValorItem ItemsPendiente::encabezado(const QString& d) {
     return ValorItem::numero(kv::decimal_de(
         kv::valor_unico(db_, "SELECT COUNT(PEVD_ITEM) FROM PENDIENTE_VENTAS_DETALLE WHERE PEND_ID = ?", {id_})));
   if (d == "TERCERO DIRECCION PRINCIPAL")
-    return texto_o_nada_items_remision(texto_items_remision(
+    return ValorItem::texto_no_blanco(texto_items_remision(
         kv::valor_unico(db_, "SELECT TERC_DIR FROM TERCEROS WHERE TERC_NIT = ?", {columna("NIT")})));
   return ValorItem::nada();
 }
@@ -649,7 +645,7 @@ ValorItem ItemsPendiente::detalle(const QString& d, int fila) {
   if (d == "DESCUENTO ITEM TOTAL")
     return ValorItem::numero(dec_items_remision(filas_, fila, "DTOITMONTO") * dec_items_remision(filas_, fila, "CANT"));
   if (d == "NOMBRE BODEGA ITEM")
-    return texto_o_nada_items_remision(texto_items_remision(kv::valor_unico(
+    return ValorItem::texto_no_blanco(texto_items_remision(kv::valor_unico(
         db_, "SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = ?", {texto_items_remision(filas_.valor(fila, "BODITEM"))})));
   // The backorder prints only these of the shared article items.
   if (d == "ARTICULO DESCRIPCION CORTA" || d == "ARTICULO BARRAS" || d == "ARTICULO DESC. ADICIONAL" ||

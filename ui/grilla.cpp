@@ -258,7 +258,16 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   new ColocadorFiltros(this, fila_filtros_);
   fila_filtros_->hide();
 
-  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { seguir_cursor(); });
+  // A row that refuses to be left (its edit does not pass its checks) is said here and the cursor goes back to it:
+  // the error must not run through the view's own frames, which hold model indexes that then never get released.
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    bool seguido = false;
+    proteger([&] {
+      seguir_cursor();
+      seguido = true;
+    });
+    if (!seguido) reponer_cursor();
+  });
   connect(filtro_, &QAbstractItemModel::modelReset, this, [this] {
     aplicar_columnas();
     ajustar_filtros();

@@ -25,8 +25,6 @@ QString texto_de(const QVariant& v) {
   return kv::texto_valor(v).trimmed();
 }
 
-ValorItem texto_o_nada(const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); }
-
 }  // namespace
 
 VentanaDocumento::VentanaDocumento(ClaseDocumento clase, QString& campo_id, QWidget* padre)
@@ -129,14 +127,15 @@ ValorItem VentanaDocumento::encabezado(const kv::ClientDataSet& filas, const QSt
       auto it = consultados_.find(item);
       if (it == consultados_.end()) {
         kv::Transaction t(fdm->Ketrova, true);
-        it = consultados_.emplace(item, texto_o_nada(texto_de(kv::valor_unico(t, consulta, {id_documento})))).first;
+        it = consultados_.emplace(item, ValorItem::texto_o_nada(texto_de(kv::valor_unico(t, consulta, {id_documento}))))
+                 .first;
         t.commit();
       }
       return it->second;
     }
     if (d == "TOTAL MAS IVA")
       return ValorItem::numero(kv::decimal_de(filas.valor(0, "TOTALDOC")) + filas.suma("IVAMONTO"));
-    if (d == "PAGINAS TOTALES") return texto_o_nada(texto(filas, "PAGTOTAL"));
+    if (d == "PAGINAS TOTALES") return ValorItem::texto_o_nada(texto(filas, "PAGTOTAL"));
   }
   const ValorItem propio = item_encabezado(filas, d);
   if (propio.clase() != ValorItem::Clase::Nada) return propio;
@@ -155,12 +154,12 @@ ValorItem VentanaDocumento::detalle(const kv::ClientDataSet& filas, const QStrin
   const QString articulo = texto_de(filas.valor(fila, "ARTICULO"));
   if (d == "FACTOR CANTIDAD") {
     if (articulo.isEmpty()) return ValorItem::nada();
-    return texto_o_nada(texto_de(kv::valor_unico(
+    return ValorItem::texto_o_nada(texto_de(kv::valor_unico(
         fdm->Ketrova, "SELECT FIRST 1 UNAR_FACCAN FROM UNIDAD_ARTICULO WHERE ARTI_COD = ? AND UNAR_UNIDAD = ?",
         {articulo, texto_de(filas.valor(fila, "UNIDAD"))})));
   }
   if (d == "OBS ITEM" && clase_.lineas.tabla && clase_.observacion_linea)
-    return texto_o_nada(texto_de(kv::valor_unico(
+    return ValorItem::texto_o_nada(texto_de(kv::valor_unico(
         fdm->Ketrova,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
             .arg(clase_.observacion_linea, clase_.lineas.tabla, clase_.lineas.clave, clase_.lineas.item),

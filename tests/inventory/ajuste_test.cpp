@@ -101,7 +101,7 @@ class AjusteVentana : public ::testing::Test {
     kv::registrar_ventanas_inventory();
   }
   void TearDown() override {
-    fdmInv->antes_de_paso_ajuste = {};
+    if (e) fdmInv->antes_de_paso_ajuste = {};  // a skipped server case built no modules
     delete w.data();
   }
   void acceso(const char* modulo, int opcion, bool si) {

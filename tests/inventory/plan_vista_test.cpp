@@ -221,6 +221,7 @@ TEST_F(PlanVista, CantidadCeroYLineaSinArticulo) {
     postear();
     EXPECT_EQ(e.dialogos.textos(), QStringList{"No puede dejar la cantidad en cero."});
     EXPECT_TRUE(w->CEntradaDet->editando()) << "the line stays in edit";
+    EXPECT_EQ(w->GrDetentr->currentIndex().row(), w->CEntradaDet->posicion()) << "the cursor stays on that line";
   }
   EXPECT_TRUE(w->en_grilla());
   QTest::keyClick(w->GrDetentr, Qt::Key_Escape);

@@ -49,7 +49,7 @@ class TrasladoVista : public ::testing::Test {
     fdm->sucursal = 1;  // the main branch's cashier
   }
   void TearDown() override {
-    fdmInv->antes_de_paso_traslado = {};
+    if (e) fdmInv->antes_de_paso_traslado = {};  // a skipped server case built no modules
     delete w.data();
   }
   void acceso(const char* modulo, int opcion, bool si) {
