@@ -4,7 +4,15 @@
 //     book, against the engine drawing the same pages from constant item values and writing them (goal: at most 2
 //     times);
 //   - its view (Tfconsfactcomp) opened and shown with "Ult.Costo:" of its first line, against reading its header and
-//     lines by plain prepared statements (goal: at most 3 times).
+//     lines by plain prepared statements (goal: at most 3 times);
+//   - its print window (Tfimprfacturac) created when the invoice has its CUDS, against reading its print rows by a
+//     plain prepared statement (goal: at most 3 times);
+//   - its provider library's route through the tests' module, write-back included, against the module's call and a
+//     plain write-back (goal: at most 2 times);
+//   - each JSON route's document (PLEMSI, DATAICO) from the open print rows, against one loopback exchange of it
+//     (goal: at most 5 %), and each route's whole submission to a loopback HTTPS peer, TLS, log and write-back
+//     included, against a bare POST of the same body to the same peer and a plain write-back (goal: at most 2
+//     times).
 // Each reports its own time, the floor's ("piso_ms") and their ratio ("veces_piso").
 #include <benchmark/benchmark.h>
 
@@ -13,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "bench/pisos.h"
@@ -21,6 +30,11 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "einvoice/envio.h"
+#include "einvoice/intercambio_fe.h"
+#include "einvoice/modulo_proveedor.h"
+#include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "printing/formato.h"
 #include "printing/motor.h"
 #include "printing/sistema_impresion.h"
@@ -29,6 +43,8 @@
 #include "purchasing/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
+#include "tests/support/ajustes_prueba.h"
+#include "tests/support/servidor_https.h"
 #include "ui/registro.h"
 
 namespace {
@@ -208,5 +224,252 @@ void BM_VistaCompra200Lineas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_VistaCompra200Lineas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void configurar_compras(kv::test::Entorno& e, const char* modulo, const char* categoria, const char* propiedad,
+                        const QString& valor) {
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+               "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+               {modulo, categoria, propiedad, valor});
+  e.dm->cargue_configuracion();
+}
+
+// The submission of invoice 9000 as its print window hands it to the sender; messages go nowhere.
+kv::fe::Envio envio_compra(kv::test::Entorno& e) {
+  kv::fe::Envio x;
+  x.db = &e.dm->Ketrova;
+  x.dir_instalacion = e.inst.directorio();
+  x.usuario = "CAJERO";
+  x.tipo = 21;
+  x.id = 9000;
+  x.mensaje = [](const QString&) {};
+  x.aviso = [](const QString&) {};
+  return x;
+}
+
+// The demo's numbering authorisation of FC covers invoice 009000 too.
+void autorizacion_compra(kv::test::Entorno& e) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE AUTORIZACIONES SET AUTO_FINAL = '9999' WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'");
+}
+
+void sin_cuds(kv::test::Entorno& e) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL WHERE FACO_ID = 9000");
+}
+void cuds_plano(kv::test::Entorno& e, const char* codigo) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = ? WHERE FACO_ID = 9000", {codigo});
+}
+
+void BM_ImpresionCompraConCuds200Lineas(benchmark::State& state) {
+  try {
+    kv::test::Entorno e(Modo::Embebido);
+    preparar_compras(e);
+    configurar_compras(e, "FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
+    cuds_plano(e, "cuds-bench");
+    double propio = 0, piso = 0;
+    int veces = 0;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      fdmcmp->id_factura_impr = "9000";
+      QPointer<Tfimprfacturac> w = qobject_cast<Tfimprfacturac*>(kv::crear_ventana("Tfimprfacturac", nullptr));
+      const double s = reloj.nsecsElapsed() / 1e9;
+      if (!w) throw std::runtime_error("la impresión de la factura de compra no abrió");
+      delete w.data();
+      // The floor: the print rows read by a plain prepared statement, every value taken.
+      reloj.restart();
+      {
+        kv::Transaction t(e.dm->Ketrova, true);
+        kv::Statement st(t, "SELECT * FROM IMPR_FACTCOMP(?, '0', 'zz')");
+        st.bind(0, 9000);
+        st.ejecutar();
+        while (st.next())
+          for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
+      }
+      const double p = reloj.nsecsElapsed() / 1e9;
+      state.SetIterationTime(s);
+      propio += s;
+      piso += p;
+      ++veces;
+    }
+    kv::bench::razon(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_ImpresionCompraConCuds200Lineas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+#ifdef KV_MODULO_FE
+void BM_LibreriaCompra200Lineas(benchmark::State& state) {
+  try {
+    kv::test::CarpetasAjustes ajustes;
+    ajustes.escribir(ajustes.usuario, "[General]\nModuloFacturaElectronica=" KV_MODULO_FE "\n");
+    kv::test::Entorno e(Modo::Embebido);
+    preparar_compras(e);
+    QTemporaryDir dir;
+    {
+      QFile f(dir.filePath("guion.txt"));
+      if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("sin el guion del módulo");
+      f.write("x|200|FC009000|cuds-bench\n");
+    }
+    qputenv("KV_FE_GUION", QFile::encodeName(dir.filePath("guion.txt")));
+    configurar_compras(e, "FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
+    configurar_compras(e, "CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "https://ds.proveedor.test/ws");
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa-ds', AUTO_TOKENPSW = 'clave-ds' "
+                 "WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'");
+    autorizacion_compra(e);
+    kv::fe::ModuloProveedor modulo(KV_MODULO_FE);
+    if (!modulo.cargado()) throw std::runtime_error(modulo.error().toStdString());
+    QStringList textos;
+    for (int i = 0; i < 15; ++i) textos << "texto " + QString::number(i);
+    double propio = 0, piso = 0;
+    int veces = 0;
+    for (auto _ : state) {
+      sin_cuds(e);
+      kv::fe::Envio x = envio_compra(e);
+      QElapsedTimer reloj;
+      reloj.start();
+      kv::fe::enviar(x);
+      const double s = reloj.nsecsElapsed() / 1e9;
+      if (x.codigo != "cuds-bench") throw std::runtime_error("no se guardó el CUDS de la librería");
+      sin_cuds(e);
+      // The floor: the module's call into a folder of its own and the code written by a plain statement.
+      reloj.restart();
+      modulo.EnviarCustom(dir.filePath("piso"), textos, "FC009000.txt");
+      cuds_plano(e, "cuds-bench");
+      const double p = reloj.nsecsElapsed() / 1e9;
+      state.SetIterationTime(s);
+      propio += s;
+      piso += p;
+      ++veces;
+    }
+    qunsetenv("KV_FE_GUION");
+    kv::bench::razon(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    qunsetenv("KV_FE_GUION");
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_LibreriaCompra200Lineas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+#endif
+
+// Each JSON route of the purchase invoice: its key, the peer's answer that accepts it.
+struct RutaCompra {
+  const char* clave;
+  const char* respuesta;
+};
+const RutaCompra kRutasCompra[] = {
+    {"PLEMSI", R"({"success":true,"cude":"cuds-bench"})"},
+    {"DATAICO", R"({"cufe":"cuds-bench","uuid":"u-bench"})"},
+};
+
+// Invoice 9000 on the route's key, its provider row and setting on the peer.
+void ruta_compra(kv::test::Entorno& e, kv::test::ServidorHttpsPrueba& peer, const RutaCompra& r) {
+  kv::test::instalar_ca(e.inst.directorio());
+  configurar_compras(e, "FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
+  configurar_compras(e, "CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", peer.url("/dataico/"));
+  kv::ejecutar(e.dm->Ketrova,
+               "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_URL = ?, AUTO_TOKENEMP = 'cuenta', "
+               "AUTO_TOKENPSW = 'token' WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'",
+               {r.clave, peer.url("/plemsi/")});
+  autorizacion_compra(e);
+  kv::fe::cerrar_clientes_fe();
+}
+
+// The request one submission put on the wire, as the process's client sends it again.
+kv::net::Peticion ultima_peticion(kv::fe::Envio& x, kv::test::ServidorHttpsPrueba& peer) {
+  const auto recibidas = peer.peticiones();
+  if (recibidas.empty()) throw std::runtime_error("no se envió nada");
+  const QByteArray linea = recibidas.back().linea;
+  const QString url = peer.url(QString::fromLatin1(linea.mid(5, linea.lastIndexOf(' ') - 5)));
+  return kv::fe::peticion_fe(x, kv::fe::ClienteFe::Principal, kv::fe::ModoFe::Envio, url, recibidas.back().cuerpo);
+}
+
+kv::net::Respuesta post_desnudo(const kv::fe::Envio& x, const kv::net::Peticion& p) {
+  return kv::fe::en_cliente(kv::fe::ClienteFe::Principal, x.dir_instalacion, p.url,
+                            [&p](kv::net::ClienteHttps& c) { return c.enviar(p); });
+}
+
+void BM_DocumentoCompraFe200Lineas(benchmark::State& state) {
+  const RutaCompra& r = kRutasCompra[state.range(0)];
+  state.SetLabel(r.clave);
+  try {
+    kv::test::Entorno e(Modo::Embebido);
+    preparar_compras(e);
+    kv::test::ServidorHttpsPrueba peer;
+    ruta_compra(e, peer, r);
+    // One submission gives the request the floor sends again.
+    sin_cuds(e);
+    peer.responder({.estado = 201, .cuerpo = r.respuesta});
+    kv::fe::Envio x = envio_compra(e);
+    kv::fe::enviar(x);
+    const kv::net::Peticion p = ultima_peticion(x, peer);
+    const kv::fe::VistaFactura v(e.dm->Ketrova, *x.clase, 9000);
+    double propio = 0, piso = 0;
+    int veces = 0;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      QString error;
+      const QByteArray d = state.range(0) == 0 ? kv::fe::documento_plemsi(x, v, error)
+                                               : kv::fe::documento_dataico(x, v, error);
+      const double s = reloj.nsecsElapsed() / 1e9;
+      if (d.isEmpty()) throw std::runtime_error(error.toStdString());
+      peer.responder({.estado = 201, .cuerpo = r.respuesta});
+      reloj.restart();
+      const kv::net::Respuesta a = post_desnudo(x, p);
+      const double q = reloj.nsecsElapsed() / 1e9;
+      if (!a.exito()) throw std::runtime_error(a.error.toStdString());
+      state.SetIterationTime(s);
+      propio += s;
+      piso += q;
+      ++veces;
+    }
+    kv::bench::razon(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_DocumentoCompraFe200Lineas)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_EnvioCompraFeLoopback(benchmark::State& state) {
+  const RutaCompra& r = kRutasCompra[state.range(0)];
+  state.SetLabel(r.clave);
+  try {
+    kv::test::Entorno e(Modo::Embebido);
+    preparar_compras(e);
+    kv::test::ServidorHttpsPrueba peer;
+    ruta_compra(e, peer, r);
+    double propio = 0, piso = 0;
+    int veces = 0;
+    for (auto _ : state) {
+      sin_cuds(e);
+      peer.responder({.estado = 201, .cuerpo = r.respuesta});
+      kv::fe::Envio x = envio_compra(e);
+      QElapsedTimer reloj;
+      reloj.start();
+      kv::fe::enviar(x);
+      const double s = reloj.nsecsElapsed() / 1e9;
+      if (x.codigo != "cuds-bench") throw std::runtime_error("no se guardó el CUDS");
+      // The floor: the same request posted bare on the kept client and the code written by a plain statement.
+      const kv::net::Peticion p = ultima_peticion(x, peer);
+      sin_cuds(e);
+      peer.responder({.estado = 201, .cuerpo = r.respuesta});
+      reloj.restart();
+      const kv::net::Respuesta a = post_desnudo(x, p);
+      cuds_plano(e, "cuds-bench");
+      const double q = reloj.nsecsElapsed() / 1e9;
+      if (!a.exito()) throw std::runtime_error(a.error.toStdString());
+      state.SetIterationTime(s);
+      propio += s;
+      piso += q;
+      ++veces;
+    }
+    kv::bench::razon(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_EnvioCompraFeLoopback)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -81,20 +81,22 @@ const QHash<QString, QString>& columnas_totales() {
   return c;
 }
 
+// The two lists of paid documents are one result (CUADRE_UNA_CAJA_DOCUMENTOS), the documents left without
+// balance first.
 const std::vector<ItemColumna> kCartera = {
-    {"CARTERA TIPO", "CXCTIPO"},
-    {"CARTERA NUMERO", "CXCNUMERO"},
-    {"CARTERA NIT", "CXCNIT"},
-    {"CARTERA NOMBRE", "CXCNOMBRE"},
-    {"CARTERA MONTO", "CXCMONTO", TipoColumna::Numero},
+    {"CARTERA TIPO", "TIPO"},
+    {"CARTERA NUMERO", "NUMERO"},
+    {"CARTERA NIT", "NIT"},
+    {"CARTERA NOMBRE", "NOMBRE"},
+    {"CARTERA MONTO", "MONTO", TipoColumna::Numero},
 };
 const std::vector<ItemColumna> kAbonos = {
-    {"ABONOS TIPO", "AXCTIPO"},
-    {"ABONOS NUMERO", "AXCNUMERO"},
-    {"ABONOS NIT", "AXCNIT"},
-    {"ABONOS NOMBRE", "AXCNOMBRE"},
-    {"ABONOS MONTO", "AXCMONTO", TipoColumna::Numero},
-    {"ABONOS SALDO", "AXCSALDO", TipoColumna::Numero},
+    {"ABONOS TIPO", "TIPO"},
+    {"ABONOS NUMERO", "NUMERO"},
+    {"ABONOS NIT", "NIT"},
+    {"ABONOS NOMBRE", "NOMBRE"},
+    {"ABONOS MONTO", "MONTO", TipoColumna::Numero},
+    {"ABONOS SALDO", "SALDO", TipoColumna::Numero},
 };
 const std::vector<ItemColumna> kEgresos = {
     {"EGRESO TIPO", "EGRTIPO"},     {"EGRESO NUMERO", "EGRNUM"},    {"EGRESO NIT", "EGRNIT"},
@@ -106,6 +108,16 @@ const std::vector<ItemColumna> kFormasPago = {
     {"FORMA PAGO NUMERO", "CHENUMERO"},
     {"FORMA PAGO MONTO", "CHEMONTO", TipoColumna::Numero},
 };
+
+// A detail set over the rows desde .. desde + filas - 1 of a client dataset.
+GrupoDetalle tramo_dataset(const kv::ClientDataSet& ds, std::vector<ItemColumna> items, int desde, int filas) {
+  GrupoDetalle g;
+  g.filas = filas;
+  g.valor = [p = &ds, items = std::move(items), desde](const QString& dato, int fila) {
+    return valor_columna(*p, desde + fila, items, dato);
+  };
+  return g;
+}
 
 }  // namespace
 
@@ -122,8 +134,7 @@ Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
                     "SELECT CAJA_ID, CAJA_NOMBRE, CAJA_CUENTA, CAJA_RESP, CAJE_ID, SUCU_ID FROM CAJAS "
                     "WHERE (:SUCURSAL = 0 OR COALESCE(SUCU_ID, 0) IN (0, :SUCURSAL)) ORDER BY CAJA_ID");
   CImpfactura = nuevo_ds("CImpfactura", "SELECT * FROM CUADRE_UNA_CAJA(:FECHA, :CAJA)");
-  CImpcontab = nuevo_ds("CImpcontab", "SELECT * FROM CUADRE_UNA_CAJA_DETALLE(:FECHA, :CAJA)");
-  CImpabono = nuevo_ds("CImpabono", "SELECT * FROM CUADRE_UNA_CAJA_ABONOS(:FECHA, :CAJA)");
+  CImpdocumentos = nuevo_ds("CImpdocumentos", "SELECT * FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA)");
   CImpegre = nuevo_ds("CImpegre", "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)");
   CImppago = nuevo_ds("CImppago", "SELECT * FROM CUADRE_UNA_CAJA_FPAGO(:FECHA, :CAJA)");
   using namespace kv::ui;
@@ -186,7 +197,7 @@ ValorItem Tfcuadcaja::encabezado(const QString& d) {
 
 void Tfcuadcaja::imprimir() {
   const QString dia = Fecini->date().toString("yyyy/MM/dd");
-  for (auto* ds : {CImpfactura, CImpcontab, CImpabono, CImpegre, CImppago}) {
+  for (auto* ds : {CImpfactura, CImpdocumentos, CImpegre, CImppago}) {
     ds->set_parametro("FECHA", Fecini->date());
     ds->set_parametro("CAJA", caja());
     ds->abrir();
@@ -210,7 +221,12 @@ void Tfcuadcaja::imprimir() {
 
   DatosImpresion datos;
   datos.encabezado = [this](const QString& d) { return encabezado(d); };
-  datos.detalle = {grupo_dataset(*CImpcontab, kCartera), grupo_dataset(*CImpabono, kAbonos),
+  int canceladas = 0;
+  while (canceladas < CImpdocumentos->registros() &&
+         kv::texto_valor(CImpdocumentos->valor(canceladas, "LISTA")) == "C")
+    ++canceladas;
+  datos.detalle = {tramo_dataset(*CImpdocumentos, kCartera, 0, canceladas),
+                   tramo_dataset(*CImpdocumentos, kAbonos, canceladas, CImpdocumentos->registros() - canceladas),
                    grupo_dataset(*CImpegre, kEgresos), grupo_dataset(*CImppago, kFormasPago)};
   Variante v;
   v.numero = FormaNumero::SinVacio;

@@ -28,8 +28,7 @@ class Tfcuadcaja : public kv::impresion::VentanaImpresion {
 
   kv::ClientDataSet* CCajas;
   kv::ClientDataSet* CImpfactura;
-  kv::ClientDataSet* CImpcontab;
-  kv::ClientDataSet* CImpabono;
+  kv::ClientDataSet* CImpdocumentos;  // both lists of paid documents, the settled ones first
   kv::ClientDataSet* CImpegre;
   kv::ClientDataSet* CImppago;
 

@@ -11,8 +11,8 @@ namespace kv {
 
 const std::vector<MiembroContable>& miembros_contables() {
   static const std::vector<MiembroContable> m = {
-      {"contabilice_recibo", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
-      {"contabilice_recicaja", 61, "contabil_recicaja", "contabil_recicaja_niif", 41, 31},
+      {"contabilice_recibo", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31, nullptr, nullptr, true},
+      {"contabilice_recicaja", 61, "contabil_recicaja", "contabil_recicaja_niif", 41, 31, nullptr, nullptr, true},
       {"contabilice_reciprov", 65, "contabil_reciprov", "contabil_reciprov_niif", 65, 31},
       {"contabilice_egreso", 62, "contabil_egreso", "contabil_egreso_niif", 62, 31},
       {"contabilice_trascaja", 66, "contabil_traslacaja", "contabil_traslacaja_niif", 66, 31},
@@ -87,20 +87,27 @@ std::optional<QVariantList> seleccionar(Transaction& t, const QString& procedimi
 Contabilizacion prepare_contabilizacion(Transaction& t, const MiembroContable& m, int id_doc, int id_interfaz,
                                         const QDate& fecha) {
   Contabilizacion r;
-  auto fila = seleccionar(t, m.procedimiento, {id_doc, id_interfaz});
+  const bool con_niif =
+      m.niif && fecha.year() >= fdm->configuracion_entera("CONTABILIDAD", "GENERAL", "ANO BALANCE DE APERTURA NIIF");
+  const bool de_una_vez = con_niif && m.ambos_libros;
+  auto fila = de_una_vez ? seleccionar(t, m.procedimiento, {id_doc, id_interfaz, QString("S")})
+                         : seleccionar(t, m.procedimiento, {id_doc, id_interfaz});
   if (!fila) return r;
   r.id = fila->value(2).toInt();
   QString revisar = fila->value(1).toString();
   if (fila->value(0).toInt() > 0) {
     r.mensajes << lista_errores(t, m.error_local, m.tipo, id_doc, m.titulo_local);
-  } else if (m.niif) {
-    int ano_niif = fdm->configuracion_entera("CONTABILIDAD", "GENERAL", "ANO BALANCE DE APERTURA NIIF");
-    if (fecha.year() >= ano_niif) {
-      auto niif = seleccionar(t, m.niif, {id_doc, id_interfaz, r.id});
-      revisar = niif ? niif->value(1).toString() : QString();
-      if (niif && niif->value(0).toInt() > 0)
-        r.mensajes << lista_errores(t, m.error_niif, m.tipo, id_doc, m.titulo_niif);
+  } else if (con_niif) {
+    // The twin's answer: from the same row, or from the twin itself.
+    std::optional<QVariantList> niif;
+    if (de_una_vez) {
+      if (!fila->value(4).isNull()) niif = QVariantList{fila->value(3), fila->value(4)};
+    } else {
+      niif = seleccionar(t, m.niif, {id_doc, id_interfaz, r.id});
     }
+    revisar = niif ? niif->value(1).toString() : QString();
+    if (niif && niif->value(0).toInt() > 0)
+      r.mensajes << lista_errores(t, m.error_niif, m.tipo, id_doc, m.titulo_niif);
   }
   r.revisar = revisar.trimmed() == "S";
   return r;

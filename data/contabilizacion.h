@@ -27,6 +27,9 @@ struct MiembroContable {
   int error_niif;                      // ERRORES type of the twin
   const char* titulo_local = nullptr;  // heading of the error list (default: the common one)
   const char* titulo_niif = nullptr;
+  // The local procedure writes the NIIF book too, from the same reading of the document, when called with a
+  // third argument 'S'; it answers the twin's error count and review flag after its own three columns.
+  bool ambos_libros = false;
 };
 
 // Every posting method of the suite, one row each.

@@ -97,6 +97,14 @@ NotaCliente leer_nota_cliente(kv::Attachment& db, int tipo, long long id) {
   return c;
 }
 
+QString hora_creacion(kv::Attachment& db, int tipo, long long id) {
+  const QVariant h = kv::valor_unico(db,
+                                     "SELECT FIRST 1 AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = ? AND AUDI_IDDOC = ? "
+                                     "AND AUDI_OPER = 'I' ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
+                                     {tipo, id});
+  return h.isNull() ? QString() : h.toTime().toString("HH:mm:ss");
+}
+
 QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& numero) {
   long long n = 0;
   if (!entero(numero, n)) return {};

@@ -51,6 +51,8 @@ struct NotaCliente {
 };
 NotaCliente leer_nota_cliente(kv::Attachment& db, int tipo, long long id);
 
+// AUDI_HORA of a document's newest creation mark (AUDITORIA, 'I'), "HH:mm:ss"; empty when none.
+QString hora_creacion(kv::Attachment& db, int tipo, long long id);
 // AUTO_NUMERO of the note's numbering row; empty when none.
 QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& numero);
 // A number as the documents write it (an integer); false when it is not one.

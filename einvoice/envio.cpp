@@ -107,6 +107,7 @@ const ClaseDocumento kFacturaCompra{.tipo = 21,
                                     .columna = "FACO",
                                     .numero = "FACO_NUMERO",
                                     .codigo = "FACO_NRONDE",
+                                    .vista = "IMPR_FACTCOMP(:ID, '0', 'zz')",
                                     .col_prefijo = "PREF",
                                     .marcas = "NOTAS_ENVIO_FE",
                                     .puerta_configuracion = true,
@@ -124,6 +125,7 @@ const ClaseDocumento kDevolucionCompra{.tipo = 24,
                                        .columna = "DVCO",
                                        .numero = "DVCO_NUMERO",
                                        .codigo = "DVCO_CUDS",
+                                       .vista = "IMPR_DEVOLPROV(:ID)",
                                        .col_prefijo = "PREF",
                                        .marcas = "NOTAS_ENVIO_FE",
                                        .orden = {"PLEMSI", "FACTURA1", "FACTURATECH", "DATAICO"},
@@ -141,6 +143,7 @@ const ClaseDocumento kDebitoProveedor{.tipo = 51,
                                       .columna = "NDPR",
                                       .numero = "NDPR_NUMERO",
                                       .codigo = "NDPR_NRONDE",
+                                      .vista = "IMPR_NOTADBPR(:ID)",
                                       .col_prefijo = "PREFIJO",
                                       .marcas = "NOTAS_ENVIO_FE",
                                       .puerta_configuracion = true,
@@ -161,6 +164,7 @@ const ClaseDocumento kCreditoProveedor{
     .columna = "NCPR",
     .numero = "NCPR_NUMERO",
     .codigo = "NCPR_NRONCE",
+    .vista = "IMPR_NOTACRPR(:ID)",
     .col_prefijo = "PREFIJO",
     .marcas = "NOTAS_ENVIO_FE",
     .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
@@ -183,6 +187,14 @@ const ClaseDocumento kCreditoProveedor{
     .libreria_hka = true,
     .requiere_clave = true,
     .rutas_posteriores = true};
+
+// The web keys whose routes serve the purchase kinds already.
+const QStringList& rutas_compra() {
+  static const QStringList t{
+      "FACTURATECH", "FACTURA1", "PLEMSI", "DATAICO", "DISPAPELES",
+  };
+  return t;
+}
 
 bool es_entero(const QString& t) {
   bool ok = false;
@@ -442,6 +454,7 @@ QString enviar_documento(int tipo, long long id) {
   e.id = id;
   e.mensaje = [](const QString& t) { kv::mostrar(t); };
   e.aviso = [](const QString& t) { fdm->mostrar_advertencia(t); };
+  e.mensaje_fe = [](const QString& t) { fdm->mensaje_FE(t); };
   enviar(e);
   return e.codigo;
 }
@@ -488,7 +501,7 @@ void enviar(Envio& e) {
     } else {
       e.proveedor = proveedor_documento(*e.db, *c, d, &e.cufe_factura);
       e.ruta = ruta_documento(*c, e.proveedor, d, e.enviar_en_contingencia);
-      if (c->rutas_posteriores && !e.ruta.isEmpty() && e.ruta != kRutaLibreria) {
+      if (c->rutas_posteriores && !e.ruta.isEmpty() && e.ruta != kRutaLibreria && !rutas_compra().contains(e.ruta)) {
         // Its web route comes in a later version: said in the status bar, nothing sent.
         if (e.aviso)
           e.aviso("La ruta " + e.ruta + " de " + QString::fromUtf8(c->documento) + " llega en una versión posterior; " +

@@ -85,7 +85,7 @@ struct ClaseDocumento {
   const char* sql_referencia = nullptr;
   bool libreria_hka = false;       // the library runs only for the empty key or "HKA" (else for every key of no route)
   bool requiere_clave = false;     // without user and password no route at all
-  bool rutas_posteriores = false;  // its web keys' routes come in a later version: said, nothing sent
+  bool rutas_posteriores = false;  // its web keys without a purchase route yet: said, nothing sent
 };
 
 // A kind's row of a provider's or a route's table: the rows in the order of Clase (a kind that joins brings its
@@ -165,6 +165,9 @@ struct Envio {
   std::function<bool(const QString& nombre, const QString& formato, bool por_items)> representar;
   std::function<void()> rotulos_pdf;
   std::function<QString()> pdf_correo;
+  // The e-document message (Tfdm.mensaje_FE: logged when the installation logs them) of the DISPAPELES route's
+  // refusals of the supplier notes; e.mensaje when unset.
+  std::function<void(const QString&)> mensaje_fe;
 
   // Read by the sender.
   const ClaseDocumento* clase = nullptr;

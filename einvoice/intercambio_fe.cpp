@@ -41,6 +41,8 @@ constexpr unsigned bit(ModoFe m) { return 1u << unsigned(m); }
 constexpr unsigned kFactura_intercambio_fe = bit(Clase::Factura);
 constexpr unsigned kNotas = bit(Clase::Devolucion) | bit(Clase::Debito) | bit(Clase::Credito);
 constexpr unsigned kTodas = kFactura_intercambio_fe | kNotas;
+constexpr unsigned kCompras =
+    bit(Clase::FacturaCompra) | bit(Clase::DevolucionCompra) | bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor);
 constexpr unsigned kDocumento = bit(ModoFe::Envio);
 constexpr const char* kAgenteJava = "Apache-HttpClient/4.5.5 (Java/16.0.1)";
 
@@ -74,6 +76,16 @@ std::vector<FilaCabecera> construir_tabla() {
                                                  {LineaFe::Largo},
                                                  {LineaFe::Fija, "Connection", "Keep-Alive"},
                                                  {LineaFe::Fija, "Cache-Control", "no-cache"}};
+  const unsigned kCompra = bit(Clase::FacturaCompra) | bit(Clase::DevolucionCompra);
+  const unsigned kCompraNotas = bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor);
+  const char* const soap_v1_prueba = "/v1/demo/index.php?wsdl";
+  const char* const soap_v1 = "/v1/pro/index.php?wsdl";
+  const std::vector<LineaCabecera> descarga_soporte = {xml,
+                                                       {LineaFe::Fija, "User-Agent", kAgenteJava},
+                                                       host,
+                                                       {LineaFe::Largo},
+                                                       {LineaFe::Fija, "Connection", "Keep-Alive"},
+                                                       {LineaFe::Fija, "Cache-Control", "no-cache"}};
   return {
       // FACTURATECH: the SOAP envelope (the invoice's upload and status go to the log with their body); the
       // second client's status and code queries.
@@ -94,14 +106,27 @@ std::vector<FilaCabecera> construir_tabla() {
         {LineaFe::Largo},
         {LineaFe::Fija, "Connection", "Keep-Alive"},
         {LineaFe::Fija, "Cache-Control", "no-cache"}}},
+      // FACTURATECH, the purchase documents: the upload and the status on the first client (the invoice's
+      // service for the purchase invoice and return, the support-document service for the supplier notes), the
+      // code on the second.
+      {"FACTURATECH", kCompra, ClienteFe::Principal, consultas, "/v2/demo/index.php?wsdl", "/v2/pro/index.php?wsdl",
+       true, false, con_cola({host, xml})},
+      {"FACTURATECH", kCompraNotas, ClienteFe::Principal, consultas, soap_v1_prueba, soap_v1, true, false,
+       con_cola({host, xml})},
+      {"FACTURATECH", kCompra | bit(Clase::CreditoProveedor), ClienteFe::Secundario, consultas, "/v1/demo/?wsdl",
+       "/v1/pro/?wsdl", true, false, descarga_soporte},
+      {"FACTURATECH", bit(Clase::DebitoProveedor), ClienteFe::Secundario, consultas, soap_v1_prueba, soap_v1, true,
+       false, descarga_soporte},
       // FACTURA1: the document, the representation, the invoice's annex, the log-in on the second client.
-      {"FACTURA1", kTodas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura", true, false,
+      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura",
+       true, false,
        con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF",
        "/v2/facPDF", true, false, con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT",
        true, false, con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kTodas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2", "/authV2", true, false,
+      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2",
+       "/authV2", true, false,
        con_cola({host, json_utf8})},
       // DISPAPELES: the invoice posts to its row's address; the customer credit note goes on the client's own
       // head.
@@ -109,6 +134,8 @@ std::vector<FilaCabecera> construir_tabla() {
       {"DISPAPELES", dev | deb, ClienteFe::Principal, kDocumento, dispapeles, dispapeles, true, false,
        dispapeles_lineas},
       {"DISPAPELES", cre, ClienteFe::Principal, kDocumento, "", "", false, false, {}},
+      {"DISPAPELES", bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor), ClienteFe::Principal, kDocumento,
+       dispapeles, dispapeles, true, false, dispapeles_lineas},
       // DATAICO: the invoice to its row's address and "invoices", credit notes (the return's and the customer's)
       // and debit notes to their paths; its JSON goes as "text/xml".
       {"DATAICO", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, true,
@@ -119,9 +146,18 @@ std::vector<FilaCabecera> construir_tabla() {
        "/direct/dataico_api/v2/debit_notes", true, true, con_cola({host, token_dataico, xml})},
       {"DATAICO", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
        formulario},
+      // The purchase documents: support documents and their adjustment notes, the body logged.
+      {"DATAICO", bit(Clase::FacturaCompra) | bit(Clase::DebitoProveedor), ClienteFe::Principal, kDocumento,
+       "/direct/dataico_api/v2/support_docs", "/direct/dataico_api/v2/support_docs", true, true,
+       con_cola({host, token_dataico, xml})},
+      {"DATAICO", bit(Clase::DevolucionCompra) | bit(Clase::CreditoProveedor), ClienteFe::Principal, kDocumento,
+       "/direct/dataico_api/v2/support_doc_adjustments", "/direct/dataico_api/v2/support_doc_adjustments", true, true,
+       con_cola({host, token_dataico, xml})},
       // PLEMSI: the client's own head and the bearer token.
       {"PLEMSI", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
       {"PLEMSI", kNotas, ClienteFe::Principal, kDocumento, "", "", false, true, {portador}},
+      // The purchase documents' body stays out of the log.
+      {"PLEMSI", kCompras, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
       // DIANKETROVA: the invoice on the client's own head, the notes on a head of their own; the address's own
       // path and host.
       {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, true, {portador, json}},

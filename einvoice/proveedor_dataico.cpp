@@ -1,8 +1,10 @@
 // DATAICO: every kind as one JSON document posted with the account's "auth-token" to the provider's service
-// ("invoices", "credit_notes", "debit_notes" after the address), and the code of an accepted answer stored.
+// ("invoices", "credit_notes", "debit_notes" after the address; the purchase documents' "support_docs" and
+// "support_doc_adjustments" after the settings' addresses), and the code of an accepted answer stored.
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/textos.h"
+#include "einvoice/datos_web.h"
 #include "einvoice/json_fe.h"
 #include "einvoice/nota_datos.h"
 #include "einvoice/proveedores.h"
@@ -26,7 +28,16 @@ struct ClaseDataico {
   bool nombres;            // the customer's second given and family names
   const char* telefono;    // the print rows' telephone
   const char* prefijo;     // the print rows' prefix
+  // The purchase kinds: the setting of their address (module, category, key; the service appended to it) and
+  // the member that follows the code in the answer.
+  const char* conf_modulo = nullptr;
+  const char* conf_categoria = nullptr;
+  const char* conf_clave = nullptr;
+  const char* siguiente = nullptr;
 };
+
+constexpr const char* kUrlSoporte = "URL WEBSERVICE DOCUMENTO SOPORTE";
+constexpr const char* kUrlFactura = "URL WEBSERVICE FACTURA ELECTRONICA";
 
 const ClaseDataico& clase_dataico(Clase k) {
   static const ClaseDataico factura{"invoice", "invoices", true, "Enviar FACTURA ", "cufe", true,
@@ -39,7 +50,50 @@ const ClaseDataico& clase_dataico(Clase k) {
   static const ClaseDataico credito{"credit_note", "credit_notes", false,    "Enviar NOTA DEBITO ",
                                     "cude",        false,          false,    false,
                                     false,         "TEL",          "PREFIJO"};
-  return por_clase(k, factura, devolucion, debito, credito);
+  static const ClaseDataico factura_compra{
+      "support_doc", "support_docs", false, "Enviar DS ", "cufe",      false,         false, true,
+      false,         "TELEFONO",     "PREF", "CXPAGAR",  "DOCUMENTOS", kUrlSoporte, "uuid"};
+  static const ClaseDataico devolucion_compra{"support_doc_adjustment",
+                                              "support_doc_adjustments",
+                                              false,
+                                              "Enviar DS ",
+                                              "cufe",
+                                              false,
+                                              false,
+                                              true,
+                                              false,
+                                              "TELEFONO",
+                                              "PREF",
+                                              "FACTURACION",
+                                              "FACTURAS",
+                                              kUrlFactura,
+                                              "invoice_type_code"};
+  // The debit note posts to the setting's address as it is.
+  static const ClaseDataico debito_proveedor{
+      "support_doc", "", false, "Enviar DS ", "cufe",      false,       false, false,
+      false,         "TEL", "PREFIJO", "CXPAGAR",  "DOCUMENTOS", kUrlSoporte, "uuid"};
+  static const ClaseDataico credito_proveedor{"support_doc_adjustment",
+                                              "support_doc_adjustments",
+                                              false,
+                                              "Enviar DS ",
+                                              "cufe",
+                                              false,
+                                              false,
+                                              false,
+                                              false,
+                                              "TEL",
+                                              "PREFIJO",
+                                              "FACTURACION",
+                                              "FACTURAS",
+                                              kUrlFactura,
+                                              "invoice_type_code"};
+  return por_clase(k, factura, devolucion, debito, credito, factura_compra, devolucion_compra, debito_proveedor,
+                   credito_proveedor);
+}
+
+bool de_compra(Clase k) {
+  return k == Clase::FacturaCompra || k == Clase::DevolucionCompra || k == Clase::DebitoProveedor ||
+         k == Clase::CreditoProveedor;
 }
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
@@ -78,11 +132,12 @@ Json cliente(kv::Attachment& db, const VistaFactura& v, const ClaseDataico& k) {
   return j;
 }
 
-Json cargos(const VistaFactura& v) {
+// The adjustment notes of the purchase documents name the discount's amount "base_amount".
+Json cargos(const VistaFactura& v, const char* base_descuento = "base-amount") {
   const Decimal descuento = v.dec("DTOMONTO"), adicional = v.dec("ADICIONAL");
   Json c = Json::array();
   if (!descuento.esCero())
-    c.push_back({{"base-amount", numero(descuento)}, {"reason", "Descuento"}, {"discount", true}});
+    c.push_back({{base_descuento, numero(descuento)}, {"reason", "Descuento"}, {"discount", true}});
   if (!adicional.esCero())
     c.push_back({{"base-amount", numero(adicional)}, {"reason", "Valor Adicional"}, {"discount", false}});
   return c;
@@ -182,6 +237,112 @@ void cabecera_nota(Envio& e, const VistaFactura& v, Json& d) {
   d["reason"] = devolucion ? "DEVOLUCION" : "OTROS";
 }
 
+
+// The purchase documents: the supplier as the customer, their numbering and (the adjustment notes) their support
+// document; the invoice's and the return's items from their lines, the supplier notes' from their VAT bases.
+Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
+  kv::Attachment& db = *e.db;
+  const Clase k = e.clase->clase;
+  const bool ajuste = k == Clase::DevolucionCompra || k == Clase::CreditoProveedor;
+  const bool nota = k == Clase::DebitoProveedor || k == Clase::CreditoProveedor;
+  const QString prefijo = v.texto(t.prefijo), nit = v.texto("NIT");
+  Json d;
+  d["env"] = e.modo_debug_fe ? "PRUEBAS" : "PRODUCCION";
+  d["dataico_account_id"] = cadena(e.proveedor.token_fe);
+  if (k == Clase::DebitoProveedor) {
+    d["currency"] = "COP";
+    d["prefix"] = cadena(prefijo);
+  }
+  d["number"] = sin_ceros(v.texto("NUMERO")).toLongLong();
+  d["issue_date"] = cadena(dia_mes_ano(v.valor("FECHA")));
+  d["payment_date"] = cadena(dia_mes_ano(v.valor("FECHA")));
+  if (ajuste) {
+    if (k == Clase::DevolucionCompra) {
+      d["discrepancy_code"] = "DEVOLUCION_PARCIAL";
+    } else {
+      static const char* const motivos[] = {"DEVOLUCION_PARCIAL", "ANULACION", "REBAJA_DESCUENTO", "AJUSTE_PRECIO",
+                                            "OTROS"};
+      const int tipo_nota = v.valor("IDTIPONE").toInt();
+      if (tipo_nota >= 10 && tipo_nota <= 14) d["discrepancy_code"] = motivos[tipo_nota - 10];
+    }
+    d["generation_type"] = "POR_OPERACION";
+  } else if (k == Clase::FacturaCompra) {
+    const QString residente =
+        txt(kv::valor_unico(db, "SELECT FIRST 1 PROV_RESIDENTE FROM PROVEEDORES WHERE TERC_NIT = ?", {nit}));
+    d["resident_type"] = residente == "S" ? "RESIDENTE" : "NO_RESIDENTE";
+  } else {
+    d["resident_type"] = v.texto("RESIDENTE") == "S" ? "RESIDENTE" : "NO_RESIDENTE";
+  }
+  d["payment_means_type"] = "CREDITO";
+  d["payment_means"] = "INSTRUMENTO_NO_DEFINIDO";
+  if (k == Clase::DevolucionCompra) d["discrepancy_description"] = "Devolucion del bien o servicio";
+  if (k == Clase::CreditoProveedor) d["discrepancy_description"] = cadena(v.texto("CONCEPTO"));
+  d["numbering"] = {{"resolution_number", cadena(datos_web::resolucion(db, e.clase->tipo, prefijo, v.texto("NUMERO")))},
+                    {"prefix", cadena(prefijo)}};
+  if (ajuste) {
+    const bool devolucion = k == Clase::DevolucionCompra;
+    const QString referido = v.texto(devolucion ? "FACTURA" : "DOCSOPORTE");
+    d["source_document_issue_date"] = cadena(dia_mes_ano(v.valor(devolucion ? "FECHAFAC" : "FECHADS")));
+    d["source_document_number"] =
+        cadena(referido.size() >= 6 ? referido.left(referido.size() - 6) + sin_ceros(referido.right(6)) : referido);
+    d["source_document_cuds"] = cadena(e.documento.ref_codigo);
+  }
+  if (const QString obs = kv::ReemplazarEnterYTab(v.texto("OBS")); !obs.isEmpty())
+    d["notes"] = Json::array({cadena(obs)});
+  d["customer"] = cliente(db, v, t);
+  if (Json c = cargos(v, ajuste ? "base_amount" : "base-amount"); !c.empty()) d["charges"] = std::move(c);
+  const char* fte = nota ? "RTFTEMONTO" : "RTEFTEMONTO";
+  const char* riva = nota ? "RTIVAMONTO" : "RTEIVAMONTO";
+  if (!v.dec(fte).esCero() || !v.dec(riva).esCero()) {
+    Json r = Json::array();
+    if (!v.dec(fte).esCero())
+      r.push_back({{"tax_category", "RET_FUENTE"}, {"tax_rate", numero(v.dec(nota ? "RTFTEPORC" : "RTEFTEPORC"))}});
+    if (!v.dec(riva).esCero())
+      r.push_back({{"tax_category", "RET_IVA"}, {"tax_rate", numero(v.dec(nota ? "RTIVAPORC" : "RTEIVAPORC"))}});
+    d["retentions"] = std::move(r);
+  }
+  Json items = Json::array();
+  if (nota) {
+    struct Base {
+      const char* sku;
+      const char* columna;
+      int tasa;
+    };
+    for (const Base& b : {Base{"00", "BASE0", 0}, Base{"01", "BASE1", 19}, Base{"02", "BASE2", 5},
+                          Base{"03", "BASE3", 16}}) {
+      const Decimal base = v.dec(b.columna);
+      if (base.esCero()) continue;
+      items.push_back({{"sku", b.sku},
+                       {"quantity", 1},
+                       {"description", cadena(v.texto("CONCEPTO"))},
+                       {"measuring-unit", "94"},
+                       {"price", numero(base)},
+                       {"taxes", Json::array({{{"tax-category", "IVA"}, {"tax-rate", b.tasa}}})}});
+    }
+  } else {
+    for (int i = 0; i < v.filas(); ++i) {
+      Json it;
+      it["sku"] = cadena(v.texto("ARTICULO", i));
+      it["quantity"] = numero(v.dec("CANT", i));
+      it["description"] = cadena(v.texto("ARTIDES", i));
+      it["measuring-unit"] = "94";
+      // The purchase lines' unit price is before VAT (the return's PRSINIVA column is the document's total).
+      it["price"] = numero(v.dec("PRUNIT", i));
+      if (const Decimal dto = v.dec("DTOITPORC", i); !dto.esCero()) it["discount-rate"] = numero(dto);
+      Json impuestos = Json::array({{{"tax-category", "IVA"}, {"tax-rate", numero(v.dec("IVAPORC", i))}}});
+      if (const Decimal consumo = v.dec("CONSUMO", i); !consumo.esCero())
+        impuestos.push_back(
+            {{"tax-category", "IMP_CONSUMO_LICOR"}, {"tax-amount", dos_decimales(consumo, Redondeo::MitadArriba)}});
+      it["taxes"] = std::move(impuestos);
+      items.push_back(std::move(it));
+    }
+  }
+  d["items"] = std::move(items);
+  Json doc;
+  if (!nota) doc["actions"] = {{"send_dian", true}, {"send_email", true}};
+  doc[t.objeto] = std::move(d);
+  return doc;
+}
 }  // namespace
 
 QByteArray documento_dataico(Envio& e, QString& error) {
@@ -199,6 +360,7 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v, QString& error) {
     error = "No se encontró " + QString::fromUtf8(e.clase->documento) + " para enviarla a DATAICO.";
     return {};
   }
+  if (de_compra(k)) return texto_documento(documento_compra(e, v, t));
   Json d;
   d["env"] = e.modo_debug_fe ? "PRUEBAS" : "PRODUCCION";
   d["dataico_account_id"] = cadena(e.proveedor.token_fe);
@@ -220,9 +382,15 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v, QString& error) {
 void ruta_dataico(Envio& e) {
   e.proveedor_fe = "DATAICO";
   const ClaseDataico& t = clase_dataico(e.clase->clase);
-  const QString base = t.direccion_de_fila ? e.proveedor.url_fe : conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
+  const QString base = t.direccion_de_fila ? e.proveedor.url_fe
+                       : t.conf_modulo     ? fdm->configuracion(t.conf_modulo, t.conf_categoria, t.conf_clave).trimmed()
+                                           : conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
+  const QString origen = t.direccion_de_fila ? QString(kEnAutorizacion)
+                         : t.conf_modulo
+                             ? QString("%1/%2 \"%3\"").arg(t.conf_modulo, t.conf_categoria, t.conf_clave)
+                             : QString(kEnConfiguracion);
   // Without a usable address the document is not even built.
-  if (!direccion_valida(e, base, t.direccion_de_fila ? kEnAutorizacion : kEnConfiguracion)) return;
+  if (!direccion_valida(e, base, origen)) return;
   QString error;
   const QByteArray documento = documento_dataico(e, error);
   if (documento.isEmpty()) return avisar(e, titulo_documento(e) + " no se envió: " + error);
@@ -234,7 +402,7 @@ void ruta_dataico(Envio& e) {
   }
   // The answer: the code, the provider's document id, and the document it names.
   const auto j = leer_respuesta(r.cuerpo);
-  const QString codigo = j ? buscar_texto(*j, t.clave) : QString();
+  const QString codigo = !j ? QString() : t.siguiente ? valor_antes_de(*j, t.clave, t.siguiente) : buscar_texto(*j, t.clave);
   const QString uuid = j && t.con_uuid ? buscar_texto(*j, "uuid") : QString();
   if (!codigo_valido(codigo, 120) || (!uuid.isEmpty() && !codigo_valido(uuid, 60))) return avisar(e, sin_codigo(e));
   if (const QString m = otro_documento(e, e.prefijo, sin_ceros(e.numero), documento_nombrado(*j, "prefix", "number"));

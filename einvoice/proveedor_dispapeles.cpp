@@ -1,7 +1,8 @@
 // DISPAPELES: every kind as DISPAPELES' JSON document version "21" (acquirer, payment, additional fields,
 // discounts and charges, lines with their own taxes, document taxes and withholdings), posted to the provider
 // row's address with the provider's header lines; a processed answer's code and, for the invoice and the return,
-// the authority's date and time are stored.
+// the authority's date and time are stored. The supplier notes go as support documents ("7") and their
+// adjustment notes ("10").
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/textos.h"
+#include "einvoice/datos_web.h"
 #include "einvoice/json_fe.h"
 #include "einvoice/nota_datos.h"
 #include "einvoice/proveedores.h"
@@ -31,6 +33,7 @@ struct ClaseDispapeles {
   const char* titulo;  // the log entry's title
   bool bloquea;        // a refusal blocks the point of sale
   const char* fecha;   // the column of the authority's date and time; nullptr: not stored
+  bool mensaje_fe = false;  // its refusals go through the window's e-document message (the supplier notes)
 };
 
 const ClaseDispapeles& clase_dispapeles(Clase k) {
@@ -38,7 +41,11 @@ const ClaseDispapeles& clase_dispapeles(Clase k) {
   static const ClaseDispapeles devolucion{"Enviar Devolucion ", true, "DEVT_FECHADIAN"};
   static const ClaseDispapeles debito{"Enviar Nota Debito ", false, nullptr};
   static const ClaseDispapeles credito{"Enviar Nota Credito ", false, nullptr};
-  return por_clase(k, factura, devolucion, debito, credito);
+  // The purchase invoice and return have no DISPAPELES route (their kinds do not name the key).
+  static const ClaseDispapeles sin_ruta{"", false, nullptr};
+  static const ClaseDispapeles debito_proveedor{"Enviar CARGO ", false, nullptr, true};
+  static const ClaseDispapeles credito_proveedor{"Enviar NOTA DS ", false, nullptr, true};
+  return por_clase(k, factura, devolucion, debito, credito, sin_ruta, sin_ruta, debito_proveedor, credito_proveedor);
 }
 
 QString txt_dispapeles(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
@@ -708,6 +715,158 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   return texto_documento(d);
 }
 
+// The supplier notes (51, 52): the supplier as the acquirer, one line per VAT base of rate 0, 19 and 5, the
+// account's credentials in the body.
+QByteArray nota_proveedor(Envio& e, QString& error) {
+  kv::Attachment& db = *e.db;
+  const bool credito = e.clase->clase == Clase::CreditoProveedor;
+  const VistaFactura v(db, *e.clase, e.id);
+  if (v.filas() == 0) {
+    error = QString("no se encontró ") + e.clase->documento;
+    return {};
+  }
+  const QString folio = v.texto("NUMERO");
+  long long n = 0;
+  if (!datos_web::entero(folio, n)) {
+    error = "el número " + folio + " no es un número entero";
+    return {};
+  }
+  const Decimal monto = v.dec("MONTO"), iva = v.dec("IVAMONTO"), extra = v.dec("EXTRA"), impba = v.dec("IMPBAMONTO"),
+                impupm = v.dec("IMPUPMONTO");
+  const Decimal bases[] = {v.dec("BASE0"), v.dec("BASE1"), v.dec("BASE2"), v.dec("BASE3")};
+  const QString nit = v.texto("NIT");
+  const nota::Tercero t = nota::leer_tercero(db, nit);
+  const nota::Lugar l = nota::leer_lugar(db, nit);
+  const QString fecha = nota::dia(v.valor("FECHA").toDate());
+  const QString fecha_hora = fecha + "T" + datos_web::hora_creacion(db, e.clase->tipo, e.id);
+
+  Json d;
+  d["idEmpresa"] = cadena(kv::ajuste_instalacion("id_empresa_dispapeles"));
+  d["usuario"] = cadena(kv::ajuste_instalacion("usuario_dispapeles"));
+  d["contrasenia"] = cadena(e.proveedor.clave_fe);
+  d["token"] = cadena(e.proveedor.token_fe);
+  d["version"] = "21";
+  d["prefijo"] = cadena(v.texto("PREFIJO"));
+  // The provider's test platform takes the debit note's number after 984, its zeros kept.
+  d["consecutivo"] = !credito && e.modo_debug_fe ? ("984" + folio).toLongLong() : n;
+  d["fechafacturacion"] = cadena(fecha_hora);
+  d["idErp"] = "";
+  const auto no_cero = std::count_if(std::begin(bases), std::end(bases), [](Decimal b) { return !b.esCero(); });
+  d["CantidadLineas"] = no_cero == 0 ? 1 : no_cero;
+  d["aplicafel"] = "NO";
+  if (fdm->sucursal != 0) d["sucursal"] = cadena(QString::number(fdm->sucursal));
+  Json a = adquirente(t, l, nit, &t.dv, v.texto("TEL"));
+  a["digitoverificacion"] = cadena(v.texto("DV"));
+  if (t.natural != "1") a.erase("digitoverificacion");
+  a["direccion"] = cadena(kv::Htmlencode(v.texto("DIR")));
+  if (t.zona.isEmpty()) a.erase("codigoPostal");
+  d["listaAdquirentes"] = Json::array({std::move(a)});
+  d["tipodocumento"] = credito ? "10" : "7";
+  d["codigoPlantillaPdf"] = 14;
+  d["tipoOperacion"] = "10";
+  if (credito) {
+    d["tiponota"] = v.valor("IDTIPONE").toLongLong();
+    const QString soporte = v.texto("DOCSOPORTE");
+    const QString consecutivo = soporte.right(6);
+    d["listaFacturasModificadas"] =
+        Json::array({{{"consecutivoFacturaModificada",
+                       cadena(e.modo_debug_fe ? "984" + consecutivo : sin_ceros(consecutivo))},
+                      {"tipoDocumento", 0},
+                      {"prefijoFacturaModificada", cadena(soporte.left(std::max<qsizetype>(soporte.size() - 6, 0)))},
+                      {"tipoDocumentoFacturaModificada", "7"}}});
+  }
+  Json p;
+  p["moneda"] = "COP";
+  p["totalimportebruto"] = dos(monto);
+  p["totalbaseimponible"] = dos(monto);
+  p["totalbaseconimpuestos"] = dos(monto + iva);
+  p["totalfactura"] = dos(credito ? monto + iva : monto + iva + extra);
+  p["tipocompra"] = 1;
+  const QDate dia = v.valor("FECHA").toDate(), vence = v.valor("VENCE").toDate();
+  p["periododepagoa"] = credito || !dia.isValid() || !vence.isValid() ? 0 : std::llabs(dia.daysTo(vence));
+  p["fechavencimiento"] = cadena(credito ? fecha : nota::dia(vence));
+  if (extra > Decimal()) p["totalCargos"] = credito ? texto_dos(extra) : dos(extra);
+  d["pago"] = std::move(p);
+  d["listaMediosPagos"] = Json::array({{{"medioPago", 1}}});
+  // A charge on a note of no amount is 0.00 % of it.
+  if (extra > Decimal())
+    d["listaCargos"] = Json::array({{{"codigoCargo", "01"},
+                                     {"descripcion", "Valor Extra"},
+                                     {"porcentajeCargo", dos(cociente(extra * Decimal(100), monto, 2))},
+                                     {"valorCargo", dos(extra)}}});
+  struct Tasa {
+    int porcentaje;
+    const char* iva;  // nullptr: 0.00
+  };
+  const Tasa tasas[] = {{0, nullptr}, {19, "IVA1"}, {5, "IVA2"}};
+  auto iva_de = [&](int i) { return tasas[i].iva ? v.dec(tasas[i].iva) : Decimal(); };
+  auto impuesto_iva = [&](int i) {
+    return impuesto("01",
+                    {{"porcentaje", dos(Decimal(tasas[i].porcentaje))},
+                     {"valorImpuestoRetencion", dos(iva_de(i))},
+                     {"baseimponible", dos(monto)}},
+                    false);
+  };
+  Json lineas = Json::array();
+  for (int i = 0; i < 3; ++i) {
+    if (bases[i].esCero()) continue;
+    Json x;
+    x["codigoproducto"] = "01";
+    x["tipocodigoproducto"] = 999;
+    x["nombreProducto"] = cadena(kv::Htmlencode(v.texto("CONCEPTO")));
+    x["cantidad"] = dos(Decimal(1));
+    x["unidadmedida"] = 94;
+    x["preciosinimpuestos"] = dos(bases[i]);
+    x["preciototal"] = dos(bases[i]);
+    x["valorunitario"] = numero(bases[i]);
+    x["tipoImpuesto"] = 3;
+    Json imp = Json::array({impuesto_iva(i)});
+    if (i == 0 && !impba.esCero())
+      imp.push_back(impuesto("34", {{"valorImpuestoRetencion", numero(impba)}}, false));
+    if (i == 0 && !impupm.esCero())
+      imp.push_back(impuesto("35",
+                             {{"porcentaje", numero(v.dec("IMPUPPORC"))},
+                              {"valorImpuestoRetencion", dos(impupm)},
+                              {"baseimponible", dos(monto)}},
+                             false));
+    x["listaImpuestos"] = std::move(imp);
+    if (i == 0)
+      x["listaCamposAdicionales"] = Json::array({{{"nombreCampo", "PERIODO_FACTURACION"},
+                                                  {"valorCampo", 1},
+                                                  {"seccion", 0},
+                                                  {"orden", 0},
+                                                  {"fecha", cadena(fecha_hora)}}});
+    lineas.push_back(std::move(x));
+  }
+  d["listaDetalle"] = std::move(lineas);
+  Json campos = Json::array({campo("TIPO_PROCEDENCIA", v.texto("RESIDENTE") == "S" ? "01" : "02", 0)});
+  if (const QString obs = v.texto("OBS"); !obs.isEmpty()) campos.push_back(campo("Observaciones", obs, 0));
+  d["listaCamposAdicionales"] = std::move(campos);
+  Json todos = Json::array();
+  for (int i = 0; i < 3; ++i)
+    if (!bases[i].esCero()) todos.push_back(impuesto_iva(i));
+  if (!impba.esCero()) todos.push_back(impuesto("34", {{"valorImpuestoRetencion", numero(impba)}}, false));
+  if (!impupm.esCero())
+    todos.push_back(impuesto("35",
+                             {{"valorImpuestoRetencion", dos(impupm)},
+                              {"baseimponible", dos(monto)},
+                              {"porcentaje", dos(v.dec("IMPUPPORC"))}},
+                             false));
+  const std::tuple<const char*, const char*, const char*, bool> retenciones_nota[] = {
+      {"06", "RTFTEMONTO", "RTFTEPORC", false}, {"05", "RTIVAMONTO", "RTIVAPORC", true},
+      {"07", "RTICAMONTO", "RTICAPORC", false}};
+  for (const auto& [codigo, col, porc, sobre_iva] : retenciones_nota) {
+    if (v.dec(col).esCero()) continue;
+    todos.push_back(impuesto(codigo,
+                             {{"valorImpuestoRetencion", numero(v.dec(col))},
+                              {"porcentaje", numero(v.dec(porc))},
+                              {"baseimponible", sobre_iva ? numero(iva) : dos(monto)}},
+                             true));
+  }
+  d["listaImpuestos"] = std::move(todos);
+  return texto_documento(d);
+}
+
 // The answer as the provider writes it for every kind.
 struct RespuestaDispapeles {
   bool con_estado = false;
@@ -787,6 +946,8 @@ QByteArray documento_dispapeles(Envio& e, QString& error) {
     const VistaFactura v(*e.db, *e.clase, e.id);
     return factura(e, v, error);
   }
+  if (e.clase->clase == Clase::DebitoProveedor || e.clase->clase == Clase::CreditoProveedor)
+    return nota_proveedor(e, error);
   nota::Datos n;
   if (!nota::leer(*e.db, *e.clase, e.id, e.moneda_extranjera, n, error)) return {};
   return nota::documento_dispapeles(*e.db, n, e.proveedor, error);
@@ -813,7 +974,7 @@ void ruta_dispapeles(Envio& e) {
       intercambiar(e, ClienteFe::Principal, ModoFe::Envio, url, documento, CuerpoFe::ConCredenciales);
   if (!aceptada(r)) {
     const QString m = mensaje_rechazo(e, r);
-    return t.bloquea ? rechazar(e, m) : avisar(e, m);
+    return t.bloquea ? rechazar(e, m) : t.mensaje_fe ? avisar_fe(e, m) : avisar(e, m);
   }
   const RespuestaDispapeles a = leer_dispapeles(r.cuerpo);
   if (!a.con_estado) return avisar(e, sin_codigo(e));
@@ -823,10 +984,13 @@ void ruta_dispapeles(Envio& e) {
     QStringList partes = a.textos;
     if (partes.isEmpty())
       partes << titulo_documento(e) + " no quedó enviada: DISPAPELES respondió el estado " + a.estado + ".";
-    return avisar(e, partes.join("\r\n"));
+    return t.mensaje_fe ? avisar_fe(e, partes.join("\r\n")) : avisar(e, partes.join("\r\n"));
   }
   if (!codigo_valido(a.codigo, 120)) return avisar(e, sin_codigo(e));
-  if (const QString m = otro_documento(e, e.prefijo, sin_ceros(e.numero), a.nombrado); !m.isEmpty())
+  // The supplier debit note went to the test platform under 984 and its number.
+  const QString enviado =
+      e.clase->clase == Clase::DebitoProveedor && e.modo_debug_fe ? "984" + e.numero : sin_ceros(e.numero);
+  if (const QString m = otro_documento(e, e.prefijo, enviado, a.nombrado); !m.isEmpty())
     return avisar(e, m);
   // An accepted document is never sent again: its code is kept even when the date cannot be read.
   bool guardado = false;

@@ -826,6 +826,314 @@ QByteArray nota_cliente_factura1(kv::Attachment& db, const nota::Datos& d) {
   return x.texto();
 }
 
+// --- The purchase documents: FACTURA1's `Factura` of the support document (purchase invoice 21, supplier debit note
+// 51) and of its adjustment notes (purchase return 24, supplier credit note 52), from the kind's print rows.
+
+// "#.00": no integer digit when the integer part is 0 (".50", ".00").
+QString sin_entero_factura1(Decimal d) {
+  QString s = fijo(d);
+  if (s.startsWith("0.")) return s.mid(1);
+  if (s.startsWith("-0.")) return "-" + s.mid(2);
+  return s;
+}
+
+// The bases and VAT of the purchase invoice and the return by rate, as the database totals the lines (every code
+// of a rate together), with the free lines' share: a line with a quantity and a 100 % discount counts at its
+// quantity by its unit price, without its VAT when the prices include it.
+struct TarifasCompra {
+  Decimal base0, base19, iva19, base5, iva5;
+};
+TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseDocumento& c, long long id, const VistaFactura& v,
+                             const QString& pref) {
+  TarifasCompra t;
+  const auto g = kv::filas(db,
+                           "SELECT EXENTOS, PORIVA1, BASEIVA1, IVA1, PORIVA2, BASEIVA2, IVA2, PORIVA3, BASEIVA3, IVA3, "
+                           "PORIVA4, BASEIVA4, IVA4, PORIVA5, BASEIVA5, IVA5, PORIVA6, BASEIVA6, IVA6 "
+                           "FROM BASES_DOCUMENTO(?, ?)",
+                           {c.tipo, id});
+  if (!g.empty()) {
+    // The exempt base counts at 0 % when the rate table has a 0 % rate that is not excluded.
+    if (!kv::filas(db, "SELECT FIRST 1 1 FROM TARIFA_IVA WHERE TAIV_PORC = 0 AND TAIV_EXCLUIDO = 'N'").empty())
+      t.base0 = kv::decimal_de(g[0][0]);
+    for (int i = 0; i < 6; ++i) {
+      if (g[0][1 + 3 * i].isNull()) continue;
+      const Decimal porc = kv::decimal_de(g[0][1 + 3 * i]), base = kv::decimal_de(g[0][2 + 3 * i]),
+                    iva = kv::decimal_de(g[0][3 + 3 * i]);
+      if (porc == Decimal(19)) {
+        t.base19 += base;
+        t.iva19 += iva;
+      } else if (porc == Decimal(5)) {
+        t.base5 += base;
+        t.iva5 += iva;
+      }
+    }
+  }
+  const bool iva_incluido =
+      txt_factura1(kv::valor_unico(db, "SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ? AND PREF_PRE = ?",
+                                   {c.tipo, pref})) == "S";
+  for (int i = 0; i < v.filas(); ++i) {
+    const Decimal cant = v.dec("CANT", i), porc = v.dec("IVAPORC", i);
+    if (cant.esCero() || v.dec("DTOITPORC", i) != Decimal(100)) continue;
+    Decimal valor = cant * v.dec("PRUNIT", i);
+    if (iva_incluido) valor = Decimal::cociente(valor, Decimal(1) + Decimal::cociente(porc, Decimal(100), Redondeo::MitadArriba), Redondeo::MitadArriba);
+    if (porc == Decimal(19)) t.base19 += valor;
+    if (porc == Decimal(5)) t.base5 += valor;
+  }
+  return t;
+}
+
+QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
+  const ClaseDocumento& c = *e.clase;
+  const bool devolucion = c.clase == Clase::DevolucionCompra, credito = c.clase == Clase::CreditoProveedor;
+  const bool nota = c.clase == Clase::DebitoProveedor || credito;
+  if (v.filas() == 0) {
+    error = "No se encontró " + QString::fromUtf8(c.documento) + ".";
+    return {};
+  }
+  kv::Transaction db(*e.db, true);
+  static const ValoresPrincipal vacio_cia;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio_cia;
+  auto d = [&](const char* col) { return v.dec(col); };
+  const QString pref = v.texto(nota ? "PREFIJO" : "PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
+  bool entero = false;
+  const qlonglong n = numero.toLongLong(&entero);
+  if (!entero) {
+    error = "El número " + numero + " de " + QString::fromUtf8(c.documento) + " no es un número entero.";
+    return {};
+  }
+  // The numbering resolution of the document's own type, its range compared as numbers.
+  QString resolucion_;
+  for (const auto& r : kv::filas(db,
+                                 "SELECT AUTO_NUMERO, AUTO_INICIAL, AUTO_FINAL FROM AUTORIZACIONES WHERE TIDO_COD = ? "
+                                 "AND PREF_PRE = ? ORDER BY AUTO_FECHA DESC",
+                                 {c.tipo, pref})) {
+    bool a = false, b = false;
+    const qlonglong inicial = txt_factura1(r[1]).toLongLong(&a), final_ = txt_factura1(r[2]).toLongLong(&b);
+    if (!a || !b) {
+      error = "El rango " + txt_factura1(r[1]) + " - " + txt_factura1(r[2]) + " de la autorización de numeración " +
+              txt_factura1(r[0]) + " de " + pref + " no es un número entero.";
+      return {};
+    }
+    if (inicial <= n && n <= final_) {
+      resolucion_ = txt_factura1(r[0]);
+      break;
+    }
+  }
+  // The return's invoice, as its print rows name it.
+  QString referencia;
+  if (devolucion || credito) {
+    const QString doc = v.texto(devolucion ? "FACTURA" : "DOCSOPORTE");
+    if (!documento_sin_ceros(doc, referencia)) {
+      error = "El documento soporte " + doc + " de " + QString::fromUtf8(c.documento) + " " + pref + numero +
+              " no termina en un número de 6 cifras.";
+      return {};
+    }
+  }
+  const nota::Tercero t = nota::leer_tercero(*e.db, nit);
+  const nota::Lugar l = nota::leer_lugar(*e.db, nit);
+  QString moneda = "COP";
+  Decimal tasa(1);
+  if (nota) {
+    const QString iso =
+        txt_factura1(kv::valor_unico(db, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDA")}));
+    if (!iso.isEmpty()) moneda = iso;
+    if (!v.valor("TRM").isNull() && !d("TRM").esCero()) tasa = d("TRM");
+  }
+  const Decimal subtotal = !nota   ? d("SUBTOTAL")
+                           : credito ? d("MONTO") + d("DTOMONTO") - d("ADICIONAL")
+                                     : d("MONTO") - d("ADICIONAL") + d("DTO1M") + d("DTO2M") + d("DTO3M") + d("DTO4M");
+  const Decimal dto = d("DTOMONTO");
+
+  DocumentoXml x("Factura", "http://www.w3.org/2001/XMLSchema-instance");
+  pugi::xml_node raiz = x.raiz();
+  pugi::xml_node enc = bloque(raiz, "Encabezado");
+  auto el = [&](const char* nombre, const QString& valor) { elemento(enc, nombre, valor); };
+  el("llavecomprobante", "1");
+  el("nitemisor", cia.nit_compania);
+  const int sucursal = fdm ? fdm->sucursal : 0;
+  el("codSucursal", QString::number(sucursal == 0 ? 1 : sucursal));
+  receptor(enc, t, l, nit);
+  const QString dv = !t.dvdian.isEmpty() ? t.dvdian : t.dv;
+  if (!dv.isEmpty()) el("digitoverificacion", dv);
+  el("obligacionesfiscalesreceptor", t.resprut);
+  el("tributoreceptor", "01");
+  el("regimenreceptor", t.regimen);
+  el("nombrereceptor", v.texto(nota ? "NOMBRE" : "NOMTERCERO"));
+  el("segnombrereceptor", codificado(t.nombre2));
+  el("apellidosreceptor", codificado(t.apellido1) + " " + codificado(t.apellido2));
+  el("nombrecomercialreceptor", codificado(t.contacto));
+  el("paisreceptor", l.paiscod);
+  el("codigodepartamento", l.codciu.left(2));
+  el("departamentoreceptor", l.dpto);
+  el("codigociudadreceptor", l.codciu);
+  el("ciudadreceptor", l.ciu);
+  el("codigopostal", t.zona);
+  el("direccionreceptor", codificado(t.dir));
+  el("telefonoreceptor", v.texto(nota ? "TEL" : "TELEFONO"));
+  if (nota) el("telefonomovilreceptor", v.texto("CEL"));
+  QString correo = t.email;
+  if (nota && correo.isEmpty()) correo = t.email_contacto;
+  el("mailreceptor", correo);
+  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
+  el("tipocomprobante", devolucion || credito ? "95" : "05");
+  el("noresolucion", resolucion_);
+  el("prefijo", pref);
+  el("folio", QString::number(n));
+  el("fecha", v.fecha("FECHA"));
+  if (devolucion) el("fechavencimiento", v.fecha("FECHA"));
+  const QVariant hora = kv::valor_unico(db,
+                                        "SELECT FIRST 1 AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = ? AND AUDI_IDDOC = ? "
+                                        "AND AUDI_OPER = 'I' ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
+                                        {c.tipo, e.id});
+  el("hora", hora.isNull() ? QString() : hora.toTime().toString("HH:mm:ss"));
+  el("xslt", devolucion || credito ? "9" : "8");
+  el("moneda", moneda);
+  el("subtotal", nota ? sin_entero_factura1(subtotal - dto) : fijo(subtotal - dto));
+  el("metodopago", "2");
+  el("mediopago", "1");
+  if (!devolucion) el("fechavencimiento", v.fecha(c.clase == Clase::FacturaCompra ? "VENCE" : "FECHA"));
+  el("terminospago", "1");
+  el("baseimpuesto", sin_entero_factura1(subtotal));
+  el("totalsindescuento", sin_entero_factura1(subtotal - dto));
+  el("totaldescuentos", fijo(dto));
+  el("extra1", fijo(dto));
+  // The document's own totals of the per-unit taxes.
+  el("totalimpuestos", fijo(nota ? d("IVAMONTO") + d("IMPBAMONTO") + d("IMPUPMONTO")
+                                 : d("IVAMONTO") + d("TOTCONSUMO") + d("TOTIMPBA") + d("TOTIMPUP")));
+  el("totalimpuestosretenidos", fijo(nota ? d("RTFTEMONTO") + d("RTIVAMONTO") + d("RTICAMONTO")
+                                          : d("RTEFTEMONTO") + d("RTEIVAMONTO") + d("RTEICAMONTO")));
+  el("total", fijo(d(nota ? "TOTAL" : "TOTALFAC")));
+  el("montoletra", fdm ? fdm->numero_a_letras(d("TOTALPAGAR")) : QString());
+  el("extra4", "0.00");
+  el("extra3", agrupado(d("TOTALPAGAR")));
+  el("extra5", cia.direccion_compania);
+  el("extra6", cia.telefonos_compania);
+  TarifasCompra tc;
+  if (nota) {
+    el("extra7", "0.00");
+    el("extra8", "0.00");
+    el("extra9", agrupado(subtotal));
+    el("extra12", "0.00");
+    el("extra13", "0.00");
+  } else {
+    tc = tarifas_compra(db, c, e.id, v, pref);
+    el("extra9", agrupado(tc.base0));
+    el("extra7", agrupado(tc.base19));
+    el("extra12", agrupado(tc.iva19));
+    el("extra8", agrupado(tc.base5));
+    el("extra13", agrupado(tc.iva5));
+  }
+  el("extra15", "0.00");
+  el("extra16", "0.00");
+  const QString obs = v.crudo("OBS").trimmed();
+  if (nota) {
+    auto observacion = [&](int id) {
+      return txt_factura1(kv::valor_unico(db, "SELECT OBFE_TEXTOP FROM OBSERVACIONES_FEL WHERE OBFE_ID = ?", {id}));
+    };
+    const QString obs3 = observacion(3), obs4 = observacion(4);
+    const QString libre = obs.isEmpty() ? obs3 : obs3.isEmpty() ? obs : obs + " - " + obs3;
+    if (!libre.isEmpty()) el("textolibre", libre);
+    if (!obs4.isEmpty()) el("extra2", obs4);
+    if (tasa != Decimal(1)) {
+      el("tasacambio", fijo(tasa));
+      el("fechatasacambio", v.fecha("FECHA"));
+    }
+  } else if (!obs.isEmpty()) {
+    el("textolibre", obs);
+  }
+  if (d("EXTRA") > Decimal()) el("totalcargos", fijo(d("EXTRA")));
+  el("tipoOpera", !nota || v.texto("RESIDENTE") == "S" ? "10" : "11");
+  if (devolucion) {
+    const auto f = kv::filas(db,
+                             "SELECT FIRST 1 FACO_TOTAL, FACO_NRONDE, FACO_FECHA FROM FACTURAS_COMPRA WHERE TERC_NIT = ? "
+                             "AND TRIM(PREF_PRE) || TRIM(FACO_NUMERO) = ? AND FACO_ANULADO = 'N' ORDER BY FACO_ID",
+                             {nit, v.texto("FACTURA")});
+    el("nciddoc", referencia);
+    el("nccod", !f.empty() && kv::decimal_de(f[0][0]) == d("TOTALFAC") ? "2" : "1");
+    el("ncuuid", f.empty() ? QString() : txt_factura1(f[0][1]));
+    el("ncfecha", f.empty() || f[0][2].isNull() ? QString() : f[0][2].toDate().toString("yyyy-MM-dd"));
+  } else if (credito) {
+    el("ncuuid", e.documento.ref_codigo);
+    el("ncfecha", v.fecha("FECHADS"));
+  }
+
+  // Detalle
+  pugi::xml_node det = bloque(raiz, "Detalle");
+  int contador = 0;
+  if (nota) {
+    const std::tuple<const char*, const char*, const char*, const char*> bases[] = {
+        {"BASE0", nullptr, "0.00", "01"}, {"BASE1", "IVA1", "19.00", "02"}, {"BASE2", "IVA2", "5.00", "03"}};
+    for (const auto& [base, iva, tasa_linea, producto] : bases) {
+      if (d(base).esCero()) continue;
+      pugi::xml_node dt = bloque(det, "Det");
+      auto de = [&](const char* nombre, const QString& valor) { elemento(dt, nombre, valor); };
+      de("llaveComprobante", "1");
+      de("idConcepto", QString::number(++contador));
+      de("cantidad", "1.00");
+      de("unidadmedida", "94");
+      de("impuestolinea", iva ? fijo(d(iva)) : QString("0.00"));
+      de("tasa", tasa_linea);
+      de("tipo", "01");
+      de("baseimpuestos", fijo(d(base)));
+      de("precioUnitario", fijo(d(base)));
+      de("identificacionproductos", producto);
+      de("descripcion", codificado(v.texto("CONCEPTO")));
+      de("importe", fijo(d(base)));
+      de("fechaReporte", v.fecha("FECHA"));
+      de("codReporte", "1");
+      de("extra1", fijo(d(base)));
+    }
+  } else {
+    for (int i = 0; i < v.filas(); ++i) {
+      pugi::xml_node dt = bloque(det, "Det");
+      auto de = [&](const char* nombre, const QString& valor) { elemento(dt, nombre, valor); };
+      const Decimal importe = v.dec(devolucion ? "TOTAL" : "SUBTOTIT", i);
+      de("llaveComprobante", "1");
+      de("idConcepto", QString::number(i + 1));
+      de("cantidad", plano(v.dec("CANT", i)));
+      de("unidadmedida", "94");
+      de("impuestolinea", fijo(v.dec("IVAITMONTO", i)));
+      de("tasa", plano(v.dec("IVAPORC", i)));
+      de("tipo", "01");
+      de("baseimpuestos", fijo(importe));
+      de("precioUnitario", fijo(v.dec("PRUNIT", i)));
+      de("identificacionproductos", "01");
+      de("descripcion", codificado(v.texto("ARTIDES", i)));
+      de("importe", fijo(importe));
+      de("fechaReporte", v.fecha("FECHA"));
+      de("codReporte", "1");
+      de("extra1", agrupado(v.dec("TOTAL", i)));
+    }
+  }
+
+  // Impuestos
+  if (nota) {
+    pugi::xml_node imps = bloque(raiz, "Impuestos");
+    const std::tuple<const char*, const char*, const char*> bases[] = {
+        {"BASE0", nullptr, "0.00"}, {"BASE1", "IVA1", "19.00"}, {"BASE2", "IVA2", "5.00"}};
+    for (const auto& [base, iva, tasa_imp] : bases) {
+      if (d(base).esCero()) continue;
+      pugi::xml_node im = bloque(imps, "Imp");
+      elemento(im, "llaveComprobante", "1");
+      elemento(im, "idImpuesto", "1");
+      elemento(im, "baseimpuestos", sin_entero_factura1(d(base)));
+      elemento(im, "tasa", tasa_imp);
+      elemento(im, "tipoImpuesto", "01");
+      elemento(im, "importe", iva ? sin_entero_factura1(d(iva)) : QString("0.00"));
+    }
+  } else {
+    Impuestos_factura1 imps(raiz);
+    if (!devolucion && v.texto("SIMPLIFICADO").startsWith('S')) {
+      imps.porcentual(fijo(subtotal), "0.00", "01", "0.00");
+    } else {
+      if (!tc.base0.esCero()) imps.porcentual(fijo(tc.base0), "0.00", "01", "0.00");
+      if (!tc.iva19.esCero()) imps.porcentual(fijo(tc.base19), "19.00", "01", fijo(tc.iva19));
+      if (!tc.iva5.esCero()) imps.porcentual(fijo(tc.base5), "5.00", "01", fijo(tc.iva5));
+    }
+  }
+  return x.texto();
+}
+
 }  // namespace
 
 QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia) {
@@ -838,6 +1146,7 @@ QByteArray nota::documento_factura1(kv::Attachment& db, const Datos& d, QString&
 
 QByteArray documento_factura1(Envio& e, QString& error) {
   error.clear();
+  if (e.clase->clase >= Clase::FacturaCompra) return soporte_factura1(e, VistaFactura(*e.db, *e.clase, e.id), error);
   if (e.clase->clase == Clase::Factura) {
     const VistaFactura v(*e.db, *e.clase, e.id, e.moneda_extranjera,
                          orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")));
@@ -878,6 +1187,9 @@ struct ClaseFactura1 {
   bool por_estado;             // the answer's "StatusCode" decides (the invoice's); else its "Valido"
   const char* representacion;  // the own representation's file prefix ("FV"); nullptr: none
   bool log_propio;             // the exchanges to "\Facturacion\LOGREST<prefix>.TXT"
+  // The support documents (the purchase kinds): nothing said without an address; a document the provider already
+  // holds is said ("Error", then its text) once its code is stored, and its file then goes.
+  bool soporte = false;
 };
 
 const ClaseFactura1& clase_factura1(Clase k) {
@@ -888,7 +1200,16 @@ const ClaseFactura1& clase_factura1(Clase k) {
   static const ClaseFactura1 debito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "ND", false, nullptr, false};
   static const ClaseFactura1 credito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "NC", false, nullptr,
                                      false};
-  return por_clase(k, factura_factura1, devolucion_factura1, debito, credito);
+  static const ClaseFactura1 factura_compra{
+      "\\Compras\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
+  static const ClaseFactura1 devolucion_compra{
+      "\\Compras\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
+  static const ClaseFactura1 debito_proveedor{
+      "\\Cxpagar\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
+  static const ClaseFactura1 credito_proveedor{
+      "\\Cxpagar\\", "Autenticacion envio DS ", "Envio de DS ", "NDS", false, nullptr, false, true};
+  return por_clase(k, factura_factura1, devolucion_factura1, debito, credito, factura_compra, devolucion_compra,
+                   debito_proveedor, credito_proveedor);
 }
 
 // A member's value as text (a string, a boolean or a number as written, a list one entry per line), searched
@@ -957,6 +1278,9 @@ class RutaFactura1 {
   std::optional<QString> veredicto(const RespuestaFactura1& a);
   void anexo(bool previa);
   void representacion();
+  // A support document's answer: its code stored from a valid answer or from one of a document the provider
+  // already holds; documento and respuesta are the files of the document and of the answer.
+  void soporte(const RespuestaFactura1& a, const QString& documento, const QString& respuesta);
   QByteArray pdf_factura(const QString& nombre);
   QByteArray pdf_devolucion(const QString& nombre);
 
@@ -1005,7 +1329,8 @@ void RutaFactura1::correr() {
                             (ruta.isEmpty() ? pref + folio_ + ".XML" : ruta) + ".");
   }
   if (e_.proveedor.url_fe.trimmed().isEmpty()) {
-    direccion_valida(e_, e_.proveedor.url_fe, kEnAutorizacion);
+    // A support document without the provider's address stays in its file, silently.
+    if (!t_.soporte) direccion_valida(e_, e_.proveedor.url_fe, kEnAutorizacion);
     return;
   }
   const QUrl destino(url_factura1(e_, "/authV2"));
@@ -1051,6 +1376,7 @@ void RutaFactura1::correr() {
   const QString respuesta = t_.respuesta ? archivo(t_.respuesta + pref + folio_ + ".TXT") : QString();
   guardar_respuesta(respuesta, rd);
   const RespuestaFactura1 a = leer_factura1(rd.cuerpo);
+  if (t_.soporte) return soporte(a, ruta, respuesta);
   const std::optional<QString> codigo = veredicto(a);
   if (!codigo) return;
   if (const QString m = otro_documento(e_, pref, folio_, a.nombrado); !m.isEmpty()) return avisar(e_, m);
@@ -1060,6 +1386,26 @@ void RutaFactura1::correr() {
   if (a.existente && t_.por_estado) avisar(e_, "Factura previamente enviada con CUFE: " + codigo_);
   if (t_.por_estado) anexo(a.existente);
   representacion();
+}
+
+void RutaFactura1::soporte(const RespuestaFactura1& a, const QString& documento, const QString& respuesta) {
+  if (!a.json) return avisar(e_, sin_codigo(e_));
+  if (!a.error.isEmpty()) {
+    if (a.existente && codigo_valido(a.codigo, 120) && guardar_codigo(e_, a.codigo)) {
+      QFile::remove(respuesta);
+      avisar(e_, "Error");
+      QFile::remove(documento);
+    }
+    return avisar(e_, a.error);
+  }
+  if (a.valido == "true") {
+    if (!codigo_valido(a.codigo, 120)) return avisar(e_, sin_codigo(e_));
+    if (guardar_codigo(e_, a.codigo)) QFile::remove(respuesta);
+    return;
+  }
+  if (!a.respuesta.isEmpty()) return avisar(e_, a.respuesta);
+  avisar(e_, titulo_documento(e_) + " no quedó enviada: respuesta de FACTURA1 sin error, validez ni lista de " +
+                 "respuestas.");
 }
 
 std::optional<QString> RutaFactura1::veredicto(const RespuestaFactura1& a) {

@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "data/dm.h"
 #include "data/fb.h"
@@ -23,6 +25,7 @@
 #include "einvoice/web_fe.h"
 #include "einvoice/xml_fe.h"
 #include "net/nombres_seguros.h"
+#include "platform/instalacion.h"
 
 namespace kv::fe {
 
@@ -34,6 +37,19 @@ struct ClaseFacturatech {
   bool direccion_de_fila;  // the provider row's address; else FACTURACION/FACTURAS "URL WEBSERVICE..."
   const char* titulo;      // after "Enviar", "TokenID", "Descarga CUFE" in the log; nullptr: no title
   bool bloquea;            // a refused upload blocks the point of sale
+  // The support documents (the purchase kinds): the address CXPAGAR/DOCUMENTOS "URL WEBSERVICE DOCUMENTO
+  // SOPORTE", an upload accepted only with code "200" (without a transaction id: the recovery path of a document
+  // signed before), one status query that must answer "200", the code downloaded by prefix and number.
+  bool soporte = false;
+  const char* subida = "FtechAction.uploadInvoiceFile";
+  const char* estado = "FtechAction.documentStatusFile";
+  const char* descarga = "FtechAction.getCUFEFile";
+  const char* miembro_prefijo = "prefijo";
+  const char* miembro_numero = "folio";
+  bool descarga_en_soporte = false;  // the download's operation in the support-document namespace
+  // Full title lines of the support documents' log: upload, status, download.
+  const char* titulos[3] = {nullptr, nullptr, nullptr};
+  bool estado_por_mensaje = false;  // a refused status shows its message (else its code)
 };
 
 const ClaseFacturatech& clase_facturatech(Clase k) {
@@ -41,7 +57,38 @@ const ClaseFacturatech& clase_facturatech(Clase k) {
   static const ClaseFacturatech devolucion{"\\facturacion\\", true, " DEVOLUCION ", false};
   static const ClaseFacturatech debito{"\\cartera\\", false, nullptr, false};
   static const ClaseFacturatech credito{"\\cartera\\", false, nullptr, false};
-  return por_clase(k, factura_facturatech, devolucion, debito, credito);
+  // The purchase kinds: the support-document service's operations; the download by prefix and number in its
+  // namespace, except the purchase invoice's by prefix and folio.
+  const auto soporte = [](const char* carpeta, std::array<const char*, 3> titulos, bool por_mensaje) {
+    ClaseFacturatech c{carpeta, false, nullptr, false};
+    c.soporte = true;
+    c.subida = "uploadDocument";
+    c.estado = "documentStatus";
+    c.descarga = "downloadCUDS";
+    c.miembro_prefijo = "prefix";
+    c.miembro_numero = "number";
+    c.descarga_en_soporte = true;
+    std::copy(titulos.begin(), titulos.end(), c.titulos);
+    c.estado_por_mensaje = por_mensaje;
+    return c;
+  };
+  static const ClaseFacturatech factura_compra = [&] {
+    ClaseFacturatech c =
+        soporte("\\compras\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, false);
+    c.descarga = "FtechAction.getCUFEFile";
+    c.miembro_prefijo = "prefijo";
+    c.miembro_numero = "folio";
+    c.descarga_en_soporte = false;
+    return c;
+  }();
+  static const ClaseFacturatech devolucion_compra =
+      soporte("\\compras\\", {"Enviar NOTADS ", "TokenID NOTADS ", "Descarga CUDS Nota doc soporte "}, false);
+  static const ClaseFacturatech debito_proveedor =
+      soporte("\\cxpagar\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, true);
+  static const ClaseFacturatech credito_proveedor =
+      soporte("\\cxpagar\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS Nota doc soporte "}, false);
+  return por_clase(k, factura_facturatech, devolucion, debito, credito, factura_compra, devolucion_compra,
+                   debito_proveedor, credito_proveedor);
 }
 
 QString txt_facturatech(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
@@ -864,17 +911,447 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
   return d.texto();
 }
 
+// --- The purchase documents: the support document (purchase invoice 21, supplier debit note 51) and its
+// adjustment notes (purchase return 24, supplier credit note 52), DOCUMENTO_SOPORTE, from the kind's print rows.
+
+// What each purchase kind writes where they differ.
+struct SoporteFacturatech {
+  const char* tipo_enc;      // ENC_1
+  const char* operacion;     // ENC_9
+  const char* prefijo;       // the print rows' prefix column
+  bool sin_entero;           // amounts "#.00" (the notes); else "#0.00"
+  bool nota_proveedor;       // the supplier notes: their bases, Subtotal, TOTAL, DIR, ITEMS
+  bool retenciones;          // the withholding TIM groups
+  const char* vence_enc;     // ENC_16
+  const char* vence_mep;     // MEP_3
+};
+
+const SoporteFacturatech& soporte_facturatech(Clase k) {
+  static const SoporteFacturatech vacio{};
+  static const SoporteFacturatech factura{"DS", "05", "PREF", false, false, true, "VENCE", "VENCE"};
+  static const SoporteFacturatech devolucion{"NC", "95", "PREF", false, false, false, "FECHA", "FECHA"};
+  static const SoporteFacturatech debito{"DS", "05", "PREFIJO", true, true, true, "VENCE", "VENCE"};
+  static const SoporteFacturatech credito{"NC", "95", "PREFIJO", true, true, false, "FECHA", "FECHA"};
+  return por_clase(k, vacio, vacio, vacio, vacio, factura, devolucion, debito, credito);
+}
+
+QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) {
+  const ClaseDocumento& c = *e.clase;
+  const SoporteFacturatech& f = soporte_facturatech(c.clase);
+  const bool devolucion = c.clase == Clase::DevolucionCompra, credito = c.clase == Clase::CreditoProveedor;
+  if (v.filas() == 0) {
+    error = "no se encontró " + QString::fromUtf8(c.documento) + ".";
+    return {};
+  }
+  kv::Transaction db(*e.db, true);
+  auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
+  auto monto = [&](Decimal d) { return f.sin_entero ? sin_entero(d) : fijo(d); };
+  auto tasa4 = [&](Decimal d) { return f.sin_entero ? sin_entero(d, 4) : fijo(d, 4); };
+  auto cuota = [](Decimal a, Decimal b) { return b.esCero() ? Decimal() : Decimal::cociente(a, b, Redondeo::MitadArriba); };
+  const QString pref = v.texto(f.prefijo), numero = v.texto("NUMERO"), nit = v.texto("NIT");
+  bool entero = false;
+  const qlonglong n = numero.toLongLong(&entero);
+  if (!entero) {
+    error = "el número " + numero + " no es un número entero.";
+    return {};
+  }
+  // The rate of VAT code 3, as the rate table has it.
+  const QVariant r3 = kv::valor_unico(db, "SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_COD = 3");
+  const Decimal tasa3 = r3.isNull() ? Decimal() : kv::decimal_de(r3);
+  if (f.nota_proveedor && r3.isNull() && !v.dec("BASE3").esCero()) {
+    error = "la tarifa de IVA 3 de la base BASE3 no está en TARIFA_IVA.";
+    return {};
+  }
+
+  // The numbering resolution of the document's own type, its range compared as numbers.
+  QVariantList res;
+  for (const auto& r : kv::filas(db,
+                                 "SELECT AUTO_NUMERO, AUTO_FECHA, AUTO_VENCE, AUTO_INICIAL, AUTO_FINAL "
+                                 "FROM AUTORIZACIONES WHERE TIDO_COD = ? AND PREF_PRE = ? ORDER BY AUTO_FECHA DESC",
+                                 {c.tipo, pref})) {
+    bool ok_inicial = false, ok_final = false;
+    const qlonglong inicial = txt_facturatech(r[3]).toLongLong(&ok_inicial),
+                    final_ = txt_facturatech(r[4]).toLongLong(&ok_final);
+    if (!ok_inicial || !ok_final) {
+      error = "el rango " + txt_facturatech(r[3]) + " - " + txt_facturatech(r[4]) +
+              " de la autorización de numeración " + txt_facturatech(r[0]) + " de " + pref +
+              " no es un número entero.";
+      return {};
+    }
+    if (inicial <= n && n <= final_) {
+      res = r;
+      break;
+    }
+  }
+  if (res.empty()) {
+    error = "no hay autorización de numeración de tipo " + QString::number(c.tipo) + " para " + pref + numero + ".";
+    return {};
+  }
+  // The referenced support document (the adjustment notes).
+  QString referencia;
+  if (devolucion || credito) {
+    const QString doc = v.texto(devolucion ? "FACTURA" : "DOCSOPORTE");
+    if (!documento_sin_ceros(doc, referencia)) {
+      error = "el documento soporte " + doc + " no termina en un número de 6 cifras.";
+      return {};
+    }
+  }
+  // Currency and exchange rate of the supplier notes.
+  QString cur = "COP";
+  Decimal trm;
+  if (f.nota_proveedor) {
+    const QString iso = uno("SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDA")});
+    if (!iso.isEmpty()) cur = iso;
+    trm = v.dec("TRM");
+  }
+  const int ultima = v.filas() - 1;
+  auto d = [&](const char* col) { return v.dec(col, f.nota_proveedor ? 0 : ultima); };
+  // The notes' Subtotal: the debit note's amount before its discounts and charge, the credit note's with its
+  // discount added back.
+  const Decimal subtotal = !f.nota_proveedor ? d("SUBTOTAL")
+                           : credito        ? d("MONTO") + d("DTOMONTO") - d("ADICIONAL")
+                                            : d("MONTO") - d("ADICIONAL") + d("DTO1M") + d("DTO2M") + d("DTO3M") + d("DTO4M");
+  const Decimal total = d(f.nota_proveedor ? "TOTAL" : "TOTALFAC"), dto = d("DTOMONTO"), iva = d("IVAMONTO");
+
+  DocumentoXml x("DOCUMENTO_SOPORTE");
+  pugi::xml_node raiz = x.raiz();
+  static const ValoresPrincipal vacio_cia;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio_cia;
+
+  // ENC
+  {
+    auto enc = bloque(raiz, "ENC");
+    elemento(enc, "ENC_1", f.tipo_enc);
+    elemento(enc, "ENC_2", cia.nit_compania);
+    elemento(enc, "ENC_4", "UBL 2.1");
+    elemento(enc, "ENC_5", "DIAN 2.1");
+    elemento(enc, "ENC_6", pref + QString::number(n));
+    elemento(enc, "ENC_7", v.fecha("FECHA"));
+    const QVariant hora = kv::valor_unico(db,
+                                          "SELECT FIRST 1 AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = ? AND AUDI_IDDOC = ? "
+                                          "AND AUDI_OPER = 'I' ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
+                                          {c.tipo, e.id});
+    elemento(enc, "ENC_8", (hora.isNull() ? QString() : hora.toTime().toString("HH:mm:ss")) + "-05:00");
+    elemento(enc, "ENC_9", f.operacion);
+    elemento(enc, "ENC_10", cur);
+    elemento(enc, "ENC_15", v.texto(f.nota_proveedor ? "ITEMS" : "NUMITEMS"));
+    elemento(enc, "ENC_16", v.fecha(f.vence_enc));
+    elemento(enc, "ENC_20", e.modo_debug_fe ? "2" : "1");
+    const QString residente =
+        c.clase == Clase::FacturaCompra ? uno("SELECT PROV_RESIDENTE FROM PROVEEDORES WHERE TERC_NIT = ?", {nit})
+                                        : v.texto("RESIDENTE");
+    elemento(enc, "ENC_21", residente == "S" ? "10" : "11");
+  }
+
+  // PRO: the supplier.
+  {
+    const auto t = kv::filas(db,
+                             "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_ZONAPOSTAL, "
+                             "T.TERC_RESPRUT FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
+                             {nit});
+    auto tc = [&](int i) { return t.empty() ? QString() : txt_facturatech(t[0][i]); };
+    const auto l = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
+    auto lc = [&](int i) { return l.empty() ? QString() : txt_facturatech(l[0][i]); };
+    auto pro = bloque(raiz, "PRO");
+    elemento(pro, "PRO_1", tc(0));
+    elemento(pro, "PRO_2", nit);
+    elemento(pro, "PRO_3", tc(1));
+    elemento(pro, "PRO_6", codificado(tc(2)));
+    elemento(pro, "PRO_10", v.texto(f.nota_proveedor ? "DIR" : "DIRECCION"));
+    elemento(pro, "PRO_11", lc(2).left(2));
+    elemento(pro, "PRO_13", lc(0));
+    elemento(pro, "PRO_14", tc(3));
+    elemento(pro, "PRO_15", lc(3));
+    elemento(pro, "PRO_19", lc(1));
+    elemento(pro, "PRO_21", lc(4));
+    elemento(pro, "PRO_22", v.texto("DV"));
+    elemento(pro, "PRO_23", lc(2));
+    elemento(bloque(pro, "TAC"), "TAC_1", tc(4));
+    auto gte = bloque(pro, "GTE");
+    elemento(gte, "GTE_1", "01");
+    elemento(gte, "GTE_2", "IVA");
+  }
+
+  // ADQ: the company.
+  {
+    const QString regimen = conf_facturatech("GENERAL", "GENERAL", "TIPO DE REGIMEN IVA/INC DE LA COMPANIA");
+    auto adq = bloque(raiz, "ADQ");
+    elemento(adq, "ADQ_1", "1");
+    elemento(adq, "ADQ_2", cia.nit_compania);
+    elemento(adq, "ADQ_3", "31");
+    elemento(adq, "ADQ_6", cia.nombre_compania);
+    elemento(adq, "ADQ_22", conf_facturatech("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
+    elemento(bloque(adq, "TCR"), "TCR_1", conf_facturatech("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
+    auto gta = bloque(adq, "GTA");
+    elemento(gta, "GTA_1", regimen);
+    elemento(gta, "GTA_2", regimen == "01" ? "IVA" : "INC");
+  }
+
+  // TOT
+  {
+    auto tot = bloque(raiz, "TOT");
+    const std::pair<const char*, Decimal> valores[] = {{"TOT_1", subtotal - dto}, {"TOT_3", subtotal - dto},
+                                                       {"TOT_5", total},          {"TOT_7", total + dto},
+                                                       {"TOT_9", dto},            {"TOT_11", d("EXTRA")}};
+    int i = 2;
+    for (const auto& [nombre, valor] : valores) {
+      elemento(tot, nombre, monto(valor));
+      elemento(tot, ("TOT_" + std::to_string(i)).c_str(), cur);
+      i += 2;
+    }
+  }
+
+  // TIM: VAT. The purchase invoice and return by rate (every code of a rate summed, the lines' bases as the
+  // database totals them), only with VAT; the notes always, from their bases.
+  if (f.nota_proveedor) {
+    auto t = tim(raiz, false, monto(iva), cur);
+    const std::tuple<const char*, const char*, QString> bases[] = {
+        {"BASE0", nullptr, "0.00"}, {"BASE1", "IVA1", "19.00"}, {"BASE2", "IVA2", "5.00"}, {"BASE3", "IVA3", fijo(tasa3)}};
+    for (const auto& [base, impuesto, tasa] : bases) {
+      if (d(base).esCero()) continue;
+      imp(t, cur, "01", monto(d(base)), impuesto ? monto(d(impuesto)) : QString("0.00"), tasa);
+    }
+  } else if (!iva.esCero()) {
+    auto t = tim(raiz, false, monto(iva), cur);
+    const Decimal exento = d("SUMAEX");
+    if (!exento.esCero()) imp(t, cur, "01", monto(exento), "0.00", "0.00");
+    const auto g = kv::filas(db,
+                             "SELECT PORIVA1, BASEIVA1, IVA1, PORIVA2, BASEIVA2, IVA2, PORIVA3, BASEIVA3, IVA3, "
+                             "PORIVA4, BASEIVA4, IVA4, PORIVA5, BASEIVA5, IVA5, PORIVA6, BASEIVA6, IVA6 "
+                             "FROM BASES_DOCUMENTO(?, ?)",
+                             {c.tipo, e.id});
+    std::vector<Decimal> tasas{Decimal(19), Decimal(5)};
+    if (!r3.isNull() && tasa3 != Decimal(19) && tasa3 != Decimal(5)) tasas.push_back(tasa3);
+    for (const Decimal tasa : tasas) {
+      Decimal base, impuesto;
+      for (int i = 0; !g.empty() && i < 6; ++i)
+        if (!g[0][3 * i].isNull() && kv::decimal_de(g[0][3 * i]) == tasa) {
+          base += kv::decimal_de(g[0][3 * i + 1]);
+          impuesto += kv::decimal_de(g[0][3 * i + 2]);
+        }
+      if (!base.esCero()) imp(t, cur, "01", monto(base), monto(impuesto), fijo(tasa));
+    }
+  }
+  if (f.retenciones) {
+    const Decimal base_fuente = f.nota_proveedor ? d("BASERTFTE") : subtotal;
+    struct Retencion {
+      const char* codigo;
+      const char* monto;
+      Decimal base;
+      const char* tasa;
+      bool tasa4;
+      bool decima;  // the municipal rate per thousand, written per cent
+    };
+    const Retencion retenciones[] = {
+        {"06", f.nota_proveedor ? "RTFTEMONTO" : "RTEFTEMONTO", base_fuente, f.nota_proveedor ? "RTFTEPORC" : "RTEFTEPORC", true, false},
+        {"05", f.nota_proveedor ? "RTIVAMONTO" : "RTEIVAMONTO", iva, f.nota_proveedor ? "RTIVAPORC" : "RTEIVAPORC", false, false},
+        {"07", f.nota_proveedor ? "RTICAMONTO" : "RTEICAMONTO", base_fuente, f.nota_proveedor ? "RTICAPORC" : "RTEICAPORC", true, true}};
+    for (const Retencion& r : retenciones) {
+      const Decimal valor = d(r.monto);
+      if (valor.esCero()) continue;
+      const Decimal tasa = r.decima ? cuota(d(r.tasa), Decimal(10)) : d(r.tasa);
+      imp(tim(raiz, true, monto(valor), cur), cur, r.codigo, monto(r.base), monto(valor),
+          r.tasa4 ? tasa4(tasa) : monto(tasa));
+    }
+  }
+
+  // DSC: the discount and the charge.
+  for (const bool cargo : {false, true}) {
+    auto dsc = bloque(raiz, "DSC");
+    elemento(dsc, "DSC_1", cargo ? "true" : "false");
+    elemento(dsc, "DSC_2", cargo ? monto(cuota(d("ADICIONAL") * Decimal(100), subtotal)) : plano(d("DTOPORC")));
+    elemento(dsc, "DSC_3", plano(cargo ? d("ADICIONAL") : dto));
+    elemento(dsc, "DSC_4", cur);
+    elemento(dsc, "DSC_5", "01");
+    elemento(dsc, "DSC_6", cargo ? "Valor adicional" : "Descuento general");
+    elemento(dsc, "DSC_7", plano(subtotal));
+    elemento(dsc, "DSC_8", cur);
+  }
+  if (f.nota_proveedor && !trm.esCero() && trm != Decimal(1)) {
+    auto tdc = bloque(raiz, "TDC");
+    elemento(tdc, "TDC_1", cur);
+    elemento(tdc, "TDC_2", "COP");
+    elemento(tdc, "TDC_3", plano(trm));
+    elemento(tdc, "TDC_4", v.fecha("FECHA"));
+    elemento(tdc, "TDC_5", "1.00");
+    elemento(tdc, "TDC_6", "1.00");
+  }
+
+  // DRF
+  drf(raiz, txt_facturatech(res[0]), res[1], res[2], pref, txt_facturatech(res[3]), txt_facturatech(res[4]));
+  auto notas = [&] {
+    const QString obs = v.crudo("OBS").trimmed();
+    if (!obs.isEmpty()) elemento(bloque(raiz, "NOT"), "NOT_1", obs);
+  };
+  auto referencia_ds = [&] {
+    auto r = bloque(raiz, "REF");
+    elemento(r, "REF_1", "IV");
+    elemento(r, "REF_2", referencia);
+    elemento(r, "REF_3", v.fecha(devolucion ? "FECHAFAC" : "FECHADS"));
+    elemento(r, "REF_4", devolucion ? v.texto("CUDSFAC") : e.documento.ref_codigo);
+    elemento(r, "REF_5", "CUDS-SHA384");
+  };
+  if (devolucion || credito) {
+    auto cdn = bloque(raiz, "CDN");
+    elemento(cdn, "CDN_1", "1");
+    elemento(cdn, "CDN_2", devolucion ? QString("1") : v.texto("IDTIPONE"));
+    elemento(bloque(cdn, "DCN"), "DCN_1", devolucion ? QString::fromUtf8("Devolulción del bien o servicio") : v.texto("CONCEPTO"));
+  }
+  if (credito) referencia_ds();
+  notas();
+  if (devolucion) referencia_ds();
+  {
+    auto mep = bloque(raiz, "MEP");
+    elemento(mep, "MEP_1", "1");
+    elemento(mep, "MEP_2", "2");
+    elemento(mep, "MEP_3", v.fecha(f.vence_mep));
+  }
+
+  // ITE
+  auto ibs = [&](pugi::xml_node ite) {
+    auto b = bloque(ite, "IBS");
+    elemento(b, "IBS_1", v.fecha("FECHA"));
+    elemento(b, "IBS_2", "1");
+    elemento(b, "IBS_3", QString::fromUtf8("Por operación"));
+  };
+  int contador = 0;
+  if (f.nota_proveedor) {
+    const std::tuple<const char*, const char*, QString> bases[] = {
+        {"BASE0", nullptr, "0.00"}, {"BASE1", "IVA1", "19.00"}, {"BASE2", "IVA2", "5.00"}, {"BASE3", "IVA3", fijo(tasa3)}};
+    for (const auto& [columna, impuesto, tasa] : bases) {
+      const Decimal base = d(columna);
+      if (base.esCero()) continue;
+      auto ite = bloque(raiz, "ITE");
+      elemento(ite, "ITE_1", QString::number(++contador));
+      elemento(ite, "ITE_3", "1");
+      elemento(ite, "ITE_4", "94");
+      elemento(ite, "ITE_5", monto(base));
+      elemento(ite, "ITE_6", cur);
+      elemento(ite, "ITE_7", monto(base));
+      elemento(ite, "ITE_8", cur);
+      elemento(ite, "ITE_11", v.texto("CONCEPTO"));
+      elemento(ite, "ITE_18", "999");
+      elemento(ite, "ITE_27", "1");
+      elemento(ite, "ITE_28", "94");
+      auto iae = bloque(ite, "IAE");
+      elemento(iae, "IAE_1", "999");
+      elemento(iae, "IAE_2", "999");
+      if (!credito) ibs(ite);
+      tii_porcentual(ite, cur, "01", impuesto ? monto(d(impuesto)) : QString("0.00"), monto(base), tasa);
+      if (!credito && !d("RTFTEMONTO").esCero()) {
+        auto t = bloque(ite, "TII");
+        elemento(t, "TII_1", plano(d("RTFTEMONTO")));
+        elemento(t, "TII_2", cur);
+        elemento(t, "TII_3", "true");
+        auto m = bloque(t, "IIM");
+        elemento(m, "IIM_1", "06");
+        elemento(m, "IIM_2", plano(d("RTFTEMONTO")));
+        elemento(m, "IIM_3", cur);
+        elemento(m, "IIM_4", monto(base));
+        elemento(m, "IIM_5", cur);
+        elemento(m, "IIM_6", plano(d("RTFTEPORC")));
+      }
+    }
+  } else {
+    const bool iva_incluido =
+        uno("SELECT PREF_IVAINC FROM PREFIJOS WHERE TIDO_COD = ? AND PREF_PRE = ?", {c.tipo, pref}) == "S";
+    for (int i = 0; i < v.filas(); ++i) {
+      const Decimal cant = v.dec("CANT", i), prunit = v.dec("PRUNIT", i), consumo = v.dec("CONSUMO", i),
+                    ivaporc = v.dec("IVAPORC", i), ivait = v.dec("IVAITMONTO", i);
+      // The unit price without taxes: with prices that include them, less the unit's consumption tax and VAT.
+      const Decimal sin_iva =
+          iva_incluido ? cuota(prunit - cuota(consumo, cant), Decimal(1) + cuota(ivaporc, Decimal(100))) : prunit;
+      const QString articulo = v.texto("ARTICULO", i);
+      auto ite = bloque(raiz, "ITE");
+      elemento(ite, "ITE_1", QString::number(++contador));
+      elemento(ite, "ITE_3", devolucion ? monto(cant) : plano(cant));
+      elemento(ite, "ITE_4", "94");
+      elemento(ite, "ITE_5", monto(v.dec(devolucion ? "TOTAL" : "SUBTOTIT", i)));
+      elemento(ite, "ITE_6", cur);
+      elemento(ite, "ITE_7", devolucion ? sin_entero(sin_iva) : monto(sin_iva));
+      elemento(ite, "ITE_8", cur);
+      elemento(ite, "ITE_11", v.texto("ARTIDES", i));
+      elemento(ite, "ITE_18", articulo);
+      elemento(ite, "ITE_27", plano(cant));
+      elemento(ite, "ITE_28", "94");
+      auto iae = bloque(ite, "IAE");
+      elemento(iae, "IAE_1", articulo);
+      elemento(iae, "IAE_2", "999");
+      if (devolucion) {
+        auto t = bloque(ite, "TII");
+        elemento(t, "TII_1", monto(ivait + consumo));
+        elemento(t, "TII_2", cur);
+        elemento(t, "TII_3", "false");
+        auto m = bloque(t, "IIM");
+        elemento(m, "IIM_1", "01");
+        elemento(m, "IIM_2", monto(ivait));
+        elemento(m, "IIM_3", cur);
+        elemento(m, "IIM_4", monto(v.dec("TOTAL", i)));
+        elemento(m, "IIM_5", cur);
+        elemento(m, "IIM_6", monto(ivaporc));
+        if (!consumo.esCero()) {
+          auto m2 = bloque(t, "IIM");
+          elemento(m2, "IIM_1", "02");
+          elemento(m2, "IIM_2", monto(consumo));
+          elemento(m2, "IIM_3", cur);
+          elemento(m2, "IIM_4", plano(cant));
+          elemento(m2, "IIM_5", "COP");
+          elemento(m2, "IIM_7", plano(cant));
+          elemento(m2, "IIM_8", "94");
+          elemento(m2, "IIM_9", monto(cuota(consumo, cant)));
+          elemento(m2, "IIM_10", cur);
+        }
+        continue;
+      }
+      ibs(ite);
+      const Decimal dtoit = v.dec("DTOITMONTO", i);
+      if (!dtoit.esCero()) {
+        auto ide = bloque(ite, "IDE");
+        elemento(ide, "IDE_1", "false");
+        elemento(ide, "IDE_2", monto(dtoit * cant));
+        elemento(ide, "IDE_3", cur);
+        elemento(ide, "IDE_6", monto(v.dec("DTOITPORC", i)));
+        elemento(ide, "IDE_7", monto(sin_iva * cant));
+      }
+      tii_porcentual(ite, cur, "01", monto(ivait), monto(v.dec("SUBTOTIT", i)), monto(ivaporc));
+    }
+  }
+  return x.texto();
+}
+
 // The request of one SOAP operation: the envelope with the account and `hijos`, in the operation's namespace
 // (the row's address unless said), on the kind's head by the client.
 kv::net::Respuesta llamar(Envio& e, ClienteFe cliente, const char* operacion,
-                          const std::vector<std::pair<const char*, QString>>& hijos, const QString& espacio = {}) {
+                          const std::vector<std::pair<const char*, QString>>& hijos, const QString& espacio = {},
+                          const QString& direccion = {}) {
   std::vector<std::pair<const char*, QString>> todos{{"username", e.proveedor.token_fe},
                                                      {"password", e.proveedor.clave_fe}};
   todos.insert(todos.end(), hijos.begin(), hijos.end());
   const QByteArray cuerpo = sobre_soap(operacion, espacio.isEmpty() ? e.proveedor.url_fe : espacio, todos);
   return intercambiar(e, cliente, cliente == ClienteFe::Principal ? ModoFe::Envio : ModoFe::Consulta,
-                      e.proveedor.url_fe, cuerpo, CuerpoFe::ConCredenciales);
+                      direccion.isEmpty() ? e.proveedor.url_fe : direccion, cuerpo, CuerpoFe::ConCredenciales);
 }
+
+// Where a document's calls go: the operations' namespaces (the address's, and the support-document service's
+// of the purchase kinds) and the addresses of the first and the second client.
+struct DestinoFacturatech {
+  QString espacio, espacio_soporte, direccion, direccion_descarga;
+};
+
+// The support-document service's base address, the namespace of its operations, when the installation names none.
+constexpr const char* kEspacioSoporte = "https://ds.facturatech.co/";
+
+// The address of one of FACTURATECH's services: the installation's host for it ("ds.proveedor.co", with or
+// without its scheme), else the scheme and host of the configured address.
+QString direccion_facturatech(const QString& url, const char* ajuste) {
+  QString base = kv::ajuste_instalacion(QString::fromLatin1(ajuste)).trimmed();
+  if (base.isEmpty()) return url;
+  if (!base.contains("://")) base = "https://" + base;
+  return base;
+}
+
+// The phrase of a support document signed before, followed by its transaction id.
+constexpr const char* kFirmadoAntes = "El comprobante  ya ha sido firmado previamente. TrasactionID ";
 
 EsperaFirma& espera() {
   static EsperaFirma e;
@@ -893,21 +1370,90 @@ void pausar(std::chrono::milliseconds t) {
 // "SIGNED_XML" (a status still being signed is asked again after a pause, each wait said in the status bar, up to
 // the bound of espera_firma), the code by prefix and folio. Returns the code of a clear answer that names this
 // document; otherwise nullopt, the reason said.
-std::optional<QString> secuencia(Envio& e, const QByteArray& documento, const ClaseFacturatech& t,
-                                 const QString& espacio) {
+std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documento, const ClaseFacturatech& t,
+                                             const DestinoFacturatech& d) {
   const QString prefijo = e.prefijo, folio = sin_ceros(e.numero), documento_nombre = nombre_documento(e);
+  const QString& espacio = d.espacio;
   const auto titulo = [&](const char* paso) {
     return t.titulo ? QString(paso) + t.titulo + e.prefijo + e.numero : QString();
   };
+  const auto titulo_soporte = [&](const char* t) { return QString(t) + e.prefijo + e.numero; };
   const QString base64 = QString::fromLatin1(documento.toBase64());
   // 1. The upload.
-  e.log_rest = titulo("Enviar");
-  const kv::net::Respuesta subida =
-      llamar(e, ClienteFe::Principal, "FtechAction.uploadInvoiceFile", {{"xmlBase64", base64}}, espacio);
+  e.log_rest = t.soporte ? titulo_soporte(t.titulos[0]) : titulo("Enviar");
+  const kv::net::Respuesta subida = llamar(e, ClienteFe::Principal, t.subida, {{"xmlBase64", base64}},
+                                           t.soporte ? d.espacio_soporte : espacio, d.direccion);
   if (!aceptada(subida)) {
     const QString m = texto_fallo(e, subida);
     t.bloquea ? rechazar(e, m) : avisar(e, m);
     return std::nullopt;
+  }
+  if (t.soporte) {
+    // The code of a clear answer, taken from the download: by the document's number, in the kind's operation,
+    // or by prefix and number in the support-document namespace on the recovery path.
+    const auto descargar = [&](const char* operacion, const char* miembro_prefijo, const char* miembro_numero,
+                               const QString& ns, const char* titulo_linea) -> std::optional<QString> {
+      e.log_rest = titulo_soporte(titulo_linea);
+      const kv::net::Respuesta r = llamar(e, ClienteFe::Secundario, operacion,
+                                          {{miembro_prefijo, prefijo}, {miembro_numero, folio}}, ns,
+                                          d.direccion_descarga);
+      if (!aceptada(r)) {
+        avisar(e, "Error consultando CUDS:" + texto_fallo(e, r));
+        return std::nullopt;
+      }
+      // The code as it came, without trimming.
+      const QString codigo = valor_soap(r.cuerpo, "resourceData");
+      if (codigo.trimmed().isEmpty()) {
+        const QString error_codigo = valor_soap(r.cuerpo, "error");
+        avisar(e, error_codigo.isEmpty() ? sin_codigo(e) : "Error consultando CUDS:" + decodificado(error_codigo));
+        return std::nullopt;
+      }
+      return codigo;
+    };
+    const QString codigo_subida = valor_soap(subida.cuerpo, "code");
+    const QString mensaje_subida = decodificado(valor_soap(subida.cuerpo, "message"));
+    if (codigo_subida != "200") {
+      avisar(e, !mensaje_subida.isEmpty() ? mensaje_subida
+                                          : documento_nombre + " no quedó enviada: FACTURATECH respondió el código \"" +
+                                                codigo_subida + "\".");
+      return std::nullopt;
+    }
+    const QString transaccion = valor_soap(subida.cuerpo, "transactionID");
+    if (transaccion.isEmpty()) {
+      // Signed before: the message names the transaction after the phrase; its status must say this very
+      // document is authorised before its code is fetched.
+      avisar(e, mensaje_subida);
+      const qsizetype p = mensaje_subida.indexOf(QLatin1String(kFirmadoAntes));
+      const QString id =
+          p < 0 ? QString() : mensaje_subida.mid(p + qsizetype(std::strlen(kFirmadoAntes))).trimmed();
+      if (id.isEmpty()) return std::nullopt;
+      e.log_rest = titulo_soporte("TokenID DS ");
+      const kv::net::Respuesta estado =
+          llamar(e, ClienteFe::Principal, t.estado, {{"transaccionID", id}}, espacio, d.direccion);
+      if (!aceptada(estado)) {
+        avisar(e, "No se pudo consultar el estado de " + documento_nombre + " en FACTURATECH: " + texto_fallo(e, estado));
+        return std::nullopt;
+      }
+      const QString mensaje = decodificado(valor_soap(estado.cuerpo, "message"));
+      avisar(e, mensaje);
+      if (mensaje != "El comprobante " + prefijo + folio + " ha sido autorizado") return std::nullopt;
+      return descargar("downloadCUDS", "prefix", "number", d.espacio_soporte, "Descarga CUDS doc soporte ");
+    }
+    e.log_rest = titulo_soporte(t.titulos[1]);
+    const kv::net::Respuesta estado =
+        llamar(e, ClienteFe::Principal, t.estado, {{"transaccionID", transaccion}}, espacio, d.direccion);
+    if (!aceptada(estado)) {
+      avisar(e, "No se pudo consultar el estado de " + documento_nombre + " en FACTURATECH: " + texto_fallo(e, estado));
+      return std::nullopt;
+    }
+    const QString codigo_estado = valor_soap(estado.cuerpo, "code");
+    if (codigo_estado != "200") {
+      const QString m = decodificado(valor_soap(estado.cuerpo, t.estado_por_mensaje ? "message" : "code"));
+      avisar(e, !m.isEmpty() ? m : documento_nombre + " no quedó enviada: FACTURATECH no informó su estado.");
+      return std::nullopt;
+    }
+    return descargar(t.descarga, t.miembro_prefijo, t.miembro_numero,
+                     t.descarga_en_soporte ? d.espacio_soporte : espacio, t.titulos[2]);
   }
   const QString error = valor_soap(subida.cuerpo, "error");
   if (!error.isEmpty()) {
@@ -987,6 +1533,7 @@ EsperaFirma espera_firma() { return espera(); }
 void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
+  if (e.clase->clase >= Clase::FacturaCompra) return documento_facturatech(e, VistaFactura(*e.db, *e.clase, e.id), error, aviso);
   const bool factura_ = e.clase->clase == Clase::Factura;
   // A customer note's rows in the currency its print window shows; the return's document is in pesos, its rate
   // in TDC.
@@ -998,6 +1545,7 @@ QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
 QByteArray documento_facturatech(Envio& e, const VistaFactura& v, QString& error, QString* aviso) {
   error.clear();
   if (e.clase->clase == Clase::Factura) return factura_facturatech(e, v);
+  if (e.clase->clase >= Clase::FacturaCompra) return soporte_facturatech(e, v, error);
   return documento_nota(*e.db, *e.clase, e.id, v, e.modo_debug_fe, error, aviso);
 }
 
@@ -1010,7 +1558,12 @@ void ruta_facturatech(Envio& e) {
   e.proveedor_fe = "FACTURATECH";
   const Clase k = e.clase->clase;
   const ClaseFacturatech& t = clase_facturatech(k);
-  if (!t.direccion_de_fila) e.proveedor.url_fe = conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
+  if (t.soporte)
+    e.proveedor.url_fe =
+        fdm ? fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "").trimmed()
+            : QString();
+  else if (!t.direccion_de_fila)
+    e.proveedor.url_fe = conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
   // 1. The document, to its file.
   const QString nombre = kv::net::nombre_seguro(e.prefijo + sin_ceros(e.numero) + ".XML");
   const QString carpeta = kv::net::ruta_en_instalacion(e.dir_instalacion, t.carpeta, true);
@@ -1026,7 +1579,8 @@ void ruta_facturatech(Envio& e) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size() || !f.flush())
       return avisar(e, titulo_documento(e) + " no se envió: no se pudo escribir el archivo " + ruta + ".");
   }
-  // 2. The address.
+  // 2. The address; a support document without one stays in its file, silently.
+  if (t.soporte && e.proveedor.url_fe.isEmpty()) return;
   const QUrl url(e.proveedor.url_fe);
   if (!direccion_valida(e, e.proveedor.url_fe, t.direccion_de_fila ? kEnAutorizacion : kEnConfiguracion)) return;
   if (url.host().isEmpty())
@@ -1044,8 +1598,17 @@ void ruta_facturatech(Envio& e) {
     const QString ajuste = conf_fe("ESPACIO DE NOMBRES WEBSERVICE NOTAS CREDITO FACTURATECH");
     if (!ajuste.isEmpty()) espacio = ajuste;
   }
+  DestinoFacturatech destino{espacio, {}, {}, {}};
+  if (t.soporte) {
+    // The support-document service: its namespace and the hosts of the two services are the installation's.
+    destino.espacio_soporte = kv::ajuste_instalacion("FacturatechEspacioSoporte").trimmed();
+    if (destino.espacio_soporte.isEmpty()) destino.espacio_soporte = kEspacioSoporte;
+    const bool nota = k == Clase::DebitoProveedor || k == Clase::CreditoProveedor;
+    destino.direccion = direccion_facturatech(e.proveedor.url_fe, nota ? "FacturatechHostSoporte" : "FacturatechHostFacturas");
+    destino.direccion_descarga = direccion_facturatech(e.proveedor.url_fe, "FacturatechHostSoporte");
+  }
   // 3. The provider's calls; the code stored, the file removed.
-  const std::optional<QString> codigo = secuencia(e, documento, t, espacio);
+  const std::optional<QString> codigo = secuencia_facturatech(e, documento, t, destino);
   if (!codigo) return;
   if (guardar_codigo(e, *codigo)) QFile::remove(ruta);
 }

@@ -2,7 +2,10 @@
 // followed by "billing/invoice", "billing/credit" (the return, the customer credit note) or "billing/debit";
 // the CUFE or CUDE of an accepted answer is stored. The invoice's document (head, customer, payment, general
 // allowances and charges, items with their discounts and taxes, resolution, notes, totals, tax totals,
-// withholdings), the return's and the customer notes' are built from their print rows and a few reads.
+// withholdings), the return's and the customer notes' are built from their print rows and a few reads. The
+// purchase documents go to "purchase/invoice" (the purchase invoice, the supplier debit note) or
+// "purchase/credit" (the purchase return, the supplier credit note) with the supplier as the seller; their CUDS
+// comes back as "cude".
 #include <QDate>
 #include <QHash>
 
@@ -29,6 +32,7 @@ struct ClasePlemsi {
   bool exito;             // an accepted answer says "success" true
   const char* siguiente;  // the member that follows the code in the answer; nullptr: any "cude"
   bool bloquea;           // a refusal blocks the point of sale, its message taken out of the answer
+  bool lista_errores;     // a refusal shows the answer's error list (mensaje_rechazo) without blocking
 };
 
 const ClasePlemsi& clase_plemsi(Clase k) {
@@ -36,7 +40,12 @@ const ClasePlemsi& clase_plemsi(Clase k) {
   static const ClasePlemsi devolucion{"billing/credit", "Enviar Devolucion ", true, "QRCode", false};
   static const ClasePlemsi debito{"billing/debit", "Enviar FACTURA ", false, "QRStr", false};
   static const ClasePlemsi credito{"billing/credit", "Enviar FACTURA ", false, "QRCode", false};
-  return por_clase(k, factura, devolucion, debito, credito);
+  static const ClasePlemsi factura_compra{"purchase/invoice", "Enviar DS ", true, nullptr, false, true};
+  static const ClasePlemsi devolucion_compra{"purchase/credit", "Enviar DS ", true, nullptr, false, true};
+  static const ClasePlemsi debito_proveedor{"purchase/invoice", "Enviar DS ", true, nullptr, false, true};
+  static const ClasePlemsi credito_proveedor{"purchase/credit", "Enviar NDS ", true, nullptr, false, true};
+  return por_clase(k, factura, devolucion, debito, credito, factura_compra, devolucion_compra, debito_proveedor,
+                   credito_proveedor);
 }
 
 // The line total as the print rows give it, from the stored line.
@@ -736,6 +745,262 @@ QByteArray nota_cliente(Envio& e, const VistaFactura& v, QString& error) {
   return texto_nota(d, true);
 }
 
+
+// The purchase documents: the supplier as the seller, the document's own hour and resolution, its lines or (the
+// supplier notes) up to three lines from its VAT bases.
+
+// How each purchase kind writes its seller: the codes as text (the invoice, the return) or bare, the
+// registration always or only when there is one.
+struct FormaVendedor {
+  bool codigos_desnudos;
+  bool matricula_siempre;
+  bool responsabilidad_desnuda;
+};
+
+Json vendedor_compra(kv::Transaction& db, const QString& nit, const QString& dv, const QString& telefono,
+                     FormaVendedor forma) {
+  const auto f = kv::filas(db,
+                           "SELECT T.TERC_NOM, T.TERC_DIR, T.TERC_ZONAPOSTAL, "
+                           "COALESCE(NULLIF(TRIM(T.TERC_EMAILFE), ''), T.TERC_EMAIL), T.TERC_MATRICULA, "
+                           "TRIM(TI.TIID_NOMFE), IIF(TI.TIID_NATUR = 'N', '2', '1'), T.TERC_RESPRUT "
+                           "FROM TERCEROS T LEFT JOIN TIPO_ID TI ON TI.TIID_COD = T.TERC_TIPOID WHERE T.TERC_NIT = ?",
+                           {nit});
+  auto t = [&](int i) { return f.empty() ? QString() : txt(f[0][i]); };
+  const QString municipio = txt(kv::valor_unico(db, "SELECT FIRST 1 CODPT FROM CIUDAD_TERCERO(?)", {nit}));
+  auto codigo = [&](const QString& c, bool desnudo) { return desnudo ? numero_codigo(c) : cadena(c); };
+  Json s;
+  s["identification_number"] = cadena(nit);
+  s["dv"] = cadena(dv);
+  s["name"] = cadena(t(0));
+  s["phone"] = cadena(telefono);
+  s["address"] = cadena(t(1));
+  s["postal_zone_code"] = cadena(t(2));
+  s["email"] = cadena(t(3));
+  if (forma.matricula_siempre || !t(4).isEmpty()) s["merchant_registration"] = cadena(t(4));
+  s["type_document_identification_id"] = codigo(t(5), forma.codigos_desnudos);
+  s["type_organization_id"] = codigo(f.empty() ? QString() : t(6), forma.codigos_desnudos);
+  if (forma.codigos_desnudos)
+    s["type_regime_id"] = 1;
+  else
+    s["type_regime_id"] = "1";
+  s["type_liability_id"] = codigo(responsabilidad_dianketrova(t(7)), forma.responsabilidad_desnuda);
+  s["municipality_id"] = codigo(municipio, forma.codigos_desnudos);
+  return s;
+}
+
+// "DS000123" -> "DS123": a prefix followed by a six-character number.
+QString referencia_sin_ceros(const QString& documento) {
+  const QString d = documento.trimmed();
+  if (d.size() < 6) return d;
+  return d.left(d.size() - 6) + sin_ceros(d.right(6));
+}
+
+// The payment of a support document; the debit note writes its codes as numbers.
+Json pago_compra(const VistaFactura& v, bool enteros) {
+  const QDate fecha = v.valor("FECHA").toDate(), vence = v.valor("VENCE").toDate();
+  const long long dias = fecha.isValid() && vence.isValid() ? std::llabs(fecha.daysTo(vence)) : 0;
+  Json p;
+  if (enteros) {
+    p["payment_method_id"] = 1;
+    p["payment_form_id"] = 1;
+  } else {
+    p["payment_method_id"] = "1";
+    p["payment_form_id"] = "1";
+  }
+  p["payment_due_date"] = cadena(v.fecha("VENCE"));
+  p["duration_measure"] = dias;
+  return p;
+}
+
+Json descuento_general(const VistaFactura& v, Decimal base) {
+  return Json::array({{{"allowance_charge_reason", "Descuento general"},
+                       {"allowance_percent", numero(v.dec("DTOPORC"))},
+                       {"amount", numero(v.dec("DTOMONTO"))},
+                       {"base_amount", numero(base)}}});
+}
+
+// The purchase documents' opening members: prefix, date, the hour of its creation, number, resolution; null
+// with 'error' set when the document has no rows or its number is no integer.
+Json cabeza_compra(Envio& e, const VistaFactura& v, const char* col_prefijo, QString& error) {
+  const int tipo = e.clase->tipo;
+  if (v.filas() == 0) {
+    error = QString("no se encontró ") + e.clase->documento;
+    return nullptr;
+  }
+  long long numero_doc = 0;
+  if (!entero(v.texto("NUMERO"), numero_doc)) {
+    error = "el número " + v.texto("NUMERO") + " no es un número entero";
+    return nullptr;
+  }
+  Json d;
+  d["prefix"] = cadena(v.texto(col_prefijo));
+  d["date"] = cadena(v.fecha("FECHA"));
+  d["time"] = cadena(hora_creacion(*e.db, tipo, e.id));
+  d["number"] = numero_doc;
+  d["send_email"] = "true";
+  d["resolution"] = cadena(resolucion(*e.db, tipo, v.texto(col_prefijo), v.texto("NUMERO")));
+  return d;
+}
+
+// The purchase invoice (21) and the purchase return (24): one item per print row.
+QByteArray compra(Envio& e, const VistaFactura& v, QString& error) {
+  kv::Transaction db(*e.db, true);
+  const bool devolucion = e.clase->clase == Clase::DevolucionCompra;
+  Json d = cabeza_compra(e, v, "PREF", error);
+  if (d.is_null()) return {};
+  d["seller"] = vendedor_compra(db, v.texto("NIT"), v.texto("DV"), v.texto("TELEFONO"), {false, true, false});
+  if (devolucion) {
+    // The return's purchase invoice, when its print rows found it (by the supplier, prefix and number).
+    if (!v.fecha("FECHAFAC").isEmpty())
+      d["invoiceReference"] = {{"issue_date", cadena(v.fecha("FECHAFAC"))},
+                               {"uuid", cadena(v.texto("CUDSFAC"))},
+                               {"number", cadena(referencia_sin_ceros(v.texto("FACTURA")))}};
+    d["discrepancy"] = {{"code", 1}, {"description", "Devolulcion del bien o servicio"}};
+  } else {
+    d["payment"] = pago_compra(v, false);
+  }
+  const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), adicional = v.dec("ADICIONAL"),
+                totalfac = v.dec("TOTALFAC");
+  if (!dto.esCero()) d["generalAllowances"] = descuento_general(v, subtotal);
+  // The rate groups from the lines' own rates (the rows' SUMA<n> columns are the document's n-th rate, not a
+  // rate code).
+  Decimal b19, i19, b5, i5;
+  Json items = Json::array();
+  for (int i = 0; i < v.filas(); ++i) {
+    const Decimal porc = v.dec("IVAPORC", i), subtotit = v.dec("SUBTOTIT", i), iva = v.dec("IVAITMONTO", i);
+    if (porc == Decimal{19}) {
+      b19 += subtotit;
+      i19 += iva;
+    } else if (porc == Decimal{5}) {
+      b5 += subtotit;
+      i5 += iva;
+    }
+    const Decimal linea = devolucion ? v.dec("TOTAL", i) : subtotit;
+    Json l;
+    l["code"] = cadena(v.texto("ARTICULO", i));
+    l["description"] = cadena(v.texto("ARTIDES", i));
+    l["base_quantity"] = numero(v.dec("CANT", i));
+    l["invoiced_quantity"] = numero(v.dec("CANT", i));
+    l["brandname"] = "MARCA";
+    l["modelname"] = "MODELO";
+    l["unit_measure_id"] = "70";
+    l["line_extension_amount"] = numero(linea);
+    l["price_amount"] = numero(v.dec("PRUNIT", i));
+    l["free_of_charge_indicator"] = false;
+    l["type_item_identification_id"] = 4;
+    l["start_date"] = cadena(v.fecha("FECHA"));
+    l["type_generation_transmition_id"] = 1;
+    l["tax_totals"] = Json::array({{{"tax_id", 1},
+                                    {"percent", numero(porc)},
+                                    {"tax_amount", dos_decimales(iva)},
+                                    {"taxable_amount", dos_decimales(linea)}}});
+    items.push_back(std::move(l));
+  }
+  d["items"] = std::move(items);
+  if (const QString obs = v.texto("OBS"); !obs.isEmpty()) d["notes"] = cadena(obs);
+  if (!dto.esCero()) d["allowanceTotal"] = numero(dto);
+  d["invoiceBaseTotal"] = dos_decimales(totalfac);
+  d["invoiceTaxExclusiveTotal"] = dos_decimales(devolucion ? subtotal + dto + adicional : subtotal + dto - adicional);
+  d["invoiceTaxInclusiveTotal"] = dos_decimales(totalfac + dto - adicional);
+  d["totalToPay"] = numero(totalfac);
+  Json grupos = Json::array();
+  const Decimal b0 = v.dec("SUMAEX");
+  if (!b0.esCero()) grupos.push_back(impuesto(1, dos_decimales(Decimal{}), 0, dos_decimales(b0)));
+  if (!i19.esCero()) grupos.push_back(impuesto(1, dos_decimales(i19), 19, dos_decimales(b19)));
+  if (!i5.esCero()) grupos.push_back(impuesto(1, dos_decimales(i5), 5, dos_decimales(b5)));
+  d["allTaxTotals"] = std::move(grupos);
+  const Decimal fte = v.dec("RTEFTEMONTO"), riva = v.dec("RTEIVAMONTO"), ica = v.dec("RTEICAMONTO");
+  if (!fte.esCero() || !riva.esCero() || !ica.esCero()) {
+    Json r = Json::array();
+    if (!fte.esCero()) r.push_back(impuesto(6, numero(fte), numero(v.dec("RTEFTEPORC")), numero(subtotal)));
+    if (!riva.esCero())
+      r.push_back(impuesto(5, numero(riva), numero(v.dec("RTEIVAPORC")), numero(v.dec("IVAMONTO"))));
+    if (!ica.esCero()) {
+      // The invoice writes the municipal rate per thousand as a percentage.
+      const Decimal porc = v.dec("RTEICAPORC");
+      r.push_back(impuesto(7, numero(ica), devolucion ? numero(porc) : numero(cociente(porc, Decimal{10}, 3)),
+                           numero(subtotal)));
+    }
+    d["allHoldingsTaxTotals"] = std::move(r);
+    d["finalTotalToPay"] = numero(v.dec("TOTALPAGAR"));
+  }
+  return texto_nota(d, false);
+}
+
+// The supplier notes (51, 52): up to three lines, one per VAT base.
+QByteArray nota_proveedor(Envio& e, const VistaFactura& v, QString& error) {
+  kv::Transaction db(*e.db, true);
+  const bool credito = e.clase->clase == Clase::CreditoProveedor;
+  Json d = cabeza_compra(e, v, "PREFIJO", error);
+  if (d.is_null()) return {};
+  if (credito) d["discrepancy"] = {{"code", 2}, {"description", "Anulación solicitada por el emisor"}};
+  d["seller"] = vendedor_compra(db, v.texto("NIT"), v.texto("DV"), v.texto("TEL"), {true, credito, credito});
+  if (credito)
+    d["invoiceReference"] = {{"issue_date", cadena(v.fecha("FECHADS"))},
+                             {"uuid", cadena(e.documento.ref_codigo)},
+                             {"number", cadena(referencia_sin_ceros(v.texto("DOCSOPORTE")))}};
+  else
+    d["payment"] = pago_compra(v, true);
+  const Decimal monto = v.dec("MONTO"), dto = v.dec("DTOMONTO");
+  if (!dto.esCero()) d["generalAllowances"] = descuento_general(v, monto);
+  struct Base {
+    const char* codigo;
+    const char* base;
+    const char* iva;  // nullptr: 0.00
+    int porcentaje;
+  };
+  const Base bases[] = {{"01", "BASE0", nullptr, 0}, {"02", "BASE1", "IVA1", 19}, {"03", "BASE2", "IVA2", 5}};
+  Json items = Json::array(), grupos = Json::array();
+  for (const Base& b : bases) {
+    const Decimal base = v.dec(b.base);
+    if (base.esCero()) continue;
+    const bool primera = !b.iva;
+    Json l;
+    l["code"] = b.codigo;
+    l["description"] = cadena(v.texto("CONCEPTO"));
+    l["base_quantity"] = 1;
+    l["invoiced_quantity"] = 1;
+    if (primera) {
+      l["brandname"] = "MARCA";
+      l["modelname"] = "MODELO";
+    }
+    l["unit_measure_id"] = 70;
+    l["line_extension_amount"] = numero(base);
+    l["price_amount"] = numero(base);
+    l["free_of_charge_indicator"] = false;
+    l["type_item_identification_id"] = 4;
+    if (primera) {
+      l["start_date"] = cadena(v.fecha("FECHA"));
+      l["type_generation_transmition_id"] = 1;
+    }
+    l["tax_totals"] = Json::array({{{"tax_id", 1},
+                                    {"percent", b.porcentaje},
+                                    {"tax_amount", primera ? dos_decimales(Decimal{}) : numero(v.dec(b.iva))},
+                                    {"taxable_amount", dos_decimales(base)}}});
+    items.push_back(std::move(l));
+    grupos.push_back(impuesto(1, dos_decimales(primera ? Decimal{} : v.dec(b.iva)), b.porcentaje, dos_decimales(base)));
+  }
+  d["items"] = std::move(items);
+  if (const QString obs = v.texto("OBS"); !obs.isEmpty()) d["notes"] = cadena(obs);
+  if (!dto.esCero()) d["allowanceTotal"] = numero(dto);
+  d["invoiceBaseTotal"] = dos_decimales(monto);
+  d["invoiceTaxExclusiveTotal"] = dos_decimales(monto - dto + v.dec("ADICIONAL"));
+  d["invoiceTaxInclusiveTotal"] = dos_decimales(v.dec("TOTAL"));
+  d["totalToPay"] = numero(credito ? v.dec("TOTALPAGAR") : v.dec("TOTAL"));
+  d["allTaxTotals"] = std::move(grupos);
+  const Decimal fte = v.dec("RTFTEMONTO"), riva = v.dec("RTIVAMONTO"), ica = v.dec("RTICAMONTO");
+  if (!fte.esCero() || !riva.esCero() || !ica.esCero()) {
+    Json r = Json::array();
+    if (!fte.esCero()) r.push_back(impuesto(6, numero(fte), numero(v.dec("RTFTEPORC")), numero(monto)));
+    if (!riva.esCero()) r.push_back(impuesto(5, numero(riva), numero(v.dec("RTIVAPORC")), numero(monto)));
+    // The debit note has no municipal entry: its withholding alone leaves the list empty.
+    if (credito && !ica.esCero()) r.push_back(impuesto(7, numero(ica), numero(v.dec("RTICAPORC")), numero(monto)));
+    d["allHoldingsTaxTotals"] = std::move(r);
+    d["finalTotalToPay"] = numero(v.dec("TOTALPAGAR"));
+  }
+  return texto_nota(d, false);
+}
+
 }  // namespace
 
 QString responsabilidad_plemsi(const QString& resprut) {
@@ -756,6 +1021,12 @@ QByteArray documento_plemsi(Envio& e, const VistaFactura& v, QString& error) {
       return factura(e, v, error);
     case Clase::Devolucion:
       return devolucion(e, v, error);
+    case Clase::FacturaCompra:
+    case Clase::DevolucionCompra:
+      return compra(e, v, error);
+    case Clase::DebitoProveedor:
+    case Clase::CreditoProveedor:
+      return nota_proveedor(e, v, error);
     default:
       return nota_cliente(e, v, error);
   }
@@ -778,7 +1049,7 @@ void ruta_plemsi(Envio& e) {
   const kv::net::Respuesta r = intercambiar(e, ClienteFe::Principal, ModoFe::Envio, url, documento);
   if (!aceptada(r)) {
     if (t.bloquea) return rechazar(e, mensaje_rechazo(e, r));
-    return avisar(e, texto_fallo(e, r));
+    return avisar(e, t.lista_errores ? mensaje_rechazo(e, r) : texto_fallo(e, r));
   }
   // The answer: accepted, its CUDE, the document it names.
   const auto j = leer_respuesta(r.cuerpo);

@@ -43,10 +43,14 @@ VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long l
   conservar_memoria();  // every route starts from its print rows
   v_.set_conexion(&db);
   // orden comes from orden_items' fixed list and procedimiento from the callers' fixed names, never from outside.
-  v_.set_sql(QStringLiteral("SELECT * FROM ") + QLatin1String(procedimiento) + QStringLiteral("(:ID, :MONEDA)") +
+  // A procedure written with its arguments (the purchase kinds' print rows take no currency) is read as written.
+  const QLatin1String proc(procedimiento);
+  const bool con_argumentos = proc.contains(QLatin1Char('('));
+  v_.set_sql(QStringLiteral("SELECT * FROM ") + proc + (con_argumentos ? QString() : QStringLiteral("(:ID, :MONEDA)")) +
              orden);
   v_.set_parametro("ID", id);
-  v_.set_parametro("MONEDA", moneda_extranjera ? QStringLiteral("S") : QStringLiteral("N"));
+  if (!con_argumentos || proc.contains(QLatin1String(":MONEDA")))
+    v_.set_parametro("MONEDA", moneda_extranjera ? QStringLiteral("S") : QStringLiteral("N"));
   v_.abrir();
   for (int i = 0; i < v_.campos(); ++i) indices_.insert(v_.campo(i).nombre.toUpper(), i);
 }

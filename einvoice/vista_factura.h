@@ -28,7 +28,8 @@ class VistaFactura {
   // currency (the print window's "Imprimir factura en moneda extranjera").
   VistaFactura(kv::Attachment& db, long long id_factura, const QString& orden = {}, bool moneda_extranjera = false);
   // Another document's print rows through the same reader: procedimiento is one of the print procedures of
-  // the form PROC(ID, MONEDA) (IMPR_DEVOLUCION, IMPR_NOTADBCL, IMPR_NOTACRCL), never a text from outside.
+  // the form PROC(ID, MONEDA) (IMPR_DEVOLUCION, IMPR_NOTADBCL, IMPR_NOTACRCL), or one written with its
+  // arguments around :ID ("IMPR_NOTADBPR(:ID)"), never a text from outside.
   VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera = false);
   // The rows of a kind's document; alias: column names read as others when the rows lack them.
   VistaFactura(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera = false,

@@ -60,6 +60,11 @@ void avisar(Envio& e, const QString& mensaje) {
   if (e.mensaje) e.mensaje(sin_credenciales(e, mensaje));
 }
 
+void avisar_fe(Envio& e, const QString& mensaje) {
+  if (!e.mensaje_fe) return avisar(e, mensaje);
+  e.mensaje_fe(sin_credenciales(e, mensaje));
+}
+
 void rechazar(Envio& e, const QString& mensaje) {
   avisar(e, mensaje);
   try {
@@ -185,6 +190,15 @@ bool guardar_codigo(Envio& e, const QString& codigo, const std::vector<std::pair
                   " antes de imprimir de nuevo.");
   }
   return false;
+}
+
+bool documento_sin_ceros(const QString& documento, QString& salida) {
+  if (documento.size() < 6) return false;
+  bool ok = false;
+  const qlonglong n = documento.right(6).toLongLong(&ok);
+  if (!ok) return false;
+  salida = documento.left(documento.size() - 6) + QString::number(n);
+  return true;
 }
 
 QString sin_codigo(const Envio& e) {

@@ -32,6 +32,8 @@ bool direccion_valida(Envio& e, const QString& url, const QString& origen);
 
 // A failure told through e.mensaje, without the provider's credentials.
 void avisar(Envio& e, const QString& mensaje);
+// The same through the window's e-document message (e.mensaje_fe) when it has one.
+void avisar_fe(Envio& e, const QString& mensaje);
 // A refused submission: the message and the point of sale blocked when configured.
 void rechazar(Envio& e, const QString& mensaje);
 
@@ -61,6 +63,10 @@ QString otro_documento(const Envio& e, const QString& enviado, const QString& no
 // writes only while the document has no code; a failure is said with the code so it is not lost. True when the
 // row was written (e.codigo then holds the code).
 bool guardar_codigo(Envio& e, const QString& codigo, const std::vector<std::pair<QString, QVariant>>& columnas = {});
+
+// A referenced document as the purchase kinds name it, a prefix followed by a 6-character number ("DS000045"),
+// written as the prefix and the number without its zeros ("DS45"); false when those 6 characters are no integer.
+bool documento_sin_ceros(const QString& documento, QString& salida);
 
 // "respuesta sin CUFE de DATAICO": an accepted answer without a code to store.
 QString sin_codigo(const Envio& e);

@@ -21,7 +21,7 @@ namespace {
 // Names of members, elements and fields that hold a credential, in the spellings the services use.
 const char* const kNombresSecretos =
     "password|passwd|pass|contrasenia|contraseña|clave|token|access_token|refresh_token|id_token|secret|"
-    "client_secret|api_key|apikey|authorization";
+    "client_secret|api_key|apikey|authorization|dataico_account_id";
 
 bool nombre_secreto_registro_peticiones(const std::string& nombre) {
   static const QRegularExpression patron(QStringLiteral("^(%1)$").arg(QLatin1String(kNombresSecretos)),

@@ -61,11 +61,20 @@ BEGIN
     BASE = ROUND(W * 100 / PORC, 2);
 END^
 
+/* The lines of a receipt's posting. LIBRO 'C' or 'N' writes that book's
+   lines under TIPOERR, with their errors in NERRORES; 'A' writes both books'
+   from one reading of the receipt, line by line (each book keeps its own
+   items in the same order), the local book's errors under TIPOERR in
+   NERRORES and the NIIF book's under its type in NERRORES_NIIF. */
 CREATE PROCEDURE PREPARE_LIBRO_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
     LIBRO CHAR(1), TIPOERR INTEGER)
-RETURNS (NERRORES INTEGER)
+RETURNS (NERRORES INTEGER, NERRORES_NIIF INTEGER)
 AS
   DECLARE e INTEGER;
+  DECLARE n INTEGER;
+  DECLARE b CHAR(1);
+  DECLARE te INTEGER;
+  DECLARE tipoerr_niif INTEGER;
   DECLARE interfaz VARCHAR(60);
   DECLARE nit VARCHAR(20);
   DECLARE pref VARCHAR(4);
@@ -109,6 +118,8 @@ AS
   DECLARE base NUMERIC(18,2);
 BEGIN
   NERRORES = 0;
+  NERRORES_NIIF = 0;
+  tipoerr_niif = TIPO_ERROR_CONTABLE(61, 'N');
   SELECT R.TERC_NIT, R.PREF_PRE, R.RECA_NUMERO, R.RECA_CONC, COALESCE(R.RECA_EXEDENTE, 0),
          C.CAJA_NOMBRE, NULLIF(TRIM(C.CAJA_CUENTA), ''), P.PREF_PROY, P.PREF_CENTRO
   FROM RECIBOS_CAJA R
@@ -119,6 +130,7 @@ BEGIN
   SELECT INCJ_NOMBRE FROM INTERFAZ_CAJA WHERE INCJ_ID = :ID_INTERFAZ INTO :interfaz;
   interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
 
+  /* Each line below is written once per book: b walks the books LIBRO asks for, te is the book's error type. */
   FOR SELECT P.FOPA_ID, F.FOPA_NOM, F.FOPA_CUENTA, F.FOPA_CUENTANIIF, P.RCPA_MONTO,
              TRIM(COALESCE(P.RCPA_NUMERO, ''))
       FROM RECIBOS_CAJA_PAGO P LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = P.FOPA_ID
@@ -126,29 +138,38 @@ BEGIN
       ORDER BY P.RCPA_ITEM
       INTO :fopa, :forma, :fopa_cta, :fopa_niif, :monto, :nrodoc DO
   BEGIN
-    IF (fopa = 1) THEN
+    b = IIF(LIBRO = 'N', 'N', 'C');
+    WHILE (b IS NOT NULL) DO
     BEGIN
-      codigo = 10;
-      EXECUTE PROCEDURE CUENTA_DEL_LIBRO :caja_cuenta, NULL, :LIBRO RETURNING_VALUES :cta;
-      IF (caja_cuenta IS NOT NULL AND cta IS NOT NULL) THEN
-        descripcion = 'la caja ' || caja_nombre;
+      te = IIF(LIBRO = 'A' AND b = 'N', tipoerr_niif, TIPOERR);
+      IF (fopa = 1) THEN
+      BEGIN
+        codigo = 10;
+        EXECUTE PROCEDURE CUENTA_DEL_LIBRO :caja_cuenta, NULL, :b RETURNING_VALUES :cta;
+        IF (caja_cuenta IS NOT NULL AND cta IS NOT NULL) THEN
+          descripcion = 'la caja ' || caja_nombre;
+        ELSE
+        BEGIN
+          EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'CAJA', :b RETURNING_VALUES :cta;
+          descripcion = 'caja' || interfaz;
+        END
+      END
       ELSE
       BEGIN
-        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'CAJA', :LIBRO RETURNING_VALUES :cta;
-        descripcion = 'caja' || interfaz;
+        codigo = 11;
+        EXECUTE PROCEDURE CUENTA_DEL_LIBRO :fopa_cta, :fopa_niif, :b RETURNING_VALUES :cta;
+        descripcion = 'la forma de pago ' || COALESCE(forma, CAST(fopa AS VARCHAR(11)));
       END
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :monto, 'D', :nit, :proy, :centro,
+        TRIM(COALESCE(forma, '') || ' ' || nrodoc), :numero, NULL, NULL, NULL, NULL,
+        :te, :ID_DOC, 61, :codigo, :descripcion
+        RETURNING_VALUES :e;
+      IF (LIBRO = 'A' AND b = 'N') THEN
+        NERRORES_NIIF = NERRORES_NIIF + e;
+      ELSE
+        NERRORES = NERRORES + e;
+      b = IIF(LIBRO = 'A' AND b = 'C', 'N', NULL);
     END
-    ELSE
-    BEGIN
-      codigo = 11;
-      EXECUTE PROCEDURE CUENTA_DEL_LIBRO :fopa_cta, :fopa_niif, :LIBRO RETURNING_VALUES :cta;
-      descripcion = 'la forma de pago ' || COALESCE(forma, CAST(fopa AS VARCHAR(11)));
-    END
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :monto, 'D', :nit, :proy, :centro,
-      TRIM(COALESCE(forma, '') || ' ' || nrodoc), :numero, NULL, NULL, NULL, NULL,
-      :TIPOERR, :ID_DOC, 61, :codigo, :descripcion
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
   END
 
   FOR SELECT D.RCDE_TIPODOC, D.RCDE_IDDOC, COALESCE(D.RCDE_PREFIJO, ''), COALESCE(D.RCDE_NUMERO, ''),
@@ -184,72 +205,83 @@ BEGIN
         INTO :f_base, :f_base_iva, :f_rtfte, :f_rtiva, :f_rtica;
     END
 
-    IF (rtfte <> 0) THEN
+    b = IIF(LIBRO = 'N', 'N', 'C');
+    WHILE (b IS NOT NULL) DO
     BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE BASE_RETENCION :rtfte, :f_base, :f_rtfte, :p_rtfte RETURNING_VALUES :base;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtfte, 'D', :nit, :proy, :centro,
-        'Ret. fuente ' || doc, :numero, :base, :p_rtfte,
-        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 21, 'retención en la fuente' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-    END
-    IF (rtiva <> 0) THEN
-    BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE BASE_RETENCION :rtiva, :f_base_iva, :f_rtiva, :p_rtiva RETURNING_VALUES :base;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtiva, 'D', :nit, :proy, :centro,
-        'Ret. IVA ' || doc, :numero, :base, :p_rtiva,
-        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 22, 'retención de IVA' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-    END
-    IF (rtica <> 0) THEN
-    BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE BASE_RETENCION :rtica, :f_base, :f_rtica, :p_rtica RETURNING_VALUES :base;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rtica, 'D', :nit, :proy, :centro,
-        'Ret. ICA ' || doc, :numero, :base, :p_rtica,
-        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 23, 'retención de ICA' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-    END
-    IF (rcree <> 0) THEN
-    BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RCREE', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :rcree, 'D', :nit, :proy, :centro,
-        'Ret. CREE ' || doc, :numero, IIF(:p_rcree > 0, :rcree * 100 / :p_rcree, NULL), :p_rcree,
-        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 24, 'retención CREE' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-    END
-    IF (dtof <> 0) THEN
-    BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'DESCUENTO', :LIBRO RETURNING_VALUES :cta;
-      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :dtof, 'D', :nit, :proy, :centro,
-        'Descuento financiero ' || doc, :numero, IIF(:p_dtof > 0, :dtof * 100 / :p_dtof, NULL), :p_dtof,
-        :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 25, 'descuento financiero' || :interfaz
-        RETURNING_VALUES :e;
-      NERRORES = NERRORES + e;
-    END
+      te = IIF(LIBRO = 'A' AND b = 'N', tipoerr_niif, TIPOERR);
+      e = 0;
+      IF (rtfte <> 0) THEN
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTFTE', :b RETURNING_VALUES :cta;
+        EXECUTE PROCEDURE BASE_RETENCION :rtfte, :f_base, :f_rtfte, :p_rtfte RETURNING_VALUES :base;
+        EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :rtfte, 'D', :nit, :proy, :centro,
+          'Ret. fuente ' || doc, :numero, :base, :p_rtfte,
+          :tipodoc, :docnum, :te, :ID_DOC, 61, 21, 'retención en la fuente' || :interfaz
+          RETURNING_VALUES :n;
+        e = e + n;
+      END
+      IF (rtiva <> 0) THEN
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTIVA', :b RETURNING_VALUES :cta;
+        EXECUTE PROCEDURE BASE_RETENCION :rtiva, :f_base_iva, :f_rtiva, :p_rtiva RETURNING_VALUES :base;
+        EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :rtiva, 'D', :nit, :proy, :centro,
+          'Ret. IVA ' || doc, :numero, :base, :p_rtiva,
+          :tipodoc, :docnum, :te, :ID_DOC, 61, 22, 'retención de IVA' || :interfaz
+          RETURNING_VALUES :n;
+        e = e + n;
+      END
+      IF (rtica <> 0) THEN
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RTICA', :b RETURNING_VALUES :cta;
+        EXECUTE PROCEDURE BASE_RETENCION :rtica, :f_base, :f_rtica, :p_rtica RETURNING_VALUES :base;
+        EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :rtica, 'D', :nit, :proy, :centro,
+          'Ret. ICA ' || doc, :numero, :base, :p_rtica,
+          :tipodoc, :docnum, :te, :ID_DOC, 61, 23, 'retención de ICA' || :interfaz
+          RETURNING_VALUES :n;
+        e = e + n;
+      END
+      IF (rcree <> 0) THEN
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'RCREE', :b RETURNING_VALUES :cta;
+        EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :rcree, 'D', :nit, :proy, :centro,
+          'Ret. CREE ' || doc, :numero, IIF(:p_rcree > 0, :rcree * 100 / :p_rcree, NULL), :p_rcree,
+          :tipodoc, :docnum, :te, :ID_DOC, 61, 24, 'retención CREE' || :interfaz
+          RETURNING_VALUES :n;
+        e = e + n;
+      END
+      IF (dtof <> 0) THEN
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'DESCUENTO', :b RETURNING_VALUES :cta;
+        EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :dtof, 'D', :nit, :proy, :centro,
+          'Descuento financiero ' || doc, :numero, IIF(:p_dtof > 0, :dtof * 100 / :p_dtof, NULL), :p_dtof,
+          :tipodoc, :docnum, :te, :ID_DOC, 61, 25, 'descuento financiero' || :interfaz
+          RETURNING_VALUES :n;
+        e = e + n;
+      END
 
-    IF (tipodoc = 45) THEN
-    BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'ANTICIPOS', :LIBRO RETURNING_VALUES :cta;
-      codigo = 28;
-      descripcion = 'anticipos de clientes' || interfaz;
+      IF (tipodoc = 45) THEN
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'ANTICIPOS', :b RETURNING_VALUES :cta;
+        codigo = 28;
+        descripcion = 'anticipos de clientes' || interfaz;
+      END
+      ELSE
+      BEGIN
+        EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'CLIENTES', :b RETURNING_VALUES :cta;
+        codigo = 20;
+        descripcion = 'clientes' || interfaz;
+      END
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :abono + :rtfte + :rtiva + :rtica + :rcree + :dtof,
+        'C', :nit, :proy, :centro, COALESCE(:concepto, 'Abono ' || doc), :numero, NULL, NULL,
+        :tipodoc, :docnum, :te, :ID_DOC, 61, :codigo, :descripcion
+        RETURNING_VALUES :n;
+      e = e + n;
+      IF (LIBRO = 'A' AND b = 'N') THEN
+        NERRORES_NIIF = NERRORES_NIIF + e;
+      ELSE
+        NERRORES = NERRORES + e;
+      b = IIF(LIBRO = 'A' AND b = 'C', 'N', NULL);
     END
-    ELSE
-    BEGIN
-      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'CLIENTES', :LIBRO RETURNING_VALUES :cta;
-      codigo = 20;
-      descripcion = 'clientes' || interfaz;
-    END
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :abono + :rtfte + :rtiva + :rtica + :rcree + :dtof,
-      'C', :nit, :proy, :centro, COALESCE(:concepto, 'Abono ' || doc), :numero, NULL, NULL,
-      :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, :codigo, :descripcion
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
   END
 
   FOR SELECT RCCR_TIPODOC, NUMERO_DOCUMENTO(RCCR_PREFIJO, RCCR_NUMERO),
@@ -259,32 +291,56 @@ BEGIN
       ORDER BY RCCR_ITEM
       INTO :tipodoc, :doc, :docnum, :abono DO
   BEGIN
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'PROVEEDORES', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :abono, 'D', :nit, :proy, :centro,
-      'Cruce ' || doc, :numero, NULL, NULL, :tipodoc, :docnum, :TIPOERR, :ID_DOC, 61, 27,
-      'proveedores' || :interfaz
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
+    b = IIF(LIBRO = 'N', 'N', 'C');
+    WHILE (b IS NOT NULL) DO
+    BEGIN
+      te = IIF(LIBRO = 'A' AND b = 'N', tipoerr_niif, TIPOERR);
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'PROVEEDORES', :b RETURNING_VALUES :cta;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :abono, 'D', :nit, :proy, :centro,
+        'Cruce ' || doc, :numero, NULL, NULL, :tipodoc, :docnum, :te, :ID_DOC, 61, 27,
+        'proveedores' || :interfaz
+        RETURNING_VALUES :e;
+      IF (LIBRO = 'A' AND b = 'N') THEN
+        NERRORES_NIIF = NERRORES_NIIF + e;
+      ELSE
+        NERRORES = NERRORES + e;
+      b = IIF(LIBRO = 'A' AND b = 'C', 'N', NULL);
+    END
   END
 
   IF (exedente <> 0) THEN
   BEGIN
-    EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'EXCEDENTE', :LIBRO RETURNING_VALUES :cta;
-    EXECUTE PROCEDURE LINEA_CNT :IDCNT, :LIBRO, :cta, :exedente, 'C', :nit, :proy, :centro,
-      'Excedente recibo ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL,
-      :TIPOERR, :ID_DOC, 61, 26, 'excedentes' || :interfaz
-      RETURNING_VALUES :e;
-    NERRORES = NERRORES + e;
+    b = IIF(LIBRO = 'N', 'N', 'C');
+    WHILE (b IS NOT NULL) DO
+    BEGIN
+      te = IIF(LIBRO = 'A' AND b = 'N', tipoerr_niif, TIPOERR);
+      EXECUTE PROCEDURE CUENTA_INTERFAZ_CAJA :ID_INTERFAZ, 'EXCEDENTE', :b RETURNING_VALUES :cta;
+      EXECUTE PROCEDURE LINEA_CNT :IDCNT, :b, :cta, :exedente, 'C', :nit, :proy, :centro,
+        'Excedente recibo ' || NUMERO_DOCUMENTO(:pref, :numero), :numero, NULL, NULL, NULL, NULL,
+        :te, :ID_DOC, 61, 26, 'excedentes' || :interfaz
+        RETURNING_VALUES :e;
+      IF (LIBRO = 'A' AND b = 'N') THEN
+        NERRORES_NIIF = NERRORES_NIIF + e;
+      ELSE
+        NERRORES = NERRORES + e;
+      b = IIF(LIBRO = 'A' AND b = 'C', 'N', NULL);
+    END
   END
 END^
 
-CREATE PROCEDURE CONTABIL_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER)
-RETURNS (NERRORES INTEGER, REVISAR CHAR(1), IDCNT INTEGER)
+/* NIIF 'S': the NIIF book's lines too, from the same reading of the
+   receipt (what CONTABIL_RECICAJA_NIIF would add to the entry), answered in
+   NERRORES_NIIF and REVISAR_NIIF. A local book with errors leaves the NIIF
+   book out, lines and errors, as the twin is not run then either. */
+CREATE PROCEDURE CONTABIL_RECICAJA (ID_DOC INTEGER, ID_INTERFAZ INTEGER, NIIF CHAR(1) = 'N')
+RETURNS (NERRORES INTEGER, REVISAR CHAR(1), IDCNT INTEGER, NERRORES_NIIF INTEGER, REVISAR_NIIF CHAR(1))
 AS
   DECLARE seguir SMALLINT;
   DECLARE revisa CHAR(1);
   DECLARE tipoerr INTEGER;
   DECLARE e INTEGER;
+  DECLARE e_niif INTEGER;
+  DECLARE consec INTEGER;
 BEGIN
   /* the program's contabilice_recicaja reads this posting's local errors
      under 41: they are kept under both types */
@@ -295,8 +351,23 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr RETURNING_VALUES :e;
+    EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, IIF(:NIIF = 'S', 'A', 'C'), :tipoerr
+      RETURNING_VALUES :e, :e_niif;
     NERRORES = NERRORES + e;
+    IF (NIIF = 'S' AND NERRORES = 0) THEN
+    BEGIN
+      NERRORES_NIIF = e_niif;
+      REVISAR_NIIF = REVISION_CONTABLE(:revisa, :e_niif);
+    END
+    ELSE IF (NIIF = 'S') THEN
+    BEGIN
+      EXECUTE PROCEDURE BORRE_ERRORES_CNT TIPO_ERROR_CONTABLE(61, 'N'), :ID_DOC, 61;
+      consec = COMPROBANTE_EN_CURSO(IDCNT);
+      IF (consec IS NULL) THEN
+        DELETE FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT AND CNDE_ITEM >= 100000;
+      ELSE
+        DELETE FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = :consec;
+    END
   END
   INSERT INTO ERRORES (ERRO_TIPODOC, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA)
     SELECT 41, ERRO_IDDOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA FROM ERRORES
@@ -313,6 +384,7 @@ AS
   DECLARE revisa CHAR(1);
   DECLARE tipoerr INTEGER;
   DECLARE e INTEGER;
+  DECLARE e_niif INTEGER;
 BEGIN
   SELECT SEGUIR, NERRORES, REVISA, TIPOERR FROM ABRA_CONTABILIZACION(61, :ID_DOC, :ID_INTERFAZ, 'N', :IDCNT)
   INTO :seguir, :NERRORES, :revisa, :tipoerr;
@@ -320,7 +392,8 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr RETURNING_VALUES :e;
+    EXECUTE PROCEDURE PREPARE_LIBRO_RECICAJA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr
+      RETURNING_VALUES :e, :e_niif;
     NERRORES = NERRORES + e;
   END
   REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);

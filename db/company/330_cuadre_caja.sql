@@ -25,7 +25,8 @@
 
    The four lists: documents fully paid by the day's receipts
    (cuadre_una_caja_detalle), documents left with a balance
-   (cuadre_una_caja_abonos, with the balance at the end of the day), the
+   (cuadre_una_caja_abonos, with the balance at the end of the day), both
+   from one walk in cuadre_una_caja_documentos, the
    payments (cuadre_una_caja_egresos, the amount taken from this register),
    and the payment documents received (cuadre_una_caja_fpago: every line of
    the day's receipts in a form other than cash). */
@@ -398,18 +399,18 @@ BEGIN
 END^
 
 /* The lines of the day's receipts of the register that pay a document,
-   with what is left of the document at the end of the day; the two lists
-   below split them (LISTA 'C' the documents left without balance, 'A' those
-   left with one, NULL both). The lines are read once in the order of their
-   documents: the balance of each document is read on its first line (a busy
-   register pays the same invoices many times a day) and decides the list of
-   all its lines, and the document type's short name is read when the type
-   changes. Each line goes out as the keys of its receipt and detail rows:
-   the lists sort their own lines and read the rest of each after the
-   sort. */
+   with what is left of the document at the end of the day and the list
+   that shows them (DESTINO 'C' the documents left without balance, 'A'
+   those left with one; LISTA keeps only that list's lines, NULL both). The
+   lines are read once in the order of their documents: the balance of each
+   document is read on its first line (a busy register pays the same
+   invoices many times a day) and decides the list of all its lines, and
+   the document type's short name is read when the type changes. Each line
+   goes out as the keys of its receipt and detail rows: the lists sort their
+   own lines and read the rest of each after the sort. */
 CREATE PROCEDURE CUADRE_UNA_CAJA_LINEAS (FECHA DATE, CAJA INTEGER, LISTA CHAR(1) = NULL)
 RETURNS (RECIBO CHAR(8) CHARACTER SET OCTETS, LINEA CHAR(8) CHARACTER SET OCTETS, TIPO VARCHAR(10),
-         SALDO NUMERIC(15,2))
+         SALDO NUMERIC(15,2), DESTINO CHAR(1))
 AS
   DECLARE tipo_doc INTEGER;
   DECLARE id_doc INTEGER;
@@ -417,7 +418,6 @@ AS
   DECLARE id_visto INTEGER;
   DECLARE primera SMALLINT = 1;
   DECLARE saldo_doc NUMERIC(18,4);
-  DECLARE de_la_lista SMALLINT = 0;
 BEGIN
   FOR SELECT D.RCDE_TIPODOC, COALESCE(D.RCDE_IDDOC, 0), R.RDB$DB_KEY, D.RDB$DB_KEY
       FROM RECIBOS_CAJA R
@@ -438,40 +438,52 @@ BEGIN
       id_visto = id_doc;
       saldo_doc = (SELECT FIRST 1 P.SALDO FROM SALDO_DOC_CARTERA(COALESCE(:tipo_doc, 0), :id_doc, :FECHA, 0) P);
       SALDO = IIF(id_doc = 0, 0, COALESCE(saldo_doc, 0));
-      de_la_lista = IIF(LISTA IS NULL
-                        OR IIF(id_doc = 0 OR CAST(COALESCE(saldo_doc, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A') = LISTA,
-                        1, 0);
+      DESTINO = IIF(id_doc = 0 OR CAST(COALESCE(saldo_doc, 0) AS NUMERIC(15,2)) <= 0, 'C', 'A');
     END
-    IF (de_la_lista = 1) THEN
+    IF (LISTA IS NULL OR DESTINO = LISTA) THEN
       SUSPEND;
   END
 END^
 
-/* The two lists of paid documents, each in the order of the receipts. The
-   receipt and detail rows are read again by their keys after the sort (a
-   line gone since the walk above leaves the list) and the sort carries only
-   their places: the number is written out as NUMERO_IMPRESO would, and the
-   customer's name read from the third party only when the receipt does not
-   carry it, out of the sorted query, whose rows it would widen. */
+/* The two lists of paid documents from one walk of the day's lines, the
+   documents left without balance first (LISTA 'C'), then those left with
+   one ('A'), each in the order of the receipts; the cash count window
+   splits them between its two bands. The receipt and detail rows are read
+   again by their keys after the sort (a line gone since the walk above
+   leaves the list) and the sort carries only their places: the number is
+   written out as NUMERO_IMPRESO would, and the customer's name read from
+   the third party only when the receipt does not carry it, out of the
+   sorted query, whose rows it would widen. SOLO keeps one list. */
+CREATE PROCEDURE CUADRE_UNA_CAJA_DOCUMENTOS (FECHA DATE, CAJA INTEGER, SOLO CHAR(1) = NULL)
+RETURNS (LISTA CHAR(1), TIPO VARCHAR(10), NUMERO VARCHAR(12), NIT VARCHAR(20), NOMBRE VARCHAR(60),
+         MONTO NUMERIC(15,2), SALDO NUMERIC(15,2))
+AS
+BEGIN
+  FOR SELECT L.DESTINO, L.TIPO,
+             IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
+             || TRIM(COALESCE(D.RCDE_NUMERO, '')),
+             R.TERC_NIT, LEFT(NULLIF(TRIM(R.RECA_NOMTERC), ''), 60), D.RCDE_ABONO, L.SALDO
+      FROM CUADRE_UNA_CAJA_LINEAS(:FECHA, :CAJA, :SOLO) L
+      JOIN RECIBOS_CAJA R ON R.RDB$DB_KEY = L.RECIBO
+      JOIN RECIBOS_CAJA_DETALLE D ON D.RDB$DB_KEY = L.LINEA
+      ORDER BY L.DESTINO DESC, R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
+      INTO :LISTA, :TIPO, :NUMERO, :NIT, :NOMBRE, :MONTO, :SALDO DO
+  BEGIN
+    IF (NOMBRE IS NULL) THEN
+      NOMBRE = LEFT((SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :NIT), 60);
+    SUSPEND;
+  END
+END^
+
+/* Each list alone, as the cash count prints it. */
 CREATE PROCEDURE CUADRE_UNA_CAJA_DETALLE (FECHA DATE, CAJA INTEGER)
 RETURNS (CXCTIPO VARCHAR(10), CXCNUMERO VARCHAR(12), CXCNIT VARCHAR(20), CXCNOMBRE VARCHAR(60),
          CXCMONTO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT L.TIPO,
-             IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
-             || TRIM(COALESCE(D.RCDE_NUMERO, '')),
-             R.TERC_NIT, LEFT(NULLIF(TRIM(R.RECA_NOMTERC), ''), 60), D.RCDE_ABONO
-      FROM CUADRE_UNA_CAJA_LINEAS(:FECHA, :CAJA, 'C') L
-      JOIN RECIBOS_CAJA R ON R.RDB$DB_KEY = L.RECIBO
-      JOIN RECIBOS_CAJA_DETALLE D ON D.RDB$DB_KEY = L.LINEA
-      ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
+  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA, 'C')
       INTO :CXCTIPO, :CXCNUMERO, :CXCNIT, :CXCNOMBRE, :CXCMONTO DO
-  BEGIN
-    IF (CXCNOMBRE IS NULL) THEN
-      CXCNOMBRE = LEFT((SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :CXCNIT), 60);
     SUSPEND;
-  END
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_ABONOS (FECHA DATE, CAJA INTEGER)
@@ -479,20 +491,9 @@ RETURNS (AXCTIPO VARCHAR(10), AXCNUMERO VARCHAR(12), AXCNIT VARCHAR(20), AXCNOMB
          AXCMONTO NUMERIC(15,2), AXCSALDO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT L.TIPO,
-             IIF(TRIM(COALESCE(D.RCDE_PREFIJO, '')) IN ('', '0000'), '', TRIM(D.RCDE_PREFIJO))
-             || TRIM(COALESCE(D.RCDE_NUMERO, '')),
-             R.TERC_NIT, LEFT(NULLIF(TRIM(R.RECA_NOMTERC), ''), 60), D.RCDE_ABONO, L.SALDO
-      FROM CUADRE_UNA_CAJA_LINEAS(:FECHA, :CAJA, 'A') L
-      JOIN RECIBOS_CAJA R ON R.RDB$DB_KEY = L.RECIBO
-      JOIN RECIBOS_CAJA_DETALLE D ON D.RDB$DB_KEY = L.LINEA
-      ORDER BY R.PREF_PRE, R.RECA_NUMERO, D.RCDE_ITEM
+  FOR SELECT TIPO, NUMERO, NIT, NOMBRE, MONTO, SALDO FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA, 'A')
       INTO :AXCTIPO, :AXCNUMERO, :AXCNIT, :AXCNOMBRE, :AXCMONTO, :AXCSALDO DO
-  BEGIN
-    IF (AXCNOMBRE IS NULL) THEN
-      AXCNOMBRE = LEFT((SELECT T.TERC_NOM FROM TERCEROS T WHERE T.TERC_NIT = :AXCNIT), 60);
     SUSPEND;
-  END
 END^
 
 CREATE PROCEDURE CUADRE_UNA_CAJA_EGRESOS (FECHA DATE, CAJA INTEGER)

@@ -621,6 +621,10 @@ TEST_F(Cuadre, ElFormatoDelDemoListaAbonosYTransferencias) {
   EXPECT_TRUE(t.contains("Transferencia: 15,000.00")) << "its slot among the payment forms: " << t.toStdString();
   EXPECT_TRUE(t.contains("10,000.00 37,600.00"))
       << "the payment on account of invoice 8 and its balance: " << t.toStdString();
+  // The two lists come from one result: each document in its own band, once.
+  EXPECT_EQ(t.count("FV00000002"), 1) << t.toStdString();
+  EXPECT_EQ(t.count("FV00000005"), 1) << t.toStdString();
+  EXPECT_EQ(t.count("FV00000008"), 1) << t.toStdString();
 }
 
 // The whole cash count of a day as text: every row of the five procedures the window opens and the register's

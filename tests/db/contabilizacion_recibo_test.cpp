@@ -384,3 +384,85 @@ TEST_F(ContabilizacionRecibo, InterfazConRevisionInterfazInexistenteYReciboAnula
 }
 
 }  // namespace
+
+// Both books from one reading of the receipt (CONTABIL_RECICAJA with NIIF 'S', as the program posts) write the
+// entry the local procedure and its NIIF twin write one after the other: every line of both books, every error
+// row and what both answer; a local book with errors leaves the NIIF book out, as the twin is not run then.
+TEST_F(ContabilizacionRecibo, AmbosLibrosDeUnaVezComoConElGemelo) {
+  // The prepared entry of the receipt (kept in CONTABILIZACION, as outside the counter's store), its errors and
+  // the answers, as text.
+  auto entrada = [&](int id, int idcnt, const QString& respuesta) {
+    QString t = respuesta + "\n";
+    for (const auto& f : todas("SELECT CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_CONC, CNDE_BASE, "
+                               "CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS, CNDE_REF, CNDE_DOCTIPOA, CNDE_DOCAPLICAR "
+                               "FROM CONTABILIZACION_DET WHERE CNTB_ID = ? ORDER BY CNDE_ITEM",
+                               {idcnt})) {
+      QStringList v;
+      for (const auto& x : f) v << (x.isNull() ? QString("-") : x.toString().trimmed());
+      t += v.join("|") + "\n";
+    }
+    for (const auto& f : todas("SELECT ERRO_TIPODOC, ERRO_TIPOORI, ERRO_CODIGO, ERRO_CADENA FROM ERRORES "
+                               "WHERE ERRO_IDDOC = ? ORDER BY ERRO_TIPODOC, ERRO_ID",
+                               {id}))
+      t += f[0].toString() + "|" + f[1].toString() + "|" + f[2].toString() + "|" + f[3].toString() + "\n";
+    return t;
+  };
+  // The twin as the program runs it: only after a local book without errors.
+  auto con_gemelo = [&](int id) {
+    Posteo p = contabilice("CONTABIL_RECICAJA", id, 1);
+    if (p.nerrores > 0) return entrada(id, p.idcnt, QString("%1 %2").arg(p.nerrores).arg(p.revisar));
+    auto g = todas("SELECT * FROM CONTABIL_RECICAJA_NIIF(?, 1, ?)", {id, p.idcnt});
+    return entrada(id, p.idcnt,
+                   QString("%1 %2 / %3 %4").arg(p.nerrores).arg(p.revisar).arg(g[0][0].toInt()).arg(g[0][1].toString()));
+  };
+  auto de_una_vez = [&](int id) {
+    auto f = todas("SELECT * FROM CONTABIL_RECICAJA(?, 1, 'S')", {id});
+    if (f.empty()) return QString("sin fila");
+    const QVariantList& v = f[0];
+    const QString r = v[0].toInt() > 0 ? QString("%1 %2").arg(v[0].toInt()).arg(v[1].toString())
+                                       : QString("%1 %2 / %3 %4")
+                                             .arg(v[0].toInt())
+                                             .arg(v[1].toString())
+                                             .arg(v[3].toInt())
+                                             .arg(v[4].toString());
+    return entrada(id, v[2].toInt(), r);
+  };
+
+  Recibo excedente;
+  excedente.nit = "79123456";
+  excedente.pagos = {{1, "50000"}};
+  excedente.pagados = {{31, 2, "FV", "00000002", "50000.75"}};
+  excedente.exedente = "-0.75";
+  Recibo descuento;
+  descuento.nit = "900555777";
+  descuento.pagos = {{2, "227068", "07", "998877", "4455"}};
+  descuento.pagados = {{31, 3, "FV", "00000003", "227068", "5000", "0", "1932", "0", "4000"}};
+  const int ids[] = {guarde(recibo_fv1()), guarde(excedente), guarde(descuento)};
+  struct Caso {
+    const char* nombre;
+    const char* rompe;  // nullptr: every account is there
+    const char* arregla;
+  };
+  const Caso casos[] = {
+      {"sin errores", nullptr, nullptr},
+      {"una cuenta local falta",
+       "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'CLIENTES'",
+       "INSERT INTO INTERFAZ_CAJA_CTAS VALUES (1, 'CLIENTES', '130505')"},
+      {"una cuenta NIIF falta", "DELETE FROM INTERFAZ_CAJA_NIIF WHERE INCJ_ID = 1 AND ICNI_CONCEPTO = 'CLIENTES'",
+       "INSERT INTO INTERFAZ_CAJA_NIIF VALUES (1, 'CLIENTES', '130505')"},
+      {"la interfaz pide revision", "UPDATE INTERFAZ_CAJA SET INCJ_REVISAR = 'S' WHERE INCJ_ID = 1",
+       "UPDATE INTERFAZ_CAJA SET INCJ_REVISAR = 'N' WHERE INCJ_ID = 1"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    if (c.rompe) sql(c.rompe);
+    for (int id : ids) {
+      SCOPED_TRACE(id);
+      const QString antes = con_gemelo(id);
+      const QString ahora = de_una_vez(id);
+      EXPECT_EQ(ahora.toStdString(), antes.toStdString());
+      EXPECT_GT(ahora.count('\n'), 2) << "lines or errors to compare";
+    }
+    if (c.arregla) sql(c.arregla);
+  }
+}

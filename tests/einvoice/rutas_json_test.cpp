@@ -231,7 +231,8 @@ TEST_F(Dataico, EnviaConSuCabeceraYGuardaCufeYUuid) {
   // The exchange and the document are logged; the token is not.
   const QString l = log();
   EXPECT_TRUE(l.contains(",Enviar FACTURA FE00001234")) << l.toStdString();
-  EXPECT_TRUE(l.contains(R"("dataico_account_id":"cuenta-7")")) << l.toStdString();
+  EXPECT_TRUE(l.contains(R"("dataico_account_id":"***")")) << l.toStdString();
+  EXPECT_FALSE(l.contains("cuenta-7")) << l.toStdString();
   EXPECT_FALSE(l.contains("tok-secreto-dataico")) << l.toStdString();
 }
 

@@ -391,7 +391,7 @@ TEST_F(ImpresionNotasProveedor, EnvioDeLaCreacion) {
   kv::test::ModuloFe modulo(KV_MODULO_FE);
   configurar("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
   sql("UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_NRONDE = NULL WHERE NDPR_ID IN (1, 2)");
-  sql("UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = 'empresa-ds', AUTO_TOKENPSW = 'clave-ds' "
+  sql("UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = 'empresa-ds', AUTO_TOKENPSW = 'clave-ds', AUTO_ARCHFE = NULL "
       "WHERE TIDO_COD IN (21, 51)");
   // A weekly summary with its code and its provider row.
   sql("INSERT INTO RESUMEN_DOCSOPORTE (RDSO_ID, TERC_NIT, PREF_PRE, RDSO_NUMERO, RDSO_FECHA, RDSO_CUDS) "

@@ -29,6 +29,7 @@
 #include "tests/support/modulo_fe.h"
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/qt_en_fallos.h"
+#include "tests/support/servidor_https.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
@@ -372,7 +373,7 @@ TEST_F(ImpresionCompra, EnvioAlCrear) {
       {"clave CARVAJAL", "SI", 3, false, "CARVAJAL", "empresa-ds", false},
       {"clave YABI", "SI", 3, false, "YABI", "empresa-ds", false},
       {"clave DIANKETROVA", "SI", 3, false, "DIANKETROVA", "empresa-ds", false},
-      {"ruta web", "SI", 3, false, "FACTURATECH", "empresa-ds", false},
+      {"ruta web", "SI", 3, false, "DATAICO", "empresa-ds", false},
   };
   const QString demo =
       kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 1"));
@@ -412,6 +413,51 @@ TEST_F(ImpresionCompra, EnvioAlCrear) {
   EXPECT_TRUE(e.dialogos.textos().join(" | ").contains("se está enviando desde otro equipo (OTRA_CAJA)")) << mensajes();
   EXPECT_EQ(
       kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3")), "");
+}
+
+// The web routes from the print's creation: PLEMSI and DATAICO on a local HTTPS peer store the CUDS the row then
+// prints; a refusal is shown in a message box, nothing is stored and the window still opens.
+TEST_F(ImpresionCompra, EnvioWebAlCrear) {
+  kv::test::ServidorHttpsPrueba peer;
+  kv::test::instalar_ca(e.inst.directorio());
+  configurar("FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
+  configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", peer.url("/dataico/"));
+  struct Caso {
+    const char* clave;
+    QByteArray linea;
+    kv::test::ServidorHttpsPrueba::Respuesta respuesta;
+    const char* guardado;
+    const char* mensaje;
+  } casos[] = {
+      {"PLEMSI", "POST /plemsi/purchase/invoice HTTP/1.1", {.estado = 200, .cuerpo = R"({"success":true,"cude":"cuds-p"})"},
+       "cuds-p", ""},
+      {"DATAICO", "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
+       {.estado = 201, .cuerpo = R"({"cufe":"cuds-d","uuid":"u-1"})"}, "cuds-d", ""},
+      {"PLEMSI", "POST /plemsi/purchase/invoice HTTP/1.1",
+       {.estado = 400, .cuerpo = R"({"ErrorMessage":{"string":["Regla DSAK24: NIT del vendedor"]}})"}, "",
+       "Regla DSAK24: NIT del vendedor"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.clave) + " " + c.guardado);
+    sql("UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL WHERE FACO_ID = 3");
+    sql("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_URL = ?, AUTO_TOKENEMP = 'empresa-ds', "
+        "AUTO_TOKENPSW = 'clave-ds' WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'",
+        {c.clave, peer.url("/plemsi/")});
+    peer.responder(c.respuesta);
+    e.dialogos.limpiar_registro();
+    ASSERT_TRUE(abrir(3)) << mensajes();
+    ASSERT_FALSE(peer.peticiones().empty());
+    EXPECT_EQ(peer.peticiones().back().linea, c.linea);
+    const QString guardado = kv::texto_valor(
+        kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3"));
+    EXPECT_EQ(guardado, c.guardado);
+    EXPECT_EQ(kv::texto_valor(w->CEntrada->valor(0, "CUDS")).trimmed(), guardado) << "the row printed";
+    if (QByteArray(c.mensaje).isEmpty())
+      EXPECT_EQ(e.dialogos.textos(), QStringList()) << mensajes();
+    else
+      EXPECT_TRUE(e.dialogos.textos().join(" | ").contains(c.mensaje)) << mensajes();
+    EXPECT_FALSE(e.dialogos.textos().join(" | ").contains("clave-ds"));
+  }
 }
 
 // The demo as shipped: F2 in the view of FC 000102 prints it on its layout FC with its posting lines, the QR of its

@@ -25,6 +25,9 @@ void comparar_xml(const QString& nombre, const QByteArray& obtenido);
 // `obtenido` as its golden copy's JSON, member order included, one CR LF per line end.
 void comparar_json(const QString& nombre, const QByteArray& obtenido);
 
+// Two documents as parsed JSON: the same members in the same order, numbers by value (3000.00 is 3000).
+bool igual(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b);
+
 // A JSON text as the ordered document the providers' code builds (member order kept).
 inline nlohmann::ordered_json json(const char* texto) { return nlohmann::ordered_json::parse(texto); }
 inline nlohmann::ordered_json json(const QByteArray& texto) {
@@ -39,3 +42,6 @@ inline ServidorHttpsPrueba::Respuesta json(int estado, const QByteArray& cuerpo,
 }
 
 }  // namespace kv::test
+
+// Two JSON documents equal member by member (kv::test::igual), both shown when they are not.
+#define EXPECT_JSON(a, b) EXPECT_TRUE(kv::test::igual(a, b)) << (a).dump(1) << "\n---\n" << (b).dump(1)
