@@ -195,7 +195,7 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
         "invoiceBaseTotal":73080.00,"invoiceTaxExclusiveTotal":69600.00,"invoiceTaxInclusiveTotal":73080.00,
         "totalToPay":73080,"allTaxTotals":[{"tax_id":1,"tax_amount":3480.00,"percent":5,"taxable_amount":69600.00}]})"},
       {kDevolucionCompra, std::string(R"({"prefix":"DC","date":"2026-12-05","time":"10:11:12","number":2,
-        "send_email":"true","resolution":"","seller":)") +
+        "send_email":"true","resolution":"18764052896413","seller":)") +
                               kLacteosTexto + R"(,
         "invoiceReference":{"issue_date":"2026-12-02",
           "uuid":"a3d9f1c7e5b2084d6c1e3f5a7b9d0c2e4f6a8b1d3c5e7f9a0b2c4d6e8f1a3b5c7d9e0f2a4b6c8d1e3f5a7b9c0d2e4f6",
@@ -224,7 +224,7 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
         "totalToPay":1000000,
         "allTaxTotals":[{"tax_id":1,"tax_amount":0.00,"percent":0,"taxable_amount":1000000.00}]})j"},
       {kCreditoCompra, R"({"prefix":"NCP","date":"2026-12-03","time":"10:11:12","number":1,"send_email":"true",
-        "resolution":"","discrepancy":{"code":2,"description":"Anulación solicitada por el emisor"},
+        "resolution":"18764052896414","discrepancy":{"code":2,"description":"Anulación solicitada por el emisor"},
         "seller":{"identification_number":"900111222","dv":"1","name":"DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.",
           "phone":"602 3330101","address":"CALLE 10 # 40-20","postal_zone_code":"",
           "email":"pedidos@bebidasdelvalle.com.co","merchant_registration":"","type_document_identification_id":6,
@@ -253,7 +253,7 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
 }
 
 // One member of a document after some changes to its rows; a missing member reads as null.
-struct VarianteCompra {
+struct CasoVarianteCompra {
   const char* nombre;
   int tipo;
   std::vector<const char*> cambios;
@@ -262,7 +262,7 @@ struct VarianteCompra {
   const char* ruta = "PLEMSI";
 };
 
-std::vector<VarianteCompra> variantes_compra() {
+std::vector<CasoVarianteCompra> variantes_compra() {
   return {
       {"sin retenciones sin total final", 21, {}, "/finalTotalToPay", "null"},
       {"sin descuento sin generalAllowances", 21, {}, "/generalAllowances", "null"},
@@ -537,10 +537,10 @@ std::vector<VarianteCompra> variantes_compra() {
   };
 }
 
-class VarianteCompra : public ComprasJson, public ::testing::WithParamInterface<VarianteCompra> {};
+class VarianteCompra : public ComprasJson, public ::testing::WithParamInterface<CasoVarianteCompra> {};
 
 TEST_P(VarianteCompra, Miembro) {
-  const VarianteCompra& c = GetParam();
+  const CasoVarianteCompra& c = GetParam();
   for (const char* s : c.cambios) sql(s);
   QString error;
   const QByteArray d = documento(documento_de(c.tipo), &error, c.ruta);
@@ -578,7 +578,7 @@ TEST_F(ComprasJson, DocumentosDoradosDataico) {
         "env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":2,"issue_date":"05/12/2026",
         "payment_date":"05/12/2026","discrepancy_code":"DEVOLUCION_PARCIAL","generation_type":"POR_OPERACION",
         "payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
-        "discrepancy_description":"Devolucion del bien o servicio","numbering":{"resolution_number":"","prefix":"DC"},
+        "discrepancy_description":"Devolucion del bien o servicio","numbering":{"resolution_number":"18764052896413","prefix":"DC"},
         "source_document_issue_date":"02/12/2026","source_document_number":"FC102",
         "source_document_cuds":"a3d9f1c7e5b2084d6c1e3f5a7b9d0c2e4f6a8b1d3c5e7f9a0b2c4d6e8f1a3b5c7d9e0f2a4b6c8d1e3f5a7b9c0d2e4f6",
         "customer":)") + kLacteosDataico +
@@ -595,7 +595,7 @@ TEST_F(ComprasJson, DocumentosDoradosDataico) {
       {kCreditoCompra, R"({"support_doc_adjustment":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":1,
         "issue_date":"03/12/2026","payment_date":"03/12/2026","generation_type":"POR_OPERACION",
         "payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
-        "discrepancy_description":"DESCUENTO COMERCIAL POR VOLUMEN","numbering":{"resolution_number":"","prefix":"NCP"},
+        "discrepancy_description":"DESCUENTO COMERCIAL POR VOLUMEN","numbering":{"resolution_number":"18764052896414","prefix":"NCP"},
         "source_document_issue_date":"20/11/2026","source_document_number":"FC101",
         "source_document_cuds":"5f2c8a61d0e94b7a83c61f09e2b7d4a0c13e5b8f6a7d9e0c2b4f6a8d0e1c3b5a7f9d1e3c5b7a9f0e2d4c6b8a0f1e3d5c",
         "notes":["Descuento pactado por el volumen del mes."],
