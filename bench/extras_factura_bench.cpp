@@ -35,7 +35,7 @@ kv::test::Entorno& entorno_extras_factura() {
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
     kv::ejecutar(e->dm->Ketrova,
-                 "INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) "
+                 "UPDATE OR INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) "
                  "VALUES ('03', 'BODEGA SUR', 1, 'S', 'N', 'S')");
     // 350,000 earns three tickets of the demo campaign (one per 100,000).
     kv::ejecutar(e->dm->Ketrova,

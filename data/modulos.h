@@ -44,6 +44,25 @@ struct DocumentoPedido {
 };
 // The steps of Tfdmfact::grabar_pedido, in order, as antes_de_paso_pedido names them.
 const QStringList& pasos_grabar_pedido();
+
+// A purchase order (type 23) edited in its view: the header row and its lines, the version of the header as the view
+// read it and the supplier's minimum order amount (0: none).
+struct DocumentoOrdenCompra {
+  ClientDataSet* cabecera = nullptr;
+  ClientDataSet* lineas = nullptr;
+  int id = 0;
+  int version = 0;
+  Decimal pedido_minimo;
+};
+// What a save of a purchase order came to.
+enum class GrabacionOrden {
+  SinLineas,  // every line had quantity 0: nothing stored (the lines are gone from the view)
+  Minimo,     // the stored total is below the supplier's minimum: told, nothing stored
+  Rehusada,   // another desk saved it first, or a failure: told, nothing stored, the changes kept
+  Grabada,
+};
+// The steps of Tfdmcmp::grabar_orden, in order, as antes_de_paso_orden names them.
+const QStringList& pasos_grabar_orden();
 }  // namespace kv
 
 namespace kv {
@@ -175,6 +194,13 @@ class Tfdmcmp : public QObject {
   KV_CONTABILICE(contabilice_remiprov)
   KV_CONTABILICE(contabilice_devolcomp)
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
+  // The purchase order view opens in place-editing mode; set by the opener.
+  bool editar_orden = false;
+  // Stores a purchase order edited in its view: the line being edited posted (cancelled without an article), the
+  // lines of quantity 0 dropped, the supplier's minimum tested against the stored total (equal passes), then header
+  // and lines in one transaction, refused when another desk saved the order after this desk read it.
+  kv::GrabacionOrden grabar_orden(kv::DocumentoOrdenCompra& doc);
+  std::function<void(const char* paso)> antes_de_paso_orden;  // tests stop the save at a step
 };
 
 class Tfdmcxp : public QObject {

@@ -1,5 +1,6 @@
-// The save of an order or a quotation edited in its view: header and lines in one transaction, refused when
-// another desk changed the document after this desk read it, or (a quotation) turned it into another document.
+// The saves of the orders edited in their views (the customer order, the quotation, the purchase order): header and
+// lines in one transaction, refused when another desk changed the document after this desk read it, or (a quotation)
+// turned it into another document.
 #include <QStringList>
 
 #include "data/dataset.h"
@@ -15,49 +16,54 @@ const QStringList& pasos_grabar_pedido() {
   return pasos;
 }
 
+const QStringList& pasos_grabar_orden() {
+  static const QStringList pasos{"version", "cabecera", "lineas", "auditoria", "confirmar"};
+  return pasos;
+}
+
 }  // namespace kv
 
-bool Tfdmfact::grabar_pedido(kv::DocumentoPedido& doc) {
-  if (!doc.cabecera || !doc.lineas) throw std::invalid_argument("grabar_pedido: faltan los datos del documento");
-  auto paso = [this](const char* nombre) {
-    if (antes_de_paso_pedido) antes_de_paso_pedido(nombre);
+namespace {
+
+// A document saved under its version column.
+struct Versionada {
+  QString tabla, prefijo;  // PEDIDOS, PEDI: the version column is PEDI_VERSION, the key PEDI_ID
+  int tipo = 0;
+  int id = 0;
+  int version = 0;
+  QString rechazo;  // told when another desk saved it first
+  // A further refusal read in the transaction, after the version was taken (empty: none).
+  std::function<QString(kv::Transaction&)> comprobar;
+  std::function<void(const char*)> paso;
+};
+
+// Header and lines in one transaction. The version taken first holds the header row until the commit: a second desk
+// saving the same document waits, then finds the version raised and is refused. A refusal or a failure is told,
+// nothing is stored and the datasets keep their changes; false then.
+bool grabar_versionada(kv::ClientDataSet& cab, kv::ClientDataSet& lin, Versionada& v) {
+  auto paso = [&v](const char* nombre) {
+    if (v.paso) v.paso(nombre);
   };
-  kv::ClientDataSet& cab = *doc.cabecera;
-  kv::ClientDataSet& lin = *doc.lineas;
-  const QString tabla = doc.cotizacion ? "COTIZACIONES" : "PEDIDOS";
-  const QString pre = doc.cotizacion ? "COTI" : "PEDI";
-  const int tipo = doc.cotizacion ? 35 : 34;
   QString rechazo;
   try {
     if (cab.editando()) cab.grabar();
     if (lin.editando()) lin.grabar();
     kv::Transaction t(fdm->Ketrova);
-    // The version taken here holds the header row until the commit: a second desk saving the same document waits,
-    // then finds the version raised and is refused.
     paso("version");
     uint64_t n = 0;
     try {
       n = kv::ejecutar(t,
-                       "UPDATE " + tabla + " SET " + pre + "_VERSION = COALESCE(" + pre + "_VERSION, 0) + 1 WHERE " +
-                           pre + "_ID = ? AND COALESCE(" + pre + "_VERSION, 0) = ?",
-                       {doc.id, doc.version});
+                       "UPDATE " + v.tabla + " SET " + v.prefijo + "_VERSION = COALESCE(" + v.prefijo +
+                           "_VERSION, 0) + 1 WHERE " + v.prefijo + "_ID = ? AND COALESCE(" + v.prefijo +
+                           "_VERSION, 0) = ?",
+                       {v.id, v.version});
     } catch (const kv::DbError& e) {
       if (!e.es_conflicto()) throw;
     }
-    if (n == 0) {
-      rechazo = doc.cotizacion ? "La cotización fue modificada en otro equipo después de abrirla. No se grabaron "
-                                 "los cambios; cierre la ventana y ábrala de nuevo."
-                               : "El pedido fue modificado en otro equipo después de abrirlo. No se grabaron los "
-                                 "cambios; cierre la ventana y ábrala de nuevo.";
-    } else if (doc.cotizacion) {
-      paso("derivada");
-      if (!kv::valor_unico(t,
-                           "SELECT FIRST 1 1 FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 35 AND COFA_IDORI = ? "
-                           "AND COFA_CANTCR <> 0",
-                           {doc.id})
-               .isNull())
-        rechazo = "La cotización ya fue convertida en otro documento y no se puede modificar.";
-    }
+    if (n == 0)
+      rechazo = v.rechazo;
+    else if (v.comprobar)
+      rechazo = v.comprobar(t);
     if (!rechazo.isEmpty()) {
       t.rollback();
     } else {
@@ -66,7 +72,7 @@ bool Tfdmfact::grabar_pedido(kv::DocumentoPedido& doc) {
       paso("lineas");
       lin.aplicar_cambios(t);
       paso("auditoria");
-      kv::ejecutar(t, "EXECUTE PROCEDURE AUDITE_DOCUMENTO(?, ?, 'U')", {tipo, doc.id});
+      kv::ejecutar(t, "EXECUTE PROCEDURE AUDITE_DOCUMENTO(?, ?, 'U')", {v.tipo, v.id});
       paso("confirmar");
       t.commit();
     }
@@ -82,6 +88,78 @@ bool Tfdmfact::grabar_pedido(kv::DocumentoPedido& doc) {
   }
   cab.confirmar_cambios();
   lin.confirmar_cambios();
-  ++doc.version;
+  ++v.version;
   return true;
+}
+
+}  // namespace
+
+bool Tfdmfact::grabar_pedido(kv::DocumentoPedido& doc) {
+  if (!doc.cabecera || !doc.lineas) throw std::invalid_argument("grabar_pedido: faltan los datos del documento");
+  Versionada v{.tabla = doc.cotizacion ? "COTIZACIONES" : "PEDIDOS",
+               .prefijo = doc.cotizacion ? "COTI" : "PEDI",
+               .tipo = doc.cotizacion ? 35 : 34,
+               .id = doc.id,
+               .version = doc.version,
+               .rechazo = doc.cotizacion ? "La cotización fue modificada en otro equipo después de abrirla. No se "
+                                           "grabaron los cambios; cierre la ventana y ábrala de nuevo."
+                                         : "El pedido fue modificado en otro equipo después de abrirlo. No se grabaron "
+                                           "los cambios; cierre la ventana y ábrala de nuevo.",
+               .paso = antes_de_paso_pedido};
+  if (doc.cotizacion) {
+    const int id = doc.id;
+    auto paso = antes_de_paso_pedido;
+    v.comprobar = [id, paso](kv::Transaction& t) -> QString {
+      if (paso) paso("derivada");
+      if (!kv::valor_unico(t,
+                           "SELECT FIRST 1 1 FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 35 AND COFA_IDORI = ? "
+                           "AND COFA_CANTCR <> 0",
+                           {id})
+               .isNull())
+        return "La cotización ya fue convertida en otro documento y no se puede modificar.";
+      return {};
+    };
+  }
+  if (!grabar_versionada(*doc.cabecera, *doc.lineas, v)) return false;
+  doc.version = v.version;
+  return true;
+}
+
+kv::GrabacionOrden Tfdmcmp::grabar_orden(kv::DocumentoOrdenCompra& doc) {
+  if (!doc.cabecera || !doc.lineas) throw std::invalid_argument("grabar_orden: faltan los datos del documento");
+  kv::ClientDataSet& lin = *doc.lineas;
+  // The line under way: kept with an article, dropped without one.
+  if (lin.editando()) {
+    if (lin.texto("ARTI_COD").trimmed().isEmpty())
+      lin.cancelar();
+    else
+      lin.grabar();
+  }
+  // Lines of quantity 0 go; the walk goes on with the line that takes a deleted one's place.
+  for (int i = 0; i < lin.registros();) {
+    if (!kv::decimal_de(lin.valor(i, "OCDE_CANT")).esCero()) {
+      ++i;
+      continue;
+    }
+    lin.ir_a(i);
+    lin.borrar();
+  }
+  if (lin.vacio()) return kv::GrabacionOrden::SinLineas;
+  // The stored total, not one figured again.
+  if (!doc.pedido_minimo.esCero() && kv::decimal_de(doc.cabecera->valor("ORDC_TOTAL")) < doc.pedido_minimo) {
+    kv::mostrar("El monto de la orden de compra es inferior al pedido mínimo aceptado por el proveedor.");
+    return kv::GrabacionOrden::Minimo;
+  }
+  Versionada v{.tabla = "ORDENES_COMPRA",
+               .prefijo = "ORDC",
+               .tipo = 23,
+               .id = doc.id,
+               .version = doc.version,
+               .rechazo =
+                   "La orden de compra fue modificada en otro equipo después de abrirla. No se grabaron los "
+                   "cambios; cierre la ventana y ábrala de nuevo.",
+               .paso = antes_de_paso_orden};
+  if (!grabar_versionada(*doc.cabecera, lin, v)) return kv::GrabacionOrden::Rehusada;
+  doc.version = v.version;
+  return kv::GrabacionOrden::Grabada;
 }

@@ -418,8 +418,15 @@ const std::pair<const char*, const char*> kDetalleDocumento[] = {
 QByteArray mensaje_documentos(const Documento& d) {
   Elementos e;
   e.reserve(std::size(kElementosDocumento));
-  for (const auto& [nombre, fijo] : kElementosDocumento)
-    e.emplace_back(nombre, fijo ? QString::fromLatin1(fijo) : d.elementos.value(QString::fromLatin1(nombre)));
+  for (const auto& [nombre, fijo] : kElementosDocumento) {
+    if (fijo) {
+      e.emplace_back(nombre, QString::fromLatin1(fijo));
+      continue;
+    }
+    // The elements a document does not give are left out (a purchase order has no classifier or free fields).
+    const auto v = d.elementos.constFind(QString::fromLatin1(nombre));
+    if (v != d.elementos.cend()) e.emplace_back(nombre, *v);
+  }
   std::vector<Elementos> detalles;
   detalles.reserve(d.detalles.size());
   for (const Textos& l : d.detalles) {
@@ -445,6 +452,19 @@ Documento documento_ensamble(const Textos& a, QChar separador) {
   e.insert("campo3", txt(a, "BODE_COD_LINEA"));
   e.insert("campo4", "00");
   d.detalles.append({{"articulo", txt(a, "ARTI_COD")}, {"cantidad_esperada", txt(a, "ENSA_CANT").replace('.', separador)}});
+  return d;
+}
+
+Documento documento_orden_compra(const Textos& o, const QList<Textos>& lineas) {
+  Documento d;
+  Textos& e = d.elementos;
+  e.insert("tipo_documento", txt(o, "PREF_PRE"));
+  e.insert("documento", o.value("ORDC_NUMERO"));
+  e.insert("fecha_documento", txt(o, "ORDC_FECHA").replace('/', '-'));
+  e.insert("proveedor", txt(o, "TERC_NIT"));
+  e.insert("contacto", limpie(o.value("NOMBRE_PROVEEDOR")));
+  for (const Textos& l : lineas)
+    d.detalles.append({{"articulo", txt(l, "ARTI_COD")}, {"cantidad_esperada", txt(l, "OCDE_CANT")}});
   return d;
 }
 
@@ -528,10 +548,10 @@ QString sin_servicio_salida(const QString& documento) {
          "dirección|usuario|clave).";
 }
 
-QString veredicto_salida(const Resultado& r, const QString& documento) {
+QString veredicto_salida(const Resultado& r, const QString& documento, const QString& aceptado) {
   if (!r.enviado)
     return mayuscula(documento) + " no se envió al WMS: la dirección del servicio debe empezar por https://";
-  if (r.aceptado) return QStringLiteral("Pedido correctamente enviado al WMS");
+  if (r.aceptado) return aceptado;
   if (r.estado_exito())
     return r.con_mensaje ? "WMS:" + r.mensaje : "WMS: el servicio no aceptó " + documento + " y no dijo por qué.";
   if (!r.error.isEmpty()) return "No se pudo enviar " + documento + " al WMS: " + r.error;

@@ -115,8 +115,8 @@ Salida salida_orden_inventario(const DatosOrdenInventario& d, QChar separador_de
 // "clasificador2", "campo1", "campo3", "campo4") and one row per line ("articulo", "cantidad_esperada" and, when the
 // document has them, "valor_comercial", "porcentaje_descuento_linea", "valor_porcentaje_iva", "es_bonificado": "0",
 // "0", "0" and "N" otherwise). The envelope takes them in the service's order with its fixed values ("punto" CEDI,
-// "moneda" COP, "porcentaje_descuento_global" 0, "multiple_recepcion" S); an element the document does not give goes
-// empty.
+// "moneda" COP, "porcentaje_descuento_global" 0, "multiple_recepcion" S); an element the document does not give is
+// left out (the purchase order gives none of "clasificador2", "campo1", "campo3", "campo4").
 struct Documento {
   Textos elementos;
   QList<Textos> detalles;
@@ -167,8 +167,15 @@ inline kv::net::AjustesHttps ajustes_salidas() {
 
 // What the user is told of a shipment's exchange, `documento` naming it in the refusals and failures ("el
 // pedido", "la orden"): "Pedido correctamente enviado al WMS" when the service accepted it, else the service's
-// <mensaje>, its answer or what failed.
-QString veredicto_salida(const Resultado& r, const QString& documento);
+// <mensaje>, its answer or what failed; `aceptado` is what an accepting answer says.
+QString veredicto_salida(const Resultado& r, const QString& documento,
+                         const QString& aceptado = QStringLiteral("Pedido correctamente enviado al WMS"));
+
+// The purchase order as a document, from its header as the view holds it (PREF_PRE, ORDC_NUMERO as stored,
+// ORDC_FECHA as "yyyy/MM/dd", TERC_NIT, NOMBRE_PROVEEDOR cleaned by `limpie`) and one row per line (ARTI_COD,
+// OCDE_CANT as the quantity's text with the installation's decimal separator): the header's nine elements and
+// the lines at "0" value, discount and VAT, not bonus.
+Documento documento_orden_compra(const Textos& orden, const QList<Textos>& lineas);
 // Told when the setting names no service.
 QString sin_servicio_salida(const QString& documento);
 

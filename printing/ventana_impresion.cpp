@@ -320,14 +320,14 @@ std::optional<kv::CuentaCorreoUsuario> VentanaImpresion::cuenta_lista() {
 }
 
 bool VentanaImpresion::despachar(const kv::CuentaCorreoUsuario& cuenta, const QStringList& para,
-                                 const QStringList& copia, const QString& asunto, const QString& frase,
+                                 const QStringList& copia, const QString& asunto, const QString& cuerpo,
                                  const QStringList& archivos) {
   const int puerto = fdm->configuracion_entera("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO");
   kv::net::MensajeCorreo m;
   m.para = para;
   m.copia = copia;
   m.asunto = fdm->configuracion("GENERAL", "GENERAL", "NOMBRE COMPANIA") + asunto;
-  m.cuerpo = cuerpo_correo(frase);
+  m.cuerpo = cuerpo;
   for (const QString& archivo : archivos) m.adjuntos.push_back({.ruta = archivo});
   kv::net::Correo correo({.servidor = cuenta.servidor,
                           .puerto = puerto,
@@ -367,7 +367,8 @@ void VentanaImpresion::enviar_correo(const CorreoDocumento& documento) {
   QStringList cc;
   if (copia.contains(u'@') && !(documento.copia_distinta && para.contains(copia.trimmed(), Qt::CaseInsensitive)))
     cc = kv::net::direcciones(copia);
-  if (!despachar(*cuenta, para, cc, documento.asunto, documento.frase, archivos)) return;
+  const QString cuerpo = documento.cuerpo.isEmpty() ? cuerpo_correo(documento.frase) : documento.cuerpo;
+  if (!despachar(*cuenta, para, cc, documento.asunto, cuerpo, archivos)) return;
   kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(),
                          "Se envió el documento por correo a " + para.join(", ") + ".");
 }
@@ -402,7 +403,7 @@ void VentanaImpresion::aviso_automatico(const AvisoDocumento& aviso) {
   QStringList cc;
   if (copia.contains(u'@') && !(aviso.copia_distinta && para.contains(copia.trimmed(), Qt::CaseInsensitive)))
     cc = kv::net::direcciones(copia);
-  despachar(*cuenta, para, cc, aviso.asunto, aviso.frase, {pdf});
+  despachar(*cuenta, para, cc, aviso.asunto, cuerpo_correo(aviso.frase), {pdf});
 }
 
 void VentanaImpresion::usar_esquema(Esquema e) {

@@ -55,6 +55,8 @@ struct CorreoDocumento {
   QString nombre_cliente;
   QString asunto;  // after the company's name: "-RECIBO DE CAJA"
   QString frase;   // the body's first line: "Adjunto recibo de caja expedido a su nombre."
+  // The whole body when the window writes its own letter (the purchase order's); empty: cuerpo_correo(frase).
+  QString cuerpo;
   // The copy's address when the window decides it (the salesperson's); unset: the configured copy address.
   std::optional<QString> copia;
   // The configured copy goes only when it differs from the recipient.
@@ -199,7 +201,7 @@ class VentanaImpresion : public QDialog {
   std::optional<kv::CuentaCorreoUsuario> cuenta_lista();
   // Sends a message with the document's PDF from that account; false, after "ERROR: ...", when it failed.
   bool despachar(const kv::CuentaCorreoUsuario& cuenta, const QStringList& para, const QStringList& copia,
-                 const QString& asunto, const QString& frase, const QStringList& archivos);
+                 const QString& asunto, const QString& cuerpo, const QStringList& archivos);
 
   std::unique_ptr<MotorFormato> motor_;
   int paginas_ = 0;

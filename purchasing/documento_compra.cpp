@@ -1,10 +1,13 @@
 #include "purchasing/documento_compra.h"
 
+#include <QComboBox>
+
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "printing/documento_soporte.h"
 #include "printing/ventana_impresion.h"
+#include "ui/construir.h"
 #include "ui/vista_documento.h"
 
 namespace kv::compras {
@@ -79,6 +82,43 @@ QString lote_vence_compra(const ClientDataSet& filas, int fila) {
 
 kv::impresion::ValorItem texto_o_nada(const QString& t) {
   return t.isEmpty() ? kv::impresion::ValorItem::nada() : kv::impresion::ValorItem::texto(t);
+}
+
+RangoBodegas rango_bodegas(const QComboBox* desde, const QComboBox* hasta) {
+  RangoBodegas r{desde->currentData().toString(), hasta->currentData().toString(), {}};
+  // Both empty: every warehouse; otherwise the two codes as they are.
+  if (r.desde.isEmpty() && r.hasta.isEmpty()) {
+    r.desde = "0";
+    r.hasta = "zz";
+  }
+  for (int i = 1; i < desde->count(); ++i) r.bodegas << desde->itemData(i).toString();
+  return r;
+}
+
+QWidget* grupo_bodegas(QWidget* padre, QGroupBox*& grupo_, QComboBox*& desde, QComboBox*& hasta,
+                       QCheckBox*& una_por_bodega) {
+  using namespace kv::ui;
+  auto* rango = new QWidget(padre);
+  construir_capa(
+      rango, columna({grupo(grupo_, "GroupBox1", "Rango de Bodegas",
+                            columna({formulario({{"Desde:", lista(desde, "DBLookupComboBox1")},
+                                                 {"Hasta:", lista(hasta, "DBLookupComboBox2")}}),
+                                     casilla(una_por_bodega, "CheckBox1", "Imprimir una página por cada bodega")}))},
+                     0));
+  return rango;
+}
+
+void llenar_bodegas(QComboBox* desde, QComboBox* hasta, bool por_nombre) {
+  for (QComboBox* c : {desde, hasta}) {
+    c->clear();
+    c->addItem(QString(), QString());
+  }
+  const QString sql = QStringLiteral("SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY ") +
+                      (por_nombre ? QStringLiteral("BODE_NOM") : QStringLiteral("BODE_COD"));
+  for (const QVariantList& b : filas(fdm->Ketrova, sql)) {
+    const QString cod = texto_compra(b[0]);
+    for (QComboBox* c : {desde, hasta}) c->addItem(cod + "  " + texto_compra(b[1]), cod);
+  }
 }
 
 }  // namespace kv::compras

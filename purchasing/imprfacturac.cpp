@@ -186,14 +186,7 @@ Tfimprfacturac::Tfimprfacturac(QWidget* padre) : VentanaDocumento(clase_factura(
   setObjectName("fimprfacturac");
   using namespace kv::ui;
   auto* capa = static_cast<QBoxLayout*>(layout());
-  auto* rango = new QWidget(this);
-  construir_capa(rango,
-                 columna({grupo(GroupBox1, "GroupBox1", "Rango de Bodegas",
-                                columna({formulario({{"Desde:", lista(DBLookupComboBox1, "DBLookupComboBox1")},
-                                                     {"Hasta:", lista(DBLookupComboBox2, "DBLookupComboBox2")}}),
-                                         casilla(CheckBox1, "CheckBox1", "Imprimir una página por cada bodega")}))},
-                         0));
-  capa->insertWidget(0, rango);
+  capa->insertWidget(0, kv::compras::grupo_bodegas(this, GroupBox1, DBLookupComboBox1, DBLookupComboBox2, CheckBox1));
   auto* casillas = new QWidget(this);
   construir_capa(casillas, columna({casilla(CheckBox2, "CheckBox2", "Imprimir Acta de recepción técnica"),
                                     casilla(ckmoneda, "ckmoneda", "Imprimir factura en moneda extranjera")},
@@ -230,14 +223,7 @@ bool Tfimprfacturac::FormCreate() {
   pin_ = pin_documento_soporte();
   consulta_ = consulta_dian();
   // The warehouses by name; each picker gives back the code.
-  for (QComboBox* c : {DBLookupComboBox1, DBLookupComboBox2}) {
-    c->clear();
-    c->addItem(QString(), QString());
-  }
-  for (const QVariantList& b : kv::filas(fdm->Ketrova, "SELECT BODE_COD, BODE_NOM FROM BODEGA ORDER BY BODE_NOM")) {
-    const QString cod = valor_texto(b[0]);
-    for (QComboBox* c : {DBLookupComboBox1, DBLookupComboBox2}) c->addItem(cod + "  " + valor_texto(b[1]), cod);
-  }
+  kv::compras::llenar_bodegas(DBLookupComboBox1, DBLookupComboBox2, true);
   return true;
 }
 
@@ -298,39 +284,12 @@ ValorItem Tfimprfacturac::item_detalle(const kv::ClientDataSet& filas, const QSt
 }
 
 void Tfimprfacturac::imprimir() {
-  // Both pickers empty: every warehouse; otherwise the two codes as they are.
-  desde_ = DBLookupComboBox1->currentData().toString();
-  hasta_ = DBLookupComboBox2->currentData().toString();
-  if (desde_.isEmpty() && hasta_.isEmpty()) {
-    desde_ = "0";
-    hasta_ = "zz";
-  }
-  CEntrada->cerrar();
-  CEntrada->set_parametros(parametros_filas());
-  CEntrada->abrir();
+  const kv::compras::RangoBodegas r = kv::compras::rango_bodegas(DBLookupComboBox1, DBLookupComboBox2);
+  desde_ = r.desde;
+  hasta_ = r.hasta;
   faltantes_.clear();
-  const std::optional<FormatoImpresion> formato = formato_documento();
-  if (!formato) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-  } else {
-    const Preparacion p = preparacion(*formato);
-    std::vector<DatosImpresion> tramos;
-    if (CheckBox1->isChecked()) {
-      // A printout for each warehouse of the range that has lines, in the order of their names.
-      for (int i = 1; i < DBLookupComboBox1->count(); ++i) {
-        const QString bodega = DBLookupComboBox1->itemData(i).toString();
-        if (bodega < desde_ || bodega > hasta_) continue;
-        const kv::ClientDataSet& filas = abrir_filas({id_documento, bodega, bodega});
-        if (filas.registros() > 0) tramos.push_back(datos(filas, true));
-      }
-    } else {
-      tramos.push_back(datos(*CEntrada, true));
-    }
-    // One job however many warehouses, counted once when it reached its destination.
-    if (!tramos.empty() &&
-        imprimir_tramos(*formato, variante(), std::move(tramos), p) == ResultadoImpresion::SinImpresora)
-      return;  // the base closed the window
-  }
+  if (imprimir_bodegas(r.bodegas, desde_, hasta_, CheckBox1->isChecked(), true) == ResultadoImpresion::SinImpresora)
+    return;  // the base closed the window
   if (CheckBox2->isVisible() && CheckBox2->isChecked()) imprimir_acta();
   if (!faltantes_.isEmpty()) fdm->mostrar_advertencia(faltantes_.join("; "));
   fin_de_comando();

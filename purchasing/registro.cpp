@@ -4,10 +4,12 @@
 #include "purchasing/consdevolcomp.h"
 #include "purchasing/consfactcomp.h"
 #include "purchasing/consfactpro.h"
+#include "purchasing/consordencomp.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprdevolucionc.h"
 #include "purchasing/imprfacturac.h"
 #include "purchasing/imprfactpro.h"
+#include "purchasing/improrden.h"
 
 namespace kv {
 
@@ -20,6 +22,8 @@ void registrar_ventanas_purchasing() {
   registrar_ventana("TFconsfactpro", "Consulta Factura", fabrica_con_creacion<TFconsfactpro>());
   registrar_ventana("TFimprfactpro", "Impresión de factura de importación", fabrica_con_creacion<TFimprfactpro>());
   registrar_ventana("TFtipomon", "Lugar de inspección", fabrica_con_creacion<TFtipomon>());
+  registrar_ventana("Tfconsordencomp", "Consulta órdenes de compra", fabrica_con_creacion<Tfconsordencomp>());
+  registrar_ventana("Tfimprorden", "Imprimir orden compra", fabrica_con_creacion<Tfimprorden>());
 }
 
 }  // namespace kv

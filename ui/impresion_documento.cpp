@@ -107,6 +107,33 @@ ItemsArticulo& VentanaDocumento::articulo(const kv::ClientDataSet& filas) {
   return *articulos_.back().second;
 }
 
+std::optional<ResultadoImpresion> VentanaDocumento::imprimir_bodegas(const QStringList& bodegas, const QString& desde,
+                                                                     const QString& hasta, bool por_bodega,
+                                                                     bool con_contabilizacion) {
+  CEntrada->cerrar();
+  CEntrada->set_parametros(parametros_filas());
+  CEntrada->abrir();
+  const std::optional<FormatoImpresion> formato = formato_documento();
+  if (!formato) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
+    return std::nullopt;
+  }
+  const Preparacion p = preparacion(*formato);
+  std::vector<DatosImpresion> tramos;
+  if (por_bodega) {
+    for (const QString& bodega : bodegas) {
+      if (bodega < desde || bodega > hasta) continue;
+      const kv::ClientDataSet& filas = abrir_filas({id_documento, bodega, bodega});
+      if (filas.registros() > 0) tramos.push_back(datos(filas, con_contabilizacion));
+    }
+  } else {
+    tramos.push_back(datos(*CEntrada, con_contabilizacion));
+  }
+  // One job however many warehouses, counted once when it reached its destination.
+  if (tramos.empty()) return ResultadoImpresion::Impreso;
+  return imprimir_tramos(*formato, variante(), std::move(tramos), p);
+}
+
 ValorItem VentanaDocumento::encabezado(const kv::ClientDataSet& filas, const QString& d) {
   if (!filas.vacio()) {
     const ValorItem v = valor_columna(filas, 0, clase_.encabezado, d);

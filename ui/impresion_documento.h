@@ -137,6 +137,12 @@ class VentanaDocumento : public VentanaImpresion {
   Variante variante() const;
   // A run's values over `filas`, with the posting lines of both books or without any.
   DatosImpresion datos(const kv::ClientDataSet& filas, bool con_contabilizacion);
+  // The print of a warehouse range in one job (the purchase invoice and order): the rows read again with the kind's
+  // parameters, then one printout of them, or with `por_bodega` one per code of `bodegas` (in its order) from
+  // `desde` to `hasta` (text comparison) that has rows, the procedure called with the document's id and that code as
+  // both ends, each from page 1. A missing layout is said (nullopt); SinImpresora: the window was closed.
+  std::optional<ResultadoImpresion> imprimir_bodegas(const QStringList& bodegas, const QString& desde,
+                                                     const QString& hasta, bool por_bodega, bool con_contabilizacion);
   // Items the layout could not print as stored, said once in the status bar after a command.
   QStringList faltantes_;
 

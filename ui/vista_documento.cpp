@@ -565,6 +565,7 @@ void VistaDocumento::SpeedButton1Click() {
     if (d->avisa) mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
     return;
   }
+  if (fila_.antes_de_imprimir && !fila_.antes_de_imprimir(*this)) return;
   QString& entrega = fila_.entrega_impresion();
   entrega = QString::number(marco->id());
   QWidget* w = crear_ventana(fila_.ventana_impresion, this);

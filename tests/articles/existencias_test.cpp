@@ -82,11 +82,11 @@ class Existencias : public Articulos {
 
   void orden(int id, const char* pref, const char* numero, const QDate& fecha, const QDate& llega, const char* bodega,
              const char* cant, const char* unidad, const char* factor) {
-    sql("INSERT INTO ORDENES_COMPRA (ORCO_ID, PREF_PRE, ORCO_NUMERO, ORCO_FECHA, ORCO_LLEGA, TERC_NIT, ORCO_NOMPROV) "
+    sql("INSERT INTO ORDENES_COMPRA (ORDC_ID, PREF_PRE, ORDC_NUMERO, ORDC_FECHA, ORDC_LLEGA, TERC_NIT, ORDC_NOMPROV) "
         "VALUES (?, ?, ?, ?, ?, '890903938', 'LACTEOS DEL VALLE')",
         {id, pref, numero, fecha, llega});
-    sql("INSERT INTO ORDENES_COMPRA_DETALLE (ORCO_ID, ORDE_ITEM, ARTI_COD, BODE_COD, ORDE_CANT, ORDE_UNIDAD, "
-        "ORDE_FACTOR) VALUES (?, 1, 'E1', ?, ?, ?, ?)",
+    sql("INSERT INTO ORDENES_COMPRA_DETALLE (ORDC_ID, OCDE_ITEM, ARTI_COD, BODE_COD, OCDE_CANT, OCDE_UNIDAD, "
+        "OCDE_FACTOR) VALUES (?, 1, 'E1', ?, ?, ?, ?)",
         {id, bodega, QVariant::fromValue(d(cant)), unidad, QVariant::fromValue(d(factor))});
   }
 
@@ -183,11 +183,11 @@ TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
              "VALUES ('E1', '01', DATE '2026-12-01', 7)");
     // what its own purchase order still brings shows on its row
     ejecutar(otra,
-             "INSERT INTO ORDENES_COMPRA (ORCO_ID, PREF_PRE, ORCO_NUMERO, ORCO_FECHA, TERC_NIT) "
-             "VALUES (1, 'OC', '1', DATE '2026-12-01', '890903938')");
+             "INSERT INTO ORDENES_COMPRA (ORDC_ID, PREF_PRE, ORDC_NUMERO, ORDC_FECHA, TERC_NIT) "
+             "VALUES (901, 'OC', '901', DATE '2026-12-01', '890903938')");
     ejecutar(otra,
-             "INSERT INTO ORDENES_COMPRA_DETALLE (ORCO_ID, ORDE_ITEM, ARTI_COD, BODE_COD, ORDE_CANT, ORDE_RECIBIDA) "
-             "VALUES (1, 1, 'E1', '01', 5, 2)");
+             "INSERT INTO ORDENES_COMPRA_DETALLE (ORDC_ID, OCDE_ITEM, ARTI_COD, BODE_COD, OCDE_CANT, OCDE_RECIBIDA) "
+             "VALUES (901, 1, 'E1', '01', 5, 2)");
   }
   conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", "002");
   ASSERT_TRUE(abrir("E1"));

@@ -166,7 +166,8 @@ TEST_F(OrdenesMercancia, SeAbreDesdeLasOrdenesDelArticuloSinLosMontos) {
   ASSERT_TRUE(ordenes) << mensajes();
   lista = ordenes;
   ordenes->show();
-  ASSERT_EQ(ordenes->COrdenes->registros(), 1);
+  // Its one merchandise order, beside the purchase orders that bring the cola.
+  ASSERT_TRUE(ordenes->COrdenes->localizar("TIPO", 18));
   EXPECT_EQ(ordenes->COrdenes->texto("NUMERO"), "000031");
   EXPECT_EQ(ordenes->COrdenes->texto("CODBOD"), "02");
   ordenes->DBGrid1->setFocus();

@@ -196,7 +196,7 @@ TEST_F(ImpresionCompra, RangoYPaginaPorBodega) {
   if (!con_cola()) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   ColaCruda cola;
   ASSERT_TRUE(cola.creada);
-  sql("INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) VALUES ('03', "
+  sql("UPDATE OR INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) VALUES ('03', "
       "'BODEGA SUR', 1, 'S', 'N', 'S')");
   configurar("COMPRAS", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
   formato(
@@ -349,7 +349,7 @@ TEST_F(ImpresionCompra, ActaDeRecepcionTecnica) {
 // The creation hands the invoice to the one sender: without CUDS, not void and with the installation submitting on
 // storing it goes through the provider's (test) module when the provider row has user and password and a key
 // outside the sales routes' (empty, "HKA", "DISPAPELES"...); the code stored is the one the print carries. A key
-// of a sales route sends nothing; a web key says its route comes later.
+// of a sales route sends nothing (the web keys' routes: EnvioWebAlCrear).
 TEST_F(ImpresionCompra, EnvioAlCrear) {
   kv::test::ModuloFe modulo(KV_MODULO_FE);
   modulo.guion("x|208|FC103|\nx|200|FC000103|cuds-fc103\n");
@@ -373,7 +373,6 @@ TEST_F(ImpresionCompra, EnvioAlCrear) {
       {"clave CARVAJAL", "SI", 3, false, "CARVAJAL", "empresa-ds", false},
       {"clave YABI", "SI", 3, false, "YABI", "empresa-ds", false},
       {"clave DIANKETROVA", "SI", 3, false, "DIANKETROVA", "empresa-ds", false},
-      {"ruta web", "SI", 3, false, "DATAICO", "empresa-ds", false},
   };
   const QString demo =
       kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 1"));

@@ -1,0 +1,129 @@
+// The purchase order of 200 lines in ten warehouses printed to PDF on the demo's layout with the ten warehouse
+// columns, a printout per warehouse in one job, against the engine drawing the same pages from constant item values
+// and writing them, with forced writes on (goal: at most 2 times). It reports its own time, the floor's ("piso_ms")
+// and their ratio ("veces_piso").
+#include <benchmark/benchmark.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <stdexcept>
+
+#include "bench/pisos.h"
+#include "data/dm.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "printing/formato.h"
+#include "printing/motor.h"
+#include "printing/sistema_impresion.h"
+#include "purchasing/improrden.h"
+#include "purchasing/registro.h"
+#include "tests/support/entorno.h"
+#include "tests/support/escritura_forzada.h"
+#include "ui/registro.h"
+
+namespace {
+
+using Modo = kv::test::InstalacionPrueba::Modo;
+
+// Order 9000, OC 009000, of 200 lines over the demo's articles in warehouses 01 to 10 (the demo's three and seven
+// more), 20 lines each; the layout OC with the ten warehouse columns.
+const char* const kOrdenCompras = R"(
+EXECUTE BLOCK AS
+  DECLARE i INTEGER = 1;
+  DECLARE n INTEGER = 0;
+  DECLARE arti VARCHAR(15);
+BEGIN
+  WHILE (i <= 10) DO
+  BEGIN
+    UPDATE OR INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA)
+      VALUES (LPAD(:i, 2, '0'), 'BODEGA ' || :i, 1, 'S');
+    n = n + 1;
+    UPDATE OR INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_LONG, DAFO_INI,
+        DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_ITEM)
+      VALUES (23, 'OC', 'BODEGA' || MOD(:i, 10), 'S', 300 + 100 * :i, 280, 2, 1, 'N', 'N', 'N', 900 + :n)
+      MATCHING (TIDO_COD, PREF_PRE, DAFO_DATO);
+    UPDATE OR INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_FORMATO,
+        DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_ITEM)
+      VALUES (23, 'OC', 'CANTIDAD BODEGA' || MOD(:i, 10), 'S', 380 + 100 * :i, 345, '0', 'S', 'N', 'N', 950 + :n)
+      MATCHING (TIDO_COD, PREF_PRE, DAFO_DATO);
+    i = i + 1;
+  END
+  INSERT INTO ORDENES_COMPRA (ORDC_ID, PREF_PRE, ORDC_NUMERO, ORDC_FECHA, TERC_NIT, ORDC_NOMPROV, BODE_COD, ORDC_TOTAL,
+      ORDC_IVAMONTO, ORDC_USUARIO)
+    VALUES (9000, 'OC', '009000', CURRENT_DATE, '900111222', 'DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.', '01', 476000,
+            76000, 'ADMIN');
+  i = 1;
+  WHILE (i <= 200) DO
+  BEGIN
+    arti = DECODE(MOD(:i, 5), 0, '1001', 1, '1002', 2, '1003', 3, '2001', '2003');
+    INSERT INTO ORDENES_COMPRA_DETALLE (ORDC_ID, OCDE_ITEM, ARTI_COD, BODE_COD, OCDE_CANT, OCDE_UNIDAD, OCDE_FACTOR,
+        OCDE_CODBAR, OCDE_DESC, OCDE_PRUNIT, OCDE_IVAPORC, OCDE_IVAMONTO, OCDE_TOTAL)
+      VALUES (9000, :i, :arti, LPAD(MOD(:i - 1, 10) + 1, 2, '0'), 2, 'UND', 1, :arti, 'LINEA ' || :i, 1000, 19, 380,
+              2380);
+    i = i + 1;
+  END
+END)";
+
+void BM_ImpresionOrden200Lineas10BodegasPdf(benchmark::State& state) {
+  using namespace kv::impresion;
+  try {
+    kv::test::Entorno e(Modo::Embebido);
+    e.como_dueno({kOrdenCompras});
+    kv::test::escritura_forzada(e.inst.ruta_compania(), true);
+    e.conectar("CAJERO", "001");
+    kv::crear_modulos_datos(e.dm.get());
+    kv::registrar_ventanas_ui();
+    kv::registrar_ventanas_purchasing();
+    const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 23, "OC");
+    if (!f) throw std::runtime_error("sin el formato de la orden de compra");
+    double propio = 0, piso = 0;
+    int veces = 0, paginas = 0;
+    for (auto _ : state) {
+      QElapsedTimer reloj;
+      reloj.start();
+      fdmcmp->id_orden_impr = "9000";
+      QPointer<Tfimprorden> w = qobject_cast<Tfimprorden*>(kv::crear_ventana("Tfimprorden", nullptr));
+      if (!w) throw std::runtime_error("la impresión de la orden de compra no abrió");
+      w->CheckBox1->setChecked(true);
+      const QString pdf = w->generar_pdf();
+      const double s = reloj.nsecsElapsed() / 1e9;
+      if (pdf.isEmpty())
+        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
+      paginas = w->paginas_impresas();
+      delete w.data();
+      // The floor: the engine drawing the same printouts from constant values, and the PDF written.
+      reloj.restart();
+      {
+        DatosImpresion d;
+        d.encabezado = [](const QString&) { return ValorItem::texto("OC009000"); };
+        GrupoDetalle g;
+        g.filas = 20;
+        g.valor = [](const QString&, int) { return ValorItem::numero(kv::Decimal(2380), true); };
+        d.detalle = {std::move(g)};
+        Variante v;
+        v.repetir_lineas = true;
+        Instantanea r;
+        r.tamano = QSizeF(8.5, 11);
+        for (int tramo = 0; tramo < 10; ++tramo) {
+          if (tramo > 0) r.nueva_pagina();
+          MotorFormato m(*f, v, d);
+          m.imprimir(r);
+        }
+        if (!escribir_pdf(r, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
+      }
+      const double p = reloj.nsecsElapsed() / 1e9;
+      state.SetIterationTime(s);
+      propio += s;
+      piso += p;
+      ++veces;
+    }
+    state.counters["paginas"] = paginas;
+    kv::bench::razon(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_ImpresionOrden200Lineas10BodegasPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

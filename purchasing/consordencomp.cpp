@@ -1,0 +1,247 @@
+#include "purchasing/consordencomp.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmter.h"
+#include "data/modulos.h"
+#include "platform/dialogos.h"
+#include "purchasing/documento_compra.h"
+#include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
+
+using kv::Decimal;
+using kv::VistaDocumento;
+
+namespace {
+
+Decimal dec_orden(const kv::ClientDataSet& ds, const char* campo) { return kv::decimal_de(ds.valor(campo)); }
+
+Tfconsordencomp& vista_orden(VistaDocumento& v) { return static_cast<Tfconsordencomp&>(v); }
+const Tfconsordencomp& vista_orden(const VistaDocumento& v) { return static_cast<const Tfconsordencomp&>(v); }
+
+kv::CampoVista monto_orden(const QString& titulo, const QString& columna) { return {titulo, columna, true}; }
+kv::CampoVista en_pantalla(const QString& titulo, const QString& columna) {
+  return {.titulo = titulo, .columna = columna, .edicion = kv::EdicionCampo::Texto};
+}
+
+kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
+  kv::FilaDocumentoVista f;
+  f.titulo = "Consulta órdenes de compra";
+  f.vista = {.tipo = 23,
+             .modulo = "COMPRAS",
+             .opcion = 61,
+             .no_encontrado = "No se encontró la órden de compra indicada.",
+             .columna_anulado = "ORDC_ANULADO",
+             .columnas = {
+                 {"COMPRAS", "DOCUMENTOS", "PERMITIR VER DESCRIPCION DEL ARTICULO EN LA GRILLA", {"OCDE_DESC"}},
+                 {"COMPRAS", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+                 {"COMPRAS", "FACTURAS", "VER COLUMNA DEL CODIGO DEL PROVEEDOR DEL ARTICULO", {"OCDE_CODPROV"}},
+                 {"COMPRAS",
+                  "FACTURAS",
+                  "COLUMNAS DE DESCUENTO POR ITEM ADICIONALES",
+                  {"OCDE_DTO1", "OCDE_DTO2", "OCDE_DTO3"}},
+             }};
+  f.tabla = "ORDENES_COMPRA";
+  f.clave = "ORDC_ID";
+  f.tabla_lineas = "ORDENES_COMPRA_DETALLE";
+  f.item = "OCDE_ITEM";
+  f.columna_fecha = "ORDC_FECHA";
+  f.columna_impuestos = "ORDC_IMPTOS";
+  f.columna_observaciones = "ORDC_OBS";
+  f.columna_codigo = "OCDE_CODBAR";
+  f.columna_descripcion = "OCDE_DESC";
+  f.columna_observacion = "OCDE_OBS";
+  f.margen_alto = 140;
+  f.margen_ancho = 150;
+  f.entrega = []() -> QString& { return fdmfact->id_pedido; };
+  f.ventana_impresion = "Tfimprorden";
+  f.entrega_impresion = []() -> QString& { return fdmcmp->id_orden_impr; };
+  f.id_en_registro = true;
+  f.campos_por_fila = 5;
+  f.encabezado = {
+      {"Número:", "", false,
+       [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("ORDC_NUMERO"); }},
+      {"Proveedor:", "", false,
+       [](const VistaDocumento& v) {
+         const QString nit = v.texto("TERC_NIT");
+         return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
+       }},
+      {"Fecha:", "ORDC_FECHA"},
+      {"Validez:", "ORDC_VALIDEZ"},
+      {"Días pago:", "ORDC_DIASPAGO"},
+      {"Bodega:", "NOMBODEGA"},
+      {"Cotización:", "ORDC_COTIZACION"},
+      en_pantalla("Número prove.", "ORDC_NUMPROV"),
+      en_pantalla("Orden inv:", "ORDC_ORDENINV"),
+      en_pantalla("Cond. Entrega", "ORDC_CONDENTREGA"),
+      en_pantalla("% Ret. Fuente:", "ORDC_RTFTEPORC"),
+      en_pantalla("Ret. Fuente:", "ORDC_RTFTEMONTO"),
+      en_pantalla("% Ret. I.V.A.:", "ORDC_RTIVAPORC"),
+      en_pantalla("Ret. I.V.A.:", "ORDC_RTIVAMONTO"),
+      en_pantalla("% Ret. ICA:", "ORDC_RTICAPORC"),
+      en_pantalla("Ret. ICA:", "ORDC_RTICAMONTO"),
+      en_pantalla("% AutoRenta:", "ORDC_RTCREE"),
+      en_pantalla("AutoRenta:", "ORDC_RTCREEM"),
+  };
+  f.totales_por_fila = 6;
+  f.totales = {
+      {"Si paga antes de:", "ORDC_DTOFECHA"},
+      monto_orden("descuente:", "ORDC_DTOFMONTO"),
+      monto_orden("% :", "ORDC_DTOFPORC"),
+      {"Suma Mercancía", "", true,
+       [](const VistaDocumento& v) { return vista_orden(v).suma_mercancia().toGrouped(2); }},
+      monto_orden("Descuento:", "ORDC_DTOMONTO"),
+      monto_orden("%", "ORDC_DTOPORC"),
+      monto_orden("Valor Adicional:", "ORDC_ADICIONAL"),
+      monto_orden("I. V. A.", "ORDC_IVAMONTO"),
+      monto_orden("Valor Extra:", "ORDC_EXTRA"),
+      monto_orden("Imp.B.Azucaradas:", "ORDC_IMPBA"),
+      monto_orden("Imp. Ultraprocesados:", "ORDC_IMPUP"),
+      monto_orden("T O T A L :", "ORDC_TOTAL"),
+      {"Neto a pagar", "", true, [](const VistaDocumento& v) { return vista_orden(v).neto_a_pagar().toGrouped(2); }},
+  };
+  f.columnas = {{"OCDE_CODBAR", "Artículo"},
+                {"OCDE_DESC", "Descripción"},
+                {"BODE_COD", "Bodega"},
+                {"OCDE_CODPROV", "Cod.Proveedor"},
+                {"OCDE_CANT", "Cantidad", 2, true},
+                {"OCDE_UNIDAD", "Unidad"},
+                {"OCDE_PRUNIT", "Costo Unit.", 2},
+                {"OCDE_DTOPORC", "Dto%", 2},
+                {"OCDE_DTO1", "Dto.1", 2},
+                {"OCDE_DTO2", "Dto.2", 2},
+                {"OCDE_DTO3", "Dto.3", 2},
+                {"SUBTOTAL", "Subtotal", 2, true, true},
+                {"OCDE_IVAPORC", "%IVA", 2},
+                {"OCDE_IVAMONTO", "I.V.A.", 2, true},
+                {"OCDE_CONSUMO", "Consumo", 2, true},
+                {"OCDE_IMPBA", "Imp. Beb. Az.", 2},
+                {"OCDE_IMPUPP", "Imp.UP%", 2},
+                {"OCDE_IMPUP", "Imp. UltraP.", 2},
+                {"OCDE_TOTAL", "Total", 2, true},
+                {"OCDE_COSTONEG", "Costo Neg.", 2}};
+  f.leidas = {"ARTI_COD", "OCDE_FACTOR"};
+  f.calcular_linea = [](kv::ClientDataSet& l, const VistaDocumento&) {
+    l.set_valor("SUBTOTAL", QVariant::fromValue(dec_orden(l, "OCDE_TOTAL") - dec_orden(l, "OCDE_IVAMONTO") -
+                                                dec_orden(l, "OCDE_CONSUMO")));
+  };
+  f.panel_linea = {
+      {"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
+      {"Observaciones:", "OCDE_OBS"},
+      {"Cód.Prov:", "OCDE_CODPROV"}};
+  f.boton_observacion = "F5:Continuar";
+  if (edicion) {
+    // Edit mode: the current line's quantity changes, and F2 saves the order before printing it.
+    f.bajo_lineas = {{.titulo = "Cantidad:", .columna = "OCDE_CANT", .edicion = kv::EdicionCampo::Texto}};
+    f.antes_de_imprimir = [](VistaDocumento& v) { return vista_orden(v).grabar(); };
+  }
+  f.lineas_en_pantalla = true;
+  f.botones = {
+      {"F11:WMS", "AdvGlowButton2", Qt::Key(0), [](VistaDocumento& v) { vista_orden(v).AdvGlowButton2Click(); }},
+      {"F12:Notas", "SpeedButton6", Qt::Key_F12, [](VistaDocumento& v) { vista_orden(v).SpeedButton6Click(); }},
+  };
+  return f;
+}
+
+}  // namespace
+
+Tfconsordencomp::Tfconsordencomp(QWidget* parent)
+    : VistaDocumento(fila_orden_compra(fdmcmp->editar_orden), parent), edicion(fdmcmp->editar_orden) {
+  setObjectName("fconsordencomp");
+  AdvGlowButton2 = botones.front();
+  CEntrada->set_tabla_actualizacion("ORDENES_COMPRA", {"ORDC_ID"});
+  CEntradaDet->set_tabla_actualizacion("ORDENES_COMPRA_DETALLE", {"ORDC_ID", "OCDE_ITEM"});
+  // A line inserted on screen belongs to the order, after its last line, in the order's warehouse.
+  CEntradaDet->al_nuevo_registro = [this](kv::ClientDataSet& l) {
+    int ultimo = 0;
+    for (int i = 0; i < l.registros(); ++i) ultimo = std::max(ultimo, l.valor(i, "OCDE_ITEM").toInt());
+    l.set_valor("ORDC_ID", id());
+    l.set_valor("OCDE_ITEM", ultimo + 1);
+    l.set_valor("BODE_COD", texto("BODE_COD"));
+    l.set_valor("OCDE_CANT", QVariant::fromValue(Decimal()));
+  };
+}
+
+bool Tfconsordencomp::FormCreate() {
+  if (!VistaDocumento::FormCreate()) return false;
+  GrDetentr->nombre_archivo = "ordcompra" + texto("PREF_PRE") + texto("ORDC_NUMERO");
+  GrDetentr->tipos_archivo = {"Text files (*.txt)", "Comma separated values (*.csv)", "HTML file (*.htm)",
+                              "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xls)"};
+  version_ = CEntrada->valor("ORDC_VERSION").toInt();
+  // The supplier's minimum, kept at 0 when the supplier has none.
+  const QVariant minimo =
+      kv::valor_unico(fdm->Ketrova, "SELECT PROV_ORDMIN FROM PROVEEDORES WHERE TERC_NIT = ?", {texto("TERC_NIT")});
+  if (!minimo.isNull()) pedido_minimo = kv::decimal_de(minimo);
+  // An approved order's lines are only looked through.
+  if (texto("ORDC_APROBADO") == "S")
+    for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Grabar, navegador->Cancelar}) b->hide();
+  return true;
+}
+
+bool Tfconsordencomp::grabar() {
+  kv::DocumentoOrdenCompra doc{.cabecera = CEntrada,
+                               .lineas = CEntradaDet,
+                               .id = int(id()),
+                               .version = version_,
+                               .pedido_minimo = pedido_minimo};
+  const kv::GrabacionOrden r = fdmcmp->grabar_orden(doc);
+  version_ = doc.version;
+  mostrar_campos();
+  // A refused save keeps the changes on screen and prints nothing; an order left without lines prints as stored.
+  return r == kv::GrabacionOrden::Grabada || r == kv::GrabacionOrden::SinLineas;
+}
+
+Decimal Tfconsordencomp::suma_mercancia() const {
+  return CEntradaDet->suma("OCDE_TOTAL") - CEntradaDet->suma("OCDE_IVAMONTO") - dec_orden(*CEntrada, "ORDC_IMPBA") -
+         dec_orden(*CEntrada, "ORDC_IMPUP");
+}
+
+Decimal Tfconsordencomp::neto_a_pagar() const { return kv::compras::neto_a_pagar(*CEntrada, "ORDC_"); }
+
+void Tfconsordencomp::SpeedButton6Click() {
+  fdm->id_doc = QString::number(id());
+  fdm->tipo_doc = "23";
+  if (!abrir_hija("Tfnotasdoc")) {
+    fdm->id_doc.clear();
+    fdm->tipo_doc.clear();
+  }
+}
+
+kv::wms::Documento Tfconsordencomp::documento_wms() const {
+  kv::wms::Textos o;
+  for (const char* c : {"PREF_PRE", "TERC_NIT"}) o.insert(c, texto(c));
+  o.insert("ORDC_NUMERO", kv::texto_valor(CEntrada->valor("ORDC_NUMERO")));
+  o.insert("ORDC_FECHA", CEntrada->valor("ORDC_FECHA").toDate().toString("yyyy/MM/dd"));
+  o.insert("NOMBRE_PROVEEDOR", fdmter->nombre_proveedor(texto("TERC_NIT")).trimmed());
+  // The lines as the view holds them, in their order; the quantity with the installation's decimal separator.
+  const QChar separador = kv::wms::separador_decimal();
+  QList<kv::wms::Textos> lineas;
+  for (int i = 0; i < CEntradaDet->registros(); ++i)
+    lineas.append(
+        {{"ARTI_COD", kv::texto_valor(CEntradaDet->valor(i, "ARTI_COD")).trimmed()},
+         {"OCDE_CANT", kv::decimal_de(CEntradaDet->valor(i, "OCDE_CANT")).toString().replace('.', separador)}});
+  return kv::wms::documento_orden_compra(o, lineas);
+}
+
+QString Tfconsordencomp::AdvGlowButton2Click() {
+  QString texto_visto;
+  const auto acceso =
+      kv::wms::acceso("COMPRAS", fdm->configuracion_o_defecto("COMPRAS", "ORDENES", "URL WEBSERVICE WMS", ""));
+  if (!acceso) return {};  // no service: nothing is sent, nothing said
+  if (marco->anulado()) {
+    // A cancelled order brings nothing: the warehouse is not told to expect it.
+    texto_visto = "La orden de compra está anulada: no se envía al WMS.";
+  } else {
+    const auto r =
+        kv::wms::enviar(*acceso, kv::wms::mensaje_documentos(documento_wms()),
+                        "Enviar ORDEN COMPRA " + texto("PREF_PRE") + kv::texto_valor(CEntrada->valor("ORDC_NUMERO")),
+                        "\\Compras\\LOGRESTWMS.TXT", ajustes_wms);
+    texto_visto = kv::wms::veredicto_salida(r, "la orden de compra", "Documento correctamente creado en WMS");
+  }
+  kv::mostrar(texto_visto);
+  return texto_visto;
+}

@@ -1,0 +1,489 @@
+// The purchase orders on the demo's orders: their print rows (IMPR_ORDENCMP: the range, the warehouse columns, the
+// bases and totals), the view (Tfconsordencomp) opened through the registry as the cross-references and the
+// article's orders open it (its columns, amounts, newest audit row, approved order's navigator, F2 into the print),
+// the print (Tfimprorden) to PDF with a printout per warehouse in one job and its copy counter, the e-mail to the
+// supplier against a local SMTP server, the export of every warehouse's rows and the "F11:WMS" message against
+// golden bytes on a local HTTPS peer.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "accounting/registro.h"
+#include "articles/existencias.h"
+#include "articles/registro.h"
+#include "data/cuenta_correo.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmter.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "purchasing/consordencomp.h"
+#include "purchasing/improrden.h"
+#include "purchasing/registro.h"
+#include "tests/support/entorno.h"
+#include "tests/support/pdf_lectura.h"
+#include "tests/support/servidor_https.h"
+#include "tests/support/servidor_smtp.h"
+#include "ui/grilla.h"
+#include "ui/grilla_edicion.h"
+#include "ui/registro.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+
+using kv::test::LectorPdf;
+using kv::test::ServidorHttpsPrueba;
+
+namespace {
+
+class OrdenCompra : public ::testing::Test {
+ protected:
+  virtual kv::test::InstalacionPrueba::Modo modo() const { return kv::test::InstalacionPrueba::Modo::Embebido; }
+  void SetUp() override {
+    if (modo() == kv::test::InstalacionPrueba::Modo::Servidor) KV_REQUIERE_SERVIDOR();
+    e = std::make_unique<kv::test::Entorno>(modo());
+    e->conectar("CAJERO");
+    kv::crear_modulos_datos(e->dm.get());
+    kv::registrar_ventanas_ui();
+    kv::registrar_ventanas_articles();
+    kv::registrar_ventanas_accounting();
+    kv::registrar_ventanas_purchasing();
+    e->dm->modulo = "CAJA";
+    conf("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+  }
+  void TearDown() override {
+    fdmcmp->editar_orden = false;
+    fdmcmp->antes_de_paso_orden = nullptr;
+    delete impr.data();
+    delete vista.data();
+  }
+  void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e->dm->Ketrova, s, p); }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
+    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {m, c, p, v});
+    e->dm->cargue_configuracion();
+  }
+  Tfconsordencomp* abrir_vista(int id) {
+    delete vista.data();
+    fdmfact->id_pedido = QString::number(id);
+    vista = qobject_cast<Tfconsordencomp*>(kv::crear_ventana("Tfconsordencomp"));
+    EXPECT_TRUE(fdmfact->id_pedido.isEmpty()) << "the opening takes the id and clears the field";
+    return vista;
+  }
+  Tfimprorden* abrir_impresion(int id) {
+    delete impr.data();
+    fdmcmp->id_orden_impr = QString::number(id);
+    impr = qobject_cast<Tfimprorden*>(kv::crear_ventana("Tfimprorden", nullptr));
+    EXPECT_TRUE(fdmcmp->id_orden_impr.isEmpty());
+    if (impr) impr->show();
+    return impr;
+  }
+  int copias(int id) {
+    return kv::valor_unico(e->dm->Ketrova,
+                           "SELECT COALESCE(MAX(CPDO_COPIAS), 0) FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 23 AND "
+                           "CPDO_IDDOC = ?",
+                           {id})
+        .toInt();
+  }
+  // A layout of type 23 OC: page number, then per line its code, warehouse and the three warehouse columns.
+  void formato_bodegas() {
+    for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS"}) sql(QString("DELETE FROM %1 WHERE TIDO_COD = 23").arg(t));
+    sql("UPDATE FORMATOS SET FORM_NROITEMS = 20 WHERE TIDO_COD = 23 AND PREF_PRE = 'OC'");
+    const std::vector<std::tuple<const char*, char, int, int, int, const char*>> items = {
+        {"NUMERO PAGINA", 'N', 100, 60, 4, nullptr},     {"BODEGA1", 'N', 300, 60, 2, nullptr},
+        {"BODEGA2", 'N', 400, 60, 2, nullptr},           {"BODEGA3", 'N', 500, 60, 2, nullptr},
+        {"ARTICULO CODIGO", 'S', 100, 200, 10, nullptr}, {"BODEGA ITEM", 'S', 300, 200, 2, nullptr},
+        {"CANTIDAD BODEGA1", 'S', 700, 200, 0, "0"},     {"CANTIDAD BODEGA2", 'S', 900, 200, 0, "0"},
+        {"CANTIDAD BODEGA3", 'S', 1100, 200, 0, "0"}};
+    int n = 0;
+    for (const auto& [dato, repite, x, y, largo, decimales] : items)
+      sql("INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_LONG, "
+          "DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) VALUES (23, 'OC', ?, 'S', ?, ?, ?, 1, ?, 'N', "
+          "?, ?)",
+          {dato, x, y, largo, QString(repite), decimales ? QVariant(decimales) : QVariant(), ++n});
+  }
+  std::string mensajes() const { return e->dialogos.textos().join(" | ").toStdString(); }
+  // The print window replaced by a record of the orders handed to it.
+  void registrar_impresion() {
+    impresas.clear();
+    kv::registrar_ventana("Tfimprorden", "Tfimprorden", [this](QWidget*) -> QWidget* {
+      impresas << fdmcmp->id_orden_impr;
+      fdmcmp->id_orden_impr.clear();
+      return nullptr;
+    });
+  }
+  // The view in edit mode on order `id`.
+  Tfconsordencomp* editar(int id) {
+    fdmcmp->editar_orden = true;
+    Tfconsordencomp* v = abrir_vista(id);
+    if (v) v->show();
+    return v;
+  }
+  // Types `cantidad` into the quantity box under the grid for line `fila` of the view.
+  void cantidad(Tfconsordencomp* v, int fila, const QString& cantidad) {
+    v->CEntradaDet->ir_a(fila);
+    auto* caja = qobject_cast<QLineEdit*>(v->controles_bajo_lineas.front());
+    ASSERT_TRUE(caja);
+    caja->setFocus();
+    caja->selectAll();
+    QTest::keyClicks(caja, cantidad);
+  }
+  int contar(const QString& s) { return kv::valor_unico(e->dm->Ketrova, s).toInt(); }
+  QStringList impresas;
+
+  std::unique_ptr<kv::test::Entorno> e;
+  QPointer<Tfconsordencomp> vista;
+  QPointer<Tfimprorden> impr;
+};
+
+// The print rows of OC 000001: every line in the whole range with the three warehouses heading the quantity
+// columns (each line's quantity under its own warehouse only), the one VAT rate's base, the total to pay less the
+// withholding, the weights from the articles; a range of one warehouse narrows the lines and the columns, and an
+// empty range gives no row.
+TEST_F(OrdenCompra, FilasDeImpresion) {
+  const auto todas = kv::filas(e->dm->Ketrova,
+                               "SELECT ITEM, BODITEM, BOD1, BOD2, BOD3, BOD4, CANTB1, CANTB2, CANTB3, SUMA1, IVA1, "
+                               "SUMAEX, SUMAGR, SUBTOTAL, TOTALPAGAR, NUMITEMS, NOMBODEGA FROM IMPR_ORDENCMP(1, '0', "
+                               "'zz')");
+  ASSERT_EQ(todas.size(), 5u);
+  for (const QVariantList& f : todas) {
+    EXPECT_EQ(f[2].toString(), "01");
+    EXPECT_EQ(f[3].toString(), "02");
+    EXPECT_EQ(f[4].toString(), "03");
+    EXPECT_TRUE(f[5].isNull()) << "only three warehouses have lines";
+    EXPECT_EQ(kv::decimal_de(f[9]), kv::Decimal(1002000));
+    EXPECT_EQ(kv::decimal_de(f[10]), kv::Decimal(190380));
+    EXPECT_EQ(kv::decimal_de(f[11]), kv::Decimal(0));
+    EXPECT_EQ(kv::decimal_de(f[12]), kv::Decimal(1002000));
+    EXPECT_EQ(kv::decimal_de(f[13]), kv::Decimal(1002000));
+    EXPECT_EQ(kv::decimal_de(f[14]), kv::Decimal(1167330));
+    EXPECT_EQ(f[15].toInt(), 5);
+    EXPECT_EQ(f[16].toString().trimmed(), "BODEGA PRINCIPAL");
+  }
+  // Line 3 (beer, warehouse 03): 100 under BOD3, zero under the others.
+  EXPECT_EQ(todas[2][1].toString(), "03");
+  EXPECT_EQ(kv::decimal_de(todas[2][6]), kv::Decimal(0));
+  EXPECT_EQ(kv::decimal_de(todas[2][7]), kv::Decimal(0));
+  EXPECT_EQ(kv::decimal_de(todas[2][8]), kv::Decimal(100));
+
+  const auto norte =
+      kv::filas(e->dm->Ketrova, "SELECT ITEM, BOD1, BOD2, CANTB1, NUMITEMS FROM IMPR_ORDENCMP(1, '02', '02')");
+  ASSERT_EQ(norte.size(), 1u);
+  EXPECT_EQ(norte[0][0].toInt(), 2);
+  EXPECT_EQ(norte[0][1].toString(), "02");
+  EXPECT_TRUE(norte[0][2].isNull());
+  EXPECT_EQ(kv::decimal_de(norte[0][3]), kv::Decimal(150));
+  EXPECT_EQ(norte[0][4].toInt(), 1);
+  EXPECT_TRUE(kv::filas(e->dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(1, '04', '09')").empty());
+  EXPECT_TRUE(kv::filas(e->dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(99, '0', 'zz')").empty());
+}
+
+// The view as an opener makes it: the lines' columns in their order, "Suma Mercancía" and "Neto a pagar", the newest
+// insertion audit row; an approved order's navigator only moves; F2 hands the order to its print window.
+TEST_F(OrdenCompra, Vista) {
+  sql("INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
+      "VALUES (23, 1, 'I', CURRENT_DATE, '17:45:10', 'COMPRAS2')");
+  ASSERT_TRUE(abrir_vista(1)) << mensajes();
+  vista->show();
+  EXPECT_EQ(vista->windowTitle(), "Consulta órdenes de compra");
+  EXPECT_EQ(vista->CEntradaDet->registros(), 5);
+  EXPECT_EQ(vista->suma_mercancia(), kv::Decimal(1002000));
+  EXPECT_EQ(vista->neto_a_pagar(), kv::Decimal(1167330));
+  EXPECT_TRUE(vista->LabAudit->text().startsWith("ID:1 Registro: "));
+  EXPECT_TRUE(vista->LabAudit->text().endsWith("-17:45:10-COMPRAS2")) << vista->LabAudit->text().toStdString();
+  QStringList titulos;
+  for (const auto& c : vista->documento().columnas) titulos << c.titulo;
+  EXPECT_EQ(titulos, QStringList({"Artículo",      "Descripción", "Bodega",       "Cod.Proveedor", "Cantidad",
+                                  "Unidad",        "Costo Unit.", "Dto%",         "Dto.1",         "Dto.2",
+                                  "Dto.3",         "Subtotal",    "%IVA",         "I.V.A.",        "Consumo",
+                                  "Imp. Beb. Az.", "Imp.UP%",     "Imp. UltraP.", "Total",         "Costo Neg."}));
+  EXPECT_EQ(vista->GrDetentr->nombre_archivo, "ordcompraOC000001");
+  EXPECT_FALSE(vista->navegador->Insertar->isHidden()) << "an order not approved offers the line edits";
+  EXPECT_EQ(vista->CEntradaDet->valor(0, "SUBTOTAL").value<kv::Decimal>(), kv::Decimal(400000));
+
+  ASSERT_TRUE(abrir_vista(2)) << mensajes();
+  EXPECT_TRUE(vista->navegador->Insertar->isHidden());
+  EXPECT_TRUE(vista->navegador->Borrar->isHidden());
+  EXPECT_FALSE(vista->navegador->Siguiente->isHidden());
+
+  e->dialogos.limpiar_registro();
+  ASSERT_EQ(abrir_vista(77), nullptr);
+  EXPECT_TRUE(e->dialogos.vio("No se encontró la órden de compra indicada.")) << mensajes();
+}
+
+// The orders still to arrive of the beer list OC 000001's line for the west warehouse; F4 opens the order's view.
+TEST_F(OrdenCompra, SeAbreDesdeLasOrdenesDelArticulo) {
+  fdm->codigo_articulo_exist = "2003";
+  QPointer<Tfordeninvart> ordenes = qobject_cast<Tfordeninvart*>(kv::crear_ventana("Tfordeninvart", nullptr));
+  ASSERT_TRUE(ordenes) << mensajes();
+  ordenes->show();
+  ASSERT_TRUE(ordenes->COrdenes->localizar("TIPO", 23));
+  EXPECT_EQ(ordenes->COrdenes->texto("NUMERO"), "000001");
+  EXPECT_EQ(ordenes->COrdenes->texto("CODBOD"), "03");
+  ordenes->DBGrid1->setFocus();
+  QTest::keyClick(ordenes->DBGrid1, Qt::Key_F4);
+  vista = ordenes->findChild<Tfconsordencomp*>();
+  ASSERT_TRUE(vista) << mensajes();
+  EXPECT_EQ(vista->texto("ORDC_NUMERO"), "000001");
+  EXPECT_TRUE(fdmfact->id_pedido.isEmpty());
+  delete ordenes.data();
+}
+
+// A printout per warehouse: the three warehouses of the range in one job (one PDF), each from page 1 with its own
+// lines and only its warehouse heading the columns; one copy counted per command. Unticked, one printout of every
+// line, each quantity under its warehouse's column.
+TEST_F(OrdenCompra, UnaImpresionPorBodegaEnUnTrabajo) {
+  conf("COMPRAS", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
+  formato_bodegas();
+  ASSERT_TRUE(abrir_impresion(1)) << mensajes();
+  EXPECT_EQ(impr->nombre_pdf, "Orden compra No OC000001");
+  const int antes = copias(1);
+  impr->CheckBox1->setChecked(true);
+  const QString ruta = impr->generar_pdf();
+  ASSERT_FALSE(ruta.isEmpty()) << mensajes();
+  EXPECT_TRUE(ruta.endsWith("/Orden compra No OC000001.PDF")) << ruta.toStdString();
+  LectorPdf p(ruta);
+  ASSERT_EQ(p.paginas(), 3);
+  EXPECT_EQ(p.renglones(0), QStringList({"1 01", "2001 01 200", "2002 01 60"}));
+  EXPECT_EQ(p.renglones(1), QStringList({"1 02", "2002 02 150"}));
+  EXPECT_EQ(p.renglones(2), QStringList({"1 03", "2003 03 100", "2001 03 50"}));
+  EXPECT_EQ(copias(1), antes + 1);
+
+  ASSERT_TRUE(abrir_impresion(1));
+  const QString todo = impr->generar_pdf();
+  ASSERT_FALSE(todo.isEmpty()) << mensajes();
+  LectorPdf t(todo);
+  ASSERT_EQ(t.paginas(), 1);
+  EXPECT_EQ(t.renglones(0), QStringList({"1 01 02 03", "2001 01 200 0 0", "2002 02 0 150 0", "2003 03 0 0 100",
+                                         "2001 03 0 0 50", "2002 01 60 0 0"}));
+  EXPECT_EQ(copias(1), antes + 2);
+
+  // No layout for the prefix: said, nothing counted.
+  sql("UPDATE FORMATOS SET PREF_PRE = 'XX' WHERE TIDO_COD = 23 AND PREF_PRE = 'OC'");
+  ASSERT_TRUE(abrir_impresion(1));
+  e->dialogos.limpiar_registro();
+  QTest::mouseClick(impr->SpeedButton1, Qt::LeftButton);
+  EXPECT_TRUE(e->dialogos.vio("No se encontró el formato de impresión.")) << mensajes();
+  EXPECT_EQ(copias(1), antes + 2);
+}
+
+// "F12:Email" to a local SMTP server with STARTTLS: the supplier's address, the configured copy, the subject, the
+// order's letter and one PDF holding every warehouse; the user without a mail account and the supplier without an
+// address are told.
+TEST_F(OrdenCompra, CorreoAlProveedor) {
+  kv::test::ServidorSmtpPrueba smtp(kv::test::ServidorSmtpPrueba::Modo::StartTls, "caja1@empresa.co", "clave-5521");
+  kv::test::instalar_ca(e->dm->diraplicacion());
+  conf("GENERAL", "GENERAL", "PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO", QString::number(smtp.puerto()));
+  conf("COMPRAS", "ORDENES", "CUENTA PARA ENVIAR COPIA DEL CORREO ELECTRONICO DE ORDENES DE COMPRA",
+       "compras@empresa.co");
+  conf("COMPRAS", "ORDENES", "MENSAJE DE PIE DE CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA",
+       "Favor confirmar\r\nla entrega");
+  conf("COMPRAS", "ORDENES", "FIRMA DEL CORREO ELECTRONICO PARA ENVIO DE ORDENES DE COMPRA", "Compras");
+  e->dm->principal().nombre_compania = "KETROVA DEMO S.A.S.";
+  e->dm->principal().telefonos_compania = "602 5550000";
+
+  ASSERT_TRUE(abrir_impresion(1));
+  e->dialogos.limpiar_registro();
+  QTest::mouseClick(impr->AdvGlowButton1, Qt::LeftButton);
+  EXPECT_TRUE(e->dialogos.vio("Debe configurar una cuenta de correo para el usuario.")) << mensajes();
+  EXPECT_TRUE(smtp.mensajes().empty());
+
+  sql("UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
+      "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
+  kv::guardar_clave_correo(e->dm->Ketrova, "CAJERO", "clave-5521", e->dm->principal().clave_usuario);
+  ASSERT_TRUE(abrir_impresion(1));
+  impr->CheckBox1->setChecked(true);
+  QTest::mouseClick(impr->AdvGlowButton1, Qt::LeftButton);
+  auto m = smtp.mensajes();
+  ASSERT_EQ(m.size(), 1u) << mensajes();
+  EXPECT_EQ(m[0]["to"].toString(), "pedidos@bebidasdelvalle.com.co");
+  EXPECT_EQ(m[0]["cc"].toString(), "compras@empresa.co");
+  EXPECT_TRUE(m[0]["subject"].toString().endsWith("-ORDEN DE COMPRA No OC000001"))
+      << m[0]["subject"].toString().toStdString();
+  const QString fecha = kv::valor_unico(e->dm->Ketrova, "SELECT ORDC_FECHA FROM ORDENES_COMPRA WHERE ORDC_ID = 1")
+                            .toDate()
+                            .toString("yyyy/MM/dd");
+  QString cuerpo = m[0]["cuerpo"].toString();
+  cuerpo.replace("\r\n", "\n");
+  EXPECT_EQ(cuerpo.trimmed(),
+            "SEÑORES:\nDISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.\n\nAnexo órden de compra No. OC000001 de fecha " +
+                fecha +
+                " expedida a su nombre.\n\nCordialmente,\n\nKETROVA DEMO S.A.S.\nDepartamento de compras\n602 "
+                "5550000\n\n\n________________________\nFavor confirmar\nla entrega\n\n\nCompras");
+  const QJsonArray adjuntos = m[0]["adjuntos"].toArray();
+  ASSERT_EQ(adjuntos.size(), 1) << "every warehouse in the one PDF";
+  EXPECT_EQ(adjuntos[0]["nombre"].toString(), "Orden compra No OC000001.PDF");
+  EXPECT_FALSE(impr->isVisible()) << "the window closes after the e-mail";
+
+  sql("UPDATE TERCEROS SET TERC_EMAIL = NULL WHERE TERC_NIT = '900111222'");
+  ASSERT_TRUE(abrir_impresion(1));
+  e->dialogos.limpiar_registro();
+  QTest::mouseClick(impr->AdvGlowButton1, Qt::LeftButton);
+  EXPECT_TRUE(
+      e->dialogos.vio("El proveedor DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S. no tiene una dirección de "
+                      "correo electrónico registrada."))
+      << mensajes();
+  EXPECT_EQ(smtp.mensajes().size(), 1u);
+  for (const QString& t : e->dialogos.textos()) EXPECT_FALSE(t.contains("clave-5521"));
+}
+
+// "F5: Exportar": every warehouse's rows whatever the range, in the chosen format with its extension added; the
+// window closes.
+TEST_F(OrdenCompra, ExportaTodasLasBodegas) {
+  ASSERT_TRUE(abrir_impresion(1));
+  impr->DBLookupComboBox1->setCurrentIndex(impr->DBLookupComboBox1->findData("02"));
+  impr->DBLookupComboBox2->setCurrentIndex(impr->DBLookupComboBox2->findData("02"));
+  const QString ruta = e->dm->diraplicacion() + "/ordenes";
+  e->dialogos.dar_archivo(ruta);
+  e->dialogos.elegir_opcion(1);
+  QTest::mouseClick(impr->BExportar, Qt::LeftButton);
+  QFile f(ruta + ".csv");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << mensajes();
+  const QStringList lineas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lineas.size(), 6) << "a header and the five lines";
+  EXPECT_TRUE(lineas[0].startsWith("PREF")) << lineas[0].toStdString();
+  EXPECT_TRUE(lineas[0].contains("DTOITEM3")) << lineas[0].toStdString();
+  EXPECT_FALSE(impr->isVisible());
+}
+
+// "F11:WMS": the order's lines as the view holds them, the supplier's name cleaned, against golden bytes, with basic
+// authentication and a log without the password; "Documento correctamente creado en WMS" on <estado>OK</estado>,
+// the service's message otherwise. A setting with one "|" sends nothing and says nothing; a cancelled order is not
+// sent.
+TEST_F(OrdenCompra, EnvioAlWms) {
+  ServidorHttpsPrueba wms;
+  kv::test::instalar_ca(e->dm->diraplicacion());
+  sql("UPDATE ORDENES_COMPRA SET ORDC_FECHA = DATE '2026-03-09' WHERE ORDC_ID = 1");
+  sql("UPDATE TERCEROS SET TERC_NOM = 'BEBIDAS & CIA +#1' WHERE TERC_NIT = '900111222'");
+  auto pulsar = [&] {
+    e->dialogos.limpiar_registro();
+    QTest::mouseClick(vista->AdvGlowButton2, Qt::LeftButton);
+    const QStringList t = e->dialogos.textos();
+    return t.isEmpty() ? QString() : t.last();
+  };
+  ASSERT_TRUE(abrir_vista(1)) << mensajes();
+  vista->ajustes_wms.tiempo_limite = std::chrono::milliseconds(1500);
+  conf("COMPRAS", "ORDENES", "URL WEBSERVICE WMS", wms.url("/ws") + "|solo-usuario");
+  EXPECT_EQ(pulsar(), QString());
+  EXPECT_TRUE(wms.peticiones().empty());
+
+  conf("COMPRAS", "ORDENES", "URL WEBSERVICE WMS", wms.url("/ws") + "|bodega|Cl4veWms");
+  wms.responder({.cuerpo = "<r><estado>OK</estado></r>"});
+  EXPECT_EQ(pulsar(), "Documento correctamente creado en WMS");
+  ASSERT_EQ(wms.peticiones().size(), 1u);
+  QFile oro(QStringLiteral(KV_SOURCE_DIR "/tests/purchasing/oro/OC000001_CrearDocumentos.xml"));
+  ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
+  EXPECT_EQ(wms.peticiones()[0].cuerpo.toStdString(), oro.readAll().trimmed().toStdString());
+  EXPECT_EQ(wms.peticiones()[0].cabecera("Authorization"), "Basic " + QByteArray("bodega:Cl4veWms").toBase64());
+
+  wms.responder({.estado = 500, .cuerpo = "<f>sin detalle</f>"});
+  EXPECT_EQ(pulsar(), "<f>sin detalle</f>");
+  wms.responder({.cuerpo = "<r><estado>ERROR</estado><mensaje>Proveedor &quot;X&quot; inactivo</mensaje></r>"});
+  EXPECT_EQ(pulsar(), "WMS:Proveedor \"X\" inactivo");
+
+  QFile log(e->dm->diraplicacion() + "/Compras/LOGRESTWMS.TXT");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray l = log.readAll();
+  EXPECT_TRUE(l.contains("Enviar ORDEN COMPRA OC000001"));
+  EXPECT_FALSE(l.contains("Cl4veWms"));
+
+  sql("UPDATE ORDENES_COMPRA SET ORDC_ANULADO = 'S' WHERE ORDC_ID = 1");
+  ASSERT_TRUE(abrir_vista(1));
+  EXPECT_EQ(pulsar(), "La orden de compra está anulada: no se envía al WMS.");
+  EXPECT_EQ(wms.peticiones().size(), 3u);
+}
+
+// Edit mode: F2 saves before printing. A line typed to 0 is dropped and the rest stored in one transaction with its
+// audit row; the supplier's minimum refuses a total below it (nothing stored, nothing printed, the edit kept) and lets
+// an equal one pass; an order whose lines are all 0 is not stored and still prints as stored.
+TEST_F(OrdenCompra, GrabacionEnModoEdicion) {
+  registrar_impresion();
+  sql("UPDATE PROVEEDORES SET PROV_ORDMIN = 1192380.01 WHERE TERC_NIT = '900111222'");
+  ASSERT_TRUE(editar(1)) << mensajes();
+  cantidad(vista, 1, "0");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("El monto de la orden de compra es inferior al pedido mínimo aceptado por el proveedor."))
+      << mensajes();
+  EXPECT_TRUE(impresas.isEmpty()) << "a refused save prints nothing";
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1"), 5);
+  EXPECT_EQ(vista->CEntradaDet->registros(), 4) << "the zero line is gone on screen";
+
+  sql("UPDATE PROVEEDORES SET PROV_ORDMIN = 1192380 WHERE TERC_NIT = '900111222'");
+  ASSERT_TRUE(editar(1));
+  cantidad(vista, 1, "0");
+  cantidad(vista, 0, "210");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1"})) << mensajes();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1"), 4);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 2"), 0);
+  EXPECT_EQ(contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+            210);
+  EXPECT_EQ(contar("SELECT ORDC_VERSION FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 23 AND AUDI_IDDOC = 1 AND AUDI_OPER = 'U'"), 1);
+
+  ASSERT_TRUE(editar(2));
+  cantidad(vista, 0, "0");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1", "2"}));
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 2"), 1) << "nothing stored";
+}
+
+// A failure at each step of the save stores nothing, prints nothing and keeps what was typed.
+TEST_F(OrdenCompra, GrabacionQueFallaEnCadaPaso) {
+  registrar_impresion();
+  for (const QString& paso : kv::pasos_grabar_orden()) {
+    ASSERT_TRUE(editar(1)) << paso.toStdString();
+    cantidad(vista, 0, "7");
+    fdmcmp->antes_de_paso_orden = [paso](const char* p) {
+      if (paso == p) throw kv::DbError("falla simulada en " + paso);
+    };
+    QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+    fdmcmp->antes_de_paso_orden = nullptr;
+    EXPECT_TRUE(impresas.isEmpty()) << paso.toStdString();
+    EXPECT_EQ(
+        contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+        200)
+        << paso.toStdString();
+    EXPECT_EQ(contar("SELECT COALESCE(ORDC_VERSION, 0) FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), 0)
+        << paso.toStdString();
+    EXPECT_EQ(kv::decimal_de(vista->CEntradaDet->valor(0, "OCDE_CANT")), kv::Decimal(7)) << paso.toStdString();
+  }
+}
+
+// Two desks on the server save one order: the first save wins, the second desk is told and stores nothing.
+class OrdenCompraServidor : public OrdenCompra {
+ protected:
+  kv::test::InstalacionPrueba::Modo modo() const override { return kv::test::InstalacionPrueba::Modo::Servidor; }
+};
+
+TEST_F(OrdenCompraServidor, DosEquiposGrabanLaMismaOrden) {
+  registrar_impresion();
+  ASSERT_TRUE(editar(1)) << mensajes();
+  QPointer<Tfconsordencomp> primera = vista;
+  vista = nullptr;
+  ASSERT_TRUE(editar(1));
+  cantidad(vista, 0, "150");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+            150);
+  cantidad(primera, 0, "999");
+  QTest::keyClick(primera->GrDetentr, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("La orden de compra fue modificada en otro equipo después de abrirla.")) << mensajes();
+  EXPECT_EQ(contar("SELECT CAST(OCDE_CANT AS INTEGER) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1 AND OCDE_ITEM = 1"),
+            150);
+  EXPECT_EQ(impresas, QStringList({"1"}));
+  delete primera.data();
+}
+
+}  // namespace
