@@ -16,6 +16,7 @@
 #include "printing/contabilizacion.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
+#include "ui/ventana.h"
 
 using namespace kv::impresion;
 
