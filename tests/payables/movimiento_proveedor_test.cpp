@@ -14,16 +14,15 @@
 #include "data/decimal.h"
 #include "data/fb.h"
 #include "tests/support/entorno.h"
+#include "tests/support/qt_en_fallos.h"
 
 using kv::Decimal;
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-QString texto(const QVariant& v) {
+QString texto_libro(const QVariant& v) {
   return v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString();
 }
 
@@ -31,7 +30,7 @@ class LibroProveedor : public ::testing::Test {
  protected:
   void SetUp() override { e.conectar("CAJERO"); }
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, s, p); }
-  QString uno(const QString& s, const QVariantList& p = {}) { return texto(kv::valor_unico(e.dm->Ketrova, s, p)); }
+  QString uno(const QString& s, const QVariantList& p = {}) { return texto_libro(kv::valor_unico(e.dm->Ketrova, s, p)); }
   // A document's balance on every movement: MODO 0 the whole of it, MODO 1 what is left to pay in money.
   QString saldo(int tipo, int id, int modo = 0) {
     return uno("SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, ?)", {tipo, id, modo});
@@ -45,7 +44,7 @@ class LibroProveedor : public ::testing::Test {
                                    "MVPR_RTIVA, MVPR_RTICA, MVPR_RCREE, MVPR_DTOF FROM MOVIMIENTO_PROVEEDOR "
                                    "ORDER BY 1, 2, 3, 4, 5")) {
       QStringList c;
-      for (const QVariant& v : f) c << texto(v);
+      for (const QVariant& v : f) c << texto_libro(v);
       l << c.join(' ');
     }
     return l;
@@ -133,7 +132,7 @@ TEST_F(LibroProveedor, CadaCambioEnSuFila) {
                           "MVPR_TIPOMOV = ? AND MVPR_IDMOV = ?";
     const QVariant propia = kv::valor_unico(t, llave, {c.tipo, c.id, c.tipo, c.id});
     for (const QString& s : c.cambio) kv::ejecutar(t, s);
-    EXPECT_EQ(texto(kv::valor_unico(t, "SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, 0)",
+    EXPECT_EQ(texto_libro(kv::valor_unico(t, "SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, 0)",
                                     {c.tipo, c.id})),
               QString(c.saldo));
     EXPECT_EQ(kv::valor_unico(t, llave, {c.tipo, c.id, c.tipo, c.id}), propia) << "the document's row stays in place";
@@ -209,7 +208,7 @@ TEST_F(LibroProveedorEnServidor, UnLectorVeUnaFila) {
                              "(SELECT COUNT(*) FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 62 AND MVPR_IDREF = 2), "
                              "(SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(51, 3, NULL, 0)) "
                              "FROM RDB$DATABASE");
-    const QString fila = texto(f.at(0).at(0)) + ' ' + texto(f.at(0).at(1)) + ' ' + texto(f.at(0).at(2));
+    const QString fila = texto_libro(f.at(0).at(0)) + ' ' + texto_libro(f.at(0).at(1)) + ' ' + texto_libro(f.at(0).at(2));
     if (!posibles.contains(fila)) vistas << fila;
     ++lecturas;
   }
