@@ -297,8 +297,10 @@ void Tfconsfactcomp::AlmeraClick() {
   };
   // The service's code is kept on the invoice's supplier movement: without that row it could not be kept, and
   // every click would upload the invoice again.
-  const auto movimiento = kv::filas(
-      fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = ?", {id()});
+  const auto movimiento = kv::filas(fdm->Ketrova,
+                                    "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND "
+                                    "MVPR_IDREF = ? AND MVPR_TIPOMOV = 21 AND MVPR_IDMOV = MVPR_IDREF",
+                                    {id()});
   if (movimiento.empty()) {
     decir("La factura no tiene su movimiento de proveedor: no se puede cargar en Almera.");
     return;
@@ -323,8 +325,9 @@ void Tfconsfactcomp::AlmeraClick() {
   }
   kv::Transaction t(fdm->Ketrova);
   const uint64_t n = kv::ejecutar(t,
-                                  "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = ? WHERE TIDO_COD = 21 AND "
-                                  "MVPR_IDDOC = ? AND COALESCE(MVPR_CODEALM, '') = ''",
+                                  "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = ? WHERE MVPR_TIPOREF = 21 AND "
+                                  "MVPR_IDREF = ? AND MVPR_TIPOMOV = 21 AND MVPR_IDMOV = MVPR_IDREF "
+                                  "AND COALESCE(MVPR_CODEALM, '') = ''",
                                   {r.codigo, id()});
   t.commit();
   if (n == 0) decir(no_guardado);

@@ -7,8 +7,9 @@
      not yet submitted.
    - Purchase interface of type 24 DC, vouchers CC CP, the invoice's
      accounts in both books.
-   - MOVIMIENTO_PROVEEDOR: the three purchase invoices, none uploaded to
-     the document-management service yet.
+   - MOVIMIENTO_PROVEEDOR: the purchase invoices' and returns' rows come
+     from their triggers, none uploaded to the document-management service
+     yet.
    - The returns' goods left the main warehouse: the cola's and the
      yoghurt's movements list them, and F4 there opens the return's view.
    - The related companies 002 and 003 (made beside the demo by
@@ -98,8 +99,5 @@ UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD
 UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
   VALUES ('COMPRAS', 'FACTURAS', 'API KEY ALMERA', 'demo-almera')
   MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
-
-INSERT INTO MOVIMIENTO_PROVEEDOR (TIDO_COD, MVPR_IDDOC, TERC_NIT, PREF_PRE, MVPR_NUMERO, MVPR_FECHA, MVPR_VALOR)
-  SELECT 21, FACO_ID, TERC_NIT, PREF_PRE, FACO_NUMERO, FACO_FECHA, FACO_TOTAL FROM FACTURAS_COMPRA;
 
 COMMIT;

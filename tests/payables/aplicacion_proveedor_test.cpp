@@ -1,5 +1,5 @@
 // The payables application view (Tfconsaplicacxp) and its print (Tfimpraplicacionp) on the demo's applications:
-// APP 000001 (id 1, 116,500 of the advance ANP 000001 applied to NDP 000001) and APP 000002 (id 2, cancelled). What
+// APP 000001 (id 1, 116,500 of the advance ANP 000001 applied to FC 000101) and APP 000002 (id 2, cancelled). What
 // the view shows, its grid's export, the posting from its button (never F11) through the payables interface
 // "APLICACIONES CXP": both books balanced, what stops it, a failure at each step, a cancelled one refused; the print's
 // pages read back as PDF.
@@ -122,7 +122,7 @@ TEST_F(AplicacionProveedor, VistaDelDemo) {
   EXPECT_FALSE(w->CBPrefijo->isEnabled());
   EXPECT_EQ(w->ENombre->text(), "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
   EXPECT_EQ(w->Cdaplica->registros(), 2);
-  EXPECT_EQ(w->Cdaplica->texto("NOMTIPO").trimmed(), "NDPROV");
+  EXPECT_EQ(w->Cdaplica->texto("NOMTIPO").trimmed(), "FACTCOMP");
   EXPECT_EQ(w->DBGrid1->suma("APPD_APLICADO")->text(), "233,000.00");
   EXPECT_TRUE(w->LAuditoria->text().startsWith("ID:1 Registro: 20")) << w->LAuditoria->text().toStdString();
   EXPECT_TRUE(w->PAnulado->isHidden());

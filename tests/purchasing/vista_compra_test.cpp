@@ -473,7 +473,7 @@ TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
   kv::secretos().guardar("ALMERA", "INSTANCIA", "ketrova-demo");
   auto codigo = [] {
     return kv::texto_valor(kv::valor_unico(
-        fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 1"));
+        fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND MVPR_IDREF = 1"));
   };
   const auto json = [](const QByteArray& cuerpo, int estado = 200) {
     return kv::test::ServidorHttpsPrueba::Respuesta{
@@ -520,10 +520,10 @@ TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
   EXPECT_EQ(e->dialogos.textos(), QStringList({"Almera cargó el documento con el código " + largo +
                                                ", pero no se pudo guardar en la factura."}));
   EXPECT_EQ(kv::texto_valor(kv::valor_unico(
-                fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 2")),
+                fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND MVPR_IDREF = 2")),
             "");
 
-  kv::ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_PROVEEDOR WHERE TIDO_COD = 21 AND MVPR_IDDOC = 3");
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND MVPR_IDREF = 3");
   ASSERT_TRUE(abrir("3")) << mensajes();
   e->dialogos.limpiar_registro();
   QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
