@@ -25,14 +25,12 @@ void registrar_ventanas_areas() {
   registrar_ventana("Tfconsremiprov", "Consulta de remisión proveedor");
   registrar_ventana("Tfconsordencomp", "Consulta órdenes de compra");
   registrar_ventana("Tfconsdevolcomp", "Consulta devolución en compra");
-  registrar_ventana("Tfconsegresos", "Consulta de egresos");
   registrar_ventana("Tfedtajuste", "Ajuste de existencias");
   registrar_ventana("Tfedtensambles", "Ensamble de productos");
   registrar_ventana("Tfedtdesensamble", "Desensamble de productos");
   registrar_ventana("Tfedtordenmcia", "Consulta de ordenes de mercancía");
   registrar_ventana("Tfedtplanproduc", "Consulta plan de producción");
   registrar_ventana("TFconsfactpro", "Consulta Factura");
-  registrar_ventana("Tfbuscprove", "Búsqueda de proveedores");
   registrar_ventana("Tfedtreservas", "Reservas de mercancía");
 #define KV_AREA(area) registrar_ventanas_##area();
 #include "app/areas.inc"

@@ -29,52 +29,25 @@ QVariant cero_si_vacio(const QVariant& v) { return v.isNull() ? QVariant::fromVa
 
 VentanaCatalogoTabla::VentanaCatalogoTabla(QWidget* parent, const QString& tabla, const QString& sql,
                                            const QString& clave, QChar miembro)
-    : kv::Ventana(parent), clave_(clave), miembro_(miembro) {
-  setWindowFlag(Qt::Window);
-  TTabla = new kv::ClientDataSet("TTabla", this);
-  TTabla->set_conexion(&fdm->Ketrova);
-  // The error messages name the table as users know it ("Marcas", "Fabricantes").
-  TTabla->set_origen("Q" + tabla.left(1) + tabla.mid(1).toLower());
-  TTabla->set_sql(sql);
-  TTabla->set_tabla_actualizacion(tabla, {clave});
-  DBGrid1 = new kv::GrillaEdicion(TTabla, this);
-  construir(this, columna({control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-                           panel(Panel1, "Panel1",
-                                 fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), estirar(),
-                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                          4));
-  DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->navegador()->setObjectName("DBNavigator1");
+    : kv::VentanaCatalogo(parent, kv::ModificadoresTeclas::Ninguno, {.tabla = tabla, .sql = sql, .clave = clave}),
+      clave_(clave),
+      miembro_(miembro) {
   DBGrid1->navegador()->Cancelar->hide();
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
-  // A row posted without its code is dropped, without a message.
-  TTabla->antes_grabar = [clave](kv::ClientDataSet& ds) {
-    if (texto_marcas(ds.valor(clave)).isEmpty()) {
-      ds.cancelar();
-      throw kv::Abortar();
-    }
-  };
-  teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
-  teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
-  kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
-  kv::al_pulsar(SBSalir, [this] { cerrar(); });
 }
 
 void VentanaCatalogoTabla::FormCreate() {
-  fdm->ConfigurarProviders(this);
-  kv::instalar_duracion_busquedas();
-  kv::pintar_panel(Panel1);
-  TTabla->abrir();
+  abrir_tabla();
   columnas();
   DBGrid1->setFocus();
 }
 
-void VentanaCatalogoTabla::SBGrabarClick() {
+bool VentanaCatalogoTabla::aplicar() {
   if (!fdm->valide_acceso("INVENTARIO", 131)) {
     kv::mostrar("Acceso no permitido. NO se grabarán los cambios.");
-    return;
+    return false;
   }
-  if (!kv::catalogos::grabar({TTabla})) return;
+  if (!kv::catalogos::grabar({TTabla})) return false;
   const QString actual = TTabla->vacio() ? QString() : texto_marcas(TTabla->valor(clave_));
   TTabla->refrescar();
   TTabla->localizar(clave_, actual);
@@ -90,12 +63,7 @@ void VentanaCatalogoTabla::SBGrabarClick() {
     kv::replique_en_companias(
         miembro_, actual, [this, &filas](kv::Transaction& t) { replicar_en(t, filas); }, sin_aviso);
   }
-  cerrar();
-}
-
-void VentanaCatalogoTabla::FormClose() {
-  if (TTabla->editando()) TTabla->cancelar();
-  TTabla->cerrar();
+  return true;
 }
 
 // --- brands ------------------------------------------------------------------------------------------------

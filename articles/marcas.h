@@ -8,34 +8,23 @@
 #include <QVariantList>
 #include <vector>
 
-#include "ui/ventana.h"
-
-class QFrame;
-class QPushButton;
+#include "ui/catalogo_tabla.h"
 
 namespace kv {
-class ClientDataSet;
-class GrillaEdicion;
 class Transaction;
 }  // namespace kv
 
-// The window both catalogues share: one grid over one table.
-class VentanaCatalogoTabla : public kv::Ventana {
+// The window both catalogues share: one grid over one table, its F2 storing with option 131 of "INVENTARIO" and
+// copying the whole table to the other companies.
+class VentanaCatalogoTabla : public kv::VentanaCatalogo {
   Q_OBJECT
  public:
   VentanaCatalogoTabla(QWidget* parent, const QString& tabla, const QString& sql, const QString& clave, QChar miembro);
 
-  kv::ClientDataSet* TTabla;
-  kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
-  QPushButton* SBGrabar;
-  QPushButton* SBSalir;
-
   void FormCreate();
-  void SBGrabarClick();
 
  protected:
-  void FormClose() override;
+  bool aplicar() override;
   virtual void columnas() = 0;
   // The member's statements for one company, from the stored rows.
   virtual void replicar_en(kv::Transaction& t, const std::vector<QVariantList>& filas) = 0;

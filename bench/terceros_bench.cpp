@@ -11,7 +11,7 @@
 
 #include "customers/ciudades.h"
 #include "customers/registro.h"
-#include "customers/rut.h"
+#include "ui/rut.h"
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/dm.h"

@@ -10,17 +10,9 @@
 #include <QStringList>
 #include <utility>
 
-#include "ui/ventana.h"
+#include "ui/catalogo_tabla.h"
 
-class QFrame;
-class QPushButton;
-
-namespace kv {
-class ClientDataSet;
-class GrillaEdicion;
-}  // namespace kv
-
-class CatalogoTercero : public kv::Ventana {
+class CatalogoTercero : public kv::VentanaCatalogo {
   Q_OBJECT
  public:
   struct Definicion {
@@ -34,18 +26,10 @@ class CatalogoTercero : public kv::Ventana {
   };
   CatalogoTercero(QWidget* parent, Definicion d);
 
-  kv::ClientDataSet* TTabla;
-  kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
-  QPushButton* SBGrabar;
-  QPushButton* SBSalir;
-
   void FormCreate();
-  // Stores the pending changes; false when nothing was stored (refused, or no access).
-  bool SBGrabarClick();
 
  protected:
-  void FormClose() override;
+  bool aplicar() override;
   QFrame* botones() const { return Panel1; }
 
  private:

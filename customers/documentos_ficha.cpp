@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "customers/ficha_tercero.h"
+#include "data/ficha_tercero.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"

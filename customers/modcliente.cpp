@@ -27,7 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/covinoc.h"
-#include "customers/ficha_tercero.h"
+#include "data/ficha_tercero.h"
 #include "data/clientes.h"
 #include "data/dataset.h"
 #include "data/dm.h"

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "customers/ficha_tercero.h"
+#include "data/ficha_tercero.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"

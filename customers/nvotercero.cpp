@@ -11,8 +11,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
-#include "customers/ficha_tercero.h"
-#include "customers/rut.h"
+#include "data/ficha_tercero.h"
+#include "ui/rut.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"

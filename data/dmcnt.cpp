@@ -319,8 +319,6 @@ QString Tfdmcnt::revise_linea(const kv::LineaContable& l) {
 namespace {
 
 // Firebird's codes of a repeated primary or unique key.
-constexpr intptr_t kClaveRepetida = 335544665;  // isc_unique_key_violation
-constexpr intptr_t kSinDuplicados = 335544349;  // isc_no_dup
 
 QString tabla_cuentas(bool niif) { return niif ? "CUENTAS_NIIF" : "CUENTAS"; }
 
@@ -397,7 +395,7 @@ void Tfdmcnt::cree_cuenta(bool niif, const kv::CuentaEditada& c) {
     if (refusal.isEmpty()) t.commit();
   } catch (const kv::DbError& e) {
     // Another desk stored the code first: told in the chart's words, never the engine's.
-    if (!e.tiene_codigo(kClaveRepetida) && !e.tiene_codigo(kSinDuplicados) && !e.es_conflicto()) {
+    if (!e.es_clave_repetida() && !e.es_conflicto()) {
       fdm->ManejarError(nullptr, nullptr, e);
       throw kv::Abortar();
     }
@@ -847,11 +845,6 @@ namespace {
   throw kv::Abortar();
 }
 
-bool es_duplicado(const kv::DbError& e) {
-  // isc_unique_key_violation, isc_no_dup
-  return e.tiene_codigo(335544665) || e.tiene_codigo(335544349);
-}
-
 std::vector<int> filas_con(kv::ClientDataSet& ds, kv::TipoActualizacion tipo) {
   std::vector<int> filas;
   for (int i = 0; i < ds.filas_guardadas(); ++i)
@@ -1054,7 +1047,7 @@ int Tfdmcnt::agregue_documento_activo(const QString& codigo_, const QString& nom
       t.commit();
       return item;
     } catch (const kv::DbError& e) {
-      if ((es_duplicado(e) || e.es_conflicto()) && intento < 10) continue;
+      if ((e.es_clave_repetida() || e.es_conflicto()) && intento < 10) continue;
       fdm->ManejarError(nullptr, nullptr, e);
       throw kv::Abortar();
     }
@@ -1126,7 +1119,7 @@ void tome_mes(kv::Transaction& t, const QString& mes) {
       kv::ejecutar(t, "UPDATE OR INSERT INTO DEPRECIACION_MES (DEPM_MES) VALUES (?) MATCHING (DEPM_MES)", {mes});
       return;
     } catch (const kv::DbError& e) {
-      if (!(e.es_conflicto() || es_duplicado(e)) || std::chrono::steady_clock::now() >= limite) throw;
+      if (!(e.es_conflicto() || e.es_clave_repetida()) || std::chrono::steady_clock::now() >= limite) throw;
     }
   }
 }

@@ -258,12 +258,6 @@ void Tfdmter::valide_clientCartera(const QString& nit, kv::ClientDataSet& ds, co
   nombre = kv::texto_valor(r[0]).trimmed();
 }
 
-namespace {
-// isc_unique_key_violation and isc_no_dup: the key is taken.
-constexpr intptr_t kNitClaveRepetida = 335544665;
-constexpr intptr_t kNitIndiceRepetido = 335544349;
-}  // namespace
-
 bool Tfdmter::grabar_tercero(kv::ClientDataSet& ds) {
   if (ds.editando()) ds.grabar();
   const QString nit = ds.texto("TERC_NIT").trimmed();
@@ -287,7 +281,7 @@ bool Tfdmter::grabar_tercero(kv::ClientDataSet& ds) {
     t.commit();
   } catch (const kv::DbError& e) {
     // Rolled back by now: the message is shown with no lock held.
-    if (e.tiene_codigo(kNitClaveRepetida) || e.tiene_codigo(kNitIndiceRepetido))
+    if (e.es_clave_repetida())
       kv::mostrar("El Nit ya está Registrado.");
     else
       fdm->ManejarError(&ds, &ds, e);

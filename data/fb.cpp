@@ -195,6 +195,11 @@ bool DbError::es_conflicto() const {
          tiene_codigo(kConcurrentTransaction);
 }
 
+bool DbError::es_clave_repetida() const {
+  constexpr intptr_t kUniqueKeyViolation = 335544665, kNoDup = 335544349;
+  return tiene_codigo(kUniqueKeyViolation) || tiene_codigo(kNoDup);
+}
+
 QByteArray a_latin1(const QString& texto) {
   QByteArray out(texto.size(), Qt::Uninitialized);
   for (int i = 0; i < texto.size(); ++i) {

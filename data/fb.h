@@ -46,6 +46,8 @@ class DbError : public std::runtime_error {
   // A row another transaction holds or changed meanwhile (deadlock, lock or update conflict): the work may be
   // tried again.
   bool es_conflicto() const;
+  // A primary, unique key or unique index refused a second row with the same value.
+  bool es_clave_repetida() const;
 
  private:
   QString mensaje_;

@@ -165,6 +165,15 @@ std::vector<CompaniaReplica> companias_replica(Attachment& compania) {
   return r;
 }
 
+std::vector<CompaniaReplica> companias_replica_compras(Attachment& compania) {
+  std::vector<CompaniaReplica> r;
+  for (const auto& f : filas(compania,
+                             "SELECT TRIM(RPCM_COD), MIN(RPCM_NOMBRE), MIN(RPCM_SERVIDOR) FROM REPLICA_COMPRAS "
+                             "WHERE TRIM(RPCM_COD) <> '' GROUP BY 1 ORDER BY 1"))
+    r.push_back({f[0].toString().trimmed(), f[1].toString().trimmed(), f[2].toString().trimmed()});
+  return r;
+}
+
 QString ruta_replica(const QString& servidor, const QString& codigo, const QString& separador) {
   static const QRegularExpression simple("^[A-Za-z0-9_-]+$");
   QString c = codigo.trimmed();
@@ -255,7 +264,8 @@ void cerrar_conexiones_replica() { conexiones().cerrar_todas(); }
 ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const PasoReplica& paso,
                                        const OpcionesReplica& opciones) {
   ResultadoReplica r;
-  const auto destinos = companias_replica(fdm->Ketrova);
+  const auto destinos = opciones.destinos == DestinosReplica::Compras ? companias_replica_compras(fdm->Ketrova)
+                                                                      : companias_replica(fdm->Ketrova);
   if (destinos.empty()) return r;
   auto pendiente = [&](const CompaniaReplica& d) { return PendienteReplica{0, clave, d.codigo, letra, d.servidor}; };
   auto encolar = [&](const CompaniaReplica& d) {

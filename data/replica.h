@@ -46,6 +46,10 @@ bool replicacion_activa();
 // The active companies, in the order of their codes.
 std::vector<CompaniaReplica> companias_replica(Attachment& compania);
 
+// The related companies of REPLICA_COMPRAS, once each (a company lists one row per prefix), in the order of
+// their codes; a row without a code is passed over.
+std::vector<CompaniaReplica> companias_replica_compras(Attachment& compania);
+
 // The database of a company: servidor, "datos", codigo and "ketrova.fdb" joined by the separator. The code
 // becomes a folder of the path, so only letters, digits, "-" and "_" are taken (DbError otherwise).
 QString ruta_replica(const QString& servidor, const QString& codigo, const QString& separador = "/");
@@ -73,7 +77,11 @@ void conectar_replica(Attachment& con, const CompaniaReplica& destino, const Cue
 // The statements one member sends to one company, inside that company's transaction.
 using PasoReplica = std::function<void(Transaction& destino)>;
 
+// Which companies a member reaches: the master data's (REPLICA_COMPANIA) or the purchases' (REPLICA_COMPRAS).
+enum class DestinosReplica { Compania, Compras };
+
 struct OpcionesReplica {
+  DestinosReplica destinos = DestinosReplica::Compania;
   // Shown before each company: "Actualizando información en la compañia X ..."; an empty text hides it.
   std::function<void(const QString&)> aviso;
   // The article delete queues every active company before it tries it, whatever happens then.
@@ -91,7 +99,7 @@ struct ResultadoReplica {
 int conexiones_replica_abiertas();
 void cerrar_conexiones_replica();
 
-// The one routine of every member: letter (A, G, M, F, U, B, C, R, P, d), queue key, and the member's
+// The one routine of every member: letter (A, G, M, F, U, B, C, R, P, d, T), queue key, and the member's
 // statements. The caller has saved its own change and tested replicacion_activa().
 ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const PasoReplica& paso,
                                        const OpcionesReplica& opciones = {});

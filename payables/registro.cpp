@@ -1,10 +1,19 @@
-#include "payables/registro.h"
+#include "payables/bancos.h"
 
 #include "data/ventanas.h"
-#include "payables/bancos.h"
+#include "payables/buscprove.h"
+#include "payables/consanticipocxp.h"
+#include "payables/consaplicacxp.h"
+#include "payables/consegresos.h"
 #include "payables/gruprov.h"
+#include "payables/impregreso.h"
 #include "payables/imprnotaproveedor.h"
+#include "payables/modproveedor.h"
 #include "payables/notasproveedor.h"
+#include "payables/nvoproveedor.h"
+#include "payables/registro.h"
+#include "ui/impresion_anticipo.h"
+#include "ui/impresion_aplicacion.h"
 
 namespace kv {
 
@@ -15,6 +24,18 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfimprnotacrp", "Imprimir descuento Cuenta", fabrica_con_creacion<Tfimprnotacrp>());
   registrar_ventana("Tfgruprov", "Grupos acreedores", fabrica_con_creacion<Tfgruprov>());
   registrar_ventana("Tfbancos", "Bancos", fabrica_con_creacion<Tfbancos>());
+  registrar_ventana("Tfconsegresos", "Consulta de egresos", fabrica_con_creacion<Tfconsegresos>());
+  registrar_ventana("Tfimpregreso", "Imprimir egreso", fabrica_con_creacion<Tfimpregreso>());
+  registrar_ventana("Tfconsanticipocxp", "Consulta Anticipos", fabrica_con_creacion<Tfconsanticipocxp>());
+  registrar_ventana("Tfimpranticipoprv", "Imprimir Anticipo Proveedor", fabrica_con_creacion<Tfimpranticipoprv>());
+  registrar_ventana("Tfconsaplicacxp", "Consulta Aplicaciones  Proveedores", fabrica_con_creacion<Tfconsaplicacxp>());
+  registrar_ventana("Tfimpraplicacionp", "Imprimir Aplicación", fabrica_con_creacion<Tfimpraplicacionp>());
+  registrar_ventana("Tfbuscprove", "Búsqueda de Acreedores", fabrica_con_creacion<Tfbuscprove>());
+  // The supplier list's doors that wait for their windows.
+  registrar_ventana("Tfnvoproveedor", "Nuevo acreedor", fabrica_con_creacion<Tfnvoproveedor>());
+  registrar_ventana("Tfmodproveedor", "Modificar acreedor", fabrica_con_creacion<Tfmodproveedor>());
+  registrar_ventana("Tfconscxpagar", "Consulta de cuentas x pagar");
+  registrar_ventana("Tfmovimientos", "Movimientos");
 }
 
 }  // namespace kv

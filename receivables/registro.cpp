@@ -12,11 +12,11 @@
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
 #include "receivables/imprdevcheque.h"
-#include "receivables/imprimeanticiposcar.h"
 #include "receivables/imprimenotacar.h"
-#include "receivables/imprimeplicacion.h"
 #include "receivables/imprreciprov.h"
 #include "receivables/notascliente.h"
+#include "ui/impresion_anticipo.h"
+#include "ui/impresion_aplicacion.h"
 
 namespace kv {
 

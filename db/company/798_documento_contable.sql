@@ -4,7 +4,8 @@
    and credit notes, receivables applications, provisional cash receipts,
    returned cheques, inventory entries, issues, transfers and adjustments,
    purchase invoices and returns, import invoices and their closing,
-   assemblies and dismantlings, supplier debit and credit notes). It
+   assemblies and dismantlings, supplier debit and credit notes, payments,
+   payables applications and supplier advances). It
    comes after every document's table; the procedure is declared in 155 so
    that the postings written before can call it.
    A new document type adds its branch here, and its prefix, number and
@@ -146,6 +147,21 @@ BEGIN
            COALESCE(NULLIF(TRIM(DESE_CONC), ''), 'Desensamble ' || NUMERO_DOCUMENTO(PREF_PRE, DESE_NUMERO)), TERC_NIT
     FROM DESENSAMBLES WHERE DESE_ID = :ID
     INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 62) THEN
+    SELECT 1, EGRE_ANULADO, PREF_PRE, EGRE_NUMERO, EGRE_FECHA,
+           COALESCE(NULLIF(TRIM(EGRE_CONC), ''), 'Egreso ' || NUMERO_DOCUMENTO(PREF_PRE, EGRE_NUMERO)), TERC_NIT
+    FROM EGRESOS WHERE EGRE_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 53) THEN
+    SELECT 1, APPR_ANULADO, PREF_PRE, APPR_NUMERO, APPR_FECHA,
+           COALESCE(NULLIF(TRIM(APPR_CONC), ''), 'Aplicación ' || NUMERO_DOCUMENTO(PREF_PRE, APPR_NUMERO)), TERC_NIT
+    FROM APLICACION_PROVEDOR WHERE APPR_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
+  ELSE IF (TIPO = 55) THEN
+    SELECT 1, ANPR_ANULADO, PREF_PRE, ANPR_NUMERO, ANPR_FECHA,
+           COALESCE(NULLIF(TRIM(ANPR_CONC), ''), 'Anticipo ' || NUMERO_DOCUMENTO(PREF_PRE, ANPR_NUMERO)), TERC_NIT
+    FROM ANTICIPOS_PROVEEDOR WHERE ANPR_ID = :ID
+    INTO :EXISTE, :ANULADO, :PREF, :NUMERO, :FECHA, :CONCEPTO, :NIT;
   SUSPEND;
 END^
 
@@ -221,6 +237,15 @@ BEGIN
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 64) THEN
     SELECT PREF_PRE, COTA_NUMERO, COTA_FECHA FROM CONSIGNA_TARJETAS WHERE COTA_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 62) THEN
+    SELECT PREF_PRE, EGRE_NUMERO, EGRE_FECHA FROM EGRESOS WHERE EGRE_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 53) THEN
+    SELECT PREF_PRE, APPR_NUMERO, APPR_FECHA FROM APLICACION_PROVEDOR WHERE APPR_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA;
+  ELSE IF (TIPO = 55) THEN
+    SELECT PREF_PRE, ANPR_NUMERO, ANPR_FECHA FROM ANTICIPOS_PROVEEDOR WHERE ANPR_ID = :ID
     INTO :PREFIJO, :NUMERO, :FECHA;
   ELSE IF (TIPO = 71) THEN
     SELECT PRBA_PREF, CONS_NUMERO, CONS_FECHA FROM CONSIGNA WHERE CONS_ID = :ID

@@ -17,7 +17,7 @@
 
 #include "customers/nvotercero.h"
 #include "customers/registro.h"
-#include "customers/rut.h"
+#include "ui/rut.h"
 #include "data/dm.h"
 #include "data/dmter.h"
 #include "data/modulos.h"

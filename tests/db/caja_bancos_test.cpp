@@ -520,8 +520,8 @@ TEST_F(CajaBancos, GeneradoresDeLlaves) {
     EXPECT_GT(a, 0);
     EXPECT_EQ(b, a + 1);
   }
-  // Keys continue after the demo rows.
-  EXPECT_EQ(uno("EXECUTE PROCEDURE CAMBIE_ID_INTERCAJA").toInt(), 8);
+  // Keys continue after the demo rows (six cash interfaces, two keys taken above).
+  EXPECT_EQ(uno("EXECUTE PROCEDURE CAMBIE_ID_INTERCAJA").toInt(), 9);
 }
 
 }  // namespace

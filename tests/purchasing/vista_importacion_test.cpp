@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmimport.h"
+#include "data/barra_estado.h"
 #include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
@@ -38,6 +40,8 @@
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/pdf_lectura.h"
+#include "payables/buscprove.h"
+#include "payables/registro.h"
 #include "ui/diseno_reporte.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
@@ -240,15 +244,33 @@ TEST_F(VistaImportacion, CambioDeBodega) {
     EXPECT_EQ(kv::texto_valor(w->CEntradaDet->valor(i, "BODE_COD")).trimmed(), "02");
 }
 
-// F6's supplier picker is not built yet (the status bar says so); a supplier it hands back is shown, an unknown
-// one refused.
+// F6 opens the supplier picker; the supplier picked there by its NIT and Enter is shown, an unknown one refused.
 TEST_F(VistaImportacion, ProveedorElegido) {
+  kv::registrar_ventanas_payables();
   ASSERT_TRUE(abrir("1")) << mensajes();
   QTest::keyClick(w->GrDetentr, Qt::Key_F6);
-  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible")) << fdm->barra()->texto().toStdString();
+  QPointer<Tfbuscprove> b;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* x = qobject_cast<Tfbuscprove*>(t)) b = x;
+  ASSERT_TRUE(b) << fdm->barra()->texto().toStdString();
+  QApplication::setActiveWindow(b);
+  b->RaNit->setChecked(true);
+  b->EBuscar->setFocus();
+  QTest::keyClicks(b->EBuscar, "805017300");
+  QTest::keyClick(b->EBuscar, Qt::Key_Return);
+  ASSERT_EQ(b->QProveedores->registros(), 1);
+  b->DBGrid1->setFocus();
+  QTest::keyClick(b->DBGrid1, Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_FALSE(b);
+  EXPECT_EQ(w->texto("TERC_NIT"), "805017300") << mensajes();
+  EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
   w->cambie_proveedor("000000000");
   EXPECT_TRUE(e.dialogos.vio("Proveedor no encontrado.")) << mensajes();
-  EXPECT_EQ(w->texto("TERC_NIT"), "900111222");
+  EXPECT_EQ(w->texto("TERC_NIT"), "805017300");
 }
 
 // The suggested purchase list copied at activation into new items at its one price, then emptied; a code the entry

@@ -25,12 +25,12 @@
 #include "receivables/consdevolucioncheque.h"
 #include "receivables/consreciprov.h"
 #include "receivables/imprdevcheque.h"
-#include "receivables/imprimeplicacion.h"
 #include "receivables/imprreciprov.h"
 #include "receivables/registro.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "ui/impresion_aplicacion.h"
 #include "ui/registro.h"
 
 using kv::Decimal;

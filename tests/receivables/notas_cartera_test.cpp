@@ -28,11 +28,11 @@
 #include "data/ventanas.h"
 #include "receivables/consanticipocar.h"
 #include "receivables/consnotacar.h"
-#include "receivables/imprimeanticiposcar.h"
 #include "receivables/registro.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
+#include "ui/impresion_anticipo.h"
 #include "ui/registro.h"
 
 using kv::Decimal;

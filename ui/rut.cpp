@@ -1,4 +1,4 @@
-#include "customers/rut.h"
+#include "ui/rut.h"
 
 #include <poppler-qt6.h>
 

@@ -1,4 +1,4 @@
-#include "customers/ficha_tercero.h"
+#include "data/ficha_tercero.h"
 
 #include "data/dataset.h"
 #include "data/dm.h"

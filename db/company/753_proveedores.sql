@@ -1,0 +1,51 @@
+/* Company database: the supplier master as its windows keep it. The
+   supplier row's version (raised by every store of the supplier windows, so
+   a desk holding an older record is told to reload instead of overwriting),
+   its audit trail (type 104, keyed by the NIT), and the keys that let a
+   supplier without documents be deleted with its third party while one with
+   documents is refused. */
+
+/* raised by every store of the supplier windows */
+ALTER TABLE PROVEEDORES ADD PROV_VERSION INTEGER DEFAULT 0 NOT NULL;
+
+ALTER TABLE PROVEEDORES ADD CONSTRAINT CK_PROVEEDORES_MARCAS CHECK (
+  COALESCE(PROV_IMPINC, 'N') IN ('S', 'N') AND COALESCE(PROV_SIMPLIFICADO, 'N') IN ('S', 'N') AND
+  COALESCE(PROV_FOMENTO, 'N') IN ('S', 'N') AND COALESCE(PROV_RTFTEICO, 'N') IN ('S', 'N') AND
+  COALESCE(PROV_RESIDENTE, 'N') IN ('S', 'N'));
+ALTER TABLE PROVEEDORES ADD CONSTRAINT CK_PROVEEDORES_TIPOCTA CHECK (
+  PROV_TIPOCTA IS NULL OR PROV_TIPOCTA IN ('A', 'C', 'R'));
+
+/* The supplier row goes with its third party; what the supplier holds in
+   the books (its documents) keeps both. */
+ALTER TABLE PROVEEDORES DROP CONSTRAINT FK_PROVEEDORES_TERC;
+ALTER TABLE PROVEEDORES ADD CONSTRAINT FK_PROVEEDORES_TERC FOREIGN KEY (TERC_NIT) REFERENCES TERCEROS (TERC_NIT)
+  ON UPDATE CASCADE ON DELETE CASCADE;
+ALTER TABLE MOVIMIENTO_PROVEEDOR ADD CONSTRAINT FK_MOVIMIENTO_PROVEEDOR_TERC FOREIGN KEY (TERC_NIT)
+  REFERENCES TERCEROS (TERC_NIT) ON UPDATE CASCADE;
+ALTER TABLE FACTURAS_COMPRA ADD CONSTRAINT FK_FACTURAS_COMPRA_TERC FOREIGN KEY (TERC_NIT)
+  REFERENCES TERCEROS (TERC_NIT) ON UPDATE CASCADE;
+
+/* A supplier's group is one of the groups (a related company without it refuses the supplier's copy). */
+ALTER TABLE PROVEEDORES ADD CONSTRAINT FK_PROVEEDORES_GRUPO FOREIGN KEY (GRPR_COD)
+  REFERENCES GRUPOS_PROVEEDORES (GRPR_COD) ON UPDATE CASCADE;
+
+CREATE INDEX IX_PROVEEDORES_COD ON PROVEEDORES (PROV_COD);
+
+SET TERM ^ ;
+
+/* Every insertion, change and deletion of a supplier row leaves its
+   AUDITORIA row of type 104 keyed by the NIT, signed by the program's user
+   when the row names one. */
+CREATE TRIGGER PROVEEDORES_AUDITORIA FOR PROVEEDORES
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+  IF (DELETING) THEN
+    INSERT INTO AUDITORIA (TIDO_COD, AUDI_COD, AUDI_OPER, AUDI_USUARIO)
+      VALUES (104, OLD.TERC_NIT, 'D', COALESCE(OLD.PROV_USUARIO, CURRENT_USER));
+  ELSE
+    INSERT INTO AUDITORIA (TIDO_COD, AUDI_COD, AUDI_OPER, AUDI_USUARIO)
+      VALUES (104, NEW.TERC_NIT, IIF(INSERTING, 'I', 'U'), COALESCE(NEW.PROV_USUARIO, CURRENT_USER));
+END^
+
+SET TERM ; ^

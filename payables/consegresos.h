@@ -1,0 +1,64 @@
+// The view of a stored payment (type 62): its header and totals, its accounting distribution, the cash lines it
+// was paid from (F4), its bank movement (F5), the payables documents it pays ("Detalle Pago") and the customer
+// documents crossed in it ("F6:Cruce cuentas"); F11 posts it or opens its voucher, F12 its notes, F2 its print.
+// Nothing typed here is stored: every box, list and grid is read-only.
+#pragma once
+
+#include "data/decimal.h"
+#include "ui/ventana.h"
+
+class QComboBox;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+class MarcoVista;
+}  // namespace kv
+
+class Tfconsegresos : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfconsegresos(QWidget* parent = nullptr);
+
+  kv::ClientDataSet *CEgresos, *CEgreconta, *CEgrecaja, *CEgresodetalle, *CEgrebanco, *CEgrecruces;
+  kv::Grilla *DBGrid1, *GCaja, *GDetalle, *GCruces;
+  QLineEdit *EPrefijo, *ENumero, *EFecha, *ENit, *ENombre, *EConcepto, *NomCaja, *EClase, *ETrm, *EDescuento,
+      *EExcedente, *ERtfte, *ERtiva, *ERtica, *ERcree, *EMonto, *SumCaja, *SumBanco, *SumCruce, *VrOrigen, *SumDifc;
+  QLabel *LTrm, *LVrOrigen, *LDifc;
+  QComboBox* CBTipo;
+  QPlainTextEdit* EObs;
+  // The bank panel.
+  QLineEdit *ECuenta, *EPrefBco, *ETipoBco, *ENumBco, *EFechaBco, *EMontoBco, *EConcBco, *EBenef;
+  QCheckBox* CBGmf;
+  QGroupBox *PCaja, *PBanco, *PDetalle, *PCruces;
+  QPushButton *SBContinuarCaja, *SBContinuarBanco, *SBContinuarDetalle, *SBContinuarCruces;
+  QFrame* PAnulado;
+  QLabel *LAnulado, *LAuditoria;
+  QPushButton *SBGrabar, *SBCaja, *SBBanco, *SpeedButton12, *SBVerpago, *SpeedButton2, *SBNotasdoc, *AdvGlowButton5,
+      *SBSalir;
+
+  bool FormCreate();
+  void SBGrabarClick();
+  void SBCajaClick();
+  void SBBancoClick();
+  void SpeedButton12Click();
+  void SBVerpagoClick();
+  void SpeedButton2Click();
+  void SBNotasdocClick();
+
+  qlonglong id() const;
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void mostrar_egreso();
+  kv::MarcoVista* marco_ = nullptr;
+};

@@ -1,0 +1,33 @@
+// "Nuevo acreedor": a new supplier, its third party, supplier row and contacts typed and stored together by F2, then
+// copied to the related companies; the window stays with a blank record for the next one. A NIT already a supplier
+// is refused; a third party that is no supplier yet can be marked as one. The type decides between a company name
+// and a person's four name parts; the check digit follows the NIT. "Lee RUT" fills the record from the tax
+// registry's PDF and "DIAN" the name and e-mail from the e-invoicing provider. Example: NIT 900555001, "Razon
+// social:" DISTRIBUIDORA ANDINA SAS, group BEBIDAS, "Cuenta x pagar:" ?2205 picked as 220505, F2.
+#pragma once
+
+#include <QStringList>
+
+#include "payables/ficha_proveedor.h"
+
+class Tfnvoproveedor : public FichaProveedor {
+  Q_OBJECT
+ public:
+  explicit Tfnvoproveedor(QWidget* parent = nullptr);
+
+  bool FormCreate();
+  // F2: checks, composes a person's name, stores the record and copies it; then a blank record.
+  void SBGrabarClick() override;
+  // "Lee RUT" on the lines of a registry's text (the button reads them from the PDF the user picks).
+  void importar_rut(const QStringList& lineas);
+  void BDianClick();
+  void BBancoClick();
+
+ private:
+  void nuevo();
+  void nit_cambiado() override;
+  void tipo_cambiado(bool primera) override;
+  bool primer_cambio_hecho_ = false;
+  bool revisando_ = false;
+  bool grabando_ = false;
+};
