@@ -1,5 +1,5 @@
 // The daily cash count of a busy register: a day of 5,000 receipts (cash, every tenth with a cheque and cash,
-// each paying part of an invoice) after a month of ordinary days at the shop's two registers, the four
+// each paying part of an invoice) after a month of ordinary days at the shop's two registers, the three
 // procedures the cash count window opens (goal: under 300 ms; floor: the day's receipts, their detail and payment
 // lines by plain selects), and the whole count printed to PDF on the demo layout. Everything lives in a temporary
 // installation that is removed afterwards.
@@ -80,16 +80,17 @@ double abrir_todos(const std::vector<kv::ClientDataSet*>& ds, int& filas) {
   return reloj.nsecsElapsed() / 1e9;
 }
 
-// The four procedures as the window opens them, rows read whole. The floor's selects run in each iteration
+// The three procedures as the window opens them, rows read whole. The floor's selects run in each iteration
 // too, outside its time: on a loaded machine "veces_piso" (the procedures' time over the floor's) holds where
 // the times of two separate benchmarks drift apart.
 void correr_procedimientos(benchmark::State& state, const kv::test::DiasDeCaja& dias) {
   try {
     DiaOcupado dia(dias);
-    const QStringList consultas = {
-        "SELECT * FROM CUADRE_UNA_CAJA(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA)",
-        "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)", "SELECT * FROM CUADRE_UNA_CAJA_FPAGO(:FECHA, :CAJA)"};
-    const std::vector<std::string> nombres = {"cuadre", "documentos", "egresos", "fpago"};
+    const QStringList consultas = {"SELECT * FROM CUADRE_UNA_CAJA_RECIBOS(:FECHA, :CAJA) "
+                                   "ORDER BY FILA DESC, ORDEN_PREFIJO, ORDEN_NUMERO, ORDEN_ITEM",
+                                   "SELECT * FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA)",
+                                   "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)"};
+    const std::vector<std::string> nombres = {"cuadre", "documentos", "egresos"};
     QObject dueno;
     const std::vector<kv::ClientDataSet*> ds = conjuntos(consultas, dia.entorno.dm->Ketrova, &dueno);
     const std::vector<kv::ClientDataSet*> piso = conjuntos(kConsultasPiso, dia.entorno.dm->Ketrova, &dueno);

@@ -1,18 +1,25 @@
-// The purchase order of 200 lines in ten warehouses printed to PDF on the demo's layout with the ten warehouse
-// columns, a printout per warehouse in one job, against the engine drawing the same pages from constant item values
-// and writing them, with forced writes on (goal: at most 2 times). It reports its own time, the floor's ("piso_ms")
-// and their ratio ("veces_piso").
+// The purchase orders' two measures against a floor of the same run, with forced writes on:
+//   - the order of 200 lines in ten warehouses printed to PDF on the demo's layout with the ten warehouse columns, a
+//     printout per warehouse in one job, against the engine drawing the same pages from constant item values and
+//     writing them (goal: at most 2 times);
+//   - the same order written as the related company's customer order of 200 lines on the loopback server, against
+//     the same header and lines inserted over one fresh connection (goal: at most 2 times).
+// Each reports its own time, the floor's ("piso_ms") and their ratio ("veces_piso").
 #include <benchmark/benchmark.h>
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <stdexcept>
+#include <tuple>
 
 #include "bench/pisos.h"
 #include "data/dm.h"
+#include "data/fb.h"
 #include "data/modulos.h"
+#include "data/replica_documento.h"
 #include "data/ventanas.h"
+#include "platform/secretos.h"
 #include "printing/formato.h"
 #include "printing/motor.h"
 #include "printing/sistema_impresion.h"
@@ -125,5 +132,104 @@ void BM_ImpresionOrden200Lineas10BodegasPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImpresionOrden200Lineas10BodegasPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PedidoRelacionada200Lineas(benchmark::State& state) {
+  try {
+    if (!kv::test::hay_servidor()) throw std::runtime_error("sin servidor Firebird de pruebas");
+    kv::test::Entorno e(Modo::Servidor);
+    {
+      kv::Attachment admin;
+      admin.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+      kv::ejecutar(admin, kOrdenCompras);
+    }
+    e.inst.agregar_compania("003");
+    const QString ruta = e.inst.servidor() + "/datos/003/ketrova.fdb";
+    for (const QString& r : {e.inst.ruta_compania(), ruta}) kv::test::escritura_forzada(r, true);
+    e.conectar("CAJERO", "001");
+    kv::crear_modulos_datos(e.dm.get());
+    kv::ejecutar(fdm->Ketrova,
+                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+                 "VALUES ('INVENTARIO', 'ARTICULOS', 'NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS', 'ADMIN')");
+    fdm->cargue_configuracion();
+    kv::secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
+    kv::ejecutar(fdm->Ketrova, "UPDATE PROVEEDORES SET PROV_SERVIDOR = ? WHERE TERC_NIT = ?",
+                 {ruta, kv::tercero_replica_orden()});
+    const auto listas = kv::conecte_relacionada(9000, ruta);
+    if (!listas || listas->puntos.empty())
+      throw std::runtime_error(
+          ("la compañía relacionada no respondió: " + e.dialogos.textos().join(" | ")).toStdString());
+    const kv::PedidoRelacionada pedido{ruta, "PE", "009000", listas->puntos.front()};
+    kv::Attachment rel;
+    rel.conectar(ruta, "ADMIN", e.clave("ADMIN"));
+    auto borrar = [&rel] {
+      kv::Transaction t(rel);
+      kv::ejecutar(t, "DELETE FROM PEDIDOS WHERE PREF_PRE = 'PE' AND PEDI_NUMERO IN ('009000', '909000')");
+      t.commit();
+    };
+    double propio = 0, piso = 0;
+    int veces = 0;
+    for (auto _ : state) {
+      borrar();
+      QElapsedTimer reloj;
+      reloj.start();
+      const kv::ResultadoCopiaFactura r = kv::replique_orden_como_pedido(9000, pedido);
+      const double s = reloj.nsecsElapsed() / 1e9;
+      if (r.copiadas.size() != 1)
+        throw std::runtime_error(("el pedido no llegó: " + e.dialogos.textos().join(" | ")).toStdString());
+      // The floor: the rows just written, read back, inserted again under another number over one fresh connection in
+      // one transaction (the header once, the lines through one prepared statement).
+      std::vector<QVariantList> cab, lin;
+      QStringList ccab, clin;
+      {
+        kv::Transaction t(rel, true);
+        for (auto [sql, cols, destino] :
+             {std::tuple{"SELECT * FROM PEDIDOS WHERE PREF_PRE = 'PE' AND PEDI_NUMERO = '009000'", &ccab, &cab},
+              std::tuple{"SELECT D.* FROM PEDIDOS_DETALLE D JOIN PEDIDOS P ON P.PEDI_ID = D.PEDI_ID WHERE "
+                         "P.PREF_PRE = 'PE' AND P.PEDI_NUMERO = '009000' ORDER BY D.PEDE_ITEM",
+                         &clin, &lin}}) {
+          kv::Statement st(t, sql);
+          st.ejecutar();
+          for (int c = 0; c < st.columnas(); ++c) *cols << st.columna(c).nombre;
+          while (st.next()) {
+            QVariantList f;
+            for (int c = 0; c < st.columnas(); ++c) f << st.valor(c);
+            destino->push_back(f);
+          }
+        }
+      }
+      reloj.restart();
+      {
+        kv::Attachment a;
+        a.conectar(ruta, "ADMIN", e.clave("ADMIN"));
+        kv::Transaction t(a);
+        const QVariant id = kv::valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_PEDIDO");
+        for (auto [tabla, cols, filas] :
+             {std::tuple{"PEDIDOS", &ccab, &cab}, std::tuple{"PEDIDOS_DETALLE", &clin, &lin}}) {
+          QStringList marcas;
+          for (qsizetype c = 0; c < cols->size(); ++c) marcas << "?";
+          kv::Statement st(t,
+                           QString("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, cols->join(", "), marcas.join(", ")));
+          const qsizetype k = cols->indexOf("PEDI_ID"), n = cols->indexOf("PEDI_NUMERO");
+          for (QVariantList f : *filas) {
+            f[k] = id;
+            if (n >= 0) f[n] = "909000";
+            st.bind_todos(f);
+            st.ejecutar();
+          }
+        }
+        t.commit();
+      }
+      const double p = reloj.nsecsElapsed() / 1e9;
+      state.SetIterationTime(s);
+      propio += s;
+      piso += p;
+      ++veces;
+    }
+    kv::bench::razon(state, propio, piso, veces);
+  } catch (const std::exception& ex) {
+    state.SkipWithError(ex.what());
+  }
+}
+BENCHMARK(BM_PedidoRelacionada200Lineas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/proveedores.h"
+#include "einvoice/vista_factura.h"
 #include "net/cliente_https.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
@@ -87,10 +88,18 @@ void BM_SoporteFacturatechDocumento200Lineas(benchmark::State& state) {
     EntornoSoporte s;
     kv::fe::Envio x = s.envio();
     kv::net::ClienteHttps cliente(kv::fe::ajustes_cliente(kv::fe::ClienteFe::Principal, s.e.inst.directorio()));
-    double propio = 0, piso = 0;
+    double propio = 0, piso = 0, filas = 0;
     int veces = 0;
     size_t bytes = 0;
     for (auto _ : state) {
+      // The print rows alone, outside the measured time: the share of the document that is the database's.
+      {
+        QElapsedTimer reloj;
+        reloj.start();
+        const kv::fe::VistaFactura v(*x.db, *x.clase, x.id);
+        filas += double(reloj.nsecsElapsed()) / 1e9;
+        if (v.filas() != 200) throw std::runtime_error("la factura no tiene sus 200 renglones");
+      }
       QElapsedTimer reloj;
       reloj.start();
       QString error;
@@ -109,6 +118,7 @@ void BM_SoporteFacturatechDocumento200Lineas(benchmark::State& state) {
     }
     kv::bench::razon(state, propio, piso, veces);
     state.counters["base64_bytes"] = double(bytes);
+    state.counters["filas_ms"] = veces ? filas * 1000 / veces : 0;
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

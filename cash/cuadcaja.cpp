@@ -1,5 +1,7 @@
 #include "cash/cuadcaja.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGuiApplication>
@@ -133,10 +135,13 @@ Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
   CCajas = nuevo_ds("CCajas",
                     "SELECT CAJA_ID, CAJA_NOMBRE, CAJA_CUENTA, CAJA_RESP, CAJE_ID, SUCU_ID FROM CAJAS "
                     "WHERE (:SUCURSAL = 0 OR COALESCE(SUCU_ID, 0) IN (0, :SUCURSAL)) ORDER BY CAJA_ID");
-  CImpfactura = nuevo_ds("CImpfactura", "SELECT * FROM CUADRE_UNA_CAJA(:FECHA, :CAJA)");
+  // One walk of the day's receipts gives the totals row ('T', first) and the payment documents in the order
+  // they print.
+  CImpfactura = nuevo_ds("CImpfactura",
+                         "SELECT * FROM CUADRE_UNA_CAJA_RECIBOS(:FECHA, :CAJA) "
+                         "ORDER BY FILA DESC, ORDEN_PREFIJO, ORDEN_NUMERO, ORDEN_ITEM");
   CImpdocumentos = nuevo_ds("CImpdocumentos", "SELECT * FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA)");
   CImpegre = nuevo_ds("CImpegre", "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)");
-  CImppago = nuevo_ds("CImppago", "SELECT * FROM CUADRE_UNA_CAJA_FPAGO(:FECHA, :CAJA)");
   using namespace kv::ui;
   construir(this,
             columna({
@@ -197,7 +202,7 @@ ValorItem Tfcuadcaja::encabezado(const QString& d) {
 
 void Tfcuadcaja::imprimir() {
   const QString dia = Fecini->date().toString("yyyy/MM/dd");
-  for (auto* ds : {CImpfactura, CImpdocumentos, CImpegre, CImppago}) {
+  for (auto* ds : {CImpfactura, CImpdocumentos, CImpegre}) {
     ds->set_parametro("FECHA", Fecini->date());
     ds->set_parametro("CAJA", caja());
     ds->abrir();
@@ -227,7 +232,8 @@ void Tfcuadcaja::imprimir() {
     ++canceladas;
   datos.detalle = {tramo_dataset(*CImpdocumentos, kCartera, 0, canceladas),
                    tramo_dataset(*CImpdocumentos, kAbonos, canceladas, CImpdocumentos->registros() - canceladas),
-                   grupo_dataset(*CImpegre, kEgresos), grupo_dataset(*CImppago, kFormasPago)};
+                   grupo_dataset(*CImpegre, kEgresos),
+                   tramo_dataset(*CImpfactura, kFormasPago, 1, std::max(CImpfactura->registros() - 1, 0))};
   Variante v;
   v.numero = FormaNumero::SinVacio;
   v.pase_cierre = false;

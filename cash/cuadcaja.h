@@ -27,10 +27,9 @@ class Tfcuadcaja : public kv::impresion::VentanaImpresion {
   void SpeedButton1Click() { imprimir(); }
 
   kv::ClientDataSet* CCajas;
-  kv::ClientDataSet* CImpfactura;
+  kv::ClientDataSet* CImpfactura;     // the totals row, then the payment documents
   kv::ClientDataSet* CImpdocumentos;  // both lists of paid documents, the settled ones first
   kv::ClientDataSet* CImpegre;
-  kv::ClientDataSet* CImppago;
 
   QDateEdit* Fecini = nullptr;
   QComboBox* Cajaini = nullptr;

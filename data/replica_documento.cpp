@@ -777,4 +777,169 @@ bool valor_compania_existencias_valido(const QString& codigo) {
   return true;
 }
 
+QString tercero_replica_orden() {
+  return fdm
+      ->configuracion("COMPRAS", "ORDENES", "TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPANIA RELACIONADA")
+      .trimmed();
+}
+
+QStringList servidores_relacionada(const QString& nit) {
+  QStringList r;
+  if (nit.trimmed().isEmpty()) return r;
+  for (const auto& f : filas(fdm->Ketrova,
+                             "SELECT TRIM(PROV_SERVIDOR) FROM PROVEEDORES WHERE TERC_NIT = ? AND "
+                             "TRIM(COALESCE(PROV_SERVIDOR, '')) > ''",
+                             {nit.trimmed()}))
+    r << f[0].toString();
+  return r;
+}
+
+namespace {
+
+// The queue's company code of a related company's location: the REPLICA_COMPANIA row whose database it is; empty
+// when none is.
+QString compania_de_servidor(const QString& servidor) {
+  for (const auto& f : filas(fdm->Ketrova, "SELECT RPCO_COD, RPCO_SERVIDOR FROM REPLICA_COMPANIA ORDER BY RPCO_COD")) {
+    try {
+      if (ruta_replica(f[1].toString().trimmed(), f[0].toString().trimmed(), "/") == servidor)
+        return f[0].toString().trimmed();
+    } catch (const DbError&) {
+    }
+  }
+  return {};
+}
+
+// The purchase order's queue key: prefix and number.
+QString clave_orden(qlonglong id) {
+  const auto f = filas(fdm->Ketrova, "SELECT PREF_PRE, ORDC_NUMERO FROM ORDENES_COMPRA WHERE ORDC_ID = ?", {id});
+  return f.empty() ? QString() : f.front()[0].toString().trimmed() + f.front()[1].toString().trimmed();
+}
+
+// The location is one of the related company's (said otherwise): its password goes to no other host.
+bool servidor_relacionada_valido(const QString& servidor) {
+  if (servidores_relacionada(tercero_replica_orden()).contains(servidor)) return true;
+  if (servidor.trimmed().isEmpty()) {
+    mostrar("El proveedor " + tercero_replica_orden() +
+            " no tiene la ubicación de la base de datos de la compañía relacionada (PROV_SERVIDOR): no se conecta.");
+    return false;
+  }
+  mostrar("\"" + servidor + "\" no es una ubicación de la compañía relacionada (PROV_SERVIDOR del proveedor " +
+          tercero_replica_orden() + "): no se conecta.");
+  return false;
+}
+
+}  // namespace
+
+std::optional<ListasRelacionada> conecte_relacionada(qlonglong id_orden, const QString& servidor) {
+  if (!servidor_relacionada_valido(servidor)) return std::nullopt;
+  Attachment& con = fdm->ConReplica;
+  ListasRelacionada r;
+  try {
+    conectar(con, servidor, cuenta_replica());
+    Transaction t(con, true);
+    for (const auto& f : filas(t, "SELECT PREF_PRE FROM PREFIJOS WHERE TIDO_COD = 34 ORDER BY PREF_PRE"))
+      r.prefijos << f[0].toString().trimmed();
+    for (const auto& f : filas(t, "SELECT PTVT_ID, PTVT_NOM, BODE_COD FROM PUNTO_VENTA ORDER BY PTVT_ID"))
+      r.puntos.push_back({f[0].toInt(), f[1].toString().trimmed(), f[2].toString().trimmed()});
+  } catch (const std::exception& e) {
+    anotar_error_replica_documento("No se pudo entablar la conexión con " + servidor + ": " + texto_error(e));
+    desconectar(con);
+    encolar(id_orden, clave_orden(id_orden), compania_de_servidor(servidor), servidor, 'O');
+    mostrar("No se pudo entablar la conexión con " + servidor);
+    return std::nullopt;
+  }
+  desconectar(con);
+  return r;
+}
+
+ResultadoCopiaFactura replique_orden_como_pedido(qlonglong id_orden, const PedidoRelacionada& p) {
+  ResultadoCopiaFactura r;
+  if (!servidor_relacionada_valido(p.servidor)) return r;
+  std::vector<Fila> orden, lineas;
+  QVariant vendedor;
+  {
+    Transaction t(fdm->Ketrova, true);
+    orden = leer_filas(t, "SELECT * FROM ORDENES_COMPRA WHERE ORDC_ID = ?", {id_orden});
+    lineas = leer_filas(t, "SELECT * FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = ? ORDER BY OCDE_ITEM", {id_orden});
+    if (!orden.empty())
+      vendedor = valor_unico(t, "SELECT FIRST 1 VEND_COD FROM CLIENTES WHERE TERC_NIT = ?",
+                             {orden.front().valor("TERC_NIT").toString().trimmed()});
+  }
+  if (orden.empty()) return r;
+  const Fila& o = orden.front();
+  const QString clave = o.valor("PREF_PRE").toString().trimmed() + o.valor("ORDC_NUMERO").toString().trimmed();
+  const QString pedido = p.prefijo + " " + p.numero;
+  // Every column the customer order takes; those it leaves empty are not written.
+  Fila cab;
+  auto poner = [](Fila& f, const char* c, const QVariant& v) {
+    f.columnas << c;
+    f.valores << v;
+    f.montos << false;
+  };
+  const QString validez = fdm->configuracion("FACTURACION", "PEDIDOS", "DIAS DE VALIDEZ").trimmed();
+  poner(cab, "PEDI_ID", {});
+  poner(cab, "TIDO_COD", 34);
+  poner(cab, "PREF_PRE", p.prefijo);
+  poner(cab, "PEDI_NUMERO", p.numero);
+  poner(cab, "PTVT_ID", p.punto.id);
+  poner(cab, "PEDI_FECHA", o.valor("ORDC_FECHA"));
+  poner(cab, "PEDI_IVAINC", o.valor("ORDC_IMPTOS"));
+  poner(cab, "TERC_NIT", fdm->principal().nit_compania);
+  poner(cab, "PEDI_NOMTERC", fdm->principal().nombre_compania);
+  poner(cab, "VEND_COD", vendedor.isNull() ? QVariant(0) : vendedor);
+  poner(cab, "PEDI_VALIDEZ", validez.isEmpty() ? QVariant() : QVariant(validez.toInt()));
+  const std::pair<const char*, const char*> copiadas[] = {
+      {"PEDI_OBS", "ORDC_OBS"},           {"PEDI_USUARIO", "ORDC_USUARIO"},     {"PEDI_DTOPOR", "ORDC_DTOPORC"},
+      {"PEDI_DTOMONTO", "ORDC_DTOMONTO"}, {"PEDI_ADICIONAL", "ORDC_ADICIONAL"}, {"PEDI_IVAMONTO", "ORDC_IVAMONTO"},
+      {"PEDI_EXTRA", "ORDC_EXTRA"},       {"PEDI_TOTAL", "ORDC_TOTAL"}};
+  for (const auto& [destino, origen] : copiadas) poner(cab, destino, o.valor(origen));
+  for (const char* c : {"PEDI_ANULADO", "PEDI_TRANSMIT", "NUMOK"}) poner(cab, c, "N");
+  std::vector<Fila> detalle;
+  const std::pair<const char*, const char*> de_linea[] = {
+      {"PEDE_ITEM", "OCDE_ITEM"},         {"ARTI_COD", "ARTI_COD"},         {"PEDE_CODBAR", "OCDE_CODBAR"},
+      {"PEDE_DESC", "OCDE_DESC"},         {"PEDE_CANT", "OCDE_CANT"},       {"PEDE_UNIDAD", "OCDE_UNIDAD"},
+      {"PEDE_FACTOR", "OCDE_FACTOR"},     {"PEDE_PRUNIT", "OCDE_PRUNIT"},   {"PEDE_DTOPORC", "OCDE_DTOPORC"},
+      {"PEDE_DTOMONTO", "OCDE_DTOMONTO"}, {"PEDE_IVAPORC", "OCDE_IVAPORC"}, {"PEDE_CONSUMO", "OCDE_CONSUMO"},
+      {"PEDE_TOTAL", "OCDE_TOTAL"}};
+  for (const Fila& l : lineas) {
+    Fila d;
+    poner(d, "PEDI_ID", {});
+    for (const auto& [destino, origen] : de_linea) poner(d, destino, l.valor(origen));
+    poner(d, "BODE_COD", p.punto.bodega);
+    // The order's VAT amount is copied, the lines' is left empty (not the column's 0).
+    poner(d, "PEDE_IVAMONTO", {});
+    poner(d, "PEDE_ANULADO", "N");
+    poner(d, "PEDE_TRANSMIT", "N");
+    detalle.push_back(std::move(d));
+  }
+  bool repetido = false;
+  const Copia c = copiar_en(
+      p.servidor, compania_de_servidor(p.servidor), id_orden, clave, "el pedido " + pedido, "UQ_PEDIDOS_NUMERO",
+      [&](Transaction& t) {
+        paso("buscar");
+        if (!valor_unico(t, "SELECT PEDI_ID FROM PEDIDOS WHERE TIDO_COD = 34 AND PREF_PRE = ? AND PEDI_NUMERO = ?",
+                         {p.prefijo, p.numero})
+                 .isNull())
+          return false;
+        paso("clave");
+        const QVariant nuevo = valor_unico(t, "EXECUTE PROCEDURE CAMBIE_ID_PEDIDO");
+        cab.poner("PEDI_ID", nuevo);
+        paso("encabezado");
+        insertar(t, "PEDIDOS", {cab}, columnas_destino(t, "PEDIDOS"));
+        for (Fila& d : detalle) d.poner("PEDI_ID", nuevo);
+        paso("lineas");
+        insertar(t, "PEDIDOS_DETALLE", detalle, columnas_destino(t, "PEDIDOS_DETALLE"));
+        return true;
+      },
+      'O');
+  // A number used before (here or by another desk at the same moment) is another order's: nothing is written.
+  repetido = c == Copia::Existia;
+  if (repetido)
+    mostrar("El pedido " + pedido + " ya existe en la compañía relacionada: no se escribió el pedido de la orden " +
+            clave + ".");
+  else
+    anotar(r, c, p.servidor);
+  return r;
+}
+
 }  // namespace kv

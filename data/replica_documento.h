@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -105,5 +107,40 @@ ResultadoCopiaFactura replique_factura(qlonglong id);
 // document is not copied, and is said.
 ResultadoCopiaFactura replique_factura_compra(qlonglong id);
 ResultadoCopiaFactura replique_devolucion_compra(qlonglong id);
+
+// The purchase order as a customer order of the related company ("Replicar como pedido" of the purchase order view).
+// The related company is a supplier, configuration COMPRAS/ORDENES "TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO
+// EN COMPANIA RELACIONADA"; its database locations are the PROV_SERVIDOR values of that supplier's rows, and no other
+// location is reached, so the replication account never goes to a host typed on screen. Example: OC 000001 to the
+// distributor 900111222 becomes the customer order PE 000900 of this company in the related company's database.
+QString tercero_replica_orden();
+QStringList servidores_relacionada(const QString& nit);
+
+struct PuntoVentaRelacionada {
+  int id = 0;      // PTVT_ID
+  QString nombre;  // PTVT_NOM
+  QString bodega;  // BODE_COD: the point's warehouse, where the order's lines go
+};
+struct ListasRelacionada {
+  QStringList prefijos;  // the related company's prefixes of type 34
+  std::vector<PuntoVentaRelacionada> puntos;
+};
+
+// "Conectar": the related company's prefixes and points of sale. Nothing when the location is not one of the related
+// company's or cannot be reached: the purchase order `id_orden` is then queued (letter "O") and the user told.
+std::optional<ListasRelacionada> conecte_relacionada(qlonglong id_orden, const QString& servidor);
+
+struct PedidoRelacionada {
+  QString servidor;
+  QString prefijo;
+  QString numero;  // kept as typed
+  PuntoVentaRelacionada punto;
+};
+
+// The customer order of the saved purchase order `id_orden` in the related company, header and lines in one
+// transaction there: the customer is this company, the lines go to the point of sale's warehouse. A number already
+// used under the prefix is refused and said (nothing written, nothing queued); a write the related company refuses
+// or that cannot reach it is queued under the letter "O" and said.
+ResultadoCopiaFactura replique_orden_como_pedido(qlonglong id_orden, const PedidoRelacionada& pedido);
 
 }  // namespace kv

@@ -1084,6 +1084,7 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
       de("extra1", fijo(d(base)));
     }
   } else {
+    const QString fecha = v.fecha("FECHA");  // once: every line repeats it
     for (int i = 0; i < v.filas(); ++i) {
       pugi::xml_node dt = bloque(det, "Det");
       auto de = [&](const char* nombre, const QString& valor) { elemento(dt, nombre, valor); };
@@ -1100,7 +1101,7 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
       de("identificacionproductos", "01");
       de("descripcion", codificado(v.texto("ARTIDES", i)));
       de("importe", fijo(importe));
-      de("fechaReporte", v.fecha("FECHA"));
+      de("fechaReporte", fecha);
       de("codReporte", "1");
       de("extra1", agrupado(v.dec("TOTAL", i)));
     }

@@ -1208,9 +1208,10 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   }
 
   // ITE
+  const QString fecha_ibs = v.fecha("FECHA");  // once: every line repeats it
   auto ibs = [&](pugi::xml_node ite) {
     auto b = bloque(ite, "IBS");
-    elemento(b, "IBS_1", v.fecha("FECHA"));
+    elemento(b, "IBS_1", fecha_ibs);
     elemento(b, "IBS_2", "1");
     elemento(b, "IBS_3", QString::fromUtf8("Por operación"));
   };

@@ -78,7 +78,8 @@ Decimal VistaFactura::dec(const QString& columna, int fila) const { return kv::d
 
 QString VistaFactura::fecha(const QString& columna, int fila) const {
   const QVariant v = valor(columna, fila);
-  return v.isNull() ? QString() : v.toDate().toString("yyyy-MM-dd");
+  // The ISO form is "yyyy-MM-dd" for every date the database holds, without parsing a format per call.
+  return v.isNull() ? QString() : v.toDate().toString(Qt::ISODate);
 }
 
 QString VistaFactura::fecha(const QString& columna, const char* forma, int fila) const {

@@ -48,11 +48,28 @@ pugi::xml_node bloque(pugi::xml_node padre, const char* nombre) { return padre.a
 void elemento(pugi::xml_node padre, const char* nombre, const QString& valor) {
   pugi::xml_node n = padre.append_child(nombre);
   if (valor.isEmpty()) return;
-  // One kind of line break inside a value: the writer turns each into CR LF.
-  QString v = valor;
-  v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  v.replace(u'\r', u'\n');
-  n.append_child(pugi::node_pcdata).set_value(v.toUtf8().constData());
+  // One kind of line break inside a value: the writer turns each into CR LF. Most values have none, and an
+  // ASCII value goes to the node without a UTF-8 copy.
+  if (valor.contains(u'\r')) {
+    QString v = valor;
+    v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    v.replace(u'\r', u'\n');
+    n.append_child(pugi::node_pcdata).set_value(v.toUtf8().constData());
+    return;
+  }
+  const qsizetype largo = valor.size();
+  if (largo < 64) {
+    char corto[64];
+    const QChar* c = valor.constData();
+    qsizetype i = 0;
+    for (; i < largo && c[i].unicode() < 0x80 && c[i].unicode() != 0; ++i) corto[i] = char(c[i].unicode());
+    if (i == largo) {
+      corto[i] = '\0';
+      n.append_child(pugi::node_pcdata).set_value(corto);
+      return;
+    }
+  }
+  n.append_child(pugi::node_pcdata).set_value(valor.toUtf8().constData());
 }
 
 QString fijo(Decimal d, int decimales) { return d.redondeado(decimales, Redondeo::MitadArriba).toString(decimales); }

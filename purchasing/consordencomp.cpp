@@ -1,5 +1,12 @@
 #include "purchasing/consordencomp.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
@@ -164,6 +171,76 @@ Tfconsordencomp::Tfconsordencomp(QWidget* parent)
     l.set_valor("BODE_COD", texto("BODE_COD"));
     l.set_valor("OCDE_CANT", QVariant::fromValue(Decimal()));
   };
+  GBReplica = new QGroupBox("Replicar como pedido", this);
+  GBReplica->setObjectName("GBReplica");
+  auto* g = new QGridLayout(GBReplica);
+  CBGenerar = new QCheckBox("Generar pedido en otra compañía", GBReplica);
+  CBGenerar->setObjectName("CBGenerar");
+  CBServidor = new QComboBox(GBReplica);
+  CBServidor->setObjectName("CBServidor");
+  BConectar = new QPushButton("Conectar", GBReplica);
+  BConectar->setObjectName("BConectar");
+  BConectar->setEnabled(false);
+  CBPrefijo = new QComboBox(GBReplica);
+  CBPrefijo->setObjectName("CBPrefijo");
+  ENumeroPedido = new QLineEdit(GBReplica);
+  ENumeroPedido->setObjectName("ENumeroPedido");
+  ENumeroPedido->setMaxLength(10);
+  CBPuntoVenta = new QComboBox(GBReplica);
+  CBPuntoVenta->setObjectName("CBPuntoVenta");
+  CBPuntoVenta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  CBPuntoVenta->setMinimumContentsLength(20);
+  g->addWidget(CBGenerar, 0, 0, 1, 2);
+  g->addWidget(new QLabel("Servidor:", GBReplica), 0, 2);
+  g->addWidget(CBServidor, 0, 3);
+  g->addWidget(BConectar, 0, 4);
+  g->addWidget(new QLabel("Prefijo:", GBReplica), 1, 0);
+  g->addWidget(CBPrefijo, 1, 1);
+  g->addWidget(new QLabel("Número: ", GBReplica), 1, 2);
+  g->addWidget(ENumeroPedido, 1, 3);
+  g->addWidget(new QLabel("Punto venta:", GBReplica), 1, 4);
+  g->addWidget(CBPuntoVenta, 1, 5);
+  g->setColumnStretch(3, 1);
+  // Under the header (the header grows to hold it).
+  if (auto* l = qobject_cast<QBoxLayout*>(layout()))
+    l->insertWidget(1, GBReplica);
+  else if (layout())
+    layout()->addWidget(GBReplica);
+  GBReplica->hide();
+  // Ticking enables "Conectar"; unticking leaves it as it is.
+  connect(CBGenerar, &QCheckBox::toggled, this, [this](bool marcada) {
+    if (marcada) BConectar->setEnabled(true);
+  });
+  connect(BConectar, &QPushButton::clicked, this, [this] { kv::proteger([&] { BConectarClick(); }); });
+  desconecte_replica();
+}
+
+void Tfconsordencomp::prepare_replica() {
+  tercero_replica = kv::tercero_replica_orden();
+  if (tercero_replica.isEmpty()) return;
+  CBServidor->clear();
+  CBServidor->addItems(kv::servidores_relacionada(tercero_replica));
+  CBServidor->setCurrentIndex(CBServidor->count() > 0 ? 0 : -1);
+  GBReplica->setVisible(texto("TERC_NIT") == tercero_replica);
+}
+
+void Tfconsordencomp::desconecte_replica() {
+  relacionada_.reset();
+  CBPrefijo->clear();
+  CBPuntoVenta->clear();
+  CBPrefijo->setEnabled(false);
+  ENumeroPedido->setEnabled(false);
+}
+
+void Tfconsordencomp::BConectarClick() {
+  desconecte_replica();
+  relacionada_ = kv::conecte_relacionada(id(), CBServidor->currentText());
+  if (!relacionada_) return;
+  CBPrefijo->addItems(relacionada_->prefijos);
+  for (const auto& p : relacionada_->puntos) CBPuntoVenta->addItem(p.nombre, p.id);
+  CBPrefijo->setEnabled(true);
+  ENumeroPedido->setEnabled(true);
+  ENumeroPedido->clear();
 }
 
 bool Tfconsordencomp::FormCreate() {
@@ -179,10 +256,27 @@ bool Tfconsordencomp::FormCreate() {
   // An approved order's lines are only looked through.
   if (texto("ORDC_APROBADO") == "S")
     for (QToolButton* b : {navegador->Insertar, navegador->Borrar, navegador->Grabar, navegador->Cancelar}) b->hide();
+  prepare_replica();
   return true;
 }
 
 bool Tfconsordencomp::grabar() {
+  std::optional<kv::PedidoRelacionada> pedido;
+  if (relacionada_) {
+    // The customer order needs its prefix, number and point of sale before anything is stored.
+    const int punto = CBPuntoVenta->currentIndex() < 0 ? 0 : CBPuntoVenta->currentIndex();
+    if (CBPrefijo->currentText().isEmpty() || relacionada_->puntos.empty()) {
+      kv::mostrar("La compañía relacionada no tiene prefijos de pedido o puntos de venta: no se grabó la orden.");
+      return false;
+    }
+    if (ENumeroPedido->text().trimmed().isEmpty()) {
+      kv::mostrar("Escriba el número del pedido en la compañía relacionada.");
+      ENumeroPedido->setFocus();
+      return false;
+    }
+    pedido = kv::PedidoRelacionada{CBServidor->currentText(), CBPrefijo->currentText(), ENumeroPedido->text().trimmed(),
+                                   relacionada_->puntos.at(size_t(punto))};
+  }
   kv::DocumentoOrdenCompra doc{.cabecera = CEntrada,
                                .lineas = CEntradaDet,
                                .id = int(id()),
@@ -191,6 +285,10 @@ bool Tfconsordencomp::grabar() {
   const kv::GrabacionOrden r = fdmcmp->grabar_orden(doc);
   version_ = doc.version;
   mostrar_campos();
+  if (r == kv::GrabacionOrden::Grabada && pedido && texto("TERC_NIT") == tercero_replica) {
+    kv::replique_orden_como_pedido(id(), *pedido);
+    desconecte_replica();
+  }
   // A refused save keeps the changes on screen and prints nothing; an order left without lines prints as stored.
   return r == kv::GrabacionOrden::Grabada || r == kv::GrabacionOrden::SinLineas;
 }

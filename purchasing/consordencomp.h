@@ -6,12 +6,21 @@
 // code, F12 its notes, Shift+F6 the article's additional data; "F11:WMS" (the button alone) tells the
 // warehouse-management service to expect its lines (`CrearDocumentos`). The opener writes the order's id into
 // Tfdmfact.id_pedido. An approved order's navigator only moves between lines. Example: OC 000001 opens from the
-// cola's orders with its five lines for warehouses 01, 02 and 03.
+// cola's orders with its five lines for warehouses 01, 02 and 03; its supplier is the group's related company, so the
+// view offers "Replicar como pedido".
 #pragma once
 
+#include <optional>
+
+#include "data/replica_documento.h"
 #include "net/cliente_https.h"
 #include "net/wms.h"
 #include "ui/vista_documento.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
 
 class Tfconsordencomp : public kv::VistaDocumento {
   Q_OBJECT
@@ -41,6 +50,23 @@ class Tfconsordencomp : public kv::VistaDocumento {
   QPushButton* AdvGlowButton2;  // "F11:WMS"
   kv::net::AjustesHttps ajustes_wms;
 
+  // "Replicar como pedido", shown for an order to the related company (kv::tercero_replica_orden()): after
+  // "Conectar" the save also writes the order as a customer order of this company in the related company's database
+  // (kv::replique_orden_como_pedido), on the prefix, number and point of sale chosen there.
+  QString tercero_replica;
+  QGroupBox* GBReplica;
+  QCheckBox* CBGenerar;      // "Generar pedido en otra compañía"
+  QComboBox* CBServidor;     // "Servidor:": the related company's locations only
+  QPushButton* BConectar;    // "Conectar"
+  QComboBox* CBPrefijo;      // "Prefijo:"
+  QLineEdit* ENumeroPedido;  // "Número: "
+  QComboBox* CBPuntoVenta;   // "Punto venta:"
+  void BConectarClick();
+  bool conectada() const { return relacionada_.has_value(); }
+
  private:
+  void prepare_replica();
+  void desconecte_replica();
+  std::optional<kv::ListasRelacionada> relacionada_;
   int version_ = 0;  // ORDC_VERSION as read or last saved
 };

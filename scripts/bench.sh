@@ -183,12 +183,11 @@ cifra "Articulos: busqueda de dos palabras (texto adicional)" BM_ArticulosBusque
   BM_ArticulosBusquedaPiso "<100"
 cifra "Articulos: editado y replicado a 2 companias (servidor)" BM_ArticuloEditadoReplicadoServidor tiempo ms - "<300"
 echo "Cuadre de caja de un dia de 5.000 recibos tras un mes de dias corrientes (embebido); piso: select simple de recibos, detalle y pagos del dia"
-cifra "Cuadre de caja: CUADRE_UNA_CAJA" BM_CuadreCajaProcedimientos cuadre_ms ms - "<300"
-cifra "Cuadre de caja: los 4 procedimientos de la ventana" BM_CuadreCajaProcedimientos tiempo ms BM_CuadreCajaPiso -
-cifra "Cuadre de caja: los 4, paginas consultadas" BM_CuadreCajaProcedimientos consultas "" BM_CuadreCajaPiso -
-cifra "Cuadre de caja: los 4, veces el piso medido en cada vuelta" BM_CuadreCajaProcedimientos veces_piso "" - "<2.5"
-for p in cuadre:CUADRE_UNA_CAJA documentos:CUADRE_UNA_CAJA_DOCUMENTOS egresos:CUADRE_UNA_CAJA_EGRESOS \
-  fpago:CUADRE_UNA_CAJA_FPAGO; do
+cifra "Cuadre de caja: CUADRE_UNA_CAJA_RECIBOS" BM_CuadreCajaProcedimientos cuadre_ms ms - "<300"
+cifra "Cuadre de caja: las 3 consultas de la ventana" BM_CuadreCajaProcedimientos tiempo ms BM_CuadreCajaPiso -
+cifra "Cuadre de caja: las 3, paginas consultadas" BM_CuadreCajaProcedimientos consultas "" BM_CuadreCajaPiso -
+cifra "Cuadre de caja: las 3, veces el piso medido en cada vuelta" BM_CuadreCajaProcedimientos veces_piso "" - "<2.5"
+for p in cuadre:CUADRE_UNA_CAJA_RECIBOS documentos:CUADRE_UNA_CAJA_DOCUMENTOS egresos:CUADRE_UNA_CAJA_EGRESOS; do
   c=${p%%:*} n=${p#*:}
   [[ $c == cuadre ]] || cifra "Cuadre de caja: $n" BM_CuadreCajaProcedimientos "${c}_ms" ms - -
   cifra "Cuadre de caja: $n, paginas consultadas" BM_CuadreCajaProcedimientos "${c}_consultas" "" - -
@@ -197,9 +196,9 @@ cifra "Cuadre de caja: su saldo inicial (SALDO_EN_EFECTIVO)" BM_CuadreCajaProced
 cifra "Cuadre de caja: su saldo inicial, paginas consultadas" BM_CuadreCajaProcedimientos saldoini_consultas "" - -
 cifra "Cuadre de caja: impresion completa a PDF" BM_CuadreCajaPdf tiempo ms - -
 echo "Cuadre de caja del mismo dia tras un año de 180.000 recibos (embebido); piso: el mismo, medido en cada vuelta"
-cifra "Cuadre de caja tras un año: los 4 procedimientos" BM_CuadreCajaProcedimientosAno tiempo ms - -
-cifra "Cuadre de caja tras un año: los 4, paginas consultadas" BM_CuadreCajaProcedimientosAno consultas "" - -
-cifra "Cuadre de caja tras un año: los 4, veces el piso" BM_CuadreCajaProcedimientosAno veces_piso "" - "<2.5"
+cifra "Cuadre de caja tras un año: las 3 consultas" BM_CuadreCajaProcedimientosAno tiempo ms - -
+cifra "Cuadre de caja tras un año: las 3, paginas consultadas" BM_CuadreCajaProcedimientosAno consultas "" - -
+cifra "Cuadre de caja tras un año: las 3, veces el piso" BM_CuadreCajaProcedimientosAno veces_piso "" - "<2.5"
 cifra "Cuadre de caja tras un año: su saldo inicial" BM_CuadreCajaProcedimientosAno saldoini_ms ms - -
 cifra "Cuadre de caja tras un año: su saldo inicial, paginas" BM_CuadreCajaProcedimientosAno saldoini_consultas "" - -
 echo "Entrada de inventario de 200 lineas (escritura forzada); piso medido en cada vuelta"

@@ -13,7 +13,9 @@
 #   DIR/datos/003/ketrova.fdb    the group's third company, a copy of
 #                                company-demo.fdb: with 002 it receives
 #                                company 001's purchase invoices and returns
-#                                ("Replica Cmp", "Replica Dev")
+#                                ("Replica Cmp", "Replica Dev"); as the
+#                                related supplier it receives company 001's
+#                                purchase orders as customer orders
 #   DIR/SERVIDORES.cfg           one line: DIR (a local folder: the program
 #                                opens DIR/datos/general.fdb in-process)
 #   DIR/impresoras.cfg           printer code, comma, printer name
@@ -113,8 +115,9 @@ fi
 install_db "$templates/company-demo.fdb" "$dir/datos/003/ketrova.fdb"
 if [[ $creada_001 == "$dir/datos/001/ketrova.fdb" ]]; then
   ubicacion=${dir//\'/\'\'}
-  printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nUPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = '%s';\nCOMMIT;\n" \
-    "$ubicacion" "$ubicacion" |
+  printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nUPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = '%s';\n%s\nCOMMIT;\n" \
+    "$ubicacion" "$ubicacion" \
+    "UPDATE PROVEEDORES SET PROV_SERVIDOR = '$ubicacion/datos/003/ketrova.fdb' WHERE TERC_NIT = (SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'COMPRAS' AND CONF_CATEGORIA = 'ORDENES' AND CONF_PROPIEDAD = 'TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPANIA RELACIONADA');" |
     "$ISQL" -user SYSDBA -q -b "$creada_001" >/dev/null
 fi
 

@@ -10,8 +10,8 @@ define. Exit 1 when there is one.
 
     nombres_locales.py [--raiz DIR] [CARPETA...]
 
-Without folders it checks every folder whose CMakeLists.txt builds in batches: the program's and bench/ (the tests'
-own sources are compiled one by one). It is a reader of this code base's layout (clang-format's), not a C++
+Without folders it checks every folder whose sources build in batches: the program's, bench/ and every folder of
+tests/. It is a reader of this code base's layout (clang-format's), not a C++
 parser: the compiler has the last word (scripts/unidad.sh).
 """
 import argparse
@@ -335,10 +335,16 @@ def aparte(dir_):
 def carpetas_del_programa(raiz):
     salida = []
     for d in sorted(os.listdir(raiz)):
-        if d.startswith((".", "build")) or d in ("tests", "docs", "scripts", "cmake", "db"):  # tests/: one by one
+        if d.startswith((".", "build")) or d in ("tests", "docs", "scripts", "cmake", "db"):
             continue
         if os.path.isfile(os.path.join(raiz, d, "CMakeLists.txt")):
             salida.append(d)
+    # Every test program is its folder's sources in batches (tests/CMakeLists.txt), and so is the shared support.
+    pruebas = os.path.join(raiz, "tests")
+    if os.path.isdir(pruebas):
+        for d in sorted(os.listdir(pruebas)):
+            if os.path.isdir(os.path.join(pruebas, d)) and any(f.endswith(".cpp") for f in os.listdir(os.path.join(pruebas, d))):
+                salida.append("tests/" + d)
     return salida
 
 

@@ -29,7 +29,8 @@
    from one walk in cuadre_una_caja_documentos, the
    payments (cuadre_una_caja_egresos, the amount taken from this register),
    and the payment documents received (cuadre_una_caja_fpago: every line of
-   the day's receipts in a form other than cash). */
+   the day's receipts in a form other than cash), these from the walk of the
+   day's receipts that sums the totals (cuadre_una_caja_recibos). */
 
 SET TERM ^ ;
 
@@ -58,8 +59,16 @@ BEGIN
   INTO :DEL_DIA, :VENDIDA_AQUI;
 END^
 
-CREATE PROCEDURE CUADRE_UNA_CAJA (FECHA DATE, CAJA INTEGER)
+/* The day's receipts walked once, for the cash count's totals and its
+   payment documents. FILA 'P' is a line of a receipt not cancelled in a
+   form other than cash (CHETIPO to CHEMONTO, with ORDEN_PREFIJO,
+   ORDEN_NUMERO and ORDEN_ITEM, its receipt's number and its item, to sort
+   them as the count prints them); its other columns hold what the walk had
+   summed by then and mean nothing. FILA 'T', the last row, is the totals
+   row. */
+CREATE PROCEDURE CUADRE_UNA_CAJA_RECIBOS (FECHA DATE, CAJA INTEGER)
 RETURNS (
+  FILA CHAR(1),
   FACTMIN VARCHAR(12), FACTMAX VARCHAR(12), DEVTMIN VARCHAR(12), DEVTMAX VARCHAR(12),
   RECIMIN VARCHAR(12), RECIMAX VARCHAR(12), EGREMIN VARCHAR(12), EGREMAX VARCHAR(12),
   RECPMIN VARCHAR(12), RECPMAX VARCHAR(12), RECPROV NUMERIC(15,2),
@@ -82,7 +91,9 @@ RETURNS (
   FORMAP17 NUMERIC(15,2), FORMAP18 NUMERIC(15,2), FORMAP19 NUMERIC(15,2), FORMAP20 NUMERIC(15,2),
   FORMAP21 NUMERIC(15,2), FORMAP22 NUMERIC(15,2), FORMAP23 NUMERIC(15,2), FORMAP24 NUMERIC(15,2),
   FORMAP25 NUMERIC(15,2), FORMAP26 NUMERIC(15,2), FORMAP27 NUMERIC(15,2), FORMAP28 NUMERIC(15,2),
-  FORMAP29 NUMERIC(15,2))
+  FORMAP29 NUMERIC(15,2),
+  CHETIPO VARCHAR(30), CHERECIBO VARCHAR(10), CHENUMERO VARCHAR(20), CHEMONTO NUMERIC(15,2),
+  ORDEN_PREFIJO VARCHAR(4), ORDEN_NUMERO VARCHAR(10), ORDEN_ITEM INTEGER)
 AS
   DECLARE monto NUMERIC(18,4);
   DECLARE documentos INTEGER;
@@ -113,6 +124,11 @@ AS
   DECLARE vendida_aqui SMALLINT;
   DECLARE primer_recibo INTEGER;
   DECLARE ultimo_recibo INTEGER;
+  DECLARE fila_prefijo VARCHAR(4);
+  DECLARE fila_numero VARCHAR(10);
+  DECLARE pago_item INTEGER;
+  DECLARE pago_documento VARCHAR(20);
+  DECLARE forma_vista INTEGER;
   /* Every receipt of the day, cancelled ones too (their numbers count in
      the range, their money does not), each with every pair of a document
      it pays and a payment line of it (a row with no document or no payment
@@ -129,7 +145,7 @@ AS
            IIF(D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC >= :primera_factura, D.RCDE_IDDOC, NULL) AS FACTURA,
            COALESCE(D.RCDE_ABONO, 0) + COALESCE(D.RCDE_RTFTE, 0) + COALESCE(D.RCDE_RTIVA, 0)
            + COALESCE(D.RCDE_RTICA, 0) + COALESCE(D.RCDE_RCREE, 0) + COALESCE(D.RCDE_DTOF, 0) AS APLICADO,
-           P.FOPA_ID, P.RCPA_MONTO
+           P.FOPA_ID, P.RCPA_MONTO, R.PREF_PRE, R.RECA_NUMERO, P.RCPA_ITEM, P.RCPA_NUMERO
     FROM RECIBOS_CAJA R
     LEFT JOIN RECIBOS_CAJA_DETALLE D ON D.RECA_ID = R.RECA_ID AND COALESCE(D.RCDE_ANULADO, 'N') <> 'S'
     LEFT JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
@@ -208,7 +224,7 @@ BEGIN
      goes, once its last row is read. */
   OPEN recibos;
   FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
-    :item, :factura, :aplicado, :pago_forma, :pago_monto;
+    :item, :factura, :aplicado, :pago_forma, :pago_monto, :fila_prefijo, :fila_numero, :pago_item, :pago_documento;
   IF (ROW_COUNT = 0) THEN
     quedan_filas = 0;
   WHILE (quedan_filas = 1) DO
@@ -281,6 +297,21 @@ BEGIN
           efectivo = efectivo + COALESCE(pago_monto, 0);
         ELSE
         BEGIN
+          /* A payment document: its row goes out now, the form's name read
+             when the form changes. */
+          IF (forma_vista IS DISTINCT FROM pago_forma) THEN
+          BEGIN
+            CHETIPO = (SELECT F.FOPA_NOM FROM FORMAS_PAGO F WHERE F.FOPA_ID = :pago_forma);
+            forma_vista = pago_forma;
+          END
+          FILA = 'P';
+          CHERECIBO = LEFT(impreso, 10);
+          CHENUMERO = pago_documento;
+          CHEMONTO = pago_monto;
+          ORDEN_PREFIJO = fila_prefijo;
+          ORDEN_NUMERO = fila_numero;
+          ORDEN_ITEM = pago_item;
+          SUSPEND;
           pago_monto = COALESCE(pago_monto, 0);
           FORMAOT = FORMAOT + pago_monto;
           IF (pago_forma = 2) THEN FORMAP2 = FORMAP2 + pago_monto;
@@ -314,7 +345,8 @@ BEGIN
         END
       END
       FETCH recibos INTO :fila_recibo, :fila_anulado, :impreso, :fila_monto, :fila_descuento, :fila_provisional,
-        :item, :factura, :aplicado, :pago_forma, :pago_monto;
+        :item, :factura, :aplicado, :pago_forma, :pago_monto, :fila_prefijo, :fila_numero, :pago_item,
+        :pago_documento;
       IF (ROW_COUNT = 0) THEN
         quedan_filas = 0;
     END
@@ -395,7 +427,67 @@ BEGIN
   MOVDIA = SALDOFIN - SALDOINI;
   NETOEF = INGVTAEF + INGCXCEF + efectivo_otros - pagado_efectivo;
   TOTDIA = INGTOTAL - EGRTOTAL;
+  FILA = 'T';
+  CHETIPO = NULL;
+  CHERECIBO = NULL;
+  CHENUMERO = NULL;
+  CHEMONTO = NULL;
+  ORDEN_PREFIJO = NULL;
+  ORDEN_NUMERO = NULL;
+  ORDEN_ITEM = NULL;
   SUSPEND;
+END^
+
+/* The totals row alone. */
+CREATE PROCEDURE CUADRE_UNA_CAJA (FECHA DATE, CAJA INTEGER)
+RETURNS (
+  FACTMIN VARCHAR(12), FACTMAX VARCHAR(12), DEVTMIN VARCHAR(12), DEVTMAX VARCHAR(12),
+  RECIMIN VARCHAR(12), RECIMAX VARCHAR(12), EGREMIN VARCHAR(12), EGREMAX VARCHAR(12),
+  RECPMIN VARCHAR(12), RECPMAX VARCHAR(12), RECPROV NUMERIC(15,2),
+  INGVTAEF NUMERIC(15,2), INGCXCEF NUMERIC(15,2), FORMAOT NUMERIC(15,2),
+  VTACONTADO NUMERIC(15,2), VTACREDITO NUMERIC(15,2), VTAAPLICA NUMERIC(15,2), VTATOTAL NUMERIC(15,2),
+  VTARETS NUMERIC(15,2),
+  DEVCONTADO NUMERIC(15,2), DEVCREDITO NUMERIC(15,2), DEVEGRESO NUMERIC(15,2), DEVTOTAL NUMERIC(15,2),
+  DEVRETS NUMERIC(15,2), DEVOTRODIA NUMERIC(15,2),
+  NETOCONTADO NUMERIC(15,2), NETOCREDITO NUMERIC(15,2), NETOTOTAL NUMERIC(15,2), NETORETS NUMERIC(15,2),
+  INGCONTADO NUMERIC(15,2), INGDESCTO NUMERIC(15,2), INGCXC NUMERIC(15,2), INGOTROS NUMERIC(15,2),
+  INGTOTAL NUMERIC(15,2), ANTICIPOS NUMERIC(15,2),
+  EGRCXP NUMERIC(15,2), EGROTROS NUMERIC(15,2), EGRTOTAL NUMERIC(15,2),
+  CONSIGNA NUMERIC(15,2), TRASLADOIN NUMERIC(15,2), TRASLADOEG NUMERIC(15,2),
+  SALDOINI NUMERIC(15,2), SALDOFIN NUMERIC(15,2), TOTDIA NUMERIC(15,2), MOVDIA NUMERIC(15,2),
+  NETOEF NUMERIC(15,2),
+  FORMAP1 NUMERIC(15,2), FORMAP2 NUMERIC(15,2), FORMAP3 NUMERIC(15,2), FORMAP4 NUMERIC(15,2),
+  FORMAP5 NUMERIC(15,2), FORMAP6 NUMERIC(15,2), FORMAP7 NUMERIC(15,2), FORMAP8 NUMERIC(15,2),
+  FORMAP9 NUMERIC(15,2), FORMAP0 NUMERIC(15,2), FORMAP11 NUMERIC(15,2), FORMAP12 NUMERIC(15,2),
+  FORMAP13 NUMERIC(15,2), FORMAP14 NUMERIC(15,2), FORMAP15 NUMERIC(15,2), FORMAP16 NUMERIC(15,2),
+  FORMAP17 NUMERIC(15,2), FORMAP18 NUMERIC(15,2), FORMAP19 NUMERIC(15,2), FORMAP20 NUMERIC(15,2),
+  FORMAP21 NUMERIC(15,2), FORMAP22 NUMERIC(15,2), FORMAP23 NUMERIC(15,2), FORMAP24 NUMERIC(15,2),
+  FORMAP25 NUMERIC(15,2), FORMAP26 NUMERIC(15,2), FORMAP27 NUMERIC(15,2), FORMAP28 NUMERIC(15,2),
+  FORMAP29 NUMERIC(15,2))
+AS
+BEGIN
+  FOR SELECT
+        FACTMIN, FACTMAX, DEVTMIN, DEVTMAX, RECIMIN, RECIMAX, EGREMIN, EGREMAX, RECPMIN, RECPMAX, RECPROV,
+        INGVTAEF, INGCXCEF, FORMAOT, VTACONTADO, VTACREDITO, VTAAPLICA, VTATOTAL, VTARETS, DEVCONTADO,
+        DEVCREDITO, DEVEGRESO, DEVTOTAL, DEVRETS, DEVOTRODIA, NETOCONTADO, NETOCREDITO, NETOTOTAL, NETORETS,
+        INGCONTADO, INGDESCTO, INGCXC, INGOTROS, INGTOTAL, ANTICIPOS, EGRCXP, EGROTROS, EGRTOTAL, CONSIGNA,
+        TRASLADOIN, TRASLADOEG, SALDOINI, SALDOFIN, TOTDIA, MOVDIA, NETOEF, FORMAP1, FORMAP2, FORMAP3,
+        FORMAP4, FORMAP5, FORMAP6, FORMAP7, FORMAP8, FORMAP9, FORMAP0, FORMAP11, FORMAP12, FORMAP13, FORMAP14,
+        FORMAP15, FORMAP16, FORMAP17, FORMAP18, FORMAP19, FORMAP20, FORMAP21, FORMAP22, FORMAP23, FORMAP24,
+        FORMAP25, FORMAP26, FORMAP27, FORMAP28, FORMAP29
+      FROM CUADRE_UNA_CAJA_RECIBOS(:FECHA, :CAJA)
+      WHERE FILA = 'T'
+      INTO
+        :FACTMIN, :FACTMAX, :DEVTMIN, :DEVTMAX, :RECIMIN, :RECIMAX, :EGREMIN, :EGREMAX, :RECPMIN, :RECPMAX,
+        :RECPROV, :INGVTAEF, :INGCXCEF, :FORMAOT, :VTACONTADO, :VTACREDITO, :VTAAPLICA, :VTATOTAL, :VTARETS,
+        :DEVCONTADO, :DEVCREDITO, :DEVEGRESO, :DEVTOTAL, :DEVRETS, :DEVOTRODIA, :NETOCONTADO, :NETOCREDITO,
+        :NETOTOTAL, :NETORETS, :INGCONTADO, :INGDESCTO, :INGCXC, :INGOTROS, :INGTOTAL, :ANTICIPOS, :EGRCXP,
+        :EGROTROS, :EGRTOTAL, :CONSIGNA, :TRASLADOIN, :TRASLADOEG, :SALDOINI, :SALDOFIN, :TOTDIA, :MOVDIA,
+        :NETOEF, :FORMAP1, :FORMAP2, :FORMAP3, :FORMAP4, :FORMAP5, :FORMAP6, :FORMAP7, :FORMAP8, :FORMAP9,
+        :FORMAP0, :FORMAP11, :FORMAP12, :FORMAP13, :FORMAP14, :FORMAP15, :FORMAP16, :FORMAP17, :FORMAP18,
+        :FORMAP19, :FORMAP20, :FORMAP21, :FORMAP22, :FORMAP23, :FORMAP24, :FORMAP25, :FORMAP26, :FORMAP27,
+        :FORMAP28, :FORMAP29 DO
+    SUSPEND;
 END^
 
 /* The lines of the day's receipts of the register that pay a document,
@@ -518,26 +610,17 @@ BEGIN
     SUSPEND;
 END^
 
-/* The payment documents of the day: the payment form's whole name, so that
-   "TRANSFERENCIA" prints as it is named. */
+/* The payment documents of the day alone, as the cash count prints them:
+   the payment form's whole name, so that "TRANSFERENCIA" prints as it is
+   named. */
 CREATE PROCEDURE CUADRE_UNA_CAJA_FPAGO (FECHA DATE, CAJA INTEGER)
 RETURNS (CHETIPO VARCHAR(30), CHERECIBO VARCHAR(10), CHENUMERO VARCHAR(20), CHEMONTO NUMERIC(15,2))
 AS
 BEGIN
-  FOR SELECT F.FOPA_NOM,
-             /* NUMERO_IMPRESO written out: a busy day has thousands of cheques and cards */
-             LEFT(IIF(TRIM(COALESCE(R.PREF_PRE, '')) IN ('', '0000'), '', TRIM(R.PREF_PRE))
-                  || TRIM(COALESCE(R.RECA_NUMERO, '')), 10), P.RCPA_NUMERO,
-             P.RCPA_MONTO
-      FROM RECIBOS_CAJA R
-      JOIN RECIBOS_CAJA_PAGO P ON P.RECA_ID = R.RECA_ID
-      LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = P.FOPA_ID
-      WHERE R.CAJA_ID = :CAJA AND R.RECA_FECHA = :FECHA AND R.RECA_ANULADO = 'N' AND R.RECA_ID <> 0
-        AND P.FOPA_ID <> 1 AND COALESCE(P.RCPA_ANULADO, 'N') <> 'S'
-      /* The day's receipts drive the walk: the engine would otherwise read every payment line ever stored
-         whenever the two tables look alike in size to it. */
-      PLAN SORT (JOIN (JOIN (R INDEX (IX_RECIBOS_CAJA_FECHA), P INDEX (PK_RECIBOS_CAJA_PAGO)), F INDEX (PK_FORMAS_PAGO)))
-      ORDER BY R.PREF_PRE, R.RECA_NUMERO, P.RCPA_ITEM
+  FOR SELECT CHETIPO, CHERECIBO, CHENUMERO, CHEMONTO
+      FROM CUADRE_UNA_CAJA_RECIBOS(:FECHA, :CAJA)
+      WHERE FILA = 'P'
+      ORDER BY ORDEN_PREFIJO, ORDEN_NUMERO, ORDEN_ITEM
       INTO :CHETIPO, :CHERECIBO, :CHENUMERO, :CHEMONTO DO
     SUSPEND;
 END^

@@ -263,3 +263,13 @@ END^
 SET TERM ; ^
 
 COMMIT;
+
+/* The customer order a purchase order becomes in the related company keeps
+   who made the purchase order and is marked, as the other copies, neither
+   transmitted nor renumbered. */
+ALTER TABLE PEDIDOS
+  ADD PEDI_USUARIO VARCHAR(10),
+  ADD PEDI_TRANSMIT CHAR(1) DEFAULT 'N',
+  ADD NUMOK CHAR(1) DEFAULT 'N';
+
+COMMIT;

@@ -24,17 +24,17 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 // What the modal run of a picker ends with once the window closed itself (its frame finishes on the next turn of
 // the event loop).

@@ -30,12 +30,10 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/qt_en_fallos.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;

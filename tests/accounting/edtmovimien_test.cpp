@@ -32,16 +32,16 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class Editor : public ::testing::Test {
  protected:

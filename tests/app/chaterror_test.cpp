@@ -26,8 +26,10 @@
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
+#include "tests/support/ventanas_prueba.h"
 
 using kv::test::Entorno;
+using kv::test::procesar;
 using kv::test::ServidorHttpsPrueba;
 
 namespace {
@@ -39,13 +41,6 @@ const QString kClave = R"(cl"a\ve-del-asistente)";
 
 Respuesta json(int estado, const QByteArray& cuerpo) {
   return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
-}
-
-void procesar() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
 
 class Chat : public ::testing::Test {

@@ -20,10 +20,12 @@
 #include "data/dataset.h"
 #include "data/ventanas.h"
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
 namespace kv::test {
+
 namespace {
 
 // The window of a document that asks for an article: it takes the code at its next activation.
@@ -40,11 +42,6 @@ class Documento : public kv::Ventana {
   QLineEdit* Codigo;
   QStringList recibidos;
 };
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
 
 class Buscarti : public Articulos {
  protected:

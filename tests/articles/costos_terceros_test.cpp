@@ -26,24 +26,15 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "printing/sistema_impresion.h"
+#include "tests/articles/vistas_prueba.h"
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 
 namespace kv::test {
+
 namespace {
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
-
-FabricaVentana vista(const QString& clase, std::function<QString*()> campo) {
-  return [clase, campo](QWidget*) -> QWidget* {
-    abiertas() << clase + " " + *campo();
-    return nullptr;
-  };
-}
 
 TEST(CostoMasIva, TablaDeCasos) {
   struct Caso {

@@ -20,15 +20,12 @@
 #include "data/fb.h"
 #include "data/ventanas.h"
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
 namespace kv::test {
-namespace {
 
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
+namespace {
 
 FabricaVentana registro_de(const QString& clase, std::function<QString()> que) {
   return [clase, que](QWidget*) -> QWidget* {

@@ -15,15 +15,12 @@
 #include "data/dataset.h"
 #include "data/ventanas.h"
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
 namespace kv::test {
-namespace {
 
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
+namespace {
 
 class LotesSeriales : public Articulos {
  protected:

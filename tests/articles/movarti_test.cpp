@@ -17,25 +17,14 @@
 #include "data/dataset.h"
 #include "data/dmimport.h"
 #include "data/ventanas.h"
+#include "tests/articles/vistas_prueba.h"
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
 namespace kv::test {
+
 namespace {
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
-
-// A view that records the key it was handed, as the real one reads it at its creation. The field is looked up
-// when the view opens: the data modules of each test are new.
-FabricaVentana vista(const QString& clase, std::function<QString*()> campo) {
-  return [clase, campo](QWidget*) -> QWidget* {
-    abiertas() << clase + " " + *campo();
-    return nullptr;
-  };
-}
 
 class Movarti : public Articulos {
  protected:

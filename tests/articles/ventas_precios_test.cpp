@@ -22,15 +22,12 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
 namespace kv::test {
-namespace {
 
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
+namespace {
 
 class VentasPrecios : public Articulos {
  protected:

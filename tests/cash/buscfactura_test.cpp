@@ -19,18 +19,14 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
+using kv::test::abiertas;
 using kv::test::Entorno;
 
 namespace {
-
-// Windows the search opens whose own areas are elsewhere: a stand-in records what it was handed.
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
 
 void registrar_testigos() {
   abiertas().clear();

@@ -26,19 +26,16 @@
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
 using kv::Decimal;
+using kv::test::abiertas;
 using kv::test::Entorno;
 
 namespace {
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
 
 class ConsFactura : public ::testing::Test {
  protected:

@@ -22,10 +22,12 @@
 #include "data/ventanas.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
 using kv::Decimal;
+using kv::test::abiertas;
 using kv::test::Entorno;
 
 namespace {
@@ -34,12 +36,6 @@ QStringList textos(const std::vector<kv::CeldaGrilla>& fila) {
   QStringList t;
   for (const auto& c : fila) t << c.texto;
   return t;
-}
-
-// What the windows this one opens were handed, as they would read it at their creation.
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
 }
 
 class ConsRecibo : public ::testing::Test {

@@ -19,19 +19,19 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/data/recibo_caja_prueba.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/dia_de_caja.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
 #include "ui/registro.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 using kv::test::LectorPdf;
 using kv::test::LineaPago;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class Cuadre : public ::testing::Test {
  protected:

@@ -22,17 +22,17 @@
 #include "data/dmcja.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
 #include "ui/preginterfaz.h"
 #include "ui/registro.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class Recibo : public ::testing::Test {
  protected:

@@ -16,16 +16,13 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
+using kv::test::abiertas;
 using kv::test::Entorno;
 
 namespace {
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
 
 class Abonos : public ::testing::Test {
  protected:

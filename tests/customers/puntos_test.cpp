@@ -42,21 +42,16 @@
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
 using kv::test::LectorPdf;
+using kv::test::procesar;
 
 namespace {
-
-void procesar() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 class Puntos : public ::testing::Test {
  protected:
@@ -717,7 +712,6 @@ TEST_F(PuntosServidor, DosPuestosRedimenALaVez) {
   EXPECT_FALSE(e.dialogos.vio("UQ_PTVR_NUMERO")) << e.dialogos.textos().join("|").toStdString();
   EXPECT_EQ(redenciones(), (QStringList{"000001:N:5:5", "000002:N:20:20"}));
 }
-
 
 // Two desks save invoices of one salesperson at once, each holding its transaction open while the other writes:
 // neither waits for the other nor is refused, and the next movement's balance counts both.

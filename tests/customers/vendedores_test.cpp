@@ -46,21 +46,16 @@
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/construir.h"
 #include "ui/grilla_edicion.h"
 #include "ui/visorpdf.h"
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
+using kv::test::procesar;
 
 namespace {
-
-void procesar() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 class Vendedores : public ::testing::Test {
  protected:

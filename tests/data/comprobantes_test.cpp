@@ -13,15 +13,15 @@
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "tests/support/bloqueos.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 TEST(ValoresComprobante, BasePorPorcentajeConRedondeo) {
   struct Caso {

@@ -1,13 +1,15 @@
 #include "data/decimal.h"
+#include "tests/support/decimal_prueba.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace kv {
-namespace {
 
-Decimal dec(const char* texto) { return *Decimal::parse(QString::fromUtf8(texto)); }
+using kv::test::d;
+
+namespace {
 
 constexpr Redondeo kArriba = Redondeo::MitadArriba, kPar = Redondeo::MitadPar, kTruncar = Redondeo::Truncar;
 
@@ -113,7 +115,7 @@ TEST(Decimal, RedondeadoEnLosTresModos) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << c.valor << " a " << c.lugares << " modo " << int(c.modo));
-    EXPECT_EQ(dec(c.valor).redondeado(c.lugares, c.modo), dec(c.esperado));
+    EXPECT_EQ(d(c.valor).redondeado(c.lugares, c.modo), d(c.esperado));
   }
   EXPECT_EQ(Decimal::fromRaw(INT64_MAX).redondeado(-14), Decimal(900'000'000'000'000LL));
   EXPECT_THROW(Decimal::fromRaw(INT64_MAX).redondeado(0), std::overflow_error);  // rounds up past the top
@@ -141,16 +143,16 @@ TEST(Decimal, ProductosYCocientesRedondeanMitadLejosDeCero) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << c.a << c.op << c.b);
-    EXPECT_EQ(c.op == '*' ? dec(c.a) * dec(c.b) : dec(c.a) / dec(c.b), dec(c.esperado));
+    EXPECT_EQ(c.op == '*' ? d(c.a) * d(c.b) : d(c.a) / d(c.b), d(c.esperado));
   }
 }
 
 TEST(Decimal, DesbordamientoYDivisionPorCeroLanzan) {
-  EXPECT_THROW(dec("1") / Decimal(), std::domain_error);
+  EXPECT_THROW(d("1") / Decimal(), std::domain_error);
   EXPECT_THROW(Decimal::fromRaw(INT64_MAX) + Decimal::fromRaw(1), std::overflow_error);
   EXPECT_THROW(Decimal::fromRaw(INT64_MIN) - Decimal::fromRaw(1), std::overflow_error);
-  EXPECT_THROW(dec("10000000000000") * dec("1000"), std::overflow_error);
-  EXPECT_THROW(dec("90000000000000") / dec("0.01"), std::overflow_error);
+  EXPECT_THROW(d("10000000000000") * d("1000"), std::overflow_error);
+  EXPECT_THROW(d("90000000000000") / d("0.01"), std::overflow_error);
   EXPECT_THROW(Decimal::fromDouble(1e16), std::overflow_error);
   EXPECT_THROW(Decimal::fromDouble(-1e16), std::overflow_error);
 }
@@ -183,7 +185,7 @@ TEST(Decimal, Textos) {
   };
   for (const Caso& c : planos) {
     SCOPED_TRACE(testing::Message() << c.valor << " con " << c.lugares);
-    EXPECT_EQ(dec(c.valor).toString(c.lugares), c.texto);
+    EXPECT_EQ(d(c.valor).toString(c.lugares), c.texto);
   }
   EXPECT_EQ(Decimal::fromRaw(INT64_MIN).toString(), "-922337203685477.5808");
   const Caso agrupados[] = {
@@ -200,7 +202,7 @@ TEST(Decimal, Textos) {
   };
   for (const Caso& c : agrupados) {
     SCOPED_TRACE(testing::Message() << c.valor << " con " << c.lugares);
-    EXPECT_EQ(dec(c.valor).toGrouped(c.lugares), c.texto);
+    EXPECT_EQ(d(c.valor).toGrouped(c.lugares), c.texto);
   }
 }
 

@@ -14,14 +14,11 @@
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/modulos.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
-
-// Readable texts in the failures of Qt values.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/qt_en_fallos.h"
 
 namespace kv::test {
-
-inline Decimal d(const char* texto) { return *Decimal::parse(texto); }
 
 class Articulos : public ::testing::Test {
  protected:

@@ -6,14 +6,14 @@
 #include "data/dm.h"
 #include "data/dmcnt.h"
 #include "data/modulos.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 TEST(ValoresContables, LineaPorBaseYPorcentaje) {
   struct Caso {

@@ -10,16 +10,16 @@
 
 #include "data/contabilizacion.h"
 #include "tests/data/recibo_caja_prueba.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 using kv::test::LineaPago;
 using kv::test::ReciboCajaPrueba;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 class ReciboCaja : public ::testing::Test {
  protected:

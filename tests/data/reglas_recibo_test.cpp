@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "data/reglas_recibo.h"
+#include "tests/support/decimal_prueba.h"
 
 using kv::Decimal;
+using kv::test::d;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 TEST(ReglasRecibo, MontosSegunLoEntregado) {
   struct Caso {

@@ -24,7 +24,7 @@ namespace kv::test {
 namespace {
 
 // The two kinds, as their copies are found and read in the stock company.
-struct Clase {
+struct ClaseInventario {
   const char* nombre;
   int tipo;
   qlonglong id;
@@ -39,11 +39,12 @@ struct Clase {
   QString documento;  // how the messages name it
 };
 
-const Clase kEntrada{
+const ClaseInventario kEntrada{
     "entrada",          11,     2,         replique_entrada_inventario, "ENTRADAS", "ENTR",
     "ENTRADAS_DETALLE", "ENDE", "ENTR_ID", "Ent No.EN000001",           'E',        "la entrada EN000001"};
-const Clase kSalida{"salida",          12,     11,        replique_salida_inventario, "SALIDAS", "SALI",
-                    "SALIDAS_DETALLE", "SADE", "SALI_ID", "Salida No.SA000001",       'S',       "la salida SA000001"};
+const ClaseInventario kSalida{
+    "salida",          12,     11,        replique_salida_inventario, "SALIDAS", "SALI",
+    "SALIDAS_DETALLE", "SADE", "SALI_ID", "Salida No.SA000001",       'S',       "la salida SA000001"};
 
 class ReplicaInventario : public ::testing::Test {
  protected:
@@ -75,13 +76,13 @@ class ReplicaInventario : public ::testing::Test {
              {m, c, p, v});
     fdm->cargue_configuracion();
   }
-  QString sql_copias(const Clase& k) const {
+  QString sql_copias(const ClaseInventario& k) const {
     return QString("SELECT %1 FROM %2 WHERE %3_TIPOREF = %4 AND %3_IDREF = %5")
         .arg(k.clave, k.tabla, k.col)
         .arg(k.tipo)
         .arg(k.id);
   }
-  std::vector<QVariantList> copias(const Clase& k) { return filas(cia, sql_copias(k)); }
+  std::vector<QVariantList> copias(const ClaseInventario& k) { return filas(cia, sql_copias(k)); }
   Decimal saldo(const char* articulo) {
     return decimal_de(valor_unico(cia, "SELECT SALDO FROM SALDO_INVENTARIO(?, '01', CURRENT_DATE)", {articulo}));
   }
@@ -104,7 +105,7 @@ class ReplicaInventario : public ::testing::Test {
 // colas are 24). A second press finds the copy and moves nothing again.
 TEST_F(ReplicaInventario, DosVecesUnaCopiaConSuMovimiento) {
   struct Caso {
-    const Clase& k;
+    const ClaseInventario& k;
     const char* articulo;
     Decimal cambio;  // of the article's stock in 002
     int lineas;

@@ -1,15 +1,17 @@
 #include "data/textos.h"
+#include "tests/support/decimal_prueba.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace kv {
+
+using kv::test::d;
+
 namespace {
 
-Decimal dec(const char* texto) { return *Decimal::parse(QString::fromUtf8(texto)); }
-
-QString letras(const char* monto) { return numero_a_letras(dec(monto), "PESOS", "M/CTE", "CENTAVOS"); }
+QString letras(const char* monto) { return numero_a_letras(d(monto), "PESOS", "M/CTE", "CENTAVOS"); }
 
 TEST(NumeroALetras, Tabla) {
   struct Caso {
@@ -58,8 +60,8 @@ TEST(NumeroALetras, Tabla) {
 }
 
 TEST(NumeroALetras, LosNombresDeLaConfiguracionSeUsanComoEstan) {
-  EXPECT_EQ(numero_a_letras(dec("2.5"), "dólares", "exactos", "cvs"), QString::fromUtf8("DOS dólares 50 cvs exactos"));
-  EXPECT_EQ(numero_a_letras(dec("7"), "", "", ""), "SIETE   ");
+  EXPECT_EQ(numero_a_letras(d("2.5"), "dólares", "exactos", "cvs"), QString::fromUtf8("DOS dólares 50 cvs exactos"));
+  EXPECT_EQ(numero_a_letras(d("7"), "", "", ""), "SIETE   ");
 }
 
 TEST(NumeroALetras, UnBillonOMasSeRechaza) {
@@ -83,7 +85,7 @@ TEST(Redondear, MitadesHaciaMasInfinito) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << c.d << " " << c.x);
     EXPECT_DOUBLE_EQ(Redondear(c.d, QString(c.x).toDouble()), QString(c.esperado).toDouble());
-    EXPECT_EQ(redondear(c.d, dec(c.x)), dec(c.esperado));
+    EXPECT_EQ(redondear(c.d, d(c.x)), d(c.esperado));
   }
 }
 

@@ -28,15 +28,12 @@
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escucha_tcp.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_sftp.h"
 
-namespace {
+using kv::test::oro;
 
-QByteArray oro(const QString& nombre) {
-  QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
-  return f.readAll();
-}
+namespace {
 
 class ArchivoNota : public ::testing::Test {
  protected:

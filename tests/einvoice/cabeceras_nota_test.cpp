@@ -55,7 +55,7 @@ std::string unir(const std::vector<QByteArray>& l) {
   return b.toStdString();
 }
 
-const char* nombre(Clase n) {
+const char* nombre_clase(Clase n) {
   return n == Clase::Devolucion ? "devolucion" : n == Clase::Debito ? "debito" : "credito";
 }
 
@@ -174,7 +174,7 @@ TEST_F(CabecerasNota, CadaFilaDeLaTablaEnElCable) {
   size_t enviadas = 0;
   for (const Caso& c : casos) {
     for (Clase n : c.notas) {
-      SCOPED_TRACE(std::string(c.proveedor) + " " + nombre(n) + (c.debug ? " prueba" : ""));
+      SCOPED_TRACE(std::string(c.proveedor) + " " + nombre_clase(n) + (c.debug ? " prueba" : ""));
       e.proveedor_fe = c.proveedor;
       e.modo_debug_fe = c.debug;
       ok();

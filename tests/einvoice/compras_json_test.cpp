@@ -18,6 +18,7 @@
 #include "tests/einvoice/demo_fe.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_https.h"
 
 using Json = nlohmann::ordered_json;
@@ -25,30 +26,8 @@ using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
 
-Json analizar(const QByteArray& b) { return Json::parse(b.toStdString()); }
-
-// Two documents as parsed JSON: the same members in the same order, numbers by value (3000.00 is 3000).
-bool igual(const Json& a, const Json& b) {
-  if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
-  if (a.type() != b.type()) return false;
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (i.key() != j.key() || !igual(*i, *j)) return false;
-    return true;
-  }
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!igual(a[i], b[i])) return false;
-    return true;
-  }
-  return a == b;
-}
-#define EXPECT_JSON(a, b) EXPECT_TRUE(igual(a, b)) << (a).dump(1) << "\n---\n" << (b).dump(1)
-
 // A purchase document of the demo: its type, id, prefix and number, code column.
-struct Documento {
+struct DocumentoCompra {
   const char* nombre;
   int tipo;
   long long id;
@@ -56,13 +35,13 @@ struct Documento {
   const char* codigo;
   const char* clave;
 };
-const Documento kFactura{"FC000103", 21, 3, "FACTURAS_COMPRA", "FACO_NRONDE", "FACO_ID"};
-const Documento kDevolucion{"DC000002", 24, 2, "DEVOLUCIONES_COMPRAS", "DVCO_CUDS", "DVCO_ID"};
-const Documento kDebito{"NDP000003", 51, 3, "NOTAS_DEBITO_PROVEEDOR", "NDPR_NRONDE", "NDPR_ID"};
-const Documento kCredito{"NCP000001", 52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID"};
+const DocumentoCompra kFacturaCompra{"FC000103", 21, 3, "FACTURAS_COMPRA", "FACO_NRONDE", "FACO_ID"};
+const DocumentoCompra kDevolucionCompra{"DC000002", 24, 2, "DEVOLUCIONES_COMPRAS", "DVCO_CUDS", "DVCO_ID"};
+const DocumentoCompra kDebitoCompra{"NDP000003", 51, 3, "NOTAS_DEBITO_PROVEEDOR", "NDPR_NRONDE", "NDPR_ID"};
+const DocumentoCompra kCreditoCompra{"NCP000001", 52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID"};
 
-const Documento& documento_de(int tipo) {
-  return tipo == 21 ? kFactura : tipo == 24 ? kDevolucion : tipo == 51 ? kDebito : kCredito;
+const DocumentoCompra& documento_de(int tipo) {
+  return tipo == 21 ? kFacturaCompra : tipo == 24 ? kDevolucionCompra : tipo == 51 ? kDebitoCompra : kCreditoCompra;
 }
 
 class ComprasJson : public ::testing::Test {
@@ -115,13 +94,13 @@ class ComprasJson : public ::testing::Test {
         {m, c, propiedad, v});
     e.dm->cargue_configuracion();
   }
-  QString codigo(const Documento& d) {
+  QString codigo(const DocumentoCompra& d) {
     return valor(QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.codigo, d.tabla, d.clave), {d.id});
   }
-  void sin_codigo(const Documento& d) {
+  void sin_codigo(const DocumentoCompra& d) {
     sql(QString("UPDATE %1 SET %2 = NULL WHERE %3 = ?").arg(d.tabla, d.codigo, d.clave), {d.id});
   }
-  kv::fe::Envio envio(const Documento& d, kv::Attachment* db = nullptr) {
+  kv::fe::Envio envio(const DocumentoCompra& d, kv::Attachment* db = nullptr) {
     kv::fe::Envio x;
     x.db = db ? db : &e.dm->Ketrova;
     x.dir_instalacion = e.inst.directorio();
@@ -133,14 +112,14 @@ class ComprasJson : public ::testing::Test {
     return x;
   }
   // Sends the document through the sender as its print window does; the route that ran.
-  QString enviar(const Documento& d, std::chrono::milliseconds limite = std::chrono::milliseconds(0)) {
+  QString enviar(const DocumentoCompra& d, std::chrono::milliseconds limite = std::chrono::milliseconds(0)) {
     auto x = envio(d);
     x.tiempo_limite_fe = limite;
     kv::fe::enviar(x);
     return x.ruta;
   }
   // The document as the route of that key builds it.
-  QByteArray documento(const Documento& d, QString* error = nullptr, const QString& clave = "PLEMSI",
+  QByteArray documento(const DocumentoCompra& d, QString* error = nullptr, const QString& clave = "PLEMSI",
                        bool depuracion = false) {
     kv::fe::Envio v = kv::test::envio_documento(e.dm->Ketrova, d.tipo, d.id, {}, depuracion);
     v.proveedor = kv::fe::proveedor_documento(e.dm->Ketrova, *v.clase, v.documento, &v.cufe_factura);
@@ -167,7 +146,7 @@ class ComprasJson : public ::testing::Test {
     const char* mensaje;
   };
   // Each answer to the document sent afresh; no message carries the token.
-  void comprobar_respuestas(const Documento& d, const std::vector<CasoRespuesta>& casos,
+  void comprobar_respuestas(const DocumentoCompra& d, const std::vector<CasoRespuesta>& casos,
                             std::chrono::milliseconds limite = std::chrono::milliseconds(0)) {
     for (const CasoRespuesta& c : casos) {
       SCOPED_TRACE(c.nombre);
@@ -199,13 +178,13 @@ const char* const kLacteosTexto = R"({"identification_number":"805017300","dv":"
 
 TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
   struct Caso {
-    const Documento& d;
+    const DocumentoCompra& d;
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {kFactura, std::string(R"({"prefix":"FC","date":"2026-12-01","time":"10:11:12","number":103,
+      {kFacturaCompra, std::string(R"({"prefix":"FC","date":"2026-12-01","time":"10:11:12","number":103,
         "send_email":"true","resolution":"18764052896411","seller":)") +
-                     kLacteosTexto + R"(,
+                           kLacteosTexto + R"(,
         "payment":{"payment_method_id":"1","payment_form_id":"1","payment_due_date":"2026-12-31",
           "duration_measure":30},
         "items":[{"code":"3001","description":"YOGURT DE FRESA X 200 G","base_quantity":48,"invoiced_quantity":48,
@@ -215,9 +194,9 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
           "tax_totals":[{"tax_id":1,"percent":5,"tax_amount":3480.00,"taxable_amount":69600.00}]}],
         "invoiceBaseTotal":73080.00,"invoiceTaxExclusiveTotal":69600.00,"invoiceTaxInclusiveTotal":73080.00,
         "totalToPay":73080,"allTaxTotals":[{"tax_id":1,"tax_amount":3480.00,"percent":5,"taxable_amount":69600.00}]})"},
-      {kDevolucion, std::string(R"({"prefix":"DC","date":"2026-12-05","time":"10:11:12","number":2,
+      {kDevolucionCompra, std::string(R"({"prefix":"DC","date":"2026-12-05","time":"10:11:12","number":2,
         "send_email":"true","resolution":"18764052896413","seller":)") +
-                        kLacteosTexto + R"(,
+                              kLacteosTexto + R"(,
         "invoiceReference":{"issue_date":"2026-12-02",
           "uuid":"a3d9f1c7e5b2084d6c1e3f5a7b9d0c2e4f6a8b1d3c5e7f9a0b2c4d6e8f1a3b5c7d9e0f2a4b6c8d1e3f5a7b9c0d2e4f6",
           "number":"FC102"},
@@ -229,7 +208,7 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
           "tax_totals":[{"tax_id":1,"percent":5,"tax_amount":420.00,"taxable_amount":8820.00}]}],
         "invoiceBaseTotal":8820.00,"invoiceTaxExclusiveTotal":8400.00,"invoiceTaxInclusiveTotal":8820.00,
         "totalToPay":8820,"allTaxTotals":[{"tax_id":1,"tax_amount":420.00,"percent":5,"taxable_amount":8400.00}]})"},
-      {kDebito, R"j({"prefix":"NDP","date":"2026-12-01","time":"10:11:12","number":3,"send_email":"true",
+      {kDebitoCompra, R"j({"prefix":"NDP","date":"2026-12-01","time":"10:11:12","number":3,"send_email":"true",
         "resolution":"18764052896412",
         "seller":{"identification_number":"805017300","dv":"1","name":"LACTEOS DEL VALLE S.A.",
           "phone":"602 4450011","address":"AUTOPISTA SUR # 12-40","postal_zone_code":"760001",
@@ -244,7 +223,7 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
         "invoiceBaseTotal":1000000.00,"invoiceTaxExclusiveTotal":1000000.00,"invoiceTaxInclusiveTotal":1000000.00,
         "totalToPay":1000000,
         "allTaxTotals":[{"tax_id":1,"tax_amount":0.00,"percent":0,"taxable_amount":1000000.00}]})j"},
-      {kCredito, R"({"prefix":"NCP","date":"2026-12-03","time":"10:11:12","number":1,"send_email":"true",
+      {kCreditoCompra, R"({"prefix":"NCP","date":"2026-12-03","time":"10:11:12","number":1,"send_email":"true",
         "resolution":"18764052896414","discrepancy":{"code":2,"description":"Anulación solicitada por el emisor"},
         "seller":{"identification_number":"900111222","dv":"1","name":"DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.",
           "phone":"602 3330101","address":"CALLE 10 # 40-20","postal_zone_code":"",
@@ -266,7 +245,7 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
     QString error;
     const QByteArray d = documento(c.d, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_JSON(analizar(d), Json::parse(c.esperado));
+    EXPECT_JSON(kv::test::json(d), Json::parse(c.esperado));
     // One member per line, lines ending in CR LF, the body from its brace.
     EXPECT_TRUE(d.startsWith("{\r\n")) << d.left(20).toStdString();
     EXPECT_FALSE(QByteArray(d).replace("\r\n", "").contains('\n'));
@@ -274,7 +253,7 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
 }
 
 // One member of a document after some changes to its rows; a missing member reads as null.
-struct Variante {
+struct CasoVarianteCompra {
   const char* nombre;
   int tipo;
   std::vector<const char*> cambios;
@@ -283,7 +262,7 @@ struct Variante {
   const char* ruta = "PLEMSI";
 };
 
-std::vector<Variante> variantes() {
+std::vector<CasoVarianteCompra> variantes_compra() {
   return {
       {"sin retenciones sin total final", 21, {}, "/finalTotalToPay", "null"},
       {"sin descuento sin generalAllowances", 21, {}, "/generalAllowances", "null"},
@@ -558,21 +537,21 @@ std::vector<Variante> variantes() {
   };
 }
 
-class VarianteCompra : public ComprasJson, public ::testing::WithParamInterface<Variante> {};
+class VarianteCompra : public ComprasJson, public ::testing::WithParamInterface<CasoVarianteCompra> {};
 
 TEST_P(VarianteCompra, Miembro) {
-  const Variante& c = GetParam();
+  const CasoVarianteCompra& c = GetParam();
   for (const char* s : c.cambios) sql(s);
   QString error;
   const QByteArray d = documento(documento_de(c.tipo), &error, c.ruta);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-  const Json doc = analizar(d);
+  const Json doc = kv::test::json(d);
   const Json::json_pointer p(c.miembro);
   const Json real = doc.contains(p) ? doc.at(p) : Json();
   EXPECT_JSON(real, Json::parse(c.esperado));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabla, VarianteCompra, ::testing::ValuesIn(variantes()), kv::test::PorNombre());
+INSTANTIATE_TEST_SUITE_P(Tabla, VarianteCompra, ::testing::ValuesIn(variantes_compra()), kv::test::PorNombre());
 
 const char* const kLacteosDataico = R"({"email":"despachos@lacteosdelvalle.com.co","phone":"602 4450011",
   "party_identification_type":"NIT","party_identification":"805017300","party_type":"PERSONA_JURIDICA",
@@ -583,34 +562,37 @@ const char* const kLacteosDataico = R"({"email":"despachos@lacteosdelvalle.com.c
 TEST_F(ComprasJson, DocumentosDoradosDataico) {
   ruta("DATAICO");
   struct Caso {
-    const Documento& d;
+    const DocumentoCompra& d;
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {kFactura, std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc":{
+      {kFacturaCompra, std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc":{
         "env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":103,"issue_date":"01/12/2026",
         "payment_date":"01/12/2026","resident_type":"RESIDENTE","payment_means_type":"CREDITO",
         "payment_means":"INSTRUMENTO_NO_DEFINIDO","numbering":{"resolution_number":"18764052896411","prefix":"FC"},
-        "customer":)") + kLacteosDataico + R"(,
+        "customer":)") + kLacteosDataico +
+                           R"(,
         "items":[{"sku":"3001","quantity":48,"description":"YOGURT DE FRESA X 200 G","measuring-unit":"94",
           "price":1450,"taxes":[{"tax-category":"IVA","tax-rate":5}]}]}})"},
-      {kDevolucion, std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc_adjustment":{
+      {kDevolucionCompra, std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc_adjustment":{
         "env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":2,"issue_date":"05/12/2026",
         "payment_date":"05/12/2026","discrepancy_code":"DEVOLUCION_PARCIAL","generation_type":"POR_OPERACION",
         "payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
         "discrepancy_description":"Devolucion del bien o servicio","numbering":{"resolution_number":"18764052896413","prefix":"DC"},
         "source_document_issue_date":"02/12/2026","source_document_number":"FC102",
         "source_document_cuds":"a3d9f1c7e5b2084d6c1e3f5a7b9d0c2e4f6a8b1d3c5e7f9a0b2c4d6e8f1a3b5c7d9e0f2a4b6c8d1e3f5a7b9c0d2e4f6",
-        "customer":)") + kLacteosDataico + R"(,
+        "customer":)") + kLacteosDataico +
+                              R"(,
         "items":[{"sku":"3001","quantity":6,"description":"YOGURT DE FRESA X 200 G","measuring-unit":"94",
           "price":1400,"taxes":[{"tax-category":"IVA","tax-rate":5}]}]}})"},
-      {kDebito, std::string(R"({"support_doc":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7",
+      {kDebitoCompra, std::string(R"({"support_doc":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7",
         "currency":"COP","prefix":"NDP","number":3,"issue_date":"01/12/2026","payment_date":"01/12/2026",
         "resident_type":"RESIDENTE","payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
-        "numbering":{"resolution_number":"18764052896412","prefix":"NDP"},"customer":)") + kLacteosDataico + R"j(,
+        "numbering":{"resolution_number":"18764052896412","prefix":"NDP"},"customer":)") +
+                          kLacteosDataico + R"j(,
         "items":[{"sku":"00","quantity":1,"description":"BODEGAJE DE CONTENEDOR (USD 250)","measuring-unit":"94",
           "price":1000000,"taxes":[{"tax-category":"IVA","tax-rate":0}]}]}})j"},
-      {kCredito, R"({"support_doc_adjustment":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":1,
+      {kCreditoCompra, R"({"support_doc_adjustment":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":1,
         "issue_date":"03/12/2026","payment_date":"03/12/2026","generation_type":"POR_OPERACION",
         "payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
         "discrepancy_description":"DESCUENTO COMERCIAL POR VOLUMEN","numbering":{"resolution_number":"18764052896414","prefix":"NCP"},
@@ -629,7 +611,7 @@ TEST_F(ComprasJson, DocumentosDoradosDataico) {
     QString error;
     const QByteArray d = documento(c.d, &error, "DATAICO");
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_JSON(analizar(d), Json::parse(c.esperado));
+    EXPECT_JSON(kv::test::json(d), Json::parse(c.esperado));
     EXPECT_TRUE(d.startsWith("{\r\n")) << d.left(20).toStdString();
     EXPECT_FALSE(d.endsWith("\n"));
   }
@@ -640,19 +622,19 @@ TEST_F(ComprasJson, DocumentosDoradosDataico) {
 TEST_F(ComprasJson, DataicoEnElCableYSusRespuestas) {
   ruta("DATAICO");
   struct Caso {
-    const Documento& d;
+    const DocumentoCompra& d;
     QByteArray linea;
     QByteArray respuesta;  // accepted
     const char* log;
   };
   const std::vector<Caso> casos = {
-      {kFactura, "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
+      {kFacturaCompra, "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
        R"({"dian_status":"ok","cufe":"cuds-fc","uuid":"u-1","number":"103"})", "/Compras/LOGREST.TXT"},
-      {kDevolucion, "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
+      {kDevolucionCompra, "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
        R"({"cufe":"cuds-dc","invoice_type_code":"95","uuid":"u-2"})", "/Compras/LOGREST.TXT"},
-      {kDebito, "POST /direct/dataico_api/v2/support_docs HTTP/1.1", R"({"cufe":"cuds-ndp","uuid":"u-3"})",
+      {kDebitoCompra, "POST /direct/dataico_api/v2/support_docs HTTP/1.1", R"({"cufe":"cuds-ndp","uuid":"u-3"})",
        "/Cxpagar/LOGREST.TXT"},
-      {kCredito, "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
+      {kCreditoCompra, "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
        R"({"cufe":"cuds-ncp","invoice_type_code":"95"})", "/Cxpagar/LOGREST.TXT"},
   };
   for (const Caso& c : casos) {
@@ -689,21 +671,21 @@ TEST_F(ComprasJson, DataicoEnElCableYSusRespuestas) {
        "El campo \"number\" ya existe"},
       {"500 HTML", {.estado = 500, .cuerpo = "<b>&lt;caído&gt;</b>"}, "", "<b><caído></b>"},
   };
-  comprobar_respuestas(kFactura, respuestas);
+  comprobar_respuestas(kFacturaCompra, respuestas);
 
   // An empty address, or one that is not https, sends nothing and says so.
   const size_t antes = peer.peticiones().size();
-  sin_codigo(kFactura);
+  sin_codigo(kFacturaCompra);
   mensajes.clear();
   configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "");
-  enviar(kFactura);
+  enviar(kFacturaCompra);
   configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "http://127.0.0.1:1/");
-  enviar(kFactura);
+  enviar(kFacturaCompra);
   EXPECT_EQ(peer.peticiones().size(), antes);
   ASSERT_EQ(mensajes.size(), 2) << mensajes.join(" | ").toStdString();
   EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor DATAICO en CXPAGAR/DOCUMENTOS")) << mensajes[0].toStdString();
   EXPECT_TRUE(mensajes[1].contains("debe empezar por https://")) << mensajes[1].toStdString();
-  EXPECT_EQ(codigo(kFactura), "");
+  EXPECT_EQ(codigo(kFacturaCompra), "");
 }
 
 TEST_F(ComprasJson, DocumentosDoradosDispapeles) {
@@ -713,16 +695,17 @@ TEST_F(ComprasJson, DocumentosDoradosDispapeles) {
   const std::string lugar = R"("pais":"CO","paisnombre":"Colombia","departamento":"11",
     "nombreDepartamento":"BOGOTA","ciudad":"11001","descripcionCiudad":"BOGOTA D.C.",)";
   struct Caso {
-    const Documento& d;
+    const DocumentoCompra& d;
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {kDebito, "{" + cabeza + R"("prefijo":"NDP","consecutivo":3,"fechafacturacion":"2026-12-01T10:11:12",
+      {kDebitoCompra, "{" + cabeza + R"("prefijo":"NDP","consecutivo":3,"fechafacturacion":"2026-12-01T10:11:12",
         "idErp":"","CantidadLineas":1,"aplicafel":"NO",
         "listaAdquirentes":[{"tipoPersona":1,"nombreCompleto":"LACTEOS DEL VALLE S.A.","tipoIdentificacion":31,
           "numeroIdentificacion":"805017300","digitoverificacion":"1","regimen":48,
           "email":"despachos@lacteosdelvalle.com.co","telefono":"602 4450011","direccion":"AUTOPISTA SUR # 12-40",)" +
-                    lugar + R"j("codigoPostal":"760001","envioPorEmailPlataforma":"email","Tipoobligacion":"O-13"}],
+                          lugar +
+                          R"j("codigoPostal":"760001","envioPorEmailPlataforma":"email","Tipoobligacion":"O-13"}],
         "tipodocumento":"7","codigoPlantillaPdf":14,"tipoOperacion":"10",
         "pago":{"moneda":"COP","totalimportebruto":1000000.00,"totalbaseimponible":1000000.00,
           "totalbaseconimpuestos":1000000.00,"totalfactura":1000000.00,"tipocompra":1,"periododepagoa":30,
@@ -738,12 +721,12 @@ TEST_F(ComprasJson, DocumentosDoradosDispapeles) {
         "listaCamposAdicionales":[{"nombreCampo":"TIPO_PROCEDENCIA","valorCampo":"01","seccion":0,"orden":0}],
         "listaImpuestos":[{"codigoImpuestoRetencion":"01","porcentaje":0.00,"valorImpuestoRetencion":0.00,
           "baseimponible":1000000.00,"isAutoRetenido":false}]})j"},
-      {kCredito, "{" + cabeza + R"("prefijo":"NCP","consecutivo":1,"fechafacturacion":"2026-12-03T10:11:12",
+      {kCreditoCompra, "{" + cabeza + R"("prefijo":"NCP","consecutivo":1,"fechafacturacion":"2026-12-03T10:11:12",
         "idErp":"","CantidadLineas":1,"aplicafel":"NO",
         "listaAdquirentes":[{"tipoPersona":1,"nombreCompleto":"DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.",
           "tipoIdentificacion":31,"numeroIdentificacion":"900111222","digitoverificacion":"1","regimen":48,
           "email":"pedidos@bebidasdelvalle.com.co","telefono":"602 3330101","direccion":"CALLE 10 # 40-20",)" +
-                     lugar + R"("envioPorEmailPlataforma":"email","Tipoobligacion":"O-48"}],
+                           lugar + R"("envioPorEmailPlataforma":"email","Tipoobligacion":"O-48"}],
         "tipodocumento":"10","codigoPlantillaPdf":14,"tipoOperacion":"10","tiponota":3,
         "listaFacturasModificadas":[{"consecutivoFacturaModificada":"101","tipoDocumento":0,
           "prefijoFacturaModificada":"FC","tipoDocumentoFacturaModificada":"7"}],
@@ -767,12 +750,12 @@ TEST_F(ComprasJson, DocumentosDoradosDispapeles) {
     QString error;
     const QByteArray d = documento(c.d, &error, "DISPAPELES");
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_JSON(analizar(d), Json::parse(c.esperado));
+    EXPECT_JSON(kv::test::json(d), Json::parse(c.esperado));
   }
   // The provider's test platform: the debit note's number after 984 with its zeros, the credit note's
   // reference after 984.
-  EXPECT_EQ(analizar(documento(kDebito, nullptr, "DISPAPELES", true))["consecutivo"], 984000003);
-  const Json credito = analizar(documento(kCredito, nullptr, "DISPAPELES", true));
+  EXPECT_EQ(kv::test::json(documento(kDebitoCompra, nullptr, "DISPAPELES", true))["consecutivo"], 984000003);
+  const Json credito = kv::test::json(documento(kCreditoCompra, nullptr, "DISPAPELES", true));
   EXPECT_EQ(credito["consecutivo"], 1);
   EXPECT_EQ(credito["listaFacturasModificadas"][0]["consecutivoFacturaModificada"], "984000101");
 }
@@ -782,7 +765,7 @@ TEST_F(ComprasJson, DocumentosDoradosDispapeles) {
 TEST_F(ComprasJson, DispapelesEnElCableYSusRespuestas) {
   ruta("DISPAPELES");
   const char* const camino = "POST /DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json HTTP/1.1";
-  for (const Documento* d : {&kDebito, &kCredito}) {
+  for (const DocumentoCompra* d : {&kDebitoCompra, &kCreditoCompra}) {
     SCOPED_TRACE(d->nombre);
     const QByteArray doc = documento(*d, nullptr, "DISPAPELES", true);
     peer.responder(json(200, R"({"estadoProceso":1,"cufe":"cuds-disp-)" + QByteArray::number(d->tipo) +
@@ -803,26 +786,27 @@ TEST_F(ComprasJson, DispapelesEnElCableYSusRespuestas) {
 
   const std::vector<CasoRespuesta> casos = {
       {"201 estado 1", json(201, R"({"estadoProceso":1,"cufe":"c-201"})"), "c-201", ""},
-      {"estado 2 con dos mensajes",
-       json(200, R"({"estadoProceso":2,"descripcionProceso":"Documento con errores",
+      {"estado 2 con dos mensajes", json(200, R"({"estadoProceso":2,"descripcionProceso":"DocumentoCompra con errores",
          "listaMensajesProceso":[{"descripcionMensaje":"Regla 90"},{"descripcionMensaje":"Regla 91"}]})"),
-       "", "Documento con errores\r\nRegla 90\r\nRegla 91"},
+       "", "DocumentoCompra con errores\r\nRegla 90\r\nRegla 91"},
       {"sin estado", json(200, R"({"cufe":"c-x"})"), "", "respuesta sin CUDS de DISPAPELES"},
       {"estado 1 sin cufe", json(200, R"({"estadoProceso":1,"cufe":""})"), "", "respuesta sin CUDS"},
-      {"502 sin marcas", {.estado = 502, .cuerpo = "<html>bad gateway</html>"}, "",
+      {"502 sin marcas",
+       {.estado = 502, .cuerpo = "<html>bad gateway</html>"},
+       "",
        "Error code 502, bad gateway error. Reintente en unos minutos."},
       {"502 con lista", json(502, R"({"ErrorMessage":{"string":["Regla A","Regla B"]}})"), "", "Regla A\nRegla B"},
       {"400 message", json(400, R"({"message":"Token vencido"})"), "", "Token vencido"},
       {"400 errors", json(400, R"({"errors":{"prefijo":["vacío"]}})"), "", "prefijo"},
   };
-  comprobar_respuestas(kDebito, casos);
+  comprobar_respuestas(kDebitoCompra, casos);
 
   // The print window's e-document message takes the refusals; the sender's plain message nothing.
   QStringList fe;
-  sin_codigo(kDebito);
+  sin_codigo(kDebitoCompra);
   mensajes.clear();
   peer.responder(json(400, R"({"message":"Token vencido"})"));
-  kv::fe::Envio x = envio(kDebito);
+  kv::fe::Envio x = envio(kDebitoCompra);
   x.mensaje_fe = [&fe](const QString& t) { fe << t; };
   kv::fe::enviar(x);
   EXPECT_EQ(fe, QStringList{"Token vencido"});
@@ -834,16 +818,16 @@ TEST_F(ComprasJson, DispapelesEnElCableYSusRespuestas) {
 TEST_F(ComprasJson, CadaClaseEnElCableYSuRegistro) {
   sql("UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_CONC = 'DESCUENTO PEÑA' WHERE NCPR_ID = 1");
   struct Caso {
-    const Documento& d;
+    const DocumentoCompra& d;
     QByteArray linea;
     const char* titulo;
     const char* log;
   };
   const std::vector<Caso> casos = {
-      {kFactura, "POST /plemsi/purchase/invoice HTTP/1.1", "Enviar DS FC000103", "/Compras/LOGREST.TXT"},
-      {kDevolucion, "POST /plemsi/purchase/credit HTTP/1.1", "Enviar DS DC000002", "/Compras/LOGREST.TXT"},
-      {kDebito, "POST /plemsi/purchase/invoice HTTP/1.1", "Enviar DS NDP000003", "/Cxpagar/LOGREST.TXT"},
-      {kCredito, "POST /plemsi/purchase/credit HTTP/1.1", "Enviar NDS NCP000001", "/Cxpagar/LOGREST.TXT"},
+      {kFacturaCompra, "POST /plemsi/purchase/invoice HTTP/1.1", "Enviar DS FC000103", "/Compras/LOGREST.TXT"},
+      {kDevolucionCompra, "POST /plemsi/purchase/credit HTTP/1.1", "Enviar DS DC000002", "/Compras/LOGREST.TXT"},
+      {kDebitoCompra, "POST /plemsi/purchase/invoice HTTP/1.1", "Enviar DS NDP000003", "/Cxpagar/LOGREST.TXT"},
+      {kCreditoCompra, "POST /plemsi/purchase/credit HTTP/1.1", "Enviar NDS NCP000001", "/Cxpagar/LOGREST.TXT"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.d.nombre);
@@ -899,7 +883,7 @@ TEST_F(ComprasJson, RespuestasComoTabla) {
        "<h1><Servicio & base></h1>"},
       {"sin respuesta a tiempo", colgada, "", "PLEMSI"},
   };
-  comprobar_respuestas(kFactura, casos, std::chrono::milliseconds(1500));
+  comprobar_respuestas(kFacturaCompra, casos, std::chrono::milliseconds(1500));
   const QString l = log("/Compras/LOGREST.TXT");
   EXPECT_FALSE(l.contains("token-secreto-ds"));
   EXPECT_EQ(l.count("Enviar DS FC000103"), int(casos.size()));
@@ -909,11 +893,11 @@ TEST_F(ComprasJson, RespuestasComoTabla) {
 // a write-back that fails (its CUDS told); nothing stored in any of them.
 TEST_F(ComprasJson, FallosAntesYDespuesDelCable) {
   sql("UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE TIDO_COD = 51");
-  enviar(kDebito);
+  enviar(kDebitoCompra);
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor PLEMSI")) << mensajes[0].toStdString();
   sql("UPDATE AUTORIZACIONES SET AUTO_URL = 'http://127.0.0.1:1/plemsi/' WHERE TIDO_COD = 51");
-  enviar(kDebito);
+  enviar(kDebitoCompra);
   ASSERT_EQ(mensajes.size(), 2);
   EXPECT_TRUE(mensajes[1].contains("debe empezar por https://")) << mensajes[1].toStdString();
   EXPECT_TRUE(peer.peticiones().empty());
@@ -922,19 +906,19 @@ TEST_F(ComprasJson, FallosAntesYDespuesDelCable) {
   Servidor falso(Servidor::Certificado::NoConfiable);
   sql("UPDATE AUTORIZACIONES SET AUTO_URL = ? WHERE TIDO_COD = 51", {falso.url("/plemsi/")});
   mensajes.clear();
-  enviar(kDebito);
+  enviar(kDebitoCompra);
   EXPECT_TRUE(falso.peticiones().empty());
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("certificado")) << mensajes[0].toStdString();
-  EXPECT_EQ(codigo(kDebito), "");
+  EXPECT_EQ(codigo(kDebitoCompra), "");
 
   e.como_dueno({"CREATE EXCEPTION E_DS_BLOQUEADO 'documento bloqueado'",
                 "CREATE TRIGGER T_DS_BLOQUEADO FOR FACTURAS_COMPRA BEFORE UPDATE AS BEGIN "
                 "IF (NEW.FACO_NRONDE IS NOT NULL) THEN EXCEPTION E_DS_BLOQUEADO; END"});
   mensajes.clear();
   peer.responder(json(200, R"({"success":true,"cude":"cuds-perdido"})"));
-  enviar(kFactura);
-  EXPECT_EQ(codigo(kFactura), "");
+  enviar(kFacturaCompra);
+  EXPECT_EQ(codigo(kFacturaCompra), "");
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("cuds-perdido")) << mensajes[0].toStdString();
   EXPECT_TRUE(mensajes[0].contains("no se pudo guardar")) << mensajes[0].toStdString();
@@ -955,7 +939,7 @@ TEST_F(ComprasJsonServidor, DosEquiposUnCodigo) {
   kv::Attachment otro;
   otro.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
   kv::ejecutar(otro, "INSERT INTO NOTAS_ENVIO_FE (TIDO_COD, NOTA_ID, FEEN_USUARIO) VALUES (52, 1, 'ADMIN')");
-  enviar(kCredito);
+  enviar(kCreditoCompra);
   EXPECT_TRUE(peer.peticiones().empty());
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("se está enviando desde otro equipo (ADMIN)")) << mensajes[0].toStdString();
@@ -969,10 +953,10 @@ TEST_F(ComprasJsonServidor, DosEquiposUnCodigo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kv::ejecutar(otro, "UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_NRONCE = 'cuds-otro' WHERE NCPR_ID = 1");
   });
-  enviar(kCredito);
+  enviar(kCreditoCompra);
   otra_caja.join();
   EXPECT_EQ(peer.peticiones().size(), 1u);
-  EXPECT_EQ(codigo(kCredito), "cuds-otro");
+  EXPECT_EQ(codigo(kCreditoCompra), "cuds-otro");
   ASSERT_EQ(mensajes.size(), 1);
   EXPECT_TRUE(mensajes[0].contains("ya tenía CUDS; no se guardó el CUDS cuds-mio")) << mensajes[0].toStdString();
 }

@@ -10,6 +10,7 @@
 #include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "einvoice/proveedores.h"
+#include "tests/support/oro_fe.h"
 
 namespace kv::test {
 
@@ -26,7 +27,7 @@ kv::fe::Envio envio_documento(kv::Attachment& db, int tipo, long long id, const 
 
 namespace {
 
-using Respuesta = ServidorHttpsPrueba::Respuesta;
+using Respuesta = kv::test::ServidorHttpsPrueba::Respuesta;
 
 const char* const kWeb[] = {"FACTURATECH", "DATAICO", "DIANKETROVA", "PLEMSI", "DISPAPELES", "FACTURA1"};
 
@@ -65,11 +66,7 @@ char letra(const QString& ruta) {
 
 QString capital(const QString& s) { return s.left(1).toUpper() + s.mid(1).toLower(); }
 
-Respuesta json(int estado, const QByteArray& cuerpo) {
-  return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
-}
-
-Respuesta soap(const char* clave, const QByteArray& valor) {
+Respuesta soap_clave(const char* clave, const QByteArray& valor) {
   return {.estado = 200,
           .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}},
           .cuerpo =
@@ -256,7 +253,7 @@ std::vector<ServidorHttpsPrueba::Respuesta> DemoFe::respuestas(const CasoFe& c) 
     return {json(200, R"({"estadoProceso":1,"cufe":")" + k +
                           R"(","consulta":"CUFE\nFecFac: 2026-12-16\nHorFac: 09:05:03-05:00\n"})")};
   if (r == "FACTURATECH")
-    return {soap("transaccionID", "T-DEMO"), soap("status", "SIGNED_XML"), soap("resourceData", k)};
+    return {soap_clave("transaccionID", "T-DEMO"), soap_clave("status", "SIGNED_XML"), soap_clave("resourceData", k)};
   if (r == "FACTURA1")
     return {json(200, R"({"token":"tok-sesion-demo"})"),
             json(200, R"({"StatusCode":"00","Valido":"true","cufe":")" + k + R"("})")};

@@ -24,52 +24,19 @@
 #include "tests/einvoice/demo_fe.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
 using Servidor = kv::test::ServidorHttpsPrueba;
+using kv::test::comparar_json;
+using kv::test::comparar_xml;
+using kv::test::oro;
+using kv::test::xmllint;
 
 namespace {
 
-QString xmllint(const QByteArray& xml) {
-  QProcess p;
-  p.start("xmllint", {"--noout", "-"});
-  p.write(xml);
-  p.closeWriteChannel();
-  p.waitForFinished(10000);
-  return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
-}
-
-QString ruta_oro(const QString& nombre) { return QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre; }
-
-// KV_ORO_NUEVO=1 writes a golden copy (then read it against the format, element by element).
-QByteArray oro(const QString& nombre, const QByteArray& obtenido) {
-  if (qEnvironmentVariableIsSet("KV_ORO_NUEVO") && !obtenido.isEmpty()) {
-    QFile f(ruta_oro(nombre));
-    if (f.open(QIODevice::WriteOnly)) f.write(obtenido);
-  }
-  QFile f(ruta_oro(nombre));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void comparar_xml(const QString& nombre, const QByteArray& obtenido) {
-  EXPECT_EQ(obtenido, oro(nombre, obtenido)) << nombre.toStdString() << "\n" << obtenido.constData();
-  EXPECT_EQ(xmllint(obtenido), "") << nombre.toStdString();
-  EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
-  EXPECT_FALSE(obtenido.startsWith("<?xml")) << nombre.toStdString();
-}
-
-void comparar_json(const QString& nombre, const QByteArray& obtenido) {
-  const QByteArray esperado = oro(nombre, obtenido);
-  ASSERT_FALSE(esperado.isEmpty()) << nombre.toStdString();
-  // ordered_json compares members in order.
-  EXPECT_EQ(Json::parse(obtenido.begin(), obtenido.end()), Json::parse(esperado.begin(), esperado.end()))
-      << nombre.toStdString() << "\n"
-      << obtenido.constData();
-  EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
-}
-
-Servidor::Respuesta soap(int estado, const std::vector<std::pair<const char*, QByteArray>>& valores) {
+Servidor::Respuesta soap_nota(int estado, const std::vector<std::pair<const char*, QByteArray>>& valores) {
   QByteArray b =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -536,9 +503,9 @@ TEST_F(RutasNotas, DataicoSinDireccionTiempoAgotadoYCertificadoAjeno) {
 // FACTURATECH: the return uploads its document, asks its status, fetches its code; the file goes.
 TEST_F(RutasNotas, FacturatechDevolucionSubeConsultaYGuarda) {
   proveedor("FACTURATECH");
-  peer.responder(soap(200, {{"transaccionID", "T-77"}}));
-  peer.responder(soap(200, {{"status", "SIGNED_XML"}}));
-  peer.responder(soap(200, {{"resourceData", "cude-dve1"}}));
+  peer.responder(soap_nota(200, {{"transaccionID", "T-77"}}));
+  peer.responder(soap_nota(200, {{"status", "SIGNED_XML"}}));
+  peer.responder(soap_nota(200, {{"resourceData", "cude-dve1"}}));
   EXPECT_EQ(enviar(33), "cude-dve1");
   EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
   EXPECT_FALSE(existe("facturacion/DVE1.XML"));
@@ -572,11 +539,11 @@ TEST_F(RutasNotas, FacturatechDevolucionSubeConsultaYGuarda) {
 TEST_F(RutasNotas, FacturatechNotaDebitoConElEspacioDePruebaFirmadaALaTercera) {
   proveedor("FACTURATECH");
   configurar("FACTURACION", "FACTURAS", "HABILITAR MODO DEBUG ENVIO FACTURA ELECTRONICA", "SI");
-  peer.responder(soap(200, {{"transaccionID", "T-1"}}));
-  peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
-  peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
-  peer.responder(soap(200, {{"status", "SIGNED_XML"}}));
-  peer.responder(soap(200, {{"resourceData", "cude-nde1"}}));
+  peer.responder(soap_nota(200, {{"transaccionID", "T-1"}}));
+  peer.responder(soap_nota(200, {{"status", "IN_PROCESS"}}));
+  peer.responder(soap_nota(200, {{"status", "IN_PROCESS"}}));
+  peer.responder(soap_nota(200, {{"status", "SIGNED_XML"}}));
+  peer.responder(soap_nota(200, {{"resourceData", "cude-nde1"}}));
   EXPECT_EQ(enviar(41), "cude-nde1");
   EXPECT_TRUE(mensajes.isEmpty()) << texto_mensajes().toStdString();
   // The wait was shown in the status bar and cleared.
@@ -601,8 +568,8 @@ TEST_F(RutasNotas, FacturatechNotaDebitoConElEspacioDePruebaFirmadaALaTercera) {
 TEST_F(RutasNotas, FacturatechNuncaFirmadaDejaElArchivoYSeSubeOtraVez) {
   proveedor("FACTURATECH");
   for (int i = 0; i < 2; ++i) {
-    peer.responder(soap(200, {{"transaccionID", "T-1"}}));
-    for (int k = 0; k < 3; ++k) peer.responder(soap(200, {{"status", "IN_PROCESS"}}));
+    peer.responder(soap_nota(200, {{"transaccionID", "T-1"}}));
+    for (int k = 0; k < 3; ++k) peer.responder(soap_nota(200, {{"status", "IN_PROCESS"}}));
   }
   EXPECT_EQ(enviar(42), "");
   EXPECT_EQ(mensajes, QStringList{"IN_PROCESS"});
@@ -612,7 +579,7 @@ TEST_F(RutasNotas, FacturatechNuncaFirmadaDejaElArchivoYSeSubeOtraVez) {
   EXPECT_EQ(peer.peticiones().size(), 8u);
 }
 
-struct CasoFacturatech {
+struct CasoNotaFacturatech {
   const char* nombre;
   std::vector<Servidor::Respuesta> respuestas;
   size_t peticiones;
@@ -620,10 +587,10 @@ struct CasoFacturatech {
   const char* codigo;
 };
 
-class RespuestasFacturatechNota : public RutasNotas, public ::testing::WithParamInterface<CasoFacturatech> {};
+class RespuestasFacturatechNota : public RutasNotas, public ::testing::WithParamInterface<CasoNotaFacturatech> {};
 
 TEST_P(RespuestasFacturatechNota, UnaFallaEnCadaLlamadaNoDejaCodigo) {
-  const CasoFacturatech& c = GetParam();
+  const CasoNotaFacturatech& c = GetParam();
   proveedor("FACTURATECH");
   for (const auto& r : c.respuestas) peer.responder(r);
   EXPECT_EQ(enviar(33), c.codigo);
@@ -639,68 +606,71 @@ TEST_P(RespuestasFacturatechNota, UnaFallaEnCadaLlamadaNoDejaCodigo) {
   EXPECT_EQ(leer("Facturacion/LOGREST.TXT").count("Request"), int(c.peticiones));
 }
 
-const std::vector<CasoFacturatech> kCasosFacturatech = {
+const std::vector<CasoNotaFacturatech> kCasosNotaFacturatech = {
     {"subida 500", {{.estado = 500, .cuerpo = "Error &lt;interno&gt;"}}, 1, "Error <interno>", ""},
     {"subida 401", {{.estado = 401, .cuerpo = "usuario no autorizado"}}, 1, "usuario no autorizado", ""},
-    {"subida con error", {soap(200, {{"error", "XML &amp; mal formado"}})}, 1, "XML & mal formado", ""},
+    {"subida con error", {soap_nota(200, {{"error", "XML &amp; mal formado"}})}, 1, "XML & mal formado", ""},
     {"estado 503",
-     {soap(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
+     {soap_nota(200, {{"transaccionID", "T-1"}}), {.estado = 503, .cuerpo = "mantenimiento"}},
      2,
      "No se pudo consultar el estado",
      ""},
     {"estado ilegible",
-     {soap(200, {{"transaccionID", "T-1"}}), {.estado = 200, .cuerpo = "<<no"}},
+     {soap_nota(200, {{"transaccionID", "T-1"}}), {.estado = 200, .cuerpo = "<<no"}},
      2,
      "no informó el estado",
      ""},
     {"código con error",
-     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
-      soap(200, {{"error", "Documento no existe"}})},
+     {soap_nota(200, {{"transaccionID", "T-1"}}), soap_nota(200, {{"status", "SIGNED_XML"}}),
+      soap_nota(200, {{"error", "Documento no existe"}})},
      3,
      "Error consultando CUFE:Documento no existe",
      ""},
     {"código en un 500",
-     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
-      soap(500, {{"resourceData", "cude-de-error"}})},
+     {soap_nota(200, {{"transaccionID", "T-1"}}), soap_nota(200, {{"status", "SIGNED_XML"}}),
+      soap_nota(500, {{"resourceData", "cude-de-error"}})},
      3,
      "Error consultando CUFE:",
      ""},
     {"código vacío",
-     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), soap(200, {{"resourceData", ""}})},
+     {soap_nota(200, {{"transaccionID", "T-1"}}), soap_nota(200, {{"status", "SIGNED_XML"}}),
+      soap_nota(200, {{"resourceData", ""}})},
      3,
      "respuesta sin CUDE",
      ""},
     {"código de otro folio",
-     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
-      soap(200, {{"prefijo", "DVE"}, {"folio", "2"}, {"resourceData", "cude-otro"}})},
+     {soap_nota(200, {{"transaccionID", "T-1"}}), soap_nota(200, {{"status", "SIGNED_XML"}}),
+      soap_nota(200, {{"prefijo", "DVE"}, {"folio", "2"}, {"resourceData", "cude-otro"}})},
      3,
      "es de la devolución DVE2",
      ""},
     {"firma en minúsculas no vale",
-     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "signed_xml"}}),
-      soap(200, {{"status", "signed_xml"}}), soap(200, {{"status", "signed_xml"}})},
+     {soap_nota(200, {{"transaccionID", "T-1"}}), soap_nota(200, {{"status", "signed_xml"}}),
+      soap_nota(200, {{"status", "signed_xml"}}), soap_nota(200, {{"status", "signed_xml"}})},
      4,
      "signed_xml",
      ""},
     {"código ilegible",
-     {soap(200, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}), {.estado = 200, .cuerpo = "<<"}},
+     {soap_nota(200, {{"transaccionID", "T-1"}}),
+      soap_nota(200, {{"status", "SIGNED_XML"}}),
+      {.estado = 200, .cuerpo = "<<"}},
      3,
      "respuesta sin CUDE",
      ""},
     {"código con 201",
-     {soap(201, {{"transaccionID", "T-1"}}), soap(200, {{"status", "SIGNED_XML"}}),
-      soap(201, {{"resourceData", "cude201"}})},
+     {soap_nota(201, {{"transaccionID", "T-1"}}), soap_nota(200, {{"status", "SIGNED_XML"}}),
+      soap_nota(201, {{"resourceData", "cude201"}})},
      3,
      "",
      "cude201"},
 };
-INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatechNota, ::testing::ValuesIn(kCasosFacturatech),
+INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFacturatechNota, ::testing::ValuesIn(kCasosNotaFacturatech),
                          kv::test::PorNombre());
 
 TEST_F(RutasNotas, FacturatechTiempoAgotadoYCertificadoAjeno) {
   proveedor("FACTURATECH");
   // The status query never answered: said, no code, the file stays.
-  peer.responder(soap(200, {{"transaccionID", "T-1"}}));
+  peer.responder(soap_nota(200, {{"transaccionID", "T-1"}}));
   peer.responder({.sin_respuesta = true});
   kv::fe::Envio x = envio(33);
   x.tiempo_limite_fe = std::chrono::milliseconds(300);

@@ -21,34 +21,13 @@
 #include "tests/einvoice/demo_fe.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_https.h"
 
 using Json = nlohmann::ordered_json;
 using Servidor = kv::test::ServidorHttpsPrueba;
 
 namespace {
-
-Json analizar(const QByteArray& b) { return Json::parse(b.toStdString()); }
-
-// Two documents as parsed JSON: the same members in the same order, numbers by value (3000.00 is 3000).
-bool igual(const Json& a, const Json& b) {
-  if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
-  if (a.type() != b.type()) return false;
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (i.key() != j.key() || !igual(*i, *j)) return false;
-    return true;
-  }
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!igual(a[i], b[i])) return false;
-    return true;
-  }
-  return a == b;
-}
-#define EXPECT_JSON(a, b) EXPECT_TRUE(igual(a, b)) << (a).dump(1) << "\n---\n" << (b).dump(1)
 
 class NotasWeb : public ::testing::Test {
  protected:
@@ -242,7 +221,7 @@ TEST_F(NotasWeb, DocumentosDoradosPorRutaYNota) {
     QString error;
     const QByteArray d = documento(c.prefijo, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_JSON(analizar(d), Json::parse(c.esperado));
+    EXPECT_JSON(kv::test::json(d), Json::parse(c.esperado));
     // PLEMSI's return starts at its brace, every other note after a CR LF; lines end in CR LF.
     EXPECT_EQ(d.startsWith("\r\n{"), QByteArray(c.prefijo) != "DVP");
     EXPECT_FALSE(QByteArray(d).replace("\r\n", "").contains('\n'));
@@ -487,7 +466,7 @@ TEST_P(VarianteNota, Miembro) {
   QString error;
   const QByteArray d = documento(c.prefijo, &error);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-  const Json doc = analizar(d);
+  const Json doc = kv::test::json(d);
   const Json::json_pointer p(c.miembro);
   const Json real = doc.contains(p) ? doc.at(p) : Json();
   EXPECT_JSON(real, Json::parse(c.esperado));
@@ -542,7 +521,7 @@ TEST_F(NotasWeb, CadaRutaYNotaEnElCableYSuRegistro) {
     const QString l = log(c.log);
     EXPECT_TRUE(l.contains(QString(",") + c.titulo + "\r\nHeaders:POST ")) << l.toStdString();
     // The body on the line after the exchange.
-    EXPECT_TRUE(l.contains(c.respuesta + "\r\n" + QString::fromStdString(analizar(doc).dump()) + "\r\n"))
+    EXPECT_TRUE(l.contains(c.respuesta + "\r\n" + QString::fromStdString(kv::test::json(doc).dump()) + "\r\n"))
         << l.right(3000).toStdString();
     EXPECT_FALSE(l.contains("demo-token")) << l.toStdString();
     EXPECT_FALSE(l.contains("demo-ketrova")) << l.toStdString();

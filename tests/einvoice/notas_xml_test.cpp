@@ -19,51 +19,18 @@
 #include "net/nombres_seguros.h"
 #include "tests/einvoice/demo_fe.h"
 #include "tests/support/entorno.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
 using Servidor = kv::test::ServidorHttpsPrueba;
+using kv::test::comparar_json;
+using kv::test::comparar_xml;
+using kv::test::json;
+using kv::test::oro;
+using kv::test::xmllint;
 
 namespace {
-
-QString xmllint(const QByteArray& xml) {
-  QProcess p;
-  p.start("xmllint", {"--noout", "-"});
-  p.write(xml);
-  p.closeWriteChannel();
-  p.waitForFinished();
-  return QString::fromUtf8(p.readAllStandardError());
-}
-
-QByteArray oro(const QString& nombre, const QByteArray& obtenido) {
-  const QString ruta = QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre;
-  // KV_ORO_NUEVO=1 writes the copy; it is then read against the provider's format before it is kept.
-  if (qEnvironmentVariableIsSet("KV_ORO_NUEVO")) {
-    QFile f(ruta);
-    if (f.open(QIODevice::WriteOnly)) f.write(obtenido);
-  }
-  QFile f(ruta);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void comparar_xml(const QString& nombre, const QByteArray& obtenido) {
-  const QByteArray esperado = oro(nombre, obtenido);
-  ASSERT_FALSE(esperado.isEmpty()) << nombre.toStdString();
-  EXPECT_EQ(obtenido, esperado) << nombre.toStdString() << "\n" << obtenido.constData();
-  EXPECT_EQ(xmllint(obtenido), "") << nombre.toStdString();
-  EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
-}
-
-void comparar_json(const QString& nombre, const QByteArray& obtenido) {
-  const QByteArray esperado = oro(nombre, obtenido);
-  ASSERT_FALSE(esperado.isEmpty()) << nombre.toStdString();
-  const auto a = kv::fe::leer_respuesta(obtenido), b = kv::fe::leer_respuesta(esperado);
-  ASSERT_TRUE(a.has_value()) << obtenido.constData();
-  ASSERT_TRUE(b.has_value()) << nombre.toStdString();
-  // ordered_json compares members in order: a member out of place is a difference.
-  EXPECT_EQ(*a, *b) << nombre.toStdString() << "\n" << obtenido.constData();
-  EXPECT_EQ(obtenido.count("\r\n"), obtenido.count("\n")) << nombre.toStdString();
-}
 
 class NotasXml : public ::testing::Test {
  protected:
@@ -352,13 +319,9 @@ class NotasRutas : public NotasXml {
   QStringList mensajes, avisos, formatos;
 };
 
-Servidor::Respuesta json(int estado, const QByteArray& cuerpo, int demora = 0) {
-  return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo, .demora_ms = demora};
-}
-
 const Servidor::Respuesta kToken = json(200, R"({ "token" : "tok-sesion-77" })");
 
-struct CasoFactura1 {
+struct CasoNotaFactura1 {
   const char* nombre;
   std::vector<Servidor::Respuesta> respuestas;
   size_t peticiones;
@@ -368,7 +331,7 @@ struct CasoFactura1 {
 };
 
 TEST_F(NotasRutas, Factura1NotaDebitoRespuestasComoTabla) {
-  const std::vector<CasoFactura1> casos = {
+  const std::vector<CasoNotaFactura1> casos = {
       {"válida", {kToken, json(200, R"({"error":"","Valido":"true","cufe":"CUDE-ND-1"})")}, 2, "", "CUDE-ND-1"},
       {"ya existente con código",
        {kToken, json(201, R"({"error":"Factura existente en el sistema","cufe":"CUDE-ND-2"})")},
@@ -403,7 +366,7 @@ TEST_F(NotasRutas, Factura1NotaDebitoRespuestasComoTabla) {
        400},
   };
   proveedor(41, "FACTURA1", peer.url("/"));
-  for (const CasoFactura1& c : casos) {
+  for (const CasoNotaFactura1& c : casos) {
     SCOPED_TRACE(c.nombre);
     ejecutar("UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = NULL WHERE NDCL_ID = ?", {id_nd});
     QFile::remove(ruta("Cartera/NDNDE1.TXT"));

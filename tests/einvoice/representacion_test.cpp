@@ -155,7 +155,7 @@ TEST_F(RepresentacionFe, ElServicioDaLaDireccionYSeDescargaVerificada) {
 }
 
 // A SOAP answer of FACTURATECH with its string elements.
-Servidor::Respuesta soap(int estado, const std::vector<std::pair<QByteArray, QByteArray>>& valores) {
+Servidor::Respuesta soap_pdf(int estado, const std::vector<std::pair<QByteArray, QByteArray>>& valores) {
   QByteArray b =
       R"(<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
       R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)"
@@ -183,16 +183,16 @@ TEST_F(RepresentacionFe, FacturatechLaDescargaPorSoap) {
     bool guardado;
   };
   const std::vector<Caso> casos = {
-      {"descargada", false, soap(200, {{"code", "201"}, {"resourceData", pdf.toBase64()}}), "", true},
-      {"modo de pruebas", true, soap(200, {{"resourceData", pdf.toBase64()}}), "", true},
-      {"error del proveedor", false, soap(200, {{"error", "Documento FE1234 no encontrado &amp; sin firma"}}),
+      {"descargada", false, soap_pdf(200, {{"code", "201"}, {"resourceData", pdf.toBase64()}}), "", true},
+      {"modo de pruebas", true, soap_pdf(200, {{"resourceData", pdf.toBase64()}}), "", true},
+      {"error del proveedor", false, soap_pdf(200, {{"error", "Documento FE1234 no encontrado &amp; sin firma"}}),
        "Documento FE1234 no encontrado & sin firma", false},
       {"fallo del servicio",
        false,
        {.estado = 500, .cuerpo = "caido"},
        "No se pudo descargar la representación gráfica de la factura FE00001234 de FACTURATECH: respuesta HTTP 500.",
        false},
-      {"no es un PDF", false, soap(200, {{"resourceData", QByteArray("<html>hola</html>").toBase64()}}),
+      {"no es un PDF", false, soap_pdf(200, {{"resourceData", QByteArray("<html>hola</html>").toBase64()}}),
        "FACTURATECH no entregó la representación gráfica de la factura FE00001234 como archivo PDF.", false},
   };
   for (const Caso& c : casos) {

@@ -18,15 +18,15 @@
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
 using Servidor = kv::test::ServidorHttpsPrueba;
+using kv::test::json;
+using kv::test::oro_json;
 
 namespace {
-
-Json json(const char* texto) { return Json::parse(texto); }
-Json json(const QByteArray& texto) { return Json::parse(texto.begin(), texto.end()); }
 
 const char* const kCamino = "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json";
 
@@ -126,18 +126,12 @@ class Dispapeles : public ::testing::Test {
   QStringList mensajes, avisos;
 };
 
-Json oro(const char* nombre) {
-  QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
-  return json(f.readAll());
-}
-
 // The whole document (member order included): the escaped name, the 19 % rate of the demo's code 19 in the
 // invoice's VAT, the exempt line, consumption tax per unit, footer discount over the total before it, the VAT
 // withholding after the VAT groups; one member per line, CR LF.
 TEST_F(Dispapeles, DocumentoComoSuCopiaDeOro) {
   const QByteArray d = texto_doc();
-  EXPECT_EQ(json(d), oro("FE1234_dispapeles.json")) << d.constData();
+  EXPECT_EQ(json(d), oro_json("FE1234_dispapeles.json")) << d.constData();
   EXPECT_EQ(d.count("\r\n"), d.count("\n"));
   EXPECT_TRUE(d.contains("\r\n  \"version\": \"21\",\r\n"));
 }

@@ -17,15 +17,16 @@
 #include "einvoice/vista_factura.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_https.h"
 
 using kv::fe::Json;
 using Servidor = kv::test::ServidorHttpsPrueba;
+using kv::test::json;
+using kv::test::oro;
+using kv::test::oro_json;
 
 namespace {
-
-Json json(const char* texto) { return Json::parse(texto); }
-Json json(const QByteArray& texto) { return Json::parse(texto.begin(), texto.end()); }
 
 TEST(JsonFe, NumerosYCocientes) {
   struct Caso {
@@ -153,25 +154,18 @@ class RutasJson : public ::testing::Test {
   QStringList mensajes;
 };
 
-QByteArray bytes_oro(const char* nombre) {
-  QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/einvoice/oro/") + nombre);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
-  return f.readAll();
-}
-Json oro(const char* nombre) { return json(bytes_oro(nombre)); }
-
 // Both documents against their golden copies (discount and charge, a line with consumption and bag taxes
 // and a line discount, a name that needs escaping, observations on several lines), member order included,
 // one member per line with CR LF; then what changes with the invoice.
 TEST_F(RutasJson, DocumentosComoSusCopiasDeOro) {
   proveedor("DATAICO", "", "cuenta-7", "tok");
   const QByteArray dataico = documento("DATAICO", true);
-  EXPECT_EQ(json(dataico), oro("FE1234_dataico.json")) << dataico.constData();
+  EXPECT_EQ(json(dataico), oro_json("FE1234_dataico.json")) << dataico.constData();
   EXPECT_EQ(dataico.count("\r\n"), dataico.count("\n"));
   EXPECT_TRUE(dataico.contains("\r\n    \"env\": \"PRUEBAS\",\r\n"));
   // DIANKETROVA's body byte for byte: each line after a CR LF, the opening brace too.
   const QByteArray dk = documento("DIANKETROVA", true);
-  EXPECT_EQ(dk, bytes_oro("FE1234_dianketrova.json")) << dk.constData();
+  EXPECT_EQ(dk, oro("FE1234_dianketrova.json")) << dk.constData();
 
   // Without debug: production and the plain number; no discount nor charge: no such members; a legal person
   // gets its check digit; a free line its original price; a customer abroad its country.
@@ -392,7 +386,7 @@ TEST_F(Dianketrova, EnviaConBearerYGuardaElCufe) {
   EXPECT_EQ(p[0].linea, "POST /api/ubl2.1/invoice HTTP/1.1");
   EXPECT_EQ(p[0].cabecera("Authorization"), "Bearer tok-secreto-dk");
   EXPECT_EQ(p[0].cabecera("Content-Type"), "application/json");
-  EXPECT_EQ(p[0].cuerpo, bytes_oro("FE1234_dianketrova.json"));
+  EXPECT_EQ(p[0].cuerpo, oro("FE1234_dianketrova.json"));
   EXPECT_FALSE(log().contains("tok-secreto-dk"));
   EXPECT_TRUE(log().contains("\"invoice_lines\"")) << log().toStdString();
 }
@@ -505,7 +499,7 @@ class Plemsi : public RutasJson {
 
 TEST_F(Plemsi, DocumentoComoSuCopiaDeOro) {
   const Json d = doc();
-  EXPECT_EQ(d, oro("FE1234_plemsi.json")) << d.dump(2);
+  EXPECT_EQ(d, oro_json("FE1234_plemsi.json")) << d.dump(2);
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
 }
 

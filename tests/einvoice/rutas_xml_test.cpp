@@ -26,22 +26,15 @@
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
+#include "tests/support/oro_fe.h"
 #include "tests/support/servidor_https.h"
 
 using kv::Decimal;
 using Servidor = kv::test::ServidorHttpsPrueba;
+using kv::test::json;
+using kv::test::xmllint;
 
 namespace {
-
-// xmllint's verdict on a document: empty when well-formed.
-QString xmllint(const QByteArray& xml) {
-  QProcess p;
-  p.start("xmllint", {"--noout", "-"});
-  p.write(xml);
-  p.closeWriteChannel();
-  p.waitForFinished(10000);
-  return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
-}
 
 TEST(XmlFe, FormasDeLosValores) {
   struct Caso {
@@ -622,9 +615,6 @@ TEST_F(Facturatech, CredencialesNoSiguenUnaRedireccionAOtroServidor) {
 
 // --- FACTURA1 -----------------------------------------------------------------------------------------------
 
-Servidor::Respuesta json(int estado, const QByteArray& cuerpo) {
-  return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
-}
 const Servidor::Respuesta kSesion = json(200, R"({"token" : "tok-sesion-789", "expira" : 3600})");
 
 // The representation as a real PDF whose text pdftotext reads back.

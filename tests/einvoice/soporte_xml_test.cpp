@@ -529,7 +529,7 @@ TEST_F(SoporteFacturatech, Factura1DocumentosComoSusCopiasDeOro) {
   EXPECT_TRUE(documento(kDevolucion, nullptr, true).contains("<nccod>2</nccod>"));
 }
 
-struct CasoFactura1 {
+struct CasoSoporteFactura1 {
   const char* nombre;
   Doc doc;
   std::vector<Servidor::Respuesta> respuestas;
@@ -540,10 +540,11 @@ struct CasoFactura1 {
   const char* respuesta;  // the answer's file left, "" none
 };
 
-class RespuestasFactura1Soporte : public SoporteFacturatech, public ::testing::WithParamInterface<CasoFactura1> {};
+class RespuestasFactura1Soporte : public SoporteFacturatech,
+                                  public ::testing::WithParamInterface<CasoSoporteFactura1> {};
 
 TEST_P(RespuestasFactura1Soporte, GuardaSoloUnCudsClaro) {
-  const CasoFactura1& c = GetParam();
+  const CasoSoporteFactura1& c = GetParam();
   proveedor("FACTURA1", peer.url("/"));
   for (const auto& r : c.respuestas) peer.responder(r);
   auto x = envio(c.doc);
@@ -581,51 +582,95 @@ TEST_P(RespuestasFactura1Soporte, GuardaSoloUnCudsClaro) {
   }
 }
 
-const std::vector<CasoFactura1> kCasosFactura1Soporte = {
+const std::vector<CasoSoporteFactura1> kCasosFactura1Soporte = {
     {"valido con cuds",
      kFactura,
      {kSesionDs, json_ds(200, R"({"error" : "", "Valido" : "true", "cufe" : "cuds-f1-103"})")},
-     2, {}, "cuds-f1-103", true, ""},
+     2,
+     {},
+     "cuds-f1-103",
+     true,
+     ""},
     {"estado 201 como 200",
      kDebito,
      {json_ds(201, R"({"token" : "tok-ds-123"})"), json_ds(201, R"({"Valido" : "true", "cufe" : "cuds-f1-ndp"})")},
-     2, {}, "cuds-f1-ndp", true, ""},
+     2,
+     {},
+     "cuds-f1-ndp",
+     true,
+     ""},
     {"factura existente con codigo",
      kDevolucion,
      {kSesionDs, json_ds(200, R"({"error" : "Factura existente DC1", "cufe" : "cuds-previo"})")},
-     2, {"Error", "Factura existente DC1"}, "cuds-previo", false, ""},
+     2,
+     {"Error", "Factura existente DC1"},
+     "cuds-previo",
+     false,
+     ""},
     {"factura existente sin codigo",
      kCredito,
      {kSesionDs, json_ds(200, R"({"error" : "Factura existente NCP1"})")},
-     2, {"Factura existente NCP1"}, "", true, "Cxpagar/NDSNCP1.TXT"},
+     2,
+     {"Factura existente NCP1"},
+     "",
+     true,
+     "Cxpagar/NDSNCP1.TXT"},
     {"no valido con lista",
      kFactura,
      {kSesionDs, json_ds(200, R"({"error" : "", "Valido" : "false", "Respuesta" : ["Regla 90: NIT errado"]})")},
-     2, {"Regla 90: NIT errado"}, "", true, "Compras/DSFC103.TXT"},
+     2,
+     {"Regla 90: NIT errado"},
+     "",
+     true,
+     "Compras/DSFC103.TXT"},
     {"respuesta sin error validez ni lista",
      kFactura,
      {kSesionDs, json_ds(200, R"({"estado" : "recibido"})")},
-     2, {"sin error, validez ni lista"}, "", true, "Compras/DSFC103.TXT"},
+     2,
+     {"sin error, validez ni lista"},
+     "",
+     true,
+     "Compras/DSFC103.TXT"},
     {"valido sin blancos",
      kFactura,
      {kSesionDs, json_ds(200, R"({"error":"","Valido":"true","cufe":"cuds-compacto"})")},
-     2, {}, "cuds-compacto", true, ""},
+     2,
+     {},
+     "cuds-compacto",
+     true,
+     ""},
     {"inicio de sesion rechazado",
      kFactura,
      {json_ds(500, R"({"error" : "Usuario &amp; clave"})")},
-     1, {"Error, respuesta:500-"}, "", true, ""},
+     1,
+     {"Error, respuesta:500-"},
+     "",
+     true,
+     ""},
     {"inicio de sesion sin token",
      kFactura,
      {json_ds(200, R"({"mensaje" : "sin token"})")},
-     1, {"token de sesión"}, "", true, ""},
+     1,
+     {"token de sesión"},
+     "",
+     true,
+     ""},
     {"envio rechazado con 500",
      kFactura,
      {kSesionDs, json_ds(500, "Servicio &lt;caido&gt;")},
-     2, {"Servicio <caido>"}, "", true, ""},
+     2,
+     {"Servicio <caido>"},
+     "",
+     true,
+     ""},
     {"cuerpo malformado",
      kFactura,
      {kSesionDs, json_ds(200, R"({"Valido" : "true", "cufe" : "cuds-cortado")")},
-     2, {"respuesta sin CUDS de FACTURA1"}, "", true, "Compras/DSFC103.TXT"},
+     2,
+     {"respuesta sin CUDS de FACTURA1"},
+     "",
+     true,
+     "Compras/DSFC103.TXT"},
     {"tiempo agotado", kFactura, {{.sin_respuesta = true}}, 1, {"FACTURA1"}, "", true, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasFactura1Soporte, ::testing::ValuesIn(kCasosFactura1Soporte),

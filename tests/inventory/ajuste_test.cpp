@@ -32,6 +32,7 @@
 #include "inventory/listalotes.h"
 #include "inventory/registro.h"
 #include "inventory/reglas_ajuste.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -40,11 +41,10 @@
 #include "ui/registro.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 // --- the computed values of a counted line ------------------------------------------------------------------------
 

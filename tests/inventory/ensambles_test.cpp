@@ -33,6 +33,7 @@
 #include "inventory/registro.h"
 #include "net/wms.h"
 #include "platform/secretos.h"
+#include "tests/inventory/oro_inventario.h"
 #include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
@@ -42,7 +43,9 @@
 #include "ui/grilla_edicion.h"
 #include "ui/registro.h"
 
+using kv::test::basica;
 using kv::test::Entorno;
+using kv::test::oro;
 using kv::test::ServidorHttpsPrueba;
 
 namespace {
@@ -337,16 +340,6 @@ TEST_F(Ensambles, VentanasLegibles) {
     EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
   }
 }
-
-QByteArray oro(const char* nombre) {
-  QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/inventory/oro/") + nombre);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
-  QByteArray b = f.readAll();
-  while (b.endsWith('\n')) b.chop(1);
-  return b;
-}
-
-QByteArray basica(const char* usuario_clave) { return "Basic " + QByteArray(usuario_clave).toBase64(); }
 
 // EA 000001 dated 7 March 2026, of an article whose code holds "&", 2.5 baskets, the company a supplier named with
 // "&", "+" and "#": the message against golden bytes, `campo3` the warehouse of the line under the cursor (the

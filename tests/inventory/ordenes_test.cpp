@@ -32,7 +32,9 @@
 #include "inventory/imprordeninv.h"
 #include "inventory/registro.h"
 #include "platform/secretos.h"
+#include "tests/inventory/oro_inventario.h"
 #include "tests/support/ajustes_prueba.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/textos_cortados.h"
@@ -41,12 +43,13 @@
 #include "ui/registro.h"
 
 using kv::Decimal;
+using kv::test::basica;
+using kv::test::d;
 using kv::test::Entorno;
+using kv::test::oro;
 using kv::test::ServidorHttpsPrueba;
 
 namespace {
-
-Decimal d(const char* t) { return *Decimal::parse(t); }
 
 // cost, quantity, discount, VAT, consumption per unit, taxes included -> VAT, total (four decimals).
 TEST(CalculeTotales, TablaDeCasos) {
@@ -364,16 +367,6 @@ TEST_F(OrdenesMercancia, VentanaLegible) {
   EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
   EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
 }
-
-QByteArray oro(const char* nombre) {
-  QFile f(QStringLiteral(KV_SOURCE_DIR "/tests/inventory/oro/") + nombre);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
-  QByteArray b = f.readAll();
-  while (b.endsWith('\n')) b.chop(1);
-  return b;
-}
-
-QByteArray basica(const char* usuario_clave) { return "Basic " + QByteArray(usuario_clave).toBase64(); }
 
 // The setting as a table: address, user and password split at the first two "|" (a third one belongs to the
 // password); one "|", a leading "|" or nothing sends nothing and says the service is not configured.

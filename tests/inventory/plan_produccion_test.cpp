@@ -27,7 +27,7 @@ using kv::test::LectorPdf;
 
 namespace {
 
-struct Item {
+struct ItemPlan {
   QString dato;
   QString repite;
   int x, y;
@@ -79,24 +79,25 @@ class ImpresionPlan : public ::testing::Test {
     e.dm->cargue_configuracion();
   }
   // A layout of type 27: the header items (not repeated) at the top, the detail items on the first detail line.
-  void formato(const QString& prefijo, const std::vector<Item>& items, int nroitems = 30, const QString& paginas = "S") {
+  void formato(const QString& prefijo, const std::vector<ItemPlan>& items, int nroitems = 30,
+               const QString& paginas = "S") {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       sql(QString("DELETE FROM %1 WHERE TIDO_COD = 27 AND PREF_PRE = ?").arg(t), {prefijo});
     sql("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
         "FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL) VALUES (27, ?, ?, ?, 40, 'Arial', 9, 8.5, 11)",
         {prefijo, nroitems, paginas});
     int n = 0;
-    for (const Item& i : items)
+    for (const ItemPlan& i : items)
       sql("INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_LONG, "
           "DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) VALUES (27, ?, ?, 'S', ?, ?, 40, 1, ?, 'N', 0, ?)",
           {prefijo, i.dato, i.x, i.y, i.repite, ++n});
   }
   // Product, component and shortage of every row, and a header item, on their own layout.
   void formatos_de_forma() {
-    const std::vector<Item> detalle = {
+    const std::vector<ItemPlan> detalle = {
         {"PRODUCTO ARTICULO", "S", 100, 200}, {"FORMULA CODIGO", "S", 400, 200}, {"FORMULA FALTANTE", "S", 800, 200}};
     for (auto [prefijo, cabeza] : {std::pair{"PP", "CONCEPTO"}, {"ENTR", "NUMERO"}, {"0000", "FECHA FINAL"}}) {
-      std::vector<Item> items = {{cabeza, "N", 100, 60}};
+      std::vector<ItemPlan> items = {{cabeza, "N", 100, 60}};
       items.insert(items.end(), detalle.begin(), detalle.end());
       formato(prefijo, items);
     }

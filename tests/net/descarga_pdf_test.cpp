@@ -5,16 +5,15 @@
 #include <QFile>
 
 #include "tests/net/red_prueba.h"
+#include "tests/support/archivos.h"
 
 namespace kv::net {
+
+using kv::test::leer;
+
 namespace {
 
 using Servidor = kv::test::ServidorHttpsPrueba;
-
-QByteArray leer(const QString& ruta) {
-  QFile f(ruta);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(DescargaPdf, SoloUnPdfVerdaderoReemplazaElArchivo) {
   const QByteArray pdf = "%PDF-1.7\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n";

@@ -10,16 +10,15 @@
 #include "net/cliente_https.h"
 #include "platform/secretos.h"
 #include "tests/net/red_prueba.h"
+#include "tests/support/archivos.h"
 
 namespace kv::net {
+
+using kv::test::leer;
+
 namespace {
 
 using Servidor = kv::test::ServidorHttpsPrueba;
-
-QByteArray leer(const QString& ruta) {
-  QFile f(ruta);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A log-in and a send, logged as the messaging and e-invoice routes log them: no password, token,
 // authorisation header or log-in answer may reach the file, yet the exchange must still be readable.

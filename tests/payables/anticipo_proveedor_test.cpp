@@ -23,10 +23,9 @@
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 #include "ui/impresion_anticipo.h"
 #include "ui/registro.h"
-
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::Decimal;
 using kv::test::ColaCruda;

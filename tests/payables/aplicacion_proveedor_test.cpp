@@ -30,11 +30,10 @@
 #include "payables/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 #include "ui/grilla.h"
 #include "ui/impresion_aplicacion.h"
 #include "ui/registro.h"
-
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::Decimal;
 using kv::test::LectorPdf;

@@ -27,12 +27,10 @@
 #include "tests/support/entorno.h"
 #include "tests/support/modulo_fe.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
 #include "ui/registro.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::ColaCruda;
 using kv::test::LectorPdf;

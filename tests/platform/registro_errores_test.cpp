@@ -18,14 +18,11 @@
 #include <vector>
 
 #include "platform/registro_errores.h"
+#include "tests/support/archivos.h"
+
+using kv::test::leer;
 
 namespace {
-
-QByteArray leer(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
 
 TEST(RegistroErrores, CadaLlamadaAgregaUnaLineaConFechaHoraUsuarioYMensaje) {
   QTemporaryDir dir;

@@ -13,17 +13,17 @@
 
 #include <sys/stat.h>
 
+#include "tests/support/archivos.h"
+
 namespace kv {
+
+using kv::test::leer;
+
 namespace {
 
-mode_t modo(const QString& ruta) {
+mode_t permisos(const QString& ruta) {
   struct stat info {};
   return ::stat(QFile::encodeName(ruta).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
-}
-
-QByteArray leer(const QString& ruta) {
-  QFile f(ruta);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(Secretos, GuardaSoloParaElDuenoYLeeLoGuardado) {
@@ -34,7 +34,7 @@ TEST(Secretos, GuardaSoloParaElDuenoYLeeLoGuardado) {
   s.guardar("REPLICACION", "CLAVE", "repl-clave-2207");
   s.guardar("FACTURACION", "TOKEN API DE FACTURAS WEB", "tok=con=iguales");
   s.guardar("REPLICACION", "USUARIO", "SYSDBA");
-  EXPECT_EQ(modo(s.ruta()), 0600u);
+  EXPECT_EQ(permisos(s.ruta()), 0600u);
   EXPECT_EQ(s.valor("replicacion", "clave"), "repl-clave-2207");
   EXPECT_EQ(s.valor("FACTURACION", "TOKEN API DE FACTURAS WEB"), "tok=con=iguales");
   EXPECT_EQ(s.valor("FACTURACION", "CLAVE"), "") << "una clave de otra sección no cuenta";
@@ -42,7 +42,7 @@ TEST(Secretos, GuardaSoloParaElDuenoYLeeLoGuardado) {
   s.guardar("REPLICACION", "CLAVE", "repl-nueva-8");
   s.guardar("FACTURACION", "TOKEN API DE FACTURAS WEB", "");
   EXPECT_EQ(leer(s.ruta()), "[REPLICACION]\nCLAVE=repl-nueva-8\nUSUARIO=SYSDBA\n[FACTURACION]\n");
-  EXPECT_EQ(modo(s.ruta()), 0600u);
+  EXPECT_EQ(permisos(s.ruta()), 0600u);
 
   // Values the program read are blanked by the log filters.
   EXPECT_EQ(ocultar_secretos("conectando con repl-nueva-8"), "conectando con ***");
@@ -65,7 +65,7 @@ TEST(Secretos, ArchivoEscritoAMano) {
   const Secretos s(ruta);
   EXPECT_EQ(s.valor("ASISTENTE", "USUARIO"), "soporte");
   EXPECT_EQ(s.valor("ASISTENTE", "CLAVE"), "asis-clave-31");
-  EXPECT_EQ(modo(ruta), 0600u) << "un archivo abierto a otros se cierra al leerlo";
+  EXPECT_EQ(permisos(ruta), 0600u) << "un archivo abierto a otros se cierra al leerlo";
 
   s.guardar("ASISTENTE", "ID INSTALACION", "12345678901234");
   EXPECT_EQ(leer(ruta),

@@ -15,7 +15,7 @@ using kv::test::LectorPdf;
 
 namespace {
 
-DatoFormato dato(const QString& nombre, int x, int y, int longitud = 30) {
+DatoFormato dato_barras(const QString& nombre, int x, int y, int longitud = 30) {
   DatoFormato d;
   d.DAFO_DATO = nombre;
   d.DAFO_IMPRIME = "S";
@@ -51,7 +51,7 @@ TEST(CodigosBarras, ImpresosSeLeenDeLaPaginaEnSuRecuadro) {
   f.formato.FORM_NROITEMS = 10;
   f.formato.FORM_FONT = "Arial";
   f.formato.FORM_FSIZE = 10;
-  f.datos = {dato("BARRAS", 1000, 200), dato("QR", 200, 800)};
+  f.datos = {dato_barras("BARRAS", 1000, 200), dato_barras("QR", 200, 800)};
   DatosImpresion d;
   d.encabezado = [&](const QString& n) {
     if (n == "BARRAS")

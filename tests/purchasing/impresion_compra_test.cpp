@@ -28,13 +28,10 @@
 #include "tests/support/entorno.h"
 #include "tests/support/modulo_fe.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 #include "tests/support/servidor_https.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
-
-// Texts as text in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::ColaCruda;
 using kv::test::LectorPdf;

@@ -21,12 +21,10 @@
 #include "tests/support/entorno.h"
 #include "tests/support/modulo_fe.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::ColaCruda;
 

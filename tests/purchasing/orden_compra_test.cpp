@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,20 +27,21 @@
 #include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "data/replica_documento.h"
 #include "data/ventanas.h"
+#include "platform/secretos.h"
 #include "purchasing/consordencomp.h"
 #include "purchasing/improrden.h"
 #include "purchasing/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 #include "ui/registro.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::LectorPdf;
 using kv::test::ServidorHttpsPrueba;
@@ -484,6 +486,268 @@ TEST_F(OrdenCompraServidor, DosEquiposGrabanLaMismaOrden) {
             150);
   EXPECT_EQ(impresas, QStringList({"1"}));
   delete primera.data();
+}
+
+// The related company's customer order: the distributor 900111222 is the group's company 003 (a copy of the demo
+// company), whose database its supplier row names. Each case reads what that database really holds.
+class PedidoRelacionada : public OrdenCompra {
+ protected:
+  void SetUp() override {
+    OrdenCompra::SetUp();
+    if (IsSkipped()) return;
+    e->inst.agregar_compania("003");
+    conf("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN");
+    kv::secretos().guardar("REPLICACION", "CLAVE", e->clave("ADMIN"));
+    servidor(ruta_003());
+    relacionada = std::make_unique<kv::Attachment>();
+    relacionada->conectar(ruta_003(), "ADMIN", e->clave("ADMIN"));
+  }
+  void TearDown() override {
+    kv::antes_de_paso_copia = nullptr;
+    relacionada.reset();
+    OrdenCompra::TearDown();
+  }
+  QString ruta_003() const { return e->inst.servidor() + "/datos/003/ketrova.fdb"; }
+  void servidor(const QString& ruta) {
+    sql("UPDATE PROVEEDORES SET PROV_SERVIDOR = ? WHERE TERC_NIT = '900111222'", {ruta});
+  }
+  // Ticks the box, connects and types the customer order's number.
+  void conectar(Tfconsordencomp* v, const QString& numero) {
+    ASSERT_TRUE(v->GBReplica->isVisible());
+    v->CBGenerar->setChecked(true);
+    ASSERT_TRUE(v->BConectar->isEnabled());
+    QTest::mouseClick(v->BConectar, Qt::LeftButton);
+    if (numero.isEmpty()) return;
+    ASSERT_TRUE(v->ENumeroPedido->isEnabled()) << mensajes();
+    QTest::keyClicks(v->ENumeroPedido, numero);
+  }
+  std::vector<QVariantList> pedido(const QString& numero) {
+    return kv::filas(
+        *relacionada,
+        "SELECT P.PEDI_ID, P.TERC_NIT, P.PEDI_NOMTERC, P.VEND_COD, P.PTVT_ID, P.PEDI_FECHA, P.PEDI_IVAINC, "
+        "P.PEDI_VALIDEZ, P.PEDI_USUARIO, P.PEDI_IVAMONTO, P.PEDI_TOTAL, P.NUMOK, P.PEDI_ANULADO FROM PEDIDOS "
+        "P WHERE P.TIDO_COD = 34 AND P.PREF_PRE = 'PE' AND P.PEDI_NUMERO = ?",
+        {numero});
+  }
+  // The lines of a customer order: item, article, warehouse, quantity, VAT amount (NULL shown as "-"), total.
+  QStringList lineas(const QVariant& id) {
+    QStringList r;
+    for (const auto& f : kv::filas(*relacionada,
+                                   "SELECT PEDE_ITEM, ARTI_COD, BODE_COD, CAST(PEDE_CANT AS INTEGER), "
+                                   "COALESCE(CAST(PEDE_IVAMONTO AS VARCHAR(20)), '-'), CAST(PEDE_TOTAL AS INTEGER) "
+                                   "FROM PEDIDOS_DETALLE WHERE PEDI_ID = ? ORDER BY PEDE_ITEM",
+                                   {id}))
+      r << QStringList{f[0].toString(), f[1].toString(), f[2].toString(),
+                       f[3].toString(), f[4].toString(), f[5].toString()}
+               .join(" ");
+    return r;
+  }
+  QStringList cola() {
+    QStringList r;
+    for (const auto& f : kv::filas(e->dm->Ketrova,
+                                   "SELECT RPAE_CIA, RPAE_TIPO, ARTI_COD, RPAE_ID, RPAE_SERVIDOR FROM "
+                                   "REPLICA_ARTICULO_ESTADO ORDER BY RPAE_CONS"))
+      r << QStringList{f[0].toString().trimmed(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toString()}
+               .join(" ");
+    return r;
+  }
+  // The related company's first point of sale and its warehouse.
+  std::pair<int, QString> primer_punto() {
+    const auto f = kv::filas(*relacionada, "SELECT FIRST 1 PTVT_ID, BODE_COD FROM PUNTO_VENTA ORDER BY PTVT_ID");
+    return {f.at(0)[0].toInt(), f.at(0)[1].toString().trimmed()};
+  }
+  std::unique_ptr<kv::Attachment> relacionada;
+};
+
+class PedidoRelacionadaServidor : public PedidoRelacionada {
+ protected:
+  kv::test::InstalacionPrueba::Modo modo() const override { return kv::test::InstalacionPrueba::Modo::Servidor; }
+};
+
+// The group shows only for an order to the configured supplier, offering that supplier's location alone with
+// "Conectar" off until the box is ticked. A save without "Conectar" writes nothing there; after it, the saved order
+// (its zero line dropped) becomes customer order PE 000900 of this company: the header's amounts and user, the
+// company as customer, its salesperson 0 when it is no customer here, the lines in the first point of sale's
+// warehouse with their VAT amount empty. A second desk's order typed with the same number is refused and said, its
+// purchase order still saved; an empty number stops the save.
+TEST_F(PedidoRelacionadaServidor, GrupoConectarYEscritura) {
+  registrar_impresion();
+  conf("COMPRAS", "ORDENES", "TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPANIA RELACIONADA", "");
+  ASSERT_TRUE(editar(1)) << mensajes();
+  EXPECT_FALSE(vista->GBReplica->isVisible()) << "no related company configured";
+  conf("COMPRAS", "ORDENES", "TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPANIA RELACIONADA", "900111222");
+  ASSERT_TRUE(editar(2));
+  EXPECT_FALSE(vista->GBReplica->isVisible()) << "another supplier";
+  ASSERT_TRUE(editar(1));
+  ASSERT_TRUE(vista->GBReplica->isVisible());
+  EXPECT_EQ(vista->CBServidor->count(), 1);
+  EXPECT_EQ(vista->CBServidor->currentText(), ruta_003());
+  EXPECT_FALSE(vista->CBServidor->isEditable()) << "no location but the supplier's";
+  EXPECT_FALSE(vista->BConectar->isEnabled());
+  EXPECT_FALSE(vista->CBPrefijo->isEnabled());
+  const int antes = kv::valor_unico(*relacionada, "SELECT COUNT(*) FROM PEDIDOS").toInt();
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1"})) << mensajes();
+  EXPECT_EQ(kv::valor_unico(*relacionada, "SELECT COUNT(*) FROM PEDIDOS").toInt(), antes) << "no \"Conectar\"";
+
+  ASSERT_TRUE(editar(1));
+  conectar(vista, "000900");
+  EXPECT_TRUE(vista->CBPrefijo->findText("PE") >= 0);
+  vista->CBPrefijo->setCurrentText("PE");
+  cantidad(vista, 1, "0");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1", "1"})) << mensajes();
+  const auto p = pedido("000900");
+  ASSERT_EQ(p.size(), 1u) << mensajes();
+  const auto [punto, bodega] = primer_punto();
+  EXPECT_EQ(p[0][1].toString(), fdm->principal().nit_compania);
+  EXPECT_NE(p[0][1].toString(), "900111222") << "the customer is this company, not the supplier";
+  EXPECT_EQ(p[0][2].toString(), fdm->principal().nombre_compania);
+  EXPECT_EQ(p[0][3].toInt(), 0);
+  EXPECT_EQ(p[0][4].toInt(), punto);
+  EXPECT_EQ(p[0][5].toDate(), QDate::currentDate().addDays(-2));
+  EXPECT_EQ(p[0][6].toString(), "N");
+  EXPECT_EQ(p[0][7].toInt(), 15);
+  EXPECT_EQ(p[0][8].toString(), "ADMIN");
+  EXPECT_EQ(kv::decimal_de(p[0][9]), kv::Decimal(190380));
+  EXPECT_EQ(kv::decimal_de(p[0][10]), kv::Decimal(1192380));
+  EXPECT_EQ(p[0][11].toString(), "N");
+  EXPECT_EQ(p[0][12].toString(), "N");
+  const QString b = bodega;
+  EXPECT_EQ(lineas(p[0][0]), QStringList({"1 2001 " + b + " 200 - 476000", "3 2003 " + b + " 100 - 297500",
+                                          "4 2001 " + b + " 50 - 119000", "5 2002 " + b + " 60 - 85680"}));
+  EXPECT_FALSE(vista->CBPrefijo->isEnabled()) << "disconnected after the write";
+  EXPECT_EQ(cola(), QStringList());
+
+  // A second desk, another order to the related company, the same number.
+  sql("INSERT INTO ORDENES_COMPRA (ORDC_ID, TIDO_COD, PREF_PRE, ORDC_NUMERO, ORDC_FECHA, TERC_NIT, BODE_COD, "
+      "ORDC_TOTAL, ORDC_IVAMONTO, ORDC_USUARIO) VALUES (3, 23, 'OC', '000003', CURRENT_DATE, '900111222', '01', "
+      "23800, 3800, 'ADMIN')");
+  sql("INSERT INTO ORDENES_COMPRA_DETALLE (ORDC_ID, OCDE_ITEM, ARTI_COD, BODE_COD, OCDE_CANT, OCDE_UNIDAD, "
+      "OCDE_PRUNIT, OCDE_TOTAL) VALUES (3, 1, '2001', '01', 10, 'UND', 2000, 23800)");
+  ASSERT_TRUE(editar(3));
+  conectar(vista, "");
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("Escriba el número del pedido en la compañía relacionada.")) << mensajes();
+  EXPECT_EQ(impresas.size(), 2) << "an empty number stops the save";
+  EXPECT_EQ(contar("SELECT ORDC_VERSION FROM ORDENES_COMPRA WHERE ORDC_ID = 3"), 0);
+  QTest::keyClicks(vista->ENumeroPedido, "000900");
+  e->dialogos.limpiar_registro();
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_TRUE(e->dialogos.vio("El pedido PE 000900 ya existe en la compañía relacionada")) << mensajes();
+  EXPECT_EQ(contar("SELECT ORDC_VERSION FROM ORDENES_COMPRA WHERE ORDC_ID = 3"), 1) << "the purchase order is saved";
+  ASSERT_EQ(pedido("000900").size(), 1u);
+  EXPECT_EQ(lineas(pedido("000900")[0][0]).size(), 4) << "the first order's";
+  EXPECT_EQ(cola(), QStringList()) << "a used number is refused, not queued";
+}
+
+// Two desks take one number at once: the other desk stores PE 000950 between this desk's test and its insert. The
+// related company keeps the other desk's order alone, this desk is told the number is taken (no raw key error) and
+// nothing is queued.
+TEST_F(PedidoRelacionadaServidor, DosEquiposElMismoNumeroALaVez) {
+  registrar_impresion();
+  ASSERT_TRUE(editar(1)) << mensajes();
+  conectar(vista, "000950");
+  kv::Attachment otra;
+  otra.conectar(ruta_003(), "ADMIN", e->clave("ADMIN"));
+  bool hecho = false;
+  kv::antes_de_paso_copia = [&](const char* paso) {
+    if (hecho || QString(paso) != "encabezado") return;
+    hecho = true;
+    kv::Transaction t(otra);
+    kv::ejecutar(t,
+                 "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT) "
+                 "SELECT ID, 'PE', '000950', CURRENT_DATE, '222222222' FROM CAMBIE_ID_PEDIDO");
+    t.commit();
+  };
+  e->dialogos.limpiar_registro();
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  kv::antes_de_paso_copia = nullptr;
+  ASSERT_TRUE(hecho);
+  EXPECT_EQ(e->dialogos.textos(),
+            QStringList({"El pedido PE 000950 ya existe en la compañía relacionada: no se escribió el pedido de la "
+                         "orden OC000001."}));
+  const auto p = pedido("000950");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0][1].toString(), "222222222");
+  EXPECT_EQ(lineas(p[0][0]), QStringList());
+  EXPECT_EQ(cola(), QStringList());
+  EXPECT_EQ(impresas, QStringList({"1"})) << "the purchase order was saved and printed";
+}
+
+// A related company that does not answer: "Conectar" queues the order ("O", its prefix and number, its id, the
+// location; the company's code when REPLICA_COMPANIA names that database, empty otherwise), says so, stays
+// disconnected and can be tried again; the save then stores the purchase order only.
+TEST_F(PedidoRelacionadaServidor, InalcanzableEncolaYSeDice) {
+  registrar_impresion();
+  const QString cerrado = "127.0.0.1/1:" + e->inst.directorio();
+  const QString ruta = cerrado + "/datos/003/ketrova.fdb";
+  servidor(ruta);
+  ASSERT_TRUE(editar(1)) << mensajes();
+  conectar(vista, "");
+  EXPECT_TRUE(e->dialogos.vio("No se pudo entablar la conexión con " + ruta)) << mensajes();
+  EXPECT_FALSE(vista->CBPrefijo->isEnabled());
+  sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR) VALUES ('003', 'COMERCIALIZADORA', ?)",
+      {cerrado});
+  QTest::mouseClick(vista->BConectar, Qt::LeftButton);
+  EXPECT_EQ(cola(), QStringList({" O OC000001 1 " + ruta, "003 O OC000001 1 " + ruta}));
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1"})) << mensajes();
+  EXPECT_EQ(contar("SELECT ORDC_VERSION FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), 1);
+  EXPECT_EQ(cola().size(), 2);
+}
+
+// A failure at each step of the write leaves nothing in the related company, queues the order once and says it; the
+// purchase order stays saved.
+TEST_F(PedidoRelacionadaServidor, FallaEnCadaPasoNoDejaNadaYEncola) {
+  registrar_impresion();
+  const QStringList pasos = {"conectar", "buscar", "clave", "encabezado", "lineas", "confirmar"};
+  for (int i = 0; i < pasos.size(); ++i) {
+    const QString paso = pasos[i];
+    SCOPED_TRACE(paso.toStdString());
+    const QString numero = QString("00091%1").arg(i);
+    ASSERT_TRUE(editar(1)) << mensajes();
+    conectar(vista, numero);
+    e->dialogos.limpiar_registro();
+    kv::antes_de_paso_copia = [paso](const char* p) {
+      if (paso == p) throw kv::DbError("falla simulada en " + paso);
+    };
+    QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+    kv::antes_de_paso_copia = nullptr;
+    EXPECT_TRUE(e->dialogos.vio("No se pudo")) << mensajes();
+    EXPECT_EQ(pedido(numero).size(), 0u);
+    EXPECT_EQ(kv::valor_unico(*relacionada,
+                              "SELECT COUNT(*) FROM PEDIDOS_DETALLE D WHERE NOT EXISTS (SELECT 1 FROM "
+                              "PEDIDOS P WHERE P.PEDI_ID = D.PEDI_ID)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(cola().size(), i + 1);
+    EXPECT_TRUE(cola().last().startsWith(" O OC000001 1 ")) << cola().last().toStdString();
+    EXPECT_EQ(contar("SELECT ORDC_VERSION FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), i + 1);
+  }
+  EXPECT_EQ(impresas.size(), pasos.size());
+}
+
+// The demo as shipped (company 003 in the installation's folder, its location in the distributor's supplier row as
+// make-demo.sh writes it): OC 000001 offers the group on that database, "Conectar" brings its order prefix PE and
+// its points of sale, and the saved order arrives there with its five lines. The group leaves the view readable.
+TEST_F(PedidoRelacionada, DemoComoSeEntrega) {
+  registrar_impresion();
+  servidor(e->inst.directorio() + "/datos/003/ketrova.fdb");
+  ASSERT_TRUE(editar(1)) << mensajes();
+  ASSERT_EQ(vista->CBServidor->currentText(), e->inst.directorio() + "/datos/003/ketrova.fdb");
+  // The group at the main window's size: every text readable, the lines still in sight.
+  vista->resize(1366 - 20, 768 - 120);
+  EXPECT_EQ(kv::test::textos_cortados(vista), QStringList());
+  EXPECT_GE(vista->GrDetentr->viewport()->height(), 3 * vista->GrDetentr->verticalHeader()->defaultSectionSize());
+  conectar(vista, "000777");
+  EXPECT_EQ(vista->CBPrefijo->currentText(), "PE");
+  EXPECT_EQ(vista->CBPuntoVenta->count(), kv::valor_unico(*relacionada, "SELECT COUNT(*) FROM PUNTO_VENTA").toInt());
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  const auto p = pedido("000777");
+  ASSERT_EQ(p.size(), 1u) << mensajes();
+  EXPECT_EQ(lineas(p[0][0]).size(), 5);
+  EXPECT_EQ(cola(), QStringList());
 }
 
 }  // namespace

@@ -36,16 +36,13 @@
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/qt_en_fallos.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
 #include "ui/registro.h"
-
-// Texts as text in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::Entorno;
 

@@ -22,18 +22,15 @@
 #include "receivables/cartcliente.h"
 #include "receivables/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
+using kv::test::abiertas;
 using kv::test::Entorno;
 
 namespace {
 
 const QString kNit = "830111222";
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
 
 // A view that is not this area's: it notes which window was asked for with which key, as a user would see it open.
 void registrar_vista(const QString& clase, QString* campo) {

@@ -34,11 +34,13 @@
 #include "receivables/consreciprov.h"
 #include "receivables/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
 using kv::Decimal;
+using kv::test::abiertas;
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
 
@@ -46,11 +48,6 @@ namespace {
 
 constexpr int kId = 5400;
 const char* kAccesoNegado = "Acceso no permitido. comuníquese con el administrador del sistema.";
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
 
 class Documentos : public ::testing::Test {
  protected:

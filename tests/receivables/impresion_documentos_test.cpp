@@ -39,7 +39,7 @@ using namespace kv::impresion;
 
 namespace {
 
-constexpr int kId = 5400;
+constexpr int kIdImpresion = 5400;
 
 // An item's value as a short text: a text as it is, an amount with "$" before it, nothing as "".
 QString mostrar(const ValorItem& v) {
@@ -128,7 +128,7 @@ class ImpresionDocumentos : public ::testing::Test {
     return visto;
   }
   kv::Ventana* vista(const QString& clase, QString& campo) {
-    campo = QString::number(kId);
+    campo = QString::number(kIdImpresion);
     return qobject_cast<kv::Ventana*>(kv::crear_ventana(clase));
   }
   kv::Ventana* aplicacion() { return vista("TfaplicacionCaR", fdmcar->id_aplicacion); }

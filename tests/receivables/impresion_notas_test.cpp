@@ -144,7 +144,7 @@ class ImpresionNotas : public ::testing::Test {
 namespace {
 
 // An item's value as a short text: a text as it is, an amount with "$" before it, nothing as "".
-QString mostrar(const kv::impresion::ValorItem& v) {
+QString mostrar_nota(const kv::impresion::ValorItem& v) {
   using C = kv::impresion::ValorItem::Clase;
   switch (v.clase()) {
     case C::Texto:
@@ -212,7 +212,7 @@ TEST_F(ImpresionNotas, ItemsPorNombre) {
   db->imprimir();  // no layout: says so and closes; the rows are now in pesos
   for (const Caso& c : casos) {
     SCOPED_TRACE((c.debito ? "ND " : "NC ") + c.dato.toStdString());
-    EXPECT_EQ(mostrar((c.debito ? db : cr)->item(c.dato)), c.esperado);
+    EXPECT_EQ(mostrar_nota((c.debito ? db : cr)->item(c.dato)), c.esperado);
   }
   EXPECT_TRUE(fdmcar->id_notadb.isEmpty() && fdmcar->id_notacr.isEmpty());
   delete db;

@@ -14,16 +14,13 @@
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
 #include "tests/support/entorno.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
+using kv::test::abiertas;
 using kv::test::Entorno;
 
 namespace {
-
-QStringList& abiertas() {
-  static QStringList a;
-  return a;
-}
 
 class Cruces : public ::testing::Test {
  protected:

@@ -7,15 +7,22 @@
 #include "data/fb.h"
 #include "einvoice/vista_factura.h"
 #include "sales/filas_factura.h"
+#include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
+using kv::test::d;
 using kv::test::Entorno;
-using namespace kv::ventas;
+using kv::ventas::abrir_filas_factura;
+using kv::ventas::CalculadosFila;
+using kv::ventas::calcular_fila;
+using kv::ventas::EleccionFormato;
+using kv::ventas::EntradaFila;
+using kv::ventas::prefijo_formato;
+using kv::ventas::prefijo_segunda_impresora;
+using kv::ventas::SumasFilas;
 
 namespace {
-
-Decimal D(const char* t) { return *Decimal::parse(t); }
 
 TEST(CalculosFilaFactura, ValoresDeLaFilaYSusCasosSinCantidad) {
   struct Caso {
@@ -57,24 +64,24 @@ TEST(CalculosFilaFactura, ValoresDeLaFilaYSusCasosSinCantidad) {
             false,
             std::nullopt,
             // 100/3; 570/3 + 1000; (30+570+100)/3 + 1000 with four decimals
-            {D("33.33"), 0, 0, D("1190"), 0, 0, D("1233.3333"), 0, 0}},
+            {d("33.33"), 0, 0, d("1190"), 0, 0, d("1233.3333"), 0, 0}},
            {"cantidad 0", cero, false, std::nullopt, {100, 0, 0, 1000, 0, 0, 1000, 0, 0}},
            {"cantidad vacia", vacia, false, std::nullopt, {100, 0, 0, 1000, 0, 0, 1000, 0, 0}},
            {"sin descuentos adicionales",
             descuentos,
             false,
             Decimal(300),
-            {0, 9600, 9500, 0, 1160, 9800, 0, 11850, D("0.2")}},
+            {0, 9600, 9500, 0, 1160, 9800, 0, 11850, d("0.2")}},
            {"con descuentos adicionales",
             descuentos,
             true,
             Decimal(300),
-            {0, 9600, 9140, 0, 1160, 9800, 0, 11850, D("0.2")}},
+            {0, 9600, 9140, 0, 1160, 9800, 0, 11850, d("0.2")}},
            {"descuentos adicionales sin filas",
             descuentos,
             true,
             std::nullopt,
-            {0, 9600, 9440, 0, 1160, 0, 0, 11850, D("0.2")}},
+            {0, 9600, 9440, 0, 1160, 0, 0, 11850, d("0.2")}},
        }) {
     SCOPED_TRACE(c.nombre);
     CalculadosFila r = calcular_fila(c.f, c.adicionales, c.sum_dtoit);
@@ -141,7 +148,7 @@ TEST_F(FilasFactura, FilasCalculadasDesdeLaFacturaGuardadaSinCambiarla) {
   }
   ds.primero();
   EXPECT_EQ(ds.decimal("TOTCONSUMO"), Decimal(2400));
-  EXPECT_EQ(ds.decimal("TOTALPAGAR"), D("234063.59"));
+  EXPECT_EQ(ds.decimal("TOTALPAGAR"), d("234063.59"));
   EXPECT_EQ(ds.decimal("SUMAEX"), Decimal(22500));
   EXPECT_EQ(ds.decimal("SUMAGR"), Decimal(191000));
   EXPECT_EQ(ds.texto("AUTORIZACION"), "18764000000001");
@@ -159,8 +166,8 @@ TEST_F(FilasFactura, MonedaExtranjeraFacturaInexistenteYLineasDeTextoOcultas) {
   kv::ClientDataSet ds("CImpfactura");
   abrir_filas_factura(ds, att(), 61, true, "", false);
   ASSERT_EQ(ds.registros(), 1);
-  EXPECT_EQ(ds.decimal("PRUNIT"), D("0.5"));
-  EXPECT_EQ(ds.decimal("TOTALFAC"), D("59.5"));
+  EXPECT_EQ(ds.decimal("PRUNIT"), d("0.5"));
+  EXPECT_EQ(ds.decimal("TOTALFAC"), d("59.5"));
   abrir_filas_factura(ds, att(), 61, false, "", false);
   EXPECT_EQ(ds.decimal("TOTALFAC"), Decimal(238000));
 

@@ -45,7 +45,7 @@ using kv::test::LectorPdf;
 
 namespace {
 
-struct Item {
+struct ItemDevolucion {
   QString dato;
   QString repite = "N";
   int x = 100;
@@ -70,7 +70,7 @@ class ImprDevolucion : public ::testing::Test {
     delete reserva.data();
   }
 
-  void formato(int tipo, const QString& prefijo, const std::vector<Item>& items, int nroitems = 20,
+  void formato(int tipo, const QString& prefijo, const std::vector<ItemDevolucion>& items, int nroitems = 20,
                const QString& paginas = "S") {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = ? AND PREF_PRE = ?").arg(t),
@@ -80,7 +80,7 @@ class ImprDevolucion : public ::testing::Test {
                  "FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL) VALUES (?, ?, ?, ?, 40, 'Arial', 9, 8.5, 11)",
                  {tipo, prefijo, nroitems, paginas});
     int y = 60, n = 0;
-    for (const Item& i : items) {
+    for (const ItemDevolucion& i : items) {
       kv::ejecutar(e.dm->Ketrova,
                    "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
                    "DAFO_LONG, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) "
@@ -119,7 +119,7 @@ class ImprDevolucion : public ::testing::Test {
 TEST_F(ImprDevolucion, ItemsYCodigoQr) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_CONSUMO = 150 WHERE DEVT_ID = 5600");
   struct Caso {
-    Item item;
+    ItemDevolucion item;
     QString esperado;
   };
   const std::vector<Caso> casos = {
@@ -131,7 +131,7 @@ TEST_F(ImprDevolucion, ItemsYCodigoQr) {
       {{"TOTAL A PAGAR", "N", 1400}, "42,800"},
       {{"SUMA CANTIDADES", "N", 1400}, "10"},
   };
-  std::vector<Item> items;
+  std::vector<ItemDevolucion> items;
   for (const auto& c : casos) items.push_back(c.item);
   items.push_back({"CODIGO QR", "N", 100, 1200});
   formato(33, "DV", items);

@@ -354,15 +354,15 @@ TEST_F(ImprFactura, CodigosQrYFotos) {
 }
 
 // A raw queue of the test's own on this run's scheduler whose device is the test's listener; removed at the end.
-class ColaCruda {
+class ColaTextos {
  public:
-  ColaCruda() : nombre("kvfact_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
+  ColaTextos() : nombre("kvfact_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
     if (!escucha.ok()) return;
     QProcess p;
     p.start("lpadmin", {"-p", nombre, "-E", "-v", QString("socket://127.0.0.1:%1").arg(escucha.puerto())});
     creada = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   }
-  ~ColaCruda() {
+  ~ColaTextos() {
     if (!creada) return;
     QProcess p;
     p.start("lpadmin", {"-x", nombre});
@@ -383,7 +383,7 @@ class ColaCruda {
 // Two copies with a second printer: the first on the layout's printer, then one uncounted copy and one counted
 // copy on the second printer with its own layout; two counted prints, one audit mark.
 TEST_F(ImprFactura, SegundaImpresoraEnDosColasReales) {
-  ColaCruda primera, segunda;
+  ColaTextos primera, segunda;
   ASSERT_TRUE(primera.creada && segunda.creada);
   e.inst.escribir_archivo("impresoras.cfg",
                           "1," + primera.nombre.toUtf8() + "\r\n2," + segunda.nombre.toUtf8() + "\r\n");

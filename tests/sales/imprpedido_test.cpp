@@ -49,7 +49,7 @@ using kv::ventas::DocumentoVenta;
 
 namespace {
 
-struct Item {
+struct ItemPedido {
   QString dato;
   QString repite = "N";
   int x = 100;
@@ -76,8 +76,8 @@ class ImprVentas : public ::testing::Test {
   }
 
   // A layout of `tipo` and `prefijo`: one item a line, 40 units apart, in the order given.
-  void formato(int tipo, const QString& prefijo, const std::vector<Item>& items, int nroitems = 20, int entrelinea = 40,
-               const QString& paginas = "S") {
+  void formato(int tipo, const QString& prefijo, const std::vector<ItemPedido>& items, int nroitems = 20,
+               int entrelinea = 40, const QString& paginas = "S") {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = ? AND PREF_PRE = ?").arg(t),
                    {tipo, prefijo});
@@ -86,7 +86,7 @@ class ImprVentas : public ::testing::Test {
                  "FORM_FSIZE) VALUES (?, ?, ?, ?, ?, 'Arial', 9)",
                  {tipo, prefijo, nroitems, paginas, entrelinea});
     int y = 60, n = 0;
-    for (const Item& i : items) {
+    for (const ItemPedido& i : items) {
       kv::ejecutar(
           e.dm->Ketrova,
           "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
@@ -166,7 +166,7 @@ TEST_F(ImprVentas, ItemsDelPedido) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE ARTICULO SET ARTI_NIVRIES = 2, ARTI_MEDCONTR = 'S' WHERE ARTI_COD = '1001'");
   kv::ejecutar(e.dm->Ketrova, "UPDATE PEDIDOS_DETALLE SET PEDE_TIVA = 5 WHERE PEDI_ID = 1 AND PEDE_ITEM = 2");
   struct Caso {
-    Item item;
+    ItemPedido item;
     QString esperado;
   };
   const std::vector<Caso> casos = {
@@ -186,7 +186,7 @@ TEST_F(ImprVentas, ItemsDelPedido) {
       {{"ARTICULO CONTROLADO", "S", 600, 900}, "S"},
       {{"NOMBRE BODEGA ITEM", "S", 800, 900}, "BODEGA NORTE"},
   };
-  std::vector<Item> items;
+  std::vector<ItemPedido> items;
   for (const auto& c : casos) items.push_back(c.item);
   items.push_back({"NUMERO RENGLON", "S", 1450, 900, 4});
   items.push_back({"TARIFA IVA", "S", 1100, 900, 30});

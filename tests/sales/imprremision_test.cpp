@@ -33,7 +33,7 @@ using kv::test::LectorPdf;
 
 namespace {
 
-struct Item {
+struct ItemRemision {
   QString dato;
   QString repite = "N";
   int x = 100;
@@ -60,7 +60,7 @@ class ImprRemision : public ::testing::Test {
     delete pendiente.data();
   }
 
-  void formato(int tipo, const QString& prefijo, const std::vector<Item>& items, int nroitems = 20,
+  void formato(int tipo, const QString& prefijo, const std::vector<ItemRemision>& items, int nroitems = 20,
                const QString& paginas = "S") {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       kv::ejecutar(e.dm->Ketrova, QString("DELETE FROM %1 WHERE TIDO_COD = ? AND PREF_PRE = ?").arg(t),
@@ -70,7 +70,7 @@ class ImprRemision : public ::testing::Test {
                  "FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL) VALUES (?, ?, ?, ?, 40, 'Arial', 9, 8.5, 11)",
                  {tipo, prefijo, nroitems, paginas});
     int y = 60, n = 0;
-    for (const Item& i : items) {
+    for (const ItemRemision& i : items) {
       kv::ejecutar(e.dm->Ketrova,
                    "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, "
                    "DAFO_LONG, DAFO_REPITE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_CORTARPALABRAS, DAFO_JUSTIFICA, "
@@ -147,7 +147,7 @@ TEST_F(ImprRemision, ItemsDeLaRemision) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE REMISIONES_VENTA SET REVT_FACTURA = 'FV77' WHERE REVT_ID = 3");
   kv::ejecutar(e.dm->Ketrova, "UPDATE PEDIDOS SET PEDI_DIRENTR = 'CALLE 60 # 9-15' WHERE PEDI_ID = 903");
   struct Caso {
-    Item item;
+    ItemRemision item;
     QString esperado;
   };
   const std::vector<Caso> casos = {
@@ -166,7 +166,7 @@ TEST_F(ImprRemision, ItemsDeLaRemision) {
       {{"ARTICULO NIVEL RIESGO", "S", 100, 900}, "IIA RIESGO MODERADO"},
       {{"NOMBRE BODEGA ITEM", "S", 800, 900}, "BODEGA NORTE"},
   };
-  std::vector<Item> items;
+  std::vector<ItemRemision> items;
   for (const auto& c : casos) items.push_back(c.item);
   items.push_back({"DESCUENTO ITEM MONTO", "S", 1450, 900, 10});
   formato(32, "RM", items);

@@ -21,7 +21,10 @@ using kv::Decimal;
 using kv::test::Entorno;
 using kv::test::ServidorHttpsPrueba;
 using Respuesta = ServidorHttpsPrueba::Respuesta;
-using namespace kv::ventas;
+using kv::ventas::cuerpo_notificacion_factura;
+using kv::ventas::enviar_factura_mensajeria;
+using kv::ventas::EnvioFactura;
+using kv::ventas::olvidar_token_mensajeria;
 
 namespace {
 

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "sales/reglas_pedido.h"
+#include "tests/support/decimal_prueba.h"
 
 using kv::Decimal;
-using namespace kv::ventas;
+using kv::test::d;
 
+// In the namespace of the rules it tests, which it names unqualified.
+namespace kv::ventas {
 namespace {
-
-Decimal D(const char* t) { return *Decimal::parse(t); }
 
 TEST(ReglasPedido, LineaConDescuentosImpuestosYRedondeos) {
   ReglasLinea r;
@@ -36,7 +37,7 @@ TEST(ReglasPedido, LineaConDescuentosImpuestosYRedondeos) {
   };
   for (const Caso& c : std::vector<Caso>{
            {"incluidos", true, false, false, 1190, 2, 19, 0, 380, 2380},
-           {"incluidos con consumo", true, false, false, 1000, 1, 19, 100, D("143.6975"), 1000},
+           {"incluidos con consumo", true, false, false, 1000, 1, 19, 100, d("143.6975"), 1000},
            {"excluidos", false, false, false, 1000, 2, 19, 100, 380, 2480},
            {"excluidos consumo en base", false, true, false, 1000, 2, 19, 100, 361, 2361},
            {"por item a la unidad", true, false, true, 1000, 1, 19, 100, 144, 1000},
@@ -80,10 +81,10 @@ TEST(ReglasPedido, RedondeosPrecioSinIvaYRecargo) {
   EXPECT_EQ(redondeo_precio(1126, 5), Decimal(1150));
   EXPECT_EQ(redondeo_precio(1250, 2), Decimal(1200)) << "half to the even hundred";
   EXPECT_EQ(redondeo_precio(1350, 2), Decimal(1400));
-  EXPECT_EQ(redondeo_precio(D("10.125"), -2), D("10.12"));
+  EXPECT_EQ(redondeo_precio(d("10.125"), -2), d("10.12"));
   EXPECT_EQ(redondeo_arriba(1250, 2), Decimal(1300));
-  EXPECT_EQ(por(D("0.0001"), D("0.5")), Decimal()) << "0.00005 to the even 0";
-  EXPECT_EQ(por(D("0.0003"), D("0.5")), D("0.0002"));
+  EXPECT_EQ(por(d("0.0001"), d("0.5")), Decimal()) << "0.00005 to the even 0";
+  EXPECT_EQ(por(d("0.0003"), d("0.5")), d("0.0002"));
   EXPECT_EQ(entre(10, 0), Decimal());
   // Exempt customer, prices with VAT 19 %, no consumption tax: 1,190 becomes 1,000.
   EXPECT_EQ(precio_sin_iva(1190, 19, 0, 1), Decimal(1000));
@@ -130,9 +131,9 @@ TEST(ReglasPedido, TotalesYRetencionesDelPedido) {
   s.iva = 171000;
   for (Decimal base : {Decimal(1000000), Decimal(900000)}) {
     Pie q;
-    q.rtfteporc = D("2.5");
+    q.rtfteporc = d("2.5");
     q.rtivaporc = 15;
-    q.rticaporc = D("6.9");
+    q.rticaporc = d("6.9");
     Comparacion cc;
     ReglasTotales rr;
     rr.base_cliente = base;
@@ -145,9 +146,9 @@ TEST(ReglasPedido, TotalesYRetencionesDelPedido) {
   // Customer base below: 2.5 % of 900,000 and 15 % of the VAT; CREE before and after the self-withholding date.
   for (bool antes : {true, false}) {
     Pie q;
-    q.rtfteporc = D("2.5");
+    q.rtfteporc = d("2.5");
     q.rtivaporc = 15;
-    q.rtcree = D("0.4");
+    q.rtcree = d("0.4");
     Comparacion cc;
     ReglasTotales rr;
     rr.base_cliente = 100000;
@@ -166,11 +167,11 @@ TEST(ReglasPedido, TotalesYRetencionesDelPedido) {
     Comparacion cc;
     ReglasTotales rr;
     rr.retenciones_por_articulo = true;
-    rr.retencion_lineas = D("22500.4");
+    rr.retencion_lineas = d("22500.4");
     totales_pedido(s, q, cc, rr);
     EXPECT_EQ(q.rtftemonto, Decimal(22500));
-    EXPECT_EQ(retencion_linea(900000, D("2.5"), 1000000), Decimal());
-    EXPECT_EQ(retencion_linea(900000, D("2.5"), 900000), Decimal(22500));
+    EXPECT_EQ(retencion_linea(900000, d("2.5"), 1000000), Decimal());
+    EXPECT_EQ(retencion_linea(900000, d("2.5"), 900000), Decimal(22500));
   }
   // A withholding base of 0 leaves no withholding behind and the net equal to the total.
   {
@@ -206,7 +207,7 @@ TEST(ReglasPedido, TotalesRetencionesYProntoPagoDeLaCotizacion) {
   r.retenciones_manuales = true;
   Pie p;
   p.dtopor = 10;
-  p.rtfteporc = D("2.5");
+  p.rtfteporc = d("2.5");
   Comparacion c;
   totales_cotizacion(s, p, c, r);
   EXPECT_EQ(p.dtomonto, Decimal(10000));
@@ -226,7 +227,7 @@ TEST(ReglasPedido, TotalesRetencionesYProntoPagoDeLaCotizacion) {
   // Per article: two rates, the 4 % group below its base of 100,000 withholds nothing.
   ReglasTotales a;
   a.retenciones_por_articulo = true;
-  a.lineas = {{150000, D("2.5"), 100000, 0, 0}, {50000, 4, 100000, 0, 0}};
+  a.lineas = {{150000, d("2.5"), 100000, 0, 0}, {50000, 4, 100000, 0, 0}};
   Pie q;
   Comparacion cq;
   totales_cotizacion(SumasPedido{200000, 0}, q, cq, a);
@@ -363,9 +364,9 @@ TEST(ReglasPedido, VeredictosDeExistencia) {
 
 TEST(ReglasPedido, CodigosDeBalanza) {
   CodigoBalanza b;
-  ASSERT_TRUE(lea_codigo_balanza("2012345015007", "20", 5, 0, D("0.001"), b));
+  ASSERT_TRUE(lea_codigo_balanza("2012345015007", "20", 5, 0, d("0.001"), b));
   EXPECT_EQ(b.articulo, "12345");
-  EXPECT_EQ(b.cantidad, D("1.5"));
+  EXPECT_EQ(b.cantidad, d("1.5"));
   ASSERT_TRUE(lea_codigo_balanza("20123459015007", "20", 5, 1, 1, b));
   EXPECT_EQ(b.articulo, "12345");
   EXPECT_FALSE(lea_codigo_balanza("2012", "20", 5, 0, 1, b)) << "shorter than its positions";
@@ -374,3 +375,4 @@ TEST(ReglasPedido, CodigosDeBalanza) {
 }
 
 }  // namespace
+}  // namespace kv::ventas

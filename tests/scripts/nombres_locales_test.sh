@@ -2,8 +2,8 @@
 # scripts/nombres_locales.py: on small folders of its own it finds what would break a unity batch (two sources that
 # define one file-local name, one that redefines a name of the folder's header, a using-directive that brings a name
 # another header of the namespace also declares) and leaves alone what does not (overloads of a header's function,
-# an alias declared again for the same type, a source kept out of the batches); then the program's own folders
-# are clean.
+# an alias declared again for the same type, a source kept out of the batches), reads the test folders unasked;
+# then the program's and its tests' own folders are clean.
 set -euo pipefail
 
 RAIZ=$(cd "$(dirname "$0")/../.." && pwd)
@@ -99,5 +99,19 @@ no_tiene "apartado"
 no_tiene "^kCrudo"
 grep -q "docs/architecture.md" "$T/error" || fallo "el mensaje no dice dónde está la regla: $(cat "$T/error")"
 
-python3 "$SCRIPT" || fallo "las carpetas del programa tienen nombres locales repetidos (arriba)"
+# Without folders named, the test folders are read too: their sources share batches as the program's do.
+mkdir -p "$T/raiz/area" "$T/raiz/tests/area" "$T/raiz/tests/scripts"
+touch "$T/raiz/area/CMakeLists.txt"
+cp "$T/area/c.cpp" "$T/raiz/area/"
+for f in uno dos; do
+  printf 'namespace {\nDecimal d(const char* t) { return *Decimal::parse(t); }\n}  // namespace\n' >"$T/raiz/tests/area/${f}_test.cpp"
+done
+touch "$T/raiz/tests/scripts/x.sh"
+rc=0
+python3 "$SCRIPT" --raiz "$T/raiz" >"$T/salida" 2>"$T/error" || rc=$?
+[[ $rc -eq 1 ]] || fallo "salida $rc con dos pruebas de una carpeta que definen d: $(cat "$T/salida" "$T/error")"
+tiene "^d: tests/area/dos_test.cpp:2, tests/area/uno_test.cpp:2$"
+no_tiene "scripts"
+
+python3 "$SCRIPT" || fallo "las carpetas del programa o de sus pruebas tienen nombres locales repetidos (arriba)"
 echo "nombres_locales.py: bien"
