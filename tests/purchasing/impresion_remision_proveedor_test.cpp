@@ -19,18 +19,16 @@
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
 
 using kv::test::ColaCruda;
 
 namespace {
 
-struct Item {
+struct ItemRemision {
   const char* dato;
   bool detalle = false;
   const char* formato = "2";
@@ -51,13 +49,13 @@ class ImpresionRemisionProveedor : public ::testing::Test {
 
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, s, p); }
   // A layout of type 22 for RP: the header items one under the other, the detail items side by side on each line.
-  void formato(const std::vector<Item>& items) {
+  void formato(const std::vector<ItemRemision>& items) {
     for (const char* t : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
       sql(QString("DELETE FROM %1 WHERE TIDO_COD = 22 AND PREF_PRE = 'RP'").arg(t));
     sql("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, "
         "FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL) VALUES (22, 'RP', 10, 'S', 40, 'Arial', 9, 8.5, 11)");
     int y = 60, x = 100, n = 0;
-    for (const Item& i : items) {
+    for (const ItemRemision& i : items) {
       sql("INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_LONG, "
           "DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) VALUES (22, 'RP', ?, 'S', ?, ?, 100, 1, ?, "
           "'N', ?, ?)",
