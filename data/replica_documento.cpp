@@ -426,6 +426,28 @@ const OrigenMovimiento kEntradaCompra{
     false,
     true};
 
+// The supplier delivery note, whose goods enter the stock company as an entry as the purchase invoice's do: each line
+// at its unit cost less its discount with its total; the concept ends with the supplier's own delivery number.
+const OrigenMovimiento kEntradaRemisionProveedor{
+    22,
+    'P',
+    "Remisión proveedor No.",
+    "NUMPROV",
+    "la entrada de la remisión de proveedor ",
+    "Entrada de la remisión de proveedor ",
+    "SELECT R.PREF_PRE, R.REPR_NUMERO AS NUMERO, R.REPR_FECHA AS FECHA, (SELECT T.TERC_NOM FROM TERCEROS T WHERE "
+    "T.TERC_NIT = R.TERC_NIT) AS NOMBRE, R.REPR_IMPTOS AS IVAINC, R.REPR_OBS AS OBS, R.TERC_NIT, "
+    "R.REPR_USUARIO AS USUARIO, R.BODE_COD, R.REPR_ANULADO AS ANULADO, R.REPR_NUMPROV AS NUMPROV "
+    "FROM REMISION_PROVEEDOR R WHERE R.REPR_ID = ?",
+    "SELECT RPVD_ITEM AS ITEM, ARTI_COD, BODE_COD, RPVD_CANT AS CANT, RPVD_UNIDAD AS UNIDAD, RPVD_LOTE AS LOTE, "
+    "RPVD_FACTOR AS FACTOR, RPVD_DESC AS DESCR, RPVD_OBS AS OBS, RPVD_IVAPORC AS IVAPORC, RPVD_IVAMONTO AS IVAMONTO, "
+    "RPVD_CONSUMO AS CONSUMO, RPVD_CODBAR AS CODBAR, RPVD_PRUNIT - COALESCE(RPVD_DTOMONTO, 0) AS COSTO, "
+    "RPVD_TOTAL AS TOTAL FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = ? ORDER BY RPVD_ITEM",
+    true,
+    false,
+    false,
+    false};
+
 // Where the copy is written in the stock company: an issue or an entry, its tables, key procedure, one-copy key
 // and the procedure that writes its stock ledger there.
 struct DestinoMovimiento {
@@ -592,6 +614,11 @@ ResultadoCopiaFactura replique_entrada_inventario(qlonglong id) {
 ResultadoCopiaFactura replique_entrada_compra(qlonglong id) {
   if (!replica_inventario_activa()) return {};
   return replique_movimiento(kEntradaCompra, kEntradas, id);
+}
+
+ResultadoCopiaFactura replique_entrada_remision_proveedor(qlonglong id) {
+  if (!replica_inventario_activa()) return {};
+  return replique_movimiento(kEntradaRemisionProveedor, kEntradas, id);
 }
 
 namespace {

@@ -79,6 +79,11 @@ ResultadoCopiaFactura replique_entrada_inventario(qlonglong id);
 // alert, "Ya se encontro la entrada." and "No se pudo abrir la conexión.".
 ResultadoCopiaFactura replique_entrada_compra(qlonglong id);
 
+// "Replica Inv" of supplier delivery note id (queue letter "P"), as the purchase invoice's whether or not the note
+// moved stock here: concept "Remisión proveedor No." + prefix + number + "-" + the supplier's own number, type 22
+// and the id as reference, each line at its unit cost less its discount with its total.
+ResultadoCopiaFactura replique_entrada_remision_proveedor(qlonglong id);
+
 // Every "Replica Inv": an empty "CODIGO COMPANIA CONSULTA EXISTENCIAS" does nothing (the sales invoice and delivery
 // note say so in the status bar); a value that is neither a plain company code nor a database location is refused
 // with a message before it becomes a path.

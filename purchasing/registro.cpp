@@ -5,11 +5,13 @@
 #include "purchasing/consfactcomp.h"
 #include "purchasing/consfactpro.h"
 #include "purchasing/consordencomp.h"
+#include "purchasing/consremiprov.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprdevolucionc.h"
 #include "purchasing/imprfacturac.h"
 #include "purchasing/imprfactpro.h"
 #include "purchasing/improrden.h"
+#include "purchasing/imprremisionc.h"
 
 namespace kv {
 
@@ -24,6 +26,8 @@ void registrar_ventanas_purchasing() {
   registrar_ventana("TFtipomon", "Lugar de inspección", fabrica_con_creacion<TFtipomon>());
   registrar_ventana("Tfconsordencomp", "Consulta órdenes de compra", fabrica_con_creacion<Tfconsordencomp>());
   registrar_ventana("Tfimprorden", "Imprimir orden compra", fabrica_con_creacion<Tfimprorden>());
+  registrar_ventana("Tfconsremiprov", "Consulta de remisión proveedor", fabrica_con_creacion<Tfconsremiprov>());
+  registrar_ventana("Tfimprremisionc", "Imprimir remisión", fabrica_con_creacion<Tfimprremisionc>());
 }
 
 }  // namespace kv

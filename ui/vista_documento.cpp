@@ -574,6 +574,7 @@ void VistaDocumento::SpeedButton1Click() {
     return;
   }
   ejecutar_modal(w);
+  if (fila_.cierra_tras_imprimir) close();
 }
 
 void VistaDocumento::SpeedButton2Click() {

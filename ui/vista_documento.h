@@ -126,6 +126,7 @@ struct FilaDocumentoVista {
   std::optional<DerechoVista> derecho_impresion;  // F2 prints only with it
   // What F2 does before the print (the purchase order's save in edit mode); false: no print.
   std::function<bool(VistaDocumento&)> antes_de_imprimir;
+  bool cierra_tras_imprimir = false;  // the view closes once its print window has closed
   std::optional<DerechoVista> derecho_lineas;     // the lines' grid shows only with it (header and navigator stay)
   bool panel_observaciones = true;  // the observation box and F5's line observation; false: none, F5 does nothing
   bool salta_primera_columna = false;  // the cursor on the grid's first column moves to the second

@@ -362,5 +362,41 @@ TEST_F(ReplicaInventario, DevolucionDeCompraUnaSalidaAlCostoPromedio) {
   EXPECT_TRUE(cola().isEmpty());
 }
 
+// RP 000001 (two lots of yoghurt) becomes the entry RP 000001 of 002 pointing back to the note (type 22): its concept
+// ends with the supplier's own number, the supplier's name and user come along, each line at its unit cost less its
+// discount with its total and its lot; pressed twice, one entry. An unreachable stock company queues one row under
+// "P" with the note's prefix and number, and says so.
+TEST_F(ReplicaInventario, RemisionProveedorUnaEntradaYCola) {
+  ejecutar(fdm->Ketrova, "UPDATE REMISION_PROVEEDOR_DET SET RPVD_DTOMONTO = 40 WHERE REPR_ID = 1 AND RPVD_ITEM = 2");
+  ASSERT_EQ(replique_entrada_remision_proveedor(1).copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(replique_entrada_remision_proveedor(1).existentes.size(), 1);
+  const auto h = filas(cia,
+                       "SELECT ENTR_CONC, PREF_PRE, ENTR_NUMERO, ENTR_REFER, ENTR_NOMTERC, ENTR_USUARIO, TIDO_COD, "
+                       "ENTR_ID FROM ENTRADAS WHERE ENTR_TIPOREF = 22 AND ENTR_IDREF = 1");
+  ASSERT_EQ(h.size(), 1u);
+  QStringList cab;
+  for (int i = 0; i < 7; ++i) cab << texto_valor(h[0][i]).trimmed();
+  EXPECT_EQ(cab, QStringList({"Remisión proveedor No.RP000001-LV-4410", "RP", "000001", "RP000001",
+                              "LACTEOS DEL VALLE S.A.", "ADMIN", "11"}));
+  QStringList lineas;
+  for (const auto& l : filas(cia,
+                             "SELECT ENDE_ITEM, ENDE_CANT, ENDE_LOTE, ENDE_COSTO, ENDE_TOTAL FROM ENTRADAS_DETALLE "
+                             "WHERE ENTR_ID = ? ORDER BY ENDE_ITEM",
+                             {h[0][7]})) {
+    QStringList c;
+    for (const QVariant& v : l) c << texto_valor(v);
+    lineas << c.join(" ");
+  }
+  EXPECT_EQ(lineas, QStringList({"1 20 LF2612B 1400 29400", "2 10 LF9999X 1360 14700"}));
+  EXPECT_TRUE(cola().isEmpty());
+
+  const QString ruta = "127.0.0.1/1:" + e.inst.directorio() + "/datos/002/ketrova.fdb";
+  conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", ruta);
+  e.dialogos.limpiar_registro();
+  EXPECT_EQ(replique_entrada_remision_proveedor(2).encoladas.size(), 1);
+  EXPECT_EQ(cola(), QStringList({"INV P RP000002 2"}));
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"No se pudo entablar la conexión con " + ruta}));
+}
+
 }  // namespace
 }  // namespace kv::test

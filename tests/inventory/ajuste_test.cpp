@@ -453,7 +453,7 @@ TEST_F(AjusteVentana, ExistenciasListaDeLotesYSalir) {
     QPointer<Tflistalotes> l = w->findChild<Tflistalotes*>();
     ASSERT_TRUE(l) << mensajes();
     EXPECT_EQ(l->EArticulo->text(), "3001");
-    EXPECT_EQ(l->CLotes->registros(), 3);
+    EXPECT_EQ(l->CLotes->registros(), 5) << "the demo's three yoghurt lots and the two of its delivery note RP 000001";
     EXPECT_EQ(fdm->codigo_articulo_exist, "3001") << "the list leaves its hand-over as it was";
     if (salida == Qt::Key_unknown)
       l->close();
