@@ -67,7 +67,9 @@ INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX,
          DECODE(FOLI_CADENA, 'FACTURA DE COMPRA', 'REMISION DE PROVEEDOR', 'Total factura', 'Total remisión',
                 FOLI_CADENA),
          FOLI_FSIZE, FOLI_LIQUIDA, FOLI_REPITE
-    FROM FORMATO_LINEAS WHERE TIDO_COD = 21 AND PREF_PRE = 'FC';
+    FROM FORMATO_LINEAS WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'
+      /* the note's print carries no posting lines, so none of their headings */
+      AND COALESCE(FOLI_CADENA, '') NOT STARTING WITH 'Contabilizaci';
 
 /* The cashier opens the delivery note view (COMPRAS 31). */
 INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'COMPRAS', 31, 'S');
