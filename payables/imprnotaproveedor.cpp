@@ -155,7 +155,7 @@ QString ImpresionNotaProveedor::texto_qr() {
 }
 
 ValorItem ImpresionNotaProveedor::item(const QString& d) {
-  auto cadena = [](const QString& t) { return t.isEmpty() ? ValorItem::nada() : ValorItem::texto(t); };
+  const auto cadena = &ValorItem::texto_o_nada;
   auto fecha_de = [this](const char* c) {
     return Cimprime_nota->vacio() ? QDate() : Cimprime_nota->valor(0, c).toDate();
   };

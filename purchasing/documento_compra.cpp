@@ -80,10 +80,6 @@ QString lote_vence_compra(const ClientDataSet& filas, int fila) {
   return vence.startsWith("9999") ? QString() : vence;
 }
 
-kv::impresion::ValorItem texto_o_nada(const QString& t) {
-  return t.isEmpty() ? kv::impresion::ValorItem::nada() : kv::impresion::ValorItem::texto(t);
-}
-
 RangoBodegas rango_bodegas(const QComboBox* desde, const QComboBox* hasta) {
   RangoBodegas r{desde->currentData().toString(), hasta->currentData().toString(), {}};
   // Both empty: every warehouse; otherwise the two codes as they are.

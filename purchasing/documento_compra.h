@@ -28,8 +28,6 @@ void calcular_linea(ClientDataSet& linea, const VistaDocumento& vista, const QSt
 Decimal neto_a_pagar(const ClientDataSet& cabecera, const QString& prefijo);
 
 // What the purchase invoice and return prints read alike from their print rows (the same column names).
-//   A text item, or nothing for an empty text (the layout leaves the item out).
-kv::impresion::ValorItem texto_o_nada(const QString& t);
 //   The support document's QR text of document `id` of `tipo` (21, 24): its number, date, the hour of its insert
 //   audit row, subtotal, withholding, total, supplier, company and CUDS.
 QString texto_qr_compra(const ClientDataSet& filas, int tipo, qlonglong id, const QString& pin,

@@ -165,11 +165,11 @@ ValorItem Tfimprdevolucionc::item_encabezado(const kv::ClientDataSet& filas, con
   if (d == "TOTAL A PAGAR LETRAS")
     return ValorItem::texto(fdm->numero_a_letras(kv::decimal_de(filas.valor(0, "TOTALPAGAR"))));
   if (d == "TERCERO EMAIL" || d == "TERCERO CELULAR")
-    return kv::compras::texto_o_nada(kv::compras::dato_tercero_compra(d, texto(filas, "NIT")));
+    return kv::impresion::ValorItem::texto_o_nada(kv::compras::dato_tercero_compra(d, texto(filas, "NIT")));
   return ValorItem::nada();
 }
 
 ValorItem Tfimprdevolucionc::item_detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
-  if (d == "LOTE VENCE") return kv::compras::texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
+  if (d == "LOTE VENCE") return kv::impresion::ValorItem::texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
   return ValorItem::nada();
 }

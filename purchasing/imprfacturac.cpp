@@ -237,7 +237,7 @@ ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const 
   if (d == "NUMERO SIN CEROS") {
     bool ok = false;
     const qlonglong n = valor_texto(col("NUMERO")).toLongLong(&ok);
-    return kv::compras::texto_o_nada(ok ? QString::number(n) : valor_texto(col("NUMERO")));
+    return kv::impresion::ValorItem::texto_o_nada(ok ? QString::number(n) : valor_texto(col("NUMERO")));
   }
   if (d == "VENCE LETRAS") {
     const QDate v = col("VENCE").toDate();
@@ -246,16 +246,16 @@ ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const 
   if (d == "TOTAL FACTURA LETRAS") return ValorItem::texto(fdm->numero_a_letras(kv::decimal_de(col("TOTALFAC"))));
   if (d == "TOTAL A PAGAR LETRAS") return ValorItem::texto(fdm->numero_a_letras(kv::decimal_de(col("TOTALPAGAR"))));
   if (d == "FECHA DOCUMENTO")
-    return kv::compras::texto_o_nada(valor_texto(
+    return kv::impresion::ValorItem::texto_o_nada(valor_texto(
         kv::valor_unico(fdm->Ketrova, "SELECT FACO_FECDOC FROM FACTURAS_COMPRA WHERE FACO_ID = ?", {id_documento})));
   if (d == "TERCERO EMAIL" || d == "TERCERO CELULAR")
-    return kv::compras::texto_o_nada(kv::compras::dato_tercero_compra(d, valor_texto(col("NIT"))));
+    return kv::impresion::ValorItem::texto_o_nada(kv::compras::dato_tercero_compra(d, valor_texto(col("NIT"))));
   if (d == "NUMERO AUTORIZACION") {
     const bool vigencia = fdm->configuracion_o_defecto("FACTURACION", "FACTURAS",
                                                        "INCLUIR VIGENCIA EN MESES EN DATO DE IMPRESION NUMERO "
                                                        "AUTORIZACION",
                                                        "NO") == "SI";
-    return kv::compras::texto_o_nada(
+    return kv::impresion::ValorItem::texto_o_nada(
         valor_texto(kv::valor_unico(fdm->Ketrova, "SELECT TEXTO FROM AUTORIZACION_DOCUMENTO(21, ?, ?, ?)",
                                     {valor_texto(col("PREF")), valor_texto(col("NUMERO")), vigencia ? "S" : "N"})));
   }
@@ -267,7 +267,7 @@ ValorItem Tfimprfacturac::item_encabezado(const kv::ClientDataSet& filas, const 
 
 ValorItem Tfimprfacturac::item_detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
   const QString articulo = valor_texto(filas.valor(fila, "ARTICULO"));
-  if (d == "LOTE VENCE") return kv::compras::texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
+  if (d == "LOTE VENCE") return kv::impresion::ValorItem::texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
   if (d == "PRECIO VENTA") {
     bool ok = false;
     const int lista =

@@ -131,12 +131,12 @@ ValorItem Tfimprremisionc::item_encabezado(const kv::ClientDataSet& filas, const
   if (d == "TOTAL FACTURA LETRAS")
     return ValorItem::texto(fdm->numero_a_letras(kv::decimal_de(filas.valor(0, "TOTALFAC"))));
   if (d == "TERCERO EMAIL" || d == "TERCERO CELULAR")
-    return kv::compras::texto_o_nada(kv::compras::dato_tercero_compra(d, texto(filas, "NIT")));
+    return kv::impresion::ValorItem::texto_o_nada(kv::compras::dato_tercero_compra(d, texto(filas, "NIT")));
   return ValorItem::nada();
 }
 
 ValorItem Tfimprremisionc::item_detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
-  if (d == "LOTE VENCE") return kv::compras::texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
+  if (d == "LOTE VENCE") return kv::impresion::ValorItem::texto_o_nada(kv::compras::lote_vence_compra(filas, fila));
   if (d == "ARTICULO NIVEL RIESGO") {
     // This print's own words for the article's risk level, 1 to 4; nothing for any other value.
     static const char* const kRiesgo[] = {"BAJO RIESGO", "RIESGO MODERADO", "ALTO RIESGO", "MUY ALTO RIESGO"};
