@@ -32,6 +32,7 @@
 #include "data/ventanas.h"
 #include "payables/consegresos.h"
 #include "payables/registro.h"
+#include "tests/payables/vista_contable_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -44,74 +45,18 @@ using kv::test::InstalacionPrueba;
 
 namespace {
 
-class VistaEgresos : public ::testing::Test {
+class VistaEgresos : public kv::test::VistaContablePrueba {
  protected:
-  explicit VistaEgresos(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) : e(modo) {}
-  void SetUp() override {
-    como("ADMIN");
-    kv::crear_modulos_datos(e.dm.get());
-    fdm->modulo = "CAJA";
-    kv::registrar_ventanas_ui();
-    kv::registrar_ventanas_accounting();
-    kv::registrar_ventanas_payables();
-    kv::antes_de_paso_vista() = {};
-  }
-  void como(const QString& usuario) {
-    e.conectar(usuario);
-    fdm->principal().es_administrador = usuario == "ADMIN";
-  }
-  void TearDown() override {
-    kv::antes_de_paso_vista() = {};
-    QList<QPointer<QWidget>> ventanas;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<kv::Ventana*>(w)) ventanas << w;
-    for (const auto& w : ventanas) delete w.data();
-  }
+  explicit VistaEgresos(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido)
+      : VistaContablePrueba(modo, "CAJA") {}
   Tfconsegresos* abrir(int id) {
     fdmcja->id_egreso = QString::number(id);
     auto* w = qobject_cast<Tfconsegresos*>(kv::crear_ventana("Tfconsegresos"));
     if (w) w->show();
     return w;
   }
-  void revisar(bool grabar, int* vistas = nullptr) {
-    e.dialogos.al_ejecutar([grabar, vistas](QDialog* d) {
-      auto* c = qobject_cast<Tfcontabiliza*>(d);
-      if (!c) c = d->findChild<Tfcontabiliza*>();
-      EXPECT_TRUE(c) << d->objectName().toStdString();
-      if (!c) return int(QDialog::Rejected);
-      if (vistas) ++*vistas;
-      if (!grabar) return int(QDialog::Rejected);
-      c->BitBtn1->click();
-      return d->result();
-    });
-  }
-  QStringList mensajes() const {
-    QStringList r;
-    for (const auto& i : e.dialogos.registro())
-      if (i.tipo != "ejecutar") r << i.texto;
-    return r;
-  }
-  void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(fdm->Ketrova, s, p); }
-  void configurar(const QString& m, const QString& c, const QString& p, const QString& v) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, "
-        "CONF_PROPIEDAD)",
-        {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
-  int contar(const QString& s, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, s, p).toInt(); }
-  int comprobantes(int id) {
-    return contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 62 AND ENCO_IDREF = ?", {id});
-  }
-  std::pair<Decimal, Decimal> sumas(const char* tabla, int id) {
-    const auto f = kv::filas(fdm->Ketrova,
-                             QString("SELECT COALESCE(SUM(D.CODE_DEBITO), 0), COALESCE(SUM(D.CODE_CREDITO), 0) "
-                                     "FROM %1 D JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
-                                     "WHERE E.ENCO_TIPOREF = 62 AND E.ENCO_IDREF = ?")
-                                 .arg(tabla),
-                             {id});
-    return {kv::decimal_de(f[0][0]), kv::decimal_de(f[0][1])};
-  }
-  Entorno e;
+  int comprobantes(int id) { return VistaContablePrueba::comprobantes(62, id); }
+  std::pair<Decimal, Decimal> sumas(const char* tabla, int id) { return VistaContablePrueba::sumas(tabla, 62, id); }
 };
 
 // --- what the view shows ---------------------------------------------------------------------------------------

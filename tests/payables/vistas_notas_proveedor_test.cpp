@@ -32,6 +32,7 @@
 #include "payables/registro.h"
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
+#include "tests/payables/vista_contable_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -44,28 +45,10 @@ using kv::test::InstalacionPrueba;
 
 namespace {
 
-class VistasProveedor : public ::testing::Test {
+class VistasProveedor : public kv::test::VistaContablePrueba {
  protected:
-  explicit VistasProveedor(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) : e(modo) {}
-  void SetUp() override {
-    como("ADMIN");
-    kv::crear_modulos_datos(e.dm.get());
-    kv::registrar_ventanas_ui();
-    kv::registrar_ventanas_accounting();
-    kv::registrar_ventanas_payables();
-    kv::antes_de_paso_vista() = {};
-  }
-  void como(const QString& usuario) {
-    e.conectar(usuario);
-    fdm->principal().es_administrador = usuario == "ADMIN";
-  }
-  void TearDown() override {
-    kv::antes_de_paso_vista() = {};
-    QList<QPointer<QWidget>> ventanas;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<kv::Ventana*>(w)) ventanas << w;
-    for (const auto& w : ventanas) delete w.data();
-  }
+  explicit VistasProveedor(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido)
+      : VistaContablePrueba(modo) {}
   VistaNotaProveedor* abrir(bool debito, int id) {
     QString& campo = debito ? fdmcxp->id_notadb : fdmcxp->id_notacr;
     campo = QString::number(id);
@@ -73,45 +56,6 @@ class VistasProveedor : public ::testing::Test {
     if (w) w->show();
     return w;
   }
-  void revisar(bool grabar, int* vistas = nullptr) {
-    e.dialogos.al_ejecutar([grabar, vistas](QDialog* d) {
-      auto* c = qobject_cast<Tfcontabiliza*>(d);
-      if (!c) c = d->findChild<Tfcontabiliza*>();
-      EXPECT_TRUE(c) << d->objectName().toStdString();
-      if (!c) return int(QDialog::Rejected);
-      if (vistas) ++*vistas;
-      if (!grabar) return int(QDialog::Rejected);
-      c->BitBtn1->click();
-      return d->result();
-    });
-  }
-  QStringList mensajes() const {
-    QStringList r;
-    for (const auto& i : e.dialogos.registro())
-      if (i.tipo != "ejecutar") r << i.texto;
-    return r;
-  }
-  void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(fdm->Ketrova, s, p); }
-  void configurar(const QString& m, const QString& c, const QString& p, const QString& v) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, "
-        "CONF_PROPIEDAD)",
-        {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
-  int contar(const QString& s, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, s, p).toInt(); }
-  int comprobantes(int tipo, int id) {
-    return contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?", {tipo, id});
-  }
-  std::pair<Decimal, Decimal> sumas(const char* tabla, int tipo, int id) {
-    const auto f = kv::filas(fdm->Ketrova,
-                             QString("SELECT COALESCE(SUM(D.CODE_DEBITO), 0), COALESCE(SUM(D.CODE_CREDITO), 0) "
-                                     "FROM %1 D JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC "
-                                     "WHERE E.ENCO_TIPOREF = ? AND E.ENCO_IDREF = ?")
-                                 .arg(tabla),
-                             {tipo, id});
-    return {kv::decimal_de(f[0][0]), kv::decimal_de(f[0][1])};
-  }
-  Entorno e;
 };
 
 // --- what the views show ---------------------------------------------------------------------------------------
