@@ -19,6 +19,7 @@
 #include <memory>
 #include <thread>
 
+#include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcar.h"
@@ -32,6 +33,7 @@
 #include "purchasing/registro.h"
 #include "receivables/docxcliente.h"
 #include "receivables/registro.h"
+#include "sales/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/qt_en_fallos.h"
@@ -580,6 +582,30 @@ TEST_F(ComprasArticulo, RangoDeAperturaYOrdenesEnRojo) {
   sql("UPDATE FACTURAS_COMPRA SET FACO_ANULADO = 'S' WHERE FACO_ID = 902");
   QTest::keyClick(compras->DBGrid1, Qt::Key_F5);
   EXPECT_EQ(filas_px().size(), 2);
+}
+
+// The quotation's "F11:Ult.Compras" opens it on the current line's article, which it takes and clears.
+TEST_F(ComprasArticulo, SeAbreDesdeLaCotizacion) {
+  kv::registrar_ventanas_sales();
+  for (int opcion : {4, 51, 53, 61, 63})
+    sql("UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
+        "VALUES ('CAJERO', 'FACTURACION', ?, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
+        {opcion});
+  fdmfact->cotizacion_automatica = true;
+  fdmfact->id_cotizacion = "1";
+  QPointer<QWidget> cotizacion = kv::crear_ventana("Tfconscotizacion");
+  ASSERT_TRUE(cotizacion) << e->dialogos.textos().join(" | ").toStdString();
+  cotizacion->show();
+  auto* b = cotizacion->findChild<QPushButton*>("BCompras");
+  ASSERT_TRUE(b && b->isEnabled());
+  b->click();
+  compras = cotizacion->findChild<Tfcmpxarti*>();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* c = qobject_cast<Tfcmpxarti*>(w)) compras = c;
+  ASSERT_TRUE(compras) << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(compras->articulo(), "1001");
+  EXPECT_TRUE(fdm->codigo_articulo.isEmpty());
+  delete cotizacion.data();
 }
 
 // F4 (and a double click) opens each row's own document: the invoice view with the invoice's key, the order view
