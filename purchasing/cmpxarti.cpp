@@ -90,6 +90,7 @@ void Tfcmpxarti::leer() {
   CCompras->abrir();
   CCompras->leer_todo();
   CCompras->campo("CANT").decimales = 4;
+  CCompras->campo("TOTAL").decimales = 2;
   DBGrid1->aplicar_columnas();
 }
 
