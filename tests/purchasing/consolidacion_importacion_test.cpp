@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -250,6 +251,9 @@ TEST_F(Consolidacion, ConLaConfiguracionUnItemPorArticulo) {
     vistos = documentos(w);
     EXPECT_EQ(w.Nit->text(), "900111222");
     EXPECT_EQ(w.DBGrid1->suma("TOTAL")->text(), "182.00");
+    // A title reads the list again by its column, highest first.
+    emit w.DBGrid1->horizontalHeader()->sectionClicked(w.DBGrid1->modelo()->columna("TOTAL"));
+    EXPECT_EQ(documentos(w), QStringList({"SI000001", "SI000002"}));
     elegir(w, {"SI000001"});
     QTest::keyClick(&w, Qt::Key_F4);
   });
