@@ -433,19 +433,20 @@ CargaAlmeraEgreso cargue_egreso_almera(net::ClienteHttps& cliente, const almera:
     return c;
   }
   const net::RegistroPeticiones registro(directorio, "\\Tesoreria\\LOGRESTALM.TXT");
+  QString ultimo;
   for (const almera::Documento& d : documentos) {
     const almera::Resultado r = almera::subir(cliente, cuenta, sesion, d, registro);
     if (r.estado != almera::Estado::Cargado) {
       c.lineas << d.codigo + ": " + r.mensaje;
       continue;
     }
-    if (!guarde_codigo_almera(62, id, r.codigo, false)) {
-      c.lineas << d.codigo + ": cargado con el código " + r.codigo + ", pero no se pudo guardar en el egreso.";
-      continue;
-    }
     ++c.cargados;
     c.lineas << d.codigo + ": cargado con el código " + r.codigo;
+    ultimo = r.codigo;
   }
+  // Each accepted code would overwrite the one before: the last is written once.
+  if (!ultimo.isEmpty() && !guarde_codigo_almera(62, id, ultimo, false))
+    c.lineas << "El código " + ultimo + " no se pudo guardar en el egreso.";
   return c;
 }
 

@@ -82,8 +82,8 @@ struct CargaAlmeraEgreso {
   int cargados = 0;
 };
 
-// One log-in (logged in "Cxpagar/LOGRESTALM.TXT"), then each record (logged in "Tesoreria/LOGRESTALM.TXT"); every
-// code accepted is kept on the payment's supplier row, so the last stays.
+// One log-in (logged in "Cxpagar/LOGRESTALM.TXT"), then each record (logged in "Tesoreria/LOGRESTALM.TXT"); the
+// last code accepted is kept on the payment's own supplier row.
 CargaAlmeraEgreso cargue_egreso_almera(net::ClienteHttps& cliente, const almera::Cuenta& cuenta, qlonglong id,
                                        const QString& directorio);
 
