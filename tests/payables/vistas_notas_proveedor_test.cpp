@@ -598,8 +598,14 @@ TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
       r << f[0].toString() + f[1].toString() + "@" + f[2].toString() + "#" + f[3].toString();
     return r;
   };
+  auto todas = [&cias](const char* cia, bool debito) {
+    return kv::valor_unico(*cias[cia], debito ? "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR"
+                                              : "SELECT COUNT(*) FROM NOTAS_CREDITO_PROVEEDOR")
+        .toInt();
+  };
   for (bool debito : {true, false}) {
     SCOPED_TRACE(debito ? "débito" : "crédito");
+    const int antes002 = todas("002", debito), antes003 = todas("003", debito);
     auto* w = abrir(debito, 1);
     ASSERT_TRUE(w);
     for (int vez = 0; vez < 2; ++vez) {
@@ -618,6 +624,8 @@ TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
         // The key is the destination's own: none of its notes had it.
         EXPECT_GT(c[0][0].toInt(), debito ? 3 : 2);
       }
+      EXPECT_EQ(todas("002", debito), antes002 + 1) << "no copy under another row's prefix";
+      EXPECT_EQ(todas("003", debito), antes003 + 1);
     }
     delete w;
   }
