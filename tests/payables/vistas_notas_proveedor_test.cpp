@@ -657,6 +657,38 @@ TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
         << "the next company follows: " << tabla;
 }
 
+// Two desks press "Replica" at once: the other desk's copy is still uncommitted when this one looks, so the
+// destination's one-copy key holds this one back; it waits, finds the copy made, queues nothing and says no raw
+// lock error.
+TEST_F(VistasProveedorServidor, ReplicaEnDosEquiposDejaUnaCopia) {
+  e.inst.agregar_compania("002");
+  configurar("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN");
+  kv::secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
+  sql("DELETE FROM REPLICA_COMPRAS");
+  sql("INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('002', 'NDP', ?, 'DNP')",
+      {e.inst.servidor()});
+  auto* w = abrir(true, 1);
+  ASSERT_TRUE(w);
+  kv::Attachment otra;
+  otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  kv::ejecutar(*t,
+               "INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, NDPR_MONTO) "
+               "VALUES (NEXT VALUE FOR GEN_NOTAS_DEBITO_PROVEEDOR_ID, '900111222', 'DNP', '000001', CURRENT_DATE, 1)");
+  std::thread confirma([&t] {
+    QThread::msleep(300);
+    t->commit();
+  });
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->SBReplica, Qt::LeftButton);
+  confirma.join();
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(fdm->barra()->texto().contains("ya estaba copiada en ")) << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(kv::valor_unico(otra, "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'DNP'").toInt(), 1);
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO").toInt(), 0);
+  delete w;
+}
+
 }  // namespace
 
 namespace {
