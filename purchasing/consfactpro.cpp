@@ -563,6 +563,11 @@ void TFconsfactpro::ContaCierreClick() {
 }
 
 void TFconsfactpro::F6() {
+  // With the entry panel shown the supplier is the expense line's.
+  if (PanelGasto->isVisible()) {
+    SBtercClick();
+    return;
+  }
   fdm->modo_mantenimiento = false;
   abrir_eleccion("Tfbuscprove", [this] {
     const QString nit = fdmter->nit_elegido;

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,18 @@ std::optional<Decimal> numero_gasto(const QString& t) {
 }
 
 QVariant dec_gasto(const Decimal& d) { return QVariant::fromValue(d); }
+
+// The list's columns and their titles, in order.
+const char* const kColumnasGastos[] = {"TIGI_NOMBRE",     "FPGA_FECHA",      "TERC_NIT",        "FPGA_NUMPROV",
+                                       "FPGA_VENCE",      "FPGA_CONC",       "TIMO_NOMBRE",     "FPGA_TRM",
+                                       "FPGA_BASEEX",     "FPGA_BASEGR",     "FPGA_IVAPORC",    "FPGA_IVAMONTO",
+                                       "FPGA_RTFTEPORC",  "FPGA_RTFTEMONTO", "FPGA_RTIVAPORC",  "FPGA_RTIVAMONTO",
+                                       "FPGA_RTICAPORC",  "FPGA_RTICAMONTO", "TOTAL"};
+const char* const kTitulosGastos[] = {"Nombre",    "Fecha",           "Nit",      "Nro.Prov.",      "Vence",
+                                      "Concepto",  "Moneda",          "TRM",      "Exentos",        "Gravados",
+                                      "IVA%",      "I V A ",          "Rte. Fte.", "Rte. Fte. Monto", "Rte. IVA",
+                                      "Rte. IVA Monto", "Rte. ICA",   "Rte. ICA Monto", "Total"};
+static_assert(std::size(kColumnasGastos) == std::size(kTitulosGastos));
 
 // A double click on a field runs an action (the "Nit" field opens the supplier picker).
 class DobleClicGasto : public QObject {
@@ -81,15 +94,7 @@ void TFconsfactpro::construir_gastos() {
 
   GrGastos = new kv::Grilla(CGastos, "Gastos asociados a la factura", "GastosFactura", this);
   GrGastos->setObjectName("GrGastos");
-  const std::pair<const char*, const char*> columnas[] = {
-      {"TIGI_NOMBRE", "Nombre"},        {"FPGA_FECHA", "Fecha"},           {"TERC_NIT", "Nit"},
-      {"FPGA_NUMPROV", "Nro.Prov."},    {"FPGA_VENCE", "Vence"},           {"FPGA_CONC", "Concepto"},
-      {"TIMO_NOMBRE", "Moneda"},        {"FPGA_TRM", "TRM"},               {"FPGA_BASEEX", "Exentos"},
-      {"FPGA_BASEGR", "Gravados"},      {"FPGA_IVAPORC", "IVA%"},          {"FPGA_IVAMONTO", "I V A "},
-      {"FPGA_RTFTEPORC", "Rte. Fte."},  {"FPGA_RTFTEMONTO", "Rte. Fte. Monto"}, {"FPGA_RTIVAPORC", "Rte. IVA"},
-      {"FPGA_RTIVAMONTO", "Rte. IVA Monto"}, {"FPGA_RTICAPORC", "Rte. ICA"}, {"FPGA_RTICAMONTO", "Rte. ICA Monto"},
-      {"TOTAL", "Total"}};
-  for (const auto& [c, t] : columnas) GrGastos->titulos.insert(c, t);
+  for (size_t i = 0; i < std::size(kColumnasGastos); ++i) GrGastos->titulos.insert(kColumnasGastos[i], kTitulosGastos[i]);
   auto* nav = new kv::Navegador(CGastos, this);
   nav->setObjectName("NavGastos");
   for (QToolButton* b : {nav->Insertar, nav->Borrar, nav->Grabar, nav->Cancelar, nav->Refrescar}) b->hide();
@@ -112,10 +117,10 @@ void TFconsfactpro::construir_gastos() {
       PanelGasto = new QFrame(this),
       columna({etiqueta("Nuevo gasto asociado a la factura", {.negrita = true}),
                rejilla({{etiqueta("Tipo gasto:"), lista(CBTipoGasto, "CBTipoGasto").estirar(1),
-                         boton(SBTipoGasto, "SBTipoGasto", "...", {.junto_campo = true}), etiqueta("Fecha:"),
+                         boton(SBTipoGasto, "SBTipoGasto", "...", {.ancho = 30, .junto_campo = true}), etiqueta("Fecha:"),
                          fecha(DFechaGasto, "DFechaGasto")},
                         {etiqueta("Nit"), campo(ENit, "ENit", {.largo = 20}),
-                         boton(SBterc, "SBterc", "...", {.junto_campo = true}), campo(ENomTerc, "ENomTerc", ro)},
+                         boton(SBterc, "SBterc", "...", {.ancho = 30, .junto_campo = true}), campo(ENomTerc, "ENomTerc", ro)},
                         {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}), nada(), etiqueta("Vence:"),
                          fecha(DVenceGasto, "DVenceGasto")},
                         {etiqueta("Nro. doc.:"), campo(ENroDoc, "ENroDoc", {.largo = 12})},
@@ -152,6 +157,7 @@ void TFconsfactpro::construir_gastos() {
     SBGastos = new QPushButton("...", campo_gastos->parentWidget());
     SBGastos->setObjectName("SBGastos");
     SBGastos->setAutoDefault(false);
+    SBGastos->setFixedWidth(30);
     SBGastos->setFocusPolicy(Qt::TabFocus);
     auto* caja = new QHBoxLayout;
     caja->setContentsMargins(0, 0, 0, 0);
@@ -213,6 +219,18 @@ void TFconsfactpro::construir_gastos() {
 void TFconsfactpro::abrir_gastos() {
   CGastos->set_parametros({id()});
   CGastos->abrir();
+  // Only the titled columns, in the list's order.
+  QSet<QString> ocultos;
+  for (const QString& n : CGastos->nombres_campos())
+    if (!GrGastos->titulos.contains(n)) ocultos.insert(n);
+  GrGastos->ocultos = ocultos;
+  GrGastos->aplicar_columnas();
+  QHeaderView* cabecera = GrGastos->horizontalHeader();
+  const QStringList nombres = CGastos->nombres_campos();
+  int visual = 0;
+  for (const char* c : kColumnasGastos)
+    if (const int logica = int(nombres.indexOf(c)); logica >= 0)
+      cabecera->moveSection(cabecera->visualIndex(logica), visual++);
   CTiposGasto->abrir();
   CBTipoGasto->clear();
   for (int i = 0; i < CTiposGasto->registros(); ++i)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "articles/movarti.h"
 #include "articles/registro.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -163,6 +164,11 @@ TEST_F(GastosImportacion, EntradaPorTeclasGrabarYAnular) {
   ASSERT_TRUE(w->AdvPanel2->isVisible()) << mensajes();
   QTest::keyClick(w->GrGastos, Qt::Key_F5);
   ASSERT_TRUE(w->PanelGasto->isVisible());
+  teclee(w->ENit, "123");
+  EXPECT_TRUE(e->dialogos.vio("Tercero no encontrado")) << mensajes();
+  teclee(w->ENit, "900111222");
+  EXPECT_EQ(w->ENomTerc->text(), "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
+  EXPECT_EQ(w->ERtftePorc->text(), "2.5") << "the supplier's PROV_RETEFTE";
   teclee(w->EConcepto, "Flete aereo");
   teclee(w->EExentos, "100");
   teclee(w->EGravados, "1000");
@@ -189,6 +195,8 @@ TEST_F(GastosImportacion, EntradaPorTeclasGrabarYAnular) {
   ASSERT_EQ(f.size(), 1u) << mensajes();
   EXPECT_EQ(f[0][0].toInt(), 1);
   EXPECT_EQ(f[0][1].toInt(), 1);
+  EXPECT_EQ(uno("SELECT TERC_NIT || '/' || TERC_NOM FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1").toString(),
+            "900111222/DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
   const char* esperados[] = {"1100", "1100", "0", "27.50", "190", "28.50", "10.63"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(kv::decimal_de(f[0][i + 2]), dgv(esperados[i])) << i;
   EXPECT_EQ(pie("Gastos:"), "1,100.00");
@@ -221,6 +229,50 @@ TEST_F(GastosImportacion, SinTipoSeDescartaYCerradaNoAdmiteNuevos) {
   QTest::mouseClick(w->SBGastos, Qt::LeftButton);
   EXPECT_EQ(w->CGastos->registros(), 2) << "the voided line is not listed";
   EXPECT_FALSE(w->SBNuevo->isEnabled());
+}
+
+// As a user reaches it: the movements of article 2001 open the closed FI 000002 by F4; its button lists the two
+// active lines of the demo (330,000.00); F3 voids the customs line and the foot counts 250,000.00.
+TEST_F(GastosImportacion, DesdeLosMovimientosAnularRecalculaElPie) {
+  fdm->codigo_articulo = "2001";
+  fdm->fecha_inicial = "2026/10/01";
+  QPointer<Tfmovarti> mov = qobject_cast<Tfmovarti*>(kv::crear_ventana("Tfmovarti"));
+  ASSERT_TRUE(mov) << mensajes();
+  mov->show();
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F5);
+  ASSERT_TRUE(mov->CMovarti->localizar(QStringList{"PREFIJO", "NUMERO"}, QVariantList{"FI", "000002"}));
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F4);
+  const auto vistas = mov->findChildren<TFconsfactpro*>();
+  ASSERT_EQ(vistas.size(), 1) << mensajes();
+  w = vistas[0];
+  EXPECT_EQ(pie("Gastos:"), "330,000.00");
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  ASSERT_TRUE(w->AdvPanel2->isVisible()) << mensajes();
+  ASSERT_EQ(w->CGastos->registros(), 2);
+  EXPECT_EQ(w->CGastos->posicion(), 1) << "the list opens on the last line";
+  EXPECT_EQ(w->CGastos->texto("FPGA_CONC").trimmed(), "Derechos de aduana");
+  e->dialogos.responder(true);
+  QTest::keyClick(w->GrGastos, Qt::Key_F3);
+  EXPECT_EQ(pie("Gastos:"), "250,000.00") << mensajes();
+  EXPECT_EQ(lineas(2, "S"), 2);
+  w = nullptr;
+  delete mov.data();
+}
+
+// The demo as shipped: FI 000003 lists one line under each settlement basis, 1,200,000.00 in all.
+TEST_F(GastosImportacion, DemoConUnGastoPorBase) {
+  ASSERT_TRUE(abrir("3")) << mensajes();
+  EXPECT_EQ(pie("Gastos:"), "1,200,000.00");
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  ASSERT_EQ(w->CGastos->registros(), 4);
+  const auto f = kv::filas(fdm->Ketrova,
+                           "SELECT T.TIGI_LIQUIDACION, G.FPGA_VALORCUB + G.FPGA_VALORCPES + G.FPGA_VALORCANT, "
+                           "G.FPGA_VALOR FROM FACTURA_PROFORMA_GASTOS G JOIN TIPO_GASTOS_IMPORTACION T ON "
+                           "T.TIGI_COD = G.TIGI_COD WHERE G.FAPO_ID = 3 ORDER BY T.TIGI_LIQUIDACION");
+  QString bases;
+  for (const auto& r : f) bases += r[0].toString();
+  EXPECT_EQ(bases, "CPTV");
+  EXPECT_EQ(w->CGastos->valor(2, "TOTAL").value<Decimal>(), dgv("348450")) << "300,000 + 57,000 - 8,550";
 }
 
 class GastosImportacionServidor : public GastosImportacion {
