@@ -26,29 +26,10 @@
 
 namespace {
 
-// FI 009200 of 300 items over the demo's articles, at 4,000 pesos a dollar.
-const char* const kFacturaGastos = R"(
-EXECUTE BLOCK AS
-  DECLARE i INTEGER = 1;
-  DECLARE arti VARCHAR(15);
-BEGIN
-  INSERT INTO FACTURA_PROFORMA (FAPO_ID, TERC_NIT, TIDO_COD, PREF_PRE, FAPO_NUMERO, FAPO_FECHA, TACA_MONTO, TIMO_COD,
-      FAPO_ESTADO, BODE_COD)
-    VALUES (9200, '900111222', 137, 'FI', '009200', CURRENT_DATE, 4000, 'USD', 'A', '01');
-  WHILE (i <= 300) DO
-  BEGIN
-    arti = DECODE(MOD(:i, 5), 0, '1001', 1, '1002', 2, '1003', 3, '2001', '3001');
-    INSERT INTO FACTURA_PROFORMA_DET (FAPO_ID, FPDE_ITEM, ARTI_COD, FPDE_CODBAR, BODE_COD, FPDE_CANT, FPDE_UNIDAD,
-        FPDE_PRUNITME, FPDE_PRUNIT, FPDE_TRM, FPDE_DTOPORC, FPDE_FLETE, FPDE_IVAPORC, FPDE_IVAMONTO, FPDE_DESC)
-      VALUES (9200, :i, :arti, :arti, '01', 3, 'UND', 10, 40000, 4000, 10, 500, 19, 20520, 'ITEM ' || :i);
-    i = i + 1;
-  END
-END)";
-
 void BM_GastoImportacion300Items(benchmark::State& state) {
   try {
     kv::test::Entorno e(kv::test::InstalacionPrueba::Modo::Embebido);
-    e.como_dueno({kFacturaGastos});
+    e.como_dueno({kv::bench::factura_importacion_300(9200, "009200")});
     kv::test::escritura_forzada(e.inst.ruta_compania(), true);
     e.conectar("CAJERO", "001");
     kv::crear_modulos_datos(e.dm.get());
@@ -82,7 +63,7 @@ void BM_GastoImportacion300Items(benchmark::State& state) {
                      "INSERT INTO FACTURA_PROFORMA_GASTOS (FAPO_ID, FPGA_ITEM, TIGI_COD, FPGA_FECHA, FPGA_VENCE, "
                      "FPGA_TRM, FPGA_BASEEX, FPGA_VALOR, FPGA_VALORCPES, FPGA_BASERET, FPGA_ANULADO) "
                      "VALUES (9200, ?, 1, CURRENT_DATE, CURRENT_DATE, 1, 1000, 1000, 1000, 1000, 'S')",
-                     {100000 + veces});
+                     {-1 - veces});  // below the view's numbers
         for (const char* sql : {"SELECT * FROM FACTURA_PROFORMA WHERE FAPO_ID = ?",
                                 "SELECT * FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = ? ORDER BY FPDE_ITEM"}) {
           kv::Statement st(t, sql);

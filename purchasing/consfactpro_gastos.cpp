@@ -415,7 +415,11 @@ bool TFconsfactpro::GrabarGasto() {
     mostrar_gasto();
     CGastos->grabar();
   }
-  if (!fdmimport->grabar_gastos(*CGastos, int(id()))) return false;
+  if (!fdmimport->grabar_gastos(*CGastos, int(id()))) {
+    // The panel stays with the line, still being entered.
+    if (!CGastos->vacio() && CGastos->insertada()) CGastos->editar();
+    return false;
+  }
   PanelGasto->hide();
   recargue_factura();
   abrir_gastos();

@@ -213,6 +213,28 @@ TEST_F(GastosImportacion, EntradaPorTeclasGrabarYAnular) {
   EXPECT_EQ(pie("T O T A L :"), "237,660.00");
 }
 
+// A store that fails keeps the panel and the line as typed: the next F2 stores it.
+TEST_F(GastosImportacion, FallaAlGrabarDejaElPanelYLaLinea) {
+  ASSERT_TRUE(abrir("1"));
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  w->cambie_tipo_gasto(3);
+  teclee(w->EExentos, "80000");
+  fdmimport->antes_de_paso_gasto = [](const char* p) {
+    if (QString(p) == "gastos") throw std::runtime_error("disco lleno");
+  };
+  QTest::keyClick(w->EExentos, Qt::Key_F2);
+  EXPECT_TRUE(w->PanelGasto->isVisible());
+  EXPECT_EQ(lineas(1, "N"), 0);
+  EXPECT_TRUE(e->dialogos.vio("disco lleno")) << mensajes();
+  fdmimport->antes_de_paso_gasto = nullptr;
+  teclee(w->EGravados, "1000");
+  QTest::keyClick(w->EGravados, Qt::Key_F2);
+  EXPECT_FALSE(w->PanelGasto->isVisible()) << mensajes();
+  EXPECT_EQ(kv::decimal_de(uno("SELECT FPGA_VALOR FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1")), dgv("81000"));
+  EXPECT_EQ(pie("Gastos:"), "81,000.00");
+}
+
 // A line without expense type is dropped by F2 without a word; Esc leaves the panel; the closed FI 000002 offers no
 // "F5:Nuevo".
 TEST_F(GastosImportacion, SinTipoSeDescartaYCerradaNoAdmiteNuevos) {
