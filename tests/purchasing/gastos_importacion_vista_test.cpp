@@ -28,6 +28,7 @@
 #include "purchasing/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
+#include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
@@ -295,6 +296,12 @@ TEST_F(GastosImportacion, DemoConUnGastoPorBase) {
   for (const auto& r : f) bases += r[0].toString();
   EXPECT_EQ(bases, "CPTV");
   EXPECT_EQ(w->CGastos->valor(2, "TOTAL").value<Decimal>(), dgv("348450")) << "300,000 + 57,000 - 8,550";
+  // Both panels at 1366 x 768 cut no text.
+  w->resize(1366, 768);
+  EXPECT_EQ(kv::test::textos_cortados(w->AdvPanel2), QStringList());
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  ASSERT_TRUE(w->PanelGasto->isVisible());
+  EXPECT_EQ(kv::test::textos_cortados(w->PanelGasto), QStringList());
 }
 
 class GastosImportacionServidor : public GastosImportacion {
