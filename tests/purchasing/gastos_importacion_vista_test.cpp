@@ -25,6 +25,7 @@
 #include "data/ventanas.h"
 #include "payables/registro.h"
 #include "purchasing/consfactpro.h"
+#include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/registro.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
@@ -212,6 +213,33 @@ TEST_F(GastosImportacion, EntradaPorTeclasGrabarYAnular) {
   QTest::keyClick(w->GrGastos, Qt::Key_F2);
   EXPECT_FALSE(w->AdvPanel2->isVisible());
   EXPECT_EQ(pie("T O T A L :"), "237,660.00");
+}
+
+// The type button opens "Clasificación de gastos" as a picker (for an administrator): the type chosen there comes
+// back into the line, its value under the type's settlement column (customs: unit value).
+TEST_F(GastosImportacion, TipoElegidoEnElCatalogo) {
+  e->dm->principal().es_administrador = true;
+  ASSERT_TRUE(abrir("1"));
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  teclee(w->EExentos, "5000");
+  QTest::mouseClick(w->SBTipoGasto, Qt::LeftButton);
+  const auto picker = w->findChildren<TFtipogtos*>();
+  ASSERT_EQ(picker.size(), 1) << mensajes();
+  EXPECT_FALSE(fdm->modo_mantenimiento);
+  ASSERT_TRUE(picker[0]->Ctipogtos->localizar("TIGI_COD", 3));
+  picker[0]->SBSeleccionar->click();
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(w->PanelGasto->isVisible());
+  EXPECT_TRUE(w->CGastos->editando());
+  EXPECT_EQ(w->CGastos->valor("TIGI_COD").toInt(), 3) << mensajes();
+  EXPECT_EQ(w->CBTipoGasto->currentText(), "DERECHOS DE ADUANA");
+  EXPECT_EQ(w->gasto().valorval, dgv("5000"));
+  EXPECT_TRUE(w->gasto().valorcant.esCero());
+  EXPECT_TRUE(fdmimport->tipo_gasto_elegido.isEmpty());
 }
 
 // A store that fails keeps the panel and the line as typed: the next F2 stores it.
