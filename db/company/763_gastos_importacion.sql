@@ -6,11 +6,7 @@
      It locks the invoice's row first, so two desks storing expenses of one
      invoice take their numbers one after the other until the commit; it
      also gives the invoice's state ('A' open, 'C' closed) and void mark,
-     which the store tests before writing (no row: ITEM 0).
-   - The index of the active lines of an invoice, which the view and the
-     invoice's figures read. */
-
-CREATE INDEX IX_FACTURA_PROFORMA_GASTOS_ANUL ON FACTURA_PROFORMA_GASTOS (FAPO_ID, FPGA_ANULADO);
+     which the store tests before writing (no row: ITEM 0). */
 
 SET TERM ^ ;
 
