@@ -30,6 +30,24 @@ BEGIN
   RETURN COALESCE(NULLIF(TRIM(moneda), ''), '0');
 END^
 
+/* The concept of a payables document, as the accounting reads it (DOCUMENTO_CONTABLE) for these types only: the
+   inquiries call it for every row. */
+CREATE FUNCTION CONCEPTO_DOC_PROVEEDOR (TIPO INTEGER, ID INTEGER)
+RETURNS VARCHAR(60)
+AS
+  DECLARE concepto VARCHAR(60);
+BEGIN
+  IF (TIPO = 21) THEN
+    SELECT COALESCE(NULLIF(TRIM(FACO_CONC), ''), 'Factura de compra ' || NUMERO_DOCUMENTO(PREF_PRE, FACO_NUMERO))
+    FROM FACTURAS_COMPRA WHERE FACO_ID = :ID INTO :concepto;
+  ELSE IF (TIPO = 62) THEN
+    SELECT COALESCE(NULLIF(TRIM(EGRE_CONC), ''), 'Egreso ' || NUMERO_DOCUMENTO(PREF_PRE, EGRE_NUMERO))
+    FROM EGRESOS WHERE EGRE_ID = :ID INTO :concepto;
+  ELSE
+    SELECT CONCEPTO FROM DOCUMENTO_CONTABLE(:TIPO, :ID) INTO :concepto;
+  RETURN concepto;
+END^
+
 /* The supplier's own number of a document (purchase invoices and supplier notes carry one). */
 CREATE FUNCTION NUMERO_PROVEEDOR_DOC (TIPO INTEGER, ID INTEGER)
 RETURNS VARCHAR(20)
@@ -60,6 +78,7 @@ AS
   DECLARE todas SMALLINT;
   DECLARE dtoffecha DATE;
   DECLARE propias INTEGER;
+  DECLARE tipo_nombre INTEGER;
 BEGIN
   NIT = TRIM(NIT);
   todas = IIF(COALESCE(TRIM(MONEDA), '') IN ('', '0'), 1, 0);
@@ -94,10 +113,13 @@ BEGIN
         DTOF = 0;
       END
       DIAS = CORTE - COALESCE(VENCE, FECDOC);
-      TIPONOM = NULL;
-      SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPO INTO :TIPONOM;
-      CONCEPTO = NULL;
-      SELECT CONCEPTO FROM DOCUMENTO_CONTABLE(:TIPO, :ID) INTO :CONCEPTO;
+      IF (TIPO IS DISTINCT FROM tipo_nombre) THEN
+      BEGIN
+        tipo_nombre = TIPO;
+        TIPONOM = NULL;
+        SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :TIPO INTO :TIPONOM;
+      END
+      CONCEPTO = CONCEPTO_DOC_PROVEEDOR(TIPO, ID);
       REFERENCIA = NUMERO_PROVEEDOR_DOC(TIPO, ID);
       SUSPEND;
     END
@@ -141,6 +163,7 @@ AS
   DECLARE corrido NUMERIC(18,4);
   DECLARE cargos NUMERIC(18,4);
   DECLARE abonos NUMERIC(18,4);
+  DECLARE tipo_nombre INTEGER;
 BEGIN
   NIT = TRIM(NIT);
   todas = IIF(COALESCE(TRIM(MONEDA), '') IN ('', '0'), 1, 0);
@@ -161,13 +184,16 @@ BEGIN
       ORDER BY 3, 1, 2
       INTO :tipo, :IDDOC, :FECHA, :propias, :PREFIJO, :NUMERO, :cargos, :abonos, :RTFTE, :RTIVA, :RTICA DO
   BEGIN
-    TIPODOC = NULL;
-    SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :tipo INTO :TIPODOC;
-    CONCEPTO = NULL;
+    IF (tipo IS DISTINCT FROM tipo_nombre) THEN
+    BEGIN
+      tipo_nombre = tipo;
+      TIPODOC = NULL;
+      SELECT TIDO_NOMCORTO FROM TIPO_DOCUMENTO WHERE TIDO_COD = :tipo INTO :TIPODOC;
+    END
+    /* an application of another supplier's document, or a row whose document went: its number read apart */
     IF (propias = 0) THEN
-      SELECT PREF, NUMERO, CONCEPTO FROM DOCUMENTO_CONTABLE(:tipo, :IDDOC) INTO :PREFIJO, :NUMERO, :CONCEPTO;
-    ELSE
-      SELECT CONCEPTO FROM DOCUMENTO_CONTABLE(:tipo, :IDDOC) INTO :CONCEPTO;
+      SELECT PREF, NUMERO FROM DOCUMENTO_CONTABLE(:tipo, :IDDOC) INTO :PREFIJO, :NUMERO;
+    CONCEPTO = CONCEPTO_DOC_PROVEEDOR(tipo, IDDOC);
     NUMPROV = NUMERO_PROVEEDOR_DOC(tipo, IDDOC);
     DEBITO = cargos;
     CREDITO = abonos;
