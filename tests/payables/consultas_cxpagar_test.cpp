@@ -186,6 +186,44 @@ TEST_F(ConsultasCxpagar, ProcedimientosContraSumasAMano) {
   EXPECT_TRUE(kv::filas(fdm->Ketrova, "SELECT * FROM ABONOS_DOCUMENTO_CXPAGAR(21, 9001)").empty());
 }
 
+// A cash receipt crossing FC 009002 by 100.00 with 10.00 withheld is a movement of the payables ledger: the invoice
+// owes 390.00, its payments list the receipt (whose view the button opens), and the receipt's print rows give the
+// invoice's balance after and before the crossing; cancelled, the receipt gives it back.
+TEST_F(ConsultasCxpagar, ReciboQueCruzaUnaFacturaDeCompra) {
+  sql("INSERT INTO RECIBOS_CAJA (RECA_ID, CAJA_ID, PREF_PRE, RECA_NUMERO, NUMOK, RECA_FECHA, RECA_MONTO, TERC_NIT, "
+      "COBR_COD, RECA_USUARIO) VALUES (9001, 1, 'RC', '009001', 'S', '2026-03-13', 0, ?, 1, 'CAJERO')",
+      {kNitConsultas});
+  sql("INSERT INTO RECIBOS_CAJA_CRUCEC (RECA_ID, RCCR_ITEM, RCCR_TIPODOC, RCCR_IDDOC, RCCR_PREFIJO, RCCR_NUMERO, "
+      "RCCR_ABONO, RCCR_RTFTE) VALUES (9001, 1, 21, 9002, 'FC', '009002', 100, 10)");
+  auto saldo_9002 = [] {
+    return kv::decimal_de(kv::valor_unico(fdm->Ketrova,
+                                          "SELECT SALDO FROM CXPAGAR_PROVEEDOR(?, '2026/03/15', '0') WHERE ID = 9002",
+                                          {kNitConsultas}))
+        .toGrouped(2);
+  };
+  EXPECT_EQ(saldo_9002(), "390.00");
+  const auto cruce = kv::filas(fdm->Ketrova, "SELECT SALDODOC, ANTERDOC FROM IMPR_CRUCES(61, 9001)");
+  ASSERT_EQ(cruce.size(), 1u);
+  EXPECT_EQ(kv::decimal_de(cruce[0][0]).toGrouped(2), "390.00");
+  EXPECT_EQ(kv::decimal_de(cruce[0][1]).toGrouped(2), "500.00");
+
+  fdm->tipo_doc = "21";
+  fdm->id_doc = "9002";
+  auto* a = qobject_cast<Tfabonosprv*>(kv::crear_ventana("Tfabonosprv"));
+  ASSERT_TRUE(a);
+  kv::mostrar_hija(a);
+  procesar_ventanas_proveedor();
+  ASSERT_EQ(a->CAbonos->registros(), 1);
+  EXPECT_EQ(a->SumAbono->text(), "100.00");
+  EXPECT_EQ(a->SumRetes->text(), "10.00");
+  QTest::mouseClick(a->SBConsultar, Qt::LeftButton);
+  procesar_ventanas_proveedor();
+  EXPECT_EQ(abiertas(), QStringList({"Tfconsrecicaja 9001"}));
+
+  sql("UPDATE RECIBOS_CAJA SET RECA_ANULADO = 'S' WHERE RECA_ID = 9001");
+  EXPECT_EQ(saldo_9002(), "500.00");
+}
+
 // F8 of the supplier list opens the open payables in consultation mode: no picker buttons, the sums under the
 // columns, a day typed down re-reads at once, Enter opens the row's document, F4 on FC 009002 opens its view
 // and F8 its payments, whose F4 key does nothing and whose button opens the payment.
