@@ -18,6 +18,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/monedas.h"
 
 using namespace kv::ui;
 
@@ -117,17 +118,10 @@ bool Tfconscxpagar::FormCreate() {
   Nombre->setCursorPosition(0);
   fdmter->nit_elegido.clear();
 
-  CMonedas->abrir();
-  for (CMonedas->primero(); !CMonedas->eof(); CMonedas->siguiente())
-    Moneda->addItem(CMonedas->texto("TIMO_COD").trimmed() + " - " + CMonedas->texto("TIMO_NOMBRE"),
-                    CMonedas->texto("TIMO_COD").trimmed());
-  if (Moneda->findData("0") < 0) Moneda->insertItem(0, "0", "0");
-  Moneda->setCurrentIndex(Moneda->findData("0"));
-  const bool monedas = fdm->configuracion_o_defecto("GENERAL", "GENERAL",
+  kv::llenar_monedas(Moneda, LMoneda, CMonedas,
+                    fdm->configuracion_o_defecto("GENERAL", "GENERAL",
                                                     "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR",
-                                                    "NO") == "SI";
-  Moneda->setVisible(monedas);
-  LMoneda->setVisible(monedas);
+                                                    "NO") == "SI");
 
   consulta_ = fdm->modo_mantenimiento;
   if (consulta_) {

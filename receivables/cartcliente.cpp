@@ -31,6 +31,7 @@
 #include "platform/secretos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/monedas.h"
 #include "ui/tabla.h"
 
 using namespace kv::ui;
@@ -177,16 +178,9 @@ bool Tfcartcliente::FormCreate() {
                  CSucursales->texto("CLCU_COD"));
   Suc->setCurrentIndex(0);
 
-  CMonedas->abrir();
-  for (CMonedas->primero(); !CMonedas->eof(); CMonedas->siguiente())
-    Moneda->addItem(CMonedas->texto("TIMO_COD").trimmed() + " - " + CMonedas->texto("TIMO_NOMBRE"),
-                    CMonedas->texto("TIMO_COD").trimmed());
-  if (Moneda->findData("0") < 0) Moneda->insertItem(0, "0", "0");
-  Moneda->setCurrentIndex(Moneda->findData("0"));
-  const bool monedas = fdm->configuracion_o_defecto("GENERAL", "GENERAL",
-                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") == "SI";
-  Moneda->setVisible(monedas);
-  LMoneda->setVisible(monedas);
+  kv::llenar_monedas(Moneda, LMoneda, CMonedas,
+                    fdm->configuracion_o_defecto("GENERAL", "GENERAL",
+                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") == "SI");
   if (fdm->configuracion_o_defecto("FACTURACION", "FACTURAS", "PREGUNTAR CONVENIO DE CARTERA EN FACTURAS", "NO") !=
       "SI")
     DBGridEh1->ocultos.insert("CONVENIO");
