@@ -14,9 +14,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <thread>
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcar.h"
 #include "data/dmcja.h"
 #include "data/dmter.h"
 #include "data/fb.h"
@@ -445,6 +447,71 @@ TEST_F(ConsultasCxpagarDemo, DeLaListaDeProveedoresAlEgreso) {
   auto* egreso = qobject_cast<Tfconsegresos*>(activa());
   ASSERT_TRUE(egreso) << mensajes();
   EXPECT_EQ(egreso->windowTitle(), "Consulta de egresos");
+}
+
+}  // namespace
+
+namespace {
+
+// Two desks on the server: while one stores a payment of FC 009002 (not committed yet), the other reads the open
+// payables and the supplier's balance as they were, without waiting and without a lock error; once committed, the
+// next reading shows the invoice paid. Both desks take a batch of the same documents at once: two batch numbers,
+// each with its own two rows.
+TEST(ConsultasCxpagarServidor, DosPuestosLeenYToman) {
+  KV_REQUIERE_SERVIDOR();
+  kv::test::Entorno e(kv::test::InstalacionPrueba::Modo::Servidor);
+  e.conectar();
+  kv::crear_modulos_datos(e.dm.get());
+  auto sql = [&](const QString& s, const QVariantList& p = {}) { kv::ejecutar(fdm->Ketrova, s, p); };
+  sql("INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_PROV) VALUES (?, 'ACEITES DEL LLANO', 'J', 'S')",
+      {kNitConsultas});
+  for (int i = 0; i < 3; ++i)
+    sql("INSERT INTO FACTURAS_COMPRA (FACO_ID, PREF_PRE, FACO_NUMERO, FACO_FECHA, TERC_NIT, FACO_TOTAL) "
+        "VALUES (?, 'FC', ?, '2026-03-01', ?, 500)",
+        {9001 + i, QString("00900%1").arg(i + 1), kNitConsultas});
+  auto abiertos = [&](kv::Attachment& a) {
+    return kv::filas(a, "SELECT ID FROM CXPAGAR_PROVEEDOR(?, '2026/03/15', '0')", {kNitConsultas}).size();
+  };
+
+  kv::Attachment otra;
+  otra.conectar(e.dm->Ketrova.ruta(), "CAJERO", e.clave("CAJERO"));
+  {
+    kv::Transaction t(otra);
+    kv::ejecutar(t,
+                 "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, EGRE_FECHA, TERC_NIT, EGRE_TIPO, CLEG_ID, "
+                 "EGRE_MONTO, EGRE_USUARIO) VALUES (9001, 'CE', '009001', '2026-03-12', ?, '1', 1, 500, 'CAJERO')",
+                 {kNitConsultas});
+    kv::ejecutar(t,
+                 "INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO, "
+                 "EGDE_NUMERO, EGDE_ABONO) VALUES (9001, 1, 21, 9002, 'FC', '009002', 500)");
+    EXPECT_EQ(abiertos(fdm->Ketrova), 3u);
+    EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT SALDO FROM SALDO_PROVEEDOR(?, '2026/03/15', 0, '0')",
+                                             {kNitConsultas}))
+                  .toGrouped(2),
+              "1,500.00");
+    t.commit();
+  }
+  EXPECT_EQ(abiertos(fdm->Ketrova), 2u);
+  EXPECT_EQ(abiertos(otra), 2u);
+
+  std::vector<Tfdmcar::DocumentoLote> docs = {{21, 9001}, {21, 9003}};
+  int lote_otro = 0;
+  std::thread hilo([&] {
+    kv::Transaction t(otra);
+    lote_otro = kv::valor_unico(t, "SELECT ID FROM CAMBIE_ID_CONS").toInt();
+    for (int i = 0; i < 2; ++i)
+      kv::ejecutar(t,
+                   "INSERT INTO CONSOLIDE_FALTANTES (CEFA_ID, CEFA_ITEM, CEFA_TIPODES, CEFA_TIPOORI, CEFA_IDORI) "
+                   "VALUES (?, ?, 62, 21, ?)",
+                   {lote_otro, i, docs[i].id});
+    t.commit();
+  });
+  const int lote = fdmcar->grabe_lote(docs, 62);
+  hilo.join();
+  EXPECT_NE(lote, lote_otro);
+  for (int l : {lote, lote_otro})
+    EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = ?", {l}).toInt(),
+              2);
 }
 
 }  // namespace
