@@ -31,6 +31,7 @@
 #include "payables/movimientos.h"
 #include "tests/payables/ventanas_proveedor.h"
 #include "tests/support/entorno.h"
+#include "tests/support/textos_cortados.h"
 #include "tests/support/ventanas_prueba.h"
 #include "ui/grilla.h"
 
@@ -244,6 +245,7 @@ TEST_F(ConsultasCxpagar, CarteraDesdeLaListaDeProveedores) {
   EXPECT_TRUE(w->SBSeleccion->isHidden());
   EXPECT_TRUE(w->Moneda->isHidden());
   EXPECT_EQ(w->DBGridEh1->suma("SALDO")->text(), "1,400.00");
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
 
   dia(w->Fecha, Qt::Key_Down);  // 2026/03/14: the payment still counts
   EXPECT_EQ(w->DBGridEh1->suma("SALDO")->text(), "1,400.00");
@@ -266,6 +268,7 @@ TEST_F(ConsultasCxpagar, CarteraDesdeLaListaDeProveedores) {
   EXPECT_EQ(a->id_doc(), "9001");
   EXPECT_TRUE(fdm->tipo_doc.isEmpty());
   EXPECT_EQ(a->SumAbono->text(), "300.00");
+  EXPECT_EQ(kv::test::textos_cortados(a), QStringList());
   tecla(a->DBGridEh1, Qt::Key_F4);
   EXPECT_FALSE(activa<Tfconsegresos>());
   QTest::mouseClick(a->SBConsultar, Qt::LeftButton);
@@ -359,6 +362,7 @@ TEST_F(ConsultasCxpagar, MovimientosDesdeLaListaDeProveedores) {
   EXPECT_EQ(w->SaldoFin->text(), "1,400.00");
   EXPECT_EQ(w->DBGridEh1->suma("DEBITO")->text(), "700.00");
   EXPECT_EQ(w->DBGridEh1->suma("CREDITO")->text(), "300.00");
+  EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
 
   dia(w->FecFin, Qt::Key_Down);  // 03/30
   w->FecFin->setDate(QDate(2026, 3, 11));
