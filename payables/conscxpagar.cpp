@@ -72,6 +72,8 @@ Tfconscxpagar::Tfconscxpagar(QWidget* parent) : kv::Ventana(parent) {
   DBGridEh1->ocultos = {"TIPO", "ID", "NOMBRE"};
   DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DBGridEh1->verticalHeader()->setVisible(true);  // the rows are numbered
+  DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  DBGridEh1->setSortingEnabled(true);  // a title click sorts the rows read
   DBGridEh1->setStyleSheet("QTableView { selection-background-color: blue; selection-color: white; }");
 
   // Enter picks or opens the row here; it does not move on as Tab.

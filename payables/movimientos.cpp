@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +82,8 @@ Tfmovimientos::Tfmovimientos(QWidget* parent) : kv::Ventana(parent) {
                         {"SALDO", "Saldo"}};
   DBGridEh1->ocultos = {"IDDOC", "INICIAL", "RTFTE", "RTIVA", "RTICA", "NOMBRE"};
   DBGridEh1->verticalHeader()->setVisible(true);  // the rows are numbered
+  DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  DBGridEh1->setSortingEnabled(true);  // a title click sorts the rows read
   DBGridEh1->setStyleSheet(
       "QTableView { selection-background-color: blue; selection-color: yellow; }"
       "QTableView:!focus { selection-background-color: gray; selection-color: white; }");
