@@ -76,7 +76,7 @@ void piso_lecturas(const QDate& desde, const QDate& hasta) {
 }
 
 template <typename Consulta>
-void medir(benchmark::State& state, Consulta consulta, const QDate& desde, const QDate& hasta) {
+void medir_cxpagar(benchmark::State& state, Consulta consulta, const QDate& desde, const QDate& hasta) {
   if (!kv::test::hay_servidor()) {
     state.SkipWithError("Sin servidor Firebird (KETROVA_FBSERVER)");
     return;
@@ -105,7 +105,7 @@ void medir(benchmark::State& state, Consulta consulta, const QDate& desde, const
 
 void BM_CxpagarProveedor5000Servidor(benchmark::State& state) {
   const QDate hoy = QDate::currentDate();
-  medir(
+  medir_cxpagar(
       state,
       [hoy] {
         auto f = kv::filas(fdm->Ketrova, "SELECT * FROM CXPAGAR_PROVEEDOR(?, ?, '0')",
@@ -117,7 +117,7 @@ void BM_CxpagarProveedor5000Servidor(benchmark::State& state) {
 
 void BM_MovimientosCxpagarAnoServidor(benchmark::State& state) {
   const QDate hoy = QDate::currentDate(), desde = hoy.addDays(-364);
-  medir(
+  medir_cxpagar(
       state,
       [hoy, desde] {
         auto f = kv::filas(fdm->Ketrova, "SELECT * FROM MOVIMIENTO_CXPAGAR_DESDE_HASTA(?, ?, ?, '0')",

@@ -408,11 +408,12 @@ TEST_F(ConsultasCxpagar, MovimientosDesdeLaListaDeProveedores) {
 
 // The demo as shipped: DISTRIBUIDORA DE BEBIDAS DEL VALLE's debit note NDP 000001 is still open (its withholding
 // of 2,500.00); F8 there lists payment CE 000001 and "F4: Consultar" opens the payment view on it.
+// The counter's session as the demo ships it: module "CAJA", the cashier's own rights.
 class ConsultasCxpagarDemo : public kv::test::VentanasProveedor {
  protected:
   void SetUp() override {
     VentanasProveedor::SetUp();
-    acceso("C. X PAGAR", 31, true);
+    fdm->modulo = "CAJA";
   }
 };
 
