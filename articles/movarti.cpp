@@ -14,6 +14,7 @@
 #include "data/dmimport.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -24,24 +25,9 @@ namespace {
 
 const QStringList kColumnasKardex = {"COSTOENT", "COSTOSAL", "SALDOP"};
 
-struct VistaDocumento {
-  int tipo;
-  QString* campo;
-  const char* clase;
-};
-
-// The view of each document type that moves stock, and the field its key is handed in.
-std::vector<VistaDocumento> vistas() {
-  return {
-      {11, &fdmInv->id_entrada, "Tfedtentrada"},         {12, &fdmInv->id_salida, "Tfedtsalidas"},
-      {13, &fdmInv->id_traslado, "Tfedttraslado"},       {14, &fdmInv->id_ajuste, "Tfedtajuste"},
-      {15, &fdmInv->id_ensamble, "Tfedtensambles"},      {16, &fdmInv->id_desensamble, "Tfedtdesensamble"},
-      {21, &fdmfact->id_factura, "Tfconsfactcomp"},      {22, &fdmfact->id_remision, "Tfconsremiprov"},
-      {24, &fdmfact->id_devolucion, "Tfconsdevolcomp"},  {27, &fdmInv->id_plan_produccion, "Tfedtplanproduc"},
-      {31, &fdmfact->id_factura, "Tfconsfactventa"},     {32, &fdmfact->id_remision, "Tfconsremision"},
-      {33, &fdmfact->id_devolucion, "Tfconsdevolucion"}, {137, &fdmimport->id_facturai, "TFconsfactpro"},
-  };
-}
+// The document types that move stock, whose views the movements open.
+const std::vector<int> kTiposMovimiento = {11, 12, 13, 14, 15, 16, 21, 22, 24, 27, 31, 32, 33, 137};
+const std::vector<int> kTiposLotes = {11, 12, 13, 14, 15, 16, 21, 22, 24, 31, 32, 33};
 
 QDate primer_dia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
@@ -171,15 +157,8 @@ void Tfmovarti::sumar() {
 }
 
 bool kv::abrir_documento_movimiento(kv::Ventana* w, int tipo, const QString& id, bool lotes_y_seriales) {
-  if (lotes_y_seriales && (tipo == 27 || tipo == 137)) return false;
-  for (const VistaDocumento& v : vistas()) {
-    if (v.tipo != tipo) continue;
-    *v.campo = id;
-    if (w->abrir_hija(v.clase)) return true;
-    v.campo->clear();  // no window took the key
-    return false;
-  }
-  return false;
+  return kv::abrir_vista_documento(tipo, id, lotes_y_seriales ? kTiposLotes : kTiposMovimiento,
+                                   [w](const QString& clase) { return w->abrir_hija(clase); });
 }
 
 bool Tfmovarti::abrir_documento(int tipo, const QString& id) { return kv::abrir_documento_movimiento(this, tipo, id); }

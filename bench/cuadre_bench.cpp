@@ -145,7 +145,10 @@ void correr_procedimientos(benchmark::State& state, const kv::test::DiasDeCaja& 
         ms[k] += segundos * 1000;
       }
       ++vueltas;
-      ingreso = ds[0]->decimal("INGTOTAL");
+      // the totals come one a row, first
+      for (int f = 0; f < ds[0]->registros() && kv::texto_valor(ds[0]->valor(f, "FILA")) == "T"; ++f)
+        if (kv::texto_valor(ds[0]->valor(f, "DATO")).trimmed() == "INGTOTAL")
+          ingreso = ds[0]->valor(f, "VALOR").value<kv::Decimal>();
       state.SetIterationTime(total);
       segundos_procedimientos += total;
       for (auto* d : ds) d->cerrar();

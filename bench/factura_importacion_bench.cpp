@@ -34,27 +34,8 @@ namespace {
 using Modo = kv::test::InstalacionPrueba::Modo;
 constexpr int kItemsImportacion = 300;
 
-// FI 009100 of 300 items over the demo's articles, at 4,000 pesos a dollar.
-const char* const kFacturaImportacion = R"(
-EXECUTE BLOCK AS
-  DECLARE i INTEGER = 1;
-  DECLARE arti VARCHAR(15);
-BEGIN
-  INSERT INTO FACTURA_PROFORMA (FAPO_ID, TERC_NIT, TIDO_COD, PREF_PRE, FAPO_NUMERO, FAPO_FECHA, TACA_MONTO, TIMO_COD,
-      FAPO_ESTADO, BODE_COD)
-    VALUES (9100, '900111222', 137, 'FI', '009100', CURRENT_DATE, 4000, 'USD', 'A', '01');
-  WHILE (i <= 300) DO
-  BEGIN
-    arti = DECODE(MOD(:i, 5), 0, '1001', 1, '1002', 2, '1003', 3, '2001', '3001');
-    INSERT INTO FACTURA_PROFORMA_DET (FAPO_ID, FPDE_ITEM, ARTI_COD, FPDE_CODBAR, BODE_COD, FPDE_CANT, FPDE_UNIDAD,
-        FPDE_PRUNITME, FPDE_PRUNIT, FPDE_TRM, FPDE_DTOPORC, FPDE_FLETE, FPDE_IVAPORC, FPDE_IVAMONTO, FPDE_DESC)
-      VALUES (9100, :i, :arti, :arti, '01', 3, 'UND', 10, 40000, 4000, 10, 500, 19, 20520, 'ITEM ' || :i);
-    i = i + 1;
-  END
-END)";
-
 void preparar_importacion(kv::test::Entorno& e) {
-  e.como_dueno({kFacturaImportacion});
+  e.como_dueno({kv::bench::factura_importacion_300(9100, "009100")});
   kv::test::escritura_forzada(e.inst.ruta_compania(), true);
   e.conectar("CAJERO", "001");
   kv::crear_modulos_datos(e.dm.get());

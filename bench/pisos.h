@@ -21,4 +21,8 @@ double piso_impresion(const kv::impresion::FormatoImpresion& formato, int filas,
                       const kv::impresion::ValorItem& encabezado, const kv::impresion::ValorItem& detalle,
                       int contables, const QString& ruta);
 
+// The EXECUTE BLOCK of an open dollar import invoice (type 137, prefix FI, supplier 900111222) of 300 items over
+// the demo's articles at 4,000 pesos a dollar, with the id and number given.
+QString factura_importacion_300(int id, const QString& numero);
+
 }  // namespace kv::bench

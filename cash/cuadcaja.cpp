@@ -1,7 +1,5 @@
 #include "cash/cuadcaja.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGuiApplication>
@@ -135,8 +133,8 @@ Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
   CCajas = nuevo_ds("CCajas",
                     "SELECT CAJA_ID, CAJA_NOMBRE, CAJA_CUENTA, CAJA_RESP, CAJE_ID, SUCU_ID FROM CAJAS "
                     "WHERE (:SUCURSAL = 0 OR COALESCE(SUCU_ID, 0) IN (0, :SUCURSAL)) ORDER BY CAJA_ID");
-  // One walk of the day's receipts gives the totals row ('T', first) and the payment documents in the order
-  // they print.
+  // One walk of the day's receipts gives the totals ('T', first, one a row) and the payment documents in the
+  // order they print.
   CImpfactura = nuevo_ds("CImpfactura",
                          "SELECT * FROM CUADRE_UNA_CAJA_RECIBOS(:FECHA, :CAJA) "
                          "ORDER BY FILA DESC, ORDEN_PREFIJO, ORDEN_NUMERO, ORDEN_ITEM");
@@ -191,11 +189,13 @@ ValorItem Tfcuadcaja::encabezado(const QString& d) {
             .trimmed());
   const auto& columnas = columnas_totales();
   if (auto it = columnas.find(d); it != columnas.end()) {
-    if (CImpfactura->registros() == 0) return ValorItem::nada();
-    const QVariant v = CImpfactura->valor(0, *it);
-    if (it->startsWith("FORMAP") || !(it->endsWith("MIN") || it->endsWith("MAX")))
+    const int fila = totales_.value(*it, -1);
+    if (fila < 0) return ValorItem::nada();
+    if (it->startsWith("FORMAP") || !(it->endsWith("MIN") || it->endsWith("MAX"))) {
+      const QVariant v = CImpfactura->valor(fila, "VALOR");
       return ValorItem::numero(v.isNull() ? std::nullopt : std::optional<kv::Decimal>(v.value<kv::Decimal>()));
-    return t(kv::texto_valor(v).trimmed());
+    }
+    return t(kv::texto_valor(CImpfactura->valor(fila, "TEXTO")).trimmed());
   }
   return item_comun(d);
 }
@@ -206,6 +206,13 @@ void Tfcuadcaja::imprimir() {
     ds->set_parametro("FECHA", Fecini->date());
     ds->set_parametro("CAJA", caja());
     ds->abrir();
+  }
+  totales_.clear();
+  int filas_totales = 0;
+  while (filas_totales < CImpfactura->registros() &&
+         kv::texto_valor(CImpfactura->valor(filas_totales, "FILA")) == "T") {
+    totales_.insert(kv::texto_valor(CImpfactura->valor(filas_totales, "DATO")).trimmed(), filas_totales);
+    ++filas_totales;
   }
   const auto f = primer_formato(fdm->Ketrova, kTipoCuadre);
   if (!f) {
@@ -233,7 +240,7 @@ void Tfcuadcaja::imprimir() {
   datos.detalle = {tramo_dataset(*CImpdocumentos, kCartera, 0, canceladas),
                    tramo_dataset(*CImpdocumentos, kAbonos, canceladas, CImpdocumentos->registros() - canceladas),
                    grupo_dataset(*CImpegre, kEgresos),
-                   tramo_dataset(*CImpfactura, kFormasPago, 1, std::max(CImpfactura->registros() - 1, 0))};
+                   tramo_dataset(*CImpfactura, kFormasPago, filas_totales, CImpfactura->registros() - filas_totales)};
   Variante v;
   v.numero = FormaNumero::SinVacio;
   v.pase_cierre = false;

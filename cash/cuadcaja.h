@@ -4,6 +4,8 @@
 // the layout of type 131. The main window opens it from "Cierre" / "Cuadre caja" (Ctrl+E).
 #pragma once
 
+#include <QHash>
+
 #include "printing/ventana_impresion.h"
 
 class QComboBox;
@@ -27,7 +29,7 @@ class Tfcuadcaja : public kv::impresion::VentanaImpresion {
   void SpeedButton1Click() { imprimir(); }
 
   kv::ClientDataSet* CCajas;
-  kv::ClientDataSet* CImpfactura;     // the totals row, then the payment documents
+  kv::ClientDataSet* CImpfactura;     // the totals, one a row, then the payment documents
   kv::ClientDataSet* CImpdocumentos;  // both lists of paid documents, the settled ones first
   kv::ClientDataSet* CImpegre;
 
@@ -41,4 +43,5 @@ class Tfcuadcaja : public kv::impresion::VentanaImpresion {
  private:
   kv::impresion::ValorItem encabezado(const QString& dato);
   int caja() const;
+  QHash<QString, int> totales_;  // each total's row of CImpfactura, by its column's name
 };

@@ -2,6 +2,57 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/fb.h"
+#include "platform/dialogos.h"
+
+namespace kv {
+const QStringList& pasos_gasto_importacion() {
+  static const QStringList pasos{"numero", "gastos", "confirmar"};
+  return pasos;
+}
+}  // namespace kv
+
+namespace {
+
+constexpr int kIntentosGasto = 5;
+const char* const kGastoEnCurso =
+    "Otro equipo está grabando gastos de esta factura de importación en este momento. Intente de nuevo.";
+
+// Runs one unit of work over the lines in its own transaction, again when another desk's lock made it fail. The
+// lines' change log is forgotten only after the commit; a failure is told once the transaction is rolled back.
+// `trabajo` returns a refusal to tell (nothing written) or an empty text.
+bool en_transaccion_gastos(kv::ClientDataSet& gastos, const std::function<QString(kv::Transaction&)>& trabajo) {
+  QString rechazo;
+  for (int intento = 1;; ++intento) {
+    try {
+      kv::Transaction t(fdm->Ketrova);
+      rechazo = trabajo(t);
+      if (rechazo.isEmpty()) t.commit();
+      break;
+    } catch (const kv::DbError& e) {
+      if (e.es_conflicto() && intento < kIntentosGasto) continue;
+      if (e.es_conflicto())
+        rechazo = kGastoEnCurso;
+      else
+        fdm->ManejarError(nullptr, nullptr, e);
+      if (!rechazo.isEmpty()) break;
+      return false;
+    } catch (const kv::Abortar&) {
+      return false;
+    } catch (const std::exception& e) {
+      fdm->ManejarError(nullptr, nullptr, e);
+      return false;
+    }
+  }
+  if (!rechazo.isEmpty()) {
+    kv::mostrar(rechazo);
+    return false;
+  }
+  gastos.confirmar_cambios();
+  return true;
+}
+
+}  // namespace
 
 Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent) {
   setObjectName("fdmimport");
@@ -34,4 +85,60 @@ QString Tfdmimport::nombre_deposito(int codigo) {
                          {codigo});
   codigo_deposito = filas.empty() ? 0 : filas.front()[0].toInt();
   return filas.empty() ? QString() : filas.front()[1].toString();
+}
+
+bool Tfdmimport::grabar_gastos(kv::ClientDataSet& gastos, int id) {
+  if (gastos.editando()) gastos.grabar();
+  const auto paso = [this](const char* nombre) {
+    if (antes_de_paso_gasto) antes_de_paso_gasto(nombre);
+  };
+  const auto hook = gastos.antes_actualizar;
+  const auto error = gastos.error_actualizacion;
+  gastos.error_actualizacion = nullptr;
+  const bool ok = en_transaccion_gastos(gastos, [&](kv::Transaction& t) -> QString {
+    paso("numero");
+    const auto f = kv::filas(t, "SELECT ITEM, ESTADO, ANULADO FROM ITEM_GASTO_IMPORTACION(?)", {id});
+    const QString estado = f.empty() ? QString() : kv::texto_valor(f[0][1]).trimmed();
+    if (estado.isEmpty()) return "No se encontró la factura de importación " + QString::number(id) + ".";
+    int item = f[0][0].toInt();
+    bool hay_nuevas = false;
+    for (int i = 0; i < gastos.filas_guardadas(); ++i)
+      if (gastos.cambio_fila(i) == kv::TipoActualizacion::Insertar) hay_nuevas = true;
+    if (hay_nuevas && kv::texto_valor(f[0][2]).trimmed() == "S")
+      return "La factura de importación está anulada: no admite gastos nuevos.";
+    if (hay_nuevas && estado == "C") return "La factura de importación está cerrada: no admite gastos nuevos.";
+    gastos.antes_actualizar = [&](kv::ClientDataSet& ds, kv::Transaction& tr, int fila, kv::TipoActualizacion tipo) {
+      if (tipo == kv::TipoActualizacion::Insertar) {
+        ds.set_valor_fila(fila, "FAPO_ID", id);
+        ds.set_valor_fila(fila, "FPGA_ITEM", item++);
+      }
+      if (hook) hook(ds, tr, fila, tipo);
+    };
+    paso("gastos");
+    gastos.aplicar_cambios(t);
+    paso("confirmar");
+    return {};
+  });
+  gastos.antes_actualizar = hook;
+  gastos.error_actualizacion = error;
+  return ok;
+}
+
+bool Tfdmimport::anule_gasto(kv::ClientDataSet& gastos) {
+  if (gastos.vacio()) return false;
+  if (gastos.editando()) gastos.cancelar();
+  gastos.editar();
+  gastos.set_valor("FPGA_ANULADO", "S");
+  gastos.grabar();
+  const auto error = gastos.error_actualizacion;
+  gastos.error_actualizacion = nullptr;
+  const bool ok = en_transaccion_gastos(gastos, [&](kv::Transaction& t) -> QString {
+    if (antes_de_paso_gasto) antes_de_paso_gasto("gastos");
+    gastos.aplicar_cambios(t);
+    if (antes_de_paso_gasto) antes_de_paso_gasto("confirmar");
+    return {};
+  });
+  gastos.error_actualizacion = error;
+  if (!ok) gastos.descartar_cambios();
+  return ok;
 }

@@ -6,11 +6,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "data/modulos.h"
 
 namespace kv {
 class ClientDataSet;
+// The steps of Tfdmimport::grabar_gastos and anule_gasto, in order, as antes_de_paso_gasto names them: "numero"
+// (the invoice locked and the next line number read; the store only), "gastos" (the lines applied), "confirmar".
+const QStringList& pasos_gasto_importacion();
 }
 
 class Tfdmimport : public QObject {
@@ -32,6 +37,16 @@ class Tfdmimport : public QObject {
   // TERC_NOM of the bonded warehouse with that code; empty when there is none. Keeps the code found (0 when
   // none) in codigo_deposito.
   QString nombre_deposito(int codigo);
+
+  // The expense lines of import invoice `id` pending in `gastos` (FACTURA_PROFORMA_GASTOS, the line under way
+  // posted first), stored in one transaction: the invoice's row locked, each new line numbered one more than the
+  // highest stored, so that two desks never take one number. A closed or void invoice takes no new line (told). A
+  // refusal or a failure is told, nothing is stored and the lines keep their changes; false then.
+  bool grabar_gastos(kv::ClientDataSet& gastos, int id);
+  // The current line voided (FPGA_ANULADO 'S') in one transaction; the row stays. False, with the line as it was,
+  // when it failed (told).
+  bool anule_gasto(kv::ClientDataSet& gastos);
+  std::function<void(const char* paso)> antes_de_paso_gasto;  // tests stop a store or a void at a step
 
   // Their interfaces are chosen with Tfdmcmp::abre_interfaz (types 137 and 132).
   KV_CONTABILICE(contabilice_facturai)

@@ -224,7 +224,8 @@ void Tfdmter::valide_retenciones(const QString& nit, kv::ClientDataSet& ds, cons
                                  const QString& ica, const QString& iva, const QString& cree) {
   nombre.clear();
   auto f = kv::filas(fdm->Ketrova, kProveedor, {nit.trimmed()});
-  if (f.empty()) return;
+  // Only an active supplier gives its name and percents.
+  if (f.empty() || kv::texto_valor(f.front()[6]).trimmed() != "S") return;
   const QVariantList& r = f.front();
   poner(ds, rtefte, r[1]);
   poner(ds, ica, r[4]);

@@ -85,6 +85,8 @@ class Tfdmter : public QObject {
   // A supplier's rates and simplified regime; under that regime the VAT rate is the configured one.
   void valide_proveedor_ret(const QString& nit, kv::ClientDataSet& ds, const QString& rtefte, QString& nombre,
                             const QString& simplificado, const QString& cree, const QString& ica, const QString& iva);
+  // An active supplier's withholding percents (PROV_RETEFTE, PROV_RTEICA, PROV_RTEIVA, PROV_RTCREE) into the row
+  // and its name; a third party that is no active supplier gives an empty name and no percents.
   void valide_retenciones(const QString& nit, kv::ClientDataSet& ds, const QString& rtefte, QString& nombre,
                           const QString& ica, const QString& iva, const QString& cree);
   // A customer's rates and its collector when the collector is active.

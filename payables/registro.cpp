@@ -1,3 +1,4 @@
+#include "payables/abonosprv.h"
 #include "payables/bancos.h"
 
 #include "data/ventanas.h"
@@ -5,10 +6,12 @@
 #include "payables/consanticipocxp.h"
 #include "payables/consaplicacxp.h"
 #include "payables/consegresos.h"
+#include "payables/conscxpagar.h"
 #include "payables/gruprov.h"
 #include "payables/impregreso.h"
 #include "payables/imprnotaproveedor.h"
 #include "payables/modproveedor.h"
+#include "payables/movimientos.h"
 #include "payables/notasproveedor.h"
 #include "payables/nvoproveedor.h"
 #include "payables/registro.h"
@@ -31,11 +34,11 @@ void registrar_ventanas_payables() {
   registrar_ventana("Tfconsaplicacxp", "Consulta Aplicaciones  Proveedores", fabrica_con_creacion<Tfconsaplicacxp>());
   registrar_ventana("Tfimpraplicacionp", "Imprimir Aplicación", fabrica_con_creacion<Tfimpraplicacionp>());
   registrar_ventana("Tfbuscprove", "Búsqueda de Acreedores", fabrica_con_creacion<Tfbuscprove>());
-  // The supplier list's doors that wait for their windows.
   registrar_ventana("Tfnvoproveedor", "Nuevo acreedor", fabrica_con_creacion<Tfnvoproveedor>());
   registrar_ventana("Tfmodproveedor", "Modificar acreedor", fabrica_con_creacion<Tfmodproveedor>());
-  registrar_ventana("Tfconscxpagar", "Consulta de cuentas x pagar");
-  registrar_ventana("Tfmovimientos", "Movimientos");
+  registrar_ventana("Tfconscxpagar", "Consulta de cuentas x pagar", fabrica_con_creacion<Tfconscxpagar>());
+  registrar_ventana("Tfmovimientos", "Movimientos", fabrica_con_creacion<Tfmovimientos>());
+  registrar_ventana("Tfabonosprv", "Abonos al documento", fabrica_con_creacion<Tfabonosprv>());
 }
 
 }  // namespace kv

@@ -181,11 +181,20 @@ TFconsfactpro::TFconsfactpro(QWidget* parent) : VistaDocumento(fila_factura_impo
   SBSalir->setText("ESC:Cancelar");
   ContaCierre = botones.front();
   ContaCierre->setEnabled(false);
-  // F2 and Esc are the invoice's own: the print after its check, the cancel after its question.
-  teclas->quitar(Qt::Key_F2);
-  teclas->quitar(Qt::Key_Escape);
-  teclas->agregar(Qt::Key_F2, [this] { SpeedButton1Click(); });
-  teclas->agregar(Qt::Key_Escape, [this] { SBSalirClick(); });
+  construir_gastos();
+  // F2 and Esc are the invoice's own: the print after its check, the cancel after its question; with an expense
+  // panel shown, they and F5 and F3 are the panel's.
+  for (const int k : {Qt::Key_F2, Qt::Key_Escape, Qt::Key_F5, Qt::Key_F3}) teclas->quitar(k);
+  teclas->agregar(Qt::Key_F2, [this] {
+    if (!teclas_gastos(Qt::Key_F2)) SpeedButton1Click();
+  });
+  teclas->agregar(Qt::Key_Escape, [this] {
+    if (!teclas_gastos(Qt::Key_Escape)) SBSalirClick();
+  });
+  teclas->agregar(Qt::Key_F5, [this] {
+    if (!teclas_gastos(Qt::Key_F5)) F5();
+  });
+  teclas->agregar(Qt::Key_F3, [this] { teclas_gastos(Qt::Key_F3); });
   SpeedButton1->disconnect();
   SBSalir->disconnect();
   kv::al_pulsar(SpeedButton1, [this] { SpeedButton1Click(); });
@@ -226,6 +235,7 @@ bool TFconsfactpro::FormCreate() {
   CEntrada->al_cambiar = [this](kv::ClientDataSet& ds, const QString& campo) {
     if (abierta_ && campo == "BODE_COD") cambie_bodega(kv::texto_valor(ds.valor("BODE_COD")).trimmed());
   };
+  abrir_gastos();
   guarda_ = true;
   recalcule_items(true);
   abierta_ = true;
@@ -513,10 +523,19 @@ void TFconsfactpro::cambie_bodega(const QString& bodega) {
 void TFconsfactpro::FormActivate() {
   VistaDocumento::FormActivate();
   if (!abierta_) return;
+  // With the expense list shown, a chosen supplier and type are the line's; otherwise the supplier is the header's.
   if (!fdmter->nit_elegido.trimmed().isEmpty()) {
     const QString nit = fdmter->nit_elegido;
     fdmter->nit_elegido.clear();
-    cambie_proveedor(nit);
+    if (AdvPanel2->isVisible())
+      cambie_tercero_gasto(nit);
+    else
+      cambie_proveedor(nit);
+  }
+  if (AdvPanel2->isVisible() && !fdmimport->tipo_gasto_elegido.trimmed().isEmpty()) {
+    const QString tipo = fdmimport->tipo_gasto_elegido.trimmed();
+    fdmimport->tipo_gasto_elegido.clear();
+    cambie_tipo_gasto(tipo.toInt());
   }
   if (fdmcmp->sugerido_pendiente) copiesugerido();
   if (texto("FAPO_ESTADO") == "A") recalcule_items(false);
@@ -554,6 +573,11 @@ void TFconsfactpro::ContaCierreClick() {
 }
 
 void TFconsfactpro::F6() {
+  // With the entry panel shown the supplier is the expense line's.
+  if (PanelGasto->isVisible()) {
+    SBtercClick();
+    return;
+  }
   fdm->modo_mantenimiento = false;
   abrir_eleccion("Tfbuscprove", [this] {
     const QString nit = fdmter->nit_elegido;

@@ -14,7 +14,12 @@
 #include <map>
 
 #include "purchasing/factura_importacion_calculo.h"
+#include "purchasing/gastos_importacion.h"
 #include "ui/vista_documento.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
 
 class TFconsfactpro : public kv::VistaDocumento {
   Q_OBJECT
@@ -61,6 +66,31 @@ class TFconsfactpro : public kv::VistaDocumento {
 
   QPushButton* ContaCierre;
 
+  // --- the invoice's expense lines (FACTURA_PROFORMA_GASTOS), purchasing/consfactpro_gastos.cpp
+  void GastosClick();      // the button beside "Gastos:": the active lines, with right IMPORTACION 53
+  void NuevoGasto();       // "F5:Nuevo"
+  bool GrabarGasto();      // "F2: Grabar" of the entry panel: stored, then the items costed again
+  void CancelarGasto();    // "Esc:Cancelar"
+  void BorrarGasto();      // "F3: Borrar": the current line voided
+  void ContinuarGastos();  // "F2: Continuar": the items costed again, the list hidden
+  void TipoGastoClick();   // the expense type window, as a picker
+  void SBtercClick();      // the supplier picker of the line
+  // A type or third party given to the line under way (by its field or a picker).
+  void cambie_tipo_gasto(int codigo);
+  void cambie_tercero_gasto(const QString& nit);
+  const kv::importacion::GastoImportacion& gasto() const { return gasto_; }
+
+  kv::ClientDataSet* CGastos;      // the active lines, and the one under way
+  kv::ClientDataSet* CTiposGasto;  // the expense types of the list
+  kv::Grilla* GrGastos;
+  QFrame *AdvPanel2, *PanelGasto, *Panel7;
+  QPushButton *SBGastos, *SBNuevo, *SBBorrar, *SBContinuar, *SBGrabarGasto, *SBCancelarGasto, *SBTipoGasto, *SBterc;
+  QComboBox* CBTipoGasto;
+  QDateEdit *DFechaGasto, *DVenceGasto;
+  QLineEdit *ENit, *ENomTerc, *EConcepto, *ENroDoc, *EExentos, *EMoneda, *ETrm, *EGravados, *EIvaPorc, *EIvaMonto,
+      *ETotalGasto, *EBaseRet, *ERtftePorc, *ERtfteMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc, *ERticaMonto, *ENeto;
+  QLabel* LProveedorGasto;
+
  protected:
   void FormActivate() override;
 
@@ -73,6 +103,15 @@ class TFconsfactpro : public kv::VistaDocumento {
   void revalide_item(std::map<QString, ItemMaestro>& maestro);
   bool grabar_item();
   void mostrar_pie();
+  void construir_gastos();
+  void abrir_gastos();
+  // The line under way: its figures into its row and the panel's fields.
+  void mostrar_gasto();
+  void figura_gasto(QLineEdit* campo);
+  kv::importacion::TipoGastoLinea tipo_linea() const;
+  // The header and items read again from the database and costed again, "Detallando gastos..." meanwhile.
+  void recargue_factura();
+  bool teclas_gastos(int tecla);
 
   kv::importacion::PieImportacion pie_;
   kv::importacion::OpcionesPie opciones_;
@@ -80,4 +119,6 @@ class TFconsfactpro : public kv::VistaDocumento {
   bool guarda_ = false;  // up once the opening ended; down while the foot is figured
   bool abierta_ = false;
   int contador_items_ = 0;  // the last item number given on screen
+  kv::importacion::GastoImportacion gasto_;
+  bool mostrando_gasto_ = false;
 };

@@ -23,6 +23,7 @@
 #include "data/mensajeria.h"
 #include "data/modulos.h"
 #include "data/textos.h"
+#include "data/vistas_documento.h"
 #include "data/ventanas.h"
 #include "net/mensajeria.h"
 #include "platform/dialogos.h"
@@ -30,6 +31,7 @@
 #include "platform/secretos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/monedas.h"
 #include "ui/tabla.h"
 
 using namespace kv::ui;
@@ -176,16 +178,9 @@ bool Tfcartcliente::FormCreate() {
                  CSucursales->texto("CLCU_COD"));
   Suc->setCurrentIndex(0);
 
-  CMonedas->abrir();
-  for (CMonedas->primero(); !CMonedas->eof(); CMonedas->siguiente())
-    Moneda->addItem(CMonedas->texto("TIMO_COD").trimmed() + " - " + CMonedas->texto("TIMO_NOMBRE"),
-                    CMonedas->texto("TIMO_COD").trimmed());
-  if (Moneda->findData("0") < 0) Moneda->insertItem(0, "0", "0");
-  Moneda->setCurrentIndex(Moneda->findData("0"));
-  const bool monedas = fdm->configuracion_o_defecto("GENERAL", "GENERAL",
-                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") == "SI";
-  Moneda->setVisible(monedas);
-  LMoneda->setVisible(monedas);
+  kv::llenar_monedas(Moneda, LMoneda, CMonedas,
+                    fdm->configuracion_o_defecto("GENERAL", "GENERAL",
+                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") == "SI");
   if (fdm->configuracion_o_defecto("FACTURACION", "FACTURAS", "PREGUNTAR CONVENIO DE CARTERA EN FACTURAS", "NO") !=
       "SI")
     DBGridEh1->ocultos.insert("CONVENIO");
@@ -281,56 +276,25 @@ void Tfcartcliente::SBSeleccionClick() {
 }
 
 void Tfcartcliente::SBConsultarClick() {
-  const int tipo = CCartera->activo() && !CCartera->vacio() ? int(CCartera->entero("TIPO")) : 0;
+  int tipo = CCartera->activo() && !CCartera->vacio() ? int(CCartera->entero("TIPO")) : 0;
   if (tipo == 0) {
     kv::mostrar("No Existe un Documento a Consultar");
     cerrar();
     return;
   }
-  const QString id = CCartera->texto("ID");
-  QString* campo = nullptr;
-  QString clase;
-  QString valor = id;
-  switch (tipo) {
-    case 31:
-      campo = &fdmfact->id_factura, clase = "Tfconsfactventa";
-      break;
-    case 32:
-      campo = &fdmfact->id_remision, clase = "Tfconsremision";
-      break;
-    case 33:
-      campo = &fdmfact->id_devolucion, clase = "Tfconsdevolucion";
-      break;
-    case 34:
-      campo = &fdmfact->id_pedido, clase = "Tfconspedido";
-      break;
-    case 41:
-      campo = &fdmcar->id_notadb, clase = "Tfconsnotadebicar";
-      break;
-    case 42:
-      campo = &fdmcar->id_notacr, clase = "Tfconsnotacredcar";
-      break;
-    case 45:
-      campo = &fdmcar->id_anticipo, clase = "Tfconsanticipocar";
-      break;
-    case 49: {
-      const QVariant credito =
-          kv::valor_unico(fdm->Ketrova, "SELECT CRCA_ID FROM CREDITO_CARTERA_CUOTAS WHERE CRCC_IDCUOTA = ?", {id});
-      if (credito.isNull()) {
-        kv::mostrar(QString::fromUtf8("No se econtró el crédito para esa cuota"));
-        return;
-      }
-      campo = &fdmfact->id_credito, clase = "Tfconscausacredito", valor = credito.toString();
-      break;
-    }
-    case 77:
-      campo = &fdmbnc->id_devolcheq, clase = "Tfconsdevolucioncheque";
-      break;
-    default:
+  QString id = CCartera->texto("ID");
+  // An instalment opens the credit it belongs to.
+  if (tipo == 49) {
+    const QVariant credito =
+        kv::valor_unico(fdm->Ketrova, "SELECT CRCA_ID FROM CREDITO_CARTERA_CUOTAS WHERE CRCC_IDCUOTA = ?", {id});
+    if (credito.isNull()) {
+      kv::mostrar(QString::fromUtf8("No se econtró el crédito para esa cuota"));
       return;
+    }
+    tipo = 48, id = credito.toString();
   }
-  *campo = valor;
-  if (!abrir_hija(clase)) campo->clear();  // no window took the key
+  kv::abrir_vista_documento(tipo, id, {31, 32, 33, 34, 41, 42, 45, 48, 77},
+                            [this](const QString& clase) { return abrir_hija(clase); });
 }
 
 void Tfcartcliente::SBVariosClick() {

@@ -15,6 +15,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -164,59 +165,9 @@ void Tfcrucesdoc::LoDocumChange() {
 
 void Tfcrucesdoc::SBSelecClick() {
   if (!CCrucesdoc->activo() || CCrucesdoc->vacio()) return;
-  struct Destino {
-    QString* campo;
-    const char* clase;
-  };
-  Destino d{nullptr, nullptr};
-  switch (CCrucesdoc->entero("TIPODES")) {
-    case 11:
-      d = {&fdmInv->id_entrada, "Tfedtentrada"};
-      break;
-    case 12:
-      d = {&fdmInv->id_salida, "Tfedtsalidas"};
-      break;
-    case 13:
-      d = {&fdmInv->id_traslado, "Tfedttraslado"};
-      break;
-    case 21:
-      d = {&fdmfact->id_factura, "Tfconsfactcomp"};
-      break;
-    case 22:
-      d = {&fdmfact->id_remision, "Tfconsremiprov"};
-      break;
-    case 23:
-      d = {&fdmfact->id_pedido, "Tfconsordencomp"};
-      break;
-    case 24:
-      d = {&fdmfact->id_devolucion, "Tfconsdevolcomp"};
-      break;
-    case 31:
-      d = {&fdmfact->id_factura, "Tfconsfactventa"};
-      break;
-    case 32:
-      d = {&fdmfact->id_remision, "Tfconsremision"};
-      break;
-    case 33:
-      d = {&fdmfact->id_devolucion, "Tfconsdevolucion"};
-      break;
-    case 34:
-      d = {&fdmfact->id_pedido, "Tfconspedido"};
-      break;
-    case 35:
-      d = {&fdmfact->id_cotizacion, "Tfconscotizacion"};
-      break;
-    case 51:
-      d = {&fdmcxp->id_notadb, "Tfnotasdebito2"};
-      break;
-    case 52:
-      d = {&fdmcxp->id_notacr, "Tfnotascredito2"};
-      break;
-    default:
-      return;
-  }
-  *d.campo = CCrucesdoc->texto("ID");
-  if (!abrir_hija(d.clase)) d.campo->clear();  // no window took the key
+  kv::abrir_vista_documento(int(CCrucesdoc->entero("TIPODES")), CCrucesdoc->texto("ID"),
+                            {11, 12, 13, 21, 22, 23, 24, 31, 32, 33, 34, 35, 51, 52},
+                            [this](const QString& clase) { return abrir_hija(clase); });
 }
 
 kv::Decimal Tfcrucesdoc::SumTotal() const {

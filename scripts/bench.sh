@@ -211,6 +211,7 @@ cifra "Replica Cmp a dos companias del servidor, veces el piso" BM_ReplicaCmp200
 echo "Factura de importacion de 300 items (escritura forzada); piso medido en cada vuelta"
 cifra "Vista de la factura de importacion (TFconsfactpro), veces el piso" BM_VistaImportacion300Items veces_piso "" - "<3"
 cifra "Impresion de la factura de importacion a PDF, veces el piso" BM_ImpresionImportacion300ItemsPdf veces_piso "" - "<2"
+cifra "Gasto de la factura de importacion grabado y costeado, veces el piso" BM_GastoImportacion300Items veces_piso "" - "<4"
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
   exit "$estado"

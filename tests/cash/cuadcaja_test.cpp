@@ -33,6 +33,16 @@ using kv::test::LineaPago;
 
 namespace {
 
+// The cash count window opened as the main window opens it, printed to "cuadre.PDF" with its F2 key.
+void imprimir_con_f2() {
+  QPointer<Tfcuadcaja> w = qobject_cast<Tfcuadcaja*>(kv::crear_ventana("Tfcuadcaja", nullptr));
+  ASSERT_TRUE(w);
+  w->show();
+  w->solo_pdf = true;
+  w->nombre_pdf = "cuadre";
+  QTest::keyClick(w, Qt::Key_F2);
+}
+
 class Cuadre : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -606,12 +616,7 @@ TEST_F(Cuadre, ImprimeLaCajaElegidaConElDetalleEnDosPaginas) {
 TEST_F(Cuadre, ElFormatoDelDemoListaAbonosYTransferencias) {
   if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   pagar("3", d("15000"), {{5, d("15000"), "07", "0098765432", "TR-55120"}});
-  QPointer<Tfcuadcaja> w = qobject_cast<Tfcuadcaja*>(kv::crear_ventana("Tfcuadcaja", nullptr));
-  ASSERT_TRUE(w);
-  w->show();
-  w->solo_pdf = true;
-  w->nombre_pdf = "cuadre";
-  QTest::keyClick(w, Qt::Key_F2);
+  ASSERT_NO_FATAL_FAILURE(imprimir_con_f2());
   LectorPdf p(e.inst.ruta("cuadre.PDF"));
   ASSERT_TRUE(p.valido()) << e.dialogos.textos().join(" | ").toStdString();
   QString t;
@@ -701,6 +706,30 @@ TEST(CuadreIgual, ElDeUnDiaOcupadoTrasUnMes) {
   // Every list's line, in its order.
   EXPECT_EQ(QCryptographicHash::hash(todo.toUtf8(), QCryptographicHash::Sha1).toHex().toStdString(),
             "08a7d7aea57542d96fd1819cab53d77b561eda8d");
+}
+
+// The printed count of that busy day, through the window: every line of every page, the totals in the header
+// and the four lists in their bands, as the count printed it before the totals came one to a row.
+TEST(CuadreIgual, LaImpresionDeUnDiaOcupadoTrasUnMes) {
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  Entorno e;
+  e.conectar("CAJERO");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::registrar_ventanas_ui();
+  kv::registrar_ventanas_cash();
+  kv::test::llene_dias_de_caja(e.dm->Ketrova, {});
+  ASSERT_NO_FATAL_FAILURE(imprimir_con_f2());
+  LectorPdf p(e.inst.ruta("cuadre.PDF"));
+  ASSERT_TRUE(p.valido()) << e.dialogos.textos().join(" | ").toStdString();
+  QString t;
+  for (int i = 0; i < p.paginas(); ++i) {
+    for (const QString& r : p.renglones(i))
+      if (!r.startsWith("Fecha:")) t += r + "\n";  // the day it runs
+    t += "\f\n";
+  }
+  EXPECT_EQ(p.paginas(), 556);
+  EXPECT_EQ(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().toStdString(),
+            "a71e903ea218d0454e9ec3c77412d702a2567643");
 }
 
 }  // namespace

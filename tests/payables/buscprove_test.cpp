@@ -159,8 +159,8 @@ TEST_F(Buscprove, EleccionConEnterYEsc) {
   EXPECT_EQ(fdmter->nit_elegido, "900600002");
 }
 
-// In maintenance Enter opens the editor on the row's supplier; F8 and F9 go to windows not built yet (no NIT left
-// waiting), and F8 leaves the maintenance flag off.
+// In maintenance Enter opens the editor on the row's supplier; F8 and F9 open the supplier's open payables and
+// movements, which take the NIT (none left waiting), and F8 leaves the maintenance flag off.
 TEST_F(Buscprove, MantenimientoAbreElEditorYLasConsultas) {
   ASSERT_TRUE(abrir(true));
   buscar("oscar");
@@ -173,8 +173,12 @@ TEST_F(Buscprove, MantenimientoAbreElEditorYLasConsultas) {
   procesar_ventanas_proveedor();
   QApplication::setActiveWindow(v->window());
   v->DBGrid1->setFocus();
-  for (int k : {Qt::Key_F8, Qt::Key_F9}) {
-    tecla(v->DBGrid1, k);
+  for (const char* clase : {"Tfconscxpagar", "Tfmovimientos"}) {
+    QApplication::setActiveWindow(v->window());
+    v->DBGrid1->setFocus();
+    tecla(v->DBGrid1, QString(clase) == "Tfconscxpagar" ? Qt::Key_F8 : Qt::Key_F9);
+    QMdiSubWindow* s = area.activeSubWindow();
+    ASSERT_TRUE(s && s->widget()->inherits(clase)) << clase;
     EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
     EXPECT_FALSE(fdm->modo_mantenimiento);
   }

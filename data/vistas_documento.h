@@ -1,0 +1,30 @@
+// The one table of the documents' views: for each document type, the data-module field that receives the
+// document's id (as text) right before its view is created, and the view's class. The inquiries that open a
+// document from one of its rows (the payables, the receivables statement, a document's payments, the crossings,
+// an article's movements) name the types they offer and go through it.
+// Example: the open payables offer 21 and F4 on FC 000101 writes its id into Tfdmfact.id_factura and opens
+// Tfconsfactcomp; a payment row (62) there opens nothing.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+struct VistaTipo {
+  int tipo;
+  QString* campo;
+  const char* clase;
+};
+
+// The view of a document type; none when the table has none.
+std::optional<VistaTipo> vista_de_tipo(int tipo);
+
+// Opens the view of document (tipo, id) when `ofrecidos` lists the type: the id goes into the view's field and
+// `abrir` (the opener's abrir_hija) creates it; a field no window took is cleared again. True when a view opened.
+bool abrir_vista_documento(int tipo, const QString& id, const std::vector<int>& ofrecidos,
+                           const std::function<bool(const QString&)>& abrir);
+
+}  // namespace kv

@@ -1,0 +1,68 @@
+// A supplier's open payables: the documents with a balance at a cut-off date, in a currency (the company
+// database's CXPAGAR_PROVEEDOR), with the withholdings, discounts and balances summed under their columns. A row
+// opens its document's view (F4, through the documents' dispatcher) or its payments (F8, Tfabonosprv); as a picker
+// the window hands back one document, or a batch of several for a payment (destination 62). The supplier list's
+// F8 opens it in consultation mode. Example: DISTRIBUIDORA DE BEBIDAS DEL VALLE at today lists FC 000101 owing
+// 328,464.80 and NDP 000001 owing 2,500.00.
+#pragma once
+
+#include "ui/ventana.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+class ClientDataSet;
+class Grilla;
+}  // namespace kv
+
+class Tfconscxpagar : public kv::Ventana {
+  Q_OBJECT
+ public:
+  explicit Tfconscxpagar(QWidget* parent = nullptr);
+
+  kv::ClientDataSet* CCxpagar;
+  kv::ClientDataSet* CMonedas;
+  kv::Grilla* DBGridEh1;
+  QLineEdit* Nit;
+  QLineEdit* Nombre;
+  QDateEdit* Fecha;
+  QLabel* LMoneda;
+  QComboBox* Moneda;
+  QCheckBox* CBFiltros;
+  QPushButton* SBSeleccion;
+  QPushButton* SBActualizar;
+  QPushButton* SBConsultar;
+  QPushButton* SBVarios;
+  QPushButton* SBAbonos;
+  QPushButton* SBSalir;
+  QFrame* Panel1;
+
+  // The supplier from Tfdmter.nit_elegido (cleared), the mode from Tfdm.modo_mantenimiento (consultation), the
+  // currency 0 and today's list.
+  bool FormCreate();
+  bool consulta() const { return consulta_; }
+
+  void lea_cartera();
+  void SBSeleccionClick();
+  void SBConsultarClick();
+  void SBVariosClick();
+  void SBAbonosClick();
+  void DBGridEh1DblClick();
+
+ protected:
+  void FormActivate() override;
+  void FormClose() override;
+
+ private:
+  QString moneda() const;
+  void actualizar_botones();
+  QString nit_;
+  bool consulta_ = false;
+  bool leyendo_ = false;
+};

@@ -1,0 +1,371 @@
+// The expense lines of the import invoice: the store and the void of Tfdmimport on the demo's invoices (a failure at
+// each step leaves nothing, a void keeps the row and the next line takes the next number, a closed invoice takes no
+// new line, two desks on the server take distinct numbers) and TFconsfactpro driven by keys: the list by the button
+// beside "Gastos:" (its right), F5, the bases typed, the type chosen after them, F2 storing and costing the items
+// again, F3 voiding with the foot figured again, F2 "Continuar".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <memory>
+#include <thread>
+
+#include "articles/movarti.h"
+#include "articles/registro.h"
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmimport.h"
+#include "data/fb.h"
+#include "data/modulos.h"
+#include "data/ventanas.h"
+#include "payables/registro.h"
+#include "purchasing/consfactpro.h"
+#include "purchasing/factura_importacion_catalogos.h"
+#include "purchasing/registro.h"
+#include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
+#include "tests/support/textos_cortados.h"
+#include "ui/grilla.h"
+#include "ui/registro.h"
+
+using kv::Decimal;
+using kv::test::Entorno;
+
+namespace {
+
+Decimal dgv(const char* t) { return *Decimal::parse(t); }
+
+class GastosImportacion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e = std::make_unique<Entorno>(modo_);
+    e->conectar("CAJERO");
+    kv::crear_modulos_datos(e->dm.get());
+    kv::registrar_ventanas_ui();
+    kv::registrar_ventanas_articles();
+    kv::registrar_ventanas_payables();
+    kv::registrar_ventanas_purchasing();
+  }
+  void TearDown() override {
+    delete w.data();
+    if (fdmimport) fdmimport->antes_de_paso_gasto = nullptr;
+  }
+  QVariant uno(const QString& s, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, s, p); }
+  int lineas(int id, const char* anulado) {
+    return uno("SELECT COUNT(*) FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = ? AND FPGA_ANULADO = ?", {id, anulado})
+        .toInt();
+  }
+  // The lines of invoice `id` as the view reads them, with a new one of the given value and type.
+  std::unique_ptr<kv::ClientDataSet> con_linea_nueva(int id, const char* valor, int tipo = 1) {
+    auto ds = std::make_unique<kv::ClientDataSet>("CGastos");
+    ds->set_conexion(&fdm->Ketrova);
+    ds->set_sql("SELECT * FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = ? AND FPGA_ANULADO = 'N' ORDER BY FPGA_ITEM");
+    ds->set_tabla_actualizacion("FACTURA_PROFORMA_GASTOS", {"FAPO_ID", "FPGA_ITEM"});
+    ds->set_parametros({id});
+    ds->abrir();
+    ds->agregar();
+    ds->set_valor("FAPO_ID", id);
+    ds->set_valor("FPGA_ITEM", 0);
+    ds->set_valor("TIGI_COD", tipo);
+    ds->set_valor("FPGA_CONC", QString("Gasto ") + valor);
+    ds->set_valor("FPGA_VALOR", QVariant::fromValue(dgv(valor)));
+    ds->set_valor("FPGA_ANULADO", "N");
+    ds->grabar();
+    return ds;
+  }
+  TFconsfactpro* abrir(const QString& id) {
+    delete w.data();
+    fdmimport->id_facturai = id;
+    w = qobject_cast<TFconsfactpro*>(kv::crear_ventana("TFconsfactpro"));
+    if (w) {
+      w->resize(1300, 720);
+      w->show();
+      QApplication::setActiveWindow(w);
+    }
+    return w;
+  }
+  QString pie(const QString& titulo) const {
+    for (size_t i = 0; i < w->documento().totales.size(); ++i)
+      if (w->documento().totales[i].titulo == titulo) return w->totales[i]->text();
+    return "?";
+  }
+  void teclee(QLineEdit* campo, const QString& texto) {
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Return);
+  }
+  std::string mensajes() const { return e->dialogos.textos().join(" | ").toStdString(); }
+
+  kv::test::InstalacionPrueba::Modo modo_ = kv::test::InstalacionPrueba::Modo::Embebido;
+  std::unique_ptr<Entorno> e;
+  QPointer<TFconsfactpro> w;
+};
+
+class FallaGastoImportacion : public GastosImportacion, public ::testing::WithParamInterface<const char*> {};
+
+// A failure at each step of the store leaves no line and the dataset's line pending; the next store takes item 1.
+TEST_P(FallaGastoImportacion, NadaQuedaAMedias) {
+  auto ds = con_linea_nueva(1, "1100");
+  const QString paso = GetParam();
+  fdmimport->antes_de_paso_gasto = [paso](const char* p) {
+    if (paso == p) throw std::runtime_error("falla en " + paso.toStdString());
+  };
+  EXPECT_FALSE(fdmimport->grabar_gastos(*ds, 1));
+  EXPECT_EQ(lineas(1, "N") + lineas(1, "S"), 0);
+  EXPECT_EQ(ds->cambios_pendientes(), 1);
+  fdmimport->antes_de_paso_gasto = nullptr;
+  ASSERT_TRUE(fdmimport->grabar_gastos(*ds, 1)) << mensajes();
+  EXPECT_EQ(uno("SELECT MAX(FPGA_ITEM) FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pasos, FallaGastoImportacion, ::testing::Values("numero", "gastos", "confirmar"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// FI 000002 has lines 1 to 3 (3 voided): a new line is 4 on an open invoice; a voided line keeps its row and the next
+// line after it takes the next number. The closed invoice itself takes no new line.
+TEST_F(GastosImportacion, AnularConservaLaFilaYElNumeroSigue) {
+  auto cerrada = con_linea_nueva(2, "10");
+  EXPECT_FALSE(fdmimport->grabar_gastos(*cerrada, 2));
+  EXPECT_TRUE(e->dialogos.vio("La factura de importación está cerrada: no admite gastos nuevos.")) << mensajes();
+  EXPECT_EQ(lineas(2, "N"), 2);
+
+  auto ds = con_linea_nueva(1, "500");
+  ASSERT_TRUE(fdmimport->grabar_gastos(*ds, 1)) << mensajes();
+  ds->abrir();
+  ASSERT_EQ(ds->registros(), 1);
+  ASSERT_TRUE(fdmimport->anule_gasto(*ds));
+  EXPECT_EQ(lineas(1, "S"), 1) << "the voided row stays";
+  auto otra = con_linea_nueva(1, "700");
+  ASSERT_TRUE(fdmimport->grabar_gastos(*otra, 1));
+  EXPECT_EQ(uno("SELECT FPGA_ITEM FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1 AND FPGA_ANULADO = 'N'").toInt(), 2);
+  EXPECT_EQ(kv::decimal_de(uno("SELECT GASTOS FROM VALORES_FACTURA_IMPORTACION(1)")), dgv("700"));
+}
+
+// The view: the button beside "Gastos:" needs IMPORTACION 53.
+TEST_F(GastosImportacion, SinDerechoLaListaNoAbre) {
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM ACCESO_USUARIO WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'IMPORTACION'");
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  EXPECT_TRUE(e->dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema.")) << mensajes();
+  EXPECT_FALSE(w->AdvPanel2->isVisible());
+}
+
+// FI 000001 by keys: F5, exempt 100 and taxed 1,000 typed while the first type of the list (by name) is current,
+// 2.5 % at source, VAT 19 % withheld 15 %, ICA 9.66; then the weight type "FLETE INTERNACIONAL" chosen: the value goes
+// to the weight column only. F2 stores line 1 and costs the items again; "Gastos:" shows it; F3 voids it and the foot
+// counts it no more; F2 "Continuar" hides the list.
+TEST_F(GastosImportacion, EntradaPorTeclasGrabarYAnular) {
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  ASSERT_TRUE(w->AdvPanel2->isVisible()) << mensajes();
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  ASSERT_TRUE(w->PanelGasto->isVisible());
+  teclee(w->ENit, "123");
+  EXPECT_TRUE(e->dialogos.vio("Tercero no encontrado")) << mensajes();
+  teclee(w->ENit, "900111222");
+  EXPECT_EQ(w->ENomTerc->text(), "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
+  EXPECT_EQ(w->ERtftePorc->text(), "2.5") << "the supplier's PROV_RETEFTE";
+  teclee(w->EConcepto, "Flete aereo");
+  teclee(w->EExentos, "100");
+  teclee(w->EGravados, "1000");
+  teclee(w->ERtftePorc, "2.5");
+  teclee(w->EIvaPorc, "19");
+  teclee(w->ERtivaPorc, "15");
+  teclee(w->ERticaPorc, "9.66");
+  EXPECT_EQ(w->ENeto->text(), "1,223.3740");
+  EXPECT_EQ(w->ETotalGasto->text(), "1,290.00");
+  EXPECT_EQ(w->gasto().rtftemonto, dgv("27.5000"));
+  // The list's first type by name is "AGENCIAMIENTO ADUANERO" (quantity): the value sat there until the type came.
+  EXPECT_EQ(w->gasto().valorcant, dgv("1100"));
+  w->CBTipoGasto->setFocus();
+  const int flete = w->CBTipoGasto->findText("FLETE INTERNACIONAL");
+  ASSERT_GE(flete, 0);
+  while (w->CBTipoGasto->currentIndex() < flete) QTest::keyClick(w->CBTipoGasto, Qt::Key_Down);
+  EXPECT_EQ(w->gasto().valorcpes, dgv("1100"));
+  EXPECT_TRUE(w->gasto().valorcant.esCero());
+  QTest::keyClick(w->ERticaPorc, Qt::Key_F2);
+  EXPECT_FALSE(w->PanelGasto->isVisible()) << mensajes();
+  const auto f = kv::filas(fdm->Ketrova,
+                           "SELECT FPGA_ITEM, TIGI_COD, FPGA_VALOR, FPGA_VALORCPES, FPGA_VALORCANT, FPGA_RTFTEMONTO, "
+                           "FPGA_IVAMONTO, FPGA_RTIVAMONTO, FPGA_RTICAMONTO FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1");
+  ASSERT_EQ(f.size(), 1u) << mensajes();
+  EXPECT_EQ(f[0][0].toInt(), 1);
+  EXPECT_EQ(f[0][1].toInt(), 1);
+  EXPECT_EQ(uno("SELECT TERC_NIT || '/' || TERC_NOM FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1").toString(),
+            "900111222/DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
+  const char* esperados[] = {"1100", "1100", "0", "27.50", "190", "28.50", "10.63"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(kv::decimal_de(f[0][i + 2]), dgv(esperados[i])) << i;
+  EXPECT_EQ(pie("Gastos:"), "1,100.00");
+  EXPECT_EQ(w->CGastos->registros(), 1);
+
+  e->dialogos.responder(true);
+  QTest::keyClick(w->GrGastos, Qt::Key_F3);
+  EXPECT_TRUE(e->dialogos.vio("Esta seguro de borrar el gasto Flete aereo?")) << mensajes();
+  EXPECT_TRUE(w->CGastos->vacio());
+  EXPECT_EQ(lineas(1, "S"), 1);
+  EXPECT_EQ(pie("Gastos:"), "0.00") << "the foot is figured again";
+  QTest::keyClick(w->GrGastos, Qt::Key_F2);
+  EXPECT_FALSE(w->AdvPanel2->isVisible());
+  EXPECT_EQ(pie("T O T A L :"), "237,660.00");
+}
+
+// The type button opens "Clasificación de gastos" as a picker (for an administrator): the type chosen there comes
+// back into the line, its value under the type's settlement column (customs: unit value).
+TEST_F(GastosImportacion, TipoElegidoEnElCatalogo) {
+  e->dm->principal().es_administrador = true;
+  ASSERT_TRUE(abrir("1"));
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  teclee(w->EExentos, "5000");
+  QTest::mouseClick(w->SBTipoGasto, Qt::LeftButton);
+  const auto picker = w->findChildren<TFtipogtos*>();
+  ASSERT_EQ(picker.size(), 1) << mensajes();
+  EXPECT_FALSE(fdm->modo_mantenimiento);
+  ASSERT_TRUE(picker[0]->Ctipogtos->localizar("TIGI_COD", 3));
+  picker[0]->SBSeleccionar->click();
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(w->PanelGasto->isVisible());
+  EXPECT_TRUE(w->CGastos->editando());
+  EXPECT_EQ(w->CGastos->valor("TIGI_COD").toInt(), 3) << mensajes();
+  EXPECT_EQ(w->CBTipoGasto->currentText(), "DERECHOS DE ADUANA");
+  EXPECT_EQ(w->gasto().valorval, dgv("5000"));
+  EXPECT_TRUE(w->gasto().valorcant.esCero());
+  EXPECT_TRUE(fdmimport->tipo_gasto_elegido.isEmpty());
+}
+
+// A store that fails keeps the panel and the line as typed: the next F2 stores it.
+TEST_F(GastosImportacion, FallaAlGrabarDejaElPanelYLaLinea) {
+  ASSERT_TRUE(abrir("1"));
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  w->cambie_tipo_gasto(3);
+  teclee(w->EExentos, "80000");
+  fdmimport->antes_de_paso_gasto = [](const char* p) {
+    if (QString(p) == "gastos") throw std::runtime_error("disco lleno");
+  };
+  QTest::keyClick(w->EExentos, Qt::Key_F2);
+  EXPECT_TRUE(w->PanelGasto->isVisible());
+  EXPECT_EQ(lineas(1, "N"), 0);
+  EXPECT_TRUE(e->dialogos.vio("disco lleno")) << mensajes();
+  fdmimport->antes_de_paso_gasto = nullptr;
+  teclee(w->EGravados, "1000");
+  QTest::keyClick(w->EGravados, Qt::Key_F2);
+  EXPECT_FALSE(w->PanelGasto->isVisible()) << mensajes();
+  EXPECT_EQ(kv::decimal_de(uno("SELECT FPGA_VALOR FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1")), dgv("81000"));
+  EXPECT_EQ(pie("Gastos:"), "81,000.00");
+}
+
+// A line without expense type is dropped by F2 without a word; Esc leaves the panel; the closed FI 000002 offers no
+// "F5:Nuevo".
+TEST_F(GastosImportacion, SinTipoSeDescartaYCerradaNoAdmiteNuevos) {
+  ASSERT_TRUE(abrir("1"));
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  teclee(w->EExentos, "50");
+  QTest::keyClick(w->EExentos, Qt::Key_F2);
+  EXPECT_EQ(lineas(1, "N"), 0);
+  EXPECT_TRUE(e->dialogos.textos().isEmpty()) << mensajes();
+  QTest::keyClick(w->EExentos, Qt::Key_Escape);
+  EXPECT_FALSE(w->PanelGasto->isVisible());
+  ASSERT_TRUE(abrir("2"));
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  EXPECT_EQ(w->CGastos->registros(), 2) << "the voided line is not listed";
+  EXPECT_FALSE(w->SBNuevo->isEnabled());
+}
+
+// As a user reaches it: the movements of article 2001 open the closed FI 000002 by F4; its button lists the two
+// active lines of the demo (330,000.00); F3 voids the customs line and the foot counts 250,000.00.
+TEST_F(GastosImportacion, DesdeLosMovimientosAnularRecalculaElPie) {
+  fdm->codigo_articulo = "2001";
+  fdm->fecha_inicial = "2026/10/01";
+  QPointer<Tfmovarti> mov = qobject_cast<Tfmovarti*>(kv::crear_ventana("Tfmovarti"));
+  ASSERT_TRUE(mov) << mensajes();
+  mov->show();
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F5);
+  ASSERT_TRUE(mov->CMovarti->localizar(QStringList{"PREFIJO", "NUMERO"}, QVariantList{"FI", "000002"}));
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F4);
+  const auto vistas = mov->findChildren<TFconsfactpro*>();
+  ASSERT_EQ(vistas.size(), 1) << mensajes();
+  w = vistas[0];
+  EXPECT_EQ(pie("Gastos:"), "330,000.00");
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  ASSERT_TRUE(w->AdvPanel2->isVisible()) << mensajes();
+  ASSERT_EQ(w->CGastos->registros(), 2);
+  EXPECT_EQ(w->CGastos->posicion(), 1) << "the list opens on the last line";
+  EXPECT_EQ(w->CGastos->texto("FPGA_CONC").trimmed(), "Derechos de aduana");
+  e->dialogos.responder(true);
+  QTest::keyClick(w->GrGastos, Qt::Key_F3);
+  EXPECT_EQ(pie("Gastos:"), "250,000.00") << mensajes();
+  EXPECT_EQ(lineas(2, "S"), 2);
+  w = nullptr;
+  delete mov.data();
+}
+
+// The demo as shipped: FI 000003 lists one line under each settlement basis, 1,200,000.00 in all.
+TEST_F(GastosImportacion, DemoConUnGastoPorBase) {
+  ASSERT_TRUE(abrir("3")) << mensajes();
+  EXPECT_EQ(pie("Gastos:"), "1,200,000.00");
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  ASSERT_EQ(w->CGastos->registros(), 4);
+  const auto f = kv::filas(fdm->Ketrova,
+                           "SELECT T.TIGI_LIQUIDACION, G.FPGA_VALORCUB + G.FPGA_VALORCPES + G.FPGA_VALORCANT, "
+                           "G.FPGA_VALOR FROM FACTURA_PROFORMA_GASTOS G JOIN TIPO_GASTOS_IMPORTACION T ON "
+                           "T.TIGI_COD = G.TIGI_COD WHERE G.FAPO_ID = 3 ORDER BY T.TIGI_LIQUIDACION");
+  QString bases;
+  for (const auto& r : f) bases += r[0].toString();
+  EXPECT_EQ(bases, "CPTV");
+  EXPECT_EQ(w->CGastos->valor(2, "TOTAL").value<Decimal>(), dgv("348450")) << "300,000 + 57,000 - 8,550";
+  // Both panels at 1366 x 768 cut no text.
+  w->resize(1366, 768);
+  EXPECT_EQ(kv::test::textos_cortados(w->AdvPanel2), QStringList());
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  ASSERT_TRUE(w->PanelGasto->isVisible());
+  EXPECT_EQ(kv::test::textos_cortados(w->PanelGasto), QStringList());
+}
+
+class GastosImportacionServidor : public GastosImportacion {
+ protected:
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    modo_ = kv::test::InstalacionPrueba::Modo::Servidor;
+    GastosImportacion::SetUp();
+  }
+};
+
+// Another desk numbers a line of FI 000001 and holds the invoice until it commits: this desk waits and takes the
+// next number, with no lock error shown.
+TEST_F(GastosImportacionServidor, DosEquiposNumerosDistintos) {
+  kv::Attachment otra;
+  otra.conectar(e->inst.ruta_compania(), "ADMIN", e->clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  const int item = kv::valor_unico(*t, "SELECT ITEM FROM ITEM_GASTO_IMPORTACION(1)").toInt();
+  ASSERT_EQ(item, 1);
+  kv::ejecutar(*t,
+               "INSERT INTO FACTURA_PROFORMA_GASTOS (FAPO_ID, FPGA_ITEM, TIGI_COD, FPGA_VALOR, FPGA_ANULADO) "
+               "VALUES (1, ?, 2, 300, 'N')",
+               {item});
+  auto ds = con_linea_nueva(1, "400");
+  std::thread confirma([&t] {
+    QThread::msleep(1500);
+    t->commit();
+  });
+  const bool ok = fdmimport->grabar_gastos(*ds, 1);
+  confirma.join();
+  ASSERT_TRUE(ok) << mensajes();
+  EXPECT_TRUE(e->dialogos.textos().isEmpty()) << mensajes();
+  EXPECT_EQ(uno("SELECT LIST(FPGA_ITEM, ',') FROM (SELECT FPGA_ITEM FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1 "
+                "ORDER BY FPGA_ITEM)")
+                .toString(),
+            "1,2");
+}
+
+}  // namespace
