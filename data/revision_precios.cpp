@@ -18,9 +18,9 @@ const QStringList& pasos_grabar_revision() {
   return pasos;
 }
 
-std::optional<PropuestaPrecio> propuesta_precio(Attachment& att, const QString& articulo, const QDate& fecha,
+std::optional<PropuestaPrecio> propuesta_precio(Transaction& t, const QString& articulo, const QDate& fecha,
                                                 int lista) {
-  const auto f = filas(att,
+  const auto f = filas(t,
                        "SELECT DESCR, FIJO, UNIDAD, COSTO, PORC, SUGERIDO, DIFER, NUEVO, OK FROM "
                        "REVISA_PRECIOS_ARTICULO_COMPRAS(?, ?, ?)",
                        {articulo, fecha.toString("yyyy/MM/dd"), lista});

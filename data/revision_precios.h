@@ -32,8 +32,8 @@ struct PropuestaPrecio {
 };
 
 // The proposal of revisa_precios_articulo_compras for an article on a date in a list; nothing when the article does
-// not exist.
-std::optional<PropuestaPrecio> propuesta_precio(Attachment& att, const QString& articulo, const QDate& fecha,
+// not exist. The rows of a document read theirs in one transaction.
+std::optional<PropuestaPrecio> propuesta_precio(Transaction& t, const QString& articulo, const QDate& fecha,
                                                 int lista);
 
 // The percent of a new price: a mark-up on the cost (utilidad) or a margin on the new price, four decimals; nothing

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -280,15 +281,21 @@ void PanelRevisionPrecios::construir_filas() {
   for (const char* c : {"FIJO", "COSTO", "SUGERIDO", "DIFER", "NUEVO", "PORC"}) CReviprecio->campo(c).decimales = 2;
   const int lista = CListas->currentData().toInt();
   ClientDataSet& l = *fila_.lineas;
-  for (int i = 0; i < l.registros(); ++i) {
-    const QString articulo = l.valor(i, fila_.columna_articulo).toString().trimmed();
-    if (articulo.isEmpty()) continue;
-    ultimo_articulo_ = articulo;
-    PropuestaPrecio p;
-    p.articulo = articulo;
-    if (const auto hallada = propuesta_precio(fdm->Ketrova, articulo, revision_.fecha, lista)) p = *hallada;
-    agregar_fila(p);
+  {
+    // The grid is told once, after the last row, not at every row.
+    const QSignalBlocker callado(CReviprecio);
+    Transaction t(fdm->Ketrova, true);
+    for (int i = 0; i < l.registros(); ++i) {
+      const QString articulo = l.valor(i, fila_.columna_articulo).toString().trimmed();
+      if (articulo.isEmpty()) continue;
+      ultimo_articulo_ = articulo;
+      PropuestaPrecio p;
+      p.articulo = articulo;
+      if (const auto hallada = propuesta_precio(t, articulo, revision_.fecha, lista)) p = *hallada;
+      agregar_fila(p);
+    }
   }
+  CReviprecio->set_orden({});
   CReviprecio->primero();
 }
 

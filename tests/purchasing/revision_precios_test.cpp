@@ -335,6 +335,34 @@ TEST_F(RevisionPreciosCompras, PendienteDescartadaORecuperada) {
   EXPECT_TRUE(r[0].startsWith("RV 000007 L2 N [1 3001 1500.00] [2 ")) << r[0].toStdString();
 }
 
+// The demo's group as make-demo.sh leaves it: 002 and 003 in the installation's folder as the active replicas and
+// articles replicated. The ticked row's new price reaches both under the revision's list, nothing is queued.
+TEST_F(RevisionPreciosCompras, DemoConSusDosReplicas) {
+  e->inst.agregar_compania("002");
+  e->inst.agregar_compania("003");
+  for (const char* c : {"002", "003"})
+    sql("INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES (?, ?, ?, 'S')",
+        {c, QString("COMPANIA ") + c, e->inst.directorio()});
+  conf("INVENTARIO", "ARTICULOS", "REPLICAR CAMBIOS EN ARTICULOS", "SI");
+  PanelRevisionPrecios* p = f10_remision("1");
+  ASSERT_TRUE(p && p->isVisible()) << mensajes();
+  celda(p, 0, "NUEVO", "2750");
+  celda(p, 0, "OK", "S");
+  e->dialogos.limpiar_registro();
+  QTest::mouseClick(p->Aceptar, Qt::LeftButton);
+  EXPECT_FALSE(p->isVisible()) << mensajes();
+  EXPECT_EQ(e->dialogos.textos(), QStringList());
+  for (const char* c : {"002", "003"}) {
+    kv::Attachment cia;
+    cia.conectar(e->inst.directorio() + "/datos/" + c + "/ketrova.fdb", "ADMIN", e->clave("ADMIN"));
+    EXPECT_EQ(kv::decimal_de(kv::valor_unico(
+                  cia, "SELECT PRAR_FIJO FROM PRECIOS_ARTICULO WHERE ARTI_COD = '3001' AND LIPR_COD = 1")),
+              Decimal(2750))
+        << c;
+  }
+  EXPECT_EQ(uno("SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO").toInt(), 0);
+}
+
 namespace {
 
 class RevisionPreciosServidor : public RevisionPreciosCompras {
