@@ -83,6 +83,16 @@ PanelRevisionPrecios::PanelRevisionPrecios(const FilaRevisionPrecios& fila, QWid
   };
   Grilla = new GrillaEdicion(CReviprecio, this);
   Grilla->setObjectName("GrRevision");
+  Grilla->set_columnas({{"ARTICULO", "Código"},
+                        {"DESCR", "Descripción"},
+                        {"FIJO", "Precio"},
+                        {"UNIDAD", "Unidad"},
+                        {"COSTO", "Costo"},
+                        {"PORC", "Porc."},
+                        {"SUGERIDO", "Precio sugerido"},
+                        {"DIFER", "Diferencia"},
+                        {"NUEVO", "Nuevo"},
+                        {"OK", "Cambiar"}});
   Grilla->modelo()->si_no = {"OK"};
   Grilla->modelo()->celda_editable = [](int, const QString& campo) { return campo == "NUEVO" || campo == "OK"; };
   Navegador* nav = Grilla->navegador();
@@ -288,7 +298,6 @@ void PanelRevisionPrecios::construir_filas() {
     for (int i = 0; i < l.registros(); ++i) {
       const QString articulo = l.valor(i, fila_.columna_articulo).toString().trimmed();
       if (articulo.isEmpty()) continue;
-      ultimo_articulo_ = articulo;
       PropuestaPrecio p;
       p.articulo = articulo;
       if (const auto hallada = propuesta_precio(t, articulo, revision_.fecha, lista)) p = *hallada;

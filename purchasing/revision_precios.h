@@ -73,7 +73,6 @@ class PanelRevisionPrecios : public QFrame {
   bool omitir_cambio_lista_ = false;
   bool sugerir_utilidad_ = false;
   int lista_revision_ = 0;
-  QString ultimo_articulo_;
   RevisionPrecios revision_;
   RevisionPrecios grabada_;
 };
