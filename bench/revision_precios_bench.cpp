@@ -65,8 +65,8 @@ BEGIN
   END
 END)";
 
-struct Mundo {
-  explicit Mundo(Modo modo = Modo::Embebido) : e(modo) {
+struct MundoRevision {
+  explicit MundoRevision(Modo modo = Modo::Embebido) : e(modo) {
     {
       kv::Attachment admin;
       admin.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
@@ -98,7 +98,7 @@ std::vector<kv::PropuestaPrecio> cincuenta_filas() {
 
 void BM_PanelRevision200Lineas(benchmark::State& state) {
   try {
-    Mundo m;
+    MundoRevision m;
     double propio = 0, piso = 0;
     int veces = 0;
     for (auto _ : state) {
@@ -143,7 +143,7 @@ BENCHMARK(BM_PanelRevision200Lineas)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_GrabarRevision50Filas(benchmark::State& state) {
   try {
-    Mundo m;
+    MundoRevision m;
     const std::vector<kv::PropuestaPrecio> filas = cincuenta_filas();
     double propio = 0, piso = 0;
     int veces = 0;
@@ -194,7 +194,7 @@ BENCHMARK(BM_GrabarRevision50Filas)->UseManualTime()->Unit(benchmark::kMilliseco
 void BM_ReplicaRevision50FilasDosServidores(benchmark::State& state) {
   try {
     if (!kv::test::hay_servidor()) throw std::runtime_error("sin servidor Firebird de pruebas");
-    Mundo m(Modo::Servidor);
+    MundoRevision m(Modo::Servidor);
     kv::test::Entorno& e = m.e;
     e.inst.agregar_compania("002");
     e.inst.agregar_compania("003");
@@ -248,7 +248,7 @@ BENCHMARK(BM_ReplicaRevision50FilasDosServidores)->UseManualTime()->Unit(benchma
 void BM_ImpresionRemisionProveedor200LineasPdf(benchmark::State& state) {
   using namespace kv::impresion;
   try {
-    Mundo m;
+    MundoRevision m;
     const std::optional<FormatoImpresion> f = cargar_formato(m.e.dm->Ketrova, 22, "RP");
     if (!f) throw std::runtime_error("sin formato de la remisión de proveedor");
     double propio = 0, piso = 0;

@@ -25,7 +25,7 @@ namespace {
 
 const char* const kTitulo = "Revision Precios Compras";
 
-QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+QVariant decimal_variante(const Decimal& d) { return QVariant::fromValue(d); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ PanelRevisionPrecios::PanelRevisionPrecios(const FilaRevisionPrecios& fila, QWid
   CReviprecio->al_cambiar = [this](ClientDataSet& ds, const QString& campo) {
     if (campo != "NUEVO") return;
     if (const auto p = porcentaje_revision(sugerir_utilidad_, ds.decimal("COSTO"), ds.decimal("NUEVO")))
-      ds.set_valor("PORC", dec(*p));
+      ds.set_valor("PORC", decimal_variante(*p));
   };
   Grilla = new GrillaEdicion(CReviprecio, this);
   Grilla->setObjectName("GrRevision");
@@ -209,7 +209,7 @@ bool PanelRevisionPrecios::preparar() {
         }
         CReviprecio->ir_a(fila);
         CReviprecio->editar();
-        CReviprecio->set_valor("NUEVO", dec(l.nuevo));
+        CReviprecio->set_valor("NUEVO", decimal_variante(l.nuevo));
         CReviprecio->set_valor("OK", "S");
         CReviprecio->grabar();
       }
@@ -274,13 +274,13 @@ void PanelRevisionPrecios::agregar_fila(const PropuestaPrecio& p) {
   CReviprecio->agregar();
   CReviprecio->set_valor("ARTICULO", p.articulo);
   CReviprecio->set_valor("DESCR", p.descripcion);
-  CReviprecio->set_valor("FIJO", dec(p.fijo));
+  CReviprecio->set_valor("FIJO", decimal_variante(p.fijo));
   CReviprecio->set_valor("UNIDAD", p.unidad);
-  CReviprecio->set_valor("COSTO", dec(p.costo));
-  CReviprecio->set_valor("PORC", dec(p.porcentaje));
-  CReviprecio->set_valor("SUGERIDO", dec(p.sugerido));
-  CReviprecio->set_valor("DIFER", dec(p.diferencia));
-  CReviprecio->set_valor("NUEVO", dec(p.nuevo));
+  CReviprecio->set_valor("COSTO", decimal_variante(p.costo));
+  CReviprecio->set_valor("PORC", decimal_variante(p.porcentaje));
+  CReviprecio->set_valor("SUGERIDO", decimal_variante(p.sugerido));
+  CReviprecio->set_valor("DIFER", decimal_variante(p.diferencia));
+  CReviprecio->set_valor("NUEVO", decimal_variante(p.nuevo));
   CReviprecio->set_valor("OK", p.cambiar ? "S" : "N");
   CReviprecio->grabar();
 }
