@@ -10,6 +10,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/errores.h"
+#include "data/secretos_conf.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/registro_errores.h"
@@ -191,48 +192,33 @@ bool servidor_remoto(const QString& servidor) {
 }
 
 void traslade_clave_replica() {
-  const QVariantList clave_conf{kInventarioReplica, kArticulosReplica,
-                                "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"};
-  const QString vieja = texto_valor(valor_unico(fdm->Ketrova,
-                                                "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = ? AND "
-                                                "CONF_CATEGORIA = ? AND CONF_PROPIEDAD = ?",
-                                                clave_conf));
-  if (vieja.trimmed().isEmpty()) return;
-  marcar_secreto(vieja.trimmed());
-  const Secretos s = secretos();
-  bool ya_habia = false;
-  try {
-    // A secrets file that cannot be read cannot take the password either.
-    ya_habia = !s.valor("REPLICACION", "CLAVE").isEmpty();
-    if (!ya_habia) s.guardar("REPLICACION", "CLAVE", vieja.trimmed());
-  } catch (const std::exception& e) {
-    // The password stays in the table until it can be kept safely; replication does not use it meanwhile.
-    mostrar(
-        "No se pudo trasladar la clave de replicación de artículos a la configuración protegida "
-        "(secretos.cfg, sección REPLICACION): " +
-        QString::fromUtf8(e.what()) + ". La replicación no usa la clave guardada en la configuración.");
-    return;
+  const ResultadoTraslado r =
+      traslade_a_secretos({kInventarioReplica, kArticulosReplica, "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"},
+                          "REPLICACION", "CLAVE");
+  switch (r.estado) {
+    case Traslado::Nada:
+      return;
+    case Traslado::SinSecretos:
+      // The password stays in the table until it can be kept safely; replication does not use it meanwhile.
+      mostrar(
+          "No se pudo trasladar la clave de replicación de artículos a la configuración protegida "
+          "(secretos.cfg, sección REPLICACION): " +
+          r.error + ". La replicación no usa la clave guardada en la configuración.");
+      return;
+    case Traslado::SinBorrar:
+      // The secrets hold it now: the next replication clears the table.
+      anotar_error("No se pudo borrar la clave de replicación de la configuración: " + r.error);
+      return;
+    case Traslado::YaHabia:
+    case Traslado::Trasladado:
+      break;
   }
-  try {
-    Transaction t(fdm->Ketrova);
-    ejecutar(t,
-             "UPDATE CONFIGURACION SET CONF_VALOR = '' WHERE CONF_MODULO = ? AND CONF_CATEGORIA = ? AND "
-             "CONF_PROPIEDAD = ?",
-             clave_conf);
-    t.commit();
-  } catch (const std::exception& e) {
-    // The secrets hold it now: the next replication clears the table.
-    const auto* dbe = dynamic_cast<const DbError*>(&e);
-    anotar_error("No se pudo borrar la clave de replicación de la configuración: " +
-                 (dbe ? dbe->mensaje() : QString::fromUtf8(e.what())));
-    return;
-  }
-  fdm->cargue_configuracion();
-  mostrar(ya_habia ? QString("La clave de replicación de artículos guardada en la configuración de la compañía se "
-                             "borró; se usa la de la configuración protegida (secretos.cfg, sección REPLICACION).")
-                   : QString("La clave de replicación de artículos se trasladó de la configuración de la compañía "
-                             "a la configuración protegida (secretos.cfg, sección REPLICACION) y se borró de la "
-                             "configuración."));
+  mostrar(r.estado == Traslado::YaHabia
+              ? QString("La clave de replicación de artículos guardada en la configuración de la compañía se "
+                        "borró; se usa la de la configuración protegida (secretos.cfg, sección REPLICACION).")
+              : QString("La clave de replicación de artículos se trasladó de la configuración de la compañía "
+                        "a la configuración protegida (secretos.cfg, sección REPLICACION) y se borró de la "
+                        "configuración."));
 }
 
 CuentaReplica cuenta_replica() {

@@ -694,13 +694,45 @@ const OrigenCopia kCopiaDevolucionCompra{"DEVOLUCIONES_COMPRAS",
                                          false,
                                          nullptr};
 
+// The supplier notes travel without their lines: the copy is the charge or discount in the supplier's account.
+const OrigenCopia kCopiaNotaDebitoProveedor{"NOTAS_DEBITO_PROVEEDOR",
+                                            "NDPR_ID",
+                                            nullptr,
+                                            nullptr,
+                                            "NDPR_NUMERO",
+                                            "CAMBIE_ID_NOTADBPROV",
+                                            "UQ_NOTAS_DEBITO_PROVEEDOR_NUM",
+                                            'N',
+                                            "la nota débito de proveedor ",
+                                            "Nota débito de proveedor ",
+                                            nullptr,
+                                            kDestinosCompras,
+                                            false,
+                                            nullptr};
+
+const OrigenCopia kCopiaNotaCreditoProveedor{"NOTAS_CREDITO_PROVEEDOR",
+                                             "NCPR_ID",
+                                             nullptr,
+                                             nullptr,
+                                             "NCPR_NUMERO",
+                                             "CAMBIE_ID_NOTACRPROV",
+                                             "UQ_NOTAS_CREDITO_PROVEEDOR_NUM",
+                                             'n',
+                                             "la nota crédito de proveedor ",
+                                             "Nota crédito de proveedor ",
+                                             nullptr,
+                                             kDestinosCompras,
+                                             false,
+                                             nullptr};
+
 ResultadoCopiaFactura replique_documento(const OrigenCopia& o, qlonglong id) {
   ResultadoCopiaFactura r;
   std::vector<Fila> doc, lineas;
   {
     Transaction t(fdm->Ketrova, true);
     doc = leer_filas(t, QString("SELECT * FROM %1 WHERE %2 = ?").arg(o.tabla, o.clave), {id});
-    lineas = leer_filas(t, QString("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3").arg(o.lineas, o.clave, o.item), {id});
+    if (o.lineas)
+      lineas = leer_filas(t, QString("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3").arg(o.lineas, o.clave, o.item), {id});
   }
   if (doc.empty()) return r;
   const QString pref = doc.front().valor("PREF_PRE").toString().trimmed();
@@ -744,6 +776,7 @@ ResultadoCopiaFactura replique_documento(const OrigenCopia& o, qlonglong id) {
           if (o.por_punto_venta) cab.poner("PTVT_ID", d[3]);
           paso("encabezado");
           insertar(t, o.tabla, {cab}, columnas_destino(t, o.tabla));
+          if (!o.lineas) return true;
           std::vector<Fila> copia = lineas;
           for (Fila& l : copia) l.poner(o.clave, nuevo);
           paso("lineas");
@@ -765,6 +798,14 @@ ResultadoCopiaFactura replique_factura_compra(qlonglong id) { return replique_do
 
 ResultadoCopiaFactura replique_devolucion_compra(qlonglong id) {
   return replique_documento(kCopiaDevolucionCompra, id);
+}
+
+ResultadoCopiaFactura replique_nota_debito_proveedor(qlonglong id) {
+  return replique_documento(kCopiaNotaDebitoProveedor, id);
+}
+
+ResultadoCopiaFactura replique_nota_credito_proveedor(qlonglong id) {
+  return replique_documento(kCopiaNotaCreditoProveedor, id);
 }
 
 bool valor_compania_existencias_valido(const QString& codigo) {

@@ -8,7 +8,8 @@
 //     "Salida No.SA000001", its lines at their own cost. A cancelled document is not copied, and is said.
 //   "Replica Fac": the invoice itself goes to every REPLICA_VENTAS destination of its prefix and point of
 //     sale, under the destination's prefix and point of sale; "Replica Cmp" and "Replica Dev" send the purchase
-//     invoice and return the same way to the REPLICA_COMPRAS companies of their prefix.
+//     invoice and return, "Replica" and "Replica Dto" the supplier notes the same way to the REPLICA_COMPRAS
+//     companies of their prefix.
 // Each destination is one transaction on the spare connection fdm->ConReplica: the duplicate test, the new key
 // and the header with its lines commit together or not at all. A copy made before is not made again (the
 // destination's unique keys hold that even for two desks pressing at once). A destination that cannot be
@@ -107,6 +108,12 @@ ResultadoCopiaFactura replique_factura(qlonglong id);
 // document is not copied, and is said.
 ResultadoCopiaFactura replique_factura_compra(qlonglong id);
 ResultadoCopiaFactura replique_devolucion_compra(qlonglong id);
+
+// "Replica" of supplier debit note id and "Replica Dto" of credit note id, the same way without lines: the header
+// under the destination prefix and a new key (CAMBIE_ID_NOTADBPROV, CAMBIE_ID_NOTACRPROV), copied void or not; a
+// failure is queued under the letter "N" or "n"; a copy made is said in the status bar.
+ResultadoCopiaFactura replique_nota_debito_proveedor(qlonglong id);
+ResultadoCopiaFactura replique_nota_credito_proveedor(qlonglong id);
 
 // The purchase order as a customer order of the related company ("Replicar como pedido" of the purchase order view).
 // The related company is a supplier, configuration COMPRAS/ORDENES "TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO

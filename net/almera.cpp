@@ -78,14 +78,9 @@ QByteArray cuerpo_documento(const Documento& d) {
   return b;
 }
 
-Resultado cargar(net::ClienteHttps& cliente, const Cuenta& c, const Documento& d,
-                 const net::RegistroPeticiones& registro) {
+Sesion iniciar_sesion(net::ClienteHttps& cliente, const Cuenta& c, const net::RegistroPeticiones& registro) {
   marcar_secreto(c.clave);
-  marcar_secreto(c.api_key);
-  const QString clave_url = QString::fromLatin1(QUrl::toPercentEncoding(c.api_key));
-  marcar_secreto(clave_url);
-  Resultado r;
-
+  Sesion s;
   net::Peticion login;
   login.url = c.direccion + "login";
   login.cabeceras = cabeceras(c, "*/*", "multipart/form-data; boundary=" + kLimiteAlmera, {});
@@ -96,19 +91,30 @@ Resultado cargar(net::ClienteHttps& cliente, const Cuenta& c, const Documento& d
   registro.anotar("Login Almera \r\nPOST " + login.url + "\r\n" + rl.traza);
   const Json jl = objeto(rl.cuerpo);
   if (!rl.exito() || !jl.contains("status")) {
-    r.mensaje = "Login error:" + rl.texto();
-    return r;
+    s.resultado.mensaje = "Login error:" + rl.texto();
+    return s;
   }
   if (!estado_verdadero(jl) || !jl.contains("jwt") || !jl["jwt"].is_string() || jl["jwt"].get<std::string>().empty()) {
-    r.estado = Estado::SinToken;
-    return r;
+    // The answer may carry a token after all: it is not shown.
+    s.resultado.estado = Estado::SinToken;
+    s.resultado.mensaje = QString::fromUtf8(
+        "Almera no dio acceso: su respuesta al inicio de sesión no trae \"status\" verdadero con un \"jwt\".");
+    return s;
   }
-  const QString token = QString::fromStdString(jl["jwt"].get<std::string>());
-  marcar_secreto(token);
+  s.token = QString::fromStdString(jl["jwt"].get<std::string>());
+  marcar_secreto(s.token);
+  return s;
+}
 
+Resultado subir(net::ClienteHttps& cliente, const Cuenta& c, const Sesion& sesion, const Documento& d,
+                const net::RegistroPeticiones& registro) {
+  marcar_secreto(c.api_key);
+  const QString clave_url = QString::fromLatin1(QUrl::toPercentEncoding(c.api_key));
+  marcar_secreto(clave_url);
+  Resultado r;
   net::Peticion carga;
   carga.url = c.direccion + "custom/service?apikey=" + clave_url;
-  carga.cabeceras = cabeceras(c, "application/json", "application/json", token);
+  carga.cabeceras = cabeceras(c, "application/json", "application/json", sesion.token);
   carga.cuerpo = cuerpo_documento(d);
   const net::Respuesta rc = cliente.enviar(carga);
   // The key travels in the address: the log shows the address without it, however short the key is.
@@ -132,6 +138,13 @@ Resultado cargar(net::ClienteHttps& cliente, const Cuenta& c, const Documento& d
   r.codigo = QString::fromStdString(codigo.get<std::string>()).trimmed();
   r.estado = Estado::Cargado;
   return r;
+}
+
+Resultado cargar(net::ClienteHttps& cliente, const Cuenta& c, const Documento& d,
+                 const net::RegistroPeticiones& registro) {
+  const Sesion s = iniciar_sesion(cliente, c, registro);
+  if (!s.abierta()) return s.resultado;
+  return subir(cliente, c, s, d, registro);
 }
 
 }  // namespace kv::almera

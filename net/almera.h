@@ -49,7 +49,7 @@ QByteArray cuerpo_documento(const Documento& d);
 enum class Estado {
   Cargado,     // the service kept the record: `codigo` holds its code
   ErrorLogin,  // "Login error:" and the answer
-  SinToken,    // the log-in answered without "status" true or without "jwt": nothing said
+  SinToken,    // the log-in answered without "status" true or without "jwt": said without the answer
   ErrorCarga,  // "Error actualizando el documento " and the answer
   SinCodigo,   // "No se encontró el código del documento"
 };
@@ -57,11 +57,24 @@ enum class Estado {
 struct Resultado {
   Estado estado = Estado::ErrorLogin;
   QString codigo;
-  QString mensaje;  // what the user is told; empty after a good upload or a log-in without token
+  QString mensaje;  // what the user is told; empty after a good upload
 };
 
-// The two requests, each logged as one entry ("Login Almera ", "Cargo Almera " and the exchange). Answers are read
-// as JSON objects: "status" must be the boolean true, "jwt" and "code" strings.
+// A log-in: the token once the service gave one; otherwise `resultado` says why (ErrorLogin, SinToken).
+struct Sesion {
+  Resultado resultado;
+  QString token;
+  bool abierta() const { return !token.isEmpty(); }
+};
+
+// The log-in request, logged as one entry ("Login Almera " and the exchange). Answers are read as JSON objects:
+// "status" must be the boolean true and "jwt" a string.
+Sesion iniciar_sesion(net::ClienteHttps& cliente, const Cuenta& cuenta, const net::RegistroPeticiones& registro);
+// One record's upload with the token of an open session, logged as one entry ("Cargo Almera "): "status" must be
+// the boolean true and "code" a string. A sender of several records logs in once and uploads each.
+Resultado subir(net::ClienteHttps& cliente, const Cuenta& cuenta, const Sesion& sesion, const Documento& documento,
+                const net::RegistroPeticiones& registro);
+// The log-in, then the record's upload when it gave a token.
 Resultado cargar(net::ClienteHttps& cliente, const Cuenta& cuenta, const Documento& documento,
                  const net::RegistroPeticiones& registro);
 

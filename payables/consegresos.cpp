@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "data/almera_datos.h"
 #include "data/contabilizacion.h"
 #include "data/contabilizar_vista.h"
 #include "data/dataset.h"
@@ -20,7 +21,8 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
-#include "platform/secretos.h"
+#include "net/registro_peticiones.h"
+#include "platform/programa.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/marco_vista.h"
@@ -220,9 +222,7 @@ Tfconsegresos::Tfconsegresos(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBContinuarBanco, [this] { marco_->ocultar_primero({PBanco}); });
   kv::al_pulsar(SBContinuarDetalle, [this] { marco_->ocultar_primero({PDetalle}); });
   kv::al_pulsar(SBContinuarCruces, [this] { marco_->ocultar_primero({PCruces}); });
-  // The payment's upload to the document-management service belongs to the payables inquiries.
-  kv::al_pulsar(AdvGlowButton5,
-                [] { fdm->mostrar_advertencia("El envío del egreso a Almera no está disponible todavía."); });
+  kv::al_pulsar(AdvGlowButton5, [this] { AdvGlowButton5Click(); });
 }
 
 qlonglong Tfconsegresos::id() const { return marco_->id(); }
@@ -245,10 +245,7 @@ bool Tfconsegresos::FormCreate() {
   for (kv::Grilla* g : {DBGrid1, GCaja, GDetalle, GCruces}) g->aplicar_columnas();
   mostrar_egreso();
   // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).
-  const QString url = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "").trimmed();
-  QString clave = fdm->configuracion_o_defecto("CAJA", "EGRESOS", "API KEY ALMERA", "").trimmed();
-  if (clave.isEmpty()) clave = kv::secretos().valor("ALMERA", "API KEY").trimmed();
-  AdvGlowButton5->setVisible(!url.isEmpty() && !clave.isEmpty());
+  AdvGlowButton5->setVisible(!kv::direccion_almera().isEmpty() && !kv::clave_api_almera("CAJA", "EGRESOS").isEmpty());
   return true;
 }
 
@@ -361,3 +358,96 @@ void Tfconsegresos::FormClose() {
   if (!marco_->abierto()) return;
   for (kv::ClientDataSet* d : {CEgreconta, CEgrecaja, CEgresodetalle, CEgrebanco, CEgrecruces, CEgresos}) d->cerrar();
 }
+
+void Tfconsegresos::AdvGlowButton5Click() {
+  if (!marco_->abierto()) return;
+  const kv::almera::Cuenta cuenta = kv::almera::cuenta(kv::direccion_almera(), kv::clave_api_almera("CAJA", "EGRESOS"));
+  if (cuenta.direccion.isEmpty() || cuenta.api_key.isEmpty()) return;
+  const QString titulo = kv::nombre_programa();
+  const qlonglong egreso = marco_->id();
+  const QString nombre = EPrefijo->text() + " " + ENumero->text();
+  if (const auto previo = kv::codigo_almera(62, egreso); previo && !previo->isEmpty()) {
+    if (!kv::dialogos().pregunta(this, titulo,
+                                 "El egreso " + nombre + " ya fue cargado en Almera con el código " + *previo +
+                                     ". ¿Desea cargarlo de nuevo?"))
+      return;
+  }
+  kv::net::ClienteHttps cliente;
+  const kv::CargaAlmeraEgreso c = kv::cargue_egreso_almera(cliente, cuenta, egreso, fdm->diraplicacion());
+  QString texto;
+  if (!c.login.isEmpty())
+    texto = c.login;
+  else if (c.lineas.isEmpty())
+    texto = "El egreso " + nombre + " no paga documentos de proveedor: no se cargó nada en Almera.";
+  else
+    texto = "Carga del egreso " + nombre + " en Almera (" + QString::number(c.cargados) + " de " +
+            QString::number(c.lineas.size()) + " documentos cargados):\n" + c.lineas.join("\n");
+  kv::dialogos().mensaje(this, c.cargados == c.lineas.size() && c.login.isEmpty() ? kv::TipoMensaje::Informacion
+                                                                                  : kv::TipoMensaje::Advertencia,
+                         titulo, texto);
+}
+
+namespace kv {
+
+std::vector<almera::Documento> documentos_almera_egreso(qlonglong id) {
+  const auto egreso = filas(fdm->Ketrova, "SELECT PREF_PRE, EGRE_NUMERO, TERC_NIT, EGRE_OBS FROM EGRESOS WHERE EGRE_ID = ?",
+                            {id});
+  if (egreso.empty()) return {};
+  auto t = [](const QVariant& v) { return texto_valor(v).trimmed(); };
+  const QString nit = t(egreso[0][2]);
+  const QString obs = t(egreso[0][3]);
+  const auto caja = filas(fdm->Ketrova,
+                          "SELECT FIRST 1 C.CAJA_NOMBRE FROM EGRESOS_CAJA L LEFT JOIN CAJAS C ON C.CAJA_ID = L.CAJA_ID "
+                          "WHERE L.EGRE_ID = ? ORDER BY L.EGCA_ITEM",
+                          {id});
+  const auto banco = filas(fdm->Ketrova,
+                           "SELECT FIRST 1 B.BANC_NOMBRE, EB.EGBC_NUMERO FROM EGRESOS_BANCO EB "
+                           "LEFT JOIN CUENTAS_BANCO CB ON CB.CUBA_COD = EB.CUBA_COD "
+                           "LEFT JOIN BANCOS B ON B.BANC_COD = CB.BANC_COD WHERE EB.EGRE_ID = ? ORDER BY EB.EGBC_ITEM",
+                           {id});
+  const QString nombre_caja = caja.empty() ? QString() : t(caja[0][0]);
+  const QString cheque = banco.empty() ? QString() : t(banco[0][1]);
+  std::vector<std::pair<QString, QString>> comunes = {
+      {"comprobante", t(egreso[0][0]) + "-" + t(egreso[0][1])},
+      {"resumencomp", resumen_comprobante_almera(62, id)},
+      {"banco", !caja.empty() ? nombre_caja : banco.empty() ? QString() : t(banco[0][0])},
+  };
+  if (!cheque.isEmpty()) comunes.push_back({"cheque", cheque});
+  if (!caja.empty()) comunes.push_back({"cajamenor", nombre_caja});
+  if (!obs.isEmpty()) comunes.push_back({"observaciones2", obs});
+  std::vector<almera::Documento> r;
+  for (const QVariantList& d :
+       filas(fdm->Ketrova, "SELECT EGDE_NUMPROV FROM EGRESOS_DETALLE WHERE EGRE_ID = ? ORDER BY EGDE_ITEM", {id}))
+    r.push_back({nit + "-" + t(d[0]), comunes});
+  return r;
+}
+
+CargaAlmeraEgreso cargue_egreso_almera(net::ClienteHttps& cliente, const almera::Cuenta& cuenta, qlonglong id,
+                                       const QString& directorio) {
+  CargaAlmeraEgreso c;
+  const std::vector<almera::Documento> documentos = documentos_almera_egreso(id);
+  const almera::Sesion sesion =
+      almera::iniciar_sesion(cliente, cuenta, net::RegistroPeticiones(directorio, "\\Cxpagar\\LOGRESTALM.TXT"));
+  if (!sesion.abierta()) {
+    c.login = sesion.resultado.mensaje;
+    return c;
+  }
+  const net::RegistroPeticiones registro(directorio, "\\Tesoreria\\LOGRESTALM.TXT");
+  QString ultimo;
+  for (const almera::Documento& d : documentos) {
+    const almera::Resultado r = almera::subir(cliente, cuenta, sesion, d, registro);
+    if (r.estado != almera::Estado::Cargado) {
+      c.lineas << d.codigo + ": " + r.mensaje;
+      continue;
+    }
+    ++c.cargados;
+    c.lineas << d.codigo + ": cargado con el código " + r.codigo;
+    ultimo = r.codigo;
+  }
+  // Each accepted code would overwrite the one before: the last is written once.
+  if (!ultimo.isEmpty() && !guarde_codigo_almera(62, id, ultimo, false))
+    c.lineas << "El código " + ultimo + " no se pudo guardar en el egreso.";
+  return c;
+}
+
+}  // namespace kv

@@ -4,7 +4,11 @@
 // Nothing typed here is stored: every box, list and grid is read-only.
 #pragma once
 
+#include <QStringList>
+#include <vector>
+
 #include "data/decimal.h"
+#include "net/almera.h"
 #include "ui/ventana.h"
 
 class QComboBox;
@@ -52,6 +56,8 @@ class Tfconsegresos : public kv::Ventana {
   void SBVerpagoClick();
   void SpeedButton2Click();
   void SBNotasdocClick();
+  // "Almera": a record per paid document; asks first when the payment has a code already.
+  void AdvGlowButton5Click();
 
   qlonglong id() const;
 
@@ -62,3 +68,23 @@ class Tfconsegresos : public kv::Ventana {
   void mostrar_egreso();
   kv::MarcoVista* marco_ = nullptr;
 };
+
+namespace kv {
+
+// The payment's records for Almera, one per paid document in the order of its lines: "code" the payee's NIT and
+// the document's supplier number; "comprobante", "resumencomp" (its voucher), "banco" (the bank, or the first cash
+// line's box), "cheque" when the bank row has a number, "cajamenor" with cash lines, "observaciones2" when set.
+std::vector<almera::Documento> documentos_almera_egreso(qlonglong id);
+
+struct CargaAlmeraEgreso {
+  QString login;       // what the log-in said when it gave no token (nothing was uploaded)
+  QStringList lineas;  // one per record sent: its code at the service and what came of it
+  int cargados = 0;
+};
+
+// One log-in (logged in "Cxpagar/LOGRESTALM.TXT"), then each record (logged in "Tesoreria/LOGRESTALM.TXT"); the
+// last code accepted is kept on the payment's own supplier row.
+CargaAlmeraEgreso cargue_egreso_almera(net::ClienteHttps& cliente, const almera::Cuenta& cuenta, qlonglong id,
+                                       const QString& directorio);
+
+}  // namespace kv

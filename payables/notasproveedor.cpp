@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "data/almera_datos.h"
 #include "data/contabilizacion.h"
 #include "data/contabilizar_vista.h"
 #include "data/dataset.h"
@@ -16,9 +17,11 @@
 #include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "data/replica_documento.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
-#include "platform/secretos.h"
+#include "platform/programa.h"
+#include "net/registro_peticiones.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/marco_vista.h"
@@ -245,14 +248,8 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
   kv::al_pulsar(SBArticulo, [this] { marco_->mostrar(PArticulo, DBGrid1); });
   kv::al_pulsar(SBSalirArticulo, [this] { marco_->ocultar_primero({PArticulo}); });
   kv::al_pulsar(SBContinuarArticulo, [] {});
-  // The copies to related companies and the upload belong to the payables inquiries.
-  const QString replica = QString::fromUtf8(clase.replica);
-  kv::al_pulsar(SBReplica, [replica] {
-    fdm->mostrar_advertencia("\"" + replica + "\" (la copia a las compañías relacionadas) no está disponible todavía.");
-  });
-  if (SBAlmera)
-    kv::al_pulsar(SBAlmera,
-                  [] { fdm->mostrar_advertencia("El envío del cargo en cuenta a Almera no está disponible todavía."); });
+  kv::al_pulsar(SBReplica, [this] { SBReplicaClick(); });
+  if (SBAlmera) kv::al_pulsar(SBAlmera, [this] { SBAlmeraClick(); });
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     const QString c = clase_.debito ? "NDPD_DESC" : "NCPD_DESC";
     EDescripcion->setPlainText(i.isValid() && i.row() < CLineas->registros()
@@ -293,10 +290,7 @@ bool VistaNotaProveedor::FormCreate() {
       for (QWidget* w : std::initializer_list<QWidget*>{LDescuento[i], EDtoPorc[i], EDtoMonto[i]})
         w->setVisible(adicionales);
     // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).
-    const QString url = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "").trimmed();
-    QString clave = fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS", "API KEY ALMERA", "").trimmed();
-    if (clave.isEmpty()) clave = kv::secretos().valor("ALMERA", "API KEY").trimmed();
-    SBAlmera->setVisible(!url.isEmpty() && !clave.isEmpty());
+    SBAlmera->setVisible(!kv::direccion_almera().isEmpty() && !kv::clave_api_almera("CXPAGAR", "DOCUMENTOS").isEmpty());
   } else {
     // "Tipo nota:": the kinds a supplier credit note may take.
     CBTipoNota->clear();
@@ -491,6 +485,73 @@ void VistaNotaProveedor::SBContabilizaClick() {
                                {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(),
                                 CNota->valor(col("FECHA")).toDate()},
                                [this](const QString& c) { return abrir_hija(c); });
+}
+
+void VistaNotaProveedor::SBReplicaClick() {
+  if (CNota->vacio()) return;
+  if (clase_.debito)
+    kv::replique_nota_debito_proveedor(marco_->id());
+  else
+    kv::replique_nota_credito_proveedor(marco_->id());
+}
+
+kv::almera::Documento VistaNotaProveedor::documento_almera() const {
+  auto t = [this](const QString& c) { return CNota->texto(c).trimmed(); };
+  auto m = [this](const char* c) { return kv::monto_almera(CNota->valor(col(c))); };
+  const QString nit = t("TERC_NIT");
+  const auto tercero =
+      kv::filas(fdm->Ketrova, "SELECT TERC_DIR, TERC_TEL, TERC_CIU FROM TERCEROS WHERE TERC_NIT = ?", {nit});
+  auto de_tercero = [&tercero](int i) { return tercero.empty() ? QString() : kv::texto_valor(tercero[0][i]).trimmed(); };
+  kv::almera::Documento d;
+  d.codigo = nit + "-" + t(col("NUMPROV"));
+  d.campos = {
+      {"facturacompra", t("PREF_PRE") + "-" + t(col("NUMERO"))},
+      {"direccion", de_tercero(0)},
+      {"telefono", de_tercero(1)},
+      {"ciudad", de_tercero(2)},
+      {"sumade", fdm->numero_a_letras(totalconiva_)},
+      {"concepto", t(col("CONC"))},
+      {"resumen", kv::resumen_comprobante_almera(clase_.tipo, marco_->id())},
+      {"netopaga", kv::monto_almera(QVariant::fromValue(total_))},
+      {"observacion1", t(col("OBS"))},
+      {"retefuente", m("RTFTEMONTO")},
+      {"reteiva", m("RTIVAMONTO")},
+      {"reteica", m("RTICAMONTO")},
+  };
+  return d;
+}
+
+void VistaNotaProveedor::SBAlmeraClick() {
+  if (!SBAlmera || CNota->vacio()) return;
+  const kv::almera::Cuenta cuenta =
+      kv::almera::cuenta(kv::direccion_almera(), kv::clave_api_almera("CXPAGAR", "DOCUMENTOS"));
+  if (cuenta.direccion.isEmpty() || cuenta.api_key.isEmpty()) return;
+  auto decir = [this](const QString& texto) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
+  };
+  const qlonglong id = marco_->id();
+  // The code is kept on the note's supplier movement: without that row every click would upload it again.
+  const std::optional<QString> previo = kv::codigo_almera(clase_.tipo, id);
+  if (!previo) {
+    decir("El cargo en cuenta no tiene su movimiento de proveedor: no se puede cargar en Almera.");
+    return;
+  }
+  if (!previo->isEmpty()) {
+    decir("Documento previamente cargado con el código: " + *previo);
+    return;
+  }
+  kv::net::ClienteHttps cliente;
+  const kv::net::RegistroPeticiones registro(fdm->diraplicacion(), "\\Cxpagar\\LOGRESTALM.TXT");
+  const kv::almera::Resultado r = kv::almera::cargar(cliente, cuenta, documento_almera(), registro);
+  if (r.estado != kv::almera::Estado::Cargado) {
+    decir(r.mensaje);
+    return;
+  }
+  if (!kv::guarde_codigo_almera(clase_.tipo, id, r.codigo, true)) {
+    decir("Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en el cargo en cuenta.");
+    return;
+  }
+  decir("Documento cargado con el código: " + r.codigo);
 }
 
 void VistaNotaProveedor::FormClose() {

@@ -9,6 +9,7 @@
 
 #include "data/decimal.h"
 #include "data/retencion_cree.h"
+#include "net/almera.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -86,6 +87,11 @@ class VistaNotaProveedor : public kv::Ventana {
   void SBContabilizaClick();
   // F5: the VAT-bases panel, shown or hidden.
   void BasesClick();
+  // "Replica" / "Replica Dto": the note into each related company of its prefix.
+  void SBReplicaClick();
+  // "Almera" (debit note): the note's one upload; its code is kept and shown.
+  void SBAlmeraClick();
+  kv::almera::Documento documento_almera() const;
 
   kv::Decimal subtotal() const { return subtotal_; }
   kv::Decimal total() const { return total_; }

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "data/almera_datos.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
@@ -12,7 +13,6 @@
 #include "net/registro_peticiones.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
-#include "platform/secretos.h"
 #include "purchasing/documento_compra.h"
 #include "purchasing/revision_precios.h"
 #include "ui/grilla.h"
@@ -191,10 +191,8 @@ QPushButton* Tfconsfactcomp::boton(const QString& nombre) const {
 bool Tfconsfactcomp::FormCreate() {
   const bool abierta = VistaDocumento::FormCreate();
   // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).
-  const QString url = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "").trimmed();
-  QString clave = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", "").trimmed();
-  if (clave.isEmpty()) clave = kv::secretos().valor("ALMERA", "API KEY").trimmed();
-  boton("AdvGlowButton5")->setVisible(!url.isEmpty() && !clave.isEmpty());
+  boton("AdvGlowButton5")
+      ->setVisible(!kv::direccion_almera().isEmpty() && !kv::clave_api_almera("COMPRAS", "FACTURAS").isEmpty());
   if (!abierta) return false;
   GrDetentr->nombre_archivo = "compra" + texto("PREF_PRE") + texto("FACO_NUMERO");
   // A cancelled invoice moved nothing: its posting button is off (F11 says why).
@@ -243,9 +241,6 @@ void Tfconsfactcomp::RevPreciosClick() {
 
 namespace {
 
-// Amounts as the service receives them: "," before two decimals, no grouping.
-QString monto_almera(const QVariant& v) { return kv::decimal_de(v).toString(2).replace('.', ','); }
-
 QString texto_almera(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 }  // namespace
@@ -260,9 +255,9 @@ kv::almera::Documento Tfconsfactcomp::documento_almera() const {
   QString resumen;
   for (int i = 0; i < CEntradaDet->registros(); ++i) {
     auto l = [this, i](const char* c) { return CEntradaDet->valor(i, c); };
-    resumen += texto_almera(l("ARTI_COD")) + " " + texto_almera(l("FCDE_DESC")) + " C:" + monto_almera(l("FCDE_CANT")) +
-               " U:" + texto_almera(l("FCDE_UNIDAD")) + " P:" + monto_almera(l("FCDE_PRUNIT")) +
-               " D:" + monto_almera(l("FCDE_DTOPORC")) + " T:" + monto_almera(l("FCDE_TOTAL")) + "; ";
+    resumen += texto_almera(l("ARTI_COD")) + " " + texto_almera(l("FCDE_DESC")) + " C:" + kv::monto_almera(l("FCDE_CANT")) +
+               " U:" + texto_almera(l("FCDE_UNIDAD")) + " P:" + kv::monto_almera(l("FCDE_PRUNIT")) +
+               " D:" + kv::monto_almera(l("FCDE_DTOPORC")) + " T:" + kv::monto_almera(l("FCDE_TOTAL")) + "; ";
   }
   auto c = [this](const char* col) { return CEntrada->valor(col); };
   kv::almera::Documento d;
@@ -279,21 +274,20 @@ kv::almera::Documento Tfconsfactcomp::documento_almera() const {
       {"resumen", resumen},
       {"netopaga", neto_a_pagar().toString(2).replace('.', ',')},
       {"observaciones1", texto_almera(c("FACO_OBS"))},
-      {"retefuente", monto_almera(c("FACO_RTFTEMONTO"))},
-      {"reteiva", monto_almera(c("FACO_RTIVAMONTO"))},
-      {"reteica", monto_almera(c("FACO_RTICAMONTO"))},
+      {"retefuente", kv::monto_almera(c("FACO_RTFTEMONTO"))},
+      {"reteiva", kv::monto_almera(c("FACO_RTIVAMONTO"))},
+      {"reteica", kv::monto_almera(c("FACO_RTICAMONTO"))},
       {"subtotal", suma_mercancia().toString(2).replace('.', ',')},
-      {"descuento", monto_almera(c("FACO_DTOMONTO"))},
-      {"ivatotal", monto_almera(c("FACO_IVAMONTO"))},
-      {"total1", monto_almera(c("FACO_TOTAL"))},
+      {"descuento", kv::monto_almera(c("FACO_DTOMONTO"))},
+      {"ivatotal", kv::monto_almera(c("FACO_IVAMONTO"))},
+      {"total1", kv::monto_almera(c("FACO_TOTAL"))},
   };
   return d;
 }
 
 void Tfconsfactcomp::AlmeraClick() {
-  const QString url = fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "").trimmed();
   const kv::almera::Cuenta cuenta =
-      kv::almera::cuenta(url, fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", ""));
+      kv::almera::cuenta(kv::direccion_almera(), kv::clave_api_almera("COMPRAS", "FACTURAS"));
   if (cuenta.direccion.isEmpty() || cuenta.api_key.isEmpty()) return;
   auto decir = [this](const QString& texto) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);

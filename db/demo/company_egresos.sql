@@ -8,7 +8,10 @@
    - CE 000003 (id 3): Ferretería Los Andes, a customer and not a supplier,
      paid 100,000: 59,500 crossed with its debit note ND 000901 (80,000)
      and the rest in cash (the note's payments list shows the payment).
-   - CE 000004 (id 4): a payment entered twice, cancelled. */
+   - CE 000004 (id 4): a payment entered twice, cancelled.
+   The payments' "Almera" has its key (CAJA/EGRESOS), moved into
+   secretos.cfg the first time the view opens, and the purchase invoice's
+   loopback address where nothing answers. */
 
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID, PREF_PROY,
     PREF_CENTRO)
@@ -283,5 +286,11 @@ COMMIT;
 /* The payables ledger of every supplier document of the demo, whatever was
    loaded before its triggers. */
 EXECUTE PROCEDURE REHAGA_MOVPROV;
+
+COMMIT;
+
+UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+  VALUES ('CAJA', 'EGRESOS', 'API KEY ALMERA', 'demo-almera-egresos')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 
 COMMIT;

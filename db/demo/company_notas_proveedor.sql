@@ -8,7 +8,12 @@
    - NCP 000001 (id 1): a commercial discount on FC 000101 (its support
      document), 50,000 plus 19 % VAT, not submitted yet.
    - NCP 000002 (id 2): a price adjustment of NDP 000001, 10,000.
-   The cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001. */
+   The cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001.
+   "Replica" and "Replica Dto" copy the notes into the related companies
+   002 and 003 under the prefixes DNP and CNP; the debit note's "Almera"
+   has its key (CXPAGAR/DOCUMENTOS), moved into secretos.cfg the first time
+   the view opens, and the purchase invoice's loopback address where nothing
+   answers. */
 
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID, PREF_PROY,
     PREF_CENTRO)
@@ -174,5 +179,19 @@ BEGIN
   END
 END^
 SET TERM ; ^
+
+COMMIT;
+
+INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_NOMBRE, RPCM_SERVIDOR, RPCM_PREDDES)
+  VALUES ('002', 'NDP', 'EXISTENCIAS DEL GRUPO', '', 'DNP');
+INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_NOMBRE, RPCM_SERVIDOR, RPCM_PREDDES)
+  VALUES ('003', 'NDP', 'COMERCIALIZADORA DEL GRUPO', '', 'DNP');
+INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_NOMBRE, RPCM_SERVIDOR, RPCM_PREDDES)
+  VALUES ('002', 'NCP', 'EXISTENCIAS DEL GRUPO', '', 'CNP');
+INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_NOMBRE, RPCM_SERVIDOR, RPCM_PREDDES)
+  VALUES ('003', 'NCP', 'COMERCIALIZADORA DEL GRUPO', '', 'CNP');
+UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR)
+  VALUES ('CXPAGAR', 'DOCUMENTOS', 'API KEY ALMERA', 'demo-almera-cxpagar')
+  MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 
 COMMIT;

@@ -14,6 +14,9 @@
 #include <memory>
 #include <thread>
 
+#include "accounting/contabiliza.h"
+#include "accounting/edtmovimien.h"
+#include "accounting/registro.h"
 #include "cash/consfactventa.h"
 #include "cash/registro.h"
 #include "data/barra_estado.h"
@@ -46,6 +49,8 @@ class ConsFactura : public ::testing::Test {
     kv::crear_modulos_datos(e.dm.get());
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_cash();
+    // As in the program: F11's posting review and the voucher editor are there.
+    kv::registrar_ventanas_accounting();
     abiertas().clear();
     for (int opcion : {21, 23})
       kv::ejecutar(fdm->Ketrova,
@@ -86,6 +91,18 @@ class ConsFactura : public ::testing::Test {
     return w;
   }
   QStringList columnas() { return w->DBGrid1->tabla(false).titulos; }
+  // The posting review F11 shows is saved with its own button; `vistas` counts how often it showed.
+  void grabar_revision(int* vistas = nullptr) {
+    e.dialogos.al_ejecutar([vistas](QDialog* d) {
+      auto* c = qobject_cast<Tfcontabiliza*>(d);
+      if (!c) c = d->findChild<Tfcontabiliza*>();
+      EXPECT_TRUE(c) << d->objectName().toStdString();
+      if (!c) return int(QDialog::Rejected);
+      if (vistas) ++*vistas;
+      c->BitBtn1->click();
+      return d->result();
+    });
+  }
 
   Entorno e;
   QPointer<Tfconsfactventa> w;
@@ -442,8 +459,11 @@ int comprobantes(int id) {
 TEST_F(ConsFactura, F11ContabilizaEnAmbosLibrosYLuegoPideElComprobante) {
   ASSERT_EQ(comprobantes(60), 0);
   ASSERT_TRUE(abrir(60));
+  int revisiones = 0;
+  grabar_revision(&revisiones);
   QTest::keyClick(w->DBGrid1, Qt::Key_F11);
   ASSERT_EQ(comprobantes(60), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(revisiones, 1);
   // 245,710: receivable less three withholdings plus the withholdings, against income, VAT per rate,
   // consumption and ultra-processed taxes.
   for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
@@ -458,20 +478,35 @@ TEST_F(ConsFactura, F11ContabilizaEnAmbosLibrosYLuegoPideElComprobante) {
   EXPECT_EQ(credito("246405", 60), Decimal(2400));
   EXPECT_EQ(credito("246410", 60), Decimal(1500));
 
-  // Again: the voucher exists, so its editor is asked for (another issue's window) and nothing is posted.
+  // Again: the voucher exists, so F11 opens it in the voucher editor, with no review, and posts nothing.
   kv::ejecutar(fdm->Ketrova,
                "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
                "VALUES ('CAJERO', 'CONTABILIDAD', 31, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");
   QTest::keyClick(w->DBGrid1, Qt::Key_F11);
   EXPECT_EQ(comprobantes(60), 1);
-  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible")) << fdm->barra()->texto().toStdString();
-  EXPECT_TRUE(fdmcnt->id_comprobante.isEmpty());
+  EXPECT_EQ(revisiones, 1);
+  QPointer<Tfedtmovimien> editor = w->findChild<Tfedtmovimien*>();
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (!editor) editor = qobject_cast<Tfedtmovimien*>(t);
+  ASSERT_TRUE(editor) << fdm->barra()->texto().toStdString() << " | " << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(editor->CMovimiento->valor("ENCO_TIPOREF").toInt(), 31);
+  EXPECT_EQ(editor->CMovimiento->valor("ENCO_IDREF").toLongLong(), 60);
+  EXPECT_EQ(editor->CDetalle->suma("CODE_DEBITO"), Decimal(245710));
+  EXPECT_TRUE(fdmcnt->id_comprobante.isEmpty()) << "the editor took the voucher's key";
+  delete editor.data();
 }
 
 TEST_F(ConsFactura, F11ConCuentaFaltanteDejaElErrorYNingunComprobante) {
   e.como_dueno({"DELETE FROM INTERFAZ_VENTAS_CTAS WHERE IVCT_CONCEPTO = 'INGRESOS'"});
   ASSERT_TRUE(abrir(60));
+  // The review opens on the error and the cashier closes it without saving.
+  QString revision;
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    revision = d->metaObject()->className();
+    return int(QDialog::Rejected);
+  });
   QTest::keyClick(w->DBGrid1, Qt::Key_F11);
+  EXPECT_EQ(revision, "Tfcontabiliza");
   EXPECT_EQ(comprobantes(60), 0);
   EXPECT_TRUE(e.dialogos.vio("Falta la cuenta de ingresos en la interfaz FACTURAS DE VENTA."))
       << e.dialogos.textos().join(" | ").toStdString();

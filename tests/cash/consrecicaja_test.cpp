@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "accounting/contabiliza.h"
 #include "accounting/edtmovimien.h"
 #include "accounting/registro.h"
 #include "cash/consrecicaja.h"
@@ -45,6 +46,8 @@ class ConsRecibo : public ::testing::Test {
     kv::crear_modulos_datos(e.dm.get());
     kv::registrar_ventanas_ui();
     kv::registrar_ventanas_cash();
+    // As in the program: F11's posting review and the voucher editor are there.
+    kv::registrar_ventanas_accounting();
     e.dm->modulo = "CAJA";
     abiertas().clear();
     kv::ejecutar(fdm->Ketrova,
@@ -209,11 +212,22 @@ TEST_F(ConsRecibo, ReimprimeYAbreLasNotasConLoQueEntrega) {
 
 TEST_F(ConsRecibo, F11ContabilizaUnaSolaVezYLuegoAbreElComprobante) {
   ASSERT_EQ(comprobantes(), 1) << "the counter posted the receipt";
-  // A receipt whose posting was lost: F11 posts it (no review window in this program: at once).
+  // A receipt whose posting was lost: F11 posts it, through its review saved by its own button.
   kv::ejecutar(fdm->Ketrova, "DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
   ASSERT_TRUE(abrir(id));
   ASSERT_TRUE(w->SBContabilidad->isEnabled());
+  int revisiones = 0;
+  e.dialogos.al_ejecutar([&revisiones](QDialog* d) {
+    auto* c = qobject_cast<Tfcontabiliza*>(d);
+    if (!c) c = d->findChild<Tfcontabiliza*>();
+    EXPECT_TRUE(c) << d->objectName().toStdString();
+    if (!c) return int(QDialog::Rejected);
+    ++revisiones;
+    c->BitBtn1->click();
+    return d->result();
+  });
   QTest::keyClick(w->SBImprimir, Qt::Key_F11);
+  EXPECT_EQ(revisiones, 1);
   EXPECT_EQ(comprobantes(), 1) << e.dialogos.textos().join(" | ").toStdString();
   const auto debe_haber = kv::filas(fdm->Ketrova,
                                     "SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO) FROM COMPROBANTE_DETALLE D "
@@ -224,7 +238,6 @@ TEST_F(ConsRecibo, F11ContabilizaUnaSolaVezYLuegoAbreElComprobante) {
   EXPECT_EQ(debe_haber[0][0].value<Decimal>(), Decimal(23800));
 
   // Again: the voucher exists, so F11 opens it in the voucher editor and posts nothing.
-  kv::registrar_ventanas_accounting();
   kv::ejecutar(fdm->Ketrova,
                "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) "
                "VALUES ('CAJERO', 'CONTABILIDAD', 31, 'S') MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)");

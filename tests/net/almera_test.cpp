@@ -111,9 +111,12 @@ TEST(Almera, CadaRespuesta) {
        std::nullopt,
        Estado::ErrorLogin,
        "Login error:<html>caido</html>"},
-      {"status falso", json(R"({"status":false,"jwt":"abc.def"})"), std::nullopt, Estado::SinToken, ""},
-      {"status texto", json(R"({"status":"true","jwt":"abc.def"})"), std::nullopt, Estado::SinToken, ""},
-      {"sin jwt", json(R"({"status":true})"), std::nullopt, Estado::SinToken, ""},
+      {"status falso", json(R"({"status":false,"jwt":"abc.def"})"), std::nullopt, Estado::SinToken,
+       R"(Almera no dio acceso: su respuesta al inicio de sesión no trae "status" verdadero con un "jwt".)"},
+      {"status texto", json(R"({"status":"true","jwt":"abc.def"})"), std::nullopt, Estado::SinToken,
+       R"(Almera no dio acceso: su respuesta al inicio de sesión no trae "status" verdadero con un "jwt".)"},
+      {"sin jwt", json(R"({"status":true})"), std::nullopt, Estado::SinToken,
+       R"(Almera no dio acceso: su respuesta al inicio de sesión no trae "status" verdadero con un "jwt".)"},
       {"carga 500", json(R"({"status":true,"jwt":"abc.def"})"), json(R"({"error":"x"})", 500), Estado::ErrorCarga,
        R"(Error actualizando el documento {"error":"x"})"},
       {"carga status falso", json(R"({"status":true,"jwt":"abc.def"})"), json(R"({"status":false,"code":"A1"})"),
@@ -143,6 +146,62 @@ TEST(Almera, CadaRespuesta) {
   EXPECT_EQ(r.estado, Estado::ErrorLogin);
   EXPECT_EQ(r.mensaje, "Login error:");
   EXPECT_TRUE(t.registro().contains("Request failed: Error: ")) << t.registro().toStdString();
+}
+
+// One log-in, two uploads with its token (a sender of several records): each upload is its own log entry, the
+// log-in's answer and the token in none.
+TEST(Almera, UnaSesionVariasCargas) {
+  Prueba t;
+  t.servidor.responder(json(R"({"status":true,"jwt":"eyJ.sesion-9d2e.x"})"));
+  t.servidor.responder(json(R"({"status":true,"code":"EG-1"})"));
+  t.servidor.responder(json(R"({"status":false,"message":"duplicado"})", 401));
+  const Sesion s = iniciar_sesion(t.cliente, t.cuenta, t.log);
+  ASSERT_TRUE(s.abierta()) << s.resultado.mensaje.toStdString();
+  const Resultado a = subir(t.cliente, t.cuenta, s, t.documento, t.log);
+  const Resultado b = subir(t.cliente, t.cuenta, s, {"900111222-X", {}}, t.log);
+  EXPECT_EQ(a.codigo, "EG-1");
+  EXPECT_EQ(b.estado, Estado::ErrorCarga);
+  EXPECT_EQ(b.mensaje, R"(Error actualizando el documento {"status":false,"message":"duplicado"})");
+  const auto p = t.servidor.peticiones();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[2].cabecera("Authorization"), "Bearer eyJ.sesion-9d2e.x");
+  EXPECT_EQ(p[2].cuerpo, "{\r\n \"code\": \"900111222-X\",\r\n \"fields\": [\r\n ]\r\n}\r\n");
+  const QByteArray log = t.registro();
+  EXPECT_EQ(log.count("Login Almera \r\n"), 1);
+  EXPECT_EQ(log.count("Cargo Almera \r\n"), 2);
+  EXPECT_TRUE(log.contains("Request done, StatusCode 401\r\n{\"status\":false")) << log.toStdString();
+  EXPECT_FALSE(log.contains("sesion-9d2e")) << log.toStdString();
+}
+
+// A peer that never answers within the time-out, and one whose certificate the installation does not trust: the
+// log-in fails, is said and logged, and nothing else is sent.
+TEST(Almera, TiempoAgotadoYCertificadoNoConfiable) {
+  {
+    kv::test::InstalacionRed inst;
+    Servidor servidor;
+    net::AjustesHttps a = inst.ajustes();
+    a.tiempo_limite = std::chrono::milliseconds(400);
+    net::ClienteHttps cliente{a};
+    net::RegistroPeticiones log{inst.ruta(), "\\Cxpagar\\LOGRESTALM.TXT"};
+    servidor.responder({.sin_respuesta = true});
+    const Resultado r =
+        cargar(cliente, {servidor.url("/api/"), "k-1", "u", "clave-almera-3310", "i"}, {"c", {}}, log);
+    EXPECT_EQ(r.estado, Estado::ErrorLogin);
+    EXPECT_EQ(r.mensaje, "Login error:");
+    EXPECT_EQ(servidor.peticiones().size(), 1u);
+    QFile f(log.ruta());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Request failed: Error: "));
+  }
+  kv::test::InstalacionRed inst;
+  Servidor servidor(Servidor::Certificado::NoConfiable);
+  net::ClienteHttps cliente{inst.ajustes()};
+  net::RegistroPeticiones log{inst.ruta(), "\\Cxpagar\\LOGRESTALM.TXT"};
+  servidor.responder(json(R"({"status":true,"jwt":"abc.def"})"));
+  const Resultado r = cargar(cliente, {servidor.url("/api/"), "k-1", "u", "clave-almera-3310", "i"}, {"c", {}}, log);
+  EXPECT_EQ(r.estado, Estado::ErrorLogin);
+  EXPECT_EQ(r.mensaje, "Login error:");
+  EXPECT_TRUE(servidor.peticiones().empty()) << "the log-in body never reaches an untrusted peer";
 }
 
 }  // namespace

@@ -39,6 +39,11 @@
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
+#include <QFile>
+
+#include "platform/secretos.h"
+#include "tests/support/servidor_https.h"
+
 using kv::Decimal;
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
@@ -447,6 +452,155 @@ TEST_F(VistaEgresosServidor, F11EnDosEquiposDejaUnComprobante) {
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
   EXPECT_TRUE(m[0].startsWith("El egreso ya fue contabilizado desde otro equipo: comprobante CE CE-"))
       << m[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+using Peer = kv::test::ServidorHttpsPrueba;
+
+Peer::Respuesta json_egreso(const QByteArray& cuerpo, int estado = 200) {
+  return {.estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
+}
+
+QByteArray leer_egreso(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// "Almera" of the payment view. On the demo as shipped the button shows (its key set) and the log-in to the demo's
+// loopback port fails, said. Then against the local HTTPS peer: the key still in CAJA/EGRESOS moves to the
+// installation's secrets once; CE 000001 (cash line, observations with quotes and a line break, posted, two paid
+// documents) logs in once and sends a record per document (golden bytes), the first refused and the second
+// accepted: both outcomes said, the second code kept; a second press asks first, and a yes logs in again and sends
+// both again, the last code kept. CE 000002 (cheque, no cash line, not posted) sends its golden record. No secret
+// in either log.
+TEST_F(VistaEgresos, AlmeraUnRegistroPorDocumentoPagado) {
+  Tfconsegresos* w = abrir(1);
+  ASSERT_TRUE(w) << e.dialogos.textos().join(" | ").toStdString();
+  ASSERT_FALSE(w->AdvGlowButton5->isHidden());
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Login error:")) << e.dialogos.textos()[0].toStdString();
+  delete w;
+
+  Peer servidor;
+  kv::test::instalar_ca(e.inst.directorio());
+  configurar("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", servidor.url("/api/"));
+  configurar("CAJA", "EGRESOS", "API KEY ALMERA", "k-egresos-4471");
+  kv::secretos().guardar("ALMERA", "API KEY CAJA/EGRESOS", "");
+  kv::secretos().guardar("ALMERA", "USUARIO", "tesoreria.caja");
+  kv::secretos().guardar("ALMERA", "CLAVE", "clave-almera-8820");
+  kv::secretos().guardar("ALMERA", "INSTANCIA", "ketrova-demo");
+  sql("UPDATE EGRESOS SET EGRE_OBS = 'Pago \"urgente\"' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'segunda línea' "
+      "WHERE EGRE_ID = 1");
+  sql("INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO, EGDE_NUMERO, "
+      "EGDE_NUMPROV, EGDE_ABONO) VALUES (1, 2, 51, 3, 'NDP', '000003', 'LV-BOD-7', 0)");
+  sql("INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, ENCO_TIPOREF, "
+      "ENCO_IDREF) VALUES (900, 'CE', 'CE', '000900', '20261201', 62, 1)");
+  sql("INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) VALUES "
+      "(900, 1, '220505', 116500, 0)");
+  sql("INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO) VALUES "
+      "(900, 2, '110505', 0, 116500)");
+  auto codigo = [this] {
+    return kv::texto_valor(kv::valor_unico(fdm->Ketrova,
+                                           "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 62 AND "
+                                           "MVPR_IDREF = 1 AND MVPR_TIPOMOV = 62"));
+  };
+
+  w = abrir(1);
+  ASSERT_TRUE(w);
+  ASSERT_FALSE(w->AdvGlowButton5->isHidden());
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY CAJA/EGRESOS"), "k-egresos-4471");
+  EXPECT_EQ(fdm->configuracion_o_defecto("CAJA", "EGRESOS", "API KEY ALMERA", "x"), "") << "moved once";
+  EXPECT_TRUE(fdm->barra()->texto().contains("se trasladó")) << fdm->barra()->texto().toStdString();
+
+  servidor.responder(json_egreso(R"({"status":true,"jwt":"jwt-egreso-31aa"})"));
+  servidor.responder(json_egreso(R"({"status":false,"message":"tercero"})"));
+  servidor.responder(json_egreso(R"({"status":true,"code":"EG-0002"})", 201));
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList({"Carga del egreso CE 000001 en Almera (1 de 2 documentos cargados):\n"
+                         "900111222-FL-0912: Error actualizando el documento {\"status\":false,\"message\":\"tercero\"}\n"
+                         "900111222-LV-BOD-7: cargado con el código EG-0002"}));
+  EXPECT_EQ(codigo(), "EG-0002");
+  auto p = servidor.peticiones();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].linea, "POST /api/login HTTP/1.1");
+  EXPECT_EQ(p[1].linea, "POST /api/custom/service?apikey=k-egresos-4471 HTTP/1.1");
+  EXPECT_EQ(p[1].cabecera("Authorization"), "Bearer jwt-egreso-31aa");
+  EXPECT_EQ(p[2].cabecera("Authorization"), "Bearer jwt-egreso-31aa");
+  const QByteArray oro = leer_egreso(KV_SOURCE_DIR "/tests/payables/oro/almera_CE000001.txt");
+  ASSERT_FALSE(oro.isEmpty());
+  EXPECT_EQ(p[1].cuerpo, oro) << p[1].cuerpo.toStdString();
+  EXPECT_EQ(p[2].cuerpo, QByteArray(oro).replace("FL-0912", "LV-BOD-7")) << "the same fields, its own code";
+
+  // Again: asked first; no sends nothing, yes sends both records after a new log-in.
+  e.dialogos.limpiar_registro();
+  e.dialogos.responder(false);
+  QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_EQ(e.dialogos.textos()[0],
+            "El egreso CE 000001 ya fue cargado en Almera con el código EG-0002. ¿Desea cargarlo de nuevo?");
+  EXPECT_EQ(servidor.peticiones().size(), 3u);
+  servidor.responder(json_egreso(R"({"status":true,"jwt":"jwt-egreso-52bb"})"));
+  servidor.responder(json_egreso(R"({"status":true,"code":"EG-0003"})"));
+  servidor.responder(json_egreso(R"({"status":true,"code":"EG-0004"})"));
+  e.dialogos.limpiar_registro();
+  e.dialogos.responder(true);
+  QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
+  ASSERT_EQ(e.dialogos.textos().size(), 2);
+  EXPECT_EQ(e.dialogos.textos()[1],
+            "Carga del egreso CE 000001 en Almera (2 de 2 documentos cargados):\n"
+            "900111222-FL-0912: cargado con el código EG-0003\n900111222-LV-BOD-7: cargado con el código EG-0004");
+  EXPECT_EQ(codigo(), "EG-0004") << "the last accepted code stays";
+  p = servidor.peticiones();
+  ASSERT_EQ(p.size(), 6u);
+  EXPECT_TRUE(p[3].cabecera("Content-Type").startsWith("multipart/form-data; boundary=")) << "logs in again";
+  delete w;
+
+  // CE 000002: a cheque, no cash line, no voucher, no observations; its paid document has no supplier number.
+  w = abrir(2);
+  ASSERT_TRUE(w);
+  servidor.responder(json_egreso(R"({"status":true,"jwt":"jwt-egreso-73cc"})"));
+  servidor.responder(json_egreso(R"({"status":true})"));
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"Carga del egreso CE 000002 en Almera (0 de 1 documentos cargados):\n"
+                                              "805017300-: Error actualizando el documento {\"status\":true}"}));
+  p = servidor.peticiones();
+  ASSERT_EQ(p.size(), 8u);
+  EXPECT_EQ(p[7].cuerpo, leer_egreso(KV_SOURCE_DIR "/tests/payables/oro/almera_CE000002.txt")) << p[7].cuerpo.toStdString();
+  delete w;
+
+  const QByteArray login = leer_egreso(e.inst.directorio() + "/Cxpagar/LOGRESTALM.TXT");
+  const QByteArray cargas = leer_egreso(e.inst.directorio() + "/Tesoreria/LOGRESTALM.TXT");
+  EXPECT_EQ(login.count("Login Almera \r\n"), 4) << "the demo's failed log-in and three more";
+  EXPECT_EQ(login.count("Cargo Almera"), 0);
+  EXPECT_EQ(cargas.count("Cargo Almera \r\n"), 5);
+  for (const QByteArray& log : {login, cargas})
+    for (const char* secreto : {"clave-almera-8820", "jwt-egreso", "k-egresos-4471", "demo-almera"})
+      EXPECT_FALSE(log.contains(secreto)) << secreto;
+}
+
+// A payment that pays no supplier document (CE 000003, a customer's crossing) logs in and says that nothing went.
+TEST_F(VistaEgresos, AlmeraSinDocumentosPagadosLoDice) {
+  Peer servidor;
+  kv::test::instalar_ca(e.inst.directorio());
+  configurar("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", servidor.url("/api/"));
+  kv::secretos().guardar("ALMERA", "API KEY CAJA/EGRESOS", "k-2");
+  Tfconsegresos* w = abrir(3);
+  ASSERT_TRUE(w);
+  servidor.responder(json_egreso(R"({"status":true,"jwt":"jwt-1"})"));
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList({"El egreso CE 000003 no paga documentos de proveedor: no se cargó nada en Almera."}));
+  EXPECT_EQ(servidor.peticiones().size(), 1u);
+  delete w;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <map>
 #include <thread>
 
 #include "accounting/contabiliza.h"
@@ -38,6 +39,11 @@
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
+
+#include <QFile>
+
+#include "platform/secretos.h"
+#include "tests/support/servidor_https.h"
 
 using kv::Decimal;
 using kv::test::Entorno;
@@ -311,19 +317,88 @@ TEST_F(VistasProveedor, SeAbrenDesdeLosCrucesDeLaFactura) {
   delete cruces.data();
 }
 
-// "Replica", "Replica Dto" and "Almera" say that they wait; "Almera" shows only with its address and key.
-TEST_F(VistasProveedor, CopiasYAlmeraEsperan) {
+// "Almera" of the debit note (the credit note has none). On the demo as shipped it shows (the demo's key moves to
+// the installation's secrets at the opening) and the log-in to the demo's loopback port fails, said. Against the
+// local HTTPS peer: a log-in whose "status" is its last member and false is said; a refused upload is said and
+// keeps nothing; an accepted one sends the golden record, keeps AB12 and shows it; the next press shows the code and
+// sends nothing. The log is "Cxpagar/LOGRESTALM.TXT", without secrets.
+TEST_F(VistasProveedor, AlmeraCargaElCargoUnaVez) {
   auto* w = abrir(true, 1);
-  ASSERT_TRUE(w);
-  EXPECT_TRUE(w->SBAlmera->isHidden());
-  w->SBReplica->click();
-  EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible todavía")) << fdm->barra()->texto().toStdString();
+  ASSERT_TRUE(w) << mensajes().join(" | ").toStdString();
+  ASSERT_FALSE(w->SBAlmera->isHidden());
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY CXPAGAR/DOCUMENTOS"), "demo-almera-cxpagar");
+  EXPECT_EQ(fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS", "API KEY ALMERA", "x"), "");
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->SBAlmera, Qt::LeftButton);
+  ASSERT_EQ(e.dialogos.textos().size(), 1);
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Login error:")) << mensajes().join(" | ").toStdString();
   delete w;
-  configurar("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "https://almera.example.co");
-  configurar("CXPAGAR", "DOCUMENTOS", "API KEY ALMERA", "k-1");
+  auto* credito = abrir(false, 1);
+  ASSERT_TRUE(credito);
+  EXPECT_FALSE(credito->SBAlmera);
+  delete credito;
+
+  kv::test::ServidorHttpsPrueba servidor;
+  kv::test::instalar_ca(e.inst.directorio());
+  configurar("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", servidor.url("/api/"));
+  kv::secretos().guardar("ALMERA", "USUARIO", "cxpagar.caja");
+  kv::secretos().guardar("ALMERA", "CLAVE", "clave-almera-6142");
+  kv::secretos().guardar("ALMERA", "INSTANCIA", "ketrova-demo");
+  auto json = [](const QByteArray& cuerpo, int estado = 200) {
+    return kv::test::ServidorHttpsPrueba::Respuesta{
+        .estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
+  };
+  auto codigo = [] {
+    return kv::texto_valor(kv::valor_unico(
+        fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 51 AND MVPR_IDREF = 1 "
+                      "AND MVPR_TIPOMOV = 51"));
+  };
   w = abrir(true, 1);
   ASSERT_TRUE(w);
-  EXPECT_FALSE(w->SBAlmera->isHidden());
+  struct Caso {
+    const char* nombre;
+    std::vector<kv::test::ServidorHttpsPrueba::Respuesta> respuestas;
+    QString mensaje, codigo;
+  } casos[] = {
+      {"status último y falso",
+       {json(R"({"jwt":"jwt-nota-0","status":false})")},
+       QString::fromUtf8(R"(Almera no dio acceso: su respuesta al inicio de sesión no trae "status" verdadero con un "jwt".)"),
+       ""},
+      {"carga 500",
+       {json(R"({"status":true,"jwt":"jwt-nota-1"})"), json(R"({"error":"caido"})", 500)},
+       R"(Error actualizando el documento {"error":"caido"})",
+       ""},
+      {"cargado",
+       {json(R"({"status":true,"jwt":"jwt-nota-2"})"), json(R"({"status":true,"code":"AB12"})", 201)},
+       QString::fromUtf8("Documento cargado con el código: AB12"),
+       "AB12"},
+      {"segunda vez", {}, QString::fromUtf8("Documento previamente cargado con el código: AB12"), "AB12"},
+  };
+  size_t enviadas = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const auto& r : c.respuestas) servidor.responder(r);
+    e.dialogos.limpiar_registro();
+    QTest::mouseClick(w->SBAlmera, Qt::LeftButton);
+    EXPECT_EQ(e.dialogos.textos(), QStringList({c.mensaje}));
+    EXPECT_EQ(codigo(), c.codigo);
+    enviadas += c.respuestas.size();
+    EXPECT_EQ(servidor.peticiones().size(), enviadas);
+  }
+  const auto p = servidor.peticiones();
+  ASSERT_EQ(p.size(), 5u);
+  EXPECT_EQ(p[4].linea, "POST /api/custom/service?apikey=demo-almera-cxpagar HTTP/1.1");
+  EXPECT_EQ(p[4].cabecera("Authorization"), "Bearer jwt-nota-2");
+  QFile oro(KV_SOURCE_DIR "/tests/payables/oro/almera_NDP000001.txt");
+  ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
+  EXPECT_EQ(p[4].cuerpo, oro.readAll()) << p[4].cuerpo.toStdString();
+  QFile log(e.inst.directorio() + "/Cxpagar/LOGRESTALM.TXT");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray texto = log.readAll();
+  EXPECT_EQ(texto.count("Login Almera \r\n"), 4);
+  EXPECT_EQ(texto.count("Cargo Almera \r\n"), 2);
+  for (const char* secreto : {"clave-almera-6142", "jwt-nota-", "demo-almera-cxpagar"})
+    EXPECT_FALSE(texto.contains(secreto)) << secreto;
 }
 
 // --- posting ---------------------------------------------------------------------------------------------------
@@ -489,6 +564,169 @@ TEST_F(VistasProveedorServidor, F11EnDosEquiposDejaUnComprobante) {
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
   EXPECT_TRUE(m[0].startsWith("El cargo en cuenta ya fue contabilizado desde otro equipo: comprobante CC CP-"))
       << m[0].toStdString();
+}
+
+// "Replica" and "Replica Dto" on the server, the demo's related companies 002 and 003 beside it: each note goes
+// once into each company of its prefix under DNP or CNP with a key of that company (a row of another prefix and one
+// without a company are passed over), a second press copies nothing, and the status bar says where it went. Then a
+// company on a closed port is queued ('N', 'n') and said, one that refuses a column is queued and said, and the
+// next company is still copied.
+TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
+  e.inst.agregar_compania("002");
+  e.inst.agregar_compania("003");
+  configurar("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN");
+  kv::secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
+  sql("UPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = ?", {e.inst.servidor()});
+  sql("INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('', 'NDP', ?, 'XX')",
+      {e.inst.servidor()});
+  std::map<QString, std::unique_ptr<kv::Attachment>> cias;
+  for (const char* c : {"002", "003"}) {
+    cias[c] = std::make_unique<kv::Attachment>();
+    cias[c]->conectar(e.inst.servidor() + "/datos/" + c + "/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+  }
+  // The destinations already hold notes of their own under the keys the copies could have taken.
+  auto copias = [&cias](const char* cia, bool debito) {
+    return kv::filas(*cias[cia], debito ? "SELECT NDPR_ID, NDPR_NUMERO, NDPR_CONC, NDPR_MONTO, TERC_NIT FROM "
+                                          "NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'DNP'"
+                                        : "SELECT NCPR_ID, NCPR_NUMERO, NCPR_CONC, NCPR_MONTO, TERC_NIT FROM "
+                                          "NOTAS_CREDITO_PROVEEDOR WHERE PREF_PRE = 'CNP'");
+  };
+  auto cola = [this] {
+    QStringList r;
+    for (const auto& f : kv::filas(fdm->Ketrova, "SELECT RPAE_TIPO, ARTI_COD, RPAE_CIA, RPAE_ID FROM "
+                                                 "REPLICA_ARTICULO_ESTADO ORDER BY RPAE_CIA, RPAE_TIPO"))
+      r << f[0].toString() + f[1].toString() + "@" + f[2].toString() + "#" + f[3].toString();
+    return r;
+  };
+  auto todas = [&cias](const char* cia, bool debito) {
+    return kv::valor_unico(*cias[cia], debito ? "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR"
+                                              : "SELECT COUNT(*) FROM NOTAS_CREDITO_PROVEEDOR")
+        .toInt();
+  };
+  for (bool debito : {true, false}) {
+    SCOPED_TRACE(debito ? "débito" : "crédito");
+    const int antes002 = todas("002", debito), antes003 = todas("003", debito);
+    auto* w = abrir(debito, 1);
+    ASSERT_TRUE(w);
+    for (int vez = 0; vez < 2; ++vez) {
+      e.dialogos.limpiar_registro();
+      QTest::mouseClick(w->SBReplica, Qt::LeftButton);
+      EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+      EXPECT_TRUE(fdm->barra()->texto().contains(vez == 0 ? "copiada en " : "ya estaba copiada en "))
+          << fdm->barra()->texto().toStdString();
+      for (const char* cia : {"002", "003"}) {
+        const auto c = copias(cia, debito);
+        ASSERT_EQ(c.size(), 1u) << cia << " vez " << vez;
+        EXPECT_EQ(c[0][1].toString(), "000001");
+        EXPECT_EQ(kv::texto_valor(c[0][2]).trimmed(), debito ? "FLETE DE ENTREGA URGENTE" : "DESCUENTO COMERCIAL POR VOLUMEN");
+        EXPECT_EQ(kv::decimal_de(c[0][3]), debito ? Decimal(100000) : Decimal(50000));
+        EXPECT_EQ(c[0][4].toString().trimmed(), "900111222");
+        // The key is the destination's own: none of its notes had it.
+        EXPECT_GT(c[0][0].toInt(), debito ? 3 : 2);
+      }
+      EXPECT_EQ(todas("002", debito), antes002 + 1) << "no copy under another row's prefix";
+      EXPECT_EQ(todas("003", debito), antes003 + 1);
+    }
+    delete w;
+  }
+  EXPECT_EQ(cola(), QStringList());
+
+  // 002 behind a closed port, 003 refusing the note's concept: each queued and said, each note tried in both.
+  sql("DELETE FROM REPLICA_COMPRAS");
+  const QString cerrado = "127.0.0.1/" + QString::number(kv::test::puerto_cerrado()) + ":" + e.inst.directorio();
+  for (const char* pref : {"NDP", "NCP"}) {
+    sql("INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('002', ?, ?, 'ZZ')",
+        {pref, cerrado});
+    sql("INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('003', ?, ?, 'ZZ')",
+        {pref, e.inst.servidor()});
+  }
+  for (bool debito : {true, false}) {
+    auto* w = abrir(debito, 1);
+    ASSERT_TRUE(w);
+    e.dialogos.limpiar_registro();
+    QTest::mouseClick(w->SBReplica, Qt::LeftButton);
+    const QStringList m = e.dialogos.textos();
+    ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+    EXPECT_TRUE(m[0].startsWith("No se pudo entablar la conexión con " + cerrado)) << m[0].toStdString();
+    delete w;
+  }
+  EXPECT_EQ(cola(), QStringList({"NNDP000001@002#1", "nNCP000001@002#1"}));
+  for (const char* tabla : {"NOTAS_DEBITO_PROVEEDOR", "NOTAS_CREDITO_PROVEEDOR"})
+    EXPECT_EQ(
+        kv::valor_unico(*cias["003"], QString("SELECT COUNT(*) FROM %1 WHERE PREF_PRE = 'ZZ'").arg(tabla)).toInt(), 1)
+        << "the next company follows: " << tabla;
+}
+
+// Two desks press "Replica" at once: the other desk's copy is still uncommitted when this one looks, so the
+// destination's one-copy key holds this one back; it waits, finds the copy made, queues nothing and says no raw
+// lock error.
+TEST_F(VistasProveedorServidor, ReplicaEnDosEquiposDejaUnaCopia) {
+  e.inst.agregar_compania("002");
+  configurar("INVENTARIO", "ARTICULOS", "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS", "ADMIN");
+  kv::secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
+  sql("DELETE FROM REPLICA_COMPRAS");
+  sql("INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES ('002', 'NDP', ?, 'DNP')",
+      {e.inst.servidor()});
+  auto* w = abrir(true, 1);
+  ASSERT_TRUE(w);
+  kv::Attachment otra;
+  otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
+  auto t = std::make_unique<kv::Transaction>(otra);
+  kv::ejecutar(*t,
+               "INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, NDPR_MONTO) "
+               "VALUES (NEXT VALUE FOR GEN_NOTAS_DEBITO_PROVEEDOR_ID, '900111222', 'DNP', '000001', CURRENT_DATE, 1)");
+  std::thread confirma([&t] {
+    QThread::msleep(300);
+    t->commit();
+  });
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->SBReplica, Qt::LeftButton);
+  confirma.join();
+  EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(fdm->barra()->texto().contains("ya estaba copiada en ")) << fdm->barra()->texto().toStdString();
+  EXPECT_EQ(kv::valor_unico(otra, "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'DNP'").toInt(), 1);
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO").toInt(), 0);
+  delete w;
+}
+
+}  // namespace
+
+namespace {
+
+// A company that refuses a column of the copy keeps nothing of it, is queued under 'N' and said; the next company
+// still gets the note.
+TEST_F(VistasProveedor, ReplicaColumnaRechazadaSeEncola) {
+  e.inst.agregar_compania("002");
+  e.inst.agregar_compania("003");
+  sql("DELETE FROM REPLICA_COMPRAS");
+  for (const char* cia : {"002", "003"})
+    sql("INSERT INTO REPLICA_COMPRAS (RPCM_COD, RPCM_PREF, RPCM_SERVIDOR, RPCM_PREDDES) VALUES (?, 'NDP', ?, 'ZZ')",
+        {cia, e.inst.servidor()});
+  auto en = [this](const char* cia, const QString& t) {
+    kv::Attachment a;
+    a.conectar(e.inst.servidor() + "/datos/" + cia + "/ketrova.fdb", "SYSDBA", "local");
+    return kv::valor_unico(a, t);
+  };
+  {
+    kv::Attachment a;
+    a.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "SYSDBA", "local");
+    kv::ejecutar(a, "ALTER TABLE NOTAS_DEBITO_PROVEEDOR ADD CONSTRAINT CK_PRUEBA_CONC CHECK (NDPR_CONC <> "
+                    "'FLETE DE ENTREGA URGENTE')");
+  }
+  auto* w = abrir(true, 1);
+  ASSERT_TRUE(w);
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->SBReplica, Qt::LeftButton);
+  const QStringList m = e.dialogos.textos();
+  ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+  EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se pudo copiar la nota débito de proveedor NDP000001 en ")))
+      << m[0].toStdString();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT RPAE_TIPO || ARTI_COD || '@' || RPAE_CIA FROM REPLICA_ARTICULO_ESTADO")
+                .toString(),
+            "NNDP000001@002");
+  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'ZZ'").toInt(), 0);
+  EXPECT_EQ(en("003", "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'ZZ'").toInt(), 1);
+  delete w;
 }
 
 }  // namespace

@@ -237,13 +237,18 @@ TEST_F(VistaCompra, CostoNegociadoColumnasYAlmera) {
         EXPECT_EQ(w->GrDetentr->isColumnHidden(columna(col)), QString(valor) != "SI") << col.toStdString() << valor;
     }
   }
-  conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "");
+  // The demo's key moved into the installation's secrets when the view first opened: without it the button hides;
+  // a key typed into the setting again moves there and shows it.
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "demo-almera");
+  kv::secretos().guardar("ALMERA", "API KEY COMPRAS/FACTURAS", "");
   conf("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "https://almera.example.co");
   ASSERT_TRUE(abrir("1"));
   EXPECT_FALSE(w->boton("AdvGlowButton5")->isVisible());
   conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "k-1");
   ASSERT_TRUE(abrir("1"));
   EXPECT_TRUE(w->boton("AdvGlowButton5")->isVisible());
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "k-1");
+  EXPECT_EQ(fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", "x"), "");
 }
 
 // F5 shows the line panel with its first box in focus, F2 there closes it without printing; F2 on the lines hands the
