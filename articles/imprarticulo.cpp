@@ -340,8 +340,8 @@ bool Tfimprarticulo::FormCreate() {
          false);
   // A price revision: one label for each article whose price changed.
   fuente(fdmfact->id_revision_precios, 39,
-         "SELECT ARTI_COD, 1, RVPD_ITEM FROM REVPRECIOS_DETALLE WHERE RVPR_ID = ? AND RVPD_PRECIONUE IS DISTINCT FROM "
-         "RVPD_PRECIOANT ORDER BY RVPD_ITEM",
+         "SELECT ARTI_COD, 1, RVPD_ITEM FROM REVPRECIOS_DETALLE WHERE RVPR_ID = ? AND RVPR_PRNUEVO IS DISTINCT FROM "
+         "RVPD_PRVIEJO ORDER BY RVPD_ITEM",
          false);
   fuente(fdmfact->id_factura_impr, 31,
          "SELECT D.ARTI_COD, D.FADE_CANT, D.FADE_ITEM FROM FACTURAS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = "

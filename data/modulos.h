@@ -32,6 +32,8 @@ class QWidget;
 
 namespace kv {
 class ClientDataSet;
+struct PropuestaPrecio;
+struct RevisionPrecios;
 
 // An order (type 34) or a quotation (type 35) edited in its view: the header row and its lines, and the version
 // of the header as the view read it.
@@ -137,6 +139,14 @@ class Tfdmfact : public QObject {
   // or a failure is told, nothing is stored and the datasets keep their changes; false then.
   bool grabar_pedido(kv::DocumentoPedido& doc);
   std::function<void(const char* paso)> antes_de_paso_pedido;  // tests stop the save at a step
+  // Stores a sale-price revision (type 39) with the ticked rows as its lines, 1, 2, 3..., in one transaction: its key
+  // from CAMBIE_ID_REVPRECIO, its number from the database (the next free one when another desk took the one
+  // proposed). A revision taken up again keeps its row and gets the ticked rows as its lines. Gives the key and
+  // the number stored back in the header; a failure is told, nothing is stored and false is returned.
+  bool grabe_revision_compras(kv::RevisionPrecios& r, const std::vector<kv::PropuestaPrecio>& marcadas);
+  // The revision an earlier run left keyed 0 gets a real key and is cancelled; a failure is told, false then.
+  bool descarte_revision_pendiente();
+  std::function<void(const char* paso)> antes_de_paso_revision;  // tests stop the save at a step
 };
 
 class TfdmInv : public QObject {

@@ -14,6 +14,7 @@
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "purchasing/documento_compra.h"
+#include "purchasing/revision_precios.h"
 #include "ui/grilla.h"
 
 using kv::Decimal;
@@ -233,7 +234,9 @@ void Tfconsfactcomp::SpeedButton6Click() {
 void Tfconsfactcomp::ReplicaCmpClick() { kv::replique_factura_compra(id()); }
 
 void Tfconsfactcomp::RevPreciosClick() {
-  fdm->mostrar_advertencia("La revisión de precios de venta después de la compra no está disponible todavía.");
+  if (!revision_precios)
+    revision_precios = new kv::PanelRevisionPrecios({.lineas = CEntradaDet, .modulo = documento().vista.modulo}, this);
+  revision_precios->abrir();
 }
 
 namespace {

@@ -14,6 +14,10 @@
 #include "net/almera.h"
 #include "ui/vista_documento.h"
 
+namespace kv {
+class PanelRevisionPrecios;
+}
+
 class Tfconsfactcomp : public kv::VistaDocumento {
   Q_OBJECT
  public:
@@ -32,8 +36,9 @@ class Tfconsfactcomp : public kv::VistaDocumento {
   void SpeedButton6Click();    // "F12:Notas"
   // "Replica Cmp": the copy of the invoice into the REPLICA_COMPRAS companies of its prefix.
   void ReplicaCmpClick();
-  // "F10:Rev. Precios": the revision of sale prices, which this edition does not make yet.
+  // "F10:Rev. Precios": the sale-price revision panel over the view.
   void RevPreciosClick();
+  kv::PanelRevisionPrecios* revision_precios = nullptr;
   // "Almera": the invoice uploaded once to the document-management service (net/almera.h), the service's code kept
   // in the invoice's supplier movement (MOVIMIENTO_PROVEEDOR.MVPR_CODEALM, type 21); the request log is
   // "\Compras\LOGRESTALM.TXT". Nothing is said after a good upload.

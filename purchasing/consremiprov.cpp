@@ -10,6 +10,7 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "purchasing/documento_compra.h"
+#include "purchasing/revision_precios.h"
 #include "ui/grilla.h"
 
 using kv::Decimal;
@@ -222,5 +223,7 @@ void Tfconsremiprov::SpeedButton6Click() {
 }
 
 void Tfconsremiprov::RevPreciosClick() {
-  fdm->mostrar_advertencia("La revisión de precios de venta después de la compra no está disponible todavía.");
+  if (!revision_precios)
+    revision_precios = new kv::PanelRevisionPrecios({.lineas = CEntradaDet, .modulo = documento().vista.modulo}, this);
+  revision_precios->abrir();
 }

@@ -12,6 +12,10 @@
 
 #include "ui/vista_documento.h"
 
+namespace kv {
+class PanelRevisionPrecios;
+}
+
 class Tfconsremiprov : public kv::VistaDocumento {
   Q_OBJECT
  public:
@@ -23,7 +27,8 @@ class Tfconsremiprov : public kv::VistaDocumento {
   kv::Decimal suma_mercancia() const;
 
   void SpeedButton6Click();    // "F12:Notas"
-  void RevPreciosClick();      // "F10:Revisar Precios"
+  void RevPreciosClick();      // "F10:Revisar Precios": the sale-price revision panel over the view
+  kv::PanelRevisionPrecios* revision_precios = nullptr;
 
   QPushButton* boton(const QString& nombre) const;
   // The caption and box of a header field, by its caption.

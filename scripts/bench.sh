@@ -212,6 +212,10 @@ echo "Factura de importacion de 300 items (escritura forzada); piso medido en ca
 cifra "Vista de la factura de importacion (TFconsfactpro), veces el piso" BM_VistaImportacion300Items veces_piso "" - "<3"
 cifra "Impresion de la factura de importacion a PDF, veces el piso" BM_ImpresionImportacion300ItemsPdf veces_piso "" - "<2"
 cifra "Gasto de la factura de importacion grabado y costeado, veces el piso" BM_GastoImportacion300Items veces_piso "" - "<4"
+cifra "Panel de revision de precios de 200 lineas, veces el piso" BM_PanelRevision200Lineas veces_piso "" - "<3"
+cifra "Revision de precios de 50 filas grabada, veces el piso" BM_GrabarRevision50Filas veces_piso "" - "<4"
+cifra "Revision de precios a dos replicas del servidor, veces el piso" BM_ReplicaRevision50FilasDosServidores veces_piso "" - "<2"
+cifra "Impresion de la remision de proveedor a PDF, veces el piso" BM_ImpresionRemisionProveedor200LineasPdf veces_piso "" - "<2"
 if [ "$estado" -ne 0 ]; then
   echo "FALLA: ketrova_bench termino con codigo $estado (filas incorrectas o una carga que no termino: ver FALLA arriba)" >&2
   exit "$estado"

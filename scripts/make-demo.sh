@@ -12,7 +12,9 @@
 #                                stock movements into it
 #   DIR/datos/003/ketrova.fdb    the group's third company, a copy of
 #                                company-demo.fdb: with 002 it receives
-#                                company 001's purchase invoices and returns
+#                                company 001's master data (the prices of a
+#                                price revision) and its purchase invoices
+#                                and returns
 #                                ("Replica Cmp", "Replica Dev"); as the
 #                                related supplier it receives company 001's
 #                                purchase orders as customer orders
@@ -115,8 +117,10 @@ fi
 install_db "$templates/company-demo.fdb" "$dir/datos/003/ketrova.fdb"
 if [[ $creada_001 == "$dir/datos/001/ketrova.fdb" ]]; then
   ubicacion=${dir//\'/\'\'}
-  printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nUPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = '%s';\n%s\nCOMMIT;\n" \
+  # 002 and 003 are also the group's replicas of master data: a price revision writes its new prices into them.
+  printf "UPDATE REPLICA_VENTAS SET RPVE_SERVIDOR = '%s';\nUPDATE REPLICA_COMPRAS SET RPCM_SERVIDOR = '%s';\n%s\n%s\nCOMMIT;\n" \
     "$ubicacion" "$ubicacion" \
+    "INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES ('002', 'COMPANIA DE EXISTENCIAS', '$ubicacion', 'S'); INSERT INTO REPLICA_COMPANIA (RPCO_COD, RPCP_NOMBRE, RPCO_SERVIDOR, RPCO_ACTIVA) VALUES ('003', 'COMPANIA RELACIONADA', '$ubicacion', 'S'); UPDATE CONFIGURACION SET CONF_VALOR = 'SI' WHERE CONF_MODULO = 'INVENTARIO' AND CONF_CATEGORIA = 'ARTICULOS' AND CONF_PROPIEDAD = 'REPLICAR CAMBIOS EN ARTICULOS';" \
     "UPDATE PROVEEDORES SET PROV_SERVIDOR = '$ubicacion/datos/003/ketrova.fdb' WHERE TERC_NIT = (SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'COMPRAS' AND CONF_CATEGORIA = 'ORDENES' AND CONF_PROPIEDAD = 'TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPANIA RELACIONADA');" |
     "$ISQL" -user SYSDBA -q -b "$creada_001" >/dev/null
 fi

@@ -78,8 +78,9 @@ void PieSumas::colocar() {
     const QRect r =
         QRect(x0 + vista_->columnViewportPosition(c), 0, std::max(vista_->columnWidth(c), 1), height()) & visible;
     l->setGeometry(r);
-    // A total whose column is only partly in sight would show a cut amount: it waits until its column is.
-    const int texto = l->fontMetrics().horizontalAdvance(l->text());
+    // A total whose column is only partly in sight would show a cut amount: it waits until its column is (its gaps
+    // on both sides count).
+    const int texto = l->fontMetrics().horizontalAdvance(l->text()) + 2 * kSangria;
     l->setVisible(!vista_->isColumnHidden(c) && !r.isEmpty() && r.width() >= std::min(texto, vista_->columnWidth(c)));
   }
 }

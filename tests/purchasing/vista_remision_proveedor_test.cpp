@@ -246,8 +246,8 @@ TEST_F(VistaRemisionProveedor, AnuladaYReplicaInv) {
   EXPECT_EQ(e->dialogos.textos(), QStringList({"No se encontró la remisión indicada."}));
 }
 
-// The demo as shipped: the yoghurt's movements list RP 000001 and F4 opens its view, readable at the main window's
-// size with its lines in sight.
+// The demo as shipped: the yoghurt's movements list RP 000001 and F4 opens its view with each lot's expiry, readable
+// at the main window's size with its lines in sight.
 TEST_F(VistaRemisionProveedor, DemoDesdeLosMovimientos) {
   kv::registrar_ventanas_articles();
   fdm->codigo_articulo = "3001";
@@ -262,6 +262,9 @@ TEST_F(VistaRemisionProveedor, DemoDesdeLosMovimientos) {
   ASSERT_EQ(vistas.size(), 1u) << mensajes();
   w = vistas[0];
   EXPECT_EQ(campo("Número:"), "RP 000001");
+  // The first lot's expiry under "Vence"; the lot of year 9999 never expires and shows none, as on the print.
+  EXPECT_EQ(w->CEntradaDet->valor(0, "LOTE_VENCE").toDate(), QDate::currentDate().addDays(60));
+  EXPECT_TRUE(w->CEntradaDet->valor(1, "LOTE_VENCE").isNull());
   w->resize(1366 - 20, 768 - 120);
   EXPECT_EQ(kv::test::textos_cortados(w), QStringList());
   EXPECT_TRUE(kv::ui::mnemonicos_repetidos(w).empty());
