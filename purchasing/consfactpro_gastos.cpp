@@ -163,7 +163,8 @@ void TFconsfactpro::construir_gastos() {
     caja->setContentsMargins(0, 0, 0, 0);
     caja->setSpacing(2);
     auto* contenedor = new QWidget(campo_gastos->parentWidget());
-    campo_gastos->parentWidget()->layout()->replaceWidget(campo_gastos, contenedor);
+    // The layout hands back the field's old item: it is no longer the layout's to delete.
+    delete campo_gastos->parentWidget()->layout()->replaceWidget(campo_gastos, contenedor);
     caja->addWidget(campo_gastos, 1);
     caja->addWidget(SBGastos);
     contenedor->setLayout(caja);
