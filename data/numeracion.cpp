@@ -152,6 +152,9 @@ const std::vector<TablaDocumento>& tablas_documentos() {
        nullptr},
       {92, "NOMINA", "NOMI_ID", "NOMI_ANO", "NOMI_PERIODO", nullptr, nullptr, false, false, false, true, nullptr},
       {99, "LIQUIDACION", "LIQD_ID", "' '", "TERC_NIT", nullptr, nullptr, false, false, false, true, nullptr},
+      // An import request as the origin of a consolidation; numbered under 139.
+      {130, "SOLICITUD_IMPORTACION", "SLIM_ID", "PREF_PRE", "SLIM_NUMERO", nullptr, nullptr, false, false, true, true,
+       nullptr},
       {132, "FACTURA_PROFORMA", "FAPO_ID", "PREF_PRE", "FAPO_NUMERO", nullptr, nullptr, true, false, true, true,
        []() -> QString* { return fdmimport_ptr() ? &fdmimport_ptr()->id_facturai : nullptr; }},
       {137, "FACTURA_PROFORMA", "FAPO_ID", "PREF_PRE", "FAPO_NUMERO", nullptr, nullptr, true, false, true, true,

@@ -157,6 +157,16 @@ kv::FilaDocumentoVista fila_factura_importacion() {
       {"Monedas", "SBMonedas", Qt::Key_unknown, [](VistaDocumento& v) { vista_importacion(v).MonedasClick(); }},
       {"Tipos gasto", "SBTiposGasto", Qt::Key_unknown,
        [](VistaDocumento& v) { vista_importacion(v).TiposGastoClick(); }},
+      {QString::fromUtf8("Sol. Importación"), "SBSolicitudes", Qt::Key_unknown,
+       [](VistaDocumento& v) {
+         fdm->tipo_doc = "130";
+         vista_importacion(v).consolide_orden();
+       }},
+      {QString::fromUtf8("Órdenes compra"), "SBOrdenes", Qt::Key_unknown,
+       [](VistaDocumento& v) {
+         fdm->tipo_doc = "23";
+         vista_importacion(v).consolide_orden();
+       }},
   };
   return f;
 }

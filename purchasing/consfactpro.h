@@ -43,6 +43,11 @@ class TFconsfactpro : public kv::VistaDocumento {
   bool nuevo_item(const QString& codigo, const kv::Decimal& cantidad = {});
   // The suggested purchase list of Tfdmcmp copied into new items at its one price; the list and its flag cleared.
   void copiesugerido();
+  // The supplier's pending documents of the origin type in Tfdm.tipo_doc (130 import requests, 23 purchase orders)
+  // chosen and consolidated in Tfdocxproveedorimp become new items of the open invoice, on screen like every item:
+  // its header takes the batch, the requests' numbers ("Orden imp.") and the first request's payment form and
+  // Incoterm. Offered by the buttons "Sol. Importación" and "Órdenes compra".
+  void consolide_orden();
   // The supplier chosen in the picker becomes the invoice's (on screen); an unknown one is refused.
   void cambie_proveedor(const QString& nit);
   // The header's warehouse changed on screen: after the question, every item takes it.

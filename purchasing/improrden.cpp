@@ -16,6 +16,7 @@
 #include "purchasing/documento_compra.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/ventana.h"
 
 using namespace kv::impresion;
 

@@ -1,11 +1,13 @@
 #include "purchasing/registro.h"
 
 #include "data/ventanas.h"
+#include "purchasing/cmpxarti.h"
 #include "purchasing/consdevolcomp.h"
 #include "purchasing/consfactcomp.h"
 #include "purchasing/consfactpro.h"
 #include "purchasing/consordencomp.h"
 #include "purchasing/consremiprov.h"
+#include "purchasing/docxproveedorimp.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprdevolucionc.h"
 #include "purchasing/imprfacturac.h"
@@ -28,6 +30,8 @@ void registrar_ventanas_purchasing() {
   registrar_ventana("Tfimprorden", "Imprimir orden compra", fabrica_con_creacion<Tfimprorden>());
   registrar_ventana("Tfconsremiprov", "Consulta de remisión proveedor", fabrica_con_creacion<Tfconsremiprov>());
   registrar_ventana("Tfimprremisionc", "Imprimir remisión", fabrica_con_creacion<Tfimprremisionc>());
+  registrar_ventana("Tfdocxproveedorimp", "Documentos por proveedor", fabrica_con_creacion<Tfdocxproveedorimp>());
+  registrar_ventana("Tfcmpxarti", "Compras por artículo", fabrica_con_creacion<Tfcmpxarti>());
 }
 
 }  // namespace kv

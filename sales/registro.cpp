@@ -33,8 +33,6 @@ void registrar_ventanas_sales() {
   registrar_ventana("Tfconscotizacion", "Consulta de cotizaciones", fabrica_con_creacion<Tfconscotizacion>());
   registrar_ventana("Tfconsremision", "Consulta de remisiones a clientes", fabrica_con_creacion<Tfconsremision>());
   registrar_ventana("Tfconsdevolucion", "Consulta de devolución en ventas", fabrica_con_creacion<Tfconsdevolucion>());
-  // Not built yet.
-  registrar_ventana("Tfcmpxarti", "Compras por artículo");
 }
 
 }  // namespace kv

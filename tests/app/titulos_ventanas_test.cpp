@@ -49,9 +49,10 @@ TEST(TitulosVentanas, CadaVentanaQueSeAbreTieneSuTitulo) {
   sin_titulo.sort();
   EXPECT_TRUE(sin_titulo.isEmpty()) << sin_titulo.join(", ").toStdString();
 
-  // The purchases by article, before their window is built.
-  EXPECT_EQ(kv::crear_ventana("Tfcmpxarti"), nullptr);
-  EXPECT_EQ(fdm->barra()->texto(), "Advertencia: La ventana Compras por artículo no está disponible todavía.");
+  // A window registered with its caption before it is built.
+  kv::registrar_ventana("TfSinFabrica", "Ventana sin construir");
+  EXPECT_EQ(kv::crear_ventana("TfSinFabrica"), nullptr);
+  EXPECT_EQ(fdm->barra()->texto(), "Advertencia: La ventana Ventana sin construir no está disponible todavía.");
   // A name nobody registered is not shown either.
   EXPECT_EQ(kv::texto_no_disponible("TfSinRegistro"), "Esta ventana no está disponible todavía.");
 }
