@@ -52,10 +52,15 @@ QString traducir_error(const QString& m, const ContextoError& ctx) {
   }
   if (m.contains("Your user name and password are not defined"))
     return "El nombre de Usuario o la clave son incorrectas.";
-  // The Firebird 3 client says: I/O error during "open" operation for file "/path/x.fdb"
+  // The Firebird 3 client says: I/O error during "open" operation for file "/path/x.fdb". The same words with the
+  // "lock" operation mean the file is there but another program on this machine holds it with its own engine (the
+  // program opened twice on a local database): not a missing file.
   int io = m.indexOf("I/O error");
   if (io >= 0) {
     int f = m.indexOf("for file", io);
+    if (f >= 0 && m.contains("Database already opened with engine instance"))
+      return "La base de datos " + entre_comillas(m, f) +
+             " está abierta por otro programa de este equipo: ciérrelo e intente de nuevo.";
     if (f >= 0) return "No se encontró el archivo o la ruta " + entre_comillas(m, f);
   }
   if (m.contains("Unable to complete network request"))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "data/dm.h"
@@ -215,6 +216,26 @@ TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {
   QFile f(e.inst.ruta("ERRORES.TXT"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(",,")) << "before the log-in the user is empty";
+}
+
+// The program opened twice on a local database: the second one meets the file held by the first one's engine. That
+// was once said as a missing file.
+TEST(ErroresDeConexion, BaseLocalAbiertaPorOtroPrograma) {
+  Entorno e;
+  QProcess otro;
+  otro.start("isql-fb", {"-user", "SYSDBA", e.inst.ruta_general()});
+  ASSERT_TRUE(otro.waitForStarted(5000)) << "isql-fb (firebird3.0-utils)";
+  otro.write("SELECT 'ABIERTA' FROM RDB$DATABASE;\n");
+  QByteArray salida;
+  while (!salida.contains("ABIERTA") && otro.waitForReadyRead(10000)) salida += otro.readAllStandardOutput();
+  ASSERT_TRUE(salida.contains("ABIERTA")) << salida.toStdString() << otro.readAllStandardError().toStdString();
+  EXPECT_FALSE(e.dm->protegido([&] { e.dm->conectar_general(e.inst.servidor(), "CAJERO", "x"); }));
+  ASSERT_FALSE(e.dialogos.registro().empty());
+  EXPECT_EQ(e.dialogos.registro().back().texto,
+            "La base de datos " + e.inst.ruta_general() +
+                " está abierta por otro programa de este equipo: ciérrelo e intente de nuevo.");
+  otro.closeWriteChannel();
+  otro.waitForFinished(10000);
 }
 
 // A password the database cannot take was once echoed whole in the error dialog, the status bar and the log.
