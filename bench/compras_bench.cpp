@@ -176,16 +176,9 @@ void BM_VistaCompra200Lineas(benchmark::State& state) {
     preparar_compras(e);
     int lineas = 0;
     kv::bench::contra_piso(state, [&] {
-      QElapsedTimer reloj;
-      reloj.start();
       fdmfact->id_factura = "9000";
-      QPointer<Tfconsfactcomp> w = qobject_cast<Tfconsfactcomp*>(kv::crear_ventana("Tfconsfactcomp", nullptr));
-      if (!w) throw std::runtime_error("la vista de la factura de compra no abrió");
-      w->show();
-      QApplication::processEvents();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      lineas = w->CEntradaDet->registros();
-      delete w.data();
+      const double s = kv::bench::vista_abierta<Tfconsfactcomp>(
+          "Tfconsfactcomp", "de la factura de compra", [&](Tfconsfactcomp& w) { lineas = w.CEntradaDet->registros(); });
       // The floor: the same rows read by plain prepared statements, every value taken.
       return kv::bench::Medida{
           s, kv::bench::piso_lectura(e.dm->Ketrova,

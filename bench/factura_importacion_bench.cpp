@@ -49,16 +49,10 @@ void BM_VistaImportacion300Items(benchmark::State& state) {
     preparar_importacion(e);
     int items = 0;
     kv::bench::contra_piso(state, [&] {
-      QElapsedTimer reloj;
-      reloj.start();
       fdmimport->id_facturai = "9100";
-      QPointer<TFconsfactpro> w = qobject_cast<TFconsfactpro*>(kv::crear_ventana("TFconsfactpro", nullptr));
-      if (!w) throw std::runtime_error("la vista de la factura de importación no abrió");
-      w->show();
-      QApplication::processEvents();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      items = w->CEntradaDet->registros();
-      delete w.data();
+      const double s =
+          kv::bench::vista_abierta<TFconsfactpro>("TFconsfactpro", "de la factura de importación",
+                                                  [&](TFconsfactpro& w) { items = w.CEntradaDet->registros(); });
       // The floor: the same rows read by plain prepared statements, every value taken.
       return kv::bench::Medida{
           s, kv::bench::piso_lectura(e.dm->Ketrova,

@@ -93,16 +93,9 @@ void BM_VistaEntrada200Lineas(benchmark::State& state) {
     preparar(e);
     int lineas = 0;
     kv::bench::contra_piso(state, [&] {
-      QElapsedTimer reloj;
-      reloj.start();
       fdmInv->id_entrada = "9000";
-      QPointer<kv::VistaDocumento> w = qobject_cast<kv::VistaDocumento*>(kv::crear_ventana("Tfedtentrada", nullptr));
-      if (!w) throw std::runtime_error("la vista de la entrada no abrió");
-      w->show();
-      QApplication::processEvents();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      lineas = w->CEntradaDet->registros();
-      delete w.data();
+      const double s = kv::bench::vista_abierta<kv::VistaDocumento>(
+          "Tfedtentrada", "de la entrada", [&](kv::VistaDocumento& w) { lineas = w.CEntradaDet->registros(); });
       // The floor: the same rows read by plain prepared statements, every value taken.
       return kv::bench::Medida{
           s, kv::bench::piso_lectura(e.dm->Ketrova,

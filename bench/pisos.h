@@ -3,6 +3,7 @@
 // PDF against the engine drawing the same pages from constant item values.
 #pragma once
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,22 @@ double impresion_pdf(const char* clase, const char* que, const kv::test::Dialogo
     throw std::runtime_error(("no se escribió el PDF: " + dialogos.textos().join(" | ")).toStdString());
   paginas = w->paginas_impresas();
   if (revisar) revisar(*w);
+  delete w.data();
+  return s;
+}
+
+// Seconds opening the view `clase` by its registered name and showing it take; `leer` reads the window outside the
+// clock before it closes. `que` names the document in the error.
+template <class V>
+double vista_abierta(const char* clase, const char* que, const std::function<void(V&)>& leer) {
+  QElapsedTimer reloj;
+  reloj.start();
+  QPointer<V> w = qobject_cast<V*>(kv::crear_ventana(clase, nullptr));
+  if (!w) throw std::runtime_error(std::string("la vista ") + que + " no abrió");
+  w->show();
+  QApplication::processEvents();
+  const double s = reloj.nsecsElapsed() / 1e9;
+  leer(*w);
   delete w.data();
   return s;
 }
