@@ -117,10 +117,8 @@ void BM_SaldosHojaConteo500Lineas(benchmark::State& state) {
     if (int(lineas.size()) != kLineas) throw std::runtime_error("la hoja no tiene sus 500 líneas");
     const QDate hoy = QDate::currentDate();
     const QDate mes(hoy.year(), hoy.month(), 1);
-    double propio = 0, piso = 0;
-    int veces = 0;
     kv::Decimal suma, suma_piso;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       suma = kv::Decimal();
       QElapsedTimer reloj;
       reloj.start();
@@ -150,13 +148,9 @@ void BM_SaldosHojaConteo500Lineas(benchmark::State& state) {
         }
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     if (suma != suma_piso) throw std::runtime_error("los saldos no coinciden con los del piso");
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -170,9 +164,8 @@ void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
     const int interfaz = fdmInv->abre_interfaz(14, "AJ", true);
     if (interfaz == 0)
       throw std::runtime_error(("sin interfaz del ajuste: " + e.dialogos.textos().join(" | ")).toStdString());
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    int veces = 0;  // rounds done, for the ids of the next
+    kv::bench::contra_piso(state, [&] {
       // A fresh copy of the sheet, read as the window reads it and counted one less on every line.
       const int id = 9001 + veces;
       kv::ejecutar(e.dm->Ketrova,
@@ -278,12 +271,9 @@ void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
       ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -297,22 +287,14 @@ void BM_ImpresionTraslado200LineasPdf(benchmark::State& state) {
     preparar_ajustes_traslados(e);
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 13, "TR");
     if (!f) throw std::runtime_error("sin formato del traslado");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
+      fdmInv->id_traslado = "9000";
+      const double s =
+          kv::bench::impresion_pdf<Tfimprtrasferen>("Tfimprtrasferen", "del traslado", e.dialogos, paginas);
+      // The floor: the engine drawing the same pages, landscape, from constant values, and the PDF written.
       QElapsedTimer reloj;
       reloj.start();
-      fdmInv->id_traslado = "9000";
-      QPointer<Tfimprtrasferen> w = qobject_cast<Tfimprtrasferen*>(kv::crear_ventana("Tfimprtrasferen", nullptr));
-      if (!w) throw std::runtime_error("la impresión del traslado no abrió");
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
-      // The floor: the engine drawing the same pages, landscape, from constant values, and the PDF written.
-      reloj.restart();
       {
         DatosImpresion d;
         d.encabezado = [](const QString&) { return ValorItem::texto("TR009000"); };
@@ -329,13 +311,9 @@ void BM_ImpresionTraslado200LineasPdf(benchmark::State& state) {
         if (!escribir_pdf(r, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -41,37 +41,31 @@ void BM_EgresoAlmera20Documentos(benchmark::State& state) {
     std::vector<QByteArray> cuerpos{kv::almera::cuerpo_login(cuenta.usuario, cuenta.clave)};
     for (const auto& d : kv::documentos_almera_egreso(1)) cuerpos.push_back(kv::almera::cuerpo_documento(d));
     if (cuerpos.size() != 21) throw std::runtime_error("el egreso no paga 20 documentos");
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
-      peer.responder(json_almera_bench(R"({"status":true,"jwt":"jwt-bench"})"));
-      for (int i = 0; i < 20; ++i)
-        peer.responder(json_almera_bench(R"({"status":true,"code":"EG-)" + QByteArray::number(i) + "\"}"));
-      QElapsedTimer reloj;
-      {
-        kv::net::ClienteHttps cliente;
-        reloj.start();
-        const kv::CargaAlmeraEgreso c = kv::cargue_egreso_almera(cliente, cuenta, 1, e.inst.directorio());
-        const double p = reloj.nsecsElapsed() / 1e9;
-        if (c.cargados != 20) throw std::runtime_error("no se cargaron los 20 documentos");
-        state.SetIterationTime(p);
-        propio += p;
-      }
-      for (int i = 0; i < 21; ++i) peer.responder(json_almera_bench(R"({"status":true,"code":"EG-0"})"));
-      {
-        kv::net::ClienteHttps cliente;
-        reloj.start();
-        for (const QByteArray& b : cuerpos) {
-          kv::net::Peticion p;
-          p.url = peer.url("/api/custom/service");
-          p.cuerpo = b;
-          if (!cliente.enviar(p).exito()) throw std::runtime_error("el piso no llegó al par");
-        }
-        piso += reloj.nsecsElapsed() / 1e9;
-      }
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          peer.responder(json_almera_bench(R"({"status":true,"jwt":"jwt-bench"})"));
+          for (int i = 0; i < 20; ++i)
+            peer.responder(json_almera_bench(R"({"status":true,"code":"EG-)" + QByteArray::number(i) + "\"}"));
+          kv::net::ClienteHttps cliente;
+          kv::CargaAlmeraEgreso c;
+          const double p =
+              kv::bench::segundos([&] { c = kv::cargue_egreso_almera(cliente, cuenta, 1, e.inst.directorio()); });
+          if (c.cargados != 20) throw std::runtime_error("no se cargaron los 20 documentos");
+          return p;
+        },
+        [&] {
+          for (int i = 0; i < 21; ++i) peer.responder(json_almera_bench(R"({"status":true,"code":"EG-0"})"));
+          kv::net::ClienteHttps cliente;
+          return kv::bench::segundos([&] {
+            for (const QByteArray& b : cuerpos) {
+              kv::net::Peticion p;
+              p.url = peer.url("/api/custom/service");
+              p.cuerpo = b;
+              if (!cliente.enviar(p).exito()) throw std::runtime_error("el piso no llegó al par");
+            }
+          });
+        });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -110,24 +110,17 @@ void BM_ImpresionCompra200Lineas3BodegasPdf(benchmark::State& state) {
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 21, "FC");
     const std::optional<FormatoImpresion> acta = cargar_formato(e.dm->Ketrova, 221, "AR");
     if (!f || !acta) throw std::runtime_error("sin los formatos de la factura de compra");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
+      fdmcmp->id_factura_impr = "9000";
+      const double s = kv::bench::impresion_pdf<Tfimprfacturac>("Tfimprfacturac", "de la factura de compra", e.dialogos,
+                                                                paginas, [](Tfimprfacturac& w) {
+                                                                  w.CheckBox1->setChecked(true);
+                                                                  w.nombre_pdf = "compra";
+                                                                });
+      // The floor: the engine drawing the same pages from constant values, and the PDF written.
       QElapsedTimer reloj;
       reloj.start();
-      fdmcmp->id_factura_impr = "9000";
-      QPointer<Tfimprfacturac> w = qobject_cast<Tfimprfacturac*>(kv::crear_ventana("Tfimprfacturac", nullptr));
-      if (!w) throw std::runtime_error("la impresión de la factura de compra no abrió");
-      w->CheckBox1->setChecked(true);
-      w->nombre_pdf = "compra";
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
-      // The floor: the engine drawing the same pages from constant values, and the PDF written.
-      reloj.restart();
       {
         auto datos = [](int filas, bool libros) {
           DatosImpresion d;
@@ -168,13 +161,9 @@ void BM_ImpresionCompra200Lineas3BodegasPdf(benchmark::State& state) {
         if (!escribir_pdf(ra, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -185,40 +174,19 @@ void BM_VistaCompra200Lineas(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
     preparar_compras(e);
-    double propio = 0, piso = 0;
-    int veces = 0, lineas = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+    int lineas = 0;
+    kv::bench::contra_piso(state, [&] {
       fdmfact->id_factura = "9000";
-      QPointer<Tfconsfactcomp> w = qobject_cast<Tfconsfactcomp*>(kv::crear_ventana("Tfconsfactcomp", nullptr));
-      if (!w) throw std::runtime_error("la vista de la factura de compra no abrió");
-      w->show();
-      QApplication::processEvents();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      lineas = w->CEntradaDet->registros();
-      delete w.data();
+      const double s = kv::bench::vista_abierta<Tfconsfactcomp>(
+          "Tfconsfactcomp", "de la factura de compra", [&](Tfconsfactcomp& w) { lineas = w.CEntradaDet->registros(); });
       // The floor: the same rows read by plain prepared statements, every value taken.
-      reloj.restart();
-      {
-        kv::Transaction t(e.dm->Ketrova, true);
-        for (const char* sql : {"SELECT * FROM FACTURAS_COMPRA WHERE FACO_ID = ?",
-                                "SELECT * FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = ? ORDER BY FCDE_ITEM"}) {
-          kv::Statement st(t, sql);
-          st.bind(0, 9000);
-          st.ejecutar();
-          while (st.next())
-            for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
-        }
-      }
-      const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{
+          s, kv::bench::piso_lectura(e.dm->Ketrova,
+                                     {"SELECT * FROM FACTURAS_COMPRA WHERE FACO_ID = ?",
+                                      "SELECT * FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = ? ORDER BY FCDE_ITEM"},
+                                     9000)};
+    });
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -265,9 +233,7 @@ void BM_ImpresionCompraConCuds200Lineas(benchmark::State& state) {
     preparar_compras(e);
     configurar_compras(e, "FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
     cuds_plano(e, "cuds-bench");
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       QElapsedTimer reloj;
       reloj.start();
       fdmcmp->id_factura_impr = "9000";
@@ -276,22 +242,9 @@ void BM_ImpresionCompraConCuds200Lineas(benchmark::State& state) {
       if (!w) throw std::runtime_error("la impresión de la factura de compra no abrió");
       delete w.data();
       // The floor: the print rows read by a plain prepared statement, every value taken.
-      reloj.restart();
-      {
-        kv::Transaction t(e.dm->Ketrova, true);
-        kv::Statement st(t, "SELECT * FROM IMPR_FACTCOMP(?, '0', 'zz')");
-        st.bind(0, 9000);
-        st.ejecutar();
-        while (st.next())
-          for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
-      }
-      const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{
+          s, kv::bench::piso_lectura(e.dm->Ketrova, {"SELECT * FROM IMPR_FACTCOMP(?, '0', 'zz')"}, 9000)};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -322,9 +275,7 @@ void BM_LibreriaCompra200Lineas(benchmark::State& state) {
     if (!modulo.cargado()) throw std::runtime_error(modulo.error().toStdString());
     QStringList textos;
     for (int i = 0; i < 15; ++i) textos << "texto " + QString::number(i);
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       sin_cuds(e);
       kv::fe::Envio x = envio_compra(e);
       QElapsedTimer reloj;
@@ -338,13 +289,9 @@ void BM_LibreriaCompra200Lineas(benchmark::State& state) {
       modulo.EnviarCustom(dir.filePath("piso"), textos, "FC009000.txt");
       cuds_plano(e, "cuds-bench");
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     qunsetenv("KV_FE_GUION");
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     qunsetenv("KV_FE_GUION");
     state.SkipWithError(ex.what());
@@ -405,9 +352,7 @@ void BM_DocumentoCompraFe200Lineas(benchmark::State& state) {
     kv::fe::enviar(x);
     const kv::net::Peticion p = ultima_peticion(x, peer);
     const kv::fe::VistaFactura v(e.dm->Ketrova, *x.clase, 9000);
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       QElapsedTimer reloj;
       reloj.start();
       QString error;
@@ -420,12 +365,8 @@ void BM_DocumentoCompraFe200Lineas(benchmark::State& state) {
       const kv::net::Respuesta a = post_desnudo(x, p);
       const double q = reloj.nsecsElapsed() / 1e9;
       if (!a.exito()) throw std::runtime_error(a.error.toStdString());
-      state.SetIterationTime(s);
-      propio += s;
-      piso += q;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, q};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -440,9 +381,7 @@ void BM_EnvioCompraFeLoopback(benchmark::State& state) {
     preparar_compras(e);
     kv::test::ServidorHttpsPrueba peer;
     ruta_compra(e, peer, r);
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       sin_cuds(e);
       peer.responder({.estado = 201, .cuerpo = r.respuesta});
       kv::fe::Envio x = envio_compra(e);
@@ -460,12 +399,8 @@ void BM_EnvioCompraFeLoopback(benchmark::State& state) {
       cuds_plano(e, "cuds-bench");
       const double q = reloj.nsecsElapsed() / 1e9;
       if (!a.exito()) throw std::runtime_error(a.error.toStdString());
-      state.SetIterationTime(s);
-      propio += s;
-      piso += q;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, q};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

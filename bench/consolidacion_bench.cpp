@@ -68,10 +68,8 @@ void BM_Consolidar500LineasPendientes(benchmark::State& state) {
                                  "SELECT ARTI, CANT, UNIDAD, BODEGA, PRUNIT, DTO, FACTOR, CODBAR, DESCITE "
                                  "FROM PENDIENTE_COMPRA(130, 132, 9001) ORDER BY ITEM");
     if (int(filas.size()) != kLineasSolicitud) throw std::runtime_error("la solicitud no tiene sus 500 líneas");
-    double propio = 0, piso = 0;
-    int veces = 0;
     int solicitud = 9001;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       if (solicitud > 9000 + kSolicitudesBench) throw std::runtime_error("sin solicitudes pendientes");
       QElapsedTimer reloj;
       reloj.start();
@@ -102,13 +100,9 @@ void BM_Consolidar500LineasPendientes(benchmark::State& state) {
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
       ++solicitud;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -170,9 +164,7 @@ void BM_ComprasArticulo5000Filas(benchmark::State& state) {
     ds.abrir();
     ds.leer_todo();
     if (ds.registros() != 5000) throw std::runtime_error("filas inesperadas: " + std::to_string(ds.registros()));
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       QElapsedTimer reloj;
       reloj.start();
       ds.cerrar();
@@ -185,12 +177,8 @@ void BM_ComprasArticulo5000Filas(benchmark::State& state) {
       plano.leer_todo();
       const double p = reloj.nsecsElapsed() / 1e9;
       if (plano.registros() != ds.registros()) throw std::runtime_error("el piso no leyó las mismas filas");
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

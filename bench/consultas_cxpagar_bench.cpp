@@ -83,21 +83,9 @@ void medir_cxpagar(benchmark::State& state, Consulta consulta, const QDate& desd
   }
   try {
     entorno_cxpagar();
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
-      consulta();
-      const double p = reloj.nsecsElapsed() / 1e9;
-      reloj.restart();
-      piso_lecturas(desde, hasta);
-      piso += reloj.nsecsElapsed() / 1e9;
-      propio += p;
-      ++veces;
-      state.SetIterationTime(p);
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    kv::bench::contra_piso(
+        state, [&] { return kv::bench::segundos(consulta); },
+        [&] { return kv::bench::segundos([&] { piso_lecturas(desde, hasta); }); });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -70,23 +70,15 @@ void BM_ImpresionDevolucionCompra200LineasPdf(benchmark::State& state) {
     // The demo's layout DC, 10 lines a page: 20 pages.
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 24, "DC");
     if (!f) throw std::runtime_error("sin el formato de la devolución en compra");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
+      fdmcmp->id_devolucion_impr = "9000";
+      const double s = kv::bench::impresion_pdf<Tfimprdevolucionc>(
+          "Tfimprdevolucionc", "de la devolución en compra", e.dialogos, paginas,
+          [](Tfimprdevolucionc& w) { w.nombre_pdf = "devolucion"; });
+      // The floor: the engine drawing the same pages from constant values, and the PDF written.
       QElapsedTimer reloj;
       reloj.start();
-      fdmcmp->id_devolucion_impr = "9000";
-      QPointer<Tfimprdevolucionc> w = qobject_cast<Tfimprdevolucionc*>(kv::crear_ventana("Tfimprdevolucionc", nullptr));
-      if (!w) throw std::runtime_error("la impresión de la devolución en compra no abrió");
-      w->nombre_pdf = "devolucion";
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
-      // The floor: the engine drawing the same pages from constant values, and the PDF written.
-      reloj.restart();
       {
         DatosImpresion d;
         d.encabezado = [](const QString&) { return ValorItem::texto("DC009000"); };
@@ -104,13 +96,9 @@ void BM_ImpresionDevolucionCompra200LineasPdf(benchmark::State& state) {
         if (!escribir_pdf(r, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -193,9 +181,7 @@ void BM_ReplicaCmp200LineasDosDestinos(benchmark::State& state) {
         kv::ejecutar(t, sql);
       t.commit();
     };
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       for (const char* c : {"002", "003"}) borrar_copias(c);
       QElapsedTimer reloj;
       reloj.start();
@@ -216,12 +202,8 @@ void BM_ReplicaCmp200LineasDosDestinos(benchmark::State& state) {
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -113,25 +113,20 @@ void BM_Egreso100DocumentosPdf(benchmark::State& state) {
     kv::registrar_ventanas_payables();
     const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, 62, "CE");
     if (!formato) throw std::runtime_error("sin el formato del demo para CE");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
-      fdmcja->id_egreso_impr = "9001";
-      Tfimpregreso w;
-      w.FormCreate();
-      QElapsedTimer reloj;
-      reloj.start();
-      const QString ruta = w.generar_pdf();
-      const double p = reloj.nsecsElapsed() / 1e9;
-      if (ruta.isEmpty()) throw std::runtime_error("el egreso no llegó al PDF");
-      paginas = w.paginas_impresas();
-      const double f = piso_egreso(*formato, e.inst.ruta("piso.pdf"));
-      state.SetIterationTime(p);
-      propio += p;
-      piso += f;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    int paginas = 0;
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          fdmcja->id_egreso_impr = "9001";
+          Tfimpregreso w;
+          w.FormCreate();
+          QString ruta;
+          const double p = kv::bench::segundos([&] { ruta = w.generar_pdf(); });
+          if (ruta.isEmpty()) throw std::runtime_error("el egreso no llegó al PDF");
+          paginas = w.paginas_impresas();
+          return p;
+        },
+        [&] { return piso_egreso(*formato, e.inst.ruta("piso.pdf")); });
     state.counters["paginas"] = paginas;
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
@@ -161,64 +156,29 @@ void BM_F11EgresoServidor(benchmark::State& state) {
       return fdmcja->contabilice_egreso(id, interfaz, fecha);
     };
     int id = 9100, numero = 909100;
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
-      ++id;
-      ++numero;
-      kv::ejecutar(
-          fdm->Ketrova,
-          "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, EGRE_CONC, "
-          "EGRE_TIPO, EGRE_MONTO) SELECT ?, PREF_PRE, ?, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, EGRE_CONC, "
-          "EGRE_TIPO, EGRE_MONTO FROM EGRESOS WHERE EGRE_ID = 9001",
-          {id, QString::number(numero)});
-      kv::ejecutar(fdm->Ketrova,
-                   "INSERT INTO EGRESOS_CONTABILIDAD (EGRE_ID, EGCO_ITEM, CUEN_COD, EGCO_NIT, EGCO_CONC, EGCO_DEBITOS, "
-                   "EGCO_CREDITOS) SELECT ?, EGCO_ITEM, CUEN_COD, EGCO_NIT, EGCO_CONC, EGCO_DEBITOS, EGCO_CREDITOS "
-                   "FROM EGRESOS_CONTABILIDAD WHERE EGRE_ID = 9001",
-                   {id});
-      const kv::DocumentoVista doc{id, "CE", QDate::currentDate()};
-      QElapsedTimer reloj;
-      reloj.start();
-      const kv::ResultadoVista r = kv::contabilizar_desde_vista(nullptr, fila, doc);
-      const double p = reloj.nsecsElapsed() / 1e9;
-      if (r != kv::ResultadoVista::contabilizado) throw std::runtime_error("el egreso no quedó contabilizado");
-      const int consec = kv::valor_unico(fdm->Ketrova,
-                                         "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 62 AND "
-                                         "ENCO_IDREF = ?",
-                                         {id})
-                             .toInt();
-      const QString columnas =
-          "CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, CODE_CREDITO, TERC_NIT, PROY_COD, CENT_COD";
-      const auto locales =
-          kv::filas(fdm->Ketrova, "SELECT " + columnas + " FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec});
-      const auto niif = kv::filas(
-          fdm->Ketrova, "SELECT " + columnas + " FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec});
-      reloj.restart();
-      {
-        kv::Transaction t(fdm->Ketrova);
-        const int nuevo = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
-        kv::ejecutar(t,
-                     "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
-                     "ENCO_TIPOREF, ENCO_IDREF, ENCO_CONCEPTO) VALUES (?, 'CE', 'CE', ?, "
-                     "REPLACE(CAST(CURRENT_DATE AS VARCHAR(10)), '-', ''), 9062, ?, 'PISO')",
-                     {nuevo, QString::number(numero), id});
-        for (const auto* libro : {&locales, &niif}) {
-          const QString sql =
-              QString("INSERT INTO %1 (ENCO_CONSEC, " + columnas + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(libro == &locales ? "COMPROBANTE_DETALLE" : "COMPROBANTE_DETALLE_NIIF");
-          for (const QVariantList& l : *libro)
-            kv::ejecutar(t, sql, {nuevo, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]});
-        }
-        t.commit();
-      }
-      const double f = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(p);
-      propio += p;
-      piso += f;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          ++id;
+          ++numero;
+          kv::ejecutar(
+              fdm->Ketrova,
+              "INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, EGRE_CONC, "
+              "EGRE_TIPO, EGRE_MONTO) SELECT ?, PREF_PRE, ?, EGRE_FECHA, TERC_NIT, EGRE_NOMTERC, EGRE_CONC, "
+              "EGRE_TIPO, EGRE_MONTO FROM EGRESOS WHERE EGRE_ID = 9001",
+              {id, QString::number(numero)});
+          kv::ejecutar(fdm->Ketrova,
+                       "INSERT INTO EGRESOS_CONTABILIDAD (EGRE_ID, EGCO_ITEM, CUEN_COD, EGCO_NIT, EGCO_CONC, "
+                       "EGCO_DEBITOS, EGCO_CREDITOS) SELECT ?, EGCO_ITEM, CUEN_COD, EGCO_NIT, EGCO_CONC, "
+                       "EGCO_DEBITOS, EGCO_CREDITOS FROM EGRESOS_CONTABILIDAD WHERE EGRE_ID = 9001",
+                       {id});
+          const kv::DocumentoVista doc{id, "CE", QDate::currentDate()};
+          kv::ResultadoVista r{};
+          const double p = kv::bench::segundos([&] { r = kv::contabilizar_desde_vista(nullptr, fila, doc); });
+          if (r != kv::ResultadoVista::contabilizado) throw std::runtime_error("el egreso no quedó contabilizado");
+          return p;
+        },
+        [&] { return kv::bench::piso_comprobante(fdm->Ketrova, 62, id, "CE", "CE", QString::number(numero)); });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -107,38 +107,23 @@ struct MundoEnsambles {
   }
 };
 
-using kv::bench::razon;
-
 void BM_ImpresionEnsamble200ComponentesPdf(benchmark::State& state) {
   using namespace kv::impresion;
   try {
     MundoEnsambles m;
     const std::optional<FormatoImpresion> f = cargar_formato(m.e.dm->Ketrova, 15, "EA");
     if (!f) throw std::runtime_error("sin formato del ensamble");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
       fdmInv->id_ensamble = "9000";
-      QPointer<Tfimprensamble> w = qobject_cast<Tfimprensamble*>(kv::crear_ventana("Tfimprensamble", nullptr));
-      if (!w) throw std::runtime_error("la impresión del ensamble no abrió");
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + m.e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
+      const double s =
+          kv::bench::impresion_pdf<Tfimprensamble>("Tfimprensamble", "del ensamble", m.e.dialogos, paginas);
       const double p =
           kv::bench::piso_impresion(*f, 200, ValorItem::texto("EA009000"), ValorItem::numero(kv::Decimal(2500), true),
                                     12, m.e.inst.ruta("piso.pdf"));
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    razon(state, propio, piso, veces);
     state.SetLabel("meta <= 2 veces el motor");
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
@@ -152,22 +137,16 @@ void BM_MensajeEnsamble(benchmark::State& state) {
     fdmInv->id_ensamble = "9000";
     QPointer<Tfedtensambles> w = qobject_cast<Tfedtensambles*>(kv::crear_ventana("Tfedtensambles", nullptr));
     if (!w || w->CEntradaDet->registros() != 200) throw std::runtime_error("la vista del ensamble no abrió");
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       QElapsedTimer reloj;
       reloj.start();
       const QByteArray cuerpo =
           kv::wms::mensaje_documentos(kv::wms::documento_ensamble(w->datos_wms(), kv::wms::separador_decimal()));
       const double s = reloj.nsecsElapsed() / 1e9;
       if (cuerpo.count("<arreglo_detalles>") != 1) throw std::runtime_error("el mensaje no tiene su línea");
-      state.SetIterationTime(s);
-      propio += s;
-      piso += m.post_desnudo(cuerpo);
-      ++veces;
-    }
+      return kv::bench::Medida{s, m.post_desnudo(cuerpo)};
+    });
     delete w.data();
-    razon(state, propio, piso, veces);
     state.SetLabel("meta <= 0.05 veces el intercambio");
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());

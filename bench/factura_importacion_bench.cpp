@@ -47,40 +47,20 @@ void BM_VistaImportacion300Items(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
     preparar_importacion(e);
-    double propio = 0, piso = 0;
-    int veces = 0, items = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+    int items = 0;
+    kv::bench::contra_piso(state, [&] {
       fdmimport->id_facturai = "9100";
-      QPointer<TFconsfactpro> w = qobject_cast<TFconsfactpro*>(kv::crear_ventana("TFconsfactpro", nullptr));
-      if (!w) throw std::runtime_error("la vista de la factura de importación no abrió");
-      w->show();
-      QApplication::processEvents();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      items = w->CEntradaDet->registros();
-      delete w.data();
+      const double s =
+          kv::bench::vista_abierta<TFconsfactpro>("TFconsfactpro", "de la factura de importación",
+                                                  [&](TFconsfactpro& w) { items = w.CEntradaDet->registros(); });
       // The floor: the same rows read by plain prepared statements, every value taken.
-      reloj.restart();
-      {
-        kv::Transaction t(e.dm->Ketrova, true);
-        for (const char* sql : {"SELECT * FROM FACTURA_PROFORMA WHERE FAPO_ID = ?",
-                                "SELECT * FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = ? ORDER BY FPDE_ITEM"}) {
-          kv::Statement st(t, sql);
-          st.bind(0, 9100);
-          st.ejecutar();
-          while (st.next())
-            for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
-        }
-      }
-      const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{
+          s, kv::bench::piso_lectura(e.dm->Ketrova,
+                                     {"SELECT * FROM FACTURA_PROFORMA WHERE FAPO_ID = ?",
+                                      "SELECT * FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = ? ORDER BY FPDE_ITEM"},
+                                     9100)};
+    });
     if (items != kItemsImportacion) throw std::runtime_error("la vista no mostró los 300 items");
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -96,22 +76,14 @@ void BM_ImpresionImportacion300ItemsPdf(benchmark::State& state) {
     ReporteDefinido* r = proyecto.reporte("Factpro");
     PaginaReporte* pagina = r ? r->pagina("Factpro.Page1") : nullptr;
     if (!pagina) throw std::runtime_error("la plantilla no tiene Factpro.Page1");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
+      fdmimport->id_facturai_impr = "9100";
+      const double s =
+          kv::bench::impresion_pdf<TFimprfactpro>("TFimprfactpro", "de la factura de importación", e.dialogos, paginas);
+      // The floor: the engine drawing the same pages of the template from constant values, and the PDF written.
       QElapsedTimer reloj;
       reloj.start();
-      fdmimport->id_facturai_impr = "9100";
-      QPointer<TFimprfactpro> w = qobject_cast<TFimprfactpro*>(kv::crear_ventana("TFimprfactpro", nullptr));
-      if (!w) throw std::runtime_error("la impresión de la factura de importación no abrió");
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
-      // The floor: the engine drawing the same pages of the template from constant values, and the PDF written.
-      reloj.restart();
       {
         DatosImpresion d;
         d.encabezado = [](const QString&) { return ValorItem::texto("FI009100"); };
@@ -127,13 +99,9 @@ void BM_ImpresionImportacion300ItemsPdf(benchmark::State& state) {
           throw std::runtime_error("no se pudo escribir el PDF del piso");
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

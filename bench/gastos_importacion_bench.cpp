@@ -42,9 +42,8 @@ void BM_GastoImportacion300Items(benchmark::State& state) {
     w->show();
     QApplication::processEvents();
     w->GastosClick();
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    int veces = 0;  // rounds done, for the ids of the next
+    kv::bench::contra_piso(state, [&] {
       w->NuevoGasto();
       w->cambie_tipo_gasto(1);
       w->EExentos->setText("1000");
@@ -75,13 +74,10 @@ void BM_GastoImportacion300Items(benchmark::State& state) {
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
       ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     delete w.data();
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

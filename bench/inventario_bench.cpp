@@ -87,46 +87,23 @@ void preparar(kv::test::Entorno& e) {
   kv::registrar_ventanas_inventory();
 }
 
-using kv::bench::razon;
-
 void BM_VistaEntrada200Lineas(benchmark::State& state) {
   try {
     kv::test::Entorno e(Modo::Embebido);
     preparar(e);
-    double propio = 0, piso = 0;
-    int veces = 0, lineas = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+    int lineas = 0;
+    kv::bench::contra_piso(state, [&] {
       fdmInv->id_entrada = "9000";
-      QPointer<kv::VistaDocumento> w = qobject_cast<kv::VistaDocumento*>(kv::crear_ventana("Tfedtentrada", nullptr));
-      if (!w) throw std::runtime_error("la vista de la entrada no abrió");
-      w->show();
-      QApplication::processEvents();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      lineas = w->CEntradaDet->registros();
-      delete w.data();
+      const double s = kv::bench::vista_abierta<kv::VistaDocumento>(
+          "Tfedtentrada", "de la entrada", [&](kv::VistaDocumento& w) { lineas = w.CEntradaDet->registros(); });
       // The floor: the same rows read by plain prepared statements, every value taken.
-      reloj.restart();
-      {
-        kv::Transaction t(e.dm->Ketrova, true);
-        for (const char* sql : {"SELECT * FROM ENTRADAS WHERE ENTR_ID = ?",
-                                "SELECT * FROM ENTRADAS_DETALLE WHERE ENTR_ID = ? ORDER BY ENDE_ITEM"}) {
-          kv::Statement st(t, sql);
-          st.bind(0, 9000);
-          st.ejecutar();
-          while (st.next())
-            for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
-        }
-      }
-      const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{
+          s, kv::bench::piso_lectura(e.dm->Ketrova,
+                                     {"SELECT * FROM ENTRADAS WHERE ENTR_ID = ?",
+                                      "SELECT * FROM ENTRADAS_DETALLE WHERE ENTR_ID = ? ORDER BY ENDE_ITEM"},
+                                     9000)};
+    });
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
-    razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -141,31 +118,17 @@ void BM_ImpresionEntrada200LineasPdf(benchmark::State& state) {
     // The demo's entry layout, 10 lines a page: 20 pages of lines, the posting lines of both books after them.
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 11, "EN");
     if (!f) throw std::runtime_error("sin formato de la entrada");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
       fdmInv->id_entrada = "9000";
-      QPointer<Tfimprentrada> w = qobject_cast<Tfimprentrada*>(kv::crear_ventana("Tfimprentrada", nullptr));
-      if (!w) throw std::runtime_error("la impresión de la entrada no abrió");
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
+      const double s = kv::bench::impresion_pdf<Tfimprentrada>("Tfimprentrada", "de la entrada", e.dialogos, paginas);
       // The floor: the engine drawing the same pages from constant values, and the PDF written.
       const double p =
           kv::bench::piso_impresion(*f, 200, ValorItem::texto("EN009000"), ValorItem::numero(kv::Decimal(2000), true),
                                     12, e.inst.ruta("piso.pdf"));
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -207,9 +170,7 @@ void BM_ReplicaEntrada200LineasServidor(benchmark::State& state) {
                   "ENDE_IVAPORC, ENDE_IVAMONTO, ENDE_CODBAR, ENDE_COSTO, ENDE_TOTAL "
                   "FROM ENTRADAS_DETALLE WHERE ENTR_ID = 9000 ORDER BY ENDE_ITEM");
     const kv::CuentaReplica cuenta = kv::cuenta_replica();
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       QElapsedTimer reloj;
       reloj.start();
       const kv::ResultadoCopiaFactura r = kv::replique_entrada_inventario(9000);
@@ -245,12 +206,8 @@ void BM_ReplicaEntrada200LineasServidor(benchmark::State& state) {
       }
       const double p = reloj.nsecsElapsed() / 1e9;
       borrar();
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

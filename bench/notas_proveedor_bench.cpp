@@ -97,25 +97,20 @@ void BM_NotaProveedor60LineasPdf(benchmark::State& state) {
     kv::registrar_ventanas_payables();
     const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, 51, "NDP");
     if (!formato) throw std::runtime_error("sin el formato del demo para NDP");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
-      fdmcxp->id_notadb = "1";
-      Tfimprnotadbp w;
-      w.FormCreate();
-      QElapsedTimer reloj;
-      reloj.start();
-      const QString ruta = w.generar_pdf();
-      const double p = reloj.nsecsElapsed() / 1e9;
-      if (ruta.isEmpty()) throw std::runtime_error("la nota no llegó al PDF");
-      paginas = w.paginas_impresas();
-      const double f = piso_nota_proveedor(*formato, e.inst.ruta("piso.pdf"));
-      state.SetIterationTime(p);
-      propio += p;
-      piso += f;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    int paginas = 0;
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          fdmcxp->id_notadb = "1";
+          Tfimprnotadbp w;
+          w.FormCreate();
+          QString ruta;
+          const double p = kv::bench::segundos([&] { ruta = w.generar_pdf(); });
+          if (ruta.isEmpty()) throw std::runtime_error("la nota no llegó al PDF");
+          paginas = w.paginas_impresas();
+          return p;
+        },
+        [&] { return piso_nota_proveedor(*formato, e.inst.ruta("piso.pdf")); });
     state.counters["paginas"] = paginas;
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
@@ -143,64 +138,27 @@ void BM_F11NotaProveedorServidor(benchmark::State& state) {
       return kv::contabilizar(kv::miembro_contable("contabilice_notadbpr"), id, interfaz, fecha);
     };
     int id = 90000, numero = 900000;
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
-      ++id;
-      ++numero;
-      kv::ejecutar(fdm->Ketrova,
-                   "INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, "
-                   "NDPR_CONC, NDPR_MONTO, NDPR_IVAPORC, NDPR_IVAMONTO, NDPR_RTFTEPORC, NDPR_RTFTEMONTO, NDPR_PROY, "
-                   "NDPR_CENTRO, NDPR_CTAPAGAR, NDPR_CTAPAGARN, NDPR_CTACAUSA, NDPR_CTACAUSAN) "
-                   "SELECT ?, TERC_NIT, PREF_PRE, ?, NDPR_FECHA, NDPR_CONC, NDPR_MONTO, NDPR_IVAPORC, NDPR_IVAMONTO, "
-                   "NDPR_RTFTEPORC, NDPR_RTFTEMONTO, NDPR_PROY, NDPR_CENTRO, NDPR_CTAPAGAR, NDPR_CTAPAGARN, "
-                   "NDPR_CTACAUSA, NDPR_CTACAUSAN FROM NOTAS_DEBITO_PROVEEDOR WHERE NDPR_ID = 1",
-                   {id, QString::number(numero)});
-      const kv::DocumentoVista doc{id, "NDP", QDate::currentDate()};
-      QElapsedTimer reloj;
-      reloj.start();
-      const kv::ResultadoVista r = kv::contabilizar_desde_vista(nullptr, fila, doc);
-      const double p = reloj.nsecsElapsed() / 1e9;
-      if (r != kv::ResultadoVista::contabilizado) throw std::runtime_error("la nota no quedó contabilizada");
-      // The floor: the rows of that voucher written again as plain rows.
-      const auto cab = kv::filas(fdm->Ketrova,
-                                 "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 51 AND "
-                                 "ENCO_IDREF = ?",
-                                 {id});
-      const int consec = cab.at(0).at(0).toInt();
-      const auto locales = kv::filas(fdm->Ketrova,
-                                     "SELECT CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, CODE_CREDITO, TERC_NIT, "
-                                     "PROY_COD, CENT_COD FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?",
-                                     {consec});
-      const auto niif = kv::filas(fdm->Ketrova,
-                                  "SELECT CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, CODE_CREDITO, TERC_NIT, "
-                                  "PROY_COD, CENT_COD FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?",
-                                  {consec});
-      reloj.restart();
-      {
-        kv::Transaction t(fdm->Ketrova);
-        const int nuevo = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
-        kv::ejecutar(t,
-                     "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
-                     "ENCO_TIPOREF, ENCO_IDREF, ENCO_CONCEPTO) VALUES (?, 'CC', 'CP', ?, "
-                     "REPLACE(CAST(CURRENT_DATE AS VARCHAR(10)), '-', ''), 9051, ?, 'PISO')",
-                     {nuevo, QString::number(numero), id});
-        for (const auto* libro : {&locales, &niif}) {
-          const QString sql = QString("INSERT INTO %1 (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, "
-                                      "CODE_CREDITO, TERC_NIT, PROY_COD, CENT_COD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                  .arg(libro == &locales ? "COMPROBANTE_DETALLE" : "COMPROBANTE_DETALLE_NIIF");
-          for (const QVariantList& l : *libro)
-            kv::ejecutar(t, sql, {nuevo, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]});
-        }
-        t.commit();
-      }
-      const double f = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(p);
-      propio += p;
-      piso += f;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          ++id;
+          ++numero;
+          kv::ejecutar(
+              fdm->Ketrova,
+              "INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, "
+              "NDPR_CONC, NDPR_MONTO, NDPR_IVAPORC, NDPR_IVAMONTO, NDPR_RTFTEPORC, NDPR_RTFTEMONTO, NDPR_PROY, "
+              "NDPR_CENTRO, NDPR_CTAPAGAR, NDPR_CTAPAGARN, NDPR_CTACAUSA, NDPR_CTACAUSAN) "
+              "SELECT ?, TERC_NIT, PREF_PRE, ?, NDPR_FECHA, NDPR_CONC, NDPR_MONTO, NDPR_IVAPORC, NDPR_IVAMONTO, "
+              "NDPR_RTFTEPORC, NDPR_RTFTEMONTO, NDPR_PROY, NDPR_CENTRO, NDPR_CTAPAGAR, NDPR_CTAPAGARN, "
+              "NDPR_CTACAUSA, NDPR_CTACAUSAN FROM NOTAS_DEBITO_PROVEEDOR WHERE NDPR_ID = 1",
+              {id, QString::number(numero)});
+          const kv::DocumentoVista doc{id, "NDP", QDate::currentDate()};
+          kv::ResultadoVista r{};
+          const double p = kv::bench::segundos([&] { r = kv::contabilizar_desde_vista(nullptr, fila, doc); });
+          if (r != kv::ResultadoVista::contabilizado) throw std::runtime_error("la nota no quedó contabilizada");
+          return p;
+        },
+        [&] { return kv::bench::piso_comprobante(fdm->Ketrova, 51, id, "CC", "CP", QString::number(numero)); });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

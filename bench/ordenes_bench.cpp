@@ -91,28 +91,20 @@ struct Mundo {
   }
 };
 
-using kv::bench::razon;
-
 void BM_MensajeOrden200Lineas(benchmark::State& state) {
   try {
     Mundo m;
     QPointer<Tfedtordenmcia> w = m.vista();
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       QElapsedTimer reloj;
       reloj.start();
       const QByteArray cuerpo =
           kv::wms::mensaje_salidas(kv::wms::salida_orden_inventario(w->datos_wms(), kv::wms::separador_decimal()));
       const double s = reloj.nsecsElapsed() / 1e9;
       if (cuerpo.count("<detalles>") != 200) throw std::runtime_error("el mensaje no tiene las 200 líneas");
-      state.SetIterationTime(s);
-      propio += s;
-      piso += m.post_desnudo(cuerpo);
-      ++veces;
-    }
+      return kv::bench::Medida{s, m.post_desnudo(cuerpo)};
+    });
     delete w.data();
-    razon(state, propio, piso, veces);
     state.SetLabel("meta <= 0.05 veces el intercambio");
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
@@ -127,9 +119,7 @@ void BM_EnvioOrden200Lineas(benchmark::State& state) {
     const QByteArray cuerpo =
         kv::wms::mensaje_salidas(kv::wms::salida_orden_inventario(w->datos_wms(), kv::wms::separador_decimal()));
     const kv::wms::Acceso acceso{m.wms.url("/ws"), "bodega", "Cl4veWms"};
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       m.wms.responder({.cuerpo = "<r><estado>OK</estado></r>"});
       QElapsedTimer reloj;
       reloj.start();
@@ -137,13 +127,9 @@ void BM_EnvioOrden200Lineas(benchmark::State& state) {
           kv::wms::enviar(acceso, cuerpo, "Enviar ORDEN INVENTARIO OI009000", kv::wms::kLogArticulos, m.ajustes());
       const double s = reloj.nsecsElapsed() / 1e9;
       if (!r.aceptado) throw std::runtime_error("el envío no fue aceptado");
-      state.SetIterationTime(s);
-      propio += s;
-      piso += m.post_desnudo(cuerpo);
-      ++veces;
-    }
+      return kv::bench::Medida{s, m.post_desnudo(cuerpo)};
+    });
     delete w.data();
-    razon(state, propio, piso, veces);
     state.SetLabel("meta <= 2 veces el POST");
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
@@ -157,31 +143,17 @@ void BM_ImpresionOrden200LineasPdf(benchmark::State& state) {
     Mundo m;
     const std::optional<FormatoImpresion> f = cargar_formato(m.e.dm->Ketrova, 18, "OI");
     if (!f) throw std::runtime_error("sin formato de la orden");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
       fdmInv->id_orden_mercancia = "9000";
-      QPointer<Tfimprordeninv> w = qobject_cast<Tfimprordeninv*>(kv::crear_ventana("Tfimprordeninv", nullptr));
-      if (!w) throw std::runtime_error("la impresión de la orden no abrió");
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + m.e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
+      const double s = kv::bench::impresion_pdf<Tfimprordeninv>("Tfimprordeninv", "de la orden", m.e.dialogos, paginas);
       // The floor: the engine drawing the same pages from constant values, and the PDF written.
       const double p =
           kv::bench::piso_impresion(*f, 200, ValorItem::texto("OI009000"), ValorItem::numero(kv::Decimal(2975), true),
                                     0, m.e.inst.ruta("piso.pdf"));
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

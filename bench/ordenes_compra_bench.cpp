@@ -84,23 +84,15 @@ void BM_ImpresionOrden200Lineas10BodegasPdf(benchmark::State& state) {
     kv::registrar_ventanas_purchasing();
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 23, "OC");
     if (!f) throw std::runtime_error("sin el formato de la orden de compra");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
+      fdmcmp->id_orden_impr = "9000";
+      const double s =
+          kv::bench::impresion_pdf<Tfimprorden>("Tfimprorden", "de la orden de compra", e.dialogos, paginas,
+                                                [](Tfimprorden& w) { w.CheckBox1->setChecked(true); });
+      // The floor: the engine drawing the same printouts from constant values, and the PDF written.
       QElapsedTimer reloj;
       reloj.start();
-      fdmcmp->id_orden_impr = "9000";
-      QPointer<Tfimprorden> w = qobject_cast<Tfimprorden*>(kv::crear_ventana("Tfimprorden", nullptr));
-      if (!w) throw std::runtime_error("la impresión de la orden de compra no abrió");
-      w->CheckBox1->setChecked(true);
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
-      // The floor: the engine drawing the same printouts from constant values, and the PDF written.
-      reloj.restart();
       {
         DatosImpresion d;
         d.encabezado = [](const QString&) { return ValorItem::texto("OC009000"); };
@@ -120,13 +112,9 @@ void BM_ImpresionOrden200Lineas10BodegasPdf(benchmark::State& state) {
         if (!escribir_pdf(r, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -166,9 +154,7 @@ void BM_PedidoRelacionada200Lineas(benchmark::State& state) {
       kv::ejecutar(t, "DELETE FROM PEDIDOS WHERE PREF_PRE = 'PE' AND PEDI_NUMERO IN ('009000', '909000')");
       t.commit();
     };
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       borrar();
       QElapsedTimer reloj;
       reloj.start();
@@ -220,12 +206,8 @@ void BM_PedidoRelacionada200Lineas(benchmark::State& state) {
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -14,6 +14,69 @@ void razon(benchmark::State& state, double propio, double piso, int veces) {
   state.counters["veces_piso"] = piso > 0 ? propio / piso : 0;
 }
 
+void contra_piso(benchmark::State& state, const std::function<Medida()>& ronda) {
+  double propio = 0, piso = 0;
+  int veces = 0;
+  for (auto _ : state) {
+    const Medida m = ronda();
+    state.SetIterationTime(m.propio);
+    propio += m.propio;
+    piso += m.piso;
+    ++veces;
+  }
+  razon(state, propio, piso, veces);
+}
+
+void contra_piso(benchmark::State& state, const std::function<double()>& ronda, const std::function<double()>& piso) {
+  contra_piso(state, [&] {
+    const double s = ronda();
+    return Medida{s, piso()};
+  });
+}
+
+double piso_comprobante(kv::Attachment& db, int tiporef, int id, const QString& tico, const QString& prefijo,
+                        const QString& numero) {
+  const int consec =
+      kv::valor_unico(db, "SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?",
+                      {tiporef, id})
+          .toInt();
+  const QString columnas =
+      "CODE_ITEM, CUEN_COD, CODE_CONCEPTO, CODE_DEBITO, CODE_CREDITO, TERC_NIT, PROY_COD, CENT_COD";
+  const auto locales =
+      kv::filas(db, "SELECT " + columnas + " FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {consec});
+  const auto niif =
+      kv::filas(db, "SELECT " + columnas + " FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {consec});
+  return segundos([&] {
+    kv::Transaction t(db);
+    const int nuevo = kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_COMPROBANTE_ID FROM RDB$DATABASE").toInt();
+    kv::ejecutar(t,
+                 "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
+                 "ENCO_TIPOREF, ENCO_IDREF, ENCO_CONCEPTO) VALUES (?, ?, ?, ?, "
+                 "REPLACE(CAST(CURRENT_DATE AS VARCHAR(10)), '-', ''), ?, ?, 'PISO')",
+                 {nuevo, tico, prefijo, numero, 9000 + tiporef, id});
+    for (const auto* libro : {&locales, &niif}) {
+      const QString sql = QString("INSERT INTO %1 (ENCO_CONSEC, " + columnas + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                              .arg(libro == &locales ? "COMPROBANTE_DETALLE" : "COMPROBANTE_DETALLE_NIIF");
+      for (const QVariantList& l : *libro)
+        kv::ejecutar(t, sql, {nuevo, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]});
+    }
+    t.commit();
+  });
+}
+
+double piso_lectura(kv::Attachment& db, std::initializer_list<const char*> consultas, int id) {
+  return segundos([&] {
+    kv::Transaction t(db, true);
+    for (const char* sql : consultas) {
+      kv::Statement st(t, sql);
+      st.bind(0, id);
+      st.ejecutar();
+      while (st.next())
+        for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
+    }
+  });
+}
+
 double piso_impresion(const kv::impresion::FormatoImpresion& formato, int filas,
                       const kv::impresion::ValorItem& encabezado, const kv::impresion::ValorItem& detalle,
                       int contables, const QString& ruta) {

@@ -54,23 +54,16 @@ void BM_ImpresionPlan300FilasPdf(benchmark::State& state) {
                    {i, 10 + i});
     const std::optional<FormatoImpresion> f = cargar_formato(e.dm->Ketrova, 27, "PP");
     if (!f) throw std::runtime_error("sin formato del plan");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
+      fdmInv->id_plan_produccion = "900";
+      const double s = kv::bench::impresion_pdf<Tfimprplanprod>(
+          "Tfimprplanprod", "del plan", e.dialogos, paginas, {}, [](Tfimprplanprod& w) {
+            if (w.CEntrada->registros() != 300) throw std::runtime_error("el plan no dio 300 filas");
+          });
+      // The floor: the engine drawing the same pages from constant values, and the PDF written.
       QElapsedTimer reloj;
       reloj.start();
-      fdmInv->id_plan_produccion = "900";
-      QPointer<Tfimprplanprod> w = qobject_cast<Tfimprplanprod*>(kv::crear_ventana("Tfimprplanprod", nullptr));
-      if (!w) throw std::runtime_error("la impresión del plan no abrió");
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      if (w->CEntrada->registros() != 300) throw std::runtime_error("el plan no dio 300 filas");
-      delete w.data();
-      // The floor: the engine drawing the same pages from constant values, and the PDF written.
-      reloj.restart();
       {
         DatosImpresion d;
         d.encabezado = [](const QString&) { return ValorItem::texto("PP000900"); };
@@ -87,13 +80,9 @@ void BM_ImpresionPlan300FilasPdf(benchmark::State& state) {
         if (!escribir_pdf(r, e.inst.ruta("piso.pdf"))) throw std::runtime_error("no se pudo escribir el PDF del piso");
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -109,9 +98,7 @@ void BM_GrabarBodegas50Con5Grupos(benchmark::State& state) {
     auto limpiar = [&] {
       kv::ejecutar(att, "DELETE FROM BODEGA WHERE BODE_NOM STARTING WITH 'BENCH '");
     };
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       kv::ClientDataSet bodegas("CBodega"), grupos("CBodgrupo");
       bodegas.set_conexion(&att);
       bodegas.set_sql("SELECT * FROM BODEGA ORDER BY BODE_NOM");
@@ -148,18 +135,15 @@ void BM_GrabarBodegas50Con5Grupos(benchmark::State& state) {
         kv::Statement g(t, "INSERT INTO BODEGA_GRUPOS (BODE_COD, BODG_ITEM, BODG_GRUPO) VALUES (?, ?, ?)");
         for (int i = 0; i < 50; ++i) {
           b.bind_todos({codigo(100 + i), QStringLiteral("BENCH %1").arg(i)}).ejecutar();
-          for (int k = 1; k <= 5; ++k) g.bind_todos({codigo(100 + i), k, QStringLiteral("0%1").arg(k % 4 + 1)}).ejecutar();
+          for (int k = 1; k <= 5; ++k)
+            g.bind_todos({codigo(100 + i), k, QStringLiteral("0%1").arg(k % 4 + 1)}).ejecutar();
         }
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
       limpiar();
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -55,27 +55,27 @@ void BM_BuscprovePorNombre20000(benchmark::State& state) {
     QPointer<Tfbuscprove> w = qobject_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
     w->show();
     w->EBuscar->setText("car");
-    double propio = 0, piso = 0;
-    int veces = 0, filas = 0;
-    for (auto _ : state) {
-      QElapsedTimer t;
-      t.start();
-      w->SBBuscarClick();
-      filas = w->QProveedores->registros();
-      const double s = t.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      t.start();
-      const auto r = kv::filas(fdm->Ketrova,
-                               "SELECT T.TERC_NIT, T.TERC_NOM, T.TERC_CIU, T.TERC_TEL, T.TERC_CONTACTO, P.PROV_COD, "
-                               "P.PROV_SIMPLIFICADO FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT "
-                               "WHERE T.TERC_NOM >= 'CAR' AND T.TERC_NOM < 'CAS' ORDER BY T.TERC_NOM");
-      piso += t.nsecsElapsed() / 1e9;
-      benchmark::DoNotOptimize(r);
-      ++veces;
-    }
+    int filas = 0;
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          return kv::bench::segundos([&] {
+            w->SBBuscarClick();
+            filas = w->QProveedores->registros();
+          });
+        },
+        [&] {
+          std::vector<QVariantList> r;
+          const double p = kv::bench::segundos([&] {
+            r = kv::filas(fdm->Ketrova,
+                          "SELECT T.TERC_NIT, T.TERC_NOM, T.TERC_CIU, T.TERC_TEL, T.TERC_CONTACTO, P.PROV_COD, "
+                          "P.PROV_SIMPLIFICADO FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT "
+                          "WHERE T.TERC_NOM >= 'CAR' AND T.TERC_NOM < 'CAS' ORDER BY T.TERC_NOM");
+          });
+          benchmark::DoNotOptimize(r);
+          return p;
+        });
     state.counters["filas"] = filas;
-    kv::bench::razon(state, propio, piso, veces);
     delete w.data();
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
@@ -109,40 +109,37 @@ void BM_GrabarProveedor(benchmark::State& state) {
     kv::crear_modulos_datos(e.dm.get());
     QObject dueno;
     auto r = prov::crear_registro_proveedor(&dueno);
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
-      const QString nit = QString("9700%1").arg(veces, 5, 10, QChar('0'));
-      nuevo_en_registro(r, nit);
-      QElapsedTimer t;
-      t.start();
-      if (prov::grabar_proveedor(fdm->Ketrova, r) != prov::GrabacionProveedor::Grabado)
-        throw std::runtime_error("no se grabó");
-      const double s = t.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      const QString otro = QString("9800%1").arg(veces, 5, 10, QChar('0'));
-      t.start();
-      {
-        kv::Transaction tra(fdm->Ketrova);
-        kv::ejecutar(tra,
-                     "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_PROV, TERC_CLIE, TERC_EMPL, "
-                     "TERC_ESTADO, PAIS_ID) VALUES (?, ?, 'J', 'S', 'N', 'N', 'S', '169')",
-                     {otro, "PROVEEDOR " + otro});
-        kv::ejecutar(tra,
-                     "INSERT INTO PROVEEDORES (TERC_NIT, GRPR_COD, PROV_COD, PROV_RETEFTE, PROV_RTEIVA, PROV_RTEICA, "
-                     "PROV_SIMPLIFICADO, PROV_FOMENTO, PROV_IMPINC, PROV_RTFTEICO) VALUES (?, '01', ?, 0, 0, 0, 'N', "
-                     "'N', 'N', 'N')",
-                     {otro, otro});
-        for (int i = 1; i <= 3; ++i)
-          kv::ejecutar(tra, "INSERT INTO TERCEROS_CONTACTOS (TERC_NIT, TECC_ITEM, TECC_NOMBRE) VALUES (?, ?, ?)",
-                       {otro, i, QString("CONTACTO %1").arg(i)});
-        tra.commit();
-      }
-      piso += t.nsecsElapsed() / 1e9;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    int veces = 0;  // rounds done, for the NITs of the next
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          const QString nit = QString("9700%1").arg(veces, 5, 10, QChar('0'));
+          nuevo_en_registro(r, nit);
+          QElapsedTimer t;
+          t.start();
+          if (prov::grabar_proveedor(fdm->Ketrova, r) != prov::GrabacionProveedor::Grabado)
+            throw std::runtime_error("no se grabó");
+          return t.nsecsElapsed() / 1e9;
+        },
+        [&] {
+          const QString otro = QString("9800%1").arg(veces++, 5, 10, QChar('0'));
+          return kv::bench::segundos([&] {
+            kv::Transaction tra(fdm->Ketrova);
+            kv::ejecutar(tra,
+                         "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_TIPOID, TERC_PROV, TERC_CLIE, TERC_EMPL, "
+                         "TERC_ESTADO, PAIS_ID) VALUES (?, ?, 'J', 'S', 'N', 'N', 'S', '169')",
+                         {otro, "PROVEEDOR " + otro});
+            kv::ejecutar(tra,
+                         "INSERT INTO PROVEEDORES (TERC_NIT, GRPR_COD, PROV_COD, PROV_RETEFTE, PROV_RTEIVA, "
+                         "PROV_RTEICA, PROV_SIMPLIFICADO, PROV_FOMENTO, PROV_IMPINC, PROV_RTFTEICO) VALUES (?, '01', "
+                         "?, 0, 0, 0, 'N', 'N', 'N', 'N')",
+                         {otro, otro});
+            for (int i = 1; i <= 3; ++i)
+              kv::ejecutar(tra, "INSERT INTO TERCEROS_CONTACTOS (TERC_NIT, TECC_ITEM, TECC_NOMBRE) VALUES (?, ?, ?)",
+                           {otro, i, QString("CONTACTO %1").arg(i)});
+            tra.commit();
+          });
+        });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -180,28 +177,27 @@ void BM_CopiaProveedorDosCompanias(benchmark::State& state) {
     const QVariantMap tercero = prov::tercero_guardado(fdm->Ketrova, "970000001");
     const QVariantMap proveedor = prov::proveedor_guardado(fdm->Ketrova, "970000001");
     const auto cuenta = kv::cuenta_replica();
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
-      QElapsedTimer t;
-      t.start();
-      const auto res = prov::replique_proveedor("970000001");
-      const double s = t.nsecsElapsed() / 1e9;
-      if (res.actualizadas.size() != 2) throw std::runtime_error("no se copió a las dos compañías");
-      state.SetIterationTime(s);
-      propio += s;
-      t.start();
-      for (const char* c : {"002", "003"}) {
-        kv::Attachment con;
-        kv::conectar_replica(con, {c, "RELACIONADA", e.inst.servidor()}, cuenta);
-        kv::Transaction tra(con);
-        prov::paso_proveedor(tercero, proveedor)(tra);
-        tra.commit();
-      }
-      piso += t.nsecsElapsed() / 1e9;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+    kv::bench::contra_piso(
+        state,
+        [&] {
+          QElapsedTimer t;
+          t.start();
+          const auto res = prov::replique_proveedor("970000001");
+          const double s = t.nsecsElapsed() / 1e9;
+          if (res.actualizadas.size() != 2) throw std::runtime_error("no se copió a las dos compañías");
+          return s;
+        },
+        [&] {
+          return kv::bench::segundos([&] {
+            for (const char* c : {"002", "003"}) {
+              kv::Attachment con;
+              kv::conectar_replica(con, {c, "RELACIONADA", e.inst.servidor()}, cuenta);
+              kv::Transaction tra(con);
+              prov::paso_proveedor(tercero, proveedor)(tra);
+              tra.commit();
+            }
+          });
+        });
     kv::cerrar_conexiones_replica();
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());

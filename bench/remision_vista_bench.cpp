@@ -71,16 +71,9 @@ void BM_VistaRemision200Lineas(benchmark::State& state) {
     kv::registrar_ventanas_sales();
     int lineas = 0;
     for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
       fdmfact->id_remision = "9000";
-      QPointer<Tfconsremision> w = qobject_cast<Tfconsremision*>(kv::crear_ventana("Tfconsremision", nullptr));
-      if (!w) throw std::runtime_error("la vista de la remisión no abrió");
-      w->show();
-      QApplication::processEvents();
-      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
-      lineas = w->CDetalle->registros();
-      delete w.data();
+      state.SetIterationTime(kv::bench::vista_abierta<Tfconsremision>(
+          "Tfconsremision", "de la remisión", [&](Tfconsremision& w) { lineas = w.CDetalle->registros(); }));
     }
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
     state.counters["lineas"] = lineas;

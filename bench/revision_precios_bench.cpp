@@ -99,9 +99,7 @@ std::vector<kv::PropuestaPrecio> cincuenta_filas() {
 void BM_PanelRevision200Lineas(benchmark::State& state) {
   try {
     MundoRevision m;
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       fdmfact->id_factura = "9100";
       QPointer<Tfconsfactcomp> w = qobject_cast<Tfconsfactcomp*>(kv::crear_ventana("Tfconsfactcomp"));
       if (!w) throw std::runtime_error("la vista de la factura no abrió");
@@ -129,12 +127,8 @@ void BM_PanelRevision200Lineas(benchmark::State& state) {
                     {l[0], hoy, 1});
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -145,9 +139,8 @@ void BM_GrabarRevision50Filas(benchmark::State& state) {
   try {
     MundoRevision m;
     const std::vector<kv::PropuestaPrecio> filas = cincuenta_filas();
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    int veces = 0;  // rounds done, for the ids of the next
+    kv::bench::contra_piso(state, [&] {
       kv::RevisionPrecios r;
       r.prefijo = "RV";
       r.lista = 1;
@@ -179,12 +172,9 @@ void BM_GrabarRevision50Filas(benchmark::State& state) {
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
       ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -211,9 +201,7 @@ void BM_ReplicaRevision50FilasDosServidores(benchmark::State& state) {
     fdm->cargue_configuracion();
     kv::secretos().guardar("REPLICACION", "CLAVE", e.clave("ADMIN"));
     const std::vector<kv::PropuestaPrecio> filas = cincuenta_filas();
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       QElapsedTimer reloj;
       reloj.start();
       const kv::ResultadoReplica r = kv::replique_revision_precios(1, filas);
@@ -233,12 +221,8 @@ void BM_ReplicaRevision50FilasDosServidores(benchmark::State& state) {
         t.commit();
       }
       const double p = reloj.nsecsElapsed() / 1e9;
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{s, p};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }
@@ -251,30 +235,17 @@ void BM_ImpresionRemisionProveedor200LineasPdf(benchmark::State& state) {
     MundoRevision m;
     const std::optional<FormatoImpresion> f = cargar_formato(m.e.dm->Ketrova, 22, "RP");
     if (!f) throw std::runtime_error("sin formato de la remisión de proveedor");
-    double propio = 0, piso = 0;
-    int veces = 0, paginas = 0;
-    for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
+    int paginas = 0;
+    kv::bench::contra_piso(state, [&] {
       fdmcmp->id_remision_impr = "9100";
-      QPointer<Tfimprremisionc> w = qobject_cast<Tfimprremisionc*>(kv::crear_ventana("Tfimprremisionc", nullptr));
-      if (!w) throw std::runtime_error("la impresión de la remisión no abrió");
-      const QString pdf = w->generar_pdf();
-      const double s = reloj.nsecsElapsed() / 1e9;
-      if (pdf.isEmpty())
-        throw std::runtime_error(("no se escribió el PDF: " + m.e.dialogos.textos().join(" | ")).toStdString());
-      paginas = w->paginas_impresas();
-      delete w.data();
+      const double s =
+          kv::bench::impresion_pdf<Tfimprremisionc>("Tfimprremisionc", "de la remisión", m.e.dialogos, paginas);
       const double p =
           kv::bench::piso_impresion(*f, 200, ValorItem::texto("RP009100"), ValorItem::numero(kv::Decimal(2380), true),
                                     0, m.e.inst.ruta("piso.pdf"));
-      state.SetIterationTime(s);
-      propio += s;
-      piso += p;
-      ++veces;
-    }
+      return kv::bench::Medida{s, p};
+    });
     state.counters["paginas"] = paginas;
-    kv::bench::razon(state, propio, piso, veces);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

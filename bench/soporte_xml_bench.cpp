@@ -88,10 +88,10 @@ void BM_SoporteFacturatechDocumento200Lineas(benchmark::State& state) {
     EntornoSoporte s;
     kv::fe::Envio x = s.envio();
     kv::net::ClienteHttps cliente(kv::fe::ajustes_cliente(kv::fe::ClienteFe::Principal, s.e.inst.directorio()));
-    double propio = 0, piso = 0, filas = 0;
+    double filas = 0;
     int veces = 0;
     size_t bytes = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       // The print rows alone, outside the measured time: the share of the document that is the database's.
       {
         QElapsedTimer reloj;
@@ -110,13 +110,9 @@ void BM_SoporteFacturatechDocumento200Lineas(benchmark::State& state) {
       if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
       bytes = size_t(b.size());
       s.peer.responder(soap_bench({{"code", "200"}}));
-      const double f = s.piso(cliente, {b});
-      state.SetIterationTime(p);
-      propio += p;
-      piso += f;
       ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{p, s.piso(cliente, {b})};
+    });
     state.counters["base64_bytes"] = double(bytes);
     state.counters["filas_ms"] = veces ? filas * 1000 / veces : 0;
   } catch (const std::exception& ex) {
@@ -134,9 +130,7 @@ void BM_SoporteFacturatechTresLlamadas(benchmark::State& state) {
   try {
     EntornoSoporte s;
     kv::net::ClienteHttps cliente(kv::fe::ajustes_cliente(kv::fe::ClienteFe::Principal, s.e.inst.directorio()));
-    double propio = 0, piso = 0;
-    int veces = 0;
-    for (auto _ : state) {
+    kv::bench::contra_piso(state, [&] {
       kv::ejecutar(s.e.dm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL WHERE FACO_ID = ?", {kFacturaCompra});
       s.peer.responder(soap_bench({{"code", "200"}, {"transactionID", "T-1"}}));
       s.peer.responder(soap_bench({{"code", "200"}}));
@@ -153,12 +147,8 @@ void BM_SoporteFacturatechTresLlamadas(benchmark::State& state) {
       for (size_t i = antes; i < pedidas.size(); ++i) cuerpos.push_back(pedidas[i].cuerpo);
       for (size_t i = 0; i < cuerpos.size(); ++i) s.peer.responder(soap_bench({{"code", "200"}}));
       const double f = s.piso(cliente, cuerpos);
-      state.SetIterationTime(p);
-      propio += p;
-      piso += f;
-      ++veces;
-    }
-    kv::bench::razon(state, propio, piso, veces);
+      return kv::bench::Medida{p, f};
+    });
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
   }

@@ -67,16 +67,9 @@ void BM_VistaFactura200Lineas(benchmark::State& state) {
     kv::registrar_ventanas_cash();
     int lineas = 0;
     for (auto _ : state) {
-      QElapsedTimer reloj;
-      reloj.start();
       fdmfact->id_factura = "900";
-      QPointer<Tfconsfactventa> w = qobject_cast<Tfconsfactventa*>(kv::crear_ventana("Tfconsfactventa", nullptr));
-      if (!w) throw std::runtime_error("la vista de la factura no abrió");
-      w->show();
-      QApplication::processEvents();
-      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
-      lineas = w->CDetalle->registros();
-      delete w.data();
+      state.SetIterationTime(kv::bench::vista_abierta<Tfconsfactventa>(
+          "Tfconsfactventa", "de la factura", [&](Tfconsfactventa& w) { lineas = w.CDetalle->registros(); }));
     }
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
     state.counters["lineas"] = lineas;

@@ -1,7 +1,6 @@
 #include "customers/impredencionv.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 #include "data/dataset.h"
@@ -9,9 +8,7 @@
 #include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
-#include "platform/dialogos.h"
 #include "platform/instalacion.h"
-#include "platform/programa.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -92,26 +89,12 @@ ValorItem Tfimpredencionv::item(const QString& d) {
 }
 
 void Tfimpredencionv::imprimir() {
-  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, kTipoRedencion, kPrefijoGeneral);
-  if (!formato) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-  } else {
-    Preparacion p;
-    p.codigo_impresora = formato->formato.FORM_IMPRE;
-    p.previsualizar = previsualizar == "SI";
-    p.ofrecer_opciones = p.previsualizar;
-    p.aplicar_horizontal = false;
-    p.titulo = "Redencion No. " + texto("NUMERO");
-    DatosImpresion d;
-    d.encabezado = [this](const QString& dato) { return item(dato); };
-    d.anulado = anulada;
-    d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
-    Variante v;
-    v.locale = QLocale();
-    v.numero = FormaNumero::VacioOmitido;
-    v.un_pase = true;
-    v.pase_cierre = false;
-    if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
-  }
-  close();
+  DatosImpresion d;
+  d.encabezado = [this](const QString& dato) { return item(dato); };
+  d.anulado = anulada;
+  d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+  Variante v;
+  v.numero = FormaNumero::VacioOmitido;
+  imprimir_un_pase(cargar_formato(fdm->Ketrova, kTipoRedencion, kPrefijoGeneral), "Redencion No. " + texto("NUMERO"),
+                   std::move(d), v);
 }

@@ -41,73 +41,26 @@ const Cuenta kCuentas[] = {{"TERC_CTACLIENTE", "TERC_CTACLIENIIF"},
                            {"TERC_CTARTIVA", "TERC_CTARIVANIIF"},
                            {"TERC_CTARTICA", "TERC_CTARICANIIF"}};
 
-QString nombre_de_modtercero(const kv::ClientDataSet& ds, int fila, const char* campo) {
-  return ds.valor(fila, campo).toString().trimmed();
-}
-
 }  // namespace
 
-Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
+Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::VentanaTercero(parent) {
   setObjectName("fmodtercero");
   setWindowTitle("Modificar tercero");
   setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::centrada(700, 540, 0, 0);
   resize(700, 540);
 
-  CTercero = new kv::ClientDataSet("CTercero", this);
-  CTercero->set_conexion(&fdm->Ketrova);
-  CTercero->set_origen("QTercero");
-  CTercero->set_sql("SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT");
-  CTercero->set_tabla_actualizacion("TERCEROS", {"TERC_NIT"});
-  auto lista_de = [this](const char* nombre, const char* sql) {
-    auto* ds = new kv::ClientDataSet(nombre, this);
-    ds->set_conexion(&fdm->Ketrova);
-    ds->set_sql(sql);
-    return ds;
-  };
-  CTipos = lista_de("CTipos", "SELECT * FROM TIPO_ID WHERE TIID_ACTIVO = 'S' ORDER BY TIID_NOM");
-  CCiudades = lista_de("CCiudades", "SELECT * FROM CIUDADES WHERE CIUD_ACTIVA = 'S' ORDER BY CIUD_NOM");
-  CPaises = lista_de("CPaises", "SELECT * FROM PAISES ORDER BY PAIS_NOM");
-  enlaces = new kv::Enlaces(CTercero, this);
-
   auto cta = Opciones{.ancho = 130, .largo = 20};
-  auto monto = Opciones{.ancho = 130, .monto = true};
   construir(
       this,
       columna(
           {
               fila({
-                  formulario(
-                      {
-                          {"N.I.T.:", fila({campo(ENit, "ENit", {.ancho = 170, .solo_lectura = true}), etiqueta("DV:"),
-                                            campo(EDv, "EDv", {.ancho = 30, .largo = 1}), estirar()})},
-                          {"Tipo ID:", lista(CBTipoid, "CBTipoid")},
-                          {"Razón social:", campo(ENombre, "ENombre", {.largo = 60})},
-                          {"1er apellido:", campo(EApellido1, "EApellido1", {.largo = 40})},
-                          {"2do apellido:", campo(EApellido2, "EApellido2", {.largo = 40})},
-                          {"1er nombre:", campo(ENombre1, "ENombre1", {.largo = 40})},
-                          {"2do nombre:", campo(ENombre2, "ENombre2", {.largo = 40})},
-                          {"Ident. DIAN:", fila({campo(ENitconta, "ENitconta", {.ancho = 170, .largo = 20}),
-                                                 campo(EDvdian, "EDvdian", {.ancho = 30, .largo = 1}), estirar()})},
-                          {"Actividad económica:", campo(EActividad, "EActividad", {.ancho = 60, .largo = 4})},
-                          {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
-                          {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                            boton(BCiudad, "BCiudad", "...", {.junto_campo = true})})},
-                          {"País:", fila({lista(CBPais, "CBPais").estirar(1),
-                                          boton(BPais, "BPais", "...", {.junto_campo = true})})},
-                      })
+                  datos_tercero(fila({campo(ENit, "ENit", {.ancho = 170, .solo_lectura = true}), etiqueta("DV:"),
+                                      campo(EDv, "EDv", {.ancho = 30, .largo = 1}), estirar()}))
                       .estirar(3),
                   columna({
-                              formulario({
-                                  {"Teléfonos:", campo(ETelefono, "ETelefono", {.largo = 40})},
-                                  {"Celular:", campo(ECelular, "ECelular", {.largo = 25})},
-                                  {"e-mail:", campo(EEmail, "EEmail", {.largo = 100})},
-                                  {"e-mail F.E.:", campo(EEmailfe, "EEmailfe", {.largo = 100})},
-                                  {"Contacto:", campo(EContacto, "EContacto", {.largo = 60})},
-                                  {"Aniversario:", campo(EAniv, "EAniv", {.ancho = 100})},
-                                  {"Código postal:", campo(EZonapostal, "EZonapostal", {.ancho = 100, .largo = 8})},
-                                  {"Observaciones ", campo(EObs, "EObs", {.largo = 500})},
-                              }),
+                              contacto_tercero(),
                               grupo(RGEstado, "RGEstado", "Estado ",
                                     fila({opcion(RBActivo, "RBActivo", "&Activo"),
                                           opcion(RBInactivo, "RBInactivo", "I&nactivo")})),
@@ -135,17 +88,7 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
                       {etiqueta("R. ICA:"), campo(ECtartica, "ECtartica", cta),
                        campo(ECtaricaniif, "ECtaricaniif", cta), boton(BContinuar, "BContinuar", "Continuar")},
                   })),
-              grupo(GSagrilaft, "GSagrilaft", "SAGRILAFT",
-                    rejilla({
-                        {etiqueta("Fecha:"), campo(EFecautdat, "EFecautdat", {.ancho = 100}),
-                         etiqueta("Actualizado por:"), campo(EEncautdat, "EEncautdat", {.largo = 60})},
-                        {etiqueta("Vr. Activos:"), campo(EVractivo, "EVractivo", monto), etiqueta("Vr. Pasivos:"),
-                         campo(EVrpasivo, "EVrpasivo", monto)},
-                        {etiqueta("Vr. Patrimonio:"), campo(EVrpatrimo, "EVrpatrimo", monto), etiqueta("Vr. Ingresos:"),
-                         campo(EVringreso, "EVringreso", monto)},
-                        {etiqueta("Vr. Egresos:"), campo(EVregresos, "EVregresos", monto), nada(),
-                         boton(BContinuar2, "BContinuar2", "Continuar")},
-                    })),
+              sagrilaft_tercero(),
               etiqueta(LModificado, "LModificado", "Modificado: "),
               estirar(),
               panel(Panel2, "Panel2",
@@ -159,60 +102,17 @@ Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::Ventana(parent) {
   PCuentas->hide();
   GSagrilaft->hide();
 
-  const std::pair<QLineEdit*, const char*> textos[] = {{ENit, "TERC_NIT"},
-                                                       {EDv, "TERC_DV"},
-                                                       {ENombre, "TERC_NOM"},
-                                                       {EApellido1, "TERC_APELLIDO1"},
-                                                       {EApellido2, "TERC_APELLIDO2"},
-                                                       {ENombre1, "TERC_NOMBRE1"},
-                                                       {ENombre2, "TERC_NOMBRE2"},
-                                                       {ENitconta, "TERC_NITCONTA"},
-                                                       {EDvdian, "TERC_DVDIAN"},
-                                                       {EActividad, "TERC_ACTIVIDAD"},
-                                                       {EDireccion, "TERC_DIR"},
-                                                       {ETelefono, "TERC_TEL"},
-                                                       {EFax, "TERC_FAX"},
-                                                       {ECelular, "TERC_CEL"},
-                                                       {EEmail, "TERC_EMAIL"},
-                                                       {EEmailfe, "TERC_EMAILFE"},
-                                                       {EContacto, "TERC_CONTACTO"},
-                                                       {EAniv, "TERC_ANIV"},
-                                                       {EZonapostal, "TERC_ZONAPOSTAL"},
-                                                       {EObs, "TERC_OBS"},
-                                                       {ECtacliente, "TERC_CTACLIENTE"},
-                                                       {ECtaclieniif, "TERC_CTACLIENIIF"},
-                                                       {ECtartfte, "TERC_CTARTFTE"},
-                                                       {ECtarftenniif, "TERC_CTARFTENIIF"},
-                                                       {ECtaventa, "TERC_CTAVENTA"},
-                                                       {ECtavtaniif, "TERC_CTAVTANIIF"},
-                                                       {ECtartiva, "TERC_CTARTIVA"},
-                                                       {ECtarivaniif, "TERC_CTARIVANIIF"},
-                                                       {ECtartica, "TERC_CTARTICA"},
-                                                       {ECtaricaniif, "TERC_CTARICANIIF"},
-                                                       {EFecautdat, "TERC_FECAUTDAT"},
-                                                       {EEncautdat, "TERC_ENCAUTDAT"},
-                                                       {EVractivo, "TERC_VRACTIVO"},
-                                                       {EVrpasivo, "TERC_VRPASIVO"},
-                                                       {EVrpatrimo, "TERC_VRPATRIMO"},
-                                                       {EVringreso, "TERC_VRINGRESO"},
-                                                       {EVregresos, "TERC_VREGRESOS"}};
-  for (const auto& [e, c] : textos) enlaces->campo(e, c);
-  const std::pair<QCheckBox*, const char*> casillas[] = {{ckCliente, "TERC_CLIE"},  {ckAcreedor, "TERC_PROV"},
-                                                         {ckEmpleado, "TERC_EMPL"}, {ckConductor, "TERC_CONDUCTOR"},
-                                                         {ckExento, "TERC_EXENTO"}, {ckSimplifica, "TERC_SIMPLIFICA"}};
-  for (const auto& [c, campo] : casillas) enlaces->casilla(c, campo);
-  enlaces->lista(CBConcsh, "TERC_CONCSH",
-                 {{1, "Venta/Compra de servicios"},
-                  {2, "Venta/Compra de Bienes"},
-                  {3, "Venta/Compra Bienes y servicios"},
-                  {4, "Venta/Compra para terceros"},
-                  {5, "Venta Activos fijos"}});
-  enlaces->lista(CBTipoid, "TERC_TIPOID", CTipos, "TIID_COD",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_modtercero(ds, f, "TIID_NOM"); });
-  enlaces->lista(CBCiudad, "CIUD_COD", CCiudades, "CIUD_COD",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_modtercero(ds, f, "CIUD_NOM"); });
-  enlaces->lista(CBPais, "PAIS_ID", CPaises, "PAIS_ID",
-                 [](const kv::ClientDataSet& ds, int f) { return nombre_de_modtercero(ds, f, "PAIS_NOM"); });
+  enlazar_tercero({{ECtacliente, "TERC_CTACLIENTE"},
+                   {ECtaclieniif, "TERC_CTACLIENIIF"},
+                   {ECtartfte, "TERC_CTARTFTE"},
+                   {ECtarftenniif, "TERC_CTARFTENIIF"},
+                   {ECtaventa, "TERC_CTAVENTA"},
+                   {ECtavtaniif, "TERC_CTAVTANIIF"},
+                   {ECtartiva, "TERC_CTARTIVA"},
+                   {ECtarivaniif, "TERC_CTARIVANIIF"},
+                   {ECtartica, "TERC_CTARTICA"},
+                   {ECtaricaniif, "TERC_CTARICANIIF"}});
+  enlazar_listas_tercero();
   enlaces->al_cambiar = [this](const QString& campo) { campo_cambiado(campo); };
   for (QRadioButton* r : {RBActivo, RBInactivo})
     connect(r, &QRadioButton::clicked, this, [this] {

@@ -6,67 +6,23 @@
 // settings.
 #pragma once
 
-#include "ui/ventana.h"
+#include "customers/ventana_tercero.h"
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 
-namespace kv {
-class ClientDataSet;
-class Enlaces;
-}  // namespace kv
-
-class Tfmodtercero : public kv::Ventana {
+class Tfmodtercero : public kv::VentanaTercero {
   Q_OBJECT
  public:
   explicit Tfmodtercero(QWidget* parent = nullptr);
 
-  kv::ClientDataSet* CTercero;
-  kv::ClientDataSet* CTipos;
-  kv::ClientDataSet* CCiudades;
-  kv::ClientDataSet* CPaises;
-  kv::Enlaces* enlaces;
-
-  QLineEdit* ENit;
-  QLineEdit* EDv;
-  QComboBox* CBTipoid;
-  QLineEdit* ENombre;
-  QLineEdit* EApellido1;
-  QLineEdit* EApellido2;
-  QLineEdit* ENombre1;
-  QLineEdit* ENombre2;
-  QLineEdit* ENitconta;  // "Ident. DIAN:"
-  QLineEdit* EDvdian;
-  QLineEdit* EActividad;  // "Actividad económica:"
   QGroupBox* RGEstado;    // "Estado "
   QRadioButton* RBActivo;
   QRadioButton* RBInactivo;
-  QCheckBox* ckCliente;
-  QCheckBox* ckAcreedor;
-  QCheckBox* ckEmpleado;
-  QCheckBox* ckConductor;
-  QLineEdit* EDireccion;
-  QComboBox* CBCiudad;
-  QToolButton* BCiudad;
-  QComboBox* CBPais;
-  QToolButton* BPais;
-  QLineEdit* ETelefono;
-  QLabel* LFax;
-  QLineEdit* EFax;
-  QLineEdit* ECelular;
-  QLineEdit* EEmail;
-  QLineEdit* EEmailfe;  // "e-mail F.E.:"
-  QLineEdit* EContacto;
-  QLineEdit* EAniv;        // "Aniversario:"
-  QLineEdit* EZonapostal;  // "Código postal:"
-  QLineEdit* EObs;
   QFrame* PCuentas;  // "F7:Contabilidad"
   QLineEdit* ECtacliente;
   QLineEdit* ECtaclieniif;
@@ -78,19 +34,6 @@ class Tfmodtercero : public kv::Ventana {
   QLineEdit* ECtarivaniif;
   QLineEdit* ECtartica;
   QLineEdit* ECtaricaniif;
-  QCheckBox* ckExento;
-  QCheckBox* ckSimplifica;
-  QComboBox* CBConcsh;
-  QPushButton* BContinuar;
-  QGroupBox* GSagrilaft;
-  QLineEdit* EFecautdat;
-  QLineEdit* EEncautdat;
-  QLineEdit* EVractivo;
-  QLineEdit* EVrpasivo;
-  QLineEdit* EVrpatrimo;
-  QLineEdit* EVringreso;
-  QLineEdit* EVregresos;
-  QPushButton* BContinuar2;
   QLabel* LModificado;
   QFrame* Panel2;
   QPushButton* SBGrabar;

@@ -6,78 +6,23 @@
 // 900123456 typed; DV shows 8 and F2 returns 900123456 to the voucher line.
 #pragma once
 
-#include "ui/ventana.h"
+#include "customers/ventana_tercero.h"
 
-class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace kv {
 class ClientDataSet;
-class Enlaces;
 }  // namespace kv
 
-class Tfnvotercero : public kv::Ventana {
+class Tfnvotercero : public kv::VentanaTercero {
   Q_OBJECT
  public:
   explicit Tfnvotercero(QWidget* parent = nullptr);
 
-  kv::ClientDataSet* CTercero;
-  kv::ClientDataSet* CTipos;
-  kv::ClientDataSet* CCiudades;
-  kv::ClientDataSet* CPaises;
-  kv::Enlaces* enlaces;
-
-  QComboBox* CBIdextr;  // "Col" / "Ext"
-  QLineEdit* ENit;
-  QLineEdit* EDv;
-  QComboBox* CBTipoid;
-  QLineEdit* ENombre;
-  QLineEdit* EApellido1;
-  QLineEdit* EApellido2;
-  QLineEdit* ENombre1;
-  QLineEdit* ENombre2;
-  QCheckBox* ckCliente;
-  QCheckBox* ckAcreedor;
-  QCheckBox* ckEmpleado;
-  QCheckBox* ckConductor;
-  QLineEdit* ENitconta;
-  QLineEdit* EDvdian;
-  QLineEdit* EActividad;
-  QLineEdit* EDireccion;
-  QComboBox* CBCiudad;
-  QToolButton* BCiudad;
-  QComboBox* CBPais;
-  QToolButton* BPais;
-  QLineEdit* ETelefono;
-  QLabel* LFax;
-  QLineEdit* EFax;
-  QLineEdit* ECelular;
-  QLineEdit* EEmail;
-  QLineEdit* EEmailfe;
-  QLineEdit* EContacto;
-  QLineEdit* EAniv;
-  QLineEdit* EZonapostal;
-  QLineEdit* EObs;
+  QComboBox* CBIdextr;    // "Col" / "Ext"
   QFrame* PContabilidad;  // tax panel (F11)
-  QCheckBox* ckExento;
-  QCheckBox* ckSimplifica;
-  QComboBox* CBConcsh;
-  QPushButton* BContinuar;
-  QGroupBox* GSagrilaft;
-  QLineEdit* EFecautdat;
-  QLineEdit* EEncautdat;
-  QLineEdit* EVractivo;
-  QLineEdit* EVrpasivo;
-  QLineEdit* EVrpatrimo;
-  QLineEdit* EVringreso;
-  QLineEdit* EVregresos;
-  QPushButton* BContinuar2;
   QFrame* Panel2;
   QPushButton* SBGrabar;
   QPushButton* SBContabilidad;

@@ -126,6 +126,26 @@ QString texto_advertencias(const FormatoImpresion& formato, const QStringList& a
       .arg(formato.formato.PREF_PRE, advertencias.join(QStringLiteral("; ")));
 }
 
+void VentanaImpresion::imprimir_un_pase(const std::optional<FormatoImpresion>& formato, const QString& titulo,
+                                        DatosImpresion datos, Variante variante, ImpresoraPase impresora) {
+  if (!formato) {
+    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
+  } else {
+    Preparacion p;
+    p.previsualizar = previsualizar == "SI";
+    p.ofrecer_opciones = p.previsualizar;
+    p.aplicar_horizontal = false;
+    if (impresora == ImpresoraPase::DelFormato || (impresora == ImpresoraPase::DelFormatoSinVista && !p.previsualizar))
+      p.codigo_impresora = formato->formato.FORM_IMPRE;
+    p.titulo = titulo;
+    variante.locale = QLocale();
+    variante.un_pase = true;
+    variante.pase_cierre = false;
+    if (imprimir_formato(*formato, variante, std::move(datos), p) == ResultadoImpresion::SinImpresora) return;
+  }
+  close();
+}
+
 ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& formato, const Variante& variante,
                                                       DatosImpresion datos, const Preparacion& preparacion) {
   std::vector<DatosImpresion> tramos;

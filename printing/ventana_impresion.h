@@ -147,6 +147,14 @@ class VentanaImpresion : public QDialog {
   // document (modulo_copias).
   ResultadoImpresion imprimir_formato(const FormatoImpresion& formato, const Variante& variante, DatosImpresion datos,
                                       const Preparacion& preparacion);
+  // The printer of a one-walk print: the layout's own, the default one (or the dialog's), or the layout's own only
+  // when the print goes straight to it without a preview.
+  enum class ImpresoraPase { DelFormato, Predeterminada, DelFormatoSinVista };
+  // A document printed in one walk of its layout, without a closing pass, previewed as configured, under `titulo`:
+  // kSinFormato is told when `formato` is missing. The window closes afterwards, unless no printer was installed
+  // (the run closed it then).
+  void imprimir_un_pase(const std::optional<FormatoImpresion>& formato, const QString& titulo, DatosImpresion datos,
+                        Variante variante, ImpresoraPase impresora = ImpresoraPase::DelFormato);
   // Several printouts of one layout in one job (one PDF file): each starts on a new page at page 1.
   ResultadoImpresion imprimir_tramos(const FormatoImpresion& formato, const Variante& variante,
                                      std::vector<DatosImpresion> tramos, const Preparacion& preparacion);

@@ -1,7 +1,6 @@
 #include "receivables/imprdevcheque.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 #include "data/dataset.h"
@@ -118,34 +117,20 @@ void Tfimprdevcheque::imprimir() {
     close();
     return;
   }
-  const std::optional<FormatoImpresion> formato =
-      cargar_formato(fdm->Ketrova, kTipoDevolucionImprdevcheque, texto("PRBA_PREF"));
-  if (!formato) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-  } else {
-    Preparacion p;
-    p.previsualizar = previsualizar == "SI";
-    p.ofrecer_opciones = p.previsualizar;
-    p.aplicar_horizontal = false;
-    if (!p.previsualizar) p.codigo_impresora = formato->formato.FORM_IMPRE;
-    p.titulo = QString::fromUtf8("Devolución No. ") + texto("PRBA_PREF") + texto("DVCH_NUMDOC");
-    DatosImpresion d;
-    d.encabezado = [this](const QString& dato) { return item(dato); };
-    const qlonglong id = id_documento;
-    d.contabilizacion = [id](const QString& libro) {
-      return leer_contabilizacion(fdm->Ketrova, kTipoDevolucionImprdevcheque, id, libro);
-    };
-    d.anulado = documento_anulado;
-    d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
-    Variante v;
-    v.locale = QLocale();
-    v.numero = FormaNumero::VacioComoCero;
-    v.imprimir_ceros = true;
-    v.un_pase = true;
-    v.pase_cierre = false;
-    v.libros = {"C", "N"};
-    v.omitir_contabilizacion_sin_lugar = true;
-    if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
-  }
-  close();
+  DatosImpresion d;
+  d.encabezado = [this](const QString& dato) { return item(dato); };
+  const qlonglong id = id_documento;
+  d.contabilizacion = [id](const QString& libro) {
+    return leer_contabilizacion(fdm->Ketrova, kTipoDevolucionImprdevcheque, id, libro);
+  };
+  d.anulado = documento_anulado;
+  d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+  Variante v;
+  v.numero = FormaNumero::VacioComoCero;
+  v.imprimir_ceros = true;
+  v.libros = {"C", "N"};
+  v.omitir_contabilizacion_sin_lugar = true;
+  imprimir_un_pase(cargar_formato(fdm->Ketrova, kTipoDevolucionImprdevcheque, texto("PRBA_PREF")),
+                   QString::fromUtf8("Devolución No. ") + texto("PRBA_PREF") + texto("DVCH_NUMDOC"), std::move(d), v,
+                   ImpresoraPase::DelFormatoSinVista);
 }

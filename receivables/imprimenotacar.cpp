@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 #include "data/dataset.h"
@@ -11,9 +10,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "einvoice/envio.h"
-#include "platform/dialogos.h"
 #include "platform/instalacion.h"
-#include "platform/programa.h"
 #include "printing/codigos_barras.h"
 #include "printing/contabilizacion.h"
 #include "printing/documento_soporte.h"
@@ -226,36 +223,22 @@ void ImpresionNotaCartera::imprimir() {
   // The currency the check box shows now.
   abrir_filas();
   // The note's own prefix only: no general layout.
-  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, clase_.tipo, texto("PREFIJO"));
-  if (!formato) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-  } else {
-    Preparacion p;
-    p.previsualizar = previsualizar == "SI";
-    p.ofrecer_opciones = p.previsualizar;
-    p.aplicar_horizontal = false;
-    p.titulo = QString::fromUtf8(clase_.titulo) + texto("PREFIJO") + texto("NUMERO");
-    DatosImpresion d;
-    d.encabezado = [this](const QString& dato) { return item(dato); };
-    const int tipo = clase_.tipo;
-    const qlonglong id = id_documento;
-    d.contabilizacion = [tipo, id](const QString& libro) {
-      return leer_contabilizacion(fdm->Ketrova, tipo, id, libro);
-    };
-    d.anulado = documento_anulado;
-    d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
-    d.ancho_anulado = kAnchoAnuladoNota;
-    Variante v;
-    v.locale = QLocale();
-    v.numero = FormaNumero::VacioComoCero;
-    v.imprimir_ceros = true;
-    v.un_pase = true;
-    v.pase_cierre = false;
-    v.libros = {"C", "N"};
-    v.omitir_contabilizacion_sin_lugar = true;
-    if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
-  }
-  close();
+  DatosImpresion d;
+  d.encabezado = [this](const QString& dato) { return item(dato); };
+  const int tipo = clase_.tipo;
+  const qlonglong id = id_documento;
+  d.contabilizacion = [tipo, id](const QString& libro) { return leer_contabilizacion(fdm->Ketrova, tipo, id, libro); };
+  d.anulado = documento_anulado;
+  d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+  d.ancho_anulado = kAnchoAnuladoNota;
+  Variante v;
+  v.numero = FormaNumero::VacioComoCero;
+  v.imprimir_ceros = true;
+  v.libros = {"C", "N"};
+  v.omitir_contabilizacion_sin_lugar = true;
+  imprimir_un_pase(cargar_formato(fdm->Ketrova, clase_.tipo, texto("PREFIJO")),
+                   QString::fromUtf8(clase_.titulo) + texto("PREFIJO") + texto("NUMERO"), std::move(d), v,
+                   ImpresoraPase::Predeterminada);
 }
 
 Tfimprimenotadebitocar::Tfimprimenotadebitocar(QWidget* padre) : ImpresionNotaCartera(padre, kDebitoImprimenotacar) {}

@@ -1,15 +1,12 @@
 #include "sales/imprbonopago.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
-#include "platform/dialogos.h"
-#include "platform/programa.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -86,24 +83,10 @@ ValorItem Tfimprbonopago::item(const QString& d) {
 
 void Tfimprbonopago::imprimir() {
   // The voucher's own prefix only: no general layout.
-  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, kTipoBono, texto("BOPA_PREF"));
-  if (!formato) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-  } else {
-    Preparacion p;
-    p.codigo_impresora = formato->formato.FORM_IMPRE;
-    p.previsualizar = previsualizar == "SI";
-    p.ofrecer_opciones = p.previsualizar;
-    p.aplicar_horizontal = false;
-    p.titulo = "Bono de pago No. " + texto("BOPA_PREF") + texto("BOPA_NUMERO");
-    DatosImpresion d;
-    d.encabezado = [this](const QString& dato) { return item(dato); };
-    Variante v;
-    v.locale = QLocale();
-    v.numero = FormaNumero::VacioOmitido;
-    v.un_pase = true;
-    v.pase_cierre = false;
-    if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
-  }
-  close();
+  DatosImpresion d;
+  d.encabezado = [this](const QString& dato) { return item(dato); };
+  Variante v;
+  v.numero = FormaNumero::VacioOmitido;
+  imprimir_un_pase(cargar_formato(fdm->Ketrova, kTipoBono, texto("BOPA_PREF")),
+                   "Bono de pago No. " + texto("BOPA_PREF") + texto("BOPA_NUMERO"), std::move(d), v);
 }

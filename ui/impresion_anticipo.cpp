@@ -1,7 +1,6 @@
 #include "ui/impresion_anticipo.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 #include "data/dataset.h"
@@ -9,9 +8,7 @@
 #include "data/dmcar.h"
 #include "data/fb.h"
 #include "data/modulos.h"
-#include "platform/dialogos.h"
 #include "platform/instalacion.h"
-#include "platform/programa.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -150,32 +147,19 @@ ValorItem ImpresionAnticipo::item(const QString& d) {
 
 void ImpresionAnticipo::imprimir() {
   // The advance's own prefix only: no general layout.
-  const std::optional<FormatoImpresion> formato = cargar_formato(fdm->Ketrova, lado_.tipo, texto("PREFIJO"));
-  if (!formato) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), kSinFormato);
-  } else {
-    Preparacion p;
-    // The customer's has no printer of its own: the default one, or the dialog's.
-    if (lado_.con_impresora) p.codigo_impresora = formato->formato.FORM_IMPRE;
-    p.previsualizar = previsualizar == "SI";
-    p.ofrecer_opciones = p.previsualizar;
-    p.aplicar_horizontal = false;
-    p.titulo = QString::fromUtf8(lado_.titulo) + texto("PREFIJO") + texto("NUMERO");
-    DatosImpresion d;
-    d.encabezado = [this](const QString& dato) { return item(dato); };
-    d.anulado = documento_anulado;
-    d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
-    if (*lado_.titulo_paginas)
-      d.titulo_paginas = QString::fromUtf8(lado_.titulo_paginas) + texto("PREFIJO") + texto("NUMERO");
-    Variante v;
-    v.locale = QLocale();
-    v.numero = FormaNumero::VacioComoCero;
-    v.imprimir_ceros = true;
-    v.un_pase = true;
-    v.pase_cierre = false;
-    if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
-  }
-  close();
+  DatosImpresion d;
+  d.encabezado = [this](const QString& dato) { return item(dato); };
+  d.anulado = documento_anulado;
+  d.ruta_anulado = kv::ruta_instalacion(fdm->diraplicacion(), "anulado.bmp");
+  if (*lado_.titulo_paginas)
+    d.titulo_paginas = QString::fromUtf8(lado_.titulo_paginas) + texto("PREFIJO") + texto("NUMERO");
+  Variante v;
+  v.numero = FormaNumero::VacioComoCero;
+  v.imprimir_ceros = true;
+  // The customer's has no printer of its own: the default one, or the dialog's.
+  imprimir_un_pase(cargar_formato(fdm->Ketrova, lado_.tipo, texto("PREFIJO")),
+                   QString::fromUtf8(lado_.titulo) + texto("PREFIJO") + texto("NUMERO"), std::move(d), v,
+                   lado_.con_impresora ? ImpresoraPase::DelFormato : ImpresoraPase::Predeterminada);
 }
 
 Tfimprimeanticiposcar::Tfimprimeanticiposcar(QWidget* padre) : ImpresionAnticipo(padre, kClienteImpresionAnticipo) {
