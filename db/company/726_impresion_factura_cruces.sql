@@ -69,6 +69,7 @@ RETURNS (ARTI VARCHAR(15), DES VARCHAR(60), CANT NUMERIC(18,4), UNIDAD VARCHAR(8
 AS
   DECLARE existencia NUMERIC(18,4);
   DECLARE cod_bodega VARCHAR(2);
+  DECLARE valor NUMERIC(18,4);
 BEGIN
   FOR SELECT ARTI, DES, CANT, UNIDAD, BODEGA, PRUNIT, DTO, CANTORI FROM PENDIENTE_DOCUMENTO(:TIPOORI, :TIPODES, :ID)
       INTO :ARTI, :DES, :CANT, :UNIDAD, :BODEGA, :PRUNIT, :DTO, :CANTORI DO
@@ -82,7 +83,11 @@ BEGIN
       SELECT EXISTENCIA FROM EXISTENCIAS_UNIDAD_BOD(:ARTI, CURRENT_DATE, :UNIDAD, :cod_bodega) INTO :existencia;
       EXIST = EXIST + COALESCE(existencia, 0);
     END
-    TOTAL = CAST(CANT * PRUNIT * (100 - DTO) / 100 AS NUMERIC(15,2));
+    /* In two steps: quantity x price first (four decimals), then less the
+       discount. The product of the three at once carries twelve decimals and
+       overflows the engine's 64 bits for a line worth more than about 92,000. */
+    valor = CANT * PRUNIT;
+    TOTAL = CAST(valor * (100 - DTO) / 100 AS NUMERIC(15,2));
     SUSPEND;
   END
 END^

@@ -177,37 +177,6 @@ BEGIN
   END
 END^
 
-/* As in 726, its total figured in two steps: quantity x price first (four
-   decimals), then less the discount. The product of the three at once
-   carries twelve decimals and overflowed the engine's 64 bits for a line
-   worth more than about 92,000. */
-CREATE OR ALTER PROCEDURE FALTANTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, ID INTEGER)
-RETURNS (ARTI VARCHAR(15), DES VARCHAR(60), CANT NUMERIC(18,4), UNIDAD VARCHAR(8), BODEGA VARCHAR(2),
-         PRUNIT NUMERIC(18,4), EXIST NUMERIC(18,4), BOD VARCHAR(2), DTO NUMERIC(9,4), TOTAL NUMERIC(15,2),
-         CANTORI NUMERIC(18,4))
-AS
-  DECLARE existencia NUMERIC(18,4);
-  DECLARE cod_bodega VARCHAR(2);
-  DECLARE valor NUMERIC(18,4);
-BEGIN
-  FOR SELECT ARTI, DES, CANT, UNIDAD, BODEGA, PRUNIT, DTO, CANTORI FROM PENDIENTE_DOCUMENTO(:TIPOORI, :TIPODES, :ID)
-      INTO :ARTI, :DES, :CANT, :UNIDAD, :BODEGA, :PRUNIT, :DTO, :CANTORI DO
-  BEGIN
-    BOD = BODEGA;
-    EXIST = 0;
-    FOR SELECT B.BODE_COD FROM BODEGA B WHERE B.BODE_COD = :BODEGA OR COALESCE(:BODEGA, '') = ''
-        INTO :cod_bodega DO
-    BEGIN
-      existencia = NULL;
-      SELECT EXISTENCIA FROM EXISTENCIAS_UNIDAD_BOD(:ARTI, CURRENT_DATE, :UNIDAD, :cod_bodega) INTO :existencia;
-      EXIST = EXIST + COALESCE(existencia, 0);
-    END
-    valor = CANT * PRUNIT;
-    TOTAL = CAST(valor * (100 - DTO) / 100 AS NUMERIC(15,2));
-    SUSPEND;
-  END
-END^
-
 /* The supplier's purchase orders (23) or import requests (130) dated up to
    FECHA that still have something pending towards TIPODES, newest first.
    Other types have none. */
