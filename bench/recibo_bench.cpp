@@ -284,6 +284,145 @@ void correr_piso_recibo(benchmark::State& state, Modo modo, bool forzada) {
     state.SkipWithError(e.what());
   }
 }
+
+// The bound under the whole of F2: the rows one F2 wrote (found by their record version, its transaction's number),
+// written again by plain prepared statements into the company's own tables with every key, index, foreign key and
+// check they have, but with those tables' triggers off: the rows it adds inserted again under new keys, the rows it
+// changes (the invoice's received amount, the register's cash of the day, the voucher's and the receipt's counters,
+// the period balances) changed again by their primary keys. One transaction with one commit, embedded, with forced
+// writes off and on: what F2 writes cannot cost fewer pages than this.
+struct TablaDeF2 {
+  const char* nombre;
+  const char* cambio;  // SET clause of a changed row; nullptr: the table's rows are added
+  const char* llave;   // the changed row's primary key columns
+};
+const TablaDeF2 kTablasDeF2[] = {
+    {"RECIBOS_CAJA", nullptr, nullptr},
+    {"RECIBOS_CAJA_PAGO", nullptr, nullptr},
+    {"RECIBOS_CAJA_DETALLE", nullptr, nullptr},
+    {"MOVIMIENTO_CLIENTES", nullptr, nullptr},
+    {"FACTURAS", "FACT_RECIBIDO = FACT_RECIBIDO + 100", "FACT_ID"},
+    {"EFECTIVO_CAJA", "EFCA_MONTO = EFCA_MONTO + 100", "CAJA_ID, EFCA_FECHA, EFCA_PUESTO"},
+    {"COMPROBANTE_ENCABEZADO", nullptr, nullptr},
+    {"COMPROBANTE_DETALLE", nullptr, nullptr},
+    {"COMPROBANTE_DETALLE_NIIF", nullptr, nullptr},
+    {"SALDO_CUENTA_PERIODO", "SAPE_SALDO = SAPE_SALDO + 0", "SAPE_LIBRO, CUEN_COD, SAPE_PERIODO, SAPE_PUESTO"},
+    {"SALDO_TERCERO_PERIODO", "SAPE_SALDO = SAPE_SALDO + 0",
+     "SAPE_LIBRO, CUEN_COD, TERC_NIT, SAPE_PERIODO, SAPE_PUESTO"},
+    {"PREFIJOS", "PREF_ACTUAL = PREF_ACTUAL", "TIDO_COD, PREF_PRE"},
+    {"PREFIJOS_CONTA", "PREF_NUMERO = PREF_NUMERO", "TICO_COD, PRCO_PREF"},
+    {"AUDITORIA", nullptr, nullptr},
+};
+
+void correr_piso_con_llaves(benchmark::State& state, bool forzada) {
+  try {
+    CajaRecibo caja(Modo::Embebido, forzada);
+    kv::test::ReciboCajaPrueba r;
+    caja.preparar(r);
+    r.grabar();  // warm-up
+    caja.preparar(r);
+    const int modelo = r.grabar();
+    auto& k = fdm->Ketrova;
+    const QVariant tx = kv::valor_unico(k, "SELECT RDB$RECORD_VERSION FROM RECIBOS_CAJA WHERE RECA_ID = ?", {modelo});
+    // Every table F2 wrote must be in the list, or the bound would leave its rows out.
+    QStringList lista;
+    for (const auto& t : kTablasDeF2) lista << t.nombre;
+    for (const auto& t : kv::filas(k,
+                                   "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                   "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL AND "
+                                   "RDB$RELATION_TYPE = 0")) {
+      const QString nombre = t[0].toString();
+      if (!lista.contains(nombre) &&
+          kv::valor_unico(k, QString("SELECT COUNT(*) FROM %1 WHERE RDB$RECORD_VERSION = ?").arg(nombre), {tx})
+                  .toInt() > 0)
+        throw std::runtime_error("F2 escribe en " + nombre.toStdString() + ", que la cota no repite");
+    }
+    // Each row F2 wrote, as a statement and its values; the columns that make an added row's key take new values
+    // at each turn.
+    struct Fila {
+      QString sql;
+      QVariantList valores;
+      std::vector<std::pair<int, QString>> nuevas;  // parameter, column
+    };
+    std::vector<Fila> f2;
+    int filas_f2 = 0;
+    for (const auto& tabla : kTablasDeF2) {
+      QStringList columnas;
+      for (const auto& c : kv::filas(k,
+                                     "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                                     "AND RDB$UPDATE_FLAG = 1 ORDER BY RDB$FIELD_POSITION",
+                                     {QString(tabla.nombre)}))
+        columnas << c[0].toString();
+      const QStringList leidas = tabla.cambio ? QString(tabla.llave).split(", ") : columnas;
+      for (const auto& v :
+           kv::filas(k, QString("SELECT %1 FROM %2 WHERE RDB$RECORD_VERSION = ?").arg(leidas.join(", "), tabla.nombre),
+                     {tx})) {
+        Fila fila;
+        fila.valores = v;
+        if (tabla.cambio) {
+          fila.sql = QString("UPDATE %1 SET %2 WHERE %3 = ?").arg(tabla.nombre, tabla.cambio, leidas.join(" = ? AND "));
+        } else {
+          fila.sql = QString("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(tabla.nombre, columnas.join(", "), QStringList(columnas.size(), "?").join(", "));
+          for (int i = 0; i < columnas.size(); ++i)
+            if (QStringList{"RECA_ID", "RECA_NUMERO", "MVCL_IDMOV", "ENCO_CONSEC", "ENCO_IDREF", "ENCO_NUMERO",
+                            "AUDI_ID", "AUDI_IDDOC"}
+                    .contains(columnas[i]))
+              fila.nuevas.push_back({i, columnas[i]});
+        }
+        f2.push_back(fila);
+        ++filas_f2;
+      }
+    }
+    {
+      kv::Attachment dueno;
+      dueno.conectar(kv::test::archivo_local(caja.entorno.inst.ruta_compania()), "SYSDBA", "local");
+      QStringList nombres;
+      for (const auto& t : kTablasDeF2) nombres << QString("'%1'").arg(t.nombre);
+      for (const auto& t : kv::filas(dueno, QString("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
+                                                    "RDB$RELATION_NAME IN (%1) AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0")
+                                                .arg(nombres.join(", "))))
+        kv::ejecutar(dueno, QString("ALTER TRIGGER %1 INACTIVE").arg(t[0].toString()));
+    }
+    kv::Attachment a;
+    a.conectar(kv::test::archivo_local(caja.entorno.inst.ruta_compania()), "SYSDBA", "local");
+    int vez = 0, auditoria = 0;
+    // One turn: F2's rows under the next keys, in one transaction.
+    auto escribir = [&] {
+      ++vez;
+      const int id = 50000000 + vez;
+      const QString numero = "B" + QString::number(vez).rightJustified(7, '0');
+      for (auto& fila : f2)
+        for (const auto& [i, columna] : fila.nuevas)
+          fila.valores[i] = columna == "RECA_NUMERO" || columna == "ENCO_NUMERO" ? QVariant(numero)
+                            : columna == "AUDI_ID"                               ? QVariant(50000000 + ++auditoria)
+                                                                                 : QVariant(id);
+      kv::Transaction t(a);
+      for (const auto& fila : f2) kv::ejecutar(t, fila.sql, fila.valores);
+      t.commit();
+    };
+    escribir();  // warm-up: the tables' new metadata read once
+    kv::bench::ContadorPaginas paginas(a);
+    for (auto _ : state) {
+      paginas.antes();
+      QElapsedTimer reloj;
+      reloj.start();
+      escribir();
+      state.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+      paginas.despues();
+    }
+    state.counters["filas"] = filas_f2;
+    state.counters["paginas_escritas"] = paginas.escritas_por_vez();
+    state.counters["paginas_consultadas"] = paginas.consultadas_por_vez();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+void BM_PisoReciboConLlavesEmbebido(benchmark::State& s) { correr_piso_con_llaves(s, false); }
+void BM_PisoReciboConLlavesEmbebidoForzada(benchmark::State& s) { correr_piso_con_llaves(s, true); }
+BENCHMARK(BM_PisoReciboConLlavesEmbebido)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PisoReciboConLlavesEmbebidoForzada)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_PisoReciboEmbebido(benchmark::State& s) { correr_piso_recibo(s, Modo::Embebido, false); }
 void BM_PisoReciboEmbebidoForzada(benchmark::State& s) { correr_piso_recibo(s, Modo::Embebido, true); }
 void BM_PisoReciboServidor(benchmark::State& s) { correr_piso_recibo(s, Modo::Servidor, false); }

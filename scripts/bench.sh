@@ -119,6 +119,19 @@ for caso in Embebido:"embebido" Servidor:"servidor"; do
   done
 done
 
+# The bound under F2: the rows one F2 writes, written again by plain statements into the company's own tables with
+# all their keys and checks (triggers off). F2 beside it, and the bound itself against the goal of three times the
+# floor of tables with only their primary keys.
+for escritura in "":"escritura asincrona" Forzada:"escritura forzada"; do
+  f=${escritura%%:*} e=${escritura#*:}
+  echo "Cota de F2: sus filas con sentencias preparadas en las tablas de la empresa con sus llaves (embebido, $e)"
+  cifra "F2 frente a la cota: tiempo" BM_F2ReciboEmbebido$f tiempo ms BM_PisoReciboConLlavesEmbebido$f -
+  cifra "F2 frente a la cota: paginas escritas" BM_F2ReciboEmbebido$f paginas_escritas "" BM_PisoReciboConLlavesEmbebido$f -
+  cifra "F2 frente a la cota: paginas consultadas" BM_F2ReciboEmbebido$f paginas_consultadas "" BM_PisoReciboConLlavesEmbebido$f -
+  cifra "Cota: tiempo" BM_PisoReciboConLlavesEmbebido$f tiempo ms BM_PisoReciboEmbebido$f x3
+  cifra "Cota: paginas consultadas" BM_PisoReciboConLlavesEmbebido$f paginas_consultadas "" BM_PisoReciboEmbebido$f x3
+done
+
 # Where F2's pages and time go, step by step (embedded, forced writes off).
 for paso in inicio interfaz clave factura saldo recibo detalle cruces formas_de_pago pagos contabilizacion \
   consignaciones numero confirmar revision; do
