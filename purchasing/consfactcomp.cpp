@@ -272,12 +272,12 @@ kv::almera::Documento Tfconsfactcomp::documento_almera() const {
       {"sumade", fdm->numero_a_letras(kv::decimal_de(c("FACO_TOTAL")))},
       {"concepto", "Factura compra proveedor No." + texto("FACO_NUMPROV")},
       {"resumen", resumen},
-      {"netopaga", neto_a_pagar().toString(2).replace('.', ',')},
+      {"netopaga", kv::monto_almera(QVariant::fromValue(neto_a_pagar()))},
       {"observaciones1", texto_almera(c("FACO_OBS"))},
       {"retefuente", kv::monto_almera(c("FACO_RTFTEMONTO"))},
       {"reteiva", kv::monto_almera(c("FACO_RTIVAMONTO"))},
       {"reteica", kv::monto_almera(c("FACO_RTICAMONTO"))},
-      {"subtotal", suma_mercancia().toString(2).replace('.', ',')},
+      {"subtotal", kv::monto_almera(QVariant::fromValue(suma_mercancia()))},
       {"descuento", kv::monto_almera(c("FACO_DTOMONTO"))},
       {"ivatotal", kv::monto_almera(c("FACO_IVAMONTO"))},
       {"total1", kv::monto_almera(c("FACO_TOTAL"))},
@@ -292,18 +292,15 @@ void Tfconsfactcomp::AlmeraClick() {
   auto decir = [this](const QString& texto) {
     kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
   };
-  // The service's code is kept on the invoice's supplier movement: without that row it could not be kept, and
-  // every click would upload the invoice again.
-  const auto movimiento = kv::filas(fdm->Ketrova,
-                                    "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND "
-                                    "MVPR_IDREF = ? AND MVPR_TIPOMOV = 21 AND MVPR_IDMOV = MVPR_IDREF",
-                                    {id()});
-  if (movimiento.empty()) {
+  // The service's code is kept on the invoice's own supplier movement: without that row it could not be kept,
+  // and every click would upload the invoice again.
+  const std::optional<QString> previo = kv::codigo_almera(21, id());
+  if (!previo) {
     decir("La factura no tiene su movimiento de proveedor: no se puede cargar en Almera.");
     return;
   }
-  if (const QString previo = texto_almera(movimiento[0][0]); !previo.isEmpty()) {
-    decir("Documento previamente cargado con el código: " + previo);
+  if (!previo->isEmpty()) {
+    decir("Documento previamente cargado con el código: " + *previo);
     return;
   }
   kv::net::ClienteHttps cliente;
@@ -313,19 +310,6 @@ void Tfconsfactcomp::AlmeraClick() {
     if (!r.mensaje.isEmpty()) decir(r.mensaje);
     return;
   }
-  // MVPR_CODEALM holds 60 characters: a longer code is said, not cut.
-  const QString no_guardado =
-      "Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en la factura.";
-  if (r.codigo.size() > 60) {
-    decir(no_guardado);
-    return;
-  }
-  kv::Transaction t(fdm->Ketrova);
-  const uint64_t n = kv::ejecutar(t,
-                                  "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = ? WHERE MVPR_TIPOREF = 21 AND "
-                                  "MVPR_IDREF = ? AND MVPR_TIPOMOV = 21 AND MVPR_IDMOV = MVPR_IDREF "
-                                  "AND COALESCE(MVPR_CODEALM, '') = ''",
-                                  {r.codigo, id()});
-  t.commit();
-  if (n == 0) decir(no_guardado);
+  if (!kv::guarde_codigo_almera(21, id(), r.codigo, true))
+    decir("Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en la factura.");
 }
