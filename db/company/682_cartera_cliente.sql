@@ -373,6 +373,16 @@ END^
    order wait for each other instead of both counting it. */
 CREATE EXCEPTION LOTE_CONSOLIDADO 'Ese lote de documentos ya fue consolidado.'^
 
+/* A purchase order (23) or import request (130) of batch IDCONS, after item
+   ITEMS: its rows, ULTIMO the last item written. Empty here (nothing
+   written): 764 gives it its body, once their tables exist. */
+CREATE PROCEDURE CONSOLIDE_COMPRA (IDCONS INTEGER, TIPOORI INTEGER, IDORI INTEGER, TIPODES INTEGER, ITEMS INTEGER)
+RETURNS (ULTIMO INTEGER)
+AS
+BEGIN
+  ULTIMO = ITEMS;
+END^
+
 CREATE PROCEDURE CONSOLIDE_PENDIENTES (IDCONS INTEGER)
 RETURNS (ITEMS INTEGER)
 AS
@@ -394,29 +404,34 @@ BEGIN
       ORDER BY CEFA_ITEM
       INTO :tipoori, :idori, :tipodes DO
   BEGIN
-    IF (tipoori = 34) THEN
-      UPDATE PEDIDOS SET PEDI_ID = PEDI_ID WHERE PEDI_ID = :idori;
-    ELSE IF (tipoori = 35) THEN
-      UPDATE COTIZACIONES SET COTI_ID = COTI_ID WHERE COTI_ID = :idori;
-    FOR SELECT ARTI, DES, CANT, UNIDAD, BODEGA, PRUNIT FROM FALTANTE_DOCUMENTO(:tipoori, :tipodes, :idori)
-        INTO :arti, :des, :cant, :unidad, :bodega, :prunit DO
+    IF (tipoori IN (23, 130)) THEN
+      EXECUTE PROCEDURE CONSOLIDE_COMPRA :IDCONS, :tipoori, :idori, :tipodes, :ITEMS RETURNING_VALUES :ITEMS;
+    ELSE
     BEGIN
-      previo = NULL;
-      SELECT COFA_CANT FROM CONSOLIDADO_FALTANTES
-      WHERE COFA_ID = :IDCONS AND ARTI_COD = :arti AND COFA_UNIDAD = :unidad AND COALESCE(COFA_BODEGA, '') = :bodega
-      INTO :previo;
-      IF (previo IS NULL) THEN
+      IF (tipoori = 34) THEN
+        UPDATE PEDIDOS SET PEDI_ID = PEDI_ID WHERE PEDI_ID = :idori;
+      ELSE IF (tipoori = 35) THEN
+        UPDATE COTIZACIONES SET COTI_ID = COTI_ID WHERE COTI_ID = :idori;
+      FOR SELECT ARTI, DES, CANT, UNIDAD, BODEGA, PRUNIT FROM FALTANTE_DOCUMENTO(:tipoori, :tipodes, :idori)
+          INTO :arti, :des, :cant, :unidad, :bodega, :prunit DO
       BEGIN
-        ITEMS = ITEMS + 1;
-        INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES,
-            COFA_UNIDAD, COFA_CANTCR, ARTI_COD, COFA_BODEGA, COFA_CANT, COFA_FACTOR, COFA_PRUNIT, COFA_DESCITE)
-        VALUES (:IDCONS, :ITEMS, :tipoori, 0, :tipodes, 0, :unidad, 0, :arti, NULLIF(:bodega, ''), :cant, 1,
-            :prunit, :des);
+        previo = NULL;
+        SELECT COFA_CANT FROM CONSOLIDADO_FALTANTES
+        WHERE COFA_ID = :IDCONS AND ARTI_COD = :arti AND COFA_UNIDAD = :unidad AND COALESCE(COFA_BODEGA, '') = :bodega
+        INTO :previo;
+        IF (previo IS NULL) THEN
+        BEGIN
+          ITEMS = ITEMS + 1;
+          INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES,
+              COFA_UNIDAD, COFA_CANTCR, ARTI_COD, COFA_BODEGA, COFA_CANT, COFA_FACTOR, COFA_PRUNIT, COFA_DESCITE)
+          VALUES (:IDCONS, :ITEMS, :tipoori, 0, :tipodes, 0, :unidad, 0, :arti, NULLIF(:bodega, ''), :cant, 1,
+              :prunit, :des);
+        END
+        ELSE
+          UPDATE CONSOLIDADO_FALTANTES SET COFA_CANT = COFA_CANT + :cant
+          WHERE COFA_ID = :IDCONS AND ARTI_COD = :arti AND COFA_UNIDAD = :unidad
+            AND COALESCE(COFA_BODEGA, '') = :bodega;
       END
-      ELSE
-        UPDATE CONSOLIDADO_FALTANTES SET COFA_CANT = COFA_CANT + :cant
-        WHERE COFA_ID = :IDCONS AND ARTI_COD = :arti AND COFA_UNIDAD = :unidad
-          AND COALESCE(COFA_BODEGA, '') = :bodega;
     END
   END
   SUSPEND;

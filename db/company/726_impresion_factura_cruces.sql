@@ -6,6 +6,19 @@
    delivery notes (720), whose lines the pending list reads. */
 SET TERM ^ ;
 
+/* What a purchase order (23) or import request (130) still has pending.
+   Empty here: 764 gives it its body, once their tables exist. */
+CREATE OR ALTER PROCEDURE PENDIENTE_COMPRA (TIPOORI INTEGER, TIPODES INTEGER, ID INTEGER)
+RETURNS (ARTI VARCHAR(15), DES VARCHAR(60), CANT NUMERIC(18,4), UNIDAD VARCHAR(8), BODEGA VARCHAR(2),
+         PRUNIT NUMERIC(18,4), DTO NUMERIC(9,4), CANTORI NUMERIC(18,4), FACTOR NUMERIC(18,4), CODBAR VARCHAR(50),
+         DESCITE VARCHAR(300), ITEM INTEGER)
+AS
+BEGIN
+  /* no row until then */
+  IF (1 = 0) THEN
+    SUSPEND;
+END^
+
 /* The lines of a document of type TIPOORI still pending towards documents
    of type TIPODES, per article, unit and warehouse: CANTORI the quantity of
    the document's lines, CANT that less what documents of type TIPODES took
@@ -14,8 +27,10 @@ SET TERM ^ ;
    gave back (RVDE_DEVUELTO); only rows with something pending. BODEGA is the
    lines' warehouse (empty for a quotation, which names none); DTO the line's
    discount percentage. Orders (34), quotations (35) and customer delivery
-   notes (32); other types have none here. What is pending, without the stock
-   FALTANTE_DOCUMENTO adds: the documents still to convert read only this. */
+   notes (32), and purchase orders (23) and import requests (130) from
+   PENDIENTE_COMPRA; other types have none here. What is pending, without the
+   stock FALTANTE_DOCUMENTO adds: the documents still to convert read only
+   this. */
 CREATE OR ALTER PROCEDURE PENDIENTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, ID INTEGER)
 RETURNS (ARTI VARCHAR(15), DES VARCHAR(60), CANT NUMERIC(18,4), UNIDAD VARCHAR(8), BODEGA VARCHAR(2),
          PRUNIT NUMERIC(18,4), DTO NUMERIC(9,4), CANTORI NUMERIC(18,4))
@@ -23,6 +38,13 @@ AS
   DECLARE cubierto NUMERIC(18,4);
   DECLARE devuelto NUMERIC(18,4);
 BEGIN
+  IF (TIPOORI IN (23, 130)) THEN
+  BEGIN
+    FOR SELECT ARTI, DES, CANT, UNIDAD, BODEGA, PRUNIT, DTO, CANTORI FROM PENDIENTE_COMPRA(:TIPOORI, :TIPODES, :ID)
+        INTO :ARTI, :DES, :CANT, :UNIDAD, :BODEGA, :PRUNIT, :DTO, :CANTORI DO
+      SUSPEND;
+    EXIT;
+  END
   FOR SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.PEDE_UNIDAD, A.ARTI_UNIDAD), D.BODE_COD,
              SUM(D.PEDE_CANT), MAX(D.PEDE_PRUNIT), MAX(COALESCE(D.PEDE_DTOPORC, 0)), 0
       FROM PEDIDOS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD

@@ -9,8 +9,9 @@
      FALTANTE_DOCUMENTO and the pending-items window) reads them from here.
    - DOCCOMPRA_X_IMPORT: a supplier's documents of one of those types with
      something still pending at a date.
-   - CONSOLIDE_PENDIENTES: for those types, one row per document and
-     article, unit and warehouse with its unit factor, code and price, and
+   - CONSOLIDE_COMPRA, the part of CONSOLIDE_PENDIENTES for those types:
+     one row per document and article, unit and warehouse with its unit
+     factor, code and price, and
      what it takes (COFA_CANTCR): the import invoice stores no items, so the
      consolidation itself takes them, and a second consolidation of the same
      documents finds nothing left. Orders (34) and quotations (35) as before.
@@ -128,55 +129,6 @@ BEGIN
   END
 END^
 
-/* As in 726, with purchase orders (23) and import requests (130) read from
-   PENDIENTE_COMPRA; orders, quotations and delivery notes unchanged. */
-CREATE OR ALTER PROCEDURE PENDIENTE_DOCUMENTO (TIPOORI INTEGER, TIPODES INTEGER, ID INTEGER)
-RETURNS (ARTI VARCHAR(15), DES VARCHAR(60), CANT NUMERIC(18,4), UNIDAD VARCHAR(8), BODEGA VARCHAR(2),
-         PRUNIT NUMERIC(18,4), DTO NUMERIC(9,4), CANTORI NUMERIC(18,4))
-AS
-  DECLARE cubierto NUMERIC(18,4);
-  DECLARE devuelto NUMERIC(18,4);
-BEGIN
-  IF (TIPOORI IN (23, 130)) THEN
-  BEGIN
-    FOR SELECT ARTI, DES, CANT, UNIDAD, BODEGA, PRUNIT, DTO, CANTORI FROM PENDIENTE_COMPRA(:TIPOORI, :TIPODES, :ID)
-        INTO :ARTI, :DES, :CANT, :UNIDAD, :BODEGA, :PRUNIT, :DTO, :CANTORI DO
-      SUSPEND;
-    EXIT;
-  END
-  FOR SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.PEDE_UNIDAD, A.ARTI_UNIDAD), D.BODE_COD,
-             SUM(D.PEDE_CANT), MAX(D.PEDE_PRUNIT), MAX(COALESCE(D.PEDE_DTOPORC, 0)), 0
-      FROM PEDIDOS_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
-      WHERE :TIPOORI = 34 AND D.PEDI_ID = :ID
-      GROUP BY 1, 2, 3, 4
-      UNION ALL
-      SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.CTDE_UNIDAD, A.ARTI_UNIDAD), '',
-             SUM(D.CTDE_CANT), MAX(D.CTDE_PRUNIT), MAX(COALESCE(D.CTDE_DTOPORC, 0)), 0
-      FROM COTIZACIONES_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
-      WHERE :TIPOORI = 35 AND D.COTI_ID = :ID
-      GROUP BY 1, 2, 3, 4
-      UNION ALL
-      SELECT A.ARTI_COD, SUBSTRING(A.ARTI_DES FROM 1 FOR 60), COALESCE(D.RVDE_UNIDAD, A.ARTI_UNIDAD),
-             COALESCE(D.BODE_COD, ''), SUM(D.RVDE_CANT), MAX(D.RVDE_PRUNIT), 0, SUM(COALESCE(D.RVDE_DEVUELTO, 0))
-      FROM REMISIONES_VENTA_DETALLE D JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
-      WHERE :TIPOORI = 32 AND D.REVT_ID = :ID
-      GROUP BY 1, 2, 3, 4
-      INTO :ARTI, :DES, :UNIDAD, :BODEGA, :CANTORI, :PRUNIT, :DTO, :devuelto DO
-  BEGIN
-    SELECT COALESCE(SUM(C.COFA_CANTCR), 0) FROM CONSOLIDADO_FALTANTES C
-    WHERE C.COFA_TIPOORI = :TIPOORI AND C.COFA_IDORI = :ID AND C.COFA_TIPODES = :TIPODES
-      AND COALESCE(C.COFA_IDDES, 0) <> 0 AND C.ARTI_COD = :ARTI AND COALESCE(C.COFA_UNIDAD, :UNIDAD) = :UNIDAD
-      AND NOT (C.COFA_TIPODES = 31 AND EXISTS (SELECT 1 FROM FACTURAS F WHERE F.FACT_ID = C.COFA_IDDES
-                                                AND F.FACT_ANULADO = 'S'))
-      AND NOT (C.COFA_TIPODES = 32 AND EXISTS (SELECT 1 FROM REMISIONES_VENTA R WHERE R.REVT_ID = C.COFA_IDDES
-                                                AND R.REVT_ANULADO = 'S'))
-    INTO :cubierto;
-    CANT = CANTORI - devuelto - cubierto;
-    IF (CANT > 0) THEN
-      SUSPEND;
-  END
-END^
-
 /* The supplier's purchase orders (23) or import requests (130) dated up to
    FECHA that still have something pending towards TIPODES, newest first.
    Other types have none. */
@@ -201,85 +153,46 @@ BEGIN
       SUSPEND;
 END^
 
-/* As in 682 for orders (34) and quotations (35). A purchase order (23) or
-   import request (130) is locked first, then gives one row per article,
-   unit and warehouse still pending, with its own document (COFA_IDORI),
-   unit factor, code, price and discount, taking what it consolidates
-   (COFA_CANTCR): a desk that consolidates the same document meanwhile
-   waits for the lock and then finds nothing left to take. */
-CREATE OR ALTER PROCEDURE CONSOLIDE_PENDIENTES (IDCONS INTEGER)
-RETURNS (ITEMS INTEGER)
+/* CONSOLIDE_PENDIENTES (682) for a purchase order (23) or import request
+   (130) of batch IDCONS: the document is locked first, then gives one row
+   per article, unit and warehouse still pending, after item ITEMS, with its
+   own document (COFA_IDORI), unit factor, code, price and discount, taking
+   what it consolidates (COFA_CANTCR): a desk that consolidates the same
+   document meanwhile waits for the lock and then finds nothing left to
+   take. ULTIMO is the last item written. */
+CREATE OR ALTER PROCEDURE CONSOLIDE_COMPRA (IDCONS INTEGER, TIPOORI INTEGER, IDORI INTEGER, TIPODES INTEGER,
+    ITEMS INTEGER)
+RETURNS (ULTIMO INTEGER)
 AS
-  DECLARE tipoori INTEGER;
-  DECLARE tipodes INTEGER;
-  DECLARE idori INTEGER;
   DECLARE arti VARCHAR(15);
-  DECLARE des VARCHAR(60);
   DECLARE cant NUMERIC(18,4);
   DECLARE unidad VARCHAR(8);
   DECLARE bodega VARCHAR(2);
   DECLARE prunit NUMERIC(18,4);
-  DECLARE previo NUMERIC(18,4);
   DECLARE dto NUMERIC(9,4);
   DECLARE factor NUMERIC(18,4);
   DECLARE codbar VARCHAR(50);
   DECLARE descite VARCHAR(300);
 BEGIN
-  ITEMS = 0;
-  IF (EXISTS (SELECT 1 FROM CONSOLIDADO_FALTANTES WHERE COFA_ID = :IDCONS)) THEN
-    EXCEPTION LOTE_CONSOLIDADO;
-  FOR SELECT CEFA_TIPOORI, CEFA_IDORI, CEFA_TIPODES FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = :IDCONS
-      ORDER BY CEFA_ITEM
-      INTO :tipoori, :idori, :tipodes DO
+  ULTIMO = ITEMS;
+  IF (TIPOORI = 23) THEN
+    UPDATE ORDENES_COMPRA SET ORDC_ID = ORDC_ID WHERE ORDC_ID = :IDORI;
+  ELSE IF (TIPOORI = 130) THEN
+    UPDATE SOLICITUD_IMPORTACION SET SLIM_ID = SLIM_ID WHERE SLIM_ID = :IDORI;
+  ELSE
+    EXIT;
+  FOR SELECT ARTI, CANT, UNIDAD, BODEGA, PRUNIT, DTO, FACTOR, CODBAR, DESCITE
+      FROM PENDIENTE_COMPRA(:TIPOORI, :TIPODES, :IDORI)
+      ORDER BY ITEM
+      INTO :arti, :cant, :unidad, :bodega, :prunit, :dto, :factor, :codbar, :descite DO
   BEGIN
-    IF (tipoori IN (23, 130)) THEN
-    BEGIN
-      IF (tipoori = 23) THEN
-        UPDATE ORDENES_COMPRA SET ORDC_ID = ORDC_ID WHERE ORDC_ID = :idori;
-      ELSE
-        UPDATE SOLICITUD_IMPORTACION SET SLIM_ID = SLIM_ID WHERE SLIM_ID = :idori;
-      FOR SELECT ARTI, CANT, UNIDAD, BODEGA, PRUNIT, DTO, FACTOR, CODBAR, DESCITE
-          FROM PENDIENTE_COMPRA(:tipoori, :tipodes, :idori)
-          ORDER BY ITEM
-          INTO :arti, :cant, :unidad, :bodega, :prunit, :dto, :factor, :codbar, :descite DO
-      BEGIN
-        ITEMS = ITEMS + 1;
-        INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES,
-            COFA_UNIDAD, COFA_CANTCR, ARTI_COD, COFA_CODBAR, COFA_BODEGA, COFA_CANT, COFA_FACTOR, COFA_PRUNIT,
-            COFA_DESCITE, COFA_DTOITE)
-        VALUES (:IDCONS, :ITEMS, :tipoori, :idori, :tipodes, 0, :unidad, :cant, :arti, :codbar, NULLIF(:bodega, ''),
-            :cant, :factor, :prunit, :descite, :dto);
-      END
-    END
-    ELSE
-    BEGIN
-      IF (tipoori = 34) THEN
-        UPDATE PEDIDOS SET PEDI_ID = PEDI_ID WHERE PEDI_ID = :idori;
-      ELSE IF (tipoori = 35) THEN
-        UPDATE COTIZACIONES SET COTI_ID = COTI_ID WHERE COTI_ID = :idori;
-      FOR SELECT ARTI, DES, CANT, UNIDAD, BODEGA, PRUNIT FROM FALTANTE_DOCUMENTO(:tipoori, :tipodes, :idori)
-          INTO :arti, :des, :cant, :unidad, :bodega, :prunit DO
-      BEGIN
-        previo = NULL;
-        SELECT COFA_CANT FROM CONSOLIDADO_FALTANTES
-        WHERE COFA_ID = :IDCONS AND ARTI_COD = :arti AND COFA_UNIDAD = :unidad AND COALESCE(COFA_BODEGA, '') = :bodega
-        INTO :previo;
-        IF (previo IS NULL) THEN
-        BEGIN
-          ITEMS = ITEMS + 1;
-          INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES,
-              COFA_UNIDAD, COFA_CANTCR, ARTI_COD, COFA_BODEGA, COFA_CANT, COFA_FACTOR, COFA_PRUNIT, COFA_DESCITE)
-          VALUES (:IDCONS, :ITEMS, :tipoori, 0, :tipodes, 0, :unidad, 0, :arti, NULLIF(:bodega, ''), :cant, 1,
-              :prunit, :des);
-        END
-        ELSE
-          UPDATE CONSOLIDADO_FALTANTES SET COFA_CANT = COFA_CANT + :cant
-          WHERE COFA_ID = :IDCONS AND ARTI_COD = :arti AND COFA_UNIDAD = :unidad
-            AND COALESCE(COFA_BODEGA, '') = :bodega;
-      END
-    END
+    ULTIMO = ULTIMO + 1;
+    INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES,
+        COFA_UNIDAD, COFA_CANTCR, ARTI_COD, COFA_CODBAR, COFA_BODEGA, COFA_CANT, COFA_FACTOR, COFA_PRUNIT,
+        COFA_DESCITE, COFA_DTOITE)
+    VALUES (:IDCONS, :ULTIMO, :TIPOORI, :IDORI, :TIPODES, 0, :unidad, :cant, :arti, :codbar, NULLIF(:bodega, ''),
+        :cant, :factor, :prunit, :descite, :dto);
   END
-  SUSPEND;
 END^
 
 /* The purchase invoices (21) and purchase orders (23) of article ARTI dated
