@@ -255,9 +255,10 @@ kv::almera::Documento Tfconsfactcomp::documento_almera() const {
   QString resumen;
   for (int i = 0; i < CEntradaDet->registros(); ++i) {
     auto l = [this, i](const char* c) { return CEntradaDet->valor(i, c); };
-    resumen += texto_almera(l("ARTI_COD")) + " " + texto_almera(l("FCDE_DESC")) + " C:" + kv::monto_almera(l("FCDE_CANT")) +
-               " U:" + texto_almera(l("FCDE_UNIDAD")) + " P:" + kv::monto_almera(l("FCDE_PRUNIT")) +
-               " D:" + kv::monto_almera(l("FCDE_DTOPORC")) + " T:" + kv::monto_almera(l("FCDE_TOTAL")) + "; ";
+    resumen += texto_almera(l("ARTI_COD")) + " " + texto_almera(l("FCDE_DESC")) +
+               " C:" + kv::monto_almera(l("FCDE_CANT")) + " U:" + texto_almera(l("FCDE_UNIDAD")) +
+               " P:" + kv::monto_almera(l("FCDE_PRUNIT")) + " D:" + kv::monto_almera(l("FCDE_DTOPORC")) +
+               " T:" + kv::monto_almera(l("FCDE_TOTAL")) + "; ";
   }
   auto c = [this](const char* col) { return CEntrada->valor(col); };
   kv::almera::Documento d;
