@@ -71,10 +71,7 @@ class Editor : public ::testing::Test {
         {opcion, si ? "S" : "N"});
   }
   void conf(const char* categoria, const char* propiedad, const QString& valor) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', ?, ?, ?) "
-        "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {QString(categoria), QString(propiedad), valor});
-    e.dm->cargue_configuracion();
+    e.configurar("CONTABILIDAD", categoria, propiedad, valor);
   }
 
   Tfedtmovimien* abrir(int id = 0) {

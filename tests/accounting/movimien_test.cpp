@@ -76,10 +76,7 @@ class Entrada : public ::testing::Test {
         {opcion, si ? "S" : "N"});
   }
   void conf(const char* categoria, const char* propiedad, const QString& valor) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION VALUES ('CONTABILIDAD', ?, ?, ?) "
-        "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {QString(categoria), QString(propiedad), valor});
-    e.dm->cargue_configuracion();
+    e.configurar("CONTABILIDAD", categoria, propiedad, valor);
   }
 
   Tfmovimien* abrir() {

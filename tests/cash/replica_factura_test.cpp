@@ -44,13 +44,7 @@ class CopiaFactura : public ::testing::Test {
   }
   void TearDown() override { cias.clear(); }
 
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    ejecutar(fdm->Ketrova,
-             "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-             "VALUES (?, ?, ?, ?)",
-             {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e.configurar(m, c, p, v); }
   void sql(const QString& t, const QVariantList& p = {}) { ejecutar(fdm->Ketrova, t, p); }
   QVariant en(const char* cia, const QString& t, const QVariantList& p = {}) { return valor_unico(*cias[cia], t, p); }
   // Stock of an article in warehouse 01 of a company today, in its main unit, from that company's own ledger.

@@ -88,13 +88,7 @@ class Vendedores : public ::testing::Test {
                  "('CAJERO', ?, ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
                  {modulo, opcion, si ? "S" : "N"});
   }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-                 {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e.configurar(m, c, p, v); }
   QVariant uno(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, sql, p); }
   int cuenta(const QString& sql, const QVariantList& p = {}) { return uno(sql, p).toInt(); }
   // A window opened the way its opener does: created by the registry, shown as a child of the main window.

@@ -63,12 +63,7 @@ class Articulos : public ::testing::Test {
   }
   CampoLinea campo(const char* nombre) const { return {linea, nombre}; }
 
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {m, c, p, v});
-    e.dm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e.configurar(m, c, p, v); }
 
   void sql(const QString& texto, const QVariantList& p = {}) { ejecutar(e.dm->Ketrova, texto, p); }
   QVariant uno(const QString& texto, const QVariantList& p = {}) { return valor_unico(e.dm->Ketrova, texto, p); }

@@ -69,13 +69,7 @@ class ReplicaInventario : public ::testing::Test {
       if (!s.trimmed().isEmpty() && s.trimmed() != "COMMIT") ejecutar(cia, s.trimmed());
   }
 
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    ejecutar(fdm->Ketrova,
-             "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-             "VALUES (?, ?, ?, ?)",
-             {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e.configurar(m, c, p, v); }
   QString sql_copias(const ClaseInventario& k) const {
     return QString("SELECT %1 FROM %2 WHERE %3_TIPOREF = %4 AND %3_IDREF = %5")
         .arg(k.clave, k.tabla, k.col)

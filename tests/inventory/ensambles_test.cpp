@@ -70,12 +70,7 @@ class Ensambles : public ::testing::Test {
         "VALUES ('CAJERO', 'INVENTARIO', ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
         {opcion, si ? "S" : "N"});
   }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {m, c, p, v});
-    e->dm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e->configurar(m, c, p, v); }
   // The view of an assembly (15) or a dismantling (16) as the movements open it: the id in the hand-over.
   kv::VistaDocumento* abrir(int tipo, int id = 1) {
     delete w.data();

@@ -63,13 +63,7 @@ class VistasInventario : public ::testing::Test {
                  "VALUES ('CAJERO', ?, ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
                  {modulo, opcion, si ? "S" : "N"});
   }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-                 {m, c, p, v});
-    e->dm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e->configurar(m, c, p, v); }
   // The view of an entry (11) or an issue (12) through the registry, as an opener makes it.
   kv::VistaDocumento* abrir(int tipo, const QString& id) {
     delete w.data();

@@ -135,11 +135,7 @@ class Consolidacion : public ::testing::Test {
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(fdm->Ketrova, s, p); }
   int cuenta(const QString& s, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, s, p).toInt(); }
   void conf(const QString& valor) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-        "VALUES ('IMPORTACION', 'DOCUMENTOS', 'SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS', ?) "
-        "MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {valor});
-    e->dm->cargue_configuracion();
+    e->configurar("IMPORTACION", "DOCUMENTOS", "SUMAR CANTIDADES PENDIENTES AL CONSOLIDAR DOCUMENTOS", valor);
   }
   // FI 000001, open, as the movements open it.
   TFconsfactpro* abrir_factura() {

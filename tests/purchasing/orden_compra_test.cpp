@@ -70,12 +70,7 @@ class OrdenCompra : public ::testing::Test {
     delete vista.data();
   }
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e->dm->Ketrova, s, p); }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {m, c, p, v});
-    e->dm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e->configurar(m, c, p, v); }
   Tfconsordencomp* abrir_vista(int id) {
     delete vista.data();
     fdmfact->id_pedido = QString::number(id);

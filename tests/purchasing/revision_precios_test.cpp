@@ -70,12 +70,7 @@ class RevisionPreciosCompras : public ::testing::Test {
   }
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(fdm->Ketrova, s, p); }
   QVariant uno(const QString& s, const QVariantList& p = {}) { return kv::valor_unico(fdm->Ketrova, s, p); }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e->configurar(m, c, p, v); }
   // The note's view, as its openers open it, and its F10.
   PanelRevisionPrecios* f10_remision(const QString& id) {
     delete w.data();

@@ -64,13 +64,7 @@ class VistaCompra : public ::testing::Test {
     kv::antes_de_paso_vista() = {};
     delete w.data();
   }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-                 {m, c, p, v});
-    e->dm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e->configurar(m, c, p, v); }
   // The view through the registry, as an opener makes it.
   Tfconsfactcomp* abrir(const QString& id) {
     delete w.data();

@@ -62,12 +62,7 @@ class VistaImportacion : public ::testing::Test {
   }
   void TearDown() override { delete w.data(); }
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(fdm->Ketrova, s, p); }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    sql("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-        {m, c, p, v});
-    e.dm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e.configurar(m, c, p, v); }
   TFconsfactpro* abrir(const QString& id) {
     delete w.data();
     fdmimport->id_facturai = id;

@@ -58,13 +58,7 @@ class VistaRemisionProveedor : public ::testing::Test {
     }
     return w;
   }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-                 {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e->configurar(m, c, p, v); }
   QString campo(const QString& titulo) const {
     const auto& d = w->documento();
     for (size_t i = 0; i < d.encabezado.size(); ++i)

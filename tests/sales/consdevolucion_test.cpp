@@ -53,13 +53,7 @@ class ConsDevolucion : public ::testing::Test {
                  "VALUES ('CAJERO', ?, ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
                  {modulo, opcion, si ? "S" : "N"});
   }
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    kv::ejecutar(fdm->Ketrova,
-                 "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-                 "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-                 {m, c, p, v});
-    e->dm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e->configurar(m, c, p, v); }
   Tfconsdevolucion* abrir(const QString& id) {
     delete w;
     fdmfact->id_devolucion = id;

@@ -50,13 +50,7 @@ class ReplicaDevolucion : public ::testing::Test {
   }
   void TearDown() override { delete w; }
 
-  void conf(const QString& m, const QString& c, const QString& p, const QString& v) {
-    ejecutar(fdm->Ketrova,
-             "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-             "VALUES (?, ?, ?, ?)",
-             {m, c, p, v});
-    fdm->cargue_configuracion();
-  }
+  void conf(const QString& m, const QString& c, const QString& p, const QString& v) { e.configurar(m, c, p, v); }
   Tfconsdevolucion* abrir(int id) {
     delete w;
     fdmfact->id_devolucion = QString::number(id);

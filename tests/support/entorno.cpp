@@ -55,4 +55,13 @@ void Entorno::como_dueno(const QStringList& sentencias) {
   }
 }
 
+void Entorno::configurar(const QString& modulo, const QString& categoria, const QString& propiedad,
+                         const QString& valor) {
+  kv::ejecutar(dm->Ketrova,
+               "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+               "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+               {modulo, categoria, propiedad, valor});
+  dm->cargue_configuracion();
+}
+
 }  // namespace kv::test

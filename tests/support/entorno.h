@@ -24,6 +24,9 @@ class Entorno {
   // Runs statements as the databases' owner (fixture tables and procedures; the test users may not create
   // objects). Objects it creates are granted to everybody, like the schema's own.
   void como_dueno(const QStringList& sentencias);
+  // Sets one setting of the company's CONFIGURACION (module, category, property) and reloads the configuration
+  // cache, as the settings window leaves them.
+  void configurar(const QString& modulo, const QString& categoria, const QString& propiedad, const QString& valor);
 
   InstalacionPrueba inst;
   DialogosGuionados dialogos;
