@@ -382,9 +382,9 @@ void Tfconsegresos::AdvGlowButton5Click() {
   else
     texto = "Carga del egreso " + nombre + " en Almera (" + QString::number(c.cargados) + " de " +
             QString::number(c.lineas.size()) + " documentos cargados):\n" + c.lineas.join("\n");
-  kv::dialogos().mensaje(this, c.cargados == c.lineas.size() && c.login.isEmpty() ? kv::TipoMensaje::Informacion
-                                                                                  : kv::TipoMensaje::Advertencia,
-                         titulo, texto);
+  if (!c.sin_guardar.isEmpty()) texto += "\n" + c.sin_guardar;
+  const bool todo = c.login.isEmpty() && c.cargados == c.lineas.size() && c.sin_guardar.isEmpty();
+  kv::dialogos().mensaje(this, todo ? kv::TipoMensaje::Informacion : kv::TipoMensaje::Advertencia, titulo, texto);
 }
 
 namespace kv {
@@ -446,7 +446,7 @@ CargaAlmeraEgreso cargue_egreso_almera(net::ClienteHttps& cliente, const almera:
   }
   // Each accepted code would overwrite the one before: the last is written once.
   if (!ultimo.isEmpty() && !guarde_codigo_almera(62, id, ultimo, false))
-    c.lineas << "El código " + ultimo + " no se pudo guardar en el egreso.";
+    c.sin_guardar = "El código " + ultimo + " no se pudo guardar en el egreso.";
   return c;
 }
 
