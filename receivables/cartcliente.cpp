@@ -39,9 +39,6 @@ using namespace kv::ui;
 namespace {
 const QStringList kRetenciones = {"RTFTE", "RTIVA", "RTICA", "RCREE", "DTOF"};
 const QStringList kEdades = {"CORRIENTE", "TREINTA", "SESENTA", "NOVENTA", "MAS"};
-
-// A key acts as its button only while the button shows and is enabled.
-bool activo(const QPushButton* b) { return !b->isHidden() && b->isEnabled(); }
 }  // namespace
 
 Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
@@ -123,15 +120,13 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
   // Enter picks the row here; it does not move on as Tab.
   teclas->enter_como_tab = nullptr;
   auto enter = [this] {
-    if (focusWidget() == DBGridEh1 && !DBGridEh1->filtros_visibles() && activo(SBSeleccion)) SBSeleccionClick();
+    if (focusWidget() == DBGridEh1 && !DBGridEh1->filtros_visibles() && kv::boton_disponible(SBSeleccion))
+      SBSeleccionClick();
   };
   teclas->agregar(Qt::Key_Return, enter);
   teclas->agregar(Qt::Key_Enter, enter);
-  auto tecla = [this](int k, QPushButton* b, std::function<void()> accion) {
-    teclas->agregar(k, [b, accion] {
-      if (activo(b)) accion();
-    });
-    kv::al_pulsar(b, accion);
+  auto tecla = [this](int k, QPushButton* b, const std::function<void()>& accion) {
+    kv::tecla_de_boton(teclas, k, b, accion);
   };
   tecla(Qt::Key_F2, SBActualizar, [this] { compone_query(); });
   tecla(Qt::Key_F4, SBConsultar, [this] { SBConsultarClick(); });
