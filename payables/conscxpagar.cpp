@@ -133,11 +133,7 @@ bool Tfconscxpagar::FormCreate() {
   return true;
 }
 
-QString Tfconscxpagar::moneda() const {
-  // Hidden, the currency stays 0 whatever the list holds.
-  const QString m = Moneda->isHidden() ? QString() : Moneda->currentData().toString();
-  return m.isEmpty() ? "0" : m;
-}
+QString Tfconscxpagar::moneda() const { return kv::moneda_elegida(Moneda); }
 
 void Tfconscxpagar::lea_cartera() {
   CCxpagar->cerrar();

@@ -201,9 +201,8 @@ void Tfcartcliente::compone_query() {
   const QString procedimiento = CBPedidos->isChecked() ? "CARTERA_CLIENTE_REM" : "CARTERA_CLIENTE";
   CCartera->cerrar();
   CCartera->set_sql("SELECT * FROM " + procedimiento + "(?, ?, ?, ?, ?, ?) WHERE (? = 1 OR TIPO <> 45)");
-  const QString moneda = Moneda->currentData().toString();
   CCartera->set_parametros(
-      {nit_, Fecha->date(), sucursal(), moneda.isEmpty() ? "0" : moneda, "N", fdm->sucursal, anticipos ? 1 : 0});
+      {nit_, Fecha->date(), sucursal(), kv::moneda_elegida(Moneda), "N", fdm->sucursal, anticipos ? 1 : 0});
   CCartera->abrir();
   CCartera->leer_todo();
   DBGridEh1->aplicar_columnas();
