@@ -523,11 +523,12 @@ void TFconsfactpro::cambie_bodega(const QString& bodega) {
 void TFconsfactpro::FormActivate() {
   VistaDocumento::FormActivate();
   if (!abierta_) return;
-  // With the expense list shown, a chosen supplier and type are the line's; otherwise the supplier is the header's.
+  // With an expense line's panel shown, a chosen supplier and type are the line's; otherwise the supplier is the
+  // header's (as F6 chose it: the expense list alone shown, F6 still picks the header's supplier).
   if (!fdmter->nit_elegido.trimmed().isEmpty()) {
     const QString nit = fdmter->nit_elegido;
     fdmter->nit_elegido.clear();
-    if (AdvPanel2->isVisible())
+    if (PanelGasto->isVisible())
       cambie_tercero_gasto(nit);
     else
       cambie_proveedor(nit);

@@ -105,11 +105,11 @@ BEGIN
       SELECT EXISTENCIA FROM EXISTENCIAS_UNIDAD_BOD(:ARTI, CURRENT_DATE, :UNIDAD, :cod_bodega) INTO :existencia;
       EXIST = EXIST + COALESCE(existencia, 0);
     END
-    /* In two steps: quantity x price first (four decimals), then less the
-       discount. The product of the three at once carries twelve decimals and
-       overflows the engine's 64 bits for a line worth more than about 92,000. */
-    valor = CANT * PRUNIT;
-    TOTAL = CAST(valor * (100 - DTO) / 100 AS NUMERIC(15,2));
+    /* Quantity x price, then less the discount, each through PRODUCTO_MONTO:
+       the exact products carry eight decimals and leave the engine's 64 bits
+       for a line worth more than about 920 million. */
+    valor = PRODUCTO_MONTO(CANT, PRUNIT);
+    TOTAL = CAST(PRODUCTO_MONTO(valor, 100 - DTO) / 100 AS NUMERIC(15,2));
     SUSPEND;
   END
 END^

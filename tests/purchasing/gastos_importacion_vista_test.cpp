@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -20,9 +23,11 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmimport.h"
+#include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "payables/buscprove.h"
 #include "payables/registro.h"
 #include "purchasing/consfactpro.h"
 #include "purchasing/factura_importacion_catalogos.h"
@@ -30,6 +35,7 @@
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/textos_cortados.h"
+#include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
 
@@ -154,6 +160,46 @@ TEST_F(GastosImportacion, SinDerechoLaListaNoAbre) {
   QTest::mouseClick(w->SBGastos, Qt::LeftButton);
   EXPECT_TRUE(e->dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema.")) << mensajes();
   EXPECT_FALSE(w->AdvPanel2->isVisible());
+}
+
+// Inside the main window, with the expense list shown but no line's panel, F6 picks the invoice's supplier, as
+// without the list: the view's activation on coming back does not take the choice for a line.
+TEST_F(GastosImportacion, F6ConLaListaEligeElProveedorDeLaFactura) {
+  QMdiArea area;
+  area.resize(1366, 740);
+  area.show();
+  QApplication::setActiveWindow(&area);
+  kv::set_contenedor_hijas([&](QWidget* v) {
+    QMdiSubWindow* s = area.addSubWindow(v);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    v->show();
+  });
+  const auto fin = qScopeGuard([] { kv::set_contenedor_hijas(nullptr); });
+  fdmimport->id_facturai = "1";
+  w = qobject_cast<TFconsfactpro*>(kv::crear_ventana("TFconsfactpro"));
+  ASSERT_TRUE(w) << mensajes();
+  kv::mostrar_hija(w);
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  ASSERT_TRUE(w->AdvPanel2->isVisible()) << mensajes();
+  ASSERT_FALSE(w->PanelGasto->isVisible());
+  QTest::keyClick(w->GrGastos, Qt::Key_F6);
+  QPointer<Tfbuscprove> b = qobject_cast<Tfbuscprove*>(area.activeSubWindow()->widget());
+  ASSERT_TRUE(b) << mensajes();
+  b->RaNit->setChecked(true);
+  b->EBuscar->setFocus();
+  QTest::keyClicks(b->EBuscar, "805017300");
+  QTest::keyClick(b->EBuscar, Qt::Key_Return);
+  ASSERT_EQ(b->QProveedores->registros(), 1);
+  b->DBGrid1->setFocus();
+  QTest::keyClick(b->DBGrid1, Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_FALSE(b);
+  EXPECT_EQ(w->texto("TERC_NIT"), "805017300") << mensajes();
+  EXPECT_TRUE(fdmter->nit_elegido.isEmpty());
+  for (QMdiSubWindow* s : area.subWindowList()) s->close();
 }
 
 // FI 000001 by keys: F5, exempt 100 and taxed 1,000 typed while the first type of the list (by name) is current,

@@ -226,6 +226,20 @@ TEST_F(Cruces, PendientesConCantidadPedidaYExistencias) {
   EXPECT_TRUE(e->dialogos.vio("No hay pendientes para el documento."));
 }
 
+// A line worth 2,000 million less 10 % (100 units at 20 million) is figured whole: the exact product of its value
+// and the discount leaves the engine's 64 bits.
+TEST_F(Cruces, ValorPendienteDeUnaLineaGrande) {
+  e->como_dueno({
+      "INSERT INTO PEDIDOS (PEDI_ID, PREF_PRE, PEDI_NUMERO, PEDI_FECHA, TERC_NIT, PEDI_TOTAL) "
+      "VALUES (5213, 'PE', '005213', DATE '2026-12-10', '800123456', 1800000000)",
+      "INSERT INTO PEDIDOS_DETALLE (PEDI_ID, PEDE_ITEM, ARTI_COD, BODE_COD, PEDE_UNIDAD, PEDE_CANT, PEDE_PRUNIT, "
+      "PEDE_DTOPORC) VALUES (5213, 1, '1002', '01', 'UND', 100, 20000000, 10)",
+  });
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT TOTAL FROM FALTANTE_DOCUMENTO(34, 31, 5213)"))
+                .toString(2),
+            "1800000000.00");
+}
+
 // An order's pending items name the customer's purchase order in the subject.
 TEST_F(Cruces, AsuntoDelPedidoConLaOrdenDelCliente) {
   e->como_dueno(
