@@ -246,17 +246,20 @@ ResultadoReplica replique_en_companias(QChar letra, const QString& clave, const 
   const auto destinos = opciones.destinos == DestinosReplica::Compras ? companias_replica_compras(fdm->Ketrova)
                                                                       : companias_replica(fdm->Ketrova);
   if (destinos.empty()) return r;
-  auto pendiente = [&](const CompaniaReplica& d) { return PendienteReplica{0, clave, d.codigo, letra, d.servidor}; };
+  const QStringList claves = opciones.claves_cola.isEmpty() ? QStringList{clave} : opciones.claves_cola;
+  auto pendientes = [&](Transaction& t, const CompaniaReplica& d) {
+    for (const QString& c : claves) registre_pendiente_replica(t, PendienteReplica{0, c, d.codigo, letra, d.servidor});
+  };
   auto encolar = [&](const CompaniaReplica& d) {
     Transaction t(fdm->Ketrova);
-    registre_pendiente_replica(t, pendiente(d));
+    pendientes(t, d);
     t.commit();
     r.encoladas << d.codigo;
   };
   if (opciones.encolar_siempre) {
     Transaction t(fdm->Ketrova);
     for (const auto& d : destinos) {
-      registre_pendiente_replica(t, pendiente(d));
+      pendientes(t, d);
       r.encoladas << d.codigo;
     }
     t.commit();

@@ -86,6 +86,9 @@ struct OpcionesReplica {
   std::function<void(const QString&)> aviso;
   // The article delete queues every active company before it tries it, whatever happens then.
   bool encolar_siempre = false;
+  // The queue rows of a company that did not take the member, one per key, written together (a price revision
+  // queues each of its articles); empty: the routine's one key.
+  QStringList claves_cola;
 };
 
 // Which companies took the statements and which were queued, by code.

@@ -87,17 +87,10 @@ ResultadoReplica replique_revision_precios(int lista, const std::vector<Propuest
   const auto pasos = [lista, marcadas](Transaction& t) {
     for (const PropuestaPrecio& p : marcadas) paso_revision_precios(p.articulo, {{lista, p.nuevo}})(t);
   };
-  ResultadoReplica r = replique_en_companias('P', marcadas.front().articulo, pasos, opciones);
-  if (r.encoladas.isEmpty() || marcadas.size() < 2) return r;
-  // The routine queued the first article: the others follow, so a later retry sends every price.
-  Transaction t(fdm->Ketrova);
-  for (const CompaniaReplica& c : companias_replica(fdm->Ketrova)) {
-    if (!r.encoladas.contains(c.codigo)) continue;
-    for (size_t i = 1; i < marcadas.size(); ++i)
-      registre_pendiente_replica(t, PendienteReplica{0, marcadas[i].articulo, c.codigo, 'P', c.servidor});
-  }
-  t.commit();
-  return r;
+  // A company that did not take the revision gets every article queued, so a later retry sends every price.
+  OpcionesReplica o = opciones;
+  for (const PropuestaPrecio& p : marcadas) o.claves_cola << p.articulo;
+  return replique_en_companias('P', marcadas.front().articulo, pasos, o);
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -81,6 +82,7 @@ bool Tfcmpxarti::FormCreate() {
   Hasta->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
   listo_ = true;
   leer();
+  recien_leida_ = true;
   return true;
 }
 
@@ -97,6 +99,8 @@ void Tfcmpxarti::leer() {
 void Tfcmpxarti::FormActivate() {
   if (!listo_) return;
   DBGrid1->setFocus();
+  // The first activation follows the opening, which has just read the rows.
+  if (std::exchange(recien_leida_, false)) return;
   kv::proteger([this] { leer(); });
 }
 

@@ -140,12 +140,6 @@ Tfconsdevolcomp::Tfconsdevolcomp(QWidget* parent) : VistaDocumento(fila_devoluci
   setObjectName("fconsdevolcomp");
 }
 
-QPushButton* Tfconsdevolcomp::boton(const QString& nombre) const {
-  for (QPushButton* b : botones)
-    if (b->objectName() == nombre) return b;
-  return nullptr;
-}
-
 bool Tfconsdevolcomp::FormCreate() {
   if (!VistaDocumento::FormCreate()) return false;
   GrDetentr->nombre_archivo = "devcompra" + texto("PREF_PRE") + texto("DVCO_NUMERO");

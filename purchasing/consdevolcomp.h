@@ -24,6 +24,4 @@ class Tfconsdevolcomp : public kv::VistaDocumento {
 
   void SpeedButton6Click();    // "F12:Notas"
   void ReplicaDevClick();      // "Replica Dev"
-
-  QPushButton* boton(const QString& nombre) const;
 };

@@ -183,12 +183,6 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent) : VistaDocumento(fila_factura(),
   boton("AdvGlowButton5")->hide();
 }
 
-QPushButton* Tfconsfactcomp::boton(const QString& nombre) const {
-  for (QPushButton* b : botones)
-    if (b->objectName() == nombre) return b;
-  return nullptr;
-}
-
 bool Tfconsfactcomp::FormCreate() {
   const bool abierta = VistaDocumento::FormCreate();
   // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).

@@ -45,6 +45,4 @@ class Tfconsfactcomp : public kv::VistaDocumento {
   void AlmeraClick();
   // The record the upload sends: "code" the supplier's NIT and number, then the eighteen fields of the invoice.
   kv::almera::Documento documento_almera() const;
-
-  QPushButton* boton(const QString& nombre) const;
 };

@@ -72,6 +72,7 @@ class DobleClicGasto : public QObject {
 
 void TFconsfactpro::construir_gastos() {
   using namespace kv::ui;
+  using kv::ui::boton;  // the builder's, not the view's lookup by name
   CGastos = new kv::ClientDataSet("CGastos", this);
   CGastos->set_conexion(&fdm->Ketrova);
   CGastos->set_sql(

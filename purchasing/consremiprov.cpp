@@ -158,12 +158,6 @@ Tfconsremiprov::Tfconsremiprov(QWidget* parent) : VistaDocumento(fila_remision()
   setObjectName("fconsremiprov");
 }
 
-QPushButton* Tfconsremiprov::boton(const QString& nombre) const {
-  for (QPushButton* b : botones)
-    if (b->objectName() == nombre) return b;
-  return nullptr;
-}
-
 QWidget* Tfconsremiprov::control(const QString& titulo) const {
   const auto& d = documento();
   for (size_t i = 0; i < d.encabezado.size(); ++i)

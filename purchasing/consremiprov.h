@@ -29,8 +29,6 @@ class Tfconsremiprov : public kv::VistaDocumento {
   void SpeedButton6Click();    // "F12:Notas"
   void RevPreciosClick();      // "F10:Revisar Precios": the sale-price revision panel over the view
   kv::PanelRevisionPrecios* revision_precios = nullptr;
-
-  QPushButton* boton(const QString& nombre) const;
   // The caption and box of a header field, by its caption.
   QWidget* control(const QString& titulo) const;
 };

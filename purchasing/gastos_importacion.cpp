@@ -14,8 +14,6 @@ Decimal parte(Decimal x, Decimal p, int d) {
 void bases_cambiadas(GastoImportacion& g, const TipoGastoLinea& tipo) {
   g.valor = g.baseex + g.basegr;
   valor_cambiado(g, tipo);
-  g.baseret = g.valor;
-  base_retencion_cambiada(g);
 }
 
 void valor_cambiado(GastoImportacion& g, const TipoGastoLinea& tipo) {

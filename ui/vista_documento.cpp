@@ -61,6 +61,7 @@ QString columnas_lineas(const FilaDocumentoVista& f) {
 
 VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     : Ventana(parent), fila_(std::move(documento)) {
+  using ui::boton;  // the builder's, not the lookup by name (boton(nombre))
   setWindowTitle(fila_.titulo);
   setWindowFlag(Qt::Window);
   // Height and width shrink with the open windows: client − 8·n − the kind's margins.
@@ -431,6 +432,12 @@ void VistaDocumento::mostrar_encabezado() {
     }
   }
   if (!fila_.columna_impuestos.isEmpty()) CImptos->setChecked(texto(fila_.columna_impuestos) == "S");
+}
+
+QPushButton* VistaDocumento::boton(const QString& nombre) const {
+  for (QPushButton* b : botones)
+    if (b->objectName() == nombre) return b;
+  return nullptr;
 }
 
 QString VistaDocumento::texto(const QString& columna) const {

@@ -193,6 +193,8 @@ class VistaDocumento : public Ventana {
   QFrame* AdvPanel1;  // the button bar
   QPushButton *SpeedButton1, *SpeedButton2, *AdvGlowButton1, *SBSalir;
   std::vector<QPushButton*> botones;  // documento().botones
+  // The kind's button of that object name; nullptr when it has none.
+  QPushButton* boton(const QString& nombre) const;
 
   void SpeedButton1Click();    // "F2: Imprimir"
   void SpeedButton2Click();    // "F11:Contabilidad"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/replica.h"
+#include "data/revision_precios.h"
 #include "platform/secretos.h"
 #include "tests/data/dmart_prueba.h"
 
@@ -447,6 +448,26 @@ TEST_F(Replica, BorradoEncolaCadaCompaniaActiva) {
   EXPECT_EQ(cola(), QStringList({"002 d 5002", "003 d 5002", "004 d 5002"}));
   EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
   EXPECT_EQ(avisos.last(), "");
+}
+
+// A price revision of two articles queues both for each company that did not take it: the closed one, or every
+// active one when all are queued before the attempt.
+TEST_F(Replica, RevisionDePreciosEncolaCadaArticulo) {
+  std::vector<PropuestaPrecio> marcadas(2);
+  marcadas[0].articulo = "5003";
+  marcadas[1].articulo = "5004";
+  for (PropuestaPrecio& p : marcadas) p.nuevo = Decimal(1500);
+  for (bool siempre : {false, true}) {
+    SCOPED_TRACE(siempre ? "queued before the attempt" : "queued on failure");
+    sql("DELETE FROM REPLICA_ARTICULO_ESTADO");
+    OpcionesReplica o;
+    o.encolar_siempre = siempre;
+    const ResultadoReplica r = replique_revision_precios(1, marcadas, o);
+    EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
+    const QStringList cerrada{"004 P 5003", "004 P 5004"};
+    EXPECT_EQ(cola(), siempre ? QStringList({"002 P 5003", "002 P 5004", "003 P 5003", "003 P 5004"}) + cerrada
+                              : cerrada);
+  }
 }
 
 // The attachments to the companies are kept between saves; one cut from under it (a lost network, a restarted

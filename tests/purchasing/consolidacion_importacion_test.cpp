@@ -584,6 +584,18 @@ TEST_F(ComprasArticulo, RangoDeAperturaYOrdenesEnRojo) {
   EXPECT_EQ(filas_px().size(), 2);
 }
 
+// The opening reads the rows once: the activation that follows it does not read them again; a later one does.
+TEST_F(ComprasArticulo, LaAperturaLeeUnaVez) {
+  ASSERT_TRUE(abrir_compras());
+  int lecturas = 0;
+  QObject::connect(compras->CCompras, &kv::ClientDataSet::estructura_cambiada, compras, [&] { ++lecturas; });
+  kv::test::procesar();
+  EXPECT_EQ(lecturas, 0);
+  QEvent activa(QEvent::WindowActivate);
+  QApplication::sendEvent(compras, &activa);
+  EXPECT_GT(lecturas, 0);
+}
+
 // The quotation's "F11:Ult.Compras" opens it on the current line's article, which it takes and clears.
 TEST_F(ComprasArticulo, SeAbreDesdeLaCotizacion) {
   kv::registrar_ventanas_sales();
