@@ -1,14 +1,11 @@
 #include "data/almera_datos.h"
 
-#include <QDateTime>
-
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/dm.h"
+#include "data/errores.h"
 #include "data/fb.h"
 #include "data/secretos_conf.h"
-#include "platform/instalacion.h"
-#include "platform/registro_errores.h"
 #include "platform/secretos.h"
 
 namespace kv {
@@ -38,10 +35,7 @@ QString clave_api_almera(const QString& modulo, const QString& categoria) {
                                " a la configuración protegida: " + r.error);
       return {};
     case Traslado::SinBorrar:
-      if (auto dir = directorio_instalacion())
-        registrar_error(*dir, fdm->usuario,
-                        "No se pudo borrar la clave de Almera de " + donde + " de la configuración: " + r.error,
-                        QDateTime::currentDateTime());
+      anotar_error("No se pudo borrar la clave de Almera de " + donde + " de la configuración: " + r.error);
       break;
   }
   try {

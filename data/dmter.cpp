@@ -46,10 +46,11 @@ const char* const kCliente =
     "C.COBR_COD, (SELECT B.COBR_ESTADO FROM COBRADORES B WHERE B.COBR_COD = C.COBR_COD), T.TERC_CLIE "
     "FROM TERCEROS T JOIN CLIENTES C ON C.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = ?";
 
+// Only an active third party marked as supplier gives its name and percents.
 const char* const kProveedor =
-    "SELECT T.TERC_NOM, P.PROV_RETEFTE, P.PROV_SIMPLIFICADO, P.PROV_RTCREE, P.PROV_RTEICA, P.PROV_RTEIVA, "
-    "T.TERC_PROV FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT "
-    "WHERE T.TERC_NIT = ? AND T.TERC_ESTADO = 'S'";
+    "SELECT T.TERC_NOM, P.PROV_RETEFTE, P.PROV_SIMPLIFICADO, P.PROV_RTCREE, P.PROV_RTEICA, P.PROV_RTEIVA "
+    "FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT "
+    "WHERE T.TERC_NIT = ? AND T.TERC_ESTADO = 'S' AND T.TERC_PROV = 'S'";
 
 const QString kInactivo = "**__INACTIVO__**";
 
@@ -202,7 +203,7 @@ void Tfdmter::valide_proveedor_ret(const QString& nit, kv::ClientDataSet& ds, co
                                    const QString& iva) {
   nombre.clear();
   auto f = kv::filas(fdm->Ketrova, kProveedor, {nit.trimmed()});
-  if (f.empty() || kv::texto_valor(f.front()[6]).trimmed() != "S") return;
+  if (f.empty()) return;
   const QVariantList& r = f.front();
   poner(ds, rtefte, r[1]);
   poner(ds, simplificado, r[2]);
@@ -224,8 +225,7 @@ void Tfdmter::valide_retenciones(const QString& nit, kv::ClientDataSet& ds, cons
                                  const QString& ica, const QString& iva, const QString& cree) {
   nombre.clear();
   auto f = kv::filas(fdm->Ketrova, kProveedor, {nit.trimmed()});
-  // Only an active supplier gives its name and percents.
-  if (f.empty() || kv::texto_valor(f.front()[6]).trimmed() != "S") return;
+  if (f.empty()) return;
   const QVariantList& r = f.front();
   poner(ds, rtefte, r[1]);
   poner(ds, ica, r[4]);

@@ -1,5 +1,11 @@
 #include "data/errores.h"
 
+#include <QDateTime>
+
+#include "data/dm.h"
+#include "platform/instalacion.h"
+#include "platform/registro_errores.h"
+
 namespace kv {
 namespace {
 
@@ -66,6 +72,10 @@ QString traducir_error(const QString& m, const ContextoError& ctx) {
   if (m.contains("Unable to complete network request"))
     return "No se encontró el equipo servidor con nombre " + entre_comillas(m);
   return "Se presento el siguiente error: " + m;
+}
+
+void anotar_error(const QString& texto) {
+  if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
 }
 
 }  // namespace kv

@@ -23,4 +23,8 @@ struct ContextoError {
 
 QString traducir_error(const QString& mensaje, const ContextoError& ctx);
 
+// One line of the installation's error log (platform/registro_errores.h) under the signed-in user, now: nothing
+// without an installation folder.
+void anotar_error(const QString& texto);
+
 }  // namespace kv

@@ -1,7 +1,6 @@
 #include "data/replica.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
 #include <list>
@@ -12,8 +11,6 @@
 #include "data/errores.h"
 #include "data/secretos_conf.h"
 #include "platform/dialogos.h"
-#include "platform/instalacion.h"
-#include "platform/registro_errores.h"
 #include "platform/secretos.h"
 
 namespace kv {
@@ -24,10 +21,6 @@ const char* const kInventarioReplica = "INVENTARIO";
 const char* const kArticulosReplica = "ARTICULOS";
 // A server that does not answer is given up after this long: the user waits at the desk.
 constexpr int kEsperaServidorReplica = 8;
-
-void anotar_error(const QString& texto) {
-  if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
-}
 
 bool con_valor_replica(const QVariant& v) { return v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty(); }
 

@@ -15,7 +15,6 @@
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
-#include "platform/registro_errores.h"
 
 namespace kv {
 
@@ -36,10 +35,6 @@ constexpr intptr_t kClaveDuplicada = 335544665;
 // copy between our test and our insert; any other key refused is a real failure.
 bool copia_ya_hecha(const DbError* e, const char* restriccion) {
   return e && e->tiene_codigo(kClaveDuplicada) && e->mensaje().contains(restriccion, Qt::CaseInsensitive);
-}
-
-void anotar_error_replica_documento(const QString& texto) {
-  if (auto dir = directorio_instalacion()) registrar_error(*dir, fdm->usuario, texto, QDateTime::currentDateTime());
 }
 
 QString texto_error(const std::exception& e) {
@@ -155,7 +150,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
     paso("conectar");
     conectar(con, ruta, cuenta);
   } catch (const std::exception& e) {
-    anotar_error_replica_documento("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
+    anotar_error("No se pudo entablar la conexión con " + ruta + ": " + texto_error(e));
     desconectar(con);
     encolar(id, clave, compania, ruta, letra);
     mostrar("No se pudo entablar la conexión con " + ruta);
@@ -177,7 +172,7 @@ Copia copiar_en(const QString& ruta, const QString& compania, qlonglong id, cons
       r = Copia::Existia;
     } else {
       const QString m = texto_error(e);
-      anotar_error_replica_documento("No se pudo copiar " + documento + " en " + ruta + ": " + m);
+      anotar_error("No se pudo copiar " + documento + " en " + ruta + ": " + m);
       desconectar(con);
       encolar(id, clave, compania, ruta, letra);
       ContextoError ctx;
@@ -883,7 +878,7 @@ std::optional<ListasRelacionada> conecte_relacionada(qlonglong id_orden, const Q
     for (const auto& f : filas(t, "SELECT PTVT_ID, PTVT_NOM, BODE_COD FROM PUNTO_VENTA ORDER BY PTVT_ID"))
       r.puntos.push_back({f[0].toInt(), f[1].toString().trimmed(), f[2].toString().trimmed()});
   } catch (const std::exception& e) {
-    anotar_error_replica_documento("No se pudo entablar la conexión con " + servidor + ": " + texto_error(e));
+    anotar_error("No se pudo entablar la conexión con " + servidor + ": " + texto_error(e));
     desconectar(con);
     encolar(id_orden, clave_orden(id_orden), compania_de_servidor(servidor), servidor, 'O');
     mostrar("No se pudo entablar la conexión con " + servidor);

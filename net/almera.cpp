@@ -35,17 +35,6 @@ std::vector<net::Cabecera> cabeceras(const Cuenta& c, const QByteArray& aceptar,
 
 }  // namespace
 
-Cuenta cuenta(const QString& direccion, const QString& api_key) {
-  const Secretos& s = kv::secretos();
-  Cuenta c;
-  c.direccion = direccion.trimmed();
-  c.api_key = api_key.trimmed().isEmpty() ? s.valor("ALMERA", "API KEY").trimmed() : api_key.trimmed();
-  c.usuario = s.valor("ALMERA", "USUARIO").trimmed();
-  c.clave = s.valor("ALMERA", "CLAVE");
-  c.instancia = s.valor("ALMERA", "INSTANCIA").trimmed();
-  return c;
-}
-
 QByteArray cuerpo_login(const QString& usuario, const QString& clave) {
   const QByteArray delimitador = "--" + kLimiteAlmera + kCrlfAlmera;
   QByteArray b;

@@ -4,10 +4,10 @@
 // fields). Every request is one entry of the sender's request log, without the password, the token, the log-in
 // body or answer, or the API key of the upload's address.
 //
-//   kv::almera::Cuenta c = kv::almera::cuenta("https://almera.example.co/api/", "k-1");
+//   kv::almera::Cuenta c{"https://almera.example.co/api/", "k-1", "compras.caja", "clave", "ketrova-demo"};
 //   kv::almera::Documento d{"900111222-FAC-8891", {{"facturacompra", "FC-000101"}, ...}};
 //   kv::almera::Resultado r = kv::almera::cargar(cliente, c, d, log);
-//   // r.codigo "ALM-5531" after a good upload; r.mensaje what the user is told otherwise (empty: nothing)
+//   // r.codigo "ALM-5531" after a good upload; r.mensaje what the user is told otherwise
 #pragma once
 
 #include <QByteArray>
@@ -23,16 +23,13 @@ class RegistroPeticiones;
 
 namespace kv::almera {
 
+// A sender's account, as net/almera_envio.h reads it of the company. The exchange marks the password, the key and
+// the token secret for the log filters.
 struct Cuenta {
   QString direccion;  // the service's base address, ending in "/": "login" and "custom/service?apikey=" follow
   QString api_key;
   QString usuario, clave, instancia;
 };
-
-// The account of the installation: the address and API key as the sender read them (the key from the installation's
-// secrets [ALMERA] "API KEY" when the setting is empty), the log-in name, password and instance from the secrets
-// [ALMERA] USUARIO, CLAVE and INSTANCIA. The password and the key are marked secret for the log filters.
-Cuenta cuenta(const QString& direccion, const QString& api_key);
 
 struct Documento {
   QString codigo;                                   // "code": the document's name at the service

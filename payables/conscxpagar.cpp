@@ -25,9 +25,6 @@ using namespace kv::ui;
 namespace {
 // The documents this list opens from a row.
 const std::vector<int> kTiposCxpagar = {21, 24, 51, 52, 55};
-
-// A key acts as its button only while the button shows and is enabled.
-bool disponible(const QPushButton* b) { return !b->isHidden() && b->isEnabled(); }
 }  // namespace
 
 Tfconscxpagar::Tfconscxpagar(QWidget* parent) : kv::Ventana(parent) {
@@ -82,16 +79,13 @@ Tfconscxpagar::Tfconscxpagar(QWidget* parent) : kv::Ventana(parent) {
     if (focusWidget() != DBGridEh1 || DBGridEh1->filtros_visibles()) return;
     if (consulta_)
       SBConsultarClick();
-    else if (disponible(SBSeleccion))
+    else if (kv::boton_disponible(SBSeleccion))
       SBSeleccionClick();
   };
   teclas->agregar(Qt::Key_Return, enter);
   teclas->agregar(Qt::Key_Enter, enter);
-  auto tecla = [this](int k, QPushButton* b, std::function<void()> accion) {
-    teclas->agregar(k, [b, accion] {
-      if (disponible(b)) accion();
-    });
-    kv::al_pulsar(b, accion);
+  auto tecla = [this](int k, QPushButton* b, const std::function<void()>& accion) {
+    kv::tecla_de_boton(teclas, k, b, accion);
   };
   tecla(Qt::Key_F4, SBConsultar, [this] { SBConsultarClick(); });
   tecla(Qt::Key_F5, SBVarios, [this] { SBVariosClick(); });
@@ -139,11 +133,7 @@ bool Tfconscxpagar::FormCreate() {
   return true;
 }
 
-QString Tfconscxpagar::moneda() const {
-  // Hidden, the currency stays 0 whatever the list holds.
-  const QString m = Moneda->isHidden() ? QString() : Moneda->currentData().toString();
-  return m.isEmpty() ? "0" : m;
-}
+QString Tfconscxpagar::moneda() const { return kv::moneda_elegida(Moneda); }
 
 void Tfconscxpagar::lea_cartera() {
   CCxpagar->cerrar();

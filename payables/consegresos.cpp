@@ -20,8 +20,9 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
-#include "platform/dialogos.h"
+#include "net/almera_envio.h"
 #include "net/registro_peticiones.h"
+#include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -245,7 +246,7 @@ bool Tfconsegresos::FormCreate() {
   for (kv::Grilla* g : {DBGrid1, GCaja, GDetalle, GCruces}) g->aplicar_columnas();
   mostrar_egreso();
   // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).
-  AdvGlowButton5->setVisible(!kv::direccion_almera().isEmpty() && !kv::clave_api_almera("CAJA", "EGRESOS").isEmpty());
+  AdvGlowButton5->setVisible(kv::cuenta_almera("CAJA", "EGRESOS").has_value());
   return true;
 }
 
@@ -361,8 +362,8 @@ void Tfconsegresos::FormClose() {
 
 void Tfconsegresos::AdvGlowButton5Click() {
   if (!marco_->abierto()) return;
-  const kv::almera::Cuenta cuenta = kv::almera::cuenta(kv::direccion_almera(), kv::clave_api_almera("CAJA", "EGRESOS"));
-  if (cuenta.direccion.isEmpty() || cuenta.api_key.isEmpty()) return;
+  const std::optional<kv::almera::Cuenta> cuenta = kv::cuenta_almera("CAJA", "EGRESOS");
+  if (!cuenta) return;
   const QString titulo = kv::nombre_programa();
   const qlonglong egreso = marco_->id();
   const QString nombre = EPrefijo->text() + " " + ENumero->text();
@@ -373,7 +374,7 @@ void Tfconsegresos::AdvGlowButton5Click() {
       return;
   }
   kv::net::ClienteHttps cliente;
-  const kv::CargaAlmeraEgreso c = kv::cargue_egreso_almera(cliente, cuenta, egreso, fdm->diraplicacion());
+  const kv::CargaAlmeraEgreso c = kv::cargue_egreso_almera(cliente, *cuenta, egreso, fdm->diraplicacion());
   QString texto;
   if (!c.login.isEmpty())
     texto = c.login;
@@ -382,9 +383,9 @@ void Tfconsegresos::AdvGlowButton5Click() {
   else
     texto = "Carga del egreso " + nombre + " en Almera (" + QString::number(c.cargados) + " de " +
             QString::number(c.lineas.size()) + " documentos cargados):\n" + c.lineas.join("\n");
-  kv::dialogos().mensaje(this, c.cargados == c.lineas.size() && c.login.isEmpty() ? kv::TipoMensaje::Informacion
-                                                                                  : kv::TipoMensaje::Advertencia,
-                         titulo, texto);
+  if (!c.sin_guardar.isEmpty()) texto += "\n" + c.sin_guardar;
+  const bool todo = c.login.isEmpty() && c.cargados == c.lineas.size() && c.sin_guardar.isEmpty();
+  kv::dialogos().mensaje(this, todo ? kv::TipoMensaje::Informacion : kv::TipoMensaje::Advertencia, titulo, texto);
 }
 
 namespace kv {
@@ -446,7 +447,7 @@ CargaAlmeraEgreso cargue_egreso_almera(net::ClienteHttps& cliente, const almera:
   }
   // Each accepted code would overwrite the one before: the last is written once.
   if (!ultimo.isEmpty() && !guarde_codigo_almera(62, id, ultimo, false))
-    c.lineas << "El código " + ultimo + " no se pudo guardar en el egreso.";
+    c.sin_guardar = "El código " + ultimo + " no se pudo guardar en el egreso.";
   return c;
 }
 

@@ -80,6 +80,7 @@ struct CargaAlmeraEgreso {
   QString login;       // what the log-in said when it gave no token (nothing was uploaded)
   QStringList lineas;  // one per record sent: its code at the service and what came of it
   int cargados = 0;
+  QString sin_guardar;  // said when the last accepted code could not be kept on the payment
 };
 
 // One log-in (logged in "Cxpagar/LOGRESTALM.TXT"), then each record (logged in "Tesoreria/LOGRESTALM.TXT"); the

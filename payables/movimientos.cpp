@@ -139,10 +139,7 @@ bool Tfmovimientos::FormCreate() {
   return true;
 }
 
-QString Tfmovimientos::moneda() const {
-  const QString m = Moneda->isHidden() ? QString() : Moneda->currentData().toString();
-  return m.isEmpty() ? "0" : m;
-}
+QString Tfmovimientos::moneda() const { return kv::moneda_elegida(Moneda); }
 
 void Tfmovimientos::lea_movimientos() {
   const QString desde = FecIni->date().toString(kFormatoFecha), hasta = FecFin->date().toString(kFormatoFecha);

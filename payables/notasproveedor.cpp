@@ -19,9 +19,10 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "data/ventanas.h"
+#include "net/almera_envio.h"
+#include "net/registro_peticiones.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
-#include "net/registro_peticiones.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/marco_vista.h"
@@ -290,7 +291,7 @@ bool VistaNotaProveedor::FormCreate() {
       for (QWidget* w : std::initializer_list<QWidget*>{LDescuento[i], EDtoPorc[i], EDtoMonto[i]})
         w->setVisible(adicionales);
     // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).
-    SBAlmera->setVisible(!kv::direccion_almera().isEmpty() && !kv::clave_api_almera("CXPAGAR", "DOCUMENTOS").isEmpty());
+    SBAlmera->setVisible(kv::cuenta_almera("CXPAGAR", "DOCUMENTOS").has_value());
   } else {
     // "Tipo nota:": the kinds a supplier credit note may take.
     CBTipoNota->clear();
@@ -523,35 +524,14 @@ kv::almera::Documento VistaNotaProveedor::documento_almera() const {
 
 void VistaNotaProveedor::SBAlmeraClick() {
   if (!SBAlmera || CNota->vacio()) return;
-  const kv::almera::Cuenta cuenta =
-      kv::almera::cuenta(kv::direccion_almera(), kv::clave_api_almera("CXPAGAR", "DOCUMENTOS"));
-  if (cuenta.direccion.isEmpty() || cuenta.api_key.isEmpty()) return;
-  auto decir = [this](const QString& texto) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
-  };
-  const qlonglong id = marco_->id();
-  // The code is kept on the note's supplier movement: without that row every click would upload it again.
-  const std::optional<QString> previo = kv::codigo_almera(clase_.tipo, id);
-  if (!previo) {
-    decir("El cargo en cuenta no tiene su movimiento de proveedor: no se puede cargar en Almera.");
-    return;
-  }
-  if (!previo->isEmpty()) {
-    decir("Documento previamente cargado con el código: " + *previo);
-    return;
-  }
+  const std::optional<kv::almera::Cuenta> cuenta = kv::cuenta_almera("CXPAGAR", "DOCUMENTOS");
+  if (!cuenta) return;
   kv::net::ClienteHttps cliente;
-  const kv::net::RegistroPeticiones registro(fdm->diraplicacion(), "\\Cxpagar\\LOGRESTALM.TXT");
-  const kv::almera::Resultado r = kv::almera::cargar(cliente, cuenta, documento_almera(), registro);
-  if (r.estado != kv::almera::Estado::Cargado) {
-    decir(r.mensaje);
-    return;
-  }
-  if (!kv::guarde_codigo_almera(clase_.tipo, id, r.codigo, true)) {
-    decir("Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en el cargo en cuenta.");
-    return;
-  }
-  decir("Documento cargado con el código: " + r.codigo);
+  const QString texto = kv::cargue_documento_almera(
+      cliente, *cuenta, {.tipo = clase_.tipo, .id = marco_->id(), .nombre = "El cargo en cuenta", .dice_cargado = true},
+      [this] { return documento_almera(); },
+      kv::net::RegistroPeticiones(fdm->diraplicacion(), "\\Cxpagar\\LOGRESTALM.TXT"));
+  if (!texto.isEmpty()) kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }
 
 void VistaNotaProveedor::FormClose() {

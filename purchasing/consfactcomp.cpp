@@ -10,6 +10,7 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "net/almera.h"
+#include "net/almera_envio.h"
 #include "net/registro_peticiones.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
@@ -185,8 +186,7 @@ Tfconsfactcomp::Tfconsfactcomp(QWidget* parent) : VistaDocumento(fila_factura(),
 bool Tfconsfactcomp::FormCreate() {
   const bool abierta = VistaDocumento::FormCreate();
   // "Almera" is offered once its service's address and key are set (the key in the installation's secrets).
-  boton("AdvGlowButton5")
-      ->setVisible(!kv::direccion_almera().isEmpty() && !kv::clave_api_almera("COMPRAS", "FACTURAS").isEmpty());
+  boton("AdvGlowButton5")->setVisible(kv::cuenta_almera("COMPRAS", "FACTURAS").has_value());
   if (!abierta) return false;
   GrDetentr->nombre_archivo = "compra" + texto("PREF_PRE") + texto("FACO_NUMERO");
   // A cancelled invoice moved nothing: its posting button is off (F11 says why).
@@ -281,30 +281,11 @@ kv::almera::Documento Tfconsfactcomp::documento_almera() const {
 }
 
 void Tfconsfactcomp::AlmeraClick() {
-  const kv::almera::Cuenta cuenta =
-      kv::almera::cuenta(kv::direccion_almera(), kv::clave_api_almera("COMPRAS", "FACTURAS"));
-  if (cuenta.direccion.isEmpty() || cuenta.api_key.isEmpty()) return;
-  auto decir = [this](const QString& texto) {
-    kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
-  };
-  // The service's code is kept on the invoice's own supplier movement: without that row it could not be kept,
-  // and every click would upload the invoice again.
-  const std::optional<QString> previo = kv::codigo_almera(21, id());
-  if (!previo) {
-    decir("La factura no tiene su movimiento de proveedor: no se puede cargar en Almera.");
-    return;
-  }
-  if (!previo->isEmpty()) {
-    decir("Documento previamente cargado con el código: " + *previo);
-    return;
-  }
+  const std::optional<kv::almera::Cuenta> cuenta = kv::cuenta_almera("COMPRAS", "FACTURAS");
+  if (!cuenta) return;
   kv::net::ClienteHttps cliente;
-  const kv::net::RegistroPeticiones registro(fdm->diraplicacion(), "\\Compras\\LOGRESTALM.TXT");
-  const kv::almera::Resultado r = kv::almera::cargar(cliente, cuenta, documento_almera(), registro);
-  if (r.estado != kv::almera::Estado::Cargado) {
-    if (!r.mensaje.isEmpty()) decir(r.mensaje);
-    return;
-  }
-  if (!kv::guarde_codigo_almera(21, id(), r.codigo, true))
-    decir("Almera cargó el documento con el código " + r.codigo + ", pero no se pudo guardar en la factura.");
+  const QString texto = kv::cargue_documento_almera(
+      cliente, *cuenta, {.tipo = 21, .id = id(), .nombre = "La factura"}, [this] { return documento_almera(); },
+      kv::net::RegistroPeticiones(fdm->diraplicacion(), "\\Compras\\LOGRESTALM.TXT"));
+  if (!texto.isEmpty()) kv::dialogos().mensaje(this, kv::TipoMensaje::Informacion, kv::nombre_programa(), texto);
 }

@@ -39,9 +39,6 @@ using namespace kv::ui;
 namespace {
 const QStringList kRetenciones = {"RTFTE", "RTIVA", "RTICA", "RCREE", "DTOF"};
 const QStringList kEdades = {"CORRIENTE", "TREINTA", "SESENTA", "NOVENTA", "MAS"};
-
-// A key acts as its button only while the button shows and is enabled.
-bool activo(const QPushButton* b) { return !b->isHidden() && b->isEnabled(); }
 }  // namespace
 
 Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
@@ -123,15 +120,13 @@ Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
   // Enter picks the row here; it does not move on as Tab.
   teclas->enter_como_tab = nullptr;
   auto enter = [this] {
-    if (focusWidget() == DBGridEh1 && !DBGridEh1->filtros_visibles() && activo(SBSeleccion)) SBSeleccionClick();
+    if (focusWidget() == DBGridEh1 && !DBGridEh1->filtros_visibles() && kv::boton_disponible(SBSeleccion))
+      SBSeleccionClick();
   };
   teclas->agregar(Qt::Key_Return, enter);
   teclas->agregar(Qt::Key_Enter, enter);
-  auto tecla = [this](int k, QPushButton* b, std::function<void()> accion) {
-    teclas->agregar(k, [b, accion] {
-      if (activo(b)) accion();
-    });
-    kv::al_pulsar(b, accion);
+  auto tecla = [this](int k, QPushButton* b, const std::function<void()>& accion) {
+    kv::tecla_de_boton(teclas, k, b, accion);
   };
   tecla(Qt::Key_F2, SBActualizar, [this] { compone_query(); });
   tecla(Qt::Key_F4, SBConsultar, [this] { SBConsultarClick(); });
@@ -206,9 +201,8 @@ void Tfcartcliente::compone_query() {
   const QString procedimiento = CBPedidos->isChecked() ? "CARTERA_CLIENTE_REM" : "CARTERA_CLIENTE";
   CCartera->cerrar();
   CCartera->set_sql("SELECT * FROM " + procedimiento + "(?, ?, ?, ?, ?, ?) WHERE (? = 1 OR TIPO <> 45)");
-  const QString moneda = Moneda->currentData().toString();
   CCartera->set_parametros(
-      {nit_, Fecha->date(), sucursal(), moneda.isEmpty() ? "0" : moneda, "N", fdm->sucursal, anticipos ? 1 : 0});
+      {nit_, Fecha->date(), sucursal(), kv::moneda_elegida(Moneda), "N", fdm->sucursal, anticipos ? 1 : 0});
   CCartera->abrir();
   CCartera->leer_todo();
   DBGridEh1->aplicar_columnas();

@@ -19,8 +19,6 @@
 using namespace kv::ui;
 
 namespace {
-bool activo_docxcliente(const QPushButton* b) { return !b->isHidden() && b->isEnabled(); }
-
 // Opens a document's view as an ordinary modal window without the buttons of the given captions.
 void abrir_sin_botones(QWidget* dueno, const QString& clase, const QStringList& botones) {
   QWidget* w = kv::crear_ventana(clase, dueno);
@@ -83,11 +81,8 @@ Tfdocxcliente::Tfdocxcliente(QWidget* parent) : kv::Ventana(parent) {
   DBGrid2->titulos = {{"ANTICIPO", "Anticipo"}, {"FECHA", "Fecha"}, {"MONTO", "Monto"}};
 
   teclas->enter_como_tab = nullptr;
-  auto tecla = [this](int k, QPushButton* b, std::function<void()> accion) {
-    teclas->agregar(k, [b, accion] {
-      if (activo_docxcliente(b)) accion();
-    });
-    kv::al_pulsar(b, accion);
+  auto tecla = [this](int k, QPushButton* b, const std::function<void()>& accion) {
+    kv::tecla_de_boton(teclas, k, b, accion);
   };
   tecla(Qt::Key_F4, SBConsultar, [this] { SBConsultarClick(); });
   tecla(Qt::Key_F7, SBConsolidar, [this] { SBConsolidarClick(); });
@@ -99,7 +94,7 @@ Tfdocxcliente::Tfdocxcliente(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F5, [this] {
     if (!PAnticipos->isHidden())
       PAnticipos->hide();
-    else if (activo_docxcliente(SBAnticipos))
+    else if (kv::boton_disponible(SBAnticipos))
       SBAnticiposClick();
   });
   kv::al_pulsar(SBAnticipos, [this] { SBAnticiposClick(); });

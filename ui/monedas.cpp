@@ -17,4 +17,9 @@ void llenar_monedas(QComboBox* lista, QWidget* etiqueta, ClientDataSet* monedas,
   etiqueta->setVisible(visible);
 }
 
+QString moneda_elegida(const QComboBox* lista) {
+  const QString m = lista->isHidden() ? QString() : lista->currentData().toString();
+  return m.isEmpty() ? "0" : m;
+}
+
 }  // namespace kv

@@ -197,6 +197,15 @@ void al_pulsar(QAbstractButton* boton, const std::function<void()>& accion) {
   });
 }
 
+bool boton_disponible(const QAbstractButton* boton) { return !boton->isHidden() && boton->isEnabled(); }
+
+void tecla_de_boton(TablaTeclas* teclas, int tecla, QAbstractButton* boton, const std::function<void()>& accion) {
+  teclas->agregar(tecla, [boton, accion] {
+    if (boton_disponible(boton)) accion();
+  });
+  al_pulsar(boton, accion);
+}
+
 void preparar_teclas(TablaTeclas* teclas) {
   teclas->ejecutor = [](const std::function<void()>& accion) { proteger(accion); };
   teclas->enter_como_tab = es_campo_edicion;

@@ -46,6 +46,10 @@ struct Colocacion {
 void proteger(const std::function<void()>& accion);
 // The button's click runs the action, protected.
 void al_pulsar(QAbstractButton* boton, const std::function<void()>& accion);
+// A button that shows and is enabled: only then does a key act as it.
+bool boton_disponible(const QAbstractButton* boton);
+// The button's click runs the action, and so does the key while the button is available.
+void tecla_de_boton(TablaTeclas* teclas, int tecla, QAbstractButton* boton, const std::function<void()>& accion);
 // The colour of window panels from Tfdm.color_ventana (a Windows BGR number); nothing when it is empty or not a
 // number.
 void pintar_panel(QWidget* panel);

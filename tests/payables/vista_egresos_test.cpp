@@ -586,6 +586,36 @@ TEST_F(VistaEgresos, AlmeraUnRegistroPorDocumentoPagado) {
       EXPECT_FALSE(log.contains(secreto)) << secreto;
 }
 
+// Both paid documents of CE 000001 uploaded but the last code not kept (longer than the column holds): the count
+// is of documents only, the keep failure said after the list, and the whole a warning.
+TEST_F(VistaEgresos, AlmeraCodigoSinGuardarNoCuentaComoDocumento) {
+  Peer servidor;
+  kv::test::instalar_ca(e.inst.directorio());
+  configurar("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", servidor.url("/api/"));
+  kv::secretos().guardar("ALMERA", "API KEY CAJA/EGRESOS", "k-3");
+  sql("INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO, EGDE_NUMERO, "
+      "EGDE_NUMPROV, EGDE_ABONO) VALUES (1, 2, 51, 3, 'NDP', '000003', 'LV-BOD-7', 0)");
+  Tfconsegresos* w = abrir(1);
+  ASSERT_TRUE(w);
+  const QString largo(61, 'E');
+  servidor.responder(json_egreso(R"({"status":true,"jwt":"jwt-1"})"));
+  servidor.responder(json_egreso(R"({"status":true,"code":"EG-0001"})"));
+  servidor.responder(json_egreso(R"({"status":true,"code":")" + largo.toUtf8() + R"("})"));
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
+  ASSERT_EQ(e.dialogos.registro().size(), 1u);
+  EXPECT_EQ(e.dialogos.registro()[0].tipo, "advertencia");
+  EXPECT_EQ(e.dialogos.registro()[0].texto,
+            "Carga del egreso CE 000001 en Almera (2 de 2 documentos cargados):\n"
+            "900111222-FL-0912: cargado con el código EG-0001\n900111222-LV-BOD-7: cargado con el código " +
+                largo + "\nEl código " + largo + " no se pudo guardar en el egreso.");
+  EXPECT_EQ(kv::texto_valor(kv::valor_unico(fdm->Ketrova,
+                                            "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 62 "
+                                            "AND MVPR_IDREF = 1 AND MVPR_TIPOMOV = 62")),
+            "");
+  delete w;
+}
+
 // A payment that pays no supplier document (CE 000003, a customer's crossing) logs in and says that nothing went.
 TEST_F(VistaEgresos, AlmeraSinDocumentosPagadosLoDice) {
   Peer servidor;

@@ -399,6 +399,24 @@ TEST_F(VistasProveedor, AlmeraCargaElCargoUnaVez) {
   EXPECT_EQ(texto.count("Cargo Almera \r\n"), 2);
   for (const char* secreto : {"clave-almera-6142", "jwt-nota-", "demo-almera-cxpagar"})
     EXPECT_FALSE(texto.contains(secreto)) << secreto;
+
+  // A code longer than the column holds is said and not kept; without its payables row nothing is sent.
+  kv::ejecutar(fdm->Ketrova, "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = NULL WHERE MVPR_TIPOREF = 51 AND "
+                             "MVPR_IDREF = 1");
+  const QString largo(61, 'N');
+  servidor.responder(json(R"({"status":true,"jwt":"jwt-nota-3"})"));
+  servidor.responder(json(R"({"status":true,"code":")" + largo.toUtf8() + R"("})"));
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->SBAlmera, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"Almera cargó el documento con el código " + largo +
+                                              ", pero no se pudo guardar en el cargo en cuenta."}));
+  EXPECT_EQ(codigo(), "");
+  kv::ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 51 AND MVPR_IDREF = 1");
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->SBAlmera, Qt::LeftButton);
+  EXPECT_EQ(e.dialogos.textos(),
+            QStringList({"El cargo en cuenta no tiene su movimiento de proveedor: no se puede cargar en Almera."}));
+  EXPECT_EQ(servidor.peticiones().size(), 7u);
 }
 
 // --- posting ---------------------------------------------------------------------------------------------------
