@@ -33,22 +33,23 @@ Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : kv::Ventana(parent) {
   TNotas->set_tabla_actualizacion("NOTAS_DOCUMENTO", {"NODO_ID"});
   AcroPDF1 = new VisorPdf(this);
 
-  construir(this,
-            columna({
-                fila({formulario({{"Tipo nota:", lista(DBLookupComboBox1, "DBLookupComboBox1")},
-                                  {"Nota:", campo(DBEdit1, "DBEdit1", {.largo = 60})},
-                                  {"Documento:",
-                                   fila({campo(DBEdit2, "DBEdit2", {.largo = 250}),
-                                         boton(SpeedButton1, "SpeedButton1", "...", {.ancho = 30, .junto_campo = true})},
-                                        0)}})
-                          .estirar(1),
-                      columna({etiqueta(LUsuario, "LUsuario"), etiqueta(LFecha, "LFecha")})}),
-                fila({nuevo<QPlainTextEdit>(DBMemo1, "DBMemo1").estirar(1), control(AcroPDF1, "AcroPDF1").estirar(1)})
+  construir(
+      this,
+      columna({
+          fila({formulario({{"Tipo nota:", lista(DBLookupComboBox1, "DBLookupComboBox1")},
+                            {"Nota:", campo(DBEdit1, "DBEdit1", {.largo = 60})},
+                            {"Documento:",
+                             fila({campo(DBEdit2, "DBEdit2", {.largo = 250}),
+                                   boton(SpeedButton1, "SpeedButton1", "...", {.ancho = 30, .junto_campo = true})},
+                                  0)}})
                     .estirar(1),
-                panel(Panel1, "Panel1",
-                      fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
-                            boton(SBCancela, "SBCancela", "Esc:Cancela")})),
-            }));
+                columna({etiqueta(LUsuario, "LUsuario"), etiqueta(LFecha, "LFecha")})}),
+          fila({nuevo<QPlainTextEdit>(DBMemo1, "DBMemo1").estirar(1), control(AcroPDF1, "AcroPDF1").estirar(1)})
+              .estirar(1),
+          panel(Panel1, "Panel1",
+                fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), estirar(),
+                      boton(SBCancela, "SBCancela", "Esc:Cancela")})),
+      }));
   DBLookupComboBox1->setEditable(false);
 
   teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });

@@ -243,7 +243,8 @@ void EnviosWeb::crear_en_tienda(const QString& codigo, bool desde_nuevo) {
 }
 void EnviosWeb::actualizar_en_tienda(const QString& codigo) { actualizar_producto(codigo, ajustes_); }
 bool EnviosWeb::wms_configurado() {
-  return !configuracion("URL WEBSERVICE WMS").isEmpty() || !kv::secretos().valor("WMS", "INVENTARIO DIRECCION").isEmpty();
+  return !configuracion("URL WEBSERVICE WMS").isEmpty() ||
+         !kv::secretos().valor("WMS", "INVENTARIO DIRECCION").isEmpty();
 }
 void EnviosWeb::enviar_a_wms(const QString& codigo) { kv::wms::enviar_articulo(codigo, ajustes_); }
 

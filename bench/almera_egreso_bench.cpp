@@ -5,13 +5,13 @@
 
 #include <QElapsedTimer>
 
+#include "bench/pisos.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "net/almera.h"
 #include "net/cliente_https.h"
 #include "payables/consegresos.h"
-#include "bench/pisos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
 #include "tests/support/servidor_https.h"

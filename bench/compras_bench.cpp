@@ -41,9 +41,9 @@
 #include "purchasing/consfactcomp.h"
 #include "purchasing/imprfacturac.h"
 #include "purchasing/registro.h"
+#include "tests/support/ajustes_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
-#include "tests/support/ajustes_prueba.h"
 #include "tests/support/servidor_https.h"
 #include "ui/registro.h"
 
@@ -267,9 +267,10 @@ void BM_LibreriaCompra200Lineas(benchmark::State& state) {
     qputenv("KV_FE_GUION", QFile::encodeName(dir.filePath("guion.txt")));
     configurar_compras(e, "FACTURACION", "FACTURAS", "ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR", "SI");
     configurar_compras(e, "CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "https://ds.proveedor.test/ws");
-    kv::ejecutar(e.dm->Ketrova,
-                 "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa-ds', AUTO_TOKENPSW = 'clave-ds' "
-                 "WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'");
+    kv::ejecutar(
+        e.dm->Ketrova,
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_TOKENEMP = 'empresa-ds', AUTO_TOKENPSW = 'clave-ds' "
+        "WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'");
     autorizacion_compra(e);
     kv::fe::ModuloProveedor modulo(KV_MODULO_FE);
     if (!modulo.cargado()) throw std::runtime_error(modulo.error().toStdString());
@@ -356,8 +357,8 @@ void BM_DocumentoCompraFe200Lineas(benchmark::State& state) {
       QElapsedTimer reloj;
       reloj.start();
       QString error;
-      const QByteArray d = state.range(0) == 0 ? kv::fe::documento_plemsi(x, v, error)
-                                               : kv::fe::documento_dataico(x, v, error);
+      const QByteArray d =
+          state.range(0) == 0 ? kv::fe::documento_plemsi(x, v, error) : kv::fe::documento_dataico(x, v, error);
       const double s = reloj.nsecsElapsed() / 1e9;
       if (d.isEmpty()) throw std::runtime_error(error.toStdString());
       peer.responder({.estado = 201, .cuerpo = r.respuesta});
@@ -371,7 +372,12 @@ void BM_DocumentoCompraFe200Lineas(benchmark::State& state) {
     state.SkipWithError(ex.what());
   }
 }
-BENCHMARK(BM_DocumentoCompraFe200Lineas)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DocumentoCompraFe200Lineas)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_EnvioCompraFeLoopback(benchmark::State& state) {
   const RutaCompra& r = kRutasCompra[state.range(0)];

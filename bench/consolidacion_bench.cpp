@@ -94,7 +94,8 @@ void BM_Consolidar500LineasPendientes(benchmark::State& state) {
                          "VALUES (?, ?, 130, ?, 132, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         int item = 0;
         for (const auto& f : filas) {
-          st.bind_todos({piso_lote, ++item, solicitud + 100, f[2], f[1], f[0], f[7], f[3], f[1], f[6], f[4], f[8], f[5]});
+          st.bind_todos(
+              {piso_lote, ++item, solicitud + 100, f[2], f[1], f[0], f[7], f[3], f[1], f[6], f[4], f[8], f[5]});
           st.ejecutar();
         }
         t.commit();
@@ -146,9 +147,10 @@ void BM_ComprasArticulo5000Filas(benchmark::State& state) {
     const QVariantList parametros{"BCOMPRA", QDate(2025, 12, 1), QDate(2026, 12, 31)};
     kv::ClientDataSet ds("CCompras");
     ds.set_conexion(&e.dm->Ketrova);
-    ds.set_sql("SELECT CASE TIPO WHEN 21 THEN 'FACTURA' WHEN 23 THEN 'ORDENCMP' ELSE '' END AS NOMTIPO, FECHA, "
-               "PREFIJO, NUMERO, NUMPROV, PROVEEDOR, CANT, UNIDAD, COSTO, DESCTO, NETO, "
-               "CAST(CANT * NETO AS NUMERIC(18,4)) AS TOTAL, IDFACT, NIT, TIPO FROM COMPRAS_ARTICULO_DETALLE(?, ?, ?)");
+    ds.set_sql(
+        "SELECT CASE TIPO WHEN 21 THEN 'FACTURA' WHEN 23 THEN 'ORDENCMP' ELSE '' END AS NOMTIPO, FECHA, "
+        "PREFIJO, NUMERO, NUMPROV, PROVEEDOR, CANT, UNIDAD, COSTO, DESCTO, NETO, "
+        "CAST(CANT * NETO AS NUMERIC(18,4)) AS TOTAL, IDFACT, NIT, TIPO FROM COMPRAS_ARTICULO_DETALLE(?, ?, ?)");
     ds.set_parametros(parametros);
     // The floor: the same rows by the plain SELECT over the articles' indexes, into a dataset the same way.
     kv::ClientDataSet plano("CPlano");

@@ -86,10 +86,11 @@ double abrir_todos(const std::vector<kv::ClientDataSet*>& ds, int& filas) {
 void correr_procedimientos(benchmark::State& state, const kv::test::DiasDeCaja& dias) {
   try {
     DiaOcupado dia(dias);
-    const QStringList consultas = {"SELECT * FROM CUADRE_UNA_CAJA_RECIBOS(:FECHA, :CAJA) "
-                                   "ORDER BY FILA DESC, ORDEN_PREFIJO, ORDEN_NUMERO, ORDEN_ITEM",
-                                   "SELECT * FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA)",
-                                   "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)"};
+    const QStringList consultas = {
+        "SELECT * FROM CUADRE_UNA_CAJA_RECIBOS(:FECHA, :CAJA) "
+        "ORDER BY FILA DESC, ORDEN_PREFIJO, ORDEN_NUMERO, ORDEN_ITEM",
+        "SELECT * FROM CUADRE_UNA_CAJA_DOCUMENTOS(:FECHA, :CAJA)",
+        "SELECT * FROM CUADRE_UNA_CAJA_EGRESOS(:FECHA, :CAJA)"};
     const std::vector<std::string> nombres = {"cuadre", "documentos", "egresos"};
     QObject dueno;
     const std::vector<kv::ClientDataSet*> ds = conjuntos(consultas, dia.entorno.dm->Ketrova, &dueno);

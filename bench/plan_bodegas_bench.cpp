@@ -95,9 +95,7 @@ void BM_GrabarBodegas50Con5Grupos(benchmark::State& state) {
     abrir_demo(e);
     auto& att = e.dm->Ketrova;
     auto codigo = [](int i) { return QStringLiteral("%1").arg(i, 2, 36, QChar('0')).toUpper(); };
-    auto limpiar = [&] {
-      kv::ejecutar(att, "DELETE FROM BODEGA WHERE BODE_NOM STARTING WITH 'BENCH '");
-    };
+    auto limpiar = [&] { kv::ejecutar(att, "DELETE FROM BODEGA WHERE BODE_NOM STARTING WITH 'BENCH '"); };
     kv::bench::contra_piso(state, [&] {
       kv::ClientDataSet bodegas("CBodega"), grupos("CBodgrupo");
       bodegas.set_conexion(&att);
@@ -130,8 +128,9 @@ void BM_GrabarBodegas50Con5Grupos(benchmark::State& state) {
       reloj.restart();
       {
         kv::Transaction t(att);
-        kv::Statement b(t, "INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) "
-                           "VALUES (?, ?, 'S', 'S', 'S')");
+        kv::Statement b(t,
+                        "INSERT INTO BODEGA (BODE_COD, BODE_NOM, BODE_ACTIVA, BODE_LOTES, BODE_FACTURA) "
+                        "VALUES (?, ?, 'S', 'S', 'S')");
         kv::Statement g(t, "INSERT INTO BODEGA_GRUPOS (BODE_COD, BODG_ITEM, BODG_GRUPO) VALUES (?, ?, ?)");
         for (int i = 0; i < 50; ++i) {
           b.bind_todos({codigo(100 + i), QStringLiteral("BENCH %1").arg(i)}).ejecutar();

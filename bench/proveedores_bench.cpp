@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "bench/pisos.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
@@ -19,7 +20,6 @@
 #include "data/ventanas.h"
 #include "payables/buscprove.h"
 #include "payables/registro.h"
-#include "bench/pisos.h"
 #include "platform/secretos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"

@@ -30,9 +30,10 @@ kv::test::Entorno& entorno_remision() {
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
     auto& db = e->dm->Ketrova;
-    kv::ejecutar(db,
-                 "UPDATE OR INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA) VALUES ('03', 'BODEGA SUR', 1, "
-                 "'S')");
+    kv::ejecutar(
+        db,
+        "UPDATE OR INSERT INTO BODEGA (BODE_COD, BODE_NOM, SUCU_ID, BODE_ACTIVA) VALUES ('03', 'BODEGA SUR', 1, "
+        "'S')");
     kv::ejecutar(db,
                  "INSERT INTO REMISIONES_VENTA (REVT_ID, PREF_PRE, REVT_NUMERO, REVT_FECHA, TERC_NIT, VEND_COD) "
                  "VALUES (900, 'RM', '000900', CURRENT_DATE, '800123456', 1)");

@@ -111,7 +111,8 @@ void BM_PanelRevision200Lineas(benchmark::State& state) {
       QApplication::processEvents();
       const double s = reloj.nsecsElapsed() / 1e9;
       if (!w->revision_precios || w->revision_precios->CReviprecio->registros() != 200)
-        throw std::runtime_error(("el panel no tiene las 200 filas: " + m.e.dialogos.textos().join(" | ")).toStdString());
+        throw std::runtime_error(
+            ("el panel no tiene las 200 filas: " + m.e.dialogos.textos().join(" | ")).toStdString());
       delete w.data();
       // The floor: the lines and each line's proposal by plain prepared statements.
       reloj.restart();
@@ -207,8 +208,8 @@ void BM_ReplicaRevision50FilasDosServidores(benchmark::State& state) {
       const kv::ResultadoReplica r = kv::replique_revision_precios(1, filas);
       const double s = reloj.nsecsElapsed() / 1e9;
       if (r.actualizadas.size() != 2)
-        throw std::runtime_error(("los precios no llegaron a las dos compañías: " + e.dialogos.textos().join(" | "))
-                                     .toStdString());
+        throw std::runtime_error(
+            ("los precios no llegaron a las dos compañías: " + e.dialogos.textos().join(" | ")).toStdString());
       // The floor: the same updates over a fresh connection to each company, one transaction each.
       reloj.restart();
       for (const char* c : {"002", "003"}) {

@@ -131,7 +131,8 @@ void BM_SoporteFacturatechTresLlamadas(benchmark::State& state) {
     EntornoSoporte s;
     kv::net::ClienteHttps cliente(kv::fe::ajustes_cliente(kv::fe::ClienteFe::Principal, s.e.inst.directorio()));
     kv::bench::contra_piso(state, [&] {
-      kv::ejecutar(s.e.dm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL WHERE FACO_ID = ?", {kFacturaCompra});
+      kv::ejecutar(s.e.dm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL WHERE FACO_ID = ?",
+                   {kFacturaCompra});
       s.peer.responder(soap_bench({{"code", "200"}, {"transactionID", "T-1"}}));
       s.peer.responder(soap_bench({{"code", "200"}}));
       s.peer.responder(soap_bench({{"resourceData", "cuds-bench"}}));

@@ -11,13 +11,13 @@
 
 #include "customers/ciudades.h"
 #include "customers/registro.h"
-#include "ui/rut.h"
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/dm.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "ui/rut.h"
 
 namespace {
 

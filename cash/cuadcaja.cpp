@@ -234,8 +234,7 @@ void Tfcuadcaja::imprimir() {
   DatosImpresion datos;
   datos.encabezado = [this](const QString& d) { return encabezado(d); };
   int canceladas = 0;
-  while (canceladas < CImpdocumentos->registros() &&
-         kv::texto_valor(CImpdocumentos->valor(canceladas, "LISTA")) == "C")
+  while (canceladas < CImpdocumentos->registros() && kv::texto_valor(CImpdocumentos->valor(canceladas, "LISTA")) == "C")
     ++canceladas;
   datos.detalle = {tramo_dataset(*CImpdocumentos, kCartera, 0, canceladas),
                    tramo_dataset(*CImpdocumentos, kAbonos, canceladas, CImpdocumentos->registros() - canceladas),

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "data/ficha_tercero.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
+#include "data/ficha_tercero.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "ui/grilla_edicion.h"

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "data/ficha_tercero.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
 #include "data/fb.h"
+#include "data/ficha_tercero.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"

@@ -27,7 +27,6 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/covinoc.h"
-#include "data/ficha_tercero.h"
 #include "data/clientes.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -35,6 +34,7 @@
 #include "data/dmcnt.h"
 #include "data/dmter.h"
 #include "data/fb.h"
+#include "data/ficha_tercero.h"
 #include "data/mensajeria.h"
 #include "data/modulos.h"
 #include "data/sesion.h"

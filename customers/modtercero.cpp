@@ -11,11 +11,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "data/ficha_tercero.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
 #include "data/dmter.h"
+#include "data/ficha_tercero.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"

@@ -20,7 +20,7 @@ class Tfmodtercero : public kv::VentanaTercero {
  public:
   explicit Tfmodtercero(QWidget* parent = nullptr);
 
-  QGroupBox* RGEstado;    // "Estado "
+  QGroupBox* RGEstado;  // "Estado "
   QRadioButton* RBActivo;
   QRadioButton* RBInactivo;
   QFrame* PCuentas;  // "F7:Contabilidad"

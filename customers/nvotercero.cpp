@@ -11,16 +11,16 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
-#include "data/ficha_tercero.h"
-#include "ui/rut.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
+#include "data/ficha_tercero.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/enlace.h"
+#include "ui/rut.h"
 
 using namespace kv::ui;
 

@@ -28,15 +28,16 @@ Tfredimirptosv::Tfredimirptosv(QWidget* parent) : kv::Ventana(parent) {
   construir(
       this,
       columna(
-          {panel(Panel1, "Panel1",
-                 formulario(
-                     {{"Número:", campo(DBEdit1, "DBEdit1", {.ancho = 90, .solo_lectura = true})},
-                      {"Fecha:", fecha(DBFecha, "DBFecha")},
-                      {"Vendedor:", fila({lista(DBLookupComboBox1, "DBLookupComboBox1", {.ancho = 260}),
-                                          boton(SBVendedores, "SBVendedores", "...", {.junto_campo = true}), estirar()})},
-                      {"Premio:", campo(DBEdit3, "DBEdit3", {.largo = 100})},
-                      {"Puntos:", fila({campo(DBEdit4, "DBEdit4", {.ancho = 120, .monto = true}),
-                                        boton(SBBuscar, "SBBuscar", "Buscar", {.junto_campo = true}), estirar()})}})),
+          {panel(
+               Panel1, "Panel1",
+               formulario(
+                   {{"Número:", campo(DBEdit1, "DBEdit1", {.ancho = 90, .solo_lectura = true})},
+                    {"Fecha:", fecha(DBFecha, "DBFecha")},
+                    {"Vendedor:", fila({lista(DBLookupComboBox1, "DBLookupComboBox1", {.ancho = 260}),
+                                        boton(SBVendedores, "SBVendedores", "...", {.junto_campo = true}), estirar()})},
+                    {"Premio:", campo(DBEdit3, "DBEdit3", {.largo = 100})},
+                    {"Puntos:", fila({campo(DBEdit4, "DBEdit4", {.ancho = 120, .monto = true}),
+                                      boton(SBBuscar, "SBBuscar", "Buscar", {.junto_campo = true}), estirar()})}})),
            panel(Panel2, "Panel2",
                  fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")}))},
           4));

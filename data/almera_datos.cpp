@@ -81,11 +81,10 @@ std::optional<QString> codigo_almera(int tipo, qlonglong id) {
 bool guarde_codigo_almera(int tipo, qlonglong id, const QString& codigo, bool solo_sin_codigo) {
   if (codigo.size() > 60) return false;
   Transaction t(fdm->Ketrova);
-  const uint64_t n =
-      ejecutar(t,
-               QString("UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = ?") + kFilaPropiaAlmera +
-                   (solo_sin_codigo ? " AND COALESCE(MVPR_CODEALM, '') = ''" : ""),
-               {codigo, tipo, id});
+  const uint64_t n = ejecutar(t,
+                              QString("UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = ?") + kFilaPropiaAlmera +
+                                  (solo_sin_codigo ? " AND COALESCE(MVPR_CODEALM, '') = ''" : ""),
+                              {codigo, tipo, id});
   t.commit();
   return n > 0;
 }

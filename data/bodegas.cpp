@@ -61,9 +61,10 @@ void grabe_bodegas(Attachment& att, ClientDataSet& bodegas, ClientDataSet& grupo
         if (!siguiente.contains(bodega)) {
           // The warehouse's row is the lock: two desks numbering its groups wait for each other.
           ejecutar(t, "UPDATE BODEGA SET BODE_NOM = BODE_NOM WHERE BODE_COD = ?", {bodega});
-          siguiente.insert(bodega, valor_unico(t, "SELECT COALESCE(MAX(BODG_ITEM), 0) FROM BODEGA_GRUPOS WHERE BODE_COD = ?",
-                                               {bodega})
-                                       .toInt());
+          siguiente.insert(
+              bodega,
+              valor_unico(t, "SELECT COALESCE(MAX(BODG_ITEM), 0) FROM BODEGA_GRUPOS WHERE BODE_COD = ?", {bodega})
+                  .toInt());
         }
         const int numero = ++siguiente[bodega];
         ejecutar(t, "INSERT INTO BODEGA_GRUPOS (BODE_COD, BODG_ITEM, BODG_GRUPO, BODG_SUBG) VALUES (?, ?, ?, ?)",

@@ -106,8 +106,7 @@ Contabilizacion prepare_contabilizacion(Transaction& t, const MiembroContable& m
       niif = seleccionar(t, m.niif, {id_doc, id_interfaz, r.id});
     }
     revisar = niif ? niif->value(1).toString() : QString();
-    if (niif && niif->value(0).toInt() > 0)
-      r.mensajes << lista_errores(t, m.error_niif, m.tipo, id_doc, m.titulo_niif);
+    if (niif && niif->value(0).toInt() > 0) r.mensajes << lista_errores(t, m.error_niif, m.tipo, id_doc, m.titulo_niif);
   }
   r.revisar = revisar.trimmed() == "S";
   return r;

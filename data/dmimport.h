@@ -16,7 +16,7 @@ class ClientDataSet;
 // The steps of Tfdmimport::grabar_gastos and anule_gasto, in order, as antes_de_paso_gasto names them: "numero"
 // (the invoice locked and the next line number read; the store only), "gastos" (the lines applied), "confirmar".
 const QStringList& pasos_gasto_importacion();
-}
+}  // namespace kv
 
 class Tfdmimport : public QObject {
  public:

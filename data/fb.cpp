@@ -373,8 +373,7 @@ struct Preparadas {
     if (tra.esquema_revisado_) return true;
     if (!consulta_version) {
       try {
-        consulta_version =
-            std::make_unique<Preparada>(tra, "SELECT CAST(MAX(CAES_ID) AS BIGINT) FROM CAMBIOS_ESQUEMA");
+        consulta_version = std::make_unique<Preparada>(tra, "SELECT CAST(MAX(CAES_ID) AS BIGINT) FROM CAMBIOS_ESQUEMA");
       } catch (const DbError&) {
         activa = false;
         por_texto.clear();

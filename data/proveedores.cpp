@@ -70,8 +70,7 @@ RegistroProveedor crear_registro_proveedor(QObject* dueno) {
   };
   RegistroProveedor r;
   r.tercero = conjunto("CTercero", "SELECT * FROM TERCEROS WHERE TERC_NIT = :NIT", "TERCEROS", {"TERC_NIT"});
-  r.proveedor =
-      conjunto("CProveedor", "SELECT * FROM PROVEEDORES WHERE TERC_NIT = :NIT", "PROVEEDORES", {"TERC_NIT"});
+  r.proveedor = conjunto("CProveedor", "SELECT * FROM PROVEEDORES WHERE TERC_NIT = :NIT", "PROVEEDORES", {"TERC_NIT"});
   r.contactos = conjunto("CContactos", "SELECT * FROM TERCEROS_CONTACTOS WHERE TERC_NIT = :NIT ORDER BY TECC_ITEM",
                          "TERCEROS_CONTACTOS", {"TERC_NIT", "TECC_ITEM"});
   return r;
@@ -110,10 +109,11 @@ void defectos_fila_proveedor(ClientDataSet& proveedor, const QString& nit, const
 }
 
 QString marca_proveedor(Attachment& att, const QString& nit) {
-  const auto f = filas(att,
-                       "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 104 AND "
-                       "AUDI_OPER IN ('U', 'I') AND AUDI_COD = ? ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                       {nit});
+  const auto f =
+      filas(att,
+            "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA WHERE TIDO_COD = 104 AND "
+            "AUDI_OPER IN ('U', 'I') AND AUDI_COD = ? ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
+            {nit});
   if (f.empty()) return {};
   return f[0][0].toDate().toString("yyyy/MM/dd") + "-" + f[0][1].toTime().toString("HH:mm:ss").left(8) + " " +
          texto_valor(f[0][2]).trimmed();
@@ -209,16 +209,16 @@ QVariantMap proveedor_guardado(Attachment& att, const QString& nit) {
 
 PasoReplica paso_proveedor(const QVariantMap& tercero, const QVariantMap& proveedor) {
   static const QStringList cols_tercero = {
-      "TERC_NIT",      "TERC_NOM",       "TERC_TIPOID",    "TERC_CLIE",     "TERC_PROV",     "TERC_EMPL",
-      "TERC_ESTADO",   "TERC_ADMINI",    "TERC_CONDUCTOR", "TERC_TRANS",    "TERC_NITCONTA", "PAIS_ID",
-      "TERC_DIR",      "TERC_CIU",       "TERC_TEL",       "TERC_CONTACTO", "TERC_EMAIL",    "TERC_FAX",
-      "TERC_CEL",      "TERC_CTARTFTE",  "TERC_CTARTIVA",  "TERC_CTARTICA", "TERC_CTAVENTA", "TERC_CTACLIENTE",
-      "TERC_CTAPROV",  "TERC_CTAEMPL",   "TERC_DV",        "CIUD_COD",      "TERC_USUARIO",  "TERC_APELLIDO1",
+      "TERC_NIT",       "TERC_NOM",      "TERC_TIPOID",    "TERC_CLIE",     "TERC_PROV",     "TERC_EMPL",
+      "TERC_ESTADO",    "TERC_ADMINI",   "TERC_CONDUCTOR", "TERC_TRANS",    "TERC_NITCONTA", "PAIS_ID",
+      "TERC_DIR",       "TERC_CIU",      "TERC_TEL",       "TERC_CONTACTO", "TERC_EMAIL",    "TERC_FAX",
+      "TERC_CEL",       "TERC_CTARTFTE", "TERC_CTARTIVA",  "TERC_CTARTICA", "TERC_CTAVENTA", "TERC_CTACLIENTE",
+      "TERC_CTAPROV",   "TERC_CTAEMPL",  "TERC_DV",        "CIUD_COD",      "TERC_USUARIO",  "TERC_APELLIDO1",
       "TERC_APELLIDO2", "TERC_NOMBRE1",  "TERC_NOMBRE2",   "TERC_EXENTO",   "TERC_ANIV",     "TERC_DVDIAN",
       "TERC_SIMPLIFICA"};
   static const QStringList cols_proveedor = {
-      "TERC_NIT",       "GRPR_COD",      "PROV_COD",      "PROV_CODIGOINT", "PROV_VENDEDOR", "PROV_CARTERA",
-      "PROV_RETEFTE",   "PROV_RTEIVA",   "PROV_RTEICA",   "PROV_RTFTEBASE", "PROV_CTAPAGAR", "PROV_CTARTFTE",
+      "TERC_NIT",       "GRPR_COD",      "PROV_COD",      "PROV_CODIGOINT",    "PROV_VENDEDOR", "PROV_CARTERA",
+      "PROV_RETEFTE",   "PROV_RTEIVA",   "PROV_RTEICA",   "PROV_RTFTEBASE",    "PROV_CTAPAGAR", "PROV_CTARTFTE",
       "PROV_CTARTIVA",  "PROV_CTARTICA", "PROV_DIASPAGO", "PROV_SIMPLIFICADO", "PROV_CTACAUSA", "PROV_USUARIO",
       "PROV_RTICABASE", "PROV_RTCREE",   "PROV_CTARTCREE"};
   static const QStringList cifras = {"PROV_RETEFTE",   "PROV_RTEIVA",    "PROV_RTEICA",

@@ -635,7 +635,7 @@ struct OrigenCopia {
   const char* anulado;        // the void column (of a kind whose name is feminine); nullptr: copied void or not
   // The destinations of a document: company, location, destination prefix, destination point of sale (or NULL).
   const char* destinos;
-  bool por_punto_venta;  // the destinations are also chosen by the document's PTVT_ID, which the copy changes
+  bool por_punto_venta;      // the destinations are also chosen by the document's PTVT_ID, which the copy changes
   const char* sin_destinos;  // said when no destination takes the prefix; nullptr: nothing said
 };
 

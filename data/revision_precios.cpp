@@ -62,9 +62,10 @@ std::optional<RevisionPendiente> revision_pendiente(Attachment& att) {
   r.cabecera.fecha = c[0][4].toDate();
   r.cabecera.usuario = texto_valor(c[0][5]).trimmed();
   r.cabecera.recuperada = true;
-  for (const auto& l : filas(att,
-                             "SELECT ARTI_COD, RVPD_DESC, RVPD_UNIDAD, RVPD_PRVIEJO, RVPD_COSTO, RVPD_PORC, "
-                             "RPVD_SUGERIDO, RVPR_PRNUEVO FROM REVPRECIOS_DETALLE WHERE RVPR_ID = 0 ORDER BY RVPD_ITEM")) {
+  for (const auto& l :
+       filas(att,
+             "SELECT ARTI_COD, RVPD_DESC, RVPD_UNIDAD, RVPD_PRVIEJO, RVPD_COSTO, RVPD_PORC, "
+             "RPVD_SUGERIDO, RVPR_PRNUEVO FROM REVPRECIOS_DETALLE WHERE RVPR_ID = 0 ORDER BY RVPD_ITEM")) {
     PropuestaPrecio p;
     p.articulo = texto_valor(l[0]).trimmed();
     p.descripcion = texto_valor(l[1]).left(60);
@@ -107,15 +108,9 @@ bool Tfdmfact::grabe_revision_compras(kv::RevisionPrecios& r, const std::vector<
     // The number shown untouched is the prefix's next one: the database takes the next free one then (another desk
     // may have taken the one shown); a number typed over it is kept, and refused when it is taken.
     const QString propuesto = r.numero == r.propuesto ? QString() : r.numero;
-    const QVariantList valores{id,
-                               r.prefijo,
-                               propuesto,
-                               r.fecha,
-                               r.lista,
-                               QString(r.confirmada ? "S" : "N"),
-                               r.fecha,
-                               r.fecha,
-                               r.usuario.left(10)};
+    const QVariantList valores{id,      r.prefijo, propuesto,
+                               r.fecha, r.lista,   QString(r.confirmada ? "S" : "N"),
+                               r.fecha, r.fecha,   r.usuario.left(10)};
     // A revision taken up again keeps its row: it gets its key (its lines follow it) and the lines ticked now.
     const bool recuperada = r.recuperada && kv::ejecutar(t,
                                                          "UPDATE REVISION_PRECIOS SET RVPR_ID = ?, RVPR_PREF = ?, "
@@ -135,13 +130,13 @@ bool Tfdmfact::grabe_revision_compras(kv::RevisionPrecios& r, const std::vector<
     paso("lineas");
     int item = 0;
     for (const kv::PropuestaPrecio& p : marcadas)
-      kv::ejecutar(t,
-                   "INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_DESC, RVPD_PRVIEJO, "
-                   "RVPR_PRNUEVO, RVPR_ANULADO, RVPD_UNIDAD, RVPD_COSTO, RVPD_PORC, RPVD_SUGERIDO) "
-                   "VALUES (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)",
-                   {id, ++item, p.articulo, p.descripcion.left(60), QVariant::fromValue(p.fijo),
-                    QVariant::fromValue(p.nuevo), p.unidad, QVariant::fromValue(p.costo),
-                    QVariant::fromValue(p.porcentaje), QVariant::fromValue(p.sugerido)});
+      kv::ejecutar(
+          t,
+          "INSERT INTO REVPRECIOS_DETALLE (RVPR_ID, RVPD_ITEM, ARTI_COD, RVPD_DESC, RVPD_PRVIEJO, "
+          "RVPR_PRNUEVO, RVPR_ANULADO, RVPD_UNIDAD, RVPD_COSTO, RVPD_PORC, RPVD_SUGERIDO) "
+          "VALUES (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)",
+          {id, ++item, p.articulo, p.descripcion.left(60), QVariant::fromValue(p.fijo), QVariant::fromValue(p.nuevo),
+           p.unidad, QVariant::fromValue(p.costo), QVariant::fromValue(p.porcentaje), QVariant::fromValue(p.sugerido)});
     const QString numero =
         kv::texto_valor(kv::valor_unico(t, "SELECT RVPR_NUMERO FROM REVISION_PRECIOS WHERE RVPR_ID = ?", {id}))
             .trimmed();

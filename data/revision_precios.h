@@ -19,22 +19,21 @@ namespace kv {
 
 // One row of the panel: an article and its proposal in a list.
 struct PropuestaPrecio {
-  QString articulo;     // ARTICULO
-  QString descripcion;  // DESCR, at most 60 characters
-  QString unidad;       // UNIDAD
-  Decimal fijo;         // FIJO: the current price
-  Decimal costo;        // COSTO
-  Decimal porcentaje;   // PORC
-  Decimal sugerido;     // SUGERIDO
-  Decimal diferencia;   // DIFER
-  Decimal nuevo;        // NUEVO
-  bool cambiar = false; // OK 'S'
+  QString articulo;      // ARTICULO
+  QString descripcion;   // DESCR, at most 60 characters
+  QString unidad;        // UNIDAD
+  Decimal fijo;          // FIJO: the current price
+  Decimal costo;         // COSTO
+  Decimal porcentaje;    // PORC
+  Decimal sugerido;      // SUGERIDO
+  Decimal diferencia;    // DIFER
+  Decimal nuevo;         // NUEVO
+  bool cambiar = false;  // OK 'S'
 };
 
 // The proposal of revisa_precios_articulo_compras for an article on a date in a list; nothing when the article does
 // not exist. The rows of a document read theirs in one transaction.
-std::optional<PropuestaPrecio> propuesta_precio(Transaction& t, const QString& articulo, const QDate& fecha,
-                                                int lista);
+std::optional<PropuestaPrecio> propuesta_precio(Transaction& t, const QString& articulo, const QDate& fecha, int lista);
 
 // The percent of a new price: a mark-up on the cost (utilidad) or a margin on the new price, four decimals; nothing
 // (the percent stays as it is) for a cost of 0 with mark-ups or a new price of 0 with margins.
@@ -45,13 +44,13 @@ const QStringList& pasos_grabar_revision();
 
 // The header of a revision.
 struct RevisionPrecios {
-  int id = 0;        // RVPR_ID: 0 until stored
-  QString prefijo;   // RVPR_PREF
-  QString numero;    // RVPR_NUMERO: the one in the box, then the one stored
-  QString propuesto; // the prefix's next number as the box showed it: kept, the database takes the next free one
-  int lista = 0;     // RVPR_LISTA
+  int id = 0;         // RVPR_ID: 0 until stored
+  QString prefijo;    // RVPR_PREF
+  QString numero;     // RVPR_NUMERO: the one in the box, then the one stored
+  QString propuesto;  // the prefix's next number as the box showed it: kept, the database takes the next free one
+  int lista = 0;      // RVPR_LISTA
   bool confirmada = false;
-  QDate fecha;       // RVPR_FECHA, RVPR_FECINI and RVPR_FECFIN
+  QDate fecha;  // RVPR_FECHA, RVPR_FECINI and RVPR_FECFIN
   QString usuario;
   // A revision an earlier run left keyed 0, taken up again: storing it keys that row and replaces its lines.
   bool recuperada = false;

@@ -12,11 +12,11 @@ struct PropiedadConfiguracion {
 };
 
 enum class Traslado {
-  Nada,           // the table held no value
-  Trasladado,     // the value is in the secrets now and the table's row is empty
-  YaHabia,        // the secrets held a value already: the table's was dropped
-  SinSecretos,    // the secrets file could not take it: the table keeps it, `error` says why
-  SinBorrar,      // kept in the secrets, but the table's row could not be cleared (the next call clears it)
+  Nada,         // the table held no value
+  Trasladado,   // the value is in the secrets now and the table's row is empty
+  YaHabia,      // the secrets held a value already: the table's was dropped
+  SinSecretos,  // the secrets file could not take it: the table keeps it, `error` says why
+  SinBorrar,    // kept in the secrets, but the table's row could not be cleared (the next call clears it)
 };
 
 struct ResultadoTraslado {

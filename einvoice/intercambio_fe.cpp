@@ -41,8 +41,8 @@ constexpr unsigned bit(ModoFe m) { return 1u << unsigned(m); }
 constexpr unsigned kFactura_intercambio_fe = bit(Clase::Factura);
 constexpr unsigned kNotas = bit(Clase::Devolucion) | bit(Clase::Debito) | bit(Clase::Credito);
 constexpr unsigned kTodas = kFactura_intercambio_fe | kNotas;
-constexpr unsigned kCompras =
-    bit(Clase::FacturaCompra) | bit(Clase::DevolucionCompra) | bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor);
+constexpr unsigned kCompras = bit(Clase::FacturaCompra) | bit(Clase::DevolucionCompra) | bit(Clase::DebitoProveedor) |
+                              bit(Clase::CreditoProveedor);
 constexpr unsigned kDocumento = bit(ModoFe::Envio);
 constexpr const char* kAgenteJava = "Apache-HttpClient/4.5.5 (Java/16.0.1)";
 
@@ -119,15 +119,13 @@ std::vector<FilaCabecera> construir_tabla() {
        false, descarga_soporte},
       // FACTURA1: the document, the representation, the invoice's annex, the log-in on the second client.
       {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura",
-       true, false,
-       con_cola({host, json_utf8, sesion})},
+       true, false, con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF",
        "/v2/facPDF", true, false, con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kFactura_intercambio_fe, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT",
        true, false, con_cola({host, json_utf8, sesion})},
       {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2",
-       "/authV2", true, false,
-       con_cola({host, json_utf8})},
+       "/authV2", true, false, con_cola({host, json_utf8})},
       // DISPAPELES: the invoice posts to its row's address; the customer credit note goes on the client's own
       // head.
       {"DISPAPELES", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, false, dispapeles_lineas},

@@ -50,9 +50,9 @@ const ClaseDataico& clase_dataico(Clase k) {
   static const ClaseDataico credito{"credit_note", "credit_notes", false,    "Enviar NOTA DEBITO ",
                                     "cude",        false,          false,    false,
                                     false,         "TEL",          "PREFIJO"};
-  static const ClaseDataico factura_compra{
-      "support_doc", "support_docs", false, "Enviar DS ", "cufe",      false,         false, true,
-      false,         "TELEFONO",     "PREF", "CXPAGAR",  "DOCUMENTOS", kUrlSoporte, "uuid"};
+  static const ClaseDataico factura_compra{"support_doc", "support_docs", false,        "Enviar DS ", "cufe",
+                                           false,         false,          true,         false,        "TELEFONO",
+                                           "PREF",        "CXPAGAR",      "DOCUMENTOS", kUrlSoporte,  "uuid"};
   static const ClaseDataico devolucion_compra{"support_doc_adjustment",
                                               "support_doc_adjustments",
                                               false,
@@ -69,9 +69,9 @@ const ClaseDataico& clase_dataico(Clase k) {
                                               kUrlFactura,
                                               "invoice_type_code"};
   // The debit note posts to the setting's address as it is.
-  static const ClaseDataico debito_proveedor{
-      "support_doc", "", false, "Enviar DS ", "cufe",      false,       false, false,
-      false,         "TEL", "PREFIJO", "CXPAGAR",  "DOCUMENTOS", kUrlSoporte, "uuid"};
+  static const ClaseDataico debito_proveedor{"support_doc", "",        false,        "Enviar DS ", "cufe",
+                                             false,         false,     false,        false,        "TEL",
+                                             "PREFIJO",     "CXPAGAR", "DOCUMENTOS", kUrlSoporte,  "uuid"};
   static const ClaseDataico credito_proveedor{"support_doc_adjustment",
                                               "support_doc_adjustments",
                                               false,
@@ -237,7 +237,6 @@ void cabecera_nota(Envio& e, const VistaFactura& v, Json& d) {
   d["reason"] = devolucion ? "DEVOLUCION" : "OTROS";
 }
 
-
 // The purchase documents: the supplier as the customer, their numbering and (the adjustment notes) their support
 // document; the invoice's and the return's items from their lines, the supplier notes' from their VAT bases.
 Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
@@ -308,8 +307,8 @@ Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
       const char* columna;
       int tasa;
     };
-    for (const Base& b : {Base{"00", "BASE0", 0}, Base{"01", "BASE1", 19}, Base{"02", "BASE2", 5},
-                          Base{"03", "BASE3", 16}}) {
+    for (const Base& b :
+         {Base{"00", "BASE0", 0}, Base{"01", "BASE1", 19}, Base{"02", "BASE2", 5}, Base{"03", "BASE3", 16}}) {
       const Decimal base = v.dec(b.columna);
       if (base.esCero()) continue;
       items.push_back({{"sku", b.sku},
@@ -386,9 +385,8 @@ void ruta_dataico(Envio& e) {
                        : t.conf_modulo     ? fdm->configuracion(t.conf_modulo, t.conf_categoria, t.conf_clave).trimmed()
                                            : conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
   const QString origen = t.direccion_de_fila ? QString(kEnAutorizacion)
-                         : t.conf_modulo
-                             ? QString("%1/%2 \"%3\"").arg(t.conf_modulo, t.conf_categoria, t.conf_clave)
-                             : QString(kEnConfiguracion);
+                         : t.conf_modulo ? QString("%1/%2 \"%3\"").arg(t.conf_modulo, t.conf_categoria, t.conf_clave)
+                                         : QString(kEnConfiguracion);
   // Without a usable address the document is not even built.
   if (!direccion_valida(e, base, origen)) return;
   QString error;
@@ -402,7 +400,9 @@ void ruta_dataico(Envio& e) {
   }
   // The answer: the code, the provider's document id, and the document it names.
   const auto j = leer_respuesta(r.cuerpo);
-  const QString codigo = !j ? QString() : t.siguiente ? valor_antes_de(*j, t.clave, t.siguiente) : buscar_texto(*j, t.clave);
+  const QString codigo = !j            ? QString()
+                         : t.siguiente ? valor_antes_de(*j, t.clave, t.siguiente)
+                                       : buscar_texto(*j, t.clave);
   const QString uuid = j && t.con_uuid ? buscar_texto(*j, "uuid") : QString();
   if (!codigo_valido(codigo, 120) || (!uuid.isEmpty() && !codigo_valido(uuid, 60))) return avisar(e, sin_codigo(e));
   if (const QString m = otro_documento(e, e.prefijo, sin_ceros(e.numero), documento_nombrado(*j, "prefix", "number"));

@@ -30,9 +30,9 @@ namespace {
 
 // What each kind sends and stores where they differ.
 struct ClaseDispapeles {
-  const char* titulo;  // the log entry's title
-  bool bloquea;        // a refusal blocks the point of sale
-  const char* fecha;   // the column of the authority's date and time; nullptr: not stored
+  const char* titulo;       // the log entry's title
+  bool bloquea;             // a refusal blocks the point of sale
+  const char* fecha;        // the column of the authority's date and time; nullptr: not stored
   bool mensaje_fe = false;  // its refusals go through the window's e-document message (the supplier notes)
 };
 
@@ -768,12 +768,11 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
     d["tiponota"] = v.valor("IDTIPONE").toLongLong();
     const QString soporte = v.texto("DOCSOPORTE");
     const QString consecutivo = soporte.right(6);
-    d["listaFacturasModificadas"] =
-        Json::array({{{"consecutivoFacturaModificada",
-                       cadena(e.modo_debug_fe ? "984" + consecutivo : sin_ceros(consecutivo))},
-                      {"tipoDocumento", 0},
-                      {"prefijoFacturaModificada", cadena(soporte.left(std::max<qsizetype>(soporte.size() - 6, 0)))},
-                      {"tipoDocumentoFacturaModificada", "7"}}});
+    d["listaFacturasModificadas"] = Json::array(
+        {{{"consecutivoFacturaModificada", cadena(e.modo_debug_fe ? "984" + consecutivo : sin_ceros(consecutivo))},
+          {"tipoDocumento", 0},
+          {"prefijoFacturaModificada", cadena(soporte.left(std::max<qsizetype>(soporte.size() - 6, 0)))},
+          {"tipoDocumentoFacturaModificada", "7"}}});
   }
   Json p;
   p["moneda"] = "COP";
@@ -821,8 +820,7 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
     x["valorunitario"] = numero(bases[i]);
     x["tipoImpuesto"] = 3;
     Json imp = Json::array({impuesto_iva(i)});
-    if (i == 0 && !impba.esCero())
-      imp.push_back(impuesto("34", {{"valorImpuestoRetencion", numero(impba)}}, false));
+    if (i == 0 && !impba.esCero()) imp.push_back(impuesto("34", {{"valorImpuestoRetencion", numero(impba)}}, false));
     if (i == 0 && !impupm.esCero())
       imp.push_back(impuesto("35",
                              {{"porcentaje", numero(v.dec("IMPUPPORC"))},
@@ -853,7 +851,8 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
                               {"porcentaje", dos(v.dec("IMPUPPORC"))}},
                              false));
   const std::tuple<const char*, const char*, const char*, bool> retenciones_nota[] = {
-      {"06", "RTFTEMONTO", "RTFTEPORC", false}, {"05", "RTIVAMONTO", "RTIVAPORC", true},
+      {"06", "RTFTEMONTO", "RTFTEPORC", false},
+      {"05", "RTIVAMONTO", "RTIVAPORC", true},
       {"07", "RTICAMONTO", "RTICAPORC", false}};
   for (const auto& [codigo, col, porc, sobre_iva] : retenciones_nota) {
     if (v.dec(col).esCero()) continue;
@@ -990,8 +989,7 @@ void ruta_dispapeles(Envio& e) {
   // The supplier debit note went to the test platform under 984 and its number.
   const QString enviado =
       e.clase->clase == Clase::DebitoProveedor && e.modo_debug_fe ? "984" + e.numero : sin_ceros(e.numero);
-  if (const QString m = otro_documento(e, e.prefijo, enviado, a.nombrado); !m.isEmpty())
-    return avisar(e, m);
+  if (const QString m = otro_documento(e, e.prefijo, enviado, a.nombrado); !m.isEmpty()) return avisar(e, m);
   // An accepted document is never sent again: its code is kept even when the date cannot be read.
   bool guardado = false;
   if (!t.fecha) {

@@ -875,7 +875,9 @@ TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseDocumento& c, long 
     const Decimal cant = v.dec("CANT", i), porc = v.dec("IVAPORC", i);
     if (cant.esCero() || v.dec("DTOITPORC", i) != Decimal(100)) continue;
     Decimal valor = cant * v.dec("PRUNIT", i);
-    if (iva_incluido) valor = Decimal::cociente(valor, Decimal(1) + Decimal::cociente(porc, Decimal(100), Redondeo::MitadArriba), Redondeo::MitadArriba);
+    if (iva_incluido)
+      valor = Decimal::cociente(valor, Decimal(1) + Decimal::cociente(porc, Decimal(100), Redondeo::MitadArriba),
+                                Redondeo::MitadArriba);
     if (porc == Decimal(19)) t.base19 += valor;
     if (porc == Decimal(5)) t.base5 += valor;
   }
@@ -934,12 +936,12 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
   QString moneda = "COP";
   Decimal tasa(1);
   if (nota) {
-    const QString iso =
-        txt_factura1(kv::valor_unico(db, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDA")}));
+    const QString iso = txt_factura1(
+        kv::valor_unico(db, "SELECT TIMO_CODISO FROM TIPOS_MONEDA WHERE TIMO_COD = ?", {v.texto("MONEDA")}));
     if (!iso.isEmpty()) moneda = iso;
     if (!v.valor("TRM").isNull() && !d("TRM").esCero()) tasa = d("TRM");
   }
-  const Decimal subtotal = !nota   ? d("SUBTOTAL")
+  const Decimal subtotal = !nota     ? d("SUBTOTAL")
                            : credito ? d("MONTO") + d("DTOMONTO") - d("ADICIONAL")
                                      : d("MONTO") - d("ADICIONAL") + d("DTO1M") + d("DTO2M") + d("DTO3M") + d("DTO4M");
   const Decimal dto = d("DTOMONTO");
@@ -1044,10 +1046,11 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
   if (d("EXTRA") > Decimal()) el("totalcargos", fijo(d("EXTRA")));
   el("tipoOpera", !nota || v.texto("RESIDENTE") == "S" ? "10" : "11");
   if (devolucion) {
-    const auto f = kv::filas(db,
-                             "SELECT FIRST 1 FACO_TOTAL, FACO_NRONDE, FACO_FECHA FROM FACTURAS_COMPRA WHERE TERC_NIT = ? "
-                             "AND TRIM(PREF_PRE) || TRIM(FACO_NUMERO) = ? AND FACO_ANULADO = 'N' ORDER BY FACO_ID",
-                             {nit, v.texto("FACTURA")});
+    const auto f =
+        kv::filas(db,
+                  "SELECT FIRST 1 FACO_TOTAL, FACO_NRONDE, FACO_FECHA FROM FACTURAS_COMPRA WHERE TERC_NIT = ? "
+                  "AND TRIM(PREF_PRE) || TRIM(FACO_NUMERO) = ? AND FACO_ANULADO = 'N' ORDER BY FACO_ID",
+                  {nit, v.texto("FACTURA")});
     el("nciddoc", referencia);
     el("nccod", !f.empty() && kv::decimal_de(f[0][0]) == d("TOTALFAC") ? "2" : "1");
     el("ncuuid", f.empty() ? QString() : txt_factura1(f[0][1]));

@@ -73,8 +73,7 @@ const ClaseFacturatech& clase_facturatech(Clase k) {
     return c;
   };
   static const ClaseFacturatech factura_compra = [&] {
-    ClaseFacturatech c =
-        soporte("\\compras\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, false);
+    ClaseFacturatech c = soporte("\\compras\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, false);
     c.descarga = "FtechAction.getCUFEFile";
     c.miembro_prefijo = "prefijo";
     c.miembro_numero = "folio";
@@ -916,14 +915,14 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
 
 // What each purchase kind writes where they differ.
 struct SoporteFacturatech {
-  const char* tipo_enc;      // ENC_1
-  const char* operacion;     // ENC_9
-  const char* prefijo;       // the print rows' prefix column
-  bool sin_entero;           // amounts "#.00" (the notes); else "#0.00"
-  bool nota_proveedor;       // the supplier notes: their bases, Subtotal, TOTAL, DIR, ITEMS
-  bool retenciones;          // the withholding TIM groups
-  const char* vence_enc;     // ENC_16
-  const char* vence_mep;     // MEP_3
+  const char* tipo_enc;   // ENC_1
+  const char* operacion;  // ENC_9
+  const char* prefijo;    // the print rows' prefix column
+  bool sin_entero;        // amounts "#.00" (the notes); else "#0.00"
+  bool nota_proveedor;    // the supplier notes: their bases, Subtotal, TOTAL, DIR, ITEMS
+  bool retenciones;       // the withholding TIM groups
+  const char* vence_enc;  // ENC_16
+  const char* vence_mep;  // MEP_3
 };
 
 const SoporteFacturatech& soporte_facturatech(Clase k) {
@@ -947,7 +946,9 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
   auto monto = [&](Decimal d) { return f.sin_entero ? sin_entero(d) : fijo(d); };
   auto tasa4 = [&](Decimal d) { return f.sin_entero ? sin_entero(d, 4) : fijo(d, 4); };
-  auto cuota = [](Decimal a, Decimal b) { return b.esCero() ? Decimal() : Decimal::cociente(a, b, Redondeo::MitadArriba); };
+  auto cuota = [](Decimal a, Decimal b) {
+    return b.esCero() ? Decimal() : Decimal::cociente(a, b, Redondeo::MitadArriba);
+  };
   const QString pref = v.texto(f.prefijo), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   bool entero = false;
   const qlonglong n = numero.toLongLong(&entero);
@@ -974,8 +975,7 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
                     final_ = txt_facturatech(r[4]).toLongLong(&ok_final);
     if (!ok_inicial || !ok_final) {
       error = "el rango " + txt_facturatech(r[3]) + " - " + txt_facturatech(r[4]) +
-              " de la autorización de numeración " + txt_facturatech(r[0]) + " de " + pref +
-              " no es un número entero.";
+              " de la autorización de numeración " + txt_facturatech(r[0]) + " de " + pref + " no es un número entero.";
       return {};
     }
     if (inicial <= n && n <= final_) {
@@ -1009,8 +1009,8 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   // The notes' Subtotal: the debit note's amount before its discounts and charge, the credit note's with its
   // discount added back.
   const Decimal subtotal = !f.nota_proveedor ? d("SUBTOTAL")
-                           : credito        ? d("MONTO") + d("DTOMONTO") - d("ADICIONAL")
-                                            : d("MONTO") - d("ADICIONAL") + d("DTO1M") + d("DTO2M") + d("DTO3M") + d("DTO4M");
+                           : credito         ? d("MONTO") + d("DTOMONTO") - d("ADICIONAL")
+                                     : d("MONTO") - d("ADICIONAL") + d("DTO1M") + d("DTO2M") + d("DTO3M") + d("DTO4M");
   const Decimal total = d(f.nota_proveedor ? "TOTAL" : "TOTALFAC"), dto = d("DTOMONTO"), iva = d("IVAMONTO");
 
   DocumentoXml x("DOCUMENTO_SOPORTE");
@@ -1027,28 +1027,30 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
     elemento(enc, "ENC_5", "DIAN 2.1");
     elemento(enc, "ENC_6", pref + QString::number(n));
     elemento(enc, "ENC_7", v.fecha("FECHA"));
-    const QVariant hora = kv::valor_unico(db,
-                                          "SELECT FIRST 1 AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = ? AND AUDI_IDDOC = ? "
-                                          "AND AUDI_OPER = 'I' ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
-                                          {c.tipo, e.id});
+    const QVariant hora =
+        kv::valor_unico(db,
+                        "SELECT FIRST 1 AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = ? AND AUDI_IDDOC = ? "
+                        "AND AUDI_OPER = 'I' ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
+                        {c.tipo, e.id});
     elemento(enc, "ENC_8", (hora.isNull() ? QString() : hora.toTime().toString("HH:mm:ss")) + "-05:00");
     elemento(enc, "ENC_9", f.operacion);
     elemento(enc, "ENC_10", cur);
     elemento(enc, "ENC_15", v.texto(f.nota_proveedor ? "ITEMS" : "NUMITEMS"));
     elemento(enc, "ENC_16", v.fecha(f.vence_enc));
     elemento(enc, "ENC_20", e.modo_debug_fe ? "2" : "1");
-    const QString residente =
-        c.clase == Clase::FacturaCompra ? uno("SELECT PROV_RESIDENTE FROM PROVEEDORES WHERE TERC_NIT = ?", {nit})
-                                        : v.texto("RESIDENTE");
+    const QString residente = c.clase == Clase::FacturaCompra
+                                  ? uno("SELECT PROV_RESIDENTE FROM PROVEEDORES WHERE TERC_NIT = ?", {nit})
+                                  : v.texto("RESIDENTE");
     elemento(enc, "ENC_21", residente == "S" ? "10" : "11");
   }
 
   // PRO: the supplier.
   {
-    const auto t = kv::filas(db,
-                             "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_ZONAPOSTAL, "
-                             "T.TERC_RESPRUT FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
-                             {nit});
+    const auto t =
+        kv::filas(db,
+                  "SELECT IIF(TI.TIID_NATUR = 'J', 1, 2), TI.TIID_CODIGO, T.TERC_NOM, T.TERC_ZONAPOSTAL, "
+                  "T.TERC_RESPRUT FROM TIPO_ID TI, TERCEROS T WHERE T.TERC_NIT = ? AND T.TERC_TIPOID = TI.TIID_COD",
+                  {nit});
     auto tc = [&](int i) { return t.empty() ? QString() : txt_facturatech(t[0][i]); };
     const auto l = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
     auto lc = [&](int i) { return l.empty() ? QString() : txt_facturatech(l[0][i]); };
@@ -1081,7 +1083,8 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
     elemento(adq, "ADQ_3", "31");
     elemento(adq, "ADQ_6", cia.nombre_compania);
     elemento(adq, "ADQ_22", conf_facturatech("GENERAL", "GENERAL", "DV NIT DE LA COMPANIA"));
-    elemento(bloque(adq, "TCR"), "TCR_1", conf_facturatech("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
+    elemento(bloque(adq, "TCR"), "TCR_1",
+             conf_facturatech("GENERAL", "GENERAL", "RESPONSABILIDADES RUT DE LA COMPANIA"));
     auto gta = bloque(adq, "GTA");
     elemento(gta, "GTA_1", regimen);
     elemento(gta, "GTA_2", regimen == "01" ? "IVA" : "INC");
@@ -1090,9 +1093,9 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   // TOT
   {
     auto tot = bloque(raiz, "TOT");
-    const std::pair<const char*, Decimal> valores[] = {{"TOT_1", subtotal - dto}, {"TOT_3", subtotal - dto},
-                                                       {"TOT_5", total},          {"TOT_7", total + dto},
-                                                       {"TOT_9", dto},            {"TOT_11", d("EXTRA")}};
+    const std::pair<const char*, Decimal> valores[] = {
+        {"TOT_1", subtotal - dto}, {"TOT_3", subtotal - dto}, {"TOT_5", total}, {"TOT_7", total + dto}, {"TOT_9", dto},
+        {"TOT_11", d("EXTRA")}};
     int i = 2;
     for (const auto& [nombre, valor] : valores) {
       elemento(tot, nombre, monto(valor));
@@ -1105,8 +1108,10 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   // database totals them), only with VAT; the notes always, from their bases.
   if (f.nota_proveedor) {
     auto t = tim(raiz, false, monto(iva), cur);
-    const std::tuple<const char*, const char*, QString> bases[] = {
-        {"BASE0", nullptr, "0.00"}, {"BASE1", "IVA1", "19.00"}, {"BASE2", "IVA2", "5.00"}, {"BASE3", "IVA3", fijo(tasa3)}};
+    const std::tuple<const char*, const char*, QString> bases[] = {{"BASE0", nullptr, "0.00"},
+                                                                   {"BASE1", "IVA1", "19.00"},
+                                                                   {"BASE2", "IVA2", "5.00"},
+                                                                   {"BASE3", "IVA3", fijo(tasa3)}};
     for (const auto& [base, impuesto, tasa] : bases) {
       if (d(base).esCero()) continue;
       imp(t, cur, "01", monto(d(base)), impuesto ? monto(d(impuesto)) : QString("0.00"), tasa);
@@ -1142,10 +1147,12 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
       bool tasa4;
       bool decima;  // the municipal rate per thousand, written per cent
     };
-    const Retencion retenciones[] = {
-        {"06", f.nota_proveedor ? "RTFTEMONTO" : "RTEFTEMONTO", base_fuente, f.nota_proveedor ? "RTFTEPORC" : "RTEFTEPORC", true, false},
-        {"05", f.nota_proveedor ? "RTIVAMONTO" : "RTEIVAMONTO", iva, f.nota_proveedor ? "RTIVAPORC" : "RTEIVAPORC", false, false},
-        {"07", f.nota_proveedor ? "RTICAMONTO" : "RTEICAMONTO", base_fuente, f.nota_proveedor ? "RTICAPORC" : "RTEICAPORC", true, true}};
+    const Retencion retenciones[] = {{"06", f.nota_proveedor ? "RTFTEMONTO" : "RTEFTEMONTO", base_fuente,
+                                      f.nota_proveedor ? "RTFTEPORC" : "RTEFTEPORC", true, false},
+                                     {"05", f.nota_proveedor ? "RTIVAMONTO" : "RTEIVAMONTO", iva,
+                                      f.nota_proveedor ? "RTIVAPORC" : "RTEIVAPORC", false, false},
+                                     {"07", f.nota_proveedor ? "RTICAMONTO" : "RTEICAMONTO", base_fuente,
+                                      f.nota_proveedor ? "RTICAPORC" : "RTEICAPORC", true, true}};
     for (const Retencion& r : retenciones) {
       const Decimal valor = d(r.monto);
       if (valor.esCero()) continue;
@@ -1195,7 +1202,8 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
     auto cdn = bloque(raiz, "CDN");
     elemento(cdn, "CDN_1", "1");
     elemento(cdn, "CDN_2", devolucion ? QString("1") : v.texto("IDTIPONE"));
-    elemento(bloque(cdn, "DCN"), "DCN_1", devolucion ? QString::fromUtf8("Devolulción del bien o servicio") : v.texto("CONCEPTO"));
+    elemento(bloque(cdn, "DCN"), "DCN_1",
+             devolucion ? QString::fromUtf8("Devolulción del bien o servicio") : v.texto("CONCEPTO"));
   }
   if (credito) referencia_ds();
   notas();
@@ -1217,8 +1225,10 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   };
   int contador = 0;
   if (f.nota_proveedor) {
-    const std::tuple<const char*, const char*, QString> bases[] = {
-        {"BASE0", nullptr, "0.00"}, {"BASE1", "IVA1", "19.00"}, {"BASE2", "IVA2", "5.00"}, {"BASE3", "IVA3", fijo(tasa3)}};
+    const std::tuple<const char*, const char*, QString> bases[] = {{"BASE0", nullptr, "0.00"},
+                                                                   {"BASE1", "IVA1", "19.00"},
+                                                                   {"BASE2", "IVA2", "5.00"},
+                                                                   {"BASE3", "IVA3", fijo(tasa3)}};
     for (const auto& [columna, impuesto, tasa] : bases) {
       const Decimal base = d(columna);
       if (base.esCero()) continue;
@@ -1395,9 +1405,9 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
     const auto descargar = [&](const char* operacion, const char* miembro_prefijo, const char* miembro_numero,
                                const QString& ns, const char* titulo_linea) -> std::optional<QString> {
       e.log_rest = titulo_soporte(titulo_linea);
-      const kv::net::Respuesta r = llamar(e, ClienteFe::Secundario, operacion,
-                                          {{miembro_prefijo, prefijo}, {miembro_numero, folio}}, ns,
-                                          d.direccion_descarga);
+      const kv::net::Respuesta r =
+          llamar(e, ClienteFe::Secundario, operacion, {{miembro_prefijo, prefijo}, {miembro_numero, folio}}, ns,
+                 d.direccion_descarga);
       if (!aceptada(r)) {
         avisar(e, "Error consultando CUDS:" + texto_fallo(e, r));
         return std::nullopt;
@@ -1425,14 +1435,14 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
       // document is authorised before its code is fetched.
       avisar(e, mensaje_subida);
       const qsizetype p = mensaje_subida.indexOf(QLatin1String(kFirmadoAntes));
-      const QString id =
-          p < 0 ? QString() : mensaje_subida.mid(p + qsizetype(std::strlen(kFirmadoAntes))).trimmed();
+      const QString id = p < 0 ? QString() : mensaje_subida.mid(p + qsizetype(std::strlen(kFirmadoAntes))).trimmed();
       if (id.isEmpty()) return std::nullopt;
       e.log_rest = titulo_soporte("TokenID DS ");
       const kv::net::Respuesta estado =
           llamar(e, ClienteFe::Principal, t.estado, {{"transaccionID", id}}, espacio, d.direccion);
       if (!aceptada(estado)) {
-        avisar(e, "No se pudo consultar el estado de " + documento_nombre + " en FACTURATECH: " + texto_fallo(e, estado));
+        avisar(e,
+               "No se pudo consultar el estado de " + documento_nombre + " en FACTURATECH: " + texto_fallo(e, estado));
         return std::nullopt;
       }
       const QString mensaje = decodificado(valor_soap(estado.cuerpo, "message"));
@@ -1534,7 +1544,8 @@ EsperaFirma espera_firma() { return espera(); }
 void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
-  if (e.clase->clase >= Clase::FacturaCompra) return documento_facturatech(e, VistaFactura(*e.db, *e.clase, e.id), error, aviso);
+  if (e.clase->clase >= Clase::FacturaCompra)
+    return documento_facturatech(e, VistaFactura(*e.db, *e.clase, e.id), error, aviso);
   const bool factura_ = e.clase->clase == Clase::Factura;
   // A customer note's rows in the currency its print window shows; the return's document is in pesos, its rate
   // in TDC.
@@ -1605,7 +1616,8 @@ void ruta_facturatech(Envio& e) {
     destino.espacio_soporte = kv::ajuste_instalacion("FacturatechEspacioSoporte").trimmed();
     if (destino.espacio_soporte.isEmpty()) destino.espacio_soporte = kEspacioSoporte;
     const bool nota = k == Clase::DebitoProveedor || k == Clase::CreditoProveedor;
-    destino.direccion = direccion_facturatech(e.proveedor.url_fe, nota ? "FacturatechHostSoporte" : "FacturatechHostFacturas");
+    destino.direccion =
+        direccion_facturatech(e.proveedor.url_fe, nota ? "FacturatechHostSoporte" : "FacturatechHostFacturas");
     destino.direccion_descarga = direccion_facturatech(e.proveedor.url_fe, "FacturatechHostSoporte");
   }
   // 3. The provider's calls; the code stored, the file removed.

@@ -745,7 +745,6 @@ QByteArray nota_cliente(Envio& e, const VistaFactura& v, QString& error) {
   return texto_nota(d, true);
 }
 
-
 // The purchase documents: the supplier as the seller, the document's own hour and resolution, its lines or (the
 // supplier notes) up to three lines from its VAT bases.
 
@@ -913,8 +912,7 @@ QByteArray compra(Envio& e, const VistaFactura& v, QString& error) {
   if (!fte.esCero() || !riva.esCero() || !ica.esCero()) {
     Json r = Json::array();
     if (!fte.esCero()) r.push_back(impuesto(6, numero(fte), numero(v.dec("RTEFTEPORC")), numero(subtotal)));
-    if (!riva.esCero())
-      r.push_back(impuesto(5, numero(riva), numero(v.dec("RTEIVAPORC")), numero(v.dec("IVAMONTO"))));
+    if (!riva.esCero()) r.push_back(impuesto(5, numero(riva), numero(v.dec("RTEIVAPORC")), numero(v.dec("IVAMONTO"))));
     if (!ica.esCero()) {
       // The invoice writes the municipal rate per thousand as a percentage.
       const Decimal porc = v.dec("RTEICAPORC");

@@ -19,10 +19,11 @@ namespace {
 // The grid's columns: field and title.
 const QList<std::pair<QString, QString>>& columnas_bodega() {
   static const QList<std::pair<QString, QString>> c = {
-      {"BODE_COD", "Código"},        {"BODE_NOM", "Nombre"},       {"BODE_PROY", "Centro C."}, {"BODE_CENTRO", "Subcentro"},
-      {"SUCU_ID", "Agencia"},        {"BODE_USUARIO", "Usuario aviso"}, {"BODE_ACTIVA", "Activa"}, {"BODE_LOTES", "Lotes"},
-      {"BODE_FACTURA", "Fact."},     {"BODE_AUTO", "Auto"},         {"BODE_PREDET", "Pred."},   {"BODE_TERCERO", "Terc."},
-      {"BODE_CODEAN", "Cod.EAN"},    {"BODE_CIUDANE", "Municipio"},
+      {"BODE_COD", "Código"},       {"BODE_NOM", "Nombre"},        {"BODE_PROY", "Centro C."},
+      {"BODE_CENTRO", "Subcentro"}, {"SUCU_ID", "Agencia"},        {"BODE_USUARIO", "Usuario aviso"},
+      {"BODE_ACTIVA", "Activa"},    {"BODE_LOTES", "Lotes"},       {"BODE_FACTURA", "Fact."},
+      {"BODE_AUTO", "Auto"},        {"BODE_PREDET", "Pred."},      {"BODE_TERCERO", "Terc."},
+      {"BODE_CODEAN", "Cod.EAN"},   {"BODE_CIUDANE", "Municipio"},
   };
   return c;
 }
@@ -44,8 +45,9 @@ TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
   };
   CBodega = nuevo_ds("CBodega", fdm->Ketrova, "SELECT * FROM BODEGA ORDER BY BODE_NOM");
   CBodega->set_tabla_actualizacion("BODEGA", {"BODE_COD"});
-  CBodgrupo = nuevo_ds("CBodgrupo", fdm->Ketrova,
-                       "SELECT BODE_COD, BODG_ITEM, BODG_GRUPO, BODG_SUBG FROM BODEGA_GRUPOS ORDER BY BODE_COD, BODG_ITEM");
+  CBodgrupo =
+      nuevo_ds("CBodgrupo", fdm->Ketrova,
+               "SELECT BODE_COD, BODG_ITEM, BODG_GRUPO, BODG_SUBG FROM BODEGA_GRUPOS ORDER BY BODE_COD, BODG_ITEM");
   CBodgrupo->set_tabla_actualizacion("BODEGA_GRUPOS", {"BODE_COD", "BODG_ITEM"});
   CProyectos = nuevo_ds("CProyectos", fdm->Ketrova, "SELECT PROY_COD, PROY_NOM FROM PROYECTOS ORDER BY PROY_COD");
   CCentros = nuevo_ds("CCentros", fdm->Ketrova,
@@ -198,9 +200,9 @@ void TFBodega::subcentros() {
     if (kv::texto_valor(CCentros->valor(i, "PROY_COD")).trimmed() == proyecto)
       lista_subcentros << kv::texto_valor(CCentros->valor(i, "CENT_COD")).trimmed();
   // An empty list of options would offer every centre: a project without sub-centres offers a blank only.
-  DBGridEh1->modelo()->set_busqueda(
-      "BODE_CENTRO", {"BODE_CENTRO", CCentros, "CENT_COD", "CENT_COD",
-                      lista_subcentros.isEmpty() ? QStringList{QString()} : lista_subcentros});
+  DBGridEh1->modelo()->set_busqueda("BODE_CENTRO",
+                                    {"BODE_CENTRO", CCentros, "CENT_COD", "CENT_COD",
+                                     lista_subcentros.isEmpty() ? QStringList{QString()} : lista_subcentros});
 }
 
 void TFBodega::filtrar_grupos() {
@@ -218,9 +220,10 @@ void TFBodega::ordenar(const QString& campo, bool descendente) {
 }
 
 void TFBodega::SpeedButton3Click() {
-  ultimo_item = kv::valor_unico(fdm->Ketrova, "SELECT COALESCE(MAX(BODG_ITEM), 0) FROM BODEGA_GRUPOS WHERE BODE_COD = ?",
-                                {bodega_actual()})
-                    .toInt();
+  ultimo_item =
+      kv::valor_unico(fdm->Ketrova, "SELECT COALESCE(MAX(BODG_ITEM), 0) FROM BODEGA_GRUPOS WHERE BODE_COD = ?",
+                      {bodega_actual()})
+          .toInt();
   filtrar_grupos();
   PanelGrupos->show();
 }

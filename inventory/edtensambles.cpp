@@ -30,8 +30,9 @@ kv::FilaDocumentoVista fila_ensamble() {
   f.tabla = "ENSAMBLES";
   f.clave = "ENSA_ID";
   // The names of shift, operator, machine and leftover article, by the assembly's keys.
-  f.columnas_cabecera = ", T.ENSA_NOMBRE AS NOMTURNO, O.ENOP_NOMBRE AS NOMOPERARIO, M.ENMA_NOMBRE AS NOMMAQUINA, "
-                        "R.ARTI_DES AS DESCRETAL";
+  f.columnas_cabecera =
+      ", T.ENSA_NOMBRE AS NOMTURNO, O.ENOP_NOMBRE AS NOMOPERARIO, M.ENMA_NOMBRE AS NOMMAQUINA, "
+      "R.ARTI_DES AS DESCRETAL";
   f.uniones_cabecera =
       "LEFT JOIN ENSAMBLE_TURNO T ON T.ENSA_TURNO = H.ENSA_TURNO LEFT JOIN ENSAMBLE_OPERARIO O ON O.ENOP_ID = "
       "H.ENSA_OPER LEFT JOIN ENSAMBLE_MAQUINA M ON M.ENMA_ID = H.ENSA_MAQUINA LEFT JOIN ARTICULO R ON R.ARTI_COD = "
@@ -81,16 +82,18 @@ kv::FilaDocumentoVista fila_ensamble() {
       {.titulo = "Turno:",
        .columna = "NOMTURNO",
        .edicion = EdicionCampo::Lista,
-       .items = [](const kv::VistaDocumento&) {
-         return kv::inventario::nombres_catalogo("SELECT ENSA_NOMBRE FROM ENSAMBLE_TURNO ORDER BY ENSA_TURNO");
-       }},
+       .items =
+           [](const kv::VistaDocumento&) {
+             return kv::inventario::nombres_catalogo("SELECT ENSA_NOMBRE FROM ENSAMBLE_TURNO ORDER BY ENSA_TURNO");
+           }},
       // A warehouse list bound to no column: it shows none.
       {.titulo = "Bod. articulos:",
        .columna = "",
        .edicion = EdicionCampo::Lista,
-       .items = [](const kv::VistaDocumento&) {
-         return kv::inventario::nombres_catalogo("SELECT BODE_NOM FROM BODEGA ORDER BY BODE_COD");
-       }},
+       .items =
+           [](const kv::VistaDocumento&) {
+             return kv::inventario::nombres_catalogo("SELECT BODE_NOM FROM BODEGA ORDER BY BODE_COD");
+           }},
       {"Operario:", "NOMOPERARIO"},
       {"Máquina:", "NOMMAQUINA"},
   };

@@ -117,7 +117,8 @@ kv::wms::DatosOrdenInventario Tfedtordenmcia::datos_wms() const {
 
 QString Tfedtordenmcia::AdvGlowButton2Click() {
   QString texto_visto;
-  const auto acceso = kv::wms::acceso("FACTURACION", fdm->configuracion_o_defecto("FACTURACION", "PEDIDOS", "URL WEBSERVICE WMS", ""));
+  const auto acceso =
+      kv::wms::acceso("FACTURACION", fdm->configuracion_o_defecto("FACTURACION", "PEDIDOS", "URL WEBSERVICE WMS", ""));
   if (marco->anulado()) {
     // A cancelled order moves no goods: the warehouse is not asked to prepare them.
     texto_visto = "La orden está anulada: no se envía al WMS.";

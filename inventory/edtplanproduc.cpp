@@ -53,7 +53,7 @@ kv::FilaDocumentoVista fila_plan() {
                   {.titulo = "Observación:", .columna = "PLPR_OBS", .edicion = EdicionCampo::Texto},
                   {"Bod. origen:", "NOMBODORI"},
                   {"Bod. destino:", "NOMBODDES"}};
-  f.columnas = {{"PLPD_CODBAR", "Artículo"}, {"PLPD_CANT", "Cantidad"}, {"PLPD_UNIDAD", "Unidad"},
+  f.columnas = {{"PLPD_CODBAR", "Artículo"},   {"PLPD_CANT", "Cantidad"}, {"PLPD_UNIDAD", "Unidad"},
                 {"PLPD_OBS", "Observaciones"}, {"PLPD_MERMA", "Merma"},   {"PLPD_PESO", "Peso"}};
   f.leidas = {"PLPD_FACTOR", "PLPD_ANULADO", "PLPD_TRANSMIT"};
   f.lineas_en_pantalla = true;
@@ -124,7 +124,8 @@ void Tfedtplanproduc::descripcion_variable() {
     return;
   }
   auto it = descripcion_variable_.find(articulo);
-  if (it == descripcion_variable_.end()) it = descripcion_variable_.insert(articulo, fdmArt->descvar_articulo(articulo));
+  if (it == descripcion_variable_.end())
+    it = descripcion_variable_.insert(articulo, fdmArt->descvar_articulo(articulo));
   EArticulo->setEnabled(*it);
 }
 
@@ -132,9 +133,7 @@ QString Tfedtplanproduc::texto_linea(const char* campo) const {
   return CEntradaDet->vacio() ? QString() : kv::texto_valor(CEntradaDet->valor(campo)).trimmed();
 }
 
-void Tfedtplanproduc::F8() {
-  marco->existencias(texto_linea("ARTI_COD"), CEntrada->valor("PLPR_FECINI").toDate());
-}
+void Tfedtplanproduc::F8() { marco->existencias(texto_linea("ARTI_COD"), CEntrada->valor("PLPR_FECINI").toDate()); }
 
 void Tfedtplanproduc::F9() {
   const QString articulo = texto_linea("ARTI_COD");
@@ -218,8 +217,7 @@ void Tfedtplanproduc::CODBARChange() {
   CEntradaDet->set_valor("PLPD_DESC", QVariant());
   CEntradaDet->set_valor("PLPD_UNIDAD", QVariant());
   const QString antes = texto_linea("ARTI_COD");
-  fdmArt->valide_articulo(codigo, {CEntradaDet, "ARTI_COD"}, {CEntradaDet, "PLPD_DESC"},
-                          {CEntradaDet, "PLPD_UNIDAD"});
+  fdmArt->valide_articulo(codigo, {CEntradaDet, "ARTI_COD"}, {CEntradaDet, "PLPD_DESC"}, {CEntradaDet, "PLPD_UNIDAD"});
   const QString articulo = texto_linea("ARTI_COD");
   if (!articulo.isEmpty()) {
     ARTI_CODChange();

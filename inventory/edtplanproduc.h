@@ -28,7 +28,7 @@ class Tfedtplanproduc : public kv::VistaDocumento {
   // The lines grid has the focus (entering it sets the flag, leaving it for another control clears it).
   bool en_grilla() const { return en_grilla_; }
   const QStringList& unidades() const { return unidades_; }
-  QLineEdit* EArticulo = nullptr;  // "Artículo:", the current line's description
+  QLineEdit* EArticulo = nullptr;       // "Artículo:", the current line's description
   QPlainTextEdit* EObsLinea = nullptr;  // "Obs:"
   QAction* Pegar1 = nullptr;            // "&Pegar" of the grid's pop-up menu
 
@@ -59,6 +59,6 @@ class Tfedtplanproduc : public kv::VistaDocumento {
   bool en_grilla_ = false;
   bool en_regla_ = false;
   int lineas_nuevas_ = 0;
-  QStringList unidades_;  // of the current line's article
+  QStringList unidades_;                       // of the current line's article
   QHash<QString, bool> descripcion_variable_;  // by article: its description may be changed
 };

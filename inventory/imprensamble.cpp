@@ -87,7 +87,8 @@ ValorItem total_con_impuestos(const kv::ClientDataSet& filas, const QString& dat
 
 }  // namespace kv::inventario
 
-Tfimprensamble::Tfimprensamble(QWidget* padre) : VentanaDocumento(kv::inventario::clase_ensamble(true), fdmInv->id_ensamble, padre) {
+Tfimprensamble::Tfimprensamble(QWidget* padre)
+    : VentanaDocumento(kv::inventario::clase_ensamble(true), fdmInv->id_ensamble, padre) {
   setObjectName("fimprensamble");
 }
 

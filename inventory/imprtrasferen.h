@@ -15,7 +15,6 @@ class Tfimprtrasferen : public kv::impresion::VentanaDocumento {
  public:
   explicit Tfimprtrasferen(QWidget* padre = nullptr);
 
-
  protected:
   void preparar_filas(kv::ClientDataSet& filas) override;
   kv::impresion::ValorItem item_detalle(const kv::ClientDataSet& filas, const QString& dato, int fila) override;

@@ -71,8 +71,7 @@ QByteArray sobre_adquiriente(int tipo_identificacion, const QString& numero, con
   return s.texto;
 }
 
-ResultadoAdquiriente consulte_adquiriente(int tipo_identificacion, const QString& numero,
-                                          const AjustesAdquiriente& a) {
+ResultadoAdquiriente consulte_adquiriente(int tipo_identificacion, const QString& numero, const AjustesAdquiriente& a) {
   ResultadoAdquiriente r;
   const QString fallo = "Error consultando datos del adquiriente " + numero;
   const QString directorio =

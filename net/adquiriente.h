@@ -37,8 +37,7 @@ struct ResultadoAdquiriente {
 // Sends the query and logs it. The name and e-mail are read from the answer's elements by their local names
 // ("nombreReceptor", "correoReceptor"); an answer without the name, a status other than 200 or 201 or a failed
 // exchange give "Error consultando datos del adquiriente " + number, an empty name its own message.
-ResultadoAdquiriente consulte_adquiriente(int tipo_identificacion, const QString& numero,
-                                          const AjustesAdquiriente& a);
+ResultadoAdquiriente consulte_adquiriente(int tipo_identificacion, const QString& numero, const AjustesAdquiriente& a);
 
 // A natural person's registered name placed as surnames first: four words fill both surnames and both names,
 // three the surnames and the first name, two the first surname and the first name, one or more than four the

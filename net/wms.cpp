@@ -390,18 +390,12 @@ namespace {
 // The elements of a document of `CrearDocumentos` in the service's order, with the value every document gives
 // (nullptr: the document's); a line's six children, with the value a line takes when the document gives none.
 const std::pair<const char*, const char*> kElementosDocumento[] = {
-    {"punto", "CEDI"},
-    {"tipo_documento", nullptr},
-    {"documento", nullptr},
-    {"fecha_documento", nullptr},
-    {"proveedor", nullptr},
-    {"contacto", nullptr},
-    {"moneda", "COP"},
-    {"porcentaje_descuento_global", "0"},
-    {"multiple_recepcion", "S"},
-    {"clasificador2", nullptr},
-    {"campo1", nullptr},
-    {"campo3", nullptr},
+    {"punto", "CEDI"},           {"tipo_documento", nullptr},
+    {"documento", nullptr},      {"fecha_documento", nullptr},
+    {"proveedor", nullptr},      {"contacto", nullptr},
+    {"moneda", "COP"},           {"porcentaje_descuento_global", "0"},
+    {"multiple_recepcion", "S"}, {"clasificador2", nullptr},
+    {"campo1", nullptr},         {"campo3", nullptr},
     {"campo4", nullptr},
 };
 const std::pair<const char*, const char*> kDetalleDocumento[] = {
@@ -451,7 +445,8 @@ Documento documento_ensamble(const Textos& a, QChar separador) {
   e.insert("campo1", "ENSAMBLE");
   e.insert("campo3", txt(a, "BODE_COD_LINEA"));
   e.insert("campo4", "00");
-  d.detalles.append({{"articulo", txt(a, "ARTI_COD")}, {"cantidad_esperada", txt(a, "ENSA_CANT").replace('.', separador)}});
+  d.detalles.append(
+      {{"articulo", txt(a, "ARTI_COD")}, {"cantidad_esperada", txt(a, "ENSA_CANT").replace('.', separador)}});
   return d;
 }
 

@@ -47,19 +47,20 @@ Tfbuscprove::Tfbuscprove(QWidget* parent) : kv::Ventana(parent) {
       this,
       columna(
           {
-              panel(Panel1, "Panel1",
-                    rejilla({
-                        {etiqueta("Buscar:"), campo(EBuscar, "EBuscar", {.largo = 60}).estirar(1),
-                         boton(SBBuscar, "SBBuscar", "&Buscar")},
-                        {grupo(RGBuscar, "RGBuscar", "Buscar en:",
-                               fila({opcion(RaNit, "RaNit", "NI&T"),
-                                     opcion(RaNombre, "RaNombre", "Nomb&re", {.marcada = true}),
-                                     opcion(RaCodigo, "RaCodigo", "Códi&go"),
-                                     opcion(RaContacto, "RaContacto", "Contact&o")})),
-                         fila({casilla(CkCualquiera, "CkCualquiera", "Buscar e&n cualquier posición", {.marcada = true}),
-                               casilla(ckfiltro, "ckfiltro", "Habilitar filtros")}),
-                         nada()},
-                    })),
+              panel(
+                  Panel1, "Panel1",
+                  rejilla({
+                      {etiqueta("Buscar:"), campo(EBuscar, "EBuscar", {.largo = 60}).estirar(1),
+                       boton(SBBuscar, "SBBuscar", "&Buscar")},
+                      {grupo(RGBuscar, "RGBuscar", "Buscar en:",
+                             fila({opcion(RaNit, "RaNit", "NI&T"),
+                                   opcion(RaNombre, "RaNombre", "Nomb&re", {.marcada = true}),
+                                   opcion(RaCodigo, "RaCodigo", "Códi&go"),
+                                   opcion(RaContacto, "RaContacto", "Contact&o")})),
+                       fila({casilla(CkCualquiera, "CkCualquiera", "Buscar e&n cualquier posición", {.marcada = true}),
+                             casilla(ckfiltro, "ckfiltro", "Habilitar filtros")}),
+                       nada()},
+                  })),
               control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
               panel(Panel2, "Panel2",
                     fila({boton(SBNuevo, "SBNuevo", "F5:&Nuevo"), boton(SBModificar, "SBModificar", "F4:&Modificar"),
@@ -69,9 +70,9 @@ Tfbuscprove::Tfbuscprove(QWidget* parent) : kv::Ventana(parent) {
           },
           4));
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->titulos = {{"TERC_NIT", "NIT"},      {"TERC_NOM", "Nombre"},      {"TERC_CIU", "Ciudad"},
-                      {"TERC_TEL", "Teléfonos"}, {"TERC_CONTACTO", "Contacto"}, {"PROV_COD", "Código"},
-                      {"PROV_SIMPLIFICADO", "Simpl."}};
+  DBGrid1->titulos = {
+      {"TERC_NIT", "NIT"},           {"TERC_NOM", "Nombre"}, {"TERC_CIU", "Ciudad"},         {"TERC_TEL", "Teléfonos"},
+      {"TERC_CONTACTO", "Contacto"}, {"PROV_COD", "Código"}, {"PROV_SIMPLIFICADO", "Simpl."}};
   DBGrid1->modelo()->casillas = {"PROV_SIMPLIFICADO"};
   DBGrid1->horizontalHeader()->setSectionsClickable(true);
   connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int columna) {

@@ -42,29 +42,28 @@ Tfconscxpagar::Tfconscxpagar(QWidget* parent) : kv::Ventana(parent) {
   DBGridEh1 = new kv::Grilla(CCxpagar, "Cartera por cliente", "Carteraxprov", this);
   for (const char* c : {"RTFTE", "RTIVA", "RTICA", "DTOF", "SALDO"}) DBGridEh1->sumar(c);
 
-  construir(this,
-            columna({fila({etiqueta("Acreedor:"), campo(Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
-                           campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1), etiqueta("Fecha:"),
-                           fecha(Fecha, "Fecha"), etiqueta(LMoneda, "LMoneda", "Moneda:"),
-                           lista(Moneda, "Moneda", {.ancho = 160}), casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
-                     control(kv::grilla_con_filtros(DBGridEh1, this)).estirar(1),
-                     control(DBGridEh1->pie(), "PieCxpagar"),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBSeleccion, "SBSeleccion", "Enter:Seleciona"),
-                                 boton(SBActualizar, "SBActualizar", "F2:Actualizar"),
-                                 boton(SBConsultar, "SBConsultar", "F4: Consultar"),
-                                 boton(SBVarios, "SBVarios", "F5:Sel. varios"),
-                                 boton(SBAbonos, "SBAbonos", "F8: Abonos"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc: Salir")}))},
-                    2));
+  construir(
+      this,
+      columna({fila({etiqueta("Acreedor:"), campo(Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
+                     campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1), etiqueta("Fecha:"),
+                     fecha(Fecha, "Fecha"), etiqueta(LMoneda, "LMoneda", "Moneda:"),
+                     lista(Moneda, "Moneda", {.ancho = 160}), casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
+               control(kv::grilla_con_filtros(DBGridEh1, this)).estirar(1), control(DBGridEh1->pie(), "PieCxpagar"),
+               panel(Panel1, "Panel1",
+                     fila({boton(SBSeleccion, "SBSeleccion", "Enter:Seleciona"),
+                           boton(SBActualizar, "SBActualizar", "F2:Actualizar"),
+                           boton(SBConsultar, "SBConsultar", "F4: Consultar"),
+                           boton(SBVarios, "SBVarios", "F5:Sel. varios"), boton(SBAbonos, "SBAbonos", "F8: Abonos"),
+                           estirar(), boton(SBSalir, "SBSalir", "Esc: Salir")}))},
+              2));
   Fecha->setDisplayFormat("yyyy/MM/dd");
   Fecha->setCalendarPopup(true);
   DBGridEh1->pie()->show();
 
-  DBGridEh1->titulos = {{"TIPONOM", "Tipo"},        {"PREFIJO", "Prefijo"},      {"NUMERO", "Número"},
-                        {"FECDOC", "Fecha"},        {"VENCE", "Vence"},          {"DIAS", "Días"},
-                        {"REFERENCIA", "Num.Prov."}, {"CONCEPTO", "Concepto"},   {"RTFTE", "Retefuente"},
-                        {"RTIVA", "ReteIVA"},       {"RTICA", "ReteICA"},        {"DTOF", "Descuento"},
+  DBGridEh1->titulos = {{"TIPONOM", "Tipo"},         {"PREFIJO", "Prefijo"},   {"NUMERO", "Número"},
+                        {"FECDOC", "Fecha"},         {"VENCE", "Vence"},       {"DIAS", "Días"},
+                        {"REFERENCIA", "Num.Prov."}, {"CONCEPTO", "Concepto"}, {"RTFTE", "Retefuente"},
+                        {"RTIVA", "ReteIVA"},        {"RTICA", "ReteICA"},     {"DTOF", "Descuento"},
                         {"SALDO", "Saldo"}};
   DBGridEh1->ocultos = {"TIPO", "ID", "NOMBRE"};
   DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -114,10 +113,10 @@ bool Tfconscxpagar::FormCreate() {
   Nombre->setCursorPosition(0);
   fdmter->nit_elegido.clear();
 
-  kv::llenar_monedas(Moneda, LMoneda, CMonedas,
-                    fdm->configuracion_o_defecto("GENERAL", "GENERAL",
-                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR",
-                                                    "NO") == "SI");
+  kv::llenar_monedas(
+      Moneda, LMoneda, CMonedas,
+      fdm->configuracion_o_defecto("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR",
+                                   "NO") == "SI");
 
   consulta_ = fdm->modo_mantenimiento;
   if (consulta_) {
@@ -141,10 +140,9 @@ void Tfconscxpagar::lea_cartera() {
   CCxpagar->abrir();
   CCxpagar->leer_todo();
   DBGridEh1->aplicar_columnas();
-  DBGridEh1->titulo_impresion =
-      QStringList{"Cartera por cliente", "Nit: " + nit_, "Cliente: " + Nombre->text(), "Sucursal: ",
-                  "Fecha de corte: " + Fecha->date().toString("yyyy/MM/dd")}
-          .join("\n");
+  DBGridEh1->titulo_impresion = QStringList{"Cartera por cliente", "Nit: " + nit_, "Cliente: " + Nombre->text(),
+                                            "Sucursal: ", "Fecha de corte: " + Fecha->date().toString("yyyy/MM/dd")}
+                                    .join("\n");
   actualizar_botones();
 }
 

@@ -391,8 +391,8 @@ void Tfconsegresos::AdvGlowButton5Click() {
 namespace kv {
 
 std::vector<almera::Documento> documentos_almera_egreso(qlonglong id) {
-  const auto egreso = filas(fdm->Ketrova, "SELECT PREF_PRE, EGRE_NUMERO, TERC_NIT, EGRE_OBS FROM EGRESOS WHERE EGRE_ID = ?",
-                            {id});
+  const auto egreso =
+      filas(fdm->Ketrova, "SELECT PREF_PRE, EGRE_NUMERO, TERC_NIT, EGRE_OBS FROM EGRESOS WHERE EGRE_ID = ?", {id});
   if (egreso.empty()) return {};
   auto t = [](const QVariant& v) { return texto_valor(v).trimmed(); };
   const QString nit = t(egreso[0][2]);
@@ -411,7 +411,9 @@ std::vector<almera::Documento> documentos_almera_egreso(qlonglong id) {
   std::vector<std::pair<QString, QString>> comunes = {
       {"comprobante", t(egreso[0][0]) + "-" + t(egreso[0][1])},
       {"resumencomp", resumen_comprobante_almera(62, id)},
-      {"banco", !caja.empty() ? nombre_caja : banco.empty() ? QString() : t(banco[0][0])},
+      {"banco", !caja.empty()   ? nombre_caja
+                : banco.empty() ? QString()
+                                : t(banco[0][0])},
   };
   if (!cheque.isEmpty()) comunes.push_back({"cheque", cheque});
   if (!caja.empty()) comunes.push_back({"cajamenor", nombre_caja});

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include "data/dataset.h"
@@ -116,28 +116,28 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
        fila({casilla(ckResidente, "ckResidente", "Residente fiscal"),
              casilla(ckImpup, "ckImpup", "Resp.Imp.Ultra Proc."), casilla(ckImpba, "ckImpba", "Resp.Imp.Beb.Azuc.")}),
        estirar()}));
-  QWidget* contabilidad = pagina(columna(
-      {rejilla({{etiqueta("Dec. 2649"), nada(), etiqueta("NIIF")},
-                {etiqueta("Cuenta x pagar:"), campo(ECtapagar, "ECtapagar", ancho(140, 20)),
-                 campo(ECtapagniif, "ECtapagniif", ancho(140, 20))},
-                {etiqueta("Cuenta gasto:"), campo(ECtacausa, "ECtacausa", ancho(140, 20)),
-                 campo(ECtacausaniif, "ECtacausaniif", ancho(140, 20))},
-                {etiqueta("Retencion fuente:"), campo(ECtartfte, "ECtartfte", ancho(140, 20)),
-                 campo(ECtarfteniif, "ECtarfteniif", ancho(140, 20))},
-                {etiqueta("Retención I.V.A.:"), campo(ECtartiva, "ECtartiva", ancho(140, 20)),
-                 campo(ECtarivaniif, "ECtarivaniif", ancho(140, 20))},
-                {etiqueta("Retención ICA:"), campo(ECtartica, "ECtartica", ancho(140, 20)),
-                 campo(ECtaricaniif, "ECtaricaniif", ancho(140, 20))},
-                {etiqueta("AutoRenta:"), campo(ECtartcree, "ECtartcree", ancho(140, 20)),
-                 campo(ECtarcreeniif, "ECtarcreeniif", ancho(140, 20))}}),
-       estirar()}));
-  QWidget* pagos = pagina(columna(
-      {formulario({{"Banco:", fila({lista(CBBanco, "CBBanco").estirar(1),
-                                    boton(BBanco, "BBanco", "...", {.junto_campo = true})})},
-                   {"Tipo cuenta:", lista(CBTipocta, "CBTipocta")},
-                   {"Cuenta:", campo(ECuenta, "ECuenta", {.largo = 25})},
-                   {"Observaciones de pago:", campo(EObspago, "EObspago", {.largo = 300})}}),
-       estirar()}));
+  QWidget* contabilidad =
+      pagina(columna({rejilla({{etiqueta("Dec. 2649"), nada(), etiqueta("NIIF")},
+                               {etiqueta("Cuenta x pagar:"), campo(ECtapagar, "ECtapagar", ancho(140, 20)),
+                                campo(ECtapagniif, "ECtapagniif", ancho(140, 20))},
+                               {etiqueta("Cuenta gasto:"), campo(ECtacausa, "ECtacausa", ancho(140, 20)),
+                                campo(ECtacausaniif, "ECtacausaniif", ancho(140, 20))},
+                               {etiqueta("Retencion fuente:"), campo(ECtartfte, "ECtartfte", ancho(140, 20)),
+                                campo(ECtarfteniif, "ECtarfteniif", ancho(140, 20))},
+                               {etiqueta("Retención I.V.A.:"), campo(ECtartiva, "ECtartiva", ancho(140, 20)),
+                                campo(ECtarivaniif, "ECtarivaniif", ancho(140, 20))},
+                               {etiqueta("Retención ICA:"), campo(ECtartica, "ECtartica", ancho(140, 20)),
+                                campo(ECtaricaniif, "ECtaricaniif", ancho(140, 20))},
+                               {etiqueta("AutoRenta:"), campo(ECtartcree, "ECtartcree", ancho(140, 20)),
+                                campo(ECtarcreeniif, "ECtarcreeniif", ancho(140, 20))}}),
+                      estirar()}));
+  QWidget* pagos =
+      pagina(columna({formulario({{"Banco:", fila({lista(CBBanco, "CBBanco").estirar(1),
+                                                   boton(BBanco, "BBanco", "...", {.junto_campo = true})})},
+                                  {"Tipo cuenta:", lista(CBTipocta, "CBTipocta")},
+                                  {"Cuenta:", campo(ECuenta, "ECuenta", {.largo = 25})},
+                                  {"Observaciones de pago:", campo(EObspago, "EObspago", {.largo = 300})}}),
+                      estirar()}));
   QWidget* contactos = pagina(columna({control(DBGContactos->con_pie_y_navegador("PanelContactos")).estirar(1)}));
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -161,10 +161,10 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
                   {"1er. nombre:", fila({campo(ENombre1, "ENombre1", {.largo = 40}), etiqueta("2do. nombre:"),
                                          campo(ENombre2, "ENombre2", {.largo = 40})})},
                   {"Dirección:", campo(EDireccion, "EDireccion", {.largo = 60})},
-                  {"Ciudad:", fila({lista(CBCiudad, "CBCiudad").estirar(1),
-                                    boton(BCiudad, "BCiudad", "...", {.junto_campo = true}), etiqueta("País:"),
-                                    lista(CBPais, "CBPais").estirar(1),
-                                    boton(BPais, "BPais", "...", {.junto_campo = true})})},
+                  {"Ciudad:",
+                   fila({lista(CBCiudad, "CBCiudad").estirar(1),
+                         boton(BCiudad, "BCiudad", "...", {.junto_campo = true}), etiqueta("País:"),
+                         lista(CBPais, "CBPais").estirar(1), boton(BPais, "BPais", "...", {.junto_campo = true})})},
                   {"Teléfonos:", fila({campo(ETelefono, "ETelefono", {.largo = 40}), etiqueta("Whatsapp:"),
                                        campo(EFax, "EFax", {.largo = 25}), etiqueta("Celular:"),
                                        campo(ECelular, "ECelular", {.largo = 25})})},
@@ -173,14 +173,14 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
                                     campo(EEmailfe, "EEmailfe", {.largo = 100})})},
                   {"Contacto:", fila({campo(EContacto, "EContacto", {.largo = 60}), etiqueta("Z.P.:"),
                                       campo(EZonapostal, "EZonapostal", {.ancho = 80, .largo = 8})})},
-                  {"Matrícula:", fila({campo(EMatricula, "EMatricula", {.ancho = 140, .largo = 20}),
-                                       etiqueta("Actividad económica:"),
-                                       campo(EActividad, "EActividad", {.ancho = 60, .largo = 4}),
-                                       etiqueta("Régimen:"), lista(CBRegimen, "CBRegimen"),
-                                       casilla(ckExento, "ckExento", "Exento de IVA")})},
+                  {"Matrícula:",
+                   fila({campo(EMatricula, "EMatricula", {.ancho = 140, .largo = 20}), etiqueta("Actividad económica:"),
+                         campo(EActividad, "EActividad", {.ancho = 60, .largo = 4}), etiqueta("Régimen:"),
+                         lista(CBRegimen, "CBRegimen"), casilla(ckExento, "ckExento", "Exento de IVA")})},
               }),
-              fila({grupo(RGEstado, "RGEstado", "Estado ",
-                          fila({opcion(RaActivo, "RaActivo", "&Activo"), opcion(RaInactivo, "RaInactivo", "I&nactivo")})),
+              fila({grupo(
+                        RGEstado, "RGEstado", "Estado ",
+                        fila({opcion(RaActivo, "RaActivo", "&Activo"), opcion(RaInactivo, "RaInactivo", "I&nactivo")})),
                     etiqueta(LRegistro, "LRegistro", "Ult.modificación:"), estirar()}),
               control(PageControl1).estirar(1),
               formulario({{"Observaciones ", campo(EObs, "EObs", {.largo = 500})}}),
@@ -191,14 +191,25 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
           },
           4));
 
-  const std::pair<QLineEdit*, const char*> textos[] = {
-      {ENit, "TERC_NIT"},           {EDv, "TERC_DV"},           {ENombre, "TERC_NOM"},
-      {EApellido1, "TERC_APELLIDO1"}, {EApellido2, "TERC_APELLIDO2"}, {ENombre1, "TERC_NOMBRE1"},
-      {ENombre2, "TERC_NOMBRE2"},   {EDireccion, "TERC_DIR"},   {ETelefono, "TERC_TEL"},
-      {EFax, "TERC_FAX"},           {ECelular, "TERC_CEL"},     {EEmail, "TERC_EMAIL"},
-      {EContacto, "TERC_CONTACTO"}, {EZonapostal, "TERC_ZONAPOSTAL"}, {EMatricula, "TERC_MATRICULA"},
-      {EEmailfe, "TERC_EMAILFE"},   {EObs, "TERC_OBS"},         {EActividad, "TERC_ACTIVIDAD"},
-      {ERespRut, "TERC_RESPRUT"}};
+  const std::pair<QLineEdit*, const char*> textos[] = {{ENit, "TERC_NIT"},
+                                                       {EDv, "TERC_DV"},
+                                                       {ENombre, "TERC_NOM"},
+                                                       {EApellido1, "TERC_APELLIDO1"},
+                                                       {EApellido2, "TERC_APELLIDO2"},
+                                                       {ENombre1, "TERC_NOMBRE1"},
+                                                       {ENombre2, "TERC_NOMBRE2"},
+                                                       {EDireccion, "TERC_DIR"},
+                                                       {ETelefono, "TERC_TEL"},
+                                                       {EFax, "TERC_FAX"},
+                                                       {ECelular, "TERC_CEL"},
+                                                       {EEmail, "TERC_EMAIL"},
+                                                       {EContacto, "TERC_CONTACTO"},
+                                                       {EZonapostal, "TERC_ZONAPOSTAL"},
+                                                       {EMatricula, "TERC_MATRICULA"},
+                                                       {EEmailfe, "TERC_EMAILFE"},
+                                                       {EObs, "TERC_OBS"},
+                                                       {EActividad, "TERC_ACTIVIDAD"},
+                                                       {ERespRut, "TERC_RESPRUT"}};
   for (const auto& [e, c] : textos) enlaces_->campo(e, c);
   enlaces_->casilla(ckExento, "TERC_EXENTO");
   enlaces_->lista(CBRegimen, "TERC_REGIMEN", {{"04", "Simple"}, {"05", "Ordinario"}});
@@ -210,17 +221,37 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
                   [](const kv::ClientDataSet& ds, int f) { return texto_nvoproveedor(ds, f, "PAIS_NOM"); });
   enlaces_->al_cambiar = [this](const QString& campo) { tercero_cambiado(campo); };
 
-  const std::pair<QLineEdit*, const char*> textos_prov[] = {
-      {ECodigo, "PROV_COD"},          {EVendedor, "PROV_VENDEDOR"},     {ECartera, "PROV_CARTERA"},
-      {EDiase, "PROV_DIASE"},         {EDiaspago, "PROV_DIASPAGO"},     {ECupo, "PROV_CUPO"},
-      {EDtoppagd, "PROV_DTOPPAGD"},   {EDtoppagp, "PROV_DTOPPAGP"},   {EOrdmin, "PROV_ORDMIN"},         {EServidor, "PROV_SERVIDOR"},
-      {ERetefte, "PROV_RETEFTE"},     {ERtftebase, "PROV_RTFTEBASE"},   {ERteiva, "PROV_RTEIVA"},
-      {ERtivabase, "PROV_RTIVABASE"}, {ERteica, "PROV_RTEICA"},         {ERticabase, "PROV_RTICABASE"},
-      {ERtcree, "PROV_RTCREE"},       {ECuenta, "PROV_CUENTA"},         {EObspago, "PROV_OBSPAGO"},
-      {ECtapagar, "PROV_CTAPAGAR"},   {ECtacausa, "PROV_CTACAUSA"},     {ECtartfte, "PROV_CTARTFTE"},
-      {ECtartiva, "PROV_CTARTIVA"},   {ECtartica, "PROV_CTARTICA"},     {ECtartcree, "PROV_CTARTCREE"},
-      {ECtapagniif, "PROV_CTAPAGNIIF"}, {ECtacausaniif, "PROV_CTACAUSANIIF"}, {ECtarfteniif, "PROV_CTARFTENIIF"},
-      {ECtarivaniif, "PROV_CTARIVANIIF"}, {ECtaricaniif, "PROV_CTARICANIIF"}, {ECtarcreeniif, "PROV_CTARCREENIIF"}};
+  const std::pair<QLineEdit*, const char*> textos_prov[] = {{ECodigo, "PROV_COD"},
+                                                            {EVendedor, "PROV_VENDEDOR"},
+                                                            {ECartera, "PROV_CARTERA"},
+                                                            {EDiase, "PROV_DIASE"},
+                                                            {EDiaspago, "PROV_DIASPAGO"},
+                                                            {ECupo, "PROV_CUPO"},
+                                                            {EDtoppagd, "PROV_DTOPPAGD"},
+                                                            {EDtoppagp, "PROV_DTOPPAGP"},
+                                                            {EOrdmin, "PROV_ORDMIN"},
+                                                            {EServidor, "PROV_SERVIDOR"},
+                                                            {ERetefte, "PROV_RETEFTE"},
+                                                            {ERtftebase, "PROV_RTFTEBASE"},
+                                                            {ERteiva, "PROV_RTEIVA"},
+                                                            {ERtivabase, "PROV_RTIVABASE"},
+                                                            {ERteica, "PROV_RTEICA"},
+                                                            {ERticabase, "PROV_RTICABASE"},
+                                                            {ERtcree, "PROV_RTCREE"},
+                                                            {ECuenta, "PROV_CUENTA"},
+                                                            {EObspago, "PROV_OBSPAGO"},
+                                                            {ECtapagar, "PROV_CTAPAGAR"},
+                                                            {ECtacausa, "PROV_CTACAUSA"},
+                                                            {ECtartfte, "PROV_CTARTFTE"},
+                                                            {ECtartiva, "PROV_CTARTIVA"},
+                                                            {ECtartica, "PROV_CTARTICA"},
+                                                            {ECtartcree, "PROV_CTARTCREE"},
+                                                            {ECtapagniif, "PROV_CTAPAGNIIF"},
+                                                            {ECtacausaniif, "PROV_CTACAUSANIIF"},
+                                                            {ECtarfteniif, "PROV_CTARFTENIIF"},
+                                                            {ECtarivaniif, "PROV_CTARIVANIIF"},
+                                                            {ECtaricaniif, "PROV_CTARICANIIF"},
+                                                            {ECtarcreeniif, "PROV_CTARCREENIIF"}};
   for (const auto& [e, c] : textos_prov) enlaces_prov_->campo(e, c);
   const std::pair<QCheckBox*, const char*> casillas_prov[] = {
       {ckImpinc, "PROV_IMPINC"},     {ckSimplificado, "PROV_SIMPLIFICADO"}, {ckFomento, "PROV_FOMENTO"},
@@ -277,9 +308,9 @@ bool FichaProveedor::juzgar_tercero(bool con_nit) {
 
 void FichaProveedor::componer_nombre() {
   auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
-  CTercero->set_valor("TERC_NOM",
-                      kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2"))
-                          .left(60));
+  CTercero->set_valor(
+      "TERC_NOM",
+      kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2")).left(60));
 }
 
 void FichaProveedor::copiar_a_companias() {
@@ -379,10 +410,10 @@ void FichaProveedor::validar_cuenta(const QString& campo) {
 
 void FichaProveedor::cuenta_doble_clic(QLineEdit* e) {
   const bool niif = e == ECtapagniif;
-  static const std::pair<QLineEdit* FichaProveedor::*, const char*> campos[] = {
-      {&FichaProveedor::ECtapagar, "PROV_CTAPAGAR"},     {&FichaProveedor::ECtacausa, "PROV_CTACAUSA"},
-      {&FichaProveedor::ECtartfte, "PROV_CTARTFTE"},     {&FichaProveedor::ECtartiva, "PROV_CTARTIVA"},
-      {&FichaProveedor::ECtartica, "PROV_CTARTICA"},     {&FichaProveedor::ECtartcree, "PROV_CTARTCREE"},
+  static const std::pair<QLineEdit * FichaProveedor::*, const char*> campos[] = {
+      {&FichaProveedor::ECtapagar, "PROV_CTAPAGAR"},    {&FichaProveedor::ECtacausa, "PROV_CTACAUSA"},
+      {&FichaProveedor::ECtartfte, "PROV_CTARTFTE"},    {&FichaProveedor::ECtartiva, "PROV_CTARTIVA"},
+      {&FichaProveedor::ECtartica, "PROV_CTARTICA"},    {&FichaProveedor::ECtartcree, "PROV_CTARTCREE"},
       {&FichaProveedor::ECtapagniif, "PROV_CTAPAGNIIF"}};
   QString campo;
   for (const auto& [m, c] : campos)

@@ -51,8 +51,8 @@ class FichaProveedor : public kv::Ventana {
   QListWidget* LResponsabilidades;
   QTabWidget* PageControl1;
   QComboBox *CBGrupo, *CBBanco, *CBTipocta;
-  QLineEdit *ECodigo, *EVendedor, *ECartera, *EDiase, *EDiaspago, *ECupo, *EDtoppagd, *EDtoppagp, *EOrdmin,
-      *EServidor, *ERetefte, *ERtftebase, *ERteiva, *ERtivabase, *ERteica, *ERticabase, *ERtcree, *ECuenta, *EObspago;
+  QLineEdit *ECodigo, *EVendedor, *ECartera, *EDiase, *EDiaspago, *ECupo, *EDtoppagd, *EDtoppagp, *EOrdmin, *EServidor,
+      *ERetefte, *ERtftebase, *ERteiva, *ERtivabase, *ERteica, *ERticabase, *ERtcree, *ECuenta, *EObspago;
   QCheckBox *ckImpinc, *ckSimplificado, *ckFomento, *ckRtfteico, *ckResidente, *ckImpup, *ckImpba;
   QLineEdit *ECtapagar, *ECtacausa, *ECtartfte, *ECtartiva, *ECtartica, *ECtartcree;
   QLineEdit *ECtapagniif, *ECtacausaniif, *ECtarfteniif, *ECtarivaniif, *ECtaricaniif, *ECtarcreeniif;

@@ -101,7 +101,7 @@ void Tfmodproveedor::grupo_cambiado() {
   const QString grupo = CProveedor->texto("GRPR_COD").trimmed();
   if (!CGrupos->localizar("GRPR_COD", grupo)) return;
   static const std::pair<const char*, const char*> cuentas[] = {
-      {"PROV_CTAPAGNIIF", "GRPR_CTAPROVNIIF"}, {"PROV_CTARFTENIIF", "GRPR_CTARFTENIIF"},
+      {"PROV_CTAPAGNIIF", "GRPR_CTAPROVNIIF"},  {"PROV_CTARFTENIIF", "GRPR_CTARFTENIIF"},
       {"PROV_CTARIVANIIF", "GRPR_CTARIVANIIF"}, {"PROV_CTARICANIIF", "GRPR_CTARICANIIF"},
       {"PROV_CTAPAGAR", "GRPR_CTAPROV"},        {"PROV_CTARTFTE", "GRPR_CTARTFTE"},
       {"PROV_CTARTIVA", "GRPR_CTARTIVA"},       {"PROV_CTARTICA", "GRPR_CTARTICA"}};

@@ -57,10 +57,10 @@ Tfmovimientos::Tfmovimientos(QWidget* parent) : kv::Ventana(parent) {
   construir(
       this,
       columna({fila({etiqueta("Proveedor:"), campo(Nit, "Nit", {.ancho = 110, .solo_lectura = true}),
-                     campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1), etiqueta(LMoneda, "LMoneda", "Moneda:"),
-                     lista(Moneda, "Moneda", {.ancho = 160})}),
-               fila({etiqueta("Fecha Inicial:"), fecha(FecIni, "FecIni"), etiqueta("Fecha Final:"), fecha(FecFin, "FecFin"),
-                     etiqueta("Saldo inicial:"),
+                     campo(Nombre, "Nombre", {.solo_lectura = true}).estirar(1),
+                     etiqueta(LMoneda, "LMoneda", "Moneda:"), lista(Moneda, "Moneda", {.ancho = 160})}),
+               fila({etiqueta("Fecha Inicial:"), fecha(FecIni, "FecIni"), etiqueta("Fecha Final:"),
+                     fecha(FecFin, "FecFin"), etiqueta("Saldo inicial:"),
                      campo(SaldoIni, "SaldoIni", {.ancho = 130, .solo_lectura = true, .monto = true}),
                      etiqueta("Saldo final:"),
                      campo(SaldoFin, "SaldoFin", {.ancho = 130, .solo_lectura = true, .monto = true}),
@@ -76,9 +76,14 @@ Tfmovimientos::Tfmovimientos(QWidget* parent) : kv::Ventana(parent) {
   }
   DBGridEh1->pie()->show();
 
-  DBGridEh1->titulos = {{"TIPODOC", "Tipo Documento"}, {"PREFIJO", "Prefijo"}, {"NUMERO", "Número"},
-                        {"NUMPROV", "Nro.Prov."},      {"FECHA", "Fecha"},     {"CONCEPTO", "Concepto"},
-                        {"DEBITO", "Cargos"},          {"CREDITO", "Descuentos/Abonos"},
+  DBGridEh1->titulos = {{"TIPODOC", "Tipo Documento"},
+                        {"PREFIJO", "Prefijo"},
+                        {"NUMERO", "Número"},
+                        {"NUMPROV", "Nro.Prov."},
+                        {"FECHA", "Fecha"},
+                        {"CONCEPTO", "Concepto"},
+                        {"DEBITO", "Cargos"},
+                        {"CREDITO", "Descuentos/Abonos"},
                         {"SALDO", "Saldo"}};
   DBGridEh1->ocultos = {"IDDOC", "INICIAL", "RTFTE", "RTIVA", "RTICA", "NOMBRE"};
   DBGridEh1->verticalHeader()->setVisible(true);  // the rows are numbered
@@ -126,10 +131,10 @@ bool Tfmovimientos::FormCreate() {
   Nombre->setCursorPosition(0);
   fdmter->nit_elegido.clear();
 
-  kv::llenar_monedas(Moneda, LMoneda, CMonedas,
-                    fdm->configuracion_o_defecto("GENERAL", "GENERAL",
-                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR",
-                                                    "NO") == "SI");
+  kv::llenar_monedas(
+      Moneda, LMoneda, CMonedas,
+      fdm->configuracion_o_defecto("GENERAL", "GENERAL", "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CUENTAS POR PAGAR",
+                                   "NO") == "SI");
 
   leyendo_ = false;
   lea_movimientos();

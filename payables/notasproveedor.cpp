@@ -100,80 +100,85 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
   construir(
       this,
       columna(
-          {fila({formulario({
-                     {QString::fromUtf8("Número:"),
-                      fila({campo(EPrefijo, "EPrefijo", {.ancho = 50, .solo_lectura = true}),
-                            campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true}), estirar()})},
-                     {"Fecha:", fila({campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}),
-                                      db ? etiqueta("Vence:") : nada(),
-                                      db ? campo(EVence, "EVence", {.ancho = 90, .solo_lectura = true}) : nada(),
-                                      estirar()})},
-                     // The mandante's row folds away with it when the setting does not ask for it.
-                     {"Nit", columna({fila({campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
-                                            campo(ENombre, "ENombre", ro).estirar(1)}),
-                                      db ? fila({etiqueta(LMandante, "LMandante", "Mandante:"),
-                                                 campo(EMandante, "EMandante", {.ancho = 110, .solo_lectura = true}),
-                                                 campo(ENomMandante, "ENomMandante", ro).estirar(1)})
-                                         : nada()},
-                                     0)},
-                     {"Concepto:", campo(EConcepto, "EConcepto", ro)},
-                     {QString::fromUtf8("Observación:"), nuevo<QPlainTextEdit>(EObs, "EObs",
-                                                                               [](QPlainTextEdit* e) {
-                                                                                 e->setReadOnly(true);
-                                                                                 e->setMaximumHeight(44);
-                                                                               })},
-                     {db ? QString::fromUtf8("Débito aplicado a:") : QString("Aplicar a:"),
-                      fila({lista(CBAplica, "CBAplica", {.ancho = 100}),
-                            campo(ENumAplica, "ENumAplica", ro).estirar(1)})},
-                     {"Aplicar a factura:", campo(EFactura, "EFactura", ro)},
-                     {QString::fromUtf8("Aplicar a artículo:"),
-                      fila({campo(EArticulo, "EArticulo", ro).estirar(1),
-                            boton(SBArticulo, "SBArticulo", "...", {.ancho = 24, .junto_campo = true})})},
-                     {"Centro costos:",
-                      db ? fila({campo(EProy, "EProy", {.ancho = 50, .solo_lectura = true}),
-                                 campo(ENomProy, "ENomProy", ro).estirar(1), etiqueta("Subcentro:"),
-                                 campo(ECentro, "ECentro", {.ancho = 50, .solo_lectura = true}),
-                                 campo(ENomCentro, "ENomCentro", ro).estirar(1)})
-                         : fila({campo(EProy, "EProy", {.ancho = 50, .solo_lectura = true}),
-                                 campo(ECentro, "ECentro", {.ancho = 50, .solo_lectura = true}), estirar()})},
-                     {"", fila({etiqueta("Dec.2649"), estirar(), etiqueta("NIIF")})},
-                     {db ? "Cta gasto:" : "Cuenta gasto:",
-                      fila({campo(ECtaCausa, "ECtaCausa", ro), campo(ECtaCausaN, "ECtaCausaN", ro)})},
-                     {"Cta. por pagar:", fila({campo(ECtaPagar, "ECtaPagar", ro), campo(ECtaPagarN, "ECtaPagarN", ro)})},
-                     {"Nro. doc.:",
-                      fila({campo(ENumProv, "ENumProv", {.ancho = 110, .solo_lectura = true}),
-                            db ? etiqueta("Planilla:") : nada(),
-                            db ? campo(ENumCtr, "ENumCtr", ro).estirar(1) : nada()})},
-                     {"Costo", lista(CBCosto, "CBCosto", {.ancho = 100})},
-                     {db ? "CUDS:" : "CUDE:", campo(ECodigo, "ECodigo", ro)},
-                     {db ? "" : "Tipo nota:", db ? nada() : lista(CBTipoNota, "CBTipoNota")},
-                     {db ? "" : QString::fromUtf8("Doc. electrónico:"),
-                      db ? nada()
-                         : fila({lista(CBDocElec, "CBDocElec", {.ancho = 100}),
-                                 campo(EDocSoporte, "EDocSoporte", ro).estirar(1)})},
-                     {"", db ? fila({casilla(CBResumen, "CBResumen", "Resumen semanal"),
-                                     casilla(CBContado, "CBContado", "FE Contado"), estirar()})
-                             : nada()},
-                 }).estirar(3),
-                 formulario({
-                     {"Monto:", campo(EMonto, "EMonto", rm)},
-                     {"", db ? columna({descuento(0), descuento(1), descuento(2), descuento(3)}, 0) : nada()},
-                     {db ? "" : "Descuento:", db ? nada() : par(EDtoPorc[0], "EDtoPorc1", EDtoMonto[0], "EDtoMonto1")},
-                     {db ? "Valor adicional:" : "Adicional:", campo(EAdicional, "EAdicional", rm)},
-                     {db ? "Valor Extra:" : "Extra:", campo(EExtra, "EExtra", rm)},
-                     {db ? "IVA:" : "Iva:",
-                      fila({campo(EIvaPorc, "EIvaPorc", corto), campo(EIvaMonto, "EIvaMonto", rm).estirar(1),
-                            boton(SBBases, "SBBases", "...", {.ancho = 24, .junto_campo = true})})},
-                     {db ? "Imp.Ultrap:" : "Imp.Ultrap.:", par(EImpUpp, "EImpUpp", EImpUp, "EImpUp")},
-                     {db ? "Imp.Beb.Azucarados:" : "Imp.Beb.Azucaradas:", campo(EImpBa, "EImpBa", rm)},
-                     {"Retefuente:", par(ERtfPorc, "ERtfPorc", ERtfMonto, "ERtfMonto")},
-                     {"Reteiva:", par(ERtivaPorc, "ERtivaPorc", ERtivaMonto, "ERtivaMonto")},
-                     {"Reteica:", par(ERticaPorc, "ERticaPorc", ERticaMonto, "ERticaMonto")},
-                     {"AutoRenta:", par(ECreePorc, "ECreePorc", ECreeMonto, "ECreeMonto")},
-                     {"Total:", campo(ETotal, "ETotal", rm)},
-                     {"Neto:", campo(ENeto, "ENeto", rm)},
-                     {"", fila({etiqueta(LTrm, "LTrm", "Tasa de cambio:"), campo(ETrm, "ETrm", rm)})},
-                 }).estirar(2)}),
+          {fila(
+               {formulario(
+                    {
+                        {QString::fromUtf8("Número:"),
+                         fila({campo(EPrefijo, "EPrefijo", {.ancho = 50, .solo_lectura = true}),
+                               campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true}), estirar()})},
+                        {"Fecha:",
+                         fila({campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}),
+                               db ? etiqueta("Vence:") : nada(),
+                               db ? campo(EVence, "EVence", {.ancho = 90, .solo_lectura = true}) : nada(), estirar()})},
+                        // The mandante's row folds away with it when the setting does not ask for it.
+                        {"Nit", columna({fila({campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
+                                               campo(ENombre, "ENombre", ro).estirar(1)}),
+                                         db ? fila({etiqueta(LMandante, "LMandante", "Mandante:"),
+                                                    campo(EMandante, "EMandante", {.ancho = 110, .solo_lectura = true}),
+                                                    campo(ENomMandante, "ENomMandante", ro).estirar(1)})
+                                            : nada()},
+                                        0)},
+                        {"Concepto:", campo(EConcepto, "EConcepto", ro)},
+                        {QString::fromUtf8("Observación:"), nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                                                  [](QPlainTextEdit* e) {
+                                                                                    e->setReadOnly(true);
+                                                                                    e->setMaximumHeight(44);
+                                                                                  })},
+                        {db ? QString::fromUtf8("Débito aplicado a:") : QString("Aplicar a:"),
+                         fila({lista(CBAplica, "CBAplica", {.ancho = 100}),
+                               campo(ENumAplica, "ENumAplica", ro).estirar(1)})},
+                        {"Aplicar a factura:", campo(EFactura, "EFactura", ro)},
+                        {QString::fromUtf8("Aplicar a artículo:"),
+                         fila({campo(EArticulo, "EArticulo", ro).estirar(1),
+                               boton(SBArticulo, "SBArticulo", "...", {.ancho = 24, .junto_campo = true})})},
+                        {"Centro costos:",
+                         db ? fila({campo(EProy, "EProy", {.ancho = 50, .solo_lectura = true}),
+                                    campo(ENomProy, "ENomProy", ro).estirar(1), etiqueta("Subcentro:"),
+                                    campo(ECentro, "ECentro", {.ancho = 50, .solo_lectura = true}),
+                                    campo(ENomCentro, "ENomCentro", ro).estirar(1)})
+                            : fila({campo(EProy, "EProy", {.ancho = 50, .solo_lectura = true}),
+                                    campo(ECentro, "ECentro", {.ancho = 50, .solo_lectura = true}), estirar()})},
+                        {"", fila({etiqueta("Dec.2649"), estirar(), etiqueta("NIIF")})},
+                        {db ? "Cta gasto:" : "Cuenta gasto:",
+                         fila({campo(ECtaCausa, "ECtaCausa", ro), campo(ECtaCausaN, "ECtaCausaN", ro)})},
+                        {"Cta. por pagar:",
+                         fila({campo(ECtaPagar, "ECtaPagar", ro), campo(ECtaPagarN, "ECtaPagarN", ro)})},
+                        {"Nro. doc.:", fila({campo(ENumProv, "ENumProv", {.ancho = 110, .solo_lectura = true}),
+                                             db ? etiqueta("Planilla:") : nada(),
+                                             db ? campo(ENumCtr, "ENumCtr", ro).estirar(1) : nada()})},
+                        {"Costo", lista(CBCosto, "CBCosto", {.ancho = 100})},
+                        {db ? "CUDS:" : "CUDE:", campo(ECodigo, "ECodigo", ro)},
+                        {db ? "" : "Tipo nota:", db ? nada() : lista(CBTipoNota, "CBTipoNota")},
+                        {db ? "" : QString::fromUtf8("Doc. electrónico:"),
+                         db ? nada()
+                            : fila({lista(CBDocElec, "CBDocElec", {.ancho = 100}),
+                                    campo(EDocSoporte, "EDocSoporte", ro).estirar(1)})},
+                        {"", db ? fila({casilla(CBResumen, "CBResumen", "Resumen semanal"),
+                                        casilla(CBContado, "CBContado", "FE Contado"), estirar()})
+                                : nada()},
+                    })
+                    .estirar(3),
+                formulario({
+                               {"Monto:", campo(EMonto, "EMonto", rm)},
+                               {"", db ? columna({descuento(0), descuento(1), descuento(2), descuento(3)}, 0) : nada()},
+                               {db ? "" : "Descuento:",
+                                db ? nada() : par(EDtoPorc[0], "EDtoPorc1", EDtoMonto[0], "EDtoMonto1")},
+                               {db ? "Valor adicional:" : "Adicional:", campo(EAdicional, "EAdicional", rm)},
+                               {db ? "Valor Extra:" : "Extra:", campo(EExtra, "EExtra", rm)},
+                               {db ? "IVA:" : "Iva:",
+                                fila({campo(EIvaPorc, "EIvaPorc", corto), campo(EIvaMonto, "EIvaMonto", rm).estirar(1),
+                                      boton(SBBases, "SBBases", "...", {.ancho = 24, .junto_campo = true})})},
+                               {db ? "Imp.Ultrap:" : "Imp.Ultrap.:", par(EImpUpp, "EImpUpp", EImpUp, "EImpUp")},
+                               {db ? "Imp.Beb.Azucarados:" : "Imp.Beb.Azucaradas:", campo(EImpBa, "EImpBa", rm)},
+                               {"Retefuente:", par(ERtfPorc, "ERtfPorc", ERtfMonto, "ERtfMonto")},
+                               {"Reteiva:", par(ERtivaPorc, "ERtivaPorc", ERtivaMonto, "ERtivaMonto")},
+                               {"Reteica:", par(ERticaPorc, "ERticaPorc", ERticaMonto, "ERticaMonto")},
+                               {"AutoRenta:", par(ECreePorc, "ECreePorc", ECreeMonto, "ECreeMonto")},
+                               {"Total:", campo(ETotal, "ETotal", rm)},
+                               {"Neto:", campo(ENeto, "ENeto", rm)},
+                               {"", fila({etiqueta(LTrm, "LTrm", "Tasa de cambio:"), campo(ETrm, "ETrm", rm)})},
+                           })
+                    .estirar(2)}),
            db ? grupo(GDescuentoFecha, "GDescuentoFecha", "Descuento pronto pago ",
                       fila({etiqueta("Fecha:"), campo(EDtoFecha, "EDtoFecha", {.ancho = 90, .solo_lectura = true}),
                             etiqueta("Porcentaje: "), campo(EDtofPorc, "EDtofPorc", corto), etiqueta("Monto:"),
@@ -201,12 +206,12 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
            panel(PArticulo, "PArticulo",
                  columna({etiqueta(QString::fromUtf8("Detalle por artículo")),
                           control(DBGrid1->con_pie("PieArticulos"), "PieArticulos").estirar(1),
-                          formulario({{QString::fromUtf8("Descripción:"),
-                                       nuevo<QPlainTextEdit>(EDescripcion, "EDescripcion",
-                                                             [](QPlainTextEdit* e) {
-                                                               e->setReadOnly(true);
-                                                               e->setMaximumHeight(44);
-                                                             })}}),
+                          formulario(
+                              {{QString::fromUtf8("Descripción:"), nuevo<QPlainTextEdit>(EDescripcion, "EDescripcion",
+                                                                                         [](QPlainTextEdit* e) {
+                                                                                           e->setReadOnly(true);
+                                                                                           e->setMaximumHeight(44);
+                                                                                         })}}),
                           fila({estirar(), boton(SBContinuarArticulo, "SBContinuarArticulo", "F2:Continuar"),
                                 boton(SBSalirArticulo, "SBSalirArticulo", "Esc:Salir")})})),
            panel(PAnulado, "PAnulado", fila({etiqueta(LAnulado, "LAnulado")})), etiqueta(LAuditoria, "LAuditoria"),
@@ -253,9 +258,8 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
   if (SBAlmera) kv::al_pulsar(SBAlmera, [this] { SBAlmeraClick(); });
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     const QString c = clase_.debito ? "NDPD_DESC" : "NCPD_DESC";
-    EDescripcion->setPlainText(i.isValid() && i.row() < CLineas->registros()
-                                   ? kv::texto_valor(CLineas->valor(i.row(), c))
-                                   : QString());
+    EDescripcion->setPlainText(
+        i.isValid() && i.row() < CLineas->registros() ? kv::texto_valor(CLineas->valor(i.row(), c)) : QString());
   });
 }
 
@@ -281,12 +285,13 @@ bool VistaNotaProveedor::FormCreate() {
     DBGrid1->ocultos += QString(db ? "NDPD_PORC" : "NCPD_PORC");
   }
   if (db) {
-    const bool mandante = fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS",
-                                                       "PREGUNTAR MANDANTE EN DOCUMENTOS DE CUENTAS POR PAGAR", "NO") == "SI";
+    const bool mandante =
+        fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS", "PREGUNTAR MANDANTE EN DOCUMENTOS DE CUENTAS POR PAGAR",
+                                     "NO") == "SI";
     for (QWidget* w : std::initializer_list<QWidget*>{LMandante, EMandante, ENomMandante}) w->setVisible(mandante);
-    const bool adicionales = fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS",
-                                                          "INCLUIR CAMPOS DE DESCUENTOS ADICIONALES EN CARGOS POR PAGAR",
-                                                          "NO") == "SI";
+    const bool adicionales =
+        fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS",
+                                     "INCLUIR CAMPOS DE DESCUENTOS ADICIONALES EN CARGOS POR PAGAR", "NO") == "SI";
     for (int i = 1; i < 4; ++i)
       for (QWidget* w : std::initializer_list<QWidget*>{LDescuento[i], EDtoPorc[i], EDtoMonto[i]})
         w->setVisible(adicionales);
@@ -296,9 +301,9 @@ bool VistaNotaProveedor::FormCreate() {
     // "Tipo nota:": the kinds a supplier credit note may take.
     CBTipoNota->clear();
     CBTipoNota->addItem(QString(), QVariant());
-    for (const QVariantList& f :
-         kv::filas(fdm->Ketrova, "SELECT NCTI_ID, NCTI_NOMBRE FROM NOTAS_CARTERA_TIPOS WHERE NCTI_CRED = 'S' "
-                                 "ORDER BY NCTI_ID"))
+    for (const QVariantList& f : kv::filas(fdm->Ketrova,
+                                           "SELECT NCTI_ID, NCTI_NOMBRE FROM NOTAS_CARTERA_TIPOS WHERE NCTI_CRED = 'S' "
+                                           "ORDER BY NCTI_ID"))
       CBTipoNota->addItem(kv::texto_valor(f[1]).trimmed(), f[0].toInt());
   }
   // The opener's hand-over stays: the window reads it and leaves it.
@@ -413,12 +418,15 @@ void VistaNotaProveedor::mostrar_nota() {
     ECudsAnul->setText(tc("CUDSANUL"));
   } else {
     // A kind that is not a credit note's shows empty.
-    const int i = hay && !CNota->valor(col("TIPONE")).isNull() ? CBTipoNota->findData(CNota->valor(col("TIPONE")).toInt())
-                                                              : -1;
+    const int i =
+        hay && !CNota->valor(col("TIPONE")).isNull() ? CBTipoNota->findData(CNota->valor(col("TIPONE")).toInt()) : -1;
     CBTipoNota->setCurrentIndex(std::max(i, 0));
     CBDocElec->clear();
     const int tipods = hay ? int(CNota->entero(col("TIPODS"))) : 0;
-    CBDocElec->addItem(tipods == 21 ? "F. Compra" : tipods == 51 ? "Cargo Cxp" : tipods == 59 ? "DS Resumen" : QString());
+    CBDocElec->addItem(tipods == 21   ? "F. Compra"
+                       : tipods == 51 ? "Cargo Cxp"
+                       : tipods == 59 ? "DS Resumen"
+                                      : QString());
     EDocSoporte->setText(tc("DOCSOPORTE"));
   }
   EExento->setText(miles_notasproveedor(d("BASE0")));
@@ -448,8 +456,7 @@ void VistaNotaProveedor::BasesClick() {
   }
   // The rates of the three VAT positions, read each time the panel opens.
   for (int i = 0; i < 3; ++i) {
-    const QVariant v =
-        kv::valor_unico(fdm->Ketrova, "SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_ORDIMP = ?", {i + 1});
+    const QVariant v = kv::valor_unico(fdm->Ketrova, "SELECT TAIV_PORC FROM TARIFA_IVA WHERE TAIV_ORDIMP = ?", {i + 1});
     ETasa[i]->setText(v.isNull() ? QString() : kv::decimal_de(v).toString(2));
   }
   marco_->mostrar(GBases, SBContinua);
@@ -482,10 +489,9 @@ void VistaNotaProveedor::SBContabilizaClick() {
   fila.en_curso = clase_.debito
                       ? "Otro equipo está contabilizando este cargo en cuenta en este momento. Intente de nuevo."
                       : "Otro equipo está contabilizando este descuento en cuenta en este momento. Intente de nuevo.";
-  kv::contabilizar_desde_vista(this, fila,
-                               {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(),
-                                CNota->valor(col("FECHA")).toDate()},
-                               [this](const QString& c) { return abrir_hija(c); });
+  kv::contabilizar_desde_vista(
+      this, fila, {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()},
+      [this](const QString& c) { return abrir_hija(c); });
 }
 
 void VistaNotaProveedor::SBReplicaClick() {
@@ -502,7 +508,9 @@ kv::almera::Documento VistaNotaProveedor::documento_almera() const {
   const QString nit = t("TERC_NIT");
   const auto tercero =
       kv::filas(fdm->Ketrova, "SELECT TERC_DIR, TERC_TEL, TERC_CIU FROM TERCEROS WHERE TERC_NIT = ?", {nit});
-  auto de_tercero = [&tercero](int i) { return tercero.empty() ? QString() : kv::texto_valor(tercero[0][i]).trimmed(); };
+  auto de_tercero = [&tercero](int i) {
+    return tercero.empty() ? QString() : kv::texto_valor(tercero[0][i]).trimmed();
+  };
   kv::almera::Documento d;
   d.codigo = nit + "-" + t(col("NUMPROV"));
   d.campos = {

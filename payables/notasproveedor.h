@@ -35,7 +35,7 @@ struct ClaseNotaProveedor {
   const char* lineas;   // its detail's query
   const char* codigo;   // NDPR_NRONDE / NCPR_NRONCE
   const char* impresion;
-  const char* metodo;   // posting member of Tfdmcxp
+  const char* metodo;  // posting member of Tfdmcxp
   const char* titulo;
   const char* replica;  // "Replica" / "Replica Dto"
   bool debito;
@@ -50,8 +50,8 @@ class VistaNotaProveedor : public kv::Ventana {
   kv::ClientDataSet* CLineas;  // TNdarticulo / TNcarticulo
   QLineEdit *EPrefijo, *ENumero, *EFecha, *EVence = nullptr, *ENit, *ENombre, *EConcepto;
   QPlainTextEdit* EObs;
-  QLineEdit *EMonto, *EIvaPorc, *EIvaMonto, *ERtfPorc, *ERtfMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc,
-      *ERticaMonto, *ECreePorc, *ECreeMonto, *EImpUpp, *EImpUp, *EImpBa, *EAdicional, *EExtra, *ETotal, *ENeto;
+  QLineEdit *EMonto, *EIvaPorc, *EIvaMonto, *ERtfPorc, *ERtfMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc, *ERticaMonto,
+      *ECreePorc, *ECreeMonto, *EImpUpp, *EImpUp, *EImpBa, *EAdicional, *EExtra, *ETotal, *ENeto;
   QLineEdit *EDtoPorc[4] = {}, *EDtoMonto[4] = {};  // debit note: discounts 1 to 4; credit note: [0] "Descuento:"
   QLabel* LDescuento[4] = {};
   QLabel* LTrm;

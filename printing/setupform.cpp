@@ -180,7 +180,7 @@ void TdtSetupForm::FormShow() {
     // Within a print run the dialog opens on the run's choice.
     const std::optional<CorridaImpresion::Eleccion> corrida = CorridaImpresion::eleccion();
     const auto permitido = [&](Destino d) {
-      return s.permite(d == Destino::Vista       ? kOpcionDestinoVista
+      return s.permite(d == Destino::Vista     ? kOpcionDestinoVista
                        : d == Destino::Archivo ? kOpcionDestinoArchivo
                                                : kOpcionDestinoImpresora);
     };

@@ -70,7 +70,8 @@ QString CorridaImpresion::archivo_para(const QString& titulo) {
   const std::optional<Eleccion> e = eleccion();
   if (!e) return {};
   QString base = kv::net::nombre_seguro(titulo);
-  if (base.isEmpty() && !corrida().archivos.isEmpty()) base = QFileInfo(corrida().archivos.constFirst()).completeBaseName();
+  if (base.isEmpty() && !corrida().archivos.isEmpty())
+    base = QFileInfo(corrida().archivos.constFirst()).completeBaseName();
   if (base.isEmpty()) base = QStringLiteral("impresion");
   const auto ruta = [&](const QString& nombre) {
     return e->carpeta.isEmpty() ? nombre : QDir(e->carpeta).filePath(nombre);

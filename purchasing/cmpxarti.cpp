@@ -29,24 +29,25 @@ Tfcmpxarti::Tfcmpxarti(QWidget* parent) : kv::Ventana(parent) {
       "IDFACT, NIT, TIPO FROM COMPRAS_ARTICULO_DETALLE(?, ?, ?)");
   DBGrid1 = new kv::Grilla(CCompras, QString::fromUtf8("Movimiento por Artículo"), "ConsMovArti", this);
   DBGrid1->setObjectName("DBGrid1");
-  construir(this,
-            columna({fila({etiqueta("Fecha desde:"), fecha(Desde, "Desde"), etiqueta("Fecha hasta:"),
-                           fecha(Hasta, "Hasta"), etiqueta(QString::fromUtf8("Artículo:")),
-                           campo(Articulo, "Articulo", {.solo_lectura = true}).estirar(1),
-                           casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
-                     control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1), control(DBGrid1->pie()),
-                     panel(Panel1, "Panel1",
-                           fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"),
-                                 boton(SBActualizar, "SBActualizar", "F5:Actualizar"), estirar(),
-                                 boton(SBSalir, "SBSalir", "Esc:Salir")}))},
-                    2));
+  construir(this, columna({fila({etiqueta("Fecha desde:"), fecha(Desde, "Desde"), etiqueta("Fecha hasta:"),
+                                 fecha(Hasta, "Hasta"), etiqueta(QString::fromUtf8("Artículo:")),
+                                 campo(Articulo, "Articulo", {.solo_lectura = true}).estirar(1),
+                                 casilla(CBFiltros, "CBFiltros", "Habilitar filtros")}),
+                           control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1), control(DBGrid1->pie()),
+                           panel(Panel1, "Panel1",
+                                 fila({boton(SBConsultar, "SBConsultar", "F4:Consultar"),
+                                       boton(SBActualizar, "SBActualizar", "F5:Actualizar"), estirar(),
+                                       boton(SBSalir, "SBSalir", "Esc:Salir")}))},
+                          2));
   DBGrid1->pie()->show();
   for (QDateEdit* d : {Desde, Hasta}) d->setDisplayFormat("yyyy/MM/dd");
   DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DBGrid1->titulos = {{"NOMTIPO", "Tipo Doc."},  {"FECHA", "Fecha"},       {"PREFIJO", "Pref."},
-                      {"NUMERO", QString::fromUtf8("Número")}, {"NUMPROV", "Nro.Prov."}, {"PROVEEDOR", "Proveedor"},
-                      {"CANT", "Cant."},         {"UNIDAD", "Unidad"},     {"COSTO", "Costo"},
-                      {"DESCTO", "Dto%"},        {"NETO", "Neto"},         {"TOTAL", "Total"}};
+  DBGrid1->titulos = {{"NOMTIPO", "Tipo Doc."}, {"FECHA", "Fecha"},
+                      {"PREFIJO", "Pref."},     {"NUMERO", QString::fromUtf8("Número")},
+                      {"NUMPROV", "Nro.Prov."}, {"PROVEEDOR", "Proveedor"},
+                      {"CANT", "Cant."},        {"UNIDAD", "Unidad"},
+                      {"COSTO", "Costo"},       {"DESCTO", "Dto%"},
+                      {"NETO", "Neto"},         {"TOTAL", "Total"}};
   DBGrid1->ocultos = {"IDFACT", "NIT", "TIPO"};
   DBGrid1->sumar("TOTAL");
   DBGrid1->modelo()->color_fila = [this](int fila) {

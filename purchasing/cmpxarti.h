@@ -48,6 +48,6 @@ class Tfcmpxarti : public kv::Ventana {
 
  private:
   QString articulo_;
-  bool listo_ = false;  // both dates set up
+  bool listo_ = false;         // both dates set up
   bool recien_leida_ = false;  // read by the opening, not yet activated
 };

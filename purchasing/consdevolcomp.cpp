@@ -55,8 +55,7 @@ kv::FilaDocumentoVista fila_devolucion() {
     return fdmcmp->contabilice_devolcomp(id, interfaz, fecha);
   };
   f.contable.ya_contabilizado = "La devolución en compra ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso =
-      "Otro equipo está contabilizando esta devolución en compra en este momento. Intente de nuevo.";
+  f.contable.en_curso = "Otro equipo está contabilizando esta devolución en compra en este momento. Intente de nuevo.";
   f.replica = [](qlonglong id) { kv::replique_salida_devolucion_compra(id); };
   f.replica_visible = true;
   f.id_en_registro = true;
@@ -128,8 +127,7 @@ kv::FilaDocumentoVista fila_devolucion() {
       {"Lote:", "DVCD_LOTE"}};
   f.botones = {
       {"F12:Notas", "SpeedButton6", Qt::Key_F12, [](VistaDocumento& v) { vista_devolucion(v).SpeedButton6Click(); }},
-      {"Replica Dev", "ReplicaDev", Qt::Key_unknown,
-       [](VistaDocumento& v) { vista_devolucion(v).ReplicaDevClick(); }},
+      {"Replica Dev", "ReplicaDev", Qt::Key_unknown, [](VistaDocumento& v) { vista_devolucion(v).ReplicaDevClick(); }},
   };
   return f;
 }

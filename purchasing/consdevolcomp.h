@@ -22,6 +22,6 @@ class Tfconsdevolcomp : public kv::VistaDocumento {
   kv::Decimal suma_mercancia() const;
   kv::Decimal neto_a_pagar() const;
 
-  void SpeedButton6Click();    // "F12:Notas"
-  void ReplicaDevClick();      // "Replica Dev"
+  void SpeedButton6Click();  // "F12:Notas"
+  void ReplicaDevClick();    // "Replica Dev"
 };

@@ -2,8 +2,8 @@
 // figures (purchasing/gastos_importacion.h), the store and the void (Tfdmimport), after which the items are costed
 // again from the invoice as stored.
 #include <QComboBox>
-#include <QEvent>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,15 +41,15 @@ std::optional<Decimal> numero_gasto(const QString& t) {
 QVariant dec_gasto(const Decimal& d) { return QVariant::fromValue(d); }
 
 // The list's columns and their titles, in order.
-const char* const kColumnasGastos[] = {"TIGI_NOMBRE",     "FPGA_FECHA",      "TERC_NIT",        "FPGA_NUMPROV",
-                                       "FPGA_VENCE",      "FPGA_CONC",       "TIMO_NOMBRE",     "FPGA_TRM",
-                                       "FPGA_BASEEX",     "FPGA_BASEGR",     "FPGA_IVAPORC",    "FPGA_IVAMONTO",
-                                       "FPGA_RTFTEPORC",  "FPGA_RTFTEMONTO", "FPGA_RTIVAPORC",  "FPGA_RTIVAMONTO",
-                                       "FPGA_RTICAPORC",  "FPGA_RTICAMONTO", "TOTAL"};
-const char* const kTitulosGastos[] = {"Nombre",    "Fecha",           "Nit",      "Nro.Prov.",      "Vence",
-                                      "Concepto",  "Moneda",          "TRM",      "Exentos",        "Gravados",
-                                      "IVA%",      "I V A ",          "Rte. Fte.", "Rte. Fte. Monto", "Rte. IVA",
-                                      "Rte. IVA Monto", "Rte. ICA",   "Rte. ICA Monto", "Total"};
+const char* const kColumnasGastos[] = {"TIGI_NOMBRE",    "FPGA_FECHA",      "TERC_NIT",       "FPGA_NUMPROV",
+                                       "FPGA_VENCE",     "FPGA_CONC",       "TIMO_NOMBRE",    "FPGA_TRM",
+                                       "FPGA_BASEEX",    "FPGA_BASEGR",     "FPGA_IVAPORC",   "FPGA_IVAMONTO",
+                                       "FPGA_RTFTEPORC", "FPGA_RTFTEMONTO", "FPGA_RTIVAPORC", "FPGA_RTIVAMONTO",
+                                       "FPGA_RTICAPORC", "FPGA_RTICAMONTO", "TOTAL"};
+const char* const kTitulosGastos[] = {
+    "Nombre",   "Fecha",          "Nit",      "Nro.Prov.",      "Vence",  "Concepto",  "Moneda",
+    "TRM",      "Exentos",        "Gravados", "IVA%",           "I V A ", "Rte. Fte.", "Rte. Fte. Monto",
+    "Rte. IVA", "Rte. IVA Monto", "Rte. ICA", "Rte. ICA Monto", "Total"};
 static_assert(std::size(kColumnasGastos) == std::size(kTitulosGastos));
 
 // A double click on a field runs an action (the "Nit" field opens the supplier picker).
@@ -84,8 +84,8 @@ void TFconsfactpro::construir_gastos() {
   CGastos->agregar_calculado("TOTAL", qMetaTypeId<Decimal>(), "Total");
   CGastos->al_calcular = [](kv::ClientDataSet& ds) {
     const auto v = [&ds](const char* c) { return kv::decimal_de(ds.valor(c)); };
-    ds.set_valor("TOTAL", dec_gasto(v("FPGA_VALOR") + v("FPGA_IVAMONTO") - v("FPGA_RTFTEMONTO") -
-                                    v("FPGA_RTIVAMONTO") - v("FPGA_RTICAMONTO")));
+    ds.set_valor("TOTAL", dec_gasto(v("FPGA_VALOR") + v("FPGA_IVAMONTO") - v("FPGA_RTFTEMONTO") - v("FPGA_RTIVAMONTO") -
+                                    v("FPGA_RTICAMONTO")));
   };
   CTiposGasto = new kv::ClientDataSet("CTiposGasto", this);
   CTiposGasto->set_conexion(&fdm->Ketrova);
@@ -95,7 +95,8 @@ void TFconsfactpro::construir_gastos() {
 
   GrGastos = new kv::Grilla(CGastos, "Gastos asociados a la factura", "GastosFactura", this);
   GrGastos->setObjectName("GrGastos");
-  for (size_t i = 0; i < std::size(kColumnasGastos); ++i) GrGastos->titulos.insert(kColumnasGastos[i], kTitulosGastos[i]);
+  for (size_t i = 0; i < std::size(kColumnasGastos); ++i)
+    GrGastos->titulos.insert(kColumnasGastos[i], kTitulosGastos[i]);
   auto* nav = new kv::Navegador(CGastos, this);
   nav->setObjectName("NavGastos");
   for (QToolButton* b : {nav->Insertar, nav->Borrar, nav->Grabar, nav->Cancelar, nav->Refrescar}) b->hide();
@@ -118,12 +119,13 @@ void TFconsfactpro::construir_gastos() {
       PanelGasto = new QFrame(this),
       columna({etiqueta("Nuevo gasto asociado a la factura", {.negrita = true}),
                rejilla({{etiqueta("Tipo gasto:"), lista(CBTipoGasto, "CBTipoGasto").estirar(1),
-                         boton(SBTipoGasto, "SBTipoGasto", "...", {.ancho = 30, .junto_campo = true}), etiqueta("Fecha:"),
-                         fecha(DFechaGasto, "DFechaGasto")},
+                         boton(SBTipoGasto, "SBTipoGasto", "...", {.ancho = 30, .junto_campo = true}),
+                         etiqueta("Fecha:"), fecha(DFechaGasto, "DFechaGasto")},
                         {etiqueta("Nit"), campo(ENit, "ENit", {.largo = 20}),
-                         boton(SBterc, "SBterc", "...", {.ancho = 30, .junto_campo = true}), campo(ENomTerc, "ENomTerc", ro)},
-                        {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}), nada(), etiqueta("Vence:"),
-                         fecha(DVenceGasto, "DVenceGasto")},
+                         boton(SBterc, "SBterc", "...", {.ancho = 30, .junto_campo = true}),
+                         campo(ENomTerc, "ENomTerc", ro)},
+                        {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", {.largo = 60}), nada(),
+                         etiqueta("Vence:"), fecha(DVenceGasto, "DVenceGasto")},
                         {etiqueta("Nro. doc.:"), campo(ENroDoc, "ENroDoc", {.largo = 12})},
                         {etiqueta("Exentos:"), campo(EExentos, "EExentos", m), nada(), etiqueta("Moneda:"),
                          campo(EMoneda, "EMoneda", {.largo = 3}), campo(ETrm, "ETrm", m)},
@@ -147,8 +149,8 @@ void TFconsfactpro::construir_gastos() {
   construir_capa(Panel7 = new QFrame(this), fila({etiqueta("Detallando gastos...", {.puntos = 4, .negrita = true})}));
   Panel7->setObjectName("Panel7");
   Panel7->setFrameShape(QFrame::StyledPanel);
-  for (QWidget* p : {static_cast<QWidget*>(AdvPanel2), static_cast<QWidget*>(PanelGasto),
-                     static_cast<QWidget*>(Panel7)})
+  for (QWidget* p :
+       {static_cast<QWidget*>(AdvPanel2), static_cast<QWidget*>(PanelGasto), static_cast<QWidget*>(Panel7)})
     marco->flotante(p);
 
   // The button beside "Gastos:".
@@ -182,9 +184,8 @@ void TFconsfactpro::construir_gastos() {
   connect(CGastos, &kv::ClientDataSet::posicion_cambiada, this, [this](int) {
     LProveedorGasto->setText(CGastos->vacio() ? QString() : CGastos->texto("TERC_NOM").trimmed());
   });
-  connect(CBTipoGasto, &QComboBox::activated, this, [this](int i) {
-    kv::proteger([&] { cambie_tipo_gasto(CBTipoGasto->itemData(i).toInt()); });
-  });
+  connect(CBTipoGasto, &QComboBox::activated, this,
+          [this](int i) { kv::proteger([&] { cambie_tipo_gasto(CBTipoGasto->itemData(i).toInt()); }); });
   connect(ENit, &QLineEdit::editingFinished, this, [this] {
     if (!ENit->isModified()) return;
     ENit->setModified(false);
@@ -236,7 +237,8 @@ void TFconsfactpro::abrir_gastos() {
   CTiposGasto->abrir();
   CBTipoGasto->clear();
   for (int i = 0; i < CTiposGasto->registros(); ++i)
-    CBTipoGasto->addItem(kv::texto_valor(CTiposGasto->valor(i, "TIGI_NOMBRE")).trimmed(), CTiposGasto->valor(i, "TIGI_COD"));
+    CBTipoGasto->addItem(kv::texto_valor(CTiposGasto->valor(i, "TIGI_NOMBRE")).trimmed(),
+                         CTiposGasto->valor(i, "TIGI_COD"));
 }
 
 imp::TipoGastoLinea TFconsfactpro::tipo_linea() const {
@@ -258,25 +260,30 @@ void TFconsfactpro::mostrar_gasto() {
   const imp::GastoImportacion& g = gasto_;
   if (CGastos->editando()) {
     const std::pair<const char*, Decimal> columnas[] = {
-        {"FPGA_BASEEX", g.baseex},         {"FPGA_BASEGR", g.basegr},         {"FPGA_VALOR", g.valor},
-        {"FPGA_VALORCUB", g.valorcub},     {"FPGA_VALORCPES", g.valorcpes},   {"FPGA_VALORCANT", g.valorcant},
-        {"FPGA_BASERET", g.baseret},       {"FPGA_IVAPORC", g.ivaporc},       {"FPGA_IVAMONTO", g.ivamonto},
-        {"FPGA_RTFTEPORC", g.rtfteporc},   {"FPGA_RTFTEMONTO", g.rtftemonto}, {"FPGA_RTIVAMONTO", g.rtivamonto},
-        {"FPGA_RTICAPORC", g.rticaporc},   {"FPGA_RTICAMONTO", g.rticamonto}, {"FPGA_RTCREE", g.rtcree},
+        {"FPGA_BASEEX", g.baseex},       {"FPGA_BASEGR", g.basegr},         {"FPGA_VALOR", g.valor},
+        {"FPGA_VALORCUB", g.valorcub},   {"FPGA_VALORCPES", g.valorcpes},   {"FPGA_VALORCANT", g.valorcant},
+        {"FPGA_BASERET", g.baseret},     {"FPGA_IVAPORC", g.ivaporc},       {"FPGA_IVAMONTO", g.ivamonto},
+        {"FPGA_RTFTEPORC", g.rtfteporc}, {"FPGA_RTFTEMONTO", g.rtftemonto}, {"FPGA_RTIVAMONTO", g.rtivamonto},
+        {"FPGA_RTICAPORC", g.rticaporc}, {"FPGA_RTICAMONTO", g.rticamonto}, {"FPGA_RTCREE", g.rtcree},
         {"FPGA_RTCREEM", g.rtcreem}};
     for (const auto& [c, v] : columnas) CGastos->set_valor(c, dec_gasto(v));
     CGastos->set_valor("FPGA_RTIVAPORC", g.rtivaporc ? dec_gasto(*g.rtivaporc) : QVariant());
   }
   const auto monto = [](const Decimal& d) { return d.toGrouped(2); };
   const auto porc = [](const Decimal& d) { return d.toString(); };
-  const std::pair<QLineEdit*, QString> textos[] = {
-      {EExentos, monto(g.baseex)},       {EGravados, monto(g.basegr)},
-      {EIvaPorc, porc(g.ivaporc)},       {EIvaMonto, monto(g.ivamonto)},
-      {ETotalGasto, monto(imp::total_con_iva(g))},
-      {EBaseRet, monto(g.baseret)},      {ERtftePorc, porc(g.rtfteporc)},
-      {ERtfteMonto, monto(g.rtftemonto)}, {ERtivaPorc, g.rtivaporc ? porc(*g.rtivaporc) : QString()},
-      {ERtivaMonto, monto(g.rtivamonto)}, {ERticaPorc, porc(g.rticaporc)},
-      {ERticaMonto, monto(g.rticamonto)}, {ENeto, imp::neto_gasto(g).toGrouped(4)}};
+  const std::pair<QLineEdit*, QString> textos[] = {{EExentos, monto(g.baseex)},
+                                                   {EGravados, monto(g.basegr)},
+                                                   {EIvaPorc, porc(g.ivaporc)},
+                                                   {EIvaMonto, monto(g.ivamonto)},
+                                                   {ETotalGasto, monto(imp::total_con_iva(g))},
+                                                   {EBaseRet, monto(g.baseret)},
+                                                   {ERtftePorc, porc(g.rtfteporc)},
+                                                   {ERtfteMonto, monto(g.rtftemonto)},
+                                                   {ERtivaPorc, g.rtivaporc ? porc(*g.rtivaporc) : QString()},
+                                                   {ERtivaMonto, monto(g.rtivamonto)},
+                                                   {ERticaPorc, porc(g.rticaporc)},
+                                                   {ERticaMonto, monto(g.rticamonto)},
+                                                   {ENeto, imp::neto_gasto(g).toGrouped(4)}};
   for (const auto& [e, t] : textos)
     if (e->text() != t) e->setText(t);
 }
@@ -438,8 +445,7 @@ void TFconsfactpro::CancelarGasto() {
 }
 
 void TFconsfactpro::BorrarGasto() {
-  if (!AdvPanel2->isVisible() || PanelGasto->isVisible() || CGastos->vacio() ||
-      CGastos->valor("FPGA_ITEM").isNull())
+  if (!AdvPanel2->isVisible() || PanelGasto->isVisible() || CGastos->vacio() || CGastos->valor("FPGA_ITEM").isNull())
     return;
   if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Esta seguro de borrar el gasto " + CGastos->texto("FPGA_CONC").trimmed() + "?"))
@@ -505,11 +511,20 @@ bool TFconsfactpro::teclas_gastos(int tecla) {
   }
   if (!AdvPanel2->isVisible()) return false;
   switch (tecla) {
-    case Qt::Key_F5: NuevoGasto(); break;
-    case Qt::Key_F3: BorrarGasto(); break;
-    case Qt::Key_F2: ContinuarGastos(); break;
-    case Qt::Key_Escape: marco->ocultar_primero({AdvPanel2}); break;
-    default: return false;
+    case Qt::Key_F5:
+      NuevoGasto();
+      break;
+    case Qt::Key_F3:
+      BorrarGasto();
+      break;
+    case Qt::Key_F2:
+      ContinuarGastos();
+      break;
+    case Qt::Key_Escape:
+      marco->ocultar_primero({AdvPanel2});
+      break;
+    default:
+      return false;
   }
   return true;
 }

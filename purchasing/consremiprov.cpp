@@ -48,7 +48,9 @@ kv::FilaDocumentoVista fila_remision() {
                  {"COMPRAS", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
                  {"COMPRAS", "FACTURAS", "VER COLUMNA DEL CODIGO DEL PROVEEDOR DEL ARTICULO", {"RPVD_CODPROV"}},
                  {"COMPRAS", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"RPVD_LOTE", "LOTE_VENCE"}},
-                 {"COMPRAS", "REMISIONES", "PREGUNTAR NIVEL DE INSPECCION Y TAMANO MUESTRA POR ITEM",
+                 {"COMPRAS",
+                  "REMISIONES",
+                  "PREGUNTAR NIVEL DE INSPECCION Y TAMANO MUESTRA POR ITEM",
                   {"RPVD_NIVINS", "RPVD_MUESTRA"}},
              }};
   f.tabla = "REMISION_PROVEEDOR";
@@ -76,8 +78,7 @@ kv::FilaDocumentoVista fila_remision() {
     return fdmcmp->contabilice_remiprov(id, interfaz, fecha);
   };
   f.contable.ya_contabilizado = "La remisión de proveedor ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso =
-      "Otro equipo está contabilizando esta remisión de proveedor en este momento. Intente de nuevo.";
+  f.contable.en_curso = "Otro equipo está contabilizando esta remisión de proveedor en este momento. Intente de nuevo.";
   f.tecla_contabilidad = false;
   f.replica = [](qlonglong id) { kv::replique_entrada_remision_proveedor(id); };
   f.id_en_registro = true;

@@ -26,8 +26,8 @@ class Tfconsremiprov : public kv::VistaDocumento {
   // "Suma Mercancía:" of the open note.
   kv::Decimal suma_mercancia() const;
 
-  void SpeedButton6Click();    // "F12:Notas"
-  void RevPreciosClick();      // "F10:Revisar Precios": the sale-price revision panel over the view
+  void SpeedButton6Click();  // "F12:Notas"
+  void RevPreciosClick();    // "F10:Revisar Precios": the sale-price revision panel over the view
   kv::PanelRevisionPrecios* revision_precios = nullptr;
   // The caption and box of a header field, by its caption.
   QWidget* control(const QString& titulo) const;

@@ -90,8 +90,9 @@ Tfdocxproveedorimp::Tfdocxproveedorimp(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->pie()->show();
   DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DBGrid1->titulos = {{"PREFIJO", "Pref."},       {"NUMERO", QString::fromUtf8("Número")}, {"FECDOC", "Fecha"},
-                      {"VALIDEZ", "Validez"},     {"SUBTOTAL", "Subtotal"},               {"TOTAL", "Total"}};
+  DBGrid1->titulos = {{"PREFIJO", "Pref."},     {"NUMERO", QString::fromUtf8("Número")},
+                      {"FECDOC", "Fecha"},      {"VALIDEZ", "Validez"},
+                      {"SUBTOTAL", "Subtotal"}, {"TOTAL", "Total"}};
   DBGrid1->ocultos = {"ID"};
   DBGrid1->sumar("SUBTOTAL");
   DBGrid1->sumar("TOTAL");
@@ -135,9 +136,10 @@ void Tfdocxproveedorimp::leer(const QString& orden) {
   if (!kOrdenDocxproveedorimp.contains(orden)) return;
   CDocumentos->cerrar();
   // The order is one of the list's own column names, never typed text.
-  CDocumentos->set_sql("SELECT PREFIJO, NUMERO, FECDOC, VALIDEZ, SUBTOTAL, TOTAL, ID FROM DOCCOMPRA_X_IMPORT(?, ?, ?, ?) "
-                       "ORDER BY " +
-                       orden + " DESC, ID DESC");
+  CDocumentos->set_sql(
+      "SELECT PREFIJO, NUMERO, FECDOC, VALIDEZ, SUBTOTAL, TOTAL, ID FROM DOCCOMPRA_X_IMPORT(?, ?, ?, ?) "
+      "ORDER BY " +
+      orden + " DESC, ID DESC");
   CDocumentos->set_parametros({nit_, origen_, destino_, fecha_});
   CDocumentos->abrir();
   CDocumentos->leer_todo();

@@ -19,10 +19,18 @@ void bases_cambiadas(GastoImportacion& g, const TipoGastoLinea& tipo) {
 void valor_cambiado(GastoImportacion& g, const TipoGastoLinea& tipo) {
   g.valorcub = g.valorcpes = g.valorcant = g.valorval = Decimal();
   switch (tipo.liquidacion) {
-    case 'C': g.valorcub = g.valor; break;
-    case 'P': g.valorcpes = g.valor; break;
-    case 'T': g.valorcant = g.valor; break;
-    default: g.valorval = g.valor; break;
+    case 'C':
+      g.valorcub = g.valor;
+      break;
+    case 'P':
+      g.valorcpes = g.valor;
+      break;
+    case 'T':
+      g.valorcant = g.valor;
+      break;
+    default:
+      g.valorval = g.valor;
+      break;
   }
   g.totimptos = tipo.aplica_impuestos ? g.valor : Decimal();
   g.baseret = g.valor;

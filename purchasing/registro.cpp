@@ -10,8 +10,8 @@
 #include "purchasing/docxproveedorimp.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprdevolucionc.h"
-#include "purchasing/imprfacturac.h"
 #include "purchasing/imprfactpro.h"
+#include "purchasing/imprfacturac.h"
 #include "purchasing/improrden.h"
 #include "purchasing/imprremisionc.h"
 

@@ -28,7 +28,7 @@ class GrillaEdicion;
 struct FilaRevisionPrecios {
   ClientDataSet* lineas = nullptr;  // the view's lines, read by position (the view's current line stays)
   QString columna_articulo = "ARTI_COD";
-  QString modulo;                   // the view's right, option 3
+  QString modulo;  // the view's right, option 3
 };
 
 class PanelRevisionPrecios : public QFrame {

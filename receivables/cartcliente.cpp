@@ -23,8 +23,8 @@
 #include "data/mensajeria.h"
 #include "data/modulos.h"
 #include "data/textos.h"
-#include "data/vistas_documento.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "net/mensajeria.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
@@ -174,8 +174,8 @@ bool Tfcartcliente::FormCreate() {
   Suc->setCurrentIndex(0);
 
   kv::llenar_monedas(Moneda, LMoneda, CMonedas,
-                    fdm->configuracion_o_defecto("GENERAL", "GENERAL",
-                                                    "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") == "SI");
+                     fdm->configuracion_o_defecto("GENERAL", "GENERAL",
+                                                  "PREGUNTAR TASA DE CAMBIO EN DOCUMENTOS DE CARTERA", "NO") == "SI");
   if (fdm->configuracion_o_defecto("FACTURACION", "FACTURAS", "PREGUNTAR CONVENIO DE CARTERA EN FACTURAS", "NO") !=
       "SI")
     DBGridEh1->ocultos.insert("CONVENIO");

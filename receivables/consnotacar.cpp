@@ -15,8 +15,8 @@
 #include "data/dmcar.h"
 #include "data/dmter.h"
 #include "data/fb.h"
-#include "data/retencion_cree.h"
 #include "data/modulos.h"
+#include "data/retencion_cree.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
@@ -72,54 +72,58 @@ VistaNotaCartera::VistaNotaCartera(QWidget* parent, const ClaseNotaCartera& clas
       this,
       columna(
           {// Two columns: at the counter's screen size one would squeeze every field below its height.
-           fila({formulario({
-                     {QString::fromUtf8("Número:"),
-                      fila({campo(EPrefijo, "EPrefijo", {.ancho = 50, .solo_lectura = true}),
-                            campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true}), estirar()})},
-                     {"Fecha:", fila({campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}),
-                                      db ? etiqueta("Vence:") : nada(),
-                                      db ? campo(EVence, "EVence", {.ancho = 90, .solo_lectura = true}) : nada(),
-                                      estirar()})},
-                     {"Nit", fila({campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
-                                   campo(ENombre, "ENombre", ro).estirar(1),
-                                   campo(ESucursal, "ESucursal", {.ancho = 40, .solo_lectura = true})})},
-                     {"Cobrador:", campo(ECobrador, "ECobrador", ro)},
-                     {"Vendedor:", campo(EVendedor, "EVendedor", ro)},
-                     {"Concepto:", campo(EConcepto, "EConcepto", ro)},
-                     {QString::fromUtf8("Observación:"), nuevo<QPlainTextEdit>(EObs, "EObs",
-                                                                               [](QPlainTextEdit* e) {
-                                                                                 e->setReadOnly(true);
-                                                                                 e->setMaximumHeight(48);
-                                                                               })},
-                     {"Aplicar a:", fila({lista(CBAplica, "CBAplica", {.ancho = 100}),
-                                          campo(ENumAplica, "ENumAplica", ro).estirar(1)})},
-                     {"Tipo nota:", campo(ETipoNota, "ETipoNota", ro)},
-                     {QString::fromUtf8("Factura Electrónica:"),
-                      fila({campo(EFactele, "EFactele", {.ancho = 110, .solo_lectura = true}),
-                            etiqueta("Fecha factura:"),
-                            campo(EFecFac, "EFecFac", {.ancho = 90, .solo_lectura = true})})},
-                     {"", fila({etiqueta(LTrm, "LTrm", "Tasa de cambio:"), campo(ETrm, "ETrm", rm)})},
-                     {"", casilla(CBSinRef, "CBSinRef", "Enviar sin referencia a factura")},
-                 }).estirar(3),
-                 formulario({
-                     {"Monto:", campo(EMonto, "EMonto", rm)},
-                     {"Descuento:", par(EDtoPorc, "EDtoPorc", EDtoMonto, "EDtoMonto")},
-                     {"Adicional:", campo(EAdicional, "EAdicional", rm)},
-                     {"Extra:", campo(EExtra, "EExtra", rm)},
-                     {"Iva:",
-                      fila({campo(EIvaPorc, "EIvaPorc", corto), campo(EIvaMonto, "EIvaMonto", rm).estirar(1),
-                            db ? boton(SBBases, "SBBases", "...", {.ancho = 24, .junto_campo = true}) : nada()})},
-                     {db ? "Imp. Beb. Azuc.:" : "Imp.Beb.Az.:", campo(EImpBa, "EImpBa", rm)},
-                     {db ? "Imp.Ultrap.:" : "Imp.Ultraproc:", par(EImpUpp, "EImpUpp", EImpUpm, "EImpUpm")},
-                     {"Retefuente:", par(ERtfPorc, "ERtfPorc", ERtfMonto, "ERtfMonto")},
-                     {"Reteiva:", par(ERtivaPorc, "ERtivaPorc", ERtivaMonto, "ERtivaMonto")},
-                     {"Reteica:", par(ERticaPorc, "ERticaPorc", ERticaMonto, "ERticaMonto")},
-                     {db ? "AutoRenta:" : "", db ? par(ECreePorc, "ECreePorc", ECreeMonto, "ECreeMonto") : nada()},
-                     {"Total:", campo(ETotal, "ETotal", rm)},
-                     {"Neto:", campo(ENeto, "ENeto", rm)},
-                     {db ? QString::fromUtf8("Comisiòn:") : QString::fromUtf8("Comisión:"),
-                      par(EComiPorc, "EComiPorc", EComiMonto, "EComiMonto")},
-                 }).estirar(2)}),
+           fila({formulario(
+                     {
+                         {QString::fromUtf8("Número:"),
+                          fila({campo(EPrefijo, "EPrefijo", {.ancho = 50, .solo_lectura = true}),
+                                campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true}), estirar()})},
+                         {"Fecha:", fila({campo(EFecha, "EFecha", {.ancho = 90, .solo_lectura = true}),
+                                          db ? etiqueta("Vence:") : nada(),
+                                          db ? campo(EVence, "EVence", {.ancho = 90, .solo_lectura = true}) : nada(),
+                                          estirar()})},
+                         {"Nit", fila({campo(ENit, "ENit", {.ancho = 110, .solo_lectura = true}),
+                                       campo(ENombre, "ENombre", ro).estirar(1),
+                                       campo(ESucursal, "ESucursal", {.ancho = 40, .solo_lectura = true})})},
+                         {"Cobrador:", campo(ECobrador, "ECobrador", ro)},
+                         {"Vendedor:", campo(EVendedor, "EVendedor", ro)},
+                         {"Concepto:", campo(EConcepto, "EConcepto", ro)},
+                         {QString::fromUtf8("Observación:"), nuevo<QPlainTextEdit>(EObs, "EObs",
+                                                                                   [](QPlainTextEdit* e) {
+                                                                                     e->setReadOnly(true);
+                                                                                     e->setMaximumHeight(48);
+                                                                                   })},
+                         {"Aplicar a:", fila({lista(CBAplica, "CBAplica", {.ancho = 100}),
+                                              campo(ENumAplica, "ENumAplica", ro).estirar(1)})},
+                         {"Tipo nota:", campo(ETipoNota, "ETipoNota", ro)},
+                         {QString::fromUtf8("Factura Electrónica:"),
+                          fila({campo(EFactele, "EFactele", {.ancho = 110, .solo_lectura = true}),
+                                etiqueta("Fecha factura:"),
+                                campo(EFecFac, "EFecFac", {.ancho = 90, .solo_lectura = true})})},
+                         {"", fila({etiqueta(LTrm, "LTrm", "Tasa de cambio:"), campo(ETrm, "ETrm", rm)})},
+                         {"", casilla(CBSinRef, "CBSinRef", "Enviar sin referencia a factura")},
+                     })
+                     .estirar(3),
+                 formulario(
+                     {
+                         {"Monto:", campo(EMonto, "EMonto", rm)},
+                         {"Descuento:", par(EDtoPorc, "EDtoPorc", EDtoMonto, "EDtoMonto")},
+                         {"Adicional:", campo(EAdicional, "EAdicional", rm)},
+                         {"Extra:", campo(EExtra, "EExtra", rm)},
+                         {"Iva:",
+                          fila({campo(EIvaPorc, "EIvaPorc", corto), campo(EIvaMonto, "EIvaMonto", rm).estirar(1),
+                                db ? boton(SBBases, "SBBases", "...", {.ancho = 24, .junto_campo = true}) : nada()})},
+                         {db ? "Imp. Beb. Azuc.:" : "Imp.Beb.Az.:", campo(EImpBa, "EImpBa", rm)},
+                         {db ? "Imp.Ultrap.:" : "Imp.Ultraproc:", par(EImpUpp, "EImpUpp", EImpUpm, "EImpUpm")},
+                         {"Retefuente:", par(ERtfPorc, "ERtfPorc", ERtfMonto, "ERtfMonto")},
+                         {"Reteiva:", par(ERtivaPorc, "ERtivaPorc", ERtivaMonto, "ERtivaMonto")},
+                         {"Reteica:", par(ERticaPorc, "ERticaPorc", ERticaMonto, "ERticaMonto")},
+                         {db ? "AutoRenta:" : "", db ? par(ECreePorc, "ECreePorc", ECreeMonto, "ECreeMonto") : nada()},
+                         {"Total:", campo(ETotal, "ETotal", rm)},
+                         {"Neto:", campo(ENeto, "ENeto", rm)},
+                         {db ? QString::fromUtf8("Comisiòn:") : QString::fromUtf8("Comisión:"),
+                          par(EComiPorc, "EComiPorc", EComiMonto, "EComiMonto")},
+                     })
+                     .estirar(2)}),
            db ? grupo(GDescuento, "GDescuento", "Descuento",
                       fila({etiqueta("Fecha:"), campo(EFechaDto, "EFechaDto", {.ancho = 90, .solo_lectura = true}),
                             etiqueta("Descuento: "), campo(EDtofPorc, "EDtofPorc", corto), etiqueta("%"),

@@ -416,7 +416,8 @@ QString VistaPedido::c(const char* sufijo) const { return (cotizacion ? "COTI_" 
 QString VistaPedido::l(const char* sufijo) const { return (cotizacion ? "CTDE_" : "PEDE_") + QString(sufijo); }
 
 QString VistaPedido::EnviarWms() {
-  const auto acceso = kv::wms::acceso("FACTURACION", fdm->configuracion_o_defecto("FACTURACION", "PEDIDOS", "URL WEBSERVICE WMS", ""));
+  const auto acceso =
+      kv::wms::acceso("FACTURACION", fdm->configuracion_o_defecto("FACTURACION", "PEDIDOS", "URL WEBSERVICE WMS", ""));
   QString texto;
   kv::wms::DatosPedido d;
   if (!acceso) {

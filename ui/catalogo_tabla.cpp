@@ -22,11 +22,12 @@ VentanaCatalogo::VentanaCatalogo(QWidget* parent, ModificadoresTeclas regla, con
   TTabla->set_sql(t.sql);
   TTabla->set_tabla_actualizacion(t.tabla, {t.clave});
   DBGrid1 = new GrillaEdicion(TTabla, this);
-  construir(this, columna({control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
-                           panel(Panel1, "Panel1",
-                                 fila({boton(SBGrabar, "SBGrabar", t.grabar), estirar(),
-                                       boton(SBSalir, "SBSalir", t.salir)}))},
-                          4));
+  construir(
+      this,
+      columna({control(DBGrid1->con_pie_y_navegador("PanelGrilla")).estirar(1),
+               panel(Panel1, "Panel1",
+                     fila({boton(SBGrabar, "SBGrabar", t.grabar), estirar(), boton(SBSalir, "SBSalir", t.salir)}))},
+              4));
   DBGrid1->setObjectName("DBGrid1");
   DBGrid1->navegador()->setObjectName("DBNavigator1");
   if (t.descartar_sin_clave) {

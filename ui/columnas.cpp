@@ -17,7 +17,9 @@ void ensanchar_columnas(QTableView* vista, bool contenido) {
   for (int c = 0; c < vista->model()->columnCount(); ++c) {
     if (vista->isColumnHidden(c)) continue;
     int necesita = h->isHidden() ? 0 : h->sectionSizeHint(c);
-    if (contenido) necesita = std::max(necesita, std::min(static_cast<QAbstractItemView*>(vista)->sizeHintForColumn(c), kAnchoMaximo));
+    if (contenido)
+      necesita =
+          std::max(necesita, std::min(static_cast<QAbstractItemView*>(vista)->sizeHintForColumn(c), kAnchoMaximo));
     if (vista->columnWidth(c) < necesita) vista->setColumnWidth(c, necesita);
   }
 }

@@ -45,8 +45,8 @@ struct Opciones {
   // A button beside a field: Tab reaches it and Space presses it, a click leaves the focus where it was, and Enter
   // moving on from field to field passes it.
   bool junto_campo = false;
-  bool marcada = false;   // check boxes and options: ticked at start
-  int puntos = 0;         // font size added to the window's (big amounts)
+  bool marcada = false;  // check boxes and options: ticked at start
+  int puntos = 0;        // font size added to the window's (big amounts)
   bool negrita = false;
 };
 

@@ -200,8 +200,7 @@ QString Enlaces::titulo(const Enlace& e) const {
     QLabel* junto = nullptr;
     for (QLabel* l : padre->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
       const QRect g = l->geometry();
-      if (g.right() > r.left() || g.bottom() < r.top() || g.top() > r.bottom() || limpio(l->text()).isEmpty())
-        continue;
+      if (g.right() > r.left() || g.bottom() < r.top() || g.top() > r.bottom() || limpio(l->text()).isEmpty()) continue;
       if (!junto || g.right() > junto->geometry().right()) junto = l;
     }
     if (junto) return limpio(junto->text());

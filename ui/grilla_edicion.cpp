@@ -492,7 +492,8 @@ bool GrillaEdicion::en_borde(bool siguiente) const {
   if (!i.isValid()) return true;
   const int filas = model()->rowCount();
   if (siguiente ? i.row() < filas - 1 : i.row() > 0) return false;
-  for (int c = siguiente ? i.column() + 1 : i.column() - 1; c >= 0 && c < model()->columnCount(); c += siguiente ? 1 : -1)
+  for (int c = siguiente ? i.column() + 1 : i.column() - 1; c >= 0 && c < model()->columnCount();
+       c += siguiente ? 1 : -1)
     if (!isColumnHidden(c)) return false;
   return true;
 }
@@ -506,9 +507,8 @@ bool GrillaEdicion::focusNextPrevChild(bool siguiente) {
 void GrillaEdicion::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   const bool salir = (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) &&
                      en_borde(hint == QAbstractItemDelegate::EditNextItem);
-  QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache || salir
-                                      ? QAbstractItemDelegate::NoHint
-                                      : hint);
+  QTableView::closeEditor(
+      editor, hint == QAbstractItemDelegate::SubmitModelCache || salir ? QAbstractItemDelegate::NoHint : hint);
   if (hint == QAbstractItemDelegate::SubmitModelCache) avanzar();
   if (salir) QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }

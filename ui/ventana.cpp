@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHash>
 #include <QLayout>
 #include <QMdiArea>
-#include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>

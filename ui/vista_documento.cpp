@@ -50,8 +50,9 @@ QString columnas_lineas(const FilaDocumentoVista& f) {
     if (!c.calculada) agregar(c.campo);
   for (const CampoVista& c : f.panel_linea) agregar(c.columna);
   for (const CampoVista& c : f.bajo_lineas) agregar(c.columna);
-  for (const QString& c : {f.clave, f.item, QStringLiteral("ARTI_COD"), f.con_bodega ? QStringLiteral("BODE_COD") : QString(),
-                           f.columna_codigo, f.columna_descripcion, f.columna_observacion})
+  for (const QString& c :
+       {f.clave, f.item, QStringLiteral("ARTI_COD"), f.con_bodega ? QStringLiteral("BODE_COD") : QString(),
+        f.columna_codigo, f.columna_descripcion, f.columna_observacion})
     agregar(c);
   for (const QString& c : f.leidas) agregar(c);
   return cols.join(", ");
@@ -137,10 +138,11 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   for (size_t i = 0; i < n; ++i) {
     const CampoVista& c = fila_.encabezado[i];
     const QString nombre = c.columna.isEmpty() ? "ECampo" + QString::number(i) : "E" + c.columna;
-    Nodo control_campo = c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
-                         : c.edicion == EdicionCampo::Bodega || c.edicion == EdicionCampo::Lista
-                             ? lista(listas_[i], nombre)
-                             : campo(campos[i], nombre, {.solo_lectura = c.edicion != EdicionCampo::Texto, .monto = c.monto});
+    Nodo control_campo =
+        c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
+        : c.edicion == EdicionCampo::Bodega || c.edicion == EdicionCampo::Lista
+            ? lista(listas_[i], nombre)
+            : campo(campos[i], nombre, {.solo_lectura = c.edicion != EdicionCampo::Texto, .monto = c.monto});
     if (c.titulo.isEmpty() && !celdas.empty())
       celdas.back().controles.push_back(control_campo.estirar(1));
     else
@@ -153,14 +155,14 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   for (size_t i = 0; i < fila_.bajo_lineas.size(); ++i) {
     const CampoVista& c = fila_.bajo_lineas[i];
     const bool cambia = c.edicion == EdicionCampo::Texto;
-    Nodo control_linea = c.edicion == EdicionCampo::Nota
-                             ? nuevo<QPlainTextEdit>(notas_bajo[i], "L" + c.columna,
-                                                     [](QPlainTextEdit* e) {
-                                                       e->setMaximumHeight(40);
-                                                       e->setTabChangesFocus(true);
-                                                     })
-                             : nuevo<QLineEdit>(textos_bajo[i], "L" + c.columna,
-                                                [cambia](QLineEdit* e) { e->setReadOnly(!cambia); });
+    Nodo control_linea =
+        c.edicion == EdicionCampo::Nota
+            ? nuevo<QPlainTextEdit>(notas_bajo[i], "L" + c.columna,
+                                    [](QPlainTextEdit* e) {
+                                      e->setMaximumHeight(40);
+                                      e->setTabChangesFocus(true);
+                                    })
+            : nuevo<QLineEdit>(textos_bajo[i], "L" + c.columna, [cambia](QLineEdit* e) { e->setReadOnly(!cambia); });
     filas_bajo.push_back({etiqueta(c.titulo), control_linea.estirar(1)});
   }
   std::vector<std::vector<Nodo>> filas_encabezado;
@@ -187,12 +189,12 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                     etiqueta(LRef, "LRef", fila_.titulo_referencia), campo(ERef, "ERef", ro)}),
               filas_bajo.empty() ? nada() : rejilla(std::move(filas_bajo)),
               fila({etiqueta(LObs, "LObs", "Observaciones:"), nuevo<QPlainTextEdit>(EObs, "EObs",
-                                                                      [](QPlainTextEdit* e) {
-                                                                        e->setReadOnly(true);
-                                                                        e->setMaximumHeight(40);
-                                                                        e->setFocusPolicy(Qt::NoFocus);
-                                                                      })
-                                                    .estirar(1)}),
+                                                                                    [](QPlainTextEdit* e) {
+                                                                                      e->setReadOnly(true);
+                                                                                      e->setMaximumHeight(40);
+                                                                                      e->setFocusPolicy(Qt::NoFocus);
+                                                                                    })
+                                                                  .estirar(1)}),
               rejilla(std::move(filas_totales)),
               panel(AdvPanel3, "AdvPanel3",
                     columna({etiqueta(fila_.titulo_observacion, {.negrita = true}),
@@ -354,10 +356,9 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   }
   for (size_t i = 0; i < n; ++i)
     if (fila_.encabezado[i].edicion == EdicionCampo::Texto)
-      connect(campos[i], &QLineEdit::textEdited, this,
-              [this, columna = fila_.encabezado[i].columna](const QString& t) {
-                proteger([&] { cambiar_encabezado(columna, t); });
-              });
+      connect(campos[i], &QLineEdit::textEdited, this, [this, columna = fila_.encabezado[i].columna](const QString& t) {
+        proteger([&] { cambiar_encabezado(columna, t); });
+      });
   connect(CImptos, &QCheckBox::toggled, this, [this](bool marcada) {
     proteger([&] { cambiar_encabezado(fila_.columna_impuestos, marcada ? "S" : "N"); });
   });

@@ -119,18 +119,18 @@ struct FilaDocumentoVista {
   // leaving the panel or F2 closes it.
   std::vector<CampoVista> panel_linea;
   QString titulo_contabilidad = "F11:Contabilidad";
-  bool tecla_contabilidad = true;   // F11 posts; otherwise only the button does
-  bool replica_visible = false;     // "Replica Inv" shown whatever the setting (it copies only with it)
-  bool id_en_registro = false;      // the registration mark starts with "ID:" and the document's id
-  std::vector<BotonVista> botones;  // the kind's own buttons
+  bool tecla_contabilidad = true;                 // F11 posts; otherwise only the button does
+  bool replica_visible = false;                   // "Replica Inv" shown whatever the setting (it copies only with it)
+  bool id_en_registro = false;                    // the registration mark starts with "ID:" and the document's id
+  std::vector<BotonVista> botones;                // the kind's own buttons
   std::optional<DerechoVista> derecho_impresion;  // F2 prints only with it
   // What F2 does before the print (the purchase order's save in edit mode); false: no print.
   std::function<bool(VistaDocumento&)> antes_de_imprimir;
-  bool cierra_tras_imprimir = false;  // the view closes once its print window has closed
-  std::optional<DerechoVista> derecho_lineas;     // the lines' grid shows only with it (header and navigator stay)
-  bool panel_observaciones = true;  // the observation box and F5's line observation; false: none, F5 does nothing
+  bool cierra_tras_imprimir = false;           // the view closes once its print window has closed
+  std::optional<DerechoVista> derecho_lineas;  // the lines' grid shows only with it (header and navigator stay)
+  bool panel_observaciones = true;     // the observation box and F5's line observation; false: none, F5 does nothing
   bool salta_primera_columna = false;  // the cursor on the grid's first column moves to the second
-  QStringList leidas;               // line columns read besides (hidden)
+  QStringList leidas;                  // line columns read besides (hidden)
   // "Imptos incluídos" and the line's observation change on screen, as the header fields that say so.
   bool impuestos_en_pantalla = false;
   bool observacion_en_pantalla = false;
@@ -169,11 +169,11 @@ class VistaDocumento : public Ventana {
   // for a date or a warehouse).
   std::vector<QWidget*> controles;
   std::vector<QLineEdit*> campos;
-  std::vector<QLineEdit*> totales;       // ... and documento().totales
-  std::vector<QCheckBox*> casillas;      // documento().casillas
-  std::vector<QLineEdit*> campos_linea;  // documento().panel_linea
+  std::vector<QLineEdit*> totales;              // ... and documento().totales
+  std::vector<QCheckBox*> casillas;             // documento().casillas
+  std::vector<QLineEdit*> campos_linea;         // documento().panel_linea
   std::vector<QWidget*> controles_bajo_lineas;  // documento().bajo_lineas: a QLineEdit, or a QPlainTextEdit for a note
-  QFrame* PanelLinea = nullptr;          // the line panel of F5, when the kind has one
+  QFrame* PanelLinea = nullptr;                 // the line panel of F5, when the kind has one
   QLineEdit* EBodega;
   QCheckBox* CImptos;  // "Imptos incluídos"
   QFrame* anulado;
@@ -185,7 +185,7 @@ class VistaDocumento : public Ventana {
   QLabel* LRef;
   QLabel* LObs;
   QPlainTextEdit* EObs;  // the header's observations
-  QFrame* AdvPanel3;  // "Observaciones artículo"
+  QFrame* AdvPanel3;     // "Observaciones artículo"
   QPlainTextEdit* MemoObs;
   QPushButton* AdvGlowButton9;       // "F5:Continua"
   ClientDataSet* CBodega = nullptr;  // the warehouses of the header's lists

@@ -15,8 +15,8 @@ namespace kv::test {
 
 inline void entrar_como(Tfacceso* a, Entorno& e, const QString& usuario,
                         const std::function<void(Tfacceso*)>& antes_de_entrar = {}) {
-  for (auto [campo, texto] : {std::pair{a->TUsuario, usuario}, std::pair{a->TClave, e.clave(usuario)},
-                              std::pair{a->TCia, QString("001")}}) {
+  for (auto [campo, texto] :
+       {std::pair{a->TUsuario, usuario}, std::pair{a->TClave, e.clave(usuario)}, std::pair{a->TCia, QString("001")}}) {
     campo->setFocus();
     campo->selectAll();
     QTest::keyClicks(campo, texto);

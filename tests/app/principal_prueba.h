@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 

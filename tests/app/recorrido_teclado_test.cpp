@@ -17,11 +17,11 @@
 #include "cash/buscfactura.h"
 #include "cash/recicaja.h"
 #include "customers/abonoscli.h"
-#include "receivables/cartcliente.h"
-#include "sales/crucesdoc.h"
 #include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "receivables/cartcliente.h"
+#include "sales/crucesdoc.h"
 #include "tests/app/principal_prueba.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -114,8 +114,11 @@ TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
   cerrar_activa();
   ASSERT_EQ(activa(), "fmodcliente");
   pulsar("BVendedor", "fvendedores");
-  for (const auto& [boton, abre] : {std::pair{"SBPuntos", "fptosvend"}, {"SBMetas", "fmetasventas"},
-                                    {"SBGrupos", "fgrupvend"}, {"SBListas", "flistvend"}, {"SBDoctos", "fdocsvend"}}) {
+  for (const auto& [boton, abre] : {std::pair{"SBPuntos", "fptosvend"},
+                                    {"SBMetas", "fmetasventas"},
+                                    {"SBGrupos", "fgrupvend"},
+                                    {"SBListas", "flistvend"},
+                                    {"SBDoctos", "fdocsvend"}}) {
     pulsar(boton, abre);
     cerrar_activa();
     ASSERT_EQ(activa(), "fvendedores");
@@ -152,7 +155,8 @@ TEST_F(RecorridoTeclado, LasEntradasDelMenuSinOrdenLoDicen) {
       p.procesar();
       QString t = a->text();
       t.remove('&');
-      EXPECT_EQ(fdm->barra()->texto(), "Advertencia: La opción " + t.simplified() + " no está disponible en esta edición.")
+      EXPECT_EQ(fdm->barra()->texto(),
+                "Advertencia: La opción " + t.simplified() + " no está disponible en esta edición.")
           << menu.toStdString();
       ++vistas;
     }
@@ -225,8 +229,7 @@ class RutasReadme : public RecorridoTeclado {
   }
 
   // F4 (or the key given) on the statement's row of that type opens the view named.
-  void abrir_fila(Tfcartcliente* c, int tipo, const QString& abre, Qt::Key k = Qt::Key_F4,
-                  const char* campo = "TIPO") {
+  void abrir_fila(Tfcartcliente* c, int tipo, const QString& abre, Qt::Key k = Qt::Key_F4, const char* campo = "TIPO") {
     SCOPED_TRACE(abre.toStdString());
     ASSERT_TRUE(campo == QString("TIPO") ? c->CCartera->localizar("TIPO", tipo)
                                          : c->CCartera->localizar(campo, QString("S")))
@@ -326,7 +329,7 @@ TEST(RutasReadmeMostrador, ElIngresoDeCadaUsuarioYSusFacturas) {
   struct Caso {
     const char* usuario;
     QStringList cajas, recibos, facturas;
-    QStringList numeros;  // typed at the counter
+    QStringList numeros;   // typed at the counter
     QStringList buscados;  // prefixes of the F8 search's rows
   };
   const Caso casos[] = {
@@ -458,7 +461,8 @@ TEST_F(RutasReadme, DelEditorDelClienteALosActivosFijos) {
   });
   QTest::keyClicks(cuenta, "?");
   p.tecla(Qt::Key_Return);
-  EXPECT_EQ(vistos, QStringList({"fcuentasniif", "fauxiliarniif", "fmovimien", "factivos"})) << p.mensajes().toStdString();
+  EXPECT_EQ(vistos, QStringList({"fcuentasniif", "fauxiliarniif", "fmovimien", "factivos"}))
+      << p.mensajes().toStdString();
 }
 
 }  // namespace

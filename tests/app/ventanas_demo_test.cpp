@@ -38,7 +38,8 @@ QMap<QString, QString> ajustes_leidos() {
       for (auto m = llamada.globalMatch(texto); m.hasNext();) {
         const auto x = m.next();
         if (x.captured(1).endsWith("_o_defecto") || x.captured(1) == "configuracion_impresion") continue;
-        r.insert(x.captured(2) + "/" + x.captured(3) + " \"" + x.captured(4) + "\"", raiz.relativeFilePath(f.fileName()));
+        r.insert(x.captured(2) + "/" + x.captured(3) + " \"" + x.captured(4) + "\"",
+                 raiz.relativeFilePath(f.fileName()));
       }
     }
   }
@@ -49,8 +50,8 @@ TEST(AjustesDemo, CadaAjusteQueLeenLasFuentesEstaEnElDemo) {
   kv::test::Entorno e;
   e.conectar();
   QSet<QString> demo;
-  for (const auto& f : kv::filas(e.dm->Ketrova,
-                                 "SELECT TRIM(CONF_MODULO), TRIM(CONF_CATEGORIA), TRIM(CONF_PROPIEDAD) FROM CONFIGURACION"))
+  for (const auto& f : kv::filas(
+           e.dm->Ketrova, "SELECT TRIM(CONF_MODULO), TRIM(CONF_CATEGORIA), TRIM(CONF_PROPIEDAD) FROM CONFIGURACION"))
     demo.insert(f[0].toString() + "/" + f[1].toString() + " \"" + f[2].toString() + "\"");
   const auto leidos = ajustes_leidos();
   ASSERT_GT(leidos.size(), 100) << "the scan found the program's settings";
@@ -86,8 +87,8 @@ TEST_P(VentanasDemo, NingunaPideUnaConfiguracionQueElDemoNoTiene) {
     }
     p.procesar();
     for (const auto& i : p.e->dialogos.registro())
-      EXPECT_FALSE(i.texto.contains("No se encontró la configuración")) << clase.toStdString() << ": "
-                                                                        << i.texto.toStdString();
+      EXPECT_FALSE(i.texto.contains("No se encontró la configuración"))
+          << clase.toStdString() << ": " << i.texto.toStdString();
     if (explorar) {
       std::cout << "== " << clase.toStdString() << ": " << p.mensajes().toStdString() << " " << falla.toStdString()
                 << "\n";

@@ -465,8 +465,8 @@ TEST_F(Replica, RevisionDePreciosEncolaCadaArticulo) {
     const ResultadoReplica r = replique_revision_precios(1, marcadas, o);
     EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
     const QStringList cerrada{"004 P 5003", "004 P 5004"};
-    EXPECT_EQ(cola(), siempre ? QStringList({"002 P 5003", "002 P 5004", "003 P 5003", "003 P 5004"}) + cerrada
-                              : cerrada);
+    EXPECT_EQ(cola(),
+              siempre ? QStringList({"002 P 5003", "002 P 5004", "003 P 5003", "003 P 5004"}) + cerrada : cerrada);
   }
 }
 

@@ -275,12 +275,15 @@ TEST_F(Puntos, SaldoGuardadoConCadaMovimiento) {
     const char* sql;
   };
   const Paso pasos[] = {
-      {"ganados", "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
-                  "PTVT_CR) VALUES (990001, 7, '2026-12-01', 31, 0, 100, 0)"},
-      {"más ganados", "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, "
-                      "PTVT_DB, PTVT_CR) VALUES (990002, 7, '2026-12-02', 31, 0, 50, 0)"},
-      {"gastados", "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
-                   "PTVT_CR) VALUES (990003, 7, '2026-12-03', 81, 0, 0, 30)"},
+      {"ganados",
+       "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
+       "PTVT_CR) VALUES (990001, 7, '2026-12-01', 31, 0, 100, 0)"},
+      {"más ganados",
+       "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, "
+       "PTVT_DB, PTVT_CR) VALUES (990002, 7, '2026-12-02', 31, 0, 50, 0)"},
+      {"gastados",
+       "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
+       "PTVT_CR) VALUES (990003, 7, '2026-12-03', 81, 0, 0, 30)"},
       {"borrado", "DELETE FROM PUNTOS_VENDEDOR WHERE PTVT_ID = 990002"},
       {"cambiado", "UPDATE PUNTOS_VENDEDOR SET PTVT_DB = 70 WHERE PTVT_ID = 990001"},
       {"de otro vendedor", "UPDATE PUNTOS_VENDEDOR SET VEND_COD = 5 WHERE PTVT_ID = 990003"},
@@ -717,8 +720,9 @@ TEST_F(PuntosServidor, DosPuestosRedimenALaVez) {
 // neither waits for the other nor is refused, and the next movement's balance counts both.
 TEST_F(PuntosServidor, DosPuestosSumanPuntosDelMismoVendedor) {
   auto movimiento = [](int clave) {
-    return QString("INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
-                   "PTVT_CR) VALUES (%1, 7, '2026-12-10', 31, 0, 40, 0)")
+    return QString(
+               "INSERT INTO PUNTOS_VENDEDOR (PTVT_ID, VEND_COD, PTVT_FECHA, PTVT_TIPODOC, PTVT_IDDOC, PTVT_DB, "
+               "PTVT_CR) VALUES (%1, 7, '2026-12-10', 31, 0, 40, 0)")
         .arg(clave);
   };
   kv::Attachment una, otra;

@@ -17,12 +17,12 @@
 
 #include "customers/nvotercero.h"
 #include "customers/registro.h"
-#include "ui/rut.h"
 #include "data/dm.h"
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "tests/support/entorno.h"
+#include "ui/rut.h"
 
 using kv::test::Entorno;
 

@@ -84,7 +84,8 @@ TEST_F(Bodegas, GruposNumeradosPorSuBodega) {
   EXPECT_EQ(c.bodegas.cambios_pendientes() + c.grupos.cambios_pendientes(), 0);
   QStringList en_pantalla;
   for (int i = 0; i < c.grupos.registros(); ++i)
-    en_pantalla << kv::texto_valor(c.grupos.valor(i, "BODE_COD")) + ":" + kv::texto_valor(c.grupos.valor(i, "BODG_ITEM"));
+    en_pantalla << kv::texto_valor(c.grupos.valor(i, "BODE_COD")) + ":" +
+                       kv::texto_valor(c.grupos.valor(i, "BODG_ITEM"));
   EXPECT_TRUE(en_pantalla.contains("Z1:2")) << en_pantalla.join(' ').toStdString();
 }
 

@@ -120,8 +120,7 @@ TEST_F(Fb, SentenciasPreparadasSeReusanYSeRehacenAlCambiarElEsquema) {
     const char* columna;  // what the object writes
   };
   const Caso casos[] = {
-      {"disparador",
-       "CREATE OR ALTER TRIGGER PRUEBA_BI FOR PRUEBA BEFORE INSERT AS BEGIN NEW.TXT = 'ANTES'; END",
+      {"disparador", "CREATE OR ALTER TRIGGER PRUEBA_BI FOR PRUEBA BEFORE INSERT AS BEGIN NEW.TXT = 'ANTES'; END",
        "CREATE OR ALTER TRIGGER PRUEBA_BI FOR PRUEBA BEFORE INSERT AS BEGIN NEW.TXT = 'DESPUES'; END",
        "INSERT INTO PRUEBA (ID) VALUES (?)", "TXT"},
       {"procedimiento",

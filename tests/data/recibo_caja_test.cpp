@@ -499,9 +499,9 @@ TEST_F(ReciboCaja, ConsignacionSinInterfazSeAvisaSinTransaccionAbierta) {
   e.como_dueno({"UPDATE INTERFAZ_BANCOS SET PREF_PRE = 'XXXX' WHERE TIDO_COD = 71"});
   std::vector<int> abiertas;
   e.dialogos.al_mostrar([&](const auto&) {
-    abiertas.push_back(contar(
-        "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
-        "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION AND MON$READ_ONLY = 0"));
+    abiertas.push_back(
+        contar("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+               "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION AND MON$READ_ONLY = 0"));
   });
   ReciboCajaPrueba r;
   ASSERT_TRUE(r.factura("FV", "00000005"));
@@ -516,9 +516,8 @@ TEST_F(ReciboCaja, ConsignacionSinInterfazSeAvisaSinTransaccionAbierta) {
       "SELECT COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ? AND COFA_TIPODES = 71",
       {id});
   ASSERT_GT(deposito, 0);
-  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 71 AND ENCO_IDREF = ?",
-                   {deposito}),
-            0);
+  EXPECT_EQ(
+      contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 71 AND ENCO_IDREF = ?", {deposito}), 0);
 }
 
 // Another desk collected the invoice in full after this one read it: the balance is read again inside the

@@ -34,10 +34,29 @@ struct Clase {
   QString clave_cola;
 };
 
-const Clase kFactura{"factura", 1, replique_factura_compra, "FACTURAS_COMPRA", "FACO_ID", "FACO_NUMERO",
-                     "FACTURAS_COMPRAS_DETALLE", "FACO_ANULADO", "FACO_FOMENTO", "FACO_FECDOC", 'C', "FC000101"};
-const Clase kDevolucion{"devolucion", 1, replique_devolucion_compra, "DEVOLUCIONES_COMPRAS", "DVCO_ID", "DVCO_NUMERO",
-                        "DEVOLUCIONES_COMPRAS_DET", "DVCO_ANULADO", "DVCO_FOMENTO", "DVCO_REMISION", 'd',
+const Clase kFactura{"factura",
+                     1,
+                     replique_factura_compra,
+                     "FACTURAS_COMPRA",
+                     "FACO_ID",
+                     "FACO_NUMERO",
+                     "FACTURAS_COMPRAS_DETALLE",
+                     "FACO_ANULADO",
+                     "FACO_FOMENTO",
+                     "FACO_FECDOC",
+                     'C',
+                     "FC000101"};
+const Clase kDevolucion{"devolucion",
+                        1,
+                        replique_devolucion_compra,
+                        "DEVOLUCIONES_COMPRAS",
+                        "DVCO_ID",
+                        "DVCO_NUMERO",
+                        "DEVOLUCIONES_COMPRAS_DET",
+                        "DVCO_ANULADO",
+                        "DVCO_FOMENTO",
+                        "DVCO_REMISION",
+                        'd',
                         "DC000001"};
 const Clase* const kClases[] = {&kFactura, &kDevolucion};
 
@@ -80,10 +99,9 @@ class ReplicaCompras : public ::testing::Test {
   }
   // The copies of the document's number in a company: key and prefix.
   std::vector<QVariantList> copias(const char* cia, const Clase& k) {
-    const QString numero = valor_unico(fdm->Ketrova, QString("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                         .arg(k.numero, k.tabla, k.clave),
-                                       {k.id})
-                               .toString();
+    const QString numero =
+        valor_unico(fdm->Ketrova, QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(k.numero, k.tabla, k.clave), {k.id})
+            .toString();
     return filas(*cias[cia],
                  QString("SELECT %1, PREF_PRE FROM %2 WHERE %3 = ? AND PREF_PRE NOT IN ('FC', 'DC') ORDER BY %1")
                      .arg(k.clave, k.tabla, k.numero),
@@ -132,9 +150,9 @@ TEST_F(ReplicaCompras, DosDestinosYUnoInalcanzable) {
     SCOPED_TRACE(k->nombre);
     e.dialogos.limpiar_registro();
     ejecutar(fdm->Ketrova, QString("UPDATE %1 SET %2 = NULL WHERE %3 = ?").arg(k->tabla, k->vacio, k->clave), {k->id});
-    const int propias = valor_unico(fdm->Ketrova, QString("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(k->lineas, k->clave),
-                                    {k->id})
-                            .toInt();
+    const int propias =
+        valor_unico(fdm->Ketrova, QString("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(k->lineas, k->clave), {k->id})
+            .toInt();
     ASSERT_GT(propias, 0);
     const ResultadoCopiaFactura r = k->copiar(k->id);
     EXPECT_EQ(r.copiadas.size(), 2) << e.dialogos.textos().join(" | ").toStdString();
@@ -147,9 +165,9 @@ TEST_F(ReplicaCompras, DosDestinosYUnoInalcanzable) {
       ASSERT_EQ(c.size(), 1u);
       EXPECT_EQ(c[0][1].toString().trimmed(), prefijo_destino(*k, cia == QString("002") ? "2" : "3"));
       EXPECT_EQ(lineas(cia, *k, c[0][0]), propias);
-      const QString comparar = QString("SELECT TERC_NIT, %1, CAST(%2 AS VARCHAR(30)) FROM %3 WHERE %4 = ?")
-                                   .arg(QString(k->tabla) == "FACTURAS_COMPRA" ? "FACO_TOTAL" : "DVCO_TOTAL",
-                                        k->vacio, k->tabla, k->clave);
+      const QString comparar =
+          QString("SELECT TERC_NIT, %1, CAST(%2 AS VARCHAR(30)) FROM %3 WHERE %4 = ?")
+              .arg(QString(k->tabla) == "FACTURAS_COMPRA" ? "FACO_TOTAL" : "DVCO_TOTAL", k->vacio, k->tabla, k->clave);
       const auto aqui = filas(fdm->Ketrova, comparar, {k->id});
       const auto alla = filas(*cias[cia], comparar, {c[0][0]});
       EXPECT_EQ(alla[0][0].toString(), aqui[0][0].toString());

@@ -325,15 +325,17 @@ TEST_F(ReplicaInventario, DevolucionDeCompraUnaSalidaAlCostoPromedio) {
                        "SELECT SALI_CONC, PREF_PRE, SALI_NUMERO, SALI_NOMTERC, SALI_USUARIO, TIDO_COD, SALI_ID "
                        "FROM SALIDAS WHERE SALI_TIPOREF = 24 AND SALI_IDREF = 1");
   ASSERT_EQ(h.size(), 1u);
-  EXPECT_EQ(QStringList({h[0][0].toString(), h[0][1].toString(), h[0][2].toString(), h[0][3].toString(),
-                         h[0][4].toString(), h[0][5].toString()}),
-            QStringList({"DC No.DC000001", "DC", "000001", "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.", "ADMIN",
-                         "12"}));
-  const auto l = filas(cia, "SELECT SADE_CANT, SADE_COSTO, SADE_TOTAL FROM SALIDAS_DETALLE WHERE SALI_ID = ?", {h[0][6]});
+  EXPECT_EQ(
+      QStringList({h[0][0].toString(), h[0][1].toString(), h[0][2].toString(), h[0][3].toString(), h[0][4].toString(),
+                   h[0][5].toString()}),
+      QStringList({"DC No.DC000001", "DC", "000001", "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.", "ADMIN", "12"}));
+  const auto l =
+      filas(cia, "SELECT SADE_CANT, SADE_COSTO, SADE_TOTAL FROM SALIDAS_DETALLE WHERE SALI_ID = ?", {h[0][6]});
   ASSERT_EQ(l.size(), 1u);
-  const QDate fecha = valor_unico(fdm->Ketrova, "SELECT DVCO_FECHA FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = 1").toDate();
-  const Decimal promedio = decimal_de(valor_unico(
-      fdm->Ketrova, "SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('2001', ?, 'UND')", {fecha}));
+  const QDate fecha =
+      valor_unico(fdm->Ketrova, "SELECT DVCO_FECHA FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = 1").toDate();
+  const Decimal promedio =
+      decimal_de(valor_unico(fdm->Ketrova, "SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD('2001', ?, 'UND')", {fecha}));
   EXPECT_EQ(decimal_de(l[0][1]), promedio.redondeado(2));
   EXPECT_NE(decimal_de(l[0][1]), Decimal(1520));
   EXPECT_EQ(decimal_de(l[0][2]), (promedio.redondeado(2) * Decimal(12)).redondeado(2));

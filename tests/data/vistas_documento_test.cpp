@@ -29,14 +29,22 @@ TEST_F(VistasDocumento, CadaTipoSuCampoYSuVista) {
     const char* clase;
   };
   const std::vector<Caso> casos = {
-      {21, &fdmfact->id_factura, "Tfconsfactcomp"},    {24, &fdmfact->id_devolucion, "Tfconsdevolcomp"},
-      {43, &fdmcar->id_aplicacion, "TfaplicacionCaR"}, {51, &fdmcxp->id_notadb, "Tfnotasdebito2"},
-      {52, &fdmcxp->id_notacr, "Tfnotascredito2"},     {53, &fdmcxp->id_aplicacion, "Tfconsaplicacxp"},
-      {55, &fdmcxp->id_anticipo, "Tfconsanticipocxp"}, {61, &fdmcja->id_recibo, "Tfconsrecicaja"},
-      {62, &fdmcja->id_egreso, "Tfconsegresos"},       {31, &fdmfact->id_factura, "Tfconsfactventa"},
-      {45, &fdmcar->id_anticipo, "Tfconsanticipocar"}, {48, &fdmfact->id_credito, "Tfconscausacredito"},
-      {77, &fdmbnc->id_devolcheq, "Tfconsdevolucioncheque"}, {137, &fdmimport->id_facturai, "TFconsfactpro"},
-      {11, &fdmInv->id_entrada, "Tfedtentrada"},       {27, &fdmInv->id_plan_produccion, "Tfedtplanproduc"},
+      {21, &fdmfact->id_factura, "Tfconsfactcomp"},
+      {24, &fdmfact->id_devolucion, "Tfconsdevolcomp"},
+      {43, &fdmcar->id_aplicacion, "TfaplicacionCaR"},
+      {51, &fdmcxp->id_notadb, "Tfnotasdebito2"},
+      {52, &fdmcxp->id_notacr, "Tfnotascredito2"},
+      {53, &fdmcxp->id_aplicacion, "Tfconsaplicacxp"},
+      {55, &fdmcxp->id_anticipo, "Tfconsanticipocxp"},
+      {61, &fdmcja->id_recibo, "Tfconsrecicaja"},
+      {62, &fdmcja->id_egreso, "Tfconsegresos"},
+      {31, &fdmfact->id_factura, "Tfconsfactventa"},
+      {45, &fdmcar->id_anticipo, "Tfconsanticipocar"},
+      {48, &fdmfact->id_credito, "Tfconscausacredito"},
+      {77, &fdmbnc->id_devolcheq, "Tfconsdevolucioncheque"},
+      {137, &fdmimport->id_facturai, "TFconsfactpro"},
+      {11, &fdmInv->id_entrada, "Tfedtentrada"},
+      {27, &fdmInv->id_plan_produccion, "Tfedtplanproduc"},
   };
   for (const Caso& c : casos) {
     QString pedida, recibido;

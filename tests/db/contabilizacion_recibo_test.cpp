@@ -393,10 +393,11 @@ TEST_F(ContabilizacionRecibo, AmbosLibrosDeUnaVezComoConElGemelo) {
   // the answers, as text.
   auto entrada = [&](int id, int idcnt, const QString& respuesta) {
     QString t = respuesta + "\n";
-    for (const auto& f : todas("SELECT CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_CONC, CNDE_BASE, "
-                               "CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS, CNDE_REF, CNDE_DOCTIPOA, CNDE_DOCAPLICAR "
-                               "FROM CONTABILIZACION_DET WHERE CNTB_ID = ? ORDER BY CNDE_ITEM",
-                               {idcnt})) {
+    for (const auto& f :
+         todas("SELECT CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_CONC, CNDE_BASE, "
+               "CNDE_PORC, CNDE_DEBITOS, CNDE_CREDITOS, CNDE_REF, CNDE_DOCTIPOA, CNDE_DOCAPLICAR "
+               "FROM CONTABILIZACION_DET WHERE CNTB_ID = ? ORDER BY CNDE_ITEM",
+               {idcnt})) {
       QStringList v;
       for (const auto& x : f) v << (x.isNull() ? QString("-") : x.toString().trimmed());
       t += v.join("|") + "\n";
@@ -412,19 +413,18 @@ TEST_F(ContabilizacionRecibo, AmbosLibrosDeUnaVezComoConElGemelo) {
     Posteo p = contabilice("CONTABIL_RECICAJA", id, 1);
     if (p.nerrores > 0) return entrada(id, p.idcnt, QString("%1 %2").arg(p.nerrores).arg(p.revisar));
     auto g = todas("SELECT * FROM CONTABIL_RECICAJA_NIIF(?, 1, ?)", {id, p.idcnt});
-    return entrada(id, p.idcnt,
-                   QString("%1 %2 / %3 %4").arg(p.nerrores).arg(p.revisar).arg(g[0][0].toInt()).arg(g[0][1].toString()));
+    return entrada(
+        id, p.idcnt,
+        QString("%1 %2 / %3 %4").arg(p.nerrores).arg(p.revisar).arg(g[0][0].toInt()).arg(g[0][1].toString()));
   };
   auto de_una_vez = [&](int id) {
     auto f = todas("SELECT * FROM CONTABIL_RECICAJA(?, 1, 'S')", {id});
     if (f.empty()) return QString("sin fila");
     const QVariantList& v = f[0];
-    const QString r = v[0].toInt() > 0 ? QString("%1 %2").arg(v[0].toInt()).arg(v[1].toString())
-                                       : QString("%1 %2 / %3 %4")
-                                             .arg(v[0].toInt())
-                                             .arg(v[1].toString())
-                                             .arg(v[3].toInt())
-                                             .arg(v[4].toString());
+    const QString r =
+        v[0].toInt() > 0
+            ? QString("%1 %2").arg(v[0].toInt()).arg(v[1].toString())
+            : QString("%1 %2 / %3 %4").arg(v[0].toInt()).arg(v[1].toString()).arg(v[3].toInt()).arg(v[4].toString());
     return entrada(id, v[2].toInt(), r);
   };
 
@@ -445,8 +445,7 @@ TEST_F(ContabilizacionRecibo, AmbosLibrosDeUnaVezComoConElGemelo) {
   };
   const Caso casos[] = {
       {"sin errores", nullptr, nullptr},
-      {"una cuenta local falta",
-       "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'CLIENTES'",
+      {"una cuenta local falta", "DELETE FROM INTERFAZ_CAJA_CTAS WHERE INCJ_ID = 1 AND ICCT_CONCEPTO = 'CLIENTES'",
        "INSERT INTO INTERFAZ_CAJA_CTAS VALUES (1, 'CLIENTES', '130505')"},
       {"una cuenta NIIF falta", "DELETE FROM INTERFAZ_CAJA_NIIF WHERE INCJ_ID = 1 AND ICNI_CONCEPTO = 'CLIENTES'",
        "INSERT INTO INTERFAZ_CAJA_NIIF VALUES (1, 'CLIENTES', '130505')"},

@@ -79,8 +79,8 @@ TEST_F(DevolucionCompra, BasesPorTarifa) {
   sql("INSERT INTO DEVOLUCIONES_COMPRAS_DET (DVCO_ID, DVCD_ITEM, ARTI_COD, DVCD_CANT, DVCD_UNIDAD, DVCD_PRUNIT, "
       "DVCD_IVAPORC, DVCD_IVAMONTO, DVCD_TOTAL) VALUES (?, 3, '3001', 2, 'UND', 1400, 5, 140, 2940)",
       {d});
-  const auto r = todas("SELECT SUMAEX, SUMA1, IVA1, SUMA2, IVA2, SUMAGR, SUBTOTAL, NUMITEMS, ITEM FROM IMPR_DEVOLPROV(?)",
-                       {d});
+  const auto r =
+      todas("SELECT SUMAEX, SUMA1, IVA1, SUMA2, IVA2, SUMAGR, SUBTOTAL, NUMITEMS, ITEM FROM IMPR_DEVOLPROV(?)", {d});
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(a_dec(r[0][0]), dec("9500"));
   EXPECT_EQ(a_dec(r[0][1]), dec("2800"));  // 5 % first
@@ -132,9 +132,9 @@ TEST_F(DevolucionCompra, CuentaFaltanteYAnulada) {
     Posteo p = contabilice("CONTABIL_DEVOLCOMP", d, interfaz(), libro_niif ? &niif : nullptr);
     ASSERT_TRUE(p.hay_fila);
     EXPECT_EQ((libro_niif ? niif : p).nerrores, 1);
-    const auto err = todas(
-        "SELECT ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ? AND ERRO_TIPOORI = 24",
-        {libro_niif ? 31 : 24, d});
+    const auto err =
+        todas("SELECT ERRO_CADENA FROM ERRORES WHERE ERRO_TIPODOC = ? AND ERRO_IDDOC = ? AND ERRO_TIPOORI = 24",
+              {libro_niif ? 31 : 24, d});
     ASSERT_EQ(err.size(), 1u) << errores(d).toStdString();
     EXPECT_TRUE(err[0][0].toString().contains("IVA descontable")) << err[0][0].toString().toStdString();
     EXPECT_ANY_THROW(pendiente(p.idcnt));
@@ -144,8 +144,8 @@ TEST_F(DevolucionCompra, CuentaFaltanteYAnulada) {
   }
   sql("UPDATE DEVOLUCIONES_COMPRAS SET DVCO_ANULADO = 'S' WHERE DVCO_ID = ?", {d});
   EXPECT_FALSE(contabilice("CONTABIL_DEVOLCOMP", d, interfaz()).hay_fila);
-  EXPECT_EQ(uno("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 24 AND AUDI_IDDOC = ? AND AUDI_OPER = 'A'", {d}).toInt(),
-            1);
+  EXPECT_EQ(
+      uno("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 24 AND AUDI_IDDOC = ? AND AUDI_OPER = 'A'", {d}).toInt(), 1);
 }
 
 // The key procedures of a copy skip the keys rows already hold, whatever the sequence says (the demo's invoices were

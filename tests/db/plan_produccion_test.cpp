@@ -25,7 +25,8 @@ class PlanProduccion : public kv::test::CompaniaPrueba {
       sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, ARTI_EXIST, ARTI_MERMA, ARTI_PESO) "
           "VALUES (?, ?, ?, '01', 'B', 1, 2)",
           {cod, QString("ARTICULO ") + cod, und});
-    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('P2', 'CAJX10', 10, 10)");
+    sql("INSERT INTO UNIDAD_ARTICULO (ARTI_COD, UNAR_UNIDAD, UNAR_FACCAN, UNAR_FACPRE) VALUES ('P2', 'CAJX10', 10, "
+        "10)");
     componente("P1", 1, "C1", "2", "10", "N");
     componente("P1", 2, "S1", "1", nullptr, "N");
     componente("P1", 3, "B1", "1", nullptr, "S");
@@ -125,8 +126,10 @@ TEST_F(PlanProduccion, DosEscritoriosImprimenElMismoPlanALaVez) {
   QStringList a, b;
   bool h1 = true, h2 = true;
   while (h1 || h2) {
-    if (h1 && (h1 = s1.next())) a << s1.valor(0).toString() + ":" + (s1.valor(1).isNull() ? QString("-") : a_dec(s1.valor(1)).toString());
-    if (h2 && (h2 = s2.next())) b << s2.valor(0).toString() + ":" + (s2.valor(1).isNull() ? QString("-") : a_dec(s2.valor(1)).toString());
+    if (h1 && (h1 = s1.next()))
+      a << s1.valor(0).toString() + ":" + (s1.valor(1).isNull() ? QString("-") : a_dec(s1.valor(1)).toString());
+    if (h2 && (h2 = s2.next()))
+      b << s2.valor(0).toString() + ":" + (s2.valor(1).isNull() ? QString("-") : a_dec(s2.valor(1)).toString());
   }
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.size(), 7);

@@ -650,10 +650,10 @@ TEST_F(ComprasJson, DataicoEnElCableYSusRespuestas) {
     EXPECT_EQ(p.linea, c.linea);
     EXPECT_EQ(p.cuerpo, doc);
     EXPECT_EQ(p.lineas, (std::vector<QByteArray>{"Host: 127.0.0.1:" + QByteArray::number(peer.puerto()),
-                                                    "auth-token: token-secreto-ds", "Content-Type: text/xml",
-                                                    "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
-                                                    "Content-Length: " + QByteArray::number(doc.size()),
-                                                    "Connection: Keep-Alive", "Cache-Control: no-cache"}));
+                                                 "auth-token: token-secreto-ds", "Content-Type: text/xml",
+                                                 "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
+                                                 "Content-Length: " + QByteArray::number(doc.size()),
+                                                 "Connection: Keep-Alive", "Cache-Control: no-cache"}));
     const QString l = log(c.log);
     EXPECT_TRUE(l.contains(QString(",Enviar DS ") + c.d.nombre + "\r\n")) << l.toStdString();
     EXPECT_TRUE(l.contains(R"("dataico_account_id":"***")")) << l.toStdString();
@@ -667,7 +667,9 @@ TEST_F(ComprasJson, DataicoEnElCableYSusRespuestas) {
       {"sin uuid detras", json(200, R"({"cufe":"c-x","number":"103"})"), "", "respuesta sin CUDS de DATAICO"},
       {"uuid antes del cufe", json(200, R"({"uuid":"u","cufe":"c-x"})"), "", "respuesta sin CUDS"},
       {"cufe vacio", json(200, R"({"cufe":"","uuid":"u"})"), "", "respuesta sin CUDS"},
-      {"400 con comillas", {.estado = 400, .cuerpo = "El campo &quot;number&quot; ya existe"}, "",
+      {"400 con comillas",
+       {.estado = 400, .cuerpo = "El campo &quot;number&quot; ya existe"},
+       "",
        "El campo \"number\" ya existe"},
       {"500 HTML", {.estado = 500, .cuerpo = "<b>&lt;caído&gt;</b>"}, "", "<b><caído></b>"},
   };
@@ -683,7 +685,8 @@ TEST_F(ComprasJson, DataicoEnElCableYSusRespuestas) {
   enviar(kFacturaCompra);
   EXPECT_EQ(peer.peticiones().size(), antes);
   ASSERT_EQ(mensajes.size(), 2) << mensajes.join(" | ").toStdString();
-  EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor DATAICO en CXPAGAR/DOCUMENTOS")) << mensajes[0].toStdString();
+  EXPECT_TRUE(mensajes[0].contains("falta la dirección del proveedor DATAICO en CXPAGAR/DOCUMENTOS"))
+      << mensajes[0].toStdString();
   EXPECT_TRUE(mensajes[1].contains("debe empezar por https://")) << mensajes[1].toStdString();
   EXPECT_EQ(codigo(kFacturaCompra), "");
 }
@@ -853,7 +856,9 @@ TEST_F(ComprasJson, CadaClaseEnElCableYSuRegistro) {
     EXPECT_EQ(enviar(c.d), "");
     EXPECT_EQ(peer.peticiones().size(), antes);
   }
-  EXPECT_TRUE(peer.peticiones().back().cuerpo.contains("DESCUENTO PE\xC3\x91" "A"));
+  EXPECT_TRUE(
+      peer.peticiones().back().cuerpo.contains("DESCUENTO PE\xC3\x91"
+                                               "A"));
   EXPECT_FALSE(log("/Compras/LOGREST.TXT").contains("NDP000003")) << "the supplier notes log under Cxpagar";
 }
 

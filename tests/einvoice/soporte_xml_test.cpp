@@ -59,12 +59,12 @@ struct Doc {
   const char* log;
 };
 constexpr Doc kFactura{21, 3, "FACTURAS_COMPRA", "FACO_NRONDE", "FACO_ID", "compras/FC103.XML", "Compras/LOGREST.TXT"};
-constexpr Doc kDevolucion{24, 1, "DEVOLUCIONES_COMPRAS", "DVCO_CUDS", "DVCO_ID", "compras/DC1.XML",
-                          "Compras/LOGREST.TXT"};
-constexpr Doc kDebito{51, 1, "NOTAS_DEBITO_PROVEEDOR", "NDPR_NRONDE", "NDPR_ID", "cxpagar/NDP1.XML",
-                      "Cxpagar/LOGREST.TXT"};
-constexpr Doc kCredito{52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID", "cxpagar/NCP1.XML",
-                       "Cxpagar/LOGREST.TXT"};
+constexpr Doc kDevolucion{
+    24, 1, "DEVOLUCIONES_COMPRAS", "DVCO_CUDS", "DVCO_ID", "compras/DC1.XML", "Compras/LOGREST.TXT"};
+constexpr Doc kDebito{
+    51, 1, "NOTAS_DEBITO_PROVEEDOR", "NDPR_NRONDE", "NDPR_ID", "cxpagar/NDP1.XML", "Cxpagar/LOGREST.TXT"};
+constexpr Doc kCredito{
+    52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID", "cxpagar/NCP1.XML", "Cxpagar/LOGREST.TXT"};
 
 class SoporteFacturatech : public ::testing::Test {
  protected:
@@ -81,17 +81,20 @@ class SoporteFacturatech : public ::testing::Test {
     fdm->principal().nit_compania = "900123456";
     fdm->principal().nombre_compania = "FERRETERÍA EL TORNILLO & CÍA";
     // Fixed dates and the hours of storing; the documents without their codes.
-    ejecutar("UPDATE FACTURAS_COMPRA SET FACO_FECHA = DATE '2026-03-05', FACO_VENCE = DATE '2026-04-04', "
-             "FACO_NRONDE = NULL, FACO_OBS = 'Cadena de frío & tapas <nuevas>' WHERE FACO_ID = 3");
+    ejecutar(
+        "UPDATE FACTURAS_COMPRA SET FACO_FECHA = DATE '2026-03-05', FACO_VENCE = DATE '2026-04-04', "
+        "FACO_NRONDE = NULL, FACO_OBS = 'Cadena de frío & tapas <nuevas>' WHERE FACO_ID = 3");
     ejecutar("UPDATE FACTURAS_COMPRA SET FACO_FECHA = DATE '2026-03-01', FACO_NRONDE = 'cuds-fc101' WHERE FACO_ID = 1");
     ejecutar("UPDATE DEVOLUCIONES_COMPRAS SET DVCO_FECHA = DATE '2026-03-10', DVCO_CUDS = NULL WHERE DVCO_ID = 1");
-    ejecutar("UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_FECHA = DATE '2026-03-11', NDPR_VENCE = DATE '2026-04-10', "
-             "NDPR_NRONDE = NULL WHERE NDPR_ID IN (1, 3)");
+    ejecutar(
+        "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_FECHA = DATE '2026-03-11', NDPR_VENCE = DATE '2026-04-10', "
+        "NDPR_NRONDE = NULL WHERE NDPR_ID IN (1, 3)");
     ejecutar("UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_FECHA = DATE '2026-03-12', NCPR_NRONCE = NULL WHERE NCPR_ID = 1");
     for (const Doc* d : {&kFactura, &kDevolucion, &kDebito, &kCredito})
-      ejecutar("UPDATE OR INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
-               "VALUES (?, ?, 'I', DATE '2026-03-05', TIME '08:15:30', 'ADMIN') MATCHING (TIDO_COD, AUDI_IDDOC, AUDI_OPER)",
-               {d->tipo, d->id});
+      ejecutar(
+          "UPDATE OR INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
+          "VALUES (?, ?, 'I', DATE '2026-03-05', TIME '08:15:30', 'ADMIN') MATCHING (TIDO_COD, AUDI_IDDOC, AUDI_OPER)",
+          {d->tipo, d->id});
     proveedor("FACTURATECH");
     configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", peer.url("/ws/"));
   }
@@ -100,16 +103,18 @@ class SoporteFacturatech : public ::testing::Test {
     return kv::texto_valor(kv::valor_unico(e.dm->Ketrova, sql, p)).trimmed();
   }
   void configurar(const QString& modulo, const QString& categoria, const QString& propiedad, const QString& v) {
-    ejecutar("UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
-             "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
-             {modulo, categoria, propiedad, v});
+    ejecutar(
+        "UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD, CONF_VALOR) "
+        "VALUES (?, ?, ?, ?) MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)",
+        {modulo, categoria, propiedad, v});
     e.dm->cargue_configuracion();
   }
   // The rows of the invoice (21) and the debit note (51) serve their notes too.
   void proveedor(const char* clave, const QString& url = {}) {
-    ejecutar("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = 'usuario-ds', AUTO_TOKENPSW = ?, "
-             "AUTO_URL = ? WHERE TIDO_COD IN (21, 51)",
-             {clave, QString(kClave), url});
+    ejecutar(
+        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_TOKENEMP = 'usuario-ds', AUTO_TOKENPSW = ?, "
+        "AUTO_URL = ? WHERE TIDO_COD IN (21, 51)",
+        {clave, QString(kClave), url});
   }
   kv::fe::Envio envio(const Doc& d) {
     kv::fe::Envio x;
@@ -176,9 +181,10 @@ TEST_F(SoporteFacturatech, DocumentosComoSusCopiasDeOro) {
   comparar_oro_soporte("NDP1_soporte_facturatech.xml", documento(kDebito));
   comparar_oro_soporte("NCP1_soporte_facturatech.xml", documento(kCredito));
 
-  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_RTFTEPORC = 2.5, FACO_RTFTEMONTO = 1740, FACO_RTICAPOR = 9.66, "
-           "FACO_RTICAMONTO = 672.34, FACO_DTOPORC = 10, FACO_DTOMONTO = 6960, FACO_ADICIONAL = 1000 "
-           "WHERE FACO_ID = 3");
+  ejecutar(
+      "UPDATE FACTURAS_COMPRA SET FACO_RTFTEPORC = 2.5, FACO_RTFTEMONTO = 1740, FACO_RTICAPOR = 9.66, "
+      "FACO_RTICAMONTO = 672.34, FACO_DTOPORC = 10, FACO_DTOMONTO = 6960, FACO_ADICIONAL = 1000 "
+      "WHERE FACO_ID = 3");
   ejecutar("UPDATE TERCEROS SET TERC_NOM = 'A & B' WHERE TERC_NIT = '805017300'");
   comparar_oro_soporte("FC103_retenciones_soporte_facturatech.xml", documento(kFactura));
 
@@ -188,12 +194,14 @@ TEST_F(SoporteFacturatech, DocumentosComoSusCopiasDeOro) {
   ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (3, 16, 'IVA 16', 'N')");
   ejecutar("UPDATE FACTURAS_COMPRA SET FACO_IVAMONTO = 3480 WHERE FACO_ID = 3");
   ejecutar("UPDATE FACTURAS_COMPRAS_DETALLE SET FCDE_IVAPORC = 16, FCDE_TIVA = 3 WHERE FACO_ID = 3");
-  EXPECT_TRUE(documento(kFactura).contains("<IMP_4>3480.00</IMP_4>\r\n\t\t\t<IMP_5>COP</IMP_5>\r\n\t\t\t<IMP_6>16.00</IMP_6>"))
+  EXPECT_TRUE(
+      documento(kFactura).contains("<IMP_4>3480.00</IMP_4>\r\n\t\t\t<IMP_5>COP</IMP_5>\r\n\t\t\t<IMP_6>16.00</IMP_6>"))
       << documento(kFactura).constData();
 
   // The note in dollars at 4000 has its TDC; at rate 1 none.
-  ejecutar("UPDATE OR INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
-           "VALUES (51, 3, 'I', DATE '2026-03-05', TIME '09:00:00', 'ADMIN') MATCHING (TIDO_COD, AUDI_IDDOC, AUDI_OPER)");
+  ejecutar(
+      "UPDATE OR INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
+      "VALUES (51, 3, 'I', DATE '2026-03-05', TIME '09:00:00', 'ADMIN') MATCHING (TIDO_COD, AUDI_IDDOC, AUDI_OPER)");
   comparar_oro_soporte("NDP3_soporte_facturatech.xml", documento({51, 3, "", "", "", "", ""}));
   for (const char* tasa : {"1", "0"}) {
     ejecutar(QString("UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_TRM = %1 WHERE NDPR_ID = 3").arg(tasa));
@@ -245,13 +253,29 @@ TEST_F(SoporteFacturatech, SubeConsultaYGuardaElCudsDeCadaClase) {
     const char* miembro;
     std::vector<const char*> titulos;
   } casos[] = {
-      {&kFactura, "/v2/pro/index.php?wsdl", "/v1/pro/?wsdl", "FtechAction.getCUFEFile", "folio",
+      {&kFactura,
+       "/v2/pro/index.php?wsdl",
+       "/v1/pro/?wsdl",
+       "FtechAction.getCUFEFile",
+       "folio",
        {"Enviar DS FC000103", "TokenID DS FC000103", "Descarga CUDS doc soporte FC000103"}},
-      {&kDevolucion, "/v2/pro/index.php?wsdl", "/v1/pro/?wsdl", "downloadCUDS", "number",
+      {&kDevolucion,
+       "/v2/pro/index.php?wsdl",
+       "/v1/pro/?wsdl",
+       "downloadCUDS",
+       "number",
        {"Enviar NOTADS DC000001", "TokenID NOTADS DC000001", "Descarga CUDS Nota doc soporte DC000001"}},
-      {&kDebito, "/v1/pro/index.php?wsdl", "/v1/pro/index.php?wsdl", "downloadCUDS", "number",
+      {&kDebito,
+       "/v1/pro/index.php?wsdl",
+       "/v1/pro/index.php?wsdl",
+       "downloadCUDS",
+       "number",
        {"Enviar DS NDP000001", "TokenID DS NDP000001", "Descarga CUDS doc soporte NDP000001"}},
-      {&kCredito, "/v1/pro/index.php?wsdl", "/v1/pro/?wsdl", "downloadCUDS", "number",
+      {&kCredito,
+       "/v1/pro/index.php?wsdl",
+       "/v1/pro/?wsdl",
+       "downloadCUDS",
+       "number",
        {"Enviar DS NCP000001", "TokenID DS NCP000001", "Descarga CUDS Nota doc soporte NCP000001"}},
   };
   const QByteArray soporte = R"(xmlns="urn:https://ds.facturatech.co/")";
@@ -268,10 +292,11 @@ TEST_F(SoporteFacturatech, SubeConsultaYGuardaElCudsDeCadaClase) {
     kv::fe::enviar(x);
     EXPECT_EQ(x.ruta, "FACTURATECH");
     EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
-    EXPECT_EQ(kv::texto_valor(kv::valor_unico(e.dm->Ketrova,
-                                              QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(c.doc->codigo, c.doc->tabla, c.doc->llave),
-                                              {c.doc->id})),
-              " cuds-ds-77 ")
+    EXPECT_EQ(
+        kv::texto_valor(kv::valor_unico(
+            e.dm->Ketrova, QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(c.doc->codigo, c.doc->tabla, c.doc->llave),
+            {c.doc->id})),
+        " cuds-ds-77 ")
         << "stored as it came";
     EXPECT_FALSE(existe(c.doc->archivo));
     const auto p = peer.peticiones();
@@ -304,10 +329,10 @@ TEST_F(SoporteFacturatech, SubeConsultaYGuardaElCudsDeCadaClase) {
 TEST_F(SoporteFacturatech, HostsYEspacioDeLaInstalacion) {
   Servidor soporte;
   kv::test::CarpetasAjustes ajustes;
-  ajustes.escribir(ajustes.usuario, "[General]\nFacturatechHostFacturas=127.0.0.1:" +
-                                        QByteArray::number(peer.puerto()) + "\nFacturatechHostSoporte=" +
-                                        soporte.url("").toUtf8() +
-                                        "\nFacturatechEspacioSoporte=https://ds.proveedor.example/\n");
+  ajustes.escribir(ajustes.usuario,
+                   "[General]\nFacturatechHostFacturas=127.0.0.1:" + QByteArray::number(peer.puerto()) +
+                       "\nFacturatechHostSoporte=" + soporte.url("").toUtf8() +
+                       "\nFacturatechEspacioSoporte=https://ds.proveedor.example/\n");
   configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "https://ds.invalid/ws/");
   peer.responder(soap_ds(200, {{"code", "200"}, {"transactionID", "ABC"}}));
   peer.responder(soap_ds(200, {{"code", "200"}}));
@@ -496,7 +521,8 @@ TEST_F(SoporteFacturatechServidor, DosEquiposUnEnvio) {
   EXPECT_EQ(x.codigo, "cuds-una-vez");
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   ASSERT_EQ(mensajes_otro.size(), 1) << mensajes_otro.join(" | ").toStdString();
-  EXPECT_TRUE(mensajes_otro[0].contains("se está enviando desde otro equipo (CAJERO)")) << mensajes_otro[0].toStdString();
+  EXPECT_TRUE(mensajes_otro[0].contains("se está enviando desde otro equipo (CAJERO)"))
+      << mensajes_otro[0].toStdString();
   EXPECT_EQ(codigo_otro, "");
   EXPECT_EQ(peer.peticiones().size(), 3u) << "the other desk sent nothing";
   EXPECT_EQ(kv::texto_valor(kv::valor_unico(otro, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3")),
@@ -536,7 +562,7 @@ struct CasoSoporteFactura1 {
   size_t peticiones;
   std::vector<const char*> mensajes;
   const char* codigo;
-  bool documento;  // the document's file left
+  bool documento;         // the document's file left
   const char* respuesta;  // the answer's file left, "" none
 };
 
@@ -572,8 +598,9 @@ TEST_P(RespuestasFactura1Soporte, GuardaSoloUnCudsClaro) {
     EXPECT_EQ(p[1].linea, "POST /v2/factura HTTP/1.1");
     EXPECT_EQ(p[1].cabecera("authorization"), "tok-ds-123");
     EXPECT_TRUE(p[1].cuerpo.contains("\"sucursal\":\"\""));
-    EXPECT_EQ(QByteArray::fromBase64(kv::fe::Json::parse(p[1].cuerpo.toStdString())["base64doc"].get<std::string>().c_str()),
-              documento(c.doc, nullptr, true));
+    EXPECT_EQ(
+        QByteArray::fromBase64(kv::fe::Json::parse(p[1].cuerpo.toStdString())["base64doc"].get<std::string>().c_str()),
+        documento(c.doc, nullptr, true));
   }
   const QString log = leer(c.doc.log);
   for (const char* s : {"cl&ve", "tok-ds-123", "base64doc"}) EXPECT_FALSE(log.contains(s)) << s << log.toStdString();

@@ -59,8 +59,10 @@ class CatalogoBodegas : public ::testing::Test {
   void nueva_bodega(const QString& codigo, const QString& nombre) {
     w->DBGridEh1->setFocus();
     w->DBGridEh1->insertar_linea();
-    if (!codigo.isEmpty()) teclear(codigo);
-    else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (!codigo.isEmpty())
+      teclear(codigo);
+    else
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     if (!nombre.isEmpty()) teclear(nombre);
   }
   QStringList columna(kv::ClientDataSet* ds, const char* campo) {
@@ -86,8 +88,12 @@ TEST_F(CatalogoBodegas, FilaNuevaSinCodigoYSinNombre) {
   const int antes = w->CBodega->registros();
   nueva_bodega("", "");
   ASSERT_TRUE(w->CBodega->editando());
-  for (auto [campo, valor] : {std::pair{"BODE_ACTIVA", "S"}, {"BODE_LOTES", "S"}, {"BODE_FACTURA", "S"},
-                              {"BODE_AUTO", "N"}, {"BODE_PREDET", "N"}, {"BODE_TERCERO", ""}})
+  for (auto [campo, valor] : {std::pair{"BODE_ACTIVA", "S"},
+                              {"BODE_LOTES", "S"},
+                              {"BODE_FACTURA", "S"},
+                              {"BODE_AUTO", "N"},
+                              {"BODE_PREDET", "N"},
+                              {"BODE_TERCERO", ""}})
     EXPECT_EQ(kv::texto_valor(w->CBodega->valor(campo)), valor) << campo;
   QTest::keyClick(w->DBGridEh1, Qt::Key_Up);  // leaving the line posts it
   EXPECT_EQ(w->CBodega->registros(), antes) << "the row without code vanished";

@@ -80,7 +80,8 @@ class Ensambles : public ::testing::Test {
       w->resize(1300, 700);
       w->show();
       QApplication::setActiveWindow(w);
-      if (auto* a = qobject_cast<Tfedtensambles*>(w.data())) a->ajustes_wms.tiempo_limite = std::chrono::milliseconds(1500);
+      if (auto* a = qobject_cast<Tfedtensambles*>(w.data()))
+        a->ajustes_wms.tiempo_limite = std::chrono::milliseconds(1500);
     }
     return w;
   }
@@ -186,10 +187,10 @@ TEST_F(Ensambles, SeAbrenDesdeLosMovimientosDelProducto) {
 TEST_F(Ensambles, DerechosComoTabla) {
   struct Caso {
     int tipo;
-    int quitado;       // the right refused
-    bool abre;         // the view opens
-    bool grilla;       // its lines show
-    bool imprime;      // F2 opens the print
+    int quitado;        // the right refused
+    bool abre;          // the view opens
+    bool grilla;        // its lines show
+    bool imprime;       // F2 opens the print
     const char* dicho;  // what the user is told
   } casos[] = {
       {15, 0, true, true, true, ""},
@@ -229,8 +230,8 @@ TEST_F(Ensambles, DerechosComoTabla) {
   EXPECT_FALSE(kv::crear_ventana("Tfedtdesensamble"));
   fdmInv->id_ensamble = "999";
   EXPECT_FALSE(kv::crear_ventana("Tfedtensambles"));
-  EXPECT_EQ(e->dialogos.textos(), QStringList({"No se encuentra el desensamble solicitada",
-                                               "No se encuentra el ensamble solicitado."}));
+  EXPECT_EQ(e->dialogos.textos(),
+            QStringList({"No se encuentra el desensamble solicitada", "No se encuentra el ensamble solicitado."}));
 }
 
 // A product unit outside its list leaves the unit box empty; three decimals show in the quantities while the footer
@@ -366,8 +367,9 @@ TEST_F(Ensambles, ElMensajeContraLosBytesDeOro) {
   ASSERT_TRUE(abrir(15));
   EXPECT_EQ(pulsar_wms(), "Pedido correctamente enviado al WMS");
   EXPECT_TRUE(wms.peticiones()[2].cuerpo.contains("<campo3></campo3> <campo4>00</campo4>"));
-  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT ENSA_CANT FROM ENSAMBLES WHERE ENSA_ID = 1")).toString(),
-            "2.5");
+  EXPECT_EQ(
+      kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT ENSA_CANT FROM ENSAMBLES WHERE ENSA_ID = 1")).toString(),
+      "2.5");
 }
 
 // The setting under COMPRAS/ORDENES as a table, the secrets of each module: the assembly's account is the purchases'
@@ -381,7 +383,7 @@ TEST_F(Ensambles, AjusteYSecretosDeCadaModulo) {
   struct Caso {
     QString ajuste;
     std::vector<std::pair<const char*, QString>> secretos;  // [WMS] key, value
-    const char* autorizacion;                                // nullptr: nothing sent
+    const char* autorizacion;                               // nullptr: nothing sent
   } casos[] = {
       {url + "|bodega|Cl4ve|Wms", {}, "bodega:Cl4ve|Wms"},
       {url + "|bodega", {}, nullptr},
@@ -490,7 +492,8 @@ TEST_F(EnsamblesServidor, DosEquiposContabilizanUnEnsamble) {
   EXPECT_EQ(comprobantes(15, 1), 1);
   const QStringList m = e->dialogos.textos();
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-  EXPECT_TRUE(m[0].startsWith("El ensamble ya fue contabilizado desde otro equipo: comprobante ")) << m[0].toStdString();
+  EXPECT_TRUE(m[0].startsWith("El ensamble ya fue contabilizado desde otro equipo: comprobante "))
+      << m[0].toStdString();
 }
 
 }  // namespace

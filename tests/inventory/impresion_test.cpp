@@ -793,10 +793,10 @@ TEST_F(ImpresionInventario, EnsambleDelDemoDesdeSuVista) {
   ASSERT_EQ(l.paginas(), 1);
   EXPECT_EQ(l.titulo(), "Ensamble  No. EA000001");
   const QString texto = l.renglones(0).join("\n");
-  for (const char* t : {"ENSAMBLE DE PRODUCTOS", "EA", "000001", "ANCHETA NAVIDEÑA KETROVA", "MAÑANA",
-                        "OPERARIO DEMO DE EMPAQUE", "SELLADORA TERMICA DE EMPAQUES", "BOLSA PLASTICA", "7701234500025",
-                        "CAFE MOLIDO TOSTADO X 500 G", "66,400.00", "11.20", "143505", "MERCANCIAS EN ALMACEN",
-                        "ORIGINAL"})
+  for (const char* t :
+       {"ENSAMBLE DE PRODUCTOS", "EA", "000001", "ANCHETA NAVIDEÑA KETROVA", "MAÑANA", "OPERARIO DEMO DE EMPAQUE",
+        "SELLADORA TERMICA DE EMPAQUES", "BOLSA PLASTICA", "7701234500025", "CAFE MOLIDO TOSTADO X 500 G", "66,400.00",
+        "11.20", "143505", "MERCANCIAS EN ALMACEN", "ORIGINAL"})
     EXPECT_TRUE(texto.contains(t)) << t << "\n" << texto.toStdString();
   EXPECT_EQ(texto.count("66,400.00"), 3) << "total, and debit and credit of the local book\n" << texto.toStdString();
 }

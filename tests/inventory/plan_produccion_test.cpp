@@ -48,11 +48,13 @@ class ImpresionPlan : public ::testing::Test {
     configurar("INVENTARIO", "ENSAMBLES", "NOMBRE A IMPRIMIR COMO TITULO EN PLAN PARA ENSAMBLES QUE NO SON BASE",
                "PREVIOS");
     for (const char* cod : {"P1", "P2", "C1", "C2", "S1", "B1"})
-      sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, ARTI_EXIST) VALUES (?, ?, 'UND', '01', 'B')",
+      sql("INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, ARTI_EXIST) VALUES (?, ?, 'UND', '01', "
+          "'B')",
           {cod, QString("ARTI ") + cod});
     for (auto [prod, item, comp, cant, merma, base] :
-         {std::tuple{"P1", 1, "C1", 2, 10, "N"}, std::tuple{"P1", 2, "S1", 1, 0, "N"}, std::tuple{"P1", 3, "B1", 1, 0, "S"},
-          std::tuple{"S1", 1, "C2", 3, 0, "N"}, std::tuple{"B1", 1, "C2", 1, 0, "N"}})
+         {std::tuple{"P1", 1, "C1", 2, 10, "N"}, std::tuple{"P1", 2, "S1", 1, 0, "N"},
+          std::tuple{"P1", 3, "B1", 1, 0, "S"}, std::tuple{"S1", 1, "C2", 3, 0, "N"},
+          std::tuple{"B1", 1, "C2", 1, 0, "N"}})
       sql("INSERT INTO ARTICULOS_PRODUCTO (ARTI_COD, ARPR_ITEM, ARPR_COMP, ARPR_CANT, ARPR_UNIDAD, ARPR_MERMA, "
           "ARPR_BASE) VALUES (?, ?, ?, ?, 'UND', ?, ?)",
           {prod, item, comp, cant, merma, base});
@@ -89,7 +91,8 @@ class ImpresionPlan : public ::testing::Test {
     int n = 0;
     for (const ItemPlan& i : items)
       sql("INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_LONG, "
-          "DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) VALUES (27, ?, ?, 'S', ?, ?, 40, 1, ?, 'N', 0, ?)",
+          "DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) VALUES (27, ?, ?, 'S', ?, ?, 40, 1, ?, 'N', "
+          "0, ?)",
           {prefijo, i.dato, i.x, i.y, i.repite, ++n});
   }
   // Product, component and shortage of every row, and a header item, on their own layout.
@@ -137,7 +140,8 @@ TEST_F(ImpresionPlan, FormasOpcionesYFormato) {
     Qt::Key tecla;
     QStringList renglones;
   } casos[] = {
-      {"plan con ensambles previos", true, false, Qt::Key_F2, QStringList{"SEMANA"} + plan_p1 + previos + QStringList{"P2"}},
+      {"plan con ensambles previos", true, false, Qt::Key_F2,
+       QStringList{"SEMANA"} + plan_p1 + previos + QStringList{"P2"}},
       {"plan sin ensambles previos", false, false, Qt::Key_F2, QStringList{"SEMANA"} + plan_p1 + QStringList{"P2"}},
       {"entrega", false, true, Qt::Key_F2, {"000077", "P1", "P2"}},
       {"F10 en la entrega", false, true, Qt::Key_F10, {"2026/11/20", "P1", "P2"}},

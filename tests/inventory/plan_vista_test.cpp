@@ -214,9 +214,9 @@ TEST_F(PlanVista, CantidadCeroYLineaSinArticulo) {
   nueva_linea();
   ASSERT_NO_FATAL_FAILURE(buscar(w->GrDetentr, "1001"));
   // The navigator's post, and moving to the stored line after it.
-  for (const auto& postear : std::initializer_list<std::function<void()>>{
-           [this] { QTest::mouseClick(w->navegador->Grabar, Qt::LeftButton); },
-           [this] { QTest::keyClick(w->GrDetentr, Qt::Key_Down); }}) {
+  for (const auto& postear :
+       std::initializer_list<std::function<void()>>{[this] { QTest::mouseClick(w->navegador->Grabar, Qt::LeftButton); },
+                                                    [this] { QTest::keyClick(w->GrDetentr, Qt::Key_Down); }}) {
     e.dialogos.limpiar_registro();
     postear();
     EXPECT_EQ(e.dialogos.textos(), QStringList{"No puede dejar la cantidad en cero."});

@@ -54,14 +54,13 @@ TEST(Adquiriente, PeticionCompletaEnElCable) {
   EXPECT_EQ(p.cuerpo, cuerpo);
   EXPECT_EQ(p.linea, "POST /ws/ConsultaAdquiriente/Service.svc?wsdl HTTP/1.1");
   // The HTTP client's library always sends Host first; the rest keep the service's order.
-  const std::vector<QByteArray> cabeza = {
-      "Host: 127.0.0.1:" + QByteArray::number(peer.puerto()),
-      "SOAPAction: \"http://tempuri.org/IService/ConsultaAdquiriente\"",
-      "Content-Type: text/xml; charset=\"utf-8\"",
-      "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
-      "Content-Length: " + QByteArray::number(cuerpo.size()),
-      "Connection: Keep-Alive",
-      "Cache-Control: no-cache"};
+  const std::vector<QByteArray> cabeza = {"Host: 127.0.0.1:" + QByteArray::number(peer.puerto()),
+                                          "SOAPAction: \"http://tempuri.org/IService/ConsultaAdquiriente\"",
+                                          "Content-Type: text/xml; charset=\"utf-8\"",
+                                          "User-Agent: Apache-HttpClient/4.5.5 (Java/16.0.1)",
+                                          "Content-Length: " + QByteArray::number(cuerpo.size()),
+                                          "Connection: Keep-Alive",
+                                          "Cache-Control: no-cache"};
   EXPECT_EQ(p.lineas, cabeza);
   EXPECT_EQ(r.nombre, "ASEO & LIMPIEZA DEL VALLE S.A.S.");
   EXPECT_EQ(r.correo.value_or("-"), "compras@aseo.com.co");
@@ -82,8 +81,8 @@ TEST(Adquiriente, RespuestasYRegistro) {
   } casos[] = {
       {"sin correo", xml(200, "<r xmlns:a=\"x\"><a:nombreReceptor>PEREZ  GOMEZ ANA</a:nombreReceptor></r>"), "",
        "PEREZ  GOMEZ ANA", std::nullopt, "Request done, StatusCode 200"},
-      {"falla 500", xml(500, "<s:Fault><faultstring>Servicio caido</faultstring></s:Fault>"), error, "",
-       std::nullopt, "Servicio caido"},
+      {"falla 500", xml(500, "<s:Fault><faultstring>Servicio caido</faultstring></s:Fault>"), error, "", std::nullopt,
+       "Servicio caido"},
       {"500 con nombre", xml(500, "<r><a:nombreReceptor>X</a:nombreReceptor></r>"), error, "", std::nullopt,
        "StatusCode 500"},
       {"nombre vacio", xml(200, "<r><a:nombreReceptor> </a:nombreReceptor></r>"),

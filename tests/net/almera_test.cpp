@@ -184,8 +184,7 @@ TEST(Almera, TiempoAgotadoYCertificadoNoConfiable) {
     net::ClienteHttps cliente{a};
     net::RegistroPeticiones log{inst.ruta(), "\\Cxpagar\\LOGRESTALM.TXT"};
     servidor.responder({.sin_respuesta = true});
-    const Resultado r =
-        cargar(cliente, {servidor.url("/api/"), "k-1", "u", "clave-almera-3310", "i"}, {"c", {}}, log);
+    const Resultado r = cargar(cliente, {servidor.url("/api/"), "k-1", "u", "clave-almera-3310", "i"}, {"c", {}}, log);
     EXPECT_EQ(r.estado, Estado::ErrorLogin);
     EXPECT_EQ(r.mensaje, "Login error:");
     EXPECT_EQ(servidor.peticiones().size(), 1u);

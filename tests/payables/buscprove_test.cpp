@@ -112,19 +112,24 @@ TEST_P(BuscproveBusqueda, ListaLoQueSeEscribe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, BuscproveBusqueda,
-    ::testing::Values(
-        CasoBusqueda{"car_en_cualquier_posicion", "RaNombre", "car", true,
-                     {"100% CARGA", "100X CARGA", "CARNES DEL VALLE", "D'CARO LTDA", "DAVIDXCARO", "DAVID_CARO",
-                      "oscar duarte"}},
-        CasoBusqueda{"car_desde", "RaNombre", "car", false,
-                     {"CARNES DEL VALLE", "D'CARO LTDA", "DAVIDXCARO", "DAVID_CARO", "oscar duarte"}},
-        CasoBusqueda{"comilla", "RaNombre", "D'CA", true, {"D'CARO LTDA"}},
-        CasoBusqueda{"porcentaje_como_texto", "RaNombre", "0% C", true, {"100% CARGA"}},
-        CasoBusqueda{"subrayado_como_texto", "RaNombre", "D_C", true, {"DAVID_CARO"}},
-        CasoBusqueda{"transportador_no_se_lista", "RaNombre", "EXPRESS", true, {}},
-        CasoBusqueda{"por_nit", "RaNit", "900600002", true, {"oscar duarte"}},
-        CasoBusqueda{"por_codigo", "RaCodigo", "P07", true, {"DAVID_CARO"}},
-        CasoBusqueda{"por_contacto", "RaContacto", "caro", true, {"DAVID_CARO"}}),
+    ::testing::Values(CasoBusqueda{"car_en_cualquier_posicion",
+                                   "RaNombre",
+                                   "car",
+                                   true,
+                                   {"100% CARGA", "100X CARGA", "CARNES DEL VALLE", "D'CARO LTDA", "DAVIDXCARO",
+                                    "DAVID_CARO", "oscar duarte"}},
+                      CasoBusqueda{"car_desde",
+                                   "RaNombre",
+                                   "car",
+                                   false,
+                                   {"CARNES DEL VALLE", "D'CARO LTDA", "DAVIDXCARO", "DAVID_CARO", "oscar duarte"}},
+                      CasoBusqueda{"comilla", "RaNombre", "D'CA", true, {"D'CARO LTDA"}},
+                      CasoBusqueda{"porcentaje_como_texto", "RaNombre", "0% C", true, {"100% CARGA"}},
+                      CasoBusqueda{"subrayado_como_texto", "RaNombre", "D_C", true, {"DAVID_CARO"}},
+                      CasoBusqueda{"transportador_no_se_lista", "RaNombre", "EXPRESS", true, {}},
+                      CasoBusqueda{"por_nit", "RaNit", "900600002", true, {"oscar duarte"}},
+                      CasoBusqueda{"por_codigo", "RaCodigo", "P07", true, {"DAVID_CARO"}},
+                      CasoBusqueda{"por_contacto", "RaContacto", "caro", true, {"DAVID_CARO"}}),
     kv::test::PorNombre());
 
 // A title click lists every supplier third party, the carrier among them, ordered by that column, and later
@@ -197,7 +202,9 @@ TEST_F(Buscprove, EliminarConYSinDerecho) {
   EXPECT_TRUE(nombres().isEmpty());
 
   const QString con_documentos =
-      kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 TERC_NIT FROM FACTURAS_COMPRA ORDER BY FACO_ID").toString().trimmed();
+      kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 TERC_NIT FROM FACTURAS_COMPRA ORDER BY FACO_ID")
+          .toString()
+          .trimmed();
   v->RaNit->setChecked(true);
   buscar(con_documentos);
   ASSERT_EQ(v->QProveedores->registros(), 1);
@@ -212,8 +219,7 @@ TEST_F(Buscprove, EliminarConYSinDerecho) {
   acceso("COMPRAS", 12, false);
   e.dialogos.limpiar_registro();
   tecla(v->DBGrid1, Qt::Key_F3);
-  EXPECT_EQ(e.dialogos.textos(),
-            QStringList{"Acceso no permitido. comuníquese con el administrador del sistema."});
+  EXPECT_EQ(e.dialogos.textos(), QStringList{"Acceso no permitido. comuníquese con el administrador del sistema."});
   EXPECT_FALSE(abierta());
 }
 
@@ -222,8 +228,7 @@ TEST_F(Buscprove, NuevoSegunElModulo) {
   ASSERT_TRUE(abrir(true));
   acceso("COMPRAS", 0, false);
   tecla(v->DBGrid1, Qt::Key_F5);
-  EXPECT_EQ(e.dialogos.textos(),
-            QStringList{"Acceso no permitido. comuníquese con el administrador del sistema."});
+  EXPECT_EQ(e.dialogos.textos(), QStringList{"Acceso no permitido. comuníquese con el administrador del sistema."});
   EXPECT_TRUE(abierta());
   fdm->modulo = "CAJA";
   e.dialogos.limpiar_registro();

@@ -141,15 +141,18 @@ TEST_F(CatalogosProveedor, GrupoConCuentasValidadasYElegidas) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.campo);
     vista.clear();
-    if (c.clase) e.dialogos.al_ejecutar([&](QDialog* dlg) {
-      auto* plan = dlg->findChild<VentanaPlanCuentas*>();
-      vista = qobject_cast<Tfcuentasniif*>(plan) ? "Tfcuentasniif" : qobject_cast<Tfcuentas*>(plan) ? "Tfcuentas" : "";
-      if (!plan) return int(QDialog::Rejected);
-      EXPECT_TRUE(fdmcnt->cuenta_inicial.isEmpty()) << "the picker starts with nothing handed over";
-      QTest::mouseClick(plan->SBSelecciona, Qt::LeftButton);
-      QApplication::processEvents();
-      return dlg->result();
-    });
+    if (c.clase)
+      e.dialogos.al_ejecutar([&](QDialog* dlg) {
+        auto* plan = dlg->findChild<VentanaPlanCuentas*>();
+        vista = qobject_cast<Tfcuentasniif*>(plan) ? "Tfcuentasniif"
+                : qobject_cast<Tfcuentas*>(plan)   ? "Tfcuentas"
+                                                   : "";
+        if (!plan) return int(QDialog::Rejected);
+        EXPECT_TRUE(fdmcnt->cuenta_inicial.isEmpty()) << "the picker starts with nothing handed over";
+        QTest::mouseClick(plan->SBSelecciona, Qt::LeftButton);
+        QApplication::processEvents();
+        return dlg->result();
+      });
     doble_clic(w->DBGrid1, c.campo);
     EXPECT_EQ(vista, c.clase ? c.clase : "");
     EXPECT_TRUE(fdmcnt->cuenta_elegida.isEmpty());
@@ -252,9 +255,9 @@ TEST_F(CatalogosProveedor, AplicarRechazadoConservaLasFilas) {
   celda(b->DBGrid1, "BANC_COD", "14");
   tecla(b, Qt::Key_F2);
   EXPECT_EQ(hijas(), 0);
-  EXPECT_EQ(uno("SELECT LIST(BANC_COD || ' ' || BANC_NOMBRE, ',') FROM (SELECT * FROM BANCOS ORDER BY BANC_COD)")
-                .toString(),
-            "7 BANCOLOMBIA,13 BBVA COLOMBIA,14 OTRO BANCOLOMBIA,51 DAVIVIENDA");
+  EXPECT_EQ(
+      uno("SELECT LIST(BANC_COD || ' ' || BANC_NOMBRE, ',') FROM (SELECT * FROM BANCOS ORDER BY BANC_COD)").toString(),
+      "7 BANCOLOMBIA,13 BBVA COLOMBIA,14 OTRO BANCOLOMBIA,51 DAVIVIENDA");
 }
 
 }  // namespace

@@ -26,8 +26,8 @@
 #include "data/ventanas.h"
 #include "payables/abonosprv.h"
 #include "payables/buscprove.h"
-#include "payables/consegresos.h"
 #include "payables/conscxpagar.h"
+#include "payables/consegresos.h"
 #include "payables/movimientos.h"
 #include "tests/payables/ventanas_proveedor.h"
 #include "tests/support/entorno.h"
@@ -166,16 +166,20 @@ TEST_F(ConsultasCxpagar, ProcedimientosContraSumasAMano) {
                                  "SELECT TIPODOC, NUMERO, NUMPROV, DEBITO, CREDITO, SALDO, INICIAL FROM "
                                  "MOVIMIENTO_CXPAGAR_DESDE_HASTA(?, '2026/03/01', '2026/03/31', '0')",
                                  {kNitConsultas}))
-    movimientos << QStringList{kv::texto_valor(f[0]).trimmed(), kv::texto_valor(f[1]), kv::texto_valor(f[2]),
-                               kv::decimal_de(f[3]).toGrouped(2), kv::decimal_de(f[4]).toGrouped(2),
-                               kv::decimal_de(f[5]).toGrouped(2), kv::decimal_de(f[6]).toGrouped(2)}
+    movimientos << QStringList{kv::texto_valor(f[0]).trimmed(),
+                               kv::texto_valor(f[1]),
+                               kv::texto_valor(f[2]),
+                               kv::decimal_de(f[3]).toGrouped(2),
+                               kv::decimal_de(f[4]).toGrouped(2),
+                               kv::decimal_de(f[5]).toGrouped(2),
+                               kv::decimal_de(f[6]).toGrouped(2)}
                        .join(" ");
   EXPECT_EQ(movimientos, QStringList({"FACTCOMP 009003 PRV-009003 200.00 0.00 1,200.00 1,000.00",
                                       "FACTCOMP 009002 PRV-009002 500.00 0.00 1,700.00 1,000.00",
                                       "EGRESO 009001  0.00 300.00 1,400.00 1,000.00"}));
 
-  const auto abonos =
-      kv::filas(fdm->Ketrova, "SELECT TIPOAB, IDAB, PREFIJO, NUMERO, ABONO, RETES FROM ABONOS_DOCUMENTO_CXPAGAR(21, 9001)");
+  const auto abonos = kv::filas(
+      fdm->Ketrova, "SELECT TIPOAB, IDAB, PREFIJO, NUMERO, ABONO, RETES FROM ABONOS_DOCUMENTO_CXPAGAR(21, 9001)");
   ASSERT_EQ(abonos.size(), 1u);
   EXPECT_EQ(abonos[0][0].toInt(), 62);
   EXPECT_EQ(abonos[0][1].toInt(), 9001);

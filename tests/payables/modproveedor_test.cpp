@@ -106,7 +106,8 @@ TEST_F(EditorProveedor, PersonaNaturalYCuartoContacto) {
                "('79555002', 'GOMEZ  ANA ', '13', 'S', 'GOMEZ', 'ANA')");
   kv::ejecutar(fdm->Ketrova, "INSERT INTO PROVEEDORES (TERC_NIT, GRPR_COD, PROV_COD) VALUES ('79555002', '02', 'G')");
   for (int i = 1; i <= 3; ++i)
-    kv::ejecutar(fdm->Ketrova, "INSERT INTO TERCEROS_CONTACTOS (TERC_NIT, TECC_ITEM, TECC_NOMBRE) VALUES ('79555002', ?, ?)",
+    kv::ejecutar(fdm->Ketrova,
+                 "INSERT INTO TERCEROS_CONTACTOS (TERC_NIT, TECC_ITEM, TECC_NOMBRE) VALUES ('79555002', ?, ?)",
                  {i, QString("C%1").arg(i)});
   ASSERT_TRUE(abrir("79555002")) << mensajes();
   EXPECT_TRUE(w->EApellido1->isEnabled());
@@ -126,8 +127,9 @@ TEST_F(EditorProveedor, PersonaNaturalYCuartoContacto) {
 
 // A new group asks whether its accounts come along: No keeps every account, Yes copies the group's.
 TEST_F(EditorProveedor, GrupoConYSinSusCuentas) {
-  kv::ejecutar(fdm->Ketrova,
-               "UPDATE PROVEEDORES SET PROV_CTAPAGAR = '220510', PROV_CTACAUSA = '513595' WHERE TERC_NIT = '805017300'");
+  kv::ejecutar(
+      fdm->Ketrova,
+      "UPDATE PROVEEDORES SET PROV_CTAPAGAR = '220510', PROV_CTACAUSA = '513595' WHERE TERC_NIT = '805017300'");
   for (bool si : {false, true}) {
     SCOPED_TRACE(si);
     ASSERT_TRUE(abrir("805017300")) << mensajes();
@@ -211,8 +213,9 @@ TEST_F(EditorProveedorDemo, DemoCopiaAlasDosCompanias) {
   for (const char* cia : {"002", "003"}) {
     kv::Attachment a;
     a.conectar(e.inst.servidor() + "/datos/" + cia + "/ketrova.fdb", "ADMIN", e.clave("ADMIN"));
-    EXPECT_EQ(kv::valor_unico(a, "SELECT T.TERC_TEL || '/' || P.PROV_COD FROM TERCEROS T JOIN PROVEEDORES P ON "
-                                 "P.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = '805017300'")
+    EXPECT_EQ(kv::valor_unico(a,
+                              "SELECT T.TERC_TEL || '/' || P.PROV_COD FROM TERCEROS T JOIN PROVEEDORES P ON "
+                              "P.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = '805017300'")
                   .toString(),
               "602 4450099/LACVALLE")
         << cia;

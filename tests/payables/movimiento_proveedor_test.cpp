@@ -30,10 +30,13 @@ class LibroProveedor : public ::testing::Test {
  protected:
   void SetUp() override { e.conectar("CAJERO"); }
   void sql(const QString& s, const QVariantList& p = {}) { kv::ejecutar(e.dm->Ketrova, s, p); }
-  QString uno(const QString& s, const QVariantList& p = {}) { return texto_libro(kv::valor_unico(e.dm->Ketrova, s, p)); }
+  QString uno(const QString& s, const QVariantList& p = {}) {
+    return texto_libro(kv::valor_unico(e.dm->Ketrova, s, p));
+  }
   // A document's balance on every movement: MODO 0 the whole of it, MODO 1 what is left to pay in money.
   QString saldo(int tipo, int id, int modo = 0) {
-    return uno("SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, ?)", {tipo, id, modo});
+    return uno("SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, ?)",
+               {tipo, id, modo});
   }
   // Every row of the ledger, as a reader sees it.
   QStringList libro() {
@@ -119,21 +122,31 @@ TEST_F(LibroProveedor, CadaCambioEnSuFila) {
        2,
        "1000000.00",
        2},
-      {"aplicación anulada", {"UPDATE APLICACION_PROVEDOR SET APPR_ANULADO = 'S' WHERE APPR_ID = 1"}, 55, 1,
-       "1165000.00", 2},
+      {"aplicación anulada",
+       {"UPDATE APLICACION_PROVEDOR SET APPR_ANULADO = 'S' WHERE APPR_ID = 1"},
+       55,
+       1,
+       "1165000.00",
+       2},
       {"factura anulada", {"UPDATE FACTURAS_COMPRA SET FACO_ANULADO = 'S' WHERE FACO_ID = 1"}, 21, 1, "-116500.00", 2},
-      {"factura con otro total", {"UPDATE FACTURAS_COMPRA SET FACO_TOTAL = 500000 WHERE FACO_ID = 1"}, 21, 1,
-       "383500.00", 2},
+      {"factura con otro total",
+       {"UPDATE FACTURAS_COMPRA SET FACO_TOTAL = 500000 WHERE FACO_ID = 1"},
+       21,
+       1,
+       "383500.00",
+       2},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     kv::Transaction t(e.dm->Ketrova);
-    const QString llave = "SELECT RDB$DB_KEY FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = ? AND MVPR_IDREF = ? AND "
-                          "MVPR_TIPOMOV = ? AND MVPR_IDMOV = ?";
+    const QString llave =
+        "SELECT RDB$DB_KEY FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = ? AND MVPR_IDREF = ? AND "
+        "MVPR_TIPOMOV = ? AND MVPR_IDMOV = ?";
     const QVariant propia = kv::valor_unico(t, llave, {c.tipo, c.id, c.tipo, c.id});
     for (const QString& s : c.cambio) kv::ejecutar(t, s);
-    EXPECT_EQ(texto_libro(kv::valor_unico(t, "SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, 0)",
-                                    {c.tipo, c.id})),
+    EXPECT_EQ(texto_libro(kv::valor_unico(
+                  t, "SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, 0)",
+                  {c.tipo, c.id})),
               QString(c.saldo));
     EXPECT_EQ(kv::valor_unico(t, llave, {c.tipo, c.id, c.tipo, c.id}), propia) << "the document's row stays in place";
     EXPECT_EQ(kv::valor_unico(t, "SELECT COUNT(*) FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOMOV = 62 AND MVPR_IDMOV = 2")
@@ -202,13 +215,15 @@ TEST_F(LibroProveedorEnServidor, UnLectorVeUnaFila) {
   QStringList vistas;
   int lecturas = 0;
   while (!fin || lecturas < 20) {
-    const auto f = kv::filas(lector,
-                             "SELECT (SELECT COUNT(*) FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 51 AND "
-                             "MVPR_IDREF = 3 AND MVPR_TIPOMOV = 51 AND MVPR_IDMOV = 3), "
-                             "(SELECT COUNT(*) FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 62 AND MVPR_IDREF = 2), "
-                             "(SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(51, 3, NULL, 0)) "
-                             "FROM RDB$DATABASE");
-    const QString fila = texto_libro(f.at(0).at(0)) + ' ' + texto_libro(f.at(0).at(1)) + ' ' + texto_libro(f.at(0).at(2));
+    const auto f =
+        kv::filas(lector,
+                  "SELECT (SELECT COUNT(*) FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 51 AND "
+                  "MVPR_IDREF = 3 AND MVPR_TIPOMOV = 51 AND MVPR_IDMOV = 3), "
+                  "(SELECT COUNT(*) FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 62 AND MVPR_IDREF = 2), "
+                  "(SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(51, 3, NULL, 0)) "
+                  "FROM RDB$DATABASE");
+    const QString fila =
+        texto_libro(f.at(0).at(0)) + ' ' + texto_libro(f.at(0).at(1)) + ' ' + texto_libro(f.at(0).at(2));
     if (!posibles.contains(fila)) vistas << fila;
     ++lecturas;
   }

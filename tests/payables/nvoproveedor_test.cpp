@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include "accounting/cuentas.h"
@@ -274,13 +274,14 @@ TEST_F(NuevoProveedor, DianEscribeLaRespuestaEnLaFicha) {
     return kv::test::ServidorHttpsPrueba::Respuesta{
         .estado = 200,
         .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}},
-        .cuerpo = QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-                             "<ConsultaAdquirienteResponse xmlns=\"http://tempuri.org/\"><ConsultaAdquirienteResult "
-                             "xmlns:a=\"http://schemas.datacontract.org/2004/07/WcfRecepcionSOAP\"><a:codigoRespuesta>") +
-                  codigo + "</a:codigoRespuesta><a:correoReceptor>" + correo +
-                  "</a:correoReceptor><a:nombreReceptor>" + nombre +
-                  "</a:nombreReceptor></ConsultaAdquirienteResult></ConsultaAdquirienteResponse></s:Body>"
-                  "</s:Envelope>"};
+        .cuerpo =
+            QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                       "<ConsultaAdquirienteResponse xmlns=\"http://tempuri.org/\"><ConsultaAdquirienteResult "
+                       "xmlns:a=\"http://schemas.datacontract.org/2004/07/WcfRecepcionSOAP\"><a:codigoRespuesta>") +
+            codigo + "</a:codigoRespuesta><a:correoReceptor>" + correo + "</a:correoReceptor><a:nombreReceptor>" +
+            nombre +
+            "</a:nombreReceptor></ConsultaAdquirienteResult></ConsultaAdquirienteResponse></s:Body>"
+            "</s:Envelope>"};
   };
 
   ASSERT_TRUE(abrir());

@@ -69,7 +69,8 @@ TEST_F(RegistroProveedorTest, GrabaLasTresTablasJuntasYDejaSuAuditoria) {
                             "SELECT T.TERC_PROV || P.GRPR_COD || P.PROV_COD || P.PROV_VERSION FROM TERCEROS T "
                             "JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = '900555001'")
                 .toString(),
-            "S01900555001" "0");
+            "S01900555001"
+            "0");
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM TERCEROS_CONTACTOS WHERE TERC_NIT = '900555001'"), 3);
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 104 AND AUDI_COD = '900555001' AND "
                    "AUDI_OPER = 'I'"),
@@ -222,8 +223,8 @@ class CopiaProveedor : public ProveedorServidor {
   }
   QStringList cola() {
     QStringList r;
-    for (const auto& f : kv::filas(fdm->Ketrova,
-                                   "SELECT RPAE_CIA, RPAE_TIPO, ARTI_COD FROM REPLICA_ARTICULO_ESTADO ORDER BY RPAE_CONS"))
+    for (const auto& f : kv::filas(
+             fdm->Ketrova, "SELECT RPAE_CIA, RPAE_TIPO, ARTI_COD FROM REPLICA_ARTICULO_ESTADO ORDER BY RPAE_CONS"))
       r << QStringList{f[0].toString().trimmed(), f[1].toString(), f[2].toString().trimmed()}.join(" ");
     return r;
   }

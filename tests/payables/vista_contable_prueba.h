@@ -26,8 +26,7 @@ namespace kv::test {
 
 class VistaContablePrueba : public ::testing::Test {
  protected:
-  explicit VistaContablePrueba(InstalacionPrueba::Modo modo, const char* modulo = nullptr)
-      : e(modo), modulo_(modulo) {}
+  explicit VistaContablePrueba(InstalacionPrueba::Modo modo, const char* modulo = nullptr) : e(modo), modulo_(modulo) {}
   void SetUp() override {
     como("ADMIN");
     kv::crear_modulos_datos(e.dm.get());

@@ -522,10 +522,11 @@ TEST_F(VistaEgresos, AlmeraUnRegistroPorDocumentoPagado) {
   servidor.responder(json_egreso(R"({"status":true,"code":"EG-0002"})", 201));
   e.dialogos.limpiar_registro();
   QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
-  EXPECT_EQ(e.dialogos.textos(),
-            QStringList({"Carga del egreso CE 000001 en Almera (1 de 2 documentos cargados):\n"
-                         "900111222-FL-0912: Error actualizando el documento {\"status\":false,\"message\":\"tercero\"}\n"
-                         "900111222-LV-BOD-7: cargado con el código EG-0002"}));
+  EXPECT_EQ(
+      e.dialogos.textos(),
+      QStringList({"Carga del egreso CE 000001 en Almera (1 de 2 documentos cargados):\n"
+                   "900111222-FL-0912: Error actualizando el documento {\"status\":false,\"message\":\"tercero\"}\n"
+                   "900111222-LV-BOD-7: cargado con el código EG-0002"}));
   EXPECT_EQ(codigo(), "EG-0002");
   auto p = servidor.peticiones();
   ASSERT_EQ(p.size(), 3u);
@@ -573,7 +574,8 @@ TEST_F(VistaEgresos, AlmeraUnRegistroPorDocumentoPagado) {
                                               "805017300-: Error actualizando el documento {\"status\":true}"}));
   p = servidor.peticiones();
   ASSERT_EQ(p.size(), 8u);
-  EXPECT_EQ(p[7].cuerpo, leer_egreso(KV_SOURCE_DIR "/tests/payables/oro/almera_CE000002.txt")) << p[7].cuerpo.toStdString();
+  EXPECT_EQ(p[7].cuerpo, leer_egreso(KV_SOURCE_DIR "/tests/payables/oro/almera_CE000002.txt"))
+      << p[7].cuerpo.toStdString();
   delete w;
 
   const QByteArray login = leer_egreso(e.inst.directorio() + "/Cxpagar/LOGRESTALM.TXT");

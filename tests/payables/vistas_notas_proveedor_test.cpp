@@ -78,13 +78,11 @@ TEST_F(VistasProveedor, MontoTotalYNetoDeCadaNota) {
   // The demo's note first: the other cases change the notes.
   const std::vector<Caso> casos = {
       {"débito del demo", true, "", "105,000.00", "119,000.00", "116,500.00"},
-      {"débito: descuentos 10 y 20, adicional 5",
-       true,
+      {"débito: descuentos 10 y 20, adicional 5", true,
        "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_MONTO = 1000, NDPR_DTO1M = 10, NDPR_DTO2M = 20, NDPR_DTO3M = 0, "
        "NDPR_DTO4M = 0, NDPR_ADICIONAL = 5, NDPR_IVAMONTO = 0, NDPR_RTFTEMONTO = 0 WHERE NDPR_ID = 1",
        "1,025.00", "1,000.00", "1,000.00"},
-      {"crédito: adicional 50, descuento 100",
-       false,
+      {"crédito: adicional 50, descuento 100", false,
        "UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_MONTO = 1000, NCPR_ADICIONAL = 50, NCPR_DTOMONTO = 100, "
        "NCPR_IVAMONTO = 0 WHERE NCPR_ID = 1",
        "1,050.00", "1,000.00", "1,000.00"},
@@ -111,8 +109,7 @@ TEST_F(VistasProveedor, FechaCreeDelDiaAnteriorDelDiaVaciaYMalFormada) {
     bool aviso;
   };
   for (const Caso& c : {Caso{"día anterior", "2026/07/01", "116,100.00", false},
-                        Caso{"el mismo día", "2026/06/30", "116,500.00", false},
-                        Caso{"vacía", "", "116,500.00", false},
+                        Caso{"el mismo día", "2026/06/30", "116,500.00", false}, Caso{"vacía", "", "116,500.00", false},
                         Caso{"mal formada", "30/06/2026", "116,500.00", true}}) {
     SCOPED_TRACE(c.nombre);
     configurar("CARTERA", "SALDOS", "FECHA AUTORETENEDOR DE RETENCION CREE", c.ajuste);
@@ -219,8 +216,9 @@ TEST_F(VistasProveedor, NotaCreditoTipoAplicacionYSoporte) {
     QString sql;
     QString tipo_nota, aplica;
   };
-  for (const Caso& c : {Caso{"tipo no de crédito", "NCPR_TIPONE = 1, NCPR_TIPODOCAPL = 24", "", "FACTCOMP"},
-                        Caso{"sobre un cargo", "NCPR_TIPONE = 4, NCPR_TIPODOCAPL = 51", "AJUSTE DE PRECIO", "NOTADBPR"}}) {
+  for (const Caso& c :
+       {Caso{"tipo no de crédito", "NCPR_TIPONE = 1, NCPR_TIPODOCAPL = 24", "", "FACTCOMP"},
+        Caso{"sobre un cargo", "NCPR_TIPONE = 4, NCPR_TIPODOCAPL = 51", "AJUSTE DE PRECIO", "NOTADBPR"}}) {
     SCOPED_TRACE(c.nombre);
     sql("UPDATE NOTAS_CREDITO_PROVEEDOR SET " + c.sql + " WHERE NCPR_ID = 1");
     w = abrir(false, 1);
@@ -246,7 +244,8 @@ TEST_F(VistasProveedor, AnuladaYNotaQueNoExiste) {
   auto* w = abrir(true, 2);
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->PAnulado->isHidden());
-  EXPECT_TRUE(w->LAnulado->text().startsWith("Cargo registrado dos veces. Anulado por:")) << w->LAnulado->text().toStdString();
+  EXPECT_TRUE(w->LAnulado->text().startsWith("Cargo registrado dos veces. Anulado por:"))
+      << w->LAnulado->text().toStdString();
   EXPECT_FALSE(w->GNotaEliminacion->isHidden());
   EXPECT_FALSE(w->SBContabiliza->isEnabled());
   QTest::keyClick(w, Qt::Key_F11);
@@ -349,9 +348,10 @@ TEST_F(VistasProveedor, AlmeraCargaElCargoUnaVez) {
         .estado = estado, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = cuerpo};
   };
   auto codigo = [] {
-    return kv::texto_valor(kv::valor_unico(
-        fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 51 AND MVPR_IDREF = 1 "
-                      "AND MVPR_TIPOMOV = 51"));
+    return kv::texto_valor(
+        kv::valor_unico(fdm->Ketrova,
+                        "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 51 AND MVPR_IDREF = 1 "
+                        "AND MVPR_TIPOMOV = 51"));
   };
   w = abrir(true, 1);
   ASSERT_TRUE(w);
@@ -362,7 +362,8 @@ TEST_F(VistasProveedor, AlmeraCargaElCargoUnaVez) {
   } casos[] = {
       {"status último y falso",
        {json(R"({"jwt":"jwt-nota-0","status":false})")},
-       QString::fromUtf8(R"(Almera no dio acceso: su respuesta al inicio de sesión no trae "status" verdadero con un "jwt".)"),
+       QString::fromUtf8(
+           R"(Almera no dio acceso: su respuesta al inicio de sesión no trae "status" verdadero con un "jwt".)"),
        ""},
       {"carga 500",
        {json(R"({"status":true,"jwt":"jwt-nota-1"})"), json(R"({"error":"caido"})", 500)},
@@ -401,8 +402,9 @@ TEST_F(VistasProveedor, AlmeraCargaElCargoUnaVez) {
     EXPECT_FALSE(texto.contains(secreto)) << secreto;
 
   // A code longer than the column holds is said and not kept; without its payables row nothing is sent.
-  kv::ejecutar(fdm->Ketrova, "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = NULL WHERE MVPR_TIPOREF = 51 AND "
-                             "MVPR_IDREF = 1");
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE MOVIMIENTO_PROVEEDOR SET MVPR_CODEALM = NULL WHERE MVPR_TIPOREF = 51 AND "
+               "MVPR_IDREF = 1");
   const QString largo(61, 'N');
   servidor.responder(json(R"({"status":true,"jwt":"jwt-nota-3"})"));
   servidor.responder(json(R"({"status":true,"code":")" + largo.toUtf8() + R"("})"));
@@ -611,8 +613,9 @@ TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
   };
   auto cola = [this] {
     QStringList r;
-    for (const auto& f : kv::filas(fdm->Ketrova, "SELECT RPAE_TIPO, ARTI_COD, RPAE_CIA, RPAE_ID FROM "
-                                                 "REPLICA_ARTICULO_ESTADO ORDER BY RPAE_CIA, RPAE_TIPO"))
+    for (const auto& f : kv::filas(fdm->Ketrova,
+                                   "SELECT RPAE_TIPO, ARTI_COD, RPAE_CIA, RPAE_ID FROM "
+                                   "REPLICA_ARTICULO_ESTADO ORDER BY RPAE_CIA, RPAE_TIPO"))
       r << f[0].toString() + f[1].toString() + "@" + f[2].toString() + "#" + f[3].toString();
     return r;
   };
@@ -636,7 +639,8 @@ TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
         const auto c = copias(cia, debito);
         ASSERT_EQ(c.size(), 1u) << cia << " vez " << vez;
         EXPECT_EQ(c[0][1].toString(), "000001");
-        EXPECT_EQ(kv::texto_valor(c[0][2]).trimmed(), debito ? "FLETE DE ENTREGA URGENTE" : "DESCUENTO COMERCIAL POR VOLUMEN");
+        EXPECT_EQ(kv::texto_valor(c[0][2]).trimmed(),
+                  debito ? "FLETE DE ENTREGA URGENTE" : "DESCUENTO COMERCIAL POR VOLUMEN");
         EXPECT_EQ(kv::decimal_de(c[0][3]), debito ? Decimal(100000) : Decimal(50000));
         EXPECT_EQ(c[0][4].toString().trimmed(), "900111222");
         // The key is the destination's own: none of its notes had it.
@@ -728,8 +732,9 @@ TEST_F(VistasProveedor, ReplicaColumnaRechazadaSeEncola) {
   {
     kv::Attachment a;
     a.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "SYSDBA", "local");
-    kv::ejecutar(a, "ALTER TABLE NOTAS_DEBITO_PROVEEDOR ADD CONSTRAINT CK_PRUEBA_CONC CHECK (NDPR_CONC <> "
-                    "'FLETE DE ENTREGA URGENTE')");
+    kv::ejecutar(a,
+                 "ALTER TABLE NOTAS_DEBITO_PROVEEDOR ADD CONSTRAINT CK_PRUEBA_CONC CHECK (NDPR_CONC <> "
+                 "'FLETE DE ENTREGA URGENTE')");
   }
   auto* w = abrir(true, 1);
   ASSERT_TRUE(w);
@@ -739,9 +744,10 @@ TEST_F(VistasProveedor, ReplicaColumnaRechazadaSeEncola) {
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
   EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se pudo copiar la nota débito de proveedor NDP000001 en ")))
       << m[0].toStdString();
-  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT RPAE_TIPO || ARTI_COD || '@' || RPAE_CIA FROM REPLICA_ARTICULO_ESTADO")
-                .toString(),
-            "NNDP000001@002");
+  EXPECT_EQ(
+      kv::valor_unico(fdm->Ketrova, "SELECT RPAE_TIPO || ARTI_COD || '@' || RPAE_CIA FROM REPLICA_ARTICULO_ESTADO")
+          .toString(),
+      "NNDP000001@002");
   EXPECT_EQ(en("002", "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'ZZ'").toInt(), 0);
   EXPECT_EQ(en("003", "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'ZZ'").toInt(), 1);
   delete w;

@@ -410,7 +410,8 @@ TEST_F(Salida, CorridaDeVariosTrabajosConservaLaEleccion) {
     // Without the dialog: the same title once more gets a number.
     ASSERT_TRUE(trabajo(orden, false));
     EXPECT_EQ(s.destino, Destino::Archivo);
-    for (const QString& archivo : {QString("devolucion.pdf"), orden + ".pdf", QString("correo.pdf"), orden + " (2).pdf"})
+    for (const QString& archivo :
+         {QString("devolucion.pdf"), orden + ".pdf", QString("correo.pdf"), orden + " (2).pdf"})
       EXPECT_TRUE(LectorPdf(dir.filePath(archivo)).buscar(0, "HOLA")) << archivo.toStdString();
   }
   {

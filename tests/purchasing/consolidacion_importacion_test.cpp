@@ -77,7 +77,9 @@ TEST_P(SumaPorArticulo, CantidadEnUnidadesYPrecioDelValorSumado) {
   QStringList sin;
   QStringList r;
   for (const auto& f : cons::sume_por_articulo(GetParam().filas, &sin))
-    r << QString("%1 %2 %3 %4 %5").arg(f.articulo, f.codigo, f.cantidad.toString(4), f.precio.toString(4)).arg(f.origen);
+    r << QString("%1 %2 %3 %4 %5")
+             .arg(f.articulo, f.codigo, f.cantidad.toString(4), f.precio.toString(4))
+             .arg(f.origen);
   EXPECT_EQ(r, GetParam().esperado);
   EXPECT_EQ(sin, GetParam().sin_cantidad);
 }
@@ -205,11 +207,10 @@ class Consolidacion : public ::testing::Test {
 TEST_F(Consolidacion, PendientesDelProveedorALaFecha) {
   auto lista = [&](int tipo, const char* fecha) {
     QStringList r;
-    for (const auto& f : kv::filas(fdm->Ketrova,
-                                   "SELECT PREFIJO, NUMERO, SUBTOTAL FROM DOCCOMPRA_X_IMPORT('900111222', ?, 132, ?)",
-                                   {tipo, QDate::fromString(fecha, "yyyy/MM/dd")}))
-      r << kv::texto_valor(f[0]).trimmed() + kv::texto_valor(f[1]).trimmed() + " " +
-               kv::decimal_de(f[2]).toGrouped(2);
+    for (const auto& f :
+         kv::filas(fdm->Ketrova, "SELECT PREFIJO, NUMERO, SUBTOTAL FROM DOCCOMPRA_X_IMPORT('900111222', ?, 132, ?)",
+                   {tipo, QDate::fromString(fecha, "yyyy/MM/dd")}))
+      r << kv::texto_valor(f[0]).trimmed() + kv::texto_valor(f[1]).trimmed() + " " + kv::decimal_de(f[2]).toGrouped(2);
     return r;
   };
   EXPECT_EQ(lista(130, "2026/11/02"), QStringList({"SI000002 36.00", "SI000001 146.00"}));
@@ -229,8 +230,9 @@ TEST_F(Consolidacion, PendientesDelProveedorALaFecha) {
             "400,000.00");
   // An order partly received has the rest pending; a void one nothing.
   sql("UPDATE ORDENES_COMPRA_DETALLE SET OCDE_RECIBIDA = 20 WHERE ORDC_ID = 11");
-  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT CANT FROM FALTANTE_DOCUMENTO(23, 132, 11)")).toString(2),
-            "4.00");
+  EXPECT_EQ(
+      kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT CANT FROM FALTANTE_DOCUMENTO(23, 132, 11)")).toString(2),
+      "4.00");
   sql("UPDATE ORDENES_COMPRA SET ORDC_ANULADO = 'S' WHERE ORDC_ID = 11");
   EXPECT_EQ(lista(23, "2026/11/02"), QStringList());
 }
@@ -361,11 +363,10 @@ TEST_P(SalidasSinConsolidar, NadaConsolidadoNiCambiado) {
 INSTANTIATE_TEST_SUITE_P(
     Consolidacion, SalidasSinConsolidar,
     ::testing::Values(CasoSalida{"Seleccionar", [](Tfdocxproveedorimp& w) { w.SBSeleccionar->click(); }, "SI000002"},
-                      CasoSalida{"DobleClic",
-                                 [](Tfdocxproveedorimp& w) {
-                                   emit w.DBGrid1->doubleClicked(w.DBGrid1->model()->index(0, 1));
-                                 },
-                                 "SI000002"},
+                      CasoSalida{
+                          "DobleClic",
+                          [](Tfdocxproveedorimp& w) { emit w.DBGrid1->doubleClicked(w.DBGrid1->model()->index(0, 1)); },
+                          "SI000002"},
                       CasoSalida{"F4SinFilas",
                                  [](Tfdocxproveedorimp& w) {
                                    w.DBGrid1->clearSelection();
@@ -414,7 +415,7 @@ class FallaAlConsolidar : public Consolidacion, public ::testing::WithParamInter
 
 TEST_P(FallaAlConsolidar, NadaAMedias) {
   e->como_dueno({"CREATE EXCEPTION FALLA_PRUEBA 'falla de prueba'", "GRANT USAGE ON EXCEPTION FALLA_PRUEBA TO PUBLIC",
-                GetParam().disparador});
+                 GetParam().disparador});
   ASSERT_TRUE(abrir_factura());
   bool abierta = false;
   en_dialogo([&](Tfdocxproveedorimp& w) {
@@ -435,15 +436,18 @@ TEST_P(FallaAlConsolidar, NadaAMedias) {
 
 INSTANTIATE_TEST_SUITE_P(
     Consolidacion, FallaAlConsolidar,
-    ::testing::Values(
-        CasoFalla{"Numero", "CREATE OR ALTER PROCEDURE CAMBIE_ID_CONS RETURNS (ID INTEGER) AS BEGIN "
-                            "EXCEPTION FALLA_PRUEBA; SUSPEND; END"},
-        CasoFalla{"SegundoDocumento", "CREATE TRIGGER FALLA_CEFA FOR CONSOLIDE_FALTANTES BEFORE INSERT AS BEGIN "
-                                      "IF (NEW.CEFA_ITEM = 1) THEN EXCEPTION FALLA_PRUEBA; END"},
-        CasoFalla{"BloqueoDeLaSolicitud", "CREATE TRIGGER FALLA_SLIM FOR SOLICITUD_IMPORTACION BEFORE UPDATE AS "
-                                          "BEGIN IF (NEW.SLIM_ID = 1) THEN EXCEPTION FALLA_PRUEBA; END"},
-        CasoFalla{"FilaConsolidada", "CREATE TRIGGER FALLA_COFA FOR CONSOLIDADO_FALTANTES BEFORE INSERT AS BEGIN "
-                                     "IF (NEW.COFA_IDORI = 1) THEN EXCEPTION FALLA_PRUEBA; END"}),
+    ::testing::Values(CasoFalla{"Numero",
+                                "CREATE OR ALTER PROCEDURE CAMBIE_ID_CONS RETURNS (ID INTEGER) AS BEGIN "
+                                "EXCEPTION FALLA_PRUEBA; SUSPEND; END"},
+                      CasoFalla{"SegundoDocumento",
+                                "CREATE TRIGGER FALLA_CEFA FOR CONSOLIDE_FALTANTES BEFORE INSERT AS BEGIN "
+                                "IF (NEW.CEFA_ITEM = 1) THEN EXCEPTION FALLA_PRUEBA; END"},
+                      CasoFalla{"BloqueoDeLaSolicitud",
+                                "CREATE TRIGGER FALLA_SLIM FOR SOLICITUD_IMPORTACION BEFORE UPDATE AS "
+                                "BEGIN IF (NEW.SLIM_ID = 1) THEN EXCEPTION FALLA_PRUEBA; END"},
+                      CasoFalla{"FilaConsolidada",
+                                "CREATE TRIGGER FALLA_COFA FOR CONSOLIDADO_FALTANTES BEFORE INSERT AS BEGIN "
+                                "IF (NEW.COFA_IDORI = 1) THEN EXCEPTION FALLA_PRUEBA; END"}),
     kv::test::PorNombre());
 
 // Another desk consolidated the request while this one had the list open: F4 finds nothing left, says so and
@@ -575,7 +579,8 @@ TEST_F(ComprasArticulo, RangoDeAperturaYOrdenesEnRojo) {
   EXPECT_TRUE(fdm->codigo_articulo.isEmpty());
   EXPECT_FALSE(compras->Articulo->text().isEmpty());
   const QString negro = QColor().name();
-  EXPECT_EQ(filas_px(), QStringList({"FACTURA 000901 900.00 2700.00 " + negro, "ORDENCMP 000903 1100.00 2200.00 #ff0000"}));
+  EXPECT_EQ(filas_px(),
+            QStringList({"FACTURA 000901 900.00 2700.00 " + negro, "ORDENCMP 000903 1100.00 2200.00 #ff0000"}));
   compras->Desde->setDate(QDate(2025, 11, 1));
   EXPECT_EQ(filas_px().size(), 3);
   // A purchase stored meanwhile is there when the window comes back.

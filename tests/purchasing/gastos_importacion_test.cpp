@@ -108,48 +108,46 @@ TEST_P(ReglaGasto, Figura) {
   EXPECT_EQ(g.*GetParam().columna, dg(GetParam().esperado));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reglas, ReglaGasto,
-    ::testing::Values(
-        CasoRegla{"base de retencion menor",
-                  [](imp::GastoImportacion& g) {
-                    g.baseret = dg("1000");
-                    base_retencion_cambiada(g);
-                  },
-                  &imp::GastoImportacion::rtftemonto, "25.0000"},
-        CasoRegla{"ica sobre la base de retencion",
-                  [](imp::GastoImportacion& g) {
-                    g.baseret = dg("1000.05");
-                    g.rticaporc = dg("4.14");
-                    reteica_cambiada(g);
-                  },
-                  &imp::GastoImportacion::rticamonto, "4.1402"},
-        CasoRegla{"mitad par en la cuarta cifra",
-                  [](imp::GastoImportacion& g) {
-                    g.baseret = dg("0.10");
-                    g.rtfteporc = dg("0.25");
-                    retefuente_cambiada(g);
-                  },
-                  &imp::GastoImportacion::rtftemonto, "0.0002"},
-        CasoRegla{"valor en moneda a la tasa de la factura",
-                  [](imp::GastoImportacion& g) {
-                    g.valormon = dg("25.50");
-                    valor_moneda_cambiado(g, dg("4000"), {'T', false});
-                  },
-                  &imp::GastoImportacion::valorcant, "102000.00"},
-        CasoRegla{"tasa cero no cambia el valor",
-                  [](imp::GastoImportacion& g) {
-                    g.valormon = dg("25.50");
-                    valor_moneda_cambiado(g, Decimal(), {'T', false});
-                  },
-                  &imp::GastoImportacion::valor, "1100.00"},
-        CasoRegla{"bases en cero",
-                  [](imp::GastoImportacion& g) {
-                    g.baseex = Decimal();
-                    g.basegr = Decimal();
-                    bases_cambiadas(g, {'V', false});
-                  },
-                  &imp::GastoImportacion::rticamonto, "0"}),
-    kv::test::PorNombre());
+INSTANTIATE_TEST_SUITE_P(Reglas, ReglaGasto,
+                         ::testing::Values(CasoRegla{"base de retencion menor",
+                                                     [](imp::GastoImportacion& g) {
+                                                       g.baseret = dg("1000");
+                                                       base_retencion_cambiada(g);
+                                                     },
+                                                     &imp::GastoImportacion::rtftemonto, "25.0000"},
+                                           CasoRegla{"ica sobre la base de retencion",
+                                                     [](imp::GastoImportacion& g) {
+                                                       g.baseret = dg("1000.05");
+                                                       g.rticaporc = dg("4.14");
+                                                       reteica_cambiada(g);
+                                                     },
+                                                     &imp::GastoImportacion::rticamonto, "4.1402"},
+                                           CasoRegla{"mitad par en la cuarta cifra",
+                                                     [](imp::GastoImportacion& g) {
+                                                       g.baseret = dg("0.10");
+                                                       g.rtfteporc = dg("0.25");
+                                                       retefuente_cambiada(g);
+                                                     },
+                                                     &imp::GastoImportacion::rtftemonto, "0.0002"},
+                                           CasoRegla{"valor en moneda a la tasa de la factura",
+                                                     [](imp::GastoImportacion& g) {
+                                                       g.valormon = dg("25.50");
+                                                       valor_moneda_cambiado(g, dg("4000"), {'T', false});
+                                                     },
+                                                     &imp::GastoImportacion::valorcant, "102000.00"},
+                                           CasoRegla{"tasa cero no cambia el valor",
+                                                     [](imp::GastoImportacion& g) {
+                                                       g.valormon = dg("25.50");
+                                                       valor_moneda_cambiado(g, Decimal(), {'T', false});
+                                                     },
+                                                     &imp::GastoImportacion::valor, "1100.00"},
+                                           CasoRegla{"bases en cero",
+                                                     [](imp::GastoImportacion& g) {
+                                                       g.baseex = Decimal();
+                                                       g.basegr = Decimal();
+                                                       bases_cambiadas(g, {'V', false});
+                                                     },
+                                                     &imp::GastoImportacion::rticamonto, "0"}),
+                         kv::test::PorNombre());
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScopeGuard>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <memory>
@@ -237,9 +237,10 @@ TEST_F(GastosImportacion, EntradaPorTeclasGrabarYAnular) {
   EXPECT_TRUE(w->gasto().valorcant.esCero());
   QTest::keyClick(w->ERticaPorc, Qt::Key_F2);
   EXPECT_FALSE(w->PanelGasto->isVisible()) << mensajes();
-  const auto f = kv::filas(fdm->Ketrova,
-                           "SELECT FPGA_ITEM, TIGI_COD, FPGA_VALOR, FPGA_VALORCPES, FPGA_VALORCANT, FPGA_RTFTEMONTO, "
-                           "FPGA_IVAMONTO, FPGA_RTIVAMONTO, FPGA_RTICAMONTO FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1");
+  const auto f =
+      kv::filas(fdm->Ketrova,
+                "SELECT FPGA_ITEM, TIGI_COD, FPGA_VALOR, FPGA_VALORCPES, FPGA_VALORCANT, FPGA_RTFTEMONTO, "
+                "FPGA_IVAMONTO, FPGA_RTIVAMONTO, FPGA_RTICAMONTO FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1");
   ASSERT_EQ(f.size(), 1u) << mensajes();
   EXPECT_EQ(f[0][0].toInt(), 1);
   EXPECT_EQ(f[0][1].toInt(), 1);

@@ -428,12 +428,20 @@ TEST_F(ImpresionCompra, EnvioWebAlCrear) {
     const char* guardado;
     const char* mensaje;
   } casos[] = {
-      {"PLEMSI", "POST /plemsi/purchase/invoice HTTP/1.1", {.estado = 200, .cuerpo = R"({"success":true,"cude":"cuds-p"})"},
-       "cuds-p", ""},
-      {"DATAICO", "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
-       {.estado = 201, .cuerpo = R"({"cufe":"cuds-d","uuid":"u-1"})"}, "cuds-d", ""},
-      {"PLEMSI", "POST /plemsi/purchase/invoice HTTP/1.1",
-       {.estado = 400, .cuerpo = R"({"ErrorMessage":{"string":["Regla DSAK24: NIT del vendedor"]}})"}, "",
+      {"PLEMSI",
+       "POST /plemsi/purchase/invoice HTTP/1.1",
+       {.estado = 200, .cuerpo = R"({"success":true,"cude":"cuds-p"})"},
+       "cuds-p",
+       ""},
+      {"DATAICO",
+       "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
+       {.estado = 201, .cuerpo = R"({"cufe":"cuds-d","uuid":"u-1"})"},
+       "cuds-d",
+       ""},
+      {"PLEMSI",
+       "POST /plemsi/purchase/invoice HTTP/1.1",
+       {.estado = 400, .cuerpo = R"({"ErrorMessage":{"string":["Regla DSAK24: NIT del vendedor"]}})"},
+       "",
        "Regla DSAK24: NIT del vendedor"},
   };
   for (const Caso& c : casos) {
@@ -447,8 +455,8 @@ TEST_F(ImpresionCompra, EnvioWebAlCrear) {
     ASSERT_TRUE(abrir(3)) << mensajes();
     ASSERT_FALSE(peer.peticiones().empty());
     EXPECT_EQ(peer.peticiones().back().linea, c.linea);
-    const QString guardado = kv::texto_valor(
-        kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3"));
+    const QString guardado =
+        kv::texto_valor(kv::valor_unico(e.dm->Ketrova, "SELECT FACO_NRONDE FROM FACTURAS_COMPRA WHERE FACO_ID = 3"));
     EXPECT_EQ(guardado, c.guardado);
     EXPECT_EQ(kv::texto_valor(w->CEntrada->valor(0, "CUDS")).trimmed(), guardado) << "the row printed";
     if (QByteArray(c.mensaje).isEmpty())

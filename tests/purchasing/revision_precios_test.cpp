@@ -42,8 +42,7 @@ TEST(PorcentajeRevision, MargenYUtilidad) {
       {false, 100, 125, Decimal(20)},  // margin on the new price
       {true, 0, 125, std::nullopt},    // no cost: the percent stays
       {false, 100, 0, std::nullopt},   // no new price: the percent stays
-      {false, 0, 125, Decimal(100)},
-      {true, 300, 100, *Decimal::parse("-66.6667")},
+      {false, 0, 125, Decimal(100)},  {true, 300, 100, *Decimal::parse("-66.6667")},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << c.utilidad << " " << c.costo << " " << c.nuevo);
@@ -114,14 +113,13 @@ class RevisionPreciosCompras : public ::testing::Test {
     for (const auto& f : kv::filas(fdm->Ketrova,
                                    "SELECT RVPR_ID, RVPR_PREF, RVPR_NUMERO, RVPR_LISTA, RVPR_ANULADO FROM "
                                    "REVISION_PRECIOS ORDER BY RVPR_NUMERO, RVPR_ID")) {
-      QString t = QString("%1 %2 L%3 %4").arg(f[1].toString().trimmed(), f[2].toString().trimmed(), f[3].toString(),
-                                             f[4].toString());
+      QString t = QString("%1 %2 L%3 %4")
+                      .arg(f[1].toString().trimmed(), f[2].toString().trimmed(), f[3].toString(), f[4].toString());
       for (const auto& l : kv::filas(fdm->Ketrova,
                                      "SELECT RVPD_ITEM, ARTI_COD, RVPD_PRVIEJO, RVPR_PRNUEVO FROM REVPRECIOS_DETALLE "
                                      "WHERE RVPR_ID = ? ORDER BY RVPD_ITEM",
                                      {f[0]}))
-        t += QString(" [%1 %2 %3]")
-                 .arg(l[0].toString(), l[1].toString().trimmed(), kv::decimal_de(l[3]).toString(2));
+        t += QString(" [%1 %2 %3]").arg(l[0].toString(), l[1].toString().trimmed(), kv::decimal_de(l[3]).toString(2));
       r << t;
     }
     return r;
@@ -237,18 +235,22 @@ TEST_F(RevisionPreciosCompras, ListasDeLaSucursal) {
 }
 
 // The invoice view's F10 opens the same panel over the invoice's lines; the refusals are said and open nothing: the
-// right missing, a document without lines, and "REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS" that is no whole number only warns.
+// right missing, a document without lines, and "REDONDEO AL MULTIPLO DE DIEZ EN PRECIOS" that is no whole number only
+// warns.
 TEST_F(RevisionPreciosCompras, FacturaYRechazos) {
   PanelRevisionPrecios* p = f10_factura("1");
   ASSERT_TRUE(p && p->isVisible()) << mensajes();
-  EXPECT_EQ(p->CReviprecio->registros(), uno("SELECT COUNT(*) FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = 1").toInt());
+  EXPECT_EQ(p->CReviprecio->registros(),
+            uno("SELECT COUNT(*) FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = 1").toInt());
 
-  sql("UPDATE ACCESO_USUARIO SET ACUS_SI = 'N' WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'COMPRAS' AND ACUS_OPCION = 3");
+  sql("UPDATE ACCESO_USUARIO SET ACUS_SI = 'N' WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'COMPRAS' AND ACUS_OPCION = "
+      "3");
   e->dialogos.limpiar_registro();
   p = f10_remision("1");
   EXPECT_TRUE(!p || !p->isVisible());
   EXPECT_EQ(e->dialogos.textos(), QStringList({"Acceso no permitido. Contacte al administrador del sistema."}));
-  sql("UPDATE ACCESO_USUARIO SET ACUS_SI = 'S' WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'COMPRAS' AND ACUS_OPCION = 3");
+  sql("UPDATE ACCESO_USUARIO SET ACUS_SI = 'S' WHERE USER_COD = 'CAJERO' AND ACUS_MODULO = 'COMPRAS' AND ACUS_OPCION = "
+      "3");
 
   sql("DELETE FROM REMISION_PROVEEDOR_DET WHERE REPR_ID = 2");
   e->dialogos.limpiar_registro();

@@ -290,8 +290,9 @@ TEST_F(VistaCompra, TeclasPanelYEntregas) {
                {e->inst.directorio()});
   e->dialogos.limpiar_registro();
   QTest::mouseClick(w->boton("ReplicaCmp"), Qt::LeftButton);
-  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT RPAE_TIPO || ARTI_COD FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_CIA = "
-                                          "'ZZ9'")
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT RPAE_TIPO || ARTI_COD FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_CIA = "
+                            "'ZZ9'")
                 .toString(),
             "CFC000101");
   ASSERT_EQ(e->dialogos.textos().size(), 1);
@@ -518,9 +519,10 @@ TEST_F(VistaCompra, AlmeraCargaUnaVezYGuardaElCodigo) {
   QTest::mouseClick(w->boton("AdvGlowButton5"), Qt::LeftButton);
   EXPECT_EQ(e->dialogos.textos(), QStringList({"Almera cargó el documento con el código " + largo +
                                                ", pero no se pudo guardar en la factura."}));
-  EXPECT_EQ(kv::texto_valor(kv::valor_unico(
-                fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND MVPR_IDREF = 2")),
-            "");
+  EXPECT_EQ(
+      kv::texto_valor(kv::valor_unico(
+          fdm->Ketrova, "SELECT MVPR_CODEALM FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND MVPR_IDREF = 2")),
+      "");
 
   kv::ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_PROVEEDOR WHERE MVPR_TIPOREF = 21 AND MVPR_IDREF = 3");
   ASSERT_TRUE(abrir("3")) << mensajes();

@@ -123,16 +123,14 @@ TEST_F(VistaDevolucionCompra, EntregasContabilidadYReplica) {
     return d->result();
   });
   QTest::keyClick(w->GrDetentr, Qt::Key_F11);
-  ASSERT_EQ(comprobantes(1), 1) << mensajes() << " " << fdm->barra()->texto().toStdString() << " "
-                                << kv::valor_unico(fdm->Ketrova, "SELECT LIST(ERRO_CADENA, ' / ') FROM ERRORES")
-                                       .toString()
-                                       .toStdString();
+  ASSERT_EQ(comprobantes(1), 1)
+      << mensajes() << " " << fdm->barra()->texto().toStdString() << " "
+      << kv::valor_unico(fdm->Ketrova, "SELECT LIST(ERRO_CADENA, ' / ') FROM ERRORES").toString().toStdString();
   for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
-    const auto s =
-        kv::filas(fdm->Ketrova, QString("SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO) FROM %1 D JOIN "
-                                        "COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE "
-                                        "E.ENCO_TIPOREF = 24 AND E.ENCO_IDREF = 1")
-                                    .arg(tabla));
+    const auto s = kv::filas(fdm->Ketrova, QString("SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO) FROM %1 D JOIN "
+                                                   "COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE "
+                                                   "E.ENCO_TIPOREF = 24 AND E.ENCO_IDREF = 1")
+                                               .arg(tabla));
     EXPECT_EQ(kv::decimal_de(s[0][0]), *kv::Decimal::parse("21705.60")) << tabla;
     EXPECT_EQ(kv::decimal_de(s[0][1]), *kv::Decimal::parse("21705.60")) << tabla;
   }
@@ -144,8 +142,9 @@ TEST_F(VistaDevolucionCompra, EntregasContabilidadYReplica) {
                {e->inst.directorio()});
   e->dialogos.limpiar_registro();
   QTest::mouseClick(w->boton("ReplicaDev"), Qt::LeftButton);
-  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT RPAE_TIPO || ARTI_COD FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_CIA = "
-                                          "'ZZ9'")
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
+                            "SELECT RPAE_TIPO || ARTI_COD FROM REPLICA_ARTICULO_ESTADO WHERE RPAE_CIA = "
+                            "'ZZ9'")
                 .toString(),
             "dDC000001");
   ASSERT_EQ(e->dialogos.textos().size(), 1);
@@ -163,8 +162,7 @@ TEST_F(VistaDevolucionCompra, RechazosYAnulada) {
   e->dialogos.limpiar_registro();
   fdmfact->id_devolucion = "1";
   EXPECT_FALSE(kv::crear_ventana("Tfconsdevolcomp"));
-  EXPECT_EQ(e->dialogos.textos(),
-            QStringList({"Acceso no permitido. comuníquese con el administrador del sistema."}));
+  EXPECT_EQ(e->dialogos.textos(), QStringList({"Acceso no permitido. comuníquese con el administrador del sistema."}));
   kv::ejecutar(fdm->Ketrova,
                "INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES ('CAJERO', 'COMPRAS', "
                "41, 'S')");

@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QThread>
@@ -23,14 +23,16 @@
 #include "accounting/registro.h"
 #include "articles/movarti.h"
 #include "articles/registro.h"
+#include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmimport.h"
-#include "data/barra_estado.h"
 #include "data/dmter.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "payables/buscprove.h"
+#include "payables/registro.h"
 #include "platform/instalacion.h"
 #include "printing/proyecto_reporte.h"
 #include "purchasing/consfactpro.h"
@@ -40,8 +42,6 @@
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/pdf_lectura.h"
-#include "payables/buscprove.h"
-#include "payables/registro.h"
 #include "ui/diseno_reporte.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"

@@ -87,8 +87,9 @@ class VistaRemisionProveedor : public ::testing::Test {
 // 000002 has no delivery record: its four captions and boxes are hidden.
 TEST_F(VistaRemisionProveedor, EncabezadoEntregaYTotales) {
   kv::ejecutar(fdm->Ketrova, "UPDATE REMISION_PROVEEDOR SET REPR_IMPBA = 100 WHERE REPR_ID = 1");
-  kv::ejecutar(fdm->Ketrova,
-               "UPDATE REMISION_PROVEEDOR_DET SET RPVD_CONSUMO = 50, RPVD_IMPBA = 30 WHERE REPR_ID = 1 AND RPVD_ITEM = 1");
+  kv::ejecutar(
+      fdm->Ketrova,
+      "UPDATE REMISION_PROVEEDOR_DET SET RPVD_CONSUMO = 50, RPVD_IMPBA = 30 WHERE REPR_ID = 1 AND RPVD_ITEM = 1");
   ASSERT_TRUE(abrir("1")) << mensajes();
   EXPECT_EQ(w->windowTitle(), "Consulta de remisión proveedor");
   EXPECT_EQ(campo("Número:"), "RP 000001");
@@ -157,8 +158,9 @@ TEST_F(VistaRemisionProveedor, ColumnasPorConfiguracion) {
     fdm->barra()->timer_vencido();
     ASSERT_TRUE(abrir("1"));
     EXPECT_EQ(w->CEntradaDet->campo("RPVD_CANT").decimales, c.decimales);
-    EXPECT_EQ(w->GrDetentr->model()->index(0, columna("RPVD_CANT")).data().toString(),
-              c.decimales == 3 ? "20.000" : c.decimales == 4 ? "20.0000" : "20.00");
+    EXPECT_EQ(w->GrDetentr->model()->index(0, columna("RPVD_CANT")).data().toString(), c.decimales == 3   ? "20.000"
+                                                                                       : c.decimales == 4 ? "20.0000"
+                                                                                                          : "20.00");
     const QString avisos = e->dialogos.textos().join(" | ") + fdm->barra()->texto();
     EXPECT_EQ(avisos.contains("NUMERO DE DECIMALES EN CANTIDADES"), c.aviso) << avisos.toStdString();
   }
@@ -193,16 +195,14 @@ TEST_F(VistaRemisionProveedor, EntregasYContabilidad) {
     return d->result();
   });
   QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
-  ASSERT_EQ(comprobantes(1), 1) << fdm->barra()->texto().toStdString() << mensajes() << " "
-                                << " " << kv::valor_unico(fdm->Ketrova, "SELECT LIST(ERRO_CADENA, ' / ') FROM ERRORES")
-                                       .toString()
-                                       .toStdString();
+  ASSERT_EQ(comprobantes(1), 1)
+      << fdm->barra()->texto().toStdString() << mensajes() << " "
+      << " " << kv::valor_unico(fdm->Ketrova, "SELECT LIST(ERRO_CADENA, ' / ') FROM ERRORES").toString().toStdString();
   for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
-    const auto s =
-        kv::filas(fdm->Ketrova, QString("SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO) FROM %1 D JOIN "
-                                        "COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE "
-                                        "E.ENCO_TIPOREF = 22 AND E.ENCO_IDREF = 1")
-                                    .arg(tabla));
+    const auto s = kv::filas(fdm->Ketrova, QString("SELECT SUM(D.CODE_DEBITO), SUM(D.CODE_CREDITO) FROM %1 D JOIN "
+                                                   "COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE "
+                                                   "E.ENCO_TIPOREF = 22 AND E.ENCO_IDREF = 1")
+                                               .arg(tabla));
     EXPECT_EQ(kv::decimal_de(s[0][0]), *kv::Decimal::parse("44100")) << tabla;
     EXPECT_EQ(kv::decimal_de(s[0][1]), *kv::Decimal::parse("44100")) << tabla;
   }

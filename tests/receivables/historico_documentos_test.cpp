@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "data/dataset.h"
+#include "data/dm.h"
 #include "data/dmcar.h"
 #include "data/dmter.h"
-#include "data/dm.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "receivables/cartcliente.h"

@@ -142,16 +142,17 @@ TEST_F(Notas, DobleClicEnElSaldoDeUnaNotaLaEdita) {
   QTest::keyClicks(nota->Mensaje, " SIN FALTA");
   QTest::keyClick(nota, Qt::Key_F2);
   QApplication::processEvents();
-  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
-                            "SELECT FIRST 1 NOCL_TEXTO FROM NOTAS_CLIENTES WHERE NOCL_TIPODOC = 31 AND NOCL_IDDOC = 301 "
-                            "ORDER BY NOCL_ID DESC")
-                .toString(),
-            "PAGA EL VIERNES SIN FALTA")
+  EXPECT_EQ(
+      kv::valor_unico(fdm->Ketrova,
+                      "SELECT FIRST 1 NOCL_TEXTO FROM NOTAS_CLIENTES WHERE NOCL_TIPODOC = 31 AND NOCL_IDDOC = 301 "
+                      "ORDER BY NOCL_ID DESC")
+          .toString(),
+      "PAGA EL VIERNES SIN FALTA")
       << "the latest note of the document, edited in place";
-  EXPECT_EQ(kv::valor_unico(fdm->Ketrova,
-                            "SELECT COUNT(*) FROM NOTAS_CLIENTES WHERE NOCL_TIPODOC = 31 AND NOCL_IDDOC = 301")
-                .toInt(),
-            2)
+  EXPECT_EQ(
+      kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM NOTAS_CLIENTES WHERE NOCL_TIPODOC = 31 AND NOCL_IDDOC = 301")
+          .toInt(),
+      2)
       << "no note added";
   EXPECT_TRUE(vistas.isEmpty());
 

@@ -235,9 +235,9 @@ TEST_F(Cruces, ValorPendienteDeUnaLineaGrande) {
       "INSERT INTO PEDIDOS_DETALLE (PEDI_ID, PEDE_ITEM, ARTI_COD, BODE_COD, PEDE_UNIDAD, PEDE_CANT, PEDE_PRUNIT, "
       "PEDE_DTOPORC) VALUES (5213, 1, '1002', '01', 'UND', 100, 20000000, 10)",
   });
-  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT TOTAL FROM FALTANTE_DOCUMENTO(34, 31, 5213)"))
-                .toString(2),
-            "1800000000.00");
+  EXPECT_EQ(
+      kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT TOTAL FROM FALTANTE_DOCUMENTO(34, 31, 5213)")).toString(2),
+      "1800000000.00");
 }
 
 // An order's pending items name the customer's purchase order in the subject.
